@@ -1,0 +1,97 @@
+# Build conventions shared by every area of the engine.
+#
+# An area is a folder of sources; a subsystem library gathers one or more
+# areas. Tests of an area live in its Tests/ folder and become one GoogleTest
+# executable registered with ctest.
+
+find_program(TAVRO_CCACHE ccache)
+if(TAVRO_CCACHE)
+  # Precompiled headers and __DATE__-free sources let ccache hit across trees.
+  set(CMAKE_C_COMPILER_LAUNCHER ${CMAKE_COMMAND} -E env CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime ${TAVRO_CCACHE})
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${CMAKE_C_COMPILER_LAUNCHER})
+endif()
+
+add_compile_options(-Wall -Wextra -ffp-contract=off
+  # Engine reports name their source relative to the source root.
+  -fmacro-prefix-map=${CMAKE_SOURCE_DIR}/=)
+
+if(TAVRO_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+find_package(Threads REQUIRED)
+
+set(TAVRO_DATA_DIR ${CMAKE_BINARY_DIR}/Data CACHE PATH "The player's data folder built from the repository")
+set(TAVRO_PCH_HEADER ${CMAKE_SOURCE_DIR}/cmake/TavroPch.h)
+set(TAVRO_TEST_PCH_HEADER ${CMAKE_SOURCE_DIR}/cmake/TavroTestPch.h)
+
+# Adds every child folder of DIR that has a CMakeLists.txt, alphabetically.
+function(tavro_add_subdirectories dir)
+  file(GLOB children RELATIVE ${CMAKE_CURRENT_SOURCE_DIR}/${dir} CONFIGURE_DEPENDS
+       ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*/CMakeLists.txt)
+  list(SORT children)
+  foreach(child ${children})
+    get_filename_component(sub ${child} DIRECTORY)
+    add_subdirectory(${dir}/${sub})
+  endforeach()
+endfunction()
+
+# tavro_library(NAME AREAS dir... [LINK lib...] [PUBLIC_LINK lib...])
+# Builds a static library from the *.cpp (and *.c) files directly inside each
+# area folder (relative to the calling CMakeLists).
+function(tavro_library name)
+  cmake_parse_arguments(A "" "" "AREAS;LINK;PUBLIC_LINK" ${ARGN})
+  set(srcs)
+  foreach(area ${A_AREAS})
+    file(GLOB area_srcs CONFIGURE_DEPENDS
+         ${CMAKE_CURRENT_SOURCE_DIR}/${area}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/${area}/*.c)
+    list(APPEND srcs ${area_srcs})
+  endforeach()
+  if(NOT srcs)
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${CMAKE_SOURCE_DIR})
+    target_link_libraries(${name} INTERFACE ${A_PUBLIC_LINK} ${A_LINK})
+    return()
+  endif()
+  add_library(${name} STATIC ${srcs})
+  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC ${A_PUBLIC_LINK} Threads::Threads PRIVATE ${A_LINK})
+  target_precompile_headers(${name} PRIVATE ${TAVRO_PCH_HEADER})
+endfunction()
+
+# tavro_tests(NAME DIR dir [LINK lib...])
+# One GoogleTest executable from DIR/*.cpp, each test registered with ctest.
+function(tavro_tests name)
+  cmake_parse_arguments(A "" "DIR" "LINK" ${ARGN})
+  if(NOT TAVRO_BUILD_TESTS)
+    return()
+  endif()
+  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${A_DIR}/*.cpp)
+  if(NOT srcs)
+    return()
+  endif()
+  add_executable(${name} ${srcs})
+  target_link_libraries(${name} PRIVATE ${A_LINK} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
+  target_precompile_headers(${name} PRIVATE ${TAVRO_TEST_PCH_HEADER})
+  target_compile_definitions(${name} PRIVATE
+    TAVRO_SOURCE_DIR="${CMAKE_SOURCE_DIR}" TAVRO_BINARY_DIR="${CMAKE_BINARY_DIR}"
+    TAVRO_DATA_DIR="${TAVRO_DATA_DIR}")
+  gtest_discover_tests(${name} TEST_PREFIX "${name}." DISCOVERY_TIMEOUT 60
+                       PROPERTIES TIMEOUT 300)
+endfunction()
+
+# tavro_benchmark(NAME SOURCES src... [LINK lib...]): built, never run by ctest.
+function(tavro_benchmark name)
+  cmake_parse_arguments(A "" "" "SOURCES;LINK" ${ARGN})
+  find_package(benchmark QUIET)
+  if(NOT benchmark_FOUND)
+    message(STATUS "Google Benchmark not found: ${name} is not built")
+    return()
+  endif()
+  add_executable(${name} ${A_SOURCES})
+  target_link_libraries(${name} PRIVATE ${A_LINK} benchmark::benchmark Threads::Threads)
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+endfunction()

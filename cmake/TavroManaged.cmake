@@ -1,0 +1,102 @@
+# Managed assemblies are compiled with mcs straight into the player's data
+# folder ("Managed"), where the scripting host looks them up by name.
+
+find_program(TAVRO_MCS mcs)
+find_program(TAVRO_MONO mono)
+set(TAVRO_MANAGED_DIR ${TAVRO_DATA_DIR}/Managed)
+file(MAKE_DIRECTORY ${TAVRO_MANAGED_DIR})
+
+# tavro_assembly(NAME SOURCE_DIRS dir... [REFERENCES asm...] [SYSTEM_REFERENCES asm...]
+#                [KIND library|exe] [OUTPUT_DIR dir] [UNSAFE])
+# REFERENCES name assemblies built by tavro_assembly; SYSTEM_REFERENCES name
+# class-library assemblies ("System.Core").
+function(tavro_assembly name)
+  cmake_parse_arguments(A "UNSAFE" "KIND;OUTPUT_DIR" "SOURCE_DIRS;REFERENCES;SYSTEM_REFERENCES" ${ARGN})
+  if(NOT TAVRO_MCS)
+    message(WARNING "mcs not found: assembly ${name} is not built")
+    return()
+  endif()
+  if(NOT A_KIND)
+    set(A_KIND library)
+  endif()
+  if(NOT A_OUTPUT_DIR)
+    set(A_OUTPUT_DIR ${TAVRO_MANAGED_DIR})
+  endif()
+  if(A_KIND STREQUAL "exe")
+    set(out ${A_OUTPUT_DIR}/${name}.exe)
+  else()
+    set(out ${A_OUTPUT_DIR}/${name}.dll)
+  endif()
+  set(srcs)
+  foreach(dir ${A_SOURCE_DIRS})
+    file(GLOB_RECURSE dir_srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cs)
+    # An area's tests live in its Tests/ folder and build into their own assembly.
+    if(NOT dir MATCHES "(^|/)Tests$")
+      list(FILTER dir_srcs EXCLUDE REGEX "/Tests/")
+    endif()
+    list(APPEND srcs ${dir_srcs})
+  endforeach()
+  list(SORT srcs)
+  set(refs)
+  set(deps)
+  foreach(ref ${A_REFERENCES})
+    get_property(ref_path GLOBAL PROPERTY TAVRO_ASSEMBLY_${ref})
+    if(NOT ref_path)
+      message(FATAL_ERROR "assembly ${name} references ${ref}, which is not defined before it")
+    endif()
+    list(APPEND refs -r:${ref_path})
+    list(APPEND deps ${ref_path} managed_${ref})
+  endforeach()
+  foreach(ref ${A_SYSTEM_REFERENCES})
+    list(APPEND refs -r:${ref})
+  endforeach()
+  set(flags -nologo -debug -optimize+ -warn:4 -nowarn:1591 -target:${A_KIND})
+  if(A_UNSAFE)
+    list(APPEND flags -unsafe)
+  endif()
+  set(rsp ${CMAKE_CURRENT_BINARY_DIR}/${name}.sources.rsp)
+  string(REPLACE ";" "\n" rsp_text "${srcs}")
+  file(GENERATE OUTPUT ${rsp} CONTENT "${rsp_text}\n")
+  add_custom_command(OUTPUT ${out}
+    COMMAND ${TAVRO_MCS} ${flags} ${refs} -out:${out} @${rsp}
+    DEPENDS ${srcs} ${deps} ${rsp}
+    COMMENT "Compiling managed assembly ${name}"
+    VERBATIM)
+  add_custom_target(managed_${name} ALL DEPENDS ${out})
+  set_property(GLOBAL PROPERTY TAVRO_ASSEMBLY_${name} ${out})
+endfunction()
+
+# The command that runs one group of managed tests. It starts as the plain
+# runtime with our runner; the engine host replaces it so that internal calls
+# work inside the tests.
+set(TAVRO_MANAGED_TEST_COMMAND "" CACHE INTERNAL "")
+
+# tavro_managed_tests(GROUP name ASSEMBLY asm [ENGINE] [TIMEOUT s])
+# Registers one ctest entry that runs every [Test] of ASSEMBLY whose fixture
+# carries [TestGroup(name)] (or all of them when the group is "*").
+# ENGINE marks groups that need the engine host.
+function(tavro_managed_tests)
+  cmake_parse_arguments(A "ENGINE" "GROUP;ASSEMBLY;TIMEOUT" "" ${ARGN})
+  if(NOT TAVRO_BUILD_TESTS OR NOT TAVRO_MCS OR NOT TAVRO_MONO)
+    return()
+  endif()
+  get_property(dll GLOBAL PROPERTY TAVRO_ASSEMBLY_${A_ASSEMBLY})
+  get_property(runner GLOBAL PROPERTY TAVRO_ASSEMBLY_TavroTestRunner)
+  if(NOT A_TIMEOUT)
+    set(A_TIMEOUT 300)
+  endif()
+  if(A_ENGINE)
+    if(NOT TARGET TavroManagedTestHost)
+      message(STATUS "managed test group ${A_GROUP} needs the engine host; not registered")
+      return()
+    endif()
+    add_test(NAME managed.${A_GROUP}
+      COMMAND $<TARGET_FILE:TavroManagedTestHost> --data ${TAVRO_DATA_DIR} --tests ${dll} --group ${A_GROUP})
+  else()
+    add_test(NAME managed.${A_GROUP}
+      COMMAND ${CMAKE_COMMAND} -E env MONO_PATH=${TAVRO_MANAGED_DIR}
+              ${TAVRO_MONO} --debug ${runner} ${dll} ${A_GROUP})
+  endif()
+  set_tests_properties(managed.${A_GROUP} PROPERTIES TIMEOUT ${A_TIMEOUT}
+    FAIL_REGULAR_EXPRESSION "[1-9][0-9]* failed")
+endfunction()

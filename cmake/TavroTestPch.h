@@ -1,0 +1,4 @@
+// Precompiled header of the test executables.
+#pragma once
+#include "TavroPch.h"
+#include <gtest/gtest.h>

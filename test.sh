@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Sets everything up on a fresh Debian machine and runs the whole test suite.
+#   ./test.sh          normal build in build/
+#   ./test.sh --asan   AddressSanitizer + UndefinedBehaviorSanitizer build in build-asan/
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+cd "$root"
+build=build
+options=()
+if [[ "${1:-}" == "--asan" ]]; then
+    build=build-asan
+    options=(-DTAVRO_SANITIZE=ON -DTAVRO_BUILD_BENCH=OFF)
+    shift
+fi
+scripts/install-deps.sh
+scripts/configure.sh "$build" "${options[@]}"
+export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0:abort_on_error=1}"
+export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
+cd "$build"
+ctest --output-on-failure --parallel "$(nproc)" --timeout 600 "$@"
