@@ -1,0 +1,215 @@
+#include "Platform/GL/GLContext.h"
+
+#include <EGL/egl.h>
+#include <EGL/eglext.h>
+#include <GLES2/gl2.h>
+#include <GLES2/gl2ext.h>
+#include <SDL2/SDL.h>
+#include <cstdlib>
+
+#include "Platform/GL/FramebufferImage.h"
+#include "Runtime/Utilities/LogAssert.h"
+
+void* GetEGLProcAddress(const char* name)
+{
+    return reinterpret_cast<void*>(eglGetProcAddress(name));
+}
+
+GLContext::~GLContext()
+{
+    if (m_Kind == kHeadless && m_Display != nullptr)
+    {
+        EGLDisplay display = static_cast<EGLDisplay>(m_Display);
+        if (m_EGLContext != nullptr)
+        {
+            eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, static_cast<EGLContext>(m_EGLContext));
+            if (m_Framebuffer != 0)
+                glDeleteFramebuffers(1, &m_Framebuffer);
+            GLuint buffers[2] = {m_ColorBuffer, m_DepthBuffer};
+            glDeleteRenderbuffers(2, buffers);
+            eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+            eglDestroyContext(display, static_cast<EGLContext>(m_EGLContext));
+        }
+        // The display is shared by every context of the process; Mesa keeps
+        // it reference-counted, so it is left initialised.
+    }
+    if (m_Kind == kWindowed)
+    {
+        if (m_SDLContext != nullptr)
+            SDL_GL_DeleteContext(static_cast<SDL_GLContext>(m_SDLContext));
+        if (m_Window != nullptr)
+            SDL_DestroyWindow(static_cast<SDL_Window*>(m_Window));
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+}
+
+GLContext* GLContext::CreateHeadless(int width, int height)
+{
+    if (width <= 0 || height <= 0)
+    {
+        ErrorString(FormatToString("Invalid main framebuffer size %dx%d", width, height));
+        return nullptr;
+    }
+    PFNEGLGETPLATFORMDISPLAYEXTPROC getPlatformDisplay =
+        reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
+    if (getPlatformDisplay == nullptr)
+    {
+        ErrorString("EGL: eglGetPlatformDisplayEXT is not available");
+        return nullptr;
+    }
+    EGLDisplay display = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+    EGLint major = 0, minor = 0;
+    if (display == EGL_NO_DISPLAY || !eglInitialize(display, &major, &minor))
+    {
+        ErrorString("EGL: cannot initialise the surfaceless display");
+        return nullptr;
+    }
+    eglBindAPI(EGL_OPENGL_ES_API);
+    const EGLint configAttribs[] = {EGL_RENDERABLE_TYPE, EGL_OPENGL_ES2_BIT, EGL_NONE};
+    EGLConfig config = nullptr;
+    EGLint configCount = 0;
+    eglChooseConfig(display, configAttribs, &config, 1, &configCount);
+    const EGLint contextAttribs[] = {EGL_CONTEXT_CLIENT_VERSION, 2, EGL_NONE};
+    EGLContext context = eglCreateContext(display, configCount > 0 ? config : EGL_NO_CONFIG_KHR, EGL_NO_CONTEXT,
+                                          contextAttribs);
+    if (context == EGL_NO_CONTEXT)
+    {
+        ErrorString(FormatToString("EGL: cannot create an OpenGL ES 2.0 context (0x%x)", eglGetError()));
+        return nullptr;
+    }
+    GLContext* result = new GLContext();
+    result->m_Kind = kHeadless;
+    result->m_Width = width;
+    result->m_Height = height;
+    result->m_Display = display;
+    result->m_EGLContext = context;
+    if (!result->MakeCurrent() || !result->CreateMainFramebuffer())
+    {
+        delete result;
+        return nullptr;
+    }
+    return result;
+}
+
+GLContext* GLContext::CreateWindowed(const char* title, int width, int height)
+{
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+    {
+        ErrorString(FormatToString("SDL: cannot initialise video: %s", SDL_GetError()));
+        return nullptr;
+    }
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_Window* window = SDL_CreateWindow(title, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width, height,
+                                          SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
+    if (window == nullptr)
+    {
+        ErrorString(FormatToString("SDL: cannot create the window: %s", SDL_GetError()));
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return nullptr;
+    }
+    SDL_GLContext context = SDL_GL_CreateContext(window);
+    if (context == nullptr)
+    {
+        ErrorString(FormatToString("SDL: cannot create an OpenGL ES 2.0 context: %s", SDL_GetError()));
+        SDL_DestroyWindow(window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return nullptr;
+    }
+    GLContext* result = new GLContext();
+    result->m_Kind = kWindowed;
+    result->m_Window = window;
+    result->m_SDLContext = context;
+    SDL_GL_GetDrawableSize(window, &result->m_Width, &result->m_Height);
+    result->MakeCurrent();
+    return result;
+}
+
+GLContext* GLContext::CreateDefault(const char* title, int width, int height)
+{
+    const char* display = getenv("DISPLAY");
+    const char* wayland = getenv("WAYLAND_DISPLAY");
+    if ((display != nullptr && display[0] != 0) || (wayland != nullptr && wayland[0] != 0))
+    {
+        GLContext* windowed = CreateWindowed(title, width, height);
+        if (windowed != nullptr)
+            return windowed;
+    }
+    return CreateHeadless(width, height);
+}
+
+bool GLContext::MakeCurrent()
+{
+    if (m_Kind == kWindowed)
+        return SDL_GL_MakeCurrent(static_cast<SDL_Window*>(m_Window), static_cast<SDL_GLContext>(m_SDLContext)) == 0;
+    if (!eglMakeCurrent(static_cast<EGLDisplay>(m_Display), EGL_NO_SURFACE, EGL_NO_SURFACE,
+                        static_cast<EGLContext>(m_EGLContext)))
+    {
+        ErrorString(FormatToString("EGL: cannot make the context current (0x%x)", eglGetError()));
+        return false;
+    }
+    return true;
+}
+
+bool GLContext::CreateMainFramebuffer()
+{
+    glGenFramebuffers(1, &m_Framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, m_Framebuffer);
+    glGenRenderbuffers(1, &m_ColorBuffer);
+    glBindRenderbuffer(GL_RENDERBUFFER, m_ColorBuffer);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8_OES, m_Width, m_Height);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_ColorBuffer);
+    glGenRenderbuffers(1, &m_DepthBuffer);
+    glBindRenderbuffer(GL_RENDERBUFFER, m_DepthBuffer);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24_OES, m_Width, m_Height);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, m_DepthBuffer);
+    GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+    if (status != GL_FRAMEBUFFER_COMPLETE)
+    {
+        ErrorString(FormatToString("GL: main framebuffer is incomplete (0x%x)", status));
+        return false;
+    }
+    glViewport(0, 0, m_Width, m_Height);
+    return true;
+}
+
+void GLContext::BindMainFramebuffer()
+{
+    glBindFramebuffer(GL_FRAMEBUFFER, m_Framebuffer);
+}
+
+void GLContext::Present()
+{
+    if (m_Kind == kWindowed)
+        SDL_GL_SwapWindow(static_cast<SDL_Window*>(m_Window));
+    else
+        glFlush();
+}
+
+bool GLContext::ReadPixels(std::vector<uint8_t>& outRGBA)
+{
+    outRGBA.assign(size_t(m_Width) * size_t(m_Height) * 4, 0);
+    GLint previous = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+    glBindFramebuffer(GL_FRAMEBUFFER, m_Framebuffer);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, m_Width, m_Height, GL_RGBA, GL_UNSIGNED_BYTE, outRGBA.data());
+    glBindFramebuffer(GL_FRAMEBUFFER, GLuint(previous));
+    return glGetError() == GL_NO_ERROR;
+}
+
+bool GLContext::WritePNG(const std::string& path)
+{
+    std::vector<uint8_t> pixels;
+    if (!ReadPixels(pixels))
+        return false;
+    return WriteRGBAImageToPNG(path, m_Width, m_Height, pixels.data());
+}

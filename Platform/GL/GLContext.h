@@ -1,0 +1,61 @@
+#pragma once
+
+// The GL ES context the graphics device draws into. Headless, it is an EGL
+// context on Mesa's surfaceless platform and the main framebuffer is an FBO
+// (RGBA8 colour + 24-bit depth renderbuffers), as on the device. With a
+// display, it is an SDL2 window whose default framebuffer is the main one.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class GLContext
+{
+public:
+    enum Kind
+    {
+        kHeadless = 0,
+        kWindowed = 1,
+    };
+
+    ~GLContext();
+
+    // Returns null (after an engine error) when no context can be made.
+    static GLContext* CreateHeadless(int width, int height);
+    static GLContext* CreateWindowed(const char* title, int width, int height);
+    // Windowed when a display is there, otherwise headless.
+    static GLContext* CreateDefault(const char* title, int width, int height);
+
+    Kind GetKind() const { return m_Kind; }
+    int GetWidth() const { return m_Width; }
+    int GetHeight() const { return m_Height; }
+    // Name of the main framebuffer (the FBO headless, 0 windowed).
+    unsigned GetMainFramebuffer() const { return m_Framebuffer; }
+
+    bool MakeCurrent();
+    void BindMainFramebuffer();
+    void Present();
+
+    // Reads the main framebuffer, rows bottom first, 4 bytes RGBA per pixel.
+    bool ReadPixels(std::vector<uint8_t>& outRGBA);
+    bool WritePNG(const std::string& path);
+
+private:
+    GLContext() = default;
+    bool CreateMainFramebuffer();
+
+    Kind m_Kind = kHeadless;
+    int m_Width = 0;
+    int m_Height = 0;
+    void* m_Display = nullptr;  // EGLDisplay
+    void* m_EGLContext = nullptr;
+    void* m_Window = nullptr;    // SDL_Window
+    void* m_SDLContext = nullptr;
+    unsigned m_Framebuffer = 0;
+    unsigned m_ColorBuffer = 0;
+    unsigned m_DepthBuffer = 0;
+};
+
+// Resolves GL entry points through eglGetProcAddress (libglvnd exports none
+// of the OES/EXT ones); null for unknown names.
+void* GetEGLProcAddress(const char* name);

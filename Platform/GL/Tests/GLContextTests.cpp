@@ -1,0 +1,58 @@
+#include <GLES2/gl2.h>
+#include <cstdio>
+#include <gtest/gtest.h>
+
+#include "Platform/GL/FramebufferImage.h"
+#include "Platform/GL/GLContext.h"
+
+TEST(GLContext, HeadlessContextClearsAndReadsBackItsFramebuffer)
+{
+    GLContext* context = GLContext::CreateHeadless(32, 16);
+    ASSERT_NE(context, nullptr);
+    EXPECT_EQ(context->GetKind(), GLContext::kHeadless);
+    EXPECT_NE(context->GetMainFramebuffer(), 0u);
+
+    GLint depthBits = 0, redBits = 0;
+    glGetIntegerv(GL_DEPTH_BITS, &depthBits);
+    glGetIntegerv(GL_RED_BITS, &redBits);
+    EXPECT_EQ(depthBits, 24);
+    EXPECT_EQ(redBits, 8);
+
+    glClearColor(1.0f, 0.5f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    std::vector<uint8_t> pixels;
+    ASSERT_TRUE(context->ReadPixels(pixels));
+    ASSERT_EQ(pixels.size(), 32u * 16u * 4u);
+    EXPECT_EQ(pixels[0], 255);
+    EXPECT_NEAR(pixels[1], 128, 1);
+    EXPECT_EQ(pixels[2], 0);
+    EXPECT_EQ(pixels[3], 255);
+    delete context;
+}
+
+TEST(GLContext, ExtensionEntryPointsResolveThroughEGL)
+{
+    GLContext* context = GLContext::CreateHeadless(4, 4);
+    ASSERT_NE(context, nullptr);
+    EXPECT_NE(GetEGLProcAddress("glMapBufferOES"), nullptr);
+    EXPECT_NE(GetEGLProcAddress("glBindVertexArrayOES"), nullptr);
+    delete context;
+}
+
+TEST(FramebufferImage, WritesAPNGFileAndRefusesAnEmptyImage)
+{
+    const uint8_t pixels[2 * 2 * 4] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
+    std::string path = std::string(TAVRO_BINARY_DIR) + "/FramebufferImageTest.png";
+    ASSERT_TRUE(WriteRGBAImageToPNG(path, 2, 2, pixels));
+    FILE* file = fopen(path.c_str(), "rb");
+    ASSERT_NE(file, nullptr);
+    unsigned char signature[8] = {};
+    EXPECT_EQ(fread(signature, 1, 8, file), 8u);
+    fclose(file);
+    EXPECT_EQ(signature[1], 'P');
+    EXPECT_EQ(signature[2], 'N');
+    EXPECT_EQ(signature[3], 'G');
+    remove(path.c_str());
+
+    EXPECT_FALSE(WriteRGBAImageToPNG(path, 0, 2, pixels));
+}
