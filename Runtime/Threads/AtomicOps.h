@@ -1,0 +1,35 @@
+#pragma once
+
+// Atomic operations on 32-bit counters with full barriers, as the scheduler
+// and the locks use them. Each returns the new value.
+
+#include <atomic>
+#include <cstdint>
+
+typedef std::atomic<int32_t> AtomicInt32;
+
+inline int32_t AtomicIncrement(AtomicInt32* value)
+{
+    return value->fetch_add(1, std::memory_order_seq_cst) + 1;
+}
+
+inline int32_t AtomicDecrement(AtomicInt32* value)
+{
+    return value->fetch_sub(1, std::memory_order_seq_cst) - 1;
+}
+
+inline int32_t AtomicAdd(AtomicInt32* value, int32_t amount)
+{
+    return value->fetch_add(amount, std::memory_order_seq_cst) + amount;
+}
+
+// True when `value` held `expected` and now holds `desired`.
+inline bool AtomicCompareExchange(AtomicInt32* value, int32_t desired, int32_t expected)
+{
+    return value->compare_exchange_strong(expected, desired, std::memory_order_seq_cst);
+}
+
+inline void MemoryBarrier()
+{
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+}

@@ -1,0 +1,270 @@
+#include "Runtime/Threads/JobScheduler.h"
+
+#include <unistd.h>
+
+#include "Runtime/Utilities/LogAssert.h"
+
+namespace
+{
+JobScheduler* s_JobScheduler = nullptr;
+}
+
+int JobScheduler::WorkerCountForProcessors(int processorCount)
+{
+    int workers = processorCount - 1;
+    if (workers < 0)
+        workers = 0;
+    return workers > kMaxWorkers ? (int)kMaxWorkers : workers;
+}
+
+JobScheduler::JobScheduler(int workerCount, int groupCount, int firstProcessor)
+    : m_Groups(nullptr),
+      m_GroupCount(groupCount > 0 ? groupCount : 0),
+      m_WorkerCount(workerCount > 0 ? workerCount : 0),
+      m_Workers(nullptr),
+      m_Quit(false),
+      m_IdleWorkers(0),
+      m_LastServedGroup(0)
+{
+    if (m_WorkerCount > kMaxWorkers)
+        m_WorkerCount = kMaxWorkers;
+    if (m_GroupCount > 0)
+        m_Groups = new JobGroup[m_GroupCount];
+    if (m_WorkerCount > 0)
+    {
+        m_Workers = new Thread[m_WorkerCount];
+        for (int i = 0; i < m_WorkerCount; ++i)
+        {
+            m_Workers[i].SetName("TavroWorker");
+            m_Workers[i].Run(WorkerLoop, this, 0, firstProcessor < 0 ? -1 : firstProcessor + i);
+        }
+    }
+}
+
+JobScheduler::~JobScheduler()
+{
+    if (m_WorkerCount > 0)
+    {
+        m_Quit.store(true, std::memory_order_seq_cst);
+        for (int i = 0; i < m_WorkerCount; ++i)
+            m_WorkerSemaphore.Signal();
+        for (int i = 0; i < m_WorkerCount; ++i)
+            m_Workers[i].WaitForExit(true);
+        delete[] m_Workers;
+    }
+    delete[] m_Groups;
+}
+
+int JobScheduler::BeginGroup(int jobCount)
+{
+    if (jobCount < 0)
+    {
+        ErrorString(FormatToString("JobScheduler: invalid job count %d", jobCount));
+        return -1;
+    }
+    m_Lock.Lock();
+    int found = -1;
+    for (int i = 0; i < m_GroupCount && found < 0; ++i)
+        if (m_Groups[i].pending.load() == -1 && m_Groups[i].activeWorkers == 0)
+            found = i;
+    for (int i = 0; i < m_GroupCount && found < 0; ++i)
+        if (m_Groups[i].pending.load() == -1)
+            found = i;
+    if (found < 0)
+    {
+        m_Lock.Unlock();
+        ErrorString("JobScheduler: too many job groups");
+        return -1;
+    }
+
+    JobGroup& group = m_Groups[found];
+    group.pending.store(1);
+    // Workers leave a group by taking the lock: give them the chance.
+    while (group.activeWorkers != 0)
+    {
+        m_Lock.Unlock();
+        sched_yield();
+        m_Lock.Lock();
+    }
+    group.nextJob.store(0);
+    group.jobCount.store(0);
+    size_t rounded = ((size_t)jobCount + kJobArrayGranularity - 1) / kJobArrayGranularity * kJobArrayGranularity;
+    group.jobs.reserve(rounded);
+    group.jobs.resize_uninitialized(jobCount);
+    group.capacity = jobCount;
+    m_Lock.Unlock();
+    return found;
+}
+
+bool JobScheduler::SubmitJob(int groupIndex, JobFunc func, void* userData, void** result)
+{
+    if (!IsValidGroup(groupIndex) || m_Groups[groupIndex].pending.load() == -1)
+    {
+        ErrorString("Invalid job group ID");
+        return false;
+    }
+    if (m_WorkerCount <= 0)
+    {
+        void* value = func(userData);
+        if (result != nullptr)
+            *result = value;
+        return true;
+    }
+
+    JobGroup& group = m_Groups[groupIndex];
+    int slot = group.jobCount.load();
+    // The job table was sized by BeginGroup; workers read it concurrently, so
+    // it cannot grow here.
+    if (slot >= group.capacity)
+    {
+        ErrorString(FormatToString("JobScheduler: job group %d holds only %d jobs", groupIndex, group.capacity));
+        return false;
+    }
+    AtomicIncrement(&group.pending);
+    JobInfo& job = group.jobs[slot];
+    job.func = func;
+    job.userData = userData;
+    job.result = result;
+    int count = AtomicIncrement(&group.jobCount);
+    WakeWorkers(count - group.nextJob.load());
+    return true;
+}
+
+void JobScheduler::WakeWorkers(int count)
+{
+    for (int i = 0; i < count && m_IdleWorkers.load() > 0; ++i)
+    {
+        if (AtomicDecrement(&m_IdleWorkers) < 0)
+        {
+            AtomicIncrement(&m_IdleWorkers);
+            break;
+        }
+        m_WorkerSemaphore.Signal();
+    }
+}
+
+bool JobScheduler::TakeJob(JobGroup& group, JobInfo& job)
+{
+    for (;;)
+    {
+        int next = group.nextJob.load();
+        if (next >= group.jobCount.load())
+            return false;
+        if (AtomicCompareExchange(&group.nextJob, next + 1, next))
+        {
+            job = group.jobs[next];
+            return true;
+        }
+    }
+}
+
+void JobScheduler::RunJob(JobGroup& group, const JobInfo& job)
+{
+    void* value = job.func(job.userData);
+    if (job.result != nullptr)
+    {
+        MemoryBarrier();
+        *job.result = value;
+    }
+    if (AtomicDecrement(&group.pending) == 0)
+        group.doneSemaphore.Signal();
+}
+
+bool JobScheduler::FetchJob(int& currentGroup, JobInfo& job, int& jobGroup)
+{
+    if (currentGroup >= 0 && currentGroup == m_LastServedGroup.load() && TakeJob(m_Groups[currentGroup], job))
+    {
+        jobGroup = currentGroup;
+        return true;
+    }
+    SemaphoreLock::AutoLock lock(m_Lock);
+    if (currentGroup >= 0)
+        m_Groups[currentGroup].activeWorkers--;
+    currentGroup = -1;
+    int start = m_LastServedGroup.load();
+    for (int i = 0; i < m_GroupCount; ++i)
+    {
+        int index = (start + i) % m_GroupCount;
+        if (TakeJob(m_Groups[index], job))
+        {
+            m_Groups[index].activeWorkers++;
+            m_LastServedGroup.store(index);
+            currentGroup = index;
+            jobGroup = index;
+            return true;
+        }
+    }
+    return false;
+}
+
+int JobScheduler::WorkerLoop(void* argument)
+{
+    JobScheduler* scheduler = static_cast<JobScheduler*>(argument);
+    int currentGroup = -1;
+    while (!scheduler->m_Quit.load())
+    {
+        JobInfo job;
+        int jobGroup;
+        if (scheduler->FetchJob(currentGroup, job, jobGroup))
+        {
+            scheduler->RunJob(scheduler->m_Groups[jobGroup], job);
+        }
+        else
+        {
+            AtomicIncrement(&scheduler->m_IdleWorkers);
+            scheduler->m_WorkerSemaphore.WaitForSignal();
+        }
+    }
+    if (currentGroup >= 0)
+    {
+        SemaphoreLock::AutoLock lock(scheduler->m_Lock);
+        scheduler->m_Groups[currentGroup].activeWorkers--;
+    }
+    return 0;
+}
+
+void JobScheduler::WaitForGroup(int groupIndex)
+{
+    if (!IsValidGroup(groupIndex) || m_Groups[groupIndex].pending.load() == -1)
+    {
+        ErrorString("Invalid job group ID");
+        return;
+    }
+    JobGroup& group = m_Groups[groupIndex];
+    if (AtomicDecrement(&group.pending) != 0)
+    {
+        m_LastServedGroup.store(groupIndex);
+        JobInfo job;
+        while (TakeJob(group, job))
+            RunJob(group, job);
+        group.doneSemaphore.WaitForSignal();
+    }
+    AtomicDecrement(&group.pending);
+}
+
+void CreateJobScheduler(int processorCount)
+{
+    if (s_JobScheduler != nullptr)
+        return;
+    s_JobScheduler = new JobScheduler(JobScheduler::WorkerCountForProcessors(processorCount),
+                                      JobScheduler::kDefaultGroupCount, -1);
+}
+
+void CreateJobScheduler()
+{
+    long processors = sysconf(_SC_NPROCESSORS_ONLN);
+    CreateJobScheduler(processors > 0 ? (int)processors : 1);
+}
+
+JobScheduler& GetJobScheduler()
+{
+    if (s_JobScheduler == nullptr)
+        CreateJobScheduler();
+    return *s_JobScheduler;
+}
+
+void DestroyJobScheduler()
+{
+    delete s_JobScheduler;
+    s_JobScheduler = nullptr;
+}

@@ -1,0 +1,88 @@
+#pragma once
+
+// Runs small jobs on a fixed set of worker threads. Jobs are submitted in
+// groups; the thread that owns a group waits for the whole group and runs
+// the group's remaining jobs itself while it waits.
+//
+//   int group = scheduler.BeginGroup(count);
+//   for (...) scheduler.SubmitJob(group, Function, data, &result);
+//   scheduler.WaitForGroup(group);
+
+#include "Runtime/Threads/AtomicOps.h"
+#include "Runtime/Threads/Semaphore.h"
+#include "Runtime/Threads/Thread.h"
+#include "Runtime/Utilities/dynamic_array.h"
+
+typedef void* (*JobFunc)(void* userData);
+
+struct JobInfo
+{
+    JobFunc func;
+    void* userData;
+    void** result;
+};
+
+class JobScheduler
+{
+public:
+    enum
+    {
+        kMaxWorkers = 128,
+        kDefaultGroupCount = 4,
+        kJobArrayGranularity = 256
+    };
+
+    JobScheduler(int workerCount, int groupCount, int firstProcessor = -1);
+    ~JobScheduler();
+    JobScheduler(const JobScheduler&) = delete;
+    JobScheduler& operator=(const JobScheduler&) = delete;
+
+    // A group for up to `jobCount` jobs, or -1 when every group is in use.
+    int BeginGroup(int jobCount);
+    // True when the job was accepted (or, without workers, run at once).
+    bool SubmitJob(int group, JobFunc func, void* userData, void** result);
+    void WaitForGroup(int group);
+
+    int GetWorkerCount() const { return m_WorkerCount; }
+    int GetGroupCount() const { return m_GroupCount; }
+
+    // Worker count for a device: one less than its processors, at most 128.
+    static int WorkerCountForProcessors(int processorCount);
+
+private:
+    struct JobGroup
+    {
+        AtomicInt32 pending;
+        int activeWorkers;
+        AtomicInt32 nextJob;
+        AtomicInt32 jobCount;
+        int capacity;
+        dynamic_array<JobInfo> jobs;
+        Semaphore doneSemaphore;
+        JobGroup() : pending(-1), activeWorkers(0), nextJob(0), jobCount(0), capacity(0), jobs(kMemDynamicArray) {}
+    };
+
+    static int WorkerLoop(void* scheduler);
+    bool IsValidGroup(int group) const { return group >= 0 && group < m_GroupCount; }
+    bool TakeJob(JobGroup& group, JobInfo& job);
+    void RunJob(JobGroup& group, const JobInfo& job);
+    bool FetchJob(int& currentGroup, JobInfo& job, int& jobGroup);
+    void WakeWorkers(int count);
+
+    JobGroup* m_Groups;
+    int m_GroupCount;
+    int m_WorkerCount;
+    Thread* m_Workers;
+    std::atomic<bool> m_Quit;
+    SemaphoreLock m_Lock;
+    Semaphore m_WorkerSemaphore;
+    AtomicInt32 m_IdleWorkers;
+    std::atomic<int> m_LastServedGroup;
+};
+
+// The program's scheduler, created at engine start-up. Without an argument
+// the processor count is asked of the system.
+void CreateJobScheduler();
+void CreateJobScheduler(int processorCount);
+JobScheduler& GetJobScheduler();
+void DestroyJobScheduler();
