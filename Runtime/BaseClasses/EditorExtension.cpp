@@ -1,0 +1,7 @@
+#include "Runtime/BaseClasses/EditorExtension.h"
+
+IMPLEMENT_CLASS(EditorExtension, kEditorExtensionClassID)
+
+EditorExtension::EditorExtension(MemLabelId label, ObjectCreationMode) : Object(label)
+{
+}

@@ -1,0 +1,600 @@
+#include <atomic>
+#include <map>
+#include <set>
+#include <thread>
+
+#include "Runtime/BaseClasses/Tests/ObjectTestSupport.h"
+
+namespace
+{
+
+// A persistent manager stand-in that records what it was asked.
+struct FakePersistentManager
+{
+    static std::vector<InstanceID> loads;
+    static std::vector<InstanceID> offMainThreadLoads;
+    static std::map<InstanceID, Object*> loadable;
+
+    static Object* Load(InstanceID id)
+    {
+        loads.push_back(id);
+        std::map<InstanceID, Object*>::iterator found = loadable.find(id);
+        return found == loadable.end() ? nullptr : found->second;
+    }
+    static Object* LoadOffMainThread(InstanceID id)
+    {
+        offMainThreadLoads.push_back(id);
+        return nullptr;
+    }
+    static bool IsAvailable(InstanceID id) { return loadable.count(id) != 0; }
+
+    static void Install()
+    {
+        loads.clear();
+        offMainThreadLoads.clear();
+        loadable.clear();
+        static const PersistentObjectCallbacks callbacks = {Load, LoadOffMainThread, IsAvailable, nullptr, nullptr,
+                                                            nullptr};
+        SetPersistentObjectCallbacks(&callbacks);
+    }
+};
+std::vector<InstanceID> FakePersistentManager::loads;
+std::vector<InstanceID> FakePersistentManager::offMainThreadLoads;
+std::map<InstanceID, Object*> FakePersistentManager::loadable;
+
+EditorExtension* NewObject()
+{
+    return Object::Produce<EditorExtension>();
+}
+
+typedef ClassRegistryFixture ObjectRegistryTest;
+typedef ClassRegistryFixture ClassRegistryTest;
+
+} // namespace
+
+TEST_F(ObjectRegistryTest, RuntimeIDsCountDownByTwoFromTheClampAndAreNeverReused)
+{
+    Object::ClampRuntimeInstanceIDCounter();
+    InstanceID counter = Object::GetRuntimeInstanceIDCounter();
+    ASSERT_LE(counter, -10000);
+
+    EditorExtension* first = NewObject();
+    EditorExtension* second = NewObject();
+    EXPECT_EQ(counter - 2, first->GetInstanceID());
+    EXPECT_EQ(counter - 4, second->GetInstanceID());
+    // The clamp never moves the counter back up.
+    Object::ClampRuntimeInstanceIDCounter();
+    EXPECT_EQ(counter - 4, Object::GetRuntimeInstanceIDCounter());
+
+    InstanceID firstID = first->GetInstanceID();
+    DeleteObject(first);
+    EXPECT_EQ(nullptr, LookUpObjectInIDMap(firstID));
+    EditorExtension* third = NewObject();
+    EXPECT_EQ(counter - 6, third->GetInstanceID());
+    EXPECT_EQ(second, LookUpObjectInIDMap(second->GetInstanceID()));
+    DeleteObject(second);
+    DeleteObject(third);
+}
+
+TEST_F(ObjectRegistryTest, CreationByClassIDFollowsTheModeAndTheClassRecord)
+{
+    // Abstract, unregistered and factory-less classes give null.
+    EXPECT_EQ(nullptr, Object::CreateByClassID(kNamedObjectClassID, 0, kMemBaseObject, kCreateOnMainThread));
+    EXPECT_EQ(nullptr, Object::CreateByClassID(7, 0, kMemBaseObject, kCreateOnMainThread));
+    EXPECT_EQ(nullptr, Object::CreateByClassID(kMeshClassID, 0, kMemBaseObject, kCreateOnMainThread));
+
+    struct Case
+    {
+        ObjectCreationMode mode;
+        InstanceID givenID;
+        bool registered;
+    };
+    const Case cases[] = {
+        {kCreateOnMainThread, 20000, true},
+        {kCreateWithoutLock, 20002, true},
+        {kCreateOnLoadingThread, 20004, false},
+        {kCreateOnMainThread, 0, true},
+        {kCreateWithoutLock, 0, true},
+    };
+    for (const Case& c : cases)
+    {
+        Object* object = Object::CreateByClassID(kEditorExtensionClassID, c.givenID, kMemBaseObject, c.mode);
+        ASSERT_NE(nullptr, object);
+        EXPECT_EQ(kEditorExtensionClassID, object->GetClassID());
+        if (c.givenID != 0)
+            EXPECT_EQ(c.givenID, object->GetInstanceID());
+        else
+            EXPECT_LT(object->GetInstanceID(), 0);
+        EXPECT_EQ(c.registered ? object : nullptr, LookUpObjectInIDMap(object->GetInstanceID())) << c.mode;
+        if (!c.registered)
+            RegisterObjectInIDMapLocked(object);
+        EXPECT_EQ(object, LookUpObjectInIDMap(object->GetInstanceID()));
+        DeleteObject(object);
+    }
+}
+
+TEST_F(ObjectRegistryTest, DestroyingALoadingThreadObjectLeavesAnotherObjectsEntry)
+{
+    Object* live = Object::CreateByClassID(kEditorExtensionClassID, 30000, kMemBaseObject, kCreateOnMainThread);
+    Object* loaded = Object::CreateByClassID(kEditorExtensionClassID, 30000, kMemBaseObject, kCreateOnLoadingThread);
+    // An existing entry is kept.
+    RegisterObjectInIDMapLocked(loaded);
+    EXPECT_EQ(live, LookUpObjectInIDMap(30000));
+    DeleteObject(loaded);
+    EXPECT_EQ(live, LookUpObjectInIDMap(30000));
+    DeleteObject(live);
+    EXPECT_EQ(nullptr, LookUpObjectInIDMap(30000));
+}
+
+TEST_F(ObjectRegistryTest, LookupsOfNullReservedAndMissingIDs)
+{
+    FakePersistentManager::Install();
+    for (InstanceID id : {0, -1, -2, -20001, 12345})
+        EXPECT_EQ(nullptr, LookUpObjectInIDMap(id)) << id;
+    EXPECT_TRUE(FakePersistentManager::loads.empty());
+
+    // Only positive IDs reach the persistent manager.
+    EXPECT_EQ(nullptr, FindObjectByIDLocked(0));
+    EXPECT_EQ(nullptr, FindObjectByIDLocked(-30000));
+    EXPECT_TRUE(FakePersistentManager::loads.empty());
+    EXPECT_EQ(nullptr, FindObjectByIDLocked(40000));
+    EXPECT_EQ(std::vector<InstanceID>{40000}, FakePersistentManager::loads);
+    EXPECT_FALSE(IsObjectAvailable(-30000));
+    EXPECT_FALSE(IsObjectAvailable(0));
+}
+
+TEST_F(ObjectRegistryTest, PersistentReferencesResolveThroughRegistryThenLoader)
+{
+    FakePersistentManager::Install();
+    EditorExtension* live = NewObject();
+    EditorExtension* stored = NewObject();
+    // Pretend `stored` lives in a file under a positive ID not yet in the map.
+    FakePersistentManager::loadable[50000] = stored;
+
+    EXPECT_EQ(live, static_cast<EditorExtension*>(PPtr<EditorExtension>(live)));
+    EXPECT_EQ(stored, static_cast<EditorExtension*>(PPtr<EditorExtension>(50000)));
+    EXPECT_EQ(nullptr, static_cast<EditorExtension*>(PPtr<EditorExtension>(-99998)));
+    EXPECT_EQ(std::vector<InstanceID>{50000}, FakePersistentManager::loads);
+    // A reference of the wrong class does not hand out a mistyped pointer.
+    EXPECT_EQ(nullptr, static_cast<NamedObject*>(PPtr<NamedObject>(live->GetInstanceID())));
+    EXPECT_EQ("PPtr<EditorExtension>", PPtr<EditorExtension>::GetTypeString());
+
+    InstanceID liveID = live->GetInstanceID();
+    DeleteObject(live);
+    EXPECT_EQ(nullptr, static_cast<EditorExtension*>(PPtr<EditorExtension>(liveID)));
+    FakePersistentManager::loadable.clear();
+    DeleteObject(stored);
+}
+
+TEST_F(ObjectRegistryTest, TaggedPointersResolveOnceAndForgetDestroyedTargets)
+{
+    FakePersistentManager::Install();
+    EditorExtension* target = NewObject();
+    TaggedObjectPtr<EditorExtension> tagged;
+    tagged.SetTaggedInstanceID(target->GetInstanceID());
+    EXPECT_TRUE(tagged.IsTagged());
+    EXPECT_EQ(target->GetInstanceID(), tagged.GetInstanceID());
+    EXPECT_EQ(target, tagged.Get());
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(target), tagged.GetWord());
+
+    TaggedObjectPtr<EditorExtension> stale;
+    stale.SetTaggedInstanceID(target->GetInstanceID());
+    DeleteObject(target);
+    EXPECT_EQ(nullptr, stale.Get());
+    EXPECT_EQ(0u, stale.GetWord());
+
+    // Word 1 is null and needs no lookup.
+    TaggedObjectPtr<EditorExtension> nullTagged;
+    nullTagged.SetTaggedInstanceID(0);
+    EXPECT_EQ(1u, nullTagged.GetWord());
+    EXPECT_TRUE(nullTagged.IsNull());
+    EXPECT_EQ(nullptr, nullTagged.Get());
+    EXPECT_TRUE(FakePersistentManager::loads.empty());
+}
+
+TEST_F(ObjectRegistryTest, FindObjectsOfClassCountsSubclassesAndSortsByID)
+{
+    std::vector<Object*> objects;
+    objects.push_back(Object::CreateByClassID(kEditorExtensionClassID, 60002, kMemBaseObject, kCreateOnMainThread));
+    objects.push_back(NewObject());
+    objects.push_back(Object::CreateByClassID(kEditorExtensionClassID, 60000, kMemBaseObject, kCreateOnMainThread));
+    objects.push_back(NewObject());
+
+    EXPECT_EQ(4, Object::FindObjectsOfClass(kEditorExtensionClassID, nullptr, false));
+    EXPECT_EQ(4, Object::FindObjectsOfClass(kObjectClassID, nullptr, false));
+    EXPECT_EQ(0, Object::FindObjectsOfClass(kNamedObjectClassID, nullptr, false));
+
+    std::vector<InstanceID> ids;
+    EXPECT_EQ(4, Object::FindInstanceIDsOfClass(kEditorExtensionClassID, &ids, true));
+    ASSERT_EQ(4u, ids.size());
+    EXPECT_TRUE(std::is_sorted(ids.begin(), ids.end()));
+    EXPECT_LT(ids[0], 0);
+    EXPECT_EQ(60000, ids[2]);
+    EXPECT_EQ(60002, ids[3]);
+
+    std::vector<Object*> found;
+    Object::FindObjectsOfClass(kEditorExtensionClassID, &found, true);
+    ASSERT_EQ(4u, found.size());
+    for (size_t i = 0; i < found.size(); ++i)
+        EXPECT_EQ(ids[i], found[i]->GetInstanceID());
+    for (Object* o : objects)
+        DeleteObject(o);
+}
+
+TEST_F(ObjectRegistryTest, ReadsOffTheMainThreadWaitForTheRegistryLock)
+{
+    EditorExtension* object = NewObject();
+    InstanceID id = object->GetInstanceID();
+    std::atomic<bool> done(false);
+    Object* seen = nullptr;
+
+    LockObjectIDMap();
+    std::thread reader([&] {
+        seen = LookUpObjectInIDMap(id);
+        done = true;
+    });
+    // While the main thread holds the lock the reader cannot have finished.
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_FALSE(done.load());
+    UnlockObjectIDMap();
+    reader.join();
+    EXPECT_TRUE(done.load());
+    EXPECT_EQ(object, seen);
+    DeleteObject(object);
+}
+
+TEST_F(ObjectRegistryTest, OffMainThreadFindAsksTheLoaderForItsThread)
+{
+    FakePersistentManager::Install();
+    EditorExtension* object = NewObject();
+    Object* found = nullptr;
+    Object* missing = reinterpret_cast<Object*>(1);
+    std::thread worker([&] {
+        found = FindObjectByIDLocked(object->GetInstanceID());
+        missing = FindObjectByIDLocked(70000);
+    });
+    worker.join();
+    EXPECT_EQ(object, found);
+    EXPECT_EQ(nullptr, missing);
+    EXPECT_EQ(std::vector<InstanceID>{70000}, FakePersistentManager::offMainThreadLoads);
+    EXPECT_TRUE(FakePersistentManager::loads.empty());
+    DeleteObject(object);
+}
+
+TEST_F(ObjectRegistryTest, ConcurrentCreationGivesDistinctIDs)
+{
+    const int kPerThread = 200;
+    std::vector<Object*> made[4];
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < kPerThread; ++i)
+                made[t].push_back(NewObject());
+        });
+    for (std::thread& t : threads)
+        t.join();
+    std::set<InstanceID> ids;
+    for (auto& list : made)
+        for (Object* o : list)
+        {
+            ids.insert(o->GetInstanceID());
+            EXPECT_EQ(o, LookUpObjectInIDMap(o->GetInstanceID()));
+        }
+    EXPECT_EQ(size_t(4 * kPerThread), ids.size());
+    for (auto& list : made)
+        for (Object* o : list)
+            DeleteObject(o);
+}
+
+TEST_F(ObjectRegistryTest, HideFlagsAndPersistentBit)
+{
+    EditorExtension* object = NewObject();
+    object->SetHideFlags(0xFF);
+    EXPECT_EQ(0xF, object->GetHideFlags());
+    object->SetTemporaryFlags(3);
+    object->SetHideFlags(5);
+    EXPECT_EQ(5, object->GetHideFlags());
+    EXPECT_EQ(3u, object->GetTemporaryFlags());
+    EXPECT_FALSE(object->IsPersistent());
+    object->SetIsPersistent(true);
+    EXPECT_TRUE(object->IsPersistent());
+    object->SetIsPersistent(false);
+    DeleteObject(object);
+}
+
+TEST(ObjectRegistryHash, JenkinsHashOfKnownValues)
+{
+    // Values worked out independently in 32-bit unsigned arithmetic.
+    struct Case
+    {
+        InstanceID id;
+        UInt32 hash;
+    };
+    const Case cases[] = {{0, 0x6b4ed927u}, {2, 0xe267b84cu}, {-10002, 0xcbd28c1fu}, {10000, 0xf4d2674du}};
+    for (const Case& c : cases)
+        EXPECT_EQ(c.hash, InstanceIDHash(c.id)) << c.id;
+}
+
+// ---------------------------------------------------------------------------
+
+TEST_F(ClassRegistryTest, DerivationAnswersFromTheTable)
+{
+    struct Case
+    {
+        ClassID derived;
+        ClassID base;
+        bool expected;
+    };
+    const Case cases[] = {
+        {114, 8, true},   {114, 2, true},  {114, 18, true}, {114, 0, true},  {8, 114, false},
+        {1, 2, false},    {5, 6, true},    {5, 9, true},    {28, 27, true},  {89, 130, true},
+        {27, 28, false},  {130, 18, true}, {7, 0, false},   {0, 7, false},
+        // Outside the table: no read past the bits.
+        {-1, 0, false},   {0, -1, false},  {221, 0, false}, {0, 221, false}, {100000, 2, false},
+        {-100000, 2, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.expected, Object::IsDerivedFrom(c.derived, c.base)) << c.derived << " : " << c.base;
+
+    for (const StandInClass& c : kEngineClassTable)
+        EXPECT_TRUE(Object::IsDerivedFrom(c.classID, c.classID)) << c.name;
+}
+
+TEST_F(ClassRegistryTest, ConcreteComponentClassesLeaveOutTheAbstractOnes)
+{
+    std::vector<ClassID> concrete;
+    Object::FindDerivedClasses(kComponentClassID, concrete, true);
+    EXPECT_TRUE(std::is_sorted(concrete.begin(), concrete.end()));
+    for (ClassID abstractID : {8, 25, 56, 57, 88, 133, 180, 181, 183})
+        EXPECT_EQ(concrete.end(), std::find(concrete.begin(), concrete.end(), abstractID)) << abstractID;
+    for (ClassID concreteID : {2, 4, 20, 23, 33, 54, 114, 220})
+        EXPECT_NE(concrete.end(), std::find(concrete.begin(), concrete.end(), concreteID)) << concreteID;
+
+    std::vector<ClassID> all;
+    Object::FindDerivedClasses(kComponentClassID, all, false);
+    EXPECT_NE(all.end(), std::find(all.begin(), all.end(), 8));
+    EXPECT_GT(all.size(), concrete.size());
+}
+
+TEST_F(ClassRegistryTest, NamesAndIDsMapBothWays)
+{
+    EXPECT_EQ(135u, Object::GetClassMap().size());
+    EXPECT_EQ(4, Object::ClassNameToClassID("Transform"));
+    EXPECT_EQ(-1, Object::ClassNameToClassID("transform"));
+    EXPECT_EQ(-1, Object::ClassNameToClassID(nullptr));
+    EXPECT_EQ(220, Object::ClassNameStringToClassID(std::string("LightProbeGroup")));
+    EXPECT_EQ("", Object::ClassIDToClassName(7));
+    EXPECT_EQ("MonoBehaviour", Object::ClassIDToClassName(114));
+    EXPECT_EQ(8, Object::GetSuperClassID(114));
+    EXPECT_EQ(0, Object::GetSuperClassID(0));
+    EXPECT_EQ(0, Object::GetSuperClassID(7));
+    EXPECT_EQ(nullptr, Object::ClassIDToClassInfo(7));
+    EditorExtension* object = NewObject();
+    EXPECT_EQ("EditorExtension", Object::GetClassName(*object));
+    DeleteObject(object);
+}
+
+TEST_F(ClassRegistryTest, RegisterCallbackRegistersMissingParentsFirst)
+{
+    Object::CleanupAllClasses();
+    NamedObject::RegisterClass();
+    const ObjectClassInfo* named = Object::ClassIDToClassInfo(kNamedObjectClassID);
+    ASSERT_NE(nullptr, named);
+    ASSERT_NE(nullptr, named->parent);
+    EXPECT_EQ(kEditorExtensionClassID, named->parent->classID);
+    ASSERT_NE(nullptr, named->parent->parent);
+    EXPECT_EQ(kObjectClassID, named->parent->parent->classID);
+    EXPECT_EQ(nullptr, named->parent->parent->parent);
+    EXPECT_TRUE(named->isAbstract);
+    EXPECT_EQ(nullptr, named->factory);
+
+    // Adding a class again changes nothing.
+    const ObjectClassInfo* again =
+        Object::AddClassToRegistry(kNamedObjectClassID, 0, "Other", 1, nullptr, false);
+    EXPECT_EQ(named, again);
+    EXPECT_EQ("NamedObject", again->className);
+}
+
+TEST_F(ClassRegistryTest, MaximumClassIDIsDerivedOrReportedWhenTooLow)
+{
+    Object::CleanupAllClasses();
+    Object::RegisterClassCallbacks(kNamedObjectClassID, NamedObject::RegisterClass, nullptr, nullptr, nullptr);
+    Object::InitializeAllClasses();
+    EXPECT_EQ(131, Object::GetMaximumClassID());
+    EXPECT_TRUE(Object::IsDerivedFrom(130, 18));
+
+    Object::CleanupAllClasses();
+    LogCapture log;
+    RegisterMaximumClassID(20);
+    Object::RegisterClassCallbacks(kNamedObjectClassID, NamedObject::RegisterClass, nullptr, nullptr, nullptr);
+    Object::InitializeAllClasses();
+    EXPECT_TRUE(log.Contains("Predefined maximum classID is too low."));
+    EXPECT_EQ(20, Object::GetMaximumClassID());
+    // Only IDs below the too-small maximum are covered; the rest answer false.
+    EXPECT_TRUE(Object::IsDerivedFrom(18, 0));
+    EXPECT_FALSE(Object::IsDerivedFrom(130, 18));
+    EXPECT_FALSE(Object::IsClassRegistered(130));
+    EXPECT_TRUE(Object::IsClassRegistered(18));
+}
+
+namespace
+{
+std::vector<std::string> gCallbackOrder;
+void InitA() { gCallbackOrder.push_back("init 18"); }
+void InitB() { gCallbackOrder.push_back("init 130"); }
+void PostB() { gCallbackOrder.push_back("post 130"); }
+void CleanA() { gCallbackOrder.push_back("clean 18"); }
+void CleanB() { gCallbackOrder.push_back("clean 130"); }
+} // namespace
+
+TEST_F(ClassRegistryTest, CallbacksRunInClassIDOrderAndDuplicatesAreReported)
+{
+    Object::CleanupAllClasses();
+    gCallbackOrder.clear();
+    Object::RegisterClassCallbacks(kNamedObjectClassID, NamedObject::RegisterClass, InitB, PostB, CleanB);
+    {
+        LogCapture log;
+        Object::RegisterClassCallbacks(kEditorExtensionClassID, EditorExtension::RegisterClass, nullptr, nullptr,
+                                       nullptr);
+        EXPECT_EQ("", log.Text());
+        Object::RegisterClassCallbacks(kEditorExtensionClassID, EditorExtension::RegisterClass, InitA, nullptr,
+                                       CleanA);
+        EXPECT_TRUE(log.Contains("ClassID: 18 is already registered. ClassID's have to be unique"));
+    }
+    Object::InitializeAllClasses();
+    Object::CallInitializeClassCallbacks();
+    Object::CallPostInitializeClassCallbacks();
+    Object::CleanupAllClasses();
+    const std::vector<std::string> expected = {"init 18", "init 130", "post 130", "clean 18", "clean 130"};
+    EXPECT_EQ(expected, gCallbackOrder);
+    EXPECT_FALSE(IsObjectIDMapCreated());
+    // Nothing to call once the table is gone.
+    Object::CallInitializeClassCallbacks();
+    EXPECT_EQ(expected, gCallbackOrder);
+}
+
+namespace
+{
+int gModuleCalls = 0;
+void RegisterTestModule(void*) { ++gModuleCalls; }
+void FillModules() { AddModuleRegistration(ModuleRegistration{RegisterTestModule, nullptr}); }
+} // namespace
+
+TEST_F(ClassRegistryTest, ModuleTableIsFilledOnFirstUse)
+{
+    SetAllModulesRegistration(FillModules);
+    RegisterModuleClasses(nullptr);
+    RegisterModuleClasses(nullptr);
+    // Filled once, called on every registration pass.
+    EXPECT_EQ(1, GetModuleRegistrationCount());
+    EXPECT_EQ(2, gModuleCalls);
+    SetAllModulesRegistration(nullptr);
+}
+
+// ---------------------------------------------------------------------------
+
+namespace
+{
+
+// Handles of a pretend managed runtime: handle -> (target, weak).
+struct FakeScripting
+{
+    struct Handle
+    {
+        MonoObject* target;
+        bool weak;
+    };
+    static std::map<UInt32, Handle> handles;
+    static std::set<MonoObject*> clearedNativePointers;
+    static UInt32 next;
+
+    static UInt32 NewPinned(MonoObject* o)
+    {
+        handles[++next] = Handle{o, false};
+        return next;
+    }
+    static UInt32 NewWeak(MonoObject* o)
+    {
+        handles[++next] = Handle{o, true};
+        return next;
+    }
+    static MonoObject* Target(UInt32 h) { return handles.count(h) ? handles[h].target : nullptr; }
+    static void Free(UInt32 h) { handles.erase(h); }
+    static void ClearNativePointer(MonoObject* o) { clearedNativePointers.insert(o); }
+    // A collection frees the targets only weak handles refer to.
+    static void CollectWeakOnly()
+    {
+        for (auto& h : handles)
+            if (h.second.weak)
+                h.second.target = nullptr;
+    }
+
+    static void Install()
+    {
+        handles.clear();
+        clearedNativePointers.clear();
+        static const ScriptingObjectCallbacks callbacks = {NewPinned, NewWeak, Target, Free, ClearNativePointer};
+        SetScriptingObjectCallbacks(&callbacks);
+    }
+};
+std::map<UInt32, FakeScripting::Handle> FakeScripting::handles;
+std::set<MonoObject*> FakeScripting::clearedNativePointers;
+UInt32 FakeScripting::next = 0;
+
+MonoObject* Wrapper(int n)
+{
+    return reinterpret_cast<MonoObject*>(uintptr_t(0x1000 * n));
+}
+
+class ScriptingBindingTest : public ClassRegistryFixture
+{
+protected:
+    void SetUp() override
+    {
+        ClassRegistryFixture::SetUp();
+        FakeScripting::Install();
+    }
+    void TearDown() override
+    {
+        SetScriptingObjectCallbacks(nullptr);
+        ClassRegistryFixture::TearDown();
+    }
+};
+
+} // namespace
+
+TEST_F(ScriptingBindingTest, RebindingReleasesTheOldHandle)
+{
+    EditorExtension* object = NewObject();
+    Object::SetCachedScriptingObject(object, Wrapper(1));
+    UInt32 first = object->GetGCHandle();
+    EXPECT_NE(0u, first);
+    Object::SetCachedScriptingObject(object, Wrapper(2));
+    EXPECT_EQ(1u, FakeScripting::handles.size());
+    EXPECT_EQ(0u, FakeScripting::handles.count(first));
+    EXPECT_EQ(Wrapper(2), object->GetCachedScriptingObject());
+    // The replaced wrapper no longer points at the object.
+    EXPECT_EQ(1u, FakeScripting::clearedNativePointers.count(Wrapper(1)));
+    DeleteObject(object);
+    EXPECT_TRUE(FakeScripting::handles.empty());
+}
+
+TEST_F(ScriptingBindingTest, DestroyingAnObjectClearsItsWrapper)
+{
+    EditorExtension* object = NewObject();
+    InstanceID id = object->GetInstanceID();
+    Object::SetCachedScriptingObject(object, Wrapper(3));
+    DeleteObject(object);
+    EXPECT_EQ(1u, FakeScripting::clearedNativePointers.count(Wrapper(3)));
+    EXPECT_TRUE(FakeScripting::handles.empty());
+    EXPECT_EQ(nullptr, LookUpObjectInIDMap(id));
+}
+
+TEST_F(ScriptingBindingTest, WeakenedBindingsSurviveOnlyWithTheirWrapper)
+{
+    EditorExtension* kept = NewObject();
+    EditorExtension* lost = NewObject();
+    Object::SetCachedScriptingObject(kept, Wrapper(4));
+    Object::SetCachedScriptingObject(lost, Wrapper(5));
+    WeakenScriptingObjectBinding(kept);
+    WeakenScriptingObjectBinding(lost);
+    EXPECT_EQ(nullptr, kept->GetCachedScriptingObject());
+    EXPECT_NE(0u, kept->GetGCHandle());
+    EXPECT_EQ(1u, FakeScripting::clearedNativePointers.count(Wrapper(4)));
+
+    // A script still holds the first wrapper; the second is collected.
+    FakeScripting::handles[kept->GetGCHandle()].weak = false;
+    FakeScripting::CollectWeakOnly();
+    EXPECT_TRUE(RestoreScriptingObjectBinding(kept));
+    EXPECT_EQ(Wrapper(4), kept->GetCachedScriptingObject());
+    EXPECT_FALSE(RestoreScriptingObjectBinding(lost));
+    EXPECT_EQ(0u, lost->GetGCHandle());
+    EXPECT_EQ(nullptr, lost->GetCachedScriptingObject());
+    EXPECT_EQ(1u, FakeScripting::handles.size());
+
+    // Destroying an object while weakened releases the weak handle too.
+    WeakenScriptingObjectBinding(kept);
+    DeleteObject(kept);
+    DeleteObject(lost);
+    EXPECT_TRUE(FakeScripting::handles.empty());
+}
