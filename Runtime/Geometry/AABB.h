@@ -38,6 +38,7 @@ public:
     static const AABB zero;
 
     static const char* GetTypeString() { return "AABB"; }
+    static bool MightContainPPtr() { return false; }
     template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         transfer.Transfer(m_Center, "m_Center");

@@ -27,6 +27,7 @@ struct ColorRGBAf
     bool operator!=(const ColorRGBAf& c) const { return !(*this == c); }
 
     static const char* GetTypeString() { return "ColorRGBA"; }
+    static bool MightContainPPtr() { return false; }
     template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         transfer.Transfer(r, "r");
@@ -90,8 +91,11 @@ struct ColorRGBA32
     bool operator!=(const ColorRGBA32& c) const { return !(*this == c); }
 
     static const char* GetTypeString() { return "ColorRGBA"; }
+    static bool MightContainPPtr() { return false; }
     template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
+        // Version 2 stores the four bytes as one word.
+        transfer.SetVersion(2);
         uint32_t rgba = GetUInt32();
         transfer.Transfer(rgba, "rgba");
         SetUInt32(rgba);

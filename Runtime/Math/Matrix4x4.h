@@ -97,6 +97,7 @@ public:
     static const Matrix4x4f identity;
 
     static const char* GetTypeString() { return "Matrix4x4f"; }
+    static bool MightContainPPtr() { return false; }
     template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         static const char* const kNames[16] = {"e00", "e10", "e20", "e30", "e01", "e11", "e21", "e31",

@@ -36,6 +36,7 @@ struct Quaternionf
     static Quaternionf identity() { return Quaternionf(0.0F, 0.0F, 0.0F, 1.0F); }
 
     static const char* GetTypeString() { return "Quaternionf"; }
+    static bool MightContainPPtr() { return false; }
     template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         transfer.Transfer(x, "x");

@@ -24,6 +24,7 @@ struct Rectf
     bool operator!=(const Rectf& o) const { return !(*this == o); }
 
     static const char* GetTypeString() { return "Rectf"; }
+    static bool MightContainPPtr() { return false; }
     template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         transfer.Transfer(x, "x");

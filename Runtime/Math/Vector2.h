@@ -24,6 +24,7 @@ struct Vector2f
     bool operator!=(const Vector2f& v) const { return !(*this == v); }
 
     static const char* GetTypeString() { return "Vector2f"; }
+    static bool MightContainPPtr() { return false; }
     template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         transfer.Transfer(x, "x");

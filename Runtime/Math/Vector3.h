@@ -38,6 +38,7 @@ struct Vector3f
     static const Vector3f infinityVec;
 
     static const char* GetTypeString() { return "Vector3f"; }
+    static bool MightContainPPtr() { return false; }
     template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         transfer.Transfer(x, "x");

@@ -31,6 +31,7 @@ struct Vector4f
     bool operator!=(const Vector4f& v) const { return !(*this == v); }
 
     static const char* GetTypeString() { return "Vector4f"; }
+    static bool MightContainPPtr() { return false; }
     template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         transfer.Transfer(x, "x");
