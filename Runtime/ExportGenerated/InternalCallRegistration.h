@@ -1,0 +1,31 @@
+#pragma once
+
+// Internal calls are native functions bound to managed methods declared
+// "extern" with MethodImplOptions.InternalCall. Each bindings area of this
+// folder has one file with one registration function listing its calls by
+// their managed names, "TavroEngine.Class::method"; start-up calls every area
+// in the order of RegisterAllInternalCalls.
+//
+// An internal call that must fail raises a managed exception through the
+// raise functions of Runtime/Mono/MonoExceptions.h and returns at once, so
+// that the destructors of its locals run before the runtime unwinds.
+
+#include <cstddef>
+
+struct InternalCallEntry
+{
+    const char* name;
+    const void* function;
+};
+
+// Binds one native function to the managed method of that full name.
+void RegisterInternalCall(const char* name, const void* function);
+
+// Binds a table of them, in order.
+void RegisterInternalCalls(const InternalCallEntry* entries, size_t count);
+
+template <size_t N>
+inline void RegisterInternalCalls(const InternalCallEntry (&entries)[N])
+{
+    RegisterInternalCalls(entries, N);
+}

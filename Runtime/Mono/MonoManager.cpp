@@ -1,0 +1,280 @@
+#include "Runtime/Mono/MonoManager.h"
+
+#include <chrono>
+
+#include "Runtime/Mono/MonoExceptions.h"
+#include "Runtime/Mono/MonoIncludes.h"
+#include "Runtime/Mono/MonoRuntime.h"
+#include "Runtime/Mono/MonoUtility.h"
+#include "Runtime/Scripting/ScriptingMethodFactory_Mono.h"
+#include "Runtime/Utilities/File.h"
+#include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Utilities/PathNameUtility.h"
+
+namespace
+{
+MonoManager* s_MonoManager = nullptr;
+// Storage of the manager's vtable table, read by CreateScriptingObjectForClassID.
+const std::vector<MonoVTable*>* s_ClassIDToVTable = nullptr;
+
+std::string MakeAbsoluteDataPath(const std::string& path)
+{
+    if (!path.empty() && path[0] == '/')
+        return path;
+    return JoinPath(GetScriptingDataFolder(), path);
+}
+} // namespace
+
+MonoManager::MonoManager() : ScriptingManager(this, new ScriptingMethodFactory_Mono())
+{
+    s_MonoManager = this;
+    s_ClassIDToVTable = nullptr;
+}
+
+MonoManager::~MonoManager()
+{
+    s_ClassIDToVTable = nullptr;
+    SetLogPreprocessCallback(nullptr);
+    if (s_MonoManager == this)
+        s_MonoManager = nullptr;
+}
+
+std::vector<bool> MonoManager::BuildAssemblyMask() const
+{
+    std::vector<bool> mask(m_AssemblyNames.size(), false);
+    if (!mask.empty())
+        mask[kEngineAssemblyIndex] = true;
+    for (unsigned i = kNeverLoadedAssemblyIndex + 1; i < mask.size(); ++i)
+        mask[i] = IsRegularFile(MakeAbsoluteDataPath(GetAssemblyPath(i)));
+    return mask;
+}
+
+int MonoManager::ReloadAssemblies(const std::vector<bool>& mask)
+{
+    ConsolePrintf("Begin MonoManager ReloadAssembly\n");
+    std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+    if (!m_AssemblyImages.empty())
+        ErrorString("Reload Assembly may not be called multiple times in the player");
+
+    ClearCommonScriptingClasses(m_CommonClasses);
+    GetMethodRegistry().Clear();
+    GetTypeRegistry().Clear();
+
+    LoadAssemblies(mask);
+
+    int result = kReloadSucceeded;
+    for (unsigned i = 0; i < mask.size(); ++i)
+    {
+        if (!mask[i] || GetAssemblyImage(i) != nullptr)
+            continue;
+        ReportMessageString("Loading script assembly \"" + GetAssemblyPath(i) + "\" failed!", 0, __FILE__, __LINE__,
+                            kAssetImportError | kLog, 0, 0);
+        result = kReloadSomeAssembliesFailed;
+    }
+
+    mono_gc_collect(mono_gc_max_generation());
+
+    if (GetEngineImage() == nullptr)
+    {
+        std::fill(m_AssemblyImages.begin(), m_AssemblyImages.end(), nullptr);
+        ClearClassTables();
+        m_ClassIDToVTable.clear();
+        ClearCommonScriptingClasses(m_CommonClasses);
+        return kReloadEngineAssemblyMissing;
+    }
+
+    RebuildClassIDToScriptingClass();
+    AfterAssembliesLoaded();
+
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    ConsolePrintf("- Completed reload, in %6.3f seconds\n", (float)seconds);
+    return result;
+}
+
+void MonoManager::LoadAssemblies(const std::vector<bool>& mask)
+{
+    for (unsigned i = 0; i < m_AssemblyNames.size(); ++i)
+    {
+        if (i >= mask.size() || !mask[i])
+        {
+            if (i < m_AssemblyImages.size())
+                m_AssemblyImages[i] = nullptr;
+            continue;
+        }
+        if (m_AssemblyImages.size() < i + 1)
+            m_AssemblyImages.resize(i + 1, nullptr);
+        m_AssemblyImages[i] = nullptr;
+
+        std::string relative = GetAssemblyPath(i);
+        std::string absolute = MakeAbsoluteDataPath(relative);
+        std::string bytes;
+        if (!ReadWholeFile(bytes, absolute) || bytes.empty())
+            continue;
+
+        MonoImageOpenStatus status = MONO_IMAGE_OK;
+        MonoImage* image =
+            mono_image_open_from_data_with_name(&bytes[0], (uint32_t)bytes.size(), true, &status, false, absolute.c_str());
+        if (status != MONO_IMAGE_OK || image == nullptr)
+        {
+            ConsolePrintf("Failed loading assembly %s\n", relative.c_str());
+            continue;
+        }
+        ConsolePrintf("Loading %s into Tavro Child Domain\n", absolute.c_str());
+        MonoAssembly* assembly = mono_assembly_load_from_full(image, absolute.c_str(), &status, false);
+        if (status != MONO_IMAGE_OK || assembly == nullptr)
+        {
+            ConsolePrintf("Failed loading assembly '%s'\n", relative.c_str());
+            continue;
+        }
+        m_AssemblyImages[i] = mono_assembly_get_image(assembly);
+    }
+}
+
+std::string MonoManager::GetAssemblyPath(unsigned index) const
+{
+    return JoinPath("Managed", index < m_AssemblyNames.size() ? m_AssemblyNames[index] : std::string());
+}
+
+unsigned MonoManager::GetAssemblyIndexFromImage(ScriptingImagePtr image) const
+{
+    for (unsigned i = 0; i < m_AssemblyImages.size(); ++i)
+        if (m_AssemblyImages[i] == image)
+            return i;
+    return kNotFound;
+}
+
+unsigned MonoManager::GetAssemblyIndexFromAssemblyName(const std::string& name) const
+{
+    for (unsigned i = 0; i < m_AssemblyNames.size(); ++i)
+        if (m_AssemblyNames[i] == name)
+            return i;
+    return kNotFound;
+}
+
+ScriptingImagePtr MonoManager::GetAssemblyImage(unsigned index) const
+{
+    return index < m_AssemblyImages.size() ? m_AssemblyImages[index] : nullptr;
+}
+
+ScriptingClassPtr MonoManager::FindClass(const char* nameSpace, const char* name)
+{
+    MonoClass* klass = mono_class_from_name(mono_get_corlib(), nameSpace, name);
+    for (size_t i = 0; klass == nullptr && i < m_AssemblyImages.size(); ++i)
+        if (m_AssemblyImages[i] != nullptr)
+            klass = mono_class_from_name(m_AssemblyImages[i], nameSpace, name);
+    return klass;
+}
+
+ScriptingClassPtr MonoManager::GetEngineMonoClass(const char* name, bool optional)
+{
+    MonoImage* image = GetEngineImage();
+    MonoClass* klass = image != nullptr ? mono_class_from_name(image, "TavroEngine", name) : nullptr;
+    if (klass == nullptr && !optional)
+        ErrorString(FormatToString("Mono Class %s couldn't be found! This might lead to random crashes later on!", name));
+    return klass;
+}
+
+BackendMethod MonoManager::GetEngineMonoMethod(const char* className, const char* methodName)
+{
+    MonoClass* klass = FindClass("TavroEngine", className);
+    MonoMethod* method = klass != nullptr ? mono_class_get_method_from_name(klass, methodName, -1) : nullptr;
+    if (method == nullptr)
+        ErrorString(FormatToString("Mono Class %s and method %s couldn't be found! This might lead to random crashes later on!",
+                                   className, methodName));
+    return method;
+}
+
+ScriptingClassPtr MonoManager::FindClassInAssembly(const char* className, const char* nameSpace, const char* assemblyName)
+{
+    MonoImage* image = nullptr;
+    unsigned index = GetAssemblyIndexFromAssemblyName(assemblyName != nullptr ? assemblyName : "");
+    if (index != kNotFound)
+    {
+        image = GetAssemblyImage(index);
+    }
+    else if (assemblyName != nullptr)
+    {
+        MonoAssemblyName* name = mono_assembly_name_new(assemblyName);
+        if (name == nullptr)
+            return nullptr;
+        MonoAssembly* assembly = mono_assembly_loaded(name);
+        mono_assembly_name_free(name);
+        image = assembly != nullptr ? mono_assembly_get_image(assembly) : nullptr;
+    }
+    return image != nullptr ? mono_class_from_name(image, nameSpace, className) : nullptr;
+}
+
+void MonoManager::RebuildClassIDToScriptingClass()
+{
+    ScriptingManager::RebuildClassIDToScriptingClass();
+    RebuildVTables();
+}
+
+void MonoManager::RebuildVTables()
+{
+    m_ClassIDToVTable.assign(GetClassIDTableSize(), nullptr);
+    s_ClassIDToVTable = &m_ClassIDToVTable;
+    for (size_t i = 0; i < m_ClassIDToVTable.size(); ++i)
+    {
+        MonoClass* klass = ClassIDToScriptingClass((int)i);
+        if (klass != nullptr)
+            m_ClassIDToVTable[i] = mono_class_vtable(mono_domain_get(), klass);
+    }
+}
+
+MonoVTable* MonoManager::GetClassIDVTable(int classID) const
+{
+    if (classID < 0 || (size_t)classID >= m_ClassIDToVTable.size())
+        return nullptr;
+    return m_ClassIDToVTable[classID];
+}
+
+void MonoManager::AfterAssembliesLoaded()
+{
+    InitCommonScriptingClasses(m_CommonClasses, *this);
+
+    MonoMethod* setProjectFolder = GetEngineMonoMethod("StackTraceUtility", "SetProjectFolder");
+    if (setProjectFolder == nullptr)
+        return;
+    std::string folder = GetScriptingDataFolder();
+    if (!folder.empty())
+        folder += "/";
+    void* arguments[1] = {ScriptingStringFromStdString(folder)};
+    MonoObject* exception = nullptr;
+    mono_runtime_invoke(setProjectFolder, nullptr, arguments, &exception);
+    if (exception != nullptr)
+        LogScriptingException(exception, 0, "");
+}
+
+MonoManager& GetMonoManager()
+{
+    return *s_MonoManager;
+}
+
+MonoManager* GetMonoManagerPtr()
+{
+    return s_MonoManager;
+}
+
+BackendMethod FindEngineStaticMethod(const char* className, const char* methodName)
+{
+    MonoManager* manager = GetMonoManagerPtr();
+    if (manager == nullptr)
+        return nullptr;
+    static const char* const kNamespaces[] = {"TavroEngine", "TavroEditor", "TavroEditorInternal"};
+    for (const char* nameSpace : kNamespaces)
+    {
+        MonoClass* klass = manager->FindClass(nameSpace, className);
+        if (klass != nullptr)
+            return mono_class_get_method_from_name(klass, methodName, -1);
+    }
+    return nullptr;
+}
+
+ScriptingObjectPtr CreateScriptingObjectForClassID(int classID)
+{
+    if (s_ClassIDToVTable == nullptr || classID < 0 || (size_t)classID >= s_ClassIDToVTable->size())
+        return nullptr;
+    MonoVTable* vtable = (*s_ClassIDToVTable)[classID];
+    return vtable != nullptr ? mono_object_new_alloc_specific(vtable) : nullptr;
+}

@@ -1,0 +1,81 @@
+#pragma once
+
+// The script runtime host: loads the script assemblies named in its data,
+// answers class and method look-ups by name, creates managed objects for
+// engine class IDs and is the scripting manager's type provider.
+
+#include <string>
+#include <vector>
+
+#include "Runtime/Scripting/IScriptingTypeProvider.h"
+#include "Runtime/Scripting/ScriptingManager.h"
+
+class MonoManager : public ScriptingManager, public IScriptingTypeProvider
+{
+public:
+    enum ReloadResult
+    {
+        kReloadSucceeded = 0,
+        kReloadSomeAssembliesFailed = 1,
+        kReloadEngineAssemblyMissing = 2,
+    };
+    enum { kEngineAssemblyIndex = 0, kNeverLoadedAssemblyIndex = 1 };
+    static const unsigned kNotFound = (unsigned)-1;
+
+    MonoManager();
+    ~MonoManager() override;
+
+    // File names relative to "Managed": entry 0 the engine API assembly,
+    // entry 1 never loaded by the player, the rest loaded when present.
+    void SetAssemblyNames(const std::vector<std::string>& names) { m_AssemblyNames = names; }
+    const std::vector<std::string>& GetAssemblyNames() const { return m_AssemblyNames; }
+
+    // Which assemblies a start loads: entry 0 always, entry 1 never, the
+    // others when their file exists.
+    std::vector<bool> BuildAssemblyMask() const;
+    // Loads the assemblies of the mask and fills the class tables.
+    int ReloadAssemblies(const std::vector<bool>& mask);
+
+    std::string GetAssemblyPath(unsigned index) const;
+    unsigned GetAssemblyIndexFromImage(ScriptingImagePtr image) const;
+    unsigned GetAssemblyIndexFromAssemblyName(const std::string& name) const;
+    ScriptingImagePtr GetAssemblyImage(unsigned index) const;
+    // Null when the engine API assembly is not loaded.
+    ScriptingImagePtr GetEngineImage() const { return GetAssemblyImage(kEngineAssemblyIndex); }
+
+    // Core library first, then every loaded assembly in index order.
+    ScriptingClassPtr FindClass(const char* nameSpace, const char* name) override;
+    ScriptingTypePtr ClassToType(ScriptingClassPtr klass) override { return klass; }
+    void ReleaseType(ScriptingTypePtr) override {}
+
+    ScriptingClassPtr GetEngineMonoClass(const char* name, bool optional = false);
+    BackendMethod GetEngineMonoMethod(const char* className, const char* methodName);
+    // The assembly is a file name of the assembly list or the full name of an
+    // assembly already loaded.
+    ScriptingClassPtr FindClassInAssembly(const char* className, const char* nameSpace, const char* assemblyName);
+
+    void RebuildClassIDToScriptingClass() override;
+    virtual void AfterAssembliesLoaded();
+
+    // The runtime vtable of the managed class of each engine class ID.
+    MonoVTable* GetClassIDVTable(int classID) const;
+
+private:
+    void LoadAssemblies(const std::vector<bool>& mask);
+    void RebuildVTables();
+
+    std::vector<ScriptingImagePtr> m_AssemblyImages;
+    std::vector<std::string> m_AssemblyNames;
+    std::vector<MonoVTable*> m_ClassIDToVTable;
+};
+
+MonoManager& GetMonoManager();
+MonoManager* GetMonoManagerPtr();
+
+// A class of "TavroEngine", "TavroEditor" or "TavroEditorInternal" (searched
+// in that order) and its method of that name; null without a message.
+BackendMethod FindEngineStaticMethod(const char* className, const char* methodName);
+
+// A new managed object of the class mapped to that engine class ID; no
+// constructor runs. Null when there is none.
+ScriptingObjectPtr CreateScriptingObjectForClassID(int classID);

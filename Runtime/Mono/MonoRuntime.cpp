@@ -1,0 +1,112 @@
+#include "Runtime/Mono/MonoRuntime.h"
+
+#include "Runtime/ExportGenerated/RegisterAllInternalCalls.h"
+#include "Runtime/Mono/MonoIncludes.h"
+#include "Runtime/Utilities/LogAssert.h"
+
+namespace
+{
+std::vector<std::string> s_SearchFolders;
+std::string s_DataFolder;
+bool s_Running = false;
+bool s_EverStarted = false;
+
+std::string JoinFolders(const std::vector<std::string>& folders)
+{
+    std::string joined;
+    for (size_t i = 0; i < folders.size(); ++i)
+    {
+        if (i != 0)
+            joined += ':';
+        joined += folders[i];
+    }
+    return joined;
+}
+
+mono_bool PlatformAssemblyCallback(const char* imageName)
+{
+    return IsPlatformAssembly(imageName) ? 1 : 0;
+}
+} // namespace
+
+bool InitializeScriptRuntime(const std::vector<std::string>& searchFolders, const std::string& configFolder)
+{
+    // The runtime keeps process-wide state that its clean-up does not reset:
+    // a second start would crash inside it, so it is refused here.
+    if (s_EverStarted)
+    {
+        ErrorString("The script runtime can only be started once per process");
+        return false;
+    }
+    s_EverStarted = true;
+
+    for (size_t i = 0; i < searchFolders.size(); ++i)
+        ConsolePrintf("Mono path[%d] = '%s'\n", (int)i, searchFolders[i].c_str());
+    (void)configFolder;
+
+    // The data folder holds no class libraries of the runtime: it stays on
+    // its installed folders and only searches "Managed" first.
+    mono_set_assemblies_path(JoinFolders(searchFolders).c_str());
+    s_SearchFolders = searchFolders;
+    if (!searchFolders.empty())
+    {
+        std::string::size_type slash = searchFolders[0].rfind('/');
+        s_DataFolder = slash == std::string::npos ? std::string() : searchFolders[0].substr(0, slash);
+    }
+
+    // The runtime's default optimizations apply; its embedding API no longer
+    // takes them from the host.
+    mono_config_parse(nullptr);
+    // Line numbers in managed stack traces come from the debug symbols that
+    // the build writes beside each assembly.
+    mono_debug_init(MONO_DEBUG_FORMAT_MONO);
+
+    MonoDomain* domain = mono_jit_init_version("Tavro Root Domain", "v4.0.30319");
+    if (domain == nullptr)
+        return false;
+
+    mono_thread_set_main(mono_thread_current());
+    mono_security_set_core_clr_platform_callback(PlatformAssemblyCallback);
+    s_Running = true;
+
+    RegisterAllInternalCalls();
+    return true;
+}
+
+void CleanupScriptRuntime()
+{
+    if (!s_Running)
+        return;
+    SetLogPreprocessCallback(nullptr);
+    mono_runtime_set_shutting_down();
+    mono_jit_cleanup(mono_get_root_domain());
+    s_Running = false;
+}
+
+bool IsScriptRuntimeRunning()
+{
+    return s_Running;
+}
+
+const std::string& GetScriptingDataFolder()
+{
+    return s_DataFolder;
+}
+
+const std::vector<std::string>& GetScriptRuntimeSearchFolders()
+{
+    return s_SearchFolders;
+}
+
+bool IsPlatformAssembly(const char* imageName)
+{
+    std::string path = imageName != nullptr ? imageName : "";
+    std::replace(path.begin(), path.end(), '\\', '/');
+    std::string::size_type slash = path.rfind('/');
+    std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash);
+    bool platform = std::find(s_SearchFolders.begin(), s_SearchFolders.end(), folder) != s_SearchFolders.end();
+    ConsolePrintf(platform ? "Platform assembly: %s (this message is harmless)\n"
+                           : "Non platform assembly: %s (this message is harmless)\n",
+                  path.c_str());
+    return platform;
+}

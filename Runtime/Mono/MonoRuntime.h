@@ -1,0 +1,31 @@
+#pragma once
+
+// Process-wide start and stop of the embedded CLI runtime. The runtime starts
+// once per process, before any engine object exists, and cannot be started
+// again after it has stopped.
+
+#include <string>
+#include <vector>
+
+// Starts the runtime in the root domain "Tavro Root Domain" with the given
+// assembly search folders (the data folder's "Managed") and registers every
+// internal call of the engine API. False when the runtime cannot start, or
+// when it was started before in this process.
+bool InitializeScriptRuntime(const std::vector<std::string>& searchFolders, const std::string& configFolder);
+
+// Stops the runtime; does nothing when it is not running.
+void CleanupScriptRuntime();
+
+// True between a successful InitializeScriptRuntime and CleanupScriptRuntime.
+bool IsScriptRuntimeRunning();
+
+// The data folder: the folder that holds the first search folder
+// ("Managed"); empty before start-up.
+const std::string& GetScriptingDataFolder();
+
+// The search folders given at start-up.
+const std::vector<std::string>& GetScriptRuntimeSearchFolders();
+
+// Whether an assembly file lives in one of the search folders; the runtime
+// asks this of every image it opens.
+bool IsPlatformAssembly(const char* imageName);

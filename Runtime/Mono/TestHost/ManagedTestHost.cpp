@@ -1,0 +1,122 @@
+// TavroManagedTestHost --data <data folder> --tests <tests.dll> --group <name>
+//
+// Runs one group of managed tests inside the engine: the runtime is started
+// and the engine assemblies of "<data>/Managed" are loaded as the player does,
+// the engine's internal calls are registered, then the test framework's
+// TavroTest.dll (found beside the test assembly) runs the group. Prints the
+// runner's "N passed, N failed" and exits non-zero when a test failed.
+
+#include <algorithm>
+#include <set>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "Runtime/Mono/MonoIncludes.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/MonoRuntime.h"
+#include "Runtime/Mono/MonoUtility.h"
+#include "Runtime/Mono/TestHost/EngineHostProbes.h"
+#include "Runtime/Scripting/ScriptingInvocation.h"
+#include "Runtime/Utilities/File.h"
+#include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Utilities/PathNameUtility.h"
+
+namespace
+{
+int Usage()
+{
+    fprintf(stderr, "usage: TavroManagedTestHost --data <data folder> --tests <tests.dll> --group <name>\n");
+    return 2;
+}
+
+// The engine API assembly first, the never-loaded slot second, then every
+// other assembly of the folder in name order.
+std::vector<std::string> EngineAssemblyNames(const std::string& managedFolder)
+{
+    std::vector<std::string> names = {"TavroEngine.dll", ""};
+    std::set<std::string> entries;
+    ListDirectory(managedFolder, entries);
+    for (const std::string& entry : entries)
+    {
+        std::string name = LastPathComponent(entry);
+        if (name != "TavroEngine.dll" && GetPathNameExtension(name) == "dll")
+            names.push_back(name);
+    }
+    return names;
+}
+
+MonoAssembly* OpenAssembly(const std::string& path)
+{
+    MonoAssembly* assembly = mono_domain_assembly_open(mono_domain_get(), path.c_str());
+    if (assembly == nullptr)
+        fprintf(stderr, "could not load %s\n", path.c_str());
+    return assembly;
+}
+
+int RunGroup(const std::string& testsPath, const std::string& group)
+{
+    MonoAssembly* framework = OpenAssembly(JoinPath(DeleteLastPathNameComponent(testsPath), "TavroTest.dll"));
+    MonoAssembly* tests = OpenAssembly(testsPath);
+    if (framework == nullptr || tests == nullptr)
+        return 1;
+
+    MonoClass* runner = mono_class_from_name(mono_assembly_get_image(framework), "TavroTest", "TestRunner");
+    MonoMethod* run = runner != nullptr ? mono_class_get_method_from_name(runner, "Run", 2) : nullptr;
+    if (run == nullptr)
+    {
+        fprintf(stderr, "TavroTest.TestRunner.Run not found\n");
+        return 1;
+    }
+    ScriptingMethod method;
+    method.method = run;
+    ScriptingInvocation invocation(&method);
+    invocation.AddObject((MonoObject*)mono_assembly_get_object(mono_domain_get(), tests));
+    invocation.AddString(group.c_str());
+    ScriptingExceptionPtr exception = nullptr;
+    MonoObject* failed = invocation.Invoke(&exception);
+    if (exception != nullptr || failed == nullptr)
+        return 1;
+    return *(int*)mono_object_unbox(failed) == 0 ? 0 : 1;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::string data, tests, group;
+    for (int i = 1; i + 1 < argc; i += 2)
+    {
+        if (strcmp(argv[i], "--data") == 0)
+            data = argv[i + 1];
+        else if (strcmp(argv[i], "--tests") == 0)
+            tests = argv[i + 1];
+        else if (strcmp(argv[i], "--group") == 0)
+            group = argv[i + 1];
+        else
+            return Usage();
+    }
+    if (data.empty() || tests.empty() || group.empty())
+        return Usage();
+
+    std::string managed = JoinPath(data, "Managed");
+    if (!InitializeScriptRuntime({managed}, managed))
+    {
+        fprintf(stderr, "the script runtime did not start\n");
+        return 1;
+    }
+    RegisterEngineHostProbes();
+
+    int status = 1;
+    {
+        MonoManager manager;
+        manager.SetAssemblyNames(EngineAssemblyNames(managed));
+        if (manager.ReloadAssemblies(manager.BuildAssemblyMask()) == MonoManager::kReloadEngineAssemblyMissing)
+            fprintf(stderr, "the engine API assembly is missing from %s\n", managed.c_str());
+        else
+            status = RunGroup(tests, group);
+        fflush(stdout);
+    }
+    CleanupScriptRuntime();
+    return status;
+}

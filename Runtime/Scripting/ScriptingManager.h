@@ -1,0 +1,73 @@
+#pragma once
+
+#include <memory>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "Runtime/Scripting/CommonScriptingClasses.h"
+#include "Runtime/Scripting/ScriptingMethodRegistry.h"
+#include "Runtime/Scripting/ScriptingTypeRegistry.h"
+
+class IScriptingMethodFactory;
+class IScriptingTypeProvider;
+
+// One engine class as the class-ID tables see it.
+struct EngineClassInfo
+{
+    int classID;
+    int parentClassID;
+    std::string name;
+};
+
+// The engine-side base of the script runtime host: maps between engine
+// classes and managed classes and owns the registries through which every
+// managed class and method is looked up by name. There is one, the script
+// runtime host; it is reached with GetScriptingManager.
+class ScriptingManager
+{
+public:
+    // Takes ownership of the method factory.
+    ScriptingManager(IScriptingTypeProvider* provider, IScriptingMethodFactory* factory);
+    virtual ~ScriptingManager();
+
+    ScriptingManager(const ScriptingManager&) = delete;
+    ScriptingManager& operator=(const ScriptingManager&) = delete;
+
+    CommonScriptingClasses& GetCommonClasses() { return m_CommonClasses; }
+    ScriptingMethodRegistry& GetMethodRegistry() { return m_MethodRegistry; }
+    ScriptingTypeRegistry& GetTypeRegistry() { return m_TypeRegistry; }
+
+    // Null for a class ID without a managed class or outside the table.
+    ScriptingClassPtr ClassIDToScriptingClass(int classID) const;
+    int GetClassIDForScriptingClass(ScriptingClassPtr klass) const;
+    ScriptingObjectPtr InstantiateClass(ScriptingClassPtr klass);
+
+    // Rebuilds both class tables from the engine's class registry.
+    virtual void RebuildClassIDToScriptingClass();
+    // The same from a given list of engine classes (each with its parent).
+    void RebuildClassIDToScriptingClass(const std::vector<EngineClassInfo>& classes);
+    size_t GetClassIDTableSize() const { return m_ClassIDToClass.size(); }
+
+protected:
+    void ClearClassTables();
+
+    std::set<int> m_Scripts;
+    CommonScriptingClasses m_CommonClasses;
+    std::vector<ScriptingClassPtr> m_ClassIDToClass;
+    // Sorted by class pointer for the reverse look-up.
+    std::vector<std::pair<ScriptingClassPtr, int>> m_ClassToClassID;
+
+private:
+    std::unique_ptr<IScriptingMethodFactory> m_MethodFactory;
+    ScriptingTypeRegistry m_TypeRegistry;
+    ScriptingMethodRegistry m_MethodRegistry;
+};
+
+ScriptingManager& GetScriptingManager();
+ScriptingManager* GetScriptingManagerPtr();
+
+// Reporting look-ups in the engine API's namespace.
+ScriptingClassPtr GetEngineScriptingClass(const char* className);
+ScriptingMethodPtr GetEngineScriptingMethod(const char* nameSpace, const char* className, const char* methodName);

@@ -1,0 +1,103 @@
+#include "Runtime/Scripting/ScriptingMethodRegistry.h"
+
+#include "Runtime/Mono/MonoIncludes.h"
+#include "Runtime/Scripting/ScriptingMethodFactory_Mono.h"
+#include "Runtime/Scripting/ScriptingReflection.h"
+#include "Runtime/Scripting/ScriptingTypeRegistry.h"
+
+namespace
+{
+bool Passes(ScriptingMethodPtr method, int flags)
+{
+    return MethodPassesFilter(method->isInstance, GetParameterCount(method), flags);
+}
+} // namespace
+
+ScriptingMethodPtr ScriptingMethodRegistry::FindMethod(ScriptingClassPtr klass, const char* name, int flags)
+{
+    if (klass == nullptr || name == nullptr)
+        return nullptr;
+    std::lock_guard<std::recursive_mutex> lock(m_Lock);
+
+    std::map<ScriptingClassPtr, MethodsByName>::iterator cachedClass = m_ByClass.find(klass);
+    if (cachedClass != m_ByClass.end())
+    {
+        MethodsByName::iterator cachedName = cachedClass->second.find(name);
+        if (cachedName != cachedClass->second.end())
+        {
+            for (ScriptingMethodPtr method : cachedName->second)
+                if (method == nullptr || Passes(method, flags))
+                    return method;
+        }
+    }
+
+    ScriptingMethodPtr result = Adopt(m_Factory->FindMethod(klass, name, flags));
+    if (result == nullptr && !(flags & kScriptingMethodNoBaseClasses))
+    {
+        MonoClass* parent = mono_class_get_parent(klass);
+        if (parent != nullptr)
+            result = FindMethod(parent, name, flags);
+    }
+
+    MethodsByName& byName = m_ByClass[klass];
+    byName.insert(MethodsByName::value_type(name, std::vector<ScriptingMethodPtr>(1, result)));
+    return result;
+}
+
+ScriptingMethodPtr ScriptingMethodRegistry::Adopt(ScriptingMethodPtr fresh)
+{
+    // Every record is owned by the wrapper table, one per runtime method. A
+    // look-up that the cache does not keep (flags the cached method fails)
+    // would otherwise leak a new record on every call.
+    if (fresh == nullptr)
+        return nullptr;
+    std::pair<std::map<BackendMethod, ScriptingMethodPtr>::iterator, bool> inserted =
+        m_Wrappers.insert(std::make_pair(fresh->method, fresh));
+    if (!inserted.second)
+        m_Factory->ReleaseMethod(fresh);
+    return inserted.first->second;
+}
+
+ScriptingMethodPtr ScriptingMethodRegistry::FindMethod(const char* nameSpace, const char* className, const char* name,
+                                                       int flags)
+{
+    ScriptingTypePtr klass = m_Types->FindClass(nameSpace, className);
+    return klass != nullptr ? FindMethod(klass, name, flags) : nullptr;
+}
+
+void ScriptingMethodRegistry::AllMethods(ScriptingClassPtr klass, std::vector<ScriptingMethodPtr>& out, int flags)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_Lock);
+    for (MonoClass* current = klass; current != nullptr; current = mono_class_get_parent(current))
+    {
+        void* iterator = nullptr;
+        while (MonoMethod* method = mono_class_get_methods(current, &iterator))
+        {
+            ScriptingMethodPtr record = GetOrWrapMethod(method);
+            if (Passes(record, flags))
+                out.push_back(record);
+        }
+        if (flags & kScriptingMethodNoBaseClasses)
+            break;
+    }
+}
+
+ScriptingMethodPtr ScriptingMethodRegistry::GetOrWrapMethod(BackendMethod method)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_Lock);
+    std::map<BackendMethod, ScriptingMethodPtr>::iterator found = m_Wrappers.find(method);
+    if (found != m_Wrappers.end())
+        return found->second;
+    ScriptingMethodPtr record = m_Factory->WrapMethod(method);
+    m_Wrappers[method] = record;
+    return record;
+}
+
+void ScriptingMethodRegistry::Clear()
+{
+    std::lock_guard<std::recursive_mutex> lock(m_Lock);
+    m_ByClass.clear();
+    for (std::map<BackendMethod, ScriptingMethodPtr>::value_type& entry : m_Wrappers)
+        m_Factory->ReleaseMethod(entry.second);
+    m_Wrappers.clear();
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "Runtime/Scripting/IScriptingMethodFactory.h"
+
+class ScriptingTypeRegistry;
+
+// Methods by class, name and filter flags, searching base classes, with a
+// cache per class and name that holds misses too; and one record per runtime
+// method for code that starts from a runtime method.
+//
+// The first look-up of a (class, name) pair fixes its cached answer; a later
+// look-up whose flags the cached method fails is searched afresh and not
+// cached. A cached miss answers every later look-up of the pair.
+//
+// Script assets rebuild their caches on the loading thread as well as on the
+// main thread, so every operation takes the registry's lock.
+class ScriptingMethodRegistry
+{
+public:
+    ScriptingMethodRegistry(IScriptingMethodFactory* factory, ScriptingTypeRegistry* types)
+        : m_Factory(factory), m_Types(types)
+    {
+    }
+    ~ScriptingMethodRegistry() { Clear(); }
+
+    ScriptingMethodPtr FindMethod(ScriptingClassPtr klass, const char* name, int flags = 0);
+    ScriptingMethodPtr FindMethod(const char* nameSpace, const char* className, const char* name, int flags = 0);
+    // Every method of the class that passes the flags, own methods first in
+    // metadata order, then those of each base class (unless flag 8).
+    void AllMethods(ScriptingClassPtr klass, std::vector<ScriptingMethodPtr>& out, int flags = 0);
+    ScriptingMethodPtr GetOrWrapMethod(BackendMethod method);
+    void Clear();
+
+private:
+    typedef std::map<std::string, std::vector<ScriptingMethodPtr>> MethodsByName;
+
+    ScriptingMethodPtr Adopt(ScriptingMethodPtr fresh);
+
+    std::recursive_mutex m_Lock;
+    std::map<ScriptingClassPtr, MethodsByName> m_ByClass;
+    std::map<BackendMethod, ScriptingMethodPtr> m_Wrappers;
+    IScriptingMethodFactory* m_Factory;
+    ScriptingTypeRegistry* m_Types;
+};

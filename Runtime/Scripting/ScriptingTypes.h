@@ -1,0 +1,32 @@
+#pragma once
+
+// Handle types through which engine code talks about managed things. With the
+// one runtime this engine embeds, each is the runtime's own handle type; the
+// scripting type of a class is the class itself.
+
+#include <cstdint>
+
+typedef struct _MonoClass MonoClass;
+typedef struct _MonoMethod MonoMethod;
+typedef struct _MonoObject MonoObject;
+typedef struct _MonoString MonoString;
+typedef struct _MonoArray MonoArray;
+typedef struct _MonoException MonoException;
+typedef struct _MonoImage MonoImage;
+typedef struct _MonoDomain MonoDomain;
+typedef struct MonoVTable MonoVTable;
+typedef struct _MonoClassField MonoClassField;
+typedef struct _MonoType MonoType;
+typedef struct _MonoThread MonoThread;
+
+typedef MonoClass* ScriptingClassPtr;
+typedef MonoClass* ScriptingTypePtr;
+typedef MonoMethod* BackendMethod;
+typedef MonoObject* ScriptingObjectPtr;
+typedef MonoString* ScriptingStringPtr;
+typedef MonoArray* ScriptingArrayPtr;
+typedef MonoObject* ScriptingExceptionPtr;
+typedef MonoImage* ScriptingImagePtr;
+
+// A slot of the runtime's handle table that keeps a managed object alive.
+typedef uint32_t ScriptingGCHandle;
