@@ -1,0 +1,473 @@
+using System;
+using System.Collections.Generic;
+using System.Diagnostics;
+using System.Net;
+using System.Net.Sockets;
+using System.Threading;
+using TavroTest;
+using TavroTestServer;
+
+[TestGroup("ClientSocket")]
+public class ClientSocketTests
+{
+    [SetUp]
+    public void SetUp() { TestLog.Install(); }
+
+    static WirePacket P(ushort command, ushort sub, int bodyLength, int seed = 0)
+    {
+        return SocketHarness.Packet(command, sub, bodyLength, seed);
+    }
+
+    [Test]
+    public void SentMessagesCarrySequenceAndCheckByte()
+    {
+        ScriptedServer server = new ScriptedServer(new ServerScript()
+            .Expect(2, 10, p =>
+            {
+                Assert.AreEqual((ushort)0, p.Sequence);
+                Assert.AreEqual(7, p.UserId);
+                Assert.AreEqual(9, p.SessionValue);
+                Assert.AreSequenceEqual(new byte[] { 1 }, p.Body);
+            })
+            .Expect(100, 1, p =>
+            {
+                Assert.AreEqual((ushort)1, p.Sequence);
+                Assert.AreEqual(4, p.Body.Length);
+                Assert.AreEqual((ushort)65535, p.Reader().U16());
+            })
+            .Expect(2, 31, p =>
+            {
+                Assert.AreEqual((ushort)2, p.Sequence);
+                BodyReader r = p.Reader();
+                Assert.AreEqual((byte)3, r.U8());
+                Assert.AreEqual("\u4e2d\u6587", r.Text(32));
+                Assert.AreEqual("second", r.Text(32));
+                Assert.AreEqual(-5L, r.I64());
+                Assert.AreEqual(0, r.Remaining);
+            }));
+        using (SocketHarness h = SocketHarness.Connected(server))
+        {
+            MessageDate a = new MessageDate(2, 10, 7, 9);
+            a.WriteByte(1);
+            MessageDate b = new MessageDate(100, 1, -1, int.MaxValue);
+            b.WriteUInt16(65535);
+            b.WriteUInt16(0);
+            MessageDate c = new MessageDate(2, 31, 123456, -98765);
+            c.WriteByte(3);
+            c.WriteText("\u4e2d\u6587", 32);
+            c.WriteText("second", 32);
+            c.WriteInt64(-5);
+            Assert.IsTrue(h.Client.Send(a));
+            Assert.IsTrue(h.Client.Send(b));
+            Assert.IsTrue(h.Client.Send(c));
+            Assert.IsTrue(server.WaitForScripts(5000), "server script finished");
+            h.AssertServerHappy();
+            Assert.AreEqual(21L + 24 + 93, h.Client.SentBytes);
+        }
+    }
+
+    [Test]
+    public void SequenceWrapsFrom29999ToZero()
+    {
+        clientSocket client = new clientSocket("127.0.0.1", 1);
+        List<int> stamped = new List<int>();
+        for (int i = 0; i < 30001; i++)
+        {
+            MessageDate m = new MessageDate(100, 1, 4, 0, 0);
+            Assert.IsFalse(client.Send(m), "nothing is sent without a connection");
+            stamped.Add(m.sequence);
+        }
+        Assert.AreEqual(0, stamped[0]);
+        Assert.AreEqual(29998, stamped[29998]);
+        Assert.AreEqual(29999, stamped[29999], "the 30000th message");
+        Assert.AreEqual(0, stamped[30000], "the 30001st message");
+        Assert.AreEqual((ushort)1, client.NextSequence);
+    }
+
+    [Test]
+    public void RefusedMessagesUseNoSequenceNumber()
+    {
+        clientSocket client = new clientSocket("127.0.0.1", 1);
+        List<string> errors = new List<string>();
+        client.OnError += (c, text) => errors.Add(text);
+        client.Send(new MessageDate(1, 1, 0, 0));
+
+        MessageDate oversized = new MessageDate(2, 11, 1025, 0, 0);
+        oversized.WriteBytes(new byte[1025], 0, 1025);
+        MessageDate overflowed = new MessageDate(2, 12, 2, 0, 0);
+        try { overflowed.WriteInt32(1); } catch (MessageWriteException) { }
+        MessageDate lying = new MessageDate(2, 13, 8, 0, 0);
+        lying.bodyLength = 9;
+
+        foreach (MessageDate m in new[] { oversized, overflowed, lying, null })
+            Assert.IsFalse(client.Send(m));
+        Assert.AreEqual(4, errors.Count, "each refusal is reported");
+        Assert.IsTrue(errors[0].Contains("1025"), errors[0]);
+        Assert.IsTrue(TestLog.Instance.Lines.Contains("error: clientSocket 127.0.0.1:1: " + errors[0]), "and logged as an error");
+        Assert.AreEqual((ushort)1, client.NextSequence, "no sequence number used by a refusal");
+        Assert.AreEqual((ushort)0, oversized.sequence);
+    }
+
+    [Test]
+    public void MessagesSplitAndMergedAcrossReads()
+    {
+        WirePacket[] packets = { P(2, 10, 0, 1), P(3, 5, 5, 2), P(4, 1, 40, 3), P(100, 1, 8, 4) };
+        List<byte> all = new List<byte>();
+        List<int> ends = new List<int>();
+        foreach (WirePacket p in packets)
+        {
+            all.AddRange(p.Encode());
+            ends.Add(all.Count);
+        }
+        byte[] stream = all.ToArray();
+        // piece sizes; the rest of the stream follows as one last piece
+        int[][] plans =
+        {
+            new int[0],                       // all four merged in one write
+            new[] { 1, 19 },                  // a header in two, then the rest
+            new[] { 19, 2, 1 },               // split just before and after a header's end
+            new[] { 20, 20, 5, 10, 10, 10 },
+            new[] { 21, 44, 59 },             // piece ends at message ends
+            new[] { 30, 60 },                 // one message over three pieces
+            Ones(stream.Length),
+        };
+        foreach (int[] plan in plans)
+        {
+            List<byte[]> pieces = Pieces(stream, plan);
+            List<AutoResetEvent> go = new List<AutoResetEvent>();
+            ServerScript script = new ServerScript();
+            foreach (byte[] piece in pieces)
+            {
+                AutoResetEvent e = new AutoResetEvent(false);
+                go.Add(e);
+                script.SendRaw(piece).WaitFor(e);
+            }
+            string label = "plan " + string.Join(",", Array.ConvertAll(plan, x => x.ToString()));
+            using (SocketHarness h = SocketHarness.Connected(new ScriptedServer(script)))
+            {
+                List<MessageDate> got = new List<MessageDate>();
+                int sent = 0;
+                for (int i = 0; i < pieces.Count; i++)
+                {
+                    sent += pieces[i].Length;
+                    int arrived = sent;
+                    Assert.IsTrue(SocketHarness.WaitUntil(() => h.Client.ReceivedBytes >= arrived), label + ": bytes arrive");
+                    MessageDate m;
+                    while ((m = h.Client.TryReceive()) != null) got.Add(m);
+                    int whole = ends.FindAll(end => end <= arrived).Count;
+                    Assert.AreEqual(whole, got.Count, label + ": messages complete after " + arrived + " bytes");
+                    go[i].Set();
+                }
+                for (int i = 0; i < packets.Length; i++) SocketHarness.AssertSame(packets[i], got[i]);
+                Assert.AreEqual(0, h.Errors.Count, label + ": no errors");
+            }
+        }
+    }
+
+    static int[] Ones(int n)
+    {
+        int[] r = new int[n];
+        for (int i = 0; i < n; i++) r[i] = 1;
+        return r;
+    }
+
+    static List<byte[]> Pieces(byte[] stream, int[] plan)
+    {
+        List<byte[]> pieces = new List<byte[]>();
+        int at = 0;
+        foreach (int size in plan)
+        {
+            int n = Math.Min(size, stream.Length - at);
+            if (n <= 0) break;
+            byte[] piece = new byte[n];
+            Array.Copy(stream, at, piece, 0, n);
+            pieces.Add(piece);
+            at += n;
+        }
+        if (at < stream.Length)
+        {
+            byte[] rest = new byte[stream.Length - at];
+            Array.Copy(stream, at, rest, 0, rest.Length);
+            pieces.Add(rest);
+        }
+        return pieces;
+    }
+
+    [Test]
+    public void ReceivedCheckByteAndBodyAreNotJudged()
+    {
+        WirePacket zero = P(2, 20, 6, 1);
+        zero.CheckByteOverride = 0x00;
+        WirePacket full = P(2, 21, 6, 2);
+        full.CheckByteOverride = 0xFF;
+        WirePacket damaged = P(2, 22, 6, 3);
+        ScriptedServer server = new ScriptedServer(new ServerScript().Send(zero, full).SendCorrupted(damaged, 25, 0xAA));
+        using (SocketHarness h = SocketHarness.Connected(server))
+        {
+            List<MessageDate> got = h.Receive(3);
+            Assert.AreEqual((byte)0x00, got[0].checkByte);
+            Assert.AreEqual((byte)0xFF, got[1].checkByte);
+            Assert.AreEqual((byte)0xAA, got[2].body[5]);
+            Assert.AreEqual(0, h.Errors.Count);
+        }
+    }
+
+    [Test]
+    public void InvalidHeaderClosesTheConnectionAndReconnectWorks()
+    {
+        // byte offset in the second message, value, what makes the header invalid
+        object[][] cases =
+        {
+            new object[] { 0, 0xFE, "start marker" },
+            new object[] { 19, 0x00, "end marker" },
+            new object[] { 3, 0x04, "body length 1025" },   // 0x0401 with the body length's low byte 1
+        };
+        foreach (object[] c in cases)
+        {
+            WirePacket good = P(2, 10, 4, 1);
+            WirePacket bad = P(2, 11, 1, 2);
+            WirePacket after = P(2, 12, 4, 3);
+            WirePacket reply = P(2, 10, 3, 4);
+            ScriptedServer server = new ScriptedServer(
+                new ServerScript().Send(good).SendCorrupted(bad, (int)c[0], (byte)(int)c[1]).Send(after),
+                new ServerScript().Expect(2, 10, p => Assert.AreEqual((ushort)0, p.Sequence, "sequence restarts")).Send(reply));
+            string label = (string)c[2];
+            using (SocketHarness h = SocketHarness.Connected(server))
+            {
+                h.Client.Send(new MessageDate(3, 3, 0, 0));
+                SocketHarness.AssertSame(good, h.Receive(1)[0]);
+                Assert.IsTrue(SocketHarness.WaitUntil(() =>
+                {
+                    h.Client.TryReceive();
+                    return h.EventsSnapshot().Contains("closed");
+                }), label + ": the connection closes");
+                Assert.IsTrue(h.Errors.Count > 0 && h.Errors[0].Contains("invalid message header"), label + ": reported");
+                Assert.IsFalse(h.Client.Connected());
+                Assert.IsNull(h.Client.TryReceive(), label + ": nothing after the bad header is delivered");
+
+                h.Client.Connect();
+                Assert.IsTrue(h.Client.WaitForConnect(5000), label + ": reconnects");
+                MessageDate request = new MessageDate(2, 10, 0, 0);
+                request.WriteByte(1);
+                Assert.IsTrue(h.Client.Send(request));
+                SocketHarness.AssertSame(reply, h.Receive(1)[0]);
+                Assert.IsTrue(server.WaitForScripts(5000));
+                h.AssertServerHappy();
+            }
+        }
+    }
+
+    [Test]
+    public void ServerClosingReportsErrorThenClosedOnTheReceiveThread()
+    {
+        WirePacket last = P(2, 2, 10, 1);
+        WirePacket reply = P(2, 10, 2, 2);
+        ScriptedServer server = new ScriptedServer(
+            new ServerScript().Send(last).Close(),
+            new ServerScript().Expect(2, 10).Send(reply));
+        SocketHarness h = new SocketHarness(server);
+        List<bool> states = new List<bool>();
+        // A subscriber that throws on the receive thread must not stop the others.
+        h.Client.OnClosed += c => { throw new InvalidOperationException("subscriber fault"); };
+        bool laterSubscriberRan = false;
+        h.Client.OnClosed += c => laterSubscriberRan = true;
+        h.Client.OnConnectionStateChanged += (c, connected) => { lock (states) states.Add(connected); };
+        using (h)
+        {
+            h.Client.Connect();
+            Assert.IsTrue(h.Client.WaitForConnect(5000));
+            Assert.IsTrue(SocketHarness.WaitUntil(() => h.EventsSnapshot().Count >= 2), "error and close reported");
+            Assert.AreEqual("error,closed", string.Join(",", h.EventsSnapshot().ToArray()));
+            Assert.AreNotEqual(Thread.CurrentThread.ManagedThreadId, h.ClosedOnThreads[0]);
+            Assert.IsTrue(SocketHarness.WaitUntil(() => laterSubscriberRan), "later subscribers still run");
+            Assert.IsFalse(h.Client.Connected());
+            Assert.IsTrue(SocketHarness.WaitUntil(() => { lock (states) return states.Count == 2; }));
+            lock (states) Assert.AreEqual("True,False", string.Join(",", states.ConvertAll(s => s.ToString()).ToArray()));
+            SocketHarness.AssertSame(last, h.Receive(1)[0]);   // what arrived before the close is kept
+
+            clientSocket fresh = new clientSocket("127.0.0.1", server.Port);
+            fresh.Connect();
+            Assert.IsTrue(fresh.WaitForConnect(5000));
+            fresh.Send(new MessageDate(2, 10, 0, 0));
+            MessageDate m = null;
+            Assert.IsTrue(SocketHarness.WaitUntil(() => (m = fresh.TryReceive()) != null));
+            SocketHarness.AssertSame(reply, m);
+            fresh.Close();
+            h.AssertServerHappy();
+        }
+    }
+
+    [Test]
+    public void CloseMidMessageDeliversOnlyWholeMessages()
+    {
+        WirePacket whole = P(4, 1, 12, 1);
+        WirePacket cut = P(4, 1, 30, 2);
+        ScriptedServer server = new ScriptedServer(new ServerScript().Send(whole).SendTruncated(cut, 25).Close());
+        using (SocketHarness h = SocketHarness.Connected(server))
+        {
+            SocketHarness.AssertSame(whole, h.Receive(1)[0]);
+            Assert.IsTrue(SocketHarness.WaitUntil(() => h.EventsSnapshot().Contains("closed")));
+            Assert.IsNull(h.Client.TryReceive());
+            Assert.AreEqual(25, h.Client.Ring.Count(), "the partial message stays in the ring, undelivered");
+        }
+    }
+
+    [Test]
+    public void ClosingFromTheMainThreadEndsQuietly()
+    {
+        ScriptedServer server = new ScriptedServer(new ServerScript().Delay(10));
+        using (SocketHarness h = SocketHarness.Connected(server))
+        {
+            h.Client.Close();
+            h.Client.Close();
+            Thread.Sleep(50);
+            Assert.AreEqual("closed", string.Join(",", h.EventsSnapshot().ToArray()), "one close, no error from the pending read");
+            Assert.AreEqual(SocketConnectionState.Closed, h.Client.State);
+        }
+    }
+
+    [Test]
+    public void FullRingHoldsTheReaderBackInsteadOfDropping()
+    {
+        // 300 messages of 70 bytes through a ring that holds four of them.
+        List<WirePacket> packets = new List<WirePacket>();
+        for (int i = 0; i < 300; i++) packets.Add(P(4, 10, 50, i));
+        ScriptedServer server = new ScriptedServer(new ServerScript().Send(packets.ToArray()));
+        using (SocketHarness h = SocketHarness.Connected(server, 300))
+        {
+            Assert.IsTrue(SocketHarness.WaitUntil(() => h.Client.Ring.FreeSpace() < 70), "the ring fills up");
+            List<MessageDate> got = new List<MessageDate>();
+            Stopwatch clock = Stopwatch.StartNew();
+            while (got.Count < packets.Count && clock.ElapsedMilliseconds < 10000)
+            {
+                MessageDate m = h.Client.TryReceive();
+                if (m == null) { Thread.Sleep(1); continue; }
+                got.Add(m);
+                if (got.Count % 50 == 0) Thread.Sleep(20);   // a slow frame
+            }
+            Assert.AreEqual(packets.Count, got.Count);
+            for (int i = 0; i < packets.Count; i++) SocketHarness.AssertSame(packets[i], got[i]);
+            Assert.AreEqual(0, h.Errors.Count);
+        }
+    }
+
+    [Test]
+    public void MessageLargerThanTheRingIsAnError()
+    {
+        ScriptedServer server = new ScriptedServer(new ServerScript().Send(P(2, 99, 300, 1)));
+        using (SocketHarness h = SocketHarness.Connected(server, 200))
+        {
+            Assert.IsTrue(SocketHarness.WaitUntil(() =>
+            {
+                h.Client.TryReceive();
+                return h.EventsSnapshot().Contains("closed");
+            }));
+            Assert.IsTrue(h.Errors[0].Contains("cannot fit"), h.Errors[0]);
+        }
+    }
+
+    [Test]
+    public void RoundTripsUnderLoad()
+    {
+        ScriptedServer server = new ScriptedServer(new ServerScript().AnswerAll(p =>
+            new[] { new WirePacket(p.Command, p.SubCommand, p.Body) { Sequence = p.Sequence, UserId = p.UserId } }));
+        using (SocketHarness h = SocketHarness.Connected(server))
+        {
+            const int count = 2000;
+            int received = 0;
+            Stopwatch clock = Stopwatch.StartNew();
+            for (int i = 0; i < count; i++)
+            {
+                MessageDate m = new MessageDate(3, (ushort)(i % 50), i, 0);
+                m.WriteInt32(i);
+                m.WriteText("n" + i, 16);
+                Assert.IsTrue(h.Client.Send(m));
+                MessageDate answer;
+                while ((answer = h.Client.TryReceive()) != null) Check(answer, received++);
+            }
+            while (received < count && clock.ElapsedMilliseconds < 10000)
+            {
+                MessageDate answer = h.Client.TryReceive();
+                if (answer == null) Thread.Sleep(1);
+                else Check(answer, received++);
+            }
+            Assert.AreEqual(count, received);
+            h.AssertServerHappy();
+        }
+    }
+
+    static void Check(MessageDate answer, int index)
+    {
+        Assert.AreEqual(index, answer.ReadInt32(), "answers in order");
+        Assert.AreEqual("n" + index, answer.ReadText(16).TrimEnd('\0'));
+        Assert.AreEqual((ushort)(index % 30000), answer.sequence);
+        Assert.AreEqual(index, answer.userId);
+    }
+
+    static int ClosedPort()
+    {
+        Socket s = new Socket(AddressFamily.InterNetwork, SocketType.Stream, ProtocolType.Tcp);
+        s.Bind(new IPEndPoint(IPAddress.Loopback, 0));
+        int port = ((IPEndPoint)s.LocalEndPoint).Port;
+        s.Close();
+        return port;
+    }
+
+    [Test]
+    public void ConnectReturnsAtOnceAndReportsRefusal()
+    {
+        clientSocket client = new clientSocket("127.0.0.1", ClosedPort());
+        List<string> errors = new List<string>();
+        List<bool> states = new List<bool>();
+        client.OnError += (c, text) => { lock (errors) errors.Add(text); };
+        client.OnConnectionStateChanged += (c, connected) => { lock (states) states.Add(connected); };
+        Stopwatch clock = Stopwatch.StartNew();
+        client.Connect();
+        Assert.IsTrue(clock.ElapsedMilliseconds < 500, "Connect does not wait for the network");
+        Assert.IsFalse(client.WaitForConnect(5000));
+        Assert.IsTrue(SocketHarness.WaitUntil(() => { lock (states) return states.Count > 0; }));
+        lock (errors) Assert.IsTrue(errors.Count == 1 && errors[0].Contains("could not connect"), "refusal reported");
+        lock (states) Assert.AreEqual(false, states[0]);
+        Assert.AreEqual(SocketConnectionState.Closed, client.State);
+        Assert.IsFalse(client.Send(new MessageDate(1, 1, 0, 0)));
+    }
+
+    [Test]
+    public void ConnectGivesUpAfterItsTimeout()
+    {
+        // A listener that never accepts, with its queue filled: further
+        // connection attempts get no answer at all.
+        Socket listener = new Socket(AddressFamily.InterNetwork, SocketType.Stream, ProtocolType.Tcp);
+        listener.Bind(new IPEndPoint(IPAddress.Loopback, 0));
+        listener.Listen(0);
+        int port = ((IPEndPoint)listener.LocalEndPoint).Port;
+        List<Socket> fillers = new List<Socket>();
+        try
+        {
+            for (int i = 0; i < 8; i++)
+            {
+                Socket f = new Socket(AddressFamily.InterNetwork, SocketType.Stream, ProtocolType.Tcp);
+                f.Blocking = false;
+                try { f.Connect(new IPEndPoint(IPAddress.Loopback, port)); } catch (SocketException) { }
+                fillers.Add(f);
+            }
+            Thread.Sleep(50);
+            clientSocket client = new clientSocket("127.0.0.1", port);
+            client.ConnectTimeoutMs = 300;
+            string error = null;
+            client.OnError += (c, text) => error = text;
+            Stopwatch clock = Stopwatch.StartNew();
+            client.Connect();
+            Assert.IsTrue(clock.ElapsedMilliseconds < 200, "Connect does not wait");
+            Assert.IsTrue(SocketHarness.WaitUntil(() => error != null, 5000), "the attempt ends");
+            Assert.IsTrue(error.Contains("timed out"), error);
+            Assert.IsTrue(clock.ElapsedMilliseconds < 3000, "within about its time-out");
+            Assert.IsFalse(client.Connected());
+        }
+        finally
+        {
+            foreach (Socket f in fillers) f.Close();
+            listener.Close();
+        }
+    }
+}

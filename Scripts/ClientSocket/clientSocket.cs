@@ -1,0 +1,557 @@
+using System;
+using System.Diagnostics;
+using System.Net;
+using System.Net.Sockets;
+using System.Threading;
+
+public delegate void SocketTextHandler(clientSocket client, string text);
+public delegate void SocketHandler(clientSocket client);
+public delegate void SocketMessageHandler(clientSocket client, MessageDate message);
+public delegate void SocketStateHandler(clientSocket client, bool connected);
+
+public enum SocketConnectionState
+{
+    Idle,
+    Connecting,
+    Connected,
+    Closed,
+}
+
+/// The game's TCP client for one game server. A background thread connects
+/// (so the main thread never waits on the network) and then reads into the
+/// receive ring; the main thread sends and takes whole messages out of the ring
+/// once per frame with TryReceive.
+///
+/// OnError, OnClosed, OnLogMessage and OnConnectionStateChanged can be raised on
+/// the background thread; subscribers record what happened and act on it in
+/// their next frame.
+public sealed class clientSocket
+{
+    public const int SequenceLimit = 30000;
+
+    readonly string host;
+    readonly int port;
+    readonly int ringCapacity;
+    readonly object gate = new object();
+
+    ByteRingBuffer ring;
+    ReceiveState receiveState;
+    Socket socket;
+    Thread worker;
+    SocketConnectionState state = SocketConnectionState.Idle;
+    readonly ManualResetEventSlim connectDone = new ManualResetEventSlim(false);
+    readonly ManualResetEventSlim roomFreed = new ManualResetEventSlim(false);
+    volatile bool producerWaiting;
+    // Set when the bytes at the front of the ring can no longer be trusted as a
+    // message boundary; nothing more is delivered from this connection.
+    volatile bool desynchronised;
+    volatile bool connectSucceeded;
+
+    int readCount;
+    ushort nextSequence;
+    long sentBytes;
+    long receivedBytes;
+
+    public event SocketTextHandler OnLogMessage;
+    public event SocketHandler OnClosed;
+    public event SocketTextHandler OnError;
+#pragma warning disable 67
+    /// Offered for subscribers; nothing raises it, messages are handed out by TryReceive.
+    public event SocketMessageHandler OnMessageReceived;
+#pragma warning restore 67
+    /// Raised with true when a connect succeeds, with false when it fails or
+    /// the connection closes.
+    public event SocketStateHandler OnConnectionStateChanged;
+
+    /// How long a connect may take, name resolution included.
+    public int ConnectTimeoutMs = 5000;
+    /// How long Send keeps offering the rest of a block to a socket whose send
+    /// buffer is full before it gives the connection up.
+    public int SendDeadlineMs = 1000;
+
+    public clientSocket(string host, int port)
+        : this(host, port, ReceiveState.ChunkSize * 1024)
+    {
+    }
+
+    /// ringCapacity below 20 + 1024 + 1 bytes cannot hold the largest message;
+    /// such a message closes the connection with an error when it arrives.
+    public clientSocket(string host, int port, int ringCapacity)
+    {
+        this.host = host ?? "";
+        this.port = port;
+        this.ringCapacity = ringCapacity;
+        ring = new ByteRingBuffer(ringCapacity);
+    }
+
+    public string Host { get { return host; } }
+    public int Port { get { return port; } }
+    public ByteRingBuffer Ring { get { return ring; } }
+    public int ReadCount { get { return Volatile.Read(ref readCount); } }
+    public long SentBytes { get { return Interlocked.Read(ref sentBytes); } }
+    public long ReceivedBytes { get { return Interlocked.Read(ref receivedBytes); } }
+    /// The sequence number the next sent message gets.
+    public ushort NextSequence { get { return nextSequence; } }
+
+    public SocketConnectionState State
+    {
+        get { lock (gate) return state; }
+    }
+
+    public bool Connected()
+    {
+        lock (gate) return state == SocketConnectionState.Connected;
+    }
+
+    public bool IsConnecting()
+    {
+        lock (gate) return state == SocketConnectionState.Connecting;
+    }
+
+    // ---- Connect ----
+
+    /// Starts connecting and returns at once; the outcome shows in State,
+    /// Connected and OnConnectionStateChanged, a failure also as OnError.
+    /// A closed client may connect again: it starts with an empty ring.
+    public void Connect()
+    {
+        ReceiveState loop;
+        lock (gate)
+        {
+            if (state == SocketConnectionState.Connecting || state == SocketConnectionState.Connected) return;
+            nextSequence = 0;
+            // A fresh ring: a reader thread of the earlier connection may still be
+            // finishing, and its ring may end inside a message.
+            if (state != SocketConnectionState.Idle) ring = new ByteRingBuffer(ringCapacity);
+            desynchronised = false;
+            connectSucceeded = false;
+            loop = new ReceiveState(this, ring);
+            receiveState = loop;
+            state = SocketConnectionState.Connecting;
+            connectDone.Reset();
+            worker = new Thread(() => Run(loop)) { IsBackground = true, Name = "clientSocket " + host + ":" + port };
+        }
+        worker.Start();
+    }
+
+    /// Blocks the caller until the connect started by Connect has finished or
+    /// the time is up, and tells whether it succeeded (the connection may have
+    /// closed again since); for tools and tests, never for the main thread.
+    public bool WaitForConnect(int timeoutMs)
+    {
+        return connectDone.Wait(timeoutMs) && connectSucceeded;
+    }
+
+    static Socket NewSocket()
+    {
+        Socket s = new Socket(AddressFamily.InterNetwork, SocketType.Stream, ProtocolType.Tcp);
+        s.Bind(new IPEndPoint(IPAddress.Any, 0));
+        s.SendTimeout = 5;
+        s.SendBufferSize = 2048;
+        s.ReceiveBufferSize = 5120;
+        s.NoDelay = true;
+        return s;
+    }
+
+    void Run(ReceiveState loop)
+    {
+        Socket connected = null;
+        string failure = null;
+        try
+        {
+            connected = ConnectSocket(loop, out failure);
+        }
+        catch (Exception e)
+        {
+            failure = e.Message;
+        }
+
+        bool ok;
+        lock (gate)
+        {
+            ok = connected != null && loop.owner == this;
+            if (ok)
+            {
+                socket = connected;
+                state = SocketConnectionState.Connected;
+                connectSucceeded = true;
+            }
+            else if (loop.owner == this)
+            {
+                state = SocketConnectionState.Closed;
+                loop.owner = null;
+            }
+        }
+        connectDone.Set();
+        if (!ok)
+        {
+            if (connected != null) connected.Close();
+            if (failure != null)
+            {
+                RaiseError(string.Format("could not connect to {0}:{1}: {2}", host, port, failure));
+                RaiseStateChanged(false);
+            }
+            return;
+        }
+        RaiseStateChanged(true);
+        ReceiveLoop(loop, connected);
+    }
+
+    // Tries the addresses of the host in the resolver's order, the first that
+    // accepts winning, all within ConnectTimeoutMs. Returns null with the reason
+    // on failure, or null without one when Close ended the attempt.
+    Socket ConnectSocket(ReceiveState loop, out string failure)
+    {
+        failure = null;
+        Stopwatch clock = Stopwatch.StartNew();
+        IPAddress[] addresses;
+        IPAddress numeric;
+        if (IPAddress.TryParse(host, out numeric))
+        {
+            addresses = new[] { numeric };
+        }
+        else
+        {
+            IAsyncResult lookup = Dns.BeginGetHostAddresses(host, null, null);
+            if (!lookup.AsyncWaitHandle.WaitOne(Remaining(clock)))
+            {
+                failure = "name resolution timed out after " + ConnectTimeoutMs + " ms";
+                return null;
+            }
+            addresses = Dns.EndGetHostAddresses(lookup);
+        }
+
+        failure = "no IPv4 address for the host";
+        foreach (IPAddress address in addresses)
+        {
+            if (address.AddressFamily != AddressFamily.InterNetwork) continue;
+            if (loop.owner != this) { failure = null; return null; }
+            int remaining = Remaining(clock);
+            if (remaining <= 0)
+            {
+                failure = "timed out after " + ConnectTimeoutMs + " ms";
+                return null;
+            }
+            Socket s = NewSocket();
+            lock (gate) socket = s;
+            try
+            {
+                IAsyncResult attempt = s.BeginConnect(address, port, null, null);
+                if (!attempt.AsyncWaitHandle.WaitOne(remaining))
+                {
+                    s.Close();
+                    failure = "timed out after " + ConnectTimeoutMs + " ms";
+                    return null;
+                }
+                s.EndConnect(attempt);
+                return s;
+            }
+            catch (Exception e)
+            {
+                s.Close();
+                if (loop.owner != this) { failure = null; return null; }
+                failure = e.Message;
+            }
+        }
+        return null;
+    }
+
+    int Remaining(Stopwatch clock)
+    {
+        long left = ConnectTimeoutMs - clock.ElapsedMilliseconds;
+        return left < 0 ? 0 : (int)left;
+    }
+
+    // ---- Receive ----
+
+    void ReceiveLoop(ReceiveState loop, Socket s)
+    {
+        byte[] chunk = loop.chunk;
+        while (true)
+        {
+            SocketError error = SocketError.Success;
+            int n;
+            try
+            {
+                n = s.Receive(chunk, 0, chunk.Length, SocketFlags.None, out error);
+            }
+            catch (Exception e)
+            {
+                if (loop.owner != this) { RaiseLog("receive loop ended: the client was closed"); return; }
+                RaiseError("receive failed: " + e.Message);
+                Close();
+                return;
+            }
+            if (loop.owner != this)
+            {
+                RaiseLog("receive loop ended: the client was closed");
+                return;
+            }
+            if (error != SocketError.Success)
+            {
+                RaiseError(ComposeSocketError("receive failed", error));
+                Close();
+                return;
+            }
+            if (n <= 0)
+            {
+                RaiseError("the server ended the stream: read returned " + n);
+                Close();
+                return;
+            }
+
+            if (!StoreAll(loop, chunk, n)) return;
+            // Counted once the bytes are in the ring, so a reader that sees the
+            // count also finds the bytes.
+            loop.receivedTotal += n;
+            Interlocked.Add(ref receivedBytes, n);
+            int reads = Interlocked.Increment(ref readCount);
+            if (OnLogMessage != null)
+                RaiseLog(string.Format("read {0} bytes (read {1}, {2} bytes in this connection, {3} waiting in the ring)",
+                                       n, reads, loop.receivedTotal, loop.ring.Count()));
+        }
+    }
+
+    // A full ring once dropped the rest of the chunk, after which message
+    // boundaries were taken from the wrong bytes. The reader now waits for the
+    // main thread to make room and reads nothing more from the socket until
+    // the whole chunk is stored; the server is held back by TCP meanwhile.
+    bool StoreAll(ReceiveState loop, byte[] chunk, int n)
+    {
+        int stored = loop.ring.Write(chunk, 0, n);
+        bool reported = false;
+        while (stored < n)
+        {
+            roomFreed.Reset();
+            producerWaiting = true;
+            stored += loop.ring.Write(chunk, stored, n - stored);
+            if (stored < n)
+            {
+                if (!reported && OnLogMessage != null)
+                    RaiseLog(string.Format("receive ring full: {0} of {1} bytes stored, waiting for room", stored, n));
+                reported = true;
+                roomFreed.Wait(50);
+            }
+            producerWaiting = false;
+            if (loop.owner != this) return false;
+        }
+        return true;
+    }
+
+    /// The next whole message in the ring, or null when none has fully arrived.
+    /// A header that cannot start a message closes the connection with an error.
+    public MessageDate TryReceive()
+    {
+        if (desynchronised) return null;
+        ByteRingBuffer r = ring;
+        if (r.Count() < MessageDate.HeaderBytes) return null;
+        byte[] header = new byte[MessageDate.HeaderBytes];
+        r.Peek(header, MessageDate.HeaderBytes);
+        MessageDate message = new MessageDate();
+        if (!message.ParseHeader(header))
+        {
+            // Without a valid header there is no telling where the next message
+            // starts; waiting would wedge the connection until a time-out.
+            desynchronised = true;
+            RaiseError("invalid message header in the received stream: " + BitConverter.ToString(header));
+            Close();
+            return null;
+        }
+        int total = MessageDate.HeaderBytes + message.bodyLength;
+        if (total > r.Capacity - 1)
+        {
+            desynchronised = true;
+            RaiseError(string.Format("received message {0}/{1} of {2} bytes cannot fit the receive ring of {3} bytes",
+                                     message.command, message.subCommand, total, r.Capacity - 1));
+            Close();
+            return null;
+        }
+        if (r.Count() < total) return null;
+        r.Skip(MessageDate.HeaderBytes);
+        message.body = new byte[message.bodyLength];
+        r.Read(message.body, message.bodyLength);
+        message.readPosition = 0;
+        if (producerWaiting) roomFreed.Set();
+        return message;
+    }
+
+    // ---- Send ----
+
+    /// Sends one message; true when every byte was handed to the socket. An
+    /// oversized or damaged message is refused with OnError before a sequence
+    /// number is used; a failed write is reported with OnError and closes the
+    /// connection, since the server would read the next message from inside it.
+    /// Without a connection nothing is written and false is returned.
+    public bool Send(MessageDate message)
+    {
+        if (message == null)
+        {
+            RaiseError("Send: no message");
+            return false;
+        }
+        if (message.bodyLength > MessageDate.MaxBodyLength)
+        {
+            RaiseError(string.Format("message {0}/{1} has a body of {2} bytes, more than {3}: not sent",
+                                     message.command, message.subCommand, message.bodyLength, MessageDate.MaxBodyLength));
+            return false;
+        }
+        if (message.WriteFailed || message.body == null && message.bodyLength > 0 ||
+            message.body != null && message.bodyLength > message.body.Length)
+        {
+            RaiseError(string.Format("message {0}/{1} was not completely written: not sent",
+                                     message.command, message.subCommand));
+            return false;
+        }
+
+        message.sequence = nextSequence;
+        nextSequence = (ushort)(nextSequence + 1 == SequenceLimit ? 0 : nextSequence + 1);
+        message.ComputeCheckByte();
+        byte[] block = message.ToWireBytes();
+
+        Socket s;
+        ReceiveState loop;
+        lock (gate)
+        {
+            if (state != SocketConnectionState.Connected) return false;
+            s = socket;
+            loop = receiveState;
+        }
+        int sent;
+        string failure;
+        if (!SendFully(new SocketSendTarget(s), block, SendDeadlineMs, out sent, out failure))
+        {
+            RaiseError(string.Format("message {0}/{1} could not be sent ({2} of {3} bytes written): {4}",
+                                     message.command, message.subCommand, sent, block.Length, failure));
+            Close();
+            return false;
+        }
+        if (loop != null) loop.sentTotal += block.Length;
+        Interlocked.Add(ref sentBytes, block.Length);
+        return true;
+    }
+
+    /// Offers the block until every byte is taken. A call that takes part of it
+    /// or times out on a full send buffer is followed by another for the rest,
+    /// up to deadlineMs; any other socket error ends the attempt.
+    internal static bool SendFully(ISendTarget target, byte[] block, int deadlineMs, out int sent, out string failure)
+    {
+        sent = 0;
+        failure = null;
+        Stopwatch clock = null;
+        while (sent < block.Length)
+        {
+            SocketError error;
+            int n = target.Send(block, sent, block.Length - sent, out error);
+            if (n > 0) sent += Math.Min(n, block.Length - sent);
+            if (sent == block.Length) return true;
+            if (error != SocketError.Success && !IsTransient(error))
+            {
+                failure = ComposeSocketError("write failed", error);
+                return false;
+            }
+            if (clock == null) clock = Stopwatch.StartNew();
+            if (clock.ElapsedMilliseconds > deadlineMs)
+            {
+                failure = "the socket took no more bytes within " + deadlineMs + " ms";
+                return false;
+            }
+            if (n <= 0) Thread.Sleep(1);
+        }
+        return true;
+    }
+
+    static bool IsTransient(SocketError error)
+    {
+        return error == SocketError.WouldBlock || error == SocketError.TimedOut || error == SocketError.IOPending ||
+               error == SocketError.NoBufferSpaceAvailable || error == SocketError.Interrupted;
+    }
+
+    static string ComposeSocketError(string what, SocketError error)
+    {
+        SocketException e = new SocketException((int)error);
+        return string.Format("{0}: {1} (socket error {2}, native code {3}, error code {4})",
+                             what, e.Message, error, e.NativeErrorCode, e.ErrorCode);
+    }
+
+    // ---- Close ----
+
+    /// Ends the connection or the connect in progress. Raises OnClosed once per
+    /// connection; the ring keeps what it holds, so whole messages already
+    /// received can still be taken out.
+    public void Close()
+    {
+        Socket s;
+        ReceiveState loop;
+        bool wasOpen;
+        lock (gate)
+        {
+            wasOpen = state == SocketConnectionState.Connecting || state == SocketConnectionState.Connected;
+            if (!wasOpen) return;
+            state = SocketConnectionState.Closed;
+            s = socket;
+            socket = null;
+            loop = receiveState;
+            receiveState = null;
+            // Cleared first, so that the reader sees a closed client when its
+            // blocked read returns and ends without reporting an error.
+            if (loop != null) loop.owner = null;
+        }
+        roomFreed.Set();
+        if (s != null)
+        {
+            try { s.Shutdown(SocketShutdown.Both); } catch (Exception) { }
+            s.Close();
+        }
+        RaiseLog("connection to " + host + ":" + port + " closed");
+        Raise(OnClosed);
+        RaiseStateChanged(false);
+    }
+
+    // ---- Events ----
+
+    // Subscribers run on the reader thread too; one that throws must not end
+    // that thread (or the process), so each is called on its own.
+    void RaiseLog(string text)
+    {
+        SocketTextHandler handlers = OnLogMessage;
+        if (handlers == null) return;
+        foreach (SocketTextHandler h in handlers.GetInvocationList())
+            Guard(() => h(this, text), "OnLogMessage");
+    }
+
+    void RaiseError(string text)
+    {
+        SocketLog.Error("clientSocket " + host + ":" + port + ": " + text);
+        SocketTextHandler handlers = OnError;
+        if (handlers == null) return;
+        foreach (SocketTextHandler h in handlers.GetInvocationList())
+            Guard(() => h(this, text), "OnError");
+    }
+
+    void Raise(SocketHandler handlers)
+    {
+        if (handlers == null) return;
+        foreach (SocketHandler h in handlers.GetInvocationList())
+            Guard(() => h(this), "OnClosed");
+    }
+
+    void RaiseStateChanged(bool connected)
+    {
+        SocketStateHandler handlers = OnConnectionStateChanged;
+        if (handlers == null) return;
+        foreach (SocketStateHandler h in handlers.GetInvocationList())
+            Guard(() => h(this, connected), "OnConnectionStateChanged");
+    }
+
+    static void Guard(Action call, string eventName)
+    {
+        try
+        {
+            call();
+        }
+        catch (Exception e)
+        {
+            SocketLog.Error("clientSocket: a subscriber of " + eventName + " failed: " + e);
+        }
+    }
+}
