@@ -1,0 +1,485 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include "Runtime/Serialize/BinaryTransferReader.h"
+#include "Runtime/Serialize/BinaryTransferWriter.h"
+#include "Runtime/Serialize/SerializedFile.h"
+#include "Runtime/Serialize/SerializedFileWriter.h"
+#include "Runtime/Serialize/Tests/SerializeTestUtilities.h"
+#include "Runtime/Serialize/TypeTreeBlob.h"
+#include "Runtime/Serialize/TypeTreeTransfer.h"
+
+namespace
+{
+std::vector<UInt8> Twelve()
+{
+    return {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+}
+
+// The smallest version-9 file: one object of class 1, local ID 1, 12 bytes.
+std::vector<UInt8> SmallestVersion9File()
+{
+    return ByteBuilder()
+        .BE32(49).BE32(84).BE32(9).BE32(72).U8(0).Zeros(3)
+        .Str("2.1.3k5")
+        .U32(9).U32(0).U32(0).U32(1)
+        .U32(1).U32(0).U32(12).U32(0).U16(1).U16(0)
+        .U32(0)
+        .Str("")
+        .Zeros(3)
+        .Raw(Twelve())
+        .bytes;
+}
+
+struct OpenResult
+{
+    std::unique_ptr<SerializedFile> file;
+    bool ok;
+};
+
+OpenResult Open(const std::vector<UInt8>& bytes, UInt32 options = 0, size_t baseOffset = 0)
+{
+    OpenResult result;
+    result.file.reset(new SerializedFile());
+    // The reader keeps a pointer into the bytes; keep a copy alive with it.
+    static std::vector<std::vector<UInt8>> keep;
+    keep.push_back(bytes);
+    result.ok = result.file->InitializeReadFromReader(
+        std::unique_ptr<CacheReaderBase>(new MemoryCacheReader(keep.back())), baseOffset, options);
+    return result;
+}
+
+// Object data through a plain routine that reads raw bytes.
+struct RawRead
+{
+    size_t size;
+    std::vector<UInt8> bytes;
+};
+void ReadRaw(BinaryTransferReader& transfer, void* user)
+{
+    RawRead& raw = *static_cast<RawRead*>(user);
+    raw.bytes.resize(raw.size);
+    transfer.GetCachedReader().ReadDirect(raw.bytes.data(), raw.size);
+}
+
+std::vector<UInt8> Serialize(SampleRecord record)
+{
+    std::vector<UInt8> bytes;
+    MemoryCacheWriter writer(bytes);
+    BinaryTransferWriter transfer;
+    transfer.InitWrite(writer, 0);
+    record.Transfer(transfer);
+    transfer.CompleteWriting();
+    return bytes;
+}
+
+void ReadSample(BinaryTransferReader& transfer, void* user)
+{
+    static_cast<SampleRecord*>(user)->Transfer(transfer);
+}
+} // namespace
+
+TEST(SerializedFile, WriterProducesTheSmallestVersion9FileByteForByte)
+{
+    SerializedFileWriter writer;
+    writer.AddObject(1, 1, Twelve());
+    std::vector<UInt8> bytes;
+    writer.WriteToVector(bytes);
+    EXPECT_EQ(SmallestVersion9File(), bytes);
+}
+
+TEST(SerializedFile, ReadsTheSmallestVersion9File)
+{
+    ConsoleCapture console;
+    OpenResult open = Open(SmallestVersion9File());
+    ASSERT_TRUE(open.ok);
+    SerializedFile& file = *open.file;
+    EXPECT_EQ(9u, file.GetVersion());
+    EXPECT_EQ("2.1.3k5", file.GetEngineVersion());
+    EXPECT_EQ(9, file.GetTargetPlatform());
+    ASSERT_EQ(1u, file.GetObjects().size());
+    const SerializedObjectEntry& entry = file.GetObjects()[0];
+    EXPECT_EQ(1, entry.localID);
+    EXPECT_EQ(72u, entry.byteStart);
+    EXPECT_EQ(12u, entry.byteSize);
+    EXPECT_EQ(1, entry.classID);
+    EXPECT_TRUE(file.GetExternalRefs().empty());
+    EXPECT_TRUE(file.IsAvailable(1));
+    EXPECT_FALSE(file.IsAvailable(2));
+    EXPECT_EQ(1, file.GetHighestLocalID());
+
+    RawRead raw{12, {}};
+    size_t bytesRead = 0;
+    EXPECT_TRUE(file.ReadObjectData(entry, 0, ReadRaw, &raw, bytesRead));
+    EXPECT_EQ(12u, bytesRead);
+    EXPECT_EQ(Twelve(), raw.bytes);
+    EXPECT_EQ("", console.Text());
+}
+
+TEST(SerializedFile, RoundTripWriteReadWriteIsIdentical)
+{
+    SerializedFileWriter writer;
+    SampleRecord a = MakeSampleRecord();
+    SampleRecord b;
+    b.m_Name = "second";
+    writer.AddObject(7, 49, Serialize(a));
+    writer.AddObject(3, 21, Serialize(b));
+    FileIdentifier external;
+    external.pathName = "library/tavro default resources";
+    external.type = 0;
+    writer.AddExternalReference(external);
+    std::vector<UInt8> first;
+    writer.WriteToVector(first);
+
+    OpenResult open = Open(first);
+    ASSERT_TRUE(open.ok);
+    SerializedFileWriter again;
+    again.SetExternalReferences(open.file->GetExternalRefs());
+    for (const SerializedObjectEntry& entry : open.file->GetObjects())
+    {
+        SampleRecord record;
+        size_t bytesRead = 0;
+        ASSERT_TRUE(open.file->ReadObjectData(entry, 0, ReadSample, &record, bytesRead));
+        EXPECT_EQ(entry.byteSize, bytesRead);
+        again.AddObject(entry.localID, entry.classID, Serialize(record));
+        if (entry.localID == 7)
+        {
+            EXPECT_TRUE(record == a);
+        }
+    }
+    std::vector<UInt8> second;
+    again.WriteToVector(second);
+    EXPECT_EQ(first, second);
+    ASSERT_EQ(1u, open.file->GetExternalRefs().size());
+    EXPECT_EQ("library/tavro default resources", open.file->GetExternalRefs()[0].pathName);
+    // Objects come out in local ID order whatever order they were added in.
+    EXPECT_EQ(3, open.file->GetObjects()[0].localID);
+}
+
+TEST(SerializedFile, BigEndianMetadataWideIDsAndTypeTreesRoundTrip)
+{
+    SerializedFileWriter writer;
+    writer.SetBigEndianMetadata(true);
+    writer.SetWideLocalIDs(true);
+    SampleRecord record;
+    TypeTree tree;
+    GenerateTypeTreeOf(record, tree);
+    writer.AddTypeTree(114, tree);
+    writer.AddObject(5, 114, Twelve());
+    std::vector<UInt8> bytes;
+    writer.WriteToVector(bytes);
+
+    ConsoleCapture console;
+    OpenResult open = Open(bytes);
+    ASSERT_TRUE(open.ok);
+    EXPECT_EQ(1, open.file->GetEndianness());
+    EXPECT_TRUE(open.file->IsAvailable(5));
+    EXPECT_EQ(12u, open.file->GetObjects()[0].byteSize);
+    ASSERT_EQ(1u, open.file->GetTypeTrees().count(114));
+    EXPECT_TRUE(CompareTypeTrees(tree, open.file->GetTypeTrees().at(114)));
+    EXPECT_TRUE(console.Contains("Serialized file contains typetree's but the target can't use them."));
+
+    // Big-endian object data is not read: the object keeps its defaults.
+    RawRead raw{12, {}};
+    size_t bytesRead = 1;
+    EXPECT_TRUE(open.file->ReadObjectData(open.file->GetObjects()[0], 0, ReadRaw, &raw, bytesRead));
+    EXPECT_EQ(0u, bytesRead);
+    EXPECT_TRUE(raw.bytes.empty());
+}
+
+TEST(SerializedFile, WideLocalIDUsesTheLowWord)
+{
+    std::vector<UInt8> bytes = SmallestVersion9File();
+    // Rebuild with a 24-byte record whose local ID is 5 + (1 << 32).
+    std::vector<UInt8> wide = ByteBuilder()
+        .BE32(53).BE32(92).BE32(9).BE32(80).U8(0).Zeros(3)
+        .Str("2.1.3k5")
+        .U32(9).U32(0).U32(1).U32(1)
+        .U32(5).U32(1).U32(0).U32(12).U32(0).U16(1).U16(0)
+        .U32(0)
+        .Str("")
+        .Zeros(7)
+        .Raw(Twelve())
+        .bytes;
+    OpenResult open = Open(wide);
+    ASSERT_TRUE(open.ok);
+    EXPECT_TRUE(open.file->IsAvailable(5));
+}
+
+TEST(SerializedFile, OlderVersionsKeepMetadataAtTheEnd)
+{
+    // Version 8: data first, then the endianness byte and the metadata; the
+    // header's bytes 12 to 19 are ignored.
+    std::vector<UInt8> metadata = ByteBuilder()
+        .U8(0)
+        .Str("2.1.3k5")
+        .U32(9).U32(0).U32(0).U32(1)
+        .U32(2).U32(20).U32(12).U32(0).U16(28).U16(0)
+        .U32(1).Str("").Zeros(16).U32(0).Str("other.assets")
+        .Str("")
+        .bytes;
+    std::vector<UInt8> v8 = ByteBuilder()
+        .BE32((UInt32)metadata.size()).BE32((UInt32)(32 + metadata.size())).BE32(8).BE32(0xFFFFFFFF)
+        .U8(7).U8(7).U8(7).U8(7)
+        .Raw(Twelve())
+        .Raw(metadata)
+        .bytes;
+    OpenResult open = Open(v8);
+    ASSERT_TRUE(open.ok);
+    EXPECT_EQ(20u, open.file->GetObjects()[0].byteStart);
+    ASSERT_EQ(1u, open.file->GetExternalRefs().size());
+    EXPECT_EQ("other.assets", open.file->GetExternalRefs()[0].pathName);
+
+    // Version 0: no version string, platform, wide flag, GUIDs or trailer.
+    std::vector<UInt8> metadata0 = ByteBuilder()
+        .U8(0).U32(0).U32(1).U32(1).U32(0).U32(4).U32(0).U16(1).U16(0).U32(1).Str("x.assets").bytes;
+    std::vector<UInt8> v0 = ByteBuilder()
+        .BE32((UInt32)metadata0.size()).BE32((UInt32)(24 + metadata0.size())).BE32(0).BE32(0).Zeros(4)
+        .U32(0xAABBCCDD)
+        .Raw(metadata0)
+        .bytes;
+    // Such a file has no engine version to check; only the built-in
+    // resources file skips that check.
+    EXPECT_FALSE(Open(v0).ok);
+    OpenResult open0 = Open(v0, kBuiltinResourcesFile);
+    ASSERT_TRUE(open0.ok);
+    EXPECT_EQ(1, open0.file->GetObjects()[0].localID);
+    EXPECT_EQ("x.assets", open0.file->GetExternalRefs()[0].pathName);
+}
+
+TEST(SerializedFile, EngineVersionCheck)
+{
+    const struct
+    {
+        const char* version;
+        UInt32 options;
+        bool accepted;
+    } cases[] = {
+        {"2.1.3k5", 0, true},
+        {"anything\n1", 0, true},
+        {"2.1.3k5\n2", 0, false},
+        {"2.1.3k4", 0, false},
+        {"2.1.3k4", kBuiltinResourcesFile, true},
+    };
+    for (const auto& c : cases)
+    {
+        SerializedFileWriter writer;
+        writer.SetEngineVersion(c.version);
+        writer.AddObject(1, 1, Twelve());
+        std::vector<UInt8> bytes;
+        writer.WriteToVector(bytes);
+        ConsoleCapture console;
+        EXPECT_EQ(c.accepted, Open(bytes, c.options).ok) << c.version;
+        if (!c.accepted)
+        {
+            EXPECT_TRUE(console.Contains("Invalid serialized file version. File: \"MemoryStream\". Expected version: "
+                                         "2.1.3k5. Actual version: " + std::string(c.version) + "."));
+        }
+    }
+    // Without objects any version string is accepted.
+    SerializedFileWriter empty;
+    empty.SetEngineVersion("1.0");
+    std::vector<UInt8> bytes;
+    empty.WriteToVector(bytes);
+    EXPECT_TRUE(Open(bytes).ok);
+}
+
+TEST(SerializedFile, OtherTargetPlatformIsRejected)
+{
+    SerializedFileWriter writer;
+    writer.SetTargetPlatform(5);
+    std::vector<UInt8> bytes;
+    writer.WriteToVector(bytes);
+    ConsoleCapture console;
+    EXPECT_FALSE(Open(bytes).ok);
+    EXPECT_TRUE(console.Contains("File's Build target is: 5\n"));
+}
+
+TEST(SerializedFile, MarkObjectDestroyedAndExternals)
+{
+    OpenResult open = Open(SmallestVersion9File());
+    ASSERT_TRUE(open.ok);
+    SerializedFile& file = *open.file;
+    EXPECT_TRUE(file.MarkObjectDestroyed(1));
+    EXPECT_FALSE(file.IsAvailable(1));
+    EXPECT_FALSE(file.MarkObjectDestroyed(-4));
+    EXPECT_FALSE(file.IsAvailable(-4));
+    EXPECT_EQ(-4, file.GetObjects().front().localID);
+    EXPECT_TRUE(file.IsDirty());
+    FileIdentifier id;
+    id.pathName = "a";
+    EXPECT_EQ(1, file.AddExternalReference(id));
+    EXPECT_EQ(2, file.AddExternalReference(id));
+}
+
+TEST(SerializedFile, BaseOffsetInsideALargerStream)
+{
+    std::vector<UInt8> stream = ByteBuilder().Zeros(100).Raw(SmallestVersion9File()).Zeros(5).bytes;
+    OpenResult open = Open(stream, 0, 100);
+    ASSERT_TRUE(open.ok);
+    RawRead raw{12, {}};
+    size_t bytesRead = 0;
+    EXPECT_TRUE(open.file->ReadObjectData(open.file->GetObjects()[0], 0, ReadRaw, &raw, bytesRead));
+    EXPECT_EQ(Twelve(), raw.bytes);
+}
+
+// Each fixture is the smallest file with one fault. Header faults fail
+// silently; metadata faults report the corruption; none may crash or read
+// outside the stream (the ASan build checks that).
+TEST(SerializedFile, HostileFilesAreRejected)
+{
+    auto patched = [](size_t offset, std::vector<UInt8> with) {
+        std::vector<UInt8> bytes = SmallestVersion9File();
+        std::copy(with.begin(), with.end(), bytes.begin() + offset);
+        return bytes;
+    };
+    auto be = [](UInt32 v) { return ByteBuilder().BE32(v).bytes; };
+    auto le = [](UInt32 v) { return ByteBuilder().U32(v).bytes; };
+    std::vector<UInt8> full = SmallestVersion9File();
+    const struct
+    {
+        const char* fault;
+        std::vector<UInt8> bytes;
+        bool reported;
+    } cases[] = {
+        {"truncated header", std::vector<UInt8>(full.begin(), full.begin() + 19), false},
+        {"empty stream", {}, false},
+        {"truncated file", std::vector<UInt8>(full.begin(), full.end() - 1), false},
+        {"metadata size all ones", patched(0, be(0xFFFFFFFF)), false},
+        {"metadata size past the end", patched(0, be(0x7FFFFFFF)), false},
+        {"metadata size past the file", patched(0, be(65)), false},
+        {"version 1", patched(8, be(1)), false},
+        {"version 10", patched(8, be(10)), false},
+        {"data offset past file", patched(12, be(85)), false},
+        {"endianness 2", patched(16, {2}), false},
+        {"file size past stream", patched(4, be(85)), false},
+        {"metadata shorter than its fields", patched(0, be(30)), true},
+        {"object count huge", patched(40, le(0x10000000)), true},
+        {"object count negative", patched(40, le(0xFFFFFFFF)), true},
+        {"object ends one past the limit", patched(52, le(13)), true},
+        {"object start past the limit", patched(48, le(0x7FFFFFF0)), true},
+        {"object start negative", patched(48, le(0xFFFFFFF0)), true},
+        {"object size negative", patched(52, le(0x80000000)), true},
+        {"external count huge", patched(64, le(0x7FFFFFFF)), true},
+        {"type count negative", patched(32, le(0xFFFFFFFF)), true},
+        {"type count with no type data", patched(32, le(3)), true},
+    };
+    for (const auto& c : cases)
+    {
+        ConsoleCapture console;
+        OpenResult open = Open(c.bytes);
+        EXPECT_FALSE(open.ok) << c.fault;
+        EXPECT_TRUE(open.file->GetObjects().empty()) << c.fault;
+        EXPECT_EQ(c.reported, console.Contains("Failed to read file 'MemoryStream' because it is corrupted."))
+            << c.fault;
+    }
+}
+
+TEST(SerializedFile, DuplicateAndUnorderedLocalIDsAreRejected)
+{
+    const struct
+    {
+        SInt32 first, second;
+        bool ok;
+    } cases[] = {{1, 2, true}, {2, 2, false}, {3, 2, false}};
+    for (const auto& c : cases)
+    {
+        std::vector<UInt8> bytes = ByteBuilder()
+            .BE32(69).BE32(112).BE32(9).BE32(96).U8(0).Zeros(3)
+            .Str("2.1.3k5")
+            .U32(9).U32(0).U32(0).U32(2)
+            .U32((UInt32)c.first).U32(0).U32(4).U32(0).U16(1).U16(0)
+            .U32((UInt32)c.second).U32(8).U32(4).U32(0).U16(1).U16(0)
+            .U32(0)
+            .Str("")
+            .Zeros(7)
+            .Zeros(16)
+            .bytes;
+        ConsoleCapture console;
+        EXPECT_EQ(c.ok, Open(bytes).ok) << c.first << " " << c.second;
+    }
+}
+
+TEST(SerializedFile, HostileTypeTrees)
+{
+    // A valid type tree, then the same with one field broken at a time.
+    TypeTree tree;
+    SampleRecord record;
+    GenerateTypeTreeOf(record, tree);
+    std::vector<UInt8> blob;
+    MetadataWriter w(blob, false);
+    WriteTypeTreeBlob(tree, w);
+    SInt32 nodeCount = (SInt32)blob[0] | (blob[1] << 8);
+
+    auto check = [](std::vector<UInt8> bytes, bool expectOk, const char* what) {
+        MetadataReader in(bytes.data(), bytes.size(), false);
+        TypeTree out;
+        EXPECT_EQ(expectOk, ReadTypeTreeBlob(in, out, SerializedFile::kMaxTypeTreeDepth)) << what;
+        return out;
+    };
+    TypeTree back = check(blob, true, "valid");
+    EXPECT_TRUE(CompareTypeTrees(tree, back));
+
+    auto patch = [&](size_t offset, SInt32 value) {
+        std::vector<UInt8> b = blob;
+        std::memcpy(&b[offset], &value, 4);
+        return b;
+    };
+    auto patchByte = [&](size_t offset, UInt8 value) {
+        std::vector<UInt8> b = blob;
+        b[offset] = value;
+        return b;
+    };
+    const size_t node1 = 8 + 24;
+    check(patch(0, 0x7FFFFFFF), false, "node count huge");
+    check(patch(0, 0), false, "node count zero");
+    check(patch(0, -1), false, "node count negative");
+    check(patch(4, 0x7FFFFFFF), false, "string buffer past the end");
+    check(patch(node1 + 4, 100000), false, "type offset out of range");
+    check(patch(node1 + 8, -5), false, "name offset negative");
+    check(patchByte(8 + 2, 1), false, "root not at depth 0");
+    check(patchByte(node1 + 2, 3), false, "depth jumps two levels");
+    check(patchByte(node1 + 2, 0), false, "second root");
+    check(std::vector<UInt8>(blob.begin(), blob.end() - 1), false, "string buffer truncated");
+    (void)nodeCount;
+
+    // A chain deeper than the limit is refused.
+    TypeTree deep;
+    TypeTree* at = &deep;
+    for (int i = 0; i < SerializedFile::kMaxTypeTreeDepth + 1; i++)
+    {
+        at->m_Children.emplace_back();
+        at->m_Children.back().m_Father = at;
+        at = &at->m_Children.back();
+    }
+    std::vector<UInt8> deepBlob;
+    MetadataWriter dw(deepBlob, false);
+    WriteTypeTreeBlob(deep, dw);
+    check(deepBlob, false, "too deep");
+}
+
+TEST(SerializedFile, WritesAndReadsThroughTheFileCache)
+{
+    SerializedFileWriter writer;
+    std::vector<UInt8> big(50000);
+    for (size_t i = 0; i < big.size(); i++)
+        big[i] = (UInt8)(i * 31);
+    writer.AddObject(1, 49, big);
+    writer.AddObject(2, 49, Twelve());
+    std::string path = "/tmp/tavro-serialized-" + std::to_string(getpid()) + ".assets";
+    ASSERT_TRUE(writer.WriteToFile(path));
+    {
+        SerializedFile file;
+        ASSERT_TRUE(file.InitializeRead(path, nullptr, 7168, 2, 0, 0));
+        EXPECT_FALSE(file.IsMemoryBacked());
+        RawRead raw{big.size(), {}};
+        size_t bytesRead = 0;
+        ASSERT_TRUE(file.ReadObjectData(*file.FindEntry(1), 0, ReadRaw, &raw, bytesRead));
+        EXPECT_EQ(big, raw.bytes);
+        RawRead small{12, {}};
+        ASSERT_TRUE(file.ReadObjectData(*file.FindEntry(2), 0, ReadRaw, &small, bytesRead));
+        EXPECT_EQ(Twelve(), small.bytes);
+    }
+    unlink(path.c_str());
+}
