@@ -1,0 +1,117 @@
+using System;
+using System.Collections.Generic;
+using System.Diagnostics;
+using TavroTestServer;
+
+/// Prints how fast the client decodes messages out of its receive ring and how
+/// many request/answer round trips it makes per second on loopback.
+static class SocketBench
+{
+    static int Main(string[] args)
+    {
+        SocketLog.Sink = new QuietSink();
+        double decodeRate = DecodeFromRing();
+        double pingPong = RoundTrips(false);
+        double pipelined = RoundTrips(true);
+        Console.WriteLine("decode from ring:     {0,12:N0} messages/s (target 1,000,000)", decodeRate);
+        Console.WriteLine("round trips, one by one: {0,9:N0} messages/s", pingPong);
+        Console.WriteLine("round trips, pipelined:  {0,9:N0} messages/s", pipelined);
+        return 0;
+    }
+
+    // A recorded stream of the kinds of messages the game receives: many short
+    // table and keep-alive messages, some player blocks, a few long lists.
+    static byte[] RecordedStream(out int count)
+    {
+        Random random = new Random(7);
+        List<byte> stream = new List<byte>();
+        int[][] kinds =
+        {
+            new[] { 100, 1, 8 }, new[] { 4, 1, 24 }, new[] { 4, 10, 12 }, new[] { 2, 10, 1 },
+            new[] { 2, 20, 122 }, new[] { 3, 5, 60 }, new[] { 2, 26, 400 }, new[] { 2, 11, 0 },
+        };
+        count = 0;
+        while (stream.Count < 1500000)
+        {
+            int[] kind = kinds[random.Next(kinds.Length) % (random.Next(10) < 7 ? 4 : kinds.Length)];
+            byte[] body = new byte[kind[2]];
+            random.NextBytes(body);
+            WirePacket p = new WirePacket((ushort)kind[0], (ushort)kind[1], body)
+            {
+                Sequence = (ushort)(count % 30000), UserId = 42, SessionValue = 0x1234,
+            };
+            stream.AddRange(p.Encode());
+            count++;
+        }
+        return stream.ToArray();
+    }
+
+    static double DecodeFromRing()
+    {
+        int perRound;
+        byte[] stream = RecordedStream(out perRound);
+        clientSocket client = new clientSocket("127.0.0.1", 1);
+        long decoded = 0;
+        long checksum = 0;
+        TimeSpan spent = TimeSpan.Zero;
+        for (int round = 0; round < 12; round++)
+        {
+            if (client.Ring.Write(stream, 0, stream.Length) != stream.Length) throw new Exception("stream does not fit the ring");
+            Stopwatch clock = Stopwatch.StartNew();
+            MessageDate m;
+            int n = 0;
+            while ((m = client.TryReceive()) != null)
+            {
+                checksum += m.command + m.bodyLength;
+                n++;
+            }
+            clock.Stop();
+            if (n != perRound) throw new Exception("decoded " + n + " of " + perRound + " messages");
+            if (round >= 2)   // the first rounds warm up the JIT
+            {
+                spent += clock.Elapsed;
+                decoded += n;
+            }
+        }
+        Console.WriteLine("decoded {0:N0} messages ({1:N0} per round, checksum {2})", decoded, perRound, checksum);
+        return decoded / spent.TotalSeconds;
+    }
+
+    static double RoundTrips(bool pipelined)
+    {
+        ScriptedServer server = new ScriptedServer(new ServerScript().AnswerAll(p =>
+            new[] { new WirePacket(p.Command, p.SubCommand, p.Body) { Sequence = p.Sequence } })).Start();
+        clientSocket client = new clientSocket("127.0.0.1", server.Port);
+        client.Connect();
+        if (!client.WaitForConnect(5000)) throw new Exception("no connection to the test server");
+        const int window = 32;
+        int sent = 0, received = 0;
+        Stopwatch clock = Stopwatch.StartNew();
+        while (clock.ElapsedMilliseconds < 2000)
+        {
+            while (sent - received < (pipelined ? window : 1))
+            {
+                MessageDate m = new MessageDate(3, 5, 42, 0x1234);
+                m.WriteInt32(sent);
+                m.WriteText("bench", 32);
+                if (!client.Send(m)) throw new Exception("send refused");
+                sent++;
+            }
+            MessageDate answer = client.TryReceive();
+            if (answer == null) continue;
+            if (answer.ReadInt32() != received) throw new Exception("answer out of order");
+            received++;
+        }
+        double seconds = clock.Elapsed.TotalSeconds;
+        client.Close();
+        server.Stop();
+        return received / seconds;
+    }
+
+    sealed class QuietSink : ISocketLogSink
+    {
+        public void Log(string text) { }
+        public void LogWarning(string text) { }
+        public void LogError(string text) { Console.Error.WriteLine(text); }
+    }
+}
