@@ -1,0 +1,332 @@
+using System;
+
+/// The shape half of the standard win: does a 46-entry count array split into
+/// one pair and sets (three of a kind, or a run of three starting at code 5
+/// or above), with the jokers counted in the WildSlot entry standing in for
+/// missing tiles, and every tile and every joker used?
+///
+/// The table's definition is an exhaustive search that always takes the
+/// lowest tile left. On the normal layout (nothing held in the gap and
+/// look-ahead codes) the same answer comes from the tile segments alone, since
+/// no set crosses a gap: the honours 1-4 (sets only), 5-7, and the suits
+/// 10-18, 21-29 and 32-42, each followed by two places that only a joker can
+/// take. Joker-free hands are checked with the greedy run count per segment;
+/// hands with jokers with a small dynamic programme over each segment that
+/// finds the fewest jokers it needs. Any other layout goes to the search.
+public static class HandShape
+{
+    public const int Size = 46;
+    public const int WildSlot = 43;
+    /// Runs never begin below this code; 5-6-7 is a run.
+    public const int FirstRunCode = 5;
+
+    const int Unreachable = 1 << 20;
+    const int DpStates = 18;
+
+    /// Lowest and highest held code of the four segments in which runs form.
+    static readonly int[] segmentLow = { 5, 10, 21, 32 };
+    static readonly int[] segmentHigh = { 7, 18, 29, 42 };
+
+    [ThreadStatic] static int[] dpScratch;
+
+    /// h: counts with the jokers already in WildSlot. h is not changed.
+    public static bool IsComplete(byte[] h)
+    {
+        if ((h[8] | h[9] | h[19] | h[20] | h[30] | h[31] | h[44] | h[45]) != 0)
+            return Search(h);
+        int jokers = h[WildSlot];
+        int total = jokers;
+        for (int i = 1; i < WildSlot; i++)
+            total += h[i];
+        // A pair and sets use 3n + 2 tiles, jokers included.
+        if (total == 0)
+            return Search(h);
+        if (total % 3 != 2)
+            return false;
+        return jokers == 0 ? IsCompleteWithoutJokers(h) : IsCompleteWithJokers(h, jokers);
+    }
+
+    static bool IsCompleteWithoutJokers(byte[] h)
+    {
+        // Every segment's tile count must be a multiple of three except the
+        // one holding the pair, which leaves two over.
+        int pairSegment = -1;
+        int pairs = 0;
+        for (int c = 1; c < FirstRunCode; c++)
+        {
+            int r = h[c] % 3;
+            if (r == 1)
+                return false;
+            if (r == 2)
+                pairs++;
+        }
+        for (int s = 0; s < 4; s++)
+        {
+            int sum = 0;
+            for (int i = segmentLow[s]; i <= segmentHigh[s]; i++)
+                sum += h[i];
+            int r = sum % 3;
+            if (r == 1)
+                return false;
+            if (r == 2)
+            {
+                pairs++;
+                pairSegment = s;
+            }
+        }
+        if (pairs != 1)
+            return false;
+        for (int s = 0; s < 4; s++)
+        {
+            if (s != pairSegment && !RunsAndSets(h, segmentLow[s], segmentHigh[s], -1))
+                return false;
+        }
+        if (pairSegment < 0)
+            return true;  // the pair is an honour of 1-4
+
+        // Sets and runs add up to a multiple of three over the codes, so the
+        // pair's code p satisfies 2p = sum of codes (mod 3).
+        int lo = segmentLow[pairSegment], hi = segmentHigh[pairSegment];
+        int weighted = 0;
+        for (int i = lo; i <= hi; i++)
+            weighted += i * h[i];
+        int pairResidue = (2 * weighted) % 3;
+        for (int p = lo; p <= hi; p++)
+        {
+            if (p % 3 == pairResidue && h[p] >= 2 && RunsAndSets(h, lo, hi, p))
+                return true;
+        }
+        return false;
+    }
+
+    /// Joker-free: the lowest tile left is either in sets of its own code or
+    /// starts runs; three equal runs are three sets, so the number of runs it
+    /// starts is its count modulo three.
+    static bool RunsAndSets(byte[] h, int lo, int hi, int pair)
+    {
+        int fromTwoBack = 0, fromOneBack = 0;
+        for (int i = lo; i <= hi; i++)
+        {
+            int c = h[i] - fromTwoBack - fromOneBack;
+            if (i == pair)
+                c -= 2;
+            if (c < 0)
+                return false;
+            fromTwoBack = fromOneBack;
+            fromOneBack = c % 3;
+        }
+        return fromTwoBack == 0 && fromOneBack == 0;
+    }
+
+    static bool IsCompleteWithJokers(byte[] h, int jokers)
+    {
+        // Fewest jokers for every segment without the pair, and the best
+        // change when one segment (or two jokers) takes the pair. Taking the
+        // pair saves at most one joker, so no segment may need more than
+        // jokers + 1 without it; costs above that are cut off.
+        int cap = jokers + 1;
+        int withoutPair = 0;
+        int pairChange = jokers >= 2 ? 2 : Unreachable;
+        for (int c = 1; c < FirstRunCode; c++)
+        {
+            int v = h[c];
+            if (v == 0)
+                continue;
+            int no = (3 - v % 3) % 3;
+            int withPair = v == 1 ? 1 : (3 - (v - 2) % 3) % 3;
+            withoutPair += no;
+            if (withPair - no < pairChange)
+                pairChange = withPair - no;
+        }
+        if (withoutPair > cap)
+            return false;
+        int[] scratch = dpScratch;
+        if (scratch == null)
+            dpScratch = scratch = new int[2 * DpStates];
+        for (int s = 0; s < 4; s++)
+        {
+            int lo = segmentLow[s], hi = segmentHigh[s];
+            bool any = false;
+            for (int i = lo; i <= hi; i++)
+            {
+                if (h[i] != 0)
+                {
+                    any = true;
+                    break;
+                }
+            }
+            if (!any)
+                continue;
+            int no, withPair;
+            FewestJokers(h, lo, hi, cap - withoutPair, scratch, out no, out withPair);
+            if (no >= Unreachable)
+                return false;
+            withoutPair += no;
+            if (withPair < Unreachable && withPair - no < pairChange)
+                pairChange = withPair - no;
+        }
+        return pairChange < Unreachable && withoutPair + pairChange <= jokers;
+    }
+
+    /// The fewest jokers with which the segment lo..hi splits into sets and
+    /// runs, without a pair and with exactly one pair that holds at least one
+    /// real tile; costs above cap count as unreachable.
+    ///
+    /// State before code i: how many runs started at i - 2 and at i - 1 still
+    /// need a tile of i (at most two each: three equal runs are three sets),
+    /// and whether the pair is taken. The held tiles of i go first to those
+    /// runs (a joker there could swap with any other use of the tile), then
+    /// to new runs starting at i, to the pair, and the rest to sets of i.
+    static void FewestJokers(byte[] h, int lo, int hi, int cap, int[] scratch, out int withoutPair, out int withPair)
+    {
+        int cur = 0, next = DpStates;
+        for (int s = 0; s < DpStates; s++)
+            scratch[cur + s] = Unreachable;
+        scratch[cur] = 0;
+        for (int i = lo; i <= hi; i++)
+        {
+            for (int s = 0; s < DpStates; s++)
+                scratch[next + s] = Unreachable;
+            int held = h[i];
+            for (int s = 0; s < DpStates; s++)
+            {
+                int cost = scratch[cur + s];
+                if (cost > cap)
+                    continue;
+                int pairTaken = s & 1;
+                int fromTwoBack = (s >> 1) / 3, fromOneBack = (s >> 1) % 3;
+                int need = fromTwoBack + fromOneBack;
+                int used = held < need ? held : need;
+                cost += need - used;
+                int rest = held - used;
+                Spread(scratch, next, fromOneBack, pairTaken, rest, cost, cap);
+                if (pairTaken == 0 && rest >= 1)
+                {
+                    Spread(scratch, next, fromOneBack, 1, rest - 1, cost + 1, cap);
+                    if (rest >= 2)
+                        Spread(scratch, next, fromOneBack, 1, rest - 2, cost, cap);
+                }
+            }
+            int t = cur;
+            cur = next;
+            next = t;
+        }
+        withoutPair = Unreachable;
+        withPair = Unreachable;
+        for (int s = 0; s < DpStates; s++)
+        {
+            int cost = scratch[cur + s];
+            if (cost >= Unreachable)
+                continue;
+            // Runs from hi - 1 lack hi + 1; runs from hi lack hi + 1 and hi + 2.
+            cost += (s >> 1) / 3 + 2 * ((s >> 1) % 3);
+            if (cost > cap)
+                continue;
+            if ((s & 1) == 0)
+            {
+                if (cost < withoutPair)
+                    withoutPair = cost;
+            }
+            else if (cost < withPair)
+            {
+                withPair = cost;
+            }
+        }
+    }
+
+    static void Spread(int[] scratch, int next, int fromOneBack, int pairTaken, int rest, int cost, int cap)
+    {
+        int most = rest < 2 ? rest : 2;
+        for (int runs = 0; runs <= most; runs++)
+        {
+            int inSets = rest - runs;
+            int c = cost + (3 - inSets % 3) % 3;
+            if (c > cap)
+                continue;
+            int index = next + (((fromOneBack * 3 + runs) << 1) | pairTaken);
+            if (c < scratch[index])
+                scratch[index] = c;
+        }
+    }
+
+    /// The exhaustive search itself, for layouts outside the normal one (codes
+    /// held in the gaps or the look-ahead entries). For each candidate pair in
+    /// ascending code it tries, at the lowest tile left, both a set and a run.
+    static bool Search(byte[] h)
+    {
+        int first = 0;
+        for (int i = 1; i <= WildSlot; i++)
+        {
+            if (h[i] > 0)
+            {
+                first = i;
+                break;
+            }
+        }
+        if (first == 0)
+        {
+            // Nothing from 1 to 43: the search still takes entry 0 (no tile)
+            // as a candidate pair and its rest as sets of three.
+            return h[0] >= 2 && (h[0] - 2) % 3 == 0;
+        }
+        int[] cnt = new int[Size];
+        for (int p = first; p <= WildSlot; p++)
+        {
+            if (h[p] == 0)
+                continue;
+            for (int i = 0; i < Size; i++)
+                cnt[i] = h[i];
+            cnt[p] -= 2;
+            if (cnt[p] + cnt[WildSlot] < 0)
+                continue;  // one tile and no joker, or fewer than two jokers
+            if (p != WildSlot && cnt[p] < 0)
+                cnt[WildSlot] += cnt[p];
+            if (SearchFrom(cnt, first))
+                return true;
+        }
+        return false;
+    }
+
+    /// cnt belongs to this call. Entries may be negative where a joker took
+    /// the place of a missing tile.
+    static bool SearchFrom(int[] cnt, int i)
+    {
+        while (i <= WildSlot && cnt[i] <= 0)
+            i++;
+        if (i > WildSlot)
+            return true;
+        return TakeSet((int[])cnt.Clone(), i) || TakeRun(cnt, i);
+    }
+
+    static bool TakeSet(int[] cnt, int i)
+    {
+        cnt[i] -= 3;
+        if (i == WildSlot)
+        {
+            // Only jokers are left: they form sets of three on their own.
+            return cnt[i] >= 0 && SearchFrom(cnt, i);
+        }
+        if (cnt[i] + cnt[WildSlot] < 0)
+            return false;
+        if (cnt[i] < 0)
+            cnt[WildSlot] += cnt[i];
+        return SearchFrom(cnt, i);
+    }
+
+    static bool TakeRun(int[] cnt, int i)
+    {
+        if (i < FirstRunCode)
+            return false;
+        cnt[i]--;
+        cnt[i + 1]--;
+        cnt[i + 2]--;
+        // One joker for every place that is now short; the WildSlot may be
+        // one of the places itself (runs from 41, 42 and 43).
+        for (int k = i; k <= i + 2; k++)
+        {
+            if (cnt[k] < 0)
+                cnt[WildSlot]--;
+        }
+        return cnt[WildSlot] >= 0 && SearchFrom(cnt, i);
+    }
+}
