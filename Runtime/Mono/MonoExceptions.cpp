@@ -126,8 +126,9 @@ void LogScriptingException(ScriptingExceptionPtr exception, int contextInstanceI
     }
 
     std::string text = message != nullptr ? ToUTF8AndFree(mono_string_to_utf8(message)) : std::string();
-    bool hasRawTrace = rawTrace != nullptr;
-    std::string raw = hasRawTrace ? ToUTF8AndFree(mono_string_to_utf8(rawTrace)) : std::string();
+    std::string raw = rawTrace != nullptr ? ToUTF8AndFree(mono_string_to_utf8(rawTrace)) : std::string();
+    // An exception that was never thrown has no trace: a single-line entry.
+    bool hasRawTrace = !raw.empty();
     if (!prefix.empty())
         text = prefix + text;
 

@@ -1,0 +1,77 @@
+using System;
+using System.Runtime.CompilerServices;
+
+// Managed side of the native tests of the scripting host.
+namespace HostFixture
+{
+    public class Base
+    {
+        public virtual int Value() { return 1; }
+        public void OnlyInBase() { }
+        public void Update(int frame) { }
+        public int Overloaded(int a) { return a; }
+    }
+
+    public class Derived : Base
+    {
+        public override int Value() { return 2; }
+        public static int StaticSum(int a, int b) { return a + b; }
+    }
+
+    public class WithConstructor
+    {
+        public int constructed;
+        public WithConstructor() { constructed = 7; }
+        public WithConstructor(int value) { constructed = value; }
+    }
+
+    public class Unrelated { }
+
+    public static class Calls
+    {
+        public static void Empty() { }
+        public static int Echo(int value) { return value; }
+        public static bool Not(bool value) { return !value; }
+        public static float Half(float value) { return value / 2; }
+        public static string Concat(string a, string b) { return a + b; }
+        public static int TakeBase(Base b) { return b == null ? -1 : b.Value(); }
+        public static bool ReturnTrue() { return true; }
+
+        public static void Throw()
+        {
+            throw new InvalidOperationException("fixture failure");
+        }
+
+        // Managed -> internal call -> engine invocation -> managed.
+        public static int CallNative(int value)
+        {
+            return Native.Round(value) + 1;
+        }
+
+        public static int Twice(int value) { return value * 2; }
+
+        // The loop of the internal-call benchmark.
+        public static void CallNativeLoop(int count)
+        {
+            for (int i = 0; i < count; i++)
+                Native.Nothing();
+        }
+    }
+
+    public static class Native
+    {
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern int Round(int value);
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void Nothing();
+    }
+}
+
+namespace TavroEngine
+{
+    // Engine-named classes for the class-ID tables.
+    public class FixtureComponent : Object { }
+    public class FixtureRenderer : FixtureComponent { }
+    public class FixtureStandalone { }
+}

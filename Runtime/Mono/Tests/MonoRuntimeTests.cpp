@@ -1,0 +1,68 @@
+#include "Runtime/Mono/Tests/ScriptingTestRuntime.h"
+
+#include <gtest/gtest.h>
+
+#include "Runtime/Mono/MonoExceptions.h"
+#include "Runtime/Mono/MonoUtility.h"
+
+using namespace ScriptingTest;
+
+TEST(MonoRuntime, HostRunsManagedCodeThatCallsNativeCodeThatCallsBack)
+{
+    MonoManager& manager = Manager();
+    ASSERT_NE(nullptr, manager.GetEngineImage());
+    ScriptingInvocation invocation(FixtureClass("Calls"), "CallNative");
+    invocation.AddInt(20);
+    MonoObject* result = invocation.Invoke();
+    ASSERT_NE(nullptr, result);
+    EXPECT_EQ(41, *(int*)mono_object_unbox(result));
+}
+
+TEST(MonoRuntime, ManagedExceptionBecomesOneLogEntryWithManagedTrace)
+{
+    Manager();
+    ScriptingInvocation invocation(FixtureClass("Calls"), "Throw");
+    invocation.logContextInstanceID = 12;
+    ConsoleCapture capture;
+    ScriptingExceptionPtr exception = nullptr;
+    EXPECT_EQ(nullptr, invocation.Invoke(&exception));
+    EXPECT_NE(nullptr, exception);
+    std::string text = capture.Text();
+    EXPECT_EQ(0u, text.find("InvalidOperationException: fixture failure\n")) << text;
+    EXPECT_NE(std::string::npos, text.find("at HostFixture.Calls.Throw ()")) << text;
+    EXPECT_NE(std::string::npos, text.find("Runtime/Mono/Tests/Fixture/HostFixture.cs Line: 42)")) << text;
+    EXPECT_EQ(1, CountOf(text, "(Filename: ")) << text;
+}
+
+TEST(MonoRuntime, RuntimeStartsOncePerProcess)
+{
+    Manager();
+    ConsoleCapture capture;
+    EXPECT_FALSE(InitializeScriptRuntime({"/nowhere/Managed"}, "/nowhere/Managed"));
+    EXPECT_NE(std::string::npos, capture.Text().find("The script runtime can only be started once per process"));
+    EXPECT_TRUE(IsScriptRuntimeRunning());
+}
+
+TEST(MonoRuntime, PlatformAssemblyIsOneInASearchFolder)
+{
+    Manager();
+    std::string managed = std::string(TAVRO_DATA_DIR) + "/Managed";
+    struct Case
+    {
+        std::string image;
+        bool platform;
+    } cases[] = {
+        {managed + "/TavroEngine.dll", true},
+        {managed + "/Sub/TavroEngine.dll", false},
+        {"TavroEngine.dll", false},
+        {"", false},
+    };
+    for (const Case& c : cases)
+    {
+        ConsoleCapture capture;
+        EXPECT_EQ(c.platform, IsPlatformAssembly(c.image.c_str())) << c.image;
+        EXPECT_EQ((c.platform ? "Platform assembly: " : "Non platform assembly: ") + c.image +
+                      " (this message is harmless)\n",
+                  capture.Text());
+    }
+}

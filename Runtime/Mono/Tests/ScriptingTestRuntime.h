@@ -1,0 +1,102 @@
+#pragma once
+
+// The runtime of the native scripting tests: started once per test process
+// (the runtime cannot restart), with the engine API assembly of the build's
+// data folder and the test fixture assembly loaded by a MonoManager, and the
+// fixture's internal calls registered.
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "Runtime/ExportGenerated/InternalCallRegistration.h"
+#include "Runtime/Mono/MonoIncludes.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/MonoRuntime.h"
+#include "Runtime/Scripting/ScriptingInvocation.h"
+#include "Runtime/Utilities/LogAssert.h"
+
+namespace ScriptingTest
+{
+// Relative to "Managed": the fixture is built beside the managed tests.
+inline const char* FixtureAssemblyName()
+{
+    return "../../ManagedTests/HostFixture.dll";
+}
+
+inline MonoImage* FixtureImage();
+
+inline int NativeRound(int value)
+{
+    // Calls back into managed code from inside an internal call.
+    ScriptingInvocation invocation(mono_class_from_name(FixtureImage(), "HostFixture", "Calls"), "Twice");
+    invocation.AddInt(value);
+    MonoObject* result = invocation.Invoke();
+    return result != nullptr ? *(int*)mono_object_unbox(result) : -1;
+}
+
+inline void NativeNothing()
+{
+}
+
+inline MonoManager& Manager()
+{
+    static MonoManager* manager = [] {
+        std::string managed = std::string(TAVRO_DATA_DIR) + "/Managed";
+        SetConsoleStream(stderr);
+        if (!InitializeScriptRuntime({managed}, managed))
+            abort();
+        RegisterInternalCall("HostFixture.Native::Round", (const void*)&NativeRound);
+        RegisterInternalCall("HostFixture.Native::Nothing", (const void*)&NativeNothing);
+        MonoManager* created = new MonoManager();
+        created->SetAssemblyNames({"TavroEngine.dll", "", FixtureAssemblyName()});
+        std::vector<bool> mask = {true, false, true};
+        if (created->ReloadAssemblies(mask) != MonoManager::kReloadSucceeded)
+            abort();
+        SetConsoleStream(nullptr);
+        return created;
+    }();
+    return *manager;
+}
+
+inline MonoImage* FixtureImage()
+{
+    return Manager().GetAssemblyImage(2);
+}
+
+inline MonoClass* FixtureClass(const char* name, const char* nameSpace = "HostFixture")
+{
+    return mono_class_from_name(FixtureImage(), nameSpace, name);
+}
+
+// Captures console entries for the duration of a scope.
+class ConsoleCapture
+{
+public:
+    ConsoleCapture() : m_Stream(open_memstream(&m_Buffer, &m_Size)) { SetConsoleStream(m_Stream); }
+    ~ConsoleCapture()
+    {
+        SetConsoleStream(nullptr);
+        fclose(m_Stream);
+        free(m_Buffer);
+    }
+    std::string Text()
+    {
+        fflush(m_Stream);
+        return std::string(m_Buffer, m_Size);
+    }
+
+private:
+    char* m_Buffer = nullptr;
+    size_t m_Size = 0;
+    FILE* m_Stream;
+};
+
+inline int CountOf(const std::string& text, const std::string& part)
+{
+    int count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        count++;
+    return count;
+}
+} // namespace ScriptingTest
