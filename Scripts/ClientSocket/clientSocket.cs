@@ -51,6 +51,7 @@ public sealed class clientSocket
     ushort nextSequence;
     long sentBytes;
     long receivedBytes;
+    int sendRetries;
 
     public event SocketTextHandler OnLogMessage;
     public event SocketHandler OnClosed;
@@ -90,6 +91,8 @@ public sealed class clientSocket
     public int ReadCount { get { return Volatile.Read(ref readCount); } }
     public long SentBytes { get { return Interlocked.Read(ref sentBytes); } }
     public long ReceivedBytes { get { return Interlocked.Read(ref receivedBytes); } }
+    /// Times a send had to offer the rest of a block again (diagnostics).
+    public int SendRetries { get { return Volatile.Read(ref sendRetries); } }
     /// The sequence number the next sent message gets.
     public ushort NextSequence { get { return nextSequence; } }
 
@@ -372,6 +375,9 @@ public sealed class clientSocket
         r.Read(message.body, message.bodyLength);
         message.readPosition = 0;
         if (producerWaiting) roomFreed.Set();
+        if (OnLogMessage != null)
+            RaiseLog(string.Format("took message {0}/{1} of {2} bytes, {3} bytes left in the ring",
+                                   message.command, message.subCommand, total, r.Count()));
         return message;
     }
 
@@ -416,9 +422,11 @@ public sealed class clientSocket
             s = socket;
             loop = receiveState;
         }
-        int sent;
+        int sent, retries;
         string failure;
-        if (!SendFully(new SocketSendTarget(s), block, SendDeadlineMs, out sent, out failure))
+        bool ok = SendFully(new SocketSendTarget(s), block, SendDeadlineMs, out sent, out failure, out retries);
+        Interlocked.Add(ref sendRetries, retries);
+        if (!ok)
         {
             RaiseError(string.Format("message {0}/{1} could not be sent ({2} of {3} bytes written): {4}",
                                      message.command, message.subCommand, sent, block.Length, failure));
@@ -435,8 +443,16 @@ public sealed class clientSocket
     /// up to deadlineMs; any other socket error ends the attempt.
     internal static bool SendFully(ISendTarget target, byte[] block, int deadlineMs, out int sent, out string failure)
     {
+        int retries;
+        return SendFully(target, block, deadlineMs, out sent, out failure, out retries);
+    }
+
+    internal static bool SendFully(ISendTarget target, byte[] block, int deadlineMs, out int sent, out string failure,
+                                   out int retries)
+    {
         sent = 0;
         failure = null;
+        retries = 0;
         Stopwatch clock = null;
         while (sent < block.Length)
         {
@@ -455,6 +471,7 @@ public sealed class clientSocket
                 failure = "the socket took no more bytes within " + deadlineMs + " ms";
                 return false;
             }
+            retries++;
             if (n <= 0) Thread.Sleep(1);
         }
         return true;

@@ -404,6 +404,61 @@ public class ClientSocketTests
         Assert.AreEqual(index, answer.userId);
     }
 
+    static MessageDate Large(int index)
+    {
+        MessageDate m = new MessageDate(4, 21, index, 0);
+        m.WriteInt32(index);
+        m.WriteBytes(new byte[1020], 0, 1020);
+        return m;
+    }
+
+    [Test]
+    public void SendsWaitForASlowServerAndArriveWhole()
+    {
+        // Far more than the two socket buffers hold, so that sends wait for room
+        // while the server is not reading.
+        const int count = 200;
+        ServerScript script = new ServerScript().Delay(150);
+        for (int i = 0; i < count; i++)
+        {
+            int index = i;
+            script.Expect(4, 21, p =>
+            {
+                Assert.AreEqual((ushort)index, p.Sequence);
+                Assert.AreEqual(index, p.Reader().I32());
+                Assert.AreEqual(1024, p.Body.Length);
+            });
+        }
+        ScriptedServer server = new ScriptedServer(script) { ReceiveBufferSize = 65536 };
+        using (SocketHarness h = SocketHarness.Connected(server))
+        {
+            h.Client.SendDeadlineMs = 5000;
+            for (int i = 0; i < count; i++) Assert.IsTrue(h.Client.Send(Large(i)), "message " + i);
+            Assert.IsTrue(h.Client.SendRetries > 0, "some sends had to wait for room");
+            Assert.IsTrue(server.WaitForScripts(10000));
+            h.AssertServerHappy();
+            Assert.AreEqual(0, h.Errors.Count);
+        }
+    }
+
+    [Test]
+    public void SendToAServerThatStopsReadingFailsAndCloses()
+    {
+        ManualResetEvent release = new ManualResetEvent(false);
+        ScriptedServer server = new ScriptedServer(new ServerScript().WaitFor(release)) { ReceiveBufferSize = 2048 };
+        using (SocketHarness h = SocketHarness.Connected(server))
+        {
+            h.Client.SendDeadlineMs = 100;
+            int sent = 0;
+            while (sent < 10000 && h.Client.Send(Large(sent))) sent++;
+            release.Set();
+            Assert.IsTrue(sent < 10000, "the send buffer fills up");
+            Assert.IsTrue(h.Errors.Count > 0 && h.Errors[0].Contains("could not be sent"), "reported as a failure");
+            Assert.AreEqual(SocketConnectionState.Closed, h.Client.State);
+            Assert.IsTrue(h.EventsSnapshot().Contains("closed"));
+        }
+    }
+
     static int ClosedPort()
     {
         Socket s = new Socket(AddressFamily.InterNetwork, SocketType.Stream, ProtocolType.Tcp);
