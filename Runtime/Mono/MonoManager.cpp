@@ -210,6 +210,12 @@ void MonoManager::RebuildClassIDToScriptingClass()
     RebuildVTables();
 }
 
+void MonoManager::RebuildClassIDToScriptingClass(const std::vector<EngineClassInfo>& classes)
+{
+    ScriptingManager::RebuildClassIDToScriptingClass(classes);
+    RebuildVTables();
+}
+
 void MonoManager::RebuildVTables()
 {
     m_ClassIDToVTable.assign(GetClassIDTableSize(), nullptr);

@@ -55,6 +55,8 @@ public:
     ScriptingClassPtr FindClassInAssembly(const char* className, const char* nameSpace, const char* assemblyName);
 
     void RebuildClassIDToScriptingClass() override;
+    // The same from a given list of engine classes.
+    void RebuildClassIDToScriptingClass(const std::vector<EngineClassInfo>& classes);
     virtual void AfterAssembliesLoaded();
 
     // The runtime vtable of the managed class of each engine class ID.

@@ -30,7 +30,7 @@ TEST(MonoRuntime, ManagedExceptionBecomesOneLogEntryWithManagedTrace)
     std::string text = capture.Text();
     EXPECT_EQ(0u, text.find("InvalidOperationException: fixture failure\n")) << text;
     EXPECT_NE(std::string::npos, text.find("at HostFixture.Calls.Throw ()")) << text;
-    EXPECT_NE(std::string::npos, text.find("Runtime/Mono/Tests/Fixture/HostFixture.cs Line: 42)")) << text;
+    EXPECT_NE(std::string::npos, text.find("Runtime/Mono/Tests/Fixture/HostFixture.cs Line: 43)")) << text;
     EXPECT_EQ(1, CountOf(text, "(Filename: ")) << text;
 }
 

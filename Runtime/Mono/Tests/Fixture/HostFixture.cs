@@ -10,6 +10,7 @@ namespace HostFixture
         public void OnlyInBase() { }
         public void Update(int frame) { }
         public int Overloaded(int a) { return a; }
+        public int Overloaded() { return 0; }
     }
 
     public class Derived : Base

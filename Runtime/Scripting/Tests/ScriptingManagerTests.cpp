@@ -1,0 +1,97 @@
+#include "Runtime/Scripting/ScriptingManager.h"
+
+#include <gtest/gtest.h>
+
+#include "Runtime/Mono/MonoUtility.h"
+#include "Runtime/Mono/Tests/ScriptingTestRuntime.h"
+
+using namespace ScriptingTest;
+
+namespace
+{
+MonoClass* EngineClass(const char* name)
+{
+    return Manager().FindClass("TavroEngine", name);
+}
+} // namespace
+
+TEST(ScriptingManager, EngineClassesMapToTheirNearestManagedAncestor)
+{
+    MonoManager& manager = Manager();
+    ASSERT_NE(nullptr, EngineClass("FixtureRenderer"));
+    std::vector<EngineClassInfo> classes = {
+        {0, -1, "Object"},
+        {2, 0, "FixtureComponent"},
+        {25, 2, "FixtureRenderer"},
+        {23, 25, "FixtureMeshRenderer"}, // no managed class of its own
+        {30, 0, "FixtureStandalone"},    // managed class not derived from Object
+        {40, 40, "FixtureLoop"},         // a damaged parent chain
+    };
+    manager.RebuildClassIDToScriptingClass(classes);
+    EXPECT_EQ(41u, manager.GetClassIDTableSize());
+    EXPECT_EQ(EngineClass("Object"), manager.ClassIDToScriptingClass(0));
+    EXPECT_EQ(EngineClass("FixtureRenderer"), manager.ClassIDToScriptingClass(25));
+    EXPECT_EQ(EngineClass("FixtureRenderer"), manager.ClassIDToScriptingClass(23));
+    EXPECT_EQ(EngineClass("Object"), manager.ClassIDToScriptingClass(30));
+    EXPECT_EQ(nullptr, manager.ClassIDToScriptingClass(40));
+    EXPECT_EQ(nullptr, manager.ClassIDToScriptingClass(7));
+    EXPECT_EQ(nullptr, manager.ClassIDToScriptingClass(-3));
+    EXPECT_EQ(nullptr, manager.ClassIDToScriptingClass(1000));
+
+    EXPECT_EQ(25, manager.GetClassIDForScriptingClass(EngineClass("FixtureRenderer")));
+    EXPECT_EQ(0, manager.GetClassIDForScriptingClass(EngineClass("Object")));
+    EXPECT_EQ(-1, manager.GetClassIDForScriptingClass(EngineClass("FixtureStandalone")));
+    EXPECT_EQ(-1, manager.GetClassIDForScriptingClass(FixtureClass("Base")));
+
+    MonoObject* renderer = CreateScriptingObjectForClassID(23);
+    ASSERT_NE(nullptr, renderer);
+    EXPECT_EQ(EngineClass("FixtureRenderer"), mono_object_get_class(renderer));
+    EXPECT_EQ(nullptr, CreateScriptingObjectForClassID(7));
+    EXPECT_EQ(nullptr, CreateScriptingObjectForClassID(41));
+    EXPECT_EQ(nullptr, CreateScriptingObjectForClassID(-1));
+}
+
+TEST(ScriptingManager, CommonClassesAreFilledByName)
+{
+    MonoManager& manager = Manager();
+    const CommonScriptingClasses& common = manager.GetCommonClasses();
+    EXPECT_EQ(EngineClass("Object"), common.engineObject);
+    EXPECT_EQ(mono_get_string_class(), common.string);
+    EXPECT_EQ(mono_get_enum_class(), common.enumClass);
+    EXPECT_EQ(mono_array_class_get(mono_get_single_class(), 1), common.floatSingleArray);
+    EXPECT_EQ(EngineClass("SerializeField"), common.serializeField);
+    EXPECT_EQ(EngineClass("SerializePrivateVariables"), common.serializePrivateVariables);
+    ASSERT_NE(nullptr, common.postprocessStacktrace);
+    ASSERT_NE(nullptr, common.extractStringFromException);
+    ASSERT_NE(nullptr, common.enumeratorMoveNext);
+    EXPECT_STREQ("MoveNext", mono_method_get_name(common.enumeratorMoveNext->method));
+    for (void* unused : {common.unused41, common.unused88, common.unused89, common.unused90, common.unused97,
+                         common.unused98, common.unused99})
+        EXPECT_EQ(nullptr, unused);
+    EXPECT_EQ(nullptr, common.gameCenterPlatform);
+}
+
+TEST(ScriptingManager, MissingCommonEntriesAreReportedOnlyForRequiredKinds)
+{
+    MonoManager& manager = Manager();
+    ConsoleCapture capture;
+    CommonScriptingClasses classes;
+    InitCommonScriptingClasses(classes, manager);
+    std::string text = capture.Text();
+    EXPECT_EQ(1, CountOf(text, "Unable to find method InvokeMember in SetupCoroutine")) << text;
+    EXPECT_EQ(0, CountOf(text, "RaycastHit")) << "optional engine classes are not reported";
+    EXPECT_EQ(0, CountOf(text, "CullAllTerrains")) << "optional methods are not reported";
+    EXPECT_EQ(0, CountOf(text, "GameCenter"));
+    EXPECT_EQ(0, CountOf(text, "Unable to find type System."));
+}
+
+TEST(ScriptingManager, InstantiateRunsNoConstructor)
+{
+    MonoManager& manager = Manager();
+    EXPECT_EQ(nullptr, manager.InstantiateClass(nullptr));
+    MonoObject* object = manager.InstantiateClass(FixtureClass("WithConstructor"));
+    ASSERT_NE(nullptr, object);
+    int value = -1;
+    mono_field_get_value(object, mono_class_get_field_from_name(FixtureClass("WithConstructor"), "constructed"), &value);
+    EXPECT_EQ(0, value);
+}

@@ -1,0 +1,230 @@
+#include "Runtime/Scripting/ScriptingMethodRegistry.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "Runtime/Mono/MonoUtility.h"
+#include "Runtime/Mono/Tests/ScriptingTestRuntime.h"
+#include "Runtime/Scripting/ScriptingMethodFactory_Mono.h"
+#include "Runtime/Scripting/ScriptingReflection.h"
+#include "Runtime/Scripting/ScriptingTypeRegistry.h"
+
+using namespace ScriptingTest;
+
+namespace
+{
+// The runtime's factory, counting the records alive and the look-ups made.
+class CountingFactory : public ScriptingMethodFactory_Mono
+{
+public:
+    ScriptingMethodPtr FindMethod(ScriptingClassPtr klass, const char* name, int flags) override
+    {
+        lookups++;
+        return ScriptingMethodFactory_Mono::FindMethod(klass, name, flags);
+    }
+    ScriptingMethodPtr WrapMethod(BackendMethod method) override
+    {
+        alive++;
+        return ScriptingMethodFactory_Mono::WrapMethod(method);
+    }
+    void ReleaseMethod(ScriptingMethodPtr method) override
+    {
+        alive--;
+        ScriptingMethodFactory_Mono::ReleaseMethod(method);
+    }
+    int alive = 0;
+    int lookups = 0;
+};
+
+class CountingProvider : public IScriptingTypeProvider
+{
+public:
+    ScriptingClassPtr FindClass(const char* nameSpace, const char* name) override
+    {
+        finds++;
+        return Manager().FindClass(nameSpace, name);
+    }
+    ScriptingTypePtr ClassToType(ScriptingClassPtr klass) override { return klass; }
+    void ReleaseType(ScriptingTypePtr) override {}
+    int finds = 0;
+};
+
+struct Registries
+{
+    CountingProvider provider;
+    CountingFactory factory;
+    ScriptingTypeRegistry types{&provider};
+    ScriptingMethodRegistry methods{&factory, &types};
+};
+} // namespace
+
+TEST(ScriptingMethodRegistry, FirstLookupFixesTheCachedAnswer)
+{
+    Manager();
+    Registries r;
+    MonoClass* base = FixtureClass("Base");
+    // "Update" takes a parameter: with "no parameters" nothing is found, and
+    // that miss answers the later unfiltered look-up too.
+    EXPECT_EQ(nullptr, r.methods.FindMethod(base, "Update", kScriptingMethodNoParameters));
+    EXPECT_EQ(nullptr, r.methods.FindMethod(base, "Update", 0));
+
+    ScriptingMethodPtr value = r.methods.FindMethod(base, "Value", 0);
+    ASSERT_NE(nullptr, value);
+    EXPECT_EQ(value, r.methods.FindMethod(base, "Value", kScriptingMethodInstanceOnly));
+    int lookups = r.factory.lookups;
+    EXPECT_EQ(value, r.methods.FindMethod(base, "Value", 0));
+    EXPECT_EQ(lookups, r.factory.lookups);
+}
+
+TEST(ScriptingMethodRegistry, FiltersAndBaseClassSearch)
+{
+    Manager();
+    Registries r;
+    MonoClass* derived = FixtureClass("Derived");
+    MonoClass* base = FixtureClass("Base");
+    struct Case
+    {
+        MonoClass* klass;
+        const char* name;
+        int flags;
+        bool found;
+    } cases[] = {
+        {derived, "OnlyInBase", 0, true},
+        {derived, "OnlyInBase", kScriptingMethodNoBaseClasses, false},
+        {derived, "StaticSum", kScriptingMethodStaticOnly, true},
+        {derived, "StaticSum", kScriptingMethodInstanceOnly, false},
+        {base, "Overloaded", kScriptingMethodNoParameters, true},
+        {base, "Missing", 0, false},
+    };
+    for (const Case& c : cases)
+    {
+        Registries fresh;
+        EXPECT_EQ(c.found, fresh.methods.FindMethod(c.klass, c.name, c.flags) != nullptr) << c.name << " " << c.flags;
+    }
+    // A base-class method is cached under both classes: the base look-up
+    // afterwards asks the factory nothing.
+    ScriptingMethodPtr fromDerived = r.methods.FindMethod(derived, "OnlyInBase", 0);
+    int lookups = r.factory.lookups;
+    EXPECT_EQ(fromDerived, r.methods.FindMethod(base, "OnlyInBase", 0));
+    EXPECT_EQ(lookups, r.factory.lookups);
+}
+
+TEST(ScriptingMethodRegistry, UncachedLookupsDoNotLeakRecordsAndClearFreesAll)
+{
+    Manager();
+    Registries r;
+    MonoClass* derived = FixtureClass("Derived");
+    ASSERT_NE(nullptr, r.methods.FindMethod(derived, "Value", 0));
+    ScriptingMethodPtr sum = r.methods.FindMethod(derived, "StaticSum", 0);
+    ASSERT_NE(nullptr, sum);
+    ScriptingMethodPtr withParameter = r.methods.FindMethod(FixtureClass("Base"), "Overloaded", 0);
+    ASSERT_EQ(1, GetParameterCount(withParameter));
+    int alive = r.factory.alive;
+    ScriptingMethodPtr withoutParameter = nullptr;
+    // The cached instance method fails "static only", so the pair is searched
+    // afresh each time; so is a look-up of a cached static method that passes.
+    for (int i = 0; i < 20; ++i)
+    {
+        EXPECT_EQ(nullptr, r.methods.FindMethod(derived, "Value", kScriptingMethodStaticOnly));
+        EXPECT_EQ(sum, r.methods.FindMethod(derived, "StaticSum", kScriptingMethodStaticOnly));
+        ScriptingMethodPtr found = r.methods.FindMethod(FixtureClass("Base"), "Overloaded", kScriptingMethodNoParameters);
+        ASSERT_NE(nullptr, found);
+        EXPECT_EQ(0, GetParameterCount(found));
+        EXPECT_TRUE(withoutParameter == nullptr || withoutParameter == found);
+        withoutParameter = found;
+    }
+    // Only the parameterless overload was new; its repeated finds share one record.
+    EXPECT_EQ(alive + 1, r.factory.alive);
+    r.methods.Clear();
+    EXPECT_EQ(0, r.factory.alive);
+}
+
+TEST(ScriptingMethodRegistry, AllMethodsListsOwnMethodsBeforeBaseOnes)
+{
+    Manager();
+    Registries r;
+    std::vector<ScriptingMethodPtr> own, all;
+    r.methods.AllMethods(FixtureClass("Derived"), own, kScriptingMethodNoBaseClasses | kScriptingMethodInstanceOnly);
+    r.methods.AllMethods(FixtureClass("Derived"), all, kScriptingMethodInstanceOnly);
+    std::vector<std::string> ownNames, allNames;
+    for (ScriptingMethodPtr method : own)
+        ownNames.push_back(GetMethodName(method));
+    for (ScriptingMethodPtr method : all)
+        allNames.push_back(GetMethodName(method));
+    EXPECT_NE(ownNames.end(), std::find(ownNames.begin(), ownNames.end(), "Value"));
+    EXPECT_EQ(ownNames.end(), std::find(ownNames.begin(), ownNames.end(), "OnlyInBase"));
+    EXPECT_EQ(ownNames.end(), std::find(ownNames.begin(), ownNames.end(), "StaticSum"));
+    ASSERT_GT(all.size(), own.size());
+    EXPECT_TRUE(std::equal(own.begin(), own.end(), all.begin())) << "own methods come first";
+    size_t base = std::find(allNames.begin(), allNames.end(), "OnlyInBase") - allNames.begin();
+    EXPECT_GE(base, own.size());
+    EXPECT_EQ(r.methods.GetOrWrapMethod(own[0]->method), own[0]);
+    for (ScriptingMethodPtr method : all)
+        EXPECT_TRUE(method->isInstance);
+}
+
+TEST(ScriptingMethodRegistry, ConcurrentLookupsAgreeOnOneRecordPerMethod)
+{
+    Manager();
+    Registries r;
+    const char* names[] = {"Value", "OnlyInBase", "Overloaded", "StaticSum", "Missing", "Update"};
+    std::vector<std::vector<ScriptingMethodPtr>> seen(4);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+    {
+        threads.emplace_back([&, t] {
+            ASSERT_NE(0u, AttachScriptingThread(mono_get_root_domain()));
+            for (int round = 0; round < 200; ++round)
+                for (const char* name : names)
+                    seen[t].push_back(r.methods.FindMethod(FixtureClass("Derived"), name, round % 3 == 0 ? 0 : 1));
+            ReleaseScriptingThreadAttach();
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    for (int t = 1; t < 4; ++t)
+        EXPECT_EQ(seen[0], seen[t]);
+    r.methods.Clear();
+    EXPECT_EQ(0, r.factory.alive);
+}
+
+TEST(ScriptingTypeRegistry, MissesAreCachedAndTypesAreTheirClasses)
+{
+    Manager();
+    Registries r;
+    EXPECT_EQ(nullptr, r.types.FindClass("HostFixture", "NoSuchClass"));
+    EXPECT_EQ(nullptr, r.types.FindClass("HostFixture", "NoSuchClass"));
+    EXPECT_EQ(1, r.provider.finds);
+    MonoClass* string = r.types.FindClass("System", "String");
+    EXPECT_EQ(mono_get_string_class(), string);
+    EXPECT_EQ(string, r.types.GetType(string));
+    EXPECT_EQ(FixtureClass("Base"), r.types.FindClass("HostFixture", "Base"));
+    r.types.Clear();
+    EXPECT_EQ(nullptr, r.types.FindClass("HostFixture", "NoSuchClass"));
+    EXPECT_EQ(4, r.provider.finds);
+
+    EXPECT_EQ(nullptr, GetScriptingTypeFromSystemType(r.types, nullptr));
+    MonoObject* systemType = (MonoObject*)mono_type_get_object(mono_domain_get(), mono_class_get_type(FixtureClass("Base")));
+    EXPECT_EQ(FixtureClass("Base"), GetScriptingTypeFromSystemType(r.types, systemType));
+}
+
+TEST(ScriptingReflection, ClassAndMethodQueries)
+{
+    Manager();
+    Registries r;
+    ScriptingMethodPtr sum = r.methods.FindMethod(FixtureClass("Derived"), "StaticSum", 0);
+    ASSERT_NE(nullptr, sum);
+    EXPECT_EQ(2, GetParameterCount(sum));
+    EXPECT_FALSE(sum->isInstance);
+    EXPECT_EQ(mono_get_int32_class(), GetFirstParameterType(r.types, sum));
+    EXPECT_EQ(mono_get_int32_class(), GetReturnClass(sum));
+    ScriptingMethodPtr empty = r.methods.FindMethod(FixtureClass("Calls"), "Empty", 0);
+    EXPECT_EQ(nullptr, GetReturnClass(empty));
+    EXPECT_EQ(nullptr, GetFirstParameterType(r.types, empty));
+    EXPECT_TRUE(ScriptingClassIsSubclassOf(FixtureClass("Derived"), FixtureClass("Base")));
+    EXPECT_FALSE(ScriptingClassIsSubclassOf(FixtureClass("Base"), FixtureClass("Derived")));
+    EXPECT_EQ(FixtureClass("Base"), GetParentClass(FixtureClass("Derived")));
+    EXPECT_STREQ("HostFixture", GetClassNamespace(FixtureClass("Derived")));
+    EXPECT_FALSE(MethodHasAttribute(sum, mono_class_from_name(mono_get_corlib(), "System", "ObsoleteAttribute")));
+}
