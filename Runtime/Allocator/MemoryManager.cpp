@@ -1,9 +1,18 @@
 #include "Runtime/Allocator/MemoryManager.h"
 
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <new>
 
 #include "Runtime/Allocator/BaseAllocator.h"
+#include "Runtime/Allocator/IphoneNewLabelAllocator.h"
+#include "Runtime/Allocator/StackAllocator.h"
+#include "Runtime/Allocator/TLSAllocator.h"
+#include "Runtime/Allocator/TavroDefaultAllocator.h"
+#include "Runtime/Utilities/LogAssert.h"
 
 namespace
 {
@@ -17,6 +26,60 @@ const char* const kTempLabelNames[] = {
     TAVRO_MEMORY_LABELS(TAVRO_LABEL_NAME)
 #undef TAVRO_LABEL_NAME
 };
+static_assert(sizeof(kPermanentLabelNames) / sizeof(kPermanentLabelNames[0]) == kMemLabelSeperator,
+              "one name per permanent label");
+
+typedef TLSAllocator<StackAllocator> TempAllocator;
+
+enum AllocatorIndex
+{
+    kTempIndex = 0,
+    kDefaultIndex = 1,
+    kNewDeleteIndex = 2,
+    kGameObjectIndex = 3,
+    kGfxIndex = 4,
+    kProfilerIndex = 5
+};
+
+// The manager and its six allocators live in one static arena, so building
+// them needs no heap and operator new can be routed through them from the
+// first static initialiser on. The arena is never destroyed: operator delete
+// must keep working while static objects are torn down.
+template <typename T>
+struct ArenaSlot
+{
+    alignas(T) unsigned char bytes[sizeof(T)];
+};
+struct Arena
+{
+    ArenaSlot<MemoryManager> manager;
+    ArenaSlot<TempAllocator> temp;
+    ArenaSlot<GeneralAllocator> general[4];
+    ArenaSlot<IphoneNewLabelAllocator> newDelete;
+};
+Arena s_Arena;
+
+// The largest header offset of a temporary overflow block that a free on the
+// wrong thread is checked against (the header grows with the alignment).
+const size_t kMaxOverflowHeader = 256;
+
+// Out-of-memory reports are built here rather than on the exhausted heap.
+char s_ReportBuffer[30720];
+std::mutex s_ReportMutex;
+thread_local bool t_InsideOutOfMemoryReport = false;
+
+size_t RoundToPowerOfTwo(size_t alignment)
+{
+    size_t result = 16;
+    while (result < alignment)
+        result <<= 1;
+    return result;
+}
+
+GeneralAllocator* AsGeneral(BaseAllocator* allocator)
+{
+    return static_cast<GeneralAllocator*>(allocator);
+}
 } // namespace
 
 const char* GetMemLabelName(MemLabelId label)
@@ -32,66 +95,270 @@ const char* GetMemLabelName(MemLabelId label)
 
 MemoryManager::MemoryManager() : m_TempAllocator(nullptr), m_Allocators(), m_AllocatorCount(0), m_LabelAllocators()
 {
-}
+    TempAllocator* temp = new (s_Arena.temp.bytes) TempAllocator("ALLOC_TEMP_THREAD");
+    m_TempAllocator = temp;
+    m_Allocators[m_AllocatorCount++] = temp;
+    m_Allocators[m_AllocatorCount++] = new (s_Arena.general[0].bytes) GeneralAllocator("ALLOC_DEFAULT");
+    m_Allocators[m_AllocatorCount++] = new (s_Arena.newDelete.bytes) IphoneNewLabelAllocator("IOS new_delete");
+    m_Allocators[m_AllocatorCount++] = new (s_Arena.general[1].bytes) GeneralAllocator("ALLOC_GAMEOBJECT");
+    m_Allocators[m_AllocatorCount++] = new (s_Arena.general[2].bytes) GeneralAllocator("ALLOC_GFX");
+    m_Allocators[m_AllocatorCount++] = new (s_Arena.general[3].bytes) GeneralAllocator("ALLOC_PROFILER");
 
-void* MemoryManager::Allocate(size_t size, size_t alignment, MemLabelId, int, const char*, int)
-{
-    if (size == 0)
-        return nullptr;
-    alignment = RoundAlignment(alignment);
-    return aligned_alloc(alignment, (size + alignment - 1) / alignment * alignment);
+    for (int label = 0; label < kMemLabelSeperator; ++label)
+        m_LabelAllocators[label] = m_Allocators[kDefaultIndex];
+    for (int label = kMemLabelSeperator; label < kMemLabelCount; ++label)
+        m_LabelAllocators[label] = temp;
+    m_LabelAllocators[kMemNewDelete] = m_Allocators[kNewDeleteIndex];
+    const int gfxLabels[] = {kMemDynamicGeometry, kMemVertexData, kMemImmediateGeometry,
+                             kMemGeometry,        kMemBatchedGeometry, kMemTexture};
+    for (int label : gfxLabels)
+        m_LabelAllocators[label] = m_Allocators[kGfxIndex];
+    m_LabelAllocators[kMemBaseObject] = m_Allocators[kGameObjectIndex];
+    m_LabelAllocators[kMemProfiler] = m_Allocators[kProfilerIndex];
+    m_LabelAllocators[kMemMemoryProfiler] = m_Allocators[kProfilerIndex];
+    m_LabelAllocators[kMemMemoryProfilerString] = m_Allocators[kProfilerIndex];
 }
-
-void* MemoryManager::Reallocate(void* ptr, size_t size, size_t, MemLabelId, int, const char*, int)
-{
-    return realloc(ptr, size);
-}
-
-void MemoryManager::Deallocate(void* ptr, MemLabelId)
-{
-    free(ptr);
-}
-
-BaseAllocator* MemoryManager::GetAllocator(MemLabelId) { return nullptr; }
-BaseAllocator* MemoryManager::FindOwningAllocator(const void*) { return nullptr; }
-void MemoryManager::ThreadInitialize(size_t) {}
-void MemoryManager::ThreadCleanup() {}
-size_t MemoryManager::GetTempAllocatedBytes() { return 0; }
-void MemoryManager::ReportOutOfMemory(size_t, size_t, MemLabelId, int, const char*) {}
-void MemoryManager::AppendMemoryOverview(std::string&) {}
-BaseAllocator* MemoryManager::GetAllocatorAt(int) const { return nullptr; }
 
 MemoryManager& GetMemoryManager()
 {
-    static MemoryManager manager;
-    return manager;
+    static MemoryManager* manager = new (s_Arena.manager.bytes) MemoryManager();
+    return *manager;
+}
+
+BaseAllocator* MemoryManager::GetAllocatorAt(int index) const
+{
+    return index >= 0 && index < m_AllocatorCount ? m_Allocators[index] : nullptr;
+}
+
+BaseAllocator* MemoryManager::GetAllocator(MemLabelId label)
+{
+    while (label >= 0 && label < kMemLabelCount)
+    {
+        BaseAllocator* allocator = m_LabelAllocators[label];
+        if (allocator != m_TempAllocator)
+            return allocator;
+        if (label == kMemDefault || m_TempAllocator->GetReservedBytes() != 0)
+            return allocator;
+        // No temporary allocator on this thread: served as "Default".
+        label = kMemDefault;
+    }
+    // Custom labels have no allocators in this system.
+    return nullptr;
+}
+
+bool MemoryManager::IsForeignEngineMemory(const void* ptr)
+{
+    if (StackAllocator::InAnyBlock(ptr))
+        return true;
+    return AsGeneral(m_Allocators[kDefaultIndex])->ContainsInterior(ptr, kMaxOverflowHeader);
+}
+
+bool MemoryManager::IsSystemHeapPointer(const void* ptr)
+{
+    if (m_TempAllocator->Contains(ptr))
+        return false;
+    for (int i = 0; i < m_AllocatorCount; ++i)
+    {
+        if (i == kTempIndex || i == kNewDeleteIndex)
+            continue;
+        if (m_Allocators[i]->Contains(ptr))
+            return false;
+    }
+    return !IsForeignEngineMemory(ptr);
+}
+
+BaseAllocator* MemoryManager::FindOwningAllocator(const void* ptr)
+{
+    if (ptr == nullptr)
+        return nullptr;
+    for (int i = 0; i < m_AllocatorCount; ++i)
+        if (m_Allocators[i]->Contains(ptr))
+            return m_Allocators[i];
+    return nullptr;
+}
+
+void* MemoryManager::Allocate(size_t size, size_t alignment, MemLabelId label, int options, const char* file,
+                              int line)
+{
+    if (size == 0)
+        return nullptr;
+    BaseAllocator* allocator = GetAllocator(label);
+    if (allocator == nullptr)
+        allocator = m_Allocators[kDefaultIndex];
+    alignment = RoundToPowerOfTwo(RoundAlignment(alignment));
+    void* ptr = allocator->Allocate(size, alignment);
+    if (ptr == nullptr && (options & kAllocateOptionReturnNullIfOutOfMemory) == 0)
+        ReportOutOfMemory(size, alignment, label, line, file);
+    return ptr;
+}
+
+void* MemoryManager::Reallocate(void* ptr, size_t size, size_t alignment, MemLabelId label, int options,
+                                const char* file, int line)
+{
+    if (ptr == nullptr)
+        return Allocate(size, alignment, label, options, file, line);
+    if (size == 0)
+    {
+        Deallocate(ptr, label);
+        return nullptr;
+    }
+    BaseAllocator* allocator = GetAllocator(label);
+    if (allocator == nullptr || !allocator->Contains(ptr))
+    {
+        allocator = FindOwningAllocator(ptr);
+        if (allocator == nullptr)
+        {
+            if (IsForeignEngineMemory(ptr))
+            {
+                ErrorString("Reallocating memory that belongs to another thread's temporary allocator or lies "
+                            "inside another allocation; the request is refused");
+                return nullptr;
+            }
+            return realloc(ptr, size);
+        }
+    }
+    alignment = RoundToPowerOfTwo(RoundAlignment(alignment));
+    void* result = allocator->Reallocate(ptr, size, alignment);
+    if (result == nullptr && (options & kAllocateOptionReturnNullIfOutOfMemory) == 0)
+        ReportOutOfMemory(size, alignment, label, line, file);
+    return result;
+}
+
+void MemoryManager::Deallocate(void* ptr, MemLabelId label)
+{
+    if (ptr == nullptr)
+        return;
+    BaseAllocator* allocator = GetAllocator(label);
+    if (allocator != nullptr && allocator->Contains(ptr))
+    {
+        allocator->Deallocate(ptr);
+        return;
+    }
+    allocator = FindOwningAllocator(ptr);
+    if (allocator != nullptr)
+    {
+        allocator->Deallocate(ptr);
+        return;
+    }
+    // Handing such memory to free() would corrupt the heap; keep it instead.
+    if (IsForeignEngineMemory(ptr))
+    {
+        ErrorString("Freeing memory that belongs to another thread's temporary allocator or lies inside another "
+                    "allocation; the memory is kept");
+        return;
+    }
+    free(ptr);
+}
+
+void MemoryManager::ThreadInitialize(size_t size)
+{
+    TempAllocator* temp = static_cast<TempAllocator*>(m_TempAllocator);
+    if (temp->GetReservedBytes() != 0)
+        return;
+    StackAllocator* previous = temp->GetThreadAllocator();
+    if (previous != nullptr)
+    {
+        // A stack whose block could not be reserved: try again.
+        temp->SetThreadAllocator(nullptr);
+        delete previous;
+    }
+    temp->SetThreadAllocator(new StackAllocator(size, "ALLOC_TEMP_THREAD"));
+}
+
+void MemoryManager::ThreadCleanup()
+{
+    TempAllocator* temp = static_cast<TempAllocator*>(m_TempAllocator);
+    StackAllocator* stack = temp->GetThreadAllocator();
+    temp->SetThreadAllocator(nullptr);
+    delete stack;
+}
+
+size_t MemoryManager::GetTempAllocatedBytes()
+{
+    return m_TempAllocator->GetAllocatedBytes();
+}
+
+void MemoryManager::AppendMemoryOverview(std::string& text)
+{
+    text += "Memory overview\n\n";
+    for (int i = 0; i < m_AllocatorCount; ++i)
+    {
+        BaseAllocator* allocator = m_Allocators[i];
+        size_t peak = allocator == m_TempAllocator ? 0 : allocator->GetPeakAllocatedBytes();
+        text += FormatToString("\n[ %s ] used: %zuB | peak: %zuB | reserved: %zuB \n", allocator->GetName(),
+                               allocator->GetAllocatedBytes(), peak, allocator->GetReservedBytes());
+    }
+}
+
+void MemoryManager::ReportOutOfMemory(size_t size, size_t alignment, MemLabelId label, int line, const char* file)
+{
+    // An allocation failing inside the report itself is not reported again.
+    if (t_InsideOutOfMemoryReport)
+        return;
+    t_InsideOutOfMemoryReport = true;
+    {
+        std::lock_guard<std::mutex> lock(s_ReportMutex);
+        int used = snprintf(s_ReportBuffer, sizeof(s_ReportBuffer),
+                            "Could not allocate memory: System out of memory!\n"
+                            "Trying to allocate: %zuB with %d alignment. MemoryLabel: %s\n"
+                            "Allocation happend at: Line:%d in %s\n",
+                            size, (int)alignment, GetMemLabelName(label), line, file ? file : "");
+        if (used < 0)
+            used = 0;
+        size_t length = (size_t)used < sizeof(s_ReportBuffer) ? (size_t)used : sizeof(s_ReportBuffer) - 1;
+        auto append = [&length](const char* text) {
+            size_t n = strlen(text);
+            if (n > sizeof(s_ReportBuffer) - 1 - length)
+                n = sizeof(s_ReportBuffer) - 1 - length;
+            memcpy(s_ReportBuffer + length, text, n);
+            length += n;
+            s_ReportBuffer[length] = '\0';
+        };
+        append("Memory overview\n\n");
+        for (int i = 0; i < m_AllocatorCount; ++i)
+        {
+            BaseAllocator* allocator = m_Allocators[i];
+            char lineText[256];
+            size_t peak = allocator == m_TempAllocator ? 0 : allocator->GetPeakAllocatedBytes();
+            snprintf(lineText, sizeof(lineText), "\n[ %s ] used: %zuB | peak: %zuB | reserved: %zuB \n",
+                     allocator->GetName(), allocator->GetAllocatedBytes(), peak, allocator->GetReservedBytes());
+            append(lineText);
+        }
+        ConsolePrintf("%s", s_ReportBuffer);
+        try
+        {
+            ReportMessage(s_ReportBuffer, 0, "Runtime/Allocator/MemoryManager", __LINE__, kOutOfMemoryMode, 0);
+        }
+        catch (...)
+        {
+            // The log itself ran out of memory; the console already has the text.
+        }
+    }
+    t_InsideOutOfMemoryReport = false;
 }
 
 void* MemAllocate(size_t size, MemLabelId label, const char* file, int line)
 {
-    return GetMemoryManager().Allocate(size, 16, label, 0, file, line);
+    return GetMemoryManager().Allocate(size, 16, label, kAllocateOptionNone, file, line);
 }
+
 void* MemAllocateAligned(size_t size, size_t alignment, MemLabelId label, int options, const char* file, int line)
 {
     return GetMemoryManager().Allocate(size, alignment, label, options, file, line);
 }
+
 void* MemReallocateAligned(void* ptr, size_t size, size_t alignment, MemLabelId label, int options,
                            const char* file, int line)
 {
     return GetMemoryManager().Reallocate(ptr, size, alignment, label, options, file, line);
 }
-void MemFree(void* ptr, MemLabelId label) { GetMemoryManager().Deallocate(ptr, label); }
-void MemFreeAlias(void* ptr, MemLabelId label) { GetMemoryManager().Deallocate(ptr, label); }
 
-void* operator new(size_t size, MemLabelNewTag, MemLabelId label, size_t alignment, const char* file, int line)
+void MemFree(void* ptr, MemLabelId label)
 {
-    void* p = MemAllocateAligned(size ? size : 4, alignment, label, 0, file, line);
-    if (p == nullptr)
-        throw std::bad_alloc();
-    return p;
+    GetMemoryManager().Deallocate(ptr, label);
 }
 
-void operator delete(void* ptr, MemLabelNewTag, MemLabelId label, size_t, const char*, int)
+void MemFreeAlias(void* ptr, MemLabelId label)
 {
-    MemFree(ptr, label);
+    GetMemoryManager().Deallocate(ptr, label);
 }

@@ -65,6 +65,14 @@ public:
     BaseAllocator* GetTempAllocator() const { return m_TempAllocator; }
     BaseAllocator* GetNewDeleteAllocator() const { return m_Allocators[2]; }
 
+    // True for a pointer that no allocator but the system heap can own: not
+    // owned by a general or temporary allocator and not inside another
+    // thread's temporary memory or inside a general allocation.
+    bool IsSystemHeapPointer(const void* ptr);
+    // Temporary memory of another thread, or the inside of a general block:
+    // memory that must never reach the system free.
+    bool IsForeignEngineMemory(const void* ptr);
+
     // Every allocation is aligned to a multiple of 16 bytes.
     static size_t RoundAlignment(size_t alignment) { return ((alignment - 1) | 15) + 1; }
 

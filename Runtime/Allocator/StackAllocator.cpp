@@ -1,0 +1,240 @@
+#include "Runtime/Allocator/StackAllocator.h"
+
+#include <atomic>
+#include <cstdint>
+#include <cstring>
+
+#include "Runtime/Allocator/LowLevelAllocator.h"
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Utilities/LogAssert.h"
+
+namespace
+{
+// The blocks of every live stack allocator, for the cross-thread test.
+const int kMaxRegisteredBlocks = 512;
+struct RegisteredBlock
+{
+    std::atomic<uintptr_t> begin;
+    std::atomic<uintptr_t> end;
+};
+RegisteredBlock s_Blocks[kMaxRegisteredBlocks];
+std::atomic<int> s_BlockHighWater(0);
+
+inline char* AlignUp(char* p, size_t alignment)
+{
+    return (char*)(((uintptr_t)p + alignment - 1) & ~(uintptr_t)(alignment - 1));
+}
+inline size_t AlignUp(size_t v, size_t alignment)
+{
+    return (v + alignment - 1) & ~(alignment - 1);
+}
+} // namespace
+
+bool StackAllocator::InAnyBlock(const void* ptr)
+{
+    uintptr_t address = (uintptr_t)ptr;
+    int count = s_BlockHighWater.load(std::memory_order_acquire);
+    for (int i = 0; i < count; ++i)
+    {
+        uintptr_t begin = s_Blocks[i].begin.load(std::memory_order_acquire);
+        if (begin != 0 && address >= begin && address < s_Blocks[i].end.load(std::memory_order_acquire))
+            return true;
+    }
+    return false;
+}
+
+StackAllocator::StackAllocator(size_t blockSize, const char* name)
+    : BaseAllocator(name), m_Block(nullptr), m_BlockSize(0), m_Last(nullptr), m_RegistrySlot(-1)
+{
+    m_Block = static_cast<char*>(LowLevelAllocator::Malloc(blockSize));
+    if (m_Block == nullptr)
+        return;
+    m_BlockSize = blockSize;
+    m_ReservedBytes = blockSize;
+    for (int i = 0; i < kMaxRegisteredBlocks; ++i)
+    {
+        uintptr_t expected = 0;
+        s_Blocks[i].end.store((uintptr_t)(m_Block + m_BlockSize), std::memory_order_release);
+        if (s_Blocks[i].begin.compare_exchange_strong(expected, (uintptr_t)m_Block))
+        {
+            m_RegistrySlot = i;
+            int high = s_BlockHighWater.load();
+            while (high < i + 1 && !s_BlockHighWater.compare_exchange_weak(high, i + 1))
+            {
+            }
+            break;
+        }
+    }
+}
+
+StackAllocator::~StackAllocator()
+{
+    while (m_Last != nullptr)
+        ReleaseLast();
+    if (m_RegistrySlot >= 0)
+        s_Blocks[m_RegistrySlot].begin.store(0, std::memory_order_release);
+    LowLevelAllocator::Free(m_Block);
+}
+
+size_t StackAllocator::HeaderSpace(size_t alignment)
+{
+    return AlignUp(sizeof(Header), alignment);
+}
+
+char* StackAllocator::Top() const
+{
+    return m_Last != nullptr ? m_Last + SizeOf(m_Last) : m_Block;
+}
+
+void* StackAllocator::Allocate(size_t size, size_t alignment)
+{
+    if (size > SIZE_MAX / 2 - 2 * alignment - sizeof(Header))
+        return nullptr;
+    size_t header = HeaderSpace(alignment);
+    size_t slot = AlignUp(size + header, alignment);
+    char* start = m_Block != nullptr ? AlignUp(Top(), alignment) : nullptr;
+    char* blockEnd = m_Block + m_BlockSize;
+    if (!(start != nullptr && start >= m_Block && start < blockEnd && slot < (size_t)(blockEnd - start)))
+    {
+        start = static_cast<char*>(
+            MemAllocateAligned(slot, alignment, kMemTempOverflow, kAllocateOptionReturnNullIfOutOfMemory,
+                               __FILE__, __LINE__));
+        if (start == nullptr)
+            return nullptr;
+    }
+    char* user = start + header;
+    Header* h = HeaderOf(user);
+    h->sizeAndFreed = size << 1;
+    h->previous = m_Last;
+    h->slotStart = start;
+    m_Last = user;
+    RegisterAllocation(size, sizeof(Header));
+    return user;
+}
+
+void StackAllocator::ReleaseLast()
+{
+    char* ptr = m_Last;
+    Header* h = HeaderOf(ptr);
+    if (!(h->sizeAndFreed & 1))
+    {
+        RegisterDeallocation(h->sizeAndFreed >> 1, sizeof(Header));
+        h->sizeAndFreed |= 1;
+    }
+    m_Last = h->previous;
+    if (!InBlock(ptr))
+        MemFree(h->slotStart, kMemTempOverflow);
+}
+
+void StackAllocator::Deallocate(void* ptr)
+{
+    if (ptr == nullptr)
+        return;
+    Header* h = HeaderOf(ptr);
+    if (h->sizeAndFreed & 1)
+        return;
+    RegisterDeallocation(h->sizeAndFreed >> 1, sizeof(Header));
+    h->sizeAndFreed |= 1;
+    if (ptr != m_Last)
+        return;
+    ReleaseLast();
+    while (m_Last != nullptr && IsFreed(m_Last))
+        ReleaseLast();
+}
+
+void StackAllocator::Relink(char* oldPtr, char* newPtr)
+{
+    if (m_Last == oldPtr)
+    {
+        m_Last = newPtr;
+        return;
+    }
+    for (char* entry = m_Last; entry != nullptr && !InBlock(entry); entry = HeaderOf(entry)->previous)
+    {
+        if (HeaderOf(entry)->previous == oldPtr)
+        {
+            HeaderOf(entry)->previous = newPtr;
+            return;
+        }
+    }
+    ErrorString("Allocation no found in temp allocation list");
+}
+
+void* StackAllocator::Reallocate(void* ptr, size_t size, size_t alignment)
+{
+    if (ptr == nullptr)
+        return Allocate(size, alignment);
+    char* p = static_cast<char*>(ptr);
+    size_t oldSize = SizeOf(p);
+    if (InBlock(p))
+    {
+        bool aligned = ((uintptr_t)p & (alignment - 1)) == 0;
+        if (p == m_Last && aligned)
+        {
+            char* blockEnd = m_Block + m_BlockSize;
+            size_t room = (size_t)(blockEnd - AlignUp(p + oldSize, alignment)) + oldSize;
+            if (p + oldSize <= blockEnd && size < room)
+            {
+                HeaderOf(p)->sizeAndFreed = size << 1;
+                RegisterDeallocation(oldSize, sizeof(Header));
+                RegisterAllocation(size, sizeof(Header));
+                return p;
+            }
+        }
+        void* moved = Allocate(size, alignment);
+        if (moved == nullptr)
+            return nullptr;
+        memcpy(moved, p, oldSize < size ? oldSize : size);
+        Deallocate(p);
+        return moved;
+    }
+
+    // An overflow allocation: resize its slot in the general allocator.
+    Header saved = *HeaderOf(p);
+    size_t header = HeaderSpace(alignment);
+    size_t oldHeader = (size_t)(p - saved.slotStart);
+    if (header != oldHeader)
+    {
+        // The header space depends on the alignment; moving the contents
+        // within a resized slot would be needed, so take a fresh slot.
+        void* moved = Allocate(size, alignment);
+        if (moved == nullptr)
+            return nullptr;
+        memcpy(moved, p, oldSize < size ? oldSize : size);
+        Deallocate(p);
+        return moved;
+    }
+    char* slot = static_cast<char*>(MemReallocateAligned(saved.slotStart, AlignUp(size + header, alignment),
+                                                         alignment, kMemTempOverflow,
+                                                         kAllocateOptionReturnNullIfOutOfMemory, __FILE__,
+                                                         __LINE__));
+    if (slot == nullptr)
+        return nullptr;
+    char* user = slot + header;
+    Header* h = HeaderOf(user);
+    h->sizeAndFreed = size << 1;
+    h->previous = saved.previous;
+    h->slotStart = slot;
+    if (user != p)
+        Relink(p, user);
+    RegisterDeallocation(oldSize, sizeof(Header));
+    RegisterAllocation(size, sizeof(Header));
+    return user;
+}
+
+bool StackAllocator::Contains(const void* ptr)
+{
+    if (m_Last == nullptr)
+        return false;
+    if (InBlock(ptr))
+        return true;
+    for (char* entry = m_Last; entry != nullptr && !InBlock(entry); entry = HeaderOf(entry)->previous)
+        if (entry == ptr)
+            return true;
+    return false;
+}
+
+size_t StackAllocator::GetAllocationSize(const void* ptr)
+{
+    return SizeOf(ptr);
+}

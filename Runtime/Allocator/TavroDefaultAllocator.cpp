@@ -1,0 +1,361 @@
+#include "Runtime/Allocator/TavroDefaultAllocator.h"
+
+#include <cstring>
+
+namespace
+{
+// The ownership table over the 48-bit user address space: five levels of
+// pointer nodes, then leaves of sixteen 32-bit words (512 granules, 8 KiB).
+const int kEntries[6] = {256, 256, 128, 128, 32, 16};
+const int kShift[6] = {40, 32, 25, 18, 13, 9};
+const int kLeafLevel = 5;
+const uintptr_t kAddressLimit = uintptr_t(1) << 48;
+
+inline int IndexAt(uintptr_t address, int level)
+{
+    return (int)((address >> kShift[level]) & (uintptr_t)(kEntries[level] - 1));
+}
+
+inline size_t Log2(size_t value)
+{
+    size_t log = 0;
+    while ((size_t(1) << log) < value)
+        ++log;
+    return log;
+}
+} // namespace
+
+// One table node: pointer entries (or the leaf's bit words) and the count of
+// live allocations below it. Its booked size is the entries plus the count.
+template <class LLAlloc>
+struct TavroDefaultAllocator<LLAlloc>::Node
+{
+    int count;
+    union
+    {
+        std::atomic<Node*> children[256];
+        std::atomic<uint32_t> words[16];
+    };
+    Node* nextFree;
+};
+
+namespace
+{
+size_t NodeBookedSize(int level)
+{
+    return level == kLeafLevel ? 16 * sizeof(uint32_t) + sizeof(int32_t)
+                               : kEntries[level] * sizeof(void*) + sizeof(int32_t);
+}
+} // namespace
+
+template <class LLAlloc>
+TavroDefaultAllocator<LLAlloc>::TavroDefaultAllocator(const char* name)
+    : BaseAllocator(name), m_Root(nullptr), m_FreeNodes()
+{
+}
+
+template <class LLAlloc>
+TavroDefaultAllocator<LLAlloc>::~TavroDefaultAllocator()
+{
+    // Only allocators made by tests are destroyed; the table goes with them.
+    struct Walker
+    {
+        static void Free(Node* node, int level)
+        {
+            if (node == nullptr)
+                return;
+            if (level != kLeafLevel)
+                for (int i = 0; i < kEntries[level]; ++i)
+                    Free(node->children[i].load(std::memory_order_relaxed), level + 1);
+            LLAlloc::Free(node);
+        }
+    };
+    Walker::Free(m_Root.load(), 0);
+    for (int level = 0; level < kLevelCount; ++level)
+    {
+        while (Node* node = m_FreeNodes[level])
+        {
+            m_FreeNodes[level] = node->nextFree;
+            LLAlloc::Free(node);
+        }
+    }
+}
+
+template <class LLAlloc>
+typename TavroDefaultAllocator<LLAlloc>::Node* TavroDefaultAllocator<LLAlloc>::NewNode(int level)
+{
+    Node* node = m_FreeNodes[level];
+    if (node != nullptr)
+        m_FreeNodes[level] = node->nextFree;
+    else
+    {
+        node = static_cast<Node*>(LLAlloc::Calloc(1, sizeof(Node)));
+        if (node == nullptr)
+            return nullptr;
+    }
+    node->count = 0;
+    node->nextFree = nullptr;
+    m_OverheadBytes += NodeBookedSize(level);
+    return node;
+}
+
+// Emptied nodes are kept for reuse rather than returned to the heap, so that
+// a lock-free MayContain never reads freed memory; their bytes leave the
+// overhead statistic at once.
+template <class LLAlloc>
+void TavroDefaultAllocator<LLAlloc>::RecycleNode(int level, Node* node)
+{
+    if (level == kLeafLevel)
+        for (int i = 0; i < 16; ++i)
+            node->words[i].store(0, std::memory_order_relaxed);
+    else
+        for (int i = 0; i < kEntries[level]; ++i)
+            node->children[i].store(nullptr, std::memory_order_relaxed);
+    node->nextFree = m_FreeNodes[level];
+    m_FreeNodes[level] = node;
+    m_OverheadBytes -= NodeBookedSize(level);
+}
+
+template <class LLAlloc>
+bool TavroDefaultAllocator<LLAlloc>::RegisterPointer(const void* ptr)
+{
+    uintptr_t address = (uintptr_t)ptr;
+    if (address >= kAddressLimit)
+        return false;
+    Node* path[kLevelCount];
+    Node* node = m_Root.load(std::memory_order_relaxed);
+    if (node == nullptr)
+    {
+        node = NewNode(0);
+        if (node == nullptr)
+            return false;
+        m_Root.store(node, std::memory_order_release);
+    }
+    path[0] = node;
+    for (int level = 1; level < kLevelCount; ++level)
+    {
+        std::atomic<Node*>& slot = path[level - 1]->children[IndexAt(address, level - 1)];
+        Node* child = slot.load(std::memory_order_relaxed);
+        if (child == nullptr)
+        {
+            child = NewNode(level);
+            if (child == nullptr)
+            {
+                // Undo the nodes made for this pointer only.
+                for (int up = level - 1; up >= 0 && path[up]->count == 0; --up)
+                {
+                    if (up == 0)
+                        m_Root.store(nullptr, std::memory_order_release);
+                    else
+                        path[up - 1]->children[IndexAt(address, up - 1)].store(nullptr,
+                                                                                std::memory_order_release);
+                    RecycleNode(up, path[up]);
+                }
+                return false;
+            }
+            slot.store(child, std::memory_order_release);
+        }
+        path[level] = child;
+    }
+    Node* leaf = path[kLeafLevel];
+    int word = (int)((address >> 9) & 15);
+    uint32_t bit = 1u << ((address >> 4) & 31);
+    leaf->words[word].store(leaf->words[word].load(std::memory_order_relaxed) | bit, std::memory_order_release);
+    for (int level = 0; level < kLevelCount; ++level)
+        path[level]->count++;
+    return true;
+}
+
+template <class LLAlloc>
+void TavroDefaultAllocator<LLAlloc>::UnregisterPointer(const void* ptr)
+{
+    uintptr_t address = (uintptr_t)ptr;
+    Node* path[kLevelCount];
+    Node* node = m_Root.load(std::memory_order_relaxed);
+    for (int level = 0; level < kLevelCount; ++level)
+    {
+        if (node == nullptr)
+            return;
+        path[level] = node;
+        if (level != kLeafLevel)
+            node = node->children[IndexAt(address, level)].load(std::memory_order_relaxed);
+    }
+    Node* leaf = path[kLeafLevel];
+    int word = (int)((address >> 9) & 15);
+    uint32_t bit = 1u << ((address >> 4) & 31);
+    leaf->words[word].store(leaf->words[word].load(std::memory_order_relaxed) & ~bit, std::memory_order_release);
+    for (int level = kLevelCount - 1; level >= 0; --level)
+    {
+        if (--path[level]->count != 0)
+            continue;
+        if (level == 0)
+            m_Root.store(nullptr, std::memory_order_release);
+        else
+            path[level - 1]->children[IndexAt(address, level - 1)].store(nullptr, std::memory_order_release);
+        RecycleNode(level, path[level]);
+    }
+}
+
+template <class LLAlloc>
+bool TavroDefaultAllocator<LLAlloc>::TestBit(const void* ptr) const
+{
+    uintptr_t address = (uintptr_t)ptr;
+    if (address >= kAddressLimit)
+        return false;
+    Node* node = m_Root.load(std::memory_order_acquire);
+    for (int level = 0; level < kLeafLevel; ++level)
+    {
+        if (node == nullptr)
+            return false;
+        node = node->children[IndexAt(address, level)].load(std::memory_order_acquire);
+    }
+    if (node == nullptr)
+        return false;
+    uint32_t word = node->words[(address >> 9) & 15].load(std::memory_order_acquire);
+    return (word >> ((address >> 4) & 31)) & 1;
+}
+
+template <class LLAlloc>
+bool TavroDefaultAllocator<LLAlloc>::MayContain(const void* ptr) const
+{
+    return ((uintptr_t)ptr & 15) == 0 && TestBit(ptr);
+}
+
+template <class LLAlloc>
+bool TavroDefaultAllocator<LLAlloc>::Contains(const void* ptr)
+{
+    if (!MayContain(ptr))
+        return false;
+    Mutex::AutoLock lock(m_Mutex);
+    return TestBit(ptr);
+}
+
+template <class LLAlloc>
+bool TavroDefaultAllocator<LLAlloc>::ContainsInterior(const void* ptr, size_t maxOffset)
+{
+    uintptr_t address = (uintptr_t)ptr & ~(uintptr_t)15;
+    for (size_t offset = 16; offset <= maxOffset && offset <= address; offset *= 2)
+    {
+        const char* candidate = (const char*)(address - offset);
+        if (!MayContain(candidate))
+            continue;
+        Mutex::AutoLock lock(m_Mutex);
+        if (TestBit(candidate) && (const char*)ptr < candidate + GetAllocationSize(candidate))
+            return true;
+    }
+    return false;
+}
+
+template <class LLAlloc>
+size_t TavroDefaultAllocator<LLAlloc>::GetAllocationSize(const void* ptr)
+{
+    uint64_t word;
+    memcpy(&word, static_cast<const char*>(ptr) - 16, sizeof(word));
+    return (size_t)(word >> 1);
+}
+
+template <class LLAlloc>
+size_t TavroDefaultAllocator<LLAlloc>::GetPadding(const void* ptr)
+{
+    uint32_t padding;
+    memcpy(&padding, static_cast<const char*>(ptr) - 8, sizeof(padding));
+    return padding;
+}
+
+template <class LLAlloc>
+size_t TavroDefaultAllocator<LLAlloc>::GetAlignment(const void* ptr)
+{
+    uint16_t tag;
+    memcpy(&tag, static_cast<const char*>(ptr) - 2, sizeof(tag));
+    return size_t(1) << (tag & 15);
+}
+
+template <class LLAlloc>
+char* TavroDefaultAllocator<LLAlloc>::BlockStart(void* user)
+{
+    return static_cast<char*>(user) - kHeaderSize - GetPadding(user);
+}
+
+template <class LLAlloc>
+void TavroDefaultAllocator<LLAlloc>::WriteHeader(char* user, size_t size, size_t padding, size_t alignment)
+{
+    uint64_t sizeWord = ((uint64_t)size << 1) | (padding != 0 ? 1u : 0u);
+    uint32_t paddingWord = (uint32_t)padding;
+    uint16_t id = (uint16_t)m_AllocatorIdentifier;
+    uint16_t tag = (uint16_t)(kAlignmentTag | (Log2(alignment) & 15));
+    uint32_t guard = kGuardWord;
+    memcpy(user - 16, &sizeWord, 8);
+    memcpy(user - 8, &paddingWord, 4);
+    memcpy(user - 4, &id, 2);
+    memcpy(user - 2, &tag, 2);
+    memcpy(user + size, &guard, 4);
+}
+
+template <class LLAlloc>
+void* TavroDefaultAllocator<LLAlloc>::Allocate(size_t size, size_t alignment)
+{
+    if (size == 0)
+        return nullptr;
+    size_t overhead = AllocationOverhead(alignment);
+    if (size > SIZE_MAX / 2 - overhead)
+        return nullptr;
+    char* raw = static_cast<char*>(LLAlloc::Malloc(size + overhead));
+    if (raw == nullptr)
+        return nullptr;
+    size_t padding = (size_t)(-(intptr_t)(raw + kHeaderSize)) & (alignment - 1);
+    char* user = raw + padding + kHeaderSize;
+    WriteHeader(user, size, padding, alignment);
+    {
+        Mutex::AutoLock lock(m_Mutex);
+        if (RegisterPointer(user))
+        {
+            RegisterAllocation(size, overhead);
+            return user;
+        }
+    }
+    LLAlloc::Free(raw);
+    return nullptr;
+}
+
+template <class LLAlloc>
+void TavroDefaultAllocator<LLAlloc>::Deallocate(void* ptr)
+{
+    if (ptr == nullptr)
+        return;
+    size_t size = GetAllocationSize(ptr);
+    size_t overhead = AllocationOverhead(GetAlignment(ptr));
+    {
+        Mutex::AutoLock lock(m_Mutex);
+        RegisterDeallocation(size, overhead);
+        UnregisterPointer(ptr);
+    }
+    LLAlloc::Free(BlockStart(ptr));
+}
+
+// A new block is taken before the old one is given up, so a failure leaves
+// the old allocation registered and valid; the contents move to the new
+// alignment's position with the copy.
+template <class LLAlloc>
+void* TavroDefaultAllocator<LLAlloc>::Reallocate(void* ptr, size_t size, size_t alignment)
+{
+    if (ptr == nullptr)
+        return Allocate(size, alignment);
+    size_t oldSize = GetAllocationSize(ptr);
+    if (size <= oldSize && GetAlignment(ptr) == alignment && ((uintptr_t)ptr & (alignment - 1)) == 0 &&
+        size > oldSize / 2)
+    {
+        // Shrinking a little: keep the block, rewrite the size and the guard.
+        Mutex::AutoLock lock(m_Mutex);
+        m_AllocatedBytes -= oldSize - size;
+        WriteHeader(static_cast<char*>(ptr), size, GetPadding(ptr), alignment);
+        return ptr;
+    }
+    void* user = Allocate(size, alignment);
+    if (user == nullptr)
+        return nullptr;
+    memcpy(user, ptr, oldSize < size ? oldSize : size);
+    Deallocate(ptr);
+    return user;
+}
+
+template class TavroDefaultAllocator<LowLevelAllocator>;

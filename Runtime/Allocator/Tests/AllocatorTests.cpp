@@ -1,0 +1,330 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <thread>
+#include <vector>
+
+#include "Runtime/Allocator/LowLevelAllocator.h"
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Allocator/STLAllocator.h"
+#include "Runtime/Allocator/StackAllocator.h"
+#include "Runtime/Allocator/TavroDefaultAllocator.h"
+#include "Runtime/Utilities/Tests/ConsoleCapture.h"
+
+namespace
+{
+uint32_t Word32At(const void* p, ptrdiff_t offset)
+{
+    uint32_t value;
+    memcpy(&value, static_cast<const char*>(p) + offset, 4);
+    return value;
+}
+uint16_t Word16At(const void* p, ptrdiff_t offset)
+{
+    uint16_t value;
+    memcpy(&value, static_cast<const char*>(p) + offset, 2);
+    return value;
+}
+} // namespace
+
+TEST(LowLevelAllocator, PrefixesBlocksWithTheRequestedSize)
+{
+    void* p = LowLevelAllocator::Malloc(100);
+    EXPECT_EQ(100u, LowLevelAllocator::GetRequestedSize(p));
+    p = LowLevelAllocator::Realloc(p, 300);
+    EXPECT_EQ(300u, LowLevelAllocator::GetRequestedSize(p));
+    LowLevelAllocator::Free(p);
+    unsigned char* zeroed = static_cast<unsigned char*>(LowLevelAllocator::Calloc(10, 7));
+    EXPECT_EQ(70u, LowLevelAllocator::GetRequestedSize(zeroed));
+    for (int i = 0; i < 70; ++i)
+        ASSERT_EQ(0, zeroed[i]);
+    LowLevelAllocator::Free(zeroed);
+    LowLevelAllocator::Free(nullptr);
+    EXPECT_EQ(nullptr, LowLevelAllocator::Malloc(SIZE_MAX - 4));
+    EXPECT_EQ(nullptr, LowLevelAllocator::Calloc(SIZE_MAX / 2, 4));
+}
+
+TEST(GeneralAllocator, ZeroBytesGiveNull)
+{
+    GeneralAllocator allocator("test");
+    EXPECT_EQ(nullptr, allocator.Allocate(0, 16));
+    EXPECT_EQ(0, allocator.GetAllocationCount());
+}
+
+TEST(GeneralAllocator, WritesHeaderAndGuard)
+{
+    GeneralAllocator allocator("test");
+    const size_t alignments[] = {16, 32, 64, 256, 4096};
+    for (size_t alignment : alignments)
+    {
+        char* p = static_cast<char*>(allocator.Allocate(50, alignment));
+        ASSERT_NE(nullptr, p);
+        EXPECT_EQ(0u, (uintptr_t)p % alignment);
+        EXPECT_EQ(50u, allocator.GetAllocationSize(p));
+        EXPECT_EQ(alignment, GeneralAllocator::GetAlignment(p));
+        EXPECT_EQ((uint16_t)allocator.GetAllocatorIdentifier(), Word16At(p, -4));
+        EXPECT_EQ(0xDFA0, Word16At(p, -2) & 0xFFF0);
+        EXPECT_EQ(0xFDFDFDFDu, Word32At(p, 50));
+        // The padding leads back to the low-level block, which holds the
+        // full request.
+        size_t padding = GeneralAllocator::GetPadding(p);
+        EXPECT_LT(padding, alignment);
+        EXPECT_EQ(padding != 0, (Word32At(p, -16) & 1) != 0);
+        const char* lowLevel = p - GeneralAllocator::kHeaderSize - padding;
+        EXPECT_EQ(50 + GeneralAllocator::AllocationOverhead(alignment), LowLevelAllocator::GetRequestedSize(lowLevel));
+        allocator.Deallocate(p);
+    }
+}
+
+TEST(GeneralAllocator, KeepsStatisticsAndOwnership)
+{
+    GeneralAllocator allocator("test");
+    GeneralAllocator other("other");
+    void* a = allocator.Allocate(100, 16);
+    void* b = allocator.Allocate(300, 64);
+    void* foreign = other.Allocate(10, 16);
+    void* heap = malloc(16);
+    EXPECT_EQ(400u, allocator.GetAllocatedBytes());
+    EXPECT_EQ(2, allocator.GetAllocationCount());
+    EXPECT_TRUE(allocator.Contains(a));
+    EXPECT_TRUE(allocator.Contains(b));
+    EXPECT_FALSE(allocator.Contains(foreign));
+    EXPECT_FALSE(allocator.Contains(heap));
+    EXPECT_FALSE(allocator.Contains(static_cast<char*>(a) + 16));
+    EXPECT_FALSE(allocator.Contains(nullptr));
+    allocator.Deallocate(b);
+    EXPECT_FALSE(allocator.Contains(b));
+    EXPECT_EQ(100u, allocator.GetAllocatedBytes());
+    EXPECT_EQ(400u, allocator.GetPeakAllocatedBytes());
+    allocator.Deallocate(a);
+    EXPECT_EQ(0u, allocator.GetAllocatedBytes());
+    // Every table node was released with the last allocation.
+    EXPECT_EQ(0u, allocator.GetOverheadBytes());
+    other.Deallocate(foreign);
+    free(heap);
+}
+
+TEST(GeneralAllocator, EmptiedLeafNodeLeavesTheOverhead)
+{
+    GeneralAllocator allocator("test");
+    std::vector<void*> blocks;
+    void* first = allocator.Allocate(8192, 16);
+    void* partner = nullptr;
+    // Find a second block in another 8 KiB range under the same next node.
+    for (int i = 0; i < 64 && partner == nullptr; ++i)
+    {
+        void* p = allocator.Allocate(8192, 16);
+        uintptr_t a = (uintptr_t)first, b = (uintptr_t)p;
+        if ((a >> 13) != (b >> 13) && (a >> 18) == (b >> 18))
+            partner = p;
+        else
+            blocks.push_back(p);
+    }
+    ASSERT_NE(nullptr, partner);
+    for (void* p : blocks)
+        allocator.Deallocate(p);
+    size_t before = allocator.GetOverheadBytes();
+    allocator.Deallocate(partner);
+    EXPECT_EQ(before - GeneralAllocator::AllocationOverhead(16) - 68, allocator.GetOverheadBytes());
+    allocator.Deallocate(first);
+}
+
+TEST(GeneralAllocator, ReallocateMovesContentsToTheNewAlignment)
+{
+    GeneralAllocator allocator("test");
+    struct Case
+    {
+        size_t fromSize, fromAlign, toSize, toAlign;
+    } cases[] = {{100, 16, 100, 64}, {100, 64, 100, 16}, {1000, 256, 40, 16},
+                 {40, 16, 5000, 256}, {64, 16, 60, 16}, {3000, 4096, 3000, 16}};
+    for (const Case& c : cases)
+    {
+        unsigned char* p = static_cast<unsigned char*>(allocator.Allocate(c.fromSize, c.fromAlign));
+        for (size_t i = 0; i < c.fromSize; ++i)
+            p[i] = (unsigned char)(i * 7 + 3);
+        unsigned char* q = static_cast<unsigned char*>(allocator.Reallocate(p, c.toSize, c.toAlign));
+        ASSERT_NE(nullptr, q);
+        EXPECT_EQ(0u, (uintptr_t)q % c.toAlign);
+        EXPECT_EQ(c.toSize, allocator.GetAllocationSize(q));
+        EXPECT_EQ(0xFDFDFDFDu, Word32At(q, (ptrdiff_t)c.toSize));
+        size_t kept = c.fromSize < c.toSize ? c.fromSize : c.toSize;
+        for (size_t i = 0; i < kept; ++i)
+            ASSERT_EQ((unsigned char)(i * 7 + 3), q[i]) << "byte " << i;
+        EXPECT_EQ(1, allocator.GetAllocationCount());
+        EXPECT_EQ(c.toSize, allocator.GetAllocatedBytes());
+        allocator.Deallocate(q);
+    }
+    EXPECT_EQ(0u, allocator.GetOverheadBytes());
+}
+
+TEST(GeneralAllocator, FailedReallocationKeepsTheOldBlock)
+{
+    GeneralAllocator allocator("test");
+    char* p = static_cast<char*>(allocator.Allocate(32, 16));
+    strcpy(p, "still here");
+    EXPECT_EQ(nullptr, allocator.Reallocate(p, SIZE_MAX / 2, 16));
+    EXPECT_EQ(nullptr, allocator.Reallocate(p, size_t(1) << 46, 16));
+    EXPECT_TRUE(allocator.Contains(p));
+    EXPECT_STREQ("still here", p);
+    allocator.Deallocate(p);
+}
+
+TEST(GeneralAllocator, SharedBetweenThreads)
+{
+    GeneralAllocator allocator("shared");
+    std::vector<std::thread> threads;
+    std::vector<void*> handoff[4];
+    for (int t = 0; t < 4; ++t)
+    {
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < 2000; ++i)
+            {
+                void* p = allocator.Allocate(16 + (i % 200), 16);
+                if (i % 3 == 0)
+                    handoff[t].push_back(p);
+                else
+                    allocator.Deallocate(p);
+            }
+        });
+    }
+    for (std::thread& t : threads)
+        t.join();
+    // Freed on another thread than the one that allocated.
+    for (auto& list : handoff)
+        for (void* p : list)
+        {
+            ASSERT_TRUE(allocator.Contains(p));
+            allocator.Deallocate(p);
+        }
+    EXPECT_EQ(0, allocator.GetAllocationCount());
+    EXPECT_EQ(0u, allocator.GetOverheadBytes());
+}
+
+class StackAllocatorTest : public ::testing::Test
+{
+protected:
+    StackAllocatorTest() : stack(4096, "test stack") {}
+    StackAllocator stack;
+};
+
+TEST_F(StackAllocatorTest, OutOfOrderFreesAreReleasedInStackOrder)
+{
+    void* first = stack.Allocate(100, 16);
+    void* second = stack.Allocate(100, 16);
+    void* third = stack.Allocate(100, 16);
+    EXPECT_EQ(3, stack.GetAllocationCount());
+    stack.Deallocate(second);
+    EXPECT_EQ(third, stack.GetLastAllocation());
+    EXPECT_EQ(200u, stack.GetAllocatedBytes());
+    stack.Deallocate(third);
+    EXPECT_EQ(first, stack.GetLastAllocation());
+    EXPECT_EQ(100u, stack.GetAllocatedBytes());
+    // The released space is handed out again.
+    EXPECT_EQ(second, stack.Allocate(100, 16));
+}
+
+TEST_F(StackAllocatorTest, LargeRequestsOverflowToTheGeneralAllocator)
+{
+    BaseAllocator* general = GetMemoryManager().GetAllocator(kMemTempOverflow);
+    int generalBefore = general->GetAllocationCount();
+    void* small = stack.Allocate(1000, 16);
+    void* big = stack.Allocate(10000, 16);
+    EXPECT_TRUE(stack.InBlock(small));
+    EXPECT_FALSE(stack.InBlock(big));
+    EXPECT_TRUE(stack.Contains(big));
+    EXPECT_EQ(generalBefore + 1, general->GetAllocationCount());
+    // Once overflowed, later requests stay above it.
+    void* after = stack.Allocate(16, 16);
+    EXPECT_FALSE(stack.InBlock(after));
+    EXPECT_EQ(generalBefore + 2, general->GetAllocationCount());
+    stack.Deallocate(small);
+    stack.Deallocate(big);
+    EXPECT_EQ(generalBefore + 2, general->GetAllocationCount());
+    stack.Deallocate(after);
+    EXPECT_TRUE(stack.IsEmpty());
+    EXPECT_EQ(generalBefore, general->GetAllocationCount());
+    EXPECT_EQ(0u, stack.GetAllocatedBytes());
+}
+
+TEST_F(StackAllocatorTest, GrowsTheLastAllocationInPlace)
+{
+    char* a = static_cast<char*>(stack.Allocate(64, 16));
+    char* b = static_cast<char*>(stack.Allocate(64, 16));
+    strcpy(b, "last");
+    EXPECT_EQ(b, stack.Reallocate(b, 500, 16));
+    EXPECT_STREQ("last", b);
+    EXPECT_EQ(500u, stack.GetAllocationSize(b));
+    strcpy(a, "not last");
+    char* moved = static_cast<char*>(stack.Reallocate(a, 200, 16));
+    EXPECT_NE(a, moved);
+    EXPECT_STREQ("not last", moved);
+    EXPECT_EQ(700u, stack.GetAllocatedBytes());
+    // Growing past the block moves the last allocation to an overflow slot.
+    char* out = static_cast<char*>(stack.Reallocate(moved, 8000, 16));
+    EXPECT_FALSE(stack.InBlock(out));
+    EXPECT_STREQ("not last", out);
+    stack.Deallocate(out);
+    stack.Deallocate(b);
+    EXPECT_TRUE(stack.IsEmpty());
+}
+
+TEST_F(StackAllocatorTest, ReallocatedOverflowBlocksStayLinked)
+{
+    char* low = static_cast<char*>(stack.Allocate(5000, 16));
+    char* high = static_cast<char*>(stack.Allocate(5000, 16));
+    strcpy(low, "low");
+    char* grown = static_cast<char*>(stack.Reallocate(low, 200000, 16));
+    ASSERT_NE(nullptr, grown);
+    EXPECT_STREQ("low", grown);
+    EXPECT_TRUE(stack.Contains(grown));
+    stack.Deallocate(high);
+    EXPECT_EQ(grown, stack.GetLastAllocation());
+    stack.Deallocate(grown);
+    EXPECT_TRUE(stack.IsEmpty());
+    EXPECT_EQ(0u, stack.GetAllocatedBytes());
+}
+
+TEST_F(StackAllocatorTest, ContainsOnlyLiveMemory)
+{
+    int outside = 0;
+    EXPECT_FALSE(stack.Contains(&outside));
+    void* p = stack.Allocate(16, 16);
+    EXPECT_TRUE(stack.Contains(p));
+    EXPECT_FALSE(stack.Contains(&outside));
+    EXPECT_TRUE(StackAllocator::InAnyBlock(p));
+    stack.Deallocate(p);
+    EXPECT_FALSE(stack.Contains(p));
+}
+
+TEST(StackAllocator, DestructionReleasesOverflowBlocks)
+{
+    BaseAllocator* general = GetMemoryManager().GetAllocator(kMemTempOverflow);
+    int before = general->GetAllocationCount();
+    void* inside = nullptr;
+    {
+        StackAllocator stack(1024, "short-lived");
+        inside = stack.Allocate(10, 16);
+        stack.Allocate(5000, 32);
+        stack.Allocate(6000, 64);
+        EXPECT_EQ(before + 2, general->GetAllocationCount());
+    }
+    EXPECT_EQ(before, general->GetAllocationCount());
+    EXPECT_FALSE(StackAllocator::InAnyBlock(inside));
+}
+
+TEST(STLAllocator, ContainersAllocateUnderTheirLabel)
+{
+    BaseAllocator* objects = GetMemoryManager().GetAllocator(kMemBaseObject);
+    int before = objects->GetAllocationCount();
+    {
+        LabelVector<int> numbers{STLAllocator<int>(kMemBaseObject)};
+        for (int i = 0; i < 100; ++i)
+            numbers.push_back(i);
+        EXPECT_EQ(before + 1, objects->GetAllocationCount());
+        LabelString text("a string that is too long for the small buffer", STLAllocator<char>(kMemBaseObject));
+        EXPECT_EQ(before + 2, objects->GetAllocationCount());
+        EXPECT_EQ(kMemBaseObject, text.get_allocator().GetLabel());
+    }
+    EXPECT_EQ(before, objects->GetAllocationCount());
+}

@@ -1,0 +1,160 @@
+#include "Runtime/Threads/JobScheduler.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdint>
+#include <thread>
+#include <vector>
+
+#include "Runtime/Utilities/Tests/ConsoleCapture.h"
+
+namespace
+{
+void* Square(void* data)
+{
+    intptr_t value = (intptr_t)data;
+    return (void*)(value * value);
+}
+
+std::atomic<int> s_Runs(0);
+void* CountRun(void*)
+{
+    s_Runs++;
+    return nullptr;
+}
+} // namespace
+
+TEST(JobScheduler, WorkerCountIsProcessorsLessOneUpTo128)
+{
+    struct Case
+    {
+        int processors;
+        int workers;
+    } cases[] = {{0, 0}, {1, 0}, {2, 1}, {4, 3}, {129, 128}, {200, 128}};
+    for (const Case& c : cases)
+        EXPECT_EQ(c.workers, JobScheduler::WorkerCountForProcessors(c.processors)) << c.processors;
+}
+
+TEST(JobScheduler, WithoutWorkersJobsRunInsideSubmit)
+{
+    JobScheduler scheduler(0, 4);
+    int group = scheduler.BeginGroup(2);
+    ASSERT_EQ(0, group);
+    void* result = nullptr;
+    EXPECT_TRUE(scheduler.SubmitJob(group, Square, (void*)7, &result));
+    EXPECT_EQ((void*)49, result);
+    scheduler.WaitForGroup(group);
+    EXPECT_EQ(0, scheduler.BeginGroup(1));
+}
+
+TEST(JobScheduler, EveryResultSlotIsFilledAfterTheWait)
+{
+    JobScheduler scheduler(2, 4);
+    const int count = 1000;
+    std::vector<void*> results(count, nullptr);
+    int group = scheduler.BeginGroup(count);
+    ASSERT_GE(group, 0);
+    for (int i = 0; i < count; ++i)
+        ASSERT_TRUE(scheduler.SubmitJob(group, Square, (void*)(intptr_t)i, &results[i]));
+    scheduler.WaitForGroup(group);
+    for (int i = 0; i < count; ++i)
+        ASSERT_EQ((void*)(intptr_t)(i * i), results[i]) << i;
+}
+
+TEST(JobScheduler, GroupsAreReusedAcrossManyRounds)
+{
+    JobScheduler scheduler(3, 4);
+    s_Runs = 0;
+    for (int round = 0; round < 300; ++round)
+    {
+        int first = scheduler.BeginGroup(5);
+        int second = scheduler.BeginGroup(300);
+        ASSERT_GE(first, 0);
+        ASSERT_GE(second, 0);
+        for (int i = 0; i < 5; ++i)
+            scheduler.SubmitJob(first, CountRun, nullptr, nullptr);
+        for (int i = 0; i < 300; ++i)
+            scheduler.SubmitJob(second, CountRun, nullptr, nullptr);
+        scheduler.WaitForGroup(second);
+        scheduler.WaitForGroup(first);
+    }
+    EXPECT_EQ(300 * 305, s_Runs.load());
+}
+
+TEST(JobScheduler, WaitAfterAllJobsFinishedDoesNotBlock)
+{
+    JobScheduler scheduler(2, 4);
+    void* result = nullptr;
+    int group = scheduler.BeginGroup(1);
+    scheduler.SubmitJob(group, Square, (void*)3, &result);
+    while (result == nullptr)
+        std::this_thread::yield();
+    scheduler.WaitForGroup(group);
+    EXPECT_EQ((void*)9, result);
+}
+
+TEST(JobScheduler, FifthGroupIsRefused)
+{
+    JobScheduler scheduler(1, 4);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(i, scheduler.BeginGroup(1));
+    ConsoleCapture capture;
+    EXPECT_EQ(-1, scheduler.BeginGroup(1));
+    EXPECT_EQ(1u, capture.Count("JobScheduler: too many job groups"));
+    for (int i = 0; i < 4; ++i)
+        scheduler.WaitForGroup(i);
+    EXPECT_EQ(0, scheduler.BeginGroup(1));
+    scheduler.WaitForGroup(0);
+}
+
+// Group -1 (a failed BeginGroup) and slots past the table used to write
+// outside the group table.
+TEST(JobScheduler, InvalidGroupsAndExtraJobsAreRefused)
+{
+    for (int workers : {0, 2})
+    {
+        JobScheduler scheduler(workers, 4);
+        int group = scheduler.BeginGroup(2);
+        ConsoleCapture capture;
+        const int invalid[] = {-1, 4, 1000, -1000};
+        for (int id : invalid)
+        {
+            EXPECT_FALSE(scheduler.SubmitJob(id, Square, (void*)2, nullptr)) << id;
+            scheduler.WaitForGroup(id);
+        }
+        // Group 1 was never begun.
+        EXPECT_FALSE(scheduler.SubmitJob(1, Square, (void*)2, nullptr));
+        EXPECT_EQ(2u * 4 + 1, capture.Count("Invalid job group ID"));
+
+        void* results[3] = {};
+        EXPECT_TRUE(scheduler.SubmitJob(group, Square, (void*)2, &results[0]));
+        EXPECT_TRUE(scheduler.SubmitJob(group, Square, (void*)3, &results[1]));
+        if (workers > 0)
+        {
+            EXPECT_FALSE(scheduler.SubmitJob(group, Square, (void*)4, &results[2]));
+            EXPECT_EQ(1u, capture.Count("JobScheduler: job group 0 holds only 2 jobs"));
+        }
+        scheduler.WaitForGroup(group);
+        EXPECT_EQ((void*)4, results[0]);
+        EXPECT_EQ((void*)9, results[1]);
+        // Waiting twice, or submitting after the wait, finds a free group.
+        scheduler.WaitForGroup(group);
+        EXPECT_FALSE(scheduler.SubmitJob(group, Square, (void*)2, nullptr));
+        EXPECT_EQ(0, scheduler.BeginGroup(1));
+        scheduler.WaitForGroup(0);
+    }
+}
+
+TEST(JobScheduler, ProgramSchedulerIsCreatedAndDestroyed)
+{
+    CreateJobScheduler(3);
+    EXPECT_EQ(2, GetJobScheduler().GetWorkerCount());
+    EXPECT_EQ(4, GetJobScheduler().GetGroupCount());
+    int group = GetJobScheduler().BeginGroup(1);
+    void* result = nullptr;
+    GetJobScheduler().SubmitJob(group, Square, (void*)5, &result);
+    GetJobScheduler().WaitForGroup(group);
+    EXPECT_EQ((void*)25, result);
+    DestroyJobScheduler();
+}
