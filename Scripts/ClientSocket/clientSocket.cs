@@ -1,4 +1,5 @@
 using System;
+using System.Collections.Generic;
 using System.Diagnostics;
 using System.Net;
 using System.Net.Sockets;
@@ -29,7 +30,8 @@ public sealed class clientSocket
 {
     public const int SequenceLimit = 30000;
 
-    readonly string host;
+    readonly string[] hosts;
+    string host;
     readonly int port;
     readonly int ringCapacity;
     readonly object gate = new object();
@@ -75,17 +77,34 @@ public sealed class clientSocket
     {
     }
 
+    /// A client that tries the hosts in the given order when it connects, the
+    /// first that accepts winning (Host then names it).
+    public clientSocket(IList<string> hosts, int port)
+        : this(hosts, port, ReceiveState.ChunkSize * 1024)
+    {
+    }
+
     /// ringCapacity below 20 + 1024 + 1 bytes cannot hold the largest message;
     /// such a message closes the connection with an error when it arrives.
     public clientSocket(string host, int port, int ringCapacity)
+        : this(new[] { host }, port, ringCapacity)
     {
-        this.host = host ?? "";
+    }
+
+    public clientSocket(IList<string> hosts, int port, int ringCapacity)
+    {
+        List<string> names = new List<string>();
+        if (hosts != null)
+            foreach (string h in hosts) names.Add(h ?? "");
+        this.hosts = names.ToArray();
+        host = this.hosts.Length > 0 ? this.hosts[0] : "";
         this.port = port;
         this.ringCapacity = ringCapacity;
         ring = new ByteRingBuffer(ringCapacity);
     }
 
-    public string Host { get { return host; } }
+    /// The host connected to, or the first candidate before a connection.
+    public string Host { get { lock (gate) return host; } }
     public int Port { get { return port; } }
     public ByteRingBuffer Ring { get { return ring; } }
     public int ReadCount { get { return Volatile.Read(ref readCount); } }
@@ -200,22 +219,53 @@ public sealed class clientSocket
         ReceiveLoop(loop, connected);
     }
 
-    // Tries the addresses of the host in the resolver's order, the first that
-    // accepts winning, all within ConnectTimeoutMs. Returns null with the reason
-    // on failure, or null without one when Close ended the attempt.
+    // Tries the candidate hosts in order, each with its own ConnectTimeoutMs.
+    // Returns null with the reasons on failure, or null without them when Close
+    // ended the attempt.
     Socket ConnectSocket(ReceiveState loop, out string failure)
     {
         failure = null;
+        List<string> reasons = new List<string>();
+        foreach (string candidate in hosts)
+        {
+            if (loop.owner != this) return null;
+            string reason;
+            Socket s;
+            try
+            {
+                s = ConnectHost(candidate, loop, out reason);
+            }
+            catch (Exception e)
+            {
+                s = null;
+                reason = e.Message;
+            }
+            if (s != null)
+            {
+                lock (gate) host = candidate;
+                return s;
+            }
+            if (loop.owner != this) return null;
+            reasons.Add(hosts.Length == 1 ? reason : candidate + ": " + reason);
+        }
+        failure = reasons.Count == 0 ? "no host given" : string.Join("; ", reasons.ToArray());
+        return null;
+    }
+
+    // Tries the addresses of one host in the resolver's order, the first that
+    // accepts winning, all within ConnectTimeoutMs.
+    Socket ConnectHost(string name, ReceiveState loop, out string failure)
+    {
         Stopwatch clock = Stopwatch.StartNew();
         IPAddress[] addresses;
         IPAddress numeric;
-        if (IPAddress.TryParse(host, out numeric))
+        if (IPAddress.TryParse(name, out numeric))
         {
             addresses = new[] { numeric };
         }
         else
         {
-            IAsyncResult lookup = Dns.BeginGetHostAddresses(host, null, null);
+            IAsyncResult lookup = Dns.BeginGetHostAddresses(name, null, null);
             if (!lookup.AsyncWaitHandle.WaitOne(Remaining(clock)))
             {
                 failure = "name resolution timed out after " + ConnectTimeoutMs + " ms";
@@ -228,7 +278,7 @@ public sealed class clientSocket
         foreach (IPAddress address in addresses)
         {
             if (address.AddressFamily != AddressFamily.InterNetwork) continue;
-            if (loop.owner != this) { failure = null; return null; }
+            if (loop.owner != this) return null;
             int remaining = Remaining(clock);
             if (remaining <= 0)
             {
@@ -252,7 +302,6 @@ public sealed class clientSocket
             catch (Exception e)
             {
                 s.Close();
-                if (loop.owner != this) { failure = null; return null; }
                 failure = e.Message;
             }
         }

@@ -488,6 +488,32 @@ public class ClientSocketTests
     }
 
     [Test]
+    public void CandidateHostsAreTriedInOrder()
+    {
+        // "::1" has no IPv4 address, so it fails without any traffic.
+        ScriptedServer server = new ScriptedServer(new ServerScript().Expect(2, 1).Send(P(2, 1, 4, 1)));
+        using (server.Start())
+        {
+            clientSocket client = new clientSocket(new[] { "::1", "127.0.0.1", "::1" }, server.Port);
+            Assert.AreEqual("::1", client.Host);
+            client.Connect();
+            Assert.IsTrue(client.WaitForConnect(5000));
+            Assert.AreEqual("127.0.0.1", client.Host);
+            client.Send(new MessageDate(2, 1, 0, 0));
+            Assert.IsTrue(SocketHarness.WaitUntil(() => client.TryReceive() != null));
+            client.Close();
+
+            clientSocket none = new clientSocket(new[] { "::1", "::2" }, server.Port);
+            string error = null;
+            none.OnError += (c, text) => error = text;
+            none.Connect();
+            Assert.IsFalse(none.WaitForConnect(5000));
+            Assert.IsTrue(SocketHarness.WaitUntil(() => error != null));
+            Assert.IsTrue(error.Contains("::1: no IPv4 address") && error.Contains("::2: no IPv4 address"), error);
+        }
+    }
+
+    [Test]
     public void ConnectGivesUpAfterItsTimeout()
     {
         // A listener that never accepts, with its queue filled: further
