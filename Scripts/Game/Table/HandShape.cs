@@ -23,10 +23,6 @@ public static class HandShape
     const int Unreachable = 1 << 20;
     const int DpStates = 18;
 
-    /// Lowest and highest held code of the four segments in which runs form.
-    static readonly int[] segmentLow = { 5, 10, 21, 32 };
-    static readonly int[] segmentHigh = { 7, 18, 29, 42 };
-
     [ThreadStatic] static int[] dpScratch;
 
     /// h: counts with the jokers already in WildSlot. h is not changed.
@@ -35,65 +31,67 @@ public static class HandShape
         if ((h[8] | h[9] | h[19] | h[20] | h[30] | h[31] | h[44] | h[45]) != 0)
             return Search(h);
         int jokers = h[WildSlot];
-        int total = jokers;
-        for (int i = 1; i < WildSlot; i++)
-            total += h[i];
-        // A pair and sets use 3n + 2 tiles, jokers included.
+        int honours = h[1] + h[2] + h[3] + h[4];
+        int s0 = h[5] + h[6] + h[7];
+        int s1 = Sum(h, 10, 18), s2 = Sum(h, 21, 29), s3 = Sum(h, 32, 42);
+        int total = jokers + honours + s0 + s1 + s2 + s3;
         if (total == 0)
             return Search(h);
-        if (total % 3 != 2)
+        // A pair and sets use 3n + 2 tiles, jokers included.
+        if (Mod3(total) != 2)
             return false;
-        return jokers == 0 ? IsCompleteWithoutJokers(h) : IsCompleteWithJokers(h, jokers);
-    }
+        if (jokers != 0)
+            return IsCompleteWithJokers(h, jokers);
 
-    static bool IsCompleteWithoutJokers(byte[] h)
-    {
         // Every segment's tile count must be a multiple of three except the
         // one holding the pair, which leaves two over.
-        int pairSegment = -1;
         int pairs = 0;
         for (int c = 1; c < FirstRunCode; c++)
         {
-            int r = h[c] % 3;
+            int r = Mod3(h[c]);
             if (r == 1)
                 return false;
-            if (r == 2)
-                pairs++;
+            pairs += r >> 1;
         }
-        for (int s = 0; s < 4; s++)
-        {
-            int sum = 0;
-            for (int i = segmentLow[s]; i <= segmentHigh[s]; i++)
-                sum += h[i];
-            int r = sum % 3;
-            if (r == 1)
-                return false;
-            if (r == 2)
-            {
-                pairs++;
-                pairSegment = s;
-            }
-        }
-        if (pairs != 1)
+        int r0 = Mod3(s0), r1 = Mod3(s1), r2 = Mod3(s2), r3 = Mod3(s3);
+        if (((r0 | r1 | r2 | r3) & 1) != 0)
             return false;
-        for (int s = 0; s < 4; s++)
-        {
-            if (s != pairSegment && !RunsAndSets(h, segmentLow[s], segmentHigh[s], -1))
-                return false;
-        }
-        if (pairSegment < 0)
-            return true;  // the pair is an honour of 1-4
+        if (pairs + ((r0 + r1 + r2 + r3) >> 1) != 1)
+            return false;
+        return SegmentWithoutJokers(h, 5, 7, s0, r0) && SegmentWithoutJokers(h, 10, 18, s1, r1)
+            && SegmentWithoutJokers(h, 21, 29, s2, r2) && SegmentWithoutJokers(h, 32, 42, s3, r3);
+    }
 
+    static int Sum(byte[] h, int lo, int hi)
+    {
+        int sum = 0;
+        for (int i = lo; i <= hi; i++)
+            sum += h[i];
+        return sum;
+    }
+
+    /// v mod 3 for v >= 0, without a division (the runtime's JIT divides).
+    static int Mod3(int v)
+    {
+        return v - 3 * (int)(((ulong)(uint)v * 0xAAAAAAABUL) >> 33);
+    }
+
+    static bool SegmentWithoutJokers(byte[] h, int lo, int hi, int sum, int residue)
+    {
+        if (sum == 0)
+            return true;
+        if (residue == 0)
+            return RunsAndSets(h, lo, hi, -1);
         // Sets and runs add up to a multiple of three over the codes, so the
         // pair's code p satisfies 2p = sum of codes (mod 3).
-        int lo = segmentLow[pairSegment], hi = segmentHigh[pairSegment];
         int weighted = 0;
         for (int i = lo; i <= hi; i++)
             weighted += i * h[i];
-        int pairResidue = (2 * weighted) % 3;
-        for (int p = lo; p <= hi; p++)
+        int pairResidue = Mod3(2 * weighted);
+        int p = lo + Mod3(pairResidue - Mod3(lo) + 3);
+        for (; p <= hi; p += 3)
         {
-            if (p % 3 == pairResidue && h[p] >= 2 && RunsAndSets(h, lo, hi, p))
+            if (h[p] >= 2 && RunsAndSets(h, lo, hi, p))
                 return true;
         }
         return false;
@@ -113,7 +111,7 @@ public static class HandShape
             if (c < 0)
                 return false;
             fromTwoBack = fromOneBack;
-            fromOneBack = c % 3;
+            fromOneBack = Mod3(c);
         }
         return fromTwoBack == 0 && fromOneBack == 0;
     }
@@ -132,8 +130,8 @@ public static class HandShape
             int v = h[c];
             if (v == 0)
                 continue;
-            int no = (3 - v % 3) % 3;
-            int withPair = v == 1 ? 1 : (3 - (v - 2) % 3) % 3;
+            int no = Mod3(3 - Mod3(v));
+            int withPair = v == 1 ? 1 : Mod3(3 - Mod3(v - 2));
             withoutPair += no;
             if (withPair - no < pairChange)
                 pairChange = withPair - no;
@@ -143,40 +141,41 @@ public static class HandShape
         int[] scratch = dpScratch;
         if (scratch == null)
             dpScratch = scratch = new int[2 * DpStates];
-        for (int s = 0; s < 4; s++)
-        {
-            int lo = segmentLow[s], hi = segmentHigh[s];
-            bool any = false;
-            for (int i = lo; i <= hi; i++)
-            {
-                if (h[i] != 0)
-                {
-                    any = true;
-                    break;
-                }
-            }
-            if (!any)
-                continue;
-            int no, withPair;
-            FewestJokers(h, lo, hi, cap - withoutPair, scratch, out no, out withPair);
-            if (no >= Unreachable)
-                return false;
-            withoutPair += no;
-            if (withPair < Unreachable && withPair - no < pairChange)
-                pairChange = withPair - no;
-        }
+        if (!AddSegment(h, 5, 7, cap, scratch, ref withoutPair, ref pairChange)
+            || !AddSegment(h, 10, 18, cap, scratch, ref withoutPair, ref pairChange)
+            || !AddSegment(h, 21, 29, cap, scratch, ref withoutPair, ref pairChange)
+            || !AddSegment(h, 32, 42, cap, scratch, ref withoutPair, ref pairChange))
+            return false;
         return pairChange < Unreachable && withoutPair + pairChange <= jokers;
     }
 
-    /// The fewest jokers with which the segment lo..hi splits into sets and
+    static bool AddSegment(byte[] h, int lo, int hi, int cap, int[] scratch, ref int withoutPair, ref int pairChange)
+    {
+        int i = lo;
+        while (i <= hi && h[i] == 0)
+            i++;
+        if (i > hi)
+            return true;
+        int no, withPair;
+        FewestJokers(h, i, hi, cap - withoutPair, scratch, out no, out withPair);
+        if (no >= Unreachable)
+            return false;
+        withoutPair += no;
+        if (withPair < Unreachable && withPair - no < pairChange)
+            pairChange = withPair - no;
+        return true;
+    }
+
+    /// The fewest jokers with which the codes lo..hi split into sets and
     /// runs, without a pair and with exactly one pair that holds at least one
     /// real tile; costs above cap count as unreachable.
     ///
     /// State before code i: how many runs started at i - 2 and at i - 1 still
     /// need a tile of i (at most two each: three equal runs are three sets),
-    /// and whether the pair is taken. The held tiles of i go first to those
-    /// runs (a joker there could swap with any other use of the tile), then
-    /// to new runs starting at i, to the pair, and the rest to sets of i.
+    /// and whether the pair is taken; index pair * 9 + twoBack * 3 + oneBack.
+    /// The held tiles of i go first to those runs (a joker there could swap
+    /// with any other use of the tile), then to new runs starting at i, to
+    /// the pair, and the rest to sets of i.
     static void FewestJokers(byte[] h, int lo, int hi, int cap, int[] scratch, out int withoutPair, out int withPair)
     {
         int cur = 0, next = DpStates;
@@ -188,23 +187,29 @@ public static class HandShape
             for (int s = 0; s < DpStates; s++)
                 scratch[next + s] = Unreachable;
             int held = h[i];
-            for (int s = 0; s < DpStates; s++)
+            int s2 = 0;
+            for (int pairTaken = 0; pairTaken < 2; pairTaken++)
             {
-                int cost = scratch[cur + s];
-                if (cost > cap)
-                    continue;
-                int pairTaken = s & 1;
-                int fromTwoBack = (s >> 1) / 3, fromOneBack = (s >> 1) % 3;
-                int need = fromTwoBack + fromOneBack;
-                int used = held < need ? held : need;
-                cost += need - used;
-                int rest = held - used;
-                Spread(scratch, next, fromOneBack, pairTaken, rest, cost, cap);
-                if (pairTaken == 0 && rest >= 1)
+                for (int fromTwoBack = 0; fromTwoBack < 3; fromTwoBack++)
                 {
-                    Spread(scratch, next, fromOneBack, 1, rest - 1, cost + 1, cap);
-                    if (rest >= 2)
-                        Spread(scratch, next, fromOneBack, 1, rest - 2, cost, cap);
+                    for (int fromOneBack = 0; fromOneBack < 3; fromOneBack++, s2++)
+                    {
+                        int cost = scratch[cur + s2];
+                        if (cost > cap)
+                            continue;
+                        int need = fromTwoBack + fromOneBack;
+                        int used = held < need ? held : need;
+                        cost += need - used;
+                        int rest = held - used;
+                        int target = next + pairTaken * 9 + fromOneBack * 3;
+                        Spread(scratch, target, rest, cost, cap);
+                        if (pairTaken == 0 && rest >= 1)
+                        {
+                            Spread(scratch, target + 9, rest - 1, cost + 1, cap);
+                            if (rest >= 2)
+                                Spread(scratch, target + 9, rest - 2, cost, cap);
+                        }
+                    }
                 }
             }
             int t = cur;
@@ -213,39 +218,40 @@ public static class HandShape
         }
         withoutPair = Unreachable;
         withPair = Unreachable;
-        for (int s = 0; s < DpStates; s++)
+        int s3 = 0;
+        for (int pairTaken = 0; pairTaken < 2; pairTaken++)
         {
-            int cost = scratch[cur + s];
-            if (cost >= Unreachable)
-                continue;
-            // Runs from hi - 1 lack hi + 1; runs from hi lack hi + 1 and hi + 2.
-            cost += (s >> 1) / 3 + 2 * ((s >> 1) % 3);
-            if (cost > cap)
-                continue;
-            if ((s & 1) == 0)
+            for (int fromTwoBack = 0; fromTwoBack < 3; fromTwoBack++)
             {
-                if (cost < withoutPair)
-                    withoutPair = cost;
-            }
-            else if (cost < withPair)
-            {
-                withPair = cost;
+                for (int fromOneBack = 0; fromOneBack < 3; fromOneBack++, s3++)
+                {
+                    // Runs from hi - 1 lack hi + 1; runs from hi lack hi + 1 and hi + 2.
+                    int cost = scratch[cur + s3] + fromTwoBack + 2 * fromOneBack;
+                    if (cost > cap)
+                        continue;
+                    if (pairTaken == 0)
+                    {
+                        if (cost < withoutPair)
+                            withoutPair = cost;
+                    }
+                    else if (cost < withPair)
+                    {
+                        withPair = cost;
+                    }
+                }
             }
         }
     }
 
-    static void Spread(int[] scratch, int next, int fromOneBack, int pairTaken, int rest, int cost, int cap)
+    /// Up to two new runs from this code, the other held tiles in sets.
+    static void Spread(int[] scratch, int target, int rest, int cost, int cap)
     {
         int most = rest < 2 ? rest : 2;
         for (int runs = 0; runs <= most; runs++)
         {
-            int inSets = rest - runs;
-            int c = cost + (3 - inSets % 3) % 3;
-            if (c > cap)
-                continue;
-            int index = next + (((fromOneBack * 3 + runs) << 1) | pairTaken);
-            if (c < scratch[index])
-                scratch[index] = c;
+            int c = cost + Mod3(3 - Mod3(rest - runs));
+            if (c <= cap && c < scratch[target + runs])
+                scratch[target + runs] = c;
         }
     }
 
