@@ -28,7 +28,17 @@ public class MessageDateTests
         m.ComputeCheckByte();
         byte[] wire = m.ToWireBytes();
         // (01 | 5A | 34) & (0A | 07) & 09 = 09 with the default constant.
-        Assert.AreEqual("FF-00-01-00-34-12-02-00-0A-00-07-00-00-00-09-00-00-00-09-FF-01", Hex(wire, 0, wire.Length));
+        const string expected = "FF-00-01-00-34-12-02-00-0A-00-07-00-00-00-09-00-00-00-09-FF-01";
+        Assert.AreEqual(expected, Hex(wire, 0, wire.Length));
+
+        // The test server's own codec agrees both ways.
+        byte[] server = new WirePacket(2, 10, new byte[] { 1 }) { Sequence = 0x1234, UserId = 7, SessionValue = 9 }.Encode();
+        Assert.AreEqual(expected, Hex(server, 0, server.Length));
+        WirePacket decoded;
+        string problem;
+        Assert.AreEqual(21, WirePacket.TryDecode(wire, wire.Length, out decoded, out problem));
+        Assert.IsTrue(decoded.HasExpectedCheckByte());
+        Assert.AreEqual(0, WirePacket.TryDecode(wire, 20, out decoded, out problem), "body not yet complete");
     }
 
     [Test]
