@@ -58,62 +58,52 @@ void MultiplyMatrixArrayWithBase4x4_NEON(const Matrix4x4f& base, const Matrix4x4
 
 namespace
 {
-// Only the upper 3x4 part of a blended matrix is ever used.
-struct Matrix3x4
+// A blended matrix: all 16 elements in one flat loop, which the compiler
+// turns into four-wide arithmetic; row 3 is computed and never read.
+struct BlendedMatrix
 {
-    float m[12];
+    float m[16];
 };
 
-inline void LoadMatrix(const Matrix4x4f& src, Matrix3x4& out)
+inline void Blend(const Matrix4x4f* bones, int32_t index, BlendedMatrix& out)
 {
-    for (int c = 0; c < 4; ++c)
-        for (int r = 0; r < 3; ++r)
-            out.m[c * 3 + r] = src.m_Data[c * 4 + r];
+    std::memcpy(out.m, bones[index].m_Data, sizeof(out.m));
 }
 
-inline void Blend(const Matrix4x4f* bones, int32_t index, Matrix3x4& out)
-{
-    LoadMatrix(bones[index], out);
-}
-
-inline void Blend(const Matrix4x4f* bones, const TwoBoneInfluence& inf, Matrix3x4& out)
+inline void Blend(const Matrix4x4f* bones, const TwoBoneInfluence& inf, BlendedMatrix& out)
 {
     const float* m0 = bones[inf.index0].m_Data;
     const float* m1 = bones[inf.index1].m_Data;
-    for (int c = 0; c < 4; ++c)
-        for (int r = 0; r < 3; ++r)
-            out.m[c * 3 + r] = m0[c * 4 + r] * inf.weight0 + m1[c * 4 + r] * inf.weight1;
+    const float w0 = inf.weight0, w1 = inf.weight1;
+    for (int e = 0; e < 16; ++e)
+        out.m[e] = m0[e] * w0 + m1[e] * w1;
 }
 
-inline void Blend(const Matrix4x4f* bones, const BoneInfluence& inf, Matrix3x4& out)
+inline void Blend(const Matrix4x4f* bones, const BoneInfluence& inf, BlendedMatrix& out)
 {
     const float* m0 = bones[inf.boneIndex[0]].m_Data;
     const float* m1 = bones[inf.boneIndex[1]].m_Data;
     const float* m2 = bones[inf.boneIndex[2]].m_Data;
     const float* m3 = bones[inf.boneIndex[3]].m_Data;
-    for (int c = 0; c < 4; ++c)
-        for (int r = 0; r < 3; ++r)
-        {
-            const int e = c * 4 + r;
-            out.m[c * 3 + r] = m0[e] * inf.weight[0] + m1[e] * inf.weight[1] + m2[e] * inf.weight[2] +
-                               m3[e] * inf.weight[3];
-        }
+    const float w0 = inf.weight[0], w1 = inf.weight[1], w2 = inf.weight[2], w3 = inf.weight[3];
+    for (int e = 0; e < 16; ++e)
+        out.m[e] = m0[e] * w0 + m1[e] * w1 + m2[e] * w2 + m3[e] * w3;
 }
 
-inline void TransformPoint(const Matrix3x4& m, const float* p, float* out)
+inline void TransformPoint(const BlendedMatrix& m, const float* p, float* out)
 {
     const float x = p[0], y = p[1], z = p[2];
-    out[0] = m.m[0] * x + m.m[3] * y + m.m[6] * z + m.m[9];
-    out[1] = m.m[1] * x + m.m[4] * y + m.m[7] * z + m.m[10];
-    out[2] = m.m[2] * x + m.m[5] * y + m.m[8] * z + m.m[11];
+    out[0] = m.m[0] * x + m.m[4] * y + m.m[8] * z + m.m[12];
+    out[1] = m.m[1] * x + m.m[5] * y + m.m[9] * z + m.m[13];
+    out[2] = m.m[2] * x + m.m[6] * y + m.m[10] * z + m.m[14];
 }
 
-inline void TransformVector(const Matrix3x4& m, const float* v, float* out)
+inline void TransformVector(const BlendedMatrix& m, const float* v, float* out)
 {
     const float x = v[0], y = v[1], z = v[2];
-    out[0] = m.m[0] * x + m.m[3] * y + m.m[6] * z;
-    out[1] = m.m[1] * x + m.m[4] * y + m.m[7] * z;
-    out[2] = m.m[2] * x + m.m[5] * y + m.m[8] * z;
+    out[0] = m.m[0] * x + m.m[4] * y + m.m[8] * z;
+    out[1] = m.m[1] * x + m.m[5] * y + m.m[9] * z;
+    out[2] = m.m[2] * x + m.m[6] * y + m.m[10] * z;
 }
 
 // Channels: 1 = P, 2 = PN, 3 = PNT.
@@ -127,7 +117,7 @@ void SkinVertices(const Matrix4x4f* bones, const void* source, const void* sourc
     float* dst = static_cast<float*>(destination);
     for (; src < end; src += floatsPerVertex, dst += floatsPerVertex, ++influences)
     {
-        Matrix3x4 m;
+        BlendedMatrix m;
         Blend(bones, *influences, m);
         TransformPoint(m, src, dst);
         if (Channels >= 2)
@@ -189,11 +179,9 @@ void SkinVertices4BonesPNT_NEON(const Matrix4x4f* bones, const void* source, con
 
 namespace
 {
-inline void LoadMatrix3x4(const float* matrix, Matrix3x4& out)
+inline void LoadMatrix(const float* matrix, BlendedMatrix& out)
 {
-    for (int c = 0; c < 4; ++c)
-        for (int r = 0; r < 3; ++r)
-            out.m[c * 3 + r] = matrix[c * 4 + r];
+    std::memcpy(out.m, matrix, sizeof(out.m));
 }
 
 // The source is read through byte pointers: an arbitrary stride does not
@@ -207,8 +195,8 @@ template <int ExtraWords, bool Normal, bool Tangent>
 void TransformVerticesImpl(const void* source, const void* sourceEnd, const void* extra, const float* matrix,
                            void* destination, int stride, const void* tangents)
 {
-    Matrix3x4 m;
-    LoadMatrix3x4(matrix, m);
+    BlendedMatrix m;
+    LoadMatrix(matrix, m);
     const uint8_t* src = static_cast<const uint8_t*>(source);
     const uint8_t* end = static_cast<const uint8_t*>(sourceEnd);
     const uint8_t* ext = static_cast<const uint8_t*>(extra);
