@@ -32,6 +32,14 @@ FILE* ConsoleStream()
     return s_ConsoleStream;
 }
 
+void ConsolePrintLevel(int level, const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    ConsolePrint(level, format, args);
+    va_end(args);
+}
+
 bool IsMainThread()
 {
     return pthread_equal(pthread_self(), s_MainThread) != 0;
@@ -102,20 +110,18 @@ void OutputLogMessage(const char* message, const char* strippedStackTrace, const
 
     int level = ConsoleLevelFromMode(mode);
     bool multiLine = text.find('\n') != std::string::npos;
+    // Printed straight from the format: a long message or stack trace must
+    // not be cut at the formatting buffer's size.
     if (errorNum != 0)
     {
         const char* format = multiLine ? "%s \n(Error: %li Filename: %s Line: %li)\n\n"
                                        : "%s (Error: %li Filename: %s Line: %li)\n";
-        std::string entry = FormatToString(format, text.c_str(), (long)errorNum, file, (long)line);
-        ConsolePrintf("%s", entry.c_str());
+        ConsolePrintLevel(level, format, text.c_str(), (long)errorNum, file, (long)line);
     }
     else
     {
         const char* format = multiLine ? "%s \n(Filename: %s Line: %li)\n\n" : "%s (Filename: %s Line: %li)\n";
-        std::string entry = FormatToString(format, text.c_str(), file, (long)line);
-        // Console level only matters to a console hook, which this system has none of.
-        (void)level;
-        ConsolePrintf("%s", entry.c_str());
+        ConsolePrintLevel(level, format, text.c_str(), file, (long)line);
     }
 
     t_InsideLogOutput = false;

@@ -137,3 +137,34 @@ TEST(LogAssert, ConsolePrintLinesSkipsRunsOfLineBreaks)
     ConsolePrintLines("\r\nfirst\n\nsecond");
     EXPECT_EQ("first\nsecond\n", capture.Text());
 }
+
+TEST(LogAssert, ModesGiveTypeAndConsoleLevel)
+{
+    struct Case
+    {
+        int mode;
+        LogType type;
+        int level;
+    } cases[] = {
+        {kScriptExceptionMode, kLogTypeException, 3}, {kOutOfMemoryMode, kLogTypeError, 0},
+        {kScriptingWarning, kLogTypeWarning, 2},      {kLog, kLogTypeLog, 3},
+        {kAssert, kLogTypeAssert, 1},                 {0, kLogTypeLog, 0},
+        {kError, kLogTypeError, 0},                   {kAssetImportWarning, kLogTypeWarning, 2},
+        {kScriptCompileWarning, kLogTypeWarning, 0},  {kAssert | kError, kLogTypeError, 1},
+        {kGraphCompileError, kLogTypeError, 0},       {kScriptingLog, kLogTypeLog, 3},
+        {kAssert | kScriptingWarning, kLogTypeAssert, 2},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(c.type, LogTypeFromMode(c.mode)) << std::hex << c.mode;
+        EXPECT_EQ(c.level, ConsoleLevelFromMode(c.mode)) << std::hex << c.mode;
+    }
+}
+
+TEST(LogAssert, LongMessagesReachTheConsoleWhole)
+{
+    ConsoleCapture capture;
+    std::string message(15000, 'm');
+    ReportMessage(message.c_str(), 0, "Runtime/Utilities/Foo.cpp", 1, kLog, 0);
+    EXPECT_EQ(message + "\n \n(Filename: Runtime/Utilities/Foo Line: 1)\n\n", capture.Text());
+}
