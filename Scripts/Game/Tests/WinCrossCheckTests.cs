@@ -107,5 +107,45 @@ namespace TavroGameTests
             Assert.AreEqual(405350, patterns, "patterns walked");
             Assert.IsTrue(wins > 0);
         }
+
+        [Test]
+        public void EverySingleSuitPatternWithJokersAgreesWithTheSearch()
+        {
+            // One to four jokers with every pattern of the third suit, whose
+            // runs reach on into codes 41 and 42 and the wild slot; hands of
+            // 3n + 2 tiles only (the other sizes are in the seeded hands).
+            int[] ranks = new int[9];
+            byte[] expectedCounts = new byte[46];
+            byte[] actualCounts = new byte[46];
+            int wins = 0;
+            while (true)
+            {
+                int total = 0;
+                for (int r = 0; r < 9; r++)
+                    total += ranks[r];
+                for (int jokers = 1; jokers <= 4 && total + jokers <= 14; jokers++)
+                {
+                    if ((total + jokers) % 3 != 2)
+                        continue;
+                    Array.Clear(expectedCounts, 0, 46);
+                    for (int r = 0; r < 9; r++)
+                        expectedCounts[32 + r] = (byte)ranks[r];
+                    expectedCounts[TileRules.WildSlot] = (byte)jokers;
+                    Array.Copy(expectedCounts, actualCounts, 46);
+                    int expected = WinOracle.IsStandardWin(expectedCounts, 0);
+                    int actual = TileRules.IsStandardWin(actualCounts, 0);
+                    if (expected != actual)
+                        Assert.Fail("ranks " + string.Join(" ", ranks) + " and " + jokers + " jokers: search " + expected + ", rules " + actual);
+                    wins += expected;
+                }
+                int k = 0;
+                while (k < 9 && ranks[k] == 4)
+                    ranks[k++] = 0;
+                if (k == 9)
+                    break;
+                ranks[k]++;
+            }
+            Assert.IsTrue(wins > 0);
+        }
     }
 }
