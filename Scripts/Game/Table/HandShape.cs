@@ -12,7 +12,8 @@ using System;
 /// 10-18, 21-29 and 32-42, each followed by two places that only a joker can
 /// take. Joker-free hands are checked with the greedy run count per segment;
 /// hands with jokers with a small dynamic programme over each segment that
-/// finds the fewest jokers it needs. Any other layout goes to the search.
+/// finds the fewest jokers it needs, kept per count pattern once worked out.
+/// Any other layout goes to the search.
 public static class HandShape
 {
     public const int Size = 46;
@@ -24,6 +25,15 @@ public static class HandShape
     const int DpStates = 18;
 
     [ThreadStatic] static int[] dpScratch;
+
+    const int PatternCodes = 9;
+    const int PatternCount = 1953125;  // 5^9
+    const int KeptCostLimit = 14;
+    const byte UnknownPattern = 0xFF;
+    /// Packed joker costs (without pair << 4 | with pair) by base-5 pattern;
+    /// written on first use of a pattern, always with the same value, so
+    /// concurrent writers cannot disagree.
+    static byte[] patternCosts;
 
     /// h: counts with the jokers already in WildSlot. h is not changed.
     public static bool IsComplete(byte[] h)
@@ -151,18 +161,64 @@ public static class HandShape
 
     static bool AddSegment(byte[] h, int lo, int hi, int cap, int[] scratch, ref int withoutPair, ref int pairChange)
     {
-        int i = lo;
-        while (i <= hi && h[i] == 0)
-            i++;
-        if (i > hi)
+        while (lo <= hi && h[lo] == 0)
+            lo++;
+        if (lo > hi)
             return true;
+        while (h[hi] == 0)
+            hi--;
         int no, withPair;
-        FewestJokers(h, i, hi, cap - withoutPair, scratch, out no, out withPair);
-        if (no >= Unreachable)
+        if (!RememberedCosts(h, lo, hi, cap, scratch, out no, out withPair))
+            FewestJokers(h, lo, hi, cap - withoutPair, scratch, out no, out withPair);
+        if (no > cap - withoutPair)
             return false;
         withoutPair += no;
         if (withPair < Unreachable && withPair - no < pairChange)
             pairChange = withPair - no;
+        return true;
+    }
+
+    /// The joker costs of a held run of codes depend only on its counts, not
+    /// on where it lies, and a hand holds few distinct ones: they are kept per
+    /// pattern of up to nine codes of 0-4 tiles, computed on first use. False
+    /// when the pattern is not kept (longer, a count above four, or more
+    /// jokers than the kept costs reach).
+    static bool RememberedCosts(byte[] h, int lo, int hi, int cap, int[] scratch, out int no, out int withPair)
+    {
+        no = withPair = Unreachable;
+        if (hi - lo >= PatternCodes || cap > KeptCostLimit - 1)
+            return false;
+        int key = 0;
+        for (int i = hi; i >= lo; i--)
+        {
+            int c = h[i];
+            if (c > 4)
+                return false;
+            key = key * 5 + c;
+        }
+        byte[] kept = patternCosts;
+        if (kept == null)
+        {
+            kept = new byte[PatternCount];
+            for (int i = 0; i < PatternCount; i++)
+                kept[i] = UnknownPattern;
+            patternCosts = kept;
+        }
+        int packed = kept[key];
+        if (packed == UnknownPattern)
+        {
+            // Both costs over the limit pack as the unknown mark, so such a
+            // pattern is simply worked out again.
+            FewestJokers(h, lo, hi, KeptCostLimit, scratch, out no, out withPair);
+            packed = (Math.Min(no, KeptCostLimit + 1) << 4) | Math.Min(withPair, KeptCostLimit + 1);
+            kept[key] = (byte)packed;
+        }
+        no = packed >> 4;
+        withPair = packed & 15;
+        if (no > KeptCostLimit)
+            no = Unreachable;
+        if (withPair > KeptCostLimit)
+            withPair = Unreachable;
         return true;
     }
 
