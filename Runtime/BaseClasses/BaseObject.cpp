@@ -789,6 +789,11 @@ void AddClassRegistrationArea(ClassRegistrationAreaFunction* function)
         areas.push_back(function);
 }
 
+const std::vector<ClassRegistrationAreaFunction*>& GetClassRegistrationAreas()
+{
+    return ClassRegistrationAreas();
+}
+
 void AddModuleRegistration(const ModuleRegistration& module)
 {
     if (gModuleCount >= kModuleTableCapacity)

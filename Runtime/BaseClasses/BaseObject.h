@@ -227,6 +227,8 @@ void RegisterMaximumClassID(ClassID maximum);
 // classes, every area's callbacks in the order given, then the modules'.
 typedef void ClassRegistrationAreaFunction();
 void AddClassRegistrationArea(ClassRegistrationAreaFunction* function);
+const std::vector<ClassRegistrationAreaFunction*>& GetClassRegistrationAreas();
+void RegisterObjectModelClasses();
 void RegisterAllClasses();
 
 struct ModuleRegistration

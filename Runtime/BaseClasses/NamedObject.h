@@ -8,15 +8,13 @@
 class NamedObject : public EditorExtension
 {
     REGISTER_DERIVED_CLASS(NamedObject, EditorExtension)
+    DECLARE_OBJECT_SERIALIZE(NamedObject)
 public:
     NamedObject(MemLabelId label, ObjectCreationMode mode);
 
     const char* GetName() const override { return m_Name.c_str(); }
     // Assigns only when the name differs, so an unchanged name keeps its storage.
     void SetName(const char* name) override;
-
-    template<class TransferFunction>
-    void Transfer(TransferFunction& transfer);
 
 protected:
     LabelString m_Name;

@@ -58,8 +58,14 @@ public:                                                                        \
                                                                                \
 private:
 
-// Needs the visitors' headers (Runtime/Serialize) in the source file.
+// Needs the visitors' headers (Runtime/Serialize) in the source file. The
+// routine is instantiated for the four visitors here, so that subclasses in
+// other files can start theirs with Super::Transfer.
 #define IMPLEMENT_OBJECT_SERIALIZE(NAME)                                                 \
+    template void NAME::Transfer<BinaryTransferWriter>(BinaryTransferWriter&);           \
+    template void NAME::Transfer<BinaryTransferReader>(BinaryTransferReader&);           \
+    template void NAME::Transfer<PointerRemapTransfer>(PointerRemapTransfer&);           \
+    template void NAME::Transfer<TypeTreeTransfer>(TypeTreeTransfer&);                   \
     void NAME::TransferWrite(BinaryTransferWriter& transfer) { Transfer(transfer); }     \
     void NAME::TransferRead(BinaryTransferReader& transfer) { Transfer(transfer); }      \
     void NAME::TransferRemap(PointerRemapTransfer& transfer) { Transfer(transfer); }     \

@@ -209,25 +209,46 @@ inline void AddStandInClassRecords()
 }
 
 #include "Runtime/BaseClasses/EditorExtension.h"
+#include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/NamedObject.h"
+#include "Runtime/BaseClasses/Tags.h"
 
 // A fresh class registry with the object model's own classes and stand-ins
-// for the rest of the engine's table, and an empty instance-ID registry.
-inline void InitializeClassRegistryForTests()
+// for the rest of the engine's table, an empty instance-ID registry, the
+// messages numbered, the manager slots' class IDs and the default tags.
+// `extraClasses` registers test classes before the bit tables are built.
+inline void InitializeClassRegistryForTests(void (*extraClasses)() = nullptr)
 {
     Object::CleanupAllClasses();
     RegisterMaximumClassID(kLargestEditorClassID);
-    Object::RegisterClassCallbacks(kEditorExtensionClassID, EditorExtension::RegisterClass, nullptr, nullptr, nullptr);
-    Object::RegisterClassCallbacks(kNamedObjectClassID, NamedObject::RegisterClass, nullptr, nullptr, nullptr);
     EditorExtension::RegisterClass();
     NamedObject::RegisterClass();
+    Tavro::GameObject::RegisterClass();
+    Tavro::Component::RegisterClass();
+    GameManager::RegisterClass();
+    GlobalGameManager::RegisterClass();
+    LevelGameManager::RegisterClass();
+    TagManager::RegisterClass();
     AddStandInClassRecords();
+    if (extraClasses)
+        extraClasses();
+    RegisterObjectModelClasses();
     Object::InitializeAllClasses();
+    GetMessageHandler().InitializeMessageIdentifiers();
+    InitializeManagerContextClassIDs();
+    TagManager::RegisterDefaultTagsAndLayers();
 }
 
 class ClassRegistryFixture : public ::testing::Test
 {
 protected:
     void SetUp() override { InitializeClassRegistryForTests(); }
-    void TearDown() override { SetPersistentObjectCallbacks(nullptr); }
+    void TearDown() override
+    {
+        SetPersistentObjectCallbacks(nullptr);
+        SetGameObjectServices(nullptr);
+    }
 };

@@ -1,0 +1,641 @@
+#include "Runtime/BaseClasses/GameObject.h"
+
+#include <algorithm>
+
+#include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/BaseClasses/ObjectReferenceTransfer.h"
+#include "Runtime/Utilities/LogAssert.h"
+
+namespace
+{
+
+GameObjectServices gServices = {};
+
+std::vector<std::pair<InstanceID, std::string>>& ObjectMessageList()
+{
+    static std::vector<std::pair<InstanceID, std::string>> list;
+    return list;
+}
+
+void RemoveObjectMessage(InstanceID id)
+{
+    std::vector<std::pair<InstanceID, std::string>>& list = ObjectMessageList();
+    for (size_t i = 0; i < list.size(); ++i)
+    {
+        if (list[i].first == id)
+        {
+            list.erase(list.begin() + i);
+            return;
+        }
+    }
+}
+
+void AwakeActivatedObjects(std::vector<Object*>& objects, int mode)
+{
+    if (gServices.awakeActivatedObjects)
+    {
+        gServices.awakeActivatedObjects(objects, mode);
+        return;
+    }
+    for (Object* object : objects)
+        object->OnAwake(mode);
+}
+
+// Meta flags of the owner references; 0x40 marks them strong.
+const int kOwnerReferenceMetaFlags = 0x10041;
+
+} // namespace
+
+void SetGameObjectServices(const GameObjectServices* services)
+{
+    gServices = services ? *services : GameObjectServices();
+}
+
+const std::vector<std::pair<InstanceID, std::string>>& GetObjectMessageList()
+{
+    return ObjectMessageList();
+}
+
+void AddObjectMessage(InstanceID id, const std::string& text)
+{
+    Object* object = LookUpObjectInIDMap(id);
+    if (object == nullptr)
+        object = LoadPersistentObject(id);
+    InstanceID key = object ? object->GetInstanceID() : id;
+    std::vector<std::pair<InstanceID, std::string>>& list = ObjectMessageList();
+    for (const std::pair<InstanceID, std::string>& entry : list)
+    {
+        if (entry.first == key)
+            return;
+    }
+    list.push_back(std::make_pair(key, text));
+}
+
+Tavro::Component* AddComponentByClassIDDefault(Tavro::GameObject& gameObject, ClassID classID)
+{
+    Object* object = Object::CreateByClassID(classID, 0, kMemBaseObject, kCreateOnMainThread);
+    if (object == nullptr || !object->IsDerivedFrom(kComponentClassID))
+    {
+        DeleteObject(object);
+        TAVRO_REPORT(FormatToString("Can't add component because the component '%s' can't be produced.",
+                                         Object::ClassIDToClassName(classID).c_str()), kError, gameObject.GetInstanceID());
+        return nullptr;
+    }
+    Tavro::Component* component = static_cast<Tavro::Component*>(object);
+    component->Reset();
+    gameObject.AddComponentInternal(component);
+    component->Reset();
+    component->ResetToContextDefaults();
+    component->OnAwake(kInstantiateOrCreateFromCodeAwakeFromLoad);
+    return component;
+}
+
+namespace Tavro
+{
+
+ActiveGameObjectLists& GetActiveGameObjectLists()
+{
+    static ActiveGameObjectLists lists;
+    return lists;
+}
+
+// ---------------------------------------------------------------------------
+// Component
+
+IMPLEMENT_CLASS(Component, kComponentClassID)
+IMPLEMENT_OBJECT_SERIALIZE(Component)
+
+Component::Component(MemLabelId label, ObjectCreationMode mode) : EditorExtension(label, mode)
+{
+}
+
+Component::~Component()
+{
+    if (gServices.postComponentDestroyed)
+        gServices.postComponentDestroyed(*this);
+    RemoveObjectMessage(GetInstanceID());
+}
+
+template<class TransferFunction>
+void Component::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    if (transfer.IsOptionSet(kSkipOwnerReferences))
+        return;
+    ObjectReferenceField<GameObject> owner;
+    owner.instanceID = m_GameObject.GetInstanceID();
+    transfer.Transfer(owner, "m_GameObject", kOwnerReferenceMetaFlags);
+    if (StoresReferences(transfer))
+        m_GameObject.SetTaggedInstanceID(owner.instanceID);
+}
+
+const char* Component::GetName() const
+{
+    const GameObject* gameObject = GetGameObjectPtr();
+    if (gameObject != nullptr)
+        return gameObject->GetName();
+    return Object::GetClassName(*this).c_str();
+}
+
+void Component::SetName(const char* name)
+{
+    GameObject* gameObject = GetGameObjectPtr();
+    if (gameObject != nullptr)
+        gameObject->SetName(name);
+}
+
+bool Component::IsActive() const
+{
+    GameObject* gameObject = const_cast<Component*>(this)->GetGameObjectPtr();
+    return gameObject != nullptr && gameObject->IsActiveInHierarchy();
+}
+
+void Component::CheckConsistency()
+{
+    Super::CheckConsistency();
+    GameObject* gameObject = GetGameObjectPtr();
+    if (gameObject != nullptr && gameObject->GetComponentIndex(this) == -1)
+    {
+        TAVRO_REPORT(FormatToString("CheckConsistency: GameObject does not reference component %s. Fixing.",
+                                         Object::GetClassName(*this).c_str()), kError, gameObject->GetInstanceID());
+        gameObject->AddComponentInternal(this);
+    }
+    // Behaviours may live without a game object (script objects).
+    if (IsDerivedFrom(kBehaviourClassID))
+        return;
+    if (gameObject == nullptr)
+        AddObjectMessage(GetInstanceID(), "GameObject pointer is invalid");
+}
+
+void Component::SendMessageToSelf(const MessageIdentifier& message, MessageData& data)
+{
+    const MessageHandler& handler = GetMessageHandler();
+    ClassID classID = GetClassID();
+    if (handler.HasMessageCallback(classID, message.messageID))
+        handler.HandleMessage(static_cast<Object*>(this), classID, message.messageID, data);
+}
+
+void Component::SendMessageToGameObject(const MessageIdentifier& message, MessageData& data)
+{
+    GameObject* gameObject = GetGameObjectPtr();
+    if (gameObject != nullptr)
+        gameObject->SendMessageToComponents(message, data);
+}
+
+// ---------------------------------------------------------------------------
+// GameObject
+
+IMPLEMENT_CLASS(GameObject, kGameObjectClassID)
+IMPLEMENT_OBJECT_SERIALIZE(GameObject)
+
+GameObject::GameObject(MemLabelId label, ObjectCreationMode mode)
+    : EditorExtension(label, mode), m_Component(STLAllocator<ComponentPair>(kMemBaseObject)), m_Layer(0), m_Tag(0),
+      m_IsActive(false), m_ActiveCache(0xFF), m_IsDestroying(false), m_IsActivating(false), m_SupportedMessages(0),
+      m_Name(STLAllocator<char>(kMemSTL)), m_ActiveGOList(this)
+{
+}
+
+GameObject::~GameObject()
+{
+    m_ActiveGOList.RemoveFromList();
+}
+
+template<class TransferFunction>
+void GameObject::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.SetVersion(4);
+    if (!transfer.IsOptionSet(kSkipOwnerReferences))
+    {
+        typedef std::pair<SInt32, ObjectReferenceField<Component>> StoredPair;
+        std::vector<StoredPair> stored;
+        if (!transfer.IsReading())
+        {
+            stored.resize(m_Component.size());
+            for (size_t i = 0; i < m_Component.size(); ++i)
+            {
+                stored[i].first = m_Component[i].first;
+                stored[i].second.instanceID = m_Component[i].second.GetInstanceID();
+            }
+        }
+        transfer.Transfer(stored, "m_Component", kOwnerReferenceMetaFlags);
+        if (StoresReferences(transfer))
+        {
+            m_Component.resize(stored.size());
+            for (size_t i = 0; i < stored.size(); ++i)
+            {
+                m_Component[i].first = stored[i].first;
+                m_Component[i].second.SetTaggedInstanceID(stored[i].second.instanceID);
+            }
+        }
+    }
+    transfer.Transfer(m_Layer, "m_Layer");
+    std::string name(m_Name.c_str(), m_Name.size());
+    transfer.Transfer(name, "m_Name");
+    if (transfer.IsReading())
+        m_Name.assign(name.c_str(), name.size());
+    transfer.Transfer(m_Tag, "m_Tag");
+    transfer.Transfer(m_IsActive, "m_IsActive");
+    if (transfer.IsReading())
+        m_ActiveCache = 0xFF;
+}
+
+void GameObject::Reset()
+{
+    Super::Reset();
+    m_Layer = 0;
+    m_Tag = 0;
+}
+
+void GameObject::OnAwake(int mode)
+{
+    Super::OnAwake(mode);
+    UpdateSupportedMessages();
+    UpdateActiveListMembership();
+}
+
+void GameObject::SetName(const char* name)
+{
+    m_Name.assign(name ? name : "");
+}
+
+void GameObject::SetHideFlags(int flags)
+{
+    Super::SetHideFlags(flags);
+    for (size_t i = 0; i < m_Component.size(); ++i)
+    {
+        Component* component = m_Component[i].second.Get();
+        if (component != nullptr)
+            component->SetHideFlags(flags);
+    }
+}
+
+void GameObject::AddComponentInternal(Component* component)
+{
+    if (component == nullptr)
+        return;
+    m_Component.push_back(ComponentPair(component->GetClassID(), TaggedObjectPtr<Component>(component)));
+    component->SetHideFlags(GetHideFlags());
+    component->SetGameObjectInternal(this);
+    component->OnAwake(IsActiveInHierarchy() ? kActivateAwakeFromLoad : kDefaultAwakeFromLoad);
+
+    MessageData data;
+    data.SetObject(component, kComponentClassID);
+    SendMessageToComponents(kDidAddComponent, data);
+    UpdateSupportedMessages();
+}
+
+void GameObject::RemoveComponentAtIndex(int index)
+{
+    if (index < 0 || size_t(index) >= m_Component.size())
+        return;
+    Component* component = m_Component[index].second.Get();
+    m_Component.erase(m_Component.begin() + index);
+    if (component != nullptr)
+        component->SetGameObjectInternal(nullptr);
+    UpdateSupportedMessages();
+}
+
+int GameObject::GetComponentIndex(const Component* component)
+{
+    for (size_t i = 0; i < m_Component.size(); ++i)
+    {
+        if (m_Component[i].second.Get() == component)
+            return int(i);
+    }
+    return -1;
+}
+
+Component* GameObject::FindComponentDerivedFrom(ClassID classID)
+{
+    for (size_t i = 0; i < m_Component.size(); ++i)
+    {
+        if (Object::IsDerivedFrom(m_Component[i].first, classID))
+            return m_Component[i].second.Get();
+    }
+    return nullptr;
+}
+
+Component* GameObject::FindComponentOfExactClass(ClassID classID)
+{
+    for (size_t i = 0; i < m_Component.size(); ++i)
+    {
+        if (m_Component[i].first == classID)
+            return m_Component[i].second.Get();
+    }
+    return nullptr;
+}
+
+int GameObject::CountComponentsDerivedFrom(ClassID classID)
+{
+    int count = 0;
+    for (size_t i = 0; i < m_Component.size(); ++i)
+    {
+        if (Object::IsDerivedFrom(m_Component[i].first, classID))
+            ++count;
+    }
+    return count;
+}
+
+bool GameObject::IsActiveInHierarchy()
+{
+    if (m_ActiveCache == 0 || m_ActiveCache == 1)
+        return m_ActiveCache != 0;
+    // A game object stored in an asset file is never active.
+    bool active = m_IsActive && !IsPersistent() && !IsPrefabAsset();
+    m_ActiveCache = active ? 1 : 0;
+    if (active && gServices.getParent)
+    {
+        GameObject* parent = gServices.getParent(*this);
+        if (parent != nullptr)
+            active = parent->IsActiveInHierarchy();
+    }
+    m_ActiveCache = active ? 1 : 0;
+    return active;
+}
+
+void GameObject::Activate()
+{
+    if (IsActiveInHierarchy())
+        return;
+    m_IsActive = true;
+    UpdateActivation(kNormalDeactivate);
+}
+
+void GameObject::Deactivate(DeactivateOperation operation)
+{
+    if (IsActiveInHierarchy())
+    {
+        m_IsActive = false;
+        UpdateActivation(operation);
+    }
+    else
+    {
+        m_IsActive = false;
+    }
+}
+
+namespace
+{
+void SetSelfActiveBelow(GameObject& gameObject, bool active)
+{
+    std::vector<GameObject*> children;
+    if (gServices.getChildren)
+        gServices.getChildren(gameObject, children);
+    for (GameObject* child : children)
+    {
+        if (child == nullptr)
+            continue;
+        SetSelfActiveBelow(*child, active);
+        child->SetSelfActiveInternal(active);
+    }
+}
+} // namespace
+
+void GameObject::SetActiveRecursively(bool active)
+{
+    if (IsPrefabAsset())
+    {
+        TAVRO_REPORT(FormatToString("Prefab GameObject's can not be made active! (%s)", GetName()), kError, GetInstanceID());
+        return;
+    }
+    SetSelfActiveBelow(*this, active);
+    m_IsActive = active;
+    UpdateActivation(kNormalDeactivate);
+}
+
+void GameObject::RefreshActivation()
+{
+    if (m_ActiveCache != 0xFF)
+        UpdateActivation(kNormalDeactivate);
+}
+
+void GameObject::UpdateActivation(DeactivateOperation operation)
+{
+    std::vector<Object*> queue;
+    PropagateActivation(operation, queue);
+    AwakeActivatedObjects(queue, kActivateAwakeFromLoad);
+}
+
+void GameObject::PropagateActivation(DeactivateOperation operation, std::vector<Object*>& queue)
+{
+    if (m_IsActivating)
+    {
+        TAVRO_REPORT("GameObject is already being activated or deactivated.", kError, GetInstanceID());
+        return;
+    }
+    m_IsActivating = true;
+
+    bool changed;
+    bool active;
+    if (m_ActiveCache == 0xFF)
+    {
+        changed = true;
+        active = IsActiveInHierarchy();
+    }
+    else
+    {
+        bool wasActive = m_ActiveCache != 0;
+        m_ActiveCache = 0xFF;
+        active = IsActiveInHierarchy();
+        changed = wasActive != active;
+    }
+
+    // Children before this game object's own components.
+    std::vector<GameObject*> children;
+    if (gServices.getChildren)
+        gServices.getChildren(*this, children);
+    for (GameObject* child : children)
+    {
+        if (child != nullptr)
+            child->PropagateActivation(operation, queue);
+    }
+
+    if (changed)
+    {
+        for (size_t i = 0; i < m_Component.size(); ++i)
+        {
+            Component* component = m_Component[i].second.Get();
+            if (component == nullptr)
+                continue;
+            if (active)
+            {
+                component->SetGameObjectInternal(this);
+                queue.push_back(component);
+            }
+            else
+            {
+                component->Deactivate(operation);
+            }
+        }
+        if (active)
+            UpdateActiveListMembership();
+        else
+            m_ActiveGOList.RemoveFromList();
+    }
+    m_IsActivating = false;
+}
+
+void GameObject::SetLayer(int layer)
+{
+    if (layer < 0 || layer >= 32)
+    {
+        TAVRO_REPORT("A game object can only be in one layer. The layer needs to be in the range [0...31]", kError, GetInstanceID());
+        return;
+    }
+    m_Layer = UInt32(layer);
+    MessageData none;
+    SendMessageToComponents(kLayerChanged, none);
+}
+
+void GameObject::SetTag(UInt32 tag)
+{
+    m_Tag = UInt16(tag);
+    UpdateActiveListMembership();
+    MessageData none;
+    SendMessageToComponents(kLayerChanged, none);
+}
+
+void GameObject::UpdateActiveListMembership()
+{
+    m_ActiveGOList.RemoveFromList();
+    if (!IsActiveInHierarchy())
+        return;
+    ActiveGameObjectLists& lists = GetActiveGameObjectLists();
+    if (m_Tag != 0)
+        lists.tagged.push_back(m_ActiveGOList);
+    else
+        lists.untagged.push_back(m_ActiveGOList);
+}
+
+void GameObject::UpdateSupportedMessages()
+{
+    UInt32 old = m_SupportedMessages;
+    m_SupportedMessages = 0;
+    if (m_IsDestroying)
+        return;
+    UInt32 mask = 0;
+    for (size_t i = 0; i < m_Component.size(); ++i)
+    {
+        Component* component = m_Component[i].second.Get();
+        if (component != nullptr)
+            mask |= component->GetSupportedMessages();
+    }
+    m_SupportedMessages = mask;
+    if (mask == old)
+        return;
+    for (size_t i = 0; i < m_Component.size(); ++i)
+    {
+        Component* component = m_Component[i].second.Get();
+        if (component != nullptr)
+            component->SupportedMessagesDidChange(mask);
+    }
+}
+
+void GameObject::SendMessageToComponents(const MessageIdentifier& message, MessageData& data)
+{
+    const MessageHandler& handler = GetMessageHandler();
+    int messageID = message.messageID;
+    // The length is read again each time: receivers may add components.
+    for (size_t i = 0; i < m_Component.size(); ++i)
+    {
+        ClassID classID = m_Component[i].first;
+        if (!handler.HasMessageCallback(classID, messageID))
+            continue;
+        Component* component = m_Component[i].second.Get();
+        if (component != nullptr)
+            handler.HandleMessage(static_cast<Object*>(component), classID, messageID, data);
+    }
+}
+
+bool GameObject::CanHandleMessage(const MessageIdentifier& message)
+{
+    const MessageHandler& handler = GetMessageHandler();
+    for (size_t i = 0; i < m_Component.size(); ++i)
+    {
+        ClassID classID = m_Component[i].first;
+        if (!handler.HasMessageCallback(classID, message.messageID))
+            continue;
+        Component* component = m_Component[i].second.Get();
+        if (component != nullptr &&
+            handler.CanClassHandleMessage(static_cast<Object*>(component), classID, message.messageID))
+            return true;
+    }
+    return false;
+}
+
+void GameObject::WillDestroyGameObject()
+{
+    m_IsDestroying = true;
+    for (size_t i = 0; i < m_Component.size(); ++i)
+    {
+        Component* component = m_Component[i].second.Get();
+        if (component != nullptr)
+            component->WillDestroyComponent();
+    }
+}
+
+void GameObject::CheckConsistency()
+{
+    Super::CheckConsistency();
+
+    for (size_t i = 0; i < m_Component.size();)
+    {
+        if (!IsObjectAvailable(m_Component[i].second.GetInstanceID()))
+        {
+            TAVRO_REPORT(FormatToString("Component %s could not be loaded when loading game object. Cleaning up!",
+                                             Object::ClassIDToClassName(m_Component[i].first).c_str()), kError, GetInstanceID());
+            m_Component.erase(m_Component.begin() + i);
+        }
+        else
+        {
+            ++i;
+        }
+    }
+
+    for (size_t i = 0; i < m_Component.size(); ++i)
+        m_Component[i].second.Get();
+
+    for (size_t i = 0; i < m_Component.size();)
+    {
+        Component* component = m_Component[i].second.Get();
+        const std::string& className = Object::ClassIDToClassName(m_Component[i].first);
+        if (component == nullptr)
+        {
+            TAVRO_REPORT("Failed to load component (" + className + ")! Removing it!", kError, GetInstanceID());
+            m_Component.erase(m_Component.begin() + i);
+            continue;
+        }
+        GameObject* owner = component->GetGameObjectPtr();
+        if (owner == this)
+        {
+            ++i;
+            continue;
+        }
+        if (owner == nullptr)
+        {
+            component->SetGameObjectInternal(this);
+            TAVRO_REPORT("Component (" + className + ") has a broken GameObject reference. Fixing!", kError, GetInstanceID());
+            continue;
+        }
+        TAVRO_REPORT("Failed to load component (" + className + ")! Removing it!", kError, GetInstanceID());
+        component->SetHideFlags(kHideInHierarchy | kDontSave | kNotEditable);
+        m_Component.erase(m_Component.begin() + i);
+    }
+
+    bool hasTransform = false;
+    for (size_t i = 0; i < m_Component.size(); ++i)
+        hasTransform = hasTransform || m_Component[i].first == kTransformClassID;
+    if (!hasTransform)
+    {
+        TAVRO_REPORT("Transform component could not be found on game object. Adding one!", kError, GetInstanceID());
+        if (gServices.addComponentByClassID)
+            gServices.addComponentByClassID(*this, kTransformClassID);
+        else
+            AddComponentByClassIDDefault(*this, kTransformClassID);
+    }
+    UpdateSupportedMessages();
+}
+
+} // namespace Tavro

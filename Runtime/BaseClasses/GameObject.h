@@ -1,0 +1,203 @@
+#pragma once
+
+// Scene objects: a GameObject is a named holder of components with a layer,
+// a tag and an active flag; a Component is a part attached to one game
+// object. The game object owns the list of its components; destroying them
+// is the caller's (the object-destruction utilities) before the game object
+// itself goes.
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "Runtime/Allocator/STLAllocator.h"
+#include "Runtime/BaseClasses/EditorExtension.h"
+#include "Runtime/BaseClasses/MessageIdentifier.h"
+#include "Runtime/Utilities/LinkedList.h"
+
+// The awake modes of this area.
+enum AwakeFromLoadMode
+{
+    kDefaultAwakeFromLoad = 0,
+    kInstantiateOrCreateFromCodeAwakeFromLoad = 4,
+    kActivateAwakeFromLoad = 8,
+};
+
+// Deactivation modes passed to Component::Deactivate.
+enum DeactivateOperation
+{
+    kNormalDeactivate = 0,
+    kDeprecatedDeactivateToggleForLevelLoad = 1,
+};
+
+// Kinds of messages a component may want; senders skip game objects whose
+// mask lacks the kind.
+enum SupportedMessages
+{
+    kHasOnTransformChanged = 1 << 3,
+};
+
+namespace Tavro
+{
+
+class GameObject;
+
+class Component : public EditorExtension
+{
+    REGISTER_DERIVED_CLASS(Component, EditorExtension)
+    DECLARE_OBJECT_SERIALIZE(Component)
+public:
+    Component(MemLabelId label, ObjectCreationMode mode);
+    // Posts "OnDestroyedComponent" for this component.
+    ~Component() override;
+
+    virtual UInt32 GetSupportedMessages() { return 0; }
+    virtual void SupportedMessagesDidChange(UInt32 mask) { (void)mask; }
+    virtual void WillDestroyComponent() {}
+    virtual void Deactivate(DeactivateOperation operation) { (void)operation; }
+
+    const char* GetName() const override;
+    void SetName(const char* name) override;
+    void CheckConsistency() override;
+
+    GameObject* GetGameObjectPtr() { return m_GameObject.Get(); }
+    GameObject& GetGameObject() { return *m_GameObject.Get(); }
+    const GameObject* GetGameObjectPtr() const { return const_cast<Component*>(this)->m_GameObject.Get(); }
+    InstanceID GetGameObjectInstanceID() const { return m_GameObject.GetInstanceID(); }
+    bool IsActive() const;
+
+    void SendMessageToSelf(const MessageIdentifier& message, MessageData& data);
+    void SendMessageToGameObject(const MessageIdentifier& message, MessageData& data);
+
+    // For the game object's list bookkeeping and for readers.
+    void SetGameObjectInternal(GameObject* gameObject) { m_GameObject = gameObject; }
+    TaggedObjectPtr<GameObject>& GetGameObjectReference() { return m_GameObject; }
+
+private:
+    TaggedObjectPtr<GameObject> m_GameObject;
+};
+
+class GameObject : public EditorExtension
+{
+    REGISTER_DERIVED_CLASS(GameObject, EditorExtension)
+    DECLARE_OBJECT_SERIALIZE(GameObject)
+public:
+    typedef std::pair<ClassID, TaggedObjectPtr<Component>> ComponentPair;
+    typedef std::vector<ComponentPair, STLAllocator<ComponentPair>> Container;
+
+    GameObject(MemLabelId label, ObjectCreationMode mode);
+    // Leaves its active list; does not destroy the components.
+    ~GameObject() override;
+
+    // Object slots.
+    void OnAwake(int mode) override;
+    void CheckConsistency() override;
+    void Reset() override;
+    const char* GetName() const override { return m_Name.c_str(); }
+    void SetName(const char* name) override;
+    void SetHideFlags(int flags) override;
+
+    // Components.
+    void AddComponentInternal(Component* component);
+    void RemoveComponentAtIndex(int index);
+    int GetComponentIndex(const Component* component);
+    int GetComponentCount() const { return int(m_Component.size()); }
+    Component& GetComponentAtIndex(int index) { return *m_Component[index].second.Get(); }
+    Component* GetComponentPtrAtIndex(int index) { return m_Component[index].second.Get(); }
+    ClassID GetComponentClassIDAtIndex(int index) const { return m_Component[index].first; }
+    Component* FindComponentDerivedFrom(ClassID classID);
+    Component* FindComponentOfExactClass(ClassID classID);
+    int CountComponentsDerivedFrom(ClassID classID);
+    template<class T>
+    T* QueryComponent()
+    {
+        return static_cast<T*>(FindComponentDerivedFrom(T::GetClassIDStatic()));
+    }
+    Container& GetComponentContainerInternal() { return m_Component; }
+
+    // Active state.
+    bool IsActiveInHierarchy();
+    bool IsSelfActive() const { return m_IsActive; }
+    void SetSelfActiveInternal(bool active) { m_IsActive = active; }
+    void Activate();
+    void Deactivate(DeactivateOperation operation);
+    void SetActiveRecursively(bool active);
+    void RefreshActivation();
+    bool IsActivating() const { return m_IsActivating; }
+    bool IsDestroying() const { return m_IsDestroying; }
+
+    // Layer, tag.
+    UInt32 GetLayer() const { return m_Layer; }
+    UInt32 GetLayerMask() const { return 1u << m_Layer; }
+    void SetLayer(int layer);
+    UInt16 GetTag() const { return m_Tag; }
+    void SetTag(UInt32 tag);
+    void UpdateActiveListMembership();
+
+    // Messages.
+    UInt32 GetSupportedMessages() const { return m_SupportedMessages; }
+    void UpdateSupportedMessages();
+    void SendMessageToComponents(const MessageIdentifier& message, MessageData& data);
+    bool CanHandleMessage(const MessageIdentifier& message);
+
+    void WillDestroyGameObject();
+
+    // For readers and tests.
+    UInt8 GetActiveCacheInternal() const { return m_ActiveCache; }
+    void InvalidateActiveCache() { m_ActiveCache = 0xFF; }
+
+private:
+    void UpdateActivation(DeactivateOperation operation);
+    void PropagateActivation(DeactivateOperation operation, std::vector<Object*>& awakeQueue);
+
+    Container m_Component;
+    UInt32 m_Layer;
+    UInt16 m_Tag;
+    bool m_IsActive;
+    UInt8 m_ActiveCache;
+    bool m_IsDestroying;
+    bool m_IsActivating;
+    UInt32 m_SupportedMessages;
+    LabelString m_Name;
+    LinkedListElement<GameObject> m_ActiveGOList;
+
+    friend struct GameObjectAccess;
+};
+
+// The two program-wide lists of game objects active in the hierarchy.
+struct ActiveGameObjectLists
+{
+    LinkedList<GameObject> tagged;
+    LinkedList<GameObject> untagged;
+};
+ActiveGameObjectLists& GetActiveGameObjectLists();
+
+} // namespace Tavro
+
+// What game objects need of the rest of the engine: the transform hierarchy,
+// waking activated components, the notification manager and adding a
+// component by class. Installed by the areas that own those; each has a
+// plain default (no hierarchy, OnAwake in queue order, no observers, the
+// object model's own component creation).
+struct GameObjectServices
+{
+    // The game object of the father of the game object's transform, or null.
+    Tavro::GameObject* (*getParent)(Tavro::GameObject& gameObject);
+    // The game objects of the transform's children, in child order.
+    void (*getChildren)(Tavro::GameObject& gameObject, std::vector<Tavro::GameObject*>& children);
+    // Wakes the objects an activation pass queued, with the given mode.
+    void (*awakeActivatedObjects)(std::vector<Object*>& objects, int mode);
+    // Posts "OnDestroyedComponent" for a component being destroyed.
+    void (*postComponentDestroyed)(Tavro::Component& component);
+    // Adds a component of the class, as code adding a component does.
+    Tavro::Component* (*addComponentByClassID)(Tavro::GameObject& gameObject, ClassID classID);
+};
+void SetGameObjectServices(const GameObjectServices* services);
+
+// Creation by class, Reset, attach, Reset, ResetToContextDefaults and wake
+// with mode 4; null when the class cannot be produced.
+Tavro::Component* AddComponentByClassIDDefault(Tavro::GameObject& gameObject, ClassID classID);
+
+// Objects with a problem found after loading, as (instance ID, text).
+const std::vector<std::pair<InstanceID, std::string>>& GetObjectMessageList();
+void AddObjectMessage(InstanceID id, const std::string& text);
