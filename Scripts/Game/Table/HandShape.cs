@@ -23,9 +23,6 @@ public static class HandShape
 
     const int Unreachable = 1 << 20;
     const int DpStates = 18;
-
-    [ThreadStatic] static int[] dpScratch;
-
     const int PatternCodes = 9;
     const int PatternCount = 1953125;  // 5^9
     const int KeptCostLimit = 14;
@@ -34,6 +31,7 @@ public static class HandShape
     /// written on first use of a pattern, always with the same value, so
     /// concurrent writers cannot disagree.
     static byte[] patternCosts;
+    [ThreadStatic] static int[] dpScratch;
 
     /// h: counts with the jokers already in WildSlot. h is not changed.
     public static bool IsComplete(byte[] h)
@@ -46,7 +44,7 @@ public static class HandShape
         int s1 = Sum(h, 10, 18), s2 = Sum(h, 21, 29), s3 = Sum(h, 32, 42);
         int total = jokers + honours + s0 + s1 + s2 + s3;
         if (total == 0)
-            return Search(h);
+            return Search(h);  // only entry 0 is left to take as a pair
         // A pair and sets use 3n + 2 tiles, jokers included.
         if (Mod3(total) != 2)
             return false;

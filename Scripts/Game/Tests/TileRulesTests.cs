@@ -303,6 +303,24 @@ namespace TavroGameTests
         }
 
         [Test]
+        public void SpecialCodesBeyondTheCountsAreSkipped()
+        {
+            // A joker code past the count array means no joker; such codes
+            // are still special for the claim check.
+            TileRules rules = RulesText.Position("11 12 13 14 15 16 18 18 25 200", "Pung:1", "200 25", "99");
+            Assert.AreEqual(1, errors.Count, "the hand with 200 is refused");
+            errors.Clear();
+            rules = RulesText.Position("11 12 13 14 15 16 18 18 25 25", "Pung:1", "200 25", "99");
+            rules.CheckDraw(25, false);
+            Assert.AreEqual("WildTileOut:25", RulesText.Show(TileRules.Offers));
+            rules.CheckDiscard(new DiscardedTile(18, 3), false);
+            Assert.AreEqual("Pung:18 Win:18", RulesText.Show(TileRules.Offers));
+            rules.CheckDiscard(new DiscardedTile(200, 3), false);
+            Assert.AreEqual("", RulesText.Show(TileRules.Offers));
+            Assert.AreEqual(1, errors.Count, "the discard of 200 is refused");
+        }
+
+        [Test]
         public void CallsOutsideTheTileCodesLeaveThePositionAlone()
         {
             TileRules rules = RulesText.Position("11 12 13 14", "Pung:5", "25", "33");
