@@ -1,3 +1,4 @@
+#include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/Serialize/BinaryTransferReader.h"
 #include "Runtime/Serialize/BinaryTransferWriter.h"
 #include "Runtime/Utilities/Word.h"
@@ -21,4 +22,26 @@ bool BinaryTransferReader::ReadElementCount(SInt32& count, size_t minElementSize
         return false;
     }
     return true;
+}
+
+void BinaryTransferWriter::TransferReference(SInt32& instanceID)
+{
+    SInt32 fileID = instanceID;
+    SInt32 pathID = 0;
+    if (m_Options & kFileRelativeReferences)
+        InstanceIDToFileAndPathID(instanceID, fileID, pathID);
+    m_Cache.WriteValue(fileID);
+    m_Cache.WriteValue(pathID);
+}
+
+void BinaryTransferReader::TransferReference(SInt32& instanceID)
+{
+    SInt32 fileID = 0;
+    SInt32 pathID = 0;
+    m_Cache.ReadValue(fileID);
+    m_Cache.ReadValue(pathID);
+    if (m_Options & kFileRelativeReferences)
+        instanceID = HasFailed() ? 0 : FileAndPathIDToInstanceID(fileID, pathID);
+    else
+        instanceID = fileID;
 }

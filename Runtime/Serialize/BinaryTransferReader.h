@@ -137,7 +137,7 @@ private:
         m_Cache.ReadValue(offset);
         typedef typename ContainerElement<Container>::type Element;
         if constexpr (IsContiguous<Container>::value && sizeof(Element) == 1 &&
-                      !std::is_same<Container, std::string>::value)
+                      !std::is_same<Element, char>::value)
         {
             UInt8* bytes = size >= 0 && offset >= 0 ? m_Cache.FetchResourceImage((size_t)offset, (size_t)size) : nullptr;
             if (bytes)

@@ -97,15 +97,17 @@ struct SerializeTraitsForContainer
     static const bool kAlignAfterArray = false;
 };
 
-template<>
-struct SerializeTraits<std::string> : public SerializeTraitsForContainer<std::string>
+// Every char string, whatever its allocator, is a "string".
+template<class Tr, class A>
+struct SerializeTraits<std::basic_string<char, Tr, A>>
+    : public SerializeTraitsForContainer<std::basic_string<char, Tr, A>>
 {
-    typedef std::string value_type;
+    typedef std::basic_string<char, Tr, A> value_type;
     static const char* GetTypeString() { return "string"; }
     static bool MightContainPPtr() { return false; }
 
     template<class TransferFunction>
-    static void Transfer(std::string& data, TransferFunction& transfer)
+    static void Transfer(value_type& data, TransferFunction& transfer)
     {
         transfer.TransferSTLStyleArray(data, kHideInEditorMask);
         transfer.Align();

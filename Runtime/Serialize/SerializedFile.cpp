@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/Serialize/BinaryTransferReader.h"
 #include "Runtime/Serialize/FileCacherRead.h"
 #include "Runtime/Serialize/MetadataStream.h"
@@ -297,4 +298,78 @@ SInt32 SerializedFile::AddExternalReference(const FileIdentifier& reference)
 {
     m_Externals.push_back(reference);
     return (SInt32)m_Externals.size();
+}
+
+namespace
+{
+void ReadObjectRoutine(BinaryTransferReader& transfer, void* object)
+{
+    static_cast<Object*>(object)->TransferRead(transfer);
+}
+} // namespace
+
+void SerializedFile::ReadObject(SInt32 localID, SInt32 instanceID, int creationMode, bool persistent, Object** object)
+{
+    const SerializedObjectEntry* entry = FindEntry(localID);
+    if (entry == nullptr || entry->destroyed)
+        return;
+    bool produced = false;
+    if (*object == nullptr)
+    {
+        *object = Object::CreateByClassID(entry->classID, instanceID, kMemBaseObject, (ObjectCreationMode)creationMode);
+        if (*object == nullptr)
+        {
+            ErrorString(FormatToString("Could not produce class with ID %d", (int)entry->classID));
+            return;
+        }
+        produced = true;
+    }
+    Object& target = **object;
+    target.SetIsPersistent(persistent);
+    if (m_Endianness == 0 && m_Reader)
+    {
+        size_t bytesRead = 0;
+        bool intact = ReadObjectData(*entry, creationMode == kCreateOnLoadingThread ? kLoadingThread : 0,
+                                     ReadObjectRoutine, &target, bytesRead);
+        if (!intact)
+        {
+            // Mended: an object whose data ran past its range or carried an
+            // impossible count is half-read; it is destroyed rather than left
+            // registered with partly filled fields.
+            ErrorString(FormatToString("Object %d of class %d in '%s' is corrupted and was not loaded.", (int)localID,
+                                       (int)entry->classID, m_Reader->GetPathName().c_str()));
+            if (produced)
+            {
+                target.SetIsPersistent(false);
+                DestroyAndFreeLocked(&target);
+                *object = nullptr;
+            }
+            return;
+        }
+        if (bytesRead != entry->byteSize)
+        {
+            if (entry->classID == 114)
+                ErrorString(FormatToString(
+                    "A script behaviour has a different serialization layout when loading. (Read %d bytes but "
+                    "expected %d bytes)\nDid you #ifdef TAVRO_EDITOR a section of your serialized properties in any "
+                    "of your scripts?",
+                    (int)bytesRead, (int)entry->byteSize));
+            else
+                ErrorString(FormatToString(
+                    "Mismatched serialization in the builtin class '%s'. (Read %d bytes but expected %d bytes)",
+                    Object::ClassIDToClassName(entry->classID).c_str(), (int)bytesRead, (int)entry->byteSize));
+        }
+    }
+    if (m_Options & kBuiltinResourcesFile)
+        target.SetHideFlags(kHideFlagsMask);
+}
+
+void SerializedFile::GetLoadableLocalIDs(std::vector<SInt32>& out) const
+{
+    for (const SerializedObjectEntry& entry : m_Objects)
+    {
+        const ObjectClassInfo* info = Object::ClassIDToClassInfo(entry.classID);
+        if (entry.destroyed == 0 && info && info->factory)
+            out.push_back(entry.localID);
+    }
 }

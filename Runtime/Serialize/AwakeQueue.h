@@ -1,0 +1,54 @@
+#pragma once
+
+// Objects that come into existence together are awakened in an order that
+// lets each find its dependencies awake: managers, plain assets, rigid
+// bodies, game objects and components, terrain data, script behaviours.
+
+#include <vector>
+
+#include "Runtime/Serialize/SerializationTypes.h"
+
+class Object;
+
+class AwakeQueue
+{
+public:
+    enum
+    {
+        kManagerQueue = 0,
+        kAssetQueue = 1,
+        kRigidbodyQueue = 2,
+        kGameObjectAndComponentQueue = 3,
+        kTerrainDataQueue = 4,
+        kScriptBehaviourQueue = 5,
+        kQueueCount = 6
+    };
+
+    struct Item
+    {
+        Object* object;
+        SInt32 instanceID;
+        SInt32 classID;
+    };
+
+    static int QueueOfClass(SInt32 classID);
+
+    void Reserve(size_t count);
+    void Add(Object& object);
+    void RegisterInIDMap();
+    void AwakeAll(int mode);
+    void AwakeAllInScriptOrder(int mode);
+    void AwakeQueueSorted(int queue, int mode);
+    void ClearQueue(int queue);
+    const std::vector<Item>& GetQueue(int queue) const { return m_Queues[queue]; }
+
+    // The execution order of a script behaviour's script; 0 for anything
+    // else. Set by the scripting area, which owns script behaviours.
+    typedef int ExecutionOrderFunction(Object& object);
+    static void SetExecutionOrderFunction(ExecutionOrderFunction* function);
+
+private:
+    void AwakeItems(std::vector<Item>& queue, int mode);
+
+    std::vector<Item> m_Queues[kQueueCount];
+};

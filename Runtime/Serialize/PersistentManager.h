@@ -1,0 +1,163 @@
+#pragma once
+
+// The one place that knows where persistent objects live. It numbers every
+// serialized file it has heard of, opens files on demand, translates each
+// file's own reference numbers (m_FileID) to global file indices, and gives
+// every (file index, local ID) pair an instance ID through its Remapper.
+// Objects read on a loading thread wait in the integration list until the
+// main thread enters them in the instance-ID map and awakens them.
+//
+// Lock order: main mutex, then the integration mutex or the path-set mutex,
+// then the instance-ID map lock.
+
+#include <list>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "Runtime/Serialize/LoadProgress.h"
+#include "Runtime/Serialize/Remapper.h"
+#include "Runtime/Serialize/SerializedFile.h"
+#include "Runtime/Threads/Mutex.h"
+
+class Object;
+class ResourceImage;
+
+// The path of the built-in resources file.
+extern const char* const kBuiltinResourcesPath;
+
+class PersistentManager
+{
+public:
+    PersistentManager(int flags, int maxCacheBlocks);
+    virtual ~PersistentManager();
+    PersistentManager(const PersistentManager&) = delete;
+    PersistentManager& operator=(const PersistentManager&) = delete;
+
+    virtual int InsertFileIdentifier(const FileIdentifier& reference, bool create);
+    virtual int InsertPathName(const std::string& path, bool create) = 0;
+    virtual std::string PathIndexToPathName(int index) = 0;
+    virtual FileIdentifier PathIndexToFileIdentifier(int index) = 0;
+
+    // Files and paths.
+    void SetPathRemap(const std::string& path, const std::string& target);
+    std::string RemapToAbsolutePath(const std::string& path);
+    SerializedFile* GetSerializedFile(const std::string& path);
+    bool IsFileLoaded(const std::string& path);
+    bool LoadExternalStream(const std::string& path, const std::string& realPath, UInt32 options, size_t baseOffset);
+    bool LoadStreamFromPath(const std::string& path, const std::string& realPath);
+    bool LoadFileFromMemory(const std::string& path, UInt8** blocks, size_t baseOffset, size_t streamLength);
+    bool IsStreamLoadedExplicitly(const std::string& path);
+    void UnloadStream(const std::string& path);
+    void UnloadUnusedStreams();
+    int GetClassIDInFile(const std::string& path, SInt32 localID);
+
+    // Instance IDs.
+    SInt32 PathAndLocalIDToInstanceID(const std::string& path, SInt32 localID);
+    void InstanceIDToFileAndPathID(SInt32 instanceID, SInt32& fileID, SInt32& pathID);
+    SInt32 FileAndPathIDToInstanceID(SInt32 fileID, SInt32 pathID);
+    void ReserveLowInstanceIDs();
+    bool ForgetFileInstanceIDs(const std::string& path);
+    void GetLoadedInstanceIDsOfFile(const std::string& path, std::set<SInt32>& out);
+    Remapper& GetRemapper() { return *m_Remapper; }
+
+    // Objects.
+    Object* LoadObject(SInt32 instanceID);
+    bool ReloadObjectFromDisk(Object* object);
+    void MakeObjectUnpersistent(SInt32 instanceID, int mode);
+    bool IsObjectAvailable(SInt32 instanceID);
+    void Lock() { m_Mutex.Lock(); }
+    void Unlock() { m_Mutex.Unlock(); }
+
+    // Writing (the data build): binds an object to a local ID of a file, then
+    // writes every bound, live object of that file with its references made
+    // file-relative. The written file is closed so that reads see the disk.
+    bool MakeObjectPersistent(SInt32 instanceID, const std::string& path, SInt32 localID);
+    bool WriteFile(const std::string& path);
+
+    // Translations are relative to the file on top of this stack.
+    void PushActiveNameSpace(int fileIndex);
+    void PopActiveNameSpace();
+
+    // Loading thread.
+    Object* LoadObjectOffMainThread(SInt32 instanceID);
+    void LoadObjectsThreaded(const SInt32* instanceIDs, int count, LoadProgress* progress);
+    int LoadWholeFileThreaded(const std::string& path, const SInt32* localIDs, SInt32* outInstanceIDs, int count,
+                              bool preallocate, LoadProgress* progress);
+    void AllowIntegrationAndWait();
+
+    // Main thread.
+    void IntegrateLoadedObjects(float budgetSeconds);
+    void IntegrateAllThreadedObjects();
+    Object* IntegrateObjectNow(SInt32 instanceID);
+
+    // Integration queries.
+    struct IntegrationRecord
+    {
+        SInt32 instanceID = 0;
+        Object* object = nullptr;
+        bool ready = false;
+    };
+    IntegrationRecord* AddIntegrationEntry(SInt32 instanceID);
+    bool HasPendingIntegration();
+    bool IsInstanceIDBeingLoaded(SInt32 instanceID);
+    Object* FindPendingIntegrationObject(SInt32 instanceID);
+    void RemovePendingAndLoadedIDs(SInt32* instanceIDs, int count);
+    void SetIntegrationAllowed(bool allowed);
+    bool IsIntegrationAllowed();
+
+protected:
+    struct StreamSlot
+    {
+        std::unique_ptr<SerializedFile> stream;
+        SInt32 highestLocalID = 0;
+        std::vector<std::unique_ptr<ResourceImage>> images;
+    };
+
+    // Appends an empty slot and name-space maps for a new file index.
+    void AddStreamSlot();
+    StreamSlot* GetStream(int fileIndex);
+    void RegisterNameSpace(int fileIndex);
+    void CloseStream(int fileIndex);
+    int GetActiveNameSpace() const { return m_ActiveNameSpace.empty() ? -1 : m_ActiveNameSpace.back(); }
+    void ReadObjectThreaded(SerializedFile& file, SInt32 localID, SInt32 instanceID, bool persistent,
+                            LoadProgress* progress);
+    void IntegrateRecord(IntegrationRecord record);
+
+    std::vector<StreamSlot> m_Streams;
+    std::vector<std::map<int, int>> m_GlobalToLocal;
+    std::vector<std::map<int, int>> m_LocalToGlobal;
+    std::unique_ptr<Remapper> m_Remapper;
+    std::vector<std::pair<std::string, std::string>> m_PathRemaps;
+    int m_MaxCacheBlocks;
+    std::vector<int> m_ActiveNameSpace;
+    std::set<std::string> m_ExplicitlyLoadedPaths;
+    Mutex m_ExplicitPathsMutex;
+    Mutex m_Mutex;
+
+    Mutex m_IntegrationMutex;
+    std::list<IntegrationRecord> m_IntegrationList;
+    std::set<SInt32> m_LoadedSingly;
+    bool m_IntegrationAllowed;
+};
+
+// Files identified by path name; paths that differ only in ASCII case are
+// the same file, and the path stored is the one first given.
+class PathNamePersistentManager : public PersistentManager
+{
+public:
+    PathNamePersistentManager(int flags, int maxCacheBlocks) : PersistentManager(flags, maxCacheBlocks) {}
+
+    int InsertPathName(const std::string& path, bool create) override;
+    std::string PathIndexToPathName(int index) override;
+    FileIdentifier PathIndexToFileIdentifier(int index) override;
+
+private:
+    std::map<std::string, int> m_PathToIndex;
+    std::vector<std::string> m_IndexToPath;
+};
+
+PersistentManager& GetPersistentManager();
+PersistentManager* GetPersistentManagerInstance();

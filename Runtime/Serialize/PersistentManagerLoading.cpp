@@ -1,0 +1,338 @@
+// The persistent manager's loading-thread reads and the main thread's
+// integration of what they produced.
+
+#include <algorithm>
+#include <chrono>
+
+#include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/Serialize/AwakeQueue.h"
+#include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Threads/Thread.h"
+#include "Runtime/Utilities/LogAssert.h"
+
+namespace
+{
+double SecondsNow()
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+void Advance(LoadProgress* progress, float n)
+{
+    if (progress)
+        progress->Advance(n);
+}
+} // namespace
+
+PersistentManager::IntegrationRecord* PersistentManager::AddIntegrationEntry(SInt32 instanceID)
+{
+    Mutex::AutoLock lock(m_IntegrationMutex);
+    IntegrationRecord record;
+    record.instanceID = instanceID;
+    m_IntegrationList.push_back(record);
+    return &m_IntegrationList.back();
+}
+
+bool PersistentManager::HasPendingIntegration()
+{
+    Mutex::AutoLock lock(m_IntegrationMutex);
+    return !m_IntegrationList.empty();
+}
+
+bool PersistentManager::IsInstanceIDBeingLoaded(SInt32 instanceID)
+{
+    Mutex::AutoLock lock(m_IntegrationMutex);
+    if (m_LoadedSingly.count(instanceID))
+        return true;
+    for (const IntegrationRecord& record : m_IntegrationList)
+    {
+        if (record.instanceID == instanceID)
+            return true;
+    }
+    return false;
+}
+
+Object* PersistentManager::FindPendingIntegrationObject(SInt32 instanceID)
+{
+    Mutex::AutoLock lock(m_IntegrationMutex);
+    for (const IntegrationRecord& record : m_IntegrationList)
+    {
+        if (record.instanceID == instanceID)
+            return record.object;
+    }
+    return nullptr;
+}
+
+void PersistentManager::RemovePendingAndLoadedIDs(SInt32* instanceIDs, int count)
+{
+    {
+        Mutex::AutoLock lock(m_IntegrationMutex);
+        std::set<SInt32> pending;
+        for (const IntegrationRecord& record : m_IntegrationList)
+            pending.insert(record.instanceID);
+        for (int i = 0; i < count; i++)
+        {
+            if (pending.count(instanceIDs[i]))
+                instanceIDs[i] = 0;
+        }
+    }
+    ObjectIDMapLock lock;
+    RemoveLoadedInstanceIDs(instanceIDs, count);
+}
+
+void PersistentManager::SetIntegrationAllowed(bool allowed)
+{
+    Mutex::AutoLock lock(m_IntegrationMutex);
+    m_IntegrationAllowed = allowed;
+}
+
+bool PersistentManager::IsIntegrationAllowed()
+{
+    Mutex::AutoLock lock(m_IntegrationMutex);
+    return m_IntegrationAllowed;
+}
+
+void PersistentManager::ReadObjectThreaded(SerializedFile& file, SInt32 localID, SInt32 instanceID, bool persistent,
+                                           LoadProgress* progress)
+{
+    IntegrationRecord* record = AddIntegrationEntry(instanceID);
+    Object* object = nullptr;
+    file.ReadObject(localID, instanceID, kCreateOnLoadingThread, persistent, &object);
+    Advance(progress, 1);
+    if (object)
+        object->ThreadAwake();
+    // List nodes do not move, so the record stays valid while other entries
+    // are added; only the main thread removes them, and only ready ones.
+    Mutex::AutoLock lock(m_IntegrationMutex);
+    record->object = object;
+    record->ready = true;
+}
+
+Object* PersistentManager::LoadObjectOffMainThread(SInt32 instanceID)
+{
+    Mutex::AutoLock lock(m_Mutex);
+    {
+        Mutex::AutoLock integration(m_IntegrationMutex);
+        for (const IntegrationRecord& record : m_IntegrationList)
+        {
+            if (record.instanceID == instanceID)
+                return record.object;
+        }
+    }
+    int fileIndex;
+    SInt32 localID;
+    if (!m_Remapper->InstanceIDToSerializedObject(instanceID, fileIndex, localID) || fileIndex == -1)
+        return nullptr;
+    StreamSlot* slot = GetStream(fileIndex);
+    if (slot == nullptr || !slot->stream)
+        return nullptr;
+    SerializedFile* file = slot->stream.get();
+    bool persistent = !m_Remapper->IsInPreallocatedRange(instanceID);
+    m_ActiveNameSpace.push_back(fileIndex);
+    {
+        Mutex::AutoLock integration(m_IntegrationMutex);
+        m_LoadedSingly.insert(instanceID);
+    }
+    ReadObjectThreaded(*file, localID, instanceID, persistent, nullptr);
+    m_ActiveNameSpace.pop_back();
+    return FindPendingIntegrationObject(instanceID);
+}
+
+void PersistentManager::LoadObjectsThreaded(const SInt32* instanceIDs, int count, LoadProgress* progress)
+{
+    Mutex::AutoLock lock(m_Mutex);
+    std::vector<SInt32> ids(instanceIDs, instanceIDs + std::max(count, 0));
+    RemovePendingAndLoadedIDs(ids.data(), (int)ids.size());
+    for (SInt32 id : ids)
+    {
+        bool singly;
+        {
+            Mutex::AutoLock integration(m_IntegrationMutex);
+            singly = m_LoadedSingly.count(id) != 0;
+        }
+        int fileIndex;
+        SInt32 localID;
+        StreamSlot* slot = nullptr;
+        if (id != 0 && !singly && m_Remapper->InstanceIDToSerializedObject(id, fileIndex, localID) && fileIndex != -1)
+            slot = GetStream(fileIndex);
+        if (slot == nullptr || !slot->stream)
+        {
+            Advance(progress, 1);
+            continue;
+        }
+        SerializedFile* file = slot->stream.get();
+        m_ActiveNameSpace.push_back(fileIndex);
+        ReadObjectThreaded(*file, localID, id, true, progress);
+        m_ActiveNameSpace.pop_back();
+    }
+    Mutex::AutoLock integration(m_IntegrationMutex);
+    m_LoadedSingly.clear();
+}
+
+int PersistentManager::LoadWholeFileThreaded(const std::string& path, const SInt32* localIDs, SInt32* outInstanceIDs,
+                                             int count, bool preallocate, LoadProgress* progress)
+{
+    Mutex::AutoLock lock(m_Mutex);
+    int fileIndex = InsertPathName(path, true);
+    StreamSlot* slot = fileIndex == -1 ? nullptr : GetStream(fileIndex);
+    if (slot == nullptr || !slot->stream)
+        return 1;
+    SerializedFile* file = slot->stream.get();
+
+    std::vector<SInt32> ownLocalIDs;
+    std::vector<SInt32> ownInstanceIDs;
+    if (count == -1)
+    {
+        file->GetLoadableLocalIDs(ownLocalIDs);
+        localIDs = ownLocalIDs.data();
+        count = (int)ownLocalIDs.size();
+        if (progress)
+            progress->total += (float)count;
+        ownInstanceIDs.assign((size_t)count, 0);
+        outInstanceIDs = ownInstanceIDs.data();
+    }
+    if (count < 0)
+        count = 0;
+
+    SInt32 base = 0;
+    bool preallocated = false;
+    if (preallocate)
+    {
+        SInt32 largest = 0;
+        bool negative = false;
+        for (int i = 0; i < count; i++)
+        {
+            largest = std::max(largest, localIDs[i]);
+            negative = negative || localIDs[i] < 0;
+        }
+        // Mended: a range that would overflow 32-bit IDs, or negative local
+        // IDs that would fall below it onto other objects' IDs, fall back to
+        // one ID per object.
+        preallocated = !negative && m_Remapper->PreallocateIDs(fileIndex, largest, base);
+    }
+    for (int i = 0; i < count; i++)
+    {
+        if (preallocated)
+            outInstanceIDs[i] = base + 2 * localIDs[i];
+        else
+            outInstanceIDs[i] = m_Remapper->GetOrAllocateInstanceID(fileIndex, localIDs[i]);
+    }
+    if (!preallocated)
+        RemovePendingAndLoadedIDs(outInstanceIDs, count);
+
+    m_ActiveNameSpace.push_back(fileIndex);
+    for (int i = 0; i < count; i++)
+    {
+        bool singly;
+        {
+            Mutex::AutoLock integration(m_IntegrationMutex);
+            singly = m_LoadedSingly.count(outInstanceIDs[i]) != 0;
+        }
+        if (outInstanceIDs[i] == 0 || singly)
+        {
+            Advance(progress, 1);
+            continue;
+        }
+        ReadObjectThreaded(*file, localIDs[i], outInstanceIDs[i], !preallocated, progress);
+    }
+    m_ActiveNameSpace.pop_back();
+    {
+        Mutex::AutoLock integration(m_IntegrationMutex);
+        m_LoadedSingly.clear();
+    }
+    if (preallocated)
+        m_Remapper->ClearPreallocatedIDs();
+    return 0;
+}
+
+void PersistentManager::AllowIntegrationAndWait()
+{
+    SetIntegrationAllowed(true);
+    while (HasPendingIntegration())
+        Thread::Sleep(0.1);
+    SetIntegrationAllowed(false);
+}
+
+void PersistentManager::IntegrateRecord(IntegrationRecord record)
+{
+    // Entered with the integration mutex held; released before awakening so
+    // that a waiting loading thread can go on.
+    if (record.object)
+        RegisterObjectInIDMapLocked(record.object);
+    m_IntegrationMutex.Unlock();
+    if (record.object)
+        record.object->OnAwake(3);
+}
+
+void PersistentManager::IntegrateLoadedObjects(float budgetSeconds)
+{
+    if (!m_IntegrationMutex.TryLock())
+        return;
+    if (!m_IntegrationAllowed)
+    {
+        m_IntegrationMutex.Unlock();
+        return;
+    }
+    if (!m_IntegrationList.empty())
+    {
+        double start = SecondsNow();
+        while (true)
+        {
+            IntegrationRecord& first = m_IntegrationList.front();
+            if (!first.ready)
+            {
+                ErrorString("Stalling Integration because ThreadAwake for object is not completed");
+                break;
+            }
+            IntegrationRecord record = first;
+            m_IntegrationList.pop_front();
+            IntegrateRecord(record);
+            if (!m_IntegrationMutex.TryLock())
+                return;
+            if (!m_IntegrationAllowed)
+                break;
+            if (m_IntegrationList.empty() || SecondsNow() - start > budgetSeconds)
+                break;
+        }
+    }
+    m_IntegrationMutex.Unlock();
+}
+
+Object* PersistentManager::IntegrateObjectNow(SInt32 instanceID)
+{
+    m_IntegrationMutex.Lock();
+    auto found = std::find_if(m_IntegrationList.begin(), m_IntegrationList.end(),
+                              [instanceID](const IntegrationRecord& r) { return r.instanceID == instanceID; });
+    if (found == m_IntegrationList.end())
+    {
+        m_IntegrationMutex.Unlock();
+        return nullptr;
+    }
+    if (!found->ready)
+    {
+        ErrorString("Internal thread activation error. Activating object that has not been fully thread loaded.");
+        m_IntegrationMutex.Unlock();
+        return nullptr;
+    }
+    IntegrationRecord record = *found;
+    m_IntegrationList.erase(found);
+    IntegrateRecord(record);
+    return record.object;
+}
+
+void PersistentManager::IntegrateAllThreadedObjects()
+{
+    AwakeQueue queue;
+    {
+        Mutex::AutoLock lock(m_IntegrationMutex);
+        queue.Reserve(m_IntegrationList.size());
+        for (const IntegrationRecord& record : m_IntegrationList)
+        {
+            if (record.object)
+                queue.Add(*record.object);
+        }
+        m_IntegrationList.clear();
+    }
+    queue.RegisterInIDMap();
+    queue.AwakeAll(3);
+}
