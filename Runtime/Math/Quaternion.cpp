@@ -157,6 +157,13 @@ bool QuaternionToEuler(Vector3f& out, const Quaternionf& q)
     return MatrixToEuler(m, out);
 }
 
+Vector3f QuaternionToEuler(const Quaternionf& q)
+{
+    Vector3f euler;
+    QuaternionToEuler(euler, q);
+    return euler;
+}
+
 void QuaternionSlerp(Quaternionf& out, const Quaternionf& a, const Quaternionf& bIn, float t)
 {
     Quaternionf b = bIn;

@@ -86,6 +86,7 @@ void EulerToQuaternion(Quaternionf& out, const Vector3f& euler);
 Quaternionf EulerToQuaternion(const Vector3f& euler);
 // false at gimbal lock; angles land in [-0.0001, 2pi).
 bool QuaternionToEuler(Vector3f& out, const Quaternionf& q);
+Vector3f QuaternionToEuler(const Quaternionf& q);
 bool MatrixToEuler(const Matrix3x3f& m, Vector3f& out);
 // t is not clamped.
 void QuaternionSlerp(Quaternionf& out, const Quaternionf& a, const Quaternionf& b, float t);

@@ -6,6 +6,12 @@
 
 #include "Runtime/Math/Vector3.h"
 
+// The default of the four-float types (Vector4f, Quaternionf, ColorRGBAf, Rectf).
+inline void ZeroFloat4(float* f)
+{
+    f[0] = f[1] = f[2] = f[3] = 0.0F;
+}
+
 struct Vector4f
 {
     float x, y, z, w;

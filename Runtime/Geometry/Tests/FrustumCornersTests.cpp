@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "Runtime/Geometry/FrustumCorners.h"
 
@@ -175,6 +176,28 @@ TEST(FrustumCorners, ClippedProjectedBounds)
     EXPECT_EQ(bounds.m_Min, Vector3f(0, -1, -2));
     // x is clamped to 1, z is not clamped.
     EXPECT_EQ(bounds.m_Max, Vector3f(1, 0.5F, -2));
+}
+
+TEST(FrustumCorners, ClippedProjectedBoundsOfManyPolygons)
+{
+    // 100 quads, 400 vertices in all: far more than one shared clip buffer
+    // would hold. The last quad must still count.
+    const int kQuads = 100;
+    std::vector<Vector3f> vertices;
+    std::vector<uint8_t> counts(kQuads, 4);
+    for (int q = 0; q < kQuads; ++q)
+    {
+        const float x = q == kQuads - 1 ? 0.9F : 0.1F;
+        vertices.push_back(Vector3f(x, 0, 0));
+        vertices.push_back(Vector3f(x + 0.05F, 0, 0));
+        vertices.push_back(Vector3f(x + 0.05F, 0.1F, 0));
+        vertices.push_back(Vector3f(x, 0.1F, 0));
+    }
+    MinMaxAABB bounds;
+    CalculateClippedProjectedBounds(vertices.data(), counts.data(), kQuads, Plane(1, 0, 0, 0), Matrix4x4f::identity,
+                                    bounds);
+    EXPECT_FLOAT_EQ(bounds.m_Max.x, 0.95F);
+    EXPECT_FLOAT_EQ(bounds.m_Min.x, 0.1F);
 }
 
 TEST(FrustumCorners, ExtrudeWithEnclosingBox)
