@@ -26,19 +26,3 @@ void* BaseAllocator::Reallocate(void* ptr, size_t size, size_t alignment)
     (void)alignment;
     return nullptr;
 }
-
-void BaseAllocator::RegisterAllocation(size_t size, size_t overhead)
-{
-    m_AllocatedBytes += size;
-    m_OverheadBytes += overhead;
-    if (m_AllocatedBytes > m_PeakAllocatedBytes)
-        m_PeakAllocatedBytes = m_AllocatedBytes;
-    ++m_AllocationCount;
-}
-
-void BaseAllocator::RegisterDeallocation(size_t size, size_t overhead)
-{
-    m_AllocatedBytes -= size;
-    m_OverheadBytes -= overhead;
-    --m_AllocationCount;
-}

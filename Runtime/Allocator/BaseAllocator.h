@@ -17,6 +17,15 @@ public:
     virtual void Deallocate(void* ptr) = 0;
     virtual bool Contains(const void* ptr) = 0;
     virtual bool IsAvailable() { return true; }
+    // Frees ptr when this allocator owns it; one ownership test and one lock
+    // where Contains followed by Deallocate would take two.
+    virtual bool TryDeallocate(void* ptr)
+    {
+        if (!Contains(ptr))
+            return false;
+        Deallocate(ptr);
+        return true;
+    }
 
     virtual size_t GetAllocatedBytes() { return m_AllocatedBytes; }
     virtual size_t GetAllocatedBytesWithOverhead() { return m_AllocatedBytes + m_OverheadBytes; }
@@ -38,8 +47,20 @@ public:
     int GetAllocatorIdentifier() const { return m_AllocatorIdentifier; }
 
 protected:
-    void RegisterAllocation(size_t size, size_t overhead);
-    void RegisterDeallocation(size_t size, size_t overhead);
+    void RegisterAllocation(size_t size, size_t overhead)
+    {
+        m_AllocatedBytes += size;
+        m_OverheadBytes += overhead;
+        if (m_AllocatedBytes > m_PeakAllocatedBytes)
+            m_PeakAllocatedBytes = m_AllocatedBytes;
+        ++m_AllocationCount;
+    }
+    void RegisterDeallocation(size_t size, size_t overhead)
+    {
+        m_AllocatedBytes -= size;
+        m_OverheadBytes -= overhead;
+        --m_AllocationCount;
+    }
 
     const char* m_Name;
     int m_AllocatorIdentifier;

@@ -68,12 +68,15 @@ char s_ReportBuffer[30720];
 std::mutex s_ReportMutex;
 thread_local bool t_InsideOutOfMemoryReport = false;
 
-size_t RoundToPowerOfTwo(size_t alignment)
+// Alignments are raised to a multiple of 16 and, as the allocators' padding
+// arithmetic needs, to a power of two.
+inline size_t RoundAlignmentToPowerOfTwo(size_t alignment)
 {
-    size_t result = 16;
-    while (result < alignment)
-        result <<= 1;
-    return result;
+    if (alignment <= 16)
+        return 16;
+    if ((alignment & (alignment - 1)) == 0)
+        return alignment;
+    return size_t(1) << (64 - __builtin_clzll((unsigned long long)alignment - 1));
 }
 
 GeneralAllocator* AsGeneral(BaseAllocator* allocator)
@@ -119,9 +122,12 @@ MemoryManager::MemoryManager() : m_TempAllocator(nullptr), m_Allocators(), m_All
     m_LabelAllocators[kMemMemoryProfilerString] = m_Allocators[kProfilerIndex];
 }
 
-MemoryManager& GetMemoryManager()
+MemoryManager* g_MemoryManager = nullptr;
+
+MemoryManager& CreateMemoryManager()
 {
     static MemoryManager* manager = new (s_Arena.manager.bytes) MemoryManager();
+    g_MemoryManager = manager;
     return *manager;
 }
 
@@ -182,11 +188,21 @@ void* MemoryManager::Allocate(size_t size, size_t alignment, MemLabelId label, i
 {
     if (size == 0)
         return nullptr;
-    BaseAllocator* allocator = GetAllocator(label);
-    if (allocator == nullptr)
-        allocator = m_Allocators[kDefaultIndex];
-    alignment = RoundToPowerOfTwo(RoundAlignment(alignment));
-    void* ptr = allocator->Allocate(size, alignment);
+    alignment = RoundAlignmentToPowerOfTwo(alignment);
+    void* ptr;
+    StackAllocator* stack = TempAllocator::GetThreadAllocator();
+    if (IsTempLabel(label) && stack != nullptr && stack->GetReservedBytes() != 0)
+    {
+        // Temporary requests cost a few additions and no lock.
+        ptr = stack->AllocateInline(size, alignment);
+    }
+    else
+    {
+        BaseAllocator* allocator = GetAllocator(label);
+        if (allocator == nullptr)
+            allocator = m_Allocators[kDefaultIndex];
+        ptr = allocator->Allocate(size, alignment);
+    }
     if (ptr == nullptr && (options & kAllocateOptionReturnNullIfOutOfMemory) == 0)
         ReportOutOfMemory(size, alignment, label, line, file);
     return ptr;
@@ -217,7 +233,7 @@ void* MemoryManager::Reallocate(void* ptr, size_t size, size_t alignment, MemLab
             return realloc(ptr, size);
         }
     }
-    alignment = RoundToPowerOfTwo(RoundAlignment(alignment));
+    alignment = RoundAlignmentToPowerOfTwo(alignment);
     void* result = allocator->Reallocate(ptr, size, alignment);
     if (result == nullptr && (options & kAllocateOptionReturnNullIfOutOfMemory) == 0)
         ReportOutOfMemory(size, alignment, label, line, file);
@@ -228,12 +244,15 @@ void MemoryManager::Deallocate(void* ptr, MemLabelId label)
 {
     if (ptr == nullptr)
         return;
-    BaseAllocator* allocator = GetAllocator(label);
-    if (allocator != nullptr && allocator->Contains(ptr))
+    StackAllocator* stack = TempAllocator::GetThreadAllocator();
+    if (stack != nullptr && IsTempLabel(label) && stack->ContainsInline(ptr))
     {
-        allocator->Deallocate(ptr);
+        stack->DeallocateInline(ptr);
         return;
     }
+    BaseAllocator* allocator = GetAllocator(label);
+    if (allocator != nullptr && allocator != m_TempAllocator && allocator->TryDeallocate(ptr))
+        return;
     allocator = FindOwningAllocator(ptr);
     if (allocator != nullptr)
     {
@@ -339,6 +358,16 @@ void MemoryManager::ReportOutOfMemory(size_t size, size_t alignment, MemLabelId 
 
 void* MemAllocate(size_t size, MemLabelId label, const char* file, int line)
 {
+    // The temporary path first: no routing, no lock.
+    if (IsTempLabel(label) && size != 0)
+    {
+        StackAllocator* stack = TempAllocator::GetThreadAllocator();
+        if (stack != nullptr && stack->GetReservedBytes() != 0)
+        {
+            if (void* ptr = stack->AllocateInline(size, 16))
+                return ptr;
+        }
+    }
     return GetMemoryManager().Allocate(size, 16, label, kAllocateOptionNone, file, line);
 }
 
@@ -355,6 +384,15 @@ void* MemReallocateAligned(void* ptr, size_t size, size_t alignment, MemLabelId 
 
 void MemFree(void* ptr, MemLabelId label)
 {
+    if (IsTempLabel(label))
+    {
+        StackAllocator* stack = TempAllocator::GetThreadAllocator();
+        if (stack != nullptr && stack->ContainsInline(ptr))
+        {
+            stack->DeallocateInline(ptr);
+            return;
+        }
+    }
     GetMemoryManager().Deallocate(ptr, label);
 }
 

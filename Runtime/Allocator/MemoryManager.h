@@ -84,7 +84,12 @@ private:
 };
 
 // Built on first use in a static arena; never destroyed.
-MemoryManager& GetMemoryManager();
+extern MemoryManager* g_MemoryManager;
+MemoryManager& CreateMemoryManager();
+inline MemoryManager& GetMemoryManager()
+{
+    return g_MemoryManager != nullptr ? *g_MemoryManager : CreateMemoryManager();
+}
 
 void* MemAllocate(size_t size, MemLabelId label, const char* file, int line);
 void* MemAllocateAligned(size_t size, size_t alignment, MemLabelId label, int options, const char* file, int line);

@@ -20,14 +20,6 @@ struct RegisteredBlock
 RegisteredBlock s_Blocks[kMaxRegisteredBlocks];
 std::atomic<int> s_BlockHighWater(0);
 
-inline char* AlignUp(char* p, size_t alignment)
-{
-    return (char*)(((uintptr_t)p + alignment - 1) & ~(uintptr_t)(alignment - 1));
-}
-inline size_t AlignUp(size_t v, size_t alignment)
-{
-    return (v + alignment - 1) & ~(alignment - 1);
-}
 } // namespace
 
 bool StackAllocator::InAnyBlock(const void* ptr)
@@ -74,16 +66,6 @@ StackAllocator::~StackAllocator()
     if (m_RegistrySlot >= 0)
         s_Blocks[m_RegistrySlot].begin.store(0, std::memory_order_release);
     LowLevelAllocator::Free(m_Block);
-}
-
-size_t StackAllocator::HeaderSpace(size_t alignment)
-{
-    return AlignUp(sizeof(Header), alignment);
-}
-
-char* StackAllocator::Top() const
-{
-    return m_Last != nullptr ? m_Last + SizeOf(m_Last) : m_Block;
 }
 
 void* StackAllocator::Allocate(size_t size, size_t alignment)

@@ -9,7 +9,7 @@
 
 #include "Runtime/Allocator/BaseAllocator.h"
 
-class StackAllocator : public BaseAllocator
+class StackAllocator final : public BaseAllocator
 {
 public:
     StackAllocator(size_t blockSize, const char* name);
@@ -21,6 +21,50 @@ public:
     bool Contains(const void* ptr) override;
     size_t GetAllocationSize(const void* ptr) override;
     bool IsThreadSafe() override { return false; }
+
+    // The common cases, inline for the memory manager's temporary path:
+    // a request that fits the block, the release of the top allocation and
+    // the ownership of block memory. Everything else goes out of line.
+    void* AllocateInline(size_t size, size_t alignment)
+    {
+        size_t header = HeaderSpace(alignment);
+        char* start = AlignUp(Top(), alignment);
+        char* blockEnd = m_Block + m_BlockSize;
+        if (size < m_BlockSize && start >= m_Block && start < blockEnd &&
+            AlignUp(size + header, alignment) < (size_t)(blockEnd - start))
+        {
+            char* user = start + header;
+            Header* h = HeaderOf(user);
+            h->sizeAndFreed = size << 1;
+            h->previous = m_Last;
+            h->slotStart = start;
+            m_Last = user;
+            RegisterAllocation(size, sizeof(Header));
+            return user;
+        }
+        return Allocate(size, alignment);
+    }
+    void DeallocateInline(void* ptr)
+    {
+        char* p = static_cast<char*>(ptr);
+        if (p == m_Last && InBlock(p))
+        {
+            Header* h = HeaderOf(p);
+            if (!(h->sizeAndFreed & 1) && (h->previous == nullptr || !IsFreed(h->previous)))
+            {
+                RegisterDeallocation(h->sizeAndFreed >> 1, sizeof(Header));
+                m_Last = h->previous;
+                return;
+            }
+        }
+        Deallocate(ptr);
+    }
+    bool ContainsInline(const void* ptr)
+    {
+        if (m_Last != nullptr && InBlock(ptr))
+            return true;
+        return Contains(ptr);
+    }
 
     bool InBlock(const void* ptr) const { return ptr >= m_Block && ptr < m_Block + m_BlockSize; }
     bool IsEmpty() const { return m_Last == nullptr; }
@@ -44,8 +88,13 @@ private:
     }
     static size_t SizeOf(const void* ptr) { return HeaderOf(ptr)->sizeAndFreed >> 1; }
     static bool IsFreed(const void* ptr) { return HeaderOf(ptr)->sizeAndFreed & 1; }
-    static size_t HeaderSpace(size_t alignment);
-    char* Top() const;
+    static size_t HeaderSpace(size_t alignment) { return AlignUp(sizeof(Header), alignment); }
+    static size_t AlignUp(size_t value, size_t alignment) { return (value + alignment - 1) & ~(alignment - 1); }
+    static char* AlignUp(char* p, size_t alignment)
+    {
+        return reinterpret_cast<char*>(AlignUp(reinterpret_cast<size_t>(p), alignment));
+    }
+    char* Top() const { return m_Last != nullptr ? m_Last + SizeOf(m_Last) : m_Block; }
     void ReleaseLast();
     void Relink(char* oldPtr, char* newPtr);
 

@@ -1,9 +1,8 @@
 #pragma once
 
 // The "ALLOC_TEMP_THREAD" allocator: forwards every request to the calling
-// thread's own allocator (a StackAllocator), kept in a pthread key.
-
-#include <pthread.h>
+// thread's own allocator (a StackAllocator). The per-thread slot is a C++
+// thread_local, one per allocator type: the program has one such allocator.
 
 #include "Runtime/Allocator/BaseAllocator.h"
 
@@ -11,22 +10,11 @@ template <class UnderlyingAllocator>
 class TLSAllocator : public BaseAllocator
 {
 public:
-    explicit TLSAllocator(const char* name) : BaseAllocator(name)
-    {
-        pthread_key_create(&m_Key, nullptr);
-        pthread_setspecific(m_Key, nullptr);
-    }
-    ~TLSAllocator() override
-    {
-        pthread_setspecific(m_Key, nullptr);
-        pthread_key_delete(m_Key);
-    }
+    explicit TLSAllocator(const char* name) : BaseAllocator(name) { s_ThreadAllocator = nullptr; }
+    ~TLSAllocator() override { s_ThreadAllocator = nullptr; }
 
-    UnderlyingAllocator* GetThreadAllocator() const
-    {
-        return static_cast<UnderlyingAllocator*>(pthread_getspecific(m_Key));
-    }
-    void SetThreadAllocator(UnderlyingAllocator* allocator) { pthread_setspecific(m_Key, allocator); }
+    static UnderlyingAllocator* GetThreadAllocator() { return s_ThreadAllocator; }
+    static void SetThreadAllocator(UnderlyingAllocator* allocator) { s_ThreadAllocator = allocator; }
 
     void* Allocate(size_t size, size_t alignment) override
     {
@@ -76,5 +64,11 @@ public:
     bool IsThreadSafe() override { return false; }
 
 private:
-    pthread_key_t m_Key;
+    static thread_local UnderlyingAllocator* s_ThreadAllocator;
 };
+
+// The engine is linked into executables: the initial-exec model makes the
+// slot one register-relative load instead of a __tls_get_addr call.
+template <class UnderlyingAllocator>
+thread_local UnderlyingAllocator* TLSAllocator<UnderlyingAllocator>::s_ThreadAllocator
+    __attribute__((tls_model("initial-exec"))) = nullptr;

@@ -4,11 +4,13 @@
 
 namespace
 {
-// The ownership table over the 48-bit user address space: five levels of
-// pointer nodes, then leaves of sixteen 32-bit words (512 granules, 8 KiB).
-const int kEntries[6] = {256, 256, 128, 128, 32, 16};
-const int kShift[6] = {40, 32, 25, 18, 13, 9};
-const int kLeafLevel = 5;
+// The ownership table over the 48-bit user address space: three levels of
+// pointer nodes (address bits 36-47, 24-35 and 13-23), then leaves of
+// sixteen 32-bit words, one bit per 16-byte granule of an 8 KiB range. Few
+// levels keep each ownership test to four dependent loads.
+const int kEntries[4] = {4096, 4096, 2048, 16};
+const int kShift[4] = {36, 24, 13, 9};
+const int kLeafLevel = 3;
 const uintptr_t kAddressLimit = uintptr_t(1) << 48;
 
 inline int IndexAt(uintptr_t address, int level)
@@ -25,18 +27,17 @@ inline size_t Log2(size_t value)
 }
 } // namespace
 
-// One table node: pointer entries (or the leaf's bit words) and the count of
-// live allocations below it. Its booked size is the entries plus the count.
+// One table node: pointer entries (or the leaf's bit words) and a count of
+// the entries in use (the bits set, in a leaf). Its booked size is the
+// entries plus the count.
 template <class LLAlloc>
 struct TavroDefaultAllocator<LLAlloc>::Node
 {
     int count;
-    union
-    {
-        std::atomic<Node*> children[256];
-        std::atomic<uint32_t> words[16];
-    };
     Node* nextFree;
+    // The entries follow the node in the same block.
+    std::atomic<Node*>* Children() { return reinterpret_cast<std::atomic<Node*>*>(this + 1); }
+    std::atomic<uint32_t>* Words() { return reinterpret_cast<std::atomic<uint32_t>*>(this + 1); }
 };
 
 namespace
@@ -46,11 +47,15 @@ size_t NodeBookedSize(int level)
     return level == kLeafLevel ? 16 * sizeof(uint32_t) + sizeof(int32_t)
                                : kEntries[level] * sizeof(void*) + sizeof(int32_t);
 }
+size_t NodeEntryBytes(int level)
+{
+    return level == kLeafLevel ? 16 * sizeof(uint32_t) : kEntries[level] * sizeof(void*);
+}
 } // namespace
 
 template <class LLAlloc>
 TavroDefaultAllocator<LLAlloc>::TavroDefaultAllocator(const char* name)
-    : BaseAllocator(name), m_Root(nullptr), m_FreeNodes()
+    : BaseAllocator(name), m_Root(nullptr), m_FreeNodes(), m_Cache()
 {
 }
 
@@ -66,11 +71,19 @@ TavroDefaultAllocator<LLAlloc>::~TavroDefaultAllocator()
                 return;
             if (level != kLeafLevel)
                 for (int i = 0; i < kEntries[level]; ++i)
-                    Free(node->children[i].load(std::memory_order_relaxed), level + 1);
+                    Free(node->Children()[i].load(std::memory_order_relaxed), level + 1);
             LLAlloc::Free(node);
         }
     };
     Walker::Free(m_Root.load(), 0);
+    for (CacheList& list : m_Cache)
+    {
+        while (char* raw = list.head)
+        {
+            list.head = *reinterpret_cast<char**>(raw);
+            LLAlloc::Free(raw);
+        }
+    }
     for (int level = 0; level < kLevelCount; ++level)
     {
         while (Node* node = m_FreeNodes[level])
@@ -89,7 +102,7 @@ typename TavroDefaultAllocator<LLAlloc>::Node* TavroDefaultAllocator<LLAlloc>::N
         m_FreeNodes[level] = node->nextFree;
     else
     {
-        node = static_cast<Node*>(LLAlloc::Calloc(1, sizeof(Node)));
+        node = static_cast<Node*>(LLAlloc::Calloc(1, sizeof(Node) + NodeEntryBytes(level)));
         if (node == nullptr)
             return nullptr;
     }
@@ -107,22 +120,23 @@ void TavroDefaultAllocator<LLAlloc>::RecycleNode(int level, Node* node)
 {
     if (level == kLeafLevel)
         for (int i = 0; i < 16; ++i)
-            node->words[i].store(0, std::memory_order_relaxed);
+            node->Words()[i].store(0, std::memory_order_relaxed);
     else
         for (int i = 0; i < kEntries[level]; ++i)
-            node->children[i].store(nullptr, std::memory_order_relaxed);
+            node->Children()[i].store(nullptr, std::memory_order_relaxed);
     node->nextFree = m_FreeNodes[level];
     m_FreeNodes[level] = node;
     m_OverheadBytes -= NodeBookedSize(level);
 }
 
+// A pointer node counts its used entries and a leaf its set bits, so that
+// registering in a populated range touches the leaf alone.
 template <class LLAlloc>
 bool TavroDefaultAllocator<LLAlloc>::RegisterPointer(const void* ptr)
 {
     uintptr_t address = (uintptr_t)ptr;
     if (address >= kAddressLimit)
         return false;
-    Node* path[kLevelCount];
     Node* node = m_Root.load(std::memory_order_relaxed);
     if (node == nullptr)
     {
@@ -131,69 +145,76 @@ bool TavroDefaultAllocator<LLAlloc>::RegisterPointer(const void* ptr)
             return false;
         m_Root.store(node, std::memory_order_release);
     }
+    Node* path[kLevelCount];
     path[0] = node;
     for (int level = 1; level < kLevelCount; ++level)
     {
-        std::atomic<Node*>& slot = path[level - 1]->children[IndexAt(address, level - 1)];
+        Node* parent = path[level - 1];
+        std::atomic<Node*>& slot = parent->Children()[IndexAt(address, level - 1)];
         Node* child = slot.load(std::memory_order_relaxed);
         if (child == nullptr)
         {
             child = NewNode(level);
             if (child == nullptr)
             {
-                // Undo the nodes made for this pointer only.
-                for (int up = level - 1; up >= 0 && path[up]->count == 0; --up)
-                {
-                    if (up == 0)
-                        m_Root.store(nullptr, std::memory_order_release);
-                    else
-                        path[up - 1]->children[IndexAt(address, up - 1)].store(nullptr,
-                                                                                std::memory_order_release);
-                    RecycleNode(up, path[up]);
-                }
+                ReleaseEmptyPath(address, path, level - 1);
                 return false;
             }
             slot.store(child, std::memory_order_release);
+            parent->count++;
         }
         path[level] = child;
     }
     Node* leaf = path[kLeafLevel];
-    int word = (int)((address >> 9) & 15);
-    uint32_t bit = 1u << ((address >> 4) & 31);
-    leaf->words[word].store(leaf->words[word].load(std::memory_order_relaxed) | bit, std::memory_order_release);
-    for (int level = 0; level < kLevelCount; ++level)
-        path[level]->count++;
+    std::atomic<uint32_t>& word = leaf->Words()[(address >> 9) & 15];
+    word.store(word.load(std::memory_order_relaxed) | (1u << ((address >> 4) & 31)), std::memory_order_release);
+    leaf->count++;
     return true;
 }
 
+// Frees the nodes of `path` from `level` upward while they are empty.
 template <class LLAlloc>
-void TavroDefaultAllocator<LLAlloc>::UnregisterPointer(const void* ptr)
+void TavroDefaultAllocator<LLAlloc>::ReleaseEmptyPath(uintptr_t address, Node** path, int level)
+{
+    for (; level >= 0 && path[level]->count == 0; --level)
+    {
+        if (level == 0)
+            m_Root.store(nullptr, std::memory_order_release);
+        else
+        {
+            path[level - 1]->Children()[IndexAt(address, level - 1)].store(nullptr, std::memory_order_release);
+            path[level - 1]->count--;
+        }
+        RecycleNode(level, path[level]);
+    }
+}
+
+template <class LLAlloc>
+bool TavroDefaultAllocator<LLAlloc>::UnregisterPointer(const void* ptr)
 {
     uintptr_t address = (uintptr_t)ptr;
+    if (address >= kAddressLimit)
+        return false;
     Node* path[kLevelCount];
     Node* node = m_Root.load(std::memory_order_relaxed);
     for (int level = 0; level < kLevelCount; ++level)
     {
         if (node == nullptr)
-            return;
+            return false;
         path[level] = node;
         if (level != kLeafLevel)
-            node = node->children[IndexAt(address, level)].load(std::memory_order_relaxed);
+            node = node->Children()[IndexAt(address, level)].load(std::memory_order_relaxed);
     }
     Node* leaf = path[kLeafLevel];
-    int word = (int)((address >> 9) & 15);
+    std::atomic<uint32_t>& word = leaf->Words()[(address >> 9) & 15];
+    uint32_t bits = word.load(std::memory_order_relaxed);
     uint32_t bit = 1u << ((address >> 4) & 31);
-    leaf->words[word].store(leaf->words[word].load(std::memory_order_relaxed) & ~bit, std::memory_order_release);
-    for (int level = kLevelCount - 1; level >= 0; --level)
-    {
-        if (--path[level]->count != 0)
-            continue;
-        if (level == 0)
-            m_Root.store(nullptr, std::memory_order_release);
-        else
-            path[level - 1]->children[IndexAt(address, level - 1)].store(nullptr, std::memory_order_release);
-        RecycleNode(level, path[level]);
-    }
+    if ((bits & bit) == 0)
+        return false;
+    word.store(bits & ~bit, std::memory_order_release);
+    leaf->count--;
+    ReleaseEmptyPath(address, path, kLeafLevel);
+    return true;
 }
 
 template <class LLAlloc>
@@ -207,11 +228,11 @@ bool TavroDefaultAllocator<LLAlloc>::TestBit(const void* ptr) const
     {
         if (node == nullptr)
             return false;
-        node = node->children[IndexAt(address, level)].load(std::memory_order_acquire);
+        node = node->Children()[IndexAt(address, level)].load(std::memory_order_acquire);
     }
     if (node == nullptr)
         return false;
-    uint32_t word = node->words[(address >> 9) & 15].load(std::memory_order_acquire);
+    uint32_t word = node->Words()[(address >> 9) & 15].load(std::memory_order_acquire);
     return (word >> ((address >> 4) & 31)) & 1;
 }
 
@@ -292,6 +313,18 @@ void TavroDefaultAllocator<LLAlloc>::WriteHeader(char* user, size_t size, size_t
 }
 
 template <class LLAlloc>
+char* TavroDefaultAllocator<LLAlloc>::PlaceAndRegister(char* raw, size_t size, size_t alignment, size_t overhead)
+{
+    size_t padding = (size_t)(-(intptr_t)(raw + kHeaderSize)) & (alignment - 1);
+    char* user = raw + padding + kHeaderSize;
+    WriteHeader(user, size, padding, alignment);
+    if (!RegisterPointer(user))
+        return nullptr;
+    RegisterAllocation(size, overhead);
+    return user;
+}
+
+template <class LLAlloc>
 void* TavroDefaultAllocator<LLAlloc>::Allocate(size_t size, size_t alignment)
 {
     if (size == 0)
@@ -299,19 +332,30 @@ void* TavroDefaultAllocator<LLAlloc>::Allocate(size_t size, size_t alignment)
     size_t overhead = AllocationOverhead(alignment);
     if (size > SIZE_MAX / 2 - overhead)
         return nullptr;
-    char* raw = static_cast<char*>(LLAlloc::Malloc(size + overhead));
+    size_t blockSize = size + overhead;
+    int sizeClass = CacheClass(blockSize);
+    if (sizeClass >= 0)
+    {
+        blockSize = CacheClassBytes(sizeClass);
+        Mutex::AutoLock lock(m_Mutex);
+        if (char* raw = m_Cache[sizeClass].head)
+        {
+            m_Cache[sizeClass].head = *reinterpret_cast<char**>(raw);
+            m_Cache[sizeClass].count--;
+            m_ReservedBytes -= blockSize;
+            if (char* user = PlaceAndRegister(raw, size, alignment, overhead))
+                return user;
+            LLAlloc::Free(raw);
+            return nullptr;
+        }
+    }
+    char* raw = static_cast<char*>(LLAlloc::Malloc(blockSize));
     if (raw == nullptr)
         return nullptr;
-    size_t padding = (size_t)(-(intptr_t)(raw + kHeaderSize)) & (alignment - 1);
-    char* user = raw + padding + kHeaderSize;
-    WriteHeader(user, size, padding, alignment);
     {
         Mutex::AutoLock lock(m_Mutex);
-        if (RegisterPointer(user))
-        {
-            RegisterAllocation(size, overhead);
+        if (char* user = PlaceAndRegister(raw, size, alignment, overhead))
             return user;
-        }
     }
     LLAlloc::Free(raw);
     return nullptr;
@@ -320,16 +364,33 @@ void* TavroDefaultAllocator<LLAlloc>::Allocate(size_t size, size_t alignment)
 template <class LLAlloc>
 void TavroDefaultAllocator<LLAlloc>::Deallocate(void* ptr)
 {
-    if (ptr == nullptr)
-        return;
-    size_t size = GetAllocationSize(ptr);
-    size_t overhead = AllocationOverhead(GetAlignment(ptr));
+    TryDeallocate(ptr);
+}
+
+template <class LLAlloc>
+bool TavroDefaultAllocator<LLAlloc>::TryDeallocate(void* ptr)
+{
+    if (ptr == nullptr || ((uintptr_t)ptr & 15) != 0)
+        return false;
+    char* raw = BlockStart(ptr);
     {
         Mutex::AutoLock lock(m_Mutex);
-        RegisterDeallocation(size, overhead);
-        UnregisterPointer(ptr);
+        if (!UnregisterPointer(ptr))
+            return false;
+        RegisterDeallocation(GetAllocationSize(ptr), AllocationOverhead(GetAlignment(ptr)));
+        size_t blockSize = LLAlloc::GetRequestedSize(raw);
+        int sizeClass = CacheClass(blockSize);
+        if (sizeClass >= 0 && CacheClassBytes(sizeClass) == blockSize && m_Cache[sizeClass].count < kCachePerClass)
+        {
+            *reinterpret_cast<char**>(raw) = m_Cache[sizeClass].head;
+            m_Cache[sizeClass].head = raw;
+            m_Cache[sizeClass].count++;
+            m_ReservedBytes += blockSize;
+            return true;
+        }
     }
-    LLAlloc::Free(BlockStart(ptr));
+    LLAlloc::Free(raw);
+    return true;
 }
 
 // A new block is taken before the old one is given up, so a failure leaves

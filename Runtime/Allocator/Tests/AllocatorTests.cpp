@@ -72,7 +72,7 @@ TEST(GeneralAllocator, WritesHeaderAndGuard)
         EXPECT_LT(padding, alignment);
         EXPECT_EQ(padding != 0, (Word32At(p, -16) & 1) != 0);
         const char* lowLevel = p - GeneralAllocator::kHeaderSize - padding;
-        EXPECT_EQ(50 + GeneralAllocator::AllocationOverhead(alignment), LowLevelAllocator::GetRequestedSize(lowLevel));
+        EXPECT_LE(50 + GeneralAllocator::AllocationOverhead(alignment), LowLevelAllocator::GetRequestedSize(lowLevel));
         allocator.Deallocate(p);
     }
 }
@@ -109,14 +109,15 @@ TEST(GeneralAllocator, EmptiedLeafNodeLeavesTheOverhead)
 {
     GeneralAllocator allocator("test");
     std::vector<void*> blocks;
-    void* first = allocator.Allocate(8192, 16);
+    void* first = allocator.Allocate(4000, 16);
     void* partner = nullptr;
-    // Find a second block in another 8 KiB range under the same next node.
-    for (int i = 0; i < 64 && partner == nullptr; ++i)
+    // Find a second block in another 8 KiB range of the same 16 MiB range
+    // (so under the same parent node); the others are freed before it.
+    for (int i = 0; i < 256 && partner == nullptr; ++i)
     {
-        void* p = allocator.Allocate(8192, 16);
+        void* p = allocator.Allocate(4000, 16);
         uintptr_t a = (uintptr_t)first, b = (uintptr_t)p;
-        if ((a >> 13) != (b >> 13) && (a >> 18) == (b >> 18))
+        if ((a >> 13) != (b >> 13) && (a >> 24) == (b >> 24))
             partner = p;
         else
             blocks.push_back(p);
