@@ -1,0 +1,14 @@
+#include "Platform/GL/PlatformGfxDevice.h"
+
+#include "Platform/GL/GLContext.h"
+#include "Runtime/GfxDevice/DeviceCaps.h"
+#include "Runtime/GfxDevice/opengles20/GLES20Api.h"
+#include "Runtime/GfxDevice/opengles20/GfxDeviceGLES20.h"
+
+GfxDevice* CreatePlatformGfxDevice()
+{
+    SetGLProcResolver(&GetEGLProcAddress);
+    if (!InitializeGLES20Api())
+        return nullptr;
+    return CreateGfxDeviceGLES20();
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+// Which vertex source channel feeds which vertex-shader input.
+
+#include <cstdint>
+
+enum ShaderChannel
+{
+    kShaderChannelNone = -1,
+    kShaderChannelVertex = 0,
+    kShaderChannelNormal = 1,
+    kShaderChannelColor = 2,
+    kShaderChannelTexCoord0 = 3,
+    kShaderChannelTexCoord1 = 4,
+    kShaderChannelTangent = 5,
+    kShaderChannelCount = 6,
+};
+
+// Vertex-shader input targets; GL attribute location per target is in
+// VertexAttributeLocationForTarget.
+enum VertexComponent
+{
+    kVertexCompNone = 0,
+    kVertexCompVertex = 1,
+    kVertexCompColor = 2,
+    kVertexCompNormal = 3,
+    kVertexCompUnused = 4,
+    kVertexCompTexCoord0 = 5, // .. 12 for texture coordinates 0..7
+    kVertexCompTexCoord1 = 6,
+    kVertexCompTexCoord2 = 7,
+    kVertexCompCount = 29,
+};
+
+struct ChannelBinding
+{
+    ChannelBinding();
+
+    uint32_t targetMask;
+    uint32_t sourceMask;
+    int8_t sourceForTarget[kVertexCompCount];
+    uint8_t direct;
+
+    void Bind(int sourceChannel, int target);
+    int GetSourceForTarget(int target) const { return sourceForTarget[target]; }
+};
+
+// The standard pairing: the target each source channel feeds in a direct binding.
+int StandardTargetForChannel(int sourceChannel);
+// Source channel of a shader channel name ("VERTEX", "NORMAL", "COLOR",
+// "TEXCOORD", "TEXCOORD1", "TANGENT", any case), -1 otherwise.
+int GetShaderChannelFromName(const char* name);

@@ -1,0 +1,94 @@
+#include "Runtime/GfxDevice/DeviceCaps.h"
+
+#include <dlfcn.h>
+#include <cstring>
+#include <string>
+
+GfxDeviceCaps DeviceCaps;
+
+GfxDeviceCaps::GfxDeviceCaps()
+{
+    for (int i = 0; i < kTexFormatCount; ++i)
+        supportsTextureFormat[i] = i <= 13;
+    for (int i = 0; i < kRTFormatCount; ++i)
+        supportsRenderTextureFormat[i] = (i == kRTFormatDefault || i == kRTFormatDefaultHDR);
+}
+
+namespace
+{
+GLExtensionStringReader gExtensionReader = nullptr;
+std::string gExtensions;
+bool gExtensionsRead = false;
+GLProcResolver gProcResolver = nullptr;
+void* gSelfHandle = nullptr;
+bool gSelfOpened = false;
+} // namespace
+
+bool FindGLExtension(const char* extensions, const char* name)
+{
+    if (extensions == nullptr || name == nullptr || name[0] == 0 || strchr(name, ' ') != nullptr)
+        return false;
+    size_t length = strlen(name);
+    const char* start = extensions;
+    for (;;)
+    {
+        const char* where = strstr(start, name);
+        if (where == nullptr)
+            return false;
+        const char* end = where + length;
+        if ((where == extensions || where[-1] == ' ') && (*end == ' ' || *end == 0))
+            return true;
+        start = end;
+    }
+}
+
+void SetGLExtensionStringReader(GLExtensionStringReader reader)
+{
+    gExtensionReader = reader;
+    gExtensions.clear();
+    gExtensionsRead = false;
+}
+
+bool QueryGLExtension(const char* name)
+{
+    if (!gExtensionsRead)
+    {
+        const char* text = gExtensionReader != nullptr ? gExtensionReader() : nullptr;
+        if (text == nullptr)
+            return false;
+        gExtensions = text;
+        gExtensionsRead = true;
+    }
+    return FindGLExtension(gExtensions.c_str(), name);
+}
+
+void SetGLProcResolver(GLProcResolver resolver)
+{
+    gProcResolver = resolver;
+}
+
+void* GetGLProcAddress(const char* name)
+{
+    if (name == nullptr)
+        return nullptr;
+    if (!gSelfOpened)
+    {
+        gSelfHandle = dlopen(nullptr, RTLD_LAZY | RTLD_LOCAL);
+        gSelfOpened = true;
+    }
+    void* symbol = gSelfHandle != nullptr ? dlsym(gSelfHandle, name) : nullptr;
+    if (symbol == nullptr && gProcResolver != nullptr)
+        symbol = gProcResolver(name);
+    return symbol;
+}
+
+int EstimateVideoMemoryMB(int m)
+{
+    if (m <= 0)
+        return 0;
+    int p = 1;
+    while (p < m)
+        p <<= 1;
+    int value = p - m < p / 4 ? p - m : p / 4;
+    return value > m / 16 ? value : m / 16;
+}

@@ -1,0 +1,272 @@
+#pragma once
+
+// The graphics device: every draw call, render-state change, texture upload
+// and render-target switch goes through one object. GfxDevice holds the
+// state that does not depend on the graphics API (built-in parameter values,
+// fog last applied, frame statistics, built-in bindings, the live vertex
+// buffers) and default bodies; each back end lives in its own folder.
+
+#include <cstdint>
+#include <string>
+
+#include "Runtime/GfxDevice/BuiltinShaderParams.h"
+#include "Runtime/GfxDevice/GfxDeviceStats.h"
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/GfxDevice/ShaderPropertySheet.h"
+#include "Runtime/Math/Color.h"
+#include "Runtime/Math/Matrix4x4.h"
+
+class VBO;
+class DynamicVBO;
+class GpuProgram;
+struct GpuProgramRecord;
+struct ShaderErrors;
+
+struct FogParams
+{
+    int mode = kFogDisabled;
+    ColorRGBAf color;
+    float start = 0.0F;
+    float end = 0.0F;
+    float density = 0.0F;
+};
+
+enum LightType
+{
+    kLightSpot = 0,
+    kLightDirectional = 1,
+    kLightPoint = 2,
+};
+
+// A light as the fixed-function path needs it, in world space.
+struct GfxVertexLight
+{
+    int type = kLightDirectional;
+    Vector4f position;      // position, or the direction the light comes from (w 0)
+    Vector3f spotDirection; // world-space direction the spot points along
+    ColorRGBAf color;
+    float range = 10.0F;
+    float quadAtten = 0.0F;
+    float spotAngle = -1.0F; // degrees; ≤ 0 for non-spot lights
+};
+
+// One texture stage of a fixed-function pass.
+struct ShaderTexStage
+{
+    int textureNameID = -1;           // texture property
+    uint32_t colorCombiner = 0;       // combiner words
+    uint32_t alphaCombiner = 0;
+    bool hasConstantColor = false;
+    int constantColorNameID = -1;     // -1: use constantColor
+    Vector4f constantColor;
+};
+
+struct TextureCombinersHandle
+{
+    int count = 0;
+    const ShaderTexStage* stages = nullptr;
+};
+
+class GfxDevice
+{
+public:
+    GfxDevice();
+    virtual ~GfxDevice();
+
+    virtual void InvalidateState() = 0;
+    virtual void SetMaxQueuedFrames(int count) { m_MaxQueuedFrames = count; }
+    virtual void Clear(uint32_t flags, const float color[4], float depth, int stencil) = 0;
+    virtual void SetFlipProjection(bool) {}
+    virtual bool GetFlipProjection() const { return false; }
+
+    virtual DeviceBlendState* MakeBlendState(const GfxBlendState& state) = 0;
+    virtual DeviceDepthState* MakeDepthState(const GfxDepthState& state) = 0;
+    virtual DeviceStencilState* MakeStencilState(const GfxStencilState& state) = 0;
+    virtual DeviceRasterState* MakeRasterState(const GfxRasterState& state) = 0;
+    virtual void BindBlendState(const DeviceBlendState* state, float alphaRef) = 0;
+    virtual void BindRasterState(const DeviceRasterState* state) = 0;
+    virtual void BindDepthState(const DeviceDepthState* state) = 0;
+    virtual void BindStencilState(const DeviceStencilState* state, int stencilRef) = 0;
+    virtual void SetSRGBOutput(bool) {}
+    virtual bool GetSRGBOutput() const { return false; }
+    virtual void SetRevertBackfacing(bool enable) = 0;
+    virtual void SetWireframe(bool) {}
+    virtual bool GetWireframe() const { return false; }
+
+    virtual void SetWorldMatrixWithFlags(const Matrix4x4f& matrix, int flags);
+    virtual void LoadWorldMatrix(const Matrix4x4f& matrix) = 0;
+    virtual void LoadViewMatrix(const Matrix4x4f& matrix) = 0;
+    virtual void LoadProjectionMatrix(const Matrix4x4f& matrix) = 0;
+    virtual void GetModelView(Matrix4x4f& outModelView) = 0;
+    virtual const Matrix4x4f& QueryWorldMatrix() const = 0;
+    virtual const Matrix4x4f& QueryViewMatrix() const = 0;
+    virtual const Matrix4x4f& QueryProjectionMatrix() const = 0;
+    virtual const Matrix4x4f& GetDeviceProjectionMatrix() const = 0;
+    // "tavro_Scale" := (0, 0, 0, v), v the inverse uniform scale of the object.
+    virtual void SetFadeVector(float v);
+    virtual void SetNormalizeAndBackface(int mode, bool backface) = 0;
+
+    virtual void SetFixedLighting(bool on, bool separateSpecular, int colorMaterial) = 0;
+    virtual void SetMaterial(const float ambient[4], const float diffuse[4], const float specular[4],
+                             const float emissive[4], float shininess) = 0;
+    virtual void SetColor(const float color[4]) = 0;
+    virtual void SetViewport(int x, int y, int width, int height) = 0;
+    virtual void GetViewport(int* values) const = 0;
+    virtual void SetScissorRect(int x, int y, int width, int height) = 0;
+    virtual void DisableScissor() = 0;
+    virtual bool IsScissorEnabled() const = 0;
+    virtual void GetScissorRect(int values[4]) const = 0;
+
+    virtual TextureCombinersHandle* CreateCombiners(int count, const ShaderTexStage* stages) = 0;
+    virtual void DeleteCombiners(TextureCombinersHandle*& combiners) = 0;
+    virtual void SetCombiners(TextureCombinersHandle* combiners, const ShaderPropertySheet* sheet) = 0;
+    virtual void SetTexture(int shaderStage, int unit, int samplerUnit, TextureName texture, int dimension,
+                            float bias) = 0;
+    virtual void SetTextureParams(TextureName texture, int dimension, int filter, int wrap, int anisoLevel,
+                                  bool hasMipMap, int colorSpace) = 0;
+    virtual void SetTextureTransform(int unit, int dimension, int texGen, bool identity, const float matrix[16]) = 0;
+
+    virtual GpuProgram* CreateGpuProgram(GpuProgramRecord& record, const std::string& source,
+                                         ShaderErrors& errors);
+    virtual void BindShaders(GpuProgram* vertexProgram, const ShaderPropertySheet* sheet) = 0;
+    // Values of a material property block for the next draw only.
+    virtual void SetPropertyOverrides(const ShaderPropertySheet* overrides) = 0;
+    virtual bool HasActiveShader() const = 0;
+    virtual void FreeProgram(GpuProgram* program) = 0;
+
+    virtual void DisableLightsFrom(int startLight) = 0;
+    virtual void LoadLight(int light, const GfxVertexLight& data) = 0;
+    virtual void LoadAmbient(const float ambient[4]) = 0;
+    virtual void FogOn(const FogParams& fog) = 0;
+    virtual void FogOff() = 0;
+
+    virtual VBO* NewVertexBuffer() = 0;
+    virtual void FreeVertexBuffer(VBO* vbo) = 0;
+    virtual DynamicVBO& StreamingVertexBuffer() = 0;
+
+    void CountBatchStats(int triangles, int vertices, int objects);
+
+    virtual bool FitsRenderTargetSize(int width, int height) const;
+
+    // Texture names: atomic, first name 11, never reused, so names of deleted
+    // and re-created textures cannot collide.
+    virtual TextureName AllocTextureName();
+    virtual void ReleaseTextureName(TextureName) {}
+    // Returns false (after an engine error, nothing uploaded) for data that
+    // does not fit the format and size.
+    virtual bool UploadImage2D(TextureName texture, int dimension, const uint8_t* data, int dataSize, int width,
+                                 int height, int format, int mipCount, uint32_t uploadFlags, int skipMipLevels) = 0;
+    virtual void UploadImage3D(TextureName texture, const uint8_t* data, int dataSize, int width, int height,
+                                 int depth, int format, int mipCount, uint32_t uploadFlags) = 0;
+    virtual void DeleteTextureName(TextureName texture) = 0;
+
+    virtual bool GetFrameFlag() const { return true; }
+    virtual void BeginFrame() = 0;
+    virtual void EndFrame() = 0;
+    virtual void PresentFrame() = 0;
+    virtual bool IsDeviceUsable() const { return true; }
+    virtual bool RecoverDevice() { return true; }
+    virtual void GLFinish() = 0;
+
+    virtual void GLVertex(float x, float y, float z) = 0;
+    virtual void GLNormal(float x, float y, float z) = 0;
+    virtual void GLColor(float r, float g, float b, float a) = 0;
+    virtual void GLTexCoord(float x, float y, float z) = 0;
+    virtual void GLMultiTexCoord(int unit, float x, float y, float z) = 0;
+    virtual void GLBegin(int primitive) = 0;
+    virtual void GLEnd() = 0;
+
+    virtual bool CaptureScreenshot(int left, int bottom, int width, int height, uint8_t* rgba32) = 0;
+    // False when the draw must be skipped (no usable program).
+    virtual bool PrepareDraw(bool immediate) = 0;
+
+    virtual bool TexGenNeedsPosition(int unit) const = 0;
+    virtual bool TexGenNeedsNormal(int unit) const = 0;
+    virtual bool AnyTexGenNeedsPosition() const = 0;
+    virtual bool AnyTexGenNeedsNormal() const = 0;
+
+    virtual void ClearStats() { m_Stats.ClearCounters(); }
+    virtual void StartStatsTimer();
+    virtual void StopStatsTimer();
+    virtual void StashStats() { m_StashedStats.CopyCountersFrom(m_Stats); }
+    virtual void UnstashStats() { m_Stats.CopyCountersFrom(m_StashedStats); }
+
+    virtual void RebuildGpuObjects() {}
+    virtual int DefaultRenderTextureFormat() const { return kRTFormatARGB32; }
+    virtual int DefaultHDRRenderTextureFormat() const { return kRTFormatARGBHalf; }
+    virtual void ResetCachedBuffers() {}
+
+    // Registry of live vertex buffers (walked to restore them after a
+    // context loss).
+    void RegisterVertexBuffer(VBO* vbo);
+    void UnregisterVertexBuffer(VBO* vbo);
+    void RecreateAllVertexBuffers();
+    VBO* GetFirstVertexBuffer() const { return m_VBOListHead; }
+
+    GfxDeviceStats& GetStats() { return m_Stats; }
+    const GfxDeviceStats& GetStats() const { return m_Stats; }
+    const GfxDeviceStats& GetStashedStats() const { return m_StashedStats; }
+    BuiltinShaderParamValues& GetBuiltinParamValues() { return m_BuiltinParamValues; }
+    const BuiltinShaderParamValues& GetBuiltinParamValues() const { return m_BuiltinParamValues; }
+    const FogParams& GetFogParams() const { return m_FogParams; }
+    int GetRenderer() const { return m_Renderer; }
+    bool IsInsideFrame() const { return m_InsideFrame; }
+    bool UsesOpenGLTextureCoords() const { return m_UsesOpenGLTextureCoords; }
+    bool UsesHalfTexelOffset() const { return m_UsesHalfTexelOffset; }
+    int GetMaxQueuedFrames() const { return m_MaxQueuedFrames; }
+    const BuiltinParamBindings& GetBuiltinParamBindings(int stage) const { return *m_BuiltinParamBindings[stage]; }
+
+protected:
+    void ResetCommonState();
+
+    BuiltinShaderParamValues m_BuiltinParamValues;
+    FogParams m_FogParams;
+    GfxDeviceStats m_Stats;
+    GfxDeviceStats m_StashedStats;
+    bool m_InsideFrame = false;
+    void* m_ActiveRenderTexture = nullptr;
+    const BuiltinParamBindings* m_BuiltinParamBindings[kShaderStageCount];
+    BuiltinParamBindings m_DefaultBindings;
+    int m_Renderer = 0;
+    bool m_UsesOpenGLTextureCoords = false;
+    bool m_UsesHalfTexelOffset = false;
+    int m_MaxQueuedFrames = 0;
+    VBO* m_VBOListHead = nullptr;
+    VBO* m_VBOListTail = nullptr;
+};
+
+GfxDevice& GetGfxDevice();
+GfxDevice& GetRealGfxDevice();
+GfxDevice& GetUncheckedGfxDevice();
+bool IsGfxDevice();
+void SetGfxDevice(GfxDevice* device);
+void DestroyGfxDevice();
+
+// Creates the device for the current context through the installed factory
+// (the platform layer's), stores it and returns whether one was made.
+typedef GfxDevice* (*GfxDeviceFactory)();
+void SetGfxDeviceFactory(GfxDeviceFactory factory);
+bool InitializeGfxDevice();
+
+// Opens a frame only when none is open; closes only the frame it opened.
+class GfxFrameScope
+{
+public:
+    void Begin();
+    void End();
+    bool IsUsable() const { return m_Usable; }
+
+private:
+    bool m_OpenedFrame = false;
+    bool m_Usable = true;
+};
+
+// The process-wide texture-name counter behind AllocTextureName; the device's
+// own GL textures take their names here too, so no two textures share one.
+TextureName AllocGlobalTextureName();
+
+int DepthFormatFromBits(int bits);
+Matrix4x4f CalculateDeviceProjectionMatrix(const Matrix4x4f& m, bool glConventions, bool invertY);
+// Seconds since the first call (the statistics timer's clock).
+double GetTimeSinceStartup();
+uint64_t GetHostTicks();

@@ -1,0 +1,134 @@
+#pragma once
+
+// A device that records the operations it is asked for instead of drawing.
+// Unit tests of code above the device and the benchmark's "device cost"
+// baseline use it; it keeps the state a caller can read back.
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/VBO.h"
+
+class GfxDeviceRecording : public GfxDevice
+{
+public:
+    GfxDeviceRecording();
+    ~GfxDeviceRecording() override;
+
+    // Every operation appends its name (and key arguments) here.
+    std::vector<std::string> log;
+    bool recording = true;
+    int Count(const std::string& prefix) const;
+
+    void InvalidateState() override { Record("InvalidateState"); }
+    void Clear(uint32_t flags, const float[4], float, int) override;
+
+    DeviceBlendState* MakeBlendState(const GfxBlendState& state) override;
+    DeviceDepthState* MakeDepthState(const GfxDepthState& state) override;
+    DeviceStencilState* MakeStencilState(const GfxStencilState& state) override;
+    DeviceRasterState* MakeRasterState(const GfxRasterState& state) override;
+    void BindBlendState(const DeviceBlendState* state, float) override;
+    void BindRasterState(const DeviceRasterState* state) override;
+    void BindDepthState(const DeviceDepthState* state) override;
+    void BindStencilState(const DeviceStencilState* state, int) override;
+    void SetRevertBackfacing(bool) override { Record("SetRevertBackfacing"); }
+
+    void LoadWorldMatrix(const Matrix4x4f& m) override { m_World = m; Record("LoadWorldMatrix"); }
+    void LoadViewMatrix(const Matrix4x4f& m) override;
+    void LoadProjectionMatrix(const Matrix4x4f& m) override { m_Projection = m; Record("LoadProjectionMatrix"); }
+    void GetModelView(Matrix4x4f& out) override { MultiplyMatrices4x4(m_View, m_World, out); }
+    const Matrix4x4f& QueryWorldMatrix() const override { return m_World; }
+    const Matrix4x4f& QueryViewMatrix() const override { return m_View; }
+    const Matrix4x4f& QueryProjectionMatrix() const override { return m_Projection; }
+    const Matrix4x4f& GetDeviceProjectionMatrix() const override { return m_Projection; }
+    void SetNormalizeAndBackface(int mode, bool backface) override;
+
+    void SetFixedLighting(bool, bool, int) override { Record("SetFixedLighting"); }
+    void SetMaterial(const float[4], const float[4], const float[4], const float[4], float) override
+    {
+        Record("SetMaterial");
+    }
+    void SetColor(const float[4]) override { Record("SetColor"); }
+    void SetViewport(int x, int y, int w, int h) override;
+    void GetViewport(int* values) const override;
+    void SetScissorRect(int x, int y, int w, int h) override;
+    void DisableScissor() override { m_ScissorOn = false; Record("DisableScissor"); }
+    bool IsScissorEnabled() const override { return m_ScissorOn; }
+    void GetScissorRect(int values[4]) const override;
+
+    TextureCombinersHandle* CreateCombiners(int count, const ShaderTexStage* stages) override;
+    void DeleteCombiners(TextureCombinersHandle*& combiners) override;
+    void SetCombiners(TextureCombinersHandle*, const ShaderPropertySheet*) override { Record("SetCombiners"); }
+    void SetTexture(int, int unit, int, TextureName texture, int, float) override;
+    void SetTextureParams(TextureName, int, int, int, int, bool, int) override { Record("SetTextureParams"); }
+    void SetTextureTransform(int, int, int, bool, const float[16]) override { Record("SetTextureTransform"); }
+
+    void BindShaders(GpuProgram* program, const ShaderPropertySheet*) override;
+    void SetPropertyOverrides(const ShaderPropertySheet*) override { Record("SetPropertyOverrides"); }
+    bool HasActiveShader() const override { return m_Program != nullptr; }
+    void FreeProgram(GpuProgram* program) override;
+
+    void DisableLightsFrom(int start) override;
+    void LoadLight(int light, const GfxVertexLight&) override;
+    void LoadAmbient(const float[4]) override { Record("LoadAmbient"); }
+    void FogOn(const FogParams& fog) override { m_FogParams = fog; Record("FogOn"); }
+    void FogOff() override { m_FogParams.mode = kFogDisabled; Record("FogOff"); }
+
+    VBO* NewVertexBuffer() override;
+    void FreeVertexBuffer(VBO* vbo) override;
+    DynamicVBO& StreamingVertexBuffer() override;
+
+    bool UploadImage2D(TextureName texture, int, const uint8_t*, int, int width, int height, int format, int,
+                       uint32_t, int) override;
+    void UploadImage3D(TextureName, const uint8_t*, int, int, int, int, int, int, uint32_t) override
+    {
+        Record("UploadImage3D");
+    }
+    void DeleteTextureName(TextureName texture) override;
+
+    void BeginFrame() override { m_InsideFrame = true; Record("BeginFrame"); }
+    void EndFrame() override { m_InsideFrame = false; Record("EndFrame"); }
+    void PresentFrame() override { Record("PresentFrame"); }
+    void GLFinish() override { Record("GLFinish"); }
+
+    void GLVertex(float, float, float) override { ++m_ImmediateVertices; }
+    void GLNormal(float, float, float) override {}
+    void GLColor(float, float, float, float) override {}
+    void GLTexCoord(float, float, float) override {}
+    void GLMultiTexCoord(int, float, float, float) override {}
+    void GLBegin(int primitive) override;
+    void GLEnd() override;
+
+    bool CaptureScreenshot(int, int, int, int, uint8_t*) override { return false; }
+    bool PrepareDraw(bool immediate) override;
+
+    bool TexGenNeedsPosition(int) const override { return false; }
+    bool TexGenNeedsNormal(int) const override { return false; }
+    bool AnyTexGenNeedsPosition() const override { return false; }
+    bool AnyTexGenNeedsNormal() const override { return false; }
+
+    // A draw as the recording buffers report it.
+    void RecordDraw(int primitives, int vertices);
+
+    const std::map<TextureName, std::pair<int, int>>& GetTextures() const { return m_Textures; }
+
+private:
+    void Record(const std::string& entry)
+    {
+        if (recording)
+            log.push_back(entry);
+    }
+
+    Matrix4x4f m_World, m_View, m_Projection;
+    int m_Viewport[4] = {};
+    int m_Scissor[4] = {};
+    bool m_ScissorOn = false;
+    GpuProgram* m_Program = nullptr;
+    int m_ImmediatePrimitive = 0;
+    int m_ImmediateVertices = 0;
+    std::map<std::vector<uint8_t>, void*> m_States;
+    std::map<TextureName, std::pair<int, int>> m_Textures;
+    DynamicVBO* m_Dynamic = nullptr;
+};

@@ -1,0 +1,1516 @@
+#include "Runtime/GfxDevice/opengles20/GfxDeviceGLES20.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "Runtime/GfxDevice/DeviceCaps.h"
+#include "Runtime/GfxDevice/ShaderPropertyName.h"
+#include "Runtime/GfxDevice/opengles20/FixedFunctionProgramGLES20.h"
+#include "Runtime/GfxDevice/opengles20/GLES20Api.h"
+#include "Runtime/GfxDevice/opengles20/GlslGpuProgramGLES20.h"
+#include "Runtime/GfxDevice/opengles20/VBOGLES20.h"
+#include "Runtime/Math/Matrix3x3.h"
+#include "Runtime/Utilities/LogAssert.h"
+
+static_assert(sizeof(float) * 31 == GfxDeviceGLES20::kImmediateVertexSize, "immediate vertex layout");
+
+unsigned GLCompareFunctionES20(int function)
+{
+    // Disabled behaves as always; Never is a real never-pass test (the depth
+    // state turns the test off only for Disabled).
+    static const unsigned kFunctions[kFuncCount] = {GL_ALWAYS,  GL_NEVER,    GL_LESS,   GL_EQUAL, GL_LEQUAL,
+                                                    GL_GREATER, GL_NOTEQUAL, GL_GEQUAL, GL_ALWAYS};
+    return function >= 0 && function < kFuncCount ? kFunctions[function] : GL_ALWAYS;
+}
+
+unsigned GLBlendFactorES20(int factor)
+{
+    static const unsigned kFactors[kBlendModeCount] = {
+        GL_ZERO,      GL_ONE,           GL_DST_COLOR,           GL_SRC_COLOR,          GL_ONE_MINUS_DST_COLOR,
+        GL_SRC_ALPHA, GL_ONE_MINUS_SRC_COLOR, GL_DST_ALPHA,     GL_ONE_MINUS_DST_ALPHA, GL_SRC_ALPHA_SATURATE,
+        GL_ONE_MINUS_SRC_ALPHA};
+    return factor >= 0 && factor < kBlendModeCount ? kFactors[factor] : GL_ONE;
+}
+
+unsigned GLBlendOpES20(int op)
+{
+    static const unsigned kOps[kBlendOpCount] = {GL_FUNC_ADD, GL_FUNC_SUBTRACT, GL_FUNC_REVERSE_SUBTRACT,
+                                                 GL_MIN_EXT, GL_MAX_EXT};
+    return op >= 0 && op < kBlendOpCount ? kOps[op] : GL_FUNC_ADD;
+}
+
+unsigned GLStencilOpES20(int op)
+{
+    static const unsigned kOps[kStencilOpCount] = {GL_KEEP,   GL_ZERO,   GL_REPLACE,   GL_INCR,
+                                                   GL_DECR,   GL_INVERT, GL_INCR_WRAP, GL_DECR_WRAP};
+    return op >= 0 && op < kStencilOpCount ? kOps[op] : GL_KEEP;
+}
+
+void TextureUnitStateGLES20::Reset()
+{
+    textureName = -1;
+    dimension = 0;
+    colorCombiner = 0xFFFFFFFFu;
+    alphaCombiner = 0xFFFFFFFFu;
+    color.Set(-1.0F, -1.0F, -1.0F, -1.0F);
+    texGen = kTexGenUnknown;
+    matrix.SetIdentity();
+    identityMatrix = true;
+    needsPosition = false;
+    needsNormal = false;
+}
+
+namespace
+{
+const char* ExtensionStringFromGL()
+{
+    return reinterpret_cast<const char*>(gGL.GetString(GL_EXTENSIONS));
+}
+
+std::string GLStringOrUnknown(GLenum name)
+{
+    const char* text = reinterpret_cast<const char*>(gGL.GetString(name));
+    return text != nullptr ? text : "<unknown>";
+}
+
+bool ProbeRenderTextureFormat(GLenum format, GLenum type)
+{
+    GLint previousFramebuffer = 0, previousRenderbuffer = 0;
+    gGL.GetIntegerv(GL_FRAMEBUFFER_BINDING, &previousFramebuffer);
+    gGL.GetIntegerv(GL_RENDERBUFFER_BINDING, &previousRenderbuffer);
+    GLuint framebuffer = 0, depth = 0;
+    gGL.GenFramebuffers(1, &framebuffer);
+    gGL.GenRenderbuffers(1, &depth);
+    // The probe texture takes an engine name, so it cannot collide with one.
+    GLuint texture = GLuint(AllocGlobalTextureName());
+    gGL.BindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    gGL.BindRenderbuffer(GL_RENDERBUFFER, depth);
+    gGL.RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT16, 8, 8);
+    gGL.BindTexture(GL_TEXTURE_2D, texture);
+    gGL.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    gGL.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    gGL.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    gGL.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    gGL.TexImage2D(GL_TEXTURE_2D, 0, GLint(format), 8, 8, 0, format, type, nullptr);
+    gGL.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+    gGL.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
+    bool complete = gGL.CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    gGL.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
+    gGL.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, 0);
+    gGL.BindFramebuffer(GL_FRAMEBUFFER, GLuint(previousFramebuffer));
+    gGL.DeleteFramebuffers(1, &framebuffer);
+    gGL.BindRenderbuffer(GL_RENDERBUFFER, GLuint(previousRenderbuffer));
+    gGL.DeleteRenderbuffers(1, &depth);
+    gGL.DeleteTextures(1, &texture);
+    return complete;
+}
+
+int ClampUnits(int value)
+{
+    return value < 1 ? 1 : (value > 8 ? 8 : value);
+}
+} // namespace
+
+void DetectCapsGLES20()
+{
+    GfxDeviceCaps& caps = DeviceCaps;
+    SetGLExtensionStringReader(&ExtensionStringFromGL);
+    caps.rendererString = GLStringOrUnknown(GL_RENDERER);
+    caps.vendorString = GLStringOrUnknown(GL_VENDOR);
+    caps.versionString = GLStringOrUnknown(GL_VERSION);
+    caps.driverVersionString = caps.versionString;
+    ConsolePrintf("Renderer: %s\n", caps.rendererString.c_str());
+    ConsolePrintf("Vendor:   %s\n", caps.vendorString.c_str());
+    ConsolePrintf("Version:  %s\n", caps.versionString.c_str());
+
+    caps.shaderCaps = 30;
+    caps.maxLights = 4;
+    caps.hasAnisoFilter = QueryGLExtension("GL_EXT_texture_filter_anisotropic");
+    caps.maxAnisoLevel = 1;
+    if (caps.hasAnisoFilter)
+    {
+        GLfloat maxAniso = 1.0F;
+        gGL.GetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &maxAniso);
+        caps.maxAnisoLevel = int(maxAniso);
+    }
+    GLint units = 8;
+    gGL.GetIntegerv(GL_MAX_COMBINED_TEXTURE_IMAGE_UNITS, &units);
+    caps.maxProgramTextureUnits = caps.maxTexCoords = caps.maxTexUnits = ClampUnits(units);
+    GLint size = caps.maxTextureSize;
+    gGL.GetIntegerv(GL_MAX_TEXTURE_SIZE, &size);
+    caps.maxTextureSize = size;
+    size = caps.maxCubeMapSize;
+    gGL.GetIntegerv(GL_MAX_CUBE_MAP_TEXTURE_SIZE, &size);
+    caps.maxCubeMapSize = size;
+    size = caps.maxRenderTextureSize;
+    gGL.GetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &size);
+    caps.maxRenderTextureSize = size;
+
+    caps.hasMipLevelBias = QueryGLExtension("GL_EXT_texture_lod_bias");
+    caps.hasMipMaxLevel = QueryGLExtension("GL_APPLE_texture_max_level");
+    caps.hasMultiSample = QueryGLExtension("GL_APPLE_framebuffer_multisample");
+    caps.hasBlendMinMax = QueryGLExtension("GL_EXT_blend_minmax");
+    caps.hasBlendSubtract = true;
+    caps.hasSeparateAlphaBlend = true;
+    caps.hasBlendSrcColorFactors = true;
+    caps.hasVertexPrograms = true;
+    caps.hasShadows = true;
+    caps.npotSupport = (QueryGLExtension("GL_OES_texture_npot") || QueryGLExtension("GL_ARB_texture_non_power_of_two"))
+                           ? 2
+                           : 1;
+    caps.hasRenderToTexture = true;
+    caps.hasRenderToCubemap = true;
+    caps.hasCubeMaps = true;
+    caps.hasPackedDepthStencil = caps.hasStencil = caps.hasTwoSidedStencil =
+        QueryGLExtension("GL_OES_packed_depth_stencil");
+
+    caps.supportsTextureFormat[5] = caps.supportsTextureFormat[8] = caps.supportsTextureFormat[9] = false;
+    const bool s3tc = QueryGLExtension("GL_EXT_texture_compression_s3tc");
+    caps.supportsTextureFormat[10] = s3tc || QueryGLExtension("GL_EXT_texture_compression_dxt1");
+    caps.supportsTextureFormat[11] = s3tc || QueryGLExtension("GL_CHROMIUM_texture_compression_dxt3");
+    caps.supportsTextureFormat[12] = s3tc || QueryGLExtension("GL_CHROMIUM_texture_compression_dxt5");
+    const bool pvrtc = QueryGLExtension("GL_IMG_texture_compression_pvrtc");
+    for (int f = 30; f <= 33; ++f)
+        caps.supportsTextureFormat[f] = pvrtc;
+    caps.supportsTextureFormat[34] = QueryGLExtension("GL_OES_compressed_ETC1_RGB8_texture");
+    const bool atc =
+        QueryGLExtension("GL_AMD_compressed_ATC_texture") || QueryGLExtension("GL_ATI_texture_compression_atitc");
+    caps.supportsTextureFormat[35] = caps.supportsTextureFormat[36] = atc;
+    caps.supportsTextureFormat[37] = QueryGLExtension("GL_APPLE_texture_format_BGRA8888");
+
+    caps.supportsRenderTextureFormat[kRTFormatARGB32] = true;
+    caps.supportsRenderTextureFormat[kRTFormatRGB565] = ProbeRenderTextureFormat(GL_RGB, GL_UNSIGNED_SHORT_5_6_5);
+    caps.supportsRenderTextureFormat[kRTFormatARGB4444] =
+        ProbeRenderTextureFormat(GL_RGBA, GL_UNSIGNED_SHORT_4_4_4_4);
+    caps.supportsRenderTextureFormat[kRTFormatARGB1555] =
+        ProbeRenderTextureFormat(GL_RGBA, GL_UNSIGNED_SHORT_5_5_5_1);
+    caps.hasNativeDepthTexture =
+        QueryGLExtension("GL_OES_depth_texture") || QueryGLExtension("GL_GOOGLE_depth_texture");
+    caps.supportsRenderTextureFormat[kRTFormatDepth] = caps.hasNativeDepthTexture;
+    caps.hasStencilInDepthTexture = caps.hasNativeDepthTexture && caps.hasPackedDepthStencil;
+    caps.supportsRenderTextureFormat[2] = caps.supportsRenderTextureFormat[8] =
+        caps.supportsRenderTextureFormat[10] = false;
+    caps.forwardShadowSwitch = false;
+    caps.renderLoopTexUnitSwitch = false;
+    caps.forwardObjectSwitch = true;
+    caps.hasVertexHalfFloat = QueryGLExtension("GL_OES_vertex_half_float");
+
+    GfxDeviceCaps::GLES20Caps& es = caps.gles20;
+    es.hasGLSL = true;
+    es.hasDepth24 = QueryGLExtension("GL_OES_depth24");
+    es.hasVertexArrayObjects =
+        QueryGLExtension("GL_OES_vertex_array_object") && gGL.BindVertexArrayOES != nullptr &&
+        gGL.GenVertexArraysOES != nullptr && gGL.DeleteVertexArraysOES != nullptr;
+    es.hasMapBuffer = QueryGLExtension("GL_OES_mapbuffer") && gGL.MapBufferOES != nullptr;
+    es.singleMappedStreamBuffer = false;
+    es.clientMemoryDynamicGeometry = true;
+    es.hasDebugMarker = QueryGLExtension("GL_EXT_debug_marker");
+    es.hasDiscardFramebuffer = QueryGLExtension("GL_EXT_discard_framebuffer");
+    const std::string& renderer = caps.rendererString;
+    const bool powerVR = renderer.find("PowerVR") != std::string::npos;
+    const bool adreno = renderer.find("Adreno") != std::string::npos;
+    const bool mali = renderer.find("Mali") != std::string::npos;
+    es.isPowerVROrAdreno = powerVR || adreno;
+    es.isPowerVRAdrenoOrMali = powerVR || adreno || mali;
+    // The workaround is for one device generation of the original platform;
+    // no desktop driver needs it.
+    es.partialColorMaskWorkaround = false;
+    GLint attribs = 16;
+    gGL.GetIntegerv(GL_MAX_VERTEX_ATTRIBS, &attribs);
+    es.maxVertexAttribs = attribs;
+    GLint varyings = es.maxVaryingVectors;
+    gGL.GetIntegerv(GL_MAX_VARYING_VECTORS, &varyings);
+    es.maxVaryingVectors = varyings;
+}
+
+GfxDevice* CreateGfxDeviceGLES20()
+{
+    if (gGL.GetString == nullptr && !InitializeGLES20Api())
+        return nullptr;
+    DetectCapsGLES20();
+    return new GfxDeviceGLES20();
+}
+
+GfxDeviceGLES20::GfxDeviceGLES20()
+{
+    ConsolePrintf("Creating OpenGLES2.0 graphics device\n");
+    for (int& kind : m_LightKinds)
+        kind = kLightDirectional;
+    memset(&m_CurrentVertex, 0, sizeof(m_CurrentVertex));
+    // The device must be current while it resets GL state (programs and
+    // buffers call back into it).
+    GfxDevice* previous = IsGfxDevice() ? &GetGfxDevice() : nullptr;
+    SetGfxDevice(this);
+    InvalidateState();
+    SetGfxDevice(previous);
+    m_Renderer = kGfxRendererOpenGLES20;
+    m_UsesOpenGLTextureCoords = true;
+    m_UsesHalfTexelOffset = false;
+}
+
+GfxDeviceGLES20::~GfxDeviceGLES20()
+{
+    delete m_DynamicVBO;
+    m_DynamicVBO = nullptr;
+    if (m_QuadIndexBuffer != 0 && gGL.DeleteBuffers != nullptr)
+        gGL.DeleteBuffers(1, &m_QuadIndexBuffer);
+}
+
+void GfxDeviceGLES20::InvalidateState()
+{
+    m_FogParams.mode = kFogUnknown;
+    m_FogParams.color = ColorRGBAf(-1.0F, -1.0F, -1.0F, -1.0F);
+    m_FogParams.start = m_FogParams.end = m_FogParams.density = -1.0F;
+    m_World.SetIdentity();
+    m_View.SetIdentity();
+    m_Projection.SetIdentity();
+    m_ViewProjection.SetIdentity();
+    m_ModelView.SetIdentity();
+    m_MatrixDirty = 7;
+
+    m_DepthFunc = m_DepthWrite = m_Blending = -1;
+    m_SrcBlend = m_DstBlend = m_SrcBlendAlpha = m_DstBlendAlpha = -1;
+    m_BlendOp = m_BlendOpAlpha = -1;
+    m_AlphaFunc = -1;
+    m_AlphaRef = -1.0F;
+    m_CullMode = -1;
+    m_NormalizationMode = -1;
+    m_ScissorEnabled = -1;
+    m_PolygonOffsetFactor = m_PolygonOffsetUnits = -1000.0F;
+    m_PolygonOffsetEnabled = -1;
+    m_ColorWriteMask = -1;
+    m_StencilEnabled = -1;
+    m_UserBackface = m_InvertBackface = 0;
+    m_FrontFace = -1;
+    ApplyFrontFace();
+
+    for (TextureUnitStateGLES20& unit : m_Textures)
+        unit.Reset();
+    m_ActiveTextureUnit = -1;
+    m_TextureCount = 0;
+    m_TexGenPositionMask = m_TexGenNormalMask = 0;
+    m_LightCount = 0;
+    for (int& kind : m_LightKinds)
+        kind = kLightDirectional;
+    m_VertexColorsPresent = true;
+    memset(m_Viewport, 0, sizeof(m_Viewport));
+    memset(m_Scissor, 0, sizeof(m_Scissor));
+    m_BoundProgram = nullptr;
+    m_BoundSheet = nullptr;
+    m_CurrentProgram = 0xFFFFFFFFu;
+    m_ImmediateVertices.clear();
+    memset(&m_CurrentVertex, 0, sizeof(m_CurrentVertex));
+    m_QuadIndexBuffer = 0;
+
+    BuiltinShaderParamValues& values = m_BuiltinParamValues;
+    values.SetVector(kShaderVecFFColor, 1, 1, 1, 1);
+    values.SetVector(kShaderVecFFMatEmission, 1, 1, 1, 1);
+    values.SetVector(kShaderVecFFMatAmbient, 1, 1, 1, 1);
+    values.SetVector(kShaderVecFFMatDiffuse, 1, 1, 1, 1);
+    values.SetVector(kShaderVecFFMatSpecular, 1, 1, 1, 1);
+    values.SetVector(kShaderVecFFMatShininess, 1, 1, 1, 1);
+    for (int i = 0; i < 8; ++i)
+        values.SetVector(kShaderVecFFTextureEnvColor0 + i, 0, 0, 0, 0);
+    values.SetVector(kShaderVecFFAlphaTestRef, 0, 0, 0, 0);
+    values.SetVector(kShaderVecFFFogColor, 0, 0, 0, 0);
+    values.SetVector(kShaderVecFFFogParams, 0, 0, 0, 0);
+    ResetVertexAttributes();
+}
+
+void GfxDeviceGLES20::ApplyFrontFace()
+{
+    int face = m_UserBackface == m_InvertBackface ? GL_CW : GL_CCW;
+    if (face == m_FrontFace)
+        return;
+    gGL.FrontFace(GLenum(face));
+    m_FrontFace = face;
+}
+
+void GfxDeviceGLES20::Clear(uint32_t flags, const float color[4], float depth, int stencil)
+{
+    GLbitfield bits = 0;
+    if (flags & kGfxClearColor)
+    {
+        if (m_ColorWriteMask != 15)
+        {
+            gGL.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+            m_ColorWriteMask = 15;
+            m_CurrBlendState = nullptr;
+        }
+        gGL.ClearColor(color[0], color[1], color[2], color[3]);
+        bits |= GL_COLOR_BUFFER_BIT;
+    }
+    if (flags & kGfxClearDepth)
+    {
+        gGL.DepthMask(GL_TRUE);
+        m_DepthWrite = 1;
+        m_CurrDepthState = nullptr;
+        gGL.ClearDepthf(depth);
+        bits |= GL_DEPTH_BUFFER_BIT;
+    }
+    if (flags & kGfxClearStencil)
+    {
+        gGL.ClearStencil(stencil);
+        bits |= GL_STENCIL_BUFFER_BIT;
+    }
+    gGL.Clear(bits);
+}
+
+DeviceBlendState* GfxDeviceGLES20::MakeBlendState(const GfxBlendState& state)
+{
+    auto inserted = m_BlendStates.insert(std::make_pair(state, DeviceBlendStateGLES20()));
+    DeviceBlendStateGLES20& result = inserted.first->second;
+    if (inserted.second)
+    {
+        result.sourceState = state;
+        result.glSrc = GLBlendFactorES20(state.srcBlend);
+        result.glDst = GLBlendFactorES20(state.dstBlend);
+        result.glSrcAlpha = GLBlendFactorES20(state.srcBlendAlpha);
+        result.glDstAlpha = GLBlendFactorES20(state.dstBlendAlpha);
+        result.glOp = GLBlendOpES20(state.blendOp);
+        result.glOpAlpha = GLBlendOpES20(state.blendOpAlpha);
+    }
+    return &result;
+}
+
+DeviceDepthState* GfxDeviceGLES20::MakeDepthState(const GfxDepthState& state)
+{
+    auto inserted = m_DepthStates.insert(std::make_pair(state, DeviceDepthStateGLES20()));
+    DeviceDepthStateGLES20& result = inserted.first->second;
+    if (inserted.second)
+    {
+        result.sourceState = state;
+        result.glFunc = GLCompareFunctionES20(state.depthFunc);
+    }
+    return &result;
+}
+
+DeviceStencilState* GfxDeviceGLES20::MakeStencilState(const GfxStencilState& state)
+{
+    auto inserted = m_StencilStates.insert(std::make_pair(state, DeviceStencilStateGLES20()));
+    DeviceStencilStateGLES20& result = inserted.first->second;
+    if (inserted.second)
+    {
+        result.sourceState = state;
+        result.glFuncFront = GLCompareFunctionES20(state.stencilFuncFront);
+        result.glFailFront = GLStencilOpES20(state.stencilFailOpFront);
+        result.glZFailFront = GLStencilOpES20(state.stencilZFailOpFront);
+        result.glPassFront = GLStencilOpES20(state.stencilPassOpFront);
+        result.glFuncBack = GLCompareFunctionES20(state.stencilFuncBack);
+        result.glFailBack = GLStencilOpES20(state.stencilFailOpBack);
+        result.glZFailBack = GLStencilOpES20(state.stencilZFailOpBack);
+        result.glPassBack = GLStencilOpES20(state.stencilPassOpBack);
+    }
+    return &result;
+}
+
+DeviceRasterState* GfxDeviceGLES20::MakeRasterState(const GfxRasterState& state)
+{
+    auto inserted = m_RasterStates.insert(std::make_pair(state, DeviceRasterStateGLES20()));
+    if (inserted.second)
+        inserted.first->second.sourceState = state;
+    return &inserted.first->second;
+}
+
+void GfxDeviceGLES20::BindBlendState(const DeviceBlendState* base, float alphaRef)
+{
+    const DeviceBlendStateGLES20* state = static_cast<const DeviceBlendStateGLES20*>(base);
+    if (state == m_CurrBlendState && alphaRef == m_AlphaRef)
+        return;
+    m_CurrBlendState = state;
+    if (state == nullptr)
+        return;
+    const GfxBlendState& desc = state->sourceState;
+    const bool blendOff = desc.srcBlend == kBlendOne && desc.dstBlend == kBlendZero &&
+                          desc.srcBlendAlpha == kBlendOne && desc.dstBlendAlpha == kBlendZero;
+    int mask = desc.renderTargetWriteMask;
+    if (mask != m_ColorWriteMask)
+    {
+        gGL.ColorMask((mask & kColorWriteR) != 0, (mask & kColorWriteG) != 0, (mask & kColorWriteB) != 0,
+                      (mask & kColorWriteA) != 0);
+        m_ColorWriteMask = mask;
+    }
+    if (blendOff)
+    {
+        if (m_Blending != 0)
+        {
+            gGL.Disable(GL_BLEND);
+            m_Blending = 0;
+        }
+    }
+    else
+    {
+        if (int(state->glSrc) != m_SrcBlend || int(state->glDst) != m_DstBlend ||
+            int(state->glSrcAlpha) != m_SrcBlendAlpha || int(state->glDstAlpha) != m_DstBlendAlpha)
+        {
+            gGL.BlendFuncSeparate(state->glSrc, state->glDst, state->glSrcAlpha, state->glDstAlpha);
+            m_SrcBlend = int(state->glSrc);
+            m_DstBlend = int(state->glDst);
+            m_SrcBlendAlpha = int(state->glSrcAlpha);
+            m_DstBlendAlpha = int(state->glDstAlpha);
+        }
+        if (int(state->glOp) != m_BlendOp || int(state->glOpAlpha) != m_BlendOpAlpha)
+        {
+            const bool minMax = desc.blendOp >= kBlendOpMin || desc.blendOpAlpha >= kBlendOpMin;
+            if (!minMax || DeviceCaps.hasBlendMinMax)
+            {
+                gGL.BlendEquationSeparate(state->glOp, state->glOpAlpha);
+                m_BlendOp = int(state->glOp);
+                m_BlendOpAlpha = int(state->glOpAlpha);
+            }
+        }
+        if (m_Blending != 1)
+        {
+            gGL.Enable(GL_BLEND);
+            m_Blending = 1;
+        }
+    }
+    int alphaFunc = desc.alphaTest;
+    if (DeviceCaps.gles20.isPowerVROrAdreno && alphaFunc == kFuncGreater && alphaRef <= 0.01F)
+        alphaFunc = kFuncDisabled;
+    m_AlphaFunc = alphaFunc;
+    m_AlphaRef = alphaRef;
+}
+
+void GfxDeviceGLES20::BindDepthState(const DeviceDepthState* base)
+{
+    const DeviceDepthStateGLES20* state = static_cast<const DeviceDepthStateGLES20*>(base);
+    if (state == nullptr || state == m_CurrDepthState)
+        return;
+    m_CurrDepthState = state;
+    // Disabled turns the test off; every other function, Never included, is
+    // tested as asked.
+    const int func = state->sourceState.depthFunc == kFuncDisabled ? -2 : int(state->glFunc);
+    if (func != m_DepthFunc)
+    {
+        if (func == -2)
+            gGL.Disable(GL_DEPTH_TEST);
+        else
+        {
+            if (m_DepthFunc == -2 || m_DepthFunc == -1)
+                gGL.Enable(GL_DEPTH_TEST);
+            gGL.DepthFunc(GLenum(func));
+        }
+        m_DepthFunc = func;
+    }
+    const int write = state->sourceState.depthWrite ? 1 : 0;
+    if (write != m_DepthWrite)
+    {
+        gGL.DepthMask(write ? GL_TRUE : GL_FALSE);
+        m_DepthWrite = write;
+    }
+}
+
+void GfxDeviceGLES20::BindStencilState(const DeviceStencilState* base, int stencilRef)
+{
+    const DeviceStencilStateGLES20* state = static_cast<const DeviceStencilStateGLES20*>(base);
+    if (state == m_CurrStencilState && stencilRef == m_StencilRef)
+        return;
+    m_CurrStencilState = state;
+    if (state == nullptr)
+        return;
+    const GfxStencilState& desc = state->sourceState;
+    const int enable = desc.stencilEnable ? 1 : 0;
+    if (enable != m_StencilEnabled)
+    {
+        if (enable)
+            gGL.Enable(GL_STENCIL_TEST);
+        else
+            gGL.Disable(GL_STENCIL_TEST);
+        m_StencilEnabled = enable;
+    }
+    if (DeviceCaps.hasTwoSidedStencil)
+    {
+        gGL.StencilFuncSeparate(GL_FRONT, state->glFuncFront, stencilRef, GLuint(desc.readMask));
+        gGL.StencilOpSeparate(GL_FRONT, state->glFailFront, state->glZFailFront, state->glPassFront);
+        gGL.StencilFuncSeparate(GL_BACK, state->glFuncBack, stencilRef, GLuint(desc.readMask));
+        gGL.StencilOpSeparate(GL_BACK, state->glFailBack, state->glZFailBack, state->glPassBack);
+    }
+    else
+    {
+        gGL.StencilFunc(state->glFuncFront, stencilRef, GLuint(desc.readMask));
+        gGL.StencilOp(state->glFailFront, state->glZFailFront, state->glPassFront);
+    }
+    gGL.StencilMask(GLuint(desc.writeMask));
+    m_StencilRef = stencilRef;
+}
+
+void GfxDeviceGLES20::BindRasterState(const DeviceRasterState* base)
+{
+    const DeviceRasterStateGLES20* state = static_cast<const DeviceRasterStateGLES20*>(base);
+    m_CurrRasterState = state;
+    if (state == nullptr)
+        return;
+    const GfxRasterState& desc = state->sourceState;
+    if (desc.cullMode != m_CullMode)
+    {
+        if (desc.cullMode == kCullOff)
+            gGL.Disable(GL_CULL_FACE);
+        else
+        {
+            gGL.CullFace(desc.cullMode == kCullFront ? GL_FRONT : GL_BACK);
+            if (m_CullMode <= kCullOff)
+                gGL.Enable(GL_CULL_FACE);
+        }
+        m_CullMode = desc.cullMode;
+    }
+    const float units = float(desc.depthBias);
+    const float factor = desc.slopeScaledDepthBias;
+    if (units != m_PolygonOffsetUnits || factor != m_PolygonOffsetFactor)
+    {
+        gGL.PolygonOffset(factor, units);
+        const int enable = (factor != 0.0F || units != 0.0F) ? 1 : 0;
+        if (enable != m_PolygonOffsetEnabled)
+        {
+            if (enable)
+                gGL.Enable(GL_POLYGON_OFFSET_FILL);
+            else
+                gGL.Disable(GL_POLYGON_OFFSET_FILL);
+            m_PolygonOffsetEnabled = enable;
+        }
+        m_PolygonOffsetUnits = units;
+        m_PolygonOffsetFactor = factor;
+    }
+}
+
+void GfxDeviceGLES20::SetRevertBackfacing(bool enable)
+{
+    m_InvertBackface = enable ? 1 : 0;
+    ApplyFrontFace();
+}
+
+void GfxDeviceGLES20::SetNormalizeAndBackface(int mode, bool backface)
+{
+    m_NormalizationMode = mode;
+    uint8_t value = backface ? 1 : 0;
+    if (value != m_UserBackface)
+    {
+        m_UserBackface = value;
+        ApplyFrontFace();
+    }
+}
+
+void GfxDeviceGLES20::LoadWorldMatrix(const Matrix4x4f& matrix)
+{
+    m_World = matrix;
+    m_MatrixDirty |= 1;
+}
+
+void GfxDeviceGLES20::LoadViewMatrix(const Matrix4x4f& matrix)
+{
+    m_MatrixDirty |= 3;
+    m_View = matrix;
+    MultiplyMatrices4x4(m_Projection, m_View, m_ViewProjection);
+    m_BuiltinParamValues.GetWritableMatrix(kShaderMatView) = m_View;
+    m_BuiltinParamValues.GetWritableMatrix(kShaderMatViewProj) = m_ViewProjection;
+    m_World.SetIdentity();
+}
+
+void GfxDeviceGLES20::LoadProjectionMatrix(const Matrix4x4f& matrix)
+{
+    m_Projection = matrix;
+    m_BuiltinParamValues.GetWritableMatrix(kShaderMatProj) = matrix;
+    m_MatrixDirty |= 4;
+}
+
+void GfxDeviceGLES20::GetModelView(Matrix4x4f& out)
+{
+    if (m_MatrixDirty & 3)
+    {
+        MultiplyMatrices4x4(m_View, m_World, m_ModelView);
+        m_MatrixDirty &= ~3;
+    }
+    out = m_ModelView;
+}
+
+void GfxDeviceGLES20::SetFixedLighting(bool on, bool separateSpecular, int colorMaterial)
+{
+    m_Lighting = on;
+    m_SeparateSpecular = separateSpecular;
+    m_ColorMaterial = colorMaterial;
+}
+
+void GfxDeviceGLES20::SetMaterial(const float ambient[4], const float diffuse[4], const float specular[4],
+                                  const float emissive[4], float shininess)
+{
+    m_MatAmbient.Set(ambient[0], ambient[1], ambient[2], 1.0F);
+    m_MatDiffuse.Set(diffuse[0], diffuse[1], diffuse[2], diffuse[3]);
+    m_MatSpecular.Set(specular[0], specular[1], specular[2], 1.0F);
+    m_MatEmission.Set(emissive[0], emissive[1], emissive[2], 1.0F);
+    m_Shininess = shininess < 0.0F ? 0.0F : (shininess < 1.0F ? shininess : 1.0F) * 128.0F;
+}
+
+void GfxDeviceGLES20::SetColor(const float color[4])
+{
+    m_ConstantColor.Set(color[0], color[1], color[2], color[3]);
+    GLColor(color[0], color[1], color[2], color[3]);
+}
+
+void GfxDeviceGLES20::SetViewport(int x, int y, int width, int height)
+{
+    m_Viewport[0] = x;
+    m_Viewport[1] = y;
+    m_Viewport[2] = width;
+    m_Viewport[3] = height;
+    gGL.Viewport(x, y, width, height);
+}
+
+void GfxDeviceGLES20::GetViewport(int* values) const
+{
+    memcpy(values, m_Viewport, sizeof(m_Viewport));
+}
+
+void GfxDeviceGLES20::SetScissorRect(int x, int y, int width, int height)
+{
+    if (m_ScissorEnabled != 1)
+    {
+        gGL.Enable(GL_SCISSOR_TEST);
+        m_ScissorEnabled = 1;
+    }
+    m_Scissor[0] = x;
+    m_Scissor[1] = y;
+    m_Scissor[2] = width;
+    m_Scissor[3] = height;
+    gGL.Scissor(x, y, width, height);
+}
+
+void GfxDeviceGLES20::DisableScissor()
+{
+    if (m_ScissorEnabled != 0)
+    {
+        gGL.Disable(GL_SCISSOR_TEST);
+        m_ScissorEnabled = 0;
+    }
+}
+
+void GfxDeviceGLES20::GetScissorRect(int values[4]) const
+{
+    memcpy(values, m_Scissor, sizeof(m_Scissor));
+}
+
+TextureCombinersHandle* GfxDeviceGLES20::CreateCombiners(int count, const ShaderTexStage* stages)
+{
+    if (count + 3 >= DeviceCaps.gles20.maxVertexAttribs || count < 0)
+        return nullptr;
+    TextureCombinersHandle* handle = new TextureCombinersHandle();
+    handle->count = count;
+    handle->stages = stages;
+    return handle;
+}
+
+void GfxDeviceGLES20::DeleteCombiners(TextureCombinersHandle*& combiners)
+{
+    delete combiners;
+    combiners = nullptr;
+}
+
+void GfxDeviceGLES20::SetCombiners(TextureCombinersHandle* combiners, const ShaderPropertySheet* sheet)
+{
+    int count = combiners != nullptr ? combiners->count : 0;
+    if (count > DeviceCaps.maxTexUnits)
+        count = DeviceCaps.maxTexUnits;
+    if (count > kMaxTextureUnits)
+        count = kMaxTextureUnits;
+    for (int i = 0; i < count; ++i)
+    {
+        const ShaderTexStage& stage = combiners->stages[i];
+        TextureBinding binding;
+        if (!ResolveTexture(stage.textureNameID, kTexDim2D, sheet, binding))
+            ResolveTexture(stage.textureNameID, kTexDimCUBE, sheet, binding);
+        SetTexture(kShaderFragment, i, i, binding.textureName, binding.dimension, binding.mipBias);
+        SetTextureTransform(i, binding.dimension, binding.texGen, binding.identityMatrix, binding.matrix.GetPtr());
+        Vector4f color = stage.constantColor;
+        if (stage.hasConstantColor && stage.constantColorNameID >= 0)
+            color = ResolveVector(stage.constantColorNameID, sheet);
+        m_Textures[i].color = color;
+        m_Textures[i].colorCombiner = stage.colorCombiner;
+        m_Textures[i].alphaCombiner = stage.alphaCombiner;
+    }
+    for (int i = count; i < kMaxTextureUnits; ++i)
+    {
+        m_TexGenPositionMask &= ~(1u << i);
+        m_TexGenNormalMask &= ~(1u << i);
+    }
+    m_TextureCount = count;
+    m_BoundProgram = nullptr;
+    if (m_ActiveTextureUnit != 0)
+    {
+        gGL.ActiveTexture(GL_TEXTURE0);
+        m_ActiveTextureUnit = 0;
+    }
+}
+
+void GfxDeviceGLES20::SetTexture(int, int unit, int, TextureName texture, int dimension, float)
+{
+    if (unit < 0 || unit >= kMaxTextureUnits)
+        return;
+    TextureUnitStateGLES20& state = m_Textures[unit];
+    if (unit < m_TextureCount && state.textureName == texture)
+        return;
+    if (m_ActiveTextureUnit != unit)
+    {
+        gGL.ActiveTexture(GL_TEXTURE0 + GLenum(unit));
+        m_ActiveTextureUnit = unit;
+    }
+    gGL.BindTexture(dimension == kTexDimCUBE ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D, GLuint(texture));
+    if (unit + 1 > m_TextureCount)
+        m_TextureCount = unit + 1;
+    state.textureName = texture;
+    state.dimension = dimension;
+    if (state.texGen == kTexGenUnknown)
+        state.texGen = kTexGenDisabled;
+    m_TexGenPositionMask = (m_TexGenPositionMask & ~(1u << unit)) | (state.needsPosition ? 1u << unit : 0u);
+    m_TexGenNormalMask = (m_TexGenNormalMask & ~(1u << unit)) | (state.needsNormal ? 1u << unit : 0u);
+}
+
+void GfxDeviceGLES20::SetTextureParams(TextureName texture, int dimension, int filter, int wrap, int anisoLevel,
+                                       bool hasMipMap, int)
+{
+    SetTexture(kShaderFragment, 0, 0, texture, dimension, INFINITY);
+    const GLenum target = dimension == kTexDimCUBE ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D;
+    if (DeviceCaps.hasAnisoFilter)
+    {
+        int level = anisoLevel < DeviceCaps.maxAnisoLevel ? anisoLevel : DeviceCaps.maxAnisoLevel;
+        gGL.TexParameterf(target, GL_TEXTURE_MAX_ANISOTROPY_EXT, float(level < 1 ? 1 : level));
+    }
+    const GLint wrapMode = wrap == kTexWrapRepeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+    gGL.TexParameteri(target, GL_TEXTURE_WRAP_S, wrapMode);
+    gGL.TexParameteri(target, GL_TEXTURE_WRAP_T, wrapMode);
+    if (!hasMipMap && filter == kTexFilterTrilinear)
+        filter = kTexFilterBilinear;
+    gGL.TexParameteri(target, GL_TEXTURE_MAG_FILTER, filter == kTexFilterNearest ? GL_NEAREST : GL_LINEAR);
+    GLint minFilter;
+    if (!hasMipMap)
+        minFilter = filter == kTexFilterNearest ? GL_NEAREST : GL_LINEAR;
+    else
+        minFilter = filter == kTexFilterNearest
+                        ? GL_NEAREST_MIPMAP_NEAREST
+                        : (filter == kTexFilterBilinear ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR_MIPMAP_LINEAR);
+    gGL.TexParameteri(target, GL_TEXTURE_MIN_FILTER, minFilter);
+}
+
+void GfxDeviceGLES20::SetTextureTransform(int unit, int, int texGen, bool identity, const float matrix[16])
+{
+    if (unit < 0 || unit >= kMaxTextureUnits)
+        return;
+    TextureUnitStateGLES20& state = m_Textures[unit];
+    state.texGen = texGen;
+    state.identityMatrix = identity;
+    if (identity || matrix == nullptr)
+        state.matrix.SetIdentity();
+    else
+        state.matrix = Matrix4x4f(matrix);
+    state.needsPosition = texGen == kTexGenObject || texGen == kTexGenEyeLinear;
+    state.needsNormal = texGen == kTexGenSphereMap || texGen == kTexGenCubeReflect || texGen == kTexGenCubeNormal;
+    m_TexGenPositionMask = (m_TexGenPositionMask & ~(1u << unit)) | (state.needsPosition ? 1u << unit : 0u);
+    m_TexGenNormalMask = (m_TexGenNormalMask & ~(1u << unit)) | (state.needsNormal ? 1u << unit : 0u);
+}
+
+void GfxDeviceGLES20::BindShaders(GpuProgram* vertexProgram, const ShaderPropertySheet* sheet)
+{
+    // An unusable program (compile or link failure, logged when it was
+    // built) is never drawn with: the draw falls back to the fixed-function
+    // program of the current state.
+    GlslGpuProgramGLES20* program = nullptr;
+    if (vertexProgram != nullptr && vertexProgram->GetKind() == kGpuProgramGLES && vertexProgram->IsUsable())
+        program = static_cast<GlslGpuProgramGLES20*>(vertexProgram);
+    m_BoundProgram = program;
+    m_BoundSheet = sheet;
+}
+
+void GfxDeviceGLES20::FreeProgram(GpuProgram* program)
+{
+    if (program == nullptr)
+        return;
+    if (program == m_BoundProgram)
+        m_BoundProgram = nullptr;
+    // The GL program may be the current one; its name can come back from
+    // glCreateProgram, so the cache must not skip the next glUseProgram.
+    m_CurrentProgram = 0xFFFFFFFFu;
+    delete program;
+}
+
+void GfxDeviceGLES20::DisableLightsFrom(int startLight)
+{
+    m_LightCount = startLight < kMaxLights ? (startLight < 0 ? 0 : startLight) : kMaxLights;
+    for (int i = m_LightCount; i < kMaxLights; ++i)
+    {
+        m_BuiltinParamValues.SetVector(kShaderVecLight0Diffuse + i, 0, 0, 0, 0);
+        m_BuiltinParamValues.SetVector(kShaderVecLight0Position + i, 0, 0, 1, 0);
+    }
+}
+
+void GfxDeviceGLES20::LoadLight(int light, const GfxVertexLight& data)
+{
+    if (light < 0 || light >= kMaxLights)
+        return;
+    m_LightKinds[light] = data.type;
+    m_BuiltinParamValues.SetVector(kShaderVecLight0Diffuse + light, data.color.r, data.color.g, data.color.b,
+                                   data.color.a);
+    const Vector3f p(data.position.x, data.position.y, data.position.z);
+    Vector4f position;
+    if (data.type == kLightDirectional)
+        position = Vector4f(-m_View.MultiplyVector3(p), 0.0F);
+    else
+        position = Vector4f(m_View.MultiplyPoint3(p), 1.0F);
+    m_BuiltinParamValues.GetWritableVector(kShaderVecLight0Position + light) = position;
+    Vector4f spotDirection(0.0F, 0.0F, 1.0F, 0.0F);
+    if (data.spotAngle > 0.0F)
+        spotDirection = Vector4f(-m_View.MultiplyVector3(data.spotDirection), 0.0F);
+    m_BuiltinParamValues.GetWritableVector(kShaderVecLight0SpotDirection + light) = spotDirection;
+    Vector4f atten(-1.0F, 1.0F, data.quadAtten, data.range * data.range);
+    if (data.spotAngle > 0.0F)
+    {
+        const float r = data.spotAngle / 360.0F * 2.0F * float(M_PI);
+        const float c1 = cosf(r / 2.0F);
+        const float c2 = cosf(r / 4.0F);
+        atten.x = c1;
+        atten.y = c2 != c1 ? 1.0F / (c2 - c1) : 1.0F;
+    }
+    m_BuiltinParamValues.GetWritableVector(kShaderVecLight0Atten + light) = atten;
+}
+
+void GfxDeviceGLES20::LoadAmbient(const float ambient[4])
+{
+    m_AmbientLight.Set(ambient[0], ambient[1], ambient[2], ambient[3]);
+    m_BuiltinParamValues.SetVector(kShaderVecLightModelAmbient, ambient[0], ambient[1], ambient[2], ambient[3]);
+}
+
+void GfxDeviceGLES20::FogOn(const FogParams& fog)
+{
+    m_FogParams = fog;
+}
+
+void GfxDeviceGLES20::FogOff()
+{
+    if (m_FogParams.mode != kFogDisabled)
+    {
+        m_FogParams.mode = kFogDisabled;
+        m_FogParams.density = 0.0F;
+    }
+}
+
+VBO* GfxDeviceGLES20::NewVertexBuffer()
+{
+    VBO* vbo = new GLES2VBO();
+    RegisterVertexBuffer(vbo);
+    return vbo;
+}
+
+void GfxDeviceGLES20::FreeVertexBuffer(VBO* vbo)
+{
+    if (vbo == nullptr)
+        return;
+    UnregisterVertexBuffer(vbo);
+    delete vbo;
+}
+
+DynamicVBO& GfxDeviceGLES20::StreamingVertexBuffer()
+{
+    if (m_DynamicVBO == nullptr)
+        m_DynamicVBO = new DynamicGLES2VBO();
+    return *m_DynamicVBO;
+}
+
+namespace
+{
+struct UploadFormat
+{
+    GLenum format;
+    GLenum type;
+    int bytesPerPixel;
+    bool swizzleARGB; // stored A R G B, uploaded as R G B A
+};
+
+bool GetUploadFormat(int format, UploadFormat& out)
+{
+    switch (format)
+    {
+    case kTexFormatAlpha8: out = {GL_ALPHA, GL_UNSIGNED_BYTE, 1, false}; return true;
+    case kTexFormatRGB24: out = {GL_RGB, GL_UNSIGNED_BYTE, 3, false}; return true;
+    case kTexFormatRGBA32: out = {GL_RGBA, GL_UNSIGNED_BYTE, 4, false}; return true;
+    case kTexFormatARGB32: out = {GL_RGBA, GL_UNSIGNED_BYTE, 4, true}; return true;
+    case kTexFormatRGB565: out = {GL_RGB, GL_UNSIGNED_SHORT_5_6_5, 2, false}; return true;
+    case kTexFormatRGBA4444: out = {GL_RGBA, GL_UNSIGNED_SHORT_4_4_4_4, 2, false}; return true;
+    default: return false;
+    }
+}
+} // namespace
+
+bool GfxDeviceGLES20::UploadImage2D(TextureName texture, int dimension, const uint8_t* data, int dataSize, int width,
+                                    int height, int format, int mipCount, uint32_t, int skipMipLevels)
+{
+    // Everything is checked before GL sees a byte: a bad request uploads
+    // nothing rather than reading past the caller's data.
+    UploadFormat upload;
+    if (!GetUploadFormat(format, upload))
+    {
+        ErrorString(FormatToString("Unsupported texture format %d for OpenGLES 2.0 upload", format));
+        return false;
+    }
+    if (dimension != kTexDim2D || width <= 0 || height <= 0 || width > DeviceCaps.maxTextureSize ||
+        height > DeviceCaps.maxTextureSize || mipCount < 1 || data == nullptr || dataSize < 0)
+    {
+        ErrorString(FormatToString("Invalid texture upload: %dx%d, %d mip levels, dimension %d", width, height,
+                                   mipCount, dimension));
+        return false;
+    }
+    int64_t required = 0;
+    int w = width, h = height;
+    for (int mip = 0; mip < mipCount; ++mip)
+    {
+        required += int64_t(w) * h * upload.bytesPerPixel;
+        w = w > 1 ? w / 2 : 1;
+        h = h > 1 ? h / 2 : 1;
+    }
+    if (required > dataSize)
+    {
+        ErrorString(FormatToString("Texture data of %d bytes is too small for %dx%d format %d (%lld bytes needed)",
+                                   dataSize, width, height, format, static_cast<long long>(required)));
+        return false;
+    }
+    SetTexture(kShaderFragment, 0, 0, texture, kTexDim2D, INFINITY);
+    gGL.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    if (skipMipLevels < 0)
+        skipMipLevels = 0;
+    if (skipMipLevels >= mipCount)
+        skipMipLevels = mipCount - 1;
+    std::vector<uint8_t> swizzled;
+    const uint8_t* level = data;
+    w = width;
+    h = height;
+    for (int mip = 0; mip < mipCount; ++mip)
+    {
+        const size_t bytes = size_t(w) * h * upload.bytesPerPixel;
+        if (mip >= skipMipLevels)
+        {
+            const uint8_t* pixels = level;
+            if (upload.swizzleARGB)
+            {
+                swizzled.resize(bytes);
+                for (size_t i = 0; i < bytes; i += 4)
+                {
+                    swizzled[i] = level[i + 1];
+                    swizzled[i + 1] = level[i + 2];
+                    swizzled[i + 2] = level[i + 3];
+                    swizzled[i + 3] = level[i];
+                }
+                pixels = swizzled.data();
+            }
+            gGL.TexImage2D(GL_TEXTURE_2D, mip - skipMipLevels, GLint(upload.format), w, h, 0, upload.format,
+                           upload.type, pixels);
+        }
+        level += bytes;
+        w = w > 1 ? w / 2 : 1;
+        h = h > 1 ? h / 2 : 1;
+    }
+    return true;
+}
+
+void GfxDeviceGLES20::UploadImage3D(TextureName, const uint8_t*, int, int, int, int, int, int, uint32_t)
+{
+    ErrorString("3D textures are not supported by OpenGLES!");
+}
+
+void GfxDeviceGLES20::DeleteTextureName(TextureName texture)
+{
+    GLuint name = GLuint(texture);
+    gGL.DeleteTextures(1, &name);
+    for (TextureUnitStateGLES20& unit : m_Textures)
+        if (unit.textureName == texture)
+            unit.Reset();
+}
+
+void GfxDeviceGLES20::PresentFrame()
+{
+    gGL.Flush();
+}
+
+void GfxDeviceGLES20::GLFinish()
+{
+    gGL.Finish();
+}
+
+void GfxDeviceGLES20::UseGLProgram(unsigned program)
+{
+    if (program == m_CurrentProgram)
+        return;
+    gGL.UseProgram(program);
+    m_CurrentProgram = program;
+}
+
+size_t GfxDeviceGLES20::GetFixedFunctionProgramCount() const
+{
+    return GetFixedFunctionProgramCacheSize();
+}
+
+Vector4f GfxDeviceGLES20::ResolveVector(int nameID, const ShaderPropertySheet* sheet) const
+{
+    if (IsBuiltinPropertyID(nameID))
+    {
+        if (BuiltinPropertyKind(nameID) == kShaderPropBuiltinVector)
+            return m_BuiltinParamValues.GetVector(BuiltinPropertyIndex(nameID));
+        return Vector4f();
+    }
+    Vector4f value;
+    if (sheet != nullptr && sheet->GetVector(nameID, value))
+        return value;
+    if (GetGlobalPropertySheet().GetVector(nameID, value))
+        return value;
+    return Vector4f();
+}
+
+Matrix4x4f GfxDeviceGLES20::ResolveMatrix(int nameID, const ShaderPropertySheet* sheet) const
+{
+    if (IsBuiltinPropertyID(nameID))
+    {
+        if (BuiltinPropertyKind(nameID) == kShaderPropBuiltinMatrix)
+            return m_BuiltinParamValues.GetMatrix(BuiltinPropertyIndex(nameID));
+        return Matrix4x4f();
+    }
+    Matrix4x4f value;
+    if (sheet != nullptr && sheet->GetMatrix(nameID, value))
+        return value;
+    if (GetGlobalPropertySheet().GetMatrix(nameID, value))
+        return value;
+    return Matrix4x4f();
+}
+
+bool GfxDeviceGLES20::ResolveTexture(int nameID, int dimension, const ShaderPropertySheet* sheet,
+                                     TextureBinding& out) const
+{
+    if (IsBuiltinPropertyID(nameID) && BuiltinPropertyKind(nameID) == kShaderPropBuiltinTexEnv)
+    {
+        const BuiltinTexEnvValue& value = m_BuiltinParamValues.texEnvs[BuiltinPropertyIndex(nameID)];
+        if (value.dimension != dimension)
+            return false;
+        out = TextureBinding();
+        out.textureName = value.textureName;
+        out.dimension = value.dimension;
+        return true;
+    }
+    if (sheet != nullptr && sheet->GetTexture(nameID, dimension, out))
+        return true;
+    return GetGlobalPropertySheet().GetTexture(nameID, dimension, out);
+}
+
+namespace
+{
+void UploadMatrix(int location, int columns, const Matrix4x4f& m)
+{
+    if (columns == 3)
+    {
+        const float m3[9] = {m[0], m[1], m[2], m[4], m[5], m[6], m[8], m[9], m[10]};
+        gGL.UniformMatrix3fv(location, 1, GL_FALSE, m3);
+    }
+    else
+        gGL.UniformMatrix4fv(location, 1, GL_FALSE, m.GetPtr());
+}
+
+void UploadVector(int location, int columns, const float* v)
+{
+    switch (columns)
+    {
+    case 1: gGL.Uniform1fv(location, 1, v); break;
+    case 2: gGL.Uniform2fv(location, 1, v); break;
+    case 3: gGL.Uniform3fv(location, 1, v); break;
+    default: gGL.Uniform4fv(location, 1, v); break;
+    }
+}
+
+void ScaleUpper3x3(Matrix4x4f& m, float s)
+{
+    for (int column = 0; column < 3; ++column)
+        for (int row = 0; row < 3; ++row)
+            m.Get(row, column) *= s;
+}
+} // namespace
+
+void GfxDeviceGLES20::UploadValueParams(GpuParamTable& table, const ShaderPropertySheet* sheet)
+{
+    for (const ValueParamEntry& param : table.Ready().GetValueParams())
+    {
+        if (param.rowCount == 1 && param.arraySize == 1)
+        {
+            Vector4f value = ResolveVector(param.nameID, sheet);
+            UploadVector(param.index, param.columnCount, value.GetPtr());
+        }
+        else
+            UploadMatrix(param.index, param.columnCount, ResolveMatrix(param.nameID, sheet));
+    }
+}
+
+void GfxDeviceGLES20::BuildFixedFunctionKey(FixedFunctionKey& key) const
+{
+    ResetFixedFunctionKey(key);
+    if (m_Lighting)
+    {
+        key.lighting = true;
+        const int n = m_LightCount;
+        bool allDirectional = true;
+        for (int i = 0; i < n && i < kMaxLights; ++i)
+            if (m_LightKinds[i] != kLightDirectional)
+                allDirectional = false;
+        key.allDirectional = n < 1 || allDirectional;
+        key.lightCount = int8_t(key.allDirectional ? n : ((n + 3) & ~3));
+        key.specular = m_SeparateSpecular;
+        if (m_ColorMaterial == kColorMatEmission)
+            key.emissionFromVertex = true;
+        else if (m_ColorMaterial == kColorMatAmbientAndDiffuse)
+            key.ambientDiffuseFromVertex = true;
+        else if (m_ColorMaterial != kColorMatDisabled)
+            ErrorString("Unsupported color material mode");
+    }
+    key.useConstantColour = !m_VertexColorsPresent;
+    key.stageCount = m_TextureCount;
+    for (int i = 0; i < m_TextureCount && i < kMaxTextureUnits; ++i)
+    {
+        key.cubeMap[i] = m_Textures[i].dimension == kTexDimCUBE;
+        key.colourCombiner[i] = m_Textures[i].colorCombiner;
+        key.alphaCombiner[i] = m_Textures[i].alphaCombiner;
+        key.texGen[i] = m_Textures[i].texGen < 0 ? 0 : m_Textures[i].texGen;
+    }
+    key.fogMode = int8_t(m_FogParams.mode > 0 ? m_FogParams.mode : 0);
+    const int alpha = m_AlphaFunc;
+    key.alphaFunc = int8_t((alpha <= kFuncNever || alpha == kFuncAlways) ? 0 : alpha);
+}
+
+void GfxDeviceGLES20::ApplyBuiltinInstanceParams(const BuiltinParamBindings& bindings)
+{
+    const BuiltinMatrixParamBinding* m = bindings.instanceMatrices;
+    const float invScale = m_BuiltinParamValues.instanceVectorValue.w;
+    const bool rescale = m_NormalizationMode == kNormalizationScale;
+    if (m[kShaderInstanceMatMVP].location >= 0)
+    {
+        Matrix4x4f mvp;
+        MultiplyMatrices4x4(m_Projection, m_ModelView, mvp);
+        UploadMatrix(m[kShaderInstanceMatMVP].location, m[kShaderInstanceMatMVP].cols, mvp);
+    }
+    if (m[kShaderInstanceMatMV].location >= 0)
+        UploadMatrix(m[kShaderInstanceMatMV].location, m[kShaderInstanceMatMV].cols, m_ModelView);
+    if (m[kShaderInstanceMatM].location >= 0)
+        UploadMatrix(m[kShaderInstanceMatM].location, m[kShaderInstanceMatM].cols, m_World);
+    if (m[kShaderInstanceMatInvM].location >= 0)
+    {
+        Matrix4x4f inverse;
+        InvertAffineMatrix4x4(m_World, inverse);
+        if (rescale)
+            ScaleUpper3x3(inverse, invScale);
+        UploadMatrix(m[kShaderInstanceMatInvM].location, m[kShaderInstanceMatInvM].cols, inverse);
+    }
+    if (m[kShaderInstanceMatTransMV].location >= 0)
+    {
+        Matrix4x4f transposed = m_ModelView;
+        transposed.Transpose();
+        UploadMatrix(m[kShaderInstanceMatTransMV].location, m[kShaderInstanceMatTransMV].cols, transposed);
+    }
+    if (m[kShaderInstanceMatInvTransMV].location >= 0)
+    {
+        Matrix4x4f inverse;
+        InvertMatrix4x4Full(m_ModelView, inverse);
+        inverse.Transpose();
+        if (rescale)
+            ScaleUpper3x3(inverse, invScale);
+        UploadMatrix(m[kShaderInstanceMatInvTransMV].location, m[kShaderInstanceMatInvTransMV].cols, inverse);
+    }
+    if (m[kShaderInstanceMatNormalMatrix].location >= 0)
+    {
+        Matrix4x4f normal = m_ModelView;
+        if (rescale)
+            ScaleUpper3x3(normal, invScale);
+        UploadMatrix(m[kShaderInstanceMatNormalMatrix].location, 3, normal);
+    }
+    if (bindings.instanceVector.location >= 0)
+        UploadVector(bindings.instanceVector.location, bindings.instanceVector.dim,
+                     m_BuiltinParamValues.instanceVectorValue.GetPtr());
+
+    for (int unit = 0; unit < kMaxTextureUnits; ++unit)
+    {
+        const BuiltinMatrixParamBinding& binding = m[kShaderInstanceMatTexture0 + unit];
+        if (binding.location < 0)
+            continue;
+        Matrix4x4f matrix;
+        matrix.SetIdentity();
+        if (unit < m_TextureCount)
+        {
+            const TextureUnitStateGLES20& state = m_Textures[unit];
+            switch (state.texGen < 0 ? 0 : state.texGen)
+            {
+            case kTexGenDisabled:
+            case kTexGenObject: matrix = state.matrix; break;
+            case kTexGenSphereMap:
+            {
+                Matrix4x4f rotation = m_ModelView;
+                rotation.SetPosition(Vector3f(0, 0, 0));
+                const Vector3f axis = m_ModelView.GetAxisX();
+                const float length = sqrtf(axis.x * axis.x + axis.y * axis.y + axis.z * axis.z);
+                const float s = length > 0.0F ? 0.5F / length : 0.0F;
+                Matrix4x4f scale;
+                scale.SetScale(Vector3f(s, s, 0.0F));
+                scale.SetPosition(Vector3f(0.5F, 0.5F, 0.0F));
+                matrix = state.matrix * scale * rotation;
+                break;
+            }
+            case kTexGenEyeLinear: matrix = state.matrix * m_ModelView; break;
+            case kTexGenCubeReflect:
+            case kTexGenCubeNormal:
+            {
+                matrix = m_ModelView;
+                const Vector3f axis = m_World.GetAxisX();
+                const float length = sqrtf(axis.x * axis.x + axis.y * axis.y + axis.z * axis.z);
+                if (length > 0.0F)
+                    ScaleUpper3x3(matrix, 1.0F / length);
+                matrix.SetPosition(Vector3f(0, 0, 0));
+                break;
+            }
+            default: ErrorString(FormatToString("Unknown TexGen mode %d", state.texGen)); break;
+            }
+        }
+        UploadMatrix(binding.location, binding.cols, matrix);
+    }
+}
+
+bool GfxDeviceGLES20::PrepareDraw(bool)
+{
+    if (m_MatrixDirty & 3)
+    {
+        MultiplyMatrices4x4(m_View, m_World, m_ModelView);
+        m_MatrixDirty &= ~3;
+    }
+    BuiltinShaderParamValues& values = m_BuiltinParamValues;
+    if (m_Lighting)
+    {
+        values.GetWritableVector(kShaderVecFFMatEmission) = m_MatEmission;
+        values.GetWritableVector(kShaderVecFFMatAmbient) = m_MatAmbient;
+        values.GetWritableVector(kShaderVecFFMatDiffuse) = m_MatDiffuse;
+        values.GetWritableVector(kShaderVecFFMatSpecular) = m_MatSpecular;
+        values.SetVector(kShaderVecFFMatShininess, m_Shininess, m_Shininess, m_Shininess, m_Shininess);
+    }
+    if (m_FogParams.mode > kFogDisabled)
+    {
+        values.SetVector(kShaderVecFFFogColor, m_FogParams.color.r, m_FogParams.color.g, m_FogParams.color.b,
+                         m_FogParams.color.a);
+        float params[4];
+        ComputeFogShaderParams(m_FogParams, params);
+        values.SetVector(kShaderVecFFFogParams, params[0], params[1], params[2], params[3]);
+    }
+    values.SetVector(kShaderVecFFAlphaTestRef, m_AlphaRef, m_AlphaRef, m_AlphaRef, m_AlphaRef);
+
+    const BuiltinParamBindings* bindings = nullptr;
+    bool usable = true;
+    if (m_BoundProgram == nullptr)
+    {
+        values.GetWritableVector(kShaderVecFFColor) = m_ConstantColor;
+        for (int i = 0; i < m_TextureCount && i < kMaxTextureUnits; ++i)
+            values.GetWritableVector(kShaderVecFFTextureEnvColor0 + i) = m_Textures[i].color;
+        FixedFunctionKey key;
+        BuildFixedFunctionKey(key);
+        FixedFunctionProgram* program = GetFixedFunctionProgram(key);
+        ApplyFixedFunctionProgram(*program, m_BoundSheet != nullptr ? m_BoundSheet : &GetGlobalPropertySheet());
+        bindings = &program->params.GetBuiltinBindings();
+        usable = program->program != 0;
+    }
+    else
+    {
+        int variant = ApplyGlslProgram(*m_BoundProgram, m_BoundSheet);
+        bindings = &m_BoundProgram->GetRecord().GetParamTable(variant).GetBuiltinBindings();
+        usable = m_BoundProgram->GetGLProgram(variant) != 0;
+    }
+    m_BuiltinParamBindings[kShaderVertex] = bindings;
+    if (usable)
+        ApplyBuiltinInstanceParams(*bindings);
+
+    if (m_BoundProgram != nullptr && m_PropertyOverrides != nullptr && usable)
+    {
+        // Material property block values for this draw only.
+        m_BoundProgram->GetRecord().GetParamTable(0).Ready();
+        GpuParamTable& table =
+            m_BoundProgram->GetRecord().GetParamTable(m_BoundProgram->MakeFogVariant(m_FogParams.mode));
+        for (const ValueParamEntry& param : table.Ready().GetValueParams())
+        {
+            if (param.rowCount == 1 && param.arraySize == 1)
+            {
+                Vector4f value;
+                if (m_PropertyOverrides->GetVector(param.nameID, value))
+                    UploadVector(param.index, param.columnCount, value.GetPtr());
+            }
+            else
+            {
+                Matrix4x4f value;
+                if (m_PropertyOverrides->GetMatrix(param.nameID, value))
+                    UploadMatrix(param.index, param.columnCount, value);
+            }
+        }
+    }
+    m_PropertyOverrides = nullptr;
+    return usable;
+}
+
+void GfxDeviceGLES20::GLBegin(int primitive)
+{
+    m_ImmediatePrimitive = primitive;
+    m_ImmediateVertices.clear();
+}
+
+void GfxDeviceGLES20::GLVertex(float x, float y, float z)
+{
+    const size_t count = m_ImmediateVertices.size();
+    const size_t multiple = m_ImmediatePrimitive == kPrimitiveTriangles ? 3 : 4;
+    if (count > 2043 && count % multiple == 0)
+    {
+        const int primitive = m_ImmediatePrimitive;
+        GLEnd();
+        GLBegin(primitive);
+    }
+    m_CurrentVertex.position[0] = x;
+    m_CurrentVertex.position[1] = y;
+    m_CurrentVertex.position[2] = z;
+    m_ImmediateVertices.push_back(m_CurrentVertex);
+}
+
+void GfxDeviceGLES20::GLNormal(float x, float y, float z)
+{
+    m_CurrentVertex.normal[0] = x;
+    m_CurrentVertex.normal[1] = y;
+    m_CurrentVertex.normal[2] = z;
+}
+
+namespace
+{
+uint8_t PackColorComponent(float value)
+{
+    if (value < 0.0F)
+        return 0;
+    if (value > 1.0F)
+        return 255;
+    return uint8_t(value * 255.0F);
+}
+} // namespace
+
+void GfxDeviceGLES20::GLColor(float r, float g, float b, float a)
+{
+    m_CurrentVertex.color[0] = PackColorComponent(r);
+    m_CurrentVertex.color[1] = PackColorComponent(g);
+    m_CurrentVertex.color[2] = PackColorComponent(b);
+    m_CurrentVertex.color[3] = PackColorComponent(a);
+}
+
+void GfxDeviceGLES20::GLTexCoord(float x, float y, float z)
+{
+    for (int unit = 0; unit < DeviceCaps.maxTexCoords && unit < kMaxTextureUnits; ++unit)
+    {
+        m_CurrentVertex.texCoords[unit][0] = x;
+        m_CurrentVertex.texCoords[unit][1] = y;
+        m_CurrentVertex.texCoords[unit][2] = z;
+    }
+}
+
+void GfxDeviceGLES20::GLMultiTexCoord(int unit, float x, float y, float z)
+{
+    if (unit < 0 || unit >= kMaxTextureUnits)
+    {
+        ErrorString("Invalid unit for texcoord");
+        return;
+    }
+    m_CurrentVertex.texCoords[unit][0] = x;
+    m_CurrentVertex.texCoords[unit][1] = y;
+    m_CurrentVertex.texCoords[unit][2] = z;
+}
+
+void GfxDeviceGLES20::GLEnd()
+{
+    if (m_ImmediateVertices.empty())
+        return;
+    DrawImmediate();
+    m_ImmediateVertices.clear();
+}
+
+void GfxDeviceGLES20::DrawImmediate()
+{
+    const int n = int(m_ImmediateVertices.size());
+    ResetVertexAttributes();
+    if (m_ImmediatePrimitive == kPrimitiveQuads && m_QuadIndexBuffer == 0)
+    {
+        std::vector<uint16_t> pattern(1024 * 6);
+        for (int k = 0; k < 1024; ++k)
+        {
+            const uint16_t a = uint16_t(4 * k);
+            uint16_t* q = &pattern[size_t(k) * 6];
+            q[0] = uint16_t(a + 1);
+            q[1] = uint16_t(a + 2);
+            q[2] = a;
+            q[3] = uint16_t(a + 2);
+            q[4] = uint16_t(a + 3);
+            q[5] = a;
+        }
+        gGL.GenBuffers(1, &m_QuadIndexBuffer);
+        gGL.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_QuadIndexBuffer);
+        gGL.BufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(pattern.size() * 2), pattern.data(), GL_STATIC_DRAW);
+    }
+    // Immediate geometry is drawn from client memory (the device's dynamic
+    // geometry always lives there on this platform).
+    gGL.BindBuffer(GL_ARRAY_BUFFER, 0);
+    gGL.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_ImmediatePrimitive == kPrimitiveQuads ? m_QuadIndexBuffer : 0);
+    const uint8_t* base = reinterpret_cast<const uint8_t*>(m_ImmediateVertices.data());
+    const GLsizei stride = kImmediateVertexSize;
+    gGL.EnableVertexAttribArray(0);
+    gGL.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, base);
+    gGL.EnableVertexAttribArray(2);
+    gGL.VertexAttribPointer(2, 3, GL_FLOAT, GL_FALSE, stride, base + 12);
+    gGL.EnableVertexAttribArray(1);
+    gGL.VertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, base + 24);
+    for (int unit = 0; unit < DeviceCaps.maxTexUnits && unit < kMaxTextureUnits; ++unit)
+    {
+        if (3 + unit >= DeviceCaps.gles20.maxVertexAttribs)
+            break;
+        gGL.EnableVertexAttribArray(GLuint(3 + unit));
+        gGL.VertexAttribPointer(GLuint(3 + unit), 3, GL_FLOAT, GL_FALSE, stride, base + 28 + 12 * unit);
+    }
+    // Immediate vertices always carry their colour; a mesh drawn before
+    // without colours must not turn them into the constant colour.
+    m_VertexColorsPresent = true;
+    if (PrepareDraw(true))
+    {
+        const uint64_t start = GetHostTicks();
+        int primitives = 0;
+        switch (m_ImmediatePrimitive)
+        {
+        case kPrimitiveTriangles:
+            gGL.DrawArrays(GL_TRIANGLES, 0, n);
+            primitives = n / 3;
+            break;
+        case kPrimitiveTriangleStripDeprecated:
+            gGL.DrawArrays(GL_TRIANGLE_STRIP, 0, n);
+            primitives = n - 2;
+            break;
+        case kPrimitiveQuads:
+            gGL.DrawElements(GL_TRIANGLES, (n / 2) * 3, GL_UNSIGNED_SHORT, nullptr);
+            primitives = n / 2;
+            break;
+        case kPrimitiveLines:
+            gGL.DrawArrays(GL_LINES, 0, n);
+            primitives = n / 2;
+            break;
+        default: break;
+        }
+        m_Stats.AddDrawCall(primitives, n, GetHostTicks() - start);
+    }
+    gGL.BindBuffer(GL_ARRAY_BUFFER, 0);
+    gGL.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    ResetVertexAttributes();
+}
+
+bool GfxDeviceGLES20::CaptureScreenshot(int left, int bottom, int width, int height, uint8_t* rgba32)
+{
+    gGL.PixelStorei(GL_PACK_ALIGNMENT, 1);
+    gGL.ReadPixels(left, bottom, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba32);
+    return true;
+}
+
+void GfxDeviceGLES20::RebuildGpuObjects()
+{
+    RecreateAllVertexBuffers();
+    ClearFixedFunctionCaches();
+    m_AuxFramebuffer = 0;
+    InvalidateState();
+}
