@@ -1,0 +1,191 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+#include "Runtime/Serialize/SerializedFileWriter.h"
+#include "Runtime/Serialize/Tests/SerializeObjectTestSupport.h"
+
+namespace
+{
+class ThreadedLoadingTests : public PersistentFixture
+{
+protected:
+    // A level file with objects at the given local IDs, each an asset whose
+    // value is its local ID; the first references the last strongly.
+    std::string WriteLevel(const std::vector<SInt32>& localIDs, const std::vector<int>& classes = {})
+    {
+        std::string path = PathIn("level0");
+        std::vector<Object*> made;
+        for (size_t i = 0; i < localIDs.size(); i++)
+        {
+            int classID = i < classes.size() ? classes[i] : kTextAssetClassID;
+            TestAsset* object = static_cast<TestAsset*>(
+                Object::CreateByClassID(classID, 0, kMemBaseObject, kCreateOnMainThread));
+            object->m_Value = localIDs[i];
+            made.push_back(object);
+            EXPECT_TRUE(Manager().MakeObjectPersistent(object->GetInstanceID(), path, localIDs[i]));
+        }
+        if (made.size() > 1)
+            static_cast<TestAsset*>(made.front())->m_Strong = PPtr<Object>(made.back());
+        EXPECT_TRUE(Manager().WriteFile(path));
+        RestartManager();
+        return path;
+    }
+};
+} // namespace
+
+TEST_F(ThreadedLoadingTests, WholeFileWithPreallocatedIDsWaitsForIntegration)
+{
+    std::string path = WriteLevel({1, 7, 40});
+    Manager().ReserveLowInstanceIDs();
+    LoadProgress progress;
+    float reported = -1;
+    progress.out = &reported;
+    EXPECT_EQ(0, Manager().LoadWholeFileThreaded(path, nullptr, nullptr, -1, true, &progress));
+    EXPECT_EQ(10082, Manager().GetRemapper().GetHighestInstanceID());
+    EXPECT_EQ(1.0f, reported);
+    // Read and thread-awakened, but not yet visible.
+    EXPECT_EQ(std::vector<SInt32>({10004, 10016, 10082}), ThreadAwakeLog());
+    EXPECT_EQ(nullptr, LookUpObjectInIDMap(10004));
+    EXPECT_TRUE(Manager().IsInstanceIDBeingLoaded(10016));
+    EXPECT_TRUE(IsObjectAvailable(10016));
+
+    // Not allowed: nothing happens.
+    Manager().IntegrateLoadedObjects(10.0f);
+    EXPECT_TRUE(AwakeLog().empty());
+
+    // Budget 0: one record per call, in load order.
+    Manager().SetIntegrationAllowed(true);
+    Manager().IntegrateLoadedObjects(0.0f);
+    EXPECT_EQ((std::vector<AwakeRecord>{{10004, kTextAssetClassID, 3}}), AwakeLog());
+    TestAsset* first = dynamic_cast<TestAsset*>(LookUpObjectInIDMap(10004));
+    ASSERT_NE(nullptr, first);
+    EXPECT_EQ(1, first->m_Value);
+    // Preallocated objects are not persistent, their reference is already
+    // translated into the range.
+    EXPECT_FALSE(first->IsPersistent());
+    EXPECT_EQ(10082, first->m_Strong.GetInstanceID());
+    Manager().IntegrateLoadedObjects(0.0f);
+    Manager().IntegrateLoadedObjects(0.0f);
+    EXPECT_EQ(3u, AwakeLog().size());
+    EXPECT_FALSE(Manager().HasPendingIntegration());
+    // The range is released after the load.
+    int fileIndex;
+    SInt32 localID;
+    EXPECT_FALSE(Manager().GetRemapper().InstanceIDToSerializedObject(10016, fileIndex, localID));
+}
+
+TEST_F(ThreadedLoadingTests, MissingFileReturnsOne)
+{
+    EXPECT_EQ(1, Manager().LoadWholeFileThreaded(PathIn("nothing"), nullptr, nullptr, -1, false, nullptr));
+}
+
+TEST_F(ThreadedLoadingTests, StallingRecordStopsIntegration)
+{
+    std::string path = WriteLevel({1, 2});
+    PersistentManager::IntegrationRecord* stalled = Manager().AddIntegrationEntry(999);
+    Manager().LoadWholeFileThreaded(path, nullptr, nullptr, -1, false, nullptr);
+    Manager().SetIntegrationAllowed(true);
+    ConsoleCapture console;
+    Manager().IntegrateLoadedObjects(10.0f);
+    EXPECT_TRUE(console.Contains("Stalling Integration because ThreadAwake for object is not completed"));
+    EXPECT_TRUE(AwakeLog().empty());
+
+    // Integrating one out of order that is not ready reports and leaves it.
+    EXPECT_EQ(nullptr, Manager().IntegrateObjectNow(999));
+    EXPECT_TRUE(console.Contains("Activating object that has not been fully thread loaded."));
+
+    stalled->ready = true;
+    Manager().IntegrateLoadedObjects(10.0f);
+    EXPECT_EQ(2u, AwakeLog().size());
+    EXPECT_FALSE(Manager().HasPendingIntegration());
+}
+
+TEST_F(ThreadedLoadingTests, ReferenceResolvedOffMainThreadReturnsTheWaitingObject)
+{
+    std::string path = WriteLevel({1, 2});
+    SInt32 id = Manager().PathAndLocalIDToInstanceID(path, 2);
+    Object* fromThread = nullptr;
+    std::thread loader([&] { fromThread = FindObjectByIDLocked(id); });
+    loader.join();
+    ASSERT_NE(nullptr, fromThread);
+    EXPECT_EQ(nullptr, LookUpObjectInIDMap(id));
+    EXPECT_EQ(fromThread, Manager().LoadObjectOffMainThread(id));
+    EXPECT_EQ(1u, ThreadAwakeLog().size());
+
+    // The main thread asking for it integrates it instead of reading again.
+    EXPECT_EQ(fromThread, LoadPersistentObject(id));
+    EXPECT_EQ(fromThread, LookUpObjectInIDMap(id));
+    EXPECT_EQ((std::vector<AwakeRecord>{{id, kTextAssetClassID, 3}}), AwakeLog());
+}
+
+TEST_F(ThreadedLoadingTests, LoadedIDsAreNotReadAgainButCountInProgress)
+{
+    std::string path = WriteLevel({1, 2, 3});
+    SInt32 ids[3];
+    for (int i = 0; i < 3; i++)
+        ids[i] = Manager().PathAndLocalIDToInstanceID(path, i + 1);
+    ASSERT_NE(nullptr, LoadPersistentObject(ids[1]));
+    AwakeLog().clear();
+    LoadProgress progress;
+    progress.total = 4;
+    float reported = 0;
+    progress.out = &reported;
+    SInt32 request[4] = {ids[0], ids[1], ids[2], 0};
+    Manager().LoadObjectsThreaded(request, 4, &progress);
+    EXPECT_EQ(std::vector<SInt32>({ids[0], ids[2]}), ThreadAwakeLog());
+    EXPECT_EQ(1.0f, reported);
+    EXPECT_EQ(4.0f, progress.done);
+}
+
+TEST_F(ThreadedLoadingTests, IntegrateAllUsesTheAwakeQueueOrder)
+{
+    std::string path = WriteLevel({1, 2, 3}, {kMonoBehaviourClassID, kTexture2DClassID, kTimeManagerClassID});
+    Manager().LoadWholeFileThreaded(path, nullptr, nullptr, -1, false, nullptr);
+    Manager().IntegrateAllThreadedObjects();
+    std::vector<int> classes;
+    for (const AwakeRecord& r : AwakeLog())
+        classes.push_back(r.classID);
+    EXPECT_EQ(std::vector<int>({kTimeManagerClassID, kTexture2DClassID, kMonoBehaviourClassID}), classes);
+    EXPECT_FALSE(Manager().HasPendingIntegration());
+    EXPECT_NE(nullptr, LookUpObjectInIDMap(Manager().PathAndLocalIDToInstanceID(path, 3)));
+}
+
+TEST_F(ThreadedLoadingTests, HugeLocalIDsDoNotOverflowThePreallocatedRange)
+{
+    std::string path = WriteLevel({1, 0x7FFFFFF0});
+    Manager().ReserveLowInstanceIDs();
+    SInt32 out[2] = {0, 0};
+    SInt32 local[2] = {1, 0x7FFFFFF0};
+    ConsoleCapture console;
+    EXPECT_EQ(0, Manager().LoadWholeFileThreaded(path, local, out, 2, true, nullptr));
+    // One ID per object instead, each positive and distinct.
+    EXPECT_GT(out[0], 10000);
+    EXPECT_GT(out[1], 10000);
+    EXPECT_NE(out[0], out[1]);
+    EXPECT_EQ(2u, ThreadAwakeLog().size());
+}
+
+TEST_F(ThreadedLoadingTests, LoadingThreadWaitsForTheMainThread)
+{
+    std::string path = WriteLevel({1, 2, 3, 4, 5});
+    std::atomic<bool> done(false);
+    std::thread loader([&] {
+        Manager().LoadWholeFileThreaded(path, nullptr, nullptr, -1, false, nullptr);
+        Manager().AllowIntegrationAndWait();
+        done = true;
+    });
+    // The main thread keeps integrating until the loader has gone on.
+    for (int i = 0; i < 2000 && !done; i++)
+    {
+        Manager().IntegrateLoadedObjects(0.01f);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    loader.join();
+    EXPECT_TRUE(done);
+    EXPECT_EQ(5u, AwakeLog().size());
+    EXPECT_FALSE(Manager().IsIntegrationAllowed());
+    for (SInt32 local = 1; local <= 5; local++)
+        EXPECT_NE(nullptr, LookUpObjectInIDMap(Manager().PathAndLocalIDToInstanceID(path, local)));
+}
