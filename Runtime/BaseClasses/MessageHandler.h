@@ -65,7 +65,8 @@ public:
     }
     bool CanClassHandleMessage(void* receiver, ClassID classID, int messageID) const;
 
-    int GetMessageCount() const { return m_MessageCount; }
+    // The numbered messages.
+    int GetMessageCount() const { return int(m_MessageIDs.size()); }
     int GetClassCount() const { return m_ClassCount; }
     // -1 for a name that is not numbered.
     int MessageNameToIndex(const std::string& name) const;
