@@ -3,6 +3,8 @@
 // The embedding API of the CLI runtime, in one place so that engine headers
 // never include it piecemeal.
 
+#include "Runtime/Scripting/ScriptingTypes.h"
+
 #include <mono/jit/jit.h>
 #include <mono/metadata/appdomain.h>
 #include <mono/metadata/assembly.h>

@@ -4,6 +4,7 @@
 
 #include "Runtime/Mono/MonoExceptions.h"
 #include "Runtime/Mono/MonoIncludes.h"
+#include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/MonoRuntime.h"
 #include "Runtime/Mono/MonoUtility.h"
 #include "Runtime/Scripting/ScriptingMethodFactory_Mono.h"
@@ -250,6 +251,53 @@ void MonoManager::AfterAssembliesLoaded()
     mono_runtime_invoke(setProjectFolder, nullptr, arguments, &exception);
     if (exception != nullptr)
         LogScriptingException(exception, 0, "");
+}
+
+void MonoManager::RegisterMonoScript(MonoScript* script)
+{
+    m_Scripts.insert(script != nullptr ? script->GetInstanceID() : 0);
+}
+
+template<class Matches>
+MonoScript* MonoManager::FindMonoScript(Matches matches)
+{
+    for (std::set<int>::iterator i = m_Scripts.begin(); i != m_Scripts.end();)
+    {
+        Object* object = *i != 0 ? LookUpObjectInIDMap(*i) : nullptr;
+        if (object == nullptr && *i != 0)
+            object = LoadPersistentObject(*i);
+        // An entry of another class (an ID reused after a damaged file) is
+        // dropped like a missing one instead of being treated as a script.
+        if (object == nullptr || !object->IsDerivedFrom(kMonoScriptClassID))
+        {
+            i = m_Scripts.erase(i);
+            continue;
+        }
+        MonoScript* script = static_cast<MonoScript*>(object);
+        if (matches(*script))
+            return script;
+        ++i;
+    }
+    return nullptr;
+}
+
+MonoScript* MonoManager::FindMonoScriptForClass(ScriptingClassPtr klass)
+{
+    return FindMonoScript([klass](MonoScript& script) { return script.GetClass() == klass; });
+}
+
+MonoScript* MonoManager::FindMonoScriptByClassName(const std::string& className)
+{
+    return FindMonoScript([&](MonoScript& script) { return script.GetScriptClassName() == className; });
+}
+
+MonoScript* MonoManager::FindMonoScriptByNames(const std::string& className, const std::string& nameSpace,
+                                               const std::string& assemblyName)
+{
+    return FindMonoScript([&](MonoScript& script) {
+        return script.GetScriptClassName() == className && script.GetNameSpace() == nameSpace &&
+               script.GetAssemblyName() == assemblyName;
+    });
 }
 
 MonoManager& GetMonoManager()

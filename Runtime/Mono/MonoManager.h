@@ -10,6 +10,8 @@
 #include "Runtime/Scripting/IScriptingTypeProvider.h"
 #include "Runtime/Scripting/ScriptingManager.h"
 
+class MonoScript;
+
 class MonoManager : public ScriptingManager, public IScriptingTypeProvider
 {
 public:
@@ -59,10 +61,22 @@ public:
     void RebuildClassIDToScriptingClass(const std::vector<EngineClassInfo>& classes);
     virtual void AfterAssembliesLoaded();
 
+    // The registry of script assets: every loaded or created script asset.
+    // Searches walk it in instance-ID order and drop entries whose object is
+    // gone.
+    void RegisterMonoScript(MonoScript* script);
+    MonoScript* FindMonoScriptForClass(ScriptingClassPtr klass);
+    MonoScript* FindMonoScriptByClassName(const std::string& className);
+    MonoScript* FindMonoScriptByNames(const std::string& className, const std::string& nameSpace,
+                                      const std::string& assemblyName);
+    const std::set<int>& GetRegisteredScripts() const { return m_Scripts; }
+
     // The runtime vtable of the managed class of each engine class ID.
     MonoVTable* GetClassIDVTable(int classID) const;
 
 private:
+    template<class Matches>
+    MonoScript* FindMonoScript(Matches matches);
     void LoadAssemblies(const std::vector<bool>& mask);
     void RebuildVTables();
 

@@ -6,9 +6,15 @@
 
 #include <cstdint>
 
+// The object model declares the runtime's object type as "struct MonoObject",
+// while the runtime's own headers name that struct _MonoObject. One tag is
+// used everywhere, so that both headers can be included together and
+// signatures that take a MonoObject* mangle alike in every file.
+#define _MonoObject MonoObject
+
 typedef struct _MonoClass MonoClass;
 typedef struct _MonoMethod MonoMethod;
-typedef struct _MonoObject MonoObject;
+typedef struct MonoObject MonoObject;
 typedef struct _MonoString MonoString;
 typedef struct _MonoArray MonoArray;
 typedef struct _MonoException MonoException;

@@ -16,7 +16,7 @@ TextAsset::TextAsset(MemLabelId label, ObjectCreationMode mode) : NamedObject(la
 template<class TransferFunction>
 void TextAsset::Transfer(TransferFunction& transfer)
 {
-    Super::Transfer(transfer);
+    TransferName(transfer);
     // Stored files have the content before the path, unlike the declaration.
     transfer.Transfer(m_Script, "m_Script", kHideInEditorMask);
     transfer.Transfer(m_PathName, "m_PathName", kHideInEditorMask);

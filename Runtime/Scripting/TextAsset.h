@@ -7,6 +7,7 @@
 #include <string>
 
 #include "Runtime/BaseClasses/NamedObject.h"
+#include "Runtime/Serialize/SerializationTypes.h"
 
 class TextAsset : public NamedObject
 {
@@ -30,6 +31,17 @@ public:
     void SetPathName(const std::string& path) { m_PathName = path; }
 
 protected:
+    // The named-object part of the stored form: the name, before any field
+    // of a derived class.
+    template<class TransferFunction>
+    void TransferName(TransferFunction& transfer)
+    {
+        std::string name(m_Name.c_str(), m_Name.size());
+        transfer.Transfer(name, "m_Name", kHideInEditorMask);
+        if (transfer.IsReading())
+            m_Name.assign(name.c_str(), name.size());
+    }
+
     std::string m_PathName;
     std::string m_Script;
 };
