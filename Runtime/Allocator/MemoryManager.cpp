@@ -156,6 +156,8 @@ bool MemoryManager::IsForeignEngineMemory(const void* ptr)
 {
     if (StackAllocator::InAnyBlock(ptr))
         return true;
+    if (StackAllocator::GetLiveOverflowCount() == 0)
+        return false;
     return AsGeneral(m_Allocators[kDefaultIndex])->ContainsInterior(ptr, kMaxOverflowHeader);
 }
 

@@ -19,8 +19,14 @@ struct RegisteredBlock
 };
 RegisteredBlock s_Blocks[kMaxRegisteredBlocks];
 std::atomic<int> s_BlockHighWater(0);
+std::atomic<int> s_LiveOverflowBlocks(0);
 
 } // namespace
+
+int StackAllocator::GetLiveOverflowCount()
+{
+    return s_LiveOverflowBlocks.load(std::memory_order_acquire);
+}
 
 bool StackAllocator::InAnyBlock(const void* ptr)
 {
@@ -83,6 +89,7 @@ void* StackAllocator::Allocate(size_t size, size_t alignment)
                                __FILE__, __LINE__));
         if (start == nullptr)
             return nullptr;
+        s_LiveOverflowBlocks.fetch_add(1, std::memory_order_release);
     }
     char* user = start + header;
     Header* h = HeaderOf(user);
@@ -105,7 +112,10 @@ void StackAllocator::ReleaseLast()
     }
     m_Last = h->previous;
     if (!InBlock(ptr))
+    {
         MemFree(h->slotStart, kMemTempOverflow);
+        s_LiveOverflowBlocks.fetch_sub(1, std::memory_order_release);
+    }
 }
 
 void StackAllocator::Deallocate(void* ptr)

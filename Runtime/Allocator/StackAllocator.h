@@ -74,6 +74,9 @@ public:
     // thread. Lets the memory manager refuse to hand another thread's
     // temporary memory to the system heap.
     static bool InAnyBlock(const void* ptr);
+    // Overflow allocations alive on all threads; while there are none, no
+    // pointer can be one.
+    static int GetLiveOverflowCount();
 
 private:
     struct Header

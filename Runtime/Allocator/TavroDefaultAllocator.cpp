@@ -372,11 +372,13 @@ bool TavroDefaultAllocator<LLAlloc>::TryDeallocate(void* ptr)
 {
     if (ptr == nullptr || ((uintptr_t)ptr & 15) != 0)
         return false;
-    char* raw = BlockStart(ptr);
+    char* raw;
     {
         Mutex::AutoLock lock(m_Mutex);
+        // The header is read only once the pointer is known to be ours.
         if (!UnregisterPointer(ptr))
             return false;
+        raw = BlockStart(ptr);
         RegisterDeallocation(GetAllocationSize(ptr), AllocationOverhead(GetAlignment(ptr)));
         size_t blockSize = LLAlloc::GetRequestedSize(raw);
         int sizeClass = CacheClass(blockSize);
