@@ -31,7 +31,7 @@ ITerrainManager* GetITerrainManager();
 void SetITerrainManager(ITerrainManager* manager);
 
 // -1 until decided; then a colour-space value of the player settings.
-enum { kActiveColorSpaceUndecided = -1 };
+constexpr int kActiveColorSpaceUndecided = -1;
 int GetActiveColorSpace();
 void SetActiveColorSpace(int colorSpace);
 

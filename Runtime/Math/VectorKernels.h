@@ -64,7 +64,7 @@ typedef void (*TransformVerticesTangentFunc)(const void* source, const void* sou
                                              const float* matrix, void* destination, int stride,
                                              const void* tangents);
 
-enum { kTransformVerticesMaxExtraWords = 5 };
+constexpr int kTransformVerticesMaxExtraWords = 5;
 
 // Indexed by the size of the extra block in 4-byte units (0..5).
 extern const TransformVerticesFunc TransformVerticesPosition_NEON[kTransformVerticesMaxExtraWords + 1];
