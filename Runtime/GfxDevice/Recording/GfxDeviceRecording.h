@@ -109,6 +109,9 @@ public:
     bool AnyTexGenNeedsPosition() const override { return false; }
     bool AnyTexGenNeedsNormal() const override { return false; }
 
+    // Lets tests stand in for either device kind.
+    void SetRenderer(int renderer) { m_Renderer = renderer; }
+
     // A draw as the recording buffers report it.
     void RecordDraw(int primitives, int vertices);
 
