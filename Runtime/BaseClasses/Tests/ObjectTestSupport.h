@@ -219,7 +219,7 @@ inline void AddStandInClassRecords()
 // A fresh class registry with the object model's own classes and stand-ins
 // for the rest of the engine's table, an empty instance-ID registry, the
 // messages numbered, the manager slots' class IDs and the default tags.
-// `extraClasses` registers test classes before the bit tables are built.
+// `extraClasses` registers test classes first; they may take a table ID.
 inline void InitializeClassRegistryForTests(void (*extraClasses)() = nullptr)
 {
     Object::CleanupAllClasses();
@@ -232,9 +232,9 @@ inline void InitializeClassRegistryForTests(void (*extraClasses)() = nullptr)
     GlobalGameManager::RegisterClass();
     LevelGameManager::RegisterClass();
     TagManager::RegisterClass();
-    AddStandInClassRecords();
     if (extraClasses)
         extraClasses();
+    AddStandInClassRecords();
     RegisterObjectModelClasses();
     Object::InitializeAllClasses();
     GetMessageHandler().InitializeMessageIdentifiers();

@@ -1,0 +1,135 @@
+#include "Runtime/BaseClasses/Cursor.h"
+#include "Runtime/BaseClasses/Tests/ObjectTestSupport.h"
+
+// A texture stand-in registered under the Texture2D class ID.
+class CursorTexture : public NamedObject
+{
+    REGISTER_DERIVED_CLASS(CursorTexture, NamedObject)
+public:
+    CursorTexture(MemLabelId label, ObjectCreationMode mode) : NamedObject(label, mode) {}
+    UInt32 deviceKey = 0;
+    int width = 32;
+    int height = 16;
+};
+IMPLEMENT_CLASS(CursorTexture, kTexture2DClassID)
+
+namespace
+{
+
+struct Draw
+{
+    Object* texture;
+    float left, top, width, height;
+    float color[4];
+};
+std::vector<Draw> gDraws;
+bool gVisible = true;
+
+UInt32 Key(Object& texture)
+{
+    return static_cast<CursorTexture&>(texture).deviceKey;
+}
+int Width(Object& texture)
+{
+    return static_cast<CursorTexture&>(texture).width;
+}
+int Height(Object& texture)
+{
+    return static_cast<CursorTexture&>(texture).height;
+}
+bool Visible()
+{
+    return gVisible;
+}
+void Pointer(float& x, float& y)
+{
+    x = 100.7f;
+    y = 50.2f;
+}
+void DrawTexture(Object& texture, float left, float top, float width, float height, const float color[4])
+{
+    gDraws.push_back(Draw{&texture, left, top, width, height, {color[0], color[1], color[2], color[3]}});
+}
+
+class CursorTest : public ClassRegistryFixture
+{
+protected:
+    void SetUp() override
+    {
+        InitializeClassRegistryForTests([] { CursorTexture::RegisterClass(); });
+        CleanupCursor();
+        gDraws.clear();
+        gVisible = true;
+        static const SoftwareCursorServices services = {Key, Width, Height, Visible, Pointer, DrawTexture};
+        SetSoftwareCursorServices(&services);
+    }
+    void TearDown() override
+    {
+        SetSoftwareCursorServices(nullptr);
+        CleanupCursor();
+    }
+    CursorTexture* MakeTexture(UInt32 key)
+    {
+        CursorTexture* texture = Object::Produce<CursorTexture>();
+        texture->deviceKey = key;
+        return texture;
+    }
+};
+
+} // namespace
+
+TEST_F(CursorTest, NothingIsDrawnBeforeACursorIsSet)
+{
+    DrawSoftwareCursor();
+    SetDefaultCursor(nullptr, 1, 1);
+    DrawSoftwareCursor();
+    EXPECT_TRUE(gDraws.empty());
+}
+
+TEST_F(CursorTest, TheCursorIsDrawnAtThePointerLessTheHotSpot)
+{
+    CursorTexture* texture = MakeTexture(7);
+    SetDefaultCursor(texture, 4.5f, 3.0f);
+    DrawSoftwareCursor();
+    ASSERT_EQ(1u, gDraws.size());
+    EXPECT_EQ(texture, gDraws[0].texture);
+    EXPECT_EQ(96.0f, gDraws[0].left);   // int(100.7 - 4.5)
+    EXPECT_EQ(53.0f, gDraws[0].top);    // int(50.2 + 3)
+    EXPECT_EQ(32.0f, gDraws[0].width);
+    EXPECT_EQ(-16.0f, gDraws[0].height);
+    EXPECT_EQ(0.5f, gDraws[0].color[3]);
+
+    gVisible = false;
+    DrawSoftwareCursor();
+    EXPECT_EQ(1u, gDraws.size());
+    DeleteObject(texture);
+}
+
+TEST_F(CursorTest, NullRestoresTheDefaultAndTheCacheReusesCloseHotSpots)
+{
+    CursorTexture* fallback = MakeTexture(1);
+    CursorTexture* scripted = MakeTexture(2);
+    SetDefaultCursor(fallback, 0, 0);
+    SetCursor(scripted, 2.0f, 2.0f);
+    EXPECT_EQ(scripted->GetInstanceID(), GetCurrentCursor().texture);
+    SetCursor(nullptr, 0, 0);
+    EXPECT_EQ(fallback->GetInstanceID(), GetCurrentCursor().texture);
+
+    SetCursor(scripted, 2.0f + 1e-7f, 2.0f);
+    EXPECT_EQ(2.0f, GetCurrentCursor().hotSpotX);
+    SetCursor(scripted, 2.5f, 2.0f);
+    EXPECT_EQ(2.5f, GetCurrentCursor().hotSpotX);
+    SetCursor(scripted, 2.0f, 2.0f);
+    EXPECT_EQ(2.0f, GetCurrentCursor().hotSpotX);
+    DeleteObject(fallback);
+    DeleteObject(scripted);
+}
+
+TEST_F(CursorTest, ADestroyedTextureIsNotDrawn)
+{
+    CursorTexture* texture = MakeTexture(3);
+    SetCursor(texture, 0, 0);
+    DeleteObject(texture);
+    DrawSoftwareCursor();
+    EXPECT_TRUE(gDraws.empty());
+}
