@@ -489,7 +489,12 @@ std::string GenerateFragmentShader(const FixedFunctionKey& k)
         else
         {
             s += GenerateCombinerStatement(i, k.colourCombiner[i], kCombinerRGB);
-            s += GenerateCombinerStatement(i, k.alphaCombiner[i], kCombinerAlpha);
+            // A dot-3 colour word already wrote all four channels.
+            const uint32_t colour = k.colourCombiner[i];
+            const int function = int((colour >> 8) & 0xFF);
+            const bool dot3 = (colour & 0x8000) == 0 && (function == 6 || function == 7);
+            if (!dot3)
+                s += GenerateCombinerStatement(i, k.alphaCombiner[i], kCombinerAlpha);
         }
         s += "    }\n";
     }
