@@ -1,0 +1,314 @@
+// The ES 2.0 device against a recording GL table with no context behind it:
+// exactly which GL calls each device operation issues.
+
+#include <gtest/gtest.h>
+
+#include "Runtime/GfxDevice/DeviceCaps.h"
+#include "Runtime/GfxDevice/opengles20/GLES20Api.h"
+#include "Runtime/GfxDevice/opengles20/GfxDeviceGLES20.h"
+#include "Runtime/GfxDevice/opengles20/VBOGLES20.h"
+
+namespace
+{
+class RecordedDeviceTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        InstallRecordingGLES20Api(&m_Log, false);
+        DeviceCaps = GfxDeviceCaps();
+        DeviceCaps.maxTexUnits = DeviceCaps.maxTexCoords = 8;
+        DeviceCaps.maxTextureSize = 2048;
+        DeviceCaps.gles20.hasGLSL = true;
+        DeviceCaps.hasTwoSidedStencil = true;
+        m_Device = new GfxDeviceGLES20();
+        SetGfxDevice(m_Device);
+        m_Log.Clear();
+    }
+    void TearDown() override
+    {
+        DestroyGfxDevice();
+        UninstallRecordingGLES20Api();
+    }
+
+    GLCallLog m_Log;
+    GfxDeviceGLES20* m_Device = nullptr;
+};
+} // namespace
+
+TEST_F(RecordedDeviceTest, RebindingTheCurrentStateIssuesNoGLCalls)
+{
+    GfxBlendState blendDesc;
+    blendDesc.srcBlend = blendDesc.srcBlendAlpha = kBlendSrcAlpha;
+    blendDesc.dstBlend = blendDesc.dstBlendAlpha = kBlendOneMinusSrcAlpha;
+    DeviceBlendState* blend = m_Device->MakeBlendState(blendDesc);
+    GfxDepthState depthDesc;
+    depthDesc.depthFunc = kFuncLess;
+    DeviceDepthState* depth = m_Device->MakeDepthState(depthDesc);
+    GfxRasterState rasterDesc;
+    rasterDesc.cullMode = kCullFront;
+    DeviceRasterState* raster = m_Device->MakeRasterState(rasterDesc);
+
+    m_Device->BindBlendState(blend, 0.0F);
+    m_Device->BindDepthState(depth);
+    m_Device->BindRasterState(raster);
+    EXPECT_EQ(m_Log.Count("BlendFuncSeparate(770, 771, 770, 771)"), 1);
+    EXPECT_EQ(m_Log.Count("Enable(3042)"), 1);
+    EXPECT_EQ(m_Log.Count("DepthFunc(513)"), 1);
+    EXPECT_EQ(m_Log.Count("CullFace(1028)"), 1);
+    EXPECT_EQ(m_Log.Count("Enable(2884)"), 1);
+
+    m_Log.Clear();
+    m_Device->BindBlendState(blend, 0.0F);
+    m_Device->BindDepthState(depth);
+    m_Device->BindRasterState(raster);
+    EXPECT_EQ(m_Log.Joined(), "");
+
+    // After a reset every cache is unknown: the same objects issue all
+    // their calls again.
+    m_Device->InvalidateState();
+    m_Device->BindBlendState(blend, 0.0F);
+    m_Log.Clear();
+    m_Device->BindBlendState(m_Device->MakeBlendState(GfxBlendState()), 0.0F);
+    m_Device->BindBlendState(blend, 0.0F);
+    EXPECT_EQ(m_Log.Count("Disable(3042)"), 1);
+    EXPECT_EQ(m_Log.Count("Enable(3042)"), 1);
+    // The factors did not change between the two blended states.
+    EXPECT_EQ(m_Log.Count("BlendFuncSeparate"), 0);
+}
+
+TEST_F(RecordedDeviceTest, OneZeroBlendingTurnsBlendingOffWhateverTheEquation)
+{
+    GfxBlendState desc;
+    desc.blendOp = kBlendOpRevSub;
+    m_Device->BindBlendState(m_Device->MakeBlendState(desc), 0.0F);
+    EXPECT_EQ(m_Log.Count("Disable(3042)"), 1);
+    EXPECT_EQ(m_Log.Count("BlendEquationSeparate"), 0);
+    EXPECT_EQ(m_Log.Count("Enable(3042)"), 0);
+}
+
+TEST_F(RecordedDeviceTest, EveryCompareFunctionMapsToItsGLEnum)
+{
+    const unsigned expected[kFuncCount] = {GL_ALWAYS,  GL_NEVER,    GL_LESS,   GL_EQUAL, GL_LEQUAL,
+                                           GL_GREATER, GL_NOTEQUAL, GL_GEQUAL, GL_ALWAYS};
+    for (int f = 0; f < kFuncCount; ++f)
+        EXPECT_EQ(GLCompareFunctionES20(f), expected[f]) << f;
+
+    // Depth: Disabled turns the test off; Never is a real test that rejects
+    // everything (it used to disable the test and so passed everything).
+    for (int f = 0; f < kFuncCount; ++f)
+    {
+        m_Device->InvalidateState();
+        m_Log.Clear();
+        GfxDepthState desc;
+        desc.depthFunc = f;
+        m_Device->BindDepthState(m_Device->MakeDepthState(desc));
+        if (f == kFuncDisabled)
+        {
+            EXPECT_EQ(m_Log.Count("Disable(2929)"), 1);
+            EXPECT_EQ(m_Log.Count("DepthFunc"), 0);
+        }
+        else
+        {
+            EXPECT_EQ(m_Log.Count("Enable(2929)"), 1) << f;
+            EXPECT_EQ(m_Log.Count("DepthFunc(" + std::to_string(expected[f]) + ")"), 1) << f;
+            EXPECT_EQ(m_Log.Count("Disable(2929)"), 0) << f;
+        }
+    }
+}
+
+TEST_F(RecordedDeviceTest, StencilStateProgramsBothFaces)
+{
+    GfxStencilState desc;
+    desc.stencilEnable = 1;
+    desc.readMask = 0x0F;
+    desc.writeMask = 0xF0;
+    desc.stencilFuncFront = kFuncEqual;
+    desc.stencilPassOpFront = kStencilOpIncrWrap;
+    desc.stencilFuncBack = kFuncDisabled;
+    m_Device->BindStencilState(m_Device->MakeStencilState(desc), 3);
+    EXPECT_EQ(m_Log.Count("Enable(2960)"), 1);
+    EXPECT_EQ(m_Log.Count("StencilFuncSeparate(1028, 514, 3, 15)"), 1);
+    EXPECT_EQ(m_Log.Count("StencilOpSeparate(1028, 7680, 7680, 34055)"), 1);
+    // A disabled back function behaves as always.
+    EXPECT_EQ(m_Log.Count("StencilFuncSeparate(1029, 519, 3, 15)"), 1);
+    EXPECT_EQ(m_Log.Count("StencilMask(240)"), 1);
+}
+
+TEST_F(RecordedDeviceTest, ScissorAndTextureBindingsAreFiltered)
+{
+    m_Device->SetScissorRect(1, 2, 3, 4);
+    m_Device->SetScissorRect(5, 6, 7, 8);
+    EXPECT_EQ(m_Log.Count("Enable(3089)"), 1);
+    EXPECT_EQ(m_Log.Count("Scissor("), 2);
+    m_Device->DisableScissor();
+    m_Device->DisableScissor();
+    EXPECT_EQ(m_Log.Count("Disable(3089)"), 1);
+
+    m_Log.Clear();
+    m_Device->SetTexture(kShaderFragment, 0, 0, 21, kTexDim2D, 0.0F);
+    m_Device->SetTexture(kShaderFragment, 0, 0, 21, kTexDim2D, 0.0F);
+    m_Device->SetTexture(kShaderFragment, 1, 1, 22, kTexDimCUBE, 0.0F);
+    EXPECT_EQ(m_Log.Count("BindTexture(3553, 21)"), 1);
+    EXPECT_EQ(m_Log.Count("BindTexture(34067, 22)"), 1);
+    EXPECT_EQ(m_Log.Count("ActiveTexture("), 2);
+    EXPECT_EQ(m_Device->GetActiveStageCount(), 2);
+
+    // Deleting a texture forgets it on every unit that held it.
+    m_Device->DeleteTextureName(21);
+    EXPECT_EQ(m_Device->GetTextureUnit(0).textureName, -1);
+    EXPECT_EQ(m_Device->GetTextureUnit(1).textureName, 22);
+}
+
+TEST_F(RecordedDeviceTest, InvalidTextureRequestsUploadNothing)
+{
+    std::vector<uint8_t> data(4 * 4 * 4, 0x7F);
+    struct Case
+    {
+        int format;
+        int dataSize;
+        int width;
+        int height;
+        int mips;
+        const char* why;
+    } cases[] = {
+        {kTexFormatRGBA32, 63, 4, 4, 1, "one byte short"},
+        {kTexFormatRGBA32, 64, 4, 4, 2, "mip chain larger than the data"},
+        {kTexFormatRGB24, 64, 8, 8, 1, "RGB24 8x8 needs 192 bytes"},
+        {99, 64, 4, 4, 1, "unknown format"},
+        {10, 64, 4, 4, 1, "compressed format without an upload path"},
+        {kTexFormatRGBA32, 64, 0, 4, 1, "zero width"},
+        {kTexFormatRGBA32, 64, -4, 4, 1, "negative width"},
+        {kTexFormatRGBA32, 64, 4096, 4, 1, "larger than the maximum texture size"},
+        {kTexFormatRGBA32, 64, 4, 4, 0, "no mip level"},
+    };
+    for (const Case& c : cases)
+    {
+        m_Log.Clear();
+        EXPECT_FALSE(m_Device->UploadImage2D(31, kTexDim2D, data.data(), c.dataSize, c.width, c.height, c.format,
+                                             c.mips, 0, 0))
+            << c.why;
+        EXPECT_EQ(m_Log.Count("TexImage2D"), 0) << c.why;
+    }
+    m_Log.Clear();
+    EXPECT_TRUE(m_Device->UploadImage2D(31, kTexDim2D, data.data(), 64, 4, 4, kTexFormatRGBA32, 1, 0, 0));
+    EXPECT_EQ(m_Log.Count("TexImage2D(3553, 0, 6408, 4, 4, 0, 6408, 5121, ptr)"), 1);
+    m_Log.Clear();
+    // ARGB pixels are reordered before GL sees them; the mip chain is walked.
+    EXPECT_TRUE(m_Device->UploadImage2D(31, kTexDim2D, data.data(), 4 * 4 * 4, 4, 2, kTexFormatARGB32, 2, 0, 0));
+    EXPECT_EQ(m_Log.Count("TexImage2D(3553, 1, 6408, 2, 1,"), 1);
+}
+
+TEST_F(RecordedDeviceTest, QuadChunksPastTheSharedIndexBufferAreDrawnInPieces)
+{
+    DynamicVBO& vbo = m_Device->StreamingVertexBuffer();
+    const uint32_t quads = 17500; // more than the 16380 the shared index buffer covers
+    void* vertices = nullptr;
+    ASSERT_TRUE(vbo.AcquireChunk(1u << kShaderChannelVertex, quads * 4, 0, kDrawQuads, &vertices, nullptr));
+    memset(vertices, 0, size_t(quads) * 4 * 12);
+    vbo.CommitChunk(quads * 4, 0);
+    ChannelBinding binding;
+    binding.Bind(kShaderChannelVertex, kVertexCompVertex);
+    m_Log.Clear();
+    vbo.DrawChunk(binding);
+    // The quad index buffer holds 16380 quads.
+    EXPECT_EQ(m_Log.Count("BufferData(34963, 196560,"), 1);
+    EXPECT_EQ(m_Log.Count("DrawElements("), 2);
+    EXPECT_EQ(m_Log.Count("DrawElements(4, 98280, 5123, null)"), 1);
+    EXPECT_EQ(m_Log.Count("DrawElements(4, 6720, 5123, null)"), 1);
+    EXPECT_EQ(m_Device->GetStats().primitives, int(quads * 2));
+    EXPECT_EQ(m_Device->GetStats().vertices, int(quads * 4));
+}
+
+TEST_F(RecordedDeviceTest, ChunksWithNothingToDrawIssueNoDraw)
+{
+    DynamicVBO& vbo = m_Device->StreamingVertexBuffer();
+    ChannelBinding binding;
+    binding.Bind(kShaderChannelVertex, kVertexCompVertex);
+    void* vertices = nullptr;
+    void* indices = nullptr;
+    ASSERT_TRUE(vbo.AcquireChunk(1u << kShaderChannelVertex, 0, 6, kDrawIndexedTriangles, &vertices, &indices));
+    ASSERT_NE(indices, nullptr);
+    vbo.CommitChunk(3, 0); // indexed chunk without indices
+    vbo.DrawChunk(binding);
+    ASSERT_TRUE(vbo.AcquireChunk(1u << kShaderChannelVertex, 0, 0, kDrawTriangleStrip, &vertices, &indices));
+    vbo.CommitChunk(0, 0);
+    vbo.DrawChunk(binding);
+    // More vertices than were acquired would be read past the block.
+    ASSERT_TRUE(vbo.AcquireChunk(1u << kShaderChannelVertex, 4, 0, kDrawTriangleStrip, &vertices, &indices));
+    vbo.CommitChunk(5000, 0);
+    vbo.DrawChunk(binding);
+    EXPECT_EQ(m_Log.Count("Draw"), 0);
+}
+
+TEST_F(RecordedDeviceTest, ImmediateModeColoursTexCoordsAndBatching)
+{
+    m_Device->GLMultiTexCoord(8, 1.0F, 2.0F, 3.0F); // logs an error, changes nothing
+    m_Device->GLBegin(kPrimitiveTriangles);
+    for (int i = 0; i < 3000; ++i)
+        m_Device->GLVertex(0.0F, 0.0F, 0.0F);
+    m_Device->GLEnd();
+    EXPECT_EQ(m_Log.Count("DrawArrays(4, 0, 2046)"), 1);
+    EXPECT_EQ(m_Log.Count("DrawArrays(4, 0, 954)"), 1);
+    EXPECT_EQ(m_Device->GetStats().drawCalls, 2);
+    EXPECT_EQ(m_Device->GetStats().primitives, 1000);
+
+    m_Log.Clear();
+    m_Device->GLBegin(kPrimitiveQuads);
+    for (int i = 0; i < 8; ++i)
+        m_Device->GLVertex(0.0F, 0.0F, 0.0F);
+    m_Device->GLEnd();
+    EXPECT_EQ(m_Log.Count("DrawElements(4, 12, 5123, null)"), 1);
+    // An empty list draws nothing.
+    m_Log.Clear();
+    m_Device->GLBegin(kPrimitiveLines);
+    m_Device->GLEnd();
+    EXPECT_EQ(m_Log.Count("Draw"), 0);
+}
+
+TEST_F(RecordedDeviceTest, LightsBeyondTheCountAreBlackened)
+{
+    GfxVertexLight light;
+    light.color = ColorRGBAf(1, 1, 1, 1);
+    for (int i = 0; i < 4; ++i)
+        m_Device->LoadLight(i, light);
+    m_Device->DisableLightsFrom(2);
+    const BuiltinShaderParamValues& values = m_Device->GetBuiltinParamValues();
+    EXPECT_EQ(values.GetVector(kShaderVecLight0Diffuse + 1), Vector4f(1, 1, 1, 1));
+    EXPECT_EQ(values.GetVector(kShaderVecLight0Diffuse + 2), Vector4f(0, 0, 0, 0));
+    EXPECT_EQ(values.GetVector(kShaderVecLight0Position + 3), Vector4f(0, 0, 1, 0));
+    EXPECT_EQ(m_Device->GetLightCount(), 2);
+}
+
+TEST_F(RecordedDeviceTest, FixedFunctionKeyFollowsTheDeviceState)
+{
+    GfxVertexLight point;
+    point.type = kLightPoint;
+    m_Device->SetFixedLighting(true, true, kColorMatAmbientAndDiffuse);
+    m_Device->LoadLight(0, point);
+    m_Device->DisableLightsFrom(1);
+    GfxBlendState alwaysAlpha;
+    alwaysAlpha.alphaTest = kFuncAlways;
+    m_Device->BindBlendState(m_Device->MakeBlendState(alwaysAlpha), 0.5F);
+    m_Device->SetVertexColorsPresent(false);
+    FogParams fog;
+    fog.mode = kFogExp2;
+    m_Device->FogOn(fog);
+    FixedFunctionKey key;
+    m_Device->BuildFixedFunctionKey(key);
+    EXPECT_TRUE(key.lighting);
+    EXPECT_FALSE(key.allDirectional);
+    EXPECT_EQ(key.lightCount, 4); // one point light rounds up to four
+    EXPECT_TRUE(key.specular);
+    EXPECT_TRUE(key.ambientDiffuseFromVertex);
+    EXPECT_TRUE(key.useConstantColour);
+    EXPECT_EQ(key.fogMode, kFogExp2);
+    EXPECT_EQ(key.alphaFunc, 0);
+
+    m_Device->SetFixedLighting(false, false, kColorMatDisabled);
+    m_Device->FogOff();
+    m_Device->BuildFixedFunctionKey(key);
+    EXPECT_FALSE(key.lighting);
+    EXPECT_EQ(key.lightCount, 0);
+    EXPECT_EQ(key.fogMode, 0);
+}
