@@ -1,0 +1,128 @@
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+#include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/BaseClasses/MessageIdentifiers.h"
+
+// A component that counts the messages it handles.
+class CountingComponent : public Tavro::Component
+{
+    REGISTER_DERIVED_CLASS(CountingComponent, Component)
+public:
+    CountingComponent(MemLabelId label, ObjectCreationMode mode) : Component(label, mode) {}
+    int received = 0;
+};
+
+IMPLEMENT_CLASS(CountingComponent, 210)
+
+namespace
+{
+
+const int kObjectCount = 100000;
+
+void CountMessage(void* receiver, int, MessageData&)
+{
+    ++static_cast<CountingComponent*>(static_cast<Object*>(receiver))->received;
+}
+
+struct World
+{
+    std::vector<Object*> objects;
+    std::vector<InstanceID> ids;
+
+    World()
+    {
+        RegisterMaximumClassID(kLargestEditorClassID);
+        RegisterObjectModelClasses();
+        Object::RegisterClassCallbacks(210, CountingComponent::RegisterClass, nullptr, nullptr, nullptr);
+        Object::InitializeAllClasses();
+        GetMessageHandler().InitializeMessageIdentifiers();
+        RegisterMessageCallback(210, kLayerChanged, CountMessage, 0);
+        BuildMessageHandler();
+        for (int i = 0; i < kObjectCount; ++i)
+        {
+            Object* object = Object::Produce<EditorExtension>();
+            objects.push_back(object);
+            ids.push_back(object->GetInstanceID());
+        }
+    }
+};
+
+World& GetWorld()
+{
+    static World world;
+    return world;
+}
+
+void BM_LookUpInstanceID(benchmark::State& state)
+{
+    World& world = GetWorld();
+    size_t i = size_t(state.thread_index()) * 7919;
+    for (auto _ : state)
+    {
+        benchmark::DoNotOptimize(LookUpObjectInIDMap(world.ids[i % world.ids.size()]));
+        i += 31;
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+// One thread runs on the main thread (no lock); four contend for the lock.
+BENCHMARK(BM_LookUpInstanceID)->Threads(1);
+BENCHMARK(BM_LookUpInstanceID)->Threads(4)->UseRealTime();
+
+void BM_IsDerivedFrom(benchmark::State& state)
+{
+    GetWorld();
+    const ClassID pairs[][2] = {{1, 2}, {1, 18}, {130, 18}, {6, 9}, {2, 0}, {78, 6}, {3, 6}, {210, 2}};
+    size_t i = 0;
+    for (auto _ : state)
+    {
+        const ClassID* pair = pairs[i++ & 7];
+        benchmark::DoNotOptimize(Object::IsDerivedFrom(pair[0], pair[1]));
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_IsDerivedFrom);
+
+// 1,000 game objects of 10 components each; half the components handle the
+// message, half (plain components) are skipped by the bit test.
+void BM_SendMessageTo10000Components(benchmark::State& state)
+{
+    GetWorld();
+    std::vector<Tavro::GameObject*> gameObjects;
+    for (int g = 0; g < 1000; ++g)
+    {
+        Tavro::GameObject* go = Object::Produce<Tavro::GameObject>();
+        for (int c = 0; c < 10; ++c)
+        {
+            Tavro::Component* component = (c % 2) ? static_cast<Tavro::Component*>(Object::Produce<CountingComponent>())
+                                                  : Object::Produce<Tavro::Component>();
+            go->AddComponentInternal(component);
+        }
+        gameObjects.push_back(go);
+    }
+    MessageData none;
+    for (auto _ : state)
+    {
+        for (Tavro::GameObject* go : gameObjects)
+            go->SendMessageToComponents(kLayerChanged, none);
+    }
+    state.SetItemsProcessed(state.iterations() * 10000);
+    for (Tavro::GameObject* go : gameObjects)
+    {
+        while (go->GetComponentCount() > 0)
+        {
+            Tavro::Component* component = go->GetComponentPtrAtIndex(0);
+            go->RemoveComponentAtIndex(0);
+            DeleteObject(component);
+        }
+        DeleteObject(go);
+    }
+}
+BENCHMARK(BM_SendMessageTo10000Components);
+
+} // namespace
+
+BENCHMARK_MAIN();
