@@ -484,7 +484,10 @@ bool IsObjectAvailable(InstanceID id)
         return false;
     if (LookUpObjectInIDMap(id) != nullptr)
         return true;
-    return gPersistent.isObjectAvailable ? gPersistent.isObjectAvailable(id) : false;
+    // Run-time objects never come from a file: a missing negative ID is gone.
+    if (id < 0 || gPersistent.isObjectAvailable == nullptr)
+        return false;
+    return gPersistent.isObjectAvailable(id);
 }
 
 void RemoveLoadedInstanceIDs(InstanceID* ids, int count)

@@ -26,12 +26,18 @@ struct FakePersistentManager
         offMainThreadLoads.push_back(id);
         return nullptr;
     }
-    static bool IsAvailable(InstanceID id) { return loadable.count(id) != 0; }
+    static std::vector<InstanceID> availabilityAsks;
+    static bool IsAvailable(InstanceID id)
+    {
+        availabilityAsks.push_back(id);
+        return loadable.count(id) != 0;
+    }
 
     static void Install()
     {
         loads.clear();
         offMainThreadLoads.clear();
+        availabilityAsks.clear();
         loadable.clear();
         static const PersistentObjectCallbacks callbacks = {Load, LoadOffMainThread, IsAvailable, nullptr, nullptr,
                                                             nullptr};
@@ -41,6 +47,7 @@ struct FakePersistentManager
 std::vector<InstanceID> FakePersistentManager::loads;
 std::vector<InstanceID> FakePersistentManager::offMainThreadLoads;
 std::map<InstanceID, Object*> FakePersistentManager::loadable;
+std::vector<InstanceID> FakePersistentManager::availabilityAsks;
 
 EditorExtension* NewObject()
 {
@@ -141,6 +148,9 @@ TEST_F(ObjectRegistryTest, LookupsOfNullReservedAndMissingIDs)
     EXPECT_EQ(std::vector<InstanceID>{40000}, FakePersistentManager::loads);
     EXPECT_FALSE(IsObjectAvailable(-30000));
     EXPECT_FALSE(IsObjectAvailable(0));
+    EXPECT_TRUE(FakePersistentManager::availabilityAsks.empty());
+    EXPECT_FALSE(IsObjectAvailable(40002));
+    EXPECT_EQ(std::vector<InstanceID>{40002}, FakePersistentManager::availabilityAsks);
 }
 
 TEST_F(ObjectRegistryTest, PersistentReferencesResolveThroughRegistryThenLoader)
