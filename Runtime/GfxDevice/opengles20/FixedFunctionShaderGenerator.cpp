@@ -1,5 +1,6 @@
 #include "Runtime/GfxDevice/opengles20/FixedFunctionShaderGenerator.h"
 
+#include <algorithm>
 #include <cstring>
 #include <tuple>
 #include <vector>
@@ -20,11 +21,13 @@ void ResetFixedFunctionKey(FixedFunctionKey& key)
 
 namespace
 {
-// Lexicographic comparison over a list of fields pushed in order.
+// Lexicographic comparison over the fields a cache compares, gathered on the
+// stack (the comparison runs several times per draw).
 struct KeyFields
 {
-    std::vector<int64_t> values;
-    void Add(int64_t v) { values.push_back(v); }
+    int64_t values[9 + 8 * 4 + 1];
+    int count = 0;
+    void Add(int64_t v) { values[count++] = v; }
 };
 
 void AddVertexFields(const FixedFunctionKey& k, KeyFields& f)
@@ -42,7 +45,7 @@ void AddVertexFields(const FixedFunctionKey& k, KeyFields& f)
 
 bool LessFields(const KeyFields& a, const KeyFields& b)
 {
-    return a.values < b.values;
+    return std::lexicographical_compare(a.values, a.values + a.count, b.values, b.values + b.count);
 }
 
 int StageLimit(const FixedFunctionKey& k)

@@ -1,0 +1,161 @@
+// Draw calls of a 1,000-object scene through the device: on Mesa llvmpipe
+// (GL included), through the ES 2.0 device with GL calls stopped at a
+// recording table (the device's own CPU cost), and through the recording
+// device (the caller's loop alone), to separate our cost from Mesa's.
+
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+#include "Platform/GL/GLContext.h"
+#include "Platform/GL/PlatformGfxDevice.h"
+#include "Runtime/GfxDevice/DeviceCaps.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/Recording/GfxDeviceRecording.h"
+#include "Runtime/GfxDevice/VBO.h"
+#include "Runtime/GfxDevice/opengles20/GLES20Api.h"
+#include "Runtime/GfxDevice/opengles20/GfxDeviceGLES20.h"
+
+namespace
+{
+const int kObjects = 1000;
+
+struct Scene
+{
+    VBO* mesh = nullptr;
+    ChannelBinding binding;
+    std::vector<Matrix4x4f> worlds;
+    DeviceBlendState* opaque = nullptr;
+    DeviceBlendState* blended = nullptr;
+    DeviceDepthState* depth = nullptr;
+    DeviceRasterState* raster = nullptr;
+    std::vector<uint16_t> indices;
+};
+
+// A quad with position, normal and colour; objects alternate two blend
+// states and three colours so the device has state to filter.
+void BuildScene(Scene& scene)
+{
+    GfxDevice& device = GetGfxDevice();
+    struct Vertex
+    {
+        float position[3];
+        float normal[3];
+        uint8_t color[4];
+    } vertices[4] = {{{-0.01F, -0.01F, 0}, {0, 0, -1}, {255, 0, 0, 255}},
+                     {{0.01F, -0.01F, 0}, {0, 0, -1}, {0, 255, 0, 255}},
+                     {{0.01F, 0.01F, 0}, {0, 0, -1}, {0, 0, 255, 255}},
+                     {{-0.01F, 0.01F, 0}, {0, 0, -1}, {255, 255, 255, 255}}};
+    VBOVertexData data;
+    data.channels[kShaderChannelVertex] = {0, 0, kChannelFormatFloat, 3};
+    data.channels[kShaderChannelNormal] = {0, 12, kChannelFormatFloat, 3};
+    data.channels[kShaderChannelColor] = {0, 24, kChannelFormatColor, 1};
+    data.streams[0].channelMask = 7;
+    data.streams[0].stride = sizeof(Vertex);
+    data.buffer = reinterpret_cast<uint8_t*>(vertices);
+    data.bufferSize = sizeof(vertices);
+    data.vertexCount = 4;
+    scene.mesh = device.NewVertexBuffer();
+    scene.mesh->UploadVertices(data);
+    scene.indices = {0, 1, 2, 0, 2, 3};
+    VBOIndexData indexData;
+    indexData.indices = scene.indices.data();
+    indexData.count = 6;
+    scene.mesh->UploadIndices(indexData);
+    scene.binding.Bind(kShaderChannelVertex, kVertexCompVertex);
+    scene.binding.Bind(kShaderChannelNormal, kVertexCompNormal);
+    scene.binding.Bind(kShaderChannelColor, kVertexCompColor);
+    for (int i = 0; i < kObjects; ++i)
+    {
+        Matrix4x4f world;
+        world.SetIdentity();
+        world[12] = -0.9F + 1.8F * float(i % 40) / 40.0F;
+        world[13] = -0.9F + 1.8F * float(i / 40) / 25.0F;
+        scene.worlds.push_back(world);
+    }
+    GfxBlendState blend;
+    scene.opaque = device.MakeBlendState(blend);
+    blend.srcBlend = blend.srcBlendAlpha = kBlendSrcAlpha;
+    blend.dstBlend = blend.dstBlendAlpha = kBlendOneMinusSrcAlpha;
+    scene.blended = device.MakeBlendState(blend);
+    scene.depth = device.MakeDepthState(GfxDepthState());
+    GfxRasterState raster;
+    raster.cullMode = kCullOff;
+    scene.raster = device.MakeRasterState(raster);
+}
+
+void DrawScene(Scene& scene)
+{
+    GfxDevice& device = GetGfxDevice();
+    const float clear[4] = {0, 0, 0, 1};
+    device.Clear(kGfxClearAll, clear, 1.0F, 0);
+    device.LoadViewMatrix(Matrix4x4f::identity);
+    device.BindDepthState(scene.depth);
+    device.BindRasterState(scene.raster);
+    for (int i = 0; i < kObjects; ++i)
+    {
+        device.BindBlendState((i / 100) % 2 ? scene.blended : scene.opaque, 0.0F);
+        device.SetWorldMatrixWithFlags(scene.worlds[size_t(i)], 0);
+        scene.mesh->DrawRange(scene.binding, 0, 6, kPrimitiveTopologyTriangles, 0, 4);
+    }
+}
+
+void RunScene(benchmark::State& state)
+{
+    Scene scene;
+    BuildScene(scene);
+    DrawScene(scene); // builds the generated programs outside the timing
+    for (auto _ : state)
+        DrawScene(scene);
+    state.SetItemsProcessed(state.iterations() * kObjects);
+    state.counters["draws_per_second"] =
+        benchmark::Counter(double(state.iterations()) * kObjects, benchmark::Counter::kIsRate);
+    GetGfxDevice().FreeVertexBuffer(scene.mesh);
+}
+} // namespace
+
+static void BM_SceneOnMesa(benchmark::State& state)
+{
+    GLContext* context = GLContext::CreateHeadless(256, 256);
+    GfxDevice* device = context != nullptr ? CreatePlatformGfxDevice() : nullptr;
+    if (device == nullptr)
+    {
+        state.SkipWithError("no GL ES 2.0 context");
+        delete context;
+        return;
+    }
+    SetGfxDevice(device);
+    device->SetViewport(0, 0, 256, 256);
+    RunScene(state);
+    device->GLFinish();
+    DestroyGfxDevice();
+    delete context;
+}
+BENCHMARK(BM_SceneOnMesa)->Unit(benchmark::kMillisecond);
+
+static void BM_SceneDeviceCostWithoutGL(benchmark::State& state)
+{
+    // GL calls stop at the recording table: what remains is the device.
+    InstallRecordingGLES20Api(nullptr, false);
+    DeviceCaps = GfxDeviceCaps();
+    DeviceCaps.gles20.hasGLSL = true;
+    DeviceCaps.maxTexUnits = 8;
+    GfxDevice* device = new GfxDeviceGLES20();
+    SetGfxDevice(device);
+    RunScene(state);
+    DestroyGfxDevice();
+    UninstallRecordingGLES20Api();
+}
+BENCHMARK(BM_SceneDeviceCostWithoutGL)->Unit(benchmark::kMillisecond);
+
+static void BM_SceneOnRecordingDevice(benchmark::State& state)
+{
+    GfxDeviceRecording* device = new GfxDeviceRecording();
+    device->recording = false;
+    SetGfxDevice(device);
+    RunScene(state);
+    DestroyGfxDevice();
+}
+BENCHMARK(BM_SceneOnRecordingDevice)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();
