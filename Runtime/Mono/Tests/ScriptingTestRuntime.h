@@ -24,6 +24,12 @@ inline const char* FixtureAssemblyName()
     return "../../ManagedTests/HostFixture.dll";
 }
 
+// Script classes; built only when the engine API has its script base classes.
+inline const char* ScriptFixtureAssemblyName()
+{
+    return "../../ManagedTests/ScriptFixture.dll";
+}
+
 inline MonoImage* FixtureImage();
 
 inline int NativeRound(int value)
@@ -49,8 +55,9 @@ inline MonoManager& Manager()
         RegisterInternalCall("HostFixture.Native::Round", (const void*)&NativeRound);
         RegisterInternalCall("HostFixture.Native::Nothing", (const void*)&NativeNothing);
         MonoManager* created = new MonoManager();
-        created->SetAssemblyNames({"TavroEngine.dll", "", FixtureAssemblyName()});
-        std::vector<bool> mask = {true, false, true};
+        created->SetAssemblyNames({"TavroEngine.dll", "", FixtureAssemblyName(), ScriptFixtureAssemblyName()});
+        std::vector<bool> mask = created->BuildAssemblyMask();
+        mask[2] = true;
         if (created->ReloadAssemblies(mask) != MonoManager::kReloadSucceeded)
             abort();
         SetConsoleStream(nullptr);
@@ -62,6 +69,12 @@ inline MonoManager& Manager()
 inline MonoImage* FixtureImage()
 {
     return Manager().GetAssemblyImage(2);
+}
+
+// Null when the script fixture was not built.
+inline MonoImage* ScriptFixtureImage()
+{
+    return Manager().GetAssemblyImage(3);
 }
 
 inline MonoClass* FixtureClass(const char* name, const char* nameSpace = "HostFixture")

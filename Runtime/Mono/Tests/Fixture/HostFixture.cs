@@ -76,3 +76,4 @@ namespace TavroEngine
     public class FixtureRenderer : FixtureComponent { }
     public class FixtureStandalone { }
 }
+

@@ -1,0 +1,200 @@
+#include "Runtime/Mono/MonoScript.h"
+
+#include <gtest/gtest.h>
+
+#include "Runtime/Mono/Tests/ScriptingTestRuntime.h"
+#include "Runtime/Scripting/ScriptingReflection.h"
+
+using namespace ScriptingTest;
+
+namespace
+{
+class MonoScriptTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (ScriptFixtureImage() == nullptr)
+            GTEST_SKIP() << "the script fixture is built once the engine API has MonoBehaviour and ScriptableObject";
+        Object::CleanupAllClasses();
+        Object::RegisterClassCallbacks(kMonoScriptClassID, MonoScript::RegisterClass, nullptr, nullptr, nullptr);
+        Object::InitializeAllClasses();
+        SetScriptEngineMessages({});
+    }
+    void TearDown() override
+    {
+        for (MonoScript* script : created)
+            DeleteObject(script);
+        SetScriptEngineMessages({});
+    }
+
+    MonoScript* Script(const char* className, const char* nameSpace = "")
+    {
+        MonoClass* klass = mono_class_from_name(ScriptFixtureImage(), nameSpace, className);
+        EXPECT_NE(nullptr, klass) << className;
+        MonoScript* script = CreateMonoScriptForClass(klass);
+        created.push_back(script);
+        return script;
+    }
+
+    static const char* EntryName(const MonoScript& script, int index)
+    {
+        ScriptingMethodPtr method = script.GetMethodCache()[index];
+        return method != nullptr ? GetMethodName(method) : nullptr;
+    }
+
+    std::vector<MonoScript*> created;
+};
+} // namespace
+
+TEST_F(MonoScriptTest, ValidMessagesFillTheirEntries)
+{
+    ConsoleCapture capture;
+    MonoScript* script = Script("PlainScript");
+    EXPECT_EQ("", capture.Text());
+    EXPECT_EQ(kScriptTypeMonoBehaviourDerived, script->GetScriptType());
+    ASSERT_EQ((size_t)kScriptMessageCount, script->GetMethodCache().size());
+    struct Case
+    {
+        int index;
+        const char* name;
+    } cases[] = {
+        {kUpdate, "Update"}, {kAwake, "Awake"}, {kGUI, "OnGUI"}, {kAudioFilterRead, "OnAudioFilterRead"},
+        // A Start that returns an enumerator is only the coroutine form.
+        {kStart, nullptr}, {kCoroutineStart, "Start"}, {kLateUpdate, nullptr}, {kRenderImage, nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        const char* name = EntryName(*script, c.index);
+        if (c.name == nullptr)
+            EXPECT_EQ(nullptr, name) << c.index;
+        else
+            EXPECT_STREQ(c.name, name) << c.index;
+    }
+    EXPECT_EQ(nullptr, script->GetDirectEntries()[kUpdate]);
+}
+
+TEST_F(MonoScriptTest, InvalidSignaturesAreReportedOnceAndLeftOut)
+{
+    ConsoleCapture capture;
+    MonoScript* script = Script("BrokenScript");
+    std::string text = capture.Text();
+    const char* messages[] = {
+        "Script error: Update() can not take parameters.",
+        "Script error: OnRenderImage.\nThe function must have exactly 2 parameters.\nThe function will be ignored.",
+        "Script error: OnEnable() can not be a coroutine.",
+        "Script error: OnAudioFilterRead.\nThe function parameters have to be of type: Single[] and Int32.\n"
+        "The function will be ignored.",
+    };
+    for (const char* message : messages)
+        EXPECT_EQ(1, CountOf(text, message)) << message << "\n" << text;
+    for (int index : {kUpdate, kRenderImage, kEnable, kAudioFilterRead})
+        EXPECT_EQ(nullptr, EntryName(*script, index)) << index;
+    EXPECT_STREQ("LateUpdate", EntryName(*script, kLateUpdate));
+}
+
+TEST_F(MonoScriptTest, DerivedDeclarationHidesTheBaseOne)
+{
+    MonoScript* script = Script("DerivedScript");
+    ScriptingMethodPtr update = script->GetMethodCache()[kUpdate];
+    ASSERT_NE(nullptr, update);
+    EXPECT_STREQ("DerivedScript", mono_class_get_name(mono_method_get_class(update->method)));
+    EXPECT_STREQ("Awake", EntryName(*script, kAwake));
+}
+
+TEST_F(MonoScriptTest, ScriptTypeOfEachKindOfClass)
+{
+    struct Case
+    {
+        const char* className;
+        int type;
+        bool cached;
+    } cases[] = {
+        {"PlainScript", kScriptTypeMonoBehaviourDerived, true},
+        {"AssetScript", kScriptTypeScriptableObjectDerived, true},
+        {"AbstractScript", kScriptTypeClassIsAbstract, false},
+        {"PlainClass", kScriptTypeNotScript, false},
+    };
+    for (const Case& c : cases)
+    {
+        MonoScript* script = Script(c.className);
+        EXPECT_EQ(c.type, script->GetScriptType()) << c.className;
+        EXPECT_EQ(c.cached, !script->GetMethodCache().empty()) << c.className;
+    }
+    MonoScript* missing = created[0];
+    missing->SetClassName("NoSuchScript");
+    missing->RebuildFromNames();
+    EXPECT_EQ(kScriptTypeClassNotFound, missing->GetScriptType());
+    EXPECT_EQ(nullptr, missing->FindMethod("Update"));
+    EXPECT_TRUE(missing->GetMethodCache().empty());
+}
+
+TEST_F(MonoScriptTest, NamesAndTheirResolution)
+{
+    MonoScript* plain = Script("PlainScript");
+    MonoScript* tile = Script("TileScript", "Game.Table");
+    EXPECT_EQ("PlainScript", plain->GetScriptFullClassName());
+    EXPECT_EQ("Game.Table.TileScript", tile->GetScriptFullClassName());
+    EXPECT_EQ(0u, tile->GetAssemblyName().find("ScriptFixture, Version="));
+    EXPECT_FALSE(tile->IsEditorScript());
+
+    // A full assembly name and a file name of the assembly list both resolve.
+    tile->RebuildFromNames();
+    EXPECT_EQ(kScriptTypeMonoBehaviourDerived, tile->GetScriptType());
+    tile->SetAssemblyName(ScriptFixtureAssemblyName());
+    tile->RebuildFromNames();
+    EXPECT_EQ(kScriptTypeMonoBehaviourDerived, tile->GetScriptType());
+    tile->SetAssemblyName("Not An Assembly, Version=x");
+    tile->RebuildFromNames();
+    EXPECT_EQ(kScriptTypeClassNotFound, tile->GetScriptType());
+}
+
+TEST_F(MonoScriptTest, EngineMessagesAreCheckedAgainstTheirParameter)
+{
+    SetScriptEngineMessages({
+        {"OnFloat", 100002, "", true},
+        {"OnFloatGivenInt", 100002, "", true},
+        {"OnNothing", 0, "", true},
+        {"OnTwo", 100000, "", true},
+        {"OnAnything", 100003, "", true},
+        {"OnObject", 100000, "", true},
+        {"OnBool", 100001, "", true},
+        {"NotForScripts", 0, "", false},
+        {"OnMissing", 0, "", true},
+    });
+    ConsoleCapture capture;
+    MonoScript* script = Script("MessageScript");
+    std::string text = capture.Text();
+    ASSERT_EQ((size_t)kScriptMessageCount + 9, script->GetMethodCache().size());
+    const bool kept[] = {true, false, false, false, true, true, true, false, false};
+    for (int m = 0; m < 9; ++m)
+        EXPECT_EQ(kept[m], script->GetMethodCache()[kScriptMessageCount + m] != nullptr) << m;
+    EXPECT_EQ(1, CountOf(text, "Script error: OnFloatGivenInt\nThis message parameter has to be of type: "));
+    EXPECT_EQ(1, CountOf(text, "Script error: OnNothing\nThe message may not have any parameters.\n"
+                               "The message will be ignored."));
+    EXPECT_EQ(1, CountOf(text, "Script error: OnTwo\nThe message must have 0 or 1 parameters.\n"));
+    EXPECT_EQ(3, CountOf(text, "Script error: ")) << text;
+}
+
+TEST_F(MonoScriptTest, RegistrySearchesDropDestroyedScripts)
+{
+    MonoManager& manager = Manager();
+    MonoScript* plain = Script("PlainScript");
+    MonoScript* tile = Script("TileScript", "Game.Table");
+    EXPECT_EQ(plain, manager.FindMonoScriptForClass(plain->GetClass()));
+    EXPECT_EQ(tile, manager.FindMonoScriptByClassName("TileScript"));
+    EXPECT_EQ(tile, manager.FindMonoScriptByNames("TileScript", "Game.Table", tile->GetAssemblyName()));
+    EXPECT_EQ(nullptr, manager.FindMonoScriptByNames("TileScript", "Game", tile->GetAssemblyName()));
+
+    InstanceID plainID = plain->GetInstanceID();
+    DeleteObject(plain);
+    created.erase(created.begin());
+    EXPECT_EQ(1u, manager.GetRegisteredScripts().count(plainID));
+    EXPECT_EQ(nullptr, manager.FindMonoScriptByClassName("PlainScript"));
+    EXPECT_EQ(0u, manager.GetRegisteredScripts().count(plainID));
+    manager.RegisterMonoScript(nullptr);
+    EXPECT_EQ(1u, manager.GetRegisteredScripts().count(0));
+    EXPECT_EQ(nullptr, manager.FindMonoScriptByClassName("NoSuchScript"));
+    EXPECT_EQ(0u, manager.GetRegisteredScripts().count(0));
+    EXPECT_EQ(tile, manager.FindMonoScriptByClassName("TileScript"));
+}
