@@ -3,3 +3,5 @@
 // One registration function per bindings area of this folder, each defined in
 // the area's own file (RegisterXxxBindings in XxxBindings.cpp). Add a new
 // area here and to the list in RegisterAllInternalCalls.cpp.
+
+void RegisterMathBindings();

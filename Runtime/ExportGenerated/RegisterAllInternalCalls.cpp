@@ -6,4 +6,5 @@ void RegisterAllInternalCalls()
 {
     // The bindings areas in subsystem order, one line each: a later area may
     // replace a call of an earlier one under the same name.
+    RegisterMathBindings();
 }
