@@ -116,23 +116,26 @@ bool Thread::SetPriority(int priority)
     m_Priority = priority;
     if (!m_Running.load() || !m_HasThread || !changed)
         return true;
-    ApplyPriority();
-    return true;
+    return ApplyPriority();
 }
 
-void Thread::ApplyPriority()
+bool Thread::ApplyPriority()
 {
     int policy;
     sched_param param;
     if (pthread_getschedparam(m_Thread, &policy, &param) != 0)
     {
         ErrorString("pthread_getschedparam(m_Thread, &policy, &param)");
-        return;
+        return false;
     }
     param.sched_priority = SchedulingPriority(m_Priority, sched_get_priority_min(policy),
                                               sched_get_priority_max(policy), m_DefaultPriority);
     if (pthread_setschedparam(m_Thread, policy, &param) != 0)
+    {
         ErrorString("pthread_setschedparam(m_Thread, policy, &param)");
+        return false;
+    }
+    return true;
 }
 
 void Thread::SleepDuration(double seconds, long& wholeSeconds, long& nanoseconds)

@@ -60,7 +60,7 @@ public:
 
 private:
     static void* ThreadEntry(void* thread);
-    void ApplyPriority();
+    bool ApplyPriority();
 
     pthread_t m_Thread;
     bool m_HasThread;
