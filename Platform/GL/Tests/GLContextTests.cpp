@@ -1,5 +1,6 @@
 #include <GLES2/gl2.h>
 #include <cstdio>
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 #include "Platform/GL/FramebufferImage.h"
@@ -55,4 +56,21 @@ TEST(FramebufferImage, WritesAPNGFileAndRefusesAnEmptyImage)
     remove(path.c_str());
 
     EXPECT_FALSE(WriteRGBAImageToPNG(path, 0, 2, pixels));
+}
+
+TEST(GLContext, WindowedContextWhenADisplayIsThere)
+{
+    const char* display = getenv("DISPLAY");
+    if (display == nullptr || display[0] == 0)
+        GTEST_SKIP() << "no display";
+    GLContext* context = GLContext::CreateWindowed("Tavro test", 32, 32);
+    ASSERT_NE(context, nullptr);
+    EXPECT_EQ(context->GetKind(), GLContext::kWindowed);
+    glClearColor(0.0F, 1.0F, 0.0F, 1.0F);
+    glClear(GL_COLOR_BUFFER_BIT);
+    std::vector<uint8_t> pixels;
+    ASSERT_TRUE(context->ReadPixels(pixels));
+    EXPECT_EQ(pixels[1], 255);
+    context->Present();
+    delete context;
 }
