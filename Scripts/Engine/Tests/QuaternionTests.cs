@@ -69,6 +69,9 @@ namespace TavroEngineTests
             // Lerp takes the shorter way: -b is the same rotation as b.
             Quaternion negB = new Quaternion(-b.x, -b.y, -b.z, -b.w);
             MathAssert.Near(Quaternion.AngleAxis(45f, Vector3.up), Quaternion.Lerp(a, negB, 0.5f), 1e-6, "Lerp to -b");
+            // Nothing to normalise: a rotation rather than NaN.
+            Quaternion zero = new Quaternion(0f, 0f, 0f, 0f);
+            Assert.AreEqual(Identity, Quaternion.Lerp(zero, zero, 0.5f));
         }
 
         [Test]
@@ -98,6 +101,21 @@ namespace TavroEngineTests
             }
             // A zero quaternion reads as the identity rather than NaN.
             Assert.AreEqual(Vector3.zero, Quaternion.EulerRadiansOf(new Quaternion(0f, 0f, 0f, 0f)), "zero quaternion");
+        }
+
+        [Test]
+        public void NativeEulerRotationMatchesTheManagedProductOfItsAxes()
+        {
+            Vector3[] angles = { new Vector3(10f, 20f, 30f), new Vector3(-75f, 130f, 5f), new Vector3(90f, 0f, 45f) };
+            foreach (Vector3 e in angles)
+            {
+                Quaternion composed = Quaternion.AngleAxis(e.y, Vector3.up) * Quaternion.AngleAxis(e.x, Vector3.right) *
+                                      Quaternion.AngleAxis(e.z, Vector3.UnitZ);
+                MathAssert.Near(composed, Quaternion.FromEulerDegrees(e), 1e-6, "angles " + e);
+                Vector3 p = new Vector3(0.3f, -2f, 5f);
+                Matrix4x4 m = Matrix4x4.TRS(Vector3.zero, composed, Vector3.one);
+                MathAssert.Near(m.MultiplyDirection(p), composed * p, 1e-5, "rotated point, angles " + e);
+            }
         }
 
         [Test]
