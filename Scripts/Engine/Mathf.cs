@@ -200,7 +200,8 @@ namespace TavroEngine
         {
             bool negative = value < 0f;
             float magnitude = Abs(value);
-            if (magnitude > absMax)
+            // A zero range would make 0 / 0 of a zero value.
+            if (magnitude > absMax || absMax == 0f)
                 return negative ? -magnitude : magnitude;
             float r = (float)(Pow((float)((double)magnitude / absMax), gamma) * (double)absMax);
             return negative ? -r : r;

@@ -105,6 +105,7 @@ namespace TavroEngineTests
                 new[] { Mathf.GammaCurve(0.5f, 1f, 2f), 0.25f },
                 new[] { Mathf.GammaCurve(-0.5f, 1f, 2f), -0.25f },
                 new[] { Mathf.GammaCurve(-3f, 1f, 2f), -3f },
+                new[] { Mathf.GammaCurve(0f, 0f, 2f), 0f },
             };
             for (int i = 0; i < cases.Length; i++)
                 Assert.AreBitEqual(cases[i][1], cases[i][0], "case " + i);
