@@ -12,9 +12,10 @@
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/PathNameUtility.h"
 
+IMPLEMENT_CLASS(MonoManager, kMonoManagerClassID)
+
 namespace
 {
-MonoManager* s_MonoManager = nullptr;
 // Storage of the manager's vtable table, read by CreateScriptingObjectForClassID.
 const std::vector<MonoVTable*>* s_ClassIDToVTable = nullptr;
 
@@ -26,9 +27,9 @@ std::string MakeAbsoluteDataPath(const std::string& path)
 }
 } // namespace
 
-MonoManager::MonoManager() : ScriptingManager(this, new ScriptingMethodFactory_Mono())
+MonoManager::MonoManager(MemLabelId label, ObjectCreationMode mode)
+    : ScriptingManager(label, mode, this, new ScriptingMethodFactory_Mono())
 {
-    s_MonoManager = this;
     s_ClassIDToVTable = nullptr;
 }
 
@@ -36,8 +37,12 @@ MonoManager::~MonoManager()
 {
     s_ClassIDToVTable = nullptr;
     SetLogPreprocessCallback(nullptr);
-    if (s_MonoManager == this)
-        s_MonoManager = nullptr;
+}
+
+void MonoManager::OnAwake(int mode)
+{
+    ScriptingManager::OnAwake(mode);
+    ReloadAssemblies(BuildAssemblyMask());
 }
 
 std::vector<bool> MonoManager::BuildAssemblyMask() const
@@ -69,7 +74,7 @@ int MonoManager::ReloadAssemblies(const std::vector<bool>& mask)
         if (!mask[i] || GetAssemblyImage(i) != nullptr)
             continue;
         ReportMessageString("Loading script assembly \"" + GetAssemblyPath(i) + "\" failed!", 0, __FILE__, __LINE__,
-                            kAssetImportError | kLog, 0, 0);
+                            kAssetImportError | kLog, 0, GetInstanceID());
         result = kReloadSomeAssembliesFailed;
     }
 
@@ -302,12 +307,12 @@ MonoScript* MonoManager::FindMonoScriptByNames(const std::string& className, con
 
 MonoManager& GetMonoManager()
 {
-    return *s_MonoManager;
+    return *GetMonoManagerPtr();
 }
 
 MonoManager* GetMonoManagerPtr()
 {
-    return s_MonoManager;
+    return static_cast<MonoManager*>(GetScriptingManagerPtr());
 }
 
 BackendMethod FindEngineStaticMethod(const char* className, const char* methodName)

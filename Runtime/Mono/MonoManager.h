@@ -14,6 +14,7 @@ class MonoScript;
 
 class MonoManager : public ScriptingManager, public IScriptingTypeProvider
 {
+    REGISTER_DERIVED_CLASS(MonoManager, GlobalGameManager)
 public:
     enum ReloadResult
     {
@@ -24,8 +25,11 @@ public:
     enum { kEngineAssemblyIndex = 0, kNeverLoadedAssemblyIndex = 1 };
     static const unsigned kNotFound = (unsigned)-1;
 
-    MonoManager();
+    MonoManager(MemLabelId label, ObjectCreationMode mode);
     ~MonoManager() override;
+
+    // Loads the assemblies of the start mask.
+    void OnAwake(int mode) override;
 
     // File names relative to "Managed": entry 0 the engine API assembly,
     // entry 1 never loaded by the player, the rest loaded when present.

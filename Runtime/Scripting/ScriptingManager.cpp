@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 
+#include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Mono/MonoUtility.h"
 #include "Runtime/Scripting/IScriptingMethodFactory.h"
 #include "Runtime/Scripting/ScriptingReflection.h"
@@ -10,27 +11,27 @@
 
 namespace
 {
-ScriptingManager* s_ScriptingManager = nullptr;
-
 bool LessByClass(const std::pair<ScriptingClassPtr, int>& a, ScriptingClassPtr b)
 {
     return a.first < b;
 }
 } // namespace
 
-ScriptingManager::ScriptingManager(IScriptingTypeProvider* provider, IScriptingMethodFactory* factory)
-    : m_MethodFactory(factory), m_TypeRegistry(provider), m_MethodRegistry(factory, &m_TypeRegistry)
+ScriptingManager::ScriptingManager(MemLabelId label, ObjectCreationMode mode, IScriptingTypeProvider* provider,
+                                   IScriptingMethodFactory* factory)
+    : GlobalGameManager(label, mode), m_MethodFactory(factory), m_TypeRegistry(provider),
+      m_MethodRegistry(factory, &m_TypeRegistry)
 {
     ClearCommonScriptingClasses(m_CommonClasses);
-    s_ScriptingManager = this;
+    SetContextManager(ManagerContext::kMonoManager, this);
 }
 
 ScriptingManager::~ScriptingManager()
 {
     m_MethodRegistry.Clear();
     m_TypeRegistry.Clear();
-    if (s_ScriptingManager == this)
-        s_ScriptingManager = nullptr;
+    if (GetContextManager(ManagerContext::kMonoManager) == this)
+        SetContextManager(ManagerContext::kMonoManager, nullptr);
 }
 
 ScriptingClassPtr ScriptingManager::ClassIDToScriptingClass(int classID) const
@@ -58,7 +59,17 @@ ScriptingObjectPtr ScriptingManager::InstantiateClass(ScriptingClassPtr klass)
 
 void ScriptingManager::RebuildClassIDToScriptingClass()
 {
-    RebuildClassIDToScriptingClass(std::vector<EngineClassInfo>());
+    std::vector<ClassID> classIDs;
+    Object::FindDerivedClasses(kObjectClassID, classIDs, false);
+    std::vector<EngineClassInfo> classes;
+    for (ClassID classID : classIDs)
+    {
+        const ObjectClassInfo* info = Object::ClassIDToClassInfo(classID);
+        if (info == nullptr)
+            continue;
+        classes.push_back({classID, info->parent != nullptr ? info->parent->classID : -1, info->className});
+    }
+    RebuildClassIDToScriptingClass(classes);
 }
 
 void ScriptingManager::ClearClassTables()
@@ -124,12 +135,13 @@ void ScriptingManager::RebuildClassIDToScriptingClass(const std::vector<EngineCl
 
 ScriptingManager& GetScriptingManager()
 {
-    return *s_ScriptingManager;
+    return *GetScriptingManagerPtr();
 }
 
 ScriptingManager* GetScriptingManagerPtr()
 {
-    return s_ScriptingManager;
+    // Only the script runtime host is put in this slot.
+    return static_cast<ScriptingManager*>(GetContextManager(ManagerContext::kMonoManager));
 }
 
 ScriptingClassPtr GetEngineScriptingClass(const char* className)

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/Scripting/CommonScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingMethodRegistry.h"
 #include "Runtime/Scripting/ScriptingTypeRegistry.h"
@@ -24,16 +25,15 @@ struct EngineClassInfo
 // The engine-side base of the script runtime host: maps between engine
 // classes and managed classes and owns the registries through which every
 // managed class and method is looked up by name. There is one, the script
-// runtime host; it is reached with GetScriptingManager.
-class ScriptingManager
+// runtime host, in the script manager's slot of the manager context; it is
+// reached with GetScriptingManager. Not a registered class of its own.
+class ScriptingManager : public GlobalGameManager
 {
 public:
-    // Takes ownership of the method factory.
-    ScriptingManager(IScriptingTypeProvider* provider, IScriptingMethodFactory* factory);
-    virtual ~ScriptingManager();
-
-    ScriptingManager(const ScriptingManager&) = delete;
-    ScriptingManager& operator=(const ScriptingManager&) = delete;
+    // Takes ownership of the method factory; puts itself in the context slot.
+    ScriptingManager(MemLabelId label, ObjectCreationMode mode, IScriptingTypeProvider* provider,
+                     IScriptingMethodFactory* factory);
+    ~ScriptingManager() override;
 
     CommonScriptingClasses& GetCommonClasses() { return m_CommonClasses; }
     ScriptingMethodRegistry& GetMethodRegistry() { return m_MethodRegistry; }
@@ -44,7 +44,8 @@ public:
     int GetClassIDForScriptingClass(ScriptingClassPtr klass) const;
     ScriptingObjectPtr InstantiateClass(ScriptingClassPtr klass);
 
-    // Rebuilds both class tables from the engine's class registry.
+    // Rebuilds both class tables from the engine's class registry (every
+    // registered class, abstract ones included).
     virtual void RebuildClassIDToScriptingClass();
     // The same from a given list of engine classes (each with its parent).
     void RebuildClassIDToScriptingClass(const std::vector<EngineClassInfo>& classes);

@@ -45,7 +45,9 @@ MonoManager* StartHost(bool withFixture)
         return nullptr;
     RegisterInternalCall("HostFixture.Native::Nothing", (const void*)&NativeNothing);
     RegisterInternalCall("HostFixture.Native::Round", (const void*)&NativeRound);
-    MonoManager* manager = new MonoManager();
+    Object::RegisterClassCallbacks(kMonoManagerClassID, MonoManager::RegisterClass, nullptr, nullptr, nullptr);
+    Object::InitializeAllClasses();
+    MonoManager* manager = Object::Produce<MonoManager>();
     std::vector<std::string> names = {"TavroEngine.dll", ""};
     if (withFixture)
         names.push_back("../../ManagedTests/HostFixture.dll");
@@ -167,7 +169,8 @@ int RunStartupChild(const char* mode)
     MonoManager* manager = StartHost(false);
     if (manager == nullptr)
         return 1;
-    delete manager;
+    DeleteObject(manager);
+    Object::CleanupAllClasses();
     CleanupScriptRuntime();
     return 0;
 }

@@ -13,11 +13,13 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoRuntime.h"
 #include "Runtime/Mono/MonoUtility.h"
 #include "Runtime/Mono/TestHost/EngineHostProbes.h"
+#include "Runtime/Scripting/ScriptingClassRegistration.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Utilities/File.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -107,16 +109,20 @@ int main(int argc, char** argv)
     }
     RegisterEngineHostProbes();
 
+    AddClassRegistrationArea(RegisterScriptingClasses);
+    RegisterAllClasses();
+    Object::InitializeAllClasses();
+
     int status = 1;
-    {
-        MonoManager manager;
-        manager.SetAssemblyNames(EngineAssemblyNames(managed));
-        if (manager.ReloadAssemblies(manager.BuildAssemblyMask()) == MonoManager::kReloadEngineAssemblyMissing)
-            fprintf(stderr, "the engine API assembly is missing from %s\n", managed.c_str());
-        else
-            status = RunGroup(tests, group);
-        fflush(stdout);
-    }
+    MonoManager* manager = Object::Produce<MonoManager>();
+    manager->SetAssemblyNames(EngineAssemblyNames(managed));
+    if (manager->ReloadAssemblies(manager->BuildAssemblyMask()) == MonoManager::kReloadEngineAssemblyMissing)
+        fprintf(stderr, "the engine API assembly is missing from %s\n", managed.c_str());
+    else
+        status = RunGroup(tests, group);
+    fflush(stdout);
+    DeleteObject(manager);
+    Object::CleanupAllClasses();
     CleanupScriptRuntime();
     return status;
 }

@@ -14,7 +14,8 @@ class MonoScriptTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        if (ScriptFixtureImage() == nullptr)
+        const CommonScriptingClasses& common = Manager().GetCommonClasses();
+        if (ScriptFixtureImage() == nullptr || common.monoBehaviour == nullptr || common.scriptableObject == nullptr)
             GTEST_SKIP() << "the script fixture is built once the engine API has MonoBehaviour and ScriptableObject";
         Object::CleanupAllClasses();
         Object::RegisterClassCallbacks(kMonoScriptClassID, MonoScript::RegisterClass, nullptr, nullptr, nullptr);

@@ -54,7 +54,9 @@ inline MonoManager& Manager()
             abort();
         RegisterInternalCall("HostFixture.Native::Round", (const void*)&NativeRound);
         RegisterInternalCall("HostFixture.Native::Nothing", (const void*)&NativeNothing);
-        MonoManager* created = new MonoManager();
+        Object::RegisterClassCallbacks(kMonoManagerClassID, MonoManager::RegisterClass, nullptr, nullptr, nullptr);
+        Object::InitializeAllClasses();
+        MonoManager* created = Object::Produce<MonoManager>();
         created->SetAssemblyNames({"TavroEngine.dll", "", FixtureAssemblyName(), ScriptFixtureAssemblyName()});
         std::vector<bool> mask = created->BuildAssemblyMask();
         mask[2] = true;
