@@ -141,7 +141,7 @@ void RecordFallback_GetShaderiv(GLuint, GLenum pname, GLint* value)
 }
 void RecordFallback_GetProgramiv(GLuint, GLenum pname, GLint* value)
 {
-    *value = pname == GL_LINK_STATUS ? 1 : 0;
+    *value = pname == GL_LINK_STATUS ? (gLog != nullptr && gLog->failLinks ? 0 : 1) : 0;
 }
 void RecordFallback_GetIntegerv(GLenum, GLint*) {}
 void RecordFallback_GetShaderInfoLog(GLuint, GLsizei, GLsizei* length, GLchar* log)

@@ -128,6 +128,8 @@ bool InitializeGLES20Api();
 struct GLCallLog
 {
     std::vector<std::string> calls;
+    // Offline only: programs fail to link (failure paths without a driver).
+    bool failLinks = false;
     void Clear() { calls.clear(); }
     // Calls whose text starts with the prefix ("Enable(" or "Enable(3042)").
     int Count(const std::string& prefix) const;

@@ -7,6 +7,8 @@
 #include "Runtime/GfxDevice/opengles20/GLES20Api.h"
 #include "Runtime/GfxDevice/opengles20/GfxDeviceGLES20.h"
 #include "Runtime/GfxDevice/opengles20/VBOGLES20.h"
+#include "Runtime/GfxDevice/opengles20/FixedFunctionProgramGLES20.h"
+#include "Runtime/GfxDevice/opengles20/GlslGpuProgramGLES20.h"
 
 namespace
 {
@@ -311,4 +313,53 @@ TEST_F(RecordedDeviceTest, FixedFunctionKeyFollowsTheDeviceState)
     EXPECT_FALSE(key.lighting);
     EXPECT_EQ(key.lightCount, 0);
     EXPECT_EQ(key.fogMode, 0);
+}
+
+TEST_F(RecordedDeviceTest, CapabilityProbeTakesEngineTextureNames)
+{
+    // The renderable-format probe binds textures by name; names from
+    // glGenTextures would sooner or later equal names the engine hands out.
+    const TextureName before = m_Device->AllocTextureName();
+    DetectCapsGLES20();
+    const TextureName after = m_Device->AllocTextureName();
+    EXPECT_EQ(m_Log.Count("GenTextures"), 0);
+    EXPECT_EQ(after - before - 1, 3); // one engine name per probed format
+    for (TextureName name = before + 1; name < after; ++name)
+        EXPECT_EQ(m_Log.Count("BindTexture(3553, " + std::to_string(name) + ")"), 1) << name;
+}
+
+TEST_F(RecordedDeviceTest, FreeingAProgramForgetsTheProgramInUse)
+{
+    m_Device->UseGLProgram(5);
+    m_Device->UseGLProgram(5);
+    EXPECT_EQ(m_Log.Count("UseProgram(5)"), 1);
+    // GL may hand the freed program's name to the next program: the cache
+    // must not skip binding it.
+    GpuProgramRecord record;
+    m_Device->FreeProgram(new GlslGpuProgramGLES20(record, std::string()));
+    m_Device->UseGLProgram(5);
+    EXPECT_EQ(m_Log.Count("UseProgram(5)"), 2);
+}
+
+TEST_F(RecordedDeviceTest, DrawsWithAGeneratedProgramThatFailedToLinkAreSkipped)
+{
+    ClearFixedFunctionCaches();
+    m_Log.failLinks = true;
+    m_Device->GLBegin(kPrimitiveTriangles);
+    for (int i = 0; i < 3; ++i)
+        m_Device->GLVertex(0.0F, 0.0F, 0.0F);
+    m_Device->GLEnd();
+    EXPECT_EQ(m_Log.Count("UseProgram(0)"), 1);
+    EXPECT_EQ(m_Log.Count("DrawArrays"), 0) << "drew with program 0";
+    EXPECT_EQ(m_Device->GetStats().drawCalls, 0);
+    // The failed program stays cached: the next draw neither relinks nor draws.
+    m_Log.Clear();
+    m_Device->GLBegin(kPrimitiveTriangles);
+    for (int i = 0; i < 3; ++i)
+        m_Device->GLVertex(0.0F, 0.0F, 0.0F);
+    m_Device->GLEnd();
+    EXPECT_EQ(m_Log.Count("LinkProgram"), 0);
+    EXPECT_EQ(m_Log.Count("DrawArrays"), 0);
+    m_Log.failLinks = false;
+    ClearFixedFunctionCaches();
 }
