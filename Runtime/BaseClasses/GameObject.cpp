@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/BaseClasses/ObjectReferenceTransfer.h"
+#include "Runtime/Serialize/AwakeQueue.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 namespace
@@ -29,17 +30,6 @@ void RemoveObjectMessage(InstanceID id)
             return;
         }
     }
-}
-
-void AwakeActivatedObjects(std::vector<Object*>& objects, int mode)
-{
-    if (gServices.awakeActivatedObjects)
-    {
-        gServices.awakeActivatedObjects(objects, mode);
-        return;
-    }
-    for (Object* object : objects)
-        object->OnAwake(mode);
 }
 
 // Meta flags of the owner references; 0x40 marks them strong.
@@ -413,12 +403,12 @@ void GameObject::RefreshActivation()
 
 void GameObject::UpdateActivation(DeactivateOperation operation)
 {
-    std::vector<Object*> queue;
+    AwakeQueue queue;
     PropagateActivation(operation, queue);
-    AwakeActivatedObjects(queue, kActivateAwakeFromLoad);
+    queue.AwakeAllInScriptOrder(kActivateAwakeFromLoad);
 }
 
-void GameObject::PropagateActivation(DeactivateOperation operation, std::vector<Object*>& queue)
+void GameObject::PropagateActivation(DeactivateOperation operation, AwakeQueue& queue)
 {
     if (m_IsActivating)
     {
@@ -462,7 +452,7 @@ void GameObject::PropagateActivation(DeactivateOperation operation, std::vector<
             if (active)
             {
                 component->SetGameObjectInternal(this);
-                queue.push_back(component);
+                queue.Add(*component);
             }
             else
             {

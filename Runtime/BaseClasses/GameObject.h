@@ -37,6 +37,8 @@ enum SupportedMessages
     kHasOnTransformChanged = 1 << 3,
 };
 
+class AwakeQueue;
+
 namespace Tavro
 {
 
@@ -148,7 +150,7 @@ public:
 
 private:
     void UpdateActivation(DeactivateOperation operation);
-    void PropagateActivation(DeactivateOperation operation, std::vector<Object*>& awakeQueue);
+    void PropagateActivation(DeactivateOperation operation, AwakeQueue& awakeQueue);
 
     Container m_Component;
     UInt32 m_Layer;
@@ -175,18 +177,15 @@ ActiveGameObjectLists& GetActiveGameObjectLists();
 } // namespace Tavro
 
 // What game objects need of the rest of the engine: the transform hierarchy,
-// waking activated components, the notification manager and adding a
-// component by class. Installed by the areas that own those; each has a
-// plain default (no hierarchy, OnAwake in queue order, no observers, the
-// object model's own component creation).
+// the notification manager and adding a component by class. Installed by
+// the areas that own those; each has a plain default (no hierarchy, no
+// observers, the object model's own component creation).
 struct GameObjectServices
 {
     // The game object of the father of the game object's transform, or null.
     Tavro::GameObject* (*getParent)(Tavro::GameObject& gameObject);
     // The game objects of the transform's children, in child order.
     void (*getChildren)(Tavro::GameObject& gameObject, std::vector<Tavro::GameObject*>& children);
-    // Wakes the objects an activation pass queued, with the given mode.
-    void (*awakeActivatedObjects)(std::vector<Object*>& objects, int mode);
     // Posts "OnDestroyedComponent" for a component being destroyed.
     void (*postComponentDestroyed)(Tavro::Component& component);
     // Adds a component of the class, as code adding a component does.

@@ -21,7 +21,6 @@ void RegisterTestComponentClasses()
 
 std::map<Tavro::GameObject*, Tavro::GameObject*> TestHierarchy::parents;
 std::map<Tavro::GameObject*, std::vector<Tavro::GameObject*>> TestHierarchy::children;
-std::vector<std::string> TestHierarchy::awakened;
 std::vector<ClassID> TestHierarchy::added;
 
 namespace
@@ -39,15 +38,6 @@ void GetChildren(Tavro::GameObject& gameObject, std::vector<Tavro::GameObject*>&
         out = found->second;
 }
 
-void AwakeObjects(std::vector<Object*>& objects, int mode)
-{
-    for (Object* object : objects)
-    {
-        TestHierarchy::awakened.push_back(std::string(object->GetName()) + " " + Object::GetClassName(*object));
-        object->OnAwake(mode);
-    }
-}
-
 Tavro::Component* AddComponent(Tavro::GameObject& gameObject, ClassID classID)
 {
     TestHierarchy::added.push_back(classID);
@@ -62,10 +52,9 @@ void TestHierarchy::Install()
 {
     parents.clear();
     children.clear();
-    awakened.clear();
     added.clear();
     ComponentEvents().clear();
-    static const GameObjectServices services = {GetParent, GetChildren, AwakeObjects, nullptr, AddComponent};
+    static const GameObjectServices services = {GetParent, GetChildren, nullptr, AddComponent};
     SetGameObjectServices(&services);
 }
 
@@ -83,7 +72,6 @@ Tavro::GameObject* MakeGameObject(const char* name, const std::vector<std::strin
     if (active)
         gameObject->Activate();
     ComponentEvents().clear();
-    TestHierarchy::awakened.clear();
     return gameObject;
 }
 

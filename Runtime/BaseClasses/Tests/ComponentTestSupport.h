@@ -28,7 +28,11 @@ class RecordingComponent : public Tavro::Component
 public:
     RecordingComponent(MemLabelId label, ObjectCreationMode mode) : Component(label, mode) {}
 
-    void OnAwake(int mode) override { Record("awake " + std::to_string(mode)); }
+    void OnAwake(int mode) override
+    {
+        Tavro::GameObject* owner = GetGameObjectPtr();
+        Record("awake " + std::to_string(mode) + (owner && owner->IsActivating() ? " during pass" : ""));
+    }
     void Deactivate(DeactivateOperation operation) override
     {
         Record("deactivate " + std::to_string(operation));
@@ -74,7 +78,6 @@ struct TestHierarchy
 {
     static std::map<Tavro::GameObject*, Tavro::GameObject*> parents;
     static std::map<Tavro::GameObject*, std::vector<Tavro::GameObject*>> children;
-    static std::vector<std::string> awakened;
     static std::vector<ClassID> added;
 
     static void SetParent(Tavro::GameObject& child, Tavro::GameObject& parent)

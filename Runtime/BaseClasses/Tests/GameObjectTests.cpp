@@ -77,11 +77,8 @@ TEST_F(GameObjectTest, ChildrenAreDeactivatedAndQueuedBeforeTheirParent)
     EXPECT_TRUE(child->IsSelfActive());
 
     ComponentEvents().clear();
-    TestHierarchy::awakened.clear();
     parent->Activate();
-    const std::vector<std::string> queued = {"Child RecordingComponent", "Parent RecordingComponent",
-                                             "Parent RecordingComponent"};
-    EXPECT_EQ(queued, TestHierarchy::awakened);
+    // Woken after the whole pass, in queue order: the child's first.
     const std::vector<std::string> woken = {"c1:awake 8", "p1:awake 8", "p2:awake 8"};
     EXPECT_EQ(woken, ComponentEvents());
     EXPECT_TRUE(child->IsActiveInHierarchy());
