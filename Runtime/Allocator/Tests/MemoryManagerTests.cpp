@@ -349,3 +349,22 @@ TEST(LabelledNew, CreatesAndDeletesUnderTheLabel)
     TAVRO_DELETE(object, kMemBaseObject);
     EXPECT_EQ(before, objects->GetAllocationCount());
 }
+
+TEST(MemoryManager, TempReallocationGrowsInPlaceOnTheStack)
+{
+    OnPlainThread([] {
+        ThreadTempScope temp(8192);
+        char* p = static_cast<char*>(MemAllocate(100, kMemTempAlloc, __FILE__, __LINE__));
+        strcpy(p, "scratch");
+        char* same = static_cast<char*>(MemReallocateAligned(p, 1000, 16, kMemTempAlloc, 0, __FILE__, __LINE__));
+        EXPECT_EQ(p, same);
+        char* moved =
+            static_cast<char*>(MemReallocateAligned(same, 100000, 16, kMemTempAlloc, 0, __FILE__, __LINE__));
+        ASSERT_NE(nullptr, moved);
+        EXPECT_STREQ("scratch", moved);
+        EXPECT_TRUE(GetMemoryManager().GetTempAllocator()->Contains(moved));
+        EXPECT_EQ(100000u, GetMemoryManager().GetTempAllocatedBytes());
+        MemFree(moved, kMemTempAlloc);
+        EXPECT_EQ(0u, GetMemoryManager().GetTempAllocatedBytes());
+    });
+}
