@@ -3,7 +3,13 @@
 // All engine memory is obtained and released through the memory manager. It
 // routes each label to one of its six allocators, answers which allocator
 // owns a pointer and reports an exhausted allocation. The global operator new
-// and operator delete are routed through it as well.
+// and operator delete are routed through it as well (see NewDelete.cpp: a
+// throwing new reports and then throws std::bad_alloc, never returns null).
+//
+// Custom labels (155 and above) have no allocator of their own; requests
+// under them are served by "ALLOC_DEFAULT". Memory that belongs to another
+// thread's temporary allocator is never handed to the system free(): such a
+// free is reported and the memory kept.
 
 #include <cstddef>
 #include <new>
