@@ -250,6 +250,10 @@ GfxDeviceGLES20::GfxDeviceGLES20()
 
 GfxDeviceGLES20::~GfxDeviceGLES20()
 {
+    // The generated programs belong to this device's context; a later device
+    // (a new context) must not find their names in the caches.
+    if (gGL.DeleteShader != nullptr)
+        ClearFixedFunctionCaches();
     delete m_DynamicVBO;
     m_DynamicVBO = nullptr;
     if (m_QuadIndexBuffer != 0 && gGL.DeleteBuffers != nullptr)
