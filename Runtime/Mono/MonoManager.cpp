@@ -8,11 +8,18 @@
 #include "Runtime/Mono/MonoRuntime.h"
 #include "Runtime/Mono/MonoUtility.h"
 #include "Runtime/Scripting/ScriptingMethodFactory_Mono.h"
+#include "Runtime/Serialize/BinaryTransferReader.h"
+#include "Runtime/Serialize/BinaryTransferWriter.h"
+#include "Runtime/Serialize/PPtrTransfer.h"
+#include "Runtime/Serialize/PointerRemapTransfer.h"
+#include "Runtime/Serialize/SerializeTraits.h"
+#include "Runtime/Serialize/TypeTreeTransfer.h"
 #include "Runtime/Utilities/File.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/PathNameUtility.h"
 
 IMPLEMENT_CLASS(MonoManager, kMonoManagerClassID)
+IMPLEMENT_OBJECT_SERIALIZE(MonoManager)
 
 namespace
 {
@@ -37,6 +44,25 @@ MonoManager::~MonoManager()
 {
     s_ClassIDToVTable = nullptr;
     SetLogPreprocessCallback(nullptr);
+}
+
+template<class TransferFunction>
+void MonoManager::Transfer(TransferFunction& transfer)
+{
+    // The global game manager before it stores no fields of its own.
+    std::set<PPtr<MonoScript>> scripts;
+    for (int instanceID : m_Scripts)
+        scripts.insert(PPtr<MonoScript>(instanceID));
+    transfer.Transfer(scripts, "m_Scripts");
+    // A remapper only visits the references: the registry itself changes
+    // only when it is read.
+    if (transfer.IsReading())
+    {
+        m_Scripts.clear();
+        for (const PPtr<MonoScript>& script : scripts)
+            m_Scripts.insert(script.GetInstanceID());
+    }
+    transfer.Transfer(m_AssemblyNames, "m_AssemblyNames");
 }
 
 void MonoManager::OnAwake(int mode)
@@ -99,6 +125,10 @@ int MonoManager::ReloadAssemblies(const std::vector<bool>& mask)
 
 void MonoManager::LoadAssemblies(const std::vector<bool>& mask)
 {
+    // Images of names no longer listed would otherwise outlive their entry
+    // and keep a removed engine assembly looking loaded.
+    if (m_AssemblyImages.size() > m_AssemblyNames.size())
+        m_AssemblyImages.resize(m_AssemblyNames.size());
     for (unsigned i = 0; i < m_AssemblyNames.size(); ++i)
     {
         if (i >= mask.size() || !mask[i])

@@ -15,6 +15,7 @@ class MonoScript;
 class MonoManager : public ScriptingManager, public IScriptingTypeProvider
 {
     REGISTER_DERIVED_CLASS(MonoManager, GlobalGameManager)
+    DECLARE_OBJECT_SERIALIZE(MonoManager)
 public:
     enum ReloadResult
     {
@@ -23,7 +24,7 @@ public:
         kReloadEngineAssemblyMissing = 2,
     };
     enum { kEngineAssemblyIndex = 0, kNeverLoadedAssemblyIndex = 1 };
-    static const unsigned kNotFound = (unsigned)-1;
+    static constexpr unsigned kNotFound = (unsigned)-1;
 
     MonoManager(MemLabelId label, ObjectCreationMode mode);
     ~MonoManager() override;

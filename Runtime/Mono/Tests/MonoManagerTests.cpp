@@ -1,0 +1,167 @@
+#include "Runtime/Mono/MonoManager.h"
+
+#include <gtest/gtest.h>
+
+#include "Runtime/Mono/Tests/ScriptingTestRuntime.h"
+#include "Runtime/Serialize/BinaryTransferReader.h"
+#include "Runtime/Serialize/BinaryTransferWriter.h"
+
+using namespace ScriptingTest;
+
+namespace
+{
+std::vector<UInt8> Write(MonoManager& manager)
+{
+    std::vector<UInt8> bytes;
+    MemoryCacheWriter writer(bytes);
+    BinaryTransferWriter transfer;
+    transfer.InitWrite(writer, 0);
+    manager.TransferWrite(transfer);
+    EXPECT_TRUE(transfer.CompleteWriting());
+    return bytes;
+}
+
+void Read(MonoManager& manager, const std::vector<UInt8>& bytes)
+{
+    MemoryCacheReader reader(bytes);
+    BinaryTransferReader transfer;
+    transfer.InitRead(reader, 0, bytes.size(), 0);
+    manager.TransferRead(transfer);
+    EXPECT_FALSE(transfer.HasFailed());
+}
+
+void PushInt(std::vector<UInt8>& bytes, int value)
+{
+    for (int i = 0; i < 4; ++i)
+        bytes.push_back(UInt8((unsigned)value >> (8 * i)));
+}
+} // namespace
+
+TEST(MonoManager, StoredFormIsScriptsThenAssemblyNames)
+{
+    MonoManager& manager = Manager();
+    std::vector<std::string> names = manager.GetAssemblyNames();
+    manager.SetAssemblyNames({"TavroEngine.dll", "", "Game.dll"});
+    std::set<int> saved = manager.GetRegisteredScripts();
+    std::vector<UInt8> bytes = Write(manager);
+
+    std::vector<UInt8> expected;
+    PushInt(expected, (int)saved.size());
+    for (int id : saved)
+    {
+        PushInt(expected, id);
+        PushInt(expected, 0);
+    }
+    PushInt(expected, 3);
+    for (const char* name : {"TavroEngine.dll", "", "Game.dll"})
+    {
+        size_t length = strlen(name);
+        PushInt(expected, (int)length);
+        expected.insert(expected.end(), name, name + length);
+        while (expected.size() % 4 != 0)
+            expected.push_back(0);
+    }
+    EXPECT_EQ(expected, bytes);
+
+    // Reading replaces both.
+    std::vector<UInt8> stored;
+    PushInt(stored, 2);
+    for (int id : {-20, -40})
+    {
+        PushInt(stored, id);
+        PushInt(stored, 0);
+    }
+    PushInt(stored, 1);
+    PushInt(stored, 4);
+    for (char c : std::string("A.dl"))
+        stored.push_back((UInt8)c);
+    Read(manager, stored);
+    EXPECT_EQ((std::set<int>{-40, -20}), manager.GetRegisteredScripts());
+    EXPECT_EQ(std::vector<std::string>{"A.dl"}, manager.GetAssemblyNames());
+
+    manager.SetAssemblyNames(names);
+    Read(manager, bytes);
+    manager.SetAssemblyNames(names);
+    EXPECT_EQ(saved, manager.GetRegisteredScripts());
+}
+
+TEST(MonoManager, StartMaskLoadsEngineAlwaysSecondNeverOthersWhenPresent)
+{
+    MonoManager& manager = Manager();
+    std::vector<std::string> names = manager.GetAssemblyNames();
+    manager.SetAssemblyNames({"TavroEngine.dll", "TavroEngine.dll", "Missing.dll", FixtureAssemblyName()});
+    EXPECT_EQ((std::vector<bool>{true, false, false, true}), manager.BuildAssemblyMask());
+    manager.SetAssemblyNames({});
+    EXPECT_TRUE(manager.BuildAssemblyMask().empty());
+    manager.SetAssemblyNames(names);
+}
+
+TEST(MonoManager, ClassLookUps)
+{
+    MonoManager& manager = Manager();
+    EXPECT_EQ(mono_get_string_class(), manager.FindClass("System", "String"));
+    EXPECT_EQ(FixtureClass("Base"), manager.FindClass("HostFixture", "Base"));
+    EXPECT_EQ(nullptr, manager.FindClass("HostFixture", "Nope"));
+    EXPECT_EQ(FixtureClass("Base"), manager.FindClassInAssembly("Base", "HostFixture", FixtureAssemblyName()));
+    EXPECT_EQ(FixtureClass("Base"), manager.FindClassInAssembly("Base", "HostFixture", "HostFixture"));
+    EXPECT_EQ(mono_get_string_class(), manager.FindClassInAssembly("String", "System", "mscorlib"));
+    EXPECT_EQ(nullptr, manager.FindClassInAssembly("Base", "HostFixture", "NotLoaded"));
+    EXPECT_EQ(2u, manager.GetAssemblyIndexFromImage(FixtureImage()));
+    EXPECT_EQ(MonoManager::kNotFound, manager.GetAssemblyIndexFromImage(mono_get_corlib()));
+    EXPECT_EQ(0u, manager.GetAssemblyIndexFromAssemblyName("TavroEngine.dll"));
+    EXPECT_EQ(MonoManager::kNotFound, manager.GetAssemblyIndexFromAssemblyName("tavroengine.dll"));
+    EXPECT_EQ("Managed/TavroEngine.dll", manager.GetAssemblyPath(0));
+
+    ConsoleCapture capture;
+    EXPECT_EQ(nullptr, manager.GetEngineMonoClass("NoSuchClass", true));
+    EXPECT_EQ("", capture.Text());
+    EXPECT_EQ(nullptr, manager.GetEngineMonoClass("NoSuchClass"));
+    EXPECT_EQ(0u, capture.Text().find("Mono Class NoSuchClass couldn't be found! This might lead to random crashes later on!"));
+    EXPECT_NE(nullptr, manager.GetEngineMonoClass("StackTraceUtility"));
+    EXPECT_NE(nullptr, FindEngineStaticMethod("StackTraceUtility", "ExtractStackTrace"));
+    EXPECT_EQ(nullptr, FindEngineStaticMethod("NoSuchClass", "Run"));
+    EXPECT_EQ(&manager, GetMonoManagerPtr());
+    EXPECT_EQ(kMonoManagerClassID, manager.GetClassID());
+}
+
+TEST(MonoManager, ReloadReportsEachFailedAssemblyOnceAndKeepsTheOthers)
+{
+    MonoManager& manager = Manager();
+    std::vector<std::string> names = manager.GetAssemblyNames();
+    manager.SetAssemblyNames({"TavroEngine.dll", "", "Missing.dll", FixtureAssemblyName()});
+    ConsoleCapture capture;
+    EXPECT_EQ(MonoManager::kReloadSomeAssembliesFailed, manager.ReloadAssemblies({true, false, true, true}));
+    std::string text = capture.Text();
+    EXPECT_EQ(1, CountOf(text, "Reload Assembly may not be called multiple times in the player")) << text;
+    EXPECT_EQ(1, CountOf(text, "Loading script assembly \"Managed/Missing.dll\" failed!")) << text;
+    EXPECT_EQ(1, CountOf(text, "failed!")) << text;
+    EXPECT_NE(nullptr, manager.GetAssemblyImage(3));
+    EXPECT_NE(nullptr, manager.GetCommonClasses().engineObject);
+
+    manager.SetAssemblyNames(names);
+    std::vector<bool> mask = manager.BuildAssemblyMask();
+    mask[2] = true;
+    EXPECT_EQ(MonoManager::kReloadSucceeded, manager.ReloadAssemblies(mask));
+}
+
+TEST(MonoManager, WithoutEngineAssemblyTablesStayEmpty)
+{
+    MonoManager& manager = Manager();
+    std::vector<std::string> names = manager.GetAssemblyNames();
+    for (std::vector<std::string> list : {std::vector<std::string>{}, std::vector<std::string>{"NoEngine.dll"}})
+    {
+        manager.SetAssemblyNames(list);
+        ConsoleCapture capture;
+        EXPECT_EQ(MonoManager::kReloadEngineAssemblyMissing, manager.ReloadAssemblies(manager.BuildAssemblyMask()));
+        EXPECT_EQ(nullptr, manager.GetEngineImage());
+        EXPECT_EQ(nullptr, manager.GetEngineMonoClass("Object", true));
+        EXPECT_EQ(nullptr, CreateScriptingObjectForClassID(0));
+        EXPECT_EQ(nullptr, manager.GetCommonClasses().engineObject);
+        EXPECT_EQ(0u, manager.GetClassIDTableSize());
+    }
+    manager.SetAssemblyNames(names);
+    std::vector<bool> mask = manager.BuildAssemblyMask();
+    mask[2] = true;
+    EXPECT_EQ(MonoManager::kReloadSucceeded, manager.ReloadAssemblies(mask));
+    EXPECT_NE(nullptr, CreateScriptingObjectForClassID(0));
+}
