@@ -8,7 +8,7 @@
 
 #include "Runtime/BaseClasses/GameObject.h"
 
-struct MonoClass;
+typedef struct _MonoClass MonoClass;
 struct MonoObject;
 
 // What these operations need of the game-object utilities and of the

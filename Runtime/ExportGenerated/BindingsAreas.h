@@ -5,3 +5,7 @@
 // area here and to the list in RegisterAllInternalCalls.cpp.
 
 void RegisterMathBindings();
+void RegisterObjectBindings();
+void RegisterGameObjectBindings();
+void RegisterTimeBindings();
+void RegisterRandomBindings();

@@ -7,4 +7,8 @@ void RegisterAllInternalCalls()
     // The bindings areas in subsystem order, one line each: a later area may
     // replace a call of an earlier one under the same name.
     RegisterMathBindings();
+    RegisterObjectBindings();
+    RegisterGameObjectBindings();
+    RegisterTimeBindings();
+    RegisterRandomBindings();
 }

@@ -18,6 +18,7 @@
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoRuntime.h"
 #include "Runtime/Mono/MonoUtility.h"
+#include "Runtime/Mono/TestHost/BehaviourHostProbes.h"
 #include "Runtime/Mono/TestHost/EngineHostProbes.h"
 #include "Runtime/Scripting/ScriptingClassRegistration.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
@@ -108,6 +109,8 @@ int main(int argc, char** argv)
         return 1;
     }
     RegisterEngineHostProbes();
+    RegisterBehaviourHostProbes();
+    PrepareBehaviourHost();
 
     AddClassRegistrationArea(RegisterScriptingClasses);
     RegisterAllClasses();

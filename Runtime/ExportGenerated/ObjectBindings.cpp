@@ -1,0 +1,478 @@
+// Internal calls of TavroEngine.Object, Component, Behaviour, MonoBehaviour,
+// Coroutine, ScriptableObject, Resources and Debug.
+
+#include "Runtime/ExportGenerated/BindingsAreas.h"
+#include "Runtime/ExportGenerated/InternalCallRegistration.h"
+
+#include <string>
+
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/Tags.h"
+#include "Runtime/GameCode/Behaviour.h"
+#include "Runtime/Mono/Coroutine.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoExceptions.h"
+#include "Runtime/Mono/MonoIncludes.h"
+#include "Runtime/Mono/MonoUtility.h"
+#include "Runtime/Scripting/ScriptObjectLifetime.h"
+#include "Runtime/Scripting/ScriptingObjectBridge.h"
+#include "Runtime/Utilities/LogAssert.h"
+
+using Tavro::Behaviour;
+using Tavro::Component;
+using Tavro::GameObject;
+
+namespace
+{
+// TavroEngine.Object
+
+mono_bool Object_CompareBaseObjects(MonoObject* lhs, MonoObject* rhs)
+{
+    return CompareBaseObjects(lhs, rhs);
+}
+
+MonoString* Object_get_name(MonoObject* self)
+{
+    Object* object = ScriptingObjectToNativeObjectOrThrow(self);
+    if (object == nullptr)
+        return nullptr;
+    return ScriptingStringFromUTF8OrEmpty(object->GetName());
+}
+
+void Object_set_name(MonoObject* self, MonoString* name)
+{
+    Object* object = ScriptingObjectToNativeObjectOrThrow(self);
+    if (object != nullptr)
+        object->SetName(ScriptingStringToStdString(name).c_str());
+}
+
+int Object_get_hideFlags(MonoObject* self)
+{
+    Object* object = ScriptingObjectToNativeObjectOrThrow(self);
+    return object != nullptr ? object->GetHideFlags() : 0;
+}
+
+void Object_set_hideFlags(MonoObject* self, int flags)
+{
+    Object* object = ScriptingObjectToNativeObjectOrThrow(self);
+    if (object != nullptr)
+        object->SetHideFlags(flags);
+}
+
+MonoString* Object_ToString(MonoObject* self)
+{
+    Object* object = ScriptingObjectToNativeObject(self);
+    if (object == nullptr)
+        return ScriptingStringFromUTF8OrEmpty("null");
+    std::string type = Object::GetClassName(*object);
+    if (object->GetClassID() == kMonoBehaviourClassID)
+    {
+        std::string script = static_cast<MonoBehaviour*>(object)->GetScriptClassName();
+        if (!script.empty())
+            type = script;
+    }
+    return ScriptingStringFromStdString(FormatToString("%s (%s)", object->GetName(), type.c_str()));
+}
+
+void Object_Destroy(MonoObject* object, float delay)
+{
+    DestroyObjectFromScript(GetInstanceIDFromScriptingObject(object), delay);
+}
+
+void Object_DestroyImmediate(MonoObject* object, mono_bool allowDestroyingAssets)
+{
+    DestroyObjectImmediateFromScript(ScriptingObjectToNativeObject(object), allowDestroyingAssets != 0);
+}
+
+void Object_DontDestroyOnLoad(MonoObject* object)
+{
+    (void)ScriptingObjectToNativeObject(object);
+}
+
+MonoArray* Object_FindObjectsOfType(MonoObject* type)
+{
+    return FindAllObjectsOfType(type, kFindSceneObjects);
+}
+
+MonoArray* Object_FindObjectsOfTypeIncludingAssets(MonoObject* type)
+{
+    return FindAllObjectsOfType(type, kFindIncludingAssets);
+}
+
+MonoObject* Object_Internal_CloneSingle(MonoObject* data)
+{
+    Object* original = ScriptingObjectToNativeObjectOrThrow(data);
+    return original != nullptr ? GetOrCreateScriptingObject(CloneObjectForScript(*original)) : nullptr;
+}
+
+MonoObject* Object_Internal_InstantiateSingle(MonoObject* data, void*, void*)
+{
+    return Object_Internal_CloneSingle(data);
+}
+
+// TavroEngine.Component
+
+MonoObject* Component_get_gameObject(MonoObject* self)
+{
+    Component* component = ScriptingObjectToComponentOrThrow(self);
+    return component != nullptr ? GetOrCreateScriptingObject(component->GetGameObjectPtr()) : nullptr;
+}
+
+mono_bool Component_get_active(MonoObject* self)
+{
+    Component* component = ScriptingObjectToComponentOrThrow(self);
+    GameObject* gameObject = component != nullptr ? component->GetGameObjectPtr() : nullptr;
+    return gameObject != nullptr && gameObject->IsActiveInHierarchy();
+}
+
+void Component_set_active(MonoObject* self, mono_bool value)
+{
+    GameObject* gameObject = ScriptingComponentToGameObjectOrThrow(self);
+    if (gameObject == nullptr)
+        return;
+    if (value)
+        gameObject->Activate();
+    else
+        gameObject->Deactivate(kNormalDeactivate);
+}
+
+MonoString* TagName(GameObject* gameObject)
+{
+    if (gameObject == nullptr)
+        return nullptr;
+    const std::string& name = TagManager::TagIDToName(gameObject->GetTag());
+    if (name.empty())
+    {
+        RaiseTavroExceptionFormat("GameObject has undefined tag!");
+        return nullptr;
+    }
+    return ScriptingStringFromStdString(name);
+}
+
+MonoString* Component_get_tag(MonoObject* self)
+{
+    return TagName(ScriptingComponentToGameObjectOrThrow(self));
+}
+
+void Component_set_tag(MonoObject* self, MonoString* tag)
+{
+    GameObject* gameObject = ScriptingComponentToGameObjectOrThrow(self);
+    if (gameObject == nullptr)
+        return;
+    int id = ScriptingStringToTag(tag);
+    if (id != -1)
+        gameObject->SetTag(UInt32(id));
+}
+
+mono_bool Component_CompareTag(MonoObject* self, MonoString* tag)
+{
+    GameObject* gameObject = ScriptingComponentToGameObjectOrThrow(self);
+    if (gameObject == nullptr)
+        return false;
+    int id = ScriptingStringToTag(tag);
+    return id != -1 && UInt32(id) == gameObject->GetTag();
+}
+
+bool RequireName(MonoString* name)
+{
+    if (name != nullptr)
+        return true;
+    RaiseNullReferenceExceptionFormat("(null)");
+    return false;
+}
+
+void Component_SendMessage(MonoObject* self, MonoString* name, MonoObject* value, int)
+{
+    GameObject* gameObject = ScriptingComponentToGameObjectOrThrow(self);
+    if (gameObject != nullptr && RequireName(name))
+        SendScriptMessage(*gameObject, ScriptingStringToStdString(name).c_str(), value);
+}
+
+void Component_SendMessageUpwards(MonoObject* self, MonoString* name, MonoObject* value, int)
+{
+    GameObject* gameObject = ScriptingComponentToGameObjectOrThrow(self);
+    if (gameObject != nullptr && RequireName(name))
+        SendScriptMessageUpwards(*gameObject, ScriptingStringToStdString(name).c_str(), value);
+}
+
+void Component_BroadcastMessage(MonoObject* self, MonoString* name, MonoObject* value, int)
+{
+    GameObject* gameObject = ScriptingComponentToGameObjectOrThrow(self);
+    if (gameObject != nullptr && RequireName(name))
+        BroadcastScriptMessage(*gameObject, ScriptingStringToStdString(name).c_str(), value);
+}
+
+MonoObject* Component_GetComponent(MonoObject* self, MonoObject* type)
+{
+    GameObject* gameObject = ScriptingComponentToGameObjectOrThrow(self);
+    return gameObject != nullptr ? ScriptingGetComponentOfType(*gameObject, type) : nullptr;
+}
+
+MonoArray* Component_GetComponents(MonoObject* self, MonoObject* type)
+{
+    GameObject* gameObject = ScriptingComponentToGameObjectOrThrow(self);
+    return gameObject != nullptr ? ScriptingGetComponentsOfType(*gameObject, type, false, false, true) : nullptr;
+}
+
+MonoArray* Component_GetComponentsWithCorrectReturnType(MonoObject* self, MonoObject* type)
+{
+    GameObject* gameObject = ScriptingComponentToGameObjectOrThrow(self);
+    return gameObject != nullptr ? ScriptingGetComponentsOfType(*gameObject, type, true, false, true) : nullptr;
+}
+
+// TavroEngine.Behaviour
+
+mono_bool Behaviour_get_enabled(MonoObject* self)
+{
+    Behaviour* behaviour = ScriptingObjectToObjectOrThrow<Behaviour>(self);
+    return behaviour != nullptr && behaviour->GetEnabled();
+}
+
+void Behaviour_set_enabled(MonoObject* self, mono_bool value)
+{
+    Behaviour* behaviour = ScriptingObjectToObjectOrThrow<Behaviour>(self);
+    if (behaviour != nullptr)
+        behaviour->SetEnabled(value != 0);
+}
+
+// TavroEngine.MonoBehaviour
+
+void MonoBehaviour_ctor(MonoObject*)
+{
+}
+
+mono_bool MonoBehaviour_get_useGUILayout(MonoObject* self)
+{
+    MonoBehaviour* behaviour = ScriptingObjectToMonoBehaviourOrThrow(self);
+    return behaviour != nullptr && behaviour->GetUseGUILayout();
+}
+
+void MonoBehaviour_set_useGUILayout(MonoObject* self, mono_bool value)
+{
+    MonoBehaviour* behaviour = ScriptingObjectToMonoBehaviourOrThrow(self);
+    if (behaviour != nullptr)
+        behaviour->SetUseGUILayout(value != 0);
+}
+
+MonoObject* MonoBehaviour_StartCoroutine_Auto(MonoObject* self, MonoObject* routine)
+{
+    if (routine == nullptr)
+    {
+        RaiseNullReferenceExceptionFormat("(null)");
+        return nullptr;
+    }
+    MonoBehaviour* behaviour = ScriptingObjectToMonoBehaviourOrThrow(self);
+    return behaviour != nullptr ? behaviour->StartCoroutineManaged(routine) : nullptr;
+}
+
+MonoObject* MonoBehaviour_StartCoroutine(MonoObject* self, MonoString* name, MonoObject* value)
+{
+    if (!RequireName(name))
+        return nullptr;
+    MonoBehaviour* behaviour = ScriptingObjectToMonoBehaviourOrThrow(self);
+    if (behaviour == nullptr)
+        return nullptr;
+    std::string text = ScriptingStringToStdString(name);
+    return behaviour->StartCoroutineByNameManaged(text.c_str(), value);
+}
+
+void MonoBehaviour_StopCoroutine(MonoObject* self, MonoString* name)
+{
+    MonoBehaviour* behaviour = ScriptingObjectToMonoBehaviourOrThrow(self);
+    if (behaviour != nullptr)
+        behaviour->StopCoroutine(ScriptingStringToStdString(name).c_str());
+}
+
+void MonoBehaviour_StopAllCoroutines(MonoObject* self)
+{
+    MonoBehaviour* behaviour = ScriptingObjectToMonoBehaviourOrThrow(self);
+    if (behaviour != nullptr)
+        behaviour->StopAllCoroutines();
+}
+
+void MonoBehaviour_Invoke(MonoObject* self, MonoString* name, float time)
+{
+    MonoBehaviour* behaviour = ScriptingObjectToMonoBehaviourOrThrow(self);
+    if (behaviour != nullptr && RequireName(name))
+        InvokeDelayedByName(*behaviour, ScriptingStringToStdString(name).c_str(), time, 0.0f);
+}
+
+void MonoBehaviour_InvokeRepeating(MonoObject* self, MonoString* name, float time, float repeatRate)
+{
+    MonoBehaviour* behaviour = ScriptingObjectToMonoBehaviourOrThrow(self);
+    if (behaviour == nullptr || !RequireName(name))
+        return;
+    // Mended: a negative or zero rate queued an entry that ran in every pass
+    // of the frame for ever; it is refused with a clear message instead.
+    if (repeatRate <= 0.0f)
+    {
+        RaiseArgumentExceptionFormat("InvokeRepeating: the repeat rate must be greater than 0.");
+        return;
+    }
+    InvokeDelayedByName(*behaviour, ScriptingStringToStdString(name).c_str(), time, repeatRate);
+}
+
+void MonoBehaviour_CancelInvoke(MonoObject* self, MonoString* name)
+{
+    MonoBehaviour* behaviour = ScriptingObjectToMonoBehaviourOrThrow(self);
+    if (behaviour != nullptr)
+        CancelInvokeMethod(*behaviour, ScriptingStringToStdString(name).c_str());
+}
+
+void MonoBehaviour_Internal_CancelInvokeAll(MonoObject* self)
+{
+    MonoBehaviour* behaviour = ScriptingObjectToMonoBehaviourOrThrow(self);
+    if (behaviour != nullptr)
+        CancelInvokeAll(*behaviour);
+}
+
+mono_bool MonoBehaviour_IsInvoking(MonoObject* self, MonoString* name)
+{
+    MonoBehaviour* behaviour = ScriptingObjectToMonoBehaviourOrThrow(self);
+    return behaviour != nullptr && IsInvokingMethod(*behaviour, ScriptingStringToStdString(name).c_str());
+}
+
+mono_bool MonoBehaviour_Internal_IsInvokingAll(MonoObject* self)
+{
+    MonoBehaviour* behaviour = ScriptingObjectToMonoBehaviourOrThrow(self);
+    return behaviour != nullptr && IsInvokingAny(*behaviour);
+}
+
+// TavroEngine.Coroutine: called from the handle's finalizer, on the
+// runtime's finalizer thread.
+void Coroutine_ReleaseCoroutine(MonoObject* self)
+{
+    if (self == nullptr)
+        return;
+    MonoClassField* field = mono_class_get_field_from_name(mono_object_get_class(self), "m_Ptr");
+    if (field == nullptr)
+        return;
+    intptr_t address = 0;
+    mono_field_get_value(self, field, &address);
+    QueueCoroutineReleaseFromAnyThread(reinterpret_cast<Coroutine*>(address));
+}
+
+// TavroEngine.ScriptableObject
+
+void ScriptableObject_Internal_CreateScriptableObject(MonoObject* self)
+{
+    CreateScriptableObjectForManagedObject(self);
+}
+
+MonoObject* ScriptableObject_CreateInstance(MonoString* name)
+{
+    if (!RequireName(name))
+        return nullptr;
+    return CreateScriptableObjectByName(ScriptingStringToStdString(name).c_str());
+}
+
+MonoObject* ScriptableObject_CreateInstanceFromType(MonoObject* type)
+{
+    return CreateScriptableObjectFromType(type);
+}
+
+void ScriptableObject_SetDirty(MonoObject* self)
+{
+    ScriptingObjectToMonoBehaviourOrThrow(self);
+}
+
+// TavroEngine.Resources
+
+void Resources_UnloadAsset(MonoObject* object)
+{
+    UnloadAssetFromScript(ScriptingObjectToNativeObject(object));
+}
+
+MonoArray* Resources_FindObjectsOfTypeAll(MonoObject* type)
+{
+    return FindAllObjectsOfType(type, kFindAllObjects);
+}
+
+// TavroEngine.Debug
+
+void Debug_Internal_Log(int level, MonoString* message, MonoObject* context)
+{
+    int mode = level == 0 ? 0x4400 : level == 1 ? 0x4200 : 0x4100;
+    ReportMessageString(ScriptingStringToStdString(message), 0, __FILE__, __LINE__, mode,
+                        GetInstanceIDFromScriptingObject(context));
+}
+
+void Debug_Internal_LogException(MonoObject* exception, MonoObject* context)
+{
+    if (exception != nullptr)
+        LogScriptingException(exception, GetInstanceIDFromScriptingObject(context), "");
+}
+
+mono_bool Debug_get_isDebugBuild()
+{
+    return false;
+}
+
+void Debug_Break()
+{
+}
+} // namespace
+
+void RegisterObjectBindings()
+{
+    InitializeScriptingObjectBridge();
+    static const InternalCallEntry kCalls[] = {
+        {"TavroEngine.Object::CompareBaseObjects", (const void*)&Object_CompareBaseObjects},
+        {"TavroEngine.Object::get_name", (const void*)&Object_get_name},
+        {"TavroEngine.Object::set_name", (const void*)&Object_set_name},
+        {"TavroEngine.Object::get_hideFlags", (const void*)&Object_get_hideFlags},
+        {"TavroEngine.Object::set_hideFlags", (const void*)&Object_set_hideFlags},
+        {"TavroEngine.Object::ToString", (const void*)&Object_ToString},
+        {"TavroEngine.Object::Destroy", (const void*)&Object_Destroy},
+        {"TavroEngine.Object::DestroyObject", (const void*)&Object_Destroy},
+        {"TavroEngine.Object::DestroyImmediate", (const void*)&Object_DestroyImmediate},
+        {"TavroEngine.Object::DontDestroyOnLoad", (const void*)&Object_DontDestroyOnLoad},
+        {"TavroEngine.Object::FindObjectsOfType", (const void*)&Object_FindObjectsOfType},
+        {"TavroEngine.Object::FindSceneObjectsOfType", (const void*)&Object_FindObjectsOfType},
+        {"TavroEngine.Object::FindObjectsOfTypeIncludingAssets", (const void*)&Object_FindObjectsOfTypeIncludingAssets},
+        {"TavroEngine.Object::Internal_CloneSingle", (const void*)&Object_Internal_CloneSingle},
+        {"TavroEngine.Object::INTERNAL_CALL_Internal_InstantiateSingle",
+         (const void*)&Object_Internal_InstantiateSingle},
+        {"TavroEngine.Component::get_gameObject", (const void*)&Component_get_gameObject},
+        {"TavroEngine.Component::get_active", (const void*)&Component_get_active},
+        {"TavroEngine.Component::set_active", (const void*)&Component_set_active},
+        {"TavroEngine.Component::get_tag", (const void*)&Component_get_tag},
+        {"TavroEngine.Component::set_tag", (const void*)&Component_set_tag},
+        {"TavroEngine.Component::CompareTag", (const void*)&Component_CompareTag},
+        {"TavroEngine.Component::SendMessage", (const void*)&Component_SendMessage},
+        {"TavroEngine.Component::SendMessageUpwards", (const void*)&Component_SendMessageUpwards},
+        {"TavroEngine.Component::BroadcastMessage", (const void*)&Component_BroadcastMessage},
+        {"TavroEngine.Component::GetComponent", (const void*)&Component_GetComponent},
+        {"TavroEngine.Component::GetComponents", (const void*)&Component_GetComponents},
+        {"TavroEngine.Component::GetComponentsWithCorrectReturnType",
+         (const void*)&Component_GetComponentsWithCorrectReturnType},
+        {"TavroEngine.Behaviour::get_enabled", (const void*)&Behaviour_get_enabled},
+        {"TavroEngine.Behaviour::set_enabled", (const void*)&Behaviour_set_enabled},
+        {"TavroEngine.MonoBehaviour::.ctor", (const void*)&MonoBehaviour_ctor},
+        {"TavroEngine.MonoBehaviour::get_useGUILayout", (const void*)&MonoBehaviour_get_useGUILayout},
+        {"TavroEngine.MonoBehaviour::set_useGUILayout", (const void*)&MonoBehaviour_set_useGUILayout},
+        {"TavroEngine.MonoBehaviour::StartCoroutine_Auto", (const void*)&MonoBehaviour_StartCoroutine_Auto},
+        {"TavroEngine.MonoBehaviour::StartCoroutine", (const void*)&MonoBehaviour_StartCoroutine},
+        {"TavroEngine.MonoBehaviour::StopCoroutine", (const void*)&MonoBehaviour_StopCoroutine},
+        {"TavroEngine.MonoBehaviour::StopAllCoroutines", (const void*)&MonoBehaviour_StopAllCoroutines},
+        {"TavroEngine.MonoBehaviour::Invoke", (const void*)&MonoBehaviour_Invoke},
+        {"TavroEngine.MonoBehaviour::InvokeRepeating", (const void*)&MonoBehaviour_InvokeRepeating},
+        {"TavroEngine.MonoBehaviour::CancelInvoke", (const void*)&MonoBehaviour_CancelInvoke},
+        {"TavroEngine.MonoBehaviour::Internal_CancelInvokeAll", (const void*)&MonoBehaviour_Internal_CancelInvokeAll},
+        {"TavroEngine.MonoBehaviour::IsInvoking", (const void*)&MonoBehaviour_IsInvoking},
+        {"TavroEngine.MonoBehaviour::Internal_IsInvokingAll", (const void*)&MonoBehaviour_Internal_IsInvokingAll},
+        {"TavroEngine.Coroutine::ReleaseCoroutine", (const void*)&Coroutine_ReleaseCoroutine},
+        {"TavroEngine.ScriptableObject::Internal_CreateScriptableObject",
+         (const void*)&ScriptableObject_Internal_CreateScriptableObject},
+        {"TavroEngine.ScriptableObject::CreateInstance", (const void*)&ScriptableObject_CreateInstance},
+        {"TavroEngine.ScriptableObject::CreateInstanceFromType", (const void*)&ScriptableObject_CreateInstanceFromType},
+        {"TavroEngine.ScriptableObject::INTERNAL_CALL_SetDirty", (const void*)&ScriptableObject_SetDirty},
+        {"TavroEngine.Resources::UnloadAsset", (const void*)&Resources_UnloadAsset},
+        {"TavroEngine.Resources::FindObjectsOfTypeAll", (const void*)&Resources_FindObjectsOfTypeAll},
+        {"TavroEngine.Debug::Internal_Log", (const void*)&Debug_Internal_Log},
+        {"TavroEngine.Debug::Internal_LogException", (const void*)&Debug_Internal_LogException},
+        {"TavroEngine.Debug::get_isDebugBuild", (const void*)&Debug_get_isDebugBuild},
+        {"TavroEngine.Debug::Break", (const void*)&Debug_Break},
+    };
+    RegisterInternalCalls(kCalls);
+}

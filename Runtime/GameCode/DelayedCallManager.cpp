@@ -1,0 +1,179 @@
+#include "Runtime/GameCode/DelayedCallManager.h"
+
+#include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/Input/TimeManager.h"
+#include "Runtime/Misc/GameObjectUtility.h"
+
+DelayedCallManager::DelayedCallManager() : m_Next(m_Queue.end()), m_PassCounter(0)
+{
+}
+
+DelayedCallManager::~DelayedCallManager()
+{
+    ClearAll();
+}
+
+void DelayedCallManager::CallDelayed(Callback* callback, InstanceID object, float time, void* userData,
+                                     float repeatRate, CleanupCallback* cleanup, int mode)
+{
+    TimeManager& timeManager = GetTimeManager();
+    Entry entry;
+    double due = (time == 0.0f ? -1.0 : double(time)) + timeManager.GetCurTime();
+    entry.dueFrame = (mode & kDelayedCallNotBeforeNextFrame) ? timeManager.GetFrameCount() + 1 : -1;
+    entry.repeatRate = repeatRate;
+    entry.repeat = repeatRate != 0.0f;
+    entry.userData = userData;
+    entry.callback = callback;
+    entry.cleanup = cleanup;
+    entry.object = object;
+    entry.mode = mode;
+    entry.passStamp = m_PassCounter;
+    // Equal due times go behind the entries already queued.
+    m_Queue.insert(std::make_pair(float(due), entry));
+}
+
+void DelayedCallManager::Remove(Queue::iterator entry)
+{
+    if (m_Next == entry)
+        ++m_Next;
+    m_Queue.erase(entry);
+}
+
+void DelayedCallManager::Update(int mask)
+{
+    TimeManager& timeManager = GetTimeManager();
+    float now = float(timeManager.GetCurTime());
+    int frame = timeManager.GetFrameCount();
+    ++m_PassCounter;
+
+    Queue::iterator i = m_Queue.begin();
+    while (i != m_Queue.end() && i->first <= now)
+    {
+        m_Next = i;
+        ++m_Next;
+        Entry entry = i->second;
+        if ((entry.mode & mask) == 0 || entry.passStamp == m_PassCounter ||
+            (entry.dueFrame != -1 && entry.dueFrame > frame))
+        {
+            i = m_Next;
+            continue;
+        }
+        Object* object = entry.object != 0 ? LookUpObjectInIDMap(entry.object) : nullptr;
+        if (object != nullptr && entry.repeat)
+        {
+            Entry again = entry;
+            if (entry.mode & kDelayedCallNotBeforeNextFrame)
+                again.dueFrame = frame + 1;
+            float due = i->first + entry.repeatRate;
+            Remove(i);
+            m_Queue.insert(std::make_pair(due, again));
+            entry.callback(object, entry.userData);
+        }
+        else if (object != nullptr)
+        {
+            Remove(i);
+            entry.callback(object, entry.userData);
+            if (entry.cleanup != nullptr && entry.userData != nullptr)
+                entry.cleanup(entry.userData);
+        }
+        else
+        {
+            Remove(i);
+            if (entry.cleanup != nullptr && entry.userData != nullptr)
+                entry.cleanup(entry.userData);
+        }
+        i = m_Next;
+    }
+    m_Next = m_Queue.end();
+}
+
+void DelayedCallManager::CancelCallDelayed(InstanceID object, Callback* callback, Compare* compare,
+                                           void* compareData)
+{
+    for (Queue::iterator i = m_Queue.begin(); i != m_Queue.end();)
+    {
+        Queue::iterator current = i++;
+        Entry& entry = current->second;
+        if (entry.object != object || entry.callback != callback)
+            continue;
+        if (compare != nullptr && !compare(entry.userData, compareData))
+            continue;
+        void* userData = entry.userData;
+        CleanupCallback* cleanup = entry.cleanup;
+        Remove(current);
+        // The clean-up may cancel further entries; restart from the front.
+        if (cleanup != nullptr && userData != nullptr)
+        {
+            cleanup(userData);
+            i = m_Queue.begin();
+        }
+    }
+}
+
+void DelayedCallManager::CancelCallDelayed2(InstanceID object, Callback* callbackA, Callback* callbackB)
+{
+    CancelCallDelayed(object, callbackA, nullptr, nullptr);
+    CancelCallDelayed(object, callbackB, nullptr, nullptr);
+}
+
+void DelayedCallManager::CancelAllCallDelayed(InstanceID object)
+{
+    for (Queue::iterator i = m_Queue.begin(); i != m_Queue.end();)
+    {
+        Queue::iterator current = i++;
+        if (current->second.object != object)
+            continue;
+        void* userData = current->second.userData;
+        CleanupCallback* cleanup = current->second.cleanup;
+        Remove(current);
+        if (cleanup != nullptr && userData != nullptr)
+        {
+            cleanup(userData);
+            i = m_Queue.begin();
+        }
+    }
+}
+
+bool DelayedCallManager::HasDelayedCall(InstanceID object, Callback* callback, Compare* compare, void* compareData)
+{
+    for (Queue::iterator i = m_Queue.begin(); i != m_Queue.end(); ++i)
+    {
+        Entry& entry = i->second;
+        if (entry.object == object && entry.callback == callback &&
+            (compare == nullptr || compare(entry.userData, compareData)))
+            return true;
+    }
+    return false;
+}
+
+void DelayedCallManager::ClearAll()
+{
+    Queue queue;
+    queue.swap(m_Queue);
+    m_Next = m_Queue.end();
+    for (Queue::iterator i = queue.begin(); i != queue.end(); ++i)
+        if (i->second.cleanup != nullptr && i->second.userData != nullptr)
+            i->second.cleanup(i->second.userData);
+}
+
+DelayedCallManager& GetDelayedCallManager()
+{
+    static DelayedCallManager* manager = new DelayedCallManager();
+    return *manager;
+}
+
+namespace
+{
+void DestroyDelayedCallback(Object* object, void*)
+{
+    DestroyObjectImmediate(object, false);
+}
+} // namespace
+
+void DestroyObjectDelayed(Object* object, float delay)
+{
+    if (object == nullptr)
+        return;
+    GetDelayedCallManager().CallDelayed(DestroyDelayedCallback, object->GetInstanceID(), delay, nullptr, 0.0f,
+                                        nullptr, kDelayedCallFixedStep | kDelayedCallFramePass);
+}

@@ -1,0 +1,163 @@
+#include "Runtime/Misc/GameObjectUtility.h"
+
+#include <vector>
+
+#include "Runtime/GameCode/Behaviour.h"
+#include "Runtime/Utilities/LogAssert.h"
+
+using Tavro::Behaviour;
+using Tavro::Component;
+using Tavro::GameObject;
+
+namespace
+{
+const char* kDestroyedTwice =
+    "Destroying object multiple times. Don't use DestroyImmediate on the same object in OnDisable or OnDestroy.";
+
+Object* LookUpAgain(InstanceID id)
+{
+    Object* object = LookUpObjectInIDMap(id);
+    return object != nullptr ? object : LoadPersistentObject(id);
+}
+
+void DestroyComponentImmediate(Component& component)
+{
+    InstanceID id = component.GetInstanceID();
+    if (component.IsDerivedFrom(kBehaviourClassID) && static_cast<Behaviour&>(component).IsWillDestroyDone())
+    {
+        TAVRO_REPORT(kDestroyedTwice, kError, component.GetInstanceID());
+        return;
+    }
+    GameObject* gameObject = component.GetGameObjectPtr();
+    if (gameObject == nullptr)
+    {
+        component.WillDestroyComponent();
+        if (LookUpAgain(id) == &component)
+            DeleteObject(&component);
+        return;
+    }
+    if (IsImmediateDestroyForbidden())
+    {
+        TAVRO_REPORT("Destroying components immediately is not permitted during physics trigger/contact or "
+                     "animation event callbacks. You must use Destroy instead.",
+                     kError, component.GetInstanceID());
+        return;
+    }
+    if (gameObject->IsDestroying())
+    {
+        TAVRO_REPORT(kDestroyedTwice, kError, component.GetInstanceID());
+        return;
+    }
+    if (gameObject->IsActivating())
+    {
+        TAVRO_REPORT("Cannot destroy Component while GameObject is being activated or deactivated.", kError,
+                     component.GetInstanceID());
+        return;
+    }
+    if (gameObject->IsActiveInHierarchy())
+    {
+        component.Deactivate(DeactivateOperation(2));
+        if (LookUpAgain(id) != &component)
+            return;
+    }
+    component.WillDestroyComponent();
+    if (LookUpAgain(id) != &component)
+        return;
+    gameObject = component.GetGameObjectPtr();
+    int index = gameObject != nullptr ? gameObject->GetComponentIndex(&component) : -1;
+    if (index >= 0)
+        gameObject->RemoveComponentAtIndex(index);
+    else
+        TAVRO_REPORT("Component Removing internal failure", kError, component.GetInstanceID());
+    DeleteObject(&component);
+}
+} // namespace
+
+GameObject* CreateGameObjectWithComponents(const char* name, const char* const* componentClassNames)
+{
+    GameObject* gameObject = Object::Produce<GameObject>(0, kMemBaseObject);
+    if (gameObject == nullptr)
+        return nullptr;
+    gameObject->Reset();
+    gameObject->SetName(name != nullptr ? name : "New Game Object");
+    gameObject->OnAwake(kInstantiateOrCreateFromCodeAwakeFromLoad);
+    for (const char* const* component = componentClassNames; component != nullptr && *component != nullptr;
+         ++component)
+    {
+        ClassID classID = Object::ClassNameToClassID(*component);
+        if (classID != -1 && Object::IsDerivedFrom(classID, kComponentClassID))
+            AddComponentByClassIDDefault(*gameObject, classID);
+    }
+    gameObject->Activate();
+    return gameObject;
+}
+
+void DestroyGameObjectHierarchy(GameObject& gameObject)
+{
+    InstanceID id = gameObject.GetInstanceID();
+    gameObject.Deactivate(DeactivateOperation(3));
+    if (LookUpAgain(id) != &gameObject)
+        return;
+    if (gameObject.IsActivating())
+    {
+        TAVRO_REPORT("Cannot destroy GameObject while it is being activated or deactivated.", kError, gameObject.GetInstanceID());
+        return;
+    }
+    gameObject.WillDestroyGameObject();
+    if (LookUpAgain(id) != &gameObject)
+        return;
+    // Scripts may have added or removed components in their destroy steps;
+    // whatever is attached now goes with the game object.
+    std::vector<Component*> components;
+    for (int i = 0; i < gameObject.GetComponentCount(); ++i)
+        if (Component* component = gameObject.GetComponentPtrAtIndex(i))
+            components.push_back(component);
+    while (gameObject.GetComponentCount() > 0)
+        gameObject.RemoveComponentAtIndex(gameObject.GetComponentCount() - 1);
+    for (Component* component : components)
+        DeleteObject(component);
+    DeleteObject(&gameObject);
+}
+
+void DestroyObjectImmediate(Object* object, bool skipDependencyCheck)
+{
+    (void)skipDependencyCheck;
+    if (object == nullptr)
+        return;
+    if (object->IsDerivedFrom(kComponentClassID))
+    {
+        DestroyComponentImmediate(*static_cast<Component*>(object));
+        return;
+    }
+    if (object->IsDerivedFrom(kGameObjectClassID))
+    {
+        GameObject& gameObject = *static_cast<GameObject*>(object);
+        if (IsImmediateDestroyForbidden())
+        {
+            ErrorStringObject("Destroying GameObjects immediately is not permitted during physics trigger/contact or "
+                              "animation event callbacks. You must use Destroy instead.",
+                              object);
+            return;
+        }
+        if (gameObject.IsDestroying())
+        {
+            ErrorStringObject(kDestroyedTwice, object);
+            return;
+        }
+        if (gameObject.IsActivating())
+        {
+            ErrorStringObject("Cannot destroy GameObject while it is being activated or deactivated.", object);
+            return;
+        }
+        DestroyGameObjectHierarchy(gameObject);
+        return;
+    }
+    if (object->IsDerivedFrom(kAssetBundleClassID))
+    {
+        ErrorStringObject("Destroying AssetBundle directly is not permitted.\n"
+                          "Use AssetBundle.UnloadBundle to destroy an asset bundle.",
+                          object);
+        return;
+    }
+    DeleteObject(object);
+}

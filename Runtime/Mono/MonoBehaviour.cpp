@@ -1,0 +1,822 @@
+#include "Runtime/Mono/MonoBehaviour.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/BaseClasses/ObjectReferenceTransfer.h"
+#include "Runtime/GameCode/DelayedCallManager.h"
+#include "Runtime/Mono/Coroutine.h"
+#include "Runtime/Mono/MonoExceptions.h"
+#include "Runtime/Mono/MonoIncludes.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/MonoUtility.h"
+#include "Runtime/Scripting/ScriptingInvocation.h"
+#include "Runtime/Scripting/ScriptingObjectBridge.h"
+#include "Runtime/Scripting/ScriptingReflection.h"
+#include "Runtime/Serialize/BinaryTransferReader.h"
+#include "Runtime/Serialize/BinaryTransferWriter.h"
+#include "Runtime/Serialize/PPtrTransfer.h"
+#include "Runtime/Serialize/PointerRemapTransfer.h"
+#include "Runtime/Serialize/TypeTreeTransfer.h"
+#include "Runtime/Utilities/LogAssert.h"
+
+using Tavro::GameObject;
+
+IMPLEMENT_CLASS(MonoBehaviour, kMonoBehaviourClassID)
+IMPLEMENT_OBJECT_SERIALIZE(MonoBehaviour)
+
+namespace
+{
+// A script call may destroy the behaviour; the instance then has its native
+// pointer cleared. Callers keep the instance on the stack across the call
+// and test it without touching the behaviour itself.
+bool WasDestroyed(ScriptingObjectPtr instance)
+{
+    return instance == nullptr || GetCachedPtrFromScriptingObject(instance) == nullptr;
+}
+
+CommonScriptingClasses* Common()
+{
+    ScriptingManager* manager = GetScriptingManagerPtr();
+    return manager != nullptr ? &manager->GetCommonClasses() : nullptr;
+}
+
+void WarnObject(const std::string& text, const Object* object)
+{
+    TAVRO_REPORT(text, kScriptingWarning, object != nullptr ? object->GetInstanceID() : 0);
+}
+
+bool MatchesCoroutineName(void* userData, void* compareData)
+{
+    return Coroutine::HasStartMethodName(static_cast<Coroutine*>(userData), static_cast<const char*>(compareData));
+}
+
+bool MatchesInvokeName(void* userData, void* compareData)
+{
+    return userData != nullptr && strcmp(static_cast<const char*>(userData), static_cast<const char*>(compareData)) == 0;
+}
+
+void FreeInvokeName(void* userData)
+{
+    free(userData);
+}
+
+// The boxed argument converted to the parameter's type, or null when there
+// is no direct conversion.
+ScriptingObjectPtr ConvertArgument(MonoType* parameter, ScriptingObjectPtr argument, void** slot)
+{
+    int parameterType = mono_type_get_type(parameter);
+    MonoClass* argumentClass = mono_object_get_class(argument);
+    int argumentType = mono_type_get_type(mono_class_get_type(argumentClass));
+    MonoClass* parameterClass = mono_class_from_mono_type(parameter);
+    if (parameterType >= MONO_TYPE_BOOLEAN && parameterType <= MONO_TYPE_R8)
+    {
+        if (argumentType == parameterType)
+        {
+            *slot = mono_object_unbox(argument);
+            return argument;
+        }
+        double value = 0.0;
+        if (argumentType == MONO_TYPE_R4)
+            value = *(float*)mono_object_unbox(argument);
+        else if (argumentType == MONO_TYPE_R8)
+            value = *(double*)mono_object_unbox(argument);
+        else if (argumentType == MONO_TYPE_I4)
+            value = *(int*)mono_object_unbox(argument);
+        else
+            return nullptr;
+        MonoObject* boxed = nullptr;
+        if (parameterType == MONO_TYPE_R8)
+            boxed = mono_value_box(mono_domain_get(), mono_get_double_class(), &value);
+        else if (parameterType == MONO_TYPE_R4)
+        {
+            float single = float(value);
+            boxed = mono_value_box(mono_domain_get(), mono_get_single_class(), &single);
+        }
+        else if (parameterType == MONO_TYPE_I4 && argumentType != MONO_TYPE_I4)
+        {
+            int truncated = int(value);
+            boxed = mono_value_box(mono_domain_get(), mono_get_int32_class(), &truncated);
+        }
+        if (boxed == nullptr)
+            return nullptr;
+        *slot = mono_object_unbox(boxed);
+        return boxed;
+    }
+    switch (parameterType)
+    {
+    case MONO_TYPE_STRING:
+        if (argumentClass != mono_get_string_class())
+            return nullptr;
+        *slot = argument;
+        return argument;
+    case MONO_TYPE_OBJECT:
+        *slot = argument;
+        return argument;
+    case MONO_TYPE_VALUETYPE:
+        if (argumentClass != parameterClass)
+            return nullptr;
+        *slot = mono_object_unbox(argument);
+        return argument;
+    case MONO_TYPE_CLASS:
+        if (mono_object_isinst(argument, parameterClass) == nullptr)
+            return nullptr;
+        *slot = argument;
+        return argument;
+    default:
+        return nullptr;
+    }
+}
+} // namespace
+
+MonoBehaviour::MonoBehaviour(MemLabelId label, ObjectCreationMode mode)
+    : Behaviour(label, mode), m_Script(0), m_ScriptClass(nullptr), m_Methods(nullptr), m_ScriptType(-1),
+      m_UpdateNode(this), m_FixedUpdateNode(this), m_LateUpdateNode(this), m_DidAwake(false), m_DidStart(false),
+      m_UseGUILayout(1), m_DidWillDestroy(false)
+{
+}
+
+MonoBehaviour::~MonoBehaviour()
+{
+    {
+        ObjectIDMapLock lock;
+        ReleaseScriptInstance();
+        StopAllCoroutines();
+    }
+    m_UpdateNode.RemoveFromList();
+    m_FixedUpdateNode.RemoveFromList();
+    m_LateUpdateNode.RemoveFromList();
+    while (!m_ActiveCoroutines.empty())
+    {
+        Coroutine* coroutine = m_ActiveCoroutines.front().GetData();
+        coroutine->m_Node.RemoveFromList();
+        coroutine->m_Owner = nullptr;
+    }
+}
+
+template<class TransferFunction>
+void MonoBehaviour::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    PPtr<MonoScript> script(m_Script);
+    transfer.Transfer(script, "m_Script");
+    transfer.Transfer(m_Name, "m_Name");
+    m_Script = script.GetInstanceID();
+}
+
+void MonoBehaviour::InitializeClass()
+{
+    RegisterAllMessagesCallback(kMonoBehaviourClassID, DeliverMessage, CanDeliverMessage);
+}
+
+void MonoBehaviour::CleanupClass()
+{
+}
+
+MonoScript* MonoBehaviour::GetScript() const
+{
+    Object* object = FindObjectByIDLocked(m_Script);
+    if (object == nullptr || !object->IsDerivedFrom(kMonoScriptClassID))
+        return nullptr;
+    return static_cast<MonoScript*>(object);
+}
+
+const char* MonoBehaviour::GetName() const
+{
+    const GameObject* gameObject = GetGameObjectPtr();
+    return gameObject != nullptr ? gameObject->GetName() : m_Name.c_str();
+}
+
+void MonoBehaviour::SetName(const char* name)
+{
+    GameObject* gameObject = const_cast<MonoBehaviour*>(this)->GetGameObjectPtr();
+    if (gameObject != nullptr)
+        gameObject->SetName(name);
+    else
+        m_Name = name != nullptr ? name : "";
+}
+
+bool MonoBehaviour::IsInstanceValid() const
+{
+    ScriptingObjectPtr instance = GetInstance();
+    return instance != nullptr && GetCachedPtrFromScriptingObject(instance) == this;
+}
+
+std::string MonoBehaviour::GetScriptClassName() const
+{
+    MonoScript* script = GetScript();
+    return script != nullptr ? script->GetScriptFullClassName() : std::string();
+}
+
+std::string MonoBehaviour::GetScriptClassNameWithoutNamespace() const
+{
+    MonoScript* script = GetScript();
+    return script != nullptr ? script->GetScriptClassName() : std::string();
+}
+
+void MonoBehaviour::SetScript(InstanceID script, ScriptingObjectPtr supplied)
+{
+    if (script == m_Script)
+    {
+        if (script == 0)
+            WarnObject("The referenced script on this Behaviour is missing!", this);
+        return;
+    }
+    m_Script = script;
+    bool added = IsAddedToManager();
+    if (added)
+        RemoveFromManager();
+    CreateScriptInstance(supplied);
+    if (added && IsInstanceValid())
+        AddToManager();
+}
+
+void MonoBehaviour::ReleaseScriptInstance()
+{
+    ScriptingObjectPtr instance = GetInstance();
+    if (instance != nullptr)
+    {
+        SetScriptingObjectFields(instance, 0, nullptr);
+        Object::SetCachedScriptingObject(this, nullptr);
+    }
+    m_ScriptType = -1;
+    m_ScriptClass = nullptr;
+    m_Methods = nullptr;
+}
+
+void MonoBehaviour::CreateScriptInstance(ScriptingObjectPtr supplied)
+{
+    ReleaseScriptInstance();
+    MonoScript* script = GetScript();
+    int type = script != nullptr ? script->GetScriptType() : -1;
+    if (script == nullptr)
+        WarnObject("The referenced script on this Behaviour is missing!", this);
+    else if (type == kScriptTypeNotScript)
+        WarnObject(FormatToString("The class defined in the script file named '%s' is not derived from MonoBehaviour "
+                                  "or ScriptableObject!",
+                                  script->GetName()),
+                   this);
+    else if (type == kScriptTypeClassNotFound)
+        WarnObject(FormatToString("The class defined in script file named '%s' does not match the file name!",
+                                  script->GetName()),
+                   this);
+    else if (type == kScriptTypeClassIsAbstract)
+        WarnObject(FormatToString("The class in script file named '%s' is abstract. Change script to be not abstract!",
+                                  script->GetScriptClassName().c_str()),
+                   this);
+    else if (type == kScriptTypeNotInitialized)
+        WarnObject(FormatToString("The class in script file named '%s' is not yet initialized!",
+                                  script->GetScriptClassName().c_str()),
+                   this);
+    m_ScriptType = type;
+    if (script == nullptr || !(type == 0 || type == 1 || type == 3) || script->GetClass() == nullptr)
+        return;
+    m_ScriptClass = script->GetClass();
+
+    if (supplied != nullptr)
+        ConnectScriptingObjectToNative(supplied, this);
+    else
+    {
+        ScriptingObjectPtr instance = ScriptingInstantiateObject(m_ScriptClass);
+        if (instance == nullptr)
+        {
+            WarnObject(FormatToString("The script behaviour '%s' could not be instantiated!",
+                                      script->GetScriptClassName().c_str()),
+                       this);
+            return;
+        }
+        ConnectScriptingObjectToNative(instance, this);
+        ScriptingExceptionPtr exception = nullptr;
+        RunDefaultConstructor(instance, &exception);
+        if (exception != nullptr)
+            LogScriptingException(exception, GetInstanceID(), "");
+    }
+    const MonoScript::MethodCache& cache = script->GetMethodCache();
+    m_Methods = cache.empty() ? nullptr : &cache;
+}
+
+ScriptingMethodPtr MonoBehaviour::GetMethod(int index) const
+{
+    if (m_Methods == nullptr || index < 0 || size_t(index) >= m_Methods->size())
+        return nullptr;
+    return (*m_Methods)[index];
+}
+
+ScriptingMethodPtr MonoBehaviour::FindMethod(const char* name) const
+{
+    if (!IsInstanceValid())
+        return nullptr;
+    MonoScript* script = GetScript();
+    return script != nullptr ? script->FindMethod(name) : nullptr;
+}
+
+void MonoBehaviour::CallMethodStrict(ScriptingMethodPtr method)
+{
+    ScriptingInvocation invocation(method);
+    invocation.object = GetInstance();
+    invocation.logContextInstanceID = GetInstanceID();
+    if (method == nullptr || !method->isInstance || invocation.object == nullptr || GetParameterCount(method) != 0)
+        return;
+    invocation.Invoke();
+}
+
+void MonoBehaviour::CallMethodIfAvailable(int index)
+{
+    ScriptingMethodPtr method = GetMethod(index);
+    if (method == nullptr)
+        return;
+    ScriptingInvocation invocation(method);
+    invocation.object = GetInstance();
+    invocation.logContextInstanceID = GetInstanceID();
+    invocation.Invoke();
+}
+
+bool MonoBehaviour::CallMethodByName(const char* name)
+{
+    ScriptingMethodPtr method = FindMethod(name);
+    if (method == nullptr)
+        return false;
+    CallMethodStrict(method);
+    return true;
+}
+
+ScriptingObjectPtr MonoBehaviour::InvokeMethodWithArgument(ScriptingMethodPtr method, ScriptingObjectPtr argument,
+                                                           ScriptingExceptionPtr* exception)
+{
+    *exception = nullptr;
+    ScriptingObjectPtr instance = GetInstance();
+    int parameters = GetParameterCount(method);
+    if (parameters == 0)
+    {
+        void* none[1] = {nullptr};
+        return mono_runtime_invoke(method->method, instance, none, exception);
+    }
+    if (parameters == 1 && argument != nullptr)
+    {
+        MonoMethodSignature* signature = mono_method_signature(method->method);
+        void* iterator = nullptr;
+        MonoType* parameter = mono_signature_get_params(signature, &iterator);
+        void* slot[1] = {nullptr};
+        if (ConvertArgument(parameter, argument, &slot[0]) != nullptr)
+            return mono_runtime_invoke(method->method, instance, slot, exception);
+        CommonScriptingClasses* common = Common();
+        if (common != nullptr && common->setupCoroutineInvokeMember != nullptr)
+        {
+            void* arguments[3] = {instance, ScriptingStringFromUTF8OrEmpty(GetMethodName(method)), argument};
+            return mono_runtime_invoke(common->setupCoroutineInvokeMember->method, nullptr, arguments, exception);
+        }
+    }
+    std::string text = FormatToString("Failed to call function %s of class %s\n", GetMethodName(method),
+                                      GetScriptClassName().c_str());
+    if (argument == nullptr)
+        text += FormatToString("Calling function %s with no parameters but the function requires %d.",
+                               GetMethodName(method), parameters);
+    else
+        text += FormatToString("Calling function %s with 1 parameter but the function requires %d.",
+                               GetMethodName(method), parameters);
+    TAVRO_REPORT(text, kError, GetInstanceID());
+    return nullptr;
+}
+
+Coroutine* MonoBehaviour::CallMethodAndHandleCoroutine(ScriptingMethodPtr method, ScriptingObjectPtr argument)
+{
+    ScriptingExceptionPtr exception = nullptr;
+    InstanceID id = GetInstanceID();
+    ScriptingObjectPtr instance = GetInstance();
+    ScriptingObjectPtr returned = InvokeMethodWithArgument(method, argument, &exception);
+    if (exception != nullptr)
+    {
+        LogScriptingException(exception, id, "");
+        return nullptr;
+    }
+    if (WasDestroyed(instance))
+        return nullptr;
+    return HandleCoroutineReturnValue(method, returned);
+}
+
+Coroutine* MonoBehaviour::HandleCoroutineReturnValue(ScriptingMethodPtr method, ScriptingObjectPtr returned)
+{
+    CommonScriptingClasses* common = Common();
+    if (returned == nullptr || common == nullptr || GetReturnClass(method) != common->iEnumerator)
+        return nullptr;
+    return StartCoroutineFromEnumerator(returned, method);
+}
+
+void MonoBehaviour::DeliverMessage(void* receiver, int messageIndex, MessageData& data)
+{
+    MonoBehaviour& behaviour = *static_cast<MonoBehaviour*>(receiver);
+    ScriptingMethodPtr method = behaviour.GetMethod(kScriptMessageCount + messageIndex);
+    if (method == nullptr || !behaviour.IsInstanceValid())
+        return;
+    ScriptingInvocation invocation(method);
+    invocation.object = behaviour.GetInstance();
+    invocation.logContextInstanceID = behaviour.GetInstanceID();
+    if (data.type == kMessageParameterInt)
+        invocation.AddInt(data.GetInt());
+    else if (data.type == kMessageParameterBool)
+        invocation.AddBoolean(data.GetBool());
+    else if (data.type == kMessageParameterFloat)
+        invocation.AddFloat(data.GetFloat());
+    else if (data.type == kMessageParameterMonoObject)
+    {
+        ScriptingObjectPtr value = data.scriptingObject;
+        if (value != nullptr)
+        {
+            MonoMethodSignature* signature = mono_method_signature(method->method);
+            void* iterator = nullptr;
+            MonoType* parameter = signature != nullptr ? mono_signature_get_params(signature, &iterator) : nullptr;
+            MonoClass* expected = parameter != nullptr ? mono_class_from_mono_type(parameter) : nullptr;
+            if (expected == nullptr || mono_object_isinst(value, expected) == nullptr)
+            {
+                ErrorString(FormatToString("%s couldn't be called because the expected parameter %s doesn't match %s.",
+                                           GetMethodName(method), expected != nullptr ? mono_class_get_name(expected) : "",
+                                           mono_class_get_name(mono_object_get_class(value))));
+                return;
+            }
+        }
+        invocation.AddObject(value);
+    }
+    else if (data.type != 0 && GetParameterCount(method) > 0)
+        invocation.AddObject(GetOrCreateScriptingObject(data.GetObject()));
+    invocation.AdjustArgumentCount();
+    ScriptingExceptionPtr exception = nullptr;
+    ScriptingObjectPtr instance = invocation.object;
+    ScriptingObjectPtr returned = invocation.Invoke(&exception);
+    if (returned != nullptr && exception == nullptr && !WasDestroyed(instance))
+        behaviour.HandleCoroutineReturnValue(method, returned);
+}
+
+bool MonoBehaviour::CanDeliverMessage(void* receiver, int messageIndex, MessageData& data)
+{
+    (void)data;
+    MonoBehaviour& behaviour = *static_cast<MonoBehaviour*>(receiver);
+    return behaviour.IsInstanceValid() && behaviour.GetMethod(kScriptMessageCount + messageIndex) != nullptr;
+}
+
+UInt32 MonoBehaviour::GetSupportedMessages()
+{
+    return 0;
+}
+
+void MonoBehaviour::OnAwake(int mode)
+{
+    GameObject* gameObject = GetGameObjectPtr();
+    if (gameObject != nullptr)
+        gameObject->UpdateSupportedMessages();
+    ScriptingObjectPtr instance = GetInstance();
+    if (IsInstanceValid())
+    {
+        if ((mode & 1) == 0 && GetMethod(kValidate) != nullptr && (m_ScriptType != 0 || gameObject != nullptr))
+        {
+            CallMethodStrict(GetMethod(kValidate));
+            if (WasDestroyed(instance))
+                return;
+        }
+        bool activeInHierarchy = gameObject != nullptr && gameObject->IsActiveInHierarchy();
+        if (!(GetEnabled() && activeInHierarchy) && !m_DidAwake && (IsScriptableObjectKind() || activeInHierarchy))
+        {
+            m_DidAwake = true;
+            CallMethodStrict(GetMethod(kAwake));
+            if (WasDestroyed(instance))
+                return;
+            if (IsScriptableObjectKind())
+            {
+                CallMethodStrict(GetMethod(kEnable));
+                if (WasDestroyed(instance))
+                    return;
+            }
+        }
+    }
+    Super::OnAwake(mode);
+}
+
+void MonoBehaviour::CallStartCallback(Object* object, void*)
+{
+    static_cast<MonoBehaviour*>(object)->CallStart();
+}
+
+void MonoBehaviour::AddToManager()
+{
+    if (!IsInstanceValid())
+        return;
+    ScriptingObjectPtr instance = GetInstance();
+    if (GetMethod(kCoroutineStart) != nullptr || GetMethod(kCoroutineMain) != nullptr)
+        GetDelayedCallManager().CallDelayed(CallStartCallback, GetInstanceID(), -10.0f, nullptr, 0.0f, nullptr,
+                                            kDelayedCallRunAtNextPass);
+    JoinUpdateLists();
+    if (!m_DidAwake)
+    {
+        m_DidAwake = true;
+        CallMethodStrict(GetMethod(kAwake));
+        if (WasDestroyed(instance) || !GetEnabled())
+            return;
+    }
+    GameObject* gameObject = GetGameObjectPtr();
+    if (GetMethod(kEnable) != nullptr && gameObject != nullptr && gameObject->IsActiveInHierarchy())
+    {
+        CallMethodIfAvailable(kEnable);
+        if (WasDestroyed(instance) || !GetEnabled())
+            return;
+    }
+}
+
+void MonoBehaviour::JoinUpdateLists()
+{
+    MonoScript* script = GetScript();
+    int order = script != nullptr ? script->GetExecutionOrder() : 0;
+    if (GetMethod(kUpdate) != nullptr)
+        Tavro::GetBehaviourManager().AddBehaviour(m_UpdateNode, order);
+    if (GetMethod(kFixedUpdate) != nullptr)
+        Tavro::GetFixedBehaviourManager().AddBehaviour(m_FixedUpdateNode, order);
+    if (GetMethod(kLateUpdate) != nullptr)
+        Tavro::GetLateBehaviourManager().AddBehaviour(m_LateUpdateNode, order);
+}
+
+void MonoBehaviour::RemoveFromManager()
+{
+    m_UpdateNode.RemoveFromList();
+    m_FixedUpdateNode.RemoveFromList();
+    m_LateUpdateNode.RemoveFromList();
+    if (GetInstance() == nullptr)
+        return;
+    ScriptingObjectPtr instance = GetInstance();
+    InstanceID id = GetInstanceID();
+    bool hasStart = GetMethod(kCoroutineStart) != nullptr || GetMethod(kCoroutineMain) != nullptr;
+    if (IsInstanceValid() && m_DidAwake)
+    {
+        if (GetMethod(kDisable) != nullptr)
+        {
+            CallMethodStrict(GetMethod(kDisable));
+            if (WasDestroyed(instance))
+                return;
+        }
+        if (GetMethod(kDisableInternal) != nullptr)
+        {
+            CallMethodStrict(GetMethod(kDisableInternal));
+            if (WasDestroyed(instance))
+                return;
+        }
+    }
+    if (hasStart)
+        GetDelayedCallManager().CancelCallDelayed(id, CallStartCallback, nullptr, nullptr);
+}
+
+void MonoBehaviour::CallStart()
+{
+    if (m_DidStart)
+        return;
+    m_DidStart = true;
+    ScriptingObjectPtr instance = GetInstance();
+    if (ScriptingMethodPtr main = GetMethod(kCoroutineMain))
+    {
+        CallMethodAndHandleCoroutine(main, nullptr);
+        if (WasDestroyed(instance))
+            return;
+    }
+    if (ScriptingMethodPtr start = GetMethod(kCoroutineStart))
+        CallMethodAndHandleCoroutine(start, nullptr);
+}
+
+void MonoBehaviour::CallUpdateMethod(int index)
+{
+    if (!IsInstanceValid())
+        return;
+    ScriptingObjectPtr instance = GetInstance();
+    if (!m_DidStart)
+    {
+        CallStart();
+        if (WasDestroyed(instance))
+            return;
+    }
+    GameObject* gameObject = GetGameObjectPtr();
+    if (GetMethod(index) != nullptr && gameObject != nullptr && gameObject->IsActiveInHierarchy())
+        CallMethodIfAvailable(index);
+}
+
+void MonoBehaviour::Deactivate(DeactivateOperation operation)
+{
+    if (operation != kDeprecatedDeactivateToggleForLevelLoad)
+        StopAllCoroutines();
+    Super::Deactivate(operation);
+}
+
+void MonoBehaviour::WillDestroyComponent()
+{
+    if (m_DidWillDestroy)
+    {
+        ErrorString("DestroyImmediate should not be called on the same game object when destroying a MonoBehaviour");
+        return;
+    }
+    m_DidWillDestroy = true;
+    if (!IsInstanceValid() || !m_DidAwake)
+        return;
+    ScriptingObjectPtr instance = GetInstance();
+    if (IsScriptableObjectKind())
+    {
+        CallMethodStrict(GetMethod(kDisable));
+        if (WasDestroyed(instance))
+            return;
+        CallMethodStrict(GetMethod(kDisableInternal));
+    }
+    if (!WasDestroyed(instance))
+        CallMethodStrict(GetMethod(kDestroy));
+}
+
+bool MonoBehaviour::DisableBeforeUnload()
+{
+    if (m_Script == 0 || GetScript() == nullptr || !IsInstanceValid())
+        return true;
+    ScriptingObjectPtr instance = GetInstance();
+    if (IsScriptableObjectKind())
+    {
+        CallMethodStrict(GetMethod(kDisable));
+        if (WasDestroyed(instance))
+            return false;
+        CallMethodStrict(GetMethod(kDisableInternal));
+    }
+    return !WasDestroyed(instance);
+}
+
+// ---------------------------------------------------------------------------
+// Coroutines and invokes
+
+Coroutine* MonoBehaviour::StartCoroutineFromEnumerator(ScriptingObjectPtr enumerator, ScriptingMethodPtr method)
+{
+    CommonScriptingClasses* common = Common();
+    ScriptingMethodPtr moveNext = nullptr;
+    ScriptingMethodPtr current = nullptr;
+    if (common != nullptr && common->enumeratorMoveNext != nullptr && common->enumeratorGetCurrent != nullptr &&
+        mono_object_isinst(enumerator, common->iEnumerator) != nullptr)
+    {
+        moveNext = GetVirtualMethod(enumerator, common->enumeratorMoveNext);
+        current = GetVirtualMethod(enumerator, common->enumeratorGetCurrent);
+    }
+    if (moveNext == nullptr || current == nullptr)
+    {
+        if (method != nullptr)
+            TAVRO_REPORT(FormatToString("Coroutine '%s' couldn't be started!", GetMethodName(method)), kLog,
+                         GetInstanceID());
+        else
+            TAVRO_REPORT("Coroutine couldn't be started!", kLog, GetInstanceID());
+        return nullptr;
+    }
+    Coroutine* coroutine = new Coroutine();
+    coroutine->m_Enumerator = enumerator;
+    coroutine->m_EnumeratorHandle = ScriptingGCHandleNewPinned(enumerator);
+    coroutine->m_StartMethod = method;
+    coroutine->SetMoveNext(moveNext);
+    coroutine->SetCurrentGetter(current);
+    coroutine->m_Owner = this;
+    coroutine->m_UseCount = 1;
+    m_ActiveCoroutines.push_back(coroutine->m_Node);
+
+    Coroutine::Run(coroutine);
+    int count = coroutine->m_UseCount;
+    // Keep a finished record alive across the release when a managed handle
+    // is about to be made for it: the caller decides from the count.
+    Coroutine::Release(coroutine);
+    return count >= 2 ? coroutine : nullptr;
+}
+
+ScriptingObjectPtr MonoBehaviour::StartCoroutineManaged(ScriptingObjectPtr enumerator)
+{
+    GameObject* gameObject = GetGameObjectPtr();
+    if (gameObject == nullptr || !gameObject->IsActiveInHierarchy())
+    {
+        TAVRO_REPORT(FormatToString("Coroutine couldn't be started because the the game object '%s' is inactive!",
+                                    GetName()),
+                     kError, GetInstanceID());
+        return nullptr;
+    }
+    return CreateManagedCoroutineHandle(StartCoroutineFromEnumerator(enumerator, nullptr));
+}
+
+Coroutine* MonoBehaviour::StartCoroutineByName(const char* name, ScriptingObjectPtr argument)
+{
+    GameObject* gameObject = GetGameObjectPtr();
+    if (gameObject == nullptr || !gameObject->IsActiveInHierarchy())
+    {
+        TAVRO_REPORT(FormatToString("Coroutine '%s' couldn't be started because the the game object '%s' is inactive!",
+                                    name, GetName()),
+                     kError, GetInstanceID());
+        return nullptr;
+    }
+    ScriptingMethodPtr method = FindMethod(name);
+    if (method == nullptr)
+    {
+        TAVRO_REPORT(FormatToString("Coroutine '%s' couldn't be started!", name), kError, GetInstanceID());
+        return nullptr;
+    }
+    return CallMethodAndHandleCoroutine(method, argument);
+}
+
+ScriptingObjectPtr MonoBehaviour::StartCoroutineByNameManaged(const char* name, ScriptingObjectPtr argument)
+{
+    return CreateManagedCoroutineHandle(StartCoroutineByName(name, argument));
+}
+
+void MonoBehaviour::StopCoroutine(const char* name)
+{
+    if (name == nullptr)
+        return;
+    GetDelayedCallManager().CancelCallDelayed(GetInstanceID(), Coroutine::ContinueCoroutine, MatchesCoroutineName,
+                                              const_cast<char*>(name));
+}
+
+void MonoBehaviour::StopAllCoroutines()
+{
+    if (m_ActiveCoroutines.empty())
+        return;
+    GetDelayedCallManager().CancelCallDelayed(GetInstanceID(), Coroutine::ContinueCoroutine, nullptr, nullptr);
+    while (!m_ActiveCoroutines.empty())
+    {
+        Coroutine* coroutine = m_ActiveCoroutines.front().GetData();
+        coroutine->m_Node.RemoveFromList();
+        coroutine->m_Owner = nullptr;
+        if (Coroutine* awaited = coroutine->m_AwaitedCoroutine)
+        {
+            awaited->m_Waiter = nullptr;
+            coroutine->m_AwaitedCoroutine = nullptr;
+            Coroutine::Release(coroutine);
+        }
+    }
+}
+
+void MonoBehaviour::InvokeCallback(Object* object, void* userData)
+{
+    MonoBehaviour* behaviour = static_cast<MonoBehaviour*>(object);
+    if (behaviour->IsInstanceValid())
+        behaviour->CallMethodByName(static_cast<const char*>(userData));
+}
+
+ScriptingObjectPtr CreateManagedCoroutineHandle(Coroutine* coroutine)
+{
+    CommonScriptingClasses* common = Common();
+    if (coroutine == nullptr || common == nullptr || common->coroutine == nullptr)
+        return nullptr;
+    ScriptingObjectPtr handle = ScriptingInstantiateObject(common->coroutine);
+    if (handle == nullptr)
+        return nullptr;
+    MonoClassField* field = mono_class_get_field_from_name(common->coroutine, "m_Ptr");
+    if (field == nullptr)
+        return nullptr;
+    coroutine->m_HeldByWrapper = 1;
+    intptr_t address = reinterpret_cast<intptr_t>(coroutine);
+    mono_field_set_value(handle, field, &address);
+    return handle;
+}
+
+void InvokeDelayedByName(MonoBehaviour& behaviour, const char* name, float time, float repeatRate)
+{
+    if (name == nullptr)
+        return;
+    GetDelayedCallManager().CallDelayed(MonoBehaviour::InvokeCallback, behaviour.GetInstanceID(), time, strdup(name),
+                                        repeatRate, FreeInvokeName,
+                                        kDelayedCallFixedStep | kDelayedCallFramePass);
+}
+
+void CancelInvokeMethod(MonoBehaviour& behaviour, const char* name)
+{
+    if (name == nullptr)
+        return;
+    GetDelayedCallManager().CancelCallDelayed(behaviour.GetInstanceID(), MonoBehaviour::InvokeCallback,
+                                              MatchesInvokeName, const_cast<char*>(name));
+}
+
+void CancelInvokeAll(MonoBehaviour& behaviour)
+{
+    GetDelayedCallManager().CancelCallDelayed(behaviour.GetInstanceID(), MonoBehaviour::InvokeCallback, nullptr,
+                                              nullptr);
+}
+
+bool IsInvokingMethod(MonoBehaviour& behaviour, const char* name)
+{
+    if (name == nullptr)
+        return false;
+    return GetDelayedCallManager().HasDelayedCall(behaviour.GetInstanceID(), MonoBehaviour::InvokeCallback,
+                                                  MatchesInvokeName, const_cast<char*>(name));
+}
+
+bool IsInvokingAny(MonoBehaviour& behaviour)
+{
+    return GetDelayedCallManager().HasDelayedCall(behaviour.GetInstanceID(), MonoBehaviour::InvokeCallback, nullptr,
+                                                  nullptr);
+}
+
+MonoScript* GetOrCreateMonoScriptForClass(ScriptingClassPtr klass)
+{
+    if (klass == nullptr)
+        return nullptr;
+    MonoManager* manager = GetMonoManagerPtr();
+    MonoScript* script = manager != nullptr ? manager->FindMonoScriptForClass(klass) : nullptr;
+    return script != nullptr ? script : CreateMonoScriptForClass(klass);
+}
+
+void RegisterScriptBehaviourClasses()
+{
+    Object::RegisterClassCallbacks(kBehaviourClassID, Tavro::Behaviour::RegisterClass, Tavro::Behaviour::InitializeClass,
+                                   nullptr, Tavro::Behaviour::CleanupClass);
+    Object::RegisterClassCallbacks(kMonoBehaviourClassID, MonoBehaviour::RegisterClass, MonoBehaviour::InitializeClass,
+                                   nullptr, MonoBehaviour::CleanupClass);
+}

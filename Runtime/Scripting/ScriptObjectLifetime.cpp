@@ -1,0 +1,414 @@
+#include "Runtime/Scripting/ScriptObjectLifetime.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/GameCode/DelayedCallManager.h"
+#include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoIncludes.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Scripting/ScriptingObjectBridge.h"
+#include "Runtime/Scripting/ScriptingReflection.h"
+#include "Runtime/Scripting/ScriptingTypeRegistry.h"
+#include "Runtime/Utilities/LogAssert.h"
+
+using Tavro::Behaviour;
+using Tavro::Component;
+using Tavro::GameObject;
+
+namespace
+{
+ScriptingClassPtr ClassOfSystemType(ScriptingObjectPtr systemType)
+{
+    ScriptingManager* manager = GetScriptingManagerPtr();
+    if (manager == nullptr || systemType == nullptr)
+        return nullptr;
+    return GetScriptingTypeFromSystemType(manager->GetTypeRegistry(), systemType);
+}
+
+Object* Resolve(InstanceID id)
+{
+    if (id == 0)
+        return nullptr;
+    Object* object = LookUpObjectInIDMap(id);
+    return object != nullptr ? object : LoadPersistentObject(id);
+}
+
+MonoBehaviour* MakeScriptObject(MonoScript& script, ScriptingObjectPtr supplied)
+{
+    MonoBehaviour* behaviour = Object::Produce<MonoBehaviour>(0, kMemBaseObject);
+    if (behaviour == nullptr)
+        return nullptr;
+    if (behaviour->GetInstanceID() == 0)
+        Object::AllocateInstanceID(behaviour);
+    behaviour->SetScript(script.GetInstanceID(), supplied);
+    AwakeCreatedObject(behaviour);
+    return behaviour;
+}
+
+void DisableBehaviour(Object* object)
+{
+    if (object != nullptr && object->IsDerivedFrom(kBehaviourClassID))
+        static_cast<Behaviour*>(object)->SetEnabled(false);
+}
+
+bool PassesFilter(Object& object, FindObjectsMode mode)
+{
+    if (mode == kFindAllObjects)
+        return true;
+    if ((object.GetHideFlags() & kDontSave) != 0)
+        return false;
+    if (mode == kFindIncludingAssets)
+        return true;
+    if (object.IsPersistent())
+        return false;
+    if (object.IsDerivedFrom(kGameObjectClassID))
+        return static_cast<GameObject&>(object).IsActiveInHierarchy();
+    if (object.IsDerivedFrom(kComponentClassID))
+    {
+        if (object.GetClassID() == kMonoBehaviourClassID &&
+            static_cast<MonoBehaviour&>(object).GetScriptType() == kScriptTypeScriptableObjectDerived)
+            return true;
+        GameObject* gameObject = static_cast<Component&>(object).GetGameObjectPtr();
+        return gameObject != nullptr && gameObject->IsActiveInHierarchy();
+    }
+    return true;
+}
+} // namespace
+
+MonoScript* CheckScriptableObjectClass(ScriptingClassPtr klass)
+{
+    if (klass == nullptr)
+    {
+        ErrorString("Instance couldn't be created because type was null.");
+        return nullptr;
+    }
+    const char* name = GetClassName(klass);
+    MonoScript* script = GetOrCreateMonoScriptForClass(klass);
+    if (script == nullptr)
+    {
+        ErrorString(FormatToString("Instance of %s couldn't be created because there is no script with that name.",
+                                   name));
+        return nullptr;
+    }
+    if ((script->GetScriptType() | 2) != 3)
+    {
+        ErrorString(FormatToString(
+            "Instance of %s couldn't be created. The the script class needs to derive from ScriptableObject.", name));
+        return nullptr;
+    }
+    if (script->GetClass() == nullptr)
+    {
+        ErrorString(FormatToString(
+            "Instance of %s couldn't be created. All script needs to successfully compile first!", name));
+        return nullptr;
+    }
+    return script;
+}
+
+ScriptingObjectPtr CreateScriptableObjectFromType(ScriptingObjectPtr systemType)
+{
+    MonoScript* script = CheckScriptableObjectClass(ClassOfSystemType(systemType));
+    if (script == nullptr)
+        return nullptr;
+    MonoBehaviour* behaviour = MakeScriptObject(*script, nullptr);
+    return behaviour != nullptr ? behaviour->GetInstance() : nullptr;
+}
+
+ScriptingObjectPtr CreateScriptableObjectByName(const char* className)
+{
+    MonoManager* manager = GetMonoManagerPtr();
+    MonoScript* script = manager != nullptr ? manager->FindMonoScriptByClassName(className) : nullptr;
+    if (script == nullptr)
+    {
+        ErrorString(FormatToString("Instance of %s couldn't be created because there is no script with that name.",
+                                   className));
+        return nullptr;
+    }
+    if (script->GetScriptType() != kScriptTypeScriptableObjectDerived)
+    {
+        ErrorString(FormatToString(
+            "Instance of %s couldn't be created. The the script class needs to derive from ScriptableObject.",
+            className));
+        return nullptr;
+    }
+    if (script->GetClass() == nullptr)
+    {
+        ErrorString(FormatToString(
+            "Instance of %s couldn't be created. All script needs to successfully compile first!", className));
+        return nullptr;
+    }
+    MonoBehaviour* behaviour = MakeScriptObject(*script, nullptr);
+    return behaviour != nullptr ? behaviour->GetInstance() : nullptr;
+}
+
+void CreateScriptableObjectForManagedObject(ScriptingObjectPtr object)
+{
+    if (object == nullptr || GetInstanceIDFromScriptingObject(object) != 0)
+        return;
+    MonoClass* klass = mono_object_get_class(object);
+    std::string nameSpace = GetClassNamespace(klass);
+    const char* name = GetClassName(klass);
+    TAVRO_REPORT(FormatToString("%s%s%s must be instantiated using the ScriptableObject.CreateInstance method instead "
+                                "of new %s.",
+                                nameSpace.c_str(), nameSpace.empty() ? "" : ".", name, name),
+                 kScriptingWarning, 0);
+    MonoScript* script = CheckScriptableObjectClass(klass);
+    if (script != nullptr)
+        MakeScriptObject(*script, object);
+}
+
+void AwakeCreatedObject(Object* object)
+{
+    if (object == nullptr)
+        return;
+    object->Reset();
+    object->OnAwake(kInstantiateOrCreateFromCodeAwakeFromLoad);
+}
+
+Component* AddComponentCheckedForScripts(GameObject& gameObject, ClassID classID, Object* script, std::string& error)
+{
+    if (classID == -1 || !Object::IsDerivedFrom(classID, kComponentClassID))
+    {
+        error = FormatToString("Can't add component '%s' because it is not a Component.",
+                               Object::ClassIDToClassName(classID).c_str());
+        return nullptr;
+    }
+    if (classID != kMonoBehaviourClassID)
+    {
+        const ObjectClassInfo* info = Object::ClassIDToClassInfo(classID);
+        if (info == nullptr || info->isAbstract)
+        {
+            error = FormatToString("Can't add component because '%s' is an abstract class.",
+                                   Object::ClassIDToClassName(classID).c_str());
+            return nullptr;
+        }
+        return AddComponentByClassIDDefault(gameObject, classID);
+    }
+    MonoScript* monoScript =
+        script != nullptr && script->IsDerivedFrom(kMonoScriptClassID) ? static_cast<MonoScript*>(script) : nullptr;
+    if (monoScript == nullptr || monoScript->GetScriptType() != kScriptTypeMonoBehaviourDerived ||
+        monoScript->GetClass() == nullptr)
+    {
+        error = FormatToString("Can't add script behaviour %s. The script needs to derive from MonoBehaviour!",
+                               monoScript != nullptr ? monoScript->GetScriptClassName().c_str() : "");
+        return nullptr;
+    }
+    MonoBehaviour* behaviour = Object::Produce<MonoBehaviour>(0, kMemBaseObject);
+    if (behaviour == nullptr)
+        return nullptr;
+    InstanceID id = behaviour->GetInstanceID();
+    behaviour->Reset();
+    gameObject.AddComponentInternal(behaviour);
+    behaviour->SetScript(monoScript->GetInstanceID(), nullptr);
+    behaviour->OnAwake(kInstantiateOrCreateFromCodeAwakeFromLoad);
+    // Awake may have destroyed the new component.
+    return Resolve(id) == behaviour ? behaviour : nullptr;
+}
+
+Component* AddComponentCheckedByNameForScripts(GameObject& gameObject, const char* name, std::string& error)
+{
+    ClassID classID = Object::ClassNameToClassID(name);
+    if (classID != -1 && classID != kMonoBehaviourClassID)
+        return AddComponentCheckedForScripts(gameObject, classID, nullptr, error);
+    MonoManager* manager = GetMonoManagerPtr();
+    MonoScript* script = manager != nullptr ? manager->FindMonoScriptByClassName(name) : nullptr;
+    if (script == nullptr)
+    {
+        error = FormatToString("Can't add component because class '%s' doesn't exist!", name);
+        return nullptr;
+    }
+    return AddComponentCheckedForScripts(gameObject, kMonoBehaviourClassID, script, error);
+}
+
+void DestroyObjectFromScript(InstanceID id, float delay)
+{
+    Object* object = Resolve(id);
+    if (object == nullptr)
+        return;
+    if (delay <= 0.0f)
+    {
+        DisableBehaviour(object);
+        if (object->IsDerivedFrom(kGameObjectClassID))
+        {
+            GameObject& gameObject = *static_cast<GameObject*>(object);
+            for (int i = 0; i < gameObject.GetComponentCount(); ++i)
+                DisableBehaviour(gameObject.GetComponentPtrAtIndex(i));
+        }
+        // A script's OnDisable may have destroyed it already.
+        object = Resolve(id);
+        if (object == nullptr)
+            return;
+    }
+    DestroyObjectDelayed(object, delay);
+}
+
+void DestroyObjectImmediateFromScript(Object* object, bool allowDestroyingAssets)
+{
+    if (object == nullptr)
+        return;
+    // Mended: the flag used to be ignored, so a script destroyed stored assets
+    // for the rest of the run without asking for it.
+    if (object->IsPersistent() && !allowDestroyingAssets)
+    {
+        TAVRO_REPORT("Destroying assets is not permitted to avoid data loss.\nIf you really want to remove an asset "
+                     "use DestroyImmediate (theObject, true);",
+                     kError, object->GetInstanceID());
+        return;
+    }
+    DestroyObjectImmediate(object, false);
+}
+
+void UnloadAssetFromScript(Object* object)
+{
+    if (object == nullptr)
+        return;
+    // Mended: unloading a scene object freed it under its game object's feet.
+    if (!object->IsPersistent() || object->IsDerivedFrom(kGameObjectClassID) ||
+        object->IsDerivedFrom(kComponentClassID) || object->IsDerivedFrom(kAssetBundleClassID))
+    {
+        TAVRO_REPORT("UnloadAsset may only be used on individual assets and can not be used on GameObject's / "
+                     "Components or AssetBundles",
+                     kError, object->GetInstanceID());
+        return;
+    }
+    Object::DestroyAndFree(object);
+}
+
+ScriptingArrayPtr FindAllObjectsOfType(ScriptingObjectPtr systemType, FindObjectsMode mode)
+{
+    ScriptingClassPtr klass = ClassOfSystemType(systemType);
+    if (klass == nullptr)
+    {
+        ErrorString("FindAllObjectsOfType: Invalid Type");
+        return nullptr;
+    }
+    int classID = GetEngineClassIDOfScriptingClass(klass);
+    if (classID == -1)
+    {
+        ErrorString(std::string("FindAllObjectsOfType: The type has to be derived from TavroEngine.Object. Type is ") +
+                    GetClassName(klass) + ".");
+        return nullptr;
+    }
+    std::vector<InstanceID> ids;
+    Object::FindInstanceIDsOfClass(classID, &ids, false);
+    std::sort(ids.begin(), ids.end());
+    std::vector<ScriptingObjectPtr> wrappers;
+    wrappers.reserve(ids.size());
+    for (InstanceID id : ids)
+    {
+        Object* object = Resolve(id);
+        if (object == nullptr || !PassesFilter(*object, mode))
+            continue;
+        ScriptingObjectPtr wrapper = GetOrCreateScriptingObject(object);
+        if (wrapper == nullptr)
+            continue;
+        if ((object->IsDerivedFrom(kMonoBehaviourClassID) || object->IsDerivedFrom(89)) &&
+            !(mono_object_get_class(wrapper) == klass || ScriptingClassIsSubclassOf(mono_object_get_class(wrapper), klass)))
+            continue;
+        wrappers.push_back(wrapper);
+    }
+    MonoArray* array = mono_array_new(mono_domain_get(), klass, wrappers.size());
+    for (size_t i = 0; i < wrappers.size(); ++i)
+        mono_array_setref(array, i, wrappers[i]);
+    return array;
+}
+
+namespace
+{
+// Field values of the script's own classes (the engine API's bases carry the
+// binding fields and are left alone); references are shared, not copied.
+void CopyScriptFields(ScriptingObjectPtr source, ScriptingObjectPtr destination)
+{
+    for (MonoClass* klass = mono_object_get_class(source); klass != nullptr; klass = mono_class_get_parent(klass))
+    {
+        if (strcmp(mono_class_get_namespace(klass), "TavroEngine") == 0)
+            break;
+        void* iterator = nullptr;
+        for (MonoClassField* field = mono_class_get_fields(klass, &iterator); field != nullptr;
+             field = mono_class_get_fields(klass, &iterator))
+        {
+            if ((mono_field_get_flags(field) & MONO_FIELD_ATTR_STATIC) != 0)
+                continue;
+            MonoObject* value = mono_field_get_value_object(mono_domain_get(), field, source);
+            // The runtime takes a reference field's new value as the object
+            // itself, and a value field's as the address of its data.
+            if (mono_type_is_reference(mono_field_get_type(field)))
+                mono_field_set_value(destination, field, value);
+            else if (value != nullptr)
+                mono_field_set_value(destination, field, mono_object_unbox(value));
+        }
+    }
+}
+} // namespace
+
+Object* CloneObjectForScript(Object& original)
+{
+    GameObject* source = nullptr;
+    if (original.IsDerivedFrom(kGameObjectClassID))
+        source = static_cast<GameObject*>(&original);
+    else if (original.IsDerivedFrom(kComponentClassID))
+        source = static_cast<Component&>(original).GetGameObjectPtr();
+    if (source == nullptr)
+    {
+        TAVRO_REPORT(FormatToString("Instantiate of %s is not supported", Object::GetClassName(original).c_str()),
+                     kError, original.GetInstanceID());
+        return nullptr;
+    }
+    InstanceID sourceID = source->GetInstanceID();
+    GameObject* copy = Object::Produce<GameObject>(0, kMemBaseObject);
+    if (copy == nullptr)
+        return nullptr;
+    copy->Reset();
+    copy->SetName((std::string(source->GetName()) + "(Clone)").c_str());
+    copy->SetLayer(int(source->GetLayer()));
+    copy->SetTag(source->GetTag());
+    copy->OnAwake(kInstantiateOrCreateFromCodeAwakeFromLoad);
+
+    Object* result = copy;
+    for (int i = 0; i < source->GetComponentCount(); ++i)
+    {
+        Component* component = source->GetComponentPtrAtIndex(i);
+        if (component == nullptr)
+            continue;
+        Component* made = nullptr;
+        if (component->GetClassID() == kMonoBehaviourClassID)
+        {
+            MonoBehaviour& behaviour = static_cast<MonoBehaviour&>(*component);
+            MonoBehaviour* clone = Object::Produce<MonoBehaviour>(0, kMemBaseObject);
+            if (clone == nullptr)
+                continue;
+            clone->Reset();
+            copy->AddComponentInternal(clone);
+            clone->SetEnabled(behaviour.GetEnabled());
+            clone->SetScript(behaviour.GetScriptInstanceID(), nullptr);
+            if (behaviour.IsInstanceValid() && clone->IsInstanceValid())
+                CopyScriptFields(behaviour.GetInstance(), clone->GetInstance());
+            made = clone;
+        }
+        else
+        {
+            Object* object = Object::CreateByClassID(component->GetClassID(), 0, kMemBaseObject, kCreateOnMainThread);
+            if (object == nullptr)
+                continue;
+            made = static_cast<Component*>(object);
+            made->Reset();
+            copy->AddComponentInternal(made);
+        }
+        if (component == &original)
+            result = made;
+    }
+    InstanceID copyID = copy->GetInstanceID();
+    InstanceID resultID = result->GetInstanceID();
+    // Scripts wake with the activation; an inactive copy stays asleep as its
+    // original does.
+    if (Resolve(sourceID) == source && source->IsSelfActive())
+        copy->Activate();
+    if (Resolve(copyID) == nullptr)
+        return nullptr;
+    return Resolve(resultID);
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+// Creating script objects without a game object, adding script components,
+// destroying objects now or after a delay, unloading assets, and searching
+// all live objects of a type, for the internal calls of the engine API.
+
+#include <string>
+
+#include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/Scripting/ScriptingTypes.h"
+
+namespace Tavro
+{
+class GameObject;
+class Component;
+}
+class MonoScript;
+
+enum FindObjectsMode
+{
+    kFindIncludingAssets = 0,
+    kFindSceneObjects = 1,
+    kFindAllObjects = 2,
+};
+
+MonoScript* CheckScriptableObjectClass(ScriptingClassPtr klass);
+ScriptingObjectPtr CreateScriptableObjectFromType(ScriptingObjectPtr systemType);
+ScriptingObjectPtr CreateScriptableObjectByName(const char* className);
+void CreateScriptableObjectForManagedObject(ScriptingObjectPtr object);
+void AwakeCreatedObject(Object* object);
+
+// A component of the class added and woken (for class 114 a behaviour of
+// the script); null with the reason in error.
+Tavro::Component* AddComponentCheckedForScripts(Tavro::GameObject& gameObject, ClassID classID, Object* script,
+                                                std::string& error);
+// By engine class name or script class name.
+Tavro::Component* AddComponentCheckedByNameForScripts(Tavro::GameObject& gameObject, const char* name,
+                                                      std::string& error);
+
+// A copy of a game object with its components, or of a component's game
+// object (the copy's component of the same place is returned); scripts get a
+// fresh instance of their class with the original's field values. Other
+// objects are not copied: null after a logged error.
+Object* CloneObjectForScript(Object& original);
+
+void DestroyObjectFromScript(InstanceID id, float delay);
+// Assets (persistent objects) are destroyed only when allowed; otherwise the
+// call reports why and destroys nothing.
+void DestroyObjectImmediateFromScript(Object* object, bool allowDestroyingAssets);
+// Scene objects are refused with a logged error; assets are freed.
+void UnloadAssetFromScript(Object* object);
+
+ScriptingArrayPtr FindAllObjectsOfType(ScriptingObjectPtr systemType, FindObjectsMode mode);

@@ -1,0 +1,453 @@
+#include "Runtime/Scripting/ScriptingObjectBridge.h"
+
+#include <cstdarg>
+#include <cstring>
+
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/Tags.h"
+#include "Runtime/Export/GameObjectExport.h"
+#include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoExceptions.h"
+#include "Runtime/Mono/MonoIncludes.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/MonoUtility.h"
+#include "Runtime/Scripting/ScriptObjectLifetime.h"
+#include "Runtime/Scripting/ScriptingReflection.h"
+#include "Runtime/Scripting/ScriptingTypeRegistry.h"
+#include "Runtime/Utilities/LogAssert.h"
+
+using Tavro::Component;
+using Tavro::GameObject;
+
+namespace
+{
+struct WrapperLayout
+{
+    MonoClass* engineObject = nullptr;
+    int instanceIDOffset = -1;
+    int cachedPtrOffset = -1;
+};
+
+WrapperLayout gLayout;
+
+// The engine API assembly may be loaded after the bridge's callbacks went in;
+// the layout is read on first use after that and again after a reload.
+const WrapperLayout& Layout()
+{
+    MonoManager* manager = GetMonoManagerPtr();
+    MonoClass* klass = manager != nullptr ? manager->GetEngineMonoClass("Object", true) : nullptr;
+    if (klass != gLayout.engineObject)
+    {
+        gLayout = WrapperLayout();
+        MonoClassField* id = klass != nullptr ? mono_class_get_field_from_name(klass, "m_InstanceID") : nullptr;
+        MonoClassField* ptr = klass != nullptr ? mono_class_get_field_from_name(klass, "m_CachedPtr") : nullptr;
+        if (id != nullptr && ptr != nullptr)
+        {
+            gLayout.engineObject = klass;
+            gLayout.instanceIDOffset = int(mono_field_get_offset(id));
+            gLayout.cachedPtrOffset = int(mono_field_get_offset(ptr));
+        }
+    }
+    return gLayout;
+}
+
+UInt32 NewPinned(MonoObject* wrapper)
+{
+    return ScriptingGCHandleNewPinned(wrapper);
+}
+
+UInt32 NewWeak(MonoObject* wrapper)
+{
+    return ScriptingGCHandleNewWeak(wrapper);
+}
+
+MonoObject* HandleTarget(UInt32 handle)
+{
+    return ScriptingGCHandleGetTarget(handle);
+}
+
+void FreeHandle(UInt32 handle)
+{
+    ScriptingGCHandleFree(handle);
+}
+
+void ClearNativePointer(MonoObject* wrapper)
+{
+    if (IsEngineObjectWrapper(wrapper))
+        *(Object**)((char*)wrapper + Layout().cachedPtrOffset) = nullptr;
+}
+
+Object* ResolveInstanceID(InstanceID id)
+{
+    if (id == 0)
+        return nullptr;
+    Object* object = LookUpObjectInIDMap(id);
+    return object != nullptr ? object : LoadPersistentObject(id);
+}
+
+void RaiseSystemExceptionFormat(const char* className, const char* format, ...) TAVRO_PRINTF_FORMAT(2, 3);
+void RaiseSystemExceptionFormat(const char* className, const char* format, ...)
+{
+    va_list arguments;
+    va_start(arguments, format);
+    RaiseSystemExceptionV(className, format, arguments);
+    va_end(arguments);
+}
+
+bool RaiseForMissing(ScriptingObjectPtr object, ClassID classID, Object* found)
+{
+    if (found != nullptr)
+        return false;
+    if (object != nullptr && !IsEngineObjectWrapper(object))
+    {
+        MonoClass* klass = mono_object_get_class(object);
+        RaiseSystemExceptionFormat("InvalidCastException", "%s is not an engine object", mono_class_get_name(klass));
+        return true;
+    }
+    Object* native = ScriptingObjectToNativeObject(object);
+    if (native != nullptr && classID >= 0 && !native->IsDerivedFrom(classID))
+    {
+        RaiseSystemExceptionFormat("InvalidCastException", "%s is not a %s", Object::GetClassName(*native).c_str(),
+                                   Object::ClassIDToClassName(classID).c_str());
+        return true;
+    }
+    RaiseNullReferenceException();
+    return true;
+}
+
+bool IsActiveGameObject(GameObject& gameObject)
+{
+    return gameObject.IsActiveInHierarchy();
+}
+
+void CollectComponents(GameObject& gameObject, ScriptingClassPtr klass, int classID, bool recursive,
+                       bool includeInactive, std::vector<Component*>& out)
+{
+    if (!includeInactive && !IsActiveGameObject(gameObject))
+        return;
+    for (int i = 0; i < gameObject.GetComponentCount(); ++i)
+    {
+        Component* component = gameObject.GetComponentPtrAtIndex(i);
+        if (component != nullptr && ComponentMatchesScriptingClass(*component, klass, classID))
+            out.push_back(component);
+    }
+    // Game objects have no children until the transform hierarchy exists;
+    // the recursive search then covers the game object itself.
+    (void)recursive;
+}
+
+ScriptingClassPtr ClassFromSystemType(ScriptingObjectPtr systemType)
+{
+    ScriptingManager* manager = GetScriptingManagerPtr();
+    if (manager == nullptr || systemType == nullptr)
+        return nullptr;
+    return GetScriptingTypeFromSystemType(manager->GetTypeRegistry(), systemType);
+}
+
+int EngineClassIDOfQuery(ScriptingClassPtr klass)
+{
+    ScriptingManager* manager = GetScriptingManagerPtr();
+    return manager != nullptr && klass != nullptr ? manager->GetClassIDForScriptingClass(klass) : -1;
+}
+} // namespace
+
+void InitializeScriptingObjectBridge()
+{
+    static const ScriptingObjectCallbacks callbacks = {NewPinned, NewWeak, HandleTarget, FreeHandle,
+                                                       ClearNativePointer};
+    SetScriptingObjectCallbacks(&callbacks);
+
+    GameObjectExportServices services = {};
+    services.createGameObjectWithComponents = CreateGameObjectWithComponents;
+    services.addComponentChecked = AddComponentCheckedForScripts;
+    services.addComponentCheckedByName = AddComponentCheckedByNameForScripts;
+    services.getScriptingTypeFromSystemType = ClassFromSystemType;
+    services.isEngineWrapperClass = [](MonoClass* klass) { return IsBuiltinEngineClass(klass); };
+    services.getClassName = [](MonoClass* klass) { return GetClassName(klass); };
+    services.findMonoScriptForClass = [](MonoClass* klass) -> Object* {
+        MonoManager* manager = GetMonoManagerPtr();
+        return manager != nullptr ? manager->FindMonoScriptForClass(klass) : nullptr;
+    };
+    services.getScriptForClass = [](MonoClass* klass) -> Object* { return GetOrCreateMonoScriptForClass(klass); };
+    services.getOrCreateScriptingObject = GetOrCreateScriptingObject;
+    SetGameObjectExportServices(&services);
+}
+
+bool IsEngineObjectWrapper(ScriptingObjectPtr object)
+{
+    if (object == nullptr)
+        return false;
+    const WrapperLayout& layout = Layout();
+    return layout.engineObject != nullptr && mono_object_isinst(object, layout.engineObject) != nullptr;
+}
+
+InstanceID GetInstanceIDFromScriptingObject(ScriptingObjectPtr object)
+{
+    if (!IsEngineObjectWrapper(object))
+        return 0;
+    return *(InstanceID*)((char*)object + Layout().instanceIDOffset);
+}
+
+Object* GetCachedPtrFromScriptingObject(ScriptingObjectPtr object)
+{
+    if (!IsEngineObjectWrapper(object))
+        return nullptr;
+    return *(Object**)((char*)object + Layout().cachedPtrOffset);
+}
+
+void SetScriptingObjectFields(ScriptingObjectPtr object, InstanceID id, Object* native)
+{
+    if (!IsEngineObjectWrapper(object))
+        return;
+    *(InstanceID*)((char*)object + Layout().instanceIDOffset) = id;
+    *(Object**)((char*)object + Layout().cachedPtrOffset) = native;
+}
+
+ScriptingObjectPtr ConnectScriptingObjectToNative(ScriptingObjectPtr wrapper, Object* object)
+{
+    if (wrapper == nullptr || object == nullptr)
+        return nullptr;
+    ObjectIDMapLock lock;
+    ScriptingObjectPtr existing = object->GetCachedScriptingObject();
+    if (existing != nullptr)
+        return existing;
+    SetScriptingObjectFields(wrapper, object->GetInstanceID(), object);
+    Object::SetCachedScriptingObject(object, wrapper);
+    return wrapper;
+}
+
+ScriptingObjectPtr GetOrCreateScriptingObject(Object* object)
+{
+    if (object == nullptr)
+        return nullptr;
+    ScriptingObjectPtr cached = object->GetCachedScriptingObject();
+    if (cached != nullptr)
+        return cached;
+    if (object->GetClassID() == kMonoBehaviourClassID)
+        return nullptr;
+    ScriptingObjectPtr wrapper = CreateScriptingObjectForClassID(object->GetClassID());
+    if (wrapper == nullptr)
+        return nullptr;
+    return ConnectScriptingObjectToNative(wrapper, object);
+}
+
+ScriptingObjectPtr ScriptingObjectFromInstanceID(InstanceID id, bool threaded)
+{
+    if (id == 0)
+        return nullptr;
+    if (!threaded)
+        return GetOrCreateScriptingObject(ResolveInstanceID(id));
+    {
+        ObjectIDMapLock lock;
+        if (Object* found = LookUpObjectInIDMap(id))
+            return GetOrCreateScriptingObject(found);
+    }
+    return GetOrCreateScriptingObject(LoadPersistentObject(id));
+}
+
+Object* ScriptingObjectToNativeObject(ScriptingObjectPtr object)
+{
+    if (!IsEngineObjectWrapper(object))
+        return nullptr;
+    if (Object* cached = GetCachedPtrFromScriptingObject(object))
+        return cached;
+    return ResolveInstanceID(GetInstanceIDFromScriptingObject(object));
+}
+
+Object* ScriptingObjectToNativeObjectOfClass(ScriptingObjectPtr object, ClassID classID)
+{
+    Object* native = ScriptingObjectToNativeObject(object);
+    // Mended: the cached pointer used to be returned untested, so a wrapper of
+    // another engine class reached the caller as a wrongly typed pointer.
+    if (native == nullptr || !native->IsDerivedFrom(classID))
+        return nullptr;
+    return native;
+}
+
+Object* ScriptingObjectToNativeObjectOrThrow(ScriptingObjectPtr object)
+{
+    Object* native = ScriptingObjectToNativeObject(object);
+    RaiseForMissing(object, -1, native);
+    return native;
+}
+
+Object* ScriptingObjectToNativeObjectOfClassOrThrow(ScriptingObjectPtr object, ClassID classID)
+{
+    Object* native = ScriptingObjectToNativeObjectOfClass(object, classID);
+    RaiseForMissing(object, classID, native);
+    return native;
+}
+
+Component* ScriptingObjectToComponent(ScriptingObjectPtr object)
+{
+    return ScriptingObjectToObject<Component>(object);
+}
+
+Component* ScriptingObjectToComponentOrThrow(ScriptingObjectPtr object)
+{
+    return ScriptingObjectToObjectOrThrow<Component>(object);
+}
+
+GameObject* ScriptingComponentToGameObjectOrThrow(ScriptingObjectPtr object)
+{
+    Component* component = ScriptingObjectToComponentOrThrow(object);
+    if (component == nullptr)
+        return nullptr;
+    GameObject* gameObject = component->GetGameObjectPtr();
+    if (gameObject == nullptr)
+        RaiseTavroExceptionFormat("The component is not attached to any game object!");
+    return gameObject;
+}
+
+MonoBehaviour* ScriptingObjectToMonoBehaviourOrThrow(ScriptingObjectPtr object)
+{
+    return ScriptingObjectToObjectOrThrow<MonoBehaviour>(object);
+}
+
+bool CompareBaseObjects(ScriptingObjectPtr a, ScriptingObjectPtr b)
+{
+    bool aNull = ScriptingObjectToNativeObject(a) == nullptr;
+    bool bNull = ScriptingObjectToNativeObject(b) == nullptr;
+    if (aNull || bNull)
+        return aNull == bNull;
+    return GetInstanceIDFromScriptingObject(a) == GetInstanceIDFromScriptingObject(b);
+}
+
+int ScriptingStringToTag(ScriptingStringPtr tag)
+{
+    if (tag == nullptr)
+        return -1;
+    std::string name = ScriptingStringToStdString(tag);
+    int id = TagManager::TagNameToID(name);
+    if (id == -1)
+        RaiseTavroExceptionFormat("Tag: %s is not defined!", name.c_str());
+    return id;
+}
+
+int GetEngineClassIDOfScriptingClass(ScriptingClassPtr klass)
+{
+    for (ScriptingClassPtr current = klass; current != nullptr; current = GetParentClass(current))
+    {
+        if (strcmp(GetClassNamespace(current), "TavroEngine") != 0)
+            continue;
+        const char* name = GetClassName(current);
+        if (strcmp(name, "ScriptableObject") == 0)
+            name = "MonoBehaviour";
+        ClassID id = Object::ClassNameToClassID(name);
+        if (id != -1)
+            return id;
+    }
+    return -1;
+}
+
+ScriptingClassPtr GetScriptingClassForClassID(int classID)
+{
+    ScriptingManager* manager = GetScriptingManagerPtr();
+    return manager != nullptr ? manager->ClassIDToScriptingClass(classID) : nullptr;
+}
+
+bool SendScriptMessage(GameObject& gameObject, const char* name, ScriptingObjectPtr value)
+{
+    if (!gameObject.IsActiveInHierarchy())
+        return false;
+    InstanceID id = gameObject.GetInstanceID();
+    bool found = false;
+    for (int i = 0; i < gameObject.GetComponentCount(); ++i)
+    {
+        if (gameObject.GetComponentClassIDAtIndex(i) != kMonoBehaviourClassID)
+            continue;
+        MonoBehaviour* behaviour = static_cast<MonoBehaviour*>(gameObject.GetComponentPtrAtIndex(i));
+        ScriptingMethodPtr method = behaviour != nullptr ? behaviour->FindMethod(name) : nullptr;
+        if (method == nullptr)
+            continue;
+        behaviour->CallMethodAndHandleCoroutine(method, value);
+        found = true;
+        if (ResolveInstanceID(id) != &gameObject)
+            return true;
+    }
+    return found;
+}
+
+bool SendScriptMessageUpwards(GameObject& gameObject, const char* name, ScriptingObjectPtr value)
+{
+    return SendScriptMessage(gameObject, name, value);
+}
+
+bool BroadcastScriptMessage(GameObject& gameObject, const char* name, ScriptingObjectPtr value)
+{
+    return SendScriptMessage(gameObject, name, value);
+}
+
+bool ComponentMatchesScriptingClass(Component& component, ScriptingClassPtr klass, int classID)
+{
+    if (classID != -1)
+    {
+        if (component.GetClassID() == classID)
+            return true;
+        if (classID == kTransformClassID || classID == 20 || classID == 111)
+            return false;
+        return component.IsDerivedFrom(classID);
+    }
+    if (component.GetClassID() != kMonoBehaviourClassID)
+        return false;
+    ScriptingClassPtr scriptClass = static_cast<MonoBehaviour&>(component).GetClass();
+    return scriptClass != nullptr && klass != nullptr &&
+           (scriptClass == klass || ScriptingClassIsSubclassOf(scriptClass, klass));
+}
+
+ScriptingObjectPtr ScriptingGetComponentOfType(GameObject& gameObject, ScriptingObjectPtr systemType)
+{
+    ScriptingClassPtr klass = ClassFromSystemType(systemType);
+    if (klass == nullptr)
+        return nullptr;
+    int classID = EngineClassIDOfQuery(klass);
+    for (int i = 0; i < gameObject.GetComponentCount(); ++i)
+    {
+        Component* component = gameObject.GetComponentPtrAtIndex(i);
+        if (component != nullptr && ComponentMatchesScriptingClass(*component, klass, classID))
+            return GetOrCreateScriptingObject(component);
+    }
+    return nullptr;
+}
+
+ScriptingArrayPtr ScriptingGetComponentsOfType(GameObject& gameObject, ScriptingObjectPtr systemType,
+                                               bool useTypeAsArrayType, bool recursive, bool includeInactive)
+{
+    ScriptingClassPtr klass = ClassFromSystemType(systemType);
+    std::vector<Component*> found;
+    found.reserve(10);
+    if (klass != nullptr)
+        CollectComponents(gameObject, klass, EngineClassIDOfQuery(klass), recursive, includeInactive, found);
+    ScriptingClassPtr elementClass =
+        useTypeAsArrayType && klass != nullptr ? klass : GetScriptingClassForClassID(kComponentClassID);
+    if (elementClass == nullptr)
+        elementClass = mono_get_object_class();
+    std::vector<ScriptingObjectPtr> wrappers;
+    for (Component* component : found)
+        if (ScriptingObjectPtr wrapper = GetOrCreateScriptingObject(component))
+            wrappers.push_back(wrapper);
+    MonoArray* array = mono_array_new(mono_domain_get(), elementClass, wrappers.size());
+    for (size_t i = 0; i < wrappers.size(); ++i)
+        mono_array_setref(array, i, wrappers[i]);
+    return array;
+}
+
+ScriptingObjectPtr ScriptingGetComponentByName(GameObject& gameObject, const char* name)
+{
+    ClassID classID = Object::ClassNameToClassID(name);
+    if (classID != -1 && Object::IsDerivedFrom(classID, kComponentClassID))
+        return GetOrCreateScriptingObject(gameObject.FindComponentDerivedFrom(classID));
+    MonoManager* manager = GetMonoManagerPtr();
+    MonoScript* script = manager != nullptr ? manager->FindMonoScriptByClassName(name) : nullptr;
+    if (script == nullptr || script->GetClass() == nullptr)
+        return nullptr;
+    for (int i = 0; i < gameObject.GetComponentCount(); ++i)
+    {
+        Component* component = gameObject.GetComponentPtrAtIndex(i);
+        if (component != nullptr && component->IsDerivedFrom(kMonoBehaviourClassID) &&
+            ComponentMatchesScriptingClass(*component, script->GetClass(), -1))
+            return static_cast<MonoBehaviour*>(component)->GetInstance();
+    }
+    return nullptr;
+}

@@ -1,0 +1,68 @@
+using System.Runtime.CompilerServices;
+
+namespace TavroEngine
+{
+    /// The engine's one random generator, shared by all scripts.
+    public sealed class Random
+    {
+        public static extern int seed
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            set;
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern float Range(float min, float max);
+
+        public static int Range(int min, int max)
+        {
+            return RandomRangeInt(min, max);
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern int RandomRangeInt(int min, int max);
+
+        public static extern float value { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+
+        public static Vector3 insideUnitSphere
+        {
+            get
+            {
+                Vector3 value;
+                INTERNAL_get_insideUnitSphere(out value);
+                return value;
+            }
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern void INTERNAL_get_insideUnitSphere(out Vector3 value);
+
+        public static Vector3 onUnitSphere
+        {
+            get
+            {
+                Vector3 value;
+                INTERNAL_get_onUnitSphere(out value);
+                return value;
+            }
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern void INTERNAL_get_onUnitSphere(out Vector3 value);
+
+        public static Vector2 insideUnitCircle
+        {
+            get
+            {
+                Vector2 value;
+                GetRandomUnitCircle(out value);
+                return value;
+            }
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern void GetRandomUnitCircle(out Vector2 output);
+    }
+}

@@ -1,0 +1,69 @@
+using System;
+using System.Runtime.CompilerServices;
+
+namespace TavroTest
+{
+    /// Internal calls of the engine test host for script behaviour tests.
+    static class BehaviourHost
+    {
+        /// Runs frames of the player loop's script passes, each advancing game
+        /// time by the given seconds.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void RunFrames(int count, float seconds);
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void BeginLogCapture();
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern string EndLogCapture();
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern int LiveCoroutines();
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void ProcessReleases();
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern int PendingDelayedCalls();
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void SetPersistent(TavroEngine.Object o, bool persistent);
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern bool IsAlive(int instanceID);
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern int FrameCount();
+
+        /// The native MonoBehaviour conversion that raises, applied to any
+        /// managed value.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void ConvertToBehaviour(object value);
+
+        /// Runs the action with the engine log captured and returns the log.
+        public static string Capture(Action action)
+        {
+            BeginLogCapture();
+            try
+            {
+                action();
+            }
+            finally
+            {
+                Log = EndLogCapture();
+            }
+            return Log;
+        }
+
+        public static string Log = "";
+
+        public static int Count(string text, string part)
+        {
+            int count = 0;
+            for (int i = text.IndexOf(part, StringComparison.Ordinal); i >= 0;
+                 i = text.IndexOf(part, i + part.Length, StringComparison.Ordinal))
+                count++;
+            return count;
+        }
+    }
+}

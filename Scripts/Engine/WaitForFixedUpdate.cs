@@ -1,0 +1,7 @@
+namespace TavroEngine
+{
+    /// Continues the coroutine at the next fixed step.
+    public sealed class WaitForFixedUpdate : YieldInstruction
+    {
+    }
+}
