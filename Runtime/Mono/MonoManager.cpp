@@ -88,6 +88,13 @@ int MonoManager::ReloadAssemblies(const std::vector<bool>& mask)
     if (!m_AssemblyImages.empty())
         ErrorString("Reload Assembly may not be called multiple times in the player");
 
+    // Wrappers made from the old assemblies must not outlive them.
+    std::vector<Object*> objects;
+    Object::FindObjectsOfClass(kObjectClassID, &objects, false);
+    for (Object* object : objects)
+        if (object->GetCachedScriptingObject() != nullptr)
+            Object::SetCachedScriptingObject(object, nullptr);
+
     ClearCommonScriptingClasses(m_CommonClasses);
     GetMethodRegistry().Clear();
     GetTypeRegistry().Clear();
@@ -117,6 +124,10 @@ int MonoManager::ReloadAssemblies(const std::vector<bool>& mask)
 
     RebuildClassIDToScriptingClass();
     AfterAssembliesLoaded();
+    if (Object::FindObjectsOfClass(kMonoBehaviourClassID, nullptr, false) != 0)
+        ErrorString("Object::FindAllDerivedObjects (ClassID(MonoBehaviour), NULL) != 0");
+    if (Object::FindObjectsOfClass(kMonoScriptClassID, nullptr, false) != 0)
+        ErrorString("Object::FindAllDerivedObjects (ClassID(MonoScript), NULL) != 0");
 
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     ConsolePrintf("- Completed reload, in %6.3f seconds\n", (float)seconds);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/Tests/ScriptingTestRuntime.h"
 #include "Runtime/Serialize/BinaryTransferReader.h"
 #include "Runtime/Serialize/BinaryTransferWriter.h"
@@ -138,10 +139,27 @@ TEST(MonoManager, ReloadReportsEachFailedAssemblyOnceAndKeepsTheOthers)
     EXPECT_NE(nullptr, manager.GetAssemblyImage(3));
     EXPECT_NE(nullptr, manager.GetCommonClasses().engineObject);
 
+    EXPECT_EQ(0, CountOf(text, "FindAllDerivedObjects")) << text;
+
     manager.SetAssemblyNames(names);
     std::vector<bool> mask = manager.BuildAssemblyMask();
     mask[2] = true;
     EXPECT_EQ(MonoManager::kReloadSucceeded, manager.ReloadAssemblies(mask));
+}
+
+TEST(MonoManager, ReloadWhileScriptAssetsLiveIsReported)
+{
+    MonoManager& manager = Manager();
+    Object::RegisterClassCallbacks(kMonoScriptClassID, MonoScript::RegisterClass, nullptr, nullptr, nullptr);
+    Object::InitializeAllClasses();
+    MonoScript* script = Object::Produce<MonoScript>();
+    ASSERT_NE(nullptr, script);
+    std::vector<bool> mask = manager.BuildAssemblyMask();
+    mask[2] = true;
+    ConsoleCapture capture;
+    EXPECT_EQ(MonoManager::kReloadSucceeded, manager.ReloadAssemblies(mask));
+    EXPECT_EQ(1, CountOf(capture.Text(), "Object::FindAllDerivedObjects (ClassID(MonoScript), NULL) != 0"));
+    DeleteObject(script);
 }
 
 TEST(MonoManager, WithoutEngineAssemblyTablesStayEmpty)
