@@ -1,0 +1,568 @@
+#include "Runtime/Misc/Player/Player.h"
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <set>
+#include <thread>
+#include <unistd.h>
+
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/BaseClasses/Tags.h"
+#include "Runtime/GameCode/DelayedCallManager.h"
+#include "Runtime/Input/InputManager.h"
+#include "Runtime/Input/TimeManager.h"
+#include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/Misc/PlayerSettings.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoIncludes.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/MonoRuntime.h"
+#include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Scripting/ScriptingClassRegistration.h"
+#include "Runtime/Serialize/AwakeQueue.h"
+#include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Utilities/File.h"
+#include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Utilities/PathNameUtility.h"
+#include "Runtime/Utilities/Word.h"
+
+const char* const kEngineVersion = "2.1.3k5";
+
+namespace
+{
+const char* const kMainData = "mainData";
+const char* const kFirstSharedAssets = "sharedassets0.assets";
+const int kPreloadedSlots[] = {ManagerContext::kPlayerSettings, ManagerContext::kInputManager,
+                               ManagerContext::kBuildSettings, ManagerContext::kRenderManager,
+                               ManagerContext::kQualitySettings};
+
+int gPauseState = kPlayerRunning;
+int gLoadedLevelIndex = -1;
+bool gGraphicsInitialized = false;
+bool gEngineInitialized = false;
+std::thread::id gMainThread;
+std::vector<int>* gKeptObjects = nullptr;
+std::unique_ptr<PersistentManager> gPersistentManager;
+
+Object* ObjectOfInstanceID(InstanceID id)
+{
+    if (id == 0)
+        return nullptr;
+    Object* object = LookUpObjectInIDMap(id);
+    return object != nullptr ? object : LoadPersistentObject(id);
+}
+
+// A fresh manager as if reset in the editor: its defaults, awake, named.
+Object* CreateDefaultManager(ClassID classID)
+{
+    Object* manager = Object::CreateByClassID(classID, 0, kMemBaseObject, kCreateOnMainThread);
+    if (manager == nullptr)
+        return nullptr;
+    manager->Reset();
+    manager->OnAwake(kDefaultAwakeFromLoad);
+    manager->SetName(Object::ClassIDToClassName(classID).c_str());
+    return manager;
+}
+
+// The engine API assembly first, the never-loaded slot second, then every
+// other assembly of the folder in name order.
+std::vector<std::string> ManagedAssemblyNames(const std::string& managedFolder)
+{
+    std::vector<std::string> names = {"TavroEngine.dll", ""};
+    std::set<std::string> entries;
+    ListDirectory(managedFolder, entries);
+    for (const std::string& entry : entries)
+    {
+        std::string name = LastPathComponent(entry);
+        if (name != "TavroEngine.dll" && GetPathNameExtension(name) == "dll")
+            names.push_back(name);
+    }
+    return names;
+}
+
+// The data files do not carry the script manager's assembly list yet: it is
+// the "Managed" folder's, set before the manager awakes and loads them.
+Object* CreateScriptManager(ClassID classID)
+{
+    MonoManager* manager =
+        static_cast<MonoManager*>(Object::CreateByClassID(classID, 0, kMemBaseObject, kCreateOnMainThread));
+    if (manager == nullptr)
+        return nullptr;
+    manager->Reset();
+    const std::vector<std::string>& folders = GetScriptRuntimeSearchFolders();
+    manager->SetAssemblyNames(ManagedAssemblyNames(folders.empty() ? std::string("Managed") : folders.front()));
+    manager->OnAwake(kDefaultAwakeFromLoad);
+    manager->SetName(Object::ClassIDToClassName(classID).c_str());
+    return manager;
+}
+
+void CollectGameManagers(std::vector<Object*>& out)
+{
+    Object::FindObjectsOfClass(kGameManagerClassID, &out, true);
+}
+
+void DestroyAllDerivedFrom(ClassID classID, bool (*keep)(Object&))
+{
+    std::vector<InstanceID> ids;
+    Object::FindInstanceIDsOfClass(classID, &ids, true);
+    for (InstanceID id : ids)
+    {
+        Object* object = LookUpObjectInIDMap(id);
+        if (object != nullptr && (keep == nullptr || !keep(*object)))
+            DestroyObjectImmediate(object, true);
+    }
+}
+
+bool IsPersistentObject(Object& object)
+{
+    return object.IsPersistent();
+}
+
+bool IsKeptObject(Object& object)
+{
+    return gKeptObjects != nullptr &&
+           std::find(gKeptObjects->begin(), gKeptObjects->end(), object.GetInstanceID()) != gKeptObjects->end();
+}
+
+bool IsPersistentOrKept(Object& object)
+{
+    return object.IsPersistent() || IsKeptObject(object);
+}
+
+void DeleteObjectsNotDerivedFromManagers(bool (*keep)(Object&))
+{
+    std::vector<InstanceID> ids;
+    Object::FindInstanceIDsOfClass(kObjectClassID, &ids, true);
+    for (InstanceID id : ids)
+    {
+        Object* object = LookUpObjectInIDMap(id);
+        if (object == nullptr || object->IsDerivedFrom(kGameManagerClassID))
+            continue;
+        if (keep != nullptr && keep(*object))
+            continue;
+        Object::DestroyAndFree(object);
+    }
+}
+} // namespace
+
+void RegisterPlayerClasses()
+{
+    Object::RegisterClassCallbacks(kPlayerSettingsClassID, PlayerSettings::RegisterClass, nullptr, nullptr, nullptr);
+    Object::RegisterClassCallbacks(kInputManagerClassID, InputManager::RegisterClass, nullptr, nullptr, nullptr);
+    Object::RegisterClassCallbacks(kBuildSettingsClassID, BuildSettings::RegisterClass, nullptr, nullptr, nullptr);
+    Object::RegisterClassCallbacks(kQualitySettingsClassID, QualitySettings::RegisterClass, nullptr, nullptr,
+                                   nullptr);
+    Object::RegisterClassCallbacks(kRenderManagerClassID, RenderManager::RegisterClass, nullptr, nullptr, nullptr);
+    RegisterScriptBehaviourClasses();
+}
+
+bool PlayerInitEngineNoGraphics(const std::string& dataFolder, const std::string& bundleFolder)
+{
+    if (!IsRegularFile(JoinPath(dataFolder, kMainData)))
+    {
+        ConsolePrintf("No mainData file was found, quitting player!\n");
+        return false;
+    }
+    gPersistentManager.reset(new PathNamePersistentManager(0, 0));
+    // Files are named relative to the data folder, as the data build wrote
+    // them; the serialized-file layer resolves relative paths from the
+    // working directory.
+    if (chdir(dataFolder.c_str()) != 0)
+    {
+        ConsolePrintf("PlayerInitEngineNoGraphics: cannot enter the data folder %s\n", dataFolder.c_str());
+        gPersistentManager.reset();
+        return false;
+    }
+    SetBaseDirectory(dataFolder);
+    gPersistentManager->SetPathRemap("library/tavro default resources",
+                                     JoinPath(bundleFolder, "Data/tavro default resources"));
+
+    if (!InitializeEngine())
+    {
+        ConsolePrintf("PlayerInitEngineNoGraphics: InitializeEngine failed\n");
+        return false;
+    }
+    std::string error;
+    PreloadGlobalManagers(error, kMainData);
+    if (!error.empty())
+    {
+        ConsolePrintf("PlayerInitEngineNoGraphics settings: %s\n", error.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool InitializeEngine()
+{
+    GetMemoryManager().ThreadInitialize(256 * 1024);
+    gMainThread = std::this_thread::get_id();
+    static bool registered = false;
+    if (!registered)
+    {
+        AddClassRegistrationArea(RegisterScriptingClasses);
+        AddClassRegistrationArea(RegisterPlayerClasses);
+        registered = true;
+    }
+    RegisterAllClasses();
+    Object::InitializeAllClasses();
+    GetMessageHandler().InitializeMessageIdentifiers();
+    InitializeManagerContextClassIDs();
+    TagManager::RegisterDefaultTagsAndLayers();
+    Object::CallInitializeClassCallbacks();
+    BuildMessageHandler();
+    gEngineInitialized = true;
+    return true;
+}
+
+void PreloadGlobalManagers(std::string& error, const std::string& path)
+{
+    error.clear();
+    for (int slot : kPreloadedSlots)
+    {
+        InstanceID id = GetPersistentManager().PathAndLocalIDToInstanceID(path, slot + 1);
+        Object* object = ObjectOfInstanceID(id);
+        SetContextManager(slot, object);
+        ClassID expected = GetContextManagerClassID(slot);
+        if (object == nullptr || expected == -1 || !object->IsDerivedFrom(expected))
+        {
+            error = FormatToString("Could not preload global game manager #%i", slot);
+            return;
+        }
+    }
+}
+
+bool InitializeEngineGraphics()
+{
+    if (gGraphicsInitialized)
+        return true;
+    ConsolePrintf("Initialize engine version: %s\n", kEngineVersion);
+    Object::CallPostInitializeClassCallbacks();
+    gGraphicsInitialized = true;
+    return true;
+}
+
+bool PlayerInitEngineGraphics()
+{
+    if (!InitializeEngineGraphics())
+    {
+        ConsolePrintf("PlayerInitEngineGraphics: InitializeEngineGraphics failed\n");
+        return false;
+    }
+    std::string error;
+    PlayerLoadGlobalManagers(error, kMainData);
+    if (!error.empty())
+    {
+        ConsolePrintf("PlayerInitEngineGraphics: %s\n", error.c_str());
+        return false;
+    }
+    return true;
+}
+
+void PlayerLoadGlobalManagers(std::string& error, const std::string& path)
+{
+    error.clear();
+    PersistentManager& persistent = GetPersistentManager();
+    for (int i = 0; i < ManagerContext::kGlobalManagerCount; i++)
+    {
+        ClassID slotClass = GetContextManagerClassID(i);
+        if (slotClass == -1)
+            continue;
+        int stored = persistent.GetClassIDInFile(path, i + 1);
+        if (stored != -1 && Object::IsDerivedFrom(stored, kGlobalGameManagerClassID))
+        {
+            Object* object = ObjectOfInstanceID(persistent.PathAndLocalIDToInstanceID(path, i + 1));
+            if (object == nullptr || !object->IsDerivedFrom(slotClass))
+            {
+                error = FormatToString("Could not load global game manager #%i\n", i);
+                return;
+            }
+            SetContextManager(i, object);
+        }
+        else if (i == ManagerContext::kMonoManager)
+        {
+            SetContextManager(i, CreateScriptManager(slotClass));
+        }
+        else
+        {
+            SetContextManager(i, CreateDefaultManager(slotClass));
+        }
+    }
+
+    std::string text;
+    CheckManagerInstances(text);
+    if (!text.empty())
+    {
+        error = FormatToString("PlayerLoadGlobalManagers: %s\n", text.c_str());
+        return;
+    }
+    persistent.ReserveLowInstanceIDs();
+}
+
+void CheckManagerInstances(std::string& text)
+{
+    text.clear();
+    std::vector<Object*> managers;
+    CollectGameManagers(managers);
+    for (int slot = 0; slot < ManagerContext::kManagerCount; slot++)
+    {
+        SetContextManager(slot, nullptr);
+        ClassID classID = GetContextManagerClassID(slot);
+        if (classID == -1)
+            continue;
+        std::vector<Object*> found;
+        for (Object* manager : managers)
+        {
+            if (manager->IsDerivedFrom(classID))
+                found.push_back(manager);
+        }
+        if (found.size() == 1)
+            SetContextManager(slot, found[0]);
+        else if (slot < ManagerContext::kGlobalManagerCount)
+            text += (found.empty() ? " Missing " : " Too many instances of ") + Object::ClassIDToClassName(classID);
+    }
+}
+
+void CollectLoadedManagers(AwakeQueue& queue)
+{
+    queue.AwakeQueueSorted(AwakeQueue::kManagerQueue, 3);
+    queue.ClearQueue(AwakeQueue::kManagerQueue);
+
+    std::vector<Object*> managers;
+    CollectGameManagers(managers);
+    std::map<ClassID, std::vector<Object*>> byClass;
+    for (Object* manager : managers)
+        byClass[manager->GetClassID()].push_back(manager);
+
+    for (int slot = 0; slot < ManagerContext::kManagerCount; slot++)
+    {
+        ClassID classID = GetContextManagerClassID(slot);
+        if (classID == -1)
+            continue;
+        SetContextManager(slot, nullptr);
+        std::vector<Object*>& found = byClass[classID];
+        if (found.size() > 1)
+            ErrorString("Multiple managers are loaded of type: " + Object::ClassIDToClassName(classID));
+        SetContextManager(slot, found.empty() ? CreateDefaultManager(classID) : found.front());
+    }
+}
+
+void FinishLoadingFile(const std::string& path, AwakeQueue& queue)
+{
+    PersistentManager& persistent = GetPersistentManager();
+    if (!persistent.IsStreamLoadedExplicitly(path))
+        persistent.UnloadStream(path);
+    queue.AwakeAll(3);
+}
+
+std::vector<int>& GetKeptObjectList()
+{
+    if (gKeptObjects == nullptr)
+        gKeptObjects = new std::vector<int>();
+    return *gKeptObjects;
+}
+
+int GetLoadedLevelIndex()
+{
+    return gLoadedLevelIndex;
+}
+
+void PlayerLoadFirstLevel()
+{
+    delete gKeptObjects;
+    gKeptObjects = nullptr;
+    gLoadedLevelIndex = 0;
+    {
+        AwakeQueue empty;
+        CollectLoadedManagers(empty);
+    }
+
+    // The level is read on this thread: there is no background loader yet,
+    // and the first level must be complete before the first frame anyway.
+    PersistentManager& persistent = GetPersistentManager();
+    if (persistent.LoadWholeFileThreaded(kFirstSharedAssets, nullptr, nullptr, -1, false, nullptr) != 0)
+        LogString(std::string("No shared assets for the first level: ") + kFirstSharedAssets);
+    // The level's behaviours find their scripts among these.
+    persistent.IntegrateAllThreadedObjects();
+    // The level's scene objects follow the global managers in "mainData".
+    // Read with preallocated IDs they are scene objects, not persistent ones,
+    // as every level's are.
+    std::vector<SInt32> levelIDs;
+    if (SerializedFile* file = persistent.GetSerializedFile(kMainData))
+    {
+        std::vector<SInt32> all;
+        file->GetLoadableLocalIDs(all);
+        for (SInt32 id : all)
+        {
+            if (id > ManagerContext::kGlobalManagerCount)
+                levelIDs.push_back(id);
+        }
+    }
+    std::vector<SInt32> levelInstanceIDs(levelIDs.size(), 0);
+    if (persistent.LoadWholeFileThreaded(kMainData, levelIDs.data(), levelInstanceIDs.data(), (int)levelIDs.size(),
+                                         true, nullptr) != 0)
+        ErrorString("The first level could not be read from mainData");
+
+    // Level managers of the default set make way for the level's own.
+    for (int slot = ManagerContext::kGlobalManagerCount; slot < ManagerContext::kManagerCount; slot++)
+    {
+        Object* manager = GetContextManager(slot);
+        if (manager != nullptr && manager->IsDerivedFrom(kLevelGameManagerClassID))
+            DestroyObjectImmediate(manager, true);
+    }
+    // A behaviour read without script data has no script instance yet; it
+    // needs one before the level awakes.
+    for (SInt32 id : levelInstanceIDs)
+    {
+        MonoBehaviour* behaviour = dynamic_cast<MonoBehaviour*>(persistent.FindPendingIntegrationObject(id));
+        if (behaviour != nullptr && behaviour->GetInstance() == nullptr)
+            behaviour->CreateScriptInstance(nullptr);
+    }
+    persistent.IntegrateAllThreadedObjects();
+    AwakeQueue queue;
+    CollectLoadedManagers(queue);
+    FinishLoadingFile(kMainData, queue);
+    GetDelayedCallManager().Update(kDelayedCallLevelLoaded);
+    GetTimeManager().ResetTime();
+}
+
+void SleepWhileLoading()
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+}
+
+int GetPlayerPause()
+{
+    return gPauseState;
+}
+
+void SetPlayerPause(int state)
+{
+    if (state == gPauseState || (gPauseState == kPlayerPaused && state == kPlayerPausing))
+        return;
+    if (GetBuildSettingsPtr() == nullptr)
+        return;
+    gPauseState = state;
+    if (state == kPlayerPausing)
+        return;
+    bool paused = state == kPlayerPaused;
+    SendMessageToAllActiveGameObjects("OnApplicationPause", &paused);
+}
+
+void SendMessageToAllActiveGameObjects(const char* message, const bool* argument)
+{
+    // Collected first: a receiver may activate, deactivate or destroy game
+    // objects, which changes the active lists.
+    std::vector<InstanceID> gameObjects;
+    Tavro::ActiveGameObjectLists& lists = Tavro::GetActiveGameObjectLists();
+    for (auto& node : lists.tagged)
+        gameObjects.push_back(node.GetData()->GetInstanceID());
+    for (auto& node : lists.untagged)
+        gameObjects.push_back(node.GetData()->GetInstanceID());
+
+    for (InstanceID goID : gameObjects)
+    {
+        Tavro::GameObject* go = dynamic_cast<Tavro::GameObject*>(LookUpObjectInIDMap(goID));
+        if (go == nullptr || !go->IsActiveInHierarchy())
+            continue;
+        std::vector<InstanceID> behaviours;
+        for (int i = 0; i < go->GetComponentCount(); i++)
+        {
+            Tavro::Component* component = go->GetComponentPtrAtIndex(i);
+            if (component != nullptr && component->IsScriptBehaviour())
+                behaviours.push_back(component->GetInstanceID());
+        }
+        for (InstanceID id : behaviours)
+        {
+            MonoBehaviour* behaviour = dynamic_cast<MonoBehaviour*>(LookUpObjectInIDMap(id));
+            if (behaviour == nullptr || !behaviour->IsInstanceValid())
+                continue;
+            ScriptingMethodPtr method = behaviour->FindMethod(message);
+            if (method == nullptr)
+                continue;
+            if (argument == nullptr)
+            {
+                behaviour->CallMethodByName(message);
+            }
+            else
+            {
+                MonoBoolean value = *argument ? 1 : 0;
+                ScriptingObjectPtr boxed = mono_value_box(mono_domain_get(), mono_get_boolean_class(), &value);
+                ScriptingExceptionPtr exception = nullptr;
+                behaviour->InvokeMethodWithArgument(method, boxed, &exception);
+            }
+        }
+    }
+}
+
+bool NotifyPlayerQuit(bool force)
+{
+    InputManager* input = GetInputManagerPtr();
+    if (GetContextManager(ManagerContext::kPlayerSettings) == nullptr || input == nullptr)
+        return true;
+    input->QuitApplication();
+    SendMessageToAllActiveGameObjects("OnApplicationQuit", nullptr);
+    if (!force && !input->ShouldQuit())
+        return false;
+    return true;
+}
+
+bool PlayerCleanup(bool cleanupEngine, bool force)
+{
+    int previous = gPauseState;
+    gPauseState = kPlayerPaused;
+    if (!NotifyPlayerQuit(force))
+    {
+        gPauseState = kPlayerRunning;
+        (void)previous;
+        return false;
+    }
+    if (cleanupEngine && gEngineInitialized)
+    {
+        CleanupEngine();
+        CleanupScriptRuntime();
+    }
+    gPersistentManager.reset();
+    return true;
+}
+
+void CleanupAllObjects()
+{
+    DestroyAllDerivedFrom(kGameObjectClassID, IsPersistentOrKept);
+    DestroyAllDerivedFrom(kGameObjectClassID, IsPersistentObject);
+    DeleteObjectsNotDerivedFromManagers(IsKeptObject);
+    DeleteObjectsNotDerivedFromManagers(nullptr);
+    for (int slot = ManagerContext::kManagerCount - 1; slot >= 1; slot--)
+    {
+        Object* manager = GetContextManager(slot);
+        if (manager == nullptr)
+            continue;
+        if (GetPersistentManagerInstance() != nullptr)
+            GetPersistentManager().MakeObjectUnpersistent(manager->GetInstanceID(), 0);
+        Object::DestroyAndFree(manager);
+        SetContextManager(slot, nullptr);
+    }
+    std::vector<InstanceID> rest;
+    Object::FindInstanceIDsOfClass(kObjectClassID, &rest, true);
+    for (InstanceID id : rest)
+    {
+        Object* object = LookUpObjectInIDMap(id);
+        if (object != nullptr)
+            Object::DestroyAndFree(object);
+    }
+    SetContextManager(ManagerContext::kPlayerSettings, nullptr);
+    GetMemoryManager().ThreadCleanup();
+}
+
+void CleanupEngine()
+{
+    GetDelayedCallManager().ClearAll();
+    CleanupAllObjects();
+    Object::CleanupAllClasses();
+    gEngineInitialized = false;
+    gGraphicsInitialized = false;
+}

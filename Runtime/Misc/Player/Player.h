@@ -1,0 +1,60 @@
+#pragma once
+
+// Bringing the engine from an empty process to its first frame and back:
+// the global managers from "mainData", the first level with its shared
+// assets, the pause state and the quit and clean-up path.
+
+#include <string>
+#include <vector>
+
+class AwakeQueue;
+
+enum PlayerPauseState
+{
+    kPlayerRunning = 0,
+    kPlayerPausing = 1,
+    kPlayerPaused = 2,
+};
+
+// Everything that needs no graphics device: the persistent manager over the
+// data folder, the class registry, the manager context and the five managers
+// preloaded from "mainData".
+bool PlayerInitEngineNoGraphics(const std::string& dataFolder, const std::string& bundleFolder);
+// The rest of the global managers (slots 0 to 17).
+bool PlayerInitEngineGraphics();
+bool InitializeEngine();
+bool InitializeEngineGraphics();
+
+void PreloadGlobalManagers(std::string& error, const std::string& path);
+void PlayerLoadGlobalManagers(std::string& error, const std::string& path);
+// Empty when every global slot holds exactly one manager.
+void CheckManagerInstances(std::string& text);
+// Fills every slot from the managers alive after a level load; level slots
+// without one get a fresh default manager.
+void CollectLoadedManagers(AwakeQueue& queue);
+
+// Loads level 0 of "mainData" with "sharedassets0.assets" and returns when it
+// is in memory and awake; time starts at 0 then.
+void PlayerLoadFirstLevel();
+void FinishLoadingFile(const std::string& path, AwakeQueue& queue);
+int GetLoadedLevelIndex();
+std::vector<int>& GetKeptObjectList();
+
+void SetPlayerPause(int state);
+int GetPlayerPause();
+
+// False when a script cancelled the quit (only when force is false).
+bool NotifyPlayerQuit(bool force);
+bool PlayerCleanup(bool cleanupEngine, bool force);
+void CleanupEngine();
+void CleanupAllObjects();
+void SleepWhileLoading();
+
+// Sends the script message, with an optional bool argument, to every game
+// object active in the hierarchy.
+void SendMessageToAllActiveGameObjects(const char* message, const bool* argument);
+
+// The class registration of the player's own classes.
+void RegisterPlayerClasses();
+
+extern const char* const kEngineVersion;

@@ -1,0 +1,40 @@
+#pragma once
+
+// The engine's one frame: time, input, the fixed-step loop, the scripts'
+// updates, coroutines and late updates, rendering and the end of the frame.
+// Stages of subsystems that are not part of this build are empty calls.
+
+#include <cstdint>
+
+struct PlayerFrameStats
+{
+    uint64_t fixedBehaviourUpdate;
+    uint64_t physicsFixedSteps;
+    uint64_t behaviourUpdate;
+    uint64_t delayedCalls;
+    uint64_t skinning;
+    uint64_t animation;
+    uint64_t render;
+    int32_t fixedStepCount;
+};
+
+class PlayerFrameCallback
+{
+public:
+    virtual ~PlayerFrameCallback() {}
+    virtual void OnFrameStage() = 0;
+};
+
+bool PlayerLoop(bool hostRenders, bool performRendering, PlayerFrameCallback* frameCallback);
+void PlayerRenderFrame(bool present);
+void PlayerPresentFrame();
+void PlayerFinishFrame(int frameFlag);
+PlayerFrameStats* GetPlayerFrameStats();
+
+int GetTargetFrameRate();
+void SetTargetFrameRate(int rate);
+
+// The frame's unscaled step; by default the wall clock's time since the
+// previous frame. Tests and tools drive the clock themselves.
+typedef double FrameClockFunction();
+void SetPlayerFrameClock(FrameClockFunction* clock);
