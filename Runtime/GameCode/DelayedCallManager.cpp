@@ -29,7 +29,7 @@ void DelayedCallManager::CallDelayed(Callback* callback, InstanceID object, floa
     entry.mode = mode;
     entry.passStamp = m_PassCounter;
     // Equal due times go behind the entries already queued.
-    m_Queue.insert(std::make_pair(float(due), entry));
+    m_Queue.insert(std::make_pair(due, entry));
 }
 
 void DelayedCallManager::Remove(Queue::iterator entry)
@@ -42,7 +42,7 @@ void DelayedCallManager::Remove(Queue::iterator entry)
 void DelayedCallManager::Update(int mask)
 {
     TimeManager& timeManager = GetTimeManager();
-    float now = float(timeManager.GetCurTime());
+    double now = timeManager.GetCurTime();
     int frame = timeManager.GetFrameCount();
     ++m_PassCounter;
 
@@ -64,7 +64,7 @@ void DelayedCallManager::Update(int mask)
             Entry again = entry;
             if (entry.mode & kDelayedCallNotBeforeNextFrame)
                 again.dueFrame = frame + 1;
-            float due = i->first + entry.repeatRate;
+            double due = i->first + double(entry.repeatRate);
             Remove(i);
             m_Queue.insert(std::make_pair(due, again));
             entry.callback(object, entry.userData);

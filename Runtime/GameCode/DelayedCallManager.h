@@ -63,7 +63,10 @@ private:
         int mode;
         unsigned passStamp;
     };
-    typedef std::multimap<float, Entry> Queue;
+    // Due times are game seconds in double: in float, calls a few
+    // milliseconds apart collapse into one key once the game has run for
+    // hours, and a call due later fires at once.
+    typedef std::multimap<double, Entry> Queue;
 
     void Remove(Queue::iterator entry);
 
