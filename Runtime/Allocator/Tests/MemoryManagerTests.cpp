@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <new>
 #include <thread>
 
@@ -367,4 +368,24 @@ TEST(MemoryManager, TempReallocationGrowsInPlaceOnTheStack)
         MemFree(moved, kMemTempAlloc);
         EXPECT_EQ(0u, GetMemoryManager().GetTempAllocatedBytes());
     });
+}
+
+// Engine objects made under a label and destroyed with a plain delete (as a
+// std::unique_ptr does) must reach their own allocator, not the system free.
+TEST(LabelledNew, PlainDeleteFindsTheLabelledAllocator)
+{
+    struct Thing
+    {
+        double values[8];
+    };
+    BaseAllocator* objects = GetMemoryManager().GetAllocator(kMemBaseObject);
+    int before = objects->GetAllocationCount();
+    {
+        std::unique_ptr<Thing> owned(TAVRO_NEW(Thing, kMemBaseObject)());
+        EXPECT_EQ(before + 1, objects->GetAllocationCount());
+    }
+    EXPECT_EQ(before, objects->GetAllocationCount());
+    void* raw = MemAllocate(64, kMemTexture, __FILE__, __LINE__);
+    operator delete(raw);
+    EXPECT_FALSE(GetMemoryManager().GetAllocator(kMemTexture)->Contains(raw));
 }
