@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "Runtime/GameCode/Behaviour.h"
+#include "Runtime/Misc/ComponentRequirement.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 using Tavro::Behaviour;
@@ -20,7 +21,7 @@ Object* LookUpAgain(InstanceID id)
     return object != nullptr ? object : LoadPersistentObject(id);
 }
 
-void DestroyComponentImmediate(Component& component)
+void DestroyComponentImmediate(Component& component, bool skipDependencyCheck)
 {
     InstanceID id = component.GetInstanceID();
     if (component.IsDerivedFrom(kBehaviourClassID) && static_cast<Behaviour&>(component).IsWillDestroyDone())
@@ -52,6 +53,12 @@ void DestroyComponentImmediate(Component& component)
     {
         TAVRO_REPORT("Cannot destroy Component while GameObject is being activated or deactivated.", kError,
                      component.GetInstanceID());
+        return;
+    }
+    std::string refusal;
+    if (!skipDependencyCheck && !CanRemoveComponent(component, &refusal))
+    {
+        TAVRO_REPORT(refusal.c_str(), kError, component.GetInstanceID());
         return;
     }
     if (gameObject->IsActiveInHierarchy())
@@ -121,12 +128,11 @@ void DestroyGameObjectHierarchy(GameObject& gameObject)
 
 void DestroyObjectImmediate(Object* object, bool skipDependencyCheck)
 {
-    (void)skipDependencyCheck;
     if (object == nullptr)
         return;
     if (object->IsDerivedFrom(kComponentClassID))
     {
-        DestroyComponentImmediate(*static_cast<Component*>(object));
+        DestroyComponentImmediate(*static_cast<Component*>(object), skipDependencyCheck);
         return;
     }
     if (object->IsDerivedFrom(kGameObjectClassID))

@@ -1,0 +1,207 @@
+#include "Runtime/Misc/ComponentRequirement.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/Utilities/LogAssert.h"
+
+// Stand-ins of the engine's component classes under their registered names
+// and class IDs; the requirement table knows classes by name only.
+namespace StandIn
+{
+#define STAND_IN_COMPONENT(NAME, PARENT)                                                   \
+    class NAME : public PARENT                                                              \
+    {                                                                                       \
+        REGISTER_DERIVED_CLASS(NAME, PARENT)                                                \
+    public:                                                                                 \
+        NAME(MemLabelId label, ObjectCreationMode mode) : PARENT(label, mode) {}            \
+    };
+
+STAND_IN_COMPONENT(Transform, Tavro::Component)
+STAND_IN_COMPONENT(Rigidbody, Tavro::Component)
+STAND_IN_COMPONENT(Joint, Tavro::Component)
+STAND_IN_COMPONENT(HingeJoint, Joint)
+STAND_IN_COMPONENT(AudioBehaviour, Tavro::Component)
+STAND_IN_COMPONENT(AudioListener, AudioBehaviour)
+STAND_IN_COMPONENT(AudioSource, AudioBehaviour)
+STAND_IN_COMPONENT(AudioLowPassFilter, Tavro::Component)
+
+IMPLEMENT_CLASS(Transform, kTransformClassID)
+IMPLEMENT_CLASS(Rigidbody, kRigidbodyClassID)
+IMPLEMENT_ABSTRACT_CLASS(Joint, kJointClassID)
+IMPLEMENT_CLASS(HingeJoint, kHingeJointClassID)
+IMPLEMENT_ABSTRACT_CLASS(AudioBehaviour, kAudioBehaviourClassID)
+IMPLEMENT_CLASS(AudioListener, kAudioListenerClassID)
+IMPLEMENT_CLASS(AudioSource, kAudioSourceClassID)
+IMPLEMENT_CLASS(AudioLowPassFilter, kAudioLowPassFilterClassID)
+} // namespace StandIn
+
+namespace
+{
+class ConsoleText
+{
+public:
+    ConsoleText() { m_Stream = open_memstream(&m_Buffer, &m_Size), SetConsoleStream(m_Stream); }
+    ~ConsoleText()
+    {
+        SetConsoleStream(nullptr);
+        fclose(m_Stream);
+        free(m_Buffer);
+    }
+    std::string Text()
+    {
+        fflush(m_Stream);
+        return std::string(m_Buffer, m_Size);
+    }
+
+private:
+    FILE* m_Stream;
+    char* m_Buffer = nullptr;
+    size_t m_Size = 0;
+};
+
+class ComponentRequirementTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Object::RegisterClassCallbacks(kGameObjectClassID, Tavro::GameObject::RegisterClass, nullptr, nullptr, nullptr);
+        Object::RegisterClassCallbacks(kComponentClassID, Tavro::Component::RegisterClass, nullptr, nullptr, nullptr);
+        for (ClassCallbackFunction* registerClass :
+             {StandIn::Transform::RegisterClass, StandIn::Rigidbody::RegisterClass, StandIn::HingeJoint::RegisterClass,
+              StandIn::AudioListener::RegisterClass, StandIn::AudioSource::RegisterClass,
+              StandIn::AudioLowPassFilter::RegisterClass})
+            registerClass();
+        Object::InitializeAllClasses();
+        ResetComponentRequirements();
+        go = Object::Produce<Tavro::GameObject>();
+        go->Reset();
+    }
+    void TearDown() override
+    {
+        while (go->GetComponentCount() > 0)
+        {
+            Tavro::Component* component = go->GetComponentPtrAtIndex(0);
+            go->RemoveComponentAtIndex(0);
+            DeleteObject(component);
+        }
+        DeleteObject(go);
+        ResetComponentRequirements();
+        Object::CleanupAllClasses();
+    }
+
+    Tavro::Component* Add(ClassID classID)
+    {
+        Tavro::Component* component = static_cast<Tavro::Component*>(
+            Object::CreateByClassID(classID, 0, kMemBaseObject, kCreateOnMainThread));
+        go->AddComponentInternal(component);
+        return component;
+    }
+
+    Tavro::GameObject* go = nullptr;
+};
+} // namespace
+
+TEST_F(ComponentRequirementTest, RequirementsPassToDerivedClassesButNotThroughTheRequiredSide)
+{
+    EXPECT_EQ(RequiredComponentSet{kTransformClassID}, GetRequiredComponents(kRigidbodyClassID));
+    // From "Joint": the rigid body's own need of a transform is not copied.
+    EXPECT_EQ(RequiredComponentSet{kRigidbodyClassID}, GetRequiredComponents(kHingeJointClassID));
+    EXPECT_EQ(RequiredComponentSet{kAudioBehaviourClassID}, GetRequiredComponents(kAudioLowPassFilterClassID));
+    EXPECT_TRUE(GetRequiredComponents(kTransformClassID).empty());
+    EXPECT_EQ(&GetRequiredComponents(kRigidbodyClassID), &GetRequiredComponents(kRigidbodyClassID));
+
+    EXPECT_TRUE(AllowsMultipleComponents(kAudioSourceClassID));
+    EXPECT_TRUE(AllowsMultipleComponents(kHingeJointClassID));
+    EXPECT_FALSE(AllowsMultipleComponents(kAudioListenerClassID));
+    EXPECT_FALSE(AllowsMultipleComponents(kRigidbodyClassID));
+    EXPECT_FALSE(AllowsMultipleComponents(kJointClassID));
+    EXPECT_FALSE(AllowsMultipleComponents(9999));
+}
+
+TEST_F(ComponentRequirementTest, RemovalIsRefusedWhileAnotherComponentNeedsTheRemovedOne)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<ClassID> components;
+        int removed;
+        const char* refusal;
+    };
+    const Case cases[] = {
+        {"joint needs the only rigid body",
+         {kTransformClassID, kRigidbodyClassID, kHingeJointClassID},
+         1,
+         "Can't remove Rigidbody because HingeJoint depends on it"},
+        {"a second rigid body remains", {kTransformClassID, kRigidbodyClassID, kRigidbodyClassID, kHingeJointClassID}, 1,
+         nullptr},
+        {"a rigid body nobody needs", {kTransformClassID, kRigidbodyClassID}, 1, nullptr},
+        // The filter requires the abstract audio behaviour: the only audio
+        // source is what satisfies it, so it may not go.
+        {"filter needs the only audio behaviour",
+         {kTransformClassID, kAudioSourceClassID, kAudioLowPassFilterClassID},
+         1,
+         "Can't remove AudioSource because AudioLowPassFilter depends on it"},
+        {"a listener still satisfies the filter",
+         {kTransformClassID, kAudioSourceClassID, kAudioListenerClassID, kAudioLowPassFilterClassID},
+         1,
+         nullptr},
+        {"the transform",
+         {kTransformClassID, kRigidbodyClassID},
+         0,
+         "Can't destroy Transform component. If you want to destroy the game object please call 'Destroy' on the "
+         "game object instead. Destroying the transform component is not allowed."},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::vector<Tavro::Component*> made;
+        for (ClassID id : c.components)
+            made.push_back(Add(id));
+        std::string error;
+        bool allowed = CanRemoveComponent(*made[(size_t)c.removed], &error);
+        EXPECT_EQ(c.refusal == nullptr, allowed);
+        EXPECT_EQ(c.refusal == nullptr ? std::string() : std::string(c.refusal), error);
+        TearDown();
+        SetUp();
+    }
+}
+
+TEST_F(ComponentRequirementTest, DestroyingANeededComponentIsRefusedUnlessTheCheckIsSkipped)
+{
+    Add(kTransformClassID);
+    Tavro::Component* source = Add(kAudioSourceClassID);
+    Add(kAudioLowPassFilterClassID);
+    InstanceID id = source->GetInstanceID();
+    {
+        ConsoleText console;
+        DestroyObjectImmediate(source, false);
+        EXPECT_NE(std::string::npos,
+                  console.Text().find("Can't remove AudioSource because AudioLowPassFilter depends on it"));
+    }
+    EXPECT_EQ(source, LookUpObjectInIDMap(id));
+    EXPECT_EQ(3, go->GetComponentCount());
+
+    DestroyObjectImmediate(source, true);
+    EXPECT_EQ(nullptr, LookUpObjectInIDMap(id));
+    EXPECT_EQ(2, go->GetComponentCount());
+}
+
+TEST(ComponentRequirementDetached, AComponentWithoutGameObjectCannotBeRemovedThroughTheCheck)
+{
+    Object::RegisterClassCallbacks(kComponentClassID, Tavro::Component::RegisterClass, nullptr, nullptr, nullptr);
+    StandIn::Rigidbody::RegisterClass();
+    Object::InitializeAllClasses();
+    Tavro::Component* loose = Object::Produce<StandIn::Rigidbody>();
+    std::string error;
+    EXPECT_FALSE(CanRemoveComponent(*loose, &error));
+    EXPECT_EQ("", error);
+    DeleteObject(loose);
+    ResetComponentRequirements();
+    Object::CleanupAllClasses();
+}
