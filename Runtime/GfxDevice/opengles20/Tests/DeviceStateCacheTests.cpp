@@ -363,3 +363,107 @@ TEST_F(RecordedDeviceTest, DrawsWithAGeneratedProgramThatFailedToLinkAreSkipped)
     m_Log.failLinks = false;
     ClearFixedFunctionCaches();
 }
+
+TEST_F(RecordedDeviceTest, LightsAreStoredInEyeSpaceWithTheirAttenuation)
+{
+    Matrix4x4f view;
+    view.SetTranslate(Vector3f(0.0F, 0.0F, -10.0F));
+    m_Device->LoadViewMatrix(view);
+    GfxVertexLight directional;
+    directional.type = kLightDirectional;
+    directional.position = Vector4f(0.0F, 1.0F, 0.0F, 0.0F);
+    directional.quadAtten = 0.5F;
+    directional.range = 3.0F;
+    m_Device->LoadLight(0, directional);
+    GfxVertexLight spot;
+    spot.type = kLightSpot;
+    spot.position = Vector4f(1.0F, 2.0F, 3.0F, 1.0F);
+    spot.spotDirection = Vector3f(0.0F, 0.0F, 1.0F);
+    spot.spotAngle = 90.0F;
+    m_Device->LoadLight(1, spot);
+    const BuiltinShaderParamValues& values = m_Device->GetBuiltinParamValues();
+    // Directional: the negated direction, translation ignored.
+    EXPECT_EQ(values.GetVector(kShaderVecLight0Position), Vector4f(0.0F, -1.0F, 0.0F, 0.0F));
+    EXPECT_EQ(values.GetVector(kShaderVecLight0Atten), Vector4f(-1.0F, 1.0F, 0.5F, 9.0F));
+    EXPECT_EQ(values.GetVector(kShaderVecLight0SpotDirection), Vector4f(0.0F, 0.0F, 1.0F, 0.0F));
+    // Spot: the transformed position, the negated direction and cosines of
+    // half and a quarter of the angle.
+    EXPECT_EQ(values.GetVector(kShaderVecLight0Position + 1), Vector4f(1.0F, 2.0F, -7.0F, 1.0F));
+    EXPECT_EQ(values.GetVector(kShaderVecLight0SpotDirection + 1), Vector4f(0.0F, 0.0F, -1.0F, 0.0F));
+    const Vector4f atten = values.GetVector(kShaderVecLight0Atten + 1);
+    const float c1 = cosf(float(M_PI) / 4.0F), c2 = cosf(float(M_PI) / 8.0F);
+    EXPECT_FLOAT_EQ(atten.x, c1);
+    EXPECT_FLOAT_EQ(atten.y, 1.0F / (c2 - c1));
+    // Light 4 and beyond are ignored.
+    m_Device->LoadLight(4, spot);
+    EXPECT_EQ(values.GetVector(kShaderVecLight0Position + 4), Vector4f());
+}
+
+TEST_F(RecordedDeviceTest, MaterialAndFogValuesReachTheirBuiltinsAtTheDraw)
+{
+    const float ambient[4] = {0.1F, 0.2F, 0.3F, 0.5F};
+    const float diffuse[4] = {0.4F, 0.5F, 0.6F, 0.7F};
+    const float specular[4] = {1, 1, 1, 0};
+    const float emission[4] = {0, 0, 0, 0};
+    m_Device->SetFixedLighting(true, false, kColorMatDisabled);
+    m_Device->SetMaterial(ambient, diffuse, specular, emission, 0.5F);
+    FogParams fog;
+    fog.mode = kFogLinear;
+    fog.start = 10.0F;
+    fog.end = 20.0F;
+    fog.density = 2.0F;
+    m_Device->FogOn(fog);
+    m_Device->PrepareDraw(false);
+    const BuiltinShaderParamValues& values = m_Device->GetBuiltinParamValues();
+    EXPECT_EQ(values.GetVector(kShaderVecFFMatAmbient), Vector4f(0.1F, 0.2F, 0.3F, 1.0F));
+    EXPECT_EQ(values.GetVector(kShaderVecFFMatDiffuse), Vector4f(0.4F, 0.5F, 0.6F, 0.7F));
+    EXPECT_EQ(values.GetVector(kShaderVecFFMatShininess), Vector4f(64.0F, 64.0F, 64.0F, 64.0F));
+    const Vector4f params = values.GetVector(kShaderVecFFFogParams);
+    EXPECT_FLOAT_EQ(params.x, 2.0F * 1.2011224F);
+    EXPECT_FLOAT_EQ(params.y, 2.0F * 1.442695F);
+    EXPECT_FLOAT_EQ(params.z, -0.1F);
+    EXPECT_FLOAT_EQ(params.w, 2.0F);
+
+    // A zero-length linear range gives zero factors instead of a division by zero.
+    fog.end = fog.start;
+    m_Device->FogOn(fog);
+    m_Device->PrepareDraw(false);
+    EXPECT_EQ(values.GetVector(kShaderVecFFFogParams).z, 0.0F);
+    EXPECT_EQ(values.GetVector(kShaderVecFFFogParams).w, 0.0F);
+    // Shininess is clamped to 0..1 before the scale to 0..128.
+    m_Device->SetMaterial(ambient, diffuse, specular, emission, -3.0F);
+    m_Device->PrepareDraw(false);
+    EXPECT_EQ(values.GetVector(kShaderVecFFMatShininess).x, 0.0F);
+    m_Device->SetMaterial(ambient, diffuse, specular, emission, 7.0F);
+    m_Device->PrepareDraw(false);
+    EXPECT_EQ(values.GetVector(kShaderVecFFMatShininess).x, 128.0F);
+}
+
+TEST_F(RecordedDeviceTest, MappedStreamsWriteThroughTheCPUCopy)
+{
+    float positions[3 * 3] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
+    VBOVertexData data;
+    data.channels[kShaderChannelVertex] = {0, 0, kChannelFormatFloat, 3};
+    data.streams[0].channelMask = 1;
+    data.streams[0].stride = 12;
+    data.buffer = reinterpret_cast<uint8_t*>(positions);
+    data.bufferSize = sizeof(positions);
+    data.vertexCount = 3;
+    VBO* vbo = m_Device->NewVertexBuffer();
+    VBOStreamMapping mapping;
+    vbo->UploadVertices(data);
+    EXPECT_FALSE(vbo->MapStream(mapping, 0)) << "a static stream cannot be mapped";
+    vbo->SetStreamMode(0, kStreamModeDynamic);
+    vbo->UploadVertices(data);
+    ASSERT_TRUE(vbo->MapStream(mapping, 0));
+    EXPECT_TRUE(vbo->IsStreamMapped(0));
+    EXPECT_EQ(mapping.stride, 12);
+    EXPECT_EQ(mapping.vertexCount, 3);
+    EXPECT_EQ(static_cast<float*>(mapping.pointer)[3], 1.0F);
+    vbo->UnmapStream(0);
+    EXPECT_FALSE(vbo->IsStreamMapped(0));
+    // A dynamic buffer lives in client memory on this device.
+    EXPECT_TRUE(vbo->HasNoVertexBuffer());
+    EXPECT_FALSE(vbo->IsVertexDataLost());
+    m_Device->FreeVertexBuffer(vbo);
+}
