@@ -16,6 +16,16 @@ Mutex::~Mutex()
 
 void Mutex::Lock()
 {
+    // Most engine locks are held for a few instructions: spin briefly before
+    // sleeping in the kernel.
+    for (int attempt = 0; attempt < 100; ++attempt)
+    {
+        if (pthread_mutex_trylock(&m_Mutex) == 0)
+            return;
+#if defined(__x86_64__) || defined(__i386__)
+        __builtin_ia32_pause();
+#endif
+    }
     pthread_mutex_lock(&m_Mutex);
 }
 
