@@ -608,3 +608,62 @@ TEST_F(ScriptingBindingTest, WeakenedBindingsSurviveOnlyWithTheirWrapper)
     DeleteObject(lost);
     EXPECT_TRUE(FakeScripting::handles.empty());
 }
+
+namespace
+{
+int gAreaCalls = 0;
+void RegisterTestArea()
+{
+    ++gAreaCalls;
+    Object::RegisterClassCallbacks(kPipelineClassID, nullptr, InitA, nullptr, nullptr);
+}
+} // namespace
+
+TEST_F(ClassRegistryTest, RegisterAllClassesRecordsEveryAreaBeforeAnyRecordExists)
+{
+    Object::CleanupAllClasses();
+    gAreaCalls = 0;
+    AddClassRegistrationArea(RegisterTestArea);
+    AddClassRegistrationArea(RegisterTestArea);
+    RegisterAllClasses();
+    EXPECT_EQ(1, gAreaCalls);
+    EXPECT_EQ(kLargestEditorClassID, Object::GetMaximumClassID());
+    EXPECT_EQ(nullptr, Object::ClassIDToClassInfo(kGameObjectClassID));
+
+    Object::InitializeAllClasses();
+    for (ClassID id : {1, 2, 3, 6, 9, 18, 78, 130})
+        EXPECT_TRUE(Object::IsClassRegistered(id)) << id;
+    EXPECT_TRUE(Object::IsDerivedFrom(kTagManagerClassID, kGlobalGameManagerClassID));
+    EXPECT_EQ(kLargestEditorClassID, Object::GetMaximumClassID());
+}
+
+TEST_F(ObjectRegistryTest, LoadedIDsAreStruckFromALoadList)
+{
+    EditorExtension* live = NewObject();
+    InstanceID ids[] = {live->GetInstanceID(), 90000, 0, -123456};
+    {
+        ObjectIDMapLock lock;
+        RemoveLoadedInstanceIDs(ids, 4);
+    }
+    EXPECT_EQ(0, ids[0]);
+    EXPECT_EQ(90000, ids[1]);
+    EXPECT_EQ(-123456, ids[3]);
+    RemoveLoadedInstanceIDs(nullptr, 4);
+    DeleteObject(live);
+}
+
+TEST_F(ObjectRegistryTest, DestroyByInstanceIDAndTheImmediateDestroyGuard)
+{
+    EditorExtension* object = NewObject();
+    InstanceID id = object->GetInstanceID();
+    DestroyObjectByInstanceID(id);
+    EXPECT_EQ(nullptr, LookUpObjectInIDMap(id));
+    DestroyObjectByInstanceID(id);
+    DeleteObject(nullptr);
+    DestroyAndFreeLocked(nullptr);
+
+    EXPECT_FALSE(IsImmediateDestroyForbidden());
+    SetImmediateDestroyForbidden(true);
+    EXPECT_TRUE(IsImmediateDestroyForbidden());
+    SetImmediateDestroyForbidden(false);
+}
