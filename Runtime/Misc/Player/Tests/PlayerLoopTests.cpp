@@ -1,0 +1,129 @@
+#include "Runtime/Misc/Player/PlayerLoop.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/Input/TimeManager.h"
+#include "Runtime/Misc/Player/Player.h"
+#include "Runtime/Utilities/LogAssert.h"
+
+namespace
+{
+double gClock = 0.0;
+double FakeClock()
+{
+    return gClock;
+}
+
+class ConsoleText
+{
+public:
+    ConsoleText()
+    {
+        m_Stream = open_memstream(&m_Buffer, &m_Size);
+        SetConsoleStream(m_Stream);
+    }
+    ~ConsoleText()
+    {
+        SetConsoleStream(nullptr);
+        fclose(m_Stream);
+        free(m_Buffer);
+    }
+    std::string Text()
+    {
+        fflush(m_Stream);
+        return std::string(m_Buffer, m_Size);
+    }
+
+private:
+    FILE* m_Stream;
+    char* m_Buffer = nullptr;
+    size_t m_Size = 0;
+};
+
+// Notes the fixed steps of the frame at the first callback stage, before the
+// frame's present clears the statistics.
+class StepCounter : public PlayerFrameCallback
+{
+public:
+    void OnFrameStage() override
+    {
+        if (!seenThisFrame)
+            counts.push_back(GetPlayerFrameStats()->fixedStepCount);
+        seenThisFrame = true;
+    }
+    std::vector<int> counts;
+    bool seenThisFrame = false;
+};
+
+class Reenter : public PlayerFrameCallback
+{
+public:
+    void OnFrameStage() override { PlayerLoop(false, true, nullptr); }
+};
+
+class PlayerLoopTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { InitializeEngine(); }
+    static void TearDownTestSuite() { CleanupEngine(); }
+    void SetUp() override
+    {
+        gClock = 0.0;
+        SetPlayerFrameClock(FakeClock);
+        GetTimeManager().ResetTime();
+        GetTimeManager().SetFixedDeltaTime(0.02f);
+    }
+    void TearDown() override { SetPlayerFrameClock(nullptr); }
+
+    void Frame(double seconds, PlayerFrameCallback* callback)
+    {
+        gClock += seconds;
+        PlayerLoop(false, true, callback);
+    }
+};
+} // namespace
+
+TEST_F(PlayerLoopTest, FixedStepsFollowTheClockAndCatchUpTheRemainder)
+{
+    StepCounter counter;
+    struct Step
+    {
+        double seconds;
+        int fixedSteps;
+    };
+    // The first frame only starts the clock; 0.05 s then holds two 0.02 s
+    // steps with 0.01 s left over, which the next 0.03 s frame catches up.
+    const Step steps[] = {{0.0, 0}, {0.05, 2}, {0.03, 2}, {0.001, 0}, {0.019, 1}};
+    for (const Step& step : steps)
+    {
+        counter.seenThisFrame = false;
+        Frame(step.seconds, &counter);
+    }
+    std::vector<int> expected;
+    for (const Step& step : steps)
+        expected.push_back(step.fixedSteps);
+    EXPECT_EQ(expected, counter.counts);
+    EXPECT_EQ(5, GetTimeManager().GetFrameCount());
+}
+
+TEST_F(PlayerLoopTest, ARecursiveCallIsRefusedAndTheRunningFrameGoesOn)
+{
+    Reenter reenter;
+    ConsoleText console;
+    Frame(0.02, &reenter);
+    std::string text = console.Text();
+    size_t first = text.find("PlayerLoop called recursively!");
+    ASSERT_NE(std::string::npos, first);
+    // Once per attempt: the callback runs twice in a frame.
+    EXPECT_NE(std::string::npos, text.find("PlayerLoop called recursively!", first + 1));
+    EXPECT_EQ(1, GetTimeManager().GetFrameCount());
+    // The refusal left no frame half open.
+    Frame(0.02, nullptr);
+    EXPECT_EQ(2, GetTimeManager().GetFrameCount());
+}
