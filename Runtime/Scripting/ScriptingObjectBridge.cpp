@@ -24,6 +24,7 @@ namespace
 {
 struct WrapperLayout
 {
+    MonoImage* engineImage = nullptr;
     MonoClass* engineObject = nullptr;
     int instanceIDOffset = -1;
     int cachedPtrOffset = -1;
@@ -32,22 +33,24 @@ struct WrapperLayout
 WrapperLayout gLayout;
 
 // The engine API assembly may be loaded after the bridge's callbacks went in;
-// the layout is read on first use after that and again after a reload.
+// the layout is read on first use after that and again after a reload. Every
+// conversion passes here, so the check is one image comparison.
 const WrapperLayout& Layout()
 {
     MonoManager* manager = GetMonoManagerPtr();
-    MonoClass* klass = manager != nullptr ? manager->GetEngineMonoClass("Object", true) : nullptr;
-    if (klass != gLayout.engineObject)
+    MonoImage* image = manager != nullptr ? manager->GetEngineImage() : nullptr;
+    if (image == gLayout.engineImage)
+        return gLayout;
+    gLayout = WrapperLayout();
+    gLayout.engineImage = image;
+    MonoClass* klass = image != nullptr ? manager->GetEngineMonoClass("Object", true) : nullptr;
+    MonoClassField* id = klass != nullptr ? mono_class_get_field_from_name(klass, "m_InstanceID") : nullptr;
+    MonoClassField* ptr = klass != nullptr ? mono_class_get_field_from_name(klass, "m_CachedPtr") : nullptr;
+    if (id != nullptr && ptr != nullptr)
     {
-        gLayout = WrapperLayout();
-        MonoClassField* id = klass != nullptr ? mono_class_get_field_from_name(klass, "m_InstanceID") : nullptr;
-        MonoClassField* ptr = klass != nullptr ? mono_class_get_field_from_name(klass, "m_CachedPtr") : nullptr;
-        if (id != nullptr && ptr != nullptr)
-        {
-            gLayout.engineObject = klass;
-            gLayout.instanceIDOffset = int(mono_field_get_offset(id));
-            gLayout.cachedPtrOffset = int(mono_field_get_offset(ptr));
-        }
+        gLayout.engineObject = klass;
+        gLayout.instanceIDOffset = int(mono_field_get_offset(id));
+        gLayout.cachedPtrOffset = int(mono_field_get_offset(ptr));
     }
     return gLayout;
 }
