@@ -302,6 +302,9 @@ void GfxDeviceGLES20::InvalidateState()
     m_BoundProgram = nullptr;
     m_BoundSheet = nullptr;
     m_CurrentProgram = 0xFFFFFFFFu;
+    // The recorded bindings belong to a program that a cache clear or a
+    // FreeProgram may delete; the defaults are always valid.
+    m_BuiltinParamBindings[kShaderVertex] = &m_DefaultBindings;
     m_ImmediateVertices.clear();
     memset(&m_CurrentVertex, 0, sizeof(m_CurrentVertex));
     m_QuadIndexBuffer = 0;
@@ -831,6 +834,7 @@ void GfxDeviceGLES20::FreeProgram(GpuProgram* program)
     // The GL program may be the current one; its name can come back from
     // glCreateProgram, so the cache must not skip the next glUseProgram.
     m_CurrentProgram = 0xFFFFFFFFu;
+    m_BuiltinParamBindings[kShaderVertex] = &m_DefaultBindings;
     delete program;
 }
 

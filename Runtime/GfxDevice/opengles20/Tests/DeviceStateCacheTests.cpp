@@ -467,3 +467,16 @@ TEST_F(RecordedDeviceTest, MappedStreamsWriteThroughTheCPUCopy)
     EXPECT_FALSE(vbo->IsVertexDataLost());
     m_Device->FreeVertexBuffer(vbo);
 }
+
+TEST_F(RecordedDeviceTest, BuiltinBindingsNeverOutliveTheirProgram)
+{
+    m_Device->GLBegin(kPrimitiveTriangles);
+    for (int i = 0; i < 3; ++i)
+        m_Device->GLVertex(0.0F, 0.0F, 0.0F);
+    m_Device->GLEnd();
+    const BuiltinParamBindings* defaults = &m_Device->GetBuiltinParamBindings(kShaderFragment);
+    EXPECT_NE(&m_Device->GetBuiltinParamBindings(kShaderVertex), defaults);
+    // Rebuilding deletes the generated programs that own the bindings.
+    m_Device->RebuildGpuObjects();
+    EXPECT_EQ(&m_Device->GetBuiltinParamBindings(kShaderVertex), defaults);
+}
