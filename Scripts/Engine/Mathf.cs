@@ -240,6 +240,28 @@ namespace TavroEngine
             return output;
         }
 
+        public static float DampTowards(float current, float target, ref float velocity, float smoothTime)
+        {
+            return DampTowards(current, target, ref velocity, smoothTime, float.PositiveInfinity, Time.deltaTime);
+        }
+
+        public static float DampTowards(float current, float target, ref float velocity, float smoothTime,
+                                        float maxSpeed)
+        {
+            return DampTowards(current, target, ref velocity, smoothTime, maxSpeed, Time.deltaTime);
+        }
+
+        public static float DampTowardsAngle(float current, float target, ref float velocity, float smoothTime)
+        {
+            return DampTowardsAngle(current, target, ref velocity, smoothTime, float.PositiveInfinity, Time.deltaTime);
+        }
+
+        public static float DampTowardsAngle(float current, float target, ref float velocity, float smoothTime,
+                                             float maxSpeed)
+        {
+            return DampTowardsAngle(current, target, ref velocity, smoothTime, maxSpeed, Time.deltaTime);
+        }
+
         public static float DampTowardsAngle(float current, float target, ref float velocity, float smoothTime,
                                              float maxSpeed, float deltaTime)
         {

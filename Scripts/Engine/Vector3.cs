@@ -240,6 +240,19 @@ namespace TavroEngine
             return output;
         }
 
+        public static Vector3 DampTowards(Vector3 current, Vector3 target, ref Vector3 currentVelocity,
+                                          float smoothTime, float maxSpeed)
+        {
+            return DampTowards(current, target, ref currentVelocity, smoothTime, maxSpeed, Time.deltaTime);
+        }
+
+        public static Vector3 DampTowards(Vector3 current, Vector3 target, ref Vector3 currentVelocity,
+                                          float smoothTime)
+        {
+            return DampTowards(current, target, ref currentVelocity, smoothTime, float.PositiveInfinity,
+                               Time.deltaTime);
+        }
+
         public static Vector3 Slerp(Vector3 a, Vector3 b, float t)
         {
             return INTERNAL_CALL_Slerp(ref a, ref b, t);

@@ -178,6 +178,29 @@ namespace TavroEngineTests
         }
 
         [Test]
+        public void ShortDampingFormsUseTheFrameTime()
+        {
+            float dt = Time.deltaTime;
+            float v1 = 1f, v2 = 1f;
+            Assert.AreBitEqual(Mathf.DampTowards(0f, 10f, ref v1, 0.3f, float.PositiveInfinity, dt),
+                               Mathf.DampTowards(0f, 10f, ref v2, 0.3f));
+            Assert.AreBitEqual(v1, v2);
+            Assert.AreBitEqual(Mathf.DampTowards(0f, 10f, ref v1, 0.3f, 2f, dt), Mathf.DampTowards(0f, 10f, ref v2, 0.3f, 2f));
+            Assert.AreBitEqual(Mathf.DampTowardsAngle(350f, 10f, ref v1, 0.3f, float.PositiveInfinity, dt),
+                               Mathf.DampTowardsAngle(350f, 10f, ref v2, 0.3f));
+            Assert.AreBitEqual(Mathf.DampTowardsAngle(350f, 10f, ref v1, 0.3f, 2f, dt),
+                               Mathf.DampTowardsAngle(350f, 10f, ref v2, 0.3f, 2f));
+            Assert.AreBitEqual(v1, v2);
+            Vector3 w1 = Vector3.one, w2 = Vector3.one;
+            Vector3 goal = new Vector3(5f, -5f, 1f);
+            Assert.AreEqual(Vector3.DampTowards(Vector3.zero, goal, ref w1, 0.2f, float.PositiveInfinity, dt),
+                            Vector3.DampTowards(Vector3.zero, goal, ref w2, 0.2f));
+            Assert.AreEqual(Vector3.DampTowards(Vector3.zero, goal, ref w1, 0.2f, 1f, dt),
+                            Vector3.DampTowards(Vector3.zero, goal, ref w2, 0.2f, 1f));
+            Assert.AreEqual(w1, w2);
+        }
+
+        [Test]
         public void PowersOfTwo()
         {
             int[][] closest = { new[] { 0, 0 }, new[] { 1, 1 }, new[] { 3, 4 }, new[] { 5, 4 }, new[] { 6, 8 },
