@@ -1,6 +1,6 @@
 #pragma once
 
-// The two vertex-buffer abstractions every piece of geometry reaches GL
+// The two vertex-buffer abstractions all geometry reaches GL
 // through: a VBO keeps one mesh's vertices and indices for many frames, a
 // DynamicVBO takes geometry rebuilt every frame in chunks. Buffers are made
 // and freed only by the graphics device.

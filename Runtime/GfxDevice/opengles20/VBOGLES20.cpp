@@ -539,7 +539,7 @@ void DynamicGLES2VBO::DrawChunk(const ChannelBinding& binding)
     const bool usable = device.PrepareDraw(false);
 
     // Quads are drawn through the shared quad index buffer, which covers
-    // 16380 quads; a longer chunk is drawn in pieces of that size, each with
+    // 16380 quads; a longer chunk is drawn in runs of that size, each with
     // its vertex pointers moved on, so no draw reads past the buffer.
     uint32_t firstVertex = 0;
     do

@@ -201,7 +201,7 @@ TEST_F(RecordedDeviceTest, InvalidTextureRequestsUploadNothing)
     EXPECT_EQ(m_Log.Count("TexImage2D(3553, 1, 6408, 2, 1,"), 1);
 }
 
-TEST_F(RecordedDeviceTest, QuadChunksPastTheSharedIndexBufferAreDrawnInPieces)
+TEST_F(RecordedDeviceTest, QuadChunksPastTheSharedIndexBufferAreSplitIntoSeveralDraws)
 {
     DynamicVBO& vbo = m_Device->StreamingVertexBuffer();
     const uint32_t quads = 17500; // more than the 16380 the shared index buffer covers

@@ -19,9 +19,9 @@ FixedFunctionKey BaseKey()
     return key;
 }
 
-bool Contains(const std::string& text, const std::string& piece)
+bool Contains(const std::string& text, const std::string& snippet)
 {
-    return text.find(piece) != std::string::npos;
+    return text.find(snippet) != std::string::npos;
 }
 } // namespace
 
