@@ -252,6 +252,23 @@ namespace TavroEngineTests
         }
 
         [Test]
+        public void SumsAreRoundedOnceNotPerTerm()
+        {
+            // In single precision 1e8 + 1 is 1e8 again; held wider, the sum keeps the 1.
+            Vector3 big = new Vector3(1e8f, 1f, -1e8f);
+            Assert.AreBitEqual(1f, Vector3.Dot(big, Vector3.one), "Vector3.Dot");
+            Assert.AreBitEqual(1f, Vector4.Dot(new Vector4(1e8f, 1f, -1e8f, 0f), Vector4.one), "Vector4.Dot");
+            Assert.AreBitEqual(1f, Quaternion.Dot(new Quaternion(1e8f, 1f, -1e8f, 0f), new Quaternion(1f, 1f, 1f, 1f)), "Quaternion.Dot");
+            Matrix4x4 row = new Matrix4x4();
+            row.SetRow(0, new Vector4(1e8f, 1f, -1e8f, 0f));
+            Assert.AreBitEqual(1f, (row * Vector4.one).x, "matrix times vector");
+            Assert.AreBitEqual(1f, row.MultiplyDirection(Vector3.one).x, "direction");
+            Matrix4x4 ones = new Matrix4x4();
+            ones.SetColumn(0, Vector4.one);
+            Assert.AreBitEqual(1f, (row * ones)[0, 0], "matrix product");
+        }
+
+        [Test]
         public void TextForms()
         {
             Assert.AreEqual("(1.0, 2.5)", new Vector2(1f, 2.5f).ToString());
