@@ -313,3 +313,28 @@ TEST(GlslSource, UniformNameTableMapsGLNamesToBuiltins)
     EXPECT_EQ(MapGLUniformName("_glesLightSource[4].diffuse"), nullptr);
     EXPECT_EQ(MapGLUniformName(nullptr), nullptr);
 }
+
+TEST_F(GLES20DeviceTest, PropertyOverridesApplyToTheNextDrawOnly)
+{
+    GfxDeviceGLES20& device = GetDevice();
+    GpuProgramRecord record;
+    ShaderErrors errors;
+    GpuProgram* program = MakeProgram(record, kColorProgram, errors);
+    ASSERT_TRUE(program != nullptr && program->IsUsable());
+    SimplePropertySheet sheet;
+    sheet.SetVector(GetShaderPropertyNameID("_Color"), Vector4f(1.0F, 0.0F, 0.0F, 1.0F));
+    SimplePropertySheet overrides;
+    overrides.SetVector(GetShaderPropertyNameID("_Color"), Vector4f(0.0F, 1.0F, 0.0F, 1.0F));
+    device.Clear(kGfxClearAll, kBlack, 1.0F, 0);
+    GfxRasterState noCull;
+    noCull.cullMode = kCullOff;
+    device.BindRasterState(device.MakeRasterState(noCull));
+    device.SetFadeVector(1.0F);
+    device.BindShaders(program, &sheet);
+    device.SetPropertyOverrides(&overrides);
+    DrawQuad(-1.0F, -1.0F, 0.0F, 1.0F, 0.0F);
+    DrawQuad(0.0F, -1.0F, 1.0F, 1.0F, 0.0F);
+    ExpectPixel(16, 32, {0, 255, 0, 255}, 1);
+    ExpectPixel(48, 32, {255, 0, 0, 255}, 1);
+    device.FreeProgram(program);
+}
