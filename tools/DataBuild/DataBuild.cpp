@@ -20,6 +20,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Misc/Player/Player.h"
+#include "Runtime/Misc/Transform.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
@@ -118,6 +119,24 @@ public:
             go->SetSelfActiveInternal(description.value("active", true));
             if (!Persist(go, kMainData, localID++))
                 return "cannot place game object";
+            // Every scene object is placed by a transform, its first component.
+            Tavro::Transform* transform = Object::Produce<Tavro::Transform>();
+            transform->Reset();
+            go->AddComponentInternal(transform);
+            std::vector<float> position = description.value("position", std::vector<float>{0, 0, 0});
+            if (position.size() != 3)
+                return "a position needs three numbers";
+            transform->SetLocalPosition(Vector3f(position[0], position[1], position[2]));
+            if (description.contains("parent"))
+            {
+                auto father = m_Transforms.find(description.value("parent", ""));
+                if (father == m_Transforms.end())
+                    return "unknown parent " + description.value("parent", "");
+                transform->SetParent(father->second, 0);
+            }
+            m_Transforms[go->GetName()] = transform;
+            if (!Persist(transform, kMainData, localID++))
+                return "cannot place transform";
             for (const json& component : description.value("components", json::array()))
             {
                 std::string className = component.value("class", "");
@@ -161,6 +180,7 @@ private:
 
     PersistentManager& m_Persistent;
     std::map<int, InstanceID> m_Scripts;
+    std::map<std::string, Tavro::Transform*> m_Transforms;
 };
 
 // Walks one object's data along its type tree.

@@ -17,6 +17,8 @@
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/Misc/NotificationManager.h"
+#include "Runtime/Misc/Transform.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoIncludes.h"
@@ -158,6 +160,9 @@ void RegisterPlayerClasses()
     Object::RegisterClassCallbacks(kQualitySettingsClassID, QualitySettings::RegisterClass, nullptr, nullptr,
                                    nullptr);
     Object::RegisterClassCallbacks(kRenderManagerClassID, RenderManager::RegisterClass, nullptr, nullptr, nullptr);
+    Object::RegisterClassCallbacks(kTransformClassID, Tavro::Transform::RegisterClass, nullptr, nullptr, nullptr);
+    Object::RegisterClassCallbacks(kNotificationManagerClassID, NotificationManager::RegisterClass, nullptr, nullptr,
+                                   nullptr);
     RegisterScriptBehaviourClasses();
 }
 
@@ -212,6 +217,11 @@ bool InitializeEngine()
     Object::InitializeAllClasses();
     GetMessageHandler().InitializeMessageIdentifiers();
     InitializeManagerContextClassIDs();
+    static GameObjectServices services = {};
+    services.postComponentDestroyed = PostComponentDestroyedNotification;
+    services.getParent = GetTransformParentGameObject;
+    services.getChildren = GetTransformChildGameObjects;
+    SetGameObjectServices(&services);
     TagManager::RegisterDefaultTagsAndLayers();
     Object::CallInitializeClassCallbacks();
     BuildMessageHandler();

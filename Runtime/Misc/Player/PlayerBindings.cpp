@@ -2,6 +2,7 @@
 
 #include "Runtime/ExportGenerated/InternalCallRegistration.h"
 #include "Runtime/Input/InputManager.h"
+#include "Runtime/Misc/DeveloperConsole.h"
 #include "Runtime/Misc/Player/Player.h"
 
 namespace
@@ -30,6 +31,7 @@ void RegisterPlayerBindings()
         {"TavroEngine.Application::Quit", (const void*)&Application_Quit},
         {"TavroEngine.Application::CancelQuit", (const void*)&Application_CancelQuit},
         {"TavroEngine.Application::get_loadedLevel", (const void*)&Application_get_loadedLevel},
+        {"TavroEngine.Debug::OpenConsoleFile", (const void*)&OpenConsoleFile},
     };
     RegisterInternalCalls(entries);
 }

@@ -7,9 +7,9 @@ namespace Tavro.Game.Boot
     // of frames it asks the player to quit.
     public class FrameLogger : MonoBehaviour
     {
-        // Frames before quitting; 0 takes the default.
-        public int quitAfterFrames;
-        const int DefaultQuitAfterFrames = 600;
+        // Frames before quitting. Not a serialized field: the data build writes
+        // behaviours without script data.
+        const int QuitAfterFrames = 600;
         int frames;
 
         void Awake()
@@ -26,8 +26,7 @@ namespace Tavro.Game.Boot
         {
             frames++;
             Console.WriteLine("FrameLogger: frame " + frames);
-            int limit = quitAfterFrames > 0 ? quitAfterFrames : DefaultQuitAfterFrames;
-            if (frames == limit)
+            if (frames == QuitAfterFrames)
             {
                 Console.WriteLine("FrameLogger: quitting after " + frames + " frames");
                 Application.Quit();

@@ -1,0 +1,5 @@
+#pragma once
+
+// The player keeps no console file that it could open: the scripts' request
+// only reports that.
+void OpenConsoleFile();

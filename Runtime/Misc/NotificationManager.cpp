@@ -1,0 +1,109 @@
+#include "Runtime/Misc/NotificationManager.h"
+
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/Serialize/BinaryTransferReader.h"
+#include "Runtime/Serialize/BinaryTransferWriter.h"
+#include "Runtime/Serialize/PointerRemapTransfer.h"
+#include "Runtime/Serialize/TypeTreeTransfer.h"
+
+IMPLEMENT_CLASS(NotificationManager, kNotificationManagerClassID)
+IMPLEMENT_OBJECT_SERIALIZE(NotificationManager)
+
+NotificationManager::NotificationManager(MemLabelId label, ObjectCreationMode mode)
+    : GlobalGameManager(label, mode), m_NextSerial(0)
+{
+    // Numbers the notification messages by name and stores each one's index
+    // in its registered identifier.
+    m_Tables.resize(InitializeNotificationIdentifiers().size());
+}
+
+template<class TransferFunction>
+void NotificationManager::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+}
+
+NotificationManager::Table* NotificationManager::TableOf(const MessageIdentifier& message)
+{
+    if (message.messageID < 0 || (size_t)message.messageID >= m_Tables.size())
+        return nullptr;
+    return &m_Tables[(size_t)message.messageID];
+}
+
+void NotificationManager::AddObserver(const MessageIdentifier& message, Callback* callback, void* receiver,
+                                      Object* target)
+{
+    Table* table = TableOf(message);
+    if (table == nullptr || callback == nullptr)
+        return;
+    InstanceID key = target != nullptr ? target->GetInstanceID() : 0;
+    // Equal keys keep insertion order in a multimap.
+    table->insert(std::make_pair(key, Observer{receiver, callback, m_NextSerial++}));
+}
+
+bool NotificationManager::RemoveObserver(const MessageIdentifier& message, void* receiver)
+{
+    Table* table = TableOf(message);
+    if (table == nullptr)
+        return false;
+    bool removed = false;
+    for (Table::iterator i = table->begin(); i != table->end();)
+    {
+        if (i->second.receiver == receiver)
+        {
+            i = table->erase(i);
+            removed = true;
+        }
+        else
+            ++i;
+    }
+    return removed;
+}
+
+void NotificationManager::PostNotification(const MessageIdentifier& message, Object* target)
+{
+    Table* table = TableOf(message);
+    if (table == nullptr)
+        return;
+    InstanceID key = target != nullptr ? target->GetInstanceID() : 0;
+    // Callbacks may add or remove observers: each one set out to be called is
+    // looked up again by its serial before the call.
+    std::vector<unsigned> serials;
+    auto range = table->equal_range(key);
+    for (Table::iterator i = range.first; i != range.second; ++i)
+        serials.push_back(i->second.serial);
+    for (unsigned serial : serials)
+    {
+        auto now = table->equal_range(key);
+        for (Table::iterator i = now.first; i != now.second; ++i)
+        {
+            if (i->second.serial != serial)
+                continue;
+            Observer observer = i->second;
+            observer.callback(target, observer.receiver);
+            break;
+        }
+    }
+}
+
+NotificationManager* GetNotificationManagerPtr()
+{
+    Object* manager = GetContextManager(ManagerContext::kNotificationManager);
+    return manager != nullptr && manager->IsDerivedFrom(kNotificationManagerClassID)
+               ? static_cast<NotificationManager*>(manager)
+               : nullptr;
+}
+
+NotificationManager& GetNotificationManager()
+{
+    return *GetNotificationManagerPtr();
+}
+
+void PostComponentDestroyedNotification(Tavro::Component& component)
+{
+    if (NotificationManager* manager = GetNotificationManagerPtr())
+        manager->PostNotification(kDidDestroyComponent, &component);
+}

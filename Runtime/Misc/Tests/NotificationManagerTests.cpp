@@ -1,0 +1,110 @@
+#include "Runtime/Misc/NotificationManager.h"
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/Misc/DeveloperConsole.h"
+#include "Runtime/Utilities/LogAssert.h"
+
+namespace
+{
+std::vector<std::string> gCalled;
+NotificationManager* gManager = nullptr;
+
+void Note(Object*, void* receiver)
+{
+    gCalled.push_back(static_cast<const char*>(receiver));
+}
+
+void NoteAndRemoveSelf(Object*, void* receiver)
+{
+    gCalled.push_back(static_cast<const char*>(receiver));
+    gManager->RemoveObserver(kDidDestroyComponent, receiver);
+}
+
+void NoteAndRemoveOthers(Object*, void* receiver)
+{
+    gCalled.push_back(static_cast<const char*>(receiver));
+    gManager->RemoveObserver(kDidDestroyComponent, (void*)"second");
+}
+
+class NotificationManagerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Object::RegisterClassCallbacks(kGameObjectClassID, Tavro::GameObject::RegisterClass, nullptr, nullptr, nullptr);
+        Object::RegisterClassCallbacks(kComponentClassID, Tavro::Component::RegisterClass, nullptr, nullptr, nullptr);
+        NotificationManager::RegisterClass();
+        Object::InitializeAllClasses();
+        gManager = Object::Produce<NotificationManager>();
+        for (Tavro::Component*& target : targets)
+            target = Object::Produce<Tavro::Component>();
+        gCalled.clear();
+    }
+    void TearDown() override
+    {
+        for (Tavro::Component* target : targets)
+            DeleteObject(target);
+        DeleteObject(gManager);
+        Object::CleanupAllClasses();
+    }
+
+    Tavro::Component* targets[3] = {};
+};
+} // namespace
+
+TEST_F(NotificationManagerTest, PostsReachTheTargetsObserversInRegistrationOrder)
+{
+    gManager->AddObserver(kDidDestroyComponent, Note, (void*)"first", targets[0]);
+    gManager->AddObserver(kDidDestroyComponent, Note, (void*)"elsewhere", targets[1]);
+    gManager->AddObserver(kDidDestroyComponent, Note, (void*)"second", targets[0]);
+    gManager->PostNotification(kDidDestroyComponent, targets[2]);
+    EXPECT_TRUE(gCalled.empty());
+    gManager->PostNotification(kDidDestroyComponent, targets[0]);
+    EXPECT_EQ((std::vector<std::string>{"first", "second"}), gCalled);
+}
+
+TEST_F(NotificationManagerTest, RemovingAReceiverDropsItsObserversOnEveryTarget)
+{
+    for (Tavro::Component* target : targets)
+        gManager->AddObserver(kDidDestroyComponent, Note, (void*)"watcher", target);
+    EXPECT_TRUE(gManager->RemoveObserver(kDidDestroyComponent, (void*)"watcher"));
+    EXPECT_FALSE(gManager->RemoveObserver(kDidDestroyComponent, (void*)"watcher"));
+    for (Tavro::Component* target : targets)
+        gManager->PostNotification(kDidDestroyComponent, target);
+    EXPECT_TRUE(gCalled.empty());
+}
+
+TEST_F(NotificationManagerTest, ObserversRemovedDuringAPostAreNotCalled)
+{
+    gManager->AddObserver(kDidDestroyComponent, NoteAndRemoveSelf, (void*)"self", targets[0]);
+    gManager->AddObserver(kDidDestroyComponent, NoteAndRemoveOthers, (void*)"first", targets[0]);
+    gManager->AddObserver(kDidDestroyComponent, Note, (void*)"second", targets[0]);
+    gManager->PostNotification(kDidDestroyComponent, targets[0]);
+    EXPECT_EQ((std::vector<std::string>{"self", "first"}), gCalled);
+    gManager->PostNotification(kDidDestroyComponent, targets[0]);
+    EXPECT_EQ((std::vector<std::string>{"self", "first", "first"}), gCalled);
+}
+
+TEST(DeveloperConsole, EachRequestReportsThatItIsNotSupported)
+{
+    char* buffer = nullptr;
+    size_t size = 0;
+    FILE* stream = open_memstream(&buffer, &size);
+    SetConsoleStream(stream);
+    OpenConsoleFile();
+    OpenConsoleFile();
+    SetConsoleStream(nullptr);
+    fclose(stream);
+    std::string text(buffer, size);
+    free(buffer);
+    const std::string message = "Opening Console File is not supported on this platform.";
+    size_t first = text.find(message);
+    ASSERT_NE(std::string::npos, first);
+    EXPECT_NE(std::string::npos, text.find(message, first + 1));
+}
