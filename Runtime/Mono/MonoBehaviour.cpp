@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <type_traits>
 
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/ObjectReferenceTransfer.h"
@@ -9,6 +10,7 @@
 #include "Runtime/Mono/Coroutine.h"
 #include "Runtime/Mono/MonoExceptions.h"
 #include "Runtime/Mono/MonoIncludes.h"
+#include "Runtime/Mono/MonoScriptFieldSerialization.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoUtility.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
@@ -161,8 +163,18 @@ void MonoBehaviour::Transfer(TransferFunction& transfer)
     Super::Transfer(transfer);
     PPtr<MonoScript> script(m_Script);
     transfer.Transfer(script, "m_Script");
+    if constexpr (TransferFunction::IsReading())
+    {
+        if (script.GetInstanceID() != m_Script)
+            SetScript(script.GetInstanceID(), nullptr);
+    }
     transfer.Transfer(m_Name, "m_Name");
-    m_Script = script.GetInstanceID();
+    if constexpr (std::is_same<TransferFunction, BinaryTransferWriter>::value ||
+                  std::is_same<TransferFunction, BinaryTransferReader>::value)
+    {
+        if (IsInstanceValid())
+            TransferScriptObject(transfer, GetInstance(), m_ScriptClass);
+    }
 }
 
 void MonoBehaviour::InitializeClass()

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <vector>
 #include <string>
 
 #include "Runtime/BaseClasses/MessageHandler.h"
@@ -14,6 +16,11 @@
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Mono/MonoScriptFieldSerialization.h"
+#include "Runtime/Serialize/BinaryTransferReader.h"
+#include "Runtime/Serialize/BinaryTransferWriter.h"
+#include "Runtime/Serialize/CacheReader.h"
+#include "Runtime/Serialize/CacheWriter.h"
 #include "Runtime/Mono/MonoUtility.h"
 #include "Runtime/Scripting/ScriptingObjectBridge.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -103,6 +110,41 @@ void ConvertToBehaviour(MonoObject* value)
     ScriptingObjectToMonoBehaviourOrThrow(value);
 }
 
+// The script fields of one behaviour written to a stream; the stream is
+// then read into the other behaviour's instance, cut by the given number of
+// bytes at its end. Returns the stored size, -1 for unusable arguments.
+MonoArray* WriteFields(MonoObject* source)
+{
+    MonoBehaviour* from = ScriptingObjectToObject<MonoBehaviour>(source);
+    if (from == nullptr || !from->IsInstanceValid())
+        return nullptr;
+    std::vector<UInt8> bytes;
+    MemoryCacheWriter memory(bytes);
+    BinaryTransferWriter writer;
+    writer.InitWrite(memory, 0);
+    TransferScriptObject(writer, from->GetInstance(), from->GetClass());
+    writer.CompleteWriting();
+    MonoArray* array = mono_array_new(mono_domain_get(), mono_get_byte_class(), bytes.size());
+    if (!bytes.empty())
+        memcpy(mono_array_addr_with_size(array, 1, 0), bytes.data(), bytes.size());
+    return array;
+}
+
+mono_bool ReadFields(MonoObject* destination, MonoArray* data)
+{
+    MonoBehaviour* to = ScriptingObjectToObject<MonoBehaviour>(destination);
+    if (to == nullptr || !to->IsInstanceValid() || data == nullptr)
+        return false;
+    std::vector<UInt8> bytes(mono_array_length(data));
+    if (!bytes.empty())
+        memcpy(bytes.data(), mono_array_addr_with_size(data, 1, 0), bytes.size());
+    MemoryCacheReader memory(bytes);
+    BinaryTransferReader reader;
+    reader.InitRead(memory, 0, bytes.size(), 0);
+    TransferScriptObject(reader, to->GetInstance(), to->GetClass());
+    return !reader.HasFailed();
+}
+
 int FrameCount()
 {
     return GetTimeManager().GetFrameCount();
@@ -128,6 +170,8 @@ void RegisterBehaviourHostProbes()
         {"TavroTest.BehaviourHost::IsAlive", (const void*)&IsAlive},
         {"TavroTest.BehaviourHost::FrameCount", (const void*)&FrameCount},
         {"TavroTest.BehaviourHost::ConvertToBehaviour", (const void*)&ConvertToBehaviour},
+        {"TavroTest.BehaviourHost::WriteFields", (const void*)&WriteFields},
+        {"TavroTest.BehaviourHost::ReadFields", (const void*)&ReadFields},
     };
     RegisterInternalCalls(kProbes);
 }

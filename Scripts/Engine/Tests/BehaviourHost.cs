@@ -40,6 +40,15 @@ namespace TavroTest
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void ConvertToBehaviour(object value);
 
+        /// The serialized script fields of a behaviour, as stored bytes.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern byte[] WriteFields(object behaviour);
+
+        /// Reads stored script fields into a behaviour; false when the
+        /// stream ran out before the fields did.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern bool ReadFields(object behaviour, byte[] data);
+
         /// Runs the action with the engine log captured and returns the log.
         public static string Capture(Action action)
         {
