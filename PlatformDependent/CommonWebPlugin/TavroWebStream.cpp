@@ -1,0 +1,421 @@
+#include "PlatformDependent/CommonWebPlugin/TavroWebStream.h"
+
+#include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Utilities/Word.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <new>
+#include <vector>
+
+namespace
+{
+Mutex& WebStreamMutex()
+{
+    static Mutex mutex;
+    return mutex;
+}
+
+std::list<TavroWebStream*>& ActiveStreams()
+{
+    static std::list<TavroWebStream*> streams;
+    return streams;
+}
+
+Mutex& BlockPoolMutex()
+{
+    static Mutex mutex;
+    return mutex;
+}
+
+std::vector<uint8_t*>& BlockPool()
+{
+    static std::vector<uint8_t*> pool;
+    return pool;
+}
+
+const char* const kHeaderError = "Invalid Tavro Web File (Can't parse header).";
+} // namespace
+
+TavroWebStream::TavroWebStream(const char* cachePath, int cacheVersion, uint32_t expectedCRC)
+    : m_CachePath(cachePath ? cachePath : ""), m_CacheVersion(cacheVersion), m_ExpectedCRC(expectedCRC)
+{
+    {
+        Mutex::AutoLock lock(WebStreamMutex());
+        ActiveStreams().push_back(this);
+        m_InActiveList = true;
+    }
+    m_Thread.SetName("WebStreamDecompression");
+    m_Thread.Run(&TavroWebStream::DecompressionThread, this, 0, -1);
+}
+
+TavroWebStream::~TavroWebStream()
+{
+    m_Abort = true;
+    m_Wake.notify_all();
+    m_Thread.WaitForExit(true);
+    delete m_FileStream;
+    m_FileStream = nullptr;
+    {
+        Mutex::AutoLock lock(m_QueueMutex);
+        for (QueuedBlock& block : m_Queue)
+            ReleaseBlock(block.bytes);
+        m_Queue.clear();
+    }
+    LeaveActiveList();
+}
+
+void TavroWebStream::Retain()
+{
+    Mutex::AutoLock lock(WebStreamMutex());
+    ++m_RefCount;
+}
+
+void TavroWebStream::Release()
+{
+    bool destroy;
+    {
+        Mutex::AutoLock lock(WebStreamMutex());
+        --m_RefCount;
+        destroy = m_RefCount <= 0;
+    }
+    if (destroy)
+        delete this;
+}
+
+void TavroWebStream::LeaveActiveList()
+{
+    Mutex::AutoLock lock(WebStreamMutex());
+    if (m_InActiveList)
+    {
+        ActiveStreams().remove(this);
+        m_InActiveList = false;
+    }
+}
+
+int TavroWebStream::GetActiveStreamCount()
+{
+    Mutex::AutoLock lock(WebStreamMutex());
+    return int(ActiveStreams().size());
+}
+
+void TavroWebStream::UpdateAllWebStreams()
+{
+    std::vector<TavroWebStream*> streams;
+    {
+        Mutex::AutoLock lock(WebStreamMutex());
+        streams.assign(ActiveStreams().begin(), ActiveStreams().end());
+    }
+    for (TavroWebStream* stream : streams)
+        stream->UpdateProgress();
+}
+
+void TavroWebStream::SetErrorOnce(const std::string& error)
+{
+    std::lock_guard<std::mutex> lock(m_ErrorMutex);
+    if (!m_HasError)
+    {
+        m_Error = error;
+        m_HasError = true;
+    }
+}
+
+std::string TavroWebStream::GetError()
+{
+    std::lock_guard<std::mutex> lock(m_ErrorMutex);
+    return m_Error;
+}
+
+// Download blocks
+
+uint8_t* TavroWebStream::AcquireBlock()
+{
+    while (m_BlocksInUse.fetch_add(1) + 1 > kMaxDownloadBlocksPerStream)
+    {
+        m_BlocksInUse.fetch_sub(1);
+        if (m_HasError || m_Abort)
+            return nullptr;
+        Thread::Sleep(0.005);
+    }
+    {
+        Mutex::AutoLock lock(BlockPoolMutex());
+        if (!BlockPool().empty())
+        {
+            uint8_t* block = BlockPool().back();
+            BlockPool().pop_back();
+            return block;
+        }
+    }
+    uint8_t* block = new (std::nothrow) uint8_t[kDownloadBlockSize];
+    if (block == nullptr)
+    {
+        ConsolePrintf("Could not allocate download block (size %u)\n", kDownloadBlockSize);
+        m_BlocksInUse.fetch_sub(1);
+    }
+    return block;
+}
+
+void TavroWebStream::ReleaseBlock(uint8_t* block)
+{
+    m_BlocksInUse.fetch_sub(1);
+    Mutex::AutoLock lock(BlockPoolMutex());
+    if (BlockPool().size() > 3)
+        delete[] block;
+    else
+        BlockPool().push_back(block);
+}
+
+void TavroWebStream::FeedDownloadData(const uint8_t* bytes, uint32_t count, bool isLast)
+{
+    while (count > 0)
+    {
+        QueuedBlock block{0, nullptr};
+        {
+            Mutex::AutoLock lock(m_QueueMutex);
+            if (!m_Queue.empty() && m_Queue.back().used < kDownloadBlockSize)
+            {
+                block = m_Queue.back();
+                m_Queue.pop_back();
+            }
+        }
+        if (block.bytes == nullptr)
+        {
+            block.bytes = AcquireBlock();
+            if (block.bytes == nullptr)
+                break;
+        }
+        uint32_t n = std::min(count, kDownloadBlockSize - block.used);
+        memcpy(block.bytes + block.used, bytes, n);
+        block.used += n;
+        bytes += n;
+        count -= n;
+        {
+            Mutex::AutoLock lock(m_QueueMutex);
+            m_Queue.push_back(block);
+        }
+        m_Wake.notify_all();
+    }
+    if (isLast)
+    {
+        m_DownloadComplete = true;
+        m_Wake.notify_all();
+    }
+}
+
+// Decompression thread
+
+int TavroWebStream::DecompressionThread(void* stream)
+{
+    return static_cast<TavroWebStream*>(stream)->RunDecompression();
+}
+
+int TavroWebStream::RunDecompression()
+{
+    while (!m_Abort)
+    {
+        bool complete = m_DownloadComplete;
+        for (;;)
+        {
+            QueuedBlock block;
+            {
+                Mutex::AutoLock lock(m_QueueMutex);
+                if (m_Queue.empty())
+                {
+                    if (complete)
+                    {
+                        FinishStream();
+                        return 0;
+                    }
+                    break;
+                }
+                if (m_Queue.front().used < kDownloadBlockSize && !complete)
+                    break;
+                block = m_Queue.front();
+                m_Queue.pop_front();
+            }
+            bool ok = ProcessData(block.bytes, block.used);
+            ReleaseBlock(block.bytes);
+            if (!ok)
+            {
+                m_Done = true;
+                return 0;
+            }
+            if (m_Abort)
+                break;
+        }
+        std::unique_lock<std::mutex> lock(m_WakeMutex);
+        m_Wake.wait_for(lock, std::chrono::milliseconds(50));
+    }
+    Mutex::AutoLock lock(WebStreamMutex());
+    if (m_FileStream != nullptr)
+        m_FileStream->Finish();
+    return 0;
+}
+
+void TavroWebStream::FinishStream()
+{
+    Mutex::AutoLock lock(WebStreamMutex());
+    if (m_FileStream == nullptr)
+    {
+        // A download that ended before its header is no web stream at all.
+        SetErrorOnce(kHeaderError);
+        m_Done = true;
+        return;
+    }
+    if (!m_HasError && m_FileStream->GetProcessedSize() != m_FileStream->GetExpectedSize())
+    {
+        SetErrorOnce("Bad file length.");
+        m_Done = true;
+        m_FileStream->Finish();
+        return;
+    }
+    m_FileStream->Finish();
+    {
+        Mutex::AutoLock streamLock(m_FileStream->GetLock());
+        if (m_FileStream->HasError())
+            SetErrorOnce(m_FileStream->GetError());
+    }
+    m_Done = true;
+}
+
+FileStream* TavroWebStream::CreateFileStream(bool /*useCache*/)
+{
+    // The disk-cache sinks are not in this build; cached downloads keep their
+    // data in memory, as a failed cache write would fall back to anyway.
+    FileStream* stream;
+    if (m_Header.compressed)
+        stream = new CompressedFileStreamMemory();
+    else
+        stream = new UncompressedFileStream(m_Header.completeFileSize - m_Header.headerSize);
+    stream->SetExpectedCRC(m_ExpectedCRC);
+    return stream;
+}
+
+bool TavroWebStream::ProcessData(const uint8_t* bytes, uint32_t count)
+{
+    if (!m_HeaderParsed)
+    {
+        AssetBundleHeader header;
+        int result = ParseHeader(header, bytes, bytes + count);
+        // A raw body is sized from the complete file size, which a version 1
+        // header lacks and which must not lie below the header itself.
+        if (result == kWebStreamParsed && !header.compressed &&
+            (header.streamVersion < 2 || header.completeFileSize < header.headerSize))
+            result = kWebStreamNotAWebStream;
+        if (result != kWebStreamParsed)
+        {
+            SetErrorOnce(kHeaderError);
+            m_Abort = true;
+            return false;
+        }
+        m_Header = header;
+        bytes += header.headerSize;
+        count -= header.headerSize;
+        m_HeaderParsed = true;
+    }
+    {
+        Mutex::AutoLock lock(WebStreamMutex());
+        if (m_FileStream == nullptr)
+            m_FileStream = CreateFileStream(!m_CachePath.empty());
+    }
+    m_FileStream->FeedData(bytes, count);
+    if (m_FileStream->HasError())
+    {
+        SetErrorOnce(m_FileStream->GetError());
+        Mutex::AutoLock lock(WebStreamMutex());
+        m_FileStream->Finish();
+        return false;
+    }
+    m_BodyBytesFed += count;
+    return true;
+}
+
+// Main thread
+
+void TavroWebStream::UpdateProgress()
+{
+    if (m_HasError)
+        return;
+    FileStream* fileStream;
+    {
+        Mutex::AutoLock lock(WebStreamMutex());
+        fileStream = m_FileStream;
+    }
+    if (fileStream == nullptr)
+        return;
+    bool done = m_Done;
+    int n = m_ReadyLevels;
+    uint32_t processed = fileStream->GetProcessedSize();
+    while (n < int(m_Header.levels.size()) && m_Header.levels[n].second <= processed)
+        ++n;
+    if (n == m_ReadyLevels)
+        return;
+
+    int kind = fileStream->GetKind();
+    if (kind == kCompressedMemoryStream || kind == kUncompressedMemoryStream)
+    {
+        Mutex::AutoLock lock(fileStream->GetLock());
+        uint8_t** blocks = fileStream->GetBlocks();
+        if (blocks == nullptr || blocks[0] == nullptr)
+            return;
+        // Until the stream is done the decoder may still be filling the
+        // first block; a directory not yet complete is no error then.
+        if (!ReadDirectory(*fileStream, blocks[0], std::min(processed, kFileStreamBlockSize), false))
+            return;
+        if (m_RegisterFiles)
+        {
+            PersistentManager& manager = GetPersistentManager();
+            manager.Lock();
+            for (const FileStreamEntry& entry : fileStream->GetFileList())
+                if (!manager.IsFileLoaded(entry.name))
+                    manager.LoadFileFromMemory(entry.name, entry.blocks, entry.start, entry.end);
+            manager.Unlock();
+        }
+        m_ReadyLevels = n;
+    }
+    else if (done)
+    {
+        m_ReadyLevels = n;
+    }
+    m_LevelsReady = m_ReadyLevels >= int(m_Header.requiredLevelCount);
+    if (m_ReadyLevels == int(m_Header.levels.size()))
+        LeaveActiveList();
+}
+
+void TavroWebStream::WaitForDecompression()
+{
+    m_Thread.WaitForExit(true);
+    UpdateProgress();
+}
+
+float TavroWebStream::GetProgressForLevel(int level)
+{
+    if (!m_HeaderParsed || level < 0 || level >= int(m_Header.levels.size()))
+    {
+        ErrorString("GetProgressForLevel level index is out of range");
+        return 0.0f;
+    }
+    if (level < m_ReadyLevels)
+        return 1.0f;
+    uint32_t end = m_Header.levels[level].first;
+    if (end == 0)
+        return 0.0f;
+    float progress = float(double(m_BodyBytesFed) / double(end));
+    return std::min(1.0f, std::max(0.0f, progress));
+}
+
+float TavroWebStream::GetProgress()
+{
+    if (!m_HeaderParsed)
+        return 0.0f;
+    return GetProgressForLevel(int(m_Header.requiredLevelCount) - 1);
+}
+
+bool TavroWebStream::IsReady() const
+{
+    if (m_ExpectedCRC != 0 && !m_Done)
+        return false;
+    return m_LevelsReady;
+}
