@@ -91,6 +91,24 @@ namespace BehaviourTests
             Note("Start again");
         }
 
+        public Coroutine self;
+
+        public IEnumerator YieldsItself()
+        {
+            Note("self 1");
+            yield return null;
+            yield return self;
+            Note("self 2");
+        }
+
+        public IEnumerator StopsItselfMidStep()
+        {
+            Note("stopping");
+            StopAllCoroutines();
+            yield return null;
+            Note("never");
+        }
+
         public int invoked;
         public int repeated;
         void Tick() { invoked++; }
@@ -236,6 +254,32 @@ namespace BehaviourTests
             string log = BehaviourHost.Capture(() => BehaviourHost.RunFrames(2, 0.1f));
             Assert.AreEqual(1, BehaviourHost.Count(log, "step failed"), log);
             Assert.AreEqual("throws@-2,other@-2,other@-1,other@0", Steps());
+        }
+
+        [Test]
+        public void ACoroutineNeverResumesInsideItsOwnStep()
+        {
+            GameObject other = new GameObject("stopper");
+            Runner stopper = other.AddComponent<Runner>();
+            BehaviourHost.RunFrames(2, 0.125f);
+            Runner.Steps.Clear();
+            StartSelfWaiting(stopper);
+            BehaviourHost.RunFrames(3, 0.125f);
+            Assert.AreEqual("self 1@-3,stopping@-3,self 2@-1", Steps(),
+                            "waiting on itself continues a frame later; a stopped coroutine ends");
+            runner.self = null;
+            Object.DestroyImmediate(other);
+            GC.Collect();
+            GC.WaitForPendingFinalizers();
+            BehaviourHost.ProcessReleases();
+            Assert.AreEqual(0, BehaviourHost.LiveCoroutines(), "each record freed once");
+        }
+
+        // In a frame of its own, so that no local keeps the handle alive.
+        void StartSelfWaiting(Runner stopper)
+        {
+            runner.self = runner.StartCoroutine(runner.YieldsItself());
+            stopper.StartCoroutine(stopper.StopsItselfMidStep());
         }
 
         [Test]
