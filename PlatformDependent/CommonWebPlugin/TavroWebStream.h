@@ -48,6 +48,8 @@ public:
     FileStream* GetFileStream() { return m_FileStream; }
     void SetRegisterFiles(bool registerFiles) { m_RegisterFiles = registerFiles; }
     Thread& GetThread() { return m_Thread; }
+    const std::string& GetCachePath() const { return m_CachePath; }
+    int GetCacheVersion() const { return m_CacheVersion; }
 
     // Runs UpdateProgress on every active stream; the player calls it each frame.
     static void UpdateAllWebStreams();
