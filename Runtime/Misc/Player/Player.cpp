@@ -16,7 +16,9 @@
 #include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Misc/GameObjectQueries.h"
 #include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/Misc/NotificationManager.h"
 #include "Runtime/Misc/Transform.h"
 #include "Runtime/Misc/PlayerSettings.h"
@@ -225,6 +227,17 @@ bool InitializeEngine()
     TagManager::RegisterDefaultTagsAndLayers();
     Object::CallInitializeClassCallbacks();
     BuildMessageHandler();
+    // Script method caches look up every engine message by its number.
+    std::vector<ScriptEngineMessage> messages;
+    const MessageHandler& handler = GetMessageHandler();
+    for (int id = 0; id < handler.GetMessageCount(); id++)
+    {
+        const MessageIdentifier& message = handler.GetMessageIdentifier(id);
+        messages.push_back({message.messageName != nullptr ? message.messageName : "", message.parameterClassId,
+                            message.scriptParamName != nullptr ? message.scriptParamName : "",
+                            (message.options & MessageIdentifier::kSendToScripts) != 0});
+    }
+    SetScriptEngineMessages(messages);
     gEngineInitialized = true;
     return true;
 }
@@ -459,54 +472,9 @@ void SetPlayerPause(int state)
     gPauseState = state;
     if (state == kPlayerPausing)
         return;
-    bool paused = state == kPlayerPaused;
-    SendMessageToAllActiveGameObjects("OnApplicationPause", &paused);
-}
-
-void SendMessageToAllActiveGameObjects(const char* message, const bool* argument)
-{
-    // Collected first: a receiver may activate, deactivate or destroy game
-    // objects, which changes the active lists.
-    std::vector<InstanceID> gameObjects;
-    Tavro::ActiveGameObjectLists& lists = Tavro::GetActiveGameObjectLists();
-    for (auto& node : lists.tagged)
-        gameObjects.push_back(node.GetData()->GetInstanceID());
-    for (auto& node : lists.untagged)
-        gameObjects.push_back(node.GetData()->GetInstanceID());
-
-    for (InstanceID goID : gameObjects)
-    {
-        Tavro::GameObject* go = dynamic_cast<Tavro::GameObject*>(LookUpObjectInIDMap(goID));
-        if (go == nullptr || !go->IsActiveInHierarchy())
-            continue;
-        std::vector<InstanceID> behaviours;
-        for (int i = 0; i < go->GetComponentCount(); i++)
-        {
-            Tavro::Component* component = go->GetComponentPtrAtIndex(i);
-            if (component != nullptr && component->IsScriptBehaviour())
-                behaviours.push_back(component->GetInstanceID());
-        }
-        for (InstanceID id : behaviours)
-        {
-            MonoBehaviour* behaviour = dynamic_cast<MonoBehaviour*>(LookUpObjectInIDMap(id));
-            if (behaviour == nullptr || !behaviour->IsInstanceValid())
-                continue;
-            ScriptingMethodPtr method = behaviour->FindMethod(message);
-            if (method == nullptr)
-                continue;
-            if (argument == nullptr)
-            {
-                behaviour->CallMethodByName(message);
-            }
-            else
-            {
-                MonoBoolean value = *argument ? 1 : 0;
-                ScriptingObjectPtr boxed = mono_value_box(mono_domain_get(), mono_get_boolean_class(), &value);
-                ScriptingExceptionPtr exception = nullptr;
-                behaviour->InvokeMethodWithArgument(method, boxed, &exception);
-            }
-        }
-    }
+    MessageData data;
+    data.SetBool(state == kPlayerPaused);
+    SendMessageToAllActiveGameObjects(kApplicationPause, data);
 }
 
 bool NotifyPlayerQuit(bool force)
@@ -515,7 +483,8 @@ bool NotifyPlayerQuit(bool force)
     if (GetContextManager(ManagerContext::kPlayerSettings) == nullptr || input == nullptr)
         return true;
     input->QuitApplication();
-    SendMessageToAllActiveGameObjects("OnApplicationQuit", nullptr);
+    MessageData data;
+    SendMessageToAllActiveGameObjects(kApplicationQuit, data);
     if (!force && !input->ShouldQuit())
         return false;
     return true;

@@ -50,10 +50,6 @@ void CleanupEngine();
 void CleanupAllObjects();
 void SleepWhileLoading();
 
-// Sends the script message, with an optional bool argument, to every game
-// object active in the hierarchy.
-void SendMessageToAllActiveGameObjects(const char* message, const bool* argument);
-
 // The class registration of the player's own classes.
 void RegisterPlayerClasses();
 
