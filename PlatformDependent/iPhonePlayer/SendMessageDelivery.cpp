@@ -1,0 +1,112 @@
+#include <vector>
+
+#include "Runtime/Mono/MonoIncludes.h"
+
+#include "PlatformDependent/iPhonePlayer/SendMessageQueue.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Scripting/ScriptingObjectBridge.h"
+
+namespace
+{
+const int kMaxValueDepth = 10;
+int gValueDepth = 0;
+
+bool IsValidUTF8(const std::string& text)
+{
+    size_t i = 0;
+    while (i < text.size())
+    {
+        unsigned char c = (unsigned char)text[i];
+        int extra = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : -1;
+        if (extra < 0 || i + extra >= text.size())
+            return false;
+        for (int k = 1; k <= extra; k++)
+        {
+            if (((unsigned char)text[i + k] >> 6) != 2)
+                return false;
+        }
+        i += extra + 1;
+    }
+    return true;
+}
+
+// Looks the name up as a "/"-separated path; the scene has no hierarchy
+// below the game object here, so the last name decides.
+Tavro::GameObject* FindGameObjectByPath(const std::string& path)
+{
+    std::string name = path;
+    size_t slash = name.find_last_of('/');
+    if (slash != std::string::npos)
+        name = name.substr(slash + 1);
+    if (name.empty())
+        return nullptr;
+    std::vector<Tavro::GameObject*> objects;
+    Object::FindObjectsOfType(objects);
+    for (Tavro::GameObject* object : objects)
+    {
+        if (object != nullptr && object->IsActiveInHierarchy() && name == object->GetName())
+            return object;
+    }
+    return nullptr;
+}
+
+class SceneReceiver : public MessageReceiver
+{
+public:
+    bool Deliver(const QueuedMessage& message, bool& received) override
+    {
+        Tavro::GameObject* object = FindGameObjectByPath(message.objectName);
+        if (object == nullptr)
+            return false;
+        MonoObject* value = MessageValueToManaged(message.value);
+        received = SendScriptMessage(*object, message.methodName.c_str(), value);
+        return true;
+    }
+};
+} // namespace
+
+ScriptingObjectPtr MessageValueToManaged(const MessageValue& value)
+{
+    MonoDomain* domain = mono_domain_get();
+    if (domain == nullptr || gValueDepth >= kMaxValueDepth)
+        return nullptr;
+    gValueDepth++;
+    MonoObject* result = nullptr;
+    switch (value.type)
+    {
+        case kMessageValueInt:
+        {
+            int32_t number = value.intValue;
+            result = mono_value_box(domain, mono_get_int32_class(), &number);
+            break;
+        }
+        case kMessageValueFloat:
+        {
+            float number = value.floatValue;
+            result = mono_value_box(domain, mono_get_single_class(), &number);
+            break;
+        }
+        case kMessageValueString:
+            result = (MonoObject*)mono_string_new_len(domain, IsValidUTF8(value.stringValue) ? value.stringValue.data() : "",
+                                                      IsValidUTF8(value.stringValue) ? (unsigned)value.stringValue.size() : 0);
+            break;
+        case kMessageValueArray:
+        {
+            MonoArray* array = mono_array_new(domain, mono_get_object_class(), value.children.size());
+            for (size_t i = 0; i < value.children.size(); i++)
+                mono_array_setref(array, i, MessageValueToManaged(value.children[i]));
+            result = (MonoObject*)array;
+            break;
+        }
+        default:
+            break;
+    }
+    gValueDepth--;
+    return result;
+}
+
+void DrainSendMessageQueue(SendMessageQueue& queue)
+{
+    SceneReceiver receiver;
+    queue.Drain(receiver);
+}

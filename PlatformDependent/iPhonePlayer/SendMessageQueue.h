@@ -1,0 +1,65 @@
+#pragma once
+// Answers of native code to the scripts: a message by name to a named game
+// object, queued from any thread and delivered once per frame on the main
+// thread from inside the engine frame.
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "Runtime/Scripting/ScriptingTypes.h"
+
+enum MessageValueType
+{
+    kMessageValueNone = 0,
+    kMessageValueInt = 2,
+    kMessageValueFloat = 3,
+    kMessageValueString = 4,
+    kMessageValueArray = 5,
+};
+
+struct MessageValue
+{
+    int type = kMessageValueNone;
+    int intValue = -1;
+    float floatValue = -1.0f;
+    std::string stringValue;
+    std::vector<MessageValue> children;
+};
+
+struct QueuedMessage
+{
+    std::string objectName;
+    std::string methodName;
+    MessageValue value;
+};
+
+// Delivery of one message: false when no object has the name; `received`
+// tells whether any component had the method.
+class MessageReceiver
+{
+public:
+    virtual ~MessageReceiver() {}
+    virtual bool Deliver(const QueuedMessage& message, bool& received) = 0;
+};
+
+class SendMessageQueue
+{
+public:
+    void Enqueue(const QueuedMessage* messages, int count);
+    // Delivers every queued message in order, including those queued by a
+    // receiver during the drain, then empties the queue.
+    void Drain(MessageReceiver& receiver);
+    size_t GetCount();
+
+private:
+    std::recursive_mutex m_Mutex;
+    std::vector<QueuedMessage> m_Messages;
+};
+
+SendMessageQueue& GetSendMessageQueue();
+void EnqueueMessages(SendMessageQueue& queue, int count, const QueuedMessage* messages);
+void SendMessageToObject(const char* objectName, const char* methodName, const char* argument);
+// Nesting deeper than 10 levels gives null.
+ScriptingObjectPtr MessageValueToManaged(const MessageValue& value);
+// Delivers through the scene's game objects and script behaviours.
+void DrainSendMessageQueue(SendMessageQueue& queue);
