@@ -78,7 +78,12 @@ TEST(ScriptingManager, MissingCommonEntriesAreReportedOnlyForRequiredKinds)
     CommonScriptingClasses classes;
     InitCommonScriptingClasses(classes, manager);
     std::string text = capture.Text();
-    EXPECT_EQ(1, CountOf(text, "Unable to find method InvokeMember in SetupCoroutine")) << text;
+    // Each missing required entry is reported once, a present one not at all.
+    EXPECT_EQ(classes.setupCoroutineInvokeMember == nullptr ? 1 : 0,
+              CountOf(text, "Unable to find method InvokeMember in SetupCoroutine")) << text;
+    EXPECT_EQ(classes.animatorStateInfo == nullptr ? 1 : 0,
+              CountOf(text, "Unable to find type TavroEngine.AnimatorStateInfo\n")) << text;
+    EXPECT_EQ(0, CountOf(text, "Unable to find type TavroEngine.Object\n")) << text;
     EXPECT_EQ(0, CountOf(text, "RaycastHit")) << "optional engine classes are not reported";
     EXPECT_EQ(0, CountOf(text, "CullAllTerrains")) << "optional methods are not reported";
     EXPECT_EQ(0, CountOf(text, "GameCenter"));
