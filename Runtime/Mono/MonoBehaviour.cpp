@@ -163,7 +163,7 @@ void MonoBehaviour::Transfer(TransferFunction& transfer)
     Super::Transfer(transfer);
     PPtr<MonoScript> script(m_Script);
     transfer.Transfer(script, "m_Script");
-    if constexpr (TransferFunction::IsReading())
+    if constexpr (std::is_same<TransferFunction, BinaryTransferReader>::value)
     {
         if (script.GetInstanceID() != m_Script)
             SetScript(script.GetInstanceID(), nullptr);

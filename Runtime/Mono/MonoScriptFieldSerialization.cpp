@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "Runtime/Mono/MonoIncludes.h"
@@ -371,7 +372,7 @@ void Walker<Visitor>::Array(const Kind& element, MonoObject* owner, MonoClassFie
     }
     else
     {
-        if constexpr (Visitor::IsReading())
+        if constexpr (std::is_same<Visitor, BinaryTransferReader>::value)
         {
             if (!transfer.ReadElementCount(count, MinStoredSize(element)))
                 count = 0;
