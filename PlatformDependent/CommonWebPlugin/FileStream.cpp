@@ -222,10 +222,17 @@ void CompressedFileStream::FeedData(const uint8_t* bytes, uint32_t count)
         filters[0].options = nullptr;
         filters[1].id = LZMA_VLI_UNKNOWN;
         filters[1].options = nullptr;
+        m_UncompressedSize = uint32_t(bytes[5]) | (uint32_t(bytes[6]) << 8) | (uint32_t(bytes[7]) << 16) | (uint32_t(bytes[8]) << 24);
         lzma_ret ret = lzma_properties_decode(&filters[0], nullptr, bytes, 5);
         if (ret == LZMA_OK)
         {
             m_Decoder->options = static_cast<lzma_options_lzma*>(filters[0].options);
+            // The decoder allocates the whole dictionary the properties ask
+            // for, up to 4 GiB from five hostile bytes; a dictionary larger
+            // than the data it decodes is never used, so it is cut down to that.
+            uint32_t needed = std::max<uint32_t>(m_UncompressedSize, LZMA_DICT_SIZE_MIN);
+            if (m_Decoder->options->dict_size > needed)
+                m_Decoder->options->dict_size = needed;
             ret = lzma_raw_decoder(&m_Decoder->stream, filters);
         }
         if (ret != LZMA_OK)
@@ -235,7 +242,6 @@ void CompressedFileStream::FeedData(const uint8_t* bytes, uint32_t count)
             FreeDecoder();
             return;
         }
-        m_UncompressedSize = uint32_t(bytes[5]) | (uint32_t(bytes[6]) << 8) | (uint32_t(bytes[7]) << 16) | (uint32_t(bytes[8]) << 24);
         m_Output = new (std::nothrow) uint8_t[kDecompressBufferSize];
         if (m_Output == nullptr)
         {

@@ -252,3 +252,21 @@ TEST(TavroWebStream, ReleasedWhileDownloadingStopsItsThread)
     }
     EXPECT_EQ(before, TavroWebStream::GetActiveStreamCount());
 }
+
+TEST(TavroWebStream, HugeDictionaryInTheLZMAPropertiesIsNotAllocated)
+{
+    std::vector<WebStreamEntry> files = {{"a", Pattern(20000, 7)}};
+    std::vector<uint8_t> data = BuildWebStreamData(files);
+    std::vector<uint8_t> file = BuildWebStreamFile(data, true, {uint32_t(data.size())}, 1);
+    AssetBundleHeader header;
+    ASSERT_EQ(kWebStreamParsed, ParseWebStreamHeader(header, file.data(), file.data() + file.size()));
+    // Dictionary size of the properties (little-endian after the first byte).
+    for (int i = 1; i <= 4; ++i)
+        file[header.headerSize + i] = 0xFF;
+    file[header.headerSize + 4] = 0xF0;
+    StreamPtr stream = NewStream(FilesCRC(files));
+    FeedInPieces(*stream, file, 65536);
+    stream->WaitForDecompression();
+    EXPECT_FALSE(stream->HasError()) << stream->GetError();
+    EXPECT_TRUE(stream->IsReady());
+}
