@@ -21,10 +21,10 @@ public:
     void SetUserData(void* data) { m_UserData = data; }
     void* GetUserData() const { return m_UserData; }
 
-    static bool IsReading() { return true; }
-    static bool IsWriting() { return false; }
-    static bool IsRemapPPtrTransfer() { return false; }
-    static bool IsTypeTreeTransfer() { return false; }
+    static constexpr bool IsReading() { return true; }
+    static constexpr bool IsWriting() { return false; }
+    static constexpr bool IsRemapPPtrTransfer() { return false; }
+    static constexpr bool IsTypeTreeTransfer() { return false; }
 
     CacheWrapReader& GetCachedReader() { return m_Cache; }
     void InitRead(CacheReaderBase& reader, size_t position, size_t size, UInt32 options)
@@ -65,7 +65,7 @@ public:
     void TransferSTLStyleArray(Container& data, int = kNoTransferFlags)
     {
         typedef typename ContainerElement<Container>::type Element;
-        if (m_Cache.GetActiveResourceImage())
+        if (m_Cache.IsResourceImageActive())
         {
             TransferResourceImageArray(data);
             return;

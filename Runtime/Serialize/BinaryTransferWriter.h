@@ -19,10 +19,10 @@ public:
     void SetUserData(void* data) { m_UserData = data; }
     void* GetUserData() const { return m_UserData; }
 
-    static bool IsReading() { return false; }
-    static bool IsWriting() { return true; }
-    static bool IsRemapPPtrTransfer() { return false; }
-    static bool IsTypeTreeTransfer() { return false; }
+    static constexpr bool IsReading() { return false; }
+    static constexpr bool IsWriting() { return true; }
+    static constexpr bool IsRemapPPtrTransfer() { return false; }
+    static constexpr bool IsTypeTreeTransfer() { return false; }
 
     CacheWrapWriter& GetCachedWriter() { return m_Cache; }
     void InitWrite(CacheWriterBase& writer, UInt32 options)

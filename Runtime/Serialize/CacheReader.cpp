@@ -94,7 +94,7 @@ void MemoryCacheReader::DirectRead(void* dst, size_t position, size_t size)
 CacheWrapReader::CacheWrapReader()
     : m_Current(nullptr), m_BlockBegin(nullptr), m_BlockEnd(nullptr), m_Reader(nullptr), m_Block(0),
       m_BlockLocked(false), m_BlockSize(1), m_RangeStart(0), m_RangeEnd(0), m_OutOfRange(false),
-      m_ActiveResourceImage(nullptr), m_ResourceImages{nullptr, nullptr, nullptr}
+      m_ActiveResourceImage(nullptr), m_ResourceImageActive(false), m_ResourceImages{nullptr, nullptr, nullptr}
 {
 }
 
@@ -139,7 +139,7 @@ void CacheWrapReader::InitRead(CacheReaderBase& reader, size_t position, size_t 
     m_RangeStart = position;
     m_RangeEnd = size > SIZE_MAX - position ? SIZE_MAX : position + size;
     m_OutOfRange = false;
-    m_ActiveResourceImage = nullptr;
+    ClearActiveResourceImage();
     LockBlock(position / m_BlockSize);
     SetPosition(position);
 }
@@ -344,4 +344,14 @@ UInt8* CacheWrapReader::FetchResourceImage(size_t offset, size_t size)
         return nullptr;
     }
     return m_ActiveResourceImage->GetData() + offset;
+}
+
+StreamedResourceInfo CacheWrapReader::MakeStreamedResourceInfo(size_t offset, size_t size) const
+{
+    StreamedResourceInfo info;
+    info.offset = offset;
+    info.size = size;
+    if (m_ActiveResourceImage)
+        info.path = m_ActiveResourceImage->GetPath();
+    return info;
 }

@@ -13,6 +13,15 @@
 
 class ResourceImage;
 
+// Where a streamed resource's bytes are: stored by a field instead of the
+// bytes themselves.
+struct StreamedResourceInfo
+{
+    size_t offset = 0;
+    size_t size = 0;
+    std::string path;
+};
+
 class CacheReaderBase
 {
 public:
@@ -124,12 +133,24 @@ public:
 
     void SetResourceImages(ResourceImage* const images[kResourceImageCount]);
     ResourceImage* GetResourceImage(int index) const { return m_ResourceImages[index]; }
-    void SetActiveResourceImage(int index) { m_ActiveResourceImage = m_ResourceImages[index]; }
+    // The next array field is stored as (size, offset) in that image, even
+    // when the file has no such image (the fetch then reports it).
+    void SetActiveResourceImage(int index)
+    {
+        m_ResourceImageActive = index >= 0 && index < kResourceImageCount;
+        m_ActiveResourceImage = m_ResourceImageActive ? m_ResourceImages[index] : nullptr;
+    }
+    bool IsResourceImageActive() const { return m_ResourceImageActive; }
     ResourceImage* GetActiveResourceImage() const { return m_ActiveResourceImage; }
-    void ClearActiveResourceImage() { m_ActiveResourceImage = nullptr; }
+    void ClearActiveResourceImage()
+    {
+        m_ActiveResourceImage = nullptr;
+        m_ResourceImageActive = false;
+    }
     // Address of size bytes at offset in the active image, null when there is
     // none or the range lies outside it.
     UInt8* FetchResourceImage(size_t offset, size_t size);
+    StreamedResourceInfo MakeStreamedResourceInfo(size_t offset, size_t size) const;
 
 private:
     bool CheckReadRange(size_t position, size_t size);
@@ -147,5 +168,6 @@ private:
     size_t m_RangeEnd;
     bool m_OutOfRange;
     ResourceImage* m_ActiveResourceImage;
+    bool m_ResourceImageActive;
     ResourceImage* m_ResourceImages[kResourceImageCount];
 };

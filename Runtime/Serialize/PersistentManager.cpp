@@ -105,7 +105,17 @@ PersistentManager::~PersistentManager()
             SetPersistentObjectCallbacks(nullptr);
         }
     }
+    // Objects still waiting for integration are known to nobody else; they
+    // are freed with the list instead of being leaked.
     Mutex::AutoLock lock(m_IntegrationMutex);
+    for (IntegrationRecord& record : m_IntegrationList)
+    {
+        if (record.object && record.ready)
+        {
+            record.object->SetIsPersistent(false);
+            DestroyAndFreeLocked(record.object);
+        }
+    }
     m_IntegrationList.clear();
 }
 

@@ -22,10 +22,10 @@ public:
 
     UInt32 GetOptions() const { return m_Options; }
     bool IsOptionSet(UInt32 option) const { return (m_Options & option) != 0; }
-    static bool IsReading() { return false; }
-    static bool IsWriting() { return false; }
-    static bool IsRemapPPtrTransfer() { return true; }
-    static bool IsTypeTreeTransfer() { return false; }
+    static constexpr bool IsReading() { return false; }
+    static constexpr bool IsWriting() { return false; }
+    static constexpr bool IsRemapPPtrTransfer() { return true; }
+    static constexpr bool IsTypeTreeTransfer() { return false; }
 
     void SetGenerateIDFunctor(GenerateIDFunctor* functor) { m_Functor = functor; }
     GenerateIDFunctor* GetGenerateIDFunctor() const { return m_Functor; }

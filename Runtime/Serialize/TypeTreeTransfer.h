@@ -17,10 +17,10 @@ public:
 
     UInt32 GetOptions() const { return m_Options; }
     bool IsOptionSet(UInt32 option) const { return (m_Options & option) != 0; }
-    static bool IsReading() { return false; }
-    static bool IsWriting() { return false; }
-    static bool IsRemapPPtrTransfer() { return false; }
-    static bool IsTypeTreeTransfer() { return true; }
+    static constexpr bool IsReading() { return false; }
+    static constexpr bool IsWriting() { return false; }
+    static constexpr bool IsRemapPPtrTransfer() { return false; }
+    static constexpr bool IsTypeTreeTransfer() { return true; }
 
     void BeginField(const char* name, const char* typeName, void* dataPtr, int metaFlags);
     void EndField();

@@ -80,7 +80,9 @@ TEST_F(PersistentManagerTests, InstanceIDsAfterReservingLowIDs)
     EXPECT_EQ(10002, Manager().PathAndLocalIDToInstanceID("x", 1));
     EXPECT_EQ(10004, Manager().PathAndLocalIDToInstanceID("x", 2));
     EXPECT_EQ(10002, Manager().PathAndLocalIDToInstanceID("X", 1));
-    EXPECT_EQ(-10002, Object::Produce<TestAsset>()->GetInstanceID());
+    // The runtime counter is clamped too (it only moves down, so earlier
+    // objects of this process may have taken it further).
+    EXPECT_LE(Object::Produce<TestAsset>()->GetInstanceID(), -10002);
 }
 
 TEST_F(PersistentManagerTests, ReferencesTranslateThroughTheActiveFile)
@@ -287,4 +289,34 @@ TEST_F(PersistentManagerTests, CorruptFileIsReportedAndRetriedLater)
     writer.AddObject(1, kTextAssetClassID, std::vector<UInt8>(40, 0));
     ASSERT_TRUE(writer.WriteToFile(path));
     EXPECT_NE(nullptr, Manager().GetSerializedFile(path));
+}
+
+TEST_F(PersistentManagerTests, StreamsLoadedExplicitlySurviveUnloadingUnusedOnes)
+{
+    WriteTwoFiles();
+    RestartManager();
+    ASSERT_TRUE(Manager().LoadStreamFromPath("level", PathIn("a.assets")));
+    EXPECT_TRUE(Manager().IsStreamLoadedExplicitly("level"));
+    {
+        ConsoleCapture console;
+        EXPECT_TRUE(Manager().LoadStreamFromPath("level", PathIn("a.assets")));
+        EXPECT_TRUE(console.Contains("Tryng to load a stream which is already loaded."));
+    }
+    // An external stream opens once; a missing real path is refused quietly.
+    EXPECT_TRUE(Manager().LoadExternalStream("bundle", PathIn("b.assets"), 0, 0));
+    EXPECT_FALSE(Manager().LoadExternalStream("bundle", PathIn("b.assets"), 0, 0));
+    EXPECT_FALSE(Manager().LoadExternalStream("absent", PathIn("nothing"), 0, 0));
+    ASSERT_NE(nullptr, Manager().GetSerializedFile(PathIn("a.assets")));
+
+    ConsoleCapture console;
+    Manager().UnloadUnusedStreams();
+    EXPECT_TRUE(console.Contains("Unloading 1 Unused Serialized files (Serialized files now loaded: 2 / Dirty "
+                                 "serialized files: 0)"));
+    Object* object = LoadPersistentObject(Manager().PathAndLocalIDToInstanceID("level", 1));
+    ASSERT_NE(nullptr, object);
+    std::set<SInt32> loaded;
+    Manager().GetLoadedInstanceIDsOfFile("level", loaded);
+    EXPECT_EQ(std::set<SInt32>({object->GetInstanceID()}), loaded);
+    EXPECT_TRUE(Manager().ForgetFileInstanceIDs("level"));
+    EXPECT_FALSE(Manager().ForgetFileInstanceIDs("never heard of"));
 }

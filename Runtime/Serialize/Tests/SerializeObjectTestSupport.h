@@ -40,19 +40,15 @@ inline std::vector<SInt32>& ThreadAwakeLog()
     return log;
 }
 
-// A serializable object of class ID; its fields cover scalars, a string, an
-// array and two references (one strong).
-template<int ID>
-class SerTestObject : public Object
+// The fields every test object serializes: scalars, a string, an array and
+// two references (one strong).
+class SerTestBase : public Object
 {
 public:
-    SerTestObject(MemLabelId label, ObjectCreationMode) : Object(label) {}
-    static ClassID GetClassIDStatic() { return ID; }
-    ClassID GetClassID() const override { return ID; }
-    bool IsScriptBehaviour() const override { return ID == kMonoBehaviourClassID; }
-    void OnAwake(int mode) override { AwakeLog().push_back({GetInstanceID(), ID, mode}); }
+    SerTestBase(MemLabelId label, int classID) : Object(label), m_ClassID(classID) {}
+    void OnAwake(int mode) override { AwakeLog().push_back({GetInstanceID(), m_ClassID, mode}); }
     void ThreadAwake() override { ThreadAwakeLog().push_back(GetInstanceID()); }
-    static Object* Produce(MemLabelId label, ObjectCreationMode mode) { return ProduceHelper<SerTestObject>(label, mode); }
+    bool IsScriptBehaviour() const override { return m_ClassID == kMonoBehaviourClassID; }
 
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer)
@@ -63,7 +59,7 @@ public:
         transfer.Transfer(m_Strong, "m_Strong", kStrongReferenceFlag);
         TRANSFER(m_Weak);
         // A script's layout may differ from one script to the next.
-        if (ID == kMonoBehaviourClassID && m_ExtraField)
+        if (IsScriptBehaviour() && m_ExtraField)
             TRANSFER(m_Extra);
     }
     void TransferWrite(BinaryTransferWriter& transfer) override { Transfer(transfer); }
@@ -71,7 +67,7 @@ public:
     void TransferRemap(PointerRemapTransfer& transfer) override { Transfer(transfer); }
     void TransferTypeTree(TypeTreeTransfer& transfer) override
     {
-        transfer.BeginField("Base", Object::ClassIDToClassName(ID).c_str(), this, 0);
+        transfer.BeginField("Base", Object::ClassIDToClassName(m_ClassID).c_str(), this, 0);
         Transfer(transfer);
         transfer.EndField();
     }
@@ -83,6 +79,20 @@ public:
     PPtr<Object> m_Weak;
     bool m_ExtraField = false;
     SInt32 m_Extra = 0;
+
+private:
+    int m_ClassID;
+};
+
+// A test object of one class ID.
+template<int ID>
+class SerTestObject : public SerTestBase
+{
+public:
+    SerTestObject(MemLabelId label, ObjectCreationMode) : SerTestBase(label, ID) {}
+    static ClassID GetClassIDStatic() { return ID; }
+    ClassID GetClassID() const override { return ID; }
+    static Object* Produce(MemLabelId label, ObjectCreationMode mode) { return ProduceHelper<SerTestObject>(label, mode); }
 };
 
 typedef SerTestObject<kTextAssetClassID> TestAsset;

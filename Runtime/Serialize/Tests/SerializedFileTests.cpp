@@ -483,3 +483,79 @@ TEST(SerializedFile, WritesAndReadsThroughTheFileCache)
     }
     unlink(path.c_str());
 }
+
+namespace
+{
+// A texture-like record whose pixel bytes may live in a resource image.
+struct ImageRecord
+{
+    DECLARE_SERIALIZE_NO_PPTR(ImageRecord)
+    SInt32 m_Width = 0;
+    std::vector<UInt8> m_Pixels;
+    int m_Image = -1;
+};
+template<class TransferFunction>
+void ImageRecord::Transfer(TransferFunction& transfer)
+{
+    TRANSFER(m_Width);
+    if constexpr (TransferFunction::IsReading())
+    {
+        if (m_Image >= 0)
+            transfer.GetCachedReader().SetActiveResourceImage(m_Image);
+    }
+    TRANSFER(m_Pixels);
+}
+void ReadImage(BinaryTransferReader& transfer, void* user)
+{
+    static_cast<ImageRecord*>(user)->Transfer(transfer);
+}
+} // namespace
+
+TEST(SerializedFile, ArraysFromResourceImages)
+{
+    std::string path = "/tmp/tavro-resource-" + std::to_string(getpid()) + ".assets";
+    {
+        FILE* image = fopen((path + ".res").c_str(), "wb");
+        ASSERT_NE(nullptr, image);
+        const char bytes[] = "0123456789";
+        fwrite(bytes, 1, 10, image);
+        fclose(image);
+    }
+    // (size, offset) pairs instead of inline bytes: 4 bytes at 3, then a
+    // range past the image's end.
+    SerializedFileWriter writer;
+    writer.AddObject(1, 28, ByteBuilder().U32(8).U32(4).U32(3).bytes);
+    writer.AddObject(2, 28, ByteBuilder().U32(8).U32(4).U32(8).bytes);
+    ASSERT_TRUE(writer.WriteToFile(path));
+
+    ResourceImage res(path + ".res", false);
+    ResourceImage resS(path + ".resS", true);
+    EXPECT_EQ(10u, res.GetSize());
+    ResourceImage* images[3] = {nullptr, &res, &resS};
+    SerializedFile file;
+    ASSERT_TRUE(file.InitializeRead(path, images, 7168, 2, 0, 0));
+
+    ImageRecord record;
+    record.m_Image = 1;
+    size_t bytesRead = 0;
+    EXPECT_TRUE(file.ReadObjectData(*file.FindEntry(1), 0, ReadImage, &record, bytesRead));
+    EXPECT_EQ(12u, bytesRead);
+    EXPECT_EQ(8, record.m_Width);
+    EXPECT_EQ(std::vector<UInt8>({'3', '4', '5', '6'}), record.m_Pixels);
+
+    ConsoleCapture console;
+    ImageRecord outside;
+    outside.m_Image = 1;
+    EXPECT_FALSE(file.ReadObjectData(*file.FindEntry(2), 0, ReadImage, &outside, bytesRead));
+    EXPECT_TRUE(outside.m_Pixels.empty());
+    EXPECT_TRUE(console.Contains("Resource image range out of bounds"));
+
+    ImageRecord missing;
+    missing.m_Image = 0;
+    EXPECT_TRUE(file.ReadObjectData(*file.FindEntry(1), 0, ReadImage, &missing, bytesRead));
+    EXPECT_TRUE(missing.m_Pixels.empty());
+    EXPECT_TRUE(console.Contains("Resource image for '" + path + "' couldn't be loaded!"));
+
+    unlink(path.c_str());
+    unlink((path + ".res").c_str());
+}

@@ -20,14 +20,14 @@ protected:
         for (size_t i = 0; i < localIDs.size(); i++)
         {
             int classID = i < classes.size() ? classes[i] : kTextAssetClassID;
-            TestAsset* object = static_cast<TestAsset*>(
+            SerTestBase* object = static_cast<SerTestBase*>(
                 Object::CreateByClassID(classID, 0, kMemBaseObject, kCreateOnMainThread));
             object->m_Value = localIDs[i];
             made.push_back(object);
             EXPECT_TRUE(Manager().MakeObjectPersistent(object->GetInstanceID(), path, localIDs[i]));
         }
         if (made.size() > 1)
-            static_cast<TestAsset*>(made.front())->m_Strong = PPtr<Object>(made.back());
+            static_cast<SerTestBase*>(made.front())->m_Strong = PPtr<Object>(made.back());
         EXPECT_TRUE(Manager().WriteFile(path));
         RestartManager();
         return path;
