@@ -3,7 +3,8 @@
 # the data folder the build made.
 #   ./run.sh              run until the game quits
 #   ./run.sh --frames N   stop after N frames
-# Without a display the player runs headless.
+#   ./run.sh --headless --size WxH --screenshot-every N DIR
+# Without a display (or with --headless) the shell runs headless.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 cd "$root"
@@ -19,5 +20,5 @@ if [[ ! -f "$build/CMakeCache.txt" ]]; then
 else
     cmake -S "$root" -B "$build" >/dev/null
 fi
-cmake --build "$build" --parallel "$(nproc)" --target TavroPlayer
-exec "$build/tools/Player/TavroPlayer" --data "$build/Data" "$@"
+cmake --build "$build" --parallel "$(nproc)" --target TavroShell
+exec "$build/Classes/TavroShell" --data "$build/Data" "$@"

@@ -1,0 +1,32 @@
+#pragma once
+// Frame pacing of the shell: the clamped target rate, the display link's
+// interval in 60 Hz refreshes and the pacing thread's sleep.
+
+// 0 or less gives 30, above 60 gives 60.
+int ClampTargetFrameRate(int rawRate);
+// Integer part of 60 / rate, at least 1; a rate below 1 counts as 60.
+int DisplayLinkFrameInterval(int rate);
+// What the pacing thread sleeps after a frame that took `elapsed` seconds:
+// a frame that overran by more than a millisecond still yields 1 ms.
+double PacingSleepSeconds(int rate, double elapsed);
+
+// A display link on the monotonic clock: fires every interval / 60 s.
+class DisplayLink
+{
+public:
+    explicit DisplayLink(int frameInterval);
+    void SetFrameInterval(int frameInterval);
+    int GetFrameInterval() const { return m_Interval; }
+    void SetPaused(bool paused) { m_Paused = paused; }
+    bool IsPaused() const { return m_Paused; }
+    // Seconds until the next tick from `now`; marks the tick as taken when
+    // it is due (returns 0 then).
+    double TakeTick(double now);
+
+private:
+    int m_Interval;
+    bool m_Paused = false;
+    double m_Next = -1.0;
+};
+
+double ShellMonotonicSeconds();

@@ -1,0 +1,30 @@
+// TavroShell [--data DIR] [--headless] [--frames N] [--size WxH]
+//            [--screenshot-every N DIR] [--orientation 1-4] [--unpaced]
+#include <cstdio>
+
+#include "Classes/AppController.h"
+#include "Runtime/Utilities/LogAssert.h"
+
+extern const char gShellReadOnlyMarker[];
+const char gShellReadOnlyMarker[] = "TavroShell";
+
+int InitCommandLine(int, char**)
+{
+    return 1;
+}
+
+int main(int argc, char** argv)
+{
+    if (InitCommandLine(argc, argv) != 1)
+        return -1;
+    ShellOptions options;
+    if (!ParseShellOptions(argc, argv, options))
+    {
+        fprintf(stderr, "usage: TavroShell [--data DIR] [--headless] [--frames N] [--size WxH] "
+                        "[--screenshot-every N DIR] [--orientation 1-4] [--unpaced]\n");
+        return -1;
+    }
+    SetShellOptions(options);
+    ConsolePrintf("-> registered mono modules %p\n", (const void*)gShellReadOnlyMarker);
+    return RunShell();
+}

@@ -1,0 +1,132 @@
+#include "Platform/UIKit/UIApplication.h"
+
+#include <SDL.h>
+
+#include <vector>
+
+namespace
+{
+struct HeldTouch
+{
+    int64_t key;
+    float location[2];
+    uint32_t lastDown;
+    int taps;
+};
+
+std::vector<HeldTouch> gHeld;
+// Identities for the touch slots: stable addresses, one per finger key.
+const int kMaxIdentities = 32;
+char gIdentities[kMaxIdentities];
+const int64_t kMouseKey = -1;
+const uint32_t kDoubleTapMilliseconds = 300;
+uint32_t gLastMouseUp = 0;
+int gMouseTaps = 0;
+
+const void* IdentityOf(int64_t key)
+{
+    uint64_t index = key == kMouseKey ? 0 : 1 + ((uint64_t)key % (kMaxIdentities - 1));
+    return &gIdentities[index];
+}
+
+HeldTouch* Find(int64_t key)
+{
+    for (HeldTouch& touch : gHeld)
+    {
+        if (touch.key == key)
+            return &touch;
+    }
+    return nullptr;
+}
+
+void Report(UIApplicationDelegate& delegate, int64_t key, int phase, float x, float y, uint32_t time)
+{
+    HeldTouch* held = Find(key);
+    UITouchRecord record;
+    record.identity = IdentityOf(key);
+    record.phase = phase;
+    record.location[0] = x;
+    record.location[1] = y;
+    record.timestamp = time / 1000.0;
+    if (phase == 0)
+    {
+        if (held == nullptr)
+        {
+            gHeld.push_back(HeldTouch{key, {x, y}, time, 1});
+            held = &gHeld.back();
+        }
+        if (key == kMouseKey)
+        {
+            gMouseTaps = time - gLastMouseUp <= kDoubleTapMilliseconds && gLastMouseUp != 0 ? gMouseTaps + 1 : 1;
+            held->taps = gMouseTaps;
+        }
+    }
+    if (held == nullptr)
+        return;
+    record.previousLocation[0] = phase == 0 ? x : held->location[0];
+    record.previousLocation[1] = phase == 0 ? y : held->location[1];
+    record.tapCount = held->taps;
+    held->location[0] = x;
+    held->location[1] = y;
+    if (phase == 3 || phase == 4)
+    {
+        if (key == kMouseKey)
+            gLastMouseUp = time;
+        gHeld.erase(gHeld.begin() + (held - gHeld.data()));
+    }
+    std::vector<const void*> all;
+    for (const HeldTouch& touch : gHeld)
+        all.push_back(IdentityOf(touch.key));
+    if (phase == 3 || phase == 4)
+        all.push_back(record.identity);
+    delegate.TouchesChanged(&record, 1, all.data(), (int)all.size());
+}
+} // namespace
+
+bool UIApplicationPumpEvents(UIApplicationDelegate& delegate)
+{
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0)
+        return false;
+    SDL_Event event;
+    while (SDL_PollEvent(&event))
+    {
+        switch (event.type)
+        {
+            case SDL_QUIT:
+                delegate.QuitRequested();
+                break;
+            case SDL_WINDOWEVENT:
+                if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+                    delegate.WindowResized(event.window.data1, event.window.data2);
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP:
+                if (event.button.which != SDL_TOUCH_MOUSEID && event.button.button == SDL_BUTTON_LEFT)
+                    Report(delegate, kMouseKey, event.type == SDL_MOUSEBUTTONDOWN ? 0 : 3, (float)event.button.x,
+                           (float)event.button.y, event.button.timestamp);
+                break;
+            case SDL_MOUSEMOTION:
+                if (event.motion.which != SDL_TOUCH_MOUSEID && Find(kMouseKey) != nullptr)
+                    Report(delegate, kMouseKey, 1, (float)event.motion.x, (float)event.motion.y, event.motion.timestamp);
+                break;
+            case SDL_FINGERDOWN:
+            case SDL_FINGERMOTION:
+            case SDL_FINGERUP:
+            {
+                int width = 1, height = 1;
+                SDL_Window* window = SDL_GetMouseFocus();
+                if (window == nullptr)
+                    window = SDL_GetKeyboardFocus();
+                if (window != nullptr)
+                    SDL_GetWindowSize(window, &width, &height);
+                int phase = event.type == SDL_FINGERDOWN ? 0 : event.type == SDL_FINGERUP ? 3 : 1;
+                Report(delegate, (int64_t)event.tfinger.fingerId & 0x7fffffff, phase, event.tfinger.x * width,
+                       event.tfinger.y * height, event.tfinger.timestamp);
+                break;
+            }
+            default:
+                break;
+        }
+    }
+    return true;
+}

@@ -1,0 +1,29 @@
+#pragma once
+// Our small application kit on SDL2: the run loop's event intake. Mouse
+// buttons and fingers become touches (one identity per finger, the left
+// mouse button as one more finger), window size changes and the quit
+// request are reported to the shell.
+#include <cstdint>
+
+struct UITouchRecord
+{
+    const void* identity;
+    int32_t phase;  // 0 began, 1 moved, 2 stationary, 3 ended, 4 cancelled
+    float location[2];  // window pixels, origin top-left
+    float previousLocation[2];
+    int32_t tapCount;
+    double timestamp;  // seconds
+};
+
+class UIApplicationDelegate
+{
+public:
+    virtual ~UIApplicationDelegate() {}
+    // `changed` are this event's touches, `all` every touch still down.
+    virtual void TouchesChanged(const UITouchRecord* changed, int changedCount, const void* const* all, int allCount) = 0;
+    virtual void WindowResized(int width, int height) = 0;
+    virtual void QuitRequested() = 0;
+};
+
+// Handles every pending SDL event; false when SDL has no video.
+bool UIApplicationPumpEvents(UIApplicationDelegate& delegate);
