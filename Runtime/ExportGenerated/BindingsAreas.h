@@ -9,3 +9,4 @@ void RegisterObjectBindings();
 void RegisterGameObjectBindings();
 void RegisterTimeBindings();
 void RegisterRandomBindings();
+void RegisterApplicationBindings();

@@ -11,4 +11,5 @@ void RegisterAllInternalCalls()
     RegisterGameObjectBindings();
     RegisterTimeBindings();
     RegisterRandomBindings();
+    RegisterApplicationBindings();
 }

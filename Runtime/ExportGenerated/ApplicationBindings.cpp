@@ -1,0 +1,147 @@
+// Internal calls of TavroEngine.Application (the player's fixed answers),
+// LayerMask, Profiler and TavroEngineInternal.Reproduction.
+
+#include "Runtime/ExportGenerated/BindingsAreas.h"
+#include "Runtime/ExportGenerated/InternalCallRegistration.h"
+
+#include <string>
+
+#include "Runtime/BaseClasses/Tags.h"
+#include "Runtime/Mono/MonoExceptions.h"
+#include "Runtime/Mono/MonoIncludes.h"
+#include "Runtime/Mono/MonoUtility.h"
+#include "Runtime/Utilities/LogAssert.h"
+
+namespace
+{
+const int kPlatformIPhonePlayer = 8;
+const char* const kEngineVersion = "2.1.3k5";
+
+// The granted access kinds; this device grants every request (see
+// RequestUserAuthorization).
+int gGrantedAuthorization = 0;
+int gPendingAuthorization = 0;
+
+int Application_get_platform() { return kPlatformIPhonePlayer; }
+mono_bool Application_get_isEditor() { return false; }
+mono_bool Application_get_isWebPlayer() { return false; }
+mono_bool Application_get_webSecurityEnabled() { return false; }
+MonoString* Application_get_webSecurityHostUrl() { return ScriptingStringFromStdString(std::string()); }
+MonoString* Application_get_tavroVersion() { return ScriptingStringFromStdString(kEngineVersion); }
+int Application_get_streamedBytes() { return 0; }
+float Application_GetStreamProgressForLevelByName(MonoString*) { return 1.0f; }
+
+void Application_Internal_ExternalCall(MonoString* script)
+{
+    // There is no hosting page on this device: the call is only logged.
+    std::string text = "External Call: " + ScriptingStringToStdString(script);
+    ReportMessageString(text, 0, __FILE__, __LINE__, kLog, 0);
+}
+
+mono_bool Application_HasUserAuthorization(int mode)
+{
+    return (gGrantedAuthorization & mode) == mode;
+}
+
+void Application_ReplyToUserAuthorizationRequest(mono_bool reply, mono_bool)
+{
+    if (reply)
+        gGrantedAuthorization |= gPendingAuthorization;
+    gPendingAuthorization = 0;
+}
+
+int Application_GetUserAuthorizationRequestMode_Internal() { return gPendingAuthorization; }
+
+void Application_RequestUserAuthorizationMode_Internal(int mode)
+{
+    // Camera and microphone access are simulated here: the request is
+    // granted at once, as a device with the user's consent would answer.
+    gGrantedAuthorization |= mode;
+    gPendingAuthorization = 0;
+}
+
+// Layers are 0..31; a script asking outside that range gets an empty name
+// rather than reading past the layer table.
+MonoString* LayerMask_LayerToName(int layer)
+{
+    if (layer < 0 || layer >= kNumLayers)
+        return ScriptingStringFromStdString(std::string());
+    return ScriptingStringFromStdString(TagManager::LayerIndexToName(layer));
+}
+
+int LayerMask_NameToLayer(MonoString* name)
+{
+    if (name == nullptr)
+        return -1;
+    return TagManager::LayerNameToIndex(ScriptingStringToStdString(name));
+}
+
+void ReportProfilerUnsupported(int line)
+{
+    ReportMessage("Profiler is not supported in this build", 0, "Runtime/ExportGenerated/iPhonePlayer-armv7/BaseClass",
+                  line, kError, 0);
+}
+
+mono_bool Profiler_get_supported() { return false; }
+MonoString* Profiler_get_logFile() { return nullptr; }
+void Profiler_set_logFile(MonoString*) { ReportProfilerUnsupported(1820); }
+mono_bool Profiler_get_enableBinaryLog() { return false; }
+void Profiler_set_enableBinaryLog(mono_bool) { ReportProfilerUnsupported(1845); }
+mono_bool Profiler_get_enabled() { return false; }
+void Profiler_set_enabled(mono_bool) { ReportProfilerUnsupported(1870); }
+void Profiler_AddFramesFromFile(MonoString*) {}
+void Profiler_BeginSampleOnly(MonoString*) {}
+void Profiler_BeginSample(MonoString*, MonoObject*) {}
+void Profiler_EndSample() {}
+unsigned Profiler_get_usedHeapSize() { return 0; }
+int Profiler_GetRuntimeMemorySize(MonoObject*) { return 0; }
+unsigned Profiler_GetMonoHeapSize() { return 0; }
+unsigned Profiler_GetMonoUsedSize() { return 0; }
+
+void Reproduction_CaptureScreenshot()
+{
+    RaiseTavroExceptionFormat("This method only works with internal development builds.");
+}
+} // namespace
+
+void RegisterApplicationBindings()
+{
+    static const InternalCallEntry kCalls[] = {
+        {"TavroEngine.Application::get_platform", (const void*)&Application_get_platform},
+        {"TavroEngine.Application::get_isEditor", (const void*)&Application_get_isEditor},
+        {"TavroEngine.Application::get_isWebPlayer", (const void*)&Application_get_isWebPlayer},
+        {"TavroEngine.Application::get_webSecurityEnabled", (const void*)&Application_get_webSecurityEnabled},
+        {"TavroEngine.Application::get_webSecurityHostUrl", (const void*)&Application_get_webSecurityHostUrl},
+        {"TavroEngine.Application::get_tavroVersion", (const void*)&Application_get_tavroVersion},
+        {"TavroEngine.Application::get_streamedBytes", (const void*)&Application_get_streamedBytes},
+        {"TavroEngine.Application::GetStreamProgressForLevelByName",
+         (const void*)&Application_GetStreamProgressForLevelByName},
+        {"TavroEngine.Application::Internal_ExternalCall", (const void*)&Application_Internal_ExternalCall},
+        {"TavroEngine.Application::HasUserAuthorization", (const void*)&Application_HasUserAuthorization},
+        {"TavroEngine.Application::ReplyToUserAuthorizationRequest",
+         (const void*)&Application_ReplyToUserAuthorizationRequest},
+        {"TavroEngine.Application::GetUserAuthorizationRequestMode_Internal",
+         (const void*)&Application_GetUserAuthorizationRequestMode_Internal},
+        {"TavroEngine.Application::RequestUserAuthorizationMode_Internal",
+         (const void*)&Application_RequestUserAuthorizationMode_Internal},
+        {"TavroEngine.LayerMask::LayerToName", (const void*)&LayerMask_LayerToName},
+        {"TavroEngine.LayerMask::NameToLayer", (const void*)&LayerMask_NameToLayer},
+        {"TavroEngine.Profiler::get_supported", (const void*)&Profiler_get_supported},
+        {"TavroEngine.Profiler::get_logFile", (const void*)&Profiler_get_logFile},
+        {"TavroEngine.Profiler::set_logFile", (const void*)&Profiler_set_logFile},
+        {"TavroEngine.Profiler::get_enableBinaryLog", (const void*)&Profiler_get_enableBinaryLog},
+        {"TavroEngine.Profiler::set_enableBinaryLog", (const void*)&Profiler_set_enableBinaryLog},
+        {"TavroEngine.Profiler::get_enabled", (const void*)&Profiler_get_enabled},
+        {"TavroEngine.Profiler::set_enabled", (const void*)&Profiler_set_enabled},
+        {"TavroEngine.Profiler::AddFramesFromFile", (const void*)&Profiler_AddFramesFromFile},
+        {"TavroEngine.Profiler::BeginSampleOnly", (const void*)&Profiler_BeginSampleOnly},
+        {"TavroEngine.Profiler::BeginSample", (const void*)&Profiler_BeginSample},
+        {"TavroEngine.Profiler::EndSample", (const void*)&Profiler_EndSample},
+        {"TavroEngine.Profiler::get_usedHeapSize", (const void*)&Profiler_get_usedHeapSize},
+        {"TavroEngine.Profiler::GetRuntimeMemorySize", (const void*)&Profiler_GetRuntimeMemorySize},
+        {"TavroEngine.Profiler::GetMonoHeapSize", (const void*)&Profiler_GetMonoHeapSize},
+        {"TavroEngine.Profiler::GetMonoUsedSize", (const void*)&Profiler_GetMonoUsedSize},
+        {"TavroEngineInternal.Reproduction::CaptureScreenshot", (const void*)&Reproduction_CaptureScreenshot},
+    };
+    RegisterInternalCalls(kCalls);
+}

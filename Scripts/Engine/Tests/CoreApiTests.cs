@@ -1,0 +1,177 @@
+using System;
+using System.Collections.Generic;
+using TavroEngine;
+using TavroTest;
+using Assert = TavroTest.Assert;
+
+namespace TavroEngineTests
+{
+    [TestGroup("CoreApi")]
+    public class LayerMaskTests
+    {
+        [Test]
+        public void LayerNamesAndNumbers()
+        {
+            var cases = new[] {
+                new { layer = 0, name = "Default" },
+                new { layer = 2, name = "Ignore Raycast" },
+                new { layer = 4, name = "Water" },
+                new { layer = 31, name = "" },
+            };
+            foreach (var c in cases)
+            {
+                Assert.AreEqual(c.name, LayerMask.LayerToName(c.layer), "layer " + c.layer);
+                if (c.name.Length > 0)
+                    Assert.AreEqual(c.layer, LayerMask.NameToLayer(c.name), c.name);
+            }
+            Assert.AreEqual(-1, LayerMask.NameToLayer("No Such Layer"));
+            Assert.AreEqual(-1, LayerMask.NameToLayer(null));
+        }
+
+        [Test]
+        public void LayersOutsideTheTableHaveNoName()
+        {
+            foreach (int layer in new[] { -1, 32, int.MinValue, int.MaxValue })
+            {
+                string name = null;
+                string log = BehaviourHost.Capture(() => name = LayerMask.LayerToName(layer));
+                Assert.AreEqual("", name, "layer " + layer);
+                Assert.AreEqual("", log, "layer " + layer);
+            }
+        }
+
+        [Test]
+        public void MaskConvertsToAndFromInt()
+        {
+            LayerMask mask = 1 << 4 | 1;
+            Assert.AreEqual(17, mask.value);
+            mask.value = -1;
+            int all = mask;
+            Assert.AreEqual(-1, all);
+            Assert.AreEqual(0, new LayerMask().value);
+        }
+    }
+
+    [TestGroup("CoreApi")]
+    public class ProfilerTests
+    {
+        [Test]
+        public void SwitchingOnIsReportedAndHasNoEffect()
+        {
+            var setters = new Action[] {
+                () => Profiler.enabled = true,
+                () => Profiler.enableBinaryLog = true,
+                () => Profiler.logFile = "profile.log",
+            };
+            foreach (Action set in setters)
+            {
+                string log = BehaviourHost.Capture(set);
+                Assert.AreEqual(1, BehaviourHost.Count(log, "Profiler is not supported in this build"), log);
+            }
+            Assert.IsFalse(Profiler.enabled);
+            Assert.IsFalse(Profiler.enableBinaryLog);
+            Assert.IsNull(Profiler.logFile);
+            Assert.IsFalse(Profiler.supported);
+        }
+
+        [Test]
+        public void SamplesInAnyBalanceDoNothing()
+        {
+            string log = BehaviourHost.Capture(() => {
+                Profiler.EndSample();
+                Profiler.BeginSample("a");
+                Profiler.BeginSample("b", null);
+                Profiler.EndSample();
+            });
+            Assert.AreEqual("", log);
+            Assert.AreEqual(0u, Profiler.usedHeapSize);
+            Assert.AreEqual(0, Profiler.GetRuntimeMemorySize(null));
+        }
+
+        [Test]
+        public void ScreenshotReproductionAlwaysThrows()
+        {
+            var e = Assert.Throws<TavroException>(() => TavroEngineInternal.Reproduction.CaptureScreenshot());
+            Assert.AreEqual("This method only works with internal development builds.", e.Message);
+        }
+    }
+
+    [TestGroup("CoreApi")]
+    public class ApplicationTests
+    {
+        [Test]
+        public void PlatformFacts()
+        {
+            Assert.AreEqual(8, (int)Application.platform);
+            Assert.IsFalse(Application.isEditor);
+            Assert.IsTrue(Application.isRunningOutsideEditor);
+            Assert.IsFalse(Application.isWebPlayer);
+            Assert.IsFalse(Application.webSecurityEnabled);
+            Assert.AreEqual("", Application.webSecurityHostUrl);
+            Assert.AreEqual("2.1.3k5", Application.tavroVersion);
+            Assert.AreEqual(0, Application.streamedBytes);
+            Assert.AreEqual(1.0f, Application.GetStreamProgressForLevel("anything"));
+        }
+
+        static string External(Action call)
+        {
+            string log = BehaviourHost.Capture(call);
+            int start = log.IndexOf("External Call: ");
+            Assert.IsTrue(start >= 0, log);
+            start += "External Call: ".Length;
+            int end = log.IndexOf('\n', start);
+            return end < 0 ? log.Substring(start) : log.Substring(start, end - start);
+        }
+
+        [Test]
+        public void ExternalCallTextQuotesAndEscapes()
+        {
+            var cases = new[] {
+                new { args = new object[] { "a\n\"b", 3 }, text = "f(\"a\\n\\\"b\", 3);" },
+                new { args = new object[] { 5L, (sbyte)2 }, text = "f(\"5\", \"2\");" },
+                new { args = new object[] { 1.5f, 0.25, (byte)7, (ushort)8 }, text = "f(1.5, 0.25, 7, 8);" },
+                new { args = new object[] { null, 'x', '"' }, text = "f(null, \"x\", \"\\\"\");" },
+                new { args = new object[] { new List<int> { 1, 2 }, "back\\slash" },
+                      text = "f(new Array(1, 2), \"back\\\\slash\");" },
+                new { args = new object[0], text = "f();" },
+            };
+            foreach (var c in cases)
+                Assert.AreEqual(c.text, External(() => Application.ExternalCall("f", c.args)));
+            Assert.Throws<NullReferenceException>(() => Application.ExternalCall("f", (object[])null));
+        }
+
+        [Test]
+        public void ExternalEvaluateEndsWithOneSemicolon()
+        {
+            Assert.AreEqual("a()", External(() => Application.ExternalEvaluate("a()")).TrimEnd(';'));
+            Assert.AreEqual("a();", External(() => Application.ExternalEvaluate("a()")));
+            Assert.AreEqual("b();", External(() => Application.ExternalEvaluate("b();")));
+            Assert.AreEqual("", External(() => Application.ExternalEvaluate("")));
+        }
+
+        [Test]
+        public void AuthorizationOfNothingIsAlwaysHeld()
+        {
+            Assert.IsTrue(Application.HasUserAuthorization((UserAuthorization)0));
+            Application.RequestUserAuthorization(UserAuthorization.Microphone);
+            Assert.IsTrue(Application.HasUserAuthorization(UserAuthorization.Microphone));
+            Assert.AreEqual(0, Application.userAuthorizationRequestMode);
+        }
+    }
+
+    [TestGroup("CoreApi")]
+    public class ScriptClassAttributeTests
+    {
+        [Test]
+        public void RequiredComponentsKeepTheirArgumentsInOrder()
+        {
+            var one = new RequiredComponents(typeof(GameObject));
+            Assert.AreEqual(typeof(GameObject), one.m_Type0);
+            Assert.IsNull(one.m_Type1);
+            Assert.IsNull(one.m_Type2);
+            var three = new RequiredComponents(typeof(GameObject), typeof(Behaviour), typeof(Component));
+            Assert.AreSequenceEqual(new[] { typeof(GameObject), typeof(Behaviour), typeof(Component) },
+                                    new[] { three.m_Type0, three.m_Type1, three.m_Type2 });
+        }
+    }
+}
