@@ -11,6 +11,7 @@
 #include "Classes/FramePacing.h"
 #include "Classes/iPhone_GlesSupport.h"
 #include "Platform/UIKit/UIApplication.h"
+#include "PlatformDependent/iPhonePlayer/InputBindings.h"
 #include "PlatformDependent/iPhonePlayer/MouseEmulation.h"
 #include "PlatformDependent/iPhonePlayer/PlayerPrefs.h"
 #include "PlatformDependent/iPhonePlayer/SendMessageQueue.h"
@@ -120,6 +121,7 @@ void AppInit(const std::string& bundlePath)
     if (!InitializeScriptRuntime({managed}, managed))
         Fail("   mono intialization failed\n");
     RegisterPlayerBindings();
+    RegisterInputBindings();
     if (!PlayerInitEngineNoGraphics(data, DeleteLastPathNameComponent(data)))
         Fail("   engine intialization failed\n");
     gState.currentOrientation = gOptions.orientation != 0 ? gOptions.orientation

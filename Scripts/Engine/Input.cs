@@ -1,0 +1,91 @@
+using System.Runtime.CompilerServices;
+
+namespace TavroEngine
+{
+    /// Touches, acceleration and the mouse derived from them.
+    public sealed class Input
+    {
+        public static extern int touchCount { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern bool INTERNAL_CALL_GetTouch(int index, out Touch touch);
+
+        public static Touch GetTouch(int index)
+        {
+            Touch touch;
+            if (!INTERNAL_CALL_GetTouch(index, out touch))
+                throw new TavroException("Index out of bounds.");
+            return touch;
+        }
+
+        public static Touch[] touches
+        {
+            get
+            {
+                int count = touchCount;
+                Touch[] all = new Touch[count];
+                for (int i = 0; i < count; i++)
+                    all[i] = GetTouch(i);
+                return all;
+            }
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern void INTERNAL_get_acceleration(out Vector3 value);
+
+        public static Vector3 acceleration
+        {
+            get
+            {
+                Vector3 value;
+                INTERNAL_get_acceleration(out value);
+                return value;
+            }
+        }
+
+        public static extern int accelerationEventCount { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern bool INTERNAL_CALL_GetAccelerationEvent(int index, out AccelerationEvent value);
+
+        public static AccelerationEvent GetAccelerationEvent(int index)
+        {
+            AccelerationEvent value;
+            if (!INTERNAL_CALL_GetAccelerationEvent(index, out value))
+                throw new TavroException("Index out of bounds.");
+            return value;
+        }
+
+        public static extern bool multiTouchEnabled
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            set;
+        }
+
+        public static extern int deviceOrientation { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern bool GetMouseButton(int button);
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern bool GetMouseButtonDown(int button);
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern bool GetMouseButtonUp(int button);
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern void INTERNAL_get_mousePosition(out Vector3 value);
+
+        public static Vector3 mousePosition
+        {
+            get
+            {
+                Vector3 value;
+                INTERNAL_get_mousePosition(out value);
+                return value;
+            }
+        }
+    }
+}
