@@ -13,7 +13,9 @@ float Time_get_deltaTime() { return GetTimeManager().GetDeltaTime(); }
 float Time_get_smoothDeltaTime() { return GetTimeManager().GetSmoothDeltaTime(); }
 float Time_get_fixedTime() { return float(GetTimeManager().GetFixedTime()); }
 float Time_get_fixedDeltaTime() { return GetTimeManager().GetFixedDeltaTime(); }
-void Time_set_fixedDeltaTime(float value) { GetTimeManager().SetFixedDeltaTime(value); }
+// Scripts may ask for any step; ten seconds is the longest the fixed-step
+// loop is meant to take (the lower bound and NaN are the time manager's).
+void Time_set_fixedDeltaTime(float value) { GetTimeManager().SetFixedDeltaTime(value > 10.0f ? 10.0f : value); }
 float Time_get_maximumDeltaTime() { return GetTimeManager().GetMaximumTimestep(); }
 void Time_set_maximumDeltaTime(float value) { GetTimeManager().SetMaximumTimestep(value); }
 float Time_get_timeScale() { return GetTimeManager().GetTimeScale(); }

@@ -175,3 +175,51 @@ namespace TavroEngineTests
         }
     }
 }
+
+namespace TavroEngineTests
+{
+    [TestGroup("CoreApi")]
+    public class TimeSetterTests
+    {
+        [Test]
+        public void TimeScaleRefusesNegativeNaNAndTooLarge()
+        {
+            float before = Time.timeScale;
+            foreach (float bad in new[] { -1.0f, -0.0001f, float.NaN, 100.0f, float.PositiveInfinity })
+            {
+                string log = BehaviourHost.Capture(() => Time.timeScale = bad);
+                Assert.IsTrue(log.Contains("Time.timeScale is out of range. Needs to be between 0.01 and 100."),
+                              bad + ": " + log);
+                Assert.AreEqual(before, Time.timeScale, bad.ToString());
+            }
+            Time.timeScale = 0.0f;
+            Assert.AreEqual(0.0f, Time.timeScale);
+            Time.timeScale = before;
+        }
+
+        [Test]
+        public void FixedAndMaximumStepsAreClamped()
+        {
+            float fixedStep = Time.fixedDeltaTime, maximum = Time.maximumDeltaTime;
+            var cases = new[] {
+                new { set = 0.0f, expect = 0.0001f },
+                new { set = -5.0f, expect = 0.0001f },
+                new { set = float.NaN, expect = 0.0001f },
+                new { set = 20.0f, expect = 10.0f },
+                new { set = 0.05f, expect = 0.05f },
+            };
+            foreach (var c in cases)
+            {
+                Time.fixedDeltaTime = c.set;
+                Assert.AreEqual(c.expect, Time.fixedDeltaTime, "fixed step " + c.set);
+                Assert.IsTrue(Time.maximumDeltaTime >= Time.fixedDeltaTime, "maximum raised for " + c.set);
+            }
+            Time.maximumDeltaTime = 0.0f;
+            Assert.AreEqual(Time.fixedDeltaTime, Time.maximumDeltaTime);
+            Time.maximumDeltaTime = float.NaN;
+            Assert.AreEqual(Time.fixedDeltaTime, Time.maximumDeltaTime);
+            Time.fixedDeltaTime = fixedStep;
+            Time.maximumDeltaTime = maximum;
+        }
+    }
+}
