@@ -1,5 +1,6 @@
 // TavroDataBuild --sources <Data.json> --out <data folder>
 // TavroDataBuild --dump <serialized file>
+// TavroDataBuild --webstream <out> [--raw] <file>... (see WebStreamBuild.cpp)
 //
 // Writes the player's data folder from a readable description: "mainData"
 // (the global managers at local IDs 1 to 18, then the first level's scene
@@ -27,6 +28,7 @@
 #include "Runtime/Serialize/BinaryTransferReader.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/SerializedFile.h"
+#include "tools/DataBuild/WebStreamBuild.h"
 #include "Runtime/Serialize/TransferUtility.h"
 #include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/Utilities/Word.h"
@@ -384,6 +386,9 @@ int BuildData(const std::string& sourcesPath, const std::string& outFolder)
 
 int main(int argc, char** argv)
 {
+    int webStreamResult = WebStreamCommand(argc, argv);
+    if (webStreamResult >= 0)
+        return webStreamResult;
     std::string sources, out, dump;
     for (int i = 1; i + 1 < argc; i += 2)
     {
