@@ -1,0 +1,63 @@
+#include "PlatformDependent/iPhonePlayer/PlayerPrefsBindings.h"
+
+#include <string>
+
+#include "PlatformDependent/iPhonePlayer/PlayerPrefs.h"
+#include "Runtime/ExportGenerated/InternalCallRegistration.h"
+#include "Runtime/Mono/MonoIncludes.h"
+#include "Runtime/Mono/MonoUtility.h"
+
+namespace
+{
+// A null key from a script is the empty key, not a crash in the conversion.
+std::string Key(MonoString* key)
+{
+    return key != nullptr ? ScriptingStringToStdString(key) : std::string();
+}
+
+mono_bool PlayerPrefs_TrySetInt(MonoString* key, int value) { return PlayerPrefs::SetInt(Key(key), value); }
+mono_bool PlayerPrefs_TrySetFloat(MonoString* key, float value) { return PlayerPrefs::SetFloat(Key(key), value); }
+mono_bool PlayerPrefs_TrySetSetString(MonoString* key, MonoString* value)
+{
+    return PlayerPrefs::SetString(Key(key), Key(value));
+}
+int PlayerPrefs_GetInt(MonoString* key, int defaultValue) { return PlayerPrefs::GetInt(Key(key), defaultValue); }
+float PlayerPrefs_GetFloat(MonoString* key, float defaultValue)
+{
+    return PlayerPrefs::GetFloat(Key(key), defaultValue);
+}
+MonoString* PlayerPrefs_GetString(MonoString* key, MonoString* defaultValue)
+{
+    if (!PlayerPrefs::HasKey(Key(key)))
+        return defaultValue;
+    // The store answers the default for a value of another kind; a null
+    // default must come back as null, not as "".
+    std::string sentinel("\x01\x02\x03");
+    std::string text = PlayerPrefs::GetString(Key(key), sentinel);
+    if (text == sentinel)
+        return defaultValue;
+    return ScriptingStringFromStdString(text);
+}
+mono_bool PlayerPrefs_HasKey(MonoString* key) { return PlayerPrefs::HasKey(Key(key)); }
+void PlayerPrefs_DeleteKey(MonoString* key) { PlayerPrefs::DeleteKey(Key(key)); }
+void PlayerPrefs_DeleteAll() { PlayerPrefs::DeleteAll(); }
+// A failed write is logged by the store, which keeps the previous file.
+void PlayerPrefs_Save() { PlayerPrefs::Sync(); }
+} // namespace
+
+void RegisterPlayerPrefsBindings()
+{
+    static const InternalCallEntry kCalls[] = {
+        {"TavroEngine.PlayerPrefs::TrySetInt", (const void*)&PlayerPrefs_TrySetInt},
+        {"TavroEngine.PlayerPrefs::TrySetFloat", (const void*)&PlayerPrefs_TrySetFloat},
+        {"TavroEngine.PlayerPrefs::TrySetSetString", (const void*)&PlayerPrefs_TrySetSetString},
+        {"TavroEngine.PlayerPrefs::GetInt", (const void*)&PlayerPrefs_GetInt},
+        {"TavroEngine.PlayerPrefs::GetFloat", (const void*)&PlayerPrefs_GetFloat},
+        {"TavroEngine.PlayerPrefs::GetString", (const void*)&PlayerPrefs_GetString},
+        {"TavroEngine.PlayerPrefs::HasKey", (const void*)&PlayerPrefs_HasKey},
+        {"TavroEngine.PlayerPrefs::DeleteKey", (const void*)&PlayerPrefs_DeleteKey},
+        {"TavroEngine.PlayerPrefs::DeleteAll", (const void*)&PlayerPrefs_DeleteAll},
+        {"TavroEngine.PlayerPrefs::Save", (const void*)&PlayerPrefs_Save},
+    };
+    RegisterInternalCalls(kCalls);
+}
