@@ -10,3 +10,4 @@ void RegisterGameObjectBindings();
 void RegisterTimeBindings();
 void RegisterRandomBindings();
 void RegisterApplicationBindings();
+void RegisterSystemInfoBindings();

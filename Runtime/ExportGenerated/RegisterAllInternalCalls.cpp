@@ -12,4 +12,5 @@ void RegisterAllInternalCalls()
     RegisterTimeBindings();
     RegisterRandomBindings();
     RegisterApplicationBindings();
+    RegisterSystemInfoBindings();
 }

@@ -223,3 +223,23 @@ namespace TavroEngineTests
         }
     }
 }
+
+namespace TavroEngineTests
+{
+    [TestGroup("CoreApi")]
+    public class SystemInfoTests
+    {
+        [Test]
+        public void FixedAndHostFacts()
+        {
+            Assert.AreEqual(-1, SystemInfo.graphicsPixelFillrate);
+            Assert.IsTrue(SystemInfo.supportsAccelerometer);
+            Assert.IsTrue(SystemInfo.supportsLocationService);
+            Assert.AreEqual(1, (int)SystemInfo.deviceType);
+            Assert.IsTrue(SystemInfo.processorCount >= 1);
+            Assert.IsTrue(SystemInfo.systemMemorySize > 0);
+            Assert.IsNotNull(SystemInfo.operatingSystem);
+            Assert.IsNotNull(SystemInfo.deviceName);
+        }
+    }
+}
