@@ -73,7 +73,7 @@ namespace TavroEngine
     [AttributeUsage(AttributeTargets.Class)]
     public sealed class SelectionBase : Attribute { public SelectionBase() { } }
 
-    static class AttributeHelper
+    static class AttributeHelperEngine
     {
         // The component types named by RequiredComponents on the class and its
         // bases below MonoBehaviour; null when none are named.
