@@ -124,26 +124,27 @@ FileStreamBlocks::~FileStreamBlocks() { Free(); }
 
 void FileStreamBlocks::Free()
 {
+    uint8_t** blocks = m_Blocks.exchange(nullptr);
     for (uint32_t i = 0; i < m_BlockCount; ++i)
-        delete[] m_Blocks[i];
-    delete[] m_Blocks;
-    m_Blocks = nullptr;
+        delete[] blocks[i];
+    delete[] blocks;
     m_BlockCount = 0;
 }
 
 bool FileStreamBlocks::Reserve(uint32_t expectedSize)
 {
-    if (m_Blocks != nullptr)
+    if (m_Blocks.load() != nullptr)
         return true;
     uint32_t count = expectedSize / kFileStreamBlockSize + 1;
-    m_Blocks = new (std::nothrow) uint8_t*[count];
-    if (m_Blocks == nullptr)
+    uint8_t** blocks = new (std::nothrow) uint8_t*[count];
+    if (blocks == nullptr)
     {
         ConsolePrintf("Could not allocate decompress buffer blocks array (size %u)\n", expectedSize);
         return false;
     }
-    std::fill(m_Blocks, m_Blocks + count, nullptr);
+    std::fill(blocks, blocks + count, nullptr);
     m_BlockCount = count;
+    m_Blocks.store(blocks);
     return true;
 }
 
@@ -154,10 +155,11 @@ bool FileStreamBlocks::Write(uint32_t position, const uint8_t* bytes, uint32_t c
         uint32_t index = position / kFileStreamBlockSize;
         if (index >= m_BlockCount)
             return false;
-        if (m_Blocks[index] == nullptr)
+        uint8_t** blocks = m_Blocks.load();
+        if (blocks[index] == nullptr)
         {
-            m_Blocks[index] = new (std::nothrow) uint8_t[kFileStreamBlockSize];
-            if (m_Blocks[index] == nullptr)
+            blocks[index] = new (std::nothrow) uint8_t[kFileStreamBlockSize];
+            if (blocks[index] == nullptr)
             {
                 ConsolePrintf("Could not allocate small decompress buffer block (size %u)\n", kFileStreamBlockSize);
                 return false;
@@ -165,7 +167,7 @@ bool FileStreamBlocks::Write(uint32_t position, const uint8_t* bytes, uint32_t c
         }
         uint32_t inside = position % kFileStreamBlockSize;
         uint32_t n = std::min(count, kFileStreamBlockSize - inside);
-        memcpy(m_Blocks[index] + inside, bytes, n);
+        memcpy(blocks[index] + inside, bytes, n);
         bytes += n;
         position += n;
         count -= n;
@@ -200,7 +202,7 @@ void CompressedFileStream::FreeDecoder()
 
 uint32_t CompressedFileStream::GetProcessedSize() const
 {
-    return uint32_t(std::min<uint64_t>(m_Decompressed, 0xFFFFFFFFu));
+    return uint32_t(std::min<uint64_t>(m_Decompressed.load(), 0xFFFFFFFFu));
 }
 
 void CompressedFileStream::Finish() { FreeDecoder(); }
@@ -304,8 +306,8 @@ void CompressedFileStreamMemory::WriteDecompressed(uint32_t count)
     // the rest.
     if (m_Decompressed >= GetExpectedSize())
         return;
-    uint32_t n = uint32_t(std::min<uint64_t>(count, GetExpectedSize() - m_Decompressed));
-    if (!m_Blocks.Write(uint32_t(m_Decompressed), GetOutput(), n))
+    uint32_t n = uint32_t(std::min<uint64_t>(count, GetExpectedSize() - m_Decompressed.load()));
+    if (!m_Blocks.Write(uint32_t(m_Decompressed.load()), GetOutput(), n))
         SetError("Invalid Tavro Web File (Decompression Failure).");
 }
 
@@ -350,15 +352,17 @@ void UncompressedFileStream::FeedData(const uint8_t* bytes, uint32_t count)
         return;
     if (!m_Blocks.Reserve(m_ExpectedSize))
         return;
-    uint64_t position = m_Received;
-    m_Received += count;
-    if (m_Received > m_ExpectedSize)
+    uint64_t position = m_Received.load();
+    uint64_t received = position + count;
+    if (received > m_ExpectedSize)
     {
-        ErrorString(FormatToString("Processing more than expected, %d < %d", int(m_Received), int(m_ExpectedSize)));
+        m_Received.store(received);
+        ErrorString(FormatToString("Processing more than expected, %d < %d", int(received), int(m_ExpectedSize)));
         return;
     }
     if (!m_Blocks.Write(uint32_t(position), bytes, count))
         SetError("Invalid Tavro Web File (Decompression Failure).");
+    m_Received.store(received);
 }
 
 void UncompressedFileStream::Finish()

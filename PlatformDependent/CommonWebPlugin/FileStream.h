@@ -6,8 +6,10 @@
 
 #include "Runtime/Threads/Mutex.h"
 
+#include <atomic>
 #include <cstdint>
 #include <string>
+#include <algorithm>
 #include <vector>
 
 const uint32_t kFileStreamBlockSize = 102400;
@@ -81,11 +83,13 @@ public:
     ~FileStreamBlocks();
     bool Reserve(uint32_t expectedSize);
     bool Write(uint32_t position, const uint8_t* bytes, uint32_t count);
-    uint8_t** Get() { return m_Blocks; }
+    uint8_t** Get() { return m_Blocks.load(); }
     void Free();
 
 private:
-    uint8_t** m_Blocks = nullptr;
+    // Read by the main thread while the decompression thread fills it; the
+    // processed size is published only after the bytes it covers are written.
+    std::atomic<uint8_t**> m_Blocks{nullptr};
     uint32_t m_BlockCount = 0;
 };
 
@@ -104,7 +108,7 @@ protected:
     void FreeDecoder();
     const uint8_t* GetOutput() const { return m_Output; }
     // Decoded bytes, which may run past the size in the LZMA header.
-    uint64_t m_Decompressed = 0;
+    std::atomic<uint64_t> m_Decompressed{0};
 
 private:
     struct Decoder;
@@ -136,11 +140,11 @@ public:
     void FeedData(const uint8_t* bytes, uint32_t count) override;
     int GetKind() const override { return kUncompressedMemoryStream; }
     uint32_t GetExpectedSize() const override { return m_ExpectedSize; }
-    uint32_t GetProcessedSize() const override { return uint32_t(m_Received > 0xFFFFFFFFu ? 0xFFFFFFFFu : m_Received); }
+    uint32_t GetProcessedSize() const override { return uint32_t(std::min<uint64_t>(m_Received.load(), 0xFFFFFFFFu)); }
     uint8_t** GetBlocks() override { return m_Blocks.Get(); }
 
 protected:
     uint32_t m_ExpectedSize;
-    uint64_t m_Received = 0;
+    std::atomic<uint64_t> m_Received{0};
     FileStreamBlocks m_Blocks;
 };
