@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 #include "Classes/FramePacing.h"
 #include "Classes/iPhone_GlesSupport.h"
@@ -35,6 +36,47 @@ bool gHasAccelerationSource = false;
 float gAccelerationSource[3] = {0, 0, 0};
 int gSurfaceWidth = 0, gSurfaceHeight = 0;
 bool gQuitRequested = false;
+
+struct ScriptedEvent
+{
+    long frame;
+    int phase;
+    int x, y;
+};
+std::vector<ScriptedEvent> gScriptedEvents;
+size_t gNextScriptedEvent = 0;
+
+void LoadScriptedEvents(const std::string& path)
+{
+    FILE* file = fopen(path.c_str(), "r");
+    if (file == nullptr)
+    {
+        ErrorString(FormatToString("Cannot read the input events '%s'", path.c_str()));
+        return;
+    }
+    char line[256];
+    while (fgets(line, sizeof(line), file) != nullptr)
+    {
+        ScriptedEvent event;
+        char kind[16];
+        if (sscanf(line, "%ld %15s %d %d", &event.frame, kind, &event.x, &event.y) != 4)
+            continue;
+        event.phase = strcmp(kind, "down") == 0 ? 0 : strcmp(kind, "move") == 0 ? 1 : strcmp(kind, "up") == 0 ? 3 : -1;
+        if (event.phase >= 0)
+            gScriptedEvents.push_back(event);
+    }
+    fclose(file);
+}
+
+// Events scripted for the frame about to run go in before its event intake.
+void PushScriptedEvents(long nextFrame)
+{
+    while (gNextScriptedEvent < gScriptedEvents.size() && gScriptedEvents[gNextScriptedEvent].frame <= nextFrame)
+    {
+        const ScriptedEvent& event = gScriptedEvents[gNextScriptedEvent++];
+        UIApplicationPushMouseEvent(event.phase, event.x, event.y);
+    }
+}
 
 void PlatformLog(const char* line)
 {
@@ -369,6 +411,8 @@ bool ParseShellOptions(int argc, char** argv, ShellOptions& options)
                 return false;
             options.screenshotFolder = argv[++i];
         }
+        else if (strcmp(arg, "--input-events") == 0 && hasValue)
+            options.inputEventsPath = argv[++i];
         else if (strcmp(arg, "--orientation") == 0 && hasValue)
         {
             options.orientation = (int)strtol(argv[++i], &end, 10);
@@ -394,11 +438,14 @@ int RunShell()
     app.prepareRunLoop();
     app.applicationDidBecomeActive();
     ShellEvents events;
+    if (!gOptions.inputEventsPath.empty())
+        LoadScriptedEvents(gOptions.inputEventsPath);
     // The first two frames run at once, before the first tick.
     app.Repaint();
     app.Repaint();
     while (!gQuitRequested && (gOptions.frames < 0 || gFrameCount < gOptions.frames))
     {
+        PushScriptedEvents(gFrameCount + 1);
         UIApplicationPumpEvents(events);
         if (gQuitRequested)
             break;

@@ -37,6 +37,8 @@ struct ShellOptions
     std::string screenshotFolder;
     int orientation = 0;  // 0 = from the window's aspect
     bool unpaced = false;
+    // Scripted mouse events, lines of "frame down|move|up x y".
+    std::string inputEventsPath;
 };
 
 // Parses the shell's options; false (after a usage line) for a refused one.

@@ -130,3 +130,28 @@ bool UIApplicationPumpEvents(UIApplicationDelegate& delegate)
     }
     return true;
 }
+
+bool UIApplicationPushMouseEvent(int phase, int x, int y)
+{
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0)
+        return false;
+    SDL_Event event;
+    SDL_zero(event);
+    if (phase == 1)
+    {
+        event.type = SDL_MOUSEMOTION;
+        event.motion.x = x;
+        event.motion.y = y;
+        event.motion.state = SDL_BUTTON_LMASK;
+    }
+    else
+    {
+        event.type = phase == 0 ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+        event.button.button = SDL_BUTTON_LEFT;
+        event.button.state = phase == 0 ? SDL_PRESSED : SDL_RELEASED;
+        event.button.clicks = 1;
+        event.button.x = x;
+        event.button.y = y;
+    }
+    return SDL_PushEvent(&event) == 1;
+}

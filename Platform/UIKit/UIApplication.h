@@ -27,3 +27,7 @@ public:
 
 // Handles every pending SDL event; false when SDL has no video.
 bool UIApplicationPumpEvents(UIApplicationDelegate& delegate);
+
+// Queues a scripted mouse event (0 down, 1 move, 3 up) at window pixels, as
+// if the left button did it; used by tests and tools.
+bool UIApplicationPushMouseEvent(int phase, int x, int y);
