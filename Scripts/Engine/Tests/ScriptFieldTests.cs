@@ -158,6 +158,7 @@ namespace BehaviourTests
             Array.Copy(BitConverter.GetBytes(0x40000000), 0, stored, at, 4);
             string log = BehaviourHost.Capture(() => BehaviourHost.ReadFields(copy, stored));
             Assert.AreEqual(0, copy.numbers.Length, "no array of the claimed size");
+            Assert.IsTrue(log.Length > 0, "the oversized count is reported");
 
             byte[] truncated = new byte[stored.Length / 2];
             Array.Copy(BehaviourHost.WriteFields(source), truncated, truncated.Length);
