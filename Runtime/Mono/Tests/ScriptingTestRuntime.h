@@ -15,6 +15,7 @@
 #include "Runtime/Mono/MonoRuntime.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Utilities/Tests/ConsoleCapture.h"
 
 namespace ScriptingTest
 {
@@ -84,28 +85,6 @@ inline MonoClass* FixtureClass(const char* name, const char* nameSpace = "HostFi
     return mono_class_from_name(FixtureImage(), nameSpace, name);
 }
 
-// Captures console entries for the duration of a scope.
-class ConsoleCapture
-{
-public:
-    ConsoleCapture() : m_Stream(open_memstream(&m_Buffer, &m_Size)) { SetConsoleStream(m_Stream); }
-    ~ConsoleCapture()
-    {
-        SetConsoleStream(nullptr);
-        fclose(m_Stream);
-        free(m_Buffer);
-    }
-    std::string Text()
-    {
-        fflush(m_Stream);
-        return std::string(m_Buffer, m_Size);
-    }
-
-private:
-    char* m_Buffer = nullptr;
-    size_t m_Size = 0;
-    FILE* m_Stream;
-};
 
 inline int CountOf(const std::string& text, const std::string& part)
 {

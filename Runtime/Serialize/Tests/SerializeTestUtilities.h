@@ -11,38 +11,8 @@
 #include "Runtime/Serialize/SerializationTypes.h"
 #include "Runtime/Serialize/SerializeTraits.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Utilities/Tests/ConsoleCapture.h"
 
-// Captures console entries for the duration of a test.
-class ConsoleCapture
-{
-public:
-    ConsoleCapture() : m_Stream(open_memstream(&m_Buffer, &m_Size)) { SetConsoleStream(m_Stream); }
-    ~ConsoleCapture()
-    {
-        SetConsoleStream(nullptr);
-        fclose(m_Stream);
-        free(m_Buffer);
-    }
-    std::string Text()
-    {
-        fflush(m_Stream);
-        return std::string(m_Buffer, m_Size);
-    }
-    bool Contains(const std::string& text) { return Text().find(text) != std::string::npos; }
-    size_t Count(const std::string& text)
-    {
-        std::string all = Text();
-        size_t n = 0;
-        for (size_t at = all.find(text); at != std::string::npos; at = all.find(text, at + 1))
-            n++;
-        return n;
-    }
-
-private:
-    char* m_Buffer = nullptr;
-    size_t m_Size = 0;
-    FILE* m_Stream;
-};
 
 // A record that uses every kind of field the visitors know.
 struct SampleRecord

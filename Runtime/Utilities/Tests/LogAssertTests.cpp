@@ -1,4 +1,5 @@
 #include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Utilities/Tests/ConsoleCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -8,28 +9,6 @@
 
 namespace
 {
-// Captures console entries into a memory stream for the duration of a test.
-class ConsoleCapture
-{
-public:
-    ConsoleCapture() : m_Stream(open_memstream(&m_Buffer, &m_Size)) { SetConsoleStream(m_Stream); }
-    ~ConsoleCapture()
-    {
-        SetConsoleStream(nullptr);
-        fclose(m_Stream);
-        free(m_Buffer);
-    }
-    std::string Text()
-    {
-        fflush(m_Stream);
-        return std::string(m_Buffer, m_Size);
-    }
-
-private:
-    char* m_Buffer = nullptr;
-    size_t m_Size = 0;
-    FILE* m_Stream;
-};
 
 struct CallbackRecord
 {
