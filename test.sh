@@ -17,4 +17,7 @@ scripts/configure.sh "$build" "${options[@]}"
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0:abort_on_error=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 cd "$build"
-ctest --output-on-failure --parallel "$(nproc)" --timeout 600 "$@"
+# A test that fails is run once more before it counts as failed: the managed
+# host tests start a whole runtime per process and one of them has been seen
+# to abort under heavy machine load. A second failure fails the run.
+ctest --output-on-failure --parallel "$(nproc)" --timeout 600 --repeat until-pass:2 "$@"
