@@ -23,6 +23,7 @@
 #include "Runtime/Misc/Player/PlayerLoop.h"
 #include "Runtime/Mono/MonoRuntime.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Utilities/File.h"
 #include "Runtime/Utilities/PathNameUtility.h"
 #include "Runtime/Utilities/Word.h"
 
@@ -136,29 +137,9 @@ void Fail(const char* line)
     exit(1);
 }
 
-std::string ExecutableFolder()
-{
-    char path[4096];
-    ssize_t length = readlink("/proc/self/exe", path, sizeof(path) - 1);
-    if (length <= 0)
-        return ".";
-    path[length] = 0;
-    return DeleteLastPathNameComponent(path);
-}
-
-std::string AbsolutePath(const std::string& path)
-{
-    if (!path.empty() && path[0] == '/')
-        return path;
-    char cwd[4096];
-    if (getcwd(cwd, sizeof(cwd)) == nullptr)
-        return path;
-    return JoinPath(cwd, path);
-}
-
 void AppInit(const std::string& bundlePath)
 {
-    std::string data = AbsolutePath(gOptions.dataFolder.empty() ? JoinPath(bundlePath, "Data") : gOptions.dataFolder);
+    std::string data = MakeAbsoluteToWorkingDirectory(gOptions.dataFolder.empty() ? JoinPath(bundlePath, "Data") : gOptions.dataFolder);
     std::string managed = JoinPath(data, "Managed");
     if (!InitializeScriptRuntime({managed}, managed))
         Fail("   mono intialization failed\n");
@@ -313,7 +294,7 @@ void AppController::startTavro()
 {
     // This system is past every version the flags ask about.
     gState.osAtLeast30 = gState.osAtLeast31 = gState.osAtLeast43 = gState.osAtLeast50 = gState.osAtLeast60 = true;
-    std::string bundle = gOptions.dataFolder.empty() ? ExecutableFolder() : DeleteLastPathNameComponent(gOptions.dataFolder);
+    std::string bundle = gOptions.dataFolder.empty() ? GetExecutableFolder() : DeleteLastPathNameComponent(gOptions.dataFolder);
     AppInit(bundle);
 }
 

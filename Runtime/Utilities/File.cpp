@@ -460,3 +460,23 @@ std::string GUIDToHexString(const TavroGUID& guid)
     }
     return text;
 }
+
+std::string GetExecutableFolder()
+{
+    char path[4096];
+    ssize_t length = readlink("/proc/self/exe", path, sizeof(path) - 1);
+    if (length <= 0)
+        return ".";
+    path[length] = 0;
+    return DeleteLastPathNameComponent(path);
+}
+
+std::string MakeAbsoluteToWorkingDirectory(const std::string& path)
+{
+    if (!path.empty() && path[0] == '/')
+        return path;
+    char cwd[4096];
+    if (getcwd(cwd, sizeof(cwd)) == nullptr)
+        return path;
+    return JoinPath(cwd, path);
+}

@@ -56,6 +56,10 @@ private:
 void SetBaseDirectory(const std::string& path);
 const std::string& GetBaseDirectory();
 std::string MakeAbsolutePath(const std::string& path);
+// The folder of the running program, "." when the system can't tell.
+std::string GetExecutableFolder();
+// A path taken relative to the process's working directory made absolute.
+std::string MakeAbsoluteToWorkingDirectory(const std::string& path);
 
 FILE* OpenStdioFile(const std::string& path, FilePermission permission);
 int GetFileLength(const std::string& path);

@@ -19,6 +19,7 @@
 #include "Runtime/Misc/Player/PlayerLoop.h"
 #include "Runtime/Mono/MonoRuntime.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Utilities/File.h"
 #include "Runtime/Utilities/PathNameUtility.h"
 
 namespace
@@ -27,26 +28,6 @@ int Usage()
 {
     fprintf(stderr, "usage: TavroPlayer [--data <data folder>] [--frames N] [--unpaced]\n");
     return 2;
-}
-
-std::string ExecutableFolder()
-{
-    char path[4096];
-    ssize_t length = readlink("/proc/self/exe", path, sizeof(path) - 1);
-    if (length <= 0)
-        return ".";
-    path[length] = 0;
-    return DeleteLastPathNameComponent(path);
-}
-
-std::string AbsolutePath(const std::string& path)
-{
-    if (!path.empty() && path[0] == '/')
-        return path;
-    char cwd[4096];
-    if (getcwd(cwd, sizeof(cwd)) == nullptr)
-        return path;
-    return JoinPath(cwd, path);
 }
 
 // The shell's pacing: the target rate, at most 60, and 30 when unset.
@@ -85,8 +66,8 @@ int main(int argc, char** argv)
             return Usage();
     }
     if (data.empty())
-        data = JoinPath(ExecutableFolder(), "Data");
-    data = AbsolutePath(data);
+        data = JoinPath(GetExecutableFolder(), "Data");
+    data = MakeAbsoluteToWorkingDirectory(data);
     std::string bundle = DeleteLastPathNameComponent(data);
 
     std::string managed = JoinPath(data, "Managed");
