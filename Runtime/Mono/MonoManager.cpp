@@ -42,6 +42,9 @@ MonoManager::MonoManager(MemLabelId label, ObjectCreationMode mode)
 
 MonoManager::~MonoManager()
 {
+    // This manager is its registries' type provider: release them before the
+    // provider part is gone (the base destructor runs after it).
+    ReleaseScriptingRegistries();
     s_ClassIDToVTable = nullptr;
     SetLogPreprocessCallback(nullptr);
 }

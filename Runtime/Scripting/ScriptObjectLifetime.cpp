@@ -205,6 +205,10 @@ Component* AddComponentCheckedForScripts(GameObject& gameObject, ClassID classID
     behaviour->Reset();
     gameObject.AddComponentInternal(behaviour);
     behaviour->SetScript(monoScript->GetInstanceID(), nullptr);
+    // Creating the script instance runs script code, which may already have
+    // destroyed the new component; waking it then would touch a dead object.
+    if (Resolve(id) != behaviour)
+        return nullptr;
     behaviour->OnAwake(kInstantiateOrCreateFromCodeAwakeFromLoad);
     // Awake may have destroyed the new component.
     return Resolve(id) == behaviour ? behaviour : nullptr;

@@ -26,10 +26,15 @@ ScriptingManager::ScriptingManager(MemLabelId label, ObjectCreationMode mode, IS
     SetContextManager(ManagerContext::kMonoManager, this);
 }
 
-ScriptingManager::~ScriptingManager()
+void ScriptingManager::ReleaseScriptingRegistries()
 {
     m_MethodRegistry.Clear();
     m_TypeRegistry.Clear();
+}
+
+ScriptingManager::~ScriptingManager()
+{
+    ReleaseScriptingRegistries();
     if (GetContextManager(ManagerContext::kMonoManager) == this)
         SetContextManager(ManagerContext::kMonoManager, nullptr);
 }

@@ -53,6 +53,9 @@ public:
 
 protected:
     void ClearClassTables();
+    // Releases the cached types and methods. A derived manager that is itself
+    // the type provider calls this in its destructor, while the provider lives.
+    void ReleaseScriptingRegistries();
 
     std::set<int> m_Scripts;
     CommonScriptingClasses m_CommonClasses;
