@@ -1,0 +1,176 @@
+#include <gtest/gtest.h>
+
+#include "PlatformDependent/iPhonePlayer/ScreenManagerIPhone.h"
+#include "Runtime/GfxDevice/DeviceCaps.h"
+#include "Runtime/Utilities/Tests/ConsoleCapture.h"
+
+namespace
+{
+// Counts the immediate resolution changes the requests lead to.
+class CountingScreenManager : public ScreenManager
+{
+public:
+    int calls = 0;
+    int lastWidth = 0, lastHeight = 0;
+    bool lastFullscreen = false;
+    bool SetResolutionImmediate(int width, int height, bool fullscreen, int) override
+    {
+        calls++;
+        lastWidth = width;
+        lastHeight = height;
+        lastFullscreen = fullscreen;
+        m_IsFullscreen = fullscreen;
+        return true;
+    }
+};
+
+int gMaskChanges = 0;
+void CountMaskChange() { gMaskChanges++; }
+
+class ScreenManagerIPhoneTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_SavedNpot = DeviceCaps.npotSupport;
+        DeviceCaps.npotSupport = 2;
+        m_Screen.SetNativeSize(640, 960);
+    }
+    void TearDown() override
+    {
+        DeviceCaps.npotSupport = m_SavedNpot;
+        SetScreenCanDarken(true);
+    }
+    ScreenManagerIPhone m_Screen;
+    ConsoleCapture m_Console;
+    int m_SavedNpot = 0;
+};
+} // namespace
+
+TEST(ScreenManagerBase, StartsWithTheDocumentedFields)
+{
+    ScreenManager screen;
+    EXPECT_EQ(-1, screen.GetRequestedWidth());
+    EXPECT_EQ(-1, screen.GetRequestedHeight());
+    EXPECT_EQ(0, screen.GetWidth());
+    EXPECT_EQ(1, screen.GetScreenOrientation());
+    EXPECT_EQ(0, screen.GetRequestedOrientation());
+    EXPECT_EQ(0, screen.GetAllowedAutorotateMask());
+    EXPECT_TRUE(screen.GetHasFocus());
+    EXPECT_FALSE(screen.IsFullScreen());
+    EXPECT_EQ(-1, screen.GetSleepTimeout());
+    EXPECT_EQ(0, screen.GetCurrentResolution().refreshRate);
+    EXPECT_TRUE(screen.GetResolutions().empty());
+}
+
+TEST(ScreenManagerBase, ResolutionRequestWaitsForApplyRequests)
+{
+    CountingScreenManager screen;
+    screen.RequestResolution(320, 480, true, 60);
+    EXPECT_EQ(0, screen.calls);
+    screen.ApplyRequests();
+    EXPECT_EQ(1, screen.calls);
+    EXPECT_EQ(320, screen.lastWidth);
+    EXPECT_EQ(480, screen.lastHeight);
+    EXPECT_TRUE(screen.lastFullscreen);
+    EXPECT_EQ(-1, screen.GetRequestedWidth());
+    screen.ApplyRequests();
+    EXPECT_EQ(1, screen.calls);
+}
+
+TEST(ScreenManagerBase, FullscreenRequestOnlyChangesWhatDiffers)
+{
+    CountingScreenManager screen;
+    screen.RequestFullscreen(true);
+    screen.ApplyRequests();
+    EXPECT_EQ(1, screen.calls);
+    screen.RequestFullscreen(true);
+    screen.ApplyRequests();
+    EXPECT_EQ(1, screen.calls);
+    // A device that forbids full screen turns the request into "windowed",
+    // which is what the screen already is after leaving.
+    screen.RequestFullscreen(false);
+    screen.ApplyRequests();
+    EXPECT_EQ(2, screen.calls);
+    DeviceCaps.disallowFullscreen = true;
+    screen.RequestFullscreen(true);
+    screen.ApplyRequests();
+    DeviceCaps.disallowFullscreen = false;
+    EXPECT_EQ(2, screen.calls);
+}
+
+TEST(ScreenManagerBase, AutorotateBitsMarkTheSettingsChanged)
+{
+    ScreenManager screen;
+    gMaskChanges = 0;
+    SetOrientationMaskChangedCallback(&CountMaskChange);
+    screen.SetAutorotateBit(kAutorotateToLandscapeLeft, true);
+    EXPECT_TRUE(screen.IsOrientationAllowed(kAutorotateToLandscapeLeft));
+    screen.SetAutorotateBit(kAutorotateToLandscapeLeft, false);
+    SetOrientationMaskChangedCallback(nullptr);
+    EXPECT_EQ(0, screen.GetAllowedAutorotateMask());
+    EXPECT_EQ(2, gMaskChanges);
+}
+
+TEST_F(ScreenManagerIPhoneTest, ResolutionFollowsTheOrientation)
+{
+    EXPECT_TRUE(m_Screen.SetResolutionImmediate(960, 640, true, 60));
+    EXPECT_EQ(640, m_Screen.GetWidth());
+    EXPECT_EQ(960, m_Screen.GetHeight());
+    m_Screen.SetScreenOrientation(3);
+    EXPECT_EQ(960, m_Screen.GetWidth());
+    EXPECT_EQ(640, m_Screen.GetHeight());
+    EXPECT_EQ(960, GetRenderWindowRect().width);
+    EXPECT_EQ(640, GetRenderWindowRect().height);
+    ScreenResolution current = m_Screen.GetCurrentResolution();
+    EXPECT_EQ(60, current.refreshRate);
+    EXPECT_EQ(960, current.width);
+}
+
+TEST_F(ScreenManagerIPhoneTest, OrientationAboveFiveOrUnchangedIsIgnored)
+{
+    m_Screen.SetScreenOrientation(6);
+    EXPECT_EQ(1, m_Screen.GetScreenOrientation());
+    EXPECT_EQ(640, m_Screen.GetWidth());
+    m_Screen.SetScreenOrientation(1);
+    EXPECT_EQ(640, m_Screen.GetWidth());
+    EXPECT_EQ("", m_Console.Text());
+}
+
+TEST_F(ScreenManagerIPhoneTest, OtherSizesNeedNonPowerOfTwoTargets)
+{
+    DeviceCaps.npotSupport = 0;
+    EXPECT_FALSE(m_Screen.SetResolutionImmediate(320, 480, true, 60));
+    EXPECT_EQ(640, m_Screen.GetWidth());
+    EXPECT_NE(std::string::npos, m_Console.Text().find("NPOT RTs are not supported: ignoring SetResolution\n"));
+    EXPECT_TRUE(m_Screen.SetResolutionImmediate(640, 960, true, 60));
+}
+
+TEST_F(ScreenManagerIPhoneTest, NonPositiveSizesAreRefused)
+{
+    EXPECT_FALSE(m_Screen.SetResolutionImmediate(0, 480, true, 60));
+    EXPECT_FALSE(m_Screen.SetResolutionImmediate(-320, -480, true, 60));
+    EXPECT_EQ(640, m_Screen.GetWidth());
+    EXPECT_EQ(960, m_Screen.GetHeight());
+    EXPECT_NE(std::string::npos, m_Console.Text().find("invalid size"));
+}
+
+TEST_F(ScreenManagerIPhoneTest, SleepTimeoutIsTheIdleTimer)
+{
+    m_Screen.SetSleepTimeout(-1);
+    EXPECT_EQ(-1, m_Screen.GetSleepTimeout());
+    EXPECT_FALSE(GetScreenCanDarken());
+    m_Screen.SetSleepTimeout(30);
+    EXPECT_EQ(15, m_Screen.GetSleepTimeout());
+}
+
+TEST(ScreenManagerInstance, ShellFactoryMakesTheDeviceScreenManager)
+{
+    ReleaseScreenManager();
+    InstallScreenManagerIPhone();
+    InitScreenManager();
+    EXPECT_NE(nullptr, dynamic_cast<ScreenManagerIPhone*>(GetScreenManagerPtr()));
+    ReleaseScreenManager();
+    SetScreenManagerFactory(nullptr);
+    EXPECT_EQ(nullptr, GetScreenManagerPtr());
+}

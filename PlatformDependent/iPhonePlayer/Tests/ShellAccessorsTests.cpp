@@ -1,0 +1,62 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <sys/stat.h>
+
+#include "PlatformDependent/iPhonePlayer/ShellAccessors.h"
+
+TEST(ShellAccessors, GyroscopeRecordStartsAtRest)
+{
+    ResetGyroscopeRecord();
+    Quaternionf attitude = GetGyroAttitude();
+    EXPECT_EQ(0.0f, attitude.x);
+    EXPECT_EQ(0.0f, attitude.y);
+    EXPECT_EQ(0.0f, attitude.z);
+    EXPECT_EQ(1.0f, attitude.w);
+    for (Vector3f v : {GetGyroRotationRate(), GetGyroRotationRateUnbiased(), GetGyroGravity(), GetGyroUserAcceleration()})
+    {
+        EXPECT_EQ(0.0f, v.x);
+        EXPECT_EQ(0.0f, v.y);
+        EXPECT_EQ(0.0f, v.z);
+    }
+    SetGyroGravity(Vector3f(0, -1, 0));
+    EXPECT_EQ(-1.0f, GetGyroGravity().y);
+    EXPECT_EQ(0, GetMainGyroIndex());
+    ResetGyroscopeRecord();
+}
+
+TEST(ShellAccessors, CopyBufferStaysInTheProcess)
+{
+    EXPECT_EQ("", GetCopyBuffer());
+    SetCopyBuffer("tile 27");
+    EXPECT_EQ("tile 27", GetCopyBuffer());
+    SetCopyBuffer("");
+}
+
+TEST(ShellAccessors, SystemFacts)
+{
+    EXPECT_EQ("ARMv7", GetProcessorTypeName());
+    EXPECT_GE(GetProcessorCount(), 1);
+    EXPECT_GT(GetSystemMemoryMB(), 0);
+    EXPECT_EQ(GetSystemMemoryMB(), GetSystemMemoryMB());
+    std::string name = GetOperatingSystemName();
+    EXPECT_NE(std::string::npos, name.find(' ')) << name;
+}
+
+TEST(ShellAccessors, UserFoldersLiveUnderTheDataHomes)
+{
+    char pattern[] = "/tmp/shellaccessorsXXXXXX";
+    ASSERT_NE(nullptr, mkdtemp(pattern));
+    std::string base = pattern;
+    setenv("XDG_DATA_HOME", (base + "/data").c_str(), 1);
+    setenv("XDG_CACHE_HOME", (base + "/cache").c_str(), 1);
+    SetUserDirectoryApplication("../escape");
+    EXPECT_EQ(base + "/data/tavro/TavroPlayer/Documents", GetDocumentsDirectory());
+    EXPECT_EQ(base + "/cache/tavro/TavroPlayer", GetCachesDirectory());
+    struct stat info;
+    EXPECT_EQ(0, stat(GetDocumentsDirectory().c_str(), &info));
+    unsetenv("XDG_DATA_HOME");
+    unsetenv("XDG_CACHE_HOME");
+    std::string command = "rm -rf '" + base + "'";
+    EXPECT_EQ(0, system(command.c_str()));
+}
