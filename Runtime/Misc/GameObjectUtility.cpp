@@ -4,11 +4,13 @@
 
 #include "Runtime/GameCode/Behaviour.h"
 #include "Runtime/Misc/ComponentRequirement.h"
+#include "Runtime/Misc/Transform.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 using Tavro::Behaviour;
 using Tavro::Component;
 using Tavro::GameObject;
+using Tavro::Transform;
 
 namespace
 {
@@ -99,22 +101,71 @@ GameObject* CreateGameObjectWithComponents(const char* name, const char* const* 
     return gameObject;
 }
 
-void DestroyGameObjectHierarchy(GameObject& gameObject)
+namespace
 {
-    InstanceID id = gameObject.GetInstanceID();
-    gameObject.Deactivate(DeactivateOperation(3));
-    if (LookUpAgain(id) != &gameObject)
+const char* kActivationInProgress = "Cannot destroy GameObject while it is being activated or deactivated.";
+
+void ChildGameObjects(GameObject& gameObject, std::vector<InstanceID>& out)
+{
+    Transform* transform = static_cast<Transform*>(gameObject.FindComponentOfExactClass(kTransformClassID));
+    if (transform == nullptr)
         return;
+    for (int i = 0; i < transform->GetChildrenCount(); ++i)
+    {
+        Transform* child = transform->GetChild(i);
+        if (child != nullptr && child->GetGameObjectPtr() != nullptr)
+            out.push_back(child->GetGameObjectPtr()->GetInstanceID());
+    }
+}
+
+GameObject* LookUpGameObject(InstanceID id)
+{
+    Object* object = LookUpAgain(id);
+    return object != nullptr && object->IsDerivedFrom(kGameObjectClassID) ? static_cast<GameObject*>(object) : nullptr;
+}
+
+void PrepareHierarchyForDestruction(GameObject& gameObject)
+{
     if (gameObject.IsActivating())
     {
-        TAVRO_REPORT("Cannot destroy GameObject while it is being activated or deactivated.", kError, gameObject.GetInstanceID());
+        TAVRO_REPORT(kActivationInProgress, kError, gameObject.GetInstanceID());
         return;
     }
+    InstanceID id = gameObject.GetInstanceID();
     gameObject.WillDestroyGameObject();
-    if (LookUpAgain(id) != &gameObject)
+    // Destroy callbacks run script code, which may change the hierarchy.
+    GameObject* self = LookUpGameObject(id);
+    if (self == nullptr)
         return;
-    // Scripts may have added or removed components in their destroy steps;
-    // whatever is attached now goes with the game object.
+    std::vector<InstanceID> children;
+    ChildGameObjects(*self, children);
+    for (InstanceID child : children)
+        if (GameObject* childObject = LookUpGameObject(child))
+            PrepareHierarchyForDestruction(*childObject);
+}
+
+void DetachFromParent(GameObject& gameObject)
+{
+    Transform* transform = static_cast<Transform*>(gameObject.FindComponentOfExactClass(kTransformClassID));
+    if (transform != nullptr)
+        transform->RemoveFromParent();
+}
+
+void DeleteHierarchy(GameObject& gameObject)
+{
+    std::vector<InstanceID> children;
+    ChildGameObjects(gameObject, children);
+    for (InstanceID child : children)
+        if (GameObject* childObject = LookUpGameObject(child))
+            DeleteHierarchy(*childObject);
+    if (gameObject.IsActivating())
+    {
+        DetachFromParent(gameObject);
+        TAVRO_REPORT(kActivationInProgress, kError, gameObject.GetInstanceID());
+        return;
+    }
+    // The list is emptied before the components go, so that nothing reaches a
+    // freed component through it while the game object is still alive.
     std::vector<Component*> components;
     for (int i = 0; i < gameObject.GetComponentCount(); ++i)
         if (Component* component = gameObject.GetComponentPtrAtIndex(i))
@@ -124,6 +175,22 @@ void DestroyGameObjectHierarchy(GameObject& gameObject)
     for (Component* component : components)
         DeleteObject(component);
     DeleteObject(&gameObject);
+}
+} // namespace
+
+void DestroyGameObjectHierarchy(GameObject& gameObject)
+{
+    InstanceID id = gameObject.GetInstanceID();
+    gameObject.Deactivate(DeactivateOperation(3));
+    GameObject* self = LookUpGameObject(id);
+    if (self == nullptr)
+        return;
+    PrepareHierarchyForDestruction(*self);
+    self = LookUpGameObject(id);
+    if (self == nullptr)
+        return;
+    DetachFromParent(*self);
+    DeleteHierarchy(*self);
 }
 
 void DestroyObjectImmediate(Object* object, bool skipDependencyCheck)
@@ -150,9 +217,12 @@ void DestroyObjectImmediate(Object* object, bool skipDependencyCheck)
             ErrorStringObject(kDestroyedTwice, object);
             return;
         }
-        if (gameObject.IsActivating())
+        Transform* transform = static_cast<Transform*>(gameObject.FindComponentOfExactClass(kTransformClassID));
+        Transform* father = transform != nullptr ? transform->GetParent() : nullptr;
+        GameObject* fatherObject = father != nullptr ? father->GetGameObjectPtr() : nullptr;
+        if (gameObject.IsActivating() || (fatherObject != nullptr && fatherObject->IsActivating()))
         {
-            ErrorStringObject("Cannot destroy GameObject while it is being activated or deactivated.", object);
+            ErrorStringObject(kActivationInProgress, object);
             return;
         }
         DestroyGameObjectHierarchy(gameObject);

@@ -1,0 +1,308 @@
+#include "Runtime/Misc/CloneObject.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/BaseClasses/NamedObject.h"
+#include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/Misc/Transform.h"
+#include "Runtime/Serialize/BinaryTransferReader.h"
+#include "Runtime/Serialize/BinaryTransferWriter.h"
+#include "Runtime/Serialize/PPtrTransfer.h"
+#include "Runtime/Serialize/PointerRemapTransfer.h"
+#include "Runtime/Serialize/TypeTreeTransfer.h"
+#include "Runtime/Utilities/Tests/ConsoleCapture.h"
+
+using Tavro::GameObject;
+using Tavro::Transform;
+
+namespace CloneTest
+{
+std::vector<std::string> gAwakes;
+
+// A component with a value, a reference and enough payload to span blocks.
+class Link : public Tavro::Component
+{
+    REGISTER_DERIVED_CLASS(Link, Component)
+    DECLARE_OBJECT_SERIALIZE(Link)
+public:
+    Link(MemLabelId label, ObjectCreationMode mode) : Component(label, mode), value(0) {}
+    void OnAwake(int mode) override
+    {
+        gAwakes.push_back(std::string(GetName()) + ":" + std::to_string(mode) + ":" +
+                          std::to_string(GetHideFlags()));
+    }
+
+    int value;
+    PPtr<Object> target;
+    std::vector<int> payload;
+};
+
+template<class TransferFunction>
+void Link::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.Transfer(value, "m_Value");
+    transfer.Transfer(target, "m_Target");
+    transfer.Transfer(payload, "m_Payload");
+}
+IMPLEMENT_CLASS(Link, 214)
+IMPLEMENT_OBJECT_SERIALIZE(Link)
+
+// A named asset with a value.
+class Note : public NamedObject
+{
+    REGISTER_DERIVED_CLASS(Note, NamedObject)
+    DECLARE_OBJECT_SERIALIZE(Note)
+public:
+    Note(MemLabelId label, ObjectCreationMode mode) : NamedObject(label, mode), value(0) {}
+    int value;
+};
+
+template<class TransferFunction>
+void Note::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.Transfer(value, "m_Value");
+}
+IMPLEMENT_CLASS(Note, 215)
+IMPLEMENT_OBJECT_SERIALIZE(Note)
+} // namespace CloneTest
+
+using CloneTest::Link;
+using CloneTest::Note;
+
+namespace
+{
+class CloneObjectTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Object::RegisterClassCallbacks(kGameObjectClassID, GameObject::RegisterClass, nullptr, nullptr, nullptr);
+        Object::RegisterClassCallbacks(kTransformClassID, Transform::RegisterClass, nullptr, nullptr, nullptr);
+        Link::RegisterClass();
+        Note::RegisterClass();
+        Object::InitializeAllClasses();
+        GetMessageHandler().InitializeMessageIdentifiers();
+        BuildMessageHandler();
+        static GameObjectServices services = {};
+        services.getParent = GetTransformParentGameObject;
+        services.getChildren = GetTransformChildGameObjects;
+        SetGameObjectServices(&services);
+        CloneTest::gAwakes.clear();
+    }
+    void TearDown() override
+    {
+        for (InstanceID id : roots)
+            DestroyObjectImmediate(LookUpObjectInIDMap(id), true);
+        for (InstanceID id : assets)
+            DeleteObject(LookUpObjectInIDMap(id));
+        SetGameObjectServices(nullptr);
+        Object::CleanupAllClasses();
+    }
+
+    GameObject* Make(const char* name, Transform* father = nullptr)
+    {
+        GameObject* go = Object::Produce<GameObject>();
+        go->Reset();
+        go->SetName(name);
+        AddComponentByClassIDDefault(*go, kTransformClassID);
+        go->Activate();
+        if (father != nullptr)
+            TransformOf(*go)->SetParent(father);
+        else
+            roots.push_back(go->GetInstanceID());
+        return go;
+    }
+    Link* AddLink(GameObject& go, int value, Object* target)
+    {
+        Link* link = static_cast<Link*>(AddComponentByClassIDDefault(go, 214));
+        link->value = value;
+        link->target = PPtr<Object>(target);
+        return link;
+    }
+    static Transform* TransformOf(GameObject& go)
+    {
+        return static_cast<Transform*>(go.FindComponentOfExactClass(kTransformClassID));
+    }
+    GameObject* Track(Object* clone)
+    {
+        GameObject* go = clone->IsDerivedFrom(kGameObjectClassID) ? static_cast<GameObject*>(clone)
+                                                                   : static_cast<Tavro::Component*>(clone)->GetGameObjectPtr();
+        roots.push_back(go->GetInstanceID());
+        return go;
+    }
+
+    std::vector<InstanceID> roots;
+    std::vector<InstanceID> assets;
+};
+
+TEST_F(CloneObjectTest, GameObjectHierarchyIsCopiedWithReferencesIntoTheCopy)
+{
+    GameObject* holder = Make("Holder");
+    GameObject* outside = Make("Outside");
+    GameObject* board = Make("Board", TransformOf(*holder));
+    GameObject* row = Make("Row", TransformOf(*board));
+    GameObject* tile = Make("Tile", TransformOf(*row));
+    GameObject* spare = Make("Spare", TransformOf(*board));
+    TransformOf(*row)->SetLocalPosition(Vector3f(1, 2, 3));
+    Link* toRow = AddLink(*board, 7, row);
+    AddLink(*tile, 8, outside);
+    AddLink(*spare, 9, tile);
+    board->SetHideFlags(2);
+
+    GameObject* copy = Track(CloneObject(*board));
+    EXPECT_STREQ("Board(Clone)", copy->GetName());
+    Transform* copyTransform = TransformOf(*copy);
+    EXPECT_EQ(nullptr, copyTransform->GetParent()) << "a clone starts at the root";
+    ASSERT_EQ(2, copyTransform->GetChildrenCount());
+    GameObject* rowCopy = copyTransform->GetChild(0)->GetGameObjectPtr();
+    GameObject* spareCopy = copyTransform->GetChild(1)->GetGameObjectPtr();
+    EXPECT_STREQ("Row", rowCopy->GetName());
+    EXPECT_STREQ("Spare", spareCopy->GetName());
+    EXPECT_NE(row, rowCopy);
+    EXPECT_EQ(copyTransform, TransformOf(*rowCopy)->GetParent());
+    EXPECT_EQ(Vector3f(1, 2, 3), TransformOf(*rowCopy)->GetLocalPosition());
+    ASSERT_EQ(1, TransformOf(*rowCopy)->GetChildrenCount());
+    GameObject* tileCopy = TransformOf(*rowCopy)->GetChild(0)->GetGameObjectPtr();
+
+    Link* linkCopy = copy->QueryComponent<Link>();
+    ASSERT_NE(nullptr, linkCopy);
+    EXPECT_NE(toRow, linkCopy);
+    EXPECT_EQ(copy, linkCopy->GetGameObjectPtr());
+    EXPECT_EQ(7, linkCopy->value);
+    EXPECT_EQ(rowCopy->GetInstanceID(), linkCopy->target.GetInstanceID()) << "inside the set: the copy";
+    EXPECT_EQ(outside->GetInstanceID(), tileCopy->QueryComponent<Link>()->target.GetInstanceID())
+        << "outside the set: unchanged";
+    EXPECT_EQ(tileCopy->GetInstanceID(), spareCopy->QueryComponent<Link>()->target.GetInstanceID());
+    EXPECT_EQ(row->GetInstanceID(), toRow->target.GetInstanceID()) << "the source is untouched";
+    EXPECT_TRUE(copy->IsActiveInHierarchy());
+    EXPECT_EQ(0, copy->GetHideFlags());
+    EXPECT_EQ(0, linkCopy->GetHideFlags());
+    // Every clone wakes once with mode 4 and hide flags already cleared.
+    std::vector<std::string> expected = {"Board(Clone):4:0", "Tile:4:0", "Spare:4:0"};
+    std::vector<std::string> woken(CloneTest::gAwakes.end() - 3, CloneTest::gAwakes.end());
+    std::sort(woken.begin(), woken.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(expected, woken);
+}
+
+TEST_F(CloneObjectTest, ComponentCloneIsThePartOfTheCopiedGameObject)
+{
+    GameObject* board = Make("Board");
+    Make("Child", TransformOf(*board));
+    Link* first = AddLink(*board, 1, nullptr);
+    Link* second = AddLink(*board, 2, first);
+    Object* clone = CloneObject(*second);
+    GameObject* copy = Track(clone);
+    ASSERT_TRUE(clone->IsDerivedFrom(214));
+    EXPECT_EQ(2, static_cast<Link*>(clone)->value);
+    EXPECT_STREQ("Board(Clone)", copy->GetName()) << "a component's name is its game object's";
+    ASSERT_EQ(3, copy->GetComponentCount());
+    EXPECT_EQ(clone, copy->GetComponentPtrAtIndex(2));
+    EXPECT_EQ(copy->GetComponentPtrAtIndex(1)->GetInstanceID(), static_cast<Link*>(clone)->target.GetInstanceID());
+    EXPECT_EQ(1, TransformOf(*copy)->GetChildrenCount());
+    EXPECT_STREQ("Board", board->GetName());
+}
+
+TEST_F(CloneObjectTest, CloneOfACloneGetsASecondSuffix)
+{
+    GameObject* tile = Make("Tile");
+    GameObject* once = Track(CloneObject(*tile));
+    GameObject* twice = Track(CloneObject(*once));
+    EXPECT_STREQ("Tile(Clone)(Clone)", twice->GetName());
+}
+
+TEST_F(CloneObjectTest, PlacedCloneGetsWorldPoseAndNormalisedRotation)
+{
+    GameObject* holder = Make("Holder");
+    TransformOf(*holder)->SetPosition(Vector3f(10, 0, 0));
+    GameObject* board = Make("Board", TransformOf(*holder));
+    GameObject* copy =
+        Track(CloneObjectAtPose(*board, Vector3f(1, 2, 3), Quaternionf(0, 0, 2, 0)));
+    EXPECT_STREQ("Board(Clone)", copy->GetName());
+    EXPECT_EQ(nullptr, TransformOf(*copy)->GetParent());
+    EXPECT_EQ(Vector3f(1, 2, 3), TransformOf(*copy)->GetPosition());
+    Quaternionf rotation = TransformOf(*copy)->GetRotation();
+    EXPECT_FLOAT_EQ(1.0f, rotation.z);
+    EXPECT_FLOAT_EQ(0.0f, rotation.w);
+}
+
+TEST_F(CloneObjectTest, AssetCloneIsOneObjectAndIsNotPlaced)
+{
+    Note* note = Object::Produce<Note>();
+    note->SetName("Rules");
+    note->value = 42;
+    assets.push_back(note->GetInstanceID());
+    Object* clone = CloneObjectAtPose(*note, Vector3f(5, 5, 5), Quaternionf(0, 0, 0, 1));
+    ASSERT_NE(nullptr, clone);
+    assets.push_back(clone->GetInstanceID());
+    ASSERT_TRUE(clone->IsDerivedFrom(215));
+    EXPECT_EQ(42, static_cast<Note*>(clone)->value);
+    EXPECT_STREQ("Rules(Clone)", clone->GetName());
+}
+
+TEST_F(CloneObjectTest, InactiveSourceGivesAnInactiveClone)
+{
+    GameObject* board = Make("Board");
+    AddLink(*board, 3, nullptr);
+    board->Deactivate(kNormalDeactivate);
+    board->SetSelfActiveInternal(false);
+    GameObject* copy = Track(CloneObject(*board));
+    EXPECT_FALSE(copy->IsSelfActive());
+    EXPECT_FALSE(copy->IsActiveInHierarchy());
+    EXPECT_EQ(3, copy->QueryComponent<Link>()->value);
+}
+
+TEST_F(CloneObjectTest, LargeObjectsSpanSeveralBlocks)
+{
+    GameObject* board = Make("Board");
+    Link* link = AddLink(*board, 5, nullptr);
+    for (int i = 0; i < 1000; ++i)
+        link->payload.push_back(i * 3);
+    GameObject* copy = Track(CloneObject(*board));
+    EXPECT_EQ(link->payload, copy->QueryComponent<Link>()->payload);
+}
+
+TEST_F(CloneObjectTest, RemapTableKeepsFirstCloneAndFindsBySource)
+{
+    CloneRemapTable table;
+    table.Insert(30, -10);
+    table.Insert(-4, -12);
+    table.Insert(30, -14);
+    table.Sort();
+    ASSERT_EQ(2u, table.GetPairs().size());
+    EXPECT_EQ(-12, table.Find(-4));
+    EXPECT_EQ(-10, table.Find(30));
+    EXPECT_EQ(0, table.Find(5));
+    RemapFunctorTempRemapTable functor(table);
+    EXPECT_EQ(-10, functor.GenerateInstanceID(30, 0));
+    EXPECT_EQ(77, functor.GenerateInstanceID(77, 0));
+}
+
+TEST_F(CloneObjectTest, BlockWriterKeepsWholeBlocksAndRefusesContiguousMemory)
+{
+    BlockMemoryCacheWriter writer;
+    UInt8* begin = nullptr;
+    UInt8* end = nullptr;
+    writer.LockCacheBlock(3, &begin, &end);
+    EXPECT_EQ(256, end - begin);
+    EXPECT_EQ(4u, writer.GetBlockCount());
+    writer.UnlockCacheBlock(3);
+    EXPECT_EQ(0, writer.GetLockedCount());
+    EXPECT_TRUE(writer.CompleteWriting(300));
+    EXPECT_EQ(300u, writer.GetFileLength());
+    EXPECT_EQ(2u, writer.GetBlockCount());
+    EXPECT_TRUE(writer.CompleteWriting(0));
+    EXPECT_EQ(1u, writer.GetBlockCount()) << "one block always remains";
+    ConsoleCapture capture;
+    EXPECT_EQ(nullptr, writer.GetAddressOfMemory());
+    EXPECT_NE(std::string::npos, capture.Text().find("GetAddressOfMemory called on CacheWriterBase"));
+}
+} // namespace
