@@ -163,18 +163,15 @@ void MonoBehaviour::Transfer(TransferFunction& transfer)
     Super::Transfer(transfer);
     PPtr<MonoScript> script(m_Script);
     transfer.Transfer(script, "m_Script");
-    if constexpr (std::is_same<TransferFunction, BinaryTransferReader>::value)
+    if constexpr (std::is_same<TransferFunction, BinaryTransferReader>::value ||
+                  std::is_same<TransferFunction, PointerRemapTransfer>::value)
     {
         if (script.GetInstanceID() != m_Script)
             SetScript(script.GetInstanceID(), nullptr);
     }
-    transfer.Transfer(m_Name, "m_Name");
-    if constexpr (std::is_same<TransferFunction, BinaryTransferWriter>::value ||
-                  std::is_same<TransferFunction, BinaryTransferReader>::value)
-    {
-        if (IsInstanceValid())
-            TransferScriptObject(transfer, GetInstance(), m_ScriptClass);
-    }
+    transfer.Transfer(m_Name, "m_Name", kHideInEditorMask);
+    if (IsInstanceValid())
+        TransferScriptObject(transfer, GetInstance(), m_ScriptClass);
 }
 
 void MonoBehaviour::InitializeClass()

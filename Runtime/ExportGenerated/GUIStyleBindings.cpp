@@ -1,0 +1,201 @@
+// Internal calls of TavroEngine.RectOffset and TavroEngine.GUIStyle: the
+// managed objects own (or, for a style's offsets, point into) the native
+// values that their script fields are stored as.
+
+#include "Runtime/ExportGenerated/BindingsAreas.h"
+#include "Runtime/ExportGenerated/InternalCallRegistration.h"
+
+#include "Runtime/Mono/GUIStyleSerialization.h"
+#include "Runtime/Mono/MonoExceptions.h"
+#include "Runtime/Mono/MonoIncludes.h"
+#include "Runtime/Mono/MonoUtility.h"
+
+namespace
+{
+// The native pointer field "m_Ptr" of either class; its offset is read once
+// per class (the finalizer thread calls Cleanup, so no shared table).
+MonoClassField* PointerField(MonoObject* self)
+{
+    return mono_class_get_field_from_name(mono_object_get_class(self), "m_Ptr");
+}
+
+void* GetPointer(MonoObject* self)
+{
+    MonoClassField* field = self != nullptr ? PointerField(self) : nullptr;
+    if (field == nullptr)
+        return nullptr;
+    void* pointer = nullptr;
+    mono_field_get_value(self, field, &pointer);
+    return pointer;
+}
+
+void SetPointer(MonoObject* self, void* pointer)
+{
+    if (MonoClassField* field = PointerField(self))
+        mono_field_set_value(self, field, &pointer);
+}
+
+template<class T>
+T* Native(MonoObject* self)
+{
+    return static_cast<T*>(GetPointer(self));
+}
+
+// TavroEngine.RectOffset
+
+void RectOffset_Init(MonoObject* self)
+{
+    SetPointer(self, new RectOffset());
+}
+
+void RectOffset_Cleanup(MonoObject* self)
+{
+    delete Native<RectOffset>(self);
+    SetPointer(self, nullptr);
+}
+
+#define RECT_OFFSET_PROPERTY(NAME)                                                   \
+    int RectOffset_get_##NAME(MonoObject* self)                                      \
+    {                                                                                \
+        RectOffset* value = Native<RectOffset>(self);                                \
+        return value != nullptr ? value->NAME : 0;                                   \
+    }                                                                                \
+    void RectOffset_set_##NAME(MonoObject* self, int v)                              \
+    {                                                                                \
+        if (RectOffset* value = Native<RectOffset>(self))                            \
+            value->NAME = v;                                                         \
+    }
+RECT_OFFSET_PROPERTY(left)
+RECT_OFFSET_PROPERTY(right)
+RECT_OFFSET_PROPERTY(top)
+RECT_OFFSET_PROPERTY(bottom)
+#undef RECT_OFFSET_PROPERTY
+
+// TavroEngine.GUIStyle
+
+void GUIStyle_Init(MonoObject* self)
+{
+    SetPointer(self, new GUIStyle());
+}
+
+void GUIStyle_InitCopy(MonoObject* self, MonoObject* other)
+{
+    GUIStyle* target = Native<GUIStyle>(self);
+    GUIStyle* source = Native<GUIStyle>(other);
+    if (target != nullptr && source != nullptr)
+        *target = *source;
+}
+
+void GUIStyle_Cleanup(MonoObject* self)
+{
+    delete Native<GUIStyle>(self);
+    SetPointer(self, nullptr);
+}
+
+void* GUIStyle_GetRectOffsetPtr(MonoObject* self, int index)
+{
+    GUIStyle* style = Native<GUIStyle>(self);
+    if (style == nullptr || index < 0 || index >= GUIStyle::kOffsetCount)
+        return nullptr;
+    return &style->m_Offsets[index];
+}
+
+void GUIStyle_AssignRectOffset(MonoObject* self, int index, MonoObject* value)
+{
+    GUIStyle* style = Native<GUIStyle>(self);
+    if (value == nullptr)
+    {
+        RaiseNullReferenceExceptionFormat("A style's offsets cannot be set to null.");
+        return;
+    }
+    RectOffset* offset = Native<RectOffset>(value);
+    if (style != nullptr && offset != nullptr && index >= 0 && index < GUIStyle::kOffsetCount)
+        style->m_Offsets[index] = *offset;
+}
+
+MonoString* GUIStyle_get_name(MonoObject* self)
+{
+    GUIStyle* style = Native<GUIStyle>(self);
+    return ScriptingStringFromStdString(style != nullptr ? style->m_Name : std::string());
+}
+
+void GUIStyle_set_name(MonoObject* self, MonoString* name)
+{
+    if (GUIStyle* style = Native<GUIStyle>(self))
+        style->m_Name = ScriptingStringToStdString(name);
+}
+
+#define GUI_STYLE_PROPERTY(TYPE, MANAGED, NAME, MEMBER)                              \
+    MANAGED GUIStyle_get_##NAME(MonoObject* self)                                    \
+    {                                                                                \
+        GUIStyle* style = Native<GUIStyle>(self);                                    \
+        return style != nullptr ? (MANAGED)style->MEMBER : (MANAGED)0;               \
+    }                                                                                \
+    void GUIStyle_set_##NAME(MonoObject* self, MANAGED value)                        \
+    {                                                                                \
+        if (GUIStyle* style = Native<GUIStyle>(self))                                \
+            style->MEMBER = (TYPE)value;                                             \
+    }
+GUI_STYLE_PROPERTY(SInt32, int, fontSize, m_FontSize)
+GUI_STYLE_PROPERTY(bool, mono_bool, wordWrap, m_WordWrap)
+GUI_STYLE_PROPERTY(bool, mono_bool, richText, m_RichText)
+GUI_STYLE_PROPERTY(float, float, fixedWidth, m_FixedWidth)
+GUI_STYLE_PROPERTY(float, float, fixedHeight, m_FixedHeight)
+GUI_STYLE_PROPERTY(bool, mono_bool, stretchWidth, m_StretchWidth)
+GUI_STYLE_PROPERTY(bool, mono_bool, stretchHeight, m_StretchHeight)
+#undef GUI_STYLE_PROPERTY
+
+void GUIStyle_INTERNAL_get_contentOffset(MonoObject* self, Vector2f* value)
+{
+    GUIStyle* style = Native<GUIStyle>(self);
+    *value = style != nullptr ? style->m_ContentOffset : Vector2f();
+}
+
+void GUIStyle_INTERNAL_set_contentOffset(MonoObject* self, const Vector2f* value)
+{
+    if (GUIStyle* style = Native<GUIStyle>(self))
+        style->m_ContentOffset = *value;
+}
+} // namespace
+
+void RegisterGUIStyleBindings()
+{
+#define CALL(CLASS, NAME) {"TavroEngine." #CLASS "::" #NAME, (const void*)&CLASS##_##NAME}
+    static const InternalCallEntry kCalls[] = {
+        CALL(RectOffset, Init),
+        CALL(RectOffset, Cleanup),
+        CALL(RectOffset, get_left),
+        CALL(RectOffset, set_left),
+        CALL(RectOffset, get_right),
+        CALL(RectOffset, set_right),
+        CALL(RectOffset, get_top),
+        CALL(RectOffset, set_top),
+        CALL(RectOffset, get_bottom),
+        CALL(RectOffset, set_bottom),
+        CALL(GUIStyle, Init),
+        CALL(GUIStyle, InitCopy),
+        CALL(GUIStyle, Cleanup),
+        CALL(GUIStyle, GetRectOffsetPtr),
+        CALL(GUIStyle, AssignRectOffset),
+        CALL(GUIStyle, get_name),
+        CALL(GUIStyle, set_name),
+        CALL(GUIStyle, get_fontSize),
+        CALL(GUIStyle, set_fontSize),
+        CALL(GUIStyle, get_wordWrap),
+        CALL(GUIStyle, set_wordWrap),
+        CALL(GUIStyle, get_richText),
+        CALL(GUIStyle, set_richText),
+        CALL(GUIStyle, get_fixedWidth),
+        CALL(GUIStyle, set_fixedWidth),
+        CALL(GUIStyle, get_fixedHeight),
+        CALL(GUIStyle, set_fixedHeight),
+        CALL(GUIStyle, get_stretchWidth),
+        CALL(GUIStyle, set_stretchWidth),
+        CALL(GUIStyle, get_stretchHeight),
+        CALL(GUIStyle, set_stretchHeight),
+        CALL(GUIStyle, INTERNAL_get_contentOffset),
+        CALL(GUIStyle, INTERNAL_set_contentOffset),
+    };
+#undef CALL
+    RegisterInternalCalls(kCalls);
+}
