@@ -2,10 +2,21 @@
 
 #include <set>
 
+#include "Runtime/GameCode/Behaviour.h"
+#include "Runtime/Misc/GameObjectUtility.h"
+
+using Tavro::Component;
 using Tavro::GameObject;
 
 namespace
 {
+const GameObjectQueryServices* gServices = nullptr;
+
+enum
+{
+    kMainCameraTag = 5,
+};
+
 template<class Visit>
 void ForEachActiveGameObject(Visit visit)
 {
@@ -60,7 +71,81 @@ std::string DescribeObject(Object* object)
 {
     if (object == nullptr)
         return "null";
-    // A script behaviour's class is its script's; the scripting host gives
-    // the class name through the behaviour's own name slot override.
+    if (object->IsScriptBehaviour())
+    {
+        std::string type = gServices != nullptr && gServices->scriptClassName != nullptr
+                               ? gServices->scriptClassName(*object)
+                               : std::string();
+        return std::string(object->GetName()) + " (" + type + ")";
+    }
     return std::string(object->GetName()) + " (TavroEngine." + Object::GetClassName(*object) + ")";
+}
+
+Component* FindMainCamera()
+{
+    for (auto& node : Tavro::GetActiveGameObjectLists().tagged)
+    {
+        GameObject* go = node.GetData();
+        if (go->GetTag() != kMainCameraTag)
+            continue;
+        Component* camera = go->FindComponentOfExactClass(kCameraClassID);
+        if (camera != nullptr && camera->IsDerivedFrom(kBehaviourClassID) &&
+            static_cast<Tavro::Behaviour*>(camera)->GetEnabled())
+            return camera;
+    }
+    return nullptr;
+}
+
+Component* FindComponentOfClassOrScript(GameObject& gameObject, ClassID classID, Object* script)
+{
+    if (classID != kMonoBehaviourClassID)
+        return gameObject.FindComponentDerivedFrom(classID);
+    if (script == nullptr || gServices == nullptr || gServices->isBehaviourOfScript == nullptr)
+        return nullptr;
+    for (int i = 0; i < gameObject.GetComponentCount(); ++i)
+    {
+        Component* component = gameObject.GetComponentPtrAtIndex(i);
+        if (component != nullptr && component->IsDerivedFrom(kMonoBehaviourClassID) &&
+            gServices->isBehaviourOfScript(*component, *script))
+            return component;
+    }
+    return nullptr;
+}
+
+GameObject* CreatePrimitive(int type)
+{
+    struct Shape
+    {
+        const char* name;
+        const char* collider;
+        const char* mesh;
+    };
+    static const Shape kShapes[] = {
+        {"Sphere", "SphereCollider", "New-Sphere.fbx"},   {"Capsule", "CapsuleCollider", "New-Capsule.fbx"},
+        {"Cylinder", "CapsuleCollider", "New-Cylinder.fbx"}, {"Cube", "BoxCollider", "Cube.fbx"},
+        {"Plane", "MeshCollider", "New-Plane.fbx"},
+    };
+    if (type < 0 || type > kPrimitivePlane)
+        return nullptr;
+    const Shape& shape = kShapes[type];
+    const char* const components[] = {"Transform", "MeshFilter", shape.collider, "MeshRenderer", nullptr};
+    GameObject* primitive = CreateGameObjectWithComponents(shape.name, components);
+    if (primitive == nullptr)
+        return nullptr;
+    if (gServices != nullptr && gServices->setUpPrimitive != nullptr)
+        gServices->setUpPrimitive(*primitive, type, shape.mesh);
+    // Box and mesh colliders fit themselves to the mesh once it is there.
+    if (type == kPrimitiveCube || type == kPrimitivePlane)
+    {
+        ClassID collider = Object::ClassNameToClassID(shape.collider);
+        if (collider != -1)
+            if (Component* component = primitive->FindComponentOfExactClass(collider))
+                ResetAndFitObject(*component);
+    }
+    return primitive;
+}
+
+void SetGameObjectQueryServices(const GameObjectQueryServices* services)
+{
+    gServices = services;
 }

@@ -21,3 +21,39 @@ void SendMessageToAllActiveGameObjects(const MessageIdentifier& message, Message
 // "null", or the name and, in parentheses, "TavroEngine." and the class name
 // (a script behaviour's own script class name instead).
 std::string DescribeObject(Object* object);
+
+// Among the game objects tagged "MainCamera", in joining order, the first
+// whose camera component (exact class) is enabled; its camera, else null.
+Tavro::Component* FindMainCamera();
+
+// The first component derived from the class; for script behaviours the
+// first whose instance's class is the script's class or derives from it.
+Tavro::Component* FindComponentOfClassOrScript(Tavro::GameObject& gameObject, ClassID classID, Object* script);
+
+enum PrimitiveType
+{
+    kPrimitiveSphere = 0,
+    kPrimitiveCapsule = 1,
+    kPrimitiveCylinder = 2,
+    kPrimitiveCube = 3,
+    kPrimitivePlane = 4,
+};
+
+// A new active game object named after the shape with a transform, mesh
+// filter, collider and mesh renderer (classes that are not registered are
+// left out); null for a type outside 0 to 4.
+Tavro::GameObject* CreatePrimitive(int type);
+
+// What these queries need of the areas above them; each entry may be null.
+struct GameObjectQueryServices
+{
+    // The script class name of a script behaviour, with its namespace.
+    std::string (*scriptClassName)(Object& behaviour);
+    // Whether the behaviour has an instance of the script's class or of a
+    // class derived from it.
+    bool (*isBehaviourOfScript)(Tavro::Component& behaviour, Object& script);
+    // Gives a new primitive its built-in mesh and material (and the capsule
+    // collider its height); the mesh and renderer areas install it.
+    void (*setUpPrimitive)(Tavro::GameObject& primitive, int type, const char* meshName);
+};
+void SetGameObjectQueryServices(const GameObjectQueryServices* services);

@@ -1,5 +1,7 @@
 #include "Runtime/Misc/GameObjectUtility.h"
 
+#include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "Runtime/GameCode/Behaviour.h"
@@ -82,23 +84,247 @@ void DestroyComponentImmediate(Component& component, bool skipDependencyCheck)
 }
 } // namespace
 
-GameObject* CreateGameObjectWithComponents(const char* name, const char* const* componentClassNames)
+namespace
+{
+const ScriptComponentServices* gScriptServices = nullptr;
+
+void SetError(std::string* error, const std::string& text)
+{
+    if (error != nullptr)
+        *error = text;
+}
+
+const std::string& ClassName(ClassID classID)
+{
+    return Object::ClassIDToClassName(classID);
+}
+
+bool IsAbstract(ClassID classID)
+{
+    const ObjectClassInfo* info = Object::ClassIDToClassInfo(classID);
+    return info == nullptr || info->isAbstract;
+}
+} // namespace
+
+void SetScriptComponentServices(const ScriptComponentServices* services)
+{
+    gScriptServices = services;
+}
+
+bool CheckRequiredComponentIsConcrete(GameObject& gameObject, ClassID classID, std::string* error)
+{
+    if (!IsAbstract(classID))
+        return true;
+    std::vector<ClassID> derived;
+    Object::FindDerivedClasses(classID, derived, true);
+    std::sort(derived.begin(), derived.end());
+    std::string list;
+    for (ClassID concrete : derived)
+    {
+        if (!list.empty())
+            list += " or ";
+        list += "'" + ClassName(concrete) + "'";
+    }
+    SetError(error, FormatToString("Adding component failed. Add required component of type %s to the game object "
+                                   "'%s' first.",
+                                   list.c_str(), gameObject.GetName()));
+    return false;
+}
+
+Component* AddComponentChecked(GameObject& gameObject, ClassID classID, Object* script, std::string* error)
+{
+    if (!Object::IsDerivedFrom(classID, kComponentClassID))
+    {
+        SetError(error, FormatToString("Can't add component because '%s' is not derived from Component.",
+                                       ClassName(classID).c_str()));
+        return nullptr;
+    }
+    if (gameObject.FindComponentDerivedFrom(classID) != nullptr && !AllowsMultipleComponents(classID))
+    {
+        SetError(error, FormatToString("Can't add component '%s' to %s because such a component is already added to "
+                                       "the game object!",
+                                       ClassName(classID).c_str(), gameObject.GetName()));
+        return nullptr;
+    }
+    if ((gameObject.GetHideFlags() & 8) != 0 && gameObject.IsPersistent())
+    {
+        SetError(error, FormatToString("Can't add component '%s' to %s because the game object is a generated prefab "
+                                       "and can only be modified through an AssetPostprocessor.",
+                                       ClassName(classID).c_str(), gameObject.GetName()));
+        return nullptr;
+    }
+    // Mended: an abstract class was refused only after its required components
+    // had been added, which left them behind on the game object.
+    if (classID != kMonoBehaviourClassID && IsAbstract(classID))
+    {
+        SetError(error, FormatToString("Cannot add component of type '%s' because it is abstract. Add component of "
+                                       "type that is derived from '%s' instead.",
+                                       ClassName(classID).c_str(), ClassName(classID).c_str()));
+        return nullptr;
+    }
+    InstanceID id = gameObject.GetInstanceID();
+    for (ClassID required : GetRequiredComponents(classID))
+    {
+        if (gameObject.FindComponentDerivedFrom(required) != nullptr)
+            continue;
+        std::string text;
+        if (!CheckRequiredComponentIsConcrete(gameObject, required, &text) ||
+            AddComponentChecked(gameObject, required, nullptr, &text) == nullptr)
+        {
+            ErrorString(text);
+            return nullptr;
+        }
+        // Adding ran awake code, which may have destroyed the game object.
+        if (LookUpAgain(id) != &gameObject)
+            return nullptr;
+    }
+    if (classID == kMonoBehaviourClassID)
+    {
+        if (script == nullptr)
+        {
+            SetError(error, "Can't add script behaviour because the script couldn't be found.");
+            return nullptr;
+        }
+        if (gScriptServices == nullptr)
+        {
+            SetError(error, "Can't add script behaviour because the scripting host is not running.");
+            return nullptr;
+        }
+        std::string refusal = gScriptServices->checkScript(script);
+        if (!refusal.empty())
+        {
+            SetError(error, refusal);
+            return nullptr;
+        }
+        gScriptServices->addRequiredComponents(gameObject, script);
+        if (LookUpAgain(id) != &gameObject)
+            return nullptr;
+    }
+    return AddComponentUnchecked(gameObject, classID, script, error);
+}
+
+Component* AddComponentUnchecked(GameObject& gameObject, ClassID classID, Object* script, std::string* error)
+{
+    Object* object = Object::CreateByClassID(classID, 0, kMemBaseObject, kCreateOnMainThread);
+    if (object == nullptr || !object->IsDerivedFrom(kComponentClassID))
+    {
+        DeleteObject(object);
+        SetError(error, FormatToString("Can't add component because the component '%s' can't be produced.",
+                                       ClassName(classID).c_str()));
+        return nullptr;
+    }
+    Component* component = static_cast<Component*>(object);
+    InstanceID id = component->GetInstanceID();
+    component->Reset();
+    gameObject.AddComponentInternal(component);
+    // Awake and the script's constructor run script code, which may destroy
+    // the new component; it is looked up again rather than trusted.
+    if (LookUpAgain(id) != component)
+        return nullptr;
+    if (classID == kMonoBehaviourClassID && gScriptServices != nullptr)
+    {
+        gScriptServices->setScript(*component, script);
+        if (LookUpAgain(id) != component)
+            return nullptr;
+    }
+    component->Reset();
+    component->ResetToContextDefaults();
+    component->OnAwake(kInstantiateOrCreateFromCodeAwakeFromLoad);
+    return LookUpAgain(id) == component ? component : nullptr;
+}
+
+Component* AddComponentByName(GameObject& gameObject, const char* name, std::string* error)
+{
+    if (name == nullptr)
+        name = "";
+    if (strncmp(name, "TavroEngine.", 12) == 0)
+        name += 12;
+    ClassID classID = Object::ClassNameToClassID(name);
+    if (classID != -1 && Object::IsDerivedFrom(classID, kComponentClassID))
+        return AddComponentChecked(gameObject, classID, nullptr, error);
+    Object* script = gScriptServices != nullptr ? gScriptServices->findScriptByClassName(name) : nullptr;
+    if (script != nullptr)
+        return AddComponentChecked(gameObject, kMonoBehaviourClassID, script, error);
+    if (classID == -1)
+        SetError(error, FormatToString("Can't add component because class '%s' doesn't exist!", name));
+    else
+        SetError(error, FormatToString("Can't add component because '%s' is not derived from Component.", name));
+    return nullptr;
+}
+
+void AddComponentsByName(GameObject& gameObject, const char* const* names)
+{
+    InstanceID id = gameObject.GetInstanceID();
+    for (const char* const* name = names; name != nullptr && *name != nullptr; ++name)
+    {
+        if (LookUpAgain(id) != &gameObject)
+            return;
+        std::string error;
+        if (AddComponentByName(gameObject, *name, &error) == nullptr)
+            ErrorString(error);
+    }
+}
+
+void SetupNewObject(Object& object, const char* name)
+{
+    object.Reset();
+    object.SetName(name);
+    object.OnAwake(kInstantiateOrCreateFromCodeAwakeFromLoad);
+}
+
+void SetupNewGameObject(GameObject& gameObject, const char* name)
+{
+    SetupNewObject(gameObject, name);
+    gameObject.Activate();
+}
+
+void ResetAndFitObject(Object& object)
+{
+    object.Reset();
+    object.ResetToContextDefaults();
+    object.OnAwake(kDefaultAwakeFromLoad);
+}
+
+GameObject* CreateGameObject(const char* name, bool activate, int hideFlags, const char* const* componentClassNames)
 {
     GameObject* gameObject = Object::Produce<GameObject>(0, kMemBaseObject);
     if (gameObject == nullptr)
         return nullptr;
-    gameObject->Reset();
-    gameObject->SetName(name != nullptr ? name : "New Game Object");
-    gameObject->OnAwake(kInstantiateOrCreateFromCodeAwakeFromLoad);
-    for (const char* const* component = componentClassNames; component != nullptr && *component != nullptr;
-         ++component)
+    InstanceID id = gameObject->GetInstanceID();
+    gameObject->SetHideFlags(hideFlags);
+    if (activate)
+        SetupNewGameObject(*gameObject, name != nullptr ? name : "New Game Object");
+    else
+        SetupNewObject(*gameObject, name != nullptr ? name : "New Game Object");
+    AddComponentsByName(*gameObject, componentClassNames);
+    Object* object = LookUpAgain(id);
+    return object == gameObject ? gameObject : nullptr;
+}
+
+GameObject* CreateGameObjectWithComponents(const char* name, const char* const* componentClassNames)
+{
+    return CreateGameObject(name, true, 0, componentClassNames);
+}
+
+void FreeGameObjectAndLoadedComponents(GameObject& gameObject)
+{
+    ObjectIDMapLock lock;
+    for (GameObject::ComponentPair& pair : gameObject.GetComponentContainerInternal())
     {
-        ClassID classID = Object::ClassNameToClassID(*component);
-        if (classID != -1 && Object::IsDerivedFrom(classID, kComponentClassID))
-            AddComponentByClassIDDefault(*gameObject, classID);
+        // A reference still holding an ID that is not in the map was never
+        // loaded; there is nothing to free.
+        TaggedObjectPtr<Component>& reference = pair.second;
+        if (reference.IsNull() || (reference.IsTagged() && LookUpObjectInIDMap(reference.GetInstanceID()) == nullptr))
+            continue;
+        Object::DestroyAndFree(reference.Get());
     }
-    gameObject->Activate();
-    return gameObject;
+    gameObject.GetComponentContainerInternal().clear();
+    Object::DestroyAndFree(&gameObject);
+}
+
+Object* CastToMonoBehaviour(Object* object)
+{
+    return object != nullptr && object->IsDerivedFrom(kMonoBehaviourClassID) ? object : nullptr;
 }
 
 namespace

@@ -205,3 +205,79 @@ TEST(ComponentRequirementDetached, AComponentWithoutGameObjectCannotBeRemovedThr
     ResetComponentRequirements();
     Object::CleanupAllClasses();
 }
+
+TEST_F(ComponentRequirementTest, AddingAComponentFollowsTheRules)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<ClassID> present;
+        const char* name;
+        std::vector<ClassID> expected; // the components afterwards
+        const char* error;             // null when the add succeeds
+    };
+    const Case cases[] = {
+        {"required rigid body comes first", {kTransformClassID}, "HingeJoint",
+         {kTransformClassID, kRigidbodyClassID, kHingeJointClassID}, nullptr},
+        {"engine prefix", {kTransformClassID}, "TavroEngine.Rigidbody", {kTransformClassID, kRigidbodyClassID}, nullptr},
+        {"second rigid body", {kTransformClassID, kRigidbodyClassID}, "Rigidbody",
+         {kTransformClassID, kRigidbodyClassID},
+         "Can't add component 'Rigidbody' to Holder because such a component is already added to the game object!"},
+        {"second audio source is fine", {kTransformClassID, kAudioSourceClassID}, "AudioSource",
+         {kTransformClassID, kAudioSourceClassID, kAudioSourceClassID}, nullptr},
+        {"abstract requirement", {kTransformClassID}, "AudioLowPassFilter", {kTransformClassID},
+         "Adding component failed. Add required component of type 'AudioListener' or 'AudioSource' to the game "
+         "object 'Holder' first."},
+        {"abstract class", {kTransformClassID}, "Joint", {kTransformClassID},
+         "Cannot add component of type 'Joint' because it is abstract. Add component of type that is derived from "
+         "'Joint' instead."},
+        {"no such class", {}, "Nothing", {}, "Can't add component because class 'Nothing' doesn't exist!"},
+        {"not a component", {}, "GameObject", {}, "Can't add component because 'GameObject' is not derived from Component."},
+        {"script without the scripting host", {}, "MonoBehaviour", {},
+         "Can't add component because class 'MonoBehaviour' doesn't exist!"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        go->SetName("Holder");
+        for (ClassID id : c.present)
+            Add(id);
+        std::string error;
+        std::string logged;
+        Tavro::Component* added;
+        {
+            ConsoleText console;
+            added = AddComponentByName(*go, c.name, &error);
+            logged = console.Text();
+        }
+        EXPECT_EQ(c.error == nullptr, added != nullptr);
+        if (c.error != nullptr && std::string(c.name) == "AudioLowPassFilter")
+            EXPECT_NE(std::string::npos, logged.find(c.error)) << "a failed requirement is reported";
+        else
+            EXPECT_EQ(c.error == nullptr ? std::string() : std::string(c.error), error);
+        std::vector<ClassID> components;
+        for (int i = 0; i < go->GetComponentCount(); ++i)
+            components.push_back(go->GetComponentClassIDAtIndex(i));
+        EXPECT_EQ(c.expected, components);
+        TearDown();
+        SetUp();
+    }
+}
+
+TEST_F(ComponentRequirementTest, CreatedGameObjectIsActiveWithTheNamedComponentsAndReportsFailures)
+{
+    const char* const names[] = {"Transform", "Nothing", "HingeJoint", nullptr};
+    Tavro::GameObject* made;
+    {
+        ConsoleText console;
+        made = CreateGameObjectWithComponents("Made", names);
+        EXPECT_NE(std::string::npos, console.Text().find("Can't add component because class 'Nothing' doesn't exist!"));
+    }
+    ASSERT_NE(nullptr, made);
+    EXPECT_STREQ("Made", made->GetName());
+    EXPECT_TRUE(made->IsSelfActive());
+    ASSERT_EQ(3, made->GetComponentCount()) << "later names are still added";
+    EXPECT_EQ(kRigidbodyClassID, made->GetComponentClassIDAtIndex(1));
+    EXPECT_EQ(kHingeJointClassID, made->GetComponentClassIDAtIndex(2));
+    DestroyObjectImmediate(made, false);
+}
