@@ -1,5 +1,6 @@
 #include "Classes/AppController.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -10,14 +11,21 @@
 #include <vector>
 
 #include "Classes/FramePacing.h"
+#include "Classes/ViewOrientation.h"
 #include "Classes/iPhone_GlesSupport.h"
 #include "Platform/UIKit/UIApplication.h"
 #include "PlatformDependent/iPhonePlayer/InputBindings.h"
 #include "PlatformDependent/iPhonePlayer/MouseEmulation.h"
 #include "PlatformDependent/iPhonePlayer/PlayerPrefs.h"
+#include "PlatformDependent/iPhonePlayer/ScreenBindings.h"
+#include "PlatformDependent/iPhonePlayer/ScreenManagerIPhone.h"
+#include "PlatformDependent/iPhonePlayer/ShellAccessors.h"
 #include "PlatformDependent/iPhonePlayer/SendMessageQueue.h"
 #include "PlatformDependent/iPhonePlayer/iPhoneInputImpl.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Input/InputManager.h"
+#include "Runtime/Misc/CaptureScreenshot.h"
 #include "Runtime/Misc/Player/Player.h"
 #include "Runtime/Misc/Player/PlayerBindings.h"
 #include "Runtime/Misc/Player/PlayerLoop.h"
@@ -37,6 +45,10 @@ bool gHasAccelerationSource = false;
 float gAccelerationSource[3] = {0, 0, 0};
 int gSurfaceWidth = 0, gSurfaceHeight = 0;
 bool gQuitRequested = false;
+// Without an orientation on the command line the window's aspect decides,
+// and a resized window rotates the screen with it.
+bool gOrientationFromWindow = true;
+PacingThread* gPacingThread = nullptr;
 
 struct ScriptedEvent
 {
@@ -102,32 +114,28 @@ class ShellEvents : public UIApplicationDelegate
 public:
     void TouchesChanged(const UITouchRecord* changed, int changedCount, const void* const* all, int allCount) override
     {
-        // Window pixels, origin top-left, to screen pixels, origin bottom-left.
-        float height = (float)gSurfaceHeight;
+        // Window pixels, origin top-left, to screen pixels, origin bottom-left;
+        // a screen rendered at another size than the window is scaled to it.
+        ScreenManager& screen = GetScreenManager();
+        float height = (float)screen.GetHeight();
+        float scaleX = gSurfaceWidth > 0 ? (float)screen.GetWidth() / gSurfaceWidth : 1.0f;
+        float scaleY = gSurfaceHeight > 0 ? height / gSurfaceHeight : 1.0f;
         for (int i = 0; i < changedCount; i++)
         {
             const UITouchRecord& record = changed[i];
             PlatformTouchEvent event;
             event.identity = record.identity;
             event.phase = record.phase;
-            event.position[0] = record.location[0];
-            event.position[1] = height - record.location[1];
-            event.previousPosition[0] = record.previousLocation[0];
-            event.previousPosition[1] = height - record.previousLocation[1];
+            event.position[0] = record.location[0] * scaleX;
+            event.position[1] = height - record.location[1] * scaleY;
+            event.previousPosition[0] = record.previousLocation[0] * scaleX;
+            event.previousPosition[1] = height - record.previousLocation[1] * scaleY;
             event.tapCount = record.tapCount;
             event.timestamp = record.timestamp;
             ProcessTouchEvents(&event, 1, all, allCount);
         }
     }
-    void WindowResized(int width, int height) override
-    {
-        if (width != gSurfaceWidth || height != gSurfaceHeight)
-        {
-            gSurfaceWidth = width;
-            gSurfaceHeight = height;
-            gState.surfaceSizeChanged = true;
-        }
-    }
+    void WindowResized(int width, int height) override { SurfaceResized(width, height); }
     void QuitRequested() override { gQuitRequested = true; }
 };
 
@@ -137,37 +145,68 @@ void Fail(const char* line)
     exit(1);
 }
 
+void ScreenshotRect(int rect[4])
+{
+    const ScreenRect& window = GetRenderWindowRect();
+    rect[0] = window.x;
+    rect[1] = window.y;
+    rect[2] = window.width;
+    rect[3] = window.height;
+}
+
 void AppInit(const std::string& bundlePath)
 {
     std::string data = MakeAbsoluteToWorkingDirectory(gOptions.dataFolder.empty() ? JoinPath(bundlePath, "Data") : gOptions.dataFolder);
     std::string managed = JoinPath(data, "Managed");
+    SetApplicationFolders(DeleteLastPathNameComponent(data), GetCachesDirectory(), GetDocumentsDirectory());
     if (!InitializeScriptRuntime({managed}, managed))
         Fail("   mono intialization failed\n");
     RegisterPlayerBindings();
     RegisterInputBindings();
+    RegisterScreenBindings();
+    InstallScreenManagerIPhone();
+    InitScreenManager();
+    SetOrientationMaskChangedCallback(&MarkOrientationMaskChanged);
     if (!PlayerInitEngineNoGraphics(data, DeleteLastPathNameComponent(data)))
         Fail("   engine intialization failed\n");
-    gState.currentOrientation = gOptions.orientation != 0 ? gOptions.orientation
-                                                          : OrientationForWindow(gOptions.width, gOptions.height);
-    if (!CreateSurface(gOptions.headless, gOptions.width, gOptions.height))
+    gOrientationFromWindow = gOptions.orientation == 0;
+    if (!CreateGLESGfxDevice(gOptions.headless, gOptions.width, gOptions.height))
         Fail("   gfx device intialization failed\n");
     gSurfaceWidth = GetSurfaceWidth();
     gSurfaceHeight = GetSurfaceHeight();
-    SetMouseEmulationScreenHeight((float)gSurfaceHeight);
+    int orientation = gOptions.orientation != 0 ? gOptions.orientation : OrientationForWindow(gSurfaceWidth, gSurfaceHeight);
+    StartOrientation(orientation);
+    SetScreenshotRectFunction(&ScreenshotRect);
+    SetMouseEmulationScreenHeight((float)GetScreenManager().GetHeight());
     if (!PlayerInitEngineGraphics())
         Fail("   gfx intialization failed\n");
     InitPlatformInput();
     SetTouchFrameHook(UpdateMouseFromTouches);
 }
 
-void TakeScreenshot()
+// The shell's own screenshots go through the same capture as the scripts':
+// the next present reads the frame and the writer thread stores it.
+void QueueFrameScreenshot(long frame)
 {
-    if (gOptions.screenshotEvery <= 0 || gFrameCount % gOptions.screenshotEvery != 0)
+    if (gOptions.screenshotEvery <= 0 || frame % gOptions.screenshotEvery != 0)
         return;
-    mkdir(gOptions.screenshotFolder.c_str(), 0755);
-    std::string path = JoinPath(gOptions.screenshotFolder, FormatToString("frame%05ld.png", gFrameCount));
-    if (!WriteSurfacePNG(path))
-        ErrorString(FormatToString("Failed to write the screenshot '%s'", path.c_str()));
+    CreateDirectoryRecursive(gOptions.screenshotFolder);
+    QueueScreenshotAtPath(JoinPath(gOptions.screenshotFolder, FormatToString("frame%05ld.png", frame)), 0);
+}
+
+void RepaintOnMainThread(void*)
+{
+    GetAppController().Repaint();
+}
+
+int PacingRate()
+{
+    return GetTargetFrameRate();
+}
+
+void PacingSleep(double seconds)
+{
+    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
 }
 } // namespace
 
@@ -218,6 +257,103 @@ int RequestedOrientationForSetting(int setting)
 int OrientationForWindow(int width, int height)
 {
     return width > height ? 3 : 1;
+}
+
+void StartOrientation(int orientation)
+{
+    ScreenManager& screen = GetScreenManager();
+    gState.currentOrientation = orientation;
+    gState.pendingOrientation = 0;
+    screen.SetRequestedOrientation(orientation);
+    ApplyOrientation(orientation);
+}
+
+void MarkOrientationMaskChanged()
+{
+    gState.orientationMaskChanged = true;
+}
+
+void SetPendingOrientation(int orientation)
+{
+    gState.pendingOrientation = orientation;
+}
+
+int GetRequestedOrientation()
+{
+    ScreenManager* screen = GetScreenManagerPtr();
+    return screen != nullptr ? screen->GetRequestedOrientation() : 0;
+}
+
+void ApplyOrientation(int orientation)
+{
+    if (gState.runLoopPrepared && IsGfxDevice())
+        GetGfxDevice().GLFinish();
+    ScreenManager& screen = GetScreenManager();
+    // The base keeps the value as it is; the device's screen manager reshapes
+    // its size, which SetScreenOrientation skips when the value is the same.
+    if (screen.GetScreenOrientation() == orientation)
+        screen.SetResolutionImmediate(screen.GetWidth(), screen.GetHeight(), true, 60);
+    else
+        screen.SetScreenOrientation(orientation);
+    // The display turns with the screen: the system surface takes the
+    // oriented bounds, so the frame is not squeezed into the old shape.
+    if (orientation >= 1 && orientation <= 4 && gSurfaceWidth != gSurfaceHeight)
+    {
+        int big = std::max(gSurfaceWidth, gSurfaceHeight), small = std::min(gSurfaceWidth, gSurfaceHeight);
+        OrientedBounds bounds = OrientedScreenBounds(orientation, OrientedBounds{0, 0, small, big});
+        if ((bounds.width != gSurfaceWidth || bounds.height != gSurfaceHeight) &&
+            ResizeSystemSurface(bounds.width, bounds.height))
+            SurfaceResized(GetSurfaceWidth(), GetSurfaceHeight());
+    }
+    gState.currentOrientation = orientation;
+}
+
+void UpdateOrientation()
+{
+    int requested = GetRequestedOrientation();
+    if (requested == 5)
+    {
+        // Nothing turns this machine; a change of the allowed set moves the
+        // screen to an allowed orientation when the current one left it.
+        if (gState.orientationMaskChanged)
+        {
+            ScreenManager& screen = GetScreenManager();
+            static const int kBits[5] = {0, 1, 2, 4, 8};
+            int current = gState.currentOrientation;
+            if (current >= 1 && current <= 4 && !screen.IsOrientationAllowed(kBits[current]))
+            {
+                for (int o = 1; o <= 4; o++)
+                {
+                    if (screen.IsOrientationAllowed(kBits[o]))
+                    {
+                        gState.pendingOrientation = o;
+                        break;
+                    }
+                }
+            }
+        }
+        gState.orientationMaskChanged = false;
+    }
+    if (gState.pendingOrientation != 0)
+    {
+        if (gState.pendingOrientation != gState.currentOrientation)
+            ApplyOrientation(gState.pendingOrientation);
+        gState.pendingOrientation = 0;
+        return;
+    }
+    // 0 is "no request": applying it would leave the screen without an
+    // orientation that any size or input compensation knows.
+    if (requested >= 1 && requested <= 4 && requested != gState.currentOrientation)
+        ApplyOrientation(requested);
+}
+
+void SurfaceResized(int width, int height)
+{
+    if (width == gSurfaceWidth && height == gSurfaceHeight)
+        return;
+    gSurfaceWidth = width;
+    gSurfaceHeight = height;
+    gState.surfaceSizeChanged = true;
 }
 
 void AppSetPaused(bool paused)
@@ -294,6 +430,9 @@ void AppController::startTavro()
 {
     // This system is past every version the flags ask about.
     gState.osAtLeast30 = gState.osAtLeast31 = gState.osAtLeast43 = gState.osAtLeast50 = gState.osAtLeast60 = true;
+    // The pacing thread stands in for a system without a display link.
+    if (gOptions.pacingThread)
+        gState.osAtLeast31 = false;
     std::string bundle = gOptions.dataFolder.empty() ? GetExecutableFolder() : DeleteLastPathNameComponent(gOptions.dataFolder);
     AppInit(bundle);
 }
@@ -305,8 +444,16 @@ void AppController::prepareRunLoop()
     gState.runLoopPrepared = true;
     ConsolePrintf("Player started: level %d loaded\n", GetLoadedLevelIndex());
     delete gState.displayLink;
-    gState.displayLink = new DisplayLink(DisplayLinkFrameInterval(ClampTargetFrameRate(GetTargetFrameRate())));
+    gState.displayLink = nullptr;
+    if (gState.osAtLeast31)
+        gState.displayLink = new DisplayLink(DisplayLinkFrameInterval(ClampTargetFrameRate(GetTargetFrameRate())));
     registerAccelerometer();
+    if (gState.displayLink == nullptr && !gOptions.unpaced)
+    {
+        delete gPacingThread;
+        gPacingThread = new PacingThread(&PacingRate, &ShellMonotonicSeconds, &PacingSleep);
+        gPacingThread->Start();
+    }
 }
 
 void AppController::registerAccelerometer()
@@ -327,36 +474,87 @@ void AppController::accelerometerDidAccelerate(float x, float y, float z, double
     gState.accelerometerRegistered = true;
 }
 
+namespace
+{
+void AppPreFrameInput()
+{
+    if (GetPlayerPause() != kPlayerRunning)
+        return;
+    // The gyroscope sample is where a motion sensor would be read; this
+    // machine has none, so the record keeps its last value.
+    if (gHasAccelerationSource)
+        GetAppController().accelerometerDidAccelerate(gAccelerationSource[0], gAccelerationSource[1],
+                                                       gAccelerationSource[2], ShellMonotonicSeconds());
+    UpdateTouchesForNewFrame();
+}
+
+void AppPlayerLoopStep()
+{
+    if (GetPlayerPause() != kPlayerRunning)
+        return;
+    // Script requests of the last frame (Screen.SetResolution, full screen)
+    // take effect before this one starts.
+    GetScreenManager().ApplyRequests();
+    ClearSurface(0.1f, 0.2f, 0.3f);
+    ShellFrameCallback callback;
+    PlayerLoop(false, true, &callback);
+    if (GetInputManager().ShouldQuit())
+        gQuitRequested = true;
+}
+
+void RebuildSurfaceForNewSize()
+{
+    ScreenManager& screen = GetScreenManager();
+    if (ScreenManagerIPhone* device = dynamic_cast<ScreenManagerIPhone*>(&screen))
+        device->SetNativeSize(gSurfaceWidth, gSurfaceHeight);
+    else
+        screen.SetWindowSize(gSurfaceWidth, gSurfaceHeight);
+    // A window turned by its user turns the screen when nothing else chose
+    // the orientation.
+    int orientation = OrientationForWindow(gSurfaceWidth, gSurfaceHeight);
+    if (gOrientationFromWindow && screen.GetRequestedOrientation() == gState.currentOrientation &&
+        orientation != gState.currentOrientation)
+    {
+        screen.SetRequestedOrientation(orientation);
+        gState.currentOrientation = orientation;
+        screen.SetScreenOrientation(orientation);
+    }
+    SetRenderWindowRect(ScreenRect{0, 0, screen.GetWidth(), screen.GetHeight()});
+    RecreateSurface(gSurfaceWidth, gSurfaceHeight);
+    SetMouseEmulationScreenHeight((float)screen.GetHeight());
+    if (gState.runLoopPrepared)
+    {
+        // One engine frame at the new size whose present is dropped, so the
+        // first frame shown is a whole one.
+        gState.inSurfaceResize = true;
+        AppPlayerLoopStep();
+        if (IsGfxDevice())
+            GetGfxDevice().GLFinish();
+        gState.inSurfaceResize = false;
+    }
+}
+} // namespace
+
 void AppController::Repaint()
 {
     if (gState.paused)
         return;
+    if (!gState.surfaceCreated)
+        return;
     if (gState.surfaceSizeChanged)
     {
-        RecreateSurface(gSurfaceWidth, gSurfaceHeight);
-        SetMouseEmulationScreenHeight((float)gSurfaceHeight);
         gState.surfaceSizeChanged = false;
+        RebuildSurfaceForNewSize();
     }
+    AppPreFrameInput();
     if (GetPlayerPause() == kPlayerRunning)
     {
-        if (gHasAccelerationSource)
-            accelerometerDidAccelerate(gAccelerationSource[0], gAccelerationSource[1], gAccelerationSource[2],
-                                       ShellMonotonicSeconds());
-        UpdateTouchesForNewFrame();
-        ClearSurface(0.1f, 0.2f, 0.3f);
-        ShellFrameCallback callback;
-        PlayerLoop(false, true, &callback);
+        QueueFrameScreenshot(gFrameCount + 1);
+        AppPlayerLoopStep();
         PresentSurface();
         gFrameCount++;
-        TakeScreenshot();
-        if (GetInputManager().ShouldQuit())
-            gQuitRequested = true;
     }
-    if (gState.pendingOrientation != 0)
-    {
-        gState.currentOrientation = gState.pendingOrientation;
-        gState.pendingOrientation = 0;
-    }
+    UpdateOrientation();
     AccelerometerUpkeep(GetAccelerometerFrequency(), gHasAccelerationSource);
 }
 
@@ -373,6 +571,8 @@ bool ParseShellOptions(int argc, char** argv, ShellOptions& options)
             options.headless = true;
         else if (strcmp(arg, "--unpaced") == 0)
             options.unpaced = true;
+        else if (strcmp(arg, "--pacing-thread") == 0)
+            options.pacingThread = true;
         else if (strcmp(arg, "--frames") == 0 && hasValue)
         {
             options.frames = strtol(argv[++i], &end, 10);
@@ -430,9 +630,19 @@ int RunShell()
         UIApplicationPumpEvents(events);
         if (gQuitRequested)
             break;
-        DisplayLink& link = *gState.displayLink;
-        link.SetFrameInterval(DisplayLinkFrameInterval(ClampTargetFrameRate(GetTargetFrameRate())));
-        double wait = gOptions.unpaced ? 0.0 : link.TakeTick(ShellMonotonicSeconds());
+        if (gPacingThread != nullptr)
+        {
+            // Short waits keep the window's events flowing between frames.
+            gPacingThread->ServeFrame(&RepaintOnMainThread, nullptr, 0.004);
+            continue;
+        }
+        double wait = 0.0;
+        if (!gOptions.unpaced && gState.displayLink != nullptr)
+        {
+            DisplayLink& link = *gState.displayLink;
+            link.SetFrameInterval(DisplayLinkFrameInterval(ClampTargetFrameRate(GetTargetFrameRate())));
+            wait = link.TakeTick(ShellMonotonicSeconds());
+        }
         if (wait > 0.0)
         {
             std::this_thread::sleep_for(std::chrono::duration<double>(wait < 0.004 ? wait : 0.004));
@@ -440,10 +650,18 @@ int RunShell()
         }
         app.Repaint();
     }
+    if (gPacingThread != nullptr)
+        gPacingThread->Stop();
+    delete gPacingThread;
+    gPacingThread = nullptr;
     ConsolePrintf("Player quitting after %ld frames\n", gFrameCount);
     app.applicationWillResignActive();
     app.applicationWillTerminate();
-    DestroySurface();
+    WaitForScreenshotWriter();
+    if (IsGfxDevice())
+        DestroyGfxDevice();
+    DestroySurfaceWithContext();
+    ReleaseScreenManager();
     ConsolePrintf("Player shut down cleanly\n");
     return 0;
 }

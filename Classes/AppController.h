@@ -37,6 +37,9 @@ struct ShellOptions
     std::string screenshotFolder;
     int orientation = 0;  // 0 = from the window's aspect
     bool unpaced = false;
+    // Frames come from the pacing thread instead of the display link, as on
+    // systems without one.
+    bool pacingThread = false;
     // Scripted mouse events, lines of "frame down|move|up x y".
     std::string inputEventsPath;
 };
@@ -82,3 +85,18 @@ int RunShell();
 // "accelerometerFrequency" when the player settings give one.
 int GetAccelerometerFrequency();
 void SetAccelerometerFrequency(int frequency);
+
+// Orientation upkeep of the views (engine orientations 1-4, 5 automatic).
+// The starting orientation: current and requested, the screen manager's,
+// and the surface turned to match.
+void StartOrientation(int orientation);
+void MarkOrientationMaskChanged();
+void SetPendingOrientation(int orientation);
+int GetRequestedOrientation();
+// Turns the screen: the screen manager's orientation and size, and the
+// surface's bounds (the window or the headless framebuffer) to match.
+void ApplyOrientation(int orientation);
+// The per-frame orientation step after the engine frame.
+void UpdateOrientation();
+// A new system surface size (the window was resized): the screen follows it.
+void SurfaceResized(int width, int height);

@@ -1,6 +1,9 @@
 #include "Classes/FramePacing.h"
 
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <pthread.h>
 
 int ClampTargetFrameRate(int rawRate)
 {
@@ -57,4 +60,106 @@ double ShellMonotonicSeconds()
     using namespace std::chrono;
     static const steady_clock::time_point start = steady_clock::now();
     return duration<double>(steady_clock::now() - start).count();
+}
+
+struct PacingThread::State
+{
+    std::mutex mutex;
+    std::condition_variable changed;
+    pthread_t thread;
+    bool running = false;
+    bool quit = false;
+    bool requested = false;
+    bool done = false;
+};
+
+PacingThread::PacingThread(RateFunction* rate, ClockFunction* clock, SleepFunction* sleep)
+    : m_Rate(rate), m_Clock(clock), m_Sleep(sleep), m_State(new State())
+{
+}
+
+PacingThread::~PacingThread()
+{
+    Stop();
+    delete m_State;
+}
+
+void PacingThread::Start()
+{
+    std::lock_guard<std::mutex> lock(m_State->mutex);
+    if (m_State->running)
+        return;
+    m_State->quit = false;
+    m_State->requested = false;
+    m_State->done = false;
+    m_State->running = pthread_create(&m_State->thread, nullptr, &PacingThread::Main, this) == 0;
+}
+
+void PacingThread::Stop()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_State->mutex);
+        if (!m_State->running)
+            return;
+        m_State->quit = true;
+    }
+    m_State->changed.notify_all();
+    pthread_join(m_State->thread, nullptr);
+    std::lock_guard<std::mutex> lock(m_State->mutex);
+    m_State->running = false;
+    m_State->requested = false;
+}
+
+bool PacingThread::IsRunning() const
+{
+    std::lock_guard<std::mutex> lock(m_State->mutex);
+    return m_State->running;
+}
+
+void* PacingThread::Main(void* self)
+{
+    static_cast<PacingThread*>(self)->Run();
+    return nullptr;
+}
+
+void PacingThread::Run()
+{
+    for (;;)
+    {
+        int rate = ClampTargetFrameRate(m_Rate());
+        double start = m_Clock();
+        {
+            std::unique_lock<std::mutex> lock(m_State->mutex);
+            if (m_State->quit)
+                return;
+            m_State->requested = true;
+            m_State->done = false;
+            m_State->changed.notify_all();
+            m_State->changed.wait(lock, [this] { return m_State->done || m_State->quit; });
+            if (m_State->quit)
+                return;
+        }
+        double remaining = PacingSleepSeconds(rate, m_Clock() - start);
+        if (remaining > 0.0)
+            m_Sleep(remaining);
+    }
+}
+
+bool PacingThread::ServeFrame(void (*frame)(void* data), void* data, double timeout)
+{
+    {
+        std::unique_lock<std::mutex> lock(m_State->mutex);
+        if (!m_State->changed.wait_for(lock, std::chrono::duration<double>(timeout),
+                                       [this] { return m_State->requested || !m_State->running; }) ||
+            !m_State->requested)
+            return false;
+        m_State->requested = false;
+    }
+    frame(data);
+    {
+        std::lock_guard<std::mutex> lock(m_State->mutex);
+        m_State->done = true;
+    }
+    m_State->changed.notify_all();
+    return true;
 }

@@ -30,3 +30,40 @@ private:
 };
 
 double ShellMonotonicSeconds();
+
+// The pacing thread used where there is no display link: each turn it asks
+// the main thread for a frame, waits until the frame is done and sleeps for
+// the rest of the frame time at the target rate read that turn. The clock,
+// the sleep and the rate are functions so the pacing can be driven in tests.
+class PacingThread
+{
+public:
+    typedef int RateFunction();
+    typedef double ClockFunction();
+    typedef void SleepFunction(double seconds);
+
+    PacingThread(RateFunction* rate, ClockFunction* clock, SleepFunction* sleep);
+    ~PacingThread();
+    PacingThread(const PacingThread&) = delete;
+    PacingThread& operator=(const PacingThread&) = delete;
+
+    void Start();
+    // Ends the thread after its current turn; a frame it asked for and the
+    // main thread never served is given up.
+    void Stop();
+    bool IsRunning() const;
+
+    // Main thread: waits up to `timeout` seconds for the thread's request,
+    // runs `frame` and reports it done. False when no frame was asked for.
+    bool ServeFrame(void (*frame)(void* data), void* data, double timeout);
+
+private:
+    struct State;
+    static void* Main(void* self);
+    void Run();
+
+    RateFunction* m_Rate;
+    ClockFunction* m_Clock;
+    SleepFunction* m_Sleep;
+    State* m_State;
+};

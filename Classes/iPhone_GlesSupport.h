@@ -1,19 +1,49 @@
 #pragma once
 // The OpenGL ES surface of the shell on our GL context layer: an SDL2
 // window when a display exists (or headless on request), otherwise an EGL
-// surfaceless context whose main framebuffer is an FBO.
-#include <string>
+// surfaceless context whose main framebuffer is an FBO. The system
+// framebuffer is the context's own at the window's size; when the engine
+// renders at another size (a script's Screen.SetResolution, an orientation
+// the window does not have yet) it renders into a scaling framebuffer at
+// the target size that the present step draws over the system one.
 
-bool CreateSurface(bool headless, int width, int height);
-void DestroySurface();
-// Rebuilds the surface at the new size; presents are dropped meanwhile.
-bool RecreateSurface(int width, int height);
+struct GLESSurface
+{
+    unsigned systemFramebuffer;  // the context's main framebuffer
+    unsigned scaleFramebuffer;
+    unsigned scaleTexture;
+    unsigned scaleDepthRenderbuffer;
+    int systemWidth, systemHeight;
+    int targetWidth, targetHeight;
+};
+
+const GLESSurface& GetGLESSurface();
+
+// Creates the context (headless or windowed) and the surface with the
+// target size equal to the system size.
+bool InitGLES(bool headless, int width, int height);
+// InitGLES, then the screen manager's native size, the render window
+// rectangle and the graphics device for the context.
+bool CreateGLESGfxDevice(bool headless, int width, int height);
+void DestroySurfaceWithContext();
+// Rebuilds the surface for a new system size; the target size becomes the
+// screen manager's. Presents are dropped meanwhile.
+bool RecreateSurface(int systemWidth, int systemHeight);
+// Asks the system surface for a new size (the window, or the headless FBO).
+bool ResizeSystemSurface(int width, int height);
+// Resolves screenshots, draws the scaling framebuffer over the system one,
+// presents, and rebuilds the render targets when the screen manager's size
+// changed. Dropped while paused or inside a surface rebuild.
 void PresentSurface();
+
+// The framebuffer the engine renders into: the scaling one when it exists.
+unsigned GetDefaultFramebuffer();
+void BindDefaultFramebuffer();
 bool SurfaceIsWindowed();
 int GetSurfaceWidth();
 int GetSurfaceHeight();
-// Writes the main framebuffer as PNG.
-bool WriteSurfacePNG(const std::string& path);
+// Draws the scaling texture over the whole system framebuffer.
+void BlitLowerResTexture(unsigned texture, int textureWidth, int textureHeight, int systemWidth, int systemHeight);
 // Every GL call of the shell is checked; errors print and the frame goes on.
-void CheckGLError(const char* file, int line);
+void CheckGLESError(const char* file, int line);
 void ClearSurface(float r, float g, float b);

@@ -1,5 +1,6 @@
 // TavroShell [--data DIR] [--headless] [--frames N] [--size WxH]
 //            [--screenshot-every N DIR] [--orientation 1-4] [--unpaced]
+//            [--pacing-thread] [--input-events FILE]
 #include <cstdio>
 
 #include "Classes/AppController.h"
@@ -21,7 +22,8 @@ int main(int argc, char** argv)
     if (!ParseShellOptions(argc, argv, options))
     {
         fprintf(stderr, "usage: TavroShell [--data DIR] [--headless] [--frames N] [--size WxH] "
-                        "[--screenshot-every N DIR] [--orientation 1-4] [--unpaced]\n");
+                        "[--screenshot-every N DIR] [--orientation 1-4] [--unpaced] [--pacing-thread] "
+                        "[--input-events FILE]\n");
         return -1;
     }
     SetShellOptions(options);

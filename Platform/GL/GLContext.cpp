@@ -181,6 +181,44 @@ bool GLContext::CreateMainFramebuffer()
     return true;
 }
 
+bool GLContext::Resize(int width, int height)
+{
+    if (width <= 0 || height <= 0 || width > 16384 || height > 16384)
+    {
+        ErrorString(FormatToString("Invalid main framebuffer size %dx%d", width, height));
+        return false;
+    }
+    if (m_Kind == kWindowed)
+    {
+        SDL_SetWindowSize(static_cast<SDL_Window*>(m_Window), width, height);
+        RefreshSize();
+        return true;
+    }
+    if (width == m_Width && height == m_Height)
+        return true;
+    GLint previous = 0;
+    glGetIntegerv(GL_RENDERBUFFER_BINDING, &previous);
+    glBindRenderbuffer(GL_RENDERBUFFER, m_ColorBuffer);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8_OES, width, height);
+    glBindRenderbuffer(GL_RENDERBUFFER, m_DepthBuffer);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24_OES, width, height);
+    glBindRenderbuffer(GL_RENDERBUFFER, GLuint(previous));
+    if (glGetError() != GL_NO_ERROR)
+    {
+        ErrorString(FormatToString("GL: cannot resize the main framebuffer to %dx%d", width, height));
+        return false;
+    }
+    m_Width = width;
+    m_Height = height;
+    return true;
+}
+
+void GLContext::RefreshSize()
+{
+    if (m_Kind == kWindowed)
+        SDL_GL_GetDrawableSize(static_cast<SDL_Window*>(m_Window), &m_Width, &m_Height);
+}
+
 void GLContext::BindMainFramebuffer()
 {
     glBindFramebuffer(GL_FRAMEBUFFER, m_Framebuffer);

@@ -32,6 +32,13 @@ public:
     // Name of the main framebuffer (the FBO headless, 0 windowed).
     unsigned GetMainFramebuffer() const { return m_Framebuffer; }
 
+    // Headless, the main framebuffer is reallocated at the new size (its
+    // contents are lost); windowed, the window is asked for the size and the
+    // size read back is the drawable's. False for a refused size.
+    bool Resize(int width, int height);
+    // Windowed only: the drawable size after the window changed by itself.
+    void RefreshSize();
+
     bool MakeCurrent();
     void BindMainFramebuffer();
     void Present();

@@ -74,3 +74,24 @@ TEST(GLContext, WindowedContextWhenADisplayIsThere)
     context->Present();
     delete context;
 }
+
+TEST(GLContext, HeadlessFramebufferResizes)
+{
+    GLContext* context = GLContext::CreateHeadless(32, 16);
+    ASSERT_NE(context, nullptr);
+    ASSERT_TRUE(context->Resize(8, 24));
+    EXPECT_EQ(8, context->GetWidth());
+    EXPECT_EQ(24, context->GetHeight());
+    context->BindMainFramebuffer();
+    EXPECT_EQ(GLenum(GL_FRAMEBUFFER_COMPLETE), glCheckFramebufferStatus(GL_FRAMEBUFFER));
+    glViewport(0, 0, 8, 24);
+    glClearColor(0.0f, 1.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    std::vector<uint8_t> pixels;
+    ASSERT_TRUE(context->ReadPixels(pixels));
+    ASSERT_EQ(8u * 24u * 4u, pixels.size());
+    EXPECT_EQ(255, pixels[pixels.size() - 3]);
+    EXPECT_FALSE(context->Resize(0, 24));
+    EXPECT_EQ(8, context->GetWidth());
+    delete context;
+}

@@ -1,0 +1,39 @@
+#pragma once
+// Screenshots asked for by scripts: the request waits for the next present,
+// which reads the frame back through the graphics device (rendering it
+// again n x n times with sub-pixel offsets for a super-size factor n), and a
+// worker thread writes the PNG so the frame is not held up by encoding.
+
+#include <cstdint>
+#include <string>
+
+// The file goes into the documents folder (GetPersistentDataPath) under
+// `fileName`; a pending request is replaced. The factor is kept in 0..16.
+void QueueScreenshot(const std::string& fileName, int superSize);
+// The same with a path chosen by the shell itself (its --screenshot-every).
+void QueueScreenshotAtPath(const std::string& path, int superSize);
+bool IsScreenshotRequested();
+int GetRequestedScreenshotSuperSize();
+const std::string& GetRequestedScreenshotPath();
+// With the frame's final colour buffer bound: captures and hands the image
+// to the writer. Every request is used up by one call.
+void UpdateCaptureScreenshot();
+// Blocks until a file still being written is done.
+void WaitForScreenshotWriter();
+
+// The rectangle (x, y, width, height in pixels) of the frame to read; the
+// render manager's window rectangle, installed by whoever owns it.
+typedef void ScreenshotRectFunction(int outRect[4]);
+void SetScreenshotRectFunction(ScreenshotRectFunction* function);
+// Renders the scene again for one tile of a super-size capture with every
+// camera's projection shifted by (dx, dy) in clip units and puts the
+// cameras back when `restore` is set. Without one, each tile is the frame
+// already drawn.
+typedef void ScreenshotTileRenderFunction(float dx, float dy, bool restore);
+void SetScreenshotTileRenderFunction(ScreenshotTileRenderFunction* function);
+
+// Interleaves a w x h tile into an (n w) x (n h) RGBA image at tile (tx, ty).
+void InterleaveScreenshotTile(const uint8_t* tile, int width, int height, int superSize, int tileX, int tileY,
+                              uint8_t* result);
+// RGBA rows bottom first to an RGB PNG, top row first; false on failure.
+bool WriteScreenshotPNG(const std::string& path, int width, int height, const uint8_t* rgbaBottomUp);
