@@ -18,17 +18,82 @@ namespace
 const float kScaleTolerance = 1e-4f;
 const float kDegreesPerRadian = 57.295776f;
 const float kRadiansPerDegree = 0.017453294f;
+const float kAxisEpsilon = 1e-5f;
+const int kMaxPathNesting = 2000;
+const int kHierarchyMetaFlags = 0x10041;
+const int kFatherMetaFlags = 0x10001;
+const int kPoseMetaFlags = 0x800;
 
 // The inverse of one scale component; 0 for a collapsed axis.
 float InverseScale(float s)
 {
     return std::fabs(s) <= 1e-5f ? 0.0f : 1.0f / s;
 }
+
+Vector3f InverseScale(const Vector3f& s)
+{
+    return Vector3f(InverseScale(s.x), InverseScale(s.y), InverseScale(s.z));
+}
+
+int ScaleBitsToType(int bits, int negative)
+{
+    bits = (bits & (kUniformScaleTransformType | kNonUniformScaleTransformType)) | negative;
+    if (bits & kNonUniformScaleTransformType)
+        bits &= ~kUniformScaleTransformType;
+    return bits;
+}
+
+float FiniteOrZero(float value)
+{
+    return std::isfinite(value) ? value : 0.0f;
+}
+
+// diagonal(s) * m: scales the rows of the upper 3x4 part.
+void ScaleRows(Matrix4x4f& m, const Vector3f& s)
+{
+    for (int column = 0; column < 4; column++)
+    {
+        m.m_Data[column * 4 + 0] *= s.x;
+        m.m_Data[column * 4 + 1] *= s.y;
+        m.m_Data[column * 4 + 2] *= s.z;
+    }
+}
+
+Matrix3x3f RotationScale3x3(const Quaternionf& rotation, const Vector3f& scale)
+{
+    Matrix3x3f m;
+    QuaternionToMatrix3x3(rotation, m);
+    for (int row = 0; row < 3; row++)
+    {
+        m.m_Data[0 + row] *= scale.x;
+        m.m_Data[3 + row] *= scale.y;
+        m.m_Data[6 + row] *= scale.z;
+    }
+    return m;
+}
+
+// The process-wide nesting depth of path searches.
+int gPathNesting = 0;
+
+struct PathNestingScope
+{
+    PathNestingScope() { gPathNesting++; }
+    ~PathNestingScope() { gPathNesting--; }
+};
+
+bool NameMatches(Transform* transform, const char* name, size_t length)
+{
+    GameObject* go = transform != nullptr ? transform->GetGameObjectPtr() : nullptr;
+    if (go == nullptr)
+        return false;
+    const char* own = go->GetName();
+    return strlen(own) == length && memcmp(own, name, length) == 0;
+}
 } // namespace
 
 Transform::Transform(MemLabelId label, ObjectCreationMode mode)
     : Component(label, mode), m_LocalRotation(0, 0, 0, 1), m_LocalPosition(0, 0, 0), m_LocalScale(0, 0, 0),
-      m_ScaleKind(0), m_HasChangeListeners(0)
+      m_CachedTransformType(0), m_HasCachedMatrix(0), m_ScaleKind(0), m_HasChangeListeners(0)
 {
 }
 
@@ -36,9 +101,14 @@ template<class TransferFunction>
 void Transform::Transfer(TransferFunction& transfer)
 {
     Super::Transfer(transfer);
-    transfer.Transfer(m_LocalRotation, "m_LocalRotation");
-    transfer.Transfer(m_LocalPosition, "m_LocalPosition");
-    transfer.Transfer(m_LocalScale, "m_LocalScale");
+    transfer.Transfer(m_LocalRotation, "m_LocalRotation", kPoseMetaFlags);
+    transfer.Transfer(m_LocalPosition, "m_LocalPosition", kPoseMetaFlags);
+    transfer.Transfer(m_LocalScale, "m_LocalScale", kPoseMetaFlags);
+    if (transfer.IsReading())
+        RecalculateTransformType();
+    // Cloning copies the pose only; the copy's links are made by the cloner.
+    if (transfer.IsOptionSet(kSkipOwnerReferences))
+        return;
 
     std::vector<ObjectReferenceField<Transform>> children;
     ObjectReferenceField<Transform> father;
@@ -49,8 +119,8 @@ void Transform::Transfer(TransferFunction& transfer)
             children[i].instanceID = m_Children[i].GetInstanceID();
         father.instanceID = m_Father.GetInstanceID();
     }
-    transfer.Transfer(children, "m_Children");
-    transfer.Transfer(father, "m_Father");
+    transfer.Transfer(children, "m_Children", kHierarchyMetaFlags);
+    transfer.Transfer(father, "m_Father", kFatherMetaFlags);
     if (StoresReferences(transfer))
     {
         m_Children.resize(children.size());
@@ -61,8 +131,6 @@ void Transform::Transfer(TransferFunction& transfer)
         else
             m_Father = nullptr;
     }
-    if (transfer.IsReading())
-        RecalculateScaleKind();
 }
 
 Quaternionf Transform::NormalizedOrIdentity(const Quaternionf& q)
@@ -77,27 +145,67 @@ void Transform::Reset()
     m_LocalRotation = Quaternionf(0, 0, 0, 1);
     m_LocalPosition = Vector3f(0, 0, 0);
     m_LocalScale = Vector3f(1, 1, 1);
-    RecalculateScaleKind();
+    RecalculateTransformType();
+    m_HasCachedMatrix = 0;
     if (GetGameObjectPtr() != nullptr)
-        SendTransformChanged(kPositionChanged | kRotationChanged | kScaleChanged);
+        SendTransformChanged(kPositionChanged | kRotationChanged | kScaleChanged | kParentingChanged);
 }
 
 void Transform::OnAwake(int mode)
 {
     Super::OnAwake(mode);
-    RecalculateScaleKind();
+    InvalidateMatrixCache();
+    // Just read from a file: the reader classified the scale already.
+    if (mode & 1)
+        return;
+    RecalculateTransformType();
+    SendTransformChanged(kPositionChanged | kRotationChanged | kScaleChanged);
 }
 
 void Transform::CheckConsistency()
 {
     Super::CheckConsistency();
-    // Children that are gone or no longer name this transform as father
-    // would break the hierarchy's invariants: drop them.
+    float* values[] = {&m_LocalRotation.x, &m_LocalRotation.y, &m_LocalRotation.z, &m_LocalRotation.w,
+                       &m_LocalPosition.x, &m_LocalPosition.y, &m_LocalPosition.z,
+                       &m_LocalScale.x,    &m_LocalScale.y,    &m_LocalScale.z};
+    for (float* value : values)
+        *value = FiniteOrZero(*value);
+    m_LocalRotation = NormalizedOrIdentity(m_LocalRotation);
+    RecalculateTransformType();
+
+    // A father chain that comes back to this transform would make every
+    // world query loop for ever: such a file is cut here, making this
+    // transform a root.
+    int steps = 0;
+    for (Transform* father = GetParent(); father != nullptr; father = father->GetParent())
+    {
+        if (father == this || ++steps > (1 << 20))
+        {
+            TAVRO_REPORT("CheckConsistency: Transform hierarchy has a cycle; the transform becomes a root", kError,
+                         GetInstanceID());
+            RemoveFromParent();
+            m_Father = nullptr;
+            break;
+        }
+    }
+
+    Transform* father = GetParent();
+    if (father != nullptr && father->FindChild(this) == -1)
+        father->m_Children.push_back(TaggedObjectPtr<Transform>(this));
+
     for (size_t i = 0; i < m_Children.size();)
     {
         Transform* child = m_Children[i].Get();
-        if (child == nullptr || child == this || child->GetParent() != this)
+        if (child == nullptr)
+        {
+            TAVRO_REPORT("CheckConsistency: Transform child can't be loaded", kError, GetInstanceID());
             m_Children.erase(m_Children.begin() + (long)i);
+        }
+        else if (child->GetParent() != this)
+        {
+            TAVRO_REPORT("CheckConsistency: Transform child has another parent", kError, child->GetInstanceID());
+            m_Children.erase(m_Children.begin() + (long)i);
+        }
         else
             i++;
     }
@@ -109,7 +217,7 @@ UInt32 Transform::GetSupportedMessages()
     return go != nullptr && go->CanHandleMessage(kTransformChanged) ? kHasOnTransformChanged : 0;
 }
 
-void Transform::RecalculateScaleKind()
+void Transform::RecalculateTransformType()
 {
     const Vector3f& s = m_LocalScale;
     if (std::fabs(s.x - s.y) < kScaleTolerance && std::fabs(s.y - s.z) < kScaleTolerance)
@@ -122,6 +230,18 @@ void Transform::RecalculateScaleKind()
     else
         m_ScaleKind = s.x * s.y * s.z < 0.0f ? 6 : 2;
 }
+
+int Transform::CombineTransformTypeBits(int bits) const
+{
+    // The OR of the chain's kinds holds the scale bits; the negative bit is
+    // the parity of the chain's negative levels.
+    int negative = 0;
+    for (const Transform* t = this; t != nullptr; t = t->GetParent())
+        negative ^= t->m_ScaleKind & kOddNegativeScaleTransformType;
+    return ScaleBitsToType(bits, negative);
+}
+
+// Local values.
 
 void Transform::SetLocalPosition(const Vector3f& position)
 {
@@ -138,7 +258,17 @@ void Transform::SetLocalRotation(const Quaternionf& rotation)
 void Transform::SetLocalScale(const Vector3f& scale)
 {
     m_LocalScale = scale;
-    RecalculateScaleKind();
+    RecalculateTransformType();
+    SendTransformChanged(kPositionChanged | kRotationChanged | kScaleChanged);
+}
+
+void Transform::SetLocalRotationPositionScale(const Quaternionf& rotation, const Vector3f& position,
+                                              const Vector3f& scale)
+{
+    m_LocalRotation = NormalizedOrIdentity(rotation);
+    m_LocalPosition = position;
+    m_LocalScale = scale;
+    RecalculateTransformType();
     SendTransformChanged(kPositionChanged | kRotationChanged | kScaleChanged);
 }
 
@@ -152,6 +282,30 @@ void Transform::SetLocalEulerAngles(const Vector3f& degrees)
     SetLocalRotation(EulerToQuaternion(degrees * kRadiansPerDegree));
 }
 
+void Transform::RotateAroundLocal(const Vector3f& unitLocalAxis, float radians)
+{
+    float half = radians * 0.5f;
+    float s = std::sin(half);
+    Quaternionf turn(unitLocalAxis.x * s, unitLocalAxis.y * s, unitLocalAxis.z * s, std::cos(half));
+    m_LocalRotation = NormalizedOrIdentity(m_LocalRotation * turn);
+    SendTransformChanged(kRotationChanged);
+}
+
+void Transform::RotateAroundLocalAxis(const Vector3f& localAxis, float radians)
+{
+    float length = SqrMagnitude(localAxis);
+    if (!(length > kAxisEpsilon))
+        return;
+    RotateAroundLocal(localAxis / std::sqrt(length), radians);
+}
+
+void Transform::RotateAround(const Vector3f& worldAxis, float radians)
+{
+    RotateAroundLocalAxis(InverseTransformDirection(worldAxis), radians);
+}
+
+// World values.
+
 Transform* Transform::GetParent() const
 {
     return m_Father.Get();
@@ -162,6 +316,16 @@ Transform* Transform::GetChild(int index) const
     if (index < 0 || index >= (int)m_Children.size())
         return nullptr;
     return m_Children[(size_t)index].Get();
+}
+
+int Transform::FindChild(const Transform* child) const
+{
+    for (size_t i = 0; i < m_Children.size(); i++)
+    {
+        if (m_Children[i].Get() == child)
+            return int(i);
+    }
+    return -1;
 }
 
 Vector3f Transform::GetPosition() const
@@ -181,52 +345,24 @@ Quaternionf Transform::GetRotation() const
     return rotation;
 }
 
-Vector3f Transform::TransformPoint(const Vector3f& point) const
+void Transform::GetPositionAndRotation(Vector3f& position, Quaternionf& rotation) const
 {
-    Vector3f p = point;
-    for (const Transform* t = this; t != nullptr; t = t->GetParent())
-        p = RotateVectorByQuat(t->m_LocalRotation, Scale(t->m_LocalScale, p)) + t->m_LocalPosition;
-    return p;
+    GetPositionAndRotationWithTransformType(position, rotation);
 }
 
-Vector3f Transform::InverseTransformPoint(const Vector3f& point) const
+int Transform::GetPositionAndRotationWithTransformType(Vector3f& position, Quaternionf& rotation) const
 {
-    const Transform* father = GetParent();
-    Vector3f q = father != nullptr ? father->InverseTransformPoint(point) : point;
-    q = RotateVectorByQuat(Conjugate(m_LocalRotation), q - m_LocalPosition);
-    if (m_ScaleKind != 0)
-        q = Scale(q, Vector3f(InverseScale(m_LocalScale.x), InverseScale(m_LocalScale.y), InverseScale(m_LocalScale.z)));
-    return q;
-}
-
-Vector3f Transform::TransformDirection(const Vector3f& direction) const
-{
-    return RotateVectorByQuat(GetRotation(), direction);
-}
-
-Vector3f Transform::InverseTransformDirection(const Vector3f& direction) const
-{
-    return RotateVectorByQuat(Conjugate(GetRotation()), direction);
-}
-
-Matrix4x4f Transform::GetLocalToWorldMatrix() const
-{
-    // Columns are the images of the axes and of the origin.
-    Vector3f origin = TransformPoint(Vector3f(0, 0, 0));
-    Vector3f axes[3] = {TransformPoint(Vector3f(1, 0, 0)) - origin, TransformPoint(Vector3f(0, 1, 0)) - origin,
-                        TransformPoint(Vector3f(0, 0, 1)) - origin};
-    Matrix4x4f m;
-    m.SetIdentity();
-    for (int column = 0; column < 3; column++)
+    position = m_LocalPosition;
+    rotation = m_LocalRotation;
+    int bits = m_ScaleKind;
+    for (const Transform* father = GetParent(); father != nullptr; father = father->GetParent())
     {
-        m.m_Data[column * 4 + 0] = axes[column].x;
-        m.m_Data[column * 4 + 1] = axes[column].y;
-        m.m_Data[column * 4 + 2] = axes[column].z;
+        position = RotateVectorByQuat(father->m_LocalRotation, Scale(father->m_LocalScale, position)) +
+                   father->m_LocalPosition;
+        rotation = father->m_LocalRotation * rotation;
+        bits |= father->m_ScaleKind;
     }
-    m.m_Data[12] = origin.x;
-    m.m_Data[13] = origin.y;
-    m.m_Data[14] = origin.z;
-    return m;
+    return CombineTransformTypeBits(bits);
 }
 
 void Transform::SetPosition(const Vector3f& position)
@@ -242,6 +378,293 @@ void Transform::SetRotation(const Quaternionf& rotation)
     m_LocalRotation = father != nullptr ? Conjugate(father->GetRotation()) * rotation : rotation;
     SendTransformChanged(kRotationChanged);
 }
+
+void Transform::SetRotationNormalized(const Quaternionf& rotation)
+{
+    Transform* father = GetParent();
+    m_LocalRotation = NormalizedOrIdentity(father != nullptr ? Conjugate(father->GetRotation()) * rotation : rotation);
+    SendTransformChanged(kRotationChanged);
+}
+
+void Transform::SetPositionAndRotation(const Vector3f& position, const Quaternionf& rotation)
+{
+    Transform* father = GetParent();
+    m_LocalPosition = father != nullptr ? father->InverseTransformPoint(position) : position;
+    m_LocalRotation = father != nullptr ? Conjugate(father->GetRotation()) * rotation : rotation;
+    SendTransformChanged(kPositionChanged | kRotationChanged);
+}
+
+void Transform::SetPositionAndRotationNormalized(const Vector3f& position, const Quaternionf& rotation)
+{
+    Transform* father = GetParent();
+    m_LocalPosition = father != nullptr ? father->InverseTransformPoint(position) : position;
+    m_LocalRotation = NormalizedOrIdentity(father != nullptr ? Conjugate(father->GetRotation()) * rotation : rotation);
+    SendTransformChanged(kPositionChanged | kRotationChanged);
+}
+
+void Transform::SetPositionAndRotationQuiet(const Vector3f& position, const Quaternionf& rotation)
+{
+    Transform* father = GetParent();
+    m_LocalPosition = father != nullptr ? father->InverseTransformPoint(position) : position;
+    m_LocalRotation = NormalizedOrIdentity(father != nullptr ? Conjugate(father->GetRotation()) * rotation : rotation);
+    // No message, but the cached matrices of this sub-tree describe the old
+    // pose: keeping them would hand stale matrices to the next query.
+    InvalidateMatrixCache();
+}
+
+Vector3f Transform::PositionForLocalOffset(const Vector3f& position, const Vector3f& localOffset) const
+{
+    return position - TransformPoint(localOffset) + GetPosition();
+}
+
+void Transform::SetPositionWithLocalOffset(const Vector3f& position, const Vector3f& localOffset)
+{
+    SetPosition(PositionForLocalOffset(position, localOffset));
+}
+
+Vector3f Transform::TransformPoint(const Vector3f& point) const
+{
+    Vector3f p = point;
+    for (const Transform* t = this; t != nullptr; t = t->GetParent())
+        p = RotateVectorByQuat(t->m_LocalRotation, Scale(t->m_LocalScale, p)) + t->m_LocalPosition;
+    return p;
+}
+
+Vector3f Transform::InverseTransformPoint(const Vector3f& point) const
+{
+    const Transform* father = GetParent();
+    Vector3f q = father != nullptr ? father->InverseTransformPoint(point) : point;
+    q = RotateVectorByQuat(Conjugate(m_LocalRotation), q - m_LocalPosition);
+    if (m_ScaleKind != 0)
+        q = Scale(q, InverseScale(m_LocalScale));
+    return q;
+}
+
+Vector3f Transform::TransformDirection(const Vector3f& direction) const
+{
+    return RotateVectorByQuat(GetRotation(), direction);
+}
+
+Vector3f Transform::InverseTransformDirection(const Vector3f& direction) const
+{
+    return RotateVectorByQuat(Conjugate(GetRotation()), direction);
+}
+
+Matrix3x3f Transform::GetWorldRotationScale3x3() const
+{
+    Matrix3x3f m = RotationScale3x3(m_LocalRotation, m_LocalScale);
+    for (const Transform* father = GetParent(); father != nullptr; father = father->GetParent())
+        m = RotationScale3x3(father->m_LocalRotation, father->m_LocalScale) * m;
+    return m;
+}
+
+void Transform::SetScaleFromWorldRotationScale(const Matrix3x3f& worldRotationScale)
+{
+    m_LocalScale = Vector3f(1, 1, 1);
+    Matrix3x3f m = GetWorldRotationScale3x3();
+    m.Invert();
+    m = m * worldRotationScale;
+    m_LocalScale = Vector3f(m.m_Data[0], m.m_Data[4], m.m_Data[8]);
+    RecalculateTransformType();
+    SendTransformChanged(kPositionChanged | kRotationChanged | kScaleChanged);
+}
+
+Matrix3x3f Transform::GetWorldScale3x3() const
+{
+    Matrix3x3f inverseRotation;
+    QuaternionToMatrix3x3(Conjugate(GetRotation()), inverseRotation);
+    return inverseRotation * GetWorldRotationScale3x3();
+}
+
+Vector3f Transform::GetWorldScaleLossy() const
+{
+    Matrix3x3f m = GetWorldScale3x3();
+    return Vector3f(m.m_Data[0], m.m_Data[4], m.m_Data[8]);
+}
+
+// Matrices.
+
+int Transform::CalculateLocalMatrix(Matrix4x4f& matrix) const
+{
+    if (m_ScaleKind == 0)
+        matrix.SetTranslationRotation(m_LocalPosition, m_LocalRotation);
+    else
+        matrix.SetTranslationRotationScale(m_LocalPosition, m_LocalRotation, m_LocalScale);
+    return m_ScaleKind;
+}
+
+int Transform::CalculateDeepTransformMatrix() const
+{
+    Matrix4x4f world;
+    int bits = CalculateLocalMatrix(world);
+    for (const Transform* father = GetParent(); father != nullptr; father = father->GetParent())
+    {
+        if (father->m_HasCachedMatrix)
+        {
+            world = father->m_CachedMatrix * world;
+            bits |= father->m_CachedTransformType;
+            break;
+        }
+        Matrix4x4f local;
+        bits |= father->CalculateLocalMatrix(local);
+        world = local * world;
+    }
+    m_CachedMatrix = world;
+    m_CachedTransformType = UInt8(CombineTransformTypeBits(bits));
+    m_HasCachedMatrix = 1;
+    return bits;
+}
+
+int Transform::CalculateTransformMatrix(Matrix4x4f& matrix) const
+{
+    if (m_HasCachedMatrix)
+    {
+        matrix = m_CachedMatrix;
+        return m_CachedTransformType;
+    }
+
+    // chain[0] is this transform; the last entry is the top: a transform
+    // with a valid cache, the root, or the 31st ancestor composed apart.
+    const Transform* chain[kMaxIterativeChain];
+    int count = 0;
+    chain[count++] = this;
+    bool topIsCached = false;
+    for (const Transform* father = GetParent(); father != nullptr; father = father->GetParent())
+    {
+        if (count == kMaxIterativeChain - 1)
+        {
+            if (!father->m_HasCachedMatrix)
+                father->CalculateDeepTransformMatrix();
+            chain[count++] = father;
+            topIsCached = true;
+            break;
+        }
+        chain[count++] = father;
+        if (father->m_HasCachedMatrix)
+        {
+            topIsCached = true;
+            break;
+        }
+    }
+
+    // The scale bits are OR-ed down the chain; the negative bit is carried
+    // as the parity from the top, which holds it for the chain above.
+    int first = count - 1;
+    const Transform* top = chain[first];
+    if (!topIsCached)
+    {
+        int kind = top->CalculateLocalMatrix(top->m_CachedMatrix);
+        top->m_CachedTransformType = UInt8(ScaleBitsToType(kind, kind & kOddNegativeScaleTransformType));
+        top->m_HasCachedMatrix = 1;
+    }
+    int bits = top->m_CachedTransformType;
+    int negative = bits & kOddNegativeScaleTransformType;
+    for (int i = first - 1; i >= 0; i--)
+    {
+        const Transform* t = chain[i];
+        Matrix4x4f local;
+        int kind = t->CalculateLocalMatrix(local);
+        bits |= kind;
+        negative ^= kind & kOddNegativeScaleTransformType;
+        MultiplyMatrices3x4(chain[i + 1]->m_CachedMatrix, local, t->m_CachedMatrix);
+        t->m_CachedTransformType = UInt8(ScaleBitsToType(bits, negative));
+        t->m_HasCachedMatrix = 1;
+    }
+    matrix = m_CachedMatrix;
+    return m_CachedTransformType;
+}
+
+Matrix4x4f Transform::GetLocalToWorldMatrix() const
+{
+    Matrix4x4f m;
+    CalculateTransformMatrix(m);
+    return m;
+}
+
+Matrix4x4f Transform::GetWorldToLocalMatrix() const
+{
+    Matrix4x4f result;
+    result.SetIdentity();
+    // world-to-local(T) = own inverse x world-to-local(father), walked upward.
+    for (const Transform* t = this; t != nullptr; t = t->GetParent())
+    {
+        Matrix4x4f own;
+        own.SetInverseTR(t->m_LocalPosition, t->m_LocalRotation);
+        if (t->m_ScaleKind != 0)
+            ScaleRows(own, InverseScale(t->m_LocalScale));
+        result = result * own;
+    }
+    return result;
+}
+
+Matrix4x4f Transform::GetLocalToWorldMatrixNoScale() const
+{
+    Vector3f position;
+    Quaternionf rotation;
+    GetPositionAndRotation(position, rotation);
+    Matrix4x4f m;
+    m.SetTranslationRotation(position, rotation);
+    return m;
+}
+
+Matrix4x4f Transform::GetWorldToLocalMatrixNoScale() const
+{
+    Vector3f position;
+    Quaternionf rotation;
+    GetPositionAndRotation(position, rotation);
+    Matrix4x4f m;
+    m.SetInverseTR(position, rotation);
+    return m;
+}
+
+int Transform::CalculateTransformMatrixWithUniformScale(Matrix4x4f& matrix, Matrix4x4f& scaleMatrix,
+                                                        float& uniformScale) const
+{
+    uniformScale = m_LocalScale.x;
+    int bits = CalculateLocalMatrix(matrix);
+    for (const Transform* father = GetParent(); father != nullptr; father = father->GetParent())
+    {
+        int kind = father->m_ScaleKind;
+        bits = ((bits | kind) & 3) | ((bits ^ kind) & kOddNegativeScaleTransformType);
+        uniformScale *= father->m_LocalScale.x;
+        Matrix4x4f local;
+        father->CalculateLocalMatrix(local);
+        matrix = local * matrix;
+    }
+    if (bits & kNonUniformScaleTransformType)
+        bits &= ~kUniformScaleTransformType;
+    if (!(bits & kNonUniformScaleTransformType))
+    {
+        scaleMatrix.SetIdentity();
+        return bits;
+    }
+    Vector3f position;
+    Quaternionf rotation;
+    GetPositionAndRotation(position, rotation);
+    Matrix4x4f inverse;
+    inverse.SetInverseTR(position, rotation);
+    scaleMatrix = inverse * matrix;
+    scaleMatrix.m_Data[12] = scaleMatrix.m_Data[13] = scaleMatrix.m_Data[14] = 0.0f;
+    matrix.SetTranslationRotation(position, rotation);
+    uniformScale = 1.0f;
+    return bits;
+}
+
+int Transform::GetWorldScaleMatrix(Matrix4x4f& scaleMatrix) const
+{
+    Matrix4x4f world;
+    int bits = CalculateTransformMatrix(world);
+    if ((bits & 3) == 0)
+    {
+        scaleMatrix.SetIdentity();
+        return bits;
+    }
+    scaleMatrix = GetWorldToLocalMatrixNoScale() * world;
+    scaleMatrix.m_Data[12] = scaleMatrix.m_Data[13] = scaleMatrix.m_Data[14] = 0.0f;
+    return bits;
+}
+
+// Hierarchy.
 
 int Transform::CountAncestors() const
 {
@@ -274,15 +697,9 @@ void Transform::RemoveFromParent()
     Transform* father = GetParent();
     if (father == nullptr)
         return;
-    ChildList& list = father->m_Children;
-    for (size_t i = 0; i < list.size(); i++)
-    {
-        if (list[i].Get() == this)
-        {
-            list.erase(list.begin() + (long)i);
-            return;
-        }
-    }
+    int index = father->FindChild(this);
+    if (index != -1)
+        father->m_Children.erase(father->m_Children.begin() + index);
 }
 
 bool Transform::SetParent(Transform* father, int flags)
@@ -305,54 +722,100 @@ bool Transform::SetParent(Transform* father, int flags)
 
     Vector3f worldPosition = GetPosition();
     Quaternionf worldRotation = GetRotation();
+    Matrix3x3f worldRotationScale = GetWorldRotationScale3x3();
     RemoveFromParent();
     if (father != nullptr)
         father->m_Children.push_back(TaggedObjectPtr<Transform>(this));
     m_Father = father;
     if (flags & kWorldPositionStays)
     {
-        Transform* newFather = GetParent();
-        m_LocalRotation = NormalizedOrIdentity(newFather != nullptr ? Conjugate(newFather->GetRotation()) * worldRotation
-                                                                    : worldRotation);
-        m_LocalPosition = newFather != nullptr ? newFather->InverseTransformPoint(worldPosition) : worldPosition;
-        SendTransformChanged(kPositionChanged | kRotationChanged | kParentingChanged);
+        SetRotationNormalized(worldRotation);
+        SetPosition(worldPosition);
+        SetScaleFromWorldRotationScale(worldRotationScale);
+        SendTransformChanged(kParentingChanged);
     }
     else
         SendTransformChanged(kPositionChanged | kRotationChanged | kScaleChanged | kParentingChanged);
+    InvalidateMatrixCache();
     return true;
+}
+
+void Transform::DetachChildren()
+{
+    while (!m_Children.empty())
+    {
+        Transform* child = m_Children.front().Get();
+        if (child == nullptr)
+        {
+            // An entry that no longer resolves names no transform to detach.
+            m_Children.erase(m_Children.begin());
+            continue;
+        }
+        if (!child->SetParent(nullptr, kWorldPositionStays))
+            return;
+    }
 }
 
 Transform* Transform::FindByPath(const char* path)
 {
     if (path == nullptr)
         return nullptr;
-    Transform* current = this;
-    const char* at = path;
-    while (*at != 0 && current != nullptr)
-    {
-        const char* end = strchr(at, '/');
-        size_t length = end != nullptr ? size_t(end - at) : strlen(at);
-        if (length > 0)
-        {
-            Transform* found = nullptr;
-            for (int i = 0; i < current->GetChildrenCount() && found == nullptr; i++)
-            {
-                Transform* child = current->GetChild(i);
-                GameObject* go = child != nullptr ? child->GetGameObjectPtr() : nullptr;
-                if (go != nullptr && strlen(go->GetName()) == length && strncmp(go->GetName(), at, length) == 0)
-                    found = child;
-            }
-            current = found;
-        }
-        at += length;
-        if (*at == '/')
-            at++;
-    }
-    return current;
+    PathNestingScope nesting;
+    if (gPathNesting > kMaxPathNesting)
+        return nullptr;
+    return FindByPathNested(path);
 }
+
+Transform* Transform::FindByPathNested(const char* path)
+{
+    if (path[0] == '/')
+        return FindGameObjectByPath(path);
+    const char* slash = strchr(path, '/');
+    size_t length = slash != nullptr ? size_t(slash - path) : strlen(path);
+    if (length == 2 && path[0] == '.' && path[1] == '.')
+    {
+        Transform* father = GetParent();
+        if (slash == nullptr || father == nullptr)
+            return father;
+        return father->FindByPath(slash + 1);
+    }
+    // Children may change under a nested search only through script code,
+    // which a search never runs; the index is still checked on every step.
+    for (int i = 0; i < GetChildrenCount(); i++)
+    {
+        Transform* child = GetChild(i);
+        if (!NameMatches(child, path, length))
+            continue;
+        if (slash == nullptr)
+            return child;
+        if (Transform* found = child->FindByPath(slash + 1))
+            return found;
+    }
+    return nullptr;
+}
+
+Transform* Transform::FindByPathFromGameObject(const char* path, GameObject& gameObject, bool rootOnly)
+{
+    const char* name = gameObject.GetName();
+    size_t length = strlen(name);
+    if (strncmp(path, name, length) != 0 || (path[length] != '/' && path[length] != 0))
+        return nullptr;
+    Transform* transform = static_cast<Transform*>(gameObject.FindComponentOfExactClass(kTransformClassID));
+    if (transform == nullptr || (rootOnly && transform->GetParent() != nullptr))
+        return nullptr;
+    if (path[length] == 0 && gameObject.IsActiveInHierarchy())
+        return transform;
+    const char* rest = path[length] == '/' ? path + length + 1 : path + length;
+    Transform* found = transform->FindByPath(rest);
+    GameObject* foundGO = found != nullptr ? found->GetGameObjectPtr() : nullptr;
+    return foundGO != nullptr && foundGO->IsActiveInHierarchy() ? found : nullptr;
+}
+
+// Notification and caching.
 
 void Transform::SendTransformChanged(int flags)
 {
+    m_HasCachedMatrix = 0;
     GameObject* go = GetGameObjectPtr();
     if (go != nullptr && m_HasChangeListeners)
     {
@@ -360,6 +823,10 @@ void Transform::SendTransformChanged(int flags)
         data.SetInt(flags);
         go->SendMessageToComponents(kTransformChanged, data);
     }
+    // A game object moved while it is itself being (de)activated is
+    // re-evaluated by that activation; asking again would only be refused.
+    if ((flags & kParentingChanged) && go != nullptr && !go->IsActivating())
+        go->RefreshActivation();
     // Children see their father's change as a change of their own position.
     for (int i = 0; i < GetChildrenCount(); i++)
     {
@@ -368,7 +835,54 @@ void Transform::SendTransformChanged(int flags)
     }
 }
 
+void Transform::InvalidateMatrixCache()
+{
+    m_HasCachedMatrix = 0;
+    for (int i = 0; i < GetChildrenCount(); i++)
+    {
+        if (Transform* child = GetChild(i))
+            child->InvalidateMatrixCache();
+    }
+}
+
+void Transform::BroadcastMessageToHierarchy(const MessageIdentifier& message, MessageData& data)
+{
+    if (GameObject* go = GetGameObjectPtr())
+        go->SendMessageToComponents(message, data);
+    for (int i = 0; i < GetChildrenCount(); i++)
+    {
+        if (Transform* child = GetChild(i))
+            child->BroadcastMessageToHierarchy(message, data);
+    }
+}
+
 } // namespace Tavro
+
+void RegisterTransformClass()
+{
+    Object::RegisterClassCallbacks(kTransformClassID, Tavro::Transform::RegisterClass, nullptr, nullptr, nullptr);
+}
+
+Tavro::Transform* FindGameObjectByPath(const char* path)
+{
+    if (path == nullptr)
+        return nullptr;
+    bool rootOnly = path[0] == '/';
+    if (rootOnly)
+        path++;
+    if (path[0] == 0)
+        return nullptr;
+    Tavro::ActiveGameObjectLists& lists = Tavro::GetActiveGameObjectLists();
+    for (LinkedList<Tavro::GameObject>* list : {&lists.tagged, &lists.untagged})
+    {
+        for (LinkedList<Tavro::GameObject>::iterator i = list->begin(); i != list->end(); ++i)
+        {
+            if (Tavro::Transform* found = Tavro::Transform::FindByPathFromGameObject(path, **i, rootOnly))
+                return found;
+        }
+    }
+    return nullptr;
+}
 
 Tavro::GameObject* GetTransformParentGameObject(Tavro::GameObject& gameObject)
 {

@@ -2,24 +2,42 @@
 
 // Places a game object in the scene: rotation, position and scale relative
 // to the father, the ordered child list and the father reference. World
-// values are composed up the father chain on request; every change notifies
-// the game object's listeners and the whole sub-tree.
+// values are composed up the father chain on request; the world matrix is
+// cached per transform and recomputed only up to the nearest ancestor whose
+// cache is still valid. Every change notifies the game object's listeners
+// and the whole sub-tree, and clears the caches below it.
+//
+// The transform does not own its children: the game-object destruction code
+// destroys them, after taking each out of its father's list.
 
 #include <string>
 #include <vector>
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Math/Matrix3x3.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Math/Vector3.h"
 
+// The integer argument of "OnTransformChanged". Descendants of a changed
+// transform receive the flags with kPositionChanged added.
 enum TransformChangeFlags
 {
     kPositionChanged = 1,
     kRotationChanged = 2,
     kScaleChanged = 8,
     kParentingChanged = 32,
+};
+
+// Type bits of a composed matrix. kUniformScaleTransform is never reported
+// together with kNonUniformScaleTransform.
+enum TransformType
+{
+    kNoScaleTransformType = 0,
+    kUniformScaleTransformType = 1,
+    kNonUniformScaleTransformType = 2,
+    kOddNegativeScaleTransformType = 4,
 };
 
 namespace Tavro
@@ -35,6 +53,9 @@ public:
     {
         kWorldPositionStays = 1,
     };
+    // World matrices are composed iteratively over at most this many levels;
+    // deeper chains start from an ancestor composed on its own.
+    enum { kMaxIterativeChain = 32 };
 
     Transform(MemLabelId label, ObjectCreationMode mode);
 
@@ -52,44 +73,96 @@ public:
     // Stored normalised; a quaternion shorter than 1e-5 becomes the identity.
     void SetLocalRotation(const Quaternionf& rotation);
     void SetLocalScale(const Vector3f& scale);
+    void SetLocalRotationPositionScale(const Quaternionf& rotation, const Vector3f& position, const Vector3f& scale);
     Vector3f GetLocalEulerAngles() const;
     void SetLocalEulerAngles(const Vector3f& degrees);
+    // Axes of unit length (RotateAroundLocal) or any length (the others);
+    // angles in radians. A (near) zero axis leaves the rotation unchanged.
+    void RotateAroundLocal(const Vector3f& unitLocalAxis, float radians);
+    void RotateAroundLocalAxis(const Vector3f& localAxis, float radians);
+    void RotateAround(const Vector3f& worldAxis, float radians);
+    // 0 (no scale), 1 (uniform), 2 (non-uniform) or 6 (negative).
     int GetScaleKind() const { return m_ScaleKind; }
+    void RecalculateTransformType();
 
     // World values.
     Vector3f GetPosition() const;
     Quaternionf GetRotation() const;
+    void GetPositionAndRotation(Vector3f& position, Quaternionf& rotation) const;
+    int GetPositionAndRotationWithTransformType(Vector3f& position, Quaternionf& rotation) const;
     void SetPosition(const Vector3f& position);
     void SetRotation(const Quaternionf& rotation);
+    void SetRotationNormalized(const Quaternionf& rotation);
+    void SetPositionAndRotation(const Vector3f& position, const Quaternionf& rotation);
+    void SetPositionAndRotationNormalized(const Vector3f& position, const Quaternionf& rotation);
+    // No notification; for bodies that move many transforms and report the
+    // changes themselves.
+    void SetPositionAndRotationQuiet(const Vector3f& position, const Quaternionf& rotation);
+    void SetPositionWithLocalOffset(const Vector3f& position, const Vector3f& localOffset);
+    Vector3f PositionForLocalOffset(const Vector3f& position, const Vector3f& localOffset) const;
     Vector3f TransformPoint(const Vector3f& point) const;
     Vector3f InverseTransformPoint(const Vector3f& point) const;
     Vector3f TransformDirection(const Vector3f& direction) const;
     Vector3f InverseTransformDirection(const Vector3f& direction) const;
+    Matrix3x3f GetWorldRotationScale3x3() const;
+    void SetScaleFromWorldRotationScale(const Matrix3x3f& worldRotationScale);
+    Matrix3x3f GetWorldScale3x3() const;
+    Vector3f GetWorldScaleLossy() const;
+
+    // Matrices; the int results are TransformType bits (or the scale kind
+    // for the local matrix).
+    int CalculateTransformMatrix(Matrix4x4f& matrix) const;
     Matrix4x4f GetLocalToWorldMatrix() const;
+    Matrix4x4f GetWorldToLocalMatrix() const;
+    Matrix4x4f GetLocalToWorldMatrixNoScale() const;
+    Matrix4x4f GetWorldToLocalMatrixNoScale() const;
+    int CalculateTransformMatrixWithUniformScale(Matrix4x4f& matrix, Matrix4x4f& scaleMatrix, float& uniformScale) const;
+    int GetWorldScaleMatrix(Matrix4x4f& scaleMatrix) const;
+    int CalculateLocalMatrix(Matrix4x4f& matrix) const;
+    bool HasValidMatrixCache() const { return m_HasCachedMatrix != 0; }
 
     // Hierarchy.
     Transform* GetParent() const;
+    // False when refused: either game object is being destroyed, the old or
+    // new father's game object is (de)activating (reported), or the new
+    // father is this transform or below it.
     bool SetParent(Transform* father, int flags = kWorldPositionStays);
+    // Leaves the father reference as it is.
     void RemoveFromParent();
+    // The index of child in the list, or -1.
+    int FindChild(const Transform* child) const;
     int GetChildrenCount() const { return int(m_Children.size()); }
     Transform* GetChild(int index) const;
     int CountAncestors() const;
     Transform* GetRoot();
     // True when other is this transform or one of its ancestors.
     bool IsChildOrSame(const Transform* other) const;
-    // "/"-separated names of children below this transform; empty parts are
-    // skipped, "." and ".." are not special.
+    // Re-parents every child to the root keeping its world pose, until none
+    // is left or one is refused.
+    void DetachChildren();
+    // "/"-separated child names below this transform; ".." is the father, a
+    // leading "/" searches the active root game objects instead.
     Transform* FindByPath(const char* path);
+    // The first component of the path must be the game object's own name.
+    static Transform* FindByPathFromGameObject(const char* path, GameObject& gameObject, bool rootOnly);
 
+    // Notification and caching.
     void SendTransformChanged(int flags);
+    void InvalidateMatrixCache();
+    void BroadcastMessageToHierarchy(const MessageIdentifier& message, MessageData& data);
 
 private:
-    void RecalculateScaleKind();
     static Quaternionf NormalizedOrIdentity(const Quaternionf& q);
+    int CalculateDeepTransformMatrix() const;
+    int CombineTransformTypeBits(int bits) const;
+    Transform* FindByPathNested(const char* path);
 
     Quaternionf m_LocalRotation;
     Vector3f m_LocalPosition;
     Vector3f m_LocalScale;
+    mutable Matrix4x4f m_CachedMatrix;
+    mutable UInt8 m_CachedTransformType;
+    mutable UInt8 m_HasCachedMatrix;
     UInt8 m_ScaleKind;
     UInt8 m_HasChangeListeners;
     mutable ChildList m_Children;
@@ -97,6 +170,14 @@ private:
 };
 
 } // namespace Tavro
+
+// Registers the Transform class (ID 4) with the class registry; a class
+// registration area of its own for hosts that do not run the player's.
+void RegisterTransformClass();
+
+// The transform at the path, searched from the active game objects (tagged,
+// then untagged, each in joining order); a leading "/" takes roots only.
+Tavro::Transform* FindGameObjectByPath(const char* path);
 
 // The game-object services of the hierarchy: father and children of a game
 // object through their transforms.
