@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "Runtime/Math/Quaternion.h"
 #include "Runtime/Misc/RandomGenerator.h"
 
 namespace
@@ -63,6 +64,35 @@ void Random_get_insideUnitSphere(float* out)
     out[2] *= length;
 }
 
+// Four draws of a signed unit each, normalised; not uniformly distributed
+// over the rotations, and kept so for seeded sequences.
+void Random_get_rotation(Quaternionf* out)
+{
+    RandomGenerator& random = GetScriptingRandom();
+    float c[4];
+    for (float& value : c)
+    {
+        float u = random.GetFloat();
+        value = (1.0f - u) - u;
+    }
+    Quaternionf q(c[0], c[1], c[2], c[3]);
+    float length = Magnitude(q);
+    q = length < 1e-5f ? Quaternionf(0, 0, 0, 1) : q / length;
+    *out = q.w < 0.0f ? -q : q;
+}
+
+void Random_get_rotationUniform(Quaternionf* out)
+{
+    RandomGenerator& random = GetScriptingRandom();
+    float t = 1.0f - random.GetFloat();
+    float a1 = kTwoPi * (1.0f - random.GetFloat());
+    float a2 = kTwoPi * (1.0f - random.GetFloat());
+    float r1 = std::sqrt(1.0f - t);
+    float r2 = std::sqrt(t);
+    Quaternionf q(r1 * std::sin(a1), r1 * std::cos(a1), r2 * std::sin(a2), r2 * std::cos(a2));
+    *out = q.w < 0.0f ? -q : q;
+}
+
 void Random_GetRandomUnitCircle(float* out)
 {
     RandomGenerator& random = GetScriptingRandom();
@@ -84,6 +114,8 @@ void RegisterRandomBindings()
         {"TavroEngine.Random::INTERNAL_get_onUnitSphere", (const void*)&Random_get_onUnitSphere},
         {"TavroEngine.Random::INTERNAL_get_insideUnitSphere", (const void*)&Random_get_insideUnitSphere},
         {"TavroEngine.Random::GetRandomUnitCircle", (const void*)&Random_GetRandomUnitCircle},
+        {"TavroEngine.Random::INTERNAL_get_rotation", (const void*)&Random_get_rotation},
+        {"TavroEngine.Random::INTERNAL_get_rotationUniform", (const void*)&Random_get_rotationUniform},
     };
     RegisterInternalCalls(kCalls);
 }

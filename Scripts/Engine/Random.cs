@@ -21,8 +21,19 @@ namespace TavroEngine
             return RandomRangeInt(min, max);
         }
 
+        /// min included, max excluded; min when they are equal, without a draw.
         [MethodImpl(MethodImplOptions.InternalCall)]
-        static extern int RandomRangeInt(int min, int max);
+        public static extern int RandomRangeInt(int min, int max);
+
+        public static float RandomRange(float min, float max)
+        {
+            return Range(min, max);
+        }
+
+        public static int RandomRange(int min, int max)
+        {
+            return Range(min, max);
+        }
 
         public static extern float value { [MethodImpl(MethodImplOptions.InternalCall)] get; }
 
@@ -63,6 +74,33 @@ namespace TavroEngine
         }
 
         [MethodImpl(MethodImplOptions.InternalCall)]
-        static extern void GetRandomUnitCircle(out Vector2 output);
+        public static extern void GetRandomUnitCircle(out Vector2 output);
+
+        /// A unit rotation from four draws; not uniformly distributed.
+        public static Quaternion rotation
+        {
+            get
+            {
+                Quaternion value;
+                INTERNAL_get_rotation(out value);
+                return value;
+            }
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern void INTERNAL_get_rotation(out Quaternion value);
+
+        public static Quaternion rotationUniform
+        {
+            get
+            {
+                Quaternion value;
+                INTERNAL_get_rotationUniform(out value);
+                return value;
+            }
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern void INTERNAL_get_rotationUniform(out Quaternion value);
     }
 }
