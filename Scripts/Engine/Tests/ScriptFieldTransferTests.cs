@@ -1,0 +1,124 @@
+using System;
+using System.Collections.Generic;
+using TavroEngine;
+using TavroTest;
+using Object = TavroEngine.Object;
+
+namespace BehaviourTests
+{
+    [Serializable]
+    public class Seat
+    {
+        public GameObject occupant;
+        public int wind;
+    }
+
+    public class Holder : MonoBehaviour
+    {
+        public GameObject self;
+        public Holder peer;
+        public GameObject outside;
+        public int count;
+        public List<GameObject> objects;
+        public Seat seat;
+        public Seat[] seats;
+        public GUIStyle style;
+        public RectOffset offset;
+    }
+
+    public class HoldsBehaviour : MonoBehaviour
+    {
+        public Holder target;
+    }
+
+    [TestGroup("ScriptFields")]
+    public class ScriptFieldTransferTests
+    {
+        GameObject go;
+        GameObject other;
+
+        [SetUp]
+        public void SetUp()
+        {
+            go = new GameObject("original");
+            other = new GameObject("other");
+        }
+
+        [TearDown]
+        public void TearDown()
+        {
+            Object.DestroyImmediate(go);
+            Object.DestroyImmediate(other);
+        }
+
+        [Test]
+        public void ACloneCarriesTheFieldsAndItsReferencesPointIntoTheCopy()
+        {
+            Holder holder = go.AddComponent<Holder>();
+            holder.self = go;
+            holder.peer = holder;
+            holder.outside = other;
+            holder.count = 5;
+            holder.objects = new List<GameObject> { go, other, null };
+            holder.seat = new Seat { occupant = go, wind = 2 };
+            holder.seats = new[] { new Seat { occupant = go, wind = 3 }, null };
+            holder.style = new GUIStyle { name = "box", fontSize = 12 };
+            holder.offset = new RectOffset(1, 2, 3, 4);
+
+            GameObject clone = (GameObject)Object.Instantiate(go);
+            try
+            {
+                Holder copy = clone.GetComponent<Holder>();
+                Assert.IsNotNull(copy);
+                Assert.AreEqual(5, copy.count);
+                Assert.IsTrue(ReferenceEquals(clone, copy.self), "a reference into the original points into the copy");
+                Assert.IsTrue(ReferenceEquals(copy, copy.peer));
+                Assert.IsTrue(ReferenceEquals(other, copy.outside), "a reference outside stays");
+                Assert.AreEqual(3, copy.objects.Count);
+                Assert.IsTrue(ReferenceEquals(clone, copy.objects[0]));
+                Assert.IsTrue(ReferenceEquals(other, copy.objects[1]));
+                Assert.IsTrue(ReferenceEquals(null, copy.objects[2]));
+                Assert.IsTrue(ReferenceEquals(clone, copy.seat.occupant), "references inside nested objects too");
+                Assert.AreEqual(2, copy.seat.wind);
+                Assert.AreEqual(2, copy.seats.Length);
+                Assert.IsTrue(ReferenceEquals(clone, copy.seats[0].occupant));
+                Assert.IsNotNull(copy.seats[1], "a null element of a script class becomes a default object");
+                Assert.AreEqual("box", copy.style.name);
+                Assert.AreEqual(12, copy.style.fontSize);
+                Assert.IsFalse(ReferenceEquals(holder.style, copy.style), "the copy has a style of its own");
+                Assert.AreEqual(4, copy.offset.bottom);
+                Assert.AreEqual(3, copy.offset.top);
+            }
+            finally
+            {
+                Object.DestroyImmediate(clone);
+            }
+        }
+
+        [Test]
+        public void AStoredObjectOfAnotherClassIsRefusedWithAnError()
+        {
+            HoldsGameObject writer = go.AddComponent<HoldsGameObject>();
+            HoldsBehaviour reader = go.AddComponent<HoldsBehaviour>();
+            writer.target = go;
+            reader.target = go.AddComponent<Holder>();
+            string log = BehaviourHost.Capture(
+                () => Assert.IsTrue(BehaviourHost.ReadFields(reader, BehaviourHost.WriteFields(writer))));
+            Assert.IsTrue(ReferenceEquals(null, reader.target), "never the game object in a Holder field");
+            Assert.IsTrue(log.Contains("script field 'target' is a GameObject"), log);
+        }
+
+        [Test]
+        public void StyleOffsetsAreViewsOfTheStyle()
+        {
+            var style = new GUIStyle();
+            style.padding.left = 7;
+            Assert.AreEqual(7, style.padding.left);
+            style.margin = new RectOffset(1, 1, 2, 2);
+            Assert.AreEqual(2, style.margin.top);
+            var copy = new GUIStyle(style);
+            Assert.AreEqual(7, copy.padding.left);
+            Assert.Throws<NullReferenceException>(() => style.border = null);
+        }
+    }
+}
