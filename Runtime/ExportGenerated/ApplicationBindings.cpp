@@ -1,16 +1,23 @@
-// Internal calls of TavroEngine.Application (the player's fixed answers),
+// Internal calls of TavroEngine.Application (the player's fixed answers,
+// its folders and the relay of log entries to the scripts' receiver),
 // LayerMask, Profiler and TavroEngineInternal.Reproduction.
 
 #include "Runtime/ExportGenerated/BindingsAreas.h"
 #include "Runtime/ExportGenerated/InternalCallRegistration.h"
 
+#include <cstdlib>
 #include <string>
 
 #include "Runtime/BaseClasses/Tags.h"
 #include "Runtime/Mono/MonoExceptions.h"
 #include "Runtime/Mono/MonoIncludes.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/MonoRuntime.h"
 #include "Runtime/Mono/MonoUtility.h"
+#include "Runtime/Scripting/ScriptingInvocation.h"
+#include "Runtime/Utilities/File.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Utilities/Word.h"
 
 namespace
 {
@@ -31,11 +38,69 @@ MonoString* Application_get_tavroVersion() { return ScriptingStringFromStdString
 int Application_get_streamedBytes() { return 0; }
 float Application_GetStreamProgressForLevelByName(MonoString*) { return 1.0f; }
 
+// Entries of the application's calls name the scripting API's source, as
+// the player's logs always have.
+const char* const kApplicationLogFile = "Runtime/ExportGenerated/iPhonePlayer-armv7/TavroEngineApplication";
+
 void Application_Internal_ExternalCall(MonoString* script)
 {
     // There is no hosting page on this device: the call is only logged.
     std::string text = "External Call: " + ScriptingStringToStdString(script);
-    ReportMessageString(text, 0, __FILE__, __LINE__, kLog, 0);
+    ReportMessageString(text, 0, kApplicationLogFile, 313, kLog, 0);
+}
+
+MonoString* Application_get_dataPath() { return ScriptingStringFromStdString(GetDataPath()); }
+MonoString* Application_get_streamingAssetsPath() { return ScriptingStringFromStdString(GetStreamingAssetsPath()); }
+MonoString* Application_get_persistentDataPath() { return ScriptingStringFromStdString(GetPersistentDataPath()); }
+MonoString* Application_get_temporaryCachePath() { return ScriptingStringFromStdString(GetTemporaryCachePath()); }
+
+int Application_GetNumericTavroVersion(MonoString* version)
+{
+    std::string text = version != nullptr ? ScriptingStringToStdString(version) : std::string();
+    return (int)VersionStringToNumVersion(text.c_str());
+}
+
+void Application_CommitSuicide(int mode)
+{
+    if (mode == 1)
+        ReportMessage("Intentionally caused fatal error", 0, kApplicationLogFile, 392, kOutOfMemoryMode, 0);
+    else if (mode == 0 || mode == 2)
+        abort();
+}
+
+// Called by the log for each entry the scripts' receiver may see. A thread
+// the runtime does not know is attached for the call: calling managed code
+// from it unattached would crash the runtime.
+void RelayLogEntryToScripts(const std::string& condition, const std::string& stackTrace, int type)
+{
+    if (!IsScriptRuntimeRunning())
+        return;
+    MonoManager* manager = GetMonoManagerPtr();
+    ScriptingMethodPtr callLogCallback = manager != nullptr ? manager->GetCommonClasses().callLogCallback : nullptr;
+    if (callLogCallback == nullptr)
+        return;
+    bool attached = false;
+    if (mono_domain_get() == nullptr)
+    {
+        if (AttachScriptingThread(mono_get_root_domain()) == 0)
+            return;
+        attached = true;
+    }
+    ScriptingInvocation invocation(callLogCallback);
+    invocation.AddString(condition.c_str());
+    invocation.AddString(stackTrace.c_str());
+    invocation.AddInt(type);
+    invocation.Invoke();
+    if (attached)
+        ReleaseScriptingThreadAttach();
+}
+
+void Application_SetLogCallbackDefined(mono_bool defined, mono_bool threaded)
+{
+    if (defined)
+        SetLogCallback(RelayLogEntryToScripts, threaded != 0);
+    else
+        SetLogCallback(nullptr, false);
 }
 
 mono_bool Application_HasUserAuthorization(int mode)
@@ -117,6 +182,13 @@ void RegisterApplicationBindings()
         {"TavroEngine.Application::GetStreamProgressForLevelByName",
          (const void*)&Application_GetStreamProgressForLevelByName},
         {"TavroEngine.Application::Internal_ExternalCall", (const void*)&Application_Internal_ExternalCall},
+        {"TavroEngine.Application::get_dataPath", (const void*)&Application_get_dataPath},
+        {"TavroEngine.Application::get_streamingAssetsPath", (const void*)&Application_get_streamingAssetsPath},
+        {"TavroEngine.Application::get_persistentDataPath", (const void*)&Application_get_persistentDataPath},
+        {"TavroEngine.Application::get_temporaryCachePath", (const void*)&Application_get_temporaryCachePath},
+        {"TavroEngine.Application::GetNumericTavroVersion", (const void*)&Application_GetNumericTavroVersion},
+        {"TavroEngine.Application::CommitSuicide", (const void*)&Application_CommitSuicide},
+        {"TavroEngine.Application::SetLogCallbackDefined", (const void*)&Application_SetLogCallbackDefined},
         {"TavroEngine.Application::HasUserAuthorization", (const void*)&Application_HasUserAuthorization},
         {"TavroEngine.Application::ReplyToUserAuthorizationRequest",
          (const void*)&Application_ReplyToUserAuthorizationRequest},

@@ -11,3 +11,4 @@ void RegisterTimeBindings();
 void RegisterRandomBindings();
 void RegisterApplicationBindings();
 void RegisterSystemInfoBindings();
+void RegisterDebugBindings();

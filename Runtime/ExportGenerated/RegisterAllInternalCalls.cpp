@@ -13,4 +13,5 @@ void RegisterAllInternalCalls()
     RegisterRandomBindings();
     RegisterApplicationBindings();
     RegisterSystemInfoBindings();
+    RegisterDebugBindings();
 }

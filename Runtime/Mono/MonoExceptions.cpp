@@ -127,15 +127,17 @@ void LogScriptingException(ScriptingExceptionPtr exception, int contextInstanceI
 
     std::string text = message != nullptr ? ToUTF8AndFree(mono_string_to_utf8(message)) : std::string();
     std::string raw = rawTrace != nullptr ? ToUTF8AndFree(mono_string_to_utf8(rawTrace)) : std::string();
-    // An exception that was never thrown has no trace: a single-line entry.
-    bool hasRawTrace = !raw.empty();
+    // An exception that was never thrown, logged from native code, has no
+    // frames: only the line feeds that join the empty traces. A single-line
+    // entry then.
+    bool hasRawTrace = raw.find_first_not_of(" \t\r\n") != std::string::npos;
     if (!prefix.empty())
         text = prefix + text;
 
     std::string processed;
     std::string file;
     int line = -1;
-    if (!raw.empty())
+    if (hasRawTrace)
     {
         PostprocessManagedStacktrace(raw.c_str(), processed);
         ExtractFileAndLineFromStacktrace(processed, line, file);

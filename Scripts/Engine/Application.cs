@@ -20,6 +20,69 @@ namespace TavroEngine
         Microphone = 2,
     }
 
+    /// Priority of the background loading thread.
+    public enum ThreadPriority
+    {
+        Low = 0,
+        BelowNormal = 1,
+        Normal = 2,
+        High = 4,
+    }
+
+    /// The device's language.
+    public enum LanguageKind
+    {
+        Afrikaans = 0,
+        Arabic = 1,
+        Basque = 2,
+        Belarusian = 3,
+        Bulgarian = 4,
+        Catalan = 5,
+        Chinese = 6,
+        Czech = 7,
+        Danish = 8,
+        Dutch = 9,
+        English = 10,
+        Estonian = 11,
+        Faroese = 12,
+        Finnish = 13,
+        French = 14,
+        German = 15,
+        Greek = 16,
+        Hebrew = 17,
+        Hungarian = 18,
+        Icelandic = 19,
+        Indonesian = 20,
+        Italian = 21,
+        Japanese = 22,
+        Korean = 23,
+        Latvian = 24,
+        Lithuanian = 25,
+        Norwegian = 26,
+        Polish = 27,
+        Portuguese = 28,
+        Romanian = 29,
+        Russian = 30,
+        SerboCroatian = 31,
+        Slovak = 32,
+        Slovenian = 33,
+        Spanish = 34,
+        Swedish = 35,
+        Thai = 36,
+        Turkish = 37,
+        Ukrainian = 38,
+        Vietnamese = 39,
+        Unknown = 40,
+    }
+
+    /// How the device reaches the network.
+    public enum ReachabilityKind
+    {
+        NotReachable = 0,
+        ReachableViaCarrierDataNetwork = 1,
+        ReachableViaLocalAreaNetwork = 2,
+    }
+
     public delegate void LogCallback(string condition, string stackTrace, LogType type);
 
     // The running player: quitting, the loaded level, platform facts and calls
@@ -43,6 +106,26 @@ namespace TavroEngine
             get;
         }
 
+        public static extern string loadedLevelName { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+        public static extern bool isLoadingLevel { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+        public static extern int levelCount { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern float GetStreamProgressForLevel(int levelIndex);
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern bool CanStreamedLevelBeLoaded(int levelIndex);
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern bool CanStreamedLevelBeLoadedByName(string levelName);
+
+        public static bool CanStreamedLevelBeLoaded(string levelName)
+        {
+            return CanStreamedLevelBeLoadedByName(levelName);
+        }
+
+        public static extern bool isPlaying { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+
         public static extern PlatformKind platform { [MethodImpl(MethodImplOptions.InternalCall)] get; }
         public static extern bool isEditor { [MethodImpl(MethodImplOptions.InternalCall)] get; }
         public static extern bool isWebPlayer { [MethodImpl(MethodImplOptions.InternalCall)] get; }
@@ -51,6 +134,62 @@ namespace TavroEngine
         public static extern int streamedBytes { [MethodImpl(MethodImplOptions.InternalCall)] get; }
         public static extern bool webSecurityEnabled { [MethodImpl(MethodImplOptions.InternalCall)] get; }
         public static extern string webSecurityHostUrl { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+
+        // Paths of the player's folders; the last two are "" when the device
+        // cannot make them usable.
+        public static extern string dataPath { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+        public static extern string streamingAssetsPath { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+        public static extern string persistentDataPath { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+        public static extern string temporaryCachePath { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+
+        public static extern string srcValue { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+        public static extern string absoluteURL { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern int GetBuildTavroVersion();
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern int GetNumericTavroVersion(string version);
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void CaptureScreenshot(string filename, int superSize);
+
+        public static void CaptureScreenshot(string filename)
+        {
+            CaptureScreenshot(filename, 0);
+        }
+
+        public static extern bool runInBackground
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)] get;
+            [MethodImpl(MethodImplOptions.InternalCall)] set;
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void DontDestroyOnLoad(Object mono);
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void OpenURL(string url);
+
+        // 1 reports a fatal error; 0 and 2 end the process at once.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        internal static extern void CommitSuicide(int mode);
+
+        public static extern int targetFrameRate
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)] get;
+            [MethodImpl(MethodImplOptions.InternalCall)] set;
+        }
+
+        public static extern LanguageKind systemLanguage { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+
+        public static extern ThreadPriority backgroundLoadingPriority
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)] get;
+            [MethodImpl(MethodImplOptions.InternalCall)] set;
+        }
+
+        public static extern ReachabilityKind internetReachability { [MethodImpl(MethodImplOptions.InternalCall)] get; }
 
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern float GetStreamProgressForLevelByName(string levelName);
@@ -125,16 +264,23 @@ namespace TavroEngine
             return ObjectToScriptLiteral(value.ToString());
         }
 
-        // The log receiver; the engine-side relay that feeds it belongs to the
-        // log, so the handler is kept here and called through CallLogCallback.
+        // The log receiver: the engine's relay calls CallLogCallback for each
+        // entry, before its console line, while a handler is set.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern void SetLogCallbackDefined(bool defined, bool threaded);
+
         public static void SetLogHandler(LogCallback handler)
         {
             s_LogCallback = handler;
+            SetLogCallbackDefined(handler != null, false);
         }
 
+        // The handler also sees entries logged on other threads, and runs
+        // on them: it must be safe for that.
         public static void SetLogHandlerThreaded(LogCallback handler)
         {
             s_LogCallback = handler;
+            SetLogCallbackDefined(handler != null, true);
         }
 
         static void CallLogCallback(string condition, string stackTrace, LogType type)

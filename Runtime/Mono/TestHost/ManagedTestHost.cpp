@@ -19,6 +19,7 @@
 #include "Runtime/Mono/MonoRuntime.h"
 #include "Runtime/Mono/MonoUtility.h"
 #include "Runtime/Mono/TestHost/BehaviourHostProbes.h"
+#include "Runtime/Mono/TestHost/CoreApiHostProbes.h"
 #include "Runtime/Mono/TestHost/EngineHostProbes.h"
 #include "Runtime/Scripting/ScriptingClassRegistration.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
@@ -110,6 +111,7 @@ int main(int argc, char** argv)
     }
     RegisterEngineHostProbes();
     RegisterBehaviourHostProbes();
+    RegisterCoreApiHostProbes();
     PrepareBehaviourHost();
 
     AddClassRegistrationArea(RegisterScriptingClasses);

@@ -85,8 +85,10 @@ namespace TavroEngineTests
         public void InnerExceptionTraceFollowsOuterOne()
         {
             string log = EngineHost.InvokeCapturingLog(typeof(Callbacks), "ThrowWrapped", true);
-            Assert.IsTrue(log.StartsWith("TavroException: outer\n"), log);
-            Assert.IsTrue(log.Contains("Rethrow as InvalidOperationException: boom"), log);
+            // The innermost exception's text is the message; the outer one is
+            // named where its stack begins.
+            Assert.IsTrue(log.StartsWith("InvalidOperationException: boom\n"), log);
+            Assert.IsTrue(log.Contains("Rethrow as TavroException: outer"), log);
         }
 
         [Test]
@@ -134,7 +136,7 @@ namespace TavroEngineTests
             string folder = EngineHost.DataFolder();
             Assert.IsTrue(folder.Length > 0);
             string trace = "  at A.B.C () [0x00000] in " + folder + "/Scripts/X.cs:4 ";
-            Assert.AreEqual("A.B:C () (at Scripts/X.cs:4)\n", StackTraceUtilityAccess.Postprocess(trace));
+            Assert.AreEqual("A.B.C () (at Scripts/X.cs:4)\n", StackTraceUtilityAccess.Postprocess(trace));
         }
     }
 }

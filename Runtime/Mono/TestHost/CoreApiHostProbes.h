@@ -1,0 +1,7 @@
+#pragma once
+
+// Internal calls that only the test host registers, under the managed class
+// TavroTest.CoreApiHost, for tests of the application, saved settings and
+// cursor calls; also binds the device's saved-settings calls, which the
+// player registers with its input bindings.
+void RegisterCoreApiHostProbes();
