@@ -35,10 +35,30 @@ public:
     }
 };
 IMPLEMENT_CLASS(ChangeListener, 210)
+
+// Re-parents a transform while its game object is being deactivated.
+Transform* gToMove = nullptr;
+bool gMoved = true;
+
+class Reparenter : public Tavro::Component
+{
+    REGISTER_DERIVED_CLASS(Reparenter, Component)
+public:
+    Reparenter(MemLabelId label, ObjectCreationMode mode) : Component(label, mode) {}
+    void Deactivate(DeactivateOperation) override
+    {
+        if (gToMove != nullptr)
+            gMoved = gToMove->SetParent(nullptr);
+    }
+};
+IMPLEMENT_CLASS(Reparenter, 211)
 } // namespace TransformTest
 
 using TransformTest::ChangeListener;
 using TransformTest::gChanges;
+using TransformTest::gMoved;
+using TransformTest::gToMove;
+using TransformTest::Reparenter;
 
 namespace
 {
@@ -50,6 +70,7 @@ protected:
         Object::RegisterClassCallbacks(kGameObjectClassID, GameObject::RegisterClass, nullptr, nullptr, nullptr);
         Object::RegisterClassCallbacks(kTransformClassID, Transform::RegisterClass, nullptr, nullptr, nullptr);
         ChangeListener::RegisterClass();
+        Reparenter::RegisterClass();
         Object::InitializeAllClasses();
         GetMessageHandler().InitializeMessageIdentifiers();
         RegisterMessageCallback(210, kTransformChanged, ChangeListener::OnChanged, kMessageParameterInt);
@@ -333,6 +354,24 @@ TEST_F(TransformTest, ReparentingKeepsTheWorldPoseOrTheLocalValuesAndRefusesCycl
     EXPECT_FALSE(d->SetParent(a));
     EXPECT_FALSE(c->SetParent(d));
     EXPECT_EQ(b, c->GetParent());
+}
+
+TEST_F(TransformTest, ReparentingDuringADeactivationIsRefusedWithItsMessage)
+{
+    Transform* table = Make("table", nullptr, true);
+    Transform* tile = Make("tile", table, true);
+    table->GetGameObject().AddComponentInternal(Object::Produce<Reparenter>());
+    gToMove = tile;
+    gMoved = true;
+    {
+        ConsoleCapture console;
+        table->GetGameObject().Deactivate(kNormalDeactivate);
+        EXPECT_TRUE(console.Contains("Cannot change GameObject hierarchy while activating or deactivating the parent."));
+    }
+    gToMove = nullptr;
+    EXPECT_FALSE(gMoved);
+    EXPECT_EQ(table, tile->GetParent());
+    EXPECT_EQ(1, table->GetChildrenCount());
 }
 
 TEST_F(TransformTest, ChildOrderSurvivesRemovalReparentingAndDetaching)
