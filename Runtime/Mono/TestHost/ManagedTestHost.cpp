@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/Misc/Transform.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoRuntime.h"
@@ -115,6 +116,8 @@ int main(int argc, char** argv)
     PrepareBehaviourHost();
 
     AddClassRegistrationArea(RegisterScriptingClasses);
+    // Game objects made by scripts get their transform.
+    AddClassRegistrationArea(RegisterTransformClass);
     RegisterAllClasses();
     Object::InitializeAllClasses();
 
