@@ -55,6 +55,8 @@ public:
     uint32_t GetExpectedCRC() const { return m_ExpectedCRC; }
     void SetExpectedCRC(uint32_t crc) { m_ExpectedCRC = crc; }
     Mutex& GetLock() { return m_Lock; }
+    // The error came from writing into the download cache, not from the data.
+    virtual bool HasCacheWriterError() const { return false; }
 
     // The data of the memory sinks, in blocks of kFileStreamBlockSize; null
     // for the other sinks.

@@ -1,5 +1,7 @@
 #include "PlatformDependent/CommonWebPlugin/TavroWebStream.h"
 
+#include "PlatformDependent/CommonWebPlugin/FileStreamDiskCache.h"
+
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/Word.h"
@@ -275,22 +277,41 @@ void TavroWebStream::FinishStream()
     {
         Mutex::AutoLock streamLock(m_FileStream->GetLock());
         if (m_FileStream->HasError())
+        {
+            if (m_FileStream->HasCacheWriterError())
+                m_CacheWriterFailed = true;
             SetErrorOnce(m_FileStream->GetError());
+        }
     }
     m_Done = true;
 }
 
-FileStream* TavroWebStream::CreateFileStream(bool /*useCache*/)
+FileStream* TavroWebStream::CreateFileStream(bool useCache)
 {
-    // The disk-cache sinks are not in this build; cached downloads keep their
-    // data in memory, as a failed cache write would fall back to anyway.
     FileStream* stream;
+    uint32_t rawSize = m_Header.completeFileSize - m_Header.headerSize;
     if (m_Header.compressed)
-        stream = new CompressedFileStreamMemory();
+        stream = useCache ? static_cast<FileStream*>(new CompressedFileStreamDiskCache(m_CachePath, m_CacheVersion))
+                          : new CompressedFileStreamMemory();
     else
-        stream = new UncompressedFileStream(m_Header.completeFileSize - m_Header.headerSize);
+        stream = useCache ? static_cast<FileStream*>(new UncompressedFileStreamDiskCache(m_CachePath, m_CacheVersion, rawSize))
+                          : new UncompressedFileStream(rawSize);
     stream->SetExpectedCRC(m_ExpectedCRC);
     return stream;
+}
+
+bool TavroWebStream::IsCacheBacked()
+{
+    Mutex::AutoLock lock(WebStreamMutex());
+    if (m_FileStream == nullptr)
+        return !m_CachePath.empty() && !m_CacheGivenUp;
+    int kind = m_FileStream->GetKind();
+    return kind == kCompressedDiskCacheStream || kind == kUncompressedDiskCacheStream;
+}
+
+bool TavroWebStream::HasCacheWriterError()
+{
+    return m_CacheWriterFailed.load();
 }
 
 bool TavroWebStream::ProcessData(const uint8_t* bytes, uint32_t count)
@@ -315,14 +336,32 @@ bool TavroWebStream::ProcessData(const uint8_t* bytes, uint32_t count)
         count -= header.headerSize;
         m_HeaderParsed = true;
     }
+    bool created = false;
     {
         Mutex::AutoLock lock(WebStreamMutex());
         if (m_FileStream == nullptr)
-            m_FileStream = CreateFileStream(!m_CachePath.empty());
+        {
+            m_FileStream = CreateFileStream(!m_CachePath.empty() && !m_CacheGivenUp);
+            created = true;
+        }
     }
     m_FileStream->FeedData(bytes, count);
+    if (created && m_FileStream->HasError() && !m_CacheGivenUp && !m_CachePath.empty())
+    {
+        // A cache that cannot take the download (no space, no folder, a
+        // directory it cannot place) is given up on the first data: the
+        // download still succeeds, only uncached.
+        Mutex::AutoLock lock(WebStreamMutex());
+        m_FileStream->Finish();
+        delete m_FileStream;
+        m_CacheGivenUp = true;
+        m_FileStream = CreateFileStream(false);
+        m_FileStream->FeedData(bytes, count);
+    }
     if (m_FileStream->HasError())
     {
+        if (m_FileStream->HasCacheWriterError())
+            m_CacheWriterFailed = true;
         SetErrorOnce(m_FileStream->GetError());
         Mutex::AutoLock lock(WebStreamMutex());
         m_FileStream->Finish();

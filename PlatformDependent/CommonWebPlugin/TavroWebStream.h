@@ -49,6 +49,12 @@ public:
     void SetRegisterFiles(bool registerFiles) { m_RegisterFiles = registerFiles; }
     Thread& GetThread() { return m_Thread; }
     const std::string& GetCachePath() const { return m_CachePath; }
+    // The packed files go into the download cache: the stream was made with
+    // a cache path and its cache sink has not been given up.
+    bool IsCacheBacked();
+    // The stream failed in its cache sink after the first data (the cache
+    // filled up or a file could not be written), not in the download itself.
+    bool HasCacheWriterError();
     int GetCacheVersion() const { return m_CacheVersion; }
 
     // Runs UpdateProgress on every active stream; the player calls it each frame.
@@ -85,6 +91,8 @@ private:
     std::atomic<bool> m_Abort{false};
     std::atomic<bool> m_DownloadComplete{false};
     std::atomic<bool> m_Done{false};
+    std::atomic<bool> m_CacheGivenUp{false};
+    std::atomic<bool> m_CacheWriterFailed{false};
     std::atomic<bool> m_HasError{false};
     std::mutex m_ErrorMutex;
     std::string m_Error;

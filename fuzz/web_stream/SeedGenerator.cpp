@@ -1,9 +1,11 @@
 // Writes a seed corpus of valid web stream files (raw and LZMA, one and
-// several levels) into the folder given as the first argument.
+// several levels) and
+// download cache "__info" files into the folder given as the first argument.
 
 #include "PlatformDependent/CommonWebPlugin/WebStreamFormat.h"
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 static void Write(const std::string& path, const std::vector<uint8_t>& bytes)
@@ -36,5 +38,8 @@ int main(int argc, char** argv)
               BuildWebStreamFile(two, compressed, {uint32_t(two.size() / 2), uint32_t(two.size())}, 1));
         Write(folder + "/seed" + std::to_string(n++), BuildWebStreamFile(BuildWebStreamData({}), compressed, {4}, 1));
     }
+    // Download cache "__info" files: a bundle folder's and a cache's.
+    for (const char* info : {"-1\n1700000000\n2\nCAB-a\nCAB-a.resS\n", "1712960000\n1\n1700000000\n"})
+        Write(folder + "/seed" + std::to_string(n++), std::vector<uint8_t>(info, info + strlen(info)));
     return 0;
 }

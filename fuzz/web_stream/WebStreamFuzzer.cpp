@@ -1,13 +1,101 @@
 // Feeds one input as a web stream file through the same steps as the
 // decompression thread, without the thread: header, then the body in pieces
-// into a memory sink, then its directory and CRC at the end.
+// into a memory sink or a disk-cache sink, then its directory and CRC (or the
+// move into the cache) at the end. An input that starts like a number is a
+// download cache "__info" file instead, read both ways.
 
 #include "PlatformDependent/CommonWebPlugin/FileStream.h"
+#include "PlatformDependent/CommonWebPlugin/FileStreamDiskCache.h"
+#include "PlatformDependent/CommonWebPlugin/WebStreamCache.h"
 #include "PlatformDependent/CommonWebPlugin/WebStreamFormat.h"
+#include "Runtime/Misc/CachingManager.h"
+#include "Runtime/Utilities/File.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Utilities/PathNameUtility.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
+#include <set>
+
+namespace
+{
+// A cache in a scratch folder: every run's files must stay below "root".
+class ScratchCache : public WebStreamCache
+{
+public:
+    ScratchCache()
+    {
+        char pattern[] = "/tmp/tavro-fuzz-cache-XXXXXX";
+        m_Base = mkdtemp(pattern);
+        m_Root = JoinPath(m_Base, "root");
+    }
+    std::string CreateTempFolder() override
+    {
+        std::string folder = JoinPath(m_Root, "Temp/" + std::to_string(++m_Count));
+        return CreateDirectoryRecursive(folder) ? folder : std::string();
+    }
+    uint64_t GetSpaceUsed() override { return 0; }
+    uint64_t GetMaximumSpace() override { return 64u << 20; }
+    bool EnsureFreeSpace(uint64_t) override { return false; }
+    std::string GetCachePath(const std::string& relative, bool create) override
+    {
+        std::string path = JoinPath(m_Root, relative);
+        if (create)
+            CreateDirectoryRecursive(path);
+        return path;
+    }
+    std::string GetFolderNameForURL(const std::string&, int) override { return "entry"; }
+    uint64_t WriteCacheInfo(const std::string& folder, const std::vector<std::string>& names) override
+    {
+        return WriteBundleInfoFileNow(folder, names);
+    }
+    void AddCachedFolder(const std::string&, uint64_t) override {}
+    void SetNoBackupFlag(const std::string&) override {}
+
+    // Empties the root and stops the run when anything was written beside it.
+    void Check()
+    {
+        DeletePathRecursive(m_Root);
+        std::set<std::string> entries;
+        ListDirectory(m_Base, entries);
+        if (!entries.empty())
+        {
+            fprintf(stderr, "disk cache sink wrote outside its folder: %s\n", entries.begin()->c_str());
+            abort();
+        }
+    }
+    const std::string& GetBase() const { return m_Base; }
+
+private:
+    std::string m_Base;
+    std::string m_Root;
+    int m_Count = 0;
+};
+
+ScratchCache& Scratch()
+{
+    static ScratchCache* cache = [] {
+        ScratchCache* made = new ScratchCache();
+        SetWebStreamCache(made);
+        return made;
+    }();
+    return *cache;
+}
+
+void ReadInfoFile(const uint8_t* data, size_t size)
+{
+    std::string folder = JoinPath(Scratch().GetBase(), "info");
+    CreateDirectoryRecursive(folder);
+    WriteBytesToFile(data, int(size), JoinPath(folder, "__info"));
+    int64_t time = 0, expiration = 0, oldest = 0;
+    std::vector<std::string> names;
+    ReadBundleInfoFile(folder, time, &names);
+    ReadBundleInfoFile(folder, time, nullptr);
+    ReadCacheInfoFile(folder, expiration, oldest);
+    DeletePathRecursive(folder);
+}
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -16,6 +104,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return true;
     }();
     (void)quiet;
+    ScratchCache& scratch = Scratch();
+    if (size > 0 && (data[0] == '-' || (data[0] >= '0' && data[0] <= '9')))
+    {
+        ReadInfoFile(data, size);
+        return 0;
+    }
 
     AssetBundleHeader header;
     if (ParseWebStreamHeader(header, data, data + size) != kWebStreamParsed)
@@ -34,13 +128,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             if (declared > (16u << 20))
                 return 0;
         }
-        stream.reset(new CompressedFileStreamMemory());
+        if (data[size / 3] & 1)
+            stream.reset(new CompressedFileStreamDiskCache("http://fuzz/entry", 0));
+        else
+            stream.reset(new CompressedFileStreamMemory());
     }
     else
     {
         if (header.streamVersion < 2 || header.completeFileSize < header.headerSize)
             return 0;
-        stream.reset(new UncompressedFileStream(header.completeFileSize - header.headerSize));
+        // The disk sink keeps nothing in memory, so any declared size is
+        // cheap for it.
+        if (data[size / 3] & 1)
+            stream.reset(new UncompressedFileStreamDiskCache("http://fuzz/entry", 0, header.completeFileSize - header.headerSize));
+        else
+            stream.reset(new UncompressedFileStream(header.completeFileSize - header.headerSize));
     }
     stream->SetExpectedCRC(size > 4 ? data[size - 1] * 0x01010101u : 0);
     // Pieces of a size taken from the input, as downloads arrive unevenly.
@@ -55,5 +157,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         uint32_t n = std::min<uint32_t>(16, entry.end - entry.start);
         stream->CopyData(entry.start, probe, n);
     }
+    stream.reset();
+    scratch.Check();
     return 0;
 }
