@@ -1,0 +1,62 @@
+using System;
+using TavroEngine;
+
+namespace Tavro.ShellTests
+{
+    // The shell tests' behaviour: prints what the scripts see of the screen
+    // and of the touches, and asks for a new resolution when the test says
+    // so ("SHELL_PROBE_RESIZE" = "frame WxH").
+    public class ShellProbe : MonoBehaviour
+    {
+        int frame;
+        int resizeFrame = -1;
+        int resizeWidth, resizeHeight;
+        int lastWidth, lastHeight;
+
+        void Start()
+        {
+            lastWidth = Screen.width;
+            lastHeight = Screen.height;
+            Console.WriteLine("ShellProbe: screen " + Screen.width + "x" + Screen.height + " orientation " +
+                              (int)Screen.orientation + " refresh " + Screen.currentResolution.refreshRate);
+            string resize = Environment.GetEnvironmentVariable("SHELL_PROBE_RESIZE");
+            if (resize != null)
+            {
+                string[] parts = resize.Split(' ', 'x');
+                if (parts.Length == 3)
+                {
+                    resizeFrame = int.Parse(parts[0]);
+                    resizeWidth = int.Parse(parts[1]);
+                    resizeHeight = int.Parse(parts[2]);
+                }
+            }
+        }
+
+        void Update()
+        {
+            frame++;
+            for (int i = 0; i < Input.touchCount; i++)
+            {
+                Touch touch = Input.GetTouch(i);
+                Console.WriteLine("ShellProbe: frame " + frame + " touch " + touch.fingerId + " " + touch.phase + " at " +
+                                  (int)touch.position.x + "," + (int)touch.position.y + " taps " + touch.tapCount);
+            }
+            if (Input.GetMouseButtonDown(0))
+                Console.WriteLine("ShellProbe: frame " + frame + " mouse down at " + (int)Input.mousePosition.x + "," +
+                                  (int)Input.mousePosition.y);
+            if (Input.GetMouseButtonUp(0))
+                Console.WriteLine("ShellProbe: frame " + frame + " mouse up");
+            if (Screen.width != lastWidth || Screen.height != lastHeight)
+            {
+                lastWidth = Screen.width;
+                lastHeight = Screen.height;
+                Console.WriteLine("ShellProbe: frame " + frame + " screen " + lastWidth + "x" + lastHeight);
+            }
+            if (frame == resizeFrame)
+            {
+                Console.WriteLine("ShellProbe: frame " + frame + " asks for " + resizeWidth + "x" + resizeHeight);
+                Screen.SetResolution(resizeWidth, resizeHeight, true);
+            }
+        }
+    }
+}

@@ -1,0 +1,140 @@
+// Runs the shell headless on the probe's data folder and reads its
+// screenshots back with libpng: their size follows the screen, also after a
+// script's Screen.SetResolution, and their pixels are the frame's.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <png.h>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+struct Png
+{
+    bool ok = false;
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgb;
+};
+
+Png ReadPng(const std::string& path)
+{
+    Png result;
+    png_image image;
+    memset(&image, 0, sizeof(image));
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str()))
+        return result;
+    image.format = PNG_FORMAT_RGB;
+    result.rgb.resize(PNG_IMAGE_SIZE(image));
+    result.ok = png_image_finish_read(&image, nullptr, result.rgb.data(), 0, nullptr) != 0;
+    result.width = int(image.width);
+    result.height = int(image.height);
+    return result;
+}
+
+std::string ReadText(const std::string& path)
+{
+    std::ifstream file(path);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+class ShellScreenshots : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+#if !defined(TAVRO_SHELL_PATH) || !defined(TAVRO_SHELL_PROBE_DATA)
+        GTEST_SKIP() << "built without the managed compiler: no probe data";
+#endif
+        char pattern[] = "/tmp/shellshotsXXXXXX";
+        ASSERT_NE(nullptr, mkdtemp(pattern));
+        m_Folder = pattern;
+    }
+    void TearDown() override
+    {
+        if (!m_Folder.empty())
+        {
+            std::string command = "rm -rf '" + m_Folder + "'";
+            EXPECT_EQ(0, system(command.c_str()));
+        }
+    }
+    // Runs the shell and returns its exit status; the log is in m_Log.
+    int RunShell(const std::string& environment, const std::string& arguments)
+    {
+#if defined(TAVRO_SHELL_PATH) && defined(TAVRO_SHELL_PROBE_DATA)
+        std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY HOME='" + m_Folder + "' " + environment +
+                              " timeout -k 5 60 '" TAVRO_SHELL_PATH "' --data '" TAVRO_SHELL_PROBE_DATA
+                              "' --headless --unpaced " + arguments + " > '" + m_Folder + "/log' 2>&1";
+        int status = system(command.c_str());
+        m_Log = ReadText(m_Folder + "/log");
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+#else
+        (void)environment;
+        (void)arguments;
+        return -1;
+#endif
+    }
+    std::string m_Folder;
+    std::string m_Log;
+};
+} // namespace
+
+TEST_F(ShellScreenshots, FilesHaveTheScreenSizeAndTheFramePixels)
+{
+    ASSERT_EQ(0, RunShell("", "--frames 4 --size 64x48 --screenshot-every 2 '" + m_Folder + "/shots'")) << m_Log;
+    for (const char* name : {"frame00002.png", "frame00004.png"})
+    {
+        Png png = ReadPng(m_Folder + "/shots/" + name);
+        ASSERT_TRUE(png.ok) << name << "\n" << m_Log;
+        EXPECT_EQ(64, png.width);
+        EXPECT_EQ(48, png.height);
+        // The shell clears each frame to (0.1, 0.2, 0.3) before the engine's.
+        for (size_t i = 0; i < png.rgb.size(); i += 3)
+        {
+            ASSERT_NEAR(26, png.rgb[i], 1) << name << " pixel " << i / 3;
+            ASSERT_NEAR(51, png.rgb[i + 1], 1);
+            ASSERT_NEAR(77, png.rgb[i + 2], 1);
+        }
+    }
+    FILE* stray = fopen((m_Folder + "/shots/frame00003.png").c_str(), "rb");
+    EXPECT_EQ(nullptr, stray);
+    if (stray != nullptr)
+        fclose(stray);
+}
+
+TEST_F(ShellScreenshots, ScriptResolutionRequestResizesTheFrame)
+{
+    ASSERT_EQ(0, RunShell("SHELL_PROBE_RESIZE='3 120x160'",
+                          "--frames 6 --size 320x240 --screenshot-every 2 '" + m_Folder + "/shots'"))
+        << m_Log;
+    EXPECT_NE(std::string::npos, m_Log.find("ShellProbe: screen 320x240 orientation 3 refresh 60")) << m_Log;
+    // Landscape keeps the longer side across: 120 x 160 is taken as 160 x 120
+    // from the frame after the request.
+    EXPECT_NE(std::string::npos, m_Log.find("ShellProbe: frame 4 screen 160x120")) << m_Log;
+    Png before = ReadPng(m_Folder + "/shots/frame00002.png");
+    Png after = ReadPng(m_Folder + "/shots/frame00006.png");
+    ASSERT_TRUE(before.ok && after.ok) << m_Log;
+    EXPECT_EQ(320, before.width);
+    EXPECT_EQ(240, before.height);
+    EXPECT_EQ(160, after.width);
+    EXPECT_EQ(120, after.height);
+    EXPECT_NEAR(77, after.rgb[after.rgb.size() - 1], 1);
+}
+
+TEST_F(ShellScreenshots, PortraitChoiceTurnsTheSurface)
+{
+    ASSERT_EQ(0, RunShell("", "--frames 2 --size 64x48 --orientation 1 --screenshot-every 2 '" + m_Folder + "/shots'"))
+        << m_Log;
+    EXPECT_NE(std::string::npos, m_Log.find("ShellProbe: screen 48x64 orientation 1")) << m_Log;
+    Png png = ReadPng(m_Folder + "/shots/frame00002.png");
+    ASSERT_TRUE(png.ok) << m_Log;
+    EXPECT_EQ(48, png.width);
+    EXPECT_EQ(64, png.height);
+}
