@@ -1,0 +1,266 @@
+#include "Runtime/Misc/GarbageCollectSharedAssets.h"
+
+#include <cstdio>
+
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Misc/AssetLoadingHooks.h"
+#include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Serialize/PointerRemapTransfer.h"
+#include "Runtime/Threads/Thread.h"
+#include "Runtime/Utilities/LogAssert.h"
+
+using Tavro::Component;
+using Tavro::GameObject;
+
+namespace
+{
+bool HasMark(const Object& object, UInt32 mark)
+{
+    return (object.GetTemporaryFlags() & mark) != 0;
+}
+
+void AddMark(Object& object, UInt32 mark)
+{
+    object.SetTemporaryFlags(object.GetTemporaryFlags() | mark);
+}
+
+bool IsProtected(const Object& object)
+{
+    return (object.GetHideFlags() & kDontSave) != 0;
+}
+
+} // namespace
+
+// The functor the remap transfer calls for each reference of the object
+// being traced; it marks what it reaches and changes nothing.
+class GarbageCollectorTracer : public GenerateIDFunctor
+{
+public:
+    SInt32 GenerateInstanceID(SInt32 instanceID, int) override
+    {
+        if (instanceID == 0)
+            return 0;
+        // Objects that are not loaded stay unloaded.
+        Object* object = LookUpObjectInIDMapLocked(instanceID);
+        if (object != nullptr && !HasMark(*object, kGCMarked))
+            Mark(*object);
+        return instanceID;
+    }
+
+    void Mark(Object& object)
+    {
+        if (object.KeepWithoutFollowingReferences())
+            AddMark(object, kGCMarked | kGCTraced);
+        else
+        {
+            AddMark(object, kGCMarked);
+            m_Stack.push_back(&object);
+        }
+    }
+
+    void TraceStack()
+    {
+        PointerRemapTransfer transfer(0, false);
+        transfer.SetGenerateIDFunctor(this);
+        while (!m_Stack.empty())
+        {
+            Object* object = m_Stack.back();
+            m_Stack.pop_back();
+            if (object == nullptr)
+                continue;
+            object->TransferRemap(transfer);
+            AddMark(*object, kGCMarked | kGCTraced);
+        }
+    }
+
+private:
+    std::vector<Object*> m_Stack;
+};
+
+void GarbageCollectorTrace(std::vector<Object*>& roots, bool gameObjectRule, GarbageCollectorTracer* tracer)
+{
+    for (Object* root : roots)
+    {
+        if (root == nullptr)
+            continue;
+        GameObject* gameObject = dynamic_cast<GameObject*>(root);
+        if (gameObjectRule && gameObject != nullptr && !gameObject->IsPersistent())
+        {
+            // A scene object keeps all its components, whatever else they
+            // reference or not.
+            AddMark(*gameObject, kGCMarked | kGCTraced);
+            for (int i = 0; i < gameObject->GetComponentCount(); i++)
+            {
+                Component* component = gameObject->GetComponentPtrAtIndex(i);
+                if (component == nullptr || HasMark(*component, kGCMarked))
+                    continue;
+                if (component->GetClassID() == kTransformClassID)
+                    AddMark(*component, kGCMarked | kGCTraced);
+                else
+                    tracer->Mark(*component);
+            }
+        }
+        else if (!HasMark(*root, kGCMarked))
+            tracer->Mark(*root);
+    }
+    tracer->TraceStack();
+}
+
+namespace
+{
+void FreeGameObjectAndLoadedComponents(GameObject& gameObject)
+{
+    std::vector<InstanceID> components;
+    for (const GameObject::ComponentPair& pair : gameObject.GetComponentContainerInternal())
+        components.push_back(pair.second.GetInstanceID());
+    gameObject.GetComponentContainerInternal().clear();
+    for (InstanceID id : components)
+    {
+        if (Object* component = LookUpObjectInIDMapLocked(id))
+            Object::DestroyAndFree(component);
+    }
+    Object::DestroyAndFree(&gameObject);
+}
+
+InstanceID GameObjectOfBehaviour(Object& object)
+{
+    Component* component = dynamic_cast<Component*>(&object);
+    return component != nullptr ? component->GetGameObjectInstanceID() : 0;
+}
+} // namespace
+
+void GarbageCollectSharedAssets(bool keepObjectsWithReferencedWrapper)
+{
+    const AssetLoadingHooks& hooks = GetAssetLoadingHooks();
+    UInt64 start = GetAbsoluteTime();
+    int loadedAtStart = int(GetObjectIDMapSize());
+
+    std::vector<Object*> all;
+    Object::FindObjectsOfClass(kObjectClassID, &all, false);
+    std::vector<Object*> roots, wrapped, gameObjects;
+    for (Object* object : all)
+    {
+        object->SetTemporaryFlags(0);
+        if (object->GetGCHandle() != 0)
+            wrapped.push_back(object);
+        ClassID classID = object->GetClassID();
+        if (classID == kAssetBundleClassID)
+            roots.push_back(object);
+        else if (classID == kGameObjectClassID)
+        {
+            gameObjects.push_back(object);
+            if (!object->IsPersistent() || IsProtected(*object))
+                roots.push_back(object);
+        }
+        else if (IsProtected(*object))
+            roots.push_back(object);
+    }
+    for (int slot = 0; slot < ManagerContext::kManagerCount; slot++)
+    {
+        if (Object* manager = GetContextManager(slot))
+            roots.push_back(manager);
+    }
+
+    GarbageCollectorTracer tracer;
+    GarbageCollectorTrace(roots, true, &tracer);
+
+    // Wrappers of objects still reached keep their objects anyway; the
+    // others live on only if the managed collector finds them referenced.
+    auto skipped = [](Object* object) { return object->IsScriptBehaviour() && HasMark(*object, kGCTraced); };
+    for (Object* object : wrapped)
+    {
+        if (!skipped(object))
+            WeakenScriptingObjectBinding(object);
+    }
+    if (hooks.collectManagedGarbage != nullptr)
+        hooks.collectManagedGarbage();
+    for (Object* object : wrapped)
+    {
+        if (skipped(object))
+            continue;
+        bool survived = RestoreScriptingObjectBinding(object);
+        if (survived && keepObjectsWithReferencedWrapper && !HasMark(*object, kGCMarked))
+            tracer.Mark(*object);
+        if (object->IsScriptBehaviour() && object->GetGCHandle() == 0)
+            AddMark(*object, kGCWrapperCollected);
+    }
+    std::vector<Object*> noRoots;
+    GarbageCollectorTrace(noRoots, true, &tracer);
+
+    ObjectIDMapLock lock;
+    for (Object* object : gameObjects)
+    {
+        if (!HasMark(*object, kGCTraced))
+            FreeGameObjectAndLoadedComponents(*static_cast<GameObject*>(object));
+    }
+
+    all.clear();
+    Object::FindObjectsOfClass(kObjectClassID, &all, false);
+    std::vector<InstanceID> unownedBehaviours, collectedBehaviours, unused;
+    for (Object* object : all)
+    {
+        bool traced = HasMark(*object, kGCTraced);
+        if (object->IsScriptBehaviour())
+        {
+            InstanceID owner = GameObjectOfBehaviour(*object);
+            if (owner == 0 && !traced)
+                unownedBehaviours.push_back(object->GetInstanceID());
+            else if (HasMark(*object, kGCWrapperCollected))
+            {
+                if (owner != 0 && hooks.recreateScriptInstance != nullptr)
+                    hooks.recreateScriptInstance(object);
+                collectedBehaviours.push_back(object->GetInstanceID());
+            }
+            continue;
+        }
+        if (traced)
+            continue;
+        if (object->GetClassID() == kGameObjectClassID)
+        {
+            ErrorString("Marking game object for unloading BUG");
+            continue;
+        }
+        unused.push_back(object->GetInstanceID());
+    }
+
+    for (InstanceID id : unownedBehaviours)
+    {
+        Object* object = LookUpObjectInIDMapLocked(id);
+        if (object == nullptr)
+            continue;
+        if (hooks.disableBeforeUnload == nullptr || hooks.disableBeforeUnload(object))
+        {
+            if (Object* still = LookUpObjectInIDMapLocked(id))
+                Object::DestroyAndFree(still);
+        }
+    }
+    for (InstanceID id : collectedBehaviours)
+    {
+        Object* object = LookUpObjectInIDMapLocked(id);
+        if (object == nullptr)
+            object = LoadPersistentObject(id);
+        if (object == nullptr)
+            continue;
+        if (GameObjectOfBehaviour(*object) != 0)
+        {
+            if (PersistentManager* persistent = GetPersistentManagerInstance())
+                persistent->ReloadObjectFromDisk(object);
+        }
+        else
+            Object::DestroyAndFree(object);
+    }
+    for (InstanceID id : unused)
+    {
+        Object* object = LookUpObjectInIDMapLocked(id);
+        if (object != nullptr && !HasMark(*object, kGCTraced) && !IsProtected(*object))
+            Object::DestroyAndFree(object);
+    }
+    if (PersistentManager* persistent = GetPersistentManagerInstance())
+        persistent->UnloadUnusedStreams();
+
+    int loadedNow = int(GetObjectIDMapSize());
+    float milliseconds = float(AbsoluteTimeToNanoseconds(GetAbsoluteTime() - start)) * 1e-9f * 1000.0f;
+    ConsolePrintf("\nUnloading %d unused Assets to reduce memory usage. Loaded Objects now: %d. Operation took %f ms.\n",
+                  loadedAtStart - loadedNow, loadedNow, milliseconds);
+}

@@ -1,0 +1,459 @@
+#include "Runtime/Misc/PreloadManager.h"
+
+#include <memory>
+
+#include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/Misc/AssetBundle.h"
+#include "Runtime/Misc/AssetLoadingHooks.h"
+#include "Runtime/Misc/GarbageCollectSharedAssets.h"
+#include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Serialize/TransferFunctions.h"
+#include "Runtime/Threads/AtomicOps.h"
+#include "Runtime/Utilities/LogAssert.h"
+
+IMPLEMENT_CLASS(PreloadData, kPreloadDataClassID)
+IMPLEMENT_OBJECT_SERIALIZE(PreloadData)
+
+namespace
+{
+const uint32_t kLoadingThreadStackSize = 524288;
+
+PreloadManager* gPreloadManager = nullptr;
+
+void IntegrateLevelObjects(int, int, const std::string&, const std::vector<SInt32>&)
+{
+    GetPersistentManager().IntegrateAllThreadedObjects();
+}
+
+LevelLoadFinisher* gLevelLoadFinisher = &IntegrateLevelObjects;
+
+// The integration budget per frame follows the loading priority.
+float IntegrationBudgetSeconds(int priority)
+{
+    switch (priority)
+    {
+    case Thread::kLowPriority:
+        return 0.002f;
+    case Thread::kNormalPriority:
+        return 0.010f;
+    case Thread::kHighPriority:
+        return 0.050f;
+    default:
+        return 0.004f;
+    }
+}
+
+PreloadLevelOperation* MakeDoneOperation()
+{
+    PreloadLevelOperation* operation = new PreloadLevelOperation();
+    operation->m_LoadMode = kLoadBundleAssets;
+    operation->MarkDone();
+    return operation;
+}
+} // namespace
+
+PreloadData::PreloadData(MemLabelId label, ObjectCreationMode mode) : NamedObject(label, mode)
+{
+}
+
+template<class TransferFunction>
+void PreloadData::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    TRANSFER(m_Assets);
+}
+
+void PreloadManagerOperation::MarkDone(float progress)
+{
+    m_Progress.store(progress);
+    MemoryBarrier();
+    m_Done.store(true);
+}
+
+void SetLevelLoadFinisher(LevelLoadFinisher* finisher)
+{
+    gLevelLoadFinisher = finisher != nullptr ? finisher : &IntegrateLevelObjects;
+}
+
+void PreloadLevelOperation::LoadOnThread()
+{
+    PersistentManager& persistent = GetPersistentManager();
+    if (!m_PreloadPath.empty())
+    {
+        SInt32 id = persistent.PathAndLocalIDToInstanceID(m_PreloadPath, 1);
+        Object* object = FindObjectByIDLocked(id);
+        if (object == nullptr)
+            object = persistent.LoadObjectOffMainThread(id);
+        if (object != nullptr && object->IsDerivedFrom(kPreloadDataClassID))
+        {
+            m_PreloadInstanceIDs.clear();
+            for (const PPtr<Object>& asset : static_cast<PreloadData*>(object)->m_Assets)
+                m_PreloadInstanceIDs.push_back(asset.GetInstanceID());
+        }
+    }
+
+    std::vector<SInt32> levelLocalIDs;
+    if (!m_LevelPath.empty())
+    {
+        persistent.Lock();
+        if (SerializedFile* file = persistent.GetSerializedFile(m_LevelPath))
+        {
+            std::vector<SInt32> all;
+            file->GetLoadableLocalIDs(all);
+            for (SInt32 localID : all)
+            {
+                int classID = file->GetClassID(localID);
+                if (Object::IsDerivedFrom(classID, kGlobalGameManagerClassID))
+                    continue;
+                if (m_LoadMode == kLoadAdditive && Object::IsDerivedFrom(classID, kLevelGameManagerClassID) &&
+                    classID != kLightmapSettingsClassID)
+                    continue;
+                levelLocalIDs.push_back(localID);
+            }
+        }
+        persistent.Unlock();
+    }
+
+    LoadProgress progress;
+    progress.out = reinterpret_cast<float*>(&ProgressField());
+    progress.weight = 0.9f;
+    progress.total = float(m_PreloadInstanceIDs.size() + levelLocalIDs.size());
+    persistent.LoadObjectsThreaded(m_PreloadInstanceIDs.data(), int(m_PreloadInstanceIDs.size()), &progress);
+
+    if (m_LevelPath.empty())
+    {
+        persistent.AllowIntegrationAndWait();
+        MarkDone();
+        return;
+    }
+    if (!m_PreloadPath.empty())
+        persistent.LoadWholeFileThreaded(m_PreloadPath, nullptr, nullptr, -1, false, &progress);
+    persistent.AllowIntegrationAndWait();
+    m_LevelInstanceIDs.assign(levelLocalIDs.size(), 0);
+    persistent.LoadWholeFileThreaded(m_LevelPath, levelLocalIDs.data(), m_LevelInstanceIDs.data(),
+                                     int(levelLocalIDs.size()), true, &progress);
+    SetProgress(0.9f);
+}
+
+void PreloadLevelOperation::FinishOnMainThread()
+{
+    if (m_LevelPath.empty())
+        return;
+    gLevelLoadFinisher(m_LoadMode, m_LevelIndex, m_LevelPath, m_LevelInstanceIDs);
+    MarkDone();
+}
+
+void UnloadUnusedAssetsOperation::FinishOnMainThread()
+{
+    GarbageCollectSharedAssets(true);
+    MarkDone();
+}
+
+PreloadManager::PreloadManager() : m_Current(nullptr), m_AwaitingMainThread(nullptr), m_ScriptDomain(nullptr), m_Quit(false)
+{
+    m_Thread.SetName("TavroPreload");
+}
+
+PreloadManager::~PreloadManager()
+{
+    Stop();
+}
+
+void PreloadManager::AddToQueue(PreloadManagerOperation* operation)
+{
+    Mutex::AutoLock lock(m_QueueMutex);
+    operation->Retain();
+    m_Queue.push_back(operation);
+}
+
+size_t PreloadManager::PickNextOperation()
+{
+    size_t best = 0;
+    for (size_t i = 1; i < m_Queue.size(); i++)
+    {
+        if (m_Queue[i]->GetPriority() > m_Queue[best]->GetPriority())
+            best = i;
+    }
+    return best;
+}
+
+int PreloadManager::LoadingThreadMain(void* manager)
+{
+    return static_cast<PreloadManager*>(manager)->RunLoadingThread();
+}
+
+int PreloadManager::RunLoadingThread()
+{
+    const AssetLoadingHooks& hooks = GetAssetLoadingHooks();
+    if (hooks.attachThread != nullptr && m_ScriptDomain != nullptr)
+        hooks.attachThread(m_ScriptDomain);
+    m_ScriptDomain = nullptr;
+
+    while (!m_Quit.load())
+    {
+        PreloadManagerOperation* operation = nullptr;
+        {
+            Mutex::AutoLock lock(m_QueueMutex);
+            if (!m_Queue.empty())
+            {
+                size_t index = PickNextOperation();
+                operation = m_Queue[index];
+                m_Queue.erase(m_Queue.begin() + long(index));
+                m_Current = operation;
+            }
+        }
+        if (operation == nullptr)
+        {
+            Thread::Sleep(0.1);
+            continue;
+        }
+
+        m_LoadingMutex.Lock();
+        operation->LoadOnThread();
+        if (operation->NeedsMainThreadFinish())
+        {
+            m_AwaitingMainThread.store(operation);
+            MemoryBarrier();
+            m_Signal.WaitForSignal();
+        }
+        {
+            Mutex::AutoLock lock(m_QueueMutex);
+            m_Finished.push_back(operation);
+            m_Current = nullptr;
+        }
+        m_LoadingMutex.Unlock();
+    }
+
+    if (hooks.detachThread != nullptr)
+        hooks.detachThread();
+    return 0;
+}
+
+void PreloadManager::UpdateOnMainThread()
+{
+    bool startThread;
+    {
+        Mutex::AutoLock lock(m_QueueMutex);
+        startThread = !m_Thread.IsRunning() && !m_Queue.empty() && !m_Quit.load();
+    }
+    if (startThread)
+    {
+        if (m_Thread.HasHandle())
+            m_Thread.WaitForExit(false);
+        const AssetLoadingHooks& hooks = GetAssetLoadingHooks();
+        m_ScriptDomain = hooks.currentDomain != nullptr ? hooks.currentDomain() : nullptr;
+        m_Thread.SetPriority(Thread::kBelowNormalPriority);
+        m_Thread.Run(&PreloadManager::LoadingThreadMain, this, kLoadingThreadStackSize, 1);
+    }
+
+    if (PersistentManager* persistent = GetPersistentManagerInstance())
+        persistent->IntegrateLoadedObjects(IntegrationBudgetSeconds(m_Thread.GetPriority()));
+
+    PreloadManagerOperation* awaiting = m_AwaitingMainThread.load();
+    if (awaiting != nullptr && awaiting->GetAllowSceneActivation())
+    {
+        m_AwaitingMainThread.store(nullptr);
+        awaiting->FinishOnMainThread();
+        MemoryBarrier();
+        m_Signal.Signal();
+    }
+
+    ProcessFinishedOperations();
+}
+
+void PreloadManager::ProcessFinishedOperations()
+{
+    std::vector<PreloadManagerOperation*> finished;
+    {
+        Mutex::AutoLock lock(m_QueueMutex);
+        finished.swap(m_Finished);
+    }
+    for (PreloadManagerOperation* operation : finished)
+    {
+        operation->InvokeCompletionCallback();
+        operation->Release();
+    }
+}
+
+void PreloadManager::Update()
+{
+    bool mustComplete = false;
+    {
+        Mutex::AutoLock lock(m_QueueMutex);
+        for (PreloadManagerOperation* operation : m_Queue)
+            mustComplete = mustComplete || operation->MustCompleteThisFrame();
+        if (m_Current != nullptr)
+            mustComplete = mustComplete || m_Current->MustCompleteThisFrame();
+    }
+    if (mustComplete)
+        WaitUntilIdle();
+    else
+        UpdateOnMainThread();
+}
+
+bool PreloadManager::IsLoadingOrQueued()
+{
+    if (!m_LoadingMutex.TryLock())
+        return true;
+    m_LoadingMutex.Unlock();
+    Mutex::AutoLock lock(m_QueueMutex);
+    return m_Current != nullptr || !m_Queue.empty();
+}
+
+void PreloadManager::WaitUntilIdle()
+{
+    while (IsLoadingOrQueued())
+    {
+        UpdateOnMainThread();
+        PersistentManager* persistent = GetPersistentManagerInstance();
+        if (persistent == nullptr || !persistent->HasPendingIntegration())
+            Thread::Sleep(0.02);
+    }
+    // The last operation's callbacks come with the step after it finished.
+    ProcessFinishedOperations();
+}
+
+void PreloadManager::LockLoadingMutex()
+{
+    while (!m_LoadingMutex.TryLock())
+    {
+        UpdateOnMainThread();
+        Thread::Sleep(0.004);
+    }
+}
+
+void PreloadManager::Stop()
+{
+    m_Quit = true;
+    while (m_Thread.IsRunning())
+    {
+        UpdateOnMainThread();
+        Thread::Sleep(0.01);
+    }
+    if (m_Thread.HasHandle())
+        m_Thread.WaitForExit(false);
+    ProcessFinishedOperations();
+    std::vector<PreloadManagerOperation*> dropped;
+    {
+        Mutex::AutoLock lock(m_QueueMutex);
+        dropped.swap(m_Queue);
+        m_Finished.clear();
+    }
+    for (PreloadManagerOperation* operation : dropped)
+    {
+        operation->CancelCompletionCallback();
+        operation->Release();
+    }
+    m_ScriptDomain = nullptr;
+    // A stopped manager takes work again, as after an assembly reload.
+    m_Quit = false;
+}
+
+PreloadManager& GetPreloadManager()
+{
+    if (gPreloadManager == nullptr)
+        gPreloadManager = new PreloadManager();
+    return *gPreloadManager;
+}
+
+PreloadManager* GetPreloadManagerPtr()
+{
+    return gPreloadManager;
+}
+
+void StopPreloadManager()
+{
+    if (gPreloadManager != nullptr)
+        gPreloadManager->Stop();
+}
+
+void ReleasePreloadManager()
+{
+    delete gPreloadManager;
+    gPreloadManager = nullptr;
+}
+
+PreloadLevelOperation* StartLevelLoad(const std::string& levelPath, const std::string& preloadPath, int levelIndex,
+                                      int loadMode, bool mustCompleteThisFrame)
+{
+    PreloadLevelOperation* operation = new PreloadLevelOperation();
+    operation->m_LevelPath = levelPath;
+    operation->m_PreloadPath = preloadPath;
+    operation->m_LevelIndex = levelIndex;
+    operation->m_LoadMode = loadMode;
+    operation->m_MustCompleteThisFrame = mustCompleteThisFrame;
+    GetPreloadManager().AddToQueue(operation);
+    return operation;
+}
+
+namespace
+{
+// The preload stretch of a named asset (the main asset for an empty name);
+// false when the bundle has no such asset.
+bool FindAssetPreloads(AssetBundle& bundle, const std::string& assetName, AssetInfo& info)
+{
+    if (assetName.empty())
+    {
+        info = bundle.m_MainAsset;
+        return true;
+    }
+    AssetBundle::Range range = bundle.GetPathRange(assetName);
+    if (range.first == range.second)
+        return false;
+    info = range.first->second;
+    return true;
+}
+
+bool IsLiveObject(SInt32 id)
+{
+    return id != 0 && LookUpObjectInIDMap(id) != nullptr;
+}
+
+// The stretch within the table: a stored index or size that points outside
+// the table is cut down to the entries that exist.
+void PreloadStretch(const AssetBundle& bundle, const AssetInfo& info, size_t& begin, size_t& end)
+{
+    size_t tableSize = bundle.m_PreloadTable.size();
+    begin = info.preloadIndex < 0 ? tableSize : std::min(size_t(info.preloadIndex), tableSize);
+    end = info.preloadSize <= 0 ? begin : std::min(begin + size_t(info.preloadSize), tableSize);
+}
+} // namespace
+
+PreloadLevelOperation* StartAssetBundleAssetLoad(AssetBundle& bundle, const std::string& assetName)
+{
+    AssetInfo info;
+    if (!FindAssetPreloads(bundle, assetName, info) || IsLiveObject(info.asset.GetInstanceID()))
+        return MakeDoneOperation();
+    size_t begin, end;
+    PreloadStretch(bundle, info, begin, end);
+    if (begin == end)
+        return MakeDoneOperation();
+    PreloadLevelOperation* operation = new PreloadLevelOperation();
+    operation->m_LoadMode = kLoadBundleAssets;
+    for (size_t i = begin; i < end; i++)
+        operation->m_PreloadInstanceIDs.push_back(bundle.m_PreloadTable[i].GetInstanceID());
+    GetPreloadManager().AddToQueue(operation);
+    return operation;
+}
+
+UnloadUnusedAssetsOperation* StartUnloadUnusedAssets()
+{
+    UnloadUnusedAssetsOperation* operation = new UnloadUnusedAssetsOperation();
+    GetPreloadManager().AddToQueue(operation);
+    return operation;
+}
+
+void LoadAssetBundleAssetPreloads(AssetBundle& bundle, const std::string& assetName)
+{
+    AssetInfo info;
+    if (!FindAssetPreloads(bundle, assetName, info) || IsLiveObject(info.asset.GetInstanceID()))
+        return;
+    size_t begin, end;
+    PreloadStretch(bundle, info, begin, end);
+    for (size_t i = begin; i < end; i++)
+    {
+        SInt32 id = bundle.m_PreloadTable[i].GetInstanceID();
+        if (id != 0 && !IsLiveObject(id))
+            LoadPersistentObject(id);
+    }
+}

@@ -1,0 +1,166 @@
+#pragma once
+
+// Background loading. Every asynchronous load or unload is a
+// PreloadManagerOperation queued on the one PreloadManager: its loading
+// thread "TavroPreload" runs one operation at a time, while the main thread,
+// once per frame, integrates what the thread read in a time slice and runs
+// the finishing step of operations that must touch the scene. The loading
+// thread waits for that step on a semaphore.
+//
+// Ownership: an operation is owned by its references (the creator's, the
+// queue's, a waiting coroutine's); the manager is a singleton created on
+// first use and destroyed by ReleasePreloadManager.
+
+#include <atomic>
+#include <string>
+#include <vector>
+
+#include "Runtime/BaseClasses/NamedObject.h"
+#include "Runtime/Misc/AsyncOperation.h"
+#include "Runtime/Threads/Mutex.h"
+#include "Runtime/Threads/Semaphore.h"
+#include "Runtime/Threads/Thread.h"
+
+class AssetBundle;
+
+class PreloadManagerOperation : public AsyncOperation
+{
+public:
+    PreloadManagerOperation() : m_Priority(0), m_Done(false), m_Progress(0.0f) {}
+
+    bool IsDone() override { return m_Done.load(); }
+    float GetProgress() override { return m_Progress.load(); }
+    int GetPriority() override { return m_Priority; }
+    void SetPriority(int priority) override { m_Priority = priority; }
+
+    virtual void LoadOnThread() = 0;
+    virtual void FinishOnMainThread() {}
+    virtual bool NeedsMainThreadFinish() { return false; }
+    virtual bool MustCompleteThisFrame() { return false; }
+
+    // Progress first, then done: a reader that sees done sees the final
+    // progress.
+    void MarkDone(float progress = 1.0f);
+
+protected:
+    void SetProgress(float progress) { m_Progress.store(progress); }
+    std::atomic<float>& ProgressField() { return m_Progress; }
+
+private:
+    std::atomic<int> m_Priority;
+    std::atomic<bool> m_Done;
+    std::atomic<float> m_Progress;
+};
+
+enum LevelLoadMode
+{
+    kLoadSingle = 0,
+    kLoadAdditive = 1,
+    kLoadFirstLevel = 2,
+    kLoadBundleAssets = 3,
+};
+
+// The main-thread end of a level load: the level's objects are read and
+// wait for integration; the finisher integrates and awakens them and swaps
+// the scene. Level loading installs it; by default the read objects are only
+// integrated.
+typedef void LevelLoadFinisher(int mode, int levelIndex, const std::string& levelPath,
+                               const std::vector<SInt32>& levelInstanceIDs);
+void SetLevelLoadFinisher(LevelLoadFinisher* finisher);
+
+class PreloadLevelOperation : public PreloadManagerOperation
+{
+public:
+    PreloadLevelOperation() = default;
+
+    bool GetAllowSceneActivation() override { return m_AllowSceneActivation.load(); }
+    void SetAllowSceneActivation(bool allow) override { m_AllowSceneActivation = allow; }
+    void LoadOnThread() override;
+    void FinishOnMainThread() override;
+    bool NeedsMainThreadFinish() override { return !m_LevelPath.empty(); }
+    bool MustCompleteThisFrame() override { return m_MustCompleteThisFrame; }
+
+    std::vector<SInt32> m_PreloadInstanceIDs;
+    int m_LevelIndex = -1;
+    std::string m_LevelPath;
+    std::string m_PreloadPath;
+    int m_LoadMode = kLoadSingle;
+    bool m_MustCompleteThisFrame = false;
+    // The level's objects as read on the loading thread.
+    std::vector<SInt32> m_LevelInstanceIDs;
+
+private:
+    std::atomic<bool> m_AllowSceneActivation{true};
+};
+
+class UnloadUnusedAssetsOperation : public PreloadManagerOperation
+{
+public:
+    void LoadOnThread() override {}
+    void FinishOnMainThread() override;
+    bool NeedsMainThreadFinish() override { return true; }
+};
+
+// The assets of a level or bundle that are read before it.
+class PreloadData : public NamedObject
+{
+    REGISTER_DERIVED_CLASS(PreloadData, NamedObject)
+    DECLARE_OBJECT_SERIALIZE(PreloadData)
+public:
+    PreloadData(MemLabelId label, ObjectCreationMode mode);
+    bool KeepWithoutFollowingReferences() const override { return true; }
+
+    std::vector<PPtr<Object>> m_Assets;
+};
+
+class PreloadManager
+{
+public:
+    PreloadManager();
+    ~PreloadManager();
+    PreloadManager(const PreloadManager&) = delete;
+    PreloadManager& operator=(const PreloadManager&) = delete;
+
+    void AddToQueue(PreloadManagerOperation* operation);
+    void Update();
+    void UpdateOnMainThread();
+    bool IsLoadingOrQueued();
+    void WaitUntilIdle();
+    void LockLoadingMutex();
+    void UnlockLoadingMutex() { m_LoadingMutex.Unlock(); }
+    void SetThreadPriority(int priority) { m_Thread.SetPriority(priority); }
+    int GetThreadPriority() const { return m_Thread.GetPriority(); }
+    void Stop();
+    bool IsThreadRunning() const { return m_Thread.IsRunning(); }
+
+private:
+    static int LoadingThreadMain(void* manager);
+    int RunLoadingThread();
+    size_t PickNextOperation();
+    void ProcessFinishedOperations();
+
+    Thread m_Thread;
+    Semaphore m_Signal;
+    Mutex m_QueueMutex;
+    Mutex m_LoadingMutex;
+    std::vector<PreloadManagerOperation*> m_Queue;
+    std::vector<PreloadManagerOperation*> m_Finished;
+    PreloadManagerOperation* m_Current;
+    std::atomic<PreloadManagerOperation*> m_AwaitingMainThread;
+    void* m_ScriptDomain;
+    std::atomic<bool> m_Quit;
+};
+
+PreloadManager& GetPreloadManager();
+// Null until first use.
+PreloadManager* GetPreloadManagerPtr();
+void StopPreloadManager();
+void ReleasePreloadManager();
+
+// Each returns one reference for the caller.
+PreloadLevelOperation* StartLevelLoad(const std::string& levelPath, const std::string& preloadPath, int levelIndex,
+                                      int loadMode, bool mustCompleteThisFrame);
+PreloadLevelOperation* StartAssetBundleAssetLoad(AssetBundle& bundle, const std::string& assetName);
+UnloadUnusedAssetsOperation* StartUnloadUnusedAssets();
+// The synchronous form of StartAssetBundleAssetLoad.
+void LoadAssetBundleAssetPreloads(AssetBundle& bundle, const std::string& assetName);

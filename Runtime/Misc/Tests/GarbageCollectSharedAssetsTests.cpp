@@ -1,0 +1,153 @@
+#include "Runtime/Misc/GarbageCollectSharedAssets.h"
+
+#include <gtest/gtest.h>
+
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Misc/Tests/AssetLoadingTestSupport.h"
+#include "Runtime/Misc/Transform.h"
+
+using Tavro::GameObject;
+using Tavro::Transform;
+
+namespace
+{
+// A plain asset that may reference another: the serialization test asset.
+void AddCollectorTestClasses()
+{
+    NamedObject::RegisterClass();
+    Object::AddClassToRegistry(kTextureClassID, kNamedObjectClassID, "Texture", 16, nullptr, true);
+    Object::AddClassToRegistry(kTextAssetClassID, kNamedObjectClassID, "TextAsset", int(sizeof(TestAsset)),
+                               &TestAsset::Produce, false);
+    Object::AddClassToRegistry(kTexture2DClassID, kTextureClassID, "Texture2D", int(sizeof(TestTexture)),
+                               &TestTexture::Produce, false);
+}
+
+class GarbageCollectTests : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Object::CleanupAllClasses();
+        RegisterMaximumClassID(kLargestEditorClassID);
+        RegisterObjectModelClasses();
+        Object::RegisterClassCallbacks(kTransformClassID, Transform::RegisterClass, nullptr, nullptr, nullptr);
+        Object::RegisterClassCallbacks(kTextAssetClassID, AddCollectorTestClasses, nullptr, nullptr, nullptr);
+        RegisterAssetClasses();
+        Object::InitializeAllClasses();
+    }
+    void TearDown() override
+    {
+        std::vector<Object*> all;
+        Object::FindObjectsOfClass(kObjectClassID, &all, false);
+        for (Object* object : all)
+            DestroyAndFreeLocked(object);
+        Object::CleanupAllClasses();
+    }
+
+    TestAsset* Asset(const char* name, bool persistent = true)
+    {
+        TestAsset* asset = Object::Produce<TestAsset>();
+        asset->m_Name = name;
+        asset->SetIsPersistent(persistent);
+        return asset;
+    }
+
+    GameObject* MakeGameObject(bool persistent)
+    {
+        GameObject* go = Object::Produce<GameObject>();
+        go->Reset();
+        go->SetIsPersistent(persistent);
+        Transform* transform = Object::Produce<Transform>();
+        transform->Reset();
+        transform->SetIsPersistent(persistent);
+        go->AddComponentInternal(transform);
+        return go;
+    }
+
+    static bool Alive(InstanceID id) { return LookUpObjectInIDMap(id) != nullptr; }
+
+    void Collect()
+    {
+        ConsoleCapture console;
+        GarbageCollectSharedAssets(true);
+        m_Summary = console.Text();
+    }
+
+    std::string m_Summary;
+};
+} // namespace
+
+TEST_F(GarbageCollectTests, UnreferencedAssetsGoAndReferencedOnesStay)
+{
+    TestAsset* lonely = Asset("lonely");
+    TestAsset* listed = Asset("listed only by preload data");
+    PreloadData* preload = Object::Produce<PreloadData>();
+    preload->SetIsPersistent(true);
+    preload->m_Assets.push_back(PPtr<Object>(listed));
+    TestAsset* inBundle = Asset("in a bundle");
+    TestAsset* reachedThroughBundleAsset = Asset("reached through the bundle's asset");
+    inBundle->m_Strong = PPtr<Object>(reachedThroughBundleAsset);
+    AssetBundle* bundle = Object::Produce<AssetBundle>();
+    bundle->m_PreloadTable.push_back(PPtr<Object>(inBundle));
+    TestAsset* protectedAsset = Asset("protected");
+    protectedAsset->SetHideFlags(kDontSave);
+    TestAsset* runtimeAsset = Asset("made at run time", false);
+
+    InstanceID lonelyID = lonely->GetInstanceID(), listedID = listed->GetInstanceID(),
+               inBundleID = inBundle->GetInstanceID(), reachedID = reachedThroughBundleAsset->GetInstanceID(),
+               protectedID = protectedAsset->GetInstanceID(), runtimeID = runtimeAsset->GetInstanceID();
+    Collect();
+    EXPECT_FALSE(Alive(lonelyID));
+    EXPECT_FALSE(Alive(listedID)) << "a preload list is a leaf: what it lists is not kept";
+    // A bundle is a root but a leaf as well: it names its assets without
+    // keeping them.
+    EXPECT_FALSE(Alive(inBundleID));
+    EXPECT_FALSE(Alive(reachedID));
+    EXPECT_TRUE(Alive(bundle->GetInstanceID()));
+    EXPECT_TRUE(Alive(protectedID));
+    EXPECT_FALSE(Alive(runtimeID));
+    EXPECT_NE(std::string::npos, m_Summary.find("Unloading 6 unused Assets to reduce memory usage. Loaded Objects now: 2."))
+        << m_Summary;
+}
+
+TEST_F(GarbageCollectTests, SceneObjectsStayAndUnreferencedPrefabsGoWithTheirComponents)
+{
+    GameObject* scene = MakeGameObject(false);
+    GameObject* prefab = MakeGameObject(true);
+    InstanceID sceneTransform = scene->GetComponentPtrAtIndex(0)->GetInstanceID();
+    InstanceID prefabID = prefab->GetInstanceID();
+    InstanceID prefabTransform = prefab->GetComponentPtrAtIndex(0)->GetInstanceID();
+    GameObject* keptPrefab = MakeGameObject(true);
+    TestAsset* holder = Asset("holder");
+    holder->SetHideFlags(kDontSave);
+    holder->m_Strong = PPtr<Object>(keptPrefab);
+
+    Collect();
+    EXPECT_TRUE(Alive(scene->GetInstanceID()));
+    EXPECT_TRUE(Alive(sceneTransform));
+    EXPECT_FALSE(Alive(prefabID));
+    EXPECT_FALSE(Alive(prefabTransform));
+    EXPECT_TRUE(Alive(keptPrefab->GetInstanceID()));
+    EXPECT_TRUE(Alive(keptPrefab->GetComponentPtrAtIndex(0)->GetInstanceID()));
+    EXPECT_EQ(std::string::npos, m_Summary.find("BUG"));
+}
+
+TEST_F(GarbageCollectTests, ChainsFromRootsAreFollowedAndUnreachedCyclesGo)
+{
+    TestAsset* a = Asset("a");
+    TestAsset* b = Asset("b");
+    a->m_Strong = PPtr<Object>(b);
+    b->m_Weak = PPtr<Object>(a);
+    TestAsset* root = Asset("root");
+    root->SetHideFlags(kDontSave);
+    root->m_Weak = PPtr<Object>(a);
+    TestAsset* c = Asset("c");
+    TestAsset* d = Asset("d");
+    c->m_Strong = PPtr<Object>(d);
+    d->m_Strong = PPtr<Object>(c);
+    Collect();
+    EXPECT_TRUE(Alive(a->GetInstanceID()));
+    EXPECT_TRUE(Alive(b->GetInstanceID()));
+    EXPECT_FALSE(Alive(c->GetInstanceID()));
+    EXPECT_FALSE(Alive(d->GetInstanceID()));
+}
