@@ -12,3 +12,4 @@ void RegisterRandomBindings();
 void RegisterApplicationBindings();
 void RegisterSystemInfoBindings();
 void RegisterDebugBindings();
+void RegisterCursorBindings();

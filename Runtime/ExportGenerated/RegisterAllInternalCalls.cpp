@@ -14,4 +14,5 @@ void RegisterAllInternalCalls()
     RegisterApplicationBindings();
     RegisterSystemInfoBindings();
     RegisterDebugBindings();
+    RegisterCursorBindings();
 }

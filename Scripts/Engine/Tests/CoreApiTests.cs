@@ -243,3 +243,47 @@ namespace TavroEngineTests
         }
     }
 }
+
+namespace TavroEngineTests
+{
+    [TestGroup("CoreApi")]
+    public class LightAndCursorTests
+    {
+        [Test]
+        public void InertLightPropertiesKeepNothing()
+        {
+            var light = new Light();
+            light.shadowSoftness = 5.0f;
+            light.shadowSoftnessFade = 5.0f;
+            light.attenuate = false;
+            Assert.AreEqual(0.0f, light.shadowSoftness);
+            Assert.AreEqual(0.0f, light.shadowSoftnessFade);
+            Assert.IsTrue(light.attenuate);
+        }
+
+        [Test]
+        public void NullCursorImageRestoresTheDefault()
+        {
+            var standard = new GameObject("default cursor");
+            var custom = new GameObject("custom cursor");
+            try
+            {
+                CoreApiHost.SetNativeCursors(standard, custom);
+                Assert.AreEqual(custom.GetInstanceID(), CoreApiHost.CurrentCursorImage());
+                Cursor.SetCursor(null, new Vector2(7, 8), CursorMode.ForceSoftware);
+                Assert.AreEqual(standard.GetInstanceID(), CoreApiHost.CurrentCursorImage());
+                Assert.AreEqual(1.0f, CoreApiHost.CurrentCursorHotSpotX());
+                Assert.AreEqual(2.0f, CoreApiHost.CurrentCursorHotSpotY());
+
+                CoreApiHost.SetNativeCursors(standard, custom);
+                Cursor.SetCursor(new Texture2D(), CursorMode.Auto);
+                Assert.AreEqual(standard.GetInstanceID(), CoreApiHost.CurrentCursorImage(), "an image without native texture");
+            }
+            finally
+            {
+                TavroEngine.Object.DestroyImmediate(standard);
+                TavroEngine.Object.DestroyImmediate(custom);
+            }
+        }
+    }
+}
