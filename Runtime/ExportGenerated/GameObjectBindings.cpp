@@ -4,15 +4,18 @@
 #include "Runtime/ExportGenerated/InternalCallRegistration.h"
 
 #include <string>
+#include <vector>
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Tags.h"
 #include "Runtime/Export/GameObjectExport.h"
+#include "Runtime/Misc/GameObjectQueries.h"
 #include "Runtime/Mono/MonoExceptions.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoUtility.h"
 #include "Runtime/Scripting/ScriptObjectLifetime.h"
 #include "Runtime/Scripting/ScriptingObjectBridge.h"
+#include "Runtime/Utilities/LogAssert.h"
 
 using Tavro::Component;
 using Tavro::GameObject;
@@ -179,6 +182,74 @@ void GameObject_BroadcastMessage(MonoObject* self, MonoString* name, MonoObject*
     if (gameObject != nullptr && RequireArgument(name))
         BroadcastScriptMessage(*gameObject, ScriptingStringToStdString(name).c_str(), value);
 }
+MonoObject* GameObject_CreatePrimitive(int type)
+{
+    return GetOrCreateScriptingObject(CreatePrimitive(type));
+}
+
+// Tag name to tag number; an undefined name has raised already when this
+// gives -1.
+int TagOf(MonoString* tag)
+{
+    if (!RequireArgument(tag))
+        return -1;
+    return ScriptingStringToTag(tag);
+}
+
+MonoObject* GameObject_FindGameObjectWithTag(MonoString* tag)
+{
+    int id = TagOf(tag);
+    return id != -1 ? GetOrCreateScriptingObject(FindGameObjectWithTag(UInt32(id))) : nullptr;
+}
+
+MonoArray* GameObject_FindGameObjectsWithTag(MonoString* tag)
+{
+    int id = TagOf(tag);
+    if (id == -1)
+        return nullptr;
+    std::vector<GameObject*> found;
+    FindGameObjectsWithTag(UInt32(id), found);
+    MonoClass* klass = GetScriptingClassForClassID(kGameObjectClassID);
+    if (klass == nullptr)
+        return nullptr;
+    MonoArray* array = mono_array_new(mono_domain_get(), klass, found.size());
+    for (size_t i = 0; i < found.size(); ++i)
+        mono_array_setref(array, i, GetOrCreateScriptingObject(found[i]));
+    return array;
+}
+
+void GameObject_StopAnimation(MonoObject*)
+{
+    ErrorString("gameObject.StopAnimation(); is not supported anymore. Use animation.Stop();");
+}
+
+void GameObject_PlayAnimation(MonoObject*, MonoObject*)
+{
+    ErrorString("gameObject.PlayAnimation(); is not supported anymore. Use animation.Stop();");
+}
+
+mono_bool GameObject_AlwaysFalse(MonoObject* self)
+{
+    Self(self);
+    return false;
+}
+
+void GameObject_set_isStatic(MonoObject* self, mono_bool)
+{
+    Self(self);
+}
+
+// The component getters: the first component of one engine class, exact or
+// derived.
+template<int kClassID, bool kExact>
+MonoObject* GameObject_GetShortcut(MonoObject* self)
+{
+    GameObject* gameObject = Self(self);
+    if (gameObject == nullptr)
+        return nullptr;
+    return GetOrCreateScriptingObject(kExact ? gameObject->FindComponentOfExactClass(kClassID)
+                                             : gameObject->FindComponentDerivedFrom(kClassID));
+}
 } // namespace
 
 void RegisterGameObjectBindings()
@@ -205,6 +276,30 @@ void RegisterGameObjectBindings()
         {"TavroEngine.GameObject::SendMessage", (const void*)&GameObject_SendMessage},
         {"TavroEngine.GameObject::SendMessageUpwards", (const void*)&GameObject_SendMessageUpwards},
         {"TavroEngine.GameObject::BroadcastMessage", (const void*)&GameObject_BroadcastMessage},
+        {"TavroEngine.GameObject::CreatePrimitive", (const void*)&GameObject_CreatePrimitive},
+        {"TavroEngine.GameObject::FindGameObjectWithTag", (const void*)&GameObject_FindGameObjectWithTag},
+        {"TavroEngine.GameObject::FindGameObjectsWithTag", (const void*)&GameObject_FindGameObjectsWithTag},
+        {"TavroEngine.GameObject::StopAnimation", (const void*)&GameObject_StopAnimation},
+        {"TavroEngine.GameObject::PlayAnimation", (const void*)&GameObject_PlayAnimation},
+        {"TavroEngine.GameObject::get_isStatic", (const void*)&GameObject_AlwaysFalse},
+        {"TavroEngine.GameObject::set_isStatic", (const void*)&GameObject_set_isStatic},
+        {"TavroEngine.GameObject::get_isStaticBatchable", (const void*)&GameObject_AlwaysFalse},
+        {"TavroEngine.GameObject::get_transform", (const void*)&GameObject_GetShortcut<kTransformClassID, true>},
+        {"TavroEngine.GameObject::get_camera", (const void*)&GameObject_GetShortcut<20, true>},
+        {"TavroEngine.GameObject::get_light", (const void*)&GameObject_GetShortcut<108, true>},
+        {"TavroEngine.GameObject::get_animation", (const void*)&GameObject_GetShortcut<111, true>},
+        {"TavroEngine.GameObject::get_renderer", (const void*)&GameObject_GetShortcut<25, false>},
+        {"TavroEngine.GameObject::get_rigidbody", (const void*)&GameObject_GetShortcut<54, false>},
+        {"TavroEngine.GameObject::get_collider", (const void*)&GameObject_GetShortcut<56, false>},
+        {"TavroEngine.GameObject::get_hingeJoint", (const void*)&GameObject_GetShortcut<59, false>},
+        {"TavroEngine.GameObject::get_constantForce", (const void*)&GameObject_GetShortcut<75, false>},
+        {"TavroEngine.GameObject::get_audio", (const void*)&GameObject_GetShortcut<82, false>},
+        {"TavroEngine.GameObject::get_particleEmitter", (const void*)&GameObject_GetShortcut<88, false>},
+        {"TavroEngine.GameObject::get_guiTexture", (const void*)&GameObject_GetShortcut<131, false>},
+        {"TavroEngine.GameObject::get_guiText", (const void*)&GameObject_GetShortcut<132, false>},
+        {"TavroEngine.GameObject::get_guiElement", (const void*)&GameObject_GetShortcut<133, false>},
+        {"TavroEngine.GameObject::get_networkView", (const void*)&GameObject_GetShortcut<148, false>},
+        {"TavroEngine.GameObject::get_particleSystem", (const void*)&GameObject_GetShortcut<198, false>},
     };
     RegisterInternalCalls(kCalls);
 }

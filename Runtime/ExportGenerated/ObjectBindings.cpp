@@ -1,21 +1,28 @@
 // Internal calls of TavroEngine.Object, Component, Behaviour, MonoBehaviour,
-// Coroutine, ScriptableObject, Resources and Debug.
+// Coroutine, ScriptableObject, Resources, TextAsset and Debug.
 
 #include "Runtime/ExportGenerated/BindingsAreas.h"
 #include "Runtime/ExportGenerated/InternalCallRegistration.h"
 
+#include <cstring>
 #include <string>
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Tags.h"
 #include "Runtime/GameCode/Behaviour.h"
+#include "Runtime/Misc/CloneObject.h"
+#include "Runtime/Misc/GameObjectQueries.h"
+#include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Mono/Coroutine.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoExceptions.h"
 #include "Runtime/Mono/MonoIncludes.h"
+#include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoUtility.h"
 #include "Runtime/Scripting/ScriptObjectLifetime.h"
 #include "Runtime/Scripting/ScriptingObjectBridge.h"
+#include "Runtime/Scripting/ScriptingReflection.h"
+#include "Runtime/Scripting/TextAsset.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 using Tavro::Behaviour;
@@ -49,7 +56,7 @@ void Object_set_name(MonoObject* self, MonoString* name)
 int Object_get_hideFlags(MonoObject* self)
 {
     Object* object = ScriptingObjectToNativeObjectOrThrow(self);
-    return object != nullptr ? object->GetHideFlags() : 0;
+    return object != nullptr ? object->GetHideFlags() & 0xF : 0;
 }
 
 void Object_set_hideFlags(MonoObject* self, int flags)
@@ -99,15 +106,34 @@ MonoArray* Object_FindObjectsOfTypeIncludingAssets(MonoObject* type)
     return FindAllObjectsOfType(type, kFindIncludingAssets);
 }
 
-MonoObject* Object_Internal_CloneSingle(MonoObject* data)
+// Mended: a wrapper whose object was destroyed reached the cloner as a
+// dangling object; it now gives null and an engine error the script can read.
+Object* CloneSource(MonoObject* data)
 {
-    Object* original = ScriptingObjectToNativeObjectOrThrow(data);
-    return original != nullptr ? GetOrCreateScriptingObject(CloneObjectForScript(*original)) : nullptr;
+    Object* original = ScriptingObjectToNativeObject(data);
+    if (original == nullptr)
+        ErrorString("The Object you want to instantiate is null or was destroyed.");
+    return original;
 }
 
-MonoObject* Object_Internal_InstantiateSingle(MonoObject* data, void*, void*)
+void BindCloneScript(Object& clone, Object& source)
 {
-    return Object_Internal_CloneSingle(data);
+    if (clone.GetClassID() == kMonoBehaviourClassID && source.GetClassID() == kMonoBehaviourClassID)
+        static_cast<MonoBehaviour&>(clone).SetScript(static_cast<MonoBehaviour&>(source).GetScriptInstanceID(), nullptr);
+}
+
+MonoObject* Object_Internal_CloneSingle(MonoObject* data)
+{
+    Object* original = CloneSource(data);
+    return original != nullptr ? GetOrCreateScriptingObject(CloneObject(*original)) : nullptr;
+}
+
+MonoObject* Object_Internal_InstantiateSingle(MonoObject* data, const Vector3f* position, const Quaternionf* rotation)
+{
+    Object* original = CloneSource(data);
+    if (original == nullptr || position == nullptr || rotation == nullptr)
+        return nullptr;
+    return GetOrCreateScriptingObject(CloneObjectAtPose(*original, *position, *rotation));
 }
 
 // TavroEngine.Component
@@ -220,6 +246,48 @@ MonoArray* Component_GetComponentsWithCorrectReturnType(MonoObject* self, MonoOb
     return gameObject != nullptr ? ScriptingGetComponentsOfType(*gameObject, type, true, false, true) : nullptr;
 }
 
+MonoObject* Component_get_transform(MonoObject* self)
+{
+    GameObject* gameObject = ScriptingComponentToGameObjectOrThrow(self);
+    return gameObject != nullptr ? GetOrCreateScriptingObject(gameObject->FindComponentOfExactClass(kTransformClassID))
+                                 : nullptr;
+}
+
+// The shortcut getters: the game object's first component of one engine
+// class, exact or derived.
+template<int kClassID, bool kExact>
+MonoObject* Component_GetShortcut(MonoObject* self)
+{
+    GameObject* gameObject = ScriptingComponentToGameObjectOrThrow(self);
+    if (gameObject == nullptr)
+        return nullptr;
+    return GetOrCreateScriptingObject(kExact ? gameObject->FindComponentOfExactClass(kClassID)
+                                             : gameObject->FindComponentDerivedFrom(kClassID));
+}
+
+// TavroEngine.TextAsset
+
+MonoString* TextAsset_get_text(MonoObject* self)
+{
+    TextAsset* asset = ScriptingObjectToObjectOrThrow<TextAsset>(self);
+    if (asset == nullptr)
+        return nullptr;
+    // The text ends at the first NUL byte; the bytes keep everything.
+    return ScriptingStringFromUTF8OrEmpty(asset->GetScript().c_str());
+}
+
+MonoArray* TextAsset_get_bytes(MonoObject* self)
+{
+    TextAsset* asset = ScriptingObjectToObjectOrThrow<TextAsset>(self);
+    if (asset == nullptr)
+        return nullptr;
+    const std::string& bytes = asset->GetScript();
+    MonoArray* array = mono_array_new(mono_domain_get(), mono_get_byte_class(), bytes.size());
+    if (array != nullptr && !bytes.empty())
+        memcpy(mono_array_addr_with_size(array, 1, 0), bytes.data(), bytes.size());
+    return array;
+}
+
 // TavroEngine.Behaviour
 
 mono_bool Behaviour_get_enabled(MonoObject* self)
@@ -302,11 +370,11 @@ void MonoBehaviour_InvokeRepeating(MonoObject* self, MonoString* name, float tim
     MonoBehaviour* behaviour = ScriptingObjectToMonoBehaviourOrThrow(self);
     if (behaviour == nullptr || !RequireName(name))
         return;
-    // Mended: a negative or zero rate queued an entry that ran in every pass
-    // of the frame for ever; it is refused with a clear message instead.
-    if (repeatRate <= 0.0f)
+    // A rate of 0 calls once; anything else must be above 0.00001, so that a
+    // negative, tiny or NaN rate never queues a call that runs in every pass.
+    if (!(repeatRate == 0.0f || repeatRate > 0.00001f))
     {
-        RaiseArgumentExceptionFormat("InvokeRepeating: the repeat rate must be greater than 0.");
+        RaiseTavroExceptionFormat("Invoke repeat rate has to be larger than 0.00001F)");
         return;
     }
     InvokeDelayedByName(*behaviour, ScriptingStringToStdString(name).c_str(), time, repeatRate);
@@ -411,11 +479,94 @@ mono_bool Debug_get_isDebugBuild()
 void Debug_Break()
 {
 }
+// What the game-object utilities and queries of the player need of script
+// behaviours.
+
+std::string ScriptClassNameOf(Object& behaviour)
+{
+    return behaviour.GetClassID() == kMonoBehaviourClassID ? static_cast<MonoBehaviour&>(behaviour).GetScriptClassName()
+                                                            : std::string();
+}
+
+bool IsBehaviourOfScript(Component& component, Object& script)
+{
+    if (component.GetClassID() != kMonoBehaviourClassID || !script.IsDerivedFrom(kMonoScriptClassID))
+        return false;
+    MonoBehaviour& behaviour = static_cast<MonoBehaviour&>(component);
+    ScriptingClassPtr wanted = static_cast<MonoScript&>(script).GetClass();
+    if (wanted == nullptr || !behaviour.IsInstanceValid())
+        return false;
+    MonoClass* klass = mono_object_get_class(behaviour.GetInstance());
+    return klass == wanted || ScriptingClassIsSubclassOf(klass, wanted);
+}
+
+std::string CheckScriptToAdd(Object* object)
+{
+    MonoScript* script =
+        object != nullptr && object->IsDerivedFrom(kMonoScriptClassID) ? static_cast<MonoScript*>(object) : nullptr;
+    if (script == nullptr)
+        return "Can't add script behaviour because the script couldn't be found.";
+    const char* name = script->GetName();
+    switch (script->GetScriptType())
+    {
+    case kScriptTypeMonoBehaviourDerived:
+        break;
+    case 4:
+        return FormatToString("Can't add script behaviour %s. The scripts file name does not match the name of the "
+                              "class defined in the script!",
+                              name);
+    case -1:
+        return FormatToString("Script %s has not finished compilation yet. Please wait until compilation of the script "
+                              "has finished and try again.",
+                              name);
+    case 5:
+        if (script->GetClass() != nullptr && (mono_class_get_flags(script->GetClass()) & 0x20) != 0)
+            return FormatToString("Can't add script behaviour %s. The script can't be an interface!", name);
+        return FormatToString("Can't add script behaviour %s. The script class can't be abstract!", name);
+    default:
+        return FormatToString("Can't add script behaviour %s. The script needs to derive from MonoBehaviour!", name);
+    }
+    if (script->GetClass() == nullptr)
+        return FormatToString("Can't add script behaviour '%s'. The script needs to derive from MonoBehaviour!", name);
+    // Generic definitions and their instances carry the arity after a
+    // backquote in their metadata name.
+    if (strchr(mono_class_get_name(script->GetClass()), '`') != nullptr)
+        return FormatToString("Can't add script behaviour '%s'. Generic MonoBehaviours are not supported.", name);
+    return std::string();
+}
+
+void SetScriptOfBehaviour(Component& component, Object* script)
+{
+    if (component.GetClassID() == kMonoBehaviourClassID)
+        static_cast<MonoBehaviour&>(component).SetScript(script != nullptr ? script->GetInstanceID() : 0, nullptr);
+}
+
+void AddNoRequiredComponents(GameObject&, Object*)
+{
+}
+
+Object* FindScriptByClassName(const char* name)
+{
+    MonoManager* manager = GetMonoManagerPtr();
+    return manager != nullptr ? manager->FindMonoScriptByClassName(name) : nullptr;
+}
+
 } // namespace
 
 void RegisterObjectBindings()
 {
     InitializeScriptingObjectBridge();
+    SetCloneScriptBinder(BindCloneScript);
+    static GameObjectQueryServices queries = {};
+    queries.scriptClassName = ScriptClassNameOf;
+    queries.isBehaviourOfScript = IsBehaviourOfScript;
+    SetGameObjectQueryServices(&queries);
+    static ScriptComponentServices scripts = {};
+    scripts.checkScript = CheckScriptToAdd;
+    scripts.setScript = SetScriptOfBehaviour;
+    scripts.addRequiredComponents = AddNoRequiredComponents;
+    scripts.findScriptByClassName = FindScriptByClassName;
+    SetScriptComponentServices(&scripts);
     static const InternalCallEntry kCalls[] = {
         {"TavroEngine.Object::CompareBaseObjects", (const void*)&Object_CompareBaseObjects},
         {"TavroEngine.Object::get_name", (const void*)&Object_get_name},
@@ -446,6 +597,24 @@ void RegisterObjectBindings()
         {"TavroEngine.Component::GetComponents", (const void*)&Component_GetComponents},
         {"TavroEngine.Component::GetComponentsWithCorrectReturnType",
          (const void*)&Component_GetComponentsWithCorrectReturnType},
+        {"TavroEngine.Component::get_transform", (const void*)&Component_get_transform},
+        {"TavroEngine.Component::get_rigidbody", (const void*)&Component_GetShortcut<54, false>},
+        {"TavroEngine.Component::get_collider", (const void*)&Component_GetShortcut<56, false>},
+        {"TavroEngine.Component::get_hingeJoint", (const void*)&Component_GetShortcut<59, false>},
+        {"TavroEngine.Component::get_constantForce", (const void*)&Component_GetShortcut<75, false>},
+        {"TavroEngine.Component::get_audio", (const void*)&Component_GetShortcut<82, false>},
+        {"TavroEngine.Component::get_particleEmitter", (const void*)&Component_GetShortcut<88, false>},
+        {"TavroEngine.Component::get_renderer", (const void*)&Component_GetShortcut<25, false>},
+        {"TavroEngine.Component::get_guiText", (const void*)&Component_GetShortcut<132, false>},
+        {"TavroEngine.Component::get_guiTexture", (const void*)&Component_GetShortcut<131, false>},
+        {"TavroEngine.Component::get_guiElement", (const void*)&Component_GetShortcut<133, false>},
+        {"TavroEngine.Component::get_networkView", (const void*)&Component_GetShortcut<148, false>},
+        {"TavroEngine.Component::get_particleSystem", (const void*)&Component_GetShortcut<198, false>},
+        {"TavroEngine.Component::get_animation", (const void*)&Component_GetShortcut<111, true>},
+        {"TavroEngine.Component::get_light", (const void*)&Component_GetShortcut<108, true>},
+        {"TavroEngine.Component::get_camera", (const void*)&Component_GetShortcut<20, true>},
+        {"TavroEngine.TextAsset::get_text", (const void*)&TextAsset_get_text},
+        {"TavroEngine.TextAsset::get_bytes", (const void*)&TextAsset_get_bytes},
         {"TavroEngine.Behaviour::get_enabled", (const void*)&Behaviour_get_enabled},
         {"TavroEngine.Behaviour::set_enabled", (const void*)&Behaviour_set_enabled},
         {"TavroEngine.MonoBehaviour::.ctor", (const void*)&MonoBehaviour_ctor},

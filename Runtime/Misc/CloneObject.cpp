@@ -17,7 +17,7 @@ using Tavro::Transform;
 
 namespace
 {
-CloneScriptReferenceRemapper* gScriptRemapper = nullptr;
+CloneScriptBinder* gScriptBinder = nullptr;
 
 Object* Resolve(InstanceID id)
 {
@@ -29,7 +29,10 @@ Object* Resolve(InstanceID id)
 
 Object* ProduceEmptyClone(Object& source)
 {
-    return Object::CreateByClassID(source.GetClassID(), 0, kMemBaseObject, kCreateOnMainThread);
+    Object* clone = Object::CreateByClassID(source.GetClassID(), 0, kMemBaseObject, kCreateOnMainThread);
+    if (clone != nullptr && gScriptBinder != nullptr && clone->IsScriptBehaviour())
+        gScriptBinder(*clone, source);
+    return clone;
 }
 
 Transform* ExactTransform(GameObject& gameObject)
@@ -118,8 +121,6 @@ void CopyAndRemap(const CloneRemapTable& table)
         PointerRemapTransfer remap(kSkipOwnerReferences, true);
         remap.SetGenerateIDFunctor(&functor);
         clone->TransferRemap(remap);
-        if (gScriptRemapper != nullptr && clone->IsScriptBehaviour())
-            gScriptRemapper(*clone, table);
     }
 }
 
@@ -212,9 +213,9 @@ bool BlockMemoryCacheWriter::CompleteWriting(size_t size)
     return true;
 }
 
-void SetCloneScriptReferenceRemapper(CloneScriptReferenceRemapper* remapper)
+void SetCloneScriptBinder(CloneScriptBinder* binder)
 {
-    gScriptRemapper = remapper;
+    gScriptBinder = binder;
 }
 
 Object* CloneObjectCore(Object& source, CloneRemapTable& table)

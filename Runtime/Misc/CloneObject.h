@@ -81,11 +81,12 @@ private:
     std::vector<UInt8*> m_Blocks;
 };
 
-// Script behaviours keep their references inside their script instance,
-// out of reach of the remap transfer; the scripting host installs the step
-// that remaps those against the table. Without one nothing is done.
-typedef void CloneScriptReferenceRemapper(Object& clone, const CloneRemapTable& table);
-void SetCloneScriptReferenceRemapper(CloneScriptReferenceRemapper* remapper);
+// A script behaviour's clone needs its script instance, of the source's
+// script class, before any data is read into the clones: references between
+// clones resolve to those instances. The scripting host installs the step
+// that binds the clone's script; without one nothing is done.
+typedef void CloneScriptBinder(Object& clone, Object& source);
+void SetCloneScriptBinder(CloneScriptBinder* binder);
 
 // Skeleton, copy and remap; the clones are not awake, the table is filled
 // and sorted. The result is the clone of `source` or null.

@@ -3,8 +3,9 @@ using System.Runtime.CompilerServices;
 
 namespace TavroEngine
 {
-    /// Base of everything attached to a game object.
-    public class Component : Object
+    /// Base of everything attached to a game object. Members that need the
+    /// game object raise TavroException when the component has none.
+    public partial class Component : Object
     {
         public extern GameObject gameObject
         {
@@ -39,6 +40,11 @@ namespace TavroEngine
             return GetComponent(typeof(T)) as T;
         }
 
+        public Component GetComponent(string type)
+        {
+            return gameObject.GetComponent(type);
+        }
+
         [MethodImpl(MethodImplOptions.InternalCall)]
         public extern Component[] GetComponents(Type type);
 
@@ -50,28 +56,78 @@ namespace TavroEngine
             return (T[])GetComponentsWithCorrectReturnType(typeof(T));
         }
 
+        public Component[] GetComponentsInTree(Type type)
+        {
+            return GetComponentsInTree(type, false);
+        }
+
+        public Component[] GetComponentsInTree(Type type, bool includeInactive)
+        {
+            return gameObject.GetComponentsInTree(type, includeInactive);
+        }
+
+        public T[] GetComponentsInTree<T>(bool includeInactive) where T : Component
+        {
+            return gameObject.GetComponentsInTree<T>(includeInactive);
+        }
+
+        public T[] GetComponentsInTree<T>() where T : Component
+        {
+            return GetComponentsInTree<T>(false);
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public extern void SendMessageUpwards(string methodName, object value, SendMessageOptions options);
+
+        public void SendMessageUpwards(string methodName, object value)
+        {
+            SendMessageUpwards(methodName, value, SendMessageOptions.RequireReceiver);
+        }
+
+        public void SendMessageUpwards(string methodName)
+        {
+            SendMessageUpwards(methodName, null, SendMessageOptions.RequireReceiver);
+        }
+
+        public void SendMessageUpwards(string methodName, SendMessageOptions options)
+        {
+            SendMessageUpwards(methodName, null, options);
+        }
+
         [MethodImpl(MethodImplOptions.InternalCall)]
         public extern void SendMessage(string methodName, object value, SendMessageOptions options);
-
-        public void SendMessage(string methodName)
-        {
-            SendMessage(methodName, null, SendMessageOptions.RequireReceiver);
-        }
 
         public void SendMessage(string methodName, object value)
         {
             SendMessage(methodName, value, SendMessageOptions.RequireReceiver);
         }
 
-        [MethodImpl(MethodImplOptions.InternalCall)]
-        public extern void SendMessageUpwards(string methodName, object value, SendMessageOptions options);
+        public void SendMessage(string methodName)
+        {
+            SendMessage(methodName, null, SendMessageOptions.RequireReceiver);
+        }
+
+        public void SendMessage(string methodName, SendMessageOptions options)
+        {
+            SendMessage(methodName, null, options);
+        }
 
         [MethodImpl(MethodImplOptions.InternalCall)]
         public extern void BroadcastMessage(string methodName, object parameter, SendMessageOptions options);
 
+        public void BroadcastMessage(string methodName, object parameter)
+        {
+            BroadcastMessage(methodName, parameter, SendMessageOptions.RequireReceiver);
+        }
+
         public void BroadcastMessage(string methodName)
         {
             BroadcastMessage(methodName, null, SendMessageOptions.RequireReceiver);
+        }
+
+        public void BroadcastMessage(string methodName, SendMessageOptions options)
+        {
+            BroadcastMessage(methodName, null, options);
         }
     }
 }

@@ -4,7 +4,7 @@ using System.Runtime.CompilerServices;
 namespace TavroEngine
 {
     /// A named holder of components in the scene.
-    public sealed class GameObject : Object
+    public sealed partial class GameObject : Object
     {
         public GameObject()
         {
@@ -25,6 +25,25 @@ namespace TavroEngine
 
         [MethodImpl(MethodImplOptions.InternalCall)]
         static extern void Internal_CreateGameObject(GameObject self, string name);
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern GameObject CreatePrimitive(PrimitiveType type);
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern GameObject FindGameObjectWithTag(string tag);
+
+        public static GameObject FindWithTag(string tag)
+        {
+            return FindGameObjectWithTag(tag);
+        }
+
+        public static GameObject FindFirstWithTag(string tag)
+        {
+            return FindGameObjectWithTag(tag);
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern GameObject[] FindGameObjectsWithTag(string tag);
 
         public Component AddComponent(Type componentType)
         {
@@ -53,6 +72,11 @@ namespace TavroEngine
         [MethodImpl(MethodImplOptions.InternalCall)]
         public extern Component GetComponentByName(string type);
 
+        public Component GetComponent(string type)
+        {
+            return GetComponentByName(type);
+        }
+
         public Component[] GetComponents(Type type)
         {
             return (Component[])GetComponentsInternal(type, false, false, true);
@@ -63,9 +87,29 @@ namespace TavroEngine
             return (T[])GetComponentsInternal(typeof(T), true, false, true);
         }
 
-        public Component[] GetComponentsInChildren(Type type, bool includeInactive)
+        public Component[] GetComponentsInTree(Type type)
+        {
+            return GetComponentsInTree(type, false);
+        }
+
+        public Component[] GetComponentsInTree(Type type, bool includeInactive)
         {
             return (Component[])GetComponentsInternal(type, false, true, includeInactive);
+        }
+
+        public T[] GetComponentsInTree<T>(bool includeInactive) where T : Component
+        {
+            return (T[])GetComponentsInternal(typeof(T), true, true, includeInactive);
+        }
+
+        public T[] GetComponentsInTree<T>() where T : Component
+        {
+            return GetComponentsInTree<T>(false);
+        }
+
+        public Component[] GetComponentsInChildren(Type type, bool includeInactive)
+        {
+            return GetComponentsInTree(type, includeInactive);
         }
 
         [MethodImpl(MethodImplOptions.InternalCall)]
@@ -98,6 +142,23 @@ namespace TavroEngine
         [MethodImpl(MethodImplOptions.InternalCall)]
         public extern void SetActiveRecursively(bool state);
 
+        public extern bool isStatic
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            set;
+        }
+
+        public extern bool isStaticBatchable
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public extern void StopAnimation();
+
         public extern int layer
         {
             [MethodImpl(MethodImplOptions.InternalCall)]
@@ -118,23 +179,58 @@ namespace TavroEngine
         public extern bool CompareTag(string tag);
 
         [MethodImpl(MethodImplOptions.InternalCall)]
-        public extern void SendMessage(string methodName, object value, SendMessageOptions options);
+        public extern void SendMessageUpwards(string methodName, object value, SendMessageOptions options);
 
-        public void SendMessage(string methodName)
+        public void SendMessageUpwards(string methodName, object value)
         {
-            SendMessage(methodName, null, SendMessageOptions.RequireReceiver);
+            SendMessageUpwards(methodName, value, SendMessageOptions.RequireReceiver);
         }
+
+        public void SendMessageUpwards(string methodName)
+        {
+            SendMessageUpwards(methodName, null, SendMessageOptions.RequireReceiver);
+        }
+
+        public void SendMessageUpwards(string methodName, SendMessageOptions options)
+        {
+            SendMessageUpwards(methodName, null, options);
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public extern void SendMessage(string methodName, object value, SendMessageOptions options);
 
         public void SendMessage(string methodName, object value)
         {
             SendMessage(methodName, value, SendMessageOptions.RequireReceiver);
         }
 
-        [MethodImpl(MethodImplOptions.InternalCall)]
-        public extern void SendMessageUpwards(string methodName, object value, SendMessageOptions options);
+        public void SendMessage(string methodName)
+        {
+            SendMessage(methodName, null, SendMessageOptions.RequireReceiver);
+        }
+
+        public void SendMessage(string methodName, SendMessageOptions options)
+        {
+            SendMessage(methodName, null, options);
+        }
 
         [MethodImpl(MethodImplOptions.InternalCall)]
         public extern void BroadcastMessage(string methodName, object parameter, SendMessageOptions options);
+
+        public void BroadcastMessage(string methodName, object parameter)
+        {
+            BroadcastMessage(methodName, parameter, SendMessageOptions.RequireReceiver);
+        }
+
+        public void BroadcastMessage(string methodName)
+        {
+            BroadcastMessage(methodName, null, SendMessageOptions.RequireReceiver);
+        }
+
+        public void BroadcastMessage(string methodName, SendMessageOptions options)
+        {
+            BroadcastMessage(methodName, null, options);
+        }
 
         public GameObject gameObject
         {

@@ -64,6 +64,11 @@ namespace TavroEngine
             Debug.Log(message);
         }
 
+        public static void Print(object message)
+        {
+            Debug.Log(message);
+        }
+
         public extern bool useGUILayout
         {
             [MethodImpl(MethodImplOptions.InternalCall)]

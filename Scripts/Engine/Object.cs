@@ -21,6 +21,11 @@ namespace TavroEngine
             return m_InstanceID;
         }
 
+        public int FetchInstanceID()
+        {
+            return m_InstanceID;
+        }
+
         public override int GetHashCode()
         {
             return m_InstanceID;
@@ -57,7 +62,7 @@ namespace TavroEngine
             set;
         }
 
-        public extern int hideFlags
+        public extern HideFlags hideFlags
         {
             [MethodImpl(MethodImplOptions.InternalCall)]
             get;
@@ -68,16 +73,31 @@ namespace TavroEngine
         [MethodImpl(MethodImplOptions.InternalCall)]
         public override extern string ToString();
 
+        public static Object CloneChecked(Object source)
+        {
+            EnsureArgumentPresent(source, "The thing you want to instantiate is null.");
+            return Internal_CloneSingle(source);
+        }
+
+        public static Object CloneChecked(Object source, Vector3 position, Quaternion rotation)
+        {
+            EnsureArgumentPresent(source, "The prefab you want to instantiate is null.");
+            return Internal_InstantiateSingle(source, position, rotation);
+        }
+
         public static Object Instantiate(Object original)
         {
-            EnsureArgumentPresent(original, "The thing you want to instantiate is null.");
-            return Internal_CloneSingle(original);
+            return CloneChecked(original);
         }
 
         public static Object Instantiate(Object original, Vector3 position, Quaternion rotation)
         {
-            EnsureArgumentPresent(original, "The prefab you want to instantiate is null.");
-            return INTERNAL_CALL_Internal_InstantiateSingle(original, ref position, ref rotation);
+            return CloneChecked(original, position, rotation);
+        }
+
+        static Object Internal_InstantiateSingle(Object data, Vector3 position, Quaternion rotation)
+        {
+            return INTERNAL_CALL_Internal_InstantiateSingle(data, ref position, ref rotation);
         }
 
         [MethodImpl(MethodImplOptions.InternalCall)]
@@ -128,10 +148,21 @@ namespace TavroEngine
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern Object[] FindObjectsOfTypeIncludingAssets(Type type);
 
+        public static Object FindFirstObjectOfType(Type type)
+        {
+            Object[] found = FindObjectsOfType(type);
+            return found.Length > 0 ? found[0] : null;
+        }
+
         public static Object FindObjectOfType(Type type)
         {
             Object[] found = FindObjectsOfType(type);
             return found != null && found.Length > 0 ? found[0] : null;
+        }
+
+        public static Object[] ListAllObjectsOfType(Type type)
+        {
+            return Resources.FindObjectsOfTypeAll(type);
         }
     }
 }

@@ -279,5 +279,12 @@ TEST_F(ComponentRequirementTest, CreatedGameObjectIsActiveWithTheNamedComponents
     ASSERT_EQ(3, made->GetComponentCount()) << "later names are still added";
     EXPECT_EQ(kRigidbodyClassID, made->GetComponentClassIDAtIndex(1));
     EXPECT_EQ(kHingeJointClassID, made->GetComponentClassIDAtIndex(2));
-    DestroyObjectImmediate(made, false);
+    // The stand-in transform is no hierarchy; the components go by hand.
+    while (made->GetComponentCount() > 0)
+    {
+        Tavro::Component* component = made->GetComponentPtrAtIndex(0);
+        made->RemoveComponentAtIndex(0);
+        DeleteObject(component);
+    }
+    DeleteObject(made);
 }

@@ -321,7 +321,7 @@ namespace BehaviourTests
             runner.Invoke("NoSuchMethod", 0.0f);
             string log = BehaviourHost.Capture(() => BehaviourHost.RunFrames(1, 0.1f));
             Assert.AreEqual("", log);
-            Assert.Throws<ArgumentException>(() => runner.InvokeRepeating("Repeat", 0.0f, 0.0f));
+            Assert.Throws<TavroException>(() => runner.InvokeRepeating("Repeat", 0.0f, -1.0f));
             Assert.IsFalse(runner.IsInvoking("Repeat"));
         }
     }
