@@ -109,6 +109,11 @@ AssetBundle* FindAssetBundleInFile(const std::string& firstFile)
 bool OpenBundleFiles(const std::vector<std::string>& names, const std::string& displayName,
                      bool (*open)(const std::string& name, size_t index, void* context), void* context)
 {
+    if (GetPersistentManagerInstance() == nullptr)
+    {
+        ErrorString("Failed to load asset bundle");
+        return false;
+    }
     PersistentManager& persistent = GetPersistentManager();
     persistent.Lock();
     for (const std::string& name : names)

@@ -1,6 +1,24 @@
 #include "Runtime/Misc/AsyncOperation.h"
 
+#include <vector>
+
 #include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/Threads/Thread.h"
+
+namespace
+{
+Mutex& PendingReleaseMutex()
+{
+    static Mutex mutex;
+    return mutex;
+}
+
+std::vector<AsyncOperation*>& PendingReleases()
+{
+    static std::vector<AsyncOperation*> pending;
+    return pending;
+}
+} // namespace
 
 AsyncOperation::AsyncOperation()
     : m_ReferenceCount(1), m_Callback(nullptr), m_Cleanup(nullptr), m_UserData(nullptr), m_Behaviour(0)
@@ -76,4 +94,28 @@ void AsyncOperation::CancelCompletionCallback()
     SetCompletionCallback(nullptr, nullptr, nullptr, nullptr);
     if (cleanup != nullptr)
         cleanup(userData);
+}
+
+void ReleaseAsyncOperationOnMainThread(AsyncOperation* operation)
+{
+    if (operation == nullptr)
+        return;
+    if (Thread::CurrentThreadIsMainThread())
+    {
+        operation->Release();
+        return;
+    }
+    Mutex::AutoLock lock(PendingReleaseMutex());
+    PendingReleases().push_back(operation);
+}
+
+void ProcessPendingAsyncOperationReleases()
+{
+    std::vector<AsyncOperation*> pending;
+    {
+        Mutex::AutoLock lock(PendingReleaseMutex());
+        pending.swap(PendingReleases());
+    }
+    for (AsyncOperation* operation : pending)
+        operation->Release();
 }

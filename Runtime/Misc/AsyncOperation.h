@@ -48,3 +48,9 @@ private:
     void* m_UserData;
     InstanceID m_Behaviour;
 };
+
+// Drops one reference on the main thread: at once when called there,
+// otherwise (a managed finalizer) at the next preload step, so an
+// operation's destructor never runs on a foreign thread.
+void ReleaseAsyncOperationOnMainThread(AsyncOperation* operation);
+void ProcessPendingAsyncOperationReleases();

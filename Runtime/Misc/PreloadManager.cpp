@@ -231,6 +231,7 @@ int PreloadManager::RunLoadingThread()
 
 void PreloadManager::UpdateOnMainThread()
 {
+    ProcessPendingAsyncOperationReleases();
     bool startThread;
     {
         Mutex::AutoLock lock(m_QueueMutex);

@@ -1,0 +1,33 @@
+#pragma once
+
+// Helpers shared by the Resources and AssetBundle internal calls: managed
+// wrappers of background operations, and the type rule by which a path's
+// entries give an asset or a game object's component.
+
+#include <vector>
+
+#include "Runtime/Misc/AssetBundle.h"
+#include "Runtime/Scripting/ScriptingTypes.h"
+
+class AsyncOperation;
+class Object;
+
+// A new managed operation of the class with the native operation's address
+// in its m_Ptr; the wrapper owns the caller's reference.
+MonoObject* WrapAsyncOperation(ScriptingClassPtr klass, AsyncOperation* operation);
+AsyncOperation* AsyncOperationFromScripting(MonoObject* wrapper);
+// From the wrapper's finalizer: the reference is dropped on the main thread.
+void ReleaseAsyncOperationOfWrapper(MonoObject* wrapper);
+void SetAssetBundleRequestFields(MonoObject* request, MonoObject* bundle, MonoString* name, MonoObject* type);
+
+// True when the object's wrapper is of the type's class or a subclass.
+bool ObjectFitsSystemType(Object& object, ScriptingClassPtr klass);
+// The asset itself when it fits, else a game object's first component of
+// the type; null when neither.
+Object* FittingObjectOrComponent(Object& asset, ScriptingClassPtr klass, MonoObject* systemType, bool& isComponent);
+ScriptingClassPtr ClassOfSystemTypeForAssets(MonoObject* systemType);
+
+void CollectBundleAssetsOfType(AssetBundle& bundle, AssetBundle::Container::const_iterator begin,
+                               AssetBundle::Container::const_iterator end, MonoObject* systemType, bool firstOnly,
+                               std::vector<Object*>& out);
+MonoArray* ObjectsToScriptingArray(const std::vector<Object*>& objects);
