@@ -4,6 +4,7 @@
 #   ./run.sh              run until the game quits
 #   ./run.sh --frames N   stop after N frames
 #   ./run.sh --headless --size WxH --screenshot-every N DIR
+#   ./run.sh --orientation 1-4 --pacing-thread --input-events FILE
 # Without a display (or with --headless) the shell runs headless.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"

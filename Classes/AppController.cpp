@@ -58,6 +58,10 @@ struct ScriptedEvent
 };
 std::vector<ScriptedEvent> gScriptedEvents;
 size_t gNextScriptedEvent = 0;
+// "F pause N": before frame F the application resigns active for N turns of
+// the run loop, then becomes active again.
+const int kScriptedPause = -2;
+int gPauseTurnsLeft = 0;
 
 void LoadScriptedEvents(const std::string& path)
 {
@@ -72,7 +76,15 @@ void LoadScriptedEvents(const std::string& path)
     {
         ScriptedEvent event;
         char kind[16];
-        if (sscanf(line, "%ld %15s %d %d", &event.frame, kind, &event.x, &event.y) != 4)
+        event.y = 0;
+        int fields = sscanf(line, "%ld %15s %d %d", &event.frame, kind, &event.x, &event.y);
+        if (fields == 3 && strcmp(kind, "pause") == 0 && event.x > 0)
+        {
+            event.phase = kScriptedPause;
+            gScriptedEvents.push_back(event);
+            continue;
+        }
+        if (fields != 4)
             continue;
         event.phase = strcmp(kind, "down") == 0 ? 0 : strcmp(kind, "move") == 0 ? 1 : strcmp(kind, "up") == 0 ? 3 : -1;
         if (event.phase >= 0)
@@ -87,7 +99,13 @@ void PushScriptedEvents(long nextFrame)
     while (gNextScriptedEvent < gScriptedEvents.size() && gScriptedEvents[gNextScriptedEvent].frame <= nextFrame)
     {
         const ScriptedEvent& event = gScriptedEvents[gNextScriptedEvent++];
-        UIApplicationPushMouseEvent(event.phase, event.x, event.y);
+        if (event.phase == kScriptedPause)
+        {
+            GetAppController().applicationWillResignActive();
+            gPauseTurnsLeft = event.x;
+        }
+        else
+            UIApplicationPushMouseEvent(event.phase, event.x, event.y);
     }
 }
 
@@ -137,6 +155,21 @@ public:
     }
     void WindowResized(int width, int height) override { SurfaceResized(width, height); }
     void QuitRequested() override { gQuitRequested = true; }
+    // A minimised window is the application sent to the background.
+    void WindowHidden(bool hidden) override
+    {
+        AppController& app = GetAppController();
+        if (hidden)
+        {
+            app.applicationWillResignActive();
+            app.applicationDidEnterBackground();
+        }
+        else
+        {
+            app.applicationWillEnterForeground();
+            app.applicationDidBecomeActive();
+        }
+    }
 };
 
 void Fail(const char* line)
@@ -630,6 +663,14 @@ int RunShell()
         UIApplicationPumpEvents(events);
         if (gQuitRequested)
             break;
+        if (gPauseTurnsLeft > 0)
+        {
+            // Frames keep being asked for while resigned; each returns at once.
+            app.Repaint();
+            if (--gPauseTurnsLeft == 0)
+                app.applicationDidBecomeActive();
+            continue;
+        }
         if (gPacingThread != nullptr)
         {
             // Short waits keep the window's events flowing between frames.

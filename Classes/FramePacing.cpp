@@ -42,9 +42,20 @@ void DisplayLink::SetFrameInterval(int frameInterval)
     m_Interval = interval;
 }
 
+void DisplayLink::SetPaused(bool paused)
+{
+    // Resumed, the link fires at once rather than catching up on the ticks
+    // it skipped.
+    if (m_Paused && !paused)
+        m_Next = -1.0;
+    m_Paused = paused;
+}
+
 double DisplayLink::TakeTick(double now)
 {
     const double period = m_Interval / 60.0;
+    if (m_Paused)
+        return period;
     if (m_Next < 0.0)
         m_Next = now;
     if (now + 1e-9 < m_Next)

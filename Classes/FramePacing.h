@@ -17,7 +17,8 @@ public:
     explicit DisplayLink(int frameInterval);
     void SetFrameInterval(int frameInterval);
     int GetFrameInterval() const { return m_Interval; }
-    void SetPaused(bool paused) { m_Paused = paused; }
+    // A paused link never fires.
+    void SetPaused(bool paused);
     bool IsPaused() const { return m_Paused; }
     // Seconds until the next tick from `now`; marks the tick as taken when
     // it is due (returns 0 then).

@@ -111,3 +111,16 @@ TEST(Shell, AccelerometerUpkeepRetriesEveryNinetyFrames)
     GetShellState().accelRetryCountdown = 0;
     EXPECT_FALSE(AccelerometerUpkeep(60, true));
 }
+
+TEST(FramePacing, PausedDisplayLinkNeverFiresAndResumesAtOnce)
+{
+    DisplayLink link(1);
+    EXPECT_EQ(0.0, link.TakeTick(1.0));
+    link.SetPaused(true);
+    EXPECT_TRUE(link.IsPaused());
+    for (double now = 1.0; now < 3.0; now += 0.25)
+        EXPECT_GT(link.TakeTick(now), 0.0) << now;
+    link.SetPaused(false);
+    EXPECT_EQ(0.0, link.TakeTick(3.0));
+    EXPECT_NEAR(1.0 / 60, link.TakeTick(3.0), 1e-9);
+}

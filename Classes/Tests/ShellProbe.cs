@@ -5,13 +5,15 @@ namespace Tavro.ShellTests
 {
     // The shell tests' behaviour: prints what the scripts see of the screen
     // and of the touches, and asks for a new resolution when the test says
-    // so ("SHELL_PROBE_RESIZE" = "frame WxH").
+    // so ("SHELL_PROBE_RESIZE" = "frame WxH"); with "SHELL_PROBE_FRAMES" set
+    // every frame is printed.
     public class ShellProbe : MonoBehaviour
     {
         int frame;
         int resizeFrame = -1;
         int resizeWidth, resizeHeight;
         int lastWidth, lastHeight;
+        bool logFrames;
 
         void Start()
         {
@@ -19,6 +21,7 @@ namespace Tavro.ShellTests
             lastHeight = Screen.height;
             Console.WriteLine("ShellProbe: screen " + Screen.width + "x" + Screen.height + " orientation " +
                               (int)Screen.orientation + " refresh " + Screen.currentResolution.refreshRate);
+            logFrames = Environment.GetEnvironmentVariable("SHELL_PROBE_FRAMES") != null;
             string resize = Environment.GetEnvironmentVariable("SHELL_PROBE_RESIZE");
             if (resize != null)
             {
@@ -32,9 +35,16 @@ namespace Tavro.ShellTests
             }
         }
 
+        void OnApplicationPause(bool paused)
+        {
+            Console.WriteLine("ShellProbe: frame " + frame + " pause " + paused);
+        }
+
         void Update()
         {
             frame++;
+            if (logFrames)
+                Console.WriteLine("ShellProbe: frame " + frame);
             for (int i = 0; i < Input.touchCount; i++)
             {
                 Touch touch = Input.GetTouch(i);

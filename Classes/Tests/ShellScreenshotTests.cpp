@@ -138,3 +138,29 @@ TEST_F(ShellScreenshots, PortraitChoiceTurnsTheSurface)
     EXPECT_EQ(48, png.width);
     EXPECT_EQ(64, png.height);
 }
+
+TEST_F(ShellScreenshots, ResignedApplicationRunsNoFramesUntilActiveAgain)
+{
+    FILE* events = fopen((m_Folder + "/events").c_str(), "w");
+    ASSERT_NE(nullptr, events);
+    fputs("4 pause 5\n", events);
+    fclose(events);
+    ASSERT_EQ(0, RunShell("SHELL_PROBE_FRAMES=1", "--frames 6 --size 64x48 --input-events '" + m_Folder + "/events'"))
+        << m_Log;
+    std::vector<std::string> probe;
+    std::istringstream lines(m_Log);
+    for (std::string line; std::getline(lines, line);)
+    {
+        if (line.rfind("ShellProbe: frame", 0) == 0 || line.rfind("-> application", 0) == 0)
+            probe.push_back(line);
+    }
+    std::vector<std::string> expected = {
+        "-> applicationDidFinishLaunching()", "-> applicationDidBecomeActive()",
+        "ShellProbe: frame 1", "ShellProbe: frame 2", "ShellProbe: frame 3",
+        "-> applicationWillResignActive()", "ShellProbe: frame 3 pause True",
+        "-> applicationDidBecomeActive()", "ShellProbe: frame 3 pause False",
+        "ShellProbe: frame 4", "ShellProbe: frame 5", "ShellProbe: frame 6",
+        "-> applicationWillResignActive()", "ShellProbe: frame 6 pause True",
+        "-> applicationWillTerminate()"};
+    EXPECT_EQ(expected, probe) << m_Log;
+}

@@ -98,6 +98,10 @@ bool UIApplicationPumpEvents(UIApplicationDelegate& delegate)
             case SDL_WINDOWEVENT:
                 if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
                     delegate.WindowResized(event.window.data1, event.window.data2);
+                else if (event.window.event == SDL_WINDOWEVENT_MINIMIZED)
+                    delegate.WindowHidden(true);
+                else if (event.window.event == SDL_WINDOWEVENT_RESTORED)
+                    delegate.WindowHidden(false);
                 break;
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP:

@@ -23,6 +23,8 @@ public:
     virtual void TouchesChanged(const UITouchRecord* changed, int changedCount, const void* const* all, int allCount) = 0;
     virtual void WindowResized(int width, int height) = 0;
     virtual void QuitRequested() = 0;
+    // The window was minimised (true) or shown again (false).
+    virtual void WindowHidden(bool) {}
 };
 
 // Handles every pending SDL event; false when SDL has no video.
