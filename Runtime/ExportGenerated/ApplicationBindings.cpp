@@ -9,6 +9,7 @@
 #include <string>
 
 #include "Runtime/BaseClasses/Tags.h"
+#include "Runtime/Misc/UserAuthorizationManager.h"
 #include "Runtime/Mono/MonoExceptions.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoManager.h"
@@ -23,11 +24,6 @@ namespace
 {
 const int kPlatformIPhonePlayer = 8;
 const char* const kEngineVersion = "2.1.3k5";
-
-// The granted access kinds; this device grants every request (see
-// RequestUserAuthorization).
-int gGrantedAuthorization = 0;
-int gPendingAuthorization = 0;
 
 int Application_get_platform() { return kPlatformIPhonePlayer; }
 mono_bool Application_get_isEditor() { return false; }
@@ -105,24 +101,24 @@ void Application_SetLogCallbackDefined(mono_bool defined, mono_bool threaded)
 
 mono_bool Application_HasUserAuthorization(int mode)
 {
-    return (gGrantedAuthorization & mode) == mode;
+    return GetUserAuthorizationManager().HasUserAuthorization(mode);
 }
 
 void Application_ReplyToUserAuthorizationRequest(mono_bool reply, mono_bool)
 {
-    if (reply)
-        gGrantedAuthorization |= gPendingAuthorization;
-    gPendingAuthorization = 0;
+    GetUserAuthorizationManager().ReplyToUserAuthorizationRequest(reply != 0);
 }
 
-int Application_GetUserAuthorizationRequestMode_Internal() { return gPendingAuthorization; }
+int Application_GetUserAuthorizationRequestMode_Internal()
+{
+    return GetUserAuthorizationManager().GetPendingKinds();
+}
 
+// The scripts get no handle of the request yet: the caller's reference is
+// dropped at once, and the manager keeps its own until the answer.
 void Application_RequestUserAuthorizationMode_Internal(int mode)
 {
-    // Camera and microphone access are simulated here: the request is
-    // granted at once, as a device with the user's consent would answer.
-    gGrantedAuthorization |= mode;
-    gPendingAuthorization = 0;
+    GetUserAuthorizationManager().RequestUserAuthorization(mode)->Release();
 }
 
 // Layers are 0..31; a script asking outside that range gets an empty name

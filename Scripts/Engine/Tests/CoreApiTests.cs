@@ -287,3 +287,46 @@ namespace TavroEngineTests
         }
     }
 }
+
+namespace TavroEngineTests
+{
+    [TestGroup("CoreApi")]
+    public class ApplicationFolderTests
+    {
+        [Test]
+        public void FoldersFollowTheApplicationFolder()
+        {
+            Assert.IsTrue(Application.dataPath.EndsWith("Data"), Application.dataPath);
+            Assert.AreEqual(Application.dataPath + "/Raw", Application.streamingAssetsPath);
+            // The test host has no device folders: they are reported as unusable.
+            Assert.AreEqual("", Application.persistentDataPath);
+            Assert.AreEqual("", Application.temporaryCachePath);
+        }
+
+        [Test]
+        public void VersionTextsBecomeComparableNumbers()
+        {
+            int engine = Application.GetNumericTavroVersion(Application.tavroVersion);
+            Assert.IsTrue(engine != 0);
+            Assert.IsTrue(Application.GetNumericTavroVersion("2.1.3k5") < Application.GetNumericTavroVersion("2.1.4f1"));
+            Assert.AreEqual(0, Application.GetNumericTavroVersion(""));
+            Assert.AreEqual(0, Application.GetNumericTavroVersion(null));
+        }
+
+        static void CommitSuicide(int mode)
+        {
+            typeof(Application).GetMethod("CommitSuicide", System.Reflection.BindingFlags.Static |
+                                          System.Reflection.BindingFlags.NonPublic).Invoke(null, new object[] { mode });
+        }
+
+        [Test]
+        public void OnlyTheFatalErrorModeOfSuicideIsSurvivable()
+        {
+            string log = BehaviourHost.Capture(() => CommitSuicide(1));
+            Assert.IsTrue(log.StartsWith("Intentionally caused fatal error"), log);
+            Assert.IsTrue(log.Contains("(Filename: Runtime/ExportGenerated/iPhonePlayer-armv7/TavroEngineApplication Line: 392)"), log);
+            foreach (int mode in new[] { -1, 3, 100 })
+                Assert.AreEqual("", BehaviourHost.Capture(() => CommitSuicide(mode)), "mode " + mode);
+        }
+    }
+}
