@@ -1,11 +1,25 @@
 #include "Runtime/GameCode/DelayedCallManager.h"
 
-#include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/Serialize/BinaryTransferReader.h"
+#include "Runtime/Serialize/BinaryTransferWriter.h"
+#include "Runtime/Serialize/PointerRemapTransfer.h"
+#include "Runtime/Serialize/TypeTreeTransfer.h"
 
-DelayedCallManager::DelayedCallManager() : m_Next(m_Queue.end()), m_PassCounter(0)
+IMPLEMENT_CLASS(DelayedCallManager, kDelayedCallManagerClassID)
+IMPLEMENT_OBJECT_SERIALIZE(DelayedCallManager)
+
+DelayedCallManager::DelayedCallManager(MemLabelId label, ObjectCreationMode mode)
+    : GlobalGameManager(label, mode), m_Next(m_Queue.end()), m_PassCounter(0)
 {
+}
+
+template<class TransferFunction>
+void DelayedCallManager::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
 }
 
 DelayedCallManager::~DelayedCallManager()
@@ -156,10 +170,17 @@ void DelayedCallManager::ClearAll()
             i->second.cleanup(i->second.userData);
 }
 
+DelayedCallManager* GetDelayedCallManagerPtr()
+{
+    return static_cast<DelayedCallManager*>(GetContextManager(ManagerContext::kDelayedCallManager));
+}
+
 DelayedCallManager& GetDelayedCallManager()
 {
-    static DelayedCallManager* manager = new DelayedCallManager();
-    return *manager;
+    if (DelayedCallManager* manager = GetDelayedCallManagerPtr())
+        return *manager;
+    static DelayedCallManager* standalone = new DelayedCallManager(kMemBaseObject, kCreateOnMainThread);
+    return *standalone;
 }
 
 namespace

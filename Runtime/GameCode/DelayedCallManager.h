@@ -4,13 +4,12 @@
 // and InvokeRepeating, coroutine resumption and delayed destruction. Every
 // call belongs to an object by instance ID and is dropped, with its clean-up,
 // once that object is gone. The player loop runs the manager several times a
-// frame, each pass with a mask of the mode flags it may run.
+// frame, each pass with a mask of the mode flags it may run. Global manager
+// of slot 9, with no serialized fields.
 
 #include <map>
 
-#include "Runtime/BaseClasses/InstanceID.h"
-
-class Object;
+#include "Runtime/BaseClasses/GameManager.h"
 
 enum DelayedCallMode
 {
@@ -25,22 +24,23 @@ enum DelayedCallMode
     kDelayedCallNextFrame = 10,
 };
 
-class DelayedCallManager
+class DelayedCallManager : public GlobalGameManager
 {
+    REGISTER_DERIVED_CLASS(DelayedCallManager, GlobalGameManager)
+    DECLARE_OBJECT_SERIALIZE(DelayedCallManager)
 public:
     typedef void Callback(Object* object, void* userData);
     typedef void CleanupCallback(void* userData);
     typedef bool Compare(void* userData, void* compareData);
 
-    DelayedCallManager();
-    ~DelayedCallManager();
-    DelayedCallManager(const DelayedCallManager&) = delete;
-    DelayedCallManager& operator=(const DelayedCallManager&) = delete;
+    DelayedCallManager(MemLabelId label, ObjectCreationMode mode);
+    // Drops every entry with its clean-up.
+    ~DelayedCallManager() override;
 
     // A time of exactly 0 makes the call due at once.
     void CallDelayed(Callback* callback, InstanceID object, float time, void* userData, float repeatRate,
                      CleanupCallback* cleanup, int mode);
-    void Update(int mask);
+    virtual void Update(int mask);
 
     // Removal runs each removed entry's clean-up, never its callback.
     void CancelCallDelayed(InstanceID object, Callback* callback, Compare* compare, void* compareData);
@@ -75,7 +75,10 @@ private:
     unsigned m_PassCounter;
 };
 
+// The manager of slot 9; before start-up has filled the slot (tests of one
+// area, tools) a standalone one.
 DelayedCallManager& GetDelayedCallManager();
+DelayedCallManager* GetDelayedCallManagerPtr();
 
 // Destroys the object with DestroyObjectImmediate at the first fixed-step or
 // frame pass after the delay.

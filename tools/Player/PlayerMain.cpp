@@ -1,9 +1,13 @@
-// TavroPlayer [--data <data folder>] [--frames N] [--unpaced]
+// TavroPlayer [--data <data folder>] [--frames N] [--unpaced] [--gfx]
+//             [--load-level <name or index> [--at-frame N] [--additive]]
 //
 // Starts the engine on a built data folder the way the application shell
 // does, runs the player loop until a script quits (or for N frames) and shuts
 // down cleanly. Without --data the folder "Data" beside the executable is
-// used. Frames are paced at the target frame rate unless --unpaced.
+// used. Frames are paced at the target frame rate unless --unpaced. With
+// --gfx the player renders into a headless GL ES context through the
+// platform's graphics device. --load-level loads a level after the given
+// frame (default 1), by name or by its index.
 
 #include <chrono>
 #include <cstdio>
@@ -13,7 +17,12 @@
 #include <thread>
 #include <unistd.h>
 
+#include "Platform/GL/GLContext.h"
+#include "Platform/GL/PlatformGfxDevice.h"
+#include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Input/InputManager.h"
+#include "Runtime/Misc/Player/LevelLoading.h"
 #include "Runtime/Misc/Player/Player.h"
 #include "Runtime/Misc/Player/PlayerBindings.h"
 #include "Runtime/Misc/Player/PlayerLoop.h"
@@ -26,7 +35,8 @@ namespace
 {
 int Usage()
 {
-    fprintf(stderr, "usage: TavroPlayer [--data <data folder>] [--frames N] [--unpaced]\n");
+    fprintf(stderr, "usage: TavroPlayer [--data <data folder>] [--frames N] [--unpaced] [--gfx]\n"
+                    "                   [--load-level <name or index> [--at-frame N] [--additive]]\n");
     return 2;
 }
 
@@ -40,6 +50,32 @@ double FrameSeconds()
         rate = 60;
     return 1.0 / rate;
 }
+
+bool ParseCount(const char* text, long& out)
+{
+    char* end = nullptr;
+    out = strtol(text, &end, 10);
+    return end != nullptr && end != text && *end == 0 && out >= 0;
+}
+
+int CountGameObjects()
+{
+    std::vector<InstanceID> ids;
+    return Object::FindInstanceIDsOfClass(kGameObjectClassID, &ids, false);
+}
+
+void LoadRequestedLevel(const std::string& level, bool additive)
+{
+    long index = -1;
+    bool byIndex = ParseCount(level.c_str(), index);
+    if (!PlayerLoadLevel(byIndex ? std::string() : level, byIndex ? (int)index : -1, additive))
+    {
+        ConsolePrintf("Player could not load level %s\n", level.c_str());
+        return;
+    }
+    ConsolePrintf("Player loaded level %d (%s%s): %d game objects\n", GetLoadedLevelIndex(),
+                  GetLoadedLevelName().c_str(), additive ? ", additive" : "", CountGameObjects());
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -47,17 +83,30 @@ int main(int argc, char** argv)
     std::string data;
     long frames = -1;
     bool paced = true;
+    bool graphics = false;
+    std::string level;
+    long loadAtFrame = 1;
+    bool additive = false;
     for (int i = 1; i < argc; i++)
     {
         if (strcmp(argv[i], "--data") == 0 && i + 1 < argc)
             data = argv[++i];
         else if (strcmp(argv[i], "--frames") == 0 && i + 1 < argc)
         {
-            char* end = nullptr;
-            frames = strtol(argv[++i], &end, 10);
-            if (end == nullptr || *end != 0 || frames < 0)
+            if (!ParseCount(argv[++i], frames))
                 return Usage();
         }
+        else if (strcmp(argv[i], "--at-frame") == 0 && i + 1 < argc)
+        {
+            if (!ParseCount(argv[++i], loadAtFrame))
+                return Usage();
+        }
+        else if (strcmp(argv[i], "--load-level") == 0 && i + 1 < argc)
+            level = argv[++i];
+        else if (strcmp(argv[i], "--additive") == 0)
+            additive = true;
+        else if (strcmp(argv[i], "--gfx") == 0)
+            graphics = true;
         else if (strcmp(argv[i], "--unpaced") == 0)
             paced = false;
         else if (strcmp(argv[i], "-batchmode") == 0 || strcmp(argv[i], "--headless") == 0)
@@ -82,8 +131,17 @@ int main(int argc, char** argv)
         ConsolePrintf("   engine intialization failed\n");
         return 1;
     }
-    // Headless: the graphics device of this build is the recording-free
-    // null path, so there is nothing to create before the graphics managers.
+    GLContext* context = nullptr;
+    if (graphics)
+    {
+        context = GLContext::CreateHeadless(480, 320);
+        SetGfxDeviceFactory(CreatePlatformGfxDevice);
+        if (context == nullptr || !context->MakeCurrent() || !InitializeGfxDevice())
+        {
+            ConsolePrintf("   gfx device intialization failed\n");
+            return 1;
+        }
+    }
     if (!PlayerInitEngineGraphics())
     {
         ConsolePrintf("   gfx intialization failed\n");
@@ -99,7 +157,11 @@ int main(int argc, char** argv)
         if (GetPlayerPause() != kPlayerRunning)
             break;
         PlayerLoop(false, true, nullptr);
+        if (context != nullptr)
+            context->Present();
         frame++;
+        if (!level.empty() && frame == loadAtFrame)
+            LoadRequestedLevel(level, additive);
         if (GetInputManager().ShouldQuit())
             break;
         if (paced)
@@ -111,6 +173,8 @@ int main(int argc, char** argv)
     }
     ConsolePrintf("Player quitting after %ld frames\n", frame);
     PlayerCleanup(true, true);
+    DestroyGfxDevice();
+    delete context;
     ConsolePrintf("Player shut down cleanly\n");
     return 0;
 }

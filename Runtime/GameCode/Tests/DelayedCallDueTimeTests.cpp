@@ -44,7 +44,7 @@ protected:
         Object::CleanupAllClasses();
     }
 
-    DelayedCallManager manager;
+    DelayedCallManager manager{kMemBaseObject, kCreateOnMainThread};
     Tavro::GameObject* owner = nullptr;
     float savedMaximum = 0;
 };

@@ -59,7 +59,7 @@ protected:
     }
     void Frame(float seconds) { GetTimeManager().NextFrame(seconds); }
 
-    DelayedCallManager manager;
+    DelayedCallManager manager{kMemBaseObject, kCreateOnMainThread};
     Tavro::GameObject* owner = nullptr;
 };
 

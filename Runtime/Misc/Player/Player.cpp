@@ -165,6 +165,9 @@ void RegisterPlayerClasses()
     Object::RegisterClassCallbacks(kTransformClassID, Tavro::Transform::RegisterClass, nullptr, nullptr, nullptr);
     Object::RegisterClassCallbacks(kNotificationManagerClassID, NotificationManager::RegisterClass, nullptr, nullptr,
                                    nullptr);
+    Object::RegisterClassCallbacks(kTimeManagerClassID, TimeManager::RegisterClass, nullptr, nullptr, nullptr);
+    Object::RegisterClassCallbacks(kDelayedCallManagerClassID, DelayedCallManager::RegisterClass, nullptr, nullptr,
+                                   nullptr);
     RegisterScriptBehaviourClasses();
 }
 
@@ -394,6 +397,11 @@ int GetLoadedLevelIndex()
     return gLoadedLevelIndex;
 }
 
+void SetLoadedLevelIndex(int index)
+{
+    gLoadedLevelIndex = index;
+}
+
 void PlayerLoadFirstLevel()
 {
     delete gKeptObjects;
@@ -469,6 +477,8 @@ void SetPlayerPause(int state)
         return;
     if (GetBuildSettingsPtr() == nullptr)
         return;
+    // The first frame after the pause advances time by one default step.
+    GetTimeManager().SetResetAfterPause();
     gPauseState = state;
     if (state == kPlayerPausing)
         return;

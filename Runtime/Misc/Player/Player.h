@@ -38,6 +38,7 @@ void CollectLoadedManagers(AwakeQueue& queue);
 void PlayerLoadFirstLevel();
 void FinishLoadingFile(const std::string& path, AwakeQueue& queue);
 int GetLoadedLevelIndex();
+void SetLoadedLevelIndex(int index);
 std::vector<int>& GetKeptObjectList();
 
 void SetPlayerPause(int state);

@@ -4,8 +4,10 @@
 #include <cmath>
 #include <cstring>
 
+#include "PlatformDependent/CommonWebPlugin/TavroWebStream.h"
 #include "Runtime/GameCode/Behaviour.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -17,18 +19,11 @@ bool gPresentPending = false;
 bool gFirstFramePresented = false;
 int gTargetFrameRate = -1;
 PlayerFrameStats gFrameStats;
-FrameClockFunction* gFrameClock = nullptr;
-double gLastFrameTime = -1.0;
 
 uint64_t Ticks()
 {
     using namespace std::chrono;
     return (uint64_t)duration_cast<nanoseconds>(steady_clock::now().time_since_epoch()).count();
-}
-
-double WallSeconds()
-{
-    return (double)Ticks() * 1e-9;
 }
 
 // Adds the scope's duration to one sum of the frame statistics.
@@ -49,33 +44,28 @@ void RunDelayedCalls(int mask)
     GetDelayedCallManager().Update(mask);
 }
 
-void FixedStep(void*)
+void RunFixedSteps()
 {
-    if (gFrameStats.fixedStepCount == 0)
+    TimeManager& time = GetTimeManager();
+    int count = 0;
+    // No cap of its own: the time manager bounds how far the dynamic clock
+    // runs ahead in one frame.
+    while (time.StepFixedTime())
     {
-        // The physics manager's begin-of-fixed-steps hook goes here.
+        {
+            TimedInto timed(gFrameStats.fixedBehaviourUpdate);
+            Tavro::GetFixedBehaviourManager().Update();
+        }
+        RunDelayedCalls(kDelayedCallFixedStep);
+        count++;
     }
-    {
-        TimedInto timed(gFrameStats.fixedBehaviourUpdate);
-        Tavro::GetFixedBehaviourManager().Update();
-    }
-    RunDelayedCalls(kDelayedCallFixedStep);
-    gFrameStats.fixedStepCount++;
-}
-
-void AdvanceTime()
-{
-    double now = gFrameClock != nullptr ? gFrameClock() : WallSeconds();
-    double step = gLastFrameTime < 0.0 ? 0.0 : now - gLastFrameTime;
-    gLastFrameTime = now;
-    GetTimeManager().NextFrame((float)step);
+    gFrameStats.fixedStepCount = count;
 }
 } // namespace
 
 void SetPlayerFrameClock(FrameClockFunction* clock)
 {
-    gFrameClock = clock;
-    gLastFrameTime = -1.0;
+    SetTimeSinceStartupFunction(clock);
 }
 
 PlayerFrameStats* GetPlayerFrameStats()
@@ -95,6 +85,8 @@ void SetTargetFrameRate(int rate)
 
 void PlayerPresentFrame()
 {
+    if (IsGfxDevice())
+        GetGfxDevice().PresentFrame();
     gPresentPending = false;
     memset(&gFrameStats, 0, sizeof(gFrameStats));
 }
@@ -106,13 +98,35 @@ void PlayerFinishFrame(int frameFlag)
     gFirstFramePresented = true;
 }
 
+void UpdateMouseInsideWindow()
+{
+    // The screen manager that keeps the flag comes with the graphics area;
+    // the input manager's position is all the test needs until then.
+}
+
 void PlayerRenderFrame(bool present)
 {
+    if (IsGfxDevice())
+    {
+        GfxDevice& device = GetGfxDevice();
+        if (!device.IsInsideFrame())
+            device.BeginFrame();
+        if (!device.IsDeviceUsable())
+        {
+            LogString("Skipped rendering frame because GfxDevice is in invalid state (device lost)");
+            device.RecoverDevice();
+            return;
+        }
+    }
     // Cameras, the GUI repaint and the cursor draw here once their areas
     // exist; the frame itself is complete without them.
     gPresentPending = true;
     if (present)
+    {
+        if (IsGfxDevice())
+            GetGfxDevice().EndFrame();
         PlayerPresentFrame();
+    }
 }
 
 bool PlayerLoop(bool hostRenders, bool performRendering, PlayerFrameCallback* frameCallback)
@@ -124,16 +138,26 @@ bool PlayerLoop(bool hostRenders, bool performRendering, PlayerFrameCallback* fr
     }
     gInPlayerLoop = true;
 
-    const int frameFlag = 1;
-    AdvanceTime();
+    if (!hostRenders)
+        UpdateMouseInsideWindow();
+    const int frameFlag = IsGfxDevice() ? (GetGfxDevice().GetFrameFlag() ? 1 : 0) : 1;
+    if (frameFlag == 0)
+    {
+        if (!hostRenders && gPresentPending)
+            PlayerPresentFrame();
+        GetGfxDevice().ClearStats();
+    }
+
+    TimeManager& time = GetTimeManager();
+    time.Update();
+    TavroWebStream::UpdateAllWebStreams();
 
     InputManager* input = GetInputManagerPtr();
     if (input != nullptr)
         input->ProcessInput();
     RunDelayedCalls(kDelayedCallStartOfFrame);
 
-    gFrameStats.fixedStepCount = 0;
-    GetTimeManager().StepFixedTime(FixedStep, nullptr);
+    RunFixedSteps();
 
     bool textFieldInputBefore = input != nullptr && input->GetTextFieldInput();
 
@@ -162,6 +186,8 @@ bool PlayerLoop(bool hostRenders, bool performRendering, PlayerFrameCallback* fr
         {
             PlayerRenderFrame(false);
             RunDelayedCalls(kDelayedCallEndOfFrame);
+            if (IsGfxDevice() && GetGfxDevice().IsInsideFrame())
+                GetGfxDevice().EndFrame();
             PlayerFinishFrame(frameFlag);
         }
         else
@@ -169,7 +195,6 @@ bool PlayerLoop(bool hostRenders, bool performRendering, PlayerFrameCallback* fr
             RunDelayedCalls(kDelayedCallEndOfFrame);
         }
     }
-    GetTimeManager().DidRenderFrame();
 
     if (input != nullptr)
     {
@@ -177,6 +202,8 @@ bool PlayerLoop(bool hostRenders, bool performRendering, PlayerFrameCallback* fr
         if (input->GetTextFieldInput() && !textFieldInputBefore)
             input->ResetInputAxes();
     }
+    if (frameFlag == 1 && IsGfxDevice())
+        GetGfxDevice().ClearStats();
 
     gInPlayerLoop = false;
     return true;

@@ -29,12 +29,13 @@ bool PlayerLoop(bool hostRenders, bool performRendering, PlayerFrameCallback* fr
 void PlayerRenderFrame(bool present);
 void PlayerPresentFrame();
 void PlayerFinishFrame(int frameFlag);
+void UpdateMouseInsideWindow();
 PlayerFrameStats* GetPlayerFrameStats();
 
 int GetTargetFrameRate();
 void SetTargetFrameRate(int rate);
 
-// The frame's unscaled step; by default the wall clock's time since the
-// previous frame. Tests and tools drive the clock themselves.
+// The clock the time manager follows (seconds since start-up); by default
+// the monotonic clock. Tests and tools drive it themselves; null restores it.
 typedef double FrameClockFunction();
 void SetPlayerFrameClock(FrameClockFunction* clock);

@@ -97,9 +97,10 @@ TEST_F(PlayerLoopTest, FixedStepsFollowTheClockAndCatchUpTheRemainder)
         double seconds;
         int fixedSteps;
     };
-    // The first frame only starts the clock; 0.05 s then holds two 0.02 s
-    // steps with 0.01 s left over, which the next 0.03 s frame catches up.
-    const Step steps[] = {{0.0, 0}, {0.05, 2}, {0.03, 2}, {0.001, 0}, {0.019, 1}};
+    // After the reset the first frame keeps time 0 and runs one fixed step,
+    // the second moves time by one default step; then 0.05 s holds two
+    // 0.02 s steps with 0.01 s left over, which the next 0.03 s catches up.
+    const Step steps[] = {{0.0, 1}, {0.0, 1}, {0.05, 2}, {0.03, 2}, {0.001, 0}, {0.019, 1}};
     for (const Step& step : steps)
     {
         counter.seenThisFrame = false;
@@ -109,7 +110,7 @@ TEST_F(PlayerLoopTest, FixedStepsFollowTheClockAndCatchUpTheRemainder)
     for (const Step& step : steps)
         expected.push_back(step.fixedSteps);
     EXPECT_EQ(expected, counter.counts);
-    EXPECT_EQ(5, GetTimeManager().GetFrameCount());
+    EXPECT_EQ(6, GetTimeManager().GetFrameCount());
 }
 
 TEST_F(PlayerLoopTest, ARecursiveCallIsRefusedAndTheRunningFrameGoesOn)

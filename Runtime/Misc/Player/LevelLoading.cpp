@@ -1,0 +1,305 @@
+#include "Runtime/Misc/Player/LevelLoading.h"
+
+#include <algorithm>
+#include <set>
+
+#include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/GameCode/DelayedCallManager.h"
+#include "Runtime/Input/TimeManager.h"
+#include "Runtime/Misc/BuildSettings.h"
+#include "Runtime/Misc/GameObjectQueries.h"
+#include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/Misc/Player/Player.h"
+#include "Runtime/Misc/Transform.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoIncludes.h"
+#include "Runtime/Serialize/AwakeQueue.h"
+#include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Serialize/SerializedFile.h"
+#include "Runtime/Utilities/File.h"
+#include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Utilities/Word.h"
+
+namespace
+{
+// The survive mark among an object's temporary flags: set on everything a
+// single load must keep, cleared once the old scene is gone.
+const UInt32 kSurviveLevelLoadMark = 1;
+
+bool IsMarked(const Object& object)
+{
+    return (object.GetTemporaryFlags() & kSurviveLevelLoadMark) != 0;
+}
+
+void SetMarked(Object& object, bool marked)
+{
+    UInt32 flags = object.GetTemporaryFlags();
+    object.SetTemporaryFlags(marked ? (flags | kSurviveLevelLoadMark) : (flags & ~kSurviveLevelLoadMark));
+}
+
+Object* FindOrLoad(InstanceID id)
+{
+    if (id == 0)
+        return nullptr;
+    Object* object = LookUpObjectInIDMap(id);
+    return object != nullptr ? object : LoadPersistentObject(id);
+}
+
+// A kept object takes its game object, the game object's components and the
+// whole hierarchy below it along.
+void CollectKept(Object& object, std::set<InstanceID>& ids)
+{
+    if (!ids.insert(object.GetInstanceID()).second)
+        return;
+    Tavro::GameObject* go = dynamic_cast<Tavro::GameObject*>(&object);
+    if (go == nullptr)
+    {
+        if (Tavro::Component* component = dynamic_cast<Tavro::Component*>(&object))
+            go = component->GetGameObjectPtr();
+        if (go != nullptr)
+            CollectKept(*go, ids);
+        return;
+    }
+    for (int i = 0; i < go->GetComponentCount(); i++)
+        ids.insert(go->GetComponentAtIndex(i).GetInstanceID());
+    std::vector<Tavro::GameObject*> children;
+    GetTransformChildGameObjects(*go, children);
+    for (Tavro::GameObject* child : children)
+        CollectKept(*child, ids);
+}
+
+bool IsTransformRoot(Tavro::GameObject& go)
+{
+    return GetTransformParentGameObject(go) == nullptr;
+}
+
+// The behaviours of a level are written without script data; each needs its
+// script instance before the level awakes.
+void CreatePendingScriptInstances(const std::vector<SInt32>& instanceIDs)
+{
+    PersistentManager& persistent = GetPersistentManager();
+    for (SInt32 id : instanceIDs)
+    {
+        MonoBehaviour* behaviour = dynamic_cast<MonoBehaviour*>(persistent.FindPendingIntegrationObject(id));
+        if (behaviour != nullptr && behaviour->GetInstance() == nullptr)
+            behaviour->CreateScriptInstance(nullptr);
+    }
+}
+
+void CollectGarbageOfScripts()
+{
+    if (mono_get_root_domain() != nullptr)
+        mono_gc_collect(mono_gc_max_generation());
+}
+} // namespace
+
+void MarkDontDestroyOnLoad(Object* object)
+{
+    GetKeptObjectList().push_back(object != nullptr ? object->GetInstanceID() : 0);
+}
+
+int GetLevelCount()
+{
+    BuildSettings* settings = GetBuildSettingsPtr();
+    return settings != nullptr ? settings->GetLevelCount() : 0;
+}
+
+std::string GetLoadedLevelName()
+{
+    BuildSettings* settings = GetBuildSettingsPtr();
+    return settings != nullptr ? settings->GetLevelNameAt(GetLoadedLevelIndex()) : std::string();
+}
+
+bool HasStreamedLevel(const std::string& name)
+{
+    PersistentManager* persistent = GetPersistentManagerInstance();
+    return persistent != nullptr && persistent->IsStreamLoadedExplicitly("BuildPlayer-" + name);
+}
+
+bool ResolveLevelPaths(const std::string& name, int index, std::string& path, std::string& sharedPath,
+                       int& outIndex)
+{
+    path.clear();
+    sharedPath.clear();
+    outIndex = -1;
+    BuildSettings* settings = GetBuildSettingsPtr();
+    if (index == -1)
+    {
+        if (HasStreamedLevel(name))
+        {
+            path = "BuildPlayer-" + name;
+            sharedPath = "BuildPlayer-" + name + ".sharedAssets";
+            return true;
+        }
+        index = settings != nullptr ? settings->FindLevelIndex(name) : -1;
+    }
+    std::string candidate = settings != nullptr ? settings->GetLevelFileName(index) : std::string();
+    if (!candidate.empty() && IsRegularFile(candidate))
+    {
+        path = candidate;
+        outIndex = index;
+        sharedPath = FormatToString("sharedassets%d.assets", index);
+        return true;
+    }
+    ErrorString(FormatToString("Level '%s' (%d) couldn't be loaded because it has not been added to the build "
+                               "settings.\nTo add a level to the build settings use the menu File->Build Settings...",
+                               name.c_str(), index));
+    return false;
+}
+
+bool ReadLevelFiles(const std::string& path, const std::string& sharedPath)
+{
+    PersistentManager& persistent = GetPersistentManager();
+    if (IsRegularFile(sharedPath))
+    {
+        persistent.LoadWholeFileThreaded(sharedPath, nullptr, nullptr, -1, false, nullptr);
+        // The level's behaviours find their scripts among these.
+        persistent.IntegrateAllThreadedObjects();
+    }
+    SerializedFile* file = persistent.GetSerializedFile(path);
+    if (file == nullptr)
+    {
+        ErrorString(FormatToString("The level file '%s' could not be read", path.c_str()));
+        return false;
+    }
+    std::vector<SInt32> localIDs;
+    file->GetLoadableLocalIDs(localIDs);
+    // Read with preallocated IDs the level's objects are scene objects, not
+    // persistent ones.
+    std::vector<SInt32> instanceIDs(localIDs.size(), 0);
+    if (persistent.LoadWholeFileThreaded(path, localIDs.data(), instanceIDs.data(), (int)localIDs.size(), true,
+                                         nullptr) != 0)
+    {
+        ErrorString(FormatToString("The level file '%s' could not be read", path.c_str()));
+        return false;
+    }
+    CreatePendingScriptInstances(instanceIDs);
+    return true;
+}
+
+bool PlayerLoadLevel(const std::string& name, int index, bool additive)
+{
+    std::string path, sharedPath;
+    int resolved = -1;
+    if (!ResolveLevelPaths(name, index, path, sharedPath, resolved))
+        return false;
+    if (!ReadLevelFiles(path, sharedPath))
+        return false;
+    AwakeQueue queue;
+    if (additive)
+        IntegrateAdditiveLevel(path, queue);
+    else
+        PlayerCompleteLoadLevel(resolved, path, queue);
+    return true;
+}
+
+void CollectSceneGameObjects(std::vector<InstanceID>& ids)
+{
+    ids.clear();
+    std::vector<InstanceID> all;
+    Object::FindInstanceIDsOfClass(kGameObjectClassID, &all, true);
+    for (InstanceID id : all)
+    {
+        Object* object = LookUpObjectInIDMap(id);
+        if (object != nullptr && !object->IsPersistent() && !IsMarked(*object))
+            ids.push_back(id);
+    }
+}
+
+void CollectLevelGameManagers(std::vector<InstanceID>& ids)
+{
+    ids.clear();
+    for (int slot = 0; slot < ManagerContext::kManagerCount; slot++)
+    {
+        Object* manager = GetContextManager(slot);
+        if (manager != nullptr && manager->IsDerivedFrom(kLevelGameManagerClassID))
+            ids.push_back(manager->GetInstanceID());
+    }
+}
+
+void UnloadSceneObjects()
+{
+    std::vector<InstanceID> ids;
+    CollectSceneGameObjects(ids);
+    // Roots first: each takes its hierarchy along.
+    for (InstanceID id : ids)
+    {
+        Tavro::GameObject* go = dynamic_cast<Tavro::GameObject*>(LookUpObjectInIDMap(id));
+        if (go != nullptr && IsTransformRoot(*go))
+            DestroyObjectImmediate(go, true);
+    }
+    for (InstanceID id : ids)
+    {
+        if (Object* object = LookUpObjectInIDMap(id))
+            DestroyObjectImmediate(object, true);
+    }
+    std::vector<InstanceID> managers;
+    CollectLevelGameManagers(managers);
+    for (InstanceID id : managers)
+    {
+        if (Object* manager = LookUpObjectInIDMap(id))
+            DestroyObjectImmediate(manager, true);
+    }
+}
+
+void FinishLevelLoad(const std::string& path, AwakeQueue& queue)
+{
+    GetPersistentManager().IntegrateAllThreadedObjects();
+    queue.RegisterInIDMap();
+    CollectLoadedManagers(queue);
+    FinishLoadingFile(path, queue);
+    CollectGarbageOfScripts();
+    GetDelayedCallManager().Update(kDelayedCallLevelLoaded);
+}
+
+void PlayerCompleteLoadLevel(int index, const std::string& path, AwakeQueue& queue)
+{
+    std::vector<int>& kept = GetKeptObjectList();
+    std::set<InstanceID> keptIDs;
+    for (size_t i = 0; i < kept.size();)
+    {
+        Object* object = FindOrLoad(kept[i]);
+        if (object == nullptr)
+        {
+            kept[i] = kept.back();
+            kept.pop_back();
+            continue;
+        }
+        CollectKept(*object, keptIDs);
+        i++;
+    }
+    std::vector<Object*> marked;
+    for (InstanceID id : keptIDs)
+    {
+        Object* object = LookUpObjectInIDMap(id);
+        if (object != nullptr && !IsMarked(*object))
+        {
+            SetMarked(*object, true);
+            marked.push_back(object);
+        }
+    }
+
+    UnloadSceneObjects();
+
+    for (Object* object : marked)
+        SetMarked(*object, false);
+    SetLoadedLevelIndex(index);
+    FinishLevelLoad(path, queue);
+
+    MessageData data;
+    data.SetInt(index);
+    SendMessageToAllActiveGameObjects(kLevelWasLoaded, data);
+    GetTimeManager().DidFinishLoadingLevel();
+}
+
+void IntegrateAdditiveLevel(const std::string& path, AwakeQueue& queue)
+{
+    // The current level's managers stay: an additive level's are not
+    // collected.
+    GetPersistentManager().IntegrateAllThreadedObjects();
+    queue.RegisterInIDMap();
+    FinishLoadingFile(path, queue);
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+// Loading the player's later levels: level k (k >= 1) is the file that the
+// build settings name for it ("level%d" with k - 1) with its shared assets
+// "sharedassets%d.assets" (k); names are the build settings'. A single load
+// replaces the scene, keeping the objects marked with MarkDontDestroyOnLoad;
+// an additive load merges the level into the current one.
+//
+// The completion steps (PlayerCompleteLoadLevel, IntegrateAdditiveLevel) run
+// on the main thread once a level's objects have been read and wait for
+// integration in the persistent manager; a background loader reads them on
+// its thread and calls the same steps. PlayerLoadLevel is the synchronous
+// entry point that does both on the calling thread.
+
+#include <string>
+#include <vector>
+
+#include "Runtime/BaseClasses/InstanceID.h"
+
+class AwakeQueue;
+class Object;
+
+void MarkDontDestroyOnLoad(Object* object);
+
+// Name or index (-1 for by name) to the level file and its shared assets.
+// Reports the build-settings error and returns false for a level that does
+// not exist.
+bool ResolveLevelPaths(const std::string& name, int index, std::string& path, std::string& sharedPath,
+                       int& outIndex);
+bool HasStreamedLevel(const std::string& name);
+// The build settings' level count and the loaded level's name there.
+int GetLevelCount();
+std::string GetLoadedLevelName();
+
+// Reads the level's files on this thread and completes the load at once.
+// False (nothing loaded) when the level cannot be resolved or read.
+bool PlayerLoadLevel(const std::string& name, int index, bool additive);
+
+// Reads a level's shared assets and scene objects; they wait for integration
+// in the persistent manager. False when the level file cannot be read.
+bool ReadLevelFiles(const std::string& path, const std::string& sharedPath);
+
+void PlayerCompleteLoadLevel(int index, const std::string& path, AwakeQueue& queue);
+void IntegrateAdditiveLevel(const std::string& path, AwakeQueue& queue);
+void FinishLevelLoad(const std::string& path, AwakeQueue& queue);
+void UnloadSceneObjects();
+// Game objects that are neither persistent nor marked to survive.
+void CollectSceneGameObjects(std::vector<InstanceID>& ids);
+void CollectLevelGameManagers(std::vector<InstanceID>& ids);

@@ -1,0 +1,263 @@
+#include "Runtime/Misc/Player/LevelLoading.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/Input/TimeManager.h"
+#include "Runtime/Misc/BuildSettings.h"
+#include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/Misc/Player/Player.h"
+#include "Runtime/Misc/Transform.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Serialize/AwakeQueue.h"
+#include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Utilities/LogAssert.h"
+
+namespace LevelTest
+{
+std::vector<std::pair<std::string, int>> gLoadedMessages;
+
+// Notes every "OnLevelWasLoaded" its game object receives.
+class LevelListener : public Tavro::Component
+{
+    REGISTER_DERIVED_CLASS(LevelListener, Component)
+public:
+    LevelListener(MemLabelId label, ObjectCreationMode mode) : Component(label, mode) {}
+
+    static void OnLevelLoaded(void* receiver, int, MessageData& data)
+    {
+        LevelListener* self = static_cast<LevelListener*>(receiver);
+        gLoadedMessages.push_back({self->GetGameObject().GetName(), data.GetInt()});
+    }
+};
+IMPLEMENT_CLASS(LevelListener, 211)
+
+void RegisterLevelTestClasses()
+{
+    LevelListener::RegisterClass();
+}
+} // namespace LevelTest
+
+using namespace LevelTest;
+
+namespace
+{
+Tavro::GameObject* MakeObject(const char* name, Tavro::GameObject* parent)
+{
+    Tavro::GameObject* go = Object::Produce<Tavro::GameObject>();
+    go->Reset();
+    go->SetName(name);
+    Tavro::Transform* transform = Object::Produce<Tavro::Transform>();
+    transform->Reset();
+    go->AddComponentInternal(transform);
+    go->AddComponentInternal(Object::Produce<LevelListener>());
+    if (parent != nullptr)
+        transform->SetParent(parent->QueryComponent<Tavro::Transform>(), 0);
+    return go;
+}
+
+Tavro::GameObject* FindByName(const std::string& name)
+{
+    std::vector<InstanceID> ids;
+    Object::FindInstanceIDsOfClass(kGameObjectClassID, &ids, true);
+    for (InstanceID id : ids)
+    {
+        Tavro::GameObject* go = dynamic_cast<Tavro::GameObject*>(LookUpObjectInIDMap(id));
+        if (go != nullptr && name == go->GetName())
+            return go;
+    }
+    return nullptr;
+}
+
+std::string CaptureConsole(bool (*action)())
+{
+    char* buffer = nullptr;
+    size_t size = 0;
+    FILE* stream = open_memstream(&buffer, &size);
+    SetConsoleStream(stream);
+    action();
+    SetConsoleStream(nullptr);
+    fclose(stream);
+    std::string text(buffer, size);
+    free(buffer);
+    return text;
+}
+
+class LevelLoadingTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        char pattern[] = "/tmp/tavro-levels-XXXXXX";
+        folder = mkdtemp(pattern);
+        ASSERT_EQ(0, chdir(folder.c_str()));
+        AddClassRegistrationArea(RegisterLevelTestClasses);
+        InitializeEngine();
+        RegisterMessageCallback(211, kLevelWasLoaded, LevelListener::OnLevelLoaded, kMessageParameterInt);
+        BuildMessageHandler();
+        WriteSecondLevel();
+
+        persistent = new PathNamePersistentManager(0, 0);
+        // The script manager without its awake, which would load assemblies;
+        // every other global manager is made fresh.
+        Object::Produce<MonoManager>();
+        AwakeQueue empty;
+        CollectLoadedManagers(empty);
+        BuildSettings& settings = GetBuildSettings();
+        settings.levels = {"Assets/Boot.tavro", "Assets/Lobby.tavro"};
+        settings.OnAwake(0);
+    }
+    static void TearDownTestSuite()
+    {
+        CleanupEngine();
+        delete persistent;
+        persistent = nullptr;
+        unlink("level0");
+        rmdir(folder.c_str());
+    }
+
+    // "level0": a root with a child, written by a persistent manager of its
+    // own that is gone before the tests load it.
+    static void WriteSecondLevel()
+    {
+        PathNamePersistentManager writer(0, 0);
+        Tavro::GameObject* root = MakeObject("Lobby", nullptr);
+        Tavro::GameObject* child = MakeObject("LobbyPanel", root);
+        // Stored active, as the data build writes them.
+        root->SetSelfActiveInternal(true);
+        child->SetSelfActiveInternal(true);
+        SInt32 localID = 1;
+        for (Tavro::GameObject* go : {root, child})
+        {
+            writer.MakeObjectPersistent(go->GetInstanceID(), "level0", localID++);
+            for (int i = 0; i < go->GetComponentCount(); i++)
+                writer.MakeObjectPersistent(go->GetComponentAtIndex(i).GetInstanceID(), "level0", localID++);
+        }
+        ASSERT_TRUE(writer.WriteFile("level0"));
+        for (Tavro::GameObject* go : {child, root})
+        {
+            while (go->GetComponentCount() > 0)
+            {
+                Tavro::Component* component = go->GetComponentPtrAtIndex(0);
+                go->RemoveComponentAtIndex(0);
+                Object::DestroyAndFree(component);
+            }
+            Object::DestroyAndFree(go);
+        }
+    }
+
+    void SetUp() override
+    {
+        gLoadedMessages.clear();
+        GetKeptObjectList().clear();
+    }
+
+    static std::string folder;
+    static PersistentManager* persistent;
+};
+
+std::string LevelLoadingTest::folder;
+PersistentManager* LevelLoadingTest::persistent = nullptr;
+} // namespace
+
+TEST_F(LevelLoadingTest, ASingleLoadReplacesTheSceneAndKeepsMarkedHierarchies)
+{
+    Tavro::GameObject* old = MakeObject("Old", nullptr);
+    Tavro::GameObject* oldChild = MakeObject("OldChild", old);
+    Tavro::GameObject* kept = MakeObject("Kept", nullptr);
+    Tavro::GameObject* keptChild = MakeObject("KeptChild", kept);
+    for (Tavro::GameObject* go : {old, oldChild, kept, keptChild})
+        go->Activate();
+    Tavro::GameObject* gone = MakeObject("Gone", nullptr);
+    MarkDontDestroyOnLoad(kept);
+    MarkDontDestroyOnLoad(kept);
+    MarkDontDestroyOnLoad(gone);
+    MarkDontDestroyOnLoad(nullptr);
+    DestroyObjectImmediate(gone, true);
+    InstanceID keptID = kept->GetInstanceID(), keptChildID = keptChild->GetInstanceID();
+
+    ASSERT_TRUE(PlayerLoadLevel("lobby", -1, false));
+
+    EXPECT_EQ(nullptr, FindByName("Old"));
+    EXPECT_EQ(nullptr, FindByName("OldChild"));
+    ASSERT_EQ(kept, LookUpObjectInIDMap(keptID));
+    ASSERT_EQ(keptChild, LookUpObjectInIDMap(keptChildID));
+    EXPECT_EQ(0u, kept->GetTemporaryFlags());
+    EXPECT_EQ(0u, keptChild->GetTemporaryFlags());
+    for (int i = 0; i < kept->GetComponentCount(); i++)
+        EXPECT_EQ(0u, kept->GetComponentAtIndex(i).GetTemporaryFlags());
+    ASSERT_NE(nullptr, FindByName("Lobby"));
+    ASSERT_NE(nullptr, FindByName("LobbyPanel"));
+    EXPECT_FALSE(FindByName("Lobby")->IsPersistent());
+    EXPECT_EQ(1, GetLoadedLevelIndex());
+    EXPECT_EQ("Lobby", GetLoadedLevelName());
+    // Entries of objects that are gone leave the list; both marks of the
+    // kept one stay and do no harm.
+    EXPECT_EQ((std::vector<int>{keptID, keptID}), GetKeptObjectList());
+
+    // Once per active game object, with the level's index.
+    std::vector<std::pair<std::string, int>> expected = {{"Kept", 1}, {"KeptChild", 1}, {"Lobby", 1},
+                                                         {"LobbyPanel", 1}};
+    std::sort(gLoadedMessages.begin(), gLoadedMessages.end());
+    EXPECT_EQ(expected, gLoadedMessages);
+
+    // The first frame after the load holds time still.
+    TimeManager& time = GetTimeManager();
+    double before = time.GetCurTime();
+    time.Update();
+    EXPECT_EQ(before, time.GetCurTime());
+    EXPECT_NEAR(0.0, time.GetTimeSinceLevelLoad(), 1e-9);
+
+    DestroyObjectImmediate(kept, true);
+}
+
+TEST_F(LevelLoadingTest, AnAdditiveLoadKeepsTheCurrentScene)
+{
+    Tavro::GameObject* current = MakeObject("Current", nullptr);
+    current->Activate();
+    int levelBefore = GetLoadedLevelIndex();
+    ASSERT_TRUE(PlayerLoadLevel("", 1, true));
+    EXPECT_EQ(current, FindByName("Current"));
+    EXPECT_NE(nullptr, FindByName("Lobby"));
+    EXPECT_EQ(levelBefore, GetLoadedLevelIndex());
+    EXPECT_TRUE(gLoadedMessages.empty());
+    DestroyObjectImmediate(current, true);
+}
+
+TEST_F(LevelLoadingTest, AnUnknownLevelReportsTheBuildSettingsErrorAndLoadsNothing)
+{
+    Tavro::GameObject* current = MakeObject("Stays", nullptr);
+    std::string text = CaptureConsole([] { return PlayerLoadLevel("Nowhere", -1, false); });
+    EXPECT_NE(std::string::npos,
+              text.find("Level 'Nowhere' (-1) couldn't be loaded because it has not been added to the build "
+                        "settings."))
+        << text;
+    text = CaptureConsole([] { return PlayerLoadLevel("", 7, false); });
+    EXPECT_NE(std::string::npos, text.find("Level '' (7) couldn't be loaded")) << text;
+    EXPECT_EQ(current, FindByName("Stays"));
+    DestroyObjectImmediate(current, true);
+}
+
+TEST_F(LevelLoadingTest, LevelPathsFollowTheBuildSettings)
+{
+    EXPECT_EQ(2, GetLevelCount());
+    std::string path, shared;
+    int index = -1;
+    ASSERT_TRUE(ResolveLevelPaths("", 1, path, shared, index));
+    EXPECT_EQ("level0", path);
+    EXPECT_EQ("sharedassets1.assets", shared);
+    EXPECT_EQ(1, index);
+    ASSERT_TRUE(ResolveLevelPaths("Lobby", -1, path, shared, index));
+    EXPECT_EQ("level0", path);
+    EXPECT_EQ(1, index);
+}
