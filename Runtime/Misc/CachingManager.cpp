@@ -1,6 +1,7 @@
 #include "Runtime/Misc/CachingManager.h"
 
 #include "PlatformDependent/CommonWebPlugin/Checksums.h"
+#include "Runtime/BaseClasses/InstanceID.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Utilities/File.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -19,7 +20,6 @@
 namespace
 {
 const char* const kNoBackupAttribute = "user.com.apple.MobileBackup";
-const int kAssetBundleClassID = 142;
 const int kCRCChunkSize = 65536;
 
 bool gLibraryFolderSet = false;
@@ -701,7 +701,7 @@ void CachingManager::OpenCachedBundle(const std::string& url, int version, uint3
         for (const std::string& name : opened)
             persistent->UnloadStream(name);
     }
-    else if (!out.names.empty() && persistent->GetClassIDInFile(out.names[0], 1) == kAssetBundleClassID)
+    else if (!out.names.empty() && persistent->GetClassIDInFile(out.names[0], 1) == int(kAssetBundleClassID))
         out.bundleInstanceID = persistent->PathAndLocalIDToInstanceID(out.names[0], 1);
     persistent->Unlock();
 }

@@ -1,0 +1,147 @@
+#include "Platform/WebRequest/CachedWebDownload.h"
+
+#include "PlatformDependent/CommonWebPlugin/Checksums.h"
+#include "PlatformDependent/CommonWebPlugin/WebStreamFormat.h"
+#include "Runtime/Misc/AssetBundleLoading.h"
+#include "Runtime/Misc/CachingManager.h"
+#include "Runtime/Misc/Tests/AssetLoadingTestSupport.h"
+#include "Runtime/Utilities/PathNameUtility.h"
+#include "Runtime/Utilities/Tests/ConsoleCapture.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+class CachedWebDownloadTest : public AssetFixture
+{
+protected:
+    void SetUp() override
+    {
+        AssetFixture::SetUp();
+        SetLibraryFolderPath(PathIn("Library"));
+        GetCachingManager().GetCurrentCache()->WaitForScan();
+        m_Bundle = WriteBundleFile("cab-source");
+        std::vector<uint8_t> data = BuildWebStreamData({{"CAB-hero", m_Bundle}});
+        WriteFileBytes(PathIn("hero.tavro3d"), BuildWebStreamFile(data, true, {uint32_t(data.size())}, 1));
+        m_URL = "file://" + PathIn("hero.tavro3d");
+        m_CRC = CRC32Finish(CRC32Update(CRC32Init(), m_Bundle.data(), m_Bundle.size()));
+    }
+    void TearDown() override
+    {
+        DestroyCachingManager();
+        AssetFixture::TearDown();
+    }
+
+    struct Result
+    {
+        bool hasBundle;
+        std::string error;
+        std::string console;
+        bool servedFromCache;
+    };
+
+    // One request as a script makes it: wait, take the bundle, close it.
+    Result Request(const std::string& url, int version, uint32_t crc)
+    {
+        ConsoleCapture console;
+        WWWCached* download = new WWWCached(url, version, crc);
+        AssetBundle* bundle = download->GetAssetBundle();
+        Result result{bundle != nullptr, download->GetError() ? download->GetError() : "", "",
+                      download->IsServedFromCache()};
+        EXPECT_TRUE(download->IsDone());
+        if (bundle != nullptr)
+        {
+            EXPECT_EQ(1.0f, download->GetProgress());
+            UnloadAssetBundleFiles(*bundle, true);
+        }
+        download->Release();
+        result.console = console.Text();
+        return result;
+    }
+
+    std::vector<UInt8> m_Bundle;
+    std::string m_URL;
+    uint32_t m_CRC = 0;
+};
+} // namespace
+
+TEST_F(CachedWebDownloadTest, AMissIsDownloadedIntoTheCacheAndAHitIsServedFromIt)
+{
+    Result first = Request(m_URL, 1, m_CRC);
+    EXPECT_TRUE(first.hasBundle) << first.error;
+    EXPECT_TRUE(first.servedFromCache);
+    EXPECT_NE(std::string::npos, first.console.find("starting www download: " + m_URL + "\n"));
+    EXPECT_NE(std::string::npos, first.console.find("loading from cache: " + m_URL + "\n"));
+    EXPECT_TRUE(GetCachingManager().IsVersionCached(m_URL, 1));
+
+    Result second = Request(m_URL, 1, m_CRC);
+    EXPECT_TRUE(second.hasBundle) << second.error;
+    EXPECT_EQ(std::string::npos, second.console.find("starting www download"));
+}
+
+TEST_F(CachedWebDownloadTest, ACachedCopyFailingItsCRCIsDownloadedAgain)
+{
+    ASSERT_TRUE(Request(m_URL, 0, m_CRC).hasBundle);
+    std::string cached = JoinPath(GetCachingManager().GetBundleFolder(m_URL, 0), "CAB-hero");
+    std::vector<UInt8> tampered = m_Bundle;
+    tampered[tampered.size() / 2] ^= 0xFF;
+    WriteFileBytes(cached, tampered);
+
+    Result again = Request(m_URL, 0, m_CRC);
+    EXPECT_TRUE(again.hasBundle) << again.error;
+    EXPECT_NE(std::string::npos, again.console.find("starting www download"));
+    EXPECT_EQ(m_Bundle, ReadFileBytes(cached));
+}
+
+TEST_F(CachedWebDownloadTest, WithCachingDisabledTheBundleComesFromMemory)
+{
+    GetCachingManager().SetEnabled(false);
+    ConsoleCapture console;
+    WWWCached* download = new WWWCached(m_URL, 0, 0);
+    AssetBundle* bundle = download->GetAssetBundle();
+    ASSERT_NE(nullptr, bundle);
+    ASSERT_NE(nullptr, download->GetInnerDownload());
+    EXPECT_FALSE(download->GetInnerDownload()->IsCacheBacked());
+    EXPECT_FALSE(download->IsServedFromCache());
+    EXPECT_FALSE(GetCachingManager().IsVersionCached(m_URL, 0));
+    UnloadAssetBundleFiles(*bundle, true);
+    download->Release();
+}
+
+TEST_F(CachedWebDownloadTest, FailuresReachTheScriptAsErrors)
+{
+    Result missing = Request("file://" + PathIn("absent.tavro3d"), 0, 0);
+    EXPECT_FALSE(missing.hasBundle);
+    EXPECT_NE("", missing.error);
+
+    // A download that is no web stream: the cache writer never saw a
+    // header, so it is an error of the download, not of the cache.
+    WriteFileBytes(PathIn("text.tavro3d"), std::vector<UInt8>(300, 'x'));
+    Result text = Request("file://" + PathIn("text.tavro3d"), 0, 0);
+    EXPECT_FALSE(text.hasBundle);
+    EXPECT_EQ("Invalid Tavro Web File (Can't parse header).", text.error);
+    EXPECT_FALSE(GetCachingManager().IsVersionCached("file://" + PathIn("text.tavro3d"), 0));
+
+    ConsoleCapture console;
+    WWWCached* download = new WWWCached(m_URL, 0, 0);
+    EXPECT_EQ(nullptr, download->GetData());
+    EXPECT_EQ(0u, download->GetSize());
+    EXPECT_EQ(2u, console.Count("WWWCached data can only be accessed using the assetBundle property!"));
+    download->Cancel();
+    EXPECT_TRUE(download->IsDone());
+    download->Release();
+}
+
+TEST_F(CachedWebDownloadTest, AFileAlreadyOpenFromAnotherBundleIsReported)
+{
+    ASSERT_TRUE(Request(m_URL, 0, 0).hasBundle);
+    std::string other = WriteBundle("other.tavro3d", {{"CAB-hero", m_Bundle}});
+    AssetBundle* open = CreateAssetBundleFromFile(other);
+    ASSERT_NE(nullptr, open);
+    Result result = Request(m_URL, 0, 0);
+    EXPECT_FALSE(result.hasBundle);
+    EXPECT_EQ("Cannot load cached AssetBundle. A file of the same name is already loaded from another AssetBundle.",
+              result.error);
+    EXPECT_EQ(std::string::npos, result.console.find("starting www download"));
+    UnloadAssetBundleFiles(*open, true);
+}

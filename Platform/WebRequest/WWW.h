@@ -1,0 +1,75 @@
+#pragma once
+
+// Downloads as scripts see them: a reference-counted request with its data,
+// progress and error. The platform download (type 1) fetches through a
+// URLLoader and, for asset bundles, feeds a web stream as the bytes arrive;
+// the cached download (type 2, CachedWebDownload.h) goes through the
+// download cache first.
+
+#include "Runtime/Threads/Mutex.h"
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class TavroWebStream;
+class URLLoader;
+
+enum WWWType
+{
+    kWWWTypePlatform = 1,
+    kWWWTypeCached = 2
+};
+
+class WWW
+{
+public:
+    WWW(bool cached, int version, uint32_t crc);
+    virtual ~WWW();
+    WWW(const WWW&) = delete;
+    WWW& operator=(const WWW&) = delete;
+
+    virtual void Retain();
+    virtual void Release();
+    virtual const uint8_t* GetData();
+    virtual size_t GetSize();
+    virtual float GetETA() { return 0.0f; }
+    virtual void Cancel() {}
+    virtual bool IsDone() = 0;
+    virtual float GetProgress() = 0;
+    virtual float GetUploadProgress() { return 0.0f; }
+    // Null when there is none.
+    virtual const char* GetError() = 0;
+    virtual const char* GetUrl() = 0;
+    virtual bool CanUseData();
+    virtual void BlockUntilDone() = 0;
+    virtual int GetType() const = 0;
+    virtual TavroWebStream* GetWebStream() { return m_Stream.load(); }
+    // The download writes into the download cache.
+    virtual bool IsCacheBacked();
+    virtual void SetThreadPriority(int priority);
+
+    int GetVersion() const { return m_Version; }
+    uint32_t GetCRC() const { return m_CRC; }
+    int GetThreadPriority() const { return m_ThreadPriority; }
+
+protected:
+    int m_Version;
+    uint32_t m_CRC;
+    int m_ThreadPriority;
+    bool m_Cached;
+    // Set by the download's thread when its first bytes show a web stream.
+    std::atomic<TavroWebStream*> m_Stream;
+
+private:
+    int m_RefCount;
+    Mutex m_RefMutex;
+};
+
+// Creates the platform download; with `cached` the bytes also go to a web
+// stream that writes the bundle into the download cache under (url, version).
+// One reference for the caller.
+WWW* CreatePlatformWWW(const std::string& url, const std::vector<uint8_t>* postData,
+                       const std::vector<std::string>& headers, bool cached, int version, uint32_t crc);
