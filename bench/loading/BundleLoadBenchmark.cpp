@@ -1,0 +1,206 @@
+// Asset bundle object loads per second: an uncompressed bundle of 2,000
+// small assets opened from disk, every asset read through the persistent
+// manager and the bundle unloaded again, on the main thread
+// ("BM_BundleObjectLoads") and through the preload thread with main-thread
+// integration ("BM_BundleObjectLoadsThreaded"). items_per_second counts
+// objects read.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "Runtime/BaseClasses/NamedObject.h"
+#include "Runtime/Misc/AssetBundleLoading.h"
+#include "Runtime/Misc/AssetClassRegistration.h"
+#include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Serialize/TransferFunctions.h"
+
+namespace
+{
+const int kAssetCount = 2000;
+const ClassID kBenchAssetClassID = 49;
+
+// A small asset: a name and a few hundred bytes of numbers.
+class BenchAsset : public NamedObject
+{
+public:
+    BenchAsset(MemLabelId label, ObjectCreationMode mode) : NamedObject(label, mode) {}
+    static ClassID GetClassIDStatic() { return kBenchAssetClassID; }
+    ClassID GetClassID() const override { return kBenchAssetClassID; }
+    static Object* Produce(MemLabelId label, ObjectCreationMode mode) { return ProduceHelper<BenchAsset>(label, mode); }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        NamedObject::Transfer(transfer);
+        TRANSFER(m_Values);
+    }
+    void TransferWrite(BinaryTransferWriter& transfer) override { Transfer(transfer); }
+    void TransferRead(BinaryTransferReader& transfer) override { Transfer(transfer); }
+    void TransferRemap(PointerRemapTransfer& transfer) override { Transfer(transfer); }
+    void TransferTypeTree(TypeTreeTransfer& transfer) override
+    {
+        transfer.BeginField("Base", "TextAsset", this, 0);
+        Transfer(transfer);
+        transfer.EndField();
+    }
+    std::vector<SInt32> m_Values;
+};
+
+void AddBenchClasses()
+{
+    NamedObject::RegisterClass();
+    Object::AddClassToRegistry(kBenchAssetClassID, kNamedObjectClassID, "TextAsset", int(sizeof(BenchAsset)),
+                               &BenchAsset::Produce, false);
+}
+
+void AppendU32(std::vector<UInt8>& out, UInt32 value)
+{
+    for (int shift = 24; shift >= 0; shift -= 8)
+        out.push_back(UInt8(value >> shift));
+}
+
+struct Fixture
+{
+    std::string folder;
+    std::string bundlePath;
+
+    Fixture()
+    {
+        RegisterMaximumClassID(kLargestEditorClassID);
+        Object::RegisterClassCallbacks(kBenchAssetClassID, AddBenchClasses, nullptr, nullptr, nullptr);
+        RegisterAssetClasses();
+        Object::InitializeAllClasses();
+        char pattern[] = "/tmp/tavro-bundle-bench-XXXXXX";
+        folder = mkdtemp(pattern);
+        std::string serialized = folder + "/CAB-bench";
+        {
+            PathNamePersistentManager writer(0, 0);
+            AssetBundle* bundle = Object::Produce<AssetBundle>();
+            writer.MakeObjectPersistent(bundle->GetInstanceID(), serialized, 1);
+            for (int i = 0; i < kAssetCount; i++)
+            {
+                BenchAsset* asset = Object::Produce<BenchAsset>();
+                asset->SetName(("asset" + std::to_string(i)).c_str());
+                asset->m_Values.assign(64, i);
+                writer.MakeObjectPersistent(asset->GetInstanceID(), serialized, i + 2);
+                bundle->m_PreloadTable.push_back(PPtr<Object>(asset));
+                AssetInfo info;
+                info.preloadIndex = i;
+                info.preloadSize = 1;
+                info.asset = PPtr<Object>(asset);
+                bundle->m_Container.insert(std::make_pair("assets/" + std::to_string(i), info));
+            }
+            bundle->m_MainAsset.preloadIndex = 0;
+            bundle->m_MainAsset.preloadSize = kAssetCount;
+            bundle->m_MainAsset.asset = bundle->m_PreloadTable.back();
+            writer.WriteFile(serialized);
+            std::vector<Object*> all;
+            Object::FindObjectsOfClass(kObjectClassID, &all, false);
+            for (Object* object : all)
+            {
+                object->SetIsPersistent(false);
+                DestroyAndFreeLocked(object);
+            }
+        }
+        std::vector<UInt8> file;
+        FILE* in = fopen(serialized.c_str(), "rb");
+        for (int c; in != nullptr && (c = fgetc(in)) != EOF;)
+            file.push_back(UInt8(c));
+        if (in != nullptr)
+            fclose(in);
+        unlink(serialized.c_str());
+
+        // Header (59 bytes), then a directory padded so the file starts at
+        // 84: serialized files align their fields to absolute positions.
+        std::vector<UInt8> out;
+        const char* texts[] = {"TavroRaw", "3.x.x", "2.1.3k5"};
+        out.insert(out.end(), texts[0], texts[0] + 9);
+        AppendU32(out, 3);
+        out.insert(out.end(), texts[1], texts[1] + 6);
+        out.insert(out.end(), texts[2], texts[2] + 8);
+        AppendU32(out, 0);
+        AppendU32(out, 59);
+        AppendU32(out, 1);
+        AppendU32(out, 1);
+        UInt32 total = 84 + UInt32(file.size());
+        AppendU32(out, total);
+        AppendU32(out, total);
+        AppendU32(out, total);
+        AppendU32(out, 25);
+        AppendU32(out, 1);
+        out.insert(out.end(), "CAB-bench", "CAB-bench" + 10);
+        AppendU32(out, 25);
+        AppendU32(out, UInt32(file.size()));
+        out.insert(out.end(), 3, 0);
+        out.insert(out.end(), file.begin(), file.end());
+        bundlePath = folder + "/bench.tavro3d";
+        FILE* output = fopen(bundlePath.c_str(), "wb");
+        if (output != nullptr)
+        {
+            fwrite(out.data(), 1, out.size(), output);
+            fclose(output);
+        }
+    }
+    ~Fixture()
+    {
+        unlink(bundlePath.c_str());
+        rmdir(folder.c_str());
+    }
+};
+
+Fixture& GetFixture()
+{
+    static Fixture fixture;
+    return fixture;
+}
+
+void BM_BundleObjectLoads(benchmark::State& state)
+{
+    Fixture& fixture = GetFixture();
+    PathNamePersistentManager persistent(0, 0);
+    int64_t loaded = 0;
+    for (auto _ : state)
+    {
+        AssetBundle* bundle = CreateAssetBundleFromFile(fixture.bundlePath);
+        if (bundle == nullptr)
+        {
+            state.SkipWithError("the bundle did not open");
+            return;
+        }
+        LoadAssetBundlePreloadRange(*bundle, bundle->m_MainAsset);
+        loaded += SInt32(bundle->m_PreloadTable.size());
+        UnloadAssetBundleFiles(*bundle, true);
+    }
+    state.SetItemsProcessed(loaded);
+}
+BENCHMARK(BM_BundleObjectLoads)->Unit(benchmark::kMillisecond);
+
+void BM_BundleObjectLoadsThreaded(benchmark::State& state)
+{
+    Fixture& fixture = GetFixture();
+    PathNamePersistentManager persistent(0, 0);
+    int64_t loaded = 0;
+    for (auto _ : state)
+    {
+        AssetBundle* bundle = CreateAssetBundleFromFile(fixture.bundlePath);
+        if (bundle == nullptr)
+        {
+            state.SkipWithError("the bundle did not open");
+            return;
+        }
+        PreloadLevelOperation* operation = StartAssetBundleAssetLoad(*bundle, "");
+        GetPreloadManager().WaitUntilIdle();
+        operation->Release();
+        loaded += SInt32(bundle->m_PreloadTable.size());
+        UnloadAssetBundleFiles(*bundle, true);
+    }
+    ReleasePreloadManager();
+    state.SetItemsProcessed(loaded);
+}
+BENCHMARK(BM_BundleObjectLoadsThreaded)->Unit(benchmark::kMillisecond)->UseRealTime();
+} // namespace
+
+BENCHMARK_MAIN();
