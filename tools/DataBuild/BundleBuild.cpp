@@ -1,0 +1,230 @@
+// TavroDataBuild --bundle <out> <Bundle.json>
+// TavroDataBuild --check-bundle <file> [<asset path>]
+//
+// Builds an uncompressed asset bundle ("TavroRaw") from a readable
+// description: one serialized file holding the bundle's index object at
+// local ID 1 and its text assets after it, each under its lower-case path.
+// --check-bundle opens a bundle the way the player does, loads the named
+// asset (the main asset by default) through the preload thread and prints
+// the bundle's paths and the asset as JSON.
+
+#include "tools/DataBuild/BundleBuild.h"
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "Runtime/Misc/AssetBundleLoading.h"
+#include "Runtime/Misc/AssetClassRegistration.h"
+#include "Runtime/Misc/Player/Player.h"
+#include "Runtime/Scripting/TextAsset.h"
+#include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Utilities/File.h"
+#include "Runtime/Utilities/PathNameUtility.h"
+#include "Runtime/Utilities/LogAssert.h"
+
+using nlohmann::json;
+
+namespace
+{
+const UInt32 kHeaderSize = 43 + 8 + 8;
+const UInt32 kStreamFormatVersion = 3;
+
+int BundleUsage()
+{
+    fprintf(stderr, "usage: TavroDataBuild --bundle <out> <Bundle.json>\n"
+                    "       TavroDataBuild --check-bundle <file> [<asset path>]\n");
+    return 2;
+}
+
+int BundleFail(const std::string& message)
+{
+    fprintf(stderr, "TavroDataBuild: %s\n", message.c_str());
+    return 1;
+}
+
+void AppendU32(std::vector<UInt8>& out, UInt32 value)
+{
+    for (int shift = 24; shift >= 0; shift -= 8)
+        out.push_back(UInt8(value >> shift));
+}
+
+void AppendText(std::vector<UInt8>& out, const std::string& text)
+{
+    out.insert(out.end(), text.begin(), text.end());
+    out.push_back(0);
+}
+
+void StartClasses()
+{
+    AddClassRegistrationArea(RegisterAssetClasses);
+    InitializeEngine();
+}
+
+// Header, directory and the files. Every file starts at a multiple of four
+// bytes of the bundle file: serialized files align their fields to the
+// absolute position they are read from.
+std::vector<UInt8> BuildRawBundle(const std::string& fileName, const std::vector<UInt8>& file)
+{
+    std::vector<UInt8> directory;
+    AppendU32(directory, 1);
+    AppendText(directory, fileName);
+    UInt32 directorySize = UInt32(directory.size() + 8);
+    UInt32 padding = (4 - (kHeaderSize + directorySize) % 4) % 4;
+    AppendU32(directory, directorySize + padding);
+    AppendU32(directory, UInt32(file.size()));
+    directory.insert(directory.end(), padding, 0);
+    UInt32 total = kHeaderSize + UInt32(directory.size() + file.size());
+
+    std::vector<UInt8> out;
+    AppendText(out, "TavroRaw");
+    AppendU32(out, kStreamFormatVersion);
+    AppendText(out, "3.x.x");
+    AppendText(out, kEngineVersion);
+    AppendU32(out, total);
+    AppendU32(out, kHeaderSize);
+    AppendU32(out, 1);
+    AppendU32(out, 1);
+    AppendU32(out, total);
+    AppendU32(out, total);
+    AppendU32(out, total);
+    AppendU32(out, directorySize + padding);
+    out.insert(out.end(), directory.begin(), directory.end());
+    out.insert(out.end(), file.begin(), file.end());
+    return out;
+}
+
+std::string BuildBundleFile(const json& sources, const std::string& serializedPath)
+{
+    AssetBundle* bundle = Object::Produce<AssetBundle>();
+    bundle->SetName(sources.value("name", "bundle").c_str());
+    PersistentManager& persistent = GetPersistentManager();
+    if (!persistent.MakeObjectPersistent(bundle->GetInstanceID(), serializedPath, 1))
+        return "cannot place the bundle object";
+    SInt32 localID = 2;
+    std::string mainPath = ToLowerAssetPath(sources.value("main", ""));
+    for (const json& asset : sources.value("assets", json::array()))
+    {
+        std::string path = asset.value("path", "");
+        if (path.empty())
+            return "an asset without a path";
+        TextAsset* text = Object::Produce<TextAsset>();
+        text->SetName(asset.value("name", path).c_str());
+        text->SetScriptText(asset.value("text", ""), false);
+        if (!persistent.MakeObjectPersistent(text->GetInstanceID(), serializedPath, localID++))
+            return "cannot place " + path;
+        AssetInfo info;
+        info.preloadIndex = SInt32(bundle->m_PreloadTable.size());
+        info.preloadSize = 1;
+        info.asset = PPtr<Object>(text);
+        bundle->m_PreloadTable.push_back(PPtr<Object>(text));
+        bundle->m_Container.insert(std::make_pair(ToLowerAssetPath(path), info));
+        if (ToLowerAssetPath(path) == mainPath)
+            bundle->m_MainAsset = info;
+    }
+    if (!persistent.WriteFile(serializedPath))
+        return "cannot write " + serializedPath;
+    return std::string();
+}
+
+int BuildBundle(const std::string& out, const std::string& sourcesPath)
+{
+    std::ifstream in(sourcesPath);
+    if (!in)
+        return BundleFail("cannot open " + sourcesPath);
+    json sources = json::parse(in, nullptr, false);
+    if (sources.is_discarded() || !sources.is_object())
+        return BundleFail("malformed JSON in " + sourcesPath);
+    std::string fileName = sources.value("file", "CAB-bundle");
+    std::vector<std::string> names(1, fileName);
+    if (!IsValidAssetBundleDirectory(names))
+        return BundleFail("the bundle's file name must begin with CAB, CustomAssetBundle or BuildPlayer-: " + fileName);
+
+    StartClasses();
+    char folder[] = "/tmp/tavro-bundle-XXXXXX";
+    if (mkdtemp(folder) == nullptr)
+        return BundleFail("cannot make a work folder");
+    std::string serializedPath = JoinPath(folder, fileName);
+    std::string error;
+    {
+        PathNamePersistentManager persistent(0, 0);
+        try
+        {
+            error = BuildBundleFile(sources, serializedPath);
+        }
+        catch (const json::exception& e)
+        {
+            error = std::string("bad field in the sources: ") + e.what();
+        }
+    }
+    std::string file;
+    bool read = error.empty() && ReadWholeFile(file, serializedPath);
+    unlink(serializedPath.c_str());
+    rmdir(folder);
+    if (!error.empty())
+        return BundleFail(error);
+    if (!read)
+        return BundleFail("cannot read back " + serializedPath);
+
+    std::vector<UInt8> bundle = BuildRawBundle(fileName, std::vector<UInt8>(file.begin(), file.end()));
+    FILE* output = fopen(out.c_str(), "wb");
+    if (output == nullptr || fwrite(bundle.data(), 1, bundle.size(), output) != bundle.size())
+    {
+        if (output != nullptr)
+            fclose(output);
+        return BundleFail("cannot write " + out);
+    }
+    fclose(output);
+    printf("bundle %s: %zu bytes\n", out.c_str(), bundle.size());
+    return 0;
+}
+
+int CheckBundle(const std::string& path, const std::string& assetPath)
+{
+    StartClasses();
+    PathNamePersistentManager persistent(0, 0);
+    AssetBundle* bundle = CreateAssetBundleFromFile(path);
+    if (bundle == nullptr)
+        return BundleFail("cannot open the bundle " + path);
+    json out;
+    json paths = json::array();
+    for (auto range = bundle->GetAll(); range.first != range.second; ++range.first)
+        paths.push_back(range.first->first);
+    out["paths"] = paths;
+
+    PreloadLevelOperation* operation = StartAssetBundleAssetLoad(*bundle, assetPath);
+    GetPreloadManager().WaitUntilIdle();
+    out["loadDone"] = operation->IsDone();
+    operation->Release();
+    const AssetInfo* info = &bundle->m_MainAsset;
+    if (!assetPath.empty())
+    {
+        auto range = bundle->GetPathRange(assetPath);
+        info = range.first != range.second ? &range.first->second : nullptr;
+    }
+    TextAsset* text = info != nullptr ? dynamic_cast<TextAsset*>(LookUpObjectInIDMap(info->asset.GetInstanceID()))
+                                      : nullptr;
+    if (text != nullptr)
+        out["asset"] = {{"name", text->GetName()}, {"text", text->GetScript()}};
+    printf("%s\n", out.dump(2).c_str());
+    UnloadAssetBundleFiles(*bundle, true);
+    ReleasePreloadManager();
+    return text != nullptr ? 0 : 1;
+}
+} // namespace
+
+int BundleCommand(int argc, char** argv)
+{
+    if (argc < 2)
+        return -1;
+    if (strcmp(argv[1], "--bundle") == 0)
+        return argc == 4 ? BuildBundle(argv[2], argv[3]) : BundleUsage();
+    if (strcmp(argv[1], "--check-bundle") == 0)
+        return argc == 3 || argc == 4 ? CheckBundle(argv[2], argc == 4 ? argv[3] : "") : BundleUsage();
+    return -1;
+}
