@@ -4,7 +4,6 @@
 
 #include "Runtime/ExportGenerated/InternalCallRegistration.h"
 #include "Runtime/Graphics/ScreenManager.h"
-#include "Runtime/Utilities/LogAssert.h"
 
 namespace
 {
@@ -44,12 +43,6 @@ int Screen_get_orientation() { return GetScreenManager().GetScreenOrientation();
 
 void Screen_set_orientation(int orientation)
 {
-    // The shell indexes its orientation tables with this value.
-    if (orientation < 0 || orientation > 5)
-    {
-        ErrorString(FormatToString("Screen.orientation: unknown orientation %d ignored", orientation));
-        return;
-    }
     GetScreenManager().SetRequestedOrientation(orientation);
 }
 

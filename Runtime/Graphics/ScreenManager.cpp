@@ -1,6 +1,7 @@
 #include "Runtime/Graphics/ScreenManager.h"
 
 #include "Runtime/GfxDevice/DeviceCaps.h"
+#include "Runtime/Utilities/LogAssert.h"
 
 namespace
 {
@@ -86,6 +87,17 @@ void ScreenManager::SetAutorotateBit(int orientationBit, bool allowed)
         m_AllowedAutorotateMask |= orientationBit;
     else
         m_AllowedAutorotateMask &= ~orientationBit;
+}
+
+bool ScreenManager::SetRequestedOrientation(int orientation)
+{
+    if (orientation < 0 || orientation > 5)
+    {
+        ErrorString(FormatToString("Screen.orientation: unknown orientation %d ignored", orientation));
+        return false;
+    }
+    m_RequestedOrientation = orientation;
+    return true;
 }
 
 void ScreenManager::SetHasFocus(bool focus)

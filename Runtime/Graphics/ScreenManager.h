@@ -57,9 +57,10 @@ public:
     void SetHasFocus(bool focus);
     bool GetHasFocus() const { return m_HasFocus; }
     int GetRequestedOrientation() const { return m_RequestedOrientation; }
-    // The scripting API writes the requested orientation directly; values
-    // outside 0..5 are the caller's to refuse.
-    void SetRequestedOrientation(int orientation) { m_RequestedOrientation = orientation; }
+    // The scripting API writes the requested orientation directly. Values
+    // outside 0..5 are refused with an error: the shell indexes its
+    // orientation tables with it.
+    bool SetRequestedOrientation(int orientation);
 
 protected:
     int m_RequestedWidth;

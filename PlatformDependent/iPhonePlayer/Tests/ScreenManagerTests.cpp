@@ -155,6 +155,15 @@ TEST_F(ScreenManagerIPhoneTest, NonPositiveSizesAreRefused)
     EXPECT_NE(std::string::npos, m_Console.Text().find("invalid size"));
 }
 
+TEST_F(ScreenManagerIPhoneTest, RequestedOrientationOutsideTheTableIsRefused)
+{
+    EXPECT_TRUE(m_Screen.SetRequestedOrientation(5));
+    for (int orientation : {-1, 6, 1000})
+        EXPECT_FALSE(m_Screen.SetRequestedOrientation(orientation)) << orientation;
+    EXPECT_EQ(5, m_Screen.GetRequestedOrientation());
+    EXPECT_EQ(3u, m_Console.Count("unknown orientation"));
+}
+
 TEST_F(ScreenManagerIPhoneTest, SleepTimeoutIsTheIdleTimer)
 {
     m_Screen.SetSleepTimeout(-1);
