@@ -205,3 +205,23 @@ TEST_F(AssetBundleLoadingTests, IncompleteOrForeignBytesFinishAtOnceWithoutABund
         request->Release();
     }
 }
+
+TEST_F(AssetBundleLoadingTests, ACorruptStreamBodyGivesNoBundleAndRegistersNothing)
+{
+    std::vector<UInt8> file = WriteBundleFile("cab-source");
+    std::vector<uint8_t> data = BuildWebStreamData({{"CAB-memory1", file}});
+    std::vector<uint8_t> stream = BuildWebStreamFile(data, true, {uint32_t(data.size())}, 1);
+    AssetBundleHeader header;
+    ASSERT_EQ(kWebStreamParsed, ParseWebStreamHeader(header, stream.data(), stream.data() + stream.size()));
+    for (size_t i = header.headerSize + 13; i < stream.size(); i += 7)
+        stream[i] ^= 0x5A;
+
+    ConsoleCapture console;
+    AssetBundleCreateRequest* request = StartAssetBundleCreateRequest(stream.data(), stream.size());
+    GetPreloadManager().WaitUntilIdle();
+    EXPECT_TRUE(request->IsDone());
+    EXPECT_EQ(0, request->GetAssetBundleInstanceID());
+    EXPECT_NE(std::string::npos, console.Text().find("Failed to load asset bundle")) << console.Text();
+    EXPECT_FALSE(Manager().IsFileLoaded("CAB-memory1"));
+    request->Release();
+}

@@ -232,3 +232,48 @@ TEST_F(PreloadManagerTests, BundleAssetLoadReadsThePreloadStretchOnTheLoadingThr
     EXPECT_NE(nullptr, LookUpObjectInIDMap(hero->m_Strong.GetInstanceID()));
     operation->Release();
 }
+
+namespace
+{
+struct FinishedLevel
+{
+    int mode = -1;
+    int index = -1;
+    std::string path;
+    std::vector<SInt32> ids;
+};
+FinishedLevel gFinishedLevel;
+
+void RecordLevel(int mode, int index, const std::string& path, const std::vector<SInt32>& ids)
+{
+    gFinishedLevel = {mode, index, path, ids};
+    GetPersistentManager().IntegrateAllThreadedObjects();
+}
+} // namespace
+
+TEST_F(PreloadManagerTests, LevelLoadReadsTheLevelObjectsButNoGlobalManagers)
+{
+    std::string level = PathIn("level1");
+    TestAsset* sceneObject = Make<TestAsset>(3, "scene object");
+    TestManager* manager = Make<TestManager>(4, "global manager");
+    ASSERT_TRUE(Manager().MakeObjectPersistent(manager->GetInstanceID(), level, 1));
+    ASSERT_TRUE(Manager().MakeObjectPersistent(sceneObject->GetInstanceID(), level, 2));
+    ASSERT_TRUE(Manager().WriteFile(level));
+    RestartManager();
+    ASSERT_NE(nullptr, Manager().GetSerializedFile(level));
+
+    SetLevelLoadFinisher(RecordLevel);
+    PreloadLevelOperation* operation = StartLevelLoad(level, "", 1, kLoadAdditive, false);
+    GetPreloadManager().WaitUntilIdle();
+    SetLevelLoadFinisher(nullptr);
+    EXPECT_TRUE(operation->IsDone());
+    EXPECT_FLOAT_EQ(1.0f, operation->GetProgress());
+    operation->Release();
+    EXPECT_EQ(kLoadAdditive, gFinishedLevel.mode);
+    EXPECT_EQ(1, gFinishedLevel.index);
+    ASSERT_EQ(1u, gFinishedLevel.ids.size());
+    TestAsset* read = dynamic_cast<TestAsset*>(LookUpObjectInIDMap(gFinishedLevel.ids[0]));
+    ASSERT_NE(nullptr, read);
+    EXPECT_EQ("scene object", read->m_Name);
+    EXPECT_EQ(nullptr, LookUpObjectInIDMap(Manager().PathAndLocalIDToInstanceID(level, 1)));
+}
