@@ -11,5 +11,6 @@ void RegisterTimeBindings();
 void RegisterRandomBindings();
 void RegisterApplicationBindings();
 void RegisterSystemInfoBindings();
+void RegisterTransformBindings();
 void RegisterDebugBindings();
 void RegisterCursorBindings();

@@ -9,6 +9,7 @@ void RegisterAllInternalCalls()
     RegisterMathBindings();
     RegisterObjectBindings();
     RegisterGameObjectBindings();
+    RegisterTransformBindings();
     RegisterTimeBindings();
     RegisterRandomBindings();
     RegisterApplicationBindings();
