@@ -59,8 +59,11 @@ struct ScriptedEvent
 std::vector<ScriptedEvent> gScriptedEvents;
 size_t gNextScriptedEvent = 0;
 // "F pause N": before frame F the application resigns active for N turns of
-// the run loop, then becomes active again.
+// the run loop, then becomes active again. "F resize W H": before frame F
+// the window (or the headless framebuffer) takes a new size, as if its user
+// had resized it.
 const int kScriptedPause = -2;
+const int kScriptedResize = -3;
 int gPauseTurnsLeft = 0;
 
 void LoadScriptedEvents(const std::string& path)
@@ -86,6 +89,12 @@ void LoadScriptedEvents(const std::string& path)
         }
         if (fields != 4)
             continue;
+        if (strcmp(kind, "resize") == 0)
+        {
+            event.phase = kScriptedResize;
+            gScriptedEvents.push_back(event);
+            continue;
+        }
         event.phase = strcmp(kind, "down") == 0 ? 0 : strcmp(kind, "move") == 0 ? 1 : strcmp(kind, "up") == 0 ? 3 : -1;
         if (event.phase >= 0)
             gScriptedEvents.push_back(event);
@@ -103,6 +112,11 @@ void PushScriptedEvents(long nextFrame)
         {
             GetAppController().applicationWillResignActive();
             gPauseTurnsLeft = event.x;
+        }
+        else if (event.phase == kScriptedResize)
+        {
+            if (ResizeSystemSurface(event.x, event.y))
+                SurfaceResized(GetSurfaceWidth(), GetSurfaceHeight());
         }
         else
             UIApplicationPushMouseEvent(event.phase, event.x, event.y);
@@ -210,6 +224,8 @@ void AppInit(const std::string& bundlePath)
     int orientation = gOptions.orientation != 0 ? gOptions.orientation : OrientationForWindow(gSurfaceWidth, gSurfaceHeight);
     StartOrientation(orientation);
     SetScreenshotRectFunction(&ScreenshotRect);
+    SetScreenDPI(UIApplicationDisplayDPI());
+    SetScreenCanDarkenCallback(&UIApplicationSetIdleTimerEnabled);
     SetMouseEmulationScreenHeight((float)GetScreenManager().GetHeight());
     if (!PlayerInitEngineGraphics())
         Fail("   gfx intialization failed\n");
@@ -503,7 +519,7 @@ void AppController::registerAccelerometer()
 void AppController::accelerometerDidAccelerate(float x, float y, float z, double timestamp)
 {
     CompensateSensorAxes(gState.currentOrientation, x, y);
-    AddAccelerationSample(x, y, z, timestamp);
+    ForwardAccelerometerSample(x, y, z, timestamp);
     gState.accelerometerRegistered = true;
 }
 

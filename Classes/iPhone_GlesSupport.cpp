@@ -301,12 +301,14 @@ bool SurfaceIsWindowed()
 
 int GetSurfaceWidth()
 {
-    return gSurface.systemWidth;
+    GLContext* context = GetShellState().context;
+    return context != nullptr ? context->GetWidth() : gSurface.systemWidth;
 }
 
 int GetSurfaceHeight()
 {
-    return gSurface.systemHeight;
+    GLContext* context = GetShellState().context;
+    return context != nullptr ? context->GetHeight() : gSurface.systemHeight;
 }
 
 void ClearSurface(float r, float g, float b)

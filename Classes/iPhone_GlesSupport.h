@@ -40,6 +40,8 @@ void PresentSurface();
 unsigned GetDefaultFramebuffer();
 void BindDefaultFramebuffer();
 bool SurfaceIsWindowed();
+// The system surface's size now (the surface record keeps the size it was
+// built for until the next rebuild).
 int GetSurfaceWidth();
 int GetSurfaceHeight();
 // Draws the scaling texture over the whole system framebuffer.

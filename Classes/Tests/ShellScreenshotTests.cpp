@@ -164,3 +164,23 @@ TEST_F(ShellScreenshots, ResignedApplicationRunsNoFramesUntilActiveAgain)
         "-> applicationWillTerminate()"};
     EXPECT_EQ(expected, probe) << m_Log;
 }
+
+TEST_F(ShellScreenshots, ResizedSurfaceTurnsTheScreenWithIt)
+{
+    FILE* events = fopen((m_Folder + "/events").c_str(), "w");
+    ASSERT_NE(nullptr, events);
+    fputs("3 resize 48 64\n", events);
+    fclose(events);
+    ASSERT_EQ(0, RunShell("", "--frames 4 --size 64x48 --input-events '" + m_Folder + "/events' --screenshot-every 2 '" +
+                                  m_Folder + "/shots'"))
+        << m_Log;
+    // The rebuild runs one engine frame of its own before frame 3 is shown.
+    EXPECT_NE(std::string::npos, m_Log.find("ShellProbe: frame 3 screen 48x64")) << m_Log;
+    Png before = ReadPng(m_Folder + "/shots/frame00002.png");
+    Png after = ReadPng(m_Folder + "/shots/frame00004.png");
+    ASSERT_TRUE(before.ok && after.ok) << m_Log;
+    EXPECT_EQ(64, before.width);
+    EXPECT_EQ(48, after.width);
+    EXPECT_EQ(64, after.height);
+    EXPECT_NEAR(51, after.rgb[1], 1);
+}

@@ -40,4 +40,11 @@ fi
 grep -q '^ShellProbe: frame 8 mouse up$' "$out/log" || { echo "no emulated mouse up"; cat "$out/log"; exit 1; }
 [ "$(grep -c ' touch ' "$out/log")" -eq 4 ] || { echo "touches outside frames 5-8"; grep '^ShellProbe' "$out/log"; exit 1; }
 grep -qF "Player shut down cleanly" "$out/log" || { echo "no clean shut-down"; cat "$out/log"; exit 1; }
-echo "the probe saw the scripted touch"
+
+# A portrait choice on a landscape window turns the window with the screen.
+HOME="$out" timeout -k 5 90 xvfb-run -a -s "-screen 0 640x480x24 -nolisten tcp" \
+    timeout -k 5 60 "$shell" --data "$data" --frames 3 --size 320x240 --orientation 1 --unpaced \
+    >"$out/portrait" 2>&1 || { echo "the portrait run failed"; cat "$out/portrait"; exit 1; }
+grep -q '^ShellProbe: screen 240x320 orientation 1 refresh 60$' "$out/portrait" \
+    || { echo "the window did not turn"; cat "$out/portrait"; exit 1; }
+echo "the probe saw the scripted touch and the turned window"

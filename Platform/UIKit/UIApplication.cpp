@@ -159,3 +159,23 @@ bool UIApplicationPushMouseEvent(int phase, int x, int y)
     }
     return SDL_PushEvent(&event) == 1;
 }
+
+float UIApplicationDisplayDPI()
+{
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0)
+        return 0.0f;
+    float diagonal = 0.0f;
+    if (SDL_GetDisplayDPI(0, &diagonal, nullptr, nullptr) != 0)
+        return 0.0f;
+    return diagonal;
+}
+
+void UIApplicationSetIdleTimerEnabled(bool enabled)
+{
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0)
+        return;
+    if (enabled)
+        SDL_EnableScreenSaver();
+    else
+        SDL_DisableScreenSaver();
+}

@@ -33,3 +33,9 @@ bool UIApplicationPumpEvents(UIApplicationDelegate& delegate);
 // Queues a scripted mouse event (0 down, 1 move, 3 up) at window pixels, as
 // if the left button did it; used by tests and tools.
 bool UIApplicationPushMouseEvent(int phase, int x, int y);
+
+// The density of the window's display in dots per inch; 0 when unknown
+// (no display, or the display does not tell).
+float UIApplicationDisplayDPI();
+// The system's idle timer: while disabled the screen saver never starts.
+void UIApplicationSetIdleTimerEnabled(bool enabled);
