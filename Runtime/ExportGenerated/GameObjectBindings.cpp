@@ -1,6 +1,7 @@
 // Internal calls of TavroEngine.GameObject.
 
 #include "Runtime/ExportGenerated/BindingsAreas.h"
+#include "Runtime/ExportGenerated/ScriptingHierarchy.h"
 #include "Runtime/ExportGenerated/InternalCallRegistration.h"
 
 #include <string>
@@ -10,6 +11,7 @@
 #include "Runtime/BaseClasses/Tags.h"
 #include "Runtime/Export/GameObjectExport.h"
 #include "Runtime/Misc/GameObjectQueries.h"
+#include "Runtime/Misc/Transform.h"
 #include "Runtime/Mono/MonoExceptions.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoUtility.h"
@@ -81,7 +83,9 @@ MonoArray* GameObject_GetComponentsInternal(MonoObject* self, MonoObject* type, 
     GameObject* gameObject = Self(self);
     if (gameObject == nullptr || !RequireArgument(type))
         return nullptr;
-    return ScriptingGetComponentsOfType(*gameObject, type, useSearchType != 0, recursive != 0, includeInactive != 0);
+    if (recursive)
+        return ScriptingGetComponentsInHierarchy(*gameObject, type, useSearchType != 0, includeInactive != 0);
+    return ScriptingGetComponentsOfType(*gameObject, type, useSearchType != 0, false, includeInactive != 0);
 }
 
 mono_bool GameObject_get_activeSelf(MonoObject* self)
@@ -173,15 +177,23 @@ void GameObject_SendMessageUpwards(MonoObject* self, MonoString* name, MonoObjec
 {
     GameObject* gameObject = Self(self);
     if (gameObject != nullptr && RequireArgument(name))
-        SendScriptMessageUpwards(*gameObject, ScriptingStringToStdString(name).c_str(), value);
+        SendScriptMessageUpwardsThroughHierarchy(*gameObject, ScriptingStringToStdString(name).c_str(), value);
 }
 
 void GameObject_BroadcastMessage(MonoObject* self, MonoString* name, MonoObject* value, int)
 {
     GameObject* gameObject = Self(self);
     if (gameObject != nullptr && RequireArgument(name))
-        BroadcastScriptMessage(*gameObject, ScriptingStringToStdString(name).c_str(), value);
+        BroadcastScriptMessageThroughHierarchy(*gameObject, ScriptingStringToStdString(name).c_str(), value);
 }
+MonoObject* GameObject_Find(MonoString* name)
+{
+    if (!RequireArgument(name))
+        return nullptr;
+    Tavro::Transform* found = FindGameObjectByPath(ScriptingStringToStdString(name).c_str());
+    return found != nullptr ? GetOrCreateScriptingObject(found->GetGameObjectPtr()) : nullptr;
+}
+
 MonoObject* GameObject_CreatePrimitive(int type)
 {
     return GetOrCreateScriptingObject(CreatePrimitive(type));
@@ -277,6 +289,7 @@ void RegisterGameObjectBindings()
         {"TavroEngine.GameObject::SendMessageUpwards", (const void*)&GameObject_SendMessageUpwards},
         {"TavroEngine.GameObject::BroadcastMessage", (const void*)&GameObject_BroadcastMessage},
         {"TavroEngine.GameObject::CreatePrimitive", (const void*)&GameObject_CreatePrimitive},
+        {"TavroEngine.GameObject::Find", (const void*)&GameObject_Find},
         {"TavroEngine.GameObject::FindGameObjectWithTag", (const void*)&GameObject_FindGameObjectWithTag},
         {"TavroEngine.GameObject::FindGameObjectsWithTag", (const void*)&GameObject_FindGameObjectsWithTag},
         {"TavroEngine.GameObject::StopAnimation", (const void*)&GameObject_StopAnimation},

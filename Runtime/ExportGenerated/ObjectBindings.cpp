@@ -2,9 +2,11 @@
 // Coroutine, ScriptableObject, Resources, TextAsset and Debug.
 
 #include "Runtime/ExportGenerated/BindingsAreas.h"
+#include "Runtime/ExportGenerated/ScriptingHierarchy.h"
 #include "Runtime/ExportGenerated/InternalCallRegistration.h"
 
 #include <cstring>
+#include <strings.h>
 #include <string>
 
 #include "Runtime/BaseClasses/GameObject.h"
@@ -20,6 +22,8 @@
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoUtility.h"
 #include "Runtime/Scripting/ScriptObjectLifetime.h"
+#include "Runtime/Scripting/ScriptingInvocation.h"
+#include "Runtime/Scripting/ScriptingManager.h"
 #include "Runtime/Scripting/ScriptingObjectBridge.h"
 #include "Runtime/Scripting/ScriptingReflection.h"
 #include "Runtime/Scripting/TextAsset.h"
@@ -218,14 +222,14 @@ void Component_SendMessageUpwards(MonoObject* self, MonoString* name, MonoObject
 {
     GameObject* gameObject = ScriptingComponentToGameObjectOrThrow(self);
     if (gameObject != nullptr && RequireName(name))
-        SendScriptMessageUpwards(*gameObject, ScriptingStringToStdString(name).c_str(), value);
+        SendScriptMessageUpwardsThroughHierarchy(*gameObject, ScriptingStringToStdString(name).c_str(), value);
 }
 
 void Component_BroadcastMessage(MonoObject* self, MonoString* name, MonoObject* value, int)
 {
     GameObject* gameObject = ScriptingComponentToGameObjectOrThrow(self);
     if (gameObject != nullptr && RequireName(name))
-        BroadcastScriptMessage(*gameObject, ScriptingStringToStdString(name).c_str(), value);
+        BroadcastScriptMessageThroughHierarchy(*gameObject, ScriptingStringToStdString(name).c_str(), value);
 }
 
 MonoObject* Component_GetComponent(MonoObject* self, MonoObject* type)
@@ -541,8 +545,67 @@ void SetScriptOfBehaviour(Component& component, Object* script)
         static_cast<MonoBehaviour&>(component).SetScript(script != nullptr ? script->GetInstanceID() : 0, nullptr);
 }
 
-void AddNoRequiredComponents(GameObject&, Object*)
+// The managed class a component stands for: its script's class for a script
+// behaviour, else the wrapper class of its engine class.
+bool IsComponentOfScriptingType(Component& component, MonoClass* klass)
 {
+    MonoClass* own = nullptr;
+    if (component.GetClassID() == kMonoBehaviourClassID)
+        own = static_cast<MonoBehaviour&>(component).GetClass();
+    else
+        own = GetScriptingClassForClassID(component.GetClassID());
+    return own != nullptr && klass != nullptr && (own == klass || ScriptingClassIsSubclassOf(own, klass));
+}
+
+// The component types that the script's class declares it needs, each added
+// unless a component of that type is there; failures are reported and the
+// next type is tried.
+void AddScriptRequiredComponents(GameObject& gameObject, Object* object)
+{
+    ScriptingManager* manager = GetScriptingManagerPtr();
+    MonoScript* script = static_cast<MonoScript*>(object);
+    if (manager == nullptr || manager->GetCommonClasses().getRequiredComponents == nullptr || script->GetClass() == nullptr)
+        return;
+    ScriptingInvocation invocation(manager->GetCommonClasses().getRequiredComponents);
+    invocation.AddObject((MonoObject*)mono_type_get_object(mono_domain_get(), mono_class_get_type(script->GetClass())));
+    ScriptingExceptionPtr exception = nullptr;
+    MonoArray* types = (MonoArray*)invocation.Invoke(&exception);
+    if (types == nullptr || exception != nullptr)
+        return;
+    InstanceID id = gameObject.GetInstanceID();
+    for (uintptr_t i = 0; i < mono_array_length(types); ++i)
+    {
+        MonoReflectionType* type = mono_array_get(types, MonoReflectionType*, i);
+        MonoClass* klass = type != nullptr ? mono_class_from_mono_type(mono_reflection_type_get_type(type)) : nullptr;
+        if (klass == nullptr || LookUpObjectInIDMap(id) != &gameObject)
+            continue;
+        bool present = false;
+        for (int c = 0; c < gameObject.GetComponentCount() && !present; ++c)
+        {
+            Component* component = gameObject.GetComponentPtrAtIndex(c);
+            present = component != nullptr && IsComponentOfScriptingType(*component, klass);
+        }
+        if (present)
+            continue;
+        ClassID classID = -1;
+        Object* requiredScript = nullptr;
+        if (strcasecmp(mono_class_get_namespace(klass), "TavroEngine") == 0)
+            classID = Object::ClassNameToClassID(mono_class_get_name(klass));
+        if (classID != -1 && Object::IsDerivedFrom(classID, kComponentClassID))
+            requiredScript = nullptr;
+        else
+        {
+            MonoManager* scripts = GetMonoManagerPtr();
+            requiredScript = scripts != nullptr ? scripts->FindMonoScriptForClass(klass) : nullptr;
+            if (requiredScript == nullptr)
+                continue;
+            classID = kMonoBehaviourClassID;
+        }
+        std::string text;
+        if (!CheckRequiredComponentIsConcrete(gameObject, classID, &text) ||
+            AddComponentChecked(gameObject, classID, requiredScript, &text) == nullptr)
+            ErrorString(text);
+    }
 }
 
 Object* FindScriptByClassName(const char* name)
@@ -564,7 +627,7 @@ void RegisterObjectBindings()
     static ScriptComponentServices scripts = {};
     scripts.checkScript = CheckScriptToAdd;
     scripts.setScript = SetScriptOfBehaviour;
-    scripts.addRequiredComponents = AddNoRequiredComponents;
+    scripts.addRequiredComponents = AddScriptRequiredComponents;
     scripts.findScriptByClassName = FindScriptByClassName;
     SetScriptComponentServices(&scripts);
     static const InternalCallEntry kCalls[] = {

@@ -24,6 +24,10 @@ namespace TavroEngine
 
     public sealed partial class GameObject
     {
+        /// The game object at the path; a leading "/" takes root objects only.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern GameObject Find(string name);
+
         public extern Transform transform
         {
             [MethodImpl(MethodImplOptions.InternalCall)]

@@ -1,0 +1,102 @@
+#include "Runtime/ExportGenerated/ScriptingHierarchy.h"
+
+#include <vector>
+
+#include "Runtime/Mono/MonoIncludes.h"
+
+#include "Runtime/Misc/Transform.h"
+#include "Runtime/Scripting/ScriptingObjectBridge.h"
+
+using Tavro::GameObject;
+using Tavro::Transform;
+
+namespace
+{
+GameObject* LookUpGameObject(InstanceID id)
+{
+    Object* object = LookUpObjectInIDMap(id);
+    if (object == nullptr)
+        object = LoadPersistentObject(id);
+    return object != nullptr && object->IsDerivedFrom(kGameObjectClassID) ? static_cast<GameObject*>(object) : nullptr;
+}
+
+Transform* TransformOf(GameObject& gameObject)
+{
+    return static_cast<Transform*>(gameObject.FindComponentOfExactClass(kTransformClassID));
+}
+
+void CollectInHierarchy(GameObject& gameObject, ScriptingObjectPtr systemType, bool includeInactive,
+                        std::vector<MonoObject*>& out, MonoClass*& elementClass)
+{
+    // The query of one game object takes care of its own active state.
+    MonoArray* own = ScriptingGetComponentsOfType(gameObject, systemType, elementClass != nullptr, false,
+                                                  includeInactive);
+    if (own != nullptr)
+        for (uintptr_t i = 0; i < mono_array_length(own); ++i)
+            out.push_back(mono_array_get(own, MonoObject*, i));
+    Transform* transform = TransformOf(gameObject);
+    if (transform == nullptr)
+        return;
+    for (int i = 0; i < transform->GetChildrenCount(); ++i)
+    {
+        Transform* child = transform->GetChild(i);
+        if (child != nullptr && child->GetGameObjectPtr() != nullptr)
+            CollectInHierarchy(*child->GetGameObjectPtr(), systemType, includeInactive, out, elementClass);
+    }
+}
+} // namespace
+
+ScriptingArrayPtr ScriptingGetComponentsInHierarchy(GameObject& gameObject, ScriptingObjectPtr systemType,
+                                                    bool useTypeAsArrayType, bool includeInactive)
+{
+    // The element class is the one the single-object query picks.
+    MonoArray* first = ScriptingGetComponentsOfType(gameObject, systemType, useTypeAsArrayType, false, true);
+    if (first == nullptr)
+        return nullptr;
+    MonoClass* elementClass = mono_class_get_element_class(mono_object_get_class((MonoObject*)first));
+    MonoClass* marker = useTypeAsArrayType ? elementClass : nullptr;
+    std::vector<MonoObject*> found;
+    CollectInHierarchy(gameObject, systemType, includeInactive, found, marker);
+    MonoArray* array = mono_array_new(mono_domain_get(), elementClass, found.size());
+    for (size_t i = 0; i < found.size(); ++i)
+        mono_array_setref(array, i, found[i]);
+    return array;
+}
+
+bool SendScriptMessageUpwardsThroughHierarchy(GameObject& gameObject, const char* name, ScriptingObjectPtr value)
+{
+    bool received = false;
+    InstanceID id = gameObject.GetInstanceID();
+    while (GameObject* current = LookUpGameObject(id))
+    {
+        received |= SendScriptMessage(*current, name, value);
+        current = LookUpGameObject(id);
+        Transform* transform = current != nullptr ? TransformOf(*current) : nullptr;
+        Transform* father = transform != nullptr ? transform->GetParent() : nullptr;
+        GameObject* next = father != nullptr ? father->GetGameObjectPtr() : nullptr;
+        if (next == nullptr)
+            break;
+        id = next->GetInstanceID();
+    }
+    return received;
+}
+
+bool BroadcastScriptMessageThroughHierarchy(GameObject& gameObject, const char* name, ScriptingObjectPtr value)
+{
+    InstanceID id = gameObject.GetInstanceID();
+    bool received = SendScriptMessage(gameObject, name, value);
+    // The child list is read again before each child, since receivers may
+    // add, remove or destroy children.
+    for (int i = 0;; ++i)
+    {
+        GameObject* self = LookUpGameObject(id);
+        Transform* transform = self != nullptr ? TransformOf(*self) : nullptr;
+        if (transform == nullptr || i >= transform->GetChildrenCount())
+            break;
+        Transform* child = transform->GetChild(i);
+        GameObject* childObject = child != nullptr ? child->GetGameObjectPtr() : nullptr;
+        if (childObject != nullptr)
+            received |= BroadcastScriptMessageThroughHierarchy(*childObject, name, value);
+    }
+    return received;
+}
