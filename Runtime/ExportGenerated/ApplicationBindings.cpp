@@ -9,6 +9,9 @@
 #include <string>
 
 #include "Runtime/BaseClasses/Tags.h"
+#include "Runtime/Misc/BuildSettings.h"
+#include "Runtime/Misc/PlayerSettings.h"
+#include "Runtime/Misc/PreloadManager.h"
 #include "Runtime/Misc/UserAuthorizationManager.h"
 #include "Runtime/Mono/MonoExceptions.h"
 #include "Runtime/Mono/MonoIncludes.h"
@@ -16,6 +19,7 @@
 #include "Runtime/Mono/MonoRuntime.h"
 #include "Runtime/Mono/MonoUtility.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
+#include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Utilities/File.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/Word.h"
@@ -62,6 +66,72 @@ void Application_CommitSuicide(int mode)
         ReportMessage("Intentionally caused fatal error", 0, kApplicationLogFile, 392, kOutOfMemoryMode, 0);
     else if (mode == 0 || mode == 2)
         abort();
+}
+
+int LevelCount()
+{
+    BuildSettings* settings = GetBuildSettingsPtr();
+    return settings != nullptr ? settings->GetLevelCount() : 0;
+}
+
+int Application_get_levelCount() { return LevelCount(); }
+
+// Every level of the build is in the player's data: streaming is over for
+// each, and only indices outside the build are refused.
+float Application_GetStreamProgressForLevel(int index)
+{
+    return index >= 0 && index < LevelCount() ? 1.0f : 0.0f;
+}
+
+mono_bool Application_CanStreamedLevelBeLoaded(int index)
+{
+    return index >= 0 && index < LevelCount();
+}
+
+mono_bool Application_CanStreamedLevelBeLoadedByName(MonoString* name)
+{
+    std::string level = name != nullptr ? ScriptingStringToStdString(name) : std::string();
+    BuildSettings* settings = GetBuildSettingsPtr();
+    if (settings != nullptr && settings->FindLevelIndex(level) >= 0)
+        return true;
+    PersistentManager* persistent = GetPersistentManagerInstance();
+    return persistent != nullptr && persistent->IsStreamLoadedExplicitly("BuildPlayer-" + level);
+}
+
+int Application_GetBuildTavroVersion()
+{
+    BuildSettings* settings = GetBuildSettingsPtr();
+    return settings != nullptr ? settings->GetNumericVersion() : 0;
+}
+
+mono_bool Application_get_isLoadingLevel()
+{
+    PreloadManager* preload = GetPreloadManagerPtr();
+    return preload != nullptr && preload->IsLoadingOrQueued();
+}
+
+int Application_get_backgroundLoadingPriority()
+{
+    PreloadManager* preload = GetPreloadManagerPtr();
+    return preload != nullptr ? preload->GetThreadPriority() : 0;
+}
+
+void Application_set_backgroundLoadingPriority(int priority)
+{
+    if (PreloadManager* preload = GetPreloadManagerPtr())
+        preload->SetThreadPriority(priority);
+}
+
+MonoString* Application_get_srcValue()
+{
+    PlayerSettings* settings = GetPlayerSettingsPtr();
+    return ScriptingStringFromStdString(settings != nullptr ? settings->srcValue : std::string());
+}
+
+MonoString* Application_get_absoluteURL()
+{
+    PlayerSettings* settings = GetPlayerSettingsPtr();
+    return ScriptingStringFromStdString(settings != nullptr ? settings->absoluteURL : std::string());
 }
 
 // Called by the log for each entry the scripts' receiver may see. A thread
@@ -184,6 +254,19 @@ void RegisterApplicationBindings()
         {"TavroEngine.Application::get_temporaryCachePath", (const void*)&Application_get_temporaryCachePath},
         {"TavroEngine.Application::GetNumericTavroVersion", (const void*)&Application_GetNumericTavroVersion},
         {"TavroEngine.Application::CommitSuicide", (const void*)&Application_CommitSuicide},
+        {"TavroEngine.Application::get_levelCount", (const void*)&Application_get_levelCount},
+        {"TavroEngine.Application::GetStreamProgressForLevel", (const void*)&Application_GetStreamProgressForLevel},
+        {"TavroEngine.Application::CanStreamedLevelBeLoaded", (const void*)&Application_CanStreamedLevelBeLoaded},
+        {"TavroEngine.Application::CanStreamedLevelBeLoadedByName",
+         (const void*)&Application_CanStreamedLevelBeLoadedByName},
+        {"TavroEngine.Application::GetBuildTavroVersion", (const void*)&Application_GetBuildTavroVersion},
+        {"TavroEngine.Application::get_isLoadingLevel", (const void*)&Application_get_isLoadingLevel},
+        {"TavroEngine.Application::get_backgroundLoadingPriority",
+         (const void*)&Application_get_backgroundLoadingPriority},
+        {"TavroEngine.Application::set_backgroundLoadingPriority",
+         (const void*)&Application_set_backgroundLoadingPriority},
+        {"TavroEngine.Application::get_srcValue", (const void*)&Application_get_srcValue},
+        {"TavroEngine.Application::get_absoluteURL", (const void*)&Application_get_absoluteURL},
         {"TavroEngine.Application::SetLogCallbackDefined", (const void*)&Application_SetLogCallbackDefined},
         {"TavroEngine.Application::HasUserAuthorization", (const void*)&Application_HasUserAuthorization},
         {"TavroEngine.Application::ReplyToUserAuthorizationRequest",

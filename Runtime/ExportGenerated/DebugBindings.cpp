@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoUtility.h"
 #include "Runtime/Scripting/ScriptingObjectBridge.h"
@@ -42,6 +43,12 @@ void Debug_INTERNAL_CALL_DrawLine(const Vector3Value*, const Vector3Value*, cons
 
 void Debug_DebugBreak() {}
 
+mono_bool Debug_get_isDebugBuild()
+{
+    BuildSettings* settings = GetBuildSettingsPtr();
+    return settings != nullptr && settings->isDebugBuild;
+}
+
 void TavroLogWriter_WriteStringToTavroLog(MonoString* text)
 {
     if (text == nullptr)
@@ -57,6 +64,7 @@ void RegisterDebugBindings()
         {"TavroEngine.Debug::Internal_Log", (const void*)&Debug_Internal_Log},
         {"TavroEngine.Debug::INTERNAL_CALL_DrawLine", (const void*)&Debug_INTERNAL_CALL_DrawLine},
         {"TavroEngine.Debug::DebugBreak", (const void*)&Debug_DebugBreak},
+        {"TavroEngine.Debug::get_isDebugBuild", (const void*)&Debug_get_isDebugBuild},
         {"TavroEngine.TavroLogWriter::WriteStringToTavroLog", (const void*)&TavroLogWriter_WriteStringToTavroLog},
     };
     RegisterInternalCalls(kCalls);

@@ -330,3 +330,28 @@ namespace TavroEngineTests
         }
     }
 }
+
+namespace TavroEngineTests
+{
+    [TestGroup("CoreApi")]
+    public class ApplicationLevelTests
+    {
+        [Test]
+        public void WithoutBuildSettingsNoLevelCanBeStreamed()
+        {
+            Assert.AreEqual(0, Application.levelCount);
+            foreach (int index in new[] { -1, 0, 1 })
+            {
+                Assert.AreEqual(0.0f, Application.GetStreamProgressForLevel(index), "level " + index);
+                Assert.IsFalse(Application.CanStreamedLevelBeLoaded(index), "level " + index);
+            }
+            Assert.IsFalse(Application.CanStreamedLevelBeLoaded("Table"));
+            Assert.IsFalse(Application.CanStreamedLevelBeLoaded((string)null));
+            Assert.AreEqual(1.0f, Application.GetStreamProgressForLevel("Table"));
+            Assert.IsFalse(Application.isLoadingLevel);
+            Assert.AreEqual(0, Application.GetBuildTavroVersion());
+            Assert.AreEqual("", Application.srcValue);
+            Assert.AreEqual("", Application.absoluteURL);
+        }
+    }
+}
