@@ -14,3 +14,4 @@ void RegisterSystemInfoBindings();
 void RegisterTransformBindings();
 void RegisterDebugBindings();
 void RegisterCursorBindings();
+void RegisterGUIStyleBindings();

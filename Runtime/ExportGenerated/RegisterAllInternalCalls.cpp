@@ -16,4 +16,5 @@ void RegisterAllInternalCalls()
     RegisterSystemInfoBindings();
     RegisterDebugBindings();
     RegisterCursorBindings();
+    RegisterGUIStyleBindings();
 }
