@@ -9,6 +9,7 @@
 #include <string>
 
 #include "Runtime/BaseClasses/Tags.h"
+#include "Runtime/ExportGenerated/AssetBindingsSupport.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Misc/PreloadManager.h"
@@ -19,6 +20,7 @@
 #include "Runtime/Mono/MonoRuntime.h"
 #include "Runtime/Mono/MonoUtility.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
+#include "Runtime/Scripting/ScriptingManager.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Utilities/File.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -184,11 +186,12 @@ int Application_GetUserAuthorizationRequestMode_Internal()
     return GetUserAuthorizationManager().GetPendingKinds();
 }
 
-// The scripts get no handle of the request yet: the caller's reference is
-// dropped at once, and the manager keeps its own until the answer.
-void Application_RequestUserAuthorizationMode_Internal(int mode)
+// The handle owns the caller's reference; the manager keeps its own until
+// the answer.
+MonoObject* Application_RequestUserAuthorization(int mode)
 {
-    GetUserAuthorizationManager().RequestUserAuthorization(mode)->Release();
+    return WrapAsyncOperation(GetScriptingManager().GetCommonClasses().asyncOperation,
+                              GetUserAuthorizationManager().RequestUserAuthorization(mode));
 }
 
 // Layers are 0..31; a script asking outside that range gets an empty name
@@ -273,8 +276,7 @@ void RegisterApplicationBindings()
          (const void*)&Application_ReplyToUserAuthorizationRequest},
         {"TavroEngine.Application::GetUserAuthorizationRequestMode_Internal",
          (const void*)&Application_GetUserAuthorizationRequestMode_Internal},
-        {"TavroEngine.Application::RequestUserAuthorizationMode_Internal",
-         (const void*)&Application_RequestUserAuthorizationMode_Internal},
+        {"TavroEngine.Application::RequestUserAuthorization", (const void*)&Application_RequestUserAuthorization},
         {"TavroEngine.LayerMask::LayerToName", (const void*)&LayerMask_LayerToName},
         {"TavroEngine.LayerMask::NameToLayer", (const void*)&LayerMask_NameToLayer},
         {"TavroEngine.Profiler::get_supported", (const void*)&Profiler_get_supported},

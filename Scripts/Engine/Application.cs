@@ -293,15 +293,10 @@ namespace TavroEngine
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern bool HasUserAuthorization(UserAuthorization mode);
 
+        // Kinds granted already give an operation that is done at once; one
+        // asked for anew is done when the user answers.
         [MethodImpl(MethodImplOptions.InternalCall)]
-        static extern void RequestUserAuthorizationMode_Internal(int mode);
-
-        // Requests the given access kinds; this device answers at once, so
-        // HasUserAuthorization reflects the answer when the call returns.
-        public static void RequestUserAuthorization(UserAuthorization mode)
-        {
-            RequestUserAuthorizationMode_Internal((int)mode);
-        }
+        public static extern AsyncOperation RequestUserAuthorization(UserAuthorization mode);
 
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void ReplyToUserAuthorizationRequest(bool reply, bool remember);

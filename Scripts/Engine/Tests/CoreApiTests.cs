@@ -153,9 +153,33 @@ namespace TavroEngineTests
         public void AuthorizationOfNothingIsAlwaysHeld()
         {
             Assert.IsTrue(Application.HasUserAuthorization((UserAuthorization)0));
-            Application.RequestUserAuthorization(UserAuthorization.Microphone);
-            Assert.IsTrue(Application.HasUserAuthorization(UserAuthorization.Microphone));
+            Assert.IsTrue(Application.HasUserAuthorization(UserAuthorization.WebCam | UserAuthorization.Microphone));
+            AsyncOperation request = Application.RequestUserAuthorization(UserAuthorization.Microphone);
+            Assert.IsTrue(request.isDone);
             Assert.AreEqual(0, Application.userAuthorizationRequestMode);
+        }
+
+        [Test]
+        public void NewKindsWaitForTheAnswer()
+        {
+            var kind = (UserAuthorization)16;
+            foreach (bool answer in new[] { false, true })
+            {
+                AsyncOperation request = Application.RequestUserAuthorization(kind);
+                Assert.IsFalse(request.isDone);
+                Assert.AreEqual(16, Application.userAuthorizationRequestMode);
+
+                AsyncOperation second = null;
+                string log = BehaviourHost.Capture(() => second = Application.RequestUserAuthorization((UserAuthorization)32));
+                Assert.AreEqual(1, BehaviourHost.Count(log, "A RequestUserAuthorization is already pending."), log);
+                Assert.IsTrue(second.isDone);
+                Assert.IsFalse(request.isDone);
+
+                Application.ReplyToUserAuthorizationRequest(answer);
+                Assert.IsTrue(request.isDone);
+                Assert.AreEqual(0, Application.userAuthorizationRequestMode);
+                Assert.AreEqual(answer, Application.HasUserAuthorization(kind));
+            }
         }
     }
 
