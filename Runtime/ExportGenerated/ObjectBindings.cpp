@@ -11,6 +11,7 @@
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Tags.h"
+#include "Runtime/Export/GameObjectExport.h"
 #include "Runtime/GameCode/Behaviour.h"
 #include "Runtime/Misc/CloneObject.h"
 #include "Runtime/Misc/GameObjectQueries.h"
@@ -26,6 +27,7 @@
 #include "Runtime/Scripting/ScriptingManager.h"
 #include "Runtime/Scripting/ScriptingObjectBridge.h"
 #include "Runtime/Scripting/ScriptingReflection.h"
+#include "Runtime/Scripting/ScriptingTypeRegistry.h"
 #include "Runtime/Scripting/TextAsset.h"
 #include "Runtime/Utilities/LogAssert.h"
 
@@ -614,6 +616,43 @@ Object* FindScriptByClassName(const char* name)
     return manager != nullptr ? manager->FindMonoScriptByClassName(name) : nullptr;
 }
 
+// Scripts add components through the checked operations of the player, with
+// their requirements and refusals.
+Component* AddComponentForScripts(GameObject& gameObject, ClassID classID, Object* script, std::string& error)
+{
+    return AddComponentChecked(gameObject, classID, script, &error);
+}
+
+Component* AddComponentByNameForScripts(GameObject& gameObject, const char* name, std::string& error)
+{
+    return AddComponentByName(gameObject, name, &error);
+}
+
+MonoClass* ClassOfSystemType(MonoObject* systemType)
+{
+    ScriptingManager* manager = GetScriptingManagerPtr();
+    if (manager == nullptr || systemType == nullptr)
+        return nullptr;
+    return GetScriptingTypeFromSystemType(manager->GetTypeRegistry(), systemType);
+}
+
+void InstallGameObjectExportServices()
+{
+    GameObjectExportServices services = {};
+    services.createGameObjectWithComponents = CreateGameObjectWithComponents;
+    services.addComponentChecked = AddComponentForScripts;
+    services.addComponentCheckedByName = AddComponentByNameForScripts;
+    services.getScriptingTypeFromSystemType = ClassOfSystemType;
+    services.isEngineWrapperClass = [](MonoClass* klass) { return IsBuiltinEngineClass(klass); };
+    services.getClassName = [](MonoClass* klass) { return GetClassName(klass); };
+    services.findMonoScriptForClass = [](MonoClass* klass) -> Object* {
+        MonoManager* manager = GetMonoManagerPtr();
+        return manager != nullptr ? manager->FindMonoScriptForClass(klass) : nullptr;
+    };
+    services.getScriptForClass = [](MonoClass* klass) -> Object* { return GetOrCreateMonoScriptForClass(klass); };
+    services.getOrCreateScriptingObject = GetOrCreateScriptingObject;
+    SetGameObjectExportServices(&services);
+}
 } // namespace
 
 void RegisterObjectBindings()
@@ -630,6 +669,7 @@ void RegisterObjectBindings()
     scripts.addRequiredComponents = AddScriptRequiredComponents;
     scripts.findScriptByClassName = FindScriptByClassName;
     SetScriptComponentServices(&scripts);
+    InstallGameObjectExportServices();
     static const InternalCallEntry kCalls[] = {
         {"TavroEngine.Object::CompareBaseObjects", (const void*)&Object_CompareBaseObjects},
         {"TavroEngine.Object::get_name", (const void*)&Object_get_name},

@@ -85,6 +85,26 @@ namespace GameObjectApiTests
         }
 
         [Test]
+        public void AddingComponentsFollowsTheEngineRules()
+        {
+            GameObject go = new GameObject("rules");
+            Component added = null;
+            string log = BehaviourHost.Capture(() => added = go.AddComponent(typeof(Transform)));
+            Assert.IsNull(added);
+            Assert.IsTrue(log.Contains("Can't add component 'Transform' to rules because such a component is already added to the game object!"), log);
+            log = BehaviourHost.Capture(() => added = go.AddComponent("NoSuchClass"));
+            Assert.IsNull(added);
+            Assert.IsTrue(log.Contains("Can't add component because class 'NoSuchClass' doesn't exist!"), log);
+            log = BehaviourHost.Capture(() => added = go.AddComponent(typeof(Behaviour)));
+            Assert.IsNull(added);
+            Assert.IsTrue(log.Contains("Cannot add component of type 'Behaviour' because it is abstract."), log);
+            Assert.IsNotNull(go.AddComponent<Echo>());
+            Assert.IsNotNull(go.AddComponent("Echo"), "a second script behaviour is fine");
+            Assert.AreEqual(2, go.GetComponents<Echo>().Length);
+            Object.DestroyImmediate(go);
+        }
+
+        [Test]
         public void ComponentTransformAndShortcuts()
         {
             GameObject go = new GameObject("shortcuts");
