@@ -28,6 +28,7 @@
 #include "Runtime/Serialize/BinaryTransferReader.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/SerializedFile.h"
+#include "tools/DataBuild/ScriptFieldsBuild.h"
 #include "tools/DataBuild/WebStreamBuild.h"
 #include "Runtime/Serialize/TransferUtility.h"
 #include "Runtime/Serialize/TypeTree.h"
@@ -160,12 +161,20 @@ public:
                     fclose(quiet);
                 if (!Persist(behaviour, kMainData, localID++))
                     return "cannot place behaviour";
+                if (component.contains("fields"))
+                    m_ScriptFields[kMainData][localID - 1] = component["fields"];
             }
         }
         if (!m_Persistent.WriteFile(kSharedAssets))
             return "writing sharedassets0.assets failed";
         if (!m_Persistent.WriteFile(kMainData))
             return "writing mainData failed";
+        for (const auto& fields : m_ScriptFields)
+        {
+            std::string error = AttachScriptFields(fields.first, fields.second);
+            if (!error.empty())
+                return error;
+        }
         return "";
     }
 
@@ -183,6 +192,8 @@ private:
     PersistentManager& m_Persistent;
     std::map<int, InstanceID> m_Scripts;
     std::map<std::string, Tavro::Transform*> m_Transforms;
+    // Script field values by file and local ID, written once the files are.
+    std::map<std::string, std::map<SInt32, json>> m_ScriptFields;
 };
 
 // Walks one object's data along its type tree.
@@ -331,6 +342,7 @@ int Dump(const std::string& path)
         else if (Object* probe = Object::CreateByClassID(entry.classID, 0, kMemBaseObject, kCreateOnMainThread))
         {
             GenerateTypeTree(*probe, generated);
+            DescribeScriptFields(file, path, entry, generated);
             Object::DestroyAndFree(probe);
             tree = &generated;
         }

@@ -7,9 +7,11 @@ namespace Tavro.Game.Boot
     // of frames it asks the player to quit.
     public class FrameLogger : MonoBehaviour
     {
-        // Frames before quitting. Not a serialized field: the data build writes
-        // behaviours without script data.
-        const int QuitAfterFrames = 600;
+        // Frames before quitting; 0 runs until the player stops. Stored with
+        // the behaviour in the level data.
+        public int quitAfterFrames;
+        // Written beside each frame line; stored with the behaviour too.
+        public string label = "";
         int frames;
 
         void Awake()
@@ -20,13 +22,14 @@ namespace Tavro.Game.Boot
         void Start()
         {
             Console.WriteLine("FrameLogger: start");
+            Console.WriteLine("FrameLogger: " + label + " quits after " + quitAfterFrames + " frames");
         }
 
         void Update()
         {
             frames++;
             Console.WriteLine("FrameLogger: frame " + frames);
-            if (frames == QuitAfterFrames)
+            if (frames == quitAfterFrames)
             {
                 Console.WriteLine("FrameLogger: quitting after " + frames + " frames");
                 Application.Quit();

@@ -1,0 +1,347 @@
+#include "tools/DataBuild/ScriptFieldsBuild.h"
+
+#include <cstdio>
+#include <limits>
+#include <set>
+
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/MonoRuntime.h"
+#include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Mono/MonoScriptFieldSerialization.h"
+#include "Runtime/Serialize/TypeTreeTransfer.h"
+#include "Runtime/Utilities/File.h"
+#include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Utilities/PathNameUtility.h"
+#include "Runtime/Serialize/BinaryTransferReader.h"
+#include "Runtime/Serialize/BinaryTransferWriter.h"
+#include "Runtime/Serialize/CacheWriter.h"
+#include "Runtime/Serialize/SerializedFile.h"
+#include "Runtime/Serialize/SerializedFileWriter.h"
+#include "Runtime/Utilities/Word.h"
+
+using nlohmann::json;
+
+namespace
+{
+// Float counts of the engine value types a source may name.
+int FloatCount(const std::string& type)
+{
+    if (type == "Vector2")
+        return 2;
+    if (type == "Vector3")
+        return 3;
+    if (type == "Vector4" || type == "Quaternion" || type == "Color" || type == "Rect")
+        return 4;
+    return 0;
+}
+
+bool WriteInt(BinaryTransferWriter& writer, const json& value)
+{
+    if (!value.is_number_integer())
+        return false;
+    SInt64 wide = value.get<SInt64>();
+    if (wide < std::numeric_limits<SInt32>::min() || wide > std::numeric_limits<SInt32>::max())
+        return false;
+    SInt32 number = (SInt32)wide;
+    writer.TransferBasicData(number);
+    return true;
+}
+
+bool WriteFloat(BinaryTransferWriter& writer, const json& value)
+{
+    if (!value.is_number())
+        return false;
+    float number = value.get<float>();
+    writer.TransferBasicData(number);
+    return true;
+}
+
+bool WriteString(BinaryTransferWriter& writer, const json& value)
+{
+    if (!value.is_string())
+        return false;
+    std::string text = value.get<std::string>();
+    writer.Transfer(text, "data");
+    return true;
+}
+
+// One field in the stored form of its kind: bytes and bools padded to four,
+// arrays as a count and their elements.
+bool WriteField(BinaryTransferWriter& writer, const std::string& type, const json& value)
+{
+    if (type == "bool" || type == "byte")
+    {
+        SInt64 number = 0;
+        if (type == "bool" && value.is_boolean())
+            number = value.get<bool>() ? 1 : 0;
+        else if (type == "byte" && value.is_number_integer())
+            number = value.get<SInt64>();
+        else
+            return false;
+        if (number < 0 || number > 255)
+            return false;
+        UInt8 byte = (UInt8)number;
+        writer.TransferBasicData(byte);
+        writer.Align();
+        return true;
+    }
+    if (type == "int")
+        return WriteInt(writer, value);
+    if (type == "float")
+        return WriteFloat(writer, value);
+    if (type == "double")
+    {
+        if (!value.is_number())
+            return false;
+        double number = value.get<double>();
+        writer.TransferBasicData(number);
+        return true;
+    }
+    if (type == "string")
+        return WriteString(writer, value);
+    if (int count = FloatCount(type))
+    {
+        if (!value.is_array() || value.size() != (size_t)count)
+            return false;
+        for (const json& element : value)
+            if (!WriteFloat(writer, element))
+                return false;
+        return true;
+    }
+    if (type == "int[]" || type == "float[]" || type == "string[]")
+    {
+        if (!value.is_array() || value.size() > (size_t)std::numeric_limits<SInt32>::max())
+            return false;
+        SInt32 count = (SInt32)value.size();
+        writer.TransferBasicData(count);
+        std::string element = type.substr(0, type.size() - 2);
+        for (const json& item : value)
+            if (!WriteField(writer, element, item))
+                return false;
+        return true;
+    }
+    return false;
+}
+
+struct RawObject
+{
+    size_t size;
+    std::vector<UInt8> bytes;
+};
+
+void ReadRawObject(BinaryTransferReader& transfer, void* userData)
+{
+    RawObject& raw = *static_cast<RawObject*>(userData);
+    raw.bytes.resize(raw.size);
+    if (raw.size != 0)
+        transfer.GetCachedReader().ReadDirect(raw.bytes.data(), raw.size);
+}
+} // namespace
+
+bool BuildScriptFieldData(const json& fields, std::vector<UInt8>& out, std::string& error)
+{
+    out.clear();
+    if (!fields.is_array())
+    {
+        error = "\"fields\" must be a list";
+        return false;
+    }
+    MemoryCacheWriter memory(out);
+    BinaryTransferWriter writer;
+    writer.InitWrite(memory, 0);
+    for (const json& field : fields)
+    {
+        std::string name = field.is_object() ? field.value("name", "") : "";
+        std::string type = field.is_object() ? field.value("type", "") : "";
+        if (name.empty() || !field.contains("value") || !WriteField(writer, type, field["value"]))
+        {
+            error = "script field '" + name + "' of type '" + type + "' has no value of that type";
+            return false;
+        }
+    }
+    if (!writer.CompleteWriting())
+    {
+        error = "writing script fields failed";
+        return false;
+    }
+    return true;
+}
+
+std::string AttachScriptFields(const std::string& path, const std::map<SInt32, json>& fieldsByLocalID)
+{
+    if (fieldsByLocalID.empty())
+        return "";
+    SerializedFile file;
+    ResourceImage* images[3] = {nullptr, nullptr, nullptr};
+    if (!file.InitializeRead(path, images, SerializedFile::kMemoryBlockSize, 0, 0, 0))
+        return "cannot read back " + path;
+
+    SerializedFileWriter writer;
+    writer.SetExternalReferences(file.GetExternalRefs());
+    size_t attached = 0;
+    for (const SerializedObjectEntry& entry : file.GetObjects())
+    {
+        RawObject raw{entry.byteSize, {}};
+        size_t bytesRead = 0;
+        if (!file.ReadObjectData(entry, 0, ReadRawObject, &raw, bytesRead) || bytesRead != entry.byteSize)
+            return FormatToString("cannot read object %d of %s", entry.localID, path.c_str());
+        auto fields = fieldsByLocalID.find(entry.localID);
+        if (fields != fieldsByLocalID.end())
+        {
+            // The behaviour's own data ends aligned (its name is padded), so
+            // the fields' alignment counts from their own start.
+            std::vector<UInt8> data;
+            std::string error;
+            if (!BuildScriptFieldData(fields->second, data, error))
+                return error;
+            raw.bytes.insert(raw.bytes.end(), data.begin(), data.end());
+            attached++;
+        }
+        writer.AddObject(entry.localID, entry.classID, raw.bytes, entry.typeID);
+    }
+    if (attached != fieldsByLocalID.size())
+        return "script fields given for an object that is not in " + path;
+    return writer.WriteToFile(path) ? "" : "rewriting " + path + " failed";
+}
+
+namespace
+{
+// The script manager of the dump: the runtime started once on the "Managed"
+// folder beside the dumped file, with every assembly found there loaded.
+MonoManager* DumpScriptManager(const std::string& managedFolder)
+{
+    static MonoManager* manager = nullptr;
+    static bool tried = false;
+    if (tried)
+        return manager;
+    tried = true;
+    if (!IsRegularFile(managedFolder + "/TavroEngine.dll"))
+        return nullptr;
+    if (!IsScriptRuntimeRunning() && !InitializeScriptRuntime({managedFolder}, managedFolder))
+        return nullptr;
+    std::vector<std::string> names = {"TavroEngine.dll", ""};
+    std::set<std::string> entries;
+    ListDirectory(managedFolder, entries);
+    for (const std::string& entry : entries)
+    {
+        std::string name = LastPathComponent(entry);
+        if (name != "TavroEngine.dll" && GetPathNameExtension(name) == "dll")
+            names.push_back(name);
+    }
+    MonoManager* created = Object::Produce<MonoManager>();
+    created->SetAssemblyNames(names);
+    if (created->ReloadAssemblies(created->BuildAssemblyMask()) != MonoManager::kReloadSucceeded)
+        return nullptr;
+    SetContextManager(ManagerContext::kMonoManager, created);
+    manager = created;
+    return manager;
+}
+
+// The (m_FileID, m_PathID) of the behaviour's script, found by walking the
+// fixed-size fields before it in the generated tree.
+bool FindScriptReference(const TypeTree& tree, const std::vector<UInt8>& data, SInt32& fileID, SInt32& pathID)
+{
+    size_t offset = 0;
+    for (const TypeTree& child : tree.m_Children)
+    {
+        if (child.m_Name == "m_Script")
+        {
+            if (offset + 8 > data.size())
+                return false;
+            memcpy(&fileID, data.data() + offset, 4);
+            memcpy(&pathID, data.data() + offset + 4, 4);
+            return true;
+        }
+        if (child.m_ByteSize < 0)
+            return false;
+        offset += (size_t)child.m_ByteSize;
+        if (child.m_MetaFlag & (kAlignAfterFlag | kHasAlignedChildFlag))
+            offset = (offset + 3) & ~size_t(3);
+    }
+    return false;
+}
+
+struct ScriptRead
+{
+    MonoScript* script;
+};
+
+void ReadScriptObject(BinaryTransferReader& transfer, void* userData)
+{
+    static_cast<ScriptRead*>(userData)->script->TransferRead(transfer);
+}
+
+// The class name, namespace and assembly of the script asset at (file, path ID).
+bool ReadScriptAsset(SerializedFile& file, const std::string& path, SInt32 fileID, SInt32 pathID,
+                     std::string& className, std::string& nameSpace)
+{
+    SerializedFile external;
+    SerializedFile* source = &file;
+    if (fileID != 0)
+    {
+        if (fileID < 0 || (size_t)fileID > file.GetExternalRefs().size())
+            return false;
+        std::string externalPath = DeleteLastPathNameComponent(path) + "/" +
+                                   LastPathComponent(file.GetExternalRefs()[(size_t)fileID - 1].pathName);
+        ResourceImage* images[3] = {nullptr, nullptr, nullptr};
+        if (!IsRegularFile(externalPath) ||
+            !external.InitializeRead(externalPath, images, SerializedFile::kMemoryBlockSize, 0, 0, 0))
+            return false;
+        source = &external;
+    }
+    const SerializedObjectEntry* entry = source->FindEntry(pathID);
+    if (entry == nullptr || entry->classID != kMonoScriptClassID)
+        return false;
+    // Reading the asset must not resolve its class yet (the runtime may not
+    // know it): only its stored names are wanted.
+    MonoScript* script = Object::Produce<MonoScript>();
+    ScriptRead read{script};
+    size_t bytesRead = 0;
+    bool ok = source->ReadObjectData(*entry, 0, ReadScriptObject, &read, bytesRead);
+    className = script->GetScriptClassName();
+    nameSpace = script->GetNameSpace();
+    Object::DestroyAndFree(script);
+    return ok && !className.empty();
+}
+} // namespace
+
+bool DescribeScriptFields(SerializedFile& file, const std::string& path, const SerializedObjectEntry& entry,
+                          TypeTree& tree)
+{
+    if (entry.classID != kMonoBehaviourClassID)
+        return false;
+    RawObject raw{entry.byteSize, {}};
+    size_t bytesRead = 0;
+    SInt32 fileID = 0, pathID = 0;
+    if (!file.ReadObjectData(entry, 0, ReadRawObject, &raw, bytesRead) ||
+        !FindScriptReference(tree, raw.bytes, fileID, pathID) || pathID == 0)
+        return false;
+
+    // The runtime's and the script manager's own reports stay off the
+    // dump's output.
+    SetConsoleStream(stderr);
+    std::string className, nameSpace;
+    MonoManager* manager = nullptr;
+    ScriptingClassPtr klass = nullptr;
+    if (ReadScriptAsset(file, path, fileID, pathID, className, nameSpace) &&
+        (manager = DumpScriptManager(DeleteLastPathNameComponent(path) + "/Managed")) != nullptr)
+        klass = manager->FindClass(nameSpace.c_str(), className.c_str());
+    if (klass != nullptr)
+    {
+        TypeTree fields;
+        TypeTreeTransfer transfer(fields, 0, nullptr, 0);
+        transfer.BeginField("Base", "MonoBehaviour", nullptr, 0);
+        TransferScriptObject(transfer, nullptr, klass);
+        transfer.EndField();
+        for (TypeTree& child : fields.m_Children)
+            child.m_Father = &tree;
+        if (fields.m_ByteSize < 0 || tree.m_ByteSize < 0)
+            tree.m_ByteSize = -1;
+        else
+            tree.m_ByteSize += fields.m_ByteSize;
+        tree.m_Children.splice(tree.m_Children.end(), fields.m_Children);
+    }
+    SetConsoleStream(nullptr);
+    return klass != nullptr;
+}
