@@ -64,9 +64,10 @@ typedef google::dense_hash_map<InstanceID, Object*, InstanceIDHashFunctor, std::
                                RegistryAllocator<std::pair<const InstanceID, Object*>>>
     InstanceIDToObjectMap;
 
-// 65536 expected entries give the 131072 buckets the registry starts with,
-// so start-up and level loads do not rehash.
-const size_t kRegistryExpectedEntries = 65536;
+// The registry starts with 131072 buckets, so start-up and level loads do not
+// rehash. The table grows once the expected count reaches half its buckets:
+// 65536 would start it at 262144 buckets, 4 MiB filled at start-up.
+const size_t kRegistryExpectedEntries = 65535;
 
 InstanceIDToObjectMap* gIDToObject = nullptr;
 InstanceID gLowestRuntimeInstanceID = -10;

@@ -1,22 +1,33 @@
 #!/bin/sh
 # Start-up to the first frame of the player on the built data, against a bare
-# runtime start-up that maps the same files; median of several runs each.
+# runtime start-up that maps the same files. The two run in turns, so that a
+# change of the machine's load falls on both alike; the ratio is the median
+# of the ratios of each pair.
 # usage: StartupBench.sh <player> <bare> <data folder> [runs]
 player="$1"; bare="$2"; data="$3"; runs="${4:-9}"
 median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 now() { date +%s%N; }
-time_runs() {
-    i=0
-    while [ $i -lt "$runs" ]; do
-        start=$(now)
-        "$@" >/dev/null 2>&1 || { echo "run failed: $*" >&2; exit 1; }
-        end=$(now)
-        echo $(( (end - start) / 1000 ))
-        i=$((i + 1))
-    done
+time_run() {
+    start=$(now)
+    "$@" >/dev/null 2>&1 || { echo "run failed: $*" >&2; exit 1; }
+    end=$(now)
+    echo $(( (end - start) / 1000 ))
 }
-player_us=$(time_runs "$player" --data "$data" --frames 1 --unpaced | median)
-bare_us=$(time_runs "$bare" "$data" | median)
+pairs=$(mktemp)
+trap 'rm -f "$pairs"' EXIT
+# One untimed run each fills the page cache.
+time_run "$player" --data "$data" --frames 1 --unpaced >/dev/null
+time_run "$bare" "$data" >/dev/null
+i=0
+while [ $i -lt "$runs" ]; do
+    p=$(time_run "$player" --data "$data" --frames 1 --unpaced) || exit 1
+    b=$(time_run "$bare" "$data") || exit 1
+    echo "$p $b" >>"$pairs"
+    i=$((i + 1))
+done
+player_us=$(cut -d' ' -f1 "$pairs" | median)
+bare_us=$(cut -d' ' -f2 "$pairs" | median)
+ratio=$(awk '{ printf "%.4f\n", $1 / $2 }' "$pairs" | median)
 echo "player start-up to first frame: ${player_us} us (median of $runs)"
 echo "bare runtime start-up + mapping: ${bare_us} us (median of $runs)"
-awk -v p="$player_us" -v b="$bare_us" 'BEGIN { printf "ratio: %.2fx (target 1.5x)\n", p / b }'
+awk -v r="$ratio" 'BEGIN { printf "ratio: %.2fx (median of the paired runs; target 1.5x)\n", r }'
