@@ -321,6 +321,21 @@ TEST_F(ScriptFieldTest, AnArrayAndAListOfOneElementTypeAreStoredAlike)
     EXPECT_TRUE(CompareTypeTrees(Describe(Class("OnlyInts")), Describe(Class("OnlyList"))));
 }
 
+TEST_F(ScriptFieldTest, AListSizeBeyondItsBackingArrayIsNotWalkedPast)
+{
+    MonoObject* holder = New("OnlyList");
+    MonoObject* list = Get<MonoObject*>(holder, "ints");
+    MonoArray* backing = nullptr;
+    mono_field_get_value(list, mono_class_get_field_from_name(mono_object_get_class(list), "_items"), &backing);
+    Set<SInt32>(list, "_size", SInt32(mono_array_length(backing)) + 100);
+    std::vector<UInt8> written = Write(holder);
+    SInt32 count = 0;
+    ASSERT_GE(written.size(), 4u);
+    memcpy(&count, written.data(), 4);
+    EXPECT_EQ(SInt32(mono_array_length(backing)), count);
+    EXPECT_EQ(4 + 4 * mono_array_length(backing), written.size());
+}
+
 TEST_F(ScriptFieldTest, StoredCountsBeyondTheStreamAreRefused)
 {
     std::vector<UInt8> written = Write(New("OnlyInts"));
