@@ -28,13 +28,15 @@ float PlayerPrefs_GetFloat(MonoString* key, float defaultValue)
 }
 MonoString* PlayerPrefs_GetString(MonoString* key, MonoString* defaultValue)
 {
-    if (!PlayerPrefs::HasKey(Key(key)))
+    std::string name = Key(key);
+    if (!PlayerPrefs::HasKey(name))
         return defaultValue;
-    // The store answers the default for a value of another kind; a null
-    // default must come back as null, not as "".
-    std::string sentinel("\x01\x02\x03");
-    std::string text = PlayerPrefs::GetString(Key(key), sentinel);
-    if (text == sentinel)
+    // The store answers the default for a value of another kind, and a null
+    // default must come back as null, not as "". A stored string is the one
+    // answer that does not follow the default, so two different defaults
+    // tell it apart; a single marker default would hide a string equal to it.
+    std::string text = PlayerPrefs::GetString(name, std::string(1, '\0'));
+    if (text == std::string(1, '\0') && PlayerPrefs::GetString(name, std::string()).empty())
         return defaultValue;
     return ScriptingStringFromStdString(text);
 }

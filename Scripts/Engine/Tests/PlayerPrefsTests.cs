@@ -65,6 +65,17 @@ namespace TavroEngineTests
         }
 
         [Test]
+        public void EveryStoredTextReadsBackWhateverTheDefault()
+        {
+            foreach (string text in new[] { "\u0001\u0002\u0003", "", "plain" })
+            {
+                PlayerPrefs.SetString("text", text);
+                Assert.AreEqual(text, PlayerPrefs.GetString("text", null), "stored " + text.Length);
+                Assert.AreEqual(text, PlayerPrefs.GetString("text", "\0"), "stored " + text.Length);
+            }
+        }
+
+        [Test]
         public void DeletingRemovesKeysAndMissingKeysAreIgnored()
         {
             PlayerPrefs.SetInt("a", 1);
