@@ -4,7 +4,8 @@
 //
 // Writes the player's data folder from a readable description: "mainData"
 // (the global managers at local IDs 1 to 18, then the first level's scene
-// objects) and "sharedassets0.assets" (the level's assets), with the engine's
+// objects), "sharedassets0.assets" (the level's assets) and "level%d" for
+// every later level, with the engine's
 // own transfer writer. --dump reads a serialized file back and prints its
 // header, types, externals and objects, field by field, as JSON.
 
@@ -20,6 +21,7 @@
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/Player/Player.h"
 #include "Runtime/Misc/Transform.h"
 #include "Runtime/Mono/MonoBehaviour.h"
@@ -91,6 +93,8 @@ public:
             if (classID == kMonoManagerClassID && entry.is_object())
                 static_cast<MonoManager*>(manager)->SetAssemblyNames(
                     entry.value("assemblies", std::vector<std::string>()));
+            if (classID == kBuildSettingsClassID && entry.is_object())
+                static_cast<BuildSettings*>(manager)->levels = entry.value("levels", std::vector<std::string>());
             if (!Persist(manager, kMainData, slot + 1))
                 return "cannot place " + className;
         }
@@ -111,8 +115,41 @@ public:
             m_Scripts[id] = script->GetInstanceID();
         }
 
-        SInt32 localID = kFirstLevelLocalID;
-        for (const json& description : sources.value("level", json::array()))
+        std::string error = BuildLevel(sources.value("level", json::array()), kMainData, kFirstLevelLocalID);
+        if (!error.empty())
+            return error;
+        // Later levels: level k is "level%d" with k - 1, a file of its own.
+        std::vector<std::string> levelFiles;
+        for (const json& level : sources.value("levels", json::array()))
+        {
+            levelFiles.push_back(FormatToString("level%d", (int)levelFiles.size()));
+            error = BuildLevel(level, levelFiles.back().c_str(), 1);
+            if (!error.empty())
+                return error;
+        }
+        if (!m_Persistent.WriteFile(kSharedAssets))
+            return "writing sharedassets0.assets failed";
+        if (!m_Persistent.WriteFile(kMainData))
+            return "writing mainData failed";
+        for (const std::string& file : levelFiles)
+        {
+            if (!m_Persistent.WriteFile(file))
+                return "writing " + file + " failed";
+        }
+        for (const auto& fields : m_ScriptFields)
+        {
+            error = AttachScriptFields(fields.first, fields.second);
+            if (!error.empty())
+                return error;
+        }
+        return "";
+    }
+
+    // One level's scene objects, from the given local ID on.
+    std::string BuildLevel(const json& objects, const char* path, SInt32 localID)
+    {
+        m_Transforms.clear();
+        for (const json& description : objects)
         {
             Tavro::GameObject* go = Object::Produce<Tavro::GameObject>();
             go->Reset();
@@ -120,7 +157,7 @@ public:
             go->SetTag(description.value("tag", 0));
             go->SetLayer(description.value("layer", 0));
             go->SetSelfActiveInternal(description.value("active", true));
-            if (!Persist(go, kMainData, localID++))
+            if (!Persist(go, path, localID++))
                 return "cannot place game object";
             // Every scene object is placed by a transform, its first component.
             Tavro::Transform* transform = Object::Produce<Tavro::Transform>();
@@ -138,7 +175,7 @@ public:
                 transform->SetParent(father->second, 0);
             }
             m_Transforms[go->GetName()] = transform;
-            if (!Persist(transform, kMainData, localID++))
+            if (!Persist(transform, path, localID++))
                 return "cannot place transform";
             for (const json& component : description.value("components", json::array()))
             {
@@ -159,21 +196,11 @@ public:
                 SetConsoleStream(nullptr);
                 if (quiet != nullptr)
                     fclose(quiet);
-                if (!Persist(behaviour, kMainData, localID++))
+                if (!Persist(behaviour, path, localID++))
                     return "cannot place behaviour";
                 if (component.contains("fields"))
-                    m_ScriptFields[kMainData][localID - 1] = component["fields"];
+                    m_ScriptFields[path][localID - 1] = component["fields"];
             }
-        }
-        if (!m_Persistent.WriteFile(kSharedAssets))
-            return "writing sharedassets0.assets failed";
-        if (!m_Persistent.WriteFile(kMainData))
-            return "writing mainData failed";
-        for (const auto& fields : m_ScriptFields)
-        {
-            std::string error = AttachScriptFields(fields.first, fields.second);
-            if (!error.empty())
-                return error;
         }
         return "";
     }
@@ -379,6 +406,8 @@ int BuildData(const std::string& sourcesPath, const std::string& outFolder)
         return Fail("cannot enter " + outFolder);
     unlink(kMainData);
     unlink(kSharedAssets);
+    for (size_t i = 0; i < sources.value("levels", json::array()).size(); i++)
+        unlink(FormatToString("level%d", (int)i).c_str());
 
     PathNamePersistentManager persistent(0, 0);
     std::string error;

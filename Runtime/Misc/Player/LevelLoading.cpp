@@ -13,6 +13,7 @@
 #include "Runtime/Misc/GameObjectQueries.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Misc/Player/Player.h"
+#include "Runtime/Misc/PreloadManager.h"
 #include "Runtime/Misc/Transform.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoIncludes.h"
@@ -96,6 +97,29 @@ void CollectGarbageOfScripts()
 }
 } // namespace
 
+// The preload manager's main-thread end of every level load it read.
+void FinishPreloadedLevel(int mode, int levelIndex, const std::string& levelPath,
+                          const std::vector<SInt32>& levelInstanceIDs)
+{
+    CreatePendingScriptInstances(levelInstanceIDs);
+    AwakeQueue queue;
+    switch (mode)
+    {
+        case kLoadSingle:
+            PlayerCompleteLoadLevel(levelIndex, levelPath, queue);
+            break;
+        case kLoadAdditive:
+            IntegrateAdditiveLevel(levelPath, queue);
+            break;
+        case kLoadFirstLevel:
+            IntegrateFirstLevel(queue);
+            break;
+        default:
+            GetPersistentManager().IntegrateAllThreadedObjects();
+            break;
+    }
+}
+
 void MarkDontDestroyOnLoad(Object* object)
 {
     GetKeptObjectList().push_back(object != nullptr ? object->GetInstanceID() : 0);
@@ -178,6 +202,28 @@ bool ReadLevelFiles(const std::string& path, const std::string& sharedPath)
     }
     CreatePendingScriptInstances(instanceIDs);
     return true;
+}
+
+void InstallLevelLoadFinisher()
+{
+    SetLevelLoadFinisher(FinishPreloadedLevel);
+}
+
+void IntegrateFirstLevel(AwakeQueue& queue)
+{
+    // The default level managers made before the load make way for the
+    // level's own.
+    for (int slot = ManagerContext::kGlobalManagerCount; slot < ManagerContext::kManagerCount; slot++)
+    {
+        Object* manager = GetContextManager(slot);
+        if (manager != nullptr && manager->IsDerivedFrom(kLevelGameManagerClassID))
+            DestroyObjectImmediate(manager, true);
+    }
+    GetPersistentManager().IntegrateAllThreadedObjects();
+    queue.RegisterInIDMap();
+    CollectLoadedManagers(queue);
+    FinishLoadingFile("mainData", queue);
+    GetDelayedCallManager().Update(kDelayedCallLevelLoaded);
 }
 
 bool PlayerLoadLevel(const std::string& name, int index, bool additive)

@@ -8,9 +8,10 @@
 //
 // The completion steps (PlayerCompleteLoadLevel, IntegrateAdditiveLevel) run
 // on the main thread once a level's objects have been read and wait for
-// integration in the persistent manager; a background loader reads them on
-// its thread and calls the same steps. PlayerLoadLevel is the synchronous
-// entry point that does both on the calling thread.
+// integration in the persistent manager; the preload manager reads them on
+// its thread (StartLevelLoad) and ends with these steps once
+// InstallLevelLoadFinisher has run (start-up does). PlayerLoadLevel is the
+// synchronous entry point that does both on the calling thread.
 
 #include <string>
 #include <vector>
@@ -40,6 +41,10 @@ bool PlayerLoadLevel(const std::string& name, int index, bool additive);
 // in the persistent manager. False when the level file cannot be read.
 bool ReadLevelFiles(const std::string& path, const std::string& sharedPath);
 
+// Makes the preload manager end its level loads with the steps below.
+void InstallLevelLoadFinisher();
+// The first level's end (load mode LoadFirstLevel), from "mainData".
+void IntegrateFirstLevel(AwakeQueue& queue);
 void PlayerCompleteLoadLevel(int index, const std::string& path, AwakeQueue& queue);
 void IntegrateAdditiveLevel(const std::string& path, AwakeQueue& queue);
 void FinishLevelLoad(const std::string& path, AwakeQueue& queue);

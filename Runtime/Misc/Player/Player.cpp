@@ -14,12 +14,15 @@
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/Tags.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/GameObjectQueries.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/Misc/NotificationManager.h"
+#include "Runtime/Misc/Player/LevelLoading.h"
+#include "Runtime/Misc/PreloadManager.h"
 #include "Runtime/Misc/Transform.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Mono/MonoBehaviour.h"
@@ -241,6 +244,7 @@ bool InitializeEngine()
                             (message.options & MessageIdentifier::kSendToScripts) != 0});
     }
     SetScriptEngineMessages(messages);
+    InstallLevelLoadFinisher();
     gEngineInitialized = true;
     return true;
 }
@@ -412,52 +416,10 @@ void PlayerLoadFirstLevel()
         CollectLoadedManagers(empty);
     }
 
-    // The level is read on this thread: there is no background loader yet,
-    // and the first level must be complete before the first frame anyway.
-    PersistentManager& persistent = GetPersistentManager();
-    if (persistent.LoadWholeFileThreaded(kFirstSharedAssets, nullptr, nullptr, -1, false, nullptr) != 0)
-        LogString(std::string("No shared assets for the first level: ") + kFirstSharedAssets);
-    // The level's behaviours find their scripts among these.
-    persistent.IntegrateAllThreadedObjects();
-    // The level's scene objects follow the global managers in "mainData".
-    // Read with preallocated IDs they are scene objects, not persistent ones,
-    // as every level's are.
-    std::vector<SInt32> levelIDs;
-    if (SerializedFile* file = persistent.GetSerializedFile(kMainData))
-    {
-        std::vector<SInt32> all;
-        file->GetLoadableLocalIDs(all);
-        for (SInt32 id : all)
-        {
-            if (id > ManagerContext::kGlobalManagerCount)
-                levelIDs.push_back(id);
-        }
-    }
-    std::vector<SInt32> levelInstanceIDs(levelIDs.size(), 0);
-    if (persistent.LoadWholeFileThreaded(kMainData, levelIDs.data(), levelInstanceIDs.data(), (int)levelIDs.size(),
-                                         true, nullptr) != 0)
-        ErrorString("The first level could not be read from mainData");
-
-    // Level managers of the default set make way for the level's own.
-    for (int slot = ManagerContext::kGlobalManagerCount; slot < ManagerContext::kManagerCount; slot++)
-    {
-        Object* manager = GetContextManager(slot);
-        if (manager != nullptr && manager->IsDerivedFrom(kLevelGameManagerClassID))
-            DestroyObjectImmediate(manager, true);
-    }
-    // A behaviour read without script data has no script instance yet; it
-    // needs one before the level awakes.
-    for (SInt32 id : levelInstanceIDs)
-    {
-        MonoBehaviour* behaviour = dynamic_cast<MonoBehaviour*>(persistent.FindPendingIntegrationObject(id));
-        if (behaviour != nullptr && behaviour->GetInstance() == nullptr)
-            behaviour->CreateScriptInstance(nullptr);
-    }
-    persistent.IntegrateAllThreadedObjects();
-    AwakeQueue queue;
-    CollectLoadedManagers(queue);
-    FinishLoadingFile(kMainData, queue);
-    GetDelayedCallManager().Update(kDelayedCallLevelLoaded);
+    PreloadLevelOperation* operation =
+        StartLevelLoad(kMainData, kFirstSharedAssets, 0, kLoadFirstLevel, true);
+    GetPreloadManager().WaitUntilIdle();
+    operation->Release();
     GetTimeManager().ResetTime();
 }
 
@@ -497,6 +459,8 @@ bool NotifyPlayerQuit(bool force)
     SendMessageToAllActiveGameObjects(kApplicationQuit, data);
     if (!force && !input->ShouldQuit())
         return false;
+    // The loading thread stops before anything is destroyed.
+    StopPreloadManager();
     return true;
 }
 
@@ -510,6 +474,7 @@ bool PlayerCleanup(bool cleanupEngine, bool force)
         (void)previous;
         return false;
     }
+    ReleasePreloadManager();
     if (cleanupEngine && gEngineInitialized)
     {
         CleanupEngine();
@@ -549,6 +514,8 @@ void CleanupAllObjects()
 
 void CleanupEngine()
 {
+    if (IsGfxDevice())
+        GetGfxDevice().GLFinish();
     GetDelayedCallManager().ClearAll();
     CleanupAllObjects();
     Object::CleanupAllClasses();

@@ -10,6 +10,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Misc/PreloadManager.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 namespace
@@ -151,6 +152,8 @@ bool PlayerLoop(bool hostRenders, bool performRendering, PlayerFrameCallback* fr
     TimeManager& time = GetTimeManager();
     time.Update();
     TavroWebStream::UpdateAllWebStreams();
+    if (PreloadManager* preload = GetPreloadManagerPtr())
+        preload->Update();
 
     InputManager* input = GetInputManagerPtr();
     if (input != nullptr)
