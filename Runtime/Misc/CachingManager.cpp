@@ -414,6 +414,9 @@ bool BundleCache::Clean()
 {
     if (!m_Ready && m_ScanThread.HasHandle())
         m_ScanThread.WaitForExit(true);
+    // A scan stopped short never marks the cache ready; the cleaned cache
+    // is empty and complete, and downloads may be written into it again.
+    m_Ready = true;
     Mutex::AutoLock lock(m_Lock);
     bool cleaned = CleanNamedCache(m_Path);
     if (cleaned)

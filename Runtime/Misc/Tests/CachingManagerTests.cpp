@@ -255,3 +255,13 @@ TEST_F(CachingManagerTest, AFileAlreadyOpenFromAnotherBundleIsReported)
     EXPECT_FALSE(load.fileAlreadyLoaded);
     EXPECT_FALSE(persistent.IsFileLoaded("CAB-c"));
 }
+
+TEST_F(CachingManagerTest, CleaningWhileTheScanRunsLeavesAReadyCache)
+{
+    for (int i = 0; i < 20; ++i)
+        MakeBundle(FormatToString("http://h/%d", i), 0, {{"CAB", std::string(100, 'c')}}, GetCacheTimeNow());
+    CachingManager& manager = GetCachingManager();
+    EXPECT_TRUE(manager.CleanCache());
+    EXPECT_TRUE(manager.IsReady());
+    EXPECT_EQ(0u, manager.GetSpaceUsedTotal());
+}
