@@ -145,17 +145,13 @@ void Place(Object& clone, const Vector3f& position, const Quaternionf& rotation)
 
 void CloneRemapTable::Insert(InstanceID source, InstanceID clone)
 {
-    for (const Pair& pair : m_Pairs)
-        if (pair.first == source)
-            return;
-    m_Pairs.push_back(Pair(source, clone));
-    m_Sorted = false;
+    if (m_Sources.insert(source).second)
+        m_Pairs.push_back(Pair(source, clone));
 }
 
 void CloneRemapTable::Sort()
 {
     std::sort(m_Pairs.begin(), m_Pairs.end());
-    m_Sorted = true;
 }
 
 InstanceID CloneRemapTable::Find(InstanceID source) const

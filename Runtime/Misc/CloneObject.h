@@ -7,6 +7,7 @@
 // that point into the cloned set are redirected to the clones, references
 // to anything outside stay as they are.
 
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -22,7 +23,11 @@ class CloneRemapTable
 public:
     typedef std::pair<InstanceID, InstanceID> Pair;
 
-    void Reserve(size_t count) { m_Pairs.reserve(count); }
+    void Reserve(size_t count)
+    {
+        m_Pairs.reserve(count);
+        m_Sources.reserve(count);
+    }
     // A source that is present already keeps its first clone.
     void Insert(InstanceID source, InstanceID clone);
     void Sort();
@@ -33,7 +38,7 @@ public:
 
 private:
     std::vector<Pair> m_Pairs;
-    bool m_Sorted = true;
+    std::unordered_set<InstanceID> m_Sources;
 };
 
 // Remaps the IDs of cloned sources to their clones; other IDs pass through.
