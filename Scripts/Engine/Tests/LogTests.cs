@@ -121,6 +121,16 @@ namespace TavroEngineTests
         }
 
         [Test]
+        public void FramesOfTheLogClassNameNoFile()
+        {
+            string trace = null;
+            Application.SetLogHandler((condition, stack, type) => trace = StackTraceUtility.ExtractStackTrace());
+            BehaviourHost.Capture(() => Debug.Log("where from"));
+            Assert.IsTrue(trace.Contains("TavroEngine.Application:CallLogCallback(String, String, LogType) (at "), trace);
+            Assert.IsTrue(trace.Contains("\nTavroEngine.Debug:Log(Object)\n"), trace);
+        }
+
+        [Test]
         public void ThrowingReceiverDoesNotStopTheEntry()
         {
             int calls = 0;
