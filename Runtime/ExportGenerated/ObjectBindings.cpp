@@ -418,7 +418,11 @@ void Coroutine_ReleaseCoroutine(MonoObject* self)
 {
     if (self == nullptr)
         return;
-    MonoClassField* field = mono_class_get_field_from_name(mono_object_get_class(self), "m_Ptr");
+    // Only a coroutine handle's field holds a coroutine record's address.
+    MonoClass* klass = mono_object_get_class(self);
+    if (strcmp(mono_class_get_name(klass), "Coroutine") != 0 || strcmp(mono_class_get_namespace(klass), "TavroEngine") != 0)
+        return;
+    MonoClassField* field = mono_class_get_field_from_name(klass, "m_Ptr");
     if (field == nullptr)
         return;
     intptr_t address = 0;
