@@ -35,7 +35,14 @@ bool IsSafeCacheFileName(const std::string& name)
 {
     if (name.empty() || name == "." || name == ".." || name == "__info" || name == kLockFileName)
         return false;
-    return name.find_first_of("/\\") == std::string::npos;
+    for (unsigned char c : name)
+    {
+        // Line breaks would split the name across lines of the "__info"
+        // file, which lists one name per line.
+        if (c == '/' || c == '\\' || c < 0x20)
+            return false;
+    }
+    return true;
 }
 
 // Writer

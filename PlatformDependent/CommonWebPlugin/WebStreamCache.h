@@ -36,6 +36,7 @@ void SetWebStreamCache(WebStreamCache* cache);
 WebStreamCache* GetWebStreamCache();
 
 // A packed file's name becomes a file of the cache folder: a single plain
-// path component that is neither "." nor ".." nor one of the cache's own
-// "__info" and "__lock" files, so no directory can place a file elsewhere.
+// path component without control characters that is neither "." nor ".."
+// nor one of the cache's own "__info" and "__lock" files, so no directory can
+// place a file elsewhere or break the line-based "__info".
 bool IsSafeCacheFileName(const std::string& name);

@@ -185,6 +185,7 @@ TEST_F(DiskCache, UnplaceableDownloadsFallBackToMemoryAndWriteNothing)
         {"climbing name", {{"../../../escaped", {200, 100}}}, UINT64_MAX / 2, 6000},
         {"absolute name", {{outside, {200, 100}}}, UINT64_MAX / 2, 6000},
         {"cache's own info file", {{"__info", {200, 100}}}, UINT64_MAX / 2, 6000},
+        {"line break in a name", {{"CAB-a\n../x", {200, 100}}}, UINT64_MAX / 2, 6000},
         {"repeated name", {{"CAB-a", {200, 100}}, {"CAB-a", {300, 100}}}, UINT64_MAX / 2, 6000},
         // The first file runs past the first chunk while the second lies
         // inside it.
