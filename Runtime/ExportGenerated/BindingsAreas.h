@@ -15,3 +15,5 @@ void RegisterTransformBindings();
 void RegisterDebugBindings();
 void RegisterCursorBindings();
 void RegisterGUIStyleBindings();
+void RegisterResourcesBindings();
+void RegisterAssetBundleBindings();

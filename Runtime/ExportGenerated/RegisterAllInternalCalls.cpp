@@ -17,4 +17,6 @@ void RegisterAllInternalCalls()
     RegisterDebugBindings();
     RegisterCursorBindings();
     RegisterGUIStyleBindings();
+    RegisterResourcesBindings();
+    RegisterAssetBundleBindings();
 }
