@@ -9,7 +9,6 @@
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/Input/TimeManager.h"
-#include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/GameObjectQueries.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Misc/Player/Player.h"
@@ -118,60 +117,6 @@ void FinishPreloadedLevel(int mode, int levelIndex, const std::string& levelPath
             GetPersistentManager().IntegrateAllThreadedObjects();
             break;
     }
-}
-
-void MarkDontDestroyOnLoad(Object* object)
-{
-    GetKeptObjectList().push_back(object != nullptr ? object->GetInstanceID() : 0);
-}
-
-int GetLevelCount()
-{
-    BuildSettings* settings = GetBuildSettingsPtr();
-    return settings != nullptr ? settings->GetLevelCount() : 0;
-}
-
-std::string GetLoadedLevelName()
-{
-    BuildSettings* settings = GetBuildSettingsPtr();
-    return settings != nullptr ? settings->GetLevelNameAt(GetLoadedLevelIndex()) : std::string();
-}
-
-bool HasStreamedLevel(const std::string& name)
-{
-    PersistentManager* persistent = GetPersistentManagerInstance();
-    return persistent != nullptr && persistent->IsStreamLoadedExplicitly("BuildPlayer-" + name);
-}
-
-bool ResolveLevelPaths(const std::string& name, int index, std::string& path, std::string& sharedPath,
-                       int& outIndex)
-{
-    path.clear();
-    sharedPath.clear();
-    outIndex = -1;
-    BuildSettings* settings = GetBuildSettingsPtr();
-    if (index == -1)
-    {
-        if (HasStreamedLevel(name))
-        {
-            path = "BuildPlayer-" + name;
-            sharedPath = "BuildPlayer-" + name + ".sharedAssets";
-            return true;
-        }
-        index = settings != nullptr ? settings->FindLevelIndex(name) : -1;
-    }
-    std::string candidate = settings != nullptr ? settings->GetLevelFileName(index) : std::string();
-    if (!candidate.empty() && IsRegularFile(candidate))
-    {
-        path = candidate;
-        outIndex = index;
-        sharedPath = FormatToString("sharedassets%d.assets", index);
-        return true;
-    }
-    ErrorString(FormatToString("Level '%s' (%d) couldn't be loaded because it has not been added to the build "
-                               "settings.\nTo add a level to the build settings use the menu File->Build Settings...",
-                               name.c_str(), index));
-    return false;
 }
 
 bool ReadLevelFiles(const std::string& path, const std::string& sharedPath)

@@ -1,8 +1,8 @@
 #pragma once
 
-// Loading the player's later levels: level k (k >= 1) is the file that the
-// build settings name for it ("level%d" with k - 1) with its shared assets
-// "sharedassets%d.assets" (k); names are the build settings'. A single load
+// Loading the player's later levels (found through LevelLookup.h): level k
+// (k >= 1) is the file that the build settings name for it ("level%d" with
+// k - 1) with its shared assets "sharedassets%d.assets" (k). A single load
 // replaces the scene, keeping the objects marked with MarkDontDestroyOnLoad;
 // an additive load merges the level into the current one.
 //
@@ -17,21 +17,10 @@
 #include <vector>
 
 #include "Runtime/BaseClasses/InstanceID.h"
+#include "Runtime/Misc/LevelLookup.h"
 
 class AwakeQueue;
 class Object;
-
-void MarkDontDestroyOnLoad(Object* object);
-
-// Name or index (-1 for by name) to the level file and its shared assets.
-// Reports the build-settings error and returns false for a level that does
-// not exist.
-bool ResolveLevelPaths(const std::string& name, int index, std::string& path, std::string& sharedPath,
-                       int& outIndex);
-bool HasStreamedLevel(const std::string& name);
-// The build settings' level count and the loaded level's name there.
-int GetLevelCount();
-std::string GetLoadedLevelName();
 
 // Reads the level's files on this thread and completes the load at once.
 // False (nothing loaded) when the level cannot be resolved or read.

@@ -49,11 +49,9 @@ const int kPreloadedSlots[] = {ManagerContext::kPlayerSettings, ManagerContext::
                                ManagerContext::kQualitySettings};
 
 int gPauseState = kPlayerRunning;
-int gLoadedLevelIndex = -1;
 bool gGraphicsInitialized = false;
 bool gEngineInitialized = false;
 std::thread::id gMainThread;
-std::vector<int>* gKeptObjects = nullptr;
 std::unique_ptr<PersistentManager> gPersistentManager;
 
 Object* ObjectOfInstanceID(InstanceID id)
@@ -132,8 +130,7 @@ bool IsPersistentObject(Object& object)
 
 bool IsKeptObject(Object& object)
 {
-    return gKeptObjects != nullptr &&
-           std::find(gKeptObjects->begin(), gKeptObjects->end(), object.GetInstanceID()) != gKeptObjects->end();
+    return IsInKeptObjectList(object.GetInstanceID());
 }
 
 bool IsPersistentOrKept(Object& object)
@@ -389,28 +386,10 @@ void FinishLoadingFile(const std::string& path, AwakeQueue& queue)
     queue.AwakeAll(3);
 }
 
-std::vector<int>& GetKeptObjectList()
-{
-    if (gKeptObjects == nullptr)
-        gKeptObjects = new std::vector<int>();
-    return *gKeptObjects;
-}
-
-int GetLoadedLevelIndex()
-{
-    return gLoadedLevelIndex;
-}
-
-void SetLoadedLevelIndex(int index)
-{
-    gLoadedLevelIndex = index;
-}
-
 void PlayerLoadFirstLevel()
 {
-    delete gKeptObjects;
-    gKeptObjects = nullptr;
-    gLoadedLevelIndex = 0;
+    ClearKeptObjectList();
+    SetLoadedLevelIndex(0);
     {
         AwakeQueue empty;
         CollectLoadedManagers(empty);

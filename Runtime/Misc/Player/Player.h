@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/Misc/LevelLookup.h"
+
 class AwakeQueue;
 
 enum PlayerPauseState
@@ -37,9 +39,6 @@ void CollectLoadedManagers(AwakeQueue& queue);
 // is in memory and awake; time starts at 0 then.
 void PlayerLoadFirstLevel();
 void FinishLoadingFile(const std::string& path, AwakeQueue& queue);
-int GetLoadedLevelIndex();
-void SetLoadedLevelIndex(int index);
-std::vector<int>& GetKeptObjectList();
 
 void SetPlayerPause(int state);
 int GetPlayerPause();
