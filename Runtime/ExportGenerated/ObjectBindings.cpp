@@ -14,6 +14,7 @@
 #include "Runtime/Export/GameObjectExport.h"
 #include "Runtime/GameCode/Behaviour.h"
 #include "Runtime/Misc/CloneObject.h"
+#include "Runtime/Misc/ComponentRequirement.h"
 #include "Runtime/Misc/GameObjectQueries.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Mono/Coroutine.h"
@@ -563,26 +564,70 @@ bool IsComponentOfScriptingType(Component& component, MonoClass* klass)
     return own != nullptr && klass != nullptr && (own == klass || ScriptingClassIsSubclassOf(own, klass));
 }
 
+// The System.Type array the script class's attributes name, or null.
+MonoArray* RequiredComponentTypes(MonoClass* klass)
+{
+    ScriptingManager* manager = GetScriptingManagerPtr();
+    if (manager == nullptr || manager->GetCommonClasses().getRequiredComponents == nullptr || klass == nullptr)
+        return nullptr;
+    ScriptingInvocation invocation(manager->GetCommonClasses().getRequiredComponents);
+    invocation.AddObject((MonoObject*)mono_type_get_object(mono_domain_get(), mono_class_get_type(klass)));
+    ScriptingExceptionPtr exception = nullptr;
+    MonoArray* types = (MonoArray*)invocation.Invoke(&exception);
+    return exception == nullptr ? types : nullptr;
+}
+
+MonoClass* RequiredClassAt(MonoArray* types, uintptr_t index)
+{
+    MonoReflectionType* type = mono_array_get(types, MonoReflectionType*, index);
+    return type != nullptr ? mono_class_from_mono_type(mono_reflection_type_get_type(type)) : nullptr;
+}
+
+MonoClass* BehaviourClass(Component& behaviour)
+{
+    return behaviour.GetClassID() == kMonoBehaviourClassID ? static_cast<MonoBehaviour&>(behaviour).GetClass() : nullptr;
+}
+
+// Scripts made for a class at run time carry no asset name; their class
+// name stands for it.
+std::string ScriptNameOf(Component& component)
+{
+    if (component.GetClassID() != kMonoBehaviourClassID)
+        return std::string();
+    MonoBehaviour& behaviour = static_cast<MonoBehaviour&>(component);
+    MonoScript* script = behaviour.GetScript();
+    if (script != nullptr && script->GetName()[0] != 0)
+        return script->GetName();
+    return behaviour.GetScriptClassNameWithoutNamespace();
+}
+
+int RequirementCount(Component& behaviour)
+{
+    MonoArray* types = RequiredComponentTypes(BehaviourClass(behaviour));
+    return types != nullptr ? int(mono_array_length(types)) : 0;
+}
+
+bool RequirementSatisfiedBy(Component& behaviour, int index, Component& component)
+{
+    MonoArray* types = RequiredComponentTypes(BehaviourClass(behaviour));
+    if (types == nullptr || index < 0 || uintptr_t(index) >= mono_array_length(types))
+        return false;
+    return IsComponentOfScriptingType(component, RequiredClassAt(types, uintptr_t(index)));
+}
+
 // The component types that the script's class declares it needs, each added
 // unless a component of that type is there; failures are reported and the
 // next type is tried.
 void AddScriptRequiredComponents(GameObject& gameObject, Object* object)
 {
-    ScriptingManager* manager = GetScriptingManagerPtr();
     MonoScript* script = static_cast<MonoScript*>(object);
-    if (manager == nullptr || manager->GetCommonClasses().getRequiredComponents == nullptr || script->GetClass() == nullptr)
-        return;
-    ScriptingInvocation invocation(manager->GetCommonClasses().getRequiredComponents);
-    invocation.AddObject((MonoObject*)mono_type_get_object(mono_domain_get(), mono_class_get_type(script->GetClass())));
-    ScriptingExceptionPtr exception = nullptr;
-    MonoArray* types = (MonoArray*)invocation.Invoke(&exception);
-    if (types == nullptr || exception != nullptr)
+    MonoArray* types = RequiredComponentTypes(script->GetClass());
+    if (types == nullptr)
         return;
     InstanceID id = gameObject.GetInstanceID();
     for (uintptr_t i = 0; i < mono_array_length(types); ++i)
     {
-        MonoReflectionType* type = mono_array_get(types, MonoReflectionType*, i);
-        MonoClass* klass = type != nullptr ? mono_class_from_mono_type(mono_reflection_type_get_type(type)) : nullptr;
+        MonoClass* klass = RequiredClassAt(types, i);
         if (klass == nullptr || LookUpObjectInIDMap(id) != &gameObject)
             continue;
         bool present = false;
@@ -674,6 +719,11 @@ void RegisterObjectBindings()
     scripts.findScriptByClassName = FindScriptByClassName;
     SetScriptComponentServices(&scripts);
     InstallGameObjectExportServices();
+    static ScriptRequirementServices requirements = {};
+    requirements.scriptName = ScriptNameOf;
+    requirements.requirementCount = RequirementCount;
+    requirements.requirementSatisfiedBy = RequirementSatisfiedBy;
+    SetScriptRequirementServices(&requirements);
     static const InternalCallEntry kCalls[] = {
         {"TavroEngine.Object::CompareBaseObjects", (const void*)&Object_CompareBaseObjects},
         {"TavroEngine.Object::get_name", (const void*)&Object_get_name},

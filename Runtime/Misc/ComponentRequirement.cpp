@@ -108,8 +108,53 @@ bool AllowsMultipleComponents(ClassID classID)
     return gMultipleAllowed->count(classID) != 0;
 }
 
+namespace
+{
+const ScriptRequirementServices* gScriptRequirements = nullptr;
+
+bool IsScriptBehaviourWithRequirements(Tavro::Component& component)
+{
+    return component.GetClassID() == kMonoBehaviourClassID && gScriptRequirements != nullptr &&
+           gScriptRequirements->requirementCount != nullptr && gScriptRequirements->requirementSatisfiedBy != nullptr;
+}
+
+// Whether a script behaviour needs the removed component: one of its
+// declared types is satisfied by the removed one and by nothing else left.
+bool ScriptNeeds(Tavro::GameObject& go, Tavro::Component& behaviour, Tavro::Component& removed)
+{
+    int count = gScriptRequirements->requirementCount(behaviour);
+    for (int r = 0; r < count; r++)
+    {
+        if (!gScriptRequirements->requirementSatisfiedBy(behaviour, r, removed))
+            continue;
+        bool satisfiedElsewhere = false;
+        for (int k = 0; k < go.GetComponentCount() && !satisfiedElsewhere; k++)
+        {
+            Tavro::Component* candidate = go.GetComponentPtrAtIndex(k);
+            satisfiedElsewhere = candidate != nullptr && candidate != &removed && candidate != &behaviour &&
+                                 gScriptRequirements->requirementSatisfiedBy(behaviour, r, *candidate);
+        }
+        if (!satisfiedElsewhere)
+            return true;
+    }
+    return false;
+}
+} // namespace
+
+void SetScriptRequirementServices(const ScriptRequirementServices* services)
+{
+    gScriptRequirements = services;
+}
+
 std::string GetComponentDisplayName(Tavro::Component& component)
 {
+    if (component.GetClassID() == kMonoBehaviourClassID && gScriptRequirements != nullptr &&
+        gScriptRequirements->scriptName != nullptr)
+    {
+        std::string name = gScriptRequirements->scriptName(component);
+        if (!name.empty())
+            return name + " (Script)";
+    }
     return Object::GetClassName(component);
 }
 
@@ -153,6 +198,12 @@ bool CanRemoveComponent(Tavro::Component& component, std::string* error)
                 dependants += ", ";
             dependants += Object::GetClassName(*other);
             break;
+        }
+        if (IsScriptBehaviourWithRequirements(*other) && ScriptNeeds(*go, *other, component))
+        {
+            if (!dependants.empty())
+                dependants += ", ";
+            dependants += GetComponentDisplayName(*other);
         }
     }
     if (dependants.empty())

@@ -11,6 +11,11 @@ namespace GameObjectApiTests
         void Hear(string word) { Heard += name + ":" + word + " "; }
     }
 
+    [RequiredComponents(typeof(Echo))]
+    public class Needy : MonoBehaviour
+    {
+    }
+
     [TestGroup("GameObjectApi")]
     public class GameObjectHierarchyTests
     {
@@ -101,6 +106,26 @@ namespace GameObjectApiTests
             Assert.IsNotNull(go.AddComponent<Echo>());
             Assert.IsNotNull(go.AddComponent("Echo"), "a second script behaviour is fine");
             Assert.AreEqual(2, go.GetComponents<Echo>().Length);
+            Object.DestroyImmediate(go);
+        }
+
+        [Test]
+        public void ScriptRequirementsAreAddedFirstAndKeepTheirComponent()
+        {
+            GameObject go = new GameObject("needs");
+            Needy needy = go.AddComponent<Needy>();
+            Assert.IsNotNull(needy);
+            Echo echo = go.GetComponent<Echo>();
+            Assert.IsNotNull(echo, "the required script came first");
+            Assert.IsTrue(ReferenceEquals(echo, go.GetComponents<Component>()[1]));
+            string log = BehaviourHost.Capture(() => Object.DestroyImmediate(echo));
+            Assert.IsTrue(log.Contains("Can't remove Echo (Script) because Needy (Script) depends on it"), log);
+            Assert.IsFalse(echo == null, "the refused removal leaves it alive");
+            go.AddComponent<Echo>();
+            Object.DestroyImmediate(echo);
+            Assert.IsTrue(echo == null, "another Echo satisfies the need");
+            Object.DestroyImmediate(needy);
+            Assert.IsTrue(needy == null);
             Object.DestroyImmediate(go);
         }
 
