@@ -11,6 +11,7 @@ void RegisterTimeBindings();
 void RegisterRandomBindings();
 void RegisterApplicationBindings();
 void RegisterSystemInfoBindings();
+void RegisterCachingBindings();
 void RegisterTransformBindings();
 void RegisterDebugBindings();
 void RegisterCursorBindings();

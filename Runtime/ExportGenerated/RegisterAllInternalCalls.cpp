@@ -14,6 +14,7 @@ void RegisterAllInternalCalls()
     RegisterRandomBindings();
     RegisterApplicationBindings();
     RegisterSystemInfoBindings();
+    RegisterCachingBindings();
     RegisterDebugBindings();
     RegisterCursorBindings();
     RegisterGUIStyleBindings();

@@ -1,0 +1,70 @@
+// Internal calls of TavroEngine.Caching over the download cache.
+
+#include "Runtime/ExportGenerated/BindingsAreas.h"
+#include "Runtime/ExportGenerated/InternalCallRegistration.h"
+
+#include "Runtime/Misc/CachingManager.h"
+#include "Runtime/Mono/MonoIncludes.h"
+#include "Runtime/Mono/MonoUtility.h"
+
+#include <cstdint>
+
+namespace
+{
+// Sizes reach scripts as signed 64-bit values; the unlimited budget is the
+// largest of them rather than a negative number.
+int64_t ToScriptSize(uint64_t bytes)
+{
+    return bytes > uint64_t(INT64_MAX) ? INT64_MAX : int64_t(bytes);
+}
+
+mono_bool Caching_get_enabled() { return GetCachingManager().GetEnabled(); }
+void Caching_set_enabled(mono_bool enabled) { GetCachingManager().SetEnabled(enabled != 0); }
+int64_t Caching_get_spaceUsed() { return ToScriptSize(GetCachingManager().GetSpaceUsedTotal()); }
+int64_t Caching_get_spaceFree() { return ToScriptSize(GetCachingManager().GetSpaceFree()); }
+int64_t Caching_get_maximumAvailableDiskSpace()
+{
+    return ToScriptSize(GetCachingManager().GetMaximumAvailableDiskSpace());
+}
+// A negative budget from a script allows nothing rather than wrapping to
+// an enormous one.
+void Caching_set_maximumAvailableDiskSpace(int64_t bytes)
+{
+    GetCachingManager().SetMaximumAvailableDiskSpace(bytes < 0 ? 0 : uint64_t(bytes));
+}
+int Caching_get_expirationDelay() { return GetCachingManager().GetExpirationDelay(); }
+void Caching_set_expirationDelay(int seconds) { GetCachingManager().SetExpirationDelay(seconds); }
+mono_bool Caching_get_ready() { return GetCachingManager().IsReady(); }
+mono_bool Caching_CleanCache() { return GetCachingManager().CleanCache(); }
+mono_bool Caching_IsVersionCached(MonoString* url, int version)
+{
+    if (url == nullptr)
+        return false;
+    return GetCachingManager().IsVersionCached(ScriptingStringToStdString(url), version);
+}
+mono_bool Caching_MarkAsUsed(MonoString* url, int version)
+{
+    if (url == nullptr)
+        return false;
+    return GetCachingManager().MarkAsUsed(ScriptingStringToStdString(url), version);
+}
+} // namespace
+
+void RegisterCachingBindings()
+{
+    static const InternalCallEntry kCalls[] = {
+        {"TavroEngine.Caching::get_enabled", (const void*)&Caching_get_enabled},
+        {"TavroEngine.Caching::set_enabled", (const void*)&Caching_set_enabled},
+        {"TavroEngine.Caching::get_spaceUsed", (const void*)&Caching_get_spaceUsed},
+        {"TavroEngine.Caching::get_spaceFree", (const void*)&Caching_get_spaceFree},
+        {"TavroEngine.Caching::get_maximumAvailableDiskSpace", (const void*)&Caching_get_maximumAvailableDiskSpace},
+        {"TavroEngine.Caching::set_maximumAvailableDiskSpace", (const void*)&Caching_set_maximumAvailableDiskSpace},
+        {"TavroEngine.Caching::get_expirationDelay", (const void*)&Caching_get_expirationDelay},
+        {"TavroEngine.Caching::set_expirationDelay", (const void*)&Caching_set_expirationDelay},
+        {"TavroEngine.Caching::get_ready", (const void*)&Caching_get_ready},
+        {"TavroEngine.Caching::CleanCache", (const void*)&Caching_CleanCache},
+        {"TavroEngine.Caching::IsVersionCached", (const void*)&Caching_IsVersionCached},
+        {"TavroEngine.Caching::MarkAsUsed", (const void*)&Caching_MarkAsUsed},
+    };
+    RegisterInternalCalls(kCalls);
+}
