@@ -306,3 +306,25 @@ TEST_F(CloneObjectTest, BlockWriterKeepsWholeBlocksAndRefusesContiguousMemory)
     EXPECT_NE(std::string::npos, capture.Text().find("GetAddressOfMemory called on CacheWriterBase"));
 }
 } // namespace
+
+namespace
+{
+TEST_F(CloneObjectTest, CloneWithoutAwakeWaitsForTheCallerToWakeIt)
+{
+    GameObject* board = Make("Board");
+    AddLink(*board, 4, nullptr);
+    Make("Child", TransformOf(*board));
+    CloneTest::gAwakes.clear();
+    CloneRemapTable table;
+    Object* clone = CloneObjectWithoutAwake(*board, Vector3f(0, 1, 0), Quaternionf(0, 0, 0, 1), table);
+    ASSERT_NE(nullptr, clone);
+    GameObject* copy = Track(clone);
+    EXPECT_TRUE(CloneTest::gAwakes.empty()) << "nothing is woken yet";
+    // Board, its transform and link, the child and its transform.
+    EXPECT_EQ(5u, table.GetPairs().size());
+    EXPECT_EQ(copy->GetInstanceID(), table.Find(board->GetInstanceID()));
+    AwakeClones(table);
+    EXPECT_EQ(std::vector<std::string>{"Board(Clone):4:0"}, CloneTest::gAwakes);
+    EXPECT_EQ(Vector3f(0, 1, 0), TransformOf(*copy)->GetPosition());
+}
+} // namespace
