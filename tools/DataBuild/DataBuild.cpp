@@ -30,6 +30,7 @@
 #include "Runtime/Serialize/BinaryTransferReader.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/SerializedFile.h"
+#include "tools/DataBuild/BundleBuild.h"
 #include "tools/DataBuild/ScriptFieldsBuild.h"
 #include "tools/DataBuild/WebStreamBuild.h"
 #include "Runtime/Serialize/TransferUtility.h"
@@ -427,6 +428,9 @@ int BuildData(const std::string& sourcesPath, const std::string& outFolder)
 
 int main(int argc, char** argv)
 {
+    int bundleResult = BundleCommand(argc, argv);
+    if (bundleResult >= 0)
+        return bundleResult;
     int webStreamResult = WebStreamCommand(argc, argv);
     if (webStreamResult >= 0)
         return webStreamResult;
