@@ -17,6 +17,7 @@
 #include "Runtime/Misc/ComponentRequirement.h"
 #include "Runtime/Misc/GameObjectQueries.h"
 #include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/Misc/LevelLookup.h"
 #include "Runtime/Mono/Coroutine.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoExceptions.h"
@@ -100,7 +101,8 @@ void Object_DestroyImmediate(MonoObject* object, mono_bool allowDestroyingAssets
 
 void Object_DontDestroyOnLoad(MonoObject* object)
 {
-    (void)ScriptingObjectToNativeObject(object);
+    if (Object* target = ScriptingObjectToNativeObject(object))
+        MarkDontDestroyOnLoad(target);
 }
 
 MonoArray* Object_FindObjectsOfType(MonoObject* type)
