@@ -4,6 +4,7 @@
 // usage: BareStartup <data folder>
 
 #include <cstdio>
+#include <ctime>
 #include <set>
 #include <string>
 #include <fcntl.h>
@@ -65,7 +66,11 @@ int main(int argc, char** argv)
             mono_domain_assembly_open(domain, JoinPath(managed, LastPathComponent(entry)).c_str());
     }
     unsigned long sum = TouchFile(JoinPath(data, "mainData")) + TouchFile(JoinPath(data, "sharedassets0.assets"));
-    printf("bare start-up done (%lu)\n", sum & 1);
+    // The moment the work is done, on the clock the benchmark started from;
+    // the runtime's shut-down after it is not start-up.
+    struct timespec now;
+    clock_gettime(CLOCK_REALTIME, &now);
+    printf("bare start-up done (%lu) at %lld\n", sum & 1, (long long)now.tv_sec * 1000000000LL + now.tv_nsec);
     mono_jit_cleanup(domain);
     return 0;
 }

@@ -1,5 +1,6 @@
 // TavroPlayer [--data <data folder>] [--frames N] [--unpaced] [--gfx]
 //             [--load-level <name or index> [--at-frame N] [--additive]]
+//             [--print-first-frame-time]
 //
 // Starts the engine on a built data folder the way the application shell
 // does, runs the player loop until a script quits (or for N frames) and shuts
@@ -13,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -36,7 +38,8 @@ namespace
 int Usage()
 {
     fprintf(stderr, "usage: TavroPlayer [--data <data folder>] [--frames N] [--unpaced] [--gfx]\n"
-                    "                   [--load-level <name or index> [--at-frame N] [--additive]]\n");
+                    "                   [--load-level <name or index> [--at-frame N] [--additive]]\n"
+                    "                   [--print-first-frame-time]\n");
     return 2;
 }
 
@@ -87,6 +90,7 @@ int main(int argc, char** argv)
     std::string level;
     long loadAtFrame = 1;
     bool additive = false;
+    bool printFirstFrameTime = false;
     for (int i = 1; i < argc; i++)
     {
         if (strcmp(argv[i], "--data") == 0 && i + 1 < argc)
@@ -107,6 +111,8 @@ int main(int argc, char** argv)
             additive = true;
         else if (strcmp(argv[i], "--gfx") == 0)
             graphics = true;
+        else if (strcmp(argv[i], "--print-first-frame-time") == 0)
+            printFirstFrameTime = true;
         else if (strcmp(argv[i], "--unpaced") == 0)
             paced = false;
         else if (strcmp(argv[i], "-batchmode") == 0 || strcmp(argv[i], "--headless") == 0)
@@ -165,6 +171,13 @@ int main(int argc, char** argv)
         if (context != nullptr)
             context->Present();
         frame++;
+        if (frame == 1 && printFirstFrameTime)
+        {
+            // For the start-up benchmark, on the clock it started from.
+            struct timespec now;
+            clock_gettime(CLOCK_REALTIME, &now);
+            ConsolePrintf("first frame at %lld\n", (long long)now.tv_sec * 1000000000LL + now.tv_nsec);
+        }
         if (!level.empty() && frame == loadAtFrame)
             LoadRequestedLevel(level, additive);
         if (GetInputManager().ShouldQuit())
