@@ -13,6 +13,13 @@ namespace TavroEngine
             get;
         }
 
+        /// The first light on the game object (exact class), or null.
+        public extern Light light
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
+        }
+
         public extern bool active
         {
             [MethodImpl(MethodImplOptions.InternalCall)]

@@ -131,6 +131,13 @@ namespace TavroEngine
         [MethodImpl(MethodImplOptions.InternalCall)]
         public extern void SetActive(bool value);
 
+        /// The first light on the game object (exact class), or null.
+        public extern Light light
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
+        }
+
         public extern bool active
         {
             [MethodImpl(MethodImplOptions.InternalCall)]

@@ -136,6 +136,8 @@ namespace GameObjectApiTests
             Echo echo = go.AddComponent<Echo>();
             Assert.IsTrue(ReferenceEquals(go.transform, echo.transform));
             Assert.IsTrue(ReferenceEquals(go.transform, echo.GetComponent(typeof(Transform))));
+            Assert.IsNull(go.light);
+            Assert.IsNull(echo.light);
             Object.DestroyImmediate(go);
             Assert.Throws<NullReferenceException>(() => { Transform t = echo.transform; });
         }
