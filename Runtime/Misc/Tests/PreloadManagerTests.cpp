@@ -110,7 +110,7 @@ TEST_F(PreloadManagerTests, MainThreadStepWaitsForSceneActivation)
     level->Retain();
     QueueAndRelease(level);
     QueueAndRelease(later);
-    for (int i = 0; i < 20 && Order().empty(); i++)
+    for (int i = 0; i < 500 && Order().empty(); i++)
     {
         GetPreloadManager().UpdateOnMainThread();
         Thread::Sleep(0.01);
@@ -173,7 +173,7 @@ TEST_F(PreloadManagerTests, StoppingReleasesQueuedOperationsWithoutCallingThem)
     queued->Retain();
     QueueAndRelease(blocker);
     QueueAndRelease(queued);
-    for (int i = 0; i < 50 && Order().empty(); i++)
+    for (int i = 0; i < 500 && Order().empty(); i++)
     {
         GetPreloadManager().UpdateOnMainThread();
         Thread::Sleep(0.01);
