@@ -17,6 +17,7 @@
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Misc/Player/Player.h"
+#include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/Misc/Transform.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Serialize/AwakeQueue.h"
@@ -260,4 +261,17 @@ TEST_F(LevelLoadingTest, LevelPathsFollowTheBuildSettings)
     ASSERT_TRUE(ResolveLevelPaths("Lobby", -1, path, shared, index));
     EXPECT_EQ("level0", path);
     EXPECT_EQ(1, index);
+}
+
+TEST_F(LevelLoadingTest, TimeAndDelayedCallsAreTheManagersOfTheirSlots)
+{
+    Object* time = GetContextManager(ManagerContext::kTimeManager);
+    Object* calls = GetContextManager(ManagerContext::kDelayedCallManager);
+    ASSERT_NE(nullptr, time);
+    ASSERT_NE(nullptr, calls);
+    EXPECT_EQ(kTimeManagerClassID, time->GetClassID());
+    EXPECT_EQ(kDelayedCallManagerClassID, calls->GetClassID());
+    EXPECT_EQ(time, &GetTimeManager());
+    EXPECT_EQ(calls, &GetDelayedCallManager());
+    EXPECT_STREQ("TimeManager", time->GetName());
 }
