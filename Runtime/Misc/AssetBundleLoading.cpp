@@ -528,10 +528,15 @@ void UnloadAssetBundleFiles(AssetBundle& bundle, bool unloadAllLoadedObjects)
     }
     for (auto it = StreamBundles().begin(); it != StreamBundles().end();)
         it = it->second == bundleID ? StreamBundles().erase(it) : std::next(it);
-    bundle.SetSourceStream(nullptr);
+    // Files read from a stream's memory are closed before the stream may go.
+    TavroWebStream* stream = bundle.GetSourceStream();
+    if (stream != nullptr)
+        stream->Retain();
     DeleteObject(&bundle);
     for (const std::string& path : paths)
         persistent.UnloadStream(path);
+    if (stream != nullptr)
+        stream->Release();
     if (preload != nullptr)
         preload->UnlockLoadingMutex();
 }
