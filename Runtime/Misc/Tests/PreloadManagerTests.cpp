@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/Misc/AssetBundleLoading.h"
 #include "Runtime/Misc/Tests/AssetLoadingTestSupport.h"
 
 namespace
@@ -276,4 +277,31 @@ TEST_F(PreloadManagerTests, LevelLoadReadsTheLevelObjectsButNoGlobalManagers)
     ASSERT_NE(nullptr, read);
     EXPECT_EQ("scene object", read->m_Name);
     EXPECT_EQ(nullptr, LookUpObjectInIDMap(Manager().PathAndLocalIDToInstanceID(level, 1)));
+}
+
+TEST_F(PreloadManagerTests, PreloadStretchesOutsideTheTableReadOnlyWhatExists)
+{
+    AssetBundle* bundle = Object::Produce<AssetBundle>();
+    TestAsset* only = Make<TestAsset>(1);
+    bundle->m_PreloadTable = {PPtr<Object>(only)};
+    const struct
+    {
+        SInt32 index, size;
+    } stretches[] = {{5, 100}, {-3, 2}, {0, 0x7FFFFFFF}, {0x7FFFFFFF, 0x7FFFFFFF}};
+    for (const auto& stretch : stretches)
+    {
+        AssetInfo info;
+        info.preloadIndex = stretch.index;
+        info.preloadSize = stretch.size;
+        info.asset = PPtr<Object>(424242);
+        bundle->m_Container.clear();
+        bundle->m_Container.insert(std::make_pair(std::string("x"), info));
+        bundle->m_MainAsset = info;
+        LoadAssetBundleAssetPreloads(*bundle, "x");
+        LoadAssetBundlePreloadRange(*bundle, info);
+        PreloadLevelOperation* operation = StartAssetBundleAssetLoad(*bundle, "");
+        GetPreloadManager().WaitUntilIdle();
+        EXPECT_TRUE(operation->IsDone()) << stretch.index << " " << stretch.size;
+        operation->Release();
+    }
 }
