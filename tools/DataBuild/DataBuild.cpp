@@ -33,6 +33,7 @@
 #include "tools/DataBuild/BundleBuild.h"
 #include "tools/DataBuild/ScriptFieldsBuild.h"
 #include "tools/DataBuild/WebStreamBuild.h"
+#include "tools/DataBuild/SettingsBuild.h"
 #include "Runtime/Serialize/TransferUtility.h"
 #include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/Utilities/Word.h"
@@ -96,6 +97,10 @@ public:
                     entry.value("assemblies", std::vector<std::string>()));
             if (classID == kBuildSettingsClassID && entry.is_object())
                 static_cast<BuildSettings*>(manager)->levels = entry.value("levels", std::vector<std::string>());
+            // Settings managers take their fields from the entry.
+            std::string settingsError = entry.is_object() ? ApplySettingsSource(*manager, entry) : std::string();
+            if (!settingsError.empty())
+                return settingsError;
             if (!Persist(manager, kMainData, slot + 1))
                 return "cannot place " + className;
         }
