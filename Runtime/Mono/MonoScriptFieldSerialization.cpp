@@ -1188,6 +1188,12 @@ bool FieldHasAttribute(ScriptingClassPtr klass, MonoClassField* field, Scripting
 
 char* FormatPPtrTypeName(char* buffer, size_t bufferSize, ScriptingClassPtr klass)
 {
+    if (bufferSize < 8)
+    {
+        if (bufferSize > 0)
+            buffer[0] = '\0';
+        return buffer;
+    }
     const char* name = klass != nullptr ? mono_class_get_name(klass) : "";
     // Names longer than the buffer allows are cut: the node still reads as a
     // reference type, which is all a reader of the tree relies on.

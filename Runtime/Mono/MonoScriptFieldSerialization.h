@@ -57,8 +57,8 @@ void ReleaseScriptInstanceOfBehaviour(MonoBehaviour& behaviour);
 bool ClassRequestsPrivateFieldSerialization(ScriptingClassPtr klass);
 bool FieldHasAttribute(ScriptingClassPtr klass, MonoClassField* field, ScriptingClassPtr attributeClass);
 // "PPtr<$" + the class's plain name + ">"; a name that does not fit the
-// buffer is cut, the result always ends with ">" and a NUL. Needs at least
-// 8 bytes of buffer.
+// buffer is cut, the result always ends with ">" and a NUL. A buffer of
+// fewer than 8 bytes receives an empty text.
 char* FormatPPtrTypeName(char* buffer, size_t bufferSize, ScriptingClassPtr klass);
 // Calls "Apply" on the context's instance when its class is GUIStyle.
 void CallGUIStyleApply(const ScriptTransferContext& context);

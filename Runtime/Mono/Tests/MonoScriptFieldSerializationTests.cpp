@@ -473,6 +473,7 @@ TEST_F(ScriptFieldTest, ReferenceTypeNames)
     EXPECT_STREQ("PPtr<$Enemy>", FormatPPtrTypeName(buffer, sizeof(buffer), Class("Enemy")));
     char small[10];
     EXPECT_STREQ("PPtr<$En>", FormatPPtrTypeName(small, sizeof(small), Class("Enemy")));
+    EXPECT_STREQ("", FormatPPtrTypeName(small, 4, Class("Enemy"))) << "too small a buffer stays within it";
     EXPECT_FALSE(ClassRequestsPrivateFieldSerialization(Class("Enemy")));
     EXPECT_TRUE(ClassRequestsPrivateFieldSerialization(Class("AllPrivate")));
 }
