@@ -152,6 +152,22 @@ BaseAllocator* MemoryManager::GetAllocator(MemLabelId label)
     return nullptr;
 }
 
+namespace
+{
+// The report allocates and frees through this manager too; should one of
+// its own frees be refused, a nested report would recurse until the stack
+// runs out, so only the outermost one is written.
+void ReportRefusedForeignMemory(const char* message)
+{
+    static thread_local bool s_Reporting = false;
+    if (s_Reporting)
+        return;
+    s_Reporting = true;
+    ErrorString(message);
+    s_Reporting = false;
+}
+} // namespace
+
 bool MemoryManager::IsForeignEngineMemory(const void* ptr)
 {
     if (StackAllocator::InAnyBlock(ptr))
@@ -228,8 +244,8 @@ void* MemoryManager::Reallocate(void* ptr, size_t size, size_t alignment, MemLab
         {
             if (IsForeignEngineMemory(ptr))
             {
-                ErrorString("Reallocating memory that belongs to another thread's temporary allocator or lies "
-                            "inside another allocation; the request is refused");
+                ReportRefusedForeignMemory("Reallocating memory that belongs to another thread's temporary "
+                                           "allocator or lies inside another allocation; the request is refused");
                 return nullptr;
             }
             return realloc(ptr, size);
@@ -264,8 +280,8 @@ void MemoryManager::Deallocate(void* ptr, MemLabelId label)
     // Handing such memory to free() would corrupt the heap; keep it instead.
     if (IsForeignEngineMemory(ptr))
     {
-        ErrorString("Freeing memory that belongs to another thread's temporary allocator or lies inside another "
-                    "allocation; the memory is kept");
+        ReportRefusedForeignMemory("Freeing memory that belongs to another thread's temporary allocator or lies "
+                                   "inside another allocation; the memory is kept");
         return;
     }
     free(ptr);

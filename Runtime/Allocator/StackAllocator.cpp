@@ -18,6 +18,7 @@ struct RegisteredBlock
     std::atomic<uintptr_t> end;
 };
 RegisteredBlock s_Blocks[kMaxRegisteredBlocks];
+const uintptr_t kClaimedSlot = UINTPTR_MAX;
 std::atomic<int> s_BlockHighWater(0);
 std::atomic<int> s_LiveOverflowBlocks(0);
 
@@ -51,10 +52,14 @@ StackAllocator::StackAllocator(size_t blockSize, const char* name)
     m_ReservedBytes = blockSize;
     for (int i = 0; i < kMaxRegisteredBlocks; ++i)
     {
+        // A slot is claimed with a begin no address reaches, so a reader
+        // never pairs the new block's bounds with a stale end; the end is
+        // only ever written into a slot this block owns.
         uintptr_t expected = 0;
-        s_Blocks[i].end.store((uintptr_t)(m_Block + m_BlockSize), std::memory_order_release);
-        if (s_Blocks[i].begin.compare_exchange_strong(expected, (uintptr_t)m_Block))
+        if (s_Blocks[i].begin.compare_exchange_strong(expected, kClaimedSlot))
         {
+            s_Blocks[i].end.store((uintptr_t)(m_Block + m_BlockSize), std::memory_order_relaxed);
+            s_Blocks[i].begin.store((uintptr_t)m_Block, std::memory_order_release);
             m_RegistrySlot = i;
             int high = s_BlockHighWater.load();
             while (high < i + 1 && !s_BlockHighWater.compare_exchange_weak(high, i + 1))

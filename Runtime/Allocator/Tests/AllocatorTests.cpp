@@ -314,6 +314,33 @@ TEST(StackAllocator, DestructionReleasesOverflowBlocks)
     EXPECT_FALSE(StackAllocator::InAnyBlock(inside));
 }
 
+// A thread's new stack must not touch the bounds another live stack has
+// registered: a widened range made ordinary heap memory look like a foreign
+// temporary block, and every free of it was refused.
+TEST(StackAllocator, ANewStackKeepsTheBoundsOfTheLiveOnes)
+{
+    const size_t kBlock = 64 * 1024;
+    StackAllocator first(kBlock, "first");
+    // Heap memory between the two blocks, where a widened range would reach.
+    std::vector<char> between(kBlock);
+    StackAllocator second(kBlock, "second");
+    char* inFirst = static_cast<char*>(first.Allocate(16, 16));
+    char* inSecond = static_cast<char*>(second.Allocate(16, 16));
+    EXPECT_TRUE(StackAllocator::InAnyBlock(inFirst));
+    EXPECT_TRUE(StackAllocator::InAnyBlock(inSecond));
+    // Just past each block (the allocation lies inside it, so a block's
+    // length on from it is beyond its end).
+    for (char* past : {inFirst + kBlock, inSecond + kBlock, between.data(), between.data() + kBlock / 2})
+    {
+        if (!first.InBlock(past) && !second.InBlock(past))
+        {
+            EXPECT_FALSE(StackAllocator::InAnyBlock(past));
+        }
+    }
+    first.Deallocate(inFirst);
+    second.Deallocate(inSecond);
+}
+
 TEST(STLAllocator, ContainersAllocateUnderTheirLabel)
 {
     BaseAllocator* objects = GetMemoryManager().GetAllocator(kMemBaseObject);
