@@ -6,8 +6,8 @@
 // does, runs the player loop until a script quits (or for N frames) and shuts
 // down cleanly. Without --data the folder "Data" beside the executable is
 // used. Frames are paced at the target frame rate unless --unpaced. With
-// --gfx the player renders into a headless GL ES context through the
-// platform's graphics device. --load-level loads a level after the given
+// --gfx TavroPlayerGL renders into a headless GL ES context through the
+// platform's graphics device (TavroPlayer has no GL). --load-level loads a level after the given
 // frame (default 1), by name or by its index.
 
 #include <chrono>
@@ -19,10 +19,7 @@
 #include <thread>
 #include <unistd.h>
 
-#include "Platform/GL/GLContext.h"
-#include "Platform/GL/PlatformGfxDevice.h"
 #include "Runtime/BaseClasses/BaseObject.h"
-#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Misc/Player/LevelLoading.h"
 #include "Runtime/Misc/Player/Player.h"
@@ -32,6 +29,7 @@
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/File.h"
 #include "Runtime/Utilities/PathNameUtility.h"
+#include "tools/Player/PlayerGraphics.h"
 
 namespace
 {
@@ -142,12 +140,9 @@ int main(int argc, char** argv)
         ConsolePrintf("   engine intialization failed\n");
         return 1;
     }
-    GLContext* context = nullptr;
     if (graphics)
     {
-        context = GLContext::CreateHeadless(480, 320);
-        SetGfxDeviceFactory(CreatePlatformGfxDevice);
-        if (context == nullptr || !context->MakeCurrent() || !InitializeGfxDevice())
+        if (!CreatePlayerGraphics(480, 320))
         {
             ConsolePrintf("   gfx device intialization failed\n");
             return 1;
@@ -168,8 +163,8 @@ int main(int argc, char** argv)
         if (GetPlayerPause() != kPlayerRunning)
             break;
         PlayerLoop(false, true, nullptr);
-        if (context != nullptr)
-            context->Present();
+        if (graphics)
+            PresentPlayerGraphics();
         frame++;
         if (frame == 1 && printFirstFrameTime)
         {
@@ -191,8 +186,7 @@ int main(int argc, char** argv)
     }
     ConsolePrintf("Player quitting after %ld frames\n", frame);
     PlayerCleanup(true, true);
-    DestroyGfxDevice();
-    delete context;
+    DestroyPlayerGraphics();
     ConsolePrintf("Player shut down cleanly\n");
     return 0;
 }

@@ -1,0 +1,30 @@
+#include "tools/Player/PlayerGraphics.h"
+
+#include "Platform/GL/GLContext.h"
+#include "Platform/GL/PlatformGfxDevice.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+
+namespace
+{
+GLContext* gContext = nullptr;
+}
+
+bool CreatePlayerGraphics(int width, int height)
+{
+    gContext = GLContext::CreateHeadless(width, height);
+    SetGfxDeviceFactory(CreatePlatformGfxDevice);
+    return gContext != nullptr && gContext->MakeCurrent() && InitializeGfxDevice();
+}
+
+void PresentPlayerGraphics()
+{
+    if (gContext != nullptr)
+        gContext->Present();
+}
+
+void DestroyPlayerGraphics()
+{
+    DestroyGfxDevice();
+    delete gContext;
+    gContext = nullptr;
+}
