@@ -1,10 +1,12 @@
 #include "Platform/WebRequest/CachedWebDownload.h"
+#include "Platform/WebRequest/Tests/LoopbackServer.h"
 
 #include "PlatformDependent/CommonWebPlugin/Checksums.h"
 #include "PlatformDependent/CommonWebPlugin/WebStreamFormat.h"
 #include "Runtime/Misc/AssetBundleLoading.h"
 #include "Runtime/Misc/CachingManager.h"
 #include "Runtime/Misc/Tests/AssetLoadingTestSupport.h"
+#include "Runtime/Utilities/File.h"
 #include "Runtime/Utilities/PathNameUtility.h"
 #include "Runtime/Utilities/Tests/ConsoleCapture.h"
 
@@ -144,4 +146,30 @@ TEST_F(CachedWebDownloadTest, AFileAlreadyOpenFromAnotherBundleIsReported)
               result.error);
     EXPECT_EQ(std::string::npos, result.console.find("starting www download"));
     UnloadAssetBundleFiles(*open, true);
+}
+
+TEST_F(CachedWebDownloadTest, OverLoopbackHTTPAWholeDownloadIsCachedAndACutOneIsNot)
+{
+    std::vector<UInt8> file = ReadFileBytes(PathIn("hero.tavro3d"));
+    std::string body(file.begin(), file.end());
+    {
+        OneShotServer server("HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) +
+                             "\r\nConnection: close\r\n\r\n" + body);
+        Result whole = Request(server.URL("/bundles/hero.tavro3d"), 2, m_CRC);
+        EXPECT_TRUE(whole.hasBundle) << whole.error;
+        EXPECT_TRUE(whole.servedFromCache);
+        EXPECT_TRUE(GetCachingManager().IsVersionCached(server.URL("/bundles/hero.tavro3d"), 2));
+    }
+    {
+        // The connection ends halfway through the promised body.
+        OneShotServer server("HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) +
+                             "\r\nConnection: close\r\n\r\n" + body.substr(0, body.size() / 2));
+        Result cut = Request(server.URL("/bundles/cut.tavro3d"), 0, 0);
+        EXPECT_FALSE(cut.hasBundle);
+        EXPECT_NE("", cut.error);
+        EXPECT_FALSE(GetCachingManager().IsVersionCached(server.URL("/bundles/cut.tavro3d"), 0));
+        std::set<std::string> temp;
+        ListDirectory(GetCacheFolderPath("Temp", false), temp);
+        EXPECT_TRUE(temp.empty());
+    }
 }
