@@ -316,8 +316,21 @@ void ClearSurface(float r, float g, float b)
     if (GetShellState().context == nullptr)
         return;
     BindDefaultFramebuffer();
-    glViewport(0, 0, gSurface.targetWidth, gSurface.targetHeight);
-    glClearColor(r, g, b, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (IsGfxDevice())
+    {
+        // Through the device, so write masks a frame left off are turned on
+        // and its state cache stays true to GL.
+        GfxDevice& device = GetGfxDevice();
+        const float color[4] = {r, g, b, 1.0f};
+        device.SetViewport(0, 0, gSurface.targetWidth, gSurface.targetHeight);
+        device.DisableScissor();
+        device.Clear(kGfxClearColor | kGfxClearDepth, color, 1.0f, 0);
+    }
+    else
+    {
+        glViewport(0, 0, gSurface.targetWidth, gSurface.targetHeight);
+        glClearColor(r, g, b, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
     CheckGLESError(__FILE__, __LINE__);
 }
