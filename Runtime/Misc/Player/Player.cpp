@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <chrono>
 #include <thread>
 #include <unistd.h>
 
@@ -395,9 +396,28 @@ void PlayerLoadFirstLevel()
         CollectLoadedManagers(empty);
     }
 
+    // The shared assets are read here first: the loading thread then finds
+    // them loaded and has nothing to hand over before the level, so its
+    // integration poll (0.1 s a turn) does not fall on start-up.
+    PersistentManager& persistent = GetPersistentManager();
+    if (IsRegularFile(kFirstSharedAssets))
+    {
+        persistent.LoadWholeFileThreaded(kFirstSharedAssets, nullptr, nullptr, -1, false, nullptr);
+        persistent.IntegrateAllThreadedObjects();
+    }
     PreloadLevelOperation* operation =
         StartLevelLoad(kMainData, kFirstSharedAssets, 0, kLoadFirstLevel, true);
-    GetPreloadManager().WaitUntilIdle();
+    // Nothing else runs before the first frame: the hand-overs with the
+    // loading thread are polled every millisecond instead of the frame
+    // loop's 0.02 s.
+    PreloadManager& preload = GetPreloadManager();
+    while (preload.IsLoadingOrQueued())
+    {
+        preload.UpdateOnMainThread();
+        if (!persistent.HasPendingIntegration())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    preload.WaitUntilIdle();
     operation->Release();
     GetTimeManager().ResetTime();
 }
