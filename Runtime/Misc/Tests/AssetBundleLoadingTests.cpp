@@ -206,12 +206,7 @@ TEST_F(AssetBundleLoadingTests, IncompleteOrForeignBytesFinishAtOnceWithoutABund
     }
 }
 
-// Off for now: on a corrupt LZMA body the decompression thread's error path
-// sometimes frees its error text through another thread's allocator, and the
-// memory manager's report of that recurses until the stack runs out (about
-// one run in twenty). Turn it on again once the web stream's error path is
-// mended.
-TEST_F(AssetBundleLoadingTests, DISABLED_ACorruptStreamBodyGivesNoBundleAndRegistersNothing)
+TEST_F(AssetBundleLoadingTests, ACorruptStreamBodyGivesNoBundleAndRegistersNothing)
 {
     std::vector<UInt8> file = WriteBundleFile("cab-source");
     std::vector<uint8_t> data = BuildWebStreamData({{"CAB-memory1", file}});
