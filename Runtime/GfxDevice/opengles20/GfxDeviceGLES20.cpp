@@ -11,6 +11,7 @@
 #include "Runtime/GfxDevice/opengles20/VBOGLES20.h"
 #include "Runtime/Math/Matrix3x3.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Utilities/Word.h"
 
 static_assert(sizeof(float) * 31 == GfxDeviceGLES20::kImmediateVertexSize, "immediate vertex layout");
 
@@ -1510,8 +1511,24 @@ void GfxDeviceGLES20::DrawImmediate()
 
 bool GfxDeviceGLES20::CaptureScreenshot(int left, int bottom, int width, int height, uint8_t* rgba32)
 {
+    if (rgba32 == nullptr || width <= 0 || height <= 0)
+    {
+        ErrorString(FormatToString("CaptureScreenshot: no pixels to read (%d x %d)", width, height));
+        return false;
+    }
+    // Errors left by earlier calls would otherwise be taken for the read's own;
+    // bounded because a lost context keeps reporting one.
+    for (int i = 0; i < 16 && gGL.GetError() != GL_NO_ERROR; i++)
+    {
+    }
     gGL.PixelStorei(GL_PACK_ALIGNMENT, 1);
     gGL.ReadPixels(left, bottom, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba32);
+    const GLenum error = gGL.GetError();
+    if (error != GL_NO_ERROR)
+    {
+        ErrorString(FormatToString("CaptureScreenshot: reading the frame back failed (GL error 0x%04x)", error));
+        return false;
+    }
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "Runtime/GfxDevice/DeviceCaps.h"
 #include "Runtime/GfxDevice/ShaderPropertyName.h"
+#include "Runtime/GfxDevice/opengles20/GLES20Api.h"
 
 namespace
 {
@@ -213,3 +214,36 @@ INSTANTIATE_TEST_SUITE_P(AllModes, GLES20CullTest,
                          ::testing::Values(CullCase{kCullOff, true, true}, CullCase{kCullBack, true, false},
                                            CullCase{kCullFront, false, true}),
                          CullCaseName);
+
+TEST_F(GLES20DeviceTest, CaptureScreenshotReadsTheFrameBack)
+{
+    const float color[4] = {1.0F, 0.0F, 0.0F, 1.0F};
+    GetDevice().Clear(kGfxClearAll, color, 1.0F, 0);
+    std::vector<uint8_t> pixels(size_t(kSize) * kSize * 4);
+    ASSERT_TRUE(GetDevice().CaptureScreenshot(0, 0, kSize, kSize, pixels.data()));
+    EXPECT_EQ(pixels[0], 255);
+    EXPECT_EQ(pixels[1], 0);
+    EXPECT_EQ(pixels[3], 255);
+}
+
+TEST_F(GLES20DeviceTest, CaptureScreenshotFromAnIncompleteFramebufferFails)
+{
+    GLuint framebuffer = 0;
+    gGL.GenFramebuffers(1, &framebuffer);
+    gGL.BindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    std::vector<uint8_t> pixels(size_t(kSize) * kSize * 4);
+    ConsoleCapture console;
+    EXPECT_FALSE(GetDevice().CaptureScreenshot(0, 0, kSize, kSize, pixels.data()));
+    EXPECT_NE(console.Text().find("reading the frame back failed"), std::string::npos);
+    gGL.BindFramebuffer(GL_FRAMEBUFFER, 0);
+    gGL.DeleteFramebuffers(1, &framebuffer);
+}
+
+TEST_F(GLES20DeviceTest, CaptureScreenshotOfAnEmptyRectangleFails)
+{
+    uint8_t pixel[4] = {};
+    ConsoleCapture console;
+    EXPECT_FALSE(GetDevice().CaptureScreenshot(0, 0, -1, kSize, pixel));
+    EXPECT_FALSE(GetDevice().CaptureScreenshot(0, 0, kSize, 0, pixel));
+    EXPECT_FALSE(GetDevice().CaptureScreenshot(0, 0, kSize, kSize, nullptr));
+}
