@@ -82,7 +82,16 @@ namespace TavroEngine
             System.Collections.Generic.List<Type> types = null;
             for (Type t = klass; t != null && t != typeof(MonoBehaviour); t = t.BaseType)
             {
-                foreach (RequiredComponents attribute in t.GetCustomAttributes(typeof(RequiredComponents), false))
+                object[] attributes = t.GetCustomAttributes(typeof(RequiredComponents), false);
+                // A script straight under MonoBehaviour with a single attribute hands
+                // its three slots over as they are, empty ones included; the host
+                // skips the empty slots.
+                if (types == null && attributes.Length == 1 && t.BaseType == typeof(MonoBehaviour))
+                {
+                    RequiredComponents only = (RequiredComponents)attributes[0];
+                    return new Type[] { only.m_Type0, only.m_Type1, only.m_Type2 };
+                }
+                foreach (RequiredComponents attribute in attributes)
                 {
                     if (types == null)
                         types = new System.Collections.Generic.List<Type>();

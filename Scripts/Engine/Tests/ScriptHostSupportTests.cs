@@ -78,5 +78,42 @@ namespace TavroEngineTests
             Assert.AreEqual(42, Call("SetupCoroutine", "InvokeStatic", typeof(Target), "Twice", 21));
             Assert.Throws<MissingMethodException>(() => Call("SetupCoroutine", "InvokeMember", target, "Missing", null));
         }
+
+        [RequiredComponents(typeof(Transform))]
+        class NeedsOne : MonoBehaviour { }
+        [RequiredComponents(typeof(Transform)), RequiredComponents(typeof(Behaviour), typeof(Component))]
+        class NeedsTwo : MonoBehaviour { }
+        class InheritsOne : NeedsOne { }
+        [RequiredComponents(typeof(Component))]
+        class AddsToOne : NeedsOne { }
+        class NeedsNone : MonoBehaviour { }
+
+        static Type[] Required(Type klass) { return (Type[])Call("AttributeHelperEngine", "GetRequiredComponents", klass); }
+
+        [Test]
+        public void OneAttributeStraightUnderMonoBehaviourKeepsItsEmptySlots()
+        {
+            Type[] direct = Required(typeof(NeedsOne));
+            Assert.AreEqual(3, direct.Length);
+            Assert.IsTrue(direct[0] == typeof(Transform));
+            Assert.IsNull(direct[1]);
+            Assert.IsNull(direct[2]);
+            // Nothing on the class itself: the base's single attribute answers.
+            Assert.AreEqual(3, Required(typeof(InheritsOne)).Length);
+        }
+
+        [Test]
+        public void SeveralAttributesGiveTheirNamedTypesInWalkOrder()
+        {
+            Type[] two = Required(typeof(NeedsTwo));
+            Assert.AreEqual(3, two.Length);
+            foreach (Type t in two)
+                Assert.IsNotNull(t);
+            Type[] chain = Required(typeof(AddsToOne));
+            Assert.AreEqual(2, chain.Length);
+            Assert.IsTrue(chain[0] == typeof(Component));
+            Assert.IsTrue(chain[1] == typeof(Transform));
+            Assert.IsNull(Required(typeof(NeedsNone)));
+        }
     }
 }
