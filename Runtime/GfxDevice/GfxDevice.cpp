@@ -147,6 +147,9 @@ void SetGfxDeviceFactory(GfxDeviceFactory factory)
 
 bool InitializeGfxDevice()
 {
+    // A second start-up replaces the device: the old one goes first, so its GL
+    // objects and state cache are not leaked or left behind the new one's.
+    DestroyGfxDevice();
     GfxDevice* device = gFactory != nullptr ? gFactory() : nullptr;
     SetGfxDevice(device);
     return device != nullptr;

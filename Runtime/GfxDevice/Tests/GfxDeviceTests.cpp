@@ -182,3 +182,30 @@ TEST(GfxDeviceFunctions, InitializeUsesTheInstalledFactory)
     DestroyGfxDevice();
     EXPECT_FALSE(IsGfxDevice());
 }
+
+namespace
+{
+int gLiveCountingDevices = 0;
+
+class CountingDevice : public GfxDeviceRecording
+{
+public:
+    CountingDevice() { ++gLiveCountingDevices; }
+    ~CountingDevice() override { --gLiveCountingDevices; }
+};
+} // namespace
+
+TEST(GfxDeviceFunctions, InitializingAgainReplacesTheDeviceWithoutLeakingIt)
+{
+    SetGfxDeviceFactory([]() -> GfxDevice* { return new CountingDevice(); });
+    ASSERT_TRUE(InitializeGfxDevice());
+    ASSERT_TRUE(InitializeGfxDevice());
+    EXPECT_EQ(gLiveCountingDevices, 1);
+    EXPECT_TRUE(IsGfxDevice());
+    EXPECT_NE(dynamic_cast<CountingDevice*>(&GetGfxDevice()), nullptr);
+
+    SetGfxDeviceFactory(nullptr);
+    EXPECT_FALSE(InitializeGfxDevice());
+    EXPECT_EQ(gLiveCountingDevices, 0);
+    EXPECT_FALSE(IsGfxDevice());
+}
