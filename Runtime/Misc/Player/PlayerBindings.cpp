@@ -3,6 +3,7 @@
 #include "Runtime/ExportGenerated/InternalCallRegistration.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Misc/DeveloperConsole.h"
+#include "Runtime/Misc/Player/ApplicationPlayerBindings.h"
 #include "Runtime/Misc/Player/Player.h"
 
 namespace
@@ -34,4 +35,5 @@ void RegisterPlayerBindings()
         {"TavroEngine.Debug::OpenConsoleFile", (const void*)&OpenConsoleFile},
     };
     RegisterInternalCalls(entries);
+    RegisterApplicationPlayerBindings();
 }
