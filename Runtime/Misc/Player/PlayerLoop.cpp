@@ -10,6 +10,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Misc/Player/ApplicationPlayerBindings.h"
 #include "Runtime/Misc/PreloadManager.h"
 #include "Runtime/Utilities/LogAssert.h"
 
@@ -163,6 +164,7 @@ bool PlayerLoop(bool hostRenders, bool performRendering, PlayerFrameCallback* fr
     RunFixedSteps();
 
     bool textFieldInputBefore = input != nullptr && input->GetTextFieldInput();
+    PlayerSendMouseEvents();
 
     {
         TimedInto timed(gFrameStats.behaviourUpdate);
