@@ -2,10 +2,12 @@
 
 #include <string>
 
+#include "PlatformDependent/iPhonePlayer/ApplicationShellBindings.h"
 #include "PlatformDependent/iPhonePlayer/PlayerPrefs.h"
 #include "PlatformDependent/iPhonePlayer/PlayerPrefsBindings.h"
 #include "Runtime/BaseClasses/Cursor.h"
 #include "Runtime/ExportGenerated/InternalCallRegistration.h"
+#include "Runtime/Misc/Player/ApplicationPlayerBindings.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoUtility.h"
 #include "Runtime/Scripting/ScriptingObjectBridge.h"
@@ -35,6 +37,8 @@ float CurrentCursorHotSpotY() { return GetCurrentCursor().hotSpotY; }
 void RegisterCoreApiHostProbes()
 {
     RegisterPlayerPrefsBindings();
+    RegisterApplicationPlayerBindings();
+    RegisterApplicationShellBindings();
     static const InternalCallEntry kProbes[] = {
         {"TavroTest.CoreApiHost::SetPlayerPrefsPath", (const void*)&SetPlayerPrefsPath},
         {"TavroTest.CoreApiHost::SetNativeCursors", (const void*)&SetNativeCursors},
