@@ -5,7 +5,9 @@
 #include <GLES2/gl2.h>
 #include <GLES2/gl2ext.h>
 #include <SDL2/SDL.h>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "Platform/GL/FramebufferImage.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -13,6 +15,35 @@
 void* GetEGLProcAddress(const char* name)
 {
     return reinterpret_cast<void*>(eglGetProcAddress(name));
+}
+
+bool QueryGLExtension(const char* name)
+{
+    const char* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+    if (extensions == nullptr || name == nullptr || name[0] == 0)
+        return false;
+    size_t length = strlen(name);
+    for (const char* at = strstr(extensions, name); at != nullptr; at = strstr(at + length, name))
+    {
+        bool startsWord = at == extensions || at[-1] == ' ';
+        bool endsWord = at[length] == 0 || at[length] == ' ';
+        if (startsWord && endsWord)
+            return true;
+    }
+    return false;
+}
+
+void GetGLVersion(int& major, int& minor)
+{
+    major = minor = 0;
+    const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    if (version == nullptr)
+        return;
+    // "OpenGL ES 3.2 Mesa ..." (ES 1.1 adds "-CM" before the number).
+    const char* digits = version;
+    while (*digits != 0 && (*digits < '0' || *digits > '9'))
+        ++digits;
+    sscanf(digits, "%d.%d", &major, &minor);
 }
 
 GLContext::~GLContext()
@@ -26,7 +57,7 @@ GLContext::~GLContext()
             if (m_Framebuffer != 0)
                 glDeleteFramebuffers(1, &m_Framebuffer);
             GLuint buffers[2] = {m_ColorBuffer, m_DepthBuffer};
-            glDeleteRenderbuffers(2, buffers);
+            glDeleteRenderbuffers(m_DepthBuffer != 0 ? 2 : 1, buffers);
             eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
             eglDestroyContext(display, static_cast<EGLContext>(m_EGLContext));
         }
@@ -43,7 +74,7 @@ GLContext::~GLContext()
     }
 }
 
-GLContext* GLContext::CreateHeadless(int width, int height)
+GLContext* GLContext::CreateHeadless(int width, int height, const GLSurfaceFormat& format)
 {
     if (width <= 0 || height <= 0)
     {
@@ -79,6 +110,8 @@ GLContext* GLContext::CreateHeadless(int width, int height)
     }
     GLContext* result = new GLContext();
     result->m_Kind = kHeadless;
+    result->m_Format = format;
+    result->m_Format.samples = 0;
     result->m_Width = width;
     result->m_Height = height;
     result->m_Display = display;
@@ -91,7 +124,7 @@ GLContext* GLContext::CreateHeadless(int width, int height)
     return result;
 }
 
-GLContext* GLContext::CreateWindowed(const char* title, int width, int height)
+GLContext* GLContext::CreateWindowed(const char* title, int width, int height, const GLSurfaceFormat& format)
 {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
     {
@@ -101,12 +134,14 @@ GLContext* GLContext::CreateWindowed(const char* title, int width, int height)
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
-    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, format.use32BitColor ? 8 : 5);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, format.use32BitColor ? 8 : 6);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, format.use32BitColor ? 8 : 5);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, format.use32BitColor ? 8 : 0);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, format.depthBits);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, format.depthBits > 0 ? 8 : 0);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, format.samples > 1 ? 1 : 0);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, format.samples > 1 ? format.samples : 0);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_Window* window = SDL_CreateWindow(title, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width, height,
                                           SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
@@ -126,6 +161,7 @@ GLContext* GLContext::CreateWindowed(const char* title, int width, int height)
     }
     GLContext* result = new GLContext();
     result->m_Kind = kWindowed;
+    result->m_Format = format;
     result->m_Window = window;
     result->m_SDLContext = context;
     SDL_GL_GetDrawableSize(window, &result->m_Width, &result->m_Height);
@@ -133,17 +169,17 @@ GLContext* GLContext::CreateWindowed(const char* title, int width, int height)
     return result;
 }
 
-GLContext* GLContext::CreateDefault(const char* title, int width, int height)
+GLContext* GLContext::CreateDefault(const char* title, int width, int height, const GLSurfaceFormat& format)
 {
     const char* display = getenv("DISPLAY");
     const char* wayland = getenv("WAYLAND_DISPLAY");
     if ((display != nullptr && display[0] != 0) || (wayland != nullptr && wayland[0] != 0))
     {
-        GLContext* windowed = CreateWindowed(title, width, height);
+        GLContext* windowed = CreateWindowed(title, width, height, format);
         if (windowed != nullptr)
             return windowed;
     }
-    return CreateHeadless(width, height);
+    return CreateHeadless(width, height, format);
 }
 
 bool GLContext::MakeCurrent()
@@ -159,18 +195,34 @@ bool GLContext::MakeCurrent()
     return true;
 }
 
+namespace
+{
+GLenum ColorStorage(const GLSurfaceFormat& format)
+{
+    return format.use32BitColor ? GL_RGBA8_OES : GL_RGB565;
+}
+
+GLenum DepthStorage(const GLSurfaceFormat& format)
+{
+    return format.depthBits >= 24 ? GL_DEPTH_COMPONENT24_OES : GL_DEPTH_COMPONENT16;
+}
+} // namespace
+
 bool GLContext::CreateMainFramebuffer()
 {
     glGenFramebuffers(1, &m_Framebuffer);
     glBindFramebuffer(GL_FRAMEBUFFER, m_Framebuffer);
     glGenRenderbuffers(1, &m_ColorBuffer);
     glBindRenderbuffer(GL_RENDERBUFFER, m_ColorBuffer);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8_OES, m_Width, m_Height);
+    glRenderbufferStorage(GL_RENDERBUFFER, ColorStorage(m_Format), m_Width, m_Height);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_ColorBuffer);
-    glGenRenderbuffers(1, &m_DepthBuffer);
-    glBindRenderbuffer(GL_RENDERBUFFER, m_DepthBuffer);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24_OES, m_Width, m_Height);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, m_DepthBuffer);
+    if (m_Format.depthBits > 0)
+    {
+        glGenRenderbuffers(1, &m_DepthBuffer);
+        glBindRenderbuffer(GL_RENDERBUFFER, m_DepthBuffer);
+        glRenderbufferStorage(GL_RENDERBUFFER, DepthStorage(m_Format), m_Width, m_Height);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, m_DepthBuffer);
+    }
     GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
     if (status != GL_FRAMEBUFFER_COMPLETE)
     {
@@ -199,9 +251,12 @@ bool GLContext::Resize(int width, int height)
     GLint previous = 0;
     glGetIntegerv(GL_RENDERBUFFER_BINDING, &previous);
     glBindRenderbuffer(GL_RENDERBUFFER, m_ColorBuffer);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8_OES, width, height);
-    glBindRenderbuffer(GL_RENDERBUFFER, m_DepthBuffer);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24_OES, width, height);
+    glRenderbufferStorage(GL_RENDERBUFFER, ColorStorage(m_Format), width, height);
+    if (m_DepthBuffer != 0)
+    {
+        glBindRenderbuffer(GL_RENDERBUFFER, m_DepthBuffer);
+        glRenderbufferStorage(GL_RENDERBUFFER, DepthStorage(m_Format), width, height);
+    }
     glBindRenderbuffer(GL_RENDERBUFFER, GLuint(previous));
     if (glGetError() != GL_NO_ERROR)
     {

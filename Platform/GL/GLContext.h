@@ -9,6 +9,17 @@
 #include <string>
 #include <vector>
 
+// What the surface asks of its colour, depth and multisample buffers.
+// Headless, colour and depth choose the main framebuffer's renderbuffer
+// formats (multisampling is the surface's own framebuffer then); windowed,
+// all three go to the window's config.
+struct GLSurfaceFormat
+{
+    bool use32BitColor = true;  // RGBA8, else RGB565
+    int depthBits = 24;         // 0 (none), 16 or 24
+    int samples = 0;            // window config only
+};
+
 class GLContext
 {
 public:
@@ -21,10 +32,13 @@ public:
     ~GLContext();
 
     // Returns null (after an engine error) when no context can be made.
-    static GLContext* CreateHeadless(int width, int height);
-    static GLContext* CreateWindowed(const char* title, int width, int height);
+    static GLContext* CreateHeadless(int width, int height, const GLSurfaceFormat& format = GLSurfaceFormat());
+    static GLContext* CreateWindowed(const char* title, int width, int height,
+                                     const GLSurfaceFormat& format = GLSurfaceFormat());
     // Windowed when a display is there, otherwise headless.
-    static GLContext* CreateDefault(const char* title, int width, int height);
+    static GLContext* CreateDefault(const char* title, int width, int height,
+                                    const GLSurfaceFormat& format = GLSurfaceFormat());
+    const GLSurfaceFormat& GetFormat() const { return m_Format; }
 
     Kind GetKind() const { return m_Kind; }
     int GetWidth() const { return m_Width; }
@@ -52,6 +66,7 @@ private:
     bool CreateMainFramebuffer();
 
     Kind m_Kind = kHeadless;
+    GLSurfaceFormat m_Format;
     int m_Width = 0;
     int m_Height = 0;
     void* m_Display = nullptr;  // EGLDisplay
@@ -66,3 +81,8 @@ private:
 // Resolves GL entry points through eglGetProcAddress (libglvnd exports none
 // of the OES/EXT ones); null for unknown names.
 void* GetEGLProcAddress(const char* name);
+// Whether the current context's extension string names the extension
+// exactly (not as the prefix of a longer name).
+bool QueryGLExtension(const char* name);
+// The current context's API version, e.g. 2.0 or 3.2.
+void GetGLVersion(int& major, int& minor);
