@@ -27,10 +27,10 @@ public:
     static constexpr bool IsTypeTreeTransfer() { return false; }
 
     CacheWrapReader& GetCachedReader() { return m_Cache; }
-    void InitRead(CacheReaderBase& reader, size_t position, size_t size, UInt32 options)
+    void InitRead(CacheReaderBase& reader, size_t position, size_t size, UInt32 options, size_t alignOrigin = 0)
     {
         m_Options = options;
-        m_Cache.InitRead(reader, position, size);
+        m_Cache.InitRead(reader, position, size, alignOrigin);
     }
     size_t End() { return m_Cache.End(); }
     // True once the stream ran out or a count was impossible: the object's

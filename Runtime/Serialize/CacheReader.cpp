@@ -93,7 +93,7 @@ void MemoryCacheReader::DirectRead(void* dst, size_t position, size_t size)
 
 CacheWrapReader::CacheWrapReader()
     : m_Current(nullptr), m_BlockBegin(nullptr), m_BlockEnd(nullptr), m_Reader(nullptr), m_Block(0),
-      m_BlockLocked(false), m_BlockSize(1), m_RangeStart(0), m_RangeEnd(0), m_OutOfRange(false),
+      m_BlockLocked(false), m_BlockSize(1), m_RangeStart(0), m_RangeEnd(0), m_AlignOrigin(0), m_OutOfRange(false),
       m_ActiveResourceImage(nullptr), m_ResourceImageActive(false), m_ResourceImages{nullptr, nullptr, nullptr}
 {
 }
@@ -131,13 +131,14 @@ void CacheWrapReader::UnlockBlock()
     m_BlockLocked = false;
 }
 
-void CacheWrapReader::InitRead(CacheReaderBase& reader, size_t position, size_t size)
+void CacheWrapReader::InitRead(CacheReaderBase& reader, size_t position, size_t size, size_t alignOrigin)
 {
     UnlockBlock();
     m_Reader = &reader;
     m_BlockSize = std::max<size_t>(reader.GetCacheSize(), 1);
     m_RangeStart = position;
     m_RangeEnd = size > SIZE_MAX - position ? SIZE_MAX : position + size;
+    m_AlignOrigin = alignOrigin;
     m_OutOfRange = false;
     ClearActiveResourceImage();
     LockBlock(position / m_BlockSize);
@@ -317,7 +318,10 @@ void CacheWrapReader::ReadDirect(void* dst, size_t size)
 
 void CacheWrapReader::Align()
 {
-    size_t position = GetPosition();
+    // Counted from the file's start, not from position 0 of the stream: the
+    // writer pads relative to the file, and a file at an odd offset inside a
+    // bundle read with stream-absolute padding comes out shifted and corrupt.
+    size_t position = GetPosition() - m_AlignOrigin;
     size_t pad = (4 - (position & 3)) & 3;
     if (pad)
         Skip(pad);

@@ -97,7 +97,10 @@ public:
     CacheWrapReader(const CacheWrapReader&) = delete;
     CacheWrapReader& operator=(const CacheWrapReader&) = delete;
 
-    void InitRead(CacheReaderBase& reader, size_t position, size_t size);
+    // alignOrigin is where the stream's alignment counts from: the start of
+    // the serialized file the object belongs to, which inside a web stream or
+    // bundle need not sit on a multiple of four.
+    void InitRead(CacheReaderBase& reader, size_t position, size_t size, size_t alignOrigin = 0);
     void SetPosition(size_t position);
     size_t GetPosition() const { return (size_t)(m_Current - m_BlockBegin) + m_Block * m_BlockSize; }
     void Skip(size_t size);
@@ -108,7 +111,9 @@ public:
     void Read(void* dst, size_t size);
     // Large reads go around the block cache in whole blocks.
     void ReadDirect(void* dst, size_t size);
+    // Moves to the next multiple of four counted from the alignment origin.
     void Align();
+    size_t GetAlignOrigin() const { return m_AlignOrigin; }
 
     template<class T>
     void ReadValue(T& value)
@@ -166,6 +171,7 @@ private:
     size_t m_BlockSize;
     size_t m_RangeStart;
     size_t m_RangeEnd;
+    size_t m_AlignOrigin;
     bool m_OutOfRange;
     ResourceImage* m_ActiveResourceImage;
     bool m_ResourceImageActive;

@@ -247,7 +247,8 @@ bool SerializedFile::ReadObjectData(const SerializedObjectEntry& entry, UInt32 e
         return true;
     BinaryTransferReader transfer;
     size_t start = m_BaseOffset + entry.byteStart;
-    transfer.InitRead(*m_Reader, start, entry.byteSize, m_Options | kFileRelativeReferences | extraOptions);
+    transfer.InitRead(*m_Reader, start, entry.byteSize, m_Options | kFileRelativeReferences | extraOptions,
+                      m_BaseOffset);
     transfer.GetCachedReader().SetResourceImages(m_ResourceImages);
     routine(transfer, userData);
     size_t end = transfer.End();

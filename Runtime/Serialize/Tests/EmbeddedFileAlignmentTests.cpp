@@ -1,0 +1,122 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "Runtime/Serialize/BinaryTransferReader.h"
+#include "Runtime/Serialize/BinaryTransferWriter.h"
+#include "Runtime/Serialize/SerializedFile.h"
+#include "Runtime/Serialize/SerializedFileWriter.h"
+#include "Runtime/Serialize/Tests/SerializeTestUtilities.h"
+
+// A serialized file inside a web stream or a bundle starts wherever the
+// container put it; its fields' padding counts from the file's own start.
+
+namespace
+{
+const size_t kWebBlockSize = 102400;
+
+std::vector<UInt8> SampleFile()
+{
+    SampleRecord record = MakeSampleRecord();
+    std::vector<UInt8> data;
+    MemoryCacheWriter writer(data);
+    BinaryTransferWriter transfer;
+    transfer.InitWrite(writer, 0);
+    record.Transfer(transfer);
+    transfer.CompleteWriting();
+
+    SerializedFileWriter file;
+    file.AddObject(1, 1, data);
+    std::vector<UInt8> bytes;
+    file.WriteToVector(bytes);
+    return bytes;
+}
+
+void ReadSample(BinaryTransferReader& transfer, void* user)
+{
+    static_cast<SampleRecord*>(user)->Transfer(transfer);
+}
+
+size_t DataOffset(const std::vector<UInt8>& file)
+{
+    return (size_t(file[12]) << 24) | (size_t(file[13]) << 16) | (size_t(file[14]) << 8) | file[15];
+}
+
+void ExpectSampleReads(SerializedFile& file, size_t offset)
+{
+    ASSERT_EQ(1u, file.GetObjects().size()) << "offset " << offset;
+    const SerializedObjectEntry& entry = file.GetObjects()[0];
+    SampleRecord record;
+    size_t bytesRead = 0;
+    EXPECT_TRUE(file.ReadObjectData(entry, 0, ReadSample, &record, bytesRead)) << "offset " << offset;
+    EXPECT_EQ(entry.byteSize, bytesRead) << "offset " << offset;
+    EXPECT_EQ(MakeSampleRecord(), record) << "offset " << offset;
+}
+} // namespace
+
+TEST(EmbeddedFileAlignment, AFileInAMemoryStreamReadsAtEveryOffset)
+{
+    std::vector<UInt8> file = SampleFile();
+    for (size_t offset = 0; offset < 8; offset++)
+    {
+        ConsoleCapture console;
+        // Bytes around the file that a shifted read would pick up.
+        std::vector<UInt8> stream(offset, 0xEE);
+        stream.insert(stream.end(), file.begin(), file.end());
+        stream.insert(stream.end(), 16, 0xEE);
+        SerializedFile serialized;
+        ASSERT_TRUE(serialized.InitializeReadFromReader(
+            std::unique_ptr<CacheReaderBase>(new MemoryCacheReader(stream)), offset, 0))
+            << "offset " << offset;
+        ExpectSampleReads(serialized, offset);
+        EXPECT_EQ("", console.Text()) << "offset " << offset;
+    }
+}
+
+// The web stream hands its data to the persistent manager as a list of
+// 100 KiB blocks; the file is placed so its object crosses a block end.
+TEST(EmbeddedFileAlignment, AFileInWebStreamBlocksReadsAtEveryOffsetAcrossABlockEnd)
+{
+    std::vector<UInt8> file = SampleFile();
+    size_t objectMiddle = DataOffset(file) + 20;
+    for (size_t offset = 0; offset < 8; offset++)
+    {
+        ConsoleCapture console;
+        std::vector<UInt8> stream(2 * kWebBlockSize, 0xEE);
+        size_t start = kWebBlockSize - objectMiddle + offset;
+        std::copy(file.begin(), file.end(), stream.begin() + start);
+        UInt8* blocks[2] = {stream.data(), stream.data() + kWebBlockSize};
+        SerializedFile serialized;
+        ASSERT_TRUE(serialized.InitializeReadFromMemory("web", blocks, stream.size(), start, 0)) << "offset " << offset;
+        ExpectSampleReads(serialized, offset);
+        EXPECT_EQ("", console.Text()) << "offset " << offset;
+    }
+}
+
+TEST(EmbeddedFileAlignment, CursorAlignsFromItsOrigin)
+{
+    std::vector<UInt8> bytes(32, 0);
+    MemoryCacheReader reader(bytes);
+    struct Case
+    {
+        size_t origin;
+        size_t start;
+        size_t read;
+        size_t expected;
+    };
+    const Case cases[] = {
+        {0, 5, 0, 8},  // a cursor without an origin pads to the stream's multiples of four
+        {5, 5, 0, 5},  // at the origin nothing moves
+        {5, 5, 1, 9},  // one byte in, three bytes of padding
+        {6, 6, 4, 10}, // four bytes in is aligned already
+        {3, 6, 2, 11}, // the range may start after the origin
+    };
+    for (const Case& c : cases)
+    {
+        CacheWrapReader cursor;
+        cursor.InitRead(reader, c.start, 20, c.origin);
+        cursor.Skip(c.read);
+        cursor.Align();
+        EXPECT_EQ(c.expected, cursor.End()) << "origin " << c.origin << " start " << c.start;
+    }
+}
