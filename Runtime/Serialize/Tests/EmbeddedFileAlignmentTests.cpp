@@ -6,6 +6,7 @@
 #include "Runtime/Serialize/BinaryTransferWriter.h"
 #include "Runtime/Serialize/SerializedFile.h"
 #include "Runtime/Serialize/SerializedFileWriter.h"
+#include "Runtime/Serialize/Tests/SerializeObjectTestSupport.h"
 #include "Runtime/Serialize/Tests/SerializeTestUtilities.h"
 
 // A serialized file inside a web stream or a bundle starts wherever the
@@ -118,5 +119,45 @@ TEST(EmbeddedFileAlignment, CursorAlignsFromItsOrigin)
         cursor.Skip(c.read);
         cursor.Align();
         EXPECT_EQ(c.expected, cursor.End()) << "origin " << c.origin << " start " << c.start;
+    }
+}
+
+namespace
+{
+class EmbeddedFileLoading : public PersistentFixture
+{
+};
+} // namespace
+
+// The path a downloaded bundle takes: the persistent manager opens a file
+// inside the stream's blocks and loads an object from it.
+TEST_F(EmbeddedFileLoading, AnAssetLoadsFromAFileAtAnyOffsetInStreamBlocks)
+{
+    TestAsset* asset = Make<TestAsset>(41, "odd");
+    asset->m_Numbers = {5, 6, 7};
+    ASSERT_TRUE(Manager().MakeObjectPersistent(asset->GetInstanceID(), PathIn("bundled.assets"), 1));
+    ASSERT_TRUE(Manager().WriteFile(PathIn("bundled.assets")));
+    std::vector<UInt8> file = ReadFileBytes(PathIn("bundled.assets"));
+    ASSERT_FALSE(file.empty());
+    RestartManager();
+
+    std::vector<UInt8> stream(2 * kWebBlockSize, 0xEE);
+    UInt8* blocks[2] = {stream.data(), stream.data() + kWebBlockSize};
+    for (size_t offset = 0; offset < 8; offset++)
+    {
+        size_t start = kWebBlockSize - DataOffset(file) - 8 + offset;
+        std::copy(file.begin(), file.end(), stream.begin() + start);
+        std::string name = "stream file " + std::to_string(offset);
+        ConsoleCapture console;
+        ASSERT_TRUE(Manager().LoadFileFromMemory(name, blocks, start, stream.size())) << "offset " << offset;
+        TestAsset* loaded =
+            dynamic_cast<TestAsset*>(LoadPersistentObject(Manager().PathAndLocalIDToInstanceID(name, 1)));
+        ASSERT_NE(nullptr, loaded) << "offset " << offset;
+        EXPECT_EQ(41, loaded->m_Value) << "offset " << offset;
+        EXPECT_EQ("odd", loaded->m_Name) << "offset " << offset;
+        EXPECT_EQ((std::vector<SInt32>{5, 6, 7}), loaded->m_Numbers) << "offset " << offset;
+        EXPECT_EQ("", console.Text()) << "offset " << offset;
+        Manager().UnloadStream(name);
+        std::fill(stream.begin(), stream.end(), 0xEE);
     }
 }
