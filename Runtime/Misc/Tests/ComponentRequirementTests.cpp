@@ -8,10 +8,12 @@
 #include <gtest/gtest.h>
 
 #include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/Misc/Transform.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 // Stand-ins of the engine's component classes under their registered names
-// and class IDs; the requirement table knows classes by name only.
+// and class IDs; the requirement table knows classes by name only. Transform
+// is the real one: the game object code casts every class-4 component to it.
 namespace StandIn
 {
 #define STAND_IN_COMPONENT(NAME, PARENT)                                                   \
@@ -22,7 +24,6 @@ namespace StandIn
         NAME(MemLabelId label, ObjectCreationMode mode) : PARENT(label, mode) {}            \
     };
 
-STAND_IN_COMPONENT(Transform, Tavro::Component)
 STAND_IN_COMPONENT(Rigidbody, Tavro::Component)
 STAND_IN_COMPONENT(Joint, Tavro::Component)
 STAND_IN_COMPONENT(HingeJoint, Joint)
@@ -31,7 +32,6 @@ STAND_IN_COMPONENT(AudioListener, AudioBehaviour)
 STAND_IN_COMPONENT(AudioSource, AudioBehaviour)
 STAND_IN_COMPONENT(AudioLowPassFilter, Tavro::Component)
 
-IMPLEMENT_CLASS(Transform, kTransformClassID)
 IMPLEMENT_CLASS(Rigidbody, kRigidbodyClassID)
 IMPLEMENT_ABSTRACT_CLASS(Joint, kJointClassID)
 IMPLEMENT_CLASS(HingeJoint, kHingeJointClassID)
@@ -72,8 +72,9 @@ protected:
     {
         Object::RegisterClassCallbacks(kGameObjectClassID, Tavro::GameObject::RegisterClass, nullptr, nullptr, nullptr);
         Object::RegisterClassCallbacks(kComponentClassID, Tavro::Component::RegisterClass, nullptr, nullptr, nullptr);
+        Object::RegisterClassCallbacks(kTransformClassID, Tavro::Transform::RegisterClass, nullptr, nullptr, nullptr);
         for (ClassCallbackFunction* registerClass :
-             {StandIn::Transform::RegisterClass, StandIn::Rigidbody::RegisterClass, StandIn::HingeJoint::RegisterClass,
+             {StandIn::Rigidbody::RegisterClass, StandIn::HingeJoint::RegisterClass,
               StandIn::AudioListener::RegisterClass, StandIn::AudioSource::RegisterClass,
               StandIn::AudioLowPassFilter::RegisterClass})
             registerClass();
