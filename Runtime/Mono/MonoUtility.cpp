@@ -1,5 +1,7 @@
 #include "Runtime/Mono/MonoUtility.h"
 
+#include <cstdint>
+
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Scripting/CommonScriptingClasses.h"
@@ -17,6 +19,42 @@ ScriptingStringPtr EmptyString()
 {
     return mono_string_new_len(mono_domain_get(), "", 0);
 }
+
+// Lone surrogates become U+FFFD.
+std::string UTF16ToUTF8(const uint16_t* characters, int length)
+{
+    std::string out;
+    out.reserve(size_t(length));
+    for (int i = 0; i < length; ++i)
+    {
+        uint32_t c = characters[i];
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < length && characters[i + 1] >= 0xDC00 && characters[i + 1] <= 0xDFFF)
+            c = 0x10000 + ((c - 0xD800) << 10) + (characters[++i] - 0xDC00u);
+        else if (c >= 0xD800 && c <= 0xDFFF)
+            c = 0xFFFD;
+        if (c < 0x80)
+            out += char(c);
+        else if (c < 0x800)
+        {
+            out += char(0xC0 | (c >> 6));
+            out += char(0x80 | (c & 0x3F));
+        }
+        else if (c < 0x10000)
+        {
+            out += char(0xE0 | (c >> 12));
+            out += char(0x80 | ((c >> 6) & 0x3F));
+            out += char(0x80 | (c & 0x3F));
+        }
+        else
+        {
+            out += char(0xF0 | (c >> 18));
+            out += char(0x80 | ((c >> 12) & 0x3F));
+            out += char(0x80 | ((c >> 6) & 0x3F));
+            out += char(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
 } // namespace
 
 ScriptingStringPtr ScriptingStringFromUTF8OrEmpty(const char* text)
@@ -29,7 +67,10 @@ ScriptingStringPtr ScriptingStringFromUTF8OrEmpty(const char* text)
 
 ScriptingStringPtr ScriptingStringFromStdString(const std::string& text)
 {
-    return ScriptingStringFromUTF8OrEmpty(text.c_str());
+    // By length: a stored text may hold NUL characters, which c_str would cut.
+    if (text.size() > size_t(INT32_MAX))
+        return EmptyString();
+    return ScriptingStringFromUTF8Length(text.data(), int(text.size()));
 }
 
 ScriptingStringPtr ScriptingStringFromUTF8Length(const char* text, int byteLength)
@@ -78,6 +119,12 @@ std::string ScriptingStringToStdString(ScriptingStringPtr string)
         std::string result(length, '\0');
         CopyAsciiUTF16(&result[0], characters, length);
         return result;
+    }
+    for (int i = 0; i < length; ++i)
+    {
+        // The runtime's UTF-8 copy ends at the first NUL character.
+        if (characters[i] == 0)
+            return UTF16ToUTF8(characters, length);
     }
     char* utf8 = mono_string_to_utf8(string);
     std::string result = utf8 != nullptr ? utf8 : "";

@@ -21,6 +21,8 @@ TEST(MonoUtility, StringsConvertBothWays)
         std::string text;
     } cases[] = {
         {""}, {"abc"}, {std::string(256, 'a')}, {std::string(257, 'b')}, {"\xc3\xa9t\xc3\xa9"}, {"\xe4\xb8\xad\xe6\x96\x87"},
+        // Embedded NULs (a stored setting may hold them) survive both ways.
+        {std::string("a\0b", 3)}, {std::string(1, '\0')}, {std::string("\xc3\xa9\0\xe4\xb8\xad\xf0\x9f\x80\x84", 10)},
     };
     for (const Case& c : cases)
     {
@@ -29,6 +31,7 @@ TEST(MonoUtility, StringsConvertBothWays)
         EXPECT_EQ(c.text, ScriptingStringToStdString(managed)) << c.text;
     }
     EXPECT_EQ(2, mono_string_length(ScriptingStringFromUTF8OrEmpty("\xc3\xa9\xc3\xa9")));
+    EXPECT_EQ(3, mono_string_length(ScriptingStringFromStdString(std::string("a\0b", 3))));
     EXPECT_EQ("", ScriptingStringToStdString(nullptr));
 }
 
