@@ -7,6 +7,7 @@
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
+#include "Runtime/Misc/Transform.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoIncludes.h"
@@ -54,6 +55,12 @@ void DisableBehaviour(Object* object)
 {
     if (object != nullptr && object->IsDerivedFrom(kBehaviourClassID))
         static_cast<Behaviour*>(object)->SetEnabled(false);
+}
+
+void DisableBehavioursOf(GameObject& gameObject)
+{
+    for (int i = 0; i < gameObject.GetComponentCount(); ++i)
+        DisableBehaviour(gameObject.GetComponentPtrAtIndex(i));
 }
 
 bool PassesFilter(Object& object, FindObjectsMode mode)
@@ -240,8 +247,25 @@ void DestroyObjectFromScript(InstanceID id, float delay)
         if (object->IsDerivedFrom(kGameObjectClassID))
         {
             GameObject& gameObject = *static_cast<GameObject*>(object);
-            for (int i = 0; i < gameObject.GetComponentCount(); ++i)
-                DisableBehaviour(gameObject.GetComponentPtrAtIndex(i));
+            DisableBehavioursOf(gameObject);
+            // The direct children go down with the object at the end of the
+            // frame; their scripts stop now too. Ids, because an OnDisable may
+            // destroy or re-parent them while we walk.
+            std::vector<InstanceID> children;
+            Tavro::Transform* transform =
+                Resolve(id) == object ? gameObject.QueryComponent<Tavro::Transform>() : nullptr;
+            if (transform != nullptr)
+                for (int i = 0; i < transform->GetChildrenCount(); ++i)
+                    if (Tavro::Transform* child = transform->GetChild(i))
+                        children.push_back(child->GetGameObjectPtr() != nullptr
+                                               ? child->GetGameObjectPtr()->GetInstanceID()
+                                               : 0);
+            for (InstanceID childID : children)
+            {
+                Object* child = childID != 0 ? LookUpObjectInIDMap(childID) : nullptr;
+                if (child != nullptr && child->IsDerivedFrom(kGameObjectClassID))
+                    DisableBehavioursOf(*static_cast<GameObject*>(child));
+            }
         }
         // A script's OnDisable may have destroyed it already.
         object = Resolve(id);
@@ -320,99 +344,4 @@ ScriptingArrayPtr FindAllObjectsOfType(ScriptingObjectPtr systemType, FindObject
     for (size_t i = 0; i < wrappers.size(); ++i)
         mono_array_setref(array, i, wrappers[i]);
     return array;
-}
-
-namespace
-{
-// Field values of the script's own classes (the engine API's bases carry the
-// binding fields and are left alone); references are shared, not copied.
-void CopyScriptFields(ScriptingObjectPtr source, ScriptingObjectPtr destination)
-{
-    for (MonoClass* klass = mono_object_get_class(source); klass != nullptr; klass = mono_class_get_parent(klass))
-    {
-        if (strcmp(mono_class_get_namespace(klass), "TavroEngine") == 0)
-            break;
-        void* iterator = nullptr;
-        for (MonoClassField* field = mono_class_get_fields(klass, &iterator); field != nullptr;
-             field = mono_class_get_fields(klass, &iterator))
-        {
-            if ((mono_field_get_flags(field) & MONO_FIELD_ATTR_STATIC) != 0)
-                continue;
-            MonoObject* value = mono_field_get_value_object(mono_domain_get(), field, source);
-            // The runtime takes a reference field's new value as the object
-            // itself, and a value field's as the address of its data.
-            if (mono_type_is_reference(mono_field_get_type(field)))
-                mono_field_set_value(destination, field, value);
-            else if (value != nullptr)
-                mono_field_set_value(destination, field, mono_object_unbox(value));
-        }
-    }
-}
-} // namespace
-
-Object* CloneObjectForScript(Object& original)
-{
-    GameObject* source = nullptr;
-    if (original.IsDerivedFrom(kGameObjectClassID))
-        source = static_cast<GameObject*>(&original);
-    else if (original.IsDerivedFrom(kComponentClassID))
-        source = static_cast<Component&>(original).GetGameObjectPtr();
-    if (source == nullptr)
-    {
-        TAVRO_REPORT(FormatToString("Instantiate of %s is not supported", Object::GetClassName(original).c_str()),
-                     kError, original.GetInstanceID());
-        return nullptr;
-    }
-    InstanceID sourceID = source->GetInstanceID();
-    GameObject* copy = Object::Produce<GameObject>(0, kMemBaseObject);
-    if (copy == nullptr)
-        return nullptr;
-    copy->Reset();
-    copy->SetName((std::string(source->GetName()) + "(Clone)").c_str());
-    copy->SetLayer(int(source->GetLayer()));
-    copy->SetTag(source->GetTag());
-    copy->OnAwake(kInstantiateOrCreateFromCodeAwakeFromLoad);
-
-    Object* result = copy;
-    for (int i = 0; i < source->GetComponentCount(); ++i)
-    {
-        Component* component = source->GetComponentPtrAtIndex(i);
-        if (component == nullptr)
-            continue;
-        Component* made = nullptr;
-        if (component->GetClassID() == kMonoBehaviourClassID)
-        {
-            MonoBehaviour& behaviour = static_cast<MonoBehaviour&>(*component);
-            MonoBehaviour* clone = Object::Produce<MonoBehaviour>(0, kMemBaseObject);
-            if (clone == nullptr)
-                continue;
-            clone->Reset();
-            copy->AddComponentInternal(clone);
-            clone->SetEnabled(behaviour.GetEnabled());
-            clone->SetScript(behaviour.GetScriptInstanceID(), nullptr);
-            if (behaviour.IsInstanceValid() && clone->IsInstanceValid())
-                CopyScriptFields(behaviour.GetInstance(), clone->GetInstance());
-            made = clone;
-        }
-        else
-        {
-            Object* object = Object::CreateByClassID(component->GetClassID(), 0, kMemBaseObject, kCreateOnMainThread);
-            if (object == nullptr)
-                continue;
-            made = static_cast<Component*>(object);
-            made->Reset();
-            copy->AddComponentInternal(made);
-        }
-        if (component == &original)
-            result = made;
-    }
-    InstanceID copyID = copy->GetInstanceID();
-    InstanceID resultID = result->GetInstanceID();
-    // Scripts wake with the activation; an inactive copy stays asleep as its
-    // original does.
-    if (Resolve(sourceID) == source && source->IsSelfActive())
-        copy->Activate();
-    if (Resolve(copyID) == nullptr)
-        return nullptr;
-    return Resolve(resultID);
 }

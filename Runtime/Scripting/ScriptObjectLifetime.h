@@ -37,12 +37,6 @@ Tavro::Component* AddComponentCheckedForScripts(Tavro::GameObject& gameObject, C
 Tavro::Component* AddComponentCheckedByNameForScripts(Tavro::GameObject& gameObject, const char* name,
                                                       std::string& error);
 
-// A copy of a game object with its components, or of a component's game
-// object (the copy's component of the same place is returned); scripts get a
-// fresh instance of their class with the original's field values. Other
-// objects are not copied: null after a logged error.
-Object* CloneObjectForScript(Object& original);
-
 void DestroyObjectFromScript(InstanceID id, float delay);
 // Assets (persistent objects) are destroyed only when allowed; otherwise the
 // call reports why and destroys nothing.

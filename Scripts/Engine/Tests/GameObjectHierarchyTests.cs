@@ -28,6 +28,21 @@ namespace GameObjectApiTests
         }
 
         [Test]
+        public void DestroyStopsTheScriptsOfTheObjectAndItsDirectChildren()
+        {
+            GameObject root = Make("DoomedRoot", null);
+            GameObject child = Make("DoomedChild", root);
+            GameObject grandchild = Make("DoomedGrandchild", child);
+            Echo own = root.AddComponent<Echo>();
+            Echo childs = child.AddComponent<Echo>();
+            Echo grandchilds = grandchild.AddComponent<Echo>();
+            Object.Destroy(root);
+            Assert.IsFalse(own.enabled);
+            Assert.IsFalse(childs.enabled, "a direct child's scripts stop with the object");
+            Assert.IsTrue(grandchilds.enabled, "only one level down");
+        }
+
+        [Test]
         public void InstantiateCopiesTheSubTreeAndPlacesTheRoot()
         {
             GameObject holder = Make("Holder", null);
