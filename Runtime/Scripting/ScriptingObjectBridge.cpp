@@ -6,6 +6,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Tags.h"
 #include "Runtime/Export/GameObjectExport.h"
+#include "Runtime/ExportGenerated/ScriptingHierarchy.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoExceptions.h"
@@ -124,8 +125,8 @@ bool IsActiveGameObject(GameObject& gameObject)
     return gameObject.IsActiveInHierarchy();
 }
 
-void CollectComponents(GameObject& gameObject, ScriptingClassPtr klass, int classID, bool recursive,
-                       bool includeInactive, std::vector<Component*>& out)
+void CollectComponents(GameObject& gameObject, ScriptingClassPtr klass, int classID, bool includeInactive,
+                       std::vector<Component*>& out)
 {
     if (!includeInactive && !IsActiveGameObject(gameObject))
         return;
@@ -135,9 +136,6 @@ void CollectComponents(GameObject& gameObject, ScriptingClassPtr klass, int clas
         if (component != nullptr && ComponentMatchesScriptingClass(*component, klass, classID))
             out.push_back(component);
     }
-    // Game objects have no children until the transform hierarchy exists;
-    // the recursive search then covers the game object itself.
-    (void)recursive;
 }
 
 ScriptingClassPtr ClassFromSystemType(ScriptingObjectPtr systemType)
@@ -372,16 +370,6 @@ bool SendScriptMessage(GameObject& gameObject, const char* name, ScriptingObject
     return found;
 }
 
-bool SendScriptMessageUpwards(GameObject& gameObject, const char* name, ScriptingObjectPtr value)
-{
-    return SendScriptMessage(gameObject, name, value);
-}
-
-bool BroadcastScriptMessage(GameObject& gameObject, const char* name, ScriptingObjectPtr value)
-{
-    return SendScriptMessage(gameObject, name, value);
-}
-
 bool ComponentMatchesScriptingClass(Component& component, ScriptingClassPtr klass, int classID)
 {
     if (classID != -1)
@@ -417,11 +405,13 @@ ScriptingObjectPtr ScriptingGetComponentOfType(GameObject& gameObject, Scripting
 ScriptingArrayPtr ScriptingGetComponentsOfType(GameObject& gameObject, ScriptingObjectPtr systemType,
                                                bool useTypeAsArrayType, bool recursive, bool includeInactive)
 {
+    if (recursive)
+        return ScriptingGetComponentsInHierarchy(gameObject, systemType, useTypeAsArrayType, includeInactive);
     ScriptingClassPtr klass = ClassFromSystemType(systemType);
     std::vector<Component*> found;
     found.reserve(10);
     if (klass != nullptr)
-        CollectComponents(gameObject, klass, EngineClassIDOfQuery(klass), recursive, includeInactive, found);
+        CollectComponents(gameObject, klass, EngineClassIDOfQuery(klass), includeInactive, found);
     ScriptingClassPtr elementClass =
         useTypeAsArrayType && klass != nullptr ? klass : GetScriptingClassForClassID(kComponentClassID);
     if (elementClass == nullptr)

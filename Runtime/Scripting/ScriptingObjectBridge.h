@@ -76,12 +76,12 @@ int ScriptingStringToTag(ScriptingStringPtr tag);
 int GetEngineClassIDOfScriptingClass(ScriptingClassPtr klass);
 ScriptingClassPtr GetScriptingClassForClassID(int classID);
 
-// Script messages by method name.
+// Script messages by method name, to the game object alone; upwards and
+// broadcast sends are in Runtime/ExportGenerated/ScriptingHierarchy.h.
 bool SendScriptMessage(Tavro::GameObject& gameObject, const char* name, ScriptingObjectPtr value);
-bool SendScriptMessageUpwards(Tavro::GameObject& gameObject, const char* name, ScriptingObjectPtr value);
-bool BroadcastScriptMessage(Tavro::GameObject& gameObject, const char* name, ScriptingObjectPtr value);
 
-// Component queries by System.Type.
+// Component queries by System.Type; a recursive query searches the
+// descendants through ScriptingGetComponentsInHierarchy.
 ScriptingObjectPtr ScriptingGetComponentOfType(Tavro::GameObject& gameObject, ScriptingObjectPtr systemType);
 ScriptingArrayPtr ScriptingGetComponentsOfType(Tavro::GameObject& gameObject, ScriptingObjectPtr systemType,
                                                bool useTypeAsArrayType, bool recursive, bool includeInactive);
