@@ -19,6 +19,7 @@
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/GameObjectQueries.h"
+#include "Runtime/Misc/CachingManager.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/Misc/NotificationManager.h"
@@ -157,7 +158,8 @@ void DeleteObjectsNotDerivedFromManagers(bool (*keep)(Object&))
 
 void RegisterPlayerClasses()
 {
-    Object::RegisterClassCallbacks(kPlayerSettingsClassID, PlayerSettings::RegisterClass, nullptr, nullptr, nullptr);
+    Object::RegisterClassCallbacks(kPlayerSettingsClassID, PlayerSettings::RegisterClass, PlayerSettings::InitializeClass,
+                                   PlayerSettings::PostInitializeClass, nullptr);
     Object::RegisterClassCallbacks(kInputManagerClassID, InputManager::RegisterClass, nullptr, nullptr, nullptr);
     Object::RegisterClassCallbacks(kBuildSettingsClassID, BuildSettings::RegisterClass, nullptr, nullptr, nullptr);
     Object::RegisterClassCallbacks(kQualitySettingsClassID, QualitySettings::RegisterClass, nullptr, nullptr,
@@ -474,6 +476,9 @@ bool PlayerCleanup(bool cleanupEngine, bool force)
         return false;
     }
     ReleasePreloadManager();
+    // Drops the cache's lock and its record of used folders, which an exit
+    // without it leaves behind for the next run to trip over.
+    DestroyCachingManager();
     if (cleanupEngine && gEngineInitialized)
     {
         CleanupEngine();
