@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
+
+#include <unistd.h>
 
 #include "Runtime/Serialize/BinaryTransferReader.h"
 #include "Runtime/Serialize/BinaryTransferWriter.h"
+#include "Runtime/Serialize/FileCacherRead.h"
 #include "Runtime/Serialize/SerializedFile.h"
 #include "Runtime/Serialize/SerializedFileWriter.h"
 #include "Runtime/Serialize/Tests/SerializeObjectTestSupport.h"
@@ -92,6 +96,31 @@ TEST(EmbeddedFileAlignment, AFileInWebStreamBlocksReadsAtEveryOffsetAcrossABlock
         ExpectSampleReads(serialized, offset);
         EXPECT_EQ("", console.Text()) << "offset " << offset;
     }
+}
+
+// A bundle file on disk: its serialized files are read through the file
+// cache, in blocks of 7168 bytes, at the entry's offset.
+TEST(EmbeddedFileAlignment, AFileInsideADiskFileReadsAtEveryOffset)
+{
+    std::vector<UInt8> file = SampleFile();
+    std::string path = "/tmp/tavro-embedded-" + std::to_string(getpid()) + ".bundle";
+    for (size_t offset = 0; offset < 8; offset++)
+    {
+        ConsoleCapture console;
+        size_t start = FileCacherRead::kSerializedFileCacheSize - DataOffset(file) - 8 + offset;
+        std::vector<UInt8> stream(start, 0xEE);
+        stream.insert(stream.end(), file.begin(), file.end());
+        FILE* out = fopen(path.c_str(), "wb");
+        ASSERT_NE(nullptr, out);
+        ASSERT_EQ(stream.size(), fwrite(stream.data(), 1, stream.size(), out));
+        fclose(out);
+        SerializedFile serialized;
+        ASSERT_TRUE(serialized.InitializeRead(path, nullptr, FileCacherRead::kSerializedFileCacheSize, 2, 0, start))
+            << "offset " << offset;
+        ExpectSampleReads(serialized, offset);
+        EXPECT_EQ("", console.Text()) << "offset " << offset;
+    }
+    remove(path.c_str());
 }
 
 TEST(EmbeddedFileAlignment, CursorAlignsFromItsOrigin)
