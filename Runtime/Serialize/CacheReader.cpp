@@ -23,7 +23,11 @@ void MemoryCacherReadBlocks::LockCacheBlock(size_t block, UInt8** begin, UInt8**
 {
     // A block past the stream has no entry in the block list; hand out an
     // empty block instead of indexing beyond it.
-    if (m_BlockSize == 0 || block >= (m_Length + m_BlockSize - 1) / m_BlockSize)
+    // A web stream allocates its blocks as data arrives: a list handed over
+    // with a length past the data holds null entries, which must read as
+    // missing bytes rather than as memory at address zero.
+    if (m_BlockSize == 0 || m_Blocks == nullptr || block >= (m_Length + m_BlockSize - 1) / m_BlockSize ||
+        m_Blocks[block] == nullptr)
     {
         *begin = *end = nullptr;
         return;

@@ -98,6 +98,25 @@ TEST(EmbeddedFileAlignment, AFileInWebStreamBlocksReadsAtEveryOffsetAcrossABlock
     }
 }
 
+// A block list whose later blocks were never filled: the header and the
+// metadata lie in the first block, the object runs into the missing one.
+TEST(EmbeddedFileAlignment, AMissingStreamBlockReadsAsCorruptData)
+{
+    std::vector<UInt8> file = SampleFile();
+    std::vector<UInt8> first(kWebBlockSize, 0xEE);
+    size_t start = kWebBlockSize - DataOffset(file) - 8;
+    std::copy(file.begin(), file.begin() + (kWebBlockSize - start), first.begin() + start);
+    UInt8* blocks[2] = {first.data(), nullptr};
+    ConsoleCapture console;
+    SerializedFile serialized;
+    ASSERT_TRUE(serialized.InitializeReadFromMemory("web", blocks, 2 * kWebBlockSize, start, 0));
+    ASSERT_EQ(1u, serialized.GetObjects().size());
+    SampleRecord record;
+    size_t bytesRead = 0;
+    EXPECT_FALSE(serialized.ReadObjectData(serialized.GetObjects()[0], 0, ReadSample, &record, bytesRead));
+    EXPECT_TRUE(console.Contains("is corrupted!"));
+}
+
 // A bundle file on disk: its serialized files are read through the file
 // cache, in blocks of 7168 bytes, at the entry's offset.
 TEST(EmbeddedFileAlignment, AFileInsideADiskFileReadsAtEveryOffset)
