@@ -1,5 +1,7 @@
 #include "Runtime/Mono/MonoRuntime.h"
 
+#include <cstdlib>
+
 #include "Runtime/ExportGenerated/RegisterAllInternalCalls.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -53,6 +55,12 @@ bool InitializeScriptRuntime(const std::vector<std::string>& searchFolders, cons
         std::string::size_type slash = searchFolders[0].rfind('/');
         s_DataFolder = slash == std::string::npos ? std::string() : searchFolders[0].substr(0, slash);
     }
+
+    // The runtime's default (hybrid) suspend never stops an attached engine
+    // thread, such as the loading thread, while it sleeps in native code, so
+    // a full collection waited for it forever. Signals suspend every attached
+    // thread wherever it is. A choice made in the environment is kept.
+    setenv("MONO_THREADS_SUSPEND", "preemptive", 0);
 
     // The runtime's default optimizations apply; its embedding API no longer
     // takes them from the host.

@@ -123,11 +123,6 @@ int main(int argc, char** argv)
     data = MakeAbsoluteToWorkingDirectory(data);
     std::string bundle = DeleteLastPathNameComponent(data);
 
-    // The runtime's default (hybrid) suspend never stops the attached
-    // loading thread while it sleeps in native code between operations, so a
-    // full collection during a level load waited for it forever. Signals
-    // suspend every attached thread wherever it is.
-    setenv("MONO_THREADS_SUSPEND", "preemptive", 0);
     std::string managed = JoinPath(data, "Managed");
     if (!InitializeScriptRuntime({managed}, managed))
     {

@@ -9,11 +9,14 @@
 #include <algorithm>
 #include <set>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Misc/NotificationManager.h"
 #include "Runtime/Misc/Transform.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoManager.h"
@@ -120,6 +123,13 @@ int main(int argc, char** argv)
     AddClassRegistrationArea(RegisterTransformClass);
     RegisterAllClasses();
     Object::InitializeAllClasses();
+    // The hierarchy services the player installs: without them no object is
+    // inactive through a parent and destroyed components notify nobody.
+    static GameObjectServices services = {};
+    services.postComponentDestroyed = PostComponentDestroyedNotification;
+    services.getParent = GetTransformParentGameObject;
+    services.getChildren = GetTransformChildGameObjects;
+    SetGameObjectServices(&services);
 
     int status = 1;
     MonoManager* manager = Object::Produce<MonoManager>();
