@@ -192,8 +192,8 @@ bool OpenStreamEntry(const std::string& name, size_t index, void* context)
 {
     FileStream& files = *static_cast<FileStream*>(context);
     const FileStreamEntry& entry = files.GetFileList()[index];
-    // The stream's own block list, not the entry's copy of it: the list is
-    // reallocated as data arrives, and an entry made early keeps the old one.
+    // The stream's own block list; the entry's copy points at the same
+    // array, reserved once at its full size.
     UInt8** blocks = files.GetBlocks();
     return blocks != nullptr && GetPersistentManager().LoadFileFromMemory(name, blocks, entry.start, entry.end);
 }

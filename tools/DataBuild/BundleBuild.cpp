@@ -67,8 +67,8 @@ void StartClasses()
 }
 
 // Header, directory and the files. Every file starts at a multiple of four
-// bytes of the bundle file: serialized files align their fields to the
-// absolute position they are read from.
+// bytes of the bundle file; the player reads a file at any offset, but the
+// padding keeps the bundles this tool has written byte for byte the same.
 std::vector<UInt8> BuildRawBundle(const std::string& fileName, const std::vector<UInt8>& file)
 {
     std::vector<UInt8> directory;
