@@ -18,6 +18,7 @@
 #include "PlatformDependent/iPhonePlayer/InputBindings.h"
 #include "PlatformDependent/iPhonePlayer/MouseEmulation.h"
 #include "PlatformDependent/iPhonePlayer/PlayerPrefs.h"
+#include "PlatformDependent/iPhonePlayer/SettingsServices.h"
 #include "PlatformDependent/iPhonePlayer/ScreenBindings.h"
 #include "PlatformDependent/iPhonePlayer/ScreenManagerIPhone.h"
 #include "PlatformDependent/iPhonePlayer/ShellAccessors.h"
@@ -26,10 +27,12 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Input/InputManager.h"
+#include "Runtime/Misc/CachingManager.h"
 #include "Runtime/Misc/CaptureScreenshot.h"
 #include "Runtime/Misc/Player/Player.h"
 #include "Runtime/Misc/Player/PlayerBindings.h"
 #include "Runtime/Misc/Player/PlayerLoop.h"
+#include "Runtime/Misc/QualitySettings.h"
 #include "Runtime/Mono/MonoRuntime.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/File.h"
@@ -407,6 +410,13 @@ void SurfaceResized(int width, int height)
     gState.surfaceSizeChanged = true;
 }
 
+// A new quality level's anti-aliasing or sync count takes effect with the
+// render targets rebuilt after the next present.
+static void RequestRenderTargetRebuild()
+{
+    gState.surfaceSizeChanged = true;
+}
+
 void AppSetPaused(bool paused)
 {
     SetPlayerPause(paused ? kPlayerPaused : kPlayerRunning);
@@ -416,6 +426,8 @@ void AppSetPaused(bool paused)
 void AppShutdown()
 {
     PlayerCleanup(true, true);
+    // Quit handlers may still have saved settings after the last pause.
+    PlayerPrefs::Sync();
 }
 
 bool AccelerometerUpkeep(int frequency, bool hasDelegate)
@@ -643,6 +655,12 @@ bool ParseShellOptions(int argc, char** argv, ShellOptions& options)
                 return false;
             options.screenshotFolder = argv[++i];
         }
+        else if (strcmp(arg, "--quality-level") == 0 && hasValue)
+        {
+            options.qualityLevel = (int)strtol(argv[++i], &end, 10);
+            if (*end != 0 || options.qualityLevel < 0)
+                return false;
+        }
         else if (strcmp(arg, "--input-events") == 0 && hasValue)
             options.inputEventsPath = argv[++i];
         else if (strcmp(arg, "--orientation") == 0 && hasValue)
@@ -666,8 +684,17 @@ int RunShell()
 {
     AppController& app = GetAppController();
     PlayerPrefs::SetStoragePath(DefaultPlayerPrefsPath("TavroPlayer"));
+    InstallQualitySettingsServices(&RequestRenderTargetRebuild);
+    SetLibraryFolderPath(GetLibraryDirectory());
     app.applicationDidFinishLaunching();
     app.prepareRunLoop();
+    if (gOptions.qualityLevel >= 0)
+    {
+        QualitySettings& quality = GetQualitySettings();
+        int previous = quality.GetCurrentIndex();
+        quality.SetCurrentIndex(gOptions.qualityLevel, true);
+        ConsolePrintf("Quality level %d set (was %d)\n", quality.GetCurrentIndex(), previous);
+    }
     app.applicationDidBecomeActive();
     ShellEvents events;
     if (!gOptions.inputEventsPath.empty())

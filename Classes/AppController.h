@@ -42,6 +42,9 @@ struct ShellOptions
     bool pacingThread = false;
     // Scripted mouse events, lines of "frame down|move|up x y".
     std::string inputEventsPath;
+    // A quality level chosen once the first level is loaded (-1: none); it
+    // is saved, so the next start begins with it.
+    int qualityLevel = -1;
 };
 
 // Parses the shell's options; false (after a usage line) for a refused one.

@@ -1,6 +1,6 @@
 // TavroShell [--data DIR] [--headless] [--frames N] [--size WxH]
 //            [--screenshot-every N DIR] [--orientation 1-4] [--unpaced]
-//            [--pacing-thread] [--input-events FILE]
+//            [--pacing-thread] [--input-events FILE] [--quality-level N]
 #include <cstdio>
 
 #include "Classes/AppController.h"
@@ -23,7 +23,7 @@ int main(int argc, char** argv)
     {
         fprintf(stderr, "usage: TavroShell [--data DIR] [--headless] [--frames N] [--size WxH] "
                         "[--screenshot-every N DIR] [--orientation 1-4] [--unpaced] [--pacing-thread] "
-                        "[--input-events FILE]\n");
+                        "[--input-events FILE] [--quality-level N]\n");
         return -1;
     }
     SetShellOptions(options);
