@@ -4,6 +4,7 @@
 #include <GLES2/gl2ext.h>
 
 #include "Classes/AppController.h"
+#include "Classes/SurfaceSettings.h"
 #include "Platform/GL/GLContext.h"
 #include "Platform/GL/PlatformGfxDevice.h"
 #include "PlatformDependent/iPhonePlayer/ScreenManagerIPhone.h"
@@ -14,57 +15,182 @@
 
 namespace
 {
+GLuint gDefaultFramebuffer = 0;
 GLESSurface gSurface = {};
 GLuint gBlitProgram = 0;
 GLint gBlitTextureUniform = -1;
 
+typedef void (*RenderbufferStorageMultisampleFn)(GLenum, GLsizei, GLenum, GLsizei, GLsizei);
+typedef void (*BlitFramebufferFn)(GLint, GLint, GLint, GLint, GLint, GLint, GLint, GLint, GLbitfield, GLenum);
+typedef void (*ResolveMultisampleAppleFn)();
+typedef void (*DiscardFramebufferFn)(GLenum, GLsizei, const GLenum*);
+
+RenderbufferStorageMultisampleFn gStorageMultisample = nullptr;
+BlitFramebufferFn gBlitFramebuffer = nullptr;
+ResolveMultisampleAppleFn gResolveApple = nullptr;
+DiscardFramebufferFn gDiscardFramebuffer = nullptr;
+
+const GLenum kReadFramebuffer = 0x8CA8;  // GL_READ_FRAMEBUFFER(_APPLE/_ANGLE)
+const GLenum kDrawFramebuffer = 0x8CA9;
+const GLenum kColorRGBA8 = 0x8058;
+const GLenum kColorRGB565 = 0x8D62;
+const GLenum kDepth16 = 0x81A5;
+
+template <typename Fn> Fn Resolve(const char* name)
+{
+    return reinterpret_cast<Fn>(GetEGLProcAddress(name));
+}
+
+void QueryRenderingExtensions()
+{
+    gSurface.discardSupported = false;
+    gSurface.msaaSupported = false;
+    gStorageMultisample = nullptr;
+    gBlitFramebuffer = nullptr;
+    gResolveApple = nullptr;
+    gDiscardFramebuffer = nullptr;
+    if (ContextHasGLExtension("GL_EXT_discard_framebuffer"))
+        gDiscardFramebuffer = Resolve<DiscardFramebufferFn>("glDiscardFramebufferEXT");
+    gSurface.discardSupported = gDiscardFramebuffer != nullptr;
+
+    int major = 0, minor = 0;
+    GetGLVersion(major, minor);
+    if (ContextHasGLExtension("GL_APPLE_framebuffer_multisample"))
+    {
+        gStorageMultisample = Resolve<RenderbufferStorageMultisampleFn>("glRenderbufferStorageMultisampleAPPLE");
+        gResolveApple = Resolve<ResolveMultisampleAppleFn>("glResolveMultisampleFramebufferAPPLE");
+    }
+    else if (major >= 3)
+    {
+        // Mesa hands out an ES 3 context for an ES 2.0 request; its core
+        // multisampled renderbuffers and blit do the Apple extension's work.
+        gStorageMultisample = Resolve<RenderbufferStorageMultisampleFn>("glRenderbufferStorageMultisample");
+        gBlitFramebuffer = Resolve<BlitFramebufferFn>("glBlitFramebuffer");
+    }
+    else if (ContextHasGLExtension("GL_ANGLE_framebuffer_multisample") && ContextHasGLExtension("GL_ANGLE_framebuffer_blit"))
+    {
+        gStorageMultisample = Resolve<RenderbufferStorageMultisampleFn>("glRenderbufferStorageMultisampleANGLE");
+        gBlitFramebuffer = Resolve<BlitFramebufferFn>("glBlitFramebufferANGLE");
+    }
+    gSurface.msaaSupported = gStorageMultisample != nullptr && (gBlitFramebuffer != nullptr || gResolveApple != nullptr);
+}
+
+bool MultisampleActive()
+{
+    return gSurface.msaaSamples > 1 && gSurface.msaaSupported;
+}
+
+// The resolve from the bound read framebuffer into the bound draw one, both
+// at the target size.
+void ResolveBoundFramebuffers(GLbitfield mask)
+{
+    if (gResolveApple != nullptr)
+        gResolveApple();
+    else if (gBlitFramebuffer != nullptr)
+        gBlitFramebuffer(0, 0, gSurface.targetWidth, gSurface.targetHeight, 0, 0, gSurface.targetWidth,
+                         gSurface.targetHeight, mask, GL_NEAREST);
+}
+
+void SetDefaultFramebuffer(GLuint framebuffer)
+{
+    gDefaultFramebuffer = framebuffer;
+}
+
 void DestroyRenderTargets()
 {
+    if (gSurface.depthRenderbuffer != 0)
+        glDeleteRenderbuffers(1, &gSurface.depthRenderbuffer);
     if (gSurface.scaleFramebuffer != 0)
         glDeleteFramebuffers(1, &gSurface.scaleFramebuffer);
     if (gSurface.scaleTexture != 0)
         glDeleteTextures(1, &gSurface.scaleTexture);
-    if (gSurface.scaleDepthRenderbuffer != 0)
-        glDeleteRenderbuffers(1, &gSurface.scaleDepthRenderbuffer);
-    gSurface.scaleFramebuffer = gSurface.scaleTexture = gSurface.scaleDepthRenderbuffer = 0;
+    if (gSurface.msaaRenderbuffer != 0)
+        glDeleteRenderbuffers(1, &gSurface.msaaRenderbuffer);
+    if (gSurface.msaaFramebuffer != 0)
+        glDeleteFramebuffers(1, &gSurface.msaaFramebuffer);
+    gSurface.scaleFramebuffer = gSurface.scaleTexture = gSurface.depthRenderbuffer = 0;
+    gSurface.msaaRenderbuffer = gSurface.msaaFramebuffer = 0;
+    SetDefaultFramebuffer(gSurface.systemFramebuffer);
     CheckGLESError(__FILE__, __LINE__);
+}
+
+bool FramebufferComplete(const char* what)
+{
+    GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+    CheckGLESError(__FILE__, __LINE__);
+    if (status == GL_FRAMEBUFFER_COMPLETE)
+        return true;
+    ConsolePrintf("FAILED allocating the %dx%d %s framebuffer (0x%x)\n", gSurface.targetWidth, gSurface.targetHeight,
+                  what, (unsigned)status);
+    return false;
 }
 
 void CreateRenderTargets()
 {
     DestroyRenderTargets();
-    if (gSurface.targetWidth == gSurface.systemWidth && gSurface.targetHeight == gSurface.systemHeight)
+    bool scaled = gSurface.targetWidth != gSurface.systemWidth || gSurface.targetHeight != gSurface.systemHeight;
+    if (scaled)
     {
-        BindDefaultFramebuffer();
-        return;
+        // An engine texture name, so the device's own textures never reuse it.
+        gSurface.scaleTexture = (GLuint)AllocGlobalTextureName();
+        glBindTexture(GL_TEXTURE_2D, gSurface.scaleTexture);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        if (gSurface.use32BitColor)
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, gSurface.targetWidth, gSurface.targetHeight, 0, GL_RGBA,
+                         GL_UNSIGNED_BYTE, nullptr);
+        else
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, gSurface.targetWidth, gSurface.targetHeight, 0, GL_RGB,
+                         GL_UNSIGNED_SHORT_5_6_5, nullptr);
+        glGenFramebuffers(1, &gSurface.scaleFramebuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, gSurface.scaleFramebuffer);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, gSurface.scaleTexture, 0);
+        if (!FramebufferComplete("scaling"))
+        {
+            DestroyRenderTargets();
+            gSurface.targetWidth = gSurface.systemWidth;
+            gSurface.targetHeight = gSurface.systemHeight;
+            scaled = false;
+        }
+        else
+            SetDefaultFramebuffer(gSurface.scaleFramebuffer);
     }
-    // An engine texture name, so the device's own textures never reuse it.
-    gSurface.scaleTexture = (GLuint)AllocGlobalTextureName();
-    glBindTexture(GL_TEXTURE_2D, gSurface.scaleTexture);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, gSurface.targetWidth, gSurface.targetHeight, 0, GL_RGBA,
-                 GL_UNSIGNED_BYTE, nullptr);
-    glGenFramebuffers(1, &gSurface.scaleFramebuffer);
-    glBindFramebuffer(GL_FRAMEBUFFER, gSurface.scaleFramebuffer);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, gSurface.scaleTexture, 0);
-    glGenRenderbuffers(1, &gSurface.scaleDepthRenderbuffer);
-    glBindRenderbuffer(GL_RENDERBUFFER, gSurface.scaleDepthRenderbuffer);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT16, gSurface.targetWidth, gSurface.targetHeight);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, gSurface.scaleDepthRenderbuffer);
-    GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
-    CheckGLESError(__FILE__, __LINE__);
-    if (status != GL_FRAMEBUFFER_COMPLETE)
+    if (MultisampleActive())
     {
-        ConsolePrintf("FAILED allocating the %dx%d scaling framebuffer (0x%x)\n", gSurface.targetWidth,
-                      gSurface.targetHeight, (unsigned)status);
-        DestroyRenderTargets();
-        gSurface.targetWidth = gSurface.systemWidth;
-        gSurface.targetHeight = gSurface.systemHeight;
+        glGenRenderbuffers(1, &gSurface.msaaRenderbuffer);
+        glBindRenderbuffer(GL_RENDERBUFFER, gSurface.msaaRenderbuffer);
+        gStorageMultisample(GL_RENDERBUFFER, GLsizei(gSurface.msaaSamples), gSurface.colorFormat,
+                            gSurface.targetWidth, gSurface.targetHeight);
+        glGenFramebuffers(1, &gSurface.msaaFramebuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, gSurface.msaaFramebuffer);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, gSurface.msaaRenderbuffer);
+        if (FramebufferComplete("multisampled"))
+            SetDefaultFramebuffer(gSurface.msaaFramebuffer);
+        else
+        {
+            glDeleteRenderbuffers(1, &gSurface.msaaRenderbuffer);
+            glDeleteFramebuffers(1, &gSurface.msaaFramebuffer);
+            gSurface.msaaRenderbuffer = gSurface.msaaFramebuffer = 0;
+            gSurface.msaaSamples = 0;
+        }
     }
     BindDefaultFramebuffer();
+    // The system framebuffer has the context's own depth buffer; the others
+    // get one at the target size, multisampled with the colour.
+    if (gSurface.depthFormat != 0 && gDefaultFramebuffer != gSurface.systemFramebuffer)
+    {
+        glGenRenderbuffers(1, &gSurface.depthRenderbuffer);
+        glBindRenderbuffer(GL_RENDERBUFFER, gSurface.depthRenderbuffer);
+        if (gSurface.msaaFramebuffer != 0)
+            gStorageMultisample(GL_RENDERBUFFER, GLsizei(gSurface.msaaSamples), gSurface.depthFormat,
+                                gSurface.targetWidth, gSurface.targetHeight);
+        else
+            glRenderbufferStorage(GL_RENDERBUFFER, gSurface.depthFormat, gSurface.targetWidth, gSurface.targetHeight);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, gSurface.depthRenderbuffer);
+    }
+    CheckGLESError(__FILE__, __LINE__);
 }
 
 GLuint CompileShader(GLenum kind, const char* source)
@@ -120,16 +246,78 @@ bool EnsureBlitProgram()
     return true;
 }
 
+void DiscardAttachments(GLuint framebuffer, bool color)
+{
+    const GLenum all[] = {GL_COLOR_ATTACHMENT0, GL_DEPTH_ATTACHMENT, GL_STENCIL_ATTACHMENT};
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    gDiscardFramebuffer(GL_FRAMEBUFFER, color ? 3 : 2, color ? all : all + 1);
+}
+
+void PreparePresent()
+{
+    GLuint resolved = gSurface.scaleFramebuffer != 0 ? gSurface.scaleFramebuffer : gSurface.systemFramebuffer;
+    if (MultisampleActive() && gSurface.msaaFramebuffer != 0)
+    {
+        glBindFramebuffer(kReadFramebuffer, gSurface.msaaFramebuffer);
+        glBindFramebuffer(kDrawFramebuffer, resolved);
+        ResolveBoundFramebuffers(GL_COLOR_BUFFER_BIT);
+        CheckGLESError(__FILE__, __LINE__);
+    }
+    if (IsScreenshotRequested())
+    {
+        GLint bound = 0;
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+        glBindFramebuffer(GL_FRAMEBUFFER, resolved);
+        UpdateCaptureScreenshot();
+        glBindFramebuffer(GL_FRAMEBUFFER, GLuint(bound));
+    }
+    if (gSurface.scaleFramebuffer != 0)
+    {
+        SetDefaultFramebuffer(gSurface.systemFramebuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, gSurface.systemFramebuffer);
+        BlitLowerResTexture(gSurface.scaleTexture, gSurface.targetWidth, gSurface.targetHeight, gSurface.systemWidth,
+                            gSurface.systemHeight);
+        SetDefaultFramebuffer(gSurface.msaaFramebuffer != 0 ? gSurface.msaaFramebuffer : gSurface.scaleFramebuffer);
+        BindDefaultFramebuffer();
+    }
+    if (gSurface.discardSupported)
+    {
+        if (gSurface.msaaFramebuffer != 0)
+            DiscardAttachments(gSurface.msaaFramebuffer, true);
+        if (gSurface.scaleFramebuffer != 0)
+            DiscardAttachments(gSurface.scaleFramebuffer, true);
+        DiscardAttachments(gSurface.systemFramebuffer, false);
+        BindDefaultFramebuffer();
+        CheckGLESError(__FILE__, __LINE__);
+    }
+}
+
 void AfterPresent()
 {
+    ShellState& state = GetShellState();
+    bool use32 = SettingsUse32BitColor();
+    if (use32 != gSurface.use32BitColor && state.context != nullptr)
+    {
+        gSurface.use32BitColor = use32;
+        gSurface.colorFormat = use32 ? kColorRGBA8 : kColorRGB565;
+        if (!state.context->SetColorDepth(use32))
+            ConsolePrintf("The window keeps its %d-bit colour until it is made again\n", use32 ? 16 : 32);
+        CreateRenderTargets();
+    }
     ScreenManager* screen = GetScreenManagerPtr();
-    if (screen == nullptr)
-        return;
-    int width = screen->GetWidth(), height = screen->GetHeight();
-    if (width <= 0 || height <= 0 || (width == gSurface.targetWidth && height == gSurface.targetHeight))
+    int width = screen != nullptr ? screen->GetWidth() : gSurface.targetWidth;
+    int height = screen != nullptr ? screen->GetHeight() : gSurface.targetHeight;
+    if (width <= 0 || height <= 0)
+    {
+        width = gSurface.targetWidth;
+        height = gSurface.targetHeight;
+    }
+    unsigned samples = gSurface.msaaSupported ? unsigned(GetAntiAliasingSamples(0)) : 0u;
+    if (width == gSurface.targetWidth && height == gSurface.targetHeight && samples == gSurface.msaaSamples)
         return;
     gSurface.targetWidth = width;
     gSurface.targetHeight = height;
+    gSurface.msaaSamples = samples;
     CreateRenderTargets();
 }
 } // namespace
@@ -148,10 +336,12 @@ const GLESSurface& GetGLESSurface()
 bool InitGLES(bool headless, int width, int height)
 {
     ShellState& state = GetShellState();
+    int samples = GetAntiAliasingSamples(0);
     if (state.context == nullptr)
     {
-        state.context = headless ? GLContext::CreateHeadless(width, height)
-                                 : GLContext::CreateDefault("Tavro", width, height);
+        GLSurfaceFormat format = SurfaceFormatForSettings(samples);
+        state.context = headless ? GLContext::CreateHeadless(width, height, format)
+                                 : GLContext::CreateDefault("Tavro", width, height, format);
         if (state.context == nullptr)
             return false;
     }
@@ -163,12 +353,54 @@ bool InitGLES(bool headless, int width, int height)
     }
     gSurface = GLESSurface();
     gSurface.systemFramebuffer = state.context->GetMainFramebuffer();
-    gSurface.systemWidth = gSurface.targetWidth = state.context->GetWidth();
-    gSurface.systemHeight = gSurface.targetHeight = state.context->GetHeight();
-    CreateRenderTargets();
+    gSurface.systemWidth = state.context->GetWidth();
+    gSurface.systemHeight = state.context->GetHeight();
+    ChooseTargetResolution(SettingsTargetResolution(), GetSurfaceDeviceGeneration(), gSurface.systemWidth,
+                           gSurface.systemHeight, gSurface.targetWidth, gSurface.targetHeight);
+    InitGLESSurface(SettingsUse32BitColor() ? kColorRGBA8 : kColorRGB565, kDepth16, samples);
     glViewport(0, 0, gSurface.targetWidth, gSurface.targetHeight);
     CheckGLESError(__FILE__, __LINE__);
     state.surfaceCreated = true;
+    return true;
+}
+
+void InitGLESSurface(unsigned colorFormat, unsigned depthFormat, int samples)
+{
+    QueryRenderingExtensions();
+    gSurface.colorFormat = colorFormat;
+    gSurface.depthFormat = depthFormat;
+    gSurface.use32BitColor = colorFormat != kColorRGB565;
+    if (samples > 1 && !gSurface.msaaSupported)
+        ConsolePrintf("Multisampling is unavailable on this GL context; rendering without anti-aliasing\n");
+    gSurface.msaaSamples = gSurface.msaaSupported && samples > 0 ? unsigned(samples) : 0u;
+    CreateRenderTargets();
+}
+
+bool IsMultisampleResolveNeeded(unsigned framebuffer)
+{
+    return MultisampleActive() && framebuffer != gSurface.msaaFramebuffer && framebuffer != gSurface.systemFramebuffer;
+}
+
+bool ResolveMultisampleInto(unsigned framebuffer, unsigned colorTexture, unsigned colorRenderbuffer,
+                            unsigned depthTexture, unsigned depthRenderbuffer)
+{
+    if (!IsMultisampleResolveNeeded(framebuffer) || gSurface.msaaFramebuffer == 0)
+        return false;
+    GLint bound = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+    glBindFramebuffer(kDrawFramebuffer, framebuffer);
+    if (colorTexture != 0)
+        glFramebufferTexture2D(kDrawFramebuffer, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colorTexture, 0);
+    else if (colorRenderbuffer != 0)
+        glFramebufferRenderbuffer(kDrawFramebuffer, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colorRenderbuffer);
+    if (depthTexture != 0)
+        glFramebufferTexture2D(kDrawFramebuffer, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, depthTexture, 0);
+    else if (depthRenderbuffer != 0)
+        glFramebufferRenderbuffer(kDrawFramebuffer, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depthRenderbuffer);
+    glBindFramebuffer(kReadFramebuffer, gSurface.msaaFramebuffer);
+    ResolveBoundFramebuffers(GL_COLOR_BUFFER_BIT);
+    glBindFramebuffer(GL_FRAMEBUFFER, GLuint(bound));
+    CheckGLESError(__FILE__, __LINE__);
     return true;
 }
 
@@ -204,6 +436,7 @@ void DestroySurfaceWithContext()
     state.context = nullptr;
     state.surfaceCreated = false;
     gSurface = GLESSurface();
+    gDefaultFramebuffer = 0;
 }
 
 bool ResizeSystemSurface(int width, int height)
@@ -236,7 +469,7 @@ bool RecreateSurface(int systemWidth, int systemHeight)
 
 unsigned GetDefaultFramebuffer()
 {
-    return gSurface.scaleFramebuffer != 0 ? gSurface.scaleFramebuffer : gSurface.systemFramebuffer;
+    return gDefaultFramebuffer;
 }
 
 void BindDefaultFramebuffer()
@@ -276,17 +509,7 @@ void PresentSurface()
     if (state.context == nullptr || state.paused || state.inSurfaceResize)
         return;
     state.context->MakeCurrent();
-    if (IsScreenshotRequested())
-    {
-        BindDefaultFramebuffer();
-        UpdateCaptureScreenshot();
-    }
-    if (gSurface.scaleFramebuffer != 0)
-    {
-        glBindFramebuffer(GL_FRAMEBUFFER, gSurface.systemFramebuffer);
-        BlitLowerResTexture(gSurface.scaleTexture, gSurface.targetWidth, gSurface.targetHeight, gSurface.systemWidth,
-                            gSurface.systemHeight);
-    }
+    PreparePresent();
     state.context->Present();
     CheckGLESError(__FILE__, __LINE__);
     AfterPresent();

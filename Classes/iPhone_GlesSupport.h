@@ -7,20 +7,33 @@
 // the window does not have yet) it renders into a scaling framebuffer at
 // the target size that the present step draws over the system one.
 
+// With a sample count above 1 and a context that can resolve (ES 3.0's
+// multisampled renderbuffers and blit, or an Apple/ANGLE extension), the
+// engine renders into a multisampled framebuffer at the target size that
+// the present step resolves into the scaling or system one.
 struct GLESSurface
 {
     unsigned systemFramebuffer;  // the context's main framebuffer
     unsigned scaleFramebuffer;
     unsigned scaleTexture;
-    unsigned scaleDepthRenderbuffer;
+    unsigned depthRenderbuffer;  // of the scaling or multisampled framebuffer
     int systemWidth, systemHeight;
     int targetWidth, targetHeight;
+    unsigned colorFormat;  // of the multisampled colour buffer: 0x8058 or 0x8D62
+    unsigned depthFormat;  // 0 or 0x81A5
+    unsigned msaaSamples;  // 0 when multisampling is unsupported
+    unsigned msaaFramebuffer;
+    unsigned msaaRenderbuffer;
+    bool use32BitColor;
+    bool discardSupported;
+    bool msaaSupported;
 };
 
 const GLESSurface& GetGLESSurface();
 
-// Creates the context (headless or windowed) and the surface with the
-// target size equal to the system size.
+// Creates the context (headless or windowed) and the surface: colour depth
+// from "use32BitDisplayBuffer", 16-bit depth, the target size from
+// "targetResolution" and the anti-aliasing samples of the quality level.
 bool InitGLES(bool headless, int width, int height);
 // InitGLES, then the screen manager's native size, the render window
 // rectangle and the graphics device for the context.
@@ -44,6 +57,14 @@ bool SurfaceIsWindowed();
 // built for until the next rebuild).
 int GetSurfaceWidth();
 int GetSurfaceHeight();
+// Sets the formats and the sample count (0 without multisample support)
+// and rebuilds the render targets; what start-up and a settings change do.
+void InitGLESSurface(unsigned colorFormat, unsigned depthFormat, int samples);
+// Whether a framebuffer of the device's render targets needs a resolve
+// from the multisampled one, and that resolve.
+bool IsMultisampleResolveNeeded(unsigned framebuffer);
+bool ResolveMultisampleInto(unsigned framebuffer, unsigned colorTexture, unsigned colorRenderbuffer,
+                            unsigned depthTexture, unsigned depthRenderbuffer);
 // Draws the scaling texture over the whole system framebuffer.
 void BlitLowerResTexture(unsigned texture, int textureWidth, int textureHeight, int systemWidth, int systemHeight);
 // Every GL call of the shell is checked; errors print and the frame goes on.

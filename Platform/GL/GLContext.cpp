@@ -17,7 +17,7 @@ void* GetEGLProcAddress(const char* name)
     return reinterpret_cast<void*>(eglGetProcAddress(name));
 }
 
-bool QueryGLExtension(const char* name)
+bool ContextHasGLExtension(const char* name)
 {
     const char* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
     if (extensions == nullptr || name == nullptr || name[0] == 0)
@@ -266,6 +266,21 @@ bool GLContext::Resize(int width, int height)
     m_Width = width;
     m_Height = height;
     return true;
+}
+
+bool GLContext::SetColorDepth(bool use32BitColor)
+{
+    if (m_Kind == kWindowed)
+        return m_Format.use32BitColor == use32BitColor;
+    if (m_Format.use32BitColor == use32BitColor)
+        return true;
+    m_Format.use32BitColor = use32BitColor;
+    GLint previous = 0;
+    glGetIntegerv(GL_RENDERBUFFER_BINDING, &previous);
+    glBindRenderbuffer(GL_RENDERBUFFER, m_ColorBuffer);
+    glRenderbufferStorage(GL_RENDERBUFFER, ColorStorage(m_Format), m_Width, m_Height);
+    glBindRenderbuffer(GL_RENDERBUFFER, GLuint(previous));
+    return glGetError() == GL_NO_ERROR;
 }
 
 void GLContext::RefreshSize()

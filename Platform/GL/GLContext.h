@@ -50,6 +50,10 @@ public:
     // contents are lost); windowed, the window is asked for the size and the
     // size read back is the drawable's. False for a refused size.
     bool Resize(int width, int height);
+    // Headless, the main colour buffer is reallocated with the new depth
+    // (its contents are lost); a window keeps the config it was made with,
+    // so false there.
+    bool SetColorDepth(bool use32BitColor);
     // Windowed only: the drawable size after the window changed by itself.
     void RefreshSize();
 
@@ -82,7 +86,8 @@ private:
 // of the OES/EXT ones); null for unknown names.
 void* GetEGLProcAddress(const char* name);
 // Whether the current context's extension string names the extension
-// exactly (not as the prefix of a longer name).
-bool QueryGLExtension(const char* name);
+// exactly (not as the prefix of a longer name); read now, uncached, so it
+// works before any graphics device exists.
+bool ContextHasGLExtension(const char* name);
 // The current context's API version, e.g. 2.0 or 3.2.
 void GetGLVersion(int& major, int& minor);

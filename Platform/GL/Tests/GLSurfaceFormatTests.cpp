@@ -53,11 +53,11 @@ TEST(GLSurfaceFormat, ExtensionQueryMatchesWholeNamesOnly)
 {
     GLContext* context = GLContext::CreateHeadless(4, 4);
     ASSERT_NE(context, nullptr);
-    EXPECT_TRUE(QueryGLExtension("GL_OES_depth24"));
+    EXPECT_TRUE(ContextHasGLExtension("GL_OES_depth24"));
     // A prefix of a listed name is not an extension.
-    EXPECT_FALSE(QueryGLExtension("GL_OES_depth"));
-    EXPECT_FALSE(QueryGLExtension(""));
-    EXPECT_FALSE(QueryGLExtension("GL_TAVRO_no_such_extension"));
+    EXPECT_FALSE(ContextHasGLExtension("GL_OES_depth"));
+    EXPECT_FALSE(ContextHasGLExtension(""));
+    EXPECT_FALSE(ContextHasGLExtension("GL_TAVRO_no_such_extension"));
     int major = 0, minor = 0;
     GetGLVersion(major, minor);
     EXPECT_GE(major, 2);

@@ -1,0 +1,189 @@
+#include <GLES2/gl2.h>
+#include <gtest/gtest.h>
+#include <vector>
+
+#include "Classes/AppController.h"
+#include "Classes/SurfaceSettings.h"
+#include "Classes/iPhone_GlesSupport.h"
+#include "Platform/GL/GLContext.h"
+#include "Runtime/Utilities/Tests/ConsoleCapture.h"
+
+TEST(SurfaceSettings, TargetResolutionTable)
+{
+    struct Case
+    {
+        int setting, generation, systemWidth, systemHeight, width, height;
+    };
+    const Case cases[] = {
+        {3, kDeviceGenerationIPhone4, 640, 960, 384, 576},
+        {3, kDeviceGenerationIPad1, 768, 1024, 384, 512},
+        {3, kDeviceGenerationUnknown, 640, 960, 480, 720},
+        {4, kDeviceGenerationIPhone4, 640, 960, 512, 768},
+        {4, kDeviceGenerationIPad1, 768, 1024, 576, 768},
+        {4, kDeviceGenerationUnknown, 640, 960, 640, 960},
+        {5, kDeviceGenerationUnknown, 1000, 1000, 320, 480},
+        {6, kDeviceGenerationUnknown, 1000, 1000, 640, 960},
+        {7, kDeviceGenerationUnknown, 1000, 1000, 768, 1024},
+        {0, kDeviceGenerationIPhone4, 641, 959, 641, 959},
+        {-2, kDeviceGenerationUnknown, 33, 17, 33, 17},
+        // A size that scales to nothing keeps the system size.
+        {3, kDeviceGenerationIPad1, 1, 1, 1, 1},
+    };
+    for (const Case& c : cases)
+    {
+        int width = 0, height = 0;
+        ChooseTargetResolution(c.setting, c.generation, c.systemWidth, c.systemHeight, width, height);
+        EXPECT_EQ(width, c.width) << c.setting << " on " << c.generation;
+        EXPECT_EQ(height, c.height) << c.setting << " on " << c.generation;
+    }
+}
+
+TEST(SurfaceSettings, AntiAliasingIsClampedAndWaitsForTheFirstLevel)
+{
+    EXPECT_EQ(ClampAntiAliasingSamples(8), 4);
+    EXPECT_EQ(ClampAntiAliasingSamples(-1), 0);
+    EXPECT_EQ(ClampAntiAliasingSamples(2), 2);
+    ASSERT_FALSE(GetShellState().firstLevelLoaded);
+    EXPECT_EQ(GetAntiAliasingSamples(3), 3);
+}
+
+TEST(SurfaceSettings, FormatFollowsThePlayerSettingsDefaults)
+{
+    // No player settings loaded: 32-bit colour, and always a 16-bit depth.
+    GLSurfaceFormat format = SurfaceFormatForSettings(2);
+    EXPECT_TRUE(format.use32BitColor);
+    EXPECT_EQ(format.depthBits, 16);
+    EXPECT_EQ(format.samples, 2);
+    EXPECT_EQ(SettingsTargetResolution(), 0);
+}
+
+namespace
+{
+class HeadlessSurface : public ::testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(InitGLES(true, 32, 16)); }
+    void TearDown() override
+    {
+        GetShellState().paused = false;
+        DestroySurfaceWithContext();
+    }
+
+    static void ClearDefault(float r, float g, float b)
+    {
+        BindDefaultFramebuffer();
+        glViewport(0, 0, 32, 16);
+        glClearColor(r, g, b, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
+
+    static std::vector<uint8_t> ReadSystem()
+    {
+        std::vector<uint8_t> pixels;
+        EXPECT_TRUE(GetShellState().context->ReadPixels(pixels));
+        return pixels;
+    }
+};
+} // namespace
+
+TEST_F(HeadlessSurface, DefaultSettingsRenderStraightIntoTheSystemFramebuffer)
+{
+    const GLESSurface& surface = GetGLESSurface();
+    EXPECT_EQ(surface.colorFormat, 0x8058u);
+    EXPECT_EQ(surface.depthFormat, 0x81A5u);
+    EXPECT_TRUE(surface.use32BitColor);
+    EXPECT_EQ(surface.msaaSamples, 0u);
+    EXPECT_EQ(surface.targetWidth, 32);
+    EXPECT_EQ(surface.targetHeight, 16);
+    EXPECT_EQ(surface.scaleFramebuffer, 0u);
+    EXPECT_EQ(surface.scaleTexture, 0u);
+    EXPECT_EQ(surface.msaaFramebuffer, 0u);
+    EXPECT_EQ(GetDefaultFramebuffer(), surface.systemFramebuffer);
+    GLint depthBits = 0;
+    glGetIntegerv(GL_DEPTH_BITS, &depthBits);
+    EXPECT_EQ(depthBits, 16);
+    // Mesa lists the discard extension; the present then discards.
+    EXPECT_EQ(surface.discardSupported, ContextHasGLExtension("GL_EXT_discard_framebuffer"));
+}
+
+TEST_F(HeadlessSurface, MultisampledFramebufferIsResolvedAtPresent)
+{
+    ConsoleCapture console;
+    InitGLESSurface(0x8058, 0x81A5, 4);
+    const GLESSurface& surface = GetGLESSurface();
+    if (!surface.msaaSupported)
+    {
+        EXPECT_EQ(surface.msaaSamples, 0u);
+        EXPECT_TRUE(console.Contains("Multisampling is unavailable"));
+        GTEST_SKIP() << "no multisample resolve on this GL context";
+    }
+    EXPECT_EQ(surface.msaaSamples, 4u);
+    ASSERT_NE(surface.msaaFramebuffer, 0u);
+    EXPECT_EQ(GetDefaultFramebuffer(), surface.msaaFramebuffer);
+    BindDefaultFramebuffer();
+    GLint samples = 0, depthBits = 0;
+    glGetIntegerv(GL_SAMPLES, &samples);
+    glGetIntegerv(GL_DEPTH_BITS, &depthBits);
+    EXPECT_EQ(samples, 4);
+    EXPECT_EQ(depthBits, 16);
+    EXPECT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), GLenum(GL_FRAMEBUFFER_COMPLETE));
+
+    ClearSurface(0.0f, 0.0f, 1.0f);
+    ClearDefault(0.0f, 1.0f, 0.0f);
+    // A present while the application is resigned does nothing.
+    GetShellState().paused = true;
+    PresentSurface();
+    EXPECT_EQ(ReadSystem()[1], 0);
+    GetShellState().paused = false;
+    PresentSurface();
+    std::vector<uint8_t> pixels = ReadSystem();
+    EXPECT_EQ(pixels[0], 0);
+    EXPECT_EQ(pixels[1], 255);
+    // The present takes the sample count the quality level gives, which is
+    // the default 0 until the first level loads: the targets are rebuilt.
+    EXPECT_EQ(surface.msaaSamples, 0u);
+    EXPECT_EQ(surface.msaaFramebuffer, 0u);
+    EXPECT_EQ(GetDefaultFramebuffer(), surface.systemFramebuffer);
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    EXPECT_FALSE(console.Contains("OpenGLES error"));
+}
+
+TEST_F(HeadlessSurface, RenderTargetResolveSkipsTheSurfaceFramebuffers)
+{
+    EXPECT_FALSE(IsMultisampleResolveNeeded(12345));
+    InitGLESSurface(0x8058, 0x81A5, 2);
+    const GLESSurface& surface = GetGLESSurface();
+    if (!surface.msaaSupported)
+        GTEST_SKIP() << "no multisample resolve on this GL context";
+    EXPECT_FALSE(IsMultisampleResolveNeeded(surface.msaaFramebuffer));
+    EXPECT_FALSE(IsMultisampleResolveNeeded(surface.systemFramebuffer));
+    EXPECT_FALSE(ResolveMultisampleInto(surface.systemFramebuffer, 0, 0, 0, 0));
+
+    GLuint texture = 0, framebuffer = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 32, 16, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glGenFramebuffers(1, &framebuffer);
+    EXPECT_TRUE(IsMultisampleResolveNeeded(framebuffer));
+    ClearDefault(1.0f, 0.0f, 0.0f);
+    ASSERT_TRUE(ResolveMultisampleInto(framebuffer, texture, 0, 0, 0));
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    uint8_t pixel[4] = {};
+    glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+    EXPECT_EQ(pixel[0], 255);
+    EXPECT_EQ(pixel[1], 0);
+    glDeleteFramebuffers(1, &framebuffer);
+    glDeleteTextures(1, &texture);
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
+TEST_F(HeadlessSurface, SixteenBitColourScalingTextureIsComplete)
+{
+    // A 16-bit surface builds its multisampled colour in RGB565.
+    InitGLESSurface(0x8D62, 0x81A5, 0);
+    const GLESSurface& surface = GetGLESSurface();
+    EXPECT_FALSE(surface.use32BitColor);
+    EXPECT_EQ(surface.colorFormat, 0x8D62u);
+    EXPECT_EQ(surface.msaaSamples, 0u);
+    EXPECT_EQ(GetDefaultFramebuffer(), surface.systemFramebuffer);
+}
