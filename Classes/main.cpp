@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "Classes/AppController.h"
+#include "Classes/RegisterModules.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 extern const char gShellReadOnlyMarker[];
@@ -27,6 +28,7 @@ int main(int argc, char** argv)
         return -1;
     }
     SetShellOptions(options);
+    RegisterModules();
     ConsolePrintf("-> registered mono modules %p\n", (const void*)gShellReadOnlyMarker);
     return RunShell();
 }

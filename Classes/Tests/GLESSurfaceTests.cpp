@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "Classes/AppController.h"
+#include "Classes/RegisterModules.h"
 #include "Classes/SurfaceSettings.h"
 #include "Classes/iPhone_GlesSupport.h"
 #include "Platform/GL/GLContext.h"
@@ -186,4 +187,11 @@ TEST_F(HeadlessSurface, SixteenBitColourScalingTextureIsComplete)
     EXPECT_EQ(surface.colorFormat, 0x8D62u);
     EXPECT_EQ(surface.msaaSamples, 0u);
     EXPECT_EQ(GetDefaultFramebuffer(), surface.systemFramebuffer);
+}
+
+TEST(RegisterModules, GyroscopeStartsOff)
+{
+    GetShellState().gyroscopeAtStartup = true;
+    RegisterModules();
+    EXPECT_FALSE(GetShellState().gyroscopeAtStartup);
 }
