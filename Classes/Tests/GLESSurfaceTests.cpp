@@ -7,6 +7,7 @@
 #include "Classes/SurfaceSettings.h"
 #include "Classes/iPhone_GlesSupport.h"
 #include "Platform/GL/GLContext.h"
+#include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Utilities/Tests/ConsoleCapture.h"
 
 TEST(SurfaceSettings, TargetResolutionTable)
@@ -194,4 +195,52 @@ TEST(RegisterModules, GyroscopeStartsOff)
     GetShellState().gyroscopeAtStartup = true;
     RegisterModules();
     EXPECT_FALSE(GetShellState().gyroscopeAtStartup);
+}
+
+TEST_F(HeadlessSurface, SmallerScreenRendersIntoAScalingFramebufferDrawnAtPresent)
+{
+    InitScreenManager();
+    GetScreenManager().SetWindowSize(16, 8);
+    InitGLESSurface(0x8D62, 0x81A5, 0);
+    PresentSurface();
+    const GLESSurface& surface = GetGLESSurface();
+    EXPECT_EQ(surface.targetWidth, 16);
+    EXPECT_EQ(surface.targetHeight, 8);
+    ASSERT_NE(surface.scaleFramebuffer, 0u);
+    ASSERT_NE(surface.scaleTexture, 0u);
+    ASSERT_NE(surface.depthRenderbuffer, 0u);
+    EXPECT_EQ(GetDefaultFramebuffer(), surface.scaleFramebuffer);
+    BindDefaultFramebuffer();
+    EXPECT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), GLenum(GL_FRAMEBUFFER_COMPLETE));
+    // The 16-bit texture is unsized RGB: the driver may store more bits.
+
+    glViewport(0, 0, 16, 8);
+    glClearColor(1.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    PresentSurface();
+    std::vector<uint8_t> pixels = ReadSystem();
+    // The far corner of the system surface shows the upscaled target.
+    size_t last = pixels.size() - 4;
+    EXPECT_EQ(pixels[last], 255);
+    EXPECT_EQ(pixels[last + 1], 0);
+
+    // With samples the multisampled framebuffer sits in front of the
+    // scaling one, its depth multisampled too.
+    InitGLESSurface(0x8058, 0x81A5, 2);
+    if (surface.msaaSupported)
+    {
+        EXPECT_NE(surface.scaleFramebuffer, 0u);
+        ASSERT_NE(surface.msaaFramebuffer, 0u);
+        EXPECT_EQ(GetDefaultFramebuffer(), surface.msaaFramebuffer);
+        BindDefaultFramebuffer();
+        EXPECT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), GLenum(GL_FRAMEBUFFER_COMPLETE));
+        glClearColor(0.0f, 0.0f, 1.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        PresentSurface();
+        pixels = ReadSystem();
+        EXPECT_EQ(pixels[2], 255);
+        EXPECT_EQ(pixels[0], 0);
+    }
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    ReleaseScreenManager();
 }
