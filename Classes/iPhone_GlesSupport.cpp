@@ -248,7 +248,11 @@ bool EnsureBlitProgram()
 
 void DiscardAttachments(GLuint framebuffer, bool color)
 {
-    const GLenum all[] = {GL_COLOR_ATTACHMENT0, GL_DEPTH_ATTACHMENT, GL_STENCIL_ATTACHMENT};
+    const GLenum attachments[] = {GL_COLOR_ATTACHMENT0, GL_DEPTH_ATTACHMENT, GL_STENCIL_ATTACHMENT};
+    // A window's own framebuffer (0) names its buffers GL_COLOR_EXT,
+    // GL_DEPTH_EXT and GL_STENCIL_EXT; attachment names there are an error.
+    const GLenum windowBuffers[] = {0x1800, 0x1801, 0x1802};
+    const GLenum* all = framebuffer == 0 ? windowBuffers : attachments;
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     gDiscardFramebuffer(GL_FRAMEBUFFER, color ? 3 : 2, color ? all : all + 1);
 }
