@@ -63,3 +63,20 @@ TEST(GLSurfaceFormat, ExtensionQueryMatchesWholeNamesOnly)
     EXPECT_GE(major, 2);
     delete context;
 }
+
+TEST(GLSurfaceFormat, HeadlessColourDepthChangesInPlace)
+{
+    GLContext* context = GLContext::CreateHeadless(8, 8);
+    ASSERT_NE(context, nullptr);
+    ASSERT_TRUE(context->SetColorDepth(false));
+    EXPECT_FALSE(context->GetFormat().use32BitColor);
+    context->BindMainFramebuffer();
+    GLint red = 0;
+    glGetIntegerv(GL_RED_BITS, &red);
+    EXPECT_EQ(red, 5);
+    EXPECT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), GLenum(GL_FRAMEBUFFER_COMPLETE));
+    ASSERT_TRUE(context->SetColorDepth(true));
+    glGetIntegerv(GL_RED_BITS, &red);
+    EXPECT_EQ(red, 8);
+    delete context;
+}
