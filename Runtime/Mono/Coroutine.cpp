@@ -3,7 +3,9 @@
 #include <mutex>
 #include <vector>
 
+#include "Runtime/ExportGenerated/AssetBindingsSupport.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
+#include "Runtime/Misc/AsyncOperation.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoUtility.h"
@@ -60,7 +62,7 @@ T FirstField(ScriptingObjectPtr value)
 Coroutine::Coroutine()
     : m_Enumerator(nullptr), m_EnumeratorHandle(0), m_StartMethod(nullptr), m_MoveNextMethod(nullptr),
       m_CurrentGetter(nullptr), m_Owner(nullptr), m_UseCount(0), m_HeldByWrapper(0), m_Finished(false),
-      m_Waiter(nullptr), m_AwaitedCoroutine(nullptr), m_Node(this), m_Running(false)
+      m_Waiter(nullptr), m_AwaitedCoroutine(nullptr), m_Node(this), m_Running(false), m_AwaitedOperation(nullptr)
 {
     ++gLiveCoroutines;
 }
@@ -182,7 +184,55 @@ void Coroutine::HandleYieldedObject(Coroutine* coroutine, ScriptingObjectPtr val
         coroutine->m_AwaitedCoroutine = other;
         return;
     }
+    if (IsInstanceOf(value, classes.asyncOperation))
+    {
+        if (AsyncOperation* operation = AsyncOperationFromScripting(value))
+        {
+            WaitForOperation(coroutine, operation);
+            return;
+        }
+    }
     QueueResume(coroutine, 0.0f, kDelayedCallNextFrame);
+}
+
+void Coroutine::WaitForOperation(Coroutine* coroutine, AsyncOperation* operation)
+{
+    if (operation->IsDone())
+    {
+        QueueResume(coroutine, 0.0f, kDelayedCallNextFrame);
+        return;
+    }
+    if (operation->HasCompletionCallback())
+    {
+        TAVRO_REPORT("This asynchronous operation is already being yielded from another coroutine. An asynchronous "
+                     "operation can only be yielded once.",
+                     kError, OwnerID(coroutine));
+        QueueResume(coroutine, 0.0f, kDelayedCallNextFrame);
+        return;
+    }
+    coroutine->m_UseCount += 1;
+    operation->Retain();
+    coroutine->m_AwaitedOperation = operation;
+    operation->SetCompletionCallback(ContinueAfterOperation, coroutine->m_Owner, coroutine, CleanupCoroutine);
+}
+
+void Coroutine::ContinueAfterOperation(Object* object, void* userData)
+{
+    Coroutine* coroutine = static_cast<Coroutine*>(userData);
+    // The link goes before the step runs: a step that yields another
+    // operation would otherwise overwrite it and leak this reference. The
+    // finished-list entry keeps the operation alive through its callback.
+    DropAwaitedOperation(coroutine);
+    ContinueCoroutine(object, coroutine);
+}
+
+void Coroutine::DropAwaitedOperation(Coroutine* coroutine)
+{
+    AsyncOperation* operation = coroutine->m_AwaitedOperation;
+    if (operation == nullptr)
+        return;
+    coroutine->m_AwaitedOperation = nullptr;
+    operation->Release();
 }
 
 void Coroutine::ContinueCoroutine(Object* object, void* userData)
@@ -216,6 +266,12 @@ void Coroutine::Release(Coroutine* coroutine)
         coroutine->m_AwaitedCoroutine = nullptr;
     }
     coroutine->m_Node.RemoveFromList();
+    // A record that ends while it still waits must not be called back.
+    if (AsyncOperation* operation = coroutine->m_AwaitedOperation)
+    {
+        operation->SetCompletionCallback(nullptr, nullptr, nullptr, nullptr);
+        DropAwaitedOperation(coroutine);
+    }
     if (coroutine->m_EnumeratorHandle != 0)
         ScriptingGCHandleFree(coroutine->m_EnumeratorHandle);
     coroutine->m_EnumeratorHandle = 0;

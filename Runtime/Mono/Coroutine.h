@@ -12,6 +12,7 @@
 #include "Runtime/Scripting/ScriptingMethod.h"
 #include "Runtime/Utilities/LinkedList.h"
 
+class AsyncOperation;
 class MonoBehaviour;
 class Object;
 
@@ -52,11 +53,17 @@ public:
     // Set while a step runs, so a resume that arrives for a record that is
     // already inside its own step is dropped instead of re-entering it.
     bool m_Running;
+    // The operation a waiting step yielded; the record holds one reference
+    // of it until the operation calls back or the record ends.
+    AsyncOperation* m_AwaitedOperation;
 
 private:
     static void ProcessCurrent(Coroutine* coroutine);
     static void HandleYieldedObject(Coroutine* coroutine, ScriptingObjectPtr value);
     static void QueueResume(Coroutine* coroutine, float delay, int mode);
+    static void WaitForOperation(Coroutine* coroutine, AsyncOperation* operation);
+    static void ContinueAfterOperation(Object* object, void* userData);
+    static void DropAwaitedOperation(Coroutine* coroutine);
 };
 
 // Deletes are requested by the managed handle's finalizer, which runs on

@@ -749,6 +749,12 @@ void MonoBehaviour::StopAllCoroutines()
             coroutine->m_AwaitedCoroutine = nullptr;
             Coroutine::Release(coroutine);
         }
+        else if (coroutine->m_AwaitedOperation != nullptr)
+        {
+            // Its use held by the operation's callback; the release also
+            // takes the callback off the operation.
+            Coroutine::Release(coroutine);
+        }
     }
 }
 

@@ -12,6 +12,7 @@
 #include "Runtime/GameCode/Behaviour.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Misc/PreloadManager.h"
 #include "Runtime/Mono/Coroutine.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoIncludes.h"
@@ -44,6 +45,8 @@ void RunFrames(int count, float seconds)
     {
         TimeManager& time = GetTimeManager();
         time.NextFrame(seconds);
+        if (PreloadManager* preload = GetPreloadManagerPtr())
+            preload->Update();
         DelayedCallManager& calls = GetDelayedCallManager();
         calls.Update(kDelayedCallStartOfFrame);
         time.StepFixedTime(FixedStep, nullptr);

@@ -22,6 +22,7 @@
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoRuntime.h"
 #include "Runtime/Mono/MonoUtility.h"
+#include "Runtime/Misc/PreloadManager.h"
 #include "Runtime/Mono/TestHost/BehaviourHostProbes.h"
 #include "Runtime/Mono/TestHost/CoreApiHostProbes.h"
 #include "Runtime/Mono/TestHost/EngineHostProbes.h"
@@ -139,6 +140,8 @@ int main(int argc, char** argv)
     else
         status = RunGroup(tests, group);
     fflush(stdout);
+    // The loading thread is attached to the runtime: it ends before the runtime does.
+    ReleasePreloadManager();
     DeleteObject(manager);
     Object::CleanupAllClasses();
     CleanupScriptRuntime();
