@@ -24,6 +24,7 @@
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/Misc/NotificationManager.h"
 #include "Runtime/Misc/Player/LevelLoading.h"
+#include "Runtime/Misc/BuiltinResources.h"
 #include "Runtime/Misc/PreloadManager.h"
 #include "Runtime/Misc/Transform.h"
 #include "Runtime/Misc/PlayerSettings.h"
@@ -272,6 +273,7 @@ bool InitializeEngineGraphics()
         return true;
     ConsolePrintf("Initialize engine version: %s\n", kEngineVersion);
     Object::CallPostInitializeClassCallbacks();
+    InitializeBuiltinResources();
     gGraphicsInitialized = true;
     return true;
 }
