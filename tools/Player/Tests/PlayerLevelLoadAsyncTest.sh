@@ -1,0 +1,36 @@
+#!/bin/sh
+# A script loads the lobby additively in the background, waits for the
+# operation in a coroutine and logs when it is done: the coroutine resumes
+# only after the lobby's objects have woken, with the operation done, and
+# then asks the player to quit long before the frame limit.
+# usage: PlayerLevelLoadAsyncTest.sh <player> <data folder>
+player="$1"; data="$2"
+log=$(mktemp)
+trap 'rm -f "$log"' EXIT
+
+"$player" --data "$data" --frames 1200 --gfx --load-level AsyncLoader --at-frame 1 >"$log" 2>&1
+status=$?
+if [ "$status" -ne 0 ]; then
+    echo "player exited with $status"; cat "$log"; exit 1
+fi
+
+line=0
+for expected in \
+    "Player loaded level 2 (AsyncLoader): 1 game objects" \
+    "AsyncLevelLoader: loading Lobby done=False" \
+    "FrameLogger: lobby quits after 600 frames" \
+    "AsyncLevelLoader: Lobby loaded done=True progress=1 level=AsyncLoader" \
+    "Player shut down cleanly"; do
+    found=$(awk -v want="$expected" -v after="$line" 'NR > after && $0 == want { print NR; exit }' "$log")
+    if [ -z "$found" ]; then
+        echo "missing line (after line $line): $expected"; cat "$log"; exit 1
+    fi
+    line=$found
+done
+if grep -q "Player quitting after 1200 frames" "$log"; then
+    echo "the coroutine never resumed"; cat "$log"; exit 1
+fi
+if grep -q "Error\|error\|Exception" "$log"; then
+    echo "errors in the log"; cat "$log"; exit 1
+fi
+exit 0
