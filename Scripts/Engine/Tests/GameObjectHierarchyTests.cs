@@ -43,6 +43,19 @@ namespace GameObjectApiTests
         }
 
         [Test]
+        public void AnInactiveParentMakesItsChildrenInactiveInTheHierarchy()
+        {
+            GameObject parent = Make("ShadeParent", null);
+            GameObject child = Make("ShadeChild", parent);
+            parent.SetActive(false);
+            Assert.IsTrue(child.activeSelf);
+            Assert.IsFalse(child.activeInHierarchy, "inactive through its parent");
+            parent.SetActive(true);
+            Assert.IsTrue(child.activeInHierarchy);
+            Object.DestroyImmediate(parent);
+        }
+
+        [Test]
         public void InstantiateCopiesTheSubTreeAndPlacesTheRoot()
         {
             GameObject holder = Make("Holder", null);
