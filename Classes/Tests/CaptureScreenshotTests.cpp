@@ -19,8 +19,14 @@ class PatternDevice : public GfxDeviceRecording
 {
 public:
     int reads = 0;
+    int failingRead = -1;
     bool CaptureScreenshot(int, int, int width, int height, uint8_t* rgba) override
     {
+        if (reads == failingRead)
+        {
+            reads++;
+            return false;
+        }
         for (int y = 0; y < height; y++)
         {
             for (int x = 0; x < width; x++)
@@ -228,6 +234,21 @@ TEST_F(CaptureScreenshotTest, SuperSizeInterleavesShiftedTiles)
     const uint8_t* above = png.rgb.data() + size_t(4) * 8 * 3;
     EXPECT_EQ(2, above[0 * 3 + 2]);
     EXPECT_EQ(3, above[1 * 3 + 2]);
+}
+
+TEST_F(CaptureScreenshotTest, ASuperSizeTileThatCannotBeReadWritesNothing)
+{
+    SetScreenshotTileRenderFunction(&RecordTile);
+    m_Device->failingRead = 1;
+    ConsoleCapture console;
+    QueueScreenshot("holed.png", 2);
+    UpdateCaptureScreenshot();
+    WaitForScreenshotWriter();
+    EXPECT_TRUE(console.Contains("Failed to capture screen shot"));
+    EXPECT_EQ(2, m_Device->reads);
+    EXPECT_EQ(1, gRestores);
+    struct stat info;
+    EXPECT_NE(0, stat(Documents("holed.png").c_str(), &info));
 }
 
 TEST_F(CaptureScreenshotTest, UnwritableFileIsReportedByTheWriter)

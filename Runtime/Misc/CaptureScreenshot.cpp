@@ -185,9 +185,10 @@ void UpdateCaptureScreenshot()
     else
     {
         std::vector<uint8_t> tile(size_t(w) * size_t(h) * 4);
-        for (int ty = 0; ty < n; ty++)
+        bool captured = true;
+        for (int ty = 0; ty < n && captured; ty++)
         {
-            for (int tx = 0; tx < n; tx++)
+            for (int tx = 0; tx < n && captured; tx++)
             {
                 if (gTileRender != nullptr)
                 {
@@ -195,12 +196,22 @@ void UpdateCaptureScreenshot()
                     float dy = ((float)ty / n - 0.5f) / (h / 2.0f);
                     gTileRender(dx, dy, false);
                 }
-                device.CaptureScreenshot(x, y, w, h, tile.data());
-                InterleaveScreenshotTile(tile.data(), w, h, n, tx, ty, request->rgba.data());
+                captured = device.CaptureScreenshot(x, y, w, h, tile.data());
+                if (captured)
+                    InterleaveScreenshotTile(tile.data(), w, h, n, tx, ty, request->rgba.data());
             }
         }
         if (gTileRender != nullptr)
             gTileRender(0.0f, 0.0f, true);
+        // A tile that could not be read would leave a hole of stale bytes in
+        // the picture: nothing is written.
+        if (!captured)
+        {
+            delete request;
+            ErrorString("Failed to capture screen shot");
+            DropRequest();
+            return;
+        }
     }
     Thread& writer = GetWriter();
     writer.WaitForExit(false);
