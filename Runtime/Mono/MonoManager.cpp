@@ -1,6 +1,7 @@
 #include "Runtime/Mono/MonoManager.h"
 
 #include <chrono>
+#include <set>
 
 #include "Runtime/Mono/MonoExceptions.h"
 #include "Runtime/Mono/MonoIncludes.h"
@@ -380,4 +381,18 @@ ScriptingObjectPtr CreateScriptingObjectForClassID(int classID)
         return nullptr;
     MonoVTable* vtable = (*s_ClassIDToVTable)[classID];
     return vtable != nullptr ? mono_object_new_alloc_specific(vtable) : nullptr;
+}
+
+std::vector<std::string> ListManagedAssemblyNames(const std::string& managedFolder)
+{
+    std::vector<std::string> names = {"TavroEngine.dll", ""};
+    std::set<std::string> entries;
+    ListDirectory(managedFolder, entries);
+    for (const std::string& entry : entries)
+    {
+        std::string name = LastPathComponent(entry);
+        if (name != "TavroEngine.dll" && GetPathNameExtension(name) == "dll")
+            names.push_back(name);
+    }
+    return names;
 }

@@ -93,6 +93,11 @@ private:
 MonoManager& GetMonoManager();
 MonoManager* GetMonoManagerPtr();
 
+// The assembly list of a "Managed" folder as the manager takes it: the engine
+// API assembly first, the never-loaded slot second, then every other
+// assembly of the folder in name order.
+std::vector<std::string> ListManagedAssemblyNames(const std::string& managedFolder);
+
 // A class of "TavroEngine", "TavroEditor" or "TavroEditorInternal" (searched
 // in that order) and its method of that name; null without a message.
 BackendMethod FindEngineStaticMethod(const char* className, const char* methodName);

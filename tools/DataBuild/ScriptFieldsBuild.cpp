@@ -220,17 +220,8 @@ MonoManager* DumpScriptManager(const std::string& managedFolder)
         return nullptr;
     if (!IsScriptRuntimeRunning() && !InitializeScriptRuntime({managedFolder}, managedFolder))
         return nullptr;
-    std::vector<std::string> names = {"TavroEngine.dll", ""};
-    std::set<std::string> entries;
-    ListDirectory(managedFolder, entries);
-    for (const std::string& entry : entries)
-    {
-        std::string name = LastPathComponent(entry);
-        if (name != "TavroEngine.dll" && GetPathNameExtension(name) == "dll")
-            names.push_back(name);
-    }
     MonoManager* created = Object::Produce<MonoManager>();
-    created->SetAssemblyNames(names);
+    created->SetAssemblyNames(ListManagedAssemblyNames(managedFolder));
     if (created->ReloadAssemblies(created->BuildAssemblyMask()) != MonoManager::kReloadSucceeded)
         return nullptr;
     SetContextManager(ManagerContext::kMonoManager, created);

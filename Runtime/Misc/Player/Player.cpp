@@ -77,22 +77,6 @@ Object* CreateDefaultManager(ClassID classID)
     return manager;
 }
 
-// The engine API assembly first, the never-loaded slot second, then every
-// other assembly of the folder in name order.
-std::vector<std::string> ManagedAssemblyNames(const std::string& managedFolder)
-{
-    std::vector<std::string> names = {"TavroEngine.dll", ""};
-    std::set<std::string> entries;
-    ListDirectory(managedFolder, entries);
-    for (const std::string& entry : entries)
-    {
-        std::string name = LastPathComponent(entry);
-        if (name != "TavroEngine.dll" && GetPathNameExtension(name) == "dll")
-            names.push_back(name);
-    }
-    return names;
-}
-
 // The data files do not carry the script manager's assembly list yet: it is
 // the "Managed" folder's, set before the manager awakes and loads them.
 Object* CreateScriptManager(ClassID classID)
@@ -103,7 +87,7 @@ Object* CreateScriptManager(ClassID classID)
         return nullptr;
     manager->Reset();
     const std::vector<std::string>& folders = GetScriptRuntimeSearchFolders();
-    manager->SetAssemblyNames(ManagedAssemblyNames(folders.empty() ? std::string("Managed") : folders.front()));
+    manager->SetAssemblyNames(ListManagedAssemblyNames(folders.empty() ? std::string("Managed") : folders.front()));
     manager->OnAwake(kDefaultAwakeFromLoad);
     manager->SetName(Object::ClassIDToClassName(classID).c_str());
     return manager;

@@ -40,22 +40,6 @@ int Usage()
     return 2;
 }
 
-// The engine API assembly first, the never-loaded slot second, then every
-// other assembly of the folder in name order.
-std::vector<std::string> EngineAssemblyNames(const std::string& managedFolder)
-{
-    std::vector<std::string> names = {"TavroEngine.dll", ""};
-    std::set<std::string> entries;
-    ListDirectory(managedFolder, entries);
-    for (const std::string& entry : entries)
-    {
-        std::string name = LastPathComponent(entry);
-        if (name != "TavroEngine.dll" && GetPathNameExtension(name) == "dll")
-            names.push_back(name);
-    }
-    return names;
-}
-
 MonoAssembly* OpenAssembly(const std::string& path)
 {
     MonoAssembly* assembly = mono_domain_assembly_open(mono_domain_get(), path.c_str());
@@ -134,7 +118,7 @@ int main(int argc, char** argv)
 
     int status = 1;
     MonoManager* manager = Object::Produce<MonoManager>();
-    manager->SetAssemblyNames(EngineAssemblyNames(managed));
+    manager->SetAssemblyNames(ListManagedAssemblyNames(managed));
     if (manager->ReloadAssemblies(manager->BuildAssemblyMask()) == MonoManager::kReloadEngineAssemblyMissing)
         fprintf(stderr, "the engine API assembly is missing from %s\n", managed.c_str());
     else
