@@ -4,12 +4,15 @@
 #include "Runtime/ExportGenerated/BindingsAreas.h"
 #include "Runtime/ExportGenerated/InternalCallRegistration.h"
 
+#include <cstdio>
 #include <string>
 #include <sys/utsname.h>
 #include <unistd.h>
 
+#include "Runtime/GfxDevice/DeviceCaps.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoUtility.h"
+#include "Runtime/Utilities/File.h"
 
 namespace
 {
@@ -53,6 +56,87 @@ int SystemInfo_get_graphicsPixelFillrate() { return -1; }
 mono_bool SystemInfo_get_supportsAccelerometer() { return true; }
 mono_bool SystemInfo_get_supportsLocationService() { return true; }
 int SystemInfo_get_deviceType() { return 1; }
+
+// A desktop has neither; a shell with such sensors registers its own calls.
+mono_bool SystemInfo_get_supportsGyroscope() { return false; }
+mono_bool SystemInfo_get_supportsVibration() { return false; }
+
+std::string ReadFirstLine(const char* path)
+{
+    std::string line;
+    if (FILE* file = fopen(path, "rb"))
+    {
+        char buffer[256];
+        if (fgets(buffer, sizeof(buffer), file) != nullptr)
+            line = buffer;
+        fclose(file);
+    }
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r' || line.back() == ' '))
+        line.pop_back();
+    return line;
+}
+
+MonoString* SystemInfo_get_deviceModel()
+{
+    std::string model = ReadFirstLine("/sys/devices/virtual/dmi/id/product_name");
+    return ScriptingStringFromStdString(model.empty() ? std::string("PC") : model);
+}
+
+// The machine's identifier is never handed out as it is: scripts get a
+// 64-bit FNV-1a digest of it, stable on this machine and meaningless
+// elsewhere.
+MonoString* SystemInfo_get_deviceUniqueIdentifier()
+{
+    std::string id = ReadFirstLine("/etc/machine-id");
+    if (id.empty())
+        id = ReadFirstLine("/var/lib/dbus/machine-id");
+    if (id.empty())
+        return ScriptingStringFromStdString(std::string());
+    unsigned long long hash = 14695981039346656037ull;
+    for (unsigned char c : std::string("TavroDevice:") + id)
+        hash = (hash ^ c) * 1099511628211ull;
+    char text[17];
+    snprintf(text, sizeof(text), "%016llx", hash);
+    return ScriptingStringFromStdString(text);
+}
+
+// Render textures count as available when the device can render to a
+// texture; the engine has no switch that turns them off.
+bool RenderTexturesEnabled() { return DeviceCaps.hasRenderToTexture; }
+
+int SystemInfo_get_graphicsMemorySize() { return int(DeviceCaps.videoMemoryMB); }
+MonoString* SystemInfo_get_graphicsDeviceName() { return ScriptingStringFromStdString(DeviceCaps.rendererString); }
+MonoString* SystemInfo_get_graphicsDeviceVendor() { return ScriptingStringFromStdString(DeviceCaps.vendorString); }
+MonoString* SystemInfo_get_graphicsDeviceVersion()
+{
+    return ScriptingStringFromStdString(DeviceCaps.versionString);
+}
+int SystemInfo_get_graphicsDeviceID() { return DeviceCaps.deviceID; }
+int SystemInfo_get_graphicsDeviceVendorID() { return DeviceCaps.vendorID; }
+int SystemInfo_get_graphicsShaderLevel() { return DeviceCaps.shaderCaps; }
+
+bool RenderTextureFormatSupported(int format)
+{
+    return format >= 0 && format < kRTFormatCount && DeviceCaps.supportsRenderTextureFormat[format];
+}
+
+mono_bool SystemInfo_get_supportsShadows()
+{
+    return RenderTexturesEnabled() && DeviceCaps.hasShadows && RenderTextureFormatSupported(1);
+}
+mono_bool SystemInfo_get_supportsRenderTextures() { return RenderTexturesEnabled(); }
+// Image effects need programmable shading beside render textures.
+mono_bool SystemInfo_get_supportsImageEffects() { return RenderTexturesEnabled() && DeviceCaps.shaderCaps >= 20; }
+mono_bool SystemInfo_get_supports3DTextures() { return DeviceCaps.has3DTextures; }
+mono_bool SystemInfo_get_supportsComputeShaders() { return DeviceCaps.hasComputeShaders; }
+mono_bool SystemInfo_get_supportsInstancing() { return DeviceCaps.hasInstancing; }
+mono_bool SystemInfo_get_supportsVertexPrograms() { return DeviceCaps.hasVertexPrograms; }
+int SystemInfo_get_supportedRenderTargetCount() { return RenderTexturesEnabled() ? DeviceCaps.maxMRTs : 0; }
+// A format outside the table is not supported, never a read past it.
+mono_bool SystemInfo_SupportsRenderTextureFormat(int format)
+{
+    return RenderTexturesEnabled() && RenderTextureFormatSupported(format);
+}
 } // namespace
 
 void RegisterSystemInfoBindings()
@@ -68,6 +152,26 @@ void RegisterSystemInfoBindings()
         {"TavroEngine.SystemInfo::get_supportsLocationService",
          (const void*)&SystemInfo_get_supportsLocationService},
         {"TavroEngine.SystemInfo::get_deviceType", (const void*)&SystemInfo_get_deviceType},
+        {"TavroEngine.SystemInfo::get_supportsGyroscope", (const void*)&SystemInfo_get_supportsGyroscope},
+        {"TavroEngine.SystemInfo::get_supportsVibration", (const void*)&SystemInfo_get_supportsVibration},
+        {"TavroEngine.SystemInfo::get_deviceModel", (const void*)&SystemInfo_get_deviceModel},
+        {"TavroEngine.SystemInfo::get_deviceUniqueIdentifier", (const void*)&SystemInfo_get_deviceUniqueIdentifier},
+        {"TavroEngine.SystemInfo::get_graphicsMemorySize", (const void*)&SystemInfo_get_graphicsMemorySize},
+        {"TavroEngine.SystemInfo::get_graphicsDeviceName", (const void*)&SystemInfo_get_graphicsDeviceName},
+        {"TavroEngine.SystemInfo::get_graphicsDeviceVendor", (const void*)&SystemInfo_get_graphicsDeviceVendor},
+        {"TavroEngine.SystemInfo::get_graphicsDeviceVersion", (const void*)&SystemInfo_get_graphicsDeviceVersion},
+        {"TavroEngine.SystemInfo::get_graphicsDeviceID", (const void*)&SystemInfo_get_graphicsDeviceID},
+        {"TavroEngine.SystemInfo::get_graphicsDeviceVendorID", (const void*)&SystemInfo_get_graphicsDeviceVendorID},
+        {"TavroEngine.SystemInfo::get_graphicsShaderLevel", (const void*)&SystemInfo_get_graphicsShaderLevel},
+        {"TavroEngine.SystemInfo::get_supportsShadows", (const void*)&SystemInfo_get_supportsShadows},
+        {"TavroEngine.SystemInfo::get_supportsRenderTextures", (const void*)&SystemInfo_get_supportsRenderTextures},
+        {"TavroEngine.SystemInfo::get_supportsImageEffects", (const void*)&SystemInfo_get_supportsImageEffects},
+        {"TavroEngine.SystemInfo::get_supports3DTextures", (const void*)&SystemInfo_get_supports3DTextures},
+        {"TavroEngine.SystemInfo::get_supportsComputeShaders", (const void*)&SystemInfo_get_supportsComputeShaders},
+        {"TavroEngine.SystemInfo::get_supportsInstancing", (const void*)&SystemInfo_get_supportsInstancing},
+        {"TavroEngine.SystemInfo::get_supportsVertexPrograms", (const void*)&SystemInfo_get_supportsVertexPrograms},
+        {"TavroEngine.SystemInfo::get_supportedRenderTargetCount", (const void*)&SystemInfo_get_supportedRenderTargetCount},
+        {"TavroEngine.SystemInfo::SupportsRenderTextureFormat", (const void*)&SystemInfo_SupportsRenderTextureFormat},
     };
     RegisterInternalCalls(kCalls);
 }

@@ -264,6 +264,38 @@ namespace TavroEngineTests
             Assert.IsTrue(SystemInfo.systemMemorySize > 0);
             Assert.IsNotNull(SystemInfo.operatingSystem);
             Assert.IsNotNull(SystemInfo.deviceName);
+            Assert.IsNotNull(SystemInfo.deviceModel);
+        }
+
+        [Test]
+        public void GraphicsFactsFollowTheRenderTextureSwitch()
+        {
+            Assert.IsNotNull(SystemInfo.graphicsDeviceName);
+            Assert.IsTrue(SystemInfo.graphicsMemorySize >= 0);
+            if (!SystemInfo.supportsRenderTextures)
+            {
+                Assert.AreEqual(0, SystemInfo.supportedRenderTargetCount);
+                Assert.IsFalse(SystemInfo.supportsShadows);
+                Assert.IsFalse(SystemInfo.supportsImageEffects);
+                Assert.IsFalse(SystemInfo.SupportsRenderTextureFormat(0));
+            }
+            // Formats outside the table are refused, never read past it.
+            Assert.IsFalse(SystemInfo.SupportsRenderTextureFormat(-1));
+            Assert.IsFalse(SystemInfo.SupportsRenderTextureFormat(1 << 20));
+        }
+
+        [Test]
+        public void TheDeviceIdentifierIsAStableDigest()
+        {
+            string id = SystemInfo.deviceUniqueIdentifier;
+            Assert.AreEqual(id, SystemInfo.deviceUniqueIdentifier);
+            if (id.Length == 0)
+                return;
+            Assert.AreEqual(16, id.Length);
+            foreach (char c in id)
+                Assert.IsTrue((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'), id);
+            string machine = System.IO.File.Exists("/etc/machine-id") ? System.IO.File.ReadAllText("/etc/machine-id") : "";
+            Assert.IsFalse(machine.Contains(id), id);
         }
     }
 }
