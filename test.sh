@@ -12,10 +12,12 @@ if [[ "${1:-}" == "--asan" ]]; then
     options=(-DTAVRO_SANITIZE=ON -DTAVRO_BUILD_BENCH=OFF)
     shift
 fi
-scripts/install-deps.sh
-scripts/configure.sh "$build" "${options[@]}"
+# Set before the build too: the build runs the data tool, which starts the
+# script runtime, whose own allocations are still held at exit.
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0:abort_on_error=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
+scripts/install-deps.sh
+scripts/configure.sh "$build" "${options[@]}"
 cd "$build"
 # A test that fails is run once more before it counts as failed: the managed
 # host tests start a whole runtime per process and one of them has been seen
