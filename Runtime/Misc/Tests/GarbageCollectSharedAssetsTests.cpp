@@ -145,9 +145,11 @@ TEST_F(GarbageCollectTests, ChainsFromRootsAreFollowedAndUnreachedCyclesGo)
     TestAsset* d = Asset("d");
     c->m_Strong = PPtr<Object>(d);
     d->m_Strong = PPtr<Object>(c);
+    // The cycle is destroyed by the collection: its IDs are taken first.
+    int cID = c->GetInstanceID(), dID = d->GetInstanceID();
     Collect();
     EXPECT_TRUE(Alive(a->GetInstanceID()));
     EXPECT_TRUE(Alive(b->GetInstanceID()));
-    EXPECT_FALSE(Alive(c->GetInstanceID()));
-    EXPECT_FALSE(Alive(d->GetInstanceID()));
+    EXPECT_FALSE(Alive(cID));
+    EXPECT_FALSE(Alive(dID));
 }
