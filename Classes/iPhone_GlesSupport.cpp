@@ -225,7 +225,12 @@ bool EnsureBlitProgram()
     GLuint vertex = CompileBlitShader(GL_VERTEX_SHADER, kVertex);
     GLuint fragment = CompileBlitShader(GL_FRAGMENT_SHADER, kFragment);
     if (vertex == 0 || fragment == 0)
+    {
+        // The half that compiled is no use alone; deleting 0 is a no-op.
+        glDeleteShader(vertex);
+        glDeleteShader(fragment);
         return false;
+    }
     GLuint program = glCreateProgram();
     glAttachShader(program, vertex);
     glAttachShader(program, fragment);
