@@ -814,6 +814,13 @@ void GfxDeviceGLES20::SetTextureTransform(int unit, int, int texGen, bool identi
     m_TexGenNormalMask = (m_TexGenNormalMask & ~(1u << unit)) | (state.needsNormal ? 1u << unit : 0u);
 }
 
+GpuProgram* GfxDeviceGLES20::CreateDeviceGpuProgram(GpuProgramRecord& record, const std::string& source)
+{
+    if (source.compare(0, 6, "!!GLES") != 0)
+        return nullptr;
+    return new GlslGpuProgramGLES20(record, source.substr(6));
+}
+
 void GfxDeviceGLES20::BindShaders(GpuProgram* vertexProgram, const ShaderPropertySheet* sheet)
 {
     // An unusable program (compile or link failure, logged when it was

@@ -180,6 +180,8 @@ public:
     size_t GetFixedFunctionProgramCount() const;
 
 private:
+    // A GLSL program for a "!!GLES" text (the GLSL follows the prefix).
+    GpuProgram* CreateDeviceGpuProgram(GpuProgramRecord& record, const std::string& source) override;
     void ApplyFrontFace();
     void ApplyBuiltinInstanceParams(const BuiltinParamBindings& bindings);
     void DrawImmediate();
