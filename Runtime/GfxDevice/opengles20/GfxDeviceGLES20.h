@@ -5,6 +5,11 @@
 // draw, into a generated program or into uniforms of the pass's own GLSL
 // program. Every GL state change is filtered through the caches below; a
 // cached value of -1 means unknown and forces the next call through.
+//
+// One class in several files: GfxDeviceGLES20.cpp holds the core (creation,
+// render state, matrices, fixed-function state, programs, draw preparation);
+// _Caps.cpp the capability detection, _Textures.cpp texture upload and
+// read-back, _Immediate.cpp immediate mode.
 
 #include <map>
 #include <vector>
