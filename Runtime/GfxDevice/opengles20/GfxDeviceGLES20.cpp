@@ -160,6 +160,21 @@ void GfxDeviceGLES20::InvalidateState()
     ResetVertexAttributes();
 }
 
+namespace
+{
+// Turns a GL capability on or off unless the cache says it already is.
+void SetGLCapability(GLenum capability, int enable, int& cached)
+{
+    if (enable == cached)
+        return;
+    if (enable)
+        gGL.Enable(capability);
+    else
+        gGL.Disable(capability);
+    cached = enable;
+}
+} // namespace
+
 void GfxDeviceGLES20::ApplyFrontFace()
 {
     int face = m_UserBackface == m_InvertBackface ? GL_CW : GL_CCW;
@@ -274,13 +289,7 @@ void GfxDeviceGLES20::BindBlendState(const DeviceBlendState* base, float alphaRe
         m_ColorWriteMask = mask;
     }
     if (blendOff)
-    {
-        if (m_Blending != 0)
-        {
-            gGL.Disable(GL_BLEND);
-            m_Blending = 0;
-        }
-    }
+        SetGLCapability(GL_BLEND, 0, m_Blending);
     else
     {
         if (int(state->glSrc) != m_SrcBlend || int(state->glDst) != m_DstBlend ||
@@ -302,11 +311,7 @@ void GfxDeviceGLES20::BindBlendState(const DeviceBlendState* base, float alphaRe
                 m_BlendOpAlpha = int(state->glOpAlpha);
             }
         }
-        if (m_Blending != 1)
-        {
-            gGL.Enable(GL_BLEND);
-            m_Blending = 1;
-        }
+        SetGLCapability(GL_BLEND, 1, m_Blending);
     }
     int alphaFunc = desc.alphaTest;
     if (DeviceCaps.gles20.isPowerVROrAdreno && alphaFunc == kFuncGreater && alphaRef <= 0.01F)
@@ -353,15 +358,7 @@ void GfxDeviceGLES20::BindStencilState(const DeviceStencilState* base, int stenc
     if (state == nullptr)
         return;
     const GfxStencilState& desc = state->sourceState;
-    const int enable = desc.stencilEnable ? 1 : 0;
-    if (enable != m_StencilEnabled)
-    {
-        if (enable)
-            gGL.Enable(GL_STENCIL_TEST);
-        else
-            gGL.Disable(GL_STENCIL_TEST);
-        m_StencilEnabled = enable;
-    }
+    SetGLCapability(GL_STENCIL_TEST, desc.stencilEnable ? 1 : 0, m_StencilEnabled);
     if (DeviceCaps.hasTwoSidedStencil)
     {
         gGL.StencilFuncSeparate(GL_FRONT, state->glFuncFront, stencilRef, GLuint(desc.readMask));
@@ -402,15 +399,7 @@ void GfxDeviceGLES20::BindRasterState(const DeviceRasterState* base)
     if (units != m_PolygonOffsetUnits || factor != m_PolygonOffsetFactor)
     {
         gGL.PolygonOffset(factor, units);
-        const int enable = (factor != 0.0F || units != 0.0F) ? 1 : 0;
-        if (enable != m_PolygonOffsetEnabled)
-        {
-            if (enable)
-                gGL.Enable(GL_POLYGON_OFFSET_FILL);
-            else
-                gGL.Disable(GL_POLYGON_OFFSET_FILL);
-            m_PolygonOffsetEnabled = enable;
-        }
+        SetGLCapability(GL_POLYGON_OFFSET_FILL, (factor != 0.0F || units != 0.0F) ? 1 : 0, m_PolygonOffsetEnabled);
         m_PolygonOffsetUnits = units;
         m_PolygonOffsetFactor = factor;
     }
@@ -505,11 +494,7 @@ void GfxDeviceGLES20::GetViewport(int* values) const
 
 void GfxDeviceGLES20::SetScissorRect(int x, int y, int width, int height)
 {
-    if (m_ScissorEnabled != 1)
-    {
-        gGL.Enable(GL_SCISSOR_TEST);
-        m_ScissorEnabled = 1;
-    }
+    SetGLCapability(GL_SCISSOR_TEST, 1, m_ScissorEnabled);
     m_Scissor[0] = x;
     m_Scissor[1] = y;
     m_Scissor[2] = width;
@@ -519,11 +504,7 @@ void GfxDeviceGLES20::SetScissorRect(int x, int y, int width, int height)
 
 void GfxDeviceGLES20::DisableScissor()
 {
-    if (m_ScissorEnabled != 0)
-    {
-        gGL.Disable(GL_SCISSOR_TEST);
-        m_ScissorEnabled = 0;
-    }
+    SetGLCapability(GL_SCISSOR_TEST, 0, m_ScissorEnabled);
 }
 
 void GfxDeviceGLES20::GetScissorRect(int values[4]) const
@@ -576,11 +557,7 @@ void GfxDeviceGLES20::SetCombiners(TextureCombinersHandle* combiners, const Shad
     }
     m_TextureCount = count;
     m_BoundProgram = nullptr;
-    if (m_ActiveTextureUnit != 0)
-    {
-        gGL.ActiveTexture(GL_TEXTURE0);
-        m_ActiveTextureUnit = 0;
-    }
+    ActivateTextureUnit(0);
 }
 
 void GfxDeviceGLES20::SetTexture(int, int unit, int, TextureName texture, int dimension, float)
@@ -590,11 +567,7 @@ void GfxDeviceGLES20::SetTexture(int, int unit, int, TextureName texture, int di
     TextureUnitStateGLES20& state = m_Textures[unit];
     if (unit < m_TextureCount && state.textureName == texture)
         return;
-    if (m_ActiveTextureUnit != unit)
-    {
-        gGL.ActiveTexture(GL_TEXTURE0 + GLenum(unit));
-        m_ActiveTextureUnit = unit;
-    }
+    ActivateTextureUnit(unit);
     gGL.BindTexture(dimension == kTexDimCUBE ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D, GLuint(texture));
     if (unit + 1 > m_TextureCount)
         m_TextureCount = unit + 1;
@@ -602,6 +575,20 @@ void GfxDeviceGLES20::SetTexture(int, int unit, int, TextureName texture, int di
     state.dimension = dimension;
     if (state.texGen == kTexGenUnknown)
         state.texGen = kTexGenDisabled;
+    UpdateTexGenMasks(unit);
+}
+
+void GfxDeviceGLES20::ActivateTextureUnit(int unit)
+{
+    if (m_ActiveTextureUnit == unit)
+        return;
+    gGL.ActiveTexture(GL_TEXTURE0 + GLenum(unit));
+    m_ActiveTextureUnit = unit;
+}
+
+void GfxDeviceGLES20::UpdateTexGenMasks(int unit)
+{
+    const TextureUnitStateGLES20& state = m_Textures[unit];
     m_TexGenPositionMask = (m_TexGenPositionMask & ~(1u << unit)) | (state.needsPosition ? 1u << unit : 0u);
     m_TexGenNormalMask = (m_TexGenNormalMask & ~(1u << unit)) | (state.needsNormal ? 1u << unit : 0u);
 }
@@ -619,8 +606,7 @@ void GfxDeviceGLES20::SetTextureTransform(int unit, int, int texGen, bool identi
         state.matrix = Matrix4x4f(matrix);
     state.needsPosition = texGen == kTexGenObject || texGen == kTexGenEyeLinear;
     state.needsNormal = texGen == kTexGenSphereMap || texGen == kTexGenCubeReflect || texGen == kTexGenCubeNormal;
-    m_TexGenPositionMask = (m_TexGenPositionMask & ~(1u << unit)) | (state.needsPosition ? 1u << unit : 0u);
-    m_TexGenNormalMask = (m_TexGenNormalMask & ~(1u << unit)) | (state.needsNormal ? 1u << unit : 0u);
+    UpdateTexGenMasks(unit);
 }
 
 GpuProgram* GfxDeviceGLES20::CreateDeviceGpuProgram(GpuProgramRecord& record, const std::string& source)

@@ -188,6 +188,9 @@ private:
     // A GLSL program for a "!!GLES" text (the GLSL follows the prefix).
     GpuProgram* CreateDeviceGpuProgram(GpuProgramRecord& record, const std::string& source) override;
     void ApplyFrontFace();
+    void ActivateTextureUnit(int unit);
+    // The unit's bits of the tex-gen masks from its needsPosition/needsNormal.
+    void UpdateTexGenMasks(int unit);
     void ApplyBuiltinInstanceParams(const BuiltinParamBindings& bindings);
     void DrawImmediate();
 
