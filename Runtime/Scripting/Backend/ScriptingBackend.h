@@ -23,8 +23,8 @@ const char* GetClassNamespace(ScriptingClassPtr klass);
 ScriptingClassPtr GetParentClass(ScriptingClassPtr klass);
 bool ScriptingClassIsEnum(ScriptingClassPtr klass);
 bool ScriptingClassIsInterface(ScriptingClassPtr klass);
-// The class itself does not count; interfaces count as parents unless
-// countInterfaces is false. False when either is null.
+// Whether klass is parent or derives from it; interfaces count as parents
+// unless countInterfaces is false. False when either is null.
 bool ScriptingClassIsSubclassOf(ScriptingClassPtr klass, ScriptingClassPtr parent, bool countInterfaces = true);
 // The class of that name in one assembly image; null without one.
 ScriptingClassPtr FindClassInImage(ScriptingImagePtr image, const char* nameSpace, const char* name);
@@ -93,7 +93,7 @@ void* UnboxScriptingObject(ScriptingObjectPtr object);
 // A boxed copy of the value, of the value type class given.
 ScriptingObjectPtr BoxScriptingValue(ScriptingClassPtr klass, const void* value);
 
-// Fields: looked up by name in the class and its parents.
+// Fields, by name; null without one.
 ScriptingFieldPtr GetScriptingField(ScriptingClassPtr klass, const char* name);
 // Byte offset of an instance field from the start of the object.
 int GetScriptingFieldOffset(ScriptingFieldPtr field);

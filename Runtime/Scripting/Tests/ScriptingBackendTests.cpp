@@ -66,6 +66,7 @@ TEST(ScriptingBackend, SubclassAndInterfaceQueries)
     EXPECT_TRUE(ScriptingClassIsSubclassOf(string, enumerable));
     EXPECT_FALSE(ScriptingClassIsSubclassOf(string, enumerable, false));
     EXPECT_TRUE(ScriptingClassIsSubclassOf(FixtureClass("Derived"), FixtureClass("Base"), false));
+    EXPECT_TRUE(ScriptingClassIsSubclassOf(FixtureClass("Base"), FixtureClass("Base"), false));
     EXPECT_FALSE(ScriptingClassIsSubclassOf(nullptr, FixtureClass("Base")));
 }
 
