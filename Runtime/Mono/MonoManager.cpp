@@ -8,7 +8,7 @@
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/MonoRuntime.h"
 #include "Runtime/Mono/MonoUtility.h"
-#include "Runtime/Scripting/ScriptingMethodFactory_Mono.h"
+#include "Runtime/Scripting/Backend/ScriptingMethodFactory_Mono.h"
 #include "Runtime/Serialize/BinaryTransferReader.h"
 #include "Runtime/Serialize/BinaryTransferWriter.h"
 #include "Runtime/Serialize/PPtrTransfer.h"

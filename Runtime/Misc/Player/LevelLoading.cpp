@@ -15,7 +15,7 @@
 #include "Runtime/Misc/PreloadManager.h"
 #include "Runtime/Misc/Transform.h"
 #include "Runtime/Mono/MonoBehaviour.h"
-#include "Runtime/Mono/MonoIncludes.h"
+#include "Runtime/Scripting/Backend/ScriptingBackend.h"
 #include "Runtime/Serialize/AwakeQueue.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/SerializedFile.h"
@@ -91,8 +91,8 @@ void CreatePendingScriptInstances(const std::vector<SInt32>& instanceIDs)
 
 void CollectGarbageOfScripts()
 {
-    if (mono_get_root_domain() != nullptr)
-        mono_gc_collect(mono_gc_max_generation());
+    if (GetRootScriptingDomain() != nullptr)
+        CollectAllScriptingGarbage();
 }
 } // namespace
 
