@@ -10,7 +10,7 @@
 #include <sys/wait.h>
 
 #include "Runtime/ExportGenerated/InternalCallRegistration.h"
-#include "Runtime/Misc/Player/ApplicationPlayerBindings.h"
+#include "Runtime/Misc/Player/MouseEventDispatch.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoUtility.h"
 #include "Runtime/Utilities/LogAssert.h"
