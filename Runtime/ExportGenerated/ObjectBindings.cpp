@@ -13,7 +13,7 @@
 #include "Runtime/BaseClasses/Tags.h"
 #include "Runtime/Export/GameObjectExport.h"
 #include "Runtime/GameCode/Behaviour.h"
-#include "Runtime/Misc/CloneObject.h"
+#include "Runtime/GameCode/CloneObject.h"
 #include "Runtime/Misc/ComponentRequirement.h"
 #include "Runtime/Misc/GameObjectQueries.h"
 #include "Runtime/Misc/GameObjectUtility.h"
