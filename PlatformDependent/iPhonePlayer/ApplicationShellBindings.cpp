@@ -11,7 +11,7 @@
 
 #include "Runtime/ExportGenerated/BindingsSupport.h"
 #include "Runtime/ExportGenerated/InternalCallRegistration.h"
-#include "Runtime/Misc/Player/ApplicationPlayerBindings.h"
+#include "Runtime/Misc/Player/MouseEventDispatch.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/Word.h"
 

@@ -14,7 +14,7 @@
 #include "Runtime/Export/GameObjectExport.h"
 #include "Runtime/ExportGenerated/BindingsSupport.h"
 #include "Runtime/GameCode/Behaviour.h"
-#include "Runtime/Misc/CloneObject.h"
+#include "Runtime/GameCode/CloneObject.h"
 #include "Runtime/Misc/ComponentRequirement.h"
 #include "Runtime/Misc/GameObjectQueries.h"
 #include "Runtime/Misc/GameObjectUtility.h"

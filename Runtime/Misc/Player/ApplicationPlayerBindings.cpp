@@ -3,14 +3,12 @@
 #include "Runtime/ExportGenerated/AssetBindingsSupport.h"
 #include "Runtime/ExportGenerated/BindingsSupport.h"
 #include "Runtime/ExportGenerated/InternalCallRegistration.h"
-#include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/CaptureScreenshot.h"
 #include "Runtime/Misc/LevelLookup.h"
 #include "Runtime/Misc/Player/Player.h"
-#include "Runtime/Misc/Player/PlayerLoop.h"
+#include "Runtime/Misc/Player/TargetFrameRate.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Misc/PreloadManager.h"
-#include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Scripting/ScriptingManager.h"
 #include "Runtime/Utilities/LogAssert.h"
 
@@ -40,35 +38,6 @@ void SetRunInBackground(bool run)
     settings->runInBackground = run;
     if (run)
         SetPlayerPause(kPlayerRunning);
-}
-
-namespace
-{
-bool gMouseEventDispatchEnabled = false;
-}
-
-void SetMouseEventDispatchEnabled(bool enabled)
-{
-    gMouseEventDispatchEnabled = enabled;
-}
-
-void PlayerSendMouseEvents()
-{
-    if (!gMouseEventDispatchEnabled)
-        return;
-    BuildSettings* build = GetBuildSettingsPtr();
-    ScriptingManager* scripting = GetScriptingManagerPtr();
-    if (build == nullptr || !build->GetUsesOnMouseEvents() || scripting == nullptr)
-        return;
-    ScriptingMethodPtr method = scripting->GetCommonClasses().doSendMouseEvents;
-    if (method == nullptr)
-        return;
-    ScriptingInvocation invocation(method);
-    // This player has no immediate-mode GUI yet, so nothing takes the mouse
-    // before the scene does.
-    invocation.AddInt(0);
-    invocation.AddInt(1);
-    invocation.Invoke();
 }
 
 namespace
