@@ -7,6 +7,7 @@
 #include <sparsehash/dense_hash_map>
 
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/BaseClasses/ClassObjectLists.h"
 #include "Runtime/Threads/Mutex.h"
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/BitArray.h"
@@ -70,6 +71,8 @@ typedef google::dense_hash_map<InstanceID, Object*, InstanceIDHashFunctor, std::
 const size_t kRegistryExpectedEntries = 65535;
 
 InstanceIDToObjectMap* gIDToObject = nullptr;
+// The map's objects by class, for searches; made and freed with the map.
+ClassObjectLists* gObjectsByClass = nullptr;
 InstanceID gLowestRuntimeInstanceID = -10;
 bool gImmediateDestroyForbidden = false;
 
@@ -144,6 +147,7 @@ void CreateIDMapIfNeeded()
     gIDToObject = new InstanceIDToObjectMap(kRegistryExpectedEntries);
     gIDToObject->set_empty_key(kRegistryEmptyKey);
     gIDToObject->set_deleted_key(kRegistryDeletedKey);
+    gObjectsByClass = new ClassObjectLists();
 }
 
 Object* LookUpUnlocked(InstanceID id)
@@ -163,7 +167,8 @@ void InsertUnlocked(Object* object)
     InstanceID id = object->GetInstanceID();
     if (id == 0 || id == kRegistryEmptyKey || id == kRegistryDeletedKey)
         return;
-    gIDToObject->insert(std::make_pair(id, object));
+    if (gIDToObject->insert(std::make_pair(id, object)).second)
+        gObjectsByClass->Add(object, object->GetClassID());
 }
 
 InstanceID NextRuntimeInstanceID()
@@ -179,17 +184,12 @@ int CollectObjectsOfClass(ClassID classID, Collect collect)
     if (locked)
         LockObjectIDMap();
     int count = 0;
-    if (gIDToObject != nullptr)
+    if (gObjectsByClass != nullptr)
     {
-        for (InstanceIDToObjectMap::const_iterator i = gIDToObject->begin(); i != gIDToObject->end(); ++i)
-        {
-            Object* object = i->second;
-            if (object != nullptr && Object::IsDerivedFrom(object->GetClassID(), classID))
-            {
-                ++count;
-                collect(object);
-            }
-        }
+        gObjectsByClass->ForEachDerivedFrom(classID, [&count, &collect](Object* object) {
+            ++count;
+            collect(object);
+        });
     }
     if (locked)
         UnlockObjectIDMap();
@@ -233,7 +233,10 @@ Object::~Object()
     // Only this object's own entry leaves the map: an object of the loading
     // thread that was never integrated must not erase another object's entry.
     if (gIDToObject != nullptr && m_InstanceID != 0 && LookUpUnlocked(m_InstanceID) == this)
+    {
         gIDToObject->erase(m_InstanceID);
+        gObjectsByClass->Remove(this);
+    }
     if (m_ScriptingObject != nullptr || m_GCHandle != 0)
         SetCachedScriptingObject(this, nullptr);
     m_InstanceID = 0;
@@ -698,6 +701,8 @@ void Object::CleanupAllClasses()
         ObjectIDMapLock lock;
         delete gIDToObject;
         gIDToObject = nullptr;
+        delete gObjectsByClass;
+        gObjectsByClass = nullptr;
     }
     // The class records go too, so that a later start-up registers afresh.
     delete gClassNameMap;
