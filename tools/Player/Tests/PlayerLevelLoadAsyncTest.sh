@@ -1,7 +1,8 @@
 #!/bin/sh
 # A script loads the lobby additively in the background, waits for the
 # operation in a coroutine and logs when it is done: the coroutine resumes
-# only after the lobby's objects have woken, with the operation done, and
+# only after the lobby's objects have woken (their Start may come later in
+# the same frame), with the operation done, and
 # then asks the player to quit long before the frame limit.
 # usage: PlayerLevelLoadAsyncTest.sh <player> <data folder>
 player="$1"; data="$2"
@@ -18,7 +19,7 @@ line=0
 for expected in \
     "Player loaded level 2 (AsyncLoader): 1 game objects" \
     "AsyncLevelLoader: loading Lobby done=False" \
-    "FrameLogger: lobby quits after 600 frames" \
+    "FrameLogger: lobby awake" \
     "AsyncLevelLoader: Lobby loaded done=True progress=1 level=AsyncLoader" \
     "Player shut down cleanly"; do
     found=$(awk -v want="$expected" -v after="$line" 'NR > after && $0 == want { print NR; exit }' "$log")
