@@ -134,6 +134,13 @@ bool InitializeScriptRuntime(const std::vector<std::string>& searchFolders, cons
     // a full collection waited for it forever. Signals suspend every attached
     // thread wherever it is. A choice made in the environment is kept.
     setenv("MONO_THREADS_SUSPEND", "preemptive", 0);
+    // A thread acknowledges that signal only once it is scheduled, and the
+    // runtime ends the process when a collection waits longer than its limit
+    // (0.2 s) for one: on a busy machine a test process aborted now and then
+    // in the collection of an assembly load. A suspend that never completes
+    // still ends the process, after 10 s. A choice made in the environment
+    // is kept.
+    setenv("MONO_SLEEP_ABORT_LIMIT", "10000", 0);
 
     // The runtime's default optimizations apply unless the user's options
     // choose others.
