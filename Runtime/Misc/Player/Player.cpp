@@ -349,17 +349,9 @@ void PlayerLoadFirstLevel()
     }
     PreloadLevelOperation* operation =
         StartLevelLoad(kMainData, kFirstSharedAssets, 0, kLoadFirstLevel, true);
-    // Nothing else runs before the first frame: the hand-overs with the
-    // loading thread are polled every millisecond instead of the frame
-    // loop's 0.02 s.
-    PreloadManager& preload = GetPreloadManager();
-    while (preload.IsLoadingOrQueued())
-    {
-        preload.UpdateOnMainThread();
-        if (!persistent.HasPendingIntegration())
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    preload.WaitUntilIdle();
+    // The loading thread wakes the main thread at each hand-over, so the
+    // wait costs no polling.
+    GetPreloadManager().WaitUntilIdle();
     operation->Release();
     GetTimeManager().ResetTime();
 }

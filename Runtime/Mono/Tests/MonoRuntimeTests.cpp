@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "Runtime/Mono/MonoExceptions.h"
 #include "Runtime/Mono/MonoUtility.h"
 
@@ -65,4 +67,35 @@ TEST(MonoRuntime, PlatformAssemblyIsOneInASearchFolder)
                       " (this message is harmless)\n",
                   capture.Text());
     }
+}
+
+TEST(MonoRuntime, UserOptionsAreSplitAsTheRuntimesLauncherSplitsThem)
+{
+    struct Case
+    {
+        const char* text;
+        std::vector<std::string> words;
+    } cases[] = {
+        {"", {}},
+        {"   \t\n", {}},
+        {"--debug", {"--debug"}},
+        {"  --stats   -v\t--trace=N:Game ", {"--stats", "-v", "--trace=N:Game"}},
+        {"--trace=\"M:A B\" x", {"--trace=M:A B", "x"}},
+        {"'--a b' \"\"", {"--a b", ""}},
+        {"--a\\ b --c\\\"d", {"--a b", "--c\"d"}},
+        {"--open\"ended", {"--openended"}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.words, SplitScriptRuntimeOptions(c.text)) << c.text;
+}
+
+TEST(MonoRuntime, DebugAmongTheUserOptionsGivesTracesTheirLines)
+{
+    // This test program runs with MONO_ENV_OPTIONS=--debug (as ctest starts
+    // it); the symbols that gives are what the trace's file and line need.
+    const char* options = getenv("MONO_ENV_OPTIONS");
+    ASSERT_NE(nullptr, options);
+    ASSERT_NE(std::string::npos, std::string(options).find("--debug"));
+    Manager();
+    EXPECT_TRUE(mono_debug_enabled());
 }

@@ -84,3 +84,11 @@ namespace TavroEngine
     public class FixtureStandalone { }
 }
 
+namespace HostFixture
+{
+    // A nested class for the host's class look-ups.
+    public class Outer
+    {
+        public class Inner { }
+    }
+}
