@@ -332,16 +332,34 @@ bool GameObject::IsActiveInHierarchy()
 {
     if (m_ActiveCache == 0 || m_ActiveCache == 1)
         return m_ActiveCache != 0;
-    // A game object stored in an asset file is never active.
-    bool active = m_IsActive && !IsPersistent() && !IsPrefabAsset();
-    m_ActiveCache = active ? 1 : 0;
-    if (active && gServices.getParent)
+    // Up the fathers to the first whose answer is known, then the answer is
+    // every one's on the way: a loop, not a recursion, as hierarchies are as
+    // deep as the data make them. Each game object holds its own flag while
+    // its fathers are asked, which ends a loop in the hierarchy.
+    std::vector<GameObject*> answeredByFather;
+    GameObject* go = this;
+    bool active;
+    while (true)
     {
-        GameObject* parent = gServices.getParent(*this);
-        if (parent != nullptr)
-            active = parent->IsActiveInHierarchy();
+        // A game object stored in an asset file is never active.
+        bool own = go->m_IsActive && !go->IsPersistent() && !go->IsPrefabAsset();
+        go->m_ActiveCache = own ? 1 : 0;
+        GameObject* parent = own && gServices.getParent ? gServices.getParent(*go) : nullptr;
+        if (parent == nullptr)
+        {
+            active = own;
+            break;
+        }
+        answeredByFather.push_back(go);
+        if (parent->m_ActiveCache == 0 || parent->m_ActiveCache == 1)
+        {
+            active = parent->m_ActiveCache != 0;
+            break;
+        }
+        go = parent;
     }
-    m_ActiveCache = active ? 1 : 0;
+    for (GameObject* below : answeredByFather)
+        below->m_ActiveCache = active ? 1 : 0;
     return active;
 }
 
@@ -370,15 +388,23 @@ namespace
 {
 void SetSelfActiveBelow(GameObject& gameObject, bool active)
 {
+    if (!gServices.getChildren)
+        return;
+    std::vector<GameObject*> pending(1, &gameObject);
     std::vector<GameObject*> children;
-    if (gServices.getChildren)
-        gServices.getChildren(gameObject, children);
-    for (GameObject* child : children)
+    while (!pending.empty())
     {
-        if (child == nullptr)
-            continue;
-        SetSelfActiveBelow(*child, active);
-        child->SetSelfActiveInternal(active);
+        GameObject* go = pending.back();
+        pending.pop_back();
+        children.clear();
+        gServices.getChildren(*go, children);
+        for (GameObject* child : children)
+        {
+            if (child == nullptr)
+                continue;
+            child->SetSelfActiveInternal(active);
+            pending.push_back(child);
+        }
     }
 }
 } // namespace
@@ -408,48 +434,52 @@ void GameObject::UpdateActivation(DeactivateOperation operation)
     queue.AwakeAllInScriptOrder(kActivateAwakeFromLoad);
 }
 
-void GameObject::PropagateActivation(DeactivateOperation operation, AwakeQueue& queue)
+struct GameObject::ActivationStep
+{
+    GameObject* gameObject;
+    bool changed;
+    bool active;
+    std::vector<GameObject*> children;
+    size_t next;
+};
+
+bool GameObject::BeginActivation(ActivationStep& step)
 {
     if (m_IsActivating)
     {
         TAVRO_REPORT("GameObject is already being activated or deactivated.", kError, GetInstanceID());
-        return;
+        return false;
     }
     m_IsActivating = true;
-
-    bool changed;
-    bool active;
+    step.gameObject = this;
+    step.next = 0;
     if (m_ActiveCache == 0xFF)
     {
-        changed = true;
-        active = IsActiveInHierarchy();
+        step.changed = true;
+        step.active = IsActiveInHierarchy();
     }
     else
     {
         bool wasActive = m_ActiveCache != 0;
         m_ActiveCache = 0xFF;
-        active = IsActiveInHierarchy();
-        changed = wasActive != active;
+        step.active = IsActiveInHierarchy();
+        step.changed = wasActive != step.active;
     }
-
-    // Children before this game object's own components.
-    std::vector<GameObject*> children;
     if (gServices.getChildren)
-        gServices.getChildren(*this, children);
-    for (GameObject* child : children)
-    {
-        if (child != nullptr)
-            child->PropagateActivation(operation, queue);
-    }
+        gServices.getChildren(*this, step.children);
+    return true;
+}
 
-    if (changed)
+void GameObject::FinishActivation(const ActivationStep& step, DeactivateOperation operation, AwakeQueue& queue)
+{
+    if (step.changed)
     {
         for (size_t i = 0; i < m_Component.size(); ++i)
         {
             Component* component = m_Component[i].second.Get();
             if (component == nullptr)
                 continue;
-            if (active)
+            if (step.active)
             {
                 component->SetGameObjectInternal(this);
                 queue.Add(*component);
@@ -459,12 +489,37 @@ void GameObject::PropagateActivation(DeactivateOperation operation, AwakeQueue& 
                 component->Deactivate(operation);
             }
         }
-        if (active)
+        if (step.active)
             UpdateActiveListMembership();
         else
             m_ActiveGOList.RemoveFromList();
     }
     m_IsActivating = false;
+}
+
+void GameObject::PropagateActivation(DeactivateOperation operation, AwakeQueue& queue)
+{
+    // Children before each game object's own components, with a stack of
+    // our own: hierarchies are as deep as the data make them.
+    std::vector<ActivationStep> stack(1);
+    if (!BeginActivation(stack.back()))
+        return;
+    while (!stack.empty())
+    {
+        ActivationStep& top = stack.back();
+        if (top.next < top.children.size())
+        {
+            GameObject* child = top.children[top.next++];
+            if (child == nullptr)
+                continue;
+            stack.emplace_back();
+            if (!child->BeginActivation(stack.back()))
+                stack.pop_back();
+            continue;
+        }
+        top.gameObject->FinishActivation(top, operation, queue);
+        stack.pop_back();
+    }
 }
 
 void GameObject::SetLayer(int layer)

@@ -151,6 +151,11 @@ public:
 private:
     void UpdateActivation(DeactivateOperation operation);
     void PropagateActivation(DeactivateOperation operation, AwakeQueue& awakeQueue);
+    // The two halves of one game object's turn in PropagateActivation:
+    // before its children (false when it is already activating) and after.
+    struct ActivationStep;
+    bool BeginActivation(ActivationStep& step);
+    void FinishActivation(const ActivationStep& step, DeactivateOperation operation, AwakeQueue& awakeQueue);
 
     Container m_Component;
     UInt32 m_Layer;

@@ -350,24 +350,33 @@ GameObject* LookUpGameObject(InstanceID id)
     return object != nullptr && object->IsDerivedFrom(kGameObjectClassID) ? static_cast<GameObject*>(object) : nullptr;
 }
 
+// Pre-order, each game object's children taken after its destroy callbacks
+// ran (they run script code, which may change the hierarchy). The walks
+// here keep their own stacks: hierarchies are as deep as the data make them.
 void PrepareHierarchyForDestruction(GameObject& gameObject)
 {
-    if (gameObject.IsActivating())
-    {
-        TAVRO_REPORT(kActivationInProgress, kError, gameObject.GetInstanceID());
-        return;
-    }
-    InstanceID id = gameObject.GetInstanceID();
-    gameObject.WillDestroyGameObject();
-    // Destroy callbacks run script code, which may change the hierarchy.
-    GameObject* self = LookUpGameObject(id);
-    if (self == nullptr)
-        return;
+    std::vector<InstanceID> pending(1, gameObject.GetInstanceID());
     std::vector<InstanceID> children;
-    ChildGameObjects(*self, children);
-    for (InstanceID child : children)
-        if (GameObject* childObject = LookUpGameObject(child))
-            PrepareHierarchyForDestruction(*childObject);
+    while (!pending.empty())
+    {
+        GameObject* go = LookUpGameObject(pending.back());
+        pending.pop_back();
+        if (go == nullptr)
+            continue;
+        if (go->IsActivating())
+        {
+            TAVRO_REPORT(kActivationInProgress, kError, go->GetInstanceID());
+            continue;
+        }
+        InstanceID id = go->GetInstanceID();
+        go->WillDestroyGameObject();
+        GameObject* self = LookUpGameObject(id);
+        if (self == nullptr)
+            continue;
+        children.clear();
+        ChildGameObjects(*self, children);
+        pending.insert(pending.end(), children.rbegin(), children.rend());
+    }
 }
 
 void DetachFromParent(GameObject& gameObject)
@@ -377,13 +386,8 @@ void DetachFromParent(GameObject& gameObject)
         transform->RemoveFromParent();
 }
 
-void DeleteHierarchy(GameObject& gameObject)
+void DeleteGameObjectAndComponents(GameObject& gameObject)
 {
-    std::vector<InstanceID> children;
-    ChildGameObjects(gameObject, children);
-    for (InstanceID child : children)
-        if (GameObject* childObject = LookUpGameObject(child))
-            DeleteHierarchy(*childObject);
     if (gameObject.IsActivating())
     {
         DetachFromParent(gameObject);
@@ -401,6 +405,41 @@ void DeleteHierarchy(GameObject& gameObject)
     for (Component* component : components)
         DeleteObject(component);
     DeleteObject(&gameObject);
+}
+
+// Children before their father, each game object's children taken before
+// any of them goes.
+void DeleteHierarchy(GameObject& gameObject)
+{
+    struct Step
+    {
+        InstanceID id;
+        std::vector<InstanceID> children;
+        size_t next;
+    };
+    std::vector<Step> stack(1);
+    stack.back().id = gameObject.GetInstanceID();
+    stack.back().next = 0;
+    ChildGameObjects(gameObject, stack.back().children);
+    while (!stack.empty())
+    {
+        Step& top = stack.back();
+        if (top.next < top.children.size())
+        {
+            GameObject* child = LookUpGameObject(top.children[top.next++]);
+            if (child == nullptr)
+                continue;
+            stack.emplace_back();
+            stack.back().id = child->GetInstanceID();
+            stack.back().next = 0;
+            ChildGameObjects(*child, stack.back().children);
+            continue;
+        }
+        GameObject* go = LookUpGameObject(top.id);
+        stack.pop_back();
+        if (go != nullptr)
+            DeleteGameObjectAndComponents(*go);
+    }
 }
 } // namespace
 

@@ -81,6 +81,33 @@ struct PathNestingScope
     ~PathNestingScope() { gPathNesting--; }
 };
 
+// A transform and its ancestors up to the root, nearest first; kept inline
+// for the usual shallow hierarchies, on the heap for chains as deep as the
+// data make them.
+class AncestorPath
+{
+public:
+    explicit AncestorPath(const Transform* from)
+    {
+        for (const Transform* t = from; t != nullptr; t = t->GetParent())
+        {
+            if (m_Count < kInline)
+                m_Inline[m_Count] = t;
+            else
+                m_Overflow.push_back(t);
+            m_Count++;
+        }
+    }
+    size_t Size() const { return m_Count; }
+    const Transform* operator[](size_t i) const { return i < kInline ? m_Inline[i] : m_Overflow[i - kInline]; }
+
+private:
+    enum { kInline = 32 };
+    const Transform* m_Inline[kInline];
+    std::vector<const Transform*> m_Overflow;
+    size_t m_Count = 0;
+};
+
 bool NameMatches(Transform* transform, const char* name, size_t length)
 {
     GameObject* go = transform != nullptr ? transform->GetGameObjectPtr() : nullptr;
@@ -93,7 +120,7 @@ bool NameMatches(Transform* transform, const char* name, size_t length)
 
 Transform::Transform(MemLabelId label, ObjectCreationMode mode)
     : Component(label, mode), m_LocalRotation(0, 0, 0, 1), m_LocalPosition(0, 0, 0), m_LocalScale(0, 0, 0),
-      m_CachedTransformType(0), m_HasCachedMatrix(0), m_ScaleKind(0), m_HasChangeListeners(0)
+      m_CachedTransformType(0), m_HasCachedMatrix(0), m_CachedInSubtree(0), m_ScaleKind(0), m_HasChangeListeners(0)
 {
 }
 
@@ -432,11 +459,16 @@ Vector3f Transform::TransformPoint(const Vector3f& point) const
 
 Vector3f Transform::InverseTransformPoint(const Vector3f& point) const
 {
-    const Transform* father = GetParent();
-    Vector3f q = father != nullptr ? father->InverseTransformPoint(point) : point;
-    q = RotateVectorByQuat(Conjugate(m_LocalRotation), q - m_LocalPosition);
-    if (m_ScaleKind != 0)
-        q = Scale(q, InverseScale(m_LocalScale));
+    // From the root down to this transform.
+    AncestorPath path(this);
+    Vector3f q = point;
+    for (size_t i = path.Size(); i-- > 0;)
+    {
+        const Transform* t = path[i];
+        q = RotateVectorByQuat(Conjugate(t->m_LocalRotation), q - t->m_LocalPosition);
+        if (t->m_ScaleKind != 0)
+            q = Scale(q, InverseScale(t->m_LocalScale));
+    }
     return q;
 }
 
@@ -512,7 +544,15 @@ int Transform::CalculateDeepTransformMatrix() const
     m_CachedMatrix = world;
     m_CachedTransformType = UInt8(CombineTransformTypeBits(bits));
     m_HasCachedMatrix = 1;
+    MarkCachedInSubtree();
     return bits;
+}
+
+void Transform::MarkCachedInSubtree() const
+{
+    // A marked transform has marked ancestors, so the walk ends at the first.
+    for (const Transform* t = this; t != nullptr && !t->m_CachedInSubtree; t = t->GetParent())
+        t->m_CachedInSubtree = 1;
 }
 
 int Transform::CalculateTransformMatrix(Matrix4x4f& matrix) const
@@ -556,6 +596,7 @@ int Transform::CalculateTransformMatrix(Matrix4x4f& matrix) const
         int kind = top->CalculateLocalMatrix(top->m_CachedMatrix);
         top->m_CachedTransformType = UInt8(ScaleBitsToType(kind, kind & kOddNegativeScaleTransformType));
         top->m_HasCachedMatrix = 1;
+        top->MarkCachedInSubtree();
     }
     int bits = top->m_CachedTransformType;
     int negative = bits & kOddNegativeScaleTransformType;
@@ -570,6 +611,7 @@ int Transform::CalculateTransformMatrix(Matrix4x4f& matrix) const
         t->m_CachedTransformType = UInt8(ScaleBitsToType(bits, negative));
         t->m_HasCachedMatrix = 1;
     }
+    MarkCachedInSubtree();
     matrix = m_CachedMatrix;
     return m_CachedTransformType;
 }
@@ -717,12 +759,20 @@ bool Transform::SetParent(Transform* father, int flags)
                      GetInstanceID());
         return false;
     }
-    if (father != nullptr && father->IsChildOrSame(this))
+    // Without children nothing lies below this transform: the father's
+    // chain, as long as the data make it, need not be walked.
+    if (father != nullptr && (father == this || (!m_Children.empty() && father->IsChildOrSame(this))))
         return false;
 
-    Vector3f worldPosition = GetPosition();
-    Quaternionf worldRotation = GetRotation();
-    Matrix3x3f worldRotationScale = GetWorldRotationScale3x3();
+    Vector3f worldPosition;
+    Quaternionf worldRotation;
+    Matrix3x3f worldRotationScale;
+    if (flags & kWorldPositionStays)
+    {
+        worldPosition = GetPosition();
+        worldRotation = GetRotation();
+        worldRotationScale = GetWorldRotationScale3x3();
+    }
     RemoveFromParent();
     if (father != nullptr)
         father->m_Children.push_back(TaggedObjectPtr<Transform>(this));
@@ -813,9 +863,47 @@ Transform* Transform::FindByPathFromGameObject(const char* path, GameObject& gam
 
 // Notification and caching.
 
-void Transform::SendTransformChanged(int flags)
+// The walks below keep their own stacks: hierarchies are as deep as the
+// data make them. Children are visited in list order, each before its own
+// children, and the list is read again at every step, as script code run by
+// a message may change it.
+namespace
+{
+struct ChildCursor
+{
+    Transform* transform;
+    int next;
+};
+
+// Calls visit on every transform below root, pre-order.
+template<class Visit>
+void VisitDescendants(Transform& root, Visit visit)
+{
+    if (root.GetChildrenCount() == 0)
+        return;
+    std::vector<ChildCursor> stack;
+    stack.push_back({&root, 0});
+    while (!stack.empty())
+    {
+        ChildCursor& top = stack.back();
+        if (top.next >= top.transform->GetChildrenCount())
+        {
+            stack.pop_back();
+            continue;
+        }
+        Transform* child = top.transform->GetChild(top.next++);
+        if (child == nullptr)
+            continue;
+        visit(*child);
+        stack.push_back({child, 0});
+    }
+}
+} // namespace
+
+void Transform::NotifyTransformChanged(int flags)
 {
     m_HasCachedMatrix = 0;
+    m_CachedInSubtree = 0;
     GameObject* go = GetGameObjectPtr();
     if (go != nullptr && m_HasChangeListeners)
     {
@@ -827,21 +915,33 @@ void Transform::SendTransformChanged(int flags)
     // re-evaluated by that activation; asking again would only be refused.
     if ((flags & kParentingChanged) && go != nullptr && !go->IsActivating())
         go->RefreshActivation();
+}
+
+void Transform::SendTransformChanged(int flags)
+{
+    NotifyTransformChanged(flags);
     // Children see their father's change as a change of their own position.
-    for (int i = 0; i < GetChildrenCount(); i++)
-    {
-        if (Transform* child = GetChild(i))
-            child->SendTransformChanged(flags | kPositionChanged);
-    }
+    VisitDescendants(*this, [flags](Transform& child) { child.NotifyTransformChanged(flags | kPositionChanged); });
 }
 
 void Transform::InvalidateMatrixCache()
 {
     m_HasCachedMatrix = 0;
-    for (int i = 0; i < GetChildrenCount(); i++)
+    if (!m_CachedInSubtree)
+        return;
+    std::vector<Transform*> stack(1, this);
+    while (!stack.empty())
     {
-        if (Transform* child = GetChild(i))
-            child->InvalidateMatrixCache();
+        Transform* t = stack.back();
+        stack.pop_back();
+        t->m_HasCachedMatrix = 0;
+        t->m_CachedInSubtree = 0;
+        for (int i = 0; i < t->GetChildrenCount(); i++)
+        {
+            Transform* child = t->GetChild(i);
+            if (child != nullptr && child->m_CachedInSubtree)
+                stack.push_back(child);
+        }
     }
 }
 
@@ -849,11 +949,10 @@ void Transform::BroadcastMessageToHierarchy(const MessageIdentifier& message, Me
 {
     if (GameObject* go = GetGameObjectPtr())
         go->SendMessageToComponents(message, data);
-    for (int i = 0; i < GetChildrenCount(); i++)
-    {
-        if (Transform* child = GetChild(i))
-            child->BroadcastMessageToHierarchy(message, data);
-    }
+    VisitDescendants(*this, [&message, &data](Transform& child) {
+        if (GameObject* go = child.GetGameObjectPtr())
+            go->SendMessageToComponents(message, data);
+    });
 }
 
 } // namespace Tavro

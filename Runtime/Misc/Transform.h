@@ -154,6 +154,8 @@ public:
 private:
     static Quaternionf NormalizedOrIdentity(const Quaternionf& q);
     int CalculateDeepTransformMatrix() const;
+    void MarkCachedInSubtree() const;
+    void NotifyTransformChanged(int flags);
     int CombineTransformTypeBits(int bits) const;
     Transform* FindByPathNested(const char* path);
 
@@ -163,6 +165,10 @@ private:
     mutable Matrix4x4f m_CachedMatrix;
     mutable UInt8 m_CachedTransformType;
     mutable UInt8 m_HasCachedMatrix;
+    // Set on a transform with a cached matrix and on all its ancestors, so
+    // that invalidation skips the sub-trees that hold none: a level's
+    // transforms awake without walking what lies below each of them.
+    mutable UInt8 m_CachedInSubtree;
     UInt8 m_ScaleKind;
     UInt8 m_HasChangeListeners;
     mutable ChildList m_Children;

@@ -116,7 +116,7 @@ PersistentManager::~PersistentManager()
             DestroyAndFreeLocked(record.object);
         }
     }
-    m_IntegrationList.clear();
+    ClearIntegrationRecords();
 }
 
 int PersistentManager::InsertFileIdentifier(const FileIdentifier& reference, bool create)
@@ -440,9 +440,7 @@ Object* PersistentManager::LoadObject(SInt32 instanceID)
         // An object still waiting for integration is integrated now; one
         // whose loading-thread read is unfinished is not read a second time.
         m_IntegrationMutex.Lock();
-        bool pending = false;
-        for (const IntegrationRecord& record : m_IntegrationList)
-            pending = pending || record.instanceID == instanceID;
+        bool pending = m_IntegrationIndex.count(instanceID) != 0;
         m_IntegrationMutex.Unlock();
         if (pending)
             return IntegrateObjectNow(instanceID);

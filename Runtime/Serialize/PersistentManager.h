@@ -15,6 +15,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "Runtime/Serialize/LoadProgress.h"
@@ -100,6 +101,8 @@ public:
         Object* object = nullptr;
         bool ready = false;
     };
+    // Null when the ID is already waiting: one instance ID never names two
+    // objects.
     IntegrationRecord* AddIntegrationEntry(SInt32 instanceID);
     bool HasPendingIntegration();
     bool IsInstanceIDBeingLoaded(SInt32 instanceID);
@@ -125,6 +128,11 @@ protected:
     void ReadObjectThreaded(SerializedFile& file, SInt32 localID, SInt32 instanceID, bool persistent,
                             LoadProgress* progress);
     void IntegrateRecord(IntegrationRecord record);
+    // With the integration mutex held.
+    typedef std::list<IntegrationRecord>::iterator IntegrationIterator;
+    IntegrationIterator FindIntegrationRecord(SInt32 instanceID);
+    void EraseIntegrationRecord(IntegrationIterator record);
+    void ClearIntegrationRecords();
 
     std::vector<StreamSlot> m_Streams;
     std::vector<std::map<int, int>> m_GlobalToLocal;
@@ -138,7 +146,10 @@ protected:
     Mutex m_Mutex;
 
     Mutex m_IntegrationMutex;
+    // In load order; the index finds a record by its ID, since a level's
+    // every object is looked up while thousands wait.
     std::list<IntegrationRecord> m_IntegrationList;
+    std::unordered_map<SInt32, IntegrationIterator> m_IntegrationIndex;
     std::set<SInt32> m_LoadedSingly;
     bool m_IntegrationAllowed;
 };

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <iterator>
 
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/Serialize/AwakeQueue.h"
@@ -27,10 +28,32 @@ void Advance(LoadProgress* progress, float n)
 PersistentManager::IntegrationRecord* PersistentManager::AddIntegrationEntry(SInt32 instanceID)
 {
     Mutex::AutoLock lock(m_IntegrationMutex);
+    if (m_IntegrationIndex.count(instanceID))
+        return nullptr;
     IntegrationRecord record;
     record.instanceID = instanceID;
     m_IntegrationList.push_back(record);
-    return &m_IntegrationList.back();
+    IntegrationIterator added = std::prev(m_IntegrationList.end());
+    m_IntegrationIndex.emplace(instanceID, added);
+    return &*added;
+}
+
+PersistentManager::IntegrationIterator PersistentManager::FindIntegrationRecord(SInt32 instanceID)
+{
+    auto found = m_IntegrationIndex.find(instanceID);
+    return found == m_IntegrationIndex.end() ? m_IntegrationList.end() : found->second;
+}
+
+void PersistentManager::EraseIntegrationRecord(IntegrationIterator record)
+{
+    m_IntegrationIndex.erase(record->instanceID);
+    m_IntegrationList.erase(record);
+}
+
+void PersistentManager::ClearIntegrationRecords()
+{
+    m_IntegrationIndex.clear();
+    m_IntegrationList.clear();
 }
 
 bool PersistentManager::HasPendingIntegration()
@@ -42,37 +65,23 @@ bool PersistentManager::HasPendingIntegration()
 bool PersistentManager::IsInstanceIDBeingLoaded(SInt32 instanceID)
 {
     Mutex::AutoLock lock(m_IntegrationMutex);
-    if (m_LoadedSingly.count(instanceID))
-        return true;
-    for (const IntegrationRecord& record : m_IntegrationList)
-    {
-        if (record.instanceID == instanceID)
-            return true;
-    }
-    return false;
+    return m_LoadedSingly.count(instanceID) != 0 || m_IntegrationIndex.count(instanceID) != 0;
 }
 
 Object* PersistentManager::FindPendingIntegrationObject(SInt32 instanceID)
 {
     Mutex::AutoLock lock(m_IntegrationMutex);
-    for (const IntegrationRecord& record : m_IntegrationList)
-    {
-        if (record.instanceID == instanceID)
-            return record.object;
-    }
-    return nullptr;
+    IntegrationIterator found = FindIntegrationRecord(instanceID);
+    return found == m_IntegrationList.end() ? nullptr : found->object;
 }
 
 void PersistentManager::RemovePendingAndLoadedIDs(SInt32* instanceIDs, int count)
 {
     {
         Mutex::AutoLock lock(m_IntegrationMutex);
-        std::set<SInt32> pending;
-        for (const IntegrationRecord& record : m_IntegrationList)
-            pending.insert(record.instanceID);
         for (int i = 0; i < count; i++)
         {
-            if (pending.count(instanceIDs[i]))
+            if (m_IntegrationIndex.count(instanceIDs[i]))
                 instanceIDs[i] = 0;
         }
     }
@@ -96,6 +105,12 @@ void PersistentManager::ReadObjectThreaded(SerializedFile& file, SInt32 localID,
                                            LoadProgress* progress)
 {
     IntegrationRecord* record = AddIntegrationEntry(instanceID);
+    // A list of IDs that names one twice (preload data can) reads it once.
+    if (record == nullptr)
+    {
+        Advance(progress, 1);
+        return;
+    }
     Object* object = nullptr;
     file.ReadObject(localID, instanceID, kCreateOnLoadingThread, persistent, &object);
     Advance(progress, 1);
@@ -113,11 +128,9 @@ Object* PersistentManager::LoadObjectOffMainThread(SInt32 instanceID)
     Mutex::AutoLock lock(m_Mutex);
     {
         Mutex::AutoLock integration(m_IntegrationMutex);
-        for (const IntegrationRecord& record : m_IntegrationList)
-        {
-            if (record.instanceID == instanceID)
-                return record.object;
-        }
+        IntegrationIterator found = FindIntegrationRecord(instanceID);
+        if (found != m_IntegrationList.end())
+            return found->object;
     }
     int fileIndex;
     SInt32 localID;
@@ -285,7 +298,7 @@ void PersistentManager::IntegrateLoadedObjects(float budgetSeconds)
                 break;
             }
             IntegrationRecord record = first;
-            m_IntegrationList.pop_front();
+            EraseIntegrationRecord(m_IntegrationList.begin());
             IntegrateRecord(record);
             if (!m_IntegrationMutex.TryLock())
                 return;
@@ -301,8 +314,7 @@ void PersistentManager::IntegrateLoadedObjects(float budgetSeconds)
 Object* PersistentManager::IntegrateObjectNow(SInt32 instanceID)
 {
     m_IntegrationMutex.Lock();
-    auto found = std::find_if(m_IntegrationList.begin(), m_IntegrationList.end(),
-                              [instanceID](const IntegrationRecord& r) { return r.instanceID == instanceID; });
+    IntegrationIterator found = FindIntegrationRecord(instanceID);
     if (found == m_IntegrationList.end())
     {
         m_IntegrationMutex.Unlock();
@@ -315,7 +327,7 @@ Object* PersistentManager::IntegrateObjectNow(SInt32 instanceID)
         return nullptr;
     }
     IntegrationRecord record = *found;
-    m_IntegrationList.erase(found);
+    EraseIntegrationRecord(found);
     IntegrateRecord(record);
     return record.object;
 }
@@ -331,7 +343,7 @@ void PersistentManager::IntegrateAllThreadedObjects()
             if (record.object)
                 queue.Add(*record.object);
         }
-        m_IntegrationList.clear();
+        ClearIntegrationRecords();
     }
     queue.RegisterInIDMap();
     queue.AwakeAll(3);

@@ -49,26 +49,33 @@ Object* FindOrLoad(InstanceID id)
 }
 
 // A kept object takes its game object, the game object's components and the
-// whole hierarchy below it along.
+// whole hierarchy below it along; a loop, as hierarchies are as deep as the
+// data make them.
 void CollectKept(Object& object, std::set<InstanceID>& ids)
 {
-    if (!ids.insert(object.GetInstanceID()).second)
-        return;
-    Tavro::GameObject* go = dynamic_cast<Tavro::GameObject*>(&object);
-    if (go == nullptr)
-    {
-        if (Tavro::Component* component = dynamic_cast<Tavro::Component*>(&object))
-            go = component->GetGameObjectPtr();
-        if (go != nullptr)
-            CollectKept(*go, ids);
-        return;
-    }
-    for (int i = 0; i < go->GetComponentCount(); i++)
-        ids.insert(go->GetComponentAtIndex(i).GetInstanceID());
+    std::vector<Object*> pending(1, &object);
     std::vector<Tavro::GameObject*> children;
-    GetTransformChildGameObjects(*go, children);
-    for (Tavro::GameObject* child : children)
-        CollectKept(*child, ids);
+    while (!pending.empty())
+    {
+        Object* next = pending.back();
+        pending.pop_back();
+        if (!ids.insert(next->GetInstanceID()).second)
+            continue;
+        Tavro::GameObject* go = dynamic_cast<Tavro::GameObject*>(next);
+        if (go == nullptr)
+        {
+            Tavro::Component* component = dynamic_cast<Tavro::Component*>(next);
+            if (component != nullptr && component->GetGameObjectPtr() != nullptr)
+                pending.push_back(component->GetGameObjectPtr());
+            continue;
+        }
+        for (int i = 0; i < go->GetComponentCount(); i++)
+            if (Tavro::Component* component = go->GetComponentPtrAtIndex(i))
+                ids.insert(component->GetInstanceID());
+        children.clear();
+        GetTransformChildGameObjects(*go, children);
+        pending.insert(pending.end(), children.begin(), children.end());
+    }
 }
 
 bool IsTransformRoot(Tavro::GameObject& go)
