@@ -62,7 +62,8 @@ public:
     void DeleteCombiners(TextureCombinersHandle*& combiners) override;
     void SetCombiners(TextureCombinersHandle*, const ShaderPropertySheet*) override { Record("SetCombiners"); }
     void SetTexture(int, int unit, int, TextureName texture, int, float) override;
-    void SetTextureParams(TextureName, int, int, int, int, bool, int) override { Record("SetTextureParams"); }
+    // Recorded as "SetTextureParams(name, filter, wrap, aniso, mips)".
+    void SetTextureParams(TextureName texture, int, int filter, int wrap, int aniso, bool mips, int) override;
     void SetTextureTransform(int, int, int, bool, const float[16]) override { Record("SetTextureTransform"); }
 
     void BindShaders(GpuProgram* program, const ShaderPropertySheet*) override;
@@ -82,6 +83,9 @@ public:
 
     bool UploadImage2D(TextureName texture, int, const uint8_t*, int, int width, int height, int format, int,
                        uint32_t, int) override;
+    bool UpdateImage2DRect(TextureName texture, const uint8_t*, int, int, int, int, int, int, int) override;
+    bool UploadImageCube(TextureName texture, const uint8_t*, int, int, int, int, int, uint32_t) override;
+    bool ReadPixelsToImage(const PixelImageRef&, int, int, int, int, int, int) override;
     void UploadImage3D(TextureName, const uint8_t*, int, int, int, int, int, int, uint32_t) override
     {
         Record("UploadImage3D");

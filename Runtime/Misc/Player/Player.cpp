@@ -15,6 +15,7 @@
 #include "Runtime/BaseClasses/Tags.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/GraphicsClassRegistration.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/GameObjectQueries.h"
@@ -190,6 +191,7 @@ bool InitializeEngine()
     {
         AddClassRegistrationArea(RegisterScriptingClasses);
         AddClassRegistrationArea(RegisterPlayerClasses);
+        AddClassRegistrationArea(RegisterGraphicsClasses);
         registered = true;
     }
     RegisterAllClasses();

@@ -12,6 +12,7 @@
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/Player/MouseEventDispatch.h"
 #include "Runtime/Misc/PreloadManager.h"
+#include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 namespace
@@ -144,6 +145,7 @@ bool PlayerLoop(bool hostRenders, bool performRendering, PlayerFrameCallback* fr
     TavroWebStream::UpdateAllWebStreams();
     if (PreloadManager* preload = GetPreloadManagerPtr())
         preload->Update();
+    Texture2D::UploadPendingTextures();
 
     InputManager* input = GetInputManagerPtr();
     if (input != nullptr)
