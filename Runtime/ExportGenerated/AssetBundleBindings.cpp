@@ -12,7 +12,6 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/ExportGenerated/AssetBindingsSupport.h"
 #include "Runtime/Misc/AssetBundleLoading.h"
-#include "Runtime/Misc/AssetClassRegistration.h"
 #include "Runtime/Misc/AssetLoadingHooks.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoExceptions.h"
@@ -233,9 +232,6 @@ MonoObject* AssetBundleCreateRequest_get_assetBundle(MonoObject* self)
 
 void RegisterAssetBundleBindings()
 {
-    // The classes come with the calls that hand them to scripts, so every
-    // host that offers these calls knows them.
-    AddClassRegistrationArea(RegisterAssetClasses);
     SetAssetLoadingHooks(&kScriptingHooks);
     static const InternalCallEntry kCalls[] = {
         {"TavroEngine.AsyncOperation::get_isDone", (const void*)&AsyncOperation_get_isDone},

@@ -15,13 +15,17 @@
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/Tags.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
+#include "Runtime/GameCode/GameCodeClassRegistration.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Input/InputClassRegistration.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Misc/AssetClassRegistration.h"
 #include "Runtime/Misc/GameObjectQueries.h"
 #include "Runtime/Misc/CachingManager.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/Misc/MiscClassRegistration.h"
 #include "Runtime/Misc/NotificationManager.h"
 #include "Runtime/Misc/Player/LevelLoading.h"
 #include "Runtime/Misc/BuiltinResources.h"
@@ -141,24 +145,6 @@ void DeleteObjectsNotDerivedFromManagers(bool (*keep)(Object&))
 }
 } // namespace
 
-void RegisterPlayerClasses()
-{
-    Object::RegisterClassCallbacks(kPlayerSettingsClassID, PlayerSettings::RegisterClass, PlayerSettings::InitializeClass,
-                                   PlayerSettings::PostInitializeClass, nullptr);
-    Object::RegisterClassCallbacks(kInputManagerClassID, InputManager::RegisterClass, nullptr, nullptr, nullptr);
-    Object::RegisterClassCallbacks(kBuildSettingsClassID, BuildSettings::RegisterClass, nullptr, nullptr, nullptr);
-    Object::RegisterClassCallbacks(kQualitySettingsClassID, QualitySettings::RegisterClass, nullptr, nullptr,
-                                   nullptr);
-    Object::RegisterClassCallbacks(kRenderManagerClassID, RenderManager::RegisterClass, nullptr, nullptr, nullptr);
-    Object::RegisterClassCallbacks(kTransformClassID, Tavro::Transform::RegisterClass, nullptr, nullptr, nullptr);
-    Object::RegisterClassCallbacks(kNotificationManagerClassID, NotificationManager::RegisterClass, nullptr, nullptr,
-                                   nullptr);
-    Object::RegisterClassCallbacks(kTimeManagerClassID, TimeManager::RegisterClass, nullptr, nullptr, nullptr);
-    Object::RegisterClassCallbacks(kDelayedCallManagerClassID, DelayedCallManager::RegisterClass, nullptr, nullptr,
-                                   nullptr);
-    RegisterScriptBehaviourClasses();
-}
-
 bool PlayerInitEngineNoGraphics(const std::string& dataFolder, const std::string& bundleFolder)
 {
     if (!IsRegularFile(JoinPath(dataFolder, kMainData)))
@@ -199,13 +185,14 @@ bool InitializeEngine()
 {
     GetMemoryManager().ThreadInitialize(256 * 1024);
     gMainThread = std::this_thread::get_id();
-    static bool registered = false;
-    if (!registered)
-    {
-        AddClassRegistrationArea(RegisterScriptingClasses);
-        AddClassRegistrationArea(RegisterPlayerClasses);
-        registered = true;
-    }
+    // Every area of the engine in library order; the object model's own
+    // classes come first through RegisterAllClasses.
+    AddClassRegistrationArea(RegisterGameCodeClasses);
+    AddClassRegistrationArea(RegisterInputClasses);
+    AddClassRegistrationArea(RegisterMiscClasses);
+    AddClassRegistrationArea(RegisterAssetClasses);
+    AddClassRegistrationArea(RegisterScriptingClasses);
+    AddClassRegistrationArea(RegisterScriptBehaviourClasses);
     RegisterAllClasses();
     Object::InitializeAllClasses();
     GetMessageHandler().InitializeMessageIdentifiers();

@@ -50,7 +50,4 @@ void CleanupEngine();
 void CleanupAllObjects();
 void SleepWhileLoading();
 
-// The class registration of the player's own classes.
-void RegisterPlayerClasses();
-
 extern const char* const kEngineVersion;

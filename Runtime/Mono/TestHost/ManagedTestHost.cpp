@@ -16,6 +16,7 @@
 
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Misc/AssetClassRegistration.h"
 #include "Runtime/Misc/NotificationManager.h"
 #include "Runtime/Misc/Transform.h"
 #include "Runtime/Mono/MonoIncludes.h"
@@ -103,6 +104,7 @@ int main(int argc, char** argv)
     RegisterCoreApiHostProbes();
     PrepareBehaviourHost();
 
+    AddClassRegistrationArea(RegisterAssetClasses);
     AddClassRegistrationArea(RegisterScriptingClasses);
     // Game objects made by scripts get their transform.
     AddClassRegistrationArea(RegisterTransformClass);
