@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Classes/FramePacing.h"
+#include "Classes/ShellWiring.h"
 #include "Classes/ViewOrientation.h"
 #include "Classes/iPhone_GlesSupport.h"
 #include "Platform/UIKit/UIApplication.h"
@@ -196,15 +197,6 @@ void Fail(const char* line)
     exit(1);
 }
 
-void ScreenshotRect(int rect[4])
-{
-    const ScreenRect& window = GetRenderWindowRect();
-    rect[0] = window.x;
-    rect[1] = window.y;
-    rect[2] = window.width;
-    rect[3] = window.height;
-}
-
 void AppInit(const std::string& bundlePath)
 {
     std::string data = MakeAbsoluteToWorkingDirectory(gOptions.dataFolder.empty() ? JoinPath(bundlePath, "Data") : gOptions.dataFolder);
@@ -228,7 +220,6 @@ void AppInit(const std::string& bundlePath)
     gSurfaceHeight = GetSurfaceHeight();
     int orientation = gOptions.orientation != 0 ? gOptions.orientation : OrientationForWindow(gSurfaceWidth, gSurfaceHeight);
     StartOrientation(orientation);
-    SetScreenshotRectFunction(&ScreenshotRect);
     SetScreenDPI(UIApplicationDisplayDPI());
     SetScreenCanDarkenCallback(&UIApplicationSetIdleTimerEnabled);
     SetMouseEmulationScreenHeight((float)GetScreenManager().GetHeight());
@@ -407,13 +398,6 @@ void SurfaceResized(int width, int height)
         return;
     gSurfaceWidth = width;
     gSurfaceHeight = height;
-    gState.surfaceSizeChanged = true;
-}
-
-// A new quality level's anti-aliasing or sync count takes effect with the
-// render targets rebuilt after the next present.
-static void RequestRenderTargetRebuild()
-{
     gState.surfaceSizeChanged = true;
 }
 
@@ -684,7 +668,7 @@ int RunShell()
 {
     AppController& app = GetAppController();
     PlayerPrefs::SetStoragePath(DefaultPlayerPrefsPath("TavroPlayer"));
-    InstallQualitySettingsServices(&RequestRenderTargetRebuild);
+    InstallShellServices();
     SetLibraryFolderPath(GetLibraryDirectory());
     app.applicationDidFinishLaunching();
     app.prepareRunLoop();

@@ -7,6 +7,7 @@
 #include <sparsehash/dense_hash_map>
 
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/BaseClasses/ScriptingHost.h"
 #include "Runtime/Threads/Mutex.h"
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/BitArray.h"
@@ -74,7 +75,6 @@ InstanceID gLowestRuntimeInstanceID = -10;
 bool gImmediateDestroyForbidden = false;
 
 PersistentObjectCallbacks gPersistent = {};
-ScriptingObjectCallbacks gScripting = {};
 
 Mutex& RegistryMutex()
 {
@@ -215,11 +215,6 @@ void SetPersistentObjectCallbacks(const PersistentObjectCallbacks* callbacks)
     gPersistent = callbacks ? *callbacks : PersistentObjectCallbacks();
 }
 
-void SetScriptingObjectCallbacks(const ScriptingObjectCallbacks* callbacks)
-{
-    gScripting = callbacks ? *callbacks : ScriptingObjectCallbacks();
-}
-
 // ---------------------------------------------------------------------------
 // Object
 
@@ -261,26 +256,26 @@ void Object::SetCachedScriptingObject(Object* object, MonoObject* wrapper)
 {
     if (object == nullptr)
         return;
+    ScriptingHost& host = GetScriptingHost();
     if (wrapper != nullptr)
     {
         // Mended: binding over an existing handle used to leave the old handle
         // allocated for ever, and an old wrapper kept a native pointer that
         // would dangle once the object is gone.
-        if (object->m_GCHandle != 0 && gScripting.freeHandle)
-            gScripting.freeHandle(object->m_GCHandle);
-        if (object->m_ScriptingObject != nullptr && object->m_ScriptingObject != wrapper &&
-            gScripting.clearNativePointer)
-            gScripting.clearNativePointer(object->m_ScriptingObject);
-        object->m_GCHandle = gScripting.newPinnedHandle ? gScripting.newPinnedHandle(wrapper) : 0;
+        if (object->m_GCHandle != 0)
+            host.FreeHandle(object->m_GCHandle);
+        if (object->m_ScriptingObject != nullptr && object->m_ScriptingObject != wrapper)
+            host.ClearNativePointer(object->m_ScriptingObject);
+        object->m_GCHandle = host.NewPinnedHandle(wrapper);
         object->m_ScriptingObject = wrapper;
         return;
     }
-    if (object->m_ScriptingObject != nullptr && gScripting.clearNativePointer)
-        gScripting.clearNativePointer(object->m_ScriptingObject);
+    if (object->m_ScriptingObject != nullptr)
+        host.ClearNativePointer(object->m_ScriptingObject);
     // A weakened binding has a handle but no wrapper; its handle is released
     // as well so that destroying the object then does not leak it.
-    if (object->m_GCHandle != 0 && gScripting.freeHandle)
-        gScripting.freeHandle(object->m_GCHandle);
+    if (object->m_GCHandle != 0)
+        host.FreeHandle(object->m_GCHandle);
     object->m_GCHandle = 0;
     object->m_ScriptingObject = nullptr;
 }
@@ -289,10 +284,11 @@ void WeakenScriptingObjectBinding(Object* object)
 {
     if (object == nullptr || object->m_GCHandle == 0)
         return;
+    ScriptingHost& host = GetScriptingHost();
     MonoObject* target = object->m_ScriptingObject;
-    if (target == nullptr && gScripting.getHandleTarget)
-        target = gScripting.getHandleTarget(object->m_GCHandle);
-    UInt32 weak = (target != nullptr && gScripting.newWeakHandle) ? gScripting.newWeakHandle(target) : 0;
+    if (target == nullptr)
+        target = host.GetHandleTarget(object->m_GCHandle);
+    UInt32 weak = target != nullptr ? host.NewWeakHandle(target) : 0;
     Object::SetCachedScriptingObject(object, nullptr);
     object->m_GCHandle = weak;
 }
@@ -302,9 +298,9 @@ bool RestoreScriptingObjectBinding(Object* object)
     if (object == nullptr || object->m_GCHandle == 0)
         return false;
     UInt32 handle = object->m_GCHandle;
-    MonoObject* target = gScripting.getHandleTarget ? gScripting.getHandleTarget(handle) : nullptr;
-    if (gScripting.freeHandle)
-        gScripting.freeHandle(handle);
+    ScriptingHost& host = GetScriptingHost();
+    MonoObject* target = host.GetHandleTarget(handle);
+    host.FreeHandle(handle);
     object->m_GCHandle = 0;
     object->m_ScriptingObject = nullptr;
     if (target == nullptr)

@@ -11,6 +11,7 @@
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/ExportGenerated/AssetBindingsSupport.h"
+#include "Runtime/ExportGenerated/EngineScriptingHost.h"
 #include "Runtime/Misc/AssetBundleLoading.h"
 #include "Runtime/Misc/AssetLoadingHooks.h"
 #include "Runtime/Mono/MonoBehaviour.h"
@@ -230,9 +231,13 @@ MonoObject* AssetBundleCreateRequest_get_assetBundle(MonoObject* self)
 }
 } // namespace
 
+const AssetLoadingHooks& GetScriptingAssetLoadingHooks()
+{
+    return kScriptingHooks;
+}
+
 void RegisterAssetBundleBindings()
 {
-    SetAssetLoadingHooks(&kScriptingHooks);
     static const InternalCallEntry kCalls[] = {
         {"TavroEngine.AsyncOperation::get_isDone", (const void*)&AsyncOperation_get_isDone},
         {"TavroEngine.AsyncOperation::get_progress", (const void*)&AsyncOperation_get_progress},

@@ -2,6 +2,7 @@
 // Coroutine, ScriptableObject, Resources, TextAsset and Debug.
 
 #include "Runtime/ExportGenerated/BindingsAreas.h"
+#include "Runtime/ExportGenerated/EngineScriptingHost.h"
 #include "Runtime/ExportGenerated/ScriptingHierarchy.h"
 #include "Runtime/ExportGenerated/InternalCallRegistration.h"
 
@@ -10,8 +11,8 @@
 #include <string>
 
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ScriptingHost.h"
 #include "Runtime/BaseClasses/Tags.h"
-#include "Runtime/Export/GameObjectExport.h"
 #include "Runtime/GameCode/Behaviour.h"
 #include "Runtime/Misc/CloneObject.h"
 #include "Runtime/Misc/ComponentRequirement.h"
@@ -687,45 +688,71 @@ MonoClass* ClassOfSystemType(MonoObject* systemType)
     return GetScriptingTypeFromSystemType(manager->GetTypeRegistry(), systemType);
 }
 
-void InstallGameObjectExportServices()
+// The scripting host of the libraries below this layer, over the helpers
+// above.
+class EngineScriptingHost : public ScriptingHost
 {
-    GameObjectExportServices services = {};
-    services.createGameObjectWithComponents = CreateGameObjectWithComponents;
-    services.addComponentChecked = AddComponentForScripts;
-    services.addComponentCheckedByName = AddComponentByNameForScripts;
-    services.getScriptingTypeFromSystemType = ClassOfSystemType;
-    services.isEngineWrapperClass = [](MonoClass* klass) { return IsBuiltinEngineClass(klass); };
-    services.getClassName = [](MonoClass* klass) { return GetClassName(klass); };
-    services.findMonoScriptForClass = [](MonoClass* klass) -> Object* {
+public:
+    UInt32 NewPinnedHandle(MonoObject* wrapper) override { return ScriptingGCHandleNewPinned(wrapper); }
+    UInt32 NewWeakHandle(MonoObject* wrapper) override { return ScriptingGCHandleNewWeak(wrapper); }
+    MonoObject* GetHandleTarget(UInt32 handle) override { return ScriptingGCHandleGetTarget(handle); }
+    void FreeHandle(UInt32 handle) override { ScriptingGCHandleFree(handle); }
+    void ClearNativePointer(MonoObject* wrapper) override { ClearCachedPtrOfScriptingObject(wrapper); }
+
+    GameObject* CreateGameObjectWithComponents(const char* name, const char* const* componentClassNames) override
+    {
+        return ::CreateGameObjectWithComponents(name, componentClassNames);
+    }
+    Component* AddComponentChecked(GameObject& gameObject, ClassID classID, Object* script,
+                                   std::string& error) override
+    {
+        return AddComponentForScripts(gameObject, classID, script, error);
+    }
+    Component* AddComponentCheckedByName(GameObject& gameObject, const char* className, std::string& error) override
+    {
+        return AddComponentByNameForScripts(gameObject, className, error);
+    }
+    MonoClass* GetScriptingTypeFromSystemType(MonoObject* systemType) override { return ClassOfSystemType(systemType); }
+    bool IsEngineWrapperClass(MonoClass* klass) override { return IsBuiltinEngineClass(klass); }
+    const char* GetScriptingClassName(MonoClass* klass) override { return GetClassName(klass); }
+    Object* FindMonoScriptForClass(MonoClass* klass) override
+    {
         MonoManager* manager = GetMonoManagerPtr();
         return manager != nullptr ? manager->FindMonoScriptForClass(klass) : nullptr;
-    };
-    services.getScriptForClass = [](MonoClass* klass) -> Object* { return GetOrCreateMonoScriptForClass(klass); };
-    services.getOrCreateScriptingObject = GetOrCreateScriptingObject;
-    SetGameObjectExportServices(&services);
-}
+    }
+    Object* GetScriptForClass(MonoClass* klass) override { return GetOrCreateMonoScriptForClass(klass); }
+    MonoObject* GetOrCreateScriptingObject(Object* object) override { return ::GetOrCreateScriptingObject(object); }
+
+    std::string ScriptClassName(Object& behaviour) override { return ScriptClassNameOf(behaviour); }
+    bool IsBehaviourOfScript(Component& behaviour, Object& script) override
+    {
+        return ::IsBehaviourOfScript(behaviour, script);
+    }
+    std::string CheckScript(Object* script) override { return CheckScriptToAdd(script); }
+    void SetScript(Component& behaviour, Object* script) override { SetScriptOfBehaviour(behaviour, script); }
+    void AddRequiredComponents(GameObject& gameObject, Object* script) override
+    {
+        AddScriptRequiredComponents(gameObject, script);
+    }
+    Object* FindScriptByClassName(const char* name) override { return ::FindScriptByClassName(name); }
+    std::string ScriptName(Component& behaviour) override { return ScriptNameOf(behaviour); }
+    int RequirementCount(Component& behaviour) override { return ::RequirementCount(behaviour); }
+    bool RequirementSatisfiedBy(Component& behaviour, int index, Component& component) override
+    {
+        return ::RequirementSatisfiedBy(behaviour, index, component);
+    }
+    void BindCloneScript(Object& clone, Object& source) override { ::BindCloneScript(clone, source); }
+};
 } // namespace
+
+ScriptingHost& GetEngineScriptingHost()
+{
+    static EngineScriptingHost host;
+    return host;
+}
 
 void RegisterObjectBindings()
 {
-    InitializeScriptingObjectBridge();
-    SetCloneScriptBinder(BindCloneScript);
-    static GameObjectQueryServices queries = {};
-    queries.scriptClassName = ScriptClassNameOf;
-    queries.isBehaviourOfScript = IsBehaviourOfScript;
-    SetGameObjectQueryServices(&queries);
-    static ScriptComponentServices scripts = {};
-    scripts.checkScript = CheckScriptToAdd;
-    scripts.setScript = SetScriptOfBehaviour;
-    scripts.addRequiredComponents = AddScriptRequiredComponents;
-    scripts.findScriptByClassName = FindScriptByClassName;
-    SetScriptComponentServices(&scripts);
-    InstallGameObjectExportServices();
-    static ScriptRequirementServices requirements = {};
-    requirements.scriptName = ScriptNameOf;
-    requirements.requirementCount = RequirementCount;
-    requirements.requirementSatisfiedBy = RequirementSatisfiedBy;
-    SetScriptRequirementServices(&requirements);
     static const InternalCallEntry kCalls[] = {
         {"TavroEngine.Object::CompareBaseObjects", (const void*)&Object_CompareBaseObjects},
         {"TavroEngine.Object::get_name", (const void*)&Object_get_name},

@@ -96,7 +96,6 @@ void CollectGarbageOfScripts()
 }
 } // namespace
 
-// The preload manager's main-thread end of every level load it read.
 void FinishPreloadedLevel(int mode, int levelIndex, const std::string& levelPath,
                           const std::vector<SInt32>& levelInstanceIDs)
 {
@@ -147,11 +146,6 @@ bool ReadLevelFiles(const std::string& path, const std::string& sharedPath)
     }
     CreatePendingScriptInstances(instanceIDs);
     return true;
-}
-
-void InstallLevelLoadFinisher()
-{
-    SetLevelLoadFinisher(FinishPreloadedLevel);
 }
 
 void IntegrateFirstLevel(AwakeQueue& queue)

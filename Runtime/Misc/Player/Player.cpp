@@ -26,11 +26,10 @@
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/Misc/MiscClassRegistration.h"
-#include "Runtime/Misc/NotificationManager.h"
+#include "Runtime/Misc/Player/EngineWiring.h"
 #include "Runtime/Misc/Player/LevelLoading.h"
 #include "Runtime/Misc/BuiltinResources.h"
 #include "Runtime/Misc/PreloadManager.h"
-#include "Runtime/Misc/Transform.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoIncludes.h"
@@ -197,11 +196,7 @@ bool InitializeEngine()
     Object::InitializeAllClasses();
     GetMessageHandler().InitializeMessageIdentifiers();
     InitializeManagerContextClassIDs();
-    static GameObjectServices services = {};
-    services.postComponentDestroyed = PostComponentDestroyedNotification;
-    services.getParent = GetTransformParentGameObject;
-    services.getChildren = GetTransformChildGameObjects;
-    SetGameObjectServices(&services);
+    InstallEngineServices();
     TagManager::RegisterDefaultTagsAndLayers();
     Object::CallInitializeClassCallbacks();
     BuildMessageHandler();
@@ -216,7 +211,6 @@ bool InitializeEngine()
                             (message.options & MessageIdentifier::kSendToScripts) != 0});
     }
     SetScriptEngineMessages(messages);
-    InstallLevelLoadFinisher();
     gEngineInitialized = true;
     return true;
 }
@@ -496,6 +490,7 @@ void CleanupEngine()
     GetDelayedCallManager().ClearAll();
     CleanupAllObjects();
     Object::CleanupAllClasses();
+    UninstallEngineServices();
     gEngineInitialized = false;
     gGraphicsInitialized = false;
 }

@@ -38,7 +38,6 @@ protected:
         (void)bound;
         m_Previous = GetContextManager(ManagerContext::kMonoManager);
         SetContextManager(ManagerContext::kMonoManager, &manager);
-        InitializeScriptingObjectBridge();
     }
     void TearDown() override { SetContextManager(ManagerContext::kMonoManager, m_Previous); }
 
