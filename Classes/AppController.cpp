@@ -15,12 +15,9 @@
 #include "Classes/ViewOrientation.h"
 #include "Classes/iPhone_GlesSupport.h"
 #include "Platform/UIKit/UIApplication.h"
-#include "PlatformDependent/iPhonePlayer/ApplicationShellBindings.h"
-#include "PlatformDependent/iPhonePlayer/InputBindings.h"
 #include "PlatformDependent/iPhonePlayer/MouseEmulation.h"
 #include "PlatformDependent/iPhonePlayer/PlayerPrefs.h"
 #include "PlatformDependent/iPhonePlayer/SettingsServices.h"
-#include "PlatformDependent/iPhonePlayer/ScreenBindings.h"
 #include "PlatformDependent/iPhonePlayer/ScreenManagerIPhone.h"
 #include "PlatformDependent/iPhonePlayer/ShellAccessors.h"
 #include "PlatformDependent/iPhonePlayer/SendMessageQueue.h"
@@ -31,7 +28,6 @@
 #include "Runtime/Misc/CachingManager.h"
 #include "Runtime/Misc/CaptureScreenshot.h"
 #include "Runtime/Misc/Player/Player.h"
-#include "Runtime/Misc/Player/PlayerBindings.h"
 #include "Runtime/Misc/Player/PlayerLoop.h"
 #include "Runtime/Misc/QualitySettings.h"
 #include "Runtime/Mono/MonoRuntime.h"
@@ -204,10 +200,7 @@ void AppInit(const std::string& bundlePath)
     SetApplicationFolders(DeleteLastPathNameComponent(data), GetCachesDirectory(), GetDocumentsDirectory());
     if (!InitializeScriptRuntime({managed}, managed))
         Fail("   mono intialization failed\n");
-    RegisterPlayerBindings();
-    RegisterApplicationShellBindings();
-    RegisterInputBindings();
-    RegisterScreenBindings();
+    RegisterShellInternalCalls();
     InstallScreenManagerIPhone();
     InitScreenManager();
     SetOrientationMaskChangedCallback(&MarkOrientationMaskChanged);

@@ -1,9 +1,14 @@
 #include "Classes/ShellWiring.h"
 
 #include "Classes/AppController.h"
+#include "PlatformDependent/iPhonePlayer/ApplicationShellBindings.h"
+#include "PlatformDependent/iPhonePlayer/InputBindings.h"
+#include "PlatformDependent/iPhonePlayer/PlayerPrefsBindings.h"
+#include "PlatformDependent/iPhonePlayer/ScreenBindings.h"
 #include "PlatformDependent/iPhonePlayer/ScreenManagerIPhone.h"
 #include "PlatformDependent/iPhonePlayer/SettingsServices.h"
 #include "Runtime/Misc/CaptureScreenshot.h"
+#include "Runtime/Misc/Player/PlayerBindings.h"
 
 namespace
 {
@@ -28,4 +33,13 @@ void InstallShellServices()
 {
     SetScreenshotRectFunction(&ScreenshotRect);
     InstallQualitySettingsServices(&RequestRenderTargetRebuild);
+}
+
+void RegisterShellInternalCalls()
+{
+    RegisterPlayerInternalCalls();
+    RegisterApplicationShellBindings();
+    RegisterInputBindings();
+    RegisterPlayerPrefsBindings();
+    RegisterScreenBindings();
 }

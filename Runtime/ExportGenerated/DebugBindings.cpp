@@ -8,6 +8,7 @@
 #include <string>
 
 #include "Runtime/Misc/BuildSettings.h"
+#include "Runtime/Mono/MonoExceptions.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoUtility.h"
 #include "Runtime/Scripting/ScriptingObjectBridge.h"
@@ -43,6 +44,14 @@ void Debug_INTERNAL_CALL_DrawLine(const Vector3Value*, const Vector3Value*, cons
 
 void Debug_DebugBreak() {}
 
+void Debug_Break() {}
+
+void Debug_Internal_LogException(MonoObject* exception, MonoObject* context)
+{
+    if (exception != nullptr)
+        LogScriptingException(exception, GetInstanceIDFromScriptingObject(context), "");
+}
+
 mono_bool Debug_get_isDebugBuild()
 {
     BuildSettings* settings = GetBuildSettingsPtr();
@@ -62,8 +71,10 @@ void RegisterDebugBindings()
 {
     static const InternalCallEntry kCalls[] = {
         {"TavroEngine.Debug::Internal_Log", (const void*)&Debug_Internal_Log},
+        {"TavroEngine.Debug::Internal_LogException", (const void*)&Debug_Internal_LogException},
         {"TavroEngine.Debug::INTERNAL_CALL_DrawLine", (const void*)&Debug_INTERNAL_CALL_DrawLine},
         {"TavroEngine.Debug::DebugBreak", (const void*)&Debug_DebugBreak},
+        {"TavroEngine.Debug::Break", (const void*)&Debug_Break},
         {"TavroEngine.Debug::get_isDebugBuild", (const void*)&Debug_get_isDebugBuild},
         {"TavroEngine.TavroLogWriter::WriteStringToTavroLog", (const void*)&TavroLogWriter_WriteStringToTavroLog},
     };

@@ -1,5 +1,5 @@
 // Internal calls of TavroEngine.Object, Component, Behaviour, MonoBehaviour,
-// Coroutine, ScriptableObject, Resources, TextAsset and Debug.
+// Coroutine, ScriptableObject, Resources and TextAsset.
 
 #include "Runtime/ExportGenerated/BindingsAreas.h"
 #include "Runtime/ExportGenerated/EngineScriptingHost.h"
@@ -470,29 +470,6 @@ MonoArray* Resources_FindObjectsOfTypeAll(MonoObject* type)
     return FindAllObjectsOfType(type, kFindAllObjects);
 }
 
-// TavroEngine.Debug
-
-void Debug_Internal_Log(int level, MonoString* message, MonoObject* context)
-{
-    int mode = level == 0 ? 0x4400 : level == 1 ? 0x4200 : 0x4100;
-    ReportMessageString(ScriptingStringToStdString(message), 0, __FILE__, __LINE__, mode,
-                        GetInstanceIDFromScriptingObject(context));
-}
-
-void Debug_Internal_LogException(MonoObject* exception, MonoObject* context)
-{
-    if (exception != nullptr)
-        LogScriptingException(exception, GetInstanceIDFromScriptingObject(context), "");
-}
-
-mono_bool Debug_get_isDebugBuild()
-{
-    return false;
-}
-
-void Debug_Break()
-{
-}
 // What the game-object utilities and queries of the player need of script
 // behaviours.
 
@@ -824,10 +801,6 @@ void RegisterObjectBindings()
         {"TavroEngine.ScriptableObject::INTERNAL_CALL_SetDirty", (const void*)&ScriptableObject_SetDirty},
         {"TavroEngine.Resources::UnloadAsset", (const void*)&Resources_UnloadAsset},
         {"TavroEngine.Resources::FindObjectsOfTypeAll", (const void*)&Resources_FindObjectsOfTypeAll},
-        {"TavroEngine.Debug::Internal_Log", (const void*)&Debug_Internal_Log},
-        {"TavroEngine.Debug::Internal_LogException", (const void*)&Debug_Internal_LogException},
-        {"TavroEngine.Debug::get_isDebugBuild", (const void*)&Debug_get_isDebugBuild},
-        {"TavroEngine.Debug::Break", (const void*)&Debug_Break},
     };
     RegisterInternalCalls(kCalls);
 }

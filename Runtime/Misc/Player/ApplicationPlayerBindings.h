@@ -4,7 +4,8 @@
 // loading, the loaded level's name, the playing flag, objects kept across
 // loads, running in the background, the target frame rate and screenshots;
 // and the frame loop's delivery of mouse events to scene objects. Registered
-// by RegisterPlayerBindings, after the scripting library's own calls.
+// with the player's areas (RegisterPlayerInternalCalls), after the scripting
+// library's own calls.
 
 #include <string>
 
