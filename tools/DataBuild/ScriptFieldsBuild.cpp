@@ -5,6 +5,7 @@
 #include <set>
 
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Misc/Player/EngineWiring.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoRuntime.h"
 #include "Runtime/Mono/MonoScript.h"
@@ -239,6 +240,9 @@ MonoManager* DumpScriptManager(const std::string& managedFolder)
         return nullptr;
     if (!IsScriptRuntimeRunning() && !InitializeScriptRuntime({managedFolder}, managedFolder))
         return nullptr;
+    // The engine started without the runtime: its scripting services go in
+    // now that the runtime runs.
+    InstallEngineServices();
     MonoManager* created = Object::Produce<MonoManager>();
     created->SetAssemblyNames(ListManagedAssemblyNames(managedFolder));
     if (created->ReloadAssemblies(created->BuildAssemblyMask()) != MonoManager::kReloadSucceeded)

@@ -3,6 +3,7 @@
 #include <set>
 #include <thread>
 
+#include "Runtime/BaseClasses/ScriptingHost.h"
 #include "Runtime/BaseClasses/Tests/ObjectTestSupport.h"
 
 namespace
@@ -562,7 +563,7 @@ namespace
 {
 
 // Handles of a pretend managed runtime: handle -> (target, weak).
-struct FakeScripting
+struct FakeScripting : ScriptingHost
 {
     struct Handle
     {
@@ -573,19 +574,19 @@ struct FakeScripting
     static std::set<MonoObject*> clearedNativePointers;
     static UInt32 next;
 
-    static UInt32 NewPinned(MonoObject* o)
+    UInt32 NewPinnedHandle(MonoObject* o) override
     {
         handles[++next] = Handle{o, false};
         return next;
     }
-    static UInt32 NewWeak(MonoObject* o)
+    UInt32 NewWeakHandle(MonoObject* o) override
     {
         handles[++next] = Handle{o, true};
         return next;
     }
-    static MonoObject* Target(UInt32 h) { return handles.count(h) ? handles[h].target : nullptr; }
-    static void Free(UInt32 h) { handles.erase(h); }
-    static void ClearNativePointer(MonoObject* o) { clearedNativePointers.insert(o); }
+    MonoObject* GetHandleTarget(UInt32 h) override { return handles.count(h) ? handles[h].target : nullptr; }
+    void FreeHandle(UInt32 h) override { handles.erase(h); }
+    void ClearNativePointer(MonoObject* o) override { clearedNativePointers.insert(o); }
     // A collection frees the targets only weak handles refer to.
     static void CollectWeakOnly()
     {
@@ -598,8 +599,8 @@ struct FakeScripting
     {
         handles.clear();
         clearedNativePointers.clear();
-        static const ScriptingObjectCallbacks callbacks = {NewPinned, NewWeak, Target, Free, ClearNativePointer};
-        SetScriptingObjectCallbacks(&callbacks);
+        static FakeScripting host;
+        SetScriptingHost(&host);
     }
 };
 std::map<UInt32, FakeScripting::Handle> FakeScripting::handles;
@@ -621,7 +622,7 @@ protected:
     }
     void TearDown() override
     {
-        SetScriptingObjectCallbacks(nullptr);
+        SetScriptingHost(nullptr);
         ClassRegistryFixture::TearDown();
     }
 };

@@ -36,6 +36,55 @@ TEST(MonoRuntime, ManagedExceptionBecomesOneLogEntryWithManagedTrace)
     EXPECT_EQ(1, CountOf(text, "(Filename: ")) << text;
 }
 
+namespace
+{
+int FirstBinding()
+{
+    return 1;
+}
+
+int SecondBinding()
+{
+    return 2;
+}
+} // namespace
+
+TEST(MonoRuntime, AnInternalCallRegisteredTwiceIsAnEngineErrorAndTheFirstBindingStays)
+{
+    Manager();
+    const char* const name = "HostFixture.Native::BoundTwice";
+    {
+        ConsoleCapture capture;
+        RegisterInternalCall(name, (const void*)&FirstBinding);
+        EXPECT_EQ("", capture.Text());
+    }
+    // One entry per refused name, in a table as well as on its own.
+    const InternalCallEntry again[] = {{name, (const void*)&SecondBinding}};
+    struct Case
+    {
+        const char* how;
+        void (*registerAgain)(const InternalCallEntry* entries, size_t count);
+    } cases[] = {
+        {"one call",
+         [](const InternalCallEntry* entries, size_t) { RegisterInternalCall(entries[0].name, entries[0].function); }},
+        {"a table", [](const InternalCallEntry* entries, size_t count) { RegisterInternalCalls(entries, count); }},
+    };
+    for (const Case& c : cases)
+    {
+        ConsoleCapture capture;
+        c.registerAgain(again, 1);
+        std::string text = capture.Text();
+        EXPECT_EQ(0u, text.find("The internal call HostFixture.Native::BoundTwice is registered twice; the first "
+                                "registration is kept\n"))
+            << c.how << ": " << text;
+        EXPECT_EQ(1, CountOf(text, "(Filename: ")) << c.how << ": " << text;
+    }
+    ScriptingInvocation invocation(FixtureClass("Native"), "BoundTwice");
+    MonoObject* result = invocation.Invoke();
+    ASSERT_NE(nullptr, result);
+    EXPECT_EQ(1, *(int*)mono_object_unbox(result));
+}
+
 TEST(MonoRuntime, RuntimeStartsOncePerProcess)
 {
     Manager();

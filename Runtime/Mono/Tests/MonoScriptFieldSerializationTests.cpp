@@ -17,8 +17,6 @@
 #include "Runtime/Serialize/PointerRemapTransfer.h"
 #include "Runtime/Serialize/TypeTreeTransfer.h"
 
-void RegisterGUIStyleBindings();
-
 using namespace ScriptingTest;
 
 namespace
@@ -31,14 +29,8 @@ protected:
         MonoManager& manager = Manager();
         if (manager.GetCommonClasses().vector3 == nullptr || manager.GetCommonClasses().guiStyle == nullptr)
             GTEST_SKIP() << "the engine API lacks the value types";
-        static bool bound = [] {
-            RegisterGUIStyleBindings();
-            return true;
-        }();
-        (void)bound;
         m_Previous = GetContextManager(ManagerContext::kMonoManager);
         SetContextManager(ManagerContext::kMonoManager, &manager);
-        InitializeScriptingObjectBridge();
     }
     void TearDown() override { SetContextManager(ManagerContext::kMonoManager, m_Previous); }
 

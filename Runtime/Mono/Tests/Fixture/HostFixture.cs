@@ -66,6 +66,10 @@ namespace HostFixture
 
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void Nothing();
+
+        // Bound by the test of a name registered twice.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern int BoundTwice();
     }
 
     // A reference field and a native-handle field, written from native code.
