@@ -92,56 +92,6 @@ bool RestoreScriptingObjectBinding(Object* object)
     return true;
 }
 
-void Object::AllocateInstanceID(Object* object)
-{
-    ObjectIDMapLock lock;
-    object->m_InstanceID = NextRuntimeInstanceID();
-    InsertUnlocked(object);
-}
-
-void Object::ClampRuntimeInstanceIDCounter()
-{
-    ObjectIDMapLock lock;
-    if (gLowestRuntimeInstanceID > -10000)
-        gLowestRuntimeInstanceID = -10000;
-}
-
-InstanceID Object::GetRuntimeInstanceIDCounter()
-{
-    ObjectIDMapLock lock;
-    return gLowestRuntimeInstanceID;
-}
-
-Object* Object::CreateByClassID(ClassID classID, InstanceID instanceID, MemLabelId label, ObjectCreationMode mode)
-{
-    const ObjectClassInfo* info = ClassIDToClassInfo(classID);
-    if (info == nullptr || info->factory == nullptr)
-        return nullptr;
-    Object* object = info->factory(label, mode);
-    if (object == nullptr)
-        return nullptr;
-
-    if (instanceID != 0)
-    {
-        object->m_InstanceID = instanceID;
-        if (mode == kCreateWithoutLock)
-            InsertUnlocked(object);
-        else if (mode == kCreateOnMainThread)
-            RegisterObjectInIDMapLocked(object);
-        // Loading-thread objects enter the registry when they are integrated.
-    }
-    else if (mode == kCreateWithoutLock)
-    {
-        object->m_InstanceID = NextRuntimeInstanceID();
-        InsertUnlocked(object);
-    }
-    else
-    {
-        AllocateInstanceID(object);
-    }
-    return object;
-}
-
 void Object::DestroyAndFree(Object* object)
 {
     if (object == nullptr)
