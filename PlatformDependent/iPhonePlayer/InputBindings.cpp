@@ -3,6 +3,7 @@
 #include "PlatformDependent/iPhonePlayer/InputBindings.h"
 
 #include "PlatformDependent/iPhonePlayer/PlayerPrefsBindings.h"
+#include "PlatformDependent/iPhonePlayer/ProtectedStoreBindings.h"
 #include "PlatformDependent/iPhonePlayer/iPhoneInputImpl.h"
 #include "Runtime/ExportGenerated/InternalCallRegistration.h"
 #include "Runtime/Input/InputManager.h"
@@ -76,6 +77,8 @@ void RegisterInputBindings()
         {"TavroEngine.Input::INTERNAL_get_mousePosition", (const void*)&Input_get_mousePosition},
     };
     RegisterInternalCalls(kCalls);
-    // The saved settings are the other script-facing part of this layer.
+    // The saved settings and the protected store beside them are the other
+    // script-facing parts of this layer.
     RegisterPlayerPrefsBindings();
+    RegisterProtectedStoreBindings();
 }
