@@ -462,6 +462,50 @@ namespace TavroGameTests
         }
 
         [Test]
+        public void LobbyAnswersRaiseTheirEventsAndFollowUps()
+        {
+            ScriptedServer server = hub.ConnectRecorder();
+            BodyWriter list = new BodyWriter().U8(0).U8(1);
+            MatchEntry(list, 2, 501, 6);
+            hub.Deliver(2, 20, list);
+            HubFixture.WaitForRequest(server, 0);
+            List<string> seen = new List<string>();
+            MessageLogic.OnMsg2x30 += (a, b, v) => seen.Add("30 " + a + " " + b + " " + v);
+            MessageLogic.OnMsg2x31 += (a, b, x, y) => seen.Add("31 " + a + " " + b + " " + x + " " + y);
+            MessageLogic.OnMsg2x2 += () => seen.Add("2");
+
+            // A match room's entry with x = 1 signs up for the room's match.
+            hub.Deliver(2, 11, new BodyWriter().U8(1).U8(1).I32(6).U8(2).I32(501).I32(0).U8(0).I32(0).U8(1).U8(1).I32(0));
+            hub.Deliver(2, 25, new BodyWriter().U8(1).U8(2).I32(6).U8(3).I32(44).I32(0).I32(0));
+            hub.Deliver(2, 25, new BodyWriter().U8(1).U8(3).I32(6).U8(3).I32(44).I32(0).I32(0));
+            hub.Deliver(2, 30, new BodyWriter().U8(1).U8(0).I64(-9).U8(0));
+            hub.Deliver(2, 31, new BodyWriter().U8(4).U8(5).I64(6).I64(7));
+            Assert.AreEqual("30 1 0 -9,31 4 5 6 7", string.Join(",", seen.ToArray()));
+            Assert.AreEqual("2/21 3/1 2/23 2/11 2/11 3/5", Requests(server, 6));
+            BodyReader signUp = server.Received[2].Reader();
+            Assert.AreEqual("1 2 501 77", signUp.U8() + " " + signUp.U8() + " " + signUp.I32() + " " + signUp.I32());
+            BodyReader entry = server.Received[4].Reader();
+            Assert.AreEqual("1 6 0 1 3 44", entry.U8() + " " + entry.I32() + " " + entry.I32() + " " + entry.U8() + " " +
+                                            entry.U8() + " " + entry.I32(), "2/25 enters the room it names");
+
+            hub.Deliver(2, 99, new BodyWriter().I32(8).U8(3).I32(601).I32(1).U8(2).I32(3).U8(4).U8(2).I32(90).I32(0));
+            CurrRoomInfo room = WebRequests.currentRoom;
+            Assert.AreEqual("8 3 601 4", room.roomId + " " + room.category + " " + room.matchId + " " + room.byteC);
+            Assert.AreEqual("2 90", GameState.seats[0].TablePosition + " " + GameState.seats[0].tableId);
+
+            hub.Deliver(2, 2, new BodyWriter());
+            Assert.IsTrue(seen.Contains("2"));
+            Assert.IsFalse(ConnectionManager.IsConnected(), "answer 2/2 closes the connection");
+        }
+
+        static string Requests(ScriptedServer server, int count)
+        {
+            Assert.IsTrue(server.WaitForReceived(count, 5000), "requests arrived: " + HubFixture.Requests(server));
+            Thread.Sleep(50);
+            return HubFixture.Requests(server);
+        }
+
+        [Test]
         public void CoinsAchievementsAndAccountValues()
         {
             ScriptedServer server = hub.ConnectRecorder();

@@ -193,6 +193,40 @@ namespace TavroGameTests
         }
 
         [Test]
+        public void ALogoutCancelsAPendingRetry()
+        {
+            SignInServers servers = Servers(s => s.Login.Code = 4);
+            MessageLogic.Login("Player", "pw");
+            RunUntilPhase(100, "the refusal");
+            MessageLogic.Logout();
+            hub.RunSeconds(3);
+            Assert.AreEqual(1, servers.LoginServer.ConnectionCount, "no login after the logout");
+            Assert.AreEqual(0, MessageLogic.Phase);
+        }
+
+        [Test]
+        public void ACredentialTooLongFailsTheAttemptAtOnce()
+        {
+            SignInServers servers = Servers();
+            MessageLogic.Login(new string('a', 33), "pw");
+            RunUntilPhase(100, "the refused login request");
+            hub.RunUntil(() => hub.Events.Contains("lost 1"), "the closed connection");
+            Assert.AreEqual(0, servers.LoginServer.Received.Count, "nothing was sent");
+        }
+
+        [Test]
+        public void ALoginSlotTheStoreRefusesDoesNotStopTheSignIn()
+        {
+            // A folder where the protected store's temporary file goes makes every write fail.
+            Directory.CreateDirectory(hub.PrefsPath + ".protected.tmp");
+            SignInServers servers = Servers();
+            string log = HubFixture.Log(() => SignIn(servers));
+            Assert.IsTrue(log.Contains("login slot could not be saved"), log);
+            Assert.IsFalse(ProtectedStore.HasKey("LoginSecret1"));
+            Assert.IsFalse(PlayerPrefs.HasKey("LoginSecret1"), "the secret did not go to the saved settings instead");
+        }
+
+        [Test]
         public void ASecondLoginWhileOneRunsIsRefused()
         {
             Servers();
