@@ -4,6 +4,7 @@
 #include "PlatformDependent/iPhonePlayer/ApplicationShellBindings.h"
 #include "PlatformDependent/iPhonePlayer/InputBindings.h"
 #include "PlatformDependent/iPhonePlayer/PlayerPrefsBindings.h"
+#include "PlatformDependent/iPhonePlayer/ProtectedStoreBindings.h"
 #include "PlatformDependent/iPhonePlayer/ScreenBindings.h"
 #include "PlatformDependent/iPhonePlayer/ScreenManagerIPhone.h"
 #include "PlatformDependent/iPhonePlayer/SettingsServices.h"
@@ -41,5 +42,6 @@ void RegisterShellInternalCalls()
     RegisterApplicationShellBindings();
     RegisterInputBindings();
     RegisterPlayerPrefsBindings();
+    RegisterProtectedStoreBindings();
     RegisterScreenBindings();
 }

@@ -117,7 +117,6 @@ bool InitializeScriptRuntime(const std::vector<std::string>& searchFolders, cons
 
     for (size_t i = 0; i < searchFolders.size(); ++i)
         ConsolePrintf("Mono path[%d] = '%s'\n", (int)i, searchFolders[i].c_str());
-    (void)configFolder;
 
     // The data folder holds no class libraries of the runtime: it stays on
     // its installed folders and only searches "Managed" first.
@@ -150,6 +149,12 @@ bool InitializeScriptRuntime(const std::vector<std::string>& searchFolders, cons
     MonoDomain* domain = mono_jit_init_version("Tavro Root Domain", "v4.0.30319");
     if (domain == nullptr)
         return false;
+    // An embedded domain has no application file, and so no configuration
+    // file name: the class libraries' configuration system then refuses to
+    // start, and with it the XML serializer the game's tables are read with.
+    // The file need not exist; a missing one is an empty configuration.
+    if (!configFolder.empty())
+        mono_domain_set_config(domain, configFolder.c_str(), (configFolder + "/Tavro.config").c_str());
 
     mono_thread_set_main(mono_thread_current());
     mono_security_set_core_clr_platform_callback(PlatformAssemblyCallback);

@@ -5,6 +5,7 @@
 #include "PlatformDependent/iPhonePlayer/ApplicationShellBindings.h"
 #include "PlatformDependent/iPhonePlayer/PlayerPrefs.h"
 #include "PlatformDependent/iPhonePlayer/PlayerPrefsBindings.h"
+#include "PlatformDependent/iPhonePlayer/ProtectedStoreBindings.h"
 #include "Runtime/BaseClasses/Cursor.h"
 #include "Runtime/ExportGenerated/InternalCallRegistration.h"
 #include "Runtime/Misc/Player/ApplicationPlayerBindings.h"
@@ -37,6 +38,7 @@ float CurrentCursorHotSpotY() { return GetCurrentCursor().hotSpotY; }
 void RegisterCoreApiHostProbes()
 {
     RegisterPlayerPrefsBindings();
+    RegisterProtectedStoreBindings();
     RegisterApplicationPlayerBindings();
     RegisterApplicationShellBindings();
     static const InternalCallEntry kProbes[] = {

@@ -4,7 +4,7 @@ using System.Runtime.CompilerServices;
 namespace TavroTest
 {
     /// Internal calls of the engine test host for script behaviour tests.
-    static class BehaviourHost
+    public static class BehaviourHost
     {
         /// Runs frames of the player loop's script passes, each advancing game
         /// time by the given seconds.
