@@ -39,7 +39,7 @@ for expected in \
     line=$found
     [ "$expected" = "AsyncLevelLoader: loading Lobby done=False" ] && loading=$found
 done
-if [ -z "$(find_after "FrameLogger: lobby quits after 600 frames" "$loading")" ]; then
+if [ -z "$(find_after "FrameLogger: lobby start" "$loading")" ]; then
     echo "the lobby's behaviour never started"; cat "$log"; exit 1
 fi
 if grep -q "Player quitting after 1200 frames" "$log"; then
