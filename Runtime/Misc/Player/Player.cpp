@@ -34,6 +34,7 @@
 #include "Runtime/Mono/MonoRuntime.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Scripting/ScriptingClassRegistration.h"
+#include "Runtime/Shaders/ShadersClassRegistration.h"
 #include "Runtime/Serialize/AwakeQueue.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Utilities/File.h"
@@ -204,6 +205,7 @@ bool InitializeEngine()
     {
         AddClassRegistrationArea(RegisterScriptingClasses);
         AddClassRegistrationArea(RegisterPlayerClasses);
+        AddClassRegistrationArea(RegisterShadersClasses);
         registered = true;
     }
     RegisterAllClasses();
