@@ -20,8 +20,8 @@ ShaderParseContext::ShaderParseContext(const char* text, size_t textLength, int 
 
 ShaderParseContext::~ShaderParseContext()
 {
-    // Records may still hold nothing from the allocator; only the token texts
-    // live there, and they go with it.
+    // Token texts still on the parser's stack after a failed parse go with
+    // the allocator.
     states.clear();
     delete[] buffer;
 }
