@@ -195,6 +195,17 @@ void GfxDeviceRecording::SetTexture(int, int unit, int, TextureName texture, int
     Record("SetTexture(" + std::to_string(unit) + ", " + std::to_string(texture) + ")");
 }
 
+void GfxDeviceRecording::SetTextureTransform(int unit, int dimension, int texGen, bool identity,
+                                             const float matrix[16])
+{
+    TextureTransform& transform = textureTransforms[unit];
+    transform.dimension = dimension;
+    transform.texGen = texGen;
+    transform.identity = identity;
+    memcpy(transform.matrix.GetPtr(), matrix, sizeof(float) * 16);
+    Record("SetTextureTransform(" + std::to_string(unit) + ")");
+}
+
 namespace
 {
 class RecordedGpuProgram : public GpuProgram

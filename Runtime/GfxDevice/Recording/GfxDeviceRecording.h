@@ -64,7 +64,7 @@ public:
     void SetTexture(int, int unit, int, TextureName texture, int, float) override;
     // Recorded as "SetTextureParams(name, filter, wrap, aniso, mips)".
     void SetTextureParams(TextureName texture, int, int filter, int wrap, int aniso, bool mips, int) override;
-    void SetTextureTransform(int, int, int, bool, const float[16]) override { Record("SetTextureTransform"); }
+    void SetTextureTransform(int unit, int dimension, int texGen, bool identity, const float matrix[16]) override;
 
     void BindShaders(GpuProgram* program, const ShaderPropertySheet*) override;
     void SetPropertyOverrides(const ShaderPropertySheet*) override { Record("SetPropertyOverrides"); }
@@ -120,6 +120,16 @@ public:
     void RecordDraw(int primitives, int vertices);
 
     const std::map<TextureName, std::pair<int, int>>& GetTextures() const { return m_Textures; }
+
+    // The last texture transform set on each unit.
+    struct TextureTransform
+    {
+        int dimension = 0;
+        int texGen = 0;
+        bool identity = true;
+        Matrix4x4f matrix;
+    };
+    std::map<int, TextureTransform> textureTransforms;
 
 private:
     // A usable program of the renderer's kind with nothing built, for the

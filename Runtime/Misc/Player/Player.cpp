@@ -36,6 +36,7 @@
 #include "Runtime/Mono/MonoRuntime.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Scripting/ScriptingClassRegistration.h"
+#include "Runtime/Shaders/ShadersClassRegistration.h"
 #include "Runtime/Serialize/AwakeQueue.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Utilities/File.h"
@@ -180,6 +181,7 @@ bool InitializeEngine()
     AddClassRegistrationArea(RegisterAssetClasses);
     AddClassRegistrationArea(RegisterScriptingClasses);
     AddClassRegistrationArea(RegisterScriptBehaviourClasses);
+    AddClassRegistrationArea(RegisterShadersClasses);
     RegisterAllClasses();
     Object::InitializeAllClasses();
     GetMessageHandler().InitializeMessageIdentifiers();
