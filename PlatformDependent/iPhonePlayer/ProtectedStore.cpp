@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "PlatformDependent/iPhonePlayer/PlayerPrefs.h"
+#include "PlatformDependent/iPhonePlayer/SettingsTextEscape.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/Word.h"
 
@@ -19,54 +20,6 @@ typedef std::map<std::string, std::string> Entries;
 Entries gEntries;
 std::string gLoadedPath;
 bool gLoaded = false;
-
-std::string Escape(const std::string& text)
-{
-    static const char* hex = "0123456789abcdef";
-    std::string out;
-    for (unsigned char c : text)
-    {
-        if (c == '%' || c == '\n' || c == '\t' || c == '\r' || c == 0)
-        {
-            out += '%';
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        }
-        else
-            out += (char)c;
-    }
-    return out;
-}
-
-int HexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
-}
-
-bool Unescape(const std::string& text, std::string& out)
-{
-    out.clear();
-    for (size_t i = 0; i < text.size(); i++)
-    {
-        if (text[i] != '%')
-        {
-            out += text[i];
-            continue;
-        }
-        if (i + 2 >= text.size())
-            return false;
-        int high = HexDigit(text[i + 1]), low = HexDigit(text[i + 2]);
-        if (high < 0 || low < 0)
-            return false;
-        out += (char)(high * 16 + low);
-        i += 2;
-    }
-    return true;
-}
 
 // One line an entry: escaped key, tab, escaped value. A malformed line is
 // skipped with an error that names the line, never its content.
@@ -100,7 +53,7 @@ void Load(const std::string& path)
             continue;
         size_t tab = line.find('\t');
         std::string key, value;
-        if (tab == std::string::npos || !Unescape(line.substr(0, tab), key) || !Unescape(line.substr(tab + 1), value))
+        if (tab == std::string::npos || !UnescapeSettingsText(line.substr(0, tab), key) || !UnescapeSettingsText(line.substr(tab + 1), value))
         {
             ErrorString(FormatToString("Protected store: line %d of '%s' is malformed and was skipped", lineNumber,
                                        path.c_str()));
@@ -153,7 +106,7 @@ bool Write(const Entries& entries)
         return true;
     std::string content;
     for (const auto& entry : entries)
-        content += Escape(entry.first) + '\t' + Escape(entry.second) + '\n';
+        content += EscapeSettingsText(entry.first) + '\t' + EscapeSettingsText(entry.second) + '\n';
     if (!MakeFolders(path))
     {
         ErrorString(FormatToString("Protected store: cannot make the folder of '%s'", path.c_str()));
