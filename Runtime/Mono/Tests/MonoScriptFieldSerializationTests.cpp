@@ -27,8 +27,10 @@ protected:
     void SetUp() override
     {
         MonoManager& manager = Manager();
+        // A fixture that did not load is a failure, not a reason to pass
+        // without testing.
         if (manager.GetCommonClasses().vector3 == nullptr || manager.GetCommonClasses().guiStyle == nullptr)
-            GTEST_SKIP() << "the engine API lacks the value types";
+            FAIL() << "the engine API assembly lacks Vector3 or GUIStyle";
         m_Previous = GetContextManager(ManagerContext::kMonoManager);
         SetContextManager(ManagerContext::kMonoManager, &manager);
     }
