@@ -21,6 +21,7 @@
 #include "Runtime/Misc/GameObjectQueries.h"
 #include "Runtime/Misc/CachingManager.h"
 #include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/Misc/LoadedSceneCheck.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/Misc/NotificationManager.h"
 #include "Runtime/Misc/Player/LevelLoading.h"
@@ -215,6 +216,7 @@ bool InitializeEngine()
     services.getParent = GetTransformParentGameObject;
     services.getChildren = GetTransformChildGameObjects;
     SetGameObjectServices(&services);
+    AwakeQueue::SetLoadedObjectsCheck(CheckLoadedScene);
     TagManager::RegisterDefaultTagsAndLayers();
     Object::CallInitializeClassCallbacks();
     BuildMessageHandler();
