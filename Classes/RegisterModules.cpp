@@ -1,6 +1,6 @@
 #include "Classes/RegisterModules.h"
 
-#include "Classes/AppController.h"
+#include "Classes/ShellState.h"
 
 void RegisterModules()
 {

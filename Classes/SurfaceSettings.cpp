@@ -1,6 +1,6 @@
 #include "Classes/SurfaceSettings.h"
 
-#include "Classes/AppController.h"
+#include "Classes/ShellState.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Misc/QualitySettings.h"
 

@@ -1,5 +1,18 @@
 #include "Classes/ViewOrientation.h"
 
+#include <algorithm>
+
+#include "Classes/ShellState.h"
+#include "Classes/iPhone_GlesSupport.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/ScreenManager.h"
+
+namespace
+{
+int gSurfaceWidth = 0, gSurfaceHeight = 0;
+bool gOrientationFromWindow = true;
+} // namespace
+
 int ToEngineOrientation(int platformOrientation, int* outBit)
 {
     int orientation = 1, bit = 1;
@@ -70,4 +83,157 @@ bool ShouldAutorotateTo(int platformOrientation, int requestedOrientation, int a
 bool IsLandscapeOrientation(int orientation)
 {
     return orientation == 3 || orientation == 4;
+}
+
+int RequestedOrientationForSetting(int setting)
+{
+    switch (setting)
+    {
+        case 0: return 1;
+        case 1: return 2;
+        case 2: return 4;
+        case 3: return 3;
+        case 4: return 5;
+        default: return 0;
+    }
+}
+
+int OrientationForWindow(int width, int height)
+{
+    return width > height ? 3 : 1;
+}
+
+void StartOrientation(int orientation)
+{
+    ShellState& state = GetShellState();
+    ScreenManager& screen = GetScreenManager();
+    state.currentOrientation = orientation;
+    state.pendingOrientation = 0;
+    screen.SetRequestedOrientation(orientation);
+    ApplyOrientation(orientation);
+}
+
+void MarkOrientationMaskChanged()
+{
+    GetShellState().orientationMaskChanged = true;
+}
+
+void SetPendingOrientation(int orientation)
+{
+    GetShellState().pendingOrientation = orientation;
+}
+
+int GetRequestedOrientation()
+{
+    ScreenManager* screen = GetScreenManagerPtr();
+    return screen != nullptr ? screen->GetRequestedOrientation() : 0;
+}
+
+void ApplyOrientation(int orientation)
+{
+    ShellState& state = GetShellState();
+    if (state.runLoopPrepared && IsGfxDevice())
+        GetGfxDevice().GLFinish();
+    ScreenManager& screen = GetScreenManager();
+    // The base keeps the value as it is; the device's screen manager reshapes
+    // its size, which SetScreenOrientation skips when the value is the same.
+    if (screen.GetScreenOrientation() == orientation)
+        screen.SetResolutionImmediate(screen.GetWidth(), screen.GetHeight(), true, 60);
+    else
+        screen.SetScreenOrientation(orientation);
+    // The display turns with the screen: the system surface takes the
+    // oriented bounds, so the frame is not squeezed into the old shape.
+    if (orientation >= 1 && orientation <= 4 && gSurfaceWidth != gSurfaceHeight)
+    {
+        int big = std::max(gSurfaceWidth, gSurfaceHeight), small = std::min(gSurfaceWidth, gSurfaceHeight);
+        OrientedBounds bounds = OrientedScreenBounds(orientation, OrientedBounds{0, 0, small, big});
+        if ((bounds.width != gSurfaceWidth || bounds.height != gSurfaceHeight) &&
+            ResizeSystemSurface(bounds.width, bounds.height))
+            SurfaceResized(GetSurfaceWidth(), GetSurfaceHeight());
+    }
+    state.currentOrientation = orientation;
+}
+
+void UpdateOrientation()
+{
+    ShellState& state = GetShellState();
+    int requested = GetRequestedOrientation();
+    if (requested == 5)
+    {
+        // Nothing turns this machine; a change of the allowed set moves the
+        // screen to an allowed orientation when the current one left it.
+        if (state.orientationMaskChanged)
+        {
+            ScreenManager& screen = GetScreenManager();
+            static const int kBits[5] = {0, 1, 2, 4, 8};
+            int current = state.currentOrientation;
+            if (current >= 1 && current <= 4 && !screen.IsOrientationAllowed(kBits[current]))
+            {
+                for (int o = 1; o <= 4; o++)
+                {
+                    if (screen.IsOrientationAllowed(kBits[o]))
+                    {
+                        state.pendingOrientation = o;
+                        break;
+                    }
+                }
+            }
+        }
+        state.orientationMaskChanged = false;
+    }
+    if (state.pendingOrientation != 0)
+    {
+        if (state.pendingOrientation != state.currentOrientation)
+            ApplyOrientation(state.pendingOrientation);
+        state.pendingOrientation = 0;
+        return;
+    }
+    // 0 is "no request": applying it would leave the screen without an
+    // orientation that any size or input compensation knows.
+    if (requested >= 1 && requested <= 4 && requested != state.currentOrientation)
+        ApplyOrientation(requested);
+}
+
+void SetViewSize(int width, int height)
+{
+    gSurfaceWidth = width;
+    gSurfaceHeight = height;
+}
+
+int GetViewWidth()
+{
+    return gSurfaceWidth;
+}
+
+int GetViewHeight()
+{
+    return gSurfaceHeight;
+}
+
+void SurfaceResized(int width, int height)
+{
+    if (width == gSurfaceWidth && height == gSurfaceHeight)
+        return;
+    gSurfaceWidth = width;
+    gSurfaceHeight = height;
+    GetShellState().surfaceSizeChanged = true;
+}
+
+void SetOrientationFollowsWindow(bool follows)
+{
+    gOrientationFromWindow = follows;
+}
+
+void TurnScreenWithView()
+{
+    ShellState& state = GetShellState();
+    ScreenManager& screen = GetScreenManager();
+    int orientation = OrientationForWindow(gSurfaceWidth, gSurfaceHeight);
+    if (gOrientationFromWindow && screen.GetRequestedOrientation() == state.currentOrientation &&
+        orientation != state.currentOrientation)
+    {
+        screen.SetRequestedOrientation(orientation);
+        state.currentOrientation = orientation;
+        screen.SetScreenOrientation(orientation);
+    }
 }

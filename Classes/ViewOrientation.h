@@ -22,3 +22,36 @@ int SupportedOrientationMask(int requestedOrientation, int allowedBits);
 bool ShouldAutorotateTo(int platformOrientation, int requestedOrientation, int allowedBits);
 // Whether an orientation is one of the two landscape ones.
 bool IsLandscapeOrientation(int orientation);
+// Requested orientation for the player setting "defaultScreenOrientation".
+int RequestedOrientationForSetting(int setting);
+// Orientation from the window: landscape (3) when wider than tall.
+int OrientationForWindow(int width, int height);
+
+// Orientation upkeep of the views (engine orientations 1-4, 5 automatic),
+// on the screen manager and the shell's state.
+// The starting orientation: current and requested, the screen manager's,
+// and the surface turned to match.
+void StartOrientation(int orientation);
+void MarkOrientationMaskChanged();
+void SetPendingOrientation(int orientation);
+int GetRequestedOrientation();
+// Turns the screen: the screen manager's orientation and size, and the
+// surface's bounds (the window or the headless framebuffer) to match.
+void ApplyOrientation(int orientation);
+// The per-frame orientation step after the engine frame.
+void UpdateOrientation();
+
+// The view's size: the system surface's as the shell last saw it. Start-up
+// sets it without asking for a rebuild.
+void SetViewSize(int width, int height);
+int GetViewWidth();
+int GetViewHeight();
+// A new system surface size (the window was resized): the screen follows it
+// with the next frame's rebuild.
+void SurfaceResized(int width, int height);
+// Without an orientation on the command line the window's aspect decides,
+// and a resized window turns the screen with it.
+void SetOrientationFollowsWindow(bool follows);
+// After the screen took the view's new size: a window turned by its user
+// turns the screen when nothing else chose the orientation.
+void TurnScreenWithView();

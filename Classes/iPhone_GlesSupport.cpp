@@ -3,7 +3,7 @@
 #include <GLES2/gl2.h>
 #include <GLES2/gl2ext.h>
 
-#include "Classes/AppController.h"
+#include "Classes/ShellState.h"
 #include "Classes/SurfaceSettings.h"
 #include "Platform/GL/GLContext.h"
 #include "Platform/GL/PlatformGfxDevice.h"
@@ -193,7 +193,7 @@ void CreateRenderTargets()
     CheckGLESError(__FILE__, __LINE__);
 }
 
-GLuint CompileShader(GLenum kind, const char* source)
+GLuint CompileBlitShader(GLenum kind, const char* source)
 {
     GLuint shader = glCreateShader(kind);
     glShaderSource(shader, 1, &source, nullptr);
@@ -222,10 +222,15 @@ bool EnsureBlitProgram()
         "varying vec2 v_uv;\n"
         "uniform sampler2D u_texture;\n"
         "void main() { gl_FragColor = texture2D(u_texture, v_uv); }\n";
-    GLuint vertex = CompileShader(GL_VERTEX_SHADER, kVertex);
-    GLuint fragment = CompileShader(GL_FRAGMENT_SHADER, kFragment);
+    GLuint vertex = CompileBlitShader(GL_VERTEX_SHADER, kVertex);
+    GLuint fragment = CompileBlitShader(GL_FRAGMENT_SHADER, kFragment);
     if (vertex == 0 || fragment == 0)
+    {
+        // The half that compiled is no use alone; deleting 0 is a no-op.
+        glDeleteShader(vertex);
+        glDeleteShader(fragment);
         return false;
+    }
     GLuint program = glCreateProgram();
     glAttachShader(program, vertex);
     glAttachShader(program, fragment);

@@ -5,6 +5,7 @@
 
 #include "Classes/AppController.h"
 #include "Classes/RegisterModules.h"
+#include "Classes/ShellOptions.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 extern const char gShellReadOnlyMarker[];
@@ -22,9 +23,7 @@ int main(int argc, char** argv)
     ShellOptions options;
     if (!ParseShellOptions(argc, argv, options))
     {
-        fprintf(stderr, "usage: TavroShell [--data DIR] [--headless] [--frames N] [--size WxH] "
-                        "[--screenshot-every N DIR] [--orientation 1-4] [--unpaced] [--pacing-thread] "
-                        "[--input-events FILE] [--quality-level N]\n");
+        fprintf(stderr, "%s\n", GetShellUsage());
         return -1;
     }
     SetShellOptions(options);

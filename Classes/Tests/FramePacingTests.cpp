@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
+#include <vector>
 
 #include "Classes/AppController.h"
 #include "Classes/FramePacing.h"
+#include "Classes/ShellOptions.h"
+#include "Classes/ShellState.h"
+#include "Classes/ViewOrientation.h"
 
 TEST(FramePacing, TargetRatesGiveTheirIntervals)
 {

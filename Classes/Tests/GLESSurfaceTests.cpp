@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 #include <vector>
 
-#include "Classes/AppController.h"
 #include "Classes/RegisterModules.h"
+#include "Classes/ShellState.h"
 #include "Classes/SurfaceSettings.h"
 #include "Classes/iPhone_GlesSupport.h"
 #include "Platform/GL/GLContext.h"

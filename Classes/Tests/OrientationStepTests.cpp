@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "Classes/AppController.h"
+#include "Classes/ShellState.h"
+#include "Classes/ViewOrientation.h"
 #include "PlatformDependent/iPhonePlayer/ScreenManagerIPhone.h"
 #include "Runtime/GfxDevice/DeviceCaps.h"
 

@@ -12,3 +12,14 @@ GfxDevice* CreatePlatformGfxDevice()
         return nullptr;
     return CreateGfxDeviceGLES20();
 }
+
+GfxDevice* CreatePlatformGfxDeviceWithoutGL()
+{
+    InstallRecordingGLES20Api(nullptr, false);
+    return new GfxDeviceGLES20();
+}
+
+void EndPlatformGfxDeviceWithoutGL()
+{
+    UninstallRecordingGLES20Api();
+}

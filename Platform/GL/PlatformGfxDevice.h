@@ -6,3 +6,10 @@
 class GfxDevice;
 
 GfxDevice* CreatePlatformGfxDevice();
+
+// The same device with its GL calls stopped at a recording table, no context
+// behind it (the device's own CPU cost). The caller fills DeviceCaps first,
+// and ends with EndPlatformGfxDeviceWithoutGL after destroying the device.
+GfxDevice* CreatePlatformGfxDeviceWithoutGL();
+// Puts back the GL table that was installed before.
+void EndPlatformGfxDeviceWithoutGL();

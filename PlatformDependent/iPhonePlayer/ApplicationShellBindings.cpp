@@ -9,10 +9,9 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include "Runtime/ExportGenerated/BindingsSupport.h"
 #include "Runtime/ExportGenerated/InternalCallRegistration.h"
-#include "Runtime/Misc/Player/ApplicationPlayerBindings.h"
-#include "Runtime/Mono/MonoIncludes.h"
-#include "Runtime/Mono/MonoUtility.h"
+#include "Runtime/Misc/Player/MouseEventDispatch.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/Word.h"
 
@@ -166,7 +165,7 @@ void SetInternetReachabilityOverride(int reachability)
 
 namespace
 {
-void Application_OpenURL(MonoString* url)
+void Application_OpenURL(ScriptingStringPtr url)
 {
     if (url == nullptr)
         return;

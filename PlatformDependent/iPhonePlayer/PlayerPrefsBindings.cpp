@@ -3,30 +3,32 @@
 #include <string>
 
 #include "PlatformDependent/iPhonePlayer/PlayerPrefs.h"
+#include "Runtime/ExportGenerated/BindingsSupport.h"
 #include "Runtime/ExportGenerated/InternalCallRegistration.h"
-#include "Runtime/Mono/MonoIncludes.h"
-#include "Runtime/Mono/MonoUtility.h"
 
 namespace
 {
 // A null key from a script is the empty key, not a crash in the conversion.
-std::string Key(MonoString* key)
+std::string Key(ScriptingStringPtr key)
 {
     return key != nullptr ? ScriptingStringToStdString(key) : std::string();
 }
 
-mono_bool PlayerPrefs_TrySetInt(MonoString* key, int value) { return PlayerPrefs::SetInt(Key(key), value); }
-mono_bool PlayerPrefs_TrySetFloat(MonoString* key, float value) { return PlayerPrefs::SetFloat(Key(key), value); }
-mono_bool PlayerPrefs_TrySetSetString(MonoString* key, MonoString* value)
+ScriptingBool PlayerPrefs_TrySetInt(ScriptingStringPtr key, int value) { return PlayerPrefs::SetInt(Key(key), value); }
+ScriptingBool PlayerPrefs_TrySetFloat(ScriptingStringPtr key, float value)
+{
+    return PlayerPrefs::SetFloat(Key(key), value);
+}
+ScriptingBool PlayerPrefs_TrySetSetString(ScriptingStringPtr key, ScriptingStringPtr value)
 {
     return PlayerPrefs::SetString(Key(key), Key(value));
 }
-int PlayerPrefs_GetInt(MonoString* key, int defaultValue) { return PlayerPrefs::GetInt(Key(key), defaultValue); }
-float PlayerPrefs_GetFloat(MonoString* key, float defaultValue)
+int PlayerPrefs_GetInt(ScriptingStringPtr key, int defaultValue) { return PlayerPrefs::GetInt(Key(key), defaultValue); }
+float PlayerPrefs_GetFloat(ScriptingStringPtr key, float defaultValue)
 {
     return PlayerPrefs::GetFloat(Key(key), defaultValue);
 }
-MonoString* PlayerPrefs_GetString(MonoString* key, MonoString* defaultValue)
+ScriptingStringPtr PlayerPrefs_GetString(ScriptingStringPtr key, ScriptingStringPtr defaultValue)
 {
     std::string name = Key(key);
     if (!PlayerPrefs::HasKey(name))
@@ -40,8 +42,8 @@ MonoString* PlayerPrefs_GetString(MonoString* key, MonoString* defaultValue)
         return defaultValue;
     return ScriptingStringFromStdString(text);
 }
-mono_bool PlayerPrefs_HasKey(MonoString* key) { return PlayerPrefs::HasKey(Key(key)); }
-void PlayerPrefs_DeleteKey(MonoString* key) { PlayerPrefs::DeleteKey(Key(key)); }
+ScriptingBool PlayerPrefs_HasKey(ScriptingStringPtr key) { return PlayerPrefs::HasKey(Key(key)); }
+void PlayerPrefs_DeleteKey(ScriptingStringPtr key) { PlayerPrefs::DeleteKey(Key(key)); }
 void PlayerPrefs_DeleteAll() { PlayerPrefs::DeleteAll(); }
 // A failed write is logged by the store, which keeps the previous file.
 void PlayerPrefs_Save() { PlayerPrefs::Sync(); }

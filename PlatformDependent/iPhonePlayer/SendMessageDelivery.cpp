@@ -1,10 +1,8 @@
 #include <vector>
 
-#include "Runtime/Mono/MonoIncludes.h"
-
 #include "PlatformDependent/iPhonePlayer/SendMessageQueue.h"
 #include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/Scripting/ScriptingObjectBridge.h"
+#include "Runtime/ExportGenerated/BindingsSupport.h"
 
 namespace
 {
@@ -58,7 +56,7 @@ public:
         Tavro::GameObject* object = FindGameObjectByPath(message.objectName);
         if (object == nullptr)
             return false;
-        MonoObject* value = MessageValueToManaged(message.value);
+        ScriptingObjectPtr value = MessageValueToManaged(message.value);
         received = SendScriptMessage(*object, message.methodName.c_str(), value);
         return true;
     }
@@ -67,35 +65,34 @@ public:
 
 ScriptingObjectPtr MessageValueToManaged(const MessageValue& value)
 {
-    MonoDomain* domain = mono_domain_get();
-    if (domain == nullptr || gValueDepth >= kMaxValueDepth)
+    if (GetCurrentScriptingDomain() == nullptr || gValueDepth >= kMaxValueDepth)
         return nullptr;
     gValueDepth++;
-    MonoObject* result = nullptr;
+    ScriptingObjectPtr result = nullptr;
     switch (value.type)
     {
         case kMessageValueInt:
         {
             int32_t number = value.intValue;
-            result = mono_value_box(domain, mono_get_int32_class(), &number);
+            result = BoxScriptingValue(GetSystemInt32Class(), &number);
             break;
         }
         case kMessageValueFloat:
         {
             float number = value.floatValue;
-            result = mono_value_box(domain, mono_get_single_class(), &number);
+            result = BoxScriptingValue(GetSystemSingleClass(), &number);
             break;
         }
         case kMessageValueString:
-            result = (MonoObject*)mono_string_new_len(domain, IsValidUTF8(value.stringValue) ? value.stringValue.data() : "",
-                                                      IsValidUTF8(value.stringValue) ? (unsigned)value.stringValue.size() : 0);
+            result = (ScriptingObjectPtr)ScriptingStringFromStdString(
+                IsValidUTF8(value.stringValue) ? value.stringValue : std::string());
             break;
         case kMessageValueArray:
         {
-            MonoArray* array = mono_array_new(domain, mono_get_object_class(), value.children.size());
+            ScriptingArrayPtr array = NewScriptingArray(GetSystemObjectClass(), value.children.size());
             for (size_t i = 0; i < value.children.size(); i++)
-                mono_array_setref(array, i, MessageValueToManaged(value.children[i]));
-            result = (MonoObject*)array;
+                SetScriptingArrayObject(array, i, MessageValueToManaged(value.children[i]));
+            result = (ScriptingObjectPtr)array;
             break;
         }
         default:

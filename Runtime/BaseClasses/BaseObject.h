@@ -1,7 +1,7 @@
 #pragma once
 
-// The root of every engine object, the instance-ID registry and the class
-// registry.
+// The root of every engine object (BaseObject.cpp), the instance-ID registry
+// (InstanceIDRegistry.cpp) and the class registry (ClassRegistry.cpp).
 //
 // Ownership: every Object is owned by the registry and addressed by its
 // instance ID. Objects are created through Object::CreateByClassID (or a

@@ -10,15 +10,13 @@
 
 #include "Runtime/BaseClasses/Tags.h"
 #include "Runtime/ExportGenerated/AssetBindingsSupport.h"
+#include "Runtime/ExportGenerated/BindingsSupport.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Misc/PreloadManager.h"
 #include "Runtime/Misc/UserAuthorizationManager.h"
-#include "Runtime/Mono/MonoExceptions.h"
-#include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoRuntime.h"
-#include "Runtime/Mono/MonoUtility.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Scripting/ScriptingManager.h"
 #include "Runtime/Serialize/PersistentManager.h"
@@ -32,31 +30,40 @@ const int kPlatformIPhonePlayer = 8;
 const char* const kEngineVersion = "2.1.3k5";
 
 int Application_get_platform() { return kPlatformIPhonePlayer; }
-mono_bool Application_get_isEditor() { return false; }
-mono_bool Application_get_isWebPlayer() { return false; }
-mono_bool Application_get_webSecurityEnabled() { return false; }
-MonoString* Application_get_webSecurityHostUrl() { return ScriptingStringFromStdString(std::string()); }
-MonoString* Application_get_tavroVersion() { return ScriptingStringFromStdString(kEngineVersion); }
+ScriptingBool Application_get_isEditor() { return false; }
+ScriptingBool Application_get_isWebPlayer() { return false; }
+ScriptingBool Application_get_webSecurityEnabled() { return false; }
+ScriptingStringPtr Application_get_webSecurityHostUrl() { return ScriptingStringFromStdString(std::string()); }
+ScriptingStringPtr Application_get_tavroVersion() { return ScriptingStringFromStdString(kEngineVersion); }
 int Application_get_streamedBytes() { return 0; }
-float Application_GetStreamProgressForLevelByName(MonoString*) { return 1.0f; }
+float Application_GetStreamProgressForLevelByName(ScriptingStringPtr) { return 1.0f; }
 
 // Entries of the application's calls name the scripting API's source, as
 // the player's logs always have.
 const char* const kApplicationLogFile = "Runtime/ExportGenerated/iPhonePlayer-armv7/TavroEngineApplication";
 
-void Application_Internal_ExternalCall(MonoString* script)
+void Application_Internal_ExternalCall(ScriptingStringPtr script)
 {
     // There is no hosting page on this device: the call is only logged.
     std::string text = "External Call: " + ScriptingStringToStdString(script);
     ReportMessageString(text, 0, kApplicationLogFile, 313, kLog, 0);
 }
 
-MonoString* Application_get_dataPath() { return ScriptingStringFromStdString(GetDataPath()); }
-MonoString* Application_get_streamingAssetsPath() { return ScriptingStringFromStdString(GetStreamingAssetsPath()); }
-MonoString* Application_get_persistentDataPath() { return ScriptingStringFromStdString(GetPersistentDataPath()); }
-MonoString* Application_get_temporaryCachePath() { return ScriptingStringFromStdString(GetTemporaryCachePath()); }
+ScriptingStringPtr Application_get_dataPath() { return ScriptingStringFromStdString(GetDataPath()); }
+ScriptingStringPtr Application_get_streamingAssetsPath()
+{
+    return ScriptingStringFromStdString(GetStreamingAssetsPath());
+}
+ScriptingStringPtr Application_get_persistentDataPath()
+{
+    return ScriptingStringFromStdString(GetPersistentDataPath());
+}
+ScriptingStringPtr Application_get_temporaryCachePath()
+{
+    return ScriptingStringFromStdString(GetTemporaryCachePath());
+}
 
-int Application_GetNumericTavroVersion(MonoString* version)
+int Application_GetNumericTavroVersion(ScriptingStringPtr version)
 {
     std::string text = version != nullptr ? ScriptingStringToStdString(version) : std::string();
     return (int)VersionStringToNumVersion(text.c_str());
@@ -85,12 +92,12 @@ float Application_GetStreamProgressForLevel(int index)
     return index >= 0 && index < LevelCount() ? 1.0f : 0.0f;
 }
 
-mono_bool Application_CanStreamedLevelBeLoaded(int index)
+ScriptingBool Application_CanStreamedLevelBeLoaded(int index)
 {
     return index >= 0 && index < LevelCount();
 }
 
-mono_bool Application_CanStreamedLevelBeLoadedByName(MonoString* name)
+ScriptingBool Application_CanStreamedLevelBeLoadedByName(ScriptingStringPtr name)
 {
     std::string level = name != nullptr ? ScriptingStringToStdString(name) : std::string();
     BuildSettings* settings = GetBuildSettingsPtr();
@@ -106,7 +113,7 @@ int Application_GetBuildTavroVersion()
     return settings != nullptr ? settings->GetNumericVersion() : 0;
 }
 
-mono_bool Application_get_isLoadingLevel()
+ScriptingBool Application_get_isLoadingLevel()
 {
     PreloadManager* preload = GetPreloadManagerPtr();
     return preload != nullptr && preload->IsLoadingOrQueued();
@@ -124,13 +131,13 @@ void Application_set_backgroundLoadingPriority(int priority)
         preload->SetThreadPriority(priority);
 }
 
-MonoString* Application_get_srcValue()
+ScriptingStringPtr Application_get_srcValue()
 {
     PlayerSettings* settings = GetPlayerSettingsPtr();
     return ScriptingStringFromStdString(settings != nullptr ? settings->srcValue : std::string());
 }
 
-MonoString* Application_get_absoluteURL()
+ScriptingStringPtr Application_get_absoluteURL()
 {
     PlayerSettings* settings = GetPlayerSettingsPtr();
     return ScriptingStringFromStdString(settings != nullptr ? settings->absoluteURL : std::string());
@@ -148,9 +155,9 @@ void RelayLogEntryToScripts(const std::string& condition, const std::string& sta
     if (callLogCallback == nullptr)
         return;
     bool attached = false;
-    if (mono_domain_get() == nullptr)
+    if (GetCurrentScriptingDomain() == nullptr)
     {
-        if (AttachScriptingThread(mono_get_root_domain()) == 0)
+        if (AttachScriptingThread(GetRootScriptingDomain()) == 0)
             return;
         attached = true;
     }
@@ -163,7 +170,7 @@ void RelayLogEntryToScripts(const std::string& condition, const std::string& sta
         ReleaseScriptingThreadAttach();
 }
 
-void Application_SetLogCallbackDefined(mono_bool defined, mono_bool threaded)
+void Application_SetLogCallbackDefined(ScriptingBool defined, ScriptingBool threaded)
 {
     if (defined)
         SetLogCallback(RelayLogEntryToScripts, threaded != 0);
@@ -171,12 +178,12 @@ void Application_SetLogCallbackDefined(mono_bool defined, mono_bool threaded)
         SetLogCallback(nullptr, false);
 }
 
-mono_bool Application_HasUserAuthorization(int mode)
+ScriptingBool Application_HasUserAuthorization(int mode)
 {
     return GetUserAuthorizationManager().HasUserAuthorization(mode);
 }
 
-void Application_ReplyToUserAuthorizationRequest(mono_bool reply, mono_bool)
+void Application_ReplyToUserAuthorizationRequest(ScriptingBool reply, ScriptingBool)
 {
     GetUserAuthorizationManager().ReplyToUserAuthorizationRequest(reply != 0);
 }
@@ -188,7 +195,7 @@ int Application_GetUserAuthorizationRequestMode_Internal()
 
 // The handle owns the caller's reference; the manager keeps its own until
 // the answer.
-MonoObject* Application_RequestUserAuthorization(int mode)
+ScriptingObjectPtr Application_RequestUserAuthorization(int mode)
 {
     return WrapAsyncOperation(GetScriptingManager().GetCommonClasses().asyncOperation,
                               GetUserAuthorizationManager().RequestUserAuthorization(mode));
@@ -196,14 +203,14 @@ MonoObject* Application_RequestUserAuthorization(int mode)
 
 // Layers are 0..31; a script asking outside that range gets an empty name
 // rather than reading past the layer table.
-MonoString* LayerMask_LayerToName(int layer)
+ScriptingStringPtr LayerMask_LayerToName(int layer)
 {
     if (layer < 0 || layer >= kNumLayers)
         return ScriptingStringFromStdString(std::string());
     return ScriptingStringFromStdString(TagManager::LayerIndexToName(layer));
 }
 
-int LayerMask_NameToLayer(MonoString* name)
+int LayerMask_NameToLayer(ScriptingStringPtr name)
 {
     if (name == nullptr)
         return -1;
@@ -216,19 +223,19 @@ void ReportProfilerUnsupported(int line)
                   line, kError, 0);
 }
 
-mono_bool Profiler_get_supported() { return false; }
-MonoString* Profiler_get_logFile() { return nullptr; }
-void Profiler_set_logFile(MonoString*) { ReportProfilerUnsupported(1820); }
-mono_bool Profiler_get_enableBinaryLog() { return false; }
-void Profiler_set_enableBinaryLog(mono_bool) { ReportProfilerUnsupported(1845); }
-mono_bool Profiler_get_enabled() { return false; }
-void Profiler_set_enabled(mono_bool) { ReportProfilerUnsupported(1870); }
-void Profiler_AddFramesFromFile(MonoString*) {}
-void Profiler_BeginSampleOnly(MonoString*) {}
-void Profiler_BeginSample(MonoString*, MonoObject*) {}
+ScriptingBool Profiler_get_supported() { return false; }
+ScriptingStringPtr Profiler_get_logFile() { return nullptr; }
+void Profiler_set_logFile(ScriptingStringPtr) { ReportProfilerUnsupported(1820); }
+ScriptingBool Profiler_get_enableBinaryLog() { return false; }
+void Profiler_set_enableBinaryLog(ScriptingBool) { ReportProfilerUnsupported(1845); }
+ScriptingBool Profiler_get_enabled() { return false; }
+void Profiler_set_enabled(ScriptingBool) { ReportProfilerUnsupported(1870); }
+void Profiler_AddFramesFromFile(ScriptingStringPtr) {}
+void Profiler_BeginSampleOnly(ScriptingStringPtr) {}
+void Profiler_BeginSample(ScriptingStringPtr, ScriptingObjectPtr) {}
 void Profiler_EndSample() {}
 unsigned Profiler_get_usedHeapSize() { return 0; }
-int Profiler_GetRuntimeMemorySize(MonoObject*) { return 0; }
+int Profiler_GetRuntimeMemorySize(ScriptingObjectPtr) { return 0; }
 unsigned Profiler_GetMonoHeapSize() { return 0; }
 unsigned Profiler_GetMonoUsedSize() { return 0; }
 

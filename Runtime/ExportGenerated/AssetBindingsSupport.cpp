@@ -3,23 +3,20 @@
 #include <cstring>
 
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/ExportGenerated/BindingsSupport.h"
 #include "Runtime/Misc/AssetBundleLoading.h"
 #include "Runtime/Misc/AsyncOperation.h"
-#include "Runtime/Mono/MonoIncludes.h"
-#include "Runtime/Mono/MonoUtility.h"
 #include "Runtime/Scripting/CommonScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingManager.h"
-#include "Runtime/Scripting/ScriptingObjectBridge.h"
-#include "Runtime/Scripting/ScriptingReflection.h"
 #include "Runtime/Scripting/ScriptingTypeRegistry.h"
 
 namespace
 {
-MonoClassField* FindField(MonoClass* klass, const char* name)
+ScriptingFieldPtr FindField(ScriptingClassPtr klass, const char* name)
 {
-    for (; klass != nullptr; klass = mono_class_get_parent(klass))
+    for (; klass != nullptr; klass = GetParentClass(klass))
     {
-        if (MonoClassField* field = mono_class_get_field_from_name(klass, name))
+        if (ScriptingFieldPtr field = GetScriptingField(klass, name))
             return field;
     }
     return nullptr;
@@ -34,57 +31,58 @@ Object* Resolve(InstanceID id)
 }
 } // namespace
 
-MonoObject* WrapAsyncOperation(ScriptingClassPtr klass, AsyncOperation* operation)
+ScriptingObjectPtr WrapAsyncOperation(ScriptingClassPtr klass, AsyncOperation* operation)
 {
     if (operation == nullptr)
         return nullptr;
-    MonoObject* wrapper = klass != nullptr ? ScriptingInstantiateObject(klass) : nullptr;
-    MonoClassField* field = wrapper != nullptr ? FindField(klass, "m_Ptr") : nullptr;
+    ScriptingObjectPtr wrapper = klass != nullptr ? ScriptingInstantiateObject(klass) : nullptr;
+    ScriptingFieldPtr field = wrapper != nullptr ? FindField(klass, "m_Ptr") : nullptr;
     if (field == nullptr)
     {
         operation->Release();
         return nullptr;
     }
     void* address = operation;
-    mono_field_set_value(wrapper, field, &address);
+    SetScriptingFieldValue(wrapper, field, &address);
     return wrapper;
 }
 
-AsyncOperation* AsyncOperationFromScripting(MonoObject* wrapper)
+AsyncOperation* AsyncOperationFromScripting(ScriptingObjectPtr wrapper)
 {
     if (wrapper == nullptr)
         return nullptr;
-    MonoClassField* field = FindField(mono_object_get_class(wrapper), "m_Ptr");
+    ScriptingFieldPtr field = FindField(GetClassOfObject(wrapper), "m_Ptr");
     if (field == nullptr)
         return nullptr;
     void* address = nullptr;
-    mono_field_get_value(wrapper, field, &address);
+    GetScriptingFieldValue(wrapper, field, &address);
     return static_cast<AsyncOperation*>(address);
 }
 
-void ReleaseAsyncOperationOfWrapper(MonoObject* wrapper)
+void ReleaseAsyncOperationOfWrapper(ScriptingObjectPtr wrapper)
 {
     AsyncOperation* operation = AsyncOperationFromScripting(wrapper);
     if (operation == nullptr)
         return;
-    MonoClassField* field = FindField(mono_object_get_class(wrapper), "m_Ptr");
+    ScriptingFieldPtr field = FindField(GetClassOfObject(wrapper), "m_Ptr");
     void* none = nullptr;
-    mono_field_set_value(wrapper, field, &none);
+    SetScriptingFieldValue(wrapper, field, &none);
     ReleaseAsyncOperationOnMainThread(operation);
 }
 
-void SetAssetBundleRequestFields(MonoObject* request, MonoObject* bundle, MonoString* name, MonoObject* type)
+void SetAssetBundleRequestFields(ScriptingObjectPtr request, ScriptingObjectPtr bundle, ScriptingStringPtr name,
+                                 ScriptingObjectPtr type)
 {
-    MonoClass* klass = mono_object_get_class(request);
-    if (MonoClassField* field = FindField(klass, "m_AssetBundle"))
-        mono_field_set_value(request, field, bundle);
-    if (MonoClassField* field = FindField(klass, "m_Path"))
-        mono_field_set_value(request, field, name);
-    if (MonoClassField* field = FindField(klass, "m_Type"))
-        mono_field_set_value(request, field, type);
+    ScriptingClassPtr klass = GetClassOfObject(request);
+    if (ScriptingFieldPtr field = FindField(klass, "m_AssetBundle"))
+        SetScriptingFieldObject(request, field, bundle);
+    if (ScriptingFieldPtr field = FindField(klass, "m_Path"))
+        SetScriptingFieldObject(request, field, (ScriptingObjectPtr)name);
+    if (ScriptingFieldPtr field = FindField(klass, "m_Type"))
+        SetScriptingFieldObject(request, field, type);
 }
 
-ScriptingClassPtr ClassOfSystemTypeForAssets(MonoObject* systemType)
+ScriptingClassPtr ClassOfSystemTypeForAssets(ScriptingObjectPtr systemType)
 {
     ScriptingManager* manager = GetScriptingManagerPtr();
     if (manager == nullptr || systemType == nullptr)
@@ -94,14 +92,15 @@ ScriptingClassPtr ClassOfSystemTypeForAssets(MonoObject* systemType)
 
 bool ObjectFitsSystemType(Object& object, ScriptingClassPtr klass)
 {
-    MonoObject* wrapper = GetOrCreateScriptingObject(&object);
+    ScriptingObjectPtr wrapper = GetOrCreateScriptingObject(&object);
     if (wrapper == nullptr || klass == nullptr)
         return false;
-    MonoClass* own = mono_object_get_class(wrapper);
+    ScriptingClassPtr own = GetClassOfObject(wrapper);
     return own == klass || ScriptingClassIsSubclassOf(own, klass);
 }
 
-Object* FittingObjectOrComponent(Object& asset, ScriptingClassPtr klass, MonoObject* systemType, bool& isComponent)
+Object* FittingObjectOrComponent(Object& asset, ScriptingClassPtr klass, ScriptingObjectPtr systemType,
+                                 bool& isComponent)
 {
     isComponent = false;
     if (ObjectFitsSystemType(asset, klass))
@@ -115,8 +114,8 @@ Object* FittingObjectOrComponent(Object& asset, ScriptingClassPtr klass, MonoObj
 }
 
 void CollectBundleAssetsOfType(AssetBundle& bundle, AssetBundle::Container::const_iterator begin,
-                               AssetBundle::Container::const_iterator end, MonoObject* systemType, bool firstOnly,
-                               std::vector<Object*>& out)
+                               AssetBundle::Container::const_iterator end, ScriptingObjectPtr systemType,
+                               bool firstOnly, std::vector<Object*>& out)
 {
     ScriptingClassPtr klass = ClassOfSystemTypeForAssets(systemType);
     if (klass == nullptr)
@@ -148,17 +147,14 @@ void CollectBundleAssetsOfType(AssetBundle& bundle, AssetBundle::Container::cons
     }
 }
 
-MonoArray* ObjectsToScriptingArray(const std::vector<Object*>& objects)
+ScriptingArrayPtr ObjectsToScriptingArray(const std::vector<Object*>& objects)
 {
-    std::vector<MonoObject*> wrappers;
+    std::vector<ScriptingObjectPtr> wrappers;
     for (Object* object : objects)
     {
-        if (MonoObject* wrapper = GetOrCreateScriptingObject(object))
+        if (ScriptingObjectPtr wrapper = GetOrCreateScriptingObject(object))
             wrappers.push_back(wrapper);
     }
-    MonoClass* elementClass = GetScriptingManager().GetCommonClasses().engineObject;
-    MonoArray* array = mono_array_new(mono_domain_get(), elementClass, wrappers.size());
-    for (size_t i = 0; i < wrappers.size(); i++)
-        mono_array_setref(array, i, wrappers[i]);
-    return array;
+    ScriptingClassPtr elementClass = GetScriptingManager().GetCommonClasses().engineObject;
+    return NewScriptingObjectArray(elementClass, wrappers);
 }

@@ -14,20 +14,22 @@ class Object;
 
 // A new managed operation of the class with the native operation's address
 // in its m_Ptr; the wrapper owns the caller's reference.
-MonoObject* WrapAsyncOperation(ScriptingClassPtr klass, AsyncOperation* operation);
-AsyncOperation* AsyncOperationFromScripting(MonoObject* wrapper);
+ScriptingObjectPtr WrapAsyncOperation(ScriptingClassPtr klass, AsyncOperation* operation);
+AsyncOperation* AsyncOperationFromScripting(ScriptingObjectPtr wrapper);
 // From the wrapper's finalizer: the reference is dropped on the main thread.
-void ReleaseAsyncOperationOfWrapper(MonoObject* wrapper);
-void SetAssetBundleRequestFields(MonoObject* request, MonoObject* bundle, MonoString* name, MonoObject* type);
+void ReleaseAsyncOperationOfWrapper(ScriptingObjectPtr wrapper);
+void SetAssetBundleRequestFields(ScriptingObjectPtr request, ScriptingObjectPtr bundle, ScriptingStringPtr name,
+                                 ScriptingObjectPtr type);
 
 // True when the object's wrapper is of the type's class or a subclass.
 bool ObjectFitsSystemType(Object& object, ScriptingClassPtr klass);
 // The asset itself when it fits, else a game object's first component of
 // the type; null when neither.
-Object* FittingObjectOrComponent(Object& asset, ScriptingClassPtr klass, MonoObject* systemType, bool& isComponent);
-ScriptingClassPtr ClassOfSystemTypeForAssets(MonoObject* systemType);
+Object* FittingObjectOrComponent(Object& asset, ScriptingClassPtr klass, ScriptingObjectPtr systemType,
+                                 bool& isComponent);
+ScriptingClassPtr ClassOfSystemTypeForAssets(ScriptingObjectPtr systemType);
 
 void CollectBundleAssetsOfType(AssetBundle& bundle, AssetBundle::Container::const_iterator begin,
-                               AssetBundle::Container::const_iterator end, MonoObject* systemType, bool firstOnly,
-                               std::vector<Object*>& out);
-MonoArray* ObjectsToScriptingArray(const std::vector<Object*>& objects);
+                               AssetBundle::Container::const_iterator end, ScriptingObjectPtr systemType,
+                               bool firstOnly, std::vector<Object*>& out);
+ScriptingArrayPtr ObjectsToScriptingArray(const std::vector<Object*>& objects);

@@ -11,18 +11,15 @@
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/ExportGenerated/AssetBindingsSupport.h"
+#include "Runtime/ExportGenerated/BindingsSupport.h"
 #include "Runtime/Misc/AssetBundleLoading.h"
 #include "Runtime/Misc/AssetClassRegistration.h"
 #include "Runtime/Misc/AssetLoadingHooks.h"
 #include "Runtime/Mono/MonoBehaviour.h"
-#include "Runtime/Mono/MonoExceptions.h"
-#include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
-#include "Runtime/Mono/MonoUtility.h"
 #include "Runtime/Scripting/CommonScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingManager.h"
-#include "Runtime/Scripting/ScriptingObjectBridge.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 namespace
@@ -31,12 +28,12 @@ namespace
 
 void* CurrentDomain()
 {
-    return mono_domain_get();
+    return GetCurrentScriptingDomain();
 }
 
 void AttachLoadingThread(void* domain)
 {
-    AttachScriptingThread(static_cast<MonoDomain*>(domain));
+    AttachScriptingThread(static_cast<ScriptingDomainPtr>(domain));
 }
 
 void DetachLoadingThread()
@@ -46,7 +43,7 @@ void DetachLoadingThread()
 
 void CollectManagedGarbage()
 {
-    mono_gc_collect(mono_gc_max_generation());
+    CollectAllScriptingGarbage();
 }
 
 bool DisableBeforeUnload(Object* object)
@@ -77,32 +74,32 @@ const AssetLoadingHooks kScriptingHooks = {
     &DisableBeforeUnload,   &RecreateScriptInstance, &FindScriptHash,
 };
 
-AssetBundle* BundleOrThrow(MonoObject* self)
+AssetBundle* BundleOrThrow(ScriptingObjectPtr self)
 {
     return static_cast<AssetBundle*>(ScriptingObjectToNativeObjectOfClassOrThrow(self, kAssetBundleClassID));
 }
 
 // TavroEngine.AsyncOperation
 
-mono_bool AsyncOperation_get_isDone(MonoObject* self)
+ScriptingBool AsyncOperation_get_isDone(ScriptingObjectPtr self)
 {
     AsyncOperation* operation = AsyncOperationFromScripting(self);
     return operation != nullptr && operation->IsDone();
 }
 
-float AsyncOperation_get_progress(MonoObject* self)
+float AsyncOperation_get_progress(ScriptingObjectPtr self)
 {
     AsyncOperation* operation = AsyncOperationFromScripting(self);
     return operation != nullptr ? operation->GetProgress() : 0.0f;
 }
 
-int AsyncOperation_get_priority(MonoObject* self)
+int AsyncOperation_get_priority(ScriptingObjectPtr self)
 {
     AsyncOperation* operation = AsyncOperationFromScripting(self);
     return operation != nullptr ? operation->GetPriority() : 0;
 }
 
-void AsyncOperation_set_priority(MonoObject* self, int priority)
+void AsyncOperation_set_priority(ScriptingObjectPtr self, int priority)
 {
     AsyncOperation* operation = AsyncOperationFromScripting(self);
     if (operation == nullptr)
@@ -115,26 +112,26 @@ void AsyncOperation_set_priority(MonoObject* self, int priority)
     operation->SetPriority(priority);
 }
 
-mono_bool AsyncOperation_get_allowSceneActivation(MonoObject* self)
+ScriptingBool AsyncOperation_get_allowSceneActivation(ScriptingObjectPtr self)
 {
     AsyncOperation* operation = AsyncOperationFromScripting(self);
     return operation == nullptr || operation->GetAllowSceneActivation();
 }
 
-void AsyncOperation_set_allowSceneActivation(MonoObject* self, mono_bool allow)
+void AsyncOperation_set_allowSceneActivation(ScriptingObjectPtr self, ScriptingBool allow)
 {
     if (AsyncOperation* operation = AsyncOperationFromScripting(self))
         operation->SetAllowSceneActivation(allow != 0);
 }
 
-void AsyncOperation_InternalDestroy(MonoObject* self)
+void AsyncOperation_InternalDestroy(ScriptingObjectPtr self)
 {
     ReleaseAsyncOperationOfWrapper(self);
 }
 
 // TavroEngine.AssetBundle
 
-MonoObject* AssetBundle_CreateFromFile(MonoString* path)
+ScriptingObjectPtr AssetBundle_CreateFromFile(ScriptingStringPtr path)
 {
     if (path == nullptr)
     {
@@ -144,7 +141,7 @@ MonoObject* AssetBundle_CreateFromFile(MonoString* path)
     return GetOrCreateScriptingObject(CreateAssetBundleFromFile(ScriptingStringToStdString(path)));
 }
 
-MonoObject* AssetBundle_CreateFromMemory(MonoArray* bytes)
+ScriptingObjectPtr AssetBundle_CreateFromMemory(ScriptingArrayPtr bytes)
 {
     if (bytes == nullptr)
         return nullptr;
@@ -154,13 +151,13 @@ MonoObject* AssetBundle_CreateFromMemory(MonoArray* bytes)
     return WrapAsyncOperation(GetScriptingManager().GetCommonClasses().assetBundleCreateRequest, request);
 }
 
-MonoObject* AssetBundle_get_mainAsset(MonoObject* self)
+ScriptingObjectPtr AssetBundle_get_mainAsset(ScriptingObjectPtr self)
 {
     AssetBundle* bundle = BundleOrThrow(self);
     return bundle != nullptr ? GetOrCreateScriptingObject(GetAssetBundleMainAsset(*bundle)) : nullptr;
 }
 
-mono_bool AssetBundle_Contains(MonoObject* self, MonoString* name)
+ScriptingBool AssetBundle_Contains(ScriptingObjectPtr self, ScriptingStringPtr name)
 {
     AssetBundle* bundle = BundleOrThrow(self);
     if (bundle == nullptr)
@@ -169,7 +166,7 @@ mono_bool AssetBundle_Contains(MonoObject* self, MonoString* name)
     return range.first != range.second;
 }
 
-MonoObject* AssetBundle_Load(MonoObject* self, MonoString* name, MonoObject* type)
+ScriptingObjectPtr AssetBundle_Load(ScriptingObjectPtr self, ScriptingStringPtr name, ScriptingObjectPtr type)
 {
     AssetBundle* bundle = BundleOrThrow(self);
     if (bundle == nullptr)
@@ -185,20 +182,20 @@ MonoObject* AssetBundle_Load(MonoObject* self, MonoString* name, MonoObject* typ
     return found.empty() ? nullptr : GetOrCreateScriptingObject(found[0]);
 }
 
-MonoObject* AssetBundle_LoadAsync(MonoObject* self, MonoString* name, MonoObject* type)
+ScriptingObjectPtr AssetBundle_LoadAsync(ScriptingObjectPtr self, ScriptingStringPtr name, ScriptingObjectPtr type)
 {
     AssetBundle* bundle = BundleOrThrow(self);
     if (bundle == nullptr)
         return nullptr;
     PreloadLevelOperation* operation = StartAssetBundleAssetLoad(*bundle, ScriptingStringToStdString(name));
     CommonScriptingClasses& classes = GetScriptingManager().GetCommonClasses();
-    MonoObject* request = WrapAsyncOperation(classes.assetBundleRequest, operation);
+    ScriptingObjectPtr request = WrapAsyncOperation(classes.assetBundleRequest, operation);
     if (request != nullptr)
         SetAssetBundleRequestFields(request, self, name, type);
     return request;
 }
 
-MonoArray* AssetBundle_LoadAll(MonoObject* self, MonoObject* type)
+ScriptingArrayPtr AssetBundle_LoadAll(ScriptingObjectPtr self, ScriptingObjectPtr type)
 {
     AssetBundle* bundle = BundleOrThrow(self);
     if (bundle == nullptr)
@@ -214,7 +211,7 @@ MonoArray* AssetBundle_LoadAll(MonoObject* self, MonoObject* type)
     return ObjectsToScriptingArray(found);
 }
 
-void AssetBundle_Unload(MonoObject* self, mono_bool unloadAllLoadedObjects)
+void AssetBundle_Unload(ScriptingObjectPtr self, ScriptingBool unloadAllLoadedObjects)
 {
     if (AssetBundle* bundle = BundleOrThrow(self))
         UnloadAssetBundleFiles(*bundle, unloadAllLoadedObjects != 0);
@@ -222,7 +219,7 @@ void AssetBundle_Unload(MonoObject* self, mono_bool unloadAllLoadedObjects)
 
 // TavroEngine.AssetBundleCreateRequest
 
-MonoObject* AssetBundleCreateRequest_get_assetBundle(MonoObject* self)
+ScriptingObjectPtr AssetBundleCreateRequest_get_assetBundle(ScriptingObjectPtr self)
 {
     AssetBundleCreateRequest* request = dynamic_cast<AssetBundleCreateRequest*>(AsyncOperationFromScripting(self));
     if (request == nullptr || request->GetAssetBundleInstanceID() == 0)

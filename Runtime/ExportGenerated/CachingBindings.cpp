@@ -3,9 +3,8 @@
 #include "Runtime/ExportGenerated/BindingsAreas.h"
 #include "Runtime/ExportGenerated/InternalCallRegistration.h"
 
+#include "Runtime/ExportGenerated/BindingsSupport.h"
 #include "Runtime/Misc/CachingManager.h"
-#include "Runtime/Mono/MonoIncludes.h"
-#include "Runtime/Mono/MonoUtility.h"
 
 #include <cstdint>
 
@@ -18,8 +17,8 @@ int64_t ToScriptSize(uint64_t bytes)
     return bytes > uint64_t(INT64_MAX) ? INT64_MAX : int64_t(bytes);
 }
 
-mono_bool Caching_get_enabled() { return GetCachingManager().GetEnabled(); }
-void Caching_set_enabled(mono_bool enabled) { GetCachingManager().SetEnabled(enabled != 0); }
+ScriptingBool Caching_get_enabled() { return GetCachingManager().GetEnabled(); }
+void Caching_set_enabled(ScriptingBool enabled) { GetCachingManager().SetEnabled(enabled != 0); }
 int64_t Caching_get_spaceUsed() { return ToScriptSize(GetCachingManager().GetSpaceUsedTotal()); }
 int64_t Caching_get_spaceFree() { return ToScriptSize(GetCachingManager().GetSpaceFree()); }
 int64_t Caching_get_maximumAvailableDiskSpace()
@@ -34,15 +33,15 @@ void Caching_set_maximumAvailableDiskSpace(int64_t bytes)
 }
 int Caching_get_expirationDelay() { return GetCachingManager().GetExpirationDelay(); }
 void Caching_set_expirationDelay(int seconds) { GetCachingManager().SetExpirationDelay(seconds); }
-mono_bool Caching_get_ready() { return GetCachingManager().IsReady(); }
-mono_bool Caching_CleanCache() { return GetCachingManager().CleanCache(); }
-mono_bool Caching_IsVersionCached(MonoString* url, int version)
+ScriptingBool Caching_get_ready() { return GetCachingManager().IsReady(); }
+ScriptingBool Caching_CleanCache() { return GetCachingManager().CleanCache(); }
+ScriptingBool Caching_IsVersionCached(ScriptingStringPtr url, int version)
 {
     if (url == nullptr)
         return false;
     return GetCachingManager().IsVersionCached(ScriptingStringToStdString(url), version);
 }
-mono_bool Caching_MarkAsUsed(MonoString* url, int version)
+ScriptingBool Caching_MarkAsUsed(ScriptingStringPtr url, int version)
 {
     if (url == nullptr)
         return false;

@@ -5,8 +5,7 @@
 
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/Cursor.h"
-#include "Runtime/Mono/MonoIncludes.h"
-#include "Runtime/Scripting/ScriptingObjectBridge.h"
+#include "Runtime/ExportGenerated/BindingsSupport.h"
 
 namespace
 {
@@ -16,7 +15,7 @@ struct Vector2Value
 };
 
 // The mode is not consulted: the player always draws the cursor itself.
-void Cursor_INTERNAL_CALL_SetCursor(MonoObject* texture, const Vector2Value* hotspot, int)
+void Cursor_INTERNAL_CALL_SetCursor(ScriptingObjectPtr texture, const Vector2Value* hotspot, int)
 {
     Object* image = ScriptingObjectToNativeObject(texture);
     SetCursor(image, hotspot->x, hotspot->y);

@@ -7,10 +7,8 @@
 
 #include <string>
 
+#include "Runtime/ExportGenerated/BindingsSupport.h"
 #include "Runtime/Misc/BuildSettings.h"
-#include "Runtime/Mono/MonoIncludes.h"
-#include "Runtime/Mono/MonoUtility.h"
-#include "Runtime/Scripting/ScriptingObjectBridge.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 namespace
@@ -20,7 +18,7 @@ namespace
 const char* const kScriptLogFile = "Runtime/ExportGenerated/iPhonePlayer-armv7/TavroEngineDebug";
 const int kScriptLogLine = 43;
 
-void Debug_Internal_Log(int level, MonoString* message, MonoObject* context)
+void Debug_Internal_Log(int level, ScriptingStringPtr message, ScriptingObjectPtr context)
 {
     int mode = level == 0 ? kScriptingLog | kMayIgnoreLineNumber
                           : level == 1 ? kScriptingWarning | kMayIgnoreLineNumber : kScriptingError | kMayIgnoreLineNumber;
@@ -39,17 +37,17 @@ struct ColorValue
 };
 
 // The player has no scene view to draw debug lines into.
-void Debug_INTERNAL_CALL_DrawLine(const Vector3Value*, const Vector3Value*, const ColorValue*, float, mono_bool) {}
+void Debug_INTERNAL_CALL_DrawLine(const Vector3Value*, const Vector3Value*, const ColorValue*, float, ScriptingBool) {}
 
 void Debug_DebugBreak() {}
 
-mono_bool Debug_get_isDebugBuild()
+ScriptingBool Debug_get_isDebugBuild()
 {
     BuildSettings* settings = GetBuildSettingsPtr();
     return settings != nullptr && settings->isDebugBuild;
 }
 
-void TavroLogWriter_WriteStringToTavroLog(MonoString* text)
+void TavroLogWriter_WriteStringToTavroLog(ScriptingStringPtr text)
 {
     if (text == nullptr)
         return;

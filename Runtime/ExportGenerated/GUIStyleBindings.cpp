@@ -5,62 +5,60 @@
 #include "Runtime/ExportGenerated/BindingsAreas.h"
 #include "Runtime/ExportGenerated/InternalCallRegistration.h"
 
+#include "Runtime/ExportGenerated/BindingsSupport.h"
 #include "Runtime/Mono/GUIStyleSerialization.h"
-#include "Runtime/Mono/MonoExceptions.h"
-#include "Runtime/Mono/MonoIncludes.h"
-#include "Runtime/Mono/MonoUtility.h"
 
 namespace
 {
 // The native pointer field "m_Ptr" of either class; its offset is read once
 // per class (the finalizer thread calls Cleanup, so no shared table).
-MonoClassField* PointerField(MonoObject* self)
+ScriptingFieldPtr PointerField(ScriptingObjectPtr self)
 {
-    return mono_class_get_field_from_name(mono_object_get_class(self), "m_Ptr");
+    return GetScriptingField(GetClassOfObject(self), "m_Ptr");
 }
 
-void* GetPointer(MonoObject* self)
+void* GetPointer(ScriptingObjectPtr self)
 {
-    MonoClassField* field = self != nullptr ? PointerField(self) : nullptr;
+    ScriptingFieldPtr field = self != nullptr ? PointerField(self) : nullptr;
     if (field == nullptr)
         return nullptr;
     void* pointer = nullptr;
-    mono_field_get_value(self, field, &pointer);
+    GetScriptingFieldValue(self, field, &pointer);
     return pointer;
 }
 
-void SetPointer(MonoObject* self, void* pointer)
+void SetPointer(ScriptingObjectPtr self, void* pointer)
 {
-    if (MonoClassField* field = PointerField(self))
-        mono_field_set_value(self, field, &pointer);
+    if (ScriptingFieldPtr field = PointerField(self))
+        SetScriptingFieldValue(self, field, &pointer);
 }
 
 template<class T>
-T* Native(MonoObject* self)
+T* Native(ScriptingObjectPtr self)
 {
     return static_cast<T*>(GetPointer(self));
 }
 
 // TavroEngine.RectOffset
 
-void RectOffset_Init(MonoObject* self)
+void RectOffset_Init(ScriptingObjectPtr self)
 {
     SetPointer(self, new RectOffset());
 }
 
-void RectOffset_Cleanup(MonoObject* self)
+void RectOffset_Cleanup(ScriptingObjectPtr self)
 {
     delete Native<RectOffset>(self);
     SetPointer(self, nullptr);
 }
 
 #define RECT_OFFSET_PROPERTY(NAME)                                                   \
-    int RectOffset_get_##NAME(MonoObject* self)                                      \
+    int RectOffset_get_##NAME(ScriptingObjectPtr self)                                      \
     {                                                                                \
         RectOffset* value = Native<RectOffset>(self);                                \
         return value != nullptr ? value->NAME : 0;                                   \
     }                                                                                \
-    void RectOffset_set_##NAME(MonoObject* self, int v)                              \
+    void RectOffset_set_##NAME(ScriptingObjectPtr self, int v)                              \
     {                                                                                \
         if (RectOffset* value = Native<RectOffset>(self))                            \
             value->NAME = v;                                                         \
@@ -73,12 +71,12 @@ RECT_OFFSET_PROPERTY(bottom)
 
 // TavroEngine.GUIStyle
 
-void GUIStyle_Init(MonoObject* self)
+void GUIStyle_Init(ScriptingObjectPtr self)
 {
     SetPointer(self, new GUIStyle());
 }
 
-void GUIStyle_InitCopy(MonoObject* self, MonoObject* other)
+void GUIStyle_InitCopy(ScriptingObjectPtr self, ScriptingObjectPtr other)
 {
     GUIStyle* target = Native<GUIStyle>(self);
     GUIStyle* source = Native<GUIStyle>(other);
@@ -86,13 +84,13 @@ void GUIStyle_InitCopy(MonoObject* self, MonoObject* other)
         *target = *source;
 }
 
-void GUIStyle_Cleanup(MonoObject* self)
+void GUIStyle_Cleanup(ScriptingObjectPtr self)
 {
     delete Native<GUIStyle>(self);
     SetPointer(self, nullptr);
 }
 
-void* GUIStyle_GetRectOffsetPtr(MonoObject* self, int index)
+void* GUIStyle_GetRectOffsetPtr(ScriptingObjectPtr self, int index)
 {
     GUIStyle* style = Native<GUIStyle>(self);
     if (style == nullptr || index < 0 || index >= GUIStyle::kOffsetCount)
@@ -100,7 +98,7 @@ void* GUIStyle_GetRectOffsetPtr(MonoObject* self, int index)
     return &style->m_Offsets[index];
 }
 
-void GUIStyle_AssignRectOffset(MonoObject* self, int index, MonoObject* value)
+void GUIStyle_AssignRectOffset(ScriptingObjectPtr self, int index, ScriptingObjectPtr value)
 {
     GUIStyle* style = Native<GUIStyle>(self);
     if (value == nullptr)
@@ -113,45 +111,45 @@ void GUIStyle_AssignRectOffset(MonoObject* self, int index, MonoObject* value)
         style->m_Offsets[index] = *offset;
 }
 
-MonoString* GUIStyle_get_name(MonoObject* self)
+ScriptingStringPtr GUIStyle_get_name(ScriptingObjectPtr self)
 {
     GUIStyle* style = Native<GUIStyle>(self);
     return ScriptingStringFromStdString(style != nullptr ? style->m_Name : std::string());
 }
 
-void GUIStyle_set_name(MonoObject* self, MonoString* name)
+void GUIStyle_set_name(ScriptingObjectPtr self, ScriptingStringPtr name)
 {
     if (GUIStyle* style = Native<GUIStyle>(self))
         style->m_Name = ScriptingStringToStdString(name);
 }
 
 #define GUI_STYLE_PROPERTY(TYPE, MANAGED, NAME, MEMBER)                              \
-    MANAGED GUIStyle_get_##NAME(MonoObject* self)                                    \
+    MANAGED GUIStyle_get_##NAME(ScriptingObjectPtr self)                                    \
     {                                                                                \
         GUIStyle* style = Native<GUIStyle>(self);                                    \
         return style != nullptr ? (MANAGED)style->MEMBER : (MANAGED)0;               \
     }                                                                                \
-    void GUIStyle_set_##NAME(MonoObject* self, MANAGED value)                        \
+    void GUIStyle_set_##NAME(ScriptingObjectPtr self, MANAGED value)                        \
     {                                                                                \
         if (GUIStyle* style = Native<GUIStyle>(self))                                \
             style->MEMBER = (TYPE)value;                                             \
     }
 GUI_STYLE_PROPERTY(SInt32, int, fontSize, m_FontSize)
-GUI_STYLE_PROPERTY(bool, mono_bool, wordWrap, m_WordWrap)
-GUI_STYLE_PROPERTY(bool, mono_bool, richText, m_RichText)
+GUI_STYLE_PROPERTY(bool, ScriptingBool, wordWrap, m_WordWrap)
+GUI_STYLE_PROPERTY(bool, ScriptingBool, richText, m_RichText)
 GUI_STYLE_PROPERTY(float, float, fixedWidth, m_FixedWidth)
 GUI_STYLE_PROPERTY(float, float, fixedHeight, m_FixedHeight)
-GUI_STYLE_PROPERTY(bool, mono_bool, stretchWidth, m_StretchWidth)
-GUI_STYLE_PROPERTY(bool, mono_bool, stretchHeight, m_StretchHeight)
+GUI_STYLE_PROPERTY(bool, ScriptingBool, stretchWidth, m_StretchWidth)
+GUI_STYLE_PROPERTY(bool, ScriptingBool, stretchHeight, m_StretchHeight)
 #undef GUI_STYLE_PROPERTY
 
-void GUIStyle_INTERNAL_get_contentOffset(MonoObject* self, Vector2f* value)
+void GUIStyle_INTERNAL_get_contentOffset(ScriptingObjectPtr self, Vector2f* value)
 {
     GUIStyle* style = Native<GUIStyle>(self);
     *value = style != nullptr ? style->m_ContentOffset : Vector2f();
 }
 
-void GUIStyle_INTERNAL_set_contentOffset(MonoObject* self, const Vector2f* value)
+void GUIStyle_INTERNAL_set_contentOffset(ScriptingObjectPtr self, const Vector2f* value)
 {
     if (GUIStyle* style = Native<GUIStyle>(self))
         style->m_ContentOffset = *value;

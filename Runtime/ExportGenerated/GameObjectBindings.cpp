@@ -10,13 +10,10 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Tags.h"
 #include "Runtime/Export/GameObjectExport.h"
+#include "Runtime/ExportGenerated/BindingsSupport.h"
 #include "Runtime/Misc/GameObjectQueries.h"
 #include "Runtime/Misc/Transform.h"
-#include "Runtime/Mono/MonoExceptions.h"
-#include "Runtime/Mono/MonoIncludes.h"
-#include "Runtime/Mono/MonoUtility.h"
 #include "Runtime/Scripting/ScriptObjectLifetime.h"
-#include "Runtime/Scripting/ScriptingObjectBridge.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 using Tavro::Component;
@@ -24,7 +21,7 @@ using Tavro::GameObject;
 
 namespace
 {
-GameObject* Self(MonoObject* self)
+GameObject* Self(ScriptingObjectPtr self)
 {
     return ScriptingObjectToObjectOrThrow<GameObject>(self);
 }
@@ -37,7 +34,7 @@ bool RequireArgument(void* argument)
     return false;
 }
 
-void GameObject_Internal_CreateGameObject(MonoObject* self, MonoString* name)
+void GameObject_Internal_CreateGameObject(ScriptingObjectPtr self, ScriptingStringPtr name)
 {
     std::string text = ScriptingStringToStdString(name);
     GameObject* gameObject = CreateGameObjectForScript(name != nullptr ? text.c_str() : nullptr);
@@ -45,7 +42,7 @@ void GameObject_Internal_CreateGameObject(MonoObject* self, MonoString* name)
         ConnectScriptingObjectToNative(self, gameObject);
 }
 
-MonoObject* GameObject_Internal_AddComponentWithType(MonoObject* self, MonoObject* type)
+ScriptingObjectPtr GameObject_Internal_AddComponentWithType(ScriptingObjectPtr self, ScriptingObjectPtr type)
 {
     GameObject* gameObject = Self(self);
     if (gameObject == nullptr || !RequireArgument(type))
@@ -53,7 +50,7 @@ MonoObject* GameObject_Internal_AddComponentWithType(MonoObject* self, MonoObjec
     return AddComponentWithTypeForScript(*gameObject, type, false);
 }
 
-MonoObject* GameObject_AddComponent(MonoObject* self, MonoString* name)
+ScriptingObjectPtr GameObject_AddComponent(ScriptingObjectPtr self, ScriptingStringPtr name)
 {
     GameObject* gameObject = Self(self);
     if (gameObject == nullptr || !RequireArgument(name))
@@ -61,7 +58,7 @@ MonoObject* GameObject_AddComponent(MonoObject* self, MonoString* name)
     return AddComponentByNameForScript(*gameObject, ScriptingStringToStdString(name).c_str());
 }
 
-MonoObject* GameObject_GetComponent(MonoObject* self, MonoObject* type)
+ScriptingObjectPtr GameObject_GetComponent(ScriptingObjectPtr self, ScriptingObjectPtr type)
 {
     GameObject* gameObject = Self(self);
     if (gameObject == nullptr || !RequireArgument(type))
@@ -69,7 +66,7 @@ MonoObject* GameObject_GetComponent(MonoObject* self, MonoObject* type)
     return ScriptingGetComponentOfType(*gameObject, type);
 }
 
-MonoObject* GameObject_GetComponentByName(MonoObject* self, MonoString* name)
+ScriptingObjectPtr GameObject_GetComponentByName(ScriptingObjectPtr self, ScriptingStringPtr name)
 {
     GameObject* gameObject = Self(self);
     if (gameObject == nullptr || !RequireArgument(name))
@@ -77,8 +74,9 @@ MonoObject* GameObject_GetComponentByName(MonoObject* self, MonoString* name)
     return ScriptingGetComponentByName(*gameObject, ScriptingStringToStdString(name).c_str());
 }
 
-MonoArray* GameObject_GetComponentsInternal(MonoObject* self, MonoObject* type, mono_bool useSearchType,
-                                            mono_bool recursive, mono_bool includeInactive)
+ScriptingArrayPtr GameObject_GetComponentsInternal(ScriptingObjectPtr self, ScriptingObjectPtr type,
+                                                   ScriptingBool useSearchType, ScriptingBool recursive,
+                                                   ScriptingBool includeInactive)
 {
     GameObject* gameObject = Self(self);
     if (gameObject == nullptr || !RequireArgument(type))
@@ -88,19 +86,19 @@ MonoArray* GameObject_GetComponentsInternal(MonoObject* self, MonoObject* type, 
     return ScriptingGetComponentsOfType(*gameObject, type, useSearchType != 0, false, includeInactive != 0);
 }
 
-mono_bool GameObject_get_activeSelf(MonoObject* self)
+ScriptingBool GameObject_get_activeSelf(ScriptingObjectPtr self)
 {
     GameObject* gameObject = Self(self);
     return gameObject != nullptr && gameObject->IsSelfActive();
 }
 
-mono_bool GameObject_get_activeInHierarchy(MonoObject* self)
+ScriptingBool GameObject_get_activeInHierarchy(ScriptingObjectPtr self)
 {
     GameObject* gameObject = Self(self);
     return gameObject != nullptr && gameObject->IsActiveInHierarchy();
 }
 
-void GameObject_SetActive(MonoObject* self, mono_bool value)
+void GameObject_SetActive(ScriptingObjectPtr self, ScriptingBool value)
 {
     GameObject* gameObject = Self(self);
     if (gameObject == nullptr)
@@ -111,27 +109,27 @@ void GameObject_SetActive(MonoObject* self, mono_bool value)
         gameObject->Deactivate(kNormalDeactivate);
 }
 
-void GameObject_SetActiveRecursively(MonoObject* self, mono_bool value)
+void GameObject_SetActiveRecursively(ScriptingObjectPtr self, ScriptingBool value)
 {
     GameObject* gameObject = Self(self);
     if (gameObject != nullptr)
         gameObject->SetActiveRecursively(value != 0);
 }
 
-int GameObject_get_layer(MonoObject* self)
+int GameObject_get_layer(ScriptingObjectPtr self)
 {
     GameObject* gameObject = Self(self);
     return gameObject != nullptr ? int(gameObject->GetLayer()) : 0;
 }
 
-void GameObject_set_layer(MonoObject* self, int layer)
+void GameObject_set_layer(ScriptingObjectPtr self, int layer)
 {
     GameObject* gameObject = Self(self);
     if (gameObject != nullptr)
         gameObject->SetLayer(layer);
 }
 
-MonoString* GameObject_get_tag(MonoObject* self)
+ScriptingStringPtr GameObject_get_tag(ScriptingObjectPtr self)
 {
     GameObject* gameObject = Self(self);
     if (gameObject == nullptr)
@@ -145,7 +143,7 @@ MonoString* GameObject_get_tag(MonoObject* self)
     return ScriptingStringFromStdString(name);
 }
 
-void GameObject_set_tag(MonoObject* self, MonoString* tag)
+void GameObject_set_tag(ScriptingObjectPtr self, ScriptingStringPtr tag)
 {
     GameObject* gameObject = Self(self);
     if (gameObject == nullptr)
@@ -155,7 +153,7 @@ void GameObject_set_tag(MonoObject* self, MonoString* tag)
         gameObject->SetTag(UInt32(id));
 }
 
-mono_bool GameObject_CompareTag(MonoObject* self, MonoString* tag)
+ScriptingBool GameObject_CompareTag(ScriptingObjectPtr self, ScriptingStringPtr tag)
 {
     // The tag name is converted first: an undefined tag raises even for a
     // destroyed receiver.
@@ -166,27 +164,27 @@ mono_bool GameObject_CompareTag(MonoObject* self, MonoString* tag)
     return gameObject != nullptr && UInt32(id) == gameObject->GetTag();
 }
 
-void GameObject_SendMessage(MonoObject* self, MonoString* name, MonoObject* value, int)
+void GameObject_SendMessage(ScriptingObjectPtr self, ScriptingStringPtr name, ScriptingObjectPtr value, int)
 {
     GameObject* gameObject = Self(self);
     if (gameObject != nullptr && RequireArgument(name))
         SendScriptMessage(*gameObject, ScriptingStringToStdString(name).c_str(), value);
 }
 
-void GameObject_SendMessageUpwards(MonoObject* self, MonoString* name, MonoObject* value, int)
+void GameObject_SendMessageUpwards(ScriptingObjectPtr self, ScriptingStringPtr name, ScriptingObjectPtr value, int)
 {
     GameObject* gameObject = Self(self);
     if (gameObject != nullptr && RequireArgument(name))
         SendScriptMessageUpwardsThroughHierarchy(*gameObject, ScriptingStringToStdString(name).c_str(), value);
 }
 
-void GameObject_BroadcastMessage(MonoObject* self, MonoString* name, MonoObject* value, int)
+void GameObject_BroadcastMessage(ScriptingObjectPtr self, ScriptingStringPtr name, ScriptingObjectPtr value, int)
 {
     GameObject* gameObject = Self(self);
     if (gameObject != nullptr && RequireArgument(name))
         BroadcastScriptMessageThroughHierarchy(*gameObject, ScriptingStringToStdString(name).c_str(), value);
 }
-MonoObject* GameObject_Find(MonoString* name)
+ScriptingObjectPtr GameObject_Find(ScriptingStringPtr name)
 {
     if (!RequireArgument(name))
         return nullptr;
@@ -194,59 +192,59 @@ MonoObject* GameObject_Find(MonoString* name)
     return found != nullptr ? GetOrCreateScriptingObject(found->GetGameObjectPtr()) : nullptr;
 }
 
-MonoObject* GameObject_CreatePrimitive(int type)
+ScriptingObjectPtr GameObject_CreatePrimitive(int type)
 {
     return GetOrCreateScriptingObject(CreatePrimitive(type));
 }
 
 // Tag name to tag number; an undefined name has raised already when this
 // gives -1.
-int TagOf(MonoString* tag)
+int TagOf(ScriptingStringPtr tag)
 {
     if (!RequireArgument(tag))
         return -1;
     return ScriptingStringToTag(tag);
 }
 
-MonoObject* GameObject_FindGameObjectWithTag(MonoString* tag)
+ScriptingObjectPtr GameObject_FindGameObjectWithTag(ScriptingStringPtr tag)
 {
     int id = TagOf(tag);
     return id != -1 ? GetOrCreateScriptingObject(FindGameObjectWithTag(UInt32(id))) : nullptr;
 }
 
-MonoArray* GameObject_FindGameObjectsWithTag(MonoString* tag)
+ScriptingArrayPtr GameObject_FindGameObjectsWithTag(ScriptingStringPtr tag)
 {
     int id = TagOf(tag);
     if (id == -1)
         return nullptr;
     std::vector<GameObject*> found;
     FindGameObjectsWithTag(UInt32(id), found);
-    MonoClass* klass = GetScriptingClassForClassID(kGameObjectClassID);
+    ScriptingClassPtr klass = GetScriptingClassForClassID(kGameObjectClassID);
     if (klass == nullptr)
         return nullptr;
-    MonoArray* array = mono_array_new(mono_domain_get(), klass, found.size());
+    ScriptingArrayPtr array = NewScriptingArray(klass, found.size());
     for (size_t i = 0; i < found.size(); ++i)
-        mono_array_setref(array, i, GetOrCreateScriptingObject(found[i]));
+        SetScriptingArrayObject(array, i, GetOrCreateScriptingObject(found[i]));
     return array;
 }
 
-void GameObject_StopAnimation(MonoObject*)
+void GameObject_StopAnimation(ScriptingObjectPtr)
 {
     ErrorString("gameObject.StopAnimation(); is not supported anymore. Use animation.Stop();");
 }
 
-void GameObject_PlayAnimation(MonoObject*, MonoObject*)
+void GameObject_PlayAnimation(ScriptingObjectPtr, ScriptingObjectPtr)
 {
     ErrorString("gameObject.PlayAnimation(); is not supported anymore. Use animation.Stop();");
 }
 
-mono_bool GameObject_AlwaysFalse(MonoObject* self)
+ScriptingBool GameObject_AlwaysFalse(ScriptingObjectPtr self)
 {
     Self(self);
     return false;
 }
 
-void GameObject_set_isStatic(MonoObject* self, mono_bool)
+void GameObject_set_isStatic(ScriptingObjectPtr self, ScriptingBool)
 {
     Self(self);
 }
@@ -254,7 +252,7 @@ void GameObject_set_isStatic(MonoObject* self, mono_bool)
 // The component getters: the first component of one engine class, exact or
 // derived.
 template<int kClassID, bool kExact>
-MonoObject* GameObject_GetShortcut(MonoObject* self)
+ScriptingObjectPtr GameObject_GetShortcut(ScriptingObjectPtr self)
 {
     GameObject* gameObject = Self(self);
     if (gameObject == nullptr)

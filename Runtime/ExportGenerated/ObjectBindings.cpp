@@ -12,23 +12,19 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Tags.h"
 #include "Runtime/Export/GameObjectExport.h"
+#include "Runtime/ExportGenerated/BindingsSupport.h"
 #include "Runtime/GameCode/Behaviour.h"
-#include "Runtime/Misc/CloneObject.h"
+#include "Runtime/GameCode/CloneObject.h"
 #include "Runtime/Misc/ComponentRequirement.h"
 #include "Runtime/Misc/GameObjectQueries.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Misc/LevelLookup.h"
 #include "Runtime/Mono/Coroutine.h"
 #include "Runtime/Mono/MonoBehaviour.h"
-#include "Runtime/Mono/MonoExceptions.h"
-#include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoManager.h"
-#include "Runtime/Mono/MonoUtility.h"
 #include "Runtime/Scripting/ScriptObjectLifetime.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Scripting/ScriptingManager.h"
-#include "Runtime/Scripting/ScriptingObjectBridge.h"
-#include "Runtime/Scripting/ScriptingReflection.h"
 #include "Runtime/Scripting/ScriptingTypeRegistry.h"
 #include "Runtime/Scripting/TextAsset.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -41,12 +37,12 @@ namespace
 {
 // TavroEngine.Object
 
-mono_bool Object_CompareBaseObjects(MonoObject* lhs, MonoObject* rhs)
+ScriptingBool Object_CompareBaseObjects(ScriptingObjectPtr lhs, ScriptingObjectPtr rhs)
 {
     return CompareBaseObjects(lhs, rhs);
 }
 
-MonoString* Object_get_name(MonoObject* self)
+ScriptingStringPtr Object_get_name(ScriptingObjectPtr self)
 {
     Object* object = ScriptingObjectToNativeObjectOrThrow(self);
     if (object == nullptr)
@@ -54,27 +50,27 @@ MonoString* Object_get_name(MonoObject* self)
     return ScriptingStringFromUTF8OrEmpty(object->GetName());
 }
 
-void Object_set_name(MonoObject* self, MonoString* name)
+void Object_set_name(ScriptingObjectPtr self, ScriptingStringPtr name)
 {
     Object* object = ScriptingObjectToNativeObjectOrThrow(self);
     if (object != nullptr)
         object->SetName(ScriptingStringToStdString(name).c_str());
 }
 
-int Object_get_hideFlags(MonoObject* self)
+int Object_get_hideFlags(ScriptingObjectPtr self)
 {
     Object* object = ScriptingObjectToNativeObjectOrThrow(self);
     return object != nullptr ? object->GetHideFlags() & 0xF : 0;
 }
 
-void Object_set_hideFlags(MonoObject* self, int flags)
+void Object_set_hideFlags(ScriptingObjectPtr self, int flags)
 {
     Object* object = ScriptingObjectToNativeObjectOrThrow(self);
     if (object != nullptr)
         object->SetHideFlags(flags);
 }
 
-MonoString* Object_ToString(MonoObject* self)
+ScriptingStringPtr Object_ToString(ScriptingObjectPtr self)
 {
     Object* object = ScriptingObjectToNativeObject(self);
     if (object == nullptr)
@@ -89,35 +85,35 @@ MonoString* Object_ToString(MonoObject* self)
     return ScriptingStringFromStdString(FormatToString("%s (%s)", object->GetName(), type.c_str()));
 }
 
-void Object_Destroy(MonoObject* object, float delay)
+void Object_Destroy(ScriptingObjectPtr object, float delay)
 {
     DestroyObjectFromScript(GetInstanceIDFromScriptingObject(object), delay);
 }
 
-void Object_DestroyImmediate(MonoObject* object, mono_bool allowDestroyingAssets)
+void Object_DestroyImmediate(ScriptingObjectPtr object, ScriptingBool allowDestroyingAssets)
 {
     DestroyObjectImmediateFromScript(ScriptingObjectToNativeObject(object), allowDestroyingAssets != 0);
 }
 
-void Object_DontDestroyOnLoad(MonoObject* object)
+void Object_DontDestroyOnLoad(ScriptingObjectPtr object)
 {
     if (Object* target = ScriptingObjectToNativeObject(object))
         MarkDontDestroyOnLoad(target);
 }
 
-MonoArray* Object_FindObjectsOfType(MonoObject* type)
+ScriptingArrayPtr Object_FindObjectsOfType(ScriptingObjectPtr type)
 {
     return FindAllObjectsOfType(type, kFindSceneObjects);
 }
 
-MonoArray* Object_FindObjectsOfTypeIncludingAssets(MonoObject* type)
+ScriptingArrayPtr Object_FindObjectsOfTypeIncludingAssets(ScriptingObjectPtr type)
 {
     return FindAllObjectsOfType(type, kFindIncludingAssets);
 }
 
 // Mended: a wrapper whose object was destroyed reached the cloner as a
 // dangling object; it now gives null and an engine error the script can read.
-Object* CloneSource(MonoObject* data)
+Object* CloneSource(ScriptingObjectPtr data)
 {
     Object* original = ScriptingObjectToNativeObject(data);
     if (original == nullptr)
@@ -131,13 +127,14 @@ void BindCloneScript(Object& clone, Object& source)
         static_cast<MonoBehaviour&>(clone).SetScript(static_cast<MonoBehaviour&>(source).GetScriptInstanceID(), nullptr);
 }
 
-MonoObject* Object_Internal_CloneSingle(MonoObject* data)
+ScriptingObjectPtr Object_Internal_CloneSingle(ScriptingObjectPtr data)
 {
     Object* original = CloneSource(data);
     return original != nullptr ? GetOrCreateScriptingObject(CloneObject(*original)) : nullptr;
 }
 
-MonoObject* Object_Internal_InstantiateSingle(MonoObject* data, const Vector3f* position, const Quaternionf* rotation)
+ScriptingObjectPtr Object_Internal_InstantiateSingle(ScriptingObjectPtr data, const Vector3f* position,
+                                                     const Quaternionf* rotation)
 {
     Object* original = CloneSource(data);
     if (original == nullptr || position == nullptr || rotation == nullptr)
@@ -147,20 +144,20 @@ MonoObject* Object_Internal_InstantiateSingle(MonoObject* data, const Vector3f* 
 
 // TavroEngine.Component
 
-MonoObject* Component_get_gameObject(MonoObject* self)
+ScriptingObjectPtr Component_get_gameObject(ScriptingObjectPtr self)
 {
     Component* component = ScriptingObjectToComponentOrThrow(self);
     return component != nullptr ? GetOrCreateScriptingObject(component->GetGameObjectPtr()) : nullptr;
 }
 
-mono_bool Component_get_active(MonoObject* self)
+ScriptingBool Component_get_active(ScriptingObjectPtr self)
 {
     Component* component = ScriptingObjectToComponentOrThrow(self);
     GameObject* gameObject = component != nullptr ? component->GetGameObjectPtr() : nullptr;
     return gameObject != nullptr && gameObject->IsActiveInHierarchy();
 }
 
-void Component_set_active(MonoObject* self, mono_bool value)
+void Component_set_active(ScriptingObjectPtr self, ScriptingBool value)
 {
     GameObject* gameObject = ScriptingComponentToGameObjectOrThrow(self);
     if (gameObject == nullptr)
@@ -171,7 +168,7 @@ void Component_set_active(MonoObject* self, mono_bool value)
         gameObject->Deactivate(kNormalDeactivate);
 }
 
-MonoString* TagName(GameObject* gameObject)
+ScriptingStringPtr TagName(GameObject* gameObject)
 {
     if (gameObject == nullptr)
         return nullptr;
@@ -184,12 +181,12 @@ MonoString* TagName(GameObject* gameObject)
     return ScriptingStringFromStdString(name);
 }
 
-MonoString* Component_get_tag(MonoObject* self)
+ScriptingStringPtr Component_get_tag(ScriptingObjectPtr self)
 {
     return TagName(ScriptingComponentToGameObjectOrThrow(self));
 }
 
-void Component_set_tag(MonoObject* self, MonoString* tag)
+void Component_set_tag(ScriptingObjectPtr self, ScriptingStringPtr tag)
 {
     GameObject* gameObject = ScriptingComponentToGameObjectOrThrow(self);
     if (gameObject == nullptr)
@@ -199,7 +196,7 @@ void Component_set_tag(MonoObject* self, MonoString* tag)
         gameObject->SetTag(UInt32(id));
 }
 
-mono_bool Component_CompareTag(MonoObject* self, MonoString* tag)
+ScriptingBool Component_CompareTag(ScriptingObjectPtr self, ScriptingStringPtr tag)
 {
     GameObject* gameObject = ScriptingComponentToGameObjectOrThrow(self);
     if (gameObject == nullptr)
@@ -208,7 +205,7 @@ mono_bool Component_CompareTag(MonoObject* self, MonoString* tag)
     return id != -1 && UInt32(id) == gameObject->GetTag();
 }
 
-bool RequireName(MonoString* name)
+bool RequireName(ScriptingStringPtr name)
 {
     if (name != nullptr)
         return true;
@@ -216,46 +213,46 @@ bool RequireName(MonoString* name)
     return false;
 }
 
-void Component_SendMessage(MonoObject* self, MonoString* name, MonoObject* value, int)
+void Component_SendMessage(ScriptingObjectPtr self, ScriptingStringPtr name, ScriptingObjectPtr value, int)
 {
     GameObject* gameObject = ScriptingComponentToGameObjectOrThrow(self);
     if (gameObject != nullptr && RequireName(name))
         SendScriptMessage(*gameObject, ScriptingStringToStdString(name).c_str(), value);
 }
 
-void Component_SendMessageUpwards(MonoObject* self, MonoString* name, MonoObject* value, int)
+void Component_SendMessageUpwards(ScriptingObjectPtr self, ScriptingStringPtr name, ScriptingObjectPtr value, int)
 {
     GameObject* gameObject = ScriptingComponentToGameObjectOrThrow(self);
     if (gameObject != nullptr && RequireName(name))
         SendScriptMessageUpwardsThroughHierarchy(*gameObject, ScriptingStringToStdString(name).c_str(), value);
 }
 
-void Component_BroadcastMessage(MonoObject* self, MonoString* name, MonoObject* value, int)
+void Component_BroadcastMessage(ScriptingObjectPtr self, ScriptingStringPtr name, ScriptingObjectPtr value, int)
 {
     GameObject* gameObject = ScriptingComponentToGameObjectOrThrow(self);
     if (gameObject != nullptr && RequireName(name))
         BroadcastScriptMessageThroughHierarchy(*gameObject, ScriptingStringToStdString(name).c_str(), value);
 }
 
-MonoObject* Component_GetComponent(MonoObject* self, MonoObject* type)
+ScriptingObjectPtr Component_GetComponent(ScriptingObjectPtr self, ScriptingObjectPtr type)
 {
     GameObject* gameObject = ScriptingComponentToGameObjectOrThrow(self);
     return gameObject != nullptr ? ScriptingGetComponentOfType(*gameObject, type) : nullptr;
 }
 
-MonoArray* Component_GetComponents(MonoObject* self, MonoObject* type)
+ScriptingArrayPtr Component_GetComponents(ScriptingObjectPtr self, ScriptingObjectPtr type)
 {
     GameObject* gameObject = ScriptingComponentToGameObjectOrThrow(self);
     return gameObject != nullptr ? ScriptingGetComponentsOfType(*gameObject, type, false, false, true) : nullptr;
 }
 
-MonoArray* Component_GetComponentsWithCorrectReturnType(MonoObject* self, MonoObject* type)
+ScriptingArrayPtr Component_GetComponentsWithCorrectReturnType(ScriptingObjectPtr self, ScriptingObjectPtr type)
 {
     GameObject* gameObject = ScriptingComponentToGameObjectOrThrow(self);
     return gameObject != nullptr ? ScriptingGetComponentsOfType(*gameObject, type, true, false, true) : nullptr;
 }
 
-MonoObject* Component_get_transform(MonoObject* self)
+ScriptingObjectPtr Component_get_transform(ScriptingObjectPtr self)
 {
     GameObject* gameObject = ScriptingComponentToGameObjectOrThrow(self);
     return gameObject != nullptr ? GetOrCreateScriptingObject(gameObject->FindComponentOfExactClass(kTransformClassID))
@@ -265,7 +262,7 @@ MonoObject* Component_get_transform(MonoObject* self)
 // The shortcut getters: the game object's first component of one engine
 // class, exact or derived.
 template<int kClassID, bool kExact>
-MonoObject* Component_GetShortcut(MonoObject* self)
+ScriptingObjectPtr Component_GetShortcut(ScriptingObjectPtr self)
 {
     GameObject* gameObject = ScriptingComponentToGameObjectOrThrow(self);
     if (gameObject == nullptr)
@@ -276,7 +273,7 @@ MonoObject* Component_GetShortcut(MonoObject* self)
 
 // TavroEngine.TextAsset
 
-MonoString* TextAsset_get_text(MonoObject* self)
+ScriptingStringPtr TextAsset_get_text(ScriptingObjectPtr self)
 {
     TextAsset* asset = ScriptingObjectToObjectOrThrow<TextAsset>(self);
     if (asset == nullptr)
@@ -285,27 +282,27 @@ MonoString* TextAsset_get_text(MonoObject* self)
     return ScriptingStringFromUTF8OrEmpty(asset->GetScript().c_str());
 }
 
-MonoArray* TextAsset_get_bytes(MonoObject* self)
+ScriptingArrayPtr TextAsset_get_bytes(ScriptingObjectPtr self)
 {
     TextAsset* asset = ScriptingObjectToObjectOrThrow<TextAsset>(self);
     if (asset == nullptr)
         return nullptr;
     const std::string& bytes = asset->GetScript();
-    MonoArray* array = mono_array_new(mono_domain_get(), mono_get_byte_class(), bytes.size());
+    ScriptingArrayPtr array = NewScriptingArray(GetSystemByteClass(), bytes.size());
     if (array != nullptr && !bytes.empty())
-        memcpy(mono_array_addr_with_size(array, 1, 0), bytes.data(), bytes.size());
+        memcpy(GetScriptingArrayStart(array, 1), bytes.data(), bytes.size());
     return array;
 }
 
 // TavroEngine.Behaviour
 
-mono_bool Behaviour_get_enabled(MonoObject* self)
+ScriptingBool Behaviour_get_enabled(ScriptingObjectPtr self)
 {
     Behaviour* behaviour = ScriptingObjectToObjectOrThrow<Behaviour>(self);
     return behaviour != nullptr && behaviour->GetEnabled();
 }
 
-void Behaviour_set_enabled(MonoObject* self, mono_bool value)
+void Behaviour_set_enabled(ScriptingObjectPtr self, ScriptingBool value)
 {
     Behaviour* behaviour = ScriptingObjectToObjectOrThrow<Behaviour>(self);
     if (behaviour != nullptr)
@@ -314,24 +311,24 @@ void Behaviour_set_enabled(MonoObject* self, mono_bool value)
 
 // TavroEngine.MonoBehaviour
 
-void MonoBehaviour_ctor(MonoObject*)
+void MonoBehaviour_ctor(ScriptingObjectPtr)
 {
 }
 
-mono_bool MonoBehaviour_get_useGUILayout(MonoObject* self)
+ScriptingBool MonoBehaviour_get_useGUILayout(ScriptingObjectPtr self)
 {
     MonoBehaviour* behaviour = ScriptingObjectToMonoBehaviourOrThrow(self);
     return behaviour != nullptr && behaviour->GetUseGUILayout();
 }
 
-void MonoBehaviour_set_useGUILayout(MonoObject* self, mono_bool value)
+void MonoBehaviour_set_useGUILayout(ScriptingObjectPtr self, ScriptingBool value)
 {
     MonoBehaviour* behaviour = ScriptingObjectToMonoBehaviourOrThrow(self);
     if (behaviour != nullptr)
         behaviour->SetUseGUILayout(value != 0);
 }
 
-MonoObject* MonoBehaviour_StartCoroutine_Auto(MonoObject* self, MonoObject* routine)
+ScriptingObjectPtr MonoBehaviour_StartCoroutine_Auto(ScriptingObjectPtr self, ScriptingObjectPtr routine)
 {
     if (routine == nullptr)
     {
@@ -342,7 +339,8 @@ MonoObject* MonoBehaviour_StartCoroutine_Auto(MonoObject* self, MonoObject* rout
     return behaviour != nullptr ? behaviour->StartCoroutineManaged(routine) : nullptr;
 }
 
-MonoObject* MonoBehaviour_StartCoroutine(MonoObject* self, MonoString* name, MonoObject* value)
+ScriptingObjectPtr MonoBehaviour_StartCoroutine(ScriptingObjectPtr self, ScriptingStringPtr name,
+                                                ScriptingObjectPtr value)
 {
     if (!RequireName(name))
         return nullptr;
@@ -353,28 +351,28 @@ MonoObject* MonoBehaviour_StartCoroutine(MonoObject* self, MonoString* name, Mon
     return behaviour->StartCoroutineByNameManaged(text.c_str(), value);
 }
 
-void MonoBehaviour_StopCoroutine(MonoObject* self, MonoString* name)
+void MonoBehaviour_StopCoroutine(ScriptingObjectPtr self, ScriptingStringPtr name)
 {
     MonoBehaviour* behaviour = ScriptingObjectToMonoBehaviourOrThrow(self);
     if (behaviour != nullptr)
         behaviour->StopCoroutine(ScriptingStringToStdString(name).c_str());
 }
 
-void MonoBehaviour_StopAllCoroutines(MonoObject* self)
+void MonoBehaviour_StopAllCoroutines(ScriptingObjectPtr self)
 {
     MonoBehaviour* behaviour = ScriptingObjectToMonoBehaviourOrThrow(self);
     if (behaviour != nullptr)
         behaviour->StopAllCoroutines();
 }
 
-void MonoBehaviour_Invoke(MonoObject* self, MonoString* name, float time)
+void MonoBehaviour_Invoke(ScriptingObjectPtr self, ScriptingStringPtr name, float time)
 {
     MonoBehaviour* behaviour = ScriptingObjectToMonoBehaviourOrThrow(self);
     if (behaviour != nullptr && RequireName(name))
         InvokeDelayedByName(*behaviour, ScriptingStringToStdString(name).c_str(), time, 0.0f);
 }
 
-void MonoBehaviour_InvokeRepeating(MonoObject* self, MonoString* name, float time, float repeatRate)
+void MonoBehaviour_InvokeRepeating(ScriptingObjectPtr self, ScriptingStringPtr name, float time, float repeatRate)
 {
     MonoBehaviour* behaviour = ScriptingObjectToMonoBehaviourOrThrow(self);
     if (behaviour == nullptr || !RequireName(name))
@@ -389,27 +387,27 @@ void MonoBehaviour_InvokeRepeating(MonoObject* self, MonoString* name, float tim
     InvokeDelayedByName(*behaviour, ScriptingStringToStdString(name).c_str(), time, repeatRate);
 }
 
-void MonoBehaviour_CancelInvoke(MonoObject* self, MonoString* name)
+void MonoBehaviour_CancelInvoke(ScriptingObjectPtr self, ScriptingStringPtr name)
 {
     MonoBehaviour* behaviour = ScriptingObjectToMonoBehaviourOrThrow(self);
     if (behaviour != nullptr)
         CancelInvokeMethod(*behaviour, ScriptingStringToStdString(name).c_str());
 }
 
-void MonoBehaviour_Internal_CancelInvokeAll(MonoObject* self)
+void MonoBehaviour_Internal_CancelInvokeAll(ScriptingObjectPtr self)
 {
     MonoBehaviour* behaviour = ScriptingObjectToMonoBehaviourOrThrow(self);
     if (behaviour != nullptr)
         CancelInvokeAll(*behaviour);
 }
 
-mono_bool MonoBehaviour_IsInvoking(MonoObject* self, MonoString* name)
+ScriptingBool MonoBehaviour_IsInvoking(ScriptingObjectPtr self, ScriptingStringPtr name)
 {
     MonoBehaviour* behaviour = ScriptingObjectToMonoBehaviourOrThrow(self);
     return behaviour != nullptr && IsInvokingMethod(*behaviour, ScriptingStringToStdString(name).c_str());
 }
 
-mono_bool MonoBehaviour_Internal_IsInvokingAll(MonoObject* self)
+ScriptingBool MonoBehaviour_Internal_IsInvokingAll(ScriptingObjectPtr self)
 {
     MonoBehaviour* behaviour = ScriptingObjectToMonoBehaviourOrThrow(self);
     return behaviour != nullptr && IsInvokingAny(*behaviour);
@@ -417,74 +415,74 @@ mono_bool MonoBehaviour_Internal_IsInvokingAll(MonoObject* self)
 
 // TavroEngine.Coroutine: called from the handle's finalizer, on the
 // runtime's finalizer thread.
-void Coroutine_ReleaseCoroutine(MonoObject* self)
+void Coroutine_ReleaseCoroutine(ScriptingObjectPtr self)
 {
     if (self == nullptr)
         return;
     // Only a coroutine handle's field holds a coroutine record's address.
-    MonoClass* klass = mono_object_get_class(self);
-    if (strcmp(mono_class_get_name(klass), "Coroutine") != 0 || strcmp(mono_class_get_namespace(klass), "TavroEngine") != 0)
+    ScriptingClassPtr klass = GetClassOfObject(self);
+    if (strcmp(GetClassName(klass), "Coroutine") != 0 || strcmp(GetClassNamespace(klass), "TavroEngine") != 0)
         return;
-    MonoClassField* field = mono_class_get_field_from_name(klass, "m_Ptr");
+    ScriptingFieldPtr field = GetScriptingField(klass, "m_Ptr");
     if (field == nullptr)
         return;
     intptr_t address = 0;
-    mono_field_get_value(self, field, &address);
+    GetScriptingFieldValue(self, field, &address);
     QueueCoroutineReleaseFromAnyThread(reinterpret_cast<Coroutine*>(address));
 }
 
 // TavroEngine.ScriptableObject
 
-void ScriptableObject_Internal_CreateScriptableObject(MonoObject* self)
+void ScriptableObject_Internal_CreateScriptableObject(ScriptingObjectPtr self)
 {
     CreateScriptableObjectForManagedObject(self);
 }
 
-MonoObject* ScriptableObject_CreateInstance(MonoString* name)
+ScriptingObjectPtr ScriptableObject_CreateInstance(ScriptingStringPtr name)
 {
     if (!RequireName(name))
         return nullptr;
     return CreateScriptableObjectByName(ScriptingStringToStdString(name).c_str());
 }
 
-MonoObject* ScriptableObject_CreateInstanceFromType(MonoObject* type)
+ScriptingObjectPtr ScriptableObject_CreateInstanceFromType(ScriptingObjectPtr type)
 {
     return CreateScriptableObjectFromType(type);
 }
 
-void ScriptableObject_SetDirty(MonoObject* self)
+void ScriptableObject_SetDirty(ScriptingObjectPtr self)
 {
     ScriptingObjectToMonoBehaviourOrThrow(self);
 }
 
 // TavroEngine.Resources
 
-void Resources_UnloadAsset(MonoObject* object)
+void Resources_UnloadAsset(ScriptingObjectPtr object)
 {
     UnloadAssetFromScript(ScriptingObjectToNativeObject(object));
 }
 
-MonoArray* Resources_FindObjectsOfTypeAll(MonoObject* type)
+ScriptingArrayPtr Resources_FindObjectsOfTypeAll(ScriptingObjectPtr type)
 {
     return FindAllObjectsOfType(type, kFindAllObjects);
 }
 
 // TavroEngine.Debug
 
-void Debug_Internal_Log(int level, MonoString* message, MonoObject* context)
+void Debug_Internal_Log(int level, ScriptingStringPtr message, ScriptingObjectPtr context)
 {
     int mode = level == 0 ? 0x4400 : level == 1 ? 0x4200 : 0x4100;
     ReportMessageString(ScriptingStringToStdString(message), 0, __FILE__, __LINE__, mode,
                         GetInstanceIDFromScriptingObject(context));
 }
 
-void Debug_Internal_LogException(MonoObject* exception, MonoObject* context)
+void Debug_Internal_LogException(ScriptingObjectPtr exception, ScriptingObjectPtr context)
 {
     if (exception != nullptr)
         LogScriptingException(exception, GetInstanceIDFromScriptingObject(context), "");
 }
 
-mono_bool Debug_get_isDebugBuild()
+ScriptingBool Debug_get_isDebugBuild()
 {
     return false;
 }
@@ -509,7 +507,7 @@ bool IsBehaviourOfScript(Component& component, Object& script)
     ScriptingClassPtr wanted = static_cast<MonoScript&>(script).GetClass();
     if (wanted == nullptr || !behaviour.IsInstanceValid())
         return false;
-    MonoClass* klass = mono_object_get_class(behaviour.GetInstance());
+    ScriptingClassPtr klass = GetClassOfObject(behaviour.GetInstance());
     return klass == wanted || ScriptingClassIsSubclassOf(klass, wanted);
 }
 
@@ -533,7 +531,7 @@ std::string CheckScriptToAdd(Object* object)
                               "has finished and try again.",
                               name);
     case 5:
-        if (script->GetClass() != nullptr && (mono_class_get_flags(script->GetClass()) & 0x20) != 0)
+        if (ScriptingClassIsInterface(script->GetClass()))
             return FormatToString("Can't add script behaviour %s. The script can't be an interface!", name);
         return FormatToString("Can't add script behaviour %s. The script class can't be abstract!", name);
     default:
@@ -543,7 +541,7 @@ std::string CheckScriptToAdd(Object* object)
         return FormatToString("Can't add script behaviour '%s'. The script needs to derive from MonoBehaviour!", name);
     // Generic definitions and their instances carry the arity after a
     // backquote in their metadata name.
-    if (strchr(mono_class_get_name(script->GetClass()), '`') != nullptr)
+    if (strchr(GetClassName(script->GetClass()), '`') != nullptr)
         return FormatToString("Can't add script behaviour '%s'. Generic MonoBehaviours are not supported.", name);
     return std::string();
 }
@@ -556,9 +554,9 @@ void SetScriptOfBehaviour(Component& component, Object* script)
 
 // The managed class a component stands for: its script's class for a script
 // behaviour, else the wrapper class of its engine class.
-bool IsComponentOfScriptingType(Component& component, MonoClass* klass)
+bool IsComponentOfScriptingType(Component& component, ScriptingClassPtr klass)
 {
-    MonoClass* own = nullptr;
+    ScriptingClassPtr own = nullptr;
     if (component.GetClassID() == kMonoBehaviourClassID)
         own = static_cast<MonoBehaviour&>(component).GetClass();
     else
@@ -567,25 +565,24 @@ bool IsComponentOfScriptingType(Component& component, MonoClass* klass)
 }
 
 // The System.Type array the script class's attributes name, or null.
-MonoArray* RequiredComponentTypes(MonoClass* klass)
+ScriptingArrayPtr RequiredComponentTypes(ScriptingClassPtr klass)
 {
     ScriptingManager* manager = GetScriptingManagerPtr();
     if (manager == nullptr || manager->GetCommonClasses().getRequiredComponents == nullptr || klass == nullptr)
         return nullptr;
     ScriptingInvocation invocation(manager->GetCommonClasses().getRequiredComponents);
-    invocation.AddObject((MonoObject*)mono_type_get_object(mono_domain_get(), mono_class_get_type(klass)));
+    invocation.AddObject(GetSystemTypeOfClass(klass));
     ScriptingExceptionPtr exception = nullptr;
-    MonoArray* types = (MonoArray*)invocation.Invoke(&exception);
+    ScriptingArrayPtr types = (ScriptingArrayPtr)invocation.Invoke(&exception);
     return exception == nullptr ? types : nullptr;
 }
 
-MonoClass* RequiredClassAt(MonoArray* types, uintptr_t index)
+ScriptingClassPtr RequiredClassAt(ScriptingArrayPtr types, uintptr_t index)
 {
-    MonoReflectionType* type = mono_array_get(types, MonoReflectionType*, index);
-    return type != nullptr ? mono_class_from_mono_type(mono_reflection_type_get_type(type)) : nullptr;
+    return GetClassOfSystemType(GetScriptingArrayObject(types, index));
 }
 
-MonoClass* BehaviourClass(Component& behaviour)
+ScriptingClassPtr BehaviourClass(Component& behaviour)
 {
     return behaviour.GetClassID() == kMonoBehaviourClassID ? static_cast<MonoBehaviour&>(behaviour).GetClass() : nullptr;
 }
@@ -605,14 +602,14 @@ std::string ScriptNameOf(Component& component)
 
 int RequirementCount(Component& behaviour)
 {
-    MonoArray* types = RequiredComponentTypes(BehaviourClass(behaviour));
-    return types != nullptr ? int(mono_array_length(types)) : 0;
+    ScriptingArrayPtr types = RequiredComponentTypes(BehaviourClass(behaviour));
+    return GetScriptingArraySize(types);
 }
 
 bool RequirementSatisfiedBy(Component& behaviour, int index, Component& component)
 {
-    MonoArray* types = RequiredComponentTypes(BehaviourClass(behaviour));
-    if (types == nullptr || index < 0 || uintptr_t(index) >= mono_array_length(types))
+    ScriptingArrayPtr types = RequiredComponentTypes(BehaviourClass(behaviour));
+    if (types == nullptr || index < 0 || index >= GetScriptingArraySize(types))
         return false;
     return IsComponentOfScriptingType(component, RequiredClassAt(types, uintptr_t(index)));
 }
@@ -623,13 +620,13 @@ bool RequirementSatisfiedBy(Component& behaviour, int index, Component& componen
 void AddScriptRequiredComponents(GameObject& gameObject, Object* object)
 {
     MonoScript* script = static_cast<MonoScript*>(object);
-    MonoArray* types = RequiredComponentTypes(script->GetClass());
+    ScriptingArrayPtr types = RequiredComponentTypes(script->GetClass());
     if (types == nullptr)
         return;
     InstanceID id = gameObject.GetInstanceID();
-    for (uintptr_t i = 0; i < mono_array_length(types); ++i)
+    for (int i = 0; i < GetScriptingArraySize(types); ++i)
     {
-        MonoClass* klass = RequiredClassAt(types, i);
+        ScriptingClassPtr klass = RequiredClassAt(types, i);
         if (klass == nullptr || LookUpObjectInIDMap(id) != &gameObject)
             continue;
         bool present = false;
@@ -642,8 +639,8 @@ void AddScriptRequiredComponents(GameObject& gameObject, Object* object)
             continue;
         ClassID classID = -1;
         Object* requiredScript = nullptr;
-        if (strcasecmp(mono_class_get_namespace(klass), "TavroEngine") == 0)
-            classID = Object::ClassNameToClassID(mono_class_get_name(klass));
+        if (strcasecmp(GetClassNamespace(klass), "TavroEngine") == 0)
+            classID = Object::ClassNameToClassID(GetClassName(klass));
         if (classID != -1 && Object::IsDerivedFrom(classID, kComponentClassID))
             requiredScript = nullptr;
         else
@@ -679,7 +676,7 @@ Component* AddComponentByNameForScripts(GameObject& gameObject, const char* name
     return AddComponentByName(gameObject, name, &error);
 }
 
-MonoClass* ClassOfSystemType(MonoObject* systemType)
+ScriptingClassPtr ClassOfSystemType(ScriptingObjectPtr systemType)
 {
     ScriptingManager* manager = GetScriptingManagerPtr();
     if (manager == nullptr || systemType == nullptr)

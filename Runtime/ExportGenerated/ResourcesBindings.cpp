@@ -8,15 +8,12 @@
 #include <vector>
 
 #include "Runtime/ExportGenerated/AssetBindingsSupport.h"
+#include "Runtime/ExportGenerated/BindingsSupport.h"
 #include "Runtime/Misc/BuiltinResources.h"
 #include "Runtime/Misc/PreloadManager.h"
 #include "Runtime/Misc/ResourceManager.h"
-#include "Runtime/Mono/MonoExceptions.h"
-#include "Runtime/Mono/MonoIncludes.h"
-#include "Runtime/Mono/MonoUtility.h"
 #include "Runtime/Scripting/CommonScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingManager.h"
-#include "Runtime/Scripting/ScriptingObjectBridge.h"
 
 namespace
 {
@@ -29,7 +26,8 @@ Object* Resolve(InstanceID id)
 }
 
 // The object an entry gives for the type, with its dependencies loaded.
-Object* LoadEntry(ResourceManager& manager, const PPtr<Object>& reference, ScriptingClassPtr klass, MonoObject* type)
+Object* LoadEntry(ResourceManager& manager, const PPtr<Object>& reference, ScriptingClassPtr klass,
+                  ScriptingObjectPtr type)
 {
     Object* asset = Resolve(reference.GetInstanceID());
     if (asset == nullptr)
@@ -41,7 +39,7 @@ Object* LoadEntry(ResourceManager& manager, const PPtr<Object>& reference, Scrip
     return found;
 }
 
-MonoObject* Resources_Load(MonoString* path, MonoObject* type)
+ScriptingObjectPtr Resources_Load(ScriptingStringPtr path, ScriptingObjectPtr type)
 {
     if (type == nullptr)
     {
@@ -61,7 +59,7 @@ MonoObject* Resources_Load(MonoString* path, MonoObject* type)
     return nullptr;
 }
 
-MonoArray* Resources_LoadAll(MonoString* path, MonoObject* type)
+ScriptingArrayPtr Resources_LoadAll(ScriptingStringPtr path, ScriptingObjectPtr type)
 {
     if (type == nullptr)
     {
@@ -86,12 +84,12 @@ MonoArray* Resources_LoadAll(MonoString* path, MonoObject* type)
     return ObjectsToScriptingArray(found);
 }
 
-MonoObject* Resources_LoadAssetAtPath(MonoString*, MonoObject*)
+ScriptingObjectPtr Resources_LoadAssetAtPath(ScriptingStringPtr, ScriptingObjectPtr)
 {
     return nullptr;
 }
 
-MonoObject* Resources_GetBuiltinResource(MonoObject* type, MonoString* path)
+ScriptingObjectPtr Resources_GetBuiltinResource(ScriptingObjectPtr type, ScriptingStringPtr path)
 {
     if (type == nullptr)
     {
@@ -114,7 +112,7 @@ MonoObject* Resources_GetBuiltinResource(MonoObject* type, MonoString* path)
     return GetOrCreateScriptingObject(resource);
 }
 
-MonoObject* Resources_UnloadUnusedAssets()
+ScriptingObjectPtr Resources_UnloadUnusedAssets()
 {
     return WrapAsyncOperation(GetScriptingManager().GetCommonClasses().asyncOperation, StartUnloadUnusedAssets());
 }

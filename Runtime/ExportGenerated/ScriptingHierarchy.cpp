@@ -2,10 +2,8 @@
 
 #include <vector>
 
-#include "Runtime/Mono/MonoIncludes.h"
-
+#include "Runtime/ExportGenerated/BindingsSupport.h"
 #include "Runtime/Misc/Transform.h"
-#include "Runtime/Scripting/ScriptingObjectBridge.h"
 
 using Tavro::GameObject;
 using Tavro::Transform;
@@ -26,14 +24,14 @@ Transform* TransformOf(GameObject& gameObject)
 }
 
 void CollectInHierarchy(GameObject& gameObject, ScriptingObjectPtr systemType, bool includeInactive,
-                        std::vector<MonoObject*>& out, MonoClass*& elementClass)
+                        std::vector<ScriptingObjectPtr>& out, ScriptingClassPtr& elementClass)
 {
     // The query of one game object takes care of its own active state.
-    MonoArray* own = ScriptingGetComponentsOfType(gameObject, systemType, elementClass != nullptr, false,
-                                                  includeInactive);
+    ScriptingArrayPtr own =
+        ScriptingGetComponentsOfType(gameObject, systemType, elementClass != nullptr, false, includeInactive);
     if (own != nullptr)
-        for (uintptr_t i = 0; i < mono_array_length(own); ++i)
-            out.push_back(mono_array_get(own, MonoObject*, i));
+        for (int i = 0; i < GetScriptingArraySize(own); ++i)
+            out.push_back(GetScriptingArrayObject(own, i));
     Transform* transform = TransformOf(gameObject);
     if (transform == nullptr)
         return;
@@ -50,17 +48,14 @@ ScriptingArrayPtr ScriptingGetComponentsInHierarchy(GameObject& gameObject, Scri
                                                     bool useTypeAsArrayType, bool includeInactive)
 {
     // The element class is the one the single-object query picks.
-    MonoArray* first = ScriptingGetComponentsOfType(gameObject, systemType, useTypeAsArrayType, false, true);
+    ScriptingArrayPtr first = ScriptingGetComponentsOfType(gameObject, systemType, useTypeAsArrayType, false, true);
     if (first == nullptr)
         return nullptr;
-    MonoClass* elementClass = mono_class_get_element_class(mono_object_get_class((MonoObject*)first));
-    MonoClass* marker = useTypeAsArrayType ? elementClass : nullptr;
-    std::vector<MonoObject*> found;
+    ScriptingClassPtr elementClass = GetArrayElementClass(GetClassOfObject((ScriptingObjectPtr)first));
+    ScriptingClassPtr marker = useTypeAsArrayType ? elementClass : nullptr;
+    std::vector<ScriptingObjectPtr> found;
     CollectInHierarchy(gameObject, systemType, includeInactive, found, marker);
-    MonoArray* array = mono_array_new(mono_domain_get(), elementClass, found.size());
-    for (size_t i = 0; i < found.size(); ++i)
-        mono_array_setref(array, i, found[i]);
-    return array;
+    return NewScriptingObjectArray(elementClass, found);
 }
 
 bool SendScriptMessageUpwardsThroughHierarchy(GameObject& gameObject, const char* name, ScriptingObjectPtr value)

@@ -9,14 +9,13 @@
 #include <sys/utsname.h>
 #include <unistd.h>
 
+#include "Runtime/ExportGenerated/BindingsSupport.h"
 #include "Runtime/GfxDevice/DeviceCaps.h"
-#include "Runtime/Mono/MonoIncludes.h"
-#include "Runtime/Mono/MonoUtility.h"
 #include "Runtime/Utilities/File.h"
 
 namespace
 {
-MonoString* SystemInfo_get_operatingSystem()
+ScriptingStringPtr SystemInfo_get_operatingSystem()
 {
     struct utsname name;
     if (uname(&name) != 0)
@@ -24,7 +23,7 @@ MonoString* SystemInfo_get_operatingSystem()
     return ScriptingStringFromStdString(std::string(name.sysname) + " " + name.release);
 }
 
-MonoString* SystemInfo_get_processorType()
+ScriptingStringPtr SystemInfo_get_processorType()
 {
     struct utsname name;
     return ScriptingStringFromStdString(uname(&name) == 0 ? std::string(name.machine) : std::string());
@@ -44,7 +43,7 @@ int SystemInfo_get_systemMemorySize()
     return int((unsigned long long)pages * (unsigned long long)pageSize / (1024ull * 1024ull));
 }
 
-MonoString* SystemInfo_get_deviceName()
+ScriptingStringPtr SystemInfo_get_deviceName()
 {
     char host[256] = {};
     if (gethostname(host, sizeof(host) - 1) != 0)
@@ -53,13 +52,13 @@ MonoString* SystemInfo_get_deviceName()
 }
 
 int SystemInfo_get_graphicsPixelFillrate() { return -1; }
-mono_bool SystemInfo_get_supportsAccelerometer() { return true; }
-mono_bool SystemInfo_get_supportsLocationService() { return true; }
+ScriptingBool SystemInfo_get_supportsAccelerometer() { return true; }
+ScriptingBool SystemInfo_get_supportsLocationService() { return true; }
 int SystemInfo_get_deviceType() { return 1; }
 
 // A desktop has neither; a shell with such sensors registers its own calls.
-mono_bool SystemInfo_get_supportsGyroscope() { return false; }
-mono_bool SystemInfo_get_supportsVibration() { return false; }
+ScriptingBool SystemInfo_get_supportsGyroscope() { return false; }
+ScriptingBool SystemInfo_get_supportsVibration() { return false; }
 
 std::string ReadFirstLine(const char* path)
 {
@@ -76,7 +75,7 @@ std::string ReadFirstLine(const char* path)
     return line;
 }
 
-MonoString* SystemInfo_get_deviceModel()
+ScriptingStringPtr SystemInfo_get_deviceModel()
 {
     std::string model = ReadFirstLine("/sys/devices/virtual/dmi/id/product_name");
     return ScriptingStringFromStdString(model.empty() ? std::string("PC") : model);
@@ -85,7 +84,7 @@ MonoString* SystemInfo_get_deviceModel()
 // The machine's identifier is never handed out as it is: scripts get a
 // 64-bit FNV-1a digest of it, stable on this machine and meaningless
 // elsewhere.
-MonoString* SystemInfo_get_deviceUniqueIdentifier()
+ScriptingStringPtr SystemInfo_get_deviceUniqueIdentifier()
 {
     std::string id = ReadFirstLine("/etc/machine-id");
     if (id.empty())
@@ -105,9 +104,15 @@ MonoString* SystemInfo_get_deviceUniqueIdentifier()
 bool RenderTexturesEnabled() { return DeviceCaps.hasRenderToTexture; }
 
 int SystemInfo_get_graphicsMemorySize() { return int(DeviceCaps.videoMemoryMB); }
-MonoString* SystemInfo_get_graphicsDeviceName() { return ScriptingStringFromStdString(DeviceCaps.rendererString); }
-MonoString* SystemInfo_get_graphicsDeviceVendor() { return ScriptingStringFromStdString(DeviceCaps.vendorString); }
-MonoString* SystemInfo_get_graphicsDeviceVersion()
+ScriptingStringPtr SystemInfo_get_graphicsDeviceName()
+{
+    return ScriptingStringFromStdString(DeviceCaps.rendererString);
+}
+ScriptingStringPtr SystemInfo_get_graphicsDeviceVendor()
+{
+    return ScriptingStringFromStdString(DeviceCaps.vendorString);
+}
+ScriptingStringPtr SystemInfo_get_graphicsDeviceVersion()
 {
     return ScriptingStringFromStdString(DeviceCaps.versionString);
 }
@@ -120,20 +125,20 @@ bool RenderTextureFormatSupported(int format)
     return format >= 0 && format < kRTFormatCount && DeviceCaps.supportsRenderTextureFormat[format];
 }
 
-mono_bool SystemInfo_get_supportsShadows()
+ScriptingBool SystemInfo_get_supportsShadows()
 {
     return RenderTexturesEnabled() && DeviceCaps.hasShadows && RenderTextureFormatSupported(1);
 }
-mono_bool SystemInfo_get_supportsRenderTextures() { return RenderTexturesEnabled(); }
+ScriptingBool SystemInfo_get_supportsRenderTextures() { return RenderTexturesEnabled(); }
 // Image effects need programmable shading beside render textures.
-mono_bool SystemInfo_get_supportsImageEffects() { return RenderTexturesEnabled() && DeviceCaps.shaderCaps >= 20; }
-mono_bool SystemInfo_get_supports3DTextures() { return DeviceCaps.has3DTextures; }
-mono_bool SystemInfo_get_supportsComputeShaders() { return DeviceCaps.hasComputeShaders; }
-mono_bool SystemInfo_get_supportsInstancing() { return DeviceCaps.hasInstancing; }
-mono_bool SystemInfo_get_supportsVertexPrograms() { return DeviceCaps.hasVertexPrograms; }
+ScriptingBool SystemInfo_get_supportsImageEffects() { return RenderTexturesEnabled() && DeviceCaps.shaderCaps >= 20; }
+ScriptingBool SystemInfo_get_supports3DTextures() { return DeviceCaps.has3DTextures; }
+ScriptingBool SystemInfo_get_supportsComputeShaders() { return DeviceCaps.hasComputeShaders; }
+ScriptingBool SystemInfo_get_supportsInstancing() { return DeviceCaps.hasInstancing; }
+ScriptingBool SystemInfo_get_supportsVertexPrograms() { return DeviceCaps.hasVertexPrograms; }
 int SystemInfo_get_supportedRenderTargetCount() { return RenderTexturesEnabled() ? DeviceCaps.maxMRTs : 0; }
 // A format outside the table is not supported, never a read past it.
-mono_bool SystemInfo_SupportsRenderTextureFormat(int format)
+ScriptingBool SystemInfo_SupportsRenderTextureFormat(int format)
 {
     return RenderTexturesEnabled() && RenderTextureFormatSupported(format);
 }

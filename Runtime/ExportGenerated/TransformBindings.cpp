@@ -8,120 +8,117 @@
 
 #include <string>
 
+#include "Runtime/ExportGenerated/BindingsSupport.h"
 #include "Runtime/Math/Matrix3x3.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Misc/Transform.h"
-#include "Runtime/Mono/MonoExceptions.h"
-#include "Runtime/Mono/MonoIncludes.h"
-#include "Runtime/Mono/MonoUtility.h"
-#include "Runtime/Scripting/ScriptingObjectBridge.h"
 
 using Tavro::Transform;
 
 namespace
 {
-Transform* Self(MonoObject* self)
+Transform* Self(ScriptingObjectPtr self)
 {
     return ScriptingObjectToObjectOrThrow<Transform>(self);
 }
 
-void Transform_INTERNAL_get_position(MonoObject* self, Vector3f* value)
+void Transform_INTERNAL_get_position(ScriptingObjectPtr self, Vector3f* value)
 {
     if (Transform* t = Self(self))
         *value = t->GetPosition();
 }
 
-void Transform_INTERNAL_set_position(MonoObject* self, const Vector3f* value)
+void Transform_INTERNAL_set_position(ScriptingObjectPtr self, const Vector3f* value)
 {
     if (Transform* t = Self(self))
         t->SetPosition(*value);
 }
 
-void Transform_INTERNAL_get_localPosition(MonoObject* self, Vector3f* value)
+void Transform_INTERNAL_get_localPosition(ScriptingObjectPtr self, Vector3f* value)
 {
     if (Transform* t = Self(self))
         *value = t->GetLocalPosition();
 }
 
-void Transform_INTERNAL_set_localPosition(MonoObject* self, const Vector3f* value)
+void Transform_INTERNAL_set_localPosition(ScriptingObjectPtr self, const Vector3f* value)
 {
     if (Transform* t = Self(self))
         t->SetLocalPosition(*value);
 }
 
-void Transform_INTERNAL_get_localEulerAngles(MonoObject* self, Vector3f* value)
+void Transform_INTERNAL_get_localEulerAngles(ScriptingObjectPtr self, Vector3f* value)
 {
     if (Transform* t = Self(self))
         *value = t->GetLocalEulerAngles();
 }
 
-void Transform_INTERNAL_set_localEulerAngles(MonoObject* self, const Vector3f* value)
+void Transform_INTERNAL_set_localEulerAngles(ScriptingObjectPtr self, const Vector3f* value)
 {
     if (Transform* t = Self(self))
         t->SetLocalEulerAngles(*value);
 }
 
-void Transform_INTERNAL_get_rotation(MonoObject* self, Quaternionf* value)
+void Transform_INTERNAL_get_rotation(ScriptingObjectPtr self, Quaternionf* value)
 {
     if (Transform* t = Self(self))
         *value = t->GetRotation();
 }
 
-void Transform_INTERNAL_set_rotation(MonoObject* self, const Quaternionf* value)
+void Transform_INTERNAL_set_rotation(ScriptingObjectPtr self, const Quaternionf* value)
 {
     if (Transform* t = Self(self))
         t->SetRotationNormalized(*value);
 }
 
-void Transform_INTERNAL_get_localRotation(MonoObject* self, Quaternionf* value)
+void Transform_INTERNAL_get_localRotation(ScriptingObjectPtr self, Quaternionf* value)
 {
     if (Transform* t = Self(self))
         *value = t->GetLocalRotation();
 }
 
-void Transform_INTERNAL_set_localRotation(MonoObject* self, const Quaternionf* value)
+void Transform_INTERNAL_set_localRotation(ScriptingObjectPtr self, const Quaternionf* value)
 {
     if (Transform* t = Self(self))
         t->SetLocalRotation(*value);
 }
 
-void Transform_INTERNAL_get_localScale(MonoObject* self, Vector3f* value)
+void Transform_INTERNAL_get_localScale(ScriptingObjectPtr self, Vector3f* value)
 {
     if (Transform* t = Self(self))
         *value = t->GetLocalScale();
 }
 
-void Transform_INTERNAL_set_localScale(MonoObject* self, const Vector3f* value)
+void Transform_INTERNAL_set_localScale(ScriptingObjectPtr self, const Vector3f* value)
 {
     if (Transform* t = Self(self))
         t->SetLocalScale(*value);
 }
 
-void Transform_INTERNAL_get_lossyScale(MonoObject* self, Vector3f* value)
+void Transform_INTERNAL_get_lossyScale(ScriptingObjectPtr self, Vector3f* value)
 {
     if (Transform* t = Self(self))
         *value = t->GetWorldScaleLossy();
 }
 
-void Transform_INTERNAL_get_worldToLocalMatrix(MonoObject* self, Matrix4x4f* value)
+void Transform_INTERNAL_get_worldToLocalMatrix(ScriptingObjectPtr self, Matrix4x4f* value)
 {
     if (Transform* t = Self(self))
         *value = t->GetWorldToLocalMatrix();
 }
 
-void Transform_INTERNAL_get_localToWorldMatrix(MonoObject* self, Matrix4x4f* value)
+void Transform_INTERNAL_get_localToWorldMatrix(ScriptingObjectPtr self, Matrix4x4f* value)
 {
     if (Transform* t = Self(self))
         *value = t->GetLocalToWorldMatrix();
 }
 
-MonoObject* Transform_get_parent(MonoObject* self)
+ScriptingObjectPtr Transform_get_parent(ScriptingObjectPtr self)
 {
     Transform* t = Self(self);
     return t != nullptr ? GetOrCreateScriptingObject(t->GetParent()) : nullptr;
 }
 
-void Transform_set_parent(MonoObject* self, MonoObject* parent)
+void Transform_set_parent(ScriptingObjectPtr self, ScriptingObjectPtr parent)
 {
     Transform* t = Self(self);
     if (t == nullptr)
@@ -131,19 +128,19 @@ void Transform_set_parent(MonoObject* self, MonoObject* parent)
     t->SetParent(ScriptingObjectToObject<Transform>(parent), Transform::kWorldPositionStays);
 }
 
-MonoObject* Transform_get_root(MonoObject* self)
+ScriptingObjectPtr Transform_get_root(ScriptingObjectPtr self)
 {
     Transform* t = Self(self);
     return t != nullptr ? GetOrCreateScriptingObject(t->GetRoot()) : nullptr;
 }
 
-int Transform_get_childCount(MonoObject* self)
+int Transform_get_childCount(ScriptingObjectPtr self)
 {
     Transform* t = Self(self);
     return t != nullptr ? t->GetChildrenCount() : 0;
 }
 
-MonoObject* Transform_GetChild(MonoObject* self, int index)
+ScriptingObjectPtr Transform_GetChild(ScriptingObjectPtr self, int index)
 {
     Transform* t = Self(self);
     if (t == nullptr)
@@ -156,13 +153,13 @@ MonoObject* Transform_GetChild(MonoObject* self, int index)
     return GetOrCreateScriptingObject(t->GetChild(index));
 }
 
-void Transform_DetachChildren(MonoObject* self)
+void Transform_DetachChildren(ScriptingObjectPtr self)
 {
     if (Transform* t = Self(self))
         t->DetachChildren();
 }
 
-MonoObject* Transform_Find(MonoObject* self, MonoString* name)
+ScriptingObjectPtr Transform_Find(ScriptingObjectPtr self, ScriptingStringPtr name)
 {
     Transform* t = Self(self);
     if (t == nullptr || name == nullptr)
@@ -171,7 +168,7 @@ MonoObject* Transform_Find(MonoObject* self, MonoString* name)
     return GetOrCreateScriptingObject(t->FindByPath(path.c_str()));
 }
 
-mono_bool Transform_IsChildOf(MonoObject* self, MonoObject* parent)
+ScriptingBool Transform_IsChildOf(ScriptingObjectPtr self, ScriptingObjectPtr parent)
 {
     Transform* t = Self(self);
     if (t == nullptr)
@@ -180,43 +177,44 @@ mono_bool Transform_IsChildOf(MonoObject* self, MonoObject* parent)
     return other != nullptr && t->IsChildOrSame(other);
 }
 
-void Transform_INTERNAL_CALL_TransformDirection(MonoObject* self, const Vector3f* direction, Vector3f* value)
+void Transform_INTERNAL_CALL_TransformDirection(ScriptingObjectPtr self, const Vector3f* direction, Vector3f* value)
 {
     if (Transform* t = Self(self))
         *value = t->TransformDirection(*direction);
 }
 
-void Transform_INTERNAL_CALL_InverseTransformDirection(MonoObject* self, const Vector3f* direction, Vector3f* value)
+void Transform_INTERNAL_CALL_InverseTransformDirection(ScriptingObjectPtr self, const Vector3f* direction,
+                                                       Vector3f* value)
 {
     if (Transform* t = Self(self))
         *value = t->InverseTransformDirection(*direction);
 }
 
-void Transform_INTERNAL_CALL_TransformPoint(MonoObject* self, const Vector3f* point, Vector3f* value)
+void Transform_INTERNAL_CALL_TransformPoint(ScriptingObjectPtr self, const Vector3f* point, Vector3f* value)
 {
     if (Transform* t = Self(self))
         *value = t->TransformPoint(*point);
 }
 
-void Transform_INTERNAL_CALL_InverseTransformPoint(MonoObject* self, const Vector3f* point, Vector3f* value)
+void Transform_INTERNAL_CALL_InverseTransformPoint(ScriptingObjectPtr self, const Vector3f* point, Vector3f* value)
 {
     if (Transform* t = Self(self))
         *value = t->InverseTransformPoint(*point);
 }
 
-void Transform_INTERNAL_CALL_RotateAround(MonoObject* self, const Vector3f* axis, float radians)
+void Transform_INTERNAL_CALL_RotateAround(ScriptingObjectPtr self, const Vector3f* axis, float radians)
 {
     if (Transform* t = Self(self))
         t->RotateAround(*axis, radians);
 }
 
-void Transform_INTERNAL_CALL_RotateAroundLocal(MonoObject* self, const Vector3f* axis, float radians)
+void Transform_INTERNAL_CALL_RotateAroundLocal(ScriptingObjectPtr self, const Vector3f* axis, float radians)
 {
     if (Transform* t = Self(self))
         t->RotateAroundLocalAxis(*axis, radians);
 }
 
-void Transform_INTERNAL_CALL_LookAt(MonoObject* self, const Vector3f* worldPosition, const Vector3f* worldUp)
+void Transform_INTERNAL_CALL_LookAt(ScriptingObjectPtr self, const Vector3f* worldPosition, const Vector3f* worldUp)
 {
     Transform* t = Self(self);
     if (t == nullptr)

@@ -56,7 +56,14 @@ void GfxDevice::SetFadeVector(float v)
 
 GpuProgram* GfxDevice::CreateGpuProgram(GpuProgramRecord& record, const std::string& source, ShaderErrors& errors)
 {
-    return CreateProgramFromText(record, source, errors);
+    if (!IsProgramTextForDevice(source, m_Renderer, errors))
+        return nullptr;
+    return CreateDeviceGpuProgram(record, source);
+}
+
+GpuProgram* GfxDevice::CreateDeviceGpuProgram(GpuProgramRecord&, const std::string&)
+{
+    return nullptr;
 }
 
 void GfxDevice::CountBatchStats(int triangles, int vertices, int objects)

@@ -126,8 +126,12 @@ public:
                                   bool hasMipMap, int colorSpace) = 0;
     virtual void SetTextureTransform(int unit, int dimension, int texGen, bool identity, const float matrix[16]) = 0;
 
-    virtual GpuProgram* CreateGpuProgram(GpuProgramRecord& record, const std::string& source,
-                                         ShaderErrors& errors);
+    // A program for a text: the prefix rules of GpuProgram.h for this
+    // device's renderer refuse the texts no device of its kind uses (null,
+    // with the rule's console line or error); the device builds the others
+    // (CreateDeviceGpuProgram). A program that fails to build is still
+    // returned, unusable.
+    GpuProgram* CreateGpuProgram(GpuProgramRecord& record, const std::string& source, ShaderErrors& errors);
     virtual void BindShaders(GpuProgram* vertexProgram, const ShaderPropertySheet* sheet) = 0;
     // Values of a material property block for the next draw only.
     virtual void SetPropertyOverrides(const ShaderPropertySheet* overrides) = 0;
@@ -218,6 +222,9 @@ public:
 
 protected:
     void ResetCommonState();
+    // The device's own program for a text the prefix rules give it ("!!GLES"
+    // on OpenGL ES 2.0); null here, for devices that build none.
+    virtual GpuProgram* CreateDeviceGpuProgram(GpuProgramRecord& record, const std::string& source);
 
     BuiltinShaderParamValues m_BuiltinParamValues;
     FogParams m_FogParams;

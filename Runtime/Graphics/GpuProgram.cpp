@@ -3,9 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/ShaderPropertyName.h"
-#include "Runtime/GfxDevice/opengles20/GlslGpuProgramGLES20.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 void GpuParamTable::AppendVector(int index, int dimension, const char* name)
@@ -112,19 +110,14 @@ bool IsOtherPlatformProgram(const std::string& text)
             return true;
     return false;
 }
-
-bool IsES20DeviceRunning()
-{
-    return IsGfxDevice() && GetGfxDevice().GetRenderer() == kGfxRendererOpenGLES20;
-}
 } // namespace
 
-bool CanUseProgramText(const std::string& text)
+bool CanUseProgramText(const std::string& text, int renderer)
 {
     if (IsARBOrDesktopGLSL(text))
         return false;
     if (StartsWith(text, "!!GLES"))
-        return IsES20DeviceRunning();
+        return renderer == kGfxRendererOpenGLES20;
     if (StartsWith(text, "!!ATIfs1.0"))
     {
         ConsolePrintf("@TODO: found ATIfs1.0 shader; those are not supported anymore\n");
@@ -135,33 +128,29 @@ bool CanUseProgramText(const std::string& text)
     return true;
 }
 
-GpuProgram* CreateProgramFromText(GpuProgramRecord& record, const std::string& text, ShaderErrors& errors)
+bool IsProgramTextForDevice(const std::string& text, int renderer, ShaderErrors& errors)
 {
     if (IsARBOrDesktopGLSL(text))
-        return nullptr;
+        return false;
     if (StartsWith(text, "!!GLES"))
-    {
-        if (!IsES20DeviceRunning())
-            return nullptr;
-        return new GlslGpuProgramGLES20(record, text.substr(6));
-    }
+        return renderer == kGfxRendererOpenGLES20;
     if (StartsWith(text, "!!ATIfs1.0"))
     {
         ConsolePrintf("@TODO: found ATIfs1.0 shader; those are not supported anymore\n");
-        return nullptr;
+        return false;
     }
     if (IsOtherPlatformProgram(text))
-        return nullptr;
+        return false;
     if (text == "!!error")
     {
         ConsolePrintf("Shader had programs with errors, disabling subshader\n");
-        return nullptr;
+        return false;
     }
     if (text.empty())
     {
         errors.AddError("Empty program string");
-        return nullptr;
+        return false;
     }
     errors.AddError(FormatToString("Unrecognized program string: %s ...", text.substr(0, 10).c_str()));
-    return nullptr;
+    return false;
 }

@@ -129,9 +129,14 @@ struct ShaderErrors
     void AddError(const std::string& message) { errors.push_back(Entry{message, std::string(), -1}); }
 };
 
-// Whether a program text can be used on the running device.
-bool CanUseProgramText(const std::string& text);
-// The body of GfxDevice::CreateGpuProgram: null for texts this device cannot
-// use (with the console lines and errors of the rule); a GLSL program that
-// fails to build is still returned, unusable.
-GpuProgram* CreateProgramFromText(GpuProgramRecord& record, const std::string& text, ShaderErrors& errors);
+// The prefix rules of program texts, for a device of the renderer kind
+// (kGfxRenderer...): texts for desktop GL, for other platforms or for another
+// renderer, and texts that are not programs, are refused; a device builds the
+// texts the rules give it (GfxDevice::CreateGpuProgram).
+
+// Whether a device of the renderer kind can use the text.
+bool CanUseProgramText(const std::string& text, int renderer);
+// Whether the text goes to the device of the renderer kind to be built
+// ("!!GLES" on OpenGL ES 2.0). For a text refused, the rule's console line
+// has been printed or its error added to errors.
+bool IsProgramTextForDevice(const std::string& text, int renderer, ShaderErrors& errors);

@@ -92,6 +92,15 @@ bool ResolveLevelPaths(const std::string& name, int index, std::string& path, st
         sharedPath = FormatToString("sharedassets%d.assets", index);
         return true;
     }
+    // A level the build settings list but whose file is gone is a damaged
+    // data folder, not a level left out of the build: say which file.
+    if (!candidate.empty())
+    {
+        ErrorString(FormatToString("Level '%s' (%d) couldn't be loaded because its file '%s' is missing from the "
+                                   "data folder.",
+                                   name.c_str(), index, candidate.c_str()));
+        return false;
+    }
     ErrorString(FormatToString("Level '%s' (%d) couldn't be loaded because it has not been added to the build "
                                "settings.\nTo add a level to the build settings use the menu File->Build Settings...",
                                name.c_str(), index));

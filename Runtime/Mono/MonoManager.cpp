@@ -8,7 +8,7 @@
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/MonoRuntime.h"
 #include "Runtime/Mono/MonoUtility.h"
-#include "Runtime/Scripting/ScriptingMethodFactory_Mono.h"
+#include "Runtime/Scripting/Backend/ScriptingMethodFactory_Mono.h"
 #include "Runtime/Serialize/BinaryTransferReader.h"
 #include "Runtime/Serialize/BinaryTransferWriter.h"
 #include "Runtime/Serialize/PPtrTransfer.h"
@@ -72,7 +72,18 @@ void MonoManager::Transfer(TransferFunction& transfer)
 void MonoManager::OnAwake(int mode)
 {
     ScriptingManager::OnAwake(mode);
-    ReloadAssemblies(BuildAssemblyMask());
+    std::vector<bool> mask = BuildAssemblyMask();
+    // A listed assembly whose file is gone is not requested, so the reload
+    // says nothing of it; without this its scripts would only fail later,
+    // as classes that cannot be found.
+    for (unsigned i = kNeverLoadedAssemblyIndex + 1; i < mask.size(); ++i)
+    {
+        if (!mask[i] && !m_AssemblyNames[i].empty())
+            ReportMessageString("Loading script assembly \"" + GetAssemblyPath(i) + "\" failed: the file " +
+                                    MakeAbsoluteDataPath(GetAssemblyPath(i)) + " is missing.",
+                                0, __FILE__, __LINE__, kError, 0, GetInstanceID());
+    }
+    ReloadAssemblies(mask);
 }
 
 std::vector<bool> MonoManager::BuildAssemblyMask() const

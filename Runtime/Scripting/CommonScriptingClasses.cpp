@@ -3,8 +3,8 @@
 #include <cstddef>
 #include <cstring>
 
-#include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Scripting/Backend/ScriptingBackend.h"
 #include "Runtime/Scripting/ScriptingMethodRegistry.h"
 #include "Runtime/Scripting/ScriptingTypeRegistry.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -178,10 +178,10 @@ void InitCommonScriptingClasses(CommonScriptingClasses& classes, MonoManager& ma
             value = manager.FindClass(slot.nameSpace, slot.className);
             break;
         case kEnumClass:
-            value = mono_get_enum_class();
+            value = GetSystemEnumClass();
             break;
         case kSingleArrayClass:
-            value = mono_array_class_get(mono_get_single_class(), 1);
+            value = GetArrayClass(GetSystemSingleClass(), 1);
             break;
         }
         memcpy((char*)&classes + slot.offset, &value, sizeof(value));

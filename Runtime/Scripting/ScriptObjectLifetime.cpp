@@ -10,10 +10,9 @@
 #include "Runtime/Misc/Transform.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Mono/MonoBehaviour.h"
-#include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Scripting/Backend/ScriptingBackend.h"
 #include "Runtime/Scripting/ScriptingObjectBridge.h"
-#include "Runtime/Scripting/ScriptingReflection.h"
 #include "Runtime/Scripting/ScriptingTypeRegistry.h"
 #include "Runtime/Utilities/LogAssert.h"
 
@@ -157,7 +156,7 @@ void CreateScriptableObjectForManagedObject(ScriptingObjectPtr object)
 {
     if (object == nullptr || GetInstanceIDFromScriptingObject(object) != 0)
         return;
-    MonoClass* klass = mono_object_get_class(object);
+    ScriptingClassPtr klass = GetClassOfObject(object);
     std::string nameSpace = GetClassNamespace(klass);
     const char* name = GetClassName(klass);
     TAVRO_REPORT(FormatToString("%s%s%s must be instantiated using the ScriptableObject.CreateInstance method instead "
@@ -336,12 +335,9 @@ ScriptingArrayPtr FindAllObjectsOfType(ScriptingObjectPtr systemType, FindObject
         if (wrapper == nullptr)
             continue;
         if ((object->IsDerivedFrom(kMonoBehaviourClassID) || object->IsDerivedFrom(89)) &&
-            !(mono_object_get_class(wrapper) == klass || ScriptingClassIsSubclassOf(mono_object_get_class(wrapper), klass)))
+            !(GetClassOfObject(wrapper) == klass || ScriptingClassIsSubclassOf(GetClassOfObject(wrapper), klass)))
             continue;
         wrappers.push_back(wrapper);
     }
-    MonoArray* array = mono_array_new(mono_domain_get(), klass, wrappers.size());
-    for (size_t i = 0; i < wrappers.size(); ++i)
-        mono_array_setref(array, i, wrappers[i]);
-    return array;
+    return NewScriptingObjectArray(klass, wrappers);
 }

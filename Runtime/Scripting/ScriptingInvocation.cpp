@@ -1,11 +1,10 @@
 #include "Runtime/Scripting/ScriptingInvocation.h"
 
 #include "Runtime/Mono/MonoExceptions.h"
-#include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Scripting/Backend/ScriptingBackend.h"
 #include "Runtime/Scripting/ScriptingManager.h"
 #include "Runtime/Scripting/ScriptingMethodRegistry.h"
-#include "Runtime/Scripting/ScriptingReflection.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 namespace
@@ -48,7 +47,7 @@ ScriptingObjectPtr InvokeScriptingMethod(ScriptingMethodPtr method, ScriptingObj
         typedef ScriptingObjectPtr (*DirectEntry)(ScriptingObjectPtr, ScriptingExceptionPtr*);
         return ((DirectEntry)method->directEntry)(object, exception);
     }
-    return mono_runtime_invoke(method->method, object, arguments.InArgs(), exception);
+    return InvokeBackendMethod(method->method, object, arguments.InArgs(), exception);
 }
 
 ScriptingObjectPtr ScriptingInvocation::Invoke(ScriptingExceptionPtr* exception)
@@ -77,7 +76,7 @@ bool ScriptingInvocation::InvokeBoolean(ScriptingExceptionPtr* exception)
         return false;
     if (method->directEntry != nullptr)
         return (uintptr_t)result != 0;
-    return *(const uint8_t*)mono_object_unbox(result) != 0;
+    return *(const uint8_t*)UnboxScriptingObject(result) != 0;
 }
 
 bool ScriptingInvocation::Check()
@@ -106,22 +105,21 @@ bool ScriptingInvocation::Check()
 
 bool ScriptingInvocation::CheckArguments()
 {
-    MonoMethodSignature* signature = mono_method_signature(method->method);
-    if (signature == nullptr || (int)mono_signature_get_param_count(signature) != arguments.count)
+    bool isInstance = false;
+    int parameterCount = 0;
+    if (!GetBackendMethodSignature(method->method, isInstance, parameterCount) || parameterCount != arguments.count)
         return false;
-    void* iterator = nullptr;
     for (int i = 0; i < arguments.count; ++i)
     {
-        MonoType* parameter = mono_signature_get_params(signature, &iterator);
         if (arguments.types[i] != ScriptingArguments::kObject)
             continue;
         // A null object converts to any reference parameter and has no
         // class to check.
         if (arguments.pointers[i] == nullptr)
             continue;
-        MonoClass* parameterClass = mono_class_from_mono_type(parameter);
-        MonoClass* argumentClass = mono_object_get_class((MonoObject*)arguments.pointers[i]);
-        if (!mono_class_is_subclass_of(argumentClass, parameterClass, false))
+        ScriptingClassPtr parameterClass = GetBackendMethodParameterClass(method->method, i);
+        ScriptingClassPtr argumentClass = GetClassOfObject((ScriptingObjectPtr)arguments.pointers[i]);
+        if (!ScriptingClassIsSubclassOf(argumentClass, parameterClass, false))
             return false;
     }
     return true;
@@ -145,7 +143,7 @@ ScriptingObjectPtr CallStaticMethodLoggingException(BackendMethod method, void**
                                                     ScriptingExceptionPtr* exception)
 {
     *exception = nullptr;
-    ScriptingObjectPtr result = mono_runtime_invoke(method, nullptr, arguments, exception);
+    ScriptingObjectPtr result = InvokeBackendMethod(method, nullptr, arguments, exception);
     if (*exception != nullptr)
     {
         LogScriptingException(*exception, 0, "");
@@ -178,11 +176,11 @@ ScriptingObjectPtr CallStaticMethodOfClass(ScriptingClassPtr klass, const char* 
                                            ScriptingExceptionPtr* exception)
 {
     *exception = nullptr;
-    BackendMethod method = klass != nullptr ? mono_class_get_method_from_name(klass, methodName, -1) : nullptr;
+    BackendMethod method = klass != nullptr ? FindBackendMethod(klass, methodName, -1) : nullptr;
     if (method == nullptr)
     {
         ErrorString(FormatToString("Couldn't call method %s in class %s because it wasn't found.", methodName,
-                                   klass != nullptr ? mono_class_get_name(klass) : ""));
+                                   klass != nullptr ? GetClassName(klass) : ""));
         return nullptr;
     }
     return CallStaticMethodLoggingException(method, arguments, exception);
@@ -197,15 +195,16 @@ ScriptingObjectPtr CallStaticMethodOfClass(ScriptingClassPtr klass, const char* 
 void RunDefaultConstructor(ScriptingObjectPtr object, ScriptingExceptionPtr* exception)
 {
     *exception = nullptr;
-    MonoClass* klass = mono_object_get_class(object);
+    ScriptingClassPtr klass = GetClassOfObject(object);
     void* iterator = nullptr;
-    while (MonoMethod* method = mono_class_get_methods(klass, &iterator))
+    while (BackendMethod method = GetNextMethodOfClass(klass, &iterator))
     {
-        MonoMethodSignature* signature = mono_method_signature(method);
-        if (signature == nullptr || mono_signature_get_param_count(signature) != 0 ||
-            strcmp(mono_method_get_name(method), ".ctor") != 0)
+        bool isInstance = false;
+        int parameterCount = 0;
+        if (!GetBackendMethodSignature(method, isInstance, parameterCount) || parameterCount != 0 ||
+            strcmp(GetBackendMethodName(method), ".ctor") != 0)
             continue;
-        mono_runtime_invoke(method, object, nullptr, exception);
+        InvokeBackendMethod(method, object, nullptr, exception);
         return;
     }
 }
@@ -220,22 +219,9 @@ void RunDefaultConstructorLoggingException(ScriptingObjectPtr object)
 
 ScriptingMethodPtr GetVirtualMethod(ScriptingObjectPtr object, ScriptingMethodPtr method)
 {
-    MonoMethod* target = mono_object_get_virtual_method(object, method->method);
+    BackendMethod target = GetBackendVirtualMethod(object, method->method);
     ScriptingManager* manager = GetScriptingManagerPtr();
     if (target == nullptr || manager == nullptr)
         return method;
     return manager->GetMethodRegistry().GetOrWrapMethod(target);
-}
-
-void* GetAOTEntryPoint(BackendMethod method)
-{
-    (void)method;
-    return nullptr;
-}
-
-void* GetAOTEntryPointInDomain(MonoDomain* domain, BackendMethod method)
-{
-    (void)domain;
-    (void)method;
-    return nullptr;
 }

@@ -62,8 +62,3 @@ void RunDefaultConstructorLoggingException(ScriptingObjectPtr object);
 
 // The override of the method that the object's class uses.
 ScriptingMethodPtr GetVirtualMethod(ScriptingObjectPtr object, ScriptingMethodPtr method);
-
-// The ahead-of-time entry point of a method; always null here, where the
-// runtime compiles just in time (the direct-call fast path is off).
-void* GetAOTEntryPoint(BackendMethod method);
-void* GetAOTEntryPointInDomain(MonoDomain* domain, BackendMethod method);

@@ -5,8 +5,8 @@
 
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Mono/MonoUtility.h"
+#include "Runtime/Scripting/Backend/ScriptingBackend.h"
 #include "Runtime/Scripting/IScriptingMethodFactory.h"
-#include "Runtime/Scripting/ScriptingReflection.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 namespace

@@ -24,3 +24,15 @@ enum ScriptingMethodFilter
     kScriptingMethodNoParameters = 4,
     kScriptingMethodNoBaseClasses = 8,
 };
+
+// Whether a method of that kind and parameter count passes the filter flags.
+inline bool MethodPassesFilter(bool isInstance, int parameterCount, int flags)
+{
+    if ((flags & kScriptingMethodStaticOnly) && isInstance)
+        return false;
+    if ((flags & kScriptingMethodInstanceOnly) && !isInstance)
+        return false;
+    if ((flags & kScriptingMethodNoParameters) && parameterCount != 0)
+        return false;
+    return true;
+}

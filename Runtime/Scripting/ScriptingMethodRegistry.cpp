@@ -1,8 +1,6 @@
 #include "Runtime/Scripting/ScriptingMethodRegistry.h"
 
-#include "Runtime/Mono/MonoIncludes.h"
-#include "Runtime/Scripting/ScriptingMethodFactory_Mono.h"
-#include "Runtime/Scripting/ScriptingReflection.h"
+#include "Runtime/Scripting/Backend/ScriptingBackend.h"
 #include "Runtime/Scripting/ScriptingTypeRegistry.h"
 
 namespace
@@ -34,7 +32,7 @@ ScriptingMethodPtr ScriptingMethodRegistry::FindMethod(ScriptingClassPtr klass, 
     ScriptingMethodPtr result = Adopt(m_Factory->FindMethod(klass, name, flags));
     if (result == nullptr && !(flags & kScriptingMethodNoBaseClasses))
     {
-        MonoClass* parent = mono_class_get_parent(klass);
+        ScriptingClassPtr parent = GetParentClass(klass);
         if (parent != nullptr)
             result = FindMethod(parent, name, flags);
     }
@@ -68,10 +66,10 @@ ScriptingMethodPtr ScriptingMethodRegistry::FindMethod(const char* nameSpace, co
 void ScriptingMethodRegistry::AllMethods(ScriptingClassPtr klass, std::vector<ScriptingMethodPtr>& out, int flags)
 {
     std::lock_guard<std::recursive_mutex> lock(m_Lock);
-    for (MonoClass* current = klass; current != nullptr; current = mono_class_get_parent(current))
+    for (ScriptingClassPtr current = klass; current != nullptr; current = GetParentClass(current))
     {
         void* iterator = nullptr;
-        while (MonoMethod* method = mono_class_get_methods(current, &iterator))
+        while (BackendMethod method = GetNextMethodOfClass(current, &iterator))
         {
             ScriptingMethodPtr record = GetOrWrapMethod(method);
             if (Passes(record, flags))

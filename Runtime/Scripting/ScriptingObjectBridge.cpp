@@ -10,11 +10,10 @@
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoExceptions.h"
-#include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoUtility.h"
+#include "Runtime/Scripting/Backend/ScriptingBackend.h"
 #include "Runtime/Scripting/ScriptObjectLifetime.h"
-#include "Runtime/Scripting/ScriptingReflection.h"
 #include "Runtime/Scripting/ScriptingTypeRegistry.h"
 #include "Runtime/Utilities/LogAssert.h"
 
@@ -25,8 +24,8 @@ namespace
 {
 struct WrapperLayout
 {
-    MonoImage* engineImage = nullptr;
-    MonoClass* engineObject = nullptr;
+    ScriptingImagePtr engineImage = nullptr;
+    ScriptingClassPtr engineObject = nullptr;
     int instanceIDOffset = -1;
     int cachedPtrOffset = -1;
 };
@@ -39,34 +38,34 @@ WrapperLayout gLayout;
 const WrapperLayout& Layout()
 {
     MonoManager* manager = GetMonoManagerPtr();
-    MonoImage* image = manager != nullptr ? manager->GetEngineImage() : nullptr;
+    ScriptingImagePtr image = manager != nullptr ? manager->GetEngineImage() : nullptr;
     if (image == gLayout.engineImage)
         return gLayout;
     gLayout = WrapperLayout();
     gLayout.engineImage = image;
-    MonoClass* klass = image != nullptr ? manager->GetEngineMonoClass("Object", true) : nullptr;
-    MonoClassField* id = klass != nullptr ? mono_class_get_field_from_name(klass, "m_InstanceID") : nullptr;
-    MonoClassField* ptr = klass != nullptr ? mono_class_get_field_from_name(klass, "m_CachedPtr") : nullptr;
+    ScriptingClassPtr klass = image != nullptr ? manager->GetEngineMonoClass("Object", true) : nullptr;
+    ScriptingFieldPtr id = klass != nullptr ? GetScriptingField(klass, "m_InstanceID") : nullptr;
+    ScriptingFieldPtr ptr = klass != nullptr ? GetScriptingField(klass, "m_CachedPtr") : nullptr;
     if (id != nullptr && ptr != nullptr)
     {
         gLayout.engineObject = klass;
-        gLayout.instanceIDOffset = int(mono_field_get_offset(id));
-        gLayout.cachedPtrOffset = int(mono_field_get_offset(ptr));
+        gLayout.instanceIDOffset = GetScriptingFieldOffset(id);
+        gLayout.cachedPtrOffset = GetScriptingFieldOffset(ptr);
     }
     return gLayout;
 }
 
-UInt32 NewPinned(MonoObject* wrapper)
+UInt32 NewPinned(ScriptingObjectPtr wrapper)
 {
     return ScriptingGCHandleNewPinned(wrapper);
 }
 
-UInt32 NewWeak(MonoObject* wrapper)
+UInt32 NewWeak(ScriptingObjectPtr wrapper)
 {
     return ScriptingGCHandleNewWeak(wrapper);
 }
 
-MonoObject* HandleTarget(UInt32 handle)
+ScriptingObjectPtr HandleTarget(UInt32 handle)
 {
     return ScriptingGCHandleGetTarget(handle);
 }
@@ -76,7 +75,7 @@ void FreeHandle(UInt32 handle)
     ScriptingGCHandleFree(handle);
 }
 
-void ClearNativePointer(MonoObject* wrapper)
+void ClearNativePointer(ScriptingObjectPtr wrapper)
 {
     if (IsEngineObjectWrapper(wrapper))
         *(Object**)((char*)wrapper + Layout().cachedPtrOffset) = nullptr;
@@ -105,8 +104,8 @@ bool RaiseForMissing(ScriptingObjectPtr object, ClassID classID, Object* found)
         return false;
     if (object != nullptr && !IsEngineObjectWrapper(object))
     {
-        MonoClass* klass = mono_object_get_class(object);
-        RaiseSystemExceptionFormat("InvalidCastException", "%s is not an engine object", mono_class_get_name(klass));
+        RaiseSystemExceptionFormat("InvalidCastException", "%s is not an engine object",
+                                   GetClassName(GetClassOfObject(object)));
         return true;
     }
     Object* native = ScriptingObjectToNativeObject(object);
@@ -180,7 +179,7 @@ bool IsEngineObjectWrapper(ScriptingObjectPtr object)
     if (object == nullptr)
         return false;
     const WrapperLayout& layout = Layout();
-    return layout.engineObject != nullptr && mono_object_isinst(object, layout.engineObject) != nullptr;
+    return layout.engineObject != nullptr && ScriptingObjectIsInstanceOf(object, layout.engineObject);
 }
 
 InstanceID GetInstanceIDFromScriptingObject(ScriptingObjectPtr object)
@@ -415,15 +414,12 @@ ScriptingArrayPtr ScriptingGetComponentsOfType(GameObject& gameObject, Scripting
     ScriptingClassPtr elementClass =
         useTypeAsArrayType && klass != nullptr ? klass : GetScriptingClassForClassID(kComponentClassID);
     if (elementClass == nullptr)
-        elementClass = mono_get_object_class();
+        elementClass = GetSystemObjectClass();
     std::vector<ScriptingObjectPtr> wrappers;
     for (Component* component : found)
         if (ScriptingObjectPtr wrapper = GetOrCreateScriptingObject(component))
             wrappers.push_back(wrapper);
-    MonoArray* array = mono_array_new(mono_domain_get(), elementClass, wrappers.size());
-    for (size_t i = 0; i < wrappers.size(); ++i)
-        mono_array_setref(array, i, wrappers[i]);
-    return array;
+    return NewScriptingObjectArray(elementClass, wrappers);
 }
 
 ScriptingObjectPtr ScriptingGetComponentByName(GameObject& gameObject, const char* name)

@@ -1,6 +1,6 @@
 #include "Runtime/Scripting/ScriptingTypeRegistry.h"
 
-#include "Runtime/Mono/MonoIncludes.h"
+#include "Runtime/Scripting/Backend/ScriptingBackend.h"
 
 ScriptingTypePtr ScriptingTypeRegistry::GetType(ScriptingClassPtr klass)
 {
@@ -37,9 +37,12 @@ void ScriptingTypeRegistry::Clear()
 
 ScriptingTypePtr GetScriptingTypeFromSystemType(ScriptingTypeRegistry& registry, ScriptingObjectPtr systemType)
 {
-    if (systemType == nullptr)
-        return nullptr;
-    MonoType* type = mono_reflection_type_get_type((MonoReflectionType*)systemType);
-    MonoClass* klass = type != nullptr ? mono_class_from_mono_type(type) : nullptr;
+    ScriptingClassPtr klass = GetClassOfSystemType(systemType);
+    return klass != nullptr ? registry.GetType(klass) : nullptr;
+}
+
+ScriptingTypePtr GetFirstParameterType(ScriptingTypeRegistry& registry, ScriptingMethodPtr method)
+{
+    ScriptingClassPtr klass = GetBackendMethodParameterClass(method->method, 0);
     return klass != nullptr ? registry.GetType(klass) : nullptr;
 }

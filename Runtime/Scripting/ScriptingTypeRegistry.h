@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "Runtime/Scripting/IScriptingTypeProvider.h"
+#include "Runtime/Scripting/ScriptingMethod.h"
 
 // Classes by namespace and name, and the scripting type of a class, both
 // cached until the next assembly reload. Misses are cached too.
@@ -32,3 +33,7 @@ private:
 
 // The scripting type behind a managed System.Type object; null for null.
 ScriptingTypePtr GetScriptingTypeFromSystemType(ScriptingTypeRegistry& registry, ScriptingObjectPtr systemType);
+
+// Scripting type of the method's first parameter; null for a method without
+// any.
+ScriptingTypePtr GetFirstParameterType(ScriptingTypeRegistry& registry, ScriptingMethodPtr method);

@@ -33,6 +33,12 @@ typedef MonoString* ScriptingStringPtr;
 typedef MonoArray* ScriptingArrayPtr;
 typedef MonoObject* ScriptingExceptionPtr;
 typedef MonoImage* ScriptingImagePtr;
+typedef MonoDomain* ScriptingDomainPtr;
+typedef MonoClassField* ScriptingFieldPtr;
+
+// A managed bool as internal calls take and return it, as wide as the
+// runtime's own bool type of its embedding API (32 bits).
+typedef int32_t ScriptingBool;
 
 // A slot of the runtime's handle table that keeps a managed object alive.
 typedef uint32_t ScriptingGCHandle;

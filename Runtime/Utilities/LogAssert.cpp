@@ -76,6 +76,11 @@ std::string ReportSourcePath(const char* file)
     if (file == nullptr)
         return std::string();
     std::string path(file);
+    // With ccache's base directory set, the compiler is handed the sources
+    // relative to the build folder ("../Runtime/..."), which the build's
+    // prefix map for the absolute source root does not cover.
+    while (path.compare(0, 3, "../") == 0)
+        path.erase(0, 3);
     size_t slash = path.find_last_of('/');
     size_t dot = path.find_last_of('.');
     if (dot != std::string::npos && (slash == std::string::npos || dot > slash))

@@ -14,9 +14,9 @@
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Mono/MonoBehaviour.h"
-#include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoRuntime.h"
+#include "Runtime/Scripting/Backend/ScriptingBackend.h"
 #include "Runtime/Scripting/ScriptObjectLifetime.h"
 #include "Runtime/Scripting/ScriptingClassRegistration.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
@@ -27,7 +27,7 @@ namespace
 {
 const int kCount = 10000;
 
-MonoImage* gFixture = nullptr;
+ScriptingImagePtr gFixture = nullptr;
 
 bool StartHost()
 {
@@ -52,7 +52,7 @@ bool StartHost()
 std::vector<MonoBehaviour*> MakeBehaviours(const char* className)
 {
     std::vector<MonoBehaviour*> made;
-    MonoClass* klass = mono_class_from_name(gFixture, "BehaviourBench", className);
+    ScriptingClassPtr klass = FindClassInImage(gFixture, "BehaviourBench", className);
     Object* script = GetOrCreateMonoScriptForClass(klass);
     static const char* const none[] = {nullptr};
     for (int i = 0; i < kCount; ++i)
@@ -85,7 +85,7 @@ void BM_BareInvocations(benchmark::State& state)
         state.SkipWithError("host did not start");
         return;
     }
-    ScriptingInvocation invocation(mono_class_from_name(gFixture, "BehaviourBench", "Empty"), "Nothing");
+    ScriptingInvocation invocation(FindClassInImage(gFixture, "BehaviourBench", "Empty"), "Nothing");
     for (auto _ : state)
     {
         for (int i = 0; i < kCount; ++i)

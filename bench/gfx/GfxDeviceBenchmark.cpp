@@ -13,8 +13,6 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/Recording/GfxDeviceRecording.h"
 #include "Runtime/GfxDevice/VBO.h"
-#include "Runtime/GfxDevice/opengles20/GLES20Api.h"
-#include "Runtime/GfxDevice/opengles20/GfxDeviceGLES20.h"
 
 namespace
 {
@@ -136,15 +134,14 @@ BENCHMARK(BM_SceneOnMesa)->Unit(benchmark::kMillisecond);
 static void BM_SceneDeviceCostWithoutGL(benchmark::State& state)
 {
     // GL calls stop at the recording table: what remains is the device.
-    InstallRecordingGLES20Api(nullptr, false);
     DeviceCaps = GfxDeviceCaps();
     DeviceCaps.gles20.hasGLSL = true;
     DeviceCaps.maxTexUnits = 8;
-    GfxDevice* device = new GfxDeviceGLES20();
+    GfxDevice* device = CreatePlatformGfxDeviceWithoutGL();
     SetGfxDevice(device);
     RunScene(state);
     DestroyGfxDevice();
-    UninstallRecordingGLES20Api();
+    EndPlatformGfxDeviceWithoutGL();
 }
 BENCHMARK(BM_SceneDeviceCostWithoutGL)->Unit(benchmark::kMillisecond);
 

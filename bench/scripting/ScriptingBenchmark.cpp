@@ -1,8 +1,8 @@
 // scripting_bench: one ScriptingInvocation of an empty managed method and one
 // internal call made from managed code, against a direct C++ virtual call;
-// start-up of the host (runtime and engine assembly) against a bare
-// mono_jit_init + mono_jit_cleanup, each measured in a child process because
-// the runtime starts only once per process.
+// start-up of the host (runtime and engine assembly) against a bare start
+// and stop of the runtime (BareStartup --runtime-only), each measured in a
+// child process because the runtime starts only once per process.
 
 #include <benchmark/benchmark.h>
 
@@ -14,9 +14,9 @@
 #include <unistd.h>
 
 #include "Runtime/ExportGenerated/InternalCallRegistration.h"
-#include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoRuntime.h"
+#include "Runtime/Scripting/Backend/ScriptingBackend.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Utilities/LogAssert.h"
 
@@ -72,9 +72,9 @@ MonoManager& Host()
     return *manager;
 }
 
-MonoClass* FixtureCalls()
+ScriptingClassPtr FixtureCalls()
 {
-    return mono_class_from_name(Host().GetAssemblyImage(2), "HostFixture", "Calls");
+    return FindClassInImage(Host().GetAssemblyImage(2), "HostFixture", "Calls");
 }
 
 void BM_InvocationOfEmptyMethod(benchmark::State& state)
@@ -120,8 +120,21 @@ void BM_DirectVirtualCall(benchmark::State& state)
 }
 BENCHMARK(BM_DirectVirtualCall);
 
-// Runs this program with the given start-up mode and returns its wall time.
-double TimeChild(const char* mode)
+// Runs the program with the arguments (argv[0] its path) and returns its wall
+// time.
+double TimeProgram(char* const argv[])
+{
+    std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+    pid_t child = 0;
+    if (posix_spawn(&child, argv[0], nullptr, nullptr, argv, environ) != 0)
+        return 0.0;
+    int status = 0;
+    waitpid(child, &status, 0);
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Runs this program in its start-up child mode.
+double TimeHostChild()
 {
     char self[4096];
     ssize_t length = readlink("/proc/self/exe", self, sizeof(self) - 1);
@@ -129,41 +142,29 @@ double TimeChild(const char* mode)
         return 0.0;
     self[length] = '\0';
     char flag[] = "--startup-child";
-    char* argv[] = {self, flag, const_cast<char*>(mode), nullptr};
-    std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
-    pid_t child = 0;
-    if (posix_spawn(&child, self, nullptr, nullptr, argv, environ) != 0)
-        return 0.0;
-    int status = 0;
-    waitpid(child, &status, 0);
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    char* argv[] = {self, flag, nullptr};
+    return TimeProgram(argv);
 }
 
 void BM_StartupOfHost(benchmark::State& state)
 {
     for (auto _ : state)
-        state.SetIterationTime(TimeChild("host"));
+        state.SetIterationTime(TimeHostChild());
 }
 BENCHMARK(BM_StartupOfHost)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
 void BM_StartupOfBareRuntime(benchmark::State& state)
 {
+    char program[] = TAVRO_BARE_STARTUP;
+    char flag[] = "--runtime-only";
+    char* argv[] = {program, flag, nullptr};
     for (auto _ : state)
-        state.SetIterationTime(TimeChild("bare"));
+        state.SetIterationTime(TimeProgram(argv));
 }
 BENCHMARK(BM_StartupOfBareRuntime)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
-int RunStartupChild(const char* mode)
+int RunStartupChild()
 {
-    if (strcmp(mode, "bare") == 0)
-    {
-        mono_config_parse(nullptr);
-        MonoDomain* domain = mono_jit_init_version("bare", "v4.0.30319");
-        if (domain == nullptr)
-            return 1;
-        mono_jit_cleanup(domain);
-        return 0;
-    }
     FILE* quiet = fopen("/dev/null", "w");
     SetConsoleStream(quiet);
     MonoManager* manager = StartHost(false);
@@ -178,8 +179,8 @@ int RunStartupChild(const char* mode)
 
 int main(int argc, char** argv)
 {
-    if (argc == 3 && strcmp(argv[1], "--startup-child") == 0)
-        return RunStartupChild(argv[2]);
+    if (argc == 2 && strcmp(argv[1], "--startup-child") == 0)
+        return RunStartupChild();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

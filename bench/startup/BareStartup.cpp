@@ -1,9 +1,13 @@
 // The floor of the player's start-up: the CLI runtime started the same way,
 // the same assemblies loaded from "Managed", and the same data files mapped
-// and touched, with no engine at all.
-// usage: BareStartup <data folder>
+// and touched, with no engine at all. With --runtime-only, the floor of the
+// script host's start-up instead: the runtime started and stopped, nothing
+// loaded (scripting_bench times it). This is the one program outside the
+// engine's script host that calls the runtime itself.
+// usage: BareStartup <data folder> | BareStartup --runtime-only
 
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <set>
 #include <string>
@@ -48,8 +52,17 @@ int main(int argc, char** argv)
 {
     if (argc != 2)
     {
-        fprintf(stderr, "usage: BareStartup <data folder>\n");
+        fprintf(stderr, "usage: BareStartup <data folder> | BareStartup --runtime-only\n");
         return 2;
+    }
+    if (strcmp(argv[1], "--runtime-only") == 0)
+    {
+        mono_config_parse(nullptr);
+        MonoDomain* domain = mono_jit_init_version("bare", "v4.0.30319");
+        if (domain == nullptr)
+            return 1;
+        mono_jit_cleanup(domain);
+        return 0;
     }
     std::string data = argv[1];
     std::string managed = JoinPath(data, "Managed");

@@ -12,7 +12,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -27,6 +26,7 @@
 #include "Runtime/Utilities/File.h"
 #include "Runtime/Utilities/PathNameUtility.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include "tools/DataBuild/SourceReader.h"
 
 using nlohmann::json;
 
@@ -99,30 +99,40 @@ std::vector<UInt8> BuildRawBundle(const std::string& fileName, const std::vector
     return out;
 }
 
-std::string BuildBundleFile(const json& sources, const std::string& serializedPath)
+std::string BuildBundleFile(const SourceValue& sources, const std::string& serializedPath)
 {
+    std::string error, bundleName = "bundle", mainPath;
+    SourceValue assets = sources["assets"];
+    if (!sources["name"].Get(bundleName, error) || !sources["main"].Get(mainPath, error) || !assets.CheckList(error))
+        return error;
     AssetBundle* bundle = Object::Produce<AssetBundle>();
-    bundle->SetName(sources.value("name", "bundle").c_str());
+    bundle->SetName(bundleName.c_str());
     PersistentManager& persistent = GetPersistentManager();
     if (!persistent.MakeObjectPersistent(bundle->GetInstanceID(), serializedPath, 1))
         return "cannot place the bundle object";
     SInt32 localID = 2;
-    std::string mainPath = ToLowerAssetPath(sources.value("main", ""));
-    for (const json& asset : sources.value("assets", json::array()))
+    mainPath = ToLowerAssetPath(mainPath);
+    for (size_t i = 0; i < assets.Size(); i++)
     {
-        std::string path = asset.value("path", "");
+        SourceValue asset = assets[i];
+        std::string path, text;
+        if (!asset.CheckObject(error) || !asset["path"].Get(path, error) || !asset["text"].Get(text, error))
+            return error;
         if (path.empty())
-            return "an asset without a path";
-        TextAsset* text = Object::Produce<TextAsset>();
-        text->SetName(asset.value("name", path).c_str());
-        text->SetScriptText(asset.value("text", ""), false);
-        if (!persistent.MakeObjectPersistent(text->GetInstanceID(), serializedPath, localID++))
+            return asset.Path() + ": an asset needs a \"path\"";
+        std::string name = path;
+        if (!asset["name"].Get(name, error))
+            return error;
+        TextAsset* textAsset = Object::Produce<TextAsset>();
+        textAsset->SetName(name.c_str());
+        textAsset->SetScriptText(text, false);
+        if (!persistent.MakeObjectPersistent(textAsset->GetInstanceID(), serializedPath, localID++))
             return "cannot place " + path;
         AssetInfo info;
         info.preloadIndex = SInt32(bundle->m_PreloadTable.size());
         info.preloadSize = 1;
-        info.asset = PPtr<Object>(text);
-        bundle->m_PreloadTable.push_back(PPtr<Object>(text));
+        info.asset = PPtr<Object>(textAsset);
+        bundle->m_PreloadTable.push_back(PPtr<Object>(textAsset));
         bundle->m_Container.insert(std::make_pair(ToLowerAssetPath(path), info));
         if (ToLowerAssetPath(path) == mainPath)
             bundle->m_MainAsset = info;
@@ -134,13 +144,14 @@ std::string BuildBundleFile(const json& sources, const std::string& serializedPa
 
 int BuildBundle(const std::string& out, const std::string& sourcesPath)
 {
-    std::ifstream in(sourcesPath);
-    if (!in)
-        return BundleFail("cannot open " + sourcesPath);
-    json sources = json::parse(in, nullptr, false);
-    if (sources.is_discarded() || !sources.is_object())
-        return BundleFail("malformed JSON in " + sourcesPath);
-    std::string fileName = sources.value("file", "CAB-bundle");
+    json document;
+    std::string error;
+    if (!ParseSourceFile(sourcesPath, document, error))
+        return BundleFail(error);
+    SourceValue sources(document, "");
+    std::string fileName = "CAB-bundle";
+    if (!sources["file"].Get(fileName, error))
+        return BundleFail(error);
     std::vector<std::string> names(1, fileName);
     if (!IsValidAssetBundleDirectory(names))
         return BundleFail("the bundle's file name must begin with CAB, CustomAssetBundle or BuildPlayer-: " + fileName);
@@ -150,17 +161,9 @@ int BuildBundle(const std::string& out, const std::string& sourcesPath)
     if (mkdtemp(folder) == nullptr)
         return BundleFail("cannot make a work folder");
     std::string serializedPath = JoinPath(folder, fileName);
-    std::string error;
     {
         PathNamePersistentManager persistent(0, 0);
-        try
-        {
-            error = BuildBundleFile(sources, serializedPath);
-        }
-        catch (const json::exception& e)
-        {
-            error = std::string("bad field in the sources: ") + e.what();
-        }
+        error = BuildBundleFile(sources, serializedPath);
     }
     std::string file;
     bool read = error.empty() && ReadWholeFile(file, serializedPath);

@@ -1,26 +1,38 @@
 // TavroDataBuild --sources <Data.json> --out <data folder>
-// TavroDataBuild --dump <serialized file>
+// TavroDataBuild --dump <serialized file> [--base-offset N]
 // TavroDataBuild --webstream <out> [--raw] <file>... (see WebStreamBuild.cpp)
 //
 // Writes the player's data folder from a readable description: "mainData"
 // (the global managers at local IDs 1 to 18, then the first level's scene
 // objects), "sharedassets0.assets" (the level's assets) and "level%d" for
-// every later level, with the engine's
-// own transfer writer. --dump reads a serialized file back and prints its
-// header, types, externals and objects, field by field, as JSON.
+// every later level, with the engine's own transfer writer. The files are
+// built in a folder of their own inside the output folder and moved into
+// place only when the whole build succeeded, so refused sources leave the
+// previous build as it was.
+//
+// --dump reads a serialized file back (one that starts N bytes into a
+// larger file with --base-offset N) and prints its header, types, externals
+// and objects, field by field, as JSON: the JSON alone on standard output,
+// the engine's messages on standard error. Strings are the stored bytes:
+// valid UTF-8 as it is, and each byte that is not part of valid UTF-8, and
+// the backslash itself, as the four characters "\xNN" (two lower-case hex
+// digits). Replacing every "\xNN" by the byte NN gives the stored bytes back.
 
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <nlohmann/json.hpp>
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Misc/AssetClassRegistration.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/Player/Player.h"
 #include "Runtime/Misc/Transform.h"
@@ -32,13 +44,15 @@
 #include "Runtime/Serialize/SerializedFile.h"
 #include "tools/DataBuild/BundleBuild.h"
 #include "tools/DataBuild/ScriptFieldsBuild.h"
-#include "tools/DataBuild/WebStreamBuild.h"
 #include "tools/DataBuild/SettingsBuild.h"
+#include "tools/DataBuild/SourceReader.h"
+#include "tools/DataBuild/WebStreamBuild.h"
 #include "Runtime/Serialize/TransferUtility.h"
 #include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/Utilities/Word.h"
 #include "Runtime/Utilities/File.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Utilities/PathNameUtility.h"
 
 using nlohmann::json;
 
@@ -52,7 +66,7 @@ const SInt32 kFirstLevelLocalID = 100;
 int Usage()
 {
     fprintf(stderr, "usage: TavroDataBuild --sources <Data.json> --out <data folder>\n"
-                    "       TavroDataBuild --dump <serialized file>\n");
+                    "       TavroDataBuild --dump <serialized file> [--base-offset N]\n");
     return 2;
 }
 
@@ -62,9 +76,11 @@ int Fail(const std::string& message)
     return 1;
 }
 
-// The engine's class registry and manager context, without the script runtime.
+// The engine's class registry and manager context, without the script
+// runtime. The asset classes too, so a bundle's file dumps field by field.
 void StartEngineClasses()
 {
+    AddClassRegistrationArea(RegisterAssetClasses);
     InitializeEngine();
 }
 
@@ -78,12 +94,26 @@ public:
         return object != nullptr && m_Persistent.MakeObjectPersistent(object->GetInstanceID(), path, localID);
     }
 
-    std::string Build(const json& sources)
+    // Builds every file in the current folder; `files` lists them.
+    std::string Build(const SourceValue& sources, std::vector<std::string>& files)
     {
-        for (const json& entry : sources.value("managers", json::array()))
+        std::string error;
+        SourceValue managers = sources["managers"];
+        if (!managers.CheckList(error))
+            return error;
+        size_t buildLevelCount = 0;
+        SourceValue buildSettings = sources;
+        for (size_t i = 0; i < managers.Size(); i++)
         {
             // A class name, or an object with "class" and the manager's data.
-            std::string className = entry.is_string() ? entry.get<std::string>() : entry.value("class", "");
+            SourceValue entry = managers[i];
+            std::string className;
+            if (entry.Json().is_string())
+                className = entry.Json().get_ref<const std::string&>();
+            else if (!entry.Json().is_object())
+                return entry.Refuse("is neither a manager's class name nor an object");
+            else if (!entry["class"].Get(className, error))
+                return error;
             int slot = SlotOfClass(className);
             ClassID classID = Object::ClassNameToClassID(className.c_str());
             if (slot < 0 || classID == -1)
@@ -92,44 +122,59 @@ public:
             if (manager == nullptr)
                 return "cannot create " + className;
             manager->Reset();
-            if (classID == kMonoManagerClassID && entry.is_object())
-                static_cast<MonoManager*>(manager)->SetAssemblyNames(
-                    entry.value("assemblies", std::vector<std::string>()));
-            if (classID == kBuildSettingsClassID && entry.is_object())
-                static_cast<BuildSettings*>(manager)->levels = entry.value("levels", std::vector<std::string>());
+            if (classID == kMonoManagerClassID && entry.Json().is_object())
+            {
+                std::vector<std::string> assemblies;
+                if (!entry.Named(className)["assemblies"].Get(assemblies, error))
+                    return error;
+                static_cast<MonoManager*>(manager)->SetAssemblyNames(assemblies);
+            }
             // Settings managers take their fields from the entry.
-            std::string settingsError = entry.is_object() ? ApplySettingsSource(*manager, entry) : std::string();
-            if (!settingsError.empty())
-                return settingsError;
+            error = entry.Json().is_object() ? ApplySettingsSource(*manager, entry) : std::string();
+            if (!error.empty())
+                return error;
+            if (classID == kBuildSettingsClassID)
+            {
+                buildLevelCount = static_cast<BuildSettings*>(manager)->levels.size();
+                buildSettings = entry.Named(className);
+            }
             if (!Persist(manager, kMainData, slot + 1))
                 return "cannot place " + className;
         }
 
-        for (const json& asset : sources.value("sharedAssets", json::array()))
+        // Level 0 is "level" (in mainData), level k is "levels"[k - 1].
+        SourceValue firstLevel = sources["level"];
+        SourceValue laterLevels = sources["levels"];
+        if (!firstLevel.CheckList(error) || !laterLevels.CheckList(error))
+            return error;
+        for (size_t k = 0; k < buildLevelCount; k++)
         {
-            std::string className = asset.value("class", "");
-            if (className != "MonoScript")
-                return "unknown shared asset class " + className;
-            MonoScript* script = Object::Produce<MonoScript>();
-            script->SetName(asset.value("name", "").c_str());
-            script->SetClassName(asset.value("className", ""));
-            script->SetNameSpace(asset.value("namespace", ""));
-            script->SetAssemblyName(asset.value("assembly", ""));
-            int id = asset.value("id", 0);
-            if (id <= 0 || !Persist(script, kSharedAssets, id))
-                return "bad shared asset id for " + asset.value("name", "");
-            m_Scripts[id] = script->GetInstanceID();
+            if (k == 0 ? firstLevel.IsMissing() : k > laterLevels.Size())
+                return buildSettings["levels"][k].Refuse(
+                    k == 0 ? "has no level source: the sources give no \"level\""
+                           : FormatToString("has no level source: \"levels\" gives %zu after \"level\"",
+                                            laterLevels.Size()));
         }
 
-        std::string error = BuildLevel(sources.value("level", json::array()), kMainData, kFirstLevelLocalID);
+        SourceValue sharedAssets = sources["sharedAssets"];
+        if (!sharedAssets.CheckList(error))
+            return error;
+        for (size_t i = 0; i < sharedAssets.Size(); i++)
+        {
+            error = BuildSharedAsset(sharedAssets[i]);
+            if (!error.empty())
+                return error;
+        }
+
+        error = BuildLevel(firstLevel, kMainData, kFirstLevelLocalID);
         if (!error.empty())
             return error;
         // Later levels: level k is "level%d" with k - 1, a file of its own.
         std::vector<std::string> levelFiles;
-        for (const json& level : sources.value("levels", json::array()))
+        for (size_t i = 0; i < laterLevels.Size(); i++)
         {
             levelFiles.push_back(FormatToString("level%d", (int)levelFiles.size()));
-            error = BuildLevel(level, levelFiles.back().c_str(), 1);
+            error = BuildLevel(laterLevels[i], levelFiles.back().c_str(), 1);
             if (!error.empty())
                 return error;
         }
@@ -148,66 +193,131 @@ public:
             if (!error.empty())
                 return error;
         }
+        files = levelFiles;
+        files.push_back(kSharedAssets);
+        files.push_back(kMainData);
+        return "";
+    }
+
+    std::string BuildSharedAsset(const SourceValue& asset)
+    {
+        std::string error, className, name, scriptClass, nameSpace, assembly;
+        if (!asset.CheckObject(error) || !asset["class"].Get(className, error))
+            return error;
+        if (className != "MonoScript")
+            return asset["class"].Refuse("is not a shared asset class the build knows");
+        SInt32 id = 0;
+        if (!asset["name"].Get(name, error) || !asset["className"].Get(scriptClass, error) ||
+            !asset["namespace"].Get(nameSpace, error) || !asset["assembly"].Get(assembly, error) ||
+            !asset["id"].GetInteger(id, error, 1))
+            return error;
+        if (asset["id"].IsMissing())
+            return asset.Path() + ": a shared asset needs an \"id\"";
+        MonoScript* script = Object::Produce<MonoScript>();
+        script->SetName(name.c_str());
+        script->SetClassName(scriptClass);
+        script->SetNameSpace(nameSpace);
+        script->SetAssemblyName(assembly);
+        if (m_Scripts.count(id) != 0 || !Persist(script, kSharedAssets, id))
+            return asset["id"].Refuse("is not a free shared asset id");
+        m_Scripts[id] = script->GetInstanceID();
         return "";
     }
 
     // One level's scene objects, from the given local ID on.
-    std::string BuildLevel(const json& objects, const char* path, SInt32 localID)
+    std::string BuildLevel(const SourceValue& objects, const char* path, SInt32 localID)
     {
         m_Transforms.clear();
-        for (const json& description : objects)
+        std::string error;
+        if (!objects.CheckList(error))
+            return error;
+        for (size_t i = 0; i < objects.Size(); i++)
         {
+            SourceValue description = objects[i];
+            std::string name = "GameObject", parent;
+            // The engine keeps a tag in 16 bits and a layer below 32.
+            UInt16 tag = 0;
+            int layer = 0;
+            bool active = true;
+            std::vector<float> position{0, 0, 0};
+            SourceValue positionSource = description["position"];
+            if (!description.CheckObject(error) || !description["name"].Get(name, error) ||
+                !description["tag"].GetInteger(tag, error) || !description["layer"].GetInteger(layer, error, 0, 31) ||
+                !description["active"].Get(active, error) || !description["parent"].Get(parent, error))
+                return error;
+            if (!positionSource.IsMissing() && (!positionSource.Json().is_array() || positionSource.Size() != 3))
+                return positionSource.Refuse("is not a list of three numbers");
+            for (size_t axis = 0; axis < positionSource.Size(); axis++)
+                if (!positionSource[axis].Get(position[axis], error))
+                    return error;
+
             Tavro::GameObject* go = Object::Produce<Tavro::GameObject>();
             go->Reset();
-            go->SetName(description.value("name", "GameObject").c_str());
-            go->SetTag(description.value("tag", 0));
-            go->SetLayer(description.value("layer", 0));
-            go->SetSelfActiveInternal(description.value("active", true));
+            go->SetName(name.c_str());
+            go->SetTag(tag);
+            go->SetLayer(layer);
+            go->SetSelfActiveInternal(active);
             if (!Persist(go, path, localID++))
                 return "cannot place game object";
             // Every scene object is placed by a transform, its first component.
             Tavro::Transform* transform = Object::Produce<Tavro::Transform>();
             transform->Reset();
             go->AddComponentInternal(transform);
-            std::vector<float> position = description.value("position", std::vector<float>{0, 0, 0});
-            if (position.size() != 3)
-                return "a position needs three numbers";
             transform->SetLocalPosition(Vector3f(position[0], position[1], position[2]));
-            if (description.contains("parent"))
+            if (!description["parent"].IsMissing())
             {
-                auto father = m_Transforms.find(description.value("parent", ""));
+                auto father = m_Transforms.find(parent);
                 if (father == m_Transforms.end())
-                    return "unknown parent " + description.value("parent", "");
+                    return description["parent"].Refuse("names no game object before it in its level");
                 transform->SetParent(father->second, 0);
             }
             m_Transforms[go->GetName()] = transform;
             if (!Persist(transform, path, localID++))
                 return "cannot place transform";
-            for (const json& component : description.value("components", json::array()))
+            SourceValue components = description["components"];
+            if (!components.CheckList(error))
+                return error;
+            for (size_t c = 0; c < components.Size(); c++)
             {
-                std::string className = component.value("class", "");
-                if (className != "MonoBehaviour")
-                    return "unknown component class " + className;
-                MonoBehaviour* behaviour = Object::Produce<MonoBehaviour>();
-                behaviour->Reset();
-                go->AddComponentInternal(behaviour);
-                auto script = m_Scripts.find(component.value("script", 0));
-                if (script == m_Scripts.end())
-                    return "a behaviour names an unknown script";
-                // The script class cannot resolve here (no script runtime):
-                // its warning about that is expected and dropped.
-                FILE* quiet = fopen("/dev/null", "w");
-                SetConsoleStream(quiet);
-                behaviour->SetScript(script->second);
-                SetConsoleStream(nullptr);
-                if (quiet != nullptr)
-                    fclose(quiet);
-                if (!Persist(behaviour, path, localID++))
-                    return "cannot place behaviour";
-                if (component.contains("fields"))
-                    m_ScriptFields[path][localID - 1] = component["fields"];
+                error = BuildComponent(components[c], *go, path, localID);
+                if (!error.empty())
+                    return error;
             }
         }
+        return "";
+    }
+
+    std::string BuildComponent(const SourceValue& component, Tavro::GameObject& go, const char* path, SInt32& localID)
+    {
+        std::string error, className;
+        SInt32 scriptID = 0;
+        if (!component.CheckObject(error) || !component["class"].Get(className, error))
+            return error;
+        if (className != "MonoBehaviour")
+            return component["class"].Refuse("is not a component class the build knows");
+        if (!component["script"].GetInteger(scriptID, error))
+            return error;
+        auto script = m_Scripts.find(scriptID);
+        if (script == m_Scripts.end())
+            return component["script"].Refuse("names no shared script asset");
+        std::vector<UInt8> fields;
+        if (!component["fields"].IsMissing() && !BuildScriptFieldData(component["fields"], fields, error))
+            return error;
+        MonoBehaviour* behaviour = Object::Produce<MonoBehaviour>();
+        behaviour->Reset();
+        go.AddComponentInternal(behaviour);
+        // The script class cannot resolve here (no script runtime):
+        // its warning about that is expected and dropped.
+        FILE* quiet = fopen("/dev/null", "w");
+        SetConsoleStream(quiet);
+        behaviour->SetScript(script->second);
+        SetConsoleStream(nullptr);
+        if (quiet != nullptr)
+            fclose(quiet);
+        if (!Persist(behaviour, path, localID++))
+            return "cannot place behaviour";
+        if (!component["fields"].IsMissing())
+            m_ScriptFields[path][localID - 1] = fields;
         return "";
     }
 
@@ -225,9 +335,61 @@ private:
     PersistentManager& m_Persistent;
     std::map<int, InstanceID> m_Scripts;
     std::map<std::string, Tavro::Transform*> m_Transforms;
-    // Script field values by file and local ID, written once the files are.
-    std::map<std::string, std::map<SInt32, json>> m_ScriptFields;
+    // Script field data by file and local ID, appended once the files are written.
+    std::map<std::string, std::map<SInt32, std::vector<UInt8>>> m_ScriptFields;
 };
+
+// The length of the valid UTF-8 sequence at `at` (shortest form, no
+// surrogates, at most U+10FFFF), or 0 when the byte there starts none.
+size_t Utf8SequenceLength(const unsigned char* at, size_t remaining)
+{
+    unsigned char lead = at[0];
+    if (lead < 0x80)
+        return 1;
+    size_t length = 0;
+    unsigned char low = 0x80, high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF)
+        length = 2;
+    else if (lead >= 0xE0 && lead <= 0xEF)
+    {
+        length = 3;
+        low = lead == 0xE0 ? 0xA0 : 0x80;
+        high = lead == 0xED ? 0x9F : 0xBF;
+    }
+    else if (lead >= 0xF0 && lead <= 0xF4)
+    {
+        length = 4;
+        low = lead == 0xF0 ? 0x90 : 0x80;
+        high = lead == 0xF4 ? 0x8F : 0xBF;
+    }
+    if (length == 0 || remaining < length || at[1] < low || at[1] > high)
+        return 0;
+    for (size_t i = 2; i < length; i++)
+        if (at[i] < 0x80 || at[i] > 0xBF)
+            return 0;
+    return length;
+}
+
+// Stored bytes as a dump string (the escape is described at the top).
+std::string DumpText(const std::string& bytes)
+{
+    std::string text;
+    text.reserve(bytes.size());
+    const unsigned char* data = reinterpret_cast<const unsigned char*>(bytes.data());
+    for (size_t i = 0; i < bytes.size();)
+    {
+        size_t length = data[i] == '\\' ? 0 : Utf8SequenceLength(data + i, bytes.size() - i);
+        if (length == 0)
+        {
+            text += FormatToString("\\x%02x", data[i]);
+            i++;
+            continue;
+        }
+        text.append(bytes, i, length);
+        i += length;
+    }
+    return text;
+}
 
 // Walks one object's data along its type tree.
 class Dumper
@@ -269,7 +431,7 @@ private:
                 std::string text((size_t)count, '\0');
                 for (SInt32 i = 0; i < count; i++)
                     text[(size_t)i] = Value<char>();
-                return text;
+                return DumpText(text);
             }
             for (SInt32 i = 0; i < count; i++)
                 items.push_back(Read(*element, depth + 1));
@@ -285,7 +447,7 @@ private:
             json value = Read(child, depth + 1);
             if (child.m_IsArray && node.m_Children.size() == 1)
                 return value;
-            fields[child.m_Name] = value;
+            fields[DumpText(child.m_Name)] = value;
         }
         return fields;
     }
@@ -336,25 +498,79 @@ void DumpRoutine(BinaryTransferReader& transfer, void* userData)
     request.result = dumper.Read(*request.tree, 0);
 }
 
-int Dump(const std::string& path)
+// Why the file cannot be opened as a serialized file, from the checks the
+// reader makes and the messages it gave.
+std::string ReadFailure(const std::string& path, size_t baseOffset, const std::string& messages)
+{
+    struct stat info;
+    if (stat(path.c_str(), &info) != 0)
+        return strerror(errno);
+    if (!S_ISREG(info.st_mode))
+        return "not a regular file";
+    FILE* probe = fopen(path.c_str(), "rb");
+    if (probe == nullptr)
+        return strerror(errno);
+    fclose(probe);
+    if (baseOffset > (size_t)info.st_size)
+        return FormatToString("the base offset %zu is past its end (%lld bytes)", baseOffset,
+                              (long long)info.st_size);
+    // The reader reports the particular fault first, then the corruption.
+    if (messages.find("another build target") != std::string::npos)
+        return "it was built for another target platform";
+    if (messages.find("Invalid serialized file version") != std::string::npos)
+        return "it was written by another engine version";
+    if (messages.find("because it is corrupted") != std::string::npos)
+        return "its metadata is corrupted";
+    return FormatToString("no serialized file header at byte %zu", baseOffset);
+}
+
+bool OpenForDump(SerializedFile& file, const std::string& path, size_t baseOffset, std::string& failure)
+{
+    // The reader's own reports are folded into the one-line failure; on
+    // success they go on to standard error.
+    char* buffer = nullptr;
+    size_t size = 0;
+    FILE* captured = open_memstream(&buffer, &size);
+    SetConsoleStream(captured);
+    ResourceImage* images[3] = {nullptr, nullptr, nullptr};
+    bool opened = IsRegularFile(path) &&
+                  file.InitializeRead(path, images, SerializedFile::kMemoryBlockSize, 0, 0, baseOffset);
+    SetConsoleStream(stderr);
+    std::string messages;
+    if (captured != nullptr)
+    {
+        fclose(captured);
+        messages.assign(buffer, size);
+        free(buffer);
+    }
+    if (opened)
+        fputs(messages.c_str(), stderr);
+    else
+        failure = ReadFailure(path, baseOffset, messages);
+    return opened;
+}
+
+int Dump(const std::string& path, size_t baseOffset, FILE* output)
 {
     SerializedFile file;
-    ResourceImage* images[3] = {nullptr, nullptr, nullptr};
-    if (!IsRegularFile(path) || !file.InitializeRead(path, images, SerializedFile::kMemoryBlockSize, 0, 0, 0))
-        return Fail("cannot read the serialized file " + path);
+    std::string failure;
+    if (!OpenForDump(file, path, baseOffset, failure))
+        return Fail("cannot read the serialized file " + path + ": " + failure);
 
     json out;
     out["header"] = {{"version", file.GetVersion()},
-                     {"engineVersion", file.GetEngineVersion()},
+                     {"engineVersion", DumpText(file.GetEngineVersion())},
                      {"targetPlatform", file.GetTargetPlatform()},
-                     {"endianness", file.GetEndianness()}};
+                     {"endianness", file.GetEndianness()},
+                     {"baseOffset", baseOffset}};
     json types = json::array();
     for (const auto& type : file.GetTypeTrees())
-        types.push_back({{"typeID", type.first}, {"type", type.second.m_Type}, {"depth", type.second.GetDepth()}});
+        types.push_back(
+            {{"typeID", type.first}, {"type", DumpText(type.second.m_Type)}, {"depth", type.second.GetDepth()}});
     out["types"] = types;
     json externals = json::array();
     for (const FileIdentifier& external : file.GetExternalRefs())
-        externals.push_back({{"path", external.pathName}, {"type", external.type}});
+        externals.push_back({{"path", DumpText(external.pathName)}, {"type", external.type}});
     out["externals"] = externals;
 
     json objects = json::array();
@@ -362,7 +578,7 @@ int Dump(const std::string& path)
     {
         json object = {{"localID", entry.localID},
                        {"classID", entry.classID},
-                       {"class", Object::ClassIDToClassName(entry.classID)},
+                       {"class", DumpText(Object::ClassIDToClassName(entry.classID))},
                        {"byteStart", entry.byteStart},
                        {"byteSize", entry.byteSize}};
         // Player files carry no type trees: the class's own transfer
@@ -375,8 +591,11 @@ int Dump(const std::string& path)
         else if (Object* probe = Object::CreateByClassID(entry.classID, 0, kMemBaseObject, kCreateOnMainThread))
         {
             GenerateTypeTree(*probe, generated);
-            DescribeScriptFields(file, path, entry, generated);
+            // Gone before the script fields are described: that may start
+            // the script runtime, whose reload expects no behaviours to
+            // exist yet.
             Object::DestroyAndFree(probe);
+            DescribeScriptFields(file, path, entry, generated);
             tree = &generated;
         }
         if (tree != nullptr)
@@ -396,38 +615,73 @@ int Dump(const std::string& path)
         objects.push_back(object);
     }
     out["objects"] = objects;
-    printf("%s\n", out.dump(2).c_str());
+    std::string text = out.dump(2) + "\n";
+    if (fwrite(text.data(), 1, text.size(), output) != text.size() || fflush(output) != 0)
+        return Fail("cannot write the dump of " + path);
     return 0;
 }
 
+// The whole sources are checked while the files are built in a folder of
+// their own; only a build that succeeded replaces the previous files.
 int BuildData(const std::string& sourcesPath, const std::string& outFolder)
 {
-    std::ifstream in(sourcesPath);
-    if (!in)
-        return Fail("cannot open " + sourcesPath);
-    json sources = json::parse(in, nullptr, false);
-    if (sources.is_discarded() || !sources.is_object())
-        return Fail("malformed JSON in " + sourcesPath);
-    if (!CreateDirectoryRecursive(outFolder) || chdir(outFolder.c_str()) != 0)
-        return Fail("cannot enter " + outFolder);
-    unlink(kMainData);
-    unlink(kSharedAssets);
-    for (size_t i = 0; i < sources.value("levels", json::array()).size(); i++)
-        unlink(FormatToString("level%d", (int)i).c_str());
-
-    PathNamePersistentManager persistent(0, 0);
+    json document;
     std::string error;
-    try
-    {
-        error = Builder(persistent).Build(sources);
-    }
-    catch (const json::exception& e)
-    {
-        error = std::string("bad field in the sources: ") + e.what();
-    }
-    if (!error.empty())
+    if (!ParseSourceFile(sourcesPath, document, error))
         return Fail(error);
-    return 0;
+    if (!CreateDirectoryRecursive(outFolder))
+        return Fail("cannot make " + outFolder);
+    std::string pattern = JoinPath(outFolder, ".build-XXXXXX");
+    std::vector<char> workName(pattern.begin(), pattern.end());
+    workName.push_back('\0');
+    if (mkdtemp(workName.data()) == nullptr)
+        return Fail("cannot make a work folder in " + outFolder + ": " + strerror(errno));
+    std::string work = workName.data();
+    char* here = getcwd(nullptr, 0);
+    std::string start = here != nullptr ? here : "";
+    free(here);
+    if (start.empty() || chdir(work.c_str()) != 0)
+    {
+        DeletePathRecursive(work);
+        return Fail("cannot enter " + work);
+    }
+
+    std::vector<std::string> files;
+    {
+        PathNamePersistentManager persistent(0, 0);
+        error = Builder(persistent).Build(SourceValue(document, ""), files);
+    }
+    if (chdir(start.c_str()) != 0 && error.empty())
+        error = "cannot return to " + start;
+    for (size_t i = 0; error.empty() && i < files.size(); i++)
+    {
+        if (rename(JoinPath(work, files[i]).c_str(), JoinPath(outFolder, files[i]).c_str()) != 0)
+            error = "cannot move " + files[i] + " into " + outFolder + ": " + strerror(errno);
+    }
+    if (error.empty())
+    {
+        // Level files of a previous build with more levels would otherwise
+        // stay beside the new ones.
+        size_t levelCount = files.size() - 2;
+        for (size_t k = levelCount; IsRegularFile(JoinPath(outFolder, FormatToString("level%zu", k))); k++)
+            unlink(JoinPath(outFolder, FormatToString("level%zu", k)).c_str());
+    }
+    DeletePathRecursive(work);
+    return error.empty() ? 0 : Fail(error);
+}
+
+// A byte count: digits only, no sign, within size_t.
+bool ParseByteCount(const char* text, size_t& out)
+{
+    if (text == nullptr || *text < '0' || *text > '9')
+        return false;
+    errno = 0;
+    char* end = nullptr;
+    unsigned long long value = strtoull(text, &end, 10);
+    if (errno != 0 || *end != '\0' || value > SIZE_MAX)
+        return false;
+    out = (size_t)value;
+    return true;
 }
 } // namespace
 
@@ -440,6 +694,7 @@ int main(int argc, char** argv)
     if (webStreamResult >= 0)
         return webStreamResult;
     std::string sources, out, dump;
+    const char* baseOffsetText = nullptr;
     for (int i = 1; i + 1 < argc; i += 2)
     {
         if (strcmp(argv[i], "--sources") == 0)
@@ -448,13 +703,37 @@ int main(int argc, char** argv)
             out = argv[i + 1];
         else if (strcmp(argv[i], "--dump") == 0)
             dump = argv[i + 1];
+        else if (strcmp(argv[i], "--base-offset") == 0)
+            baseOffsetText = argv[i + 1];
         else
             return Usage();
     }
-    StartEngineClasses();
-    if (!dump.empty())
-        return Dump(dump);
-    if (sources.empty() || out.empty())
+    if (argc % 2 == 0 || (!dump.empty() && (!sources.empty() || !out.empty())))
         return Usage();
+    if (!dump.empty())
+    {
+        size_t baseOffset = 0;
+        if (baseOffsetText != nullptr && !ParseByteCount(baseOffsetText, baseOffset))
+        {
+            fprintf(stderr, "TavroDataBuild: --base-offset needs a byte count, not '%s'\n", baseOffsetText);
+            return 2;
+        }
+        // Standard output carries the JSON alone: everything else written
+        // to it (the engine's and the script runtime's messages) goes to
+        // standard error.
+        int jsonDescriptor = dup(STDOUT_FILENO);
+        FILE* json = jsonDescriptor >= 0 ? fdopen(jsonDescriptor, "w") : nullptr;
+        fflush(stdout);
+        if (json == nullptr || dup2(STDERR_FILENO, STDOUT_FILENO) < 0)
+            return Fail("cannot set up standard output");
+        SetConsoleStream(stderr);
+        StartEngineClasses();
+        int result = Dump(dump, baseOffset, json);
+        fclose(json);
+        return result;
+    }
+    if (baseOffsetText != nullptr || sources.empty() || out.empty())
+        return Usage();
+    StartEngineClasses();
     return BuildData(sources, out);
 }

@@ -19,8 +19,7 @@
 #include "Runtime/Serialize/SerializedFile.h"
 #include "Runtime/Serialize/SerializedFileWriter.h"
 #include "Runtime/Utilities/Word.h"
-
-using nlohmann::json;
+#include "tools/DataBuild/SourceReader.h"
 
 namespace
 {
@@ -36,91 +35,101 @@ int FloatCount(const std::string& type)
     return 0;
 }
 
-bool WriteInt(BinaryTransferWriter& writer, const json& value)
+bool IsFieldType(const std::string& type)
 {
-    if (!value.is_number_integer())
+    static const char* const kTypes[] = {"bool", "byte", "int", "float", "double", "string", "int[]", "float[]",
+                                         "string[]"};
+    for (const char* known : kTypes)
+        if (type == known)
+            return true;
+    return FloatCount(type) != 0;
+}
+
+bool WriteInt(BinaryTransferWriter& writer, const SourceValue& value, std::string& error)
+{
+    SInt32 number = 0;
+    if (!value.GetInteger(number, error))
         return false;
-    SInt64 wide = value.get<SInt64>();
-    if (wide < std::numeric_limits<SInt32>::min() || wide > std::numeric_limits<SInt32>::max())
-        return false;
-    SInt32 number = (SInt32)wide;
     writer.TransferBasicData(number);
     return true;
 }
 
-bool WriteFloat(BinaryTransferWriter& writer, const json& value)
+bool WriteFloat(BinaryTransferWriter& writer, const SourceValue& value, std::string& error)
 {
-    if (!value.is_number())
+    float number = 0;
+    if (!value.Get(number, error))
         return false;
-    float number = value.get<float>();
     writer.TransferBasicData(number);
     return true;
 }
 
-bool WriteString(BinaryTransferWriter& writer, const json& value)
+bool WriteString(BinaryTransferWriter& writer, const SourceValue& value, std::string& error)
 {
-    if (!value.is_string())
+    std::string text;
+    if (!value.Get(text, error))
         return false;
-    std::string text = value.get<std::string>();
     writer.Transfer(text, "data");
     return true;
 }
 
 // One field in the stored form of its kind: bytes and bools padded to four,
 // arrays as a count and their elements.
-bool WriteField(BinaryTransferWriter& writer, const std::string& type, const json& value)
+bool WriteField(BinaryTransferWriter& writer, const std::string& type, const SourceValue& value, std::string& error)
 {
     if (type == "bool" || type == "byte")
     {
-        SInt64 number = 0;
-        if (type == "bool" && value.is_boolean())
-            number = value.get<bool>() ? 1 : 0;
-        else if (type == "byte" && value.is_number_integer())
-            number = value.get<SInt64>();
-        else
+        UInt8 byte = 0;
+        bool flag = false;
+        if (type == "bool" ? !value.Get(flag, error) : !value.GetInteger(byte, error))
             return false;
-        if (number < 0 || number > 255)
-            return false;
-        UInt8 byte = (UInt8)number;
+        if (type == "bool")
+            byte = flag ? 1 : 0;
         writer.TransferBasicData(byte);
         writer.Align();
         return true;
     }
     if (type == "int")
-        return WriteInt(writer, value);
+        return WriteInt(writer, value, error);
     if (type == "float")
-        return WriteFloat(writer, value);
+        return WriteFloat(writer, value, error);
     if (type == "double")
     {
-        if (!value.is_number())
+        double number = 0;
+        if (!value.Get(number, error))
             return false;
-        double number = value.get<double>();
         writer.TransferBasicData(number);
         return true;
     }
     if (type == "string")
-        return WriteString(writer, value);
+        return WriteString(writer, value, error);
     if (int count = FloatCount(type))
     {
-        if (!value.is_array() || value.size() != (size_t)count)
+        if (!value.Json().is_array() || value.Size() != (size_t)count)
+        {
+            error = value.Refuse(FormatToString("is not a list of %d numbers", count));
             return false;
-        for (const json& element : value)
-            if (!WriteFloat(writer, element))
+        }
+        for (size_t i = 0; i < value.Size(); i++)
+            if (!WriteFloat(writer, value[i], error))
                 return false;
         return true;
     }
     if (type == "int[]" || type == "float[]" || type == "string[]")
     {
-        if (!value.is_array() || value.size() > (size_t)std::numeric_limits<SInt32>::max())
+        if (!value.Json().is_array() || value.Size() > (size_t)std::numeric_limits<SInt32>::max())
+        {
+            error = value.Refuse("is not a list");
             return false;
-        SInt32 count = (SInt32)value.size();
+        }
+        SInt32 count = (SInt32)value.Size();
         writer.TransferBasicData(count);
         std::string element = type.substr(0, type.size() - 2);
-        for (const json& item : value)
-            if (!WriteField(writer, element, item))
+        for (size_t i = 0; i < value.Size(); i++)
+            if (!WriteField(writer, element, value[i], error))
                 return false;
         return true;
     }
+    error = value.Refuse("has the unknown type '" + type + "'");
     return false;
 }
 
@@ -139,26 +148,40 @@ void ReadRawObject(BinaryTransferReader& transfer, void* userData)
 }
 } // namespace
 
-bool BuildScriptFieldData(const json& fields, std::vector<UInt8>& out, std::string& error)
+bool BuildScriptFieldData(const SourceValue& fields, std::vector<UInt8>& out, std::string& error)
 {
     out.clear();
-    if (!fields.is_array())
+    if (!fields.Json().is_array())
     {
-        error = "\"fields\" must be a list";
+        error = fields.Refuse("is not a list");
         return false;
     }
     MemoryCacheWriter memory(out);
     BinaryTransferWriter writer;
     writer.InitWrite(memory, 0);
-    for (const json& field : fields)
+    for (size_t i = 0; i < fields.Size(); i++)
     {
-        std::string name = field.is_object() ? field.value("name", "") : "";
-        std::string type = field.is_object() ? field.value("type", "") : "";
-        if (name.empty() || !field.contains("value") || !WriteField(writer, type, field["value"]))
+        SourceValue field = fields[i];
+        std::string name, type;
+        if (!field.CheckObject(error) || !field["name"].Get(name, error) || !field["type"].Get(type, error))
+            return false;
+        if (name.empty())
         {
-            error = "script field '" + name + "' of type '" + type + "' has no value of that type";
+            error = field.Path() + ": a script field needs a \"name\"";
             return false;
         }
+        if (!IsFieldType(type))
+        {
+            error = field["type"].Refuse("is not a script field type the build knows");
+            return false;
+        }
+        if (field["value"].IsMissing())
+        {
+            error = field.Path() + ": the script field '" + name + "' has no \"value\"";
+            return false;
+        }
+        if (!WriteField(writer, type, field["value"], error))
+            return false;
     }
     if (!writer.CompleteWriting())
     {
@@ -168,7 +191,7 @@ bool BuildScriptFieldData(const json& fields, std::vector<UInt8>& out, std::stri
     return true;
 }
 
-std::string AttachScriptFields(const std::string& path, const std::map<SInt32, json>& fieldsByLocalID)
+std::string AttachScriptFields(const std::string& path, const std::map<SInt32, std::vector<UInt8>>& fieldsByLocalID)
 {
     if (fieldsByLocalID.empty())
         return "";
@@ -191,11 +214,7 @@ std::string AttachScriptFields(const std::string& path, const std::map<SInt32, j
         {
             // The behaviour's own data ends aligned (its name is padded), so
             // the fields' alignment counts from their own start.
-            std::vector<UInt8> data;
-            std::string error;
-            if (!BuildScriptFieldData(fields->second, data, error))
-                return error;
-            raw.bytes.insert(raw.bytes.end(), data.begin(), data.end());
+            raw.bytes.insert(raw.bytes.end(), fields->second.begin(), fields->second.end());
             attached++;
         }
         writer.AddObject(entry.localID, entry.classID, raw.bytes, entry.typeID);

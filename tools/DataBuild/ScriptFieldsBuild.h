@@ -14,21 +14,22 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "Runtime/Serialize/SerializationTypes.h"
 #include "Runtime/Serialize/TypeTree.h"
 
 class SerializedFile;
+class SourceValue;
 struct SerializedObjectEntry;
 
-// The stored bytes of the listed fields; false and a message for a field
-// of an unknown type or a value that does not fit it.
-bool BuildScriptFieldData(const nlohmann::json& fields, std::vector<UInt8>& out, std::string& error);
+// The stored bytes of the listed fields; false and a message naming the
+// field and its value for a field of an unknown type or a value that does
+// not fit it (a number outside the type is refused, never wrapped).
+bool BuildScriptFieldData(const SourceValue& fields, std::vector<UInt8>& out, std::string& error);
 
 // Rewrites the serialized file at path with each object named by local ID
-// followed by its script field data. Empty on success, else the reason.
-std::string AttachScriptFields(const std::string& path, const std::map<SInt32, nlohmann::json>& fieldsByLocalID);
+// followed by its script field data (from BuildScriptFieldData). Empty on
+// success, else the reason.
+std::string AttachScriptFields(const std::string& path, const std::map<SInt32, std::vector<UInt8>>& fieldsByLocalID);
 
 // For --dump: when the object is a script behaviour whose script class can
 // be found in the "Managed" folder beside the file, adds the nodes of its

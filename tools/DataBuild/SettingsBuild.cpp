@@ -1,49 +1,42 @@
 #include "tools/DataBuild/SettingsBuild.h"
 
 #include "Runtime/Misc/PlayerSettings.h"
+#include "Runtime/Utilities/Word.h"
+#include "tools/DataBuild/SourceReader.h"
 
 #include <functional>
 #include <map>
 
-using nlohmann::json;
-
 namespace
 {
-typedef std::map<std::string, std::function<bool(const json&)>> FieldSetters;
+typedef std::function<bool(const SourceValue&, std::string&)> FieldSetter;
+typedef std::map<std::string, FieldSetter> FieldSetters;
 
 template<class T>
-std::function<bool(const json&)> Setter(T& field)
+FieldSetter Setter(T& field)
 {
-    return [&field](const json& value) {
-        try
-        {
-            field = value.get<T>();
-            return true;
-        }
-        catch (const json::exception&)
-        {
-            return false;
-        }
-    };
+    return [&field](const SourceValue& value, std::string& error) { return value.Get(field, error); };
 }
 
-std::string Apply(const std::string& className, FieldSetters& setters, const json& entry)
+std::string Apply(const std::string& className, FieldSetters& setters, const SourceValue& entry)
 {
-    for (auto it = entry.begin(); it != entry.end(); ++it)
+    SourceValue named = entry.Named(className);
+    for (auto it = entry.Json().begin(); it != entry.Json().end(); ++it)
     {
         if (it.key() == "class")
             continue;
         auto setter = setters.find(it.key());
         if (setter == setters.end())
             return className + " has no field " + it.key();
-        if (!setter->second(it.value()))
-            return className + "." + it.key() + " has a value of the wrong kind";
+        std::string error;
+        if (!setter->second(named[it.key()], error))
+            return error;
     }
     return "";
 }
 } // namespace
 
-std::string ApplySettingsSource(Object& manager, const json& entry)
+std::string ApplySettingsSource(Object& manager, const SourceValue& entry)
 {
     if (BuildSettings* build = dynamic_cast<BuildSettings*>(&manager))
     {
@@ -83,7 +76,8 @@ std::string ApplySettingsSource(Object& manager, const json& entry)
         FieldSetters setters = {{"currentQuality", Setter(current)}};
         std::string error = Apply("QualitySettings", setters, entry);
         if (error.empty() && (current < 0 || current >= quality->GetLevelCount()))
-            return "QualitySettings.currentQuality names no level";
+            return entry.Named("QualitySettings")["currentQuality"].Refuse(
+                FormatToString("names no quality level (there are %d)", quality->GetLevelCount()));
         if (error.empty() && current != quality->GetCurrentIndex())
             quality->SetCurrentIndex(current, false);
         return error;

@@ -4,12 +4,11 @@
 // entry of the sources ({"class": "BuildSettings", "levels": [...]} and the
 // like) names the fields to change from their defaults.
 
-#include <nlohmann/json.hpp>
-
 #include <string>
 
 class Object;
+class SourceValue;
 
-// Empty on success; an unknown field or a value of the wrong kind is an error.
-// Entries of other classes are left alone.
-std::string ApplySettingsSource(Object& manager, const nlohmann::json& entry);
+// Empty on success; an unknown field or a value that does not fit the
+// field is an error naming both. Entries of other classes are left alone.
+std::string ApplySettingsSource(Object& manager, const SourceValue& entry);

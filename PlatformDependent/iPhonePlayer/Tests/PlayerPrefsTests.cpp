@@ -7,15 +7,32 @@
 #include <unistd.h>
 
 #include "PlatformDependent/iPhonePlayer/PlayerPrefs.h"
+#include "Runtime/Utilities/File.h"
 
 namespace
 {
-std::string TempStore()
+// A store in a folder of its own, removed with everything in it when the
+// test ends; the store is pointed away from it first, so nothing writes
+// there again.
+class TempStore
 {
-    char folder[] = "/tmp/tavro-prefs-XXXXXX";
-    EXPECT_NE(nullptr, mkdtemp(folder));
-    return std::string(folder) + "/sub/prefs";
-}
+public:
+    TempStore()
+    {
+        char folder[] = "/tmp/tavro-prefs-XXXXXX";
+        EXPECT_NE(nullptr, mkdtemp(folder));
+        m_Folder = folder;
+    }
+    ~TempStore()
+    {
+        PlayerPrefs::SetStoragePath("");
+        DeletePathRecursive(m_Folder);
+    }
+    std::string Path() const { return m_Folder + "/sub/prefs"; }
+
+private:
+    std::string m_Folder;
+};
 
 void WriteFile(const std::string& path, const std::string& text)
 {
@@ -28,7 +45,8 @@ void WriteFile(const std::string& path, const std::string& text)
 
 TEST(PlayerPrefs, KindsAreNeverConverted)
 {
-    PlayerPrefs::SetStoragePath(TempStore());
+    TempStore store;
+    PlayerPrefs::SetStoragePath(store.Path());
     PlayerPrefs::SetInt("a@b", 5);
     PlayerPrefs::SetFloat("f", 1.5f);
     PlayerPrefs::SetInt("i", 3);
@@ -46,7 +64,8 @@ TEST(PlayerPrefs, KindsAreNeverConverted)
 
 TEST(PlayerPrefs, ValuesSurviveARestart)
 {
-    std::string path = TempStore();
+    TempStore store;
+    std::string path = store.Path();
     PlayerPrefs::SetStoragePath(path);
     PlayerPrefs::SetString("name\twith\nbreaks", "\xE6\x94\xAF\xE4\xBB\x98 100%");
     PlayerPrefs::SetInt("min", INT32_MIN);
@@ -65,7 +84,8 @@ TEST(PlayerPrefs, ValuesSurviveARestart)
 // the new file is only renamed over it when fully written.
 TEST(PlayerPrefs, KillBetweenSavesKeepsLastCompleteStore)
 {
-    std::string path = TempStore();
+    TempStore store;
+    std::string path = store.Path();
     PlayerPrefs::SetStoragePath(path);
     PlayerPrefs::SetInt("round", 1);
     ASSERT_TRUE(PlayerPrefs::Sync());
@@ -92,7 +112,8 @@ TEST(PlayerPrefs, KillBetweenSavesKeepsLastCompleteStore)
 
 TEST(PlayerPrefs, MalformedLinesAreSkipped)
 {
-    std::string path = TempStore();
+    TempStore store;
+    std::string path = store.Path();
     PlayerPrefs::SetStoragePath(path);
     PlayerPrefs::SetInt("seed", 1);
     ASSERT_TRUE(PlayerPrefs::Sync());

@@ -193,6 +193,21 @@ void GfxDeviceRecording::SetTexture(int, int unit, int, TextureName texture, int
     Record("SetTexture(" + std::to_string(unit) + ", " + std::to_string(texture) + ")");
 }
 
+namespace
+{
+class RecordedGpuProgram : public GpuProgram
+{
+public:
+    explicit RecordedGpuProgram(GpuProgramKind kind) { m_Kind = kind; }
+};
+} // namespace
+
+GpuProgram* GfxDeviceRecording::CreateDeviceGpuProgram(GpuProgramRecord&, const std::string&)
+{
+    Record("CreateGpuProgram");
+    return new RecordedGpuProgram(kGpuProgramGLES);
+}
+
 void GfxDeviceRecording::BindShaders(GpuProgram* program, const ShaderPropertySheet*)
 {
     m_Program = program;

@@ -118,6 +118,9 @@ public:
     const std::map<TextureName, std::pair<int, int>>& GetTextures() const { return m_Textures; }
 
 private:
+    // A usable program of the renderer's kind with nothing built, for the
+    // texts the prefix rules give the device; records "CreateGpuProgram".
+    GpuProgram* CreateDeviceGpuProgram(GpuProgramRecord& record, const std::string& source) override;
     void Record(const std::string& entry)
     {
         if (recording)

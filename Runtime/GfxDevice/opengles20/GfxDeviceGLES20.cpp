@@ -13,8 +13,6 @@
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/Word.h"
 
-static_assert(sizeof(float) * 31 == GfxDeviceGLES20::kImmediateVertexSize, "immediate vertex layout");
-
 unsigned GLCompareFunctionES20(int function)
 {
     // Disabled behaves as always; Never is a real never-pass test (the depth
@@ -59,169 +57,6 @@ void TextureUnitStateGLES20::Reset()
     identityMatrix = true;
     needsPosition = false;
     needsNormal = false;
-}
-
-namespace
-{
-const char* ExtensionStringFromGL()
-{
-    return reinterpret_cast<const char*>(gGL.GetString(GL_EXTENSIONS));
-}
-
-std::string GLStringOrUnknown(GLenum name)
-{
-    const char* text = reinterpret_cast<const char*>(gGL.GetString(name));
-    return text != nullptr ? text : "<unknown>";
-}
-
-bool ProbeRenderTextureFormat(GLenum format, GLenum type)
-{
-    GLint previousFramebuffer = 0, previousRenderbuffer = 0;
-    gGL.GetIntegerv(GL_FRAMEBUFFER_BINDING, &previousFramebuffer);
-    gGL.GetIntegerv(GL_RENDERBUFFER_BINDING, &previousRenderbuffer);
-    GLuint framebuffer = 0, depth = 0;
-    gGL.GenFramebuffers(1, &framebuffer);
-    gGL.GenRenderbuffers(1, &depth);
-    // The probe texture takes an engine name, so it cannot collide with one.
-    GLuint texture = GLuint(AllocGlobalTextureName());
-    gGL.BindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-    gGL.BindRenderbuffer(GL_RENDERBUFFER, depth);
-    gGL.RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT16, 8, 8);
-    gGL.BindTexture(GL_TEXTURE_2D, texture);
-    gGL.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    gGL.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    gGL.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    gGL.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    gGL.TexImage2D(GL_TEXTURE_2D, 0, GLint(format), 8, 8, 0, format, type, nullptr);
-    gGL.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
-    gGL.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
-    bool complete = gGL.CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-    gGL.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
-    gGL.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, 0);
-    gGL.BindFramebuffer(GL_FRAMEBUFFER, GLuint(previousFramebuffer));
-    gGL.DeleteFramebuffers(1, &framebuffer);
-    gGL.BindRenderbuffer(GL_RENDERBUFFER, GLuint(previousRenderbuffer));
-    gGL.DeleteRenderbuffers(1, &depth);
-    gGL.DeleteTextures(1, &texture);
-    return complete;
-}
-
-int ClampUnits(int value)
-{
-    return value < 1 ? 1 : (value > 8 ? 8 : value);
-}
-} // namespace
-
-void DetectCapsGLES20()
-{
-    GfxDeviceCaps& caps = DeviceCaps;
-    SetGLExtensionStringReader(&ExtensionStringFromGL);
-    caps.rendererString = GLStringOrUnknown(GL_RENDERER);
-    caps.vendorString = GLStringOrUnknown(GL_VENDOR);
-    caps.versionString = GLStringOrUnknown(GL_VERSION);
-    caps.driverVersionString = caps.versionString;
-    ConsolePrintf("Renderer: %s\n", caps.rendererString.c_str());
-    ConsolePrintf("Vendor:   %s\n", caps.vendorString.c_str());
-    ConsolePrintf("Version:  %s\n", caps.versionString.c_str());
-
-    caps.shaderCaps = 30;
-    caps.maxLights = 4;
-    caps.hasAnisoFilter = QueryGLExtension("GL_EXT_texture_filter_anisotropic");
-    caps.maxAnisoLevel = 1;
-    if (caps.hasAnisoFilter)
-    {
-        GLfloat maxAniso = 1.0F;
-        gGL.GetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &maxAniso);
-        caps.maxAnisoLevel = int(maxAniso);
-    }
-    GLint units = 8;
-    gGL.GetIntegerv(GL_MAX_COMBINED_TEXTURE_IMAGE_UNITS, &units);
-    caps.maxProgramTextureUnits = caps.maxTexCoords = caps.maxTexUnits = ClampUnits(units);
-    GLint size = caps.maxTextureSize;
-    gGL.GetIntegerv(GL_MAX_TEXTURE_SIZE, &size);
-    caps.maxTextureSize = size;
-    size = caps.maxCubeMapSize;
-    gGL.GetIntegerv(GL_MAX_CUBE_MAP_TEXTURE_SIZE, &size);
-    caps.maxCubeMapSize = size;
-    size = caps.maxRenderTextureSize;
-    gGL.GetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &size);
-    caps.maxRenderTextureSize = size;
-
-    caps.hasMipLevelBias = QueryGLExtension("GL_EXT_texture_lod_bias");
-    caps.hasMipMaxLevel = QueryGLExtension("GL_APPLE_texture_max_level");
-    caps.hasMultiSample = QueryGLExtension("GL_APPLE_framebuffer_multisample");
-    caps.hasBlendMinMax = QueryGLExtension("GL_EXT_blend_minmax");
-    caps.hasBlendSubtract = true;
-    caps.hasSeparateAlphaBlend = true;
-    caps.hasBlendSrcColorFactors = true;
-    caps.hasVertexPrograms = true;
-    caps.hasShadows = true;
-    caps.npotSupport = (QueryGLExtension("GL_OES_texture_npot") || QueryGLExtension("GL_ARB_texture_non_power_of_two"))
-                           ? 2
-                           : 1;
-    caps.hasRenderToTexture = true;
-    caps.hasRenderToCubemap = true;
-    caps.hasCubeMaps = true;
-    caps.hasPackedDepthStencil = caps.hasStencil = caps.hasTwoSidedStencil =
-        QueryGLExtension("GL_OES_packed_depth_stencil");
-
-    caps.supportsTextureFormat[5] = caps.supportsTextureFormat[8] = caps.supportsTextureFormat[9] = false;
-    const bool s3tc = QueryGLExtension("GL_EXT_texture_compression_s3tc");
-    caps.supportsTextureFormat[10] = s3tc || QueryGLExtension("GL_EXT_texture_compression_dxt1");
-    caps.supportsTextureFormat[11] = s3tc || QueryGLExtension("GL_CHROMIUM_texture_compression_dxt3");
-    caps.supportsTextureFormat[12] = s3tc || QueryGLExtension("GL_CHROMIUM_texture_compression_dxt5");
-    const bool pvrtc = QueryGLExtension("GL_IMG_texture_compression_pvrtc");
-    for (int f = 30; f <= 33; ++f)
-        caps.supportsTextureFormat[f] = pvrtc;
-    caps.supportsTextureFormat[34] = QueryGLExtension("GL_OES_compressed_ETC1_RGB8_texture");
-    const bool atc =
-        QueryGLExtension("GL_AMD_compressed_ATC_texture") || QueryGLExtension("GL_ATI_texture_compression_atitc");
-    caps.supportsTextureFormat[35] = caps.supportsTextureFormat[36] = atc;
-    caps.supportsTextureFormat[37] = QueryGLExtension("GL_APPLE_texture_format_BGRA8888");
-
-    caps.supportsRenderTextureFormat[kRTFormatARGB32] = true;
-    caps.supportsRenderTextureFormat[kRTFormatRGB565] = ProbeRenderTextureFormat(GL_RGB, GL_UNSIGNED_SHORT_5_6_5);
-    caps.supportsRenderTextureFormat[kRTFormatARGB4444] =
-        ProbeRenderTextureFormat(GL_RGBA, GL_UNSIGNED_SHORT_4_4_4_4);
-    caps.supportsRenderTextureFormat[kRTFormatARGB1555] =
-        ProbeRenderTextureFormat(GL_RGBA, GL_UNSIGNED_SHORT_5_5_5_1);
-    caps.hasNativeDepthTexture =
-        QueryGLExtension("GL_OES_depth_texture") || QueryGLExtension("GL_GOOGLE_depth_texture");
-    caps.supportsRenderTextureFormat[kRTFormatDepth] = caps.hasNativeDepthTexture;
-    caps.hasStencilInDepthTexture = caps.hasNativeDepthTexture && caps.hasPackedDepthStencil;
-    caps.supportsRenderTextureFormat[2] = caps.supportsRenderTextureFormat[8] =
-        caps.supportsRenderTextureFormat[10] = false;
-    caps.forwardShadowSwitch = false;
-    caps.renderLoopTexUnitSwitch = false;
-    caps.forwardObjectSwitch = true;
-    caps.hasVertexHalfFloat = QueryGLExtension("GL_OES_vertex_half_float");
-
-    GfxDeviceCaps::GLES20Caps& es = caps.gles20;
-    es.hasGLSL = true;
-    es.hasDepth24 = QueryGLExtension("GL_OES_depth24");
-    es.hasVertexArrayObjects =
-        QueryGLExtension("GL_OES_vertex_array_object") && gGL.BindVertexArrayOES != nullptr &&
-        gGL.GenVertexArraysOES != nullptr && gGL.DeleteVertexArraysOES != nullptr;
-    es.hasMapBuffer = QueryGLExtension("GL_OES_mapbuffer") && gGL.MapBufferOES != nullptr;
-    es.singleMappedStreamBuffer = false;
-    es.clientMemoryDynamicGeometry = true;
-    es.hasDebugMarker = QueryGLExtension("GL_EXT_debug_marker");
-    es.hasDiscardFramebuffer = QueryGLExtension("GL_EXT_discard_framebuffer");
-    const std::string& renderer = caps.rendererString;
-    const bool powerVR = renderer.find("PowerVR") != std::string::npos;
-    const bool adreno = renderer.find("Adreno") != std::string::npos;
-    const bool mali = renderer.find("Mali") != std::string::npos;
-    es.isPowerVROrAdreno = powerVR || adreno;
-    es.isPowerVRAdrenoOrMali = powerVR || adreno || mali;
-    // The workaround is for one device generation of the original platform;
-    // no desktop driver needs it.
-    es.partialColorMaskWorkaround = false;
-    GLint attribs = 16;
-    gGL.GetIntegerv(GL_MAX_VERTEX_ATTRIBS, &attribs);
-    es.maxVertexAttribs = attribs;
-    GLint varyings = es.maxVaryingVectors;
-    gGL.GetIntegerv(GL_MAX_VARYING_VECTORS, &varyings);
-    es.maxVaryingVectors = varyings;
 }
 
 GfxDevice* CreateGfxDeviceGLES20()
@@ -324,6 +159,21 @@ void GfxDeviceGLES20::InvalidateState()
     values.SetVector(kShaderVecFFFogParams, 0, 0, 0, 0);
     ResetVertexAttributes();
 }
+
+namespace
+{
+// Turns a GL capability on or off unless the cache says it already is.
+void SetGLCapability(GLenum capability, int enable, int& cached)
+{
+    if (enable == cached)
+        return;
+    if (enable)
+        gGL.Enable(capability);
+    else
+        gGL.Disable(capability);
+    cached = enable;
+}
+} // namespace
 
 void GfxDeviceGLES20::ApplyFrontFace()
 {
@@ -439,13 +289,7 @@ void GfxDeviceGLES20::BindBlendState(const DeviceBlendState* base, float alphaRe
         m_ColorWriteMask = mask;
     }
     if (blendOff)
-    {
-        if (m_Blending != 0)
-        {
-            gGL.Disable(GL_BLEND);
-            m_Blending = 0;
-        }
-    }
+        SetGLCapability(GL_BLEND, 0, m_Blending);
     else
     {
         if (int(state->glSrc) != m_SrcBlend || int(state->glDst) != m_DstBlend ||
@@ -467,11 +311,7 @@ void GfxDeviceGLES20::BindBlendState(const DeviceBlendState* base, float alphaRe
                 m_BlendOpAlpha = int(state->glOpAlpha);
             }
         }
-        if (m_Blending != 1)
-        {
-            gGL.Enable(GL_BLEND);
-            m_Blending = 1;
-        }
+        SetGLCapability(GL_BLEND, 1, m_Blending);
     }
     int alphaFunc = desc.alphaTest;
     if (DeviceCaps.gles20.isPowerVROrAdreno && alphaFunc == kFuncGreater && alphaRef <= 0.01F)
@@ -518,15 +358,7 @@ void GfxDeviceGLES20::BindStencilState(const DeviceStencilState* base, int stenc
     if (state == nullptr)
         return;
     const GfxStencilState& desc = state->sourceState;
-    const int enable = desc.stencilEnable ? 1 : 0;
-    if (enable != m_StencilEnabled)
-    {
-        if (enable)
-            gGL.Enable(GL_STENCIL_TEST);
-        else
-            gGL.Disable(GL_STENCIL_TEST);
-        m_StencilEnabled = enable;
-    }
+    SetGLCapability(GL_STENCIL_TEST, desc.stencilEnable ? 1 : 0, m_StencilEnabled);
     if (DeviceCaps.hasTwoSidedStencil)
     {
         gGL.StencilFuncSeparate(GL_FRONT, state->glFuncFront, stencilRef, GLuint(desc.readMask));
@@ -567,15 +399,7 @@ void GfxDeviceGLES20::BindRasterState(const DeviceRasterState* base)
     if (units != m_PolygonOffsetUnits || factor != m_PolygonOffsetFactor)
     {
         gGL.PolygonOffset(factor, units);
-        const int enable = (factor != 0.0F || units != 0.0F) ? 1 : 0;
-        if (enable != m_PolygonOffsetEnabled)
-        {
-            if (enable)
-                gGL.Enable(GL_POLYGON_OFFSET_FILL);
-            else
-                gGL.Disable(GL_POLYGON_OFFSET_FILL);
-            m_PolygonOffsetEnabled = enable;
-        }
+        SetGLCapability(GL_POLYGON_OFFSET_FILL, (factor != 0.0F || units != 0.0F) ? 1 : 0, m_PolygonOffsetEnabled);
         m_PolygonOffsetUnits = units;
         m_PolygonOffsetFactor = factor;
     }
@@ -670,11 +494,7 @@ void GfxDeviceGLES20::GetViewport(int* values) const
 
 void GfxDeviceGLES20::SetScissorRect(int x, int y, int width, int height)
 {
-    if (m_ScissorEnabled != 1)
-    {
-        gGL.Enable(GL_SCISSOR_TEST);
-        m_ScissorEnabled = 1;
-    }
+    SetGLCapability(GL_SCISSOR_TEST, 1, m_ScissorEnabled);
     m_Scissor[0] = x;
     m_Scissor[1] = y;
     m_Scissor[2] = width;
@@ -684,11 +504,7 @@ void GfxDeviceGLES20::SetScissorRect(int x, int y, int width, int height)
 
 void GfxDeviceGLES20::DisableScissor()
 {
-    if (m_ScissorEnabled != 0)
-    {
-        gGL.Disable(GL_SCISSOR_TEST);
-        m_ScissorEnabled = 0;
-    }
+    SetGLCapability(GL_SCISSOR_TEST, 0, m_ScissorEnabled);
 }
 
 void GfxDeviceGLES20::GetScissorRect(int values[4]) const
@@ -741,11 +557,7 @@ void GfxDeviceGLES20::SetCombiners(TextureCombinersHandle* combiners, const Shad
     }
     m_TextureCount = count;
     m_BoundProgram = nullptr;
-    if (m_ActiveTextureUnit != 0)
-    {
-        gGL.ActiveTexture(GL_TEXTURE0);
-        m_ActiveTextureUnit = 0;
-    }
+    ActivateTextureUnit(0);
 }
 
 void GfxDeviceGLES20::SetTexture(int, int unit, int, TextureName texture, int dimension, float)
@@ -755,11 +567,7 @@ void GfxDeviceGLES20::SetTexture(int, int unit, int, TextureName texture, int di
     TextureUnitStateGLES20& state = m_Textures[unit];
     if (unit < m_TextureCount && state.textureName == texture)
         return;
-    if (m_ActiveTextureUnit != unit)
-    {
-        gGL.ActiveTexture(GL_TEXTURE0 + GLenum(unit));
-        m_ActiveTextureUnit = unit;
-    }
+    ActivateTextureUnit(unit);
     gGL.BindTexture(dimension == kTexDimCUBE ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D, GLuint(texture));
     if (unit + 1 > m_TextureCount)
         m_TextureCount = unit + 1;
@@ -767,34 +575,22 @@ void GfxDeviceGLES20::SetTexture(int, int unit, int, TextureName texture, int di
     state.dimension = dimension;
     if (state.texGen == kTexGenUnknown)
         state.texGen = kTexGenDisabled;
-    m_TexGenPositionMask = (m_TexGenPositionMask & ~(1u << unit)) | (state.needsPosition ? 1u << unit : 0u);
-    m_TexGenNormalMask = (m_TexGenNormalMask & ~(1u << unit)) | (state.needsNormal ? 1u << unit : 0u);
+    UpdateTexGenMasks(unit);
 }
 
-void GfxDeviceGLES20::SetTextureParams(TextureName texture, int dimension, int filter, int wrap, int anisoLevel,
-                                       bool hasMipMap, int)
+void GfxDeviceGLES20::ActivateTextureUnit(int unit)
 {
-    SetTexture(kShaderFragment, 0, 0, texture, dimension, INFINITY);
-    const GLenum target = dimension == kTexDimCUBE ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D;
-    if (DeviceCaps.hasAnisoFilter)
-    {
-        int level = anisoLevel < DeviceCaps.maxAnisoLevel ? anisoLevel : DeviceCaps.maxAnisoLevel;
-        gGL.TexParameterf(target, GL_TEXTURE_MAX_ANISOTROPY_EXT, float(level < 1 ? 1 : level));
-    }
-    const GLint wrapMode = wrap == kTexWrapRepeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
-    gGL.TexParameteri(target, GL_TEXTURE_WRAP_S, wrapMode);
-    gGL.TexParameteri(target, GL_TEXTURE_WRAP_T, wrapMode);
-    if (!hasMipMap && filter == kTexFilterTrilinear)
-        filter = kTexFilterBilinear;
-    gGL.TexParameteri(target, GL_TEXTURE_MAG_FILTER, filter == kTexFilterNearest ? GL_NEAREST : GL_LINEAR);
-    GLint minFilter;
-    if (!hasMipMap)
-        minFilter = filter == kTexFilterNearest ? GL_NEAREST : GL_LINEAR;
-    else
-        minFilter = filter == kTexFilterNearest
-                        ? GL_NEAREST_MIPMAP_NEAREST
-                        : (filter == kTexFilterBilinear ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR_MIPMAP_LINEAR);
-    gGL.TexParameteri(target, GL_TEXTURE_MIN_FILTER, minFilter);
+    if (m_ActiveTextureUnit == unit)
+        return;
+    gGL.ActiveTexture(GL_TEXTURE0 + GLenum(unit));
+    m_ActiveTextureUnit = unit;
+}
+
+void GfxDeviceGLES20::UpdateTexGenMasks(int unit)
+{
+    const TextureUnitStateGLES20& state = m_Textures[unit];
+    m_TexGenPositionMask = (m_TexGenPositionMask & ~(1u << unit)) | (state.needsPosition ? 1u << unit : 0u);
+    m_TexGenNormalMask = (m_TexGenNormalMask & ~(1u << unit)) | (state.needsNormal ? 1u << unit : 0u);
 }
 
 void GfxDeviceGLES20::SetTextureTransform(int unit, int, int texGen, bool identity, const float matrix[16])
@@ -810,8 +606,14 @@ void GfxDeviceGLES20::SetTextureTransform(int unit, int, int texGen, bool identi
         state.matrix = Matrix4x4f(matrix);
     state.needsPosition = texGen == kTexGenObject || texGen == kTexGenEyeLinear;
     state.needsNormal = texGen == kTexGenSphereMap || texGen == kTexGenCubeReflect || texGen == kTexGenCubeNormal;
-    m_TexGenPositionMask = (m_TexGenPositionMask & ~(1u << unit)) | (state.needsPosition ? 1u << unit : 0u);
-    m_TexGenNormalMask = (m_TexGenNormalMask & ~(1u << unit)) | (state.needsNormal ? 1u << unit : 0u);
+    UpdateTexGenMasks(unit);
+}
+
+GpuProgram* GfxDeviceGLES20::CreateDeviceGpuProgram(GpuProgramRecord& record, const std::string& source)
+{
+    if (source.compare(0, 6, "!!GLES") != 0)
+        return nullptr;
+    return new GlslGpuProgramGLES20(record, source.substr(6));
 }
 
 void GfxDeviceGLES20::BindShaders(GpuProgram* vertexProgram, const ShaderPropertySheet* sheet)
@@ -919,115 +721,6 @@ DynamicVBO& GfxDeviceGLES20::StreamingVertexBuffer()
     if (m_DynamicVBO == nullptr)
         m_DynamicVBO = new DynamicGLES2VBO();
     return *m_DynamicVBO;
-}
-
-namespace
-{
-struct UploadFormat
-{
-    GLenum format;
-    GLenum type;
-    int bytesPerPixel;
-    bool swizzleARGB; // stored A R G B, uploaded as R G B A
-};
-
-bool GetUploadFormat(int format, UploadFormat& out)
-{
-    switch (format)
-    {
-    case kTexFormatAlpha8: out = {GL_ALPHA, GL_UNSIGNED_BYTE, 1, false}; return true;
-    case kTexFormatRGB24: out = {GL_RGB, GL_UNSIGNED_BYTE, 3, false}; return true;
-    case kTexFormatRGBA32: out = {GL_RGBA, GL_UNSIGNED_BYTE, 4, false}; return true;
-    case kTexFormatARGB32: out = {GL_RGBA, GL_UNSIGNED_BYTE, 4, true}; return true;
-    case kTexFormatRGB565: out = {GL_RGB, GL_UNSIGNED_SHORT_5_6_5, 2, false}; return true;
-    case kTexFormatRGBA4444: out = {GL_RGBA, GL_UNSIGNED_SHORT_4_4_4_4, 2, false}; return true;
-    default: return false;
-    }
-}
-} // namespace
-
-bool GfxDeviceGLES20::UploadImage2D(TextureName texture, int dimension, const uint8_t* data, int dataSize, int width,
-                                    int height, int format, int mipCount, uint32_t, int skipMipLevels)
-{
-    // Everything is checked before GL sees a byte: a bad request uploads
-    // nothing rather than reading past the caller's data.
-    UploadFormat upload;
-    if (!GetUploadFormat(format, upload))
-    {
-        ErrorString(FormatToString("Unsupported texture format %d for OpenGLES 2.0 upload", format));
-        return false;
-    }
-    if (dimension != kTexDim2D || width <= 0 || height <= 0 || width > DeviceCaps.maxTextureSize ||
-        height > DeviceCaps.maxTextureSize || mipCount < 1 || data == nullptr || dataSize < 0)
-    {
-        ErrorString(FormatToString("Invalid texture upload: %dx%d, %d mip levels, dimension %d", width, height,
-                                   mipCount, dimension));
-        return false;
-    }
-    int64_t required = 0;
-    int w = width, h = height;
-    for (int mip = 0; mip < mipCount; ++mip)
-    {
-        required += int64_t(w) * h * upload.bytesPerPixel;
-        w = w > 1 ? w / 2 : 1;
-        h = h > 1 ? h / 2 : 1;
-    }
-    if (required > dataSize)
-    {
-        ErrorString(FormatToString("Texture data of %d bytes is too small for %dx%d format %d (%lld bytes needed)",
-                                   dataSize, width, height, format, static_cast<long long>(required)));
-        return false;
-    }
-    SetTexture(kShaderFragment, 0, 0, texture, kTexDim2D, INFINITY);
-    gGL.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    if (skipMipLevels < 0)
-        skipMipLevels = 0;
-    if (skipMipLevels >= mipCount)
-        skipMipLevels = mipCount - 1;
-    std::vector<uint8_t> swizzled;
-    const uint8_t* level = data;
-    w = width;
-    h = height;
-    for (int mip = 0; mip < mipCount; ++mip)
-    {
-        const size_t bytes = size_t(w) * h * upload.bytesPerPixel;
-        if (mip >= skipMipLevels)
-        {
-            const uint8_t* pixels = level;
-            if (upload.swizzleARGB)
-            {
-                swizzled.resize(bytes);
-                for (size_t i = 0; i < bytes; i += 4)
-                {
-                    swizzled[i] = level[i + 1];
-                    swizzled[i + 1] = level[i + 2];
-                    swizzled[i + 2] = level[i + 3];
-                    swizzled[i + 3] = level[i];
-                }
-                pixels = swizzled.data();
-            }
-            gGL.TexImage2D(GL_TEXTURE_2D, mip - skipMipLevels, GLint(upload.format), w, h, 0, upload.format,
-                           upload.type, pixels);
-        }
-        level += bytes;
-        w = w > 1 ? w / 2 : 1;
-        h = h > 1 ? h / 2 : 1;
-    }
-    return true;
-}
-
-void GfxDeviceGLES20::UploadImage3D(TextureName, const uint8_t*, int, int, int, int, int, int, uint32_t)
-{
-    ErrorString("3D textures are not supported by OpenGLES!");
-}
-
-void GfxDeviceGLES20::DeleteTextureName(TextureName texture)
-{
-    GLuint name = GLuint(texture);
-    gGL.DeleteTextures(1, &name);
-    for (TextureUnitStateGLES20& unit : m_Textures)
-        if (unit.textureName == texture)
-            unit.Reset();
 }
 
 void GfxDeviceGLES20::PresentFrame()
@@ -1353,183 +1046,6 @@ bool GfxDeviceGLES20::PrepareDraw(bool)
     }
     m_PropertyOverrides = nullptr;
     return usable;
-}
-
-void GfxDeviceGLES20::GLBegin(int primitive)
-{
-    m_ImmediatePrimitive = primitive;
-    m_ImmediateVertices.clear();
-}
-
-void GfxDeviceGLES20::GLVertex(float x, float y, float z)
-{
-    const size_t count = m_ImmediateVertices.size();
-    const size_t multiple = m_ImmediatePrimitive == kPrimitiveTriangles ? 3 : 4;
-    if (count > 2043 && count % multiple == 0)
-    {
-        const int primitive = m_ImmediatePrimitive;
-        GLEnd();
-        GLBegin(primitive);
-    }
-    m_CurrentVertex.position[0] = x;
-    m_CurrentVertex.position[1] = y;
-    m_CurrentVertex.position[2] = z;
-    m_ImmediateVertices.push_back(m_CurrentVertex);
-}
-
-void GfxDeviceGLES20::GLNormal(float x, float y, float z)
-{
-    m_CurrentVertex.normal[0] = x;
-    m_CurrentVertex.normal[1] = y;
-    m_CurrentVertex.normal[2] = z;
-}
-
-namespace
-{
-uint8_t PackColorComponent(float value)
-{
-    if (value < 0.0F)
-        return 0;
-    if (value > 1.0F)
-        return 255;
-    return uint8_t(value * 255.0F);
-}
-} // namespace
-
-void GfxDeviceGLES20::GLColor(float r, float g, float b, float a)
-{
-    m_CurrentVertex.color[0] = PackColorComponent(r);
-    m_CurrentVertex.color[1] = PackColorComponent(g);
-    m_CurrentVertex.color[2] = PackColorComponent(b);
-    m_CurrentVertex.color[3] = PackColorComponent(a);
-}
-
-void GfxDeviceGLES20::GLTexCoord(float x, float y, float z)
-{
-    for (int unit = 0; unit < DeviceCaps.maxTexCoords && unit < kMaxTextureUnits; ++unit)
-    {
-        m_CurrentVertex.texCoords[unit][0] = x;
-        m_CurrentVertex.texCoords[unit][1] = y;
-        m_CurrentVertex.texCoords[unit][2] = z;
-    }
-}
-
-void GfxDeviceGLES20::GLMultiTexCoord(int unit, float x, float y, float z)
-{
-    if (unit < 0 || unit >= kMaxTextureUnits)
-    {
-        ErrorString("Invalid unit for texcoord");
-        return;
-    }
-    m_CurrentVertex.texCoords[unit][0] = x;
-    m_CurrentVertex.texCoords[unit][1] = y;
-    m_CurrentVertex.texCoords[unit][2] = z;
-}
-
-void GfxDeviceGLES20::GLEnd()
-{
-    if (m_ImmediateVertices.empty())
-        return;
-    DrawImmediate();
-    m_ImmediateVertices.clear();
-}
-
-void GfxDeviceGLES20::DrawImmediate()
-{
-    const int n = int(m_ImmediateVertices.size());
-    ResetVertexAttributes();
-    if (m_ImmediatePrimitive == kPrimitiveQuads && m_QuadIndexBuffer == 0)
-    {
-        std::vector<uint16_t> pattern(1024 * 6);
-        for (int k = 0; k < 1024; ++k)
-        {
-            const uint16_t a = uint16_t(4 * k);
-            uint16_t* q = &pattern[size_t(k) * 6];
-            q[0] = uint16_t(a + 1);
-            q[1] = uint16_t(a + 2);
-            q[2] = a;
-            q[3] = uint16_t(a + 2);
-            q[4] = uint16_t(a + 3);
-            q[5] = a;
-        }
-        gGL.GenBuffers(1, &m_QuadIndexBuffer);
-        gGL.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_QuadIndexBuffer);
-        gGL.BufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(pattern.size() * 2), pattern.data(), GL_STATIC_DRAW);
-    }
-    // Immediate geometry is drawn from client memory (the device's dynamic
-    // geometry always lives there on this platform).
-    gGL.BindBuffer(GL_ARRAY_BUFFER, 0);
-    gGL.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_ImmediatePrimitive == kPrimitiveQuads ? m_QuadIndexBuffer : 0);
-    const uint8_t* base = reinterpret_cast<const uint8_t*>(m_ImmediateVertices.data());
-    const GLsizei stride = kImmediateVertexSize;
-    gGL.EnableVertexAttribArray(0);
-    gGL.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, base);
-    gGL.EnableVertexAttribArray(2);
-    gGL.VertexAttribPointer(2, 3, GL_FLOAT, GL_FALSE, stride, base + 12);
-    gGL.EnableVertexAttribArray(1);
-    gGL.VertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, base + 24);
-    for (int unit = 0; unit < DeviceCaps.maxTexUnits && unit < kMaxTextureUnits; ++unit)
-    {
-        if (3 + unit >= DeviceCaps.gles20.maxVertexAttribs)
-            break;
-        gGL.EnableVertexAttribArray(GLuint(3 + unit));
-        gGL.VertexAttribPointer(GLuint(3 + unit), 3, GL_FLOAT, GL_FALSE, stride, base + 28 + 12 * unit);
-    }
-    // Immediate vertices always carry their colour; a mesh drawn before
-    // without colours must not turn them into the constant colour.
-    m_VertexColorsPresent = true;
-    if (PrepareDraw(true))
-    {
-        const uint64_t start = GetHostTicks();
-        int primitives = 0;
-        switch (m_ImmediatePrimitive)
-        {
-        case kPrimitiveTriangles:
-            gGL.DrawArrays(GL_TRIANGLES, 0, n);
-            primitives = n / 3;
-            break;
-        case kPrimitiveTriangleStripDeprecated:
-            gGL.DrawArrays(GL_TRIANGLE_STRIP, 0, n);
-            primitives = n - 2;
-            break;
-        case kPrimitiveQuads:
-            gGL.DrawElements(GL_TRIANGLES, (n / 2) * 3, GL_UNSIGNED_SHORT, nullptr);
-            primitives = n / 2;
-            break;
-        case kPrimitiveLines:
-            gGL.DrawArrays(GL_LINES, 0, n);
-            primitives = n / 2;
-            break;
-        default: break;
-        }
-        m_Stats.AddDrawCall(primitives, n, GetHostTicks() - start);
-    }
-    gGL.BindBuffer(GL_ARRAY_BUFFER, 0);
-    gGL.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
-    ResetVertexAttributes();
-}
-
-bool GfxDeviceGLES20::CaptureScreenshot(int left, int bottom, int width, int height, uint8_t* rgba32)
-{
-    if (rgba32 == nullptr || width <= 0 || height <= 0)
-    {
-        ErrorString(FormatToString("CaptureScreenshot: no pixels to read (%d x %d)", width, height));
-        return false;
-    }
-    // Errors left by earlier calls would otherwise be taken for the read's own;
-    // bounded because a lost context keeps reporting one.
-    for (int i = 0; i < 16 && gGL.GetError() != GL_NO_ERROR; i++)
-    {
-    }
-    gGL.PixelStorei(GL_PACK_ALIGNMENT, 1);
-    gGL.ReadPixels(left, bottom, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba32);
-    const GLenum error = gGL.GetError();
-    if (error != GL_NO_ERROR)
-    {
-        ErrorString(FormatToString("CaptureScreenshot: reading the frame back failed (GL error 0x%04x)", error));
-        return false;
-    }
-    return true;
 }
 
 void GfxDeviceGLES20::RebuildGpuObjects()

@@ -5,6 +5,11 @@
 // draw, into a generated program or into uniforms of the pass's own GLSL
 // program. Every GL state change is filtered through the caches below; a
 // cached value of -1 means unknown and forces the next call through.
+//
+// One class in several files: GfxDeviceGLES20.cpp holds the core (creation,
+// render state, matrices, fixed-function state, programs, draw preparation);
+// _Caps.cpp the capability detection, _Textures.cpp texture upload and
+// read-back, _Immediate.cpp immediate mode.
 
 #include <map>
 #include <vector>
@@ -180,7 +185,12 @@ public:
     size_t GetFixedFunctionProgramCount() const;
 
 private:
+    // A GLSL program for a "!!GLES" text (the GLSL follows the prefix).
+    GpuProgram* CreateDeviceGpuProgram(GpuProgramRecord& record, const std::string& source) override;
     void ApplyFrontFace();
+    void ActivateTextureUnit(int unit);
+    // The unit's bits of the tex-gen masks from its needsPosition/needsNormal.
+    void UpdateTexGenMasks(int unit);
     void ApplyBuiltinInstanceParams(const BuiltinParamBindings& bindings);
     void DrawImmediate();
 

@@ -96,49 +96,84 @@ struct ProgramTextCase
     const char* error;   // expected error-list entry, "" for none
 };
 
+const ProgramTextCase kProgramTextCases[] = {
+    {"!!ARBvp1.0 x", false, false, "", ""},
+    {"3.0-!!ARBfp1.0 x", false, false, "", ""},
+    {"!!GLSL x", false, false, "", ""},
+    {"!!GLES#ifdef VERTEX", true, false, "", ""},
+    {"!!ATIfs1.0", false, false, "@TODO: found ATIfs1.0 shader; those are not supported anymore\n", ""},
+    {"vs_2_0 dcl", false, false, "", ""},
+    {"ps_4_0_level_9 x", false, false, "", ""},
+    {"agal_ps", false, false, "", ""},
+    {"!!error", true, true, "Shader had programs with errors, disabling subshader\n", ""},
+    {"", true, true, "", "Empty program string"},
+    {"hello world!", true, true, "", "Unrecognized program string: hello worl ..."},
+    {"short", true, true, "", "Unrecognized program string: short ..."},
+};
+
+void ExpectRuleOutput(const ProgramTextCase& c, const std::string& console, const ShaderErrors& errors)
+{
+    EXPECT_EQ(console, c.console) << c.text;
+    if (c.error[0] == 0)
+        EXPECT_TRUE(errors.errors.empty()) << c.text;
+    else
+    {
+        ASSERT_EQ(errors.errors.size(), 1u) << c.text;
+        EXPECT_EQ(errors.errors[0].message, c.error);
+        EXPECT_EQ(errors.errors[0].line, -1);
+        EXPECT_TRUE(errors.errors[0].file.empty());
+    }
+}
+
 TEST(GpuProgramFactory, ProgramTextsAreSortedByTheirPrefix)
 {
-    const ProgramTextCase cases[] = {
-        {"!!ARBvp1.0 x", false, false, "", ""},
-        {"3.0-!!ARBfp1.0 x", false, false, "", ""},
-        {"!!GLSL x", false, false, "", ""},
-        {"!!GLES#ifdef VERTEX", true, false, "", ""},
-        {"!!ATIfs1.0", false, false, "@TODO: found ATIfs1.0 shader; those are not supported anymore\n", ""},
-        {"vs_2_0 dcl", false, false, "", ""},
-        {"ps_4_0_level_9 x", false, false, "", ""},
-        {"agal_ps", false, false, "", ""},
-        {"!!error", true, true, "Shader had programs with errors, disabling subshader\n", ""},
-        {"", true, true, "", "Empty program string"},
-        {"hello world!", true, true, "", "Unrecognized program string: hello worl ..."},
-        {"short", true, true, "", "Unrecognized program string: short ..."},
-    };
+    for (int renderer : {kGfxRendererOpenGLES20, kGfxRendererOpenGLES})
+    {
+        for (const ProgramTextCase& c : kProgramTextCases)
+        {
+            const bool es2 = renderer == kGfxRendererOpenGLES20;
+            ConsoleText console;
+            EXPECT_EQ(CanUseProgramText(c.text, renderer), es2 ? c.usableOnES2 : c.usableOnES1) << c.text;
+            std::string text = c.text;
+            const bool forDevice = es2 && text.compare(0, 6, "!!GLES") == 0;
+            ShaderErrors errors;
+            ConsoleText creation;
+            EXPECT_EQ(IsProgramTextForDevice(text, renderer, errors), forDevice) << c.text;
+            ExpectRuleOutput(c, creation.Read(), errors);
+        }
+    }
+}
+
+TEST(GpuProgramFactory, TheDeviceBuildsOnlyTheTextsTheRulesGiveIt)
+{
     GfxDeviceRecording* device = new GfxDeviceRecording();
     SetGfxDevice(device);
     for (int renderer : {kGfxRendererOpenGLES20, kGfxRendererOpenGLES})
     {
         device->SetRenderer(renderer);
-        for (const ProgramTextCase& c : cases)
+        for (const ProgramTextCase& c : kProgramTextCases)
         {
-            const bool es2 = renderer == kGfxRendererOpenGLES20;
-            ConsoleText console;
-            EXPECT_EQ(CanUseProgramText(c.text), es2 ? c.usableOnES2 : c.usableOnES1) << c.text;
             std::string text = c.text;
-            if (es2 && text.compare(0, 6, "!!GLES") == 0)
-                continue; // building a GLSL program needs a GL context: the device tests cover it
+            const bool forDevice = renderer == kGfxRendererOpenGLES20 && text.compare(0, 6, "!!GLES") == 0;
+            device->log.clear();
             ShaderErrors errors;
             GpuProgramRecord record;
             ConsoleText creation;
-            EXPECT_EQ(CreateProgramFromText(record, text, errors), nullptr) << c.text;
-            EXPECT_EQ(creation.Read(), c.console) << c.text;
-            if (c.error[0] == 0)
-                EXPECT_TRUE(errors.errors.empty()) << c.text;
+            GpuProgram* program = device->CreateGpuProgram(record, text, errors);
+            if (forDevice)
+            {
+                ASSERT_NE(program, nullptr) << c.text;
+                EXPECT_TRUE(program->IsUsable());
+                EXPECT_EQ(program->GetKind(), kGpuProgramGLES);
+                EXPECT_EQ(device->Count("CreateGpuProgram"), 1);
+                device->FreeProgram(program);
+            }
             else
             {
-                ASSERT_EQ(errors.errors.size(), 1u) << c.text;
-                EXPECT_EQ(errors.errors[0].message, c.error);
-                EXPECT_EQ(errors.errors[0].line, -1);
-                EXPECT_TRUE(errors.errors[0].file.empty());
+                EXPECT_EQ(program, nullptr) << c.text;
+                EXPECT_EQ(device->Count("CreateGpuProgram"), 0) << c.text;
             }
+            ExpectRuleOutput(c, creation.Read(), errors);
         }
     }
     DestroyGfxDevice();

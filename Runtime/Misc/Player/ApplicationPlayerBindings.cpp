@@ -1,19 +1,15 @@
 #include "Runtime/Misc/Player/ApplicationPlayerBindings.h"
 
 #include "Runtime/ExportGenerated/AssetBindingsSupport.h"
+#include "Runtime/ExportGenerated/BindingsSupport.h"
 #include "Runtime/ExportGenerated/InternalCallRegistration.h"
-#include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/CaptureScreenshot.h"
 #include "Runtime/Misc/LevelLookup.h"
 #include "Runtime/Misc/Player/Player.h"
-#include "Runtime/Misc/Player/PlayerLoop.h"
+#include "Runtime/Misc/Player/TargetFrameRate.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Misc/PreloadManager.h"
-#include "Runtime/Mono/MonoIncludes.h"
-#include "Runtime/Mono/MonoUtility.h"
-#include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Scripting/ScriptingManager.h"
-#include "Runtime/Scripting/ScriptingObjectBridge.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 PreloadLevelOperation* ApplicationLoadLevel(const std::string& name, int index, bool additive,
@@ -46,37 +42,8 @@ void SetRunInBackground(bool run)
 
 namespace
 {
-bool gMouseEventDispatchEnabled = false;
-}
-
-void SetMouseEventDispatchEnabled(bool enabled)
-{
-    gMouseEventDispatchEnabled = enabled;
-}
-
-void PlayerSendMouseEvents()
-{
-    if (!gMouseEventDispatchEnabled)
-        return;
-    BuildSettings* build = GetBuildSettingsPtr();
-    ScriptingManager* scripting = GetScriptingManagerPtr();
-    if (build == nullptr || !build->GetUsesOnMouseEvents() || scripting == nullptr)
-        return;
-    ScriptingMethodPtr method = scripting->GetCommonClasses().doSendMouseEvents;
-    if (method == nullptr)
-        return;
-    ScriptingInvocation invocation(method);
-    // This player has no immediate-mode GUI yet, so nothing takes the mouse
-    // before the scene does.
-    invocation.AddInt(0);
-    invocation.AddInt(1);
-    invocation.Invoke();
-}
-
-namespace
-{
-MonoObject* Application_LoadLevelAsync(MonoString* name, int index, mono_bool additive,
-                                       mono_bool mustCompleteNextFrame)
+ScriptingObjectPtr Application_LoadLevelAsync(ScriptingStringPtr name, int index, ScriptingBool additive,
+                                              ScriptingBool mustCompleteNextFrame)
 {
     std::string levelName = name != nullptr ? ScriptingStringToStdString(name) : std::string();
     PreloadLevelOperation* operation = ApplicationLoadLevel(levelName, index, additive != 0, mustCompleteNextFrame != 0);
@@ -85,27 +52,27 @@ MonoObject* Application_LoadLevelAsync(MonoString* name, int index, mono_bool ad
     return WrapAsyncOperation(GetScriptingManager().GetCommonClasses().asyncOperation, operation);
 }
 
-MonoString* Application_get_loadedLevelName()
+ScriptingStringPtr Application_get_loadedLevelName()
 {
     return ScriptingStringFromStdString(GetLoadedLevelName());
 }
 
 // Scripts run only while the player plays; there is no edit mode here.
-mono_bool Application_get_isPlaying() { return true; }
+ScriptingBool Application_get_isPlaying() { return true; }
 
-void Application_DontDestroyOnLoad(MonoObject* object)
+void Application_DontDestroyOnLoad(ScriptingObjectPtr object)
 {
     if (Object* target = ScriptingObjectToNativeObject(object))
         MarkDontDestroyOnLoad(target);
 }
 
-mono_bool Application_get_runInBackground() { return GetRunInBackground(); }
-void Application_set_runInBackground(mono_bool run) { SetRunInBackground(run != 0); }
+ScriptingBool Application_get_runInBackground() { return GetRunInBackground(); }
+void Application_set_runInBackground(ScriptingBool run) { SetRunInBackground(run != 0); }
 
 int Application_get_targetFrameRate() { return GetTargetFrameRate(); }
 void Application_set_targetFrameRate(int rate) { SetTargetFrameRate(rate); }
 
-void Application_CaptureScreenshot(MonoString* fileName, int superSize)
+void Application_CaptureScreenshot(ScriptingStringPtr fileName, int superSize)
 {
     if (fileName == nullptr)
     {

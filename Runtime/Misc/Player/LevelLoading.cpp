@@ -1,6 +1,7 @@
 #include "Runtime/Misc/Player/LevelLoading.h"
 
 #include <algorithm>
+#include <map>
 #include <set>
 
 #include "Runtime/BaseClasses/GameManager.h"
@@ -11,11 +12,10 @@
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/GameObjectQueries.h"
 #include "Runtime/Misc/GameObjectUtility.h"
-#include "Runtime/Misc/Player/Player.h"
 #include "Runtime/Misc/PreloadManager.h"
 #include "Runtime/Misc/Transform.h"
 #include "Runtime/Mono/MonoBehaviour.h"
-#include "Runtime/Mono/MonoIncludes.h"
+#include "Runtime/Scripting/Backend/ScriptingBackend.h"
 #include "Runtime/Serialize/AwakeQueue.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/SerializedFile.h"
@@ -96,12 +96,61 @@ void CreatePendingScriptInstances(const std::vector<SInt32>& instanceIDs)
     }
 }
 
+void CollectGameManagers(std::vector<Object*>& out)
+{
+    Object::FindObjectsOfClass(kGameManagerClassID, &out, true);
+}
+
 void CollectGarbageOfScripts()
 {
-    if (mono_get_root_domain() != nullptr)
-        mono_gc_collect(mono_gc_max_generation());
+    if (GetRootScriptingDomain() != nullptr)
+        CollectAllScriptingGarbage();
 }
 } // namespace
+
+// A fresh manager as if reset in the editor: its defaults, awake, named.
+Object* CreateDefaultManager(ClassID classID)
+{
+    Object* manager = Object::CreateByClassID(classID, 0, kMemBaseObject, kCreateOnMainThread);
+    if (manager == nullptr)
+        return nullptr;
+    manager->Reset();
+    manager->OnAwake(kDefaultAwakeFromLoad);
+    manager->SetName(Object::ClassIDToClassName(classID).c_str());
+    return manager;
+}
+
+void CollectLoadedManagers(AwakeQueue& queue)
+{
+    queue.AwakeQueueSorted(AwakeQueue::kManagerQueue, 3);
+    queue.ClearQueue(AwakeQueue::kManagerQueue);
+
+    std::vector<Object*> managers;
+    CollectGameManagers(managers);
+    std::map<ClassID, std::vector<Object*>> byClass;
+    for (Object* manager : managers)
+        byClass[manager->GetClassID()].push_back(manager);
+
+    for (int slot = 0; slot < ManagerContext::kManagerCount; slot++)
+    {
+        ClassID classID = GetContextManagerClassID(slot);
+        if (classID == -1)
+            continue;
+        SetContextManager(slot, nullptr);
+        std::vector<Object*>& found = byClass[classID];
+        if (found.size() > 1)
+            ErrorString("Multiple managers are loaded of type: " + Object::ClassIDToClassName(classID));
+        SetContextManager(slot, found.empty() ? CreateDefaultManager(classID) : found.front());
+    }
+}
+
+void FinishLoadingFile(const std::string& path, AwakeQueue& queue)
+{
+    PersistentManager& persistent = GetPersistentManager();
+    if (!persistent.IsStreamLoadedExplicitly(path))
+        persistent.UnloadStream(path);
+    queue.AwakeAll(3);
+}
 
 // The preload manager's main-thread end of every level load it read.
 void FinishPreloadedLevel(int mode, int levelIndex, const std::string& levelPath,

@@ -12,6 +12,10 @@
 // its thread (StartLevelLoad) and ends with these steps once
 // InstallLevelLoadFinisher has run (start-up does). PlayerLoadLevel is the
 // synchronous entry point that does both on the calling thread.
+//
+// Every load, the first level's included, ends here: this file owns the
+// filling of the manager slots from what a load brought and the end of a
+// loaded file, and start-up (Player.cpp) calls into it, never the reverse.
 
 #include <string>
 #include <vector>
@@ -21,6 +25,15 @@
 
 class AwakeQueue;
 class Object;
+
+// A fresh manager as if reset in the editor: its defaults, awake, named.
+Object* CreateDefaultManager(ClassID classID);
+// Fills every slot from the managers alive after a level load; level slots
+// without one get a fresh default manager.
+void CollectLoadedManagers(AwakeQueue& queue);
+// Unloads the file's stream unless it was loaded explicitly and awakes what
+// the load brought.
+void FinishLoadingFile(const std::string& path, AwakeQueue& queue);
 
 // Reads the level's files on this thread and completes the load at once.
 // False (nothing loaded) when the level cannot be resolved or read.

@@ -1,7 +1,6 @@
 #include "Runtime/Misc/Player/Player.h"
 
 #include <algorithm>
-#include <map>
 #include <memory>
 #include <set>
 #include <chrono>
@@ -30,7 +29,6 @@
 #include "Runtime/Misc/Transform.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Mono/MonoBehaviour.h"
-#include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoRuntime.h"
 #include "Runtime/Mono/MonoScript.h"
@@ -64,18 +62,6 @@ Object* ObjectOfInstanceID(InstanceID id)
         return nullptr;
     Object* object = LookUpObjectInIDMap(id);
     return object != nullptr ? object : LoadPersistentObject(id);
-}
-
-// A fresh manager as if reset in the editor: its defaults, awake, named.
-Object* CreateDefaultManager(ClassID classID)
-{
-    Object* manager = Object::CreateByClassID(classID, 0, kMemBaseObject, kCreateOnMainThread);
-    if (manager == nullptr)
-        return nullptr;
-    manager->Reset();
-    manager->OnAwake(kDefaultAwakeFromLoad);
-    manager->SetName(Object::ClassIDToClassName(classID).c_str());
-    return manager;
 }
 
 // The data files do not carry the script manager's assembly list yet: it is
@@ -343,38 +329,6 @@ void CheckManagerInstances(std::string& text)
         else if (slot < ManagerContext::kGlobalManagerCount)
             text += (found.empty() ? " Missing " : " Too many instances of ") + Object::ClassIDToClassName(classID);
     }
-}
-
-void CollectLoadedManagers(AwakeQueue& queue)
-{
-    queue.AwakeQueueSorted(AwakeQueue::kManagerQueue, 3);
-    queue.ClearQueue(AwakeQueue::kManagerQueue);
-
-    std::vector<Object*> managers;
-    CollectGameManagers(managers);
-    std::map<ClassID, std::vector<Object*>> byClass;
-    for (Object* manager : managers)
-        byClass[manager->GetClassID()].push_back(manager);
-
-    for (int slot = 0; slot < ManagerContext::kManagerCount; slot++)
-    {
-        ClassID classID = GetContextManagerClassID(slot);
-        if (classID == -1)
-            continue;
-        SetContextManager(slot, nullptr);
-        std::vector<Object*>& found = byClass[classID];
-        if (found.size() > 1)
-            ErrorString("Multiple managers are loaded of type: " + Object::ClassIDToClassName(classID));
-        SetContextManager(slot, found.empty() ? CreateDefaultManager(classID) : found.front());
-    }
-}
-
-void FinishLoadingFile(const std::string& path, AwakeQueue& queue)
-{
-    PersistentManager& persistent = GetPersistentManager();
-    if (!persistent.IsStreamLoadedExplicitly(path))
-        persistent.UnloadStream(path);
-    queue.AwakeAll(3);
 }
 
 void PlayerLoadFirstLevel()

@@ -9,8 +9,6 @@
 
 #include "Runtime/Misc/LevelLookup.h"
 
-class AwakeQueue;
-
 enum PlayerPauseState
 {
     kPlayerRunning = 0,
@@ -31,14 +29,10 @@ void PreloadGlobalManagers(std::string& error, const std::string& path);
 void PlayerLoadGlobalManagers(std::string& error, const std::string& path);
 // Empty when every global slot holds exactly one manager.
 void CheckManagerInstances(std::string& text);
-// Fills every slot from the managers alive after a level load; level slots
-// without one get a fresh default manager.
-void CollectLoadedManagers(AwakeQueue& queue);
 
 // Loads level 0 of "mainData" with "sharedassets0.assets" and returns when it
 // is in memory and awake; time starts at 0 then.
 void PlayerLoadFirstLevel();
-void FinishLoadingFile(const std::string& path, AwakeQueue& queue);
 
 void SetPlayerPause(int state);
 int GetPlayerPause();

@@ -10,7 +10,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
-#include "Runtime/Misc/Player/ApplicationPlayerBindings.h"
+#include "Runtime/Misc/Player/MouseEventDispatch.h"
 #include "Runtime/Misc/PreloadManager.h"
 #include "Runtime/Utilities/LogAssert.h"
 
@@ -19,7 +19,6 @@ namespace
 bool gInPlayerLoop = false;
 bool gPresentPending = false;
 bool gFirstFramePresented = false;
-int gTargetFrameRate = -1;
 PlayerFrameStats gFrameStats;
 
 uint64_t Ticks()
@@ -73,16 +72,6 @@ void SetPlayerFrameClock(FrameClockFunction* clock)
 PlayerFrameStats* GetPlayerFrameStats()
 {
     return &gFrameStats;
-}
-
-int GetTargetFrameRate()
-{
-    return gTargetFrameRate;
-}
-
-void SetTargetFrameRate(int rate)
-{
-    gTargetFrameRate = rate;
 }
 
 void PlayerPresentFrame()

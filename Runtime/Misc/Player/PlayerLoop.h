@@ -6,6 +6,9 @@
 
 #include <cstdint>
 
+// Hosts pace the frames they run at the rate scripts ask for.
+#include "Runtime/Misc/Player/TargetFrameRate.h"
+
 struct PlayerFrameStats
 {
     uint64_t fixedBehaviourUpdate;
@@ -31,9 +34,6 @@ void PlayerPresentFrame();
 void PlayerFinishFrame(int frameFlag);
 void UpdateMouseInsideWindow();
 PlayerFrameStats* GetPlayerFrameStats();
-
-int GetTargetFrameRate();
-void SetTargetFrameRate(int rate);
 
 // The clock the time manager follows (seconds since start-up); by default
 // the monotonic clock. Tests and tools drive it themselves; null restores it.

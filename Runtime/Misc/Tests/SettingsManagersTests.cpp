@@ -1,8 +1,7 @@
 #include "Runtime/BaseClasses/Tests/ObjectTestSupport.h"
 #include "Runtime/Geometry/ModuleInterfaces.h"
 #include "Runtime/Misc/PlayerSettings.h"
-#include "Runtime/Serialize/BinaryTransferReader.h"
-#include "Runtime/Serialize/BinaryTransferWriter.h"
+#include "Runtime/Serialize/Tests/TransferRoundTrip.h"
 #include "Runtime/Serialize/TransferNameConversions.h"
 #include "Runtime/Serialize/TypeTreeTransfer.h"
 #include "Runtime/Utilities/Tests/ConsoleCapture.h"
@@ -34,26 +33,6 @@ protected:
     T* Make()
     {
         return static_cast<T*>(Object::CreateByClassID(T::GetClassIDStatic(), 0, kMemBaseObject, kCreateOnMainThread));
-    }
-
-    std::vector<UInt8> Write(Object& object)
-    {
-        std::vector<UInt8> bytes;
-        MemoryCacheWriter writer(bytes);
-        BinaryTransferWriter transfer;
-        transfer.InitWrite(writer, 0);
-        object.TransferWrite(transfer);
-        EXPECT_TRUE(transfer.CompleteWriting());
-        return bytes;
-    }
-
-    bool Read(Object& object, const std::vector<UInt8>& bytes)
-    {
-        MemoryCacheReader reader(bytes);
-        BinaryTransferReader in;
-        in.InitRead(reader, 0, bytes.size(), 0);
-        object.TransferRead(in);
-        return !in.HasFailed();
     }
 };
 
@@ -122,11 +101,11 @@ TEST_F(SettingsManagers, BuildSettingsStoredFormAndLevelNames)
     PutInt(expected, 0x11);
     PutInt(expected, 4);
     PutInt(expected, 0x44);
-    std::vector<UInt8> bytes = Write(*settings);
+    std::vector<UInt8> bytes = WriteObjectBytes(*settings);
     EXPECT_EQ(expected, bytes);
 
     BuildSettings* copy = Make<BuildSettings>();
-    ASSERT_TRUE(Read(*copy, bytes));
+    ASSERT_TRUE(ReadObjectBytes(*copy, bytes));
     copy->OnAwake(1);
     EXPECT_EQ(3, copy->GetLevelCount());
     EXPECT_EQ("mainData", copy->GetLevelFileName(0));
@@ -163,7 +142,7 @@ TEST_F(SettingsManagers, HostileLevelCountFailsTheReadInsteadOfAllocating)
     std::vector<UInt8> bytes;
     PutInt(bytes, 0x7FFFFFFF);
     BuildSettings* settings = Make<BuildSettings>();
-    EXPECT_FALSE(Read(*settings, bytes));
+    EXPECT_FALSE(ReadObjectBytes(*settings, bytes));
     DeleteObject(settings);
 }
 
@@ -177,7 +156,7 @@ TEST_F(SettingsManagers, PlayerSettingsRoundTripWithResolutionFixUp)
     settings->wiiLoadingScreenRect = Rectf(1, 2, 3, 4);
     settings->m_SupportedAspectRatios.others = false;
     settings->runInBackground = true;
-    std::vector<UInt8> bytes = Write(*settings);
+    std::vector<UInt8> bytes = WriteObjectBytes(*settings);
     // Every bool run is padded to four bytes, strings too.
     EXPECT_EQ(0u, bytes.size() % 4);
 
@@ -187,7 +166,7 @@ TEST_F(SettingsManagers, PlayerSettingsRoundTripWithResolutionFixUp)
         SInt32 value = stored.first;
         memcpy(&bytes[4 + 3 * 4], &value, 4);
         PlayerSettings* copy = Make<PlayerSettings>();
-        ASSERT_TRUE(Read(*copy, bytes));
+        ASSERT_TRUE(ReadObjectBytes(*copy, bytes));
         EXPECT_EQ(stored.second, copy->targetResolution);
         EXPECT_EQ("Tiles", copy->companyName);
         EXPECT_EQ(4.0f, copy->cursorHotspot.y);
@@ -196,7 +175,7 @@ TEST_F(SettingsManagers, PlayerSettingsRoundTripWithResolutionFixUp)
         EXPECT_FALSE(copy->m_SupportedAspectRatios.others);
         EXPECT_TRUE(copy->m_SupportedAspectRatios.ratio16x9);
         EXPECT_EQ(1000, copy->wiiLoadingScreenPeriod);
-        EXPECT_EQ(bytes.size(), Write(*copy).size());
+        EXPECT_EQ(bytes.size(), WriteObjectBytes(*copy).size());
         DeleteObject(copy);
     }
     DeleteObject(settings);
@@ -262,12 +241,12 @@ TEST_F(SettingsManagers, QualityDefaultsAndStoredForm)
     EXPECT_EQ(150.0f, fantastic.shadowDistance);
     EXPECT_EQ(1, fantastic.shadowProjection);
 
-    std::vector<UInt8> bytes = Write(*settings);
+    std::vector<UInt8> bytes = WriteObjectBytes(*settings);
     // Current index, count, six records (the padded name, then 60 bytes of
     // fields with the two bools padded to four), the stripped LOD level.
     EXPECT_EQ(size_t(4 + 4 + (12 + 8 + 12 + 8 + 16 + 16) + 6 * 60 + 4), bytes.size());
     QualitySettings* copy = Make<QualitySettings>();
-    ASSERT_TRUE(Read(*copy, bytes));
+    ASSERT_TRUE(ReadObjectBytes(*copy, bytes));
     ASSERT_EQ(6, copy->GetLevelCount());
     EXPECT_EQ("Beautiful", copy->GetLevels()[4].name);
     EXPECT_TRUE(copy->GetLevels()[4].softParticles);
@@ -366,7 +345,7 @@ TEST_F(SettingsManagers, QualityWithoutStoredLevelsAwakesOnOneLevel)
     PutInt(bytes, 0);
     PutInt(bytes, 0);
     QualitySettings* settings = Make<QualitySettings>();
-    ASSERT_TRUE(Read(*settings, bytes));
+    ASSERT_TRUE(ReadObjectBytes(*settings, bytes));
     settings->OnAwake(1);
     ASSERT_EQ(1, settings->GetLevelCount());
     EXPECT_EQ(0, settings->GetCurrentIndex());

@@ -67,6 +67,8 @@ class TransformTest : public ::testing::Test
 protected:
     void SetUp() override
     {
+        // Tests of other fixtures in this program may leave their registry.
+        Object::CleanupAllClasses();
         Object::RegisterClassCallbacks(kGameObjectClassID, GameObject::RegisterClass, nullptr, nullptr, nullptr);
         Object::RegisterClassCallbacks(kTransformClassID, Transform::RegisterClass, nullptr, nullptr, nullptr);
         ChangeListener::RegisterClass();

@@ -4,33 +4,12 @@
 
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/Tests/ScriptingTestRuntime.h"
-#include "Runtime/Serialize/BinaryTransferReader.h"
-#include "Runtime/Serialize/BinaryTransferWriter.h"
+#include "Runtime/Serialize/Tests/TransferRoundTrip.h"
 
 using namespace ScriptingTest;
 
 namespace
 {
-std::vector<UInt8> Write(MonoManager& manager)
-{
-    std::vector<UInt8> bytes;
-    MemoryCacheWriter writer(bytes);
-    BinaryTransferWriter transfer;
-    transfer.InitWrite(writer, 0);
-    manager.TransferWrite(transfer);
-    EXPECT_TRUE(transfer.CompleteWriting());
-    return bytes;
-}
-
-void Read(MonoManager& manager, const std::vector<UInt8>& bytes)
-{
-    MemoryCacheReader reader(bytes);
-    BinaryTransferReader transfer;
-    transfer.InitRead(reader, 0, bytes.size(), 0);
-    manager.TransferRead(transfer);
-    EXPECT_FALSE(transfer.HasFailed());
-}
-
 void PushInt(std::vector<UInt8>& bytes, int value)
 {
     for (int i = 0; i < 4; ++i)
@@ -44,7 +23,7 @@ TEST(MonoManager, StoredFormIsScriptsThenAssemblyNames)
     std::vector<std::string> names = manager.GetAssemblyNames();
     manager.SetAssemblyNames({"TavroEngine.dll", "", "Game.dll"});
     std::set<int> saved = manager.GetRegisteredScripts();
-    std::vector<UInt8> bytes = Write(manager);
+    std::vector<UInt8> bytes = WriteObjectBytes(manager);
 
     std::vector<UInt8> expected;
     PushInt(expected, (int)saved.size());
@@ -76,12 +55,12 @@ TEST(MonoManager, StoredFormIsScriptsThenAssemblyNames)
     PushInt(stored, 4);
     for (char c : std::string("A.dl"))
         stored.push_back((UInt8)c);
-    Read(manager, stored);
+    EXPECT_TRUE(ReadObjectBytes(manager, stored));
     EXPECT_EQ((std::set<int>{-40, -20}), manager.GetRegisteredScripts());
     EXPECT_EQ(std::vector<std::string>{"A.dl"}, manager.GetAssemblyNames());
 
     manager.SetAssemblyNames(names);
-    Read(manager, bytes);
+    EXPECT_TRUE(ReadObjectBytes(manager, bytes));
     manager.SetAssemblyNames(names);
     EXPECT_EQ(saved, manager.GetRegisteredScripts());
 }

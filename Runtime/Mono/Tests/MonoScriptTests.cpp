@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "Runtime/Mono/Tests/ScriptingTestRuntime.h"
-#include "Runtime/Scripting/ScriptingReflection.h"
+#include "Runtime/Scripting/Backend/ScriptingBackend.h"
 
 using namespace ScriptingTest;
 

@@ -4,8 +4,8 @@
 
 #include "Runtime/Mono/MonoUtility.h"
 #include "Runtime/Mono/Tests/ScriptingTestRuntime.h"
+#include "Runtime/Scripting/Backend/ScriptingBackend.h"
 #include "Runtime/Scripting/ScriptingManager.h"
-#include "Runtime/Scripting/ScriptingReflection.h"
 
 using namespace ScriptingTest;
 

@@ -6,8 +6,8 @@
 
 #include "Runtime/Mono/MonoUtility.h"
 #include "Runtime/Mono/Tests/ScriptingTestRuntime.h"
-#include "Runtime/Scripting/ScriptingMethodFactory_Mono.h"
-#include "Runtime/Scripting/ScriptingReflection.h"
+#include "Runtime/Scripting/Backend/ScriptingBackend.h"
+#include "Runtime/Scripting/Backend/ScriptingMethodFactory_Mono.h"
 #include "Runtime/Scripting/ScriptingTypeRegistry.h"
 
 using namespace ScriptingTest;

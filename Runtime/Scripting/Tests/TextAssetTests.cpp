@@ -2,8 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Runtime/Serialize/BinaryTransferReader.h"
-#include "Runtime/Serialize/BinaryTransferWriter.h"
+#include "Runtime/Serialize/Tests/TransferRoundTrip.h"
 
 namespace
 {
@@ -22,26 +21,6 @@ protected:
 
     TextAsset* asset = nullptr;
 };
-
-std::vector<UInt8> Write(TextAsset& asset)
-{
-    std::vector<UInt8> bytes;
-    MemoryCacheWriter writer(bytes);
-    BinaryTransferWriter transfer;
-    transfer.InitWrite(writer, 0);
-    asset.TransferWrite(transfer);
-    EXPECT_TRUE(transfer.CompleteWriting());
-    return bytes;
-}
-
-void Read(TextAsset& asset, const std::vector<UInt8>& bytes)
-{
-    MemoryCacheReader reader(bytes);
-    BinaryTransferReader transfer;
-    transfer.InitRead(reader, 0, bytes.size(), 0);
-    asset.TransferRead(transfer);
-    EXPECT_FALSE(transfer.HasFailed());
-}
 } // namespace
 
 TEST_F(TextAssetTest, InvalidTextKeepsOnlyLowBytesUnlessKeptAsIs)
@@ -81,14 +60,14 @@ TEST_F(TextAssetTest, BinaryContentSurvivesWriteAndRead)
     asset->SetName("table");
     asset->SetScript(binary);
     asset->SetPathName("Assets/Data/table.bytes");
-    std::vector<UInt8> bytes = Write(*asset);
+    std::vector<UInt8> bytes = WriteObjectBytes(*asset);
 
     TextAsset* copy = Object::Produce<TextAsset>();
-    Read(*copy, bytes);
+    EXPECT_TRUE(ReadObjectBytes(*copy, bytes));
     EXPECT_EQ(binary, copy->GetScript());
     EXPECT_EQ("Assets/Data/table.bytes", copy->GetPathName());
     EXPECT_STREQ("table", copy->GetName());
-    EXPECT_EQ(bytes, Write(*copy));
+    EXPECT_EQ(bytes, WriteObjectBytes(*copy));
     DeleteObject(copy);
 }
 
@@ -96,7 +75,7 @@ TEST_F(TextAssetTest, StoredFormHasContentBeforePath)
 {
     asset->SetScript("ab");
     asset->SetPathName("p");
-    std::vector<UInt8> bytes = Write(*asset);
+    std::vector<UInt8> bytes = WriteObjectBytes(*asset);
     // name "" (length 0), script "ab" padded to 4, path "p" padded to 4.
     std::vector<UInt8> expected = {0, 0, 0, 0, 2, 0, 0, 0, 'a', 'b', 0, 0, 1, 0, 0, 0, 'p', 0, 0, 0};
     EXPECT_EQ(expected, bytes);

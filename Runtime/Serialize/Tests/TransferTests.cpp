@@ -4,35 +4,11 @@
 #include "Runtime/Serialize/BinaryTransferWriter.h"
 #include "Runtime/Serialize/PointerRemapTransfer.h"
 #include "Runtime/Serialize/Tests/SerializeTestUtilities.h"
+#include "Runtime/Serialize/Tests/TransferRoundTrip.h"
 #include "Runtime/Serialize/TypeTreeTransfer.h"
 
 namespace
 {
-template<class T>
-std::vector<UInt8> WriteValue(T& value, UInt32 options = 0)
-{
-    std::vector<UInt8> bytes;
-    MemoryCacheWriter writer(bytes);
-    BinaryTransferWriter transfer;
-    transfer.InitWrite(writer, options);
-    SerializeTraits<T>::Transfer(value, transfer);
-    EXPECT_TRUE(transfer.CompleteWriting());
-    return bytes;
-}
-
-// Reads into value; returns the bytes consumed, or -1 when the reader failed.
-template<class T>
-long ReadValue(T& value, const std::vector<UInt8>& bytes)
-{
-    MemoryCacheReader reader(bytes);
-    BinaryTransferReader transfer;
-    transfer.InitRead(reader, 0, bytes.size(), 0);
-    SerializeTraits<T>::Transfer(value, transfer);
-    bool failed = transfer.HasFailed();
-    size_t end = transfer.End();
-    return failed ? -1 : (long)end;
-}
-
 struct OnlyScalars
 {
     DECLARE_SERIALIZE_NO_PPTR(OnlyScalars)

@@ -39,6 +39,24 @@ TEST(LogAssert, ReportMessageUsesLineFeedFormWithoutErrorNumber)
     EXPECT_EQ("Something failed\n \n(Filename: Runtime/Utilities/Foo Line: 42)\n\n", capture.Text());
 }
 
+TEST(LogAssert, SourcePathIsRelativeToTheSourceRootWithoutExtension)
+{
+    const struct
+    {
+        const char* file;
+        const char* expected;
+    } cases[] = {
+        {"Runtime/Threads/Semaphore.cpp", "Runtime/Threads/Semaphore"},
+        {"../Runtime/Threads/Semaphore.cpp", "Runtime/Threads/Semaphore"},
+        {"../../Runtime/Misc/Player/Player.cpp", "Runtime/Misc/Player/Player"},
+        {"Runtime/Misc.d/File", "Runtime/Misc.d/File"},
+        {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.expected, ReportSourcePath(c.file)) << c.file;
+    EXPECT_EQ("", ReportSourcePath(nullptr));
+}
+
 TEST(LogAssert, ReportMessageWithErrorNumberPrintsItBeforeTheFile)
 {
     ConsoleCapture capture;

@@ -249,6 +249,26 @@ TEST_F(LevelLoadingTest, AnUnknownLevelReportsTheBuildSettingsErrorAndLoadsNothi
     DestroyObjectImmediate(current, true);
 }
 
+// A listed level whose file is gone is named as a missing file, by name and
+// by index, and nothing is loaded.
+TEST_F(LevelLoadingTest, AListedLevelWithoutItsFileIsReportedAsMissing)
+{
+    Tavro::GameObject* current = MakeObject("Stays", nullptr);
+    ASSERT_EQ(0, rename("level0", "level0.away"));
+    std::string byName = CaptureConsole([] { return PlayerLoadLevel("Lobby", -1, false); });
+    std::string byIndex = CaptureConsole([] { return PlayerLoadLevel("", 1, false); });
+    ASSERT_EQ(0, rename("level0.away", "level0"));
+    EXPECT_EQ(0u, byName.find("Level 'Lobby' (1) couldn't be loaded because its file 'level0' is missing from the "
+                              "data folder."))
+        << byName;
+    EXPECT_EQ(0u, byIndex.find("Level '' (1) couldn't be loaded because its file 'level0' is missing")) << byIndex;
+    for (const std::string& text : {byName, byIndex})
+        EXPECT_EQ(std::string::npos, text.find("build settings")) << text;
+    EXPECT_EQ(current, FindByName("Stays"));
+    EXPECT_EQ(nullptr, FindByName("Lobby"));
+    DestroyObjectImmediate(current, true);
+}
+
 TEST_F(LevelLoadingTest, LevelPathsFollowTheBuildSettings)
 {
     EXPECT_EQ(2, GetLevelCount());

@@ -67,6 +67,13 @@ namespace HostFixture
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void Nothing();
     }
+
+    // A reference field and a native-handle field, written from native code.
+    public class WithFields
+    {
+        public Base reference;
+        public IntPtr handle;
+    }
 }
 
 namespace TavroEngine

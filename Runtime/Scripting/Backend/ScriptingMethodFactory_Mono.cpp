@@ -1,18 +1,9 @@
-#include "Runtime/Scripting/ScriptingMethodFactory_Mono.h"
+#include "Runtime/Scripting/Backend/ScriptingMethodFactory_Mono.h"
+
+#include <cstring>
 
 #include "Runtime/Mono/MonoIncludes.h"
-#include "Runtime/Scripting/ScriptingInvocation.h"
-
-bool MethodPassesFilter(bool isInstance, int parameterCount, int flags)
-{
-    if ((flags & kScriptingMethodStaticOnly) && isInstance)
-        return false;
-    if ((flags & kScriptingMethodInstanceOnly) && !isInstance)
-        return false;
-    if ((flags & kScriptingMethodNoParameters) && parameterCount != 0)
-        return false;
-    return true;
-}
+#include "Runtime/Scripting/Backend/ScriptingBackend.h"
 
 ScriptingMethodPtr ScriptingMethodFactory_Mono::FindMethod(ScriptingClassPtr klass, const char* name, int flags)
 {

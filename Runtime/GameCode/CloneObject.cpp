@@ -1,4 +1,4 @@
-#include "Runtime/Misc/CloneObject.h"
+#include "Runtime/GameCode/CloneObject.h"
 
 #include <algorithm>
 #include <string>

@@ -2,6 +2,7 @@
 
 #include "Runtime/Scripting/IScriptingMethodFactory.h"
 
+// Method records on the embedded CLI runtime.
 class ScriptingMethodFactory_Mono : public IScriptingMethodFactory
 {
 public:
@@ -9,6 +10,3 @@ public:
     ScriptingMethodPtr WrapMethod(BackendMethod method) override;
     void ReleaseMethod(ScriptingMethodPtr method) override;
 };
-
-// Whether a method of that kind and parameter count passes the filter flags.
-bool MethodPassesFilter(bool isInstance, int parameterCount, int flags);

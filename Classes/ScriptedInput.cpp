@@ -1,0 +1,81 @@
+#include "Classes/ScriptedInput.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "Classes/AppController.h"
+#include "Classes/ViewOrientation.h"
+#include "Classes/iPhone_GlesSupport.h"
+#include "Platform/UIKit/UIApplication.h"
+#include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Utilities/Word.h"
+
+bool ParseScriptedEvent(const char* line, ScriptedEvent& event)
+{
+    char kind[16];
+    event.y = 0;
+    int fields = sscanf(line, "%ld %15s %d %d", &event.frame, kind, &event.x, &event.y);
+    if (fields == 3 && strcmp(kind, "pause") == 0 && event.x > 0)
+    {
+        event.phase = kScriptedPause;
+        return true;
+    }
+    if (fields != 4)
+        return false;
+    if (strcmp(kind, "resize") == 0)
+    {
+        event.phase = kScriptedResize;
+        return true;
+    }
+    event.phase = strcmp(kind, "down") == 0 ? 0 : strcmp(kind, "move") == 0 ? 1 : strcmp(kind, "up") == 0 ? 3 : -1;
+    return event.phase >= 0;
+}
+
+void ScriptedInput::Load(const std::string& path)
+{
+    FILE* file = fopen(path.c_str(), "r");
+    if (file == nullptr)
+    {
+        ErrorString(FormatToString("Cannot read the input events '%s'", path.c_str()));
+        return;
+    }
+    char line[256];
+    while (fgets(line, sizeof(line), file) != nullptr)
+    {
+        ScriptedEvent event;
+        if (ParseScriptedEvent(line, event))
+            m_Events.push_back(event);
+    }
+    fclose(file);
+}
+
+void ScriptedInput::PushEvents(long nextFrame)
+{
+    while (m_NextEvent < m_Events.size() && m_Events[m_NextEvent].frame <= nextFrame)
+    {
+        const ScriptedEvent& event = m_Events[m_NextEvent++];
+        if (event.phase == kScriptedPause)
+        {
+            GetAppController().applicationWillResignActive();
+            m_PauseTurnsLeft = event.x;
+        }
+        else if (event.phase == kScriptedResize)
+        {
+            if (ResizeSystemSurface(event.x, event.y))
+                SurfaceResized(GetSurfaceWidth(), GetSurfaceHeight());
+        }
+        else
+            UIApplicationPushMouseEvent(event.phase, event.x, event.y);
+    }
+}
+
+bool ScriptedInput::ServePauseTurn()
+{
+    if (m_PauseTurnsLeft <= 0)
+        return false;
+    AppController& app = GetAppController();
+    app.Repaint();
+    if (--m_PauseTurnsLeft == 0)
+        app.applicationDidBecomeActive();
+    return true;
+}

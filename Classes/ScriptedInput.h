@@ -1,0 +1,45 @@
+#pragma once
+// Scripted input for tests and demonstrations (--input-events FILE): one
+// event a line, replayed before the frame it names.
+//   "F down|move|up X Y"  a mouse event in window pixels, origin top-left
+//   "F pause N"           the application resigns active for N turns of the
+//                         run loop, then becomes active again
+//   "F resize W H"        the window (or the headless framebuffer) takes a
+//                         new size, as if its user had resized it
+// Lines of any other shape are skipped.
+#include <string>
+#include <vector>
+
+struct ScriptedEvent
+{
+    long frame;
+    // 0 down, 1 move, 3 up (the mouse's phases), or one of the kinds below.
+    int phase;
+    int x, y;
+};
+
+const int kScriptedPause = -2;
+const int kScriptedResize = -3;
+
+// One line of the file; false for a line that is no event.
+bool ParseScriptedEvent(const char* line, ScriptedEvent& event);
+
+class ScriptedInput
+{
+public:
+    // Reads the file's events; a file that cannot be read is an engine
+    // error and leaves no events.
+    void Load(const std::string& path);
+    // Events scripted for the frame about to run go in before its event
+    // intake.
+    void PushEvents(long nextFrame);
+    // A turn of the run loop inside a scripted pause: the frame is asked for
+    // (and returns at once while resigned), and the last turn makes the
+    // application active again. False, doing nothing, outside a pause.
+    bool ServePauseTurn();
+
+private:
+    std::vector<ScriptedEvent> m_Events;
+    size_t m_NextEvent = 0;
+    int m_PauseTurnsLeft = 0;
+};

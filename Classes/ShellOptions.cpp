@@ -1,0 +1,126 @@
+#include "Classes/ShellOptions.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+
+namespace
+{
+ShellOptions gOptions;
+
+// The largest side --size accepts.
+const long kMaxSurfaceSide = 16384;
+
+// A decimal number that lies in [min, max] and is the whole text, or with
+// `rest` the start of it (`rest` gets what follows). Empty text, trailing
+// characters and numbers beyond a long are refused, so that "" does not pass
+// as 0 and 4294967297 does not wrap to 1 in an int.
+bool ParseNumber(const char* text, long min, long max, long& out, const char** rest = nullptr)
+{
+    char* end = nullptr;
+    errno = 0;
+    long value = strtol(text, &end, 10);
+    if (end == text || errno == ERANGE || value < min || value > max)
+        return false;
+    if (rest != nullptr)
+        *rest = end;
+    else if (*end != 0)
+        return false;
+    out = value;
+    return true;
+}
+
+bool ParseIntOption(const char* text, long min, long max, int& out)
+{
+    long value = 0;
+    if (!ParseNumber(text, min, max, value))
+        return false;
+    out = (int)value;
+    return true;
+}
+
+// "WxH", each side 1 to kMaxSurfaceSide.
+bool ParseSize(const char* text, int& width, int& height)
+{
+    long w = 0, h = 0;
+    const char* rest = nullptr;
+    if (!ParseNumber(text, 1, kMaxSurfaceSide, w, &rest) || *rest != 'x')
+        return false;
+    if (!ParseNumber(rest + 1, 1, kMaxSurfaceSide, h))
+        return false;
+    width = (int)w;
+    height = (int)h;
+    return true;
+}
+} // namespace
+
+bool ParseShellOptions(int argc, char** argv, ShellOptions& options)
+{
+    for (int i = 1; i < argc; i++)
+    {
+        const char* arg = argv[i];
+        bool hasValue = i + 1 < argc;
+        if (strcmp(arg, "--data") == 0 && hasValue)
+            options.dataFolder = argv[++i];
+        else if ((strcmp(arg, "--headless") == 0) || strcmp(arg, "-batchmode") == 0)
+            options.headless = true;
+        else if (strcmp(arg, "--unpaced") == 0)
+            options.unpaced = true;
+        else if (strcmp(arg, "--pacing-thread") == 0)
+            options.pacingThread = true;
+        else if (strcmp(arg, "--frames") == 0 && hasValue)
+        {
+            if (!ParseNumber(argv[++i], 0, LONG_MAX, options.frames))
+                return false;
+        }
+        else if (strcmp(arg, "--size") == 0 && hasValue)
+        {
+            if (!ParseSize(argv[++i], options.width, options.height))
+                return false;
+        }
+        else if (strcmp(arg, "--screenshot-every") == 0 && i + 2 < argc)
+        {
+            if (!ParseIntOption(argv[++i], 1, INT_MAX, options.screenshotEvery))
+                return false;
+            options.screenshotFolder = argv[++i];
+        }
+        else if (strcmp(arg, "--quality-level") == 0 && hasValue)
+        {
+            if (!ParseIntOption(argv[++i], 0, INT_MAX, options.qualityLevel))
+                return false;
+        }
+        else if (strcmp(arg, "--input-events") == 0 && hasValue)
+            options.inputEventsPath = argv[++i];
+        else if (strcmp(arg, "--orientation") == 0 && hasValue)
+        {
+            if (!ParseIntOption(argv[++i], 1, 4, options.orientation))
+                return false;
+        }
+        else
+            return false;
+    }
+    if (options.width == 0)
+    {
+        options.width = 960;
+        options.height = 640;
+    }
+    return true;
+}
+
+const char* GetShellUsage()
+{
+    return "usage: TavroShell [--data DIR] [--headless] [--frames N] [--size WxH] "
+           "[--screenshot-every N DIR] [--orientation 1-4] [--unpaced] [--pacing-thread] "
+           "[--input-events FILE] [--quality-level N]";
+}
+
+void SetShellOptions(const ShellOptions& options)
+{
+    gOptions = options;
+}
+
+const ShellOptions& GetShellOptions()
+{
+    return gOptions;
+}

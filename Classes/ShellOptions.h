@@ -1,0 +1,34 @@
+#pragma once
+// What the command line asks of the shell, checked once at the process
+// entry; everything after start-up reads the checked options.
+#include <string>
+
+struct ShellOptions
+{
+    std::string dataFolder;
+    bool headless = false;
+    long frames = -1;
+    int width = 0, height = 0;
+    int screenshotEvery = 0;
+    std::string screenshotFolder;
+    int orientation = 0;  // 0 = from the window's aspect
+    bool unpaced = false;
+    // Frames come from the pacing thread instead of the display link, as on
+    // systems without one.
+    bool pacingThread = false;
+    // Scripted mouse events, lines of "frame down|move|up x y".
+    std::string inputEventsPath;
+    // A quality level chosen once the first level is loaded (-1: none); it
+    // is saved, so the next start begins with it.
+    int qualityLevel = -1;
+};
+
+// Parses the shell's options; false for an unknown option, a missing value
+// or a value out of its range (the caller prints the usage line).
+bool ParseShellOptions(int argc, char** argv, ShellOptions& options);
+// The usage line printed when the command line is refused.
+const char* GetShellUsage();
+
+// The options the process started with.
+void SetShellOptions(const ShellOptions& options);
+const ShellOptions& GetShellOptions();

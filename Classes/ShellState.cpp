@@ -1,0 +1,11 @@
+#include "Classes/ShellState.h"
+
+namespace
+{
+ShellState gState;
+} // namespace
+
+ShellState& GetShellState()
+{
+    return gState;
+}

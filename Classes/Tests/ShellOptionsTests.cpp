@@ -1,0 +1,160 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+#include "Classes/ShellOptions.h"
+
+namespace
+{
+bool Parse(const std::vector<const char*>& args, ShellOptions& options)
+{
+    std::vector<char*> argv = {(char*)"TavroShell"};
+    for (const char* arg : args)
+        argv.push_back((char*)arg);
+    return ParseShellOptions((int)argv.size(), argv.data(), options);
+}
+
+std::string Describe(const std::vector<const char*>& args)
+{
+    std::string text;
+    for (const char* arg : args)
+        text += std::string(text.empty() ? "" : " ") + "'" + arg + "'";
+    return text;
+}
+} // namespace
+
+// Every option the README lists, and what it leaves in the options.
+TEST(ShellOptions, AcceptedOptionsAndTheirValues)
+{
+    struct Case
+    {
+        std::vector<const char*> args;
+        void (*expect)(ShellOptions&);
+    } cases[] = {
+        {{}, [](ShellOptions&) {}},
+        {{"--headless"}, [](ShellOptions& o) { o.headless = true; }},
+        {{"-batchmode"}, [](ShellOptions& o) { o.headless = true; }},
+        {{"--size", "320x200"}, [](ShellOptions& o) { o.width = 320, o.height = 200; }},
+        {{"--size", "1x16384"}, [](ShellOptions& o) { o.width = 1, o.height = 16384; }},
+        {{"--orientation", "1"}, [](ShellOptions& o) { o.orientation = 1; }},
+        {{"--orientation", "4"}, [](ShellOptions& o) { o.orientation = 4; }},
+        {{"--screenshot-every", "10", "/tmp/shots"},
+         [](ShellOptions& o) { o.screenshotEvery = 10, o.screenshotFolder = "/tmp/shots"; }},
+        {{"--pacing-thread"}, [](ShellOptions& o) { o.pacingThread = true; }},
+        {{"--unpaced"}, [](ShellOptions& o) { o.unpaced = true; }},
+        {{"--input-events", "events.txt"}, [](ShellOptions& o) { o.inputEventsPath = "events.txt"; }},
+        {{"--quality-level", "0"}, [](ShellOptions& o) { o.qualityLevel = 0; }},
+        {{"--quality-level", "3"}, [](ShellOptions& o) { o.qualityLevel = 3; }},
+        {{"--frames", "0"}, [](ShellOptions& o) { o.frames = 0; }},
+        {{"--frames", "30"}, [](ShellOptions& o) { o.frames = 30; }},
+        {{"--data", "/games/Data"}, [](ShellOptions& o) { o.dataFolder = "/games/Data"; }},
+        {{"--data", "D", "--headless", "--frames", "5", "--size", "64x48", "--orientation", "2", "--unpaced",
+          "--screenshot-every", "2", "S", "--input-events", "E", "--quality-level", "1"},
+         [](ShellOptions& o) {
+             o.dataFolder = "D", o.headless = true, o.frames = 5, o.width = 64, o.height = 48, o.orientation = 2;
+             o.unpaced = true, o.screenshotEvery = 2, o.screenshotFolder = "S", o.inputEventsPath = "E";
+             o.qualityLevel = 1;
+         }},
+    };
+    for (const Case& c : cases)
+    {
+        // Without --size the window is 960x640.
+        ShellOptions expected;
+        expected.width = 960;
+        expected.height = 640;
+        c.expect(expected);
+        ShellOptions options;
+        ASSERT_TRUE(Parse(c.args, options)) << Describe(c.args);
+        EXPECT_EQ(expected.dataFolder, options.dataFolder) << Describe(c.args);
+        EXPECT_EQ(expected.headless, options.headless) << Describe(c.args);
+        EXPECT_EQ(expected.frames, options.frames) << Describe(c.args);
+        EXPECT_EQ(expected.width, options.width) << Describe(c.args);
+        EXPECT_EQ(expected.height, options.height) << Describe(c.args);
+        EXPECT_EQ(expected.screenshotEvery, options.screenshotEvery) << Describe(c.args);
+        EXPECT_EQ(expected.screenshotFolder, options.screenshotFolder) << Describe(c.args);
+        EXPECT_EQ(expected.orientation, options.orientation) << Describe(c.args);
+        EXPECT_EQ(expected.unpaced, options.unpaced) << Describe(c.args);
+        EXPECT_EQ(expected.pacingThread, options.pacingThread) << Describe(c.args);
+        EXPECT_EQ(expected.inputEventsPath, options.inputEventsPath) << Describe(c.args);
+        EXPECT_EQ(expected.qualityLevel, options.qualityLevel) << Describe(c.args);
+    }
+}
+
+// A refused command line is a false return, never a partly read value taken
+// as given: empty numbers, trailing characters, numbers beyond their range
+// (also beyond an int, which must not wrap into it) and missing values.
+TEST(ShellOptions, BadValuesAreRefused)
+{
+    const std::vector<const char*> cases[] = {
+        {"--size", "0x10"},
+        {"--size", "10x0"},
+        {"--size", "-5x10"},
+        {"--size", "16385x10"},
+        {"--size", "10x16385"},
+        {"--size", "wide"},
+        {"--size", "320x"},
+        {"--size", "x200"},
+        {"--size", "320x200junk"},
+        {"--size", "320"},
+        {"--size", ""},
+        {"--size", "4294967616x200"},
+        {"--orientation", "0"},
+        {"--orientation", "5"},
+        {"--orientation", "x"},
+        {"--orientation", ""},
+        {"--orientation", "1.5"},
+        {"--orientation", "4294967297"},
+        {"--screenshot-every", "0", "/tmp/x"},
+        {"--screenshot-every", "-2", "/tmp/x"},
+        {"--screenshot-every", "x", "/tmp/x"},
+        {"--screenshot-every", "", "/tmp/x"},
+        {"--screenshot-every", "4294967296", "/tmp/x"},
+        {"--screenshot-every", "5"},
+        {"--quality-level", "-1"},
+        {"--quality-level", "2x"},
+        {"--quality-level", ""},
+        {"--quality-level", "4294967298"},
+        {"--frames", "-1"},
+        {"--frames", "5x"},
+        {"--frames", ""},
+        {"--frames", "99999999999999999999"},
+        {"--data"},
+        {"--input-events"},
+        {"--frames"},
+        {"--size"},
+        {"--orientation"},
+        {"--quality-level"},
+        {"--screenshot-every"},
+        {"--bogus"},
+        {"headless"},
+        {"--headless", "--frames", "3", "--orientation", "9"},
+    };
+    for (const std::vector<const char*>& args : cases)
+    {
+        ShellOptions options;
+        EXPECT_FALSE(Parse(args, options)) << Describe(args);
+    }
+}
+
+// The process entry refuses a bad value before anything starts: the usage
+// line and the exit status of -1.
+TEST(ShellOptions, RefusedCommandLineEndsTheShellWithTheUsageLine)
+{
+#if !defined(TAVRO_SHELL_PATH)
+    GTEST_SKIP() << "built without the managed compiler: the shell is not a dependency of these tests";
+#else
+    FILE* shell = popen("'" TAVRO_SHELL_PATH "' --headless --size 320x200junk 2>&1", "r");
+    ASSERT_NE(nullptr, shell);
+    std::string output;
+    char buffer[256];
+    while (fgets(buffer, sizeof(buffer), shell) != nullptr)
+        output += buffer;
+    int status = pclose(shell);
+    ASSERT_TRUE(WIFEXITED(status)) << output;
+    EXPECT_EQ(255, WEXITSTATUS(status)) << output;
+    EXPECT_EQ(std::string(GetShellUsage()) + "\n", output);
+#endif
+}

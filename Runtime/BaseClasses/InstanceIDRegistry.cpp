@@ -1,0 +1,410 @@
+#include "Runtime/BaseClasses/InstanceIDRegistry.h"
+
+#include <algorithm>
+#include <limits>
+
+#include <sparsehash/dense_hash_map>
+
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/Threads/Mutex.h"
+#include "Runtime/Threads/Thread.h"
+
+namespace
+{
+
+// The allocator interface sparsehash expects (rebind and the old typedefs),
+// over the engine's labelled allocation.
+template<class T>
+class RegistryAllocator
+{
+public:
+    typedef T value_type;
+    typedef T* pointer;
+    typedef const T* const_pointer;
+    typedef T& reference;
+    typedef const T& const_reference;
+    typedef size_t size_type;
+    typedef ptrdiff_t difference_type;
+    template<class U>
+    struct rebind
+    {
+        typedef RegistryAllocator<U> other;
+    };
+
+    RegistryAllocator() {}
+    template<class U>
+    RegistryAllocator(const RegistryAllocator<U>&) {}
+
+    pointer allocate(size_type n, const void* = nullptr)
+    {
+        void* p = MemAllocateAligned(n * sizeof(T), alignof(T), kMemSTL, 0, __FILE__, __LINE__);
+        if (p == nullptr)
+            throw std::bad_alloc();
+        return static_cast<pointer>(p);
+    }
+    void deallocate(pointer p, size_type) { MemFree(p, kMemSTL); }
+    size_type max_size() const { return std::numeric_limits<size_type>::max() / sizeof(T); }
+    void construct(pointer p, const T& value) { new (p) T(value); }
+    void destroy(pointer p) { p->~T(); }
+    template<class U>
+    bool operator==(const RegistryAllocator<U>&) const { return true; }
+    template<class U>
+    bool operator!=(const RegistryAllocator<U>&) const { return false; }
+};
+
+struct InstanceIDHashFunctor
+{
+    size_t operator()(InstanceID id) const { return InstanceIDHash(id); }
+};
+
+typedef google::dense_hash_map<InstanceID, Object*, InstanceIDHashFunctor, std::equal_to<InstanceID>,
+                               RegistryAllocator<std::pair<const InstanceID, Object*>>>
+    InstanceIDToObjectMap;
+
+// The registry starts with 131072 buckets, so start-up and level loads do not
+// rehash. The table grows once the expected count reaches half its buckets:
+// 65536 would start it at 262144 buckets, 4 MiB filled at start-up.
+const size_t kRegistryExpectedEntries = 65535;
+
+InstanceIDToObjectMap* gIDToObject = nullptr;
+InstanceID gLowestRuntimeInstanceID = -10;
+bool gImmediateDestroyForbidden = false;
+
+PersistentObjectCallbacks gPersistent = {};
+
+Mutex& RegistryMutex()
+{
+    static Mutex mutex;
+    return mutex;
+}
+
+// The main thread reads the registry without the lock; every other thread
+// takes it, since the main thread may insert or erase at any time.
+bool NeedsRegistryLock()
+{
+    return !Thread::CurrentThreadIsMainThread();
+}
+
+Object* LookUpUnlocked(InstanceID id)
+{
+    if (gIDToObject == nullptr)
+        return nullptr;
+    // The reserved keys must never reach the map: it asserts on them.
+    if (id == kRegistryEmptyKey || id == kRegistryDeletedKey)
+        return nullptr;
+    InstanceIDToObjectMap::const_iterator found = gIDToObject->find(id);
+    return found == gIDToObject->end() ? nullptr : found->second;
+}
+
+void InsertUnlocked(Object* object)
+{
+    CreateIDMapIfNeeded();
+    InstanceID id = object->GetInstanceID();
+    if (id == 0 || id == kRegistryEmptyKey || id == kRegistryDeletedKey)
+        return;
+    gIDToObject->insert(std::make_pair(id, object));
+}
+
+InstanceID NextRuntimeInstanceID()
+{
+    gLowestRuntimeInstanceID -= 2;
+    return gLowestRuntimeInstanceID;
+}
+
+template<class Collect>
+int CollectObjectsOfClass(ClassID classID, Collect collect)
+{
+    bool locked = NeedsRegistryLock();
+    if (locked)
+        LockObjectIDMap();
+    int count = 0;
+    if (gIDToObject != nullptr)
+    {
+        for (InstanceIDToObjectMap::const_iterator i = gIDToObject->begin(); i != gIDToObject->end(); ++i)
+        {
+            Object* object = i->second;
+            if (object != nullptr && Object::IsDerivedFrom(object->GetClassID(), classID))
+            {
+                ++count;
+                collect(object);
+            }
+        }
+    }
+    if (locked)
+        UnlockObjectIDMap();
+    return count;
+}
+
+} // namespace
+
+UInt32 InstanceIDHash(InstanceID id)
+{
+    UInt32 a = UInt32(id);
+    a = (a + 0x7ed55d16u) + (a << 12);
+    a = (a ^ 0xc761c23cu) ^ (a >> 19);
+    a = (a + 0x165667b1u) + (a << 5);
+    a = (a + 0xd3a2646cu) ^ (a << 9);
+    a = (a + 0xfd7046c5u) + (a << 3);
+    a = (a ^ 0xb55a4f09u) ^ (a >> 16);
+    return a;
+}
+
+void SetPersistentObjectCallbacks(const PersistentObjectCallbacks* callbacks)
+{
+    gPersistent = callbacks ? *callbacks : PersistentObjectCallbacks();
+}
+
+void CreateIDMapIfNeeded()
+{
+    if (gIDToObject != nullptr)
+        return;
+    gIDToObject = new InstanceIDToObjectMap(kRegistryExpectedEntries);
+    gIDToObject->set_empty_key(kRegistryEmptyKey);
+    gIDToObject->set_deleted_key(kRegistryDeletedKey);
+}
+
+void EraseOwnIDMapEntry(const Object* object)
+{
+    // Only this object's own entry leaves the map: an object of the loading
+    // thread that was never integrated must not erase another object's entry.
+    InstanceID id = object->GetInstanceID();
+    if (gIDToObject != nullptr && id != 0 && LookUpUnlocked(id) == object)
+        gIDToObject->erase(id);
+}
+
+void DestroyIDMap()
+{
+    ObjectIDMapLock lock;
+    delete gIDToObject;
+    gIDToObject = nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// Instance IDs
+
+void Object::AllocateInstanceID(Object* object)
+{
+    ObjectIDMapLock lock;
+    object->m_InstanceID = NextRuntimeInstanceID();
+    InsertUnlocked(object);
+}
+
+void Object::ClampRuntimeInstanceIDCounter()
+{
+    ObjectIDMapLock lock;
+    if (gLowestRuntimeInstanceID > -10000)
+        gLowestRuntimeInstanceID = -10000;
+}
+
+InstanceID Object::GetRuntimeInstanceIDCounter()
+{
+    ObjectIDMapLock lock;
+    return gLowestRuntimeInstanceID;
+}
+
+Object* Object::CreateByClassID(ClassID classID, InstanceID instanceID, MemLabelId label, ObjectCreationMode mode)
+{
+    const ObjectClassInfo* info = ClassIDToClassInfo(classID);
+    if (info == nullptr || info->factory == nullptr)
+        return nullptr;
+    Object* object = info->factory(label, mode);
+    if (object == nullptr)
+        return nullptr;
+
+    if (instanceID != 0)
+    {
+        object->m_InstanceID = instanceID;
+        if (mode == kCreateWithoutLock)
+            InsertUnlocked(object);
+        else if (mode == kCreateOnMainThread)
+            RegisterObjectInIDMapLocked(object);
+        // Loading-thread objects enter the registry when they are integrated.
+    }
+    else if (mode == kCreateWithoutLock)
+    {
+        object->m_InstanceID = NextRuntimeInstanceID();
+        InsertUnlocked(object);
+    }
+    else
+    {
+        AllocateInstanceID(object);
+    }
+    return object;
+}
+
+void DestroyAndFreeLocked(Object* object)
+{
+    if (object == nullptr)
+        return;
+    ObjectIDMapLock lock;
+    Object::DestroyAndFree(object);
+}
+
+void DeleteObject(Object* object)
+{
+    if (object == nullptr)
+        return;
+    if (object->IsPersistent() && gPersistent.makeObjectUnpersistent)
+        gPersistent.makeObjectUnpersistent(object->GetInstanceID(), 1);
+    ObjectIDMapLock lock;
+    Object::DestroyAndFree(object);
+}
+
+void DestroyObjectByInstanceID(InstanceID id)
+{
+    if (gPersistent.makeObjectUnpersistent)
+        gPersistent.makeObjectUnpersistent(id, 0);
+    ObjectIDMapLock lock;
+    DestroyAndFreeLocked(LookUpUnlocked(id));
+}
+
+int Object::FindObjectsOfClass(ClassID classID, std::vector<Object*>* out, bool sorted)
+{
+    size_t first = out ? out->size() : 0;
+    int count = CollectObjectsOfClass(classID, [out](Object* object) {
+        if (out)
+            out->push_back(object);
+    });
+    if (out && sorted && count > 0)
+        std::sort(out->begin() + first, out->end(),
+                  [](Object* a, Object* b) { return a->GetInstanceID() < b->GetInstanceID(); });
+    return count;
+}
+
+int Object::FindInstanceIDsOfClass(ClassID classID, std::vector<InstanceID>* out, bool sorted)
+{
+    size_t first = out ? out->size() : 0;
+    int count = CollectObjectsOfClass(classID, [out](Object* object) {
+        if (out)
+            out->push_back(object->GetInstanceID());
+    });
+    if (out && sorted && count > 0)
+        std::sort(out->begin() + first, out->end());
+    return count;
+}
+
+// ---------------------------------------------------------------------------
+// Registry access
+
+void RegisterObjectInIDMap(Object* object)
+{
+    if (object != nullptr)
+        InsertUnlocked(object);
+}
+
+void RegisterObjectInIDMapLocked(Object* object)
+{
+    ObjectIDMapLock lock;
+    RegisterObjectInIDMap(object);
+}
+
+Object* LookUpObjectInIDMap(InstanceID id)
+{
+    // Mended: off the main thread the unlocked read raced with insertions and
+    // erasures; other threads now always take the lock.
+    if (NeedsRegistryLock())
+        return LookUpObjectInIDMapLocked(id);
+    return LookUpUnlocked(id);
+}
+
+Object* LookUpObjectInIDMapLocked(InstanceID id)
+{
+    ObjectIDMapLock lock;
+    return LookUpUnlocked(id);
+}
+
+Object* LoadPersistentObject(InstanceID id)
+{
+    if (id <= 0 || gPersistent.loadObject == nullptr)
+        return nullptr;
+    return gPersistent.loadObject(id);
+}
+
+Object* FindObjectByIDLocked(InstanceID id)
+{
+    if (id == 0)
+        return nullptr;
+    if (NeedsRegistryLock())
+    {
+        Object* object = LookUpObjectInIDMapLocked(id);
+        // The registry lock is released before the persistent manager is
+        // asked: its own mutex comes first in the engine's lock order.
+        if (object == nullptr && id > 0 && gPersistent.loadObjectOffMainThread)
+            object = gPersistent.loadObjectOffMainThread(id);
+        return object;
+    }
+    Object* object = LookUpUnlocked(id);
+    if (object == nullptr)
+        object = LoadPersistentObject(id);
+    return object;
+}
+
+bool IsObjectAvailable(InstanceID id)
+{
+    if (id == 0)
+        return false;
+    if (LookUpObjectInIDMap(id) != nullptr)
+        return true;
+    // Run-time objects never come from a file: a missing negative ID is gone.
+    if (id < 0 || gPersistent.isObjectAvailable == nullptr)
+        return false;
+    return gPersistent.isObjectAvailable(id);
+}
+
+void RemoveLoadedInstanceIDs(InstanceID* ids, int count)
+{
+    if (ids == nullptr)
+        return;
+    for (int i = 0; i < count; ++i)
+    {
+        if (LookUpUnlocked(ids[i]) != nullptr)
+            ids[i] = 0;
+    }
+}
+
+InstanceID FileAndPathIDToInstanceID(SInt32 fileID, SInt32 pathID)
+{
+    if (gPersistent.fileAndPathIDToInstanceID == nullptr)
+        return 0;
+    return gPersistent.fileAndPathIDToInstanceID(fileID, pathID);
+}
+
+void InstanceIDToFileAndPathID(InstanceID id, SInt32& fileID, SInt32& pathID)
+{
+    fileID = 0;
+    pathID = 0;
+    if (gPersistent.instanceIDToFileAndPathID)
+        gPersistent.instanceIDToFileAndPathID(id, fileID, pathID);
+}
+
+void LockObjectIDMap()
+{
+    RegistryMutex().Lock();
+}
+
+void UnlockObjectIDMap()
+{
+    RegistryMutex().Unlock();
+}
+
+size_t GetObjectIDMapSize()
+{
+    ObjectIDMapLock lock;
+    return gIDToObject ? gIDToObject->size() : 0;
+}
+
+bool IsObjectIDMapCreated()
+{
+    return gIDToObject != nullptr;
+}
+
+void SetImmediateDestroyForbidden(bool forbidden)
+{
+    gImmediateDestroyForbidden = forbidden;
+}
+
+bool IsImmediateDestroyForbidden()
+{
+    return gImmediateDestroyForbidden;
+}

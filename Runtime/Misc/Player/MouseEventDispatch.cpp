@@ -1,0 +1,34 @@
+#include "Runtime/Misc/Player/MouseEventDispatch.h"
+
+#include "Runtime/Misc/BuildSettings.h"
+#include "Runtime/Scripting/ScriptingInvocation.h"
+#include "Runtime/Scripting/ScriptingManager.h"
+
+namespace
+{
+bool gMouseEventDispatchEnabled = false;
+}
+
+void SetMouseEventDispatchEnabled(bool enabled)
+{
+    gMouseEventDispatchEnabled = enabled;
+}
+
+void PlayerSendMouseEvents()
+{
+    if (!gMouseEventDispatchEnabled)
+        return;
+    BuildSettings* build = GetBuildSettingsPtr();
+    ScriptingManager* scripting = GetScriptingManagerPtr();
+    if (build == nullptr || !build->GetUsesOnMouseEvents() || scripting == nullptr)
+        return;
+    ScriptingMethodPtr method = scripting->GetCommonClasses().doSendMouseEvents;
+    if (method == nullptr)
+        return;
+    ScriptingInvocation invocation(method);
+    // This player has no immediate-mode GUI yet, so nothing takes the mouse
+    // before the scene does.
+    invocation.AddInt(0);
+    invocation.AddInt(1);
+    invocation.Invoke();
+}

@@ -1,0 +1,179 @@
+// Class, type and method queries of the scripting backend on the embedded CLI
+// runtime.
+
+#include "Runtime/Scripting/Backend/ScriptingBackend.h"
+
+#include <cstring>
+
+#include "Runtime/Mono/MonoIncludes.h"
+
+ScriptingClassPtr GetClassOfObject(ScriptingObjectPtr object)
+{
+    return mono_object_get_class(object);
+}
+
+const char* GetClassName(ScriptingClassPtr klass)
+{
+    return mono_class_get_name(klass);
+}
+
+const char* GetClassNamespace(ScriptingClassPtr klass)
+{
+    return mono_class_get_namespace(klass);
+}
+
+ScriptingClassPtr GetParentClass(ScriptingClassPtr klass)
+{
+    return mono_class_get_parent(klass);
+}
+
+bool ScriptingClassIsEnum(ScriptingClassPtr klass)
+{
+    return mono_class_is_enum(klass);
+}
+
+bool ScriptingClassIsInterface(ScriptingClassPtr klass)
+{
+    return klass != nullptr && (mono_class_get_flags(klass) & MONO_TYPE_ATTR_INTERFACE) != 0;
+}
+
+bool ScriptingClassIsSubclassOf(ScriptingClassPtr klass, ScriptingClassPtr parent, bool countInterfaces)
+{
+    if (klass == nullptr || parent == nullptr)
+        return false;
+    return mono_class_is_subclass_of(klass, parent, countInterfaces);
+}
+
+ScriptingClassPtr FindClassInImage(ScriptingImagePtr image, const char* nameSpace, const char* name)
+{
+    if (image == nullptr || nameSpace == nullptr || name == nullptr)
+        return nullptr;
+    return mono_class_from_name(image, nameSpace, name);
+}
+
+ScriptingClassPtr GetSystemObjectClass()
+{
+    return mono_get_object_class();
+}
+
+ScriptingClassPtr GetSystemByteClass()
+{
+    return mono_get_byte_class();
+}
+
+ScriptingClassPtr GetSystemInt32Class()
+{
+    return mono_get_int32_class();
+}
+
+ScriptingClassPtr GetSystemSingleClass()
+{
+    return mono_get_single_class();
+}
+
+ScriptingClassPtr GetSystemEnumClass()
+{
+    return mono_get_enum_class();
+}
+
+ScriptingClassPtr GetArrayClass(ScriptingClassPtr elementClass, int rank)
+{
+    return mono_array_class_get(elementClass, (uint32_t)rank);
+}
+
+ScriptingClassPtr GetArrayElementClass(ScriptingClassPtr arrayClass)
+{
+    return mono_class_get_element_class(arrayClass);
+}
+
+ScriptingObjectPtr GetSystemTypeOfClass(ScriptingClassPtr klass)
+{
+    if (klass == nullptr)
+        return nullptr;
+    return (MonoObject*)mono_type_get_object(mono_domain_get(), mono_class_get_type(klass));
+}
+
+ScriptingClassPtr GetClassOfSystemType(ScriptingObjectPtr systemType)
+{
+    if (systemType == nullptr)
+        return nullptr;
+    MonoType* type = mono_reflection_type_get_type((MonoReflectionType*)systemType);
+    return type != nullptr ? mono_class_from_mono_type(type) : nullptr;
+}
+
+BackendMethod GetNextMethodOfClass(ScriptingClassPtr klass, void** iterator)
+{
+    return mono_class_get_methods(klass, iterator);
+}
+
+const char* GetBackendMethodName(BackendMethod method)
+{
+    return mono_method_get_name(method);
+}
+
+bool GetBackendMethodSignature(BackendMethod method, bool& isInstance, int& parameterCount)
+{
+    MonoMethodSignature* signature = mono_method_signature(method);
+    if (signature == nullptr)
+        return false;
+    isInstance = mono_signature_is_instance(signature);
+    parameterCount = (int)mono_signature_get_param_count(signature);
+    return true;
+}
+
+ScriptingClassPtr GetBackendMethodParameterClass(BackendMethod method, int index)
+{
+    MonoMethodSignature* signature = mono_method_signature(method);
+    if (signature == nullptr || index < 0 || index >= (int)mono_signature_get_param_count(signature))
+        return nullptr;
+    void* iterator = nullptr;
+    MonoType* type = nullptr;
+    for (int i = 0; i <= index; ++i)
+        type = mono_signature_get_params(signature, &iterator);
+    return type != nullptr ? mono_class_from_mono_type(type) : nullptr;
+}
+
+BackendMethod FindBackendMethod(ScriptingClassPtr klass, const char* name, int parameterCount)
+{
+    if (klass == nullptr || name == nullptr)
+        return nullptr;
+    return mono_class_get_method_from_name(klass, name, parameterCount);
+}
+
+BackendMethod GetBackendVirtualMethod(ScriptingObjectPtr object, BackendMethod method)
+{
+    return mono_object_get_virtual_method(object, method);
+}
+
+int GetParameterCount(ScriptingMethodPtr method)
+{
+    bool isInstance = false;
+    int count = 0;
+    return GetBackendMethodSignature(method->method, isInstance, count) ? count : 0;
+}
+
+const char* GetMethodName(ScriptingMethodPtr method)
+{
+    return mono_method_get_name(method->method);
+}
+
+ScriptingClassPtr GetReturnClass(ScriptingMethodPtr method)
+{
+    MonoMethodSignature* signature = mono_method_signature(method->method);
+    MonoType* type = signature != nullptr ? mono_signature_get_return_type(signature) : nullptr;
+    if (type == nullptr || mono_type_get_type(type) == MONO_TYPE_VOID)
+        return nullptr;
+    return mono_class_from_mono_type(type);
+}
+
+bool MethodHasAttribute(ScriptingMethodPtr method, ScriptingClassPtr attributeClass)
+{
+    if (attributeClass == nullptr)
+        return false;
+    MonoCustomAttrInfo* attributes = mono_custom_attrs_from_method(method->method);
+    if (attributes == nullptr)
+        return false;
+    bool has = mono_custom_attrs_has_attr(attributes, attributeClass);
+    mono_custom_attrs_free(attributes);
+    return has;
+}

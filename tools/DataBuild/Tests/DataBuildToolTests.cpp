@@ -1,0 +1,512 @@
+// The data tool as its users run it: the built executable, started on files
+// and sources these tests write, its exit status and both output streams
+// checked.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <functional>
+#include <map>
+#include <set>
+#include <spawn.h>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "Runtime/Misc/Player/Player.h"
+#include "Runtime/Scripting/TextAsset.h"
+#include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Serialize/SerializedFileWriter.h"
+#include "Runtime/Serialize/Tests/HostileSerializedFiles.h"
+#include "Runtime/Serialize/TypeTreeTransfer.h"
+#include "Runtime/Utilities/File.h"
+#include "Runtime/Utilities/PathNameUtility.h"
+#include "fuzz/serialized_file/FuzzSupport.h"
+
+extern char** environ;
+
+using nlohmann::json;
+
+namespace
+{
+struct ToolRun
+{
+    // The exit code, or -1 when the tool did not exit by itself (a signal).
+    int exitCode;
+    std::string out;
+    std::string err;
+};
+
+std::string ReadAll(const std::string& path)
+{
+    std::string text;
+    ReadWholeFile(text, path);
+    return text;
+}
+
+void WriteAll(const std::string& path, const std::string& bytes)
+{
+    ASSERT_TRUE(WriteBytesToFile(bytes.data(), (int)bytes.size(), path)) << path;
+}
+
+class DataBuildTool : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        char pattern[] = "/tmp/tavro-databuild-XXXXXX";
+        ASSERT_NE(nullptr, mkdtemp(pattern));
+        s_Folder = pattern;
+    }
+    static void TearDownTestSuite() { DeletePathRecursive(s_Folder); }
+
+    static std::string Path(const std::string& name) { return JoinPath(s_Folder, name); }
+
+    static ToolRun Run(const std::vector<std::string>& arguments)
+    {
+        std::string outPath = Path("tool.out"), errPath = Path("tool.err");
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        std::vector<std::string> all = {TAVRO_DATABUILD_TOOL};
+        all.insert(all.end(), arguments.begin(), arguments.end());
+        std::vector<char*> argv;
+        for (std::string& argument : all)
+            argv.push_back(&argument[0]);
+        argv.push_back(nullptr);
+        pid_t child = 0;
+        int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        ToolRun run{-1, "", ""};
+        if (spawned != 0)
+        {
+            ADD_FAILURE() << "cannot start " << argv[0];
+            return run;
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        run.out = ReadAll(outPath);
+        run.err = ReadAll(errPath);
+        return run;
+    }
+
+    static std::string s_Folder;
+};
+std::string DataBuildTool::s_Folder;
+
+// Dumps: JSON alone on standard output, or a failure of one line. Never an
+// abort, and never a crash.
+class DataBuildDump : public DataBuildTool
+{
+protected:
+    static json ExpectDump(const std::vector<std::string>& arguments, std::string* err = nullptr)
+    {
+        ToolRun run = Run(arguments);
+        EXPECT_EQ(0, run.exitCode) << arguments[1] << "\n" << run.err;
+        json dump = json::parse(run.out, nullptr, false);
+        EXPECT_FALSE(dump.is_discarded()) << arguments[1] << ": standard output is not JSON:\n" << run.out;
+        if (err != nullptr)
+            *err = run.err;
+        return dump;
+    }
+
+    // One line naming the file and the reason, nothing on standard output.
+    static void ExpectRefused(const std::vector<std::string>& arguments, const std::string& reason)
+    {
+        ToolRun run = Run(arguments);
+        EXPECT_EQ(1, run.exitCode) << arguments[1] << "\n" << run.err;
+        EXPECT_EQ("", run.out) << arguments[1];
+        EXPECT_EQ(1, std::count(run.err.begin(), run.err.end(), '\n')) << run.err;
+        EXPECT_EQ(0u, run.err.find("TavroDataBuild: cannot read the serialized file " + arguments[1] + ": "))
+            << run.err;
+        EXPECT_NE(std::string::npos, run.err.find(reason)) << run.err;
+    }
+};
+
+// Stored bytes back from a dump string: every "\xNN" is the byte NN.
+std::string Unescape(const std::string& text)
+{
+    std::string bytes;
+    for (size_t i = 0; i < text.size(); i++)
+    {
+        if (text[i] == '\\' && i + 3 < text.size() && text[i + 1] == 'x')
+        {
+            bytes += (char)std::stoi(text.substr(i + 2, 2), nullptr, 16);
+            i += 3;
+        }
+        else
+        {
+            bytes += text[i];
+        }
+    }
+    return bytes;
+}
+
+// A record with one string, stored with its type tree.
+struct Labelled
+{
+    DECLARE_SERIALIZE_NO_PPTR(Labelled)
+    std::string m_Label;
+};
+
+template<class TransferFunction>
+void Labelled::Transfer(TransferFunction& transfer)
+{
+    TRANSFER(m_Label);
+}
+
+const json* FindObjectOfClass(const json& dump, const std::string& className)
+{
+    for (const json& object : dump["objects"])
+        if (object["class"] == className)
+            return &object;
+    return nullptr;
+}
+} // namespace
+
+TEST_F(DataBuildDump, HostileFilesAreRefusedWithOneLine)
+{
+    for (const HostileSerializedFile& hostile : HostileSerializedFiles())
+    {
+        std::string path = Path("hostile");
+        WriteAll(path, std::string(hostile.bytes.begin(), hostile.bytes.end()));
+        SCOPED_TRACE(hostile.fault);
+        ExpectRefused({"--dump", path}, hostile.reportedCorrupt ? "its metadata is corrupted"
+                                                                : "no serialized file header at byte 0");
+    }
+}
+
+// Well-formed files whose objects hold other bytes than their class stores
+// (the fuzz seeds: records of every field kind filed under engine classes)
+// dump whatever they hold.
+TEST_F(DataBuildDump, ObjectsOfTheWrongShapeDumpAsJson)
+{
+    std::vector<std::vector<UInt8>> seeds = MakeFuzzSeeds();
+    for (size_t i = 0; i < seeds.size(); i++)
+    {
+        std::string path = Path("seed" + std::to_string(i));
+        WriteAll(path, std::string(seeds[i].begin(), seeds[i].end()));
+        json dump = ExpectDump({"--dump", path});
+        EXPECT_FALSE(dump["objects"].empty()) << path;
+    }
+}
+
+TEST_F(DataBuildDump, FilesThatCannotBeReadAreRefusedWithOneLine)
+{
+    WriteAll(Path("empty"), "");
+    WriteAll(Path("text"), "not a serialized file, only some words of text\n");
+    SerializedFileWriter otherTarget;
+    otherTarget.SetTargetPlatform(5);
+    std::vector<UInt8> bytes;
+    otherTarget.WriteToVector(bytes);
+    WriteAll(Path("other-target"), std::string(bytes.begin(), bytes.end()));
+    SerializedFileWriter otherEngine;
+    otherEngine.SetEngineVersion("1.0");
+    otherEngine.AddObject(1, 49, Twelve());
+    otherEngine.WriteToVector(bytes);
+    WriteAll(Path("other-engine"), std::string(bytes.begin(), bytes.end()));
+    mkdir(Path("folder").c_str(), 0755);
+
+    const struct
+    {
+        std::string path;
+        const char* reason;
+    } cases[] = {
+        {Path("no-such-file"), "No such file or directory"},
+        {Path("folder"), "not a regular file"},
+        {Path("empty"), "no serialized file header at byte 0"},
+        {Path("text"), "no serialized file header at byte 0"},
+        {Path("other-target"), "it was built for another target platform"},
+        {Path("other-engine"), "it was written by another engine version"},
+    };
+    for (const auto& c : cases)
+        ExpectRefused({"--dump", c.path}, c.reason);
+}
+
+// A text asset holding every byte value, under a name that is not UTF-8,
+// and a stored field name that is not UTF-8 either: each string dumps
+// escaped, and unescaping gives the stored bytes back.
+TEST_F(DataBuildDump, BytesThatAreNotUtf8AreEscapedReversibly)
+{
+    std::string everyByte;
+    for (int byte = 0; byte < 256; byte++)
+        everyByte += (char)byte;
+    std::string name = "caf\xc3\xa9 \xff\xfe \\x41 \xed\xa0\x80 \xc0\xaf end\xe6";
+    {
+        InitializeEngine();
+        PathNamePersistentManager persistent(0, 0);
+        TextAsset* text = Object::Produce<TextAsset>();
+        text->SetName(name.c_str());
+        ASSERT_TRUE(text->SetScriptText(everyByte + "\xe6\x94\xaf", true));
+        ASSERT_TRUE(persistent.MakeObjectPersistent(text->GetInstanceID(), Path("binary.asset"), 1));
+        ASSERT_TRUE(persistent.WriteFile(Path("binary.asset")));
+        CleanupEngine();
+    }
+    json dump = ExpectDump({"--dump", Path("binary.asset")});
+    const json* text = FindObjectOfClass(dump, "TextAsset");
+    ASSERT_NE(nullptr, text) << dump.dump(2);
+    const json& fields = (*text)["fields"];
+    EXPECT_EQ(everyByte + "\xe6\x94\xaf", Unescape(fields["m_Script"].get<std::string>()));
+    EXPECT_EQ(name, Unescape(fields["m_Name"].get<std::string>()));
+    EXPECT_EQ("caf\xc3\xa9 \\xff\\xfe \\x5cx41 \\xed\\xa0\\x80 \\xc0\\xaf end\\xe6", fields["m_Name"].get<std::string>());
+
+    Labelled labelled;
+    labelled.m_Label = "\x80label";
+    TypeTree tree;
+    GenerateTypeTreeOf(labelled, tree);
+    tree.m_Children.front().m_Name = "m_\xffLabel";
+    SerializedFileWriter writer;
+    writer.AddTypeTree(49, tree);
+    std::vector<UInt8> data;
+    MemoryCacheWriter memory(data);
+    BinaryTransferWriter transfer;
+    transfer.InitWrite(memory, 0);
+    labelled.Transfer(transfer);
+    transfer.CompleteWriting();
+    writer.AddObject(1, 49, data, 49);
+    std::vector<UInt8> bytes;
+    writer.WriteToVector(bytes);
+    WriteAll(Path("typed.asset"), std::string(bytes.begin(), bytes.end()));
+    json typed = ExpectDump({"--dump", Path("typed.asset")});
+    EXPECT_EQ("\\x80label", typed["objects"][0]["fields"]["m_\\xffLabel"]) << typed.dump(2);
+}
+
+// A serialized file inside another one reads from its own first byte on.
+TEST_F(DataBuildDump, BaseOffsetReadsAFileInsideAnother)
+{
+    std::vector<UInt8> seed = MakeFuzzSeeds()[1];
+    std::string alone(seed.begin(), seed.end());
+    WriteAll(Path("alone"), alone);
+    WriteAll(Path("inside"), std::string(100, '\x5a') + alone + std::string(7, '\0'));
+    json expected = ExpectDump({"--dump", Path("alone")});
+    json inside = ExpectDump({"--dump", Path("inside"), "--base-offset", "100"});
+    EXPECT_EQ(100, inside["header"]["baseOffset"]);
+    EXPECT_EQ(expected["objects"], inside["objects"]);
+    EXPECT_EQ(expected["externals"], inside["externals"]);
+
+    ExpectRefused({"--dump", Path("inside")}, "no serialized file header at byte 0");
+    ExpectRefused({"--dump", Path("inside"), "--base-offset", "99"}, "no serialized file header at byte 99");
+    ExpectRefused({"--dump", Path("inside"), "--base-offset", "100000"}, "the base offset 100000 is past its end");
+    for (const char* bad : {"-1", "abc", "12x", "", "99999999999999999999999"})
+    {
+        ToolRun run = Run({"--dump", Path("inside"), "--base-offset", bad});
+        EXPECT_EQ(2, run.exitCode) << bad;
+        EXPECT_EQ("", run.out) << bad;
+        EXPECT_EQ("TavroDataBuild: --base-offset needs a byte count, not '" + std::string(bad) + "'\n", run.err);
+    }
+}
+
+// The shipped data dumps with its script fields named, and without the
+// script manager's complaint that behaviours exist before its assemblies
+// are loaded.
+TEST_F(DataBuildDump, ShippedDataDumpsCleanly)
+{
+    for (const char* file : {"mainData", "sharedassets0.assets", "level0"})
+    {
+        std::string err;
+        json dump = ExpectDump({"--dump", JoinPath(TAVRO_DATA_DIR, file)}, &err);
+        EXPECT_EQ(std::string::npos, err.find("FindAllDerivedObjects")) << file << ":\n" << err;
+        for (const json& object : dump["objects"])
+            EXPECT_FALSE(object.contains("error")) << file << ": " << object.dump();
+    }
+    json level = ExpectDump({"--dump", JoinPath(TAVRO_DATA_DIR, "level0")});
+    const json* behaviour = FindObjectOfClass(level, "MonoBehaviour");
+    ASSERT_NE(nullptr, behaviour);
+    EXPECT_EQ("lobby", (*behaviour)["fields"]["label"]) << behaviour->dump(2);
+}
+
+namespace
+{
+// Sources that use every kind of value the build reads.
+json GoodSources()
+{
+    return json::parse(R"({
+      "managers": [
+        {"class": "PlayerSettings", "companyName": "Tavro", "defaultScreenWidth": 640},
+        "TagManager",
+        {"class": "BuildSettings", "levels": ["Assets/A.tavro", "Assets/B.tavro", "Assets/C.tavro"]},
+        {"class": "QualitySettings", "currentQuality": 1}
+      ],
+      "sharedAssets": [{"id": 1, "class": "MonoScript", "name": "S", "className": "S", "namespace": "N",
+                        "assembly": "G.dll"}],
+      "level": [
+        {"name": "Root", "tag": 5, "layer": 3, "position": [0, 1.5, -2], "components": [
+          {"class": "MonoBehaviour", "script": 1, "fields": [
+            {"name": "count", "type": "int", "value": -7},
+            {"name": "scale", "type": "float", "value": 1.5},
+            {"name": "flags", "type": "byte", "value": 255},
+            {"name": "at", "type": "Vector3", "value": [1, 2, 3]},
+            {"name": "list", "type": "int[]", "value": [1, 2]}]}]},
+        {"name": "Child", "parent": "Root"}
+      ],
+      "levels": [[{"name": "Second"}], [{"name": "Third"}]]
+    })");
+}
+
+std::string Nested(size_t depth)
+{
+    return std::string(depth, '[') + std::string(depth, ']');
+}
+
+class DataBuildSources : public DataBuildTool
+{
+protected:
+    void SetUp() override
+    {
+        m_Out = Path("out");
+        ASSERT_EQ(0, Build(GoodSources().dump()).exitCode);
+        for (const char* file : {"mainData", "sharedassets0.assets", "level0", "level1"})
+            m_Built[file] = ReadAll(JoinPath(m_Out, file));
+    }
+    void TearDown() override { DeletePathRecursive(m_Out); }
+
+    ToolRun Build(const std::string& text)
+    {
+        std::string sources = Path("sources.json");
+        WriteAll(sources, text);
+        return Run({"--sources", sources, "--out", m_Out});
+    }
+
+    // The output folder holds the first build's files and nothing else.
+    void ExpectFirstBuildIntact(const std::string& what)
+    {
+        std::set<std::string> entries;
+        ListDirectory(m_Out, entries);
+        std::set<std::string> names;
+        for (const std::string& entry : entries)
+            names.insert(LastPathComponent(entry));
+        EXPECT_EQ((std::set<std::string>{"mainData", "sharedassets0.assets", "level0", "level1"}), names) << what;
+        for (const auto& built : m_Built)
+            EXPECT_TRUE(built.second == ReadAll(JoinPath(m_Out, built.first))) << what << ": " << built.first;
+    }
+
+    std::string m_Out;
+    std::map<std::string, std::string> m_Built;
+};
+} // namespace
+
+TEST_F(DataBuildSources, BadSourcesAreRefusedAndThePreviousBuildStays)
+{
+    typedef std::function<void(json&)> Change;
+    auto changed = [](Change change) {
+        json sources = GoodSources();
+        change(sources);
+        return sources.dump();
+    };
+    auto field = [](json& sources) -> json& { return sources["level"][0]["components"][0]["fields"]; };
+    const struct
+    {
+        const char* fault;
+        std::string sources;
+        std::string message;
+    } cases[] = {
+        {"tag past 16 bits", changed([](json& s) { s["level"][0]["tag"] = 1ULL << 40; }),
+         "level[0].tag: 1099511627776 is outside the field's range 0 to 65535"},
+        {"tag of the wrong kind", changed([](json& s) { s["level"][0]["tag"] = "five"; }),
+         "level[0].tag: \"five\" is not a whole number"},
+        {"layer 32", changed([](json& s) { s["level"][0]["layer"] = 32; }),
+         "level[0].layer: 32 is outside the field's range 0 to 31"},
+        {"screen width 1e30", changed([](json& s) { s["managers"][0]["defaultScreenWidth"] = 1e30; }),
+         "PlayerSettings.defaultScreenWidth: 1e+30 is outside the field's range -2147483648 to 2147483647"},
+        {"quality past int", changed([](json& s) { s["managers"][3]["currentQuality"] = 4294967296LL; }),
+         "QualitySettings.currentQuality: 4294967296 is outside the field's range"},
+        {"quality naming no level", changed([](json& s) { s["managers"][3]["currentQuality"] = 99; }),
+         "QualitySettings.currentQuality: 99 names no quality level"},
+        {"script int 2^64-1", changed([&](json& s) { field(s)[0]["value"] = 18446744073709551615ULL; }),
+         "level[0].components[0].fields[0].value: 18446744073709551615 is outside the field's range "
+         "-2147483648 to 2147483647"},
+        {"script int below int", changed([&](json& s) { field(s)[0]["value"] = -2147483649LL; }),
+         "fields[0].value: -2147483649 is outside the field's range"},
+        {"script int 1.5", changed([&](json& s) { field(s)[0]["value"] = 1.5; }),
+         "fields[0].value: 1.5 is not a whole number"},
+        {"script float 1e39", changed([&](json& s) { field(s)[1]["value"] = 1e39; }),
+         "fields[1].value: 1e+39 is outside the range of a float"},
+        {"script byte 256", changed([&](json& s) { field(s)[2]["value"] = 256; }),
+         "fields[2].value: 256 is outside the field's range 0 to 255"},
+        {"script vector 1e300", changed([&](json& s) { field(s)[3]["value"][2] = 1e300; }),
+         "fields[3].value[2]: 1e+300 is outside the range of a float"},
+        {"script list element", changed([&](json& s) { field(s)[4]["value"][1] = 1ULL << 33; }),
+         "fields[4].value[1]: 8589934592 is outside the field's range"},
+        {"script field of an unknown type", changed([&](json& s) { field(s)[0]["type"] = "long"; }),
+         "fields[0].type: \"long\" is not a script field type the build knows"},
+        {"script field without a value", changed([&](json& s) { field(s)[0].erase("value"); }),
+         "fields[0]: the script field 'count' has no \"value\""},
+        {"position 1e300", changed([](json& s) { s["level"][0]["position"][1] = 1e300; }),
+         "level[0].position[1]: 1e+300 is outside the range of a float"},
+        {"position of two numbers", changed([](json& s) { s["level"][0]["position"] = {1, 2}; }),
+         "level[0].position: [1,2] is not a list of three numbers"},
+        {"asset id 1.5", changed([](json& s) { s["sharedAssets"][0]["id"] = 1.5; }),
+         "sharedAssets[0].id: 1.5 is not a whole number"},
+        {"asset id 2^31", changed([](json& s) { s["sharedAssets"][0]["id"] = 2147483648LL; }),
+         "sharedAssets[0].id: 2147483648 is outside the field's range 1 to 2147483647"},
+        {"asset id 0", changed([](json& s) { s["sharedAssets"][0]["id"] = 0; }),
+         "sharedAssets[0].id: 0 is outside the field's range 1 to 2147483647"},
+        {"script id 2^32", changed([](json& s) { s["level"][0]["components"][0]["script"] = 4294967297LL; }),
+         "level[0].components[0].script: 4294967297 is outside the field's range"},
+        {"a build level with no source", changed([](json& s) { s["levels"].erase(1); }),
+         "BuildSettings.levels[2]: \"Assets/C.tavro\" has no level source"},
+        {"the first build level with no source", changed([](json& s) { s.erase("level"); }),
+         "BuildSettings.levels[0]: \"Assets/A.tavro\" has no level source"},
+        {"levels 100,000 deep", "{\"managers\": [], \"levels\": [" + Nested(100000) + "]}",
+         "\"levels\" nest deeper than 32 levels"},
+        {"a script value 100,000 deep",
+         "{\"managers\": [], \"level\": [{\"name\": \"Deep\", \"components\": [{\"class\": \"MonoBehaviour\", "
+         "\"script\": 1, \"fields\": [{\"name\": \"v\", \"type\": \"int[]\", \"value\": " +
+             Nested(100000) + "}]}]}]}",
+         "\"level\" nest deeper than 32 levels"},
+        {"malformed JSON", "{\"managers\": [", "malformed JSON in "},
+        {"a number past a double", "{\"managers\": [], \"level\": [{\"tag\": 1e400}]}", "malformed JSON in "},
+        {"an unknown settings field", changed([](json& s) { s["managers"][0]["screenWidth"] = 3; }),
+         "PlayerSettings has no field screenWidth"},
+        {"a settings field of the wrong kind", changed([](json& s) { s["managers"][0]["companyName"] = 3; }),
+         "PlayerSettings.companyName: 3 is not a string"},
+        {"levels that are not a list", changed([](json& s) { s["levels"] = 3; }),
+         "levels: 3 is not a list"},
+        {"an unknown parent", changed([](json& s) { s["level"][1]["parent"] = "Nobody"; }),
+         "level[1].parent: \"Nobody\" names no game object before it in its level"},
+    };
+    for (const auto& c : cases)
+    {
+        ToolRun run = Build(c.sources);
+        EXPECT_EQ(1, run.exitCode) << c.fault << "\n" << run.err;
+        EXPECT_EQ(0u, run.err.find("TavroDataBuild: ")) << c.fault << "\n" << run.err;
+        EXPECT_NE(std::string::npos, run.err.find(c.message)) << c.fault << "\n" << run.err;
+        EXPECT_EQ(1, std::count(run.err.begin(), run.err.end(), '\n')) << c.fault << "\n" << run.err;
+        ExpectFirstBuildIntact(c.fault);
+    }
+}
+
+// A build that succeeds replaces the previous one whole: a level file that
+// the new build no longer has is gone, and the values read back are the
+// sources' own.
+TEST_F(DataBuildSources, ASuccessfulBuildReplacesThePreviousOne)
+{
+    json sources = GoodSources();
+    sources["levels"].erase(1);
+    sources["managers"][2]["levels"].erase(2);
+    sources["level"][0]["tag"] = 65535;
+    ToolRun run = Build(sources.dump());
+    ASSERT_EQ(0, run.exitCode) << run.err;
+    EXPECT_TRUE(IsRegularFile(JoinPath(m_Out, "level0")));
+    EXPECT_FALSE(IsRegularFile(JoinPath(m_Out, "level1")));
+
+    run = Run({"--dump", JoinPath(m_Out, "mainData")});
+    ASSERT_EQ(0, run.exitCode) << run.err;
+    json dump = json::parse(run.out);
+    const json* root = nullptr;
+    for (const json& object : dump["objects"])
+        if (object["class"] == "GameObject" && object["fields"]["m_Name"] == "Root")
+            root = &object;
+    ASSERT_NE(nullptr, root) << dump.dump(2);
+    EXPECT_EQ(65535, (*root)["fields"]["m_Tag"]) << root->dump(2);
+    EXPECT_EQ(3, (*root)["fields"]["m_Layer"]) << root->dump(2);
+}
