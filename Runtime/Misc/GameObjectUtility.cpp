@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <unordered_set>
 #include <vector>
 
 #include "Runtime/BaseClasses/ScriptingHost.h"
@@ -347,11 +348,15 @@ void PrepareHierarchyForDestruction(GameObject& gameObject)
 {
     std::vector<InstanceID> pending(1, gameObject.GetInstanceID());
     std::vector<InstanceID> children;
+    bool first = true;
     while (!pending.empty())
     {
         GameObject* go = LookUpGameObject(pending.back());
         pending.pop_back();
-        if (go == nullptr)
+        // One destroying already below the first was prepared before.
+        bool prepared = go != nullptr && !first && go->IsDestroying();
+        first = false;
+        if (go == nullptr || prepared)
             continue;
         if (go->IsActivating())
         {
@@ -411,13 +416,16 @@ void DeleteHierarchy(GameObject& gameObject)
     stack.back().id = gameObject.GetInstanceID();
     stack.back().next = 0;
     ChildGameObjects(gameObject, stack.back().children);
+    // Each game object is taken once, should a list name it again.
+    std::unordered_set<InstanceID> entered;
+    entered.insert(gameObject.GetInstanceID());
     while (!stack.empty())
     {
         Step& top = stack.back();
         if (top.next < top.children.size())
         {
             GameObject* child = LookUpGameObject(top.children[top.next++]);
-            if (child == nullptr)
+            if (child == nullptr || !entered.insert(child->GetInstanceID()).second)
                 continue;
             stack.emplace_back();
             stack.back().id = child->GetInstanceID();

@@ -146,6 +146,14 @@ public:
     // The first component of the path must be the game object's own name.
     static Transform* FindByPathFromGameObject(const char* path, GameObject& gameObject, bool rootOnly);
 
+    // The links of transforms read in one load, once their game objects'
+    // lists are checked (LoadedSceneCheck.h): a transform without its game
+    // object, a child entry that does not load, names another father or
+    // comes twice, a father that does not list its child and a loop of
+    // fathers are each reported and cut, so that every transform is listed
+    // once, by its own father, and no father chain comes back.
+    static void CheckLoadedHierarchy(const std::vector<Transform*>& loaded);
+
     // Notification and caching.
     void SendTransformChanged(int flags);
     void InvalidateMatrixCache();

@@ -7,6 +7,7 @@
 namespace
 {
 AwakeQueue::ExecutionOrderFunction* gExecutionOrder = nullptr;
+AwakeQueue::LoadedObjectsCheck* gLoadedObjectsCheck = nullptr;
 
 Object* FindItemObject(SInt32 instanceID)
 {
@@ -81,8 +82,16 @@ void AwakeQueue::AwakeItems(std::vector<Item>& queue, int mode)
     }
 }
 
+void AwakeQueue::SetLoadedObjectsCheck(LoadedObjectsCheck* check)
+{
+    gLoadedObjectsCheck = check;
+}
+
 void AwakeQueue::AwakeAll(int mode)
 {
+    // Mode bit 1: read from a file.
+    if ((mode & 1) && gLoadedObjectsCheck != nullptr)
+        gLoadedObjectsCheck(*this);
     for (int i = 0; i < kQueueCount; i++)
         AwakeQueueSorted(i, mode);
 }

@@ -47,6 +47,12 @@ public:
     typedef int ExecutionOrderFunction(Object& object);
     static void SetExecutionOrderFunction(ExecutionOrderFunction* function);
 
+    // Run by AwakeAll over objects just read from a file, once all of them
+    // are in the ID map and before any awakes: the scene area checks there
+    // what the data say of game objects, components and the hierarchy.
+    typedef void LoadedObjectsCheck(const AwakeQueue& queue);
+    static void SetLoadedObjectsCheck(LoadedObjectsCheck* check);
+
 private:
     void AwakeItems(std::vector<Item>& queue, int mode);
 

@@ -5,11 +5,13 @@
 #include "Runtime/BaseClasses/ScriptingHost.h"
 #include "Runtime/ExportGenerated/EngineScriptingHost.h"
 #include "Runtime/Misc/AssetLoadingHooks.h"
+#include "Runtime/Misc/LoadedSceneCheck.h"
 #include "Runtime/Misc/NotificationManager.h"
 #include "Runtime/Misc/Player/LevelLoading.h"
 #include "Runtime/Misc/PreloadManager.h"
 #include "Runtime/Misc/Transform.h"
 #include "Runtime/Mono/MonoRuntime.h"
+#include "Runtime/Serialize/AwakeQueue.h"
 #include "Runtime/Serialize/PersistentManager.h"
 
 namespace
@@ -34,6 +36,8 @@ void InstallEngineServices()
     SetPersistentObjectCallbacks(&GetPersistentManagerObjectCallbacks());
     SetGameObjectServices(&HierarchyServices());
     SetLevelLoadFinisher(FinishPreloadedLevel);
+    // Scene hierarchies read from files are checked before anything awakes.
+    AwakeQueue::SetLoadedObjectsCheck(CheckLoadedScene);
     // The data tool starts the engine without the script runtime, which it
     // starts later for a dump only; it calls this again then.
     if (IsScriptRuntimeRunning())
@@ -53,6 +57,7 @@ void UninstallEngineServices()
     SetAssetLoadingHooks(nullptr);
     SetScriptingHost(nullptr);
     SetLevelLoadFinisher(nullptr);
+    AwakeQueue::SetLoadedObjectsCheck(nullptr);
     SetGameObjectServices(nullptr);
     SetPersistentObjectCallbacks(nullptr);
 }

@@ -1,0 +1,130 @@
+#include "Runtime/Misc/LoadedSceneCheck.h"
+
+#include <unordered_set>
+#include <vector>
+
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Misc/Transform.h"
+#include "Runtime/Serialize/AwakeQueue.h"
+#include "Runtime/Utilities/LogAssert.h"
+
+using Tavro::Component;
+using Tavro::GameObject;
+using Tavro::Transform;
+
+namespace
+{
+const char* ClassNameOf(const Object& object)
+{
+    return Object::GetClassName(object).c_str();
+}
+
+// Keeps the entries of the game object's list that load, name it as their
+// game object and come once, with the class each really is; a second
+// transform goes too. Returns the components kept.
+void CheckComponentList(GameObject& go, std::unordered_set<const Component*>& listed)
+{
+    GameObject::Container& list = go.GetComponentContainerInternal();
+    bool hasTransform = false;
+    size_t kept = 0;
+    for (size_t i = 0; i < list.size(); i++)
+    {
+        Component* component = list[i].second.Get();
+        if (component == nullptr)
+        {
+            TAVRO_REPORT(FormatToString("Component %s could not be loaded when loading game object '%s'. Cleaning up!",
+                                        Object::ClassIDToClassName(list[i].first).c_str(), go.GetName()),
+                         kError, go.GetInstanceID());
+            continue;
+        }
+        if (component->GetGameObjectInstanceID() != go.GetInstanceID())
+        {
+            TAVRO_REPORT(FormatToString("The game object '%s' lists a %s that does not name it as its game "
+                                        "object; the entry is removed",
+                                        go.GetName(), ClassNameOf(*component)),
+                         kError, go.GetInstanceID());
+            continue;
+        }
+        if (listed.count(component))
+        {
+            TAVRO_REPORT(FormatToString("The game object '%s' lists its %s twice; the second entry is removed",
+                                        go.GetName(), ClassNameOf(*component)),
+                         kError, go.GetInstanceID());
+            continue;
+        }
+        bool isTransform = component->IsDerivedFrom(kTransformClassID);
+        if (isTransform && hasTransform)
+        {
+            TAVRO_REPORT(FormatToString("The game object '%s' lists a second Transform; the entry is removed",
+                                        go.GetName()),
+                         kError, go.GetInstanceID());
+            continue;
+        }
+        hasTransform = hasTransform || isTransform;
+        // Look-ups by class cast on the recorded class ID.
+        if (list[i].first != component->GetClassID())
+        {
+            TAVRO_REPORT(FormatToString("The game object '%s' records its %s as class %d; corrected",
+                                        go.GetName(), ClassNameOf(*component), list[i].first),
+                         kError, go.GetInstanceID());
+            list[i].first = component->GetClassID();
+        }
+        listed.insert(component);
+        list[kept++] = list[i];
+    }
+    list.resize(kept);
+}
+
+bool IsListedBy(GameObject& go, Component& component, const std::unordered_set<const GameObject*>& loaded,
+                const std::unordered_set<const Component*>& listed)
+{
+    // A game object read with the component has had its list checked, and
+    // a checked list holds only its own components.
+    if (loaded.count(&go))
+        return listed.count(&component) != 0;
+    return go.GetComponentIndex(&component) != -1;
+}
+} // namespace
+
+void CheckLoadedScene(const AwakeQueue& queue)
+{
+    std::vector<GameObject*> gameObjects;
+    std::vector<Component*> components;
+    std::vector<Transform*> transforms;
+    for (int q = 0; q < AwakeQueue::kQueueCount; q++)
+    {
+        for (const AwakeQueue::Item& item : queue.GetQueue(q))
+        {
+            if (item.object == nullptr)
+                continue;
+            if (item.object->IsDerivedFrom(kGameObjectClassID))
+                gameObjects.push_back(static_cast<GameObject*>(item.object));
+            else if (item.object->IsDerivedFrom(kComponentClassID))
+            {
+                components.push_back(static_cast<Component*>(item.object));
+                if (item.object->IsDerivedFrom(kTransformClassID))
+                    transforms.push_back(static_cast<Transform*>(item.object));
+            }
+        }
+    }
+    if (gameObjects.empty() && components.empty())
+        return;
+
+    std::unordered_set<const GameObject*> loaded(gameObjects.begin(), gameObjects.end());
+    std::unordered_set<const Component*> listed;
+    for (GameObject* go : gameObjects)
+        CheckComponentList(*go, listed);
+
+    for (Component* component : components)
+    {
+        GameObject* go = component->GetGameObjectPtr();
+        if (go == nullptr || IsListedBy(*go, *component, loaded, listed))
+            continue;
+        TAVRO_REPORT(FormatToString("The %s of '%s' is not listed by its game object; it is cut loose from it",
+                                    ClassNameOf(*component), go->GetName()),
+                     kError, component->GetInstanceID());
+        component->SetGameObjectInternal(nullptr);
+    }
+
+    Transform::CheckLoadedHierarchy(transforms);
+}

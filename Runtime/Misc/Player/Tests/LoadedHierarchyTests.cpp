@@ -1,0 +1,381 @@
+// Levels whose stored hierarchy is wrong, loaded the player's way: each
+// fault is reported and cut, the objects stay loaded, and unloading the level
+// and shutting the engine down destroy everything without reaching a freed
+// transform (the sanitizer build runs these).
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Misc/BuildSettings.h"
+#include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/Misc/Player/LevelLoading.h"
+#include "Runtime/Misc/Player/Player.h"
+#include "Runtime/Misc/Player/Tests/StoredScene.h"
+#include "Runtime/Misc/Transform.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Serialize/AwakeQueue.h"
+#include "Runtime/Serialize/CacheReader.h"
+#include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Serialize/SerializedFile.h"
+#include "Runtime/Utilities/File.h"
+#include "Runtime/Utilities/Tests/ConsoleCapture.h"
+
+using Tavro::GameObject;
+using Tavro::Transform;
+
+namespace
+{
+const char* const kLevelFile = "level0";
+
+std::vector<Object*> LiveObjectsOfClass(ClassID classID)
+{
+    std::vector<Object*> objects;
+    Object::FindObjectsOfClass(classID, &objects, true);
+    return objects;
+}
+
+// By instance ID, each looked up again: destroying one destroys others.
+void DestroyAllOfClass(ClassID classID)
+{
+    std::vector<InstanceID> ids;
+    Object::FindInstanceIDsOfClass(classID, &ids, true);
+    for (InstanceID id : ids)
+    {
+        Object* object = LookUpObjectInIDMap(id);
+        if (object != nullptr && !object->IsPersistent())
+            DestroyObjectImmediate(object, true);
+    }
+}
+
+GameObject* FindGameObject(const std::string& name)
+{
+    for (Object* object : LiveObjectsOfClass(kGameObjectClassID))
+        if (name == static_cast<GameObject*>(object)->GetName())
+            return static_cast<GameObject*>(object);
+    return nullptr;
+}
+
+void WriteLevel(const std::vector<UInt8>& bytes)
+{
+    FILE* file = fopen(kLevelFile, "wb");
+    ASSERT_NE(nullptr, file);
+    ASSERT_EQ(bytes.size(), fwrite(bytes.data(), 1, bytes.size(), file));
+    fclose(file);
+}
+
+// Every transform listed once, by its own father; a transform's game object
+// holds it as its transform; no chain of fathers comes back.
+void ExpectConsistentHierarchy()
+{
+    std::vector<Object*> transforms = LiveObjectsOfClass(kTransformClassID);
+    for (Object* object : transforms)
+    {
+        Transform* t = static_cast<Transform*>(object);
+        std::set<Transform*> children;
+        for (int i = 0; i < t->GetChildrenCount(); i++)
+        {
+            Transform* child = t->GetChild(i);
+            ASSERT_NE(nullptr, child) << t->GetName();
+            EXPECT_EQ(t, child->GetParent()) << t->GetName() << " lists " << child->GetName();
+            EXPECT_TRUE(children.insert(child).second) << t->GetName() << " lists " << child->GetName() << " twice";
+        }
+        if (Transform* father = t->GetParent())
+        {
+            EXPECT_NE(-1, father->FindChild(t)) << t->GetName();
+        }
+        if (GameObject* go = t->GetGameObjectPtr())
+        {
+            EXPECT_EQ(t, go->QueryComponent<Transform>()) << t->GetName();
+        }
+        size_t steps = 0;
+        for (Transform* up = t->GetParent(); up != nullptr && steps <= transforms.size(); up = up->GetParent())
+            steps++;
+        EXPECT_LE(steps, transforms.size()) << t->GetName() << " is in a cycle";
+    }
+}
+
+// Names of the game objects whose transform has no father.
+std::vector<std::string> RootNames()
+{
+    std::vector<std::string> names;
+    for (Object* object : LiveObjectsOfClass(kTransformClassID))
+    {
+        Transform* t = static_cast<Transform*>(object);
+        if (t->GetParent() == nullptr && t->GetGameObjectPtr() != nullptr)
+            names.push_back(t->GetName());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+class LoadedHierarchyTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        char pattern[] = "/tmp/tavro-hierarchy-XXXXXX";
+        folder = mkdtemp(pattern);
+        ASSERT_EQ(0, chdir(folder.c_str()));
+        WriteEngineScene();
+        persistent = new PathNamePersistentManager(0, 0);
+        StartEngine();
+    }
+    static void TearDownTestSuite()
+    {
+        CleanupEngine();
+        delete persistent;
+        persistent = nullptr;
+        unlink(kLevelFile);
+        rmdir(folder.c_str());
+    }
+
+    static void StartEngine()
+    {
+        InitializeEngine();
+        // The script manager without its awake, which would load assemblies.
+        Object::Produce<MonoManager>();
+        AwakeQueue empty;
+        CollectLoadedManagers(empty);
+        BuildSettings& settings = GetBuildSettings();
+        settings.levels = {"Assets/Boot.tavro", "Assets/Scene.tavro"};
+        settings.OnAwake(0);
+    }
+
+    // The stored scene's objects made and written by the engine itself.
+    static void WriteEngineScene()
+    {
+        InitializeEngine();
+        {
+            PathNamePersistentManager writer(0, 0);
+            StoredScene stored = MakeStoredScene();
+            std::vector<GameObject*> made;
+            for (const StoredGameObject& record : stored.gameObjects)
+            {
+                GameObject* go = Object::Produce<GameObject>();
+                go->Reset();
+                go->SetName(record.m_Name.c_str());
+                go->SetSelfActiveInternal(true);
+                Transform* transform = Object::Produce<Transform>();
+                transform->Reset();
+                go->AddComponentInternal(transform);
+                transform->SetLocalPosition(Vector3f(float(made.size()), 0, 0));
+                const StoredTransform& storedTransform = stored.transforms[made.size()];
+                if (storedTransform.m_Father.m_PathID != 0)
+                    transform->SetParent(made[size_t(storedTransform.m_Father.m_PathID / 2 - 1)]
+                                             ->QueryComponent<Transform>(),
+                                         0);
+                writer.MakeObjectPersistent(go->GetInstanceID(), "engine-scene", record.localID);
+                writer.MakeObjectPersistent(transform->GetInstanceID(), "engine-scene", record.localID + 1);
+                made.push_back(go);
+            }
+            ASSERT_TRUE(writer.WriteFile("engine-scene"));
+        }
+        CleanupEngine();
+        ASSERT_TRUE(ReadWholeFile(engineScene, "engine-scene"));
+        unlink("engine-scene");
+    }
+
+    void TearDown() override { DestroyScene(); }
+
+    static void Load(const StoredScene& scene)
+    {
+        WriteLevel(scene.Write());
+        ASSERT_TRUE(PlayerLoadLevel("", 1, false));
+    }
+
+    // The level's game objects as a single load unloads them (roots first)
+    // or as the shut-down destroys them (by instance ID), then what was cut
+    // loose from them; nothing of the level is left.
+    static void DestroyScene(bool inShutDownOrder = false)
+    {
+        if (inShutDownOrder)
+            DestroyAllOfClass(kGameObjectClassID);
+        else
+            UnloadSceneObjects();
+        DestroyAllOfClass(kComponentClassID);
+        EXPECT_TRUE(LiveObjectsOfClass(kGameObjectClassID).empty());
+        EXPECT_TRUE(LiveObjectsOfClass(kTransformClassID).empty());
+    }
+
+    static std::string folder;
+    static std::string engineScene;
+    static PersistentManager* persistent;
+};
+
+std::string LoadedHierarchyTest::folder;
+std::string LoadedHierarchyTest::engineScene;
+PersistentManager* LoadedHierarchyTest::persistent = nullptr;
+} // namespace
+
+TEST_F(LoadedHierarchyTest, TheStoredSceneIsWhatTheEngineWrites)
+{
+    std::vector<UInt8> stored = MakeStoredScene().Write();
+    EXPECT_EQ(engineScene, std::string(stored.begin(), stored.end()));
+
+    ConsoleCapture console;
+    Load(MakeStoredScene());
+    EXPECT_EQ("", console.Text());
+    ExpectConsistentHierarchy();
+    EXPECT_EQ(std::vector<std::string>{"Root"}, RootNames());
+    Transform* root = FindGameObject("Root")->QueryComponent<Transform>();
+    ASSERT_EQ(2, root->GetChildrenCount());
+    EXPECT_STREQ("Child", root->GetChild(0)->GetName());
+    EXPECT_STREQ("Sibling", root->GetChild(1)->GetName());
+    EXPECT_STREQ("Leaf", root->GetChild(0)->GetChild(0)->GetName());
+}
+
+struct CorruptedScene
+{
+    const char* what;
+    std::function<void(StoredScene&)> corrupt;
+    std::vector<std::string> errors;
+    std::vector<std::string> roots;
+};
+
+TEST_F(LoadedHierarchyTest, EachWrongLinkIsReportedAndCut)
+{
+    const CorruptedScene cases[] = {
+        {"a child whose father does not list it",
+         [](StoredScene& s) { s.TransformOf("Child").m_Children.clear(); },
+         {"The Transform of 'Leaf' is not listed by its father; it becomes a root"},
+         {"Leaf", "Root"}},
+        {"a father that lists a child of another",
+         [](StoredScene& s) { s.TransformOf("Sibling").m_Children.push_back(s.TransformOf("Leaf").localID); },
+         {"The Transform of 'Sibling' lists a child ('Leaf') whose father is another transform; the entry is "
+          "removed"},
+         {"Root"}},
+        {"a child that names another father",
+         [](StoredScene& s) { s.TransformOf("Leaf").m_Father = s.TransformOf("Sibling").localID; },
+         {"The Transform of 'Child' lists a child ('Leaf') whose father is another transform; the entry is removed",
+          "The Transform of 'Leaf' is not listed by its father; it becomes a root"},
+         {"Leaf", "Root"}},
+        {"a transform whose game object does not own it",
+         [](StoredScene& s) { s.TransformOf("Leaf").m_GameObject = s.GameObjectNamed("Sibling").localID; },
+         {"The game object 'Leaf' lists a Transform that does not name it as its game object; the entry is removed",
+          "The Transform of 'Sibling' is not listed by its game object; it is cut loose from it",
+          "A Transform without a game object is cut from the hierarchy",
+          "The Transform of 'Child' lists a child (a Transform without a game object) whose father is another "
+          "transform; the entry is removed"},
+         {"Root"}},
+        {"a transform that names no game object",
+         [](StoredScene& s) { s.TransformOf("Child").m_GameObject = StoredReference(0); },
+         {"The game object 'Child' lists a Transform that does not name it as its game object; the entry is removed",
+          "A Transform without a game object is cut from the hierarchy",
+          "The Transform of 'Leaf' is not listed by its father; it becomes a root"},
+         {"Leaf", "Root"}},
+        {"a game object that lists the transform of another",
+         [](StoredScene& s) { s.GameObjectNamed("Leaf").m_Component[0].second = s.TransformOf("Sibling").localID; },
+         {"The game object 'Leaf' lists a Transform that does not name it as its game object; the entry is removed",
+          "The Transform of 'Leaf' is not listed by its game object; it is cut loose from it",
+          "A Transform without a game object is cut from the hierarchy"},
+         {"Root"}},
+        {"a cycle of fathers",
+         [](StoredScene& s) {
+             s.TransformOf("Root").m_Father = s.TransformOf("Leaf").localID;
+             s.TransformOf("Leaf").m_Children.push_back(s.TransformOf("Root").localID);
+         },
+         {"The Transform of 'Child' closes a cycle of fathers; it becomes a root"},
+         {"Child"}},
+        {"a transform that is its own father",
+         [](StoredScene& s) {
+             s.TransformOf("Sibling").m_Father = s.TransformOf("Sibling").localID;
+             s.TransformOf("Root").m_Children.pop_back();
+             s.TransformOf("Sibling").m_Children.push_back(s.TransformOf("Sibling").localID);
+         },
+         {"The Transform of 'Sibling' closes a cycle of fathers; it becomes a root"},
+         {"Root", "Sibling"}},
+        {"a child listed twice",
+         [](StoredScene& s) { s.TransformOf("Root").m_Children.push_back(s.TransformOf("Child").localID); },
+         {"The Transform of 'Root' lists the child 'Child' twice; the second entry is removed"},
+         {"Root"}},
+        {"a child that can't be loaded",
+         [](StoredScene& s) { s.TransformOf("Root").m_Children.push_back(StoredReference(99)); },
+         {"The Transform of 'Root' lists a child that can't be loaded; the entry is removed"},
+         {"Root"}},
+        {"a game object that lists its transform twice",
+         [](StoredScene& s) { s.GameObjectNamed("Root").m_Component.push_back(s.GameObjectNamed("Root").m_Component[0]); },
+         {"The game object 'Root' lists its Transform twice; the second entry is removed"},
+         {"Root"}},
+        {"a transform recorded under another class",
+         [](StoredScene& s) { s.GameObjectNamed("Root").m_Component[0].first = kMonoBehaviourClassID; },
+         {"The game object 'Root' records its Transform as class 114; corrected"},
+         {"Root"}},
+    };
+    for (const CorruptedScene& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        StoredScene scene = MakeStoredScene();
+        c.corrupt(scene);
+        ConsoleCapture console;
+        Load(scene);
+        std::string text = console.Text();
+        for (const std::string& error : c.errors)
+        {
+            // One engine error entry each, naming its source.
+            size_t at = text.find(error + "\n");
+            EXPECT_NE(std::string::npos, at) << error << "\nin:\n" << text;
+            if (at != std::string::npos)
+            {
+                EXPECT_EQ(at + error.size(), text.find("\n \n(Filename: ", at)) << text;
+            }
+        }
+        // Every game object stays loaded.
+        for (const StoredGameObject& go : scene.gameObjects)
+            EXPECT_NE(nullptr, FindGameObject(go.m_Name)) << go.m_Name;
+        ExpectConsistentHierarchy();
+        EXPECT_EQ(c.roots, RootNames());
+        DestroyScene();
+    }
+}
+
+namespace
+{
+// Where the engine's reader finds each object's record in a file.
+std::vector<SerializedObjectEntry> ObjectRecords(std::vector<UInt8>& file)
+{
+    SerializedFile reader;
+    if (!reader.InitializeReadFromReader(std::unique_ptr<CacheReaderBase>(new MemoryCacheReader(file.data(), file.size())),
+                                         0, 0))
+        return {};
+    return reader.GetObjects();
+}
+} // namespace
+
+TEST_F(LoadedHierarchyTest, EveryByteOfTheObjectRecordsFlippedLoadsAndIsDestroyed)
+{
+    std::vector<UInt8> clean = MakeStoredScene().Write();
+    std::vector<SerializedObjectEntry> records = ObjectRecords(clean);
+    ASSERT_EQ(8u, records.size());
+    for (const SerializedObjectEntry& record : records)
+    {
+        for (UInt32 at = record.byteStart; at < record.byteStart + record.byteSize; at++)
+        {
+            // All bits, and the lowest: a reference then names a neighbour.
+            for (UInt8 mask : {UInt8(0xFF), UInt8(0x01)})
+            {
+                std::vector<UInt8> bytes = clean;
+                bytes[at] ^= mask;
+                WriteLevel(bytes);
+                {
+                    ConsoleCapture quiet;
+                    // The second single load unloads the first copy.
+                    PlayerLoadLevel("", 1, false);
+                    PlayerLoadLevel("", 1, false);
+                    ExpectConsistentHierarchy();
+                    DestroyScene(true);
+                }
+                ASSERT_FALSE(HasFailure()) << "byte " << at << " of local ID " << record.localID << " ^ "
+                                           << int(mask);
+            }
+        }
+    }
+}

@@ -1,0 +1,127 @@
+// The load-time check of the transform hierarchy. Destruction walks the
+// hierarchy from the roots through the children lists and frees every
+// transform it reaches; a transform that its father's list does not name, or
+// a list entry naming a transform of another father, would outlive that walk
+// or be reached after it was freed. Everything here is linear in the number
+// of transforms read, with no recursion: hierarchies are as deep as the data
+// make them.
+
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "Runtime/Misc/Transform.h"
+#include "Runtime/Utilities/LogAssert.h"
+
+namespace Tavro
+{
+
+namespace
+{
+std::string Describe(const Transform& transform)
+{
+    return transform.GetGameObjectPtr() != nullptr ? FormatToString("'%s'", transform.GetName())
+                                                   : std::string("a Transform without a game object");
+}
+
+void ReportCut(const Transform& transform, const std::string& what)
+{
+    std::string subject = transform.GetGameObjectPtr() != nullptr
+                              ? FormatToString("The Transform of '%s'", transform.GetName())
+                              : std::string("A Transform without a game object");
+    TAVRO_REPORT(subject + " " + what, kError, transform.GetInstanceID());
+}
+} // namespace
+
+void Transform::CheckLoadedHierarchy(const std::vector<Transform*>& loaded)
+{
+    if (loaded.empty())
+        return;
+    std::unordered_set<const Transform*> batch(loaded.begin(), loaded.end());
+
+    // Without its game object a transform is in no hierarchy: nothing would
+    // destroy it with its father or its children.
+    for (Transform* t : loaded)
+    {
+        if (t->GetGameObjectPtr() != nullptr || (t->m_Father.IsNull() && t->m_Children.empty()))
+            continue;
+        ReportCut(*t, "is cut from the hierarchy");
+        t->m_Father = nullptr;
+        t->m_Children.clear();
+    }
+
+    // A list keeps the entries that load, name it as their father and come
+    // once. Only the father can keep a child, so a child met twice is a
+    // second entry of the same list.
+    std::unordered_set<const Transform*> listed;
+    for (Transform* t : loaded)
+    {
+        size_t kept = 0;
+        for (size_t i = 0; i < t->m_Children.size(); i++)
+        {
+            Transform* child = t->m_Children[i].Get();
+            if (child == nullptr)
+                ReportCut(*t, "lists a child that can't be loaded; the entry is removed");
+            else if (child->m_Father.GetInstanceID() != t->GetInstanceID())
+                ReportCut(*t, "lists a child (" + Describe(*child) +
+                                  ") whose father is another transform; the entry is removed");
+            else if (!listed.insert(child).second)
+                ReportCut(*t, "lists the child " + Describe(*child) + " twice; the second entry is removed");
+            else
+                t->m_Children[kept++] = t->m_Children[i];
+        }
+        t->m_Children.resize(kept);
+    }
+
+    // A father that its child names must list it; one read before this load
+    // was checked then, and is asked.
+    for (Transform* t : loaded)
+    {
+        Transform* father = t->GetParent();
+        if (father == nullptr)
+            continue;
+        bool listedByFather = batch.count(father) ? listed.count(t) != 0 : father->FindChild(t) != -1;
+        if (listedByFather)
+            continue;
+        ReportCut(*t, "is not listed by its father; it becomes a root");
+        t->m_Father = nullptr;
+    }
+
+    // Fathers and lists agree now; a chain of fathers that comes back to a
+    // transform on it is cut where it closes. Transforms read before are
+    // checked already, so a walk stops at them.
+    enum : UInt8
+    {
+        kOnWalk = 1,
+        kDone = 2
+    };
+    std::unordered_map<const Transform*, UInt8> state;
+    state.reserve(loaded.size());
+    std::vector<Transform*> walk;
+    for (Transform* start : loaded)
+    {
+        walk.clear();
+        for (Transform* t = start; t != nullptr && batch.count(t); t = t->GetParent())
+        {
+            UInt8& seen = state[t];
+            if (seen == kDone)
+                break;
+            if (seen == kOnWalk)
+            {
+                Transform* last = walk.back();
+                ReportCut(*last, "closes a cycle of fathers; it becomes a root");
+                int index = t->FindChild(last);
+                if (index != -1)
+                    t->m_Children.erase(t->m_Children.begin() + index);
+                last->m_Father = nullptr;
+                break;
+            }
+            seen = kOnWalk;
+            walk.push_back(t);
+        }
+        for (Transform* t : walk)
+            state[t] = kDone;
+    }
+}
+
+} // namespace Tavro
