@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Animation/AnimationClassRegistration.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
@@ -203,6 +204,7 @@ bool InitializeEngine()
     {
         AddClassRegistrationArea(RegisterScriptingClasses);
         AddClassRegistrationArea(RegisterPlayerClasses);
+        AddClassRegistrationArea(RegisterAnimationClasses);
         registered = true;
     }
     RegisterAllClasses();
