@@ -20,4 +20,5 @@ void RegisterAllInternalCalls()
     RegisterGUIStyleBindings();
     RegisterResourcesBindings();
     RegisterAssetBundleBindings();
+    RegisterAnimationBindings();
 }
