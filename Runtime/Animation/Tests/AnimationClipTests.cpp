@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Runtime/Animation/Tests/AnimationTestSupport.h"
+#include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/Serialize/Tests/SerializeTestUtilities.h"
 #include "Runtime/Serialize/Tests/TransferRoundTrip.h"
 #include "Runtime/Serialize/TransferNameConversions.h"
@@ -87,6 +88,61 @@ void CountClipChanges(AnimationClip* clip, AnimationClip::StateList&)
     gCallbackClip = clip;
 }
 } // namespace
+
+namespace
+{
+std::vector<std::string> gUserMessages;
+void RecordModified(void* receiver, int, MessageData&)
+{
+    gUserMessages.push_back(std::string(static_cast<Object*>(receiver)->GetName()) + " modified");
+}
+void RecordDeleted(void* receiver, int, MessageData&)
+{
+    gUserMessages.push_back(std::string(static_cast<Object*>(receiver)->GetName()) + " deleted");
+}
+
+// Clips that are users of other clips, to watch the messages a motion sends
+// its users (an animator controller is the user in the engine).
+class MotionUsersTest : public AnimationClassesTest
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        AnimationClassesTest::SetUpTestSuite();
+        static bool built = [] {
+            GetMessageHandler().InitializeMessageIdentifiers();
+            RegisterMessageCallback(kAnimationClipClassID, kDidModifyMotion, RecordModified, 0);
+            RegisterMessageCallback(kAnimationClipClassID, kDidDeleteAnimationClip, RecordDeleted, 0);
+            BuildMessageHandler();
+            return true;
+        }();
+        (void)built;
+    }
+};
+} // namespace
+
+TEST_F(MotionUsersTest, UsersAreToldOfChangesAndOfTheEnd)
+{
+    ClipHolder first(NewClip("first"));
+    ClipHolder second(NewClip("second"));
+    AnimationClip* motion = NewClip("motion");
+    Motion::UserList::Element firstNode(first.clip), secondNode(second.clip);
+    motion->AddUser(firstNode);
+    motion->AddUser(secondNode);
+    gUserMessages.clear();
+    motion->AddEvent(Event(1, "e"));
+    EXPECT_EQ((std::vector<std::string>{"first modified", "second modified"}), gUserMessages);
+    {
+        // A user that goes first leaves the list with its node.
+        Motion::UserList::Element passing(second.clip);
+        motion->AddUser(passing);
+    }
+    EXPECT_EQ(2u, motion->GetUsers().size());
+    gUserMessages.clear();
+    DeleteObject(motion);
+    EXPECT_EQ((std::vector<std::string>{"first deleted", "second deleted"}), gUserMessages);
+    EXPECT_FALSE(firstNode.IsInList()) << "the motion's end unlinks its users";
+}
 
 TEST_F(AnimationClipTest, RegistersWithItsMotionBaseAndFieldRename)
 {

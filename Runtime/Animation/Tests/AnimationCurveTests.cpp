@@ -7,7 +7,9 @@
 #include "Runtime/Animation/AnimationCurve.h"
 #include "Runtime/Serialize/Tests/SerializeTestUtilities.h"
 #include "Runtime/Serialize/Tests/TransferRoundTrip.h"
+#include "Runtime/Serialize/ResourceImage.h"
 #include "Runtime/Serialize/TypeTreeTransfer.h"
+#include <unistd.h>
 
 namespace
 {
@@ -109,7 +111,9 @@ TEST(AnimationCurve, CachedCubicAgreesWithTheHermiteForm)
         float expected = reference.EvaluateHermite(t);
         EXPECT_NEAR(expected, curve.Evaluate(t), 1e-4f) << t;
         if (t >= 0.0f && t <= 3.0f)
+        {
             EXPECT_NEAR(expected, curve.SampleClamped(t), 1e-4f) << t;
+        }
     }
     // Repeat moves the cache with each repetition and still agrees.
     AnimationCurve repeat = Curve({Key(0, 0, 0, 2), Key(0.5f, 1, -1, -1), Key(2, -1, 3, 0.5f), Key(3, 2, 0, 0)},
@@ -273,4 +277,45 @@ TEST(AnimationCurve, TypeTreeIsVersionTwoWithKeysAndWrapModes)
     ExpectCurveTypeTree<AnimationCurve>("float");
     ExpectCurveTypeTree<AnimationCurveVec3>("Vector3f");
     ExpectCurveTypeTree<AnimationCurveQuat>("Quaternionf");
+}
+
+TEST(AnimationCurve, KeysFromAResourceImageAreMappedNotCopied)
+{
+    std::string path = "/tmp/tavro-curve-image-" + std::to_string(getpid()) + ".res";
+    {
+        // Two pad bytes, then two keys at offset 4 (mapped) and the same keys
+        // again at offset 38 (off a float boundary: copied).
+        std::vector<float> keys = {0, 1, 0, 0, 2, 3, 0, 0};
+        std::vector<UInt8> image(4 + 32 + 2 + 32, 0);
+        memcpy(image.data() + 4, keys.data(), 32);
+        memcpy(image.data() + 38, keys.data(), 32);
+        FILE* file = fopen(path.c_str(), "wb");
+        ASSERT_NE(nullptr, file);
+        fwrite(image.data(), 1, image.size(), file);
+        fclose(file);
+    }
+    ResourceImage image(path, false);
+    ResourceImage* images[3] = {nullptr, &image, nullptr};
+    for (UInt32 offset : {4u, 38u})
+    {
+        AnimationCurve curve = UnitRamp();
+        std::vector<UInt8> bytes = ByteBuilder().U32(2).U32(offset).U32(1).U32(0).bytes;
+        ASSERT_EQ(long(bytes.size()), ReadTransfer(bytes, [&](BinaryTransferReader& transfer) {
+                      transfer.GetCachedReader().SetResourceImages(images);
+                      transfer.GetCachedReader().SetActiveResourceImage(1);
+                      curve.TransferRead(transfer);
+                  }));
+        ASSERT_EQ(2, curve.GetKeyCount());
+        EXPECT_EQ(3.0f, curve.GetKey(1).value);
+        EXPECT_EQ(kCurveWrapRepeat, curve.GetPreInfinity());
+        EXPECT_EQ(offset == 4, !curve.GetKeys().owns_data()) << offset;
+        if (offset == 4)
+        {
+            EXPECT_EQ(static_cast<void*>(image.GetData() + 4), curve.GetKeys().data());
+        }
+        AnimationCurve copy = curve;
+        EXPECT_TRUE(copy.GetKeys().owns_data()) << "a copy owns its keys";
+        EXPECT_FLOAT_EQ(curve.Evaluate(1.0f), copy.Evaluate(1.0f));
+    }
+    unlink(path.c_str());
 }

@@ -80,21 +80,25 @@ TEST(ClipMuscleConstant, ABlobReadIntoItsReservedSizeLiesInOneBlock)
     Clip* clip = CreateClip(chain);
     blob->m_Clip = clip;
     blob->m_Clip->m_Binding = CreateValueArrayConstant(chain);
-    clip->m_DenseClip.m_SampleArraySize = 3;
-    clip->m_DenseClip.m_SampleArray = memory::AllocateArray<float>(chain, 3);
+    float* samples = memory::AllocateArray<float>(chain, 3);
     for (int i = 0; i < 3; i++)
-        clip->m_DenseClip.m_SampleArray[i] = 0.5f * i;
+        samples[i] = 0.5f * i;
+    clip->m_DenseClip.m_SampleArraySize = 3;
+    clip->m_DenseClip.m_SampleArray = samples;
     clip->m_DenseClip.m_CurveCount = 1;
+    UInt32* stream = memory::AllocateArray<UInt32>(chain, 2);
+    stream[0] = 7;
+    stream[1] = 8;
     clip->m_StreamedClip.dataSize = 2;
-    clip->m_StreamedClip.data = memory::AllocateArray<UInt32>(chain, 2);
-    clip->m_StreamedClip.data[0] = 7;
-    clip->m_StreamedClip.data[1] = 8;
+    clip->m_StreamedClip.data = stream;
+    ValueDelta* delta = memory::ConstructArray<ValueDelta>(chain, 1);
+    delta->m_Stop = 2.0f;
     blob->m_ValueArrayDeltaCount = 1;
-    blob->m_ValueArrayDelta = memory::ConstructArray<ValueDelta>(chain, 1);
-    blob->m_ValueArrayDelta[0].m_Stop = 2.0f;
+    blob->m_ValueArrayDelta = delta;
+    SInt32* indices = memory::AllocateArray<SInt32>(chain, 1);
+    indices[0] = 42;
     blob->m_AdditionalCurveIndexCount = 1;
-    blob->m_AdditionalCurveIndexArray = memory::AllocateArray<SInt32>(chain, 1);
-    blob->m_AdditionalCurveIndexArray[0] = 42;
+    blob->m_AdditionalCurveIndexArray = indices;
     std::vector<UInt8> bytes = Write(*blob, chain);
     EXPECT_EQ(kDefaultBlobSize + 12 + 8 + 8 + 4, bytes.size());
 

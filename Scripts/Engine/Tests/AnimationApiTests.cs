@@ -204,6 +204,63 @@ namespace TavroEngineTests
             Assert.AreEqual(SendMessageOptions.DontRequireReceiver, evt.messageOptions);
         }
 
+        static readonly System.Reflection.FieldInfo Source =
+            typeof(AnimationEvent).GetField("m_Source", System.Reflection.BindingFlags.NonPublic |
+                                                        System.Reflection.BindingFlags.Instance);
+        static readonly System.Reflection.FieldInfo Record =
+            typeof(AnimationEvent).GetField("m_Ptr", System.Reflection.BindingFlags.NonPublic |
+                                                     System.Reflection.BindingFlags.Instance);
+
+        [Test]
+        public void AnEventTheEngineLendsCanBeReadButNotChanged()
+        {
+            // The state of an event handed to an event callback: it borrows
+            // the engine's record.
+            var evt = new AnimationEvent();
+            evt.functionName = "OnLand";
+            Source.SetValue(evt, 0);
+            try
+            {
+                Assert.AreEqual("OnLand", evt.functionName);
+                var error = Assert.Throws<TavroException>(() => evt.time = 2);
+                Assert.AreEqual("AnimationEvents sent by an Animation Event callback may not modify the AnimationEvent data",
+                                error.Message);
+                Assert.Throws<TavroException>(() => evt.data = "x");
+                Assert.Throws<TavroException>(() => evt.objectReferenceParameter = null);
+                Assert.AreEqual(0f, evt.time, "nothing changed");
+            }
+            finally
+            {
+                Source.SetValue(evt, 1);
+            }
+        }
+
+        [Test]
+        public void AnEventWithoutARecordIsOutOfScope()
+        {
+            var evt = new AnimationEvent();
+            object record = Record.GetValue(evt);
+            Record.SetValue(evt, IntPtr.Zero);
+            try
+            {
+                Assert.AreEqual("Animation Event is out of scope",
+                                Assert.Throws<NullReferenceException>(() => Use(evt.functionName)).Message);
+                Assert.Throws<NullReferenceException>(() => Use(evt.animationState));
+                Assert.Throws<NullReferenceException>(() => evt.intParameter = 4);
+                var clip = new AnimationClip();
+                Assert.AreEqual("(null)", Assert.Throws<NullReferenceException>(() => clip.AddEvent(evt)).Message);
+                Object.DestroyImmediate(clip);
+            }
+            finally
+            {
+                Record.SetValue(evt, record);
+            }
+        }
+
+        static void Use(object value)
+        {
+        }
+
         [Test]
         public void ObjectReferencesOfDestroyedObjectsReadNull()
         {
