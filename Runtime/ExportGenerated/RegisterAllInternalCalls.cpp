@@ -21,4 +21,5 @@ void RegisterAllInternalCalls()
     RegisterGUIStyleBindings();
     RegisterResourcesBindings();
     RegisterAssetBundleBindings();
+    RegisterAnimationBindings();
 }

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Animation/AnimationClassRegistration.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
@@ -182,6 +183,7 @@ bool InitializeEngine()
     AddClassRegistrationArea(RegisterScriptingClasses);
     AddClassRegistrationArea(RegisterScriptBehaviourClasses);
     AddClassRegistrationArea(RegisterShadersClasses);
+    AddClassRegistrationArea(RegisterAnimationClasses);
     RegisterAllClasses();
     Object::InitializeAllClasses();
     GetMessageHandler().InitializeMessageIdentifiers();

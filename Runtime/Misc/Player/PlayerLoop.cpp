@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "PlatformDependent/CommonWebPlugin/TavroWebStream.h"
+#include "Runtime/Animation/AnimationScriptingReleases.h"
 #include "Runtime/GameCode/Behaviour.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -162,6 +163,9 @@ bool PlayerLoop(bool hostRenders, bool performRendering, PlayerFrameCallback* fr
         Tavro::GetBehaviourManager().Update();
     }
     RunDelayedCalls(kDelayedCallFramePass);
+    // The animation pass; so far it frees the curves and events that scripts
+    // let go of.
+    ProcessPendingAnimationReleases();
 
     {
         TimedInto timed(gFrameStats.behaviourUpdate);

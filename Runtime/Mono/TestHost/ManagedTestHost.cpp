@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/Animation/AnimationClassRegistration.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Misc/AssetClassRegistration.h"
@@ -112,6 +113,7 @@ int main(int argc, char** argv)
     AddClassRegistrationArea(RegisterScriptingClasses);
     // Game objects made by scripts get their transform.
     AddClassRegistrationArea(RegisterTransformClass);
+    AddClassRegistrationArea(RegisterAnimationClasses);
     RegisterAllClasses();
     Object::InitializeAllClasses();
 

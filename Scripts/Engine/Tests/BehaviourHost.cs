@@ -23,6 +23,11 @@ namespace TavroTest
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void ProcessReleases();
 
+        /// Curves and events whose finalizers queued their frees for the
+        /// main thread.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern int PendingAnimationReleases();
+
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern int PendingDelayedCalls();
 
