@@ -11,6 +11,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <string>
@@ -34,10 +35,12 @@
 #include "tools/DataBuild/ScriptFieldsBuild.h"
 #include "tools/DataBuild/WebStreamBuild.h"
 #include "tools/DataBuild/SettingsBuild.h"
+#include "tools/DataBuild/TextureBuild.h"
 #include "Runtime/Serialize/TransferUtility.h"
 #include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/Utilities/Word.h"
 #include "Runtime/Utilities/File.h"
+#include "Runtime/Utilities/PathNameUtility.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 using nlohmann::json;
@@ -48,6 +51,8 @@ const char* const kMainData = "mainData";
 const char* const kSharedAssets = "sharedassets0.assets";
 // Scene objects of the first level start after the global managers' IDs.
 const SInt32 kFirstLevelLocalID = 100;
+// The folder of the sources file; texture sources are named relative to it.
+std::string gSourcesFolder;
 
 int Usage()
 {
@@ -108,6 +113,13 @@ public:
         for (const json& asset : sources.value("sharedAssets", json::array()))
         {
             std::string className = asset.value("class", "");
+            if (className == "Texture2D")
+            {
+                std::string textureError = BuildTextureAsset(asset, gSourcesFolder, m_Persistent, kSharedAssets);
+                if (!textureError.empty())
+                    return textureError;
+                continue;
+            }
             if (className != "MonoScript")
                 return "unknown shared asset class " + className;
             MonoScript* script = Object::Produce<MonoScript>();
@@ -408,6 +420,9 @@ int BuildData(const std::string& sourcesPath, const std::string& outFolder)
     json sources = json::parse(in, nullptr, false);
     if (sources.is_discarded() || !sources.is_object())
         return Fail("malformed JSON in " + sourcesPath);
+    char* folder = realpath(sourcesPath.c_str(), nullptr);
+    gSourcesFolder = folder != nullptr ? DeleteLastPathNameComponent(folder) : ".";
+    free(folder);
     if (!CreateDirectoryRecursive(outFolder) || chdir(outFolder.c_str()) != 0)
         return Fail("cannot enter " + outFolder);
     unlink(kMainData);
