@@ -59,7 +59,8 @@ TEST(ImagingKit, SwizzledRGBA4444ConvertsBothWaysThroughUnalignedRows)
     EXPECT_EQ(packed[1], 0x0F0F);
     EXPECT_EQ(packed[2], 0x00FF);
     memset(rgb, 7, 9);
-    ASSERT_TRUE(ImagingBlit(Surface(rgb24, 3, 1, 9, rgb), Surface(rgba4444, 3, 1, 6, reinterpret_cast<uint8_t*>(packed)),
+    ASSERT_TRUE(ImagingBlit(Surface(rgb24, 3, 1, 9, rgb),
+                            Surface(rgba4444, 3, 1, 6, reinterpret_cast<uint8_t*>(packed)),
                             kImagingBlitCopy));
     EXPECT_EQ(memcmp(rgb, pixels, 9), 0);
     EXPECT_EQ(storage.back(), 0);

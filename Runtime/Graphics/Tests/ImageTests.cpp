@@ -36,8 +36,12 @@ void Encode(int format, RGBA8 c, uint8_t* p)
     case kTexFormatARGB32: p[0] = uint8_t(c.a); p[1] = uint8_t(c.r); p[2] = uint8_t(c.g); p[3] = uint8_t(c.b); return;
     case kTexFormatBGRA32: p[0] = uint8_t(c.b); p[1] = uint8_t(c.g); p[2] = uint8_t(c.r); p[3] = uint8_t(c.a); return;
     case kTexFormatRGB565: w = uint16_t(((c.r >> 3) << 11) | ((c.g >> 2) << 5) | (c.b >> 3)); break;
-    case kTexFormatARGB4444: w = uint16_t(((c.a >> 4) << 12) | ((c.r >> 4) << 8) | ((c.g >> 4) << 4) | (c.b >> 4)); break;
-    case kTexFormatRGBA4444: w = uint16_t(((c.r >> 4) << 12) | ((c.g >> 4) << 8) | ((c.b >> 4) << 4) | (c.a >> 4)); break;
+    case kTexFormatARGB4444:
+        w = uint16_t(((c.a >> 4) << 12) | ((c.r >> 4) << 8) | ((c.g >> 4) << 4) | (c.b >> 4));
+        break;
+    case kTexFormatRGBA4444:
+        w = uint16_t(((c.r >> 4) << 12) | ((c.g >> 4) << 8) | ((c.b >> 4) << 4) | (c.a >> 4));
+        break;
     }
     memcpy(p, &w, 2);
 }
@@ -174,7 +178,8 @@ TEST(ImagePixels, UnsupportedFormatsReportAndAnswerWhite)
     GetImagePixel(out, image.GetData(), 2, 2, kTexFormatRGB565, true, 0, 0);
     EXPECT_EQ(out[0], 255);
     EXPECT_EQ(out[3], 255);
-    EXPECT_TRUE(console.Contains("Unsupported texture format - needs to be ARGB32, RGBA32, BGRA32, RGB24, Alpha8 or DXT"));
+    EXPECT_TRUE(
+        console.Contains("Unsupported texture format - needs to be ARGB32, RGBA32, BGRA32, RGB24, Alpha8 or DXT"));
     EXPECT_TRUE(console.Contains("(Filename: Runtime/Graphics/Image Line:")) << console.Text();
     SetImagePixel(image, 0, 0, true, ColorRGBAf(1, 1, 1, 1));
     EXPECT_TRUE(console.Contains("Unsupported texture format - needs to be ARGB32, RGBA32, RGB24 or Alpha8"));
