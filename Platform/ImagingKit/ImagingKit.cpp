@@ -210,6 +210,24 @@ void PermuteBytes(const ImagingSurface& destination, const ImagingSurface& sourc
     {
         const uint8_t* in = source.pixels + size_t(y) * source.rowBytes;
         uint8_t* out = destination.pixels + size_t(y) * destination.rowBytes;
+        if (inBytes == 4 && outBytes == 4)
+        {
+            // Whole words through non-aliasing pointers, so the compiler can
+            // vectorise the shifts.
+            const uint8_t* __restrict words = in;
+            uint8_t* __restrict outWords = out;
+            for (int x = 0; x < width; ++x)
+            {
+                uint32_t v;
+                memcpy(&v, words + size_t(x) * 4, 4);
+                v = ((((v >> s0) & 0xFFu) | (((v >> s1) & 0xFFu) << 8) | (((v >> s2) & 0xFFu) << 16) |
+                      (((v >> s3) & 0xFFu) << 24)) &
+                     keep) |
+                    fill;
+                memcpy(outWords + size_t(x) * 4, &v, 4);
+            }
+            continue;
+        }
         for (int x = 0; x < width; ++x, in += inBytes, out += outBytes)
         {
             uint32_t v = uint32_t(in[0]) | (uint32_t(in[1]) << 8) | (uint32_t(in[2]) << 16);
