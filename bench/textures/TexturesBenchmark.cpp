@@ -11,6 +11,7 @@
 #include <cstring>
 #include <vector>
 
+#include <GLES2/gl2.h>
 #include <jpeglib.h>
 #include <png.h>
 
@@ -18,7 +19,6 @@
 #include "Platform/GL/PlatformGfxDevice.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/GfxDevice/opengles20/GLES20Api.h"
 #include "Runtime/Graphics/GraphicsClassRegistration.h"
 #include "Runtime/Graphics/Image.h"
 #include "Runtime/Graphics/ImageDecoder.h"
@@ -282,7 +282,7 @@ void BM_Upload1024WithMipsThroughTheDevice(benchmark::State& state)
     {
         device.UploadImage2D(name, kTexDim2D, upload.data.data(), int(upload.data.size()), kUploadSize, kUploadSize,
                              int(state.range(0)), kUploadMips, 1, 0);
-        gGL.Finish();
+        glFinish();
     }
     device.DeleteTextureName(name);
 }
@@ -302,21 +302,21 @@ void BM_Upload1024WithMipsBareTexImage2D(benchmark::State& state)
         return;
     }
     GLuint name = GLuint(AllocGlobalTextureName());
-    gGL.BindTexture(GL_TEXTURE_2D, name);
-    gGL.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glBindTexture(GL_TEXTURE_2D, name);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     for (auto _ : state)
     {
         const uint8_t* level = upload.data.data();
         int size = kUploadSize;
         for (int mip = 0; mip < kUploadMips; ++mip)
         {
-            gGL.TexImage2D(GL_TEXTURE_2D, mip, GL_RGBA, size, size, 0, GL_RGBA, GL_UNSIGNED_BYTE, level);
+            glTexImage2D(GL_TEXTURE_2D, mip, GL_RGBA, size, size, 0, GL_RGBA, GL_UNSIGNED_BYTE, level);
             level += size_t(size) * size * 4;
             size = size > 1 ? size / 2 : 1;
         }
-        gGL.Finish();
+        glFinish();
     }
-    gGL.DeleteTextures(1, &name);
+    glDeleteTextures(1, &name);
     // The device's texture-unit cache no longer knows what is bound.
     GetGfxDevice().InvalidateState();
 }
