@@ -163,6 +163,89 @@ void CopyBackDestination(const ImagingSurface& destination, const PixmanRoute& r
     }
 }
 
+// Formats of 24 or 32 bits whose channels are whole bytes: conversions
+// between them are byte permutations, done here without pixman's generic
+// fetch and store.
+bool IsByteLayout(const ImagingPixelFormat& f)
+{
+    if (f.kind != kImagingInteger || (f.bitsPerPixel != 24 && f.bitsPerPixel != 32))
+        return false;
+    for (uint32_t mask : {f.redMask, f.greenMask, f.blueMask, f.alphaMask})
+    {
+        int shift, bits;
+        ImagingMaskShiftAndBits(mask, shift, bits);
+        if (mask != 0 && (bits != 8 || shift % 8 != 0 || shift / 8 >= f.bitsPerPixel / 8))
+            return false;
+    }
+    return f.redMask != 0 && f.greenMask != 0 && f.blueMask != 0;
+}
+
+void PermuteBytes(const ImagingSurface& destination, const ImagingSurface& source, int width, int height)
+{
+    const uint32_t sourceMasks[4] = {source.format.redMask, source.format.greenMask, source.format.blueMask,
+                                     source.format.alphaMask};
+    const uint32_t destinationMasks[4] = {destination.format.redMask, destination.format.greenMask,
+                                          destination.format.blueMask, destination.format.alphaMask};
+    // Destination byte k takes source byte from[k] (0 to 3), or is filled.
+    int from[4] = {0, 0, 0, 0};
+    uint32_t keep = 0, fill = 0;
+    for (int c = 0; c < 4; ++c)
+    {
+        if (destinationMasks[c] == 0)
+            continue;
+        int dShift, dBits, sShift, sBits;
+        ImagingMaskShiftAndBits(destinationMasks[c], dShift, dBits);
+        if (sourceMasks[c] == 0)
+        {
+            fill |= 0xFFu << dShift; // a missing alpha reads opaque
+            continue;
+        }
+        ImagingMaskShiftAndBits(sourceMasks[c], sShift, sBits);
+        from[dShift / 8] = sShift;
+        keep |= 0xFFu << dShift;
+    }
+    const int inBytes = source.format.bitsPerPixel / 8, outBytes = destination.format.bitsPerPixel / 8;
+    const int s0 = from[0], s1 = from[1], s2 = from[2], s3 = from[3];
+    for (int y = 0; y < height; ++y)
+    {
+        const uint8_t* in = source.pixels + size_t(y) * source.rowBytes;
+        uint8_t* out = destination.pixels + size_t(y) * destination.rowBytes;
+        if (inBytes == 4 && outBytes == 4)
+        {
+            // Whole words through non-aliasing pointers, so the compiler can
+            // vectorise the shifts.
+            const uint8_t* __restrict words = in;
+            uint8_t* __restrict outWords = out;
+            for (int x = 0; x < width; ++x)
+            {
+                uint32_t v;
+                memcpy(&v, words + size_t(x) * 4, 4);
+                v = ((((v >> s0) & 0xFFu) | (((v >> s1) & 0xFFu) << 8) | (((v >> s2) & 0xFFu) << 16) |
+                      (((v >> s3) & 0xFFu) << 24)) &
+                     keep) |
+                    fill;
+                memcpy(outWords + size_t(x) * 4, &v, 4);
+            }
+            continue;
+        }
+        for (int x = 0; x < width; ++x, in += inBytes, out += outBytes)
+        {
+            uint32_t v = uint32_t(in[0]) | (uint32_t(in[1]) << 8) | (uint32_t(in[2]) << 16);
+            if (inBytes == 4)
+                v |= uint32_t(in[3]) << 24;
+            const uint32_t result = ((((v >> s0) & 0xFFu) | (((v >> s1) & 0xFFu) << 8) |
+                                      (((v >> s2) & 0xFFu) << 16) | (((v >> s3) & 0xFFu) << 24)) &
+                                     keep) |
+                                    fill;
+            out[0] = uint8_t(result);
+            out[1] = uint8_t(result >> 8);
+            out[2] = uint8_t(result >> 16);
+            if (outBytes == 4)
+                out[3] = uint8_t(result >> 24);
+        }
+    }
+}
+
 int SquishFlags(int version)
 {
     return version == 1 ? squish::kDxt1 : (version == 3 ? squish::kDxt3 : squish::kDxt5);
@@ -217,6 +300,12 @@ bool ImagingBlit(const ImagingSurface& destination, const ImagingSurface& source
         for (int y = 0; y < height; ++y)
             memmove(destination.pixels + size_t(y) * destination.rowBytes,
                     source.pixels + size_t(y) * source.rowBytes, bytes);
+        return true;
+    }
+
+    if (!scale && IsByteLayout(source.format) && IsByteLayout(destination.format))
+    {
+        PermuteBytes(destination, source, width, height);
         return true;
     }
 

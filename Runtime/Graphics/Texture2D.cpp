@@ -58,7 +58,8 @@ Texture2D* ConstructTexture2D(void* storage, MemLabelId label, ObjectCreationMod
 }
 
 Texture2D::Texture2D(MemLabelId label, ObjectCreationMode mode)
-    : Texture(label, mode), m_UnscaledTexID(IsGfxDevice() ? GetGfxDevice().AllocTextureName() : AllocGlobalTextureName())
+    : Texture(label, mode),
+      m_UnscaledTexID(IsGfxDevice() ? GetGfxDevice().AllocTextureName() : AllocGlobalTextureName())
 {
 }
 

@@ -260,7 +260,8 @@ bool GfxDeviceGLES20::UploadImage2D(TextureName texture, int dimension, const ui
 bool GfxDeviceGLES20::UploadImageCube(TextureName texture, const uint8_t* data, int dataSize, int faceDataSize,
                                       int faceSize, int format, int mipCount, uint32_t)
 {
-    const int64_t faceBytes = mipCount >= 1 && mipCount <= 32 ? LevelChainBytes(faceSize, faceSize, format, mipCount) : 0;
+    const int64_t faceBytes =
+        mipCount >= 1 && mipCount <= 32 ? LevelChainBytes(faceSize, faceSize, format, mipCount) : 0;
     if (!CheckUploadRequest("cube map upload", data, dataSize, int64_t(faceDataSize) * 6, faceSize, faceSize,
                             format, mipCount))
         return false;
@@ -302,7 +303,8 @@ bool GfxDeviceGLES20::UpdateImage2DRect(TextureName texture, const uint8_t* data
         ErrorString(FormatToString("Format not supported: %u!", unsigned(format)));
         return false;
     }
-    if (!CheckUploadRequest("texture rectangle update", data, dataSize, int64_t(ComputeTextureSize(width, height, format)),
+    if (!CheckUploadRequest("texture rectangle update", data, dataSize,
+                            int64_t(ComputeTextureSize(width, height, format)),
                             width, height, format, 1) ||
         mipLevel < 0 || x < 0 || y < 0)
         return false;
