@@ -17,6 +17,7 @@
 #include "Runtime/ExportGenerated/BindingsSupport.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
+#include "Runtime/ExportGenerated/NativePointerField.h"
 #include "Runtime/Scripting/CommonScriptingClasses.h"
 #include "Runtime/Utilities/LogAssert.h"
 
@@ -24,32 +25,11 @@ static_assert(sizeof(Keyframe) == 16, "TavroEngine.Keyframe has the native key's
 
 namespace
 {
-// The native record of a curve or an event: the object's "m_Ptr" field,
-// looked up by name on each call (the finalizer thread calls too, so no
-// shared table).
-void* GetPointer(ScriptingObjectPtr self)
-{
-    if (self == nullptr)
-        return nullptr;
-    ScriptingFieldPtr field = GetScriptingField(GetClassOfObject(self), "m_Ptr");
-    if (field == nullptr)
-        return nullptr;
-    void* pointer = nullptr;
-    GetScriptingFieldValue(self, field, &pointer);
-    return pointer;
-}
-
-void SetPointer(ScriptingObjectPtr self, void* pointer)
-{
-    if (ScriptingFieldPtr field = GetScriptingField(GetClassOfObject(self), "m_Ptr"))
-        SetScriptingFieldValue(self, field, &pointer);
-}
-
 // TavroEngine.AnimationCurve
 
 AnimationCurve* CurveOrThrow(ScriptingObjectPtr self)
 {
-    AnimationCurve* curve = static_cast<AnimationCurve*>(GetPointer(self));
+    AnimationCurve* curve = static_cast<AnimationCurve*>(GetNativePointerField(self));
     if (curve == nullptr)
         RaiseNullReferenceException();
     return curve;
@@ -103,14 +83,14 @@ void AnimationCurve_Init(ScriptingObjectPtr self, ScriptingArrayPtr keys)
 {
     ProcessPendingAnimationReleases();
     AnimationCurve* curve = new AnimationCurve();
-    SetPointer(self, curve);
+    SetNativePointerField(self, curve);
     if (keys != nullptr)
         SetCurveKeys(*curve, keys);
 }
 
 void AnimationCurve_Cleanup(ScriptingObjectPtr self)
 {
-    ReleaseScriptAnimationCurve(static_cast<AnimationCurve*>(GetPointer(self)));
+    ReleaseScriptAnimationCurve(static_cast<AnimationCurve*>(GetNativePointerField(self)));
 }
 
 float AnimationCurve_Evaluate(ScriptingObjectPtr self, float time)
@@ -228,7 +208,7 @@ int EventSource(ScriptingObjectPtr self)
 
 AnimationEvent* EventToRead(ScriptingObjectPtr self)
 {
-    AnimationEvent* event = static_cast<AnimationEvent*>(GetPointer(self));
+    AnimationEvent* event = static_cast<AnimationEvent*>(GetNativePointerField(self));
     if (event == nullptr)
         RaiseNullReferenceExceptionFormat("%s", kEventOutOfScope);
     return event;
@@ -248,12 +228,12 @@ AnimationEvent* EventToWrite(ScriptingObjectPtr self)
 void AnimationEvent_Create(ScriptingObjectPtr self)
 {
     ProcessPendingAnimationReleases();
-    SetPointer(self, new AnimationEvent());
+    SetNativePointerField(self, new AnimationEvent());
 }
 
 void AnimationEvent_Destroy(ScriptingObjectPtr self)
 {
-    ReleaseScriptAnimationEvent(static_cast<AnimationEvent*>(GetPointer(self)));
+    ReleaseScriptAnimationEvent(static_cast<AnimationEvent*>(GetNativePointerField(self)));
 }
 
 ScriptingStringPtr AnimationEvent_get_data(ScriptingObjectPtr self)
@@ -325,7 +305,7 @@ ScriptingObjectPtr AnimationEvent_get_animationState(ScriptingObjectPtr self)
     ScriptingClassPtr stateClass = manager != nullptr ? manager->GetCommonClasses().animationState : nullptr;
     ScriptingObjectPtr state = stateClass != nullptr ? ScriptingInstantiateObject(stateClass) : nullptr;
     if (state != nullptr)
-        SetPointer(state, event->firingState);
+        SetNativePointerField(state, event->firingState);
     return state;
 }
 
@@ -398,7 +378,7 @@ void AnimationClip_SetCurve(ScriptingObjectPtr self, ScriptingStringPtr relative
     AnimationClip* clip = ClipOrThrow(self);
     if (clip == nullptr)
         return;
-    const AnimationCurve* native = curve != nullptr ? static_cast<const AnimationCurve*>(GetPointer(curve)) : nullptr;
+    const AnimationCurve* native = curve != nullptr ? static_cast<const AnimationCurve*>(GetNativePointerField(curve)) : nullptr;
     clip->SetCurve(ScriptingStringToStdString(relativePath), classID, ScriptingStringToStdString(propertyName),
                    PPtr<Object>(scriptID), native);
 }
@@ -429,7 +409,7 @@ void AnimationClip_set_wrapMode(ScriptingObjectPtr self, int mode)
 
 void AnimationClip_AddEvent(ScriptingObjectPtr self, ScriptingObjectPtr evt)
 {
-    AnimationEvent* event = static_cast<AnimationEvent*>(GetPointer(evt));
+    AnimationEvent* event = static_cast<AnimationEvent*>(GetNativePointerField(evt));
     if (event == nullptr)
     {
         RaiseNullReferenceExceptionFormat("%s", "(null)");

@@ -4,6 +4,7 @@
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/ExportGenerated/BindingsSupport.h"
+#include "Runtime/ExportGenerated/NativePointerField.h"
 #include "Runtime/Misc/AssetBundleLoading.h"
 #include "Runtime/Misc/AsyncOperation.h"
 #include "Runtime/Scripting/CommonScriptingClasses.h"
@@ -36,27 +37,17 @@ ScriptingObjectPtr WrapAsyncOperation(ScriptingClassPtr klass, AsyncOperation* o
     if (operation == nullptr)
         return nullptr;
     ScriptingObjectPtr wrapper = klass != nullptr ? ScriptingInstantiateObject(klass) : nullptr;
-    ScriptingFieldPtr field = wrapper != nullptr ? FindField(klass, "m_Ptr") : nullptr;
-    if (field == nullptr)
+    if (!SetNativePointerField(wrapper, operation))
     {
         operation->Release();
         return nullptr;
     }
-    void* address = operation;
-    SetScriptingFieldValue(wrapper, field, &address);
     return wrapper;
 }
 
 AsyncOperation* AsyncOperationFromScripting(ScriptingObjectPtr wrapper)
 {
-    if (wrapper == nullptr)
-        return nullptr;
-    ScriptingFieldPtr field = FindField(GetClassOfObject(wrapper), "m_Ptr");
-    if (field == nullptr)
-        return nullptr;
-    void* address = nullptr;
-    GetScriptingFieldValue(wrapper, field, &address);
-    return static_cast<AsyncOperation*>(address);
+    return static_cast<AsyncOperation*>(GetNativePointerField(wrapper));
 }
 
 void ReleaseAsyncOperationOfWrapper(ScriptingObjectPtr wrapper)
@@ -64,9 +55,7 @@ void ReleaseAsyncOperationOfWrapper(ScriptingObjectPtr wrapper)
     AsyncOperation* operation = AsyncOperationFromScripting(wrapper);
     if (operation == nullptr)
         return;
-    ScriptingFieldPtr field = FindField(GetClassOfObject(wrapper), "m_Ptr");
-    void* none = nullptr;
-    SetScriptingFieldValue(wrapper, field, &none);
+    SetNativePointerField(wrapper, nullptr);
     ReleaseAsyncOperationOnMainThread(operation);
 }
 

@@ -6,50 +6,28 @@
 #include "Runtime/ExportGenerated/InternalCallRegistration.h"
 
 #include "Runtime/ExportGenerated/BindingsSupport.h"
+#include "Runtime/ExportGenerated/NativePointerField.h"
 #include "Runtime/Mono/GUIStyleSerialization.h"
 
 namespace
 {
-// The native pointer field "m_Ptr" of either class; its offset is read once
-// per class (the finalizer thread calls Cleanup, so no shared table).
-ScriptingFieldPtr PointerField(ScriptingObjectPtr self)
-{
-    return GetScriptingField(GetClassOfObject(self), "m_Ptr");
-}
-
-void* GetPointer(ScriptingObjectPtr self)
-{
-    ScriptingFieldPtr field = self != nullptr ? PointerField(self) : nullptr;
-    if (field == nullptr)
-        return nullptr;
-    void* pointer = nullptr;
-    GetScriptingFieldValue(self, field, &pointer);
-    return pointer;
-}
-
-void SetPointer(ScriptingObjectPtr self, void* pointer)
-{
-    if (ScriptingFieldPtr field = PointerField(self))
-        SetScriptingFieldValue(self, field, &pointer);
-}
-
 template<class T>
 T* Native(ScriptingObjectPtr self)
 {
-    return static_cast<T*>(GetPointer(self));
+    return static_cast<T*>(GetNativePointerField(self));
 }
 
 // TavroEngine.RectOffset
 
 void RectOffset_Init(ScriptingObjectPtr self)
 {
-    SetPointer(self, new RectOffset());
+    SetNativePointerField(self, new RectOffset());
 }
 
 void RectOffset_Cleanup(ScriptingObjectPtr self)
 {
     delete Native<RectOffset>(self);
-    SetPointer(self, nullptr);
+    SetNativePointerField(self, nullptr);
 }
 
 #define RECT_OFFSET_PROPERTY(NAME)                                                   \
@@ -73,7 +51,7 @@ RECT_OFFSET_PROPERTY(bottom)
 
 void GUIStyle_Init(ScriptingObjectPtr self)
 {
-    SetPointer(self, new GUIStyle());
+    SetNativePointerField(self, new GUIStyle());
 }
 
 void GUIStyle_InitCopy(ScriptingObjectPtr self, ScriptingObjectPtr other)
@@ -87,7 +65,7 @@ void GUIStyle_InitCopy(ScriptingObjectPtr self, ScriptingObjectPtr other)
 void GUIStyle_Cleanup(ScriptingObjectPtr self)
 {
     delete Native<GUIStyle>(self);
-    SetPointer(self, nullptr);
+    SetNativePointerField(self, nullptr);
 }
 
 void* GUIStyle_GetRectOffsetPtr(ScriptingObjectPtr self, int index)

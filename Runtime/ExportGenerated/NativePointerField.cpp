@@ -1,0 +1,37 @@
+#include "Runtime/ExportGenerated/NativePointerField.h"
+
+#include "Runtime/Scripting/Backend/ScriptingBackend.h"
+
+namespace
+{
+ScriptingFieldPtr PointerField(ScriptingObjectPtr self)
+{
+    if (self == nullptr)
+        return nullptr;
+    for (ScriptingClassPtr klass = GetClassOfObject(self); klass != nullptr; klass = GetParentClass(klass))
+    {
+        if (ScriptingFieldPtr field = GetScriptingField(klass, "m_Ptr"))
+            return field;
+    }
+    return nullptr;
+}
+} // namespace
+
+void* GetNativePointerField(ScriptingObjectPtr self)
+{
+    ScriptingFieldPtr field = PointerField(self);
+    if (field == nullptr)
+        return nullptr;
+    void* pointer = nullptr;
+    GetScriptingFieldValue(self, field, &pointer);
+    return pointer;
+}
+
+bool SetNativePointerField(ScriptingObjectPtr self, void* pointer)
+{
+    ScriptingFieldPtr field = PointerField(self);
+    if (field == nullptr)
+        return false;
+    SetScriptingFieldValue(self, field, &pointer);
+    return true;
+}
