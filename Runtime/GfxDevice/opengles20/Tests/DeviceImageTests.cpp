@@ -57,14 +57,8 @@ TEST_F(GLES20DeviceTest, LitTexturedQuadThroughTheGeneratedProgram)
     device.SetTextureParams(texture, kTexDim2D, kTexFilterNearest, kTexWrapClamp, 1, false, 0);
 
     Lumerka::PropertySheet sheet;
-    const int mainTex = FastPropertyName("_MainTex").index;
-    sheet.SetTextureID(mainTex, texture, kTexDim2D);
-    ShaderTexStage stage;
-    stage.textureNameID = mainTex;
-    stage.colorCombiner = stage.alphaCombiner = kModulateTexturePrevious;
-    TextureCombinersHandle* combiners = device.CreateCombiners(1, &stage);
+    TextureCombinersHandle* combiners = SetTextureCombiner(sheet, texture, kModulateTexturePrevious);
     ASSERT_NE(combiners, nullptr);
-    device.SetCombiners(combiners, &sheet);
 
     // A directional light shining along +z onto the quad, whose normal
     // faces -z: half intensity, no ambient.

@@ -9,10 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "External/lumerka/Library/PropertySheet.h"
 #include "Platform/GL/GLContext.h"
 #include "Platform/GL/PlatformGfxDevice.h"
 #include "Runtime/GfxDevice/DeviceCaps.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/ShaderPropertyName.h"
 #include "Runtime/GfxDevice/opengles20/GLES20Api.h"
 #include "Runtime/GfxDevice/opengles20/GfxDeviceGLES20.h"
 
@@ -46,6 +48,23 @@ protected:
     }
 
     GfxDeviceGLES20& GetDevice() { return static_cast<GfxDeviceGLES20&>(GetGfxDevice()); }
+
+    // One texture stage sampling the texture as "_MainTex" with the given
+    // combiner word, set on the device through the sheet; the caller
+    // deletes the combiners when done drawing.
+    TextureCombinersHandle* SetTextureCombiner(Lumerka::PropertySheet& sheet, TextureName texture,
+                                               uint32_t combiner)
+    {
+        const int mainTex = FastPropertyName("_MainTex").index;
+        sheet.SetTextureID(mainTex, texture, kTexDim2D);
+        ShaderTexStage stage;
+        stage.textureNameID = mainTex;
+        stage.colorCombiner = stage.alphaCombiner = combiner;
+        TextureCombinersHandle* combiners = GetDevice().CreateCombiners(1, &stage);
+        if (combiners != nullptr)
+            GetDevice().SetCombiners(combiners, &sheet);
+        return combiners;
+    }
 
     RGBA ReadPixel(int x, int y)
     {

@@ -68,14 +68,8 @@ protected:
     {
         GfxDeviceGLES20& device = GetDevice();
         Lumerka::PropertySheet sheet;
-        const int mainTex = FastPropertyName("_MainTex").index;
-        sheet.SetTextureID(mainTex, texture, kTexDim2D);
-        ShaderTexStage stage;
-        stage.textureNameID = mainTex;
-        stage.colorCombiner = stage.alphaCombiner = kTextureOnly;
-        TextureCombinersHandle* combiners = device.CreateCombiners(1, &stage);
+        TextureCombinersHandle* combiners = SetTextureCombiner(sheet, texture, kTextureOnly);
         ASSERT_NE(combiners, nullptr);
-        device.SetCombiners(combiners, &sheet);
         device.GLBegin(kPrimitiveTriangles);
         const float xs[6] = {-1, 1, 1, -1, 1, -1}, ys[6] = {-1, 1, -1, -1, 1, 1};
         for (int i = 0; i < 6; ++i)
