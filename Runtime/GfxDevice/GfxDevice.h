@@ -269,6 +269,9 @@ public:
     // for the back buffer.
     void* GetActiveRenderTexture() const { return m_ActiveRenderTexture; }
     void SetActiveRenderTexture(void* texture) { m_ActiveRenderTexture = texture; }
+    // Bytes held by the surfaces of created render textures.
+    int64_t GetRenderTextureMemory() const { return m_RenderTextureMemory; }
+    void AddRenderTextureMemory(int64_t bytes) { m_RenderTextureMemory += bytes; }
     bool UsesOpenGLTextureCoords() const { return m_UsesOpenGLTextureCoords; }
     bool UsesHalfTexelOffset() const { return m_UsesHalfTexelOffset; }
     int GetMaxQueuedFrames() const { return m_MaxQueuedFrames; }
@@ -286,6 +289,7 @@ protected:
     GfxDeviceStats m_StashedStats;
     bool m_InsideFrame = false;
     void* m_ActiveRenderTexture = nullptr;
+    int64_t m_RenderTextureMemory = 0;
     const BuiltinParamBindings* m_BuiltinParamBindings[kShaderStageCount];
     BuiltinParamBindings m_DefaultBindings;
     int m_Renderer = 0;
