@@ -36,6 +36,11 @@ protected:
         DeviceCaps.supportsRenderTextureFormat[kRTFormatDepth] = true;
         DeviceCaps.gles20.hasDiscardFramebuffer = true;
     }
+    void TearDown() override
+    {
+        SetMainFramebufferShell(nullptr);
+        RecordedDeviceTest::TearDown();
+    }
     void Bind(RenderSurfaceHandle color, RenderSurfaceHandle depth, int face = -1)
     {
         m_Device->BindRenderTarget(1, &color, depth, face, 0);
