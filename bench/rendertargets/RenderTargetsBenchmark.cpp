@@ -41,9 +41,20 @@ struct BenchContext
     }
 };
 
+void DrawQuads(GfxDevice& device);
+
 BenchContext& Context()
 {
     static BenchContext context;
+    static bool warmed = false;
+    if (context.context != nullptr && !warmed)
+    {
+        // The first draw builds the fixed-function program; neither side
+        // should pay for it.
+        warmed = true;
+        DrawQuads(GetGfxDevice());
+        glFinish();
+    }
     return context;
 }
 
