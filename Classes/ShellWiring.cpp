@@ -1,6 +1,7 @@
 #include "Classes/ShellWiring.h"
 
 #include "Classes/ShellState.h"
+#include "Classes/iPhone_GlesSupport.h"
 #include "PlatformDependent/iPhonePlayer/ApplicationShellBindings.h"
 #include "PlatformDependent/iPhonePlayer/InputBindings.h"
 #include "PlatformDependent/iPhonePlayer/PlayerPrefsBindings.h"
@@ -8,6 +9,8 @@
 #include "PlatformDependent/iPhonePlayer/ScreenBindings.h"
 #include "PlatformDependent/iPhonePlayer/ScreenManagerIPhone.h"
 #include "PlatformDependent/iPhonePlayer/SettingsServices.h"
+#include "Runtime/GfxDevice/MainFramebuffer.h"
+#include "Runtime/Graphics/RenderViewServices.h"
 #include "Runtime/Misc/CaptureScreenshot.h"
 #include "Runtime/Misc/Player/PlayerBindings.h"
 
@@ -22,6 +25,39 @@ void ScreenshotRect(int rect[4])
     rect[3] = window.height;
 }
 
+// The engine renders into the shell's framebuffer (a scaling or a
+// multisampled one when the surface has them); binding the back buffer and
+// resolving a multisampled screen go through it.
+class ShellMainFramebuffer : public MainFramebufferShell
+{
+public:
+    unsigned GetMainFramebuffer() override { return GetDefaultFramebuffer(); }
+    bool IsMultisampleActive(unsigned framebuffer) override { return IsMultisampleResolveNeeded(framebuffer); }
+    bool ResolveMultisampleInto(unsigned framebuffer, unsigned colorTexture, unsigned colorRenderbuffer,
+                                unsigned depthTexture, unsigned depthRenderbuffer) override
+    {
+        return ::ResolveMultisampleInto(framebuffer, colorTexture, colorRenderbuffer, depthTexture,
+                                        depthRenderbuffer);
+    }
+};
+
+// The back buffer's viewport is the render window rectangle; cameras are
+// not part of the player yet, so none is current.
+class ShellRenderView : public RenderViewServices
+{
+public:
+    RenderViewRect GetWindowRect() override
+    {
+        const ScreenRect& window = GetRenderWindowRect();
+        return RenderViewRect{window.x, window.y, window.width, window.height};
+    }
+    bool GetCurrentCameraPixelRect(CameraPixelRect&) override { return false; }
+    bool GetCurrentCameraWorldToCamera(Matrix4x4f&) override { return false; }
+};
+
+ShellMainFramebuffer gMainFramebuffer;
+ShellRenderView gRenderView;
+
 // A new quality level's anti-aliasing or sync count takes effect with the
 // render targets rebuilt after the next present.
 void RequestRenderTargetRebuild()
@@ -34,6 +70,8 @@ void InstallShellServices()
 {
     SetScreenshotRectFunction(&ScreenshotRect);
     InstallQualitySettingsServices(&RequestRenderTargetRebuild);
+    SetMainFramebufferShell(&gMainFramebuffer);
+    SetRenderViewServices(&gRenderView);
 }
 
 void RegisterShellInternalCalls()

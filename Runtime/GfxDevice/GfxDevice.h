@@ -151,7 +151,42 @@ public:
 
     void CountBatchStats(int triangles, int vertices, int objects);
 
+    // Render surfaces: the colour and depth buffers of render textures.
+    // A colour surface with a depth format is a colourless placeholder; the
+    // depth format is 0 (none), 1 (16-bit) or 2 (24-bit). Null when the
+    // device cannot make the surface.
+    virtual RenderSurfaceHandle CreateColorSurface(TextureName texture, int width, int height, int volumeDepth,
+                                                   int dimension, int format, uint32_t createFlags) = 0;
+    virtual RenderSurfaceHandle CreateDepthSurface(TextureName texture, int width, int height, int depthFormat,
+                                                   uint32_t createFlags) = 0;
+    // Deletes the surface's texture too; the handle becomes null. Destroying
+    // the bound surface returns rendering to the main framebuffer.
+    virtual void DestroySurface(RenderSurfaceHandle& surface) = 0;
+    // Null surfaces (all colours and the depth) bind the main framebuffer;
+    // face is a cube face 0..5, or -1.
+    virtual void BindRenderTarget(int colorCount, const RenderSurfaceHandle* colors, RenderSurfaceHandle depth,
+                                  int face, uint32_t flags) = 0;
+    virtual void BindRenderTargets(int colorCount, const RenderSurfaceHandle* colors, RenderSurfaceHandle depth,
+                                   int face, uint32_t flags)
+    {
+        BindRenderTarget(colorCount, colors, depth, face, flags);
+    }
+    // The contents need not survive until the surface is next bound.
+    virtual void DiscardContents(RenderSurfaceHandle surface) = 0;
+    virtual RenderSurfaceHandle CurrentColorSurface() const = 0;
+    virtual RenderSurfaceHandle CurrentDepthSurface() const = 0;
     virtual bool FitsRenderTargetSize(int width, int height) const;
+    // Sets the flags given and keeps those in keepMask; neither ES device
+    // uses surface flags.
+    virtual void SetSurfaceFlags(RenderSurfaceHandle, uint32_t /*flags*/, uint32_t /*keepMask*/) {}
+    // The width x height rectangle at (x, y) of the current framebuffer
+    // lands at the origin of the colour surface's texture.
+    virtual void CopyFramebufferToTexture(RenderSurfaceHandle color, RenderSurfaceHandle depth, int x, int y,
+                                          int width, int height) = 0;
+    // Procedural draws need instancing or compute buffers, which neither ES
+    // device has: empty bodies.
+    virtual void DrawProcedural(int /*topology*/, int /*vertexCount*/, int /*instanceCount*/) {}
+    virtual void DrawProceduralIndirect(int /*topology*/, intptr_t /*bufferHandle*/, int /*byteOffset*/) {}
 
     // Texture names: atomic, first name 11, never reused, so names of deleted
     // and re-created textures cannot collide.
@@ -230,7 +265,13 @@ public:
     const FogParams& GetFogParams() const { return m_FogParams; }
     int GetRenderer() const { return m_Renderer; }
     bool IsInsideFrame() const { return m_InsideFrame; }
+    // The render texture bound as the target (set by RenderTexture), null
+    // for the back buffer.
     void* GetActiveRenderTexture() const { return m_ActiveRenderTexture; }
+    void SetActiveRenderTexture(void* texture) { m_ActiveRenderTexture = texture; }
+    // Bytes held by the surfaces of created render textures.
+    int64_t GetRenderTextureMemory() const { return m_RenderTextureMemory; }
+    void AddRenderTextureMemory(int64_t bytes) { m_RenderTextureMemory += bytes; }
     bool UsesOpenGLTextureCoords() const { return m_UsesOpenGLTextureCoords; }
     bool UsesHalfTexelOffset() const { return m_UsesHalfTexelOffset; }
     int GetMaxQueuedFrames() const { return m_MaxQueuedFrames; }
@@ -248,6 +289,7 @@ protected:
     GfxDeviceStats m_StashedStats;
     bool m_InsideFrame = false;
     void* m_ActiveRenderTexture = nullptr;
+    int64_t m_RenderTextureMemory = 0;
     const BuiltinParamBindings* m_BuiltinParamBindings[kShaderStageCount];
     BuiltinParamBindings m_DefaultBindings;
     int m_Renderer = 0;

@@ -209,8 +209,53 @@ enum RenderTextureFormat
     kRTFormatARGB1555 = 6,
     kRTFormatDefault = 7,
     kRTFormatDefaultHDR = 9,
+    kRTFormatShadowMap = 3,
     kRTFormatCount = 20,
 };
+
+// Formats 1 (depth texture) and 3 (shadow map) have no colour.
+inline bool IsDepthRenderTextureFormat(int format)
+{
+    return format == kRTFormatDepth || format == kRTFormatShadowMap;
+}
+
+enum DepthBufferFormat
+{
+    kDepthFormatNone = 0,
+    kDepthFormat16 = 1,
+    kDepthFormat24 = 2,
+};
+
+// Flags of CreateColorSurface / CreateDepthSurface.
+enum SurfaceCreateFlags
+{
+    kSurfaceCreateMipmap = 2,
+    kSurfaceCreateSRGB = 4,
+    kSurfaceCreateShadowMap = 8,
+    kSurfaceCreateRandomWrite = 16,
+    kSurfaceCreateSampleOnly = 0x20,
+};
+
+// Surface flags a render texture may set after creation (SetSurfaceFlags).
+enum SurfaceFlags
+{
+    kSurfaceDiscardable = 2,
+};
+
+// What every device keeps of a colour or depth surface of a render texture;
+// each device derives its own record. Owned by the device: made by
+// CreateColorSurface/CreateDepthSurface, freed by DestroySurface.
+struct RenderSurfaceBase
+{
+    TextureName textureID = 0;
+    int width = 0;
+    int height = 0;
+    bool colorSurface = false;
+    bool discardRequested = false;
+    uint32_t flags = 0;
+    virtual ~RenderSurfaceBase() {}
+};
+typedef RenderSurfaceBase* RenderSurfaceHandle;
 
 // Render-state descriptions. Callers make a description once into a device
 // state object and then bind it by pointer; equal descriptions give the same

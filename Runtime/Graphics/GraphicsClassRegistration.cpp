@@ -1,5 +1,6 @@
 #include "Runtime/Graphics/GraphicsClassRegistration.h"
 
+#include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/Graphics/Texture2D.h"
 
@@ -7,4 +8,5 @@ void RegisterGraphicsClasses()
 {
     Object::RegisterClassCallbacks(kTextureClassID, Texture::RegisterClass, nullptr, nullptr, nullptr);
     Object::RegisterClassCallbacks(kTexture2DClassID, Texture2D::RegisterClass, nullptr, nullptr, nullptr);
+    Object::RegisterClassCallbacks(kRenderTextureClassID, RenderTexture::RegisterClass, nullptr, nullptr, nullptr);
 }

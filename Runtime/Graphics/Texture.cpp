@@ -58,6 +58,16 @@ void Texture::ApplySettingsToName(TextureName name)
                                     HasMipMap(), GetUploadColorSpace());
 }
 
+void Texture::SetTexelSizeYSign(bool positive)
+{
+    if (IsGfxDevice() && GetGfxDevice().UsesOpenGLTextureCoords())
+        return;
+    if (m_TexelSizeY == 0.0F)
+        return;
+    const float magnitude = m_TexelSizeY < 0.0F ? -m_TexelSizeY : m_TexelSizeY;
+    m_TexelSizeY = positive ? magnitude : -magnitude;
+}
+
 void Texture::ApplySettings()
 {
     ApplySettingsToName(m_TexID);

@@ -68,6 +68,10 @@ public:
     float GetTexelSizeX() const { return m_TexelSizeX; }
     float GetTexelSizeY() const { return m_TexelSizeY; }
     float GetUVScaleX() const { return m_UVScaleX; }
+    // Makes the texel size's vertical sign follow a flipped render target:
+    // positive when asked, negative otherwise, unless the device draws
+    // render targets in texture orientation. A zero size is left alone.
+    void SetTexelSizeYSign(bool positive);
     float GetUVScaleY() const { return m_UVScaleY; }
 
     void AddTextureUser(TextureEnvironmentLink& user) { m_TexEnvUsers.push_back(user.m_TextureLink); }

@@ -337,3 +337,93 @@ void GfxDeviceRecording::RecordDraw(int primitives, int vertices)
     m_Stats.AddDrawCall(primitives, vertices, 0);
     Record("Draw(" + std::to_string(primitives) + ")");
 }
+
+RenderSurfaceHandle GfxDeviceRecording::CreateColorSurface(TextureName texture, int width, int height, int,
+                                                           int dimension, int format, uint32_t createFlags)
+{
+    Record(FormatToString("CreateColorSurface(%d, %dx%d, dim %d, format %d, flags %u)", texture, width, height,
+                          dimension, format, createFlags));
+    if (failSurfaceCreation)
+        return nullptr;
+    RenderSurfaceBase* surface = new RenderSurfaceBase();
+    surface->textureID = texture;
+    surface->width = width;
+    surface->height = height;
+    surface->colorSurface = true;
+    surface->flags = createFlags;
+    ++liveSurfaces;
+    return surface;
+}
+
+RenderSurfaceHandle GfxDeviceRecording::CreateDepthSurface(TextureName texture, int width, int height,
+                                                           int depthFormat, uint32_t createFlags)
+{
+    Record(FormatToString("CreateDepthSurface(%d, %dx%d, depth %d, flags %u)", texture, width, height, depthFormat,
+                          createFlags));
+    if (failSurfaceCreation)
+        return nullptr;
+    RenderSurfaceBase* surface = new RenderSurfaceBase();
+    surface->textureID = texture;
+    surface->width = width;
+    surface->height = height;
+    surface->flags = createFlags;
+    ++liveSurfaces;
+    return surface;
+}
+
+void GfxDeviceRecording::DestroySurface(RenderSurfaceHandle& surface)
+{
+    if (surface == nullptr)
+        return;
+    Record(FormatToString("DestroySurface(%d)", surface->textureID));
+    if (surface == m_CurrentColor || surface == m_CurrentDepth)
+    {
+        m_CurrentColor = m_CurrentDepth = nullptr;
+        currentFace = -1;
+    }
+    if (surface->textureID != 0)
+        DeleteTextureName(surface->textureID);
+    delete surface;
+    surface = nullptr;
+    --liveSurfaces;
+}
+
+void GfxDeviceRecording::BindRenderTarget(int colorCount, const RenderSurfaceHandle* colors,
+                                          RenderSurfaceHandle depth, int face, uint32_t flags)
+{
+    RenderSurfaceHandle color = colorCount > 0 && colors != nullptr ? colors[0] : nullptr;
+    Record(FormatToString("BindRenderTarget(%d, %d, face %d, flags %u)", color != nullptr ? color->textureID : -1,
+                          depth != nullptr ? depth->textureID : -1, face, flags));
+    if (color == m_CurrentColor && depth == m_CurrentDepth && face == currentFace)
+        return;
+    m_Stats.renderTargetChanges++;
+    m_CurrentColor = color;
+    m_CurrentDepth = depth;
+    currentFace = face;
+}
+
+void GfxDeviceRecording::DiscardContents(RenderSurfaceHandle surface)
+{
+    Record(FormatToString("DiscardContents(%d)", surface != nullptr ? surface->textureID : -1));
+    if (surface != nullptr)
+        surface->discardRequested = true;
+}
+
+void GfxDeviceRecording::SetSurfaceFlags(RenderSurfaceHandle surface, uint32_t flags, uint32_t keepMask)
+{
+    Record(FormatToString("SetSurfaceFlags(%u)", flags));
+    if (surface != nullptr)
+        surface->flags = (surface->flags & keepMask) | flags;
+}
+
+void GfxDeviceRecording::CopyFramebufferToTexture(RenderSurfaceHandle color, RenderSurfaceHandle, int x, int y,
+                                                  int width, int height)
+{
+    Record(FormatToString("CopyFramebufferToTexture(%d, %d %d %dx%d)", color != nullptr ? color->textureID : -1, x,
+                          y, width, height));
+}
+
+void GfxDeviceRecording::DrawProcedural(int topology, int vertexCount, int instanceCount)
+{
+    Record(FormatToString("DrawProcedural(%d, %d, %d)", topology, vertexCount, instanceCount));
+}

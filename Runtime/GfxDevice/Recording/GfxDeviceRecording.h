@@ -92,6 +92,29 @@ public:
     }
     void DeleteTextureName(TextureName texture) override;
 
+    // Surfaces are records only; binding them records the switch and keeps
+    // the current pair, as a device does.
+    RenderSurfaceHandle CreateColorSurface(TextureName texture, int width, int height, int volumeDepth, int dimension,
+                                           int format, uint32_t createFlags) override;
+    RenderSurfaceHandle CreateDepthSurface(TextureName texture, int width, int height, int depthFormat,
+                                           uint32_t createFlags) override;
+    void DestroySurface(RenderSurfaceHandle& surface) override;
+    void BindRenderTarget(int colorCount, const RenderSurfaceHandle* colors, RenderSurfaceHandle depth, int face,
+                          uint32_t flags) override;
+    void DiscardContents(RenderSurfaceHandle surface) override;
+    RenderSurfaceHandle CurrentColorSurface() const override { return m_CurrentColor; }
+    RenderSurfaceHandle CurrentDepthSurface() const override { return m_CurrentDepth; }
+    void SetSurfaceFlags(RenderSurfaceHandle surface, uint32_t flags, uint32_t keepMask) override;
+    void CopyFramebufferToTexture(RenderSurfaceHandle color, RenderSurfaceHandle depth, int x, int y, int width,
+                                  int height) override;
+    void SetFlipProjection(bool flip) override { m_FlipProjection = flip; }
+    bool GetFlipProjection() const override { return m_FlipProjection; }
+    void DrawProcedural(int topology, int vertexCount, int instanceCount) override;
+    // Tests stand in for a device that cannot make surfaces.
+    bool failSurfaceCreation = false;
+    int liveSurfaces = 0;
+    int currentFace = -1;
+
     void BeginFrame() override { m_InsideFrame = true; Record("BeginFrame"); }
     void EndFrame() override { m_InsideFrame = false; Record("EndFrame"); }
     void PresentFrame() override { Record("PresentFrame"); }
@@ -151,4 +174,7 @@ private:
     std::map<std::vector<uint8_t>, void*> m_States;
     std::map<TextureName, std::pair<int, int>> m_Textures;
     DynamicVBO* m_Dynamic = nullptr;
+    RenderSurfaceHandle m_CurrentColor = nullptr;
+    RenderSurfaceHandle m_CurrentDepth = nullptr;
+    bool m_FlipProjection = false;
 };

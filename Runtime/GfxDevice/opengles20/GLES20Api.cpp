@@ -14,7 +14,7 @@ bool InitializeGLES20Api()
     bool complete = true;
 #define GLES20_API_RESOLVE(ret, name, params, args)                                                 \
     gGL.name = reinterpret_cast<ret(GL_APIENTRY*) params>(GetGLProcAddress("gl" #name));            \
-    if (gGL.name == nullptr && strstr(#name, "OES") == nullptr)                                     \
+    if (gGL.name == nullptr && strstr(#name, "OES") == nullptr && strstr(#name, "EXT") == nullptr)  \
     {                                                                                               \
         ErrorString("GLES20: missing entry point gl" #name);                                        \
         complete = false;                                                                           \

@@ -32,6 +32,8 @@
     X(void, CompressedTexImage2D, (GLenum a, GLint b, GLenum c, GLsizei d, GLsizei e, GLint f, GLsizei g,         \
                                    const void* h),                                                               \
       (a, b, c, d, e, f, g, h))                                                                                  \
+    X(void, CopyTexSubImage2D, (GLenum a, GLint b, GLint c, GLint d, GLint e, GLint f, GLsizei g, GLsizei h),     \
+      (a, b, c, d, e, f, g, h))                                                                                  \
     X(GLuint, CreateProgram, (), ())                                                                             \
     X(GLuint, CreateShader, (GLenum a), (a))                                                                     \
     X(void, CullFace, (GLenum a), (a))                                                                           \
@@ -110,7 +112,8 @@
     X(GLboolean, UnmapBufferOES, (GLenum a), (a))                                                                \
     X(void, BindVertexArrayOES, (GLuint a), (a))                                                                 \
     X(void, DeleteVertexArraysOES, (GLsizei a, const GLuint* b), (a, b))                                         \
-    X(void, GenVertexArraysOES, (GLsizei a, GLuint* b), (a, b))
+    X(void, GenVertexArraysOES, (GLsizei a, GLuint* b), (a, b))                                                  \
+    X(void, DiscardFramebufferEXT, (GLenum a, GLsizei b, const GLenum* c), (a, b, c))
 
 struct GLES20Api
 {

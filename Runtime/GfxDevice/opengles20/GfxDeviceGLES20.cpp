@@ -8,6 +8,7 @@
 #include "Runtime/GfxDevice/opengles20/FixedFunctionProgramGLES20.h"
 #include "Runtime/GfxDevice/opengles20/GLES20Api.h"
 #include "Runtime/GfxDevice/opengles20/GlslGpuProgramGLES20.h"
+#include "Runtime/GfxDevice/opengles20/RenderSurfaceGLES20.h"
 #include "Runtime/GfxDevice/opengles20/VBOGLES20.h"
 #include "Runtime/Math/Matrix3x3.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -77,6 +78,7 @@ GfxDeviceGLES20::GfxDeviceGLES20()
     // buffers call back into it).
     GfxDevice* previous = IsGfxDevice() ? &GetGfxDevice() : nullptr;
     SetGfxDevice(this);
+    ResetRenderSurfaceStateGLES20();
     InvalidateState();
     SetGfxDevice(previous);
     m_Renderer = kGfxRendererOpenGLES20;
@@ -94,6 +96,9 @@ GfxDeviceGLES20::~GfxDeviceGLES20()
     m_DynamicVBO = nullptr;
     if (m_QuadIndexBuffer != 0 && gGL.DeleteBuffers != nullptr)
         gGL.DeleteBuffers(1, &m_QuadIndexBuffer);
+    if (m_AuxFramebuffer != 0 && gGL.DeleteFramebuffers != nullptr)
+        gGL.DeleteFramebuffers(1, &m_AuxFramebuffer);
+    ResetRenderSurfaceStateGLES20();
 }
 
 void GfxDeviceGLES20::InvalidateState()
@@ -186,6 +191,9 @@ void GfxDeviceGLES20::ApplyFrontFace()
 
 void GfxDeviceGLES20::Clear(uint32_t flags, const float color[4], float depth, int stencil)
 {
+    EnsureMainFramebufferKnownGLES20();
+    if (!CurrentTargetHasColorGLES20())
+        flags &= ~uint32_t(kGfxClearColor);
     GLbitfield bits = 0;
     if (flags & kGfxClearColor)
     {
@@ -281,7 +289,8 @@ void GfxDeviceGLES20::BindBlendState(const DeviceBlendState* base, float alphaRe
     const GfxBlendState& desc = state->sourceState;
     const bool blendOff = desc.srcBlend == kBlendOne && desc.dstBlend == kBlendZero &&
                           desc.srcBlendAlpha == kBlendOne && desc.dstBlendAlpha == kBlendZero;
-    int mask = desc.renderTargetWriteMask;
+    // A depth-only target has a placeholder colour buffer nobody reads.
+    int mask = CurrentTargetHasColorGLES20() ? desc.renderTargetWriteMask : 0;
     if (mask != m_ColorWriteMask)
     {
         gGL.ColorMask((mask & kColorWriteR) != 0, (mask & kColorWriteG) != 0, (mask & kColorWriteB) != 0,
@@ -1056,5 +1065,6 @@ void GfxDeviceGLES20::RebuildGpuObjects()
     RecreateAllVertexBuffers();
     ClearFixedFunctionCaches();
     m_AuxFramebuffer = 0;
+    ResetRenderSurfaceStateGLES20();
     InvalidateState();
 }

@@ -142,6 +142,21 @@ public:
                        int format, int mipCount, uint32_t uploadFlags) override;
     void DeleteTextureName(TextureName texture) override;
 
+    RenderSurfaceHandle CreateColorSurface(TextureName texture, int width, int height, int volumeDepth, int dimension,
+                                           int format, uint32_t createFlags) override;
+    RenderSurfaceHandle CreateDepthSurface(TextureName texture, int width, int height, int depthFormat,
+                                           uint32_t createFlags) override;
+    void DestroySurface(RenderSurfaceHandle& surface) override;
+    void BindRenderTarget(int colorCount, const RenderSurfaceHandle* colors, RenderSurfaceHandle depth, int face,
+                          uint32_t flags) override;
+    void DiscardContents(RenderSurfaceHandle surface) override;
+    RenderSurfaceHandle CurrentColorSurface() const override;
+    RenderSurfaceHandle CurrentDepthSurface() const override;
+    void CopyFramebufferToTexture(RenderSurfaceHandle color, RenderSurfaceHandle depth, int x, int y, int width,
+                                  int height) override;
+    // The framebuffer render surfaces are attached to, made on first need.
+    unsigned EnsureAuxFramebuffer();
+
     void BeginFrame() override { m_InsideFrame = true; }
     void EndFrame() override { m_InsideFrame = false; }
     void PresentFrame() override;
@@ -166,8 +181,8 @@ public:
     bool AnyTexGenNeedsNormal() const override { return m_TexGenNormalMask != 0; }
 
     void RebuildGpuObjects() override;
-    int DefaultRenderTextureFormat() const override { return kRTFormatARGB32; }
-    int DefaultHDRRenderTextureFormat() const override { return kRTFormatARGB32; }
+    int DefaultRenderTextureFormat() const override;
+    int DefaultHDRRenderTextureFormat() const override { return DefaultRenderTextureFormat(); }
 
     // Functions the buffers and programs call.
     void SetVertexColorsPresent(bool present) { m_VertexColorsPresent = present; }

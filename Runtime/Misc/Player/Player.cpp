@@ -18,6 +18,8 @@
 #include "Runtime/GameCode/GameCodeClassRegistration.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/GraphicsClassRegistration.h"
+#include "Runtime/Graphics/RenderBufferManager.h"
+#include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Input/InputClassRegistration.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
@@ -189,6 +191,7 @@ bool InitializeEngine()
     GetMessageHandler().InitializeMessageIdentifiers();
     InitializeManagerContextClassIDs();
     InstallEngineServices();
+    InitializeRenderBufferManager();
     TagManager::RegisterDefaultTagsAndLayers();
     Object::CallInitializeClassCallbacks();
     BuildMessageHandler();
@@ -440,6 +443,14 @@ void CleanupEngine()
     if (IsGfxDevice())
         GetGfxDevice().GLFinish();
     GetDelayedCallManager().ClearAll();
+    // Temporary buffers first, while the manager still knows them; then the
+    // back buffer is bound and every other render texture lets go of its
+    // surfaces before the objects go.
+    if (RenderBufferManager* buffers = GetRenderBufferManagerPtr())
+        buffers->Cleanup();
+    CleanupRenderBufferManager();
+    if (IsGfxDevice())
+        RenderTexture::ReleaseAll();
     CleanupAllObjects();
     Object::CleanupAllClasses();
     UninstallEngineServices();

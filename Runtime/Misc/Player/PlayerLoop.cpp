@@ -13,6 +13,7 @@
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/Player/MouseEventDispatch.h"
 #include "Runtime/Misc/PreloadManager.h"
+#include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Utilities/LogAssert.h"
 
@@ -146,6 +147,8 @@ bool PlayerLoop(bool hostRenders, bool performRendering, PlayerFrameCallback* fr
     TavroWebStream::UpdateAllWebStreams();
     if (PreloadManager* preload = GetPreloadManagerPtr())
         preload->Update();
+    if (RenderBufferManager* buffers = GetRenderBufferManagerPtr())
+        buffers->GarbageCollect();
     Texture2D::UploadPendingTextures();
 
     InputManager* input = GetInputManagerPtr();

@@ -8,6 +8,10 @@
 #include <gtest/gtest.h>
 
 #include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/GfxDevice/DeviceCaps.h"
+#include "Runtime/GfxDevice/Recording/GfxDeviceRecording.h"
+#include "Runtime/Graphics/RenderBufferManager.h"
+#include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/Player/Player.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -127,4 +131,25 @@ TEST_F(PlayerLoopTest, ARecursiveCallIsRefusedAndTheRunningFrameGoesOn)
     // The refusal left no frame half open.
     Frame(0.02, nullptr);
     EXPECT_EQ(2, GetTimeManager().GetFrameCount());
+}
+
+TEST_F(PlayerLoopTest, EachFrameCollectsTemporaryRenderBuffers)
+{
+    // The engine made the pool at start-up; a buffer released now is freed
+    // by the frames, after fifteen of them.
+    RenderBufferManager* buffers = GetRenderBufferManagerPtr();
+    ASSERT_NE(nullptr, buffers);
+    GfxDeviceRecording* device = new GfxDeviceRecording();
+    SetGfxDevice(device);
+    DeviceCaps.hasRenderToTexture = true;
+    RenderTexture* texture = buffers->GetTempBuffer(64, 64, 0, kRTFormatARGB32, 0, 1);
+    ASSERT_NE(nullptr, texture);
+    const InstanceID id = texture->GetInstanceID();
+    buffers->ReleaseTempBuffer(texture);
+    for (int frame = 0; frame < RenderBufferManager::kFramesBeforeRelease; ++frame)
+        Frame(0.02, nullptr);
+    EXPECT_NE(nullptr, LookUpObjectInIDMap(id));
+    Frame(0.02, nullptr);
+    EXPECT_EQ(nullptr, LookUpObjectInIDMap(id));
+    DestroyGfxDevice();
 }

@@ -1,0 +1,100 @@
+#include "Runtime/Graphics/DrawUtil.h"
+
+#include "Runtime/GfxDevice/ChannelBinding.h"
+#include "Runtime/GfxDevice/DeviceCaps.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/RenderViewServices.h"
+#include "Runtime/Utilities/LogAssert.h"
+
+namespace DrawUtil
+{
+void DrawVBOSubmesh(VBO& vbo, const DrawableMesh& mesh, const ChannelBinding& channels, int subMeshIndex)
+{
+    const int count = mesh.GetSubMeshCount();
+    // Without submeshes there is no record to read.
+    if (count <= 0)
+        return;
+    const unsigned last = unsigned(count - 1);
+    const unsigned index = unsigned(subMeshIndex) > last ? last : unsigned(subMeshIndex);
+    const SubMeshRecord& record = mesh.GetSubMesh(int(index));
+    vbo.DrawRange(channels, record.firstByte, record.indexCount, PrimitiveTopology(record.topology),
+                  record.firstVertex, record.vertexCount);
+}
+
+void DrawMeshSubmesh(const ChannelBinding& channels, DrawableMesh& mesh, int subMeshIndex)
+{
+    VBO* vbo = mesh.GetSharedVBO(channels.sourceMask);
+    if (vbo == nullptr)
+        return;
+    DrawVBOSubmesh(*vbo, mesh, channels, subMeshIndex);
+}
+
+void DrawMeshNow(const ChannelBinding& channels, DrawableMesh& mesh, const Matrix4x4f& matrix, int subMeshIndex,
+                 int transformFlags)
+{
+    GfxDevice& device = GetGfxDevice();
+    const Matrix4x4f savedView = device.QueryViewMatrix();
+    const Matrix4x4f savedWorld = device.QueryWorldMatrix();
+    Matrix4x4f cameraView;
+    if (GetRenderViewServices().GetCurrentCameraWorldToCamera(cameraView))
+        device.LoadViewMatrix(cameraView);
+    device.SetWorldMatrixWithFlags(matrix, transformFlags);
+    if (subMeshIndex == -1)
+    {
+        for (int i = 0; i < mesh.GetSubMeshCount(); ++i)
+            DrawMeshSubmesh(channels, mesh, i);
+    }
+    else
+        DrawMeshSubmesh(channels, mesh, subMeshIndex);
+    // Loading a view matrix resets the world matrix: the world comes second.
+    device.LoadViewMatrix(savedView);
+    device.LoadWorldMatrix(savedWorld);
+}
+
+void DrawMeshNowTR(const ChannelBinding& channels, DrawableMesh& mesh, const Vector3f& position,
+                   const Quaternionf& rotation, int subMeshIndex)
+{
+    Matrix4x4f matrix;
+    QuaternionToMatrix4x4(rotation, matrix);
+    matrix.SetPosition(position);
+    DrawMeshNow(channels, mesh, matrix, subMeshIndex, 0);
+}
+
+void DrawProcedural(int topology, int vertexCount, int instanceCount)
+{
+    if (instanceCount >= 2 && !DeviceCaps.hasInstancing)
+    {
+        ErrorString("Can't do instanced Graphics.DrawProcedural");
+        return;
+    }
+    GfxDevice& device = GetGfxDevice();
+    device.DrawProcedural(topology, vertexCount, instanceCount);
+    GfxDeviceStats& stats = device.GetStats();
+    const int drawn = vertexCount * instanceCount;
+    stats.drawCalls += 1;
+    stats.triangles += drawn;
+    stats.primitives += drawn;
+    stats.vertices += drawn;
+}
+
+void DrawProceduralIndirect(int topology, intptr_t bufferHandle, int byteOffset)
+{
+    if (!DeviceCaps.hasInstancing || !DeviceCaps.hasComputeShaders)
+    {
+        ErrorString("Can't do indirect Graphics.DrawProcedural");
+        return;
+    }
+    if (bufferHandle == 0)
+    {
+        ErrorString("Graphics.DrawProcedural with invalid buffer");
+        return;
+    }
+    GfxDevice& device = GetGfxDevice();
+    device.DrawProceduralIndirect(topology, bufferHandle, byteOffset);
+    GfxDeviceStats& stats = device.GetStats();
+    stats.drawCalls += 1;
+    stats.triangles += 1;
+    stats.primitives += 1;
+    stats.vertices += 1;
+}
+} // namespace DrawUtil
