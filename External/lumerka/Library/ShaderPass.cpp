@@ -593,5 +593,6 @@ void ReleaseFrameGrabs()
 void ForgetFrameGrabs()
 {
     gFrameGrabs.named.clear();
+    gFrameGrabs.unnamed = nullptr;
 }
 } // namespace Lumerka

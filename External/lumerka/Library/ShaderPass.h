@@ -187,9 +187,9 @@ private:
     int m_GrabTexture = -1;
 };
 
-// After each camera render: the frame's grabbed textures go back to the
-// render-texture pool. Forget empties the list without releasing (the pool
-// dropped them all).
+// After each camera render: the frame's named grabs go back to the
+// render-texture pool. Forget empties the list, the last unnamed grab too,
+// without releasing (the pool dropped them all).
 void ReleaseFrameGrabs();
 void ForgetFrameGrabs();
 } // namespace Lumerka
