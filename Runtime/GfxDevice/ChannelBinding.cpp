@@ -29,6 +29,21 @@ void ChannelBinding::Bind(int sourceChannel, int target)
         direct = 0;
 }
 
+void ChannelBinding::Unbind(int target)
+{
+    if (target <= 0 || target >= kVertexCompCount)
+        return;
+    sourceForTarget[target] = -1;
+    targetMask &= ~(1u << target);
+    direct = 1;
+    for (int t = 1; t < kVertexCompCount; ++t)
+    {
+        const int source = sourceForTarget[t];
+        if (source >= 0 && StandardTargetForChannel(source) != t)
+            direct = 0;
+    }
+}
+
 int GetShaderChannelFromName(const char* name)
 {
     if (name == nullptr)

@@ -40,7 +40,12 @@ struct ChannelBinding
     int8_t sourceForTarget[kVertexCompCount];
     uint8_t direct;
 
+    // Targets and sources outside the tables are ignored.
     void Bind(int sourceChannel, int target);
+    // Clears the target and recomputes "direct" from the targets still
+    // bound; the source mask keeps the sources once used.
+    void Unbind(int target);
+    bool IsBound(int target) const { return target > 0 && target < kVertexCompCount && sourceForTarget[target] >= 0; }
     int GetSourceForTarget(int target) const { return sourceForTarget[target]; }
 };
 

@@ -98,6 +98,9 @@ public:
     virtual ~GpuProgram() {}
     bool IsUsable() const { return !m_NotSupported; }
     GpuProgramKind GetKind() const { return m_Kind; }
+    // The shader side found the program's parameters beyond what the
+    // device can bind.
+    void MarkNotSupported() { m_NotSupported = true; }
 
 protected:
     GpuProgramKind m_Kind = kGpuProgramNone;

@@ -33,6 +33,14 @@ BuiltinResourceManager& GetBuiltinResourceManager()
     return manager;
 }
 
+SInt32 FindBuiltinResourceLocalID(const std::string& name, const std::string& className)
+{
+    for (const TableRow& row : kBuiltinResourceTable)
+        if (name == row.name && className == row.className)
+            return row.localID;
+    return 0;
+}
+
 void InitializeBuiltinResources()
 {
     BuiltinResourceManager& manager = GetBuiltinResourceManager();

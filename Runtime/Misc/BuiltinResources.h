@@ -40,4 +40,6 @@ private:
 };
 
 BuiltinResourceManager& GetBuiltinResourceManager();
+// The local ID the table gives the resource of that name and class, or 0.
+SInt32 FindBuiltinResourceLocalID(const std::string& name, const std::string& className);
 void InitializeBuiltinResources();

@@ -1,8 +1,20 @@
 #include "Runtime/Shaders/ShadersClassRegistration.h"
 
 #include "Runtime/Shaders/CGProgram.h"
+#include "Runtime/Shaders/ScriptMapper.h"
+#include "Runtime/Shaders/Shader.h"
+
+namespace
+{
+void CleanupShaderClass()
+{
+    Shader::UnloadDefaultShader();
+}
+} // namespace
 
 void RegisterShadersClasses()
 {
     Object::RegisterClassCallbacks(kCGProgramClassID, CGProgram::RegisterClass, nullptr, nullptr, nullptr);
+    Object::RegisterClassCallbacks(kShaderClassID, Shader::RegisterClass, nullptr, nullptr, CleanupShaderClass);
+    Object::RegisterClassCallbacks(kScriptMapperClassID, ScriptMapper::RegisterClass, nullptr, nullptr, nullptr);
 }

@@ -18,6 +18,7 @@
 // the backslash itself, as the four characters "\xNN" (two lower-case hex
 // digits). Replacing every "\xNN" by the byte NN gives the stored bytes back.
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -46,6 +47,9 @@
 #include "tools/DataBuild/BundleBuild.h"
 #include "tools/DataBuild/ScriptFieldsBuild.h"
 #include "tools/DataBuild/SettingsBuild.h"
+#include "tools/DataBuild/ShaderBuild.h"
+#include "Runtime/Shaders/ScriptMapper.h"
+#include "Runtime/Shaders/Shader.h"
 #include "tools/DataBuild/SourceReader.h"
 #include "tools/DataBuild/TextureBuild.h"
 #include "tools/DataBuild/WebStreamBuild.h"
@@ -87,6 +91,9 @@ void StartEngineClasses()
 {
     AddClassRegistrationArea(RegisterAssetClasses);
     InitializeEngine();
+    // Shaders are built (checked, and their built-in fallback made) on a
+    // device of the player's kind.
+    InstallShaderCheckDevice();
 }
 
 class Builder
@@ -105,6 +112,11 @@ public:
         std::string error;
         SourceValue managers = sources["managers"];
         if (!managers.CheckList(error))
+            return error;
+        // The built-in shaders first: the name registry refers to them.
+        std::vector<Shader*> builtinShaders;
+        error = BuildBuiltinShaders(sources["builtinShaders"], gSourcesFolder, m_Persistent, builtinShaders);
+        if (!error.empty())
             return error;
         size_t buildLevelCount = 0;
         SourceValue buildSettings = sources;
@@ -138,6 +150,11 @@ public:
             error = entry.Json().is_object() ? ApplySettingsSource(*manager, entry) : std::string();
             if (!error.empty())
                 return error;
+            if (classID == kScriptMapperClassID)
+            {
+                for (Shader* shader : builtinShaders)
+                    static_cast<ScriptMapper*>(manager)->AddShader(shader, shader->GetShaderName());
+            }
             if (classID == kBuildSettingsClassID)
             {
                 buildLevelCount = static_cast<BuildSettings*>(manager)->levels.size();
@@ -183,6 +200,8 @@ public:
             if (!error.empty())
                 return error;
         }
+        if (!builtinShaders.empty() && !m_Persistent.WriteFile(kBuiltinResourcesPathName))
+            return std::string("writing ") + kBuiltinResourcesFileName + " failed";
         if (!m_Persistent.WriteFile(kSharedAssets))
             return "writing sharedassets0.assets failed";
         if (!m_Persistent.WriteFile(kMainData))
@@ -199,6 +218,8 @@ public:
                 return error;
         }
         files = levelFiles;
+        if (!builtinShaders.empty())
+            files.push_back(kBuiltinResourcesFileName);
         files.push_back(kSharedAssets);
         files.push_back(kMainData);
         return "";
@@ -678,6 +699,9 @@ int BuildData(const std::string& sourcesPath, const std::string& outFolder)
     std::vector<std::string> files;
     {
         PathNamePersistentManager persistent(0, 0);
+        // The built-in resources file is written into the work folder, beside
+        // the others, as the player's data folder holds it.
+        persistent.SetPathRemap(kBuiltinResourcesPathName, kBuiltinResourcesFileName);
         error = Builder(persistent).Build(SourceValue(document, ""), files);
     }
     if (chdir(start.c_str()) != 0 && error.empty())
@@ -691,7 +715,9 @@ int BuildData(const std::string& sourcesPath, const std::string& outFolder)
     {
         // Level files of a previous build with more levels would otherwise
         // stay beside the new ones.
-        size_t levelCount = files.size() - 2;
+        size_t levelCount = size_t(std::count_if(files.begin(), files.end(), [](const std::string& file) {
+            return file.compare(0, 5, "level") == 0;
+        }));
         for (size_t k = levelCount; IsRegularFile(JoinPath(outFolder, FormatToString("level%zu", k))); k++)
             unlink(JoinPath(outFolder, FormatToString("level%zu", k)).c_str());
     }

@@ -773,6 +773,7 @@ std::unique_ptr<ParserShader> ParseShaderText(const char* text, size_t length, i
 }
 
 const std::string& GetLastParsedShaderName() { return tLastShaderName; }
+void SetLastParsedShaderName(const std::string& name) { tLastShaderName = name; }
 
 bool SubProgramApiMismatch(int apiType, const char* label)
 {

@@ -22,6 +22,8 @@ std::unique_ptr<ParserShader> ParseShaderText(const char* text, size_t length, i
 // The shader name of the last parse on this thread, kept for the messages of
 // the runtime build that follows it.
 const std::string& GetLastParsedShaderName();
+// Puts back a name saved around a nested parse.
+void SetLastParsedShaderName(const std::string& name);
 
 // Whether a sub-program labelled for another graphics API is skipped.
 bool SubProgramApiMismatch(int apiType, const char* label);

@@ -622,6 +622,10 @@ GpuProgram* GfxDeviceGLES20::CreateDeviceGpuProgram(GpuProgramRecord& record, co
 {
     if (source.compare(0, 6, "!!GLES") != 0)
         return nullptr;
+    // A GLSL text holds both stages, so the fragment slot of a pass gets an
+    // empty "!!GLES": a usable placeholder that is never bound.
+    if (source.find_first_not_of(" \t\r\n", 6) == std::string::npos)
+        return new GlslPairedStageGLES20();
     return new GlslGpuProgramGLES20(record, source.substr(6));
 }
 

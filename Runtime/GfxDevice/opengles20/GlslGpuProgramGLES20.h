@@ -39,6 +39,12 @@ private:
     bool m_FogFailed[4] = {false, false, false, false};
 };
 
+// The stage of a GLSL program that the program of the pass's other slot
+// carries: usable, with no GL objects; BindShaders passes over it.
+class GlslPairedStageGLES20 : public GpuProgram
+{
+};
+
 // Makes the program's fog variant for the device's fog mode current,
 // uploads its values and textures and returns the variant used.
 int ApplyGlslProgram(GlslGpuProgramGLES20& program, const ShaderPropertySheet* sheet);

@@ -13,6 +13,7 @@
 #include "Runtime/Mono/MonoRuntime.h"
 #include "Runtime/Serialize/AwakeQueue.h"
 #include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Shaders/ShaderServices.h"
 
 namespace
 {
@@ -38,6 +39,7 @@ void InstallEngineServices()
     SetLevelLoadFinisher(FinishPreloadedLevel);
     // Scene hierarchies read from files are checked before anything awakes.
     AwakeQueue::SetLoadedObjectsCheck(CheckLoadedScene);
+    InstallShaderServices();
     // The data tool starts the engine without the script runtime, which it
     // starts later for a dump only; it calls this again then.
     if (IsScriptRuntimeRunning())
@@ -54,6 +56,7 @@ void InstallEngineServices()
 
 void UninstallEngineServices()
 {
+    UninstallShaderServices();
     SetAssetLoadingHooks(nullptr);
     SetScriptingHost(nullptr);
     SetLevelLoadFinisher(nullptr);

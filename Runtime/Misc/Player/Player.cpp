@@ -39,6 +39,8 @@
 #include "Runtime/Mono/MonoRuntime.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Scripting/ScriptingClassRegistration.h"
+#include "Runtime/Shaders/ShaderServices.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShadersClassRegistration.h"
 #include "Runtime/Serialize/AwakeQueue.h"
 #include "Runtime/Serialize/PersistentManager.h"
@@ -251,6 +253,13 @@ bool PlayerInitEngineGraphics()
     {
         ConsolePrintf("PlayerInitEngineGraphics: %s\n", error.c_str());
         return false;
+    }
+    // The shaders of the registry are built for the device before the first
+    // level asks for them.
+    if (IsGfxDevice())
+    {
+        Shader::GetDefault();
+        LoadRegisteredShaders();
     }
     return true;
 }

@@ -324,6 +324,31 @@ TEST_F(DataBuildDump, ShippedDataDumpsCleanly)
     EXPECT_EQ("lobby", (*behaviour)["fields"]["label"]) << behaviour->dump(2);
 }
 
+// The built-in resources file holds the vertex-lit shader at the table's
+// local ID, and the registry in mainData names it there.
+TEST_F(DataBuildDump, BuiltinShadersAndTheirRegistry)
+{
+    json builtin = ExpectDump({"--dump", JoinPath(TAVRO_DATA_DIR, "tavro default resources")});
+    const json* shader = FindObjectOfClass(builtin, "Shader");
+    ASSERT_NE(nullptr, shader) << builtin.dump(2);
+    EXPECT_EQ(6, (*shader)["localID"]);
+    EXPECT_EQ("VertexLit", (*shader)["fields"]["m_Name"]);
+    EXPECT_EQ(false, (*shader)["fields"]["m_ShaderIsBaked"]);
+    EXPECT_NE(std::string::npos, (*shader)["fields"]["m_Script"].get<std::string>().find("Shader \"VertexLit\""));
+
+    json main = ExpectDump({"--dump", JoinPath(TAVRO_DATA_DIR, "mainData")});
+    const json* mapper = FindObjectOfClass(main, "ScriptMapper");
+    ASSERT_NE(nullptr, mapper) << main.dump(2);
+    EXPECT_EQ(5, (*mapper)["localID"]);
+    const json& entries = (*mapper)["fields"]["m_Shaders"]["m_ObjectToName"];
+    ASSERT_EQ(1u, entries.size()) << mapper->dump(2);
+    EXPECT_EQ("VertexLit", entries[0]["second"]);
+    const int file = entries[0]["first"]["m_FileID"];
+    ASSERT_GE(file, 1);
+    EXPECT_EQ("library/tavro default resources", main["externals"][file - 1]["path"]);
+    EXPECT_EQ(6, entries[0]["first"]["m_PathID"]);
+}
+
 namespace
 {
 // Sources that use every kind of value the build reads.
@@ -466,6 +491,11 @@ TEST_F(DataBuildSources, BadSourcesAreRefusedAndThePreviousBuildStays)
          "sharedAssets[0].id: 0 is outside the field's range 1 to 2147483647"},
         {"script id 2^32", changed([](json& s) { s["level"][0]["components"][0]["script"] = 4294967297LL; }),
          "level[0].components[0].script: 4294967297 is outside the field's range"},
+        {"a built-in shader the table lacks", changed([](json& s) { s["builtinShaders"] = {"Mine.shader"}; }),
+         "builtinShaders[0]: \"Mine.shader\" is not a shader of the built-in resource table"},
+        {"a built-in shader without its text",
+         changed([](json& s) { s["builtinShaders"] = {"Normal-Diffuse.shader"}; }),
+         "builtinShaders[0]: \"Normal-Diffuse.shader\" cannot be opened in Shaders/"},
         {"a build level with no source", changed([](json& s) { s["levels"].erase(1); }),
          "BuildSettings.levels[2]: \"Assets/C.tavro\" has no level source"},
         {"the first build level with no source", changed([](json& s) { s.erase("level"); }),
