@@ -9,6 +9,7 @@
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Animation/AnimationClassRegistration.h"
+#include "Runtime/BaseClasses/Cursor.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
@@ -441,6 +442,8 @@ void CleanupEngine()
         GetGfxDevice().GLFinish();
     GetDelayedCallManager().ClearAll();
     CleanupAllObjects();
+    // The cursor's records name textures that are gone now.
+    CleanupCursor();
     Object::CleanupAllClasses();
     UninstallEngineServices();
     gEngineInitialized = false;
