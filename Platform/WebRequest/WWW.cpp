@@ -1,7 +1,9 @@
 #include "Platform/WebRequest/WWW.h"
 
+#include "Platform/WebRequest/CachedWebDownload.h"
 #include "Platform/WebRequest/WebRequest.h"
 #include "PlatformDependent/CommonWebPlugin/TavroWebStream.h"
+#include "Runtime/Misc/AssetBundleLoading.h"
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/Word.h"
@@ -212,4 +214,18 @@ WWW* CreatePlatformWWW(const std::string& url, const std::vector<uint8_t>* postD
                        const std::vector<std::string>& headers, bool cached, int version, uint32_t crc)
 {
     return new PlatformWWW(url, postData, headers, cached, version, crc);
+}
+
+AssetBundle* GetAssetBundleFromWWW(WWW& download)
+{
+    if (!download.CanUseData())
+        return nullptr;
+    download.BlockUntilDone();
+    if (download.GetType() == kWWWTypeCached)
+        return static_cast<WWWCached&>(download).GetAssetBundle();
+    // A finished download that failed only now is refused like one that
+    // failed before.
+    if (!download.CanUseData())
+        return nullptr;
+    return CreateAssetBundleFromStream(download.GetWebStream(), download.GetUrl());
 }

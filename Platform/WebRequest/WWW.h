@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+class AssetBundle;
 class TavroWebStream;
 class URLLoader;
 
@@ -73,3 +74,10 @@ private:
 // One reference for the caller.
 WWW* CreatePlatformWWW(const std::string& url, const std::vector<uint8_t>* postData,
                        const std::vector<std::string>& headers, bool cached, int version, uint32_t crc);
+
+// The asset bundle of a download, as its script property gives it: null when
+// the download failed (with the error reported); otherwise it waits for the
+// download to finish and opens the bundle, through the cache for a cached
+// download, else from the download's web stream (null with an error when the
+// bytes are not an asset bundle).
+AssetBundle* GetAssetBundleFromWWW(WWW& download);

@@ -1,7 +1,9 @@
 #include "Runtime/BaseClasses/InstanceIDRegistry.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <limits>
+#include <sys/mman.h>
 
 #include <sparsehash/dense_hash_map>
 
@@ -13,6 +15,26 @@
 
 namespace
 {
+
+// The registry's table is filled with the empty key in one pass as soon as
+// it is made (2 MiB at start-up, every page written). Backed by huge pages
+// that pass costs a few page faults instead of one per 4 KiB page, which on
+// a virtual machine is most of the engine's own start-up. Only advice: the
+// kernel may decline it.
+const size_t kHugePageSize = size_t(2) << 20;
+
+void AdviseHugePages(void* start, size_t bytes)
+{
+#if defined(MADV_HUGEPAGE)
+    uintptr_t begin = (uintptr_t(start) + kHugePageSize - 1) & ~(kHugePageSize - 1);
+    uintptr_t end = (uintptr_t(start) + bytes) & ~(kHugePageSize - 1);
+    if (end > begin)
+        madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+#else
+    (void)start;
+    (void)bytes;
+#endif
+}
 
 // The allocator interface sparsehash expects (rebind and the old typedefs),
 // over the engine's labelled allocation.
@@ -39,9 +61,13 @@ public:
 
     pointer allocate(size_type n, const void* = nullptr)
     {
-        void* p = MemAllocateAligned(n * sizeof(T), alignof(T), kMemSTL, 0, __FILE__, __LINE__);
+        size_t bytes = n * sizeof(T);
+        bool huge = bytes >= kHugePageSize;
+        void* p = MemAllocateAligned(bytes, huge ? kHugePageSize : alignof(T), kMemSTL, 0, __FILE__, __LINE__);
         if (p == nullptr)
             throw std::bad_alloc();
+        if (huge)
+            AdviseHugePages(p, bytes);
         return static_cast<pointer>(p);
     }
     void deallocate(pointer p, size_type) { MemFree(p, kMemSTL); }

@@ -14,7 +14,7 @@ ScreenManager::ScreenManager()
     : m_RequestedWidth(-1), m_RequestedHeight(-1), m_RequestedFullscreenChange(-1), m_RequestedRefreshRate(-1),
       m_Unused0(0), m_RequestedFullscreen(false), m_Unused1(true), m_HasFocus(true), m_CursorFlag(false),
       m_IsFullscreen(false), m_Width(0), m_Height(0), m_AllowedAutorotateMask(0), m_ScreenOrientation(1),
-      m_RequestedOrientation(0)
+      m_RequestedOrientation(0), m_MouseInsideWindow(false)
 {
 }
 

@@ -56,6 +56,10 @@ public:
     int GetAllowedAutorotateMask() const { return m_AllowedAutorotateMask; }
     void SetHasFocus(bool focus);
     bool GetHasFocus() const { return m_HasFocus; }
+    // Whether the pointer lies over the window; the player loop sets it at
+    // the start of each frame it renders itself.
+    void SetMouseInsideWindow(bool inside) { m_MouseInsideWindow = inside; }
+    bool GetMouseInsideWindow() const { return m_MouseInsideWindow; }
     int GetRequestedOrientation() const { return m_RequestedOrientation; }
     // The scripting API writes the requested orientation directly. Values
     // outside 0..5 are refused with an error: the shell indexes its
@@ -78,6 +82,7 @@ protected:
     int m_AllowedAutorotateMask;
     int m_ScreenOrientation;
     int m_RequestedOrientation;
+    bool m_MouseInsideWindow;
 };
 
 // Orientation bits of the allowed-rotation mask.

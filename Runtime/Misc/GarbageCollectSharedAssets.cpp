@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Misc/AssetLoadingHooks.h"
+#include "Runtime/Misc/LevelLookup.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/PointerRemapTransfer.h"
 #include "Runtime/Threads/Thread.h"
@@ -161,6 +162,13 @@ void GarbageCollectSharedAssets(bool keepObjectsWithReferencedWrapper)
         if (Object* manager = GetContextManager(slot))
             roots.push_back(manager);
     }
+    // What a script keeps across level loads keeps what it references, also
+    // when it is itself an asset.
+    for (int id : GetKeptObjectList())
+    {
+        if (Object* kept = LookUpObjectInIDMap(id))
+            roots.push_back(kept);
+    }
 
     GarbageCollectorTracer tracer;
     GarbageCollectorTrace(roots, true, &tracer);
@@ -256,6 +264,12 @@ void GarbageCollectSharedAssets(bool keepObjectsWithReferencedWrapper)
         if (object != nullptr && !HasMark(*object, kGCTraced) && !IsProtected(*object))
             Object::DestroyAndFree(object);
     }
+    // The marks are the collector's own: left behind they would read as the
+    // marks of later passes (a level load's survive mark among them).
+    all.clear();
+    Object::FindObjectsOfClass(kObjectClassID, &all, false);
+    for (Object* object : all)
+        object->SetTemporaryFlags(0);
     if (PersistentManager* persistent = GetPersistentManagerInstance())
         persistent->UnloadUnusedStreams();
 

@@ -53,3 +53,33 @@ RandomGenerator& GetScriptingRandom()
     }();
     return generator;
 }
+
+namespace
+{
+struct InternalGenerators
+{
+    InternalGenerators() { Reseed(); }
+    void Reseed()
+    {
+        for (int i = 0; i < kInternalRandomCount; i++)
+            generators[i].SetSeed(uint32_t(i + 1));
+    }
+    RandomGenerator generators[kInternalRandomCount];
+};
+
+InternalGenerators& Internal()
+{
+    static InternalGenerators internal;
+    return internal;
+}
+} // namespace
+
+RandomGenerator& GetInternalRandom(InternalRandomGenerator which)
+{
+    return Internal().generators[which];
+}
+
+void ReseedInternalRandomGenerators()
+{
+    Internal().Reseed();
+}

@@ -1,7 +1,9 @@
 #pragma once
 
 // The scripts' random generator: xorshift over 128 bits of state, seeded
-// with the time at start-up. One state for the whole program.
+// with the time at start-up. One state for the whole program. Beside it, the
+// engine components' own generators, which every single level load seeds
+// again so that their noise repeats from level to level.
 
 #include <cstdint>
 
@@ -21,3 +23,17 @@ struct RandomGenerator
 };
 
 RandomGenerator& GetScriptingRandom();
+
+// The engine components' generators, in their seeding order; generator i
+// is seeded with i + 1.
+enum InternalRandomGenerator
+{
+    kClothRandom,
+    kEllipsoidParticleEmitterRandom,
+    kMeshParticleEmitterRandom,
+    kParticleAnimatorRandom,
+    kParticleEmitterRandom,
+    kInternalRandomCount
+};
+RandomGenerator& GetInternalRandom(InternalRandomGenerator which);
+void ReseedInternalRandomGenerators();

@@ -234,10 +234,10 @@ public:
             return BuildTexture(asset);
         if (className != "MonoScript")
             return asset["class"].Refuse("is not a shared asset class the build knows");
-        SInt32 id = 0;
+        SInt32 id = 0, executionOrder = 0;
         if (!asset["name"].Get(name, error) || !asset["className"].Get(scriptClass, error) ||
             !asset["namespace"].Get(nameSpace, error) || !asset["assembly"].Get(assembly, error) ||
-            !asset["id"].GetInteger(id, error, 1))
+            !asset["id"].GetInteger(id, error, 1) || !asset["executionOrder"].GetInteger(executionOrder, error))
             return error;
         if (asset["id"].IsMissing())
             return asset.Path() + ": a shared asset needs an \"id\"";
@@ -246,6 +246,7 @@ public:
         script->SetClassName(scriptClass);
         script->SetNameSpace(nameSpace);
         script->SetAssemblyName(assembly);
+        script->SetExecutionOrder(executionOrder);
         if (m_Scripts.count(id) != 0 || m_Textures.count(id) != 0 || !Persist(script, kSharedAssets, id))
             return asset["id"].Refuse("is not a free shared asset id");
         m_Scripts[id] = script->GetInstanceID();

@@ -173,3 +173,52 @@ TEST_F(CachedWebDownloadTest, OverLoopbackHTTPAWholeDownloadIsCachedAndACutOneIs
         EXPECT_TRUE(temp.empty());
     }
 }
+
+// The download's assetBundle property for downloads that skip the cache:
+// the bundle opens from the download's web stream, once per stream.
+TEST_F(CachedWebDownloadTest, APlainDownloadGivesItsBundleFromItsStream)
+{
+    ConsoleCapture console;
+    WWW* download = CreatePlatformWWW(m_URL, nullptr, {}, false, 0, 0);
+    AssetBundle* bundle = GetAssetBundleFromWWW(*download);
+    ASSERT_NE(nullptr, bundle) << console.Text();
+    EXPECT_TRUE(download->IsDone());
+    EXPECT_EQ(kWWWTypePlatform, download->GetType());
+    ASSERT_NE(nullptr, GetAssetBundleMainAsset(*bundle));
+    EXPECT_EQ(bundle, GetAssetBundleFromWWW(*download));
+    EXPECT_FALSE(GetCachingManager().IsVersionCached(m_URL, 0));
+    UnloadAssetBundleFiles(*bundle, true);
+    download->Release();
+
+    // A cached download takes the cache's way.
+    WWWCached* cached = new WWWCached(m_URL, 3, m_CRC);
+    bundle = GetAssetBundleFromWWW(*cached);
+    ASSERT_NE(nullptr, bundle) << console.Text();
+    EXPECT_TRUE(cached->IsServedFromCache());
+    EXPECT_TRUE(GetCachingManager().IsVersionCached(m_URL, 3));
+    UnloadAssetBundleFiles(*bundle, true);
+    cached->Release();
+}
+
+TEST_F(CachedWebDownloadTest, APlainDownloadThatFailedOrIsNoBundleGivesNone)
+{
+    struct Case
+    {
+        const char* file;
+        const char* message;
+    };
+    WriteFileBytes(PathIn("text.txt"), std::vector<UInt8>(300, 'x'));
+    const Case cases[] = {
+        {"absent.tavro3d", "You are trying to load data from a www stream which had the following error when "
+                           "downloading.\n"},
+        {"text.txt", "Failed to load asset bundle"},
+    };
+    for (const Case& c : cases)
+    {
+        ConsoleCapture console;
+        WWW* download = CreatePlatformWWW("file://" + PathIn(c.file), nullptr, {}, false, 0, 0);
+        EXPECT_EQ(nullptr, GetAssetBundleFromWWW(*download)) << c.file;
+        EXPECT_NE(std::string::npos, console.Text().find(c.message)) << c.file << ": " << console.Text();
+        download->Release();
+    }
+}

@@ -1,16 +1,25 @@
 #include "Runtime/Misc/Player/EngineWiring.h"
 
 #include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/BaseClasses/Cursor.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ScriptingHost.h"
 #include "Runtime/ExportGenerated/EngineScriptingHost.h"
+#include "Runtime/GfxDevice/DeviceCaps.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/ScreenManager.h"
+#include "Runtime/Graphics/Texture.h"
+#include "Runtime/Input/InputManager.h"
 #include "Runtime/Misc/AssetLoadingHooks.h"
 #include "Runtime/Misc/LoadedSceneCheck.h"
 #include "Runtime/Misc/NotificationManager.h"
 #include "Runtime/Misc/Player/LevelLoading.h"
+#include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Misc/PreloadManager.h"
 #include "Runtime/Misc/Transform.h"
+#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoRuntime.h"
+#include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Serialize/AwakeQueue.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Shaders/ShaderServices.h"
@@ -30,6 +39,64 @@ const GameObjectServices& HierarchyServices()
     }();
     return services;
 }
+
+// Script behaviours awake, when activated or cloned together, in their
+// scripts' execution order.
+int ScriptExecutionOrder(Object& object)
+{
+    MonoBehaviour* behaviour = dynamic_cast<MonoBehaviour*>(&object);
+    MonoScript* script = behaviour != nullptr ? behaviour->GetScript() : nullptr;
+    return script != nullptr ? script->GetExecutionOrder() : 0;
+}
+
+// Linear rendering needs a device that reads and writes sRGB.
+bool DeviceRendersLinear()
+{
+    return IsGfxDevice() && DeviceCaps.hasSRGBReadWrite;
+}
+
+UInt32 CursorTextureKey(Object& texture)
+{
+    return UInt32(static_cast<Texture&>(texture).GetTextureID());
+}
+
+int CursorTextureWidth(Object& texture)
+{
+    return static_cast<Texture&>(texture).GetDataWidth();
+}
+
+int CursorTextureHeight(Object& texture)
+{
+    return static_cast<Texture&>(texture).GetDataHeight();
+}
+
+bool IsCursorShown()
+{
+    ScreenManager* screen = GetScreenManagerPtr();
+    return screen == nullptr || screen->GetShowCursor();
+}
+
+void CursorPointerPosition(float& x, float& y)
+{
+    InputManager* input = GetInputManagerPtr();
+    Vector2f position = input != nullptr ? input->GetMousePosition() : Vector2f(0.0f, 0.0f);
+    x = position.x;
+    y = position.y;
+}
+
+// The cursor's image is drawn with the GUI's textured quads, which do not
+// exist yet: until they do, the cursor is resolved, placed and sized every
+// frame and its quad is dropped here.
+void DrawCursorQuadNotYetAvailable(Object&, float, float, float, float, const float[4])
+{
+}
+
+const SoftwareCursorServices& CursorServices()
+{
+    static const SoftwareCursorServices services = {CursorTextureKey,   CursorTextureWidth,    CursorTextureHeight,
+                                                    IsCursorShown,      CursorPointerPosition, DrawCursorQuadNotYetAvailable};
+    return services;
+}
 } // namespace
 
 void InstallEngineServices()
@@ -40,6 +107,9 @@ void InstallEngineServices()
     // Scene hierarchies read from files are checked before anything awakes.
     AwakeQueue::SetLoadedObjectsCheck(CheckLoadedScene);
     InstallShaderServices();
+    AwakeQueue::SetExecutionOrderFunction(ScriptExecutionOrder);
+    PlayerSettings::SetLinearRenderingQuery(DeviceRendersLinear);
+    SetSoftwareCursorServices(&CursorServices());
     // The data tool starts the engine without the script runtime, which it
     // starts later for a dump only; it calls this again then.
     if (IsScriptRuntimeRunning())
@@ -47,10 +117,8 @@ void InstallEngineServices()
         SetScriptingHost(&GetEngineScriptingHost());
         SetAssetLoadingHooks(&GetScriptingAssetLoadingHooks());
     }
-    // Left to their defaults until the areas that fill them exist: the
-    // software cursor's drawing (SetSoftwareCursorServices), tiled
-    // screenshots (SetScreenshotTileRenderFunction), the scripts' execution
-    // order (AwakeQueue::SetExecutionOrderFunction) and the primitives'
+    // Left to their defaults until the areas that fill them exist: tiled
+    // screenshots (SetScreenshotTileRenderFunction) and the primitives'
     // meshes (SetPrimitiveSetUpFunction).
 }
 
@@ -59,8 +127,11 @@ void UninstallEngineServices()
     UninstallShaderServices();
     SetAssetLoadingHooks(nullptr);
     SetScriptingHost(nullptr);
-    SetLevelLoadFinisher(nullptr);
+    SetSoftwareCursorServices(nullptr);
+    PlayerSettings::SetLinearRenderingQuery(nullptr);
+    AwakeQueue::SetExecutionOrderFunction(nullptr);
     AwakeQueue::SetLoadedObjectsCheck(nullptr);
+    SetLevelLoadFinisher(nullptr);
     SetGameObjectServices(nullptr);
     SetPersistentObjectCallbacks(nullptr);
 }

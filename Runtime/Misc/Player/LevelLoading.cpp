@@ -9,16 +9,21 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/GameObjectQueries.h"
+#include "Runtime/Misc/GarbageCollectSharedAssets.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Misc/PreloadManager.h"
+#include "Runtime/Misc/QualitySettings.h"
+#include "Runtime/Misc/RandomGenerator.h"
 #include "Runtime/Misc/Transform.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Scripting/Backend/ScriptingBackend.h"
 #include "Runtime/Serialize/AwakeQueue.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/SerializedFile.h"
+#include "Runtime/Serialize/PointerRemapTransfer.h"
 #include "Runtime/Utilities/File.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/Word.h"
@@ -48,35 +53,50 @@ Object* FindOrLoad(InstanceID id)
     return object != nullptr ? object : LoadPersistentObject(id);
 }
 
-// A kept object takes its game object, the game object's components and the
-// whole hierarchy below it along; a loop, as hierarchies are as deep as the
-// data make them.
-void CollectKept(Object& object, std::set<InstanceID>& ids)
+// A kept object takes along everything reachable from it through its
+// references that is in memory: its game object, the components, the
+// hierarchy (through the transforms' links), assets, other scene objects and
+// whatever those reach in turn. Objects not loaded stay unloaded; a loop, as
+// reference chains are as long as the data make them.
+class KeptObjectCollector : public GenerateIDFunctor
 {
-    std::vector<Object*> pending(1, &object);
-    std::vector<Tavro::GameObject*> children;
-    while (!pending.empty())
+public:
+    explicit KeptObjectCollector(std::set<InstanceID>& ids) : m_IDs(ids) {}
+
+    void Collect(Object& object)
     {
-        Object* next = pending.back();
-        pending.pop_back();
-        if (!ids.insert(next->GetInstanceID()).second)
-            continue;
-        Tavro::GameObject* go = dynamic_cast<Tavro::GameObject*>(next);
-        if (go == nullptr)
+        Take(object.GetInstanceID());
+        PointerRemapTransfer transfer(0, false);
+        transfer.SetGenerateIDFunctor(this);
+        while (!m_Pending.empty())
         {
-            Tavro::Component* component = dynamic_cast<Tavro::Component*>(next);
-            if (component != nullptr && component->GetGameObjectPtr() != nullptr)
-                pending.push_back(component->GetGameObjectPtr());
-            continue;
+            Object* next = m_Pending.back();
+            m_Pending.pop_back();
+            next->TransferRemap(transfer);
         }
-        for (int i = 0; i < go->GetComponentCount(); i++)
-            if (Tavro::Component* component = go->GetComponentPtrAtIndex(i))
-                ids.insert(component->GetInstanceID());
-        children.clear();
-        GetTransformChildGameObjects(*go, children);
-        pending.insert(pending.end(), children.begin(), children.end());
     }
-}
+
+    SInt32 GenerateInstanceID(SInt32 instanceID, int) override
+    {
+        Take(instanceID);
+        return instanceID;
+    }
+
+private:
+    void Take(InstanceID id)
+    {
+        if (id == 0 || m_IDs.count(id) != 0)
+            return;
+        Object* object = LookUpObjectInIDMap(id);
+        if (object == nullptr)
+            return;
+        m_IDs.insert(id);
+        m_Pending.push_back(object);
+    }
+
+    std::set<InstanceID>& m_IDs;
+    std::vector<Object*> m_Pending;
+};
 
 bool IsTransformRoot(Tavro::GameObject& go)
 {
@@ -293,8 +313,25 @@ void FinishLevelLoad(const std::string& path, AwakeQueue& queue)
     queue.RegisterInIDMap();
     CollectLoadedManagers(queue);
     FinishLoadingFile(path, queue);
+    // The previous level's assets that nothing alive references go now, not
+    // at some later collection.
+    GarbageCollectSharedAssets(true);
+    if (IsGfxDevice())
+        GetGfxDevice().InvalidateState();
     CollectGarbageOfScripts();
     GetDelayedCallManager().Update(kDelayedCallLevelLoaded);
+    // The level's quality settings take effect, without touching the
+    // screen's resolution.
+    if (QualitySettings* quality = GetQualitySettingsPtr())
+        quality->ApplySettings(-1, false);
+}
+
+void MergeLevelLightmapSettings(AwakeQueue& queue)
+{
+    // No lightmap settings are built: a level brings no lightmaps, so its
+    // renderers' lightmap indices need no shift and there is nothing to
+    // append to the current level's.
+    (void)queue;
 }
 
 void PlayerCompleteLoadLevel(int index, const std::string& path, AwakeQueue& queue)
@@ -310,7 +347,7 @@ void PlayerCompleteLoadLevel(int index, const std::string& path, AwakeQueue& que
             kept.pop_back();
             continue;
         }
-        CollectKept(*object, keptIDs);
+        KeptObjectCollector(keptIDs).Collect(*object);
         i++;
     }
     std::vector<Object*> marked;
@@ -334,6 +371,7 @@ void PlayerCompleteLoadLevel(int index, const std::string& path, AwakeQueue& que
     MessageData data;
     data.SetInt(index);
     SendMessageToAllActiveGameObjects(kLevelWasLoaded, data);
+    ReseedInternalRandomGenerators();
     GetTimeManager().DidFinishLoadingLevel();
 }
 
@@ -344,4 +382,5 @@ void IntegrateAdditiveLevel(const std::string& path, AwakeQueue& queue)
     GetPersistentManager().IntegrateAllThreadedObjects();
     queue.RegisterInIDMap();
     FinishLoadingFile(path, queue);
+    MergeLevelLightmapSettings(queue);
 }

@@ -51,7 +51,11 @@ void FinishPreloadedLevel(int mode, int levelIndex, const std::string& levelPath
 void IntegrateFirstLevel(AwakeQueue& queue);
 void PlayerCompleteLoadLevel(int index, const std::string& path, AwakeQueue& queue);
 void IntegrateAdditiveLevel(const std::string& path, AwakeQueue& queue);
+// The steps a single load shares: managers collected, objects awakened,
+// unused assets freed, quality settings applied.
 void FinishLevelLoad(const std::string& path, AwakeQueue& queue);
+// An additive level's lightmaps joined to the current level's.
+void MergeLevelLightmapSettings(AwakeQueue& queue);
 void UnloadSceneObjects();
 // Game objects that are neither persistent nor marked to survive.
 void CollectSceneGameObjects(std::vector<InstanceID>& ids);

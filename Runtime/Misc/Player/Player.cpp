@@ -9,6 +9,7 @@
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Animation/AnimationClassRegistration.h"
+#include "Runtime/BaseClasses/Cursor.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
@@ -461,6 +462,8 @@ void CleanupEngine()
     if (IsGfxDevice())
         RenderTexture::ReleaseAll();
     CleanupAllObjects();
+    // The cursor's records name textures that are gone now.
+    CleanupCursor();
     Object::CleanupAllClasses();
     UninstallEngineServices();
     gEngineInitialized = false;

@@ -6,9 +6,11 @@
 
 #include "PlatformDependent/CommonWebPlugin/TavroWebStream.h"
 #include "Runtime/Animation/AnimationScriptingReleases.h"
+#include "Runtime/BaseClasses/Cursor.h"
 #include "Runtime/GameCode/Behaviour.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/Player/MouseEventDispatch.h"
@@ -94,8 +96,14 @@ void PlayerFinishFrame(int frameFlag)
 
 void UpdateMouseInsideWindow()
 {
-    // The screen manager that keeps the flag comes with the graphics area;
-    // the input manager's position is all the test needs until then.
+    ScreenManager* screen = GetScreenManagerPtr();
+    InputManager* input = GetInputManagerPtr();
+    if (screen == nullptr || input == nullptr)
+        return;
+    const Vector2f& mouse = input->GetMousePosition();
+    bool inside = mouse.x >= 0.0f && mouse.x <= float(screen->GetWidth()) && mouse.y >= 0.0f &&
+                  mouse.y <= float(screen->GetHeight());
+    screen->SetMouseInsideWindow(inside);
 }
 
 void PlayerRenderFrame(bool present)
@@ -112,8 +120,9 @@ void PlayerRenderFrame(bool present)
             return;
         }
     }
-    // Cameras, the GUI repaint and the cursor draw here once their areas
-    // exist; the frame itself is complete without them.
+    // Cameras and the GUI repaint draw here once their areas exist; the
+    // frame itself is complete without them.
+    DrawSoftwareCursor();
     gPresentPending = true;
     if (present)
     {

@@ -13,14 +13,22 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Misc/Player/Player.h"
+#include "Runtime/Misc/RandomGenerator.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/Misc/Transform.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Serialize/AwakeQueue.h"
+#include "Runtime/Scripting/TextAsset.h"
+#include "Runtime/Serialize/BinaryTransferReader.h"
+#include "Runtime/Serialize/BinaryTransferWriter.h"
+#include "Runtime/Serialize/PPtrTransfer.h"
+#include "Runtime/Serialize/PointerRemapTransfer.h"
+#include "Runtime/Serialize/TypeTreeTransfer.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Utilities/LogAssert.h"
 
@@ -43,9 +51,29 @@ public:
 };
 IMPLEMENT_CLASS(LevelListener, 211)
 
+// A component that references one object, as a script field would.
+class Holder : public Tavro::Component
+{
+    REGISTER_DERIVED_CLASS(Holder, Component)
+    DECLARE_OBJECT_SERIALIZE(Holder)
+public:
+    Holder(MemLabelId label, ObjectCreationMode mode) : Component(label, mode) {}
+    PPtr<Object> held;
+};
+
+template<class TransferFunction>
+void Holder::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.Transfer(held, "m_Held");
+}
+IMPLEMENT_OBJECT_SERIALIZE(Holder)
+IMPLEMENT_CLASS(Holder, 212)
+
 void RegisterLevelTestClasses()
 {
     LevelListener::RegisterClass();
+    Holder::RegisterClass();
 }
 } // namespace LevelTest
 
@@ -107,6 +135,7 @@ protected:
         RegisterMessageCallback(211, kLevelWasLoaded, LevelListener::OnLevelLoaded, kMessageParameterInt);
         BuildMessageHandler();
         WriteSecondLevel();
+        WriteAssets();
 
         persistent = new PathNamePersistentManager(0, 0);
         // The script manager without its awake, which would load assemblies;
@@ -124,6 +153,7 @@ protected:
         delete persistent;
         persistent = nullptr;
         unlink("level0");
+        unlink("assets");
         rmdir(folder.c_str());
     }
 
@@ -155,6 +185,31 @@ protected:
             }
             Object::DestroyAndFree(go);
         }
+    }
+
+    // "assets": three text assets at local IDs 1 to 3, as the shared assets
+    // of the level that is current before a load.
+    static void WriteAssets()
+    {
+        PathNamePersistentManager writer(0, 0);
+        std::vector<TextAsset*> assets;
+        for (SInt32 localID = 1; localID <= 3; localID++)
+        {
+            TextAsset* asset = Object::Produce<TextAsset>();
+            asset->SetName(FormatToString("Asset%d", localID).c_str());
+            writer.MakeObjectPersistent(asset->GetInstanceID(), "assets", localID);
+            assets.push_back(asset);
+        }
+        ASSERT_TRUE(writer.WriteFile("assets"));
+        for (TextAsset* asset : assets)
+            Object::DestroyAndFree(asset);
+    }
+
+    static Object* LoadAsset(SInt32 localID)
+    {
+        InstanceID id = GetPersistentManager().PathAndLocalIDToInstanceID("assets", localID);
+        Object* object = LookUpObjectInIDMap(id);
+        return object != nullptr ? object : LoadPersistentObject(id);
     }
 
     void SetUp() override
@@ -294,4 +349,79 @@ TEST_F(LevelLoadingTest, TimeAndDelayedCallsAreTheManagersOfTheirSlots)
     EXPECT_EQ(time, &GetTimeManager());
     EXPECT_EQ(calls, &GetDelayedCallManager());
     EXPECT_STREQ("TimeManager", time->GetName());
+}
+
+// The previous level's assets that nothing references any more are freed
+// by the load itself; what a kept object references stays, assets and
+// other scene objects alike, and so does a kept asset.
+TEST_F(LevelLoadingTest, ASingleLoadFreesUnreferencedAssetsAndKeepsWhatKeptObjectsReference)
+{
+    Object* dropped = LoadAsset(1);
+    Object* held = LoadAsset(2);
+    Object* keptAsset = LoadAsset(3);
+    ASSERT_TRUE(dropped != nullptr && held != nullptr && keptAsset != nullptr);
+    InstanceID droppedID = dropped->GetInstanceID(), heldID = held->GetInstanceID();
+    InstanceID keptAssetID = keptAsset->GetInstanceID();
+    TextAsset* runtimeAsset = Object::Produce<TextAsset>();
+    InstanceID runtimeID = runtimeAsset->GetInstanceID();
+
+    Tavro::GameObject* old = MakeObject("Old", nullptr);
+    Holder* oldHolder = Object::Produce<Holder>();
+    old->AddComponentInternal(oldHolder);
+    oldHolder->held = PPtr<Object>(dropped);
+    Tavro::GameObject* referenced = MakeObject("Referenced", nullptr);
+    Tavro::GameObject* referencedChild = MakeObject("ReferencedChild", referenced);
+    Tavro::GameObject* kept = MakeObject("Kept", nullptr);
+    Holder* assetHolder = Object::Produce<Holder>();
+    kept->AddComponentInternal(assetHolder);
+    assetHolder->held = PPtr<Object>(held);
+    Tavro::GameObject* keptChild = MakeObject("KeptChild", kept);
+    Holder* sceneHolder = Object::Produce<Holder>();
+    keptChild->AddComponentInternal(sceneHolder);
+    sceneHolder->held = PPtr<Object>(referenced);
+    for (Tavro::GameObject* go : {old, referenced, referencedChild, kept, keptChild})
+        go->Activate();
+    MarkDontDestroyOnLoad(kept);
+    MarkDontDestroyOnLoad(keptAsset);
+    InstanceID referencedChildID = referencedChild->GetInstanceID();
+
+    ASSERT_TRUE(PlayerLoadLevel("lobby", -1, false));
+
+    EXPECT_EQ(nullptr, FindByName("Old"));
+    EXPECT_EQ(nullptr, LookUpObjectInIDMap(droppedID));
+    EXPECT_EQ(nullptr, LookUpObjectInIDMap(runtimeID));
+    EXPECT_EQ(held, LookUpObjectInIDMap(heldID));
+    EXPECT_EQ(keptAsset, LookUpObjectInIDMap(keptAssetID));
+    ASSERT_EQ(referenced, FindByName("Referenced"));
+    EXPECT_EQ(referencedChild, LookUpObjectInIDMap(referencedChildID));
+    ASSERT_EQ(kept, FindByName("Kept"));
+    EXPECT_EQ(0u, held->GetTemporaryFlags());
+    EXPECT_EQ(0u, referenced->GetTemporaryFlags());
+    // A dropped asset that is asked for again is read again from its file.
+    EXPECT_NE(nullptr, LoadAsset(1));
+
+    DestroyObjectImmediate(kept, true);
+    DestroyObjectImmediate(referenced, true);
+}
+
+// The engine components' generators start again from their seeds after
+// every single load, whatever they drew before.
+TEST_F(LevelLoadingTest, ASingleLoadReseedsTheInternalGenerators)
+{
+    for (int i = 0; i < kInternalRandomCount; i++)
+        for (int draw = 0; draw <= i; draw++)
+            GetInternalRandom(InternalRandomGenerator(i)).Get();
+    ASSERT_TRUE(PlayerLoadLevel("lobby", -1, false));
+    for (int i = 0; i < kInternalRandomCount; i++)
+    {
+        RandomGenerator seeded;
+        seeded.SetSeed(uint32_t(i + 1));
+        RandomGenerator& generator = GetInternalRandom(InternalRandomGenerator(i));
+        EXPECT_EQ(seeded.x, generator.x) << i;
+        EXPECT_EQ(seeded.y, generator.y) << i;
+        EXPECT_EQ(seeded.z, generator.z) << i;
+        EXPECT_EQ(seeded.w, generator.w) << i;
+    }
+    EXPECT_EQ(1u, GetInternalRandom(kClothRandom).x);
+    EXPECT_EQ(5u * 1812433253u + 1u, GetInternalRandom(kParticleEmitterRandom).y);
 }

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <set>
+#include <sstream>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -216,6 +217,21 @@ std::string LoadedHierarchyTest::engineScene;
 PersistentManager* LoadedHierarchyTest::persistent = nullptr;
 } // namespace
 
+namespace
+{
+// A single load reports the files and assets it unloads; anything else on
+// the console is a complaint about the scene.
+std::string WithoutUnloadNotices(const std::string& text)
+{
+    std::istringstream lines(text);
+    std::string line, rest;
+    while (std::getline(lines, line))
+        if (!line.empty() && line.compare(0, 10, "Unloading ") != 0)
+            rest += line + "\n";
+    return rest;
+}
+} // namespace
+
 TEST_F(LoadedHierarchyTest, TheStoredSceneIsWhatTheEngineWrites)
 {
     std::vector<UInt8> stored = MakeStoredScene().Write();
@@ -223,7 +239,7 @@ TEST_F(LoadedHierarchyTest, TheStoredSceneIsWhatTheEngineWrites)
 
     ConsoleCapture console;
     Load(MakeStoredScene());
-    EXPECT_EQ("", console.Text());
+    EXPECT_EQ("", WithoutUnloadNotices(console.Text()));
     ExpectConsistentHierarchy();
     EXPECT_EQ(std::vector<std::string>{"Root"}, RootNames());
     Transform* root = FindGameObject("Root")->QueryComponent<Transform>();

@@ -8,12 +8,20 @@
 #include <gtest/gtest.h>
 
 #include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/BaseClasses/Cursor.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/GfxDevice/DeviceCaps.h"
 #include "Runtime/GfxDevice/Recording/GfxDeviceRecording.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Graphics/ScreenManager.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/Misc/Player/LevelLoading.h"
 #include "Runtime/Misc/Player/Player.h"
+#include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 namespace
@@ -152,4 +160,67 @@ TEST_F(PlayerLoopTest, EachFrameCollectsTemporaryRenderBuffers)
     Frame(0.02, nullptr);
     EXPECT_EQ(nullptr, LookUpObjectInIDMap(id));
     DestroyGfxDevice();
+}
+
+// At the start of each frame it renders itself, the loop tells the screen
+// manager whether the pointer lies over the window, edges included.
+TEST_F(PlayerLoopTest, TheMouseInsideFlagFollowsThePointer)
+{
+    InitScreenManager();
+    GetScreenManager().SetWindowSize(100, 50);
+    if (GetInputManagerPtr() == nullptr)
+        SetContextManager(ManagerContext::kInputManager, CreateDefaultManager(kInputManagerClassID));
+    struct Case
+    {
+        float x, y;
+        bool inside;
+    };
+    const Case cases[] = {{50, 25, true}, {0, 0, true},     {100, 50, true},  {-1, 10, false},
+                          {10, 51, false}, {101, 0, false}, {20, -0.5f, false}};
+    for (const Case& c : cases)
+    {
+        GetScreenManager().SetMouseInsideWindow(!c.inside);
+        GetInputManager().SetMousePosition(Vector2f(c.x, c.y));
+        Frame(0.02, nullptr);
+        EXPECT_EQ(c.inside, GetScreenManager().GetMouseInsideWindow()) << c.x << "," << c.y;
+    }
+    ReleaseScreenManager();
+}
+
+// The engine's start-up installs the colour-space query: linear rendering
+// is granted only with a device that reads and writes sRGB.
+TEST_F(PlayerLoopTest, TheActiveColourSpaceFollowsTheDevice)
+{
+    PlayerSettings* settings = dynamic_cast<PlayerSettings*>(CreateDefaultManager(kPlayerSettingsClassID));
+    ASSERT_NE(nullptr, settings);
+    settings->m_ActiveColorSpace = 1;
+    bool saved = DeviceCaps.hasSRGBReadWrite;
+    DeviceCaps.hasSRGBReadWrite = true;
+    EXPECT_EQ(0, settings->GetValidatedColorSpace()) << "no device";
+    SetGfxDevice(new GfxDeviceRecording());
+    DeviceCaps.hasSRGBReadWrite = true;
+    EXPECT_EQ(1, settings->GetValidatedColorSpace());
+    DeviceCaps.hasSRGBReadWrite = false;
+    EXPECT_EQ(0, settings->GetValidatedColorSpace());
+    EXPECT_EQ(1, settings->GetDesiredColorSpace());
+    DestroyGfxDevice();
+    DeviceCaps.hasSRGBReadWrite = saved;
+    DestroyObjectImmediate(settings, true);
+}
+
+// The cursor the scripts set is kept until the engine shuts down, which
+// clears it with everything else.
+TEST(PlayerCursor, TheEngineShutDownClearsTheCursor)
+{
+    InitializeEngine();
+    Texture2D* texture = Object::Produce<Texture2D>();
+    texture->Reset();
+    SetCursor(texture, 2.0f, 3.0f);
+    EXPECT_EQ(texture->GetInstanceID(), GetCurrentCursor().texture);
+    // Drawn every frame through the installed services; there is no GUI
+    // drawing yet, so nothing reaches the device.
+    PlayerRenderFrame(false);
+    CleanupEngine();
+    EXPECT_EQ(0, GetCurrentCursor().texture);
+    EXPECT_EQ(0.0f, GetCurrentCursor().hotSpotX);
 }
