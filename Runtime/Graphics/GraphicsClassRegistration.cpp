@@ -1,10 +1,14 @@
 #include "Runtime/Graphics/GraphicsClassRegistration.h"
 
+#include "Runtime/Graphics/CubemapTexture.h"
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Graphics/Texture3D.h"
 
 void RegisterGraphicsClasses()
 {
     Object::RegisterClassCallbacks(kTextureClassID, Texture::RegisterClass, nullptr, nullptr, nullptr);
     Object::RegisterClassCallbacks(kTexture2DClassID, Texture2D::RegisterClass, nullptr, nullptr, nullptr);
+    Object::RegisterClassCallbacks(kCubemapClassID, Cubemap::RegisterClass, nullptr, nullptr, nullptr);
+    Object::RegisterClassCallbacks(kTexture3DClassID, Texture3D::RegisterClass, nullptr, nullptr, nullptr);
 }

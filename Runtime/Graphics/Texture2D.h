@@ -93,7 +93,7 @@ public:
     // Queued textures (tests).
     static size_t GetPendingUploadCount();
 
-private:
+protected:
     void ReleaseData();
     void ReleaseDeviceCopies();
     void UpdateDerivedSizes();
