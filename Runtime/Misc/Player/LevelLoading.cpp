@@ -9,6 +9,7 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
+#include "Runtime/Graphics/BaseVideoTexture.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/GameObjectQueries.h"
 #include "Runtime/Misc/GameObjectUtility.h"
@@ -324,6 +325,7 @@ void PlayerCompleteLoadLevel(int index, const std::string& path, AwakeQueue& que
         }
     }
 
+    BaseVideoTexture::SuspendAll();
     UnloadSceneObjects();
 
     for (Object* object : marked)

@@ -17,6 +17,8 @@
 #include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/GameCode/GameCodeClassRegistration.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/BaseVideoTexture.h"
+#include "Runtime/Graphics/GeneratedTextures.h"
 #include "Runtime/Graphics/GraphicsClassRegistration.h"
 #include "Runtime/Input/InputClassRegistration.h"
 #include "Runtime/Input/InputManager.h"
@@ -231,6 +233,9 @@ bool InitializeEngineGraphics()
     ConsolePrintf("Initialize engine version: %s\n", kEngineVersion);
     Object::CallPostInitializeClassCallbacks();
     InitializeBuiltinResources();
+    // The standard textures shaders fall back to, beside the built-in
+    // resources; needs the device the shell has made.
+    CreateGeneratedTextures();
     gGraphicsInitialized = true;
     return true;
 }
@@ -440,6 +445,8 @@ void CleanupEngine()
     if (IsGfxDevice())
         GetGfxDevice().GLFinish();
     GetDelayedCallManager().ClearAll();
+    BaseVideoTexture::StopAll();
+    DestroyGeneratedTextures();
     CleanupAllObjects();
     Object::CleanupAllClasses();
     UninstallEngineServices();
