@@ -67,6 +67,8 @@ public:
     TextureName GetUnscaledTextureID() const { return m_UnscaledTexID; }
     bool GetIsReadable() const { return m_IsReadable; }
     void SetIsReadable(bool readable) { m_IsReadable = readable; }
+    bool GetReadAllowed() const { return m_ReadAllowed; }
+    void SetReadAllowed(bool allowed) { m_ReadAllowed = allowed; }
     bool GetIsUnreloadable() const { return m_IsUnreloadable; }
     void SetIsUnreloadable(bool value) { m_IsUnreloadable = value; }
 
