@@ -67,9 +67,9 @@ template<class TransferFunction>
 void Texture3D::Transfer(TransferFunction& transfer)
 {
     NamedObject::Transfer(transfer);
-    transfer.Transfer(m_Width, "m_Width", kNotEditableFlag);
-    transfer.Transfer(m_Height, "m_Height", kNotEditableFlag);
-    transfer.Transfer(m_Depth, "m_Depth", kNotEditableFlag);
+    transfer.TransferWithTypeString(m_Width, "m_Width", "int", kNotEditableFlag);
+    transfer.TransferWithTypeString(m_Height, "m_Height", "int", kNotEditableFlag);
+    transfer.TransferWithTypeString(m_Depth, "m_Depth", "int", kNotEditableFlag);
     transfer.Transfer(m_Format, "m_Format", kNotEditableFlag);
     transfer.Transfer(m_MipMap, "m_MipMap", kNotEditableFlag);
     transfer.Align();
