@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/ProceduralMaterial.h"
 #include "Runtime/Geometry/ModuleInterfaces.h"
 
 namespace
@@ -159,12 +160,16 @@ void Texture::SetMasterTextureLimit(int limit, bool reloadAll)
         return;
     gMasterTextureLimit = limit;
     if (reloadAll)
+    {
         ReloadTexturesByInstanceID(false);
+        RefreshProceduralMaterials();
+    }
 }
 
 void Texture::ReloadAllTextures()
 {
     ReloadTexturesByInstanceID(true);
+    RefreshProceduralMaterials();
 }
 
 void Texture::ApplySettingsToAllTextures()

@@ -67,6 +67,8 @@ public:
     TextureName GetUnscaledTextureID() const { return m_UnscaledTexID; }
     bool GetIsReadable() const { return m_IsReadable; }
     void SetIsReadable(bool readable) { m_IsReadable = readable; }
+    bool GetReadAllowed() const { return m_ReadAllowed; }
+    void SetReadAllowed(bool allowed) { m_ReadAllowed = allowed; }
     bool GetIsUnreloadable() const { return m_IsUnreloadable; }
     void SetIsUnreloadable(bool value) { m_IsUnreloadable = value; }
 
@@ -93,7 +95,7 @@ public:
     // Queued textures (tests).
     static size_t GetPendingUploadCount();
 
-private:
+protected:
     void ReleaseData();
     void ReleaseDeviceCopies();
     void UpdateDerivedSizes();

@@ -3,7 +3,8 @@
 // the libraries' own decode loops into a plain buffer; format conversion of
 // 2048 x 2048 pixels against memcpy of the same bytes; a 1024 x 1024 upload
 // with mip levels through the ES 2.0 device against bare glTexImage2D calls
-// (headless Mesa).
+// (headless Mesa); packing 1,000 small textures into an atlas against
+// memcpy of their pixels (the packer's own cost).
 
 #include <benchmark/benchmark.h>
 
@@ -18,6 +19,7 @@
 #include "Platform/GL/GLContext.h"
 #include "Platform/GL/PlatformGfxDevice.h"
 #include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/Geometry/TextureAtlas/TextureAtlas.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/GraphicsClassRegistration.h"
 #include "Runtime/Graphics/Image.h"
@@ -321,6 +323,70 @@ void BM_Upload1024WithMipsBareTexImage2D(benchmark::State& state)
     GetGfxDevice().InvalidateState();
 }
 BENCHMARK(BM_Upload1024WithMipsBareTexImage2D)->Unit(benchmark::kMillisecond);
+
+// ---- atlas packing ----
+
+const int kAtlasInputs = 1000;
+
+// 1,000 RGBA32 textures of 8 to 32 texels a side, as icons and glyph
+// sheets are.
+struct AtlasInputs
+{
+    std::vector<Texture2D*> textures;
+    size_t pixelBytes = 0;
+    AtlasInputs()
+    {
+        RegisterTextureClasses();
+        for (int i = 0; i < kAtlasInputs; ++i)
+        {
+            Texture2D* texture = Object::Produce<Texture2D>();
+            texture->Reset();
+            const int width = 8 + (i * 7) % 25, height = 8 + (i * 13) % 25;
+            texture->InitTexture(width, height, kTexFormatRGBA32, 0, 1);
+            memset(texture->GetRawImageData(), i & 0xFF, size_t(texture->GetCompleteImageSize()));
+            pixelBytes += size_t(texture->GetCompleteImageSize());
+            textures.push_back(texture);
+        }
+    }
+};
+
+AtlasInputs& Inputs()
+{
+    static AtlasInputs inputs;
+    return inputs;
+}
+
+void BM_PackThousandTexturesIntoAnAtlas(benchmark::State& state)
+{
+    AtlasInputs& inputs = Inputs();
+    Texture2D* atlas = Object::Produce<Texture2D>();
+    atlas->Reset();
+    std::vector<Rectf> rects(inputs.textures.size());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(
+            PackTextures(*atlas, 2048, kAtlasInputs, inputs.textures.data(), rects.data(), 0, 0));
+    Object::DestroyAndFree(atlas);
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(inputs.pixelBytes));
+}
+BENCHMARK(BM_PackThousandTexturesIntoAnAtlas)->Unit(benchmark::kMillisecond);
+
+void BM_MemcpyThousandTexturesPixels(benchmark::State& state)
+{
+    AtlasInputs& inputs = Inputs();
+    std::vector<uint8_t> destination(inputs.pixelBytes);
+    for (auto _ : state)
+    {
+        uint8_t* out = destination.data();
+        for (Texture2D* texture : inputs.textures)
+        {
+            memcpy(out, texture->GetRawImageData(), size_t(texture->GetCompleteImageSize()));
+            out += texture->GetCompleteImageSize();
+        }
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(inputs.pixelBytes));
+}
+BENCHMARK(BM_MemcpyThousandTexturesPixels)->Unit(benchmark::kMillisecond);
 } // namespace
 
 BENCHMARK_MAIN();

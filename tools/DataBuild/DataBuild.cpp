@@ -42,6 +42,7 @@
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Serialize/BinaryTransferReader.h"
 #include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Graphics/CubemapTexture.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Serialize/SerializedFile.h"
 #include "tools/DataBuild/BundleBuild.h"
@@ -230,8 +231,8 @@ public:
         std::string error, className, name, scriptClass, nameSpace, assembly;
         if (!asset.CheckObject(error) || !asset["class"].Get(className, error))
             return error;
-        if (className == "Texture2D")
-            return BuildTexture(asset);
+        if (className == "Texture2D" || className == "Cubemap")
+            return BuildTexture(asset, className);
         if (className != "MonoScript")
             return asset["class"].Refuse("is not a shared asset class the build knows");
         SInt32 id = 0, executionOrder = 0;
@@ -253,7 +254,7 @@ public:
         return "";
     }
 
-    std::string BuildTexture(const SourceValue& asset)
+    std::string BuildTexture(const SourceValue& asset, const std::string& className)
     {
         std::string error;
         SInt32 id = 0;
@@ -261,7 +262,8 @@ public:
             return error;
         if (asset["id"].IsMissing())
             return asset.Path() + ": a shared asset needs an \"id\"";
-        Texture2D* texture = BuildTextureAsset(asset, gSourcesFolder, error);
+        Texture2D* texture = className == "Cubemap" ? BuildCubemapAsset(asset, error)
+                                                    : BuildTextureAsset(asset, gSourcesFolder, error);
         if (texture == nullptr)
             return error;
         if (m_Scripts.count(id) != 0 || m_Textures.count(id) != 0 || !Persist(texture, kSharedAssets, id))

@@ -1,10 +1,12 @@
 #include "tools/DataBuild/TextureBuild.h"
 
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <map>
 #include <vector>
 
+#include "Runtime/Graphics/CubemapTexture.h"
 #include "Runtime/Graphics/Image.h"
 #include "Runtime/Graphics/ImageDecoder.h"
 #include "Runtime/Graphics/Texture2D.h"
@@ -85,4 +87,54 @@ Texture2D* BuildTextureAsset(const SourceValue& asset, const std::string& source
     settings.m_Aniso = aniso;
     texture->SetIsReadable(readable);
     return texture;
+}
+
+Cubemap* BuildCubemapAsset(const SourceValue& asset, std::string& error)
+{
+    std::string name;
+    int size = 0;
+    bool mipmaps = false;
+    if (!asset["name"].Get(name, error) || !asset["size"].GetInteger(size, error, 1, 2048) ||
+        !asset["mipmaps"].Get(mipmaps, error))
+        return nullptr;
+    const SourceValue colors = asset["faceColors"];
+    if (!colors.CheckList(error))
+        return nullptr;
+    if (colors.Size() != size_t(Cubemap::kFaceCount))
+    {
+        error = colors.Refuse("needs one colour for each of the six faces");
+        return nullptr;
+    }
+    uint8_t faces[Cubemap::kFaceCount][4];
+    for (int face = 0; face < Cubemap::kFaceCount; ++face)
+    {
+        const SourceValue color = colors[size_t(face)];
+        if (!color.CheckList(error))
+            return nullptr;
+        if (color.Size() != 4)
+        {
+            error = color.Refuse("is not an [r, g, b, a] colour");
+            return nullptr;
+        }
+        for (int c = 0; c < 4; ++c)
+            if (!color[size_t(c)].GetInteger(faces[face][c], error, uint8_t(0), uint8_t(255)))
+                return nullptr;
+    }
+    Cubemap* cube = Object::Produce<Cubemap>();
+    cube->Reset();
+    cube->SetName(name.c_str());
+    if (!cube->InitTexture(size, size, kTexFormatRGBA32, mipmaps ? kTextureMipMap : 0))
+    {
+        Object::DestroyAndFree(cube);
+        error = asset["size"].Refuse("does not make a cube map (a power of two is needed)");
+        return nullptr;
+    }
+    for (int face = 0; face < Cubemap::kFaceCount; ++face)
+    {
+        uint8_t* texel = cube->GetRawImageData() + size_t(face) * size_t(cube->GetCompleteImageSize());
+        for (int i = 0; i < size * size; ++i)
+            memcpy(texel + size_t(i) * 4, faces[face], 4);
+    }
+    cube->RebuildMipMap();
+    return cube;
 }

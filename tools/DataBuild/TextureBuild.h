@@ -6,8 +6,14 @@
 //  "mipmaps": bool, "filterMode": 0-2, "wrapMode": 0-1, "aniso": 1-16,
 //  "readable": bool}.
 
+// Cube maps of one colour per face, in the device's face order (+X, -X,
+// +Y, -Y, +Z, -Z):
+// {"id": N, "class": "Cubemap", "name": ..., "size": power of two,
+//  "faceColors": six [r, g, b, a] byte lists, "mipmaps": bool}.
+
 #include <string>
 
+class Cubemap;
 class SourceValue;
 class Texture2D;
 
@@ -15,3 +21,4 @@ class Texture2D;
 // the asked format and builds its mip chain. Answers the texture, not yet
 // persistent, or null with the reason in `error`.
 Texture2D* BuildTextureAsset(const SourceValue& asset, const std::string& sourcesFolder, std::string& error);
+Cubemap* BuildCubemapAsset(const SourceValue& asset, std::string& error);

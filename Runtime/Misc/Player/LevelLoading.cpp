@@ -10,6 +10,7 @@
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/BaseVideoTexture.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/GameObjectQueries.h"
 #include "Runtime/Misc/GarbageCollectSharedAssets.h"
@@ -361,6 +362,7 @@ void PlayerCompleteLoadLevel(int index, const std::string& path, AwakeQueue& que
         }
     }
 
+    BaseVideoTexture::SuspendAll();
     UnloadSceneObjects();
 
     for (Object* object : marked)

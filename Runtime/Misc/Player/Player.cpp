@@ -18,6 +18,8 @@
 #include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/GameCode/GameCodeClassRegistration.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/BaseVideoTexture.h"
+#include "Runtime/Graphics/GeneratedTextures.h"
 #include "Runtime/Graphics/GraphicsClassRegistration.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTexture.h"
@@ -237,6 +239,9 @@ bool InitializeEngineGraphics()
     ConsolePrintf("Initialize engine version: %s\n", kEngineVersion);
     Object::CallPostInitializeClassCallbacks();
     InitializeBuiltinResources();
+    // The standard textures shaders fall back to, beside the built-in
+    // resources; needs the device the shell has made.
+    CreateGeneratedTextures();
     gGraphicsInitialized = true;
     return true;
 }
@@ -461,6 +466,8 @@ void CleanupEngine()
     CleanupRenderBufferManager();
     if (IsGfxDevice())
         RenderTexture::ReleaseAll();
+    BaseVideoTexture::StopAll();
+    DestroyGeneratedTextures();
     CleanupAllObjects();
     // The cursor's records name textures that are gone now.
     CleanupCursor();

@@ -15,6 +15,7 @@
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/Player/MouseEventDispatch.h"
 #include "Runtime/Misc/PreloadManager.h"
+#include "Runtime/Graphics/BaseVideoTexture.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -193,6 +194,8 @@ bool PlayerLoop(bool hostRenders, bool performRendering, PlayerFrameCallback* fr
 
     if (performRendering)
     {
+        if (IsGfxDevice() && GetGfxDevice().IsDeviceUsable())
+            BaseVideoTexture::UpdateAll();
         TimedInto timed(gFrameStats.render);
         if (!hostRenders)
         {

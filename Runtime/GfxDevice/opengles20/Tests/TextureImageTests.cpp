@@ -8,6 +8,7 @@
 
 #include "External/lumerka/Library/PropertySheet.h"
 #include "Runtime/GfxDevice/ShaderPropertyName.h"
+#include "Runtime/Graphics/CubemapTexture.h"
 #include "Runtime/Graphics/GraphicsClassRegistration.h"
 #include "Runtime/Graphics/Image.h"
 #include "Runtime/Graphics/Texture2D.h"
@@ -214,4 +215,80 @@ TEST_F(TextureImageTest, ReadPixelsCopiesTheFrameIntoTextures)
         EXPECT_FLOAT_EQ(outside.b, 0.0F) << format;
     }
     GetDevice().EndFrame();
+}
+
+namespace
+{
+// Faces +X, -X, +Y, -Y, +Z, -Z, each its own colour.
+const RGBA kFaceColours[6] = {{255, 0, 0, 255},   {0, 255, 0, 255},   {0, 0, 255, 255},
+                              {255, 255, 0, 255}, {255, 0, 255, 255}, {0, 255, 255, 255}};
+
+// Six quads in three columns and two rows, each looking along one axis.
+void DrawCubeDirections(GfxDeviceGLES20& device, TextureName cube)
+{
+    Lumerka::PropertySheet sheet;
+    const int mainTex = FastPropertyName("_MainTex").index;
+    sheet.SetTextureID(mainTex, cube, kTexDimCUBE);
+    ShaderTexStage stage;
+    stage.textureNameID = mainTex;
+    stage.colorCombiner = stage.alphaCombiner = kTextureOnly;
+    TextureCombinersHandle* combiners = device.CreateCombiners(1, &stage);
+    ASSERT_NE(combiners, nullptr);
+    device.SetCombiners(combiners, &sheet);
+    const float directions[6][3] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
+    device.GLBegin(kPrimitiveTriangles);
+    for (int face = 0; face < 6; ++face)
+    {
+        const float x0 = -1.0F + float(face % 3) * 2.0F / 3.0F, x1 = x0 + 2.0F / 3.0F;
+        const float y0 = -1.0F + float(face / 3), y1 = y0 + 1.0F;
+        const float xs[6] = {x0, x1, x1, x0, x1, x0}, ys[6] = {y0, y1, y0, y0, y1, y1};
+        for (int i = 0; i < 6; ++i)
+        {
+            device.GLTexCoord(directions[face][0], directions[face][1], directions[face][2]);
+            device.GLVertex(xs[i], ys[i], 0.0F);
+        }
+    }
+    device.GLEnd();
+    device.DeleteCombiners(combiners);
+}
+} // namespace
+
+TEST_F(TextureImageTest, ACubeMapShowsEachFaceInItsDirection)
+{
+    ASSERT_TRUE(DeviceCaps.hasCubeMaps);
+    Cubemap* cube = Object::Produce<Cubemap>();
+    cube->Reset();
+    ASSERT_TRUE(cube->InitTexture(4, 4, kTexFormatRGBA32, 0));
+    for (int face = 0; face < 6; ++face)
+    {
+        uint8_t* data = cube->GetRawImageData() + face * cube->GetCompleteImageSize();
+        for (int i = 0; i < 16; ++i)
+        {
+            data[i * 4 + 0] = uint8_t(kFaceColours[face].r);
+            data[i * 4 + 1] = uint8_t(kFaceColours[face].g);
+            data[i * 4 + 2] = uint8_t(kFaceColours[face].b);
+            data[i * 4 + 3] = 255;
+        }
+    }
+    ASSERT_TRUE(cube->UploadTexture(false));
+    DrawCubeDirections(GetDevice(), cube->GetTextureID());
+    for (int face = 0; face < 6; ++face)
+        ExpectPixel(int((float(face % 3) + 0.5F) * kSize / 3.0F), (face / 3) * 32 + 16, kFaceColours[face]);
+}
+
+TEST_F(TextureImageTest, ACubeMapFromTheBuiltDataLoadsAndDraws)
+{
+    Object* object = LoadPersistentObject(
+        m_Persistent->PathAndLocalIDToInstanceID(std::string(TAVRO_DATA_DIR) + "/sharedassets0.assets", 5));
+    ASSERT_NE(object, nullptr);
+    ASSERT_EQ(object->GetClassID(), kCubemapClassID);
+    Cubemap* cube = static_cast<Cubemap*>(object);
+    EXPECT_STREQ(cube->GetName(), "FaceColours");
+    EXPECT_EQ(cube->GetImageCount(), 6);
+    EXPECT_TRUE(cube->HasMipMap());
+    EXPECT_TRUE(cube->IsTextureUploaded());
+    EXPECT_EQ(cube->GetWrapMode(), kTexWrapClamp);
+    DrawCubeDirections(GetDevice(), cube->GetTextureID());
+    for (int face = 0; face < 6; ++face)
+        ExpectPixel(int((float(face % 3) + 0.5F) * kSize / 3.0F), (face / 3) * 32 + 16, kFaceColours[face]);
 }

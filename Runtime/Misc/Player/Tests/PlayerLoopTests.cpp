@@ -12,6 +12,7 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/GfxDevice/DeviceCaps.h"
 #include "Runtime/GfxDevice/Recording/GfxDeviceRecording.h"
+#include "Runtime/Graphics/BaseVideoTexture.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/ScreenManager.h"
@@ -223,4 +224,58 @@ TEST(PlayerCursor, TheEngineShutDownClearsTheCursor)
     CleanupEngine();
     EXPECT_EQ(0, GetCurrentCursor().texture);
     EXPECT_EQ(0.0f, GetCurrentCursor().hotSpotX);
+}
+
+namespace
+{
+// Notes on the recording device's log where the frame reaches it.
+class StageRecorder : public PlayerFrameCallback
+{
+public:
+    explicit StageRecorder(GfxDeviceRecording& device) : m_Device(device) {}
+    void OnFrameStage() override { m_Device.log.push_back("frame callback"); }
+
+private:
+    GfxDeviceRecording& m_Device;
+};
+
+class RecordingVideoTexture : public BaseVideoTexture
+{
+public:
+    explicit RecordingVideoTexture(GfxDeviceRecording& device)
+        : BaseVideoTexture(kMemTexture, kCreateOnMainThread), m_Device(device)
+    {
+    }
+    void Update() override { m_Device.log.push_back("video update"); }
+
+private:
+    GfxDeviceRecording& m_Device;
+};
+} // namespace
+
+TEST_F(PlayerLoopTest, VideoTexturesUpdateAfterTheSecondCallbackAndBeforeRendering)
+{
+    GfxDeviceRecording* device = new GfxDeviceRecording();
+    SetGfxDevice(device);
+    {
+        StageRecorder recorder(*device);
+        RecordingVideoTexture video(*device);
+        video.Play();
+        device->log.clear();
+        Frame(0.02, &recorder);
+        std::vector<std::string> order;
+        for (const std::string& entry : device->log)
+            if (entry == "frame callback" || entry == "video update" || entry == "BeginFrame" || entry == "EndFrame")
+                order.push_back(entry);
+        const std::vector<std::string> expected = {"frame callback", "frame callback", "video update", "BeginFrame",
+                                                   "EndFrame"};
+        EXPECT_EQ(order, expected);
+
+        // Nothing renders without performRendering, so no video update.
+        device->log.clear();
+        gClock += 0.02;
+        PlayerLoop(false, false, nullptr);
+        EXPECT_EQ(device->Count("video update"), 0);
+    }
+    DestroyGfxDevice();
 }
