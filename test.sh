@@ -19,7 +19,6 @@ export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 scripts/install-deps.sh
 scripts/configure.sh "$build" "${options[@]}"
 cd "$build"
-# A test that fails is run once more before it counts as failed: the managed
-# host tests start a whole runtime per process and one of them has been seen
-# to abort under heavy machine load. A second failure fails the run.
-ctest --output-on-failure --parallel "$(nproc)" --timeout 600 --repeat until-pass:2 "$@"
+# A test that fails counts as failed the first time: a rerun would hide a
+# flaky test, which is a fault to find.
+ctest --output-on-failure --parallel "$(nproc)" --timeout 600 "$@"

@@ -10,15 +10,13 @@
 #include "Classes/ScriptedInput.h"
 #include "Classes/ShellOptions.h"
 #include "Classes/ShellState.h"
+#include "Classes/ShellWiring.h"
 #include "Classes/ViewOrientation.h"
 #include "Classes/iPhone_GlesSupport.h"
 #include "Platform/UIKit/UIApplication.h"
-#include "PlatformDependent/iPhonePlayer/ApplicationShellBindings.h"
-#include "PlatformDependent/iPhonePlayer/InputBindings.h"
 #include "PlatformDependent/iPhonePlayer/MouseEmulation.h"
 #include "PlatformDependent/iPhonePlayer/PlayerPrefs.h"
 #include "PlatformDependent/iPhonePlayer/SettingsServices.h"
-#include "PlatformDependent/iPhonePlayer/ScreenBindings.h"
 #include "PlatformDependent/iPhonePlayer/ScreenManagerIPhone.h"
 #include "PlatformDependent/iPhonePlayer/ShellAccessors.h"
 #include "PlatformDependent/iPhonePlayer/SendMessageQueue.h"
@@ -29,7 +27,6 @@
 #include "Runtime/Misc/CachingManager.h"
 #include "Runtime/Misc/CaptureScreenshot.h"
 #include "Runtime/Misc/Player/Player.h"
-#include "Runtime/Misc/Player/PlayerBindings.h"
 #include "Runtime/Misc/Player/PlayerLoop.h"
 #include "Runtime/Misc/QualitySettings.h"
 #include "Runtime/Mono/MonoRuntime.h"
@@ -117,15 +114,6 @@ void Fail(const char* line)
     exit(1);
 }
 
-void ScreenshotRect(int rect[4])
-{
-    const ScreenRect& window = GetRenderWindowRect();
-    rect[0] = window.x;
-    rect[1] = window.y;
-    rect[2] = window.width;
-    rect[3] = window.height;
-}
-
 void AppInit(const std::string& bundlePath)
 {
     const ShellOptions& options = GetShellOptions();
@@ -134,10 +122,7 @@ void AppInit(const std::string& bundlePath)
     SetApplicationFolders(DeleteLastPathNameComponent(data), GetCachesDirectory(), GetDocumentsDirectory());
     if (!InitializeScriptRuntime({managed}, managed))
         Fail("   mono intialization failed\n");
-    RegisterPlayerBindings();
-    RegisterApplicationShellBindings();
-    RegisterInputBindings();
-    RegisterScreenBindings();
+    RegisterShellInternalCalls();
     InstallScreenManagerIPhone();
     InitScreenManager();
     SetOrientationMaskChangedCallback(&MarkOrientationMaskChanged);
@@ -149,7 +134,6 @@ void AppInit(const std::string& bundlePath)
     SetViewSize(GetSurfaceWidth(), GetSurfaceHeight());
     int orientation = options.orientation != 0 ? options.orientation : OrientationForWindow(GetViewWidth(), GetViewHeight());
     StartOrientation(orientation);
-    SetScreenshotRectFunction(&ScreenshotRect);
     SetScreenDPI(UIApplicationDisplayDPI());
     SetScreenCanDarkenCallback(&UIApplicationSetIdleTimerEnabled);
     SetMouseEmulationScreenHeight((float)GetScreenManager().GetHeight());
@@ -202,12 +186,6 @@ void SetAccelerometerFrequency(int frequency)
     gAccelerometerFrequency = frequency;
 }
 
-// A new quality level's anti-aliasing or sync count takes effect with the
-// render targets rebuilt after the next present.
-static void RequestRenderTargetRebuild()
-{
-    GetShellState().surfaceSizeChanged = true;
-}
 
 void AppSetPaused(bool paused)
 {
@@ -420,7 +398,7 @@ int RunShell()
     ShellState& state = GetShellState();
     const ShellOptions& options = GetShellOptions();
     PlayerPrefs::SetStoragePath(DefaultPlayerPrefsPath("TavroPlayer"));
-    InstallQualitySettingsServices(&RequestRenderTargetRebuild);
+    InstallShellServices();
     SetLibraryFolderPath(GetLibraryDirectory());
     app.applicationDidFinishLaunching();
     app.prepareRunLoop();

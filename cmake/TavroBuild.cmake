@@ -60,10 +60,11 @@ function(tavro_library name)
   target_precompile_headers(${name} PRIVATE ${TAVRO_PCH_HEADER})
 endfunction()
 
-# tavro_tests(NAME DIR dir [LINK lib...])
-# One GoogleTest executable from DIR/*.cpp, each test registered with ctest.
+# tavro_tests(NAME DIR dir [LINK lib...] [ENV VAR=value...])
+# One GoogleTest executable from DIR/*.cpp, each test registered with ctest
+# (with the environment given).
 function(tavro_tests name)
-  cmake_parse_arguments(A "" "DIR" "LINK" ${ARGN})
+  cmake_parse_arguments(A "" "DIR" "LINK;ENV" ${ARGN})
   if(NOT TAVRO_BUILD_TESTS)
     return()
   endif()
@@ -78,8 +79,11 @@ function(tavro_tests name)
   target_compile_definitions(${name} PRIVATE
     TAVRO_SOURCE_DIR="${CMAKE_SOURCE_DIR}" TAVRO_BINARY_DIR="${CMAKE_BINARY_DIR}"
     TAVRO_DATA_DIR="${TAVRO_DATA_DIR}")
-  gtest_discover_tests(${name} TEST_PREFIX "${name}." DISCOVERY_TIMEOUT 60
-                       PROPERTIES TIMEOUT 300)
+  set(properties TIMEOUT 300)
+  if(A_ENV)
+    list(APPEND properties ENVIRONMENT "${A_ENV}")
+  endif()
+  gtest_discover_tests(${name} TEST_PREFIX "${name}." DISCOVERY_TIMEOUT 60 PROPERTIES ${properties})
 endfunction()
 
 # tavro_benchmark(NAME SOURCES src... [LINK lib...]): built, never run by ctest.

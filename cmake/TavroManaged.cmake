@@ -92,6 +92,8 @@ function(tavro_managed_tests)
     endif()
     add_test(NAME managed.${A_GROUP}
       COMMAND $<TARGET_FILE:TavroManagedTestHost> --data ${TAVRO_DATA_DIR} --tests ${dll} --group ${A_GROUP})
+    # As "mono --debug" below: tests read file and line from managed traces.
+    set_tests_properties(managed.${A_GROUP} PROPERTIES ENVIRONMENT "MONO_ENV_OPTIONS=--debug")
   else()
     add_test(NAME managed.${A_GROUP}
       COMMAND ${CMAKE_COMMAND} -E env MONO_PATH=${TAVRO_MANAGED_DIR}

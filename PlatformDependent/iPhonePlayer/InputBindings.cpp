@@ -2,7 +2,6 @@
 // they read and are registered by the shell after the engine's own.
 #include "PlatformDependent/iPhonePlayer/InputBindings.h"
 
-#include "PlatformDependent/iPhonePlayer/PlayerPrefsBindings.h"
 #include "PlatformDependent/iPhonePlayer/iPhoneInputImpl.h"
 #include "Runtime/ExportGenerated/InternalCallRegistration.h"
 #include "Runtime/Input/InputManager.h"
@@ -76,6 +75,4 @@ void RegisterInputBindings()
         {"TavroEngine.Input::INTERNAL_get_mousePosition", (const void*)&Input_get_mousePosition},
     };
     RegisterInternalCalls(kCalls);
-    // The saved settings are the other script-facing part of this layer.
-    RegisterPlayerPrefsBindings();
 }

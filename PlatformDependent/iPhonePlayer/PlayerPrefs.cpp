@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "PlatformDependent/iPhonePlayer/SettingsTextEscape.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/Word.h"
 
@@ -47,54 +48,6 @@ std::string ConvertKey(const std::string& key)
     return converted;
 }
 
-std::string Escape(const std::string& text)
-{
-    static const char* hex = "0123456789abcdef";
-    std::string out;
-    for (unsigned char c : text)
-    {
-        if (c == '%' || c == '\n' || c == '\t' || c == '\r' || c == 0)
-        {
-            out += '%';
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        }
-        else
-            out += (char)c;
-    }
-    return out;
-}
-
-int HexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
-}
-
-bool Unescape(const std::string& text, std::string& out)
-{
-    out.clear();
-    for (size_t i = 0; i < text.size(); i++)
-    {
-        if (text[i] != '%')
-        {
-            out += text[i];
-            continue;
-        }
-        if (i + 2 >= text.size())
-            return false;
-        int high = HexDigit(text[i + 1]), low = HexDigit(text[i + 2]);
-        if (high < 0 || low < 0)
-            return false;
-        out += (char)(high * 16 + low);
-        i += 2;
-    }
-    return true;
-}
-
 // One line a setting: kind, tab, escaped key, tab, value. A malformed line
 // is skipped with an error, the rest of the file still loads.
 void Load()
@@ -129,7 +82,7 @@ void Load()
         size_t tab2 = tab1 == std::string::npos ? tab1 : line.find('\t', tab1 + 1);
         StoredValue value;
         std::string key;
-        bool ok = tab1 == 1 && tab2 != std::string::npos && Unescape(line.substr(2, tab2 - 2), key);
+        bool ok = tab1 == 1 && tab2 != std::string::npos && UnescapeSettingsText(line.substr(2, tab2 - 2), key);
         if (ok)
         {
             value.kind = line[0];
@@ -137,7 +90,7 @@ void Load()
             char* stop = nullptr;
             errno = 0;
             if (value.kind == kKindString)
-                ok = Unescape(raw, value.text);
+                ok = UnescapeSettingsText(raw, value.text);
             else if (value.kind == kKindInt)
             {
                 long parsed = strtol(raw.c_str(), &stop, 10);
@@ -215,10 +168,10 @@ bool PlayerPrefs::Sync()
         const StoredValue& value = entry.second;
         content += value.kind;
         content += '\t';
-        content += Escape(entry.first);
+        content += EscapeSettingsText(entry.first);
         content += '\t';
         if (value.kind == kKindString)
-            content += Escape(value.text);
+            content += EscapeSettingsText(value.text);
         else if (value.kind == kKindInt)
             content += FormatToString("%d", value.intValue);
         else

@@ -12,12 +12,18 @@ void SendMessageQueue::Enqueue(const QueuedMessage* messages, int count)
 
 void SendMessageQueue::Drain(MessageReceiver& receiver)
 {
-    std::lock_guard<std::recursive_mutex> lock(m_Mutex);
-    // Indexed, and the length re-read each time: a receiver may queue more
-    // on this thread, which grows the vector under us.
-    for (size_t i = 0; i < m_Messages.size(); i++)
+    // Only what was queued when the drain began is delivered now: a receiver
+    // that answers by queueing another message (on this thread, under the
+    // recursive lock) kept the old loop, which re-read the length, going for
+    // ever. Its message waits for the next frame's drain, and senders on
+    // other threads are not held up while the scripts run.
+    std::vector<QueuedMessage> messages;
     {
-        QueuedMessage message = m_Messages[i];
+        std::lock_guard<std::recursive_mutex> lock(m_Mutex);
+        messages.swap(m_Messages);
+    }
+    for (const QueuedMessage& message : messages)
+    {
         bool received = false;
         if (!receiver.Deliver(message, received))
             ConsolePrintf("SendMessage: object %s not found!\n", message.objectName.c_str());
@@ -25,7 +31,6 @@ void SendMessageQueue::Drain(MessageReceiver& receiver)
             ConsolePrintf("SendMessage: object %s does not have receiver for function %s!\n", message.objectName.c_str(),
                           message.methodName.c_str());
     }
-    m_Messages.clear();
 }
 
 size_t SendMessageQueue::GetCount()

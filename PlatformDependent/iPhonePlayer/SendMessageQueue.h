@@ -46,8 +46,9 @@ class SendMessageQueue
 {
 public:
     void Enqueue(const QueuedMessage* messages, int count);
-    // Delivers every queued message in order, including those queued by a
-    // receiver during the drain, then empties the queue.
+    // Delivers, in order, the messages queued before the drain began and
+    // takes them off the queue; those queued meanwhile (a receiver's answer
+    // among them) stay for the next drain.
     void Drain(MessageReceiver& receiver);
     size_t GetCount();
 

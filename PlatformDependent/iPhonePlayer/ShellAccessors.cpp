@@ -1,8 +1,6 @@
 #include "PlatformDependent/iPhonePlayer/ShellAccessors.h"
 
 #include <cstdlib>
-#include <sys/utsname.h>
-#include <unistd.h>
 
 #include "PlatformDependent/iPhonePlayer/iPhoneInputImpl.h"
 #include "Runtime/Utilities/File.h"
@@ -22,7 +20,6 @@ struct GyroscopeRecord
 GyroscopeRecord gGyro;
 bool gGyroEnabled = false;
 std::string gCopyBuffer;
-int gSystemMemoryMB = 0;
 std::string gApplication = "TavroPlayer";
 
 // The XDG base folder named by `variable`, else `fallback` under the home.
@@ -66,19 +63,6 @@ void ResetGyroscopeRecord()
     gGyroEnabled = false;
 }
 
-std::string GetOperatingSystemName()
-{
-    struct utsname name;
-    if (uname(&name) != 0)
-        return std::string();
-    return std::string(name.sysname) + " " + name.release;
-}
-
-std::string GetProcessorTypeName()
-{
-    return "ARMv7";
-}
-
 bool GetSupportsVibration()
 {
     return false;
@@ -101,23 +85,6 @@ void SetUserDirectoryApplication(const std::string& application)
     if (!application.empty() && application.find('/') == std::string::npos && application != "." &&
         application != "..")
         gApplication = application;
-}
-
-int GetSystemMemoryMB()
-{
-    if (gSystemMemoryMB == 0)
-    {
-        long pages = sysconf(_SC_PHYS_PAGES), pageSize = sysconf(_SC_PAGESIZE);
-        if (pages > 0 && pageSize > 0)
-            gSystemMemoryMB = int((unsigned long long)pages * (unsigned long long)pageSize >> 20);
-    }
-    return gSystemMemoryMB;
-}
-
-int GetProcessorCount()
-{
-    long count = sysconf(_SC_NPROCESSORS_ONLN);
-    return count > 0 ? int(count) : 1;
 }
 
 std::string GetCopyBuffer()

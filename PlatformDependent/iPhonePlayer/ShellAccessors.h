@@ -7,6 +7,9 @@
 
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Math/Vector3.h"
+// The system facts (name, processor, count, memory) are the engine's one
+// source of them.
+#include "Runtime/Utilities/SystemInformation.h"
 
 // The gyroscope record; SampleGyroscope replaces it once per frame.
 Vector3f GetGyroRotationRate();
@@ -25,20 +28,12 @@ bool IsGyroscopeEnabled();
 // Puts the record back to its state at process start.
 void ResetGyroscopeRecord();
 
-// "%s %s" of the system's name and version.
-std::string GetOperatingSystemName();
-// The device's processor family, the same on every device.
-std::string GetProcessorTypeName();
 bool GetSupportsVibration();
 // The user's folders of this application; made on first use.
 std::string GetCachesDirectory();
 std::string GetDocumentsDirectory();
 // The application's name in the user's data folders ("TavroPlayer").
 void SetUserDirectoryApplication(const std::string& application);
-// Megabytes of memory the system has; read once, 0 (and asked again next
-// time) when the system cannot tell.
-int GetSystemMemoryMB();
-int GetProcessorCount();
 
 // GUIUtility.systemCopyBuffer: kept inside the process.
 std::string GetCopyBuffer();

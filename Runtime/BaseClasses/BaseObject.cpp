@@ -2,16 +2,7 @@
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/InstanceIDRegistry.h"
-
-namespace
-{
-ScriptingObjectCallbacks gScripting = {};
-} // namespace
-
-void SetScriptingObjectCallbacks(const ScriptingObjectCallbacks* callbacks)
-{
-    gScripting = callbacks ? *callbacks : ScriptingObjectCallbacks();
-}
+#include "Runtime/BaseClasses/ScriptingHost.h"
 
 Object::Object(MemLabelId label)
     : m_InstanceID(0), m_PersistentWord(0), m_MemLabel(label), m_Flags(0), m_GCHandle(0), m_ScriptingObject(nullptr)
@@ -48,26 +39,26 @@ void Object::SetCachedScriptingObject(Object* object, MonoObject* wrapper)
 {
     if (object == nullptr)
         return;
+    ScriptingHost& host = GetScriptingHost();
     if (wrapper != nullptr)
     {
         // Mended: binding over an existing handle used to leave the old handle
         // allocated for ever, and an old wrapper kept a native pointer that
         // would dangle once the object is gone.
-        if (object->m_GCHandle != 0 && gScripting.freeHandle)
-            gScripting.freeHandle(object->m_GCHandle);
-        if (object->m_ScriptingObject != nullptr && object->m_ScriptingObject != wrapper &&
-            gScripting.clearNativePointer)
-            gScripting.clearNativePointer(object->m_ScriptingObject);
-        object->m_GCHandle = gScripting.newPinnedHandle ? gScripting.newPinnedHandle(wrapper) : 0;
+        if (object->m_GCHandle != 0)
+            host.FreeHandle(object->m_GCHandle);
+        if (object->m_ScriptingObject != nullptr && object->m_ScriptingObject != wrapper)
+            host.ClearNativePointer(object->m_ScriptingObject);
+        object->m_GCHandle = host.NewPinnedHandle(wrapper);
         object->m_ScriptingObject = wrapper;
         return;
     }
-    if (object->m_ScriptingObject != nullptr && gScripting.clearNativePointer)
-        gScripting.clearNativePointer(object->m_ScriptingObject);
+    if (object->m_ScriptingObject != nullptr)
+        host.ClearNativePointer(object->m_ScriptingObject);
     // A weakened binding has a handle but no wrapper; its handle is released
     // as well so that destroying the object then does not leak it.
-    if (object->m_GCHandle != 0 && gScripting.freeHandle)
-        gScripting.freeHandle(object->m_GCHandle);
+    if (object->m_GCHandle != 0)
+        host.FreeHandle(object->m_GCHandle);
     object->m_GCHandle = 0;
     object->m_ScriptingObject = nullptr;
 }
@@ -76,10 +67,11 @@ void WeakenScriptingObjectBinding(Object* object)
 {
     if (object == nullptr || object->m_GCHandle == 0)
         return;
+    ScriptingHost& host = GetScriptingHost();
     MonoObject* target = object->m_ScriptingObject;
-    if (target == nullptr && gScripting.getHandleTarget)
-        target = gScripting.getHandleTarget(object->m_GCHandle);
-    UInt32 weak = (target != nullptr && gScripting.newWeakHandle) ? gScripting.newWeakHandle(target) : 0;
+    if (target == nullptr)
+        target = host.GetHandleTarget(object->m_GCHandle);
+    UInt32 weak = target != nullptr ? host.NewWeakHandle(target) : 0;
     Object::SetCachedScriptingObject(object, nullptr);
     object->m_GCHandle = weak;
 }
@@ -89,9 +81,9 @@ bool RestoreScriptingObjectBinding(Object* object)
     if (object == nullptr || object->m_GCHandle == 0)
         return false;
     UInt32 handle = object->m_GCHandle;
-    MonoObject* target = gScripting.getHandleTarget ? gScripting.getHandleTarget(handle) : nullptr;
-    if (gScripting.freeHandle)
-        gScripting.freeHandle(handle);
+    ScriptingHost& host = GetScriptingHost();
+    MonoObject* target = host.GetHandleTarget(handle);
+    host.FreeHandle(handle);
     object->m_GCHandle = 0;
     object->m_ScriptingObject = nullptr;
     if (target == nullptr)

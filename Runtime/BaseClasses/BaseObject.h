@@ -56,8 +56,9 @@ struct ObjectClassInfo
     bool isAbstract;
 };
 
-// What the object model needs of the persistent manager. The persistent
-// manager installs these at start-up; without them no object is loadable.
+// What the object model needs of the persistent manager; the engine's
+// start-up installs the persistent manager's. Without them no object is
+// loadable.
 struct PersistentObjectCallbacks
 {
     Object* (*loadObject)(InstanceID id);
@@ -68,19 +69,6 @@ struct PersistentObjectCallbacks
     void (*instanceIDToFileAndPathID)(InstanceID id, SInt32& fileID, SInt32& pathID);
 };
 void SetPersistentObjectCallbacks(const PersistentObjectCallbacks* callbacks);
-
-// What the object model needs of the scripting host to bind managed wrappers.
-struct ScriptingObjectCallbacks
-{
-    UInt32 (*newPinnedHandle)(MonoObject* wrapper);
-    // A weak handle that tracks resurrection.
-    UInt32 (*newWeakHandle)(MonoObject* wrapper);
-    MonoObject* (*getHandleTarget)(UInt32 handle);
-    void (*freeHandle)(UInt32 handle);
-    // Clears the wrapper's cached native pointer (m_NativePointer).
-    void (*clearNativePointer)(MonoObject* wrapper);
-};
-void SetScriptingObjectCallbacks(const ScriptingObjectCallbacks* callbacks);
 
 class Object
 {

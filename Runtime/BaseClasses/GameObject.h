@@ -182,9 +182,10 @@ ActiveGameObjectLists& GetActiveGameObjectLists();
 } // namespace Tavro
 
 // What game objects need of the rest of the engine: the transform hierarchy,
-// the notification manager and adding a component by class. Installed by
-// the areas that own those; each has a plain default (no hierarchy, no
-// observers, the object model's own component creation).
+// the notification manager and adding a component by class. The engine's
+// start-up installs the areas' own (Runtime/Misc/Player/EngineWiring.cpp);
+// each has a plain default (no hierarchy, no observers, the object model's
+// own component creation).
 struct GameObjectServices
 {
     // The game object of the father of the game object's transform, or null.

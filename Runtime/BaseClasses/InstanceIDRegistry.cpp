@@ -7,6 +7,7 @@
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/BaseClasses/ClassObjectLists.h"
 #include "Runtime/Threads/Mutex.h"
 #include "Runtime/Threads/Thread.h"
 
@@ -68,6 +69,8 @@ typedef google::dense_hash_map<InstanceID, Object*, InstanceIDHashFunctor, std::
 const size_t kRegistryExpectedEntries = 65535;
 
 InstanceIDToObjectMap* gIDToObject = nullptr;
+// The map's objects by class, for searches; made and freed with the map.
+ClassObjectLists* gObjectsByClass = nullptr;
 InstanceID gLowestRuntimeInstanceID = -10;
 bool gImmediateDestroyForbidden = false;
 
@@ -103,7 +106,8 @@ void InsertUnlocked(Object* object)
     InstanceID id = object->GetInstanceID();
     if (id == 0 || id == kRegistryEmptyKey || id == kRegistryDeletedKey)
         return;
-    gIDToObject->insert(std::make_pair(id, object));
+    if (gIDToObject->insert(std::make_pair(id, object)).second)
+        gObjectsByClass->Add(object, object->GetClassID());
 }
 
 InstanceID NextRuntimeInstanceID()
@@ -119,17 +123,12 @@ int CollectObjectsOfClass(ClassID classID, Collect collect)
     if (locked)
         LockObjectIDMap();
     int count = 0;
-    if (gIDToObject != nullptr)
+    if (gObjectsByClass != nullptr)
     {
-        for (InstanceIDToObjectMap::const_iterator i = gIDToObject->begin(); i != gIDToObject->end(); ++i)
-        {
-            Object* object = i->second;
-            if (object != nullptr && Object::IsDerivedFrom(object->GetClassID(), classID))
-            {
-                ++count;
-                collect(object);
-            }
-        }
+        gObjectsByClass->ForEachDerivedFrom(classID, [&count, &collect](Object* object) {
+            ++count;
+            collect(object);
+        });
     }
     if (locked)
         UnlockObjectIDMap();
@@ -162,6 +161,7 @@ void CreateIDMapIfNeeded()
     gIDToObject = new InstanceIDToObjectMap(kRegistryExpectedEntries);
     gIDToObject->set_empty_key(kRegistryEmptyKey);
     gIDToObject->set_deleted_key(kRegistryDeletedKey);
+    gObjectsByClass = new ClassObjectLists();
 }
 
 void EraseOwnIDMapEntry(const Object* object)
@@ -170,7 +170,10 @@ void EraseOwnIDMapEntry(const Object* object)
     // thread that was never integrated must not erase another object's entry.
     InstanceID id = object->GetInstanceID();
     if (gIDToObject != nullptr && id != 0 && LookUpUnlocked(id) == object)
+    {
         gIDToObject->erase(id);
+        gObjectsByClass->Remove(const_cast<Object*>(object));
+    }
 }
 
 void DestroyIDMap()
@@ -178,6 +181,8 @@ void DestroyIDMap()
     ObjectIDMapLock lock;
     delete gIDToObject;
     gIDToObject = nullptr;
+    delete gObjectsByClass;
+    gObjectsByClass = nullptr;
 }
 
 // ---------------------------------------------------------------------------

@@ -12,8 +12,8 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/ExportGenerated/AssetBindingsSupport.h"
 #include "Runtime/ExportGenerated/BindingsSupport.h"
+#include "Runtime/ExportGenerated/EngineScriptingHost.h"
 #include "Runtime/Misc/AssetBundleLoading.h"
-#include "Runtime/Misc/AssetClassRegistration.h"
 #include "Runtime/Misc/AssetLoadingHooks.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
@@ -228,12 +228,13 @@ ScriptingObjectPtr AssetBundleCreateRequest_get_assetBundle(ScriptingObjectPtr s
 }
 } // namespace
 
+const AssetLoadingHooks& GetScriptingAssetLoadingHooks()
+{
+    return kScriptingHooks;
+}
+
 void RegisterAssetBundleBindings()
 {
-    // The classes come with the calls that hand them to scripts, so every
-    // host that offers these calls knows them.
-    AddClassRegistrationArea(RegisterAssetClasses);
-    SetAssetLoadingHooks(&kScriptingHooks);
     static const InternalCallEntry kCalls[] = {
         {"TavroEngine.AsyncOperation::get_isDone", (const void*)&AsyncOperation_get_isDone},
         {"TavroEngine.AsyncOperation::get_progress", (const void*)&AsyncOperation_get_progress},

@@ -18,3 +18,4 @@ void RegisterCursorBindings();
 void RegisterGUIStyleBindings();
 void RegisterResourcesBindings();
 void RegisterAssetBundleBindings();
+void RegisterAnimationBindings();

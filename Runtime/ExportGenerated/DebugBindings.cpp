@@ -41,6 +41,14 @@ void Debug_INTERNAL_CALL_DrawLine(const Vector3Value*, const Vector3Value*, cons
 
 void Debug_DebugBreak() {}
 
+void Debug_Break() {}
+
+void Debug_Internal_LogException(ScriptingObjectPtr exception, ScriptingObjectPtr context)
+{
+    if (exception != nullptr)
+        LogScriptingException(exception, GetInstanceIDFromScriptingObject(context), "");
+}
+
 ScriptingBool Debug_get_isDebugBuild()
 {
     BuildSettings* settings = GetBuildSettingsPtr();
@@ -60,8 +68,10 @@ void RegisterDebugBindings()
 {
     static const InternalCallEntry kCalls[] = {
         {"TavroEngine.Debug::Internal_Log", (const void*)&Debug_Internal_Log},
+        {"TavroEngine.Debug::Internal_LogException", (const void*)&Debug_Internal_LogException},
         {"TavroEngine.Debug::INTERNAL_CALL_DrawLine", (const void*)&Debug_INTERNAL_CALL_DrawLine},
         {"TavroEngine.Debug::DebugBreak", (const void*)&Debug_DebugBreak},
+        {"TavroEngine.Debug::Break", (const void*)&Debug_Break},
         {"TavroEngine.Debug::get_isDebugBuild", (const void*)&Debug_get_isDebugBuild},
         {"TavroEngine.TavroLogWriter::WriteStringToTavroLog", (const void*)&TavroLogWriter_WriteStringToTavroLog},
     };

@@ -1,14 +1,35 @@
 #include "Runtime/ExportGenerated/InternalCallRegistration.h"
 
+#include <set>
+#include <string>
+
 #include "Runtime/Scripting/Backend/ScriptingBackend.h"
+#include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Utilities/Word.h"
+
+namespace
+{
+// Every name bound so far: the runtime itself would let a later binding
+// replace an earlier one without a word.
+std::set<std::string>& RegisteredNames()
+{
+    static std::set<std::string> names;
+    return names;
+}
+} // namespace
 
 void RegisterInternalCall(const char* name, const void* function)
 {
+    if (!RegisteredNames().insert(name).second)
+    {
+        ErrorString(FormatToString("The internal call %s is registered twice; the first registration is kept", name));
+        return;
+    }
     AddInternalCallToBackend(name, function);
 }
 
 void RegisterInternalCalls(const InternalCallEntry* entries, size_t count)
 {
     for (size_t i = 0; i < count; ++i)
-        AddInternalCallToBackend(entries[i].name, entries[i].function);
+        RegisterInternalCall(entries[i].name, entries[i].function);
 }

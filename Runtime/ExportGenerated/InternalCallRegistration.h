@@ -4,7 +4,9 @@
 // "extern" with MethodImplOptions.InternalCall. Each bindings area of this
 // folder has one file with one registration function listing its calls by
 // their managed names, "TavroEngine.Class::method"; start-up calls every area
-// in the order of RegisterAllInternalCalls.
+// in the order of RegisterAllInternalCalls, then the player's and the
+// shell's areas. A name belongs to one area: registering it again is
+// reported as an engine error and the first registration stays.
 //
 // An internal call that must fail raises a managed exception through the
 // raise functions of Runtime/Mono/MonoExceptions.h and returns at once, so

@@ -1,7 +1,8 @@
 // Internal calls of TavroEngine.Object, Component, Behaviour, MonoBehaviour,
-// Coroutine, ScriptableObject, Resources, TextAsset and Debug.
+// Coroutine, ScriptableObject, Resources and TextAsset.
 
 #include "Runtime/ExportGenerated/BindingsAreas.h"
+#include "Runtime/ExportGenerated/EngineScriptingHost.h"
 #include "Runtime/ExportGenerated/ScriptingHierarchy.h"
 #include "Runtime/ExportGenerated/InternalCallRegistration.h"
 
@@ -10,6 +11,7 @@
 #include <string>
 
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ScriptingHost.h"
 #include "Runtime/BaseClasses/Tags.h"
 #include "Runtime/Export/GameObjectExport.h"
 #include "Runtime/ExportGenerated/BindingsSupport.h"
@@ -467,29 +469,6 @@ ScriptingArrayPtr Resources_FindObjectsOfTypeAll(ScriptingObjectPtr type)
     return FindAllObjectsOfType(type, kFindAllObjects);
 }
 
-// TavroEngine.Debug
-
-void Debug_Internal_Log(int level, ScriptingStringPtr message, ScriptingObjectPtr context)
-{
-    int mode = level == 0 ? 0x4400 : level == 1 ? 0x4200 : 0x4100;
-    ReportMessageString(ScriptingStringToStdString(message), 0, __FILE__, __LINE__, mode,
-                        GetInstanceIDFromScriptingObject(context));
-}
-
-void Debug_Internal_LogException(ScriptingObjectPtr exception, ScriptingObjectPtr context)
-{
-    if (exception != nullptr)
-        LogScriptingException(exception, GetInstanceIDFromScriptingObject(context), "");
-}
-
-ScriptingBool Debug_get_isDebugBuild()
-{
-    return false;
-}
-
-void Debug_Break()
-{
-}
 // What the game-object utilities and queries of the player need of script
 // behaviours.
 
@@ -684,45 +663,71 @@ ScriptingClassPtr ClassOfSystemType(ScriptingObjectPtr systemType)
     return GetScriptingTypeFromSystemType(manager->GetTypeRegistry(), systemType);
 }
 
-void InstallGameObjectExportServices()
+// The scripting host of the libraries below this layer, over the helpers
+// above.
+class EngineScriptingHost : public ScriptingHost
 {
-    GameObjectExportServices services = {};
-    services.createGameObjectWithComponents = CreateGameObjectWithComponents;
-    services.addComponentChecked = AddComponentForScripts;
-    services.addComponentCheckedByName = AddComponentByNameForScripts;
-    services.getScriptingTypeFromSystemType = ClassOfSystemType;
-    services.isEngineWrapperClass = [](MonoClass* klass) { return IsBuiltinEngineClass(klass); };
-    services.getClassName = [](MonoClass* klass) { return GetClassName(klass); };
-    services.findMonoScriptForClass = [](MonoClass* klass) -> Object* {
+public:
+    UInt32 NewPinnedHandle(ScriptingObjectPtr wrapper) override { return ScriptingGCHandleNewPinned(wrapper); }
+    UInt32 NewWeakHandle(ScriptingObjectPtr wrapper) override { return ScriptingGCHandleNewWeak(wrapper); }
+    ScriptingObjectPtr GetHandleTarget(UInt32 handle) override { return ScriptingGCHandleGetTarget(handle); }
+    void FreeHandle(UInt32 handle) override { ScriptingGCHandleFree(handle); }
+    void ClearNativePointer(ScriptingObjectPtr wrapper) override { ClearCachedPtrOfScriptingObject(wrapper); }
+
+    GameObject* CreateGameObjectWithComponents(const char* name, const char* const* componentClassNames) override
+    {
+        return ::CreateGameObjectWithComponents(name, componentClassNames);
+    }
+    Component* AddComponentChecked(GameObject& gameObject, ClassID classID, Object* script,
+                                   std::string& error) override
+    {
+        return AddComponentForScripts(gameObject, classID, script, error);
+    }
+    Component* AddComponentCheckedByName(GameObject& gameObject, const char* className, std::string& error) override
+    {
+        return AddComponentByNameForScripts(gameObject, className, error);
+    }
+    ScriptingClassPtr GetScriptingTypeFromSystemType(ScriptingObjectPtr systemType) override { return ClassOfSystemType(systemType); }
+    bool IsEngineWrapperClass(MonoClass* klass) override { return IsBuiltinEngineClass(klass); }
+    const char* GetScriptingClassName(MonoClass* klass) override { return GetClassName(klass); }
+    Object* FindMonoScriptForClass(MonoClass* klass) override
+    {
         MonoManager* manager = GetMonoManagerPtr();
         return manager != nullptr ? manager->FindMonoScriptForClass(klass) : nullptr;
-    };
-    services.getScriptForClass = [](MonoClass* klass) -> Object* { return GetOrCreateMonoScriptForClass(klass); };
-    services.getOrCreateScriptingObject = GetOrCreateScriptingObject;
-    SetGameObjectExportServices(&services);
-}
+    }
+    Object* GetScriptForClass(MonoClass* klass) override { return GetOrCreateMonoScriptForClass(klass); }
+    ScriptingObjectPtr GetOrCreateScriptingObject(Object* object) override { return ::GetOrCreateScriptingObject(object); }
+
+    std::string ScriptClassName(Object& behaviour) override { return ScriptClassNameOf(behaviour); }
+    bool IsBehaviourOfScript(Component& behaviour, Object& script) override
+    {
+        return ::IsBehaviourOfScript(behaviour, script);
+    }
+    std::string CheckScript(Object* script) override { return CheckScriptToAdd(script); }
+    void SetScript(Component& behaviour, Object* script) override { SetScriptOfBehaviour(behaviour, script); }
+    void AddRequiredComponents(GameObject& gameObject, Object* script) override
+    {
+        AddScriptRequiredComponents(gameObject, script);
+    }
+    Object* FindScriptByClassName(const char* name) override { return ::FindScriptByClassName(name); }
+    std::string ScriptName(Component& behaviour) override { return ScriptNameOf(behaviour); }
+    int RequirementCount(Component& behaviour) override { return ::RequirementCount(behaviour); }
+    bool RequirementSatisfiedBy(Component& behaviour, int index, Component& component) override
+    {
+        return ::RequirementSatisfiedBy(behaviour, index, component);
+    }
+    void BindCloneScript(Object& clone, Object& source) override { ::BindCloneScript(clone, source); }
+};
 } // namespace
+
+ScriptingHost& GetEngineScriptingHost()
+{
+    static EngineScriptingHost host;
+    return host;
+}
 
 void RegisterObjectBindings()
 {
-    InitializeScriptingObjectBridge();
-    SetCloneScriptBinder(BindCloneScript);
-    static GameObjectQueryServices queries = {};
-    queries.scriptClassName = ScriptClassNameOf;
-    queries.isBehaviourOfScript = IsBehaviourOfScript;
-    SetGameObjectQueryServices(&queries);
-    static ScriptComponentServices scripts = {};
-    scripts.checkScript = CheckScriptToAdd;
-    scripts.setScript = SetScriptOfBehaviour;
-    scripts.addRequiredComponents = AddScriptRequiredComponents;
-    scripts.findScriptByClassName = FindScriptByClassName;
-    SetScriptComponentServices(&scripts);
-    InstallGameObjectExportServices();
-    static ScriptRequirementServices requirements = {};
-    requirements.scriptName = ScriptNameOf;
-    requirements.requirementCount = RequirementCount;
-    requirements.requirementSatisfiedBy = RequirementSatisfiedBy;
-    SetScriptRequirementServices(&requirements);
     static const InternalCallEntry kCalls[] = {
         {"TavroEngine.Object::CompareBaseObjects", (const void*)&Object_CompareBaseObjects},
         {"TavroEngine.Object::get_name", (const void*)&Object_get_name},
@@ -794,10 +799,6 @@ void RegisterObjectBindings()
         {"TavroEngine.ScriptableObject::INTERNAL_CALL_SetDirty", (const void*)&ScriptableObject_SetDirty},
         {"TavroEngine.Resources::UnloadAsset", (const void*)&Resources_UnloadAsset},
         {"TavroEngine.Resources::FindObjectsOfTypeAll", (const void*)&Resources_FindObjectsOfTypeAll},
-        {"TavroEngine.Debug::Internal_Log", (const void*)&Debug_Internal_Log},
-        {"TavroEngine.Debug::Internal_LogException", (const void*)&Debug_Internal_LogException},
-        {"TavroEngine.Debug::get_isDebugBuild", (const void*)&Debug_get_isDebugBuild},
-        {"TavroEngine.Debug::Break", (const void*)&Debug_Break},
     };
     RegisterInternalCalls(kCalls);
 }

@@ -4,8 +4,9 @@
 
 void RegisterAllInternalCalls()
 {
-    // The bindings areas in subsystem order, one line each: a later area may
-    // replace a call of an earlier one under the same name.
+    // The bindings areas in subsystem order, one line each; the player and
+    // the shell append theirs (RegisterPlayerInternalCalls,
+    // RegisterShellInternalCalls).
     RegisterMathBindings();
     RegisterObjectBindings();
     RegisterGameObjectBindings();
@@ -20,4 +21,5 @@ void RegisterAllInternalCalls()
     RegisterGUIStyleBindings();
     RegisterResourcesBindings();
     RegisterAssetBundleBindings();
+    RegisterAnimationBindings();
 }

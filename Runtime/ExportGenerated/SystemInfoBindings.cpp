@@ -6,42 +6,20 @@
 
 #include <cstdio>
 #include <string>
-#include <sys/utsname.h>
 #include <unistd.h>
 
 #include "Runtime/ExportGenerated/BindingsSupport.h"
 #include "Runtime/GfxDevice/DeviceCaps.h"
 #include "Runtime/Utilities/File.h"
+#include "Runtime/Utilities/SystemInformation.h"
 
 namespace
 {
-ScriptingStringPtr SystemInfo_get_operatingSystem()
-{
-    struct utsname name;
-    if (uname(&name) != 0)
-        return ScriptingStringFromStdString(std::string());
-    return ScriptingStringFromStdString(std::string(name.sysname) + " " + name.release);
-}
-
-ScriptingStringPtr SystemInfo_get_processorType()
-{
-    struct utsname name;
-    return ScriptingStringFromStdString(uname(&name) == 0 ? std::string(name.machine) : std::string());
-}
-
-int SystemInfo_get_processorCount()
-{
-    long count = sysconf(_SC_NPROCESSORS_ONLN);
-    return count > 0 ? int(count) : 1;
-}
-
-int SystemInfo_get_systemMemorySize()
-{
-    long pages = sysconf(_SC_PHYS_PAGES), pageSize = sysconf(_SC_PAGESIZE);
-    if (pages <= 0 || pageSize <= 0)
-        return 0;
-    return int((unsigned long long)pages * (unsigned long long)pageSize / (1024ull * 1024ull));
-}
+// The same facts the shell's accessors report.
+ScriptingStringPtr SystemInfo_get_operatingSystem() { return ScriptingStringFromStdString(GetOperatingSystemName()); }
+ScriptingStringPtr SystemInfo_get_processorType() { return ScriptingStringFromStdString(GetProcessorTypeName()); }
+int SystemInfo_get_processorCount() { return GetProcessorCount(); }
+int SystemInfo_get_systemMemorySize() { return GetSystemMemoryMB(); }
 
 ScriptingStringPtr SystemInfo_get_deviceName()
 {

@@ -6,6 +6,7 @@
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ScriptingHost.h"
 #include "Runtime/Misc/Transform.h"
 #include "Runtime/Serialize/AwakeQueue.h"
 #include "Runtime/Serialize/BinaryTransferReader.h"
@@ -18,8 +19,6 @@ using Tavro::Transform;
 
 namespace
 {
-CloneScriptBinder* gScriptBinder = nullptr;
-
 Object* Resolve(InstanceID id)
 {
     if (id == 0)
@@ -31,8 +30,10 @@ Object* Resolve(InstanceID id)
 Object* ProduceEmptyClone(Object& source)
 {
     Object* clone = Object::CreateByClassID(source.GetClassID(), 0, kMemBaseObject, kCreateOnMainThread);
-    if (clone != nullptr && gScriptBinder != nullptr && clone->IsScriptBehaviour())
-        gScriptBinder(*clone, source);
+    // A script behaviour's clone needs its script instance before any data
+    // is read into the clones: references between clones resolve to them.
+    if (clone != nullptr && clone->IsScriptBehaviour())
+        GetScriptingHost().BindCloneScript(*clone, source);
     return clone;
 }
 
@@ -238,11 +239,6 @@ bool BlockMemoryCacheWriter::CompleteWriting(size_t size)
     m_Size = size;
     ResizeBlocks(size / kBlockSize + 1);
     return true;
-}
-
-void SetCloneScriptBinder(CloneScriptBinder* binder)
-{
-    gScriptBinder = binder;
 }
 
 Object* CloneObjectCore(Object& source, CloneRemapTable& table)

@@ -86,13 +86,6 @@ private:
     std::vector<UInt8*> m_Blocks;
 };
 
-// A script behaviour's clone needs its script instance, of the source's
-// script class, before any data is read into the clones: references between
-// clones resolve to those instances. The scripting host installs the step
-// that binds the clone's script; without one nothing is done.
-typedef void CloneScriptBinder(Object& clone, Object& source);
-void SetCloneScriptBinder(CloneScriptBinder* binder);
-
 // Skeleton, copy and remap; the clones are not awake, the table is filled
 // and sorted. The result is the clone of `source` or null.
 Object* CloneObjectCore(Object& source, CloneRemapTable& table);

@@ -17,6 +17,7 @@
 #include "Runtime/Math/Matrix4x4.h"
 
 class VBO;
+class PixelImageRef;
 class DynamicVBO;
 class GpuProgram;
 struct GpuProgramRecord;
@@ -160,6 +161,14 @@ public:
     // does not fit the format and size.
     virtual bool UploadImage2D(TextureName texture, int dimension, const uint8_t* data, int dataSize, int width,
                                  int height, int format, int mipCount, uint32_t uploadFlags, int skipMipLevels) = 0;
+    // Replaces a width x height block of one level; the data holds exactly
+    // that block. False (after an error, nothing uploaded) when it does not.
+    virtual bool UpdateImage2DRect(TextureName texture, const uint8_t* data, int dataSize, int mipLevel, int x,
+                                   int y, int width, int height, int format) = 0;
+    // The six faces one after another, each faceDataSize bytes holding its
+    // levels; false after an error when the data does not cover them.
+    virtual bool UploadImageCube(TextureName texture, const uint8_t* data, int dataSize, int faceDataSize,
+                                 int faceSize, int format, int mipCount, uint32_t uploadFlags) = 0;
     virtual void UploadImage3D(TextureName texture, const uint8_t* data, int dataSize, int width, int height,
                                  int depth, int format, int mipCount, uint32_t uploadFlags) = 0;
     virtual void DeleteTextureName(TextureName texture) = 0;
@@ -181,6 +190,12 @@ public:
     virtual void GLEnd() = 0;
 
     virtual bool CaptureScreenshot(int left, int bottom, int width, int height, uint8_t* rgba32) = 0;
+    // Copies the width x height rectangle at (x, y) of the current
+    // framebuffer into the image at (destinationX, destinationY). False for
+    // a format the device cannot read into, or a destination rectangle that
+    // does not lie inside the image (nothing written).
+    virtual bool ReadPixelsToImage(const PixelImageRef& image, int x, int y, int width, int height,
+                                   int destinationX, int destinationY) = 0;
     // False when the draw must be skipped (no usable program).
     virtual bool PrepareDraw(bool immediate) = 0;
 
@@ -215,6 +230,7 @@ public:
     const FogParams& GetFogParams() const { return m_FogParams; }
     int GetRenderer() const { return m_Renderer; }
     bool IsInsideFrame() const { return m_InsideFrame; }
+    void* GetActiveRenderTexture() const { return m_ActiveRenderTexture; }
     bool UsesOpenGLTextureCoords() const { return m_UsesOpenGLTextureCoords; }
     bool UsesHalfTexelOffset() const { return m_UsesHalfTexelOffset; }
     int GetMaxQueuedFrames() const { return m_MaxQueuedFrames; }

@@ -100,6 +100,7 @@ enum TextureDimension
 {
     kTexDimNone = 0,
     kTexDim2D = 2,
+    kTexDim3D = 3,
     kTexDimCUBE = 4,
 };
 
@@ -167,7 +168,8 @@ enum ColorMaterialMode
     kColorMatAmbientAndDiffuse = 2,
 };
 
-// The texture formats the ES 2.0 upload path accepts.
+// The engine's pixel formats (stored in texture assets, so the numbering is
+// fixed). Sizes and the other rules are in Runtime/Graphics/TextureFormat.h.
 enum TextureFormat
 {
     kTexFormatAlpha8 = 1,
@@ -175,9 +177,25 @@ enum TextureFormat
     kTexFormatRGB24 = 3,
     kTexFormatRGBA32 = 4,
     kTexFormatARGB32 = 5,
+    kTexFormatARGBFloat = 6,
     kTexFormatRGB565 = 7,
+    kTexFormatRGB24Alias = 8,
+    kTexFormatAlpha16 = 9,
+    kTexFormatDXT1 = 10,
+    kTexFormatDXT3 = 11,
+    kTexFormatDXT5 = 12,
     kTexFormatRGBA4444 = 13,
+    kTexFormatPVRTC_RGB2 = 30,
+    kTexFormatPVRTC_RGBA2 = 31,
+    kTexFormatPVRTC_RGB4 = 32,
+    kTexFormatPVRTC_RGBA4 = 33,
+    kTexFormatETC_RGB4 = 34,
+    kTexFormatATC_RGB4 = 35,
+    kTexFormatATC_RGBA8 = 36,
     kTexFormatBGRA32 = 37,
+    kTexFormatUnsized38 = 38,
+    kTexFormatUnsized39 = 39,
+    kTexFormatUnsized40 = 40,
     kTexFormatCount = 41,
 };
 

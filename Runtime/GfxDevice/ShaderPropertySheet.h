@@ -1,11 +1,9 @@
 #pragma once
 
-// The device's view of shader property values. The shader side's property
+// The device's view of shader property values. The shader library's property
 // sheets implement this interface; the device asks it by property-name ID
 // for the values of a program's parameters and of texture stages. Built-in
 // names (tagged IDs) never reach a sheet: the device answers them itself.
-
-#include <vector>
 
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/Math/Matrix4x4.h"
@@ -15,6 +13,7 @@
 struct TextureBinding
 {
     TextureName textureName = 0;
+    int nameID = -1; // the texture property
     int dimension = kTexDim2D;
     float mipBias = 0.0F;
     int texGen = kTexGenDisabled;
@@ -33,31 +32,8 @@ public:
     virtual bool GetTexture(int nameID, int dimension, TextureBinding& out) const = 0;
 };
 
-// A plain sheet of values set by name ID; the global sheet and tests use it.
-class SimplePropertySheet : public ShaderPropertySheet
-{
-public:
-    bool GetFloat(int nameID, float& out) const override;
-    bool GetVector(int nameID, Vector4f& out) const override;
-    bool GetMatrix(int nameID, Matrix4x4f& out) const override;
-    bool GetTexture(int nameID, int dimension, TextureBinding& out) const override;
-
-    void SetFloat(int nameID, float value);
-    void SetVector(int nameID, const Vector4f& value);
-    void SetMatrix(int nameID, const Matrix4x4f& value);
-    void SetTexture(int nameID, const TextureBinding& binding);
-    void Clear();
-
-private:
-    struct Entry;
-    const Entry* Find(int nameID, int kind) const;
-    Entry* FindOrAdd(int nameID, int kind);
-    std::vector<Entry*> m_Entries;
-
-public:
-    ~SimplePropertySheet() override { Clear(); }
-};
-
-// The process-wide sheet of global shader properties, read when no sheet is
-// bound to a draw.
-SimplePropertySheet& GetGlobalPropertySheet();
+// The sheet of global shader properties, read after a draw's own sheet. The
+// shader library installs its global sheet at start-up and removes it at
+// shutdown; null while there is none.
+const ShaderPropertySheet* GetGlobalShaderPropertySheet();
+void SetGlobalShaderPropertySheet(const ShaderPropertySheet* sheet);

@@ -10,7 +10,7 @@ void GpuParamTable::AppendVector(int index, int dimension, const char* name)
 {
     if (m_BuiltinBindings.AddInstanceVector(name, index, dimension))
         return;
-    AppendVectorByID(index, dimension, GetShaderPropertyNameID(name));
+    AppendVectorByID(index, dimension, FastPropertyName(name).index);
 }
 
 void GpuParamTable::AppendVectorByID(int index, int dimension, int nameID)
@@ -25,20 +25,20 @@ void GpuParamTable::AppendMatrix(int index, const char* name, int rows, int colu
     if (m_BuiltinBindings.AddInstanceMatrix(name, index, rows, columns))
         return;
     m_ValueParams.push_back(
-        ValueParamEntry{GetShaderPropertyNameID(name), index, 1, uint8_t(rows), uint8_t(columns)});
+        ValueParamEntry{FastPropertyName(name).index, index, 1, uint8_t(rows), uint8_t(columns)});
     m_ValuesSize += 68;
     m_Status = kNeedsLookup;
 }
 
 void GpuParamTable::AppendTexture(int index, int samplerIndex, const char* name, int dimension)
 {
-    m_TextureParams.push_back(TextureParamEntry{GetShaderPropertyNameID(name), index, samplerIndex, dimension});
+    m_TextureParams.push_back(TextureParamEntry{FastPropertyName(name).index, index, samplerIndex, dimension});
     m_ValuesSize += 80;
 }
 
 void GpuParamTable::AppendBuffer(int index, const char* name)
 {
-    m_BufferParams.push_back(BufferParamEntry{GetShaderPropertyNameID(name), index});
+    m_BufferParams.push_back(BufferParamEntry{FastPropertyName(name).index, index});
     m_ValuesSize += 4;
 }
 

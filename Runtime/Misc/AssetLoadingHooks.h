@@ -2,7 +2,7 @@
 
 // What background loading, bundle checks and the unused-asset collection need
 // of the script runtime, which sits above this library. The scripting area
-// fills the table when it registers its asset bindings; without it the
+// fills the table and the engine's start-up installs it; without it the
 // loaders work on engine objects alone (no thread attach, no managed
 // collection, no script hash checks).
 

@@ -22,7 +22,7 @@ void UpdateCaptureScreenshot();
 void WaitForScreenshotWriter();
 
 // The rectangle (x, y, width, height in pixels) of the frame to read; the
-// render manager's window rectangle, installed by whoever owns it.
+// render manager's window rectangle, installed by the shell's wiring.
 typedef void ScreenshotRectFunction(int outRect[4]);
 void SetScreenshotRectFunction(ScreenshotRectFunction* function);
 // Renders the scene again for one tile of a super-size capture with every

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/BaseClasses/ScriptingHost.h"
 
 namespace
 {
@@ -110,29 +111,22 @@ bool AllowsMultipleComponents(ClassID classID)
 
 namespace
 {
-const ScriptRequirementServices* gScriptRequirements = nullptr;
-
-bool IsScriptBehaviourWithRequirements(Tavro::Component& component)
-{
-    return component.GetClassID() == kMonoBehaviourClassID && gScriptRequirements != nullptr &&
-           gScriptRequirements->requirementCount != nullptr && gScriptRequirements->requirementSatisfiedBy != nullptr;
-}
-
 // Whether a script behaviour needs the removed component: one of its
 // declared types is satisfied by the removed one and by nothing else left.
 bool ScriptNeeds(Tavro::GameObject& go, Tavro::Component& behaviour, Tavro::Component& removed)
 {
-    int count = gScriptRequirements->requirementCount(behaviour);
+    ScriptingHost& host = GetScriptingHost();
+    int count = host.RequirementCount(behaviour);
     for (int r = 0; r < count; r++)
     {
-        if (!gScriptRequirements->requirementSatisfiedBy(behaviour, r, removed))
+        if (!host.RequirementSatisfiedBy(behaviour, r, removed))
             continue;
         bool satisfiedElsewhere = false;
         for (int k = 0; k < go.GetComponentCount() && !satisfiedElsewhere; k++)
         {
             Tavro::Component* candidate = go.GetComponentPtrAtIndex(k);
             satisfiedElsewhere = candidate != nullptr && candidate != &removed && candidate != &behaviour &&
-                                 gScriptRequirements->requirementSatisfiedBy(behaviour, r, *candidate);
+                                 host.RequirementSatisfiedBy(behaviour, r, *candidate);
         }
         if (!satisfiedElsewhere)
             return true;
@@ -141,17 +135,11 @@ bool ScriptNeeds(Tavro::GameObject& go, Tavro::Component& behaviour, Tavro::Comp
 }
 } // namespace
 
-void SetScriptRequirementServices(const ScriptRequirementServices* services)
-{
-    gScriptRequirements = services;
-}
-
 std::string GetComponentDisplayName(Tavro::Component& component)
 {
-    if (component.GetClassID() == kMonoBehaviourClassID && gScriptRequirements != nullptr &&
-        gScriptRequirements->scriptName != nullptr)
+    if (component.GetClassID() == kMonoBehaviourClassID)
     {
-        std::string name = gScriptRequirements->scriptName(component);
+        std::string name = GetScriptingHost().ScriptName(component);
         if (!name.empty())
             return name + " (Script)";
     }
@@ -199,7 +187,7 @@ bool CanRemoveComponent(Tavro::Component& component, std::string* error)
             dependants += Object::GetClassName(*other);
             break;
         }
-        if (IsScriptBehaviourWithRequirements(*other) && ScriptNeeds(*go, *other, component))
+        if (other->GetClassID() == kMonoBehaviourClassID && ScriptNeeds(*go, *other, component))
         {
             if (!dependants.empty())
                 dependants += ", ";

@@ -25,16 +25,3 @@ void ResetComponentRequirements();
 bool CanRemoveComponent(Tavro::Component& component, std::string* error);
 // The class name, or for a script behaviour its script's name and " (Script)".
 std::string GetComponentDisplayName(Tavro::Component& component);
-
-// What the removal test needs of script behaviours, installed by the
-// scripting host; each entry may be null.
-struct ScriptRequirementServices
-{
-    // The script's name, for "<name> (Script)"; empty when it has none.
-    std::string (*scriptName)(Tavro::Component& behaviour);
-    // How many component types the behaviour's script class declares it needs.
-    int (*requirementCount)(Tavro::Component& behaviour);
-    // Whether the component is of the index-th of those types.
-    bool (*requirementSatisfiedBy)(Tavro::Component& behaviour, int index, Tavro::Component& component);
-};
-void SetScriptRequirementServices(const ScriptRequirementServices* services);

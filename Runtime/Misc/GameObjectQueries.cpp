@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "Runtime/BaseClasses/ScriptingHost.h"
 #include "Runtime/GameCode/Behaviour.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 
@@ -10,7 +11,7 @@ using Tavro::GameObject;
 
 namespace
 {
-const GameObjectQueryServices* gServices = nullptr;
+PrimitiveSetUpFunction* gSetUpPrimitive = nullptr;
 
 enum
 {
@@ -73,9 +74,7 @@ std::string DescribeObject(Object* object)
         return "null";
     if (object->IsScriptBehaviour())
     {
-        std::string type = gServices != nullptr && gServices->scriptClassName != nullptr
-                               ? gServices->scriptClassName(*object)
-                               : std::string();
+        std::string type = GetScriptingHost().ScriptClassName(*object);
         return std::string(object->GetName()) + " (" + type + ")";
     }
     return std::string(object->GetName()) + " (TavroEngine." + Object::GetClassName(*object) + ")";
@@ -100,13 +99,14 @@ Component* FindComponentOfClassOrScript(GameObject& gameObject, ClassID classID,
 {
     if (classID != kMonoBehaviourClassID)
         return gameObject.FindComponentDerivedFrom(classID);
-    if (script == nullptr || gServices == nullptr || gServices->isBehaviourOfScript == nullptr)
+    if (script == nullptr)
         return nullptr;
+    ScriptingHost& host = GetScriptingHost();
     for (int i = 0; i < gameObject.GetComponentCount(); ++i)
     {
         Component* component = gameObject.GetComponentPtrAtIndex(i);
         if (component != nullptr && component->IsDerivedFrom(kMonoBehaviourClassID) &&
-            gServices->isBehaviourOfScript(*component, *script))
+            host.IsBehaviourOfScript(*component, *script))
             return component;
     }
     return nullptr;
@@ -132,8 +132,8 @@ GameObject* CreatePrimitive(int type)
     GameObject* primitive = CreateGameObjectWithComponents(shape.name, components);
     if (primitive == nullptr)
         return nullptr;
-    if (gServices != nullptr && gServices->setUpPrimitive != nullptr)
-        gServices->setUpPrimitive(*primitive, type, shape.mesh);
+    if (gSetUpPrimitive != nullptr)
+        gSetUpPrimitive(*primitive, type, shape.mesh);
     // Box and mesh colliders fit themselves to the mesh once it is there.
     if (type == kPrimitiveCube || type == kPrimitivePlane)
     {
@@ -145,7 +145,7 @@ GameObject* CreatePrimitive(int type)
     return primitive;
 }
 
-void SetGameObjectQueryServices(const GameObjectQueryServices* services)
+void SetPrimitiveSetUpFunction(PrimitiveSetUpFunction* function)
 {
-    gServices = services;
+    gSetUpPrimitive = function;
 }

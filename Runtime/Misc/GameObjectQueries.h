@@ -44,16 +44,9 @@ enum PrimitiveType
 // left out); null for a type outside 0 to 4.
 Tavro::GameObject* CreatePrimitive(int type);
 
-// What these queries need of the areas above them; each entry may be null.
-struct GameObjectQueryServices
-{
-    // The script class name of a script behaviour, with its namespace.
-    std::string (*scriptClassName)(Object& behaviour);
-    // Whether the behaviour has an instance of the script's class or of a
-    // class derived from it.
-    bool (*isBehaviourOfScript)(Tavro::Component& behaviour, Object& script);
-    // Gives a new primitive its built-in mesh and material (and the capsule
-    // collider its height); the mesh and renderer areas install it.
-    void (*setUpPrimitive)(Tavro::GameObject& primitive, int type, const char* meshName);
-};
-void SetGameObjectQueryServices(const GameObjectQueryServices* services);
+// Gives a new primitive its built-in mesh and material (and the capsule
+// collider its height); the mesh and renderer areas install it. What the
+// queries need of script behaviours comes from the scripting host
+// (ScriptingHost.h).
+typedef void PrimitiveSetUpFunction(Tavro::GameObject& primitive, int type, const char* meshName);
+void SetPrimitiveSetUpFunction(PrimitiveSetUpFunction* function);

@@ -5,6 +5,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "Runtime/BaseClasses/ScriptingHost.h"
 #include "Runtime/GameCode/Behaviour.h"
 #include "Runtime/Misc/ComponentRequirement.h"
 #include "Runtime/Misc/Transform.h"
@@ -87,8 +88,6 @@ void DestroyComponentImmediate(Component& component, bool skipDependencyCheck)
 
 namespace
 {
-const ScriptComponentServices* gScriptServices = nullptr;
-
 void SetError(std::string* error, const std::string& text)
 {
     if (error != nullptr)
@@ -106,11 +105,6 @@ bool IsAbstract(ClassID classID)
     return info == nullptr || info->isAbstract;
 }
 } // namespace
-
-void SetScriptComponentServices(const ScriptComponentServices* services)
-{
-    gScriptServices = services;
-}
 
 bool CheckRequiredComponentIsConcrete(GameObject& gameObject, ClassID classID, std::string* error)
 {
@@ -186,18 +180,14 @@ Component* AddComponentChecked(GameObject& gameObject, ClassID classID, Object* 
             SetError(error, "Can't add script behaviour because the script couldn't be found.");
             return nullptr;
         }
-        if (gScriptServices == nullptr)
-        {
-            SetError(error, "Can't add script behaviour because the scripting host is not running.");
-            return nullptr;
-        }
-        std::string refusal = gScriptServices->checkScript(script);
+        ScriptingHost& host = GetScriptingHost();
+        std::string refusal = host.CheckScript(script);
         if (!refusal.empty())
         {
             SetError(error, refusal);
             return nullptr;
         }
-        gScriptServices->addRequiredComponents(gameObject, script);
+        host.AddRequiredComponents(gameObject, script);
         if (LookUpAgain(id) != &gameObject)
             return nullptr;
     }
@@ -222,9 +212,9 @@ Component* AddComponentUnchecked(GameObject& gameObject, ClassID classID, Object
     // the new component; it is looked up again rather than trusted.
     if (LookUpAgain(id) != component)
         return nullptr;
-    if (classID == kMonoBehaviourClassID && gScriptServices != nullptr)
+    if (classID == kMonoBehaviourClassID)
     {
-        gScriptServices->setScript(*component, script);
+        GetScriptingHost().SetScript(*component, script);
         if (LookUpAgain(id) != component)
             return nullptr;
     }
@@ -243,7 +233,7 @@ Component* AddComponentByName(GameObject& gameObject, const char* name, std::str
     ClassID classID = Object::ClassNameToClassID(name);
     if (classID != -1 && Object::IsDerivedFrom(classID, kComponentClassID))
         return AddComponentChecked(gameObject, classID, nullptr, error);
-    Object* script = gScriptServices != nullptr ? gScriptServices->findScriptByClassName(name) : nullptr;
+    Object* script = GetScriptingHost().FindScriptByClassName(name);
     if (script != nullptr)
         return AddComponentChecked(gameObject, kMonoBehaviourClassID, script, error);
     if (classID == -1)

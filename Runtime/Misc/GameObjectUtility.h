@@ -44,19 +44,6 @@ void FreeGameObjectAndLoadedComponents(Tavro::GameObject& gameObject);
 // The object when its class derives from MonoBehaviour, else null.
 Object* CastToMonoBehaviour(Object* object);
 
-// What adding a script behaviour needs of the scripting host, installed by
-// it; without them script behaviours cannot be added.
-struct ScriptComponentServices
-{
-    // The refusal of a script that cannot be added, or an empty text.
-    std::string (*checkScript)(Object* script);
-    void (*setScript)(Tavro::Component& behaviour, Object* script);
-    // Adds what the script's class declares it needs.
-    void (*addRequiredComponents)(Tavro::GameObject& gameObject, Object* script);
-    Object* (*findScriptByClassName)(const char* name);
-};
-void SetScriptComponentServices(const ScriptComponentServices* services);
-
 // Nothing for null. Components run their will-destroy step and leave their
 // game object; game objects take their components with them.
 void DestroyObjectImmediate(Object* object, bool skipDependencyCheck);

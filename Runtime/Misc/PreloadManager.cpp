@@ -1,5 +1,6 @@
 #include "Runtime/Misc/PreloadManager.h"
 
+#include <chrono>
 #include <memory>
 
 #include "Runtime/BaseClasses/GameManager.h"
@@ -161,9 +162,45 @@ PreloadManager::~PreloadManager()
 
 void PreloadManager::AddToQueue(PreloadManagerOperation* operation)
 {
-    Mutex::AutoLock lock(m_QueueMutex);
-    operation->Retain();
-    m_Queue.push_back(operation);
+    {
+        Mutex::AutoLock lock(m_QueueMutex);
+        operation->Retain();
+        m_Queue.push_back(operation);
+    }
+    {
+        std::lock_guard<std::mutex> lock(m_WakeMutex);
+        m_HasNewWork = true;
+    }
+    m_WorkQueued.notify_one();
+}
+
+void PreloadManager::WaitForWork()
+{
+    std::unique_lock<std::mutex> lock(m_WakeMutex);
+    m_WorkQueued.wait(lock, [this] { return m_HasNewWork || m_Quit.load(); });
+    m_HasNewWork = false;
+}
+
+void PreloadManager::SignalMainThread()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_WakeMutex);
+        m_HandOvers++;
+    }
+    m_ThreadHandedOver.notify_all();
+}
+
+unsigned PreloadManager::GetHandOverCount()
+{
+    std::lock_guard<std::mutex> lock(m_WakeMutex);
+    return m_HandOvers;
+}
+
+void PreloadManager::WaitForLoadingThread(unsigned since, double maxSeconds)
+{
+    std::unique_lock<std::mutex> lock(m_WakeMutex);
+    m_ThreadHandedOver.wait_for(lock, std::chrono::duration<double>(maxSeconds),
+                                [this, since] { return m_HandOvers != since; });
 }
 
 size_t PreloadManager::PickNextOperation()
@@ -204,7 +241,9 @@ int PreloadManager::RunLoadingThread()
         }
         if (operation == nullptr)
         {
-            Thread::Sleep(0.1);
+            // An idle thread used to poll the queue every 0.1 s: a background
+            // load waited up to that long to start, and quitting as long to end.
+            WaitForWork();
             continue;
         }
 
@@ -214,6 +253,7 @@ int PreloadManager::RunLoadingThread()
         {
             m_AwaitingMainThread.store(operation);
             MemoryBarrier();
+            SignalMainThread();
             m_Signal.WaitForSignal();
         }
         {
@@ -222,10 +262,17 @@ int PreloadManager::RunLoadingThread()
             m_Current = nullptr;
         }
         m_LoadingMutex.Unlock();
+        SignalMainThread();
     }
 
     if (hooks.detachThread != nullptr)
         hooks.detachThread();
+    {
+        std::lock_guard<std::mutex> lock(m_WakeMutex);
+        m_ThreadEnded = true;
+        m_HandOvers++;
+    }
+    m_ThreadHandedOver.notify_all();
     return 0;
 }
 
@@ -243,6 +290,10 @@ void PreloadManager::UpdateOnMainThread()
             m_Thread.WaitForExit(false);
         const AssetLoadingHooks& hooks = GetAssetLoadingHooks();
         m_ScriptDomain = hooks.currentDomain != nullptr ? hooks.currentDomain() : nullptr;
+        {
+            std::lock_guard<std::mutex> lock(m_WakeMutex);
+            m_ThreadEnded = false;
+        }
         m_Thread.SetPriority(Thread::kBelowNormalPriority);
         m_Thread.Run(&PreloadManager::LoadingThreadMain, this, kLoadingThreadStackSize, 1);
     }
@@ -301,14 +352,26 @@ bool PreloadManager::IsLoadingOrQueued()
     return m_Current != nullptr || !m_Queue.empty();
 }
 
+namespace
+{
+// Objects the main thread may integrate now. Those read while integration is
+// not allowed (a level waiting for its finishing step) only wait: spinning
+// over them took the processor from the thread that reads them.
+bool HasIntegrationToDo()
+{
+    PersistentManager* persistent = GetPersistentManagerInstance();
+    return persistent != nullptr && persistent->IsIntegrationAllowed() && persistent->HasPendingIntegration();
+}
+} // namespace
+
 void PreloadManager::WaitUntilIdle()
 {
     while (IsLoadingOrQueued())
     {
+        unsigned since = GetHandOverCount();
         UpdateOnMainThread();
-        PersistentManager* persistent = GetPersistentManagerInstance();
-        if (persistent == nullptr || !persistent->HasPendingIntegration())
-            Thread::Sleep(0.02);
+        if (!HasIntegrationToDo())
+            WaitForLoadingThread(since, 0.02);
     }
     // The last operation's callbacks come with the step after it finished.
     ProcessFinishedOperations();
@@ -318,18 +381,33 @@ void PreloadManager::LockLoadingMutex()
 {
     while (!m_LoadingMutex.TryLock())
     {
+        unsigned since = GetHandOverCount();
         UpdateOnMainThread();
-        Thread::Sleep(0.004);
+        WaitForLoadingThread(since, 0.004);
     }
 }
 
 void PreloadManager::Stop()
 {
-    m_Quit = true;
+    {
+        std::lock_guard<std::mutex> lock(m_WakeMutex);
+        m_Quit = true;
+    }
+    m_WorkQueued.notify_all();
+    // The operation in progress still finishes, and may need the main
+    // thread for it.
     while (m_Thread.IsRunning())
     {
+        unsigned since;
+        {
+            std::lock_guard<std::mutex> lock(m_WakeMutex);
+            if (m_ThreadEnded)
+                break;
+            since = m_HandOvers;
+        }
         UpdateOnMainThread();
-        Thread::Sleep(0.01);
+        if (!HasIntegrationToDo())
+            WaitForLoadingThread(since, 0.01);
     }
     if (m_Thread.HasHandle())
         m_Thread.WaitForExit(false);

@@ -5,13 +5,18 @@
 // thread "TavroPreload" runs one operation at a time, while the main thread,
 // once per frame, integrates what the thread read in a time slice and runs
 // the finishing step of operations that must touch the scene. The loading
-// thread waits for that step on a semaphore.
+// thread waits for that step on a semaphore; while it has nothing to do it
+// sleeps on a condition variable that a new operation or the request to stop
+// wakes, and the main thread, while it waits for the loading thread, sleeps
+// on one that the thread's hand-overs wake.
 //
 // Ownership: an operation is owned by its references (the creator's, the
 // queue's, a waiting coroutine's); the manager is a singleton created on
 // first use and destroyed by ReleasePreloadManager.
 
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -132,12 +137,23 @@ public:
     int GetThreadPriority() const { return m_Thread.GetPriority(); }
     void Stop();
     bool IsThreadRunning() const { return m_Thread.IsRunning(); }
+    // Main thread: the loading thread counts its hand-overs (an operation
+    // that waits for its finishing step, a finished operation, its own end).
+    // Take the count before a step of main-thread work, then wait: a
+    // hand-over during the step ends the wait at once. Objects the thread
+    // reads for integration count as none, so callers that integrate come
+    // back within the time.
+    unsigned GetHandOverCount();
+    void WaitForLoadingThread(unsigned since, double maxSeconds);
 
 private:
     static int LoadingThreadMain(void* manager);
     int RunLoadingThread();
     size_t PickNextOperation();
     void ProcessFinishedOperations();
+    // Loading thread: sleeps until an operation is queued or Stop asks it to end.
+    void WaitForWork();
+    void SignalMainThread();
 
     Thread m_Thread;
     Semaphore m_Signal;
@@ -149,6 +165,15 @@ private:
     std::atomic<PreloadManagerOperation*> m_AwaitingMainThread;
     void* m_ScriptDomain;
     std::atomic<bool> m_Quit;
+
+    // Guards the two wake-up flags below; taken after m_QueueMutex, never
+    // before it.
+    std::mutex m_WakeMutex;
+    std::condition_variable m_WorkQueued;
+    bool m_HasNewWork = false;
+    std::condition_variable m_ThreadHandedOver;
+    unsigned m_HandOvers = 0;
+    bool m_ThreadEnded = false;
 };
 
 PreloadManager& GetPreloadManager();

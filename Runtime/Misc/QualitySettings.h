@@ -35,7 +35,7 @@ struct QualitySetting
 };
 
 // What applying a level reaches in other areas, and the saved preference.
-// Each area that owns one installs its function; unset ones do nothing (the
+// The shell's wiring installs the table; unset entries do nothing (the
 // preference then reads as absent).
 struct QualitySettingsServices
 {

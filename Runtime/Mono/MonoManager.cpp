@@ -1,6 +1,8 @@
 #include "Runtime/Mono/MonoManager.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <set>
 
 #include "Runtime/Mono/MonoExceptions.h"
@@ -18,6 +20,9 @@
 #include "Runtime/Utilities/File.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/PathNameUtility.h"
+
+#include <mono/metadata/metadata.h>
+#include <mono/metadata/row-indexes.h>
 
 IMPLEMENT_CLASS(MonoManager, kMonoManagerClassID)
 IMPLEMENT_OBJECT_SERIALIZE(MonoManager)
@@ -131,6 +136,7 @@ int MonoManager::ReloadAssemblies(const std::vector<bool>& mask)
     if (GetEngineImage() == nullptr)
     {
         std::fill(m_AssemblyImages.begin(), m_AssemblyImages.end(), nullptr);
+        m_ScriptTypeNames.clear();
         ClearClassTables();
         m_ClassIDToVTable.clear();
         ClearCommonScriptingClasses(m_CommonClasses);
@@ -190,6 +196,53 @@ void MonoManager::LoadAssemblies(const std::vector<bool>& mask)
         }
         m_AssemblyImages[i] = mono_assembly_get_image(assembly);
     }
+    IndexScriptTypeNames();
+}
+
+namespace
+{
+bool NameLess(const std::pair<const char*, const char*>& a, const std::pair<const char*, const char*>& b)
+{
+    int byNamespace = strcmp(a.first, b.first);
+    return byNamespace != 0 ? byNamespace < 0 : strcmp(a.second, b.second) < 0;
+}
+
+const int kMaxColumns = int(MONO_TYPEDEF_SIZE) > int(MONO_EXP_TYPE_SIZE) ? int(MONO_TYPEDEF_SIZE) : int(MONO_EXP_TYPE_SIZE);
+
+void AddTableNames(MonoImage* image, int table, int nameColumn, int namespaceColumn, int columns,
+                   std::vector<std::pair<const char*, const char*>>& out)
+{
+    const MonoTableInfo* info = mono_image_get_table_info(image, table);
+    int rows = info != nullptr ? mono_table_info_get_rows(info) : 0;
+    for (int row = 0; row < rows; ++row)
+    {
+        uint32_t values[kMaxColumns];
+        mono_metadata_decode_row(info, row, values, columns);
+        out.push_back(std::make_pair(mono_metadata_string_heap(image, values[namespaceColumn]),
+                                     mono_metadata_string_heap(image, values[nameColumn])));
+    }
+}
+} // namespace
+
+void MonoManager::IndexScriptTypeNames()
+{
+    m_ScriptTypeNames.clear();
+    for (MonoImage* image : m_AssemblyImages)
+    {
+        if (image == nullptr)
+            continue;
+        AddTableNames(image, MONO_TABLE_TYPEDEF, MONO_TYPEDEF_NAME, MONO_TYPEDEF_NAMESPACE, MONO_TYPEDEF_SIZE,
+                      m_ScriptTypeNames);
+        AddTableNames(image, MONO_TABLE_EXPORTEDTYPE, MONO_EXP_TYPE_NAME, MONO_EXP_TYPE_NAMESPACE, MONO_EXP_TYPE_SIZE,
+                      m_ScriptTypeNames);
+    }
+    std::sort(m_ScriptTypeNames.begin(), m_ScriptTypeNames.end(), NameLess);
+}
+
+bool MonoManager::ScriptAssembliesDefine(const char* nameSpace, const char* name) const
+{
+    return std::binary_search(m_ScriptTypeNames.begin(), m_ScriptTypeNames.end(), std::make_pair(nameSpace, name),
+                              NameLess);
 }
 
 std::string MonoManager::GetAssemblyPath(unsigned index) const
@@ -221,6 +274,12 @@ ScriptingImagePtr MonoManager::GetAssemblyImage(unsigned index) const
 ScriptingClassPtr MonoManager::FindClass(const char* nameSpace, const char* name)
 {
     MonoClass* klass = mono_class_from_name(mono_get_corlib(), nameSpace, name);
+    if (klass != nullptr || nameSpace == nullptr || name == nullptr)
+        return klass;
+    // A nested class ("Outer/Inner") is listed under its own name only, so it
+    // is searched.
+    if (strchr(name, '/') == nullptr && !ScriptAssembliesDefine(nameSpace, name))
+        return nullptr;
     for (size_t i = 0; klass == nullptr && i < m_AssemblyImages.size(); ++i)
         if (m_AssemblyImages[i] != nullptr)
             klass = mono_class_from_name(m_AssemblyImages[i], nameSpace, name);

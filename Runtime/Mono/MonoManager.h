@@ -5,6 +5,7 @@
 // engine class IDs and is the scripting manager's type provider.
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Runtime/Scripting/IScriptingTypeProvider.h"
@@ -86,6 +87,13 @@ private:
     void RebuildVTables();
 
     std::vector<ScriptingImagePtr> m_AssemblyImages;
+    // Every type the loaded script assemblies define or export, as
+    // (namespace, name) into their string heaps, sorted. A look-up of a class
+    // that none of them has, such as an engine class not built yet, is
+    // answered here instead of by a failing search of each image in turn.
+    std::vector<std::pair<const char*, const char*>> m_ScriptTypeNames;
+    void IndexScriptTypeNames();
+    bool ScriptAssembliesDefine(const char* nameSpace, const char* name) const;
     std::vector<std::string> m_AssemblyNames;
     std::vector<MonoVTable*> m_ClassIDToVTable;
 };

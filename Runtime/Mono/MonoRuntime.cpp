@@ -29,7 +29,80 @@ mono_bool PlatformAssemblyCallback(const char* imageName)
 {
     return IsPlatformAssembly(imageName) ? 1 : 0;
 }
+
+// The options a user of the runtime sets in MONO_ENV_OPTIONS, as the
+// runtime's own launcher takes them: "--debug" (symbols for line numbers in
+// managed stack traces) is the host's to switch on; every other option goes
+// to the runtime's option parser before the root domain exists, which is
+// when tracing, statistics and optimisation choices must be known. The
+// runtime ends the process with its own message on an option it does not
+// know, as its launcher does.
+void ApplyUserRuntimeOptions()
+{
+    const char* text = getenv("MONO_ENV_OPTIONS");
+    std::vector<std::string> words = SplitScriptRuntimeOptions(text != nullptr ? text : "");
+    bool debug = false;
+    std::vector<char*> options;
+    for (std::string& word : words)
+    {
+        if (word == "--debug" || word.compare(0, 8, "--debug=") == 0)
+            debug = true;
+        else if (word.size() > 1 && word[0] == '-')
+            options.push_back(&word[0]);
+        else
+            WarningString(FormatToString("MONO_ENV_OPTIONS: '%s' is not an option of the runtime and is ignored",
+                                         word.c_str()));
+    }
+    if (!options.empty())
+        mono_jit_parse_options(int(options.size()), options.data());
+    if (debug)
+        mono_debug_init(MONO_DEBUG_FORMAT_MONO);
+}
 } // namespace
+
+std::vector<std::string> SplitScriptRuntimeOptions(const std::string& text)
+{
+    std::vector<std::string> words;
+    std::string word;
+    bool inWord = false;
+    char quote = 0;
+    for (size_t i = 0; i < text.size(); ++i)
+    {
+        char c = text[i];
+        if (c == '\\' && i + 1 < text.size())
+        {
+            word += text[++i];
+            inWord = true;
+        }
+        else if (quote != 0)
+        {
+            if (c == quote)
+                quote = 0;
+            else
+                word += c;
+        }
+        else if (c == '"' || c == '\'')
+        {
+            quote = c;
+            inWord = true;
+        }
+        else if (c == ' ' || c == '\t' || c == '\n' || c == '\r')
+        {
+            if (inWord)
+                words.push_back(word);
+            word.clear();
+            inWord = false;
+        }
+        else
+        {
+            word += c;
+            inWord = true;
+        }
+    }
+    if (inWord)
+        words.push_back(word);
+    return words;
+}
 
 bool InitializeScriptRuntime(const std::vector<std::string>& searchFolders, const std::string& configFolder)
 {
@@ -44,7 +117,6 @@ bool InitializeScriptRuntime(const std::vector<std::string>& searchFolders, cons
 
     for (size_t i = 0; i < searchFolders.size(); ++i)
         ConsolePrintf("Mono path[%d] = '%s'\n", (int)i, searchFolders[i].c_str());
-    (void)configFolder;
 
     // The data folder holds no class libraries of the runtime: it stays on
     // its installed folders and only searches "Managed" first.
@@ -61,17 +133,28 @@ bool InitializeScriptRuntime(const std::vector<std::string>& searchFolders, cons
     // a full collection waited for it forever. Signals suspend every attached
     // thread wherever it is. A choice made in the environment is kept.
     setenv("MONO_THREADS_SUSPEND", "preemptive", 0);
+    // A thread acknowledges that signal only once it is scheduled, and the
+    // runtime ends the process when a collection waits longer than its limit
+    // (0.2 s) for one: on a busy machine a test process aborted now and then
+    // in the collection of an assembly load. A suspend that never completes
+    // still ends the process, after 10 s. A choice made in the environment
+    // is kept.
+    setenv("MONO_SLEEP_ABORT_LIMIT", "10000", 0);
 
-    // The runtime's default optimizations apply; its embedding API no longer
-    // takes them from the host.
+    // The runtime's default optimizations apply unless the user's options
+    // choose others.
     mono_config_parse(nullptr);
-    // Line numbers in managed stack traces come from the debug symbols that
-    // the build writes beside each assembly.
-    mono_debug_init(MONO_DEBUG_FORMAT_MONO);
+    ApplyUserRuntimeOptions();
 
     MonoDomain* domain = mono_jit_init_version("Tavro Root Domain", "v4.0.30319");
     if (domain == nullptr)
         return false;
+    // An embedded domain has no application file, and so no configuration
+    // file name: the class libraries' configuration system then refuses to
+    // start, and with it the XML serializer the game's tables are read with.
+    // The file need not exist; a missing one is an empty configuration.
+    if (!configFolder.empty())
+        mono_domain_set_config(domain, configFolder.c_str(), (configFolder + "/Tavro.config").c_str());
 
     mono_thread_set_main(mono_thread_current());
     mono_security_set_core_clr_platform_callback(PlatformAssemblyCallback);

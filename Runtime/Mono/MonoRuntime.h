@@ -9,9 +9,16 @@
 
 // Starts the runtime in the root domain "Tavro Root Domain" with the given
 // assembly search folders (the data folder's "Managed") and registers every
-// internal call of the engine API. False when the runtime cannot start, or
+// internal call of the engine API. The user's runtime options are taken from
+// MONO_ENV_OPTIONS first; with "--debug" among them managed stack traces
+// carry file names and line numbers. False when the runtime cannot start, or
 // when it was started before in this process.
 bool InitializeScriptRuntime(const std::vector<std::string>& searchFolders, const std::string& configFolder);
+
+// The words of a runtime option text as the runtime's own launcher splits
+// MONO_ENV_OPTIONS: blanks separate words, single or double quotes hold
+// blanks inside one, and a backslash takes the next character as it is.
+std::vector<std::string> SplitScriptRuntimeOptions(const std::string& text);
 
 // Stops the runtime; does nothing when it is not running.
 void CleanupScriptRuntime();

@@ -5,6 +5,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "Runtime/Animation/AnimationCurve.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/Mono/GUIStyleSerialization.h"
 #include "Runtime/Mono/MonoBehaviour.h"
@@ -43,6 +44,7 @@ enum FieldKind
     kColor32,
     kLayerMask,
     kReference,
+    kAnimationCurve,
     kRectOffset,
     kGUIStyle,
     kScriptClass, // a nested serializable class, or the elements of an array of one
@@ -208,6 +210,14 @@ void DescribeValue(TypeTreeTransfer& transfer, FieldKind kind, const char* name,
         Leaf(transfer, "m_Bits", "UInt32", 4, kBitFieldMetaFlags);
         transfer.EndField();
         break;
+    case kAnimationCurve:
+    {
+        AnimationCurve value;
+        transfer.BeginField(name, "AnimationCurve", nullptr, metaFlags);
+        value.TransferTypeTreeKeys(transfer);
+        transfer.EndField();
+        break;
+    }
     case kRectOffset:
     {
         RectOffset value;
@@ -525,6 +535,11 @@ bool FieldWalker<Visitor>::Field(const ScriptTransferContext& context, MonoClass
             Reference(klass, instance, field, name);
             break;
         }
+        if (klass == c.animationCurve && c.animationCurve != nullptr)
+        {
+            NativeValue(kAnimationCurve, klass, instance, field, name);
+            break;
+        }
         if (klass == c.rectOffset && c.rectOffset != nullptr)
         {
             NativeValue(kRectOffset, klass, instance, field, name);
@@ -654,7 +669,15 @@ void FieldWalker<Visitor>::NativeValue(FieldKind kind, MonoClass* klass, MonoObj
         (void)name;
         // A value whose constructor failed still moves its bytes, so the
         // fields after it stay in step with the stream.
-        if (kind == kRectOffset)
+        if (kind == kAnimationCurve)
+        {
+            AnimationCurve spare;
+            AnimationCurve* value = GetScriptAnimationCurve(object);
+            if constexpr (!kRemap)
+                (value != nullptr ? value : &spare)->Transfer(m_Transfer);
+            (void)value, (void)spare;
+        }
+        else if (kind == kRectOffset)
         {
             RectOffset spare;
             RectOffset* value = GetScriptRectOffset(object);
@@ -1216,6 +1239,11 @@ void CallGUIStyleApply(const ScriptTransferContext& context)
     ScriptingInvocation invocation(context.classes->guiStyle, "Apply");
     invocation.object = context.instance;
     invocation.Invoke();
+}
+
+AnimationCurve* GetScriptAnimationCurve(ScriptingObjectPtr object)
+{
+    return static_cast<AnimationCurve*>(GetNativeValuePointer(object, Common().animationCurve));
 }
 
 RectOffset* GetScriptRectOffset(ScriptingObjectPtr object)

@@ -6,7 +6,8 @@
 // pointer remapper passes every engine-object reference through its functor,
 // and the type-tree visitor describes them. Kinds: bool, byte, int, float,
 // double, string, enums over byte or int, the engine's value types,
-// references to engine objects, RectOffset and GUIStyle values, nested
+// references to engine objects, AnimationCurve, RectOffset and GUIStyle
+// values, nested
 // serializable classes, and arrays and lists of most of those.
 //
 // Stored input is checked where it enters: element counts are bounded by
@@ -63,9 +64,13 @@ char* FormatPPtrTypeName(char* buffer, size_t bufferSize, ScriptingClassPtr klas
 // Calls "Apply" on the context's instance when its class is GUIStyle.
 void CallGUIStyleApply(const ScriptTransferContext& context);
 
-// The native value owned by a managed RectOffset or GUIStyle (their first
-// instance field); null for null or for an object of another class.
+// The native value owned by a managed AnimationCurve, RectOffset or GUIStyle
+// (their first instance field); null for null or for an object of another
+// class.
+template<class T>
+class AnimationCurveTpl;
 struct RectOffset;
 class GUIStyle;
+AnimationCurveTpl<float>* GetScriptAnimationCurve(ScriptingObjectPtr object);
 RectOffset* GetScriptRectOffset(ScriptingObjectPtr object);
 GUIStyle* GetScriptGUIStyle(ScriptingObjectPtr object);

@@ -220,21 +220,6 @@ Component* AddComponentCheckedForScripts(GameObject& gameObject, ClassID classID
     return Resolve(id) == behaviour ? behaviour : nullptr;
 }
 
-Component* AddComponentCheckedByNameForScripts(GameObject& gameObject, const char* name, std::string& error)
-{
-    ClassID classID = Object::ClassNameToClassID(name);
-    if (classID != -1 && classID != kMonoBehaviourClassID)
-        return AddComponentCheckedForScripts(gameObject, classID, nullptr, error);
-    MonoManager* manager = GetMonoManagerPtr();
-    MonoScript* script = manager != nullptr ? manager->FindMonoScriptByClassName(name) : nullptr;
-    if (script == nullptr)
-    {
-        error = FormatToString("Can't add component because class '%s' doesn't exist!", name);
-        return nullptr;
-    }
-    return AddComponentCheckedForScripts(gameObject, kMonoBehaviourClassID, script, error);
-}
-
 void DestroyObjectFromScript(InstanceID id, float delay)
 {
     Object* object = Resolve(id);

@@ -33,9 +33,6 @@ void AwakeCreatedObject(Object* object);
 // the script); null with the reason in error.
 Tavro::Component* AddComponentCheckedForScripts(Tavro::GameObject& gameObject, ClassID classID, Object* script,
                                                 std::string& error);
-// By engine class name or script class name.
-Tavro::Component* AddComponentCheckedByNameForScripts(Tavro::GameObject& gameObject, const char* name,
-                                                      std::string& error);
 
 void DestroyObjectFromScript(InstanceID id, float delay);
 // Assets (persistent objects) are destroyed only when allowed; otherwise the

@@ -5,7 +5,6 @@
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Tags.h"
-#include "Runtime/Export/GameObjectExport.h"
 #include "Runtime/ExportGenerated/ScriptingHierarchy.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Mono/MonoBehaviour.h"
@@ -53,32 +52,6 @@ const WrapperLayout& Layout()
         gLayout.cachedPtrOffset = GetScriptingFieldOffset(ptr);
     }
     return gLayout;
-}
-
-UInt32 NewPinned(ScriptingObjectPtr wrapper)
-{
-    return ScriptingGCHandleNewPinned(wrapper);
-}
-
-UInt32 NewWeak(ScriptingObjectPtr wrapper)
-{
-    return ScriptingGCHandleNewWeak(wrapper);
-}
-
-ScriptingObjectPtr HandleTarget(UInt32 handle)
-{
-    return ScriptingGCHandleGetTarget(handle);
-}
-
-void FreeHandle(UInt32 handle)
-{
-    ScriptingGCHandleFree(handle);
-}
-
-void ClearNativePointer(ScriptingObjectPtr wrapper)
-{
-    if (IsEngineObjectWrapper(wrapper))
-        *(Object**)((char*)wrapper + Layout().cachedPtrOffset) = nullptr;
 }
 
 Object* ResolveInstanceID(InstanceID id)
@@ -152,28 +125,6 @@ int EngineClassIDOfQuery(ScriptingClassPtr klass)
 }
 } // namespace
 
-void InitializeScriptingObjectBridge()
-{
-    static const ScriptingObjectCallbacks callbacks = {NewPinned, NewWeak, HandleTarget, FreeHandle,
-                                                       ClearNativePointer};
-    SetScriptingObjectCallbacks(&callbacks);
-
-    GameObjectExportServices services = {};
-    services.createGameObjectWithComponents = CreateGameObjectWithComponents;
-    services.addComponentChecked = AddComponentCheckedForScripts;
-    services.addComponentCheckedByName = AddComponentCheckedByNameForScripts;
-    services.getScriptingTypeFromSystemType = ClassFromSystemType;
-    services.isEngineWrapperClass = [](MonoClass* klass) { return IsBuiltinEngineClass(klass); };
-    services.getClassName = [](MonoClass* klass) { return GetClassName(klass); };
-    services.findMonoScriptForClass = [](MonoClass* klass) -> Object* {
-        MonoManager* manager = GetMonoManagerPtr();
-        return manager != nullptr ? manager->FindMonoScriptForClass(klass) : nullptr;
-    };
-    services.getScriptForClass = [](MonoClass* klass) -> Object* { return GetOrCreateMonoScriptForClass(klass); };
-    services.getOrCreateScriptingObject = GetOrCreateScriptingObject;
-    SetGameObjectExportServices(&services);
-}
-
 bool IsEngineObjectWrapper(ScriptingObjectPtr object)
 {
     if (object == nullptr)
@@ -194,6 +145,12 @@ Object* GetCachedPtrFromScriptingObject(ScriptingObjectPtr object)
     if (!IsEngineObjectWrapper(object))
         return nullptr;
     return *(Object**)((char*)object + Layout().cachedPtrOffset);
+}
+
+void ClearCachedPtrOfScriptingObject(ScriptingObjectPtr object)
+{
+    if (IsEngineObjectWrapper(object))
+        *(Object**)((char*)object + Layout().cachedPtrOffset) = nullptr;
 }
 
 void SetScriptingObjectFields(ScriptingObjectPtr object, InstanceID id, Object* native)

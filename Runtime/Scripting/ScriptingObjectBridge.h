@@ -26,14 +26,13 @@ class Component;
 }
 class MonoBehaviour;
 
-// Installs the object model's wrapper callbacks and reads the wrapper field
-// offsets once the engine API assembly is loaded. Safe to call again.
-void InitializeScriptingObjectBridge();
-
-// The wrapper's fields, read and written directly.
+// The wrapper's fields, read and written directly; their offsets are read
+// once the engine API assembly is loaded, and again after a reload.
 bool IsEngineObjectWrapper(ScriptingObjectPtr object);
 InstanceID GetInstanceIDFromScriptingObject(ScriptingObjectPtr object);
 Object* GetCachedPtrFromScriptingObject(ScriptingObjectPtr object);
+// A wrapper whose object is gone converts to null from then on.
+void ClearCachedPtrOfScriptingObject(ScriptingObjectPtr object);
 void SetScriptingObjectFields(ScriptingObjectPtr object, InstanceID id, Object* native);
 
 ScriptingObjectPtr GetOrCreateScriptingObject(Object* object);

@@ -74,6 +74,11 @@ const PersistentObjectCallbacks kCallbacks = {
 };
 } // namespace
 
+const PersistentObjectCallbacks& GetPersistentManagerObjectCallbacks()
+{
+    return kCallbacks;
+}
+
 PersistentManager& GetPersistentManager()
 {
     return *gPersistentManager;
@@ -88,7 +93,6 @@ PersistentManager::PersistentManager(int, int maxCacheBlocks)
     : m_Remapper(new Remapper()), m_MaxCacheBlocks(maxCacheBlocks), m_IntegrationAllowed(false)
 {
     gPersistentManager = this;
-    SetPersistentObjectCallbacks(&kCallbacks);
     RegisterDefaultTypeConversions();
 }
 
@@ -100,10 +104,7 @@ PersistentManager::~PersistentManager()
             slot.stream.reset();
         m_Remapper.reset();
         if (gPersistentManager == this)
-        {
             gPersistentManager = nullptr;
-            SetPersistentObjectCallbacks(nullptr);
-        }
     }
     // Objects still waiting for integration are known to nobody else; they
     // are freed with the list instead of being leaked.

@@ -174,3 +174,9 @@ private:
 
 PersistentManager& GetPersistentManager();
 PersistentManager* GetPersistentManagerInstance();
+
+// What the object model asks of the persistent manager, answered by the
+// manager alive at the time of the call (as if none was there when there is
+// none). The engine's start-up installs it (SetPersistentObjectCallbacks).
+struct PersistentObjectCallbacks;
+const PersistentObjectCallbacks& GetPersistentManagerObjectCallbacks();

@@ -26,6 +26,9 @@ public static class ProtocolSettings
     /// Appended to the text whose digest signs a purchase report.
     public static string PurchaseReportKeySuffix = "tavro.pay";
 
+    /// Appended to the text whose digest signs a purchase request.
+    public static string PurchaseSignatureSuffix = "tavro.sign";
+
     /// Flips the complemented bytes of a session value; applying it twice gives
     /// the value back, so server and client use the same call.
     public static int ComplementSessionBytes(int value)

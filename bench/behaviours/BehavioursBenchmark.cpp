@@ -9,9 +9,12 @@
 #include <vector>
 
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ScriptingHost.h"
+#include "Runtime/ExportGenerated/EngineScriptingHost.h"
 #include "Runtime/GameCode/Behaviour.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Misc/AssetLoadingHooks.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
@@ -35,6 +38,10 @@ bool StartHost()
         std::string managed = std::string(TAVRO_DATA_DIR) + "/Managed";
         if (!InitializeScriptRuntime({managed}, managed))
             return false;
+        // The scripting layer's services, as the engine's start-up installs
+        // them (Runtime/Misc/Player/EngineWiring.cpp).
+        SetScriptingHost(&GetEngineScriptingHost());
+        SetAssetLoadingHooks(&GetScriptingAssetLoadingHooks());
         AddClassRegistrationArea(RegisterScriptingClasses);
         AddClassRegistrationArea(RegisterScriptBehaviourClasses);
         RegisterAllClasses();

@@ -1,7 +1,8 @@
-// Draw calls of a 1,000-object scene through the device: on Mesa llvmpipe
-// (GL included), through the ES 2.0 device with GL calls stopped at a
-// recording table (the device's own CPU cost), and through the recording
-// device (the caller's loop alone), to separate our cost from Mesa's.
+// Finished frames of a 1,000-object scene through the device: on Mesa
+// llvmpipe (GL included, each frame drawn to the end), through the ES 2.0
+// device with GL calls stopped at a recording table (the device's own CPU
+// cost), and through the recording device (the caller's loop alone), to
+// separate our cost from Mesa's.
 
 #include <benchmark/benchmark.h>
 
@@ -102,9 +103,17 @@ void RunScene(benchmark::State& state)
 {
     Scene scene;
     BuildScene(scene);
-    DrawScene(scene); // builds the generated programs outside the timing
+    // Builds the generated programs outside the timing.
+    DrawScene(scene);
+    GetGfxDevice().GLFinish();
+    // Each frame is finished before the next: the GL only queues the draws,
+    // and without the finish the timing measured command submission, not
+    // drawn frames.
     for (auto _ : state)
+    {
         DrawScene(scene);
+        GetGfxDevice().GLFinish();
+    }
     state.SetItemsProcessed(state.iterations() * kObjects);
     state.counters["draws_per_second"] =
         benchmark::Counter(double(state.iterations()) * kObjects, benchmark::Counter::kIsRate);

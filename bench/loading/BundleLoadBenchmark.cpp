@@ -73,6 +73,8 @@ struct Fixture
         Object::RegisterClassCallbacks(kBenchAssetClassID, AddBenchClasses, nullptr, nullptr, nullptr);
         RegisterAssetClasses();
         Object::InitializeAllClasses();
+        // As the engine's start-up does: objects load through the manager.
+        SetPersistentObjectCallbacks(&GetPersistentManagerObjectCallbacks());
         char pattern[] = "/tmp/tavro-bundle-bench-XXXXXX";
         folder = mkdtemp(pattern);
         std::string serialized = folder + "/CAB-bench";

@@ -80,6 +80,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     RegisterMaximumClassID(kLargestEditorClassID);
     Object::RegisterClassCallbacks(kTextAssetClassID, RegisterFuzzClasses, nullptr, nullptr, nullptr);
     Object::InitializeAllClasses();
+    SetPersistentObjectCallbacks(&GetPersistentManagerObjectCallbacks());
     gManager = new PathNamePersistentManager(0, 2);
     return 0;
 }

@@ -19,7 +19,6 @@
 #include <nlohmann/json.hpp>
 
 #include "Runtime/Misc/AssetBundleLoading.h"
-#include "Runtime/Misc/AssetClassRegistration.h"
 #include "Runtime/Misc/Player/Player.h"
 #include "Runtime/Scripting/TextAsset.h"
 #include "Runtime/Serialize/PersistentManager.h"
@@ -62,7 +61,6 @@ void AppendText(std::vector<UInt8>& out, const std::string& text)
 
 void StartClasses()
 {
-    AddClassRegistrationArea(RegisterAssetClasses);
     InitializeEngine();
 }
 

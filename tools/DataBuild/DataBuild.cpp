@@ -41,16 +41,19 @@
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Serialize/BinaryTransferReader.h"
 #include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Serialize/SerializedFile.h"
 #include "tools/DataBuild/BundleBuild.h"
 #include "tools/DataBuild/ScriptFieldsBuild.h"
 #include "tools/DataBuild/SettingsBuild.h"
 #include "tools/DataBuild/SourceReader.h"
+#include "tools/DataBuild/TextureBuild.h"
 #include "tools/DataBuild/WebStreamBuild.h"
 #include "Runtime/Serialize/TransferUtility.h"
 #include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/Utilities/Word.h"
 #include "Runtime/Utilities/File.h"
+#include "Runtime/Utilities/PathNameUtility.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/PathNameUtility.h"
 
@@ -62,6 +65,8 @@ const char* const kMainData = "mainData";
 const char* const kSharedAssets = "sharedassets0.assets";
 // Scene objects of the first level start after the global managers' IDs.
 const SInt32 kFirstLevelLocalID = 100;
+// The folder of the sources file; texture sources are named relative to it.
+std::string gSourcesFolder;
 
 int Usage()
 {
@@ -204,6 +209,8 @@ public:
         std::string error, className, name, scriptClass, nameSpace, assembly;
         if (!asset.CheckObject(error) || !asset["class"].Get(className, error))
             return error;
+        if (className == "Texture2D")
+            return BuildTexture(asset);
         if (className != "MonoScript")
             return asset["class"].Refuse("is not a shared asset class the build knows");
         SInt32 id = 0;
@@ -218,9 +225,26 @@ public:
         script->SetClassName(scriptClass);
         script->SetNameSpace(nameSpace);
         script->SetAssemblyName(assembly);
-        if (m_Scripts.count(id) != 0 || !Persist(script, kSharedAssets, id))
+        if (m_Scripts.count(id) != 0 || m_Textures.count(id) != 0 || !Persist(script, kSharedAssets, id))
             return asset["id"].Refuse("is not a free shared asset id");
         m_Scripts[id] = script->GetInstanceID();
+        return "";
+    }
+
+    std::string BuildTexture(const SourceValue& asset)
+    {
+        std::string error;
+        SInt32 id = 0;
+        if (!asset["id"].GetInteger(id, error, 1))
+            return error;
+        if (asset["id"].IsMissing())
+            return asset.Path() + ": a shared asset needs an \"id\"";
+        Texture2D* texture = BuildTextureAsset(asset, gSourcesFolder, error);
+        if (texture == nullptr)
+            return error;
+        if (m_Scripts.count(id) != 0 || m_Textures.count(id) != 0 || !Persist(texture, kSharedAssets, id))
+            return asset["id"].Refuse("is not a free shared asset id");
+        m_Textures[id] = texture->GetInstanceID();
         return "";
     }
 
@@ -334,6 +358,8 @@ private:
 
     PersistentManager& m_Persistent;
     std::map<int, InstanceID> m_Scripts;
+    // Texture assets by shared asset id; behaviours name scripts only.
+    std::map<int, InstanceID> m_Textures;
     std::map<std::string, Tavro::Transform*> m_Transforms;
     // Script field data by file and local ID, appended once the files are written.
     std::map<std::string, std::map<SInt32, std::vector<UInt8>>> m_ScriptFields;
@@ -629,6 +655,9 @@ int BuildData(const std::string& sourcesPath, const std::string& outFolder)
     std::string error;
     if (!ParseSourceFile(sourcesPath, document, error))
         return Fail(error);
+    char* sourcesFolder = realpath(sourcesPath.c_str(), nullptr);
+    gSourcesFolder = sourcesFolder != nullptr ? DeleteLastPathNameComponent(sourcesFolder) : ".";
+    free(sourcesFolder);
     if (!CreateDirectoryRecursive(outFolder))
         return Fail("cannot make " + outFolder);
     std::string pattern = JoinPath(outFolder, ".build-XXXXXX");

@@ -4,7 +4,9 @@
 #include <limits>
 #include <set>
 
+#include "Runtime/Animation/AnimationCurve.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Misc/Player/EngineWiring.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoRuntime.h"
 #include "Runtime/Mono/MonoScript.h"
@@ -38,7 +40,7 @@ int FloatCount(const std::string& type)
 bool IsFieldType(const std::string& type)
 {
     static const char* const kTypes[] = {"bool", "byte", "int", "float", "double", "string", "int[]", "float[]",
-                                         "string[]"};
+                                         "string[]", "AnimationCurve"};
     for (const char* known : kTypes)
         if (type == known)
             return true;
@@ -72,6 +74,62 @@ bool WriteString(BinaryTransferWriter& writer, const SourceValue& value, std::st
     return true;
 }
 
+// A curve: {"keys": [[time, value, inSlope, outSlope], ...], "preInfinity",
+// "postInfinity"}, the wrap modes as the curve stores them (0 ping-pong,
+// 1 repeat, 2 clamp, the default). Keys go in time order; the curve's own
+// writer stores it.
+bool WriteAnimationCurve(BinaryTransferWriter& writer, const SourceValue& value, std::string& error)
+{
+    if (!value.Json().is_object())
+    {
+        error = value.Refuse("is not an object with \"keys\"");
+        return false;
+    }
+    for (const auto& member : value.Json().items())
+        if (member.key() != "keys" && member.key() != "preInfinity" && member.key() != "postInfinity")
+        {
+            error = value.Path() + ": an AnimationCurve has no member " + member.key();
+            return false;
+        }
+    SourceValue keys = value["keys"];
+    if (!keys.Json().is_array() || keys.Size() > (size_t)std::numeric_limits<SInt32>::max())
+    {
+        error = keys.Refuse("is not a list of keys");
+        return false;
+    }
+    AnimationCurve::KeyframeContainer stored;
+    for (size_t i = 0; i < keys.Size(); i++)
+    {
+        SourceValue key = keys[i];
+        if (!key.Json().is_array() || key.Size() != 4)
+        {
+            error = key.Refuse("is not a key of [time, value, inSlope, outSlope]");
+            return false;
+        }
+        Keyframe frame;
+        float* parts[] = {&frame.time, &frame.value, &frame.inSlope, &frame.outSlope};
+        for (size_t part = 0; part < 4; part++)
+            if (!key[part].Get(*parts[part], error))
+                return false;
+        if (!stored.empty() && !(frame.time >= stored.back().time))
+        {
+            error = key.Refuse("comes before the key ahead of it");
+            return false;
+        }
+        stored.push_back(frame);
+    }
+    int pre = kCurveWrapClamp, post = kCurveWrapClamp;
+    if (!value["preInfinity"].GetInteger(pre, error, (int)kCurveWrapPingPong, (int)kCurveWrapClamp) ||
+        !value["postInfinity"].GetInteger(post, error, (int)kCurveWrapPingPong, (int)kCurveWrapClamp))
+        return false;
+    AnimationCurve curve;
+    curve.Assign(stored.begin(), stored.end());
+    curve.SetPreInfinity(pre);
+    curve.SetPostInfinity(post);
+    curve.TransferWrite(writer);
+    return true;
+}
+
 // One field in the stored form of its kind: bytes and bools padded to four,
 // arrays as a count and their elements.
 bool WriteField(BinaryTransferWriter& writer, const std::string& type, const SourceValue& value, std::string& error)
@@ -102,6 +160,8 @@ bool WriteField(BinaryTransferWriter& writer, const std::string& type, const Sou
     }
     if (type == "string")
         return WriteString(writer, value, error);
+    if (type == "AnimationCurve")
+        return WriteAnimationCurve(writer, value, error);
     if (int count = FloatCount(type))
     {
         if (!value.Json().is_array() || value.Size() != (size_t)count)
@@ -239,6 +299,9 @@ MonoManager* DumpScriptManager(const std::string& managedFolder)
         return nullptr;
     if (!IsScriptRuntimeRunning() && !InitializeScriptRuntime({managedFolder}, managedFolder))
         return nullptr;
+    // The engine started without the runtime: its scripting services go in
+    // now that the runtime runs.
+    InstallEngineServices();
     MonoManager* created = Object::Produce<MonoManager>();
     created->SetAssemblyNames(ListManagedAssemblyNames(managedFolder));
     if (created->ReloadAssemblies(created->BuildAssemblyMask()) != MonoManager::kReloadSucceeded)

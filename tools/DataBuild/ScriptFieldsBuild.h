@@ -7,8 +7,10 @@
 // exactly as the engine's writer stores a script instance's fields.
 //
 // Types: "bool", "byte", "int", "float", "double", "string", "Vector2",
-// "Vector3", "Vector4", "Quaternion", "Color", "Rect", and arrays of "int",
-// "float" and "string" written as "int[]" and so on.
+// "Vector3", "Vector4", "Quaternion", "Color", "Rect", "AnimationCurve"
+// ({"keys": [[time, value, inSlope, outSlope], ...], "preInfinity",
+// "postInfinity"}), and arrays of "int", "float" and "string" written as
+// "int[]" and so on.
 
 #include <map>
 #include <string>

@@ -129,7 +129,7 @@ int main(int argc, char** argv)
         ConsolePrintf("   mono intialization failed\n");
         return 1;
     }
-    RegisterPlayerBindings();
+    RegisterPlayerInternalCalls();
     if (!PlayerInitEngineNoGraphics(data, bundle))
     {
         ConsolePrintf("   engine intialization failed\n");

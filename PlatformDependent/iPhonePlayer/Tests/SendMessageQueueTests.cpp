@@ -14,6 +14,9 @@ class RecordingReceiver : public MessageReceiver
 {
 public:
     SendMessageQueue* queue = nullptr;
+    // Answers every message, not only "Ask": a drain that delivered what was
+    // queued meanwhile never ended.
+    bool answerEverything = false;
     std::vector<std::string> delivered;
     bool Deliver(const QueuedMessage& message, bool& received) override
     {
@@ -21,8 +24,8 @@ public:
             return false;
         received = message.methodName != "NoSuchMethod";
         delivered.push_back(message.objectName + "." + message.methodName + "(" + message.value.stringValue + ")");
-        // A receiver that answers at once: its answer comes in the same drain.
-        if (queue != nullptr && message.methodName == "Ask")
+        // A receiver that answers at once: its answer waits for the next drain.
+        if (queue != nullptr && (message.methodName == "Ask" || answerEverything))
         {
             QueuedMessage answer;
             answer.objectName = "UIHall";
@@ -71,12 +74,65 @@ TEST(SendMessageQueue, DeliversInOrderAndReportsMissingTargets)
     receiver.queue = &queue;
     std::string console = Capture(queue, receiver);
     std::vector<std::string> expected = {"UIHall.Ask(1)", "UIHall.NoSuchMethod()",
-                                         "UIHall.StartIPhonePayCallBack(\xE6\x94\xAF\xE4\xBB\x98)", "UIHall.Answer()"};
+                                         "UIHall.StartIPhonePayCallBack(\xE6\x94\xAF\xE4\xBB\x98)"};
     EXPECT_EQ(expected, receiver.delivered);
     EXPECT_NE(std::string::npos, console.find("SendMessage: object Missing not found!\n"));
     EXPECT_NE(std::string::npos,
               console.find("SendMessage: object UIHall does not have receiver for function NoSuchMethod!\n"));
+    // The answer queued during the drain comes with the next one.
+    EXPECT_EQ(1u, queue.GetCount());
+    receiver.delivered.clear();
+    Capture(queue, receiver);
+    EXPECT_EQ(std::vector<std::string>{"UIHall.Answer()"}, receiver.delivered);
     EXPECT_EQ(0u, queue.GetCount());
+}
+
+TEST(SendMessageQueue, AReceiverThatAlwaysAnswersGetsOneMessageADrain)
+{
+    SendMessageQueue queue;
+    QueuedMessage first = Make("UIHall", "Ping", "0");
+    queue.Enqueue(&first, 1);
+    RecordingReceiver receiver;
+    receiver.queue = &queue;
+    receiver.answerEverything = true;
+    for (int frame = 0; frame < 3; frame++)
+    {
+        receiver.delivered.clear();
+        Capture(queue, receiver);
+        ASSERT_EQ(1u, receiver.delivered.size()) << "frame " << frame;
+        EXPECT_EQ(1u, queue.GetCount()) << "frame " << frame;
+    }
+    EXPECT_EQ("UIHall.Answer()", receiver.delivered[0]);
+}
+
+TEST(SendMessageQueue, MessagesSentFromAnotherThreadDuringADrainWaitForTheNext)
+{
+    SendMessageQueue queue;
+    QueuedMessage first = Make("Obj", "First", "");
+    queue.Enqueue(&first, 1);
+    class SendingReceiver : public MessageReceiver
+    {
+    public:
+        SendMessageQueue* queue = nullptr;
+        std::vector<std::string> delivered;
+        bool Deliver(const QueuedMessage& message, bool& received) override
+        {
+            received = true;
+            delivered.push_back(message.methodName);
+            // A native thread sends while the scripts run: it is not held up
+            // by the drain, and its message is not delivered in it.
+            std::thread sender([this] {
+                QueuedMessage later = Make("Obj", "Later", "");
+                queue->Enqueue(&later, 1);
+            });
+            sender.join();
+            return true;
+        }
+    } receiver;
+    receiver.queue = &queue;
+    queue.Drain(receiver);
+    EXPECT_EQ(std::vector<std::string>{"First"}, receiver.delivered);
+    EXPECT_EQ(1u, queue.GetCount());
 }
 
 TEST(SendMessageQueue, MessagesFromOtherThreadsKeepTheirOrder)

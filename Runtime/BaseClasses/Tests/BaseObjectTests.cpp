@@ -3,6 +3,7 @@
 #include <set>
 #include <thread>
 
+#include "Runtime/BaseClasses/ScriptingHost.h"
 #include "Runtime/BaseClasses/Tests/ObjectTestSupport.h"
 
 namespace
@@ -229,6 +230,81 @@ TEST_F(ObjectRegistryTest, FindObjectsOfClassCountsSubclassesAndSortsByID)
         EXPECT_EQ(ids[i], found[i]->GetInstanceID());
     for (Object* o : objects)
         DeleteObject(o);
+}
+
+namespace
+{
+// An object of a class derived from EditorExtension, for searches that must
+// tell two classes apart.
+class NamedTestObject : public EditorExtension
+{
+public:
+    NamedTestObject(MemLabelId label, ObjectCreationMode mode) : EditorExtension(label, mode) {}
+    ClassID GetClassID() const override { return kNamedObjectClassID; }
+    static Object* Make() { return Object::ProduceHelper<NamedTestObject>(kMemBaseObject, kCreateOnMainThread); }
+};
+
+std::set<InstanceID> IDsOfClass(ClassID classID)
+{
+    std::vector<InstanceID> ids;
+    int count = Object::FindInstanceIDsOfClass(classID, &ids, false);
+    EXPECT_EQ(size_t(count), ids.size());
+    return std::set<InstanceID>(ids.begin(), ids.end());
+}
+} // namespace
+
+TEST_F(ObjectRegistryTest, SearchesSeeExactlyTheLiveObjectsAfterDeletionsInAnyOrder)
+{
+    // Deleting the first, the last or a middle object of a class moves
+    // others within the class's list; each search must still see exactly the
+    // live objects of the class and of the classes derived from it.
+    std::vector<Object*> plain, named;
+    std::set<InstanceID> livePlain, liveNamed;
+    for (int i = 0; i < 6; ++i)
+    {
+        plain.push_back(NewObject());
+        livePlain.insert(plain.back()->GetInstanceID());
+        named.push_back(NamedTestObject::Make());
+        Object::AllocateInstanceID(named.back());
+        liveNamed.insert(named.back()->GetInstanceID());
+    }
+    const size_t order[] = {0, 5, 2, 3, 1, 4};
+    for (size_t k : order)
+    {
+        livePlain.erase(plain[k]->GetInstanceID());
+        DeleteObject(plain[k]);
+        liveNamed.erase(named[5 - k]->GetInstanceID());
+        DeleteObject(named[5 - k]);
+
+        std::set<InstanceID> all = livePlain;
+        all.insert(liveNamed.begin(), liveNamed.end());
+        EXPECT_EQ(liveNamed, IDsOfClass(kNamedObjectClassID)) << "after deleting " << k;
+        EXPECT_EQ(all, IDsOfClass(kEditorExtensionClassID)) << "after deleting " << k;
+        EXPECT_EQ(int(all.size()), Object::FindObjectsOfClass(kObjectClassID, nullptr, false));
+    }
+}
+
+TEST_F(ObjectRegistryTest, SearchesListAnEntryOnceAndOnlyTheObjectThatHoldsIt)
+{
+    Object* live = Object::CreateByClassID(kEditorExtensionClassID, 30010, kMemBaseObject, kCreateOnMainThread);
+    Object* loaded = Object::CreateByClassID(kEditorExtensionClassID, 30010, kMemBaseObject, kCreateOnLoadingThread);
+    // The loading thread's object was never entered; registering it again
+    // keeps the existing entry, and registering the entry's own object twice
+    // lists it once.
+    EXPECT_EQ(std::set<InstanceID>{30010}, IDsOfClass(kEditorExtensionClassID));
+    RegisterObjectInIDMapLocked(loaded);
+    RegisterObjectInIDMapLocked(live);
+    std::vector<Object*> found;
+    EXPECT_EQ(1, Object::FindObjectsOfClass(kEditorExtensionClassID, &found, false));
+    ASSERT_EQ(1u, found.size());
+    EXPECT_EQ(live, found[0]);
+    DeleteObject(loaded);
+    found.clear();
+    EXPECT_EQ(1, Object::FindObjectsOfClass(kEditorExtensionClassID, &found, false));
+    ASSERT_EQ(1u, found.size());
+    EXPECT_EQ(live, found[0]);
+    DeleteObject(live);
+    EXPECT_EQ(0, Object::FindObjectsOfClass(kObjectClassID, nullptr, false));
 }
 
 TEST_F(ObjectRegistryTest, ReadsOffTheMainThreadWaitForTheRegistryLock)
@@ -487,7 +563,7 @@ namespace
 {
 
 // Handles of a pretend managed runtime: handle -> (target, weak).
-struct FakeScripting
+struct FakeScripting : ScriptingHost
 {
     struct Handle
     {
@@ -498,19 +574,19 @@ struct FakeScripting
     static std::set<MonoObject*> clearedNativePointers;
     static UInt32 next;
 
-    static UInt32 NewPinned(MonoObject* o)
+    UInt32 NewPinnedHandle(MonoObject* o) override
     {
         handles[++next] = Handle{o, false};
         return next;
     }
-    static UInt32 NewWeak(MonoObject* o)
+    UInt32 NewWeakHandle(MonoObject* o) override
     {
         handles[++next] = Handle{o, true};
         return next;
     }
-    static MonoObject* Target(UInt32 h) { return handles.count(h) ? handles[h].target : nullptr; }
-    static void Free(UInt32 h) { handles.erase(h); }
-    static void ClearNativePointer(MonoObject* o) { clearedNativePointers.insert(o); }
+    MonoObject* GetHandleTarget(UInt32 h) override { return handles.count(h) ? handles[h].target : nullptr; }
+    void FreeHandle(UInt32 h) override { handles.erase(h); }
+    void ClearNativePointer(MonoObject* o) override { clearedNativePointers.insert(o); }
     // A collection frees the targets only weak handles refer to.
     static void CollectWeakOnly()
     {
@@ -523,8 +599,8 @@ struct FakeScripting
     {
         handles.clear();
         clearedNativePointers.clear();
-        static const ScriptingObjectCallbacks callbacks = {NewPinned, NewWeak, Target, Free, ClearNativePointer};
-        SetScriptingObjectCallbacks(&callbacks);
+        static FakeScripting host;
+        SetScriptingHost(&host);
     }
 };
 std::map<UInt32, FakeScripting::Handle> FakeScripting::handles;
@@ -546,7 +622,7 @@ protected:
     }
     void TearDown() override
     {
-        SetScriptingObjectCallbacks(nullptr);
+        SetScriptingHost(nullptr);
         ClassRegistryFixture::TearDown();
     }
 };

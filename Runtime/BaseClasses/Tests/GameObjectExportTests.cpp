@@ -1,3 +1,4 @@
+#include "Runtime/BaseClasses/ScriptingHost.h"
 #include "Runtime/BaseClasses/Tests/ComponentTestSupport.h"
 #include "Runtime/Export/GameObjectExport.h"
 
@@ -24,61 +25,53 @@ std::vector<std::string> gCreatedWith;
 Object* gLoadedScript = nullptr;
 Object* gManagerScript = nullptr;
 
-GameObject* Create(const char* name, const char* const* components)
+// The scripting host's side of the export functions, recorded.
+struct FakeHost : ScriptingHost
 {
-    GameObject* go = MakeGameObject(name, {});
-    for (const char* const* c = components; *c; ++c)
-        gCreatedWith.push_back(*c);
-    return go;
-}
-
-Component* AddChecked(GameObject& go, ClassID classID, Object* script, std::string& error)
-{
-    gAdded.push_back(Added{classID, script});
-    if (classID == kMeshColliderClassID)
+    GameObject* CreateGameObjectWithComponents(const char* name, const char* const* components) override
     {
-        error = "Can't add component 'MeshCollider' to Target because such a component is already added to the game object!";
-        return nullptr;
+        GameObject* go = MakeGameObject(name, {});
+        for (const char* const* c = components; *c; ++c)
+            gCreatedWith.push_back(*c);
+        return go;
     }
-    RecordingComponent* component = Object::Produce<RecordingComponent>();
-    go.AddComponentInternal(component);
-    return component;
-}
-
-Component* AddByName(GameObject& go, const char* name, std::string& error)
-{
-    if (std::string(name) == "Nothing")
+    Component* AddComponentChecked(GameObject& go, ClassID classID, Object* script, std::string& error) override
     {
-        error = "Can't add component because class 'Nothing' doesn't exist!";
-        return nullptr;
+        gAdded.push_back(Added{classID, script});
+        if (classID == kMeshColliderClassID)
+        {
+            error = "Can't add component 'MeshCollider' to Target because such a component is already added to the game object!";
+            return nullptr;
+        }
+        RecordingComponent* component = Object::Produce<RecordingComponent>();
+        go.AddComponentInternal(component);
+        return component;
     }
-    return AddChecked(go, Object::ClassNameToClassID(name), nullptr, error);
-}
-
-MonoClass* TypeToClass(MonoObject* type)
-{
-    return reinterpret_cast<MonoClass*>(type);
-}
-bool IsWrapper(MonoClass* klass)
-{
-    return klass == kRigidbodyWrapper || klass == reinterpret_cast<MonoClass*>(0x50);
-}
-const char* ClassName(MonoClass* klass)
-{
-    return klass == kRigidbodyWrapper ? "Rigidbody" : "MeshCollider";
-}
-Object* FindLoaded(MonoClass* klass)
-{
-    return klass == kLoadedScriptClass ? gLoadedScript : nullptr;
-}
-Object* FromManager(MonoClass* klass)
-{
-    return klass == kScriptlessClass ? nullptr : gManagerScript;
-}
-MonoObject* WrapperOf(Object*)
-{
-    return kWrapper;
-}
+    Component* AddComponentCheckedByName(GameObject& go, const char* name, std::string& error) override
+    {
+        if (std::string(name) == "Nothing")
+        {
+            error = "Can't add component because class 'Nothing' doesn't exist!";
+            return nullptr;
+        }
+        return AddComponentChecked(go, Object::ClassNameToClassID(name), nullptr, error);
+    }
+    MonoClass* GetScriptingTypeFromSystemType(MonoObject* type) override { return reinterpret_cast<MonoClass*>(type); }
+    bool IsEngineWrapperClass(MonoClass* klass) override
+    {
+        return klass == kRigidbodyWrapper || klass == reinterpret_cast<MonoClass*>(0x50);
+    }
+    const char* GetScriptingClassName(MonoClass* klass) override
+    {
+        return klass == kRigidbodyWrapper ? "Rigidbody" : "MeshCollider";
+    }
+    Object* FindMonoScriptForClass(MonoClass* klass) override
+    {
+        return klass == kLoadedScriptClass ? gLoadedScript : nullptr;
+    }
+    Object* GetScriptForClass(MonoClass* klass) override { return klass == kScriptlessClass ? nullptr : gManagerScript; }
+    MonoObject* GetOrCreateScriptingObject(Object*) override { return kWrapper; }
+};
 
 class GameObjectExportTest : public ::testing::Test
 {
@@ -91,9 +84,8 @@ protected:
         gCreatedWith.clear();
         gLoadedScript = Object::Produce<EditorExtension>();
         gManagerScript = Object::Produce<EditorExtension>();
-        static const GameObjectExportServices services = {Create,   AddChecked, AddByName,  TypeToClass, IsWrapper,
-                                                          ClassName, FindLoaded, FromManager, WrapperOf};
-        SetGameObjectExportServices(&services);
+        static FakeHost host;
+        SetScriptingHost(&host);
         target = MakeGameObject("Target", {});
     }
     void TearDown() override
@@ -101,7 +93,7 @@ protected:
         DestroyGameObject(target);
         DeleteObject(gLoadedScript);
         DeleteObject(gManagerScript);
-        SetGameObjectExportServices(nullptr);
+        SetScriptingHost(nullptr);
         SetGameObjectServices(nullptr);
     }
     MonoObject* Type(MonoClass* klass) { return reinterpret_cast<MonoObject*>(klass); }

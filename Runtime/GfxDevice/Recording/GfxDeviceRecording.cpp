@@ -1,5 +1,7 @@
 #include "Runtime/GfxDevice/Recording/GfxDeviceRecording.h"
 
+#include "Runtime/Utilities/Word.h"
+
 #include <cstring>
 
 #include "Runtime/Graphics/GpuProgram.h"
@@ -193,6 +195,17 @@ void GfxDeviceRecording::SetTexture(int, int unit, int, TextureName texture, int
     Record("SetTexture(" + std::to_string(unit) + ", " + std::to_string(texture) + ")");
 }
 
+void GfxDeviceRecording::SetTextureTransform(int unit, int dimension, int texGen, bool identity,
+                                             const float matrix[16])
+{
+    TextureTransform& transform = textureTransforms[unit];
+    transform.dimension = dimension;
+    transform.texGen = texGen;
+    transform.identity = identity;
+    memcpy(transform.matrix.GetPtr(), matrix, sizeof(float) * 16);
+    Record("SetTextureTransform(" + std::to_string(unit) + ")");
+}
+
 namespace
 {
 class RecordedGpuProgram : public GpuProgram
@@ -253,12 +266,43 @@ DynamicVBO& GfxDeviceRecording::StreamingVertexBuffer()
     return *m_Dynamic;
 }
 
-bool GfxDeviceRecording::UploadImage2D(TextureName texture, int, const uint8_t*, int, int width, int height, int,
-                                       int, uint32_t, int)
+bool GfxDeviceRecording::UploadImage2D(TextureName texture, int, const uint8_t*, int, int width, int height,
+                                       int format, int mipCount, uint32_t uploadFlags, int skipMipLevels)
 {
     m_Textures[texture] = std::make_pair(width, height);
-    Record("UploadImage2D(" + std::to_string(texture) + ")");
+    Record(FormatToString("UploadImage2D(%d, %dx%d, format %d, mips %d, flags %u, skip %d)", texture, width, height,
+                          format, mipCount, uploadFlags, skipMipLevels));
     return true;
+}
+
+bool GfxDeviceRecording::UpdateImage2DRect(TextureName texture, const uint8_t*, int, int mipLevel, int x, int y,
+                                           int width, int height, int format)
+{
+    Record(FormatToString("UpdateImage2DRect(%d, mip %d, %d %d %dx%d, format %d)", texture, mipLevel, x, y, width,
+                          height, format));
+    return true;
+}
+
+bool GfxDeviceRecording::UploadImageCube(TextureName texture, const uint8_t*, int, int, int faceSize, int format,
+                                         int mipCount, uint32_t)
+{
+    m_Textures[texture] = std::make_pair(faceSize, faceSize);
+    Record(FormatToString("UploadImageCube(%d, %d, format %d, mips %d)", texture, faceSize, format, mipCount));
+    return true;
+}
+
+bool GfxDeviceRecording::ReadPixelsToImage(const PixelImageRef&, int x, int y, int width, int height,
+                                           int destinationX, int destinationY)
+{
+    Record(FormatToString("ReadPixelsToImage(%d %d %dx%d to %d %d)", x, y, width, height, destinationX,
+                          destinationY));
+    return false;
+}
+
+void GfxDeviceRecording::SetTextureParams(TextureName texture, int, int filter, int wrap, int aniso, bool mips,
+                                          int)
+{
+    Record(FormatToString("SetTextureParams(%d, %d, %d, %d, %d)", texture, filter, wrap, aniso, mips ? 1 : 0));
 }
 
 void GfxDeviceRecording::DeleteTextureName(TextureName texture)

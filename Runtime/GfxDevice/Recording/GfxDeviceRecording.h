@@ -62,8 +62,9 @@ public:
     void DeleteCombiners(TextureCombinersHandle*& combiners) override;
     void SetCombiners(TextureCombinersHandle*, const ShaderPropertySheet*) override { Record("SetCombiners"); }
     void SetTexture(int, int unit, int, TextureName texture, int, float) override;
-    void SetTextureParams(TextureName, int, int, int, int, bool, int) override { Record("SetTextureParams"); }
-    void SetTextureTransform(int, int, int, bool, const float[16]) override { Record("SetTextureTransform"); }
+    // Recorded as "SetTextureParams(name, filter, wrap, aniso, mips)".
+    void SetTextureParams(TextureName texture, int, int filter, int wrap, int aniso, bool mips, int) override;
+    void SetTextureTransform(int unit, int dimension, int texGen, bool identity, const float matrix[16]) override;
 
     void BindShaders(GpuProgram* program, const ShaderPropertySheet*) override;
     void SetPropertyOverrides(const ShaderPropertySheet*) override { Record("SetPropertyOverrides"); }
@@ -82,6 +83,9 @@ public:
 
     bool UploadImage2D(TextureName texture, int, const uint8_t*, int, int width, int height, int format, int,
                        uint32_t, int) override;
+    bool UpdateImage2DRect(TextureName texture, const uint8_t*, int, int, int, int, int, int, int) override;
+    bool UploadImageCube(TextureName texture, const uint8_t*, int, int, int, int, int, uint32_t) override;
+    bool ReadPixelsToImage(const PixelImageRef&, int, int, int, int, int, int) override;
     void UploadImage3D(TextureName, const uint8_t*, int, int, int, int, int, int, uint32_t) override
     {
         Record("UploadImage3D");
@@ -116,6 +120,16 @@ public:
     void RecordDraw(int primitives, int vertices);
 
     const std::map<TextureName, std::pair<int, int>>& GetTextures() const { return m_Textures; }
+
+    // The last texture transform set on each unit.
+    struct TextureTransform
+    {
+        int dimension = 0;
+        int texGen = 0;
+        bool identity = true;
+        Matrix4x4f matrix;
+    };
+    std::map<int, TextureTransform> textureTransforms;
 
 private:
     // A usable program of the renderer's kind with nothing built, for the

@@ -85,19 +85,60 @@ TEST(BuiltinShaderParams, BindingsAcceptOnlyBuiltinInstanceNames)
     EXPECT_TRUE(bindings.HasAnyBinding());
 }
 
-TEST(ShaderPropertyName, BuiltinNamesGetTaggedIDs)
+TEST(ShaderPropertyName, BuiltinNamesGetTaggedIDsInTheTablesOrder)
 {
-    const int vector = GetShaderPropertyNameID("_glesFFColor");
-    EXPECT_TRUE(IsBuiltinPropertyID(vector));
-    EXPECT_EQ(BuiltinPropertyKind(vector), kShaderPropBuiltinVector);
-    EXPECT_EQ(BuiltinPropertyIndex(vector), kShaderVecFFColor);
-    const int matrix = GetShaderPropertyNameID("tavro_World2Shadow0");
-    EXPECT_EQ(BuiltinPropertyKind(matrix), kShaderPropBuiltinMatrix);
-    EXPECT_EQ(BuiltinPropertyIndex(matrix), 5);
-    const int plain = GetShaderPropertyNameID("_MainTex");
-    EXPECT_FALSE(IsBuiltinPropertyID(plain));
-    EXPECT_EQ(GetShaderPropertyNameID("_MainTex"), plain);
-    EXPECT_STREQ(GetShaderPropertyName(plain), "_MainTex");
-    EXPECT_STREQ(GetShaderPropertyName(vector), "_glesFFColor");
-    EXPECT_EQ(GetShaderPropertyNameID(""), -1);
+    struct Case
+    {
+        const char* name;
+        int kind;
+        int index;
+    } cases[] = {
+        {"_glesFFColor", kShaderPropBuiltinVector, kShaderVecFFColor},
+        {"tavro_LightColor0", kShaderPropBuiltinVector, 0},
+        {"glstate_light1_position", kShaderPropBuiltinVector, 9}, // an alias
+        {"tavro_World2Shadow0", kShaderPropBuiltinMatrix, 5},
+        {"glstate_matrix_projection", kShaderPropBuiltinMatrix, kShaderMatProj},
+        {"white", kShaderPropBuiltinTexEnv, 0},
+        {"tavro_RandomRotation16", kShaderPropBuiltinTexEnv, 13},
+    };
+    for (const Case& c : cases)
+    {
+        FastPropertyName name(c.name);
+        EXPECT_TRUE(name.IsBuiltin()) << c.name;
+        EXPECT_EQ(BuiltinPropertyKind(name.index), c.kind) << c.name;
+        EXPECT_EQ(BuiltinPropertyIndex(name.index), c.index) << c.name;
+    }
+    EXPECT_EQ(unsigned(FastPropertyName("_glesFFColor").index), 0x40000000u + kShaderVecFFColor);
+    EXPECT_EQ(unsigned(FastPropertyName("tavro_World2Shadow0").index), 0x80000005u);
+    EXPECT_EQ(unsigned(FastPropertyName("white").index), 0xC0000000u);
+    EXPECT_STREQ(FastPropertyName("_glesFFColor").GetName(), "_glesFFColor");
+    EXPECT_STREQ(FastPropertyName("tavro_World2Shadow0").GetName(), "_World2Shadow");
+}
+
+TEST(ShaderPropertyName, UserNamesCountUpAndNeverTakeBuiltinBits)
+{
+    FastPropertyName first("_NameTestFirst");
+    FastPropertyName builtin("_glesFogParams");
+    FastPropertyName second("_NameTestSecond");
+    EXPECT_FALSE(first.IsBuiltin());
+    EXPECT_EQ(second.index, first.index + 1); // the built-in took no number
+    EXPECT_EQ(FastPropertyName("_NameTestFirst").index, first.index);
+    EXPECT_STREQ(first.GetName(), "_NameTestFirst");
+    EXPECT_STREQ(FastPropertyName().GetName(), "<noninit>");
+    FastPropertyName unknown;
+    unknown.index = 0x3FFFFFF0;
+    EXPECT_STREQ(unknown.GetName(), "<noninit>");
+    EXPECT_FALSE(IsBuiltinPropertyID(-1));
+    EXPECT_EQ(FastPropertyName(nullptr).index, -1);
+}
+
+TEST(ShaderPropertyName, ReleasedTableGivesNewNumbersThatNeverRepeatOldOnes)
+{
+    FastPropertyName before("_NameTestBeforeRelease");
+    FastPropertyName::ReleaseNameTable();
+    FastPropertyName other("_NameTestAfterRelease");
+    FastPropertyName again("_NameTestBeforeRelease");
+    EXPECT_GT(other.index, before.index);
+    EXPECT_NE(again.index, before.index);
+    EXPECT_EQ(unsigned(FastPropertyName("_glesFFColor").index), 0x40000000u + kShaderVecFFColor);
 }

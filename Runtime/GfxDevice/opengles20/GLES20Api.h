@@ -29,6 +29,9 @@
     X(void, ClearStencil, (GLint a), (a))                                                                        \
     X(void, ColorMask, (GLboolean a, GLboolean b, GLboolean c, GLboolean d), (a, b, c, d))                       \
     X(void, CompileShader, (GLuint a), (a))                                                                      \
+    X(void, CompressedTexImage2D, (GLenum a, GLint b, GLenum c, GLsizei d, GLsizei e, GLint f, GLsizei g,         \
+                                   const void* h),                                                               \
+      (a, b, c, d, e, f, g, h))                                                                                  \
     X(GLuint, CreateProgram, (), ())                                                                             \
     X(GLuint, CreateShader, (GLenum a), (a))                                                                     \
     X(void, CullFace, (GLenum a), (a))                                                                           \

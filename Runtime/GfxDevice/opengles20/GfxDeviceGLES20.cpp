@@ -757,7 +757,8 @@ Vector4f GfxDeviceGLES20::ResolveVector(int nameID, const ShaderPropertySheet* s
     Vector4f value;
     if (sheet != nullptr && sheet->GetVector(nameID, value))
         return value;
-    if (GetGlobalPropertySheet().GetVector(nameID, value))
+    const ShaderPropertySheet* global = GetGlobalShaderPropertySheet();
+    if (global != nullptr && global->GetVector(nameID, value))
         return value;
     return Vector4f();
 }
@@ -773,7 +774,8 @@ Matrix4x4f GfxDeviceGLES20::ResolveMatrix(int nameID, const ShaderPropertySheet*
     Matrix4x4f value;
     if (sheet != nullptr && sheet->GetMatrix(nameID, value))
         return value;
-    if (GetGlobalPropertySheet().GetMatrix(nameID, value))
+    const ShaderPropertySheet* global = GetGlobalShaderPropertySheet();
+    if (global != nullptr && global->GetMatrix(nameID, value))
         return value;
     return Matrix4x4f();
 }
@@ -793,7 +795,8 @@ bool GfxDeviceGLES20::ResolveTexture(int nameID, int dimension, const ShaderProp
     }
     if (sheet != nullptr && sheet->GetTexture(nameID, dimension, out))
         return true;
-    return GetGlobalPropertySheet().GetTexture(nameID, dimension, out);
+    const ShaderPropertySheet* global = GetGlobalShaderPropertySheet();
+    return global != nullptr && global->GetTexture(nameID, dimension, out);
 }
 
 namespace
@@ -1008,7 +1011,7 @@ bool GfxDeviceGLES20::PrepareDraw(bool)
         FixedFunctionKey key;
         BuildFixedFunctionKey(key);
         FixedFunctionProgram* program = GetFixedFunctionProgram(key);
-        ApplyFixedFunctionProgram(*program, m_BoundSheet != nullptr ? m_BoundSheet : &GetGlobalPropertySheet());
+        ApplyFixedFunctionProgram(*program, m_BoundSheet != nullptr ? m_BoundSheet : GetGlobalShaderPropertySheet());
         bindings = &program->params.GetBuiltinBindings();
         usable = program->program != 0;
     }

@@ -134,6 +134,10 @@ public:
 
     bool UploadImage2D(TextureName texture, int dimension, const uint8_t* data, int dataSize, int width, int height,
                        int format, int mipCount, uint32_t uploadFlags, int skipMipLevels) override;
+    bool UpdateImage2DRect(TextureName texture, const uint8_t* data, int dataSize, int mipLevel, int x, int y,
+                           int width, int height, int format) override;
+    bool UploadImageCube(TextureName texture, const uint8_t* data, int dataSize, int faceDataSize, int faceSize,
+                         int format, int mipCount, uint32_t uploadFlags) override;
     void UploadImage3D(TextureName texture, const uint8_t* data, int dataSize, int width, int height, int depth,
                        int format, int mipCount, uint32_t uploadFlags) override;
     void DeleteTextureName(TextureName texture) override;
@@ -152,6 +156,8 @@ public:
     void GLEnd() override;
 
     bool CaptureScreenshot(int left, int bottom, int width, int height, uint8_t* rgba32) override;
+    bool ReadPixelsToImage(const PixelImageRef& image, int x, int y, int width, int height, int destinationX,
+                           int destinationY) override;
     bool PrepareDraw(bool immediate) override;
 
     bool TexGenNeedsPosition(int unit) const override { return (m_TexGenPositionMask >> unit) & 1; }
@@ -271,6 +277,18 @@ private:
     int m_ImmediatePrimitive = kPrimitiveTriangles;
     unsigned m_QuadIndexBuffer = 0;
 };
+
+// How a TextureFormat reaches GL: unchanged, as its fallback (converted on
+// the CPU) or decompressed to RGBA32 when the driver lacks the format.
+struct UploadFormatGLES20
+{
+    int format;
+    bool compressed;
+    bool decompress;
+};
+UploadFormatGLES20 ChooseUploadFormatGLES20(int format);
+// The GL internal format of a compressed level and its byte size.
+int CompressedImageSizeGLES20(int format, int width, int height, unsigned& internalFormat);
 
 GfxDevice* CreateGfxDeviceGLES20();
 // Fills DeviceCaps from the current ES 2.0 context.

@@ -1,9 +1,12 @@
 #include "Runtime/GfxDevice/opengles20/GfxDeviceGLES20.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
+#include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/GfxDevice/DeviceCaps.h"
+#include "Runtime/Graphics/Image.h"
 #include "Runtime/GfxDevice/opengles20/GLES20Api.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/Word.h"
@@ -36,54 +39,113 @@ void GfxDeviceGLES20::SetTextureParams(TextureName texture, int dimension, int f
 
 namespace
 {
-struct UploadFormat
+struct FormatEntryGLES20
 {
+    GLenum internalFormat; // 0: cannot be uploaded unchanged
     GLenum format;
     GLenum type;
-    int bytesPerPixel;
-    bool swizzleARGB; // stored A R G B, uploaded as R G B A
+    int fallback;
 };
 
-bool GetUploadFormat(int format, UploadFormat& out)
+FormatEntryGLES20 FormatEntry(int format)
 {
     switch (format)
     {
-    case kTexFormatAlpha8: out = {GL_ALPHA, GL_UNSIGNED_BYTE, 1, false}; return true;
-    case kTexFormatRGB24: out = {GL_RGB, GL_UNSIGNED_BYTE, 3, false}; return true;
-    case kTexFormatRGBA32: out = {GL_RGBA, GL_UNSIGNED_BYTE, 4, false}; return true;
-    case kTexFormatARGB32: out = {GL_RGBA, GL_UNSIGNED_BYTE, 4, true}; return true;
-    case kTexFormatRGB565: out = {GL_RGB, GL_UNSIGNED_SHORT_5_6_5, 2, false}; return true;
-    case kTexFormatRGBA4444: out = {GL_RGBA, GL_UNSIGNED_SHORT_4_4_4_4, 2, false}; return true;
-    default: return false;
+    case kTexFormatAlpha8: return {GL_ALPHA, GL_ALPHA, GL_UNSIGNED_BYTE, kTexFormatRGBA32};
+    case kTexFormatARGB4444: return {GL_RGBA, GL_RGBA, GL_UNSIGNED_SHORT_4_4_4_4, kTexFormatRGBA32};
+    case kTexFormatRGB24: return {GL_RGB, GL_RGB, GL_UNSIGNED_BYTE, kTexFormatRGBA32};
+    case kTexFormatRGBA32: return {GL_RGBA, GL_RGBA, GL_UNSIGNED_BYTE, kTexFormatRGBA32};
+    case kTexFormatRGB565: return {GL_RGB, GL_RGB, GL_UNSIGNED_SHORT_5_6_5, kTexFormatRGBA32};
+    case kTexFormatRGB24Alias: return {0, 0, 0, kTexFormatRGB24};
+    case kTexFormatAlpha16: return {0, 0, 0, kTexFormatAlpha8};
+    case kTexFormatDXT1: return {GL_COMPRESSED_RGB_S3TC_DXT1_EXT, 0, 0, kTexFormatRGBA32};
+    case kTexFormatDXT3: return {GL_COMPRESSED_RGBA_S3TC_DXT3_EXT, 0, 0, kTexFormatRGBA32};
+    case kTexFormatDXT5: return {GL_COMPRESSED_RGBA_S3TC_DXT5_EXT, 0, 0, kTexFormatRGBA32};
+    case kTexFormatRGBA4444: return {GL_RGBA, GL_RGBA, GL_UNSIGNED_SHORT_4_4_4_4, kTexFormatRGBA32};
+    case kTexFormatPVRTC_RGB2: return {GL_COMPRESSED_RGB_PVRTC_2BPPV1_IMG, 0, 0, kTexFormatRGBA32};
+    case kTexFormatPVRTC_RGBA2: return {GL_COMPRESSED_RGBA_PVRTC_2BPPV1_IMG, 0, 0, kTexFormatRGBA32};
+    case kTexFormatPVRTC_RGB4: return {GL_COMPRESSED_RGB_PVRTC_4BPPV1_IMG, 0, 0, kTexFormatRGBA32};
+    case kTexFormatPVRTC_RGBA4: return {GL_COMPRESSED_RGBA_PVRTC_4BPPV1_IMG, 0, 0, kTexFormatRGBA32};
+    case kTexFormatETC_RGB4: return {GL_ETC1_RGB8_OES, 0, 0, kTexFormatRGBA32};
+    case kTexFormatBGRA32: return {GL_RGBA, GL_BGRA_EXT, GL_UNSIGNED_BYTE, kTexFormatRGBA32};
+    default: return {0, 0, 0, kTexFormatRGBA32};
     }
 }
-} // namespace
 
-bool GfxDeviceGLES20::UploadImage2D(TextureName texture, int dimension, const uint8_t* data, int dataSize, int width,
-                                    int height, int format, int mipCount, uint32_t, int skipMipLevels)
+// Scratch pixels of one upload, allocated for the first level that needs
+// them and reused for the smaller ones.
+class UploadScratch
 {
-    // Everything is checked before GL sees a byte: a bad request uploads
-    // nothing rather than reading past the caller's data.
-    UploadFormat upload;
-    if (!GetUploadFormat(format, upload))
+public:
+    ~UploadScratch() { TAVRO_FREE(kMemTexture, m_Data); }
+    uint8_t* Get(size_t bytes)
+    {
+        if (bytes > m_Size)
+        {
+            TAVRO_FREE(kMemTexture, m_Data);
+            m_Data = static_cast<uint8_t*>(TAVRO_MALLOC_ALIGNED(kMemTexture, bytes, 16));
+            m_Size = bytes;
+        }
+        return m_Data;
+    }
+
+private:
+    uint8_t* m_Data = nullptr;
+    size_t m_Size = 0;
+};
+
+// The pixels GL gets for one level: the source itself, its conversion into
+// the upload format, or its decoded pixels. Null (after an error) when the
+// level cannot be turned into the upload format.
+const uint8_t* PrepareLevel(const UploadFormatGLES20& upload, int sourceFormat, const uint8_t* source, int w, int h,
+                            UploadScratch& scratch)
+{
+    if (upload.decompress)
+    {
+        const int pw = w < 4 ? 4 : w, ph = h < 4 ? 4 : h;
+        uint8_t* pixels = scratch.Get(size_t(ComputeTextureSize(pw, ph, upload.format)));
+        if (!DecompressTextureLevelToRGBA32(sourceFormat, w, h, source, pixels))
+        {
+            ErrorString(FormatToString("Format not supported: %u!", unsigned(sourceFormat)));
+            return nullptr;
+        }
+        return pixels;
+    }
+    if (upload.format == sourceFormat)
+        return source;
+    uint8_t* pixels = scratch.Get(size_t(ComputeTextureSize(w, h, upload.format)) + 16);
+    const PixelImageRef destination(upload.format, w, h, ComputeRowBytes(w, upload.format), pixels);
+    if (!destination.BlitFrom(PixelImageRef(sourceFormat, w, h, ComputeRowBytes(w, sourceFormat),
+                                            const_cast<uint8_t*>(source))))
+        return nullptr;
+    return pixels;
+}
+
+// Bytes the levels of a w x h image take in the source format.
+int64_t LevelChainBytes(int width, int height, int format, int mipCount)
+{
+    int64_t bytes = 0;
+    for (int mip = 0; mip < mipCount; ++mip)
+    {
+        bytes += ComputeTextureSize(width, height, format);
+        width = width > 1 ? width / 2 : 1;
+        height = height > 1 ? height / 2 : 1;
+    }
+    return bytes;
+}
+
+bool CheckUploadRequest(const char* what, const uint8_t* data, int dataSize, int64_t required, int width,
+                        int height, int format, int mipCount)
+{
+    if (!IsValidTextureFormat(format))
     {
         ErrorString(FormatToString("Unsupported texture format %d for OpenGLES 2.0 upload", format));
         return false;
     }
-    if (dimension != kTexDim2D || width <= 0 || height <= 0 || width > DeviceCaps.maxTextureSize ||
-        height > DeviceCaps.maxTextureSize || mipCount < 1 || data == nullptr || dataSize < 0)
+    if (width <= 0 || height <= 0 || mipCount < 1 || mipCount > 32 || data == nullptr || dataSize < 0)
     {
-        ErrorString(FormatToString("Invalid texture upload: %dx%d, %d mip levels, dimension %d", width, height,
-                                   mipCount, dimension));
+        ErrorString(FormatToString("Invalid %s: %dx%d, %d mip levels", what, width, height, mipCount));
         return false;
-    }
-    int64_t required = 0;
-    int w = width, h = height;
-    for (int mip = 0; mip < mipCount; ++mip)
-    {
-        required += int64_t(w) * h * upload.bytesPerPixel;
-        w = w > 1 ? w / 2 : 1;
-        h = h > 1 ? h / 2 : 1;
     }
     if (required > dataSize)
     {
@@ -91,41 +153,204 @@ bool GfxDeviceGLES20::UploadImage2D(TextureName texture, int dimension, const ui
                                    dataSize, width, height, format, static_cast<long long>(required)));
         return false;
     }
+    return true;
+}
+
+// One level to GL: glTexImage2D, or glCompressedTexImage2D for a format
+// that goes native.
+void DefineLevel(GLenum target, int level, const UploadFormatGLES20& upload, int w, int h, const uint8_t* pixels)
+{
+    if (upload.compressed)
+    {
+        GLenum internalFormat = 0;
+        const int bytes = CompressedImageSizeGLES20(upload.format, w, h, internalFormat);
+        gGL.CompressedTexImage2D(target, level, internalFormat, w, h, 0, bytes, pixels);
+    }
+    else
+    {
+        const FormatEntryGLES20 entry = FormatEntry(upload.format);
+        gGL.TexImage2D(target, level, GLint(entry.internalFormat), w, h, 0, entry.format, entry.type, pixels);
+    }
+}
+} // namespace
+
+UploadFormatGLES20 ChooseUploadFormatGLES20(int format)
+{
+    UploadFormatGLES20 upload;
+    upload.format = format;
+    upload.compressed = IsCompressedTextureFormat(format);
+    upload.decompress = false;
+    const FormatEntryGLES20 entry = FormatEntry(format);
+    const bool supported = format >= 0 && format < kTexFormatCount && DeviceCaps.supportsTextureFormat[format];
+    if (entry.internalFormat != 0 && supported)
+        return upload;
+    if (!upload.compressed)
+    {
+        upload.format = entry.fallback;
+        return upload;
+    }
+    upload.format = kTexFormatRGBA32;
+    upload.compressed = false;
+    upload.decompress = true;
+    if (IsPVRTCTextureFormat(format))
+        ConsolePrintf("WARNING: PVRTC texture format is not supported, decompressing texture\n");
+    else if (IsDXTTextureFormat(format))
+        ConsolePrintf("WARNING: DXT texture format is not supported, decompressing texture\n");
+    else if (format == kTexFormatETC_RGB4)
+        ConsolePrintf("WARNING: ETC texture format is not supported, decompressing texture\n");
+    else if (format == kTexFormatATC_RGB4 || format == kTexFormatATC_RGBA8)
+        ConsolePrintf("WARNING: ATC texture format is not supported, decompressing texture\n");
+    return upload;
+}
+
+int CompressedImageSizeGLES20(int format, int width, int height, unsigned& internalFormat)
+{
+    internalFormat = FormatEntry(format).internalFormat;
+    return ComputeTextureSize(width, height, format);
+}
+
+bool GfxDeviceGLES20::UploadImage2D(TextureName texture, int dimension, const uint8_t* data, int dataSize, int width,
+                                    int height, int format, int mipCount, uint32_t, int skipMipLevels)
+{
+    if (dimension != kTexDim2D)
+    {
+        ErrorString(FormatToString("Incorrect texture dimension! (dimension = %d)", dimension));
+        return false;
+    }
+    // Everything is checked before GL sees a byte: a bad request uploads
+    // nothing rather than reading past the caller's data.
+    if (!CheckUploadRequest("texture upload", data, dataSize,
+                            mipCount >= 1 && mipCount <= 32 ? LevelChainBytes(width, height, format, mipCount) : 0,
+                            width, height, format, mipCount))
+        return false;
+    const UploadFormatGLES20 upload = ChooseUploadFormatGLES20(format);
     SetTexture(kShaderFragment, 0, 0, texture, kTexDim2D, INFINITY);
     gGL.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    if (skipMipLevels < 0)
-        skipMipLevels = 0;
-    if (skipMipLevels >= mipCount)
-        skipMipLevels = mipCount - 1;
-    std::vector<uint8_t> swizzled;
+    const int baseLevel = std::max(0, std::min(mipCount - 1, skipMipLevels));
+    if (DeviceCaps.hasMipMaxLevel)
+        gGL.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL_APPLE, mipCount - 1);
+    UploadScratch scratch;
     const uint8_t* level = data;
-    w = width;
-    h = height;
+    int w = width, h = height, skippedForSize = 0, defined = 0;
     for (int mip = 0; mip < mipCount; ++mip)
     {
-        const size_t bytes = size_t(w) * h * upload.bytesPerPixel;
-        if (mip >= skipMipLevels)
+        const int bytes = ComputeTextureSize(w, h, format);
+        if (mip >= baseLevel)
         {
-            const uint8_t* pixels = level;
-            if (upload.swizzleARGB)
+            if (w > DeviceCaps.maxTextureSize || h > DeviceCaps.maxTextureSize)
             {
-                swizzled.resize(bytes);
-                for (size_t i = 0; i < bytes; i += 4)
-                {
-                    swizzled[i] = level[i + 1];
-                    swizzled[i + 1] = level[i + 2];
-                    swizzled[i + 2] = level[i + 3];
-                    swizzled[i + 3] = level[i];
-                }
-                pixels = swizzled.data();
+                ++skippedForSize;
             }
-            gGL.TexImage2D(GL_TEXTURE_2D, mip - skipMipLevels, GLint(upload.format), w, h, 0, upload.format,
-                           upload.type, pixels);
+            else
+            {
+                const uint8_t* pixels = PrepareLevel(upload, format, level, w, h, scratch);
+                if (pixels == nullptr)
+                    break;
+                DefineLevel(GL_TEXTURE_2D, mip - baseLevel - skippedForSize, upload, w, h, pixels);
+                ++defined;
+            }
         }
         level += bytes;
         w = w > 1 ? w / 2 : 1;
         h = h > 1 ? h / 2 : 1;
     }
+    return defined > 0;
+}
+
+bool GfxDeviceGLES20::UploadImageCube(TextureName texture, const uint8_t* data, int dataSize, int faceDataSize,
+                                      int faceSize, int format, int mipCount, uint32_t)
+{
+    const int64_t faceBytes =
+        mipCount >= 1 && mipCount <= 32 ? LevelChainBytes(faceSize, faceSize, format, mipCount) : 0;
+    if (!CheckUploadRequest("cube map upload", data, dataSize, int64_t(faceDataSize) * 6, faceSize, faceSize,
+                            format, mipCount))
+        return false;
+    if (faceBytes > faceDataSize)
+    {
+        ErrorString(FormatToString("Cube map faces of %d bytes are too small for size %d format %d (%lld bytes needed)",
+                                   faceDataSize, faceSize, format, static_cast<long long>(faceBytes)));
+        return false;
+    }
+    const UploadFormatGLES20 upload = ChooseUploadFormatGLES20(format);
+    SetTexture(kShaderFragment, 0, 0, texture, kTexDimCUBE, INFINITY);
+    gGL.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    static const GLenum kFaces[6] = {GL_TEXTURE_CUBE_MAP_POSITIVE_X, GL_TEXTURE_CUBE_MAP_NEGATIVE_X,
+                                     GL_TEXTURE_CUBE_MAP_POSITIVE_Y, GL_TEXTURE_CUBE_MAP_NEGATIVE_Y,
+                                     GL_TEXTURE_CUBE_MAP_POSITIVE_Z, GL_TEXTURE_CUBE_MAP_NEGATIVE_Z};
+    UploadScratch scratch;
+    for (int face = 0; face < 6; ++face)
+    {
+        const uint8_t* level = data + size_t(face) * size_t(faceDataSize);
+        int size = faceSize;
+        for (int mip = 0; mip < mipCount; ++mip)
+        {
+            const uint8_t* pixels = PrepareLevel(upload, format, level, size, size, scratch);
+            if (pixels == nullptr)
+                return false;
+            DefineLevel(kFaces[face], mip, upload, size, size, pixels);
+            level += ComputeTextureSize(size, size, format);
+            size = size > 1 ? size / 2 : 1;
+        }
+    }
+    return true;
+}
+
+bool GfxDeviceGLES20::UpdateImage2DRect(TextureName texture, const uint8_t* data, int dataSize, int mipLevel, int x,
+                                        int y, int width, int height, int format)
+{
+    if (IsCompressedTextureFormat(format))
+    {
+        ErrorString(FormatToString("Format not supported: %u!", unsigned(format)));
+        return false;
+    }
+    if (!CheckUploadRequest("texture rectangle update", data, dataSize,
+                            int64_t(ComputeTextureSize(width, height, format)),
+                            width, height, format, 1) ||
+        mipLevel < 0 || x < 0 || y < 0)
+        return false;
+    const UploadFormatGLES20 upload = ChooseUploadFormatGLES20(format);
+    SetTexture(kShaderFragment, 0, 0, texture, kTexDim2D, INFINITY);
+    ActivateTextureUnit(0);
+    gGL.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    UploadScratch scratch;
+    const uint8_t* pixels = PrepareLevel(upload, format, data, width, height, scratch);
+    if (pixels == nullptr)
+        return false;
+    const FormatEntryGLES20 entry = FormatEntry(upload.format);
+    gGL.TexSubImage2D(GL_TEXTURE_2D, mipLevel, x, y, width, height, entry.format, entry.type, pixels);
+    return true;
+}
+
+bool GfxDeviceGLES20::ReadPixelsToImage(const PixelImageRef& image, int x, int y, int width, int height,
+                                        int destinationX, int destinationY)
+{
+    const int format = image.GetFormat();
+    if (format != kTexFormatAlpha8 && format != kTexFormatRGB24 && format != kTexFormatRGBA32 &&
+        format != kTexFormatARGB32 && format != kTexFormatRGB565)
+        return false;
+    if (!image.HasData() || width <= 0 || height <= 0 || destinationX < 0 || destinationY < 0 ||
+        int64_t(destinationX) + width > image.GetWidth() || int64_t(destinationY) + height > image.GetHeight())
+    {
+        ErrorString(FormatToString("ReadPixels: the %dx%d rectangle at (%d, %d) does not fit the %dx%d image", width,
+                                   height, destinationX, destinationY, image.GetWidth(), image.GetHeight()));
+        return false;
+    }
+    gGL.PixelStorei(GL_PACK_ALIGNMENT, 1);
+    uint8_t* destination =
+        image.GetData() + size_t(image.GetRowBytes()) * destinationY + size_t(destinationX) * GetBytesPerPixel(format);
+    GLint readFormat = 0, readType = 0;
+    gGL.GetIntegerv(GL_IMPLEMENTATION_COLOR_READ_FORMAT, &readFormat);
+    gGL.GetIntegerv(GL_IMPLEMENTATION_COLOR_READ_TYPE, &readType);
+    const FormatEntryGLES20 entry = format == kTexFormatARGB32 ? FormatEntryGLES20{0, 0, 0, 0} : FormatEntry(format);
+    if (entry.format != 0 && GLenum(readFormat) == entry.format && GLenum(readType) == entry.type &&
+        image.GetWidth() == width && image.GetRowBytes() == ComputeRowBytes(width, format))
+    {
+        gGL.ReadPixels(x, y, width, height, entry.format, entry.type, destination);
+        return true;
+    }
+    PixelImage block(width, height, kTexFormatRGBA32);
+    gGL.ReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, block.GetData());
+    image.ClipImage(destinationX, destinationY, width, height).BlitFrom(block);
     return true;
 }
 

@@ -37,9 +37,9 @@ private:
 TEST(GpuParamTable, LookupIsSortedByNameIDAndValuesSizeCountsEachKind)
 {
     GpuParamTable table;
-    const int a = GetShaderPropertyNameID("_TableTestA");
-    const int b = GetShaderPropertyNameID("_TableTestB");
-    const int c = GetShaderPropertyNameID("_TableTestC");
+    const int a = FastPropertyName("_TableTestA").index;
+    const int b = FastPropertyName("_TableTestB").index;
+    const int c = FastPropertyName("_TableTestC").index;
     // Appended out of ID order: C, A, B.
     table.AppendVector(30, 4, "_TableTestC");
     table.AppendVector(10, 4, "_TableTestA");
@@ -62,7 +62,7 @@ TEST(GpuParamTable, LookupIsSortedByNameIDAndValuesSizeCountsEachKind)
     ASSERT_NE(found, nullptr);
     EXPECT_EQ(found->index, 20);
     EXPECT_EQ(found->columnCount, 2);
-    EXPECT_EQ(table.LookupValue(GetShaderPropertyNameID("_TableTestMissing")), nullptr);
+    EXPECT_EQ(table.LookupValue(FastPropertyName("_TableTestMissing").index), nullptr);
 
     table.AppendMatrix(40, "_TableTestM", 4, 4);
     table.AppendTexture(1, -1, "_TableTestTex", kTexDim2D);
@@ -70,7 +70,7 @@ TEST(GpuParamTable, LookupIsSortedByNameIDAndValuesSizeCountsEachKind)
     EXPECT_EQ(table.GetValuesSize(), 48 + 68 + 80 + 4);
     // A later value parameter makes the next lookup rebuild.
     EXPECT_EQ(table.GetStatus(), GpuParamTable::kNeedsLookup);
-    ASSERT_NE(table.LookupValue(GetShaderPropertyNameID("_TableTestM")), nullptr);
+    ASSERT_NE(table.LookupValue(FastPropertyName("_TableTestM").index), nullptr);
     EXPECT_EQ(table.GetStatus(), GpuParamTable::kReady);
 }
 

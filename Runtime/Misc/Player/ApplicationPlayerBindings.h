@@ -3,8 +3,8 @@
 // The Application internal calls whose native side is the player's: level
 // loading, the loaded level's name, the playing flag, objects kept across
 // loads, running in the background, the target frame rate and screenshots.
-// Registered by RegisterPlayerBindings, after the scripting library's own
-// calls.
+// Registered with the player's areas (RegisterPlayerInternalCalls), after the
+// scripting library's own calls.
 
 #include <string>
 

@@ -223,11 +223,6 @@ bool ReadLevelFiles(const std::string& path, const std::string& sharedPath)
     return true;
 }
 
-void InstallLevelLoadFinisher()
-{
-    SetLevelLoadFinisher(FinishPreloadedLevel);
-}
-
 void IntegrateFirstLevel(AwakeQueue& queue)
 {
     // The default level managers made before the load make way for the

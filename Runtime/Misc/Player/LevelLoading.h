@@ -9,8 +9,8 @@
 // The completion steps (PlayerCompleteLoadLevel, IntegrateAdditiveLevel) run
 // on the main thread once a level's objects have been read and wait for
 // integration in the persistent manager; the preload manager reads them on
-// its thread (StartLevelLoad) and ends with these steps once
-// InstallLevelLoadFinisher has run (start-up does). PlayerLoadLevel is the
+// its thread (StartLevelLoad) and ends with these steps through
+// FinishPreloadedLevel, which start-up installs. PlayerLoadLevel is the
 // synchronous entry point that does both on the calling thread.
 //
 // Every load, the first level's included, ends here: this file owns the
@@ -43,8 +43,10 @@ bool PlayerLoadLevel(const std::string& name, int index, bool additive);
 // in the persistent manager. False when the level file cannot be read.
 bool ReadLevelFiles(const std::string& path, const std::string& sharedPath);
 
-// Makes the preload manager end its level loads with the steps below.
-void InstallLevelLoadFinisher();
+// The preload manager's main-thread end of every level load it read: the
+// steps below for the load mode (its LevelLoadFinisher).
+void FinishPreloadedLevel(int mode, int levelIndex, const std::string& levelPath,
+                          const std::vector<SInt32>& levelInstanceIDs);
 // The first level's end (load mode LoadFirstLevel), from "mainData".
 void IntegrateFirstLevel(AwakeQueue& queue);
 void PlayerCompleteLoadLevel(int index, const std::string& path, AwakeQueue& queue);

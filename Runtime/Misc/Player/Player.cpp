@@ -8,31 +8,36 @@
 #include <unistd.h>
 
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Animation/AnimationClassRegistration.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/Tags.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
+#include "Runtime/GameCode/GameCodeClassRegistration.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/GraphicsClassRegistration.h"
+#include "Runtime/Input/InputClassRegistration.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Misc/AssetClassRegistration.h"
 #include "Runtime/Misc/GameObjectQueries.h"
 #include "Runtime/Misc/CachingManager.h"
 #include "Runtime/Misc/GameObjectUtility.h"
-#include "Runtime/Misc/LoadedSceneCheck.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
-#include "Runtime/Misc/NotificationManager.h"
+#include "Runtime/Misc/MiscClassRegistration.h"
+#include "Runtime/Misc/Player/EngineWiring.h"
 #include "Runtime/Misc/Player/LevelLoading.h"
 #include "Runtime/Misc/BuiltinResources.h"
 #include "Runtime/Misc/PreloadManager.h"
-#include "Runtime/Misc/Transform.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoRuntime.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Scripting/ScriptingClassRegistration.h"
+#include "Runtime/Shaders/ShadersClassRegistration.h"
 #include "Runtime/Serialize/AwakeQueue.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Utilities/File.h"
@@ -128,24 +133,6 @@ void DeleteObjectsNotDerivedFromManagers(bool (*keep)(Object&))
 }
 } // namespace
 
-void RegisterPlayerClasses()
-{
-    Object::RegisterClassCallbacks(kPlayerSettingsClassID, PlayerSettings::RegisterClass, PlayerSettings::InitializeClass,
-                                   PlayerSettings::PostInitializeClass, nullptr);
-    Object::RegisterClassCallbacks(kInputManagerClassID, InputManager::RegisterClass, nullptr, nullptr, nullptr);
-    Object::RegisterClassCallbacks(kBuildSettingsClassID, BuildSettings::RegisterClass, nullptr, nullptr, nullptr);
-    Object::RegisterClassCallbacks(kQualitySettingsClassID, QualitySettings::RegisterClass, nullptr, nullptr,
-                                   nullptr);
-    Object::RegisterClassCallbacks(kRenderManagerClassID, RenderManager::RegisterClass, nullptr, nullptr, nullptr);
-    Object::RegisterClassCallbacks(kTransformClassID, Tavro::Transform::RegisterClass, nullptr, nullptr, nullptr);
-    Object::RegisterClassCallbacks(kNotificationManagerClassID, NotificationManager::RegisterClass, nullptr, nullptr,
-                                   nullptr);
-    Object::RegisterClassCallbacks(kTimeManagerClassID, TimeManager::RegisterClass, nullptr, nullptr, nullptr);
-    Object::RegisterClassCallbacks(kDelayedCallManagerClassID, DelayedCallManager::RegisterClass, nullptr, nullptr,
-                                   nullptr);
-    RegisterScriptBehaviourClasses();
-}
-
 bool PlayerInitEngineNoGraphics(const std::string& dataFolder, const std::string& bundleFolder)
 {
     if (!IsRegularFile(JoinPath(dataFolder, kMainData)))
@@ -186,23 +173,22 @@ bool InitializeEngine()
 {
     GetMemoryManager().ThreadInitialize(256 * 1024);
     gMainThread = std::this_thread::get_id();
-    static bool registered = false;
-    if (!registered)
-    {
-        AddClassRegistrationArea(RegisterScriptingClasses);
-        AddClassRegistrationArea(RegisterPlayerClasses);
-        registered = true;
-    }
+    // Every area of the engine in library order; the object model's own
+    // classes come first through RegisterAllClasses.
+    AddClassRegistrationArea(RegisterGraphicsClasses);
+    AddClassRegistrationArea(RegisterGameCodeClasses);
+    AddClassRegistrationArea(RegisterInputClasses);
+    AddClassRegistrationArea(RegisterMiscClasses);
+    AddClassRegistrationArea(RegisterAssetClasses);
+    AddClassRegistrationArea(RegisterScriptingClasses);
+    AddClassRegistrationArea(RegisterScriptBehaviourClasses);
+    AddClassRegistrationArea(RegisterShadersClasses);
+    AddClassRegistrationArea(RegisterAnimationClasses);
     RegisterAllClasses();
     Object::InitializeAllClasses();
     GetMessageHandler().InitializeMessageIdentifiers();
     InitializeManagerContextClassIDs();
-    static GameObjectServices services = {};
-    services.postComponentDestroyed = PostComponentDestroyedNotification;
-    services.getParent = GetTransformParentGameObject;
-    services.getChildren = GetTransformChildGameObjects;
-    SetGameObjectServices(&services);
-    AwakeQueue::SetLoadedObjectsCheck(CheckLoadedScene);
+    InstallEngineServices();
     TagManager::RegisterDefaultTagsAndLayers();
     Object::CallInitializeClassCallbacks();
     BuildMessageHandler();
@@ -217,7 +203,6 @@ bool InitializeEngine()
                             (message.options & MessageIdentifier::kSendToScripts) != 0});
     }
     SetScriptEngineMessages(messages);
-    InstallLevelLoadFinisher();
     gEngineInitialized = true;
     return true;
 }
@@ -351,17 +336,9 @@ void PlayerLoadFirstLevel()
     }
     PreloadLevelOperation* operation =
         StartLevelLoad(kMainData, kFirstSharedAssets, 0, kLoadFirstLevel, true);
-    // Nothing else runs before the first frame: the hand-overs with the
-    // loading thread are polled every millisecond instead of the frame
-    // loop's 0.02 s.
-    PreloadManager& preload = GetPreloadManager();
-    while (preload.IsLoadingOrQueued())
-    {
-        preload.UpdateOnMainThread();
-        if (!persistent.HasPendingIntegration())
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    preload.WaitUntilIdle();
+    // The loading thread wakes the main thread at each hand-over, so the
+    // wait costs no polling.
+    GetPreloadManager().WaitUntilIdle();
     operation->Release();
     GetTimeManager().ResetTime();
 }
@@ -465,6 +442,7 @@ void CleanupEngine()
     GetDelayedCallManager().ClearAll();
     CleanupAllObjects();
     Object::CleanupAllClasses();
+    UninstallEngineServices();
     gEngineInitialized = false;
     gGraphicsInitialized = false;
 }

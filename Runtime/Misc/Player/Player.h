@@ -44,7 +44,4 @@ void CleanupEngine();
 void CleanupAllObjects();
 void SleepWhileLoading();
 
-// The class registration of the player's own classes.
-void RegisterPlayerClasses();
-
 extern const char* const kEngineVersion;

@@ -35,5 +35,10 @@ void RegisterPlayerBindings()
         {"TavroEngine.Debug::OpenConsoleFile", (const void*)&OpenConsoleFile},
     };
     RegisterInternalCalls(entries);
+}
+
+void RegisterPlayerInternalCalls()
+{
+    RegisterPlayerBindings();
     RegisterApplicationPlayerBindings();
 }

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "PlatformDependent/CommonWebPlugin/TavroWebStream.h"
+#include "Runtime/Animation/AnimationScriptingReleases.h"
 #include "Runtime/GameCode/Behaviour.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -12,6 +13,7 @@
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/Player/MouseEventDispatch.h"
 #include "Runtime/Misc/PreloadManager.h"
+#include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 namespace
@@ -144,6 +146,7 @@ bool PlayerLoop(bool hostRenders, bool performRendering, PlayerFrameCallback* fr
     TavroWebStream::UpdateAllWebStreams();
     if (PreloadManager* preload = GetPreloadManagerPtr())
         preload->Update();
+    Texture2D::UploadPendingTextures();
 
     InputManager* input = GetInputManagerPtr();
     if (input != nullptr)
@@ -160,6 +163,9 @@ bool PlayerLoop(bool hostRenders, bool performRendering, PlayerFrameCallback* fr
         Tavro::GetBehaviourManager().Update();
     }
     RunDelayedCalls(kDelayedCallFramePass);
+    // The animation pass; so far it frees the curves and events that scripts
+    // let go of.
+    ProcessPendingAnimationReleases();
 
     {
         TimedInto timed(gFrameStats.behaviourUpdate);

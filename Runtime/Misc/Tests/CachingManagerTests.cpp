@@ -1,6 +1,7 @@
 #include "Runtime/Misc/CachingManager.h"
 
 #include "PlatformDependent/CommonWebPlugin/Checksums.h"
+#include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Utilities/File.h"
 #include "Runtime/Utilities/PathNameUtility.h"
@@ -246,6 +247,7 @@ TEST_F(CachingManagerTest, OpeningACachedBundleChecksItsInfoAndCRC)
 
 TEST_F(CachingManagerTest, AFileAlreadyOpenFromAnotherBundleIsReported)
 {
+    SetPersistentObjectCallbacks(&GetPersistentManagerObjectCallbacks());
     PathNamePersistentManager persistent(0, 0);
     MakeBundle("http://h/c", 0, {{"CAB-c", "not a serialized file"}}, GetCacheTimeNow());
     CachingManager& manager = Manager();

@@ -64,7 +64,7 @@ protected:
     {
         for (InstanceID id : roots)
             DestroyObjectImmediate(LookUpObjectInIDMap(id), false);
-        SetGameObjectQueryServices(nullptr);
+        SetPrimitiveSetUpFunction(nullptr);
         SetGameObjectServices(nullptr);
         ResetComponentRequirements();
         Object::CleanupAllClasses();
@@ -114,9 +114,7 @@ TEST_F(GameObjectUtilityTest, TransformIsNeverDestroyedOnItsOwn)
 
 TEST_F(GameObjectUtilityTest, PrimitivesAreNamedAfterTheirShape)
 {
-    static GameObjectQueryServices services = {};
-    services.setUpPrimitive = UtilityTest::RecordPrimitive;
-    SetGameObjectQueryServices(&services);
+    SetPrimitiveSetUpFunction(UtilityTest::RecordPrimitive);
     const char* const names[] = {"Sphere", "Capsule", "Cylinder", "Cube", "Plane"};
     for (int type = 0; type < 5; ++type)
     {

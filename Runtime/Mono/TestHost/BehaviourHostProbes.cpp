@@ -6,6 +6,7 @@
 #include <vector>
 #include <string>
 
+#include "Runtime/Animation/AnimationScriptingReleases.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/Tags.h"
 #include "Runtime/ExportGenerated/InternalCallRegistration.h"
@@ -90,6 +91,12 @@ int LiveCoroutines()
 void ProcessReleases()
 {
     ProcessPendingCoroutineReleases();
+    ProcessPendingAnimationReleases();
+}
+
+int PendingAnimationReleases()
+{
+    return GetPendingAnimationReleaseCount();
 }
 
 int PendingDelayedCalls()
@@ -168,6 +175,7 @@ void RegisterBehaviourHostProbes()
         {"TavroTest.BehaviourHost::EndLogCapture", (const void*)&EndLogCapture},
         {"TavroTest.BehaviourHost::LiveCoroutines", (const void*)&LiveCoroutines},
         {"TavroTest.BehaviourHost::ProcessReleases", (const void*)&ProcessReleases},
+        {"TavroTest.BehaviourHost::PendingAnimationReleases", (const void*)&PendingAnimationReleases},
         {"TavroTest.BehaviourHost::PendingDelayedCalls", (const void*)&PendingDelayedCalls},
         {"TavroTest.BehaviourHost::SetPersistent", (const void*)&SetPersistent},
         {"TavroTest.BehaviourHost::IsAlive", (const void*)&IsAlive},

@@ -14,9 +14,11 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/Animation/AnimationClassRegistration.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/Misc/NotificationManager.h"
+#include "Runtime/Misc/AssetClassRegistration.h"
+#include "Runtime/Misc/Player/EngineWiring.h"
 #include "Runtime/Misc/Transform.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoManager.h"
@@ -98,23 +100,22 @@ int main(int argc, char** argv)
         fprintf(stderr, "the script runtime did not start\n");
         return 1;
     }
+    // The engine's services, as the player's start-up installs them: the
+    // scripting host, and the hierarchy without which no object is inactive
+    // through a parent and destroyed components notify nobody.
+    InstallEngineServices();
     RegisterEngineHostProbes();
     RegisterBehaviourHostProbes();
     RegisterCoreApiHostProbes();
     PrepareBehaviourHost();
 
+    AddClassRegistrationArea(RegisterAssetClasses);
     AddClassRegistrationArea(RegisterScriptingClasses);
     // Game objects made by scripts get their transform.
     AddClassRegistrationArea(RegisterTransformClass);
+    AddClassRegistrationArea(RegisterAnimationClasses);
     RegisterAllClasses();
     Object::InitializeAllClasses();
-    // The hierarchy services the player installs: without them no object is
-    // inactive through a parent and destroyed components notify nobody.
-    static GameObjectServices services = {};
-    services.postComponentDestroyed = PostComponentDestroyedNotification;
-    services.getParent = GetTransformParentGameObject;
-    services.getChildren = GetTransformChildGameObjects;
-    SetGameObjectServices(&services);
 
     int status = 1;
     MonoManager* manager = Object::Produce<MonoManager>();
@@ -128,6 +129,7 @@ int main(int argc, char** argv)
     ReleasePreloadManager();
     DeleteObject(manager);
     Object::CleanupAllClasses();
+    UninstallEngineServices();
     CleanupScriptRuntime();
     return status;
 }

@@ -104,6 +104,36 @@ TEST(MonoManager, ClassLookUps)
     EXPECT_EQ(kMonoManagerClassID, manager.GetClassID());
 }
 
+TEST(MonoManager, ClassLookUpsAreAnsweredFromTheLoadedAssembliesTable)
+{
+    // The table lists the types of every loaded script assembly, so a class
+    // that none has is answered at once, and one of any image is still found.
+    MonoManager& manager = Manager();
+    MonoClass* outer = FixtureClass("Outer");
+    ASSERT_NE(nullptr, outer);
+    void* iterator = nullptr;
+    MonoClass* inner = mono_class_get_nested_types(outer, &iterator);
+    ASSERT_NE(nullptr, inner);
+    struct Case
+    {
+        const char* nameSpace;
+        const char* name;
+        MonoClass* expected;
+    } cases[] = {
+        {"TavroEngine", "Object", mono_class_from_name(manager.GetEngineImage(), "TavroEngine", "Object")},
+        {"TavroEngine", "FixtureComponent", FixtureClass("FixtureComponent", "TavroEngine")},
+        {"HostFixture", "Derived", FixtureClass("Derived")},
+        {"HostFixture", "Outer/Inner", inner},
+        {"System", "Int32", mono_get_int32_class()},
+        {"TavroEngine", "Camera", nullptr},
+        {"TavroEngine", "Inner", nullptr},
+        {"HostFixture", "Object", nullptr},
+        {"", "", nullptr},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.expected, manager.FindClass(c.nameSpace, c.name)) << c.nameSpace << "." << c.name;
+}
+
 TEST(MonoManager, ReloadReportsEachFailedAssemblyOnceAndKeepsTheOthers)
 {
     MonoManager& manager = Manager();

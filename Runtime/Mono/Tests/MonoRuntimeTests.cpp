@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "Runtime/Mono/MonoExceptions.h"
 #include "Runtime/Mono/MonoUtility.h"
 
@@ -32,6 +34,55 @@ TEST(MonoRuntime, ManagedExceptionBecomesOneLogEntryWithManagedTrace)
     EXPECT_NE(std::string::npos, text.find("at HostFixture.Calls.Throw ()")) << text;
     EXPECT_NE(std::string::npos, text.find("Runtime/Mono/Tests/Fixture/HostFixture.cs Line: 43)")) << text;
     EXPECT_EQ(1, CountOf(text, "(Filename: ")) << text;
+}
+
+namespace
+{
+int FirstBinding()
+{
+    return 1;
+}
+
+int SecondBinding()
+{
+    return 2;
+}
+} // namespace
+
+TEST(MonoRuntime, AnInternalCallRegisteredTwiceIsAnEngineErrorAndTheFirstBindingStays)
+{
+    Manager();
+    const char* const name = "HostFixture.Native::BoundTwice";
+    {
+        ConsoleCapture capture;
+        RegisterInternalCall(name, (const void*)&FirstBinding);
+        EXPECT_EQ("", capture.Text());
+    }
+    // One entry per refused name, in a table as well as on its own.
+    const InternalCallEntry again[] = {{name, (const void*)&SecondBinding}};
+    struct Case
+    {
+        const char* how;
+        void (*registerAgain)(const InternalCallEntry* entries, size_t count);
+    } cases[] = {
+        {"one call",
+         [](const InternalCallEntry* entries, size_t) { RegisterInternalCall(entries[0].name, entries[0].function); }},
+        {"a table", [](const InternalCallEntry* entries, size_t count) { RegisterInternalCalls(entries, count); }},
+    };
+    for (const Case& c : cases)
+    {
+        ConsoleCapture capture;
+        c.registerAgain(again, 1);
+        std::string text = capture.Text();
+        EXPECT_EQ(0u, text.find("The internal call HostFixture.Native::BoundTwice is registered twice; the first "
+                                "registration is kept\n"))
+            << c.how << ": " << text;
+        EXPECT_EQ(1, CountOf(text, "(Filename: ")) << c.how << ": " << text;
+    }
+    ScriptingInvocation invocation(FixtureClass("Native"), "BoundTwice");
+    MonoObject* result = invocation.Invoke();
+    ASSERT_NE(nullptr, result);
+    EXPECT_EQ(1, *(int*)mono_object_unbox(result));
 }
 
 TEST(MonoRuntime, RuntimeStartsOncePerProcess)
@@ -65,4 +116,35 @@ TEST(MonoRuntime, PlatformAssemblyIsOneInASearchFolder)
                       " (this message is harmless)\n",
                   capture.Text());
     }
+}
+
+TEST(MonoRuntime, UserOptionsAreSplitAsTheRuntimesLauncherSplitsThem)
+{
+    struct Case
+    {
+        const char* text;
+        std::vector<std::string> words;
+    } cases[] = {
+        {"", {}},
+        {"   \t\n", {}},
+        {"--debug", {"--debug"}},
+        {"  --stats   -v\t--trace=N:Game ", {"--stats", "-v", "--trace=N:Game"}},
+        {"--trace=\"M:A B\" x", {"--trace=M:A B", "x"}},
+        {"'--a b' \"\"", {"--a b", ""}},
+        {"--a\\ b --c\\\"d", {"--a b", "--c\"d"}},
+        {"--open\"ended", {"--openended"}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.words, SplitScriptRuntimeOptions(c.text)) << c.text;
+}
+
+TEST(MonoRuntime, DebugAmongTheUserOptionsGivesTracesTheirLines)
+{
+    // This test program runs with MONO_ENV_OPTIONS=--debug (as ctest starts
+    // it); the symbols that gives are what the trace's file and line need.
+    const char* options = getenv("MONO_ENV_OPTIONS");
+    ASSERT_NE(nullptr, options);
+    ASSERT_NE(std::string::npos, std::string(options).find("--debug"));
+    Manager();
+    EXPECT_TRUE(mono_debug_enabled());
 }

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "Runtime/Animation/AnimationCurve.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Mono/GUIStyleSerialization.h"
 #include "Runtime/Mono/MonoUtility.h"
@@ -17,8 +18,6 @@
 #include "Runtime/Serialize/PointerRemapTransfer.h"
 #include "Runtime/Serialize/TypeTreeTransfer.h"
 
-void RegisterGUIStyleBindings();
-
 using namespace ScriptingTest;
 
 namespace
@@ -29,16 +28,12 @@ protected:
     void SetUp() override
     {
         MonoManager& manager = Manager();
+        // A fixture that did not load is a failure, not a reason to pass
+        // without testing.
         if (manager.GetCommonClasses().vector3 == nullptr || manager.GetCommonClasses().guiStyle == nullptr)
-            GTEST_SKIP() << "the engine API lacks the value types";
-        static bool bound = [] {
-            RegisterGUIStyleBindings();
-            return true;
-        }();
-        (void)bound;
+            FAIL() << "the engine API assembly lacks Vector3 or GUIStyle";
         m_Previous = GetContextManager(ManagerContext::kMonoManager);
         SetContextManager(ManagerContext::kMonoManager, &manager);
-        InitializeScriptingObjectBridge();
     }
     void TearDown() override { SetContextManager(ManagerContext::kMonoManager, m_Previous); }
 
@@ -427,6 +422,53 @@ TEST_F(ScriptFieldTest, StylesAndOffsetsAreStoredAsTheirNativeValues)
     EXPECT_EQ("PPtr<Font>", Child(tree, "style.m_Font").m_Type);
     EXPECT_EQ("int", Child(tree, "offset.m_Left").m_Type);
     EXPECT_EQ("GUIStyle", Child(tree, "styles.Array.data").m_Type);
+}
+
+TEST_F(ScriptFieldTest, CurvesAreStoredAsTheirNativeCurve)
+{
+    MonoObject* curved = New("Curved");
+    // Every visitor fills a null curve field, the type tree and the remapper
+    // too, and moves nothing else.
+    RecordingFunctor functor(1000);
+    Remap(curved, functor, true);
+    EXPECT_TRUE(functor.seen.empty());
+    MonoObject* curveObject = Get<MonoObject*>(curved, "curve");
+    ASSERT_NE(nullptr, curveObject);
+    AnimationCurve* curve = GetScriptAnimationCurve(curveObject);
+    ASSERT_NE(nullptr, curve);
+    EXPECT_EQ(nullptr, GetScriptAnimationCurve(New("Curved"))) << "not a curve object";
+
+    Keyframe keys[2] = {Keyframe(0, 1), Keyframe(2, 3)};
+    keys[1].inSlope = 0.5f;
+    curve->Assign(keys, keys + 2);
+    curve->SetPostWrapMode(2);
+    std::vector<UInt8> written = Write(curved);
+    Bytes expected;
+    expected.Add<SInt32>(2);
+    for (float f : {0.0f, 1.0f, 0.0f, 0.0f, 2.0f, 3.0f, 0.5f, 0.0f})
+        expected.Add(f);
+    expected.Add<SInt32>(2).Add<SInt32>(1).Add<SInt32>(5);
+    EXPECT_EQ(expected.data, written);
+
+    MonoObject* copy = New("Curved");
+    ASSERT_EQ(long(written.size()), Read(copy, written));
+    AnimationCurve* read = GetScriptAnimationCurve(Get<MonoObject*>(copy, "curve"));
+    ASSERT_NE(nullptr, read);
+    ASSERT_EQ(2, read->GetKeyCount());
+    EXPECT_EQ(0.5f, read->GetKey(1).inSlope);
+    EXPECT_EQ(2, read->GetPostWrapMode());
+    EXPECT_EQ(5, Get<int>(copy, "after"));
+
+    TypeTree tree = Describe(Class("Curved"));
+    const TypeTree& node = Child(tree, "curve");
+    EXPECT_EQ("AnimationCurve", node.m_Type);
+    EXPECT_EQ(2, node.m_Version);
+    EXPECT_EQ(kScriptFieldMetaFlags, node.m_MetaFlag & kScriptFieldMetaFlags);
+    EXPECT_EQ((std::vector<std::string>{"m_Curve", "m_PreInfinity", "m_PostInfinity"}), ChildNames(node));
+    EXPECT_EQ("Keyframe", Child(tree, "curve.m_Curve.Array.data").m_Type);
+    EXPECT_EQ("int", Child(tree, "curve.m_PostInfinity").m_Type);
+    EXPECT_EQ(1, Child(tree, "curve.m_PostInfinity").m_MetaFlag & 1);
+    EXPECT_EQ("int", Child(tree, "after").m_Type);
 }
 
 TEST_F(ScriptFieldTest, ReferencesPassThroughTheRemapperAndUnknownOnesReadAsNull)

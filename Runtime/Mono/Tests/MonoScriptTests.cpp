@@ -15,8 +15,10 @@ protected:
     void SetUp() override
     {
         const CommonScriptingClasses& common = Manager().GetCommonClasses();
+        // A fixture that did not load is a failure, not a reason to pass
+        // without testing.
         if (ScriptFixtureImage() == nullptr || common.monoBehaviour == nullptr || common.scriptableObject == nullptr)
-            GTEST_SKIP() << "the script fixture is built once the engine API has MonoBehaviour and ScriptableObject";
+            FAIL() << "the script fixture, MonoBehaviour or ScriptableObject did not load";
         Object::CleanupAllClasses();
         Object::RegisterClassCallbacks(kMonoScriptClassID, MonoScript::RegisterClass, nullptr, nullptr, nullptr);
         Object::InitializeAllClasses();

@@ -2,14 +2,18 @@
 
 // The runtime of the native scripting tests: started once per test process
 // (the runtime cannot restart), with the engine API assembly of the build's
-// data folder and the test fixture assembly loaded by a MonoManager, and the
-// fixture's internal calls registered.
+// data folder and the test fixture assembly loaded by a MonoManager, the
+// scripting layer's services installed and the fixture's internal calls
+// registered.
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
+#include "Runtime/BaseClasses/ScriptingHost.h"
+#include "Runtime/ExportGenerated/EngineScriptingHost.h"
 #include "Runtime/ExportGenerated/InternalCallRegistration.h"
+#include "Runtime/Misc/AssetLoadingHooks.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoRuntime.h"
@@ -53,6 +57,10 @@ inline MonoManager& Manager()
         SetConsoleStream(stderr);
         if (!InitializeScriptRuntime({managed}, managed))
             abort();
+        // The scripting layer's services, as the engine's start-up installs
+        // them (Runtime/Misc/Player/EngineWiring.cpp).
+        SetScriptingHost(&GetEngineScriptingHost());
+        SetAssetLoadingHooks(&GetScriptingAssetLoadingHooks());
         RegisterInternalCall("HostFixture.Native::Round", (const void*)&NativeRound);
         RegisterInternalCall("HostFixture.Native::Nothing", (const void*)&NativeNothing);
         Object::RegisterClassCallbacks(kMonoManagerClassID, MonoManager::RegisterClass, nullptr, nullptr, nullptr);

@@ -164,6 +164,8 @@ protected:
         RegisterSerializeTestClasses();
         AwakeLog().clear();
         ThreadAwakeLog().clear();
+        // As the engine's start-up does: objects load through the manager.
+        SetPersistentObjectCallbacks(&GetPersistentManagerObjectCallbacks());
         m_Manager.reset(new PathNamePersistentManager(0, 2));
         char pattern[] = "/tmp/tavro-persistent-XXXXXX";
         m_Folder = mkdtemp(pattern);

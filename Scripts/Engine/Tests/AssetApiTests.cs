@@ -3,6 +3,7 @@ using System.IO;
 using TavroEngine;
 using TavroTest;
 using Assert = TavroTest.Assert;
+using Object = TavroEngine.Object;
 
 namespace TavroEngineTests
 {
@@ -57,6 +58,76 @@ namespace TavroEngineTests
             Assert.Throws<NullReferenceException>(() => Resources.GetBuiltinResource(null, "Arial.ttf"));
             Assert.Throws<ArgumentException>(() => Resources.GetBuiltinResource(typeof(TavroEngine.Object), ""));
             Assert.IsNull(Resources.LoadAssetAtPath("Assets/anything", typeof(TavroEngine.Object)));
+        }
+
+        [Test]
+        public void ResourcesLoadByPathAndTypeAndLoadAllByFolder()
+        {
+            GameObject red = new GameObject("red"), blue = new GameObject("blue"), other = new GameObject("other");
+            CoreApiHost.AddResource("Tiles/Red", red);
+            CoreApiHost.AddResource("Tiles/Blue", blue);
+            CoreApiHost.AddResource("Tilesets/Other", other);
+            try
+            {
+                // Paths match without regard to case; a game object stands
+                // for its components of the type asked for.
+                Assert.AreEqual(red, Resources.Load("tiles/RED", typeof(GameObject)));
+                Assert.AreEqual(red.transform, Resources.Load("Tiles/Red", typeof(Transform)));
+                Assert.IsNull(Resources.Load("Tiles/Green", typeof(GameObject)));
+                Assert.IsNull(Resources.Load("Tiles", typeof(GameObject)));
+
+                var cases = new[] {
+                    new { folder = "Tiles", names = "blue,red" },
+                    new { folder = "tiles/red", names = "red" },
+                    new { folder = "", names = "blue,other,red" },
+                    new { folder = "Til", names = "" },
+                };
+                foreach (var c in cases)
+                {
+                    Object[] found = Resources.LoadAll(c.folder, typeof(GameObject));
+                    var names = new System.Collections.Generic.List<string>();
+                    foreach (Object o in found)
+                        names.Add(o.name);
+                    names.Sort(string.CompareOrdinal);
+                    Assert.AreEqual(c.names, string.Join(",", names.ToArray()), "folder '" + c.folder + "'");
+                }
+                Object[] transforms = Resources.LoadAll("Tiles", typeof(Transform));
+                Assert.AreEqual(2, transforms.Length);
+                Assert.IsTrue(transforms[0] is Transform && transforms[1] is Transform);
+            }
+            finally
+            {
+                Object.DestroyImmediate(red);
+                Object.DestroyImmediate(blue);
+                Object.DestroyImmediate(other);
+            }
+        }
+
+        [Test]
+        public void BundleContainsTheAssetsOfItsContainer()
+        {
+            GameObject rooms = new GameObject("rooms");
+            AssetBundle bundle = CoreApiHost.MakeAssetBundle(new[] { "Tables/Rooms", "Tables/Awards" },
+                                                             new Object[] { rooms, rooms });
+            Assert.IsNotNull(bundle);
+            try
+            {
+                var cases = new[] {
+                    new { name = "Tables/Rooms", contained = true },
+                    new { name = "tables/AWARDS", contained = true },
+                    new { name = "Tables", contained = false },
+                    new { name = "Tables/Rooms/", contained = false },
+                    new { name = "", contained = false },
+                };
+                foreach (var c in cases)
+                    Assert.AreEqual(c.contained, bundle.Contains(c.name), "'" + c.name + "'");
+                Assert.AreEqual(rooms, bundle.Load("Tables/Rooms", typeof(GameObject)));
+            }
+            finally
+            {
+                Object.DestroyImmediate(bundle);
+                Object.DestroyImmediate(rooms);
+            }
         }
 
         [Test]

@@ -52,7 +52,7 @@ namespace AsyncYieldTests
         }
 
         // Frames of the player loop until the condition holds; the loading
-        // thread looks at its queue only every tenth of a second.
+        // thread runs beside them.
         static bool Pump(Func<bool> condition)
         {
             for (int i = 0; i < 500 && !condition(); i++)
@@ -69,12 +69,18 @@ namespace AsyncYieldTests
             AsyncOperation operation = Resources.UnloadUnusedAssets();
             Assert.IsFalse(operation.isDone);
             Assert.IsNotNull(waiter.StartCoroutine(waiter.WaitFor(operation, "a")));
-            // Frames pass while the operation is still queued, without a resume.
-            BehaviourHost.RunFrames(2, 0.02f);
-            if (!operation.isDone)
-                Assert.AreEqual("a waits", string.Join("|", Waiter.Steps.ToArray()));
-            Assert.IsTrue(Pump(() => Waiter.Steps.Count == 2));
-            // Resumed in the frame's preload step that finished it, not one frame late.
+            // Frames pass while the operation is still pending, without a
+            // resume; the loading thread may finish it within the first frame.
+            for (int i = 0; i < 500 && Waiter.Steps.Count < 2; i++)
+            {
+                BehaviourHost.RunFrames(1, 0.02f);
+                if (!operation.isDone)
+                    Assert.AreEqual("a waits", string.Join("|", Waiter.Steps.ToArray()));
+                if (Waiter.Steps.Count < 2)
+                    Thread.Sleep(2);
+            }
+            Assert.AreEqual(2, Waiter.Steps.Count, string.Join("|", Waiter.Steps.ToArray()));
+            // Resumed in the frame's preload step that handed it over, not one frame late.
             Assert.AreEqual("a resumed done=True frame=" + BehaviourHost.FrameCount(), Waiter.Steps[1]);
         }
 

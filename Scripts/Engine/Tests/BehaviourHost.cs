@@ -4,7 +4,7 @@ using System.Runtime.CompilerServices;
 namespace TavroTest
 {
     /// Internal calls of the engine test host for script behaviour tests.
-    static class BehaviourHost
+    public static class BehaviourHost
     {
         /// Runs frames of the player loop's script passes, each advancing game
         /// time by the given seconds.
@@ -22,6 +22,11 @@ namespace TavroTest
 
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void ProcessReleases();
+
+        /// Curves and events whose finalizers queued their frees for the
+        /// main thread.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern int PendingAnimationReleases();
 
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern int PendingDelayedCalls();

@@ -4,8 +4,8 @@ using System.Runtime.CompilerServices;
 namespace TavroTest
 {
     /// Internal calls of the engine test host for the application, saved
-    /// settings and cursor tests.
-    static class CoreApiHost
+    /// settings, cursor, system information and asset tests.
+    public static class CoreApiHost
     {
         /// Points the saved settings at a file and loads it, as at start-up.
         [MethodImpl(MethodImplOptions.InternalCall)]
@@ -25,5 +25,19 @@ namespace TavroTest
 
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern float CurrentCursorHotSpotY();
+
+        /// The shell's system facts, "|"-separated: system, processor,
+        /// processor count, memory in megabytes.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern string ShellSystemFacts();
+
+        /// Lists the object as a resource under the path (the resource
+        /// manager is made on first use).
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void AddResource(string path, TavroEngine.Object asset);
+
+        /// A bundle whose container holds assets[i] under paths[i].
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern TavroEngine.AssetBundle MakeAssetBundle(string[] paths, TavroEngine.Object[] assets);
     }
 }

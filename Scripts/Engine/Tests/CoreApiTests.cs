@@ -268,6 +268,20 @@ namespace TavroEngineTests
         }
 
         [Test]
+        public void HostFactsAreTheShellsOwn()
+        {
+            // Scripts and the shell once disagreed on the processor: the
+            // shell named the device's family, SystemInfo the build machine.
+            string[] shell = TavroTest.CoreApiHost.ShellSystemFacts().Split('|');
+            Assert.AreEqual(4, shell.Length);
+            Assert.AreEqual(shell[0], SystemInfo.operatingSystem);
+            Assert.AreEqual(shell[1], SystemInfo.processorType);
+            Assert.AreEqual("ARMv7", SystemInfo.processorType);
+            Assert.AreEqual(shell[2], SystemInfo.processorCount.ToString());
+            Assert.AreEqual(shell[3], SystemInfo.systemMemorySize.ToString());
+        }
+
+        [Test]
         public void GraphicsFactsFollowTheRenderTextureSwitch()
         {
             Assert.IsNotNull(SystemInfo.graphicsDeviceName);

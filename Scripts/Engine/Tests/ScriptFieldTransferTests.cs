@@ -24,6 +24,7 @@ namespace BehaviourTests
         public Seat[] seats;
         public GUIStyle style;
         public RectOffset offset;
+        public AnimationCurve curve;
     }
 
     public class HoldsBehaviour : MonoBehaviour
@@ -64,6 +65,8 @@ namespace BehaviourTests
             holder.seats = new[] { new Seat { occupant = go, wind = 3 }, null };
             holder.style = new GUIStyle { name = "box", fontSize = 12 };
             holder.offset = new RectOffset(1, 2, 3, 4);
+            holder.curve = AnimationCurve.Linear(0, 1, 2, 3);
+            holder.curve.postWrapMode = WrapMode.PingPong;
 
             GameObject clone = (GameObject)Object.Instantiate(go);
             try
@@ -88,6 +91,12 @@ namespace BehaviourTests
                 Assert.IsFalse(ReferenceEquals(holder.style, copy.style), "the copy has a style of its own");
                 Assert.AreEqual(4, copy.offset.bottom);
                 Assert.AreEqual(3, copy.offset.top);
+                Assert.IsFalse(ReferenceEquals(holder.curve, copy.curve), "the copy has a curve of its own");
+                Assert.AreEqual(2, copy.curve.length);
+                Assert.AreEqual(3f, copy.curve[1].value);
+                Assert.AreEqual(1f, copy.curve[1].inSlope);
+                Assert.AreEqual(WrapMode.PingPong, copy.curve.postWrapMode);
+                Assert.AreEqual(holder.curve.Evaluate(3.5f), copy.curve.Evaluate(3.5f));
             }
             finally
             {
@@ -106,6 +115,32 @@ namespace BehaviourTests
                 () => Assert.IsTrue(BehaviourHost.ReadFields(reader, BehaviourHost.WriteFields(writer))));
             Assert.IsTrue(ReferenceEquals(null, reader.target), "never the game object in a Holder field");
             Assert.IsTrue(log.Contains("script field 'target' is a GameObject"), log);
+        }
+
+        [Test]
+        public void CurveFieldsAreStoredAsTheirKeysAndWrapModes()
+        {
+            Holder writer = go.AddComponent<Holder>();
+            Holder reader = go.AddComponent<Holder>();
+            writer.curve = new AnimationCurve(new Keyframe(0, 5, 1, 2), new Keyframe(4, -1));
+            writer.curve.preWrapMode = WrapMode.Loop;
+            byte[] stored = BehaviourHost.WriteFields(writer);
+            Assert.IsTrue(BehaviourHost.ReadFields(reader, stored));
+            Assert.AreEqual(2, reader.curve.length);
+            Assert.AreEqual(2f, reader.curve[0].outSlope);
+            Assert.AreEqual(WrapMode.Loop, reader.curve.preWrapMode);
+            Assert.AreEqual(WrapMode.ClampForever, reader.curve.postWrapMode);
+
+            Holder empty = go.AddComponent<Holder>();
+            BehaviourHost.WriteFields(empty);
+            Assert.IsNotNull(empty.curve, "writing fills a null curve field");
+            Assert.AreEqual(0, empty.curve.length);
+
+            // Cut inside the curve's keys: the read fails and nothing breaks.
+            int curveStart = BehaviourHost.WriteFields(empty).Length - 12;
+            byte[] cut = new byte[curveStart + 8];
+            Array.Copy(stored, cut, cut.Length);
+            Assert.IsFalse(BehaviourHost.ReadFields(reader, cut));
         }
 
         [Test]

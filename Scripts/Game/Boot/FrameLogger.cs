@@ -1,44 +1,63 @@
-using System;
 using TavroEngine;
 
 namespace Tavro.Game.Boot
 {
-    // The first data set's script: a line per frame, and after a set number
-    // of frames it asks the player to quit.
+    // The first data set's script: it logs its awakening, its start and its
+    // first frame, then a line with the frame count every few seconds of
+    // real time, and the count when the player quits. It never quits by
+    // itself: the player's frame limit or a quit request ends the run.
+    //
+    // It logs through the engine, not System.Console, and formats no number
+    // before its first frame: the runtime's console and its number formatting
+    // each cost more to set up on first use than the engine's own start-up,
+    // and the start-up benchmark runs this script.
     public class FrameLogger : MonoBehaviour
     {
-        // Frames before quitting; 0 runs until the player stops. Stored with
-        // the behaviour in the level data.
-        public int quitAfterFrames;
-        // Written beside each frame line; stored with the behaviour too.
+        // Seconds of real time between frame lines; stored with the behaviour
+        // in the level data.
+        public int logEverySeconds = 1;
+        // Written in each line; stored with the behaviour too.
         public string label = "";
         int frames;
+        float nextLineAt;
 
         void Awake()
         {
-            Console.WriteLine("FrameLogger: awake");
+            Debug.Log("FrameLogger: " + label + " awake");
         }
 
         void Start()
         {
-            Console.WriteLine("FrameLogger: start");
-            Console.WriteLine("FrameLogger: " + label + " quits after " + quitAfterFrames + " frames");
+            Debug.Log("FrameLogger: " + label + " start");
         }
 
         void Update()
         {
             frames++;
-            Console.WriteLine("FrameLogger: frame " + frames);
-            if (frames == quitAfterFrames)
+            float now = Time.realtimeSinceStartup;
+            if (frames == 1)
             {
-                Console.WriteLine("FrameLogger: quitting after " + frames + " frames");
-                Application.Quit();
+                Debug.Log("FrameLogger: " + label + " frame 1");
+                nextLineAt = now + Interval();
+            }
+            else if (now >= nextLineAt)
+            {
+                Debug.Log("FrameLogger: " + label + " frame " + frames);
+                // A long frame brings one line, not a burst of them.
+                while (nextLineAt <= now)
+                    nextLineAt += Interval();
             }
         }
 
         void OnApplicationQuit()
         {
-            Console.WriteLine("FrameLogger: application quit");
+            Debug.Log("FrameLogger: " + label + " application quit after " + frames + " frames, a line every " +
+                      logEverySeconds + " s");
+        }
+
+        float Interval()
+        {
+            return logEverySeconds > 0 ? logEverySeconds : 1;
         }
     }
 }

@@ -345,7 +345,9 @@ json GoodSources()
             {"name": "scale", "type": "float", "value": 1.5},
             {"name": "flags", "type": "byte", "value": 255},
             {"name": "at", "type": "Vector3", "value": [1, 2, 3]},
-            {"name": "list", "type": "int[]", "value": [1, 2]}]}]},
+            {"name": "list", "type": "int[]", "value": [1, 2]},
+            {"name": "pace", "type": "AnimationCurve",
+             "value": {"keys": [[0, 0, 0, 1], [1, 1, 1, 0]], "postInfinity": 1}}]}]},
         {"name": "Child", "parent": "Root"}
       ],
       "levels": [[{"name": "Second"}], [{"name": "Third"}]]
@@ -436,6 +438,18 @@ TEST_F(DataBuildSources, BadSourcesAreRefusedAndThePreviousBuildStays)
          "fields[3].value[2]: 1e+300 is outside the range of a float"},
         {"script list element", changed([&](json& s) { field(s)[4]["value"][1] = 1ULL << 33; }),
          "fields[4].value[1]: 8589934592 is outside the field's range"},
+        {"curve keys that are not a list", changed([&](json& s) { field(s)[5]["value"]["keys"] = 3; }),
+         "fields[5].value.keys: 3 is not a list of keys"},
+        {"a curve key of three numbers", changed([&](json& s) { field(s)[5]["value"]["keys"][1] = {1, 1, 0}; }),
+         "fields[5].value.keys[1]: [1,1,0] is not a key of [time, value, inSlope, outSlope]"},
+        {"curve keys out of time order", changed([&](json& s) { field(s)[5]["value"]["keys"][1][0] = -1; }),
+         "fields[5].value.keys[1]: [-1,1,1,0] comes before the key ahead of it"},
+        {"a curve wrap mode past clamp", changed([&](json& s) { field(s)[5]["value"]["postInfinity"] = 3; }),
+         "fields[5].value.postInfinity: 3 is outside the field's range 0 to 2"},
+        {"a curve member it does not have", changed([&](json& s) { field(s)[5]["value"]["loop"] = true; }),
+         "fields[5].value: an AnimationCurve has no member loop"},
+        {"a curve key past a float", changed([&](json& s) { field(s)[5]["value"]["keys"][0][1] = 1e39; }),
+         "fields[5].value.keys[0][1]: 1e+39 is outside the range of a float"},
         {"script field of an unknown type", changed([&](json& s) { field(s)[0]["type"] = "long"; }),
          "fields[0].type: \"long\" is not a script field type the build knows"},
         {"script field without a value", changed([&](json& s) { field(s)[0].erase("value"); }),
@@ -483,6 +497,46 @@ TEST_F(DataBuildSources, BadSourcesAreRefusedAndThePreviousBuildStays)
         EXPECT_EQ(1, std::count(run.err.begin(), run.err.end(), '\n')) << c.fault << "\n" << run.err;
         ExpectFirstBuildIntact(c.fault);
     }
+}
+
+// A curve field is stored as the engine stores a script's AnimationCurve,
+// and the dump names its keys when the script's assembly is beside the data.
+TEST_F(DataBuildTool, CurveFieldsBuildAndDumpAsTheirKeys)
+{
+    std::string out = Path("curved");
+    std::string sources = Path("curved.json");
+    WriteAll(sources, R"({
+      "managers": ["TagManager", {"class": "BuildSettings", "levels": ["Assets/A.tavro"]}],
+      "sharedAssets": [{"id": 1, "class": "MonoScript", "name": "Curved", "className": "Curved",
+                        "namespace": "FieldFixture", "assembly": "HostFixture.dll"}],
+      "level": [{"name": "Mover", "components": [{"class": "MonoBehaviour", "script": 1, "fields": [
+        {"name": "curve", "type": "AnimationCurve",
+         "value": {"keys": [[0, 0, 0, 2], [0.5, 1, 2, 0]], "preInfinity": 0, "postInfinity": 1}},
+        {"name": "after", "type": "int", "value": 9}]}]}]
+    })");
+    ToolRun build = Run({"--sources", sources, "--out", out});
+    ASSERT_EQ(0, build.exitCode) << build.err;
+    std::string managed = JoinPath(out, "Managed");
+    ASSERT_EQ(0, mkdir(managed.c_str(), 0755));
+    for (const std::string& assembly : {JoinPath(TAVRO_DATA_DIR, "Managed/TavroEngine.dll"),
+                                        JoinPath(TAVRO_BINARY_DIR, "ManagedTests/HostFixture.dll")})
+        ASSERT_EQ(0, symlink(assembly.c_str(), JoinPath(managed, LastPathComponent(assembly)).c_str())) << assembly;
+
+    ToolRun dump = Run({"--dump", JoinPath(out, "mainData")});
+    ASSERT_EQ(0, dump.exitCode) << dump.err;
+    json level = json::parse(dump.out, nullptr, false);
+    ASSERT_FALSE(level.is_discarded()) << dump.out;
+    const json* behaviour = FindObjectOfClass(level, "MonoBehaviour");
+    ASSERT_NE(nullptr, behaviour) << dump.out;
+    const json& fields = (*behaviour)["fields"];
+    EXPECT_FALSE(behaviour->contains("error")) << behaviour->dump(2);
+    EXPECT_EQ(json::parse(R"({"m_Curve": [{"time": 0.0, "value": 0.0, "inSlope": 0.0, "outSlope": 2.0},
+                                          {"time": 0.5, "value": 1.0, "inSlope": 2.0, "outSlope": 0.0}],
+                              "m_PreInfinity": 0, "m_PostInfinity": 1})"),
+              fields["curve"])
+        << behaviour->dump(2);
+    EXPECT_EQ(9, fields["after"]) << behaviour->dump(2);
+    DeletePathRecursive(out);
 }
 
 // A build that succeeds replaces the previous one whole: a level file that

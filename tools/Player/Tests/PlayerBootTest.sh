@@ -14,13 +14,12 @@ fi
 line=0
 for expected in \
     "Initialize engine version: 2.1.3k5" \
-    "FrameLogger: awake" \
+    "FrameLogger: boot awake" \
     "Player started: level 0 loaded" \
-    "FrameLogger: start" \
-    "FrameLogger: frame 1" \
-    "FrameLogger: frame $frames" \
+    "FrameLogger: boot start" \
+    "FrameLogger: boot frame 1" \
     "Player quitting after $frames frames" \
-    "FrameLogger: application quit" \
+    "FrameLogger: boot application quit after $frames frames, a line every 1 s" \
     "Player shut down cleanly"
 do
     found=$(grep -n -F -x -m1 "$expected" "$log" | cut -d: -f1)
@@ -32,9 +31,6 @@ do
     fi
     line=$found
 done
-if grep -q -F "FrameLogger: frame $((frames + 1))" "$log"; then
-    echo "ran more than $frames frames"; cat "$log"; exit 1
-fi
 if grep -q "Error\|error\|Exception" "$log"; then
     echo "errors in the log"; cat "$log"; exit 1
 fi

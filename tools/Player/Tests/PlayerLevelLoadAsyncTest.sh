@@ -1,7 +1,8 @@
 #!/bin/sh
 # A script loads the lobby additively in the background, waits for the
 # operation in a coroutine and logs when it is done: the coroutine resumes
-# only after the lobby's objects have woken, with the operation done, and
+# only after the lobby's objects have woken (their Start may come later in
+# the same frame), with the operation done, and
 # then asks the player to quit long before the frame limit.
 # The lobby's Start is not ordered against the resume: the operation's
 # callback comes in the main-thread step that finished the level when the
@@ -28,7 +29,7 @@ loading=0
 for expected in \
     "Player loaded level 2 (AsyncLoader): 1 game objects" \
     "AsyncLevelLoader: loading Lobby done=False" \
-    "FrameLogger: awake" \
+    "FrameLogger: lobby awake" \
     "AsyncLevelLoader: Lobby loaded done=True progress=1 level=AsyncLoader" \
     "Player shut down cleanly"; do
     found=$(find_after "$expected" "$line")
@@ -38,7 +39,7 @@ for expected in \
     line=$found
     [ "$expected" = "AsyncLevelLoader: loading Lobby done=False" ] && loading=$found
 done
-if [ -z "$(find_after "FrameLogger: lobby quits after 600 frames" "$loading")" ]; then
+if [ -z "$(find_after "FrameLogger: lobby start" "$loading")" ]; then
     echo "the lobby's behaviour never started"; cat "$log"; exit 1
 fi
 if grep -q "Player quitting after 1200 frames" "$log"; then

@@ -31,19 +31,17 @@ expect_in_order() {
 
 run --load-level Lobby --at-frame 2
 expect_in_order \
-    "FrameLogger: awake" \
+    "FrameLogger: boot awake" \
     "Player started: level 0 loaded" \
-    "FrameLogger: frame 2" \
-    "FrameLogger: awake" \
+    "FrameLogger: boot frame 1" \
+    "FrameLogger: lobby awake" \
     "Player loaded level 1 (Lobby): 3 game objects" \
-    "FrameLogger: start" \
-    "FrameLogger: lobby quits after 600 frames" \
-    "FrameLogger: frame 1" \
-    "FrameLogger: frame 2" \
+    "FrameLogger: lobby start" \
+    "FrameLogger: lobby frame 1" \
     "Player quitting after 4 frames" \
-    "FrameLogger: application quit" \
+    "FrameLogger: lobby application quit after 2 frames, a line every 1 s" \
     "Player shut down cleanly"
-if grep -q "FrameLogger: frame 3" "$log"; then
+if grep -q "FrameLogger: boot application quit" "$log"; then
     echo "the first level's script outlived the load"; cat "$log"; exit 1
 fi
 if grep -q "Error\|error\|Exception" "$log"; then
@@ -53,19 +51,23 @@ fi
 run --load-level 1 --at-frame 1 --additive
 expect_in_order \
     "Player started: level 0 loaded" \
-    "FrameLogger: frame 1" \
+    "FrameLogger: boot frame 1" \
     "Player loaded level 0 (Boot, additive): 7 game objects" \
-    "FrameLogger: frame 2" \
-    "FrameLogger: frame 4" \
+    "FrameLogger: lobby frame 1" \
+    "Player quitting after 4 frames" \
     "Player shut down cleanly"
-if [ "$(grep -c -x "FrameLogger: application quit" "$log")" -ne 2 ]; then
-    echo "both levels' scripts should see the quit"; cat "$log"; exit 1
-fi
+for expected in "FrameLogger: boot application quit after 4 frames, a line every 1 s" \
+    "FrameLogger: lobby application quit after 3 frames, a line every 1 s"; do
+    if ! grep -q -x -F "$expected" "$log"; then
+        echo "both levels' scripts should see the quit: $expected"; cat "$log"; exit 1
+    fi
+done
 
 run --load-level Nowhere --at-frame 1
 expect_in_order \
     "Level 'Nowhere' (-1) couldn't be loaded because it has not been added to the build settings." \
     "Player could not load level Nowhere" \
-    "FrameLogger: frame 4" \
+    "Player quitting after 4 frames" \
+    "FrameLogger: boot application quit after 4 frames, a line every 1 s" \
     "Player shut down cleanly"
 exit 0

@@ -20,7 +20,7 @@ expect() {
             echo "$name: missing line: $line"; cat "$work/log"; failed=1
         fi
     done
-    if grep -q -F "FrameLogger: frame" "$work/log"; then
+    if grep -q -E "^FrameLogger: .*frame [0-9]+$" "$work/log"; then
         echo "$name: a frame ran"; failed=1
     fi
 }

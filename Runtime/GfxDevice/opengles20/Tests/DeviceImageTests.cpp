@@ -1,5 +1,6 @@
 #include "Runtime/GfxDevice/opengles20/Tests/GLES20TestSupport.h"
 
+#include "External/lumerka/Library/PropertySheet.h"
 #include "Runtime/GfxDevice/DeviceCaps.h"
 #include "Runtime/GfxDevice/ShaderPropertyName.h"
 #include "Runtime/GfxDevice/opengles20/GLES20Api.h"
@@ -55,11 +56,9 @@ TEST_F(GLES20DeviceTest, LitTexturedQuadThroughTheGeneratedProgram)
     ASSERT_TRUE(device.UploadImage2D(texture, kTexDim2D, texels, sizeof(texels), 2, 2, kTexFormatRGBA32, 1, 0, 0));
     device.SetTextureParams(texture, kTexDim2D, kTexFilterNearest, kTexWrapClamp, 1, false, 0);
 
-    SimplePropertySheet sheet;
-    TextureBinding binding;
-    binding.textureName = texture;
-    const int mainTex = GetShaderPropertyNameID("_MainTex");
-    sheet.SetTexture(mainTex, binding);
+    Lumerka::PropertySheet sheet;
+    const int mainTex = FastPropertyName("_MainTex").index;
+    sheet.SetTextureID(mainTex, texture, kTexDim2D);
     ShaderTexStage stage;
     stage.textureNameID = mainTex;
     stage.colorCombiner = stage.alphaCombiner = kModulateTexturePrevious;

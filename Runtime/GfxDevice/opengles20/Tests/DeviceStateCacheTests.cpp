@@ -1,7 +1,7 @@
 // The ES 2.0 device against a recording GL table with no context behind it:
 // exactly which GL calls each device operation issues.
 
-#include <gtest/gtest.h>
+#include "Runtime/GfxDevice/opengles20/Tests/GLES20TestSupport.h"
 
 #include "Runtime/GfxDevice/DeviceCaps.h"
 #include "Runtime/GfxDevice/opengles20/GLES20Api.h"
@@ -10,33 +10,6 @@
 #include "Runtime/GfxDevice/opengles20/FixedFunctionProgramGLES20.h"
 #include "Runtime/GfxDevice/opengles20/GlslGpuProgramGLES20.h"
 
-namespace
-{
-class RecordedDeviceTest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        InstallRecordingGLES20Api(&m_Log, false);
-        DeviceCaps = GfxDeviceCaps();
-        DeviceCaps.maxTexUnits = DeviceCaps.maxTexCoords = 8;
-        DeviceCaps.maxTextureSize = 2048;
-        DeviceCaps.gles20.hasGLSL = true;
-        DeviceCaps.hasTwoSidedStencil = true;
-        m_Device = new GfxDeviceGLES20();
-        SetGfxDevice(m_Device);
-        m_Log.Clear();
-    }
-    void TearDown() override
-    {
-        DestroyGfxDevice();
-        UninstallRecordingGLES20Api();
-    }
-
-    GLCallLog m_Log;
-    GfxDeviceGLES20* m_Device = nullptr;
-};
-} // namespace
 
 TEST_F(RecordedDeviceTest, RebindingTheCurrentStateIssuesNoGLCalls)
 {
@@ -178,7 +151,8 @@ TEST_F(RecordedDeviceTest, InvalidTextureRequestsUploadNothing)
         {kTexFormatRGBA32, 64, 4, 4, 2, "mip chain larger than the data"},
         {kTexFormatRGB24, 64, 8, 8, 1, "RGB24 8x8 needs 192 bytes"},
         {99, 64, 4, 4, 1, "unknown format"},
-        {10, 64, 4, 4, 1, "compressed format without an upload path"},
+        {kTexFormatDXT1, 7, 4, 4, 1, "a 4x4 DXT1 level needs 8 bytes"},
+        {kTexFormatPVRTC_RGB4, 31, 4, 4, 1, "a PVRTC level is at least 8x8 pixels: 32 bytes"},
         {kTexFormatRGBA32, 64, 0, 4, 1, "zero width"},
         {kTexFormatRGBA32, 64, -4, 4, 1, "negative width"},
         {kTexFormatRGBA32, 64, 4096, 4, 1, "larger than the maximum texture size"},

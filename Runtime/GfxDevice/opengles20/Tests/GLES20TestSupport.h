@@ -11,7 +11,9 @@
 
 #include "Platform/GL/GLContext.h"
 #include "Platform/GL/PlatformGfxDevice.h"
+#include "Runtime/GfxDevice/DeviceCaps.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/opengles20/GLES20Api.h"
 #include "Runtime/GfxDevice/opengles20/GfxDeviceGLES20.h"
 
 struct RGBA
@@ -115,4 +117,30 @@ public:
 
 private:
     FILE* m_File;
+};
+
+// The ES 2.0 device against a recording GL table with no context behind it.
+class RecordedDeviceTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        InstallRecordingGLES20Api(&m_Log, false);
+        DeviceCaps = GfxDeviceCaps();
+        DeviceCaps.maxTexUnits = DeviceCaps.maxTexCoords = 8;
+        DeviceCaps.maxTextureSize = 2048;
+        DeviceCaps.gles20.hasGLSL = true;
+        DeviceCaps.hasTwoSidedStencil = true;
+        m_Device = new GfxDeviceGLES20();
+        SetGfxDevice(m_Device);
+        m_Log.Clear();
+    }
+    void TearDown() override
+    {
+        DestroyGfxDevice();
+        UninstallRecordingGLES20Api();
+    }
+
+    GLCallLog m_Log;
+    GfxDeviceGLES20* m_Device = nullptr;
 };

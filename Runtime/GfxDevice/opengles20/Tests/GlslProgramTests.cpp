@@ -1,5 +1,6 @@
 #include "Runtime/GfxDevice/opengles20/Tests/GLES20TestSupport.h"
 
+#include "External/lumerka/Library/PropertySheet.h"
 #include "Runtime/GfxDevice/DeviceCaps.h"
 #include "Runtime/GfxDevice/ShaderPropertyName.h"
 #include "Runtime/GfxDevice/opengles20/FixedFunctionProgramGLES20.h"
@@ -47,11 +48,11 @@ TEST_F(GLES20DeviceTest, GlslProgramReadsSheetValuesAndPerDrawBuiltins)
     GpuParamTable& table = record.GetParamTable(0);
     EXPECT_GE(table.GetBuiltinBindings().instanceMatrices[kShaderInstanceMatMVP].location, 0);
     EXPECT_GE(table.GetBuiltinBindings().instanceVector.location, 0);
-    ASSERT_NE(table.LookupValue(GetShaderPropertyNameID("_Color")), nullptr);
+    ASSERT_NE(table.LookupValue(FastPropertyName("_Color").index), nullptr);
     EXPECT_EQ(record.channels.GetSourceForTarget(kVertexCompVertex), kShaderChannelVertex);
 
-    SimplePropertySheet sheet;
-    sheet.SetVector(GetShaderPropertyNameID("_Color"), Vector4f(1.0F, 0.5F, 0.0F, 1.0F));
+    Lumerka::PropertySheet sheet;
+    sheet.SetVector(FastPropertyName("_Color").index, Vector4f(1.0F, 0.5F, 0.0F, 1.0F));
     device.Clear(kGfxClearAll, kBlack, 1.0F, 0);
     GfxRasterState noCull;
     noCull.cullMode = kCullOff;
@@ -102,8 +103,8 @@ TEST_F(GLES20DeviceTest, FogVariantIsBuiltOnceAndFogsTheColour)
     GlslGpuProgramGLES20* program =
         static_cast<GlslGpuProgramGLES20*>(MakeProgram(record, kColorProgram, errors));
     ASSERT_TRUE(program != nullptr && program->IsUsable());
-    SimplePropertySheet sheet;
-    sheet.SetVector(GetShaderPropertyNameID("_Color"), Vector4f(1.0F, 0.0F, 0.0F, 1.0F));
+    Lumerka::PropertySheet sheet;
+    sheet.SetVector(FastPropertyName("_Color").index, Vector4f(1.0F, 0.0F, 0.0F, 1.0F));
     device.Clear(kGfxClearAll, kBlack, 1.0F, 0);
     GfxRasterState noCull;
     noCull.cullMode = kCullOff;
@@ -156,7 +157,7 @@ TEST_F(GLES20DeviceTest, UniformArraysAndSamplersAreListedInGLOrder)
     ASSERT_TRUE(program->IsUsable());
     GpuParamTable& table = record.GetParamTable(0);
     for (const char* name : {"lights0", "lights1", "lights2"})
-        EXPECT_NE(table.LookupValue(GetShaderPropertyNameID(name)), nullptr) << name;
+        EXPECT_NE(table.LookupValue(FastPropertyName(name).index), nullptr) << name;
     ASSERT_EQ(table.GetTextureParams().size(), 2u);
     EXPECT_EQ(record.channels.GetSourceForTarget(kVertexCompTexCoord0), kShaderChannelTexCoord0);
     // The n-th sampler reads unit n.
@@ -190,7 +191,7 @@ TEST_F(GLES20DeviceTest, LightModelAmbientUniformReceivesTheBuiltinValue)
     ShaderErrors errors;
     GpuProgram* program = MakeProgram(record, text, errors);
     ASSERT_TRUE(program != nullptr && program->IsUsable());
-    EXPECT_NE(record.GetParamTable(0).LookupValue(GetShaderPropertyNameID("glstate_lightmodel_ambient")), nullptr);
+    EXPECT_NE(record.GetParamTable(0).LookupValue(FastPropertyName("glstate_lightmodel_ambient").index), nullptr);
     const float ambient[4] = {0.0F, 1.0F, 1.0F, 1.0F};
     device.LoadAmbient(ambient);
     device.Clear(kGfxClearAll, kBlack, 1.0F, 0);
@@ -342,10 +343,10 @@ TEST_F(GLES20DeviceTest, PropertyOverridesApplyToTheNextDrawOnly)
     ShaderErrors errors;
     GpuProgram* program = MakeProgram(record, kColorProgram, errors);
     ASSERT_TRUE(program != nullptr && program->IsUsable());
-    SimplePropertySheet sheet;
-    sheet.SetVector(GetShaderPropertyNameID("_Color"), Vector4f(1.0F, 0.0F, 0.0F, 1.0F));
-    SimplePropertySheet overrides;
-    overrides.SetVector(GetShaderPropertyNameID("_Color"), Vector4f(0.0F, 1.0F, 0.0F, 1.0F));
+    Lumerka::PropertySheet sheet;
+    sheet.SetVector(FastPropertyName("_Color").index, Vector4f(1.0F, 0.0F, 0.0F, 1.0F));
+    Lumerka::PropertySheet overrides;
+    overrides.SetVector(FastPropertyName("_Color").index, Vector4f(0.0F, 1.0F, 0.0F, 1.0F));
     device.Clear(kGfxClearAll, kBlack, 1.0F, 0);
     GfxRasterState noCull;
     noCull.cullMode = kCullOff;

@@ -66,6 +66,10 @@ namespace HostFixture
 
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void Nothing();
+
+        // Bound by the test of a name registered twice.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern int BoundTwice();
     }
 
     // A reference field and a native-handle field, written from native code.
@@ -84,3 +88,11 @@ namespace TavroEngine
     public class FixtureStandalone { }
 }
 
+namespace HostFixture
+{
+    // A nested class for the host's class look-ups.
+    public class Outer
+    {
+        public class Inner { }
+    }
+}

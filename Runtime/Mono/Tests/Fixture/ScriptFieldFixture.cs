@@ -151,6 +151,12 @@ namespace FieldFixture
         public RectOffset[] offsets = new RectOffset[1];
     }
 
+    public class Curved
+    {
+        public AnimationCurve curve;
+        public int after = 5;
+    }
+
     public class References
     {
         public TavroEngine.Object target;

@@ -1,0 +1,11 @@
+#include "Runtime/Animation/AnimationClassRegistration.h"
+
+#include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/Motion.h"
+
+void RegisterAnimationClasses()
+{
+    Object::RegisterClassCallbacks(kMotionClassID, Motion::RegisterClass, nullptr, nullptr, nullptr);
+    Object::RegisterClassCallbacks(kAnimationClipClassID, AnimationClip::RegisterClass, AnimationClip::InitializeClass,
+                                   nullptr, nullptr);
+}

@@ -1,0 +1,398 @@
+#include "Runtime/Graphics/ImageDecoder.h"
+
+#include <csetjmp>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include <jpeglib.h>
+// After jpeglib.h, which it needs.
+#include <jerror.h>
+#include <png.h>
+
+#include "Runtime/GfxDevice/DeviceCaps.h"
+#include "Runtime/Graphics/Image.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Utilities/File.h"
+#include "Runtime/Utilities/LogAssert.h"
+
+// Red question mark on white, bottom row first.
+#define X_ 255, 0, 0
+#define O_ 255, 255, 255
+const uint8_t kImagePlaceholderRGB24[192] = {
+    O_, O_, O_, X_, X_, O_, O_, O_, //
+    O_, O_, O_, X_, X_, O_, O_, O_, //
+    O_, O_, O_, O_, O_, O_, O_, O_, //
+    O_, O_, O_, X_, X_, O_, O_, O_, //
+    O_, O_, O_, O_, X_, X_, O_, O_, //
+    O_, X_, X_, O_, O_, X_, X_, O_, //
+    O_, X_, X_, O_, O_, X_, X_, O_, //
+    O_, O_, X_, X_, X_, X_, O_, O_, //
+};
+#undef X_
+#undef O_
+
+namespace
+{
+// ---- PNG ----
+
+struct PNGMemoryReader
+{
+    const uint8_t* data;
+    size_t remaining;
+};
+
+void ReadPNGFromMemory(png_structp png, png_bytep out, png_size_t length)
+{
+    PNGMemoryReader* reader = static_cast<PNGMemoryReader*>(png_get_io_ptr(png));
+    const size_t count = length < reader->remaining ? length : reader->remaining;
+    memcpy(out, reader->data, count);
+    reader->data += count;
+    reader->remaining -= count;
+    if (count < length)
+        png_error(png, "PNG data ends early");
+}
+
+void PNGErrorJump(png_structp png, png_const_charp)
+{
+    png_longjmp(png, 1);
+}
+
+void PNGIgnoreWarning(png_structp, png_const_charp)
+{
+}
+
+// Runs between setjmp and the end of libpng's work: every local is plain
+// data, and what must be freed on an error lives in the volatile pointers.
+bool DecodePNGKernel(png_structp png, png_infop info, PNGMemoryReader* reader, DecodeTargetFunction target,
+                     void* user)
+{
+    png_bytep* volatile rows = nullptr;
+    if (setjmp(png_jmpbuf(png)))
+    {
+        free(rows);
+        return false;
+    }
+    png_set_read_fn(png, reader, ReadPNGFromMemory);
+    png_read_info(png, info);
+    png_uint_32 width = 0, height = 0;
+    int bitDepth = 0, colorType = 0, interlace = 0;
+    png_get_IHDR(png, info, &width, &height, &bitDepth, &colorType, &interlace, nullptr, nullptr);
+    if (bitDepth == 16)
+        png_set_strip_16(png);
+    png_set_packing(png);
+    if (colorType == PNG_COLOR_TYPE_PALETTE)
+        png_set_palette_to_rgb(png);
+    if (colorType == PNG_COLOR_TYPE_GRAY && bitDepth < 8)
+        png_set_expand_gray_1_2_4_to_8(png);
+    const bool hasTransparency = png_get_valid(png, info, PNG_INFO_tRNS) != 0;
+    if (hasTransparency)
+        png_set_tRNS_to_alpha(png);
+    if (colorType == PNG_COLOR_TYPE_GRAY || colorType == PNG_COLOR_TYPE_GRAY_ALPHA)
+        png_set_gray_to_rgb(png);
+    png_set_swap_alpha(png);
+    if (!(colorType & PNG_COLOR_MASK_ALPHA) && !hasTransparency)
+        png_set_filler(png, 255, PNG_FILLER_BEFORE);
+    double fileGamma = 0.0;
+    if (png_get_gAMA(png, info, &fileGamma))
+        png_set_gamma(png, 2.0, fileGamma);
+    const int passes = png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+    if (png_get_rowbytes(png, info) != size_t(width) * 4 || width > 10000 || height > 10000)
+        png_error(png, "unexpected PNG layout");
+    uint8_t* pixels = target(user, int(width), int(height));
+    if (pixels == nullptr)
+        png_error(png, "size refused");
+    rows = static_cast<png_bytep*>(malloc(sizeof(png_bytep) * (height > 0 ? height : 1)));
+    if (rows == nullptr)
+        png_error(png, "out of memory");
+    for (png_uint_32 i = 0; i < height; ++i)
+        rows[i] = pixels + size_t(height - 1 - i) * width * 4;
+    for (int pass = 0; pass < passes; ++pass)
+        png_read_rows(png, rows, nullptr, height);
+    png_read_end(png, nullptr);
+    free(rows);
+    return true;
+}
+
+// ---- JPEG ----
+
+struct JPEGErrorManager
+{
+    jpeg_error_mgr manager;
+    jmp_buf jump;
+};
+
+struct JPEGMemorySource
+{
+    jpeg_source_mgr manager;
+    JOCTET fakeEnd[2];
+};
+
+void JPEGErrorExit(j_common_ptr info)
+{
+    longjmp(reinterpret_cast<JPEGErrorManager*>(info->err)->jump, 1);
+}
+
+void JPEGOutputMessage(j_common_ptr info)
+{
+    char text[JMSG_LENGTH_MAX];
+    info->err->format_message(info, text);
+    ConsolePrintf("%s\n", text);
+}
+
+void JPEGSourceNoop(j_decompress_ptr)
+{
+}
+
+boolean JPEGFillInput(j_decompress_ptr info)
+{
+    JPEGMemorySource* source = reinterpret_cast<JPEGMemorySource*>(info->src);
+    // The data ran out: what is missing reads as an end-of-image marker.
+    WARNMS(info, JWRN_JPEG_EOF);
+    source->fakeEnd[0] = 0xFF;
+    source->fakeEnd[1] = JPEG_EOI;
+    source->manager.next_input_byte = source->fakeEnd;
+    source->manager.bytes_in_buffer = 2;
+    return TRUE;
+}
+
+void JPEGSkipInput(j_decompress_ptr info, long count)
+{
+    if (count <= 0)
+        return;
+    jpeg_source_mgr* source = info->src;
+    while (count > long(source->bytes_in_buffer))
+    {
+        count -= long(source->bytes_in_buffer);
+        JPEGFillInput(info);
+    }
+    source->next_input_byte += count;
+    source->bytes_in_buffer -= size_t(count);
+}
+
+void SetJPEGMemorySource(j_decompress_ptr info, const uint8_t* bytes, size_t size)
+{
+    if (info->src == nullptr)
+        info->src = static_cast<jpeg_source_mgr*>((*info->mem->alloc_small)(reinterpret_cast<j_common_ptr>(info),
+                                                                            JPOOL_PERMANENT,
+                                                                            sizeof(JPEGMemorySource)));
+    jpeg_source_mgr* source = info->src;
+    source->init_source = JPEGSourceNoop;
+    source->fill_input_buffer = JPEGFillInput;
+    source->skip_input_data = JPEGSkipInput;
+    source->resync_to_restart = jpeg_resync_to_restart;
+    source->term_source = JPEGSourceNoop;
+    source->next_input_byte = bytes;
+    source->bytes_in_buffer = size;
+}
+
+bool DecodeJPEGKernel(jpeg_decompress_struct* info, JPEGErrorManager* error, const uint8_t* bytes, size_t size,
+                      DecodeTargetFunction target, void* user)
+{
+    uint8_t* volatile greyRow = nullptr;
+    if (setjmp(error->jump))
+    {
+        free(greyRow);
+        jpeg_destroy_decompress(info);
+        return false;
+    }
+    jpeg_create_decompress(info);
+    SetJPEGMemorySource(info, bytes, size);
+    jpeg_read_header(info, TRUE);
+    if (info->num_components == 3)
+        info->out_color_space = JCS_RGB;
+    jpeg_start_decompress(info);
+    if (info->output_components != 1 && info->output_components != 3)
+    {
+        jpeg_destroy_decompress(info);
+        return false;
+    }
+    const JDIMENSION width = info->output_width, height = info->output_height;
+    uint8_t* pixels = width <= 10000 && height <= 10000 ? target(user, int(width), int(height)) : nullptr;
+    if (pixels == nullptr)
+    {
+        jpeg_destroy_decompress(info);
+        return false;
+    }
+    if (info->output_components == 1)
+    {
+        greyRow = static_cast<uint8_t*>(malloc(width > 0 ? width : 1));
+        if (greyRow == nullptr)
+        {
+            jpeg_destroy_decompress(info);
+            return false;
+        }
+    }
+    while (info->output_scanline < height)
+    {
+        uint8_t* row = pixels + size_t(height - 1 - info->output_scanline) * width * 3;
+        JSAMPROW scanline = info->output_components == 1 ? greyRow : row;
+        jpeg_read_scanlines(info, &scanline, 1);
+        if (info->output_components == 1)
+            for (JDIMENSION x = width; x-- > 0;)
+                row[x * 3] = row[x * 3 + 1] = row[x * 3 + 2] = greyRow[x];
+    }
+    jpeg_finish_decompress(info);
+    jpeg_destroy_decompress(info);
+    free(greyRow);
+    return true;
+}
+
+// ---- PNG encoding ----
+
+struct PNGByteSink
+{
+    std::vector<uint8_t>* out;
+};
+
+void AppendPNGBytes(png_structp png, png_bytep data, png_size_t length)
+{
+    PNGByteSink* sink = static_cast<PNGByteSink*>(png_get_io_ptr(png));
+    sink->out->insert(sink->out->end(), data, data + length);
+}
+
+void FlushPNGBytes(png_structp)
+{
+}
+
+bool EncodePNGKernel(png_structp png, png_infop info, const uint8_t* pixels, int width, int height, int rowBytes,
+                     bool alpha, PNGByteSink* sink)
+{
+    if (setjmp(png_jmpbuf(png)))
+        return false;
+    png_set_write_fn(png, sink, AppendPNGBytes, FlushPNGBytes);
+    png_set_compression_level(png, 1);
+    png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8,
+                 alpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    for (int y = height - 1; y >= 0; --y)
+        png_write_row(png, const_cast<png_bytep>(pixels + size_t(y) * rowBytes));
+    png_write_end(png, info);
+    return true;
+}
+
+struct TextureTarget
+{
+    Texture2D* texture;
+    int format;
+};
+
+uint8_t* PrepareTextureTarget(void* user, int width, int height)
+{
+    TextureTarget* target = static_cast<TextureTarget*>(user);
+    Texture2D& texture = *target->texture;
+    if (texture.GetDataWidth() != width || texture.GetDataHeight() != height ||
+        texture.GetTextureFormat() != target->format || texture.GetRawImageData() == nullptr)
+    {
+        if (!texture.InitTexture(width, height, target->format, texture.HasMipMap() ? kTextureMipMap : 0, 1))
+            return nullptr;
+    }
+    return texture.GetRawImageData();
+}
+} // namespace
+
+bool DecodePNGToARGB32(const uint8_t* bytes, size_t size, DecodeTargetFunction target, void* user)
+{
+    if (bytes == nullptr || size < 8 || png_sig_cmp(const_cast<png_bytep>(bytes), 0, 8) != 0)
+        return false;
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, PNGErrorJump, PNGIgnoreWarning);
+    if (png == nullptr)
+        return false;
+    png_infop info = png_create_info_struct(png);
+    if (info == nullptr)
+    {
+        png_destroy_read_struct(&png, nullptr, nullptr);
+        return false;
+    }
+    PNGMemoryReader reader = {bytes, size};
+    const bool ok = DecodePNGKernel(png, info, &reader, target, user);
+    png_destroy_read_struct(&png, &info, nullptr);
+    return ok;
+}
+
+bool DecodeJPEGToRGB24(const uint8_t* bytes, size_t size, DecodeTargetFunction target, void* user)
+{
+    if (bytes == nullptr || size == 0)
+        return false;
+    jpeg_decompress_struct info;
+    JPEGErrorManager error;
+    info.err = jpeg_std_error(&error.manager);
+    error.manager.error_exit = JPEGErrorExit;
+    error.manager.output_message = JPEGOutputMessage;
+    return DecodeJPEGKernel(&info, &error, bytes, size, target, user);
+}
+
+bool LoadJPEGIntoTexture(Texture2D& texture, const uint8_t* bytes, size_t size, bool)
+{
+    TextureTarget target = {&texture, kTexFormatRGB24};
+    return DecodeJPEGToRGB24(bytes, size, PrepareTextureTarget, &target);
+}
+
+bool LoadPNGIntoTexture(Texture2D& texture, const uint8_t* bytes, size_t size, bool)
+{
+    TextureTarget target = {&texture, kTexFormatARGB32};
+    return DecodePNGToARGB32(bytes, size, PrepareTextureTarget, &target);
+}
+
+bool LoadImageIntoTexture(Texture2D& texture, const uint8_t* bytes, size_t size, bool compress,
+                          bool makeNonReadable)
+{
+    // No compressor exists on these devices; loaded images stay uncompressed.
+    compress = compress && DeviceCaps.canCompressLoadedImages;
+    bool decoded = LoadJPEGIntoTexture(texture, bytes, size, compress);
+    if (!decoded)
+        decoded = LoadPNGIntoTexture(texture, bytes, size, compress);
+    if (!decoded)
+    {
+        if (!texture.InitTexture(8, 8, kTexFormatRGB24, 0, 1))
+            return false;
+        memcpy(texture.GetRawImageData(), kImagePlaceholderRGB24, sizeof(kImagePlaceholderRGB24));
+    }
+    if (IsDXTTextureFormat(texture.GetTextureFormat()))
+        return false;
+    if (makeNonReadable)
+    {
+        texture.SetIsReadable(false);
+        texture.SetIsUnreloadable(true);
+    }
+    texture.UpdateImageData();
+    // The placeholder is shown, but the caller learns the bytes were not an image.
+    return decoded;
+}
+
+bool ImageToPNGBytes(const PixelImageRef& image, std::vector<uint8_t>& out)
+{
+    out.clear();
+    if (!image.HasData())
+        return false;
+    const bool rgb = image.GetFormat() == kTexFormatRGB24 || image.GetFormat() == kTexFormatRGB565;
+    PixelImage converted(image.GetWidth(), image.GetHeight(), rgb ? kTexFormatRGB24 : kTexFormatRGBA32);
+    converted.BlitFrom(image, kImageBlitCopy);
+    out.reserve(4096);
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, PNGErrorJump, PNGIgnoreWarning);
+    if (png == nullptr)
+        return false;
+    png_infop info = png_create_info_struct(png);
+    if (info == nullptr)
+    {
+        png_destroy_write_struct(&png, nullptr);
+        return false;
+    }
+    PNGByteSink sink = {&out};
+    const bool ok = EncodePNGKernel(png, info, converted.GetData(), converted.GetWidth(), converted.GetHeight(),
+                                    converted.GetRowBytes(), !rgb, &sink);
+    png_destroy_write_struct(&png, &info);
+    if (!ok)
+        out.clear();
+    return ok && !out.empty();
+}
+
+bool SaveImageToPNGFile(const PixelImageRef& image, const std::string& path)
+{
+    std::vector<uint8_t> bytes;
+    if (!ImageToPNGBytes(image, bytes))
+        return false;
+    return WriteBytesToFile(bytes.data(), int(bytes.size()), path);
+}

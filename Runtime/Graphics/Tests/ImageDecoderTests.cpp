@@ -1,0 +1,325 @@
+#include "Runtime/Graphics/Tests/TextureTestSupport.h"
+
+#include <csetjmp>
+#include <cstring>
+
+#include <jpeglib.h>
+#include <png.h>
+
+#include "Runtime/Graphics/Image.h"
+#include "Runtime/Graphics/ImageDecoder.h"
+
+namespace
+{
+// PNG fixtures written with libpng: rows top first, as files store them.
+struct PNGSpec
+{
+    int width = 2, height = 2;
+    int colorType = PNG_COLOR_TYPE_RGB;
+    int bitDepth = 8;
+    bool interlaced = false;
+    double gamma = 0.0;
+    std::vector<png_color> palette;
+    std::vector<png_byte> transparency; // palette alphas
+    bool greyTransparency = false;
+    png_color_16 transparentColor = {};
+    std::vector<std::vector<uint8_t>> rows;
+};
+
+void AppendBytes(png_structp png, png_bytep data, png_size_t length)
+{
+    auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
+    out->insert(out->end(), data, data + length);
+}
+
+std::vector<uint8_t> WritePNG(const PNGSpec& spec)
+{
+    std::vector<uint8_t> out;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    png_set_write_fn(png, &out, AppendBytes, nullptr);
+    png_set_IHDR(png, info, png_uint_32(spec.width), png_uint_32(spec.height), spec.bitDepth, spec.colorType,
+                 spec.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    if (!spec.palette.empty())
+        png_set_PLTE(png, info, spec.palette.data(), int(spec.palette.size()));
+    if (!spec.transparency.empty())
+        png_set_tRNS(png, info, spec.transparency.data(), int(spec.transparency.size()), nullptr);
+    if (spec.greyTransparency)
+        png_set_tRNS(png, info, nullptr, 0, &spec.transparentColor);
+    if (spec.gamma > 0.0)
+        png_set_gAMA(png, info, spec.gamma);
+    png_write_info(png, info);
+    if (spec.bitDepth == 16)
+        png_set_swap(png); // our rows hold little-endian samples
+    const int passes = png_set_interlace_handling(png);
+    for (int pass = 0; pass < passes; ++pass)
+        for (const auto& row : spec.rows)
+            png_write_row(png, const_cast<png_bytep>(row.data()));
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
+    return out;
+}
+
+struct JPEGSpec
+{
+    int width = 16, height = 8;
+    int components = 3;
+    std::vector<uint8_t> pixels; // top row first
+};
+
+std::vector<uint8_t> WriteJPEG(const JPEGSpec& spec)
+{
+    jpeg_compress_struct info;
+    jpeg_error_mgr error;
+    info.err = jpeg_std_error(&error);
+    jpeg_create_compress(&info);
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&info, &buffer, &size);
+    info.image_width = JDIMENSION(spec.width);
+    info.image_height = JDIMENSION(spec.height);
+    info.input_components = spec.components;
+    info.in_color_space = spec.components == 1 ? JCS_GRAYSCALE : JCS_RGB;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, 100, TRUE);
+    jpeg_start_compress(&info, TRUE);
+    while (info.next_scanline < info.image_height)
+    {
+        JSAMPROW row = const_cast<JSAMPROW>(spec.pixels.data() + size_t(info.next_scanline) * spec.width *
+                                                                     spec.components);
+        jpeg_write_scanlines(&info, &row, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    std::vector<uint8_t> out(buffer, buffer + size);
+    free(buffer);
+    return out;
+}
+
+// Stored pixel (x, y) of an ARGB32 texture, y counted from the bottom.
+std::vector<int> ARGBAt(const Texture2D& texture, int x, int y)
+{
+    const uint8_t* p = texture.GetRawImageData() + (size_t(y) * texture.GetDataWidth() + x) * 4;
+    return {p[0], p[1], p[2], p[3]};
+}
+
+class ImageDecoderTest : public TextureFixture
+{
+};
+} // namespace
+
+TEST_F(ImageDecoderTest, PNGVariantsLoadAsARGB32WithTheTopRowLast)
+{
+    PNGSpec rgb;
+    rgb.rows = {{255, 0, 0, 0, 255, 0}, {0, 0, 255, 255, 255, 255}};
+    PNGSpec palette;
+    palette.colorType = PNG_COLOR_TYPE_PALETTE;
+    palette.palette = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 255}};
+    palette.transparency = {255, 128};
+    palette.rows = {{0, 1}, {2, 3}};
+    PNGSpec greyAlpha;
+    greyAlpha.colorType = PNG_COLOR_TYPE_GRAY;
+    greyAlpha.greyTransparency = true;
+    greyAlpha.transparentColor.gray = 0;
+    greyAlpha.rows = {{0, 200}, {100, 255}};
+    PNGSpec sixteen;
+    sixteen.colorType = PNG_COLOR_TYPE_RGB_ALPHA;
+    sixteen.bitDepth = 16;
+    // Little-endian 16-bit samples: high bytes 255 0 0 255 and 0 255 0 128.
+    sixteen.rows = {{0x00, 255, 0, 0, 0, 0, 0x00, 255, 0, 0, 0, 255, 0, 0, 0x00, 128},
+                    {0, 0, 0, 0, 0, 255, 0, 255, 0, 255, 0, 255, 0, 255, 0, 255}};
+    PNGSpec greyLow;
+    greyLow.colorType = PNG_COLOR_TYPE_GRAY;
+    greyLow.bitDepth = 2;
+    greyLow.rows = {{0xC0}, {0x70}}; // pixels 3,0 and 1,3 (2 bits each)
+    PNGSpec interlaced = rgb;
+    interlaced.interlaced = true;
+    struct Case
+    {
+        const char* name;
+        PNGSpec spec;
+        std::vector<int> topLeft, topRight, bottomLeft, bottomRight; // A R G B
+    } cases[] = {
+        {"rgb", rgb, {255, 255, 0, 0}, {255, 0, 255, 0}, {255, 0, 0, 255}, {255, 255, 255, 255}},
+        {"palette with tRNS", palette, {255, 255, 0, 0}, {128, 0, 255, 0}, {255, 0, 0, 255}, {255, 255, 255, 255}},
+        {"grey with tRNS", greyAlpha, {0, 0, 0, 0}, {255, 200, 200, 200}, {255, 100, 100, 100}, {255, 255, 255, 255}},
+        {"16-bit", sixteen, {255, 255, 0, 0}, {128, 0, 255, 0}, {255, 0, 0, 255}, {255, 255, 255, 255}},
+        {"2-bit grey", greyLow, {255, 255, 255, 255}, {255, 0, 0, 0}, {255, 85, 85, 85}, {255, 255, 255, 255}},
+        {"interlaced", interlaced, {255, 255, 0, 0}, {255, 0, 255, 0}, {255, 0, 0, 255}, {255, 255, 255, 255}},
+    };
+    for (const Case& c : cases)
+    {
+        const std::vector<uint8_t> bytes = WritePNG(c.spec);
+        Texture2D* texture = MakeTexture(1, 1, kTexFormatRGB24);
+        ASSERT_TRUE(LoadPNGIntoTexture(*texture, bytes.data(), bytes.size(), false)) << c.name;
+        ASSERT_EQ(texture->GetTextureFormat(), kTexFormatARGB32) << c.name;
+        ASSERT_EQ(texture->GetDataWidth(), 2);
+        EXPECT_EQ(ARGBAt(*texture, 0, 1), c.topLeft) << c.name;
+        EXPECT_EQ(ARGBAt(*texture, 1, 1), c.topRight) << c.name;
+        EXPECT_EQ(ARGBAt(*texture, 0, 0), c.bottomLeft) << c.name;
+        EXPECT_EQ(ARGBAt(*texture, 1, 0), c.bottomRight) << c.name;
+    }
+}
+
+TEST_F(ImageDecoderTest, PNGGammaCorrectsToTheScreenGamma)
+{
+    PNGSpec spec;
+    spec.width = 1;
+    spec.height = 1;
+    spec.gamma = 1.0 / 2.2;
+    spec.rows = {{128, 0, 255}};
+    const std::vector<uint8_t> bytes = WritePNG(spec);
+    Texture2D* texture = MakeTexture(1, 1, kTexFormatARGB32);
+    ASSERT_TRUE(LoadPNGIntoTexture(*texture, bytes.data(), bytes.size(), false));
+    // 128 / 255 raised to 1 / (0.4545 x 2.0) = 1.1: about 119.
+    const std::vector<int> pixel = ARGBAt(*texture, 0, 0);
+    EXPECT_NEAR(pixel[1], 119, 2);
+    EXPECT_EQ(pixel[2], 0);
+    EXPECT_EQ(pixel[3], 255);
+}
+
+TEST_F(ImageDecoderTest, JPEGGreyAndRGBLoadAsRGB24AndATruncatedFileStillDecodes)
+{
+    JPEGSpec rgb;
+    rgb.pixels.resize(16 * 8 * 3);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 16; ++x)
+        {
+            uint8_t* p = &rgb.pixels[(size_t(y) * 16 + x) * 3];
+            p[0] = y < 4 ? 250 : 0; // top half red
+            p[2] = y < 4 ? 0 : 250; // bottom half blue
+        }
+    JPEGSpec grey;
+    grey.components = 1;
+    grey.pixels.assign(16 * 8, 90);
+    for (const JPEGSpec* spec : {&rgb, &grey})
+    {
+        const std::vector<uint8_t> bytes = WriteJPEG(*spec);
+        Texture2D* texture = MakeTexture(2, 2, kTexFormatARGB32);
+        ASSERT_TRUE(LoadJPEGIntoTexture(*texture, bytes.data(), bytes.size(), false));
+        EXPECT_EQ(texture->GetTextureFormat(), kTexFormatRGB24);
+        EXPECT_EQ(texture->GetDataWidth(), 16);
+        const uint8_t* bottom = texture->GetRawImageData();
+        const uint8_t* top = bottom + size_t(7) * 16 * 3;
+        if (spec == &rgb)
+        {
+            EXPECT_GT(top[0], 200);
+            EXPECT_LT(top[2], 40);
+            EXPECT_LT(bottom[0], 40);
+            EXPECT_GT(bottom[2], 200);
+        }
+        else
+        {
+            EXPECT_NEAR(top[0], 90, 2);
+            EXPECT_EQ(top[0], top[1]);
+            EXPECT_EQ(top[1], top[2]);
+        }
+    }
+    // Big enough that the cut falls in the scan data, past the headers.
+    JPEGSpec large;
+    large.width = large.height = 128;
+    large.pixels.resize(128 * 128 * 3);
+    for (size_t i = 0; i < large.pixels.size(); ++i)
+        large.pixels[i] = uint8_t((i * 7) ^ (i >> 5));
+    const std::vector<uint8_t> whole = WriteJPEG(large);
+    const std::vector<uint8_t> truncated(whole.begin(), whole.begin() + long(whole.size() * 3 / 4));
+    Texture2D* texture = MakeTexture(1, 1, kTexFormatRGB24);
+    ConsoleCapture console;
+    EXPECT_TRUE(LoadJPEGIntoTexture(*texture, truncated.data(), truncated.size(), false)) << console.Text();
+    EXPECT_TRUE(console.Contains("Premature end of JPEG file"));
+    EXPECT_EQ(texture->GetDataWidth(), 128);
+}
+
+TEST_F(ImageDecoderTest, GarbageLoadsThePlaceholderAndAnswersFalse)
+{
+    const uint8_t garbage[4] = {1, 2, 3, 4};
+    Texture2D* texture = MakeTexture(4, 4, kTexFormatARGB32);
+    m_Device->log.clear();
+    EXPECT_FALSE(LoadImageIntoTexture(*texture, garbage, sizeof(garbage), false, false));
+    EXPECT_EQ(texture->GetDataWidth(), 8);
+    EXPECT_EQ(texture->GetTextureFormat(), kTexFormatRGB24);
+    EXPECT_EQ(memcmp(texture->GetRawImageData(), kImagePlaceholderRGB24, 192), 0);
+    // Row 7 (the top) holds the question mark's curve: red at columns 2 to 5.
+    EXPECT_EQ(texture->GetRawImageData()[(7 * 8 + 2) * 3 + 1], 0);
+    EXPECT_EQ(texture->GetRawImageData()[(7 * 8 + 1) * 3 + 1], 255);
+    EXPECT_EQ(m_Device->Count("UploadImage2D("), 1);
+    // A real image answers true, uploads and can be made non-readable.
+    PNGSpec spec;
+    spec.rows = {{1, 2, 3, 4, 5, 6}, {7, 8, 9, 10, 11, 12}};
+    const std::vector<uint8_t> png = WritePNG(spec);
+    EXPECT_TRUE(LoadImageIntoTexture(*texture, png.data(), png.size(), true, true));
+    EXPECT_FALSE(texture->GetIsReadable());
+    EXPECT_EQ(texture->GetRawImageData(), nullptr);
+}
+
+TEST_F(ImageDecoderTest, HeaderSizesTheTextureRefusesEndTheDecode)
+{
+    PNGSpec spec;
+    spec.width = 10001;
+    spec.height = 1;
+    spec.colorType = PNG_COLOR_TYPE_GRAY;
+    spec.rows = {std::vector<uint8_t>(10001, 7)};
+    const std::vector<uint8_t> bytes = WritePNG(spec);
+    Texture2D* texture = MakeTexture(2, 2, kTexFormatARGB32);
+    const uint8_t* before = texture->GetRawImageData();
+    EXPECT_FALSE(LoadPNGIntoTexture(*texture, bytes.data(), bytes.size(), false));
+    EXPECT_EQ(texture->GetDataWidth(), 2);
+    EXPECT_EQ(texture->GetRawImageData(), before);
+    // A PNG cut short ends in libpng's error path, not past the buffer.
+    PNGSpec small;
+    small.rows = {{1, 2, 3, 4, 5, 6}, {7, 8, 9, 10, 11, 12}};
+    const std::vector<uint8_t> whole = WritePNG(small);
+    for (size_t cut : {size_t(8), size_t(30), whole.size() - 13})
+    {
+        Texture2D* cutTexture = MakeTexture(2, 2, kTexFormatARGB32);
+        EXPECT_FALSE(LoadPNGIntoTexture(*cutTexture, whole.data(), cut, false)) << cut;
+    }
+}
+
+TEST_F(ImageDecoderTest, EncodeToPNGRoundTrips)
+{
+    struct Case
+    {
+        int format;
+        int expectedColorType;
+    } cases[] = {{kTexFormatRGBA32, PNG_COLOR_TYPE_RGB_ALPHA},
+                 {kTexFormatRGB24, PNG_COLOR_TYPE_RGB},
+                 {kTexFormatRGB565, PNG_COLOR_TYPE_RGB},
+                 {kTexFormatAlpha8, PNG_COLOR_TYPE_RGB_ALPHA},
+                 {kTexFormatARGB32, PNG_COLOR_TYPE_RGB_ALPHA}};
+    for (const Case& c : cases)
+    {
+        Texture2D* texture = MakeTexture(3, 2, c.format);
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < 3; ++x)
+            {
+                PixelImageRef image;
+                texture->GetMipImage(image, 0, 0);
+                PixelImage rgba(1, 1, kTexFormatRGBA32);
+                const uint8_t value[4] = {uint8_t(x * 255 / 2), uint8_t(y * 255), 0, uint8_t(255 - x * 100)};
+                memcpy(rgba.GetData(), value, 4);
+                image.ClipImage(x, y, 1, 1).BlitFrom(rgba);
+            }
+        std::vector<uint8_t> bytes;
+        ASSERT_TRUE(texture->EncodeToPNG(bytes)) << c.format;
+        ASSERT_GT(bytes.size(), 8u);
+        EXPECT_EQ(bytes[25], c.expectedColorType) << c.format; // IHDR colour type byte
+        Texture2D* decoded = MakeTexture(1, 1, kTexFormatARGB32);
+        ASSERT_TRUE(LoadPNGIntoTexture(*decoded, bytes.data(), bytes.size(), false));
+        if (c.format == kTexFormatRGB565)
+            continue; // GetPixel cannot read RGB565; the colour type is the check
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < 3; ++x)
+            {
+                const ColorRGBAf original = texture->GetPixel(0, x, y), back = decoded->GetPixel(0, x, y);
+                EXPECT_NEAR(original.r, back.r, 0.01F) << c.format << " " << x << "," << y;
+                EXPECT_NEAR(original.a, back.a, 0.01F) << c.format << " " << x << "," << y;
+            }
+    }
+    Texture2D* dxt = MakeTexture(4, 4, kTexFormatDXT1);
+    std::vector<uint8_t> bytes;
+    ConsoleCapture console;
+    EXPECT_FALSE(dxt->EncodeToPNG(bytes));
+    EXPECT_TRUE(console.Contains("Unsupported texture format - needs to be ARGB32, RGBA32, RGB24 or Alpha8"));
+}

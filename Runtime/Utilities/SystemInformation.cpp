@@ -1,0 +1,39 @@
+#include "Runtime/Utilities/SystemInformation.h"
+
+#include <sys/utsname.h>
+#include <unistd.h>
+
+namespace
+{
+int gSystemMemoryMB = 0;
+} // namespace
+
+std::string GetOperatingSystemName()
+{
+    struct utsname name;
+    if (uname(&name) != 0)
+        return std::string();
+    return std::string(name.sysname) + " " + name.release;
+}
+
+std::string GetProcessorTypeName()
+{
+    return "ARMv7";
+}
+
+int GetProcessorCount()
+{
+    long count = sysconf(_SC_NPROCESSORS_ONLN);
+    return count > 0 ? int(count) : 1;
+}
+
+int GetSystemMemoryMB()
+{
+    if (gSystemMemoryMB == 0)
+    {
+        long pages = sysconf(_SC_PHYS_PAGES), pageSize = sysconf(_SC_PAGESIZE);
+        if (pages > 0 && pageSize > 0)
+            gSystemMemoryMB = int((unsigned long long)pages * (unsigned long long)pageSize >> 20);
+    }
+    return gSystemMemoryMB;
+}

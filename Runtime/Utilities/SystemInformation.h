@@ -1,0 +1,16 @@
+#pragma once
+
+// The facts about the machine that both the shell's accessors and the
+// scripts' SystemInfo report: one source, so the two never disagree.
+
+#include <string>
+
+// "%s %s" of the system's name and version.
+std::string GetOperatingSystemName();
+// The device's processor family, the same on every device.
+std::string GetProcessorTypeName();
+// Processors online; 1 when the system cannot tell.
+int GetProcessorCount();
+// Megabytes of memory the system has; read once, 0 (and asked again next
+// time) when the system cannot tell.
+int GetSystemMemoryMB();

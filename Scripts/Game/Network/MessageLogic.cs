@@ -1,0 +1,260 @@
+using System;
+using System.Threading;
+using TavroEngine;
+
+/// The game's message hub: one behaviour on the first scene's "UIHall"
+/// object that lives for the whole run. It polls the connection every frame
+/// and hands each packet to the dispatcher, whose parsers fill the records
+/// and raise the hub's events; it owns the login flow, keeps what the
+/// servers send at login and relays between the table, the game state and
+/// the screens. Screens and the table reach the server through its request
+/// builders and listen to its events.
+///
+/// Its concerns are split by file: the events, the dispatch, the requests,
+/// the lobby answers (commands 1 and 2), the table answers (3, 4, 100) and
+/// the login flow. Everything runs on the main thread except OnSocketClosed.
+public partial class MessageLogic : MonoBehaviour
+{
+    public const float KeepAliveSeconds = 15f;
+    const string SecondTimerName = "OnSecondTimer";
+    const string KeepAliveName = "SendKeepAlive";
+
+    /// The game server's IPv4 addresses from answer 1/1.
+    public int[] gameServerAddresses = new int[2];
+    public ushort keepAliveCounter;
+    // 0 none, 1 or 2 a closed notification that Update raises. Written by the
+    // socket's receive thread, read and cleared by the main thread.
+    int pendingDisconnect;
+    /// Engine time of the last received packet; 0 none since the reset.
+    public float lastReceiveTime;
+    public int gameServerPort;
+
+    public static MessageLogic Instance;
+    public static AccountRecord Account = new AccountRecord();
+    public static int RatePercentA = 100;
+    public static int RatePercentB = 100;
+    public static int LimitValue = 1000000;
+    /// 0 idle, 1 login attempt, 2 login server accepted, 3 game server
+    /// accepted, 100 the last attempt failed.
+    public static int Phase;
+    /// Server time in seconds from answer 100/1, advanced by the second timer.
+    public static int ServerClock;
+    /// Set by a screen before a login: answer 1/1 with code 3 then asks again.
+    public static bool FollowUpOnCode3;
+    public static int LastTableExitCode;
+    public static bool HandFinished;
+    public static bool InMatchTable;
+    public static int HandsPlayed;
+    public static bool FeatureFlagA;
+    public static bool FeatureFlagB;
+
+    public int PendingDisconnect { get { return Volatile.Read(ref pendingDisconnect); } }
+
+    public static MessageLogic get_Instance() { return Instance; }
+    public static int GetLastTableExitCode() { return LastTableExitCode; }
+
+    protected virtual void OnFrameHook() { }
+    protected virtual void OnStartedHook() { }
+
+    void Awake()
+    {
+        Instance = this;
+        GameConfigTable.Load();
+        LoadTables();
+        Application.targetFrameRate = 30;
+        EngineSocketLog.Install();
+    }
+
+    void Start()
+    {
+        DontDestroyOnLoad(gameObject);
+        ConnectionManager.OnPacketReceived += OnPacket;
+        ConnectionManager.OnConnectionClosed += OnSocketClosed;
+        GameState.TableNotice += RelayGameStateEventB;
+        GameState.SeatChanged += RelayGameStateEventA;
+        GameState.Init();
+        ServerClock = 0;
+        Raise(OnHubStarted);
+        // Bundles are loaded only where the build carries none: never on the
+        // device and the editors, the platforms this player runs as.
+        if (!Player.IsMobileOrEditorPlatform())
+            Debug.LogWarning("MessageLogic: no bundle loader: the configured bundles are not loaded");
+        AutoLogin();
+        OnStartedHook();
+    }
+
+    // The hub is never destroyed in a run; a destroyed one (a test's, an
+    // unloaded scene's) stops listening, so that a later hub is the only one.
+    void OnDestroy()
+    {
+        ConnectionManager.OnPacketReceived -= OnPacket;
+        ConnectionManager.OnConnectionClosed -= OnSocketClosed;
+        GameState.TableNotice -= RelayGameStateEventB;
+        GameState.SeatChanged -= RelayGameStateEventA;
+        if (Instance == this) Instance = null;
+        EngineSocketLog.Uninstall();
+    }
+
+    void Update()
+    {
+        EngineSocketLog.Flush();
+        if (ConnectionManager.IsConnected()) ConnectionManager.Poll();
+        int reason = Interlocked.Exchange(ref pendingDisconnect, 0);
+        if (reason > 0) Raise(OnConnectionLost, h => h(reason));
+        Raise(OnFrameTick);
+        OnFrameHook();
+    }
+
+    public static void LoadTables()
+    {
+        TextTable.Load();
+    }
+
+    /// Every packet: the hub's parser first, then OnMessageReceived, which is
+    /// how the table controller reads the table messages. A packet the parser
+    /// refused as malformed is logged there and goes no further.
+    public void OnPacket(MessageDate msg)
+    {
+        bool accepted;
+        try
+        {
+            accepted = DispatchAnswer(this, msg);
+        }
+        catch (Exception e)
+        {
+            Debug.LogException(e);
+            accepted = false;
+        }
+        lastReceiveTime = Time.time;
+        if (accepted) Raise(OnMessageReceived, h => h(msg));
+    }
+
+    /// May run on the socket's receive thread: it only records the reason,
+    /// which Update raises on the main thread; a second close before that
+    /// raises nothing more.
+    public void OnSocketClosed(int ignored)
+    {
+        Interlocked.Exchange(ref pendingDisconnect, Phase == 3 ? 2 : 1);
+    }
+
+    void OnSecondTimer()
+    {
+        if (ServerClock > 0) ServerClock++;
+        if (ServerClock % 50 == 0) NetDataCache.CheckAllExpired();
+        float idle = ConnectionSettings.IdleCloseSeconds;
+        if (ConnectionManager.IsConnected() && lastReceiveTime > 0 && Time.time - lastReceiveTime > idle)
+        {
+            Debug.LogWarning("MessageLogic: no packet for " + idle + " s: closing the connection");
+            CloseConnection();
+        }
+    }
+
+    void SendKeepAlive()
+    {
+        RequestMsg100x1();
+    }
+
+    public static void CloseConnection()
+    {
+        ConnectionManager.Close();
+    }
+
+    public static void DropConnection()
+    {
+        ConnectionManager.Close();
+    }
+
+    public static void RelayGameStateEventA(Player player, int code)
+    {
+        if (ConnectionManager.IsConnected()) Raise(OnGameStateEventA, h => h(player, code));
+    }
+
+    public static void RelayGameStateEventB(int code, string text)
+    {
+        if (ConnectionManager.IsConnected()) Raise(OnGameStateEventB, h => h(code, text));
+    }
+
+    // ---- Screen relays ----
+
+    public static void RaiseRelayA(GameMatchInfo match) { Raise(OnRelayA, h => h(match)); }
+    public static void RaiseRelayB(bool value) { Raise(OnRelayB, h => h(value)); }
+    public static void RaiseRelayC(int a, bool b, float c) { Raise(OnRelayC, h => h(a, b, c)); }
+    public static void RaiseRelayD(byte a, int b) { Raise(OnRelayD, h => h(a, b)); }
+
+    // ---- Table relays ----
+
+    static Player LocalPlayer { get { return GameState.seats[0]; } }
+
+    public static bool OnHandStarted()
+    {
+        HandFinished = false;
+        InMatchTable = true;
+        LocalPlayer.Status = 30;
+        Raise(OnTableRelayB, h => h(1));
+        return false;
+    }
+
+    public static bool OnHandFinished()
+    {
+        HandFinished = true;
+        HandsPlayed++;
+        LocalPlayer.inMatch = false;
+        int series = GameConfigTable.Config.serverLimit;
+        int played = HandsPlayed;
+        if (series > 0) Raise(OnTableRelayA, h => h(2, played));
+        LocalPlayer.Status = 10;
+        RequestMsg3x3(LocalPlayer.DisplayUserId());
+        RequestMsg2x60(1, 0, 0);
+        Raise(OnTableRelayB, h => h(2));
+        if (HandsPlayed == series) HandsPlayed = 0;
+        return false;
+    }
+
+    /// Leaving the table: when the player no longer meets the room's
+    /// minimums in a room below category 3, the hub also leaves the room and
+    /// answers true.
+    public static bool OnLeaveTable()
+    {
+        InMatchTable = false;
+        LocalPlayer.inMatch = false;
+        if (WebRequests.currentRoom.category < 3)
+        {
+            RoomType room = WebRequests.GetCurrentRoomType();
+            if (room != null && !WebRequests.MeetsRoomMinimums(LocalPlayer, room))
+            {
+                if (GameState.tableNumber > 0) RequestMsg3x1(2, GameState.tableNumber, 0, 0);
+                RequestMsg2x11Default(2, room.id, room.roomValue, 0, 0, 0);
+                return true;
+            }
+        }
+        Raise(OnTableRelayB, h => h(3));
+        return false;
+    }
+
+    public static bool OnTableClosed()
+    {
+        InMatchTable = false;
+        LocalPlayer.inMatch = false;
+        Raise(OnTableRelayB, h => h(3));
+        return false;
+    }
+
+    public static bool ClearTableFlags()
+    {
+        LocalPlayer.inMatch = false;
+        HandFinished = false;
+        InMatchTable = false;
+        return false;
+    }
+
+    public static bool IsLowDisplayId()
+    {
+        return LocalPlayer.DisplayUserId() <= 100000;
+    }
+
+    public static int RequestRoomEntryShort(byte a, int b, int c, byte d)
+    {
+        RequestMsg2x11Default(a, b, c, d, 0, 0);
+        return 0;
+    }
+}

@@ -1,0 +1,160 @@
+using System;
+using System.Text;
+using TavroEngine;
+
+/// Routes every received answer to its parser by command and sub-command,
+/// and reads the 122-byte player block of the table answers.
+///
+/// Outside bytes are checked here, once: a parser that finds a body too
+/// short for what it must read, or a count the body cannot hold, says so in
+/// the engine's log with the answer's name and what it found; an answer too
+/// short to apply is dropped before anything changed.
+public partial class MessageLogic
+{
+    public const int PlayerBlockLength = 122;
+
+    static readonly Encoding Utf8 = new UTF8Encoding(false);
+
+    /// Calls at most one parser and answers 0 in every case.
+    public static int Dispatch(MessageLogic hub, MessageDate message)
+    {
+        DispatchAnswer(hub, message);
+        return 0;
+    }
+
+    /// False when the parser dropped the answer as malformed.
+    internal static bool DispatchAnswer(MessageLogic hub, MessageDate m)
+    {
+        switch (m.command)
+        {
+        case 1:
+            switch (m.subCommand)
+            {
+            case 1: return Parse1x1(hub, m) == 0;
+            case 2: return Parse1x2(hub, m) == 0;
+            }
+            return true;
+        case 2:
+            switch (m.subCommand)
+            {
+            case 1: return Parse2x1(hub, m) == 0;
+            case 2: return Parse2x2(hub, m) == 0;
+            case 10: return Parse2x10(hub, m) == 0;
+            case 11: return Parse2x11(hub, m) == 0;
+            case 20: return Parse2x20(hub, m) == 0;
+            case 21: return Parse2x21(hub, m) == 0;
+            case 22: return Parse2x22(hub, m) == 0;
+            case 23: return Parse2x23(hub, m) == 0;
+            case 24: return Parse2x24(hub, m) == 0;
+            case 25: return Parse2x25(hub, m) == 0;
+            case 26: return Parse2x26(hub, m) == 0;
+            case 30: return Parse2x30(hub, m) == 0;
+            case 31: return Parse2x31(hub, m) == 0;
+            case 32: return Parse2x32(hub, m) == 0;
+            case 33: return Parse2x33(hub, m) == 0;
+            case 50: return Parse2x50(hub, m) == 0;
+            case 60: return Parse2x60(hub, m) == 0;
+            case 99: return Parse2x99(hub, m) == 0;
+            }
+            return true;
+        case 3:
+            switch (m.subCommand)
+            {
+            case 1: return Parse3x1(hub, m) == 0;
+            case 3: return Parse3x3(hub, m) == 0;
+            case 5: return Parse3x5(hub, m) == 0;
+            case 6: return Parse3x6(hub, m) == 0;
+            case 10: return Parse3x10(hub, m) == 0;
+            }
+            return true;
+        case 4:
+            if (m.subCommand == 1) return Parse4x1(hub, m) == 0;
+            return true;
+        case 100:
+            if (m.subCommand == 1)
+            {
+                m.ReadInt32();
+                ServerClock = m.ReadInt32();
+            }
+            return true;
+        }
+        return true;
+    }
+
+    /// The answer's result when it is dropped.
+    const int Dropped = -1;
+
+    static int Drop(MessageDate m, string why)
+    {
+        Debug.LogError(string.Format("MessageLogic: answer {0}/{1} with a body of {2} bytes is dropped: {3}",
+                                     m.command, m.subCommand, m.GetBodyLength(), why));
+        return Dropped;
+    }
+
+    /// The number of entries of a list that the rest of the body can hold,
+    /// at most the count the answer gives; a smaller number is logged.
+    static int Capped(MessageDate m, long count, int entryBytes, string what)
+    {
+        int left = Math.Max(0, m.GetBodyLength() - m.GetReadPosition());
+        long fits = entryBytes > 0 ? left / entryBytes : count;
+        if (count <= fits) return (int)Math.Max(0, count);
+        Debug.LogError(string.Format("MessageLogic: answer {0}/{1} lists {2} {3} but its body holds {4}; the rest is not read",
+                                     m.command, m.subCommand, count, what, fits));
+        return (int)fits;
+    }
+
+    /// The body bytes that may be indexed directly.
+    static int BodyBytes(MessageDate m)
+    {
+        return m.body == null ? 0 : Math.Min(m.GetBodyLength(), m.body.Length);
+    }
+
+    static int BytesLeft(MessageDate m)
+    {
+        return Math.Max(0, m.GetBodyLength() - m.GetReadPosition());
+    }
+
+    /// Fills a player from the 122-byte block at offset; the fields are
+    /// applied in block order, so change notifications arrive in that order.
+    /// A block that does not lie wholly inside the bytes is logged and changes
+    /// nothing (it used to fail part-way): the result is then 0, else 122.
+    public static int ReadPlayerBlock(byte[] bytes, int offset, Player player)
+    {
+        if (bytes == null || offset < 0 || offset > bytes.Length - PlayerBlockLength)
+        {
+            Debug.LogError(string.Format("MessageLogic: a player block at offset {0} does not fit {1} bytes", offset,
+                                         bytes == null ? 0 : bytes.Length));
+            return 0;
+        }
+        int o = offset;
+        player.TablePosition = bytes[o];
+        player.Status = I32(bytes, o + 5);
+        player.userId = I32(bytes, o + 9);
+        player.Name = Utf8.GetString(bytes, o + 13, 32);
+        player.portraitNumber = I32(bytes, o + 45);
+        player.Appearance = bytes[o + 49];
+        player.ExtraInt14 = I32(bytes, o + 50);
+        player.privilegeLevel = I32(bytes, o + 54);
+        player.infoH = I32(bytes, o + 58);
+        player.Amount0 = I64(bytes, o + 62);
+        player.Amount5 = I64(bytes, o + 70);
+        player.Amount3 = I64(bytes, o + 78);
+        player.Amount6 = I64(bytes, o + 86);
+        player.ExtraValue11 = I32(bytes, o + 94);
+        player.ExtraValue12 = I32(bytes, o + 98);
+        player.Amount7 = I64(bytes, o + 102);
+        player.infoE = I32(bytes, o + 110);
+        player.infoI = bytes[o + 114];
+        return PlayerBlockLength;
+    }
+
+    static int I32(byte[] b, int i)
+    {
+        return b[i] | (b[i + 1] << 8) | (b[i + 2] << 16) | (b[i + 3] << 24);
+    }
+
+    static long I64(byte[] b, int i)
+    {
+        return (uint)I32(b, i) | ((long)I32(b, i + 4) << 32);
+    }
+}

@@ -1,0 +1,17 @@
+#pragma once
+
+// Texture2D assets of the data folder, made from PNG files in the sources:
+// {"id": N, "class": "Texture2D", "name": ..., "source": "Textures/x.png",
+//  "format": "RGBA32" | "RGB24" | "ARGB32" | "Alpha8" | "RGB565" | "RGBA4444",
+//  "mipmaps": bool, "filterMode": 0-2, "wrapMode": 0-1, "aniso": 1-16,
+//  "readable": bool}.
+
+#include <string>
+
+class SourceValue;
+class Texture2D;
+
+// Decodes the asset's PNG (relative to the sources folder), converts it to
+// the asked format and builds its mip chain. Answers the texture, not yet
+// persistent, or null with the reason in `error`.
+Texture2D* BuildTextureAsset(const SourceValue& asset, const std::string& sourcesFolder, std::string& error);
