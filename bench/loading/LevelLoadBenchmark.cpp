@@ -1,10 +1,10 @@
 // The cost per object of a level's life in the player: the level file read,
 // its objects integrated and awakened, the scene then unloaded
 // ("PlayerLoadLevel" and "UnloadSceneObjects"). Levels of 1,000, 10,000 and
-// 50,000 empty game objects ("BM_LevelOfRoots"), and one chain of 100,000
-// game objects each below the one before ("BM_LevelOfOneChain"). The
-// "per_object" counter is the time per game object; it stays level as
-// levels grow.
+// 50,000 empty game objects ("BM_LevelOfRoots"), and chains of 10,000 and
+// 100,000 game objects, each below the one before ("BM_LevelOfOneChain").
+// The "per_object" counter is the time per game object; a load that scales
+// keeps it close from the smallest level to the largest and deepest.
 
 #include <benchmark/benchmark.h>
 
@@ -128,7 +128,7 @@ void BM_LevelOfOneChain(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_LevelOfRoots)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LevelOfOneChain)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LevelOfOneChain)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {

@@ -458,3 +458,25 @@ TEST_F(LoadedHierarchyTest, AHundredThousandDeepChainLoadsMovesDeactivatesAndIsD
     top->Deactivate(kNormalDeactivate);
     EXPECT_FALSE(leaf->GetGameObjectPtr()->IsActiveInHierarchy());
 }
+
+// A level file cut short anywhere, from its header to its last record's last
+// byte: each length is reported and loads nothing worse than what it still
+// holds, and that is destroyed.
+TEST_F(LoadedHierarchyTest, EveryTruncationOfTheFileIsReportedAndLoadsWhatItHolds)
+{
+    StoredScene scene = MakeStoredScene();
+    scene.AddBehaviour("Leaf");
+    std::vector<UInt8> clean = scene.Write();
+    for (size_t length = 0; length < clean.size(); length++)
+    {
+        WriteLevel(std::vector<UInt8>(clean.begin(), clean.begin() + std::ptrdiff_t(length)));
+        {
+            ConsoleCapture console;
+            PlayerLoadLevel("", 1, false);
+            EXPECT_NE("", console.Text()) << "nothing reported at length " << length;
+            ExpectConsistentHierarchy();
+            DestroyScene(true);
+        }
+        ASSERT_FALSE(HasFailure()) << "length " << length << " of " << clean.size();
+    }
+}
