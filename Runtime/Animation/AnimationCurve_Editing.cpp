@@ -35,12 +35,10 @@ template<class T>
 T GuardedSlope(const T& a, const T& b, float dt)
 {
     T slope;
-    if (std::fabs(dt) > 1e-5f)
-    {
-        float* out = CurveValue<T>::Components(slope);
-        for (int i = 0; i < CurveValue<T>::kCount; i++)
-            out[i] = (CurveValue<T>::Components(b)[i] - CurveValue<T>::Components(a)[i]) / dt;
-    }
+    float* out = CurveValue<T>::Components(slope);
+    bool apart = std::fabs(dt) > 1e-5f;
+    for (int i = 0; i < CurveValue<T>::kCount; i++)
+        out[i] = apart ? (CurveValue<T>::Components(b)[i] - CurveValue<T>::Components(a)[i]) / dt : 0.0f;
     return slope;
 }
 

@@ -28,6 +28,10 @@ enum DeactivateOperation
 {
     kNormalDeactivate = 0,
     kDeprecatedDeactivateToggleForLevelLoad = 1,
+    // The component alone is about to be destroyed.
+    kWillDestroySingleComponentDeactivate = 2,
+    // The game object and everything below it are about to be destroyed.
+    kWillDestroyGameObjectDeactivate = 3,
 };
 
 // Kinds of messages a component may want; senders skip game objects whose

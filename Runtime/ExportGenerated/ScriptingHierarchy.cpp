@@ -23,23 +23,31 @@ Transform* TransformOf(GameObject& gameObject)
     return static_cast<Transform*>(gameObject.FindComponentOfExactClass(kTransformClassID));
 }
 
+// Each game object before its children, with a stack of our own: hierarchies
+// are as deep as the data make them.
 void CollectInHierarchy(GameObject& gameObject, ScriptingObjectPtr systemType, bool includeInactive,
                         std::vector<ScriptingObjectPtr>& out, ScriptingClassPtr& elementClass)
 {
-    // The query of one game object takes care of its own active state.
-    ScriptingArrayPtr own =
-        ScriptingGetComponentsOfType(gameObject, systemType, elementClass != nullptr, false, includeInactive);
-    if (own != nullptr)
-        for (int i = 0; i < GetScriptingArraySize(own); ++i)
-            out.push_back(GetScriptingArrayObject(own, i));
-    Transform* transform = TransformOf(gameObject);
-    if (transform == nullptr)
-        return;
-    for (int i = 0; i < transform->GetChildrenCount(); ++i)
+    std::vector<GameObject*> pending(1, &gameObject);
+    while (!pending.empty())
     {
-        Transform* child = transform->GetChild(i);
-        if (child != nullptr && child->GetGameObjectPtr() != nullptr)
-            CollectInHierarchy(*child->GetGameObjectPtr(), systemType, includeInactive, out, elementClass);
+        GameObject* go = pending.back();
+        pending.pop_back();
+        // The query of one game object takes care of its own active state.
+        ScriptingArrayPtr own =
+            ScriptingGetComponentsOfType(*go, systemType, elementClass != nullptr, false, includeInactive);
+        if (own != nullptr)
+            for (int i = 0; i < GetScriptingArraySize(own); ++i)
+                out.push_back(GetScriptingArrayObject(own, i));
+        Transform* transform = TransformOf(*go);
+        if (transform == nullptr)
+            continue;
+        for (int i = transform->GetChildrenCount(); i-- > 0;)
+        {
+            Transform* child = transform->GetChild(i);
+            if (child != nullptr && child->GetGameObjectPtr() != nullptr)
+                pending.push_back(child->GetGameObjectPtr());
+        }
     }
 }
 } // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -42,9 +43,8 @@ Transform* ExactTransform(GameObject& gameObject)
 }
 
 // The clone of the game object with a clone of each of its components in
-// the same places, owners set, and the same for every child game object,
-// each child's transform under its father's clone.
-GameObject* ProduceCloneHierarchy(GameObject& source, CloneRemapTable& table)
+// the same places, owners set.
+GameObject* ProduceCloneWithComponents(GameObject& source, CloneRemapTable& table)
 {
     Object* made = ProduceEmptyClone(source);
     if (made == nullptr)
@@ -66,22 +66,53 @@ GameObject* ProduceCloneHierarchy(GameObject& source, CloneRemapTable& table)
         copy->SetGameObjectInternal(clone);
         table.Insert(component->GetInstanceID(), copy->GetInstanceID());
     }
-
-    Transform* transform = ExactTransform(source);
-    Transform* cloneTransform = ExactTransform(*clone);
-    if (transform == nullptr || cloneTransform == nullptr)
-        return clone;
-    for (int i = 0; i < transform->GetChildrenCount(); ++i)
-    {
-        Transform* child = transform->GetChild(i);
-        GameObject* childObject = child != nullptr ? child->GetGameObjectPtr() : nullptr;
-        GameObject* childClone = childObject != nullptr ? ProduceCloneHierarchy(*childObject, table) : nullptr;
-        Transform* childTransform = childClone != nullptr ? ExactTransform(*childClone) : nullptr;
-        // Appended in child order; the local pose arrives with the copied data.
-        if (childTransform != nullptr)
-            childTransform->SetParent(cloneTransform, 0);
-    }
     return clone;
+}
+
+// The same for every game object below, each child's transform under its
+// father's clone. Each father before its children, with a stack of our own:
+// hierarchies are as deep as the data make them. A child's clone goes under
+// its father's as soon as it is made, last in the list, so that placing it
+// never carries a sub-tree along; the local pose arrives with the copied
+// data.
+GameObject* ProduceCloneHierarchy(GameObject& source, CloneRemapTable& table)
+{
+    GameObject* root = ProduceCloneWithComponents(source, table);
+    if (root == nullptr)
+        return nullptr;
+    struct Step
+    {
+        Transform* source;
+        Transform* clone;
+        int next;
+    };
+    std::vector<Step> stack;
+    auto enter = [&stack](GameObject& original, GameObject& clone) {
+        Transform* transform = ExactTransform(original);
+        Transform* cloneTransform = ExactTransform(clone);
+        if (transform != nullptr && cloneTransform != nullptr)
+            stack.push_back({transform, cloneTransform, 0});
+    };
+    enter(source, *root);
+    while (!stack.empty())
+    {
+        Step& top = stack.back();
+        if (top.next >= top.source->GetChildrenCount())
+        {
+            stack.pop_back();
+            continue;
+        }
+        Transform* fatherClone = top.clone;
+        Transform* child = top.source->GetChild(top.next++);
+        GameObject* childObject = child != nullptr ? child->GetGameObjectPtr() : nullptr;
+        GameObject* childClone = childObject != nullptr ? ProduceCloneWithComponents(*childObject, table) : nullptr;
+        if (childClone == nullptr)
+            continue;
+        if (Transform* childTransform = ExactTransform(*childClone))
+            childTransform->SetParent(fatherClone, 0);
+        enter(*childObject, *childClone);
+    }
+    return root;
 }
 
 GameObject* OwningGameObject(Object& object)

@@ -69,7 +69,7 @@ void DestroyComponentImmediate(Component& component, bool skipDependencyCheck)
     }
     if (gameObject->IsActiveInHierarchy())
     {
-        component.Deactivate(DeactivateOperation(2));
+        component.Deactivate(kWillDestroySingleComponentDeactivate);
         if (LookUpAgain(id) != &component)
             return;
     }
@@ -444,7 +444,7 @@ void DeleteHierarchy(GameObject& gameObject)
 void DestroyGameObjectHierarchy(GameObject& gameObject)
 {
     InstanceID id = gameObject.GetInstanceID();
-    gameObject.Deactivate(DeactivateOperation(3));
+    gameObject.Deactivate(kWillDestroyGameObjectDeactivate);
     GameObject* self = LookUpGameObject(id);
     if (self == nullptr)
         return;

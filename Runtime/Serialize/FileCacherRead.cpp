@@ -19,8 +19,10 @@ std::string MakeSerializePathAbsolute(const std::string& path)
     return std::string(buffer) + "/" + path;
 }
 
+// At least the last block stays, whatever the budget: a file's objects are
+// read one after another, most of them from the block the one before used.
 FileCacherRead::FileCacherRead(const std::string& path, size_t cacheSize, size_t maxBlocks)
-    : m_CacheSize(std::max<size_t>(cacheSize, 4)), m_MaxBlocks(maxBlocks), m_FileSize(0), m_UsageCounter(0),
+    : m_CacheSize(std::max<size_t>(cacheSize, 4)), m_MaxBlocks(std::max<size_t>(maxBlocks, 1)), m_FileSize(0), m_UsageCounter(0),
       m_Path(MakeSerializePathAbsolute(path)), m_File(-1)
 {
     m_File = open(m_Path.c_str(), O_RDONLY | O_CLOEXEC);

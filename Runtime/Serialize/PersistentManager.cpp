@@ -440,13 +440,27 @@ Object* PersistentManager::LoadObject(SInt32 instanceID)
     {
         // An object still waiting for integration is integrated now; one
         // whose loading-thread read is unfinished is not read a second time.
+        // A level's scene objects come into the world together, checked and
+        // in their awake order: a reference followed to one of them before
+        // (a script's constructor, a stored reference naming the wrong
+        // object) finds nothing, rather than one alone, awake and unchecked,
+        // that the old scene's unloading might destroy.
         m_IntegrationMutex.Lock();
-        bool pending = m_IntegrationIndex.count(instanceID) != 0;
+        IntegrationIterator found = FindIntegrationRecord(instanceID);
+        bool pending = found != m_IntegrationList.end();
+        bool waitsForItsLevel = pending && found->sceneObject;
         m_IntegrationMutex.Unlock();
+        if (waitsForItsLevel)
+            return nullptr;
         if (pending)
             return IntegrateObjectNow(instanceID);
     }
     Mutex::AutoLock lock(m_Mutex);
+    // Nor is one not read yet read alone while its level is read (on this
+    // thread, by PlayerLoadLevel): the level's read would then make a second
+    // object under the same ID.
+    if (m_Remapper->IsInPreallocatedRange(instanceID))
+        return nullptr;
     int fileIndex;
     SInt32 localID;
     if (!m_Remapper->InstanceIDToSerializedObject(instanceID, fileIndex, localID) || fileIndex == -1)

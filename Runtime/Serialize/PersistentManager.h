@@ -100,10 +100,12 @@ public:
         SInt32 instanceID = 0;
         Object* object = nullptr;
         bool ready = false;
+        // A level's scene object: it waits for the whole level.
+        bool sceneObject = false;
     };
     // Null when the ID is already waiting: one instance ID never names two
     // objects.
-    IntegrationRecord* AddIntegrationEntry(SInt32 instanceID);
+    IntegrationRecord* AddIntegrationEntry(SInt32 instanceID, bool sceneObject = false);
     bool HasPendingIntegration();
     bool IsInstanceIDBeingLoaded(SInt32 instanceID);
     Object* FindPendingIntegrationObject(SInt32 instanceID);

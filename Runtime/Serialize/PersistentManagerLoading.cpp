@@ -25,13 +25,14 @@ void Advance(LoadProgress* progress, float n)
 }
 } // namespace
 
-PersistentManager::IntegrationRecord* PersistentManager::AddIntegrationEntry(SInt32 instanceID)
+PersistentManager::IntegrationRecord* PersistentManager::AddIntegrationEntry(SInt32 instanceID, bool sceneObject)
 {
     Mutex::AutoLock lock(m_IntegrationMutex);
     if (m_IntegrationIndex.count(instanceID))
         return nullptr;
     IntegrationRecord record;
     record.instanceID = instanceID;
+    record.sceneObject = sceneObject;
     m_IntegrationList.push_back(record);
     IntegrationIterator added = std::prev(m_IntegrationList.end());
     m_IntegrationIndex.emplace(instanceID, added);
@@ -104,7 +105,7 @@ bool PersistentManager::IsIntegrationAllowed()
 void PersistentManager::ReadObjectThreaded(SerializedFile& file, SInt32 localID, SInt32 instanceID, bool persistent,
                                            LoadProgress* progress)
 {
-    IntegrationRecord* record = AddIntegrationEntry(instanceID);
+    IntegrationRecord* record = AddIntegrationEntry(instanceID, !persistent);
     // A list of IDs that names one twice (preload data can) reads it once.
     if (record == nullptr)
     {
@@ -132,6 +133,11 @@ Object* PersistentManager::LoadObjectOffMainThread(SInt32 instanceID)
         if (found != m_IntegrationList.end())
             return found->object;
     }
+    // A level's scene object not read yet comes with its level: read here,
+    // inside the read of the object that names it, a chain of such names
+    // would nest reads as deep as the data go.
+    if (m_Remapper->IsInPreallocatedRange(instanceID))
+        return nullptr;
     int fileIndex;
     SInt32 localID;
     if (!m_Remapper->InstanceIDToSerializedObject(instanceID, fileIndex, localID) || fileIndex == -1)
@@ -140,13 +146,12 @@ Object* PersistentManager::LoadObjectOffMainThread(SInt32 instanceID)
     if (slot == nullptr || !slot->stream)
         return nullptr;
     SerializedFile* file = slot->stream.get();
-    bool persistent = !m_Remapper->IsInPreallocatedRange(instanceID);
     m_ActiveNameSpace.push_back(fileIndex);
     {
         Mutex::AutoLock integration(m_IntegrationMutex);
         m_LoadedSingly.insert(instanceID);
     }
-    ReadObjectThreaded(*file, localID, instanceID, persistent, nullptr);
+    ReadObjectThreaded(*file, localID, instanceID, true, nullptr);
     m_ActiveNameSpace.pop_back();
     return FindPendingIntegrationObject(instanceID);
 }

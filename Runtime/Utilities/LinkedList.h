@@ -84,6 +84,9 @@ public:
         bool operator==(const iterator& o) const { return m_Node == o.m_Node; }
         bool operator!=(const iterator& o) const { return m_Node != o.m_Node; }
         Element* GetNode() const { return static_cast<Element*>(m_Node); }
+        // The end's node is the head, which is no Element: casting it to one
+        // is undefined.
+        ListElement* GetListNode() const { return m_Node; }
 
     private:
         ListElement* m_Node;
@@ -106,7 +109,7 @@ public:
     // Moves the element (from any list) to just before `position`.
     void insert(iterator position, Element& element)
     {
-        ListElement* before = position.GetNode();
+        ListElement* before = position.GetListNode();
         if (before == &element)
             return;
         element.RemoveFromList();

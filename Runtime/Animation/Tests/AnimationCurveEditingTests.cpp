@@ -229,3 +229,14 @@ TEST(CurveEditing, ComponentCurvesMergeIntoTheUnionOfTheirTimes)
     EXPECT_EQ(2.0f, position.GetKey(3).value.y) << "a time past the end holds the end value";
     EXPECT_EQ(3.0f, position.GetKey(0).value.z);
 }
+
+// A neighbour closer in time than the slope can be measured over counts as
+// flat on its side, whatever memory held before.
+TEST(CurveEditing, ANeighbourTooCloseInTimeGivesAFlatSideToTheSmoothedSlope)
+{
+    AnimationCurve curve = Curve({Key(0, 0), Key(1, 1), Key(1.000001f, 50), Key(2, 52)});
+    curve.SmoothKeyTangents(1, 0.0f);
+    EXPECT_FLOAT_EQ(0.5f, curve.GetKey(1).outSlope) << "the mean of 1/1 and a flat right side";
+    curve.SmoothKeyTangents(1, -1.0f);
+    EXPECT_FLOAT_EQ(0.0f, curve.GetKey(1).outSlope);
+}

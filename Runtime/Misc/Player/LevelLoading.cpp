@@ -99,6 +99,24 @@ private:
     std::vector<Object*> m_Pending;
 };
 
+// Components of the scene without a game object: cut loose from theirs when
+// their level was read (LoadedSceneCheck.h), they go with the scene.
+// Behaviours without one are script objects, which outlive levels.
+void DestroyLooseSceneComponents()
+{
+    std::vector<InstanceID> ids;
+    Object::FindInstanceIDsOfClass(kComponentClassID, &ids, true);
+    for (InstanceID id : ids)
+    {
+        Object* object = LookUpObjectInIDMap(id);
+        if (object == nullptr || object->IsPersistent() || IsMarked(*object) ||
+            object->IsDerivedFrom(kBehaviourClassID) ||
+            static_cast<Tavro::Component*>(object)->GetGameObjectPtr() != nullptr)
+            continue;
+        DestroyObjectImmediate(object, true);
+    }
+}
+
 bool IsTransformRoot(Tavro::GameObject& go)
 {
     return GetTransformParentGameObject(go) == nullptr;
@@ -299,6 +317,7 @@ void UnloadSceneObjects()
         if (Object* object = LookUpObjectInIDMap(id))
             DestroyObjectImmediate(object, true);
     }
+    DestroyLooseSceneComponents();
     std::vector<InstanceID> managers;
     CollectLevelGameManagers(managers);
     for (InstanceID id : managers)

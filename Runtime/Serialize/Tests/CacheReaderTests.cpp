@@ -212,6 +212,32 @@ TEST(FileCacherRead, KeepsMaxBlocksAndEvictsLeastRecentlyUsed)
     unlink(path.c_str());
 }
 
+// Without a budget of blocks (the player's files) the last one stays: the
+// objects of a file, read one after another, share it instead of each
+// reading it again.
+TEST(FileCacherRead, WithoutABudgetTheLastBlockStays)
+{
+    std::vector<UInt8> bytes(3000, 7);
+    std::string path = WriteTempFile(bytes);
+    {
+        FileCacherRead reader(path, 1024, 0);
+        UInt8* begin;
+        UInt8* end;
+        reader.LockCacheBlock(1, &begin, &end);
+        UInt8* first = begin;
+        reader.UnlockCacheBlock(1);
+        EXPECT_EQ(1u, reader.GetBlocksInMemory());
+        reader.LockCacheBlock(1, &begin, &end);
+        EXPECT_EQ(first, begin);
+        reader.UnlockCacheBlock(1);
+        reader.LockCacheBlock(2, &begin, &end);
+        reader.UnlockCacheBlock(2);
+        EXPECT_EQ(1u, reader.GetBlocksInMemory());
+        EXPECT_TRUE(reader.IsBlockInMemory(2));
+    }
+    unlink(path.c_str());
+}
+
 TEST(FileCacherRead, CursorReadsTheWholeFileThroughTheCache)
 {
     std::vector<UInt8> bytes(20000);

@@ -139,6 +139,26 @@ TEST_F(ThreadedLoadingTests, LoadedIDsAreNotReadAgainButCountInProgress)
     EXPECT_EQ(4.0f, progress.done);
 }
 
+TEST_F(ThreadedLoadingTests, AnIDNamedTwiceInOneRequestIsReadOnce)
+{
+    std::string path = WriteLevel({1, 2});
+    SInt32 first = Manager().PathAndLocalIDToInstanceID(path, 1);
+    SInt32 second = Manager().PathAndLocalIDToInstanceID(path, 2);
+    LoadProgress progress;
+    progress.total = 3;
+    SInt32 request[3] = {first, second, first};
+    Manager().LoadObjectsThreaded(request, 3, &progress);
+    // Two objects under one ID would leave one of them to nobody.
+    EXPECT_EQ(std::vector<SInt32>({first, second}), ThreadAwakeLog());
+    EXPECT_EQ(3.0f, progress.done);
+    Object* waiting = Manager().FindPendingIntegrationObject(first);
+    ASSERT_NE(nullptr, waiting);
+    Manager().IntegrateAllThreadedObjects();
+    EXPECT_EQ(waiting, LookUpObjectInIDMap(first));
+    EXPECT_EQ(2u, AwakeLog().size());
+    EXPECT_FALSE(Manager().IsInstanceIDBeingLoaded(first));
+}
+
 TEST_F(ThreadedLoadingTests, IntegrateAllUsesTheAwakeQueueOrder)
 {
     std::string path = WriteLevel({1, 2, 3}, {kMonoBehaviourClassID, kTexture2DClassID, kTimeManagerClassID});

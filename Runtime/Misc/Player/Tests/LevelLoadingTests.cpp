@@ -308,6 +308,8 @@ TEST_F(LevelLoadingTest, AnUnknownLevelReportsTheBuildSettingsErrorAndLoadsNothi
 // by index, and nothing is loaded.
 TEST_F(LevelLoadingTest, AListedLevelWithoutItsFileIsReportedAsMissing)
 {
+    // Without what earlier loads of the level left, run in one process.
+    UnloadSceneObjects();
     Tavro::GameObject* current = MakeObject("Stays", nullptr);
     ASSERT_EQ(0, rename("level0", "level0.away"));
     std::string byName = CaptureConsole([] { return PlayerLoadLevel("Lobby", -1, false); });

@@ -18,9 +18,11 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/Misc/Player/ApplicationPlayerBindings.h"
 #include "Runtime/Misc/Player/LevelLoading.h"
 #include "Runtime/Misc/Player/Player.h"
 #include "Runtime/Misc/Player/Tests/StoredScene.h"
+#include "Runtime/Misc/PreloadManager.h"
 #include "Runtime/Misc/Transform.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Serialize/AwakeQueue.h"
@@ -132,6 +134,8 @@ protected:
     }
     static void TearDownTestSuite()
     {
+        StopPreloadManager();
+        ReleasePreloadManager();
         CleanupEngine();
         delete persistent;
         persistent = nullptr;
@@ -187,10 +191,24 @@ protected:
 
     void TearDown() override { DestroyScene(); }
 
-    static void Load(const StoredScene& scene)
+    // Read on this thread, as the player's --load-level does, then on the
+    // loading thread, as a script's Application.LoadLevel does; that single
+    // load unloads the first copy.
+    static void Load(const StoredScene& scene) { LoadBytes(scene.Write()); }
+    static void LoadBytes(const std::vector<UInt8>& level)
     {
-        WriteLevel(scene.Write());
+        WriteLevel(level);
         ASSERT_TRUE(PlayerLoadLevel("", 1, false));
+        PreloadLevelOperation* operation = ApplicationLoadLevel("", 1, false, true);
+        ASSERT_NE(nullptr, operation);
+        PreloadManager& preload = GetPreloadManager();
+        while (preload.IsLoadingOrQueued())
+        {
+            preload.UpdateOnMainThread();
+            usleep(1000);
+        }
+        preload.WaitUntilIdle();
+        operation->Release();
     }
 
     // The level's game objects as a single load unloads them (roots first)
@@ -321,6 +339,27 @@ TEST_F(LoadedHierarchyTest, EachWrongLinkIsReportedAndCut)
          [](StoredScene& s) { s.GameObjectNamed("Root").m_Component.push_back(s.GameObjectNamed("Root").m_Component[0]); },
          {"The game object 'Root' lists its Transform twice; the second entry is removed"},
          {"Root"}},
+        {"a behaviour whose script is a game object of the level, whose transform is another's",
+         [](StoredScene& s) {
+             // Resolving the script finds nothing until the level is in:
+             // the game object does not come alone, unchecked, before it.
+             s.AddBehaviour("Root", s.GameObjectNamed("Leaf").localID);
+             s.TransformOf("Leaf").m_GameObject = s.GameObjectNamed("Sibling").localID;
+         },
+         {"The game object 'Leaf' lists a Transform that does not name it as its game object; the entry is removed",
+          "The Transform of 'Sibling' is not listed by its game object; it is cut loose from it",
+          "A Transform without a game object is cut from the hierarchy"},
+         {"Root"}},
+        {"a behaviour whose script is an object of the level read after it",
+         [](StoredScene& s) {
+             // Read alone while the level is read, it would come twice
+             // under one ID.
+             StoredBehaviour& first = s.AddBehaviour("Leaf");
+             first.m_Script = first.localID + 1;
+             s.AddBehaviour("Sibling");
+         },
+         {},
+         {"Root"}},
         {"a transform recorded under another class",
          [](StoredScene& s) { s.GameObjectNamed("Root").m_Component[0].first = kMonoBehaviourClassID; },
          {"The game object 'Root' records its Transform as class 114; corrected"},
@@ -344,9 +383,11 @@ TEST_F(LoadedHierarchyTest, EachWrongLinkIsReportedAndCut)
                 EXPECT_EQ(at + error.size(), text.find("\n \n(Filename: ", at)) << text;
             }
         }
-        // Every game object stays loaded.
+        // Every object stays loaded, once.
         for (const StoredGameObject& go : scene.gameObjects)
             EXPECT_NE(nullptr, FindGameObject(go.m_Name)) << go.m_Name;
+        EXPECT_EQ(scene.gameObjects.size() * 2 + scene.behaviours.size(),
+                  LiveObjectsOfClass(kGameObjectClassID).size() + LiveObjectsOfClass(kComponentClassID).size());
         ExpectConsistentHierarchy();
         EXPECT_EQ(c.roots, RootNames());
         DestroyScene();
@@ -368,9 +409,13 @@ std::vector<SerializedObjectEntry> ObjectRecords(std::vector<UInt8>& file)
 
 TEST_F(LoadedHierarchyTest, EveryByteOfTheObjectRecordsFlippedLoadsAndIsDestroyed)
 {
-    std::vector<UInt8> clean = MakeStoredScene().Write();
+    // With a behaviour: its script reference, flipped, names the level's own
+    // objects.
+    StoredScene scene = MakeStoredScene();
+    scene.AddBehaviour("Leaf");
+    std::vector<UInt8> clean = scene.Write();
     std::vector<SerializedObjectEntry> records = ObjectRecords(clean);
-    ASSERT_EQ(8u, records.size());
+    ASSERT_EQ(9u, records.size());
     for (const SerializedObjectEntry& record : records)
     {
         for (UInt32 at = record.byteStart; at < record.byteStart + record.byteSize; at++)
@@ -383,7 +428,9 @@ TEST_F(LoadedHierarchyTest, EveryByteOfTheObjectRecordsFlippedLoadsAndIsDestroye
                 WriteLevel(bytes);
                 {
                     ConsoleCapture quiet;
-                    // The second single load unloads the first copy.
+                    // On this thread, for speed (the loading thread's hand-
+                    // overs wait); the second single load unloads the first
+                    // copy.
                     PlayerLoadLevel("", 1, false);
                     PlayerLoadLevel("", 1, false);
                     ExpectConsistentHierarchy();
@@ -393,5 +440,59 @@ TEST_F(LoadedHierarchyTest, EveryByteOfTheObjectRecordsFlippedLoadsAndIsDestroye
                                            << int(mask);
             }
         }
+    }
+}
+
+// Walks of the hierarchy keep their own stacks: a chain this deep would
+// overflow the thread's stack one call per level.
+TEST_F(LoadedHierarchyTest, AHundredThousandDeepChainLoadsMovesDeactivatesAndIsDestroyed)
+{
+    const int kDepth = 100000;
+    StoredScene scene;
+    scene.Add("Top");
+    for (int i = 1; i < kDepth; i++)
+        scene.AddBelowLast("Link");
+    for (StoredTransform& transform : scene.transforms)
+        transform.m_LocalPosition = Vector3f(1, 0, 0);
+    ConsoleCapture console;
+    Load(scene);
+    EXPECT_EQ("", console.Text());
+
+    std::vector<Object*> transforms = LiveObjectsOfClass(kTransformClassID);
+    ASSERT_EQ(size_t(kDepth), transforms.size());
+    Transform* leaf = static_cast<Transform*>(transforms.back());
+    EXPECT_EQ(kDepth - 1, leaf->CountAncestors());
+    EXPECT_EQ(float(kDepth), leaf->GetPosition().x);
+    EXPECT_EQ(float(kDepth), leaf->GetLocalToWorldMatrix().GetPosition().x);
+    EXPECT_NEAR(0.0f, leaf->InverseTransformPoint(Vector3f(0, 0, 0)).x + float(kDepth), 1e-3f);
+
+    GameObject* top = FindGameObject("Top");
+    ASSERT_NE(nullptr, top);
+    top->QueryComponent<Transform>()->SetLocalPosition(Vector3f(2, 0, 0));
+    EXPECT_EQ(float(kDepth + 1), leaf->GetPosition().x);
+    EXPECT_TRUE(leaf->GetGameObjectPtr()->IsActiveInHierarchy());
+    top->Deactivate(kNormalDeactivate);
+    EXPECT_FALSE(leaf->GetGameObjectPtr()->IsActiveInHierarchy());
+}
+
+// A level file cut short anywhere, from its header to its last record's last
+// byte: each length is reported and loads nothing worse than what it still
+// holds, and that is destroyed.
+TEST_F(LoadedHierarchyTest, EveryTruncationOfTheFileIsReportedAndLoadsWhatItHolds)
+{
+    StoredScene scene = MakeStoredScene();
+    scene.AddBehaviour("Leaf");
+    std::vector<UInt8> clean = scene.Write();
+    for (size_t length = 0; length < clean.size(); length++)
+    {
+        WriteLevel(std::vector<UInt8>(clean.begin(), clean.begin() + std::ptrdiff_t(length)));
+        {
+            ConsoleCapture console;
+            PlayerLoadLevel("", 1, false);
+            EXPECT_NE("", console.Text()) << "nothing reported at length " << length;
+            ExpectConsistentHierarchy();
+            DestroyScene(true);
+        }
+        ASSERT_FALSE(HasFailure()) << "length " << length << " of " << clean.size();
     }
 }

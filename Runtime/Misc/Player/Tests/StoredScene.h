@@ -88,11 +88,34 @@ void StoredTransform::Transfer(TransferFunction& transfer)
     TRANSFER(m_Father);
 }
 
-// Game object i has local ID 2i + 1 and its transform 2i + 2.
+// A script behaviour without script data.
+struct StoredBehaviour
+{
+    DECLARE_SERIALIZE_NO_PPTR(StoredBehaviour)
+    SInt32 localID = 0;
+    StoredReference m_GameObject;
+    UInt8 m_Enabled = 1;
+    StoredReference m_Script;
+    std::string m_Name;
+};
+
+template<class TransferFunction>
+void StoredBehaviour::Transfer(TransferFunction& transfer)
+{
+    TRANSFER(m_GameObject);
+    TRANSFER(m_Enabled);
+    transfer.Align();
+    TRANSFER(m_Script);
+    TRANSFER(m_Name);
+}
+
+// Game object i has local ID 2i + 1 and its transform 2i + 2; behaviours,
+// added last, come after them.
 struct StoredScene
 {
     std::vector<StoredGameObject> gameObjects;
     std::vector<StoredTransform> transforms;
+    std::vector<StoredBehaviour> behaviours;
 
     StoredGameObject& GameObjectNamed(const std::string& name)
     {
@@ -108,6 +131,30 @@ struct StoredScene
     // root), last in the father's list.
     void Add(const std::string& name, const std::string& father = std::string())
     {
+        Add(name, father.empty() ? nullptr : &TransformOf(father));
+    }
+    // The same below the game object added last.
+    void AddBelowLast(const std::string& name) { Add(name, &transforms.back()); }
+
+    // A behaviour listed last by the named game object.
+    StoredBehaviour& AddBehaviour(const std::string& gameObject, StoredReference script = StoredReference())
+    {
+        StoredGameObject& go = GameObjectNamed(gameObject);
+        StoredBehaviour behaviour;
+        behaviour.localID = SInt32(gameObjects.size() * 2 + behaviours.size()) + 1;
+        behaviour.m_GameObject = StoredReference(go.localID);
+        behaviour.m_Script = script;
+        StoredComponentEntry entry;
+        entry.first = kMonoBehaviourClassID;
+        entry.second = StoredReference(behaviour.localID);
+        go.m_Component.push_back(entry);
+        behaviours.push_back(behaviour);
+        return behaviours.back();
+    }
+
+private:
+    void Add(const std::string& name, StoredTransform* father)
+    {
         SInt32 localID = SInt32(gameObjects.size()) * 2 + 1;
         StoredGameObject go;
         go.localID = localID;
@@ -118,15 +165,16 @@ struct StoredScene
         transform.localID = localID + 1;
         transform.m_GameObject = StoredReference(localID);
         transform.m_LocalPosition = Vector3f(float(gameObjects.size()), 0, 0);
-        if (!father.empty())
+        if (father != nullptr)
         {
-            StoredTransform& fatherTransform = TransformOf(father);
-            transform.m_Father = StoredReference(fatherTransform.localID);
-            fatherTransform.m_Children.push_back(StoredReference(localID + 1));
+            transform.m_Father = StoredReference(father->localID);
+            father->m_Children.push_back(StoredReference(localID + 1));
         }
         gameObjects.push_back(go);
         transforms.push_back(transform);
     }
+
+public:
 
     template<class Record>
     static std::vector<UInt8> RecordBytes(Record record)
@@ -148,6 +196,8 @@ struct StoredScene
             writer.AddObject(gameObjects[i].localID, kGameObjectClassID, RecordBytes(gameObjects[i]));
             writer.AddObject(transforms[i].localID, kTransformClassID, RecordBytes(transforms[i]));
         }
+        for (const StoredBehaviour& behaviour : behaviours)
+            writer.AddObject(behaviour.localID, kMonoBehaviourClassID, RecordBytes(behaviour));
         std::vector<UInt8> file;
         writer.WriteToVector(file);
         return file;
