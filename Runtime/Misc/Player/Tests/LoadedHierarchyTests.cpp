@@ -383,11 +383,15 @@ TEST_F(LoadedHierarchyTest, EachWrongLinkIsReportedAndCut)
                 EXPECT_EQ(at + error.size(), text.find("\n \n(Filename: ", at)) << text;
             }
         }
-        // Every object stays loaded, once.
+        // Every game object stays loaded, and nothing twice; a component cut
+        // loose from its game object belongs to nothing, so the load's
+        // unused-asset collection frees it.
         for (const StoredGameObject& go : scene.gameObjects)
             EXPECT_NE(nullptr, FindGameObject(go.m_Name)) << go.m_Name;
-        EXPECT_EQ(scene.gameObjects.size() * 2 + scene.behaviours.size(),
-                  LiveObjectsOfClass(kGameObjectClassID).size() + LiveObjectsOfClass(kComponentClassID).size());
+        EXPECT_EQ(scene.gameObjects.size(), LiveObjectsOfClass(kGameObjectClassID).size());
+        EXPECT_GE(scene.gameObjects.size() + scene.behaviours.size(), LiveObjectsOfClass(kComponentClassID).size());
+        for (Object* component : LiveObjectsOfClass(kComponentClassID))
+            EXPECT_NE(nullptr, static_cast<Tavro::Component*>(component)->GetGameObjectPtr());
         ExpectConsistentHierarchy();
         EXPECT_EQ(c.roots, RootNames());
         DestroyScene();
@@ -456,7 +460,7 @@ TEST_F(LoadedHierarchyTest, AHundredThousandDeepChainLoadsMovesDeactivatesAndIsD
         transform.m_LocalPosition = Vector3f(1, 0, 0);
     ConsoleCapture console;
     Load(scene);
-    EXPECT_EQ("", console.Text());
+    EXPECT_EQ("", WithoutUnloadNotices(console.Text()));
 
     std::vector<Object*> transforms = LiveObjectsOfClass(kTransformClassID);
     ASSERT_EQ(size_t(kDepth), transforms.size());
