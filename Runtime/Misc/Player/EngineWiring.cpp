@@ -3,7 +3,9 @@
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ScriptingHost.h"
+#include "Runtime/Dynamics/PrimitiveColliders.h"
 #include "Runtime/ExportGenerated/EngineScriptingHost.h"
+#include "Runtime/Misc/GameObjectQueries.h"
 #include "Runtime/Misc/AssetLoadingHooks.h"
 #include "Runtime/Misc/LoadedSceneCheck.h"
 #include "Runtime/Misc/NotificationManager.h"
@@ -45,15 +47,18 @@ void InstallEngineServices()
         SetScriptingHost(&GetEngineScriptingHost());
         SetAssetLoadingHooks(&GetScriptingAssetLoadingHooks());
     }
+    // New primitives get their colliders sized; their meshes join this
+    // set-up once the mesh area exists.
+    SetPrimitiveSetUpFunction(SetUpPrimitiveColliders);
     // Left to their defaults until the areas that fill them exist: the
     // software cursor's drawing (SetSoftwareCursorServices), tiled
-    // screenshots (SetScreenshotTileRenderFunction), the scripts' execution
-    // order (AwakeQueue::SetExecutionOrderFunction) and the primitives'
-    // meshes (SetPrimitiveSetUpFunction).
+    // screenshots (SetScreenshotTileRenderFunction) and the scripts'
+    // execution order (AwakeQueue::SetExecutionOrderFunction).
 }
 
 void UninstallEngineServices()
 {
+    SetPrimitiveSetUpFunction(nullptr);
     SetAssetLoadingHooks(nullptr);
     SetScriptingHost(nullptr);
     SetLevelLoadFinisher(nullptr);

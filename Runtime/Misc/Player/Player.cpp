@@ -9,6 +9,7 @@
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Animation/AnimationClassRegistration.h"
+#include "Runtime/Dynamics/DynamicsClassRegistration.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
@@ -184,6 +185,7 @@ bool InitializeEngine()
     AddClassRegistrationArea(RegisterScriptBehaviourClasses);
     AddClassRegistrationArea(RegisterShadersClasses);
     AddClassRegistrationArea(RegisterAnimationClasses);
+    AddClassRegistrationArea(RegisterDynamicsClasses);
     RegisterAllClasses();
     Object::InitializeAllClasses();
     GetMessageHandler().InitializeMessageIdentifiers();
