@@ -219,7 +219,28 @@ struct Scene::Backend
     btDiscreteDynamicsWorld world;
     std::set<std::pair<const Shape*, const Shape*>> ignored;
     // What touched after the previous step.
-    std::map<std::pair<uint32_t, uint32_t>, std::pair<Actor*, Actor*>> touching;
+    // A touching point of a step, with its pair's key: the two actors'
+    // serials, the smaller one high.
+    struct PairPoint
+    {
+        uint64_t key;
+        uint32_t order;
+        Actor* actors[2];
+        ContactPoint contact;
+        float normalImpulse;
+        Vector3f frictionImpulse;
+    };
+    // A pair that touched, sorted by key; first is its first point.
+    struct Touch
+    {
+        uint64_t key;
+        Actor* actors[2];
+        size_t first;
+    };
+    std::vector<PairPoint> found;
+    std::vector<std::pair<Shape*, Shape*>> triggerPairs;
+    std::vector<Touch> touching;
+    std::vector<Touch> nowTouching;
     std::set<std::pair<Shape*, Shape*>> triggered;
     float lastStep;
 
@@ -229,6 +250,13 @@ struct Scene::Backend
         world.setGravity(btVector3(0, 0, 0));
     }
 };
+
+namespace
+{
+uint64_t KeyOf(uint64_t key) { return key; }
+template<class T>
+uint64_t KeyOf(const T& touch) { return touch.key; }
+} // namespace
 
 // ---- shapes ----
 
@@ -664,13 +692,10 @@ void Scene::ReleaseActor(Actor& actor)
         return;
     for (Shape* shape : actor.m_Shapes)
         ForgetShape(*shape);
-    for (auto it = m_Backend->touching.begin(); it != m_Backend->touching.end();)
-    {
-        if (it->second.first == &actor || it->second.second == &actor)
-            it = m_Backend->touching.erase(it);
-        else
-            ++it;
-    }
+    std::vector<Backend::Touch>& touching = m_Backend->touching;
+    touching.erase(std::remove_if(touching.begin(), touching.end(),
+                                  [&](const Backend::Touch& t) { return t.actors[0] == &actor || t.actors[1] == &actor; }),
+                   touching.end());
     m_Actors.erase(found);
     delete &actor;
 }
@@ -818,12 +843,15 @@ void Scene::Simulate(float dt)
 
 void Scene::FetchResults()
 {
-    btDispatcher& dispatcher = m_Backend->dispatcher;
-    std::map<std::pair<uint32_t, uint32_t>, ContactPair> contacts;
-    std::set<std::pair<Shape*, Shape*>> triggers;
-    std::vector<std::pair<Shape*, Shape*>> triggerOrder;
-    std::vector<std::pair<uint32_t, uint32_t>> contactOrder;
-    const float dt = m_Backend->lastStep;
+    Backend& backend = *m_Backend;
+    btDispatcher& dispatcher = backend.dispatcher;
+    const float dt = backend.lastStep;
+    // The step's buffers keep their storage from step to step: a resting
+    // world reports without allocating.
+    std::vector<Backend::PairPoint>& found = backend.found;
+    std::vector<std::pair<Shape*, Shape*>>& triggers = backend.triggerPairs;
+    found.clear();
+    triggers.clear();
 
     for (int i = 0; i < dispatcher.getNumManifolds(); i++)
     {
@@ -848,91 +876,114 @@ void Scene::FetchResults()
                 continue;
             if (a->IsTrigger() != b->IsTrigger())
             {
-                std::pair<Shape*, Shape*> key = a->IsTrigger() ? std::make_pair(a, b) : std::make_pair(b, a);
-                if (triggers.insert(key).second)
-                    triggerOrder.push_back(key);
+                triggers.push_back(a->IsTrigger() ? std::make_pair(a, b) : std::make_pair(b, a));
                 continue;
             }
             if (a->IsTrigger())
                 continue;
-            Actor* first = s0.actor;
-            Actor* second = s1.actor;
-            bool swap = first->m_Serial > second->m_Serial;
-            if (swap)
-                std::swap(first, second);
-            std::pair<uint32_t, uint32_t> key(first->m_Serial, second->m_Serial);
-            auto inserted = contacts.emplace(key, ContactPair());
-            ContactPair& pair = inserted.first->second;
-            if (inserted.second)
-            {
-                pair.actors[0] = first;
-                pair.actors[1] = second;
-                pair.normalForceSum = pair.frictionForceSum = Vector3f::zero;
-                contactOrder.push_back(key);
-            }
-            ContactPoint contact;
-            contact.shapes[0] = swap ? b : a;
-            contact.shapes[1] = swap ? a : b;
-            contact.point = FromBt(point.getPositionWorldOnB());
+            Backend::PairPoint entry;
+            bool swap = s0.actor->m_Serial > s1.actor->m_Serial;
+            entry.actors[0] = swap ? s1.actor : s0.actor;
+            entry.actors[1] = swap ? s0.actor : s1.actor;
+            entry.key = (uint64_t(entry.actors[0]->m_Serial) << 32) | entry.actors[1]->m_Serial;
+            entry.order = uint32_t(found.size());
+            entry.contact.shapes[0] = swap ? b : a;
+            entry.contact.shapes[1] = swap ? a : b;
+            entry.contact.point = FromBt(point.getPositionWorldOnB());
             // Bullet's normal points from the second object to the first.
             Vector3f normal = FromBt(point.m_normalWorldOnB);
-            contact.normal = swap ? -normal : normal;
-            pair.points.push_back(contact);
-            if (dt > 0.0f)
-            {
-                pair.normalForceSum += contact.normal * (point.getAppliedImpulse() / dt);
-                pair.frictionForceSum += FromBt(point.m_lateralFrictionDir1 * point.m_appliedImpulseLateral1 +
-                                                point.m_lateralFrictionDir2 * point.m_appliedImpulseLateral2) /
-                                         dt;
-            }
+            entry.contact.normal = swap ? -normal : normal;
+            entry.normalImpulse = point.getAppliedImpulse();
+            entry.frictionImpulse = FromBt(point.m_lateralFrictionDir1 * point.m_appliedImpulseLateral1 +
+                                           point.m_lateralFrictionDir2 * point.m_appliedImpulseLateral2);
+            found.push_back(entry);
         }
     }
 
-    // Triggers: enter for new pairs, stay for pairs that go on, leave for
-    // pairs that ended, each as the trigger shape asks.
+    // Triggers, each pair once, in the order first found: enter for new
+    // pairs, stay for pairs that go on, leave for pairs that ended, each as
+    // the trigger shape asks.
     std::vector<std::pair<std::pair<Shape*, Shape*>, TriggerStatus>> triggerEvents;
-    for (const auto& key : triggerOrder)
+    std::set<std::pair<Shape*, Shape*>> nowTriggered;
+    for (const auto& key : triggers)
     {
-        bool was = m_Backend->triggered.count(key) != 0;
-        TriggerStatus status = was ? kTriggerStay : kTriggerEnter;
+        if (!nowTriggered.insert(key).second)
+            continue;
+        bool was = backend.triggered.count(key) != 0;
         if ((key.first->GetFlags() & (was ? kTriggerOnStay : kTriggerOnEnter)) != 0)
-            triggerEvents.push_back(std::make_pair(key, status));
+            triggerEvents.push_back(std::make_pair(key, was ? kTriggerStay : kTriggerEnter));
     }
-    for (const auto& key : m_Backend->triggered)
+    for (const auto& key : backend.triggered)
     {
-        if (triggers.count(key) == 0 && (key.first->GetFlags() & kTriggerOnLeave) != 0)
+        if (nowTriggered.count(key) == 0 && (key.first->GetFlags() & kTriggerOnLeave) != 0)
             triggerEvents.push_back(std::make_pair(key, kTriggerLeave));
     }
-    m_Backend->triggered.swap(triggers);
+    backend.triggered.swap(nowTriggered);
+
+    // Contacts: the points grouped by actor pair (pairs in the order first
+    // found, points in kit order), compared with the pairs of the last step.
+    std::stable_sort(found.begin(), found.end(),
+                     [](const Backend::PairPoint& a, const Backend::PairPoint& b) { return a.key < b.key; });
+    std::vector<Backend::Touch>& now = backend.nowTouching;
+    now.clear();
+    std::vector<std::pair<uint32_t, size_t>> firstSeen;
+    for (size_t i = 0; i < found.size(); i++)
+    {
+        if (i == 0 || found[i].key != found[i - 1].key)
+        {
+            now.push_back({found[i].key, found[i].actors[0], found[i].actors[1], i});
+            firstSeen.push_back(std::make_pair(found[i].order, now.size() - 1));
+        }
+    }
+    std::sort(firstSeen.begin(), firstSeen.end());
 
     std::vector<std::pair<ContactPair, uint32_t>> contactEvents;
-    for (const auto& key : contactOrder)
+    const std::vector<Backend::Touch>& before = backend.touching;
+    auto wasTouching = [&before](uint64_t key) {
+        return std::binary_search(before.begin(), before.end(), key,
+                                  [](const auto& x, const auto& y) { return KeyOf(x) < KeyOf(y); });
+    };
+    for (const auto& seen : firstSeen)
     {
-        ContactPair& pair = contacts[key];
-        uint32_t wanted = GetActorGroupPairFlags(std::min<int>(pair.actors[0]->GetGroup(), 2),
-                                                 std::min<int>(pair.actors[1]->GetGroup(), 2));
-        bool was = m_Backend->touching.count(key) != 0;
-        uint32_t events = (was ? kNotifyOnTouch : kNotifyOnStartTouch) & wanted;
-        if (events != 0)
-            contactEvents.push_back(std::make_pair(pair, events));
-    }
-    std::map<std::pair<uint32_t, uint32_t>, std::pair<Actor*, Actor*>> nowTouching;
-    for (const auto& entry : contacts)
-        nowTouching[entry.first] = std::make_pair(entry.second.actors[0], entry.second.actors[1]);
-    for (const auto& entry : m_Backend->touching)
-    {
-        if (nowTouching.count(entry.first) != 0)
+        const Backend::Touch& touch = now[seen.second];
+        uint32_t wanted = GetActorGroupPairFlags(std::min<int>(touch.actors[0]->GetGroup(), 2),
+                                                 std::min<int>(touch.actors[1]->GetGroup(), 2));
+        uint32_t events = (wasTouching(touch.key) ? kNotifyOnTouch : kNotifyOnStartTouch) & wanted;
+        if (events == 0)
             continue;
-        ContactPair ended;
-        ended.actors[0] = entry.second.first;
-        ended.actors[1] = entry.second.second;
-        ended.normalForceSum = ended.frictionForceSum = Vector3f::zero;
-        uint32_t wanted = GetActorGroupPairFlags(std::min<int>(ended.actors[0]->GetGroup(), 2),
-                                                 std::min<int>(ended.actors[1]->GetGroup(), 2));
-        if ((wanted & kNotifyOnEndTouch) != 0)
-            contactEvents.push_back(std::make_pair(ended, uint32_t(kNotifyOnEndTouch)));
+        ContactPair pair;
+        pair.actors[0] = touch.actors[0];
+        pair.actors[1] = touch.actors[1];
+        pair.normalForceSum = pair.frictionForceSum = Vector3f::zero;
+        for (size_t i = touch.first; i < found.size() && found[i].key == touch.key; i++)
+        {
+            pair.points.push_back(found[i].contact);
+            if (dt > 0.0f)
+            {
+                pair.normalForceSum += found[i].contact.normal * (found[i].normalImpulse / dt);
+                pair.frictionForceSum += found[i].frictionImpulse / dt;
+            }
+        }
+        contactEvents.push_back(std::make_pair(pair, events));
     }
-    m_Backend->touching.swap(nowTouching);
+    // Ended pairs, in the order of their serials.
+    for (const Backend::Touch& touch : before)
+    {
+        bool still = std::binary_search(now.begin(), now.end(), touch.key,
+                                        [](const auto& x, const auto& y) { return KeyOf(x) < KeyOf(y); });
+        if (still)
+            continue;
+        uint32_t wanted = GetActorGroupPairFlags(std::min<int>(touch.actors[0]->GetGroup(), 2),
+                                                 std::min<int>(touch.actors[1]->GetGroup(), 2));
+        if ((wanted & kNotifyOnEndTouch) == 0)
+            continue;
+        ContactPair pair;
+        pair.actors[0] = touch.actors[0];
+        pair.actors[1] = touch.actors[1];
+        pair.normalForceSum = pair.frictionForceSum = Vector3f::zero;
+        contactEvents.push_back(std::make_pair(pair, uint32_t(kNotifyOnEndTouch)));
+    }
+    backend.touching.swap(now);
 
     if (m_TriggerReport != nullptr)
     {

@@ -200,7 +200,9 @@ void BM_BulletStepSimulationRestingBoxes(benchmark::State& state)
 {
     BareWorld bare;
     bare.world.setGravity(btVector3(0, -9.81f, 0));
+    // The margins our kit gives its boxes.
     btBoxShape* groundShape = new btBoxShape(btVector3(100, 1, 100));
+    groundShape->setMargin(0.01f);
     bare.shapes.push_back(groundShape);
     btCollisionObject* groundObject = new btCollisionObject();
     groundObject->setCollisionShape(groundShape);
@@ -210,6 +212,7 @@ void BM_BulletStepSimulationRestingBoxes(benchmark::State& state)
                                   btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
     bare.objects.push_back(groundObject);
     btBoxShape* boxShape = new btBoxShape(btVector3(0.5f, 0.5f, 0.5f));
+    boxShape->setMargin(0.01f);
     bare.shapes.push_back(boxShape);
     std::vector<btRigidBody*> bodies;
     for (int i = 0; i < 500; i++)
