@@ -26,6 +26,9 @@ using PhysicsKit::Scene;
 namespace
 {
 PhysicsKit::SDK* gSDK = nullptr;
+// The manager whose queues the scene's report objects fill; only it may
+// release them.
+PhysicsManager* gReportsOwner = nullptr;
 Scene* gScene = nullptr;
 Scene* gInactiveScene = nullptr;
 
@@ -195,6 +198,13 @@ void PhysicsManager::CleanupClass()
 {
     if (gSDK == nullptr)
         return;
+    // Colliders that outlive the kit must not release their shapes later.
+    std::vector<Collider*> colliders;
+    Object::FindObjectsOfType(colliders);
+    for (Collider* collider : colliders)
+        collider->Cleanup();
+    if (gReportsOwner != nullptr)
+        gReportsOwner->ReleaseReports();
     gSDK->Release();
     gSDK = nullptr;
     gScene = nullptr;
@@ -214,14 +224,15 @@ PhysicsManager::PhysicsManager(MemLabelId label, ObjectCreationMode mode)
     {
         gSDK->skinWidth = 0.01f;
         UpdateDefaultMaterial();
-        SetupReports();
+        if (gReportsOwner == nullptr)
+            SetupReports();
     }
     Object::FindDerivedClasses(kColliderClassID, m_ColliderClasses, true);
 }
 
 PhysicsManager::~PhysicsManager()
 {
-    if (gScene != nullptr && GetPhysicsManagerPtr() == this)
+    if (gReportsOwner == this)
         ReleaseReports();
 }
 
@@ -299,7 +310,11 @@ void PhysicsManager::OnAwake(int mode)
     gScene->SetGravity(m_Gravity);
     ApplyLayerCollisionMatrix();
     if (GetPhysicsManagerPtr() == this)
+    {
         UpdateDefaultMaterial();
+        if (gReportsOwner != this)
+            SetupReports();
+    }
 }
 
 void PhysicsManager::ApplyLayerCollisionMatrix()
@@ -333,15 +348,18 @@ void PhysicsManager::SetDefaultMaterial(PPtr<PhysicMaterial> material)
 
 void PhysicsManager::SetupReports()
 {
-    ReleaseReports();
+    if (gReportsOwner != nullptr)
+        gReportsOwner->ReleaseReports();
     gScene->SetTriggerReport(new TriggerMessage(m_Triggers));
     gScene->SetContactReport(new ContactMessage(m_Contacts));
+    gReportsOwner = this;
 }
 
 void PhysicsManager::ReleaseReports()
 {
-    if (gScene == nullptr)
+    if (gScene == nullptr || gReportsOwner != this)
         return;
+    gReportsOwner = nullptr;
     PhysicsKit::TriggerReport* triggers = gScene->GetTriggerReport();
     gScene->SetTriggerReport(nullptr);
     delete triggers;

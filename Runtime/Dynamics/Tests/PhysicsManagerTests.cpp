@@ -260,6 +260,18 @@ TEST_F(PhysicsManagerTest, TriggerMessagesGoToBothSidesInOrderAndOnlyOnce)
     EXPECT_EQ((std::vector<std::string>{"trigger.OnTriggerExit(body)", "body.OnTriggerExit(trigger)"}), gJournal);
 }
 
+TEST_F(PhysicsManagerTest, AnotherManagerMadeAndDeletedLeavesTheReportsWithTheActiveOne)
+{
+    // A second manager (a loaded copy, the data tool's) must neither take
+    // the scene's reports nor leave them pointing at its freed queues.
+    DeleteObject(Object::Produce<PhysicsManager>());
+    BoxCollider* trigger = Add<BoxCollider>("trigger", Vector3f::zero);
+    trigger->SetIsTrigger(true);
+    Body(*Add<BoxCollider>("body", Vector3f::zero), Vector3f::zero);
+    manager->FixedUpdate();
+    EXPECT_EQ(2u, gJournal.size());
+}
+
 TEST_F(PhysicsManagerTest, ZeroTimeEventsWaitForTheFixedStepAndDieWithTheirCollider)
 {
     BoxCollider* trigger = Add<BoxCollider>("trigger", Vector3f::zero);
