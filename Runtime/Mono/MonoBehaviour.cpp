@@ -5,6 +5,9 @@
 #include <type_traits>
 
 #include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/Dynamics/Collider.h"
+#include "Runtime/Dynamics/PhysicsEvents.h"
 #include "Runtime/BaseClasses/ObjectReferenceTransfer.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/Mono/Coroutine.h"
@@ -12,6 +15,7 @@
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoScriptFieldSerialization.h"
 #include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/MonoPhysicsRecords.h"
 #include "Runtime/Mono/MonoUtility.h"
 #include "Runtime/Scripting/Backend/ScriptingBackend.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
@@ -446,6 +450,13 @@ void MonoBehaviour::DeliverMessage(void* receiver, int messageIndex, MessageData
         }
         invocation.AddObject(value);
     }
+    else if (data.type == kMessageParameterCollision)
+    {
+        // Each receiver gets a collision of its own, made only when its
+        // handler takes one.
+        if (GetParameterCount(method) > 0)
+            invocation.AddObject(CollisionToScriptingObject(*reinterpret_cast<const CollisionReport*>(data.data)));
+    }
     else if (data.type != 0 && GetParameterCount(method) > 0)
         invocation.AddObject(GetOrCreateScriptingObject(data.GetObject()));
     invocation.AdjustArgumentCount();
@@ -465,7 +476,16 @@ bool MonoBehaviour::CanDeliverMessage(void* receiver, int messageIndex, MessageD
 
 UInt32 MonoBehaviour::GetSupportedMessages()
 {
-    return 0;
+    // Colliders choose which contacts the kit reports by these.
+    UInt32 mask = 0;
+    if (kStayContact.messageID < 0)
+        return mask;
+    if (GetMethod(kScriptMessageCount + kStayContact.messageID) != nullptr)
+        mask |= Collider::kHasCollisionStay;
+    if (GetMethod(kScriptMessageCount + kEnterContact.messageID) != nullptr ||
+        GetMethod(kScriptMessageCount + kExitContact.messageID) != nullptr)
+        mask |= Collider::kHasCollisionEnterExit;
+    return mask;
 }
 
 void MonoBehaviour::OnAwake(int mode)

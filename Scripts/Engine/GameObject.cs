@@ -131,6 +131,20 @@ namespace TavroEngine
         [MethodImpl(MethodImplOptions.InternalCall)]
         public extern void SetActive(bool value);
 
+        /// The first collider on the game object (any kind), or null.
+        public extern Collider collider
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
+        }
+
+        /// The first rigid body on the game object, or null.
+        public extern Rigidbody rigidbody
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
+        }
+
         /// The first light on the game object (exact class), or null.
         public extern Light light
         {

@@ -171,6 +171,24 @@ namespace TavroEngineInternal
         GameObject Raycast(Vector3 position, float distance, int layerMask);
     }
 
+    /// What a camera's ray through the pointer hits, as the dispatcher wants
+    /// it: the game object of the hit rigid body, else of the collider. The
+    /// cameras' IPointerCamera.Raycast answers this along their ray through
+    /// the screen point.
+    public static class PointerRaycast
+    {
+        public static GameObject Raycast(Ray ray, float distance, int layerMask)
+        {
+            RaycastHit hit;
+            if (!Physics.Raycast(ray, out hit, distance, layerMask))
+                return null;
+            Rigidbody body = hit.rigidbody;
+            if (body != null)
+                return body.gameObject;
+            return hit.collider != null ? hit.collider.gameObject : null;
+        }
+    }
+
     /// The pointer, its primary button and the cameras in camera-list order.
     public interface IMouseEventSource
     {

@@ -4,12 +4,14 @@
 #include "Runtime/BaseClasses/Cursor.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ScriptingHost.h"
+#include "Runtime/Dynamics/PrimitiveColliders.h"
 #include "Runtime/ExportGenerated/EngineScriptingHost.h"
 #include "Runtime/GfxDevice/DeviceCaps.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/Input/InputManager.h"
+#include "Runtime/Misc/GameObjectQueries.h"
 #include "Runtime/Misc/AssetLoadingHooks.h"
 #include "Runtime/Misc/LoadedSceneCheck.h"
 #include "Runtime/Misc/NotificationManager.h"
@@ -117,14 +119,17 @@ void InstallEngineServices()
         SetScriptingHost(&GetEngineScriptingHost());
         SetAssetLoadingHooks(&GetScriptingAssetLoadingHooks());
     }
+    // New primitives get their colliders sized; their meshes join this
+    // set-up once the mesh area exists.
+    SetPrimitiveSetUpFunction(SetUpPrimitiveColliders);
     // Left to their defaults until the areas that fill them exist: tiled
-    // screenshots (SetScreenshotTileRenderFunction) and the primitives'
-    // meshes (SetPrimitiveSetUpFunction).
+    // screenshots (SetScreenshotTileRenderFunction).
 }
 
 void UninstallEngineServices()
 {
     UninstallShaderServices();
+    SetPrimitiveSetUpFunction(nullptr);
     SetAssetLoadingHooks(nullptr);
     SetScriptingHost(nullptr);
     SetSoftwareCursorServices(nullptr);

@@ -10,6 +10,7 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Animation/AnimationClassRegistration.h"
 #include "Runtime/BaseClasses/Cursor.h"
+#include "Runtime/Dynamics/DynamicsClassRegistration.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
@@ -191,6 +192,7 @@ bool InitializeEngine()
     AddClassRegistrationArea(RegisterScriptBehaviourClasses);
     AddClassRegistrationArea(RegisterShadersClasses);
     AddClassRegistrationArea(RegisterAnimationClasses);
+    AddClassRegistrationArea(RegisterDynamicsClasses);
     RegisterAllClasses();
     Object::InitializeAllClasses();
     GetMessageHandler().InitializeMessageIdentifiers();

@@ -7,6 +7,7 @@
 #include "PlatformDependent/CommonWebPlugin/TavroWebStream.h"
 #include "Runtime/Animation/AnimationScriptingReleases.h"
 #include "Runtime/BaseClasses/Cursor.h"
+#include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/GameCode/Behaviour.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -54,19 +55,33 @@ void RunDelayedCalls(int mask)
 void RunFixedSteps()
 {
     TimeManager& time = GetTimeManager();
+    PhysicsManager* physics = GetPhysicsManagerPtr();
+    // A paused world still finds what touches; what it finds waits for the
+    // next fixed step.
+    if (physics != nullptr && std::fabs(time.GetTimeScale()) < 1e-6f)
+        physics->UpdateAtZeroTimeScale();
     int count = 0;
     // No cap of its own: the time manager bounds how far the dynamic clock
     // runs ahead in one frame.
     while (time.StepFixedTime())
     {
+        if (count == 0 && physics != nullptr)
+            physics->PrepareFixedSteps();
         {
             TimedInto timed(gFrameStats.fixedBehaviourUpdate);
             Tavro::GetFixedBehaviourManager().Update();
+        }
+        if (physics != nullptr)
+        {
+            TimedInto timed(gFrameStats.physicsFixedSteps);
+            physics->FixedUpdate();
         }
         RunDelayedCalls(kDelayedCallFixedStep);
         count++;
     }
     gFrameStats.fixedStepCount = count;
+    if (physics != nullptr)
+        physics->FinishFixedSteps();
 }
 } // namespace
 
@@ -186,6 +201,11 @@ bool PlayerLoop(bool hostRenders, bool performRendering, PlayerFrameCallback* fr
     }
     RunDelayedCalls(kDelayedCallFramePass);
 
+    if (performRendering && IsGfxDevice() && GetGfxDevice().IsDeviceUsable())
+    {
+        if (PhysicsManager* physics = GetPhysicsManagerPtr())
+            physics->WaitForSimulation();
+    }
     if (frameCallback != nullptr)
         frameCallback->OnFrameStage();
     Tavro::GetUpdateManager().Update();

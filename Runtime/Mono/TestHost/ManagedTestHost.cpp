@@ -17,6 +17,10 @@
 #include "Runtime/Animation/AnimationClassRegistration.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/Dynamics/DynamicsClassRegistration.h"
+#include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Misc/AssetClassRegistration.h"
 #include "Runtime/Misc/Player/EngineWiring.h"
 #include "Runtime/Misc/Transform.h"
@@ -114,8 +118,19 @@ int main(int argc, char** argv)
     // Game objects made by scripts get their transform.
     AddClassRegistrationArea(RegisterTransformClass);
     AddClassRegistrationArea(RegisterAnimationClasses);
+    AddClassRegistrationArea(RegisterDynamicsClasses);
     RegisterAllClasses();
     Object::InitializeAllClasses();
+    // As the player starts its classes: messages numbered, the classes'
+    // initialize callbacks (the physics kit starts there), the handler.
+    GetMessageHandler().InitializeMessageIdentifiers();
+    Object::CallInitializeClassCallbacks();
+    BuildMessageHandler();
+    // The physics manager comes from "mainData" in the player.
+    PhysicsManager* physics = Object::Produce<PhysicsManager>();
+    physics->Reset();
+    SetContextManager(ManagerContext::kPhysicsManager, physics);
+    physics->OnAwake(0);
 
     int status = 1;
     MonoManager* manager = Object::Produce<MonoManager>();
@@ -128,6 +143,8 @@ int main(int argc, char** argv)
     // The loading thread is attached to the runtime: it ends before the runtime does.
     ReleasePreloadManager();
     DeleteObject(manager);
+    SetContextManager(ManagerContext::kPhysicsManager, nullptr);
+    DeleteObject(physics);
     Object::CleanupAllClasses();
     UninstallEngineServices();
     CleanupScriptRuntime();

@@ -240,5 +240,37 @@ namespace MouseEventTests
             Assert.AreEqual("", Frame(5, 5, false, true));
             Assert.AreEqual("", Frame(5, 5, false, false));
         }
+    
+        // The pointer over box colliders, found by rays of a test camera.
+        [Test]
+        public void BoxCollidersUnderThePointerGetTheirMouseMessages()
+        {
+            var rays = new TestRayCamera(camera.camera, Vector3.zero, new Rect(0, 0, 100, 100));
+            input.cameras = new IPointerCamera[] { rays };
+            GameObject tile = Receiver("tile");
+            tile.transform.position = new Vector3(0, 0, 10);
+            tile.AddComponent<BoxCollider>().size = new Vector3(2, 2, 1);
+            Assert.AreEqual("tile.Enter,tile.Over", Frame(50, 50, false, false));
+            Assert.AreEqual("tile.Down,tile.Over", Frame(50, 50, true, true));
+            Assert.AreEqual("tile.UpAsButton,tile.Up,tile.Over", Frame(51, 51, false, false));
+            Assert.AreEqual("tile.Exit", Frame(95, 95, false, false));
+        }
+
+        [Test]
+        public void TheIgnoreRaycastLayerIsSeenThrough()
+        {
+            var rays = new TestRayCamera(camera.camera, Vector3.zero, new Rect(0, 0, 100, 100));
+            input.cameras = new IPointerCamera[] { rays };
+            GameObject front = Receiver("front");
+            front.transform.position = new Vector3(0, 0, 5);
+            front.AddComponent<BoxCollider>();
+            front.layer = 2;
+            GameObject back = Receiver("back");
+            back.transform.position = new Vector3(0, 0, 10);
+            back.AddComponent<BoxCollider>().size = new Vector3(4, 4, 1);
+            Assert.AreEqual("back.Enter,back.Over", Frame(50, 50, false, false));
+            front.layer = 0;
+            Assert.AreEqual("back.Exit,front.Enter,front.Over", Frame(50, 50, false, false));
+        }
     }
 }

@@ -1,0 +1,1376 @@
+#include "Platform/PhysicsKit/PhysicsKit.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <set>
+#include <utility>
+
+#include <btBulletCollisionCommon.h>
+#include <btBulletDynamicsCommon.h>
+
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Utilities/LogAssert.h"
+
+namespace PhysicsKit
+{
+namespace
+{
+// Tags of the collision objects' user index: a shape of its own, or the
+// body of a dynamic actor whose solid shapes are the children of one
+// compound.
+const int kShapeObject = 1;
+const int kBodyObject = 2;
+// Points of a manifold closer than this count as touching.
+const float kTouchDistance = 0.001f;
+// Rays are clipped to the world's bounds grown by this much, so that very
+// long rays (+infinity arrives as the largest float) stay precise.
+const float kRayClipMargin = 1.0f;
+
+void* KitAllocate(size_t size, int alignment)
+{
+    return MemAllocateAligned(size, size_t(alignment < 16 ? 16 : alignment), kMemPhysics, 0, __FILE__, __LINE__);
+}
+
+void KitFree(void* memory)
+{
+    if (memory != nullptr)
+        MemFree(memory, kMemPhysics);
+}
+
+btVector3 ToBt(const Vector3f& v) { return btVector3(v.x, v.y, v.z); }
+Vector3f FromBt(const btVector3& v) { return Vector3f(v.x(), v.y(), v.z()); }
+btQuaternion ToBt(const Quaternionf& q) { return btQuaternion(q.x, q.y, q.z, q.w); }
+Quaternionf FromBt(const btQuaternion& q) { return Quaternionf(q.x(), q.y(), q.z(), q.w()); }
+btTransform ToBt(const Pose& p) { return btTransform(ToBt(p.rotation), ToBt(p.position)); }
+Pose FromBt(const btTransform& t) { return Pose(FromBt(t.getRotation()), FromBt(t.getOrigin())); }
+
+bool IsFiniteVector(const Vector3f& v)
+{
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+btCollisionShape* MakeShape(const ShapeDesc& desc)
+{
+    btCollisionShape* shape = nullptr;
+    switch (desc.type)
+    {
+    case kBoxShape:
+    {
+        btBoxShape* box = new btBoxShape(ToBt(desc.dimensions));
+        // The margin lies inside the box; thin boxes get a thinner one.
+        float smallest = std::min(desc.dimensions.x, std::min(desc.dimensions.y, desc.dimensions.z));
+        box->setMargin(std::min(0.01f, std::max(smallest, 0.0f)));
+        shape = box;
+        break;
+    }
+    case kSphereShape:
+        shape = new btSphereShape(desc.radius);
+        break;
+    case kCapsuleShape:
+        shape = new btCapsuleShape(desc.radius, desc.height);
+        break;
+    }
+    return shape;
+}
+
+bool WorldBoundsOverlap(const btVector3& aMin, const btVector3& aMax, const btVector3& bMin, const btVector3& bMax)
+{
+    return aMin.x() <= bMax.x() && aMax.x() >= bMin.x() && aMin.y() <= bMax.y() && aMax.y() >= bMin.y() &&
+           aMin.z() <= bMax.z() && aMax.z() >= bMin.z();
+}
+} // namespace
+
+// ---- values ----
+
+Vector3f Pose::Apply(const Vector3f& point) const
+{
+    return RotateVectorByQuat(rotation, point) + position;
+}
+
+Pose Pose::operator*(const Pose& local) const
+{
+    return Pose(Normalize(rotation * local.rotation), Apply(local.position));
+}
+
+Pose Pose::Inverse() const
+{
+    Quaternionf inverse = ::Inverse(rotation);
+    return Pose(inverse, RotateVectorByQuat(inverse, -position));
+}
+
+ShapeDesc::ShapeDesc(ShapeType shapeType)
+    : type(shapeType), dimensions(Vector3f::zero), radius(1.0f), height(1.0f), flags(kDefaultShapeFlags), group(0),
+      materialIndex(0), userData(nullptr)
+{
+}
+
+bool ShapeDesc::IsValid() const
+{
+    if (group >= 32 || !IsFiniteVector(localPose.position))
+        return false;
+    switch (type)
+    {
+    case kBoxShape:
+        return IsFiniteVector(dimensions) && dimensions.x >= 0 && dimensions.y >= 0 && dimensions.z >= 0;
+    case kSphereShape:
+        return std::isfinite(radius) && radius >= 0;
+    case kCapsuleShape:
+        return std::isfinite(radius) && radius >= 0 && std::isfinite(height) && height >= 0;
+    }
+    return false;
+}
+
+MaterialDesc::MaterialDesc()
+    : dynamicFriction(0.0f), staticFriction(0.0f), restitution(0.0f), dynamicFrictionV(0.0f), staticFrictionV(0.0f),
+      dirOfAnisotropy(1, 0, 0), flags(0), frictionCombineMode(0), restitutionCombineMode(0)
+{
+}
+
+// ---- backends ----
+
+struct Shape::Backend
+{
+    btCollisionShape* shape;
+    // A standalone object: the shapes of static actors and every trigger.
+    btCollisionObject* object;
+    // Else the child index in its actor's compound.
+    int child;
+};
+
+struct Actor::Backend
+{
+    btRigidBody* body;
+    btCompoundShape* compound;
+    // The shapes behind the compound's children, in child order.
+    std::vector<Shape*> children;
+    Pose pose;
+};
+
+namespace
+{
+struct ObjectShapes
+{
+    // A standalone shape, or the actor whose compound holds the shapes.
+    Shape* shape;
+    Actor* actor;
+};
+
+ObjectShapes Resolve(const btCollisionObject* object)
+{
+    ObjectShapes result = {nullptr, nullptr};
+    if (object->getUserIndex() == kShapeObject)
+    {
+        result.shape = static_cast<Shape*>(object->getUserPointer());
+        result.actor = &result.shape->GetActor();
+    }
+    else if (object->getUserIndex() == kBodyObject)
+        result.actor = static_cast<Actor*>(object->getUserPointer());
+    return result;
+}
+} // namespace
+
+// Which shape of an object a query or contact names.
+static Shape* ShapeOf(const btCollisionObject* object, int childIndex, const std::vector<Shape*>* children)
+{
+    ObjectShapes resolved = Resolve(object);
+    if (resolved.shape != nullptr)
+        return resolved.shape;
+    if (resolved.actor == nullptr || children == nullptr || childIndex < 0 || childIndex >= int(children->size()))
+        return nullptr;
+    return (*children)[childIndex];
+}
+
+struct Scene::Backend
+{
+    class Dispatcher : public btCollisionDispatcher
+    {
+    public:
+        Dispatcher(btCollisionConfiguration* configuration, Scene& scene)
+            : btCollisionDispatcher(configuration), m_Scene(scene)
+        {
+        }
+        bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override
+        {
+            if (!btCollisionDispatcher::needsCollision(a, b))
+                return false;
+            ObjectShapes sa = Resolve(a), sb = Resolve(b);
+            if (sa.actor == nullptr || sb.actor == nullptr || sa.actor == sb.actor)
+                return false;
+            if (!sa.actor->IsDynamic() && !sb.actor->IsDynamic())
+                return false;
+            // Triggers never meet triggers.
+            if (sa.shape != nullptr && sb.shape != nullptr && sa.shape->IsTrigger() && sb.shape->IsTrigger())
+                return false;
+            if (sa.shape != nullptr && sb.shape != nullptr)
+                return m_Scene.GetGroupCollisionFlag(sa.shape->GetGroup(), sb.shape->GetGroup()) &&
+                       !m_Scene.IsShapePairIgnored(*sa.shape, *sb.shape);
+            return true;
+        }
+
+    private:
+        Scene& m_Scene;
+    };
+
+    btDefaultCollisionConfiguration configuration;
+    Dispatcher dispatcher;
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world;
+    std::set<std::pair<const Shape*, const Shape*>> ignored;
+    // What touched after the previous step.
+    // A touching point of a step, with its pair's key: the two actors'
+    // serials, the smaller one high.
+    struct PairPoint
+    {
+        uint64_t key;
+        uint32_t order;
+        Actor* actors[2];
+        ContactPoint contact;
+        float normalImpulse;
+        Vector3f frictionImpulse;
+    };
+    // A pair that touched, sorted by key; first is its first point.
+    struct Touch
+    {
+        uint64_t key;
+        Actor* actors[2];
+        size_t first;
+    };
+    std::vector<PairPoint> found;
+    std::vector<std::pair<Shape*, Shape*>> triggerPairs;
+    std::vector<Touch> touching;
+    std::vector<Touch> nowTouching;
+    std::set<std::pair<Shape*, Shape*>> triggered;
+    float lastStep;
+
+    explicit Backend(Scene& scene)
+        : dispatcher(&configuration, scene), world(&dispatcher, &broadphase, &solver, &configuration), lastStep(0.0f)
+    {
+        world.setGravity(btVector3(0, 0, 0));
+    }
+};
+
+namespace
+{
+uint64_t KeyOf(uint64_t key) { return key; }
+template<class T>
+uint64_t KeyOf(const T& touch) { return touch.key; }
+} // namespace
+
+// ---- shapes ----
+
+Shape::Shape(Actor& actor, const ShapeDesc& desc) : m_Actor(&actor), m_Desc(desc), m_Backend(new Backend())
+{
+    m_Backend->shape = MakeShape(desc);
+    m_Backend->object = nullptr;
+    m_Backend->child = -1;
+}
+
+Shape::~Shape()
+{
+    delete m_Backend->object;
+    delete m_Backend->shape;
+    delete m_Backend;
+}
+
+Pose Shape::GetGlobalPose() const
+{
+    if (m_Backend->object != nullptr)
+        return FromBt(m_Backend->object->getWorldTransform());
+    return m_Actor->GetGlobalPose() * m_Desc.localPose;
+}
+
+void Shape::SetFlag(uint32_t flag, bool value)
+{
+    uint32_t before = m_Desc.flags;
+    m_Desc.flags = value ? (m_Desc.flags | flag) : (m_Desc.flags & ~flag);
+    // Becoming or ceasing to be a trigger moves the shape between the
+    // compound and an object of its own.
+    if (((before ^ m_Desc.flags) & kTriggerEnable) != 0)
+        m_Actor->RebuildBody();
+}
+
+void Shape::SetGroup(uint16_t group)
+{
+    m_Desc.group = group < 32 ? group : 31;
+}
+
+void Shape::SetLocalPose(const Pose& pose)
+{
+    m_Desc.localPose = pose;
+    if (m_Backend->object != nullptr)
+        m_Backend->object->setWorldTransform(ToBt(m_Actor->GetGlobalPose() * pose));
+    else if (m_Actor->m_Backend->compound != nullptr && m_Backend->child >= 0)
+        m_Actor->m_Backend->compound->updateChildTransform(m_Backend->child, ToBt(pose));
+    if (m_Backend->object != nullptr && !m_Actor->IsDynamic())
+        m_Actor->GetScene().GetBackend().world.updateSingleAabb(m_Backend->object);
+}
+
+void Shape::SetGlobalPose(const Pose& pose)
+{
+    SetLocalPose(m_Actor->GetGlobalPose().Inverse() * pose);
+}
+
+void Shape::Rebuild()
+{
+    btCollisionShape* replaced = MakeShape(m_Desc);
+    if (m_Backend->object != nullptr)
+    {
+        m_Backend->object->setCollisionShape(replaced);
+        m_Actor->GetScene().GetBackend().world.updateSingleAabb(m_Backend->object);
+    }
+    else if (m_Actor->m_Backend->compound != nullptr && m_Backend->child >= 0)
+    {
+        btCompoundShape* compound = m_Actor->m_Backend->compound;
+        compound->getChildList()[m_Backend->child].m_childShape = replaced;
+        compound->updateChildTransform(m_Backend->child, ToBt(m_Desc.localPose));
+    }
+    delete m_Backend->shape;
+    m_Backend->shape = replaced;
+}
+
+void Shape::SetDimensions(const Vector3f& halfExtents)
+{
+    if (m_Desc.type != kBoxShape || !IsFiniteVector(halfExtents))
+        return;
+    m_Desc.dimensions = Vector3f(std::fabs(halfExtents.x), std::fabs(halfExtents.y), std::fabs(halfExtents.z));
+    Rebuild();
+}
+
+void Shape::SetRadius(float radius)
+{
+    if (m_Desc.type == kBoxShape || !std::isfinite(radius) || radius < 0)
+        return;
+    m_Desc.radius = radius;
+    Rebuild();
+}
+
+void Shape::SetHeight(float height)
+{
+    if (m_Desc.type != kCapsuleShape || !std::isfinite(height) || height < 0)
+        return;
+    m_Desc.height = height;
+    Rebuild();
+}
+
+void Shape::GetWorldBounds(Vector3f& min, Vector3f& max) const
+{
+    btVector3 lo, hi;
+    m_Backend->shape->getAabb(ToBt(GetGlobalPose()), lo, hi);
+    min = FromBt(lo);
+    max = FromBt(hi);
+}
+
+bool Shape::Raycast(const Vector3f& origin, const Vector3f& unitDirection, float distance, RaycastHit& hit) const
+{
+    Vector3f min, max;
+    GetWorldBounds(min, max);
+    float reach = Magnitude(max - min) + Magnitude(origin - (min + max) * 0.5f) + kRayClipMargin;
+    float length = std::min(distance, reach);
+    btVector3 from = ToBt(origin), to = ToBt(origin + unitDirection * length);
+    btCollisionWorld::ClosestRayResultCallback result(from, to);
+    btCollisionObject probe;
+    probe.setCollisionShape(m_Backend->shape);
+    probe.setWorldTransform(ToBt(GetGlobalPose()));
+    btCollisionObjectWrapper wrapper(nullptr, m_Backend->shape, &probe, probe.getWorldTransform(), -1, -1);
+    btCollisionWorld::rayTestSingleInternal(btTransform(btQuaternion::getIdentity(), from),
+                                            btTransform(btQuaternion::getIdentity(), to), &wrapper, result);
+    if (!result.hasHit())
+        return false;
+    hit.shape = const_cast<Shape*>(this);
+    hit.point = FromBt(result.m_hitPointWorld);
+    hit.normal = NormalizeSafe(FromBt(result.m_hitNormalWorld));
+    hit.distance = result.m_closestHitFraction * length;
+    hit.faceID = 0;
+    hit.u = hit.v = 0.0f;
+    return true;
+}
+
+// ---- actors ----
+
+Actor::Actor(Scene& scene, const ActorDesc& desc, uint32_t serial)
+    : m_Scene(&scene), m_UserData(desc.userData), m_Mass(desc.mass > 0.0f ? desc.mass : 0.0f),
+      m_Kinematic(desc.kinematic), m_Group(desc.group), m_Serial(serial), m_Backend(new Backend())
+{
+    m_Backend->body = nullptr;
+    m_Backend->compound = nullptr;
+    m_Backend->pose = desc.globalPose;
+}
+
+Actor::~Actor()
+{
+    btDiscreteDynamicsWorld& world = m_Scene->GetBackend().world;
+    for (Shape* shape : m_Shapes)
+    {
+        if (shape->m_Backend->object != nullptr)
+            world.removeCollisionObject(shape->m_Backend->object);
+        delete shape;
+    }
+    if (m_Backend->body != nullptr)
+    {
+        world.removeRigidBody(m_Backend->body);
+        delete m_Backend->body;
+    }
+    delete m_Backend->compound;
+    delete m_Backend;
+}
+
+// The simulation objects are made again from the shapes: static shapes and
+// triggers each get an object of their own, the solid shapes of a dynamic
+// actor become the children of its body's compound.
+void Actor::RebuildBody()
+{
+    btDiscreteDynamicsWorld& world = m_Scene->GetBackend().world;
+    Pose pose = GetGlobalPose();
+    btVector3 linear(0, 0, 0), angular(0, 0, 0);
+    if (m_Backend->body != nullptr)
+    {
+        linear = m_Backend->body->getLinearVelocity();
+        angular = m_Backend->body->getAngularVelocity();
+        world.removeRigidBody(m_Backend->body);
+        delete m_Backend->body;
+        m_Backend->body = nullptr;
+    }
+    delete m_Backend->compound;
+    m_Backend->compound = nullptr;
+    m_Backend->children.clear();
+    m_Backend->pose = pose;
+
+    const bool dynamic = IsDynamic();
+    for (Shape* shape : m_Shapes)
+    {
+        Shape::Backend& sb = *shape->m_Backend;
+        if (sb.object != nullptr)
+        {
+            world.removeCollisionObject(sb.object);
+            delete sb.object;
+            sb.object = nullptr;
+        }
+        sb.child = -1;
+        const Material* material = m_Scene->GetMaterialFromIndex(shape->GetMaterialIndex());
+        if (!dynamic || shape->IsTrigger())
+        {
+            btCollisionObject* object = new btCollisionObject();
+            object->setCollisionShape(sb.shape);
+            object->setUserIndex(kShapeObject);
+            object->setUserPointer(shape);
+            object->setWorldTransform(ToBt(pose * shape->GetLocalPose()));
+            int flags = dynamic ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
+            if (shape->IsTrigger())
+                flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+            object->setCollisionFlags(flags);
+            if (material != nullptr)
+            {
+                object->setFriction(material->GetDesc().dynamicFriction);
+                object->setRestitution(material->GetDesc().restitution);
+            }
+            sb.object = object;
+            if (dynamic)
+            {
+                object->setActivationState(DISABLE_DEACTIVATION);
+                world.addCollisionObject(object, btBroadphaseProxy::KinematicFilter, btBroadphaseProxy::AllFilter);
+            }
+            else
+                world.addCollisionObject(object, btBroadphaseProxy::StaticFilter,
+                                         btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
+        }
+        else
+        {
+            if (m_Backend->compound == nullptr)
+                m_Backend->compound = new btCompoundShape();
+            sb.child = m_Backend->compound->getNumChildShapes();
+            m_Backend->compound->addChildShape(ToBt(shape->GetLocalPose()), sb.shape);
+            m_Backend->children.push_back(shape);
+        }
+    }
+    if (dynamic)
+    {
+        if (m_Backend->compound == nullptr)
+            m_Backend->compound = new btCompoundShape();
+        btVector3 inertia(0, 0, 0);
+        float mass = m_Kinematic ? 0.0f : m_Mass;
+        if (mass > 0 && m_Backend->compound->getNumChildShapes() > 0)
+            m_Backend->compound->calculateLocalInertia(mass, inertia);
+        else if (mass > 0)
+            inertia = btVector3(mass, mass, mass);
+        btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, m_Backend->compound, inertia);
+        info.m_startWorldTransform = ToBt(pose);
+        if (!m_Backend->children.empty())
+        {
+            const Material* material = m_Scene->GetMaterialFromIndex(m_Backend->children[0]->GetMaterialIndex());
+            if (material != nullptr)
+            {
+                info.m_friction = material->GetDesc().dynamicFriction;
+                info.m_restitution = material->GetDesc().restitution;
+            }
+        }
+        btRigidBody* body = new btRigidBody(info);
+        body->setUserIndex(kBodyObject);
+        body->setUserPointer(this);
+        if (m_Kinematic)
+        {
+            body->setCollisionFlags(body->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+            body->setActivationState(DISABLE_DEACTIVATION);
+        }
+        body->setLinearVelocity(linear);
+        body->setAngularVelocity(angular);
+        world.addRigidBody(body);
+        m_Backend->body = body;
+    }
+}
+
+Pose Actor::GetGlobalPose() const
+{
+    if (m_Backend->body != nullptr)
+        return FromBt(m_Backend->body->getWorldTransform());
+    return m_Backend->pose;
+}
+
+void Actor::SetGlobalPose(const Pose& pose)
+{
+    m_Backend->pose = pose;
+    btDiscreteDynamicsWorld& world = m_Scene->GetBackend().world;
+    if (m_Backend->body != nullptr)
+    {
+        m_Backend->body->setWorldTransform(ToBt(pose));
+        world.updateSingleAabb(m_Backend->body);
+    }
+    for (Shape* shape : m_Shapes)
+    {
+        if (shape->m_Backend->object != nullptr)
+        {
+            shape->m_Backend->object->setWorldTransform(ToBt(pose * shape->GetLocalPose()));
+            world.updateSingleAabb(shape->m_Backend->object);
+        }
+    }
+}
+
+void Actor::SetGlobalPosition(const Vector3f& position)
+{
+    SetGlobalPose(Pose(GetGlobalPose().rotation, position));
+}
+
+void Actor::SetGlobalOrientation(const Quaternionf& rotation)
+{
+    SetGlobalPose(Pose(Normalize(rotation), GetGlobalPose().position));
+}
+
+Vector3f Actor::GetLinearVelocity() const
+{
+    return m_Backend->body != nullptr ? FromBt(m_Backend->body->getLinearVelocity()) : Vector3f::zero;
+}
+
+void Actor::SetLinearVelocity(const Vector3f& velocity)
+{
+    if (m_Backend->body != nullptr)
+    {
+        m_Backend->body->setLinearVelocity(ToBt(velocity));
+        m_Backend->body->activate(true);
+    }
+}
+
+Vector3f Actor::GetAngularVelocity() const
+{
+    return m_Backend->body != nullptr ? FromBt(m_Backend->body->getAngularVelocity()) : Vector3f::zero;
+}
+
+bool Actor::IsSleeping() const
+{
+    return m_Backend->body == nullptr || !m_Backend->body->isActive();
+}
+
+void Actor::WakeUp()
+{
+    if (m_Backend->body != nullptr)
+        m_Backend->body->activate(true);
+}
+
+void Actor::UpdateMassFromShapes(float totalMass)
+{
+    if (!IsDynamic() || m_Kinematic || !(totalMass > 0.0f))
+        return;
+    m_Mass = totalMass;
+    btVector3 inertia(totalMass, totalMass, totalMass);
+    if (m_Backend->compound != nullptr && m_Backend->compound->getNumChildShapes() > 0)
+        m_Backend->compound->calculateLocalInertia(totalMass, inertia);
+    m_Backend->body->setMassProps(totalMass, inertia);
+    m_Backend->body->updateInertiaTensor();
+}
+
+Shape* Actor::CreateShape(const ShapeDesc& desc)
+{
+    if (!desc.IsValid())
+        return nullptr;
+    Shape* shape = new Shape(*this, desc);
+    m_Shapes.push_back(shape);
+    RebuildBody();
+    return shape;
+}
+
+void Actor::ReleaseShape(Shape& shape)
+{
+    auto found = std::find(m_Shapes.begin(), m_Shapes.end(), &shape);
+    if (found == m_Shapes.end())
+        return;
+    m_Scene->ForgetShape(shape);
+    if (shape.m_Backend->object != nullptr)
+        m_Scene->GetBackend().world.removeCollisionObject(shape.m_Backend->object);
+    m_Shapes.erase(found);
+    // The compound still names the shape's collision shape: rebuild first.
+    btCollisionShape* keep = shape.m_Backend->shape;
+    shape.m_Backend->shape = nullptr;
+    RebuildBody();
+    delete keep;
+    delete &shape;
+}
+
+// ---- scenes ----
+
+Scene::Scene() : m_TriggerReport(nullptr), m_ContactReport(nullptr), m_NextActorSerial(1), m_Backend(nullptr)
+{
+    m_Backend = new Backend(*this);
+    for (uint32_t& row : m_GroupCollision)
+        row = 0xFFFFFFFFu;
+    for (auto& row : m_ActorGroupPairFlags)
+        for (uint32_t& flags : row)
+            flags = 0;
+    m_Materials.push_back(new Material(0, MaterialDesc()));
+}
+
+Scene::~Scene()
+{
+    while (!m_Actors.empty())
+        ReleaseActor(*m_Actors.back());
+    for (Material* material : m_Materials)
+        delete material;
+    delete m_Backend;
+}
+
+void Scene::SetGravity(const Vector3f& gravity)
+{
+    m_Backend->world.setGravity(ToBt(gravity));
+    for (Actor* actor : m_Actors)
+    {
+        if (actor->m_Backend->body != nullptr)
+            actor->m_Backend->body->setGravity(ToBt(gravity));
+    }
+}
+
+Vector3f Scene::GetGravity() const
+{
+    return FromBt(m_Backend->world.getGravity());
+}
+
+Actor* Scene::CreateActor(const ActorDesc& desc)
+{
+    for (const ShapeDesc& shape : desc.shapes)
+    {
+        if (!shape.IsValid())
+        {
+            ErrorString("The physics kit refused an actor: a shape descriptor is not valid");
+            return nullptr;
+        }
+    }
+    if (!IsFiniteVector(desc.globalPose.position) || !std::isfinite(desc.mass))
+    {
+        ErrorString("The physics kit refused an actor: its pose or mass is not finite");
+        return nullptr;
+    }
+    Actor* actor = new Actor(*this, desc, m_NextActorSerial++);
+    m_Actors.push_back(actor);
+    for (const ShapeDesc& shape : desc.shapes)
+        actor->m_Shapes.push_back(new Shape(*actor, shape));
+    actor->RebuildBody();
+    return actor;
+}
+
+void Scene::ReleaseActor(Actor& actor)
+{
+    auto found = std::find(m_Actors.begin(), m_Actors.end(), &actor);
+    if (found == m_Actors.end())
+        return;
+    for (Shape* shape : actor.m_Shapes)
+        ForgetShape(*shape);
+    std::vector<Backend::Touch>& touching = m_Backend->touching;
+    touching.erase(std::remove_if(touching.begin(), touching.end(),
+                                  [&](const Backend::Touch& t) { return t.actors[0] == &actor || t.actors[1] == &actor; }),
+                   touching.end());
+    m_Actors.erase(found);
+    delete &actor;
+}
+
+int Scene::GetStaticShapeCount() const
+{
+    int count = 0;
+    for (const Actor* actor : m_Actors)
+    {
+        if (!actor->IsDynamic())
+            count += actor->GetShapeCount();
+    }
+    return count;
+}
+
+void Scene::ForgetShape(Shape& shape)
+{
+    for (auto it = m_Backend->ignored.begin(); it != m_Backend->ignored.end();)
+    {
+        if (it->first == &shape || it->second == &shape)
+            it = m_Backend->ignored.erase(it);
+        else
+            ++it;
+    }
+    for (auto it = m_Backend->triggered.begin(); it != m_Backend->triggered.end();)
+    {
+        if (it->first == &shape || it->second == &shape)
+            it = m_Backend->triggered.erase(it);
+        else
+            ++it;
+    }
+}
+
+Material* Scene::CreateMaterial(const MaterialDesc& desc)
+{
+    for (size_t i = 1; i < m_Materials.size(); i++)
+    {
+        if (m_Materials[i] == nullptr)
+        {
+            m_Materials[i] = new Material(uint16_t(i), desc);
+            return m_Materials[i];
+        }
+    }
+    if (m_Materials.size() >= 0xFFFF)
+        return nullptr;
+    Material* material = new Material(uint16_t(m_Materials.size()), desc);
+    m_Materials.push_back(material);
+    return material;
+}
+
+void Scene::ReleaseMaterial(Material& material)
+{
+    if (material.GetIndex() == 0 || material.GetIndex() >= m_Materials.size() ||
+        m_Materials[material.GetIndex()] != &material)
+        return;
+    m_Materials[material.GetIndex()] = nullptr;
+    delete &material;
+}
+
+Material* Scene::GetMaterialFromIndex(uint16_t index) const
+{
+    return index < m_Materials.size() ? m_Materials[index] : nullptr;
+}
+
+void Scene::SetGroupCollisionFlag(int a, int b, bool collide)
+{
+    if (a < 0 || a >= 32 || b < 0 || b >= 32)
+        return;
+    if (collide)
+    {
+        m_GroupCollision[a] |= 1u << b;
+        m_GroupCollision[b] |= 1u << a;
+    }
+    else
+    {
+        m_GroupCollision[a] &= ~(1u << b);
+        m_GroupCollision[b] &= ~(1u << a);
+    }
+}
+
+bool Scene::GetGroupCollisionFlag(int a, int b) const
+{
+    if (a < 0 || a >= 32 || b < 0 || b >= 32)
+        return false;
+    return (m_GroupCollision[a] & (1u << b)) != 0;
+}
+
+void Scene::SetActorGroupPairFlags(int a, int b, uint32_t events)
+{
+    if (a < 0 || a >= 3 || b < 0 || b >= 3)
+        return;
+    m_ActorGroupPairFlags[a][b] = events;
+    m_ActorGroupPairFlags[b][a] = events;
+}
+
+uint32_t Scene::GetActorGroupPairFlags(int a, int b) const
+{
+    if (a < 0 || a >= 3 || b < 0 || b >= 3)
+        return 0;
+    return m_ActorGroupPairFlags[a][b];
+}
+
+void Scene::SetShapePairIgnored(Shape& a, Shape& b, bool ignore)
+{
+    std::pair<const Shape*, const Shape*> key = &a < &b ? std::make_pair(&a, &b) : std::make_pair(&b, &a);
+    if (ignore)
+        m_Backend->ignored.insert(key);
+    else
+        m_Backend->ignored.erase(key);
+}
+
+bool Scene::IsShapePairIgnored(const Shape& a, const Shape& b) const
+{
+    if (m_Backend->ignored.empty())
+        return false;
+    std::pair<const Shape*, const Shape*> key = &a < &b ? std::make_pair(&a, &b) : std::make_pair(&b, &a);
+    return m_Backend->ignored.count(key) != 0;
+}
+
+void Scene::Simulate(float dt)
+{
+    btDiscreteDynamicsWorld& world = m_Backend->world;
+    m_Backend->lastStep = dt > 0.0f ? dt : 0.0f;
+    if (dt > 0.0f)
+        world.stepSimulation(dt, 0);
+    else
+    {
+        // A step of no time still finds what touches.
+        world.updateAabbs();
+        world.performDiscreteCollisionDetection();
+    }
+    // Triggers of moving actors follow their bodies.
+    for (Actor* actor : m_Actors)
+    {
+        if (actor->m_Backend->body == nullptr)
+            continue;
+        btTransform pose = actor->m_Backend->body->getWorldTransform();
+        for (Shape* shape : actor->m_Shapes)
+        {
+            if (shape->m_Backend->object != nullptr)
+                shape->m_Backend->object->setWorldTransform(pose * ToBt(shape->GetLocalPose()));
+        }
+    }
+}
+
+void Scene::FetchResults()
+{
+    Backend& backend = *m_Backend;
+    btDispatcher& dispatcher = backend.dispatcher;
+    const float dt = backend.lastStep;
+    // The step's buffers keep their storage from step to step: a resting
+    // world reports without allocating.
+    std::vector<Backend::PairPoint>& found = backend.found;
+    std::vector<std::pair<Shape*, Shape*>>& triggers = backend.triggerPairs;
+    found.clear();
+    triggers.clear();
+
+    for (int i = 0; i < dispatcher.getNumManifolds(); i++)
+    {
+        const btPersistentManifold* manifold = dispatcher.getManifoldByIndexInternal(i);
+        const btCollisionObject* o0 = manifold->getBody0();
+        const btCollisionObject* o1 = manifold->getBody1();
+        ObjectShapes s0 = Resolve(o0), s1 = Resolve(o1);
+        if (s0.actor == nullptr || s1.actor == nullptr)
+            continue;
+        const std::vector<Shape*>* c0 = s0.shape == nullptr ? &s0.actor->m_Backend->children : nullptr;
+        const std::vector<Shape*>* c1 = s1.shape == nullptr ? &s1.actor->m_Backend->children : nullptr;
+        for (int p = 0; p < manifold->getNumContacts(); p++)
+        {
+            const btManifoldPoint& point = manifold->getContactPoint(p);
+            if (point.getDistance() > kTouchDistance)
+                continue;
+            Shape* a = ShapeOf(o0, point.m_index0, c0);
+            Shape* b = ShapeOf(o1, point.m_index1, c1);
+            if (a == nullptr || b == nullptr)
+                continue;
+            if (!GetGroupCollisionFlag(a->GetGroup(), b->GetGroup()) || IsShapePairIgnored(*a, *b))
+                continue;
+            if (a->IsTrigger() != b->IsTrigger())
+            {
+                triggers.push_back(a->IsTrigger() ? std::make_pair(a, b) : std::make_pair(b, a));
+                continue;
+            }
+            if (a->IsTrigger())
+                continue;
+            Backend::PairPoint entry;
+            bool swap = s0.actor->m_Serial > s1.actor->m_Serial;
+            entry.actors[0] = swap ? s1.actor : s0.actor;
+            entry.actors[1] = swap ? s0.actor : s1.actor;
+            entry.key = (uint64_t(entry.actors[0]->m_Serial) << 32) | entry.actors[1]->m_Serial;
+            entry.order = uint32_t(found.size());
+            entry.contact.shapes[0] = swap ? b : a;
+            entry.contact.shapes[1] = swap ? a : b;
+            entry.contact.point = FromBt(point.getPositionWorldOnB());
+            // Bullet's normal points from the second object to the first.
+            Vector3f normal = FromBt(point.m_normalWorldOnB);
+            entry.contact.normal = swap ? -normal : normal;
+            entry.normalImpulse = point.getAppliedImpulse();
+            entry.frictionImpulse = FromBt(point.m_lateralFrictionDir1 * point.m_appliedImpulseLateral1 +
+                                           point.m_lateralFrictionDir2 * point.m_appliedImpulseLateral2);
+            found.push_back(entry);
+        }
+    }
+
+    // Triggers, each pair once, in the order first found: enter for new
+    // pairs, stay for pairs that go on, leave for pairs that ended, each as
+    // the trigger shape asks.
+    std::vector<std::pair<std::pair<Shape*, Shape*>, TriggerStatus>> triggerEvents;
+    std::set<std::pair<Shape*, Shape*>> nowTriggered;
+    for (const auto& key : triggers)
+    {
+        if (!nowTriggered.insert(key).second)
+            continue;
+        bool was = backend.triggered.count(key) != 0;
+        if ((key.first->GetFlags() & (was ? kTriggerOnStay : kTriggerOnEnter)) != 0)
+            triggerEvents.push_back(std::make_pair(key, was ? kTriggerStay : kTriggerEnter));
+    }
+    for (const auto& key : backend.triggered)
+    {
+        if (nowTriggered.count(key) == 0 && (key.first->GetFlags() & kTriggerOnLeave) != 0)
+            triggerEvents.push_back(std::make_pair(key, kTriggerLeave));
+    }
+    backend.triggered.swap(nowTriggered);
+
+    // Contacts: the points grouped by actor pair (pairs in the order first
+    // found, points in kit order), compared with the pairs of the last step.
+    std::stable_sort(found.begin(), found.end(),
+                     [](const Backend::PairPoint& a, const Backend::PairPoint& b) { return a.key < b.key; });
+    std::vector<Backend::Touch>& now = backend.nowTouching;
+    now.clear();
+    std::vector<std::pair<uint32_t, size_t>> firstSeen;
+    for (size_t i = 0; i < found.size(); i++)
+    {
+        if (i == 0 || found[i].key != found[i - 1].key)
+        {
+            now.push_back({found[i].key, found[i].actors[0], found[i].actors[1], i});
+            firstSeen.push_back(std::make_pair(found[i].order, now.size() - 1));
+        }
+    }
+    std::sort(firstSeen.begin(), firstSeen.end());
+
+    std::vector<std::pair<ContactPair, uint32_t>> contactEvents;
+    const std::vector<Backend::Touch>& before = backend.touching;
+    auto wasTouching = [&before](uint64_t key) {
+        return std::binary_search(before.begin(), before.end(), key,
+                                  [](const auto& x, const auto& y) { return KeyOf(x) < KeyOf(y); });
+    };
+    for (const auto& seen : firstSeen)
+    {
+        const Backend::Touch& touch = now[seen.second];
+        uint32_t wanted = GetActorGroupPairFlags(std::min<int>(touch.actors[0]->GetGroup(), 2),
+                                                 std::min<int>(touch.actors[1]->GetGroup(), 2));
+        uint32_t events = (wasTouching(touch.key) ? kNotifyOnTouch : kNotifyOnStartTouch) & wanted;
+        if (events == 0)
+            continue;
+        ContactPair pair;
+        pair.actors[0] = touch.actors[0];
+        pair.actors[1] = touch.actors[1];
+        pair.normalForceSum = pair.frictionForceSum = Vector3f::zero;
+        for (size_t i = touch.first; i < found.size() && found[i].key == touch.key; i++)
+        {
+            pair.points.push_back(found[i].contact);
+            if (dt > 0.0f)
+            {
+                pair.normalForceSum += found[i].contact.normal * (found[i].normalImpulse / dt);
+                pair.frictionForceSum += found[i].frictionImpulse / dt;
+            }
+        }
+        contactEvents.push_back(std::make_pair(pair, events));
+    }
+    // Ended pairs, in the order of their serials.
+    for (const Backend::Touch& touch : before)
+    {
+        bool still = std::binary_search(now.begin(), now.end(), touch.key,
+                                        [](const auto& x, const auto& y) { return KeyOf(x) < KeyOf(y); });
+        if (still)
+            continue;
+        uint32_t wanted = GetActorGroupPairFlags(std::min<int>(touch.actors[0]->GetGroup(), 2),
+                                                 std::min<int>(touch.actors[1]->GetGroup(), 2));
+        if ((wanted & kNotifyOnEndTouch) == 0)
+            continue;
+        ContactPair pair;
+        pair.actors[0] = touch.actors[0];
+        pair.actors[1] = touch.actors[1];
+        pair.normalForceSum = pair.frictionForceSum = Vector3f::zero;
+        contactEvents.push_back(std::make_pair(pair, uint32_t(kNotifyOnEndTouch)));
+    }
+    backend.touching.swap(now);
+
+    if (m_TriggerReport != nullptr)
+    {
+        for (const auto& event : triggerEvents)
+            m_TriggerReport->OnTrigger(*event.first.first, *event.first.second, event.second);
+    }
+    if (m_ContactReport != nullptr)
+    {
+        for (const auto& event : contactEvents)
+            m_ContactReport->OnContact(event.first, event.second);
+    }
+}
+
+// ---- queries ----
+
+namespace
+{
+bool ShapePasses(const Shape* shape, uint32_t groupMask, bool forRays)
+{
+    if (shape == nullptr)
+        return false;
+    if (forRays && (shape->GetFlags() & kDisableRaycasting) != 0)
+        return false;
+    return (groupMask & (1u << shape->GetGroup())) != 0;
+}
+
+// Collects ray hits over the shapes that pass, closest or all.
+class RayCollector : public btCollisionWorld::RayResultCallback
+{
+public:
+    RayCollector(const btVector3& from, const btVector3& to, uint32_t mask, float length, bool closest,
+                 bool anyHit, RaycastReport* report)
+        : m_From(from), m_To(to), m_Mask(mask), m_Length(length), m_Closest(closest), m_Any(anyHit),
+          m_Report(report), m_Stopped(false), m_Count(0)
+    {
+        m_Hit.shape = nullptr;
+    }
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override
+    {
+        if (m_Stopped)
+            return false;
+        const btCollisionObject* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        ObjectShapes resolved = Resolve(object);
+        if (resolved.shape != nullptr)
+            return ShapePasses(resolved.shape, m_Mask, true);
+        return resolved.actor != nullptr;
+    }
+
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) override
+    {
+        const btCollisionObject* object = result.m_collisionObject;
+        int child = result.m_localShapeInfo != nullptr ? result.m_localShapeInfo->m_triangleIndex : -1;
+        Shape* shape = ShapeOf(object, child, Children(object));
+        if (!ShapePasses(shape, m_Mask, true))
+            return m_closestHitFraction;
+        RaycastHit hit;
+        hit.shape = shape;
+        hit.point = FromBt(m_From.lerp(m_To, result.m_hitFraction));
+        btVector3 normal = normalInWorldSpace ? result.m_hitNormalLocal
+                                              : object->getWorldTransform().getBasis() * result.m_hitNormalLocal;
+        hit.normal = NormalizeSafe(FromBt(normal));
+        hit.distance = result.m_hitFraction * m_Length;
+        hit.faceID = 0;
+        hit.u = hit.v = 0.0f;
+        m_collisionObject = object;
+        m_Count++;
+        if (m_Any)
+        {
+            m_Stopped = true;
+            m_closestHitFraction = 0.0f;
+            return 0.0f;
+        }
+        if (m_Closest)
+        {
+            m_Hit = hit;
+            m_closestHitFraction = result.m_hitFraction;
+            return result.m_hitFraction;
+        }
+        if (m_Report != nullptr && !m_Report->OnHit(hit))
+        {
+            m_Stopped = true;
+            m_closestHitFraction = 0.0f;
+            return 0.0f;
+        }
+        return m_closestHitFraction;
+    }
+
+    const RaycastHit& GetHit() const { return m_Hit; }
+    int GetCount() const { return m_Count; }
+
+private:
+    static const std::vector<Shape*>* Children(const btCollisionObject* object)
+    {
+        ObjectShapes resolved = Resolve(object);
+        return resolved.shape == nullptr && resolved.actor != nullptr ? &resolved.actor->GetBackend().children
+                                                                      : nullptr;
+    }
+
+    btVector3 m_From, m_To;
+    uint32_t m_Mask;
+    float m_Length;
+    bool m_Closest, m_Any;
+    RaycastReport* m_Report;
+    bool m_Stopped;
+    int m_Count;
+    RaycastHit m_Hit;
+};
+} // namespace
+
+
+namespace
+{
+// The length a ray needs to cross everything in the world, at most distance.
+float ClipRayLength(const btDbvtBroadphase& broadphase, const Vector3f& origin, float distance)
+{
+    btVector3 lo, hi;
+    broadphase.getBroadphaseAabb(lo, hi);
+    if (lo.x() > hi.x())
+        return 0.0f;
+    Vector3f centre = FromBt((lo + hi) * 0.5f);
+    float reach = Magnitude(origin - centre) + Magnitude(FromBt(hi - lo)) * 0.5f + kRayClipMargin;
+    return std::min(distance, reach);
+}
+
+class SweepCollector : public btCollisionWorld::ConvexResultCallback
+{
+public:
+    SweepCollector(uint32_t mask, bool closest) : m_Mask(mask), m_Closest(closest) {}
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override
+    {
+        const btCollisionObject* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        ObjectShapes resolved = Resolve(object);
+        if (resolved.shape != nullptr)
+            return ShapePasses(resolved.shape, m_Mask, true);
+        return resolved.actor != nullptr;
+    }
+
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& result, bool normalInWorldSpace) override
+    {
+        const btCollisionObject* object = result.m_hitCollisionObject;
+        ObjectShapes resolved = Resolve(object);
+        int child = result.m_localShapeInfo != nullptr ? result.m_localShapeInfo->m_triangleIndex : -1;
+        Shape* shape = ShapeOf(object, child, resolved.shape == nullptr ? &resolved.actor->GetBackend().children
+                                                                       : nullptr);
+        if (!ShapePasses(shape, m_Mask, true))
+            return m_closestHitFraction;
+        SweepHit hit;
+        hit.shape = shape;
+        hit.point = FromBt(result.m_hitPointLocal);
+        btVector3 normal = normalInWorldSpace ? result.m_hitNormalLocal
+                                              : object->getWorldTransform().getBasis() * result.m_hitNormalLocal;
+        hit.normal = NormalizeSafe(FromBt(normal));
+        hit.t = result.m_hitFraction;
+        hit.faceID = 0;
+        hits.push_back(hit);
+        if (m_Closest && result.m_hitFraction < m_closestHitFraction)
+            m_closestHitFraction = result.m_hitFraction;
+        return m_closestHitFraction;
+    }
+
+    std::vector<SweepHit> hits;
+
+private:
+    uint32_t m_Mask;
+    bool m_Closest;
+};
+
+class OverlapCollector : public btCollisionWorld::ContactResultCallback
+{
+public:
+    OverlapCollector(const btCollisionObject* probe, uint32_t mask) : m_Probe(probe), m_Mask(mask) {}
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override
+    {
+        const btCollisionObject* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        return object != m_Probe && Resolve(object).actor != nullptr;
+    }
+
+    btScalar addSingleResult(btManifoldPoint&, const btCollisionObjectWrapper* w0, int, int index0,
+                             const btCollisionObjectWrapper* w1, int, int index1) override
+    {
+        const btCollisionObject* other = w0->getCollisionObject();
+        int child = index0;
+        if (other == m_Probe)
+        {
+            other = w1->getCollisionObject();
+            child = index1;
+        }
+        ObjectShapes resolved = Resolve(other);
+        if (resolved.actor == nullptr)
+            return 0;
+        Shape* shape =
+            ShapeOf(other, child, resolved.shape == nullptr ? &resolved.actor->GetBackend().children : nullptr);
+        if (ShapePasses(shape, m_Mask, false) && std::find(shapes.begin(), shapes.end(), shape) == shapes.end())
+            shapes.push_back(shape);
+        return 0;
+    }
+
+    std::vector<Shape*> shapes;
+
+private:
+    const btCollisionObject* m_Probe;
+    uint32_t m_Mask;
+};
+
+// A capsule between two points as a shape and its pose; a sphere when the
+// points meet.
+struct CapsuleProbe
+{
+    btCollisionShape* shape;
+    btTransform pose;
+
+    CapsuleProbe(const Vector3f& p1, const Vector3f& p2, float radius)
+    {
+        Vector3f axis = p2 - p1;
+        float length = Magnitude(axis);
+        pose.setIdentity();
+        pose.setOrigin(ToBt((p1 + p2) * 0.5f));
+        if (length > 1e-6f)
+        {
+            shape = new btCapsuleShape(radius, length);
+            pose.setRotation(shortestArcQuat(btVector3(0, 1, 0), ToBt(axis / length)));
+        }
+        else
+            shape = new btSphereShape(radius);
+    }
+    ~CapsuleProbe() { delete shape; }
+};
+} // namespace
+
+bool Scene::RaycastClosestShape(const Vector3f& origin, const Vector3f& unitDirection, float distance,
+                                uint32_t groupMask, RaycastHit& hit) const
+{
+    float length = ClipRayLength(m_Backend->broadphase, origin, distance);
+    if (!(length > 0.0f) || groupMask == 0)
+        return false;
+    btVector3 from = ToBt(origin), to = ToBt(origin + unitDirection * length);
+    RayCollector collector(from, to, groupMask, length, true, false, nullptr);
+    m_Backend->world.rayTest(from, to, collector);
+    if (collector.GetHit().shape == nullptr)
+        return false;
+    hit = collector.GetHit();
+    return true;
+}
+
+bool Scene::RaycastAnyShape(const Vector3f& origin, const Vector3f& unitDirection, float distance,
+                            uint32_t groupMask) const
+{
+    float length = ClipRayLength(m_Backend->broadphase, origin, distance);
+    if (!(length > 0.0f) || groupMask == 0)
+        return false;
+    btVector3 from = ToBt(origin), to = ToBt(origin + unitDirection * length);
+    RayCollector collector(from, to, groupMask, length, false, true, nullptr);
+    m_Backend->world.rayTest(from, to, collector);
+    return collector.GetCount() > 0;
+}
+
+int Scene::RaycastAllShapes(const Vector3f& origin, const Vector3f& unitDirection, float distance,
+                            uint32_t groupMask, RaycastReport& report) const
+{
+    float length = ClipRayLength(m_Backend->broadphase, origin, distance);
+    if (!(length > 0.0f) || groupMask == 0)
+        return 0;
+    btVector3 from = ToBt(origin), to = ToBt(origin + unitDirection * length);
+    RayCollector collector(from, to, groupMask, length, false, false, &report);
+    m_Backend->world.rayTest(from, to, collector);
+    return collector.GetCount();
+}
+
+int Scene::CapsuleSweep(const Vector3f& p1, const Vector3f& p2, float radius, const Vector3f& motion,
+                        uint32_t groupMask, int maxHits, std::vector<SweepHit>& hits) const
+{
+    if (groupMask == 0 || maxHits <= 0 || !(radius >= 0.0f) || !IsFiniteVector(motion) || !IsFiniteVector(p1) ||
+        !IsFiniteVector(p2))
+        return 0;
+    CapsuleProbe probe(p1, p2, radius);
+    btTransform to = probe.pose;
+    to.setOrigin(probe.pose.getOrigin() + ToBt(motion));
+    SweepCollector collector(groupMask, maxHits == 1);
+    m_Backend->world.convexSweepTest(static_cast<btConvexShape*>(probe.shape), probe.pose, to, collector);
+    std::stable_sort(collector.hits.begin(), collector.hits.end(),
+                     [](const SweepHit& a, const SweepHit& b) { return a.t < b.t; });
+    int count = std::min<int>(maxHits, int(collector.hits.size()));
+    hits.insert(hits.end(), collector.hits.begin(), collector.hits.begin() + count);
+    return count;
+}
+
+bool Scene::CheckOverlapCapsule(const Vector3f& p1, const Vector3f& p2, float radius, uint32_t groupMask) const
+{
+    std::vector<Shape*> shapes;
+    if (groupMask == 0 || !(radius >= 0.0f) || !IsFiniteVector(p1) || !IsFiniteVector(p2))
+        return false;
+    CapsuleProbe probe(p1, p2, radius);
+    btCollisionObject object;
+    object.setCollisionShape(probe.shape);
+    object.setWorldTransform(probe.pose);
+    OverlapCollector collector(&object, groupMask);
+    m_Backend->world.contactTest(&object, collector);
+    return !collector.shapes.empty();
+}
+
+void Scene::OverlapSphereShapes(const Vector3f& centre, float radius, uint32_t groupMask,
+                                std::vector<Shape*>& shapes) const
+{
+    if (groupMask == 0 || !(radius >= 0.0f) || !IsFiniteVector(centre))
+        return;
+    CapsuleProbe probe(centre, centre, radius);
+    btCollisionObject object;
+    object.setCollisionShape(probe.shape);
+    object.setWorldTransform(probe.pose);
+    OverlapCollector collector(&object, groupMask);
+    m_Backend->world.contactTest(&object, collector);
+    shapes.insert(shapes.end(), collector.shapes.begin(), collector.shapes.end());
+}
+
+void Scene::OverlapBoundsShapes(const Vector3f& min, const Vector3f& max, uint32_t groupMask, bool staticOnly,
+                                int maxShapes, std::vector<Shape*>& shapes) const
+{
+    int found = 0;
+    for (const Actor* actor : m_Actors)
+    {
+        if (staticOnly && actor->IsDynamic())
+            continue;
+        for (Shape* shape : actor->m_Shapes)
+        {
+            if (found >= maxShapes)
+                return;
+            if ((groupMask & (1u << shape->GetGroup())) == 0)
+                continue;
+            Vector3f lo, hi;
+            shape->GetWorldBounds(lo, hi);
+            if (WorldBoundsOverlap(ToBt(lo), ToBt(hi), ToBt(min), ToBt(max)))
+            {
+                shapes.push_back(shape);
+                found++;
+            }
+        }
+    }
+}
+
+// ---- the SDK ----
+
+SDK::SDK()
+    : skinWidth(0.025f), bounceThreshold(-2.0f), sleepLinearVelocitySquared(0.15f * 0.15f),
+      sleepAngularVelocitySquared(0.14f * 0.14f), maxAngularVelocity(7.0f)
+{
+}
+
+SDK::~SDK()
+{
+    while (!m_Scenes.empty())
+        ReleaseScene(*m_Scenes.back());
+}
+
+SDK* SDK::Create()
+{
+    // Set once, before the first allocation of the kit, and kept: memory the
+    // kit holds is always freed through the function that made it.
+    static bool allocatorInstalled = [] {
+        btAlignedAllocSetCustomAligned(KitAllocate, KitFree);
+        return true;
+    }();
+    (void)allocatorInstalled;
+    return new SDK();
+}
+
+void SDK::Release()
+{
+    delete this;
+}
+
+Scene* SDK::CreateScene()
+{
+    Scene* scene = new Scene();
+    m_Scenes.push_back(scene);
+    return scene;
+}
+
+void SDK::ReleaseScene(Scene& scene)
+{
+    auto found = std::find(m_Scenes.begin(), m_Scenes.end(), &scene);
+    if (found == m_Scenes.end())
+        return;
+    m_Scenes.erase(found);
+    delete &scene;
+}
+
+} // namespace PhysicsKit

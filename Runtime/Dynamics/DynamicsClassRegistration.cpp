@@ -1,0 +1,22 @@
+#include "Runtime/Dynamics/DynamicsClassRegistration.h"
+
+#include "Runtime/Dynamics/BoxCollider.h"
+#include "Runtime/Dynamics/CapsuleCollider.h"
+#include "Runtime/Dynamics/Collider.h"
+#include "Runtime/Dynamics/PhysicMaterial.h"
+#include "Runtime/Dynamics/PhysicsManager.h"
+#include "Runtime/Dynamics/SphereCollider.h"
+
+void RegisterDynamicsClasses()
+{
+    Object::RegisterClassCallbacks(kPhysicMaterialClassID, PhysicMaterial::RegisterClass,
+                                   PhysicMaterial::InitializeClass, nullptr, nullptr);
+    Object::RegisterClassCallbacks(kPhysicsManagerClassID, PhysicsManager::RegisterClass,
+                                   PhysicsManager::InitializeClass, nullptr, PhysicsManager::CleanupClass);
+    Object::RegisterClassCallbacks(kColliderClassID, Collider::RegisterClass, Collider::InitializeClass, nullptr,
+                                   nullptr);
+    Object::RegisterClassCallbacks(kBoxColliderClassID, BoxCollider::RegisterClass, nullptr, nullptr, nullptr);
+    Object::RegisterClassCallbacks(kSphereColliderClassID, SphereCollider::RegisterClass, nullptr, nullptr, nullptr);
+    Object::RegisterClassCallbacks(kCapsuleColliderClassID, CapsuleCollider::RegisterClass, nullptr, nullptr,
+                                   nullptr);
+}

@@ -1,0 +1,707 @@
+#include "Runtime/Dynamics/PhysicsManager.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "Platform/PhysicsKit/PhysicsKit.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/Dynamics/Collider.h"
+#include "Runtime/Dynamics/PhysicMaterial.h"
+#include "Runtime/Input/TimeManager.h"
+#include "Runtime/Serialize/BinaryTransferReader.h"
+#include "Runtime/Serialize/BinaryTransferWriter.h"
+#include "Runtime/Serialize/PPtrTransfer.h"
+#include "Runtime/Serialize/PointerRemapTransfer.h"
+#include "Runtime/Serialize/TransferNameConversions.h"
+#include "Runtime/Serialize/TypeTreeTransfer.h"
+#include "Runtime/Utilities/LogAssert.h"
+
+IMPLEMENT_CLASS(PhysicsManager, kPhysicsManagerClassID)
+IMPLEMENT_OBJECT_SERIALIZE(PhysicsManager)
+
+using PhysicsKit::Scene;
+
+namespace
+{
+PhysicsKit::SDK* gSDK = nullptr;
+// The manager whose queues the scene's report objects fill; only it may
+// release them.
+PhysicsManager* gReportsOwner = nullptr;
+Scene* gScene = nullptr;
+Scene* gInactiveScene = nullptr;
+
+const Vector3f kDefaultGravity(0.0f, -9.81f, 0.0f);
+const float kSweepInfinity = 1e6f;
+const int kMaxSweepHits = 128;
+
+// The kit's contact-report bits of the three actor groups: none; enter and
+// exit; enter, exit and stay.
+const UInt32 kActorGroupEvents[3] = {0, PhysicsKit::kNotifyOnStartTouch | PhysicsKit::kNotifyOnEndTouch,
+                                     PhysicsKit::kNotifyOnStartTouch | PhysicsKit::kNotifyOnEndTouch |
+                                         PhysicsKit::kNotifyOnTouch};
+
+Collider* ColliderOf(const PhysicsKit::Shape* shape)
+{
+    return shape != nullptr ? static_cast<Collider*>(shape->GetUserData()) : nullptr;
+}
+
+Rigidbody* RigidbodyOf(const PhysicsKit::Actor* actor)
+{
+    return actor != nullptr ? static_cast<Rigidbody*>(actor->GetUserData()) : nullptr;
+}
+
+void RaycastHitFromKitHit(RaycastHit& out, const PhysicsKit::RaycastHit& hit)
+{
+    out.m_Point = hit.point;
+    out.m_Normal = hit.normal;
+    out.m_FaceID = hit.faceID;
+    out.m_Distance = hit.distance;
+    out.m_UV = Vector2f(hit.u, hit.v);
+    out.m_Collider = ColliderOf(hit.shape);
+}
+
+void RaycastHitFromSweepHit(RaycastHit& out, const PhysicsKit::SweepHit& hit, float sweepLength)
+{
+    out.m_Point = hit.point;
+    out.m_Normal = hit.normal;
+    out.m_FaceID = hit.faceID;
+    out.m_Distance = sweepLength * hit.t;
+    out.m_UV = Vector2f(0.0f, 0.0f);
+    out.m_Collider = ColliderOf(hit.shape);
+}
+
+float SweepLength(float distance)
+{
+    return distance == std::numeric_limits<float>::infinity() ? kSweepInfinity : distance;
+}
+
+// The kit's callbacks only queue what they are told; the fixed step sends
+// the messages afterwards.
+class TriggerMessage : public PhysicsKit::TriggerReport
+{
+public:
+    explicit TriggerMessage(std::vector<TriggerEvent>& queue) : m_Queue(queue) {}
+    void OnTrigger(PhysicsKit::Shape& trigger, PhysicsKit::Shape& other, PhysicsKit::TriggerStatus status) override
+    {
+        TriggerEvent event = {int(status), ColliderOf(&trigger), ColliderOf(&other)};
+        if (event.trigger != nullptr && event.other != nullptr)
+            m_Queue.push_back(event);
+    }
+
+private:
+    std::vector<TriggerEvent>& m_Queue;
+};
+
+class ContactMessage : public PhysicsKit::ContactReport
+{
+public:
+    explicit ContactMessage(std::vector<CollisionReport>& queue) : m_Queue(queue) {}
+    void OnContact(const PhysicsKit::ContactPair& pair, uint32_t events) override
+    {
+        m_Queue.push_back(CollisionReport());
+        CollisionReport& report = m_Queue.back();
+        report.events = events;
+        report.receiver = false;
+        for (int side = 0; side < 2; side++)
+        {
+            const PhysicsKit::Actor* actor = pair.actors[side];
+            report.rigidbodies[side] = RigidbodyOf(actor);
+            report.colliders[side] = actor->GetShapeCount() > 0 ? ColliderOf(actor->GetShape(0)) : nullptr;
+        }
+        report.normalForceSum = pair.normalForceSum;
+        report.frictionForceSum = pair.frictionForceSum;
+        report.relativeVelocity = pair.actors[0]->GetLinearVelocity() - pair.actors[1]->GetLinearVelocity();
+        report.contacts.reserve(pair.points.size());
+        for (const PhysicsKit::ContactPoint& point : pair.points)
+        {
+            ContactReportPoint contact;
+            contact.colliders[0] = ColliderOf(point.shapes[0]);
+            contact.colliders[1] = ColliderOf(point.shapes[1]);
+            contact.point = point.point;
+            contact.normal = point.normal;
+            report.contacts.push_back(contact);
+        }
+    }
+
+private:
+    std::vector<CollisionReport>& m_Queue;
+};
+
+void CreateScenes()
+{
+    if (gInactiveScene == nullptr)
+        gInactiveScene = gSDK->CreateScene();
+    gScene = gSDK->CreateScene();
+    gScene->SetGravity(kDefaultGravity);
+    for (int i = 0; i < 3; i++)
+        for (int j = 0; j < 3; j++)
+            gScene->SetActorGroupPairFlags(i, j, kActorGroupEvents[i] | kActorGroupEvents[j]);
+    // Two further materials after the default one, as the shapes of later
+    // kinds (friction-free wheels) expect them at indices 1 and 2.
+    PhysicsKit::MaterialDesc zero;
+    gScene->CreateMaterial(zero);
+    zero.flags = 16;
+    gScene->CreateMaterial(zero);
+}
+
+float& StoredSetting(float* settings, int index)
+{
+    return settings[index];
+}
+} // namespace
+
+PhysicsKit::SDK* GetPhysicsSDK()
+{
+    return gSDK;
+}
+
+Scene* GetPhysicsScene()
+{
+    return gScene;
+}
+
+Scene* GetInactivePhysicsScene()
+{
+    return gInactiveScene;
+}
+
+float KitRayDistance(float distance)
+{
+    return distance == std::numeric_limits<float>::infinity() ? std::numeric_limits<float>::max() : distance;
+}
+
+PhysicsManager* GetPhysicsManagerPtr()
+{
+    return static_cast<PhysicsManager*>(GetContextManager(ManagerContext::kPhysicsManager));
+}
+
+PhysicsManager& GetPhysicsManager()
+{
+    return *GetPhysicsManagerPtr();
+}
+
+void PhysicsManager::InitializeClass()
+{
+    RegisterAllowedFieldRename("PhysicsManager", "m_BounceTreshold", "m_BounceThreshold");
+    gSDK = PhysicsKit::SDK::Create();
+    if (gSDK == nullptr)
+    {
+        ErrorString("Couldn't load physics");
+        return;
+    }
+    CreateScenes();
+}
+
+void PhysicsManager::CleanupClass()
+{
+    if (gSDK == nullptr)
+        return;
+    // Colliders that outlive the kit must not release their shapes later.
+    std::vector<Collider*> colliders;
+    Object::FindObjectsOfType(colliders);
+    for (Collider* collider : colliders)
+        collider->Cleanup();
+    if (gReportsOwner != nullptr)
+        gReportsOwner->ReleaseReports();
+    gSDK->Release();
+    gSDK = nullptr;
+    gScene = nullptr;
+    gInactiveScene = nullptr;
+}
+
+PhysicsManager::PhysicsManager(MemLabelId label, ObjectCreationMode mode)
+    : GlobalGameManager(label, mode), m_Gravity(kDefaultGravity), m_RaycastsHitTriggers(true),
+      m_SolverIterationCount(6), m_LayerCollisionMatrix(kLayerCount, 0xFFFFFFFFu)
+{
+    m_StoredKitSettings[0] = 2.0f;
+    m_StoredKitSettings[1] = 0.15f;
+    m_StoredKitSettings[2] = 0.14f;
+    m_StoredKitSettings[3] = 7.0f;
+    m_StoredKitSettings[4] = 0.01f;
+    if (gSDK != nullptr)
+    {
+        gSDK->skinWidth = 0.01f;
+        UpdateDefaultMaterial();
+        if (gReportsOwner == nullptr)
+            SetupReports();
+    }
+    Object::FindDerivedClasses(kColliderClassID, m_ColliderClasses, true);
+}
+
+PhysicsManager::~PhysicsManager()
+{
+    if (gReportsOwner == this)
+        ReleaseReports();
+}
+
+void PhysicsManager::Reset()
+{
+    Super::Reset();
+    if (gSDK == nullptr)
+        return;
+    m_Gravity = kDefaultGravity;
+    std::fill(m_LayerCollisionMatrix.begin(), m_LayerCollisionMatrix.end(), 0xFFFFFFFFu);
+    m_SolverIterationCount = 6;
+    gSDK->skinWidth = 0.01f;
+}
+
+template<class TransferFunction>
+void PhysicsManager::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    // The kit keeps five settings itself: written from it, applied on
+    // reading; without the kit they are kept as read.
+    float settings[5];
+    std::copy(m_StoredKitSettings, m_StoredKitSettings + 5, settings);
+    if (transfer.IsWriting() && gSDK != nullptr)
+    {
+        settings[0] = GetBounceThreshold();
+        settings[1] = GetSleepVelocity();
+        settings[2] = GetSleepAngularVelocity();
+        settings[3] = GetMaxAngularVelocity();
+        settings[4] = GetMinPenetrationForPenalty();
+    }
+    transfer.Transfer(m_Gravity, "m_Gravity");
+    transfer.Transfer(m_DefaultMaterial, "m_DefaultMaterial");
+    transfer.Transfer(StoredSetting(settings, 0), "m_BounceThreshold");
+    transfer.Transfer(StoredSetting(settings, 1), "m_SleepVelocity");
+    transfer.Transfer(StoredSetting(settings, 2), "m_SleepAngularVelocity");
+    transfer.Transfer(StoredSetting(settings, 3), "m_MaxAngularVelocity");
+    transfer.Transfer(StoredSetting(settings, 4), "m_MinPenetrationForPenalty");
+    transfer.Transfer(m_SolverIterationCount, "m_SolverIterationCount");
+    transfer.Transfer(m_RaycastsHitTriggers, "m_RaycastsHitTriggers");
+    transfer.Align();
+    transfer.Transfer(m_LayerCollisionMatrix, "m_LayerCollisionMatrix");
+    if (transfer.IsReading())
+    {
+        std::copy(settings, settings + 5, m_StoredKitSettings);
+        m_SolverIterationCount = std::min(std::max(m_SolverIterationCount, 1), 100);
+        CheckLayerCollisionMatrix();
+        if (gSDK != nullptr)
+        {
+            SetBounceThreshold(settings[0]);
+            SetSleepVelocity(settings[1]);
+            SetSleepAngularVelocity(settings[2]);
+            SetMaxAngularVelocity(settings[3]);
+            SetMinPenetrationForPenalty(settings[4]);
+        }
+    }
+}
+
+// Mended: a stored matrix of fewer than 32 rows was read past its end. The
+// missing rows collide with every layer; rows beyond 32 are dropped.
+void PhysicsManager::CheckLayerCollisionMatrix()
+{
+    if (m_LayerCollisionMatrix.size() == size_t(kLayerCount))
+        return;
+    WarningString(FormatToString("The layer collision matrix has %d rows instead of %d; missing rows collide with "
+                                 "every layer, extra rows are ignored.",
+                                 int(m_LayerCollisionMatrix.size()), int(kLayerCount)));
+    m_LayerCollisionMatrix.resize(kLayerCount, 0xFFFFFFFFu);
+}
+
+void PhysicsManager::OnAwake(int mode)
+{
+    Super::OnAwake(mode);
+    if (gSDK == nullptr)
+        return;
+    gScene->SetGravity(m_Gravity);
+    ApplyLayerCollisionMatrix();
+    if (GetPhysicsManagerPtr() == this)
+    {
+        UpdateDefaultMaterial();
+        if (gReportsOwner != this)
+            SetupReports();
+    }
+}
+
+void PhysicsManager::ApplyLayerCollisionMatrix()
+{
+    for (int i = 0; i < kLayerCount; i++)
+        for (int j = i; j < kLayerCount; j++)
+            gScene->SetGroupCollisionFlag(i, j, (m_LayerCollisionMatrix[i] & (1u << j)) != 0);
+}
+
+void PhysicsManager::UpdateDefaultMaterial()
+{
+    if (gScene == nullptr)
+        return;
+    PhysicMaterial* material = m_DefaultMaterial;
+    if (material != nullptr)
+    {
+        material->WriteToDefaultKitMaterial();
+        return;
+    }
+    PhysicsKit::MaterialDesc desc;
+    desc.dynamicFriction = 0.6f;
+    desc.staticFriction = 0.6f;
+    gScene->GetMaterialFromIndex(0)->LoadFromDesc(desc);
+}
+
+void PhysicsManager::SetDefaultMaterial(PPtr<PhysicMaterial> material)
+{
+    m_DefaultMaterial = material;
+    UpdateDefaultMaterial();
+}
+
+void PhysicsManager::SetupReports()
+{
+    if (gReportsOwner != nullptr)
+        gReportsOwner->ReleaseReports();
+    gScene->SetTriggerReport(new TriggerMessage(m_Triggers));
+    gScene->SetContactReport(new ContactMessage(m_Contacts));
+    gReportsOwner = this;
+}
+
+void PhysicsManager::ReleaseReports()
+{
+    if (gScene == nullptr || gReportsOwner != this)
+        return;
+    gReportsOwner = nullptr;
+    PhysicsKit::TriggerReport* triggers = gScene->GetTriggerReport();
+    gScene->SetTriggerReport(nullptr);
+    delete triggers;
+    PhysicsKit::ContactReport* contacts = gScene->GetContactReport();
+    gScene->SetContactReport(nullptr);
+    delete contacts;
+}
+
+// ---- settings ----
+
+void PhysicsManager::SetGravity(const Vector3f& gravity)
+{
+    m_Gravity = gravity;
+    if (gScene != nullptr)
+        gScene->SetGravity(gravity);
+}
+
+float PhysicsManager::GetBounceThreshold() const
+{
+    return gSDK != nullptr ? -gSDK->bounceThreshold : m_StoredKitSettings[0];
+}
+
+void PhysicsManager::SetBounceThreshold(float value)
+{
+    if (gSDK != nullptr)
+        gSDK->bounceThreshold = -value;
+}
+
+float PhysicsManager::GetSleepVelocity() const
+{
+    return gSDK != nullptr ? std::sqrt(gSDK->sleepLinearVelocitySquared) : m_StoredKitSettings[1];
+}
+
+void PhysicsManager::SetSleepVelocity(float value)
+{
+    if (gSDK != nullptr)
+        gSDK->sleepLinearVelocitySquared = value * value;
+}
+
+float PhysicsManager::GetSleepAngularVelocity() const
+{
+    return gSDK != nullptr ? std::sqrt(gSDK->sleepAngularVelocitySquared) : m_StoredKitSettings[2];
+}
+
+void PhysicsManager::SetSleepAngularVelocity(float value)
+{
+    if (gSDK != nullptr)
+        gSDK->sleepAngularVelocitySquared = value * value;
+}
+
+float PhysicsManager::GetMaxAngularVelocity() const
+{
+    return gSDK != nullptr ? gSDK->maxAngularVelocity : m_StoredKitSettings[3];
+}
+
+void PhysicsManager::SetMaxAngularVelocity(float value)
+{
+    if (gSDK != nullptr)
+        gSDK->maxAngularVelocity = value;
+}
+
+float PhysicsManager::GetMinPenetrationForPenalty() const
+{
+    return gSDK != nullptr ? gSDK->skinWidth : 1.0f;
+}
+
+void PhysicsManager::SetMinPenetrationForPenalty(float value)
+{
+    if (gSDK != nullptr)
+        gSDK->skinWidth = value;
+}
+
+void PhysicsManager::SetSolverIterationCount(int count)
+{
+    if (gSDK != nullptr)
+        m_SolverIterationCount = std::min(std::max(count, 1), 100);
+}
+
+void PhysicsManager::IgnoreLayerCollision(int layer1, int layer2, bool ignore)
+{
+    if (layer1 < 0 || layer1 >= kLayerCount || layer2 < 0 || layer2 >= kLayerCount)
+    {
+        ErrorString(FormatToString("layer numbers must be between 0 and %d", int(kLayerCount)));
+        return;
+    }
+    if (gScene != nullptr)
+        gScene->SetGroupCollisionFlag(layer1, layer2, !ignore);
+    if (ignore)
+    {
+        m_LayerCollisionMatrix[layer1] &= ~(1u << layer2);
+        m_LayerCollisionMatrix[layer2] &= ~(1u << layer1);
+    }
+    else
+    {
+        m_LayerCollisionMatrix[layer1] |= 1u << layer2;
+        m_LayerCollisionMatrix[layer2] |= 1u << layer1;
+    }
+}
+
+bool PhysicsManager::GetIgnoreLayerCollision(int layer1, int layer2) const
+{
+    if (layer1 < 0 || layer1 >= kLayerCount || layer2 < 0 || layer2 >= kLayerCount)
+    {
+        ErrorString(FormatToString("layer numbers must be between 0 and %d", int(kLayerCount)));
+        return false;
+    }
+    if (gScene != nullptr)
+        return !gScene->GetGroupCollisionFlag(layer1, layer2);
+    return (m_LayerCollisionMatrix[layer1] & (1u << layer2)) == 0;
+}
+
+void PhysicsManager::IgnoreCollision(Collider& a, Collider& b, bool ignore)
+{
+    if (a.GetShape() == nullptr || b.GetShape() == nullptr || gScene == nullptr)
+    {
+        ErrorString("Ignore collision failed. Both colliders need to be activated when calling this IgnoreCollision");
+        return;
+    }
+    gScene->SetShapePairIgnored(*a.GetShape(), *b.GetShape(), ignore);
+}
+
+// ---- stepping ----
+
+void PhysicsManager::FixedUpdate()
+{
+    if (gSDK == nullptr)
+        return;
+    gScene->Simulate(GetTimeManager().GetFixedDeltaTime());
+    gScene->FetchResults();
+    // Scripts may not destroy components immediately while the records
+    // still point at them.
+    SetImmediateDestroyForbidden(true);
+    DispatchTriggers();
+    DispatchContacts();
+    m_JointBreaks.clear();
+    SetImmediateDestroyForbidden(false);
+}
+
+void PhysicsManager::SimulateZeroTime()
+{
+    if (gSDK == nullptr)
+        return;
+    // What this finds waits in the queues for the next fixed step.
+    gScene->Simulate(0.0f);
+    gScene->FetchResults();
+}
+
+void PhysicsManager::ForgetCollider(const Collider& collider)
+{
+    m_Triggers.erase(std::remove_if(m_Triggers.begin(), m_Triggers.end(),
+                                    [&](const TriggerEvent& e) {
+                                        return e.trigger == &collider || e.other == &collider;
+                                    }),
+                     m_Triggers.end());
+    m_Contacts.erase(std::remove_if(m_Contacts.begin(), m_Contacts.end(),
+                                    [&](const CollisionReport& r) {
+                                        return r.colliders[0] == &collider || r.colliders[1] == &collider;
+                                    }),
+                     m_Contacts.end());
+    for (CollisionReport& report : m_Contacts)
+    {
+        for (ContactReportPoint& point : report.contacts)
+        {
+            if (point.colliders[0] == &collider)
+                point.colliders[0] = nullptr;
+            if (point.colliders[1] == &collider)
+                point.colliders[1] = nullptr;
+        }
+    }
+}
+
+namespace
+{
+Tavro::GameObject* GameObjectOf(Tavro::Component* component)
+{
+    return component != nullptr ? component->GetGameObjectPtr() : nullptr;
+}
+
+void SendTo(Tavro::GameObject* gameObject, const MessageIdentifier& message, Collider* argument)
+{
+    if (gameObject == nullptr)
+        return;
+    MessageData data;
+    data.SetObject(argument, kColliderClassID);
+    gameObject->SendMessageToComponents(message, data);
+}
+} // namespace
+
+void PhysicsManager::DispatchTriggers()
+{
+    // Messages may queue nothing new (no step runs meanwhile), but scripts
+    // may deactivate colliders, which forgets their events: walk a copy.
+    std::vector<TriggerEvent> events;
+    events.swap(m_Triggers);
+    for (size_t i = 0; i < events.size(); i++)
+    {
+        const TriggerEvent& event = events[i];
+        const MessageIdentifier& message =
+            event.status == PhysicsKit::kTriggerEnter ? kEnterTrigger
+                                                      : (event.status == PhysicsKit::kTriggerLeave ? kExitTrigger
+                                                                                                   : kStayTrigger);
+        Collider* t = event.trigger;
+        Collider* o = event.other;
+        Tavro::Component* bt = reinterpret_cast<Tavro::Component*>(t->GetRigidbody());
+        Tavro::Component* bo = reinterpret_cast<Tavro::Component*>(o->GetRigidbody());
+        Tavro::GameObject* tGO = GameObjectOf(t);
+        Tavro::GameObject* oGO = GameObjectOf(o);
+        Tavro::GameObject* btGO = bt != nullptr ? GameObjectOf(bt) : tGO;
+        Tavro::GameObject* boGO = bo != nullptr ? GameObjectOf(bo) : oGO;
+        SendTo(tGO, message, o);
+        SendTo(boGO, message, t);
+        if (boGO != oGO && o->GetIsTrigger())
+            SendTo(oGO, message, t);
+        if (btGO != tGO)
+            SendTo(btGO, message, o);
+    }
+}
+
+void PhysicsManager::DispatchContacts()
+{
+    std::vector<CollisionReport> reports;
+    reports.swap(m_Contacts);
+    const MessageIdentifier* messages[3] = {&kEnterContact, &kExitContact, &kStayContact};
+    const UInt32 bits[3] = {PhysicsKit::kNotifyOnStartTouch, PhysicsKit::kNotifyOnEndTouch,
+                            PhysicsKit::kNotifyOnTouch};
+    for (CollisionReport& report : reports)
+    {
+        for (int m = 0; m < 3; m++)
+        {
+            if ((report.events & bits[m]) == 0)
+                continue;
+            for (int side = 0; side < 2; side++)
+            {
+                report.receiver = side == 1;
+                Tavro::Component* receiver = reinterpret_cast<Tavro::Component*>(report.rigidbodies[side]);
+                if (receiver == nullptr)
+                    receiver = report.colliders[side];
+                Tavro::GameObject* gameObject = GameObjectOf(receiver);
+                if (gameObject == nullptr)
+                    continue;
+                MessageData data;
+                data.SetPointer(kMessageParameterCollision, &report);
+                gameObject->SendMessageToComponents(*messages[m], data);
+            }
+        }
+    }
+}
+
+// ---- queries ----
+
+bool PhysicsManager::Raycast(const Vector3f& origin, const Vector3f& direction, float distance, RaycastHit& hit,
+                             int layerMask)
+{
+    if (gScene == nullptr)
+        return false;
+    PhysicsKit::RaycastHit kitHit;
+    if (!gScene->RaycastClosestShape(origin, direction, KitRayDistance(distance), UInt32(layerMask), kitHit))
+        return false;
+    RaycastHitFromKitHit(hit, kitHit);
+    return true;
+}
+
+bool PhysicsManager::RaycastTest(const Vector3f& origin, const Vector3f& direction, float distance, int layerMask)
+{
+    if (gScene == nullptr)
+        return false;
+    return gScene->RaycastAnyShape(origin, direction, KitRayDistance(distance), UInt32(layerMask));
+}
+
+const std::vector<RaycastHit>& PhysicsManager::RaycastAll(const Vector3f& origin, const Vector3f& direction,
+                                                          float distance, int layerMask)
+{
+    static std::vector<RaycastHit> hits;
+    hits.clear();
+    if (gScene == nullptr)
+        return hits;
+    class Collector : public PhysicsKit::RaycastReport
+    {
+    public:
+        bool OnHit(const PhysicsKit::RaycastHit& kitHit) override
+        {
+            hits.push_back(RaycastHit());
+            RaycastHitFromKitHit(hits.back(), kitHit);
+            return true;
+        }
+    } collector;
+    gScene->RaycastAllShapes(origin, direction, KitRayDistance(distance), UInt32(layerMask), collector);
+    return hits;
+}
+
+bool PhysicsManager::CapsuleCast(const Vector3f& p1, const Vector3f& p2, float radius, const Vector3f& direction,
+                                 float distance, RaycastHit& hit, int layerMask)
+{
+    if (gScene == nullptr)
+        return false;
+    float length = SweepLength(distance);
+    std::vector<PhysicsKit::SweepHit> hits;
+    if (gScene->CapsuleSweep(p1, p2, radius, direction * length, UInt32(layerMask), 1, hits) == 0)
+        return false;
+    RaycastHitFromSweepHit(hit, hits[0], length);
+    return true;
+}
+
+const std::vector<RaycastHit>& PhysicsManager::CapsuleCastAll(const Vector3f& p1, const Vector3f& p2, float radius,
+                                                              const Vector3f& direction, float distance,
+                                                              int layerMask)
+{
+    static std::vector<RaycastHit> results;
+    results.clear();
+    if (gScene == nullptr)
+        return results;
+    float length = SweepLength(distance);
+    std::vector<PhysicsKit::SweepHit> hits;
+    gScene->CapsuleSweep(p1, p2, radius, direction * length, UInt32(layerMask), kMaxSweepHits, hits);
+    results.resize(hits.size());
+    for (size_t i = 0; i < hits.size(); i++)
+        RaycastHitFromSweepHit(results[i], hits[i], length);
+    return results;
+}
+
+bool PhysicsManager::CheckSphere(const Vector3f& centre, float radius, int layerMask)
+{
+    return gScene != nullptr && gScene->CheckOverlapCapsule(centre, centre, radius, UInt32(layerMask));
+}
+
+bool PhysicsManager::CheckCapsule(const Vector3f& p1, const Vector3f& p2, float radius, int layerMask)
+{
+    return gScene != nullptr && gScene->CheckOverlapCapsule(p1, p2, radius, UInt32(layerMask));
+}
+
+const std::vector<Collider*>& PhysicsManager::OverlapSphere(const Vector3f& centre, float radius, int layerMask)
+{
+    m_OverlapSphereList.clear();
+    if (gScene == nullptr)
+        return m_OverlapSphereList;
+    std::vector<PhysicsKit::Shape*> shapes;
+    gScene->OverlapSphereShapes(centre, radius, UInt32(layerMask), shapes);
+    m_OverlapSphereList.reserve(shapes.size());
+    for (PhysicsKit::Shape* shape : shapes)
+    {
+        if (Collider* collider = ColliderOf(shape))
+            m_OverlapSphereList.push_back(collider);
+    }
+    return m_OverlapSphereList;
+}

@@ -1,0 +1,135 @@
+#pragma once
+
+// The global manager of physics (slot 10 of the manager context): the kit's
+// SDK object and scenes, the project-wide settings and their serialized
+// form, the layer collision matrix, one kit step per fixed step with the
+// queued trigger and contact messages dispatched afterwards, and the scene
+// queries of scripts and engine code.
+
+#include <vector>
+
+#include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Dynamics/PhysicsEvents.h"
+#include "Runtime/Dynamics/RaycastHit.h"
+#include "Runtime/Math/Vector3.h"
+
+namespace PhysicsKit
+{
+class Scene;
+class SDK;
+class Material;
+}
+class PhysicMaterial;
+
+class PhysicsManager : public GlobalGameManager
+{
+    REGISTER_DERIVED_CLASS(PhysicsManager, GlobalGameManager)
+    DECLARE_OBJECT_SERIALIZE(PhysicsManager)
+public:
+    enum
+    {
+        kLayerCount = 32,
+        kDefaultRaycastLayers = -5,
+        kAllLayers = -1
+    };
+
+    PhysicsManager(MemLabelId label, ObjectCreationMode mode);
+    ~PhysicsManager() override;
+
+    void Reset() override;
+    void OnAwake(int mode) override;
+
+    static void InitializeClass();
+    static void CleanupClass();
+
+    // Settings.
+    const Vector3f& GetGravity() const { return m_Gravity; }
+    void SetGravity(const Vector3f& gravity);
+    float GetBounceThreshold() const;
+    void SetBounceThreshold(float value);
+    float GetSleepVelocity() const;
+    void SetSleepVelocity(float value);
+    float GetSleepAngularVelocity() const;
+    void SetSleepAngularVelocity(float value);
+    float GetMaxAngularVelocity() const;
+    void SetMaxAngularVelocity(float value);
+    float GetMinPenetrationForPenalty() const;
+    void SetMinPenetrationForPenalty(float value);
+    int GetSolverIterationCount() const { return m_SolverIterationCount; }
+    void SetSolverIterationCount(int count);
+    bool GetRaycastsHitTriggers() const { return m_RaycastsHitTriggers; }
+    void SetRaycastsHitTriggers(bool value) { m_RaycastsHitTriggers = value; }
+    PPtr<PhysicMaterial> GetDefaultMaterial() const { return m_DefaultMaterial; }
+    void SetDefaultMaterial(PPtr<PhysicMaterial> material);
+    UInt32 GetLayerCollisionMask(int layer) const { return m_LayerCollisionMatrix[layer]; }
+
+    void IgnoreLayerCollision(int layer1, int layer2, bool ignore);
+    bool GetIgnoreLayerCollision(int layer1, int layer2) const;
+    void IgnoreCollision(Collider& a, Collider& b, bool ignore);
+
+    // The player loop's hooks.
+    void UpdateAtZeroTimeScale() { SimulateZeroTime(); }
+    void PrepareFixedSteps() {}
+    void FixedUpdate();
+    void FinishFixedSteps() {}
+    void WaitForSimulation() {}
+    void SimulateZeroTime();
+
+    // Queries; directions have unit length, a layer mask selects shapes by
+    // their game object's layer, +infinity is the largest distance.
+    bool Raycast(const Vector3f& origin, const Vector3f& direction, float distance, RaycastHit& hit, int layerMask);
+    bool RaycastTest(const Vector3f& origin, const Vector3f& direction, float distance, int layerMask);
+    bool Raycast() override { return false; }
+    // Valid until the next call.
+    const std::vector<RaycastHit>& RaycastAll(const Vector3f& origin, const Vector3f& direction, float distance,
+                                              int layerMask);
+    bool CapsuleCast(const Vector3f& p1, const Vector3f& p2, float radius, const Vector3f& direction, float distance,
+                     RaycastHit& hit, int layerMask);
+    const std::vector<RaycastHit>& CapsuleCastAll(const Vector3f& p1, const Vector3f& p2, float radius,
+                                                  const Vector3f& direction, float distance, int layerMask);
+    bool CheckSphere(const Vector3f& centre, float radius, int layerMask);
+    bool CheckCapsule(const Vector3f& p1, const Vector3f& p2, float radius, int layerMask);
+    const std::vector<Collider*>& OverlapSphere(const Vector3f& centre, float radius, int layerMask);
+
+    // Queued reports; the kit's callbacks fill them during a step.
+    std::vector<TriggerEvent>& GetTriggerQueue() { return m_Triggers; }
+    std::vector<CollisionReport>& GetContactQueue() { return m_Contacts; }
+    // Queued events that name the collider are dropped: it goes away.
+    void ForgetCollider(const Collider& collider);
+
+    void SetupReports();
+    void ReleaseReports();
+    void UpdateDefaultMaterial();
+
+private:
+    void ApplyLayerCollisionMatrix();
+    void CheckLayerCollisionMatrix();
+    void DispatchTriggers();
+    void DispatchContacts();
+
+    Vector3f m_Gravity;
+    bool m_RaycastsHitTriggers;
+    PPtr<PhysicMaterial> m_DefaultMaterial;
+    std::vector<Collider*> m_OverlapSphereList;
+    std::vector<TriggerEvent> m_Triggers;
+    std::vector<CollisionReport> m_Contacts;
+    std::vector<JointBreakEvent> m_JointBreaks;
+    int m_SolverIterationCount;
+    std::vector<ClassID> m_ColliderClasses;
+    std::vector<UInt32> m_LayerCollisionMatrix;
+    // Kit settings as read while the kit was missing; written back as read.
+    float m_StoredKitSettings[5];
+};
+
+// The manager of slot 10, or null.
+PhysicsManager* GetPhysicsManagerPtr();
+PhysicsManager& GetPhysicsManager();
+
+// Null when the kit did not start.
+PhysicsKit::SDK* GetPhysicsSDK();
+PhysicsKit::Scene* GetPhysicsScene();
+PhysicsKit::Scene* GetInactivePhysicsScene();
+
+// Largest finite float for +infinity.
+float KitRayDistance(float distance);

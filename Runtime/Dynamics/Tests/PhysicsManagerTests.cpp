@@ -1,0 +1,372 @@
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "Platform/PhysicsKit/PhysicsKit.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/Dynamics/BoxCollider.h"
+#include "Runtime/Dynamics/CapsuleCollider.h"
+#include "Runtime/Dynamics/DynamicsClassRegistration.h"
+#include "Runtime/Dynamics/PhysicsManager.h"
+#include "Runtime/Dynamics/SphereCollider.h"
+#include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/Misc/Transform.h"
+#include "Runtime/Serialize/Tests/TransferRoundTrip.h"
+#include "Runtime/Utilities/Tests/ConsoleCapture.h"
+
+using Tavro::GameObject;
+using Tavro::Transform;
+
+namespace PhysicsManagerTest
+{
+// "receiver.message(argument)" for every physics message received.
+std::vector<std::string> gJournal;
+
+class Journal : public Tavro::Component
+{
+    REGISTER_DERIVED_CLASS(Journal, Component)
+public:
+    Journal(MemLabelId label, ObjectCreationMode mode) : Component(label, mode) {}
+    static void Note(void* receiver, int messageIndex, MessageData& data)
+    {
+        Journal* self = static_cast<Journal*>(receiver);
+        std::string argument;
+        if (data.type == kColliderClassID)
+            argument = reinterpret_cast<Object*>(data.data)->GetName();
+        else if (data.type == kMessageParameterCollision)
+        {
+            const CollisionReport& report = *reinterpret_cast<CollisionReport*>(data.data);
+            argument = std::string("side ") + (report.receiver ? "1" : "0");
+        }
+        gJournal.push_back(std::string(self->GetGameObject().GetName()) + "." +
+                           GetMessageHandler().GetMessageName(messageIndex) + "(" + argument + ")");
+    }
+};
+IMPLEMENT_CLASS(Journal, 220)
+} // namespace PhysicsManagerTest
+
+using PhysicsManagerTest::gJournal;
+using PhysicsManagerTest::Journal;
+
+namespace
+{
+class PhysicsManagerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Object::CleanupAllClasses();
+        Object::RegisterClassCallbacks(kGameObjectClassID, GameObject::RegisterClass, nullptr, nullptr, nullptr);
+        Object::RegisterClassCallbacks(kTransformClassID, Transform::RegisterClass, nullptr, nullptr, nullptr);
+        RegisterDynamicsClasses();
+        Journal::RegisterClass();
+        Object::InitializeAllClasses();
+        GetMessageHandler().InitializeMessageIdentifiers();
+        Object::CallInitializeClassCallbacks();
+        for (const MessageIdentifier* message : {&kEnterTrigger, &kExitTrigger, &kStayTrigger})
+            RegisterMessageCallback(220, *message, Journal::Note, kColliderClassID);
+        for (const MessageIdentifier* message : {&kEnterContact, &kExitContact, &kStayContact})
+            RegisterMessageCallback(220, *message, Journal::Note, kMessageParameterCollision);
+        BuildMessageHandler();
+        static GameObjectServices services = {};
+        services.getParent = GetTransformParentGameObject;
+        services.getChildren = GetTransformChildGameObjects;
+        SetGameObjectServices(&services);
+        manager = Object::Produce<PhysicsManager>();
+        manager->Reset();
+        SetContextManager(ManagerContext::kPhysicsManager, manager);
+        manager->OnAwake(0);
+        gJournal.clear();
+    }
+
+    void TearDown() override
+    {
+        for (InstanceID id : made)
+            if (Object* object = LookUpObjectInIDMap(id))
+                DestroyObjectImmediate(object, true);
+        for (PhysicsKit::Actor* actor : actors)
+            GetPhysicsScene()->ReleaseActor(*actor);
+        SetContextManager(ManagerContext::kPhysicsManager, nullptr);
+        DeleteObject(manager);
+        SetGameObjectServices(nullptr);
+        Object::CleanupAllClasses();
+    }
+
+    template<class T>
+    T* Add(const char* name, const Vector3f& position, int layer = 0)
+    {
+        const char* const components[] = {"Transform", nullptr};
+        GameObject* go = CreateGameObject(name, true, 0, components);
+        go->SetLayer(layer);
+        go->QueryComponent<Transform>()->SetPosition(position);
+        made.push_back(go->GetInstanceID());
+        T* collider = static_cast<T*>(AddComponentChecked(*go, T::GetClassIDStatic(), nullptr, nullptr));
+        go->AddComponentInternal(Object::Produce<Journal>());
+        return collider;
+    }
+
+    // A moving kit actor that stands for a rigid body: its shape names a
+    // collider that has no shape of its own.
+    PhysicsKit::Actor* Body(Collider& stand, const Vector3f& position, float half = 0.5f)
+    {
+        stand.SetEnabled(false);
+        PhysicsKit::ActorDesc desc;
+        desc.globalPose.position = position;
+        desc.mass = 1.0f;
+        desc.group = 1;
+        PhysicsKit::ShapeDesc shape(PhysicsKit::kBoxShape);
+        shape.dimensions = Vector3f(half, half, half);
+        shape.userData = &stand;
+        desc.shapes.push_back(shape);
+        actors.push_back(GetPhysicsScene()->CreateActor(desc));
+        return actors.back();
+    }
+
+    PhysicsManager* manager;
+    std::vector<InstanceID> made;
+    std::vector<PhysicsKit::Actor*> actors;
+};
+
+TEST_F(PhysicsManagerTest, SettingsRoundTripByteExactAndTheOldFieldNameIsAccepted)
+{
+    manager->SetGravity(Vector3f(1, -2, 3));
+    manager->SetBounceThreshold(3.0f);
+    manager->SetSleepVelocity(0.5f);
+    manager->SetSolverIterationCount(1000);
+    manager->IgnoreLayerCollision(8, 9, true);
+    std::vector<UInt8> bytes = WriteObjectBytes(*manager);
+
+    PhysicsManager* loaded = Object::Produce<PhysicsManager>();
+    ASSERT_EQ(long(bytes.size()),
+              ReadTransfer(bytes, [&](BinaryTransferReader& transfer) { loaded->TransferRead(transfer); }));
+    EXPECT_EQ(Vector3f(1, -2, 3), loaded->GetGravity());
+    EXPECT_FLOAT_EQ(3.0f, loaded->GetBounceThreshold());
+    EXPECT_FLOAT_EQ(0.5f, loaded->GetSleepVelocity());
+    EXPECT_EQ(100, loaded->GetSolverIterationCount());
+    EXPECT_EQ(0u, loaded->GetLayerCollisionMask(8) & (1u << 9));
+    EXPECT_EQ(0u, loaded->GetLayerCollisionMask(9) & (1u << 8));
+    EXPECT_EQ(bytes, WriteObjectBytes(*loaded));
+    DeleteObject(loaded);
+}
+
+TEST_F(PhysicsManagerTest, AShortLayerMatrixIsPaddedWithCollidingRowsAndWarned)
+{
+    // The stored form with three rows only: gravity, material, five
+    // settings, the count, the flag (aligned), then the rows.
+    std::vector<UInt8> bytes = WriteObjectBytes(*manager);
+    const size_t matrixAt = bytes.size() - 4 - 32 * 4;
+    bytes.resize(matrixAt);
+    UInt32 rows[4] = {3, 0x1, 0x2, 0x4};
+    bytes.insert(bytes.end(), reinterpret_cast<UInt8*>(rows), reinterpret_cast<UInt8*>(rows) + sizeof(rows));
+    PhysicsManager* loaded = Object::Produce<PhysicsManager>();
+    ConsoleCapture console;
+    ASSERT_EQ(long(bytes.size()),
+              ReadTransfer(bytes, [&](BinaryTransferReader& transfer) { loaded->TransferRead(transfer); }));
+    EXPECT_TRUE(console.Contains("has 3 rows instead of 32"));
+    EXPECT_EQ(0x2u, loaded->GetLayerCollisionMask(1));
+    EXPECT_EQ(0xFFFFFFFFu, loaded->GetLayerCollisionMask(31));
+    DeleteObject(loaded);
+}
+
+TEST_F(PhysicsManagerTest, LayerNumbersOutsideTheLayersAreRefused)
+{
+    struct Case
+    {
+        int a, b;
+    } cases[] = {{32, 0}, {-1, 3}, {0, 32}};
+    for (const Case& c : cases)
+    {
+        ConsoleCapture console;
+        manager->IgnoreLayerCollision(c.a, c.b, true);
+        EXPECT_FALSE(manager->GetIgnoreLayerCollision(c.a, c.b));
+        EXPECT_EQ(2u, console.Count("layer numbers must be between 0 and 32"));
+    }
+    for (int layer = 0; layer < 32; layer++)
+        EXPECT_EQ(0xFFFFFFFFu, manager->GetLayerCollisionMask(layer));
+    manager->IgnoreLayerCollision(4, 5, true);
+    EXPECT_TRUE(manager->GetIgnoreLayerCollision(5, 4));
+}
+
+TEST_F(PhysicsManagerTest, RaycastsHitBoxCollidersSizedAndScaledByTheirTransforms)
+{
+    BoxCollider* box = Add<BoxCollider>("tile", Vector3f(0, 0, 10));
+    box->SetSize(Vector3f(1, 2, 1));
+    box->SetCenter(Vector3f(0, 0, -1));
+    RaycastHit hit;
+    ASSERT_TRUE(manager->Raycast(Vector3f::zero, Vector3f(0, 0, 1), std::numeric_limits<float>::infinity(), hit,
+                                 PhysicsManager::kDefaultRaycastLayers));
+    EXPECT_EQ(box, hit.m_Collider);
+    EXPECT_NEAR(8.5f, hit.m_Distance, 1e-3f);
+    // Scaling the transform scales the kit box: half depth 1.5 now.
+    box->GetGameObject().QueryComponent<Transform>()->SetLocalScale(Vector3f(1, 1, 3));
+    ASSERT_TRUE(manager->Raycast(Vector3f::zero, Vector3f(0, 0, 1), 100.0f, hit, -1));
+    // The centre is scaled too: (0, 0, 7), front face at 5.5.
+    EXPECT_NEAR(5.5f, hit.m_Distance, 1e-3f);
+    EXPECT_EQ(Vector3f(1, 2, 1), box->GetSize());
+    // Layer 2 is outside the default mask.
+    box->GetGameObject().SetLayer(2);
+    box->GetGameObject().QueryComponent<Transform>()->SetPosition(Vector3f(0, 0, 10));
+    Add<BoxCollider>("probe", Vector3f(50, 0, 0))->GetGameObject().SetLayer(2);
+    EXPECT_FALSE(manager->RaycastTest(Vector3f::zero, Vector3f(0, 0, 1), 100.0f, PhysicsManager::kDefaultRaycastLayers));
+}
+
+TEST_F(PhysicsManagerTest, PrimitiveCollidersGiveTheKitTheirScaledSizes)
+{
+    BoxCollider* box = Add<BoxCollider>("box", Vector3f::zero);
+    box->GetGameObject().QueryComponent<Transform>()->SetLocalScale(Vector3f(2, -3, 0.5f));
+    EXPECT_EQ(Vector3f(1, 1.5f, 0.25f), box->GetShape()->GetDimensions());
+    SphereCollider* sphere = Add<SphereCollider>("sphere", Vector3f(10, 0, 0));
+    sphere->GetGameObject().QueryComponent<Transform>()->SetLocalScale(Vector3f(1, 3, 2));
+    EXPECT_FLOAT_EQ(1.5f, sphere->GetShape()->GetRadius());
+    sphere->SetRadius(0.0f);
+    EXPECT_FLOAT_EQ(0.00001f, sphere->GetShape()->GetRadius());
+    CapsuleCollider* capsule = Add<CapsuleCollider>("capsule", Vector3f(20, 0, 0));
+    EXPECT_FLOAT_EQ(0.5f, capsule->GetShape()->GetRadius());
+    EXPECT_FLOAT_EQ(0.00001f, capsule->GetShape()->GetHeight());
+    capsule->SetHeight(3.0f);
+    EXPECT_FLOAT_EQ(2.0f, capsule->GetShape()->GetHeight());
+    capsule->SetDirection(5);
+    EXPECT_EQ(5, capsule->GetDirection());
+    // Along y: a ray from above meets the top cap at 20 + 1.5.
+    RaycastHit hit;
+    ASSERT_TRUE(manager->Raycast(Vector3f(20, 10, 0), Vector3f(0, -1, 0), 100.0f, hit, -1));
+    EXPECT_NEAR(10.0f - 1.5f, hit.m_Distance, 1e-3f);
+    capsule->SetDirection(0);
+    ASSERT_TRUE(manager->Raycast(Vector3f(30, 0, 0), Vector3f(-1, 0, 0), 100.0f, hit, -1));
+    EXPECT_NEAR(10.0f - 1.5f, hit.m_Distance, 1e-3f);
+}
+
+TEST_F(PhysicsManagerTest, TriggerMessagesGoToBothSidesInOrderAndOnlyOnce)
+{
+    BoxCollider* trigger = Add<BoxCollider>("trigger", Vector3f::zero);
+    trigger->SetIsTrigger(true);
+    trigger->SetSize(Vector3f(2, 2, 2));
+    BoxCollider* stand = Add<BoxCollider>("body", Vector3f::zero);
+    PhysicsKit::Actor* body = Body(*stand, Vector3f::zero);
+    manager->FixedUpdate();
+    ASSERT_EQ(2u, gJournal.size());
+    EXPECT_EQ("trigger.OnTriggerEnter(body)", gJournal[0]);
+    EXPECT_EQ("body.OnTriggerEnter(trigger)", gJournal[1]);
+    gJournal.clear();
+    manager->FixedUpdate();
+    EXPECT_EQ((std::vector<std::string>{"trigger.OnTriggerStay(body)", "body.OnTriggerStay(trigger)"}), gJournal);
+    gJournal.clear();
+    body->SetGlobalPosition(Vector3f(0, 20, 0));
+    manager->FixedUpdate();
+    EXPECT_EQ((std::vector<std::string>{"trigger.OnTriggerExit(body)", "body.OnTriggerExit(trigger)"}), gJournal);
+}
+
+TEST_F(PhysicsManagerTest, AnotherManagerMadeAndDeletedLeavesTheReportsWithTheActiveOne)
+{
+    // A second manager (a loaded copy, the data tool's) must neither take
+    // the scene's reports nor leave them pointing at its freed queues.
+    DeleteObject(Object::Produce<PhysicsManager>());
+    BoxCollider* trigger = Add<BoxCollider>("trigger", Vector3f::zero);
+    trigger->SetIsTrigger(true);
+    Body(*Add<BoxCollider>("body", Vector3f::zero), Vector3f::zero);
+    manager->FixedUpdate();
+    EXPECT_EQ(2u, gJournal.size());
+}
+
+TEST_F(PhysicsManagerTest, ZeroTimeEventsWaitForTheFixedStepAndDieWithTheirCollider)
+{
+    BoxCollider* trigger = Add<BoxCollider>("trigger", Vector3f::zero);
+    trigger->SetIsTrigger(true);
+    BoxCollider* stand = Add<BoxCollider>("body", Vector3f::zero);
+    Body(*stand, Vector3f::zero);
+    manager->SimulateZeroTime();
+    EXPECT_TRUE(gJournal.empty());
+    EXPECT_EQ(1u, manager->GetTriggerQueue().size());
+    DestroyObjectImmediate(trigger, true);
+    EXPECT_TRUE(manager->GetTriggerQueue().empty());
+    manager->FixedUpdate();
+    EXPECT_TRUE(gJournal.empty());
+}
+
+TEST_F(PhysicsManagerTest, ZeroTimeEventsAreDeliveredByTheNextFixedStep)
+{
+    BoxCollider* trigger = Add<BoxCollider>("trigger", Vector3f::zero);
+    trigger->SetIsTrigger(true);
+    Body(*Add<BoxCollider>("body", Vector3f::zero), Vector3f::zero);
+    manager->SimulateZeroTime();
+    manager->SimulateZeroTime();
+    EXPECT_TRUE(gJournal.empty());
+    manager->FixedUpdate();
+    EXPECT_EQ((std::vector<std::string>{"trigger.OnTriggerEnter(body)", "body.OnTriggerEnter(trigger)",
+                                        "trigger.OnTriggerStay(body)", "body.OnTriggerStay(trigger)",
+                                        "trigger.OnTriggerStay(body)", "body.OnTriggerStay(trigger)"}),
+              gJournal);
+}
+
+TEST_F(PhysicsManagerTest, CollisionsGoToSideZeroThenSideOne)
+{
+    BoxCollider* ground = Add<BoxCollider>("ground", Vector3f(0, -1, 0));
+    ground->SetSize(Vector3f(20, 2, 20));
+    // A script with collision handlers puts the static actor in group 2.
+    ground->SupportedMessagesDidChange(Collider::kHasCollisionStay);
+    Body(*Add<BoxCollider>("body", Vector3f::zero), Vector3f(0, 0.45f, 0));
+    manager->FixedUpdate();
+    ASSERT_EQ(2u, gJournal.size());
+    EXPECT_EQ("ground.OnCollisionEnter(side 0)", gJournal[0]);
+    EXPECT_EQ("body.OnCollisionEnter(side 1)", gJournal[1]);
+    gJournal.clear();
+    manager->FixedUpdate();
+    EXPECT_EQ((std::vector<std::string>{"ground.OnCollisionStay(side 0)", "body.OnCollisionStay(side 1)"}), gJournal);
+}
+
+TEST_F(PhysicsManagerTest, IgnoredLayersAndIgnoredPairsSendNothing)
+{
+    BoxCollider* trigger = Add<BoxCollider>("trigger", Vector3f::zero, 8);
+    trigger->SetIsTrigger(true);
+    BoxCollider* stand = Add<BoxCollider>("body", Vector3f::zero);
+    PhysicsKit::Actor* body = Body(*stand, Vector3f::zero);
+    body->GetShape(0)->SetGroup(9);
+    manager->IgnoreLayerCollision(8, 9, true);
+    manager->FixedUpdate();
+    EXPECT_TRUE(gJournal.empty());
+
+    BoxCollider* a = Add<BoxCollider>("a", Vector3f(5, 0, 0));
+    BoxCollider* b = Add<BoxCollider>("b", Vector3f(5, 0, 0));
+    manager->IgnoreCollision(*a, *b, true);
+    b->SetEnabled(false);
+    ConsoleCapture console;
+    manager->IgnoreCollision(*a, *b, true);
+    EXPECT_TRUE(console.Contains("Both colliders need to be activated"));
+}
+
+TEST_F(PhysicsManagerTest, TriggersAreHiddenFromRaysUnlessRaycastsHitTriggers)
+{
+    manager->SetRaycastsHitTriggers(false);
+    BoxCollider* trigger = Add<BoxCollider>("trigger", Vector3f(0, 0, 5));
+    trigger->SetIsTrigger(true);
+    RaycastHit hit;
+    EXPECT_FALSE(manager->Raycast(Vector3f::zero, Vector3f(0, 0, 1), 100.0f, hit, -1));
+    manager->SetRaycastsHitTriggers(true);
+    trigger->SetIsTrigger(true);
+    EXPECT_TRUE(manager->Raycast(Vector3f::zero, Vector3f(0, 0, 1), 100.0f, hit, -1));
+}
+
+TEST_F(PhysicsManagerTest, QueriesOfEveryKind)
+{
+    BoxCollider* near = Add<BoxCollider>("near", Vector3f(0, 0, 5));
+    Add<BoxCollider>("far", Vector3f(0, 0, 10));
+    EXPECT_EQ(2u, manager->RaycastAll(Vector3f::zero, Vector3f(0, 0, 1), 100.0f, -1).size());
+    EXPECT_EQ(1u, manager->RaycastAll(Vector3f::zero, Vector3f(0, 0, 1), 7.0f, -1).size());
+    RaycastHit hit;
+    ASSERT_TRUE(manager->CapsuleCast(Vector3f::zero, Vector3f::zero, 0.5f, Vector3f(0, 0, 1),
+                                     std::numeric_limits<float>::infinity(), hit, -1));
+    EXPECT_EQ(near, hit.m_Collider);
+    EXPECT_NEAR(4.0f, hit.m_Distance, 5e-3f);
+    EXPECT_EQ(2u, manager->CapsuleCastAll(Vector3f::zero, Vector3f::zero, 0.5f, Vector3f(0, 0, 1), 100.0f, -1).size());
+    EXPECT_TRUE(manager->CheckSphere(Vector3f(0, 0, 4), 0.6f, -1));
+    EXPECT_FALSE(manager->CheckSphere(Vector3f(0, 0, 4), 0.4f, -1));
+    EXPECT_TRUE(manager->CheckCapsule(Vector3f(0, 2, 5), Vector3f(0, 0.6f, 5), 0.2f, -1));
+    ASSERT_EQ(1u, manager->OverlapSphere(Vector3f(0, 0, 4), 0.6f, -1).size());
+    EXPECT_EQ(near, manager->OverlapSphere(Vector3f(0, 0, 4), 0.6f, -1)[0]);
+    EXPECT_TRUE(manager->OverlapSphere(Vector3f(0, 0, 4), 0.6f, 0).empty());
+}
+} // namespace

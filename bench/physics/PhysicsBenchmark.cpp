@@ -1,0 +1,238 @@
+// What the engine adds over the simulation library itself: the manager's
+// closest-hit raycast (layer mask, hit record, collider lookup) against a
+// grid of box colliders, and a fixed step with its report pass, each next
+// to the bare Bullet call on an equal world.
+
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+#include <btBulletCollisionCommon.h>
+#include <btBulletDynamicsCommon.h>
+
+#include "Platform/PhysicsKit/PhysicsKit.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/Dynamics/BoxCollider.h"
+#include "Runtime/Dynamics/DynamicsClassRegistration.h"
+#include "Runtime/Dynamics/PhysicsManager.h"
+#include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/Misc/Transform.h"
+
+namespace
+{
+const int kGrid = 10;
+const float kSpacing = 1.5f;
+
+// The engine with a physics manager and 1,000 box colliders in a 10 x 10 x
+// 10 grid, made once for the process.
+struct EngineWorld
+{
+    PhysicsManager* manager;
+
+    EngineWorld()
+    {
+        Object::RegisterClassCallbacks(kGameObjectClassID, Tavro::GameObject::RegisterClass, nullptr, nullptr,
+                                       nullptr);
+        Object::RegisterClassCallbacks(kTransformClassID, Tavro::Transform::RegisterClass, nullptr, nullptr, nullptr);
+        RegisterDynamicsClasses();
+        Object::InitializeAllClasses();
+        GetMessageHandler().InitializeMessageIdentifiers();
+        Object::CallInitializeClassCallbacks();
+        BuildMessageHandler();
+        static GameObjectServices services = {};
+        services.getParent = GetTransformParentGameObject;
+        services.getChildren = GetTransformChildGameObjects;
+        SetGameObjectServices(&services);
+        manager = Object::Produce<PhysicsManager>();
+        manager->Reset();
+        SetContextManager(ManagerContext::kPhysicsManager, manager);
+        manager->OnAwake(0);
+        const char* const components[] = {"Transform", nullptr};
+        for (int x = 0; x < kGrid; x++)
+            for (int y = 0; y < kGrid; y++)
+                for (int z = 0; z < kGrid; z++)
+                {
+                    Tavro::GameObject* go = CreateGameObject("box", true, 0, components);
+                    go->QueryComponent<Tavro::Transform>()->SetPosition(
+                        Vector3f(x * kSpacing, y * kSpacing, z * kSpacing));
+                    AddComponentChecked(*go, kBoxColliderClassID, nullptr, nullptr);
+                }
+    }
+};
+
+EngineWorld& GetEngineWorld()
+{
+    static EngineWorld world;
+    return world;
+}
+
+// Rays from the front face through the grid, some between the boxes.
+std::vector<std::pair<Vector3f, Vector3f>> Rays()
+{
+    std::vector<std::pair<Vector3f, Vector3f>> rays;
+    for (int i = 0; i < 256; i++)
+    {
+        float x = float(i % 16) * (kGrid * kSpacing / 16.0f);
+        float y = float(i / 16) * (kGrid * kSpacing / 16.0f);
+        Vector3f direction = Normalize(Vector3f(0.05f * float(i % 3), 0.05f * float(i % 5), 1.0f));
+        rays.push_back(std::make_pair(Vector3f(x, y, -10.0f), direction));
+    }
+    return rays;
+}
+
+void BM_ManagerRaycastClosest(benchmark::State& state)
+{
+    PhysicsManager& manager = *GetEngineWorld().manager;
+    std::vector<std::pair<Vector3f, Vector3f>> rays = Rays();
+    size_t i = 0, hits = 0;
+    for (auto _ : state)
+    {
+        const auto& ray = rays[i++ & 255];
+        RaycastHit hit;
+        hits += manager.Raycast(ray.first, ray.second, std::numeric_limits<float>::infinity(), hit, -5);
+        benchmark::DoNotOptimize(hit);
+    }
+    state.counters["hitRate"] = double(hits) / double(state.iterations());
+}
+BENCHMARK(BM_ManagerRaycastClosest);
+
+// The same boxes as plain Bullet objects, and its closest-hit rayTest over
+// the same rays (their length the world's extent, as the kit clips them).
+struct BareWorld
+{
+    btDefaultCollisionConfiguration configuration;
+    btCollisionDispatcher dispatcher{&configuration};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
+    std::vector<btCollisionShape*> shapes;
+    std::vector<btCollisionObject*> objects;
+
+    ~BareWorld()
+    {
+        for (btCollisionObject* o : objects)
+        {
+            world.removeCollisionObject(o);
+            delete o;
+        }
+        for (btCollisionShape* s : shapes)
+            delete s;
+    }
+};
+
+void BM_BulletRayTestClosest(benchmark::State& state)
+{
+    static BareWorld bare;
+    if (bare.objects.empty())
+    {
+        for (int x = 0; x < kGrid; x++)
+            for (int y = 0; y < kGrid; y++)
+                for (int z = 0; z < kGrid; z++)
+                {
+                    btBoxShape* shape = new btBoxShape(btVector3(0.5f, 0.5f, 0.5f));
+                    shape->setMargin(0.01f);
+                    btCollisionObject* object = new btCollisionObject();
+                    object->setCollisionShape(shape);
+                    object->setWorldTransform(
+                        btTransform(btQuaternion::getIdentity(), btVector3(x * kSpacing, y * kSpacing, z * kSpacing)));
+                    object->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
+                    bare.world.addCollisionObject(object, btBroadphaseProxy::StaticFilter,
+                                                  btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
+                    bare.shapes.push_back(shape);
+                    bare.objects.push_back(object);
+                }
+        bare.world.updateAabbs();
+    }
+    std::vector<std::pair<Vector3f, Vector3f>> rays = Rays();
+    const float length = 40.0f;
+    size_t i = 0, hits = 0;
+    for (auto _ : state)
+    {
+        const auto& ray = rays[i++ & 255];
+        btVector3 from(ray.first.x, ray.first.y, ray.first.z);
+        btVector3 to = from + btVector3(ray.second.x, ray.second.y, ray.second.z) * length;
+        btCollisionWorld::ClosestRayResultCallback result(from, to);
+        bare.world.rayTest(from, to, result);
+        hits += result.hasHit();
+        benchmark::DoNotOptimize(result.m_hitPointWorld);
+    }
+    state.counters["hitRate"] = double(hits) / double(state.iterations());
+}
+BENCHMARK(BM_BulletRayTestClosest);
+
+// 500 boxes resting on a ground box, one fixed step each iteration.
+void BM_KitFixedStepRestingBoxes(benchmark::State& state)
+{
+    PhysicsKit::SDK* sdk = PhysicsKit::SDK::Create();
+    PhysicsKit::Scene* scene = sdk->CreateScene();
+    scene->SetGravity(Vector3f(0, -9.81f, 0));
+    for (int i = 0; i < 3; i++)
+        for (int j = 0; j < 3; j++)
+            scene->SetActorGroupPairFlags(i, j, PhysicsKit::kNotifyOnStartTouch | PhysicsKit::kNotifyOnEndTouch);
+    PhysicsKit::ActorDesc ground;
+    ground.globalPose.position = Vector3f(0, -1, 0);
+    PhysicsKit::ShapeDesc groundShape(PhysicsKit::kBoxShape);
+    groundShape.dimensions = Vector3f(100, 1, 100);
+    ground.shapes.push_back(groundShape);
+    scene->CreateActor(ground);
+    for (int i = 0; i < 500; i++)
+    {
+        PhysicsKit::ActorDesc box;
+        box.mass = 1.0f;
+        box.group = 1;
+        box.globalPose.position = Vector3f(float(i % 25) * 2.0f - 25.0f, 0.5f, float(i / 25) * 2.0f - 20.0f);
+        PhysicsKit::ShapeDesc shape(PhysicsKit::kBoxShape);
+        shape.dimensions = Vector3f(0.5f, 0.5f, 0.5f);
+        box.shapes.push_back(shape);
+        scene->CreateActor(box);
+    }
+    for (auto _ : state)
+    {
+        scene->Simulate(0.02f);
+        scene->FetchResults();
+    }
+    sdk->Release();
+}
+BENCHMARK(BM_KitFixedStepRestingBoxes);
+
+void BM_BulletStepSimulationRestingBoxes(benchmark::State& state)
+{
+    BareWorld bare;
+    bare.world.setGravity(btVector3(0, -9.81f, 0));
+    // The margins our kit gives its boxes.
+    btBoxShape* groundShape = new btBoxShape(btVector3(100, 1, 100));
+    groundShape->setMargin(0.01f);
+    bare.shapes.push_back(groundShape);
+    btCollisionObject* groundObject = new btCollisionObject();
+    groundObject->setCollisionShape(groundShape);
+    groundObject->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(0, -1, 0)));
+    groundObject->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
+    bare.world.addCollisionObject(groundObject, btBroadphaseProxy::StaticFilter,
+                                  btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
+    bare.objects.push_back(groundObject);
+    btBoxShape* boxShape = new btBoxShape(btVector3(0.5f, 0.5f, 0.5f));
+    boxShape->setMargin(0.01f);
+    bare.shapes.push_back(boxShape);
+    std::vector<btRigidBody*> bodies;
+    for (int i = 0; i < 500; i++)
+    {
+        btCompoundShape* compound = new btCompoundShape();
+        compound->addChildShape(btTransform::getIdentity(), boxShape);
+        bare.shapes.push_back(compound);
+        btVector3 inertia;
+        compound->calculateLocalInertia(1.0f, inertia);
+        btRigidBody::btRigidBodyConstructionInfo info(1.0f, nullptr, compound, inertia);
+        info.m_startWorldTransform = btTransform(
+            btQuaternion::getIdentity(), btVector3(float(i % 25) * 2.0f - 25.0f, 0.5f, float(i / 25) * 2.0f - 20.0f));
+        btRigidBody* body = new btRigidBody(info);
+        bare.world.addRigidBody(body);
+        bare.objects.push_back(body);
+    }
+    for (auto _ : state)
+        bare.world.stepSimulation(0.02f, 0);
+}
+BENCHMARK(BM_BulletStepSimulationRestingBoxes);
+} // namespace
+
+BENCHMARK_MAIN();
