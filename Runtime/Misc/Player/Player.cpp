@@ -18,6 +18,7 @@
 #include "Runtime/GameCode/GameCodeClassRegistration.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/GraphicsClassRegistration.h"
+#include "Runtime/Filters/Mesh/MeshClassRegistration.h"
 #include "Runtime/Input/InputClassRegistration.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
@@ -176,6 +177,7 @@ bool InitializeEngine()
     // Every area of the engine in library order; the object model's own
     // classes come first through RegisterAllClasses.
     AddClassRegistrationArea(RegisterGraphicsClasses);
+    AddClassRegistrationArea(RegisterMeshClasses);
     AddClassRegistrationArea(RegisterGameCodeClasses);
     AddClassRegistrationArea(RegisterInputClasses);
     AddClassRegistrationArea(RegisterMiscClasses);
