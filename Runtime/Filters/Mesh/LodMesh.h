@@ -212,7 +212,7 @@ public:
     void SetChannelsDirty(UInt32 channels, bool indicesChanged);
     void SendToUsers(const MessageIdentifier& message);
     void AddUser(UserList::Element& user) { m_Users.push_back(user); }
-    const UserList& GetUsers() const { return m_Users; }
+    UserList& GetUsers() { return m_Users; }
     void WaitForPendingDraw();
     void SetPendingFence(UInt32 fence)
     {

@@ -4,7 +4,9 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ScriptingHost.h"
 #include "Runtime/ExportGenerated/EngineScriptingHost.h"
+#include "Runtime/Filters/Mesh/PrimitiveSetUp.h"
 #include "Runtime/Misc/AssetLoadingHooks.h"
+#include "Runtime/Misc/GameObjectQueries.h"
 #include "Runtime/Misc/LoadedSceneCheck.h"
 #include "Runtime/Misc/NotificationManager.h"
 #include "Runtime/Misc/Player/LevelLoading.h"
@@ -36,6 +38,7 @@ void InstallEngineServices()
     SetPersistentObjectCallbacks(&GetPersistentManagerObjectCallbacks());
     SetGameObjectServices(&HierarchyServices());
     SetLevelLoadFinisher(FinishPreloadedLevel);
+    SetPrimitiveSetUpFunction(SetUpPrimitiveFromBuiltinResources);
     // Scene hierarchies read from files are checked before anything awakes.
     AwakeQueue::SetLoadedObjectsCheck(CheckLoadedScene);
     // The data tool starts the engine without the script runtime, which it
@@ -57,6 +60,7 @@ void UninstallEngineServices()
     SetAssetLoadingHooks(nullptr);
     SetScriptingHost(nullptr);
     SetLevelLoadFinisher(nullptr);
+    SetPrimitiveSetUpFunction(nullptr);
     AwakeQueue::SetLoadedObjectsCheck(nullptr);
     SetGameObjectServices(nullptr);
     SetPersistentObjectCallbacks(nullptr);
