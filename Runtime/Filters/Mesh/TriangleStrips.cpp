@@ -54,6 +54,7 @@ struct EdgeRecord
 {
     uint32_t smaller, larger, triangle;
 };
+
 } // namespace
 
 int CountStripTriangles(const uint16_t* strip, int count) { return CountStripTrianglesT(strip, count); }
@@ -111,6 +112,8 @@ bool TriangleAdjacency::Init(const uint32_t* indices, uint32_t triangleCount)
             edges[3 * t + e] = EdgeRecord{std::min(a, b), std::max(a, b), t};
         }
     }
+    // Ordered by (larger, smaller, triangle); a comparison sort measured
+    // faster here than byte-wise radix passes over the 12-byte records.
     std::sort(edges.begin(), edges.end(), [](const EdgeRecord& x, const EdgeRecord& y) {
         if (x.larger != y.larger)
             return x.larger < y.larger;
@@ -141,7 +144,7 @@ bool TriangleAdjacency::Init(const uint32_t* indices, uint32_t triangleCount)
 }
 
 int TriangleStripGenerator::TrackStrip(uint32_t triangle, uint32_t a, uint32_t b, uint32_t* strip,
-                                       uint32_t* triangles, std::vector<uint8_t>& done, int direction) const
+                                       uint32_t* triangles, int direction)
 {
     int length = 2;
     strip[0] = a;
@@ -153,12 +156,12 @@ int TriangleStripGenerator::TrackStrip(uint32_t triangle, uint32_t a, uint32_t b
         strip[length] = c;
         triangles[length - 2] = triangle;
         length++;
-        done[triangle] = 1;
+        m_TryStamp[triangle] = m_Try;
         const int edge = TriangleAdjacency::FindEdge(face, b, c);
         if (edge < 0 || face.link[edge] == TriangleAdjacency::kNoNeighbour)
             break;
         const uint32_t next = face.link[edge] & 0x3FFFFFFFu;
-        if (done[next])
+        if (IsTaken(next))
             break;
         const TriangleAdjacency::Face& nextFace = m_Adjacency.GetFace(next);
         const bool fits = direction == 0 ? TriangleAdjacency::HasDirectedEdge(nextFace, c, b)
@@ -178,20 +181,18 @@ uint32_t TriangleStripGenerator::ComputeBestStrip(uint32_t start)
     const TriangleAdjacency::Face& face = m_Adjacency.GetFace(start);
     const uint32_t t0 = face.vertex[0], t1 = face.vertex[1], t2 = face.vertex[2];
     const uint32_t starts[3][2] = {{t0, t1}, {t2, t0}, {t1, t2}};
-    // A strip holds at most every triangle plus two vertices, in each part.
-    const size_t capacity = 2 * size_t(m_Adjacency.GetFaceCount()) + 8;
     std::vector<uint32_t> bestStrip, bestTriangles;
     int bestLength = 0, bestFirst = 0;
-    std::vector<uint32_t> strip(capacity), triangles(capacity);
+    std::vector<uint32_t>& strip = m_StripBuffer;
+    std::vector<uint32_t>& triangles = m_TriangleBuffer;
     for (int attempt = 0; attempt < 3; attempt++)
     {
-        std::vector<uint8_t> done = m_Done;
-        const int first = TrackStrip(start, starts[attempt][0], starts[attempt][1], strip.data(), triangles.data(),
-                                     done, 0);
+        m_Try++;
+        const int first = TrackStrip(start, starts[attempt][0], starts[attempt][1], strip.data(), triangles.data(), 0);
         std::reverse(strip.begin(), strip.begin() + first);
         std::reverse(triangles.begin(), triangles.begin() + (first - 2));
         const int second = TrackStrip(start, strip[first - 3], strip[first - 2], strip.data() + first - 3,
-                                      triangles.data() + first - 3, done, 1);
+                                      triangles.data() + first - 3, 1);
         const int length = first + second - 3;
         if (length > bestLength)
         {
@@ -247,6 +248,11 @@ void TriangleStripGenerator::Compute(std::vector<uint32_t>& out)
 {
     const uint32_t count = m_Adjacency.GetFaceCount();
     m_Done.assign(count, 0);
+    m_TryStamp.assign(count, 0);
+    m_Try = 0;
+    // A strip holds at most every triangle plus two vertices, in each part.
+    m_StripBuffer.resize(2 * size_t(count) + 8);
+    m_TriangleBuffer.resize(2 * size_t(count) + 8);
     m_Strips.clear();
     std::vector<uint32_t> order(count);
     std::vector<uint8_t> neighbours(count);

@@ -71,11 +71,16 @@ public:
 
 private:
     uint32_t ComputeBestStrip(uint32_t start);
-    int TrackStrip(uint32_t triangle, uint32_t a, uint32_t b, uint32_t* strip, uint32_t* triangles,
-                   std::vector<uint8_t>& done, int direction) const;
+    // Triangles used by the strip being tried are stamped with the try's
+    // number instead of copying the done flags for every try.
+    int TrackStrip(uint32_t triangle, uint32_t a, uint32_t b, uint32_t* strip, uint32_t* triangles, int direction);
+    bool IsTaken(uint32_t triangle) const { return m_Done[triangle] != 0 || m_TryStamp[triangle] == m_Try; }
     void ConnectAllStrips(std::vector<uint32_t>& out) const;
 
     const TriangleAdjacency& m_Adjacency;
     std::vector<uint8_t> m_Done;
+    std::vector<uint32_t> m_TryStamp;
+    uint32_t m_Try = 0;
+    std::vector<uint32_t> m_StripBuffer, m_TriangleBuffer;
     std::vector<std::vector<uint32_t>> m_Strips;
 };
