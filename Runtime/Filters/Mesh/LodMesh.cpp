@@ -1119,8 +1119,15 @@ void Mesh::TransferMeshData(TransferFunction& transfer)
             VertexData empty;
             m_VertexData.Swap(empty);
             if (!transfer.HasFailed() && !packed.Decompress(*this))
+            {
                 ErrorStringThis(FormatToString("Mesh '%s': the compressed data is damaged; it is left empty",
                                                  GetName()));
+                m_IndexBuffer.clear();
+                m_Skin.clear();
+                m_SubMeshes.assign(1, SubMesh());
+                VertexData none;
+                m_VertexData.Swap(none);
+            }
         }
         else
         {
