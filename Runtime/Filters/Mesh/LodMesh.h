@@ -20,7 +20,7 @@
 #include "Runtime/Utilities/LinkedList.h"
 
 class VBO;
-class MessageIdentifier;
+struct MessageIdentifier;
 
 enum MeshTopology
 {

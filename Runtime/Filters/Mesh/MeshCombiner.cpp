@@ -113,7 +113,7 @@ bool CombineMeshes(const CombineInstances& instances, Mesh& destination, bool me
 
 void CombineMeshVertices(const CombineInstances& instances, const char* name, Mesh& destination, bool useMatrices)
 {
-    UInt32 totalVertices = 0, totalBindposes = 0;
+    UInt32 totalVertices = 0;
     UInt32 channels = kVertexChannelMaskPosition;
     bool wantSkin = false;
     for (const CombineInstance& instance : instances)
@@ -122,7 +122,6 @@ void CombineMeshVertices(const CombineInstances& instances, const char* name, Me
             continue;
         const Mesh& mesh = *instance.mesh;
         totalVertices += mesh.GetVertexCount();
-        totalBindposes += UInt32(mesh.GetBindposes().size());
         channels |= mesh.GetAvailableChannels() &
                     (kVertexChannelMaskNormal | kVertexChannelMaskTangent | kVertexChannelMaskUV0 |
                      kVertexChannelMaskColor | kVertexChannelMaskUV1);
