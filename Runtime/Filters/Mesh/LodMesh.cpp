@@ -1042,6 +1042,8 @@ void Mesh::ValidateLoaded()
     const size_t indexBytes = m_IndexBuffer.size();
     if (indexBytes % 2 != 0)
         problem = "an odd index buffer size";
+    else if (vertexCount > kMaxVertexCount)
+        problem = FormatToString("%u vertices, more than 16-bit indices reach", vertexCount);
     for (size_t i = 0; i < m_SubMeshes.size() && problem.empty(); i++)
     {
         const SubMesh& s = m_SubMeshes[i];

@@ -542,6 +542,9 @@ void VertexData::TransferReadData(TransferFunction& transfer)
         mask = currentChannels & kVertexChannelMaskAll;
     }
 
+    // Vertices without any channel would claim a count no data backs.
+    if (problem.empty() && mask == 0 && vertexCount != 0)
+        problem = FormatToString("%u vertices without channels", vertexCount);
     if (problem.empty())
     {
         ComputeLayout(mask, vertexCount, streamLayout, formatLayout);

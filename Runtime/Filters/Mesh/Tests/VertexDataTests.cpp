@@ -226,6 +226,26 @@ TEST(VertexData, SerializedRoundTripAndDamagedLayouts)
         EXPECT_EQ(0u, damaged.GetChannelMask()) << d.what;
     }
 
+    // Vertices without channels: no data backs the count.
+    VertexData noChannels;
+    std::vector<UInt8> hollow = WriteTransfer([](BinaryTransferWriter& t) {
+        UInt32 channels = 0, count = 100000000;
+        std::vector<ChannelInfo> noInfo;
+        std::vector<StreamInfo> noStreams;
+        t.Transfer(channels, "m_CurrentChannels");
+        t.Transfer(count, "m_VertexCount");
+        t.Transfer(noInfo, "m_Channels");
+        t.Transfer(noStreams, "m_Streams");
+        SInt32 size = 0;
+        t.TransferTypeless(&size, "m_DataSize");
+    });
+    {
+        ConsoleCapture console;
+        ReadValue(noChannels, hollow);
+        EXPECT_TRUE(console.Contains("100000000 vertices without channels"));
+    }
+    EXPECT_EQ(0u, noChannels.GetVertexCount());
+
     // Older data without streams loads as one float stream.
     VertexData old;
     std::vector<UInt8> legacy = WriteTransfer([](BinaryTransferWriter& t) {
