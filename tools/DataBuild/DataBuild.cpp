@@ -44,8 +44,10 @@
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Graphics/CubemapTexture.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Filters/Mesh/MeshRenderer.h"
 #include "Runtime/Serialize/SerializedFile.h"
 #include "tools/DataBuild/BundleBuild.h"
+#include "tools/DataBuild/MeshBuild.h"
 #include "tools/DataBuild/ScriptFieldsBuild.h"
 #include "tools/DataBuild/SettingsBuild.h"
 #include "tools/DataBuild/ShaderBuild.h"
@@ -233,6 +235,8 @@ public:
             return error;
         if (className == "Texture2D" || className == "Cubemap")
             return BuildTexture(asset, className);
+        if (className == "Mesh")
+            return BuildMesh(asset);
         if (className != "MonoScript")
             return asset["class"].Refuse("is not a shared asset class the build knows");
         SInt32 id = 0, executionOrder = 0;
@@ -248,7 +252,7 @@ public:
         script->SetNameSpace(nameSpace);
         script->SetAssemblyName(assembly);
         script->SetExecutionOrder(executionOrder);
-        if (m_Scripts.count(id) != 0 || m_Textures.count(id) != 0 || !Persist(script, kSharedAssets, id))
+        if (!IsFreeAssetID(id) || !Persist(script, kSharedAssets, id))
             return asset["id"].Refuse("is not a free shared asset id");
         m_Scripts[id] = script->GetInstanceID();
         return "";
@@ -266,10 +270,32 @@ public:
                                                     : BuildTextureAsset(asset, gSourcesFolder, error);
         if (texture == nullptr)
             return error;
-        if (m_Scripts.count(id) != 0 || m_Textures.count(id) != 0 || !Persist(texture, kSharedAssets, id))
+        if (!IsFreeAssetID(id) || !Persist(texture, kSharedAssets, id))
             return asset["id"].Refuse("is not a free shared asset id");
         m_Textures[id] = texture->GetInstanceID();
         return "";
+    }
+
+    std::string BuildMesh(const SourceValue& asset)
+    {
+        std::string error;
+        SInt32 id = 0;
+        if (!asset["id"].GetInteger(id, error, 1))
+            return error;
+        if (asset["id"].IsMissing())
+            return asset.Path() + ": a shared asset needs an \"id\"";
+        Mesh* mesh = BuildMeshAsset(asset, error);
+        if (mesh == nullptr)
+            return error;
+        if (!IsFreeAssetID(id) || !Persist(mesh, kSharedAssets, id))
+            return asset["id"].Refuse("is not a free shared asset id");
+        m_Meshes[id] = mesh->GetInstanceID();
+        return "";
+    }
+
+    bool IsFreeAssetID(SInt32 id) const
+    {
+        return m_Scripts.count(id) == 0 && m_Textures.count(id) == 0 && m_Meshes.count(id) == 0;
     }
 
     // One level's scene objects, from the given local ID on.
@@ -341,6 +367,8 @@ public:
         SInt32 scriptID = 0;
         if (!component.CheckObject(error) || !component["class"].Get(className, error))
             return error;
+        if (className == "MeshFilter" || className == "MeshRenderer")
+            return BuildMeshComponent(component, className, go, path, localID);
         if (className != "MonoBehaviour")
             return component["class"].Refuse("is not a component class the build knows");
         if (!component["script"].GetInteger(scriptID, error))
@@ -369,6 +397,32 @@ public:
         return "";
     }
 
+    // A mesh filter naming a shared mesh asset, or a mesh renderer.
+    std::string BuildMeshComponent(const SourceValue& component, const std::string& className, Tavro::GameObject& go,
+                                   const char* path, SInt32& localID)
+    {
+        std::string error;
+        if (className == "MeshRenderer")
+        {
+            Tavro::MeshRenderer* renderer = Object::Produce<Tavro::MeshRenderer>();
+            renderer->Reset();
+            renderer->SetMaterialCount(1);
+            go.AddComponentInternal(renderer);
+            return Persist(renderer, path, localID++) ? "" : "cannot place mesh renderer";
+        }
+        SInt32 meshID = 0;
+        if (!component["mesh"].GetInteger(meshID, error))
+            return error;
+        auto mesh = m_Meshes.find(meshID);
+        if (mesh == m_Meshes.end())
+            return component["mesh"].Refuse("names no shared mesh asset");
+        Tavro::MeshFilter* filter = Object::Produce<Tavro::MeshFilter>();
+        filter->Reset();
+        go.AddComponentInternal(filter);
+        filter->SetSharedMesh(PPtr<Mesh>(mesh->second));
+        return Persist(filter, path, localID++) ? "" : "cannot place mesh filter";
+    }
+
 private:
     static int SlotOfClass(const std::string& className)
     {
@@ -382,6 +436,7 @@ private:
 
     PersistentManager& m_Persistent;
     std::map<int, InstanceID> m_Scripts;
+    std::map<int, InstanceID> m_Meshes;
     // Texture assets by shared asset id; behaviours name scripts only.
     std::map<int, InstanceID> m_Textures;
     std::map<std::string, Tavro::Transform*> m_Transforms;

@@ -90,7 +90,7 @@ const float* FloatAt(const float* data, int chunk, int chunkStride, int item)
 } // namespace
 
 void PackedBitVector::PackFloats(const float* data, int itemCountInChunk, int chunkStride, int numChunks,
-                                 int bitSize)
+                                 int bitSize, bool widen)
 {
     float minimum = std::numeric_limits<float>::infinity();
     float maximum = -std::numeric_limits<float>::infinity();
@@ -103,11 +103,13 @@ void PackedBitVector::PackFloats(const float* data, int itemCountInChunk, int ch
             if (value > maximum)
                 maximum = value;
         }
+    m_Range = maximum - minimum;
+    if (widen && m_Range > 0.0f && std::isfinite(m_Range))
+        bitSize += (int)std::ceil(std::log2(m_Range));
     if (bitSize > 32)
         bitSize = 32;
     if (bitSize < 0)
         bitSize = 0;
-    m_Range = maximum - minimum;
     m_Start = minimum;
     m_BitSize = (UInt8)bitSize;
     m_NumItems = (UInt32)(itemCountInChunk * numChunks);

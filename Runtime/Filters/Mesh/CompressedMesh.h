@@ -25,8 +25,11 @@ public:
 
     // Quantises numChunks chunks of itemCountInChunk floats, the chunks
     // chunkStride bytes apart, to bitSize bits each (at most 32) over the
-    // range of all of them.
-    void PackFloats(const float* data, int itemCountInChunk, int chunkStride, int numChunks, int bitSize);
+    // range of all of them. With `widen` the bit size grows by
+    // ceil(log2(range)) (shrinks for a range below 1; a range of 0 keeps it),
+    // kept within 0..32.
+    void PackFloats(const float* data, int itemCountInChunk, int chunkStride, int numChunks, int bitSize,
+                    bool widen = false);
     // Writes the items from `start` on, itemCountInChunk floats per chunk;
     // numChunks -1 takes every item from start. Items the data does not hold
     // read as m_Start.

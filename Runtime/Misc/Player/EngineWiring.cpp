@@ -12,7 +12,9 @@
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Misc/GameObjectQueries.h"
+#include "Runtime/Filters/Mesh/PrimitiveSetUp.h"
 #include "Runtime/Misc/AssetLoadingHooks.h"
+#include "Runtime/Misc/GameObjectQueries.h"
 #include "Runtime/Misc/LoadedSceneCheck.h"
 #include "Runtime/Misc/NotificationManager.h"
 #include "Runtime/Misc/Player/LevelLoading.h"
@@ -99,6 +101,13 @@ const SoftwareCursorServices& CursorServices()
                                                     IsCursorShown,      CursorPointerPosition, DrawCursorQuadNotYetAvailable};
     return services;
 }
+// A new primitive gets its built-in mesh and material first, then its
+// collider sized.
+void SetUpPrimitive(Tavro::GameObject& primitive, int type, const char* meshName)
+{
+    SetUpPrimitiveFromBuiltinResources(primitive, type, meshName);
+    SetUpPrimitiveColliders(primitive, type, meshName);
+}
 } // namespace
 
 void InstallEngineServices()
@@ -106,6 +115,7 @@ void InstallEngineServices()
     SetPersistentObjectCallbacks(&GetPersistentManagerObjectCallbacks());
     SetGameObjectServices(&HierarchyServices());
     SetLevelLoadFinisher(FinishPreloadedLevel);
+    SetPrimitiveSetUpFunction(SetUpPrimitive);
     // Scene hierarchies read from files are checked before anything awakes.
     AwakeQueue::SetLoadedObjectsCheck(CheckLoadedScene);
     InstallShaderServices();
@@ -119,9 +129,6 @@ void InstallEngineServices()
         SetScriptingHost(&GetEngineScriptingHost());
         SetAssetLoadingHooks(&GetScriptingAssetLoadingHooks());
     }
-    // New primitives get their colliders sized; their meshes join this
-    // set-up once the mesh area exists.
-    SetPrimitiveSetUpFunction(SetUpPrimitiveColliders);
     // Left to their defaults until the areas that fill them exist: tiled
     // screenshots (SetScreenshotTileRenderFunction).
 }

@@ -24,6 +24,7 @@
 #include "Runtime/Graphics/GraphicsClassRegistration.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Filters/Mesh/MeshClassRegistration.h"
 #include "Runtime/Input/InputClassRegistration.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
@@ -184,6 +185,7 @@ bool InitializeEngine()
     // Every area of the engine in library order; the object model's own
     // classes come first through RegisterAllClasses.
     AddClassRegistrationArea(RegisterGraphicsClasses);
+    AddClassRegistrationArea(RegisterMeshClasses);
     AddClassRegistrationArea(RegisterGameCodeClasses);
     AddClassRegistrationArea(RegisterInputClasses);
     AddClassRegistrationArea(RegisterMiscClasses);

@@ -594,3 +594,63 @@ TEST_F(DataBuildSources, ASuccessfulBuildReplacesThePreviousOne)
     EXPECT_EQ(65535, (*root)["fields"]["m_Tag"]) << root->dump(2);
     EXPECT_EQ(3, (*root)["fields"]["m_Layer"]) << root->dump(2);
 }
+
+TEST_F(DataBuildSources, MeshAssetsAndMeshComponentsBuild)
+{
+    json sources = GoodSources();
+    sources["sharedAssets"].push_back(json::parse(R"({"id": 2, "class": "Mesh", "name": "Tile",
+        "vertices": [[0, 0, 0], [1, 0, 0], [1, 1, 0], [0, 1, 0]],
+        "uv": [[0, 0], [1, 0], [1, 1], [0, 1]],
+        "colors": [[255, 0, 0, 255], [0, 255, 0, 255], [0, 0, 255, 255], [1, 2, 3, 4]],
+        "submeshes": [{"topology": 0, "indices": [0, 1, 2, 0, 2, 3]}], "compression": 2})"));
+    sources["level"][1]["components"] = json::parse(R"([{"class": "MeshFilter", "mesh": 2},
+                                                         {"class": "MeshRenderer"}])");
+    ToolRun run = Build(sources.dump());
+    ASSERT_EQ(0, run.exitCode) << run.err;
+
+    run = Run({"--dump", JoinPath(m_Out, "sharedassets0.assets")});
+    ASSERT_EQ(0, run.exitCode) << run.err;
+    json dump = json::parse(run.out);
+    const json* mesh = nullptr;
+    for (const json& object : dump["objects"])
+        if (object["class"] == "Mesh")
+            mesh = &object;
+    ASSERT_NE(nullptr, mesh) << dump.dump(2);
+    EXPECT_EQ("Tile", (*mesh)["fields"]["m_Name"]);
+    EXPECT_EQ(2, (*mesh)["fields"]["m_MeshCompression"]) << mesh->dump(2);
+
+    run = Run({"--dump", JoinPath(m_Out, "mainData")});
+    ASSERT_EQ(0, run.exitCode) << run.err;
+    dump = json::parse(run.out);
+    int filters = 0, renderers = 0;
+    for (const json& object : dump["objects"])
+    {
+        filters += object["class"] == "MeshFilter";
+        renderers += object["class"] == "MeshRenderer";
+    }
+    EXPECT_EQ(1, filters) << dump.dump(2);
+    EXPECT_EQ(1, renderers);
+
+    const struct
+    {
+        const char* fault;
+        const char* asset;
+        const char* message;
+    } refused[] = {
+        {"index past the vertices", R"({"id": 3, "class": "Mesh", "vertices": [[0, 0, 0]],
+            "submeshes": [{"topology": 0, "indices": [0, 0, 1]}]})", "outside the field's range 0 to 0"},
+        {"a short normal list", R"({"id": 3, "class": "Mesh", "vertices": [[0, 0, 0], [1, 1, 1]],
+            "normals": [[0, 1, 0]]})", "needs one entry per vertex (2)"},
+        {"a colour past a byte", R"({"id": 3, "class": "Mesh", "vertices": [[0, 0, 0]],
+            "colors": [[256, 0, 0, 0]]})", "is not a byte"},
+        {"compression 4", R"({"id": 3, "class": "Mesh", "compression": 4})", "outside the field's range 0 to 3"},
+    };
+    for (const auto& r : refused)
+    {
+        json bad = GoodSources();
+        bad["sharedAssets"].push_back(json::parse(r.asset));
+        ToolRun failed = Build(bad.dump());
+        EXPECT_NE(0, failed.exitCode) << r.fault;
+        EXPECT_NE(std::string::npos, failed.err.find(r.message)) << r.fault << ": " << failed.err;
+    }
+}

@@ -1,0 +1,89 @@
+#pragma once
+
+// What the culling and render loops need of anything drawable, a scene
+// renderer component or a one-frame draw: placement and bounds, lightmap
+// index and tiling, shadow flags, the visibility flag, and the draw-side
+// operations. The render loops, culling and one-frame renderers build on
+// this; so far it carries what the mesh renderer draws with.
+
+#include <cstdint>
+
+#include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Geometry/AABB.h"
+#include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Math/Vector4.h"
+
+struct ChannelBinding;
+
+enum RendererType
+{
+    kRendererUnknown = 0,
+    kRendererMesh = 1,
+    kRendererSkinnedMesh = 2,
+    kRendererCloth = 3,
+    kRendererParticle = 4,
+    kRendererTrail = 5,
+    kRendererLine = 6,
+    kRendererParticleSystem = 7,
+    kRendererIntermediate = 8,
+};
+
+struct TransformSnapshot
+{
+    Matrix4x4f worldMatrix;
+    AABB worldBounds = AABB(Vector3f(0, 0, 0), Vector3f(0, 0, 0));
+    AABB localBounds = AABB(Vector3f(0, 0, 0), Vector3f(0, 0, 0));
+    float inverseScale = 1.0f;
+    int32_t transformKind = 0;
+};
+
+class BaseRenderer
+{
+public:
+    explicit BaseRenderer(RendererType type) : m_RendererType(uint8_t(type)) {}
+    virtual ~BaseRenderer() {}
+
+    virtual void Render(int subsetIndex, const ChannelBinding& channels) = 0;
+    virtual void UpdateTransformInfo() = 0;
+    virtual void RendererBecameVisible() { m_IsVisibleInScene = 1; }
+    virtual void RendererBecameInvisible() { m_IsVisibleInScene = 0; }
+    virtual int GetLayer() const = 0;
+    virtual float GetSortingFudge() const { return 0.0f; }
+    virtual int GetMaterialCount() const = 0;
+    virtual PPtr<Object> GetMaterial(int index) const = 0;
+    virtual int GetSubsetIndex(int materialIndex) const { return materialIndex; }
+    virtual int GetStaticBatchIndex() const { return 0; }
+
+    // The world bounds, refreshed first when the placement or bounds changed.
+    const AABB& GetWorldAABB()
+    {
+        if (m_TransformDirty || m_BoundsDirty)
+        {
+            UpdateTransformInfo();
+            m_TransformDirty = m_BoundsDirty = 0;
+        }
+        return m_TransformInfo.worldBounds;
+    }
+    const TransformSnapshot& GetTransformInfo() const { return m_TransformInfo; }
+
+    int GetLightmapIndex() const { return m_LightmapIndex == 255 ? -1 : int(m_LightmapIndex); }
+    bool HasLightmapIndex() const { return m_LightmapIndex != 255; }
+    bool IsLightmapped() const { return m_LightmapIndex < 254; }
+    // -1 and 0..255 are stored; anything else stores none and is reported.
+    void SetLightmapIndex(int index);
+    RendererType GetRendererType() const { return RendererType(m_RendererType); }
+    bool IsVisibleInSceneFlag() const { return m_IsVisibleInScene != 0; }
+
+protected:
+    Vector4f m_LightmapTilingOffset = Vector4f(1, 1, 0, 0);
+    uint8_t m_RendererType;
+    uint8_t m_LightmapIndex = 255;
+    uint8_t m_CastShadows = 1;
+    uint8_t m_ReceiveShadows = 1;
+    uint8_t m_IsVisibleInScene = 0;
+    uint8_t m_TransformDirty = 1;
+    uint8_t m_BoundsDirty = 1;
+    TransformSnapshot m_TransformInfo;
+    const void* m_CustomProperties = nullptr;
+};

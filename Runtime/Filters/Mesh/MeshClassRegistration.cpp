@@ -1,0 +1,16 @@
+#include "Runtime/Filters/Mesh/MeshClassRegistration.h"
+
+#include "Runtime/Filters/Mesh/LodMesh.h"
+#include "Runtime/Filters/Mesh/MeshRenderer.h"
+#include "Runtime/Filters/Renderer.h"
+
+void RegisterMeshClasses()
+{
+    Object::RegisterClassCallbacks(kMeshClassID, Mesh::RegisterClass, nullptr, nullptr, nullptr);
+    Object::RegisterClassCallbacks(kRendererClassID, Tavro::Renderer::RegisterClass, Tavro::Renderer::InitializeClass,
+                                   nullptr, nullptr);
+    Object::RegisterClassCallbacks(kMeshFilterClassID, Tavro::MeshFilter::RegisterClass,
+                                   Tavro::MeshFilter::InitializeClass, nullptr, nullptr);
+    Object::RegisterClassCallbacks(kMeshRendererClassID, Tavro::MeshRenderer::RegisterClass,
+                                   Tavro::MeshRenderer::InitializeClass, nullptr, nullptr);
+}

@@ -1,0 +1,264 @@
+#include "Runtime/Filters/Mesh/MeshRenderer.h"
+
+#include <cmath>
+
+#include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/GfxDevice/ChannelBinding.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/VBO.h"
+#include "Runtime/Misc/Transform.h"
+#include "Runtime/Serialize/BinaryTransferReader.h"
+#include "Runtime/Serialize/BinaryTransferWriter.h"
+#include "Runtime/Serialize/PPtrTransfer.h"
+#include "Runtime/Serialize/PointerRemapTransfer.h"
+#include "Runtime/Serialize/TypeTreeTransfer.h"
+
+namespace Tavro
+{
+
+IMPLEMENT_CLASS(MeshFilter, kMeshFilterClassID)
+IMPLEMENT_OBJECT_SERIALIZE(MeshFilter)
+IMPLEMENT_CLASS(MeshRenderer, kMeshRendererClassID)
+IMPLEMENT_OBJECT_SERIALIZE(MeshRenderer)
+
+namespace
+{
+const int kHideAndDontSave = 13;
+
+void FilterDidAddComponent(void* receiver, int, MessageData&)
+{
+    static_cast<MeshFilter*>(receiver)->AssignMeshToRenderers();
+}
+void RendererTransformChanged(void* receiver, int, MessageData& data)
+{
+    MeshRenderer* renderer = static_cast<MeshRenderer*>(receiver);
+    if (data.data & kScaleChanged)
+        renderer->OnScaleChanged();
+    renderer->SetTransformDirty();
+}
+void RendererMeshBounds(void* receiver, int, MessageData&) { static_cast<MeshRenderer*>(receiver)->OnMeshBoundsChanged(); }
+void RendererMeshDeleted(void* receiver, int, MessageData&) { static_cast<MeshRenderer*>(receiver)->OnMeshDeleted(); }
+void RendererMeshChanged(void* receiver, int, MessageData&) { static_cast<MeshRenderer*>(receiver)->OnMeshChanged(); }
+} // namespace
+
+MeshFilter::MeshFilter(MemLabelId label, ObjectCreationMode mode) : Component(label, mode) {}
+
+void MeshFilter::InitializeClass()
+{
+    RegisterMessageCallback(kMeshFilterClassID, kDidAddComponent, FilterDidAddComponent, kComponentClassID);
+}
+
+void MeshFilter::OnAwake(int mode)
+{
+    Component::OnAwake(mode);
+    AssignMeshToRenderers();
+}
+
+void MeshFilter::SetSharedMesh(PPtr<Mesh> mesh)
+{
+    m_Mesh = mesh;
+    AssignMeshToRenderers();
+}
+
+void MeshFilter::AssignMeshToRenderers()
+{
+    GameObject* go = GetGameObjectPtr();
+    if (go == nullptr)
+        return;
+    MeshRenderer* renderer = static_cast<MeshRenderer*>(go->FindComponentOfExactClass(kMeshRendererClassID));
+    if (renderer != nullptr && renderer->GetSharedMesh() != m_Mesh)
+        renderer->SetSharedMesh(m_Mesh);
+}
+
+Mesh* MeshFilter::GetOwnedMesh()
+{
+    Mesh* shared = m_Mesh;
+    Mesh* owned = Mesh::GetOwnedInstance(shared, *this);
+    if (owned != shared)
+        SetSharedMesh(PPtr<Mesh>(owned));
+    return owned;
+}
+
+template<class TransferFunction>
+void MeshFilter::Transfer(TransferFunction& transfer)
+{
+    Component::Transfer(transfer);
+    transfer.Transfer(m_Mesh, "m_Mesh");
+}
+
+MeshRenderer::MeshRenderer(MemLabelId label, ObjectCreationMode mode)
+    : Renderer(kRendererMesh, label, mode), m_MeshNode(this)
+{
+}
+
+MeshRenderer::~MeshRenderer()
+{
+    FreeScaledMesh();
+    m_MeshNode.RemoveFromList();
+}
+
+void MeshRenderer::InitializeClass()
+{
+    RegisterMessageCallback(kMeshRendererClassID, kTransformChanged, RendererTransformChanged, 0);
+    RegisterMessageCallback(kMeshRendererClassID, kDidModifyBounds, RendererMeshBounds, 0);
+    RegisterMessageCallback(kMeshRendererClassID, kDidDeleteMesh, RendererMeshDeleted, 0);
+    RegisterMessageCallback(kMeshRendererClassID, kDidModifyMesh, RendererMeshChanged, 0);
+}
+
+void MeshRenderer::OnAwake(int mode)
+{
+    Renderer::OnAwake(mode);
+    UpdateCachedMesh();
+}
+
+void MeshRenderer::Deactivate(DeactivateOperation operation)
+{
+    Renderer::Deactivate(operation);
+    FreeScaledMesh();
+}
+
+void MeshRenderer::SetSharedMesh(PPtr<Mesh> mesh)
+{
+    m_MeshID = mesh.GetInstanceID();
+    UpdateCachedMesh();
+}
+
+void MeshRenderer::UpdateCachedMesh()
+{
+    Mesh* mesh = PPtr<Mesh>(m_MeshID);
+    if (mesh == m_CachedMesh)
+        return;
+    if (m_CachedMesh != nullptr && IsStaticBatched())
+        ClearSubsetIndices();
+    m_ScaledMeshDirty = m_MeshDataChanged = 1;
+    m_CachedMesh = mesh;
+    SetBoundsDirty();
+    m_MeshNode.RemoveFromList();
+    if (mesh != nullptr)
+        mesh->AddUser(m_MeshNode);
+}
+
+void MeshRenderer::OnMeshChanged()
+{
+    m_MeshDataChanged = 1;
+    m_ScaledMeshDirty = 1;
+    SetBoundsDirty();
+}
+
+void MeshRenderer::FreeScaledMesh()
+{
+    if (m_ScaledMesh == nullptr)
+        return;
+    if (m_ScaledMesh->mesh != nullptr)
+        Object::DestroyAndFree(m_ScaledMesh->mesh);
+    delete m_ScaledMesh;
+    m_ScaledMesh = nullptr;
+}
+
+Mesh* MeshRenderer::GetDrawMesh()
+{
+    if (m_CachedMesh == nullptr)
+        return nullptr;
+    if (!m_ScaledMeshDirty || IsStaticBatched())
+        return m_ScaledMesh != nullptr ? m_ScaledMesh->mesh : m_CachedMesh;
+    m_ScaledMeshDirty = 0;
+    Transform* transform = GetTransformForDrawing();
+    Matrix4x4f scale;
+    scale.SetIdentity();
+    int type = kNoScaleTransformType;
+    if (transform != nullptr)
+        type = transform->GetWorldScaleMatrix(scale);
+    if ((type & kNonUniformScaleTransformType) == 0 || !m_CachedMesh->HasVertexData())
+    {
+        FreeScaledMesh();
+        m_MeshDataChanged = 0;
+        return m_CachedMesh;
+    }
+    if (m_ScaledMesh == nullptr)
+    {
+        m_ScaledMesh = new ScaledMesh();
+        m_ScaledMesh->mesh = Object::Produce<Mesh>();
+        m_ScaledMesh->mesh->Reset();
+        m_ScaledMesh->mesh->OnAwake(kInstantiateOrCreateFromCodeAwakeFromLoad);
+        m_ScaledMesh->mesh->SetHideFlags(kHideAndDontSave);
+    }
+    else if (!m_MeshDataChanged)
+    {
+        bool same = true;
+        for (int i = 0; i < 16 && same; i++)
+            same = std::fabs(m_ScaledMesh->scale.m_Data[i] - scale.m_Data[i]) <= 1e-5f;
+        if (same)
+            return m_ScaledMesh->mesh;
+    }
+    m_MeshDataChanged = 0;
+    m_ScaledMesh->scale = scale;
+    m_ScaledMesh->mesh->CopyWithTransform(*m_CachedMesh, scale);
+    return m_ScaledMesh->mesh;
+}
+
+void MeshRenderer::Render(int subsetIndex, const ChannelBinding& channels)
+{
+    Mesh* mesh = GetDrawMesh();
+    if (mesh == nullptr)
+        return;
+    DrawMeshSubmesh(channels, *mesh, subsetIndex);
+}
+
+int MeshRenderer::GetStaticBatchIndex() const
+{
+    return IsStaticBatched() && m_CachedMesh != nullptr ? m_CachedMesh->GetInstanceID() : 0;
+}
+
+void MeshRenderer::UpdateLocalBounds()
+{
+    AABB& local = m_TransformInfo.localBounds;
+    if (m_CachedMesh == nullptr)
+    {
+        local = AABB(Vector3f(0, 0, 0), Vector3f(0, 0, 0));
+        return;
+    }
+    if (!IsStaticBatched())
+    {
+        local = m_CachedMesh->GetLocalAABB();
+        return;
+    }
+    MinMaxAABB box;
+    for (int m = 0; m < GetMaterialCount(); m++)
+    {
+        const AABB& sub = m_CachedMesh->GetSubMeshClamped(GetSubsetIndex(m)).localAABB;
+        box.Encapsulate(sub.GetMin());
+        box.Encapsulate(sub.GetMax());
+    }
+    local = box.m_Min.x <= box.m_Max.x ? AABB((box.m_Max + box.m_Min) * 0.5f, (box.m_Max - box.m_Min) * 0.5f)
+                                       : AABB(Vector3f(0, 0, 0), Vector3f(0, 0, 0));
+}
+
+template<class TransferFunction>
+void MeshRenderer::Transfer(TransferFunction& transfer)
+{
+    Renderer::Transfer(transfer);
+}
+
+} // namespace Tavro
+
+void DrawMeshSubmesh(const ChannelBinding& channels, Mesh& mesh, int subsetIndex)
+{
+    if (mesh.GetSubMeshCount() == 0)
+        return;
+    VBO* vbo = mesh.AcquireVBO(channels.sourceMask);
+    if (vbo == nullptr)
+        return;
+    const SubMesh& s = mesh.GetSubMeshClamped(subsetIndex);
+    vbo->DrawRange(channels, s.firstByte, s.indexCount, PrimitiveTopology(s.topology), s.firstVertex,
+                   s.vertexCount);
+}
+
+bool CanDynamicBatchMesh(const Mesh& mesh, UInt32 channels, UInt32 vertexCount)
+{
+    int channelCount = 0;
+    for (int c = 0; c < kVertexChannelCount; c++)
+        channelCount += (channels >> c) & 1;
+    return mesh.GetMeshCompression() == 0 && !mesh.GetIndexBuffer().empty() && vertexCount <= 300 &&
+           vertexCount * UInt32(channelCount) <= 900;
+}
