@@ -70,7 +70,10 @@ Result ComputeSpectrum(const OutputHistory& history, int channels, float* spectr
 // System
 
 System::System() : m_State(new SystemState()) {}
-System::~System() {}
+System::~System()
+{
+    Close();
+}
 
 Result System::Create(System*& system)
 {
@@ -348,8 +351,8 @@ Result System::Close()
         slot.active = false;
         slot.sound = nullptr;
     }
-    s.sounds.clear();
-    s.groups.clear();
+    // Sounds and groups stay allocated until the system is released, so that
+    // an owner releasing its handle after a close finds it still there.
     s.master = nullptr;
     s.initialized = false;
     return kOk;

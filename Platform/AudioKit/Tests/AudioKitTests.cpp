@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Platform/AudioKit/Tests/AudioKitTestSupport.h"
+#include "Platform/AudioKit/TestSupport/AudioKitTestSupport.h"
 
 using namespace AudioKit;
 using namespace AudioKitTest;

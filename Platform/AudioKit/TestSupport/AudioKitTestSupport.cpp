@@ -1,4 +1,4 @@
-#include "Platform/AudioKit/Tests/AudioKitTestSupport.h"
+#include "Platform/AudioKit/TestSupport/AudioKitTestSupport.h"
 
 #include <cstring>
 #include <cstdlib>
