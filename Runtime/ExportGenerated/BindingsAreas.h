@@ -19,3 +19,4 @@ void RegisterGUIStyleBindings();
 void RegisterResourcesBindings();
 void RegisterAssetBundleBindings();
 void RegisterAnimationBindings();
+void RegisterAudioBindings();

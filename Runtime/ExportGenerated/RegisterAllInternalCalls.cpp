@@ -22,4 +22,5 @@ void RegisterAllInternalCalls()
     RegisterResourcesBindings();
     RegisterAssetBundleBindings();
     RegisterAnimationBindings();
+    RegisterAudioBindings();
 }

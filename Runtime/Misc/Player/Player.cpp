@@ -9,6 +9,8 @@
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Animation/AnimationClassRegistration.h"
+#include "Runtime/Audio/AudioClassRegistration.h"
+#include "Runtime/Audio/AudioManager.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
@@ -184,6 +186,7 @@ bool InitializeEngine()
     AddClassRegistrationArea(RegisterScriptBehaviourClasses);
     AddClassRegistrationArea(RegisterShadersClasses);
     AddClassRegistrationArea(RegisterAnimationClasses);
+    AddClassRegistrationArea(RegisterAudioClasses);
     RegisterAllClasses();
     Object::InitializeAllClasses();
     GetMessageHandler().InitializeMessageIdentifiers();
@@ -364,6 +367,8 @@ void SetPlayerPause(int state)
     gPauseState = state;
     if (state == kPlayerPausing)
         return;
+    if (AudioManager* audio = GetAudioManagerPtr())
+        audio->SetPause(state == kPlayerPaused);
     MessageData data;
     data.SetBool(state == kPlayerPaused);
     SendMessageToAllActiveGameObjects(kApplicationPause, data);

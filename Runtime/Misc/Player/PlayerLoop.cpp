@@ -1,5 +1,7 @@
 #include "Runtime/Misc/Player/PlayerLoop.h"
 
+#include "Runtime/Audio/AudioManager.h"
+
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -59,6 +61,8 @@ void RunFixedSteps()
             TimedInto timed(gFrameStats.fixedBehaviourUpdate);
             Tavro::GetFixedBehaviourManager().Update();
         }
+        if (AudioManager* audio = GetAudioManagerPtr())
+            audio->FixedUpdate();
         RunDelayedCalls(kDelayedCallFixedStep);
         count++;
     }
@@ -172,6 +176,10 @@ bool PlayerLoop(bool hostRenders, bool performRendering, PlayerFrameCallback* fr
         Tavro::GetLateBehaviourManager().Update();
     }
     RunDelayedCalls(kDelayedCallFramePass);
+    // Playback asked for during the frame starts here; then the 3D upkeep
+    // and the kit's own update.
+    if (AudioManager* audio = GetAudioManagerPtr())
+        audio->Update();
 
     if (frameCallback != nullptr)
         frameCallback->OnFrameStage();

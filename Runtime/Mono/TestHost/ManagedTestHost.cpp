@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "Runtime/Animation/AnimationClassRegistration.h"
+#include "Runtime/Audio/AudioClassRegistration.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Misc/AssetClassRegistration.h"
@@ -25,6 +26,7 @@
 #include "Runtime/Mono/MonoRuntime.h"
 #include "Runtime/Mono/MonoUtility.h"
 #include "Runtime/Misc/PreloadManager.h"
+#include "Runtime/Mono/TestHost/AudioHostProbes.h"
 #include "Runtime/Mono/TestHost/BehaviourHostProbes.h"
 #include "Runtime/Mono/TestHost/CoreApiHostProbes.h"
 #include "Runtime/Mono/TestHost/EngineHostProbes.h"
@@ -107,6 +109,7 @@ int main(int argc, char** argv)
     RegisterEngineHostProbes();
     RegisterBehaviourHostProbes();
     RegisterCoreApiHostProbes();
+    RegisterAudioHostProbes();
     PrepareBehaviourHost();
 
     AddClassRegistrationArea(RegisterAssetClasses);
@@ -114,6 +117,7 @@ int main(int argc, char** argv)
     // Game objects made by scripts get their transform.
     AddClassRegistrationArea(RegisterTransformClass);
     AddClassRegistrationArea(RegisterAnimationClasses);
+    AddClassRegistrationArea(RegisterAudioClasses);
     RegisterAllClasses();
     Object::InitializeAllClasses();
 
@@ -127,6 +131,7 @@ int main(int argc, char** argv)
     fflush(stdout);
     // The loading thread is attached to the runtime: it ends before the runtime does.
     ReleasePreloadManager();
+    CleanupAudioHost();
     DeleteObject(manager);
     Object::CleanupAllClasses();
     UninstallEngineServices();
