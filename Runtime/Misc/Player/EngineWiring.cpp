@@ -1,5 +1,6 @@
 #include "Runtime/Misc/Player/EngineWiring.h"
 
+#include "Runtime/Audio/ScriptSampleArrays.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ScriptingHost.h"
@@ -11,6 +12,7 @@
 #include "Runtime/Misc/PreloadManager.h"
 #include "Runtime/Misc/Transform.h"
 #include "Runtime/Mono/MonoRuntime.h"
+#include "Runtime/Mono/MonoScriptSampleArrays.h"
 #include "Runtime/Serialize/AwakeQueue.h"
 #include "Runtime/Serialize/PersistentManager.h"
 
@@ -44,6 +46,7 @@ void InstallEngineServices()
     {
         SetScriptingHost(&GetEngineScriptingHost());
         SetAssetLoadingHooks(&GetScriptingAssetLoadingHooks());
+        SetScriptSampleArraysFactory(CreateMonoScriptSampleArrays);
     }
     // Left to their defaults until the areas that fill them exist: the
     // software cursor's drawing (SetSoftwareCursorServices), tiled
@@ -54,6 +57,7 @@ void InstallEngineServices()
 
 void UninstallEngineServices()
 {
+    SetScriptSampleArraysFactory(nullptr);
     SetAssetLoadingHooks(nullptr);
     SetScriptingHost(nullptr);
     SetLevelLoadFinisher(nullptr);

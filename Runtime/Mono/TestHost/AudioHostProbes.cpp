@@ -6,6 +6,7 @@
 
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Audio/ScriptSampleArrays.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/ExportGenerated/BindingsSupport.h"
 #include "Runtime/ExportGenerated/InternalCallRegistration.h"
@@ -79,6 +80,13 @@ ScriptingObjectPtr MakeToneClip(float frequency, float seconds, int rate, Script
     clip->OnAwake(0);
     return GetOrCreateScriptingObject(clip);
 }
+
+// The manager's clip array of that length, as a clip's sample callback gets it.
+ScriptingObjectPtr ClipSampleArray(int length)
+{
+    ScriptSampleArrays* arrays = gManager != nullptr ? gManager->GetScriptSampleArrays() : nullptr;
+    return arrays != nullptr ? static_cast<ScriptingObjectPtr>(arrays->GetClipArray(length)) : nullptr;
+}
 } // namespace
 
 void CleanupAudioHost()
@@ -97,6 +105,7 @@ void RegisterAudioHostProbes()
         {"TavroTest.AudioHost::StopAudio", (const void*)&StopAudio},
         {"TavroTest.AudioHost::UpdateAudio", (const void*)&UpdateAudio},
         {"TavroTest.AudioHost::MakeToneClip", (const void*)&MakeToneClip},
+        {"TavroTest.AudioHost::ClipSampleArray", (const void*)&ClipSampleArray},
     };
     RegisterInternalCalls(kProbes);
 }

@@ -90,6 +90,20 @@ namespace TavroEngineTests
         }
 
         [Test]
+        public void EachSampleArrayLengthHasItsOwnArray()
+        {
+            AudioHost.StartAudio(AudioHost.TempWav("arrays"));
+            float[] small = AudioHost.ClipSampleArray(256);
+            float[] large = AudioHost.ClipSampleArray(4096);
+            Assert.AreEqual(256, small.Length);
+            Assert.AreEqual(4096, large.Length);
+            Assert.IsTrue(object.ReferenceEquals(small, AudioHost.ClipSampleArray(256)), "made once");
+            Assert.AreEqual(256, small.Length, "a later request of another length leaves it alone");
+            Assert.IsTrue(AudioHost.ClipSampleArray(4097) == null, "above the capacity");
+            AudioHost.StopAudio();
+        }
+
+        [Test]
         public void ShortcutsAndSettingsReadBack()
         {
             AudioHost.StartAudio(AudioHost.TempWav("shortcuts"));

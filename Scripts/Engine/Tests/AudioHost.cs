@@ -24,6 +24,11 @@ namespace TavroTest
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern TavroEngine.AudioClip MakeToneClip(float frequency, float seconds, int rate, bool is3D);
 
+        /// The audio manager's clip sample array of that length (null above
+        /// its capacity of 4096).
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern float[] ClipSampleArray(int length);
+
         public static string TempWav(string name)
         {
             return Path.Combine(Path.GetTempPath(), "tavro-audio-" + name + "-" +
