@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "Platform/AudioKit/AudioKit.h"
 #include "Platform/AudioKit/TestSupport/AudioKitTestSupport.h"
 
