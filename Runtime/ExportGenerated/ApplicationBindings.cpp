@@ -201,12 +201,10 @@ ScriptingObjectPtr Application_RequestUserAuthorization(int mode)
                               GetUserAuthorizationManager().RequestUserAuthorization(mode));
 }
 
-// Layers are 0..31; a script asking outside that range gets an empty name
-// rather than reading past the layer table.
+// Layers are 0..31; the tag manager logs "Layer index out of bounds" for
+// any other number and gives an empty name.
 ScriptingStringPtr LayerMask_LayerToName(int layer)
 {
-    if (layer < 0 || layer >= kNumLayers)
-        return ScriptingStringFromStdString(std::string());
     return ScriptingStringFromStdString(TagManager::LayerIndexToName(layer));
 }
 

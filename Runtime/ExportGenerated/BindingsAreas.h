@@ -20,3 +20,4 @@ void RegisterResourcesBindings();
 void RegisterAssetBundleBindings();
 void RegisterAnimationBindings();
 void RegisterPhysicsBindings();
+void RegisterAudioBindings();

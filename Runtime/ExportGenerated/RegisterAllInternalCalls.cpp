@@ -23,4 +23,5 @@ void RegisterAllInternalCalls()
     RegisterAssetBundleBindings();
     RegisterAnimationBindings();
     RegisterPhysicsBindings();
+    RegisterAudioBindings();
 }

@@ -27,6 +27,13 @@ namespace TavroEngine
             get;
         }
 
+        /// The first audio source on the game object, or null.
+        public extern AudioSource audio
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
+        }
+
         /// The first light on the game object (exact class), or null.
         public extern Light light
         {

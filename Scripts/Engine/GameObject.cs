@@ -45,6 +45,13 @@ namespace TavroEngine
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern GameObject[] FindGameObjectsWithTag(string tag);
 
+        /// The first audio source on the game object, or null.
+        public extern AudioSource audio
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
+        }
+
         public Component AddComponent(Type componentType)
         {
             return Internal_AddComponentWithType(componentType);

@@ -1,5 +1,6 @@
 #include "tools/DataBuild/SettingsBuild.h"
 
+#include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Utilities/Word.h"
 #include "tools/DataBuild/SourceReader.h"
@@ -69,6 +70,18 @@ std::string ApplySettingsSource(Object& manager, const SourceValue& entry)
             {"iosShowActivityIndicatorOnLoading", Setter(player->iosShowActivityIndicatorOnLoading)},
         };
         return Apply("PlayerSettings", setters, entry);
+    }
+    if (AudioManager* audio = dynamic_cast<AudioManager*>(&manager))
+    {
+        FieldSetters setters = {
+            {"volume", Setter(audio->m_Volume)},
+            {"rolloffScale", Setter(audio->m_RolloffScale)},
+            {"speedOfSound", Setter(audio->m_SpeedOfSound)},
+            {"dopplerFactor", Setter(audio->m_DopplerFactor)},
+            {"speakerMode", Setter(audio->m_DefaultSpeakerMode)},
+            {"dspBufferSize", Setter(audio->m_DSPBufferSize)},
+        };
+        return Apply("AudioManager", setters, entry);
     }
     if (QualitySettings* quality = dynamic_cast<QualitySettings*>(&manager))
     {

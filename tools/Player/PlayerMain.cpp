@@ -1,6 +1,6 @@
 // TavroPlayer [--data <data folder>] [--frames N] [--unpaced] [--gfx]
 //             [--load-level <name or index> [--at-frame N] [--additive]]
-//             [--print-first-frame-time]
+//             [--print-first-frame-time] [--audio-wav FILE]
 //
 // Starts the engine on a built data folder the way the application shell
 // does, runs the player loop until a script quits (or for N frames) and shuts
@@ -19,6 +19,7 @@
 #include <thread>
 #include <unistd.h>
 
+#include "Runtime/Audio/AudioManager.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Misc/Player/LevelLoading.h"
@@ -37,7 +38,7 @@ int Usage()
 {
     fprintf(stderr, "usage: TavroPlayer [--data <data folder>] [--frames N] [--unpaced] [--gfx]\n"
                     "                   [--load-level <name or index> [--at-frame N] [--additive]]\n"
-                    "                   [--print-first-frame-time]\n");
+                    "                   [--print-first-frame-time] [--audio-wav FILE]\n");
     return 2;
 }
 
@@ -113,6 +114,15 @@ int main(int argc, char** argv)
             printFirstFrameTime = true;
         else if (strcmp(argv[i], "--unpaced") == 0)
             paced = false;
+        else if (strcmp(argv[i], "--audio-wav") == 0 && i + 1 < argc)
+        {
+            // The mix goes to a WAV file, one DSP buffer per frame, instead
+            // of a device.
+            AudioOutputChoice choice;
+            choice.output = AudioKit::kOutputWavWriterNRT;
+            choice.path = argv[++i];
+            SetAudioOutputChoice(choice);
+        }
         else if (strcmp(argv[i], "-batchmode") == 0 || strcmp(argv[i], "--headless") == 0)
             continue;
         else

@@ -1,5 +1,6 @@
 #include "Runtime/Misc/Player/EngineWiring.h"
 
+#include "Runtime/Audio/ScriptSampleArrays.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/Cursor.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -24,6 +25,7 @@
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoRuntime.h"
 #include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Mono/MonoScriptSampleArrays.h"
 #include "Runtime/Serialize/AwakeQueue.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Shaders/ShaderServices.h"
@@ -128,6 +130,7 @@ void InstallEngineServices()
     {
         SetScriptingHost(&GetEngineScriptingHost());
         SetAssetLoadingHooks(&GetScriptingAssetLoadingHooks());
+        SetScriptSampleArraysFactory(CreateMonoScriptSampleArrays);
     }
     // Left to their defaults until the areas that fill them exist: tiled
     // screenshots (SetScreenshotTileRenderFunction).
@@ -137,6 +140,7 @@ void UninstallEngineServices()
 {
     UninstallShaderServices();
     SetPrimitiveSetUpFunction(nullptr);
+    SetScriptSampleArraysFactory(nullptr);
     SetAssetLoadingHooks(nullptr);
     SetScriptingHost(nullptr);
     SetSoftwareCursorServices(nullptr);

@@ -9,6 +9,8 @@
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Animation/AnimationClassRegistration.h"
+#include "Runtime/Audio/AudioClassRegistration.h"
+#include "Runtime/Audio/AudioManager.h"
 #include "Runtime/BaseClasses/Cursor.h"
 #include "Runtime/Dynamics/DynamicsClassRegistration.h"
 #include "Runtime/BaseClasses/GameManager.h"
@@ -195,6 +197,7 @@ bool InitializeEngine()
     AddClassRegistrationArea(RegisterShadersClasses);
     AddClassRegistrationArea(RegisterAnimationClasses);
     AddClassRegistrationArea(RegisterDynamicsClasses);
+    AddClassRegistrationArea(RegisterAudioClasses);
     RegisterAllClasses();
     Object::InitializeAllClasses();
     GetMessageHandler().InitializeMessageIdentifiers();
@@ -386,6 +389,8 @@ void SetPlayerPause(int state)
     gPauseState = state;
     if (state == kPlayerPausing)
         return;
+    if (AudioManager* audio = GetAudioManagerPtr())
+        audio->SetPause(state == kPlayerPaused);
     MessageData data;
     data.SetBool(state == kPlayerPaused);
     SendMessageToAllActiveGameObjects(kApplicationPause, data);

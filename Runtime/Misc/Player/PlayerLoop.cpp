@@ -1,5 +1,7 @@
 #include "Runtime/Misc/Player/PlayerLoop.h"
 
+#include "Runtime/Audio/AudioManager.h"
+
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -76,6 +78,8 @@ void RunFixedSteps()
             TimedInto timed(gFrameStats.physicsFixedSteps);
             physics->FixedUpdate();
         }
+        if (AudioManager* audio = GetAudioManagerPtr())
+            audio->FixedUpdate();
         RunDelayedCalls(kDelayedCallFixedStep);
         count++;
     }
@@ -200,6 +204,10 @@ bool PlayerLoop(bool hostRenders, bool performRendering, PlayerFrameCallback* fr
         Tavro::GetLateBehaviourManager().Update();
     }
     RunDelayedCalls(kDelayedCallFramePass);
+    // Playback asked for during the frame starts here; then the 3D upkeep
+    // and the kit's own update.
+    if (AudioManager* audio = GetAudioManagerPtr())
+        audio->Update();
 
     if (performRendering && IsGfxDevice() && GetGfxDevice().IsDeviceUsable())
     {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "Runtime/Animation/AnimationClassRegistration.h"
+#include "Runtime/Audio/AudioClassRegistration.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
@@ -29,6 +30,7 @@
 #include "Runtime/Mono/MonoRuntime.h"
 #include "Runtime/Mono/MonoUtility.h"
 #include "Runtime/Misc/PreloadManager.h"
+#include "Runtime/Mono/TestHost/AudioHostProbes.h"
 #include "Runtime/Mono/TestHost/BehaviourHostProbes.h"
 #include "Runtime/Mono/TestHost/CoreApiHostProbes.h"
 #include "Runtime/Mono/TestHost/EngineHostProbes.h"
@@ -111,6 +113,7 @@ int main(int argc, char** argv)
     RegisterEngineHostProbes();
     RegisterBehaviourHostProbes();
     RegisterCoreApiHostProbes();
+    RegisterAudioHostProbes();
     PrepareBehaviourHost();
 
     AddClassRegistrationArea(RegisterAssetClasses);
@@ -119,6 +122,7 @@ int main(int argc, char** argv)
     AddClassRegistrationArea(RegisterTransformClass);
     AddClassRegistrationArea(RegisterAnimationClasses);
     AddClassRegistrationArea(RegisterDynamicsClasses);
+    AddClassRegistrationArea(RegisterAudioClasses);
     RegisterAllClasses();
     Object::InitializeAllClasses();
     // As the player starts its classes: messages numbered, the classes'
@@ -142,6 +146,7 @@ int main(int argc, char** argv)
     fflush(stdout);
     // The loading thread is attached to the runtime: it ends before the runtime does.
     ReleasePreloadManager();
+    CleanupAudioHost();
     DeleteObject(manager);
     SetContextManager(ManagerContext::kPhysicsManager, nullptr);
     DeleteObject(physics);

@@ -36,7 +36,7 @@ namespace TavroEngineTests
                 string name = null;
                 string log = BehaviourHost.Capture(() => name = LayerMask.LayerToName(layer));
                 Assert.AreEqual("", name, "layer " + layer);
-                Assert.AreEqual("", log, "layer " + layer);
+                Assert.IsTrue(log.Contains("Layer index out of bounds"), "layer " + layer + ": " + log);
             }
         }
 

@@ -1,0 +1,364 @@
+#include "Platform/AudioKit/AudioDecoders.h"
+
+#include <cstring>
+
+#include <mpg123.h>
+#include <sndfile.h>
+#include <vorbis/vorbisfile.h>
+
+namespace AudioKit
+{
+namespace
+{
+// A read cursor over the encoded bytes, shared by the three libraries'
+// virtual-file callbacks.
+struct MemoryFile
+{
+    const uint8_t* data;
+    size_t size;
+    size_t position;
+};
+
+sf_count_t SndLength(void* user)
+{
+    return sf_count_t(static_cast<MemoryFile*>(user)->size);
+}
+
+sf_count_t SndSeek(sf_count_t offset, int whence, void* user)
+{
+    MemoryFile& file = *static_cast<MemoryFile*>(user);
+    sf_count_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? sf_count_t(file.position) : sf_count_t(file.size);
+    sf_count_t target = base + offset;
+    if (target < 0 || target > sf_count_t(file.size))
+        return -1;
+    file.position = size_t(target);
+    return target;
+}
+
+sf_count_t SndRead(void* buffer, sf_count_t count, void* user)
+{
+    MemoryFile& file = *static_cast<MemoryFile*>(user);
+    size_t available = file.size - file.position;
+    size_t n = count < 0 ? 0 : std::min(size_t(count), available);
+    memcpy(buffer, file.data + file.position, n);
+    file.position += n;
+    return sf_count_t(n);
+}
+
+sf_count_t SndWrite(const void*, sf_count_t, void*)
+{
+    return 0;
+}
+
+sf_count_t SndTell(void* user)
+{
+    return sf_count_t(static_cast<MemoryFile*>(user)->position);
+}
+
+int FormatFromSndfile(int subtype, int& bits)
+{
+    switch (subtype)
+    {
+        case SF_FORMAT_PCM_S8:
+        case SF_FORMAT_PCM_U8:
+            bits = 8;
+            return kFormatPCM8;
+        case SF_FORMAT_PCM_16:
+            bits = 16;
+            return kFormatPCM16;
+        case SF_FORMAT_PCM_24:
+            bits = 24;
+            return kFormatPCM24;
+        case SF_FORMAT_PCM_32:
+            bits = 32;
+            return kFormatPCM32;
+        case SF_FORMAT_FLOAT:
+            bits = 32;
+            return kFormatPCMFloat;
+        default:
+            bits = 16;
+            return kFormatPCM16;
+    }
+}
+
+bool ReserveFrames(DecodedSound& out, uint64_t frames)
+{
+    if (out.channels <= 0 || frames * uint64_t(out.channels) > kMaxDecodedSamples)
+        return false;
+    out.samples.reserve(size_t(frames) * size_t(out.channels));
+    return true;
+}
+
+Result DecodeWithSndfile(const uint8_t* data, size_t size, int type, const CreateSoundInfo& info, DecodedSound& out)
+{
+    MemoryFile file = {data, size, 0};
+    SF_VIRTUAL_IO io = {SndLength, SndSeek, SndRead, SndWrite, SndTell};
+    SF_INFO sfInfo;
+    memset(&sfInfo, 0, sizeof(sfInfo));
+    if (type == kSoundTypeRaw)
+    {
+        int subtype = SF_FORMAT_PCM_16;
+        switch (info.format)
+        {
+            case kFormatPCM8: subtype = SF_FORMAT_PCM_S8; break;
+            case kFormatPCM24: subtype = SF_FORMAT_PCM_24; break;
+            case kFormatPCM32: subtype = SF_FORMAT_PCM_32; break;
+            case kFormatPCMFloat: subtype = SF_FORMAT_FLOAT; break;
+            default: break;
+        }
+        if (info.defaultFrequency <= 0 || info.numChannels <= 0 || info.numChannels > 16)
+            return kErrInvalidParam;
+        sfInfo.format = SF_FORMAT_RAW | subtype | SF_ENDIAN_LITTLE;
+        sfInfo.samplerate = info.defaultFrequency;
+        sfInfo.channels = info.numChannels;
+    }
+    SNDFILE* sound = sf_open_virtual(&io, SFM_READ, &sfInfo, &file);
+    if (sound == nullptr)
+        return kErrFormat;
+    Result result = kOk;
+    if (sfInfo.channels <= 0 || sfInfo.channels > 16 || sfInfo.samplerate <= 0 || sfInfo.frames < 0)
+        result = kErrFormat;
+    else
+    {
+        out.type = type == kSoundTypeRaw ? kSoundTypeRaw
+                   : (sfInfo.format & SF_FORMAT_TYPEMASK) == SF_FORMAT_AIFF ? kSoundTypeAIFF
+                                                                            : kSoundTypeWAV;
+        out.format = FormatFromSndfile(sfInfo.format & SF_FORMAT_SUBMASK, out.bits);
+        out.channels = sfInfo.channels;
+        out.frequency = sfInfo.samplerate;
+        if (!ReserveFrames(out, uint64_t(sfInfo.frames)))
+            result = kErrFormat;
+        else
+        {
+            float block[4096];
+            sf_count_t framesPerBlock = sf_count_t(4096 / out.channels);
+            for (;;)
+            {
+                sf_count_t n = sf_readf_float(sound, block, framesPerBlock);
+                if (n <= 0)
+                    break;
+                out.samples.insert(out.samples.end(), block, block + n * out.channels);
+            }
+            if (sf_error(sound) != SF_ERR_NO_ERROR)
+                result = kErrFileBad;
+        }
+    }
+    sf_close(sound);
+    return result;
+}
+
+size_t VorbisRead(void* buffer, size_t size, size_t count, void* user)
+{
+    MemoryFile& file = *static_cast<MemoryFile*>(user);
+    if (size == 0)
+        return 0;
+    size_t items = std::min(count, (file.size - file.position) / size);
+    memcpy(buffer, file.data + file.position, items * size);
+    file.position += items * size;
+    return items;
+}
+
+int VorbisSeek(void* user, ogg_int64_t offset, int whence)
+{
+    return SndSeek(sf_count_t(offset), whence, user) < 0 ? -1 : 0;
+}
+
+long VorbisTell(void* user)
+{
+    return long(static_cast<MemoryFile*>(user)->position);
+}
+
+Result DecodeVorbis(const uint8_t* data, size_t size, DecodedSound& out)
+{
+    MemoryFile file = {data, size, 0};
+    ov_callbacks callbacks = {VorbisRead, VorbisSeek, nullptr, VorbisTell};
+    OggVorbis_File vorbis;
+    if (ov_open_callbacks(&file, &vorbis, nullptr, 0, callbacks) != 0)
+        return kErrFormat;
+    Result result = kOk;
+    vorbis_info* info = ov_info(&vorbis, -1);
+    if (info == nullptr || info->channels <= 0 || info->channels > 16 || info->rate <= 0)
+        result = kErrFormat;
+    else
+    {
+        out.type = kSoundTypeOggVorbis;
+        out.format = kFormatPCM16;
+        out.bits = 16;
+        out.channels = info->channels;
+        out.frequency = int(info->rate);
+        ogg_int64_t total = ov_pcm_total(&vorbis, -1);
+        if (total > 0 && !ReserveFrames(out, uint64_t(total)))
+            result = kErrFormat;
+        int section = 0;
+        while (result == kOk)
+        {
+            float** pcm = nullptr;
+            long n = ov_read_float(&vorbis, &pcm, 4096, &section);
+            if (n == OV_HOLE)
+                continue;
+            if (n < 0)
+            {
+                result = kErrFileBad;
+                break;
+            }
+            if (n == 0)
+                break;
+            vorbis_info* current = ov_info(&vorbis, section);
+            if (current == nullptr || current->channels != out.channels)
+            {
+                result = kErrFormat;
+                break;
+            }
+            if (out.samples.size() + size_t(n) * size_t(out.channels) > kMaxDecodedSamples)
+            {
+                result = kErrFormat;
+                break;
+            }
+            for (long i = 0; i < n; ++i)
+                for (int c = 0; c < out.channels; ++c)
+                    out.samples.push_back(pcm[c][i]);
+        }
+    }
+    ov_clear(&vorbis);
+    return result;
+}
+
+ssize_t MpgRead(void* user, void* buffer, size_t count)
+{
+    MemoryFile& file = *static_cast<MemoryFile*>(user);
+    size_t n = std::min(count, file.size - file.position);
+    memcpy(buffer, file.data + file.position, n);
+    file.position += n;
+    return ssize_t(n);
+}
+
+off_t MpgSeek(void* user, off_t offset, int whence)
+{
+    return off_t(SndSeek(sf_count_t(offset), whence, user));
+}
+
+Result DecodeMpeg(const uint8_t* data, size_t size, DecodedSound& out)
+{
+    static const bool initialized = mpg123_init() == MPG123_OK;
+    if (!initialized)
+        return kErrInitialization;
+    int error = 0;
+    mpg123_handle* handle = mpg123_new(nullptr, &error);
+    if (handle == nullptr)
+        return kErrMemory;
+    MemoryFile file = {data, size, 0};
+    Result result = kOk;
+    mpg123_param(handle, MPG123_ADD_FLAGS, MPG123_QUIET, 0.0);
+    mpg123_format_none(handle);
+    const long* rates = nullptr;
+    size_t rateCount = 0;
+    mpg123_rates(&rates, &rateCount);
+    for (size_t i = 0; i < rateCount; ++i)
+        mpg123_format(handle, rates[i], MPG123_MONO | MPG123_STEREO, MPG123_ENC_FLOAT_32);
+    if (mpg123_replace_reader_handle(handle, MpgRead, MpgSeek, nullptr) != MPG123_OK ||
+        mpg123_open_handle(handle, &file) != MPG123_OK)
+    {
+        mpg123_delete(handle);
+        return kErrFormat;
+    }
+    long rate = 0;
+    int channels = 0;
+    int encoding = 0;
+    if (mpg123_getformat(handle, &rate, &channels, &encoding) != MPG123_OK || channels <= 0 || rate <= 0)
+        result = kErrFormat;
+    else
+    {
+        out.type = kSoundTypeMPEG;
+        out.format = kFormatPCM16;
+        out.bits = 16;
+        out.channels = channels;
+        out.frequency = int(rate);
+        float block[4608];
+        for (;;)
+        {
+            size_t done = 0;
+            int status = mpg123_read(handle, reinterpret_cast<unsigned char*>(block), sizeof(block), &done);
+            size_t count = done / sizeof(float);
+            if (out.samples.size() + count > kMaxDecodedSamples)
+            {
+                result = kErrFormat;
+                break;
+            }
+            out.samples.insert(out.samples.end(), block, block + count);
+            if (status == MPG123_DONE)
+                break;
+            if (status == MPG123_NEW_FORMAT)
+            {
+                long newRate = 0;
+                int newChannels = 0;
+                mpg123_getformat(handle, &newRate, &newChannels, &encoding);
+                if (newChannels != out.channels)
+                {
+                    result = kErrFormat;
+                    break;
+                }
+                continue;
+            }
+            if (status != MPG123_OK)
+            {
+                result = out.samples.empty() ? kErrFormat : kOk; // a cut-off last frame ends the sound
+                break;
+            }
+        }
+        out.samples.resize(out.samples.size() - out.samples.size() % size_t(out.channels));
+    }
+    mpg123_close(handle);
+    mpg123_delete(handle);
+    return result;
+}
+} // namespace
+
+int DetectSoundType(const uint8_t* data, size_t size, int hint)
+{
+    if (size >= 4 && memcmp(data, "RIFF", 4) == 0)
+        return kSoundTypeWAV;
+    if (size >= 4 && memcmp(data, "FORM", 4) == 0)
+        return kSoundTypeAIFF;
+    if (size >= 4 && memcmp(data, "OggS", 4) == 0)
+        return kSoundTypeOggVorbis;
+    if (size >= 3 && memcmp(data, "ID3", 3) == 0)
+        return kSoundTypeMPEG;
+    if (hint == kSoundTypeRaw)
+        return kSoundTypeRaw;
+    if (size >= 2 && data[0] == 0xFF && (data[1] & 0xE0) == 0xE0)
+        return kSoundTypeMPEG;
+    return hint;
+}
+
+Result DecodeSound(const uint8_t* data, size_t size, int type, const CreateSoundInfo& info, DecodedSound& out)
+{
+    out = DecodedSound();
+    if (data == nullptr || size == 0)
+        return kErrFormat;
+    Result result;
+    switch (type)
+    {
+        case kSoundTypeWAV:
+        case kSoundTypeAIFF:
+        case kSoundTypeRaw:
+            result = DecodeWithSndfile(data, size, type, info, out);
+            break;
+        case kSoundTypeOggVorbis:
+            result = DecodeVorbis(data, size, out);
+            break;
+        case kSoundTypeMPEG:
+        case kSoundTypeAudioQueue:
+            result = DecodeMpeg(data, size, out);
+            break;
+        default:
+            result = kErrFormat;
+            break;
+    }
+    if (result == kOk && out.channels > 0)
+        out.frames = uint32_t(out.samples.size() / size_t(out.channels));
+    if (result != kOk)
+        out = DecodedSound();
+    return result;
+}
+
+} // namespace AudioKit

@@ -1,0 +1,363 @@
+#pragma once
+
+// Our audio kit: a software mixer with sounds, 100 channels, channel groups
+// and 3D positioning, decoding through libsndfile (WAV, AIFF, raw),
+// libvorbisfile (Ogg Vorbis) and libmpg123 (MPEG audio), and output through
+// SDL2, a silent real-time output, or a non-real-time WAV writer where every
+// System::Update mixes one DSP buffer (headless runs and tests).
+//
+// Mode bits, time units, sound types and result codes keep the values the
+// engine's audio area passes and stores; the kit's own texts go with them.
+//
+// Threads: mixing runs on the output's thread (SDL's callback or the silent
+// output's pacing thread) or, non-real-time, in Update on the caller's
+// thread. 3D gains, the rolloff callback and doppler run in Update on the
+// caller's thread. Every call takes the system's lock.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace AudioKit
+{
+
+enum Result
+{
+    kOk = 0,
+    kErrBadCommand = 2,
+    kErrFileBad = 19,
+    kErrFileCouldNotSeek = 20,
+    kErrFileEOF = 22,
+    kErrFileNotFound = 23,
+    kErrFormat = 25,
+    kErrInitialization = 31,
+    kErrInitialized = 32,
+    kErrInvalidHandle = 36,
+    kErrInvalidParam = 37,
+    kErrMemory = 43,
+    kErrNeeds3D = 46,
+    kErrNotReady = 50,
+    kErrOutputInit = 58,
+    kErrUnsupported = 80,
+    kErrChannelAlloc = 12,
+};
+// The kit's sentence for a result code; "Unknown error." for codes above 95.
+const char* ErrorText(int result);
+
+// Sound and channel mode bits.
+enum Mode : uint32_t
+{
+    kModeDefault = 0,
+    kModeLoopOff = 0x1,
+    kModeLoopNormal = 0x2,
+    kMode2D = 0x8,
+    kMode3D = 0x10,
+    kModeSoftware = 0x40,
+    kModeCreateStream = 0x80,
+    kModeCreateSample = 0x100,
+    kModeCreateCompressedSample = 0x200,
+    kModeOpenUser = 0x400,
+    kModeOpenMemory = 0x800,
+    kModeOpenRaw = 0x1000,
+    kModeAccurateTime = 0x4000,
+    kModeMpegSearch = 0x8000,
+    kModeUnicode = 0x01000000,
+    kModeIgnoreTags = 0x02000000,
+    kMode3DCustomRolloff = 0x04000000,
+    kModeOpenMemoryPoint = 0x10000000,
+};
+
+enum TimeUnit
+{
+    kTimeUnitMs = 1,
+    kTimeUnitPCM = 2,
+    kTimeUnitPCMBytes = 4,
+    kTimeUnitRawBytes = 8,
+};
+
+enum SoundType
+{
+    kSoundTypeUnknown = 0,
+    kSoundTypeAIFF = 2,
+    kSoundTypeIT = 10,
+    kSoundTypeMOD = 12,
+    kSoundTypeMPEG = 13,
+    kSoundTypeOggVorbis = 14,
+    kSoundTypeRaw = 16,
+    kSoundTypeS3M = 17,
+    kSoundTypeWAV = 20,
+    kSoundTypeXM = 21,
+    kSoundTypeAudioQueue = 24,
+};
+
+enum SoundFormat
+{
+    kFormatNone = 0,
+    kFormatPCM8 = 1,
+    kFormatPCM16 = 2,
+    kFormatPCM24 = 3,
+    kFormatPCM32 = 4,
+    kFormatPCMFloat = 5,
+};
+
+enum OutputType
+{
+    kOutputAutoDetect = 0,
+    kOutputNoSound = 2,
+    kOutputWavWriter = 3,
+    kOutputNoSoundNRT = 4,
+    kOutputWavWriterNRT = 5,
+    kOutputSDL = 6,
+};
+
+enum SpeakerMode
+{
+    kSpeakerRaw = 0,
+    kSpeakerMono = 1,
+    kSpeakerStereo = 2,
+    kSpeakerQuad = 3,
+    kSpeakerSurround = 4,
+    kSpeaker5Point1 = 5,
+    kSpeaker7Point1 = 6,
+    kSpeakerPrologic = 7,
+};
+
+enum FFTWindow
+{
+    kWindowRect = 0,
+    kWindowTriangle,
+    kWindowHamming,
+    kWindowHanning,
+    kWindowBlackman,
+    kWindowBlackmanHarris,
+    kWindowCount,
+};
+
+enum DelayType
+{
+    kDelayDSPClockStart = 1,
+};
+
+enum SystemCallbackType
+{
+    kCallbackDeviceListChanged = 0,
+};
+
+struct Vector
+{
+    float x, y, z;
+};
+
+class System;
+class Sound;
+class ChannelGroup;
+struct SystemState;
+struct ChannelSlot;
+
+// The creation record of a sound. A path names a file; with kModeOpenMemory
+// `data` holds `length` encoded bytes. `fileOffset`/`length` select a section
+// of a file. Raw PCM (kModeOpenRaw, type 16) takes format, frequency and
+// channel count from here.
+struct CreateSoundInfo
+{
+    const void* data = nullptr;
+    uint32_t length = 0;
+    uint32_t fileOffset = 0;
+    int suggestedSoundType = kSoundTypeUnknown;
+    int format = kFormatNone;
+    int defaultFrequency = 0;
+    int numChannels = 0;
+    void* userData = nullptr;
+};
+
+// A channel is a handle into the system's 100 channels: it stays valid while
+// its playback lasts; afterwards every call on it returns kErrInvalidHandle.
+// The default handle is none.
+class Channel
+{
+public:
+    Channel() = default;
+    bool IsNone() const { return m_System == nullptr; }
+    explicit operator bool() const { return m_System != nullptr; }
+    bool operator==(const Channel& other) const
+    {
+        return m_System == other.m_System && m_Index == other.m_Index && m_Generation == other.m_Generation;
+    }
+    bool operator!=(const Channel& other) const { return !(*this == other); }
+
+    Result Stop();
+    Result SetPaused(bool paused);
+    Result GetPaused(bool& paused) const;
+    Result IsPlaying(bool& playing) const;
+    Result SetVolume(float volume);
+    Result GetVolume(float& volume) const;
+    Result SetFrequency(float frequency);
+    Result GetFrequency(float& frequency) const;
+    Result SetPan(float pan);
+    Result SetMute(bool mute);
+    Result SetPriority(int priority);
+    Result SetMode(uint32_t mode);
+    Result GetMode(uint32_t& mode) const;
+    Result SetPosition(uint32_t position, int timeUnit);
+    Result GetPosition(uint32_t& position, int timeUnit) const;
+    Result SetDelay(int delayType, uint32_t clockHigh, uint32_t clockLow);
+    Result Set3DAttributes(const Vector* position, const Vector* velocity);
+    Result Set3DMinMaxDistance(float minimum, float maximum);
+    Result Set3DDopplerLevel(float level);
+    Result Set3DPanLevel(float level);
+    Result Set3DSpread(float degrees);
+    Result Set3DConeSettings(float insideAngle, float outsideAngle, float outsideVolume);
+    Result SetChannelGroup(ChannelGroup* group);
+    Result GetChannelGroup(ChannelGroup*& group) const;
+    Result SetUserData(void* userData);
+    Result GetUserData(void*& userData) const;
+    Result GetCurrentSound(Sound*& sound) const;
+    // The last mixed output of this channel, one output channel's samples.
+    Result GetWaveData(float* samples, int count, int channel) const;
+    Result GetSpectrum(float* spectrum, int count, int channel, int window) const;
+    // The gain the distance attenuation gave at the last update (for tests).
+    Result GetAudibility(float& gain) const;
+
+private:
+    friend class System;
+    // The slot while this handle's playback lasts; the caller holds the lock.
+    ChannelSlot* Resolve() const;
+    Channel(System* system, uint32_t index, uint32_t generation)
+        : m_System(system), m_Index(index), m_Generation(generation)
+    {
+    }
+    System* m_System = nullptr;
+    uint32_t m_Index = 0;
+    uint32_t m_Generation = 0;
+};
+
+// A sound: decoded PCM owned by the system that made it.
+class Sound
+{
+public:
+    Result Release();
+    Result GetFormat(int& type, int& format, int& channels, int& bits) const;
+    Result GetDefaults(float& frequency, int& priority) const;
+    Result GetMode(uint32_t& mode) const;
+    Result SetMode(uint32_t mode);
+    Result GetLength(uint32_t& length, int timeUnit) const;
+    Result GetMemoryUsed(uint32_t& bytes) const;
+    void* GetUserData() const { return m_UserData; }
+
+    // For the mixer.
+    const float* Frames() const { return m_Samples.data(); }
+    uint32_t FrameCount() const { return m_Frames; }
+    int ChannelCount() const { return m_Channels; }
+    int Frequency() const { return m_Frequency; }
+
+private:
+    friend class System;
+    System* m_System = nullptr;
+    int m_Type = kSoundTypeUnknown;
+    int m_Format = kFormatNone;
+    int m_Channels = 0;
+    int m_Bits = 0;
+    int m_Frequency = 0;
+    uint32_t m_Frames = 0;
+    uint32_t m_Mode = 0;
+    uint32_t m_EncodedBytes = 0;
+    void* m_UserData = nullptr;
+    std::vector<float> m_Samples;
+};
+
+class ChannelGroup
+{
+public:
+    Result Release();
+    Result AddGroup(ChannelGroup* child);
+    Result GetParentGroup(ChannelGroup*& parent) const;
+    Result SetVolume(float volume);
+    Result GetVolume(float& volume) const;
+    Result SetPaused(bool paused);
+    Result SetMute(bool mute);
+    const std::string& GetName() const { return m_Name; }
+    // The last mixed output below this group (only the master group keeps
+    // one: the whole mix).
+    Result GetWaveData(float* samples, int count, int channel) const;
+    Result GetSpectrum(float* spectrum, int count, int channel, int window) const;
+    // The product of the volumes up to the master group (0 when one is
+    // muted); `paused` when one of them is paused.
+    float EffectiveGain(bool& paused) const;
+
+private:
+    friend class System;
+    friend class Channel;
+    System* m_System = nullptr;
+    ChannelGroup* m_Parent = nullptr;
+    std::string m_Name;
+    float m_Volume = 1.0f;
+    bool m_Paused = false;
+    bool m_Mute = false;
+};
+
+// The gain for a 3D channel at a distance; called from System::Update.
+typedef float (*RolloffCallback)(Channel channel, float distance);
+typedef Result (*SystemCallback)(System* system, int type, void* data1, void* data2);
+
+class System
+{
+public:
+    static Result Create(System*& system);
+    Result Release();
+
+    // Before Init.
+    Result GetNumDrivers(int& count);
+    Result GetDriverInfo(int driver, std::string& name);
+    Result GetDriverCaps(int driver, uint32_t& caps, int& speakerMode);
+    Result SetDriver(int driver);
+    Result SetOutput(int output);
+    Result GetOutput(int& output) const;
+    Result SetSpeakerMode(int mode);
+    Result GetSpeakerMode(int& mode) const;
+    Result SetSoftwareFormat(int sampleRate, int format, int outputChannels, int maxInputChannels, int resampler);
+    Result GetSoftwareFormat(int& sampleRate, int& format, int& outputChannels, int& maxInputChannels,
+                             int& resampler, int& bits) const;
+    // Length of one mix block in frames (64 to 4096) and the count of blocks
+    // the output queues.
+    Result SetDSPBufferSize(uint32_t length, int count);
+    Result GetDSPBufferSize(uint32_t& length, int& count) const;
+    Result SetStreamBufferSize(uint32_t size, int timeUnit);
+    Result GetStreamBufferSize(uint32_t& size, int& timeUnit) const;
+    Result SetCallback(SystemCallback callback);
+    Result Set3DRolloffCallback(RolloffCallback callback);
+    Result Set3DSettings(float dopplerScale, float distanceFactor, float rolloffScale);
+    Result Get3DSettings(float& dopplerScale, float& distanceFactor, float& rolloffScale) const;
+    // The WAV writers take the file path as `outputPath`.
+    Result Init(int maxChannels, uint32_t flags, const char* outputPath);
+    Result Close();
+    bool IsInitialized() const;
+
+    Result Update();
+    Result GetDSPClock(uint32_t& high, uint32_t& low) const;
+    Result Set3DListenerAttributes(int listener, const Vector* position, const Vector* velocity,
+                                   const Vector* forward, const Vector* up);
+
+    Result CreateSound(const char* nameOrData, uint32_t mode, const CreateSoundInfo* info, Sound*& sound);
+    // channelIndex -1: a free channel, stealing the least important one when
+    // all are busy.
+    Result PlaySound(int channelIndex, Sound* sound, bool paused, Channel& channel);
+    Result CreateChannelGroup(const char* name, ChannelGroup*& group);
+    Result GetMasterChannelGroup(ChannelGroup*& group);
+    Result GetChannelsPlaying(int& count) const;
+
+    // Mixes `frames` output frames into `out` (interleaved output channels)
+    // as the output thread does; for the benchmark and the outputs.
+    void MixBlock(float* out, uint32_t frames);
+
+private:
+    friend class Channel;
+    friend class Sound;
+    friend class ChannelGroup;
+    System();
+    ~System();
+    std::unique_ptr<SystemState> m_State;
+};
+
+} // namespace AudioKit

@@ -1,0 +1,105 @@
+#pragma once
+
+// The inside of the kit's system object: the channel table, the groups, the
+// listener, the settings and the output. Only the kit's own files see it.
+
+#include "Platform/AudioKit/AudioKit.h"
+#include "Platform/AudioKit/AudioOutput.h"
+
+#include <list>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace AudioKit
+{
+
+const int kMaxChannels = 100;
+const uint32_t kHistoryFrames = 16384;
+const int kDefaultPriority = 128;
+
+// The last frames a channel or the whole mix produced, for wave data and
+// spectra: a ring per output channel.
+struct OutputHistory
+{
+    std::vector<float> frames; // kHistoryFrames × channels, interleaved
+    uint32_t write = 0;
+    void Reset(int channels) { frames.assign(size_t(kHistoryFrames) * size_t(channels), 0.0f), write = 0; }
+};
+
+struct ChannelSlot
+{
+    uint32_t generation = 1;
+    bool active = false;
+    Sound* sound = nullptr;
+    double position = 0.0; // in source frames
+    bool paused = false;
+    bool mute = false;
+    float volume = 1.0f;
+    float frequency = 44100.0f;
+    float pan = 0.0f;
+    int priority = kDefaultPriority;
+    uint32_t mode = 0;
+    uint64_t startClock = 0;
+    uint64_t playOrder = 0;
+    Vector position3D = {0, 0, 0};
+    Vector velocity3D = {0, 0, 0};
+    float minDistance = 1.0f;
+    float maxDistance = 10000.0f;
+    float dopplerLevel = 1.0f;
+    float panLevel = 1.0f;
+    float spread = 0.0f;
+    float coneInside = 360.0f, coneOutside = 360.0f, coneOutsideVolume = 1.0f;
+    ChannelGroup* group = nullptr;
+    void* userData = nullptr;
+    // Worked out by System::Update for 3D channels.
+    float distanceGain = 1.0f;
+    float pan3D = 0.0f;
+    float dopplerRatio = 1.0f;
+    OutputHistory history;
+};
+
+struct SystemState
+{
+    std::recursive_mutex lock;
+    bool initialized = false;
+    int output = kOutputAutoDetect;
+    int activeOutput = kOutputAutoDetect;
+    int driver = 0;
+    int speakerMode = kSpeakerStereo;
+    int sampleRate = 44100;
+    int format = kFormatPCMFloat;
+    int maxInputChannels = 6;
+    int resampler = 1;
+    uint32_t dspBufferLength = 1024;
+    int dspBufferCount = 4;
+    uint32_t streamBufferSize = 16384;
+    int streamBufferUnit = kTimeUnitRawBytes;
+    SystemCallback callback = nullptr;
+    RolloffCallback rolloff = nullptr;
+    float dopplerScale = 1.0f;
+    float distanceFactor = 1.0f;
+    float rolloffScale = 1.0f;
+    Vector listenerPosition = {0, 0, 0};
+    Vector listenerVelocity = {0, 0, 0};
+    Vector listenerForward = {0, 0, 1};
+    Vector listenerUp = {0, 1, 0};
+    uint64_t dspClock = 0;
+    uint64_t playCounter = 0;
+    int channelCount = kMaxChannels;
+    ChannelSlot channels[kMaxChannels];
+    std::list<std::unique_ptr<ChannelGroup>> groups;
+    ChannelGroup* master = nullptr;
+    std::list<std::unique_ptr<Sound>> sounds;
+    OutputHistory masterHistory;
+    std::unique_ptr<AudioOutput> device;
+    std::vector<float> scratch;
+};
+
+// The output channel count for a speaker mode: the kit mixes mono or stereo.
+inline int OutputChannelsFor(int speakerMode)
+{
+    return speakerMode == kSpeakerMono ? 1 : 2;
+}
+
+} // namespace AudioKit

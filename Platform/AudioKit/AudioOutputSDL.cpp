@@ -1,0 +1,86 @@
+#include "Platform/AudioKit/AudioOutput.h"
+
+#include <SDL2/SDL.h>
+
+namespace AudioKit
+{
+namespace
+{
+bool StartSDLAudio()
+{
+    if (SDL_WasInit(SDL_INIT_AUDIO) != 0)
+        return true;
+    return SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+}
+
+class SDLOutput : public AudioOutput
+{
+public:
+    ~SDLOutput() override { Stop(); }
+    bool IsRealTime() const override { return true; }
+
+    bool Start(int sampleRate, int channels, uint32_t blockFrames, int blockCount, MixFunction mix) override
+    {
+        (void)blockCount;
+        if (!StartSDLAudio())
+            return false;
+        m_Mix = std::move(mix);
+        SDL_AudioSpec wanted;
+        SDL_zero(wanted);
+        wanted.freq = sampleRate;
+        wanted.format = AUDIO_F32SYS;
+        wanted.channels = Uint8(channels);
+        wanted.samples = Uint16(blockFrames);
+        wanted.callback = Callback;
+        wanted.userdata = this;
+        SDL_AudioSpec obtained;
+        m_Device = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
+        if (m_Device == 0)
+            return false;
+        m_Channels = channels;
+        SDL_PauseAudioDevice(m_Device, 0);
+        return true;
+    }
+
+    void Stop() override
+    {
+        if (m_Device != 0)
+            SDL_CloseAudioDevice(m_Device);
+        m_Device = 0;
+    }
+
+private:
+    static void Callback(void* user, Uint8* stream, int bytes)
+    {
+        SDLOutput& self = *static_cast<SDLOutput*>(user);
+        uint32_t frames = uint32_t(bytes) / uint32_t(sizeof(float) * self.m_Channels);
+        self.m_Mix(reinterpret_cast<float*>(stream), frames);
+    }
+
+    SDL_AudioDeviceID m_Device = 0;
+    int m_Channels = 2;
+    MixFunction m_Mix;
+};
+} // namespace
+
+int CountSDLOutputDevices()
+{
+    if (!StartSDLAudio())
+        return 0;
+    int count = SDL_GetNumAudioDevices(0);
+    // -1: the driver cannot list its devices but has a default one.
+    return count < 0 ? 1 : count;
+}
+
+std::string SDLOutputDeviceName(int index)
+{
+    const char* name = StartSDLAudio() ? SDL_GetAudioDeviceName(index, 0) : nullptr;
+    return name != nullptr ? name : "default";
+}
+
+std::unique_ptr<AudioOutput> CreateSDLOutput()
+{
+    return std::unique_ptr<AudioOutput>(new SDLOutput());
+}
+
+} // namespace AudioKit

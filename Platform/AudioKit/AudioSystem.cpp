@@ -1,0 +1,696 @@
+#include "Platform/AudioKit/AudioKitState.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+#include "Platform/AudioKit/AudioDecoders.h"
+
+namespace AudioKit
+{
+namespace
+{
+typedef std::lock_guard<std::recursive_mutex> Lock;
+
+bool Finite(const Vector& v)
+{
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+Vector Sub(const Vector& a, const Vector& b)
+{
+    return {a.x - b.x, a.y - b.y, a.z - b.z};
+}
+
+float Dot(const Vector& a, const Vector& b)
+{
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+
+Vector Cross(const Vector& a, const Vector& b)
+{
+    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+
+float Length(const Vector& v)
+{
+    return std::sqrt(Dot(v, v));
+}
+
+void RecordHistory(OutputHistory& history, const float* frames, uint32_t count, int channels)
+{
+    if (history.frames.empty())
+        return;
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        float* slot = &history.frames[size_t(history.write) * size_t(channels)];
+        for (int c = 0; c < channels; ++c)
+            slot[c] = frames[size_t(i) * size_t(channels) + size_t(c)];
+        history.write = (history.write + 1) % kHistoryFrames;
+    }
+}
+
+// Left and right gains for a pan of -1 (left) to 1 (right): the centre
+// keeps both sides at full gain.
+void PanGains(float pan, float& left, float& right)
+{
+    pan = std::min(1.0f, std::max(-1.0f, pan));
+    left = std::min(1.0f, 1.0f - pan);
+    right = std::min(1.0f, 1.0f + pan);
+}
+
+} // namespace
+
+Result ComputeSpectrum(const OutputHistory& history, int channels, float* spectrum, int count, int channel,
+                       int window);
+
+// ---------------------------------------------------------------------------
+// System
+
+System::System() : m_State(new SystemState()) {}
+System::~System()
+{
+    Close();
+}
+
+Result System::Create(System*& system)
+{
+    system = new System();
+    return kOk;
+}
+
+Result System::Release()
+{
+    Close();
+    delete this;
+    return kOk;
+}
+
+Result System::GetNumDrivers(int& count)
+{
+    Lock lock(m_State->lock);
+    switch (m_State->output)
+    {
+        case kOutputAutoDetect:
+        case kOutputSDL:
+            count = CountSDLOutputDevices();
+            break;
+        default:
+            count = 1; // the file writers and the silent outputs are their own driver
+            break;
+    }
+    return kOk;
+}
+
+Result System::GetDriverInfo(int driver, std::string& name)
+{
+    Lock lock(m_State->lock);
+    if (driver < 0)
+        return kErrInvalidParam;
+    name = m_State->output == kOutputAutoDetect || m_State->output == kOutputSDL ? SDLOutputDeviceName(driver)
+                                                                                  : "No sound";
+    return kOk;
+}
+
+Result System::GetDriverCaps(int driver, uint32_t& caps, int& speakerMode)
+{
+    if (driver < 0)
+        return kErrInvalidParam;
+    caps = 0;
+    speakerMode = kSpeakerStereo;
+    return kOk;
+}
+
+Result System::SetDriver(int driver)
+{
+    Lock lock(m_State->lock);
+    if (driver < 0)
+        return kErrInvalidParam;
+    m_State->driver = driver;
+    return kOk;
+}
+
+Result System::SetOutput(int output)
+{
+    Lock lock(m_State->lock);
+    if (m_State->initialized)
+        return kErrInitialized;
+    if (output < kOutputAutoDetect || output > kOutputSDL || output == 1)
+        return kErrInvalidParam;
+    m_State->output = output;
+    return kOk;
+}
+
+Result System::GetOutput(int& output) const
+{
+    Lock lock(m_State->lock);
+    output = m_State->initialized ? m_State->activeOutput : m_State->output;
+    return kOk;
+}
+
+Result System::SetSpeakerMode(int mode)
+{
+    Lock lock(m_State->lock);
+    if (m_State->initialized)
+        return kErrInitialized;
+    if (mode < kSpeakerRaw || mode > kSpeakerPrologic)
+        return kErrInvalidParam;
+    m_State->speakerMode = mode;
+    return kOk;
+}
+
+Result System::GetSpeakerMode(int& mode) const
+{
+    mode = m_State->speakerMode;
+    return kOk;
+}
+
+Result System::SetSoftwareFormat(int sampleRate, int format, int outputChannels, int maxInputChannels, int resampler)
+{
+    Lock lock(m_State->lock);
+    if (m_State->initialized)
+        return kErrInitialized;
+    if (sampleRate < 8000 || sampleRate > 192000 || format < kFormatPCM8 || format > kFormatPCMFloat ||
+        outputChannels < 0 || outputChannels > 2 || maxInputChannels < 1 || maxInputChannels > 16)
+        return kErrInvalidParam;
+    m_State->sampleRate = sampleRate;
+    m_State->format = format;
+    m_State->maxInputChannels = maxInputChannels;
+    m_State->resampler = resampler;
+    return kOk;
+}
+
+Result System::GetSoftwareFormat(int& sampleRate, int& format, int& outputChannels, int& maxInputChannels,
+                                 int& resampler, int& bits) const
+{
+    Lock lock(m_State->lock);
+    sampleRate = m_State->sampleRate;
+    format = m_State->format;
+    outputChannels = OutputChannelsFor(m_State->speakerMode);
+    maxInputChannels = m_State->maxInputChannels;
+    resampler = m_State->resampler;
+    bits = format == kFormatPCM8 ? 8 : format == kFormatPCM16 ? 16 : format == kFormatPCM24 ? 24 : 32;
+    return kOk;
+}
+
+Result System::SetDSPBufferSize(uint32_t length, int count)
+{
+    Lock lock(m_State->lock);
+    if (m_State->initialized)
+        return kErrInitialized;
+    if (length < 64 || length > 4096 || count < 2 || count > 16)
+        return kErrInvalidParam;
+    m_State->dspBufferLength = length;
+    m_State->dspBufferCount = count;
+    return kOk;
+}
+
+Result System::GetDSPBufferSize(uint32_t& length, int& count) const
+{
+    Lock lock(m_State->lock);
+    length = m_State->dspBufferLength;
+    count = m_State->dspBufferCount;
+    return kOk;
+}
+
+Result System::SetStreamBufferSize(uint32_t size, int timeUnit)
+{
+    Lock lock(m_State->lock);
+    if (size == 0 || (timeUnit != kTimeUnitRawBytes && timeUnit != kTimeUnitMs && timeUnit != kTimeUnitPCM &&
+                      timeUnit != kTimeUnitPCMBytes))
+        return kErrInvalidParam;
+    m_State->streamBufferSize = size;
+    m_State->streamBufferUnit = timeUnit;
+    return kOk;
+}
+
+Result System::GetStreamBufferSize(uint32_t& size, int& timeUnit) const
+{
+    Lock lock(m_State->lock);
+    size = m_State->streamBufferSize;
+    timeUnit = m_State->streamBufferUnit;
+    return kOk;
+}
+
+Result System::SetCallback(SystemCallback callback)
+{
+    Lock lock(m_State->lock);
+    m_State->callback = callback;
+    return kOk;
+}
+
+Result System::Set3DRolloffCallback(RolloffCallback callback)
+{
+    Lock lock(m_State->lock);
+    m_State->rolloff = callback;
+    return kOk;
+}
+
+Result System::Set3DSettings(float dopplerScale, float distanceFactor, float rolloffScale)
+{
+    Lock lock(m_State->lock);
+    if (!std::isfinite(dopplerScale) || !std::isfinite(distanceFactor) || !std::isfinite(rolloffScale) ||
+        distanceFactor <= 0.0f || dopplerScale < 0.0f || rolloffScale < 0.0f)
+        return kErrInvalidParam;
+    m_State->dopplerScale = dopplerScale;
+    m_State->distanceFactor = distanceFactor;
+    m_State->rolloffScale = rolloffScale;
+    return kOk;
+}
+
+Result System::Get3DSettings(float& dopplerScale, float& distanceFactor, float& rolloffScale) const
+{
+    Lock lock(m_State->lock);
+    dopplerScale = m_State->dopplerScale;
+    distanceFactor = m_State->distanceFactor;
+    rolloffScale = m_State->rolloffScale;
+    return kOk;
+}
+
+Result System::Init(int maxChannels, uint32_t flags, const char* outputPath)
+{
+    (void)flags;
+    std::unique_ptr<AudioOutput> device;
+    {
+        Lock lock(m_State->lock);
+        SystemState& s = *m_State;
+        if (s.initialized)
+            return kErrInitialized;
+        if (maxChannels <= 0 || maxChannels > kMaxChannels)
+            return kErrInvalidParam;
+        s.channelCount = maxChannels;
+        int channels = OutputChannelsFor(s.speakerMode);
+        int output = s.output;
+        if (output == kOutputAutoDetect)
+            output = CountSDLOutputDevices() > 0 ? kOutputSDL : kOutputNoSound;
+        if (output == kOutputWavWriter || output == kOutputWavWriterNRT)
+        {
+            std::string path = outputPath != nullptr && outputPath[0] != 0 ? outputPath : "audiokit.wav";
+            device = CreateWavWriterOutput(path, output == kOutputWavWriter, s.sampleRate, channels);
+            if (device == nullptr)
+                return kErrOutputInit;
+        }
+        else if (output == kOutputNoSoundNRT)
+            device = CreateNoSoundNRTOutput();
+        else if (output == kOutputSDL)
+            device = CreateSDLOutput();
+        else
+            device = CreateNoSoundOutput();
+
+        std::unique_ptr<ChannelGroup> master(new ChannelGroup());
+        master->m_System = this;
+        master->m_Name = "Master";
+        s.master = master.get();
+        s.groups.push_back(std::move(master));
+        s.masterHistory.Reset(channels);
+        for (ChannelSlot& slot : s.channels)
+        {
+            slot.active = false;
+            slot.history.Reset(channels);
+        }
+        s.dspClock = 0;
+        s.activeOutput = output;
+        s.initialized = true;
+    }
+    // Real-time outputs call back into the mixer, which takes the lock: start
+    // them outside it.
+    SystemState& s = *m_State;
+    auto mix = [this](float* out, uint32_t frames) { MixBlock(out, frames); };
+    int channels = OutputChannelsFor(s.speakerMode);
+    if (!device->Start(s.sampleRate, channels, s.dspBufferLength, s.dspBufferCount, mix))
+    {
+        // A listed device that does not open: play silently instead.
+        device = CreateNoSoundOutput();
+        device->Start(s.sampleRate, channels, s.dspBufferLength, s.dspBufferCount, mix);
+        Lock lock(s.lock);
+        s.activeOutput = kOutputNoSound;
+    }
+    Lock lock(s.lock);
+    s.device = std::move(device);
+    return kOk;
+}
+
+Result System::Close()
+{
+    std::unique_ptr<AudioOutput> device;
+    {
+        Lock lock(m_State->lock);
+        device = std::move(m_State->device);
+    }
+    if (device != nullptr)
+        device->Stop();
+    device.reset();
+    Lock lock(m_State->lock);
+    SystemState& s = *m_State;
+    for (ChannelSlot& slot : s.channels)
+    {
+        if (slot.active)
+            ++slot.generation;
+        slot.active = false;
+        slot.sound = nullptr;
+    }
+    // Sounds and groups stay allocated until the system is released, so that
+    // an owner releasing its handle after a close finds it still there.
+    s.master = nullptr;
+    s.initialized = false;
+    return kOk;
+}
+
+bool System::IsInitialized() const
+{
+    Lock lock(m_State->lock);
+    return m_State->initialized;
+}
+
+Result System::GetDSPClock(uint32_t& high, uint32_t& low) const
+{
+    Lock lock(m_State->lock);
+    high = uint32_t(m_State->dspClock >> 32);
+    low = uint32_t(m_State->dspClock);
+    return kOk;
+}
+
+Result System::Set3DListenerAttributes(int listener, const Vector* position, const Vector* velocity,
+                                       const Vector* forward, const Vector* up)
+{
+    Lock lock(m_State->lock);
+    if (listener != 0)
+        return kErrInvalidParam;
+    if ((position && !Finite(*position)) || (velocity && !Finite(*velocity)) || (forward && !Finite(*forward)) ||
+        (up && !Finite(*up)))
+        return kErrInvalidParam;
+    if (position)
+        m_State->listenerPosition = *position;
+    if (velocity)
+        m_State->listenerVelocity = *velocity;
+    if (forward)
+        m_State->listenerForward = *forward;
+    if (up)
+        m_State->listenerUp = *up;
+    return kOk;
+}
+
+Result System::CreateSound(const char* nameOrData, uint32_t mode, const CreateSoundInfo* info, Sound*& sound)
+{
+    sound = nullptr;
+    CreateSoundInfo none;
+    const CreateSoundInfo& record = info != nullptr ? *info : none;
+    std::vector<uint8_t> fileBytes;
+    const uint8_t* bytes = nullptr;
+    size_t size = 0;
+    if (mode & (kModeOpenMemory | kModeOpenMemoryPoint))
+    {
+        bytes = static_cast<const uint8_t*>(record.data != nullptr ? record.data : nameOrData);
+        size = record.length;
+        if (bytes == nullptr || size == 0)
+            return kErrInvalidParam;
+    }
+    else if (mode & kModeOpenUser)
+        return kErrUnsupported;
+    else
+    {
+        if (nameOrData == nullptr)
+            return kErrInvalidParam;
+        std::ifstream file(nameOrData, std::ios::binary);
+        if (!file)
+            return kErrFileNotFound;
+        file.seekg(0, std::ios::end);
+        std::streamoff fileSize = file.tellg();
+        // A section of the file: it must lie inside it.
+        uint64_t offset = record.fileOffset;
+        uint64_t length = record.length != 0 ? record.length : uint64_t(fileSize) - std::min<uint64_t>(offset, fileSize);
+        if (fileSize < 0 || offset + length > uint64_t(fileSize))
+            return kErrFileBad;
+        fileBytes.resize(size_t(length));
+        file.seekg(std::streamoff(offset));
+        if (length > 0)
+            file.read(reinterpret_cast<char*>(fileBytes.data()), std::streamsize(length));
+        if (!file)
+            return kErrFileEOF;
+        bytes = fileBytes.data();
+        size = fileBytes.size();
+    }
+    int type = DetectSoundType(bytes, size, (mode & kModeOpenRaw) ? int(kSoundTypeRaw) : record.suggestedSoundType);
+    DecodedSound decoded;
+    Result result = DecodeSound(bytes, size, type, record, decoded);
+    if (result != kOk)
+        return result;
+    std::unique_ptr<Sound> made(new Sound());
+    made->m_System = this;
+    made->m_Type = decoded.type;
+    made->m_Format = decoded.format;
+    made->m_Channels = decoded.channels;
+    made->m_Bits = decoded.bits;
+    made->m_Frequency = decoded.frequency;
+    made->m_Frames = decoded.frames;
+    made->m_Mode = mode;
+    made->m_EncodedBytes = uint32_t(size);
+    made->m_UserData = record.userData;
+    made->m_Samples = std::move(decoded.samples);
+    Lock lock(m_State->lock);
+    if (!m_State->initialized)
+        return kErrInitialization;
+    sound = made.get();
+    m_State->sounds.push_back(std::move(made));
+    return kOk;
+}
+
+Result System::PlaySound(int channelIndex, Sound* sound, bool paused, Channel& channel)
+{
+    channel = Channel();
+    Lock lock(m_State->lock);
+    SystemState& s = *m_State;
+    if (!s.initialized)
+        return kErrInitialization;
+    if (sound == nullptr || sound->m_System != this)
+        return kErrInvalidParam;
+    int index = channelIndex;
+    if (index >= s.channelCount)
+        return kErrInvalidParam;
+    if (index < 0)
+    {
+        for (int i = 0; i < s.channelCount && index < 0; ++i)
+            if (!s.channels[i].active)
+                index = i;
+        if (index < 0)
+        {
+            // All busy: the least important (highest priority number, then the
+            // oldest) gives its channel unless it matters more than a new one.
+            for (int i = 0; i < s.channelCount; ++i)
+            {
+                const ChannelSlot& candidate = s.channels[i];
+                if (candidate.priority < kDefaultPriority)
+                    continue;
+                if (index < 0 || candidate.priority > s.channels[index].priority ||
+                    (candidate.priority == s.channels[index].priority &&
+                     candidate.playOrder < s.channels[index].playOrder))
+                    index = i;
+            }
+            if (index < 0)
+                return kErrChannelAlloc;
+        }
+    }
+    ChannelSlot& slot = s.channels[index];
+    if (slot.active)
+        ++slot.generation;
+    OutputHistory history = std::move(slot.history);
+    uint32_t generation = slot.generation;
+    slot = ChannelSlot();
+    slot.generation = generation;
+    slot.history = std::move(history);
+    std::fill(slot.history.frames.begin(), slot.history.frames.end(), 0.0f);
+    slot.active = true;
+    slot.sound = sound;
+    slot.paused = paused;
+    slot.frequency = float(sound->m_Frequency);
+    slot.mode = sound->m_Mode;
+    slot.group = s.master;
+    slot.playOrder = ++s.playCounter;
+    channel = Channel(this, uint32_t(index), slot.generation);
+    return kOk;
+}
+
+Result System::CreateChannelGroup(const char* name, ChannelGroup*& group)
+{
+    group = nullptr;
+    Lock lock(m_State->lock);
+    if (!m_State->initialized)
+        return kErrInitialization;
+    std::unique_ptr<ChannelGroup> made(new ChannelGroup());
+    made->m_System = this;
+    made->m_Name = name != nullptr ? name : "";
+    made->m_Parent = m_State->master;
+    group = made.get();
+    m_State->groups.push_back(std::move(made));
+    return kOk;
+}
+
+Result System::GetMasterChannelGroup(ChannelGroup*& group)
+{
+    Lock lock(m_State->lock);
+    group = m_State->master;
+    return m_State->initialized ? kOk : kErrInitialization;
+}
+
+Result System::GetChannelsPlaying(int& count) const
+{
+    Lock lock(m_State->lock);
+    count = 0;
+    for (int i = 0; i < m_State->channelCount; ++i)
+        count += m_State->channels[i].active ? 1 : 0;
+    return kOk;
+}
+
+Result System::Update()
+{
+    Lock lock(m_State->lock);
+    SystemState& s = *m_State;
+    if (!s.initialized)
+        return kErrInitialization;
+    // Distance attenuation, 3D pan and doppler for every 3D channel.
+    Vector right = Cross(s.listenerUp, s.listenerForward);
+    float rightLength = Length(right);
+    if (rightLength > 0.0f)
+        right = {right.x / rightLength, right.y / rightLength, right.z / rightLength};
+    const float speedOfSound = 340.0f * s.distanceFactor;
+    for (int i = 0; i < s.channelCount; ++i)
+    {
+        ChannelSlot& slot = s.channels[i];
+        if (!slot.active || !(slot.mode & kMode3D))
+            continue;
+        Vector offset = Sub(slot.position3D, s.listenerPosition);
+        float distance = Length(offset);
+        float gain;
+        if ((slot.mode & kMode3DCustomRolloff) && s.rolloff != nullptr)
+            gain = s.rolloff(Channel(this, uint32_t(i), slot.generation), distance);
+        else
+        {
+            float d = std::max(distance, slot.minDistance);
+            d = std::min(d, slot.maxDistance);
+            d = slot.minDistance + (d - slot.minDistance) * s.rolloffScale;
+            gain = d > 0.0f ? slot.minDistance / d : 1.0f;
+        }
+        slot.distanceGain = std::isfinite(gain) ? std::min(1.0f, std::max(0.0f, gain)) : 0.0f;
+        float pan = distance > 0.0f ? Dot(offset, right) / distance : 0.0f;
+        slot.pan3D = pan * (1.0f - std::min(360.0f, std::max(0.0f, slot.spread)) / 360.0f);
+        // Doppler: the speeds of listener and source along the line between them.
+        float ratio = 1.0f;
+        if (distance > 0.0f && slot.dopplerLevel > 0.0f && s.dopplerScale > 0.0f)
+        {
+            Vector toListener = {-offset.x / distance, -offset.y / distance, -offset.z / distance};
+            float sourceSpeed = Dot(slot.velocity3D, toListener);
+            float listenerSpeed = Dot(s.listenerVelocity, toListener);
+            float scale = s.dopplerScale * slot.dopplerLevel;
+            float c = speedOfSound;
+            float vs = std::min(sourceSpeed * scale, c * 0.99f);
+            float vl = std::max(listenerSpeed * scale, -c * 0.99f);
+            ratio = (c - vl) / (c - vs);
+        }
+        slot.dopplerRatio = std::isfinite(ratio) ? ratio : 1.0f;
+    }
+    if (s.device != nullptr && !s.device->IsRealTime())
+    {
+        int channels = OutputChannelsFor(s.speakerMode);
+        s.scratch.resize(size_t(s.dspBufferLength) * size_t(channels));
+        MixBlock(s.scratch.data(), s.dspBufferLength);
+        s.device->Write(s.scratch.data(), s.dspBufferLength);
+    }
+    return kOk;
+}
+
+void System::MixBlock(float* out, uint32_t frames)
+{
+    Lock lock(m_State->lock);
+    SystemState& s = *m_State;
+    const int outChannels = OutputChannelsFor(s.speakerMode);
+    std::fill(out, out + size_t(frames) * size_t(outChannels), 0.0f);
+    if (!s.initialized)
+        return;
+    std::vector<float> voice(size_t(frames) * size_t(outChannels));
+    for (int i = 0; i < s.channelCount; ++i)
+    {
+        ChannelSlot& slot = s.channels[i];
+        if (!slot.active || slot.paused || slot.sound == nullptr)
+            continue;
+        bool groupPaused = false;
+        float groupGain = slot.group != nullptr ? slot.group->EffectiveGain(groupPaused) : 1.0f;
+        if (groupPaused)
+            continue;
+        const Sound& sound = *slot.sound;
+        uint32_t length = sound.m_Frames;
+        if (length == 0)
+        {
+            ++slot.generation;
+            slot.active = false;
+            continue;
+        }
+        // A delayed start begins at its own sample inside the block.
+        uint32_t first = 0;
+        if (slot.startClock > s.dspClock)
+        {
+            uint64_t wait = slot.startClock - s.dspClock;
+            if (wait >= frames)
+                continue;
+            first = uint32_t(wait);
+        }
+        bool is3D = (slot.mode & kMode3D) != 0;
+        float gain = slot.mute ? 0.0f : slot.volume * groupGain * (is3D ? slot.distanceGain : 1.0f);
+        float pan = is3D ? slot.pan * (1.0f - slot.panLevel) + slot.pan3D * slot.panLevel : slot.pan;
+        float left, right;
+        PanGains(pan, left, right);
+        double step = double(slot.frequency) * (is3D ? slot.dopplerRatio : 1.0) / double(s.sampleRate);
+        if (!std::isfinite(step) || step < 0.0)
+            step = 0.0;
+        bool loop = (slot.mode & kModeLoopNormal) != 0;
+        const float* pcm = sound.m_Samples.data();
+        const int srcChannels = sound.m_Channels;
+        std::fill(voice.begin(), voice.end(), 0.0f);
+        bool ended = false;
+        double position = slot.position;
+        for (uint32_t f = first; f < frames; ++f)
+        {
+            if (position >= double(length))
+            {
+                if (!loop)
+                {
+                    ended = true;
+                    break;
+                }
+                position = std::fmod(position, double(length));
+            }
+            uint32_t index = uint32_t(position);
+            float fraction = float(position - double(index));
+            uint32_t next = index + 1 < length ? index + 1 : (loop ? 0 : index);
+            const float* a = pcm + size_t(index) * size_t(srcChannels);
+            const float* b = pcm + size_t(next) * size_t(srcChannels);
+            float l = a[0] + (b[0] - a[0]) * fraction;
+            float r = srcChannels > 1 ? a[1] + (b[1] - a[1]) * fraction : l;
+            float* o = &voice[size_t(f) * size_t(outChannels)];
+            if (outChannels == 1)
+                o[0] = 0.5f * (l + r) * gain;
+            else
+            {
+                o[0] = l * gain * left;
+                o[1] = r * gain * right;
+            }
+            position += step;
+        }
+        slot.position = position;
+        for (size_t k = 0; k < voice.size(); ++k)
+            out[k] += voice[k];
+        RecordHistory(slot.history, voice.data(), frames, outChannels);
+        if (ended)
+        {
+            ++slot.generation;
+            slot.active = false;
+            slot.sound = nullptr;
+        }
+    }
+    RecordHistory(s.masterHistory, out, frames, outChannels);
+    s.dspClock += frames;
+}
+
+
+} // namespace AudioKit

@@ -1,0 +1,55 @@
+#pragma once
+
+// Tones made in memory as WAV or Ogg Vorbis bytes, a kit system writing its
+// mix to a WAV file without a device, and the measures the tests take of the
+// written frames.
+
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "Platform/AudioKit/AudioKit.h"
+
+namespace AudioKitTest
+{
+
+// A sine tone of `frequency` Hz; with two channels the right one is silent
+// when `leftOnly`.
+std::vector<float> Tone(float frequency, int rate, int channels, float seconds, float amplitude = 0.5f);
+std::vector<uint8_t> EncodeWav(const std::vector<float>& samples, int rate, int channels);
+std::vector<uint8_t> EncodeOgg(const std::vector<float>& samples, int rate, int channels);
+
+struct WavFrames
+{
+    int rate = 0;
+    int channels = 0;
+    std::vector<float> samples;
+    float Rms(int channel, size_t first, size_t count) const;
+    // Dominant frequency from the zero crossings of one channel.
+    float Frequency(int channel, size_t first, size_t count) const;
+    // The first frame whose magnitude exceeds the threshold, or -1.
+    long FirstSound(int channel, float threshold = 1e-4f) const;
+    size_t Frames() const { return channels > 0 ? samples.size() / size_t(channels) : 0; }
+};
+WavFrames ReadWav(const std::string& path);
+
+// A kit system on the non-real-time WAV writer at `rate`; Update mixes one
+// 1024-frame block per call.
+class WavSystem
+{
+public:
+    explicit WavSystem(const std::string& name, int rate = 44100);
+    ~WavSystem();
+    AudioKit::System* operator->() { return system; }
+    AudioKit::Sound* MakeSound(const std::vector<uint8_t>& bytes, uint32_t mode = AudioKit::kMode2D);
+    void Mix(float seconds);
+    // Closes the file and reads it back.
+    WavFrames Finish();
+
+    AudioKit::System* system = nullptr;
+    std::string path;
+    int rate;
+};
+
+} // namespace AudioKitTest

@@ -1,0 +1,285 @@
+#include "Platform/AudioKit/AudioKit.h"
+
+#include <cmath>
+#include <limits>
+
+#include <gtest/gtest.h>
+
+#include "Platform/AudioKit/TestSupport/AudioKitTestSupport.h"
+
+using namespace AudioKit;
+using namespace AudioKitTest;
+
+namespace
+{
+Channel Start(WavSystem& kit, Sound* sound, float volume = 1.0f)
+{
+    Channel channel;
+    EXPECT_EQ(kOk, kit->PlaySound(-1, sound, true, channel));
+    channel.SetVolume(volume);
+    channel.SetPaused(false);
+    return channel;
+}
+} // namespace
+
+TEST(AudioKit, DecodesWavAndOggToTheSameTone)
+{
+    WavSystem kit("decode");
+    std::vector<float> tone = Tone(440.0f, 44100, 1, 1.0f);
+    for (const std::vector<uint8_t>& bytes : {EncodeWav(tone, 44100, 1), EncodeOgg(tone, 44100, 1)})
+    {
+        Sound* sound = kit.MakeSound(bytes);
+        ASSERT_NE(nullptr, sound);
+        uint32_t frames = 0;
+        sound->GetLength(frames, kTimeUnitPCM);
+        EXPECT_NEAR(44100.0, double(frames), 1100.0);
+        float frequency = 0;
+        int priority = 0;
+        sound->GetDefaults(frequency, priority);
+        EXPECT_EQ(44100.0f, frequency);
+        EXPECT_EQ(1, sound->ChannelCount());
+    }
+}
+
+TEST(AudioKit, PitchTwoDoublesTheToneFrequency)
+{
+    for (float pitch : {1.0f, 2.0f})
+    {
+        WavSystem kit("pitch");
+        Sound* sound = kit.MakeSound(EncodeWav(Tone(440.0f, 44100, 1, 2.0f), 44100, 1));
+        Channel channel = Start(kit, sound);
+        channel.SetFrequency(44100.0f * pitch);
+        kit.Mix(0.5f);
+        WavFrames out = kit.Finish();
+        EXPECT_NEAR(440.0f * pitch, out.Frequency(0, 0, 20000), 5.0f) << pitch;
+    }
+}
+
+TEST(AudioKit, MixSumsChannelsScaledByVolumeAndGroups)
+{
+    struct Case
+    {
+        float volumeA, volumeB, groupVolume, expectedRms;
+    };
+    const float toneRms = 0.5f / std::sqrt(2.0f);
+    const Case cases[] = {
+        {1.0f, 0.0f, 1.0f, toneRms}, {0.5f, 0.0f, 1.0f, toneRms * 0.5f},
+        {0.5f, 0.5f, 1.0f, toneRms}, // the same tone twice, in phase
+        {1.0f, 0.0f, 0.25f, toneRms * 0.25f},
+    };
+    for (const Case& c : cases)
+    {
+        WavSystem kit("mix");
+        Sound* sound = kit.MakeSound(EncodeWav(Tone(441.0f, 44100, 1, 1.0f), 44100, 1));
+        ChannelGroup* group = nullptr;
+        ASSERT_EQ(kOk, kit->CreateChannelGroup("Group", group));
+        group->SetVolume(c.groupVolume);
+        Channel a = Start(kit, sound, c.volumeA);
+        Channel b = Start(kit, sound, c.volumeB);
+        a.SetChannelGroup(group);
+        b.SetChannelGroup(group);
+        kit.Mix(0.5f);
+        WavFrames out = kit.Finish();
+        EXPECT_NEAR(c.expectedRms, out.Rms(0, 0, 20000), 0.01f);
+        EXPECT_NEAR(c.expectedRms, out.Rms(1, 0, 20000), 0.01f);
+    }
+}
+
+TEST(AudioKit, PanMovesTheToneBetweenTheSides)
+{
+    const float toneRms = 0.5f / std::sqrt(2.0f);
+    const float cases[][3] = {{-1.0f, toneRms, 0.0f}, {0.0f, toneRms, toneRms}, {1.0f, 0.0f, toneRms},
+                              {0.5f, toneRms * 0.5f, toneRms}};
+    for (const auto& c : cases)
+    {
+        WavSystem kit("pan");
+        Channel channel = Start(kit, kit.MakeSound(EncodeWav(Tone(441.0f, 44100, 1, 1.0f), 44100, 1)));
+        channel.SetPan(c[0]);
+        kit.Mix(0.3f);
+        WavFrames out = kit.Finish();
+        EXPECT_NEAR(c[1], out.Rms(0, 0, 10000), 0.01f) << c[0];
+        EXPECT_NEAR(c[2], out.Rms(1, 0, 10000), 0.01f) << c[0];
+    }
+}
+
+TEST(AudioKit, LoopingChannelRunsSeamlesslyAndAOneShotEnds)
+{
+    // 100 periods of 441 Hz exactly fill the sound, so a seamless loop keeps
+    // every period.
+    WavSystem kit("loop");
+    std::vector<uint8_t> bytes = EncodeWav(Tone(441.0f, 44100, 1, 10000.0f / 44100.0f), 44100, 1);
+    Sound* sound = kit.MakeSound(bytes);
+    Channel looping = Start(kit, sound);
+    looping.SetMode(kModeLoopNormal);
+    looping.SetPan(-1.0f);
+    Channel once = Start(kit, sound);
+    once.SetPan(1.0f);
+    kit.Mix(1.0f);
+    bool playing = true;
+    EXPECT_EQ(kErrInvalidHandle, once.IsPlaying(playing)) << "an ended channel's handle is stale";
+    EXPECT_FALSE(playing);
+    EXPECT_EQ(kOk, looping.IsPlaying(playing));
+    WavFrames out = kit.Finish();
+    EXPECT_NEAR(441.0f, out.Frequency(0, 0, 40000), 2.0f);
+    float worstJump = 0;
+    for (size_t i = 1; i < 40000; ++i)
+        worstJump = std::max(worstJump, std::fabs(out.samples[i * 2] - out.samples[(i - 1) * 2]));
+    EXPECT_LT(worstJump, 0.5f * 2.0f * 3.1416f * 441.0f / 44100.0f + 0.002f) << "no click at the loop point";
+    EXPECT_LT(out.Rms(1, 12000, 20000), 1e-4f);
+}
+
+TEST(AudioKit, DelayedStartBeginsOnItsSample)
+{
+    WavSystem kit("delay", 22050);
+    std::vector<float> ones(22050, 0.5f);
+    Sound* sound = kit.MakeSound(EncodeWav(ones, 22050, 1));
+    Channel channel;
+    ASSERT_EQ(kOk, kit->PlaySound(-1, sound, true, channel));
+    kit.Mix(0.1f); // some clock has passed
+    uint32_t high = 0, low = 0;
+    kit->GetDSPClock(high, low);
+    uint64_t start = ((uint64_t(high) << 32) | low) + 22050;
+    ASSERT_EQ(kOk, channel.SetDelay(kDelayDSPClockStart, uint32_t(start >> 32), uint32_t(start)));
+    channel.SetPaused(false);
+    kit.Mix(1.5f);
+    WavFrames out = kit.Finish();
+    EXPECT_EQ(long(start), out.FirstSound(0));
+}
+
+TEST(AudioKit, StaleHandlesAndRefusedParameters)
+{
+    WavSystem kit("handles");
+    Sound* sound = kit.MakeSound(EncodeWav(Tone(441.0f, 44100, 1, 1.0f), 44100, 1), kMode3D);
+    Channel channel = Start(kit, sound);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    Vector bad = {nan, 0, 0};
+    Vector huge = {0, inf, 0};
+    Vector fine = {1, 0, 0};
+    EXPECT_EQ(kErrInvalidParam, channel.Set3DAttributes(&bad, nullptr));
+    EXPECT_EQ(kErrInvalidParam, channel.Set3DAttributes(&fine, &huge));
+    EXPECT_EQ(kErrInvalidParam, kit->Set3DListenerAttributes(0, &bad, nullptr, nullptr, nullptr));
+    EXPECT_EQ(kOk, channel.Set3DAttributes(&fine, nullptr));
+    kit.Mix(0.1f);
+    EXPECT_EQ(kOk, channel.Stop());
+    EXPECT_EQ(kErrInvalidHandle, channel.SetVolume(1.0f));
+    EXPECT_EQ(kErrInvalidHandle, Channel().SetPaused(false));
+    // The slot's next playback gets a new handle; the old one stays stale.
+    Channel again = Start(kit, sound);
+    bool paused = true;
+    EXPECT_EQ(kOk, again.GetPaused(paused));
+    EXPECT_EQ(kErrInvalidHandle, channel.GetPaused(paused));
+    WavFrames out = kit.Finish();
+    for (float v : out.samples)
+        ASSERT_TRUE(std::isfinite(v));
+}
+
+TEST(AudioKit, CorruptOrTruncatedBytesGiveAFormatError)
+{
+    WavSystem kit("corrupt");
+    std::vector<float> tone = Tone(441.0f, 44100, 1, 0.2f);
+    std::vector<uint8_t> wav = EncodeWav(tone, 44100, 1);
+    std::vector<uint8_t> ogg = EncodeOgg(tone, 44100, 1);
+    std::vector<std::vector<uint8_t>> inputs = {
+        {'R', 'I', 'F', 'F', 1, 2}, std::vector<uint8_t>(wav.begin(), wav.begin() + 30),
+        std::vector<uint8_t>(ogg.begin(), ogg.begin() + 40), {'O', 'g', 'g', 'S', 0, 0, 0, 0}, {0xFF, 0xFB, 0, 0},
+        {1, 2, 3, 4, 5}};
+    for (const std::vector<uint8_t>& bytes : inputs)
+    {
+        CreateSoundInfo info;
+        info.data = bytes.data();
+        info.length = uint32_t(bytes.size());
+        Sound* sound = nullptr;
+        Result result = kit->CreateSound(nullptr, kModeOpenMemory, &info, sound);
+        EXPECT_TRUE(result == kErrFormat || result == kErrFileBad) << result;
+        EXPECT_EQ(nullptr, sound);
+    }
+}
+
+TEST(AudioKit, FileSectionsOutsideTheFileAreRefused)
+{
+    WavSystem kit("section");
+    std::vector<uint8_t> wav = EncodeWav(Tone(441.0f, 44100, 1, 0.1f), 44100, 1);
+    std::string path = kit.path + ".res";
+    FILE* file = fopen(path.c_str(), "wb");
+    fwrite("pad!", 1, 4, file);
+    fwrite(wav.data(), 1, wav.size(), file);
+    fclose(file);
+    CreateSoundInfo info;
+    info.fileOffset = 4;
+    info.length = uint32_t(wav.size());
+    Sound* sound = nullptr;
+    EXPECT_EQ(kOk, kit->CreateSound(path.c_str(), kModeDefault, &info, sound));
+    info.length = uint32_t(wav.size()) + 1;
+    EXPECT_EQ(kErrFileBad, kit->CreateSound(path.c_str(), kModeDefault, &info, sound));
+    info.fileOffset = 0xFFFFFFF0u;
+    EXPECT_EQ(kErrFileBad, kit->CreateSound(path.c_str(), kModeDefault, &info, sound));
+    remove(path.c_str());
+}
+
+TEST(AudioKit, AllChannelsBusyStealsTheLeastImportant)
+{
+    WavSystem kit("steal");
+    Sound* sound = kit.MakeSound(EncodeWav(Tone(441.0f, 44100, 1, 1.0f), 44100, 1));
+    std::vector<Channel> channels;
+    for (int i = 0; i < 100; ++i)
+        channels.push_back(Start(kit, sound));
+    for (int i = 0; i < 100; ++i)
+        channels[size_t(i)].SetPriority(i == 7 ? 200 : 10);
+    Channel extra;
+    ASSERT_EQ(kOk, kit->PlaySound(-1, sound, false, extra));
+    bool playing = false;
+    EXPECT_EQ(kErrInvalidHandle, channels[7].IsPlaying(playing));
+    EXPECT_EQ(kOk, channels[8].IsPlaying(playing));
+    channels[7] = extra;
+    for (Channel& c : channels)
+        c.SetPriority(10);
+    EXPECT_EQ(kErrChannelAlloc, kit->PlaySound(-1, sound, false, extra)) << "none less important than a new one";
+}
+
+TEST(AudioKit, WaveDataAndSpectrumOfTheWholeMix)
+{
+    WavSystem kit("spectrum");
+    Start(kit, kit.MakeSound(EncodeWav(Tone(689.0625f, 44100, 1, 1.0f), 44100, 1)));
+    kit.Mix(0.3f);
+    ChannelGroup* master = nullptr;
+    ASSERT_EQ(kOk, kit->GetMasterChannelGroup(master));
+    std::vector<float> wave(1024, 7.0f);
+    ASSERT_EQ(kOk, master->GetWaveData(wave.data(), 1024, 0));
+    float peak = 0;
+    for (float v : wave)
+        peak = std::max(peak, std::fabs(v));
+    EXPECT_NEAR(0.5f, peak, 0.01f);
+    std::vector<float> spectrum(512, 0.0f);
+    ASSERT_EQ(kOk, master->GetSpectrum(spectrum.data(), 512, 0, kWindowHanning));
+    // 689.0625 Hz is band 16 of 512 over 0 to 22050 Hz.
+    size_t loudest = size_t(std::max_element(spectrum.begin(), spectrum.end()) - spectrum.begin());
+    EXPECT_EQ(16u, loudest);
+    // Requests the kit cannot serve leave the array untouched.
+    std::vector<float> untouched(100, 3.0f);
+    EXPECT_EQ(kErrInvalidParam, master->GetSpectrum(untouched.data(), 100, 0, kWindowRect));
+    EXPECT_EQ(kErrInvalidParam, master->GetWaveData(untouched.data(), 100, 2));
+    EXPECT_EQ(kErrInvalidParam, master->GetWaveData(untouched.data(), 100000, 0));
+    for (float v : untouched)
+        EXPECT_EQ(3.0f, v);
+}
+
+TEST(AudioKit, DopplerRaisesTheToneOfAnApproachingSource)
+{
+    float measured[2];
+    for (int approaching = 0; approaching < 2; ++approaching)
+    {
+        WavSystem kit("doppler");
+        Channel channel = Start(kit, kit.MakeSound(EncodeWav(Tone(441.0f, 44100, 1, 2.0f), 44100, 1), kMode3D));
+        Vector position = {0, 0, 10};
+        Vector velocity = {0, 0, approaching ? -34.0f : 34.0f}; // a tenth of the speed of sound
+        channel.Set3DAttributes(&position, &velocity);
+        channel.Set3DMinMaxDistance(100.0f, 1000.0f);
+        kit->Update();
+        kit.Mix(0.5f);
+        WavFrames out = kit.Finish();
+        measured[approaching] = out.Frequency(0, 2048, 16000);
+    }
+    EXPECT_NEAR(441.0f * 340.0f / 306.0f, measured[1], 6.0f);
+    EXPECT_NEAR(441.0f * 340.0f / 374.0f, measured[0], 6.0f);
+}

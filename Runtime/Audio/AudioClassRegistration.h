@@ -1,0 +1,4 @@
+#pragma once
+
+// The audio area's engine classes.
+void RegisterAudioClasses();

@@ -1,0 +1,365 @@
+#include "Runtime/Audio/AudioClip.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Audio/AudioSource.h"
+#include "Runtime/Serialize/TransferFunctions.h"
+#include "Runtime/Utilities/LogAssert.h"
+
+IMPLEMENT_CLASS(AudioClip, kAudioClipClassID)
+IMPLEMENT_OBJECT_SERIALIZE(AudioClip)
+
+namespace
+{
+const int kNotEditableFlag = 16;
+const int kLoaded = 0;
+const int kNotLoaded = 3;
+
+bool IsCompressedSampleType(int type)
+{
+    switch (type)
+    {
+        case 2: case 9: case 10: case 12: case 13: case 17: case 20: case 21: case 22: return true;
+        default: return false;
+    }
+}
+
+bool IsTrackerOrMpeg(int type)
+{
+    return type == 10 || type == 12 || type == 13 || type == 17 || type == 21;
+}
+} // namespace
+
+int AudioTypeFromExtension(const std::string& extension)
+{
+    std::string lower = extension;
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    if (lower == "ogg")
+        return AudioKit::kSoundTypeOggVorbis;
+    if (lower == "mp2" || lower == "mp3")
+        return AudioKit::kSoundTypeMPEG;
+    if (lower == "wav")
+        return AudioKit::kSoundTypeWAV;
+    if (lower == "it")
+        return AudioKit::kSoundTypeIT;
+    if (lower == "xm")
+        return AudioKit::kSoundTypeXM;
+    if (lower == "s3m")
+        return AudioKit::kSoundTypeS3M;
+    if (lower == "mod")
+        return AudioKit::kSoundTypeMOD;
+    return AudioKit::kSoundTypeUnknown;
+}
+
+bool AudioTypeIsKnownAndNotOgg(const std::string& extension)
+{
+    int type = AudioTypeFromExtension(extension);
+    return type != AudioKit::kSoundTypeUnknown && type != AudioKit::kSoundTypeOggVorbis;
+}
+
+AudioClip::AudioClip(MemLabelId label, ObjectCreationMode mode)
+    : NamedObject(label, mode),
+      m_Frequency(0),
+      m_Type(0),
+      m_Format(0),
+      m_Channels(0),
+      m_3D(true),
+      m_UseHardware(false),
+      m_BitsPerSample(0),
+      m_Stream(kDecompressOnLoad),
+      m_StreamingOffset(0),
+      m_StreamingSize(0),
+      m_IsExternal(false),
+      m_Sound(nullptr),
+      m_LoadState(kNotLoaded)
+{
+}
+
+AudioClip::~AudioClip()
+{
+    ReleaseSounds();
+}
+
+template<class TransferFunction>
+void AudioClip::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.SetVersion(4);
+    SInt32 format = m_Format, type = m_Type;
+    transfer.TransferWithTypeString(format, "m_Format", "SInt32", kNotEditableFlag);
+    transfer.TransferWithTypeString(type, "m_Type", "SInt32", kNotEditableFlag);
+    m_Format = format;
+    m_Type = type;
+    transfer.Transfer(m_3D, "m_3D", kNotEditableFlag);
+    transfer.Transfer(m_UseHardware, "m_UseHardware", kNotEditableFlag);
+    transfer.Align();
+    SInt32 stream = m_Stream;
+    transfer.TransferWithTypeString(stream, "m_Stream", "int", kNotEditableFlag);
+    m_Stream = stream;
+    transfer.Transfer(m_AudioData, "m_AudioData");
+    transfer.Align();
+}
+
+void AudioClip::SetAudioData(const std::vector<UInt8>& bytes, int type, int loadKind, bool is3D)
+{
+    ReleaseSounds();
+    m_AudioData = bytes;
+    m_Type = type;
+    m_Stream = loadKind;
+    m_3D = is3D;
+    m_Format = 0;
+}
+
+void AudioClip::SetStreamingSection(const std::string& path, UInt32 offset, UInt32 size)
+{
+    ReleaseSounds();
+    m_Stream = kStreamFromFile;
+    m_StreamingPath = path;
+    m_StreamingOffset = offset;
+    m_StreamingSize = size;
+}
+
+void AudioClip::OnAwake(int mode)
+{
+    Super::OnAwake(mode);
+    if ((mode & 2) != 0)
+        return;
+    LoadSound();
+}
+
+UInt32 AudioClip::GetKitMode() const
+{
+    UInt32 mode = AudioKit::kMode3DCustomRolloff | AudioKit::kModeMpegSearch | AudioKit::kModeSoftware |
+                  AudioKit::kModeLoopNormal | (m_3D ? AudioKit::kMode3D : AudioKit::kMode2D);
+    if (m_IsExternal)
+        mode |= AudioKit::kModeCreateStream;
+    else if (!m_StreamingPath.empty())
+        mode |= AudioKit::kModeCreateStream;
+    else if (m_Stream != kCompressedInMemory)
+        mode |= AudioKit::kModeOpenMemory;
+    else if (IsCompressedSampleType(m_Type))
+        mode |= AudioKit::kModeOpenMemory | AudioKit::kModeCreateCompressedSample;
+    else
+        mode |= AudioKit::kModeOpenMemory | AudioKit::kModeCreateStream;
+    if (IsTrackerOrMpeg(m_Type))
+        mode |= AudioKit::kModeAccurateTime;
+    return mode;
+}
+
+AudioKit::CreateSoundInfo AudioClip::FillCreateInfo() const
+{
+    AudioKit::CreateSoundInfo info;
+    info.suggestedSoundType = m_Type;
+    info.format = m_Format;
+    info.length = UInt32(m_AudioData.size());
+    info.data = m_AudioData.empty() ? nullptr : m_AudioData.data();
+    info.defaultFrequency = m_Frequency;
+    info.numChannels = m_Channels;
+    info.userData = const_cast<AudioClip*>(this);
+    if (!m_StreamingPath.empty())
+    {
+        info.data = nullptr;
+        info.length = m_StreamingSize;
+        info.fileOffset = m_StreamingOffset;
+    }
+    return info;
+}
+
+AudioKit::Sound* AudioClip::CreateSound()
+{
+    AudioManager* manager = GetAudioManagerPtr();
+    if (manager == nullptr || m_IsExternal)
+        return nullptr;
+    UInt32 mode = GetKitMode();
+    if (!m_StreamingPath.empty())
+    {
+        // The section must lie inside the resource file; the kit checks it
+        // against the file and refuses one that does not.
+        AudioKit::Sound* sound = manager->CreateSound(m_StreamingPath.c_str(), mode, FillCreateInfo(), m_UseHardware);
+        if (sound == nullptr)
+            ErrorString("Audio clip '" + std::string(GetName()) + "' could not be streamed from '" + m_StreamingPath +
+                        "': " + manager->GetLastErrorString());
+        return sound;
+    }
+    if (m_AudioData.empty())
+        return nullptr;
+    AudioKit::Sound* sound = manager->CreateSound(nullptr, mode, FillCreateInfo(), m_UseHardware);
+    if (!(mode & AudioKit::kModeCreateStream))
+    {
+        // The kit keeps its own decoded copy: the encoded bytes go.
+        std::vector<UInt8>().swap(m_AudioData);
+    }
+    return sound;
+}
+
+void AudioClip::ReadSoundFormat()
+{
+    int type = 0, format = 0, channels = 0, bits = 0;
+    m_Sound->GetFormat(type, format, channels, bits);
+    if (m_Type == 0)
+        m_Type = type;
+    if (m_Format == 0)
+        m_Format = format;
+    m_Channels = channels;
+    m_BitsPerSample = bits;
+    float frequency = 0.0f;
+    int priority = 0;
+    m_Sound->GetDefaults(frequency, priority);
+    m_Frequency = int(frequency);
+    UInt32 mode = 0;
+    m_Sound->GetMode(mode);
+    m_3D = (mode & AudioKit::kMode3D) != 0;
+}
+
+bool AudioClip::LoadSound()
+{
+    ReleaseSounds();
+    m_Sound = CreateSound();
+    if (m_Sound == nullptr)
+        return false;
+    m_LoadState = kLoaded;
+    if ((GetKitMode() & AudioKit::kModeCreateStream) && !m_UseHardware)
+        m_Instances.push_back(std::make_pair(m_Sound, AudioKit::Channel()));
+    ReadSoundFormat();
+    return true;
+}
+
+void AudioClip::ReleaseSounds()
+{
+    if (m_Instances.empty())
+    {
+        if (m_Sound != nullptr)
+            m_Sound->Release();
+    }
+    else
+    {
+        for (auto& instance : m_Instances)
+        {
+            instance.second.Stop();
+            instance.first->Release();
+        }
+        m_Instances.clear();
+    }
+    m_Sound = nullptr;
+}
+
+bool AudioClip::ReloadIfDataDropped()
+{
+    // Clips whose bytes were dropped after decoding come back from their
+    // file when the persistent manager reloads them; until then they stay
+    // silent.
+    return LoadSound();
+}
+
+bool AudioClip::ReadyToPlay()
+{
+    if (!m_IsExternal || m_LoadState == kLoaded)
+        return true;
+    LoadSound();
+    m_LoadState = m_Sound != nullptr ? kLoaded : kNotLoaded;
+    return m_Sound != nullptr;
+}
+
+AudioKit::Channel AudioClip::AcquireStreamInstance()
+{
+    AudioManager* manager = GetAudioManagerPtr();
+    if (manager == nullptr)
+        return AudioKit::Channel();
+    for (auto& instance : m_Instances)
+    {
+        m_Sound = instance.first;
+        bool playing = false, paused = false;
+        if (instance.second && (instance.second.IsPlaying(playing) == AudioKit::kOk && playing))
+            continue;
+        if (instance.second && instance.second.GetPaused(paused) == AudioKit::kOk)
+            continue;
+        if (AudioSource* previous = AudioSource::GetSourceFromChannel(instance.second))
+            previous->DropChannel();
+        instance.second = manager->PlaySound(instance.first, true);
+        if (instance.second)
+            return instance.second;
+    }
+    AudioKit::Sound* sound = CreateSound();
+    if (sound == nullptr)
+        return AudioKit::Channel();
+    AudioKit::Channel channel = manager->PlaySound(sound, true);
+    if (!channel)
+    {
+        sound->Release();
+        return AudioKit::Channel();
+    }
+    m_Sound = sound;
+    m_Instances.push_back(std::make_pair(sound, channel));
+    return channel;
+}
+
+AudioKit::Channel AudioClip::CreateChannel()
+{
+    AudioManager* manager = GetAudioManagerPtr();
+    if (manager == nullptr)
+        return AudioKit::Channel();
+    AudioKit::Channel channel;
+    if (!(GetKitMode() & AudioKit::kModeCreateStream))
+    {
+        if (m_Sound == nullptr)
+            LoadSound();
+        channel = m_Sound != nullptr ? manager->PlaySound(m_Sound, true) : AudioKit::Channel();
+    }
+    else if (!m_UseHardware)
+        channel = AcquireStreamInstance();
+    else
+    {
+        if (m_Sound != nullptr)
+            m_Sound->Release();
+        m_Sound = CreateSound();
+        channel = m_Sound != nullptr ? manager->PlaySound(m_Sound, true) : AudioKit::Channel();
+    }
+    if (channel)
+        channel.SetMode(m_3D ? AudioKit::kMode3D : AudioKit::kMode2D);
+    return channel;
+}
+
+float AudioClip::GetLengthSeconds() const
+{
+    UInt32 length = 0;
+    if (m_Sound == nullptr || m_Sound->GetLength(length, AudioKit::kTimeUnitMs) != AudioKit::kOk)
+        return 0.0f;
+    return float(double(length) / 1000.0);
+}
+
+UInt32 AudioClip::GetSampleCount() const
+{
+    UInt32 length = 0;
+    if (m_Sound == nullptr || m_Sound->GetLength(length, AudioKit::kTimeUnitPCM) != AudioKit::kOk)
+        return 0;
+    return length;
+}
+
+int AudioClip::GetRuntimeMemorySize() const
+{
+    UInt32 kitBytes = 0;
+    if (m_Sound != nullptr)
+        m_Sound->GetMemoryUsed(kitBytes);
+    switch (m_Stream)
+    {
+        case kDecompressOnLoad: return int(kitBytes);
+        case kStreamFromFile:
+        {
+            AudioManager* manager = GetAudioManagerPtr();
+            UInt32 size = 0;
+            int unit = 0;
+            if (manager != nullptr && manager->GetSystem() != nullptr)
+                manager->GetSystem()->GetStreamBufferSize(size, unit);
+            return int(size);
+        }
+        case kCompressedInMemory:
+            if (m_Type == 9 || m_Type == 22)
+                return int(m_AudioData.capacity());
+            if (m_Type == AudioKit::kSoundTypeOggVorbis)
+                return int(kitBytes + m_AudioData.capacity());
+            return int(kitBytes);
+        default: return 0;
+    }
+}

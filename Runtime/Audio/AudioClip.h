@@ -1,0 +1,83 @@
+#pragma once
+
+// The sound asset: the encoded bytes read from the asset files (or a section
+// of a streamed resource file) and the kit sound made from them. A source
+// asks the clip for a paused kit channel whenever it plays; streamed clips
+// keep one kit stream per concurrent playback, reused when idle.
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "Platform/AudioKit/AudioKit.h"
+#include "Runtime/BaseClasses/NamedObject.h"
+
+class AudioClip : public NamedObject
+{
+    REGISTER_DERIVED_CLASS(AudioClip, NamedObject)
+    DECLARE_OBJECT_SERIALIZE(AudioClip)
+public:
+    enum LoadKind
+    {
+        kDecompressOnLoad = 0,
+        kCompressedInMemory = 1,
+        kStreamFromFile = 2,
+    };
+
+    AudioClip(MemLabelId label, ObjectCreationMode mode);
+    ~AudioClip() override;
+
+    void OnAwake(int mode) override;
+
+    AudioKit::Channel CreateChannel();
+    bool ReadyToPlay();
+    bool LoadSound();
+    void ReleaseSounds();
+    bool ReloadIfDataDropped();
+    float GetLengthSeconds() const;
+    UInt32 GetSampleCount() const;
+    UInt32 GetKitMode() const;
+    int GetRuntimeMemorySize() const override;
+
+    // Sets the clip up from encoded bytes (the data tool, tests).
+    void SetAudioData(const std::vector<UInt8>& bytes, int type, int loadKind, bool is3D);
+    const std::vector<UInt8>& GetAudioData() const { return m_AudioData; }
+    void SetStreamingSection(const std::string& path, UInt32 offset, UInt32 size);
+
+    int GetFrequency() const { return m_Frequency; }
+    int GetChannels() const { return m_Channels; }
+    int GetType() const { return m_Type; }
+    int GetFormat() const { return m_Format; }
+    bool Is3D() const { return m_3D; }
+    bool IsWebClip() const { return m_IsExternal; }
+    AudioKit::Sound* GetSound() const { return m_Sound; }
+    size_t GetStreamInstanceCount() const { return m_Instances.size(); }
+
+private:
+    AudioKit::Sound* CreateSound();
+    AudioKit::CreateSoundInfo FillCreateInfo() const;
+    AudioKit::Channel AcquireStreamInstance();
+    void ReadSoundFormat();
+
+    int m_Frequency;
+    int m_Type;
+    int m_Format;
+    int m_Channels;
+    bool m_3D;
+    bool m_UseHardware;
+    int m_BitsPerSample;
+    std::vector<UInt8> m_AudioData;
+    int m_Stream;
+    UInt32 m_StreamingOffset;
+    UInt32 m_StreamingSize;
+    std::string m_StreamingPath;
+    bool m_IsExternal;
+    AudioKit::Sound* m_Sound;
+    int m_LoadState;
+    std::vector<std::pair<AudioKit::Sound*, AudioKit::Channel>> m_Instances;
+};
+
+// Type codes from a file extension ("ogg" 14, "mp2"/"mp3" 13, "wav" 20,
+// "it" 10, "xm" 21, "s3m" 17, "mod" 12, else 0).
+int AudioTypeFromExtension(const std::string& extension);
+bool AudioTypeIsKnownAndNotOgg(const std::string& extension);

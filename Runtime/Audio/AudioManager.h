@@ -1,0 +1,133 @@
+#pragma once
+
+// The global audio manager: owns the audio kit's system object and its
+// channel groups, starts and restarts the kit with the project's audio
+// settings, keeps the registries of playing, paused and scheduled sources and
+// of the listeners, and drives them once per frame and per fixed step from
+// the player loop. Stored in "mainData", manager slot 3.
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include "Platform/AudioKit/AudioKit.h"
+#include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/Math/Vector3.h"
+#include "Runtime/Utilities/LinkedList.h"
+
+class AudioSource;
+class AudioListener;
+class ScriptSampleArrays;
+namespace Tavro
+{
+class GameObject;
+}
+
+// Where the kit sends its mix: the player's "--audio-wav FILE" and the tests
+// pick the kit's non-real-time WAV writer (every AudioManager::Update mixes
+// one DSP buffer into the file); the default lets the kit choose its device,
+// or its silent output when there is none.
+struct AudioOutputChoice
+{
+    int output = AudioKit::kOutputAutoDetect;
+    std::string path;
+};
+void SetAudioOutputChoice(const AudioOutputChoice& choice);
+const AudioOutputChoice& GetAudioOutputChoice();
+
+class AudioManager : public GlobalGameManager
+{
+    REGISTER_DERIVED_CLASS(AudioManager, GlobalGameManager)
+    DECLARE_OBJECT_SERIALIZE(AudioManager)
+public:
+    typedef LinkedList<AudioSource> SourceList;
+    typedef LinkedList<AudioListener> ListenerList;
+
+    AudioManager(MemLabelId label, ObjectCreationMode mode);
+    ~AudioManager() override;
+
+    void OnAwake(int mode) override;
+
+    bool Init();
+    bool InitDriver();
+    void Shutdown();
+    void Reload();
+    void SetSpeakerMode(int mode);
+    int GetSpeakerMode() const { return m_DefaultSpeakerMode; }
+
+    void SetVolume(float volume);
+    float GetVolume() const { return m_ListenerVolume; }
+    void SetPause(bool pause);
+    bool GetPause() const { return m_IsPaused; }
+
+    // Player loop.
+    void Update();
+    void FixedUpdate();
+
+    // Registries.
+    void AddSource(AudioSource& source);
+    void ScheduleSource(AudioSource& source, UInt32 delayLow, UInt32 delayHigh);
+    void RemoveSource(AudioSource& source);
+    void AddListener(AudioListener& listener);
+    void RemoveListener(AudioListener& listener);
+    AudioListener* GetActiveListener();
+
+    // Kit services.
+    void SetListenerAttributes(const Vector3f& position, const Vector3f& velocity, const Vector3f& up,
+                               const Vector3f& forward);
+    int GetAutomaticVelocityUpdateMode(Tavro::GameObject* gameObject);
+    AudioKit::Channel PlaySound(AudioKit::Sound* sound, bool paused);
+    // Name is a path unless the mode opens memory or user data.
+    AudioKit::Sound* CreateSound(const char* nameOrData, UInt32 mode, AudioKit::CreateSoundInfo info, bool hardware);
+    bool CheckResult(int result, const char* message);
+    void LogKitError(const char* message, int result);
+
+    AudioKit::System* GetSystem() const { return m_System; }
+    AudioKit::ChannelGroup* GetMainMix() const { return m_ChannelGroupMainMix; }
+    AudioKit::ChannelGroup* GetIgnoreMix() const { return m_ChannelGroupIgnoreMix; }
+    AudioKit::ChannelGroup* GetMasterGroup() const { return m_ChannelGroupMaster; }
+    int GetActiveSpeakerMode() const { return m_ActiveSpeakerMode; }
+    int GetDriverSpeakerMode() const { return m_DriverSpeakerMode; }
+    float GetRolloffScale() const { return m_RolloffScale; }
+    int GetLastResult() const { return m_LastResult; }
+    const std::string& GetLastErrorString() const { return m_LastErrorString; }
+    ScriptSampleArrays* GetScriptSampleArrays() const { return m_ScriptSampleArrays.get(); }
+    const SourceList& GetSources() const { return m_Sources; }
+    const SourceList& GetPausedSources() const { return m_PausedSources; }
+
+    // Serialized settings.
+    float m_Volume;
+    float m_RolloffScale;
+    float m_SpeedOfSound;
+    float m_DopplerFactor;
+    int m_DefaultSpeakerMode;
+    int m_DSPBufferSize;
+
+private:
+    void RecordResult(int result);
+    void ProcessScheduledSources();
+
+    float m_ListenerVolume;
+    bool m_IsPaused;
+    SourceList m_Sources;
+    SourceList m_PausedSources;
+    ListenerList m_Listeners;
+    SourceList m_ScheduledSources;
+    AudioKit::System* m_System;
+    AudioKit::ChannelGroup* m_ChannelGroupMainMix;
+    AudioKit::ChannelGroup* m_ChannelGroupMaster;
+    AudioKit::ChannelGroup* m_ChannelGroupIgnoreMix;
+    AudioKit::ChannelGroup* m_ChannelGroupPreview;
+    int m_ActiveSpeakerMode;
+    UInt32 m_DriverCaps;
+    int m_DriverSpeakerMode;
+    std::string m_LastErrorString;
+    int m_LastResult;
+    std::unique_ptr<ScriptSampleArrays> m_ScriptSampleArrays;
+};
+
+AudioManager& GetAudioManager();
+AudioManager* GetAudioManagerPtr();
+
+// The kit's system callback (AudioManager.Callbacks.cpp).
+AudioKit::Result AudioManagerDeviceListCallback(AudioKit::System* system, int type, void* data1, void* data2);

@@ -1,0 +1,344 @@
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "Platform/AudioKit/TestSupport/AudioKitTestSupport.h"
+#include "Runtime/Animation/AnimationClassRegistration.h"
+#include "Runtime/Audio/AudioClassRegistration.h"
+#include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Audio/AudioListener.h"
+#include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Audio/AudioSource.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/BaseClasses/Tags.h"
+#include "Runtime/GameCode/Behaviour.h"
+#include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/Misc/Transform.h"
+#include "Runtime/Serialize/Tests/TransferRoundTrip.h"
+#include "Runtime/Utilities/Tests/ConsoleCapture.h"
+
+using Tavro::GameObject;
+using Tavro::Transform;
+
+namespace
+{
+// The engine's audio on the kit's non-real-time WAV writer: every manager
+// update mixes one 1024-frame block into the file.
+class AudioTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Object::RegisterClassCallbacks(kGameObjectClassID, GameObject::RegisterClass, nullptr, nullptr, nullptr);
+        Object::RegisterClassCallbacks(kTransformClassID, Transform::RegisterClass, nullptr, nullptr, nullptr);
+        Object::RegisterClassCallbacks(kBehaviourClassID, Tavro::Behaviour::RegisterClass, Tavro::Behaviour::InitializeClass,
+                                       Tavro::Behaviour::CleanupClass, nullptr);
+        RegisterAnimationClasses();
+        RegisterAudioClasses();
+        Object::InitializeAllClasses();
+        GetMessageHandler().InitializeMessageIdentifiers();
+        BuildMessageHandler();
+        TagManager::RegisterDefaultTagsAndLayers();
+        static GameObjectServices services = {};
+        services.getParent = GetTransformParentGameObject;
+        services.getChildren = GetTransformChildGameObjects;
+        SetGameObjectServices(&services);
+        path = std::string("/tmp/audio-engine-") + ::testing::UnitTest::GetInstance()->current_test_info()->name() +
+               "-" + std::to_string(getpid()) + ".wav";
+        AudioOutputChoice choice;
+        choice.output = AudioKit::kOutputWavWriterNRT;
+        choice.path = path;
+        SetAudioOutputChoice(choice);
+    }
+    void TearDown() override
+    {
+        for (InstanceID id : objects)
+            if (Object* object = LookUpObjectInIDMap(id))
+                DestroyObjectImmediate(object, false);
+        if (manager != nullptr)
+        {
+            SetContextManager(ManagerContext::kAudioManager, nullptr);
+            Object::DestroyAndFree(manager);
+        }
+        SetAudioOutputChoice(AudioOutputChoice());
+        SetGameObjectServices(nullptr);
+        Object::CleanupAllClasses();
+        remove(path.c_str());
+    }
+    AudioManager& StartAudio(int rate = 44100)
+    {
+        manager = static_cast<AudioManager*>(Object::Produce<AudioManager>());
+        SetContextManager(ManagerContext::kAudioManager, manager);
+        if (rate != 44100)
+        {
+            AudioKit::System::Create(kitForRate);
+            (void)kitForRate;
+        }
+        manager->OnAwake(0);
+        return *manager;
+    }
+    AudioClip* MakeClip(const std::vector<float>& samples, int rate, int channels, bool is3D = false)
+    {
+        AudioClip* clip = static_cast<AudioClip*>(Object::Produce<AudioClip>());
+        clip->SetAudioData(AudioKitTest::EncodeWav(samples, rate, channels), AudioKit::kSoundTypeWAV,
+                           AudioClip::kDecompressOnLoad, is3D);
+        clip->OnAwake(0);
+        objects.push_back(clip->GetInstanceID());
+        return clip;
+    }
+    AudioSource* MakeSource(const char* name, AudioClip* clip)
+    {
+        const char* const components[] = {"Transform", "AudioSource", nullptr};
+        GameObject* go = CreateGameObjectWithComponents(name, components);
+        objects.push_back(go->GetInstanceID());
+        AudioSource* source = go->QueryComponent<AudioSource>();
+        source->SetAudioClip(clip);
+        return source;
+    }
+    void Frames(int count)
+    {
+        for (int i = 0; i < count; ++i)
+            manager->Update();
+    }
+    AudioKitTest::WavFrames Finish()
+    {
+        manager->Shutdown();
+        return AudioKitTest::ReadWav(path);
+    }
+
+    AudioManager* manager = nullptr;
+    AudioKit::System* kitForRate = nullptr;
+    std::vector<InstanceID> objects;
+    std::string path;
+};
+
+const float kToneRms = 0.5f / std::sqrt(2.0f);
+} // namespace
+
+TEST_F(AudioTest, SourcePlaysItsClipFromTheNextUpdateWithVolumeAndLoop)
+{
+    StartAudio();
+    // 100 periods of 441 Hz: a loop that joins without a seam.
+    AudioSource* source = MakeSource("Music", MakeClip(AudioKitTest::Tone(441.0f, 44100, 1, 10000.0f / 44100.0f), 44100, 1));
+    source->SetVolume(0.5f);
+    source->SetLoop(true);
+    source->Play();
+    EXPECT_TRUE(source->IsPlaying());
+    Frames(40);
+    EXPECT_TRUE(source->IsPlaying()) << "a looping clip keeps playing past its end";
+    source->Stop();
+    EXPECT_FALSE(source->IsPlaying());
+    Frames(5);
+    AudioKitTest::WavFrames out = Finish();
+    EXPECT_NEAR(kToneRms * 0.5f, out.Rms(0, 1024, 38000), 0.005f);
+    EXPECT_NEAR(441.0f, out.Frequency(0, 1024, 38000), 2.0f);
+    EXPECT_LT(out.Rms(0, 41 * 1024, 3 * 1024), 1e-5f) << "silent after stop";
+}
+
+TEST_F(AudioTest, PitchTwoDoublesTheFrequencyAndListenerVolumeScalesTheMix)
+{
+    StartAudio();
+    AudioSource* source = MakeSource("Tone", MakeClip(AudioKitTest::Tone(441.0f, 44100, 1, 2.0f), 44100, 1));
+    source->SetPitch(2.0f);
+    manager->SetVolume(0.25f);
+    source->Play();
+    Frames(20);
+    AudioKitTest::WavFrames out = Finish();
+    EXPECT_NEAR(882.0f, out.Frequency(0, 1024, 18000), 4.0f);
+    EXPECT_NEAR(kToneRms * 0.25f, out.Rms(1, 1024, 18000), 0.003f);
+}
+
+TEST_F(AudioTest, DelayedPlayStartsOnTheExactSample)
+{
+    StartAudio();
+    std::vector<float> level(44100, 0.5f);
+    AudioSource* source = MakeSource("Late", MakeClip(level, 44100, 1));
+    Frames(3);
+    source->Play(44100);
+    Frames(50);
+    AudioKitTest::WavFrames out = Finish();
+    // Scheduled at the next update's clock (3 blocks mixed) plus the delay.
+    EXPECT_EQ(3 * 1024 + 44100, out.FirstSound(0));
+}
+
+TEST_F(AudioTest, PlayOneShotMixesOnTopAndIsReapedWhenDone)
+{
+    StartAudio();
+    AudioClip* shortClip = MakeClip(AudioKitTest::Tone(441.0f, 44100, 1, 0.05f), 44100, 1);
+    AudioSource* source = MakeSource("Effects", nullptr);
+    source->PlayOneShot(*shortClip, 0.5f);
+    source->PlayOneShot(*shortClip, 0.5f);
+    EXPECT_EQ(2u, source->GetOneShots().size());
+    Frames(6);
+    EXPECT_TRUE(source->GetOneShots().empty()) << "finished one-shots are stopped and freed";
+    AudioKitTest::WavFrames out = Finish();
+    EXPECT_NEAR(kToneRms, out.Rms(0, 0, 2000), 0.01f) << "two halves sum to the full tone";
+}
+
+TEST_F(AudioTest, DisabledSourceRefusesToPlay)
+{
+    StartAudio();
+    AudioSource* source = MakeSource("Off", MakeClip(AudioKitTest::Tone(441.0f, 44100, 1, 0.5f), 44100, 1));
+    source->SetEnabled(false);
+    ConsoleCapture capture;
+    source->Play();
+    EXPECT_TRUE(capture.Contains("Can not play a disabled audio source"));
+    EXPECT_FALSE(source->IsPlaying());
+}
+
+TEST_F(AudioTest, ResumingFromThePauseVisitsEverySourceOnce)
+{
+    StartAudio();
+    AudioClip* clip = MakeClip(AudioKitTest::Tone(441.0f, 44100, 1, 2.0f), 44100, 1);
+    std::vector<AudioSource*> sources;
+    for (const char* name : {"A", "B", "C", "D"})
+    {
+        sources.push_back(MakeSource(name, clip));
+        sources.back()->SetLoop(true);
+        sources.back()->Play();
+    }
+    Frames(1);
+    manager->SetPause(true);
+    manager->SetPause(true); // a second pause moves nothing twice
+    EXPECT_EQ(4u, manager->GetPausedSources().size());
+    for (AudioSource* source : sources)
+        EXPECT_FALSE(source->IsPlaying());
+    sources[2]->SetEnabled(false); // stops and unlinks itself meanwhile
+    manager->SetPause(false);
+    EXPECT_TRUE(manager->GetPausedSources().empty()) << "none is left paused";
+    for (int i : {0, 1, 3})
+        EXPECT_TRUE(sources[size_t(i)]->IsPlaying()) << i;
+    EXPECT_FALSE(sources[2]->IsPlaying());
+    EXPECT_EQ(3u, manager->GetSources().size());
+}
+
+TEST_F(AudioTest, TimeAndTimeSamplesBeforeAndDuringPlayback)
+{
+    StartAudio();
+    AudioSource* source = MakeSource("Seek", MakeClip(AudioKitTest::Tone(441.0f, 22050, 1, 2.0f), 22050, 1));
+    source->SetSecOffset(0.5f);
+    EXPECT_EQ(11025u, source->GetSampleOffset());
+    EXPECT_FLOAT_EQ(0.5f, source->GetSecOffset());
+    source->Play();
+    EXPECT_EQ(11025u, source->GetSampleOffset()) << "playback starts at the start position";
+    Frames(10);
+    // 10 blocks of 1024 output frames at half the clip rate.
+    EXPECT_EQ(11025u + 5120u, source->GetSampleOffset());
+    source->SetSampleOffset(100);
+    EXPECT_EQ(100u, source->GetSampleOffset());
+}
+
+TEST_F(AudioTest, DistanceRolloffModes)
+{
+    StartAudio();
+    AudioSource* source = MakeSource("Far", nullptr);
+    source->SetMinDistance(5.0f);
+    source->SetMaxDistance(10.0f);
+    struct Case
+    {
+        int mode;
+        float scale, distance, gain;
+    };
+    const Case cases[] = {
+        {0, 1.0f, 4.0f, 1.0f}, {0, 1.0f, 10.0f, 0.5f}, {0, 1.0f, 20.0f, 0.25f}, {0, 2.0f, 20.0f, 5.0f / 35.0f},
+        {1, 1.0f, 5.0f, 1.0f}, {1, 1.0f, 7.5f, 0.5f},   {1, 1.0f, 12.0f, 0.0f},  {2, 1.0f, 2.5f, 0.84375f}, // the default keys have flat tangents
+        {2, 1.0f, 10.0f, 0.0f},
+    };
+    for (const Case& c : cases)
+    {
+        source->SetRolloffMode(c.mode);
+        manager->m_RolloffScale = c.scale;
+        EXPECT_NEAR(c.gain, source->CalculateRolloff(c.distance), 1e-5f) << c.mode << " " << c.distance;
+    }
+    source->SetRolloffMode(1);
+    source->SetMaxDistance(5.0f);
+    EXPECT_EQ(1.0f, source->CalculateRolloff(100.0f)) << "equal distances: no attenuation";
+    source->SetRolloffMode(2);
+    source->SetMinDistance(0.0f);
+    source->SetMaxDistance(0.0f);
+    EXPECT_EQ(1.0f, source->CalculateRolloff(3.0f)) << "custom rolloff without a range";
+}
+
+TEST_F(AudioTest, ThreeDSourceIsAttenuatedByTheRolloffInTheMix)
+{
+    StartAudio();
+    const char* const listenerComponents[] = {"Transform", "AudioListener", nullptr};
+    GameObject* ears = CreateGameObjectWithComponents("Ears", listenerComponents);
+    objects.push_back(ears->GetInstanceID());
+    AudioSource* source = MakeSource("Near", MakeClip(AudioKitTest::Tone(441.0f, 44100, 1, 2.0f), 44100, 1, true));
+    source->GetGameObject().QueryComponent<Transform>()->SetPosition(Vector3f(0.0f, 0.0f, 10.0f));
+    source->SetMinDistance(5.0f);
+    source->SetMaxDistance(100.0f);
+    source->SetVelocityUpdateMode(2);
+    source->SetDopplerLevel(0.0f);
+    source->Play();
+    Frames(20);
+    AudioKitTest::WavFrames out = Finish();
+    EXPECT_NEAR(kToneRms * 0.5f, out.Rms(0, 4096, 12000), 0.005f) << "logarithmic: 5 / 10";
+}
+
+TEST_F(AudioTest, SpreadAndPanLevelAreSingleKeyCurves)
+{
+    StartAudio();
+    AudioSource* source = MakeSource("Curves", nullptr);
+    source->SetSpread(400.0f);
+    EXPECT_EQ(1, source->GetSpreadCurve().GetKeyCount());
+    EXPECT_FLOAT_EQ(360.0f, source->GetSpread());
+    source->SetSpread(90.0f);
+    EXPECT_FLOAT_EQ(90.0f, source->GetSpread());
+    source->SetPanLevel(2.0f);
+    EXPECT_FLOAT_EQ(1.0f, source->GetPanLevel());
+}
+
+TEST_F(AudioTest, ListenerVolumeBeforeTheKitChangesNothing)
+{
+    AudioManager* cold = static_cast<AudioManager*>(Object::Produce<AudioManager>());
+    cold->SetVolume(0.3f);
+    EXPECT_EQ(1.0f, cold->GetVolume());
+    Object::DestroyAndFree(cold);
+}
+
+TEST_F(AudioTest, StoredFormsAreByteExact)
+{
+    AudioManager* settings = static_cast<AudioManager*>(Object::Produce<AudioManager>());
+    settings->m_Volume = 0.5f;
+    settings->m_DSPBufferSize = 512;
+    std::vector<UInt8> bytes = WriteTransfer([&](BinaryTransferWriter& t) { settings->TransferWrite(t); });
+    const UInt8 expectedManager[] = {0, 0, 0, 0x3F, 0, 0, 0x80, 0x3F, 0, 0x80, 0xAD, 0x43,
+                                     0, 0, 0x80, 0x3F, 2, 0, 0, 0,    0, 2,    0,    0};
+    EXPECT_EQ(std::vector<UInt8>(expectedManager, expectedManager + sizeof(expectedManager)), bytes);
+    Object::DestroyAndFree(settings);
+
+    AudioClip* clip = static_cast<AudioClip*>(Object::Produce<AudioClip>());
+    clip->SetName("Blip");
+    clip->SetAudioData({1, 2, 3, 4, 5}, AudioKit::kSoundTypeWAV, AudioClip::kCompressedInMemory, false);
+    bytes = WriteTransfer([&](BinaryTransferWriter& t) { clip->TransferWrite(t); });
+    const UInt8 expectedClip[] = {4, 0, 0, 0, 'B', 'l', 'i', 'p', // name
+                                  0, 0, 0, 0, 20, 0, 0, 0,        // format, type
+                                  0, 0, 0, 0,                     // 3D, hardware, padding
+                                  1, 0, 0, 0, 5, 0, 0, 0, 1, 2, 3, 4, 5, 0, 0, 0};
+    EXPECT_EQ(std::vector<UInt8>(expectedClip, expectedClip + sizeof(expectedClip)), bytes);
+    AudioClip* copy = static_cast<AudioClip*>(Object::Produce<AudioClip>());
+    EXPECT_EQ(long(bytes.size()), ReadTransfer(bytes, [&](BinaryTransferReader& t) { copy->TransferRead(t); }));
+    EXPECT_EQ(clip->GetAudioData(), copy->GetAudioData());
+    Object::DestroyAndFree(copy);
+    Object::DestroyAndFree(clip);
+
+    AudioSource* source = static_cast<AudioSource*>(Object::Produce<AudioSource>());
+    bytes = WriteTransfer([&](BinaryTransferWriter& t) { source->TransferWrite(t); });
+    AudioSource* read = static_cast<AudioSource*>(Object::Produce<AudioSource>());
+    read->SetVolume(0.1f);
+    EXPECT_EQ(long(bytes.size()), ReadTransfer(bytes, [&](BinaryTransferReader& t) { read->TransferRead(t); }));
+    EXPECT_EQ(1.0f, read->GetVolume());
+    EXPECT_EQ(2, read->GetRolloffCurve().GetKeyCount());
+    // After the component's owner, Behaviour's enabled byte (padded) and the
+    // clip reference: play-on-awake padded to 4, volume 1.0, pitch 1.0.
+    const UInt8 fields[] = {1, 0, 0, 0, 0, 0, 0x80, 0x3F, 0, 0, 0x80, 0x3F};
+    ASSERT_GE(bytes.size(), 32u);
+    EXPECT_EQ(std::vector<UInt8>(fields, fields + sizeof(fields)), std::vector<UInt8>(bytes.begin() + 20, bytes.begin() + 32));
+    Object::DestroyAndFree(read);
+    Object::DestroyAndFree(source);
+}
