@@ -10,8 +10,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "Platform/GL/GLContext.h"
-#include "Platform/GL/PlatformGfxDevice.h"
+#include "Platform/GL/Tests/HeadlessDeviceTest.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
@@ -20,79 +19,16 @@
 
 namespace
 {
-struct RGBA
-{
-    int r, g, b, a;
-};
-
-// A headless Mesa context with the platform's device (ES 2.0) current.
-class GLES20DeviceTest : public ::testing::Test
-{
-protected:
-    enum
-    {
-        kSize = 64
-    };
-
-    void SetUp() override
-    {
-        m_Context = GLContext::CreateHeadless(kSize, kSize);
-        ASSERT_NE(m_Context, nullptr);
-        GfxDevice* device = CreatePlatformGfxDevice();
-        ASSERT_NE(device, nullptr);
-        SetGfxDevice(device);
-        GetDevice().SetViewport(0, 0, kSize, kSize);
-    }
-    void TearDown() override
-    {
-        DestroyGfxDevice();
-        delete m_Context;
-    }
-
-    GfxDevice& GetDevice() { return GetGfxDevice(); }
-
-    void ExpectPixel(int x, int y, RGBA expected, int tolerance = 3)
-    {
-        std::vector<uint8_t> pixels;
-        m_Context->ReadPixels(pixels);
-        const uint8_t* p = &pixels[(size_t(y) * kSize + size_t(x)) * 4];
-        const RGBA actual{p[0], p[1], p[2], p[3]};
-        EXPECT_TRUE(abs(actual.r - expected.r) <= tolerance && abs(actual.g - expected.g) <= tolerance &&
-                    abs(actual.b - expected.b) <= tolerance && abs(actual.a - expected.a) <= tolerance)
-            << "pixel (" << x << ", " << y << ") is " << actual.r << " " << actual.g << " " << actual.b << " "
-            << actual.a << ", expected " << expected.r << " " << expected.g << " " << expected.b << " "
-            << expected.a;
-    }
-
-    // Two triangles covering the rectangle of clip space.
-    void DrawQuad(float x0, float y0, float x1, float y1, float z)
-    {
-        GfxDevice& device = GetDevice();
-        device.GLBegin(kPrimitiveTriangles);
-        const float xs[6] = {x0, x1, x1, x0, x1, x0};
-        const float ys[6] = {y0, y1, y0, y0, y1, y1};
-        for (int i = 0; i < 6; ++i)
-        {
-            device.GLTexCoord((xs[i] - x0) / (x1 - x0), (ys[i] - y0) / (y1 - y0), 0.0F);
-            device.GLNormal(0.0F, 0.0F, -1.0F);
-            device.GLVertex(xs[i], ys[i], z);
-        }
-        device.GLEnd();
-    }
-
-    GLContext* m_Context = nullptr;
-};
-
 const float kRed[4] = {1.0F, 0.0F, 0.0F, 1.0F};
 const float kGreen[4] = {0.0F, 1.0F, 0.0F, 1.0F};
 const float kBlue[4] = {0.0F, 0.0F, 1.0F, 1.0F};
 
-class ShaderImageTest : public GLES20DeviceTest
+class ShaderImageTest : public HeadlessDeviceTest
 {
 protected:
     void SetUp() override
     {
-        GLES20DeviceTest::SetUp();
+        HeadlessDeviceTest::SetUp();
         Object::CleanupAllClasses();
         RegisterShadersClasses();
         Object::InitializeAllClasses();
@@ -107,7 +43,7 @@ protected:
             m_Sheet->Release();
         UninstallShaderServices();
         Object::CleanupAllClasses();
-        GLES20DeviceTest::TearDown();
+        HeadlessDeviceTest::TearDown();
     }
 
     Shader* Make(const std::string& text)
