@@ -14,6 +14,8 @@
 #include "Classes/ViewOrientation.h"
 #include "Classes/iPhone_GlesSupport.h"
 #include "Platform/UIKit/UIApplication.h"
+#include "PlatformDependent/iPhonePlayer/iPhoneKeyboard.h"
+#include "Runtime/Misc/Player/LevelLoading.h"
 #include "PlatformDependent/iPhonePlayer/MouseEmulation.h"
 #include "PlatformDependent/iPhonePlayer/PlayerPrefs.h"
 #include "PlatformDependent/iPhonePlayer/SettingsServices.h"
@@ -278,6 +280,8 @@ void AppController::startTavro()
 void AppController::prepareRunLoop()
 {
     ShellState& state = GetShellState();
+    CreateKeyboardDelegate();
+    SetLevelWillLoadCallback(&HideKeyboardIfPresent);
     PlayerLoadFirstLevel();
     state.firstLevelLoaded = true;
     state.runLoopPrepared = true;
@@ -389,6 +393,7 @@ void AppController::Repaint()
         gFrameCount++;
     }
     UpdateOrientation();
+    FreePendingKeyboardRequests();
     AccelerometerUpkeep(GetAccelerometerFrequency(), gHasAccelerationSource);
 }
 

@@ -4,6 +4,8 @@
 #include "Classes/iPhone_GlesSupport.h"
 #include "PlatformDependent/iPhonePlayer/ApplicationShellBindings.h"
 #include "PlatformDependent/iPhonePlayer/InputBindings.h"
+#include "PlatformDependent/iPhonePlayer/DeviceBindings.h"
+#include "PlatformDependent/iPhonePlayer/KeyboardBindings.h"
 #include "PlatformDependent/iPhonePlayer/PlayerPrefsBindings.h"
 #include "PlatformDependent/iPhonePlayer/ProtectedStoreBindings.h"
 #include "PlatformDependent/iPhonePlayer/ScreenBindings.h"
@@ -82,4 +84,6 @@ void RegisterShellInternalCalls()
     RegisterPlayerPrefsBindings();
     RegisterProtectedStoreBindings();
     RegisterScreenBindings();
+    RegisterKeyboardBindings();
+    RegisterDeviceBindings();
 }

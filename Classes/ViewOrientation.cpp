@@ -4,6 +4,7 @@
 
 #include "Classes/ShellState.h"
 #include "Classes/iPhone_GlesSupport.h"
+#include "PlatformDependent/iPhonePlayer/iPhoneKeyboard.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/ScreenManager.h"
 
@@ -134,6 +135,7 @@ void ApplyOrientation(int orientation)
     ShellState& state = GetShellState();
     if (state.runLoopPrepared && IsGfxDevice())
         GetGfxDevice().GLFinish();
+    BeforeKeyboardRotation();
     ScreenManager& screen = GetScreenManager();
     // The base keeps the value as it is; the device's screen manager reshapes
     // its size, which SetScreenOrientation skips when the value is the same.
@@ -152,6 +154,7 @@ void ApplyOrientation(int orientation)
             SurfaceResized(GetSurfaceWidth(), GetSurfaceHeight());
     }
     state.currentOrientation = orientation;
+    AfterKeyboardRotation();
 }
 
 void UpdateOrientation()
@@ -198,6 +201,8 @@ void SetViewSize(int width, int height)
 {
     gSurfaceWidth = width;
     gSurfaceHeight = height;
+    // The keyboard reports its frame against the view.
+    UIKeyboardSetViewSize((float)width, (float)height);
 }
 
 int GetViewWidth()

@@ -1,5 +1,7 @@
 #include "Platform/UIKit/UIApplication.h"
 
+#include "Platform/UIKit/UIKeyboard.h"
+
 #include <SDL.h>
 
 #include <vector>
@@ -90,6 +92,9 @@ bool UIApplicationPumpEvents(UIApplicationDelegate& delegate)
     SDL_Event event;
     while (SDL_PollEvent(&event))
     {
+        // While an editor is first responder the keys and text are its own.
+        if (UIKeyboardHandleEvent(event))
+            continue;
         switch (event.type)
         {
             case SDL_QUIT:

@@ -38,6 +38,9 @@ namespace TavroTest
                 foreach (MethodInfo test in tests)
                 {
                     string name = type.FullName + "." + test.Name;
+                    // Each start is written at once, so a run that hangs or
+                    // is killed names the test it was in.
+                    Console.Error.WriteLine("run " + name);
                     object fixture = null;
                     Exception error = null;
                     try

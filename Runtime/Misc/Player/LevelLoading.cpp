@@ -354,8 +354,20 @@ void MergeLevelLightmapSettings(AwakeQueue& queue)
     (void)queue;
 }
 
+namespace
+{
+LevelWillLoadCallback gLevelWillLoad = nullptr;
+} // namespace
+
+void SetLevelWillLoadCallback(LevelWillLoadCallback callback)
+{
+    gLevelWillLoad = callback;
+}
+
 void PlayerCompleteLoadLevel(int index, const std::string& path, AwakeQueue& queue)
 {
+    if (gLevelWillLoad != nullptr)
+        gLevelWillLoad();
     std::vector<int>& kept = GetKeptObjectList();
     std::set<InstanceID> keptIDs;
     for (size_t i = 0; i < kept.size();)

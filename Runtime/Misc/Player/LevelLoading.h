@@ -49,6 +49,10 @@ void FinishPreloadedLevel(int mode, int levelIndex, const std::string& levelPath
                           const std::vector<SInt32>& levelInstanceIDs);
 // The first level's end (load mode LoadFirstLevel), from "mainData".
 void IntegrateFirstLevel(AwakeQueue& queue);
+// Called on the main thread as a single level replaces the current one,
+// before its objects are swapped (the shell puts its keyboard away).
+typedef void (*LevelWillLoadCallback)();
+void SetLevelWillLoadCallback(LevelWillLoadCallback callback);
 void PlayerCompleteLoadLevel(int index, const std::string& path, AwakeQueue& queue);
 void IntegrateAdditiveLevel(const std::string& path, AwakeQueue& queue);
 // The steps a single load shares: managers collected, objects awakened,

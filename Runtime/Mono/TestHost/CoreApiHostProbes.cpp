@@ -2,10 +2,16 @@
 
 #include <string>
 
+#include <SDL.h>
+
 #include "PlatformDependent/iPhonePlayer/ApplicationShellBindings.h"
 #include "PlatformDependent/iPhonePlayer/PlayerPrefs.h"
 #include "PlatformDependent/iPhonePlayer/PlayerPrefsBindings.h"
 #include "PlatformDependent/iPhonePlayer/ProtectedStoreBindings.h"
+#include "PlatformDependent/iPhonePlayer/DeviceBindings.h"
+#include "PlatformDependent/iPhonePlayer/DeviceInfo.h"
+#include "PlatformDependent/iPhonePlayer/KeyboardBindings.h"
+#include "PlatformDependent/iPhonePlayer/iPhoneKeyboard.h"
 #include "PlatformDependent/iPhonePlayer/ShellAccessors.h"
 #include "Runtime/BaseClasses/Cursor.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
@@ -80,12 +86,95 @@ MonoObject* MakeAssetBundle(MonoArray* paths, MonoArray* assets)
 int CurrentCursorImage() { return GetCurrentCursor().texture; }
 float CurrentCursorHotSpotX() { return GetCurrentCursor().hotSpotX; }
 float CurrentCursorHotSpotY() { return GetCurrentCursor().hotSpotY; }
+// The keyboard as the user drives it: SDL's text, composition and key
+// events handed to the first responder as the run loop's pump does.
+void TypeText(MonoString* text)
+{
+    SDL_Event event;
+    SDL_zero(event);
+    event.type = SDL_TEXTINPUT;
+    SDL_strlcpy(event.text.text, ScriptingStringToStdString(text).c_str(), sizeof(event.text.text));
+    UIKeyboardHandleEvent(event);
+}
+
+void ComposeText(MonoString* text)
+{
+    SDL_Event event;
+    SDL_zero(event);
+    event.type = SDL_TEXTEDITING;
+    SDL_strlcpy(event.edit.text, ScriptingStringToStdString(text).c_str(), sizeof(event.edit.text));
+    UIKeyboardHandleEvent(event);
+}
+
+enum { kProbeKeyReturn = 0, kProbeKeyEscape, kProbeKeyBackspace, kProbeKeyLeft, kProbeKeyDelete };
+
+void PressKey(int key)
+{
+    static const SDL_Keycode kKeys[] = {SDLK_RETURN, SDLK_ESCAPE, SDLK_BACKSPACE, SDLK_LEFT, SDLK_DELETE};
+    if (key < 0 || key >= (int)(sizeof(kKeys) / sizeof(kKeys[0])))
+        return;
+    SDL_Event event;
+    SDL_zero(event);
+    event.type = SDL_KEYDOWN;
+    event.key.keysym.sym = kKeys[key];
+    UIKeyboardHandleEvent(event);
+}
+
+void SetKeyboardViewSize(float width, float height) { UIKeyboardSetViewSize(width, height); }
+
+// The editing bar: 0 not in the view, 1 hidden, 2 shown.
+int KeyboardBarState()
+{
+    KeyboardDelegate* delegate = KeyboardDelegate::GetIfCreated();
+    if (delegate == nullptr || delegate->toolbar == nullptr || !delegate->toolbar->inView)
+        return 0;
+    return delegate->toolbar->hidden ? 1 : 2;
+}
+
+int KeyboardReturnKeyType()
+{
+    KeyboardDelegate* delegate = KeyboardDelegate::GetIfCreated();
+    return delegate != nullptr ? delegate->textField.returnKeyType : -1;
+}
+
+MonoString* KeyboardDisplayText()
+{
+    UITextEditor* editor = UIKeyboardFirstResponder();
+    return ScriptingStringFromStdString(editor != nullptr ? editor->DisplayText() : std::string());
+}
+
+MonoString* KeyboardComposition()
+{
+    UITextEditor* editor = UIKeyboardFirstResponder();
+    return ScriptingStringFromStdString(editor != nullptr ? editor->GetComposition() : std::string());
+}
+
+int KeyboardEditorKeyboardType()
+{
+    UITextEditor* editor = UIKeyboardFirstResponder();
+    return editor != nullptr ? editor->keyboardType : -1;
+}
+
+int PendingKeyboardRequests() { return (int)PendingKeyboardRequestCount(); }
+void FreeKeyboardRequests() { FreePendingKeyboardRequests(); }
+int VibrationCount() { return GetVibrationCount(); }
+ScriptingBool HasBackupExclusion(MonoString* path) { return HasNoBackupFlag(ScriptingStringToStdString(path)); }
+
+void RotateKeyboard(ScriptingBool before)
+{
+    if (before)
+        BeforeKeyboardRotation();
+    else
+        AfterKeyboardRotation();
+}
 } // namespace
 
 void RegisterCoreApiHostProbes()
 {
     RegisterPlayerPrefsBindings();
     RegisterProtectedStoreBindings();
+    RegisterKeyboardBindings();
+    RegisterDeviceBindings();
     RegisterApplicationPlayerBindings();
     RegisterApplicationShellBindings();
     static const InternalCallEntry kProbes[] = {
@@ -97,6 +186,20 @@ void RegisterCoreApiHostProbes()
         {"TavroTest.CoreApiHost::ShellSystemFacts", (const void*)&ShellSystemFacts},
         {"TavroTest.CoreApiHost::AddResource", (const void*)&AddResource},
         {"TavroTest.CoreApiHost::MakeAssetBundle", (const void*)&MakeAssetBundle},
+        {"TavroTest.CoreApiHost::TypeText", (const void*)&TypeText},
+        {"TavroTest.CoreApiHost::ComposeText", (const void*)&ComposeText},
+        {"TavroTest.CoreApiHost::PressKey", (const void*)&PressKey},
+        {"TavroTest.CoreApiHost::SetKeyboardViewSize", (const void*)&SetKeyboardViewSize},
+        {"TavroTest.CoreApiHost::KeyboardBarState", (const void*)&KeyboardBarState},
+        {"TavroTest.CoreApiHost::KeyboardReturnKeyType", (const void*)&KeyboardReturnKeyType},
+        {"TavroTest.CoreApiHost::KeyboardDisplayText", (const void*)&KeyboardDisplayText},
+        {"TavroTest.CoreApiHost::KeyboardComposition", (const void*)&KeyboardComposition},
+        {"TavroTest.CoreApiHost::KeyboardEditorKeyboardType", (const void*)&KeyboardEditorKeyboardType},
+        {"TavroTest.CoreApiHost::PendingKeyboardRequests", (const void*)&PendingKeyboardRequests},
+        {"TavroTest.CoreApiHost::FreeKeyboardRequests", (const void*)&FreeKeyboardRequests},
+        {"TavroTest.CoreApiHost::RotateKeyboard", (const void*)&RotateKeyboard},
+        {"TavroTest.CoreApiHost::VibrationCount", (const void*)&VibrationCount},
+        {"TavroTest.CoreApiHost::HasBackupExclusion", (const void*)&HasBackupExclusion},
     };
     RegisterInternalCalls(kProbes);
 }

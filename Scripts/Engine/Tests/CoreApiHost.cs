@@ -39,5 +39,38 @@ namespace TavroTest
         /// A bundle whose container holds assets[i] under paths[i].
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern TavroEngine.AssetBundle MakeAssetBundle(string[] paths, TavroEngine.Object[] assets);
+
+        // The keyboard driven as a user would: text, composition and keys
+        // (0 Return, 1 Escape, 2 Backspace, 3 Left, 4 Delete).
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void TypeText(string text);
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void ComposeText(string text);
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void PressKey(int key);
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void SetKeyboardViewSize(float width, float height);
+        // 0 not in the view, 1 hidden, 2 shown.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern int KeyboardBarState();
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern int KeyboardReturnKeyType();
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern string KeyboardDisplayText();
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern string KeyboardComposition();
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern int KeyboardEditorKeyboardType();
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern int PendingKeyboardRequests();
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void FreeKeyboardRequests();
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void RotateKeyboard(bool before);
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern int VibrationCount();
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern bool HasBackupExclusion(string path);
     }
 }

@@ -1,0 +1,56 @@
+#include "PlatformDependent/iPhonePlayer/DeviceBindings.h"
+
+#include <string>
+
+#include "PlatformDependent/iPhonePlayer/ApplicationShellBindings.h"
+#include "PlatformDependent/iPhonePlayer/DeviceInfo.h"
+#include "PlatformDependent/iPhonePlayer/ScreenManagerIPhone.h"
+#include "Runtime/ExportGenerated/BindingsSupport.h"
+#include "Runtime/ExportGenerated/InternalCallRegistration.h"
+
+namespace
+{
+std::string Text(ScriptingStringPtr text)
+{
+    return text != nullptr ? ScriptingStringToStdString(text) : std::string();
+}
+
+ScriptingStringPtr String(const std::string& text) { return ScriptingStringFromStdString(text); }
+
+int iPhone_get_generation() { return GetDeviceGeneration(); }
+void iPhone_SetNoBackupFlag(ScriptingStringPtr path) { SetNoBackupFlag(Text(path)); }
+void iPhone_ResetNoBackupFlag(ScriptingStringPtr path) { ClearNoBackupFlag(Text(path)); }
+
+ScriptingStringPtr iPhoneSettings_get_uniqueIdentifier() { return String(GetDeviceUniqueIdentifier()); }
+ScriptingStringPtr iPhoneSettings_get_name() { return String(GetDeviceName()); }
+ScriptingStringPtr iPhoneSettings_get_model() { return String(GetDeviceModel()); }
+ScriptingStringPtr iPhoneSettings_get_systemName() { return String(GetSystemName()); }
+ScriptingStringPtr iPhoneSettings_get_systemVersion() { return String(GetSystemVersion()); }
+int iPhoneSettings_get_generation() { return GetDeviceGeneration(); }
+int iPhoneSettings_get_internetReachability() { return GetInternetReachability(); }
+ScriptingBool iPhoneSettings_get_screenCanDarken() { return GetScreenCanDarken(); }
+void iPhoneSettings_set_screenCanDarken(ScriptingBool value) { SetScreenCanDarken(value); }
+
+void Vibrate() { VibrateDevice(); }
+} // namespace
+
+void RegisterDeviceBindings()
+{
+    static const InternalCallEntry kCalls[] = {
+        {"TavroEngine.iPhone::get_generation", (const void*)&iPhone_get_generation},
+        {"TavroEngine.iPhone::SetNoBackupFlag", (const void*)&iPhone_SetNoBackupFlag},
+        {"TavroEngine.iPhone::ResetNoBackupFlag", (const void*)&iPhone_ResetNoBackupFlag},
+        {"TavroEngine.iPhoneSettings::get_uniqueIdentifier", (const void*)&iPhoneSettings_get_uniqueIdentifier},
+        {"TavroEngine.iPhoneSettings::get_name", (const void*)&iPhoneSettings_get_name},
+        {"TavroEngine.iPhoneSettings::get_model", (const void*)&iPhoneSettings_get_model},
+        {"TavroEngine.iPhoneSettings::get_systemName", (const void*)&iPhoneSettings_get_systemName},
+        {"TavroEngine.iPhoneSettings::get_systemVersion", (const void*)&iPhoneSettings_get_systemVersion},
+        {"TavroEngine.iPhoneSettings::get_generation", (const void*)&iPhoneSettings_get_generation},
+        {"TavroEngine.iPhoneSettings::get_internetReachability", (const void*)&iPhoneSettings_get_internetReachability},
+        {"TavroEngine.iPhoneSettings::get_screenCanDarken", (const void*)&iPhoneSettings_get_screenCanDarken},
+        {"TavroEngine.iPhoneSettings::set_screenCanDarken", (const void*)&iPhoneSettings_set_screenCanDarken},
+        {"TavroEngine.Handheld::Vibrate", (const void*)&Vibrate},
+        {"TavroEngine.iPhoneUtils::Vibrate", (const void*)&Vibrate},
+    };
+    RegisterInternalCalls(kCalls);
+}
