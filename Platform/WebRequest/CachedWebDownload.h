@@ -23,11 +23,11 @@ public:
     float GetProgress() override;
     const char* GetError() override;
     const char* GetUrl() override { return m_URL.c_str(); }
-    bool CanUseData() override;
-    void BlockUntilDone() override;
-    int GetType() const override { return kWWWTypeCached; }
+    bool IsDataAvailable() override;
+    void WaitUntilDone() override;
+    int GetKind() const override { return kWWWTypeCached; }
     TavroWebStream* GetWebStream() override { return nullptr; }
-    bool IsCacheBacked() override { return false; }
+    bool IsForCache() override { return false; }
     void SetThreadPriority(int priority) override;
 
     // Blocks until done; the bundle from the cache, or made from a download

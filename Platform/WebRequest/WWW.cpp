@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 WWW::WWW(bool cached, int version, uint32_t crc)
     : m_Version(version), m_CRC(crc), m_ThreadPriority(Thread::kNormalPriority), m_Cached(cached), m_Stream(nullptr),
@@ -50,7 +51,7 @@ size_t WWW::GetSize()
     return 0;
 }
 
-bool WWW::CanUseData()
+bool WWW::IsDataAvailable()
 {
     const char* error = GetError();
     if (error != nullptr)
@@ -61,7 +62,7 @@ bool WWW::CanUseData()
     return true;
 }
 
-bool WWW::IsCacheBacked()
+bool WWW::IsForCache()
 {
     if (TavroWebStream* stream = m_Stream.load())
         return stream->IsCacheBacked();
@@ -137,13 +138,13 @@ public:
         return nullptr;
     }
     const char* GetUrl() override { return m_URL.c_str(); }
-    void BlockUntilDone() override
+    void WaitUntilDone() override
     {
         m_Loader->Wait();
         if (TavroWebStream* stream = m_Stream.load())
             stream->WaitForDecompression();
     }
-    int GetType() const override { return kWWWTypePlatform; }
+    int GetKind() const override { return kWWWTypePlatform; }
 
 private:
     void MakeStream(const char* cachePath)
@@ -218,14 +219,53 @@ WWW* CreatePlatformWWW(const std::string& url, const std::vector<uint8_t>* postD
 
 AssetBundle* GetAssetBundleFromWWW(WWW& download)
 {
-    if (!download.CanUseData())
+    if (!download.IsDataAvailable())
         return nullptr;
-    download.BlockUntilDone();
-    if (download.GetType() == kWWWTypeCached)
+    download.WaitUntilDone();
+    if (download.GetKind() == kWWWTypeCached)
         return static_cast<WWWCached&>(download).GetAssetBundle();
     // A finished download that failed only now is refused like one that
     // failed before.
-    if (!download.CanUseData())
+    if (!download.IsDataAvailable())
         return nullptr;
     return CreateAssetBundleFromStream(download.GetWebStream(), download.GetUrl());
+}
+
+namespace
+{
+Mutex& PendingReleaseMutex()
+{
+    static Mutex mutex;
+    return mutex;
+}
+
+std::vector<WWW*>& PendingReleases()
+{
+    static std::vector<WWW*> pending;
+    return pending;
+}
+} // namespace
+
+void ReleaseWWWOnMainThread(WWW* download)
+{
+    if (download == nullptr)
+        return;
+    if (Thread::CurrentThreadIsMainThread())
+    {
+        download->Release();
+        return;
+    }
+    Mutex::AutoLock lock(PendingReleaseMutex());
+    PendingReleases().push_back(download);
+}
+
+void ProcessPendingWWWReleases()
+{
+    std::vector<WWW*> pending;
+    {
+        Mutex::AutoLock lock(PendingReleaseMutex());
+        pending.swap(PendingReleases());
+    }
+    for (WWW* download : pending)
+        download->Release();
 }

@@ -103,7 +103,7 @@ TEST_F(CachedWebDownloadTest, WithCachingDisabledTheBundleComesFromMemory)
     AssetBundle* bundle = download->GetAssetBundle();
     ASSERT_NE(nullptr, bundle);
     ASSERT_NE(nullptr, download->GetInnerDownload());
-    EXPECT_FALSE(download->GetInnerDownload()->IsCacheBacked());
+    EXPECT_FALSE(download->GetInnerDownload()->IsForCache());
     EXPECT_FALSE(download->IsServedFromCache());
     EXPECT_FALSE(GetCachingManager().IsVersionCached(m_URL, 0));
     UnloadAssetBundleFiles(*bundle, true);
@@ -183,7 +183,7 @@ TEST_F(CachedWebDownloadTest, APlainDownloadGivesItsBundleFromItsStream)
     AssetBundle* bundle = GetAssetBundleFromWWW(*download);
     ASSERT_NE(nullptr, bundle) << console.Text();
     EXPECT_TRUE(download->IsDone());
-    EXPECT_EQ(kWWWTypePlatform, download->GetType());
+    EXPECT_EQ(kWWWTypePlatform, download->GetKind());
     ASSERT_NE(nullptr, GetAssetBundleMainAsset(*bundle));
     EXPECT_EQ(bundle, GetAssetBundleFromWWW(*download));
     EXPECT_FALSE(GetCachingManager().IsVersionCached(m_URL, 0));

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "Platform/WebRequest/WWW.h"
 #include "PlatformDependent/CommonWebPlugin/TavroWebStream.h"
 #include "Runtime/Animation/AnimationScriptingReleases.h"
 #include "Runtime/BaseClasses/Cursor.h"
@@ -155,6 +156,8 @@ bool PlayerLoop(bool hostRenders, bool performRendering, PlayerFrameCallback* fr
     TimeManager& time = GetTimeManager();
     time.Update();
     TavroWebStream::UpdateAllWebStreams();
+    // Downloads that managed finalizers let go of.
+    ProcessPendingWWWReleases();
     if (PreloadManager* preload = GetPreloadManagerPtr())
         preload->Update();
     if (RenderBufferManager* buffers = GetRenderBufferManagerPtr())
