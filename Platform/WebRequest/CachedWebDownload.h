@@ -17,6 +17,8 @@ public:
 
     const uint8_t* GetData() override;
     size_t GetSize() override;
+    const uint8_t* GetPartialData() override { return GetData(); }
+    size_t GetPartialSize() override { return GetSize(); }
     float GetETA() override;
     void Cancel() override;
     bool IsDone() override;

@@ -105,6 +105,11 @@ public:
         return m_Data.empty() ? nullptr : m_Data.data();
     }
     size_t GetSize() override { return IsDone() ? m_Data.size() : 0; }
+    const uint8_t* GetPartialData() override { return m_Data.empty() ? nullptr : m_Data.data(); }
+    size_t GetPartialSize() override { return m_Data.size(); }
+    // The loader's thread appends under the same lock.
+    void LockPartialData() override { m_DataMutex.Lock(); }
+    void UnlockPartialData() override { m_DataMutex.Unlock(); }
     void Cancel() override { m_Loader->Cancel(); }
     bool IsDone() override
     {
@@ -174,7 +179,11 @@ private:
             Feed(*m_Stream.load(), bytes, count);
             return true;
         }
-        m_Data.insert(m_Data.end(), bytes, bytes + count);
+        {
+            // Growing the buffer may move it under a reader of the partial data.
+            Mutex::AutoLock lock(m_DataMutex);
+            m_Data.insert(m_Data.end(), bytes, bytes + count);
+        }
         if (TavroWebStream* stream = m_Stream.load())
             Feed(*stream, bytes, count);
         else if (!m_Sniffed && m_Data.size() >= 8)
@@ -201,6 +210,7 @@ private:
 
     std::string m_URL;
     std::vector<uint8_t> m_Data;
+    Mutex m_DataMutex;
     std::string m_Error;
     std::string m_StreamError;
     Mutex m_ErrorMutex;

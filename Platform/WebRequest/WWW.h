@@ -36,6 +36,12 @@ public:
     virtual void Release();
     virtual const uint8_t* GetData();
     virtual size_t GetSize();
+    // The bytes received so far, which the transfer may still append to:
+    // read them only between LockPartialData and UnlockPartialData.
+    virtual const uint8_t* GetPartialData() { return nullptr; }
+    virtual size_t GetPartialSize() { return 0; }
+    virtual void LockPartialData() {}
+    virtual void UnlockPartialData() {}
     virtual float GetETA() { return 0.0f; }
     virtual void Cancel() {}
     virtual bool IsDone() = 0;
