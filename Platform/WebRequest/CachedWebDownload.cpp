@@ -102,14 +102,14 @@ const char* WWWCached::GetError()
     return m_Inner != nullptr ? m_Inner->GetError() : nullptr;
 }
 
-bool WWWCached::CanUseData()
+bool WWWCached::IsDataAvailable()
 {
     if (const char* error = GetError())
     {
         ErrorString(FormatToString("You are trying to load data from a www stream which had the following error when downloading.\n%s", error));
         return false;
     }
-    return m_Inner != nullptr ? m_Inner->CanUseData() : true;
+    return m_Inner != nullptr ? m_Inner->IsDataAvailable() : true;
 }
 
 void WWWCached::SetThreadPriority(int priority)
@@ -127,7 +127,7 @@ bool WWWCached::IsDone()
         if (!m_Inner->IsDone())
             return false;
         const char* error = m_Inner->GetError();
-        if (!m_Inner->IsCacheBacked())
+        if (!m_Inner->IsForCache())
         {
             if (error == nullptr)
                 return true;
@@ -193,12 +193,12 @@ bool WWWCached::IsDone()
     return false;
 }
 
-void WWWCached::BlockUntilDone()
+void WWWCached::WaitUntilDone()
 {
     while (!IsDone())
     {
         if (m_Inner != nullptr)
-            m_Inner->BlockUntilDone();
+            m_Inner->WaitUntilDone();
         if (m_CacheOperation != nullptr)
             GetPreloadManager().Update();
         Thread::Sleep(0.05);
@@ -207,8 +207,8 @@ void WWWCached::BlockUntilDone()
 
 AssetBundle* WWWCached::GetAssetBundle()
 {
-    BlockUntilDone();
-    if (m_Inner != nullptr && !m_Inner->IsCacheBacked())
+    WaitUntilDone();
+    if (m_Inner != nullptr && !m_Inner->IsForCache())
     {
         TavroWebStream* stream = m_Inner->GetWebStream();
         if (stream != nullptr)

@@ -17,17 +17,19 @@ public:
 
     const uint8_t* GetData() override;
     size_t GetSize() override;
+    const uint8_t* GetPartialData() override { return GetData(); }
+    size_t GetPartialSize() override { return GetSize(); }
     float GetETA() override;
     void Cancel() override;
     bool IsDone() override;
     float GetProgress() override;
     const char* GetError() override;
     const char* GetUrl() override { return m_URL.c_str(); }
-    bool CanUseData() override;
-    void BlockUntilDone() override;
-    int GetType() const override { return kWWWTypeCached; }
+    bool IsDataAvailable() override;
+    void WaitUntilDone() override;
+    int GetKind() const override { return kWWWTypeCached; }
     TavroWebStream* GetWebStream() override { return nullptr; }
-    bool IsCacheBacked() override { return false; }
+    bool IsForCache() override { return false; }
     void SetThreadPriority(int priority) override;
 
     // Blocks until done; the bundle from the cache, or made from a download

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 WWW::WWW(bool cached, int version, uint32_t crc)
     : m_Version(version), m_CRC(crc), m_ThreadPriority(Thread::kNormalPriority), m_Cached(cached), m_Stream(nullptr),
@@ -50,7 +51,7 @@ size_t WWW::GetSize()
     return 0;
 }
 
-bool WWW::CanUseData()
+bool WWW::IsDataAvailable()
 {
     const char* error = GetError();
     if (error != nullptr)
@@ -61,7 +62,7 @@ bool WWW::CanUseData()
     return true;
 }
 
-bool WWW::IsCacheBacked()
+bool WWW::IsForCache()
 {
     if (TavroWebStream* stream = m_Stream.load())
         return stream->IsCacheBacked();
@@ -104,6 +105,11 @@ public:
         return m_Data.empty() ? nullptr : m_Data.data();
     }
     size_t GetSize() override { return IsDone() ? m_Data.size() : 0; }
+    const uint8_t* GetPartialData() override { return m_Data.empty() ? nullptr : m_Data.data(); }
+    size_t GetPartialSize() override { return m_Data.size(); }
+    // The loader's thread appends under the same lock.
+    void LockPartialData() override { m_DataMutex.Lock(); }
+    void UnlockPartialData() override { m_DataMutex.Unlock(); }
     void Cancel() override { m_Loader->Cancel(); }
     bool IsDone() override
     {
@@ -137,13 +143,13 @@ public:
         return nullptr;
     }
     const char* GetUrl() override { return m_URL.c_str(); }
-    void BlockUntilDone() override
+    void WaitUntilDone() override
     {
         m_Loader->Wait();
         if (TavroWebStream* stream = m_Stream.load())
             stream->WaitForDecompression();
     }
-    int GetType() const override { return kWWWTypePlatform; }
+    int GetKind() const override { return kWWWTypePlatform; }
 
 private:
     void MakeStream(const char* cachePath)
@@ -173,7 +179,11 @@ private:
             Feed(*m_Stream.load(), bytes, count);
             return true;
         }
-        m_Data.insert(m_Data.end(), bytes, bytes + count);
+        {
+            // Growing the buffer may move it under a reader of the partial data.
+            Mutex::AutoLock lock(m_DataMutex);
+            m_Data.insert(m_Data.end(), bytes, bytes + count);
+        }
         if (TavroWebStream* stream = m_Stream.load())
             Feed(*stream, bytes, count);
         else if (!m_Sniffed && m_Data.size() >= 8)
@@ -200,6 +210,7 @@ private:
 
     std::string m_URL;
     std::vector<uint8_t> m_Data;
+    Mutex m_DataMutex;
     std::string m_Error;
     std::string m_StreamError;
     Mutex m_ErrorMutex;
@@ -218,14 +229,53 @@ WWW* CreatePlatformWWW(const std::string& url, const std::vector<uint8_t>* postD
 
 AssetBundle* GetAssetBundleFromWWW(WWW& download)
 {
-    if (!download.CanUseData())
+    if (!download.IsDataAvailable())
         return nullptr;
-    download.BlockUntilDone();
-    if (download.GetType() == kWWWTypeCached)
+    download.WaitUntilDone();
+    if (download.GetKind() == kWWWTypeCached)
         return static_cast<WWWCached&>(download).GetAssetBundle();
     // A finished download that failed only now is refused like one that
     // failed before.
-    if (!download.CanUseData())
+    if (!download.IsDataAvailable())
         return nullptr;
     return CreateAssetBundleFromStream(download.GetWebStream(), download.GetUrl());
+}
+
+namespace
+{
+Mutex& PendingReleaseMutex()
+{
+    static Mutex mutex;
+    return mutex;
+}
+
+std::vector<WWW*>& PendingReleases()
+{
+    static std::vector<WWW*> pending;
+    return pending;
+}
+} // namespace
+
+void ReleaseWWWOnMainThread(WWW* download)
+{
+    if (download == nullptr)
+        return;
+    if (Thread::CurrentThreadIsMainThread())
+    {
+        download->Release();
+        return;
+    }
+    Mutex::AutoLock lock(PendingReleaseMutex());
+    PendingReleases().push_back(download);
+}
+
+void ProcessPendingWWWReleases()
+{
+    std::vector<WWW*> pending;
+    {
+        Mutex::AutoLock lock(PendingReleaseMutex());
+        pending.swap(PendingReleases());
+    }
+    for (WWW* download : pending)
+        download->Release();
 }

@@ -36,6 +36,12 @@ public:
     virtual void Release();
     virtual const uint8_t* GetData();
     virtual size_t GetSize();
+    // The bytes received so far, which the transfer may still append to:
+    // read them only between LockPartialData and UnlockPartialData.
+    virtual const uint8_t* GetPartialData() { return nullptr; }
+    virtual size_t GetPartialSize() { return 0; }
+    virtual void LockPartialData() {}
+    virtual void UnlockPartialData() {}
     virtual float GetETA() { return 0.0f; }
     virtual void Cancel() {}
     virtual bool IsDone() = 0;
@@ -44,12 +50,15 @@ public:
     // Null when there is none.
     virtual const char* GetError() = 0;
     virtual const char* GetUrl() = 0;
-    virtual bool CanUseData();
-    virtual void BlockUntilDone() = 0;
-    virtual int GetType() const = 0;
+    // The response's status line and header lines, one a line; empty until
+    // they arrived.
+    virtual std::string GetResponseHeaders() { return std::string(); }
+    virtual bool IsDataAvailable();
+    virtual void WaitUntilDone() = 0;
+    virtual int GetKind() const = 0;
     virtual TavroWebStream* GetWebStream() { return m_Stream.load(); }
     // The download writes into the download cache.
-    virtual bool IsCacheBacked();
+    virtual bool IsForCache();
     virtual void SetThreadPriority(int priority);
 
     int GetVersion() const { return m_Version; }
@@ -81,3 +90,9 @@ WWW* CreatePlatformWWW(const std::string& url, const std::vector<uint8_t>* postD
 // download, else from the download's web stream (null with an error when the
 // bytes are not an asset bundle).
 AssetBundle* GetAssetBundleFromWWW(WWW& download);
+
+// Drops one reference on the main thread: at once when called there,
+// otherwise (a managed finalizer) at the next frame, so a download's
+// destructor, which joins its loader, never runs on a foreign thread.
+void ReleaseWWWOnMainThread(WWW* download);
+void ProcessPendingWWWReleases();

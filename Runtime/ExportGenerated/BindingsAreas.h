@@ -12,6 +12,7 @@ void RegisterRandomBindings();
 void RegisterApplicationBindings();
 void RegisterSystemInfoBindings();
 void RegisterCachingBindings();
+void RegisterWWWBindings();
 void RegisterTransformBindings();
 void RegisterDebugBindings();
 void RegisterCursorBindings();

@@ -7,6 +7,8 @@
 #include "Runtime/Misc/CachingManager.h"
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -47,6 +49,42 @@ ScriptingBool Caching_MarkAsUsed(ScriptingStringPtr url, int version)
         return false;
     return GetCachingManager().MarkAsUsed(ScriptingStringToStdString(url), version);
 }
+
+// Names and figures of the named caches, read by the managed index as two
+// parallel arrays: the name, then (bytes used, expiry time) per cache.
+ScriptingArrayPtr Caching_Internal_GetIndexNames()
+{
+    std::vector<std::string> names;
+    for (BundleCache* cache : GetCacheIndex())
+        names.push_back(cache->GetPath());
+    return StringVectorToScriptingArray(names);
+}
+ScriptingArrayPtr Caching_Internal_GetIndexFigures()
+{
+    std::vector<BundleCache*>& index = GetCacheIndex();
+    ScriptingArrayPtr array = NewScriptingArray(GetSystemInt32Class(), index.size() * 2);
+    int32_t* figures = static_cast<int32_t*>(GetScriptingArrayStart(array, sizeof(int32_t)));
+    for (size_t i = 0; i < index.size(); ++i)
+    {
+        figures[i * 2] = int32_t(uint32_t(index[i]->GetUsed()));
+        figures[i * 2 + 1] = int32_t(index[i]->GetExpirationTime());
+    }
+    return array;
+}
+ScriptingBool Caching_CleanNamedCache(ScriptingStringPtr name)
+{
+    if (name == nullptr)
+        return false;
+    return CleanNamedCache(ScriptingStringToStdString(name));
+}
+ScriptingBool Caching_DeleteFromCache(ScriptingStringPtr)
+{
+    return false;
+}
+int Caching_GetVersionFromCache(ScriptingStringPtr)
+{
+    return -1;
+}
 } // namespace
 
 void RegisterCachingBindings()
@@ -64,6 +102,11 @@ void RegisterCachingBindings()
         {"TavroEngine.Caching::CleanCache", (const void*)&Caching_CleanCache},
         {"TavroEngine.Caching::IsVersionCached", (const void*)&Caching_IsVersionCached},
         {"TavroEngine.Caching::MarkAsUsed", (const void*)&Caching_MarkAsUsed},
+        {"TavroEngine.Caching::Internal_GetIndexNames", (const void*)&Caching_Internal_GetIndexNames},
+        {"TavroEngine.Caching::Internal_GetIndexFigures", (const void*)&Caching_Internal_GetIndexFigures},
+        {"TavroEngine.Caching::CleanNamedCache", (const void*)&Caching_CleanNamedCache},
+        {"TavroEngine.Caching::DeleteFromCache", (const void*)&Caching_DeleteFromCache},
+        {"TavroEngine.Caching::GetVersionFromCache", (const void*)&Caching_GetVersionFromCache},
     };
     RegisterInternalCalls(kCalls);
 }

@@ -16,6 +16,7 @@ void RegisterAllInternalCalls()
     RegisterApplicationBindings();
     RegisterSystemInfoBindings();
     RegisterCachingBindings();
+    RegisterWWWBindings();
     RegisterDebugBindings();
     RegisterCursorBindings();
     RegisterGUIStyleBindings();

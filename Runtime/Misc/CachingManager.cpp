@@ -468,6 +468,11 @@ void DestroyCacheIndex()
 
 bool CleanNamedCache(const std::string& name)
 {
+    // Only one plain folder of the cache root: anything else would delete
+    // outside the cache.
+    if (name.empty() || name == "." || name == ".." || name.find_first_of("/\\") != std::string::npos ||
+        name.find('\0') != std::string::npos)
+        return false;
     std::string folder = GetCacheFolderPath(name, false);
     if (folder.empty() || IsFileOrDirectoryLocked(folder))
         return false;

@@ -45,5 +45,44 @@ namespace TavroEngine
 
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern bool MarkAsUsed(string url, int version);
+
+        /// One entry per named cache folder; expired caches are deleted
+        /// while it is built.
+        public static CacheIndex[] index
+        {
+            get
+            {
+                string[] names = Internal_GetIndexNames();
+                int[] figures = Internal_GetIndexFigures();
+                int count = System.Math.Min(names.Length, figures.Length / 2);
+                CacheIndex[] result = new CacheIndex[count];
+                for (int i = 0; i < count; i++)
+                {
+                    result[i].name = names[i];
+                    result[i].bytesUsed = figures[i * 2];
+                    result[i].expires = figures[i * 2 + 1];
+                }
+                return result;
+            }
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern string[] Internal_GetIndexNames();
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern int[] Internal_GetIndexFigures();
+
+        /// Deletes one named cache folder; false when a file in it is in
+        /// use or the name is not one folder of the cache root.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern bool CleanNamedCache(string name);
+
+        /// Not kept per URL by this cache: false.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern bool DeleteFromCache(string url);
+
+        /// Not kept per URL by this cache: -1.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern int GetVersionFromCache(string url);
     }
 }

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 namespace
 {
 class CachedWebDownloadTest : public AssetFixture
@@ -103,7 +105,7 @@ TEST_F(CachedWebDownloadTest, WithCachingDisabledTheBundleComesFromMemory)
     AssetBundle* bundle = download->GetAssetBundle();
     ASSERT_NE(nullptr, bundle);
     ASSERT_NE(nullptr, download->GetInnerDownload());
-    EXPECT_FALSE(download->GetInnerDownload()->IsCacheBacked());
+    EXPECT_FALSE(download->GetInnerDownload()->IsForCache());
     EXPECT_FALSE(download->IsServedFromCache());
     EXPECT_FALSE(GetCachingManager().IsVersionCached(m_URL, 0));
     UnloadAssetBundleFiles(*bundle, true);
@@ -183,7 +185,7 @@ TEST_F(CachedWebDownloadTest, APlainDownloadGivesItsBundleFromItsStream)
     AssetBundle* bundle = GetAssetBundleFromWWW(*download);
     ASSERT_NE(nullptr, bundle) << console.Text();
     EXPECT_TRUE(download->IsDone());
-    EXPECT_EQ(kWWWTypePlatform, download->GetType());
+    EXPECT_EQ(kWWWTypePlatform, download->GetKind());
     ASSERT_NE(nullptr, GetAssetBundleMainAsset(*bundle));
     EXPECT_EQ(bundle, GetAssetBundleFromWWW(*download));
     EXPECT_FALSE(GetCachingManager().IsVersionCached(m_URL, 0));
@@ -221,4 +223,33 @@ TEST_F(CachedWebDownloadTest, APlainDownloadThatFailedOrIsNoBundleGivesNone)
         EXPECT_NE(std::string::npos, console.Text().find(c.message)) << c.file << ": " << console.Text();
         download->Release();
     }
+}
+
+// The bytes read under the partial-data lock while the loader's thread
+// appends are always a prefix of the finished download.
+TEST(PlatformWWWPartialData, ReadsUnderTheLockAreAPrefixOfTheDownload)
+{
+    std::string body(4 << 20, '\0');
+    for (size_t i = 0; i < body.size(); ++i)
+        body[i] = char((i * 7 + i / 4096) & 0xff);
+    OneShotServer server("HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) +
+                         "\r\nConnection: close\r\n\r\n" + body);
+    WWW* download = CreatePlatformWWW(server.URL("/big"), nullptr, {}, false, 0, 0);
+    size_t lastSize = 0;
+    bool prefix = true;
+    while (!download->IsDone())
+    {
+        download->LockPartialData();
+        size_t size = download->GetPartialSize();
+        const uint8_t* data = download->GetPartialData();
+        if (size < lastSize || (size > 0 && memcmp(data, body.data(), size) != 0))
+            prefix = false;
+        lastSize = size;
+        download->UnlockPartialData();
+    }
+    EXPECT_TRUE(prefix);
+    EXPECT_EQ(nullptr, download->GetError());
+    ASSERT_EQ(body.size(), download->GetPartialSize());
+    EXPECT_EQ(0, memcmp(download->GetData(), body.data(), body.size()));
+    download->Release();
 }

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "Platform/WebRequest/WWW.h"
 #include "PlatformDependent/CommonWebPlugin/TavroWebStream.h"
 #include "Runtime/Animation/AnimationScriptingReleases.h"
 #include "Runtime/BaseClasses/Cursor.h"
@@ -174,6 +175,8 @@ bool PlayerLoop(bool hostRenders, bool performRendering, PlayerFrameCallback* fr
     TimeManager& time = GetTimeManager();
     time.Update();
     TavroWebStream::UpdateAllWebStreams();
+    // Downloads that managed finalizers let go of.
+    ProcessPendingWWWReleases();
     if (PreloadManager* preload = GetPreloadManagerPtr())
         preload->Update();
     if (RenderBufferManager* buffers = GetRenderBufferManagerPtr())

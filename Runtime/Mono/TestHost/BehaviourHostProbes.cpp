@@ -6,6 +6,7 @@
 #include <vector>
 #include <string>
 
+#include "Platform/WebRequest/WWW.h"
 #include "Runtime/Animation/AnimationScriptingReleases.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/Tags.h"
@@ -58,6 +59,7 @@ void RunFrames(int count, float seconds)
         time.DidRenderFrame();
         calls.Update(kDelayedCallEndOfFrame);
         ProcessPendingCoroutineReleases();
+        ProcessPendingWWWReleases();
     }
 }
 

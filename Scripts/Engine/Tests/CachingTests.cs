@@ -38,5 +38,26 @@ namespace TavroEngineTests
             Assert.IsFalse(Caching.MarkAsUsed("http://host/none.tavro3d", 3));
             Assert.AreEqual(Caching.spaceUsed, Caching.spaceOccupied);
         }
+
+        [Test]
+        public void NamedCachesOutsideTheRootAreRefused()
+        {
+            foreach (string name in new string[] { null, "", ".", "..", "../Shared", "a/b", "a\\b", "/" })
+                Assert.IsFalse(Caching.CleanNamedCache(name), name);
+            Assert.IsFalse(Caching.DeleteFromCache("http://host/a.tavro3d"));
+            Assert.AreEqual(-1, Caching.GetVersionFromCache("http://host/a.tavro3d"));
+        }
+
+        [Test]
+        public void TheIndexListsNamedCaches()
+        {
+            CacheIndex[] index = Caching.index;
+            Assert.IsNotNull(index);
+            foreach (CacheIndex entry in index)
+            {
+                Assert.IsFalse(string.IsNullOrEmpty(entry.name));
+                Assert.IsTrue(entry.bytesUsed >= 0);
+            }
+        }
     }
 }
