@@ -262,13 +262,6 @@ bool Font::HasCharacterInTexture(int code, int size, unsigned style)
     if (index <= 255 && size == 0 && style == 0 && info->width == 0.0f)
         return false;
     info->lastUsedFrame = gFontUsageFrame;
-    // Keep the stored record's frame in step so a reset keeps it.
-    for (CharacterInfo& rect : m_CharacterRects)
-        if (rect.index == info->index && rect.size == info->size && rect.style == info->style)
-        {
-            rect.lastUsedFrame = gFontUsageFrame;
-            break;
-        }
     return true;
 }
 
@@ -573,9 +566,14 @@ bool Font::RequestCharactersInTexture(const UInt16* characters, int count, int s
                 for (int k = 0; k < count; k++)
                     list.push_back({characters[k], -1, 0});
                 for (const CharacterInfo& info : m_CharacterRects)
-                    if (info.lastUsedFrame == gFontUsageFrame)
+                {
+                    // The lookup's copy carries the frame it was last found in.
+                    const CharacterInfo* found =
+                        Lookup(static_cast<int>(info.index) + m_AsciiStartOffset, info.size, info.style);
+                    if (found != nullptr && found->lastUsedFrame == gFontUsageFrame)
                         list.push_back({static_cast<int>(info.index) + m_AsciiStartOffset,
                                         info.size == 0 ? m_FontSize : info.size, info.style});
+                }
                 overrides.swap(list);
                 useOverrides = true;
             }

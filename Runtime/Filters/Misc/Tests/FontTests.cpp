@@ -225,6 +225,38 @@ TEST_F(FontTest, DynamicGlyphIsRenderedFromTheFontFileIntoTheTexture)
     EXPECT_TRUE(font->HasCharacter(0x4E00));
 }
 
+TEST_F(FontTest, ChineseTextFindsTheWenQuanYiFaceThroughTheFallbackNames)
+{
+    Font* font = NewDynamicFont(24, ReadFile(kDejaVu));
+    m_Device->uploads.clear();
+    ASSERT_TRUE(Request(*font, u"\u4F60\u597D"));
+    for (char16_t c : {u'\u4F60', u'\u597D'})
+    {
+        EXPECT_TRUE(font->HasCharacterInTexture(c, 0, 0)) << int(c);
+        EXPECT_GT(font->GetCharacterWidth(c), 20.0f) << int(c);
+    }
+    ASSERT_EQ(2u, m_Device->uploads.size());
+    EXPECT_NE(font->GetDynamicFontData().faces.end(),
+              font->GetDynamicFontData().faces.find(FontKey{"WenQuanYi Micro Hei", 0}));
+}
+
+TEST_F(FontTest, WideGlyphsAreStoredRotated)
+{
+    Font* font = NewDynamicFont(32, ReadFile(kDejaVu));
+    m_Device->uploads.clear();
+    ASSERT_TRUE(Request(*font, u"\u2014")); // an em dash: wide and flat
+    Rectf uv, vert;
+    bool flipped = false;
+    font->GetCharacterInfo(0x2014, 0, 0, uv, vert, flipped);
+    EXPECT_TRUE(flipped);
+    EXPECT_GT(vert.width, -vert.height);
+    ASSERT_EQ(1u, m_Device->uploads.size());
+    // The footprint in the texture is tall: the glyph's height across.
+    EXPECT_EQ(static_cast<int>(-vert.height), m_Device->uploads[0].w);
+    EXPECT_EQ(static_cast<int>(vert.width), m_Device->uploads[0].h);
+    EXPECT_EQ(m_Device->uploads[0].w / 256.0f, uv.width);
+}
+
 TEST_F(FontTest, MonochromeModeGivesOnlyFullAndEmptyTexels)
 {
     Font* font = NewDynamicFont(24, ReadFile(kDejaVu));
@@ -257,6 +289,23 @@ TEST_F(FontTest, TextureGrowsWhenFullAndKeepsEveryRequestedGlyph)
     Texture2D* texture = static_cast<Texture2D*>(static_cast<Texture*>(font->GetTexture()));
     EXPECT_EQ(static_cast<int>(font->GetTextureWidth()), texture->GetDataWidth());
     EXPECT_EQ(static_cast<int>(font->GetTextureHeight()), texture->GetDataHeight());
+}
+
+TEST_F(FontTest, ARebuildKeepsOnlyTheGlyphsUsedThisFrame)
+{
+    Font* font = NewDynamicFont(96, ReadFile(kDejaVu));
+    ASSERT_TRUE(Request(*font, u"Q"));
+    AdvanceFontUsageFrame();
+    ASSERT_TRUE(Request(*font, u"W"));
+    EXPECT_TRUE(font->HasCharacterInTexture('W', 0, 0)); // found again this frame
+    std::u16string text;
+    for (char16_t c = 'a'; c <= 'z'; c++)
+        text += c;
+    ASSERT_TRUE(Request(*font, text)); // overflows the first cell: a rebuild
+    EXPECT_FALSE(font->HasCharacterInTexture('Q', 0, 0));
+    EXPECT_TRUE(font->HasCharacterInTexture('W', 0, 0));
+    for (char16_t c : text)
+        EXPECT_TRUE(font->HasCharacterInTexture(c, 0, 0)) << int(c);
 }
 
 TEST_F(FontTest, GlyphsThatCannotFitTheDeviceLimitFailWithTheError)
