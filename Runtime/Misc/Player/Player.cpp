@@ -27,6 +27,8 @@
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Filters/Mesh/MeshClassRegistration.h"
+#include "Runtime/Filters/Misc/FontClassRegistration.h"
+#include "Runtime/Filters/Misc/SystemFontRegistry.h"
 #include "Runtime/Input/InputClassRegistration.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
@@ -162,6 +164,9 @@ bool PlayerInitEngineNoGraphics(const std::string& dataFolder, const std::string
         return false;
     }
     SetBaseDirectory(dataFolder);
+    // System fonts are listed when the font class initialises: the data
+    // folder's own "Fonts" folder leads the search.
+    SetSystemFontDataFolder(dataFolder);
     gPersistentManager->SetPathRemap("library/tavro default resources",
                                      JoinPath(bundleFolder, "Data/tavro default resources"));
 
@@ -188,6 +193,7 @@ bool InitializeEngine()
     // classes come first through RegisterAllClasses.
     AddClassRegistrationArea(RegisterGraphicsClasses);
     AddClassRegistrationArea(RegisterMeshClasses);
+    AddClassRegistrationArea(RegisterFontClasses);
     AddClassRegistrationArea(RegisterGameCodeClasses);
     AddClassRegistrationArea(RegisterInputClasses);
     AddClassRegistrationArea(RegisterMiscClasses);

@@ -11,6 +11,7 @@
 #include "Runtime/Animation/AnimationScriptingReleases.h"
 #include "Runtime/BaseClasses/Cursor.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
+#include "Runtime/Filters/Misc/Font.h"
 #include "Runtime/GameCode/Behaviour.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -248,6 +249,8 @@ bool PlayerLoop(bool hostRenders, bool performRendering, PlayerFrameCallback* fr
         if (input->GetTextFieldInput() && !textFieldInputBefore)
             input->ResetInputAxes();
     }
+    // Glyphs requested from here on count as used in the next frame.
+    AdvanceFontUsageFrame();
     if (frameFlag == 1 && IsGfxDevice())
         GetGfxDevice().ClearStats();
 

@@ -1,0 +1,154 @@
+#include "Runtime/Filters/Misc/SystemFontRegistry.h"
+
+#include <cstring>
+#include <set>
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include "Runtime/Utilities/File.h"
+#include "Runtime/Utilities/PathNameUtility.h"
+
+namespace
+{
+std::string gDataFolder;
+std::vector<std::string> gFolders;
+bool gFoldersSet = false;
+std::map<FontKey, SystemFontEntry> gRegistry;
+
+bool EndsWith(const std::string& s, const char* suffix)
+{
+    size_t n = strlen(suffix);
+    return s.size() >= n && s.compare(s.size() - n, n, suffix) == 0;
+}
+
+const char* CanonicalStyleName(UInt32 style)
+{
+    static const char* const kNames[4] = {"Regular", "Bold", "Italic", "Bold Italic"};
+    return kNames[style & 3];
+}
+
+UInt32 EngineStyle(int freeTypeFlags)
+{
+    return ((freeTypeFlags & 2) ? kFontStyleBold : 0) | ((freeTypeFlags & 1) ? kFontStyleItalic : 0);
+}
+} // namespace
+
+void SetSystemFontFolders(const std::vector<std::string>& folders)
+{
+    gFolders = folders;
+    gFoldersSet = true;
+}
+
+void SetSystemFontDataFolder(const std::string& dataFolder)
+{
+    gDataFolder = dataFolder;
+}
+
+const std::vector<std::string>& GetSystemFontFolders()
+{
+    if (!gFoldersSet)
+    {
+        static std::vector<std::string> defaults;
+        defaults.clear();
+        if (!gDataFolder.empty())
+            defaults.push_back(JoinPath(gDataFolder, "Fonts"));
+        defaults.push_back("/usr/share/fonts/truetype/dejavu");
+        defaults.push_back("/usr/share/fonts/truetype/wqy");
+        return defaults;
+    }
+    return gFolders;
+}
+
+std::vector<std::string> ListSystemFontFiles()
+{
+    std::vector<std::string> paths;
+    for (const std::string& folder : GetSystemFontFolders())
+    {
+        std::set<std::string> entries;
+        if (!ListDirectory(folder, entries))
+            continue;
+        for (const std::string& path : entries)
+            if (EndsWith(path, "ttf") || EndsWith(path, "ttc") || EndsWith(path, "otf") || EndsWith(path, "dfont"))
+                paths.push_back(path);
+    }
+    return paths;
+}
+
+const FontFileInfo* LookupKnownFontFile(const std::string& fileName)
+{
+    static const std::map<std::string, FontFileInfo> kKnown = {
+#include "Runtime/Filters/Misc/KnownFontFiles.inc"
+    };
+    auto it = kKnown.find(fileName);
+    return it == kKnown.end() ? nullptr : &it->second;
+}
+
+bool ReadFontFileInfo(FT_LibraryRec_* library, const std::string& path, int faceIndex, FontFileInfo& info)
+{
+    std::string fileName = StripPathExtension(LastPathComponent(path));
+    if (const FontFileInfo* known = LookupKnownFontFile(fileName))
+    {
+        int count = info.faceCount;
+        info = *known;
+        info.faceCount = count;
+        return true;
+    }
+    if (library == nullptr)
+        return false;
+    FT_Face face = nullptr;
+    if (FT_New_Face(library, path.c_str(), faceIndex, &face) != 0)
+        return false;
+    info.faceCount = static_cast<int>(face->num_faces);
+    bool ok = face->family_name != nullptr;
+    if (ok)
+    {
+        info.family = face->family_name;
+        info.styleName = face->style_name ? face->style_name : "";
+        info.styleFlags = static_cast<int>(face->style_flags & 3);
+        info.faceFlags = static_cast<int>(face->face_flags);
+    }
+    FT_Done_Face(face);
+    return ok;
+}
+
+void RegisterSystemFonts(FT_LibraryRec_* library)
+{
+    gRegistry.clear();
+    for (const std::string& path : ListSystemFontFiles())
+    {
+        int faceCount = 1;
+        for (int i = 0; i < faceCount; i++)
+        {
+            FontFileInfo info;
+            info.faceCount = i;
+            if (!ReadFontFileInfo(library, path, i, info))
+                continue;
+            faceCount = info.faceCount;
+            if ((info.faceFlags & 1) == 0)
+                continue;
+            FontKey key{info.family, EngineStyle(info.styleFlags)};
+            SystemFontEntry entry{path, i};
+            auto it = gRegistry.find(key);
+            if (it == gRegistry.end())
+                gRegistry.emplace(key, entry);
+            else if ((it->second.path != path || it->second.faceIndex != i) &&
+                     info.styleName == CanonicalStyleName(key.style))
+                it->second = entry;
+        }
+    }
+}
+
+const std::map<FontKey, SystemFontEntry>& GetSystemFontRegistry()
+{
+    return gRegistry;
+}
+
+const std::vector<std::string>& GetFallbackFontNames()
+{
+    static const std::vector<std::string> kNames = {
+        "Arial", "Arial Unicode MS", "Microsoft Sans Serif", "Microsoft YaHei", "Gulim", "MS Gothic",
+        "Hiragino Kaku Gothic ProN", "Heiti TC", "AppleGothic", ".LastResort", "LastResort", "DejaVu Sans",
+        "WenQuanYi Micro Hei"};
+    return kNames;
+}
