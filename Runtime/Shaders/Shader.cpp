@@ -339,7 +339,7 @@ Shader* Shader::GetDefault()
     return gDefaultShader;
 }
 
-Lumerka::IntShader* Shader::GetDefaultShaderLabShader()
+Lumerka::IntShader* Shader::GetDefaultIntShader()
 {
     BuildDefaultIntShader();
     return gDefaultIntShader;

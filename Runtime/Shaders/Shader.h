@@ -37,7 +37,7 @@ public:
     const std::string& GetShaderName() const { return m_ShaderName; }
     bool IsSupported() const;
 
-    Lumerka::IntShader* GetShaderLabShader() const { return m_Parsed; }
+    Lumerka::IntShader* GetIntShader() const { return m_Parsed; }
     bool NeedsParsing() const { return m_NeedsParsing; }
     void ParseIfNeeded();
 
@@ -70,7 +70,7 @@ public:
 
     // The default shader object (hide flags 13) holding "Default".
     static Shader* GetDefault();
-    static Lumerka::IntShader* GetDefaultShaderLabShader();
+    static Lumerka::IntShader* GetDefaultIntShader();
     static const char* GetDefaultShaderText();
     // Every shader drops its runtime shader and is parsed again.
     static void ReloadAllShaders();

@@ -62,7 +62,7 @@ protected:
     // after each one that draws.
     void DrawWith(Shader& shader)
     {
-        Lumerka::IntShader& parsed = *shader.GetShaderLabShader();
+        Lumerka::IntShader& parsed = *shader.GetIntShader();
         const int active = parsed.GetActiveSubShaderIndex();
         Lumerka::SubShader& sub = parsed.GetSubShader(active);
         for (int p = 0; p < sub.GetTotalPassCount(); ++p)
@@ -122,7 +122,7 @@ TEST_F(ShaderImageTest, GrabPassDrawsWhatWasOnScreen)
     GfxDevice& device = GetDevice();
     device.BeginFrame();
     device.Clear(kGfxClearAll, kGreen, 1.0F, 0);
-    Lumerka::SubShader& sub = shader->GetShaderLabShader()->GetSubShader(0);
+    Lumerka::SubShader& sub = shader->GetIntShader()->GetSubShader(0);
     ASSERT_EQ(shader->ApplyPass(0, 0, m_Sheet), nullptr);
     // The screen changes after the grab; the textured pass shows the grab.
     device.Clear(kGfxClearAll, kRed, 1.0F, 0);
@@ -154,7 +154,7 @@ void main () { gl_FragData[0] = _Tint; }
     Fallback Off
 })");
     ASSERT_TRUE(shader->IsSupported());
-    Lumerka::Pass* pass = shader->GetShaderLabShader()->GetSubShader(0).GetPass(0);
+    Lumerka::Pass* pass = shader->GetIntShader()->GetSubShader(0).GetPass(0);
     ASSERT_NE(pass->GetProgram(1), nullptr);
     GetDevice().Clear(kGfxClearAll, kRed, 1.0F, 0);
     DrawWith(*shader);

@@ -132,13 +132,13 @@ TEST_F(ShaderTest, ATextThatIsNoShaderDrawsWithDefault)
     LogCapture log;
     Shader* shader = Make("Bogus", false);
     EXPECT_FALSE(shader->IsSupported());
-    EXPECT_EQ(shader->GetShaderLabShader(), Shader::GetDefaultShaderLabShader());
+    EXPECT_EQ(shader->GetIntShader(), Shader::GetDefaultIntShader());
     EXPECT_EQ(shader->GetActivePassCount(), 1);
     EXPECT_NE(log.Text().find("Unsupported: "), std::string::npos);
     // "Default" itself parses cleanly and draws a magenta constant.
     EXPECT_EQ(log.Text().find("Default Shader has errors"), std::string::npos);
     const Lumerka::TextureStage& stage =
-        Shader::GetDefaultShaderLabShader()->GetSubShader(0).GetPass(0)->GetStages()[0];
+        Shader::GetDefaultIntShader()->GetSubShader(0).GetPass(0)->GetStages()[0];
     EXPECT_FLOAT_EQ(stage.constantColor.components[0].value, 1.0F);
     EXPECT_FLOAT_EQ(stage.constantColor.components[1].value, 0.0F);
     EXPECT_FLOAT_EQ(stage.constantColor.components[2].value, 1.0F);
@@ -161,8 +161,8 @@ TEST_F(ShaderTest, ShadowPassesAreFoundInAnyCase)
                           "Pass { Tags { \"LIGHTMODE\" = \"ShadowCollector\" } } } }");
     ASSERT_TRUE(shader->IsSupported());
     ASSERT_NE(shader->GetShadowCasterPass(), nullptr);
-    EXPECT_EQ(shader->GetShadowCasterPass(), shader->GetShaderLabShader()->GetSubShader(0).GetPass(1));
-    EXPECT_EQ(shader->GetShadowCollectorPass(), shader->GetShaderLabShader()->GetSubShader(0).GetPass(2));
+    EXPECT_EQ(shader->GetShadowCasterPass(), shader->GetIntShader()->GetSubShader(0).GetPass(1));
+    EXPECT_EQ(shader->GetShadowCollectorPass(), shader->GetIntShader()->GetSubShader(0).GetPass(2));
     device.log.clear();
     EXPECT_NE(shader->ApplyShadowCasterPass(nullptr), nullptr);
     EXPECT_GT(device.Count("SetCombiners"), 0);
@@ -172,7 +172,7 @@ TEST_F(ShaderTest, FallbacksResolveThroughTheRegistryAndAreRecorded)
 {
     Shader* base = Make("Shader \"Base\" { SubShader { Pass { Name \"P\" } } }");
     Shader* shader = Make("Shader \"Top\" { SubShader { LOD 500 Pass { } } Fallback \"Base\" }");
-    ASSERT_EQ(shader->GetShaderLabShader()->GetSubShaderCount(), 2);
+    ASSERT_EQ(shader->GetIntShader()->GetSubShaderCount(), 2);
     ASSERT_EQ(shader->GetDependencies().size(), 1u);
     EXPECT_EQ(shader->GetDependencies()[0].GetInstanceID(), base->GetInstanceID());
     // Baked: only the recorded dependencies are searched, old names too.
@@ -197,7 +197,7 @@ TEST_F(ShaderTest, ShadersFallingBackToEachOtherSurviveAReload)
     EXPECT_NE(log.Text().find("fallback shader 'A' not found"), std::string::npos);
     Shader::UnloadAllShaders();
     EXPECT_TRUE(a->NeedsParsing());
-    EXPECT_EQ(a->GetShaderLabShader(), nullptr);
+    EXPECT_EQ(a->GetIntShader(), nullptr);
     device.log.clear();
     EXPECT_EQ(a->ApplyPass(0, 0, nullptr), nullptr);
     a->ParseIfNeeded();
@@ -207,14 +207,14 @@ TEST_F(ShaderTest, ShadersFallingBackToEachOtherSurviveAReload)
 TEST_F(ShaderTest, LevelOfDetailReselects)
 {
     Shader* shader = Make("Shader \"L\" { SubShader { LOD 300 Pass { } } SubShader { LOD 100 Pass { } } }");
-    EXPECT_EQ(shader->GetShaderLabShader()->GetActiveSubShaderIndex(), 0);
+    EXPECT_EQ(shader->GetIntShader()->GetActiveSubShaderIndex(), 0);
     shader->SetMaximumLOD(150);
-    EXPECT_EQ(shader->GetShaderLabShader()->GetActiveSubShaderIndex(), 1);
+    EXPECT_EQ(shader->GetIntShader()->GetActiveSubShaderIndex(), 1);
     shader->SetMaximumLOD(-1);
     Shader::SetGlobalMaximumLOD(150);
-    EXPECT_EQ(shader->GetShaderLabShader()->GetActiveSubShaderIndex(), 1);
+    EXPECT_EQ(shader->GetIntShader()->GetActiveSubShaderIndex(), 1);
     Shader::SetGlobalMaximumLOD(INT_MAX);
-    EXPECT_EQ(shader->GetShaderLabShader()->GetActiveSubShaderIndex(), 0);
+    EXPECT_EQ(shader->GetIntShader()->GetActiveSubShaderIndex(), 0);
 }
 
 TEST_F(ShaderTest, StoredFormIsTheTextAssetThenDependenciesAndTheBakedFlag)
