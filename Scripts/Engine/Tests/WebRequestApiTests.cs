@@ -19,6 +19,9 @@ namespace TavroEngineTests
         readonly Thread thread;
         readonly byte[] response;
         volatile bool stopping;
+        // Answers wait while the gate is closed, so a test sees a request
+        // that has not been answered yet.
+        readonly ManualResetEvent gate = new ManualResetEvent(true);
         public string LastRequestHead;
         public byte[] LastRequestBody;
         public int Requests;
@@ -38,6 +41,9 @@ namespace TavroEngineTests
             thread.Start();
         }
 
+        public void Hold() { gate.Reset(); }
+        public void Answer() { gate.Set(); }
+
         public string Url(string path)
         {
             return "http://127.0.0.1:" + ((IPEndPoint)listener.LocalEndpoint).Port + path;
@@ -54,6 +60,7 @@ namespace TavroEngineTests
                 {
                     NetworkStream stream = client.GetStream();
                     ReadRequest(stream);
+                    gate.WaitOne();
                     stream.Write(response, 0, response.Length);
                     Interlocked.Increment(ref Requests);
                 }
@@ -100,6 +107,7 @@ namespace TavroEngineTests
         public void Dispose()
         {
             stopping = true;
+            gate.Set();
             listener.Stop();
             thread.Join(2000);
         }
@@ -336,14 +344,14 @@ namespace TavroEngineTests
         {
             using (LoopbackHttpServer server = new LoopbackHttpServer("text/plain", new byte[0]))
             {
+                server.Hold();
                 WWW www = new WWW(server.Url("/slow"));
-                if (!www.isDone)
-                {
-                    Assert.AreEqual(0, www.bytes.Length);
-                    Assert.AreEqual(0, www.size);
-                    Assert.IsNull(www.error);
-                    Assert.Throws<TavroException>(() => { string t = www.text; });
-                }
+                Assert.IsFalse(www.isDone);
+                Assert.AreEqual(0, www.bytes.Length);
+                Assert.AreEqual(0, www.size);
+                Assert.IsNull(www.error);
+                Assert.Throws<TavroException>(() => { string t = www.text; });
+                server.Answer();
                 www.Dispose();
                 www.Dispose();
                 NullReferenceException e = Assert.Throws<NullReferenceException>(() => { bool d = www.isDone; });
