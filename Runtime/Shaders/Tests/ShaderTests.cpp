@@ -15,32 +15,10 @@
 #include "Runtime/Shaders/ShadersClassRegistration.h"
 #include "Runtime/Utilities/LogAssert.h"
 
+#include "Runtime/Utilities/Tests/ConsoleCapture.h"
+
 namespace
 {
-class LogCapture
-{
-public:
-    LogCapture() : m_File(tmpfile()) { SetConsoleStream(m_File); }
-    ~LogCapture()
-    {
-        SetConsoleStream(nullptr);
-        fclose(m_File);
-    }
-    std::string Text()
-    {
-        fflush(m_File);
-        long size = ftell(m_File);
-        std::string text(size_t(size > 0 ? size : 0), '\0');
-        rewind(m_File);
-        if (!text.empty() && fread(&text[0], 1, text.size(), m_File) != text.size())
-            text.clear();
-        return text;
-    }
-
-private:
-    FILE* m_File;
-};
-
 template<class T>
 std::vector<UInt8> Write(T& object)
 {
@@ -129,7 +107,7 @@ private:
 
 TEST_F(ShaderTest, ATextThatIsNoShaderDrawsWithDefault)
 {
-    LogCapture log;
+    ConsoleCapture log;
     Shader* shader = Make("Bogus", false);
     EXPECT_FALSE(shader->IsSupported());
     EXPECT_EQ(shader->GetIntShader(), Shader::GetDefaultIntShader());
@@ -147,7 +125,7 @@ TEST_F(ShaderTest, ATextThatIsNoShaderDrawsWithDefault)
 
 TEST_F(ShaderTest, AnUnrunnableSubShaderPrintsUnsupportedWithTheShaderName)
 {
-    LogCapture log;
+    ConsoleCapture log;
     Shader* shader = Make("Shader \"Only/Desktop\" { SubShader { Pass { Program \"vp\" { SubProgram \"gles \" { "
                           "\"!!ARBvp1.0 END\" } } } } Fallback Off }");
     EXPECT_FALSE(shader->IsSupported());
@@ -188,7 +166,7 @@ TEST_F(ShaderTest, ShadersFallingBackToEachOtherSurviveAReload)
     // A reparse of A (through B's fallback lookup) finds B now, and B finds
     // A being parsed: it takes the not-found path instead of recursing.
     a->SetScript(a->GetScript());
-    LogCapture log;
+    ConsoleCapture log;
     Shader::ReloadAllShaders();
     EXPECT_TRUE(a->IsSupported());
     EXPECT_TRUE(b->IsSupported());
@@ -246,7 +224,7 @@ TEST_F(ShaderTest, StoredFormIsTheTextAssetThenDependenciesAndTheBakedFlag)
     // A count the data cannot hold: an error, and no dependency is kept.
     std::vector<UInt8> lying(bytes.begin(), bytes.end() - 20);
     PutInt(lying, 1000);
-    LogCapture log;
+    ConsoleCapture log;
     Shader* damaged = Make("", false);
     EXPECT_FALSE(Read(*damaged, lying));
     EXPECT_TRUE(damaged->GetDependencies().empty());
@@ -284,7 +262,7 @@ TEST_F(ShaderTest, RegistryStoredFormReadsTheFirstEntryOfAReference)
 
     // Truncated in its second entry: an error, and nothing registered.
     std::vector<UInt8> truncated(twice.begin(), twice.end() - 6);
-    LogCapture log;
+    ConsoleCapture log;
     EXPECT_FALSE(Read(*read, truncated));
     EXPECT_TRUE(read->GetEntries().empty());
     EXPECT_EQ(read->FindShader("First"), nullptr);
@@ -319,7 +297,7 @@ TEST_F(ShaderTest, RegistryLookups)
         return 0;
     }();
     Object::DestroyAndFree(LookUpObjectInIDMap(goneID));
-    LogCapture log;
+    ConsoleCapture log;
     EXPECT_EQ(mapper->FindShader("Gone"), nullptr);
     EXPECT_TRUE(log.Text().empty());
 }

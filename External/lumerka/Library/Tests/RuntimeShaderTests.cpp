@@ -20,34 +20,11 @@
 
 using namespace Lumerka;
 
+#include "Runtime/Utilities/Tests/ConsoleCapture.h"
+
 namespace
 {
 int Name(const char* name) { return FastPropertyName(name).index; }
-
-// The console (engine log) between construction and Text().
-class LogCapture
-{
-public:
-    LogCapture() : m_File(tmpfile()) { SetConsoleStream(m_File); }
-    ~LogCapture()
-    {
-        SetConsoleStream(nullptr);
-        fclose(m_File);
-    }
-    std::string Text()
-    {
-        fflush(m_File);
-        long size = ftell(m_File);
-        std::string text(size_t(size > 0 ? size : 0), '\0');
-        rewind(m_File);
-        if (!text.empty() && fread(&text[0], 1, text.size(), m_File) != text.size())
-            text.clear();
-        return text;
-    }
-
-private:
-    FILE* m_File;
-};
 
 // Shaders by name for the build's lookups, built from texts on demand.
 class NamedShaders : public ShaderDependencyResolver
@@ -228,7 +205,7 @@ TEST_F(RuntimeShaderTest, QueueTags)
     };
     for (const auto& c : cases)
     {
-        LogCapture log;
+        ConsoleCapture log;
         IntShader* shader =
             Build(std::string("Shader \"A\" { SubShader { Tags { \"Queue\" = \"") + c.first + "\" } Pass { } } }");
         ASSERT_NE(shader, nullptr);
@@ -274,7 +251,7 @@ TEST_F(RuntimeShaderTest, LightModesAndOptions)
     };
     for (const Case& c : cases)
     {
-        LogCapture log;
+        ConsoleCapture log;
         IntShader* shader = Build(std::string("Shader \"L\" { SubShader { ") + c.pass + " } }");
         ASSERT_NE(shader, nullptr) << c.pass;
         Pass* pass = shader->GetSubShader(0).GetPass(0);
@@ -293,7 +270,7 @@ TEST_F(RuntimeShaderTest, FallbacksComeAfterTheShadersOwnAndShareTheirPasses)
     Pass* shared = named.shaders["Base"]->GetSubShader(0).GetPass(0);
     EXPECT_EQ(shader->GetSubShader(1).GetPass(0), shared);
     EXPECT_EQ(shared->GetRefCount(), 2);
-    LogCapture log;
+    ConsoleCapture log;
     IntShader* missing = Build("Shader \"M\" { SubShader { Pass { } } Fallback \"Nowhere\" Dependency \"D\" = "
                                "\"Gone\" }");
     ASSERT_NE(missing, nullptr);
