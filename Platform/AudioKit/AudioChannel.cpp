@@ -153,6 +153,7 @@ Result Channel::SetPosition(uint32_t position, int timeUnit)
     if (frames >= double(sound.FrameCount()) && sound.FrameCount() > 0)
         return kErrInvalidParam;
     slot->position = frames;
+    slot->resampler.reset();
     return kOk;
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include <libopenmpt/libopenmpt.h>
 #include <mpg123.h>
 #include <sndfile.h>
 #include <vorbis/vorbisfile.h>
@@ -273,8 +274,14 @@ Result DecodeMpeg(const uint8_t* data, size_t size, DecodedSound& out)
         out.bits = 16;
         out.channels = channels;
         out.frequency = int(rate);
+        // The frame count from the headers (exact with a Xing/LAME tag, else
+        // an estimate) sizes the samples once, when the bytes can hold that
+        // many frames (no MPEG frame carries more than ~48 per byte).
+        off_t estimated = mpg123_length(handle);
+        if (estimated > 0 && uint64_t(estimated) <= uint64_t(size) * 48u)
+            ReserveFrames(out, uint64_t(estimated) + 1152);
         float block[4608];
-        for (;;)
+        while (result == kOk)
         {
             size_t done = 0;
             int status = mpg123_read(handle, reinterpret_cast<unsigned char*>(block), sizeof(block), &done);
@@ -311,6 +318,77 @@ Result DecodeMpeg(const uint8_t* data, size_t size, DecodedSound& out)
     mpg123_delete(handle);
     return result;
 }
+
+// Tracker modules (IT, MOD, S3M, XM) are rendered once, at the mix rate in
+// stereo float, by libopenmpt; the song plays through once, without its
+// own repeat.
+const int kTrackerRate = 44100;
+
+int TrackerTypeFromName(const char* name, int fallback)
+{
+    if (name == nullptr)
+        return fallback;
+    if (strcmp(name, "it") == 0)
+        return kSoundTypeIT;
+    if (strcmp(name, "mod") == 0)
+        return kSoundTypeMOD;
+    if (strcmp(name, "s3m") == 0)
+        return kSoundTypeS3M;
+    if (strcmp(name, "xm") == 0)
+        return kSoundTypeXM;
+    return fallback;
+}
+
+// The four-character tag of a ProTracker-style module at byte 1080.
+bool IsModTag(const uint8_t* tag)
+{
+    static const char* const kTags[] = {"M.K.", "M!K!", "FLT4", "FLT8", "4CHN", "6CHN", "8CHN", "CD81", "OKTA"};
+    for (const char* known : kTags)
+        if (memcmp(tag, known, 4) == 0)
+            return true;
+    // "xxCH" and "xxCN": 10 to 32 channels.
+    return tag[0] >= '0' && tag[0] <= '9' && tag[1] >= '0' && tag[1] <= '9' && tag[2] == 'C' &&
+           (tag[3] == 'H' || tag[3] == 'N');
+}
+
+Result DecodeTracker(const uint8_t* data, size_t size, int type, DecodedSound& out)
+{
+    int error = 0;
+    openmpt_module* module = openmpt_module_create_from_memory2(data, size, openmpt_log_func_silent, nullptr,
+                                                                openmpt_error_func_ignore, nullptr, &error,
+                                                                nullptr, nullptr);
+    if (module == nullptr)
+        return kErrFormat;
+    Result result = kOk;
+    openmpt_module_set_repeat_count(module, 0);
+    const char* typeName = openmpt_module_get_metadata(module, "type");
+    out.type = TrackerTypeFromName(typeName, type);
+    openmpt_free_string(typeName);
+    out.format = kFormatPCMFloat;
+    out.bits = 32;
+    out.channels = 2;
+    out.frequency = kTrackerRate;
+    double seconds = openmpt_module_get_duration_seconds(module);
+    if (!(seconds >= 0.0) || seconds * kTrackerRate * 2.0 > double(kMaxDecodedSamples) ||
+        !ReserveFrames(out, uint64_t(seconds * kTrackerRate) + 1))
+        result = kErrFormat;
+    const size_t kBlock = 4096;
+    float block[kBlock * 2];
+    while (result == kOk)
+    {
+        size_t n = openmpt_module_read_interleaved_float_stereo(module, kTrackerRate, kBlock, block);
+        if (n == 0)
+            break;
+        if (out.samples.size() + n * 2 > kMaxDecodedSamples)
+        {
+            result = kErrFormat;
+            break;
+        }
+        out.samples.insert(out.samples.end(), block, block + n * 2);
+    }
+    openmpt_module_destroy(module);
+    return result;
+}
 } // namespace
 
 int DetectSoundType(const uint8_t* data, size_t size, int hint)
@@ -323,6 +401,14 @@ int DetectSoundType(const uint8_t* data, size_t size, int hint)
         return kSoundTypeOggVorbis;
     if (size >= 3 && memcmp(data, "ID3", 3) == 0)
         return kSoundTypeMPEG;
+    if (size >= 4 && memcmp(data, "IMPM", 4) == 0)
+        return kSoundTypeIT;
+    if (size >= 17 && memcmp(data, "Extended Module: ", 17) == 0)
+        return kSoundTypeXM;
+    if (size >= 48 && memcmp(data + 44, "SCRM", 4) == 0)
+        return kSoundTypeS3M;
+    if (size >= 1084 && IsModTag(data + 1080))
+        return kSoundTypeMOD;
     if (hint == kSoundTypeRaw)
         return kSoundTypeRaw;
     if (size >= 2 && data[0] == 0xFF && (data[1] & 0xE0) == 0xE0)
@@ -349,6 +435,12 @@ Result DecodeSound(const uint8_t* data, size_t size, int type, const CreateSound
         case kSoundTypeMPEG:
         case kSoundTypeAudioQueue:
             result = DecodeMpeg(data, size, out);
+            break;
+        case kSoundTypeIT:
+        case kSoundTypeMOD:
+        case kSoundTypeS3M:
+        case kSoundTypeXM:
+            result = DecodeTracker(data, size, type, out);
             break;
         default:
             result = kErrFormat;

@@ -1,7 +1,8 @@
 #pragma once
 
 // Decoding of encoded sound bytes into float frames: libsndfile for WAV,
-// AIFF and raw PCM, libvorbisfile for Ogg Vorbis, libmpg123 for MPEG audio.
+// AIFF and raw PCM, libvorbisfile for Ogg Vorbis, libmpg123 for MPEG audio,
+// libopenmpt for tracker modules (IT, MOD, S3M, XM).
 // Outside bytes are checked here: truncated or corrupt data gives a format
 // or bad-file result and no frames.
 

@@ -5,6 +5,7 @@
 
 #include "Platform/AudioKit/AudioKit.h"
 #include "Platform/AudioKit/AudioOutput.h"
+#include "Platform/AudioKit/AudioResampler.h"
 
 #include <list>
 #include <memory>
@@ -33,6 +34,7 @@ struct ChannelSlot
     bool active = false;
     Sound* sound = nullptr;
     double position = 0.0; // in source frames
+    VoiceResamplerPtr resampler; // set on the first block at another rate
     bool paused = false;
     bool mute = false;
     float volume = 1.0f;
@@ -94,6 +96,7 @@ struct SystemState
     OutputHistory masterHistory;
     std::unique_ptr<AudioOutput> device;
     std::vector<float> scratch;
+    std::vector<float> voiceInput; // one voice's converted frames, on the mixing thread
 };
 
 // The output channel count for a speaker mode: the kit mixes mono or stereo.

@@ -644,30 +644,20 @@ void System::MixBlock(float* out, uint32_t frames)
         if (!std::isfinite(step) || step < 0.0)
             step = 0.0;
         bool loop = (slot.mode & kModeLoopNormal) != 0;
-        const float* pcm = sound.m_Samples.data();
         const int srcChannels = sound.m_Channels;
+        const uint32_t wanted = frames - first;
+        if (s.voiceInput.size() < size_t(wanted) * size_t(srcChannels))
+            s.voiceInput.resize(size_t(wanted) * size_t(srcChannels));
+        uint32_t produced =
+            ReadVoice(sound, loop, slot.position, slot.resampler, step, s.resampler, s.voiceInput.data(), wanted);
+        bool ended = produced < wanted;
         std::fill(voice.begin(), voice.end(), 0.0f);
-        bool ended = false;
-        double position = slot.position;
-        for (uint32_t f = first; f < frames; ++f)
+        for (uint32_t f = 0; f < produced; ++f)
         {
-            if (position >= double(length))
-            {
-                if (!loop)
-                {
-                    ended = true;
-                    break;
-                }
-                position = std::fmod(position, double(length));
-            }
-            uint32_t index = uint32_t(position);
-            float fraction = float(position - double(index));
-            uint32_t next = index + 1 < length ? index + 1 : (loop ? 0 : index);
-            const float* a = pcm + size_t(index) * size_t(srcChannels);
-            const float* b = pcm + size_t(next) * size_t(srcChannels);
-            float l = a[0] + (b[0] - a[0]) * fraction;
-            float r = srcChannels > 1 ? a[1] + (b[1] - a[1]) * fraction : l;
-            float* o = &voice[size_t(f) * size_t(outChannels)];
+            const float* in = &s.voiceInput[size_t(f) * size_t(srcChannels)];
+            float l = in[0];
+            float r = srcChannels > 1 ? in[1] : l;
+            float* o = &voice[size_t(first + f) * size_t(outChannels)];
             if (outChannels == 1)
                 o[0] = 0.5f * (l + r) * gain;
             else
@@ -675,9 +665,7 @@ void System::MixBlock(float* out, uint32_t frames)
                 o[0] = l * gain * left;
                 o[1] = r * gain * right;
             }
-            position += step;
         }
-        slot.position = position;
         for (size_t k = 0; k < voice.size(); ++k)
             out[k] += voice[k];
         RecordHistory(slot.history, voice.data(), frames, outChannels);
@@ -686,6 +674,7 @@ void System::MixBlock(float* out, uint32_t frames)
             ++slot.generation;
             slot.active = false;
             slot.sound = nullptr;
+            slot.resampler.reset();
         }
     }
     RecordHistory(s.masterHistory, out, frames, outChannels);

@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <cctype>
 
+#include <sys/stat.h>
+
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Audio/AudioSource.h"
+#include "Runtime/Serialize/ResourceImage.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Utilities/LogAssert.h"
 
@@ -98,8 +101,44 @@ void AudioClip::Transfer(TransferFunction& transfer)
     SInt32 stream = m_Stream;
     transfer.TransferWithTypeString(stream, "m_Stream", "int", kNotEditableFlag);
     m_Stream = stream;
+    if constexpr (TransferFunction::IsReading())
+    {
+        if (m_Stream == kStreamFromFile && ReadStreamedSection(transfer.GetCachedReader()))
+            return;
+    }
     transfer.Transfer(m_AudioData, "m_AudioData");
     transfer.Align();
+}
+
+bool AudioClip::ReadStreamedSection(CacheWrapReader& cache)
+{
+    // A streamed clip stores (size, offset) into the file's streaming image
+    // in place of its bytes, when the file has such an image.
+    cache.SetActiveResourceImage(kStreamingResourceImage);
+    ResourceImage* image = cache.GetActiveResourceImage();
+    cache.ClearActiveResourceImage();
+    if (image == nullptr)
+        return false;
+    UInt32 size = 0, offset = 0;
+    cache.ReadValue(size);
+    cache.ReadValue(offset);
+    m_AudioData.clear();
+    m_StreamingPath.clear();
+    m_StreamingSize = m_StreamingOffset = 0;
+    if (cache.IsOutOfRange())
+        return true;
+    struct stat info;
+    if (stat(image->GetPath().c_str(), &info) != 0 || UInt64(offset) + UInt64(size) > UInt64(info.st_size))
+    {
+        ErrorString("Audio clip '" + std::string(GetName()) + "': the streamed section (offset " +
+                    std::to_string(offset) + ", size " + std::to_string(size) + ") lies outside '" +
+                    image->GetPath() + "'");
+        return true;
+    }
+    m_StreamingPath = image->GetPath();
+    m_StreamingSize = size;
+    m_StreamingOffset = offset;
+    return true;
 }
 
 void AudioClip::SetAudioData(const std::vector<UInt8>& bytes, int type, int loadKind, bool is3D)

@@ -12,6 +12,8 @@
 #include "Platform/AudioKit/AudioKit.h"
 #include "Runtime/BaseClasses/NamedObject.h"
 
+class CacheWrapReader;
+
 class AudioClip : public NamedObject
 {
     REGISTER_DERIVED_CLASS(AudioClip, NamedObject)
@@ -42,6 +44,9 @@ public:
     // Sets the clip up from encoded bytes (the data tool, tests).
     void SetAudioData(const std::vector<UInt8>& bytes, int type, int loadKind, bool is3D);
     const std::vector<UInt8>& GetAudioData() const { return m_AudioData; }
+    const std::string& GetStreamingPath() const { return m_StreamingPath; }
+    UInt32 GetStreamingOffset() const { return m_StreamingOffset; }
+    UInt32 GetStreamingSize() const { return m_StreamingSize; }
     void SetStreamingSection(const std::string& path, UInt32 offset, UInt32 size);
 
     int GetFrequency() const { return m_Frequency; }
@@ -54,6 +59,15 @@ public:
     size_t GetStreamInstanceCount() const { return m_Instances.size(); }
 
 private:
+    // The reader's resource image that holds streamed clips (".resS").
+    enum
+    {
+        kStreamingResourceImage = 2
+    };
+    // Reads a streamed clip's section of the streaming image; false when the
+    // file has no such image and the bytes follow inline.
+    bool ReadStreamedSection(CacheWrapReader& cache);
+
     AudioKit::Sound* CreateSound();
     AudioKit::CreateSoundInfo FillCreateInfo() const;
     AudioKit::Channel AcquireStreamInstance();

@@ -3,6 +3,9 @@
 // - KitDecodeOgg60s: 60 s of stereo Ogg Vorbis (made here with libvorbisenc)
 //   decoded through the kit's sound creation; OggdecCommandLine runs Debian's
 //   "oggdec" on the same file (skipped when it is not installed).
+// - KitDecodeMp360s / Mpg123CommandLine: the same for 60 s of stereo MP3,
+//   encoded here by Debian's "lame", against "mpg123 -w" (both skipped when
+//   the tools are not installed).
 // - Mix100Voices: 100 looping, resampled (pitch 1.1) 3D voices mixed
 //   non-real-time, one 1024-frame block per iteration; items are voice
 //   blocks, so the time per item is the cost of one voice for one block.
@@ -83,6 +86,87 @@ void OggdecCommandLine(benchmark::State& state)
 }
 BENCHMARK(OggdecCommandLine)->Unit(benchmark::kMillisecond);
 
+bool HasTool(const char* name)
+{
+    std::string command = std::string("command -v ") + name + " > /dev/null 2>&1";
+    return system(command.c_str()) == 0;
+}
+
+// The path of 60 s of stereo MP3, or empty without "lame".
+const std::string& SixtySecondsOfMp3()
+{
+    static const std::string path = [] {
+        if (!HasTool("lame"))
+            return std::string();
+        std::string wav = "/tmp/audio_bench_" + std::to_string(getpid()) + "_in.wav";
+        std::string mp3 = "/tmp/audio_bench_" + std::to_string(getpid()) + ".mp3";
+        std::vector<uint8_t> bytes =
+            AudioKitTest::EncodeWav(AudioKitTest::Tone(440.0f, 44100, 2, 60.0f), 44100, 2);
+        FILE* file = fopen(wav.c_str(), "wb");
+        fwrite(bytes.data(), 1, bytes.size(), file);
+        fclose(file);
+        std::string command = "lame --quiet -b 128 " + wav + " " + mp3;
+        bool made = system(command.c_str()) == 0;
+        remove(wav.c_str());
+        return made ? mp3 : std::string();
+    }();
+    return path;
+}
+
+void KitDecodeMp360s(benchmark::State& state)
+{
+    const std::string& path = SixtySecondsOfMp3();
+    if (path.empty())
+    {
+        state.SkipWithError("lame is not installed");
+        return;
+    }
+    std::vector<uint8_t> bytes;
+    if (FILE* file = fopen(path.c_str(), "rb"))
+    {
+        fseek(file, 0, SEEK_END);
+        bytes.resize(size_t(ftell(file)));
+        fseek(file, 0, SEEK_SET);
+        if (fread(bytes.data(), 1, bytes.size(), file) != bytes.size())
+            bytes.clear();
+        fclose(file);
+    }
+    AudioKit::System* system = MakeSystem();
+    for (auto _ : state)
+    {
+        AudioKit::CreateSoundInfo info;
+        info.data = bytes.data();
+        info.length = uint32_t(bytes.size());
+        AudioKit::Sound* sound = nullptr;
+        if (bytes.empty() || system->CreateSound(nullptr, AudioKit::kModeOpenMemory, &info, sound) != AudioKit::kOk)
+        {
+            state.SkipWithError("decoding failed");
+            break;
+        }
+        sound->Release();
+    }
+    system->Release();
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes.size()));
+}
+BENCHMARK(KitDecodeMp360s)->Unit(benchmark::kMillisecond);
+
+void Mpg123CommandLine(benchmark::State& state)
+{
+    const std::string& path = SixtySecondsOfMp3();
+    if (path.empty() || !HasTool("mpg123"))
+    {
+        state.SkipWithError("lame or mpg123 is not installed");
+        return;
+    }
+    std::string out = path + ".wav";
+    std::string command = "mpg123 -q -w " + out + " " + path;
+    for (auto _ : state)
+        if (system(command.c_str()) != 0)
+            state.SkipWithError("mpg123 failed");
+    remove(out.c_str());
+}
+BENCHMARK(Mpg123CommandLine)->Unit(benchmark::kMillisecond);
+
 void Mix100Voices(benchmark::State& state)
 {
     AudioKit::System* system = MakeSystem();
@@ -124,4 +208,12 @@ void MemcpyVoiceBlock(benchmark::State& state)
 BENCHMARK(MemcpyVoiceBlock);
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    if (!SixtySecondsOfMp3().empty())
+        remove(SixtySecondsOfMp3().c_str());
+    return 0;
+}

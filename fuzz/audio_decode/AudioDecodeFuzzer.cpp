@@ -18,11 +18,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size < 2)
         return 0;
     static const int kTypes[] = {AudioKit::kSoundTypeWAV, AudioKit::kSoundTypeAIFF, AudioKit::kSoundTypeRaw,
-                                 AudioKit::kSoundTypeOggVorbis, AudioKit::kSoundTypeMPEG};
+                                 AudioKit::kSoundTypeOggVorbis, AudioKit::kSoundTypeMPEG, AudioKit::kSoundTypeIT,
+                                 AudioKit::kSoundTypeMOD,       AudioKit::kSoundTypeS3M,  AudioKit::kSoundTypeXM};
     AudioKit::CreateSoundInfo info;
     info.data = data + 1;
     info.length = uint32_t(size - 1);
-    info.suggestedSoundType = kTypes[data[0] % 5];
+    info.suggestedSoundType = kTypes[data[0] % (sizeof(kTypes) / sizeof(kTypes[0]))];
     info.format = AudioKit::kFormatPCM16;
     info.defaultFrequency = 22050;
     info.numChannels = 1 + data[0] / 5 % 2;

@@ -1,10 +1,13 @@
 #include "Platform/AudioKit/AudioKit.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include <gtest/gtest.h>
 
+#include "Platform/AudioKit/AudioDecoders.h"
 #include "Platform/AudioKit/TestSupport/AudioKitTestSupport.h"
 
 using namespace AudioKit;
@@ -282,4 +285,102 @@ TEST(AudioKit, DopplerRaisesTheToneOfAnApproachingSource)
     }
     EXPECT_NEAR(441.0f * 340.0f / 306.0f, measured[1], 6.0f);
     EXPECT_NEAR(441.0f * 340.0f / 374.0f, measured[0], 6.0f);
+}
+
+namespace
+{
+// A four-channel ProTracker module: one looping 32-byte sine sample, one
+// pattern with a note at period 428 on the first channel's first row.
+std::vector<uint8_t> TinyModule()
+{
+    std::vector<uint8_t> mod(1084 + 1024 + 32, 0);
+    memcpy(mod.data(), "tone", 4);
+    uint8_t* sample = &mod[20];
+    sample[22] = 0, sample[23] = 16; // length in words
+    sample[25] = 64;                 // volume
+    sample[28] = 0, sample[29] = 16; // loop length in words
+    mod[950] = 1;                    // one order
+    mod[951] = 127;
+    memcpy(&mod[1080], "M.K.", 4);
+    uint8_t* note = &mod[1084];
+    note[0] = (428 >> 8) & 0x0F;
+    note[1] = 428 & 0xFF;
+    note[2] = 1 << 4; // sample 1, no effect
+    for (int i = 0; i < 32; ++i)
+        mod[1084 + 1024 + size_t(i)] = uint8_t(int8_t(std::lround(100.0 * std::sin(2.0 * M_PI * i / 32.0))));
+    return mod;
+}
+} // namespace
+
+TEST(AudioKit, TrackerModulesRenderAtTheMixRate)
+{
+    WavSystem kit("tracker");
+    std::vector<uint8_t> bytes = TinyModule();
+    Sound* sound = kit.MakeSound(bytes);
+    ASSERT_NE(nullptr, sound);
+    int type = 0, format = 0, channels = 0, bits = 0;
+    sound->GetFormat(type, format, channels, bits);
+    EXPECT_EQ(kSoundTypeMOD, type);
+    EXPECT_EQ(2, channels);
+    uint32_t ms = 0;
+    sound->GetLength(ms, kTimeUnitMs);
+    EXPECT_NEAR(7680.0, double(ms), 150.0); // 64 rows at speed 6, tempo 125, and the last row's ring-out
+    Start(kit, sound);
+    kit.Mix(0.5f);
+    WavFrames out = kit.Finish();
+    // A 32-sample cycle at the PAL clock's rate for period 428.
+    EXPECT_NEAR(7093789.2f / (2.0f * 428.0f) / 32.0f, out.Frequency(0, 2048, 16000), 3.0f);
+
+    // Cut short it is no module at all.
+    bytes.resize(1000);
+    CreateSoundInfo info;
+    info.data = bytes.data();
+    info.length = uint32_t(bytes.size());
+    info.suggestedSoundType = kSoundTypeMOD;
+    Sound* truncated = nullptr;
+    EXPECT_EQ(kErrFormat, kit->CreateSound(nullptr, kModeOpenMemory, &info, truncated));
+    EXPECT_EQ(nullptr, truncated);
+}
+
+TEST(AudioKit, TrackerFormatsAreKnownByTheirMagic)
+{
+    struct Case
+    {
+        size_t offset;
+        const char* magic;
+        int type;
+    } cases[] = {
+        {0, "IMPM", kSoundTypeIT},
+        {0, "Extended Module: ", kSoundTypeXM},
+        {44, "SCRM", kSoundTypeS3M},
+        {1080, "M.K.", kSoundTypeMOD},
+        {1080, "8CHN", kSoundTypeMOD},
+        {1080, "16CH", kSoundTypeMOD},
+    };
+    for (const Case& c : cases)
+    {
+        std::vector<uint8_t> bytes(2048, 0);
+        memcpy(&bytes[c.offset], c.magic, strlen(c.magic));
+        EXPECT_EQ(c.type, DetectSoundType(bytes.data(), bytes.size(), kSoundTypeUnknown)) << c.magic;
+    }
+}
+
+TEST(AudioKit, ARateChangedEveryBlockStaysContinuous)
+{
+    WavSystem kit("ratechange");
+    Channel channel = Start(kit, kit.MakeSound(EncodeWav(Tone(440.0f, 44100, 1, 2.0f), 44100, 1)));
+    for (int block = 0; block < 40; ++block)
+    {
+        channel.SetFrequency(block % 2 || block >= 20 ? 66150.0f : 44100.0f);
+        kit->Update();
+    }
+    WavFrames out = kit.Finish();
+    // The steepest slope of a 660 Hz sine of amplitude 0.5 is about 0.047 a
+    // frame; a voice restarted or skipped at a block edge jumps far more.
+    float steepest = 0;
+    for (size_t f = 1; f < out.Frames(); ++f)
+        steepest = std::max(steepest, std::fabs(out.samples[f * 2] - out.samples[(f - 1) * 2]));
+    EXPECT_LT(steepest, 0.06f);
+    // A new rate is reached over one block; held, it carries the raised tone.
+    EXPECT_NEAR(660.0f, out.Frequency(0, 1024 * 25, 1024 * 10), 5.0f);
 }

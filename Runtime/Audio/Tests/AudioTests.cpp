@@ -1,6 +1,9 @@
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -17,6 +20,7 @@
 #include "Runtime/GameCode/Behaviour.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Misc/Transform.h"
+#include "Runtime/Serialize/ResourceImage.h"
 #include "Runtime/Serialize/Tests/TransferRoundTrip.h"
 #include "Runtime/Utilities/Tests/ConsoleCapture.h"
 
@@ -341,4 +345,66 @@ TEST_F(AudioTest, StoredFormsAreByteExact)
     EXPECT_EQ(std::vector<UInt8>(fields, fields + sizeof(fields)), std::vector<UInt8>(bytes.begin() + 20, bytes.begin() + 32));
     Object::DestroyAndFree(read);
     Object::DestroyAndFree(source);
+}
+
+TEST_F(AudioTest, StreamedClipsReadTheirSectionOfTheStreamingImage)
+{
+    std::string path = "/tmp/tavro-clip-" + std::to_string(getpid()) + ".resS";
+    {
+        FILE* file = fopen(path.c_str(), "wb");
+        ASSERT_NE(nullptr, file);
+        std::vector<UInt8> filler(100, 7);
+        fwrite(filler.data(), 1, filler.size(), file);
+        fclose(file);
+    }
+    ResourceImage streaming(path, true);
+    ResourceImage* images[3] = {nullptr, nullptr, &streaming};
+    // Name "Wave", format 0, type 14, 3D, no hardware, stream 2, then the
+    // section as (size, offset) in place of the bytes.
+    auto clipBytes = [](UInt32 size, UInt32 offset) {
+        std::vector<UInt8> bytes = {4, 0, 0, 0, 'W', 'a', 'v', 'e', 0, 0, 0, 0, 14, 0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0};
+        for (UInt32 value : {size, offset})
+            for (int b = 0; b < 4; ++b)
+                bytes.push_back(UInt8(value >> (8 * b)));
+        return bytes;
+    };
+    struct Case
+    {
+        UInt32 size, offset;
+        bool inside;
+    } cases[] = {{60, 40, true}, {0, 100, true}, {61, 40, false}, {0xFFFFFFF0u, 0x20, false}};
+    for (const Case& c : cases)
+    {
+        std::vector<UInt8> bytes = clipBytes(c.size, c.offset);
+        AudioClip* clip = static_cast<AudioClip*>(Object::Produce<AudioClip>());
+        ConsoleCapture console;
+        long read = ReadTransfer(bytes, [&](BinaryTransferReader& t) {
+            t.GetCachedReader().SetResourceImages(images);
+            clip->TransferRead(t);
+        });
+        EXPECT_EQ(long(bytes.size()), read) << c.size;
+        EXPECT_TRUE(clip->GetAudioData().empty());
+        if (c.inside)
+        {
+            EXPECT_EQ(path, clip->GetStreamingPath());
+            EXPECT_EQ(c.size, clip->GetStreamingSize());
+            EXPECT_EQ(c.offset, clip->GetStreamingOffset());
+        }
+        else
+        {
+            EXPECT_TRUE(clip->GetStreamingPath().empty()) << c.size;
+            EXPECT_TRUE(console.Contains("lies outside '" + path + "'")) << c.size;
+        }
+        Object::DestroyAndFree(clip);
+    }
+
+    // Without a streaming image the bytes follow inline.
+    std::vector<UInt8> inline_ = {4, 0, 0, 0, 'W', 'a', 'v', 'e', 0, 0, 0, 0, 14, 0, 0, 0,
+                                  1, 0, 0, 0, 2, 0, 0, 0, 2, 0, 0, 0, 9, 8, 0, 0};
+    AudioClip* clip = static_cast<AudioClip*>(Object::Produce<AudioClip>());
+    EXPECT_EQ(long(inline_.size()), ReadTransfer(inline_, [&](BinaryTransferReader& t) { clip->TransferRead(t); }));
+    EXPECT_EQ(std::vector<UInt8>({9, 8}), clip->GetAudioData());
+    EXPECT_TRUE(clip->GetStreamingPath().empty());
+    Object::DestroyAndFree(clip);
+    unlink(path.c_str());
 }
