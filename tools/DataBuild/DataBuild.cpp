@@ -42,11 +42,15 @@
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Serialize/BinaryTransferReader.h"
 #include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Audio/AudioListener.h"
+#include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Graphics/CubemapTexture.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Filters/Mesh/MeshRenderer.h"
 #include "Runtime/Serialize/SerializedFile.h"
 #include "tools/DataBuild/BundleBuild.h"
+#include "tools/DataBuild/AudioBuild.h"
 #include "tools/DataBuild/MeshBuild.h"
 #include "tools/DataBuild/ScriptFieldsBuild.h"
 #include "tools/DataBuild/SettingsBuild.h"
@@ -237,6 +241,8 @@ public:
             return BuildTexture(asset, className);
         if (className == "Mesh")
             return BuildMesh(asset);
+        if (className == "AudioClip")
+            return BuildAudioClip(asset);
         if (className != "MonoScript")
             return asset["class"].Refuse("is not a shared asset class the build knows");
         SInt32 id = 0, executionOrder = 0;
@@ -293,9 +299,27 @@ public:
         return "";
     }
 
+    std::string BuildAudioClip(const SourceValue& asset)
+    {
+        std::string error;
+        SInt32 id = 0;
+        if (!asset["id"].GetInteger(id, error, 1))
+            return error;
+        if (asset["id"].IsMissing())
+            return asset.Path() + ": a shared asset needs an \"id\"";
+        AudioClip* clip = BuildAudioClipAsset(asset, gSourcesFolder, error);
+        if (clip == nullptr)
+            return error;
+        if (!IsFreeAssetID(id) || !Persist(clip, kSharedAssets, id))
+            return asset["id"].Refuse("is not a free shared asset id");
+        m_AudioClips[id] = clip->GetInstanceID();
+        return "";
+    }
+
     bool IsFreeAssetID(SInt32 id) const
     {
-        return m_Scripts.count(id) == 0 && m_Textures.count(id) == 0 && m_Meshes.count(id) == 0;
+        return m_Scripts.count(id) == 0 && m_Textures.count(id) == 0 && m_Meshes.count(id) == 0 &&
+               m_AudioClips.count(id) == 0;
     }
 
     // One level's scene objects, from the given local ID on.
@@ -369,6 +393,8 @@ public:
             return error;
         if (className == "MeshFilter" || className == "MeshRenderer")
             return BuildMeshComponent(component, className, go, path, localID);
+        if (className == "AudioSource" || className == "AudioListener")
+            return BuildAudioComponent(component, className, go, path, localID);
         if (className != "MonoBehaviour")
             return component["class"].Refuse("is not a component class the build knows");
         if (!component["script"].GetInteger(scriptID, error))
@@ -423,6 +449,47 @@ public:
         return Persist(filter, path, localID++) ? "" : "cannot place mesh filter";
     }
 
+    // An audio listener, or an audio source naming a shared clip asset:
+    // {"class": "AudioSource", "clip": id, "playOnAwake": bool (true),
+    //  "loop": bool, "volume": 0-1 (1), "pitch": (1)}.
+    std::string BuildAudioComponent(const SourceValue& component, const std::string& className, Tavro::GameObject& go,
+                                    const char* path, SInt32& localID)
+    {
+        if (className == "AudioListener")
+        {
+            AudioListener* listener = Object::Produce<AudioListener>();
+            listener->Reset();
+            go.AddComponentInternal(listener);
+            return Persist(listener, path, localID++) ? "" : "cannot place audio listener";
+        }
+        std::string error;
+        SInt32 clipID = 0;
+        bool playOnAwake = true, loop = false;
+        float volume = 1.0f, pitch = 1.0f;
+        if (!component["clip"].GetInteger(clipID, error) || !component["playOnAwake"].Get(playOnAwake, error) ||
+            !component["loop"].Get(loop, error) || !component["volume"].Get(volume, error) ||
+            !component["pitch"].Get(pitch, error))
+            return error;
+        AudioSource* source = Object::Produce<AudioSource>();
+        source->Reset();
+        if (!component["clip"].IsMissing())
+        {
+            auto clip = m_AudioClips.find(clipID);
+            if (clip == m_AudioClips.end())
+            {
+                Object::DestroyAndFree(source);
+                return component["clip"].Refuse("names no shared audio clip asset");
+            }
+            source->SetAudioClip(static_cast<AudioClip*>(LookUpObjectInIDMap(clip->second)));
+        }
+        source->SetPlayOnAwake(playOnAwake);
+        source->SetLoop(loop);
+        source->SetVolume(volume);
+        source->SetPitch(pitch);
+        go.AddComponentInternal(source);
+        return Persist(source, path, localID++) ? "" : "cannot place audio source";
+    }
+
 private:
     static int SlotOfClass(const std::string& className)
     {
@@ -437,6 +504,7 @@ private:
     PersistentManager& m_Persistent;
     std::map<int, InstanceID> m_Scripts;
     std::map<int, InstanceID> m_Meshes;
+    std::map<int, InstanceID> m_AudioClips;
     // Texture assets by shared asset id; behaviours name scripts only.
     std::map<int, InstanceID> m_Textures;
     std::map<std::string, Tavro::Transform*> m_Transforms;

@@ -9,16 +9,16 @@
 #include <string>
 #include <vector>
 
+#include "Platform/AudioKit/AudioEncoders.h"
 #include "Platform/AudioKit/AudioKit.h"
 
 namespace AudioKitTest
 {
 
-// A sine tone of `frequency` Hz; with two channels the right one is silent
-// when `leftOnly`.
-std::vector<float> Tone(float frequency, int rate, int channels, float seconds, float amplitude = 0.5f);
-std::vector<uint8_t> EncodeWav(const std::vector<float>& samples, int rate, int channels);
-std::vector<uint8_t> EncodeOgg(const std::vector<float>& samples, int rate, int channels);
+// Tones and their WAV and Ogg Vorbis bytes, as the data tool makes them.
+using AudioKit::EncodeOgg;
+using AudioKit::EncodeWav;
+using AudioKit::Tone;
 
 struct WavFrames
 {

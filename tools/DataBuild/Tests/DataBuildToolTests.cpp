@@ -654,3 +654,71 @@ TEST_F(DataBuildSources, MeshAssetsAndMeshComponentsBuild)
         EXPECT_NE(std::string::npos, failed.err.find(r.message)) << r.fault << ": " << failed.err;
     }
 }
+
+TEST_F(DataBuildSources, AudioClipsAndAudioComponentsBuild)
+{
+    json sources = GoodSources();
+    sources["sharedAssets"].push_back(json::parse(R"({"id": 2, "class": "AudioClip", "name": "Click",
+        "tone": {"frequency": 880, "seconds": 0.1, "rate": 22050}, "3D": false})"));
+    sources["sharedAssets"].push_back(json::parse(R"({"id": 3, "class": "AudioClip", "name": "Hum",
+        "tone": {"frequency": 110, "seconds": 0.2, "channels": 2, "encoding": "wav"}, "loadKind": 1})"));
+    sources["level"][1]["components"] = json::parse(R"([{"class": "AudioSource", "clip": 2, "loop": true,
+                                                          "volume": 0.5}, {"class": "AudioListener"}])");
+    ToolRun run = Build(sources.dump());
+    ASSERT_EQ(0, run.exitCode) << run.err;
+
+    run = Run({"--dump", JoinPath(m_Out, "sharedassets0.assets")});
+    ASSERT_EQ(0, run.exitCode) << run.err;
+    json dump = json::parse(run.out);
+    std::map<std::string, json> clips;
+    for (const json& object : dump["objects"])
+        if (object["class"] == "AudioClip")
+            clips[object["fields"]["m_Name"]] = object["fields"];
+    ASSERT_EQ(2u, clips.size()) << dump.dump(2);
+    EXPECT_EQ(14, clips["Click"]["m_Type"]);
+    EXPECT_EQ(false, clips["Click"]["m_3D"]);
+    EXPECT_EQ(20, clips["Hum"]["m_Type"]);
+    EXPECT_EQ(1, clips["Hum"]["m_Stream"]);
+
+    run = Run({"--dump", JoinPath(m_Out, "mainData")});
+    ASSERT_EQ(0, run.exitCode) << run.err;
+    dump = json::parse(run.out);
+    int sources_ = 0, listeners = 0;
+    for (const json& object : dump["objects"])
+    {
+        sources_ += object["class"] == "AudioSource";
+        listeners += object["class"] == "AudioListener";
+    }
+    EXPECT_EQ(1, sources_) << dump.dump(2);
+    EXPECT_EQ(1, listeners);
+
+    const struct
+    {
+        const char* fault;
+        const char* asset;
+        const char* component;
+        const char* message;
+    } refused[] = {
+        {"a tone past half the rate", R"({"id": 4, "class": "AudioClip", "tone": {"frequency": 30000}})", nullptr,
+         "must lie between 0 and half the rate"},
+        {"a file that is no sound", R"({"id": 4, "class": "AudioClip", "source": "sources.json"})", nullptr,
+         "is no sound the audio kit can decode"},
+        {"neither file nor tone", R"({"id": 4, "class": "AudioClip", "name": "Empty"})", nullptr,
+         "needs a \"source\" sound file or a \"tone\""},
+        {"streamed load kind", R"({"id": 4, "class": "AudioClip", "tone": {}, "loadKind": 2})", nullptr,
+         "outside the field's range 0 to 1"},
+        {"a clip naming nothing", nullptr, R"({"class": "AudioSource", "clip": 9})",
+         "names no shared audio clip asset"},
+    };
+    for (const auto& r : refused)
+    {
+        json bad = GoodSources();
+        if (r.asset)
+            bad["sharedAssets"].push_back(json::parse(r.asset));
+        if (r.component)
+            bad["level"][1]["components"] = json::array({json::parse(r.component)});
+        ToolRun failed = Build(bad.dump());
+        EXPECT_NE(0, failed.exitCode) << r.fault;
+        EXPECT_NE(std::string::npos, failed.err.find(r.message)) << r.fault << ": " << failed.err;
+    }
+}
