@@ -11,6 +11,7 @@
 #include "Classes/ShellOptions.h"
 #include "Classes/ShellState.h"
 #include "Classes/ShellWiring.h"
+#include "Classes/SplashScreen.h"
 #include "Classes/ViewOrientation.h"
 #include "Classes/iPhone_GlesSupport.h"
 #include "Platform/UIKit/UIApplication.h"
@@ -141,6 +142,7 @@ void AppInit(const std::string& bundlePath)
     SetMouseEmulationScreenHeight((float)GetScreenManager().GetHeight());
     if (!PlayerInitEngineGraphics())
         Fail("   gfx intialization failed\n");
+    CreateSplashScreen(data);
     InitPlatformInput();
     SetTouchFrameHook(UpdateMouseFromTouches);
 }
@@ -275,11 +277,19 @@ void AppController::startTavro()
         state.osAtLeast31 = false;
     std::string bundle = options.dataFolder.empty() ? GetExecutableFolder() : DeleteLastPathNameComponent(options.dataFolder);
     AppInit(bundle);
+    // The launch screen stays up while the first level loads; a screenshot
+    // run keeps it as frame 0.
+    QueueFrameScreenshot(0);
+    ShowSplashProgress();
 }
 
 void AppController::prepareRunLoop()
 {
     ShellState& state = GetShellState();
+    // The rendering view takes the launch screen's place (the last frame
+    // presented stays on screen until the first one).
+    DestroySplashScreen();
+    HideActivityIndicator();
     CreateKeyboardDelegate();
     SetLevelWillLoadCallback(&HideKeyboardIfPresent);
     PlayerLoadFirstLevel();
@@ -389,6 +399,7 @@ void AppController::Repaint()
     {
         QueueFrameScreenshot(gFrameCount + 1);
         AppPlayerLoopStep();
+        DrawActivityIndicatorOverFrame();
         PresentSurface();
         gFrameCount++;
     }

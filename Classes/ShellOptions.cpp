@@ -92,6 +92,20 @@ bool ParseShellOptions(int argc, char** argv, ShellOptions& options)
         }
         else if (strcmp(arg, "--input-events") == 0 && hasValue)
             options.inputEventsPath = argv[++i];
+        else if (strcmp(arg, "--idiom") == 0 && hasValue)
+        {
+            const char* idiom = argv[++i];
+            if (strcmp(idiom, "phone") != 0 && strcmp(idiom, "pad") != 0)
+                return false;
+            options.padIdiom = strcmp(idiom, "pad") == 0;
+        }
+        else if (strcmp(arg, "--screen-scale") == 0 && hasValue)
+        {
+            int scale = 1;
+            if (!ParseIntOption(argv[++i], 1, 3, scale))
+                return false;
+            options.screenScale = float(scale);
+        }
         else if (strcmp(arg, "--orientation") == 0 && hasValue)
         {
             if (!ParseIntOption(argv[++i], 1, 4, options.orientation))
@@ -112,7 +126,7 @@ const char* GetShellUsage()
 {
     return "usage: TavroShell [--data DIR] [--headless] [--frames N] [--size WxH] "
            "[--screenshot-every N DIR] [--orientation 1-4] [--unpaced] [--pacing-thread] "
-           "[--input-events FILE] [--quality-level N]";
+           "[--input-events FILE] [--quality-level N] [--idiom phone|pad] [--screen-scale 1-3]";
 }
 
 void SetShellOptions(const ShellOptions& options)

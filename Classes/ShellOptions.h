@@ -21,6 +21,10 @@ struct ShellOptions
     // A quality level chosen once the first level is loaded (-1: none); it
     // is saved, so the next start begins with it.
     int qualityLevel = -1;
+    // The device the launch image is chosen for: the tablet idiom and the
+    // screen's pixels per point.
+    bool padIdiom = false;
+    float screenScale = 1.0f;
 };
 
 // Parses the shell's options; false for an unknown option, a missing value

@@ -1,6 +1,7 @@
 #include "Classes/ShellWiring.h"
 
 #include "Classes/ShellState.h"
+#include "Classes/SplashScreen.h"
 #include "Classes/iPhone_GlesSupport.h"
 #include "PlatformDependent/iPhonePlayer/ApplicationShellBindings.h"
 #include "PlatformDependent/iPhonePlayer/InputBindings.h"
@@ -13,6 +14,7 @@
 #include "PlatformDependent/iPhonePlayer/SettingsServices.h"
 #include "Runtime/GfxDevice/MainFramebuffer.h"
 #include "Runtime/Graphics/RenderViewServices.h"
+#include "Runtime/ExportGenerated/InternalCallRegistration.h"
 #include "Runtime/Misc/CaptureScreenshot.h"
 #include "Runtime/Misc/Player/PlayerBindings.h"
 
@@ -66,6 +68,36 @@ void RequestRenderTargetRebuild()
 {
     GetShellState().surfaceSizeChanged = true;
 }
+
+// The activity indicator of the launch screen, spun by the scripts over the
+// rendering view.
+int Handheld_GetActivityIndicatorStyle()
+{
+    return GetActivityIndicatorStyle();
+}
+void Handheld_SetActivityIndicatorStyleImpl(int style)
+{
+    SetActivityIndicatorStyle(style);
+}
+void Handheld_StartActivityIndicator()
+{
+    StartActivityIndicatorOnRenderingView();
+}
+void Handheld_StopActivityIndicator()
+{
+    StopActivityIndicatorOnRenderingView();
+}
+
+void RegisterActivityIndicatorBindings()
+{
+    static const InternalCallEntry kCalls[] = {
+        {"TavroEngine.Handheld::GetActivityIndicatorStyle", (const void*)&Handheld_GetActivityIndicatorStyle},
+        {"TavroEngine.Handheld::SetActivityIndicatorStyleImpl", (const void*)&Handheld_SetActivityIndicatorStyleImpl},
+        {"TavroEngine.Handheld::StartActivityIndicator", (const void*)&Handheld_StartActivityIndicator},
+        {"TavroEngine.Handheld::StopActivityIndicator", (const void*)&Handheld_StopActivityIndicator},
+    };
+    RegisterInternalCalls(kCalls);
+}
 } // namespace
 
 void InstallShellServices()
@@ -86,4 +118,5 @@ void RegisterShellInternalCalls()
     RegisterScreenBindings();
     RegisterKeyboardBindings();
     RegisterDeviceBindings();
+    RegisterActivityIndicatorBindings();
 }

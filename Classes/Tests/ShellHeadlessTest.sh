@@ -20,4 +20,17 @@ for n in 00010 00020 00030; do
         || { echo "bad PNG header in $png"; exit 1; }
 done
 [ ! -e "$out/shots/frame00005.png" ] || { echo "screenshot between intervals"; exit 1; }
+# Frame 0 is the launch screen: the launch image stretched over the surface
+# (background in the corner, the tile in the middle) under the large white
+# indicator, whose spokes (a quarter to fully opaque) lighten the background.
+near() { # near "r g b" "r g b" tolerance
+    python3 -c 'import sys; a=[int(v) for v in sys.argv[1].split()]; b=[int(v) for v in sys.argv[2].split()]; sys.exit(0 if all(abs(p-q)<=int(sys.argv[3]) for p,q in zip(a,b)) else 1)' "$1" "$2" "$3"
+}
+splash="$out/shots/frame00000.png"
+[ -s "$splash" ] || { echo "no launch screen screenshot"; ls -l "$out/shots"; exit 1; }
+pixel() { python3 "$(dirname "$0")/png_pixel.py" "$splash" "$1" "$2"; }
+near "$(pixel 2 2)" "16 72 48" 3 || { echo "launch image corner is $(pixel 2 2)"; exit 1; }
+near "$(pixel 32 24)" "240 236 220" 3 || { echo "launch image tile is $(pixel 32 24)"; exit 1; }
+spoke="$(pixel 32 8)"
+[ "${spoke%% *}" -ge 70 ] || { echo "indicator spoke is $spoke"; exit 1; }
 echo "headless shell ran 30 frames"

@@ -52,10 +52,38 @@ namespace TavroEngine
         public static extern void Vibrate();
     }
 
+    /// The styles of the activity indicator; DontShow leaves it out.
+    public enum iOSActivityIndicatorStyle
+    {
+        DontShow = -1,
+        WhiteLarge = 0,
+        White = 1,
+        Gray = 2,
+    }
+
     public sealed class Handheld
     {
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void Vibrate();
+
+        /// The indicator style the player settings name (-1: none).
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern int GetActivityIndicatorStyle();
+
+        public static void SetActivityIndicatorStyle(iOSActivityIndicatorStyle style)
+        {
+            SetActivityIndicatorStyleImpl((int)style);
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        private static extern void SetActivityIndicatorStyleImpl(int style);
+
+        /// Spins the activity indicator over the rendering view.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void StartActivityIndicator();
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void StopActivityIndicator();
     }
 
     /// The device's facts as the older handheld interface gives them.

@@ -51,6 +51,7 @@
 #include "Runtime/Serialize/SerializedFile.h"
 #include "tools/DataBuild/BundleBuild.h"
 #include "tools/DataBuild/AudioBuild.h"
+#include "tools/DataBuild/LaunchImageBuild.h"
 #include "tools/DataBuild/MeshBuild.h"
 #include "tools/DataBuild/ScriptFieldsBuild.h"
 #include "tools/DataBuild/SettingsBuild.h"
@@ -229,7 +230,7 @@ public:
             files.push_back(kBuiltinResourcesFileName);
         files.push_back(kSharedAssets);
         files.push_back(kMainData);
-        return "";
+        return BuildLaunchImages(sources["launchImages"], files);
     }
 
     std::string BuildSharedAsset(const SourceValue& asset)

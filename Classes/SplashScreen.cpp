@@ -1,0 +1,289 @@
+#include "Classes/SplashScreen.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#include "Classes/ShellOptions.h"
+#include "Classes/iPhone_GlesSupport.h"
+#include "External/lumerka/Library/PropertySheet.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/ShaderPropertyName.h"
+#include "Runtime/Graphics/ImageDecoder.h"
+#include "Runtime/Graphics/ScreenManager.h"
+#include "Runtime/Input/TimeManager.h"
+#include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Misc/PlayerSettings.h"
+#include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Utilities/PathNameUtility.h"
+
+namespace
+{
+// One stage taking the texture's colour and alpha unchanged.
+const uint32_t kCombineTextureOnly = (1u << 24) | (1u << 16);
+
+struct SplashState
+{
+    bool shown = false;
+    std::string imageName;
+    TextureName texture = 0;
+    int width = 0, height = 0;
+};
+SplashState gSplash;
+
+struct IndicatorState
+{
+    bool shown = false;
+    bool overRenderingView = false;
+    double started = 0.0;
+};
+IndicatorState gIndicator;
+
+std::vector<uint8_t> gDecodeBuffer;
+uint8_t* DecodeTarget(void*, int width, int height)
+{
+    if (width <= 0 || height <= 0 || width > 8192 || height > 8192)
+        return nullptr;
+    gDecodeBuffer.resize(size_t(width) * size_t(height) * 4);
+    gSplash.width = width;
+    gSplash.height = height;
+    return gDecodeBuffer.data();
+}
+
+bool ReadFile(const std::string& path, std::vector<uint8_t>& bytes)
+{
+    FILE* file = fopen(path.c_str(), "rb");
+    if (file == nullptr)
+        return false;
+    uint8_t chunk[65536];
+    size_t n;
+    while ((n = fread(chunk, 1, sizeof(chunk), file)) > 0)
+        bytes.insert(bytes.end(), chunk, chunk + n);
+    fclose(file);
+    return true;
+}
+
+void SetUpScreenSpace(GfxDevice& device)
+{
+    Matrix4x4f identity;
+    identity.SetIdentity();
+    device.LoadWorldMatrix(identity);
+    device.LoadViewMatrix(identity);
+    device.LoadProjectionMatrix(identity);
+    device.SetFixedLighting(false, false, 0);
+    device.SetViewport(0, 0, GetSurfaceWidth(), GetSurfaceHeight());
+    GfxRasterState noCull;
+    noCull.cullMode = kCullOff;
+    device.BindRasterState(device.MakeRasterState(noCull));
+    GfxDepthState noDepth;
+    noDepth.depthWrite = 0;
+    noDepth.depthFunc = kFuncAlways;
+    device.BindDepthState(device.MakeDepthState(noDepth));
+}
+
+// The image stretched over the whole surface, as the image view fills its
+// bounds.
+void DrawSplashImage(GfxDevice& device)
+{
+    if (gSplash.texture == 0)
+        return;
+    Lumerka::PropertySheet sheet;
+    const int mainTex = FastPropertyName("_MainTex").index;
+    sheet.SetTextureID(mainTex, gSplash.texture, kTexDim2D);
+    ShaderTexStage stage;
+    stage.textureNameID = mainTex;
+    stage.colorCombiner = stage.alphaCombiner = kCombineTextureOnly;
+    TextureCombinersHandle* combiners = device.CreateCombiners(1, &stage);
+    if (combiners == nullptr)
+        return;
+    device.SetCombiners(combiners, &sheet);
+    device.BindBlendState(device.MakeBlendState(GfxBlendState()), 0.0f);
+    device.GLBegin(kPrimitiveTriangles);
+    const float xs[6] = {-1, 1, 1, -1, 1, -1}, ys[6] = {-1, 1, -1, -1, 1, 1};
+    for (int i = 0; i < 6; ++i)
+    {
+        device.GLTexCoord((xs[i] + 1) * 0.5f, (ys[i] + 1) * 0.5f, 0.0f);
+        device.GLVertex(xs[i], ys[i], 0.0f);
+    }
+    device.GLEnd();
+    device.DeleteCombiners(combiners);
+}
+
+void DrawIndicator(GfxDevice& device)
+{
+    ActivityIndicatorLook look;
+    if (!gIndicator.shown || !ActivityIndicatorLookForStyle(GetActivityIndicatorStyle(), GetLaunchImageDevice().scale, look))
+        return;
+    const float width = float(GetSurfaceWidth()), height = float(GetSurfaceHeight());
+    if (width <= 0 || height <= 0)
+        return;
+    ActivityIndicatorSpoke spokes[kActivityIndicatorSpokes];
+    // Centred in its parent view.
+    ActivityIndicatorSpokes(look, width * 0.5f, height * 0.5f, GetSystemTimeSinceStartup() - gIndicator.started, spokes);
+    TextureCombinersHandle* combiners = device.CreateCombiners(0, nullptr);
+    device.SetCombiners(combiners, nullptr);
+    GfxBlendState blend;
+    blend.srcBlend = blend.srcBlendAlpha = kBlendSrcAlpha;
+    blend.dstBlend = blend.dstBlendAlpha = kBlendOneMinusSrcAlpha;
+    device.BindBlendState(device.MakeBlendState(blend), 0.0f);
+    device.GLBegin(kPrimitiveTriangles);
+    for (const ActivityIndicatorSpoke& spoke : spokes)
+    {
+        float dx = spoke.x1 - spoke.x0, dy = spoke.y1 - spoke.y0;
+        float length = std::max(1e-3f, std::sqrt(dx * dx + dy * dy));
+        float nx = -dy / length * look.spokeWidth * 0.5f, ny = dx / length * look.spokeWidth * 0.5f;
+        const float corners[4][2] = {{spoke.x0 + nx, spoke.y0 + ny}, {spoke.x1 + nx, spoke.y1 + ny},
+                                     {spoke.x1 - nx, spoke.y1 - ny}, {spoke.x0 - nx, spoke.y0 - ny}};
+        const int order[6] = {0, 1, 2, 0, 2, 3};
+        for (int k : order)
+        {
+            device.GLColor(look.colour[0], look.colour[1], look.colour[2], spoke.alpha);
+            device.GLVertex(corners[k][0] / width * 2.0f - 1.0f, corners[k][1] / height * 2.0f - 1.0f, 0.0f);
+        }
+    }
+    device.GLEnd();
+    device.DeleteCombiners(combiners);
+    device.BindBlendState(device.MakeBlendState(GfxBlendState()), 0.0f);
+}
+
+void PresentSplashFrame()
+{
+    if (!IsGfxDevice())
+        return;
+    GfxDevice& device = GetGfxDevice();
+    const float black[4] = {0, 0, 0, 1};
+    SetUpScreenSpace(device);
+    device.Clear(kGfxClearAll, black, 1.0f, 0);
+    DrawSplashImage(device);
+    DrawIndicator(device);
+    PresentSurface();
+}
+} // namespace
+
+LaunchImageDevice GetLaunchImageDevice()
+{
+    const ShellOptions& options = GetShellOptions();
+    LaunchImageDevice device;
+    device.pad = options.padIdiom;
+    device.scale = options.screenScale;
+    // The main screen's height is its portrait height, whatever the surface's.
+    device.screenHeightPoints = float(std::max(GetSurfaceWidth(), GetSurfaceHeight())) / device.scale;
+    const ScreenManager& screen = GetScreenManager();
+    static const struct
+    {
+        int bit;
+        const char* name;
+    } kEntries[] = {{kAutorotateToPortrait, "UIInterfaceOrientationPortrait"},
+                    {kAutorotateToPortraitUpsideDown, "UIInterfaceOrientationPortraitUpsideDown"},
+                    {kAutorotateToLandscapeLeft, "UIInterfaceOrientationLandscapeLeft"},
+                    {kAutorotateToLandscapeRight, "UIInterfaceOrientationLandscapeRight"}};
+    for (const auto& entry : kEntries)
+        if (screen.IsOrientationAllowed(entry.bit))
+            device.supportedOrientations.push_back(entry.name);
+    return device;
+}
+
+void CreateSplashScreen(const std::string& resourceFolder)
+{
+    DestroySplashScreen();
+    gSplash.shown = true;
+    int orientation = GetScreenManager().GetScreenOrientation();
+    gSplash.imageName = LaunchImageName(GetLaunchImageDevice(), orientation >= 1 && orientation <= 4 ? orientation : 1);
+    std::vector<uint8_t> bytes;
+    if (!IsGfxDevice() || !ReadFile(JoinPath(resourceFolder, gSplash.imageName + ".png"), bytes))
+        return;
+    if (!DecodePNGToARGB32(bytes.data(), bytes.size(), &DecodeTarget, nullptr))
+    {
+        ErrorString("The launch image '" + gSplash.imageName + ".png' cannot be decoded");
+        return;
+    }
+    GfxDevice& device = GetGfxDevice();
+    gSplash.texture = device.AllocTextureName();
+    if (!device.UploadImage2D(gSplash.texture, kTexDim2D, gDecodeBuffer.data(), int(gDecodeBuffer.size()), gSplash.width,
+                              gSplash.height, kTexFormatARGB32, 1, 0, 0))
+    {
+        device.DeleteTextureName(gSplash.texture);
+        gSplash.texture = 0;
+    }
+    else
+        device.SetTextureParams(gSplash.texture, kTexDim2D, kTexFilterBilinear, kTexWrapClamp, 1, false, 0);
+    std::vector<uint8_t>().swap(gDecodeBuffer);
+}
+
+void DestroySplashScreen()
+{
+    if (gSplash.texture != 0 && IsGfxDevice())
+        GetGfxDevice().DeleteTextureName(gSplash.texture);
+    gSplash = SplashState();
+    if (gIndicator.shown && !gIndicator.overRenderingView)
+        HideActivityIndicator();
+}
+
+bool IsSplashScreenShown()
+{
+    return gSplash.shown;
+}
+
+const std::string& GetSplashImageName()
+{
+    return gSplash.imageName;
+}
+
+void ShowSplashProgress()
+{
+    ShowActivityIndicator(false);
+    PresentSplashFrame();
+}
+
+void ShowActivityIndicator(bool overRenderingView)
+{
+    if (gIndicator.shown)
+        return;
+    ActivityIndicatorLook look;
+    if (!ActivityIndicatorLookForStyle(GetActivityIndicatorStyle(), 1.0f, look))
+        return;
+    gIndicator.shown = true;
+    gIndicator.overRenderingView = overRenderingView;
+    gIndicator.started = GetSystemTimeSinceStartup();
+}
+
+void HideActivityIndicator()
+{
+    gIndicator = IndicatorState();
+}
+
+bool IsActivityIndicatorShown()
+{
+    return gIndicator.shown;
+}
+
+void StartActivityIndicatorOnRenderingView()
+{
+    ShowActivityIndicator(true);
+}
+
+void StopActivityIndicatorOnRenderingView()
+{
+    HideActivityIndicator();
+}
+
+int GetActivityIndicatorStyle()
+{
+    PlayerSettings* settings = GetPlayerSettingsPtr();
+    return settings != nullptr ? settings->iosShowActivityIndicatorOnLoading : -1;
+}
+
+void SetActivityIndicatorStyle(int style)
+{
+    if (PlayerSettings* settings = GetPlayerSettingsPtr())
+        settings->iosShowActivityIndicatorOnLoading = style;
+}
+
+void DrawActivityIndicatorOverFrame()
+{
+    if (!gIndicator.shown || !gIndicator.overRenderingView || !IsGfxDevice())
+        return;
+    GfxDevice& device = GetGfxDevice();
+    SetUpScreenSpace(device);
+    DrawIndicator(device);
+}

@@ -1,0 +1,40 @@
+#pragma once
+// The launch screen: the application's launch image for this device, shown
+// from the moment the surface exists until the first frame, with the
+// activity indicator over it when the player settings ask for one. The
+// scripts can later spin the same indicator over the rendering view
+// (Handheld.StartActivityIndicator).
+
+#include <string>
+
+#include "Platform/UIKit/UISplashScreen.h"
+
+// The device facts the launch image is chosen by: the idiom and scale
+// options, the surface height in points and the information list's
+// orientations.
+LaunchImageDevice GetLaunchImageDevice();
+
+// Loads "<name>.png" from the application's resources (the data folder)
+// and draws it; a missing image leaves the splash empty (black).
+void CreateSplashScreen(const std::string& resourceFolder);
+void DestroySplashScreen();
+bool IsSplashScreenShown();
+// The name of the image the splash shows ("" for none).
+const std::string& GetSplashImageName();
+// Shows the indicator over the splash and presents one frame of both.
+void ShowSplashProgress();
+
+// The indicator: shown at most once, over the splash or the rendering
+// view; a negative style setting shows none.
+void ShowActivityIndicator(bool overRenderingView);
+void HideActivityIndicator();
+bool IsActivityIndicatorShown();
+void StartActivityIndicatorOnRenderingView();
+void StopActivityIndicatorOnRenderingView();
+// The player setting "iosShowActivityIndicatorOnLoading".
+int GetActivityIndicatorStyle();
+void SetActivityIndicatorStyle(int style);
+
+// Draws the indicator over the frame just rendered, when it spins over the
+// rendering view; the shell calls it before presenting.
+void DrawActivityIndicatorOverFrame();
