@@ -21,6 +21,9 @@ struct ShellOptions
     // A quality level chosen once the first level is loaded (-1: none); it
     // is saved, so the next start begins with it.
     int qualityLevel = -1;
+    // Renders through OpenGL ES 1.1 (the fixed-function device), whatever
+    // "targetGlesGraphics" says.
+    bool gles1 = false;
 };
 
 // Parses the shell's options; false for an unknown option, a missing value

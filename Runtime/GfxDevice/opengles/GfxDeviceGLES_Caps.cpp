@@ -40,6 +40,26 @@ bool ProbeFormat(unsigned texture, unsigned depth, GLenum format, GLenum type)
     gGLES.BindTexture(GL_TEXTURE_2D, 0);
     return complete;
 }
+// Mesa's ES 1.1 names GL_OES_vertex_array_object but does not dispatch its
+// entry points (each call is an error and does nothing): one object is made
+// and bound to see that they really work.
+bool VertexArrayObjectsWork()
+{
+    for (int i = 0; i < 16 && gGLES.GetError() != GL_NO_ERROR; ++i)
+    {
+    }
+    GLuint vertexArray = 0;
+    gGLES.GenVertexArraysOES(1, &vertexArray);
+    gGLES.BindVertexArrayOES(vertexArray);
+    gGLES.BindVertexArrayOES(0);
+    const bool works = vertexArray != 0 && gGLES.GetError() == GL_NO_ERROR;
+    if (vertexArray != 0)
+        gGLES.DeleteVertexArraysOES(1, &vertexArray);
+    for (int i = 0; i < 16 && gGLES.GetError() != GL_NO_ERROR; ++i)
+    {
+    }
+    return works;
+}
 } // namespace
 
 void DetectCommonCaps(const char* (*getString)(unsigned name))
@@ -168,7 +188,7 @@ void DetectCapsGLES()
     GfxDeviceCaps::GLESCaps& es = caps.gles;
     es.hasVertexArrayObjects = QueryGLExtension("GL_OES_vertex_array_object") &&
                                gGLES.BindVertexArrayOES != nullptr && gGLES.GenVertexArraysOES != nullptr &&
-                               gGLES.DeleteVertexArraysOES != nullptr;
+                               gGLES.DeleteVertexArraysOES != nullptr && VertexArrayObjectsWork();
     es.hasDepth24 = QueryGLExtension("GL_OES_depth24");
     es.isPowerVR = caps.rendererString.find("PowerVR") != std::string::npos;
 }
