@@ -1,3 +1,7 @@
+// Texture upload and read-back of the ES 1.1 device: engine images to GL
+// textures (converted to a fallback format or decompressed when the driver
+// lacks theirs) and the framebuffer back into images.
+
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 
 #include <algorithm>
@@ -12,7 +16,7 @@
 #include "Runtime/Utilities/Word.h"
 
 void GfxDeviceGLES::SetTextureParams(TextureName texture, int dimension, int filter, int wrap, int anisoLevel,
-                                       bool hasMipMap, int)
+                                     bool hasMipMap, int)
 {
     // The colour space is not used: ES 1.1 has no sRGB sampling.
     SetTexture(kShaderFragment, 0, 0, texture, dimension, INFINITY);
@@ -221,7 +225,7 @@ UploadFormatGLES ChooseUploadFormat(int format)
 
 
 bool GfxDeviceGLES::UploadImage2D(TextureName texture, int dimension, const uint8_t* data, int dataSize, int width,
-                                    int height, int format, int mipCount, uint32_t, int skipMipLevels)
+                                  int height, int format, int mipCount, uint32_t, int skipMipLevels)
 {
     if (dimension != kTexDim2D)
     {
@@ -238,8 +242,6 @@ bool GfxDeviceGLES::UploadImage2D(TextureName texture, int dimension, const uint
     SetTexture(kShaderFragment, 0, 0, texture, kTexDim2D, INFINITY);
     gGLES.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
     const int baseLevel = std::max(0, std::min(mipCount - 1, skipMipLevels));
-    if (DeviceCaps.hasMipMaxLevel)
-        gGLES.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL_APPLE, mipCount - 1);
     UploadScratch scratch;
     const uint8_t* level = data;
     int w = width, h = height, skippedForSize = 0, defined = 0;
@@ -265,6 +267,10 @@ bool GfxDeviceGLES::UploadImage2D(TextureName texture, int dimension, const uint
         w = w > 1 ? w / 2 : 1;
         h = h > 1 ? h / 2 : 1;
     }
+    // The highest level is the last one defined: one past it (the source's
+    // count with levels skipped) would leave the texture incomplete.
+    if (DeviceCaps.hasMipMaxLevel && defined > 0)
+        gGLES.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL_APPLE, defined - 1);
     return defined > 0;
 }
 
@@ -275,7 +281,7 @@ bool GfxDeviceGLES::UploadImageCube(TextureName, const uint8_t*, int, int, int, 
 }
 
 bool GfxDeviceGLES::UpdateImage2DRect(TextureName texture, const uint8_t* data, int dataSize, int mipLevel, int x,
-                                        int y, int width, int height, int format)
+                                      int y, int width, int height, int format)
 {
     if (IsCompressedTextureFormat(format))
     {
@@ -300,7 +306,7 @@ bool GfxDeviceGLES::UpdateImage2DRect(TextureName texture, const uint8_t* data, 
 }
 
 bool GfxDeviceGLES::ReadPixelsToImage(const PixelImageRef& image, int x, int y, int width, int height,
-                                        int destinationX, int destinationY)
+                                      int destinationX, int destinationY)
 {
     const int format = image.GetFormat();
     if (format != kTexFormatAlpha8 && format != kTexFormatRGB24 && format != kTexFormatRGBA32 &&

@@ -111,15 +111,12 @@ void SetupVertexArrays(const ChannelBinding& binding, const void* const pointers
         const int channel = binding.GetSourceForTarget(target);
         const bool wanted = (targets & (1u << target)) && channel >= 0 && channel < kShaderChannelCount;
         if (wanted)
+        {
             SetClientArray(target, true, pointers[channel], components[channel], glTypes[channel], strides[channel]);
+            enabled |= 1u << target;
+        }
         else
             SetClientArray(target, false, nullptr, 0, 0, 0);
-        if (wanted)
-            enabled |= 1u << target;
-        if (wanted)
-            EnabledClientArrays |= 1u << target;
-        else
-            EnabledClientArrays &= ~(1u << target);
     }
     EnabledClientArrays = enabled;
 

@@ -30,6 +30,7 @@ TEST_F(RecordedGLESDeviceTest, GLLevelsAreNumberedFromTheFirstLevelUploaded)
         {2048, 12, 0, 1024, 1024, 11}, // level 0 is too large: GL level 0 is source level 1
         {256, 9, 20, 2048, 1, 1},      // a skip past the chain keeps the last level
     };
+    DeviceCaps.hasMipMaxLevel = true;
     for (const Case& c : cases)
     {
         DeviceCaps.maxTextureSize = c.maxSize;
@@ -41,6 +42,9 @@ TEST_F(RecordedGLESDeviceTest, GLLevelsAreNumberedFromTheFirstLevelUploaded)
         EXPECT_EQ(m_Log.Count(FormatToString("TexImage2D(3553, 0, 6408, %d, %d,", c.firstGLSize, c.firstGLSize)), 1)
             << m_Log.Joined();
         EXPECT_EQ(m_Log.Count(FormatToString("TexImage2D(3553, %d, 6408, 1, 1,", c.definedLevels - 1)), 1)
+            << m_Log.Joined();
+        // The highest level is the last one defined, so the texture is complete.
+        EXPECT_EQ(m_Log.Count(FormatToString("TexParameteri(3553, 33085, %d)", c.definedLevels - 1)), 1)
             << m_Log.Joined();
     }
 }
