@@ -5,6 +5,7 @@
 #   ./run.sh --frames N   stop after N frames
 #   ./run.sh --headless --size WxH --screenshot-every N DIR
 #   ./run.sh --orientation 1-4 --pacing-thread --input-events FILE
+#   ./run.sh --gles1      render through OpenGL ES 1.1 (the fixed-function device)
 # Without a display (or with --headless) the shell runs headless.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"

@@ -69,6 +69,8 @@ bool ParseShellOptions(int argc, char** argv, ShellOptions& options)
             options.unpaced = true;
         else if (strcmp(arg, "--pacing-thread") == 0)
             options.pacingThread = true;
+        else if (strcmp(arg, "--gles1") == 0)
+            options.gles1 = true;
         else if (strcmp(arg, "--frames") == 0 && hasValue)
         {
             if (!ParseNumber(argv[++i], 0, LONG_MAX, options.frames))
@@ -126,7 +128,7 @@ const char* GetShellUsage()
 {
     return "usage: TavroShell [--data DIR] [--headless] [--frames N] [--size WxH] "
            "[--screenshot-every N DIR] [--orientation 1-4] [--unpaced] [--pacing-thread] "
-           "[--input-events FILE] [--quality-level N] [--idiom phone|pad] [--screen-scale 1-3]";
+           "[--input-events FILE] [--quality-level N] [--gles1] [--idiom phone|pad] [--screen-scale 1-3]";
 }
 
 void SetShellOptions(const ShellOptions& options)

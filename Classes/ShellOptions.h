@@ -25,6 +25,9 @@ struct ShellOptions
     // screen's pixels per point.
     bool padIdiom = false;
     float screenScale = 1.0f;
+    // Renders through OpenGL ES 1.1 (the fixed-function device), whatever
+    // "targetGlesGraphics" says.
+    bool gles1 = false;
 };
 
 // Parses the shell's options; false for an unknown option, a missing value

@@ -1,5 +1,6 @@
 #include "Classes/SurfaceSettings.h"
 
+#include "Classes/ShellOptions.h"
 #include "Classes/ShellState.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Misc/QualitySettings.h"
@@ -73,9 +74,18 @@ int SettingsTargetResolution()
     return settings != nullptr ? settings->targetResolution : 0;
 }
 
+int SettingsGlesVersion()
+{
+    if (GetShellOptions().gles1)
+        return 1;
+    PlayerSettings* settings = GetPlayerSettingsPtr();
+    return settings != nullptr && settings->targetGlesGraphics == 0 ? 1 : 2;
+}
+
 GLSurfaceFormat SurfaceFormatForSettings(int samples)
 {
     GLSurfaceFormat format;
+    format.clientVersion = SettingsGlesVersion();
     format.use32BitColor = SettingsUse32BitColor();
     format.depthBits = 16;
     format.samples = samples;

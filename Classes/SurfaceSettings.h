@@ -29,10 +29,14 @@ int ClampAntiAliasingSamples(int antiAliasing);
 // level's anti-aliasing clamped.
 int GetAntiAliasingSamples(int defaultSamples);
 
-// The surface format for the player settings ("use32BitDisplayBuffer"; the
-// depth buffer is always 16-bit) and a sample count.
+// The surface format for the player settings ("use32BitDisplayBuffer", the
+// API of SettingsGlesVersion; the depth buffer is always 16-bit) and a
+// sample count.
 GLSurfaceFormat SurfaceFormatForSettings(int samples);
 // "use32BitDisplayBuffer"; 32-bit when there are no player settings.
 bool SettingsUse32BitColor();
 // "targetResolution"; 0 (the system size) without player settings.
 int SettingsTargetResolution();
+// The OpenGL ES version the surface is made for: 1 (ES 1.1) with the shell's
+// "--gles1" or a "targetGlesGraphics" of 0, else 2 (ES 2.0).
+int SettingsGlesVersion();

@@ -2,6 +2,8 @@
 
 #include <GLES2/gl2.h>
 #include <GLES2/gl2ext.h>
+#include <string>
+#include <type_traits>
 
 #include "Classes/ShellState.h"
 #include "Classes/SurfaceSettings.h"
@@ -41,6 +43,69 @@ template <typename Fn> Fn Resolve(const char* name)
     return reinterpret_cast<Fn>(GetEGLProcAddress(name));
 }
 
+// Framebuffer objects of the context's API: core on ES 2.0, the OES
+// extension's entry points on ES 1.1 (which has no core ones).
+struct FramebufferCalls
+{
+    void (*GenFramebuffers)(GLsizei, GLuint*) = nullptr;
+    void (*DeleteFramebuffers)(GLsizei, const GLuint*) = nullptr;
+    void (*BindFramebuffer)(GLenum, GLuint) = nullptr;
+    void (*GenRenderbuffers)(GLsizei, GLuint*) = nullptr;
+    void (*DeleteRenderbuffers)(GLsizei, const GLuint*) = nullptr;
+    void (*BindRenderbuffer)(GLenum, GLuint) = nullptr;
+    void (*RenderbufferStorage)(GLenum, GLenum, GLsizei, GLsizei) = nullptr;
+    void (*FramebufferRenderbuffer)(GLenum, GLenum, GLenum, GLuint) = nullptr;
+    void (*FramebufferTexture2D)(GLenum, GLenum, GLenum, GLuint, GLint) = nullptr;
+    GLenum (*CheckFramebufferStatus)(GLenum) = nullptr;
+};
+FramebufferCalls gFB;
+
+// The fixed-function calls the ES 1.1 scaling blit draws with.
+struct FixedFunctionCalls
+{
+    void (*MatrixMode)(GLenum) = nullptr;
+    void (*LoadIdentity)() = nullptr;
+    void (*EnableClientState)(GLenum) = nullptr;
+    void (*DisableClientState)(GLenum) = nullptr;
+    void (*ClientActiveTexture)(GLenum) = nullptr;
+    void (*VertexPointer)(GLint, GLenum, GLsizei, const void*) = nullptr;
+    void (*TexCoordPointer)(GLint, GLenum, GLsizei, const void*) = nullptr;
+    void (*TexEnvi)(GLenum, GLenum, GLint) = nullptr;
+};
+FixedFunctionCalls gFixed;
+bool gFixedFunction = false;
+
+void ResolveSurfaceCalls(bool fixedFunction)
+{
+    gFixedFunction = fixedFunction;
+    const std::string suffix = fixedFunction ? "OES" : "";
+    auto resolve = [&suffix](auto& function, const char* name) {
+        function = reinterpret_cast<typename std::remove_reference<decltype(function)>::type>(
+            GetEGLProcAddress((std::string(name) + suffix).c_str()));
+    };
+    resolve(gFB.GenFramebuffers, "glGenFramebuffers");
+    resolve(gFB.DeleteFramebuffers, "glDeleteFramebuffers");
+    resolve(gFB.BindFramebuffer, "glBindFramebuffer");
+    resolve(gFB.GenRenderbuffers, "glGenRenderbuffers");
+    resolve(gFB.DeleteRenderbuffers, "glDeleteRenderbuffers");
+    resolve(gFB.BindRenderbuffer, "glBindRenderbuffer");
+    resolve(gFB.RenderbufferStorage, "glRenderbufferStorage");
+    resolve(gFB.FramebufferRenderbuffer, "glFramebufferRenderbuffer");
+    resolve(gFB.FramebufferTexture2D, "glFramebufferTexture2D");
+    resolve(gFB.CheckFramebufferStatus, "glCheckFramebufferStatus");
+    gFixed = FixedFunctionCalls();
+    if (!fixedFunction)
+        return;
+    gFixed.MatrixMode = Resolve<void (*)(GLenum)>("glMatrixMode");
+    gFixed.LoadIdentity = Resolve<void (*)()>("glLoadIdentity");
+    gFixed.EnableClientState = Resolve<void (*)(GLenum)>("glEnableClientState");
+    gFixed.DisableClientState = Resolve<void (*)(GLenum)>("glDisableClientState");
+    gFixed.ClientActiveTexture = Resolve<void (*)(GLenum)>("glClientActiveTexture");
+    gFixed.VertexPointer = Resolve<void (*)(GLint, GLenum, GLsizei, const void*)>("glVertexPointer");
+    gFixed.TexCoordPointer = Resolve<void (*)(GLint, GLenum, GLsizei, const void*)>("glTexCoordPointer");
+    gFixed.TexEnvi = Resolve<void (*)(GLenum, GLenum, GLint)>("glTexEnvi");
+}
+
 void QueryRenderingExtensions()
 {
     gSurface.discardSupported = false;
@@ -49,6 +114,10 @@ void QueryRenderingExtensions()
     gBlitFramebuffer = nullptr;
     gResolveApple = nullptr;
     gDiscardFramebuffer = nullptr;
+    // ES 1.1 renders without multisampling (and its resolve): the surface is
+    // the main framebuffer or the scaling one.
+    if (gFixedFunction)
+        return;
     if (ContextHasGLExtension("GL_EXT_discard_framebuffer"))
         gDiscardFramebuffer = Resolve<DiscardFramebufferFn>("glDiscardFramebufferEXT");
     gSurface.discardSupported = gDiscardFramebuffer != nullptr;
@@ -99,15 +168,15 @@ void SetDefaultFramebuffer(GLuint framebuffer)
 void DestroyRenderTargets()
 {
     if (gSurface.depthRenderbuffer != 0)
-        glDeleteRenderbuffers(1, &gSurface.depthRenderbuffer);
+        gFB.DeleteRenderbuffers(1, &gSurface.depthRenderbuffer);
     if (gSurface.scaleFramebuffer != 0)
-        glDeleteFramebuffers(1, &gSurface.scaleFramebuffer);
+        gFB.DeleteFramebuffers(1, &gSurface.scaleFramebuffer);
     if (gSurface.scaleTexture != 0)
         glDeleteTextures(1, &gSurface.scaleTexture);
     if (gSurface.msaaRenderbuffer != 0)
-        glDeleteRenderbuffers(1, &gSurface.msaaRenderbuffer);
+        gFB.DeleteRenderbuffers(1, &gSurface.msaaRenderbuffer);
     if (gSurface.msaaFramebuffer != 0)
-        glDeleteFramebuffers(1, &gSurface.msaaFramebuffer);
+        gFB.DeleteFramebuffers(1, &gSurface.msaaFramebuffer);
     gSurface.scaleFramebuffer = gSurface.scaleTexture = gSurface.depthRenderbuffer = 0;
     gSurface.msaaRenderbuffer = gSurface.msaaFramebuffer = 0;
     SetDefaultFramebuffer(gSurface.systemFramebuffer);
@@ -116,7 +185,7 @@ void DestroyRenderTargets()
 
 bool FramebufferComplete(const char* what)
 {
-    GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+    GLenum status = gFB.CheckFramebufferStatus(GL_FRAMEBUFFER);
     CheckGLESError(__FILE__, __LINE__);
     if (status == GL_FRAMEBUFFER_COMPLETE)
         return true;
@@ -144,9 +213,9 @@ void CreateRenderTargets()
         else
             glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, gSurface.targetWidth, gSurface.targetHeight, 0, GL_RGB,
                          GL_UNSIGNED_SHORT_5_6_5, nullptr);
-        glGenFramebuffers(1, &gSurface.scaleFramebuffer);
-        glBindFramebuffer(GL_FRAMEBUFFER, gSurface.scaleFramebuffer);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, gSurface.scaleTexture, 0);
+        gFB.GenFramebuffers(1, &gSurface.scaleFramebuffer);
+        gFB.BindFramebuffer(GL_FRAMEBUFFER, gSurface.scaleFramebuffer);
+        gFB.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, gSurface.scaleTexture, 0);
         if (!FramebufferComplete("scaling"))
         {
             DestroyRenderTargets();
@@ -159,19 +228,19 @@ void CreateRenderTargets()
     }
     if (MultisampleActive())
     {
-        glGenRenderbuffers(1, &gSurface.msaaRenderbuffer);
-        glBindRenderbuffer(GL_RENDERBUFFER, gSurface.msaaRenderbuffer);
+        gFB.GenRenderbuffers(1, &gSurface.msaaRenderbuffer);
+        gFB.BindRenderbuffer(GL_RENDERBUFFER, gSurface.msaaRenderbuffer);
         gStorageMultisample(GL_RENDERBUFFER, GLsizei(gSurface.msaaSamples), gSurface.colorFormat,
                             gSurface.targetWidth, gSurface.targetHeight);
-        glGenFramebuffers(1, &gSurface.msaaFramebuffer);
-        glBindFramebuffer(GL_FRAMEBUFFER, gSurface.msaaFramebuffer);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, gSurface.msaaRenderbuffer);
+        gFB.GenFramebuffers(1, &gSurface.msaaFramebuffer);
+        gFB.BindFramebuffer(GL_FRAMEBUFFER, gSurface.msaaFramebuffer);
+        gFB.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, gSurface.msaaRenderbuffer);
         if (FramebufferComplete("multisampled"))
             SetDefaultFramebuffer(gSurface.msaaFramebuffer);
         else
         {
-            glDeleteRenderbuffers(1, &gSurface.msaaRenderbuffer);
-            glDeleteFramebuffers(1, &gSurface.msaaFramebuffer);
+            gFB.DeleteRenderbuffers(1, &gSurface.msaaRenderbuffer);
+            gFB.DeleteFramebuffers(1, &gSurface.msaaFramebuffer);
             gSurface.msaaRenderbuffer = gSurface.msaaFramebuffer = 0;
             gSurface.msaaSamples = 0;
         }
@@ -181,14 +250,14 @@ void CreateRenderTargets()
     // get one at the target size, multisampled with the colour.
     if (gSurface.depthFormat != 0 && gDefaultFramebuffer != gSurface.systemFramebuffer)
     {
-        glGenRenderbuffers(1, &gSurface.depthRenderbuffer);
-        glBindRenderbuffer(GL_RENDERBUFFER, gSurface.depthRenderbuffer);
+        gFB.GenRenderbuffers(1, &gSurface.depthRenderbuffer);
+        gFB.BindRenderbuffer(GL_RENDERBUFFER, gSurface.depthRenderbuffer);
         if (gSurface.msaaFramebuffer != 0)
             gStorageMultisample(GL_RENDERBUFFER, GLsizei(gSurface.msaaSamples), gSurface.depthFormat,
                                 gSurface.targetWidth, gSurface.targetHeight);
         else
-            glRenderbufferStorage(GL_RENDERBUFFER, gSurface.depthFormat, gSurface.targetWidth, gSurface.targetHeight);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, gSurface.depthRenderbuffer);
+            gFB.RenderbufferStorage(GL_RENDERBUFFER, gSurface.depthFormat, gSurface.targetWidth, gSurface.targetHeight);
+        gFB.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, gSurface.depthRenderbuffer);
     }
     CheckGLESError(__FILE__, __LINE__);
 }
@@ -258,7 +327,7 @@ void DiscardAttachments(GLuint framebuffer, bool color)
     // GL_DEPTH_EXT and GL_STENCIL_EXT; attachment names there are an error.
     const GLenum windowBuffers[] = {0x1800, 0x1801, 0x1802};
     const GLenum* all = framebuffer == 0 ? windowBuffers : attachments;
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    gFB.BindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     gDiscardFramebuffer(GL_FRAMEBUFFER, color ? 3 : 2, color ? all : all + 1);
 }
 
@@ -267,8 +336,8 @@ void PreparePresent()
     GLuint resolved = gSurface.scaleFramebuffer != 0 ? gSurface.scaleFramebuffer : gSurface.systemFramebuffer;
     if (MultisampleActive() && gSurface.msaaFramebuffer != 0)
     {
-        glBindFramebuffer(kReadFramebuffer, gSurface.msaaFramebuffer);
-        glBindFramebuffer(kDrawFramebuffer, resolved);
+        gFB.BindFramebuffer(kReadFramebuffer, gSurface.msaaFramebuffer);
+        gFB.BindFramebuffer(kDrawFramebuffer, resolved);
         ResolveBoundFramebuffers(GL_COLOR_BUFFER_BIT);
         CheckGLESError(__FILE__, __LINE__);
     }
@@ -276,14 +345,14 @@ void PreparePresent()
     {
         GLint bound = 0;
         glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
-        glBindFramebuffer(GL_FRAMEBUFFER, resolved);
+        gFB.BindFramebuffer(GL_FRAMEBUFFER, resolved);
         UpdateCaptureScreenshot();
-        glBindFramebuffer(GL_FRAMEBUFFER, GLuint(bound));
+        gFB.BindFramebuffer(GL_FRAMEBUFFER, GLuint(bound));
     }
     if (gSurface.scaleFramebuffer != 0)
     {
         SetDefaultFramebuffer(gSurface.systemFramebuffer);
-        glBindFramebuffer(GL_FRAMEBUFFER, gSurface.systemFramebuffer);
+        gFB.BindFramebuffer(GL_FRAMEBUFFER, gSurface.systemFramebuffer);
         BlitLowerResTexture(gSurface.scaleTexture, gSurface.targetWidth, gSurface.targetHeight, gSurface.systemWidth,
                             gSurface.systemHeight);
         SetDefaultFramebuffer(gSurface.msaaFramebuffer != 0 ? gSurface.msaaFramebuffer : gSurface.scaleFramebuffer);
@@ -360,6 +429,14 @@ bool InitGLES(bool headless, int width, int height)
         state.context = nullptr;
         return false;
     }
+    ResolveSurfaceCalls(state.context->GetFormat().clientVersion == 1);
+    if (gFB.GenFramebuffers == nullptr || gFB.CheckFramebufferStatus == nullptr)
+    {
+        ErrorString("The GL context has no framebuffer objects");
+        delete state.context;
+        state.context = nullptr;
+        return false;
+    }
     gSurface = GLESSurface();
     gSurface.systemFramebuffer = state.context->GetMainFramebuffer();
     gSurface.systemWidth = state.context->GetWidth();
@@ -397,18 +474,18 @@ bool ResolveMultisampleInto(unsigned framebuffer, unsigned colorTexture, unsigne
         return false;
     GLint bound = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
-    glBindFramebuffer(kDrawFramebuffer, framebuffer);
+    gFB.BindFramebuffer(kDrawFramebuffer, framebuffer);
     if (colorTexture != 0)
-        glFramebufferTexture2D(kDrawFramebuffer, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colorTexture, 0);
+        gFB.FramebufferTexture2D(kDrawFramebuffer, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colorTexture, 0);
     else if (colorRenderbuffer != 0)
-        glFramebufferRenderbuffer(kDrawFramebuffer, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colorRenderbuffer);
+        gFB.FramebufferRenderbuffer(kDrawFramebuffer, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colorRenderbuffer);
     if (depthTexture != 0)
-        glFramebufferTexture2D(kDrawFramebuffer, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, depthTexture, 0);
+        gFB.FramebufferTexture2D(kDrawFramebuffer, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, depthTexture, 0);
     else if (depthRenderbuffer != 0)
-        glFramebufferRenderbuffer(kDrawFramebuffer, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depthRenderbuffer);
-    glBindFramebuffer(kReadFramebuffer, gSurface.msaaFramebuffer);
+        gFB.FramebufferRenderbuffer(kDrawFramebuffer, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depthRenderbuffer);
+    gFB.BindFramebuffer(kReadFramebuffer, gSurface.msaaFramebuffer);
     ResolveBoundFramebuffers(GL_COLOR_BUFFER_BIT);
-    glBindFramebuffer(GL_FRAMEBUFFER, GLuint(bound));
+    gFB.BindFramebuffer(GL_FRAMEBUFFER, GLuint(bound));
     CheckGLESError(__FILE__, __LINE__);
     return true;
 }
@@ -438,7 +515,7 @@ void DestroySurfaceWithContext()
     if (IsGfxDevice())
         GetGfxDevice().GLFinish();
     DestroyRenderTargets();
-    if (gBlitProgram != 0)
+    if (gBlitProgram != 0 && !gFixedFunction)
         glDeleteProgram(gBlitProgram);
     gBlitProgram = 0;
     delete state.context;
@@ -483,12 +560,67 @@ unsigned GetDefaultFramebuffer()
 
 void BindDefaultFramebuffer()
 {
-    glBindFramebuffer(GL_FRAMEBUFFER, GetDefaultFramebuffer());
+    gFB.BindFramebuffer(GL_FRAMEBUFFER, GetDefaultFramebuffer());
 }
+
+namespace
+{
+// The scaling blit on ES 1.1: a textured quad through the fixed-function
+// pipeline, with identity matrices and the texture replacing the colour.
+void BlitWithFixedFunction(unsigned texture)
+{
+    static const GLfloat kQuad[] = {-1.0f, -1.0f, 1.0f, -1.0f, -1.0f, 1.0f, 1.0f, 1.0f};
+    static const GLfloat kUV[] = {0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 1.0f, 1.0f, 1.0f};
+    const GLenum kModelView = 0x1700, kProjection = 0x1701, kTexture = 0x1702;
+    const GLenum kVertexArray = 0x8074, kTexCoordArray = 0x8078, kColorArray = 0x8076, kNormalArray = 0x8075;
+    const GLenum kTextureEnv = 0x2300, kTextureEnvMode = 0x2200, kReplace = 0x1E01;
+    const GLenum kLighting = 0x0B50, kFog = 0x0B60, kAlphaTest = 0x0BC0;
+    for (GLenum mode : {kProjection, kTexture, kModelView})
+    {
+        gFixed.MatrixMode(mode);
+        gFixed.LoadIdentity();
+    }
+    glDisable(kLighting);
+    glDisable(kFog);
+    glDisable(kAlphaTest);
+    glActiveTexture(GL_TEXTURE0);
+    glEnable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    gFixed.TexEnvi(kTextureEnv, kTextureEnvMode, kReplace);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    gFixed.DisableClientState(kColorArray);
+    gFixed.DisableClientState(kNormalArray);
+    gFixed.EnableClientState(kVertexArray);
+    gFixed.VertexPointer(2, GL_FLOAT, 0, kQuad);
+    gFixed.ClientActiveTexture(GL_TEXTURE0);
+    gFixed.EnableClientState(kTexCoordArray);
+    gFixed.TexCoordPointer(2, GL_FLOAT, 0, kUV);
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    gFixed.DisableClientState(kVertexArray);
+    gFixed.DisableClientState(kTexCoordArray);
+}
+} // namespace
 
 void BlitLowerResTexture(unsigned texture, int textureWidth, int textureHeight, int systemWidth, int systemHeight)
 {
-    if (!EnsureBlitProgram() || textureWidth <= 0 || textureHeight <= 0)
+    if (textureWidth <= 0 || textureHeight <= 0)
+        return;
+    if (gFixedFunction)
+    {
+        glViewport(0, 0, systemWidth, systemHeight);
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_BLEND);
+        glDisable(GL_CULL_FACE);
+        glDisable(GL_SCISSOR_TEST);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        if (gFixed.MatrixMode != nullptr && gFixed.TexEnvi != nullptr)
+            BlitWithFixedFunction(texture);
+        CheckGLESError(__FILE__, __LINE__);
+        if (IsGfxDevice())
+            GetGfxDevice().InvalidateState();
+        return;
+    }
+    if (!EnsureBlitProgram())
         return;
     static const GLfloat kQuad[] = {-1.0f, -1.0f, 1.0f, -1.0f, -1.0f, 1.0f, 1.0f, 1.0f};
     glViewport(0, 0, systemWidth, systemHeight);

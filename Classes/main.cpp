@@ -1,4 +1,4 @@
-// TavroShell [--data DIR] [--headless] [--frames N] [--size WxH]
+// TavroShell [--data DIR] [--headless] [--frames N] [--size WxH] [--gles1]
 //            [--screenshot-every N DIR] [--orientation 1-4] [--unpaced]
 //            [--pacing-thread] [--input-events FILE] [--quality-level N]
 #include <cstdio>

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "Classes/RegisterModules.h"
+#include "Classes/ShellOptions.h"
 #include "Classes/ShellState.h"
 #include "Classes/SurfaceSettings.h"
 #include "Classes/iPhone_GlesSupport.h"
@@ -243,4 +244,55 @@ TEST_F(HeadlessSurface, SmallerScreenRendersIntoAScalingFramebufferDrawnAtPresen
     }
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
     ReleaseScreenManager();
+}
+
+TEST(SurfaceSettings, TheGles1OptionAsksForAnES11Surface)
+{
+    EXPECT_EQ(SettingsGlesVersion(), 2);
+    EXPECT_EQ(SurfaceFormatForSettings(0).clientVersion, 2);
+    ShellOptions options = GetShellOptions();
+    options.gles1 = true;
+    SetShellOptions(options);
+    EXPECT_EQ(SettingsGlesVersion(), 1);
+    EXPECT_EQ(SurfaceFormatForSettings(0).clientVersion, 1);
+    options.gles1 = false;
+    SetShellOptions(options);
+}
+
+// The ES 1.1 surface: framebuffers through the OES entry points, no
+// multisampling, and the scaling blit drawn by the fixed-function pipeline.
+TEST(HeadlessSurfaceES11, ASmallerScreenIsScaledUpWithoutShaders)
+{
+    ShellOptions options = GetShellOptions();
+    options.gles1 = true;
+    SetShellOptions(options);
+    ConsoleCapture console;
+    ASSERT_TRUE(InitGLES(true, 32, 16));
+    int major = 0, minor = 0;
+    GetGLVersion(major, minor);
+    EXPECT_EQ(major, 1);
+    InitScreenManager();
+    GetScreenManager().SetWindowSize(16, 8);
+    InitGLESSurface(0x8058, 0x81A5, 4);
+    PresentSurface();
+    const GLESSurface& surface = GetGLESSurface();
+    EXPECT_FALSE(surface.msaaSupported);
+    EXPECT_EQ(surface.msaaSamples, 0u);
+    ASSERT_NE(surface.scaleFramebuffer, 0u);
+    EXPECT_EQ(GetDefaultFramebuffer(), surface.scaleFramebuffer);
+    BindDefaultFramebuffer();
+    glViewport(0, 0, 16, 8);
+    glClearColor(0.0f, 1.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    PresentSurface();
+    std::vector<uint8_t> pixels;
+    ASSERT_TRUE(GetShellState().context->ReadPixels(pixels));
+    const size_t last = pixels.size() - 4;
+    EXPECT_EQ(pixels[last], 0);
+    EXPECT_EQ(pixels[last + 1], 255);
+    EXPECT_FALSE(console.Contains("OpenGLES error")) << console.Text();
+    DestroySurfaceWithContext();
+    GetScreenManager().SetWindowSize(32, 16);
+    options.gles1 = false;
+    SetShellOptions(options);
 }

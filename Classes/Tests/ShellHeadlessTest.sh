@@ -1,13 +1,21 @@
 #!/bin/sh
 # Runs the shell headless for 30 frames with a screenshot every 10 and checks
 # the boot lines, the clean shut-down and the PNGs of the main framebuffer.
+# Further arguments go to the shell; with --gles1 the log must show the
+# fixed-function device.
 set -eu
 shell="$1"
 data="$2"
+shift 2
 out="$(mktemp -d)"
 trap 'rm -rf "$out"' EXIT
 HOME="$out" "$shell" --data "$data" --headless --frames 30 --size 64x48 --unpaced \
-    --screenshot-every 10 "$out/shots" >"$out/log" 2>&1 || { cat "$out/log"; exit 1; }
+    --screenshot-every 10 "$out/shots" "$@" >"$out/log" 2>&1 || { cat "$out/log"; exit 1; }
+case " $* " in
+*" --gles1 "*)
+    grep -qF "Creating OpenGLES1.x graphics device" "$out/log" || { echo "no ES 1.1 device"; cat "$out/log"; exit 1; }
+    if grep -q "OpenGLES error" "$out/log"; then echo "GL errors"; cat "$out/log"; exit 1; fi ;;
+esac
 for line in "-> registered mono modules" "-> applicationDidFinishLaunching()" "Player started" \
             "Player quitting after 30 frames" "-> applicationWillTerminate()" "Player shut down cleanly"; do
     grep -qF -- "$line" "$out/log" || { echo "missing line: $line"; cat "$out/log"; exit 1; }

@@ -45,6 +45,7 @@ TEST(ShellOptions, AcceptedOptionsAndTheirValues)
          [](ShellOptions& o) { o.screenshotEvery = 10, o.screenshotFolder = "/tmp/shots"; }},
         {{"--pacing-thread"}, [](ShellOptions& o) { o.pacingThread = true; }},
         {{"--unpaced"}, [](ShellOptions& o) { o.unpaced = true; }},
+        {{"--gles1"}, [](ShellOptions& o) { o.gles1 = true; }},
         {{"--input-events", "events.txt"}, [](ShellOptions& o) { o.inputEventsPath = "events.txt"; }},
         {{"--quality-level", "0"}, [](ShellOptions& o) { o.qualityLevel = 0; }},
         {{"--quality-level", "3"}, [](ShellOptions& o) { o.qualityLevel = 3; }},
@@ -80,6 +81,7 @@ TEST(ShellOptions, AcceptedOptionsAndTheirValues)
         EXPECT_EQ(expected.pacingThread, options.pacingThread) << Describe(c.args);
         EXPECT_EQ(expected.inputEventsPath, options.inputEventsPath) << Describe(c.args);
         EXPECT_EQ(expected.qualityLevel, options.qualityLevel) << Describe(c.args);
+        EXPECT_EQ(expected.gles1, options.gles1) << Describe(c.args);
     }
 }
 

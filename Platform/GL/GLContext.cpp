@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <type_traits>
 
 #include "Platform/GL/FramebufferImage.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -54,10 +56,11 @@ GLContext::~GLContext()
         if (m_EGLContext != nullptr)
         {
             eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, static_cast<EGLContext>(m_EGLContext));
-            if (m_Framebuffer != 0)
-                glDeleteFramebuffers(1, &m_Framebuffer);
+            if (m_Framebuffer != 0 && m_FB.deleteFramebuffers != nullptr)
+                m_FB.deleteFramebuffers(1, &m_Framebuffer);
             GLuint buffers[2] = {m_ColorBuffer, m_DepthBuffer};
-            glDeleteRenderbuffers(m_DepthBuffer != 0 ? 2 : 1, buffers);
+            if (m_ColorBuffer != 0 && m_FB.deleteRenderbuffers != nullptr)
+                m_FB.deleteRenderbuffers(m_DepthBuffer != 0 ? 2 : 1, buffers);
             eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
             eglDestroyContext(display, static_cast<EGLContext>(m_EGLContext));
         }
@@ -96,16 +99,19 @@ GLContext* GLContext::CreateHeadless(int width, int height, const GLSurfaceForma
         return nullptr;
     }
     eglBindAPI(EGL_OPENGL_ES_API);
-    const EGLint configAttribs[] = {EGL_RENDERABLE_TYPE, EGL_OPENGL_ES2_BIT, EGL_NONE};
+    const bool fixedFunction = format.clientVersion == 1;
+    const EGLint configAttribs[] = {EGL_RENDERABLE_TYPE, fixedFunction ? EGL_OPENGL_ES_BIT : EGL_OPENGL_ES2_BIT,
+                                    EGL_NONE};
     EGLConfig config = nullptr;
     EGLint configCount = 0;
     eglChooseConfig(display, configAttribs, &config, 1, &configCount);
-    const EGLint contextAttribs[] = {EGL_CONTEXT_CLIENT_VERSION, 2, EGL_NONE};
+    const EGLint contextAttribs[] = {EGL_CONTEXT_CLIENT_VERSION, fixedFunction ? 1 : 2, EGL_NONE};
     EGLContext context = eglCreateContext(display, configCount > 0 ? config : EGL_NO_CONFIG_KHR, EGL_NO_CONTEXT,
                                           contextAttribs);
     if (context == EGL_NO_CONTEXT)
     {
-        ErrorString(FormatToString("EGL: cannot create an OpenGL ES 2.0 context (0x%x)", eglGetError()));
+        ErrorString(FormatToString("EGL: cannot create an OpenGL ES %s context (0x%x)", fixedFunction ? "1.1" : "2.0",
+                                   eglGetError()));
         return nullptr;
     }
     GLContext* result = new GLContext();
@@ -116,6 +122,7 @@ GLContext* GLContext::CreateHeadless(int width, int height, const GLSurfaceForma
     result->m_Height = height;
     result->m_Display = display;
     result->m_EGLContext = context;
+    result->ResolveFramebufferCalls();
     if (!result->MakeCurrent() || !result->CreateMainFramebuffer())
     {
         delete result;
@@ -132,8 +139,8 @@ GLContext* GLContext::CreateWindowed(const char* title, int width, int height, c
         return nullptr;
     }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, format.clientVersion == 1 ? 1 : 2);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, format.clientVersion == 1 ? 1 : 0);
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, format.use32BitColor ? 8 : 5);
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, format.use32BitColor ? 8 : 6);
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, format.use32BitColor ? 8 : 5);
@@ -154,7 +161,8 @@ GLContext* GLContext::CreateWindowed(const char* title, int width, int height, c
     SDL_GLContext context = SDL_GL_CreateContext(window);
     if (context == nullptr)
     {
-        ErrorString(FormatToString("SDL: cannot create an OpenGL ES 2.0 context: %s", SDL_GetError()));
+        ErrorString(FormatToString("SDL: cannot create an OpenGL ES %s context: %s",
+                                   format.clientVersion == 1 ? "1.1" : "2.0", SDL_GetError()));
         SDL_DestroyWindow(window);
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
@@ -164,6 +172,7 @@ GLContext* GLContext::CreateWindowed(const char* title, int width, int height, c
     result->m_Format = format;
     result->m_Window = window;
     result->m_SDLContext = context;
+    result->ResolveFramebufferCalls();
     SDL_GL_GetDrawableSize(window, &result->m_Width, &result->m_Height);
     result->MakeCurrent();
     return result;
@@ -208,22 +217,48 @@ GLenum DepthStorage(const GLSurfaceFormat& format)
 }
 } // namespace
 
+void GLContext::ResolveFramebufferCalls()
+{
+    // libglvnd exports no OES entry points, and ES 1.1 has no core
+    // framebuffer objects: both kinds come from EGL by name.
+    const char* suffix = m_Format.clientVersion == 1 ? "OES" : "";
+    auto resolve = [suffix](auto& function, const char* name) {
+        std::string full = std::string(name) + suffix;
+        function = reinterpret_cast<typename std::remove_reference<decltype(function)>::type>(
+            eglGetProcAddress(full.c_str()));
+    };
+    resolve(m_FB.genFramebuffers, "glGenFramebuffers");
+    resolve(m_FB.deleteFramebuffers, "glDeleteFramebuffers");
+    resolve(m_FB.bindFramebuffer, "glBindFramebuffer");
+    resolve(m_FB.genRenderbuffers, "glGenRenderbuffers");
+    resolve(m_FB.deleteRenderbuffers, "glDeleteRenderbuffers");
+    resolve(m_FB.bindRenderbuffer, "glBindRenderbuffer");
+    resolve(m_FB.renderbufferStorage, "glRenderbufferStorage");
+    resolve(m_FB.framebufferRenderbuffer, "glFramebufferRenderbuffer");
+    resolve(m_FB.checkFramebufferStatus, "glCheckFramebufferStatus");
+}
+
 bool GLContext::CreateMainFramebuffer()
 {
-    glGenFramebuffers(1, &m_Framebuffer);
-    glBindFramebuffer(GL_FRAMEBUFFER, m_Framebuffer);
-    glGenRenderbuffers(1, &m_ColorBuffer);
-    glBindRenderbuffer(GL_RENDERBUFFER, m_ColorBuffer);
-    glRenderbufferStorage(GL_RENDERBUFFER, ColorStorage(m_Format), m_Width, m_Height);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_ColorBuffer);
+    if (m_FB.genFramebuffers == nullptr || m_FB.checkFramebufferStatus == nullptr)
+    {
+        ErrorString("GL: the context has no framebuffer objects");
+        return false;
+    }
+    m_FB.genFramebuffers(1, &m_Framebuffer);
+    m_FB.bindFramebuffer(GL_FRAMEBUFFER, m_Framebuffer);
+    m_FB.genRenderbuffers(1, &m_ColorBuffer);
+    m_FB.bindRenderbuffer(GL_RENDERBUFFER, m_ColorBuffer);
+    m_FB.renderbufferStorage(GL_RENDERBUFFER, ColorStorage(m_Format), m_Width, m_Height);
+    m_FB.framebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_ColorBuffer);
     if (m_Format.depthBits > 0)
     {
-        glGenRenderbuffers(1, &m_DepthBuffer);
-        glBindRenderbuffer(GL_RENDERBUFFER, m_DepthBuffer);
-        glRenderbufferStorage(GL_RENDERBUFFER, DepthStorage(m_Format), m_Width, m_Height);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, m_DepthBuffer);
+        m_FB.genRenderbuffers(1, &m_DepthBuffer);
+        m_FB.bindRenderbuffer(GL_RENDERBUFFER, m_DepthBuffer);
+        m_FB.renderbufferStorage(GL_RENDERBUFFER, DepthStorage(m_Format), m_Width, m_Height);
+        m_FB.framebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, m_DepthBuffer);
     }
-    GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+    GLenum status = m_FB.checkFramebufferStatus(GL_FRAMEBUFFER);
     if (status != GL_FRAMEBUFFER_COMPLETE)
     {
         ErrorString(FormatToString("GL: main framebuffer is incomplete (0x%x)", status));
@@ -250,14 +285,14 @@ bool GLContext::Resize(int width, int height)
         return true;
     GLint previous = 0;
     glGetIntegerv(GL_RENDERBUFFER_BINDING, &previous);
-    glBindRenderbuffer(GL_RENDERBUFFER, m_ColorBuffer);
-    glRenderbufferStorage(GL_RENDERBUFFER, ColorStorage(m_Format), width, height);
+    m_FB.bindRenderbuffer(GL_RENDERBUFFER, m_ColorBuffer);
+    m_FB.renderbufferStorage(GL_RENDERBUFFER, ColorStorage(m_Format), width, height);
     if (m_DepthBuffer != 0)
     {
-        glBindRenderbuffer(GL_RENDERBUFFER, m_DepthBuffer);
-        glRenderbufferStorage(GL_RENDERBUFFER, DepthStorage(m_Format), width, height);
+        m_FB.bindRenderbuffer(GL_RENDERBUFFER, m_DepthBuffer);
+        m_FB.renderbufferStorage(GL_RENDERBUFFER, DepthStorage(m_Format), width, height);
     }
-    glBindRenderbuffer(GL_RENDERBUFFER, GLuint(previous));
+    m_FB.bindRenderbuffer(GL_RENDERBUFFER, GLuint(previous));
     if (glGetError() != GL_NO_ERROR)
     {
         ErrorString(FormatToString("GL: cannot resize the main framebuffer to %dx%d", width, height));
@@ -277,9 +312,9 @@ bool GLContext::SetColorDepth(bool use32BitColor)
     m_Format.use32BitColor = use32BitColor;
     GLint previous = 0;
     glGetIntegerv(GL_RENDERBUFFER_BINDING, &previous);
-    glBindRenderbuffer(GL_RENDERBUFFER, m_ColorBuffer);
-    glRenderbufferStorage(GL_RENDERBUFFER, ColorStorage(m_Format), m_Width, m_Height);
-    glBindRenderbuffer(GL_RENDERBUFFER, GLuint(previous));
+    m_FB.bindRenderbuffer(GL_RENDERBUFFER, m_ColorBuffer);
+    m_FB.renderbufferStorage(GL_RENDERBUFFER, ColorStorage(m_Format), m_Width, m_Height);
+    m_FB.bindRenderbuffer(GL_RENDERBUFFER, GLuint(previous));
     return glGetError() == GL_NO_ERROR;
 }
 
@@ -291,7 +326,7 @@ void GLContext::RefreshSize()
 
 void GLContext::BindMainFramebuffer()
 {
-    glBindFramebuffer(GL_FRAMEBUFFER, m_Framebuffer);
+    m_FB.bindFramebuffer(GL_FRAMEBUFFER, m_Framebuffer);
 }
 
 void GLContext::Present()
@@ -307,10 +342,10 @@ bool GLContext::ReadPixels(std::vector<uint8_t>& outRGBA)
     outRGBA.assign(size_t(m_Width) * size_t(m_Height) * 4, 0);
     GLint previous = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
-    glBindFramebuffer(GL_FRAMEBUFFER, m_Framebuffer);
+    m_FB.bindFramebuffer(GL_FRAMEBUFFER, m_Framebuffer);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, m_Width, m_Height, GL_RGBA, GL_UNSIGNED_BYTE, outRGBA.data());
-    glBindFramebuffer(GL_FRAMEBUFFER, GLuint(previous));
+    m_FB.bindFramebuffer(GL_FRAMEBUFFER, GLuint(previous));
     return glGetError() == GL_NO_ERROR;
 }
 

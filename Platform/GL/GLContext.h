@@ -18,6 +18,7 @@ struct GLSurfaceFormat
     bool use32BitColor = true;  // RGBA8, else RGB565
     int depthBits = 24;         // 0 (none), 16 or 24
     int samples = 0;            // window config only
+    int clientVersion = 2;      // 1: OpenGL ES 1.1 (fixed function), 2: ES 2.0
 };
 
 class GLContext
@@ -68,6 +69,7 @@ public:
 private:
     GLContext() = default;
     bool CreateMainFramebuffer();
+    void ResolveFramebufferCalls();
 
     Kind m_Kind = kHeadless;
     GLSurfaceFormat m_Format;
@@ -80,6 +82,20 @@ private:
     unsigned m_Framebuffer = 0;
     unsigned m_ColorBuffer = 0;
     unsigned m_DepthBuffer = 0;
+    // Framebuffer entry points of the context's API: the core ones on
+    // ES 2.0, the OES ones on ES 1.1 (where the core names do not exist).
+    struct FramebufferCalls
+    {
+        void (*genFramebuffers)(int, unsigned*) = nullptr;
+        void (*deleteFramebuffers)(int, const unsigned*) = nullptr;
+        void (*bindFramebuffer)(unsigned, unsigned) = nullptr;
+        void (*genRenderbuffers)(int, unsigned*) = nullptr;
+        void (*deleteRenderbuffers)(int, const unsigned*) = nullptr;
+        void (*bindRenderbuffer)(unsigned, unsigned) = nullptr;
+        void (*renderbufferStorage)(unsigned, unsigned, int, int) = nullptr;
+        void (*framebufferRenderbuffer)(unsigned, unsigned, unsigned, unsigned) = nullptr;
+        unsigned (*checkFramebufferStatus)(unsigned) = nullptr;
+    } m_FB;
 };
 
 // Resolves GL entry points through eglGetProcAddress (libglvnd exports none
@@ -89,5 +105,5 @@ void* GetEGLProcAddress(const char* name);
 // exactly (not as the prefix of a longer name); read now, uncached, so it
 // works before any graphics device exists.
 bool ContextHasGLExtension(const char* name);
-// The current context's API version, e.g. 2.0 or 3.2.
+// The current context's API version, e.g. 1.1, 2.0 or 3.2.
 void GetGLVersion(int& major, int& minor);

@@ -82,6 +82,13 @@ struct GfxDeviceCaps
         bool clientMemoryDynamicGeometry = true;
     } gles20;
 
+    struct GLESCaps
+    {
+        bool hasVertexArrayObjects = false; // GL_OES_vertex_array_object
+        bool hasDepth24 = false;            // GL_OES_depth24
+        bool isPowerVR = false;             // the renderer string names PowerVR
+    } gles;
+
     bool disallowFullscreen = false;
     bool forwardObjectSwitch = false;
     bool cubemapRenderSwitch = false;

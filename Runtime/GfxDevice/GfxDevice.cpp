@@ -135,6 +135,8 @@ void GfxDevice::RecreateAllVertexBuffers()
     StreamingVertexBuffer().RestoreBuffers();
 }
 
+bool renderLoopStateReuse = false;
+
 GfxDevice& GetGfxDevice() { return *gDevice; }
 GfxDevice& GetRealGfxDevice() { return *gDevice; }
 GfxDevice& GetUncheckedGfxDevice() { return *gDevice; }

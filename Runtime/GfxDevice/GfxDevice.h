@@ -300,6 +300,10 @@ protected:
     VBO* m_VBOListTail = nullptr;
 };
 
+// Set by the render loop while consecutive draws may reuse device state: the
+// ES 1.1 device then skips reprogramming an unchanged combiner set.
+extern bool renderLoopStateReuse;
+
 GfxDevice& GetGfxDevice();
 GfxDevice& GetRealGfxDevice();
 GfxDevice& GetUncheckedGfxDevice();

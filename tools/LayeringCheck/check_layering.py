@@ -25,6 +25,7 @@ BACKEND_FOLDERS = ["Runtime/GfxDevice/opengles20/", "Runtime/GfxDevice/opengles/
 BACKEND_USERS = {
     "Platform/GL/PlatformGfxDevice.cpp",   # the platform's create function
     "bench/gfx/GfxDeviceBenchmark.cpp",    # the device's own cost, GL stopped at a table
+    "bench/gles1/Gles1Benchmark.cpp",      # the one-draw baseline through the ES 1.1 GL table
 }
 
 RUNTIME_HEADER = "Runtime/Mono/MonoIncludes.h"

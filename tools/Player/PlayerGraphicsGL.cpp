@@ -9,9 +9,11 @@ namespace
 GLContext* gContext = nullptr;
 }
 
-bool CreatePlayerGraphics(int width, int height)
+bool CreatePlayerGraphics(int width, int height, int glesVersion)
 {
-    gContext = GLContext::CreateHeadless(width, height);
+    GLSurfaceFormat format;
+    format.clientVersion = glesVersion;
+    gContext = GLContext::CreateHeadless(width, height, format);
     SetGfxDeviceFactory(CreatePlatformGfxDevice);
     return gContext != nullptr && gContext->MakeCurrent() && InitializeGfxDevice();
 }

@@ -2,7 +2,7 @@
 
 #include "Runtime/Utilities/LogAssert.h"
 
-bool CreatePlayerGraphics(int, int)
+bool CreatePlayerGraphics(int, int, int)
 {
     ConsolePrintf("This player is built without graphics; TavroPlayerGL renders\n");
     return false;

@@ -1,4 +1,4 @@
-// TavroPlayer [--data <data folder>] [--frames N] [--unpaced] [--gfx]
+// TavroPlayer [--data <data folder>] [--frames N] [--unpaced] [--gfx [--gles1]]
 //             [--load-level <name or index> [--at-frame N] [--additive]]
 //             [--print-first-frame-time] [--audio-wav FILE]
 //
@@ -7,7 +7,8 @@
 // down cleanly. Without --data the folder "Data" beside the executable is
 // used. Frames are paced at the target frame rate unless --unpaced. With
 // --gfx TavroPlayerGL renders into a headless GL ES context through the
-// platform's graphics device (TavroPlayer has no GL). --load-level loads a level after the given
+// platform's graphics device (TavroPlayer has no GL); --gles1 makes that an
+// OpenGL ES 1.1 context and so the fixed-function device. --load-level loads a level after the given
 // frame (default 1), by name or by its index.
 
 #include <chrono>
@@ -36,7 +37,7 @@ namespace
 {
 int Usage()
 {
-    fprintf(stderr, "usage: TavroPlayer [--data <data folder>] [--frames N] [--unpaced] [--gfx]\n"
+    fprintf(stderr, "usage: TavroPlayer [--data <data folder>] [--frames N] [--unpaced] [--gfx [--gles1]]\n"
                     "                   [--load-level <name or index> [--at-frame N] [--additive]]\n"
                     "                   [--print-first-frame-time] [--audio-wav FILE]\n");
     return 2;
@@ -86,6 +87,7 @@ int main(int argc, char** argv)
     long frames = -1;
     bool paced = true;
     bool graphics = false;
+    bool fixedFunction = false;
     std::string level;
     long loadAtFrame = 1;
     bool additive = false;
@@ -110,6 +112,8 @@ int main(int argc, char** argv)
             additive = true;
         else if (strcmp(argv[i], "--gfx") == 0)
             graphics = true;
+        else if (strcmp(argv[i], "--gles1") == 0)
+            graphics = fixedFunction = true;
         else if (strcmp(argv[i], "--print-first-frame-time") == 0)
             printFirstFrameTime = true;
         else if (strcmp(argv[i], "--unpaced") == 0)
@@ -147,7 +151,7 @@ int main(int argc, char** argv)
     }
     if (graphics)
     {
-        if (!CreatePlayerGraphics(480, 320))
+        if (!CreatePlayerGraphics(480, 320, fixedFunction ? 1 : 2))
         {
             ConsolePrintf("   gfx device intialization failed\n");
             return 1;

@@ -95,3 +95,50 @@ TEST(GLContext, HeadlessFramebufferResizes)
     EXPECT_EQ(8, context->GetWidth());
     delete context;
 }
+
+// An OpenGL ES 1.1 context: its main framebuffer comes from the OES entry
+// points, and resizing goes through them too.
+TEST(GLContext, FixedFunctionContextOnRequest)
+{
+    GLSurfaceFormat format;
+    format.clientVersion = 1;
+    GLContext* context = GLContext::CreateHeadless(32, 16, format);
+    ASSERT_NE(context, nullptr);
+    int major = 0, minor = 0;
+    GetGLVersion(major, minor);
+    EXPECT_EQ(major, 1);
+    EXPECT_EQ(minor, 1);
+    EXPECT_TRUE(ContextHasGLExtension("GL_OES_framebuffer_object"));
+    ASSERT_TRUE(context->Resize(8, 24));
+    context->BindMainFramebuffer();
+    glViewport(0, 0, 8, 24);
+    glClearColor(0.0f, 0.0f, 1.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    std::vector<uint8_t> pixels;
+    ASSERT_TRUE(context->ReadPixels(pixels));
+    ASSERT_EQ(8u * 24u * 4u, pixels.size());
+    EXPECT_EQ(255, pixels[pixels.size() - 2]);
+    EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
+    delete context;
+}
+
+TEST(GLContext, FixedFunctionWindowedContextWhenADisplayIsThere)
+{
+    const char* display = getenv("DISPLAY");
+    if (display == nullptr || display[0] == 0)
+        GTEST_SKIP() << "no display";
+    GLSurfaceFormat format;
+    format.clientVersion = 1;
+    GLContext* context = GLContext::CreateWindowed("Tavro test", 32, 32, format);
+    ASSERT_NE(context, nullptr);
+    int major = 0, minor = 0;
+    GetGLVersion(major, minor);
+    EXPECT_EQ(major, 1);
+    glClearColor(0.0F, 1.0F, 0.0F, 1.0F);
+    glClear(GL_COLOR_BUFFER_BIT);
+    std::vector<uint8_t> pixels;
+    ASSERT_TRUE(context->ReadPixels(pixels));
+    EXPECT_EQ(pixels[1], 255);
+    context->Present();
+    delete context;
+}

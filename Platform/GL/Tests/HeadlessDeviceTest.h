@@ -2,7 +2,7 @@
 
 // A headless Mesa context with the platform's graphics device current, and
 // pixel checks that write the frame to a PNG when they fail. Any device's
-// image tests build on it; the ES 2.0 device's own add its concrete type.
+// image tests build on it; each device's own add its concrete type.
 
 #include <gtest/gtest.h>
 
@@ -28,9 +28,15 @@ protected:
         kSize = 64
     };
 
+    // The API of the context, and so the device the factory builds for it:
+    // 2 (ES 2.0) unless a fixture asks for 1 (ES 1.1).
+    virtual int ClientVersion() const { return 2; }
+
     void SetUp() override
     {
-        m_Context = GLContext::CreateHeadless(kSize, kSize);
+        GLSurfaceFormat format;
+        format.clientVersion = ClientVersion();
+        m_Context = GLContext::CreateHeadless(kSize, kSize, format);
         ASSERT_NE(m_Context, nullptr);
         GfxDevice* device = CreatePlatformGfxDevice();
         ASSERT_NE(device, nullptr);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
+#include "Runtime/GfxDevice/CombinerWord.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 void ResetFixedFunctionKey(FixedFunctionKey& key)
@@ -371,13 +372,13 @@ std::string Operand(int stage, int source, int modifier, int channels)
 
 std::string GenerateCombinerStatement(int stage, uint32_t word, int channels)
 {
-    const int sourceB = int(word & 3);
-    const int modifierB = int((word >> 2) & 0x3F);
-    const int sourceA = int((word >> 16) & 3);
-    const int modifierA = int((word >> 18) & 0x3F);
-    const int scale = int((word >> 24) & 0xFF);
-    const bool threeArgs = (word & 0x8000) != 0;
-    const int function = threeArgs ? int((word >> 13) & 3) : int((word >> 8) & 0xFF);
+    const int sourceB = CombinerSourceB(word);
+    const int modifierB = CombinerModifierB(word);
+    const int sourceA = CombinerSourceA(word);
+    const int modifierA = CombinerModifierA(word);
+    const int scale = CombinerScale(word);
+    const bool threeArgs = CombinerIsBlend(word);
+    const int function = threeArgs ? CombinerBlendFunctionOf(word) : CombinerFunctionOf(word);
 
     const bool dot3 = !threeArgs && (function == 6 || function == 7);
     if (dot3 && channels == kCombinerAlpha)
@@ -417,8 +418,8 @@ std::string GenerateCombinerStatement(int stage, uint32_t word, int channels)
     }
     else
     {
-        const int sourceF = int((word >> 8) & 3);
-        const int modifierF = int(((word >> 10) & 6) | 1);
+        const int sourceF = CombinerFactorSource(word);
+        const int modifierF = CombinerFactorModifier(word);
         const std::string f = Operand(stage, sourceF, modifierF, channels);
         const std::string fAlpha = Operand(stage, sourceF, modifierF, kCombinerAlpha);
         switch (function)

@@ -7,8 +7,7 @@
 
 #include <GLES2/gl2.h>
 #include <GLES2/gl2ext.h>
-#include <string>
-#include <vector>
+#include "Runtime/GfxDevice/GLCallLog.h"
 
 #define GLES20_API_FUNCTIONS(X)                                                                                  \
     X(void, ActiveTexture, (GLenum a), (a))                                                                      \
@@ -128,19 +127,6 @@ extern GLES20Api gGL;
 // Resolves every entry point of the current context (GetGLProcAddress);
 // returns false when a core ES 2.0 entry point is missing.
 bool InitializeGLES20Api();
-
-// The calls that reached the recording table, one text each, as
-// "Enable(3042)"; strings are quoted, pointers written as "ptr".
-struct GLCallLog
-{
-    std::vector<std::string> calls;
-    // Offline only: programs fail to link (failure paths without a driver).
-    bool failLinks = false;
-    void Clear() { calls.clear(); }
-    // Calls whose text starts with the prefix ("Enable(" or "Enable(3042)").
-    int Count(const std::string& prefix) const;
-    std::string Joined() const;
-};
 
 // Routes every call of gGL through the recorder. With forwardToReal the
 // previously installed table still runs (a real context behind the log);
