@@ -146,7 +146,7 @@ namespace TavroEngine
         }
 
         [MethodImpl(MethodImplOptions.InternalCall)]
-        internal extern void SetSubsetIndex(int index, int subSetIndexForMaterial);
+        public extern void SetSubsetIndex(int index, int subSetIndexForMaterial);
 
         [MethodImpl(MethodImplOptions.InternalCall)]
         public extern void SetPropertyBlock(MaterialPropertyBlock properties);
