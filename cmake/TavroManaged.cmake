@@ -71,12 +71,13 @@ endfunction()
 # work inside the tests.
 set(TAVRO_MANAGED_TEST_COMMAND "" CACHE INTERNAL "")
 
-# tavro_managed_tests(GROUP name ASSEMBLY asm [ENGINE] [TIMEOUT s])
+# tavro_managed_tests(GROUP name ASSEMBLY asm [ENGINE [GFX]] [TIMEOUT s])
 # Registers one ctest entry that runs every [Test] of ASSEMBLY whose fixture
 # carries [TestGroup(name)] (or all of them when the group is "*").
-# ENGINE marks groups that need the engine host.
+# ENGINE marks groups that need the engine host; GFX runs the host on the
+# headless ES 2.0 device (--gfx) instead of the recording one.
 function(tavro_managed_tests)
-  cmake_parse_arguments(A "ENGINE" "GROUP;ASSEMBLY;TIMEOUT" "" ${ARGN})
+  cmake_parse_arguments(A "ENGINE;GFX" "GROUP;ASSEMBLY;TIMEOUT" "" ${ARGN})
   if(NOT TAVRO_BUILD_TESTS OR NOT TAVRO_MCS OR NOT TAVRO_MONO)
     return()
   endif()
@@ -90,8 +91,12 @@ function(tavro_managed_tests)
       message(STATUS "managed test group ${A_GROUP} needs the engine host; not registered")
       return()
     endif()
+    set(gfx)
+    if(A_GFX)
+      set(gfx --gfx)
+    endif()
     add_test(NAME managed.${A_GROUP}
-      COMMAND $<TARGET_FILE:TavroManagedTestHost> --data ${TAVRO_DATA_DIR} --tests ${dll} --group ${A_GROUP})
+      COMMAND $<TARGET_FILE:TavroManagedTestHost> --data ${TAVRO_DATA_DIR} --tests ${dll} --group ${A_GROUP} ${gfx})
     # As "mono --debug" below: tests read file and line from managed traces.
     set_tests_properties(managed.${A_GROUP} PROPERTIES ENVIRONMENT "MONO_ENV_OPTIONS=--debug")
   else()

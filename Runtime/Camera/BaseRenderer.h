@@ -73,6 +73,12 @@ public:
     // -1 and 0..255 are stored; anything else stores none and is reported.
     void SetLightmapIndex(int index);
     RendererType GetRendererType() const { return RendererType(m_RendererType); }
+    bool GetCastShadows() const { return m_CastShadows != 0; }
+    void SetCastShadows(bool cast) { m_CastShadows = cast ? 1 : 0; }
+    bool GetReceiveShadows() const { return m_ReceiveShadows != 0; }
+    void SetReceiveShadows(bool receive) { m_ReceiveShadows = receive ? 1 : 0; }
+    const Vector4f& GetLightmapTilingOffset() const { return m_LightmapTilingOffset; }
+    void SetLightmapTilingOffset(const Vector4f& value) { m_LightmapTilingOffset = value; }
     bool IsVisibleInSceneFlag() const { return m_IsVisibleInScene != 0; }
 
 protected:

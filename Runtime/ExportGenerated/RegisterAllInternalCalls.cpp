@@ -4,9 +4,10 @@
 
 void RegisterAllInternalCalls()
 {
-    // The bindings areas in subsystem order, one line each; the player and
-    // the shell append theirs (RegisterPlayerInternalCalls,
-    // RegisterShellInternalCalls).
+    // The bindings areas in subsystem order, one line each; the areas above
+    // the shaders (Graphics/GraphicsBindingsAreas.h), the player and the
+    // shell append theirs (RegisterGraphicsInternalCalls,
+    // RegisterPlayerInternalCalls, RegisterShellInternalCalls).
     RegisterMathBindings();
     RegisterObjectBindings();
     RegisterGameObjectBindings();
@@ -25,4 +26,5 @@ void RegisterAllInternalCalls()
     RegisterAnimationBindings();
     RegisterPhysicsBindings();
     RegisterAudioBindings();
+    RegisterMeshBindings();
 }

@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/GfxDevice/MaterialPropertyBlock.h"
 #include "Runtime/Misc/Transform.h"
 #include "Runtime/Serialize/BinaryTransferReader.h"
 #include "Runtime/Serialize/BinaryTransferWriter.h"
@@ -28,7 +29,25 @@ Renderer::Renderer(RendererType type, MemLabelId label, ObjectCreationMode mode)
 {
 }
 
-Renderer::~Renderer() {}
+Renderer::~Renderer()
+{
+    ClearPropertyBlock();
+}
+
+void Renderer::SetPropertyBlock(const MaterialPropertyBlock& block)
+{
+    if (m_PropertyBlock == nullptr)
+        m_PropertyBlock = new MaterialPropertyBlock();
+    CopyVectorAndFloatArrays(*m_PropertyBlock, block);
+    m_CustomProperties = m_PropertyBlock;
+}
+
+void Renderer::ClearPropertyBlock()
+{
+    delete m_PropertyBlock;
+    m_PropertyBlock = nullptr;
+    m_CustomProperties = nullptr;
+}
 
 void Renderer::InitializeClass()
 {

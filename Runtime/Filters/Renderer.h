@@ -11,6 +11,8 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/BaseRenderer.h"
 
+class MaterialPropertyBlock;
+
 namespace Tavro
 {
 class Transform;
@@ -45,6 +47,16 @@ public:
     bool IsStaticBatched() const { return !m_SubsetIndices.empty(); }
     const std::vector<UInt32>& GetSubsetIndices() const { return m_SubsetIndices; }
     void SetStaticBatchRoot(PPtr<Transform> root) { m_StaticBatchRoot = root; }
+    PPtr<Transform> GetStaticBatchRoot() const { return m_StaticBatchRoot; }
+    bool GetUseLightProbes() const { return m_UseLightProbes; }
+    void SetUseLightProbes(bool use) { m_UseLightProbes = use; }
+    PPtr<Transform> GetLightProbeAnchor() const { return m_LightProbeAnchor; }
+    void SetLightProbeAnchor(PPtr<Transform> anchor) { m_LightProbeAnchor = anchor; }
+
+    // The renderer's own copy of a property block, drawn with as overrides.
+    void SetPropertyBlock(const MaterialPropertyBlock& block);
+    void ClearPropertyBlock();
+    const MaterialPropertyBlock* GetPropertyBlock() const { return m_PropertyBlock; }
 
     bool GetEnabled() const { return m_Enabled; }
     void SetEnabled(bool enabled) { m_Enabled = enabled; }
@@ -76,6 +88,7 @@ private:
     bool m_Enabled = true;
     bool m_UseLightProbes = false;
     PPtr<Transform> m_LightProbeAnchor;
+    MaterialPropertyBlock* m_PropertyBlock = nullptr; // owned
 };
 
 } // namespace Tavro

@@ -134,6 +134,53 @@ protected:
     bool m_IndicesDynamic = false;
 };
 
+// A VBO that keeps a CPU copy of its vertex streams, from which the device
+// classes upload, upload again after a context loss, or draw directly when
+// no GPU buffer is used. Streams sit one after another in the copy, each
+// 16-byte aligned, in one 32-byte aligned buffer.
+class BufferedVBO : public VBO
+{
+public:
+    enum
+    {
+        kCopyAllModes = 0x7, // modes 0 (no access), 1 and 2 (dynamic)
+    };
+
+    BufferedVBO() {}
+    ~BufferedVBO() override;
+    BufferedVBO(const BufferedVBO&) = delete;
+    BufferedVBO& operator=(const BufferedVBO&) = delete;
+
+    bool MapStream(VBOStreamMapping& out, int stream) override;
+    void UnmapStream(int stream) override;
+    int GetMemorySize() const override { return m_AllocatedSize; }
+
+    // Copies the streams whose mode's bit is set in copyModes.
+    void UpdateVertexCopy(const VBOVertexData& data, uint32_t copyModes = kCopyAllModes);
+
+    // A present channel's address in the copy and its stream's stride; null
+    // and 0 for an absent one.
+    uint8_t* GetChannelDataPointer(int channel, int& outStride) const;
+    void GetChannelDataPointers(uint8_t* outPointers[kShaderChannelCount], int outStrides[kShaderChannelCount]) const;
+    // For every channel, present or not: its offset in the copy and stride.
+    void GetChannelOffsetsAndStrides(uint32_t outOffsets[kShaderChannelCount],
+                                     int outStrides[kShaderChannelCount]) const;
+
+    const ChannelInfo& GetCopyChannel(int channel) const { return m_Channels[channel]; }
+    const StreamInfo& GetCopyStream(int stream) const { return m_CopyStreams[stream]; }
+    uint8_t* GetCopyBuffer() const { return m_Buffer; }
+    int GetCopyDataSize() const { return m_DataSize; }
+    int GetCopyVertexCount() const { return m_VertexCount; }
+
+protected:
+    ChannelInfo m_Channels[kShaderChannelCount];
+    StreamInfo m_CopyStreams[kMaxVertexStreams];
+    uint8_t* m_Buffer = nullptr;
+    int m_DataSize = 0;
+    int m_VertexCount = 0;
+    int m_AllocatedSize = 0;
+};
+
 class DynamicVBO
 {
 public:

@@ -1,8 +1,6 @@
 #include "Runtime/Graphics/GraphicsClassRegistration.h"
 
 #include "Runtime/Graphics/CubemapTexture.h"
-#include "Runtime/Graphics/Material.h"
-#include "Runtime/Graphics/ProceduralMaterial.h"
 #include "Runtime/Graphics/ProceduralTexture.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/SubstanceArchive.h"
@@ -17,11 +15,8 @@ void RegisterGraphicsClasses()
     Object::RegisterClassCallbacks(kRenderTextureClassID, RenderTexture::RegisterClass, nullptr, nullptr, nullptr);
     Object::RegisterClassCallbacks(kCubemapClassID, Cubemap::RegisterClass, nullptr, nullptr, nullptr);
     Object::RegisterClassCallbacks(kTexture3DClassID, Texture3D::RegisterClass, nullptr, nullptr, nullptr);
-    Object::RegisterClassCallbacks(kMaterialClassID, Material::RegisterClass, nullptr, nullptr, nullptr);
     Object::RegisterClassCallbacks(kSubstanceArchiveClassID, SubstanceArchive::RegisterClass,
                                    SubstanceArchive::InitializeClass, nullptr, SubstanceArchive::CleanupClass);
-    Object::RegisterClassCallbacks(kProceduralMaterialClassID, ProceduralMaterial::RegisterClass, nullptr, nullptr,
-                                   nullptr);
     Object::RegisterClassCallbacks(kProceduralTextureClassID, ProceduralTexture::RegisterClass, nullptr, nullptr,
                                    nullptr);
 }

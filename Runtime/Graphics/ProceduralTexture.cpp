@@ -1,7 +1,6 @@
 #include "Runtime/Graphics/ProceduralTexture.h"
 
 #include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/Graphics/ProceduralMaterial.h"
 #include "Runtime/Graphics/TextureFormat.h"
 #include "Runtime/Graphics/TextureSettings.h"
 #include "Runtime/Serialize/BinaryTransferReader.h"
@@ -44,7 +43,8 @@ template<class TransferFunction>
 void ProceduralTexture::Transfer(TransferFunction& transfer)
 {
     NamedObject::Transfer(transfer);
-    transfer.Transfer(m_SubstanceMaterial, "m_SubstanceMaterial");
+    // The material class sits above the textures: its type name is spelt out.
+    transfer.TransferWithTypeString(m_SubstanceMaterial, "m_SubstanceMaterial", "PPtr<ProceduralMaterial>");
     transfer.Transfer(m_SubstanceTextureUID, "m_SubstanceTextureUID");
     transfer.TransferWithTypeString(m_Type, "Type", "int");
     transfer.TransferWithTypeString(m_AlphaSource, "AlphaSource", "int");

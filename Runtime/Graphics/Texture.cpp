@@ -3,7 +3,6 @@
 #include <vector>
 
 #include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/Graphics/ProceduralMaterial.h"
 #include "Runtime/Geometry/ModuleInterfaces.h"
 
 namespace
@@ -162,14 +161,12 @@ void Texture::SetMasterTextureLimit(int limit, bool reloadAll)
     if (reloadAll)
     {
         ReloadTexturesByInstanceID(false);
-        RefreshProceduralMaterials();
     }
 }
 
 void Texture::ReloadAllTextures()
 {
     ReloadTexturesByInstanceID(true);
-    RefreshProceduralMaterials();
 }
 
 void Texture::ApplySettingsToAllTextures()

@@ -14,6 +14,7 @@
 #include "Runtime/Serialize/SerializeTraits.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Serialize/TypeTreeTransfer.h"
+#include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/Word.h"
@@ -235,6 +236,23 @@ void Shader::SetMaximumLOD(int lod)
     if (m_Parsed == nullptr || m_Parsed->GetMaximumLOD() == lod)
         return;
     m_Parsed->SetMaximumLOD(lod);
+    // Another sub-shader may bring another queue; pinned queues stay.
+    for (LinkedListElement<Material>& material : m_Materials)
+        material->SetRenderQueueFromShader(m_Parsed->GetRenderQueue());
+}
+
+Lumerka::Pass* Shader::GetPass(int subShader, int pass) const
+{
+    if (m_Parsed == nullptr || subShader < 0 || subShader >= m_Parsed->GetSubShaderCount())
+        return nullptr;
+    Lumerka::SubShader& sub = m_Parsed->GetSubShader(subShader);
+    return pass >= 0 && pass < sub.GetTotalPassCount() ? sub.GetPass(pass) : nullptr;
+}
+
+int Shader::GetRenderQueue() const
+{
+    const Lumerka::IntShader* parsed = m_Parsed != nullptr ? m_Parsed : GetDefaultIntShader();
+    return parsed != nullptr ? parsed->GetRenderQueue() : Material::kRenderQueueDefault;
 }
 
 int Shader::GetGlobalMaximumLOD()
@@ -361,6 +379,7 @@ void Shader::UnloadAllShaders()
         shader->DestroyParsed();
         shader->m_NeedsParsing = true;
     }
+    Material::ClearAllCachedPassStates();
 }
 
 void Shader::ReloadAllShaders()

@@ -13,6 +13,9 @@
 #include "Runtime/Scripting/TextAsset.h"
 // After the object base, which it needs.
 #include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Utilities/LinkedList.h"
+
+class Material;
 
 namespace Lumerka
 {
@@ -62,6 +65,15 @@ public:
     int GetActivePassCount() const;
     // A new sheet owned by the caller.
     Lumerka::PropertySheet* CopyDefaultProperties() const;
+    // A pass of a sub-shader, or null.
+    Lumerka::Pass* GetPass(int subShader, int pass) const;
+    // The render queue of the runtime shader (the default's when unparsed).
+    int GetRenderQueue() const;
+
+    // The materials that draw with this shader (each links itself when it
+    // builds its sheet and leaves when it changes shader or goes).
+    void AddMaterial(LinkedListElement<Material>& node) { m_Materials.push_back(node); }
+    LinkedList<Material>& GetMaterials() { return m_Materials; }
 
     const std::vector<PPtr<Shader>>& GetDependencies() const { return m_Dependencies; }
     void SetDependencies(const std::vector<PPtr<Shader>>& dependencies) { m_Dependencies = dependencies; }
@@ -89,6 +101,7 @@ private:
     Lumerka::Pass* m_ShadowCollectorPass = nullptr;
     std::string m_ShaderName;
     std::vector<PPtr<Shader>> m_Dependencies;
+    LinkedList<Material> m_Materials;
     bool m_ShaderIsBaked = false;
     bool m_NeedsParsing = false;
     // A build of this shader is running: lookups that come back to it

@@ -27,6 +27,13 @@ namespace TavroEngine
             get;
         }
 
+        /// The first renderer of any kind on the game object, or null.
+        public extern Renderer renderer
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
+        }
+
         /// The first audio source on the game object, or null.
         public extern AudioSource audio
         {

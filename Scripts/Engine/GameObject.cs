@@ -45,6 +45,13 @@ namespace TavroEngine
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern GameObject[] FindGameObjectsWithTag(string tag);
 
+        /// The first renderer of any kind on the game object, or null.
+        public extern Renderer renderer
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
+        }
+
         /// The first audio source on the game object, or null.
         public extern AudioSource audio
         {

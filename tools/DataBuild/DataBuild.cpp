@@ -55,6 +55,7 @@
 #include "tools/DataBuild/MeshBuild.h"
 #include "tools/DataBuild/ScriptFieldsBuild.h"
 #include "tools/DataBuild/SettingsBuild.h"
+#include "tools/DataBuild/PrimitiveBuild.h"
 #include "tools/DataBuild/ShaderBuild.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
@@ -124,6 +125,11 @@ public:
         // The built-in shaders first: the name registry refers to them.
         std::vector<Shader*> builtinShaders;
         error = BuildBuiltinShaders(sources["builtinShaders"], gSourcesFolder, m_Persistent, builtinShaders);
+        if (!error.empty())
+            return error;
+        // The primitives' meshes and their material, beside the shaders.
+        if (!builtinShaders.empty())
+            error = BuildBuiltinPrimitives(m_Persistent, builtinShaders);
         if (!error.empty())
             return error;
         size_t buildLevelCount = 0;

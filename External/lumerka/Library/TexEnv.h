@@ -91,6 +91,8 @@ public:
     float GetScaleY() const { return m_ScaleY; }
     float GetOffsetX() const { return m_OffsetX; }
     float GetOffsetY() const { return m_OffsetY; }
+    float GetPivotX() const { return m_PivotX; }
+    float GetPivotY() const { return m_PivotY; }
     float GetRotation() const { return m_Rotation; }
     bool IsIdentity() const { return m_IdentityMatrix; }
     int GetTexGenMode() const { return m_TexGenMode; }

@@ -164,30 +164,9 @@ bool GLES2VBO::IsClientDynamic() const
 
 void GLES2VBO::UploadVertices(const VBOVertexData& data)
 {
-    memcpy(m_Channels, data.channels, sizeof(m_Channels));
     memcpy(m_Streams, data.streams, sizeof(m_Streams));
-    m_VertexCount = data.vertexCount;
-    size_t total = 0;
-    for (int s = 0; s < kMaxVertexStreams; ++s)
-    {
-        m_CopyStreams[s] = data.streams[s];
-        m_CopyStreams[s].offset = uint32_t(total);
-        if (data.streams[s].channelMask != 0)
-            total += RoundUp(data.GetStreamByteSize(s), 16);
-    }
-    m_Data.assign(total + 16, 0);
-    for (int s = 0; s < kMaxVertexStreams; ++s)
-    {
-        const size_t bytes = data.GetStreamByteSize(s);
-        if (data.streams[s].channelMask == 0 || data.buffer == nullptr || bytes == 0)
-            continue;
-        if (int64_t(data.streams[s].offset) + int64_t(bytes) > int64_t(data.bufferSize))
-        {
-            ErrorString("Vertex data is smaller than its stream layout; the stream is left empty");
-            continue;
-        }
-        memcpy(&m_Data[m_CopyStreams[s].offset], data.buffer + data.streams[s].offset, bytes);
-    }
+    UpdateVertexCopy(data);
+    const size_t total = size_t(m_DataSize);
     // The GPU copy has the CPU copy's layout.
     memcpy(m_Streams, m_CopyStreams, sizeof(m_Streams));
 
@@ -224,9 +203,9 @@ void GLES2VBO::UploadVertices(const VBOVertexData& data)
         {
             gGL.BindBuffer(GL_ARRAY_BUFFER, m_VertexBuffers[i]);
             if (respecify)
-                gGL.BufferData(GL_ARRAY_BUFFER, GLsizeiptr(total), m_Data.data(), m_Usage);
+                gGL.BufferData(GL_ARRAY_BUFFER, GLsizeiptr(total), m_Buffer, m_Usage);
             else
-                gGL.BufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(total), m_Data.data());
+                gGL.BufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(total), m_Buffer);
             stats.vertexBufferUploads += 1;
             stats.vertexBufferUploadBytes += int(total);
             gGL.BindBuffer(GL_ARRAY_BUFFER, 0);
@@ -315,7 +294,7 @@ void GLES2VBO::DrawInternal(const ChannelBinding& binding, unsigned indexBuffer,
         if (!channel.IsValid() || m_CopyStreams[channel.stream].channelMask == 0)
             continue;
         const size_t offset = m_CopyStreams[channel.stream].offset + channel.offset;
-        pointers[c] = vertexBuffer != 0 ? reinterpret_cast<const void*>(uintptr_t(offset)) : &m_Data[offset];
+        pointers[c] = vertexBuffer != 0 ? reinterpret_cast<const void*>(uintptr_t(offset)) : m_Buffer + offset;
         strides[c] = m_CopyStreams[channel.stream].stride;
         dimensions[c] = channel.format == kChannelFormatColor ? 4 : channel.dimension;
         types[c] = GetGLTypeOfChannelFormat(channel.format);
@@ -335,17 +314,12 @@ void GLES2VBO::DrawInternal(const ChannelBinding& binding, unsigned indexBuffer,
 
 bool GLES2VBO::MapStream(VBOStreamMapping& out, int stream)
 {
-    if (stream < 0 || stream >= kMaxVertexStreams || m_StreamModes[stream] == kStreamModeNoAccess || m_Data.empty())
+    if (!BufferedVBO::MapStream(out, stream))
         return false;
     if (IsDynamic() && m_VertexBuffers[0] != 0)
         m_CurrentBuffer = (m_CurrentBuffer + 1) % 3;
     else
         m_CurrentBuffer = 0;
-    out.pointer = &m_Data[m_CopyStreams[stream].offset];
-    out.channelMask = m_CopyStreams[stream].channelMask;
-    out.stride = m_CopyStreams[stream].stride;
-    out.vertexCount = int(m_VertexCount);
-    m_StreamMapped[stream] = 1;
     return true;
 }
 
@@ -353,12 +327,12 @@ void GLES2VBO::UnmapStream(int stream)
 {
     if (stream < 0 || stream >= kMaxVertexStreams)
         return;
-    m_StreamMapped[stream] = 0;
+    BufferedVBO::UnmapStream(stream);
     const unsigned buffer = m_VertexBuffers[m_CurrentBuffer];
     if (buffer != 0)
     {
         gGL.BindBuffer(GL_ARRAY_BUFFER, buffer);
-        gGL.BufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(m_Data.size() - 16), m_Data.data());
+        gGL.BufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(m_DataSize), m_Buffer);
         gGL.BindBuffer(GL_ARRAY_BUFFER, 0);
     }
 }
@@ -371,7 +345,7 @@ bool GLES2VBO::IsVertexDataLost() const
 void GLES2VBO::RestoreBuffers()
 {
     GfxDeviceStats& stats = GetGfxDevice().GetStats();
-    if (!m_Data.empty())
+    if (m_Buffer != nullptr)
     {
         if (!IsClientDynamic())
         {
@@ -380,9 +354,9 @@ void GLES2VBO::RestoreBuffers()
             for (int i = 0; i < n; ++i)
             {
                 gGL.BindBuffer(GL_ARRAY_BUFFER, m_VertexBuffers[i]);
-                gGL.BufferData(GL_ARRAY_BUFFER, GLsizeiptr(m_Data.size() - 16), m_Data.data(), m_Usage);
+                gGL.BufferData(GL_ARRAY_BUFFER, GLsizeiptr(m_DataSize), m_Buffer, m_Usage);
                 stats.vertexBufferUploads += 1;
-                stats.vertexBufferUploadBytes += int(m_Data.size() - 16);
+                stats.vertexBufferUploadBytes += m_DataSize;
             }
             gGL.BindBuffer(GL_ARRAY_BUFFER, 0);
         }

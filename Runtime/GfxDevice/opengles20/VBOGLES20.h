@@ -20,7 +20,7 @@ unsigned GetGLTypeOfChannelFormat(int format);
 // GL attribute location carrying a vertex-input target, -1 for none.
 int VertexAttributeLocationForTarget(int target);
 
-class GLES2VBO : public VBO
+class GLES2VBO : public BufferedVBO
 {
 public:
     GLES2VBO();
@@ -39,7 +39,7 @@ public:
     bool IsVertexDataLost() const override;
     bool HasNoVertexBuffer() const override { return m_VertexBuffers[0] == 0; }
     bool HasNoIndexBuffer() const override { return m_IndexBuffer == 0; }
-    int GetMemorySize() const override { return int(m_Data.size()) + m_IndexBufferSize; }
+    int GetMemorySize() const override { return m_AllocatedSize + m_IndexBufferSize; }
     void ReleaseBuffers() override;
 
     unsigned GetGLVertexBuffer() const { return m_VertexBuffers[m_CurrentBuffer]; }
@@ -50,12 +50,6 @@ private:
     bool IsClientDynamic() const;
     void DrawInternal(const ChannelBinding& binding, unsigned indexBuffer, const void* indices, uint32_t count,
                       PrimitiveTopology topology, uint32_t vertexCount);
-
-    // CPU copy: streams one after another, each rounded up to 16 bytes.
-    ChannelInfo m_Channels[kShaderChannelCount];
-    StreamInfo m_CopyStreams[kMaxVertexStreams];
-    std::vector<uint8_t> m_Data;
-    uint32_t m_VertexCount = 0;
 
     const uint16_t* m_ClientIndices = nullptr;
     int m_IndexCount = 0;

@@ -23,6 +23,7 @@ protected:
         Object::CleanupAllClasses();
         RegisterMaximumClassID(kLargestEditorClassID);
         RegisterGraphicsClasses();
+        RegisterMoreClasses();
         Object::InitializeAllClasses();
         DeviceCaps = GfxDeviceCaps();
         DeviceCaps.maxTextureSize = 2048;
@@ -31,6 +32,8 @@ protected:
         m_Device = new GfxDeviceRecording();
         SetGfxDevice(m_Device);
     }
+    // Fixtures of areas above the textures add their classes here.
+    virtual void RegisterMoreClasses() {}
     void TearDown() override
     {
         std::vector<Object*> all;

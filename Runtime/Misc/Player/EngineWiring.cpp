@@ -7,6 +7,8 @@
 #include "Runtime/BaseClasses/ScriptingHost.h"
 #include "Runtime/Dynamics/PrimitiveColliders.h"
 #include "Runtime/ExportGenerated/EngineScriptingHost.h"
+#include "Runtime/ExportGenerated/Graphics/GraphicsBindingsAreas.h"
+#include "Runtime/ExportGenerated/Graphics/GraphicsPassState.h"
 #include "Runtime/GfxDevice/DeviceCaps.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/ScreenManager.h"
@@ -131,6 +133,8 @@ void InstallEngineServices()
         SetScriptingHost(&GetEngineScriptingHost());
         SetAssetLoadingHooks(&GetScriptingAssetLoadingHooks());
         SetScriptSampleArraysFactory(CreateMonoScriptSampleArrays);
+        // The rendering API's areas above the script host.
+        RegisterGraphicsInternalCalls();
     }
     // Left to their defaults until the areas that fill them exist: tiled
     // screenshots (SetScreenshotTileRenderFunction).
@@ -138,6 +142,8 @@ void InstallEngineServices()
 
 void UninstallEngineServices()
 {
+    // The recorded pass goes before the shaders do.
+    ClearGraphicsPassState();
     UninstallShaderServices();
     SetPrimitiveSetUpFunction(nullptr);
     SetScriptSampleArraysFactory(nullptr);

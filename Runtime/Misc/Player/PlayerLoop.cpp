@@ -9,6 +9,7 @@
 #include "Platform/WebRequest/WWW.h"
 #include "PlatformDependent/CommonWebPlugin/TavroWebStream.h"
 #include "Runtime/Animation/AnimationScriptingReleases.h"
+#include "Runtime/GfxDevice/MaterialPropertyBlock.h"
 #include "Runtime/BaseClasses/Cursor.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Filters/Misc/Font.h"
@@ -202,6 +203,7 @@ bool PlayerLoop(bool hostRenders, bool performRendering, PlayerFrameCallback* fr
     // The animation pass; so far it frees the curves and events that scripts
     // let go of.
     ProcessPendingAnimationReleases();
+    ProcessPendingPropertyBlockReleases();
 
     {
         TimedInto timed(gFrameStats.behaviourUpdate);

@@ -1,4 +1,8 @@
-// TavroManagedTestHost --data <data folder> --tests <tests.dll> --group <name>
+// TavroManagedTestHost --data <data folder> --tests <tests.dll> --group <name> [--gfx]
+//
+// --gfx draws on the ES 2.0 device in a headless Mesa context (as
+// TavroPlayerGL --gfx), so image tests read back real pixels; without it the
+// recording device stands in.
 //
 // Runs one group of managed tests inside the engine: the runtime is started
 // and the engine assemblies of "<data>/Managed" are loaded as the player does,
@@ -22,6 +26,17 @@
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/Dynamics/DynamicsClassRegistration.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
+#include "Platform/GL/GLContext.h"
+#include "Platform/GL/PlatformGfxDevice.h"
+#include "PlatformDependent/iPhonePlayer/ScreenBindings.h"
+#include "Runtime/Filters/Mesh/MeshClassRegistration.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/Recording/GfxDeviceRecording.h"
+#include "Runtime/Graphics/GraphicsClassRegistration.h"
+#include "Runtime/Misc/BuiltinResources.h"
+#include "Runtime/Mono/TestHost/RenderingHostProbes.h"
+#include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Shaders/ShadersClassRegistration.h"
 #include "Runtime/Misc/AssetClassRegistration.h"
 #include "Runtime/Misc/Player/EngineWiring.h"
 #include "Runtime/Misc/Transform.h"
@@ -44,7 +59,7 @@ namespace
 {
 int Usage()
 {
-    fprintf(stderr, "usage: TavroManagedTestHost --data <data folder> --tests <tests.dll> --group <name>\n");
+    fprintf(stderr, "usage: TavroManagedTestHost --data <data folder> --tests <tests.dll> --group <name> [--gfx]\n");
     return 2;
 }
 
@@ -86,14 +101,19 @@ int RunGroup(const std::string& testsPath, const std::string& group)
 int main(int argc, char** argv)
 {
     std::string data, tests, group;
-    for (int i = 1; i + 1 < argc; i += 2)
+    bool graphics = false;
+    for (int i = 1; i < argc; i++)
     {
-        if (strcmp(argv[i], "--data") == 0)
-            data = argv[i + 1];
+        if (strcmp(argv[i], "--gfx") == 0)
+            graphics = true;
+        else if (i + 1 >= argc)
+            return Usage();
+        else if (strcmp(argv[i], "--data") == 0)
+            data = argv[++i];
         else if (strcmp(argv[i], "--tests") == 0)
-            tests = argv[i + 1];
+            tests = argv[++i];
         else if (strcmp(argv[i], "--group") == 0)
-            group = argv[i + 1];
+            group = argv[++i];
         else
             return Usage();
     }
@@ -123,6 +143,10 @@ int main(int argc, char** argv)
     AddClassRegistrationArea(RegisterAnimationClasses);
     AddClassRegistrationArea(RegisterDynamicsClasses);
     AddClassRegistrationArea(RegisterAudioClasses);
+    // Textures, meshes and their renderers, shaders and materials.
+    AddClassRegistrationArea(RegisterGraphicsClasses);
+    AddClassRegistrationArea(RegisterMeshClasses);
+    AddClassRegistrationArea(RegisterShadersClasses);
     RegisterAllClasses();
     Object::InitializeAllClasses();
     // As the player starts its classes: messages numbered, the classes'
@@ -135,6 +159,27 @@ int main(int argc, char** argv)
     physics->Reset();
     SetContextManager(ManagerContext::kPhysicsManager, physics);
     physics->OnAwake(0);
+
+    // The built-in resources file of the data folder, as the player maps it.
+    PathNamePersistentManager persistent(0, 0);
+    persistent.SetPathRemap("library/tavro default resources", JoinPath(data, "tavro default resources"));
+    InitializeBuiltinResources();
+    GLContext* context = nullptr;
+    if (graphics)
+    {
+        context = GLContext::CreateHeadless(kRenderingHostWidth, kRenderingHostHeight);
+        SetGfxDeviceFactory(CreatePlatformGfxDevice);
+        if (context == nullptr || !context->MakeCurrent() || !InitializeGfxDevice())
+        {
+            fprintf(stderr, "the headless graphics device did not start\n");
+            return 1;
+        }
+    }
+    else
+        SetGfxDevice(new GfxDeviceRecording());
+    RegisterRenderingHostProbes(graphics);
+    // The shell's screen calls, which scripts read the screen size through.
+    RegisterScreenBindings();
 
     int status = 1;
     MonoManager* manager = Object::Produce<MonoManager>();
@@ -152,6 +197,8 @@ int main(int argc, char** argv)
     DeleteObject(physics);
     Object::CleanupAllClasses();
     UninstallEngineServices();
+    DestroyGfxDevice();
+    delete context;
     CleanupScriptRuntime();
     return status;
 }

@@ -84,7 +84,8 @@ TEST(ScriptingManager, MissingCommonEntriesAreReportedOnlyForRequiredKinds)
     EXPECT_EQ(classes.animatorStateInfo == nullptr ? 1 : 0,
               CountOf(text, "Unable to find type TavroEngine.AnimatorStateInfo\n")) << text;
     EXPECT_EQ(0, CountOf(text, "Unable to find type TavroEngine.Object\n")) << text;
-    for (const char* animation : {"AnimationCurve", "Keyframe", "AnimationEvent", "AnimationState", "CacheIndex"})
+    for (const char* animation : {"AnimationCurve", "Keyframe", "AnimationEvent", "AnimationState", "CacheIndex",
+                                  "BoneWeight"})
         EXPECT_EQ(0, CountOf(text, std::string("Unable to find type TavroEngine.") + animation + "\n")) << text;
     EXPECT_NE(nullptr, classes.animationCurve);
     EXPECT_NE(nullptr, classes.keyframe);

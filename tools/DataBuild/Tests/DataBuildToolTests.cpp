@@ -341,12 +341,37 @@ TEST_F(DataBuildDump, BuiltinShadersAndTheirRegistry)
     ASSERT_NE(nullptr, mapper) << main.dump(2);
     EXPECT_EQ(5, (*mapper)["localID"]);
     const json& entries = (*mapper)["fields"]["m_Shaders"]["m_ObjectToName"];
-    ASSERT_EQ(1u, entries.size()) << mapper->dump(2);
-    EXPECT_EQ("VertexLit", entries[0]["second"]);
-    const int file = entries[0]["first"]["m_FileID"];
-    ASSERT_GE(file, 1);
-    EXPECT_EQ("library/tavro default resources", main["externals"][file - 1]["path"]);
-    EXPECT_EQ(6, entries[0]["first"]["m_PathID"]);
+    ASSERT_EQ(2u, entries.size()) << mapper->dump(2);
+    // Both built-in shaders, each by the local ID of its table entry.
+    std::map<std::string, int> pathIDs;
+    for (const json& entry : entries)
+    {
+        const int file = entry["first"]["m_FileID"];
+        ASSERT_GE(file, 1);
+        EXPECT_EQ("library/tavro default resources", main["externals"][file - 1]["path"]);
+        pathIDs[entry["second"].get<std::string>()] = entry["first"]["m_PathID"];
+    }
+    EXPECT_EQ(6, pathIDs["VertexLit"]);
+    EXPECT_EQ(7, pathIDs["Diffuse"]);
+}
+
+TEST_F(DataBuildDump, PrimitivesAndTheirMaterialAreBuiltIn)
+{
+    json builtin = ExpectDump({"--dump", JoinPath(TAVRO_DATA_DIR, "tavro default resources")});
+    const json* material = FindObjectOfClass(builtin, "Material");
+    ASSERT_NE(nullptr, material) << builtin.dump(2);
+    EXPECT_EQ(10302, (*material)["localID"]);
+    EXPECT_EQ("Default-Diffuse", (*material)["fields"]["m_Name"]);
+    EXPECT_EQ(7, (*material)["fields"]["m_Shader"]["m_PathID"]);
+    std::map<std::string, int> meshes;
+    for (const json& object : builtin["objects"])
+        if (object["class"] == "Mesh")
+            meshes[object["fields"]["m_Name"].get<std::string>()] = object["localID"];
+    EXPECT_EQ(10202, meshes["Cube"]);
+    EXPECT_EQ(10207, meshes["Sphere"]);
+    EXPECT_EQ(10208, meshes["Capsule"]);
+    EXPECT_EQ(10206, meshes["Cylinder"]);
+    EXPECT_EQ(10209, meshes["Plane"]);
 }
 
 namespace

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/Graphics/Material.h"
+#include "Runtime/Shaders/Material.h"
 
 class ProceduralTexture;
 class SubstanceArchive;
@@ -102,9 +102,6 @@ private:
     SInt32 m_LoadingBehavior = 1;
 };
 
-// The texture code calls this after every texture was uploaded again; there
-// is no generator to re-run, so it does nothing.
-void RefreshProceduralMaterials();
 // The native bodies of the scripting calls: no device runs the generator.
 bool ProceduralMaterialIsSupported();
 void ProceduralMaterialStopRebuilds();

@@ -2,7 +2,8 @@
 
 #include <cstring>
 
-#include "Runtime/Graphics/ProceduralMaterial.h"
+#include "Runtime/Shaders/ProceduralMaterial.h"
+#include "Runtime/Shaders/ShadersClassRegistration.h"
 #include "Runtime/Graphics/ProceduralTexture.h"
 #include "Runtime/Graphics/SubstanceArchive.h"
 #include "Runtime/Serialize/TransferUtility.h"
@@ -14,6 +15,7 @@ namespace
 class ProceduralTest : public TextureFixture
 {
 protected:
+    void RegisterMoreClasses() override { RegisterShadersClasses(); }
     ProceduralTexture* MakeProceduralTexture()
     {
         ProceduralTexture* texture = Object::Produce<ProceduralTexture>();

@@ -1,4 +1,4 @@
-#include "Runtime/Graphics/ProceduralMaterial.h"
+#include "Runtime/Shaders/ProceduralMaterial.h"
 
 #include "Runtime/Graphics/ProceduralTexture.h"
 #include "Runtime/Graphics/SubstanceArchive.h"
@@ -134,8 +134,6 @@ ProceduralMaterial* ProceduralMaterial::CreatePerRendererCopy(const ProceduralMa
     copy->ResolveOutputTextures(false);
     return copy;
 }
-
-void RefreshProceduralMaterials() {}
 
 bool ProceduralMaterialIsSupported()
 {

@@ -1,0 +1,14 @@
+#include "Runtime/ExportGenerated/Graphics/GraphicsBindingsAreas.h"
+
+void RegisterGraphicsInternalCalls()
+{
+    static bool registered = false;
+    if (registered)
+        return;
+    registered = true;
+    RegisterMaterialBindings();
+    RegisterShaderBindings();
+    RegisterMaterialPropertyBlockBindings();
+    RegisterRendererBindings();
+    RegisterProceduralMaterialBindings();
+}

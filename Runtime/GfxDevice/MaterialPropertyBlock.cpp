@@ -1,0 +1,92 @@
+#include "Runtime/GfxDevice/MaterialPropertyBlock.h"
+
+#include <vector>
+
+#include "Runtime/Threads/Thread.h"
+
+namespace
+{
+Mutex& PendingMutex()
+{
+    static Mutex mutex;
+    return mutex;
+}
+
+std::vector<MaterialPropertyBlock*>& Pending()
+{
+    static std::vector<MaterialPropertyBlock*> pending;
+    return pending;
+}
+} // namespace
+
+void MaterialPropertyBlock::AddProperty(FastPropertyName name, const float* values, int rows, int columns,
+                                        int arraySize)
+{
+    Property property;
+    property.name = name;
+    property.rows = uint8_t(rows);
+    property.columns = uint8_t(columns);
+    property.arraySize = arraySize;
+    property.offset = int32_t(m_Values.size());
+    m_Properties.push_back(property);
+    const size_t count = size_t(rows) * size_t(columns) * size_t(arraySize);
+    const size_t start = m_Values.size();
+    m_Values.resize_uninitialized(start + count);
+    for (size_t i = 0; i < count; ++i)
+        m_Values[start + i] = values[i];
+}
+
+void MaterialPropertyBlock::AddRef()
+{
+    m_Lock.Lock();
+    ++m_RefCount;
+    m_Lock.Unlock();
+}
+
+void MaterialPropertyBlock::Release(MaterialPropertyBlock* block)
+{
+    if (block == nullptr)
+        return;
+    block->m_Lock.Lock();
+    const int count = --block->m_RefCount;
+    block->m_Lock.Unlock();
+    if (count <= 0)
+        delete block;
+}
+
+void CopyVectorAndFloatArrays(MaterialPropertyBlock& receiver, const MaterialPropertyBlock& source)
+{
+    receiver.m_Properties.assign(source.m_Properties.begin(), source.m_Properties.end());
+    receiver.m_Values.assign(source.m_Values.begin(), source.m_Values.end());
+    receiver.m_CurrentProperties = &receiver.m_Properties;
+}
+
+void ReleasePropertyBlockOnMainThread(MaterialPropertyBlock* block)
+{
+    if (block == nullptr)
+        return;
+    if (Thread::CurrentThreadIsMainThread())
+    {
+        MaterialPropertyBlock::Release(block);
+        return;
+    }
+    Mutex::AutoLock lock(PendingMutex());
+    Pending().push_back(block);
+}
+
+void ProcessPendingPropertyBlockReleases()
+{
+    std::vector<MaterialPropertyBlock*> pending;
+    {
+        Mutex::AutoLock lock(PendingMutex());
+        pending.swap(Pending());
+    }
+    for (MaterialPropertyBlock* block : pending)
+        MaterialPropertyBlock::Release(block);
+}
+
+int GetPendingPropertyBlockReleaseCount()
+{
+    Mutex::AutoLock lock(PendingMutex());
+    return int(Pending().size());
+}

@@ -1,0 +1,76 @@
+#include "Runtime/Mono/TestHost/RenderingHostProbes.h"
+
+#include <cstring>
+#include <string>
+
+#include "Runtime/ExportGenerated/BindingsSupport.h"
+#include "Runtime/ExportGenerated/GraphicsBindingsSupport.h"
+#include "Runtime/ExportGenerated/InternalCallRegistration.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/MaterialPropertyBlock.h"
+#include "Runtime/Graphics/Image.h"
+#include "Runtime/Scripting/TextAsset.h"
+
+namespace
+{
+bool gRealDevice = false;
+
+ScriptingBool RenderingHost_HasRealDevice()
+{
+    return BoolToScriptingBool(gRealDevice);
+}
+
+void RenderingHost_Clear(const ColorRGBAf* color)
+{
+    const float rgba[4] = {color->r, color->g, color->b, color->a};
+    GetGfxDevice().Clear(7, rgba, 1.0F, 0);
+}
+
+// The main framebuffer's pixel as RGBA bytes in one int (r lowest).
+int RenderingHost_ReadPixel(int x, int y)
+{
+    UInt8 pixel[4] = {0, 0, 0, 0};
+    PixelImageRef image(kTexFormatRGBA32, 1, 1, 4, pixel);
+    if (!GetGfxDevice().ReadPixelsToImage(image, x, y, 1, 1, 0, 0))
+        return -1;
+    return int(UInt32(pixel[0]) | (UInt32(pixel[1]) << 8) | (UInt32(pixel[2]) << 16) | (UInt32(pixel[3]) << 24));
+}
+
+ScriptingObjectPtr RenderingHost_MakeTextAsset(ScriptingArrayPtr bytes)
+{
+    const int count = bytes != nullptr ? GetScriptingArraySize(bytes) : 0;
+    std::string text(count, '\0');
+    if (count > 0)
+        memcpy(&text[0], GetScriptingArrayStart(bytes, 1), size_t(count));
+    TextAsset* asset = Object::Produce<TextAsset>();
+    asset->Reset();
+    asset->SetScriptText(text, true);
+    return GetOrCreateScriptingObject(asset);
+}
+
+int RenderingHost_PendingPropertyBlockReleases()
+{
+    return GetPendingPropertyBlockReleaseCount();
+}
+
+void RenderingHost_ProcessPropertyBlockReleases()
+{
+    ProcessPendingPropertyBlockReleases();
+}
+} // namespace
+
+void RegisterRenderingHostProbes(bool realDevice)
+{
+    gRealDevice = realDevice;
+    static const InternalCallEntry entries[] = {
+        {"RenderingApiTests.RenderingHost::HasRealDevice", (const void*)&RenderingHost_HasRealDevice},
+        {"RenderingApiTests.RenderingHost::Clear", (const void*)&RenderingHost_Clear},
+        {"RenderingApiTests.RenderingHost::ReadPixel", (const void*)&RenderingHost_ReadPixel},
+        {"RenderingApiTests.RenderingHost::MakeTextAsset", (const void*)&RenderingHost_MakeTextAsset},
+        {"RenderingApiTests.RenderingHost::PendingPropertyBlockReleases",
+         (const void*)&RenderingHost_PendingPropertyBlockReleases},
+        {"RenderingApiTests.RenderingHost::ProcessPropertyBlockReleases",
+         (const void*)&RenderingHost_ProcessPropertyBlockReleases},
+    };
+    RegisterInternalCalls(entries);
+}

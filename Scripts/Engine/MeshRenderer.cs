@@ -1,0 +1,7 @@
+namespace TavroEngine
+{
+    /// Draws the mesh of the game object's mesh filter.
+    public class MeshRenderer : Renderer
+    {
+    }
+}
