@@ -21,6 +21,11 @@ struct ShellOptions
     // A quality level chosen once the first level is loaded (-1: none); it
     // is saved, so the next start begins with it.
     int qualityLevel = -1;
+    // Web request limits (seconds; bytes kept of one body); -1 keeps the
+    // loader's defaults.
+    long webConnectTimeout = -1;
+    long webTimeout = -1;
+    long webMaxBodyBytes = -1;
 };
 
 // Parses the shell's options; false for an unknown option, a missing value

@@ -1,7 +1,9 @@
 #include "Classes/ShellWiring.h"
 
+#include "Classes/ShellOptions.h"
 #include "Classes/ShellState.h"
 #include "Classes/iPhone_GlesSupport.h"
+#include "Platform/WebRequest/WebRequest.h"
 #include "PlatformDependent/iPhonePlayer/ApplicationShellBindings.h"
 #include "PlatformDependent/iPhonePlayer/InputBindings.h"
 #include "PlatformDependent/iPhonePlayer/DeviceBindings.h"
@@ -70,6 +72,15 @@ void RequestRenderTargetRebuild()
 
 void InstallShellServices()
 {
+    const ShellOptions& options = GetShellOptions();
+    URLLoaderSettings web = GetURLLoaderSettings();
+    if (options.webConnectTimeout >= 0)
+        web.connectTimeoutSeconds = options.webConnectTimeout;
+    if (options.webTimeout >= 0)
+        web.totalTimeoutSeconds = options.webTimeout;
+    if (options.webMaxBodyBytes > 0)
+        web.maxBodyBytes = uint64_t(options.webMaxBodyBytes);
+    SetURLLoaderSettings(web);
     SetScreenshotRectFunction(&ScreenshotRect);
     InstallQualitySettingsServices(&RequestRenderTargetRebuild);
     SetMainFramebufferShell(&gMainFramebuffer);

@@ -79,12 +79,12 @@ size_t WWWCached::GetSize()
     return 0;
 }
 
-float WWWCached::GetETA()
+double WWWCached::GetETA()
 {
     if (m_ServedFromCache || (m_CacheOperation != nullptr && m_CacheOperation->IsDone() &&
                               m_CacheOperation->GetAssetBundleInstanceID() != 0))
         return 0.0f;
-    return m_Inner != nullptr ? m_Inner->GetETA() : 0.0f;
+    return m_Inner != nullptr ? m_Inner->GetETA() : 0.0;
 }
 
 float WWWCached::GetProgress()

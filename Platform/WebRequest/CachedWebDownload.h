@@ -19,7 +19,7 @@ public:
     size_t GetSize() override;
     const uint8_t* GetPartialData() override { return GetData(); }
     size_t GetPartialSize() override { return GetSize(); }
-    float GetETA() override;
+    double GetETA() override;
     void Cancel() override;
     bool IsDone() override;
     float GetProgress() override;
