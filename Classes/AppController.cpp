@@ -17,6 +17,7 @@
 #include "PlatformDependent/iPhonePlayer/iPhoneKeyboard.h"
 #include "Runtime/Misc/Player/LevelLoading.h"
 #include "PlatformDependent/iPhonePlayer/MouseEmulation.h"
+#include "PlatformDependent/iPhonePlayer/MoviePlayer.h"
 #include "PlatformDependent/iPhonePlayer/PlayerPrefs.h"
 #include "PlatformDependent/iPhonePlayer/SettingsServices.h"
 #include "PlatformDependent/iPhonePlayer/ScreenManagerIPhone.h"
@@ -79,6 +80,13 @@ public:
         for (int i = 0; i < changedCount; i++)
         {
             const UITouchRecord& record = changed[i];
+            // A playing movie lies over the game's view and takes the touches.
+            if (IsMoviePlaying())
+            {
+                if (record.phase == kTouchEnded)
+                    MovieTouchEnded();
+                continue;
+            }
             PlatformTouchEvent event;
             event.identity = record.identity;
             event.phase = record.phase;
@@ -391,6 +399,14 @@ void AppController::Repaint()
         AppPlayerLoopStep();
         PresentSurface();
         gFrameCount++;
+    }
+    else if (IsMoviePlaying())
+    {
+        // The player stays paused while a movie plays over it.
+        ScreenManager& screen = GetScreenManager();
+        BindDefaultFramebuffer();
+        if (DrawMovieFrame(screen.GetWidth(), screen.GetHeight()))
+            PresentSurface();
     }
     UpdateOrientation();
     FreePendingKeyboardRequests();

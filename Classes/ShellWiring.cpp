@@ -8,6 +8,7 @@
 #include "PlatformDependent/iPhonePlayer/InputBindings.h"
 #include "PlatformDependent/iPhonePlayer/DeviceBindings.h"
 #include "PlatformDependent/iPhonePlayer/KeyboardBindings.h"
+#include "PlatformDependent/iPhonePlayer/MovieBindings.h"
 #include "PlatformDependent/iPhonePlayer/PlayerPrefsBindings.h"
 #include "PlatformDependent/iPhonePlayer/ProtectedStoreBindings.h"
 #include "PlatformDependent/iPhonePlayer/ScreenBindings.h"
@@ -97,4 +98,5 @@ void RegisterShellInternalCalls()
     RegisterScreenBindings();
     RegisterKeyboardBindings();
     RegisterDeviceBindings();
+    RegisterMovieBindings();
 }

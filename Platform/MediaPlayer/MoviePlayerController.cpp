@@ -157,7 +157,10 @@ void MoviePlayerController::Upload(const MovieFrame& frame)
 {
     if (m_Texture == 0)
     {
-        glGenTextures(1, &m_Texture);
+        if (m_TextureName != 0)
+            m_Texture = m_TextureName;
+        else
+            glGenTextures(1, &m_Texture);
         glBindTexture(GL_TEXTURE_2D, m_Texture);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);

@@ -46,6 +46,9 @@ public:
     // Sound is played only when an audio device opens; without one the
     // movie plays silent.
     void SetAudioEnabled(bool enabled) { m_AudioEnabled = enabled; }
+    // The GL name for the frame texture, when the caller hands out names
+    // (the engine's device numbers its textures itself); else one is made.
+    void SetTextureName(unsigned name) { m_TextureName = name; }
 
     // Shows the frame due at `seconds` after the start into the bound
     // framebuffer of the given size. False once the movie has ended.
@@ -74,6 +77,7 @@ private:
     float m_Background[4] = {0, 0, 0, 1};
     int m_ScalingMode = kMovieScalingAspectFit;
     int m_FramesShown = 0;
+    unsigned m_TextureName = 0;
     unsigned m_Texture = 0;
     unsigned m_Program = 0;
     int m_TextureWidth = 0;

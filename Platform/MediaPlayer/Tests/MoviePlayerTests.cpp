@@ -1,6 +1,6 @@
 #include "Platform/MediaPlayer/MovieDecoder.h"
 #include "Platform/MediaPlayer/MoviePlayerController.h"
-#include "Platform/MediaPlayer/Tests/TestMovie.h"
+#include "Platform/MediaPlayer/TestSupport/TestMovie.h"
 #include "Platform/GL/GLContext.h"
 #include "Platform/WebRequest/Tests/LoopbackServer.h"
 

@@ -1,4 +1,4 @@
-#include "Platform/MediaPlayer/Tests/TestMovie.h"
+#include "Platform/MediaPlayer/TestSupport/TestMovie.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
