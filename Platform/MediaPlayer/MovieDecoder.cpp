@@ -133,6 +133,8 @@ AVCodecContext* OpenStreamCodec(AVStream* stream)
     AVCodecContext* context = avcodec_alloc_context3(codec);
     if (context == nullptr)
         return nullptr;
+    // As many decoding threads as the machine has cores, like the ffmpeg tool.
+    context->thread_count = 0;
     if (avcodec_parameters_to_context(context, stream->codecpar) < 0 || avcodec_open2(context, codec, nullptr) < 0)
     {
         avcodec_free_context(&context);

@@ -8,6 +8,7 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -32,7 +33,7 @@ bool Drain(AVCodecContext* codec, AVStream* stream, AVFormatContext* format, AVF
 } // namespace
 
 bool WriteTestMovie(const std::string& path, int width, int height, int fps, const std::vector<TestColor>& frames,
-                    bool withSound)
+                    bool withSound, bool textured)
 {
     AVFormatContext* format = nullptr;
     if (avformat_alloc_output_context2(&format, nullptr, "mp4", path.c_str()) < 0)
@@ -87,9 +88,15 @@ bool WriteTestMovie(const std::string& path, int width, int height, int fps, con
     {
         for (size_t p = 0; p < rgb.size(); p += 3)
         {
-            rgb[p] = frames[i].r;
-            rgb[p + 1] = frames[i].g;
-            rgb[p + 2] = frames[i].b;
+            int shade = 0;
+            if (textured)
+            {
+                int x = int((p / 3) % size_t(width)), y = int((p / 3) / size_t(width));
+                shade = ((x + int(i) * 4) ^ (y * 3)) & 63;
+            }
+            rgb[p] = uint8_t(std::min(255, frames[i].r + shade));
+            rgb[p + 1] = uint8_t(std::min(255, frames[i].g + shade));
+            rgb[p + 2] = uint8_t(std::min(255, frames[i].b + shade));
         }
         av_frame_make_writable(frame);
         const uint8_t* source[1] = {rgb.data()};

@@ -12,6 +12,7 @@ struct TestColor
     uint8_t r, g, b;
 };
 
-// False when the encoder or the muxer refuses.
+// False when the encoder or the muxer refuses. With `textured` each frame
+// carries a moving pattern over its colour, so the codec has real work.
 bool WriteTestMovie(const std::string& path, int width, int height, int fps, const std::vector<TestColor>& frames,
-                    bool withSound);
+                    bool withSound, bool textured = false);
