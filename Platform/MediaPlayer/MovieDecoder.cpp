@@ -12,6 +12,7 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include <algorithm>
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
@@ -157,11 +158,13 @@ struct MovieDecoder::State
     SwrContext* resampler = nullptr;
     AVPacket* packet = nullptr;
     AVFrame* frame = nullptr;
+    AVFrame* converted = nullptr;
     bool inputEnded = false;
     bool videoEnded = false;
 
     ~State()
     {
+        av_frame_free(&converted);
         av_frame_free(&frame);
         av_packet_free(&packet);
         swr_free(&resampler);
@@ -191,6 +194,33 @@ struct MovieDecoder::State
         out.resize(start + size_t(std::max(made, 0)) * kAudioChannels);
     }
 };
+
+void MovieFramePixelRGB(const MovieFrame& frame, int x, int y, uint8_t rgb[3])
+{
+    float luma = frame.planes[0][size_t(y) * size_t(frame.width) + size_t(x)] / 255.0f;
+    size_t chroma = size_t(y / 2) * size_t(frame.chromaWidth) + size_t(x / 2);
+    float u = frame.planes[1][chroma] / 255.0f - 0.5f, v = frame.planes[2][chroma] / 255.0f - 0.5f;
+    MovieColorMatrix m = GetMovieColorMatrix(frame.fullRange, frame.bt709);
+    float y0 = (luma - m.lumaOffset) * m.lumaScale;
+    float values[3] = {y0 + m.rV * v, y0 + m.gU * u + m.gV * v, y0 + m.bU * u};
+    for (int i = 0; i < 3; ++i)
+        rgb[i] = uint8_t(std::min(std::max(values[i], 0.0f), 1.0f) * 255.0f + 0.5f);
+}
+
+MovieColorMatrix GetMovieColorMatrix(bool fullRange, bool bt709)
+{
+    // Video levels put black at 16 and white at 235 (chroma 16..240).
+    float chromaScale = fullRange ? 1.0f : 255.0f / 224.0f;
+    MovieColorMatrix m;
+    m.lumaOffset = fullRange ? 0.0f : 16.0f / 255.0f;
+    m.lumaScale = fullRange ? 1.0f : 255.0f / 219.0f;
+    float kr = bt709 ? 0.2126f : 0.299f, kb = bt709 ? 0.0722f : 0.114f, kg = 1.0f - kr - kb;
+    m.rV = 2.0f * (1.0f - kr) * chromaScale;
+    m.bU = 2.0f * (1.0f - kb) * chromaScale;
+    m.gU = -2.0f * (1.0f - kb) * kb / kg * chromaScale;
+    m.gV = -2.0f * (1.0f - kr) * kr / kg * chromaScale;
+    return m;
+}
 
 MovieDecoder::MovieDecoder() {}
 
@@ -310,16 +340,44 @@ bool MovieDecoder::ReadFrame(MovieFrame& out, std::vector<int16_t>& audio)
         if (received == 0)
         {
             int width = s.frame->width, height = s.frame->height;
-            s.scaler = sws_getCachedContext(s.scaler, width, height, AVPixelFormat(s.frame->format), width, height,
-                                            AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr, nullptr);
-            if (s.scaler == nullptr)
-                return false;
+            AVPixelFormat format = AVPixelFormat(s.frame->format);
+            AVFrame* source = s.frame;
+            if (format != AV_PIX_FMT_YUV420P && format != AV_PIX_FMT_YUVJ420P)
+            {
+                // Other layouts are brought to 4:2:0 on the CPU first.
+                s.scaler = sws_getCachedContext(s.scaler, width, height, format, width, height, AV_PIX_FMT_YUV420P,
+                                                SWS_BILINEAR, nullptr, nullptr, nullptr);
+                if (s.scaler == nullptr)
+                    return false;
+                if (s.converted == nullptr)
+                    s.converted = av_frame_alloc();
+                if (s.converted->width != width || s.converted->height != height)
+                {
+                    av_frame_unref(s.converted);
+                    s.converted->format = AV_PIX_FMT_YUV420P;
+                    s.converted->width = width;
+                    s.converted->height = height;
+                    if (av_frame_get_buffer(s.converted, 0) < 0)
+                        return false;
+                }
+                sws_scale(s.scaler, s.frame->data, s.frame->linesize, 0, height, s.converted->data,
+                          s.converted->linesize);
+                source = s.converted;
+            }
             out.width = width;
             out.height = height;
-            out.rgba.resize(size_t(width) * size_t(height) * 4);
-            uint8_t* planes[4] = {out.rgba.data(), nullptr, nullptr, nullptr};
-            int strides[4] = {width * 4, 0, 0, 0};
-            sws_scale(s.scaler, s.frame->data, s.frame->linesize, 0, height, planes, strides);
+            out.chromaWidth = (width + 1) / 2;
+            out.chromaHeight = (height + 1) / 2;
+            out.fullRange = format == AV_PIX_FMT_YUVJ420P || s.frame->color_range == AVCOL_RANGE_JPEG;
+            out.bt709 = s.frame->colorspace == AVCOL_SPC_BT709;
+            for (int plane = 0; plane < 3; ++plane)
+            {
+                int w = plane == 0 ? width : out.chromaWidth, h = plane == 0 ? height : out.chromaHeight;
+                out.planes[plane].resize(size_t(w) * size_t(h));
+                for (int row = 0; row < h; ++row)
+                    memcpy(out.planes[plane].data() + size_t(row) * size_t(w),
+                           source->data[plane] + ptrdiff_t(row) * source->linesize[plane], size_t(w));
+            }
             int64_t pts = s.frame->best_effort_timestamp;
             AVRational base = s.format->streams[s.videoStream]->time_base;
             out.time = pts == AV_NOPTS_VALUE ? 0.0 : double(pts) * av_q2d(base);

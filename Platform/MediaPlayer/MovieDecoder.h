@@ -1,7 +1,9 @@
 #pragma once
 
 // Movie decoding in place of the platform's movie player: FFmpeg demuxes and
-// decodes, frames come out as RGBA and sound as interleaved 16-bit stereo.
+// decodes, frames come out as planar YUV 4:2:0 (converted on the GPU, so
+// each frame moves 1.5 bytes a pixel instead of 4) and sound as interleaved
+// 16-bit stereo.
 // Files are read by FFmpeg's file protocol only; URLs are fetched through
 // the player's own HTTP stack (URLLoader) and read through a custom I/O
 // context, so FFmpeg's network protocols stay off and certificate checks
@@ -18,9 +20,28 @@ struct MovieFrame
     int height = 0;
     // Seconds from the movie's start.
     double time = 0.0;
-    // Rows top first, 4 bytes RGBA per pixel.
-    std::vector<uint8_t> rgba;
+    // Y at full size, U and V at half size rounded up; rows top first,
+    // tightly packed.
+    std::vector<uint8_t> planes[3];
+    int chromaWidth = 0;
+    int chromaHeight = 0;
+    // Full-range (JPEG) levels rather than video levels; BT.709 rather than
+    // BT.601 colours.
+    bool fullRange = false;
+    bool bt709 = false;
 };
+
+// The YUV to RGB conversion of a frame: rgb = (y - lumaOffset) * lumaScale
+// plus the chroma terms, u and v centred on 0.
+struct MovieColorMatrix
+{
+    float lumaOffset, lumaScale, rV, gU, gV, bU;
+};
+MovieColorMatrix GetMovieColorMatrix(bool fullRange, bool bt709);
+
+// The frame's pixel as 8-bit RGB, by the same conversion the player's
+// shader makes.
+void MovieFramePixelRGB(const MovieFrame& frame, int x, int y, uint8_t rgb[3]);
 
 class MovieDecoder
 {

@@ -38,8 +38,18 @@ const char kVertexShader[] = "attribute vec2 position;\n"
                              "void main() { vUV = uv; gl_Position = vec4(position, 0.0, 1.0); }\n";
 const char kFragmentShader[] = "precision mediump float;\n"
                                "varying vec2 vUV;\n"
-                               "uniform sampler2D frame;\n"
-                               "void main() { gl_FragColor = texture2D(frame, vUV); }\n";
+                               "uniform sampler2D planeY;\n"
+                               "uniform sampler2D planeU;\n"
+                               "uniform sampler2D planeV;\n"
+                               "uniform vec2 luma;\n"
+                               "uniform vec4 chroma;\n"
+                               "void main() {\n"
+                               "  float y = (texture2D(planeY, vUV).r - luma.x) * luma.y;\n"
+                               "  float u = texture2D(planeU, vUV).r - 0.5;\n"
+                               "  float v = texture2D(planeV, vUV).r - 0.5;\n"
+                               "  gl_FragColor = vec4(clamp(vec3(y + chroma.x * v, y + chroma.y * u + chroma.z * v,\n"
+                               "                                 y + chroma.w * u), 0.0, 1.0), 1.0);\n"
+                               "}\n";
 
 GLuint CompileShader(GLenum type, const char* text)
 {
@@ -155,30 +165,34 @@ bool MoviePlayerController::EnsureProgram()
 
 void MoviePlayerController::Upload(const MovieFrame& frame)
 {
-    if (m_Texture == 0)
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    bool resized = frame.width != m_TextureWidth || frame.height != m_TextureHeight;
+    for (int plane = 0; plane < 3; ++plane)
     {
-        if (m_TextureName != 0)
-            m_Texture = m_TextureName;
+        if (m_Textures[plane] == 0)
+        {
+            if (m_TextureNames[plane] != 0)
+                m_Textures[plane] = m_TextureNames[plane];
+            else
+                glGenTextures(1, &m_Textures[plane]);
+            glBindTexture(GL_TEXTURE_2D, m_Textures[plane]);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        }
+        glBindTexture(GL_TEXTURE_2D, m_Textures[plane]);
+        int width = plane == 0 ? frame.width : frame.chromaWidth;
+        int height = plane == 0 ? frame.height : frame.chromaHeight;
+        if (resized)
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_LUMINANCE, width, height, 0, GL_LUMINANCE, GL_UNSIGNED_BYTE,
+                         frame.planes[plane].data());
         else
-            glGenTextures(1, &m_Texture);
-        glBindTexture(GL_TEXTURE_2D, m_Texture);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_LUMINANCE, GL_UNSIGNED_BYTE,
+                            frame.planes[plane].data());
     }
-    glBindTexture(GL_TEXTURE_2D, m_Texture);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    if (frame.width != m_TextureWidth || frame.height != m_TextureHeight)
-    {
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, frame.width, frame.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                     frame.rgba.data());
-        m_TextureWidth = frame.width;
-        m_TextureHeight = frame.height;
-    }
-    else
-        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, frame.width, frame.height, GL_RGBA, GL_UNSIGNED_BYTE,
-                        frame.rgba.data());
+    m_TextureWidth = frame.width;
+    m_TextureHeight = frame.height;
 }
 
 bool MoviePlayerController::Draw(double seconds, int viewWidth, int viewHeight)
@@ -193,19 +207,39 @@ bool MoviePlayerController::Draw(double seconds, int viewWidth, int viewHeight)
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
     glDisable(GL_SCISSOR_TEST);
-    glClearColor(m_Background[0], m_Background[1], m_Background[2], m_Background[3]);
-    glClear(GL_COLOR_BUFFER_BIT);
-    if (m_Texture != 0 && EnsureProgram() && viewWidth > 0 && viewHeight > 0)
+    bool hasFrame = m_Textures[0] != 0 && EnsureProgram() && viewWidth > 0 && viewHeight > 0;
+    MovieRect rect = ComputeMovieRect(m_ScalingMode, m_Shown.width, m_Shown.height, viewWidth, viewHeight);
+    // The background shows only where the picture leaves the view uncovered.
+    bool covered = hasFrame && rect.x <= 0.0f && rect.y <= 0.0f && rect.x + rect.width >= float(viewWidth) &&
+                   rect.y + rect.height >= float(viewHeight);
+    if (!covered)
     {
-        MovieRect rect = ComputeMovieRect(m_ScalingMode, m_Shown.width, m_Shown.height, viewWidth, viewHeight);
+        glClearColor(m_Background[0], m_Background[1], m_Background[2], m_Background[3]);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+    if (hasFrame)
+    {
+        // Shown at its own size, a texel is a pixel: sampling the nearest
+        // gives the same picture for much less work on a software rasterizer.
+        GLint filter = rect.width == float(m_Shown.width) && rect.height == float(m_Shown.height) ? GL_NEAREST : GL_LINEAR;
         float x0 = rect.x / viewWidth * 2.0f - 1.0f, x1 = (rect.x + rect.width) / viewWidth * 2.0f - 1.0f;
         float y0 = rect.y / viewHeight * 2.0f - 1.0f, y1 = (rect.y + rect.height) / viewHeight * 2.0f - 1.0f;
         // Frame rows are top first: the top row goes to the top edge.
         const GLfloat vertices[] = {x0, y0, 0, 1, x1, y0, 1, 1, x0, y1, 0, 0, x1, y1, 1, 0};
         glUseProgram(m_Program);
-        glUniform1i(glGetUniformLocation(m_Program, "frame"), 0);
+        MovieColorMatrix m = GetMovieColorMatrix(m_Shown.fullRange, m_Shown.bt709);
+        glUniform2f(glGetUniformLocation(m_Program, "luma"), m.lumaOffset, m.lumaScale);
+        glUniform4f(glGetUniformLocation(m_Program, "chroma"), m.rV, m.gU, m.gV, m.bU);
+        const char* samplers[3] = {"planeY", "planeU", "planeV"};
+        for (int plane = 0; plane < 3; ++plane)
+        {
+            glUniform1i(glGetUniformLocation(m_Program, samplers[plane]), plane);
+            glActiveTexture(GLenum(GL_TEXTURE0 + plane));
+            glBindTexture(GL_TEXTURE_2D, m_Textures[plane]);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, plane == 0 ? filter : GL_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, plane == 0 ? filter : GL_LINEAR);
+        }
         glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, m_Texture);
         glBindBuffer(GL_ARRAY_BUFFER, 0);
         glEnableVertexAttribArray(0);
         glEnableVertexAttribArray(1);
@@ -233,10 +267,13 @@ void MoviePlayerController::Stop()
 
 void MoviePlayerController::ReleaseGL()
 {
-    if (m_Texture != 0)
-        glDeleteTextures(1, &m_Texture);
+    for (unsigned& texture : m_Textures)
+    {
+        if (texture != 0)
+            glDeleteTextures(1, &texture);
+        texture = 0;
+    }
     if (m_Program != 0)
         glDeleteProgram(m_Program);
-    m_Texture = 0;
     m_Program = 0;
 }

@@ -2,7 +2,8 @@
 
 // The full-screen movie player in place of the platform's movie controller:
 // decodes through MovieDecoder, draws each frame as a GL ES 2 texture over
-// the background colour in one of the four scaling modes, and plays the
+// the background colour in one of the four scaling modes (the YUV planes
+// converted to RGB by the shader), and plays the
 // sound through an SDL2 audio device of its own. Main thread only, with the
 // GL context current.
 
@@ -46,9 +47,14 @@ public:
     // Sound is played only when an audio device opens; without one the
     // movie plays silent.
     void SetAudioEnabled(bool enabled) { m_AudioEnabled = enabled; }
-    // The GL name for the frame texture, when the caller hands out names
-    // (the engine's device numbers its textures itself); else one is made.
-    void SetTextureName(unsigned name) { m_TextureName = name; }
+    // The GL names for the frame's three plane textures, when the caller
+    // hands out names (the engine's device numbers its textures itself);
+    // else they are made here.
+    void SetTextureNames(const unsigned names[3])
+    {
+        for (int i = 0; i < 3; ++i)
+            m_TextureNames[i] = names[i];
+    }
 
     // Shows the frame due at `seconds` after the start into the bound
     // framebuffer of the given size. False once the movie has ended.
@@ -77,8 +83,8 @@ private:
     float m_Background[4] = {0, 0, 0, 1};
     int m_ScalingMode = kMovieScalingAspectFit;
     int m_FramesShown = 0;
-    unsigned m_TextureName = 0;
-    unsigned m_Texture = 0;
+    unsigned m_TextureNames[3] = {0, 0, 0};
+    unsigned m_Textures[3] = {0, 0, 0};
     unsigned m_Program = 0;
     int m_TextureWidth = 0;
     int m_TextureHeight = 0;

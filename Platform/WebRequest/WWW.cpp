@@ -1,6 +1,7 @@
 #include "Platform/WebRequest/WWW.h"
 
 #include "Platform/WebRequest/CachedWebDownload.h"
+#include "Platform/WebRequest/DownloadBuffer.h"
 #include "Platform/WebRequest/WebRequest.h"
 #include "PlatformDependent/CommonWebPlugin/TavroWebStream.h"
 #include "Runtime/Misc/AssetBundleLoading.h"
@@ -126,11 +127,11 @@ public:
     {
         if (!IsDone())
             return nullptr;
-        return m_Data.empty() ? nullptr : m_Data.data();
+        return m_Data.Empty() ? nullptr : m_Data.Data();
     }
-    size_t GetSize() override { return IsDone() ? m_Data.size() : 0; }
-    const uint8_t* GetPartialData() override { return m_Data.empty() ? nullptr : m_Data.data(); }
-    size_t GetPartialSize() override { return m_Data.size(); }
+    size_t GetSize() override { return IsDone() ? m_Data.Size() : 0; }
+    const uint8_t* GetPartialData() override { return m_Data.Empty() ? nullptr : m_Data.Data(); }
+    size_t GetPartialSize() override { return m_Data.Size(); }
     // The loader's thread appends under the same lock.
     void LockPartialData() override { m_DataMutex.Lock(); }
     void UnlockPartialData() override { m_DataMutex.Unlock(); }
@@ -218,24 +219,16 @@ private:
     // out; the request then ends with the out-of-memory error.
     bool Reserve(size_t count)
     {
-        uint64_t needed = uint64_t(m_Data.size()) + count;
+        uint64_t needed = uint64_t(m_Data.Size()) + count;
         uint64_t expected = GetExpectedSize();
         if (needed > m_MaxBody || expected > m_MaxBody)
             return false;
-        uint64_t capacity = m_Data.capacity();
+        uint64_t capacity = m_Data.Capacity();
         if (needed <= capacity)
             return true;
         uint64_t grown = needed <= expected ? expected : capacity + capacity / 2 + count;
         grown = std::min(std::max(grown, needed), m_MaxBody);
-        try
-        {
-            m_Data.reserve(size_t(grown));
-        }
-        catch (const std::exception&)
-        {
-            return false;
-        }
-        return true;
+        return m_Data.Reserve(size_t(grown));
     }
 
     bool OnData(const uint8_t* bytes, size_t count, std::string& stopError) override
@@ -257,21 +250,21 @@ private:
                 stopError = kOutOfMemory;
                 return false;
             }
-            m_Data.insert(m_Data.end(), bytes, bytes + count);
+            m_Data.Append(bytes, count);
         }
         m_Received += count;
         m_ETA = EstimateTimeLeft(m_Received, GetExpectedSize(), SecondsNow() - m_StartTime);
         if (TavroWebStream* stream = m_Stream.load())
             Feed(*stream, bytes, count);
-        else if (!m_Sniffed && m_Data.size() >= 8)
+        else if (!m_Sniffed && m_Data.Size() >= 8)
         {
             // An asset bundle is read through a web stream as it arrives;
             // other downloads are only kept as bytes.
             m_Sniffed = true;
-            if (memcmp(m_Data.data(), "TavroWeb", 8) == 0 || memcmp(m_Data.data(), "TavroRaw", 8) == 0)
+            if (memcmp(m_Data.Data(), "TavroWeb", 8) == 0 || memcmp(m_Data.Data(), "TavroRaw", 8) == 0)
             {
                 MakeStream(nullptr);
-                Feed(*m_Stream.load(), m_Data.data(), m_Data.size());
+                Feed(*m_Stream.load(), m_Data.Data(), m_Data.Size());
             }
         }
         return true;
@@ -297,7 +290,7 @@ private:
     std::string m_URL;
     const uint64_t m_MaxBody;
     const double m_StartTime;
-    std::vector<uint8_t> m_Data;
+    DownloadBuffer m_Data;
     Mutex m_DataMutex;
     std::string m_Error;
     std::string m_StreamError;

@@ -72,7 +72,12 @@ bool ActuallyStartTheMovie()
     movie.started = true;
     std::unique_ptr<MoviePlayerController> controller(new MoviePlayerController());
     if (IsGfxDevice())
-        controller->SetTextureName(unsigned(AllocGlobalTextureName()));
+    {
+        unsigned names[3];
+        for (unsigned& name : names)
+            name = unsigned(AllocGlobalTextureName());
+        controller->SetTextureNames(names);
+    }
     std::string error;
     if (!controller->Open(movie.info.url, movie.info.isURL, error))
     {

@@ -4,6 +4,9 @@
 //   here with libavcodec, a moving pattern on every frame) decoded, turned
 //   into RGBA and uploaded and drawn as a GL texture by the movie player,
 //   headless, every frame in turn, to a glFinish.
+// - DecoderOnly720p: the same movie through the decoder alone (frames as
+//   tightly packed YUV planes), without GL: the share of the player's time
+//   that is decoding.
 // - FFmpegNullOutput: Debian's "ffmpeg -i FILE -f null -" on the same file
 //   (decoding only; skipped when it is not installed). The target is the
 //   player at no more than 1.5 times the command's time.
@@ -75,7 +78,35 @@ void PlayerDecodeAndUpload720p(benchmark::State& state)
     }
     state.SetItemsProcessed(int64_t(state.iterations()) * kFrames);
 }
-BENCHMARK(PlayerDecodeAndUpload720p)->Unit(benchmark::kMillisecond);
+BENCHMARK(PlayerDecodeAndUpload720p)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void DecoderOnly720p(benchmark::State& state)
+{
+    if (MoviePath().empty())
+    {
+        state.SkipWithError("the movie could not be written");
+        return;
+    }
+    for (auto _ : state)
+    {
+        MovieDecoder decoder;
+        std::string error;
+        if (!decoder.OpenFile(MoviePath(), error))
+        {
+            state.SkipWithError(error.c_str());
+            break;
+        }
+        MovieFrame frame;
+        std::vector<int16_t> audio;
+        int frames = 0;
+        while (decoder.ReadFrame(frame, audio))
+            ++frames;
+        if (frames != kFrames)
+            state.SkipWithError("frames were lost");
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * kFrames);
+}
+BENCHMARK(DecoderOnly720p)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void FFmpegNullOutput(benchmark::State& state)
 {
@@ -95,7 +126,7 @@ void FFmpegNullOutput(benchmark::State& state)
             state.SkipWithError("ffmpeg failed");
     state.SetItemsProcessed(int64_t(state.iterations()) * kFrames);
 }
-BENCHMARK(FFmpegNullOutput)->Unit(benchmark::kMillisecond);
+BENCHMARK(FFmpegNullOutput)->Unit(benchmark::kMillisecond)->UseRealTime();
 } // namespace
 
 int main(int argc, char** argv)

@@ -60,8 +60,10 @@ void ExpectFrames(MovieDecoder& decoder)
     while (decoder.ReadFrame(frame, audio))
     {
         ASSERT_LT(count, kColors.size());
-        ASSERT_EQ(32u * 32u * 4u, frame.rgba.size());
-        const uint8_t* middle = &frame.rgba[(16 * 32 + 16) * 4];
+        ASSERT_EQ(32u * 32u, frame.planes[0].size());
+        ASSERT_EQ(16u * 16u, frame.planes[1].size());
+        uint8_t middle[3];
+        MovieFramePixelRGB(frame, 16, 16, middle);
         EXPECT_TRUE(Near(middle, kColors[count])) << "frame " << count << ": " << int(middle[0]) << " "
                                                   << int(middle[1]) << " " << int(middle[2]);
         EXPECT_GT(frame.time, last);
