@@ -18,6 +18,7 @@
 #include "PlatformDependent/iPhonePlayer/iPhoneKeyboard.h"
 #include "Runtime/Misc/Player/LevelLoading.h"
 #include "PlatformDependent/iPhonePlayer/MouseEmulation.h"
+#include "PlatformDependent/iPhonePlayer/MoviePlayer.h"
 #include "PlatformDependent/iPhonePlayer/PlayerPrefs.h"
 #include "PlatformDependent/iPhonePlayer/SettingsServices.h"
 #include "PlatformDependent/iPhonePlayer/ScreenManagerIPhone.h"
@@ -80,6 +81,13 @@ public:
         for (int i = 0; i < changedCount; i++)
         {
             const UITouchRecord& record = changed[i];
+            // A playing movie lies over the game's view and takes the touches.
+            if (IsMoviePlaying())
+            {
+                if (record.phase == kTouchEnded)
+                    MovieTouchEnded();
+                continue;
+            }
             PlatformTouchEvent event;
             event.identity = record.identity;
             event.phase = record.phase;
@@ -402,6 +410,14 @@ void AppController::Repaint()
         DrawActivityIndicatorOverFrame();
         PresentSurface();
         gFrameCount++;
+    }
+    else if (IsMoviePlaying())
+    {
+        // The player stays paused while a movie plays over it.
+        ScreenManager& screen = GetScreenManager();
+        BindDefaultFramebuffer();
+        if (DrawMovieFrame(screen.GetWidth(), screen.GetHeight()))
+            PresentSurface();
     }
     UpdateOrientation();
     FreePendingKeyboardRequests();

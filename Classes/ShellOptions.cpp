@@ -92,6 +92,21 @@ bool ParseShellOptions(int argc, char** argv, ShellOptions& options)
             if (!ParseIntOption(argv[++i], 0, INT_MAX, options.qualityLevel))
                 return false;
         }
+        else if (strcmp(arg, "--web-connect-timeout") == 0 && hasValue)
+        {
+            if (!ParseNumber(argv[++i], 0, 86400, options.webConnectTimeout))
+                return false;
+        }
+        else if (strcmp(arg, "--web-timeout") == 0 && hasValue)
+        {
+            if (!ParseNumber(argv[++i], 0, 86400, options.webTimeout))
+                return false;
+        }
+        else if (strcmp(arg, "--web-max-body") == 0 && hasValue)
+        {
+            if (!ParseNumber(argv[++i], 1, LONG_MAX, options.webMaxBodyBytes))
+                return false;
+        }
         else if (strcmp(arg, "--input-events") == 0 && hasValue)
             options.inputEventsPath = argv[++i];
         else if (strcmp(arg, "--idiom") == 0 && hasValue)
@@ -128,7 +143,8 @@ const char* GetShellUsage()
 {
     return "usage: TavroShell [--data DIR] [--headless] [--frames N] [--size WxH] "
            "[--screenshot-every N DIR] [--orientation 1-4] [--unpaced] [--pacing-thread] "
-           "[--input-events FILE] [--quality-level N] [--gles1] [--idiom phone|pad] [--screen-scale 1-3]";
+           "[--input-events FILE] [--quality-level N] [--gles1] [--idiom phone|pad] [--screen-scale 1-3] "
+           "[--web-connect-timeout S] [--web-timeout S] [--web-max-body BYTES]";
 }
 
 void SetShellOptions(const ShellOptions& options)

@@ -28,6 +28,11 @@ struct ShellOptions
     // Renders through OpenGL ES 1.1 (the fixed-function device), whatever
     // "targetGlesGraphics" says.
     bool gles1 = false;
+    // Web request limits (seconds; bytes kept of one body); -1 keeps the
+    // loader's defaults.
+    long webConnectTimeout = -1;
+    long webTimeout = -1;
+    long webMaxBodyBytes = -1;
 };
 
 // Parses the shell's options; false for an unknown option, a missing value

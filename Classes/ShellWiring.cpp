@@ -1,12 +1,15 @@
 #include "Classes/ShellWiring.h"
 
+#include "Classes/ShellOptions.h"
 #include "Classes/ShellState.h"
 #include "Classes/SplashScreen.h"
 #include "Classes/iPhone_GlesSupport.h"
+#include "Platform/WebRequest/WebRequest.h"
 #include "PlatformDependent/iPhonePlayer/ApplicationShellBindings.h"
 #include "PlatformDependent/iPhonePlayer/InputBindings.h"
 #include "PlatformDependent/iPhonePlayer/DeviceBindings.h"
 #include "PlatformDependent/iPhonePlayer/KeyboardBindings.h"
+#include "PlatformDependent/iPhonePlayer/MovieBindings.h"
 #include "PlatformDependent/iPhonePlayer/PlayerPrefsBindings.h"
 #include "PlatformDependent/iPhonePlayer/ProtectedStoreBindings.h"
 #include "PlatformDependent/iPhonePlayer/ScreenBindings.h"
@@ -102,6 +105,15 @@ void RegisterActivityIndicatorBindings()
 
 void InstallShellServices()
 {
+    const ShellOptions& options = GetShellOptions();
+    URLLoaderSettings web = GetURLLoaderSettings();
+    if (options.webConnectTimeout >= 0)
+        web.connectTimeoutSeconds = options.webConnectTimeout;
+    if (options.webTimeout >= 0)
+        web.totalTimeoutSeconds = options.webTimeout;
+    if (options.webMaxBodyBytes > 0)
+        web.maxBodyBytes = uint64_t(options.webMaxBodyBytes);
+    SetURLLoaderSettings(web);
     SetScreenshotRectFunction(&ScreenshotRect);
     InstallQualitySettingsServices(&RequestRenderTargetRebuild);
     SetMainFramebufferShell(&gMainFramebuffer);
@@ -119,4 +131,5 @@ void RegisterShellInternalCalls()
     RegisterKeyboardBindings();
     RegisterDeviceBindings();
     RegisterActivityIndicatorBindings();
+    RegisterMovieBindings();
 }

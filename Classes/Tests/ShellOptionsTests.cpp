@@ -52,6 +52,8 @@ TEST(ShellOptions, AcceptedOptionsAndTheirValues)
         {{"--frames", "0"}, [](ShellOptions& o) { o.frames = 0; }},
         {{"--frames", "30"}, [](ShellOptions& o) { o.frames = 30; }},
         {{"--data", "/games/Data"}, [](ShellOptions& o) { o.dataFolder = "/games/Data"; }},
+        {{"--web-connect-timeout", "5", "--web-timeout", "0", "--web-max-body", "1048576"},
+         [](ShellOptions& o) { o.webConnectTimeout = 5, o.webTimeout = 0, o.webMaxBodyBytes = 1048576; }},
         {{"--data", "D", "--headless", "--frames", "5", "--size", "64x48", "--orientation", "2", "--unpaced",
           "--screenshot-every", "2", "S", "--input-events", "E", "--quality-level", "1"},
          [](ShellOptions& o) {
@@ -82,6 +84,9 @@ TEST(ShellOptions, AcceptedOptionsAndTheirValues)
         EXPECT_EQ(expected.inputEventsPath, options.inputEventsPath) << Describe(c.args);
         EXPECT_EQ(expected.qualityLevel, options.qualityLevel) << Describe(c.args);
         EXPECT_EQ(expected.gles1, options.gles1) << Describe(c.args);
+        EXPECT_EQ(expected.webConnectTimeout, options.webConnectTimeout) << Describe(c.args);
+        EXPECT_EQ(expected.webTimeout, options.webTimeout) << Describe(c.args);
+        EXPECT_EQ(expected.webMaxBodyBytes, options.webMaxBodyBytes) << Describe(c.args);
     }
 }
 
@@ -130,6 +135,10 @@ TEST(ShellOptions, BadValuesAreRefused)
         {"--orientation"},
         {"--quality-level"},
         {"--screenshot-every"},
+        {"--web-timeout", "-1"},
+        {"--web-connect-timeout", "1s"},
+        {"--web-max-body", "0"},
+        {"--web-max-body"},
         {"--bogus"},
         {"headless"},
         {"--headless", "--frames", "3", "--orientation", "9"},

@@ -1,5 +1,7 @@
 #include "Platform/WebRequest/CachedWebDownload.h"
 
+#include "Platform/WebRequest/WebRequest.h"
+
 #include "PlatformDependent/CommonWebPlugin/TavroWebStream.h"
 #include "Runtime/Misc/AssetBundle.h"
 #include "Runtime/Misc/AssetBundleLoading.h"
@@ -27,7 +29,8 @@ AssetBundle* BundleOfInstanceID(InstanceID id)
 }
 } // namespace
 
-WWWCached::WWWCached(const std::string& url, int version, uint32_t crc) : WWW(false, version, crc), m_URL(url)
+WWWCached::WWWCached(const std::string& url, int version, uint32_t crc)
+    : WWW(false, version, crc), m_URL(url), m_ShownURL(RemoveURLUserInfo(url))
 {
     if (GetCachingManager().GetEnabled())
         m_CacheOperation = LoadCachedBundleAsync(url, version, crc);
@@ -62,7 +65,7 @@ void WWWCached::ReleaseCacheOperation()
 void WWWCached::StartDownload(bool writeToCache)
 {
     ReleaseInner();
-    ConsolePrintf("starting www download: %s\n", m_URL.c_str());
+    ConsolePrintf("starting www download: %s\n", m_ShownURL.c_str());
     m_Inner = CreatePlatformWWW(m_URL, nullptr, std::vector<std::string>(), writeToCache, m_Version, m_CRC);
     m_Inner->SetThreadPriority(Thread::kNormalPriority);
 }
@@ -79,12 +82,12 @@ size_t WWWCached::GetSize()
     return 0;
 }
 
-float WWWCached::GetETA()
+double WWWCached::GetETA()
 {
     if (m_ServedFromCache || (m_CacheOperation != nullptr && m_CacheOperation->IsDone() &&
                               m_CacheOperation->GetAssetBundleInstanceID() != 0))
         return 0.0f;
-    return m_Inner != nullptr ? m_Inner->GetETA() : 0.0f;
+    return m_Inner != nullptr ? m_Inner->GetETA() : 0.0;
 }
 
 float WWWCached::GetProgress()
@@ -139,7 +142,7 @@ bool WWWCached::IsDone()
         if (error == nullptr)
         {
             m_ServedFromCache = true;
-            ConsolePrintf("loading from cache: %s\n", m_URL.c_str());
+            ConsolePrintf("loading from cache: %s\n", m_ShownURL.c_str());
             m_CacheOperation = LoadCachedBundleAsync(m_URL, m_Version, m_CRC);
             if (m_CacheOperation != nullptr)
                 ReleaseInner();
@@ -169,13 +172,13 @@ bool WWWCached::IsDone()
             return true;
         if (!CheckScriptCompatibility(bundle->m_ScriptCompatibility))
         {
-            m_Error = FormatToString("The asset bundle '%s' couldn't be loaded because it references scripts that are not compatible with the currently loaded ones. Rebuild the AssetBundle to fix this error.", m_URL.c_str());
+            m_Error = FormatToString("The asset bundle '%s' couldn't be loaded because it references scripts that are not compatible with the currently loaded ones. Rebuild the AssetBundle to fix this error.", m_ShownURL.c_str());
             m_Decided = true;
             return false;
         }
         if (CheckClassCompatibility(bundle->m_ClassCompatibility))
             return true;
-        m_Error = FormatToString("The asset bundle '%s' couldn't be loaded because it contains run-time classes of incompatible version. Rebuild the AssetBundle to fix this error.", m_URL.c_str());
+        m_Error = FormatToString("The asset bundle '%s' couldn't be loaded because it contains run-time classes of incompatible version. Rebuild the AssetBundle to fix this error.", m_ShownURL.c_str());
         m_Decided = true;
         return false;
     }
@@ -212,7 +215,7 @@ AssetBundle* WWWCached::GetAssetBundle()
     {
         TavroWebStream* stream = m_Inner->GetWebStream();
         if (stream != nullptr)
-            return CreateAssetBundleFromStream(stream, m_URL);
+            return CreateAssetBundleFromStream(stream, m_ShownURL);
         return nullptr;
     }
     if (m_CacheOperation != nullptr)

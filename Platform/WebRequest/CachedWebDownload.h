@@ -19,12 +19,12 @@ public:
     size_t GetSize() override;
     const uint8_t* GetPartialData() override { return GetData(); }
     size_t GetPartialSize() override { return GetSize(); }
-    float GetETA() override;
+    double GetETA() override;
     void Cancel() override;
     bool IsDone() override;
     float GetProgress() override;
     const char* GetError() override;
-    const char* GetUrl() override { return m_URL.c_str(); }
+    const char* GetUrl() override { return m_ShownURL.c_str(); }
     bool IsDataAvailable() override;
     void WaitUntilDone() override;
     int GetKind() const override { return kWWWTypeCached; }
@@ -43,7 +43,10 @@ private:
     void ReleaseInner();
     void ReleaseCacheOperation();
 
+    // The cache is keyed by the URL as given; logs, errors and scripts see
+    // it without its user information.
     std::string m_URL;
+    std::string m_ShownURL;
     bool m_ServedFromCache = false;
     bool m_Decided = false;
     WWW* m_Inner = nullptr;

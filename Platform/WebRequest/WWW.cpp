@@ -1,6 +1,7 @@
 #include "Platform/WebRequest/WWW.h"
 
 #include "Platform/WebRequest/CachedWebDownload.h"
+#include "Platform/WebRequest/DownloadBuffer.h"
 #include "Platform/WebRequest/WebRequest.h"
 #include "PlatformDependent/CommonWebPlugin/TavroWebStream.h"
 #include "Runtime/Misc/AssetBundleLoading.h"
@@ -9,6 +10,8 @@
 #include "Runtime/Utilities/Word.h"
 
 #include <algorithm>
+#include <chrono>
+#include <limits>
 #include <cstring>
 #include <vector>
 
@@ -76,19 +79,41 @@ void WWW::SetThreadPriority(int priority)
         stream->GetThread().SetPriority(priority);
 }
 
+uint64_t WWW::GetWebStreamSize()
+{
+    TavroWebStream* stream = m_Stream.load();
+    return stream != nullptr ? stream->GetCompleteFileSize() : 0;
+}
+
+float EstimateTimeLeft(uint64_t received, uint64_t expected, double elapsedSeconds)
+{
+    float remaining = expected > received ? float(expected - received) : 0.0f;
+    float elapsed = float(std::max(elapsedSeconds, 0.1));
+    return remaining / (float(received) / elapsed);
+}
+
 namespace
 {
+const char kOutOfMemory[] = "WWW: out of memory";
+
+double SecondsNow()
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
 // The platform download: the bytes in memory, and for a cached download a web
-// stream fed as they arrive.
+// stream fed as they arrive. The loader's thread writes; scripts on the main
+// thread read only what it has published (atomics, or under a lock).
 class PlatformWWW : public WWW, private URLLoaderDelegate
 {
 public:
     PlatformWWW(const std::string& url, const std::vector<uint8_t>* postData, const std::vector<std::string>& headers,
                 bool cached, int version, uint32_t crc)
-        : WWW(cached, version, crc), m_URL(url)
+        : WWW(cached, version, crc), m_URL(RemoveURLUserInfo(url)), m_MaxBody(GetURLLoaderSettings().maxBodyBytes),
+          m_StartTime(SecondsNow())
     {
         if (cached)
-            MakeStream(url.c_str());
+            MakeStream(m_URL.c_str());
         m_Loader.reset(new URLLoader(url, postData, headers, this));
     }
 
@@ -102,31 +127,43 @@ public:
     {
         if (!IsDone())
             return nullptr;
-        return m_Data.empty() ? nullptr : m_Data.data();
+        return m_Data.Empty() ? nullptr : m_Data.Data();
     }
-    size_t GetSize() override { return IsDone() ? m_Data.size() : 0; }
-    const uint8_t* GetPartialData() override { return m_Data.empty() ? nullptr : m_Data.data(); }
-    size_t GetPartialSize() override { return m_Data.size(); }
+    size_t GetSize() override { return IsDone() ? m_Data.Size() : 0; }
+    const uint8_t* GetPartialData() override { return m_Data.Empty() ? nullptr : m_Data.Data(); }
+    size_t GetPartialSize() override { return m_Data.Size(); }
     // The loader's thread appends under the same lock.
     void LockPartialData() override { m_DataMutex.Lock(); }
     void UnlockPartialData() override { m_DataMutex.Unlock(); }
-    void Cancel() override { m_Loader->Cancel(); }
+    double GetETA() override { return m_Finished ? 0.0 : double(m_ETA.load()); }
+    uint64_t GetExpectedSize() override
+    {
+        int64_t expected = m_Expected.load();
+        return expected > 0 ? uint64_t(expected) : GetWebStreamSize();
+    }
+    // A finished download keeps what it has: a late cancel changes nothing.
+    void Cancel() override
+    {
+        if (!m_Finished)
+            m_Loader->Cancel();
+    }
     bool IsDone() override
     {
         if (!m_Finished)
             return false;
         TavroWebStream* stream = m_Stream.load();
-        return stream == nullptr || stream->IsDone();
+        return stream == nullptr || stream->IsDone() || stream->HasError();
     }
     float GetProgress() override
     {
         if (IsDone())
             return 1.0f;
-        int64_t expected = m_Expected.load();
-        if (expected <= 0)
+        uint64_t expected = GetExpectedSize();
+        if (expected == 0)
             return 0.0f;
-        return std::min(1.0f, float(double(m_Loader->GetBytesReceived()) / double(expected)));
+        return std::min(1.0f, float(double(m_Received.load()) / double(expected)));
     }
+    float GetUploadProgress() override { return m_UploadFinished ? 1.0f : m_UploadProgress.load(); }
     const char* GetError() override
     {
         if (!m_Finished)
@@ -143,6 +180,11 @@ public:
         return nullptr;
     }
     const char* GetUrl() override { return m_URL.c_str(); }
+    std::string GetResponseHeaders() override
+    {
+        Mutex::AutoLock lock(m_HeaderMutex);
+        return m_Headers;
+    }
     void WaitUntilDone() override
     {
         m_Loader->Wait();
@@ -171,35 +213,72 @@ private:
         }
     }
 
-    bool OnData(const uint8_t* bytes, size_t count) override
+    // Room for `count` more bytes, grown in 64 bits: to the announced length
+    // at once when it holds them, else by half the capacity plus the chunk,
+    // never past the cap. False when the body does not fit or memory runs
+    // out; the request then ends with the out-of-memory error.
+    bool Reserve(size_t count)
+    {
+        uint64_t needed = uint64_t(m_Data.Size()) + count;
+        uint64_t expected = GetExpectedSize();
+        if (needed > m_MaxBody || expected > m_MaxBody)
+            return false;
+        uint64_t capacity = m_Data.Capacity();
+        if (needed <= capacity)
+            return true;
+        uint64_t grown = needed <= expected ? expected : capacity + capacity / 2 + count;
+        grown = std::min(std::max(grown, needed), m_MaxBody);
+        return m_Data.Reserve(size_t(grown));
+    }
+
+    bool OnData(const uint8_t* bytes, size_t count, std::string& stopError) override
     {
         if (m_Cached)
         {
             // A cache-backed download keeps nothing but the stream.
             Feed(*m_Stream.load(), bytes, count);
+            m_Received += count;
+            m_ETA = EstimateTimeLeft(m_Received, GetExpectedSize(), SecondsNow() - m_StartTime);
             return true;
         }
         {
             // Growing the buffer may move it under a reader of the partial data.
             Mutex::AutoLock lock(m_DataMutex);
-            m_Data.insert(m_Data.end(), bytes, bytes + count);
+            if (!Reserve(count))
+            {
+                ErrorString(kOutOfMemory);
+                stopError = kOutOfMemory;
+                return false;
+            }
+            m_Data.Append(bytes, count);
         }
+        m_Received += count;
+        m_ETA = EstimateTimeLeft(m_Received, GetExpectedSize(), SecondsNow() - m_StartTime);
         if (TavroWebStream* stream = m_Stream.load())
             Feed(*stream, bytes, count);
-        else if (!m_Sniffed && m_Data.size() >= 8)
+        else if (!m_Sniffed && m_Data.Size() >= 8)
         {
             // An asset bundle is read through a web stream as it arrives;
             // other downloads are only kept as bytes.
             m_Sniffed = true;
-            if (memcmp(m_Data.data(), "TavroWeb", 8) == 0 || memcmp(m_Data.data(), "TavroRaw", 8) == 0)
+            if (memcmp(m_Data.Data(), "TavroWeb", 8) == 0 || memcmp(m_Data.Data(), "TavroRaw", 8) == 0)
             {
                 MakeStream(nullptr);
-                Feed(*m_Stream.load(), m_Data.data(), m_Data.size());
+                Feed(*m_Stream.load(), m_Data.Data(), m_Data.Size());
             }
         }
         return true;
     }
-    void OnResponse(long, int64_t expectedLength) override { m_Expected = expectedLength; }
+    void OnResponse(long, int64_t expectedLength, const std::string& headers) override
+    {
+        {
+            Mutex::AutoLock lock(m_HeaderMutex);
+            m_Headers = headers;
+        }
+        m_Expected = expectedLength;
+        m_UploadFinished = true;
+    }
+    void OnUploadProgress(uint64_t sent, uint64_t total) override { m_UploadProgress = float(sent) / float(total); }
     void OnFinished(const std::string& error) override
     {
         m_Error = error;
@@ -209,12 +288,20 @@ private:
     }
 
     std::string m_URL;
-    std::vector<uint8_t> m_Data;
+    const uint64_t m_MaxBody;
+    const double m_StartTime;
+    DownloadBuffer m_Data;
     Mutex m_DataMutex;
     std::string m_Error;
     std::string m_StreamError;
     Mutex m_ErrorMutex;
+    std::string m_Headers;
+    Mutex m_HeaderMutex;
     std::atomic<int64_t> m_Expected{-1};
+    std::atomic<uint64_t> m_Received{0};
+    std::atomic<float> m_ETA{std::numeric_limits<float>::infinity()};
+    std::atomic<float> m_UploadProgress{0.0f};
+    std::atomic<bool> m_UploadFinished{false};
     std::atomic<bool> m_Finished{false};
     bool m_Sniffed = false;
     std::unique_ptr<URLLoader> m_Loader;

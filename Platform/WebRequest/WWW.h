@@ -18,6 +18,10 @@ class AssetBundle;
 class TavroWebStream;
 class URLLoader;
 
+// max(expected - received, 0) / (received / max(elapsed, 0.1)) in 32-bit
+// floats: +infinity before the first byte, 0 when the size is not known.
+float EstimateTimeLeft(uint64_t received, uint64_t expected, double elapsedSeconds);
+
 enum WWWType
 {
     kWWWTypePlatform = 1,
@@ -42,7 +46,11 @@ public:
     virtual size_t GetPartialSize() { return 0; }
     virtual void LockPartialData() {}
     virtual void UnlockPartialData() {}
-    virtual float GetETA() { return 0.0f; }
+    // Estimated seconds until the transfer ends; 0 once it has finished.
+    virtual double GetETA() { return 0.0; }
+    // The expected body length: from the response, else from the web
+    // stream's header once parsed; 0 when not known.
+    virtual uint64_t GetExpectedSize() { return GetWebStreamSize(); }
     virtual void Cancel() {}
     virtual bool IsDone() = 0;
     virtual float GetProgress() = 0;
@@ -60,6 +68,9 @@ public:
     // The download writes into the download cache.
     virtual bool IsForCache();
     virtual void SetThreadPriority(int priority);
+
+    // The total size the web stream's header announces, 0 before it is parsed.
+    uint64_t GetWebStreamSize();
 
     int GetVersion() const { return m_Version; }
     uint32_t GetCRC() const { return m_CRC; }

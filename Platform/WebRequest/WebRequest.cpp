@@ -13,14 +13,144 @@ void InitializeCurlOnce()
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
+
+std::mutex& SettingsMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+URLLoaderSettings& Settings()
+{
+    static URLLoaderSettings settings;
+    return settings;
+}
+
+std::string TrimSpaces(const std::string& text)
+{
+    size_t begin = text.find_first_not_of(" \t");
+    if (begin == std::string::npos)
+        return std::string();
+    size_t end = text.find_last_not_of(" \t");
+    return text.substr(begin, end - begin + 1);
+}
 } // namespace
+
+void SetURLLoaderSettings(const URLLoaderSettings& settings)
+{
+    std::lock_guard<std::mutex> lock(SettingsMutex());
+    Settings() = settings;
+}
+
+URLLoaderSettings GetURLLoaderSettings()
+{
+    std::lock_guard<std::mutex> lock(SettingsMutex());
+    return Settings();
+}
+
+std::string RemoveURLUserInfo(const std::string& url, std::string* user, std::string* password)
+{
+    if (user != nullptr)
+        user->clear();
+    if (password != nullptr)
+        password->clear();
+    // The user information is read from the authority as libcurl parses it:
+    // an at sign in the path or the query is not part of it.
+    CURLU* parsed = curl_url();
+    if (parsed == nullptr)
+        return url;
+    std::string result = url;
+    if (curl_url_set(parsed, CURLUPART_URL, url.c_str(), CURLU_NON_SUPPORT_SCHEME) == CURLUE_OK)
+    {
+        char* part = nullptr;
+        bool hadUser = curl_url_get(parsed, CURLUPART_USER, &part, CURLU_URLDECODE) == CURLUE_OK;
+        if (hadUser && user != nullptr)
+            *user = part;
+        curl_free(part);
+        part = nullptr;
+        bool hadPassword = curl_url_get(parsed, CURLUPART_PASSWORD, &part, CURLU_URLDECODE) == CURLUE_OK;
+        if (hadPassword && password != nullptr)
+            *password = part;
+        curl_free(part);
+        part = nullptr;
+        if (hadUser || hadPassword)
+        {
+            curl_url_set(parsed, CURLUPART_USER, nullptr, 0);
+            curl_url_set(parsed, CURLUPART_PASSWORD, nullptr, 0);
+            if (curl_url_get(parsed, CURLUPART_URL, &part, 0) == CURLUE_OK)
+                result = part;
+            curl_free(part);
+        }
+    }
+    curl_url_cleanup(parsed);
+    return result;
+}
+
+const char* GetHTTPReasonPhrase(long status)
+{
+    switch (status)
+    {
+    case 100: return "Continue";
+    case 101: return "Switching Protocols";
+    case 200: return "OK";
+    case 201: return "Created";
+    case 202: return "Accepted";
+    case 203: return "Non-Authoritative Information";
+    case 204: return "No Content";
+    case 205: return "Reset Content";
+    case 206: return "Partial Content";
+    case 300: return "Multiple Choices";
+    case 301: return "Moved Permanently";
+    case 302: return "Found";
+    case 303: return "See Other";
+    case 304: return "Not Modified";
+    case 305: return "Use Proxy";
+    case 307: return "Temporary Redirect";
+    case 308: return "Permanent Redirect";
+    case 400: return "Bad Request";
+    case 401: return "Unauthorized";
+    case 402: return "Payment Required";
+    case 403: return "Forbidden";
+    case 404: return "Not Found";
+    case 405: return "Method Not Allowed";
+    case 406: return "Not Acceptable";
+    case 407: return "Proxy Authentication Required";
+    case 408: return "Request Timeout";
+    case 409: return "Conflict";
+    case 410: return "Gone";
+    case 411: return "Length Required";
+    case 412: return "Precondition Failed";
+    case 413: return "Content Too Large";
+    case 414: return "URI Too Long";
+    case 415: return "Unsupported Media Type";
+    case 416: return "Range Not Satisfiable";
+    case 417: return "Expectation Failed";
+    case 421: return "Misdirected Request";
+    case 422: return "Unprocessable Content";
+    case 426: return "Upgrade Required";
+    case 428: return "Precondition Required";
+    case 429: return "Too Many Requests";
+    case 431: return "Request Header Fields Too Large";
+    case 500: return "Internal Server Error";
+    case 501: return "Not Implemented";
+    case 502: return "Bad Gateway";
+    case 503: return "Service Unavailable";
+    case 504: return "Gateway Timeout";
+    case 505: return "HTTP Version Not Supported";
+    default: return nullptr;
+    }
+}
 
 URLLoader::URLLoader(const std::string& url, const std::vector<uint8_t>* postData,
                      const std::vector<std::string>& headers, URLLoaderDelegate* delegate)
-    : m_URL(url), m_IsPost(postData != nullptr), m_Headers(headers), m_Delegate(delegate)
+    : m_IsPost(postData != nullptr && !postData->empty()), m_Delegate(delegate), m_Settings(GetURLLoaderSettings())
 {
-    if (postData != nullptr)
+    m_URL = RemoveURLUserInfo(url, &m_User, &m_Password);
+    if (m_IsPost)
+    {
         m_Post = *postData;
+        m_Headers = headers;
+    }
     InitializeCurlOnce();
     m_Thread = std::thread(&URLLoader::Run, this);
 }
@@ -37,19 +167,82 @@ void URLLoader::Wait()
         m_Thread.join();
 }
 
+// Headers of every response come here, those of redirects and refused
+// challenges too: a status line starts the text afresh, so the text kept is
+// the final response's.
+size_t URLLoader::HeaderCallback(char* data, size_t size, size_t count, void* user)
+{
+    URLLoader* loader = static_cast<URLLoader*>(user);
+    size_t bytes = size * count;
+    std::string line(data, bytes);
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
+        line.pop_back();
+    if (line.compare(0, 5, "HTTP/") == 0)
+    {
+        loader->m_ResponseHeaders = line + "\n";
+        size_t code = line.find(' ');
+        size_t reason = code != std::string::npos ? line.find(' ', code + 1) : std::string::npos;
+        loader->m_ReasonPhrase = reason != std::string::npos ? TrimSpaces(line.substr(reason + 1)) : std::string();
+        return bytes;
+    }
+    if (line.empty())
+        return bytes;
+    std::string& text = loader->m_ResponseHeaders;
+    if ((line[0] == ' ' || line[0] == '\t') && !text.empty())
+    {
+        // An obsolete folded line continues the previous value.
+        text.pop_back();
+        text += " " + TrimSpaces(line) + "\n";
+        return bytes;
+    }
+    size_t colon = line.find(':');
+    if (colon == std::string::npos || colon == 0)
+        return bytes;
+    text += TrimSpaces(line.substr(0, colon)) + ": " + TrimSpaces(line.substr(colon + 1)) + "\n";
+    return bytes;
+}
+
+// The final response is known once its body starts or the transfer ends.
+// A status other than 200 refuses the body: false stops the transfer.
+bool URLLoader::PublishResponse()
+{
+    if (m_Published)
+        return m_StatusError.empty();
+    m_Published = true;
+    CURL* curl = static_cast<CURL*>(m_Curl);
+    long status = 0;
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    curl_off_t length = -1;
+    curl_easy_getinfo(curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+    m_Delegate->OnResponse(status, int64_t(length), m_ResponseHeaders);
+    if (status != 0 && status != 200)
+    {
+        const char* reason = GetHTTPReasonPhrase(status);
+        std::string phrase = reason != nullptr ? reason : m_ReasonPhrase;
+        m_StatusError = phrase.empty() ? FormatToString("%ld", status) : FormatToString("%ld %s", status, phrase.c_str());
+        return false;
+    }
+    return true;
+}
+
 size_t URLLoader::WriteCallback(char* data, size_t size, size_t count, void* user)
 {
     URLLoader* loader = static_cast<URLLoader*>(user);
     size_t bytes = size * count;
     if (loader->m_Cancel)
         return 0;
+    if (!loader->PublishResponse())
+        return 0;
     loader->m_Received += bytes;
-    return loader->m_Delegate->OnData(reinterpret_cast<const uint8_t*>(data), bytes) ? bytes : 0;
+    return loader->m_Delegate->OnData(reinterpret_cast<const uint8_t*>(data), bytes, loader->m_StopError) ? bytes : 0;
 }
 
-int URLLoader::ProgressCallback(void* user, int64_t, int64_t, int64_t, int64_t)
+int URLLoader::ProgressCallback(void* user, int64_t, int64_t, int64_t uploadTotal, int64_t uploadNow)
 {
-    return static_cast<URLLoader*>(user)->m_Cancel ? 1 : 0;
+    URLLoader* loader = static_cast<URLLoader*>(user);
+    if (loader->m_IsPost && uploadTotal > 0)
+        loader->m_Delegate->OnUploadProgress(uint64_t(uploadNow), uint64_t(uploadTotal));
+    return loader->m_Cancel ? 1 : 0;
 }
 
 void URLLoader::Run()
@@ -60,18 +253,34 @@ void URLLoader::Run()
         m_Delegate->OnFinished("Could not start the request");
         return;
     }
+    m_Curl = curl;
     curl_easy_setopt(curl, CURLOPT_URL, m_URL.c_str());
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https,file");
     curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 10L);
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 30L);
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (m_Settings.connectTimeoutSeconds > 0)
+        curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, m_Settings.connectTimeoutSeconds);
+    if (m_Settings.totalTimeoutSeconds > 0)
+        curl_easy_setopt(curl, CURLOPT_TIMEOUT, m_Settings.totalTimeoutSeconds);
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &URLLoader::WriteCallback);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, this);
+    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &URLLoader::HeaderCallback);
+    curl_easy_setopt(curl, CURLOPT_HEADERDATA, this);
     curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &URLLoader::ProgressCallback);
     curl_easy_setopt(curl, CURLOPT_XFERINFODATA, this);
+    if (!m_User.empty() || !m_Password.empty())
+    {
+        // Sent only in answer to a challenge; a refused credential is not
+        // offered twice, so the second challenge's status ends the request.
+        curl_easy_setopt(curl, CURLOPT_USERNAME, m_User.c_str());
+        curl_easy_setopt(curl, CURLOPT_PASSWORD, m_Password.c_str());
+        curl_easy_setopt(curl, CURLOPT_HTTPAUTH, long(CURLAUTH_ANY));
+    }
     curl_slist* headers = nullptr;
     for (const std::string& header : m_Headers)
     {
@@ -80,31 +289,35 @@ void URLLoader::Run()
         if (header.find_first_of("\r\n") == std::string::npos)
             headers = curl_slist_append(headers, header.c_str());
     }
-    if (headers != nullptr)
-        curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
     if (m_IsPost)
     {
+        // The body goes at once, without waiting for a "100 Continue".
+        headers = curl_slist_append(headers, "Expect:");
         curl_easy_setopt(curl, CURLOPT_POST, 1L);
         curl_easy_setopt(curl, CURLOPT_POSTFIELDS, m_Post.data());
         curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(m_Post.size()));
     }
+    if (headers != nullptr)
+        curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
     char errorBuffer[CURL_ERROR_SIZE] = {};
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
 
     CURLcode result = curl_easy_perform(curl);
-    long status = 0;
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
-    curl_off_t length = -1;
-    curl_easy_getinfo(curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+    if (result == CURLE_OK || result == CURLE_WRITE_ERROR)
+        PublishResponse();
     std::string error;
-    if (m_Cancel)
+    if (!m_StatusError.empty())
+        error = m_StatusError;
+    else if (result == CURLE_OK)
+        error.clear();
+    else if (!m_StopError.empty())
+        error = m_StopError;
+    else if (m_Cancel && (result == CURLE_ABORTED_BY_CALLBACK || result == CURLE_WRITE_ERROR))
         error = "aborted";
-    else if (result != CURLE_OK)
+    else
         error = errorBuffer[0] != '\0' ? errorBuffer : curl_easy_strerror(result);
-    else if (status >= 400)
-        error = FormatToString("%ld", status);
-    m_Delegate->OnResponse(status, int64_t(length));
     curl_slist_free_all(headers);
     curl_easy_cleanup(curl);
+    m_Curl = nullptr;
     m_Delegate->OnFinished(error);
 }

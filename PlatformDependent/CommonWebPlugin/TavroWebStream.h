@@ -45,6 +45,8 @@ public:
     std::string GetError();
     int GetReadyLevels() const { return m_ReadyLevels; }
     const AssetBundleHeader& GetHeader() const { return m_Header; }
+    // The whole stream's size from its header; 0 until the header is parsed.
+    uint32_t GetCompleteFileSize() const { return m_HeaderParsed.load() ? m_Header.completeFileSize : 0; }
     FileStream* GetFileStream() { return m_FileStream; }
     void SetRegisterFiles(bool registerFiles) { m_RegisterFiles = registerFiles; }
     Thread& GetThread() { return m_Thread; }

@@ -3,7 +3,9 @@
 #include <mutex>
 #include <vector>
 
+#include "Platform/WebRequest/WWW.h"
 #include "Runtime/ExportGenerated/AssetBindingsSupport.h"
+#include "Runtime/ExportGenerated/NativePointerField.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/Misc/AsyncOperation.h"
 #include "Runtime/Mono/MonoBehaviour.h"
@@ -62,7 +64,8 @@ T FirstField(ScriptingObjectPtr value)
 Coroutine::Coroutine()
     : m_Enumerator(nullptr), m_EnumeratorHandle(0), m_StartMethod(nullptr), m_MoveNextMethod(nullptr),
       m_CurrentGetter(nullptr), m_Owner(nullptr), m_UseCount(0), m_HeldByWrapper(0), m_Finished(false),
-      m_Waiter(nullptr), m_AwaitedCoroutine(nullptr), m_Node(this), m_Running(false), m_AwaitedOperation(nullptr)
+      m_Waiter(nullptr), m_AwaitedCoroutine(nullptr), m_Node(this), m_Running(false), m_AwaitedOperation(nullptr),
+      m_AwaitedDownload(nullptr)
 {
     ++gLiveCoroutines;
 }
@@ -192,7 +195,27 @@ void Coroutine::HandleYieldedObject(Coroutine* coroutine, ScriptingObjectPtr val
             return;
         }
     }
+    if (IsInstanceOf(value, classes.www))
+    {
+        // A download resumes its coroutine in the first frame that finds it
+        // done; a finished (or disposed) one resumes it in the next frame.
+        WWW* download = static_cast<WWW*>(GetNativePointerField(value));
+        if (download != nullptr && !download->IsDone())
+        {
+            download->Retain();
+            coroutine->m_AwaitedDownload = download;
+        }
+    }
     QueueResume(coroutine, 0.0f, kDelayedCallNextFrame);
+}
+
+void Coroutine::DropAwaitedDownload(Coroutine* coroutine)
+{
+    WWW* download = coroutine->m_AwaitedDownload;
+    if (download == nullptr)
+        return;
+    coroutine->m_AwaitedDownload = nullptr;
+    download->Release();
 }
 
 void Coroutine::WaitForOperation(Coroutine* coroutine, AsyncOperation* operation)
@@ -243,6 +266,17 @@ void Coroutine::ContinueCoroutine(Object* object, void* userData)
         ErrorString("Coroutine continue failure");
         return;
     }
+    // A waiting download is looked at through the same delayed call, so
+    // stopping the coroutine by name also ends the wait.
+    if (WWW* download = coroutine->m_AwaitedDownload)
+    {
+        if (!download->IsDone())
+        {
+            QueueResume(coroutine, 0.0f, kDelayedCallNextFrame);
+            return;
+        }
+        DropAwaitedDownload(coroutine);
+    }
     Run(coroutine);
 }
 
@@ -272,6 +306,7 @@ void Coroutine::Release(Coroutine* coroutine)
         operation->SetCompletionCallback(nullptr, nullptr, nullptr, nullptr);
         DropAwaitedOperation(coroutine);
     }
+    DropAwaitedDownload(coroutine);
     if (coroutine->m_EnumeratorHandle != 0)
         ScriptingGCHandleFree(coroutine->m_EnumeratorHandle);
     coroutine->m_EnumeratorHandle = 0;

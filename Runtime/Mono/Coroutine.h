@@ -13,6 +13,7 @@
 #include "Runtime/Utilities/LinkedList.h"
 
 class AsyncOperation;
+class WWW;
 class MonoBehaviour;
 class Object;
 
@@ -56,6 +57,9 @@ public:
     // The operation a waiting step yielded; the record holds one reference
     // of it until the operation calls back or the record ends.
     AsyncOperation* m_AwaitedOperation;
+    // The download a waiting step yielded; the record holds one reference of
+    // it and looks at it once a frame until it is done or the record ends.
+    WWW* m_AwaitedDownload;
 
 private:
     static void ProcessCurrent(Coroutine* coroutine);
@@ -64,6 +68,7 @@ private:
     static void WaitForOperation(Coroutine* coroutine, AsyncOperation* operation);
     static void ContinueAfterOperation(Object* object, void* userData);
     static void DropAwaitedOperation(Coroutine* coroutine);
+    static void DropAwaitedDownload(Coroutine* coroutine);
 };
 
 // Deletes are requested by the managed handle's finalizer, which runs on

@@ -44,12 +44,51 @@ namespace TavroEngine
         public static extern void ResetNoBackupFlag(string path);
     }
 
+    /// How a full-screen movie may be controlled: with the full controls,
+    /// the minimal ones, none with a tap ending it, or none at all.
+    public enum FullScreenMovieControlMode
+    {
+        Full = 0,
+        Minimal = 1,
+        CancelOnInput = 2,
+        Hidden = 3
+    }
+
+    /// How a full-screen movie fills the screen.
+    public enum FullScreenMovieScalingMode
+    {
+        None = 0,
+        AspectFit = 1,
+        AspectFill = 2,
+        Fill = 3
+    }
+
     public sealed class iPhoneUtils
     {
         public iPhoneUtils() { }
 
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void Vibrate();
+
+        public static void PlayMovie(string path, Color bgColor, int controlMode, int scalingMode)
+        {
+            INTERNAL_CALL_PlayMovie(path, ref bgColor, controlMode, scalingMode);
+        }
+        public static void PlayMovie(string path, Color bgColor, int controlMode) { PlayMovie(path, bgColor, controlMode, 1); }
+        public static void PlayMovie(string path, Color bgColor) { PlayMovie(path, bgColor, 0, 1); }
+
+        public static void PlayMovieURL(string url, Color bgColor, int controlMode, int scalingMode)
+        {
+            INTERNAL_CALL_PlayMovieURL(url, ref bgColor, controlMode, scalingMode);
+        }
+        public static void PlayMovieURL(string url, Color bgColor, int controlMode) { PlayMovieURL(url, bgColor, controlMode, 1); }
+        public static void PlayMovieURL(string url, Color bgColor) { PlayMovieURL(url, bgColor, 0, 1); }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern bool INTERNAL_CALL_PlayMovie(string path, ref Color bgColor, int controlMode, int scalingMode);
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern bool INTERNAL_CALL_PlayMovieURL(string url, ref Color bgColor, int controlMode, int scalingMode);
     }
 
     /// The styles of the activity indicator; DontShow leaves it out.
@@ -84,6 +123,33 @@ namespace TavroEngine
 
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void StopActivityIndicator();
+
+        /// Plays a movie of the data folder's "Raw" folder (a path starting
+        /// with "/" from the player's folder) or at a URL over the game,
+        /// which is paused until the movie ends.
+        public static bool PlayFullScreenMovie(string path, Color bgColor, FullScreenMovieControlMode controlMode,
+                                               FullScreenMovieScalingMode scalingMode)
+        {
+            return INTERNAL_CALL_PlayFullScreenMovie(path, ref bgColor, controlMode, scalingMode);
+        }
+        public static bool PlayFullScreenMovie(string path, Color bgColor, FullScreenMovieControlMode controlMode)
+        {
+            return PlayFullScreenMovie(path, bgColor, controlMode, FullScreenMovieScalingMode.AspectFit);
+        }
+        public static bool PlayFullScreenMovie(string path, Color bgColor)
+        {
+            return PlayFullScreenMovie(path, bgColor, FullScreenMovieControlMode.Full, FullScreenMovieScalingMode.AspectFit);
+        }
+        public static bool PlayFullScreenMovie(string path)
+        {
+            return PlayFullScreenMovie(path, new Color(0f, 0f, 0f, 1f), FullScreenMovieControlMode.Full,
+                                       FullScreenMovieScalingMode.AspectFit);
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern bool INTERNAL_CALL_PlayFullScreenMovie(string path, ref Color bgColor,
+                                                            FullScreenMovieControlMode controlMode,
+                                                            FullScreenMovieScalingMode scalingMode);
     }
 
     /// The device's facts as the older handheld interface gives them.

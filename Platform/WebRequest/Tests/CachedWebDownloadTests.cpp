@@ -83,6 +83,22 @@ TEST_F(CachedWebDownloadTest, AMissIsDownloadedIntoTheCacheAndAHitIsServedFromIt
     EXPECT_EQ(std::string::npos, second.console.find("starting www download"));
 }
 
+TEST_F(CachedWebDownloadTest, CredentialsOfTheURLStayOutOfLogsErrorsAndTheShownURL)
+{
+    OneShotServer server("HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+    std::string url = "http://ann:secret@127.0.0.1:" + std::to_string(server.Port()) + "/hero.tavro3d";
+    ConsoleCapture console;
+    WWWCached* download = new WWWCached(url, 3, 0);
+    EXPECT_EQ(nullptr, download->GetAssetBundle());
+    EXPECT_EQ(server.URL("/hero.tavro3d"), download->GetUrl());
+    ASSERT_NE(nullptr, download->GetError());
+    EXPECT_EQ(std::string::npos, std::string(download->GetError()).find("secret"));
+    download->Release();
+    std::string text = console.Text();
+    EXPECT_NE(std::string::npos, text.find("starting www download: " + server.URL("/hero.tavro3d"))) << text;
+    EXPECT_EQ(std::string::npos, text.find("secret")) << text;
+}
+
 TEST_F(CachedWebDownloadTest, ACachedCopyFailingItsCRCIsDownloadedAgain)
 {
     ASSERT_TRUE(Request(m_URL, 0, m_CRC).hasBundle);

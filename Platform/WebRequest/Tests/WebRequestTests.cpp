@@ -19,23 +19,53 @@ namespace
 class Collector : public URLLoaderDelegate
 {
 public:
-    bool OnData(const uint8_t* bytes, size_t count) override
+    bool OnData(const uint8_t* bytes, size_t count, std::string&) override
     {
         body.append(reinterpret_cast<const char*>(bytes), count);
         return true;
     }
-    void OnResponse(long code, int64_t) override { status = code; }
+    void OnResponse(long code, int64_t, const std::string& text) override
+    {
+        status = code;
+        headers = text;
+    }
     void OnFinished(const std::string& text) override
     {
         error = text;
         ++finished;
     }
     std::string body;
+    std::string headers;
     std::string error;
     long status = -1;
     int finished = 0;
 };
 } // namespace
+
+TEST(URLLoader, UserInformationIsTakenFromTheAuthorityOnly)
+{
+    struct Case
+    {
+        const char* url;
+        const char* stripped;
+        const char* user;
+        const char* password;
+    } cases[] = {
+        {"http://ann:se%40cret@127.0.0.1:8080/a?b=c", "http://127.0.0.1:8080/a?b=c", "ann", "se@cret"},
+        {"http://ann@example.com/", "http://example.com/", "ann", ""},
+        // An at sign in the path or the query is not user information.
+        {"http://example.com/users/@me?mail=a@b", "http://example.com/users/@me?mail=a@b", "", ""},
+        {"http://example.com/a:b@c", "http://example.com/a:b@c", "", ""},
+        {"not a url", "not a url", "", ""},
+    };
+    for (const Case& c : cases)
+    {
+        std::string user = "x", password = "x";
+        EXPECT_EQ(c.stripped, RemoveURLUserInfo(c.url, &user, &password)) << c.url;
+        EXPECT_EQ(c.user, user) << c.url;
+        EXPECT_EQ(c.password, password) << c.url;
+    }
+}
 
 TEST(URLLoader, ReadsFilesAndLoopbackResponses)
 {
@@ -61,10 +91,23 @@ TEST(URLLoader, ReadsFilesAndLoopbackResponses)
     EXPECT_EQ("", collector.error);
     EXPECT_EQ("mahj", collector.body);
     EXPECT_EQ(200, collector.status);
+    // A GET sends none of the given headers.
     std::string request = server.Request();
     EXPECT_NE(std::string::npos, request.find("GET /table HTTP/1.1"));
+    EXPECT_EQ(std::string::npos, request.find("X-Room"));
+
+    OneShotServer postServer("HTTP/1.1 200 OK\r\nContent-Length: 2\r\nConnection: close\r\n\r\nok");
+    std::vector<uint8_t> body = {'s', 'e', 'a', 't'};
+    Collector posted;
+    URLLoader post(postServer.URL("/table"), &body, {"X-Room: 7", "X-Evil: a\r\nX-Injected: 1"}, &posted);
+    post.Wait();
+    EXPECT_EQ("", posted.error);
+    request = postServer.Request();
+    EXPECT_NE(std::string::npos, request.find("POST /table HTTP/1.1"));
+    EXPECT_NE(std::string::npos, request.find("Content-Length: 4\r\n"));
     EXPECT_NE(std::string::npos, request.find("X-Room: 7"));
     EXPECT_EQ(std::string::npos, request.find("X-Injected"));
+    EXPECT_EQ("seat", request.substr(request.size() - 4));
 }
 
 TEST(URLLoader, FailuresEndWithTheirError)
@@ -74,7 +117,7 @@ TEST(URLLoader, FailuresEndWithTheirError)
         Collector collector;
         URLLoader loader(server.URL("/missing"), nullptr, {}, &collector);
         loader.Wait();
-        EXPECT_EQ("404", collector.error);
+        EXPECT_EQ("404 Not Found", collector.error);
     }
     {
         // The connection closes before the promised body is complete.

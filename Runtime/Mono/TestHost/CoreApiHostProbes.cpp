@@ -9,6 +9,8 @@
 #include "PlatformDependent/iPhonePlayer/PlayerPrefsBindings.h"
 #include "PlatformDependent/iPhonePlayer/ProtectedStoreBindings.h"
 #include "PlatformDependent/iPhonePlayer/DeviceBindings.h"
+#include "PlatformDependent/iPhonePlayer/MovieBindings.h"
+#include "PlatformDependent/iPhonePlayer/MoviePlayer.h"
 #include "PlatformDependent/iPhonePlayer/DeviceInfo.h"
 #include "PlatformDependent/iPhonePlayer/KeyboardBindings.h"
 #include "PlatformDependent/iPhonePlayer/iPhoneKeyboard.h"
@@ -158,6 +160,21 @@ int KeyboardEditorKeyboardType()
 int PendingKeyboardRequests() { return (int)PendingKeyboardRequestCount(); }
 void FreeKeyboardRequests() { FreePendingKeyboardRequests(); }
 int VibrationCount() { return GetVibrationCount(); }
+
+// "url|control style|scaling mode|cancel|r,g,b bytes" of the movie started, or null.
+MonoString* PlayingMovie()
+{
+    MovieStartInfo info;
+    if (!GetPlayingMovieInfo(info))
+        return nullptr;
+    ColorRGBA32 color(info.background);
+    std::string text = info.url + "|" + std::to_string(info.controlStyle) + "|" + std::to_string(info.scalingMode) +
+                       "|" + (info.cancelOnTouch ? "1" : "0") + "|" + std::to_string(color.r) + "," +
+                       std::to_string(color.g) + "," + std::to_string(color.b);
+    return ScriptingStringFromStdString(text);
+}
+
+void StopPlayingMovie() { StopMovie(); }
 ScriptingBool HasBackupExclusion(MonoString* path) { return HasNoBackupFlag(ScriptingStringToStdString(path)); }
 
 void RotateKeyboard(ScriptingBool before)
@@ -175,6 +192,7 @@ void RegisterCoreApiHostProbes()
     RegisterProtectedStoreBindings();
     RegisterKeyboardBindings();
     RegisterDeviceBindings();
+    RegisterMovieBindings();
     RegisterApplicationPlayerBindings();
     RegisterApplicationShellBindings();
     static const InternalCallEntry kProbes[] = {
@@ -199,6 +217,8 @@ void RegisterCoreApiHostProbes()
         {"TavroTest.CoreApiHost::FreeKeyboardRequests", (const void*)&FreeKeyboardRequests},
         {"TavroTest.CoreApiHost::RotateKeyboard", (const void*)&RotateKeyboard},
         {"TavroTest.CoreApiHost::VibrationCount", (const void*)&VibrationCount},
+        {"TavroTest.CoreApiHost::PlayingMovie", (const void*)&PlayingMovie},
+        {"TavroTest.CoreApiHost::StopPlayingMovie", (const void*)&StopPlayingMovie},
         {"TavroTest.CoreApiHost::HasBackupExclusion", (const void*)&HasBackupExclusion},
     };
     RegisterInternalCalls(kProbes);

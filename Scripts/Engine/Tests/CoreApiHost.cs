@@ -71,6 +71,10 @@ namespace TavroTest
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern int VibrationCount();
         [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern string PlayingMovie();
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void StopPlayingMovie();
+        [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern bool HasBackupExclusion(string path);
     }
 }

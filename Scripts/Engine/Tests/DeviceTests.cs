@@ -30,6 +30,32 @@ namespace TavroEngineTests
         }
 
         [Test]
+        public void MoviesStartThroughEachEntryWithTheirDefaults()
+        {
+            Assert.IsTrue(Handheld.PlayFullScreenMovie("intro.mp4"));
+            string first = CoreApiHost.PlayingMovie();
+            Assert.IsTrue(first.StartsWith("/") && first.EndsWith("/Data/Raw/intro.mp4|2|1|0|0,0,0"), first);
+            string bundle = first.Substring(0, first.Length - "/Data/Raw/intro.mp4|2|1|0|0,0,0".Length);
+            // Only one movie at a time.
+            iPhoneUtils.PlayMovie("/other.mp4", Color.white);
+            Assert.AreEqual(first, CoreApiHost.PlayingMovie());
+            CoreApiHost.StopPlayingMovie();
+
+            Assert.IsTrue(Handheld.PlayFullScreenMovie("/intro.mp4", new Color(1.5f, 0.5f, 0f, 1f),
+                                                       FullScreenMovieControlMode.CancelOnInput,
+                                                       FullScreenMovieScalingMode.Fill));
+            Assert.AreEqual(bundle + "/intro.mp4|0|3|1|255,128,0", CoreApiHost.PlayingMovie());
+            CoreApiHost.StopPlayingMovie();
+
+            iPhoneUtils.PlayMovieURL("http://127.0.0.1:1/a.mp4", Color.black, 3);
+            Assert.AreEqual("http://127.0.0.1:1/a.mp4|0|1|0|0,0,0", CoreApiHost.PlayingMovie());
+            CoreApiHost.StopPlayingMovie();
+
+            Assert.IsTrue(Handheld.PlayFullScreenMovie(""));
+            Assert.IsNull(CoreApiHost.PlayingMovie());
+        }
+
+        [Test]
         public void TheBackupFlagIsSetAndReset()
         {
             string path = Path.GetTempFileName();

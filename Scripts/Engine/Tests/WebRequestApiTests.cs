@@ -259,6 +259,18 @@ namespace TavroEngineTests
         }
     }
 
+    public class DownloadWaiter : MonoBehaviour
+    {
+        public static System.Collections.Generic.List<string> Steps = new System.Collections.Generic.List<string>();
+
+        public IEnumerator Fetch(WWW www)
+        {
+            Steps.Add("waits");
+            yield return www;
+            Steps.Add("resumed done=" + www.isDone + " text=" + www.text);
+        }
+    }
+
     [TestGroup("WebRequests")]
     public class WWWTests
     {
@@ -367,6 +379,54 @@ namespace TavroEngineTests
             Assert.AreEqual("text/html; charset=ISO-8859-1", table["CONTENT-TYPE"]);
             Assert.AreEqual("2", table["X-A"]);
             Assert.AreEqual(3, table.Count);
+        }
+
+        [Test]
+        public void ResponseHeadersOfADownloadAndTheTextEncodingTheyName()
+        {
+            byte[] body = new byte[] { 0x63, 0x61, 0x66, 0xe9 };
+            using (LoopbackHttpServer server = new LoopbackHttpServer("text/plain; charset=ISO-8859-1", body))
+            {
+                WWW www = new WWW(server.Url("/latin1"));
+                Assert.Throws<TavroException>(() => { var early = www.responseHeaders; });
+                Assert.IsTrue(WaitDone(www));
+                var headers = www.responseHeaders;
+                Assert.AreEqual("HTTP/1.1 200 OK", headers["STATUS"]);
+                Assert.AreEqual("text/plain; charset=ISO-8859-1", headers["CONTENT-TYPE"]);
+                Assert.AreEqual("4", headers["CONTENT-LENGTH"]);
+                Assert.AreEqual("caf\u00e9", www.text);
+                www.Dispose();
+            }
+        }
+
+        [Test]
+        public void AYieldedDownloadResumesItsCoroutineWhenDone()
+        {
+            GameObject go = new GameObject("downloader");
+            DownloadWaiter waiter = go.AddComponent<DownloadWaiter>();
+            DownloadWaiter.Steps.Clear();
+            using (LoopbackHttpServer server = new LoopbackHttpServer("text/plain", Encoding.ASCII.GetBytes("tiles")))
+            {
+                server.Hold();
+                WWW www = new WWW(server.Url("/wait"));
+                waiter.StartCoroutine(waiter.Fetch(www));
+                BehaviourHost.RunFrames(3, 0.02f);
+                Assert.AreEqual("waits", string.Join("|", DownloadWaiter.Steps.ToArray()));
+                server.Answer();
+                for (int i = 0; i < 500 && DownloadWaiter.Steps.Count < 2; i++)
+                {
+                    BehaviourHost.RunFrames(1, 0.02f);
+                    Thread.Sleep(2);
+                }
+                Assert.AreEqual("waits|resumed done=True text=tiles", string.Join("|", DownloadWaiter.Steps.ToArray()));
+
+                // A finished download resumes at the next frame.
+                waiter.StartCoroutine(waiter.Fetch(www));
+                BehaviourHost.RunFrames(1, 0.02f);
+                Assert.AreEqual(4, DownloadWaiter.Steps.Count);
+                www.Dispose();
+            }
+            TavroEngine.Object.DestroyImmediate(go);
         }
     }
 }
