@@ -1,6 +1,7 @@
 #include "Runtime/Graphics/GraphicsClassRegistration.h"
 
 #include "Runtime/Graphics/CubemapTexture.h"
+#include "Runtime/Graphics/LightmapSettings.h"
 #include "Runtime/Graphics/Material.h"
 #include "Runtime/Graphics/ProceduralMaterial.h"
 #include "Runtime/Graphics/ProceduralTexture.h"
@@ -23,5 +24,7 @@ void RegisterGraphicsClasses()
     Object::RegisterClassCallbacks(kProceduralMaterialClassID, ProceduralMaterial::RegisterClass, nullptr, nullptr,
                                    nullptr);
     Object::RegisterClassCallbacks(kProceduralTextureClassID, ProceduralTexture::RegisterClass, nullptr, nullptr,
+                                   nullptr);
+    Object::RegisterClassCallbacks(kLightmapSettingsClassID, LightmapSettings::RegisterClass, nullptr, nullptr,
                                    nullptr);
 }
