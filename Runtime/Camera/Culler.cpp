@@ -82,7 +82,7 @@ void Culler::Cull(CullQuery& query, const IntermediateRendererList* cameraRender
     if (!m_WillRender.empty())
     {
         scene.SetEraseLock(true);
-        for (size_t i = 0; i < m_WillRender.size(); i++)
+        for (size_t i = 0; i < m_WillRender.size() && !m_Released; i++)
         {
             // A renderer an earlier script erased is still in memory while
             // the lock holds (its slot waits), but is not drawn any more.
@@ -97,6 +97,13 @@ void Culler::Cull(CullQuery& query, const IntermediateRendererList* cameraRender
             }
         }
         scene.SetEraseLock(false);
+        if (m_Released)
+        {
+            // The camera, and with it the output list, is gone.
+            m_InProgress = 0;
+            delete this;
+            return;
+        }
         // Renderers destroyed by those scripts already left the results
         // (ForgetRenderer); those only disabled wait in their slots until the
         // scene applies the erasures, and are not drawn.
@@ -117,6 +124,17 @@ void Culler::Cull(CullQuery& query, const IntermediateRendererList* cameraRender
     m_WillRender.clear();
     m_WillRenderHandles.clear();
     m_InProgress = 0;
+}
+
+void Culler::Release()
+{
+    if (!m_InProgress)
+    {
+        delete this;
+        return;
+    }
+    m_Released = 1;
+    m_Output = nullptr;
 }
 
 void Culler::Flush()

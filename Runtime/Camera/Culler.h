@@ -38,6 +38,10 @@ public:
     void Cull(CullQuery& query, const IntermediateRendererList* cameraRenderers, VisibleList& output);
     void Flush();
     bool IsInProgress() const { return m_InProgress != 0; }
+    // The owning camera is going away: deletes the culler, or, when a script
+    // inside its cull destroyed the camera, lets the cull end early and
+    // delete it then.
+    void Release();
 
     static bool AddVisible(void* culler, const RendererSceneEntry& entry, const AABB& worldBox);
 
@@ -51,6 +55,7 @@ private:
     std::vector<BaseRenderer*> m_WillRender;
     std::vector<SceneHandle> m_WillRenderHandles;
     uint8_t m_InProgress = 0;
+    uint8_t m_Released = 0;
 };
 
 Culler& GetOrCreateCuller(Tavro::Camera& camera);
