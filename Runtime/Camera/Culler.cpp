@@ -53,12 +53,11 @@ bool Culler::AddVisible(void* userData, const RendererSceneEntry& entry, const A
         culler.m_WillRender.push_back(entry.renderer);
         culler.m_WillRenderHandles.push_back(handle);
     }
-    VisibleEntry visible;
-    visible.renderer = entry.renderer;
-    // LOD cross-fades come with LOD groups; a renderer outside them does not fade.
-    visible.lodFade = 0.999f;
-    visible.sceneHandle = handle;
-    culler.m_Output->push_back(visible);
+    // The snapshot as it stands; renderers that scripts move before the cull
+    // ends are taken again then. LOD cross-fades come with LOD groups; a
+    // renderer outside them does not fade.
+    entry.renderer->RefreshTransformInfoIfDirty();
+    culler.m_Output->push_back(VisibleEntry{entry.renderer->GetTransformInfo(), entry.renderer, 0.999f, handle});
     return true;
 }
 
@@ -116,10 +115,15 @@ void Culler::Cull(CullQuery& query, const IntermediateRendererList* cameraRender
                      output.end());
     }
 
-    for (VisibleEntry& entry : output)
+    if (!m_WillRender.empty())
     {
-        entry.renderer->RefreshTransformInfoIfDirty();
-        entry.transform = entry.renderer->GetTransformInfo();
+        for (VisibleEntry& entry : output)
+        {
+            if (!entry.renderer->IsTransformDirty() && !entry.renderer->IsBoundsDirty())
+                continue;
+            entry.renderer->RefreshTransformInfoIfDirty();
+            entry.transform = entry.renderer->GetTransformInfo();
+        }
     }
     m_WillRender.clear();
     m_WillRenderHandles.clear();

@@ -218,21 +218,28 @@ void RendererScene::CullEntries(const CullQuery& query, SceneCullCallback callba
 {
     RefreshDirtyBounds();
     const size_t count = m_Entries.size();
-    m_Candidates.clear();
-    // The frustum pass: with no occlusion data this is every cull.
-    for (size_t i = 0; i < count; i++)
-        if (AABBIntersectsPlanes(m_WorldBounds[i], query.planes, query.planeCount))
-            m_Candidates.push_back(SceneHandle(i));
+    const RendererSceneEntry* entries = m_Entries.data();
+    const AABB* boxes = m_WorldBounds.data();
+    // With no occlusion data every cull is this frustum pass. The culling
+    // mask is the cheapest test, so it goes first; the entries that reach
+    // the callback are the same as planes-then-filters would give.
     // Callbacks run engine code only (scripts wait for the willRender pass),
-    // so the candidate array and the entries stay put while it runs.
-    for (SceneHandle handle : m_Candidates)
+    // so the entries stay put while they run.
+    for (size_t i = 0; i < count; i++)
     {
-        const RendererSceneEntry& entry = m_Entries[size_t(handle)];
-        const AABB& box = m_WorldBounds[size_t(handle)];
-        if (!PassesEntryFilters(entry, box, query))
+        const RendererSceneEntry& entry = entries[i];
+        if (entry.layer >= 32 || (query.cullingMask & (1u << entry.layer)) == 0)
             continue;
-        if (callback(userData, entry, box))
-            m_VisibilityStates[size_t(handle)] |= kVisibleThisFrame;
+        if (!AABBIntersectsPlanes(boxes[i], query.planes, query.planeCount))
+            continue;
+        if (!PassesEntryFilters(entry, boxes[i], query))
+            continue;
+        if (callback(userData, entry, boxes[i]))
+        {
+            if (m_VisibilityStates[i] == 0)
+                m_NewlyVisible.push_back(SceneHandle(i));
+            m_VisibilityStates[i] |= kVisibleThisFrame;
+        }
     }
 }
 
@@ -288,16 +295,24 @@ void RendererScene::CullForView(CullQuery& query, SceneCullCallback callback, vo
 void RendererScene::ReportNewlyVisible()
 {
     ScopedEraseLock lock(*this);
-    // Entries do not move while locked, so indices stay valid even when a
-    // notification asks for erasures.
-    for (size_t i = 0; i < m_VisibilityStates.size(); i++)
+    // Only entries a cull has just seen for the first time can be exactly 1;
+    // the cull listed them. Entries do not move while locked, so indices stay
+    // valid even when a notification asks for erasures.
+    std::vector<SceneHandle> newlyVisible;
+    newlyVisible.swap(m_NewlyVisible);
+    for (SceneHandle handle : newlyVisible)
     {
-        if (m_VisibilityStates[i] != kVisibleThisFrame)
+        const size_t i = size_t(handle);
+        if (i >= m_VisibilityStates.size() || m_VisibilityStates[i] != kVisibleThisFrame)
             continue;
         m_VisibilityStates[i] |= kBecameVisibleSent;
         if (m_Entries[i].renderer != nullptr && !m_Entries[i].pendingErase)
             m_Entries[i].renderer->RendererBecameVisible();
     }
+    // Keep the storage for the next cull.
+    newlyVisible.clear();
+    if (m_NewlyVisible.empty())
+        m_NewlyVisible.swap(newlyVisible);
 }
 
 void RendererScene::EndFrameVisibility()
@@ -316,6 +331,7 @@ void RendererScene::EndFrameVisibility()
 
 void RendererScene::ResetVisibility()
 {
+    m_NewlyVisible.clear();
     std::fill(m_VisibilityStates.begin(), m_VisibilityStates.end(), 0);
 }
 

@@ -135,9 +135,9 @@ private:
     std::vector<AABB> m_WorldBounds;
     std::vector<uint8_t> m_VisibilityStates;
     std::vector<SceneHandle> m_DirtyHandles;
+    // Entries the culls since the last report saw for the first time.
+    std::vector<SceneHandle> m_NewlyVisible;
     LinkedList<AnimationCullEntry> m_CulledAnimations;
-    // Kept between culls so a cull allocates nothing once warm.
-    std::vector<SceneHandle> m_Candidates;
     void* m_OcclusionQuery = nullptr;
     std::vector<uint32_t> m_PortalStates;
     const void* m_OcclusionData = nullptr;

@@ -50,7 +50,7 @@ struct Scene
             renderers.emplace_back(box, layer(random));
         }
         for (BoxRenderer& renderer : renderers)
-            renderer.SetSceneHandle(scene.Insert(renderer, uint32_t(renderer.GetLayer())));
+            renderer.SetSceneHandle(GetRendererScene().Insert(renderer, uint32_t(renderer.GetLayer())));
 
         // A 60-degree camera at the origin looking down +z, far 600, with
         // every other layer limited to 150 units (planar distances).
@@ -82,8 +82,8 @@ struct Scene
         }
     }
 
+    // The culler culls the engine's one renderer scene.
     std::vector<BoxRenderer> renderers;
-    RendererScene scene;
     CullQuery query;
 };
 
@@ -102,13 +102,39 @@ void BM_RendererSceneCull(benchmark::State& state)
     for (auto _ : state)
     {
         CullQuery query = s.query;
+        visible.clear(); // as the camera does before each cull
         culler.Cull(query, nullptr, visible);
         benchmark::DoNotOptimize(visible.data());
-        s.scene.EndFrameVisibility();
+        GetRendererScene().EndFrameVisibility();
     }
     state.counters["visible"] = double(visible.size());
 }
 BENCHMARK(BM_RendererSceneCull);
+
+// The renderer scene's share alone: the same cull with a callback that only
+// collects the renderers, as the plain loop does (no snapshots).
+void BM_RendererSceneCullNoSnapshots(benchmark::State& state)
+{
+    Scene& s = GetScene();
+    std::vector<const BaseRenderer*> visible;
+    visible.reserve(kRendererCount);
+    for (auto _ : state)
+    {
+        visible.clear();
+        CullQuery query = s.query;
+        GetRendererScene().CullForView(query,
+                                       [](void* user, const RendererSceneEntry& entry, const AABB&) {
+                                           static_cast<std::vector<const BaseRenderer*>*>(user)->push_back(
+                                               entry.renderer);
+                                           return true;
+                                       },
+                                       &visible, nullptr);
+        benchmark::DoNotOptimize(visible.data());
+        GetRendererScene().EndFrameVisibility();
+    }
+    state.counters["visible"] = double(visible.size());
+}
+BENCHMARK(BM_RendererSceneCullNoSnapshots);
 
 void BM_PlainLoopCull(benchmark::State& state)
 {
