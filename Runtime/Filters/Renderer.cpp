@@ -1,6 +1,8 @@
 #include "Runtime/Filters/Renderer.h"
 
 #include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/Camera/Culler.h"
+#include "Runtime/Camera/RendererScene.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/Misc/Transform.h"
 #include "Runtime/Serialize/BinaryTransferReader.h"
@@ -21,6 +23,11 @@ void OnTransformChangedMessage(void* receiver, int, MessageData&)
 {
     static_cast<Renderer*>(receiver)->SetTransformDirty();
 }
+
+void OnLayerChangedMessage(void* receiver, int, MessageData&)
+{
+    static_cast<Renderer*>(receiver)->UpdateSceneRegistration();
+}
 } // namespace
 
 Renderer::Renderer(RendererType type, MemLabelId label, ObjectCreationMode mode)
@@ -28,11 +35,78 @@ Renderer::Renderer(RendererType type, MemLabelId label, ObjectCreationMode mode)
 {
 }
 
-Renderer::~Renderer() {}
+Renderer::~Renderer()
+{
+    RemoveFromScene();
+    // A renderer destroyed by a script while cameras cull or draw leaves
+    // their results at once, not when its slot is finally erased.
+    Culler::ForgetRenderer(this);
+}
+
+void Renderer::OnAwake(int mode)
+{
+    Component::OnAwake(mode);
+    UpdateSceneRegistration();
+}
+
+void Renderer::Deactivate(DeactivateOperation operation)
+{
+    Component::Deactivate(operation);
+    RemoveFromScene();
+}
+
+void Renderer::SetEnabled(bool enabled)
+{
+    m_Enabled = enabled;
+    UpdateSceneRegistration();
+}
+
+void Renderer::SetBoundsDirty()
+{
+    m_BoundsDirty = 1;
+    if (m_SceneHandle != kInvalidSceneHandle)
+        GetRendererScene().MarkBoundsDirty(m_SceneHandle);
+}
+
+void Renderer::RemoveFromScene()
+{
+    if (m_SceneHandle == kInvalidSceneHandle)
+        return;
+    if (RendererScene* scene = GetRendererScenePtr())
+        scene->Erase(m_SceneHandle);
+    m_SceneHandle = kInvalidSceneHandle;
+}
+
+void Renderer::UpdateSceneRegistration()
+{
+    GameObject* go = GetGameObjectPtr();
+    const bool shouldBeInScene = m_Enabled && go != nullptr && go->IsActiveInHierarchy();
+    if (!shouldBeInScene)
+    {
+        RemoveFromScene();
+        return;
+    }
+    RendererScene& scene = GetRendererScene();
+    if (m_SceneHandle == kInvalidSceneHandle)
+    {
+        m_SceneHandle = scene.Insert(*this, go->GetLayer());
+        if (m_SceneHandle == kInvalidSceneHandle)
+            return;
+    }
+    else
+    {
+        scene.SetWorldBox(m_SceneHandle, GetWorldAABB());
+    }
+    RendererSceneEntry& entry = scene.GetEntry(m_SceneHandle);
+    entry.layer = go->GetLayer();
+    entry.boundsDirty = 0;
+    entry.wantsWillRender = go->CanHandleMessage(kOnWillRenderObject) ? 1 : 0;
+}
 
 void Renderer::InitializeClass()
 {
     RegisterMessageCallback(kRendererClassID, kTransformChanged, OnTransformChangedMessage, 0);
+    RegisterMessageCallback(kRendererClassID, kLayerChanged, OnLayerChangedMessage, 0);
 }
 
 void Renderer::CheckConsistency()

@@ -3,8 +3,9 @@
 // The abstract component every drawable scene component derives from: the
 // materials, lightmap and shadow settings, static-batching data and
 // light-probe settings, the cached world matrix and bounds, and their
-// serialized form. Subclasses draw and compute their local bounds. Scene
-// registration for culling joins here once the renderer scene exists.
+// serialized form. Subclasses draw and compute their local bounds. While
+// enabled on an active game object a renderer owns an entry in the renderer
+// scene, which culls it.
 
 #include <vector>
 
@@ -27,6 +28,8 @@ public:
 
     void ResetToContextDefaults() override { SetMaterialCount(1); }
     void CheckConsistency() override;
+    void OnAwake(int mode) override;
+    void Deactivate(DeactivateOperation operation) override;
 
     // BaseRenderer.
     void UpdateTransformInfo() override;
@@ -47,15 +50,20 @@ public:
     void SetStaticBatchRoot(PPtr<Transform> root) { m_StaticBatchRoot = root; }
 
     bool GetEnabled() const { return m_Enabled; }
-    void SetEnabled(bool enabled) { m_Enabled = enabled; }
+    void SetEnabled(bool enabled);
     const AABB& GetLocalAABB() const { return m_TransformInfo.localBounds; }
 
-    void SetBoundsDirty() { m_BoundsDirty = 1; }
+    void SetBoundsDirty();
     void SetTransformDirty()
     {
         m_TransformDirty = 1;
         SetBoundsDirty();
     }
+
+    // Enters or leaves the renderer scene as the renderer should be in it
+    // (enabled on an active game object), and refreshes its entry.
+    void UpdateSceneRegistration();
+    void RemoveFromScene();
 
     // The transform the renderer is drawn with: its own, or for a static
     // batch its root (the identity when none).

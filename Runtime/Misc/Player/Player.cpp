@@ -26,6 +26,7 @@
 #include "Runtime/Graphics/GraphicsClassRegistration.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Camera/CameraClassRegistration.h"
 #include "Runtime/Filters/Mesh/MeshClassRegistration.h"
 #include "Runtime/Filters/Misc/FontClassRegistration.h"
 #include "Runtime/Filters/Misc/SystemFontRegistry.h"
@@ -193,6 +194,7 @@ bool InitializeEngine()
     // classes come first through RegisterAllClasses.
     AddClassRegistrationArea(RegisterGraphicsClasses);
     AddClassRegistrationArea(RegisterMeshClasses);
+    AddClassRegistrationArea(RegisterCameraClasses);
     AddClassRegistrationArea(RegisterFontClasses);
     AddClassRegistrationArea(RegisterGameCodeClasses);
     AddClassRegistrationArea(RegisterInputClasses);
