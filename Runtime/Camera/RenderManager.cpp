@@ -45,7 +45,8 @@ RenderManager::CameraList Snapshot(const RenderManager::CameraList& list)
 
 void PendingRendererUpdate::SetPendingUpdate()
 {
-    PendingRendererUpdates().push_back(m_PendingNode);
+    if (!m_PendingNode.IsInList())
+        PendingRendererUpdates().push_front(m_PendingNode);
 }
 
 void FlushPendingRendererUpdates()

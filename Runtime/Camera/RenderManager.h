@@ -109,7 +109,10 @@ public:
     PendingRendererUpdate() : m_PendingNode(this) {}
     virtual ~PendingRendererUpdate() {}
     virtual void UpdatePendingRenderer() = 0;
+    // Links at the front: the latest queued is updated first. Linking a
+    // queued one again does nothing.
     void SetPendingUpdate();
+    void ClearPendingUpdate() { m_PendingNode.RemoveFromList(); }
     bool IsPendingUpdate() const { return m_PendingNode.IsInList(); }
 
 private:

@@ -25,8 +25,10 @@ protected:
                 reds.push_back(clear.color[0]);
         return reds;
     }
+    // As the frame loop: queued renderers are brought up to date first.
     void RenderFrame()
     {
+        FlushPendingRendererUpdates();
         m_Manager->RenderTargetTextureCameras();
         m_Manager->RenderScreenCameras();
     }
@@ -265,6 +267,9 @@ TEST_F(CameraTest, CullingMaskZeroGivesAnEmptyListAndRecursiveCullsAreRefused)
     m_Objects.push_back(box);
     m_ObjectIDs[box] = box->GetInstanceID();
     box->QueryComponent<Tavro::Transform>()->SetPosition(Vector3f(0, 0, 10));
+    // The new renderer waits for the pending update before it enters the scene.
+    EXPECT_FALSE(box->QueryComponent<Tavro::MeshRenderer>()->IsInScene());
+    FlushPendingRendererUpdates();
     ASSERT_TRUE(box->QueryComponent<Tavro::MeshRenderer>()->IsInScene());
 
     camera->CullScene();

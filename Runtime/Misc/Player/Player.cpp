@@ -1,5 +1,7 @@
 #include "Runtime/Misc/Player/Player.h"
 
+#include "Runtime/Filters/Renderer.h"
+
 #include <algorithm>
 #include <memory>
 #include <set>
@@ -257,6 +259,7 @@ bool InitializeEngineGraphics()
     // The standard textures shaders fall back to, beside the built-in
     // resources; needs the device the shell has made.
     CreateGeneratedTextures();
+    Tavro::Renderer::CreateIdentityTransform();
     gGraphicsInitialized = true;
     return true;
 }
@@ -486,6 +489,9 @@ void CleanupEngine()
     BaseVideoTexture::StopAll();
     DestroyGeneratedTextures();
     CleanupAllObjects();
+    // After the scene's objects, which statically batched renderers draw
+    // with it.
+    Tavro::Renderer::DestroyIdentityTransform();
     // The cursor's records name textures that are gone now.
     CleanupCursor();
     Object::CleanupAllClasses();

@@ -49,6 +49,7 @@ protected:
     {
         GfxDevice& device = GetGfxDevice();
         device.BeginFrame();
+        FlushPendingRendererUpdates();
         m_Manager->RenderTargetTextureCameras();
         m_Manager->RenderScreenCameras();
         device.EndFrame();
