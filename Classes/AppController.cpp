@@ -150,6 +150,9 @@ void AppInit(const std::string& bundlePath)
     SetMouseEmulationScreenHeight((float)GetScreenManager().GetHeight());
     if (!PlayerInitEngineGraphics())
         Fail("   gfx intialization failed\n");
+    // The render manager came with the global managers: it takes the
+    // surface's rectangle now and hears every later change.
+    SetRenderWindowRect(GetRenderWindowRect());
     CreateSplashScreen(data);
     InitPlatformInput();
     SetTouchFrameHook(UpdateMouseFromTouches);

@@ -15,6 +15,8 @@
 #include "PlatformDependent/iPhonePlayer/ScreenBindings.h"
 #include "PlatformDependent/iPhonePlayer/ScreenManagerIPhone.h"
 #include "PlatformDependent/iPhonePlayer/SettingsServices.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/RenderManager.h"
 #include "Runtime/GfxDevice/MainFramebuffer.h"
 #include "Runtime/Graphics/RenderViewServices.h"
 #include "Runtime/ExportGenerated/InternalCallRegistration.h"
@@ -48,8 +50,8 @@ public:
     }
 };
 
-// The back buffer's viewport is the render window rectangle; cameras are
-// not part of the player yet, so none is current.
+// The back buffer's viewport is the render window rectangle; the current
+// camera is the render manager's.
 class ShellRenderView : public RenderViewServices
 {
 public:
@@ -58,9 +60,38 @@ public:
         const ScreenRect& window = GetRenderWindowRect();
         return RenderViewRect{window.x, window.y, window.width, window.height};
     }
-    bool GetCurrentCameraPixelRect(CameraPixelRect&) override { return false; }
-    bool GetCurrentCameraWorldToCamera(Matrix4x4f&) override { return false; }
+    bool GetCurrentCameraPixelRect(CameraPixelRect& out) override
+    {
+        Tavro::Camera* camera = CurrentCamera();
+        if (camera == nullptr)
+            return false;
+        const Rectf r = camera->ComputePixelRect(true);
+        out = CameraPixelRect{r.x, r.y, r.width, r.height};
+        return true;
+    }
+    bool GetCurrentCameraWorldToCamera(Matrix4x4f& out) override
+    {
+        Tavro::Camera* camera = CurrentCamera();
+        if (camera == nullptr)
+            return false;
+        out = camera->GetWorldToCameraMatrix();
+        return true;
+    }
+
+private:
+    static Tavro::Camera* CurrentCamera()
+    {
+        RenderManager* manager = GetRenderManagerPtr();
+        return manager != nullptr ? manager->GetCurrentCamera() : nullptr;
+    }
 };
+
+// The render manager follows the surface's size and orientation.
+void OnRenderWindowRectChanged(const ScreenRect& rect)
+{
+    if (RenderManager* manager = GetRenderManagerPtr())
+        manager->SetWindowRect(Rectf(float(rect.x), float(rect.y), float(rect.width), float(rect.height)));
+}
 
 ShellMainFramebuffer gMainFramebuffer;
 ShellRenderView gRenderView;
@@ -118,6 +149,7 @@ void InstallShellServices()
     InstallQualitySettingsServices(&RequestRenderTargetRebuild);
     SetMainFramebufferShell(&gMainFramebuffer);
     SetRenderViewServices(&gRenderView);
+    SetRenderWindowRectCallback(&OnRenderWindowRectChanged);
 }
 
 void RegisterShellInternalCalls()

@@ -1,5 +1,6 @@
 #include "Runtime/Camera/BaseRenderer.h"
 
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 void BaseRenderer::SetLightmapIndex(int index)
@@ -13,4 +14,15 @@ void BaseRenderer::SetLightmapIndex(int index)
         m_LightmapIndex = 255;
         ErrorString("Lightmap index must be less than 256");
     }
+}
+
+bool BaseRenderer::ApplyCustomProperties(Material&, int)
+{
+    if (m_CustomProperties == nullptr)
+        return false;
+    // The device reads the overrides before the material's own values, which
+    // is what copying the declared properties onto the material achieves.
+    GetGfxDevice().SetPropertyOverrides(m_CustomProperties);
+    GetGfxDevice().ResetCachedBuffers();
+    return true;
 }

@@ -2,9 +2,8 @@
 
 // What the culling and render loops need of anything drawable, a scene
 // renderer component or a one-frame draw: placement and bounds, lightmap
-// index and tiling, shadow flags, the visibility flag, and the draw-side
-// operations. The render loops, culling and one-frame renderers build on
-// this; so far it carries what the mesh renderer draws with.
+// index and tiling, shadow flags, the visibility flag, the entry it owns in
+// the renderer scene, and the draw-side operations.
 
 #include <cstdint>
 
@@ -15,6 +14,9 @@
 #include "Runtime/Math/Vector4.h"
 
 struct ChannelBinding;
+class ShaderPropertySheet;
+class Material;
+typedef int32_t SceneHandle;
 
 enum RendererType
 {
@@ -58,11 +60,7 @@ public:
     // The world bounds, refreshed first when the placement or bounds changed.
     const AABB& GetWorldAABB()
     {
-        if (m_TransformDirty || m_BoundsDirty)
-        {
-            UpdateTransformInfo();
-            m_TransformDirty = m_BoundsDirty = 0;
-        }
+        RefreshTransformInfoIfDirty();
         return m_TransformInfo.worldBounds;
     }
     const TransformSnapshot& GetTransformInfo() const { return m_TransformInfo; }
@@ -80,6 +78,34 @@ public:
     const Vector4f& GetLightmapTilingOffset() const { return m_LightmapTilingOffset; }
     void SetLightmapTilingOffset(const Vector4f& value) { m_LightmapTilingOffset = value; }
     bool IsVisibleInSceneFlag() const { return m_IsVisibleInScene != 0; }
+    bool GetCastShadows() const { return m_CastShadows != 0; }
+    bool GetReceiveShadows() const { return m_ReceiveShadows != 0; }
+    const Vector4f& GetLightmapTilingOffset() const { return m_LightmapTilingOffset; }
+    void SetLightmapTilingOffset(const Vector4f& value) { m_LightmapTilingOffset = value; }
+    bool IsTransformDirty() const { return m_TransformDirty != 0; }
+    bool IsBoundsDirty() const { return m_BoundsDirty != 0; }
+    // Refreshes the snapshot when either flag is set, then clears both.
+    void RefreshTransformInfoIfDirty()
+    {
+        if (m_TransformDirty || m_BoundsDirty)
+        {
+            UpdateTransformInfo();
+            m_TransformDirty = m_BoundsDirty = 0;
+        }
+    }
+
+    // Per-renderer property overrides (not owned); null when there are none.
+    const ShaderPropertySheet* GetCustomProperties() const { return m_CustomProperties; }
+    void SetCustomProperties(const ShaderPropertySheet* properties) { m_CustomProperties = properties; }
+    // Hands the overrides to the device for the next draw; whether there
+    // were any. The render loops call it before each draw of the renderer.
+    bool ApplyCustomProperties(Material& material, int subShaderIndex);
+
+    // The renderer scene's handle of this renderer's entry, -1 outside the
+    // scene; the scene tells a moved renderer its new handle.
+    SceneHandle GetSceneHandle() const { return m_SceneHandle; }
+    void SetSceneHandle(SceneHandle handle) { m_SceneHandle = handle; }
+    bool IsInScene() const { return m_SceneHandle != -1; }
 
 protected:
     Vector4f m_LightmapTilingOffset = Vector4f(1, 1, 0, 0);
@@ -91,5 +117,6 @@ protected:
     uint8_t m_TransformDirty = 1;
     uint8_t m_BoundsDirty = 1;
     TransformSnapshot m_TransformInfo;
-    const void* m_CustomProperties = nullptr;
+    const ShaderPropertySheet* m_CustomProperties = nullptr;
+    SceneHandle m_SceneHandle = -1;
 };

@@ -23,3 +23,4 @@ void RegisterAnimationBindings();
 void RegisterPhysicsBindings();
 void RegisterAudioBindings();
 void RegisterMeshBindings();
+void RegisterCameraBindings();

@@ -27,4 +27,5 @@ void RegisterAllInternalCalls()
     RegisterPhysicsBindings();
     RegisterAudioBindings();
     RegisterMeshBindings();
+    RegisterCameraBindings();
 }

@@ -1,6 +1,10 @@
 #include "Runtime/Filters/Renderer.h"
 
+#include <cmath>
+
 #include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/Camera/Culler.h"
+#include "Runtime/Camera/RendererScene.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/GfxDevice/MaterialPropertyBlock.h"
 #include "Runtime/Misc/Transform.h"
@@ -15,6 +19,14 @@ namespace Tavro
 
 IMPLEMENT_ABSTRACT_CLASS(Renderer, kRendererClassID)
 IMPLEMENT_OBJECT_SERIALIZE(Renderer)
+IMPLEMENT_CLASS(Pipeline, kPipelineClassID)
+IMPLEMENT_OBJECT_SERIALIZE(Pipeline)
+
+template<class TransferFunction>
+void Pipeline::Transfer(TransferFunction& transfer)
+{
+    Component::Transfer(transfer);
+}
 
 namespace
 {
@@ -22,7 +34,17 @@ void OnTransformChangedMessage(void* receiver, int, MessageData&)
 {
     static_cast<Renderer*>(receiver)->SetTransformDirty();
 }
+
+void OnLayerChangedMessage(void* receiver, int, MessageData&)
+{
+    Renderer* renderer = static_cast<Renderer*>(receiver);
+    if (renderer->IsInScene())
+        GetRendererScene().GetEntry(renderer->GetSceneHandle()).layer = UInt32(renderer->GetLayer());
+}
 } // namespace
+
+static Transform* gStaticBatchIdentityTransform = nullptr;
+static InstanceID gStaticBatchIdentityTransformID = 0;
 
 Renderer::Renderer(RendererType type, MemLabelId label, ObjectCreationMode mode)
     : Component(label, mode), BaseRenderer(type)
@@ -31,7 +53,206 @@ Renderer::Renderer(RendererType type, MemLabelId label, ObjectCreationMode mode)
 
 Renderer::~Renderer()
 {
+    InvokeEvents(kRendererDestroyedEvent);
+    GetEventManager().ClearEvents(m_Events);
+    m_Events = nullptr;
+    ClearPendingUpdate();
+    // A renderer destroyed without being deactivated first (a script's
+    // immediate destruction, say) must not stay in the scene for culling to
+    // meet once it is freed.
+    EraseFromScene();
+    // A renderer destroyed by a script while cameras cull or draw leaves
+    // their results at once, not when its slot is finally erased.
+    Culler::ForgetRenderer(this);
     ClearPropertyBlock();
+}
+
+void Renderer::OnAwake(int mode)
+{
+    Component::OnAwake(mode);
+    if ((mode & 1) == 0)
+        SetRenderable(m_Renderable);
+    GameObject* go = GetGameObjectPtr();
+    SetPendingUpdate(go != nullptr && go->IsActiveInHierarchy());
+}
+
+void Renderer::Deactivate(DeactivateOperation operation)
+{
+    Component::Deactivate(operation);
+    RemoveFromScene();
+    SetPendingUpdate(false);
+}
+
+bool Renderer::ShouldBeInScene() const
+{
+    if (!m_Enabled || !m_Renderable)
+        return false;
+    GameObject* go = const_cast<Renderer*>(this)->GetGameObjectPtr();
+    return go != nullptr && go->IsActiveInHierarchy();
+}
+
+void Renderer::SetEnabled(bool enabled)
+{
+    m_Enabled = enabled;
+    SetRenderable(m_Renderable);
+}
+
+void Renderer::SetRenderable(bool renderable)
+{
+    m_Renderable = renderable;
+    const bool should = ShouldBeInScene();
+    if (should == IsInScene())
+        return;
+    if (should)
+    {
+        SetPendingUpdate(true);
+        return;
+    }
+    RemoveFromScene();
+    SetPendingUpdate(false);
+    // Also when leaving the scene already reported the invisibility:
+    // listeners count on hearing of every switch-off.
+    InvokeEvents(kRendererBecameInvisibleEvent);
+}
+
+void Renderer::SetPendingUpdate(bool pending)
+{
+    if (pending)
+        PendingRendererUpdate::SetPendingUpdate();
+    else
+        ClearPendingUpdate();
+}
+
+void Renderer::SetBoundsDirty()
+{
+    m_BoundsDirty = 1;
+    if (m_SceneHandle != kInvalidSceneHandle)
+        GetRendererScene().MarkBoundsDirty(m_SceneHandle);
+}
+
+void Renderer::EraseFromScene()
+{
+    if (m_SceneHandle == kInvalidSceneHandle)
+        return;
+    if (RendererScene* scene = GetRendererScenePtr())
+        scene->Erase(m_SceneHandle);
+    m_SceneHandle = kInvalidSceneHandle;
+}
+
+void Renderer::RemoveFromScene()
+{
+    if (m_SceneHandle == kInvalidSceneHandle)
+        return;
+    const bool wasVisible = IsVisibleInSceneFlag();
+    EraseFromScene();
+    if (wasVisible)
+        RendererBecameInvisible();
+}
+
+void Renderer::UpdateSceneRegistration()
+{
+    if (!ShouldBeInScene())
+    {
+        RemoveFromScene();
+        return;
+    }
+    GameObject* go = GetGameObjectPtr();
+    RendererScene& scene = GetRendererScene();
+    if (m_SceneHandle == kInvalidSceneHandle)
+    {
+        // The scene takes the world box and the layer itself.
+        m_SceneHandle = scene.Insert(*this, go->GetLayer());
+        if (m_SceneHandle == kInvalidSceneHandle)
+            return;
+    }
+    scene.SetWorldBox(m_SceneHandle, GetWorldAABB());
+    RendererSceneEntry& entry = scene.GetEntry(m_SceneHandle);
+    entry.layer = go->GetLayer();
+    entry.boundsDirty = 0;
+    entry.wantsWillRender = go->CanHandleMessage(kOnWillRenderObject) ? 1 : 0;
+    // No LOD groups exist yet: every renderer is in every LOD.
+    entry.lodGroupIndex = 0;
+    entry.lodMask = 0;
+}
+
+void Renderer::InvokeEvents(int kind)
+{
+    if (m_Events != nullptr)
+        GetEventManager().InvokeEvents(m_Events, this, kind);
+}
+
+void Renderer::AddEvent(EventCallback* callback, void* userData)
+{
+    m_Events = GetEventManager().AddEvent(callback, userData, m_Events);
+}
+
+void Renderer::RemoveEvent(EventCallback* callback, void* userData)
+{
+    m_Events = GetEventManager().RemoveEvent(m_Events, callback, userData);
+}
+
+void Renderer::RendererBecameVisible()
+{
+    BaseRenderer::RendererBecameVisible();
+    InvokeEvents(kRendererBecameVisibleEvent);
+    if (GameObject* go = GetGameObjectPtr())
+    {
+        MessageData data;
+        go->SendMessageToComponents(kBecameVisible, data);
+    }
+}
+
+void Renderer::RendererBecameInvisible()
+{
+    BaseRenderer::RendererBecameInvisible();
+    if (GameObject* go = GetGameObjectPtr())
+    {
+        MessageData data;
+        go->SendMessageToComponents(kBecameInvisible, data);
+    }
+    InvokeEvents(kRendererBecameInvisibleEvent);
+}
+
+void Renderer::SetLightmapTilingOffset(const Vector4f& value)
+{
+    if (value.x != m_LightmapTilingOffset.x || value.y != m_LightmapTilingOffset.y ||
+        value.z != m_LightmapTilingOffset.z || value.w != m_LightmapTilingOffset.w)
+        m_LightmapTilingOffset = value;
+}
+
+Vector3f Renderer::GetLightProbeSamplePosition(const AABB* worldBounds)
+{
+    if (Transform* anchor = m_LightProbeAnchor)
+        return anchor->GetPosition();
+    if (worldBounds != nullptr)
+        return worldBounds->m_Center;
+    const AABB& bounds = GetWorldAABB();
+    const float values[6] = {bounds.m_Center.x, bounds.m_Center.y, bounds.m_Center.z,
+                             bounds.m_Extent.x, bounds.m_Extent.y, bounds.m_Extent.z};
+    for (float value : values)
+        if (!std::isfinite(value))
+            return Vector3f(0, 0, 0);
+    return bounds.m_Center;
+}
+
+void Renderer::CreateIdentityTransform()
+{
+    if (gStaticBatchIdentityTransform != nullptr)
+        return;
+    gStaticBatchIdentityTransform = Object::Produce<Transform>();
+    gStaticBatchIdentityTransform->SetHideFlags(13);
+    gStaticBatchIdentityTransform->Reset();
+    gStaticBatchIdentityTransformID = gStaticBatchIdentityTransform->GetInstanceID();
+}
+
+void Renderer::DestroyIdentityTransform()
+{
+    // Shut-down may have freed every remaining object already.
+    if (gStaticBatchIdentityTransform != nullptr &&
+        LookUpObjectInIDMap(gStaticBatchIdentityTransformID) == gStaticBatchIdentityTransform)
+        Object::DestroyAndFree(gStaticBatchIdentityTransform);
+    gStaticBatchIdentityTransform = nullptr;
+    gStaticBatchIdentityTransformID = 0;
 }
 
 void Renderer::SetPropertyBlock(const MaterialPropertyBlock& block)
@@ -52,6 +273,7 @@ void Renderer::ClearPropertyBlock()
 void Renderer::InitializeClass()
 {
     RegisterMessageCallback(kRendererClassID, kTransformChanged, OnTransformChangedMessage, 0);
+    RegisterMessageCallback(kRendererClassID, kLayerChanged, OnLayerChangedMessage, 0);
 }
 
 void Renderer::CheckConsistency()
@@ -62,11 +284,14 @@ void Renderer::CheckConsistency()
 
 void Renderer::FitSubsetIndicesToMaterials()
 {
-    if (!m_SubsetIndices.empty() && m_SubsetIndices.size() != m_Materials.size())
-    {
-        m_SubsetIndices.resize(m_Materials.size(), 0);
-        m_SubsetIndices.shrink_to_fit();
-    }
+    if (m_SubsetIndices.empty() || m_SubsetIndices.size() == m_Materials.size())
+        return;
+    const size_t old = m_SubsetIndices.size();
+    m_SubsetIndices.resize(m_Materials.size());
+    for (size_t i = old; i < m_SubsetIndices.size(); ++i)
+        m_SubsetIndices[i] = UInt32(i);
+    m_SubsetIndices.shrink_to_fit();
+    SetBoundsDirty();
 }
 
 void Renderer::SetMaterialCount(int count)
@@ -83,8 +308,12 @@ void Renderer::SetSubsetIndex(int materialIndex, int subsetIndex)
 {
     if (materialIndex < 0)
         return;
-    if (m_SubsetIndices.size() != m_Materials.size())
-        m_SubsetIndices.assign(m_Materials.size(), 0);
+    if (m_SubsetIndices.empty())
+    {
+        m_SubsetIndices.resize(m_Materials.size());
+        for (size_t i = 0; i < m_SubsetIndices.size(); ++i)
+            m_SubsetIndices[i] = UInt32(i);
+    }
     if (size_t(materialIndex) < m_SubsetIndices.size())
         m_SubsetIndices[materialIndex] = UInt32(subsetIndex);
     SetBoundsDirty();
@@ -105,7 +334,10 @@ int Renderer::GetLayer() const
 Transform* Renderer::GetTransformForDrawing() const
 {
     if (!m_SubsetIndices.empty())
-        return m_StaticBatchRoot; // null: the identity
+    {
+        Transform* root = m_StaticBatchRoot;
+        return root != nullptr ? root : gStaticBatchIdentityTransform;
+    }
     GameObject* go = const_cast<Renderer*>(this)->GetGameObjectPtr();
     return go != nullptr ? go->QueryComponent<Transform>() : nullptr;
 }
@@ -123,25 +355,38 @@ int Renderer::GetDrawingMatrix(Matrix4x4f& matrix) const
 
 void Renderer::UpdateTransformInfo()
 {
-    UpdateLocalBounds();
-    Matrix4x4f matrix;
-    const int type = GetDrawingMatrix(matrix);
-    m_TransformInfo.worldMatrix = matrix;
-    m_TransformInfo.transformKind = type;
-    const Vector3f column(matrix.m_Data[0], matrix.m_Data[1], matrix.m_Data[2]);
-    const float scale = (type & kUniformScaleTransformType) ? Magnitude(column) : 1.0f;
-    m_TransformInfo.inverseScale = 1.0f / scale;
-    // World box of the eight corners of the local box.
-    const AABB& local = m_TransformInfo.localBounds;
-    MinMaxAABB box;
-    for (int corner = 0; corner < 8; corner++)
+    Transform* transform = GetTransformForDrawing();
+    TransformSnapshot& info = m_TransformInfo;
+    if (m_TransformDirty)
     {
-        const Vector3f offset((corner & 1) ? local.m_Extent.x : -local.m_Extent.x,
-                              (corner & 2) ? local.m_Extent.y : -local.m_Extent.y,
-                              (corner & 4) ? local.m_Extent.z : -local.m_Extent.z);
-        box.Encapsulate(matrix.MultiplyPoint3(local.m_Center + offset));
+        info.inverseScale = 1.0f;
+        if (transform != nullptr)
+            info.transformKind = transform->CalculateTransformMatrix(info.worldMatrix);
+        else
+        {
+            info.worldMatrix.SetIdentity();
+            info.transformKind = kNoScaleTransformType;
+        }
     }
-    m_TransformInfo.worldBounds = AABB((box.m_Max + box.m_Min) * 0.5f, (box.m_Max - box.m_Min) * 0.5f);
+    if (m_BoundsDirty)
+        UpdateLocalBounds();
+    TransformAABBByMatrix(info.localBounds, info.worldMatrix, info.worldBounds);
+    if (info.transformKind == kNoScaleTransformType || transform == nullptr)
+        return;
+    // Drawing takes the scale apart: a uniform scale stays in the matrix and
+    // is undone for normals through the inverse scale; a non-uniform one is
+    // baked into the geometry (the mesh renderer's scaled copy), so the
+    // matrix keeps position and rotation and the local bounds describe the
+    // scaled geometry.
+    Matrix4x4f scale;
+    float uniformScale = 1.0f;
+    const int kind = transform->CalculateTransformMatrixWithUniformScale(info.worldMatrix, scale, uniformScale);
+    info.inverseScale = 1.0f / uniformScale;
+    if (kind & kNonUniformScaleTransformType)
+    {
+        UpdateLocalBounds();
+        TransformAABBByMatrix(info.localBounds, scale, info.localBounds);
+    }
 }
 
 template<class TransferFunction>

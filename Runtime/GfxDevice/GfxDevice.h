@@ -17,6 +17,9 @@
 #include "Runtime/Math/Matrix4x4.h"
 
 class VBO;
+struct VBOVertexData;
+struct SkinMeshInfo;
+struct ChannelBinding;
 class PixelImageRef;
 class DynamicVBO;
 class GpuProgram;
@@ -150,6 +153,36 @@ public:
     virtual DynamicVBO& StreamingVertexBuffer() = 0;
 
     void CountBatchStats(int triangles, int vertices, int objects);
+
+    // Skinning jobs: StartSkinJobs(n), then QueueSkinJob per mesh, then
+    // FinishSkinJobs before any result is drawn. A request with a vertex
+    // buffer is skinned straight into its mapped stream 0; one whose buffer
+    // cannot be mapped is released and refused (false).
+    virtual void StartSkinJobs(int count);
+    virtual bool QueueSkinJob(const SkinMeshInfo& request, VBO* vbo);
+    virtual void FinishSkinJobs();
+
+    // Static batching: index copies of meshes that share one vertex buffer
+    // into one shared index buffer (StaticBatchIndexCapacity indices), drawn
+    // with one call. Quads are expanded to triangles as they are copied, so
+    // the batch is drawn as triangles.
+    virtual void OpenStaticBatch(const ChannelBinding& channels, int topology);
+    // False (after an error, nothing added) when the indices would not fit.
+    virtual bool AddStaticBatchMesh(uint32_t firstVertex, uint32_t vertexCount, const uint16_t* indexBuffer,
+                                    uint32_t firstIndexByte, uint32_t indexCount);
+    virtual void FlushStaticBatch(VBO* vbo, const Matrix4x4f& matrix, int transformFlags);
+
+    // Dynamic batching: small meshes transformed on the CPU into one chunk of
+    // the streaming buffer and drawn with an identity world matrix. False
+    // when no chunk could be had; the batch then takes and draws nothing.
+    virtual bool OpenDynamicBatch(const ChannelBinding& channels, uint32_t channelMask, uint32_t maxVertices,
+                                  uint32_t maxIndices, int topology);
+    // False (after an error, nothing added) when the mesh does not fit the
+    // room the batch was opened with.
+    virtual bool AddDynamicBatchMesh(const Matrix4x4f& matrix, const VBOVertexData& vertexData, uint32_t firstVertex,
+                                     uint32_t vertexCount, const uint16_t* indexBuffer, uint32_t firstIndexByte,
+                                     uint32_t indexCount);
+    virtual void FlushDynamicBatch(int transformFlags);
 
     // Render surfaces: the colour and depth buffers of render textures.
     // A colour surface with a depth format is a colourless placeholder; the
@@ -333,6 +366,10 @@ private:
 // The process-wide texture-name counter behind AllocTextureName; the device's
 // own GL textures take their names here too, so no two textures share one.
 TextureName AllocGlobalTextureName();
+
+// Room of the shared static-batch index buffer, in 16-bit indices; the mesh
+// renderer keeps its static batches below it.
+uint32_t StaticBatchIndexCapacity();
 
 int DepthFormatFromBits(int bits);
 Matrix4x4f CalculateDeviceProjectionMatrix(const Matrix4x4f& m, bool glConventions, bool invertY);

@@ -101,6 +101,14 @@ void BufferedVBO::UpdateVertexCopy(const VBOVertexData& data, uint32_t copyModes
     }
 }
 
+void BufferedVBO::ReleaseVertexCopy()
+{
+    if (m_Buffer != nullptr)
+        MemFree(m_Buffer, kMemVertexData);
+    m_Buffer = nullptr;
+    m_AllocatedSize = 0;
+}
+
 bool BufferedVBO::MapStream(VBOStreamMapping& out, int stream)
 {
     if (stream < 0 || stream >= kMaxVertexStreams || m_StreamModes[stream] == kStreamModeNoAccess ||

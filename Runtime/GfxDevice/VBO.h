@@ -173,6 +173,9 @@ public:
     int GetCopyVertexCount() const { return m_VertexCount; }
 
 protected:
+    // Frees the copy (its layout stays), once the GPU buffers hold the data.
+    void ReleaseVertexCopy();
+
     ChannelInfo m_Channels[kShaderChannelCount];
     StreamInfo m_CopyStreams[kMaxVertexStreams];
     uint8_t* m_Buffer = nullptr;

@@ -1,6 +1,7 @@
 #include "Runtime/Graphics/GraphicsClassRegistration.h"
 
 #include "Runtime/Graphics/CubemapTexture.h"
+#include "Runtime/Graphics/LightmapSettings.h"
 #include "Runtime/Graphics/ProceduralTexture.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/SubstanceArchive.h"
@@ -18,5 +19,7 @@ void RegisterGraphicsClasses()
     Object::RegisterClassCallbacks(kSubstanceArchiveClassID, SubstanceArchive::RegisterClass,
                                    SubstanceArchive::InitializeClass, nullptr, SubstanceArchive::CleanupClass);
     Object::RegisterClassCallbacks(kProceduralTextureClassID, ProceduralTexture::RegisterClass, nullptr, nullptr,
+                                   nullptr);
+    Object::RegisterClassCallbacks(kLightmapSettingsClassID, LightmapSettings::RegisterClass, nullptr, nullptr,
                                    nullptr);
 }

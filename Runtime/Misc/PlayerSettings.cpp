@@ -11,8 +11,6 @@
 
 IMPLEMENT_CLASS(PlayerSettings, kPlayerSettingsClassID)
 IMPLEMENT_OBJECT_SERIALIZE(PlayerSettings)
-IMPLEMENT_CLASS(RenderManager, kRenderManagerClassID)
-IMPLEMENT_OBJECT_SERIALIZE(RenderManager)
 
 namespace
 {
@@ -242,16 +240,6 @@ void PlayerSettings::ApplyDefaultCursor()
     Object* texture = defaultCursor;
     if (texture != nullptr)
         SetDefaultCursor(texture, cursorHotspot.x, cursorHotspot.y);
-}
-
-RenderManager::RenderManager(MemLabelId label, ObjectCreationMode mode) : GlobalGameManager(label, mode)
-{
-}
-
-template<class TransferFunction>
-void RenderManager::Transfer(TransferFunction& transfer)
-{
-    Super::Transfer(transfer);
 }
 
 PlayerSettings& GetPlayerSettings()

@@ -106,13 +106,5 @@ public:
     std::string srcValue;
 };
 
-class RenderManager : public GlobalGameManager
-{
-    REGISTER_DERIVED_CLASS(RenderManager, GlobalGameManager)
-    DECLARE_OBJECT_SERIALIZE(RenderManager)
-public:
-    RenderManager(MemLabelId label, ObjectCreationMode mode);
-};
-
 PlayerSettings& GetPlayerSettings();
 PlayerSettings* GetPlayerSettingsPtr();

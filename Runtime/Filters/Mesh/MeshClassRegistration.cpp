@@ -1,5 +1,7 @@
 #include "Runtime/Filters/Mesh/MeshClassRegistration.h"
 
+#include "Runtime/Camera/LightProbeGroup.h"
+
 #include "Runtime/Filters/Mesh/LodMesh.h"
 #include "Runtime/Filters/Mesh/MeshRenderer.h"
 #include "Runtime/Filters/Renderer.h"
@@ -9,6 +11,9 @@ void RegisterMeshClasses()
     Object::RegisterClassCallbacks(kMeshClassID, Mesh::RegisterClass, nullptr, nullptr, nullptr);
     Object::RegisterClassCallbacks(kRendererClassID, Tavro::Renderer::RegisterClass, Tavro::Renderer::InitializeClass,
                                    nullptr, nullptr);
+    Object::RegisterClassCallbacks(kPipelineClassID, Tavro::Pipeline::RegisterClass, nullptr, nullptr, nullptr);
+    Object::RegisterClassCallbacks(kLightProbeGroupClassID, Tavro::LightProbeGroup::RegisterClass, nullptr, nullptr,
+                                   nullptr);
     Object::RegisterClassCallbacks(kMeshFilterClassID, Tavro::MeshFilter::RegisterClass,
                                    Tavro::MeshFilter::InitializeClass, nullptr, nullptr);
     Object::RegisterClassCallbacks(kMeshRendererClassID, Tavro::MeshRenderer::RegisterClass,

@@ -3,10 +3,12 @@
 #include <cmath>
 
 #include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/Camera/BatchRenderer.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/GfxDevice/ChannelBinding.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/VBO.h"
+#include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/Transform.h"
 #include "Runtime/Serialize/BinaryTransferReader.h"
 #include "Runtime/Serialize/BinaryTransferWriter.h"
@@ -203,6 +205,154 @@ void MeshRenderer::Render(int subsetIndex, const ChannelBinding& channels)
     if (mesh == nullptr)
         return;
     DrawMeshSubmesh(channels, *mesh, subsetIndex);
+}
+
+namespace
+{
+const UInt32 kMaxDynamicBatchIndices = 32000;
+const UInt32 kMaxDynamicBatchVertices = 65536;
+
+struct InstanceMesh
+{
+    MeshRenderer* renderer = nullptr;
+    Mesh* mesh = nullptr;
+    VBO* vbo = nullptr;
+    const SubMesh* subMesh = nullptr;
+    UInt32 uploaded = 0;
+    int staticBatchID = 0;
+};
+
+bool ResolveInstance(const BatchInstanceData& instance, UInt32 channels, InstanceMesh& out)
+{
+    out.renderer = static_cast<MeshRenderer*>(instance.renderer);
+    out.mesh = out.renderer->GetDrawMesh();
+    out.vbo = out.mesh != nullptr ? out.mesh->AcquireVBO(channels) : nullptr;
+    if (out.vbo == nullptr || out.mesh->GetSubMeshCount() == 0)
+        return false;
+    out.subMesh = &out.mesh->GetSubMeshClamped(instance.subMeshIndex);
+    out.uploaded = out.mesh->GetUploadedChannels() & channels;
+    out.staticBatchID = out.renderer->GetStaticBatchIndex();
+    return true;
+}
+
+UInt32 StitchedIndexCount(const SubMesh& subMesh, bool first)
+{
+    if (subMesh.topology != kTopologyTriangleStrip)
+        return subMesh.indexCount;
+    return subMesh.indexCount + (first ? 1 : 3);
+}
+} // namespace
+
+void MeshRenderer::DrawInstances(const BatchInstanceData* instances, size_t count, const ChannelBinding& channelBinding)
+{
+    GfxDevice& device = GetGfxDevice();
+    const UInt32 channels = channelBinding.sourceMask;
+    const BuildSettings* settings = GetBuildSettingsPtr();
+    const bool dynamicBatching = settings == nullptr || settings->enableDynamicBatching;
+    size_t i = 0;
+    while (i < count)
+    {
+        InstanceMesh first;
+        if (!ResolveInstance(instances[i], channels, first))
+        {
+            ++i;
+            continue;
+        }
+        const int transformType = instances[i].xformType;
+        const int topology = first.subMesh->topology;
+        UInt32 indexTotal = StitchedIndexCount(*first.subMesh, true);
+        size_t end = i + 1;
+        if (first.staticBatchID == 0 && dynamicBatching &&
+            CanDynamicBatchMesh(*first.mesh, channels, first.subMesh->vertexCount) &&
+            (topology == kTopologyTriangles || topology == kTopologyTriangleStrip) && indexTotal < kMaxDynamicBatchIndices)
+        {
+            UInt32 vertexTotal = first.subMesh->vertexCount;
+            for (; end < count; ++end)
+            {
+                InstanceMesh next;
+                if (instances[end].xformType != transformType || !ResolveInstance(instances[end], channels, next) ||
+                    next.staticBatchID != 0 || next.subMesh->topology != topology ||
+                    !CanDynamicBatchMesh(*next.mesh, channels, next.subMesh->vertexCount) ||
+                    next.uploaded != first.uploaded)
+                    break;
+                const UInt32 vertices = vertexTotal + next.subMesh->vertexCount;
+                const UInt32 indices = indexTotal + StitchedIndexCount(*next.subMesh, false);
+                if (vertices >= kMaxDynamicBatchVertices || indices > kMaxDynamicBatchIndices)
+                    break;
+                vertexTotal = vertices;
+                indexTotal = indices;
+            }
+            if (end - i >= 2)
+            {
+                if (device.OpenDynamicBatch(channelBinding, first.uploaded, vertexTotal, indexTotal, topology))
+                {
+                    for (size_t j = i; j < end; ++j)
+                    {
+                        InstanceMesh instance;
+                        ResolveInstance(instances[j], channels, instance);
+                        VertexBufferData vertexData;
+                        instance.mesh->BuildVertexBufferData(vertexData, instance.uploaded);
+                        IndexBufferData indexData;
+                        instance.mesh->BuildIndexBufferData(indexData);
+                        const SubMesh& s = *instance.subMesh;
+                        device.AddDynamicBatchMesh(instances[j].xform, vertexData, s.firstVertex, s.vertexCount,
+                                                   indexData.indices, s.firstByte, s.indexCount);
+                    }
+                    // The batch's vertices carry the uniform scale too, so
+                    // their normals need the device's renormalisation.
+                    const int flags = (transformType & kUniformScaleTransformType)
+                                          ? ((transformType & ~kUniformScaleTransformType) | kNonUniformScaleTransformType)
+                                          : transformType;
+                    device.FlushDynamicBatch(flags);
+                }
+                i = end;
+                continue;
+            }
+        }
+        else if (first.staticBatchID != 0)
+        {
+            for (; end < count; ++end)
+            {
+                InstanceMesh next;
+                if (instances[end].xformType != transformType || !ResolveInstance(instances[end], channels, next) ||
+                    next.staticBatchID != first.staticBatchID || next.subMesh->topology != topology ||
+                    next.vbo != first.vbo || next.uploaded != first.uploaded)
+                    break;
+                const UInt32 indices = indexTotal + StitchedIndexCount(*next.subMesh, false);
+                if (indices > StaticBatchIndexCapacity())
+                    break;
+                indexTotal = indices;
+            }
+            IndexBufferData indexData;
+            first.mesh->BuildIndexBufferData(indexData);
+            if (end - i >= 2 && indexData.indices != nullptr)
+            {
+                device.OpenStaticBatch(channelBinding, topology);
+                for (size_t j = i; j < end; ++j)
+                {
+                    InstanceMesh instance;
+                    ResolveInstance(instances[j], channels, instance);
+                    const SubMesh& s = *instance.subMesh;
+                    device.AddStaticBatchMesh(s.firstVertex, s.vertexCount, indexData.indices, s.firstByte,
+                                              s.indexCount);
+                }
+                device.FlushStaticBatch(first.vbo, instances[i].xform, transformType);
+                i = end;
+                continue;
+            }
+        }
+        for (size_t j = i; j < end; ++j)
+        {
+            InstanceMesh instance;
+            if (!ResolveInstance(instances[j], channels, instance))
+                continue;
+            device.SetWorldMatrixWithFlags(instances[j].xform, instances[j].xformType);
+            const SubMesh& s = *instance.subMesh;
+            instance.vbo->DrawRange(channelBinding, s.firstByte, s.indexCount, PrimitiveTopology(s.topology),
+                                    s.firstVertex, s.vertexCount);
+        }
+        i = end;
+    }
 }
 
 int MeshRenderer::GetStaticBatchIndex() const

@@ -9,6 +9,7 @@
 #include "Runtime/Filters/Renderer.h"
 
 struct ChannelBinding;
+struct BatchInstanceData;
 
 namespace Tavro
 {
@@ -55,6 +56,10 @@ public:
     bool HasScaledMesh() const { return m_ScaledMesh != nullptr; }
 
     void Render(int subsetIndex, const ChannelBinding& channels) override;
+    // Draws a run of mesh-renderer instances that share one material pass:
+    // runs of small meshes as dynamic batches, runs of one static batch's
+    // submeshes as static batches, anything else one by one.
+    static void DrawInstances(const BatchInstanceData* instances, size_t count, const ChannelBinding& channels);
     int GetStaticBatchIndex() const override;
 
     // Message handlers.

@@ -13,6 +13,7 @@
 
 #include "Runtime/GfxDevice/VBO.h"
 #include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Math/TransformVertices.h"
 #include "Runtime/Serialize/SerializeTraits.h"
 
 enum VertexChannel
@@ -187,21 +188,7 @@ void CopyVertexChannels(uint32_t count, uint32_t channelMask, const StreamInfo* 
                         const ChannelInfo* dstChannels, uint8_t* dstData);
 void CopyVertexChannels(uint32_t count, uint32_t channelMask, const VertexData& source, VertexData& destination);
 
-// One source channel for TransformVertices: null pointer = absent.
-struct StridedSource
-{
-    const void* pointer = nullptr;
-    size_t stride = 0;
-};
-
-// Writes one tightly interleaved vertex per source vertex: position (3
-// floats), then normal (3 floats), colour (4 bytes), uv0, uv1 (2 floats
-// each), tangent (4 floats) of those present. Positions go through the
-// affine part of the matrix, normals and tangent xyz through its 3x3 part
-// divided by the length of its first column; the rest is copied.
-void TransformVertices(StridedSource positions, StridedSource normals, StridedSource colors, StridedSource uv0,
-                       StridedSource uv1, StridedSource tangents, uint8_t* destination, const Matrix4x4f& matrix,
-                       uint32_t count, bool forceGeneric);
+// TransformVertices and StridedSource: Runtime/Math/TransformVertices.h.
 
 template<>
 struct SerializeTraits<ChannelInfo>

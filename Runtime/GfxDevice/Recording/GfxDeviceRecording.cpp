@@ -1,5 +1,8 @@
 #include "Runtime/GfxDevice/Recording/GfxDeviceRecording.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "Runtime/Utilities/Word.h"
 
 #include <cstring>
@@ -21,7 +24,15 @@ class RecordingVBO : public VBO
 {
 public:
     explicit RecordingVBO(GfxDeviceRecording& device) : m_Device(device) {}
-    void UploadVertices(const VBOVertexData& data) override { m_VertexCount = data.vertexCount; }
+    void UploadVertices(const VBOVertexData& data) override
+    {
+        m_VertexCount = data.vertexCount;
+        memcpy(m_Streams, data.streams, sizeof(m_Streams));
+        const size_t bytes = data.GetStreamByteSize(0);
+        m_Stream0.assign(bytes, 0);
+        if (data.buffer != nullptr && data.streams[0].offset + bytes <= size_t(data.bufferSize))
+            memcpy(m_Stream0.data(), data.buffer + data.streams[0].offset, bytes);
+    }
     void UploadIndices(const VBOIndexData& data) override { m_IndexCount = data.count; }
     void DrawRange(const ChannelBinding&, uint32_t, uint32_t indexCount, PrimitiveTopology, uint32_t,
                    uint32_t vertexCount) override
@@ -29,14 +40,33 @@ public:
         m_Device.PrepareDraw(false);
         m_Device.RecordDraw(int(indexCount / 3), int(vertexCount));
     }
-    void DrawCustomIndices(const ChannelBinding&, const uint16_t*, uint32_t indexCount, PrimitiveTopology, uint32_t,
-                           uint32_t, uint32_t drawnVertexCount) override
+    void DrawCustomIndices(const ChannelBinding&, const uint16_t* indices, uint32_t indexCount,
+                           PrimitiveTopology topology, uint32_t, uint32_t, uint32_t drawnVertexCount) override
     {
+        m_Device.lastCustomIndices.assign(indices, indices + indexCount);
+        m_Device.lastCustomTopology = int(topology);
         m_Device.PrepareDraw(false);
         m_Device.RecordDraw(int(indexCount / 3), int(drawnVertexCount));
     }
-    bool MapStream(VBOStreamMapping&, int) override { return false; }
-    void UnmapStream(int) override {}
+    // Stream 0 maps onto the copy kept at upload (a stream the caller made
+    // dynamic only, as on a device).
+    bool MapStream(VBOStreamMapping& out, int stream) override
+    {
+        if (stream != 0 || m_StreamModes[0] == kStreamModeNoAccess || m_Stream0.empty())
+            return false;
+        out.pointer = m_Stream0.data();
+        out.channelMask = m_Streams[0].channelMask;
+        out.stride = m_Streams[0].stride;
+        out.vertexCount = int(m_VertexCount);
+        m_StreamMapped[0] = 1;
+        return true;
+    }
+    void UnmapStream(int stream) override
+    {
+        if (stream == 0)
+            m_StreamMapped[0] = 0;
+    }
+    const std::vector<uint8_t>& GetStream0() const { return m_Stream0; }
     bool IsVertexDataLost() const override { return false; }
     int GetMemorySize() const override { return 0; }
 
@@ -44,6 +74,7 @@ private:
     GfxDeviceRecording& m_Device;
     uint32_t m_VertexCount = 0;
     int m_IndexCount = 0;
+    std::vector<uint8_t> m_Stream0;
 };
 
 class RecordingDynamicVBO : public DynamicVBO
@@ -53,10 +84,18 @@ public:
     bool AcquireChunk(uint32_t channelMask, uint32_t maxVertices, uint32_t maxIndices, ChunkRenderMode,
                       void** outVertices, void** outIndices) override
     {
+        if (m_Device.failChunkAcquire)
+        {
+            *outVertices = nullptr;
+            if (outIndices != nullptr)
+                *outIndices = nullptr;
+            return false;
+        }
         uint32_t stride = 0;
         for (int c = 0; c < kShaderChannelCount; ++c)
             if (channelMask & (1u << c))
                 stride += uint32_t(GetVertexChannelByteSize(c));
+        m_Stride = stride;
         m_Vertices.assign(size_t(stride) * (maxVertices == 0 ? 8 : maxVertices), 0);
         m_Indices.assign(size_t(maxIndices) * 2, 0);
         *outVertices = m_Vertices.data();
@@ -71,6 +110,10 @@ public:
     }
     void DrawChunk(const ChannelBinding&) override
     {
+        m_Device.lastChunkIndices.assign(reinterpret_cast<const uint16_t*>(m_Indices.data()),
+                                         reinterpret_cast<const uint16_t*>(m_Indices.data()) + m_LastChunkIndices);
+        m_Device.lastChunkVertices.assign(m_Vertices.begin(), m_Vertices.begin() + std::min(m_Vertices.size(),
+                                                                                             size_t(m_LastChunkVertices) * m_Stride));
         m_Device.PrepareDraw(false);
         m_Device.RecordDraw(int(m_LastChunkIndices / 3), int(m_LastChunkVertices));
     }
@@ -79,6 +122,7 @@ private:
     GfxDeviceRecording& m_Device;
     std::vector<uint8_t> m_Vertices;
     std::vector<uint8_t> m_Indices;
+    uint32_t m_Stride = 0;
 };
 } // namespace
 

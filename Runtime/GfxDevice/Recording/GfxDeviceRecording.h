@@ -110,6 +110,15 @@ public:
     void SetFlipProjection(bool flip) override { m_FlipProjection = flip; }
     bool GetFlipProjection() const override { return m_FlipProjection; }
     void DrawProcedural(int topology, int vertexCount, int instanceCount) override;
+    // What the last batched draws handed to the buffers: the indices of a
+    // custom-index draw and its topology, the committed indices and vertex
+    // bytes of the last drawn chunk.
+    std::vector<uint16_t> lastCustomIndices;
+    int lastCustomTopology = -1;
+    std::vector<uint16_t> lastChunkIndices;
+    std::vector<uint8_t> lastChunkVertices;
+    // Tests stand in for a streaming buffer that has no room.
+    bool failChunkAcquire = false;
     // Tests stand in for a device that cannot make surfaces.
     bool failSurfaceCreation = false;
     int liveSurfaces = 0;

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "Runtime/Allocator/MemoryManager.h"
+
 #include "Runtime/GfxDevice/DeviceCaps.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/opengles20/GLES20Api.h"
@@ -148,6 +150,44 @@ void ResetVertexAttributes()
     gEnabledAttributeMask = 0;
 }
 
+uint8_t* AlignedBlock::Reserve(size_t size, bool keepContents)
+{
+    if (size <= m_Capacity && m_Data != nullptr)
+        return m_Data;
+    if (keepContents && m_Data != nullptr)
+        m_Data = static_cast<uint8_t*>(
+            MemReallocateAligned(m_Data, size, 32, kMemDynamicGeometry, 0, __FILE__, __LINE__));
+    else
+    {
+        Free();
+        m_Data = static_cast<uint8_t*>(MemAllocateAligned(size, 32, kMemDynamicGeometry, 0, __FILE__, __LINE__));
+    }
+    m_Capacity = size;
+    return m_Data;
+}
+
+void AlignedBlock::Free()
+{
+    if (m_Data != nullptr)
+        MemFree(m_Data, kMemDynamicGeometry);
+    m_Data = nullptr;
+    m_Capacity = 0;
+}
+
+namespace
+{
+bool HasVertexArrayObjects()
+{
+    return DeviceCaps.gles20.hasVertexArrayObjects && gGL.BindVertexArrayOES != nullptr &&
+           gGL.GenVertexArraysOES != nullptr && gGL.DeleteVertexArraysOES != nullptr;
+}
+
+bool HasMapBuffer()
+{
+    return DeviceCaps.gles20.hasMapBuffer && gGL.MapBufferOES != nullptr && gGL.UnmapBufferOES != nullptr;
+}
+} // namespace
+
 GLES2VBO::GLES2VBO() : m_Usage(GL_STATIC_DRAW)
 {
 }
@@ -162,15 +202,50 @@ bool GLES2VBO::IsClientDynamic() const
     return IsDynamic() && DeviceCaps.gles20.clientMemoryDynamicGeometry;
 }
 
+void GLES2VBO::ClearVertexArrayCaches(bool forgetOnly)
+{
+    if (!forgetOnly && HasVertexArrayObjects())
+    {
+        for (VertexArrayCache* cache : {&m_IndexedVAOs, &m_UnindexedVAOs})
+            for (const auto& entry : *cache)
+            {
+                // Unbinding the buffers inside the array first lets GL free
+                // them when their own names are deleted.
+                gGL.BindVertexArrayOES(entry.second);
+                gGL.BindBuffer(GL_ARRAY_BUFFER, 0);
+                gGL.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+                gGL.BindVertexArrayOES(0);
+                gGL.DeleteVertexArraysOES(1, &entry.second);
+            }
+    }
+    m_IndexedVAOs.clear();
+    m_UnindexedVAOs.clear();
+}
+
+void GLES2VBO::UploadVertexBuffers(bool respecify, size_t bytes)
+{
+    GfxDeviceStats& stats = GetGfxDevice().GetStats();
+    const int n = IsDynamic() ? 3 : 1;
+    for (int i = 0; i < n; ++i)
+    {
+        gGL.BindBuffer(GL_ARRAY_BUFFER, m_VertexBuffers[i]);
+        if (respecify)
+            gGL.BufferData(GL_ARRAY_BUFFER, GLsizeiptr(bytes), m_Buffer, m_Usage);
+        else
+            gGL.BufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), m_Buffer);
+        stats.vertexBufferUploads += 1;
+        stats.vertexBufferUploadBytes += int(bytes);
+        gGL.BindBuffer(GL_ARRAY_BUFFER, 0);
+    }
+}
+
 void GLES2VBO::UploadVertices(const VBOVertexData& data)
 {
-    memcpy(m_Streams, data.streams, sizeof(m_Streams));
     UpdateVertexCopy(data);
     const size_t total = size_t(m_DataSize);
     // The GPU copy has the CPU copy's layout.
     memcpy(m_Streams, m_CopyStreams, sizeof(m_Streams));
 
-    GfxDeviceStats& stats = GetGfxDevice().GetStats();
     const bool dynamic = IsDynamic();
     m_Usage = dynamic ? GL_STREAM_DRAW : GL_STATIC_DRAW;
     if (IsClientDynamic())
@@ -183,7 +258,7 @@ void GLES2VBO::UploadVertices(const VBOVertexData& data)
     else
     {
         const int n = dynamic ? 3 : 1;
-        bool respecify = m_UploadedVertexBytes != int(total);
+        bool respecify = m_UploadedVertexBytes != total;
         if (m_VertexBuffers[0] == 0)
         {
             gGL.GenBuffers(n, m_VertexBuffers);
@@ -199,20 +274,11 @@ void GLES2VBO::UploadVertices(const VBOVertexData& data)
             gGL.DeleteBuffers(2, m_VertexBuffers + 1);
             m_VertexBuffers[1] = m_VertexBuffers[2] = 0;
         }
-        for (int i = 0; i < n; ++i)
-        {
-            gGL.BindBuffer(GL_ARRAY_BUFFER, m_VertexBuffers[i]);
-            if (respecify)
-                gGL.BufferData(GL_ARRAY_BUFFER, GLsizeiptr(total), m_Buffer, m_Usage);
-            else
-                gGL.BufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(total), m_Buffer);
-            stats.vertexBufferUploads += 1;
-            stats.vertexBufferUploadBytes += int(total);
-            gGL.BindBuffer(GL_ARRAY_BUFFER, 0);
-        }
-        m_UploadedVertexBytes = int(total);
+        UploadVertexBuffers(respecify, total);
+        m_UploadedVertexBytes = total;
     }
     m_CurrentBuffer = 0;
+    ClearVertexArrayCaches(false);
 }
 
 void GLES2VBO::UploadIndices(const VBOIndexData& data)
@@ -252,55 +318,118 @@ void GLES2VBO::DrawRange(const ChannelBinding& binding, uint32_t firstIndexByte,
                                    indexCount, firstIndexByte, m_IndexCount));
         return;
     }
+    VertexArrayCache* cache = nullptr;
     if (topology == kPrimitiveTopologyQuads)
     {
         const int quads = int(indexCount / 4);
         if (m_CallerIndices == nullptr || quads == 0)
             return;
-        std::vector<uint16_t> expanded(size_t(quads) * 6);
-        ExpandQuadIndices(expanded.data(), expanded.size() * 2, m_CallerIndices + firstIndexByte / 2, quads);
-        DrawInternal(binding, 0, expanded.data(), uint32_t(quads * 6), topology, vertexCount);
+        const uint16_t* source = m_CallerIndices + firstIndexByte / 2;
+        const size_t bytes = size_t(quads) * 12;
+        if (DeviceCaps.gles20.clientMemoryDynamicGeometry)
+        {
+            std::vector<uint16_t> expanded(size_t(quads) * 6);
+            ExpandQuadIndices(expanded.data(), bytes, source, quads);
+            DrawInternal(binding, 0, expanded.data(), uint32_t(quads * 6), topology, vertexCount, nullptr);
+            return;
+        }
+        uint16_t* scratch = static_cast<uint16_t*>(AcquireStreamingScratch(GL_ELEMENT_ARRAY_BUFFER, bytes));
+        if (scratch == nullptr)
+            return;
+        ExpandQuadIndices(scratch, bytes, source, quads);
+        const unsigned buffer = FinishStreamingScratch();
+        if (m_VAOCachingAllowed)
+            cache = &m_IndexedVAOs;
+        DrawInternal(binding, buffer, nullptr, uint32_t(quads * 6), topology, vertexCount, cache);
         return;
     }
     const uint8_t* pointer = reinterpret_cast<const uint8_t*>(m_ClientIndices) + firstIndexByte;
-    DrawInternal(binding, m_IndexBuffer, m_IndexBuffer != 0 ? reinterpret_cast<const void*>(uintptr_t(firstIndexByte))
-                                                             : pointer,
-                 indexCount, topology, vertexCount);
+    // ES 3 contexts (Mesa gives one for ES 2.0) refuse a vertex array object
+    // whose indices are in client memory, so only draws with an index
+    // buffer use the caches; the pixels are the same either way.
+    if (m_VAOCachingAllowed && m_IndexBuffer != 0)
+        cache = &m_IndexedVAOs;
+    DrawInternal(binding, m_IndexBuffer,
+                 m_IndexBuffer != 0 ? reinterpret_cast<const void*>(uintptr_t(firstIndexByte)) : pointer, indexCount,
+                 topology, vertexCount, cache);
 }
 
 void GLES2VBO::DrawCustomIndices(const ChannelBinding& binding, const uint16_t* indices, uint32_t indexCount,
                                  PrimitiveTopology topology, uint32_t, uint32_t, uint32_t drawnVertexCount)
 {
-    DrawInternal(binding, 0, indices, indexCount, topology, drawnVertexCount);
+    if (indices == nullptr || indexCount == 0)
+        return;
+    if (DeviceCaps.gles20.clientMemoryDynamicGeometry)
+    {
+        DrawInternal(binding, 0, indices, indexCount, topology, drawnVertexCount, nullptr);
+        return;
+    }
+    void* scratch = AcquireStreamingScratch(GL_ELEMENT_ARRAY_BUFFER, size_t(indexCount) * 2);
+    if (scratch == nullptr)
+        return;
+    memcpy(scratch, indices, size_t(indexCount) * 2);
+    const unsigned buffer = FinishStreamingScratch();
+    DrawInternal(binding, buffer, nullptr, indexCount, topology, drawnVertexCount,
+                 m_VAOCachingAllowed ? &m_UnindexedVAOs : nullptr);
 }
 
 void GLES2VBO::DrawInternal(const ChannelBinding& binding, unsigned indexBuffer, const void* indices, uint32_t count,
-                            PrimitiveTopology topology, uint32_t vertexCount)
+                            PrimitiveTopology topology, uint32_t vertexCount, VertexArrayCache* cache)
 {
     GfxDeviceGLES20& device = Device();
+    const unsigned vertexBuffer = m_VertexBuffers[m_CurrentBuffer];
+    const uint32_t savedMask = gEnabledAttributeMask;
+    bool useVertexArray = false;
+    bool reused = false;
+    unsigned vertexArray = 0;
+    if (cache != nullptr && vertexBuffer != 0 && HasVertexArrayObjects())
+    {
+        // Generated texture coordinates read the position or normal through
+        // extra attributes, and an indirect binding's targets are not fixed
+        // by its channels: neither can be keyed by the channel set.
+        if (!device.AnyTexGenNeedsPosition() && !device.AnyTexGenNeedsNormal() && binding.direct)
+        {
+            useVertexArray = true;
+            VertexArrayCache::iterator found = cache->find(binding.sourceMask);
+            if (found == cache->end())
+            {
+                gGL.BindVertexArrayOES(0);
+                gGL.GenVertexArraysOES(1, &vertexArray);
+                cache->insert(std::make_pair(binding.sourceMask, vertexArray));
+                gEnabledAttributeMask = 0;
+            }
+            else
+            {
+                vertexArray = found->second;
+                reused = true;
+            }
+        }
+        gGL.BindVertexArrayOES(vertexArray);
+    }
     device.SetVertexColorsPresent(binding.GetSourceForTarget(kVertexCompColor) == kShaderChannelColor);
     gGL.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
-    const unsigned vertexBuffer = m_VertexBuffers[m_CurrentBuffer];
-    gGL.BindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
-
-    const void* pointers[kShaderChannelCount] = {};
-    int strides[kShaderChannelCount] = {};
-    int dimensions[kShaderChannelCount] = {};
-    unsigned types[kShaderChannelCount] = {};
-    uint32_t present = 0;
-    for (int c = 0; c < kShaderChannelCount; ++c)
+    if (!reused)
     {
-        const ChannelInfo& channel = m_Channels[c];
-        if (!channel.IsValid() || m_CopyStreams[channel.stream].channelMask == 0)
-            continue;
-        const size_t offset = m_CopyStreams[channel.stream].offset + channel.offset;
-        pointers[c] = vertexBuffer != 0 ? reinterpret_cast<const void*>(uintptr_t(offset)) : m_Buffer + offset;
-        strides[c] = m_CopyStreams[channel.stream].stride;
-        dimensions[c] = channel.format == kChannelFormatColor ? 4 : channel.dimension;
-        types[c] = GetGLTypeOfChannelFormat(channel.format);
-        present |= 1u << c;
+        gGL.BindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
+        const void* pointers[kShaderChannelCount] = {};
+        int strides[kShaderChannelCount] = {};
+        int dimensions[kShaderChannelCount] = {};
+        unsigned types[kShaderChannelCount] = {};
+        uint32_t present = 0;
+        for (int c = 0; c < kShaderChannelCount; ++c)
+        {
+            const ChannelInfo& channel = m_Channels[c];
+            if (!channel.IsValid() || m_CopyStreams[channel.stream].channelMask == 0)
+                continue;
+            const size_t offset = m_CopyStreams[channel.stream].offset + channel.offset;
+            pointers[c] = vertexBuffer != 0 ? reinterpret_cast<const void*>(uintptr_t(offset)) : m_Buffer + offset;
+            strides[c] = m_CopyStreams[channel.stream].stride;
+            dimensions[c] = channel.format == kChannelFormatColor ? 4 : channel.dimension;
+            types[c] = GetGLTypeOfChannelFormat(channel.format);
+            present |= 1u << c;
+        }
+        BindVertexAttributes(binding, pointers, strides, dimensions, types, binding.sourceMask & ~present);
     }
-    BindVertexAttributes(binding, pointers, strides, dimensions, types, binding.sourceMask & ~present);
     if (device.PrepareDraw(false))
     {
         const uint64_t start = GetHostTicks();
@@ -308,33 +437,68 @@ void GLES2VBO::DrawInternal(const ChannelBinding& binding, unsigned indexBuffer,
         const int primitives = topology == kPrimitiveTopologyQuads ? int(count / 6) * 2 : PrimitiveCount(topology, count);
         device.GetStats().AddDrawCall(primitives, int(vertexCount), GetHostTicks() - start);
     }
+    if (useVertexArray)
+    {
+        gGL.BindVertexArrayOES(0);
+        gEnabledAttributeMask = savedMask;
+    }
     gGL.BindBuffer(GL_ARRAY_BUFFER, 0);
     gGL.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
 }
 
 bool GLES2VBO::MapStream(VBOStreamMapping& out, int stream)
 {
-    if (!BufferedVBO::MapStream(out, stream))
+    // A static stream is never written from the CPU: mapping it would drop
+    // the CPU copy a context loss is restored from.
+    if (stream < 0 || stream >= kMaxVertexStreams || m_StreamModes[stream] == kStreamModeNoAccess)
         return false;
     if (IsDynamic() && m_VertexBuffers[0] != 0)
+    {
+        // The buffers are written in turn, so a cached array (which names
+        // one of them) would draw a stale one.
         m_CurrentBuffer = (m_CurrentBuffer + 1) % 3;
+        m_VAOCachingAllowed = false;
+    }
     else
         m_CurrentBuffer = 0;
+    const unsigned buffer = m_VertexBuffers[m_CurrentBuffer];
+    out.channelMask = m_CopyStreams[stream].channelMask;
+    out.stride = m_CopyStreams[stream].stride;
+    out.vertexCount = int(m_VertexCount);
+    if (buffer == 0 || !HasMapBuffer())
+    {
+        if ((m_Buffer == nullptr))
+            return false;
+        out.pointer = m_Buffer + m_CopyStreams[stream].offset;
+        m_StreamMapped[stream] = 1;
+        return true;
+    }
+    gGL.BindBuffer(GL_ARRAY_BUFFER, buffer);
+    void* mapped = gGL.MapBufferOES(GL_ARRAY_BUFFER, GL_WRITE_ONLY_OES);
+    gGL.BindBuffer(GL_ARRAY_BUFFER, 0);
+    if (mapped == nullptr)
+        return false;
+    out.pointer = static_cast<uint8_t*>(mapped) + m_CopyStreams[stream].offset;
+    // The GPU buffers hold the data from now on.
+    ReleaseVertexCopy();
+    m_StreamMapped[stream] = 1;
     return true;
 }
 
 void GLES2VBO::UnmapStream(int stream)
 {
-    if (stream < 0 || stream >= kMaxVertexStreams)
+    if (stream < 0 || stream >= kMaxVertexStreams || !m_StreamMapped[stream])
         return;
-    BufferedVBO::UnmapStream(stream);
+    m_StreamMapped[stream] = 0;
     const unsigned buffer = m_VertexBuffers[m_CurrentBuffer];
-    if (buffer != 0)
-    {
-        gGL.BindBuffer(GL_ARRAY_BUFFER, buffer);
-        gGL.BufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(m_DataSize), m_Buffer);
-        gGL.BindBuffer(GL_ARRAY_BUFFER, 0);
-    }
+    if (buffer == 0)
+        return;
+    gGL.BindBuffer(GL_ARRAY_BUFFER, buffer);
+    if (HasMapBuffer())
+        gGL.UnmapBufferOES(GL_ARRAY_BUFFER);
+    else if (!(m_Buffer == nullptr))
+        gGL.BufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(size_t(m_DataSize)), m_Buffer);
+    gGL.BindBuffer(GL_ARRAY_BUFFER, 0);
 }
 
 bool GLES2VBO::IsVertexDataLost() const
@@ -344,30 +508,25 @@ bool GLES2VBO::IsVertexDataLost() const
 
 void GLES2VBO::RestoreBuffers()
 {
-    GfxDeviceStats& stats = GetGfxDevice().GetStats();
-    if (m_Buffer != nullptr)
+    // The context that owned the old names is gone.
+    ClearVertexArrayCaches(true);
+    m_VertexBuffers[0] = m_VertexBuffers[1] = m_VertexBuffers[2] = 0;
+    m_IndexBuffer = 0;
+    m_CurrentBuffer = 0;
+    if (!(m_Buffer == nullptr) && !IsClientDynamic())
     {
-        if (!IsClientDynamic())
-        {
-            const int n = IsDynamic() ? 3 : 1;
-            gGL.GenBuffers(n, m_VertexBuffers);
-            for (int i = 0; i < n; ++i)
-            {
-                gGL.BindBuffer(GL_ARRAY_BUFFER, m_VertexBuffers[i]);
-                gGL.BufferData(GL_ARRAY_BUFFER, GLsizeiptr(m_DataSize), m_Buffer, m_Usage);
-                stats.vertexBufferUploads += 1;
-                stats.vertexBufferUploadBytes += m_DataSize;
-            }
-            gGL.BindBuffer(GL_ARRAY_BUFFER, 0);
-        }
-        else
-            m_VertexBuffers[0] = m_VertexBuffers[1] = m_VertexBuffers[2] = 0;
+        gGL.GenBuffers(IsDynamic() ? 3 : 1, m_VertexBuffers);
+        UploadVertexBuffers(true, size_t(m_DataSize));
+        m_UploadedVertexBytes = size_t(m_DataSize);
     }
     if (m_IndexBufferSize > 0 && m_CallerIndices != nullptr)
     {
         gGL.GenBuffers(1, &m_IndexBuffer);
         gGL.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_IndexBuffer);
         gGL.BufferData(GL_ELEMENT_ARRAY_BUFFER, m_IndexBufferSize, m_CallerIndices, GL_STATIC_DRAW);
+        GfxDeviceStats& stats = GetGfxDevice().GetStats();
+        stats.indexBufferUploads += 1;
+        stats.indexBufferUploadBytes += m_IndexBufferSize;
         gGL.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
     }
 }
@@ -376,6 +535,7 @@ void GLES2VBO::ReleaseBuffers()
 {
     if (gGL.DeleteBuffers == nullptr)
         return;
+    ClearVertexArrayCaches(false);
     const int count = m_VertexBuffers[1] != 0 ? 3 : 1;
     if (m_VertexBuffers[0] != 0)
         gGL.DeleteBuffers(count, m_VertexBuffers);
@@ -387,10 +547,161 @@ void GLES2VBO::ReleaseBuffers()
     gGL.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
 }
 
-DynamicGLES2VBO::DynamicGLES2VBO()
+bool StreamingBufferRing::UsesMapBuffer() const
 {
-    m_VertexBlock.reserve(8096);
-    m_IndexBlock.reserve(4096);
+    return m_Mapped && HasMapBuffer();
+}
+
+void StreamingBufferRing::Create(unsigned target, int bufferCount, size_t initialSize, bool mapped)
+{
+    Destroy();
+    m_Target = target;
+    m_Mapped = mapped;
+    const size_t size = RoundUp(initialSize, 8);
+    m_Buffers.assign(size_t(bufferCount), 0);
+    m_Sizes.assign(size_t(bufferCount), size);
+    m_Next = 0;
+    m_Current = -1;
+    m_Pending = 0;
+    m_HasStaging = !UsesMapBuffer();
+    if (m_HasStaging)
+        memset(m_Staging.Reserve(size, false), 0, size);
+    gGL.GenBuffers(GLsizei(bufferCount), m_Buffers.data());
+    InitializeBuffers();
+}
+
+void StreamingBufferRing::InitializeBuffers()
+{
+    if (m_Mapped)
+        return;
+    for (size_t i = 0; i < m_Buffers.size(); ++i)
+    {
+        gGL.BindBuffer(m_Target, m_Buffers[i]);
+        gGL.BufferData(m_Target, GLsizeiptr(m_Sizes[i]), m_Staging.data(), GL_STREAM_DRAW);
+    }
+    gGL.BindBuffer(m_Target, 0);
+}
+
+void StreamingBufferRing::Destroy()
+{
+    if (!m_Buffers.empty() && gGL.DeleteBuffers != nullptr)
+        gGL.DeleteBuffers(GLsizei(m_Buffers.size()), m_Buffers.data());
+    m_Buffers.clear();
+    m_Sizes.clear();
+    m_Staging.Free();
+    m_HasStaging = false;
+    m_IsMapped = false;
+}
+
+void StreamingBufferRing::Restore()
+{
+    if (m_Buffers.empty())
+        return;
+    gGL.GenBuffers(GLsizei(m_Buffers.size()), m_Buffers.data());
+    m_IsMapped = false;
+    m_Pending = 0;
+    m_Next = 0;
+    m_Current = -1;
+    InitializeBuffers();
+}
+
+void* StreamingBufferRing::Begin(size_t size)
+{
+    if (m_Buffers.empty())
+        return nullptr;
+    m_Pending = size;
+    if (m_HasStaging && m_Staging.capacity() < size)
+        m_Staging.Reserve(RoundUp(size, 8), true);
+    if (!m_Mapped)
+        return m_Staging.data();
+    gGL.BindBuffer(m_Target, m_Buffers[0]);
+    if (UsesMapBuffer())
+    {
+        // Re-specifying first orphans the storage the GPU may still read.
+        gGL.BufferData(m_Target, GLsizeiptr(size), nullptr, GL_STREAM_DRAW);
+        m_Sizes[0] = size;
+        void* mapped = gGL.MapBufferOES(m_Target, GL_WRITE_ONLY_OES);
+        gGL.BindBuffer(m_Target, 0);
+        m_IsMapped = mapped != nullptr;
+        return mapped;
+    }
+    gGL.BufferData(m_Target, 0, nullptr, GL_STREAM_DRAW);
+    gGL.BindBuffer(m_Target, 0);
+    return m_Staging.data();
+}
+
+void StreamingBufferRing::End(size_t size)
+{
+    if (m_Buffers.empty())
+        return;
+    if (size == 0)
+        size = m_Pending;
+    if (m_Mapped)
+    {
+        gGL.BindBuffer(m_Target, m_Buffers[0]);
+        if (UsesMapBuffer())
+        {
+            if (m_IsMapped)
+                gGL.UnmapBufferOES(m_Target);
+            m_IsMapped = false;
+        }
+        else
+        {
+            gGL.BufferData(m_Target, GLsizeiptr(size), m_Staging.data(), GL_STREAM_DRAW);
+            m_Sizes[0] = size;
+        }
+        gGL.BindBuffer(m_Target, 0);
+        m_Next = m_Current = 0;
+    }
+    else
+    {
+        m_Current = m_Next;
+        m_Next = (m_Next + 1) % int(m_Buffers.size());
+        const size_t current = size_t(m_Current);
+        gGL.BindBuffer(m_Target, m_Buffers[current]);
+        if (m_Sizes[current] < size)
+        {
+            gGL.BufferData(m_Target, GLsizeiptr(size), m_Staging.data(), GL_STREAM_DRAW);
+            m_Sizes[current] = size;
+        }
+        else
+            gGL.BufferSubData(m_Target, 0, GLsizeiptr(size), m_Staging.data());
+        gGL.BindBuffer(m_Target, 0);
+    }
+    m_Pending = 0;
+}
+
+void StreamingBufferRing::Cancel()
+{
+    if (m_IsMapped)
+    {
+        gGL.BindBuffer(m_Target, m_Buffers[0]);
+        gGL.UnmapBufferOES(m_Target);
+        gGL.BindBuffer(m_Target, 0);
+        m_IsMapped = false;
+    }
+    m_Pending = 0;
+}
+
+DynamicGLES2VBO::DynamicGLES2VBO() : m_ClientMode(DeviceCaps.gles20.clientMemoryDynamicGeometry)
+{
+    if (m_ClientMode)
+    {
+        m_VertexBlock.Reserve(8096, false);
+        m_IndexBlock.Reserve(4096, false);
+    }
+    else if (DeviceCaps.gles20.singleMappedStreamBuffer)
+    {
+        m_SmallVertexRing.Create(GL_ARRAY_BUFFER, 1, 32768, true);
+        m_SmallIndexRing.Create(GL_ELEMENT_ARRAY_BUFFER, 1, 8096, true);
+    }
+    else
+    {
+        m_SmallVertexRing.Create(GL_ARRAY_BUFFER, 32, 8096, false);
+        m_SmallIndexRing.Create(GL_ELEMENT_ARRAY_BUFFER, 16, 4096, false);
+        m_LargeVertexRing.Create(GL_ARRAY_BUFFER, 32, 32768, false);
+        m_LargeIndexRing.Create(GL_ELEMENT_ARRAY_BUFFER, 32, 16384, false);
+    }
 }
 
 DynamicGLES2VBO::~DynamicGLES2VBO()
@@ -399,16 +710,31 @@ DynamicGLES2VBO::~DynamicGLES2VBO()
         gGL.DeleteBuffers(1, &m_QuadIndexBuffer);
 }
 
-void* DynamicGLES2VBO::GrowBlock(std::vector<uint8_t>& block, size_t size)
+StreamingBufferRing* DynamicGLES2VBO::ChooseRing(StreamingBufferRing& small, StreamingBufferRing& large, size_t bytes)
 {
-    if (block.size() < size)
-        block.assign(size, 0);
-    return block.data();
+    if (!large.IsCreated())
+        return &small;
+    const size_t s = 2 * small.GetNextBufferSize();
+    if (bytes > s)
+        return &large;
+    return large.GetNextBufferSize() / 2 <= s ? &large : &small;
+}
+
+void DynamicGLES2VBO::CancelChunk()
+{
+    if (m_ChunkVertexRing != nullptr)
+        m_ChunkVertexRing->Cancel();
+    if (m_ChunkIndexRing != nullptr)
+        m_ChunkIndexRing->Cancel();
+    m_ChunkVertexRing = m_ChunkIndexRing = nullptr;
 }
 
 bool DynamicGLES2VBO::AcquireChunk(uint32_t channelMask, uint32_t maxVertices, uint32_t maxIndices,
                                    ChunkRenderMode mode, void** outVertices, void** outIndices)
 {
+    // A chunk acquired and never committed leaves nothing mapped behind.
+    if (m_LendedChunk)
+        CancelChunk();
     m_LendedChunk = true;
     m_ChunkMode = mode;
     m_LastChunkChannels = channelMask;
@@ -420,14 +746,41 @@ bool DynamicGLES2VBO::AcquireChunk(uint32_t channelMask, uint32_t maxVertices, u
         maxVertices = 8;
     m_MaxVertices = maxVertices;
     m_MaxIndices = 0;
-    const size_t vertexBytes = RoundUp(size_t(m_LastChunkStride) * maxVertices, 1024);
-    *outVertices = GrowBlock(m_VertexBlock, vertexBytes);
+    *outVertices = nullptr;
     if (outIndices != nullptr)
         *outIndices = nullptr;
+    const size_t vertexBytes = RoundUp(size_t(m_LastChunkStride) * maxVertices, 1024);
+    if (m_ClientMode)
+        *outVertices = m_VertexBlock.Reserve(vertexBytes, false);
+    else
+    {
+        m_ChunkVertexRing = ChooseRing(m_SmallVertexRing, m_LargeVertexRing, vertexBytes);
+        *outVertices = m_ChunkVertexRing->Begin(vertexBytes);
+        if (*outVertices == nullptr)
+        {
+            CancelChunk();
+            return false;
+        }
+    }
+    m_ChunkIndexRing = nullptr;
     if (maxIndices != 0 && (mode == kDrawIndexedTriangles || mode == kDrawIndexedTriangleStrip))
     {
         m_MaxIndices = maxIndices;
-        void* indices = GrowBlock(m_IndexBlock, RoundUp(size_t(maxIndices) * 2, 1024));
+        const size_t indexBytes = RoundUp(size_t(maxIndices) * 2, 1024);
+        void* indices = nullptr;
+        if (m_ClientMode)
+            indices = m_IndexBlock.Reserve(indexBytes, false);
+        else
+        {
+            m_ChunkIndexRing = ChooseRing(m_SmallIndexRing, m_LargeIndexRing, indexBytes);
+            indices = m_ChunkIndexRing->Begin(indexBytes);
+        }
+        if (indices == nullptr)
+        {
+            CancelChunk();
+            *outVertices = nullptr;
+            return false;
+        }
         if (outIndices != nullptr)
             *outIndices = indices;
     }
@@ -436,6 +789,8 @@ bool DynamicGLES2VBO::AcquireChunk(uint32_t channelMask, uint32_t maxVertices, u
 
 void DynamicGLES2VBO::CommitChunk(uint32_t actualVertices, uint32_t actualIndices)
 {
+    if (!m_LendedChunk)
+        return;
     m_LendedChunk = false;
     // A chunk cannot use more than it asked for: the blocks are only that big.
     if (actualVertices > m_MaxVertices)
@@ -451,13 +806,31 @@ void DynamicGLES2VBO::CommitChunk(uint32_t actualVertices, uint32_t actualIndice
     }
     m_LastChunkVertices = actualVertices;
     m_LastChunkIndices = actualIndices;
+    if (!m_ClientMode)
+    {
+        // An empty write still ends the ring, with no bytes to upload.
+        if (m_ChunkVertexRing != nullptr)
+        {
+            if (actualVertices > 0)
+                m_ChunkVertexRing->End(size_t(m_LastChunkStride) * actualVertices);
+            else
+                m_ChunkVertexRing->Cancel();
+        }
+        if (m_ChunkIndexRing != nullptr)
+        {
+            if (actualIndices > 0)
+                m_ChunkIndexRing->End(size_t(actualIndices) * 2);
+            else
+                m_ChunkIndexRing->Cancel();
+        }
+    }
     const bool indexed = m_ChunkMode == kDrawIndexedTriangles || m_ChunkMode == kDrawIndexedTriangleStrip;
     if (actualVertices == 0 || (indexed && actualIndices == 0))
     {
         m_LastChunkChannels = 0;
         return;
     }
-    uintptr_t offset = reinterpret_cast<uintptr_t>(m_VertexBlock.data());
+    uintptr_t offset = m_ClientMode ? reinterpret_cast<uintptr_t>(m_VertexBlock.data()) : 0;
     for (int c = 0; c < kShaderChannelCount; ++c)
     {
         if (m_LastChunkChannels & (1u << c))
@@ -472,9 +845,12 @@ void DynamicGLES2VBO::CommitChunk(uint32_t actualVertices, uint32_t actualIndice
 
 unsigned DynamicGLES2VBO::GetQuadIndexBuffer()
 {
-    if (m_QuadIndexBuffer == 0)
+    if (m_QuadIndexBuffer != 0)
+        return m_QuadIndexBuffer;
+    const size_t bytes = size_t(kMaxQuadsInSharedIndexBuffer) * 12;
+    if (m_QuadIndices.data() == nullptr)
     {
-        std::vector<uint16_t> indices(size_t(kMaxQuadsInSharedIndexBuffer) * 6);
+        uint16_t* indices = reinterpret_cast<uint16_t*>(m_QuadIndices.Reserve(bytes, false));
         for (int k = 0; k < kMaxQuadsInSharedIndexBuffer; ++k)
         {
             const uint16_t a = uint16_t(4 * k);
@@ -486,10 +862,10 @@ unsigned DynamicGLES2VBO::GetQuadIndexBuffer()
             q[4] = uint16_t(a + 3);
             q[5] = a;
         }
-        gGL.GenBuffers(1, &m_QuadIndexBuffer);
-        gGL.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_QuadIndexBuffer);
-        gGL.BufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * 2), indices.data(), GL_STATIC_DRAW);
     }
+    gGL.GenBuffers(1, &m_QuadIndexBuffer);
+    gGL.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_QuadIndexBuffer);
+    gGL.BufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(bytes), m_QuadIndices.data(), GL_STATIC_DRAW);
     return m_QuadIndexBuffer;
 }
 
@@ -498,8 +874,16 @@ void DynamicGLES2VBO::DrawChunk(const ChannelBinding& binding)
     if (m_LastChunkChannels == 0)
         return;
     GfxDeviceGLES20& device = Device();
-    const unsigned indexBuffer = m_ChunkMode == kDrawQuads ? GetQuadIndexBuffer() : 0;
-    gGL.BindBuffer(GL_ARRAY_BUFFER, 0);
+    const unsigned vertexBuffer = m_ClientMode || m_ChunkVertexRing == nullptr ? 0 : m_ChunkVertexRing->GetCurrentBuffer();
+    unsigned indexBuffer = 0;
+    const void* indexPointer = nullptr;
+    if (m_ChunkMode == kDrawQuads)
+        indexBuffer = GetQuadIndexBuffer();
+    else if (!m_ClientMode)
+        indexBuffer = m_ChunkIndexRing != nullptr ? m_ChunkIndexRing->GetCurrentBuffer() : 0;
+    else
+        indexPointer = m_IndexBlock.data();
+    gGL.BindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
     gGL.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
     device.SetVertexColorsPresent((m_LastChunkChannels & (1u << kShaderChannelColor)) != 0);
 
@@ -520,9 +904,9 @@ void DynamicGLES2VBO::DrawChunk(const ChannelBinding& binding)
     {
         const void* pointers[kShaderChannelCount];
         for (int c = 0; c < kShaderChannelCount; ++c)
-            pointers[c] = m_ChannelOffsets[c] != 0
-                              ? reinterpret_cast<const void*>(m_ChannelOffsets[c] + uintptr_t(firstVertex) *
-                                                                                        m_LastChunkStride)
+            pointers[c] = (m_LastChunkChannels & (1u << c))
+                              ? reinterpret_cast<const void*>(m_ChannelOffsets[c] +
+                                                              uintptr_t(firstVertex) * m_LastChunkStride)
                               : nullptr;
         BindVertexAttributes(binding, pointers, strides, kDefaultDimensions, kTypes, missing);
         if (!usable)
@@ -533,12 +917,12 @@ void DynamicGLES2VBO::DrawChunk(const ChannelBinding& binding)
         switch (m_ChunkMode)
         {
         case kDrawIndexedTriangles:
-            gGL.DrawElements(GL_TRIANGLES, GLsizei(m_LastChunkIndices), GL_UNSIGNED_SHORT, m_IndexBlock.data());
+            gGL.DrawElements(GL_TRIANGLES, GLsizei(m_LastChunkIndices), GL_UNSIGNED_SHORT, indexPointer);
             primitives = int(m_LastChunkIndices / 3);
             break;
         case kDrawTriangleStrip:
             gGL.DrawArrays(GL_TRIANGLE_STRIP, 0, GLsizei(m_LastChunkVertices));
-            primitives = int(m_LastChunkVertices) - 2;
+            primitives = m_LastChunkVertices >= 2 ? int(m_LastChunkVertices) - 2 : 0;
             break;
         case kDrawQuads:
         {
@@ -556,28 +940,60 @@ void DynamicGLES2VBO::DrawChunk(const ChannelBinding& binding)
             break;
         }
         case kDrawIndexedTriangleStrip:
-            gGL.DrawElements(GL_TRIANGLE_STRIP, GLsizei(m_LastChunkIndices), GL_UNSIGNED_SHORT,
-                             m_IndexBlock.data());
-            primitives = int(m_LastChunkIndices) - 2;
+            gGL.DrawElements(GL_TRIANGLE_STRIP, GLsizei(m_LastChunkIndices), GL_UNSIGNED_SHORT, indexPointer);
+            primitives = m_LastChunkIndices >= 2 ? int(m_LastChunkIndices) - 2 : 0;
             break;
         }
         device.GetStats().AddDrawCall(primitives, int(vertices), GetHostTicks() - start);
     } while (m_ChunkMode == kDrawQuads && firstVertex + 4 <= m_LastChunkVertices);
+    gGL.BindBuffer(GL_ARRAY_BUFFER, 0);
     gGL.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
 }
 
 void DynamicGLES2VBO::RestoreBuffers()
 {
+    // Rebuilt from the kept index block on next use.
     m_QuadIndexBuffer = 0;
+    m_ChunkVertexRing = m_ChunkIndexRing = m_ScratchRing = nullptr;
+    for (StreamingBufferRing* ring : {&m_SmallVertexRing, &m_SmallIndexRing, &m_LargeVertexRing, &m_LargeIndexRing})
+        ring->Restore();
 }
 
 void* DynamicGLES2VBO::AcquireScratch(unsigned target, size_t size)
 {
+    if (m_ClientMode)
+    {
+        if (target == GL_ARRAY_BUFFER)
+            return m_VertexBlock.Reserve(size, false);
+        if (target == GL_ELEMENT_ARRAY_BUFFER)
+            return m_IndexBlock.Reserve(size, false);
+        return nullptr;
+    }
+    if (m_ScratchRing != nullptr)
+        m_ScratchRing->Cancel();
     if (target == GL_ARRAY_BUFFER)
-        return GrowBlock(m_VertexBlock, size);
-    if (target == GL_ELEMENT_ARRAY_BUFFER)
-        return GrowBlock(m_IndexBlock, size);
-    return nullptr;
+        m_ScratchRing = ChooseRing(m_SmallVertexRing, m_LargeVertexRing, size);
+    else if (target == GL_ELEMENT_ARRAY_BUFFER)
+        m_ScratchRing = ChooseRing(m_SmallIndexRing, m_LargeIndexRing, size);
+    else
+        return nullptr;
+    void* pointer = m_ScratchRing->Begin(size);
+    if (pointer == nullptr)
+    {
+        m_ScratchRing->Cancel();
+        m_ScratchRing = nullptr;
+    }
+    return pointer;
+}
+
+unsigned DynamicGLES2VBO::FinishScratch()
+{
+    if (m_ClientMode || m_ScratchRing == nullptr)
+        return 0;
+    m_ScratchRing->End(0);
+    const unsigned buffer = m_ScratchRing->GetCurrentBuffer();
+    m_ScratchRing = nullptr;
+    return buffer;
 }
 
 void* AcquireStreamingScratch(unsigned target, size_t size)
@@ -587,5 +1003,5 @@ void* AcquireStreamingScratch(unsigned target, size_t size)
 
 unsigned FinishStreamingScratch()
 {
-    return 0;
+    return static_cast<DynamicGLES2VBO&>(GetGfxDevice().StreamingVertexBuffer()).FinishScratch();
 }

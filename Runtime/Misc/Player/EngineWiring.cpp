@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/Cursor.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ScriptingHost.h"
+#include "Runtime/Camera/Camera.h"
 #include "Runtime/Dynamics/PrimitiveColliders.h"
 #include "Runtime/ExportGenerated/EngineScriptingHost.h"
 #include "Runtime/ExportGenerated/Graphics/GraphicsBindingsAreas.h"
@@ -28,6 +29,8 @@
 #include "Runtime/Mono/MonoRuntime.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/MonoScriptSampleArrays.h"
+#include "Runtime/Scripting/ScriptingInvocation.h"
+#include "Runtime/Scripting/ScriptingManager.h"
 #include "Runtime/Serialize/AwakeQueue.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Shaders/ShaderServices.h"
@@ -112,6 +115,23 @@ void SetUpPrimitive(Tavro::GameObject& primitive, int type, const char* meshName
     SetUpPrimitiveFromBuiltinResources(primitive, type, meshName);
     SetUpPrimitiveColliders(primitive, type, meshName);
 }
+// Terrains add their renderers to each camera's cull through the managed
+// Terrain.CullAllTerrains, when the scripts have that class.
+class ScriptTerrainCulling : public CameraScriptingHooks
+{
+public:
+    void CullAllTerrains(UInt32 cullingMask) override
+    {
+        ScriptingManager* scripting = GetScriptingManagerPtr();
+        ScriptingMethodPtr method = scripting != nullptr ? scripting->GetCommonClasses().cullAllTerrains : nullptr;
+        if (method == nullptr)
+            return;
+        ScriptingInvocation invocation(method);
+        invocation.AddInt(int(cullingMask));
+        invocation.Invoke();
+    }
+};
+ScriptTerrainCulling gTerrainCulling;
 } // namespace
 
 void InstallEngineServices()
@@ -133,6 +153,7 @@ void InstallEngineServices()
         SetScriptingHost(&GetEngineScriptingHost());
         SetAssetLoadingHooks(&GetScriptingAssetLoadingHooks());
         SetScriptSampleArraysFactory(CreateMonoScriptSampleArrays);
+        SetCameraScriptingHooks(&gTerrainCulling);
         // The rendering API's areas above the script host.
         RegisterGraphicsInternalCalls();
     }
@@ -145,6 +166,7 @@ void UninstallEngineServices()
     // The recorded pass goes before the shaders do.
     ClearGraphicsPassState();
     UninstallShaderServices();
+    SetCameraScriptingHooks(nullptr);
     SetPrimitiveSetUpFunction(nullptr);
     SetScriptSampleArraysFactory(nullptr);
     SetAssetLoadingHooks(nullptr);

@@ -10,7 +10,9 @@
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Filters/Renderer.h"
 #include "Runtime/Graphics/BaseVideoTexture.h"
+#include "Runtime/Graphics/LightmapSettings.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/GameObjectQueries.h"
 #include "Runtime/Misc/GarbageCollectSharedAssets.h"
@@ -348,10 +350,30 @@ void FinishLevelLoad(const std::string& path, AwakeQueue& queue)
 
 void MergeLevelLightmapSettings(AwakeQueue& queue)
 {
-    // No lightmap settings are built: a level brings no lightmaps, so its
-    // renderers' lightmap indices need no shift and there is nothing to
-    // append to the current level's.
-    (void)queue;
+    LightmapSettings* current = GetLightmapSettingsPtr();
+    if (current == nullptr)
+        return;
+    LightmapSettings* level = nullptr;
+    for (const AwakeQueue::Item& item : queue.GetQueue(AwakeQueue::kManagerQueue))
+        if (item.classID == kLightmapSettingsClassID && item.object != nullptr && item.object != current)
+            level = static_cast<LightmapSettings*>(item.object);
+    if (level == nullptr || level->GetLightmaps().empty())
+        return;
+    // The level's lightmaps go after the current ones, so its renderers'
+    // indices move by the number there were; those past the limit lose
+    // their lightmap.
+    const int base = current->AppendLightmaps(level->GetLightmaps());
+    const int appended = int(current->GetLightmaps().size()) - base;
+    for (const AwakeQueue::Item& item : queue.GetQueue(AwakeQueue::kGameObjectAndComponentQueue))
+    {
+        if (item.object == nullptr || !Object::IsDerivedFrom(item.classID, kRendererClassID))
+            continue;
+        Tavro::Renderer* renderer = static_cast<Tavro::Renderer*>(item.object);
+        const int index = renderer->GetLightmapIndex();
+        if (index < 0 || index >= LightmapSettings::kMaxLightmaps)
+            continue;
+        renderer->SetLightmapIndex(index < appended ? base + index : -1);
+    }
 }
 
 namespace

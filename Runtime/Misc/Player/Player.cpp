@@ -1,5 +1,7 @@
 #include "Runtime/Misc/Player/Player.h"
 
+#include "Runtime/Filters/Renderer.h"
+
 #include <algorithm>
 #include <memory>
 #include <set>
@@ -26,6 +28,7 @@
 #include "Runtime/Graphics/GraphicsClassRegistration.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Camera/CameraClassRegistration.h"
 #include "Runtime/Filters/Mesh/MeshClassRegistration.h"
 #include "Runtime/Filters/Misc/FontClassRegistration.h"
 #include "Runtime/Filters/Misc/SystemFontRegistry.h"
@@ -193,6 +196,7 @@ bool InitializeEngine()
     // classes come first through RegisterAllClasses.
     AddClassRegistrationArea(RegisterGraphicsClasses);
     AddClassRegistrationArea(RegisterMeshClasses);
+    AddClassRegistrationArea(RegisterCameraClasses);
     AddClassRegistrationArea(RegisterFontClasses);
     AddClassRegistrationArea(RegisterGameCodeClasses);
     AddClassRegistrationArea(RegisterInputClasses);
@@ -255,6 +259,7 @@ bool InitializeEngineGraphics()
     // The standard textures shaders fall back to, beside the built-in
     // resources; needs the device the shell has made.
     CreateGeneratedTextures();
+    Tavro::Renderer::CreateIdentityTransform();
     gGraphicsInitialized = true;
     return true;
 }
@@ -484,6 +489,9 @@ void CleanupEngine()
     BaseVideoTexture::StopAll();
     DestroyGeneratedTextures();
     CleanupAllObjects();
+    // After the scene's objects, which statically batched renderers draw
+    // with it.
+    Tavro::Renderer::DestroyIdentityTransform();
     // The cursor's records name textures that are gone now.
     CleanupCursor();
     Object::CleanupAllClasses();

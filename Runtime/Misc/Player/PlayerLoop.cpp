@@ -11,6 +11,8 @@
 #include "Runtime/Animation/AnimationScriptingReleases.h"
 #include "Runtime/GfxDevice/MaterialPropertyBlock.h"
 #include "Runtime/BaseClasses/Cursor.h"
+#include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Filters/Misc/Font.h"
 #include "Runtime/GameCode/Behaviour.h"
@@ -143,8 +145,12 @@ void PlayerRenderFrame(bool present)
             return;
         }
     }
-    // Cameras and the GUI repaint draw here once their areas exist; the
-    // frame itself is complete without them.
+    if (RenderManager* cameras = GetRenderManagerPtr())
+    {
+        cameras->RenderTargetTextureCameras();
+        cameras->RenderScreenCameras();
+    }
+    // The GUI repaint draws here once its area exists.
     DrawSoftwareCursor();
     gPresentPending = true;
     if (present)
@@ -181,6 +187,9 @@ bool PlayerLoop(bool hostRenders, bool performRendering, PlayerFrameCallback* fr
     ProcessPendingWWWReleases();
     if (PreloadManager* preload = GetPreloadManagerPtr())
         preload->Update();
+    // Renderers no camera saw last frame hear that they became invisible.
+    if (RendererScene* scene = GetRendererScenePtr())
+        scene->EndFrameVisibility();
     if (RenderBufferManager* buffers = GetRenderBufferManagerPtr())
         buffers->GarbageCollect();
     Texture2D::UploadPendingTextures();
@@ -220,6 +229,7 @@ bool PlayerLoop(bool hostRenders, bool performRendering, PlayerFrameCallback* fr
         if (PhysicsManager* physics = GetPhysicsManagerPtr())
             physics->WaitForSimulation();
     }
+    FlushPendingRendererUpdates();
     if (frameCallback != nullptr)
         frameCallback->OnFrameStage();
     Tavro::GetUpdateManager().Update();
@@ -244,6 +254,9 @@ bool PlayerLoop(bool hostRenders, bool performRendering, PlayerFrameCallback* fr
             RunDelayedCalls(kDelayedCallEndOfFrame);
         }
     }
+    // Scene-wide one-frame draws were seen by every camera of this frame.
+    if (RendererScene* scene = GetRendererScenePtr())
+        scene->ClearIntermediateRenderers();
 
     if (input != nullptr)
     {

@@ -10,6 +10,9 @@
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/Cursor.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Camera/RendererScene.h"
 #include "Runtime/GfxDevice/DeviceCaps.h"
 #include "Runtime/GfxDevice/Recording/GfxDeviceRecording.h"
 #include "Runtime/Graphics/BaseVideoTexture.h"
@@ -278,4 +281,73 @@ TEST_F(PlayerLoopTest, VideoTexturesUpdateAfterTheSecondCallbackAndBeforeRenderi
         EXPECT_EQ(device->Count("video update"), 0);
     }
     DestroyGfxDevice();
+}
+
+namespace
+{
+// Clears with their colours, so a frame's cameras can be told apart.
+class ClearOrderDevice : public GfxDeviceRecording
+{
+public:
+    void Clear(uint32_t flags, const float color[4], float depth, int stencil) override
+    {
+        reds.push_back(color[0]);
+        GfxDeviceRecording::Clear(flags, color, depth, stencil);
+    }
+    std::vector<float> reds;
+};
+
+Tavro::Camera* MakeFrameCamera(float depth, float red)
+{
+    const char* const components[] = {"Transform", "Camera", nullptr};
+    Tavro::GameObject* go = CreateGameObjectWithComponents("Camera", components);
+    Tavro::Camera* camera = go->QueryComponent<Tavro::Camera>();
+    camera->SetClearFlags(kCameraClearSolidColor);
+    camera->SetBackgroundColor(ColorRGBAf(red, 0, 0, 1));
+    camera->SetDepth(depth);
+    return camera;
+}
+} // namespace
+
+// The render step renders the target-texture cameras, then the screen
+// cameras; the scene-wide one-frame renderers of the frame are gone after
+// it, and the scene's end-of-frame visibility runs at the next frame's start.
+TEST_F(PlayerLoopTest, CamerasRenderInTheFrameLoopTargetsFirst)
+{
+    const bool hadManager = GetRenderManagerPtr() != nullptr;
+    if (!hadManager)
+        SetContextManager(ManagerContext::kRenderManager, CreateDefaultManager(kRenderManagerClassID));
+    ClearOrderDevice* device = new ClearOrderDevice();
+    SetGfxDevice(device);
+    DeviceCaps.hasRenderToTexture = true;
+    DeviceCaps.supportsRenderTextureFormat[kRTFormatARGB32] = true;
+    RenderTexture::SetEnabled(true);
+    RenderTexture* target = Object::Produce<RenderTexture>();
+    target->Reset();
+    target->SetWidth(16);
+    target->SetHeight(16);
+    target->OnAwake(4);
+    Tavro::Camera* screen = MakeFrameCamera(-10, 0.25f);
+    Tavro::Camera* offscreen = MakeFrameCamera(10, 0.75f);
+    offscreen->SetTargetTexture(target);
+
+    Matrix4x4f matrix;
+    matrix.SetTranslate(Vector3f(0, 0, 10));
+    AddIntermediateRenderer(ConstructIntermediateRenderer(matrix, AABB(Vector3f(0, 0, 0), Vector3f(1, 1, 1)), nullptr,
+                                                          PPtr<Object>(), 0, true, true, 0),
+                            nullptr);
+    Frame(0.02, nullptr);
+    EXPECT_EQ((std::vector<float>{0.75f, 0.25f}), device->reds);
+    EXPECT_TRUE(GetRendererScene().GetIntermediateRenderers().empty());
+
+    DestroyObjectImmediate(&screen->GetGameObject(), false);
+    DestroyObjectImmediate(&offscreen->GetGameObject(), false);
+    Object::DestroyAndFree(target);
+    DestroyGfxDevice();
+    if (!hadManager)
+    {
+        Object* manager = GetContextManager(ManagerContext::kRenderManager);
+        SetContextManager(ManagerContext::kRenderManager, nullptr);
+        Object::DestroyAndFree(manager);
+    }
 }

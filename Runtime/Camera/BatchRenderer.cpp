@@ -1,0 +1,60 @@
+#include "Runtime/Camera/BatchRenderer.h"
+
+#include "Runtime/Camera/BaseRenderer.h"
+#include "Runtime/Filters/Mesh/MeshRenderer.h"
+#include "Runtime/GfxDevice/ChannelBinding.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+
+BatchRenderer::BatchRenderer()
+{
+    m_BatchInstances.reserve(128);
+}
+
+void BatchRenderer::Add(BaseRenderer* renderer, int subMeshIndex, const ChannelBinding* channels,
+                        const Matrix4x4f& worldMatrix, int transformType)
+{
+    const int type = renderer->GetRendererType();
+    if (channels != m_ActiveChannels || type != m_ActiveType)
+    {
+        Flush();
+        m_ActiveChannels = channels;
+        m_ActiveType = type;
+    }
+    GfxDevice& device = GetGfxDevice();
+    // Batched vertices are moved on the CPU: texture coordinates generated
+    // from object-space positions or normals would see world space, and a
+    // binding without positions has nothing to move. Particle-system
+    // renderers do not exist yet, so only mesh renderers batch.
+    const bool batchable = !device.AnyTexGenNeedsPosition() && !device.AnyTexGenNeedsNormal() &&
+                           (channels->targetMask & (1u << kVertexCompVertex)) != 0 && type == kRendererMesh;
+    if (!batchable)
+    {
+        device.SetWorldMatrixWithFlags(worldMatrix, transformType);
+        renderer->Render(subMeshIndex, *channels);
+        return;
+    }
+    BatchInstanceData instance;
+    instance.xform = worldMatrix;
+    instance.renderer = renderer;
+    instance.subMeshIndex = subMeshIndex;
+    instance.xformType = transformType;
+    m_BatchInstances.push_back(instance);
+}
+
+void BatchRenderer::Flush()
+{
+    const size_t count = m_BatchInstances.size();
+    if (count == 1)
+    {
+        const BatchInstanceData& instance = m_BatchInstances[0];
+        GetGfxDevice().SetWorldMatrixWithFlags(instance.xform, instance.xformType);
+        instance.renderer->Render(instance.subMeshIndex, *m_ActiveChannels);
+    }
+    else if (count > 1)
+    {
+        Tavro::MeshRenderer::DrawInstances(m_BatchInstances.data(), count, *m_ActiveChannels);
+    }
+    m_BatchInstances.clear();
+    m_ActiveChannels = nullptr;
+    m_ActiveType = 0;
+}

@@ -1,0 +1,376 @@
+// The device's default batching and skinning bodies, shared by the OpenGL
+// ES devices and the recording device: skinning jobs on the job scheduler,
+// static batches (index copies into one shared index buffer, drawn from the
+// meshes' own vertex buffer) and dynamic batches (vertices transformed on
+// the CPU into a chunk of the streaming buffer).
+//
+// The batch state is process-wide: only one render loop batches at a time,
+// on the main thread.
+
+#include <cstring>
+#include <deque>
+
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/GfxDevice/ChannelBinding.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/VBO.h"
+#include "Runtime/Math/MeshSkinning.h"
+#include "Runtime/Math/TransformVertices.h"
+#include "Runtime/Threads/JobScheduler.h"
+#include "Runtime/Utilities/LogAssert.h"
+
+namespace
+{
+const uint32_t kStaticBatchIndexCapacity = 49152;
+
+struct StaticBatchState
+{
+    ChannelBinding channels;
+    uint32_t indexCount = 0;
+    uint32_t vertexCount = 0;
+    uint32_t objectCount = 0;
+    int topology = kPrimitiveTopologyTriangles;
+    uint32_t lowestVertex = 0;
+    uint32_t highestVertex = 0;
+    uint16_t* indices = nullptr; // allocated once, kept until exit
+    uint64_t startTicks = 0;
+    bool open = false;
+};
+
+struct DynamicBatchState
+{
+    ChannelBinding channels;
+    uint32_t channelMask = 0;
+    uint32_t maxVertices = 0;
+    uint32_t maxIndices = 0;
+    uint32_t vertexCount = 0;
+    uint32_t indexCount = 0;
+    uint32_t objectCount = 0;
+    int topology = kPrimitiveTopologyTriangles;
+    uint32_t stride = 0;
+    uint8_t* vertexWrite = nullptr;
+    uint16_t* indexWrite = nullptr;
+    uint64_t startTicks = 0;
+    bool chunkObtained = false;
+};
+
+struct SkinJob
+{
+    SkinMeshInfo request;
+    VBO* vbo = nullptr;
+};
+
+StaticBatchState gStaticBatch;
+DynamicBatchState gDynamicBatch;
+// A deque keeps every record where it is while later ones are appended: the
+// workers hold pointers to the records they skin.
+std::deque<SkinJob> gSkinJobs;
+int gSkinJobGroup = -1;
+
+void* DeformSkinnedMeshJob(void* userData)
+{
+    DeformSkinnedMesh(static_cast<SkinJob*>(userData)->request);
+    return nullptr;
+}
+
+int PrimitiveCountOfTopology(int topology, uint32_t n)
+{
+    switch (topology)
+    {
+    case kPrimitiveTopologyTriangles: return int(n / 3);
+    case kPrimitiveTopologyTriangleStrip: return n >= 2 ? int(n - 2) : 0;
+    case kPrimitiveTopologyQuads: return int(n / 4) * 2;
+    case kPrimitiveTopologyLines: return int(n / 2);
+    case kPrimitiveTopologyLineStrip: return n >= 1 ? int(n - 1) : 0;
+    case kPrimitiveTopologyPoints: return int(n);
+    default: return 0;
+    }
+}
+
+// Indices a mesh of n indices adds to a batch that already holds `count`.
+uint32_t BatchedIndexCount(int topology, uint32_t count, uint32_t n)
+{
+    if (topology == kPrimitiveTopologyQuads)
+        return n / 4 * 6;
+    if (topology == kPrimitiveTopologyTriangleStrip)
+        return (count > 0 ? 2 : 0) + n + (n & 1);
+    return n;
+}
+
+// Appends n source indices, each plus `offset`, after the `count` already
+// in `destination`. Strips are stitched with a degenerate pair and an odd
+// strip gets its last index once more, so the next strip keeps its
+// winding. Quads become two triangles each (the batch draws triangles).
+// Returns the number written.
+uint32_t AppendBatchIndices(uint16_t* destination, uint32_t count, const uint16_t* source, uint32_t n, int offset,
+                            int topology)
+{
+    uint16_t* out = destination + count;
+    if (topology == kPrimitiveTopologyQuads)
+    {
+        const uint32_t quads = n / 4;
+        for (uint32_t q = 0; q < quads; ++q, source += 4, out += 6)
+        {
+            out[0] = uint16_t(source[0] + offset);
+            out[1] = uint16_t(source[1] + offset);
+            out[2] = uint16_t(source[2] + offset);
+            out[3] = uint16_t(source[0] + offset);
+            out[4] = uint16_t(source[2] + offset);
+            out[5] = uint16_t(source[3] + offset);
+        }
+        return quads * 6;
+    }
+    const bool strip = topology == kPrimitiveTopologyTriangleStrip;
+    uint16_t* const begin = out;
+    if (strip && count > 0 && n > 0)
+    {
+        out[0] = destination[count - 1];
+        out[1] = uint16_t(source[0] + offset);
+        out += 2;
+    }
+    for (uint32_t i = 0; i < n; ++i)
+        out[i] = uint16_t(source[i] + offset);
+    out += n;
+    if (strip && (n & 1))
+    {
+        out[0] = out[-1];
+        ++out;
+    }
+    return uint32_t(out - begin);
+}
+
+void AddBatchStats(GfxDeviceStats& stats, int topology, uint32_t indexCount, uint32_t vertexCount,
+                   uint32_t objectCount, uint64_t startTicks)
+{
+    stats.batches += 1;
+    stats.batchedObjects += int(objectCount);
+    stats.batchedTriangles += PrimitiveCountOfTopology(topology, indexCount);
+    stats.batchedVertices += int(vertexCount);
+    stats.batchTime += GetHostTicks() - startTicks;
+}
+
+// Writes the masked channels of vertexCount vertices, transformed by the
+// matrix, tightly interleaved in channel order (the chunk layout).
+uint32_t TransformVerticesInto(uint8_t* destination, const Matrix4x4f& matrix, const VBOVertexData& data,
+                               uint32_t firstVertex, uint32_t vertexCount, uint32_t channelMask)
+{
+    StridedSource sources[kShaderChannelCount];
+    for (int c = 0; c < kShaderChannelCount; ++c)
+    {
+        if (!(channelMask & (1u << c)))
+            continue;
+        const ChannelInfo& channel = data.channels[c];
+        const StreamInfo& stream = data.streams[channel.stream];
+        sources[c].pointer = data.buffer + stream.offset + channel.offset + size_t(firstVertex) * stream.stride;
+        sources[c].stride = stream.stride;
+    }
+    TransformVertices(sources[kShaderChannelVertex], sources[kShaderChannelNormal], sources[kShaderChannelColor],
+                      sources[kShaderChannelTexCoord0], sources[kShaderChannelTexCoord1],
+                      sources[kShaderChannelTangent], destination, matrix, vertexCount, false);
+    return vertexCount;
+}
+
+// The transform reads float positions, normals, UVs and tangents and byte
+// colours; anything else in the batch would be copied as garbage.
+bool IsBatchableVertexData(const VBOVertexData& data, uint32_t channelMask, uint32_t firstVertex,
+                           uint32_t vertexCount)
+{
+    if (data.buffer == nullptr || uint64_t(firstVertex) + vertexCount > data.vertexCount)
+        return false;
+    for (int c = 0; c < kShaderChannelCount; ++c)
+    {
+        if (!(channelMask & (1u << c)))
+            continue;
+        const ChannelInfo& channel = data.channels[c];
+        if (!channel.IsValid() || channel.stream >= kMaxVertexStreams)
+            return false;
+        const int wanted = c == kShaderChannelColor ? kChannelFormatColor : kChannelFormatFloat;
+        const int dimension = c == kShaderChannelColor ? 1 : (c == kShaderChannelTexCoord0 || c == kShaderChannelTexCoord1 ? 2 : (c == kShaderChannelTangent ? 4 : 3));
+        if (channel.format != wanted || channel.dimension < dimension)
+            return false;
+    }
+    return true;
+}
+} // namespace
+
+uint32_t StaticBatchIndexCapacity()
+{
+    return kStaticBatchIndexCapacity;
+}
+
+void GfxDevice::StartSkinJobs(int count)
+{
+    gSkinJobGroup = GetJobScheduler().BeginGroup(count);
+}
+
+bool GfxDevice::QueueSkinJob(const SkinMeshInfo& request, VBO* vbo)
+{
+    SkinJob job;
+    job.request = request;
+    job.vbo = vbo;
+    if (vbo != nullptr)
+    {
+        VBOStreamMapping mapping;
+        if (!vbo->MapStream(mapping, 0))
+        {
+            job.request.Release();
+            return false;
+        }
+        job.request.outVertices = mapping.pointer;
+    }
+    gSkinJobs.push_back(job);
+    SkinJob& queued = gSkinJobs.back();
+    // Without a job group (all taken, or none begun) the mesh is skinned
+    // here and now rather than dropped, so it is never drawn unskinned.
+    if (gSkinJobGroup < 0 || !GetJobScheduler().SubmitJob(gSkinJobGroup, DeformSkinnedMeshJob, &queued, nullptr))
+        DeformSkinnedMesh(queued.request);
+    return true;
+}
+
+void GfxDevice::FinishSkinJobs()
+{
+    if (gSkinJobGroup >= 0)
+        GetJobScheduler().WaitForGroup(gSkinJobGroup);
+    gSkinJobGroup = -1;
+    for (SkinJob& job : gSkinJobs)
+    {
+        if (job.vbo != nullptr)
+            job.vbo->UnmapStream(0);
+        job.request.Release();
+    }
+    gSkinJobs.clear();
+}
+
+void GfxDevice::OpenStaticBatch(const ChannelBinding& channels, int topology)
+{
+    StaticBatchState& batch = gStaticBatch;
+    if (batch.indices == nullptr)
+        batch.indices = static_cast<uint16_t*>(MemAllocateAligned(kStaticBatchIndexCapacity * sizeof(uint16_t), 32,
+                                                                   kMemBatchedGeometry, 0, __FILE__, __LINE__));
+    batch.startTicks = GetHostTicks();
+    batch.channels = channels;
+    batch.topology = topology;
+    batch.indexCount = batch.vertexCount = batch.objectCount = 0;
+    batch.lowestVertex = 0xFFFFFFFFu;
+    batch.highestVertex = 0;
+    batch.open = true;
+}
+
+bool GfxDevice::AddStaticBatchMesh(uint32_t firstVertex, uint32_t vertexCount, const uint16_t* indexBuffer,
+                                   uint32_t firstIndexByte, uint32_t indexCount)
+{
+    StaticBatchState& batch = gStaticBatch;
+    if (!batch.open || indexBuffer == nullptr)
+        return false;
+    const uint32_t needed = BatchedIndexCount(batch.topology, batch.indexCount, indexCount);
+    if (uint64_t(batch.indexCount) + needed > kStaticBatchIndexCapacity)
+    {
+        ErrorString(FormatToString("Static batch of %u indices has no room for %u more (at most %u)", batch.indexCount,
+                                   needed, kStaticBatchIndexCapacity));
+        return false;
+    }
+    batch.vertexCount += vertexCount;
+    if (firstVertex < batch.lowestVertex)
+        batch.lowestVertex = firstVertex;
+    if (firstVertex + vertexCount > batch.highestVertex)
+        batch.highestVertex = firstVertex + vertexCount;
+    batch.indexCount += AppendBatchIndices(batch.indices, batch.indexCount, indexBuffer + firstIndexByte / 2,
+                                           indexCount, 0, batch.topology);
+    batch.objectCount += 1;
+    return true;
+}
+
+void GfxDevice::FlushStaticBatch(VBO* vbo, const Matrix4x4f& matrix, int transformFlags)
+{
+    StaticBatchState& batch = gStaticBatch;
+    if (!batch.open)
+        return;
+    batch.open = false;
+    // Quads were expanded while they were copied.
+    const int topology = batch.topology == kPrimitiveTopologyQuads ? kPrimitiveTopologyTriangles : batch.topology;
+    SetWorldMatrixWithFlags(matrix, transformFlags);
+    if (vbo != nullptr && batch.indexCount > 0)
+        vbo->DrawCustomIndices(batch.channels, batch.indices, batch.indexCount, PrimitiveTopology(topology),
+                               batch.lowestVertex, batch.highestVertex, batch.vertexCount);
+    AddBatchStats(m_Stats, topology, batch.indexCount, batch.vertexCount, batch.objectCount, batch.startTicks);
+}
+
+bool GfxDevice::OpenDynamicBatch(const ChannelBinding& channels, uint32_t channelMask, uint32_t maxVertices,
+                                 uint32_t maxIndices, int topology)
+{
+    DynamicBatchState& batch = gDynamicBatch;
+    batch.startTicks = GetHostTicks();
+    batch.channels = channels;
+    batch.channelMask = channelMask;
+    batch.maxVertices = maxVertices;
+    batch.maxIndices = maxIndices;
+    batch.topology = topology;
+    batch.vertexCount = batch.indexCount = batch.objectCount = 0;
+    batch.stride = 0;
+    for (int c = 0; c < kShaderChannelCount; ++c)
+        if (channelMask & (1u << c))
+            batch.stride += uint32_t(GetVertexChannelByteSize(c));
+    void* vertices = nullptr;
+    void* indices = nullptr;
+    const ChunkRenderMode mode =
+        topology == kPrimitiveTopologyTriangleStrip ? kDrawIndexedTriangleStrip : kDrawIndexedTriangles;
+    const bool acquired = StreamingVertexBuffer().AcquireChunk(channelMask, maxVertices, maxIndices, mode, &vertices,
+                                                               &indices);
+    batch.vertexWrite = static_cast<uint8_t*>(vertices);
+    batch.indexWrite = static_cast<uint16_t*>(indices);
+    batch.chunkObtained = acquired && vertices != nullptr && (maxIndices == 0 || indices != nullptr);
+    return batch.chunkObtained;
+}
+
+bool GfxDevice::AddDynamicBatchMesh(const Matrix4x4f& matrix, const VBOVertexData& vertexData, uint32_t firstVertex,
+                                    uint32_t vertexCount, const uint16_t* indexBuffer, uint32_t firstIndexByte,
+                                    uint32_t indexCount)
+{
+    DynamicBatchState& batch = gDynamicBatch;
+    // Without a chunk there is nowhere to write.
+    if (!batch.chunkObtained || indexBuffer == nullptr)
+        return false;
+    const uint32_t neededIndices = BatchedIndexCount(batch.topology, batch.indexCount, indexCount);
+    // 16-bit indices address at most 65536 vertices of one chunk.
+    if (uint64_t(batch.vertexCount) + vertexCount > batch.maxVertices ||
+        uint64_t(batch.vertexCount) + vertexCount > 65536 ||
+        uint64_t(batch.indexCount) + neededIndices > batch.maxIndices)
+    {
+        ErrorString(FormatToString("Dynamic batch cannot take a mesh of %u vertices and %u indices: it holds %u of %u "
+                                   "vertices and %u of %u indices",
+                                   vertexCount, indexCount, batch.vertexCount, batch.maxVertices, batch.indexCount,
+                                   batch.maxIndices));
+        return false;
+    }
+    if (!IsBatchableVertexData(vertexData, batch.channelMask, firstVertex, vertexCount))
+    {
+        ErrorString("Dynamic batch needs float vertex channels (byte colours) covering the mesh's vertices");
+        return false;
+    }
+    const int offset = int(batch.vertexCount) - int(firstVertex);
+    const uint32_t written = AppendBatchIndices(batch.indexWrite - batch.indexCount, batch.indexCount,
+                                                indexBuffer + firstIndexByte / 2, indexCount, offset, batch.topology);
+    batch.indexWrite += written;
+    batch.indexCount += written;
+    TransformVerticesInto(batch.vertexWrite, matrix, vertexData, firstVertex, vertexCount, batch.channelMask);
+    batch.vertexWrite += size_t(vertexCount) * batch.stride;
+    batch.vertexCount += vertexCount;
+    batch.objectCount += 1;
+    return true;
+}
+
+void GfxDevice::FlushDynamicBatch(int transformFlags)
+{
+    DynamicBatchState& batch = gDynamicBatch;
+    if (!batch.chunkObtained)
+        return;
+    batch.chunkObtained = false;
+    DynamicVBO& dynamic = StreamingVertexBuffer();
+    dynamic.CommitChunk(batch.vertexCount, batch.indexCount);
+    Matrix4x4f identity;
+    identity.SetIdentity();
+    SetWorldMatrixWithFlags(identity, transformFlags);
+    dynamic.DrawChunk(batch.channels);
+    const int topology = batch.topology == kPrimitiveTopologyQuads ? kPrimitiveTopologyTriangles : batch.topology;
+    AddBatchStats(m_Stats, topology, batch.indexCount, batch.vertexCount, batch.objectCount, batch.startTicks);
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+// Vertices transformed on the CPU into one tight interleaved block: the mesh
+// code bakes scaled copies with it and the device's dynamic batches fill
+// their streaming chunks with it, so it sits below both.
+
+#include <cstddef>
+#include <cstdint>
+
+#include "Runtime/Math/Matrix4x4.h"
+
+// One source channel for TransformVertices: null pointer = absent.
+struct StridedSource
+{
+    const void* pointer = nullptr;
+    size_t stride = 0;
+};
+
+// Writes one tightly interleaved vertex per source vertex: position (3
+// floats), then normal (3 floats), colour (4 bytes), uv0, uv1 (2 floats
+// each), tangent (4 floats) of those present. Positions go through the
+// affine part of the matrix, normals and tangent xyz through its 3x3 part
+// divided by the length of its first column; the rest is copied.
+void TransformVertices(StridedSource positions, StridedSource normals, StridedSource colors, StridedSource uv0,
+                       StridedSource uv1, StridedSource tangents, uint8_t* destination, const Matrix4x4f& matrix,
+                       uint32_t count, bool forceGeneric);
