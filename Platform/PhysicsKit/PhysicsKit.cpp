@@ -1637,7 +1637,7 @@ void Joint::BeforeStep(float dt)
             // A free-spinning motor only drives; it never brakes.
             bool coasting = motor.freeSpin != 0 && ((motor.velTarget >= 0.0f && velocity > motor.velTarget) ||
                                                     (motor.velTarget < 0.0f && velocity < motor.velTarget));
-            hinge.enableAngularMotor(!coasting, -motor.velTarget, motor.maxForce * dt);
+            hinge.enableAngularMotor(!coasting, motor.velTarget, motor.maxForce * dt);
         }
         if ((flags & kRevoluteSpringEnabled) != 0 && m_Revolute.spring.spring + m_Revolute.spring.damper > 0.0f)
         {
@@ -2199,6 +2199,12 @@ void Scene::AfterStep(float dt)
         {
             joint->Unbind();
             joint->m_State = kJointBroken;
+            // What the joint held moves on its own from now.
+            for (int side = 0; side < 2; side++)
+            {
+                if (desc.actor[side] != nullptr)
+                    desc.actor[side]->WakeUp();
+            }
             m_Backend->broken.push_back(std::make_pair(joint, force > desc.maxForce ? force : torque));
         }
     }
