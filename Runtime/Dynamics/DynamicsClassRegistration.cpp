@@ -29,4 +29,8 @@ void RegisterDynamicsClasses()
     Object::RegisterClassCallbacks(kHingeJointClassID, Tavro::HingeJoint::RegisterClass, nullptr, nullptr, nullptr);
     Object::RegisterClassCallbacks(kSpringJointClassID, Tavro::SpringJoint::RegisterClass, nullptr, nullptr, nullptr);
     Object::RegisterClassCallbacks(kFixedJointClassID, Tavro::FixedJoint::RegisterClass, nullptr, nullptr, nullptr);
+    Object::RegisterClassCallbacks(kConfigurableJointClassID, Tavro::ConfigurableJoint::RegisterClass, nullptr, nullptr,
+                                   nullptr);
+    Object::RegisterClassCallbacks(kCharacterJointClassID, Tavro::CharacterJoint::RegisterClass, nullptr, nullptr,
+                                   nullptr);
 }

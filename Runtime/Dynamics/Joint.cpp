@@ -48,7 +48,7 @@ void ReadBackIfSimulating(PhysicsKit::Joint* joint, Desc& desc)
 Joint::Joint(MemLabelId label, ObjectCreationMode mode)
     : Component(label, mode), m_Joint(nullptr), m_Anchor(Vector3f::zero), m_Axis(1, 0, 0), m_DidSetupAxes(false),
       m_BreakForce(std::numeric_limits<float>::infinity()), m_BreakTorque(std::numeric_limits<float>::infinity()),
-      m_WarnedNoBody(false)
+      m_WarnedNoBody(false), m_FramesComputed(false)
 {
 }
 
@@ -240,6 +240,7 @@ bool Joint::FillJointDesc(PhysicsKit::JointDesc& desc, bool swap)
     desc.maxForce = KitLimit(m_BreakForce);
     desc.maxTorque = KitLimit(m_BreakTorque);
     desc.userData = this;
+    m_FramesComputed = false;
     Rigidbody* own = GetOwnBody();
     if (own == nullptr)
     {
@@ -284,6 +285,7 @@ bool Joint::FillJointDesc(PhysicsKit::JointDesc& desc, bool swap)
     {
         SetupAxesAndAnchors(desc, 3);
         m_DidSetupAxes = true;
+        m_FramesComputed = true;
     }
     return desc.actor[ownSide] != nullptr;
 }

@@ -85,6 +85,8 @@ protected:
     float m_BreakTorque;
     PPtr<Rigidbody> m_ConnectedBody;
     bool m_WarnedNoBody;
+    // The last FillJointDesc computed the frames afresh.
+    bool m_FramesComputed;
 };
 
 // The hinge's records; angles in degrees.
@@ -264,6 +266,155 @@ struct JointDrive
         transfer.Transfer(maximumForce, "maximumForce", 0x800);
     }
 };
+
+class ConfigurableJoint : public Joint
+{
+    REGISTER_DERIVED_CLASS(ConfigurableJoint, Joint)
+    DECLARE_OBJECT_SERIALIZE(ConfigurableJoint)
+public:
+    ConfigurableJoint(MemLabelId label, ObjectCreationMode mode);
+    void Reset() override;
+
+    // Settings: stored, then pushed into a live kit joint.
+    enum Motion
+    {
+        kXMotion,
+        kYMotion,
+        kZMotion,
+        kAngularXMotion,
+        kAngularYMotion,
+        kAngularZMotion
+    };
+    int GetMotion(int which) const { return m_Motions[which]; }
+    void SetMotion(int which, int motion);
+    enum Limit
+    {
+        kLinearLimit,
+        kLowAngularXLimit,
+        kHighAngularXLimit,
+        kAngularYLimit,
+        kAngularZLimit
+    };
+    const SoftJointLimit& GetLimit(int which) const { return m_Limits[which]; }
+    void SetLimit(int which, const SoftJointLimit& limit);
+    enum Drive
+    {
+        kXDrive,
+        kYDrive,
+        kZDrive,
+        kAngularYZDrive,
+        kAngularXDrive,
+        kSlerpDrive
+    };
+    const JointDrive& GetDrive(int which) const { return m_Drives[which]; }
+    void SetDrive(int which, const JointDrive& drive);
+    int GetRotationDriveMode() const { return m_RotationDriveMode; }
+    void SetRotationDriveMode(int mode);
+    int GetProjectionMode() const { return m_ProjectionMode; }
+    void SetProjectionMode(int mode);
+    float GetProjectionDistance() const { return m_ProjectionDistance; }
+    void SetProjectionDistance(float distance);
+    float GetProjectionAngle() const { return m_ProjectionAngle; }
+    void SetProjectionAngle(float degrees);
+
+    // Targets.
+    const Vector3f& GetTargetPosition() const { return m_TargetPosition; }
+    void SetTargetPosition(const Vector3f& position);
+    const Quaternionf& GetTargetRotation() const { return m_TargetRotation; }
+    void SetTargetRotation(const Quaternionf& rotation);
+    const Vector3f& GetTargetVelocity() const { return m_TargetVelocity; }
+    void SetTargetVelocity(const Vector3f& velocity);
+    const Vector3f& GetTargetAngularVelocity() const { return m_TargetAngularVelocity; }
+    void SetTargetAngularVelocity(const Vector3f& velocity);
+
+    // Build options: the kit joint is made again at once.
+    bool GetConfiguredInWorldSpace() const { return m_ConfiguredInWorldSpace; }
+    void SetConfiguredInWorldSpace(bool value);
+    bool GetSwapBodies() const { return m_SwapBodies; }
+    void SetSwapBodies(bool value);
+
+    const Vector3f& GetSecondaryAxis() const { return m_SecondaryAxis; }
+    virtual void SetSecondaryAxis(const Vector3f& axis);
+
+    void SetAxis(const Vector3f& axis) override;
+    void SetAnchor(const Vector3f& anchor) override;
+    void CalculateGlobalFrame(Vector3f& anchor, Vector3f& axis, Vector3f& normal) override;
+    void Create() override;
+
+    void ApplyToDesc(PhysicsKit::D6JointDesc& desc) const;
+
+private:
+    void UpdateKitJoint();
+    void RebuildKitJoint();
+    void ReloadAxes(int which);
+
+    int m_Motions[6];
+    SoftJointLimit m_Limits[5];
+    JointDrive m_Drives[6];
+    int m_ProjectionMode;
+    float m_ProjectionDistance;
+    float m_ProjectionAngle;
+    int m_RotationDriveMode;
+    bool m_ConfiguredInWorldSpace;
+    bool m_SwapBodies;
+    Vector3f m_TargetPosition;
+    Quaternionf m_TargetRotation;
+    Vector3f m_TargetVelocity;
+    Vector3f m_TargetAngularVelocity;
+    Vector3f m_SecondaryAxis;
+};
+
+class CharacterJoint : public Joint
+{
+    REGISTER_DERIVED_CLASS(CharacterJoint, Joint)
+    DECLARE_OBJECT_SERIALIZE(CharacterJoint)
+public:
+    CharacterJoint(MemLabelId label, ObjectCreationMode mode);
+    void Reset() override;
+    void CheckConsistency() override;
+
+    const Vector3f& GetSwingAxis() const { return m_SwingAxis; }
+    virtual void SetSwingAxis(const Vector3f& axis);
+    const SoftJointLimit& GetLowTwistLimit() const { return m_LowTwistLimit; }
+    void SetLowTwistLimit(const SoftJointLimit& limit);
+    const SoftJointLimit& GetHighTwistLimit() const { return m_HighTwistLimit; }
+    void SetHighTwistLimit(const SoftJointLimit& limit);
+    const SoftJointLimit& GetSwing1Limit() const { return m_Swing1Limit; }
+    void SetSwing1Limit(const SoftJointLimit& limit);
+    const SoftJointLimit& GetSwing2Limit() const { return m_Swing2Limit; }
+    void SetSwing2Limit(const SoftJointLimit& limit);
+    const JointDrive& GetRotationDrive() const { return m_RotationDrive; }
+    void SetRotationDrive(const JointDrive& drive);
+    const Quaternionf& GetTargetRotation() const { return m_TargetRotation; }
+    void SetTargetRotation(const Quaternionf& rotation);
+    const Vector3f& GetTargetAngularVelocity() const { return m_TargetAngularVelocity; }
+    void SetTargetAngularVelocity(const Vector3f& velocity);
+
+    void SetAxis(const Vector3f& axis) override;
+    void SetAnchor(const Vector3f& anchor) override;
+    void CalculateGlobalFrame(Vector3f& anchor, Vector3f& axis, Vector3f& normal) override;
+    void Create() override;
+
+private:
+    void ApplyTargetRotation();
+    void ReloadAxes(int which);
+    void WriteTwistLimits(PhysicsKit::D6JointDesc& desc) const;
+    void WriteDrives(PhysicsKit::D6JointDesc& desc) const;
+
+    bool m_UseRotationDrive;
+    Quaternionf m_TargetRotation;
+    Vector3f m_TargetAngularVelocity;
+    Quaternionf m_JointFrameRotation;
+    Vector3f m_SwingAxis;
+    JointDrive m_RotationDrive;
+    SoftJointLimit m_LowTwistLimit;
+    SoftJointLimit m_HighTwistLimit;
+    SoftJointLimit m_Swing1Limit;
+    SoftJointLimit m_Swing2Limit;
+};
+
+// Exchanges the frames of the two sides (1 axes and normals, 2 anchors).
+void SwapJointFrames(PhysicsKit::JointDesc& desc, int which);
 
 // Degrees to the kit's radians and back, with pi in single precision.
 inline float JointDegreesToRadians(float degrees)
