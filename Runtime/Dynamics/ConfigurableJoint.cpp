@@ -4,6 +4,7 @@
 
 #include "Platform/PhysicsKit/PhysicsKit.h"
 #include "Runtime/Dynamics/Joint.h"
+#include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Misc/Transform.h"
 #include "Runtime/Serialize/BinaryTransferReader.h"

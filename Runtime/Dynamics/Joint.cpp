@@ -67,23 +67,6 @@ void Joint::Transfer(TransferFunction& transfer)
     TransferTrailing(transfer);
 }
 
-template<class TransferFunction>
-void Joint::TransferLeading(TransferFunction& transfer, bool anchor, bool axis)
-{
-    transfer.Transfer(m_ConnectedBody, "m_ConnectedBody");
-    if (anchor)
-        transfer.Transfer(m_Anchor, "m_Anchor");
-    if (axis)
-        transfer.Transfer(m_Axis, "m_Axis");
-}
-
-template<class TransferFunction>
-void Joint::TransferTrailing(TransferFunction& transfer)
-{
-    transfer.Transfer(m_BreakForce, "m_BreakForce");
-    transfer.Transfer(m_BreakTorque, "m_BreakTorque");
-}
-
 Transform* Joint::GetOwnTransform()
 {
     GameObject* gameObject = GetGameObjectPtr();

@@ -413,6 +413,24 @@ private:
     SoftJointLimit m_Swing2Limit;
 };
 
+// The fields every joint kind transfers first and last.
+template<class TransferFunction>
+inline void Joint::TransferLeading(TransferFunction& transfer, bool anchor, bool axis)
+{
+    transfer.Transfer(m_ConnectedBody, "m_ConnectedBody");
+    if (anchor)
+        transfer.Transfer(m_Anchor, "m_Anchor");
+    if (axis)
+        transfer.Transfer(m_Axis, "m_Axis");
+}
+
+template<class TransferFunction>
+inline void Joint::TransferTrailing(TransferFunction& transfer)
+{
+    transfer.Transfer(m_BreakForce, "m_BreakForce");
+    transfer.Transfer(m_BreakTorque, "m_BreakTorque");
+}
+
 // Exchanges the frames of the two sides (1 axes and normals, 2 anchors).
 void SwapJointFrames(PhysicsKit::JointDesc& desc, int which);
 

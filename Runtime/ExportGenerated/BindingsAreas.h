@@ -21,4 +21,5 @@ void RegisterResourcesBindings();
 void RegisterAssetBundleBindings();
 void RegisterAnimationBindings();
 void RegisterPhysicsBindings();
+void RegisterDynamicsBindings();
 void RegisterAudioBindings();

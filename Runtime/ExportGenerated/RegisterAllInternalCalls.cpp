@@ -24,5 +24,6 @@ void RegisterAllInternalCalls()
     RegisterAssetBundleBindings();
     RegisterAnimationBindings();
     RegisterPhysicsBindings();
+    RegisterDynamicsBindings();
     RegisterAudioBindings();
 }
