@@ -134,10 +134,14 @@ namespace PhysicsApiTests
             Assert.AreEqual(push, go.constantForce);
             Assert.AreEqual(hinge, go.hingeJoint);
             Assert.AreEqual(go.rigidbody, box.attachedRigidbody);
-            go.rigidbody.useGravity = false;
-            push.force = new Vector3(0, 0, 2);
+            // The hinge holds the body to the world; a free body is pushed.
+            GameObject free = Body("free", new Vector3(0, 40, 0));
+            free.rigidbody.useGravity = false;
+            ConstantForce freePush = free.AddComponent<ConstantForce>();
+            freePush.force = new Vector3(0, 0, 2);
             BehaviourHost.RunFrames(10, 0.02f);
-            Assert.IsTrue(go.rigidbody.velocity.z > 0.2f);
+            Assert.AreNear(0.4, free.rigidbody.velocity.z, 0.05);
+            Assert.AreNear(0.0, go.rigidbody.velocity.z, 1e-4);
         }
     }
 }
