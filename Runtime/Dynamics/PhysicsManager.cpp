@@ -544,8 +544,7 @@ void PhysicsManager::AddRigidbodyAtDepth(int depth, LinkedListElement<Rigidbody>
 {
     if (depth >= kMaxDepth - 1)
     {
-        if (depth > kMaxDepth - 1)
-            ErrorString("Too deep hierarchy to perform rigidbody ordering. Nested rigidbodies might look strange");
+        ErrorString("Too deep hierarchy to perform rigidbody ordering. Nested rigidbodies might look strange");
         depth = kMaxDepth - 1;
     }
     if (depth < 0)

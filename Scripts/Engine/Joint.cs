@@ -188,12 +188,15 @@ namespace TavroEngine
 
     public struct JointLimits
     {
+        // The hardness fields keep the native layout; no property reads them.
+#pragma warning disable 169
         float m_Min;
         float m_MinBounce;
         float m_MinHardness;
         float m_Max;
         float m_MaxBounce;
         float m_MaxHardness;
+#pragma warning restore 169
 
         public float min { get { return m_Min; } set { m_Min = value; } }
         public float minBounce { get { return m_MinBounce; } set { m_MinBounce = value; } }

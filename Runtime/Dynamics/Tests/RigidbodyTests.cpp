@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <vector>
@@ -293,4 +294,208 @@ TEST_F(RigidbodyTest, ChildrenCollidersJoinTheBodyAndBodiesMoveBetweenScenesWith
     EXPECT_EQ(Vector3f(1, 0, 0), body->GetVelocity());
     EXPECT_EQ(2, body->GetActor()->GetShapeCount());
 }
+TEST_F(RigidbodyTest, HingeValuesReachTheKitInRadiansWithLimitsOrdered)
+{
+    GameObject* go = Box("hinge", Vector3f(0, 5, 0));
+    Tavro::HingeJoint* hinge = Add<Tavro::HingeJoint>(*go);
+    ASSERT_NE(nullptr, hinge->GetKitJoint());
+    PhysicsKit::RevoluteJointDesc desc;
+    hinge->GetKitJoint()->SaveToDesc(desc);
+    EXPECT_EQ(0u, desc.flags);
+    // The constructor's anchor and axis: local axis x, normal y.
+    EXPECT_NEAR(1.0f, desc.localAxis[0].x, 1e-6f);
+    EXPECT_NEAR(1.0f, desc.localNormal[0].y, 1e-6f);
+    EXPECT_EQ(std::numeric_limits<float>::max(), desc.maxForce);
+
+    Tavro::JointMotor motor = {90.0f, 10.0f, 0};
+    hinge->SetMotor(motor);
+    Tavro::JointLimits limits = {30.0f, 0.1f, 0.0f, -30.0f, 0.2f, 0.0f};
+    hinge->SetLimits(limits);
+    hinge->SetUseMotor(true);
+    hinge->GetKitJoint()->SaveToDesc(desc);
+    EXPECT_FLOAT_EQ(1.5707964f, desc.motor.velTarget);
+    EXPECT_FLOAT_EQ(-30.0f / 360.0f * 2.0f * 3.1415927f, desc.limit.low.value);
+    EXPECT_FLOAT_EQ(0.2f, desc.limit.low.restitution);
+    EXPECT_FLOAT_EQ(0.1f, desc.limit.high.restitution);
+    EXPECT_EQ(uint32_t(PhysicsKit::kRevoluteMotorEnabled), desc.flags);
+    EXPECT_EQ(30.0f, hinge->GetLimits().min);
+
+    hinge->SetBreakForce(std::numeric_limits<float>::infinity());
+    hinge->SetConnectedBody(PPtr<Rigidbody>());
+    hinge->GetKitJoint()->SaveToDesc(desc);
+    EXPECT_EQ(std::numeric_limits<float>::max(), desc.maxForce);
+    EXPECT_EQ(std::numeric_limits<float>::infinity(), hinge->GetBreakForce());
+}
+
+TEST_F(RigidbodyTest, SpringJointsOrderTheirDistancesAndStartAtTheirResetValues)
+{
+    GameObject* go = Box("spring", Vector3f(0, 5, 0));
+    Tavro::SpringJoint* spring = Add<Tavro::SpringJoint>(*go);
+    EXPECT_EQ(0.0f, spring->GetMinDistance());
+    EXPECT_EQ(0.5f, spring->GetMaxDistance());
+    EXPECT_EQ(2.0f, spring->GetSpring());
+    EXPECT_EQ(0.2f, spring->GetDamper());
+    spring->SetMinDistance(3.0f);
+    spring->SetMaxDistance(1.0f);
+    PhysicsKit::DistanceJointDesc desc;
+    spring->GetKitJoint()->SaveToDesc(desc);
+    EXPECT_EQ(1.0f, desc.minDistance);
+    EXPECT_EQ(3.0f, desc.maxDistance);
+    EXPECT_EQ(7u, desc.flags & 7u);
+    EXPECT_EQ(3.0f, spring->GetMinDistance());
+}
+
+TEST_F(RigidbodyTest, AResetConfigurableJointAndItsTwistLimitsReachTheKit)
+{
+    GameObject* go = Box("configurable", Vector3f(0, 5, 0));
+    Tavro::ConfigurableJoint* joint = Add<Tavro::ConfigurableJoint>(*go);
+    ASSERT_NE(nullptr, joint->GetKitJoint());
+    PhysicsKit::D6JointDesc desc;
+    joint->GetKitJoint()->SaveToDesc(desc);
+    EXPECT_EQ(PhysicsKit::kMotionFree, desc.xMotion);
+    EXPECT_EQ(PhysicsKit::kMotionFree, desc.twistMotion);
+    EXPECT_EQ(std::numeric_limits<float>::max(), desc.xDrive.forceLimit);
+    EXPECT_FLOAT_EQ(0.1f, desc.projectionDistance);
+    EXPECT_FLOAT_EQ(5.0f / 360.0f * 2.0f * 3.1415927f, desc.projectionAngle);
+    EXPECT_EQ(Vector3f(0, 1, 0), joint->GetSecondaryAxis());
+
+    joint->SetLimit(Tavro::ConfigurableJoint::kLowAngularXLimit, Tavro::SoftJointLimit{40.0f, 0.5f, 0, 0});
+    joint->SetLimit(Tavro::ConfigurableJoint::kHighAngularXLimit, Tavro::SoftJointLimit{-40.0f, 0.25f, 0, 0});
+    joint->SetLimit(Tavro::ConfigurableJoint::kLinearLimit, Tavro::SoftJointLimit{2.5f, 0, 0, 0});
+    joint->SetRotationDriveMode(7);
+    joint->GetKitJoint()->SaveToDesc(desc);
+    EXPECT_FLOAT_EQ(-40.0f / 360.0f * 2.0f * 3.1415927f, desc.twistLimit.low.value);
+    EXPECT_EQ(0.25f, desc.twistLimit.low.restitution);
+    EXPECT_EQ(0.5f, desc.twistLimit.high.restitution);
+    EXPECT_EQ(2.5f, desc.linearLimit.value);
+    EXPECT_EQ(uint32_t(PhysicsKit::kD6SlerpDrive), desc.flags);
+    joint->SetRotationDriveMode(0);
+    joint->GetKitJoint()->SaveToDesc(desc);
+    EXPECT_EQ(0u, desc.flags);
+}
+
+// With swapped bodies every kit frame sits beside the actor it belongs to,
+// whether computed afresh or read back.
+TEST_F(RigidbodyTest, SwappedBodiesKeepEachFrameWithItsActor)
+{
+    GameObject* a = Box("a", Vector3f(0, 5, 0));
+    GameObject* b = Box("b", Vector3f(3, 5, 0));
+    Tavro::ConfigurableJoint* joint = Add<Tavro::ConfigurableJoint>(*a);
+    joint->SetAnchor(Vector3f(1, 0, 0));
+    joint->SetConnectedBody(PPtr<Rigidbody>(b->QueryComponent<Rigidbody>()));
+    joint->SetSwapBodies(true);
+    PhysicsKit::D6JointDesc desc;
+    ASSERT_NE(nullptr, joint->GetKitJoint());
+    joint->GetKitJoint()->SaveToDesc(desc);
+    EXPECT_EQ(a->QueryComponent<Rigidbody>()->GetActor(), desc.actor[1]);
+    EXPECT_EQ(b->QueryComponent<Rigidbody>()->GetActor(), desc.actor[0]);
+    // The anchor (1, 5, 0) in each body's frame.
+    EXPECT_NEAR(1.0f, desc.localAnchor[1].x, 1e-5f);
+    EXPECT_NEAR(-2.0f, desc.localAnchor[0].x, 1e-5f);
+    // Read back and updated in place, then with the anchor reloaded.
+    joint->SetConnectedBody(PPtr<Rigidbody>(b->QueryComponent<Rigidbody>()));
+    joint->SetAnchor(Vector3f(0.5f, 0, 0));
+    joint->GetKitJoint()->SaveToDesc(desc);
+    EXPECT_NEAR(0.5f, desc.localAnchor[1].x, 1e-5f);
+    EXPECT_NEAR(-2.5f, desc.localAnchor[0].x, 1e-5f);
+}
+
+TEST_F(RigidbodyTest, ACharacterJointResetsClampsAndNormalisesItsTarget)
+{
+    GameObject* go = Box("character", Vector3f(0, 5, 0));
+    Tavro::CharacterJoint* joint = Add<Tavro::CharacterJoint>(*go);
+    ASSERT_NE(nullptr, joint->GetKitJoint());
+    PhysicsKit::D6JointDesc desc;
+    joint->GetKitJoint()->SaveToDesc(desc);
+    const float toRadians = 2.0f * 3.1415927f / 360.0f;
+    EXPECT_FLOAT_EQ(-20.0f / 360.0f * 2.0f * 3.1415927f, desc.twistLimit.low.value);
+    EXPECT_FLOAT_EQ(70.0f / 360.0f * 2.0f * 3.1415927f, desc.twistLimit.high.value);
+    EXPECT_NEAR(40.0f * toRadians, desc.swing1Limit.value, 1e-6f);
+    EXPECT_EQ(0.0f, desc.swing2Limit.value);
+    EXPECT_EQ(PhysicsKit::kMotionLocked, desc.xMotion);
+    EXPECT_EQ(PhysicsKit::kMotionLimited, desc.swing2Motion);
+    EXPECT_EQ(uint32_t(PhysicsKit::kD6SlerpDrive), desc.flags);
+    EXPECT_EQ(50.0f, desc.slerpDrive.spring);
+    EXPECT_EQ(0, desc.slerpDrive.driveType);
+    EXPECT_EQ(0, joint->GetRotationDrive().mode);
+
+    joint->SetTargetRotation(Quaternionf(0, 0, 0, 0));
+    EXPECT_EQ(1.0f, joint->GetTargetRotation().w);
+    joint->SetTargetRotation(Quaternionf(0, 0, 3, 4));
+    EXPECT_FLOAT_EQ(0.6f, joint->GetTargetRotation().z);
+    EXPECT_FLOAT_EQ(0.8f, joint->GetTargetRotation().w);
+
+    joint->SetLowTwistLimit(Tavro::SoftJointLimit{-200.0f, 0, 0, 0});
+    joint->SetSwing1Limit(Tavro::SoftJointLimit{-10.0f, 0, 0, 0});
+    joint->SetSwing2Limit(Tavro::SoftJointLimit{270.0f, 0, 0, 0});
+    joint->CheckConsistency();
+    EXPECT_EQ(-180.0f, joint->GetLowTwistLimit().limit);
+    EXPECT_EQ(0.0f, joint->GetSwing1Limit().limit);
+    EXPECT_EQ(180.0f, joint->GetSwing2Limit().limit);
+}
+
+TEST_F(RigidbodyTest, WakingUsesTheExactWakeCounterAndSweepsReachAMillion)
+{
+    GameObject* go = Box("sweeper", Vector3f(0, 0, 0));
+    Rigidbody* body = go->QueryComponent<Rigidbody>();
+    body->Sleep();
+    EXPECT_TRUE(body->IsSleeping());
+    body->WakeUp();
+    float counter = body->GetActor()->GetWakeCounter();
+    UInt32 bits;
+    std::memcpy(&bits, &counter, sizeof(bits));
+    EXPECT_EQ(0x3ECCCCCCu, bits);
+    EXPECT_FALSE(body->IsSleeping());
+
+    GameObject* far = Make("far", Vector3f(5000, 0, 0));
+    Add<BoxCollider>(*far);
+    RaycastHit hit;
+    EXPECT_FALSE(body->SweepTest(Vector3f(1, 0, 0), 100.0f, hit));
+    ASSERT_TRUE(body->SweepTest(Vector3f(1, 0, 0), std::numeric_limits<float>::infinity(), hit));
+    EXPECT_NEAR(4999.0f, hit.m_Distance, 0.5f);
+    EXPECT_EQ(far->QueryComponent<BoxCollider>(), hit.m_Collider);
+    EXPECT_EQ(1u, body->SweepTestAll(Vector3f(1, 0, 0), std::numeric_limits<float>::infinity()).size());
+}
+
+TEST_F(RigidbodyTest, AnExplosionPushesAwayWithFalloffAndAKinematicBodyIgnoresForces)
+{
+    GameObject* go = Box("blast", Vector3f(0, 0, 0));
+    Rigidbody* body = go->QueryComponent<Rigidbody>();
+    body->SetUseGravity(false);
+    body->AddExplosionForce(100.0f, Vector3f(-2.5f, 0, 0), 4.0f, 0.0f, PhysicsKit::kImpulse);
+    // The nearest point of the box is 2 away: half the force, along +x.
+    EXPECT_NEAR(50.0f, body->GetVelocity().x, 0.5f);
+    EXPECT_NEAR(0.0f, body->GetVelocity().y, 1e-4f);
+
+    body->SetVelocity(Vector3f::zero);
+    body->SetIsKinematic(true);
+    body->AddForce(Vector3f(0, 100, 0), PhysicsKit::kImpulse);
+    EXPECT_EQ(Vector3f::zero, body->GetVelocity());
+}
+
+TEST_F(RigidbodyTest, InterpolationBlendsThePosesOfTheLastTwoSteps)
+{
+    GameObject* go = Box("smooth", Vector3f(0, 0, 0));
+    Rigidbody* body = go->QueryComponent<Rigidbody>();
+    body->SetUseGravity(false);
+    body->SetInterpolation(Rigidbody::kInterpolate);
+    ASSERT_NE(nullptr, body->GetInterpolationInfo());
+    EXPECT_EQ(1, body->GetInterpolationInfo()->disabled);
+    body->SetVelocity(Vector3f(10, 0, 0));
+    Step(1);
+    EXPECT_EQ(0, body->GetInterpolationInfo()->disabled);
+    const float x = body->GetPosition().x;
+    EXPECT_GT(x, 0.1f);
+    manager->InterpolateTransforms();
+    float drawn = go->QueryComponent<Transform>()->GetPosition().x;
+    EXPECT_GE(drawn, 0.0f);
+    EXPECT_LE(drawn, x + 1e-5f);
+    // Moving the body directly stops its interpolation until the next step.
+    body->SetPosition(Vector3f(100, 0, 0));
+    EXPECT_EQ(1, body->GetInterpolationInfo()->disabled);
+    body->MovePosition(Vector3f(101, 0, 0));
+    body->SetInterpolation(Rigidbody::kNoInterpolation);
+    EXPECT_EQ(nullptr, body->GetInterpolationInfo());
+}
+
 } // namespace

@@ -143,5 +143,78 @@ namespace PhysicsApiTests
             Assert.AreNear(0.4, free.rigidbody.velocity.z, 0.05);
             Assert.AreNear(0.0, go.rigidbody.velocity.z, 1e-4);
         }
+
+        [Test]
+        public void ReadingAColliderMaterialGivesItItsOwnCopyOnce()
+        {
+            GameObject go = Body("material", new Vector3(0, 50, 0));
+            BoxCollider box = go.GetComponent<BoxCollider>();
+            Assert.IsNull(box.sharedMaterial);
+            PhysicMaterial own = box.material;
+            made.Add(own);
+            Assert.AreEqual("Default (Instance)", own.name);
+            Assert.AreEqual(own, box.material);
+            Assert.AreEqual(own, box.sharedMaterial);
+
+            GameObject other = Body("other", new Vector3(0, 60, 0));
+            BoxCollider second = other.GetComponent<BoxCollider>();
+            second.sharedMaterial = own;
+            PhysicMaterial copy = second.material;
+            made.Add(copy);
+            Assert.AreEqual("Default (Instance) (Instance)", copy.name);
+            Assert.IsTrue(copy != own);
+            Assert.AreEqual(own, box.material);
+        }
+
+        [Test]
+        public void ConfigurableAndCharacterJointsKeepWhatScriptsWrite()
+        {
+            GameObject go = Body("configurable", new Vector3(0, 70, 0));
+            ConfigurableJoint joint = go.AddComponent<ConfigurableJoint>();
+            Assert.AreEqual(ConfigurableJointMotion.Free, joint.xMotion);
+            Assert.AreNear(5.0, joint.projectionAngle, 1e-6);
+            SoftJointLimit limit = new SoftJointLimit();
+            limit.limit = 30;
+            limit.bounciness = 0.5f;
+            joint.lowAngularXLimit = limit;
+            Assert.AreNear(30.0, joint.lowAngularXLimit.limit, 1e-6);
+            Assert.AreNear(0.5, joint.lowAngularXLimit.legacyBounciness, 1e-6);
+            JointDrive drive = new JointDrive();
+            drive.mode = JointDriveMode.Position;
+            drive.positionSpring = 10;
+            joint.xDrive = drive;
+            drive.positionSpring = 20;
+            Assert.AreNear(10.0, joint.xDrive.positionSpring, 1e-6);
+            Assert.AreEqual(JointDriveMode.Position, joint.xDrive.mode);
+            joint.targetRotation = new Quaternion(0, 0, 0, 2);
+            Assert.AreNear(2.0, joint.targetRotation.w, 1e-6);
+            joint.rotationDriveMode = (RotationDriveMode)2;
+            Assert.AreEqual(2, (int)joint.rotationDriveMode);
+            joint.swapBodies = true;
+            Assert.IsTrue(joint.swapBodies);
+
+            GameObject limb = Body("limb", new Vector3(5, 70, 0));
+            limb.transform.rotation = Quaternion.AngleAxis(90, new Vector3(0, 1, 0));
+            CharacterJoint character = limb.AddComponent<CharacterJoint>();
+            Assert.AreNear(-20.0, character.lowTwistLimit.limit, 1e-6);
+            Assert.AreNear(50.0, character.rotationDrive.positionSpring, 1e-6);
+            Assert.AreNear(limb.transform.rotation.y, character.targetRotation.y, 1e-4);
+            character.targetRotation = new Quaternion(0, 0, 3, 4);
+            Assert.AreNear(0.6, character.targetRotation.z, 1e-6);
+            Assert.AreNear(0.8, character.targetRotation.w, 1e-6);
+
+            HingeJoint hinge = go.AddComponent<HingeJoint>();
+            JointMotor motor = new JointMotor();
+            motor.freeSpin = true;
+            motor.force = 3;
+            hinge.motor = motor;
+            Assert.IsTrue(hinge.motor.freeSpin);
+            Assert.AreNear(3.0, hinge.motor.force, 1e-6);
+
+            Object.DestroyImmediate(joint);
+            Assert.Throws<System.NullReferenceException>(() => joint.projectionAngle.ToString(), "getter");
+            Assert.Throws<System.NullReferenceException>(() => { joint.xMotion = ConfigurableJointMotion.Locked; },
+                                                         "setter");
+        }
     }
 }
