@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <set>
 #include <utility>
@@ -127,6 +128,153 @@ MaterialDesc::MaterialDesc()
 {
 }
 
+BodyDesc::BodyDesc()
+    : massSpaceInertia(Vector3f::zero), mass(0.0f), linearVelocity(Vector3f::zero), angularVelocity(Vector3f::zero),
+      wakeUpCounter(Actor::kDefaultWakeCounter), linearDamping(0.0f), angularDamping(0.05f),
+      maxAngularVelocity(-1.0f), ccdMotionThreshold(0.0f), flags(kBodyDefaultFlags), sleepLinearVelocity(-1.0f),
+      sleepAngularVelocity(-1.0f), sleepEnergyThreshold(-1.0f), sleepDamping(0.0f),
+      contactReportThreshold(std::numeric_limits<float>::max()), solverIterationCount(4)
+{
+}
+
+bool BodyDesc::IsValid() const
+{
+    return IsFiniteVector(massLocalPose.position) && IsFiniteVector(massSpaceInertia) && std::isfinite(mass) &&
+           IsFiniteVector(linearVelocity) && IsFiniteVector(angularVelocity) && massSpaceInertia.x >= 0 &&
+           massSpaceInertia.y >= 0 && massSpaceInertia.z >= 0 && linearDamping >= 0 && angularDamping >= 0 &&
+           solverIterationCount >= 1;
+}
+
+// ---- joint descriptors ----
+
+JointDesc::JointDesc(int jointType)
+    : type(jointType), maxForce(std::numeric_limits<float>::max()), maxTorque(std::numeric_limits<float>::max()),
+      solverExtrapolationFactor(1.0f), useAccelerationSpring(0), userData(nullptr), name(nullptr), jointFlags(2)
+{
+    for (int side = 0; side < 2; side++)
+    {
+        actor[side] = nullptr;
+        localNormal[side] = Vector3f(1, 0, 0);
+        localAxis[side] = Vector3f(0, 0, 1);
+        localAnchor[side] = Vector3f::zero;
+    }
+}
+
+bool JointDesc::IsHeadValid() const
+{
+    if (actor[0] == actor[1])
+        return false;
+    for (int side = 0; side < 2; side++)
+    {
+        if (actor[side] != nullptr && !actor[side]->IsDynamic())
+            return false;
+    }
+    if (type > kD6Joint)
+        return false;
+    for (int side = 0; side < 2; side++)
+    {
+        if (std::fabs(SqrMagnitude(localAxis[side]) - 1.0f) > 0.1f ||
+            std::fabs(SqrMagnitude(localNormal[side]) - 1.0f) > 0.1f ||
+            std::fabs(Dot(localAxis[side], localNormal[side])) > 0.1f)
+            return false;
+        if (!IsFiniteVector(localAnchor[side]))
+            return false;
+    }
+    if (!(maxForce > 0.0f) || !(maxTorque > 0.0f))
+        return false;
+    if (!(solverExtrapolationFactor >= 0.5f && solverExtrapolationFactor <= 2.0f))
+        return false;
+    return useAccelerationSpring == 0 || useAccelerationSpring == 1;
+}
+
+bool JointDesc::IsValid() const
+{
+    switch (type)
+    {
+    case kRevoluteJoint:
+        return static_cast<const RevoluteJointDesc*>(this)->IsKindValid() && IsHeadValid();
+    case kDistanceJoint:
+        return static_cast<const DistanceJointDesc*>(this)->IsKindValid() && IsHeadValid();
+    case kD6Joint:
+        return static_cast<const D6JointDesc*>(this)->IsKindValid() && IsHeadValid();
+    }
+    return false;
+}
+
+RevoluteJointDesc::RevoluteJointDesc()
+    : JointDesc(kRevoluteJoint), projectionDistance(1.0f), projectionAngle(0.0872f), flags(0), projectionMode(0)
+{
+    limit.low = limit.high = JointLimitDesc{0.0f, 0.0f, 1.0f};
+    motor = MotorDesc{std::numeric_limits<float>::max(), 0.0f, 0};
+    spring = SpringDesc{0.0f, 0.0f, 0.0f};
+}
+
+namespace
+{
+bool InUnitRange(float value)
+{
+    return value >= 0.0f && value <= 1.0f;
+}
+} // namespace
+
+bool RevoluteJointDesc::IsKindValid() const
+{
+    return projectionDistance >= 0.0f && projectionAngle >= 0.02f && InUnitRange(limit.low.restitution) &&
+           InUnitRange(limit.high.restitution) && InUnitRange(limit.low.hardness) &&
+           InUnitRange(limit.high.hardness) && limit.low.value <= limit.high.value && motor.maxForce >= 0.0f &&
+           spring.spring >= 0.0f && spring.damper >= 0.0f;
+}
+
+DistanceJointDesc::DistanceJointDesc() : JointDesc(kDistanceJoint), maxDistance(0.0f), minDistance(0.0f), flags(0)
+{
+    spring = SpringDesc{0.0f, 0.0f, 0.0f};
+}
+
+bool DistanceJointDesc::IsKindValid() const
+{
+    if (!(maxDistance >= 0.0f) || !(minDistance >= 0.0f))
+        return false;
+    if (flags == (kDistanceMaxEnabled | kDistanceMinEnabled) && minDistance > maxDistance)
+        return false;
+    return spring.spring >= 0.0f && spring.damper >= 0.0f;
+}
+
+D6JointDesc::D6JointDesc()
+    : JointDesc(kD6Joint), xMotion(kMotionFree), yMotion(kMotionFree), zMotion(kMotionFree),
+      swing1Motion(kMotionFree), swing2Motion(kMotionFree), twistMotion(kMotionFree),
+      drivePosition(Vector3f::zero), driveOrientation(0, 0, 0, 1), driveLinearVelocity(Vector3f::zero),
+      driveAngularVelocity(Vector3f::zero), projectionMode(0), projectionDistance(0.1f), projectionAngle(0.0872f),
+      gearRatio(1.0f), flags(0)
+{
+    const JointLimitSoftDesc none = {0.0f, 0.0f, 0.0f, 0.0f};
+    linearLimit = swing1Limit = swing2Limit = none;
+    twistLimit.low = twistLimit.high = none;
+    const JointDriveDesc off = {0, 0.0f, 0.0f, std::numeric_limits<float>::max()};
+    xDrive = yDrive = zDrive = swingDrive = twistDrive = slerpDrive = off;
+}
+
+bool D6JointDesc::IsKindValid() const
+{
+    const float pi = 3.1415927f, halfPi = 1.5707964f;
+    if ((flags & kD6SlerpDrive) != 0 &&
+        (swing1Motion == kMotionLocked || swing2Motion == kMotionLocked || twistMotion == kMotionLocked))
+        return false;
+    if (swing1Motion == kMotionLimited && !(swing1Limit.value >= 0.0f && swing1Limit.value <= pi))
+        return false;
+    if (swing2Motion == kMotionLimited && !(swing2Limit.value >= 0.0f && swing2Limit.value <= pi))
+        return false;
+    if (twistMotion == kMotionLimited &&
+        !(twistLimit.low.value >= -pi && twistLimit.high.value <= pi && twistLimit.low.value <= twistLimit.high.value))
+        return false;
+    if (swing1Motion == kMotionLimited && swing2Motion == kMotionFree && swing1Limit.value > halfPi)
+        return false;
+    if (swing2Motion == kMotionLimited && swing1Motion == kMotionFree && swing2Limit.value > halfPi)
+        return false;
+    if ((flags & kD6Gearing) != 0 && twistMotion == kMotionLocked)
+        return false;
+    return true;
+}
+
 // ---- backends ----
 
 struct Shape::Backend
@@ -145,6 +293,8 @@ struct Actor::Backend
     // The shapes behind the compound's children, in child order.
     std::vector<Shape*> children;
     Pose pose;
+    // The velocities a body is made with.
+    Vector3f startLinear, startAngular;
 };
 
 namespace
@@ -199,6 +349,8 @@ struct Scene::Backend
                 return false;
             if (!sa.actor->IsDynamic() && !sb.actor->IsDynamic())
                 return false;
+            if (((sa.actor->GetFlags() | sb.actor->GetFlags()) & kActorDisableCollision) != 0)
+                return false;
             // Triggers never meet triggers.
             if (sa.shape != nullptr && sb.shape != nullptr && sa.shape->IsTrigger() && sb.shape->IsTrigger())
                 return false;
@@ -242,6 +394,8 @@ struct Scene::Backend
     std::vector<Touch> touching;
     std::vector<Touch> nowTouching;
     std::set<std::pair<Shape*, Shape*>> triggered;
+    // Joints that broke in the step, with the force that broke them.
+    std::vector<std::pair<Joint*, float>> broken;
     float lastStep;
 
     explicit Backend(Scene& scene)
@@ -302,7 +456,8 @@ void Shape::SetLocalPose(const Pose& pose)
     if (m_Backend->object != nullptr)
         m_Backend->object->setWorldTransform(ToBt(m_Actor->GetGlobalPose() * pose));
     else if (m_Actor->m_Backend->compound != nullptr && m_Backend->child >= 0)
-        m_Actor->m_Backend->compound->updateChildTransform(m_Backend->child, ToBt(pose));
+        m_Actor->m_Backend->compound->updateChildTransform(
+            m_Backend->child, ToBt(m_Actor->m_Body.massLocalPose.Inverse() * pose));
     if (m_Backend->object != nullptr && !m_Actor->IsDynamic())
         m_Actor->GetScene().GetBackend().world.updateSingleAabb(m_Backend->object);
 }
@@ -324,7 +479,8 @@ void Shape::Rebuild()
     {
         btCompoundShape* compound = m_Actor->m_Backend->compound;
         compound->getChildList()[m_Backend->child].m_childShape = replaced;
-        compound->updateChildTransform(m_Backend->child, ToBt(m_Desc.localPose));
+        compound->updateChildTransform(m_Backend->child,
+                                       ToBt(m_Actor->m_Body.massLocalPose.Inverse() * m_Desc.localPose));
     }
     delete m_Backend->shape;
     m_Backend->shape = replaced;
@@ -391,16 +547,35 @@ bool Shape::Raycast(const Vector3f& origin, const Vector3f& unitDirection, float
 
 Actor::Actor(Scene& scene, const ActorDesc& desc, uint32_t serial)
     : m_Scene(&scene), m_UserData(desc.userData), m_Mass(desc.mass > 0.0f ? desc.mass : 0.0f),
-      m_Kinematic(desc.kinematic), m_Group(desc.group), m_Serial(serial), m_Backend(new Backend())
+      m_Kinematic(desc.kinematic), m_HasBody(desc.body != nullptr), m_Group(desc.group), m_Flags(desc.flags),
+      m_Serial(serial), m_WakeCounter(kDefaultWakeCounter), m_HasMoveTarget(false), m_Backend(new Backend())
 {
     m_Backend->body = nullptr;
     m_Backend->compound = nullptr;
     m_Backend->pose = desc.globalPose;
+    m_Backend->startLinear = m_Backend->startAngular = Vector3f::zero;
+    if (desc.body != nullptr)
+    {
+        m_Body = *desc.body;
+        m_Mass = m_Body.mass;
+        m_Kinematic = (m_Body.flags & kBodyKinematic) != 0;
+        m_WakeCounter = m_Body.wakeUpCounter;
+        m_Backend->startLinear = m_Body.linearVelocity;
+        m_Backend->startAngular = m_Body.angularVelocity;
+    }
+    else
+    {
+        m_Body.mass = m_Mass;
+        m_Body.flags = m_Kinematic ? kBodyKinematic : 0;
+        m_Body.angularDamping = 0.0f;
+    }
 }
 
 Actor::~Actor()
 {
     btDiscreteDynamicsWorld& world = m_Scene->GetBackend().world;
+    for (Joint* joint : m_Joints)
+        joint->ForgetActor(*this);
     for (Shape* shape : m_Shapes)
     {
         if (shape->m_Backend->object != nullptr)
@@ -416,18 +591,32 @@ Actor::~Actor()
     delete m_Backend;
 }
 
+// The mass the simulation gets: none for kinematic and static actors, a
+// tiny one for a dynamic body whose mass was set to zero or less.
+float Actor::KitMass() const
+{
+    if (m_Kinematic || !IsDynamic())
+        return 0.0f;
+    return m_Mass > 1e-7f ? m_Mass : 1e-7f;
+}
+
 // The simulation objects are made again from the shapes: static shapes and
 // triggers each get an object of their own, the solid shapes of a dynamic
-// actor become the children of its body's compound.
+// actor become the children of its body's compound, placed in the mass
+// frame. Joints on the actor are bound again to the new body.
 void Actor::RebuildBody()
 {
     btDiscreteDynamicsWorld& world = m_Scene->GetBackend().world;
+    for (Joint* joint : m_Joints)
+        joint->Unbind();
     Pose pose = GetGlobalPose();
-    btVector3 linear(0, 0, 0), angular(0, 0, 0);
+    btVector3 linear = ToBt(m_Backend->startLinear), angular = ToBt(m_Backend->startAngular);
+    bool sleeping = false;
     if (m_Backend->body != nullptr)
     {
         linear = m_Backend->body->getLinearVelocity();
         angular = m_Backend->body->getAngularVelocity();
+        sleeping = !m_Backend->body->isActive();
         world.removeRigidBody(m_Backend->body);
         delete m_Backend->body;
         m_Backend->body = nullptr;
@@ -438,6 +627,7 @@ void Actor::RebuildBody()
     m_Backend->pose = pose;
 
     const bool dynamic = IsDynamic();
+    const Pose toMassFrame = m_Body.massLocalPose.Inverse();
     for (Shape* shape : m_Shapes)
     {
         Shape::Backend& sb = *shape->m_Backend;
@@ -480,7 +670,7 @@ void Actor::RebuildBody()
             if (m_Backend->compound == nullptr)
                 m_Backend->compound = new btCompoundShape();
             sb.child = m_Backend->compound->getNumChildShapes();
-            m_Backend->compound->addChildShape(ToBt(shape->GetLocalPose()), sb.shape);
+            m_Backend->compound->addChildShape(ToBt(toMassFrame * shape->GetLocalPose()), sb.shape);
             m_Backend->children.push_back(shape);
         }
     }
@@ -489,13 +679,17 @@ void Actor::RebuildBody()
         if (m_Backend->compound == nullptr)
             m_Backend->compound = new btCompoundShape();
         btVector3 inertia(0, 0, 0);
-        float mass = m_Kinematic ? 0.0f : m_Mass;
-        if (mass > 0 && m_Backend->compound->getNumChildShapes() > 0)
+        float mass = KitMass();
+        if (m_HasBody)
+            inertia = ToBt(m_Body.massSpaceInertia);
+        else if (mass > 0 && m_Backend->compound->getNumChildShapes() > 0)
             m_Backend->compound->calculateLocalInertia(mass, inertia);
         else if (mass > 0)
             inertia = btVector3(mass, mass, mass);
+        if (mass == 0.0f)
+            inertia.setZero();
         btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, m_Backend->compound, inertia);
-        info.m_startWorldTransform = ToBt(pose);
+        info.m_startWorldTransform = ToBt(pose * m_Body.massLocalPose);
         if (!m_Backend->children.empty())
         {
             const Material* material = m_Scene->GetMaterialFromIndex(m_Backend->children[0]->GetMaterialIndex());
@@ -509,21 +703,77 @@ void Actor::RebuildBody()
         body->setUserIndex(kBodyObject);
         body->setUserPointer(this);
         if (m_Kinematic)
-        {
             body->setCollisionFlags(body->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
-            body->setActivationState(DISABLE_DEACTIVATION);
-        }
+        m_Backend->body = body;
+        world.addRigidBody(body);
         body->setLinearVelocity(linear);
         body->setAngularVelocity(angular);
-        world.addRigidBody(body);
-        m_Backend->body = body;
+        ApplyBodySettings();
+        if (sleeping && !m_Kinematic)
+            PutToSleep();
     }
+    m_Backend->startLinear = m_Backend->startAngular = Vector3f::zero;
+    for (Joint* joint : m_Joints)
+        joint->Bind();
+}
+
+// Gravity, freezing, kinematic state and continuous collision of the body.
+void Actor::ApplyBodySettings()
+{
+    btRigidBody* body = m_Backend->body;
+    if (body == nullptr)
+        return;
+    const uint32_t flags = m_Body.flags;
+    if ((flags & kBodyDisableGravity) != 0)
+    {
+        body->setFlags(body->getFlags() | BT_DISABLE_WORLD_GRAVITY);
+        body->setGravity(btVector3(0, 0, 0));
+    }
+    else
+    {
+        body->setFlags(body->getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
+        body->setGravity(m_Scene->GetBackend().world.getGravity());
+    }
+    body->setLinearFactor(btVector3((flags & kBodyFrozenPositionX) ? 0 : 1, (flags & kBodyFrozenPositionY) ? 0 : 1,
+                                    (flags & kBodyFrozenPositionZ) ? 0 : 1));
+    body->setAngularFactor(btVector3((flags & kBodyFrozenRotationX) ? 0 : 1, (flags & kBodyFrozenRotationY) ? 0 : 1,
+                                     (flags & kBodyFrozenRotationZ) ? 0 : 1));
+    body->setDamping(0, 0);
+    if (m_Kinematic)
+        body->setActivationState(DISABLE_DEACTIVATION);
+    else if (body->getActivationState() == DISABLE_DEACTIVATION)
+        body->forceActivationState(ACTIVE_TAG);
+    body->setSleepingThresholds(GetSleepLinearVelocity(), GetSleepAngularVelocity());
+    // Continuous collision: shapes that ask for it sweep a sphere of half
+    // their smallest size once the body moves farther than that in a step.
+    float swept = 0.0f;
+    for (Shape* shape : m_Backend->children)
+    {
+        if ((shape->GetFlags() & kShapeSweptSphere) == 0)
+            continue;
+        btVector3 lo, hi;
+        shape->m_Backend->shape->getAabb(btTransform::getIdentity(), lo, hi);
+        btVector3 extent = hi - lo;
+        float size = 0.25f * std::min(extent.x(), std::min(extent.y(), extent.z()));
+        swept = swept == 0.0f ? size : std::min(swept, size);
+    }
+    float threshold = m_Body.ccdMotionThreshold > 0.0f ? m_Body.ccdMotionThreshold : swept;
+    body->setCcdMotionThreshold(swept > 0.0f || m_Body.ccdMotionThreshold > 0.0f ? threshold : 0.0f);
+    body->setCcdSweptSphereRadius(swept);
+}
+
+// The body keeps its place when the mass frame moves under it.
+void Actor::ApplyMassFrame()
+{
+    if (m_Backend->body == nullptr)
+        return;
+    RebuildBody();
 }
 
 Pose Actor::GetGlobalPose() const
 {
     if (m_Backend->body != nullptr)
-        return FromBt(m_Backend->body->getWorldTransform());
+        return FromBt(m_Backend->body->getWorldTransform()) * m_Body.massLocalPose.Inverse();
     return m_Backend->pose;
 }
 
@@ -533,7 +783,9 @@ void Actor::SetGlobalPose(const Pose& pose)
     btDiscreteDynamicsWorld& world = m_Scene->GetBackend().world;
     if (m_Backend->body != nullptr)
     {
-        m_Backend->body->setWorldTransform(ToBt(pose));
+        btTransform transform = ToBt(pose * m_Body.massLocalPose);
+        m_Backend->body->setWorldTransform(transform);
+        m_Backend->body->setInterpolationWorldTransform(transform);
         world.updateSingleAabb(m_Backend->body);
     }
     for (Shape* shape : m_Shapes)
@@ -556,6 +808,24 @@ void Actor::SetGlobalOrientation(const Quaternionf& rotation)
     SetGlobalPose(Pose(Normalize(rotation), GetGlobalPose().position));
 }
 
+void Actor::MoveGlobalPose(const Pose& pose)
+{
+    if (!m_Kinematic)
+        return;
+    m_HasMoveTarget = true;
+    m_MoveTarget = Pose(Normalize(pose.rotation), pose.position);
+}
+
+void Actor::MoveGlobalPosition(const Vector3f& position)
+{
+    MoveGlobalPose(Pose(m_HasMoveTarget ? m_MoveTarget.rotation : GetGlobalPose().rotation, position));
+}
+
+void Actor::MoveGlobalOrientation(const Quaternionf& rotation)
+{
+    MoveGlobalPose(Pose(rotation, m_HasMoveTarget ? m_MoveTarget.position : GetGlobalPose().position));
+}
+
 Vector3f Actor::GetLinearVelocity() const
 {
     return m_Backend->body != nullptr ? FromBt(m_Backend->body->getLinearVelocity()) : Vector3f::zero;
@@ -563,10 +833,11 @@ Vector3f Actor::GetLinearVelocity() const
 
 void Actor::SetLinearVelocity(const Vector3f& velocity)
 {
-    if (m_Backend->body != nullptr)
+    if (m_Backend->body != nullptr && IsFiniteVector(velocity))
     {
         m_Backend->body->setLinearVelocity(ToBt(velocity));
-        m_Backend->body->activate(true);
+        if (!m_Kinematic && velocity != Vector3f::zero)
+            WakeUp();
     }
 }
 
@@ -575,19 +846,100 @@ Vector3f Actor::GetAngularVelocity() const
     return m_Backend->body != nullptr ? FromBt(m_Backend->body->getAngularVelocity()) : Vector3f::zero;
 }
 
+void Actor::SetAngularVelocity(const Vector3f& velocity)
+{
+    if (m_Backend->body != nullptr && IsFiniteVector(velocity))
+    {
+        m_Backend->body->setAngularVelocity(ToBt(velocity));
+        if (!m_Kinematic && velocity != Vector3f::zero)
+            WakeUp();
+    }
+}
+
+Vector3f Actor::GetPointVelocity(const Vector3f& worldPoint) const
+{
+    btRigidBody* body = m_Backend->body;
+    if (body == nullptr)
+        return Vector3f::zero;
+    return FromBt(body->getVelocityInLocalPoint(ToBt(worldPoint) - body->getCenterOfMassPosition()));
+}
+
+Vector3f Actor::GetLocalPointVelocity(const Vector3f& localPoint) const
+{
+    return GetPointVelocity(GetGlobalPose().Apply(localPoint));
+}
+
 bool Actor::IsSleeping() const
 {
     return m_Backend->body == nullptr || !m_Backend->body->isActive();
 }
 
-void Actor::WakeUp()
+void Actor::WakeUp(float wakeCounter)
 {
-    if (m_Backend->body != nullptr)
-        m_Backend->body->activate(true);
+    m_WakeCounter = wakeCounter;
+    btRigidBody* body = m_Backend->body;
+    if (body == nullptr || m_Kinematic)
+        return;
+    body->forceActivationState(ACTIVE_TAG);
+    // Bullet counts the time at rest up to its deactivation time; the
+    // counter is what is left of it.
+    body->setDeactivationTime(std::max(0.0f, kDefaultWakeCounter - wakeCounter));
 }
+
+void Actor::PutToSleep()
+{
+    m_WakeCounter = 0.0f;
+    btRigidBody* body = m_Backend->body;
+    if (body == nullptr || m_Kinematic)
+        return;
+    body->setLinearVelocity(btVector3(0, 0, 0));
+    body->setAngularVelocity(btVector3(0, 0, 0));
+    body->forceActivationState(ISLAND_SLEEPING);
+}
+
+float Actor::GetWakeCounter() const
+{
+    return IsSleeping() ? 0.0f : m_WakeCounter;
+}
+
+void Actor::SetMass(float mass)
+{
+    if (!m_HasBody || !std::isfinite(mass))
+        return;
+    m_Mass = m_Body.mass = mass;
+    if (m_Backend->body != nullptr && !m_Kinematic)
+    {
+        float kit = KitMass();
+        m_Backend->body->setMassProps(kit, ToBt(m_Body.massSpaceInertia));
+        m_Backend->body->updateInertiaTensor();
+    }
+}
+
+namespace
+{
+float ShapeVolume(const Shape& shape)
+{
+    const float pi = 3.1415927f;
+    switch (shape.GetType())
+    {
+    case kBoxShape:
+        return 8.0f * shape.GetDimensions().x * shape.GetDimensions().y * shape.GetDimensions().z;
+    case kSphereShape:
+        return 4.0f / 3.0f * pi * shape.GetRadius() * shape.GetRadius() * shape.GetRadius();
+    case kCapsuleShape:
+        return pi * shape.GetRadius() * shape.GetRadius() * (shape.GetHeight() + 4.0f / 3.0f * shape.GetRadius());
+    }
+    return 0.0f;
+}
+} // namespace
 
 void Actor::UpdateMassFromShapes(float totalMass)
 {
+    if (m_HasBody)
+    {
+        UpdateMassFromShapes(0.0f, totalMass);
+        return;
+    }
     if (!IsDynamic() || m_Kinematic || !(totalMass > 0.0f))
         return;
     m_Mass = totalMass;
@@ -596,6 +948,249 @@ void Actor::UpdateMassFromShapes(float totalMass)
         m_Backend->compound->calculateLocalInertia(totalMass, inertia);
     m_Backend->body->setMassProps(totalMass, inertia);
     m_Backend->body->updateInertiaTensor();
+}
+
+void Actor::UpdateMassFromShapes(float density, float totalMass)
+{
+    if (!m_HasBody || !std::isfinite(density) || !std::isfinite(totalMass))
+        return;
+    // The solid shapes in actor space, each with its share of the mass.
+    btCompoundShape solids;
+    std::vector<btScalar> masses;
+    float volume = 0.0f;
+    for (Shape* shape : m_Shapes)
+    {
+        if (shape->IsTrigger())
+            continue;
+        solids.addChildShape(ToBt(shape->GetLocalPose()), shape->m_Backend->shape);
+        float v = ShapeVolume(*shape);
+        masses.push_back(v);
+        volume += v;
+    }
+    if (masses.empty() || !(volume > 0.0f))
+        return;
+    float mass = totalMass > 0.0f ? totalMass : density * volume;
+    if (!(mass > 0.0f))
+        return;
+    for (btScalar& m : masses)
+        m = m / volume * mass;
+    btTransform principal;
+    btVector3 inertia;
+    solids.calculatePrincipalAxisTransform(masses.data(), principal, inertia);
+    m_Mass = m_Body.mass = mass;
+    m_Body.massLocalPose = FromBt(principal);
+    m_Body.massSpaceInertia = FromBt(inertia);
+    ApplyMassFrame();
+}
+
+Vector3f Actor::GetCMassGlobalPosition() const
+{
+    return GetGlobalPose().Apply(m_Body.massLocalPose.position);
+}
+
+void Actor::SetCMassOffsetLocalPosition(const Vector3f& position)
+{
+    if (!m_HasBody || !IsFiniteVector(position))
+        return;
+    m_Body.massLocalPose.position = position;
+    ApplyMassFrame();
+}
+
+void Actor::SetCMassOffsetLocalOrientation(const Quaternionf& rotation)
+{
+    if (!m_HasBody || !(SqrMagnitude(rotation) > 0.0f))
+        return;
+    m_Body.massLocalPose.rotation = Normalize(rotation);
+    ApplyMassFrame();
+}
+
+void Actor::SetMassSpaceInertiaTensor(const Vector3f& inertia)
+{
+    if (!m_HasBody || !IsFiniteVector(inertia))
+        return;
+    m_Body.massSpaceInertia = inertia;
+    if (m_Backend->body != nullptr && !m_Kinematic)
+    {
+        m_Backend->body->setMassProps(KitMass(), ToBt(inertia));
+        m_Backend->body->updateInertiaTensor();
+    }
+}
+
+void Actor::RaiseBodyFlag(uint32_t flags)
+{
+    uint32_t before = m_Body.flags;
+    m_Body.flags |= flags;
+    if ((flags & kBodyKinematic) != 0 && (before & kBodyKinematic) == 0)
+    {
+        m_Kinematic = true;
+        m_HasMoveTarget = false;
+        RebuildBody();
+    }
+    else
+        ApplyBodySettings();
+}
+
+void Actor::ClearBodyFlag(uint32_t flags)
+{
+    uint32_t before = m_Body.flags;
+    m_Body.flags &= ~flags;
+    if ((flags & kBodyKinematic) != 0 && (before & kBodyKinematic) != 0)
+    {
+        m_Kinematic = false;
+        m_HasMoveTarget = false;
+        RebuildBody();
+    }
+    else
+        ApplyBodySettings();
+}
+
+float Actor::GetMaxAngularVelocity() const
+{
+    return m_Body.maxAngularVelocity >= 0.0f ? m_Body.maxAngularVelocity : m_Scene->m_SDK->maxAngularVelocity;
+}
+
+float Actor::GetSleepLinearVelocity() const
+{
+    return m_Body.sleepLinearVelocity >= 0.0f ? m_Body.sleepLinearVelocity
+                                              : std::sqrt(m_Scene->m_SDK->sleepLinearVelocitySquared);
+}
+
+void Actor::SetSleepLinearVelocity(float value)
+{
+    m_Body.sleepLinearVelocity = value;
+    ApplyBodySettings();
+}
+
+float Actor::GetSleepAngularVelocity() const
+{
+    return m_Body.sleepAngularVelocity >= 0.0f ? m_Body.sleepAngularVelocity
+                                               : std::sqrt(m_Scene->m_SDK->sleepAngularVelocitySquared);
+}
+
+void Actor::SetSleepAngularVelocity(float value)
+{
+    m_Body.sleepAngularVelocity = value;
+    ApplyBodySettings();
+}
+
+void Actor::SetCCDMotionThreshold(float threshold)
+{
+    m_Body.ccdMotionThreshold = threshold;
+    ApplyBodySettings();
+}
+
+void Actor::SaveBodyToDesc(BodyDesc& desc) const
+{
+    desc = m_Body;
+    desc.mass = m_Mass;
+    desc.linearVelocity = GetLinearVelocity();
+    desc.angularVelocity = GetAngularVelocity();
+    desc.wakeUpCounter = GetWakeCounter();
+}
+
+namespace
+{
+bool AcceptsForce(const btRigidBody* body, bool kinematic, const Vector3f& value)
+{
+    return body != nullptr && !kinematic && IsFiniteVector(value);
+}
+} // namespace
+
+void Actor::AddForce(const Vector3f& force, ForceMode mode, bool wakeUp)
+{
+    btRigidBody* body = m_Backend->body;
+    if (!AcceptsForce(body, m_Kinematic, force))
+        return;
+    btVector3 f = ToBt(force);
+    switch (mode)
+    {
+    case kForce:
+        body->applyCentralForce(f);
+        break;
+    case kAcceleration:
+        body->applyCentralForce(f * KitMass());
+        break;
+    case kImpulse:
+    case kSmoothImpulse:
+        body->applyCentralImpulse(f);
+        break;
+    case kVelocityChange:
+    case kSmoothVelocityChange:
+        body->setLinearVelocity(body->getLinearVelocity() + f * body->getLinearFactor());
+        break;
+    }
+    if (wakeUp)
+        WakeUp();
+}
+
+void Actor::AddLocalForce(const Vector3f& force, ForceMode mode, bool wakeUp)
+{
+    AddForce(RotateVectorByQuat(GetGlobalPose().rotation, force), mode, wakeUp);
+}
+
+void Actor::AddTorque(const Vector3f& torque, ForceMode mode, bool wakeUp)
+{
+    btRigidBody* body = m_Backend->body;
+    if (!AcceptsForce(body, m_Kinematic, torque))
+        return;
+    btVector3 t = ToBt(torque);
+    switch (mode)
+    {
+    case kForce:
+        body->applyTorque(t);
+        break;
+    case kAcceleration:
+    {
+        btMatrix3x3 inertia = body->getInvInertiaTensorWorld();
+        btScalar det = inertia.determinant();
+        if (det != btScalar(0))
+            body->applyTorque(inertia.inverse() * t);
+        break;
+    }
+    case kImpulse:
+    case kSmoothImpulse:
+        body->applyTorqueImpulse(t);
+        break;
+    case kVelocityChange:
+    case kSmoothVelocityChange:
+        body->setAngularVelocity(body->getAngularVelocity() + t * body->getAngularFactor());
+        break;
+    }
+    if (wakeUp)
+        WakeUp();
+}
+
+void Actor::AddLocalTorque(const Vector3f& torque, ForceMode mode, bool wakeUp)
+{
+    AddTorque(RotateVectorByQuat(GetGlobalPose().rotation, torque), mode, wakeUp);
+}
+
+void Actor::AddForceAtPos(const Vector3f& force, const Vector3f& position, ForceMode mode, bool wakeUp)
+{
+    btRigidBody* body = m_Backend->body;
+    if (!AcceptsForce(body, m_Kinematic, force) || !IsFiniteVector(position))
+        return;
+    btVector3 f = ToBt(force);
+    btVector3 arm = ToBt(position) - body->getCenterOfMassPosition();
+    switch (mode)
+    {
+    case kForce:
+        body->applyForce(f, arm);
+        break;
+    case kAcceleration:
+        body->applyForce(f * KitMass(), arm);
+        break;
+    case kImpulse:
+    case kSmoothImpulse:
+        body->applyImpulse(f, arm);
+        break;
+    case kVelocityChange:
+    case kSmoothVelocityChange:
+        body->applyImpulse(f * KitMass(), arm);
+        break;
+    }
+    if (wakeUp)
+        WakeUp();
 }
 
 Shape* Actor::CreateShape(const ShapeDesc& desc)
@@ -625,9 +1220,503 @@ void Actor::ReleaseShape(Shape& shape)
     delete &shape;
 }
 
+// ---- joints ----
+
+struct Joint::Backend
+{
+    btTypedConstraint* constraint;
+    btJointFeedback feedback;
+    // One of its actors went away: the joint acts no more.
+    bool dangling;
+    // The distance joint's last force, applied by the layer itself.
+    float appliedForce;
+};
+
+namespace
+{
+// A side's joint frame in its actor's space: the anchor, the primary axis
+// and the normal as the first two axes.
+btTransform FrameOf(const JointDesc& desc, int side)
+{
+    Vector3f axis = desc.localAxis[side], normal = desc.localNormal[side];
+    OrthoNormalize(&axis, &normal);
+    Vector3f third = Cross(axis, normal);
+    btMatrix3x3 basis(axis.x, normal.x, third.x, axis.y, normal.y, third.y, axis.z, normal.z, third.z);
+    return btTransform(basis, ToBt(desc.localAnchor[side]));
+}
+
+// The hinge turns about its frame's z axis: axis as z, normal as x.
+btTransform HingeFrameOf(const JointDesc& desc, int side)
+{
+    Vector3f axis = desc.localAxis[side], normal = desc.localNormal[side];
+    OrthoNormalize(&axis, &normal);
+    Vector3f third = Cross(axis, normal);
+    btMatrix3x3 basis(normal.x, third.x, axis.x, normal.y, third.y, axis.y, normal.z, third.z, axis.z);
+    return btTransform(basis, ToBt(desc.localAnchor[side]));
+}
+
+Pose ActorPoseOf(const Actor* actor)
+{
+    return actor != nullptr ? actor->GetGlobalPose() : Pose();
+}
+} // namespace
+
+Joint::Joint(Scene& scene, const JointDesc& desc) : m_Scene(&scene), m_Type(desc.type), m_State(kJointUnbound),
+                                                   m_Backend(new Backend())
+{
+    m_Backend->constraint = nullptr;
+    m_Backend->dangling = false;
+    m_Backend->appliedForce = 0.0f;
+    Store(desc);
+}
+
+Joint::~Joint()
+{
+    Unbind();
+    for (int side = 0; side < 2; side++)
+    {
+        if (Actor* actor = Desc().actor[side])
+            actor->m_Joints.erase(std::remove(actor->m_Joints.begin(), actor->m_Joints.end(), this),
+                                  actor->m_Joints.end());
+    }
+    delete m_Backend;
+}
+
+const JointDesc& Joint::Desc() const
+{
+    switch (m_Type)
+    {
+    case kRevoluteJoint:
+        return m_Revolute;
+    case kDistanceJoint:
+        return m_Distance;
+    default:
+        return m_D6;
+    }
+}
+
+JointDesc& Joint::Desc()
+{
+    return const_cast<JointDesc&>(static_cast<const Joint*>(this)->Desc());
+}
+
+void Joint::Store(const JointDesc& desc)
+{
+    for (int side = 0; side < 2; side++)
+    {
+        if (Actor* actor = Desc().actor[side])
+            actor->m_Joints.erase(std::remove(actor->m_Joints.begin(), actor->m_Joints.end(), this),
+                                  actor->m_Joints.end());
+    }
+    switch (m_Type)
+    {
+    case kRevoluteJoint:
+        m_Revolute = static_cast<const RevoluteJointDesc&>(desc);
+        break;
+    case kDistanceJoint:
+        m_Distance = static_cast<const DistanceJointDesc&>(desc);
+        break;
+    default:
+        m_D6 = static_cast<const D6JointDesc&>(desc);
+        break;
+    }
+    for (int side = 0; side < 2; side++)
+    {
+        if (Actor* actor = Desc().actor[side])
+            actor->m_Joints.push_back(this);
+    }
+}
+
+void Joint::SaveToDesc(JointDesc& desc) const
+{
+    if (desc.type != m_Type)
+        return;
+    switch (m_Type)
+    {
+    case kRevoluteJoint:
+        static_cast<RevoluteJointDesc&>(desc) = m_Revolute;
+        break;
+    case kDistanceJoint:
+        static_cast<DistanceJointDesc&>(desc) = m_Distance;
+        break;
+    default:
+        static_cast<D6JointDesc&>(desc) = m_D6;
+        break;
+    }
+}
+
+bool Joint::LoadFromDesc(const JointDesc& desc)
+{
+    if (desc.type != m_Type || m_State == kJointBroken || !desc.IsValid())
+        return false;
+    Unbind();
+    Store(desc);
+    m_Backend->dangling = false;
+    Bind();
+    return true;
+}
+
+void Joint::SetBreakable(float maxForce, float maxTorque)
+{
+    Desc().maxForce = maxForce;
+    Desc().maxTorque = maxTorque;
+}
+
+void Joint::Bind()
+{
+    Unbind();
+    if (m_State == kJointBroken || m_Backend->dangling)
+        return;
+    m_State = kJointUnbound;
+    const JointDesc& desc = Desc();
+    btRigidBody* bodies[2];
+    for (int side = 0; side < 2; side++)
+    {
+        Actor* actor = desc.actor[side];
+        bodies[side] = actor != nullptr ? actor->m_Backend->body : &btTypedConstraint::getFixedBody();
+        if (bodies[side] == nullptr)
+            return;
+    }
+    m_State = kJointSimulating;
+    if (m_Type == kDistanceJoint)
+        return;
+    // Frames go from actor space into the bodies' mass frames.
+    btTransform frames[2];
+    for (int side = 0; side < 2; side++)
+    {
+        btTransform frame = m_Type == kRevoluteJoint ? HingeFrameOf(desc, side) : FrameOf(desc, side);
+        Actor* actor = desc.actor[side];
+        frames[side] = actor != nullptr ? ToBt(actor->m_Body.massLocalPose.Inverse()) * frame : frame;
+    }
+    btTypedConstraint* constraint;
+    if (m_Type == kRevoluteJoint)
+        constraint = new btHingeConstraint(*bodies[0], *bodies[1], frames[0], frames[1]);
+    else
+        constraint = new btGeneric6DofSpring2Constraint(*bodies[0], *bodies[1], frames[0], frames[1], RO_XYZ);
+    constraint->setUserConstraintPtr(this);
+    constraint->setJointFeedback(&m_Backend->feedback);
+    m_Backend->feedback.m_appliedForceBodyA.setZero();
+    m_Backend->feedback.m_appliedTorqueBodyA.setZero();
+    m_Backend->constraint = constraint;
+    ApplySettings();
+    // Joint flag 1 lets the two actors collide.
+    m_Scene->GetBackend().world.addConstraint(constraint, (desc.jointFlags & 1) == 0);
+    for (int side = 0; side < 2; side++)
+    {
+        if (desc.actor[side] != nullptr)
+            desc.actor[side]->WakeUp();
+    }
+}
+
+void Joint::Unbind()
+{
+    if (m_Backend->constraint == nullptr)
+        return;
+    m_Scene->GetBackend().world.removeConstraint(m_Backend->constraint);
+    delete m_Backend->constraint;
+    m_Backend->constraint = nullptr;
+}
+
+void Joint::ForgetActor(const Actor& actor)
+{
+    Unbind();
+    for (int side = 0; side < 2; side++)
+    {
+        if (Desc().actor[side] == &actor)
+            Desc().actor[side] = nullptr;
+    }
+    m_Backend->dangling = true;
+    if (m_State != kJointBroken)
+        m_State = kJointUnbound;
+}
+
+void Joint::ApplySettings()
+{
+    btTypedConstraint* constraint = m_Backend->constraint;
+    if (constraint == nullptr)
+        return;
+    if (m_Type == kRevoluteJoint)
+    {
+        btHingeConstraint& hinge = *static_cast<btHingeConstraint*>(constraint);
+        if ((m_Revolute.flags & kRevoluteLimitEnabled) != 0)
+        {
+            float restitution = std::max(m_Revolute.limit.low.restitution, m_Revolute.limit.high.restitution);
+            hinge.setLimit(m_Revolute.limit.low.value, m_Revolute.limit.high.value, 0.9f, 0.3f,
+                           1.0f + restitution);
+        }
+        else
+            hinge.setLimit(1.0f, -1.0f);
+        if ((m_Revolute.flags & kRevoluteMotorEnabled) == 0)
+            hinge.enableMotor(false);
+        return;
+    }
+    btGeneric6DofSpring2Constraint& d6 = *static_cast<btGeneric6DofSpring2Constraint*>(constraint);
+    const int linear[3] = {m_D6.xMotion, m_D6.yMotion, m_D6.zMotion};
+    const float limit = m_D6.linearLimit.value;
+    for (int i = 0; i < 3; i++)
+    {
+        if (linear[i] == kMotionLocked)
+            d6.setLimit(i, 0, 0);
+        else if (linear[i] == kMotionLimited)
+            d6.setLimit(i, -limit, limit);
+        else
+            d6.setLimit(i, 1, -1);
+        d6.setBounce(i, m_D6.linearLimit.restitution);
+    }
+    // Twist about x; swing 1 about y, which Bullet keeps inside a quarter
+    // turn; swing 2 about z.
+    const int angular[3] = {m_D6.twistMotion, m_D6.swing1Motion, m_D6.swing2Motion};
+    const float lows[3] = {m_D6.twistLimit.low.value, -std::min(m_D6.swing1Limit.value, 1.5607964f),
+                           -m_D6.swing2Limit.value};
+    const float highs[3] = {m_D6.twistLimit.high.value, std::min(m_D6.swing1Limit.value, 1.5607964f),
+                            m_D6.swing2Limit.value};
+    const float bounces[3] = {std::max(m_D6.twistLimit.low.restitution, m_D6.twistLimit.high.restitution),
+                              m_D6.swing1Limit.restitution, m_D6.swing2Limit.restitution};
+    for (int i = 0; i < 3; i++)
+    {
+        if (angular[i] == kMotionLocked)
+            d6.setLimit(3 + i, 0, 0);
+        else if (angular[i] == kMotionLimited)
+            d6.setLimit(3 + i, lows[i], highs[i]);
+        else
+            d6.setLimit(3 + i, 1, -1);
+        d6.setBounce(3 + i, bounces[i]);
+    }
+    const bool slerp = (m_D6.flags & kD6SlerpDrive) != 0;
+    const JointDriveDesc* drives[6] = {&m_D6.xDrive, &m_D6.yDrive, &m_D6.zDrive,
+                                       slerp ? &m_D6.slerpDrive : &m_D6.twistDrive,
+                                       slerp ? &m_D6.slerpDrive : &m_D6.swingDrive,
+                                       slerp ? &m_D6.slerpDrive : &m_D6.swingDrive};
+    btVector3 angles(0, 0, 0);
+    btGeneric6DofSpring2Constraint::matrixToEulerXYZ(btMatrix3x3(ToBt(Normalize(m_D6.driveOrientation))), angles);
+    const float targets[6] = {m_D6.drivePosition.x, m_D6.drivePosition.y, m_D6.drivePosition.z,
+                              float(angles.x()), float(angles.y()), float(angles.z())};
+    const float velocities[6] = {m_D6.driveLinearVelocity.x,  m_D6.driveLinearVelocity.y,
+                                 m_D6.driveLinearVelocity.z,  m_D6.driveAngularVelocity.x,
+                                 m_D6.driveAngularVelocity.y, m_D6.driveAngularVelocity.z};
+    for (int i = 0; i < 6; i++)
+    {
+        const JointDriveDesc& drive = *drives[i];
+        bool position = (drive.driveType & kDrivePosition) != 0 && drive.spring > 0.0f;
+        d6.enableSpring(i, position);
+        if (position)
+        {
+            d6.setStiffness(i, drive.spring);
+            d6.setDamping(i, drive.damping);
+            d6.setEquilibriumPoint(i, targets[i]);
+        }
+        bool velocity = (drive.driveType & kDriveVelocity) != 0;
+        d6.enableMotor(i, velocity);
+        if (velocity)
+        {
+            d6.setTargetVelocity(i, velocities[i]);
+            d6.setMaxMotorForce(i, drive.forceLimit);
+        }
+    }
+}
+
+void Joint::SetLimits(const JointLimitPairDesc& limits)
+{
+    if (m_Type != kRevoluteJoint)
+        return;
+    m_Revolute.limit = limits;
+    ApplySettings();
+}
+
+void Joint::SetMotor(const MotorDesc& motor)
+{
+    if (m_Type != kRevoluteJoint)
+        return;
+    m_Revolute.motor = motor;
+    ApplySettings();
+}
+
+void Joint::SetSpring(const SpringDesc& spring)
+{
+    if (m_Type != kRevoluteJoint)
+        return;
+    m_Revolute.spring = spring;
+}
+
+uint32_t Joint::GetFlags() const
+{
+    return m_Type == kRevoluteJoint ? m_Revolute.flags : 0;
+}
+
+void Joint::SetFlags(uint32_t flags)
+{
+    if (m_Type != kRevoluteJoint)
+        return;
+    m_Revolute.flags = flags;
+    ApplySettings();
+}
+
+namespace
+{
+// World axis and normal of a revolute side.
+void HingeAxes(const JointDesc& desc, int side, Vector3f& axis, Vector3f& normal)
+{
+    axis = desc.localAxis[side];
+    normal = desc.localNormal[side];
+    OrthoNormalize(&axis, &normal);
+    Quaternionf rotation = ActorPoseOf(desc.actor[side]).rotation;
+    axis = RotateVectorByQuat(rotation, axis);
+    normal = RotateVectorByQuat(rotation, normal);
+}
+} // namespace
+
+float Joint::GetAngle() const
+{
+    if (m_Type != kRevoluteJoint || m_State != kJointSimulating)
+        return 0.0f;
+    Vector3f axis0, normal0, axis1, normal1;
+    HingeAxes(m_Revolute, 0, axis0, normal0);
+    HingeAxes(m_Revolute, 1, axis1, normal1);
+    return std::atan2(Dot(Cross(normal1, normal0), axis0), Dot(normal0, normal1));
+}
+
+float Joint::GetVelocity() const
+{
+    if (m_Type != kRevoluteJoint || m_State != kJointSimulating)
+        return 0.0f;
+    Vector3f axis, normal;
+    HingeAxes(m_Revolute, 0, axis, normal);
+    Vector3f w0 = m_Revolute.actor[0] != nullptr ? m_Revolute.actor[0]->GetAngularVelocity() : Vector3f::zero;
+    Vector3f w1 = m_Revolute.actor[1] != nullptr ? m_Revolute.actor[1]->GetAngularVelocity() : Vector3f::zero;
+    return Dot(w0 - w1, axis);
+}
+
+void Joint::SetDrivePosition(const Vector3f& position)
+{
+    if (m_Type != kD6Joint)
+        return;
+    m_D6.drivePosition = position;
+    ApplySettings();
+}
+
+void Joint::SetDriveOrientation(const Quaternionf& orientation)
+{
+    if (m_Type != kD6Joint)
+        return;
+    m_D6.driveOrientation = orientation;
+    ApplySettings();
+}
+
+void Joint::SetDriveLinearVelocity(const Vector3f& velocity)
+{
+    if (m_Type != kD6Joint)
+        return;
+    m_D6.driveLinearVelocity = velocity;
+    ApplySettings();
+}
+
+void Joint::SetDriveAngularVelocity(const Vector3f& velocity)
+{
+    if (m_Type != kD6Joint)
+        return;
+    m_D6.driveAngularVelocity = velocity;
+    ApplySettings();
+}
+
+// What the simulation's constraints do not cover: the hinge's motor impulse
+// for this step, its free spin and spring, and the distance joint.
+void Joint::BeforeStep(float dt)
+{
+    if (m_State != kJointSimulating)
+        return;
+    if (m_Type == kRevoluteJoint)
+    {
+        btHingeConstraint& hinge = *static_cast<btHingeConstraint*>(m_Backend->constraint);
+        const uint32_t flags = m_Revolute.flags;
+        Vector3f axis, normal;
+        HingeAxes(m_Revolute, 0, axis, normal);
+        if ((flags & kRevoluteMotorEnabled) != 0)
+        {
+            const MotorDesc& motor = m_Revolute.motor;
+            float velocity = GetVelocity();
+            // A free-spinning motor only drives; it never brakes.
+            bool coasting = motor.freeSpin != 0 && ((motor.velTarget >= 0.0f && velocity > motor.velTarget) ||
+                                                    (motor.velTarget < 0.0f && velocity < motor.velTarget));
+            hinge.enableAngularMotor(!coasting, motor.velTarget, motor.maxForce * dt);
+        }
+        if ((flags & kRevoluteSpringEnabled) != 0 && m_Revolute.spring.spring + m_Revolute.spring.damper > 0.0f)
+        {
+            float torque = -(m_Revolute.spring.spring * (GetAngle() - m_Revolute.spring.targetValue) +
+                             m_Revolute.spring.damper * GetVelocity());
+            if (m_Revolute.actor[0] != nullptr)
+                m_Revolute.actor[0]->AddTorque(axis * torque, kForce, false);
+            if (m_Revolute.actor[1] != nullptr)
+                m_Revolute.actor[1]->AddTorque(axis * -torque, kForce, false);
+        }
+        return;
+    }
+    if (m_Type != kDistanceJoint)
+        return;
+    // The distance between the anchors is kept inside the limits, softly
+    // with the spring, else by an impulse that stops the separation.
+    Actor* a = m_Distance.actor[0];
+    Actor* b = m_Distance.actor[1];
+    Vector3f pa = ActorPoseOf(a).Apply(m_Distance.localAnchor[0]);
+    Vector3f pb = ActorPoseOf(b).Apply(m_Distance.localAnchor[1]);
+    Vector3f delta = pa - pb;
+    float distance = Magnitude(delta);
+    m_Backend->appliedForce = 0.0f;
+    if (!(distance > 1e-6f))
+        return;
+    Vector3f dir = delta / distance;
+    float excess = 0.0f;
+    if ((m_Distance.flags & kDistanceMaxEnabled) != 0 && distance > m_Distance.maxDistance)
+        excess = distance - m_Distance.maxDistance;
+    else if ((m_Distance.flags & kDistanceMinEnabled) != 0 && distance < m_Distance.minDistance)
+        excess = distance - m_Distance.minDistance;
+    if (excess == 0.0f)
+        return;
+    Vector3f va = a != nullptr ? a->GetPointVelocity(pa) : Vector3f::zero;
+    Vector3f vb = b != nullptr ? b->GetPointVelocity(pb) : Vector3f::zero;
+    float closing = Dot(va - vb, dir);
+    float force;
+    if ((m_Distance.flags & kDistanceSpringEnabled) != 0)
+        force = -(m_Distance.spring.spring * excess + m_Distance.spring.damper * closing);
+    else
+    {
+        float inverseMass = 0.0f;
+        for (Actor* actor : {a, b})
+        {
+            if (actor != nullptr && actor->m_Backend->body != nullptr)
+                inverseMass += actor->m_Backend->body->getInvMass();
+        }
+        if (!(inverseMass > 0.0f) || !(dt > 0.0f))
+            return;
+        // Remove the separating velocity and a share of the excess.
+        float wanted = -closing - 0.2f * excess / dt;
+        if ((excess > 0.0f && wanted > 0.0f) || (excess < 0.0f && wanted < 0.0f))
+            return;
+        force = wanted / inverseMass / dt;
+    }
+    m_Backend->appliedForce = std::fabs(force);
+    if (a != nullptr)
+        a->AddForceAtPos(dir * force, pa, kForce, false);
+    if (b != nullptr)
+        b->AddForceAtPos(dir * -force, pb, kForce, false);
+}
+
+void Joint::MeasureLoad(float& force, float& torque) const
+{
+    if (m_Type == kDistanceJoint || m_Backend->constraint == nullptr)
+    {
+        force = m_Type == kDistanceJoint ? m_Backend->appliedForce : 0.0f;
+        torque = 0.0f;
+        return;
+    }
+    force = m_Backend->feedback.m_appliedForceBodyA.length();
+    torque = m_Backend->feedback.m_appliedTorqueBodyA.length();
+}
+
 // ---- scenes ----
 
-Scene::Scene() : m_TriggerReport(nullptr), m_ContactReport(nullptr), m_NextActorSerial(1), m_Backend(nullptr)
+Scene::Scene(const SDK& sdk)
+    : m_SDK(&sdk), m_JointBreakReport(nullptr), m_TriggerReport(nullptr), m_ContactReport(nullptr),
+      m_NextActorSerial(1), m_Backend(nullptr)
 {
     m_Backend = new Backend(*this);
     for (uint32_t& row : m_GroupCollision)
@@ -640,6 +1729,8 @@ Scene::Scene() : m_TriggerReport(nullptr), m_ContactReport(nullptr), m_NextActor
 
 Scene::~Scene()
 {
+    while (!m_Joints.empty())
+        ReleaseJoint(*m_Joints.back());
     while (!m_Actors.empty())
         ReleaseActor(*m_Actors.back());
     for (Material* material : m_Materials)
@@ -652,9 +1743,43 @@ void Scene::SetGravity(const Vector3f& gravity)
     m_Backend->world.setGravity(ToBt(gravity));
     for (Actor* actor : m_Actors)
     {
-        if (actor->m_Backend->body != nullptr)
+        if (actor->m_Backend->body != nullptr && (actor->m_Body.flags & kBodyDisableGravity) == 0)
             actor->m_Backend->body->setGravity(ToBt(gravity));
     }
+}
+
+Joint* Scene::CreateJoint(const JointDesc& desc)
+{
+    if (!desc.IsValid())
+    {
+        ErrorString("The physics kit refused a joint: its descriptor is not valid");
+        return nullptr;
+    }
+    for (int side = 0; side < 2; side++)
+    {
+        if (desc.actor[side] != nullptr && &desc.actor[side]->GetScene() != this)
+        {
+            ErrorString("The physics kit refused a joint: an actor belongs to another scene");
+            return nullptr;
+        }
+    }
+    Joint* joint = new Joint(*this, desc);
+    m_Joints.push_back(joint);
+    joint->Bind();
+    return joint;
+}
+
+void Scene::ReleaseJoint(Joint& joint)
+{
+    auto found = std::find(m_Joints.begin(), m_Joints.end(), &joint);
+    if (found == m_Joints.end())
+        return;
+    m_Joints.erase(found);
+    std::vector<std::pair<Joint*, float>>& broken = m_Backend->broken;
+    broken.erase(std::remove_if(broken.begin(), broken.end(),
+                                [&](const std::pair<Joint*, float>& b) { return b.first == &joint; }),
+                 broken.end());
+    delete &joint;
 }
 
 Vector3f Scene::GetGravity() const
@@ -675,6 +1800,11 @@ Actor* Scene::CreateActor(const ActorDesc& desc)
     if (!IsFiniteVector(desc.globalPose.position) || !std::isfinite(desc.mass))
     {
         ErrorString("The physics kit refused an actor: its pose or mass is not finite");
+        return nullptr;
+    }
+    if (desc.body != nullptr && !desc.body->IsValid())
+    {
+        ErrorString("The physics kit refused an actor: its body descriptor is not valid");
         return nullptr;
     }
     Actor* actor = new Actor(*this, desc, m_NextActorSerial++);
@@ -820,7 +1950,11 @@ void Scene::Simulate(float dt)
     btDiscreteDynamicsWorld& world = m_Backend->world;
     m_Backend->lastStep = dt > 0.0f ? dt : 0.0f;
     if (dt > 0.0f)
+    {
+        BeforeStep(dt);
         world.stepSimulation(dt, 0);
+        AfterStep(dt);
+    }
     else
     {
         // A step of no time still finds what touches.
@@ -995,6 +2129,86 @@ void Scene::FetchResults()
         for (const auto& event : contactEvents)
             m_ContactReport->OnContact(event.first, event.second);
     }
+
+    // Broken joints: a report that answers true has the joint released.
+    std::vector<std::pair<Joint*, float>> broken;
+    broken.swap(backend.broken);
+    for (const auto& entry : broken)
+    {
+        if (m_JointBreakReport != nullptr && m_JointBreakReport->OnJointBreak(entry.second, *entry.first))
+            ReleaseJoint(*entry.first);
+    }
+}
+
+// Damping, kinematic targets and the joints' own forces, before a step.
+void Scene::BeforeStep(float dt)
+{
+    for (Actor* actor : m_Actors)
+    {
+        btRigidBody* body = actor->m_Backend->body;
+        if (body == nullptr)
+            continue;
+        if (actor->m_Kinematic)
+        {
+            if (actor->m_HasMoveTarget)
+            {
+                // Bullet takes the kinematic velocity from the move.
+                body->setWorldTransform(ToBt(actor->m_MoveTarget * actor->m_Body.massLocalPose));
+                actor->m_Backend->pose = actor->m_MoveTarget;
+                actor->m_HasMoveTarget = false;
+            }
+            continue;
+        }
+        if (!body->isActive())
+            continue;
+        float linear = 1.0f / (1.0f + dt * std::max(actor->m_Body.linearDamping, 0.0f));
+        float angular = 1.0f / (1.0f + dt * std::max(actor->m_Body.angularDamping, 0.0f));
+        body->setLinearVelocity(body->getLinearVelocity() * linear);
+        body->setAngularVelocity(body->getAngularVelocity() * angular);
+    }
+    for (Joint* joint : m_Joints)
+        joint->BeforeStep(dt);
+}
+
+void Scene::AfterStep(float dt)
+{
+    for (Actor* actor : m_Actors)
+    {
+        btRigidBody* body = actor->m_Backend->body;
+        if (body == nullptr || actor->m_Kinematic)
+            continue;
+        float maxAngular = actor->GetMaxAngularVelocity();
+        btVector3 w = body->getAngularVelocity();
+        if (maxAngular >= 0.0f && w.length2() > maxAngular * maxAngular)
+            body->setAngularVelocity(w * (maxAngular / w.length()));
+        if (body->isActive())
+            actor->m_WakeCounter =
+                std::max(0.0f, Actor::kDefaultWakeCounter - float(body->getDeactivationTime()));
+        else
+            actor->m_WakeCounter = 0.0f;
+    }
+    for (Joint* joint : m_Joints)
+    {
+        const JointDesc& desc = joint->Desc();
+        if (joint->m_State != kJointSimulating ||
+            (desc.maxForce >= std::numeric_limits<float>::max() && desc.maxTorque >= std::numeric_limits<float>::max()))
+            continue;
+        float force, torque;
+        joint->MeasureLoad(force, torque);
+        if (force > desc.maxForce || torque > desc.maxTorque)
+        {
+            joint->Unbind();
+            joint->m_State = kJointBroken;
+            // What the joint held moves on its own from now.
+            for (int side = 0; side < 2; side++)
+            {
+                if (desc.actor[side] != nullptr)
+                    desc.actor[side]->WakeUp();
+            }
+            m_Backend->broken.push_back(std::make_pair(joint, force > desc.maxForce ? force : torque));
+        }
+    }
+    (void)dt;
 }
 
 // ---- queries ----
@@ -1112,12 +2326,20 @@ float ClipRayLength(const btDbvtBroadphase& broadphase, const Vector3f& origin, 
 class SweepCollector : public btCollisionWorld::ConvexResultCallback
 {
 public:
-    SweepCollector(uint32_t mask, bool closest) : m_Mask(mask), m_Closest(closest) {}
+    SweepCollector(uint32_t mask, bool closest, const Actor* skip = nullptr,
+                   uint32_t kinds = kSweepStatics | kSweepDynamics)
+        : m_Mask(mask), m_Closest(closest), m_Skip(skip), m_Kinds(kinds)
+    {
+    }
 
     bool needsCollision(btBroadphaseProxy* proxy) const override
     {
         const btCollisionObject* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
         ObjectShapes resolved = Resolve(object);
+        if (resolved.actor == nullptr || resolved.actor == m_Skip)
+            return false;
+        if ((m_Kinds & (resolved.actor->IsDynamic() ? kSweepDynamics : kSweepStatics)) == 0)
+            return false;
         if (resolved.shape != nullptr)
             return ShapePasses(resolved.shape, m_Mask, true);
         return resolved.actor != nullptr;
@@ -1151,6 +2373,8 @@ public:
 private:
     uint32_t m_Mask;
     bool m_Closest;
+    const Actor* m_Skip;
+    uint32_t m_Kinds;
 };
 
 class OverlapCollector : public btCollisionWorld::ContactResultCallback
@@ -1273,6 +2497,30 @@ int Scene::CapsuleSweep(const Vector3f& p1, const Vector3f& p2, float radius, co
     return count;
 }
 
+int Actor::LinearSweep(const Vector3f& motion, uint32_t flags, int maxHits, std::vector<SweepHit>& hits) const
+{
+    if (maxHits <= 0 || !IsFiniteVector(motion))
+        return 0;
+    const bool all = (flags & kSweepAllHits) != 0;
+    SweepCollector collector(0xFFFFFFFFu, !all, this, flags & (kSweepStatics | kSweepDynamics));
+    btVector3 offset = ToBt(motion);
+    for (Shape* shape : m_Shapes)
+    {
+        if (shape->IsTrigger() || !shape->m_Backend->shape->isConvex())
+            continue;
+        btTransform from = ToBt(shape->GetGlobalPose());
+        btTransform to = from;
+        to.setOrigin(from.getOrigin() + offset);
+        m_Scene->GetBackend().world.convexSweepTest(static_cast<btConvexShape*>(shape->m_Backend->shape), from, to,
+                                                    collector);
+    }
+    std::stable_sort(collector.hits.begin(), collector.hits.end(),
+                     [](const SweepHit& a, const SweepHit& b) { return a.t < b.t; });
+    int count = std::min<int>(all ? maxHits : 1, int(collector.hits.size()));
+    hits.insert(hits.end(), collector.hits.begin(), collector.hits.begin() + count);
+    return count;
+}
+
 bool Scene::CheckOverlapCapsule(const Vector3f& p1, const Vector3f& p2, float radius, uint32_t groupMask) const
 {
     std::vector<Shape*> shapes;
@@ -1346,6 +2594,8 @@ SDK* SDK::Create()
     // kit holds is always freed through the function that made it.
     static bool allocatorInstalled = [] {
         btAlignedAllocSetCustomAligned(KitAllocate, KitFree);
+        // Bodies at rest fall asleep once their wake counter ran out.
+        gDeactivationTime = Actor::kDefaultWakeCounter;
         return true;
     }();
     (void)allocatorInstalled;
@@ -1359,7 +2609,7 @@ void SDK::Release()
 
 Scene* SDK::CreateScene()
 {
-    Scene* scene = new Scene();
+    Scene* scene = new Scene(*this);
     m_Scenes.push_back(scene);
     return scene;
 }

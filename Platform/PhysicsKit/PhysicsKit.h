@@ -22,7 +22,9 @@ namespace PhysicsKit
 {
 
 class Actor;
+class Joint;
 class Scene;
+class SDK;
 class Shape;
 
 enum ShapeType
@@ -42,6 +44,49 @@ enum ShapeFlags
     kDisableRaycasting = 0x40,
     kDynamicDynamicCCD = 0x2000,
     kDefaultShapeFlags = 0x120008,
+    // The actor's body sweeps a sphere of half the shape's smallest size
+    // along fast moves (continuous collision).
+    kShapeSweptSphere = 0x40000000,
+};
+
+// Flags of a dynamic actor's body.
+enum BodyFlags
+{
+    kBodyDisableGravity = 1,
+    kBodyFrozenPositionX = 2,
+    kBodyFrozenPositionY = 4,
+    kBodyFrozenPositionZ = 8,
+    kBodyFrozenRotationX = 16,
+    kBodyFrozenRotationY = 32,
+    kBodyFrozenRotationZ = 64,
+    kBodyFrozen = 0x7E,
+    kBodyKinematic = 128,
+    kBodyDefaultFlags = 0x900,
+};
+
+enum ActorFlags
+{
+    kActorDisableCollision = 1,
+    kActorForceConeFriction = 32,
+};
+
+enum ForceMode
+{
+    kForce = 0,
+    kImpulse = 1,
+    kVelocityChange = 2,
+    kSmoothImpulse = 3,
+    kSmoothVelocityChange = 4,
+    kAcceleration = 5,
+};
+
+// Sweep selection: static shapes, dynamic shapes, all hits instead of the
+// closest.
+enum SweepFlags
+{
+    kSweepStatics = 1,
+    kSweepDynamics = 2,
+    kSweepAllHits = 8,
 };
 
 enum TriggerStatus
@@ -91,17 +136,218 @@ struct ShapeDesc
     bool IsValid() const;
 };
 
+// The simulated state of a dynamic actor. A value of -1 for the maximum
+// angular velocity or a sleep velocity stands for the kit-wide setting.
+struct BodyDesc
+{
+    // The mass frame (centre of mass and principal axes) in actor space.
+    Pose massLocalPose;
+    Vector3f massSpaceInertia;
+    float mass;
+    Vector3f linearVelocity;
+    Vector3f angularVelocity;
+    float wakeUpCounter;
+    float linearDamping;
+    float angularDamping;
+    float maxAngularVelocity;
+    float ccdMotionThreshold;
+    uint32_t flags;
+    float sleepLinearVelocity;
+    float sleepAngularVelocity;
+    float sleepEnergyThreshold;
+    float sleepDamping;
+    float contactReportThreshold;
+    int solverIterationCount;
+
+    BodyDesc();
+    bool IsValid() const;
+};
+
 struct ActorDesc
 {
     Pose globalPose;
-    // Zero: a static actor that never moves by simulation.
+    // Without a body: zero mass makes a static actor that never moves by
+    // simulation; a mass (or kinematic) makes a simple dynamic one.
     float mass;
     bool kinematic;
+    // A dynamic actor with this body state; mass and kinematic are unused.
+    const BodyDesc* body;
+    uint32_t flags;
     std::vector<ShapeDesc> shapes;
     uint16_t group;
     void* userData;
 
-    ActorDesc() : mass(0.0f), kinematic(false), group(0), userData(nullptr) {}
+    ActorDesc() : mass(0.0f), kinematic(false), body(nullptr), flags(0), group(0), userData(nullptr) {}
+};
+
+// ---- joints ----
+
+enum JointType
+{
+    kRevoluteJoint = 1,
+    kDistanceJoint = 6,
+    kD6Joint = 9,
+};
+
+enum JointState
+{
+    kJointUnbound = 0,
+    kJointSimulating = 1,
+    kJointBroken = 2,
+};
+
+enum RevoluteJointFlags
+{
+    kRevoluteLimitEnabled = 1,
+    kRevoluteMotorEnabled = 2,
+    kRevoluteSpringEnabled = 4,
+};
+
+enum DistanceJointFlags
+{
+    kDistanceMaxEnabled = 1,
+    kDistanceMinEnabled = 2,
+    kDistanceSpringEnabled = 4,
+};
+
+enum D6Motion
+{
+    kMotionLocked = 0,
+    kMotionLimited = 1,
+    kMotionFree = 2,
+};
+
+enum D6JointFlags
+{
+    kD6SlerpDrive = 1,
+    kD6Gearing = 2,
+};
+
+enum D6DriveType
+{
+    kDrivePosition = 1,
+    kDriveVelocity = 2,
+};
+
+struct JointLimitDesc
+{
+    float value, restitution, hardness;
+};
+
+struct JointLimitPairDesc
+{
+    JointLimitDesc low, high;
+};
+
+struct MotorDesc
+{
+    float velTarget, maxForce;
+    int freeSpin;
+};
+
+struct SpringDesc
+{
+    float spring, damper, targetValue;
+};
+
+struct JointLimitSoftDesc
+{
+    float value, restitution, spring, damping;
+};
+
+struct JointLimitSoftPairDesc
+{
+    JointLimitSoftDesc low, high;
+};
+
+struct JointDriveDesc
+{
+    int driveType;
+    float spring, damping, forceLimit;
+};
+
+// The head every joint kind shares. Frames are in the actors' spaces (the
+// world for a missing actor): the anchor, the primary axis and a normal
+// perpendicular to it.
+struct JointDesc
+{
+    int type;
+    Actor* actor[2];
+    Vector3f localNormal[2];
+    Vector3f localAxis[2];
+    Vector3f localAnchor[2];
+    float maxForce;
+    float maxTorque;
+    float solverExtrapolationFactor;
+    int useAccelerationSpring;
+    void* userData;
+    const char* name;
+    uint32_t jointFlags;
+
+    // The checks of the head, after the kind's own.
+    bool IsValid() const;
+
+protected:
+    explicit JointDesc(int jointType);
+    bool IsHeadValid() const;
+};
+
+struct RevoluteJointDesc : JointDesc
+{
+    JointLimitPairDesc limit;
+    MotorDesc motor;
+    SpringDesc spring;
+    float projectionDistance;
+    float projectionAngle;
+    uint32_t flags;
+    int projectionMode;
+
+    RevoluteJointDesc();
+    bool IsKindValid() const;
+};
+
+struct DistanceJointDesc : JointDesc
+{
+    float maxDistance;
+    float minDistance;
+    SpringDesc spring;
+    uint32_t flags;
+
+    DistanceJointDesc();
+    bool IsKindValid() const;
+};
+
+struct D6JointDesc : JointDesc
+{
+    int xMotion, yMotion, zMotion;
+    int swing1Motion, swing2Motion, twistMotion;
+    JointLimitSoftDesc linearLimit;
+    JointLimitSoftDesc swing1Limit;
+    JointLimitSoftDesc swing2Limit;
+    JointLimitSoftPairDesc twistLimit;
+    JointDriveDesc xDrive, yDrive, zDrive;
+    JointDriveDesc swingDrive, twistDrive, slerpDrive;
+    Vector3f drivePosition;
+    Quaternionf driveOrientation;
+    Vector3f driveLinearVelocity;
+    Vector3f driveAngularVelocity;
+    int projectionMode;
+    float projectionDistance;
+    float projectionAngle;
+    float gearRatio;
+    uint32_t flags;
+
+    D6JointDesc();
+    bool IsKindValid() const;
+};
+
+// Told from Scene::FetchResults when a joint's force or torque passed its
+// limit; true lets the scene release the joint at once.
+class JointBreakReport
+{
+public:
+    virtual ~JointBreakReport() {}
+    virtual bool OnJointBreak(float breakingImpulse, Joint& joint) = 0;
 };
 
 struct MaterialDesc
@@ -248,24 +494,83 @@ class Actor
 public:
     Scene& GetScene() const { return *m_Scene; }
     void* GetUserData() const { return m_UserData; }
-    bool IsDynamic() const { return m_Mass > 0.0f || m_Kinematic; }
+    bool IsDynamic() const { return m_HasBody || m_Mass > 0.0f || m_Kinematic; }
+    // Made with a body descriptor: every body operation below applies.
+    bool HasBody() const { return m_HasBody; }
     int GetShapeCount() const { return int(m_Shapes.size()); }
     Shape* GetShape(int index) const { return m_Shapes[index]; }
     uint16_t GetGroup() const { return m_Group; }
     void SetGroup(uint16_t group) { m_Group = group; }
+    uint32_t GetFlags() const { return m_Flags; }
+    void RaiseActorFlag(uint32_t flag) { m_Flags |= flag; }
+    void ClearActorFlag(uint32_t flag) { m_Flags &= ~flag; }
 
     Pose GetGlobalPose() const;
     void SetGlobalPose(const Pose& pose);
     void SetGlobalPosition(const Vector3f& position);
     void SetGlobalOrientation(const Quaternionf& rotation);
+    // Kinematic actors reach these at the next step, moving what they push.
+    void MoveGlobalPose(const Pose& pose);
+    void MoveGlobalPosition(const Vector3f& position);
+    void MoveGlobalOrientation(const Quaternionf& rotation);
+
     Vector3f GetLinearVelocity() const;
     void SetLinearVelocity(const Vector3f& velocity);
     Vector3f GetAngularVelocity() const;
+    void SetAngularVelocity(const Vector3f& velocity);
+    Vector3f GetPointVelocity(const Vector3f& worldPoint) const;
+    Vector3f GetLocalPointVelocity(const Vector3f& localPoint) const;
     bool IsSleeping() const;
-    void WakeUp();
+    // The counter is the time the actor stays awake while at rest.
+    void WakeUp(float wakeCounter = kDefaultWakeCounter);
+    void PutToSleep();
+    float GetWakeCounter() const;
+    static constexpr float kDefaultWakeCounter = 20.0f * 0.02f;
+
     float GetMass() const { return m_Mass; }
+    void SetMass(float mass);
     // Recomputes the inertia from the shapes, keeping the total mass.
     void UpdateMassFromShapes(float totalMass);
+    // Mass frame and inertia from the shapes' volumes: a total mass above 0
+    // is spread over them, else each gets density times its volume.
+    void UpdateMassFromShapes(float density, float totalMass);
+    Pose GetCMassLocalPose() const { return m_Body.massLocalPose; }
+    Vector3f GetCMassGlobalPosition() const;
+    void SetCMassOffsetLocalPosition(const Vector3f& position);
+    void SetCMassOffsetLocalOrientation(const Quaternionf& rotation);
+    Vector3f GetMassSpaceInertiaTensor() const { return m_Body.massSpaceInertia; }
+    void SetMassSpaceInertiaTensor(const Vector3f& inertia);
+
+    uint32_t GetBodyFlags() const { return m_Body.flags; }
+    void RaiseBodyFlag(uint32_t flags);
+    void ClearBodyFlag(uint32_t flags);
+    float GetLinearDamping() const { return m_Body.linearDamping; }
+    void SetLinearDamping(float damping) { m_Body.linearDamping = damping; }
+    float GetAngularDamping() const { return m_Body.angularDamping; }
+    void SetAngularDamping(float damping) { m_Body.angularDamping = damping; }
+    float GetMaxAngularVelocity() const;
+    void SetMaxAngularVelocity(float value) { m_Body.maxAngularVelocity = value; }
+    float GetSleepLinearVelocity() const;
+    void SetSleepLinearVelocity(float value);
+    float GetSleepAngularVelocity() const;
+    void SetSleepAngularVelocity(float value);
+    int GetSolverIterationCount() const { return m_Body.solverIterationCount; }
+    void SetSolverIterationCount(int count) { m_Body.solverIterationCount = count; }
+    float GetCCDMotionThreshold() const { return m_Body.ccdMotionThreshold; }
+    void SetCCDMotionThreshold(float threshold);
+    // The full present state, as a later actor would be made with it.
+    void SaveBodyToDesc(BodyDesc& desc) const;
+
+    // Forces of kinematic or static actors are ignored.
+    void AddForce(const Vector3f& force, ForceMode mode, bool wakeUp = true);
+    void AddLocalForce(const Vector3f& force, ForceMode mode, bool wakeUp = true);
+    void AddTorque(const Vector3f& torque, ForceMode mode, bool wakeUp = true);
+    void AddLocalTorque(const Vector3f& torque, ForceMode mode, bool wakeUp = true);
+    void AddForceAtPos(const Vector3f& force, const Vector3f& position, ForceMode mode, bool wakeUp = true);
+
+    // Every shape of the actor swept along motion against the others' shapes
+    // (SweepFlags); hits appended nearest first, at most maxHits.
+    int LinearSweep(const Vector3f& motion, uint32_t flags, int maxHits, std::vector<SweepHit>& hits) const;
 
     // Null when the descriptor is not valid.
     Shape* CreateShape(const ShapeDesc& desc);
@@ -278,17 +583,89 @@ public:
 private:
     friend class Scene;
     friend class Shape;
+    friend class Joint;
     Actor(Scene& scene, const ActorDesc& desc, uint32_t serial);
     ~Actor();
     void RebuildBody();
+    void ApplyBodySettings();
+    void ApplyMassFrame();
+    float KitMass() const;
 
     Scene* m_Scene;
     void* m_UserData;
     float m_Mass;
     bool m_Kinematic;
+    bool m_HasBody;
     uint16_t m_Group;
+    uint32_t m_Flags;
     uint32_t m_Serial;
+    BodyDesc m_Body;
+    float m_WakeCounter;
+    bool m_HasMoveTarget;
+    Pose m_MoveTarget;
     std::vector<Shape*> m_Shapes;
+    std::vector<Joint*> m_Joints;
+    Backend* m_Backend;
+};
+
+class Joint
+{
+public:
+    int GetType() const { return m_Type; }
+    JointState GetState() const { return m_State; }
+    void* GetUserData() const { return Desc().userData; }
+    Scene& GetScene() const { return *m_Scene; }
+    Actor* GetActor(int side) const { return Desc().actor[side]; }
+
+    // Writes the joint's description into desc when desc is of its kind.
+    void SaveToDesc(JointDesc& desc) const;
+    // Refused (false, joint unchanged) when desc is of another kind, not
+    // valid, or the joint is broken.
+    bool LoadFromDesc(const JointDesc& desc);
+    void SetBreakable(float maxForce, float maxTorque);
+
+    // Revolute joints.
+    void SetLimits(const JointLimitPairDesc& limits);
+    void SetMotor(const MotorDesc& motor);
+    void SetSpring(const SpringDesc& spring);
+    uint32_t GetFlags() const;
+    void SetFlags(uint32_t flags);
+    // Of side 0 against side 1 about the axis: radians, radians per second.
+    float GetAngle() const;
+    float GetVelocity() const;
+
+    // Six-degree joints: the drives' targets.
+    void SetDrivePosition(const Vector3f& position);
+    void SetDriveOrientation(const Quaternionf& orientation);
+    void SetDriveLinearVelocity(const Vector3f& velocity);
+    void SetDriveAngularVelocity(const Vector3f& velocity);
+
+    struct Backend;
+
+private:
+    friend class Scene;
+    friend class Actor;
+    Joint(Scene& scene, const JointDesc& desc);
+    ~Joint();
+    const JointDesc& Desc() const;
+    JointDesc& Desc();
+    void Store(const JointDesc& desc);
+    // The simulation's constraint, made again from the description.
+    void Bind();
+    void Unbind();
+    void ApplySettings();
+    void BeforeStep(float dt);
+    // The force and torque the joint carried in the last step.
+    void MeasureLoad(float& force, float& torque) const;
+    // An actor of the joint goes away: the joint stops acting.
+    void ForgetActor(const Actor& actor);
+
+    Scene* m_Scene;
+    int m_Type;
+    JointState m_State;
+    RevoluteJointDesc m_Revolute;
+    DistanceJointDesc m_Distance;
+    D6JointDesc m_D6;
     Backend* m_Backend;
 };
 
@@ -318,6 +695,13 @@ public:
     // A pair of shapes that never meets; forgotten when either is released.
     void SetShapePairIgnored(Shape& a, Shape& b, bool ignore);
     bool IsShapePairIgnored(const Shape& a, const Shape& b) const;
+
+    // Null, with an error logged, when the descriptor is not valid.
+    Joint* CreateJoint(const JointDesc& desc);
+    void ReleaseJoint(Joint& joint);
+    int GetJointCount() const { return int(m_Joints.size()); }
+    void SetJointBreakReport(JointBreakReport* report) { m_JointBreakReport = report; }
+    JointBreakReport* GetJointBreakReport() const { return m_JointBreakReport; }
 
     void SetTriggerReport(TriggerReport* report) { m_TriggerReport = report; }
     TriggerReport* GetTriggerReport() const { return m_TriggerReport; }
@@ -356,12 +740,18 @@ private:
     friend class SDK;
     friend class Actor;
     friend class Shape;
-    Scene();
+    friend class Joint;
+    explicit Scene(const SDK& sdk);
     ~Scene();
     void ForgetShape(Shape& shape);
+    void BeforeStep(float dt);
+    void AfterStep(float dt);
 
+    const SDK* m_SDK;
     std::vector<Actor*> m_Actors;
+    std::vector<Joint*> m_Joints;
     std::vector<Material*> m_Materials;
+    JointBreakReport* m_JointBreakReport;
     uint32_t m_GroupCollision[32];
     uint32_t m_ActorGroupPairFlags[3][3];
     TriggerReport* m_TriggerReport;

@@ -88,3 +88,8 @@ void BoxCollider::TransformChanged(int mask)
 {
     Collider::TransformChanged(mask);
 }
+
+PhysicsKit::Pose BoxCollider::ShapeWorldPose()
+{
+    return WorldPoseWithCenter(m_Center);
+}

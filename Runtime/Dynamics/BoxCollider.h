@@ -28,6 +28,7 @@ protected:
     void ScaleChanged() override;
     void TransformChanged(int mask) override;
     void UpdateStaticPose() override { UpdateStaticPoseWithCenter(m_Center); }
+    PhysicsKit::Pose ShapeWorldPose() override;
 
 private:
     Vector3f m_Center;

@@ -168,3 +168,8 @@ void CapsuleCollider::TransformChanged(int mask)
 {
     Collider::TransformChanged(mask);
 }
+
+PhysicsKit::Pose CapsuleCollider::ShapeWorldPose()
+{
+    return GetGlobalPose();
+}

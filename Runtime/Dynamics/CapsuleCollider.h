@@ -36,6 +36,7 @@ protected:
     void ScaleChanged() override;
     void TransformChanged(int mask) override;
     void UpdateStaticPose() override;
+    PhysicsKit::Pose ShapeWorldPose() override;
 
 private:
     float m_Radius;

@@ -8,6 +8,7 @@
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/Dynamics/PhysicMaterial.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
+#include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Misc/Transform.h"
 #include "Runtime/Serialize/BinaryTransferReader.h"
@@ -84,6 +85,9 @@ void Collider::OnForceRecreate(void* receiver, int, MessageData&)
 
 void Collider::OnTransformChangedMessage(void* receiver, int, MessageData& data)
 {
+    // Simulated poses written back move nothing of the shapes.
+    if (!PhysicsManager::AreTransformMessagesEnabled())
+        return;
     static_cast<Collider*>(receiver)->TransformChanged(int(data.data));
 }
 
@@ -187,9 +191,16 @@ Rigidbody* Collider::GetRigidbody() const
 
 Rigidbody* Collider::FindNewAttachedRigidbody(Rigidbody* skip)
 {
-    // Rigid bodies are not part of this engine build: every shape sits on
-    // a static actor of its own.
-    (void)skip;
+    Transform* transform = TransformOf(GetGameObjectPtr());
+    for (; transform != nullptr; transform = transform->GetParent())
+    {
+        GameObject* gameObject = transform->GetGameObjectPtr();
+        if (gameObject == nullptr)
+            continue;
+        Rigidbody* body = gameObject->QueryComponent<Rigidbody>();
+        if (body != nullptr && body != skip && gameObject->IsActiveInHierarchy())
+            return body;
+    }
     return nullptr;
 }
 
@@ -229,7 +240,8 @@ void Collider::ReCreate()
 
 void Collider::UpdateAttachedRigidbodyMass()
 {
-    // Only shapes of rigid bodies have a mass distribution to refresh.
+    if (Rigidbody* body = GetRigidbody())
+        body->UpdateMassDistribution();
 }
 
 void Collider::FinalizeCreate(PhysicsKit::ShapeDesc& desc, bool setMaterial, Rigidbody* skip)
@@ -245,7 +257,7 @@ void Collider::FinalizeCreate(PhysicsKit::ShapeDesc& desc, bool setMaterial, Rig
         if (manager != nullptr && !manager->GetRaycastsHitTriggers())
             desc.flags |= PhysicsKit::kDisableRaycasting;
     }
-    FindNewAttachedRigidbody(skip);
+    Rigidbody* body = FindNewAttachedRigidbody(skip);
     desc.userData = this;
     if (setMaterial)
         desc.materialIndex = uint16_t(GetMaterialIndex());
@@ -254,6 +266,29 @@ void Collider::FinalizeCreate(PhysicsKit::ShapeDesc& desc, bool setMaterial, Rig
     {
         TAVRO_REPORT("This collider has some illegal parameters. Choose 'Reset' in the component popup menu to "
                           "fix it.", kError, GetInstanceID());
+        return;
+    }
+    if (body != nullptr)
+    {
+        if (body->GetCollisionDetectionMode() != 0)
+        {
+            desc.flags |= PhysicsKit::kShapeSweptSphere;
+            if (body->GetCollisionDetectionMode() == 2)
+                desc.flags |= PhysicsKit::kDynamicDynamicCCD;
+        }
+        body->Create(true);
+        PhysicsKit::Actor* actor = body->GetActor();
+        if (actor == nullptr || !body->IsInMainScene())
+        {
+            TAVRO_REPORT("Could not create actor. Maybe you are using too many colliders or rigidbodies in your "
+                         "scene?", kError, GetInstanceID());
+            return;
+        }
+        if (!GetPoseOnBody(*body, desc.localPose))
+            return;
+        m_Shape = actor->CreateShape(desc);
+        if (m_Shape != nullptr && !m_IsTrigger && GetClassID() != 140)
+            actor->UpdateMassFromShapes(0.0f, body->GetMass());
         return;
     }
     PhysicsKit::ActorDesc actorDesc;
@@ -268,6 +303,29 @@ void Collider::FinalizeCreate(PhysicsKit::ShapeDesc& desc, bool setMaterial, Rig
     m_Shape = actor->GetShape(0);
     UpdateStaticPose();
     SupportedMessagesDidChange(gameObject->GetSupportedMessages());
+}
+
+PhysicsKit::Pose Collider::ShapeWorldPose()
+{
+    return WorldPoseWithCenter(Vector3f::zero);
+}
+
+bool Collider::GetPoseOnBody(Rigidbody& body, PhysicsKit::Pose& pose)
+{
+    Transform* own = TransformOf(GetGameObjectPtr());
+    Transform* bodyTransform = TransformOf(body.GetGameObjectPtr());
+    if (own == nullptr || bodyTransform == nullptr)
+        return false;
+    PhysicsKit::Pose world = ShapeWorldPose();
+    PhysicsKit::Pose bodyPose(bodyTransform->GetRotation(), bodyTransform->GetPosition());
+    pose = bodyPose.Inverse() * world;
+    if (!std::isfinite(pose.position.x) || !std::isfinite(pose.position.y) || !std::isfinite(pose.position.z) ||
+        !std::isfinite(pose.rotation.x) || !std::isfinite(pose.rotation.w))
+    {
+        TAVRO_REPORT("Invalid parameter because it was infinity or nan.", kError, GetInstanceID());
+        return false;
+    }
+    return true;
 }
 
 PhysicsKit::Pose Collider::WorldPoseWithCenter(const Vector3f& center)
@@ -318,12 +376,30 @@ bool Collider::GetRelativePoseWithCenter(Transform& own, Transform& body, const 
 
 void Collider::TransformChanged(int mask)
 {
-    (void)mask;
     if (m_Shape == nullptr)
         return;
-    UpdateStaticPose();
+    Rigidbody* body = GetRigidbody();
+    if ((mask & kParentingChanged) != 0 && body != FindNewAttachedRigidbody(nullptr))
+    {
+        ReCreate();
+        return;
+    }
+    if (body != nullptr)
+    {
+        // A shape on a body keeps its place relative to the body; only a
+        // move of its own against the body's changes it.
+        PhysicsKit::Pose pose;
+        if (GetPoseOnBody(*body, pose))
+            m_Shape->SetLocalPose(pose);
+    }
+    else
+        UpdateStaticPose();
     if ((mask & kScaleChanged) != 0)
+    {
         ScaleChanged();
+        if (body != nullptr)
+            UpdateAttachedRigidbodyMass();
+    }
 }
 
 Vector3f Collider::ClosestPointOnBounds(const Vector3f& position, float& squaredDistance)

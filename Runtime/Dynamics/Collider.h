@@ -80,6 +80,10 @@ protected:
     virtual bool GetRelativeToParentPositionAndRotation(Tavro::Transform& own, Tavro::Transform& body,
                                                         Matrix4x4f& matrix);
     virtual void UpdateStaticPose();
+    // Where the kit shape sits in the world: rotation and position, no scale.
+    virtual PhysicsKit::Pose ShapeWorldPose();
+    // The shape's pose on the body's actor, from both transforms.
+    bool GetPoseOnBody(Rigidbody& body, PhysicsKit::Pose& pose);
 
     void FinalizeCreate(PhysicsKit::ShapeDesc& desc, bool setMaterial, Rigidbody* skip);
     void UpdateStaticPoseWithCenter(const Vector3f& center);

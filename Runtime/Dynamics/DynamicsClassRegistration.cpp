@@ -3,8 +3,11 @@
 #include "Runtime/Dynamics/BoxCollider.h"
 #include "Runtime/Dynamics/CapsuleCollider.h"
 #include "Runtime/Dynamics/Collider.h"
+#include "Runtime/Dynamics/ConstantForce.h"
+#include "Runtime/Dynamics/Joint.h"
 #include "Runtime/Dynamics/PhysicMaterial.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
+#include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/Dynamics/SphereCollider.h"
 
 void RegisterDynamicsClasses()
@@ -18,5 +21,16 @@ void RegisterDynamicsClasses()
     Object::RegisterClassCallbacks(kBoxColliderClassID, BoxCollider::RegisterClass, nullptr, nullptr, nullptr);
     Object::RegisterClassCallbacks(kSphereColliderClassID, SphereCollider::RegisterClass, nullptr, nullptr, nullptr);
     Object::RegisterClassCallbacks(kCapsuleColliderClassID, CapsuleCollider::RegisterClass, nullptr, nullptr,
+                                   nullptr);
+    Object::RegisterClassCallbacks(kRigidbodyClassID, Rigidbody::RegisterClass, Rigidbody::InitializeClass, nullptr,
+                                   nullptr);
+    Object::RegisterClassCallbacks(kConstantForceClassID, ConstantForce::RegisterClass, nullptr, nullptr, nullptr);
+    Object::RegisterClassCallbacks(kJointClassID, Tavro::Joint::RegisterClass, nullptr, nullptr, nullptr);
+    Object::RegisterClassCallbacks(kHingeJointClassID, Tavro::HingeJoint::RegisterClass, nullptr, nullptr, nullptr);
+    Object::RegisterClassCallbacks(kSpringJointClassID, Tavro::SpringJoint::RegisterClass, nullptr, nullptr, nullptr);
+    Object::RegisterClassCallbacks(kFixedJointClassID, Tavro::FixedJoint::RegisterClass, nullptr, nullptr, nullptr);
+    Object::RegisterClassCallbacks(kConfigurableJointClassID, Tavro::ConfigurableJoint::RegisterClass, nullptr, nullptr,
+                                   nullptr);
+    Object::RegisterClassCallbacks(kCharacterJointClassID, Tavro::CharacterJoint::RegisterClass, nullptr, nullptr,
                                    nullptr);
 }

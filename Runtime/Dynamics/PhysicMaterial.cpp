@@ -1,6 +1,7 @@
 #include "Runtime/Dynamics/PhysicMaterial.h"
 
 #include <algorithm>
+#include <string>
 
 #include "Platform/PhysicsKit/PhysicsKit.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
@@ -176,4 +177,30 @@ void PhysicMaterial::SetFrictionDirection2(const Vector3f& direction)
     m_FrictionDirection2 = direction;
     ApplyToKit();
     UpdateDefaultKitMaterial();
+}
+
+PhysicMaterial* PhysicMaterial::GetInstantiatedMaterial(PhysicMaterial* material, Object* owner)
+{
+    const int ownerID = owner != nullptr ? owner->GetInstanceID() : 0;
+    if (material != nullptr && material->m_Owner == ownerID)
+        return material;
+    PhysicMaterial* copy = Object::Produce<PhysicMaterial>();
+    copy->Reset();
+    if (material == nullptr)
+        copy->SetName("Default (Instance)");
+    else
+    {
+        copy->SetName((std::string(material->GetName()) + " (Instance)").c_str());
+        copy->m_FrictionCombine = material->m_FrictionCombine;
+        copy->m_BounceCombine = material->m_BounceCombine;
+        copy->m_DynamicFriction = material->m_DynamicFriction;
+        copy->m_StaticFriction = material->m_StaticFriction;
+        copy->m_Bounciness = material->m_Bounciness;
+        copy->m_DynamicFriction2 = material->m_DynamicFriction2;
+        copy->m_StaticFriction2 = material->m_StaticFriction2;
+        copy->m_FrictionDirection2 = material->m_FrictionDirection2;
+    }
+    copy->m_Owner = ownerID;
+    copy->OnAwake(0);
+    return copy;
 }

@@ -43,6 +43,12 @@ public:
     void SetFrictionDirection2(const Vector3f& direction);
 
     int GetMaterialIndex() const { return m_MaterialIndex; }
+    // Instance ID of the collider this material was copied for; 0 shared.
+    int GetOwner() const { return m_Owner; }
+    // The material a collider's script-side material property hands out:
+    // the material itself when it is already owner's copy, else a new copy
+    // named "<name> (Instance)" ("Default (Instance)" without a material).
+    static PhysicMaterial* GetInstantiatedMaterial(PhysicMaterial* material, Object* owner);
     // The kit description of the fields (bounciness clamped to 0..1).
     void FillKitDesc(PhysicsKit::MaterialDesc& desc) const;
     // Loads the fields into the scene's default material (index 0).

@@ -8,7 +8,11 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/Dynamics/Collider.h"
+#include "Runtime/Dynamics/Joint.h"
 #include "Runtime/Dynamics/PhysicMaterial.h"
+#include "Runtime/Dynamics/Rigidbody.h"
+#include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/Misc/Transform.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Serialize/BinaryTransferReader.h"
 #include "Runtime/Serialize/BinaryTransferWriter.h"
@@ -31,6 +35,8 @@ PhysicsKit::SDK* gSDK = nullptr;
 PhysicsManager* gReportsOwner = nullptr;
 Scene* gScene = nullptr;
 Scene* gInactiveScene = nullptr;
+bool gTransformMessagesEnabled = true;
+bool gRigidbodyTransformMessagesEnabled = true;
 
 const Vector3f kDefaultGravity(0.0f, -9.81f, 0.0f);
 const float kSweepInfinity = 1e6f;
@@ -129,6 +135,29 @@ private:
     std::vector<CollisionReport>& m_Queue;
 };
 
+// Clears the broken joint's kit pointer and queues the event; the kit then
+// releases the joint.
+class BrokenJointMessage : public PhysicsKit::JointBreakReport
+{
+public:
+    explicit BrokenJointMessage(std::vector<JointBreakEvent>& queue) : m_Queue(queue) {}
+    bool OnJointBreak(float breakingImpulse, PhysicsKit::Joint& kitJoint) override
+    {
+        Tavro::Joint* joint = static_cast<Tavro::Joint*>(kitJoint.GetUserData());
+        JointBreakEvent event = {breakingImpulse, 0};
+        if (joint != nullptr)
+        {
+            joint->ForgetKitJoint();
+            event.jointInstanceID = joint->GetInstanceID();
+        }
+        m_Queue.push_back(event);
+        return true;
+    }
+
+private:
+    std::vector<JointBreakEvent>& m_Queue;
+};
+
 void CreateScenes()
 {
     if (gInactiveScene == nullptr)
@@ -198,11 +227,20 @@ void PhysicsManager::CleanupClass()
 {
     if (gSDK == nullptr)
         return;
-    // Colliders that outlive the kit must not release their shapes later.
+    // Components that outlive the kit must not release their kit objects
+    // later.
+    std::vector<Tavro::Joint*> joints;
+    Object::FindObjectsOfType(joints);
+    for (Tavro::Joint* joint : joints)
+        joint->ReleaseKitJoint();
     std::vector<Collider*> colliders;
     Object::FindObjectsOfType(colliders);
     for (Collider* collider : colliders)
         collider->Cleanup();
+    std::vector<Rigidbody*> bodies;
+    Object::FindObjectsOfType(bodies);
+    for (Rigidbody* body : bodies)
+        body->ReleaseActor(false);
     if (gReportsOwner != nullptr)
         gReportsOwner->ReleaseReports();
     gSDK->Release();
@@ -352,6 +390,7 @@ void PhysicsManager::SetupReports()
         gReportsOwner->ReleaseReports();
     gScene->SetTriggerReport(new TriggerMessage(m_Triggers));
     gScene->SetContactReport(new ContactMessage(m_Contacts));
+    gScene->SetJointBreakReport(new BrokenJointMessage(m_JointBreaks));
     gReportsOwner = this;
 }
 
@@ -366,6 +405,9 @@ void PhysicsManager::ReleaseReports()
     PhysicsKit::ContactReport* contacts = gScene->GetContactReport();
     gScene->SetContactReport(nullptr);
     delete contacts;
+    PhysicsKit::JointBreakReport* breaks = gScene->GetJointBreakReport();
+    gScene->SetJointBreakReport(nullptr);
+    delete breaks;
 }
 
 // ---- settings ----
@@ -483,19 +525,192 @@ void PhysicsManager::IgnoreCollision(Collider& a, Collider& b, bool ignore)
 
 // ---- stepping ----
 
+bool PhysicsManager::AreTransformMessagesEnabled()
+{
+    return gTransformMessagesEnabled;
+}
+
+bool PhysicsManager::AreRigidbodyTransformMessagesEnabled()
+{
+    return gRigidbodyTransformMessagesEnabled;
+}
+
+void PhysicsManager::SetTransformMessagesEnabled(bool enabled)
+{
+    gTransformMessagesEnabled = enabled;
+}
+
+void PhysicsManager::AddRigidbodyAtDepth(int depth, LinkedListElement<Rigidbody>& node)
+{
+    if (depth >= kMaxDepth - 1)
+    {
+        ErrorString("Too deep hierarchy to perform rigidbody ordering. Nested rigidbodies might look strange");
+        depth = kMaxDepth - 1;
+    }
+    if (depth < 0)
+        depth = 0;
+    node.RemoveFromList();
+    m_DepthLists[depth].push_back(node);
+}
+
 void PhysicsManager::FixedUpdate()
 {
     if (gSDK == nullptr)
         return;
+    for (auto it = m_InterpolationList.begin(); it != m_InterpolationList.end(); ++it)
+    {
+        RigidbodyInterpolationInfo& info = *(*it);
+        info.disabled = 0;
+        if (info.body->GetInterpolation() == Rigidbody::kInterpolate)
+        {
+            info.position = info.body->GetPosition();
+            info.rotation = info.body->GetRotation();
+        }
+    }
     gScene->Simulate(GetTimeManager().GetFixedDeltaTime());
     gScene->FetchResults();
+    WriteBackPoses();
     // Scripts may not destroy components immediately while the records
     // still point at them.
     SetImmediateDestroyForbidden(true);
     DispatchTriggers();
     DispatchContacts();
-    m_JointBreaks.clear();
+    DispatchJointBreaks();
     SetImmediateDestroyForbidden(false);
+}
+
+// Simulated poses go to the transforms, parents before children, so that a
+// child body's world pose is not moved again by its parent's.
+void PhysicsManager::WriteBackPoses()
+{
+    SetTransformMessagesEnabled(false);
+    for (LinkedList<Rigidbody>& list : m_DepthLists)
+    {
+        for (auto it = list.begin(); it != list.end();)
+        {
+            Rigidbody& body = **it;
+            ++it;
+            if (body.IsSleeping() || body.IsTransformDriven())
+                continue;
+            Tavro::GameObject* gameObject = body.GetGameObjectPtr();
+            Tavro::Transform* transform =
+                gameObject != nullptr ? gameObject->QueryComponent<Tavro::Transform>() : nullptr;
+            if (transform == nullptr)
+                continue;
+            transform->SetPositionAndRotation(body.GetPosition(), body.GetRotation());
+            if ((gameObject->GetSupportedMessages() & 0x20) != 0)
+            {
+                MessageData data;
+                Vector3f velocity = body.GetVelocity();
+                data.SetPointer(kMessageParameterVector3, &velocity);
+                gameObject->SendMessageToComponents(kDidVelocityChange, data);
+            }
+        }
+    }
+    SetTransformMessagesEnabled(true);
+}
+
+void PhysicsManager::ResetInterpolatedTransforms()
+{
+    for (auto it = m_InterpolationList.begin(); it != m_InterpolationList.end(); ++it)
+    {
+        Rigidbody& body = *(*it)->body;
+        if (body.IsSleeping())
+            continue;
+        Tavro::GameObject* gameObject = body.GetGameObjectPtr();
+        if (Tavro::Transform* transform = gameObject != nullptr ? gameObject->QueryComponent<Tavro::Transform>()
+                                                                : nullptr)
+            transform->SetPositionAndRotationQuiet(body.GetPosition(), body.GetRotation());
+    }
+}
+
+void PhysicsManager::InterpolateTransforms()
+{
+    if (m_InterpolationList.empty())
+        return;
+    SetTransformMessagesEnabled(false);
+    gRigidbodyTransformMessagesEnabled = false;
+    TimeManager& time = GetTimeManager();
+    const float d = float(time.GetCurTime()) - float(time.GetFixedTime());
+    const float step = time.GetFixedDeltaTime();
+    float t = step > 0.0f ? d / step : 1.0f;
+    t = t < 0.0f ? 0.0f : (t > 1.0f ? 1.0f : t);
+    for (auto it = m_InterpolationList.begin(); it != m_InterpolationList.end(); ++it)
+    {
+        RigidbodyInterpolationInfo& info = *(*it);
+        Rigidbody& body = *info.body;
+        if (info.disabled != 0 || body.IsSleeping())
+            continue;
+        Vector3f position;
+        Quaternionf rotation;
+        if (body.GetInterpolation() == Rigidbody::kInterpolate)
+        {
+            position = info.position * (1.0f - t) + body.GetPosition() * t;
+            rotation = QuaternionSlerp(info.rotation, body.GetRotation(), t);
+        }
+        else if (body.GetInterpolation() == Rigidbody::kExtrapolate)
+        {
+            position = body.GetPosition() + body.GetVelocity() * d;
+            Vector3f w = body.GetAngularVelocity();
+            float length = Magnitude(w);
+            rotation = body.GetRotation();
+            if (length > 1e-5f)
+            {
+                float h = length * d * 0.5f;
+                Vector3f axis = w * (std::sin(h) / length);
+                Quaternionf q(axis.x, axis.y, axis.z, std::cos(h));
+                float n = Magnitude(q);
+                q = n < 1e-5f ? Quaternionf(0, 0, 0, 1) : q / n;
+                rotation = q * rotation;
+            }
+        }
+        else
+            continue;
+        Tavro::GameObject* gameObject = body.GetGameObjectPtr();
+        if (Tavro::Transform* transform = gameObject != nullptr ? gameObject->QueryComponent<Tavro::Transform>()
+                                                                : nullptr)
+            transform->SetPositionAndRotation(position, rotation);
+    }
+    gRigidbodyTransformMessagesEnabled = true;
+    SetTransformMessagesEnabled(true);
+}
+
+void PhysicsManager::ForgetJoint(const Tavro::Joint& joint)
+{
+    for (JointBreakEvent& event : m_JointBreaks)
+    {
+        if (event.jointInstanceID == joint.GetInstanceID())
+            event.jointInstanceID = 0;
+    }
+}
+
+void PhysicsManager::DispatchJointBreaks()
+{
+    std::vector<JointBreakEvent> events;
+    events.swap(m_JointBreaks);
+    for (const JointBreakEvent& event : events)
+    {
+        if (event.jointInstanceID == 0)
+            continue;
+        Tavro::Joint* joint = dynamic_cast<Tavro::Joint*>(LookUpObjectInIDMap(event.jointInstanceID));
+        if (joint == nullptr)
+            continue;
+        Tavro::GameObject* gameObject = joint->GetGameObjectPtr();
+        if (gameObject != nullptr && gameObject->IsActiveInHierarchy())
+        {
+            MessageData data;
+            data.SetFloat(event.breakImpulse);
+            gameObject->SendMessageToComponents(kJointBreak, data);
+        }
+        // The message may have destroyed it.
+        joint = dynamic_cast<Tavro::Joint*>(LookUpObjectInIDMap(event.jointInstanceID));
+        if (joint != nullptr && joint->GetGameObjectPtr() != nullptr)
+        {
+            SetImmediateDestroyForbidden(false);
+            DestroyObjectImmediate(joint, true);
+            SetImmediateDestroyForbidden(true);
+        }
+    }
 }
 
 void PhysicsManager::SimulateZeroTime()

@@ -13,6 +13,7 @@
 #include "Runtime/Dynamics/PhysicsEvents.h"
 #include "Runtime/Dynamics/RaycastHit.h"
 #include "Runtime/Math/Vector3.h"
+#include "Runtime/Utilities/LinkedList.h"
 
 namespace PhysicsKit
 {
@@ -21,6 +22,12 @@ class SDK;
 class Material;
 }
 class PhysicMaterial;
+class Rigidbody;
+struct RigidbodyInterpolationInfo;
+namespace Tavro
+{
+class Joint;
+}
 
 class PhysicsManager : public GlobalGameManager
 {
@@ -70,9 +77,11 @@ public:
 
     // The player loop's hooks.
     void UpdateAtZeroTimeScale() { SimulateZeroTime(); }
-    void PrepareFixedSteps() {}
+    void PrepareFixedSteps() { ResetInterpolatedTransforms(); }
     void FixedUpdate();
-    void FinishFixedSteps() {}
+    void FinishFixedSteps() { InterpolateTransforms(); }
+    void ResetInterpolatedTransforms();
+    void InterpolateTransforms();
     void WaitForSimulation() {}
     void SimulateZeroTime();
 
@@ -98,6 +107,20 @@ public:
     // Queued events that name the collider are dropped: it goes away.
     void ForgetCollider(const Collider& collider);
 
+    // Bodies are written back after every shallower one; depth 63 holds the
+    // deeper ones too.
+    enum { kMaxDepth = 64 };
+    void AddRigidbodyAtDepth(int depth, LinkedListElement<Rigidbody>& node);
+    LinkedList<RigidbodyInterpolationInfo>& GetInterpolationList() { return m_InterpolationList; }
+    // Off while the manager writes simulated poses to transforms: colliders
+    // and awake bodies leave those changes alone.
+    void SetTransformMessagesEnabled(bool enabled);
+    static bool AreTransformMessagesEnabled();
+    // Off while poses are interpolated.
+    static bool AreRigidbodyTransformMessagesEnabled();
+    // A broken joint's event is dropped when the joint goes away first.
+    void ForgetJoint(const Tavro::Joint& joint);
+
     void SetupReports();
     void ReleaseReports();
     void UpdateDefaultMaterial();
@@ -107,6 +130,8 @@ private:
     void CheckLayerCollisionMatrix();
     void DispatchTriggers();
     void DispatchContacts();
+    void DispatchJointBreaks();
+    void WriteBackPoses();
 
     Vector3f m_Gravity;
     bool m_RaycastsHitTriggers;
@@ -118,6 +143,8 @@ private:
     int m_SolverIterationCount;
     std::vector<ClassID> m_ColliderClasses;
     std::vector<UInt32> m_LayerCollisionMatrix;
+    LinkedList<RigidbodyInterpolationInfo> m_InterpolationList;
+    LinkedList<Rigidbody> m_DepthLists[kMaxDepth];
     // Kit settings as read while the kit was missing; written back as read.
     float m_StoredKitSettings[5];
 };

@@ -102,3 +102,8 @@ void SphereCollider::TransformChanged(int mask)
 {
     Collider::TransformChanged(mask);
 }
+
+PhysicsKit::Pose SphereCollider::ShapeWorldPose()
+{
+    return WorldPoseWithCenter(m_Center);
+}

@@ -29,6 +29,7 @@ protected:
     void ScaleChanged() override;
     void TransformChanged(int mask) override;
     void UpdateStaticPose() override { UpdateStaticPoseWithCenter(m_Center); }
+    PhysicsKit::Pose ShapeWorldPose() override;
 
 private:
     float m_Radius;

@@ -21,6 +21,7 @@ void RegisterResourcesBindings();
 void RegisterAssetBundleBindings();
 void RegisterAnimationBindings();
 void RegisterPhysicsBindings();
+void RegisterDynamicsBindings();
 void RegisterAudioBindings();
 void RegisterMeshBindings();
 void RegisterCameraBindings();

@@ -215,6 +215,20 @@ void Collider_set_isTrigger(ScriptingObjectPtr self, ScriptingBool value)
         c->SetIsTrigger(value != 0);
 }
 
+// The collider's own copy of its material, made on first read and kept as
+// its material from then on.
+ScriptingObjectPtr Collider_get_material(ScriptingObjectPtr self)
+{
+    Collider* c = SelfCollider(self);
+    if (c == nullptr)
+        return nullptr;
+    PhysicMaterial* present = c->GetMaterial();
+    PhysicMaterial* own = PhysicMaterial::GetInstantiatedMaterial(present, c);
+    if (own != present)
+        c->SetMaterial(PPtr<PhysicMaterial>(own));
+    return GetOrCreateScriptingObject(own);
+}
+
 ScriptingObjectPtr Collider_get_sharedMaterial(ScriptingObjectPtr self)
 {
     Collider* c = SelfCollider(self);
@@ -387,7 +401,7 @@ void RegisterPhysicsBindings()
         {"TavroEngine.Collider::get_attachedRigidbody", (const void*)&Collider_get_attachedRigidbody},
         {"TavroEngine.Collider::get_isTrigger", (const void*)&Collider_get_isTrigger},
         {"TavroEngine.Collider::set_isTrigger", (const void*)&Collider_set_isTrigger},
-        {"TavroEngine.Collider::get_material", (const void*)&Collider_get_sharedMaterial},
+        {"TavroEngine.Collider::get_material", (const void*)&Collider_get_material},
         {"TavroEngine.Collider::set_material", (const void*)&Collider_set_sharedMaterial},
         {"TavroEngine.Collider::get_sharedMaterial", (const void*)&Collider_get_sharedMaterial},
         {"TavroEngine.Collider::set_sharedMaterial", (const void*)&Collider_set_sharedMaterial},

@@ -25,6 +25,7 @@ void RegisterAllInternalCalls()
     RegisterAssetBundleBindings();
     RegisterAnimationBindings();
     RegisterPhysicsBindings();
+    RegisterDynamicsBindings();
     RegisterAudioBindings();
     RegisterMeshBindings();
     RegisterCameraBindings();

@@ -34,6 +34,20 @@ namespace TavroEngine
             get;
         }
 
+        /// The first constant force on the game object, or null.
+        public extern ConstantForce constantForce
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
+        }
+
+        /// The first hinge joint on the game object, or null.
+        public extern HingeJoint hingeJoint
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
+        }
+
         /// The first audio source on the game object, or null.
         public extern AudioSource audio
         {

@@ -159,6 +159,20 @@ namespace TavroEngine
             get;
         }
 
+        /// The first constant force on the game object, or null.
+        public extern ConstantForce constantForce
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
+        }
+
+        /// The first hinge joint on the game object, or null.
+        public extern HingeJoint hingeJoint
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
+        }
+
         /// The first light on the game object (exact class), or null.
         public extern Light light
         {

@@ -1,7 +1,9 @@
 // What the engine adds over the simulation library itself: the manager's
 // closest-hit raycast (layer mask, hit record, collider lookup) against a
-// grid of box colliders, and a fixed step with its report pass, each next
-// to the bare Bullet call on an equal world.
+// grid of box colliders, a fixed step with its report pass, and a fixed step
+// of stacked rigid bodies with hinges, each next to the bare Bullet call on
+// an equal world; and the manager's interpolation pass next to a plain copy
+// of the same number of poses.
 
 #include <benchmark/benchmark.h>
 
@@ -15,7 +17,9 @@
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/Dynamics/BoxCollider.h"
 #include "Runtime/Dynamics/DynamicsClassRegistration.h"
+#include "Runtime/Dynamics/Joint.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
+#include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Misc/Transform.h"
 
@@ -233,6 +237,179 @@ void BM_BulletStepSimulationRestingBoxes(benchmark::State& state)
         bare.world.stepSimulation(0.02f, 0);
 }
 BENCHMARK(BM_BulletStepSimulationRestingBoxes);
+// 25 stacks of 20 boxes, far from the grid above; the lower 100 of them
+// hinged to the box below (the bottom ones to the world).
+const int kStacks = 25;
+const int kStackHeight = 20;
+const int kHinged = 100;
+const float kStackX = 1000.0f;
+
+Vector3f StackPosition(int i)
+{
+    return Vector3f(kStackX + float(i % kStacks) * 3.0f, 0.5f + float(i / kStacks) * 1.0f, 0.0f);
+}
+
+struct EngineStack
+{
+    std::vector<Rigidbody*> bodies;
+
+    EngineStack()
+    {
+        GetEngineWorld();
+        const char* const components[] = {"Transform", nullptr};
+        Tavro::GameObject* ground = CreateGameObject("ground", true, 0, components);
+        ground->QueryComponent<Tavro::Transform>()->SetPosition(Vector3f(kStackX + 36.0f, -1.0f, 0.0f));
+        static_cast<BoxCollider*>(AddComponentChecked(*ground, kBoxColliderClassID, nullptr, nullptr))
+            ->SetSize(Vector3f(100, 2, 10));
+        for (int i = 0; i < kStacks * kStackHeight; i++)
+        {
+            Tavro::GameObject* go = CreateGameObject("body", true, 0, components);
+            go->QueryComponent<Tavro::Transform>()->SetPosition(StackPosition(i));
+            AddComponentChecked(*go, kBoxColliderClassID, nullptr, nullptr);
+            bodies.push_back(static_cast<Rigidbody*>(AddComponentChecked(*go, kRigidbodyClassID, nullptr, nullptr)));
+        }
+        for (int i = 0; i < kHinged; i++)
+        {
+            Tavro::HingeJoint* hinge = static_cast<Tavro::HingeJoint*>(
+                AddComponentChecked(bodies[i]->GetGameObject(), kHingeJointClassID, nullptr, nullptr));
+            hinge->SetAnchor(Vector3f(0, -0.5f, 0));
+            if (i >= kStacks)
+                hinge->SetConnectedBody(PPtr<Rigidbody>(bodies[i - kStacks]));
+        }
+    }
+};
+
+// One fixed step of the manager: the kit step, write-back by depth and the
+// report pass.
+void BM_EngineFixedStepStackWithHinges(benchmark::State& state)
+{
+    static EngineStack stack;
+    PhysicsManager& manager = *GetEngineWorld().manager;
+    for (auto _ : state)
+        manager.FixedUpdate();
+    state.counters["bodies"] = double(stack.bodies.size());
+}
+BENCHMARK(BM_EngineFixedStepStackWithHinges);
+
+void BM_BulletStepStackWithHinges(benchmark::State& state)
+{
+    BareWorld bare;
+    bare.world.setGravity(btVector3(0, -9.81f, 0));
+    btBoxShape* groundShape = new btBoxShape(btVector3(50, 1, 5));
+    groundShape->setMargin(0.01f);
+    bare.shapes.push_back(groundShape);
+    btCollisionObject* groundObject = new btCollisionObject();
+    groundObject->setCollisionShape(groundShape);
+    groundObject->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(36, -1, 0)));
+    groundObject->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
+    bare.world.addCollisionObject(groundObject, btBroadphaseProxy::StaticFilter,
+                                  btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
+    bare.objects.push_back(groundObject);
+    btBoxShape* boxShape = new btBoxShape(btVector3(0.5f, 0.5f, 0.5f));
+    boxShape->setMargin(0.01f);
+    bare.shapes.push_back(boxShape);
+    std::vector<btRigidBody*> bodies;
+    for (int i = 0; i < kStacks * kStackHeight; i++)
+    {
+        btCompoundShape* compound = new btCompoundShape();
+        compound->addChildShape(btTransform::getIdentity(), boxShape);
+        bare.shapes.push_back(compound);
+        btVector3 inertia;
+        compound->calculateLocalInertia(1.0f, inertia);
+        btRigidBody::btRigidBodyConstructionInfo info(1.0f, nullptr, compound, inertia);
+        Vector3f p = StackPosition(i);
+        info.m_startWorldTransform = btTransform(btQuaternion::getIdentity(), btVector3(p.x - kStackX, p.y, p.z));
+        btRigidBody* body = new btRigidBody(info);
+        bare.world.addRigidBody(body);
+        bare.objects.push_back(body);
+        bodies.push_back(body);
+    }
+    std::vector<btTypedConstraint*> hinges;
+    for (int i = 0; i < kHinged; i++)
+    {
+        btTransform below(btQuaternion(btVector3(0, 1, 0), SIMD_HALF_PI), btVector3(0, -0.5f, 0));
+        btTransform above(btQuaternion(btVector3(0, 1, 0), SIMD_HALF_PI), btVector3(0, 0.5f, 0));
+        btTypedConstraint* hinge;
+        if (i >= kStacks)
+            hinge = new btHingeConstraint(*bodies[i], *bodies[i - kStacks], below, above);
+        else
+        {
+            btTransform world = bodies[i]->getWorldTransform() * below;
+            hinge = new btHingeConstraint(*bodies[i], btTypedConstraint::getFixedBody(), below, world);
+        }
+        bare.world.addConstraint(hinge, true);
+        hinges.push_back(hinge);
+    }
+    for (auto _ : state)
+        bare.world.stepSimulation(0.02f, 0);
+    for (btTypedConstraint* hinge : hinges)
+    {
+        bare.world.removeConstraint(hinge);
+        delete hinge;
+    }
+}
+BENCHMARK(BM_BulletStepStackWithHinges);
+
+// 500 free-flying bodies with interpolation, far from everything else.
+struct FlyingBodies
+{
+    std::vector<Rigidbody*> bodies;
+
+    FlyingBodies()
+    {
+        GetEngineWorld();
+        const char* const components[] = {"Transform", nullptr};
+        for (int i = 0; i < 500; i++)
+        {
+            Tavro::GameObject* go = CreateGameObject("flying", true, 0, components);
+            go->QueryComponent<Tavro::Transform>()->SetPosition(
+                Vector3f(-1000.0f - float(i % 25) * 3.0f, 100.0f + float(i / 25) * 3.0f, 0.0f));
+            AddComponentChecked(*go, kBoxColliderClassID, nullptr, nullptr);
+            Rigidbody* body = static_cast<Rigidbody*>(AddComponentChecked(*go, kRigidbodyClassID, nullptr, nullptr));
+            body->SetUseGravity(false);
+            body->SetInterpolation(Rigidbody::kInterpolate);
+            body->SetVelocity(Vector3f(1, 0, 0));
+            body->SetAngularVelocity(Vector3f(0, 1, 0));
+            bodies.push_back(body);
+        }
+    }
+};
+
+FlyingBodies& GetFlyingBodies()
+{
+    static FlyingBodies flying;
+    return flying;
+}
+
+void BM_ManagerInterpolate500(benchmark::State& state)
+{
+    FlyingBodies& flying = GetFlyingBodies();
+    PhysicsManager& manager = *GetEngineWorld().manager;
+    manager.FixedUpdate();
+    for (auto _ : state)
+        manager.InterpolateTransforms();
+    state.counters["bodies"] = double(flying.bodies.size());
+}
+BENCHMARK(BM_ManagerInterpolate500);
+
+// The floor of that pass: 500 stored poses copied into their transforms.
+void BM_PlainPoseCopy500(benchmark::State& state)
+{
+    FlyingBodies& flying = GetFlyingBodies();
+    std::vector<Tavro::Transform*> transforms;
+    std::vector<Vector3f> positions;
+    std::vector<Quaternionf> rotations;
+    for (Rigidbody* body : flying.bodies)
+    {
+        transforms.push_back(body->GetGameObject().QueryComponent<Tavro::Transform>());
+        positions.push_back(body->GetPosition());
+        rotations.push_back(body->GetRotation());
+    }
+    for (auto _ : state)
+        for (size_t i = 0; i < transforms.size(); i++)
+            transforms[i]->SetPositionAndRotation(positions[i], rotations[i]);
+}
+BENCHMARK(BM_PlainPoseCopy500);
 } // namespace
 
 BENCHMARK_MAIN();

@@ -1,5 +1,7 @@
 #include "Runtime/Mono/TestHost/BehaviourHostProbes.h"
 
+#include "Runtime/Dynamics/PhysicsManager.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -34,9 +36,18 @@ FILE* gCaptureStream = nullptr;
 char* gCaptureBuffer = nullptr;
 size_t gCaptureSize = 0;
 
+bool gFirstFixedStep = true;
+
+// As the player loop runs a fixed step, physics included.
 void FixedStep(void*)
 {
+    PhysicsManager* physics = GetPhysicsManagerPtr();
+    if (gFirstFixedStep && physics != nullptr)
+        physics->PrepareFixedSteps();
+    gFirstFixedStep = false;
     Tavro::GetFixedBehaviourManager().Update();
+    if (physics != nullptr)
+        physics->FixedUpdate();
     GetDelayedCallManager().Update(kDelayedCallFixedStep);
 }
 
@@ -51,7 +62,10 @@ void RunFrames(int count, float seconds)
             preload->Update();
         DelayedCallManager& calls = GetDelayedCallManager();
         calls.Update(kDelayedCallStartOfFrame);
+        gFirstFixedStep = true;
         time.StepFixedTime(FixedStep, nullptr);
+        if (PhysicsManager* physics = GetPhysicsManagerPtr())
+            physics->FinishFixedSteps();
         Tavro::GetBehaviourManager().Update();
         calls.Update(kDelayedCallFramePass);
         Tavro::GetLateBehaviourManager().Update();

@@ -43,6 +43,7 @@
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoRuntime.h"
+#include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/MonoUtility.h"
 #include "Runtime/Misc/PreloadManager.h"
 #include "Runtime/Mono/TestHost/AudioHostProbes.h"
@@ -154,6 +155,17 @@ int main(int argc, char** argv)
     GetMessageHandler().InitializeMessageIdentifiers();
     Object::CallInitializeClassCallbacks();
     BuildMessageHandler();
+    // Script method caches look up every engine message by its number.
+    std::vector<ScriptEngineMessage> messages;
+    const MessageHandler& handler = GetMessageHandler();
+    for (int id = 0; id < handler.GetMessageCount(); id++)
+    {
+        const MessageIdentifier& message = handler.GetMessageIdentifier(id);
+        messages.push_back({message.messageName != nullptr ? message.messageName : "", message.parameterClassId,
+                            message.scriptParamName != nullptr ? message.scriptParamName : "",
+                            (message.options & MessageIdentifier::kSendToScripts) != 0});
+    }
+    SetScriptEngineMessages(messages);
     // The physics manager comes from "mainData" in the player.
     PhysicsManager* physics = Object::Produce<PhysicsManager>();
     physics->Reset();

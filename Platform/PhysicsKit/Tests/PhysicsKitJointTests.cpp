@@ -1,0 +1,234 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <vector>
+
+#include "Platform/PhysicsKit/PhysicsKit.h"
+
+using namespace PhysicsKit;
+
+namespace
+{
+class Breaks : public JointBreakReport
+{
+public:
+    std::vector<float> forces;
+    bool OnJointBreak(float force, Joint&) override
+    {
+        forces.push_back(force);
+        return true;
+    }
+};
+
+class PhysicsKitJointTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        sdk = SDK::Create();
+        scene = sdk->CreateScene();
+        scene->SetGravity(Vector3f(0, -9.81f, 0));
+        scene->SetJointBreakReport(&breaks);
+    }
+    void TearDown() override { sdk->Release(); }
+
+    Actor* Body(const Vector3f& position, float mass = 1.0f)
+    {
+        BodyDesc body;
+        body.mass = mass;
+        body.massSpaceInertia = Vector3f::one;
+        ActorDesc desc;
+        desc.body = &body;
+        desc.globalPose.position = position;
+        ShapeDesc box(kBoxShape);
+        box.dimensions = Vector3f(0.5f, 0.5f, 0.5f);
+        desc.shapes.push_back(box);
+        return scene->CreateActor(desc);
+    }
+
+    void Step(int count)
+    {
+        for (int i = 0; i < count; i++)
+        {
+            scene->Simulate(0.02f);
+            scene->FetchResults();
+        }
+    }
+
+    SDK* sdk;
+    Scene* scene;
+    Breaks breaks;
+};
+
+TEST_F(PhysicsKitJointTest, DescriptorDefaultsAreTheKitsOwn)
+{
+    RevoluteJointDesc revolute;
+    EXPECT_EQ(kRevoluteJoint, revolute.type);
+    EXPECT_EQ(std::numeric_limits<float>::max(), revolute.maxForce);
+    EXPECT_EQ(2u, revolute.jointFlags);
+    EXPECT_EQ(Vector3f(0, 0, 1), revolute.localAxis[0]);
+    EXPECT_EQ(Vector3f(1, 0, 0), revolute.localNormal[1]);
+    EXPECT_EQ(1.0f, revolute.limit.low.hardness);
+    EXPECT_EQ(std::numeric_limits<float>::max(), revolute.motor.velTarget);
+    EXPECT_FLOAT_EQ(0.0872f, revolute.projectionAngle);
+    D6JointDesc d6;
+    EXPECT_EQ(kMotionFree, d6.twistMotion);
+    EXPECT_EQ(std::numeric_limits<float>::max(), d6.slerpDrive.forceLimit);
+    EXPECT_FLOAT_EQ(0.1f, d6.projectionDistance);
+    EXPECT_EQ(1.0f, d6.driveOrientation.w);
+    DistanceJointDesc distance;
+    EXPECT_EQ(0u, distance.flags);
+}
+
+// Each rule of the validity test refuses its descriptor.
+TEST_F(PhysicsKitJointTest, RefusedDescriptorsMakeNoJoint)
+{
+    Actor* a = Body(Vector3f(0, 0, 0));
+    Actor* b = Body(Vector3f(2, 0, 0));
+    ActorDesc staticDesc;
+    Actor* wall = scene->CreateActor(staticDesc);
+    struct Case
+    {
+        const char* name;
+        std::function<void(D6JointDesc&)> change;
+        bool valid;
+    };
+    const Case cases[] = {
+        {"two bodies", [](D6JointDesc&) {}, true},
+        {"same actor twice", [&](D6JointDesc& d) { d.actor[1] = a; }, false},
+        {"static actor", [&](D6JointDesc& d) { d.actor[1] = wall; }, false},
+        {"world", [](D6JointDesc& d) { d.actor[1] = nullptr; }, true},
+        {"zero break force", [](D6JointDesc& d) { d.maxForce = 0; }, false},
+        {"negative break torque", [](D6JointDesc& d) { d.maxTorque = -1; }, false},
+        {"axis not unit", [](D6JointDesc& d) { d.localAxis[0] = Vector3f(0, 0, 2); }, false},
+        {"normal along axis", [](D6JointDesc& d) { d.localNormal[0] = Vector3f(0, 0, 1); }, false},
+        {"extrapolation", [](D6JointDesc& d) { d.solverExtrapolationFactor = 0.4f; }, false},
+        {"acceleration spring", [](D6JointDesc& d) { d.useAccelerationSpring = 2; }, false},
+        {"slerp with locked twist", [](D6JointDesc& d) { d.flags = kD6SlerpDrive; d.twistMotion = kMotionLocked; }, false},
+        {"swing above pi", [](D6JointDesc& d) { d.swing1Motion = kMotionLimited; d.swing1Limit.value = 3.2f; }, false},
+        {"lone swing above half pi",
+         [](D6JointDesc& d) { d.swing1Motion = kMotionLimited; d.swing1Limit.value = 1.6f; }, false},
+        {"twist reversed",
+         [](D6JointDesc& d) {
+             d.twistMotion = kMotionLimited;
+             d.twistLimit.low.value = 0.5f;
+             d.twistLimit.high.value = -0.5f;
+         },
+         false},
+        {"gear with locked twist", [](D6JointDesc& d) { d.flags = kD6Gearing; d.twistMotion = kMotionLocked; }, false},
+    };
+    for (const Case& c : cases)
+    {
+        D6JointDesc desc;
+        desc.actor[0] = a;
+        desc.actor[1] = b;
+        c.change(desc);
+        EXPECT_EQ(c.valid, desc.IsValid()) << c.name;
+        Joint* joint = scene->CreateJoint(desc);
+        EXPECT_EQ(c.valid, joint != nullptr) << c.name;
+        if (joint != nullptr)
+            scene->ReleaseJoint(*joint);
+    }
+    RevoluteJointDesc revolute;
+    revolute.actor[0] = a;
+    revolute.limit.low.value = 1.0f;
+    EXPECT_FALSE(revolute.IsValid());
+    revolute.limit.low.value = 0.0f;
+    revolute.limit.high.restitution = 1.5f;
+    EXPECT_FALSE(revolute.IsValid());
+    DistanceJointDesc distance;
+    distance.actor[0] = a;
+    distance.flags = kDistanceMaxEnabled | kDistanceMinEnabled;
+    distance.minDistance = 2;
+    distance.maxDistance = 1;
+    EXPECT_FALSE(distance.IsValid());
+    distance.flags |= kDistanceSpringEnabled;
+    EXPECT_TRUE(distance.IsValid());
+}
+
+TEST_F(PhysicsKitJointTest, ALockedJointHoldsItsBodyAndBreaksPastItsForce)
+{
+    Actor* body = Body(Vector3f(0, 5, 0));
+    D6JointDesc desc;
+    desc.actor[0] = body;
+    desc.xMotion = desc.yMotion = desc.zMotion = kMotionLocked;
+    desc.swing1Motion = desc.swing2Motion = desc.twistMotion = kMotionLocked;
+    desc.localAnchor[1] = Vector3f(0, 5, 0);
+    Joint* joint = scene->CreateJoint(desc);
+    ASSERT_NE(nullptr, joint);
+    EXPECT_EQ(kJointSimulating, joint->GetState());
+    Step(20);
+    EXPECT_NEAR(5.0f, body->GetGlobalPose().position.y, 0.01f);
+    EXPECT_EQ(1, scene->GetJointCount());
+    joint->SetBreakable(5.0f, std::numeric_limits<float>::max());
+    Step(1);
+    ASSERT_EQ(1u, breaks.forces.size());
+    EXPECT_GT(breaks.forces[0], 5.0f);
+    EXPECT_EQ(0, scene->GetJointCount());
+    Step(10);
+    EXPECT_LT(body->GetGlobalPose().position.y, 4.9f);
+}
+
+TEST_F(PhysicsKitJointTest, ARevoluteMotorTurnsAtItsTargetAndReportsAngleAndVelocity)
+{
+    Actor* door = Body(Vector3f(0, 5, 0));
+    door->RaiseBodyFlag(kBodyDisableGravity);
+    RevoluteJointDesc desc;
+    desc.actor[0] = door;
+    desc.localAxis[0] = desc.localAxis[1] = Vector3f(0, 1, 0);
+    desc.localNormal[0] = desc.localNormal[1] = Vector3f(1, 0, 0);
+    desc.localAnchor[0] = Vector3f(-0.5f, 0, 0);
+    desc.localAnchor[1] = Vector3f(-0.5f, 5, 0);
+    desc.motor = MotorDesc{1.0f, 100.0f, 0};
+    desc.flags = kRevoluteMotorEnabled;
+    Joint* joint = scene->CreateJoint(desc);
+    ASSERT_NE(nullptr, joint);
+    Step(25);
+    EXPECT_NEAR(1.0f, joint->GetVelocity(), 0.05f);
+    EXPECT_NEAR(0.5f, joint->GetAngle(), 0.05f);
+    Vector3f edge = door->GetGlobalPose().Apply(Vector3f(-0.5f, 0, 0));
+    EXPECT_NEAR(-0.5f, edge.x, 0.02f);
+    EXPECT_NEAR(5.0f, edge.y, 0.02f);
+}
+
+TEST_F(PhysicsKitJointTest, BodyFlagsDriveGravityFreezingAndKinematicMoves)
+{
+    Actor* body = Body(Vector3f(0, 5, 0));
+    body->RaiseBodyFlag(kBodyFrozenPositionY);
+    Step(10);
+    EXPECT_NEAR(5.0f, body->GetGlobalPose().position.y, 1e-4f);
+    body->ClearBodyFlag(kBodyFrozenPositionY);
+    body->RaiseBodyFlag(kBodyDisableGravity);
+    Step(10);
+    EXPECT_NEAR(5.0f, body->GetGlobalPose().position.y, 1e-4f);
+    body->RaiseBodyFlag(kBodyKinematic);
+    body->MoveGlobalPosition(Vector3f(1, 5, 0));
+    body->AddForce(Vector3f(0, 100, 0), kImpulse);
+    Step(1);
+    EXPECT_NEAR(1.0f, body->GetGlobalPose().position.x, 1e-4f);
+    EXPECT_NEAR(5.0f, body->GetGlobalPose().position.y, 1e-4f);
+    body->ClearBodyFlag(kBodyKinematic | kBodyDisableGravity);
+    body->WakeUp(0.3f);
+    EXPECT_EQ(0.3f, body->GetWakeCounter());
+    body->PutToSleep();
+    EXPECT_TRUE(body->IsSleeping());
+    EXPECT_EQ(0.0f, body->GetWakeCounter());
+}
+
+TEST_F(PhysicsKitJointTest, ActorSweepsHitOthersButNeverThemselves)
+{
+    Actor* mover = Body(Vector3f(0, 0, 0));
+    Body(Vector3f(5, 0, 0));
+    Body(Vector3f(10, 0, 0));
+    std::vector<SweepHit> hits;
+    EXPECT_EQ(1, mover->LinearSweep(Vector3f(20, 0, 0), kSweepStatics | kSweepDynamics, 1, hits));
+    EXPECT_NEAR(4.0f / 20.0f, hits[0].t, 0.01f);
+    hits.clear();
+    EXPECT_EQ(2, mover->LinearSweep(Vector3f(20, 0, 0), kSweepStatics | kSweepDynamics | kSweepAllHits, 128, hits));
+    EXPECT_LT(hits[0].t, hits[1].t);
+    hits.clear();
+    EXPECT_EQ(0, mover->LinearSweep(Vector3f(20, 0, 0), kSweepStatics, 1, hits));
+}
+} // namespace
