@@ -14,8 +14,10 @@ UTF16Text::UTF16Text(const char* utf8)
     if (bytes == 0)
         return;
     Allocate((int)bytes);
+    // Strict: text that is not valid UTF-8 as a whole becomes empty.
     size_t units = 0;
-    if (!ConvertUTF8ToUTF16(utf8, bytes, text, units))
+    if (ConvertUTF8ToUTF16Units(reinterpret_cast<const uint8_t*>(utf8), bytes, text, bytes, units) !=
+        kConversionOK)
         units = 0;
     length = (SInt32)units;
     if (length == 0)
