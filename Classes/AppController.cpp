@@ -142,7 +142,7 @@ void AppInit(const std::string& bundlePath)
     if (!PlayerInitEngineGraphics())
         Fail("   gfx intialization failed\n");
     InitPlatformInput();
-    SetTouchFrameHook(UpdateMouseFromTouches);
+    SetTouchFrameHook(QueueTouchEventsForGUI);
 }
 
 // The shell's own screenshots go through the same capture as the scripts':

@@ -17,8 +17,15 @@ void RegisterTransformBindings();
 void RegisterDebugBindings();
 void RegisterCursorBindings();
 void RegisterGUIStyleBindings();
+void RegisterIMGUIBindings();
 void RegisterResourcesBindings();
 void RegisterAssetBundleBindings();
 void RegisterAnimationBindings();
 void RegisterPhysicsBindings();
 void RegisterAudioBindings();
+
+// Frees the GUI event records of collected managed events (queued by their
+// finalizers); the player loop runs it once per frame outside the GUI passes.
+#include <cstddef>
+void ReleasePendingGUIEventRecords();
+size_t GetPendingGUIEventRecordReleaseCount();

@@ -20,6 +20,7 @@ void RegisterAllInternalCalls()
     RegisterDebugBindings();
     RegisterCursorBindings();
     RegisterGUIStyleBindings();
+    RegisterIMGUIBindings();
     RegisterResourcesBindings();
     RegisterAssetBundleBindings();
     RegisterAnimationBindings();

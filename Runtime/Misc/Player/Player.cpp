@@ -1,5 +1,8 @@
 #include "Runtime/Misc/Player/Player.h"
 
+#include "Runtime/IMGUI/GUIManager.h"
+#include "Runtime/IMGUI/TextMeshGenerator2.h"
+
 #include <algorithm>
 #include <memory>
 #include <set>
@@ -224,6 +227,7 @@ bool InitializeEngine()
                             (message.options & MessageIdentifier::kSendToScripts) != 0});
     }
     SetScriptEngineMessages(messages);
+    InitializeGUIManager();
     gEngineInitialized = true;
     return true;
 }
@@ -483,6 +487,9 @@ void CleanupEngine()
         RenderTexture::ReleaseAll();
     BaseVideoTexture::StopAll();
     DestroyGeneratedTextures();
+    // Cached text meshes are objects too, and name fonts that go now.
+    TextMeshGenerator2::FlushAll();
+    CleanupGUIManager();
     CleanupAllObjects();
     // The cursor's records name textures that are gone now.
     CleanupCursor();

@@ -14,7 +14,10 @@
 #include "Runtime/Filters/Misc/Font.h"
 #include "Runtime/GameCode/Behaviour.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
+#include "Runtime/ExportGenerated/BindingsAreas.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/IMGUI/GUIManager.h"
+#include "Runtime/IMGUI/TextMeshGenerator2.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
@@ -142,8 +145,9 @@ void PlayerRenderFrame(bool present)
             return;
         }
     }
-    // Cameras and the GUI repaint draw here once their areas exist; the
-    // frame itself is complete without them.
+    // Cameras draw here once their area exists; the GUI paints above them.
+    if (GUIManager* gui = GetGUIManagerPtr())
+        gui->Repaint();
     DrawSoftwareCursor();
     gPresentPending = true;
     if (present)
@@ -182,6 +186,9 @@ bool PlayerLoop(bool hostRenders, bool performRendering, PlayerFrameCallback* fr
         preload->Update();
     if (RenderBufferManager* buffers = GetRenderBufferManagerPtr())
         buffers->GarbageCollect();
+    TextMeshGenerator2::GarbageCollect();
+    // Event records of collected managed events, outside every GUI pass.
+    ReleasePendingGUIEventRecords();
     Texture2D::UploadPendingTextures();
 
     InputManager* input = GetInputManagerPtr();
@@ -192,6 +199,8 @@ bool PlayerLoop(bool hostRenders, bool performRendering, PlayerFrameCallback* fr
     RunFixedSteps();
 
     bool textFieldInputBefore = input != nullptr && input->GetTextFieldInput();
+    if (GUIManager* gui = GetGUIManagerPtr())
+        gui->ProcessQueuedEvents();
     PlayerSendMouseEvents();
 
     {
