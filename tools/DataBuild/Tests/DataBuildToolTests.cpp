@@ -341,12 +341,24 @@ TEST_F(DataBuildDump, BuiltinShadersAndTheirRegistry)
     ASSERT_NE(nullptr, mapper) << main.dump(2);
     EXPECT_EQ(5, (*mapper)["localID"]);
     const json& entries = (*mapper)["fields"]["m_Shaders"]["m_ObjectToName"];
-    ASSERT_EQ(1u, entries.size()) << mapper->dump(2);
-    EXPECT_EQ("VertexLit", entries[0]["second"]);
-    const int file = entries[0]["first"]["m_FileID"];
-    ASSERT_GE(file, 1);
-    EXPECT_EQ("library/tavro default resources", main["externals"][file - 1]["path"]);
-    EXPECT_EQ(6, entries[0]["first"]["m_PathID"]);
+    ASSERT_EQ(4u, entries.size()) << mapper->dump(2);
+    // The vertex-lit shader and the GUI's three, at their table local IDs.
+    const std::pair<const char*, int> expected[] = {{"VertexLit", 6},
+                                                    {"Hidden/Internal-GUITextureClip", 9000},
+                                                    {"Hidden/Internal-GUITextureClipText", 9001},
+                                                    {"Hidden/Internal-GUITextureBlit", 9003}};
+    for (const auto& shaderEntry : expected)
+    {
+        const json* found = nullptr;
+        for (const json& entry : entries)
+            if (entry["second"] == shaderEntry.first)
+                found = &entry;
+        ASSERT_NE(nullptr, found) << shaderEntry.first << mapper->dump(2);
+        const int file = (*found)["first"]["m_FileID"];
+        ASSERT_GE(file, 1);
+        EXPECT_EQ("library/tavro default resources", main["externals"][file - 1]["path"]);
+        EXPECT_EQ(shaderEntry.second, (*found)["first"]["m_PathID"]) << shaderEntry.first;
+    }
 }
 
 namespace
