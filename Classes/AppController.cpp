@@ -155,7 +155,7 @@ void AppInit(const std::string& bundlePath)
     SetRenderWindowRect(GetRenderWindowRect());
     CreateSplashScreen(data);
     InitPlatformInput();
-    SetTouchFrameHook(UpdateMouseFromTouches);
+    SetTouchFrameHook(QueueTouchEventsForGUI);
 }
 
 // The shell's own screenshots go through the same capture as the scripts':

@@ -1,5 +1,7 @@
 #include "PlatformDependent/iPhonePlayer/MouseEmulation.h"
 
+#include "Runtime/IMGUI/GUIManager.h"
+
 #include <cfloat>
 
 #include "PlatformDependent/iPhonePlayer/iPhoneInputImpl.h"
@@ -111,6 +113,24 @@ void UpdateMouseFromTouches()
         gPreviousPosition[1] = position.y;
     }
     PostMouseMotionEvents(*input);
+}
+
+void QueueTouchEventsForGUI()
+{
+    UpdateMouseFromTouches();
+    std::vector<EmulatedMouseEvent> events;
+    TakeEmulatedMouseEvents(events);
+    GUIManager& gui = GetGUIManager();
+    for (const EmulatedMouseEvent& emulated : events)
+    {
+        GUIEventRecord event;
+        event.type = (UInt32)emulated.type;
+        event.mousePosition = Vector2f(emulated.position[0], emulated.position[1]);
+        event.button = emulated.button;
+        event.pressure = emulated.pressure;
+        event.clickCount = (SInt32)emulated.clickCount;
+        gui.QueueEvent(event);
+    }
 }
 
 void TakeEmulatedMouseEvents(std::vector<EmulatedMouseEvent>& out)

@@ -14,6 +14,9 @@ struct EmulatedMouseEvent
 };
 
 void UpdateMouseFromTouches();
+// Once per frame after the touches are updated: the mouse emulation, then
+// its events (drag or move, presses and releases) into the GUI's queue.
+void QueueTouchEventsForGUI();
 // The events of the frames since the last call, oldest first; the GUI
 // event queue takes them from here.
 void TakeEmulatedMouseEvents(std::vector<EmulatedMouseEvent>& out);

@@ -17,6 +17,7 @@ void RegisterTransformBindings();
 void RegisterDebugBindings();
 void RegisterCursorBindings();
 void RegisterGUIStyleBindings();
+void RegisterIMGUIBindings();
 void RegisterResourcesBindings();
 void RegisterAssetBundleBindings();
 void RegisterAnimationBindings();
@@ -25,3 +26,9 @@ void RegisterDynamicsBindings();
 void RegisterAudioBindings();
 void RegisterMeshBindings();
 void RegisterCameraBindings();
+
+// Frees the GUI event records of collected managed events (queued by their
+// finalizers); the player loop runs it once per frame outside the GUI passes.
+#include <cstddef>
+void ReleasePendingGUIEventRecords();
+size_t GetPendingGUIEventRecordReleaseCount();

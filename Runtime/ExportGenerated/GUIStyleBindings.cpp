@@ -7,7 +7,7 @@
 
 #include "Runtime/ExportGenerated/BindingsSupport.h"
 #include "Runtime/ExportGenerated/NativePointerField.h"
-#include "Runtime/Mono/GUIStyleSerialization.h"
+#include "Runtime/IMGUI/GUIStyle.h"
 
 namespace
 {
@@ -73,7 +73,7 @@ void* GUIStyle_GetRectOffsetPtr(ScriptingObjectPtr self, int index)
     GUIStyle* style = Native<GUIStyle>(self);
     if (style == nullptr || index < 0 || index >= GUIStyle::kOffsetCount)
         return nullptr;
-    return &style->m_Offsets[index];
+    return &style->GetOffset(index);
 }
 
 void GUIStyle_AssignRectOffset(ScriptingObjectPtr self, int index, ScriptingObjectPtr value)
@@ -86,7 +86,7 @@ void GUIStyle_AssignRectOffset(ScriptingObjectPtr self, int index, ScriptingObje
     }
     RectOffset* offset = Native<RectOffset>(value);
     if (style != nullptr && offset != nullptr && index >= 0 && index < GUIStyle::kOffsetCount)
-        style->m_Offsets[index] = *offset;
+        style->GetOffset(index) = *offset;
 }
 
 ScriptingStringPtr GUIStyle_get_name(ScriptingObjectPtr self)

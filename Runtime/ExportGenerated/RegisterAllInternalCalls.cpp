@@ -21,6 +21,7 @@ void RegisterAllInternalCalls()
     RegisterDebugBindings();
     RegisterCursorBindings();
     RegisterGUIStyleBindings();
+    RegisterIMGUIBindings();
     RegisterResourcesBindings();
     RegisterAssetBundleBindings();
     RegisterAnimationBindings();

@@ -19,6 +19,7 @@
 #include "Runtime/Mono/MonoUtility.h"
 #include "Runtime/Scripting/Backend/ScriptingBackend.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
+#include "Runtime/Scripting/ScriptingManager.h"
 #include "Runtime/Scripting/ScriptingObjectBridge.h"
 #include "Runtime/Serialize/BinaryTransferReader.h"
 #include "Runtime/Serialize/BinaryTransferWriter.h"
@@ -138,7 +139,8 @@ ScriptingObjectPtr ConvertArgument(MonoType* parameter, ScriptingObjectPtr argum
 
 MonoBehaviour::MonoBehaviour(MemLabelId label, ObjectCreationMode mode)
     : Behaviour(label, mode), m_Script(0), m_ScriptClass(nullptr), m_Methods(nullptr), m_ScriptType(-1),
-      m_UpdateNode(this), m_FixedUpdateNode(this), m_LateUpdateNode(this), m_DidAwake(false), m_DidStart(false),
+      m_UpdateNode(this), m_FixedUpdateNode(this), m_LateUpdateNode(this), m_GUINode(this),
+      m_ControlIDList(nullptr), m_DidAwake(false), m_DidStart(false),
       m_UseGUILayout(1), m_DidWillDestroy(false)
 {
 }
@@ -153,6 +155,8 @@ MonoBehaviour::~MonoBehaviour()
     m_UpdateNode.RemoveFromList();
     m_FixedUpdateNode.RemoveFromList();
     m_LateUpdateNode.RemoveFromList();
+    m_GUINode.RemoveFromList();
+    delete m_ControlIDList;
     while (!m_ActiveCoroutines.empty())
     {
         Coroutine* coroutine = m_ActiveCoroutines.front().GetData();
@@ -178,9 +182,28 @@ void MonoBehaviour::Transfer(TransferFunction& transfer)
         TransferScriptObject(transfer, GetInstance(), m_ScriptClass);
 }
 
+namespace
+{
+bool DoGUICallback(Object& behaviour, int layoutFlag, int skin)
+{
+    return static_cast<MonoBehaviour&>(behaviour).DoGUI(layoutFlag, skin);
+}
+
+ControlIDList* GetIDListCallback(Object& behaviour)
+{
+    return &static_cast<MonoBehaviour&>(behaviour).GetControlIDList();
+}
+
+bool UsesGUILayoutCallback(Object& behaviour)
+{
+    return static_cast<MonoBehaviour&>(behaviour).GetUseGUILayout();
+}
+} // namespace
+
 void MonoBehaviour::InitializeClass()
 {
     RegisterAllMessagesCallback(kMonoBehaviourClassID, DeliverMessage, CanDeliverMessage);
+    GUIManager::SetBehaviourCallbacks(GUIBehaviourCallbacks{DoGUICallback, GetIDListCallback, UsesGUILayoutCallback});
 }
 
 void MonoBehaviour::CleanupClass()
@@ -560,10 +583,87 @@ void MonoBehaviour::JoinUpdateLists()
         Tavro::GetFixedBehaviourManager().AddBehaviour(m_FixedUpdateNode, order);
     if (GetMethod(kLateUpdate) != nullptr)
         Tavro::GetLateBehaviourManager().AddBehaviour(m_LateUpdateNode, order);
+    if (GetMethod(kGUI) != nullptr)
+        GetGUIManager().AddGUIBehaviour(m_GUINode);
+}
+
+ControlIDList& MonoBehaviour::GetControlIDList()
+{
+    if (m_ControlIDList == nullptr)
+        m_ControlIDList = new ControlIDList();
+    return *m_ControlIDList;
+}
+
+bool MonoBehaviour::DoGUI(int layoutFlag, int skin)
+{
+    ScriptingMethodPtr onGUI = GetMethod(kGUI);
+    if (!IsInstanceValid() || onGUI == nullptr)
+        return false;
+    ScriptingObjectPtr instance = GetInstance();
+    if (!m_DidStart)
+    {
+        CallStart();
+        if (WasDestroyed(instance))
+            return false;
+    }
+    ScriptingManager* scripting = GetScriptingManagerPtr();
+    if (scripting == nullptr)
+        return false;
+    const CommonScriptingClasses& common = scripting->GetCommonClasses();
+    const InstanceID id = GetInstanceID();
+    GUIState& state = GetGUIState();
+    state.m_Clip.BeginOnGUI(state.GetCurrentEvent());
+    state.BeginOnGUI(GetControlIDList());
+
+    if (common.beginGUI != nullptr)
+    {
+        ScriptingInvocation begin(common.beginGUI);
+        begin.AddInt(skin);
+        begin.AddInt(id);
+        begin.AddInt(layoutFlag);
+        begin.logContextInstanceID = id;
+        begin.Invoke();
+    }
+    ScriptingExceptionPtr exception = nullptr;
+    {
+        ScriptingInvocation call(onGUI);
+        call.object = instance;
+        call.logException = false;
+        call.Invoke(&exception);
+    }
+    if (exception != nullptr)
+    {
+        bool early = false;
+        ScriptingInvocation end("TavroEngine", "GUIUtility", "EndGUIFromException");
+        if (end.method != nullptr)
+        {
+            end.AddObject((ScriptingObjectPtr)exception);
+            end.logContextInstanceID = id;
+            ScriptingObjectPtr result = end.Invoke();
+            early = result != nullptr && *static_cast<MonoBoolean*>(mono_object_unbox(result)) != 0;
+        }
+        state.m_Clip.EndThroughException();
+        state.EndOnGUI();
+        if (early)
+            return state.GetCurrentEvent().type == kGUIUsed;
+        LogScriptingException(exception, id, "");
+        return false;
+    }
+    if (common.endGUI != nullptr)
+    {
+        ScriptingInvocation end(common.endGUI);
+        end.AddInt(layoutFlag);
+        end.logContextInstanceID = id;
+        end.Invoke();
+    }
+    state.EndOnGUI();
+    state.m_Clip.EndOnGUI(state.GetCurrentEvent());
+    return state.GetCurrentEvent().type == kGUIUsed;
 }
 
 void MonoBehaviour::RemoveFromManager()
 {
+    m_GUINode.RemoveFromList();
     m_UpdateNode.RemoveFromList();
     m_FixedUpdateNode.RemoveFromList();
     m_LateUpdateNode.RemoveFromList();

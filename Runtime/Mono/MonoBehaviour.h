@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "Runtime/GameCode/Behaviour.h"
+#include "Runtime/IMGUI/GUIManager.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Scripting/ScriptingMethod.h"
 
@@ -90,6 +91,11 @@ public:
     CoroutineList& GetCoroutineList() { return m_ActiveCoroutines; }
     static void InvokeCallback(Object* object, void* userData);
 
+    // Runs the script's OnGUI for the GUI state's current event under the
+    // GUI callback protocol; true when the event is used afterwards.
+    bool DoGUI(int layoutFlag, int skin);
+    // The control IDs of this behaviour's GUI, made on first use.
+    ControlIDList& GetControlIDList();
     bool GetUseGUILayout() const { return m_UseGUILayout != 0; }
     void SetUseGUILayout(bool use) { m_UseGUILayout = use ? 1 : 0; }
 
@@ -115,6 +121,8 @@ private:
     Tavro::BehaviourListNode m_UpdateNode;
     Tavro::BehaviourListNode m_FixedUpdateNode;
     Tavro::BehaviourListNode m_LateUpdateNode;
+    GUIBehaviourList::Element m_GUINode;
+    ControlIDList* m_ControlIDList;
     bool m_DidAwake;
     bool m_DidStart;
     UInt8 m_UseGUILayout;

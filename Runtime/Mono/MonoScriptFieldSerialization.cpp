@@ -7,7 +7,7 @@
 
 #include "Runtime/Animation/AnimationCurve.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
-#include "Runtime/Mono/GUIStyleSerialization.h"
+#include "Runtime/IMGUI/GUIStyle.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoManager.h"

@@ -11,8 +11,17 @@
 #include "Runtime/Serialize/BinaryTransferWriter.h"
 #include "Runtime/Serialize/PointerRemapTransfer.h"
 #include "Runtime/Serialize/TypeTreeTransfer.h"
-#include "Runtime/Shaders/Material.h"
 #include "Runtime/Utilities/LogAssert.h"
+
+namespace
+{
+// What a reference needs of its target's class: its ID and name.
+struct MaterialReference
+{
+    static int GetClassIDStatic() { return kMaterialClassID; }
+    static const char* GetClassStringStatic() { return "Material"; }
+};
+} // namespace
 
 IMPLEMENT_CLASS(Font, kFontClassID)
 IMPLEMENT_OBJECT_SERIALIZE(Font)
@@ -97,7 +106,11 @@ void Font::Transfer(TransferFunction& transfer)
     transfer.Transfer(m_CharacterSpacing, "m_CharacterSpacing");
     transfer.Transfer(m_CharacterPadding, "m_CharacterPadding");
     transfer.Transfer(m_ConvertCase, "m_ConvertCase");
-    transfer.Transfer(m_DefaultMaterial, "m_DefaultMaterial");
+    // The material class lives in the shader library, above this one: the
+    // reference is stored under its class name all the same.
+    PPtr<MaterialReference> material(m_DefaultMaterial.GetInstanceID());
+    transfer.Transfer(material, "m_DefaultMaterial");
+    m_DefaultMaterial.SetInstanceID(material.GetInstanceID());
     if constexpr (TransferFunction::IsWriting())
     {
         // A dynamic font's glyphs are never stored.

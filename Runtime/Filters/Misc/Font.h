@@ -171,6 +171,10 @@ public:
     const std::vector<std::string>& GetFontNames() const { return m_FontNames; }
     std::vector<PPtr<Font>>& GetFallbackFonts() { return m_FallbackFonts; }
     std::vector<CharacterInfo>& GetCharacterRects() { return m_CharacterRects; }
+    // Kerning pairs (first, second code unit), sorted by first then second.
+    typedef std::vector<std::pair<std::pair<UInt16, UInt16>, float>> KerningValues;
+    const KerningValues& GetKerningValues() const { return m_KerningValues; }
+    KerningValues& GetKerningValuesForWriting() { return m_KerningValues; }
     PPtr<Texture> GetTexture() const { return m_Texture; }
     void SetTexture(PPtr<Texture> t) { m_Texture = t; }
     PPtr<Material> GetMaterial() const { return m_DefaultMaterial; }

@@ -1,5 +1,8 @@
 #include "Runtime/Misc/Player/EngineWiring.h"
 
+#include "Runtime/Filters/Misc/Font.h"
+#include "Runtime/IMGUI/TextMeshGenerator2.h"
+
 #include "Runtime/Audio/ScriptSampleArrays.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/Cursor.h"
@@ -132,6 +135,11 @@ public:
     }
 };
 ScriptTerrainCulling gTerrainCulling;
+
+void FlushTextLayoutsForFont(Font&)
+{
+    TextMeshGenerator2::FlushAll();
+}
 } // namespace
 
 void InstallEngineServices()
@@ -146,6 +154,8 @@ void InstallEngineServices()
     AwakeQueue::SetExecutionOrderFunction(ScriptExecutionOrder);
     PlayerSettings::SetLinearRenderingQuery(DeviceRendersLinear);
     SetSoftwareCursorServices(&CursorServices());
+    // Cached text layouts hold texture coordinates into font textures.
+    Font::SetTextureRebuiltCallback(FlushTextLayoutsForFont);
     // The data tool starts the engine without the script runtime, which it
     // starts later for a dump only; it calls this again then.
     if (IsScriptRuntimeRunning())

@@ -1,5 +1,7 @@
 #include "Runtime/Misc/Player/LevelLoading.h"
 
+#include "Runtime/IMGUI/TextMeshGenerator2.h"
+
 #include <algorithm>
 #include <map>
 #include <set>
@@ -327,6 +329,8 @@ void UnloadSceneObjects()
         if (Object* manager = LookUpObjectInIDMap(id))
             DestroyObjectImmediate(manager, true);
     }
+    // The next level lays its texts out afresh.
+    TextMeshGenerator2::FlushAll();
 }
 
 void FinishLevelLoad(const std::string& path, AwakeQueue& queue)

@@ -1,5 +1,6 @@
 #include "Runtime/Misc/Player/MouseEventDispatch.h"
 
+#include "Runtime/IMGUI/GUIManager.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Scripting/ScriptingManager.h"
@@ -26,9 +27,9 @@ void PlayerSendMouseEvents()
     if (method == nullptr)
         return;
     ScriptingInvocation invocation(method);
-    // This player has no immediate-mode GUI yet, so nothing takes the mouse
-    // before the scene does.
-    invocation.AddInt(0);
+    // A press the GUI used does not reach the scene's mouse messages.
+    GUIManager* gui = GetGUIManagerPtr();
+    invocation.AddInt(gui != nullptr && gui->GetMouseUsed() ? 1 : 0);
     invocation.AddInt(1);
     invocation.Invoke();
 }

@@ -1,6 +1,8 @@
 #include "Runtime/Misc/Player/Player.h"
 
 #include "Runtime/Filters/Renderer.h"
+#include "Runtime/IMGUI/GUIManager.h"
+#include "Runtime/IMGUI/TextMeshGenerator2.h"
 
 #include <algorithm>
 #include <memory>
@@ -228,6 +230,7 @@ bool InitializeEngine()
                             (message.options & MessageIdentifier::kSendToScripts) != 0});
     }
     SetScriptEngineMessages(messages);
+    InitializeGUIManager();
     gEngineInitialized = true;
     return true;
 }
@@ -488,6 +491,9 @@ void CleanupEngine()
         RenderTexture::ReleaseAll();
     BaseVideoTexture::StopAll();
     DestroyGeneratedTextures();
+    // Cached text meshes are objects too, and name fonts that go now.
+    TextMeshGenerator2::FlushAll();
+    CleanupGUIManager();
     CleanupAllObjects();
     // After the scene's objects, which statically batched renderers draw
     // with it.

@@ -17,7 +17,10 @@
 #include "Runtime/Filters/Misc/Font.h"
 #include "Runtime/GameCode/Behaviour.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
+#include "Runtime/ExportGenerated/BindingsAreas.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/IMGUI/GUIManager.h"
+#include "Runtime/IMGUI/TextMeshGenerator2.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
@@ -150,7 +153,9 @@ void PlayerRenderFrame(bool present)
         cameras->RenderTargetTextureCameras();
         cameras->RenderScreenCameras();
     }
-    // The GUI repaint draws here once its area exists.
+    // The GUI paints above the cameras.
+    if (GUIManager* gui = GetGUIManagerPtr())
+        gui->Repaint();
     DrawSoftwareCursor();
     gPresentPending = true;
     if (present)
@@ -192,6 +197,9 @@ bool PlayerLoop(bool hostRenders, bool performRendering, PlayerFrameCallback* fr
         scene->EndFrameVisibility();
     if (RenderBufferManager* buffers = GetRenderBufferManagerPtr())
         buffers->GarbageCollect();
+    TextMeshGenerator2::GarbageCollect();
+    // Event records of collected managed events, outside every GUI pass.
+    ReleasePendingGUIEventRecords();
     Texture2D::UploadPendingTextures();
 
     InputManager* input = GetInputManagerPtr();
@@ -202,6 +210,8 @@ bool PlayerLoop(bool hostRenders, bool performRendering, PlayerFrameCallback* fr
     RunFixedSteps();
 
     bool textFieldInputBefore = input != nullptr && input->GetTextFieldInput();
+    if (GUIManager* gui = GetGUIManagerPtr())
+        gui->ProcessQueuedEvents();
     PlayerSendMouseEvents();
 
     {

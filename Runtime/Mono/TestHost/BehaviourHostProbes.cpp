@@ -12,7 +12,9 @@
 #include "Runtime/Animation/AnimationScriptingReleases.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/Tags.h"
+#include "Runtime/ExportGenerated/BindingsAreas.h"
 #include "Runtime/ExportGenerated/InternalCallRegistration.h"
+#include "Runtime/IMGUI/GUIManager.h"
 #include "Runtime/GameCode/Behaviour.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/Input/TimeManager.h"
@@ -177,6 +179,45 @@ int FrameCount()
 }
 } // namespace
 
+// The GUI's part of a frame: events queued as the platform input queues
+// them, dispatched and repainted by the GUI manager.
+void QueueGUIEvent(int type, float x, float y, int keyCode, int modifiers)
+{
+    GUIEventRecord event;
+    event.type = (UInt32)type;
+    event.mousePosition = Vector2f(x, y);
+    event.keyCode = (UInt16)keyCode;
+    event.modifiers = modifiers;
+    event.pressure = 1.0F;
+    event.clickCount = 1;
+    GetGUIManager().QueueEvent(event);
+}
+
+void ProcessGUIEvents()
+{
+    GetGUIManager().ProcessQueuedEvents();
+}
+
+void RepaintGUI()
+{
+    GetGUIManager().Repaint();
+}
+
+ScriptingBool GUIMouseUsed()
+{
+    return GetGUIManager().GetMouseUsed();
+}
+
+int PendingGUIEventReleases()
+{
+    return (int)GetPendingGUIEventRecordReleaseCount();
+}
+
+void ReleaseGUIEventRecords()
+{
+    ReleasePendingGUIEventRecords();
+}
+
 void PrepareBehaviourHost()
 {
     AddClassRegistrationArea(RegisterScriptBehaviourClasses);
@@ -199,6 +240,12 @@ void RegisterBehaviourHostProbes()
         {"TavroTest.BehaviourHost::ConvertToBehaviour", (const void*)&ConvertToBehaviour},
         {"TavroTest.BehaviourHost::WriteFields", (const void*)&WriteFields},
         {"TavroTest.BehaviourHost::ReadFields", (const void*)&ReadFields},
+        {"TavroTest.BehaviourHost::QueueGUIEvent", (const void*)&QueueGUIEvent},
+        {"TavroTest.BehaviourHost::ProcessGUIEvents", (const void*)&ProcessGUIEvents},
+        {"TavroTest.BehaviourHost::RepaintGUI", (const void*)&RepaintGUI},
+        {"TavroTest.BehaviourHost::GUIMouseUsed", (const void*)&GUIMouseUsed},
+        {"TavroTest.BehaviourHost::PendingGUIEventReleases", (const void*)&PendingGUIEventReleases},
+        {"TavroTest.BehaviourHost::ReleaseGUIEventRecords", (const void*)&ReleaseGUIEventRecords},
     };
     RegisterInternalCalls(kProbes);
 }

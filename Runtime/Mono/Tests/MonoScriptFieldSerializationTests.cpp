@@ -7,7 +7,7 @@
 
 #include "Runtime/Animation/AnimationCurve.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
-#include "Runtime/Mono/GUIStyleSerialization.h"
+#include "Runtime/IMGUI/GUIStyle.h"
 #include "Runtime/Mono/MonoUtility.h"
 #include "Runtime/Mono/Tests/ScriptingTestRuntime.h"
 #include "Runtime/Scripting/ScriptingObjectBridge.h"
@@ -386,7 +386,7 @@ TEST_F(ScriptFieldTest, StylesAndOffsetsAreStoredAsTheirNativeValues)
     ASSERT_NE(nullptr, GetScriptGUIStyle(style));
     GetScriptGUIStyle(style)->m_Name = "box";
     GetScriptGUIStyle(style)->m_FontSize = 13;
-    GetScriptGUIStyle(style)->m_States[0].background = 55;
+    GetScriptGUIStyle(style)->m_Normal.background = 55;
     GetScriptGUIStyle(style)->m_Font = 77;
     GetScriptRectOffset(Get<MonoObject*>(styled, "offset"))->bottom = 4;
     written = Write(styled);
@@ -408,7 +408,7 @@ TEST_F(ScriptFieldTest, StylesAndOffsetsAreStoredAsTheirNativeValues)
     // and, writing back, fills null elements.
     RecordingFunctor functor(1000);
     Remap(styled, functor, true);
-    EXPECT_EQ(1055, GetScriptGUIStyle(style)->m_States[0].background);
+    EXPECT_EQ(1055, GetScriptGUIStyle(style)->m_Normal.background);
     EXPECT_EQ(1077, GetScriptGUIStyle(style)->m_Font);
     ASSERT_EQ(18u, functor.seen.size()) << "nine references in each of the two styles";
     EXPECT_EQ(0x0800, functor.seen[0].second & 0x0800);

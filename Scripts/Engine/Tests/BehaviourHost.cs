@@ -54,6 +54,26 @@ namespace TavroTest
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern bool ReadFields(object behaviour, byte[] data);
 
+        /// A GUI event queued as the platform input queues it.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void QueueGUIEvent(int type, float x, float y, int keyCode, int modifiers);
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void ProcessGUIEvents();
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void RepaintGUI();
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern bool GUIMouseUsed();
+
+        /// GUI event records whose finalizers queued their frees.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern int PendingGUIEventReleases();
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void ReleaseGUIEventRecords();
+
         /// Runs the action with the engine log captured and returns the log.
         public static string Capture(Action action)
         {

@@ -341,18 +341,26 @@ TEST_F(DataBuildDump, BuiltinShadersAndTheirRegistry)
     ASSERT_NE(nullptr, mapper) << main.dump(2);
     EXPECT_EQ(5, (*mapper)["localID"]);
     const json& entries = (*mapper)["fields"]["m_Shaders"]["m_ObjectToName"];
-    ASSERT_EQ(2u, entries.size()) << mapper->dump(2);
-    // Both built-in shaders, each by the local ID of its table entry.
-    std::map<std::string, int> pathIDs;
-    for (const json& entry : entries)
+    ASSERT_EQ(5u, entries.size()) << mapper->dump(2);
+    // The vertex-lit and diffuse shaders and the GUI's three, at their table
+    // local IDs.
+    const std::pair<const char*, int> expected[] = {{"VertexLit", 6},
+                                                    {"Diffuse", 7},
+                                                    {"Hidden/Internal-GUITextureClip", 9000},
+                                                    {"Hidden/Internal-GUITextureClipText", 9001},
+                                                    {"Hidden/Internal-GUITextureBlit", 9003}};
+    for (const auto& shaderEntry : expected)
     {
-        const int file = entry["first"]["m_FileID"];
+        const json* found = nullptr;
+        for (const json& entry : entries)
+            if (entry["second"] == shaderEntry.first)
+                found = &entry;
+        ASSERT_NE(nullptr, found) << shaderEntry.first << mapper->dump(2);
+        const int file = (*found)["first"]["m_FileID"];
         ASSERT_GE(file, 1);
         EXPECT_EQ("library/tavro default resources", main["externals"][file - 1]["path"]);
-        pathIDs[entry["second"].get<std::string>()] = entry["first"]["m_PathID"];
+        EXPECT_EQ(shaderEntry.second, (*found)["first"]["m_PathID"]) << shaderEntry.first;
     }
-    EXPECT_EQ(6, pathIDs["VertexLit"]);
-    EXPECT_EQ(7, pathIDs["Diffuse"]);
 }
 
 TEST_F(DataBuildDump, PrimitivesAndTheirMaterialAreBuiltIn)

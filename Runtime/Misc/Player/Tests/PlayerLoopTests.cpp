@@ -20,6 +20,8 @@
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/IMGUI/GUIManager.h"
+#include "Runtime/IMGUI/TextMeshGenerator2.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/GameObjectUtility.h"
@@ -164,6 +166,24 @@ TEST_F(PlayerLoopTest, EachFrameCollectsTemporaryRenderBuffers)
     Frame(0.02, nullptr);
     EXPECT_EQ(nullptr, LookUpObjectInIDMap(id));
     DestroyGfxDevice();
+}
+
+// Text layouts are purged once unused for six frames; the frame's GUI steps
+// run on the engine's GUI manager.
+TEST_F(PlayerLoopTest, EachFrameDropsTextLayoutsUnusedForSixFrames)
+{
+    ASSERT_NE(nullptr, GetGUIManagerPtr()) << "made at engine start-up";
+    TextMeshGenerator2::FlushAll();
+    const UInt16 text[] = {'o', 'k'};
+    UTF16Text value(text, 2);
+    auto lookUp = [&]() { TextMeshGenerator2::Get(value, nullptr, 0, 0, 0, 16, 1, false, true, 0, 0); };
+    lookUp();
+    lookUp();
+    for (int frame = 0; frame < 5; ++frame)
+        Frame(0.02, nullptr);
+    EXPECT_EQ(1u, TextMeshGenerator2::GetCachedCount());
+    Frame(0.02, nullptr);
+    EXPECT_EQ(0u, TextMeshGenerator2::GetCachedCount());
 }
 
 // At the start of each frame it renders itself, the loop tells the screen

@@ -1,11 +1,13 @@
 #pragma once
 
-// The native values behind the scripting classes GUIStyle and RectOffset,
-// and their stored form. A script field of either class (or an array or
-// list of them) is stored as the native value its managed object owns; this
-// is the only place a GUIStyle is serialized. Members the stored layout
-// does not name (none yet beyond the table below) keep the constructor's
-// values when a style is read.
+// The GUI style record: how one kind of control looks and how big its
+// content is (state backgrounds and text colours, the four insets, font and
+// text settings, how image and text share the content area), its stored
+// form, and the measuring operations of layout and text editing. A script
+// field of the scripting classes GUIStyle or RectOffset (or an array or list
+// of them) is stored as the native value its managed object owns; this is
+// the only place a GUIStyle is serialized. Members the stored layout does not
+// name (the clip offset) keep the constructor's values when a style is read.
 //
 // Ownership: a managed RectOffset or GUIStyle creates its native value in
 // its constructor and deletes it in its finalizer. A RectOffset handed out
@@ -15,7 +17,9 @@
 #include <string>
 #include <type_traits>
 
+#include "Runtime/IMGUI/TextUtil.h"
 #include "Runtime/Math/Color.h"
+#include "Runtime/Math/Rect.h"
 #include "Runtime/Math/Vector2.h"
 #include "Runtime/Serialize/SerializationTypes.h"
 #include "Runtime/Serialize/SerializeTraits.h"
@@ -78,35 +82,95 @@ struct GUIStyleState
     void Transfer(TransferFunction& transfer);
 };
 
+class Font;
+class Texture;
+class TextMeshGenerator2;
+
+// The native content of a control: text, image (a texture by instance ID)
+// and tooltip.
+struct GUIContent
+{
+    UTF16Text m_Text;
+    InstanceID m_Image = 0;
+    UTF16Text m_Tooltip;
+};
+
 class GUIStyle
 {
 public:
     enum { kStateCount = 8, kOffsetCount = 4 };
+    enum ImagePosition { kImageLeft = 0, kImageAbove = 1, kImageOnly = 2, kTextOnly = 3 };
 
     std::string m_Name;
-    // Normal, hover, active, focused, then the four "on" states.
-    GUIStyleState m_States[kStateCount];
-    // Border, margin, padding, overflow.
-    RectOffset m_Offsets[kOffsetCount];
+    GUIStyleState m_Normal;
+    GUIStyleState m_Hover;
+    GUIStyleState m_Active;
+    GUIStyleState m_Focused;
+    GUIStyleState m_OnNormal;
+    GUIStyleState m_OnHover;
+    GUIStyleState m_OnActive;
+    GUIStyleState m_OnFocused;
+    RectOffset m_Border;
+    RectOffset m_Margin;
+    RectOffset m_Padding;
+    RectOffset m_Overflow;
     SInt32 m_Font = 0; // a Font, by instance ID
-    SInt32 m_FontSize = 0;
-    SInt32 m_FontStyle = 0;
     SInt32 m_Alignment = 0;
     bool m_WordWrap = false;
     bool m_RichText = true;
     SInt32 m_TextClipping = 0;
     SInt32 m_ImagePosition = 0;
     Vector2f m_ContentOffset = Vector2f(0.0F, 0.0F);
+    // Scroll offset of clipped text (text fields); not stored.
+    Vector2f m_ClipOffset = Vector2f(0.0F, 0.0F);
     float m_FixedWidth = 0.0F;
     float m_FixedHeight = 0.0F;
+    SInt32 m_FontSize = 0;
+    SInt32 m_FontStyle = 0;
     bool m_StretchWidth = true;
     bool m_StretchHeight = false;
+
+    // Normal, hover, active, focused, then the four "on" states.
+    GUIStyleState& GetState(int index);
+    const GUIStyleState& GetState(int index) const { return const_cast<GUIStyle*>(this)->GetState(index); }
+    // Border, margin, padding, overflow.
+    RectOffset& GetOffset(int index);
+    const RectOffset& GetOffset(int index) const { return const_cast<GUIStyle*>(this)->GetOffset(index); }
+
+    // Fonts: the default font is the one scripts set (or the built-in one);
+    // the built-in font is the resource "Arial.ttf".
+    static void SetDefaultFont(Font* font);
+    static Font* GetBuiltinFont();
+    Font* GetCurrentFont() const;
+
+    // Measuring.
+    TextMeshGenerator2* GetGenerator(const Rectf& rect, const GUIContent& content) const;
+    static void CalcContentRects(const Rectf& contentRect, float imageWidth, float imageHeight, float textWidth,
+                                 float textHeight, int anchor, int imagePosition, float offsetX, float offsetY,
+                                 Rectf& imageRect, Rectf& textRect, float& totalWidth, float& totalHeight);
+    Vector2f CalcSize(const GUIContent& content) const;
+    float CalcHeight(const GUIContent& content, float width) const;
+    void CalcMinMaxWidth(const GUIContent& content, float& minWidth, float& maxWidth) const;
+    float GetLineHeight() const;
+    int GetNumCharactersThatFitWithinWidth(const UTF16Text& text, float width) const;
+    Vector2f GetCursorPixelPosition(const Rectf& rect, const GUIContent& content, int index) const;
+    int GetCursorStringIndex(const Rectf& rect, const GUIContent& content, const Vector2f& point) const;
 
     static const char* GetTypeString() { return "GUIStyle"; }
     static bool MightContainPPtr() { return true; }
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer);
 };
+
+// The rectangle minus the offset's insets (nothing clamps a negative size).
+Rectf SubtractRectOffset(const Rectf& rect, const RectOffset& offset);
+// The one way GUI code obtains laid-out text; null when the content area
+// shows no text (word wrap with image position "image only").
+TextMeshGenerator2* GetGUITextGenerator(const Rectf& contentRect, const GUIContent& content, Font* font,
+                                        int anchor, bool wordWrap, bool richText, int fontSize, int fontStyle,
+                                        int imagePosition);
+// The texture an instance ID names, when it resolves.
+Texture* ResolveGUITexture(InstanceID id);
 
 namespace GUIStyleSerializationDetail
 {
@@ -162,9 +226,9 @@ void GUIStyle::Transfer(TransferFunction& transfer)
     // aligned, so it adds no bytes.
     transfer.Align();
     for (int i = 0; i < kStateCount; ++i)
-        transfer.Transfer(m_States[i], kStateNames[i]);
+        transfer.Transfer(GetState(i), kStateNames[i]);
     for (int i = 0; i < kOffsetCount; ++i)
-        transfer.Transfer(m_Offsets[i], kOffsetNames[i]);
+        transfer.Transfer(GetOffset(i), kOffsetNames[i]);
     TransferStoredReference(transfer, m_Font, "m_Font", "PPtr<Font>");
     transfer.TransferWithTypeString(m_FontSize, "m_FontSize", "int");
     transfer.TransferWithTypeString(m_FontStyle, "m_FontStyle", "int");

@@ -1,0 +1,239 @@
+using System;
+using System.Runtime.CompilerServices;
+
+namespace TavroEngine
+{
+    /// Control IDs, the hot and keyboard controls, and the begin and end of
+    /// every GUI callback (called by the engine around each OnGUI).
+    public class GUIUtility
+    {
+        internal static int s_SkinMode;
+        internal static int s_OwnerID;
+        internal static Vector2 s_EditorScreenPointOffset = Vector2.zero;
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern int GetControlID(int hint, FocusType focus);
+
+        public static int GetControlID(FocusType focus)
+        {
+            return GetControlID(0, focus);
+        }
+
+        public static int GetControlID(FocusType focus, Rect position)
+        {
+            return Internal_GetNextControlID2(0, focus, position);
+        }
+
+        public static int GetControlID(int hint, FocusType focus, Rect position)
+        {
+            return Internal_GetNextControlID2(hint, focus, position);
+        }
+
+        static int Internal_GetNextControlID2(int hint, FocusType focusType, Rect rect)
+        {
+            return INTERNAL_CALL_Internal_GetNextControlID2(hint, focusType, ref rect);
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern int INTERNAL_CALL_Internal_GetNextControlID2(int hint, FocusType focusType, ref Rect rect);
+
+        /// The state object of a control, made with the type's parameterless
+        /// constructor when the control has none of exactly that type.
+        public static object GetStateObject(Type t, int controlID)
+        {
+            return GuiStateObjectCache.GetOrCreateStateObject(t, controlID);
+        }
+
+        public static object QueryStateObject(Type t, int controlID)
+        {
+            return GuiStateObjectCache.FindStateObject(t, controlID);
+        }
+
+        internal static object GetControlStateObject(Type t, int controlID)
+        {
+            return GuiStateObjectCache.GetOrCreateStateObject(t, controlID);
+        }
+
+        internal static object FindControlStateObject(Type t, int controlID)
+        {
+            return GuiStateObjectCache.FindStateObject(t, controlID);
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern int GetPermanentControlID();
+
+        public static int hotControl
+        {
+            get { return Internal_GetHotControl(); }
+            set { Internal_SetHotControl(value); }
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern int Internal_GetHotControl();
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern void Internal_SetHotControl(int value);
+
+        public static extern int keyboardControl
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)] get;
+            [MethodImpl(MethodImplOptions.InternalCall)] set;
+        }
+
+        internal static extern bool mouseUsed
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)] get;
+            [MethodImpl(MethodImplOptions.InternalCall)] set;
+        }
+
+        internal static extern bool textFieldInput
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)] get;
+            [MethodImpl(MethodImplOptions.InternalCall)] set;
+        }
+
+        public static extern string systemCopyBuffer
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)] get;
+            [MethodImpl(MethodImplOptions.InternalCall)] set;
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        internal static extern void SetDidGUIWindowsEatLastEvent(bool value);
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        internal static extern int Internal_GetGUIDepth();
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        internal static extern void Internal_ExitGUI();
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        internal static extern void UpdateUndoName();
+
+        /// Leaves the running GUI callback at once; the engine ends it quietly.
+        public static void ExitGUI()
+        {
+            throw new GUIExitException();
+        }
+
+        internal static void AbortGUI()
+        {
+            throw new GUIExitException();
+        }
+
+        internal static void RequireGUICallback()
+        {
+            if (Internal_GetGUIDepth() <= 0)
+                throw new ArgumentException("You can only call GUI functions from inside OnGUI.");
+        }
+
+        // Before every GUI callback.
+        internal static void BeginGUI(int skinMode, int instanceID, int useGUILayout)
+        {
+            s_SkinMode = skinMode;
+            s_OwnerID = instanceID;
+            if (useGUILayout != 0)
+            {
+                GUILayoutUtility.SelectOwner(instanceID, false);
+                GUILayoutUtility.BeginPass(instanceID);
+            }
+        }
+
+        // After a GUI callback that returned normally.
+        internal static void EndGUI(int layoutType)
+        {
+            try
+            {
+                if (Event.current != null && Event.current.type == EventType.Layout)
+                {
+                    if (layoutType == 1)
+                        GUILayoutUtility.LayoutScreen();
+                    else if (layoutType == 2)
+                        GUILayoutUtility.LayoutFullScreen();
+                }
+                GUILayoutUtility.SelectOwner(s_OwnerID, false);
+            }
+            finally
+            {
+                Internal_ExitGUI();
+            }
+        }
+
+        // After a GUI callback that threw: true when it left through ExitGUI.
+        internal static bool EndGUIFromException(Exception exception)
+        {
+            if (exception == null)
+                return false;
+            if (!(exception is GUIExitException) && !(exception.InnerException is GUIExitException))
+                return false;
+            Internal_ExitGUI();
+            return true;
+        }
+
+        public static Vector2 GUIToScreenPoint(Vector2 guiPoint)
+        {
+            return GUIClip.Unclip(guiPoint) + s_EditorScreenPointOffset;
+        }
+
+        internal static Rect GUIToScreenRect(Rect guiRect)
+        {
+            Vector2 corner = GUIToScreenPoint(new Vector2(guiRect.x, guiRect.y));
+            return new Rect(corner.x, corner.y, guiRect.width, guiRect.height);
+        }
+
+        public static Vector2 ScreenToGUIPoint(Vector2 screenPoint)
+        {
+            return GUIClip.Clip(screenPoint) - s_EditorScreenPointOffset;
+        }
+
+        public static void RotateAroundPivot(float angle, Vector2 pivotPoint)
+        {
+            Matrix4x4 matrix = GUIClip.GetMatrix();
+            GUIClip.SetMatrix(Matrix4x4.identity);
+            Vector2 p = GUIClip.Unclip(pivotPoint);
+            Matrix4x4 rotated = Matrix4x4.TRS(new Vector3(p.x, p.y, 0), Quaternion.AngleAxis(angle, new Vector3(0, 0, 1)), Vector3.one) *
+                                Matrix4x4.TRS(new Vector3(-p.x, -p.y, 0), Quaternion.identity, Vector3.one) * matrix;
+            GUIClip.SetMatrix(rotated);
+        }
+
+        public static void ScaleAroundPivot(Vector2 scale, Vector2 pivotPoint)
+        {
+            Matrix4x4 matrix = GUIClip.GetMatrix();
+            Vector2 p = GUIClip.Unclip(pivotPoint);
+            Matrix4x4 scaled = Matrix4x4.TRS(new Vector3(p.x, p.y, 0), Quaternion.identity,
+                                             new Vector3(scale.x, scale.y, 1)) *
+                               Matrix4x4.TRS(new Vector3(-p.x, -p.y, 0), Quaternion.identity, Vector3.one) * matrix;
+            GUIClip.SetMatrix(scaled);
+        }
+    }
+
+    /// The automatic layout's owner selection and passes. Until the layout
+    /// engine exists every owner's tree is empty, so a pass lays out nothing.
+    internal static class GUILayoutUtility
+    {
+        static int s_CurrentOwner;
+
+        internal static void SelectOwner(int instanceID, bool isWindow)
+        {
+            s_CurrentOwner = instanceID;
+        }
+
+        internal static void BeginPass(int instanceID)
+        {
+            s_CurrentOwner = instanceID;
+        }
+
+        internal static void LayoutScreen()
+        {
+        }
+
+        internal static void LayoutFullScreen()
+        {
+        }
+
+        internal static int currentOwner
+        {
+            get { return s_CurrentOwner; }
+        }
+    }
+}

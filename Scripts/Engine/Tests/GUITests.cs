@@ -1,0 +1,230 @@
+using System;
+using System.Collections.Generic;
+using System.Reflection;
+using TavroEngine;
+using TavroTest;
+using Object = TavroEngine.Object;
+
+namespace GUITests
+{
+    /// Records every GUI event it sees; may use, throw or destroy another.
+    public class GUIJournal : MonoBehaviour
+    {
+        public static List<string> Events = new List<string>();
+        public string label = "";
+        public int depthInLayout = 1;
+        public EventType uses = EventType.Ignore;
+        public bool throws;
+        public bool exits;
+        public GUIJournal destroys;
+
+        void OnGUI()
+        {
+            Event e = Event.current;
+            Events.Add(label + ":" + e.type);
+            if (exits && e.type != EventType.Layout)
+                GUIUtility.ExitGUI();
+            if (throws && e.type != EventType.Layout)
+                throw new InvalidOperationException("thrown by " + label);
+            if (destroys != null && e.type != EventType.Layout)
+            {
+                DestroyImmediate(destroys);
+                destroys = null;
+            }
+            if (e.type == uses)
+                e.Use();
+            GUIUtility.GetControlID(FocusType.Passive);
+        }
+    }
+
+    [TestGroup("IMGUI")]
+    public class GUIDispatchTests
+    {
+        readonly List<GameObject> m_Objects = new List<GameObject>();
+
+        [SetUp]
+        public void SetUp()
+        {
+            GUIJournal.Events.Clear();
+        }
+
+        [TearDown]
+        public void TearDown()
+        {
+            foreach (GameObject go in m_Objects)
+                Object.DestroyImmediate(go);
+            m_Objects.Clear();
+            BehaviourHost.RepaintGUI();
+        }
+
+        GUIJournal Add(string label)
+        {
+            GameObject go = new GameObject(label);
+            m_Objects.Add(go);
+            GUIJournal journal = go.AddComponent<GUIJournal>();
+            journal.label = label;
+            return journal;
+        }
+
+        static string Take()
+        {
+            string text = string.Join(",", GUIJournal.Events.ToArray());
+            GUIJournal.Events.Clear();
+            return text;
+        }
+
+        [Test]
+        public void EachQueuedEventGetsALayoutPassThenTheEventAndTheFrameOneRepaint()
+        {
+            Add("a");
+            BehaviourHost.QueueGUIEvent((int)EventType.MouseDown, 10, 10, 0, 0);
+            BehaviourHost.QueueGUIEvent((int)EventType.MouseMove, 20, 20, 0, 0);
+            BehaviourHost.QueueGUIEvent((int)EventType.MouseUp, 10, 10, 0, 0);
+            BehaviourHost.ProcessGUIEvents();
+            Assert.AreEqual("a:Layout,a:MouseDown,a:Layout,a:MouseUp", Take(), "moves are not dispatched");
+            BehaviourHost.RepaintGUI();
+            Assert.AreEqual("a:Layout,a:Repaint", Take());
+            Assert.IsNotNull(Event.current, "the master event stays current");
+        }
+
+        [Test]
+        public void UsedMouseDownStopsLaterBehavioursAndSetsMouseUsed()
+        {
+            GUIJournal first = Add("first");
+            Add("second");
+            first.uses = EventType.MouseDown;
+            BehaviourHost.QueueGUIEvent((int)EventType.MouseDown, 10, 10, 0, 0);
+            BehaviourHost.ProcessGUIEvents();
+            Assert.AreEqual("first:Layout,second:Layout,first:MouseDown", Take());
+            Assert.IsTrue(BehaviourHost.GUIMouseUsed());
+            BehaviourHost.RepaintGUI();
+            Assert.IsFalse(BehaviourHost.GUIMouseUsed(), "the repaint resets the flag");
+        }
+
+        [Test]
+        public void AThrowingCallbackIsLoggedAndTheDispatchGoesOn()
+        {
+            GUIJournal thrower = Add("thrower");
+            Add("after");
+            thrower.throws = true;
+            BehaviourHost.QueueGUIEvent((int)EventType.MouseDown, 10, 10, 0, 0);
+            string log = BehaviourHost.Capture(BehaviourHost.ProcessGUIEvents);
+            Assert.AreEqual("thrower:Layout,after:Layout,thrower:MouseDown,after:MouseDown", Take());
+            Assert.IsTrue(log.Contains("thrown by thrower"), log);
+            Assert.IsFalse(log.Contains("GUIClip"), "the clip stack was emptied, not reported: " + log);
+
+            thrower.throws = false;
+            thrower.exits = true;
+            BehaviourHost.QueueGUIEvent((int)EventType.MouseDown, 10, 10, 0, 0);
+            log = BehaviourHost.Capture(BehaviourHost.ProcessGUIEvents);
+            Assert.AreEqual("", log, "leaving through ExitGUI is quiet");
+            Assert.AreEqual("thrower:Layout,after:Layout,thrower:MouseDown,after:MouseDown", Take());
+        }
+
+        [Test]
+        public void ABehaviourDestroyedByAnotherOnGUIIsNeverCalled()
+        {
+            GUIJournal killer = Add("killer");
+            GUIJournal victim = Add("victim");
+            Add("after");
+            killer.destroys = victim;
+            BehaviourHost.QueueGUIEvent((int)EventType.MouseDown, 10, 10, 0, 0);
+            BehaviourHost.ProcessGUIEvents();
+            Assert.AreEqual("killer:Layout,victim:Layout,after:Layout,killer:MouseDown,after:MouseDown", Take());
+            BehaviourHost.RepaintGUI();
+            Assert.AreEqual("killer:Layout,after:Layout,after:Repaint,killer:Repaint", Take());
+        }
+
+        [Test]
+        public void OutsideOnGUIControlIDsAreFreshAndDepthIsZero()
+        {
+            int a = GUIUtility.GetControlID(FocusType.Passive);
+            Assert.AreEqual(a + 1, GUIUtility.GetControlID(FocusType.Passive));
+            Assert.AreEqual(0, (int)typeof(GUIUtility).GetMethod("Internal_GetGUIDepth",
+                BindingFlags.Static | BindingFlags.NonPublic).Invoke(null, null));
+        }
+    }
+
+    [TestGroup("IMGUI")]
+    public class GUIEventTests
+    {
+        [Test]
+        public void ANewEventIsIgnoredAndUseMarksItUsed()
+        {
+            Event e = new Event();
+            Assert.AreEqual(EventType.Ignore, e.rawType);
+            Assert.AreEqual(EventType.Ignore, e.type);
+            e.Use();
+            Assert.AreEqual(EventType.Used, e.rawType);
+            Assert.AreEqual("", e.commandName);
+            e.commandName = "Copy";
+            Event copy = new Event(e);
+            copy.commandName = "Paste";
+            Assert.AreEqual("Copy", e.commandName, "the copy has its own name");
+            e.hasModifier16 = true;
+            Assert.AreEqual(EventModifiers.Numeric, e.modifiers);
+            Assert.IsFalse(e.hasModifier1);
+        }
+
+        [Test]
+        public void KeyboardEventsFromKeyStrings()
+        {
+            Event control = Event.CreateKeyboardEvent("^a");
+            Assert.AreEqual(EventType.KeyDown, control.rawType);
+            Assert.AreEqual(EventModifiers.Control, control.modifiers);
+            Assert.AreEqual(KeyCode.A, control.keyCode);
+            Assert.AreEqual('\0', control.character);
+            Event letter = Event.CreateKeyboardEvent("a");
+            Assert.AreEqual('a', letter.character);
+            Assert.AreEqual(KeyCode.A, letter.keyCode);
+            Event f1 = Event.CreateKeyboardEvent("#f1");
+            Assert.AreEqual(65, (int)f1.modifiers);
+            Assert.AreEqual(KeyCode.F1, f1.keyCode);
+            Event enter = Event.CreateKeyboardEvent("return");
+            Assert.AreEqual(KeyCode.Return, enter.keyCode);
+            Assert.AreEqual('\n', enter.character);
+            Assert.AreEqual(KeyCode.LeftArrow, Event.CreateKeyboardEvent("leftarrow").keyCode);
+            Assert.AreEqual(KeyCode.A, Event.CreateKeyboardEvent("^a").keyCode);
+            Assert.IsTrue(Event.CreateKeyboardEvent("^a").Equals(control));
+        }
+
+        [Test]
+        public void NullInstanceCallsRaiseAndNullCurrentMeansTheMasterEvent()
+        {
+            Event.current = null;
+            Assert.IsNotNull(Event.current);
+            Event detached = (Event)Activator.CreateInstance(typeof(Event), BindingFlags.Instance | BindingFlags.NonPublic,
+                                                             null, new object[] { IntPtr.Zero }, null);
+            bool raised = false;
+            try
+            {
+                detached.Use();
+            }
+            catch (NullReferenceException)
+            {
+                raised = true;
+            }
+            Assert.IsTrue(raised, "a record-less event raises");
+        }
+
+        [Test]
+        public void FinalizedEventsQueueTheirRecordsOnceAndWrappedRecordsNever()
+        {
+            BehaviourHost.ReleaseGUIEventRecords();
+            MethodInfo finalize = typeof(Event).GetMethod("Finalize", BindingFlags.Instance | BindingFlags.NonPublic);
+            IntPtr master = (IntPtr)typeof(Event).GetField("m_Ptr", BindingFlags.Instance | BindingFlags.NonPublic)
+                .GetValue(Event.current);
+            Event wrapper = (Event)Activator.CreateInstance(typeof(Event), BindingFlags.Instance | BindingFlags.NonPublic,
+                                                            null, new object[] { master }, null);
+            finalize.Invoke(wrapper, null);
+            Assert.AreEqual(0, BehaviourHost.PendingGUIEventReleases(), "a wrapped record is not the event's to free");
+            Event owned = new Event();
+            finalize.Invoke(owned, null);
+            finalize.Invoke(owned, null);
+            Assert.AreEqual(1, BehaviourHost.PendingGUIEventReleases(), "queued once, for the main thread");
+            BehaviourHost.ReleaseGUIEventRecords();
+            Assert.AreEqual(0, BehaviourHost.PendingGUIEventReleases());
+            GC.KeepAlive(wrapper);
+        }
+    }
+}
