@@ -78,10 +78,6 @@ public:
     const Vector4f& GetLightmapTilingOffset() const { return m_LightmapTilingOffset; }
     void SetLightmapTilingOffset(const Vector4f& value) { m_LightmapTilingOffset = value; }
     bool IsVisibleInSceneFlag() const { return m_IsVisibleInScene != 0; }
-    bool GetCastShadows() const { return m_CastShadows != 0; }
-    bool GetReceiveShadows() const { return m_ReceiveShadows != 0; }
-    const Vector4f& GetLightmapTilingOffset() const { return m_LightmapTilingOffset; }
-    void SetLightmapTilingOffset(const Vector4f& value) { m_LightmapTilingOffset = value; }
     bool IsTransformDirty() const { return m_TransformDirty != 0; }
     bool IsBoundsDirty() const { return m_BoundsDirty != 0; }
     // Refreshes the snapshot when either flag is set, then clears both.

@@ -259,15 +259,14 @@ void Renderer::SetPropertyBlock(const MaterialPropertyBlock& block)
 {
     if (m_PropertyBlock == nullptr)
         m_PropertyBlock = new MaterialPropertyBlock();
+    // The renderer keeps its own copy; the render loop hands it to the device.
     CopyVectorAndFloatArrays(*m_PropertyBlock, block);
-    m_CustomProperties = m_PropertyBlock;
 }
 
 void Renderer::ClearPropertyBlock()
 {
     delete m_PropertyBlock;
     m_PropertyBlock = nullptr;
-    m_CustomProperties = nullptr;
 }
 
 void Renderer::InitializeClass()

@@ -91,9 +91,6 @@ public:
     bool ShouldBeInScene() const;
     // Stores the value only when a component differs.
     void SetLightmapTilingOffset(const Vector4f& value);
-    bool GetUseLightProbes() const { return m_UseLightProbes; }
-    void SetUseLightProbes(bool use) { m_UseLightProbes = use; }
-    void SetLightProbeAnchor(PPtr<Transform> anchor) { m_LightProbeAnchor = anchor; }
     // Where light probes are sampled for this renderer: the anchor's
     // position, else the centre of the given bounds (or of its own).
     Vector3f GetLightProbeSamplePosition(const AABB* worldBounds);
