@@ -404,6 +404,8 @@ Result ChannelGroup::Release()
     for (auto& group : s.groups)
         if (group->m_Parent == this)
             group->m_Parent = m_Parent != nullptr ? m_Parent : s.master;
+    for (DSP* dsp : m_Chain)
+        dsp->m_Group = nullptr;
     for (auto it = s.groups.begin(); it != s.groups.end(); ++it)
         if (it->get() == this)
         {

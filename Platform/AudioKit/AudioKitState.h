@@ -93,6 +93,14 @@ struct SystemState
     std::list<std::unique_ptr<ChannelGroup>> groups;
     ChannelGroup* master = nullptr;
     std::list<std::unique_ptr<Sound>> sounds;
+    std::list<std::unique_ptr<DSP>> dsps;
+    std::list<std::unique_ptr<Reverb>> reverbs;
+    // Mixing scratch: the groups that carry a chain, deepest first, and the
+    // input the reverbs take.
+    std::vector<ChannelGroup*> buses;
+    std::vector<float> reverbInput;
+    std::vector<float> reverbWork;
+    std::vector<float> dspInput;
     OutputHistory masterHistory;
     std::unique_ptr<AudioOutput> device;
     std::vector<float> scratch;

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "Platform/AudioKit/AudioDSP.h"
 #include "Platform/AudioKit/AudioDecoders.h"
 
 namespace AudioKit
@@ -600,24 +601,121 @@ Result System::Update()
     return kOk;
 }
 
+ChannelGroup* System::Route(ChannelGroup* group, float& gain)
+{
+    gain = 1.0f;
+    int depth = 0;
+    for (ChannelGroup* g = group; g != nullptr && depth < 64; g = g->m_Parent, ++depth)
+    {
+        if (g->m_Parent == nullptr || !g->m_Chain.empty())
+            return g;
+        gain *= g->m_Mute ? 0.0f : g->m_Volume;
+    }
+    return nullptr;
+}
+
+void System::RunChain(ChannelGroup& group, float* samples, uint32_t frames, int channels)
+{
+    SystemState& s = *m_State;
+    // By index: a custom unit's callback may take a unit out of the chain.
+    for (size_t i = 0; i < group.m_Chain.size(); ++i)
+    {
+        DSP* dsp = group.m_Chain[i];
+        if (dsp->m_Bypass)
+            continue;
+        if (dsp->m_Processor != nullptr)
+            dsp->m_Processor->Process(samples, frames, channels, s.sampleRate);
+        else if (dsp->m_Read != nullptr)
+        {
+            // The output starts as the input: a callback that writes nothing
+            // passes the block through.
+            size_t count = size_t(frames) * size_t(channels);
+            s.dspInput.assign(samples, samples + count);
+            DSPState state = {dsp};
+            dsp->m_Read(&state, s.dspInput.data(), samples, frames, channels, channels);
+        }
+    }
+}
+
+void System::RunReverbs(float* mix, uint32_t frames, int channels)
+{
+    SystemState& s = *m_State;
+    const size_t count = size_t(frames) * size_t(channels);
+    bool haveInput = false;
+    for (auto& reverb : s.reverbs)
+    {
+        Reverb& r = *reverb;
+        if (!r.m_Active)
+            continue;
+        float distance = Length(Sub(s.listenerPosition, r.m_Position));
+        float weight = distance <= r.m_MinDistance ? 1.0f
+                       : distance >= r.m_MaxDistance ? 0.0f
+                                                     : (r.m_MaxDistance - distance) / (r.m_MaxDistance - r.m_MinDistance);
+        if (weight <= 0.0f && !r.m_Processor->Ringing())
+            continue;
+        if (!haveInput)
+        {
+            s.reverbInput.assign(mix, mix + count);
+            haveInput = true;
+        }
+        // The send is weighted, so that a tail rings out after the listener left.
+        s.reverbWork.resize(count);
+        for (size_t k = 0; k < count; ++k)
+            s.reverbWork[k] = s.reverbInput[k] * weight;
+        r.m_Processor->Process(s.reverbWork.data(), frames, channels, s.sampleRate);
+        for (size_t k = 0; k < count; ++k)
+            mix[k] += s.reverbWork[k];
+    }
+}
+
+// Voices mix into the nearest group up their path that carries a chain (or
+// the master), with the volumes passed on the way; those groups then run
+// their chains, deepest first, and pass on into their own next such group.
+// Without any chain this is one buffer and one gain per voice.
 void System::MixBlock(float* out, uint32_t frames)
 {
     Lock lock(m_State->lock);
     SystemState& s = *m_State;
     const int outChannels = OutputChannelsFor(s.speakerMode);
-    std::fill(out, out + size_t(frames) * size_t(outChannels), 0.0f);
+    const size_t blockSize = size_t(frames) * size_t(outChannels);
+    std::fill(out, out + blockSize, 0.0f);
     if (!s.initialized)
         return;
-    std::vector<float> voice(size_t(frames) * size_t(outChannels));
+    s.buses.clear();
+    for (auto& group : s.groups)
+        if (!group->m_Chain.empty() && group->m_Parent != nullptr)
+        {
+            group->m_Bus.assign(blockSize, 0.0f);
+            s.buses.push_back(group.get());
+        }
+    auto depthOf = [](const ChannelGroup* g) {
+        int depth = 0;
+        for (; g != nullptr && depth < 64; g = g->m_Parent)
+            ++depth;
+        return depth;
+    };
+    std::stable_sort(s.buses.begin(), s.buses.end(),
+                     [&](const ChannelGroup* a, const ChannelGroup* b) { return depthOf(a) > depthOf(b); });
+    auto busOf = [&](ChannelGroup* target) {
+        return target == nullptr || target->m_Parent == nullptr ? out : target->m_Bus.data();
+    };
+
+    std::vector<float> voice(blockSize);
     for (int i = 0; i < s.channelCount; ++i)
     {
         ChannelSlot& slot = s.channels[i];
         if (!slot.active || slot.paused || slot.sound == nullptr)
             continue;
         bool groupPaused = false;
-        float groupGain = slot.group != nullptr ? slot.group->EffectiveGain(groupPaused) : 1.0f;
+        if (slot.group != nullptr)
+            slot.group->EffectiveGain(groupPaused);
         if (groupPaused)
             continue;
+        float groupGain = 1.0f;
+        ChannelGroup* target = Route(slot.group, groupGain);
+        // The channel's own history shows it as heard, after every volume.
+        bool unused = false;
+        float beyond = target != nullptr ? target->EffectiveGain(unused) : 1.0f;
         const Sound& sound = *slot.sound;
         uint32_t length = sound.m_Frames;
         if (length == 0)
@@ -666,8 +764,12 @@ void System::MixBlock(float* out, uint32_t frames)
                 o[1] = r * gain * right;
             }
         }
-        for (size_t k = 0; k < voice.size(); ++k)
-            out[k] += voice[k];
+        float* bus = busOf(target);
+        for (size_t k = 0; k < blockSize; ++k)
+            bus[k] += voice[k];
+        if (beyond != 1.0f)
+            for (float& v : voice)
+                v *= beyond;
         RecordHistory(slot.history, voice.data(), frames, outChannels);
         if (ended)
         {
@@ -677,9 +779,32 @@ void System::MixBlock(float* out, uint32_t frames)
             slot.resampler.reset();
         }
     }
+    for (ChannelGroup* group : s.buses)
+    {
+        bool paused = false;
+        group->EffectiveGain(paused);
+        if (paused)
+            continue;
+        RunChain(*group, group->m_Bus.data(), frames, outChannels);
+        float onward = 1.0f;
+        ChannelGroup* target = Route(group->m_Parent, onward);
+        float gain = (group->m_Mute ? 0.0f : group->m_Volume) * onward;
+        float* bus = busOf(target);
+        const float* own = group->m_Bus.data();
+        for (size_t k = 0; k < blockSize; ++k)
+            bus[k] += own[k] * gain;
+    }
+    RunReverbs(out, frames, outChannels);
+    if (s.master != nullptr)
+    {
+        RunChain(*s.master, out, frames, outChannels);
+        float gain = s.master->m_Mute ? 0.0f : s.master->m_Volume;
+        if (gain != 1.0f)
+            for (size_t k = 0; k < blockSize; ++k)
+                out[k] *= gain;
+    }
     RecordHistory(s.masterHistory, out, frames, outChannels);
     s.dspClock += frames;
 }
-
 
 } // namespace AudioKit
