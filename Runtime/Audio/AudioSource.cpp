@@ -4,7 +4,9 @@
 #include <cmath>
 
 #include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Audio/AudioFilter.h"
 #include "Runtime/Audio/AudioListener.h"
+#include "Runtime/Audio/AudioLowPassFilter.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/BaseClasses/ObjectReferenceTransfer.h"
 #include "Runtime/Input/TimeManager.h"
@@ -210,6 +212,8 @@ void AudioSource::ReleaseGroups()
 void AudioSource::Cleanup()
 {
     Stop();
+    if (Tavro::GameObject* go = GetGameObjectPtr())
+        CleanupFilterUnits(*go);
     ReleaseGroups();
 }
 
@@ -245,6 +249,9 @@ void AudioSource::SetupGroups()
     AudioKit::ChannelGroup* target = m_IgnoreListenerVolume ? manager->GetIgnoreMix() : manager->GetMainMix();
     if (m_DryGroup == nullptr || m_WetGroup == nullptr || target == nullptr)
         return;
+    // The filters of the game object, in component order, on the wet group.
+    if (Tavro::GameObject* go = GetGameObjectPtr())
+        ChainFilterUnits(*go, *m_WetGroup);
     AudioKit::ChannelGroup* parent = nullptr;
     m_DryGroup->GetParentGroup(parent);
     if (parent == target)
@@ -641,6 +648,15 @@ bool AudioSource::UpdateChannel3D(AudioKit::Channel channel)
         channel.Set3DPanLevel(Clamp(CurveValueClamped(m_PanLevelCustomCurve, t), 0.0f, 1.0f));
         if (static_cast<AudioClip*>(m_AudioClip) != nullptr)
             channel.Set3DSpread(Clamp(CurveValueClamped(m_SpreadCustomCurve, t) * 360.0f, 0.0f, 360.0f));
+        // A low-pass curve of two keys or more drives the cutoff: level 0 is
+        // 22000 Hz, level 1 is 10 Hz.
+        Tavro::GameObject* go = GetGameObjectPtr();
+        AudioLowPassFilter* lowpass = go != nullptr ? go->QueryComponent<AudioLowPassFilter>() : nullptr;
+        if (lowpass != nullptr && lowpass->GetCustomLowpassLevelCurve().GetKeyCount() >= 2)
+        {
+            float level = CurveValueClamped(lowpass->GetCustomLowpassLevelCurve(), t);
+            lowpass->SetCutoffFrequency(22000.0f - 21990.0f * level);
+        }
     }
     m_LastPosition = position;
     return true;
