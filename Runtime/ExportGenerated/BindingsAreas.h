@@ -22,3 +22,4 @@ void RegisterAssetBundleBindings();
 void RegisterAnimationBindings();
 void RegisterPhysicsBindings();
 void RegisterAudioBindings();
+void RegisterAudioEffectsBindings();

@@ -25,4 +25,5 @@ void RegisterAllInternalCalls()
     RegisterAnimationBindings();
     RegisterPhysicsBindings();
     RegisterAudioBindings();
+    RegisterAudioEffectsBindings();
 }
