@@ -36,6 +36,7 @@ Result Channel::Stop()
     RESOLVE_SLOT();
     slot->active = false;
     slot->sound = nullptr;
+    slot->dsp = nullptr;
     ++slot->generation;
     return kOk;
 }
@@ -141,6 +142,8 @@ Result Channel::GetMode(uint32_t& mode) const
 Result Channel::SetPosition(uint32_t position, int timeUnit)
 {
     RESOLVE_SLOT();
+    if (slot->sound == nullptr)
+        return kOk; // a unit's own signal has no position
     double frames;
     const Sound& sound = *slot->sound;
     switch (timeUnit)
@@ -160,6 +163,9 @@ Result Channel::SetPosition(uint32_t position, int timeUnit)
 Result Channel::GetPosition(uint32_t& position, int timeUnit) const
 {
     RESOLVE_SLOT();
+    position = 0;
+    if (slot->sound == nullptr)
+        return kOk;
     const Sound& sound = *slot->sound;
     switch (timeUnit)
     {

@@ -31,6 +31,14 @@ Result DSP::Release()
     Lock lock(system->m_State->lock);
     if (m_Group != nullptr)
         Unchain(this, m_Group, m_Group->m_Chain);
+    // A channel playing the unit as its signal ends with it.
+    for (ChannelSlot& slot : system->m_State->channels)
+        if (slot.active && slot.dsp == this)
+        {
+            ++slot.generation;
+            slot.active = false;
+            slot.dsp = nullptr;
+        }
     auto& list = system->m_State->dsps;
     for (auto it = list.begin(); it != list.end(); ++it)
         if (it->get() == this)

@@ -476,6 +476,10 @@ public:
     // channelIndex -1: a free channel, stealing the least important one when
     // all are busy.
     Result PlaySound(int channelIndex, Sound* sound, bool paused, Channel& channel);
+    // Plays a unit as a channel's signal: each block it rewrites silence (in
+    // the output's channel layout) and the result plays like a sound that
+    // never ends. The unit must be in no group's chain.
+    Result PlayDSP(int channelIndex, DSP* dsp, bool paused, Channel& channel);
     Result CreateChannelGroup(const char* name, ChannelGroup*& group);
     Result CreateDSPByType(int type, DSP*& dsp);
     Result CreateDSP(const DSPDescription& description, DSP*& dsp);
@@ -499,6 +503,7 @@ private:
     static ChannelGroup* Route(ChannelGroup* group, float& gain);
     void RunChain(ChannelGroup& group, float* samples, uint32_t frames, int channels);
     void RunReverbs(float* mix, uint32_t frames, int channels);
+    void MixUnitSignal(ChannelSlot& slot, float* bus, uint32_t frames, int channels, float groupGain, float beyond);
     std::unique_ptr<SystemState> m_State;
 };
 

@@ -351,6 +351,7 @@ Result System::Close()
             ++slot.generation;
         slot.active = false;
         slot.sound = nullptr;
+        slot.dsp = nullptr;
     }
     // Sounds and groups stay allocated until the system is released, so that
     // an owner releasing its handle after a close finds it still there.
@@ -458,41 +459,34 @@ Result System::CreateSound(const char* nameOrData, uint32_t mode, const CreateSo
     return kOk;
 }
 
-Result System::PlaySound(int channelIndex, Sound* sound, bool paused, Channel& channel)
+namespace
 {
-    channel = Channel();
-    Lock lock(m_State->lock);
-    SystemState& s = *m_State;
-    if (!s.initialized)
-        return kErrInitialization;
-    if (sound == nullptr || sound->m_System != this)
-        return kErrInvalidParam;
-    int index = channelIndex;
-    if (index >= s.channelCount)
-        return kErrInvalidParam;
-    if (index < 0)
+// A free channel, or the least important one stolen; -1 when none can be had.
+int AllocateSlot(SystemState& s, int index)
+{
+    if (index >= 0)
+        return index;
+    for (int i = 0; i < s.channelCount && index < 0; ++i)
+        if (!s.channels[i].active)
+            index = i;
+    if (index >= 0)
+        return index;
+    // All busy: the least important (highest priority number, then the
+    // oldest) gives its channel unless it matters more than a new one.
+    for (int i = 0; i < s.channelCount; ++i)
     {
-        for (int i = 0; i < s.channelCount && index < 0; ++i)
-            if (!s.channels[i].active)
-                index = i;
-        if (index < 0)
-        {
-            // All busy: the least important (highest priority number, then the
-            // oldest) gives its channel unless it matters more than a new one.
-            for (int i = 0; i < s.channelCount; ++i)
-            {
-                const ChannelSlot& candidate = s.channels[i];
-                if (candidate.priority < kDefaultPriority)
-                    continue;
-                if (index < 0 || candidate.priority > s.channels[index].priority ||
-                    (candidate.priority == s.channels[index].priority &&
-                     candidate.playOrder < s.channels[index].playOrder))
-                    index = i;
-            }
-            if (index < 0)
-                return kErrChannelAlloc;
-        }
+        const ChannelSlot& candidate = s.channels[i];
+        if (candidate.priority < kDefaultPriority)
+            continue;
+        if (index < 0 || candidate.priority > s.channels[index].priority ||
+            (candidate.priority == s.channels[index].priority && candidate.playOrder < s.channels[index].playOrder))
+            index = i;
     }
+    return index;
+}
+
+ChannelSlot& ResetSlot(SystemState& s, int index)
+{
     ChannelSlot& slot = s.channels[index];
     if (slot.active)
         ++slot.generation;
@@ -503,12 +497,52 @@ Result System::PlaySound(int channelIndex, Sound* sound, bool paused, Channel& c
     slot.history = std::move(history);
     std::fill(slot.history.frames.begin(), slot.history.frames.end(), 0.0f);
     slot.active = true;
+    slot.group = s.master;
+    slot.playOrder = ++s.playCounter;
+    return slot;
+}
+} // namespace
+
+Result System::PlaySound(int channelIndex, Sound* sound, bool paused, Channel& channel)
+{
+    channel = Channel();
+    Lock lock(m_State->lock);
+    SystemState& s = *m_State;
+    if (!s.initialized)
+        return kErrInitialization;
+    if (sound == nullptr || sound->m_System != this)
+        return kErrInvalidParam;
+    if (channelIndex >= s.channelCount)
+        return kErrInvalidParam;
+    int index = AllocateSlot(s, channelIndex);
+    if (index < 0)
+        return kErrChannelAlloc;
+    ChannelSlot& slot = ResetSlot(s, index);
     slot.sound = sound;
     slot.paused = paused;
     slot.frequency = float(sound->m_Frequency);
     slot.mode = sound->m_Mode;
-    slot.group = s.master;
-    slot.playOrder = ++s.playCounter;
+    channel = Channel(this, uint32_t(index), slot.generation);
+    return kOk;
+}
+
+Result System::PlayDSP(int channelIndex, DSP* dsp, bool paused, Channel& channel)
+{
+    channel = Channel();
+    Lock lock(m_State->lock);
+    SystemState& s = *m_State;
+    if (!s.initialized)
+        return kErrInitialization;
+    if (dsp == nullptr || dsp->m_System != this || dsp->m_Group != nullptr || channelIndex >= s.channelCount)
+        return kErrInvalidParam;
+    int index = AllocateSlot(s, channelIndex);
+    if (index < 0)
+        return kErrChannelAlloc;
+    ChannelSlot& slot = ResetSlot(s, index);
+    slot.dsp = dsp;
+    slot.paused = paused;
+    slot.frequency = float(s.sampleRate);
+    slot.mode = kMode2D;
     channel = Channel(this, uint32_t(index), slot.generation);
     return kOk;
 }
@@ -637,6 +671,44 @@ void System::RunChain(ChannelGroup& group, float* samples, uint32_t frames, int 
     }
 }
 
+void System::MixUnitSignal(ChannelSlot& slot, float* bus, uint32_t frames, int channels, float groupGain, float beyond)
+{
+    SystemState& s = *m_State;
+    const size_t count = size_t(frames) * size_t(channels);
+    if (slot.startClock > s.dspClock)
+        return; // starts with the first whole block after its delay
+    DSP* dsp = slot.dsp;
+    s.unitSignal.assign(count, 0.0f);
+    if (!dsp->m_Bypass && dsp->m_Read != nullptr)
+    {
+        s.dspInput.assign(count, 0.0f);
+        DSPState state = {dsp};
+        dsp->m_Read(&state, s.dspInput.data(), s.unitSignal.data(), frames, channels, channels);
+    }
+    else if (!dsp->m_Bypass && dsp->m_Processor != nullptr)
+        dsp->m_Processor->Process(s.unitSignal.data(), frames, channels, s.sampleRate);
+    float gain = slot.mute ? 0.0f : slot.volume * groupGain;
+    float left, right;
+    PanGains(slot.pan, left, right);
+    for (uint32_t f = 0; f < frames; ++f)
+    {
+        float* o = &s.unitSignal[size_t(f) * size_t(channels)];
+        if (channels == 1)
+            o[0] *= gain;
+        else
+        {
+            o[0] *= gain * left;
+            o[1] *= gain * right;
+        }
+    }
+    for (size_t k = 0; k < count; ++k)
+        bus[k] += s.unitSignal[k];
+    if (beyond != 1.0f)
+        for (float& v : s.unitSignal)
+            v *= beyond;
+    RecordHistory(slot.history, s.unitSignal.data(), frames, channels);
+}
+
 void System::RunReverbs(float* mix, uint32_t frames, int channels)
 {
     SystemState& s = *m_State;
@@ -704,7 +776,7 @@ void System::MixBlock(float* out, uint32_t frames)
     for (int i = 0; i < s.channelCount; ++i)
     {
         ChannelSlot& slot = s.channels[i];
-        if (!slot.active || slot.paused || slot.sound == nullptr)
+        if (!slot.active || slot.paused || (slot.sound == nullptr && slot.dsp == nullptr))
             continue;
         bool groupPaused = false;
         if (slot.group != nullptr)
@@ -716,6 +788,11 @@ void System::MixBlock(float* out, uint32_t frames)
         // The channel's own history shows it as heard, after every volume.
         bool unused = false;
         float beyond = target != nullptr ? target->EffectiveGain(unused) : 1.0f;
+        if (slot.dsp != nullptr)
+        {
+            MixUnitSignal(slot, busOf(target), frames, outChannels, groupGain, beyond);
+            continue;
+        }
         const Sound& sound = *slot.sound;
         uint32_t length = sound.m_Frames;
         if (length == 0)

@@ -1,5 +1,6 @@
 #include "Runtime/Audio/AudioFilter.h"
 
+#include "Runtime/Audio/AudioCustomFilter.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -9,7 +10,7 @@ IMPLEMENT_ABSTRACT_CLASS(AudioFilter, kAudioFilterClassID)
 namespace
 {
 const int kNoDSPType = 65536;
-ScriptFilterUnitGetter gScriptFilterUnitGetter = nullptr;
+ScriptFilterGetter gScriptFilterGetter = nullptr;
 
 void LogKit(int result)
 {
@@ -18,14 +19,14 @@ void LogKit(int result)
 }
 } // namespace
 
-void SetScriptFilterUnitGetter(ScriptFilterUnitGetter getter)
+void SetScriptFilterGetter(ScriptFilterGetter getter)
 {
-    gScriptFilterUnitGetter = getter;
+    gScriptFilterGetter = getter;
 }
 
-AudioKit::DSP* GetScriptFilterUnit(Tavro::Component& component, bool create)
+AudioCustomFilter* GetScriptFilter(Tavro::Component& component, bool create)
 {
-    return gScriptFilterUnitGetter != nullptr ? gScriptFilterUnitGetter(component, create) : nullptr;
+    return gScriptFilterGetter != nullptr ? gScriptFilterGetter(component, create) : nullptr;
 }
 
 void ChainFilterUnits(Tavro::GameObject& gameObject, AudioKit::ChannelGroup& group)
@@ -38,8 +39,12 @@ void ChainFilterUnits(Tavro::GameObject& gameObject, AudioKit::ChannelGroup& gro
         AudioKit::DSP* dsp = nullptr;
         if (Object::IsDerivedFrom(gameObject.GetComponentClassIDAtIndex(i), kAudioFilterClassID))
             dsp = static_cast<AudioFilter*>(component)->GetDSP();
-        else
-            dsp = GetScriptFilterUnit(*component, true);
+        else if (AudioCustomFilter* script = GetScriptFilter(*component, true))
+        {
+            // A unit a source plays as its signal is in no chain.
+            if (script->GetPlayingSource() == nullptr)
+                dsp = script->GetOrCreateDSP();
+        }
         if (dsp == nullptr)
             continue;
         LogKit(dsp->Remove());

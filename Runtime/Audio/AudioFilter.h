@@ -58,12 +58,14 @@ inline void ClampFilterValue(T& value, T minimum, T maximum)
         value = maximum;
 }
 
-// The unit of a script behaviour's audio-filter callback, installed by the
-// scripting layer: (component, create on need) -> unit, or null when the
-// component is no such behaviour.
-typedef AudioKit::DSP* (*ScriptFilterUnitGetter)(Tavro::Component& component, bool create);
-void SetScriptFilterUnitGetter(ScriptFilterUnitGetter getter);
-AudioKit::DSP* GetScriptFilterUnit(Tavro::Component& component, bool create);
+// The script filter of a behaviour whose script has the audio-filter
+// callback, installed by the scripting layer: (component, create on need) ->
+// filter, or null when the component is no such behaviour (or, without
+// `create`, has none yet).
+class AudioCustomFilter;
+typedef AudioCustomFilter* (*ScriptFilterGetter)(Tavro::Component& component, bool create);
+void SetScriptFilterGetter(ScriptFilterGetter getter);
+AudioCustomFilter* GetScriptFilter(Tavro::Component& component, bool create);
 
 // Every filter of a game object's components whose unit the source or the
 // listener chains, in component order; script filters included.

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Audio/AudioCustomFilter.h"
 #include "Runtime/Audio/AudioFilter.h"
 #include "Runtime/Audio/AudioListener.h"
 #include "Runtime/Audio/AudioReverbZone.h"
@@ -243,6 +244,7 @@ void AudioManager::Shutdown()
         Object::FindObjectsOfType(filters);
         for (AudioFilter* filter : filters)
             filter->Cleanup();
+        AudioCustomFilter::CleanupAll();
         std::vector<AudioReverbZone*> zones;
         Object::FindObjectsOfType(zones);
         for (AudioReverbZone* zone : zones)
@@ -271,6 +273,7 @@ void AudioManager::Reload()
     Object::FindObjectsOfType(clips);
     for (AudioClip* clip : clips)
         clip->ReloadIfDataDropped();
+    AudioCustomFilter::ReloadAll();
     std::vector<AudioSource*> sources;
     Object::FindObjectsOfType(sources);
     for (AudioSource* source : sources)

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Audio/AudioCustomFilter.h"
 #include "Runtime/Audio/AudioFilter.h"
 #include "Runtime/Audio/AudioListener.h"
 #include "Runtime/Audio/AudioLowPassFilter.h"
@@ -86,7 +87,8 @@ AudioSource::AudioSource(MemLabelId label, ObjectCreationMode mode)
       m_VelocityUpdateMode(0),
       m_LastPosition(0.0f, 0.0f, 0.0f),
       m_SamplePosition(0),
-      m_IsPaused(true)
+      m_IsPaused(true),
+      m_PlayedFilter(nullptr)
 {
     Keyframe rolloff[2] = {Keyframe(0.0f, 1.0f), Keyframe(1.0f, 0.0f)};
     m_RolloffCustomCurve.Assign(rolloff, rolloff + 2);
@@ -428,8 +430,14 @@ void AudioSource::Play(UInt64 delay)
     }
     Stop();
     if (clip == nullptr)
-        return; // without filter components there is no signal to play
-    m_Channel = clip->CreateChannel();
+    {
+        // Without a clip the first script filter's unit is the signal.
+        m_Channel = PlayScriptFilter();
+        if (!m_Channel)
+            return;
+    }
+    else
+        m_Channel = clip->CreateChannel();
     if (!m_Channel)
         return;
     m_Channel.SetUserData(this);
@@ -475,8 +483,37 @@ void AudioSource::PlayOneShot(AudioClip& clip, float volumeScale)
     manager->AddSource(*this);
 }
 
+AudioKit::Channel AudioSource::PlayScriptFilter()
+{
+    Tavro::GameObject* go = GetGameObjectPtr();
+    AudioManager* manager = GetAudioManagerPtr();
+    if (go == nullptr || manager == nullptr || manager->GetSystem() == nullptr)
+        return AudioKit::Channel();
+    for (int i = 0; i < go->GetComponentCount(); ++i)
+    {
+        Tavro::Component* component = go->GetComponentPtrAtIndex(i);
+        AudioCustomFilter* filter = component != nullptr ? GetScriptFilter(*component, true) : nullptr;
+        AudioKit::DSP* dsp = filter != nullptr ? filter->GetOrCreateDSP() : nullptr;
+        if (dsp == nullptr)
+            continue;
+        LogKit(dsp->Remove());
+        AudioKit::Channel channel;
+        if (manager->GetSystem()->PlayDSP(-1, dsp, true, channel) != AudioKit::kOk)
+            return AudioKit::Channel();
+        filter->SetPlayingSource(this);
+        m_PlayedFilter = filter;
+        return channel;
+    }
+    return AudioKit::Channel();
+}
+
 void AudioSource::Stop()
 {
+    if (m_PlayedFilter != nullptr)
+    {
+        m_PlayedFilter->SetPlayingSource(nullptr);
+        m_PlayedFilter = nullptr;
+    }
     if (m_Channel)
         m_Channel.Stop();
     m_Channel = AudioKit::Channel();

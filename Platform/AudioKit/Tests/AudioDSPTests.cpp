@@ -367,3 +367,46 @@ TEST(AudioKitDSP, ThreeDReverbFollowsTheListenersDistance)
         EXPECT_NEAR(c.expectedShare, tail / full, 0.01) << c.listenerX;
     }
 }
+
+namespace
+{
+Result Generate(DSPState*, float*, float* out, uint32_t length, int inChannels, int)
+{
+    for (uint32_t i = 0; i < length * uint32_t(inChannels); ++i)
+        out[i] = 0.25f;
+    return kOk;
+}
+} // namespace
+
+// A unit played as a channel's signal makes sound from silence; releasing
+// the unit ends the channel.
+TEST(AudioKitDSP, UnitPlaysAsAChannelsSignal)
+{
+    WavSystem kit("unitsignal");
+    DSPDescription description;
+    description.read = Generate;
+    DSP* dsp = nullptr;
+    ASSERT_EQ(kOk, kit->CreateDSP(description, dsp));
+    ChannelGroup* master = nullptr;
+    kit->GetMasterChannelGroup(master);
+    Channel channel;
+    ASSERT_EQ(kOk, kit->PlayDSP(-1, dsp, false, channel));
+    channel.SetVolume(0.5f);
+    kit.Mix(0.1f);
+    bool playing = false;
+    EXPECT_EQ(kOk, channel.IsPlaying(playing));
+    EXPECT_TRUE(playing);
+    EXPECT_EQ(kOk, dsp->Release());
+    EXPECT_EQ(kErrInvalidHandle, channel.IsPlaying(playing));
+    kit.Mix(0.1f);
+    WavFrames out = kit.Finish();
+    EXPECT_FLOAT_EQ(0.125f, out.samples[0]);
+    EXPECT_FLOAT_EQ(0.125f, out.samples[4001]);
+    EXPECT_EQ(0.0f, out.samples[out.samples.size() - 1]);
+    DSP* chained = nullptr;
+    WavSystem other("unitsignal2");
+    ASSERT_EQ(kOk, other->CreateDSP(description, chained));
+    other->GetMasterChannelGroup(master);
+    master->AddDSP(chained);
+    EXPECT_EQ(kErrInvalidParam, other->PlayDSP(-1, chained, false, channel)) << "a unit in a chain";
+}

@@ -1,5 +1,6 @@
 #include "Runtime/Misc/Player/EngineWiring.h"
 
+#include "Runtime/Audio/AudioFilter.h"
 #include "Runtime/Audio/ScriptSampleArrays.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/Cursor.h"
@@ -25,6 +26,7 @@
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoRuntime.h"
 #include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Mono/MonoAudioFilter.h"
 #include "Runtime/Mono/MonoScriptSampleArrays.h"
 #include "Runtime/Serialize/AwakeQueue.h"
 #include "Runtime/Serialize/PersistentManager.h"
@@ -131,6 +133,7 @@ void InstallEngineServices()
         SetScriptingHost(&GetEngineScriptingHost());
         SetAssetLoadingHooks(&GetScriptingAssetLoadingHooks());
         SetScriptSampleArraysFactory(CreateMonoScriptSampleArrays);
+        SetScriptFilterGetter(GetMonoBehaviourAudioFilter);
     }
     // Left to their defaults until the areas that fill them exist: tiled
     // screenshots (SetScreenshotTileRenderFunction).
@@ -141,6 +144,7 @@ void UninstallEngineServices()
     UninstallShaderServices();
     SetPrimitiveSetUpFunction(nullptr);
     SetScriptSampleArraysFactory(nullptr);
+    SetScriptFilterGetter(nullptr);
     SetAssetLoadingHooks(nullptr);
     SetScriptingHost(nullptr);
     SetSoftwareCursorServices(nullptr);
