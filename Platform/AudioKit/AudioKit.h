@@ -216,6 +216,11 @@ struct ReverbProperties
 };
 static_assert(sizeof(ReverbProperties) == 80, "the reverb record is twenty 4-byte fields");
 
+// Fills `bytes` bytes of a user sound's data in its format (the PCM read
+// callback); the set-position callback is told where playback seeks.
+typedef Result (*SoundPCMReadCallback)(Sound* sound, void* data, uint32_t bytes);
+typedef Result (*SoundPCMSetPositionCallback)(Sound* sound, int subsound, uint32_t position, int timeUnit);
+
 // The creation record of a sound. A path names a file; with kModeOpenMemory
 // `data` holds `length` encoded bytes. `fileOffset`/`length` select a section
 // of a file. Raw PCM (kModeOpenRaw, type 16) takes format, frequency and
@@ -230,6 +235,11 @@ struct CreateSoundInfo
     int defaultFrequency = 0;
     int numChannels = 0;
     void* userData = nullptr;
+    // kModeOpenUser: a sound of `length` bytes of `format`, `numChannels`
+    // and `defaultFrequency`, silent or filled by the read callback (called
+    // at creation, on the creating thread, for the whole length).
+    SoundPCMReadCallback pcmReadCallback = nullptr;
+    SoundPCMSetPositionCallback pcmSetPositionCallback = nullptr;
 };
 
 // A channel is a handle into the system's 100 channels: it stays valid while
@@ -305,6 +315,13 @@ public:
     Result GetLength(uint32_t& length, int timeUnit) const;
     Result GetMemoryUsed(uint32_t& bytes) const;
     void* GetUserData() const { return m_UserData; }
+    void SetUserData(void* userData) { m_UserData = userData; }
+    // The sound's data in its own format from byte `offset` for `length`
+    // bytes: one piece up to the end, and a second from the start when the
+    // region runs past it. Unlock writes the pieces back.
+    Result Lock(uint32_t offset, uint32_t length, void*& first, void*& second, uint32_t& firstLength,
+                uint32_t& secondLength);
+    Result Unlock(void* first, void* second, uint32_t firstLength, uint32_t secondLength);
 
     // For the mixer.
     const float* Frames() const { return m_Samples.data(); }
@@ -325,6 +342,8 @@ private:
     uint32_t m_EncodedBytes = 0;
     void* m_UserData = nullptr;
     std::vector<float> m_Samples;
+    std::vector<uint8_t> m_LockBuffer;
+    uint32_t m_LockOffset = 0;
 };
 
 class ChannelGroup
@@ -499,6 +518,7 @@ private:
     friend class Reverb;
     System();
     ~System();
+    Result CreateUserSound(uint32_t mode, const CreateSoundInfo& record, Sound*& sound);
     // Mixing helpers (the caller holds the lock).
     static ChannelGroup* Route(ChannelGroup* group, float& gain);
     void RunChain(ChannelGroup& group, float* samples, uint32_t frames, int channels);

@@ -410,7 +410,7 @@ Result System::CreateSound(const char* nameOrData, uint32_t mode, const CreateSo
             return kErrInvalidParam;
     }
     else if (mode & kModeOpenUser)
-        return kErrUnsupported;
+        return CreateUserSound(mode, record, sound);
     else
     {
         if (nameOrData == nullptr)
@@ -502,6 +502,67 @@ ChannelSlot& ResetSlot(SystemState& s, int index)
     return slot;
 }
 } // namespace
+
+int BytesPerSampleOf(int format)
+{
+    switch (format)
+    {
+        case kFormatPCM8: return 1;
+        case kFormatPCM16: return 2;
+        case kFormatPCM24: return 3;
+        case kFormatPCM32:
+        case kFormatPCMFloat: return 4;
+        default: return 0;
+    }
+}
+
+Result System::CreateUserSound(uint32_t mode, const CreateSoundInfo& record, Sound*& sound)
+{
+    const int bytesPerSample = BytesPerSampleOf(record.format);
+    if (bytesPerSample == 0 || record.numChannels <= 0 || record.numChannels > 16 || record.defaultFrequency <= 0 ||
+        record.length == 0)
+        return kErrInvalidParam;
+    if (mode & kModeCreateStream)
+        return kErrUnsupported; // user streams are not served; a user sound is made whole
+    const uint64_t frameBytes = uint64_t(bytesPerSample) * uint64_t(record.numChannels);
+    const uint64_t frames = record.length / frameBytes;
+    if (frames == 0 || frames * uint64_t(record.numChannels) > (uint64_t(1) << 31))
+        return kErrInvalidParam;
+    std::unique_ptr<Sound> made(new Sound());
+    made->m_System = this;
+    made->m_Type = kSoundTypeRaw;
+    made->m_Format = record.format;
+    made->m_Channels = record.numChannels;
+    made->m_Bits = bytesPerSample * 8;
+    made->m_Frequency = record.defaultFrequency;
+    made->m_Frames = uint32_t(frames);
+    made->m_Mode = mode;
+    made->m_EncodedBytes = uint32_t(frames * frameBytes);
+    made->m_UserData = record.userData;
+    made->m_Samples.assign(size_t(frames) * size_t(record.numChannels), 0.0f);
+    if (record.pcmReadCallback != nullptr)
+    {
+        // The whole sound through the callback, in pieces of at most 16 KB.
+        void* first = nullptr;
+        void* second = nullptr;
+        uint32_t firstLength = 0, secondLength = 0;
+        const uint32_t total = made->m_EncodedBytes;
+        const uint32_t piece = uint32_t(std::max<uint64_t>(frameBytes, (16384 / frameBytes) * frameBytes));
+        for (uint32_t at = 0; at < total; at += piece)
+        {
+            uint32_t length = std::min(piece, total - at);
+            made->Lock(at, length, first, second, firstLength, secondLength);
+            record.pcmReadCallback(made.get(), first, firstLength);
+            made->Unlock(first, second, firstLength, secondLength);
+        }
+    }
+    Lock lock(m_State->lock);
+    if (!m_State->initialized)
+        return kErrInitialization;
+    sound = made.get();
+    m_State->sounds.push_back(std::move(made));
+    return kOk;
+}
 
 Result System::PlaySound(int channelIndex, Sound* sound, bool paused, Channel& channel)
 {

@@ -56,6 +56,11 @@ public:
     bool Is3D() const { return m_3D; }
     bool IsWebClip() const { return m_IsExternal; }
     AudioKit::Sound* GetSound() const { return m_Sound; }
+
+    // Samples as floats from frame `offset` on, wrapping past the end to the
+    // start; not for streamed sounds. A negative offset is refused.
+    void GetData(float* destination, UInt32 frames, int offset);
+    void SetData(const float* source, UInt32 frames, int offset);
     size_t GetStreamInstanceCount() const { return m_Instances.size(); }
 
 private:
