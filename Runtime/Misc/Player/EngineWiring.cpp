@@ -1,5 +1,6 @@
 #include "Runtime/Misc/Player/EngineWiring.h"
 
+#include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioFilter.h"
 #include "Runtime/Audio/ScriptSampleArrays.h"
 #include "Runtime/BaseClasses/BaseObject.h"
@@ -26,6 +27,7 @@
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoRuntime.h"
 #include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Mono/MonoAudioClipReader.h"
 #include "Runtime/Mono/MonoAudioFilter.h"
 #include "Runtime/Mono/MonoScriptSampleArrays.h"
 #include "Runtime/Serialize/AwakeQueue.h"
@@ -134,6 +136,7 @@ void InstallEngineServices()
         SetAssetLoadingHooks(&GetScriptingAssetLoadingHooks());
         SetScriptSampleArraysFactory(CreateMonoScriptSampleArrays);
         SetScriptFilterGetter(GetMonoBehaviourAudioFilter);
+        AudioClip::SetScriptClipReader(ReadMonoScriptClip);
     }
     // Left to their defaults until the areas that fill them exist: tiled
     // screenshots (SetScreenshotTileRenderFunction).
@@ -145,6 +148,7 @@ void UninstallEngineServices()
     SetPrimitiveSetUpFunction(nullptr);
     SetScriptSampleArraysFactory(nullptr);
     SetScriptFilterGetter(nullptr);
+    AudioClip::SetScriptClipReader(nullptr);
     SetAssetLoadingHooks(nullptr);
     SetScriptingHost(nullptr);
     SetSoftwareCursorServices(nullptr);
