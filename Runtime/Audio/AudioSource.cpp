@@ -99,6 +99,9 @@ AudioSource::AudioSource(MemLabelId label, ObjectCreationMode mode)
 
 AudioSource::~AudioSource()
 {
+    // The script filter it played forgets it.
+    if (m_PlayedFilter != nullptr)
+        m_PlayedFilter->SetPlayingSource(nullptr);
     m_Node.RemoveFromList();
     m_ScheduledNode.RemoveFromList();
     for (OneShot* oneShot : m_OneShots)

@@ -122,5 +122,22 @@ namespace TavroEngineTests
             Assert.AreEqual(0.125f, mix[2048 * channels], "the constant at half volume");
             Assert.AreEqual(0.0f, mix[mix.Length - 1], "silent once stopped");
         }
+
+        [Test]
+        public void DestroyingThePlayingSourceFirstLeavesTheScriptUsable()
+        {
+            AudioHost.StartAudio(AudioHost.TempWav("script-signal-order"));
+            var go = new GameObject("Synth");
+            var source = (AudioSource)go.AddComponent(typeof(AudioSource));
+            source.playOnAwake = false;
+            ConstantGenerator generator = go.AddComponent<ConstantGenerator>();
+            source.Play();
+            AudioHost.UpdateAudio(2);
+            TavroEngine.Object.DestroyImmediate(source);
+            AudioHost.UpdateAudio(2);
+            TavroEngine.Object.DestroyImmediate(generator);
+            AudioHost.UpdateAudio(1);
+            AudioHost.StopAudio();
+        }
     }
 }
