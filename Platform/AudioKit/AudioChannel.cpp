@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace AudioKit
 {
 namespace
 {
-typedef std::lock_guard<std::recursive_mutex> Lock;
+// (Sound has a Lock member of its own.)
+typedef std::lock_guard<std::recursive_mutex> Lock_;
 }
 
 Result ComputeSpectrum(const OutputHistory& history, int channels, float* spectrum, int count, int channel,
@@ -17,7 +19,7 @@ Result ComputeSpectrum(const OutputHistory& history, int channels, float* spectr
 #define RESOLVE_SLOT()                                                                                                 \
     if (m_System == nullptr)                                                                                           \
         return kErrInvalidHandle;                                                                                      \
-    Lock lock(m_System->m_State->lock);                                                                                \
+    Lock_ lock(m_System->m_State->lock);                                                                                \
     ChannelSlot* slot = Resolve();                                                                                     \
     if (slot == nullptr)                                                                                               \
         return kErrInvalidHandle;
@@ -36,6 +38,7 @@ Result Channel::Stop()
     RESOLVE_SLOT();
     slot->active = false;
     slot->sound = nullptr;
+    slot->dsp = nullptr;
     ++slot->generation;
     return kOk;
 }
@@ -141,6 +144,8 @@ Result Channel::GetMode(uint32_t& mode) const
 Result Channel::SetPosition(uint32_t position, int timeUnit)
 {
     RESOLVE_SLOT();
+    if (slot->sound == nullptr)
+        return kOk; // a unit's own signal has no position
     double frames;
     const Sound& sound = *slot->sound;
     switch (timeUnit)
@@ -160,6 +165,9 @@ Result Channel::SetPosition(uint32_t position, int timeUnit)
 Result Channel::GetPosition(uint32_t& position, int timeUnit) const
 {
     RESOLVE_SLOT();
+    position = 0;
+    if (slot->sound == nullptr)
+        return kOk;
     const Sound& sound = *slot->sound;
     switch (timeUnit)
     {
@@ -321,7 +329,7 @@ Result Channel::GetSpectrum(float* spectrum, int count, int channel, int window)
 Result Sound::Release()
 {
     System* system = m_System;
-    Lock lock(system->m_State->lock);
+    Lock_ lock(system->m_State->lock);
     SystemState& s = *system->m_State;
     for (ChannelSlot& slot : s.channels)
         if (slot.active && slot.sound == this)
@@ -337,6 +345,116 @@ Result Sound::Release()
             return kOk;
         }
     return kErrInvalidHandle;
+}
+
+namespace
+{
+void EncodeSample(float value, int format, uint8_t* out)
+{
+    auto clamp = [](double v, double low, double high) { return v < low ? low : v > high ? high : v; };
+    switch (format)
+    {
+        case kFormatPCM8: out[0] = uint8_t(int8_t(clamp(std::lround(double(value) * 128.0), -128, 127))); break;
+        case kFormatPCM16:
+        {
+            int16_t v = int16_t(clamp(std::lround(double(value) * 32768.0), -32768, 32767));
+            memcpy(out, &v, 2);
+            break;
+        }
+        case kFormatPCM24:
+        {
+            int32_t v = int32_t(clamp(std::lround(double(value) * 8388608.0), -8388608, 8388607));
+            out[0] = uint8_t(v), out[1] = uint8_t(v >> 8), out[2] = uint8_t(v >> 16);
+            break;
+        }
+        case kFormatPCM32:
+        {
+            int32_t v = int32_t(clamp(std::llround(double(value) * 2147483648.0), -2147483648.0, 2147483647.0));
+            memcpy(out, &v, 4);
+            break;
+        }
+        default: memcpy(out, &value, 4); break;
+    }
+}
+
+float DecodeSample(int format, const uint8_t* in)
+{
+    switch (format)
+    {
+        case kFormatPCM8: return float(int8_t(in[0])) / 128.0f;
+        case kFormatPCM16:
+        {
+            int16_t v;
+            memcpy(&v, in, 2);
+            return float(v) / 32768.0f;
+        }
+        case kFormatPCM24:
+        {
+            int32_t v = int32_t(uint32_t(in[0]) << 8 | uint32_t(in[1]) << 16 | uint32_t(in[2]) << 24) >> 8;
+            return float(double(v) / 8388608.0);
+        }
+        case kFormatPCM32:
+        {
+            int32_t v;
+            memcpy(&v, in, 4);
+            return float(double(v) / 2147483648.0);
+        }
+        default:
+        {
+            float v;
+            memcpy(&v, in, 4);
+            return v;
+        }
+    }
+}
+
+int SampleBytes(int bits)
+{
+    return bits / 8 > 0 ? bits / 8 : 4;
+}
+} // namespace
+
+Result Sound::Lock(uint32_t offset, uint32_t length, void*& first, void*& second, uint32_t& firstLength,
+                   uint32_t& secondLength)
+{
+    first = second = nullptr;
+    firstLength = secondLength = 0;
+    Lock_ lock(m_System->m_State->lock);
+    const uint32_t sampleBytes = uint32_t(SampleBytes(m_Bits));
+    const uint64_t total = uint64_t(m_Samples.size()) * sampleBytes;
+    if (total == 0 || offset >= total || length == 0 || offset % sampleBytes != 0)
+        return kErrInvalidParam;
+    length = uint32_t(std::min<uint64_t>(length, total));
+    length -= length % sampleBytes;
+    m_LockBuffer.resize(length);
+    m_LockOffset = offset;
+    for (uint32_t i = 0; i < length; i += sampleBytes)
+    {
+        uint64_t at = (uint64_t(offset) + i) % total;
+        EncodeSample(m_Samples[size_t(at / sampleBytes)], m_Format, &m_LockBuffer[i]);
+    }
+    firstLength = uint32_t(std::min<uint64_t>(length, total - offset));
+    secondLength = length - firstLength;
+    first = m_LockBuffer.data();
+    second = secondLength > 0 ? m_LockBuffer.data() + firstLength : nullptr;
+    return kOk;
+}
+
+Result Sound::Unlock(void* first, void* second, uint32_t firstLength, uint32_t secondLength)
+{
+    Lock_ lock(m_System->m_State->lock);
+    const uint32_t sampleBytes = uint32_t(SampleBytes(m_Bits));
+    const uint64_t total = uint64_t(m_Samples.size()) * sampleBytes;
+    if (first != m_LockBuffer.data() || uint64_t(firstLength) + secondLength > m_LockBuffer.size() || total == 0)
+        return kErrInvalidParam;
+    (void)second;
+    const uint32_t length = firstLength + secondLength;
+    for (uint32_t i = 0; i + sampleBytes <= length; i += sampleBytes)
+    {
+        uint64_t at = (uint64_t(m_LockOffset) + i) % total;
+        m_Samples[size_t(at / sampleBytes)] = DecodeSample(m_Format, &m_LockBuffer[i]);
+    }
+    return kOk;
 }
 
 Result Sound::GetFormat(int& type, int& format, int& channels, int& bits) const
@@ -394,7 +512,7 @@ Result Sound::GetMemoryUsed(uint32_t& bytes) const
 Result ChannelGroup::Release()
 {
     System* system = m_System;
-    Lock lock(system->m_State->lock);
+    Lock_ lock(system->m_State->lock);
     SystemState& s = *system->m_State;
     if (this == s.master)
         s.master = nullptr;
@@ -404,6 +522,8 @@ Result ChannelGroup::Release()
     for (auto& group : s.groups)
         if (group->m_Parent == this)
             group->m_Parent = m_Parent != nullptr ? m_Parent : s.master;
+    for (DSP* dsp : m_Chain)
+        dsp->m_Group = nullptr;
     for (auto it = s.groups.begin(); it != s.groups.end(); ++it)
         if (it->get() == this)
         {
@@ -415,7 +535,7 @@ Result ChannelGroup::Release()
 
 Result ChannelGroup::AddGroup(ChannelGroup* child)
 {
-    Lock lock(m_System->m_State->lock);
+    Lock_ lock(m_System->m_State->lock);
     if (child == nullptr || child == this || child->m_System != m_System)
         return kErrInvalidParam;
     for (const ChannelGroup* g = this; g != nullptr; g = g->m_Parent)
@@ -427,14 +547,14 @@ Result ChannelGroup::AddGroup(ChannelGroup* child)
 
 Result ChannelGroup::GetParentGroup(ChannelGroup*& parent) const
 {
-    Lock lock(m_System->m_State->lock);
+    Lock_ lock(m_System->m_State->lock);
     parent = m_Parent;
     return kOk;
 }
 
 Result ChannelGroup::SetVolume(float volume)
 {
-    Lock lock(m_System->m_State->lock);
+    Lock_ lock(m_System->m_State->lock);
     if (!std::isfinite(volume))
         return kErrInvalidParam;
     m_Volume = volume;
@@ -443,21 +563,21 @@ Result ChannelGroup::SetVolume(float volume)
 
 Result ChannelGroup::GetVolume(float& volume) const
 {
-    Lock lock(m_System->m_State->lock);
+    Lock_ lock(m_System->m_State->lock);
     volume = m_Volume;
     return kOk;
 }
 
 Result ChannelGroup::SetPaused(bool paused)
 {
-    Lock lock(m_System->m_State->lock);
+    Lock_ lock(m_System->m_State->lock);
     m_Paused = paused;
     return kOk;
 }
 
 Result ChannelGroup::SetMute(bool mute)
 {
-    Lock lock(m_System->m_State->lock);
+    Lock_ lock(m_System->m_State->lock);
     m_Mute = mute;
     return kOk;
 }
@@ -477,7 +597,7 @@ float ChannelGroup::EffectiveGain(bool& paused) const
 
 Result ChannelGroup::GetWaveData(float* samples, int count, int channel) const
 {
-    Lock lock(m_System->m_State->lock);
+    Lock_ lock(m_System->m_State->lock);
     SystemState& s = *m_System->m_State;
     if (this != s.master)
         return kErrUnsupported;
@@ -493,7 +613,7 @@ Result ChannelGroup::GetWaveData(float* samples, int count, int channel) const
 
 Result ChannelGroup::GetSpectrum(float* spectrum, int count, int channel, int window) const
 {
-    Lock lock(m_System->m_State->lock);
+    Lock_ lock(m_System->m_State->lock);
     SystemState& s = *m_System->m_State;
     if (this != s.master)
         return kErrUnsupported;

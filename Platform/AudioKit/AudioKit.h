@@ -153,8 +153,73 @@ struct Vector
 class System;
 class Sound;
 class ChannelGroup;
+class DSP;
+class Reverb;
 struct SystemState;
 struct ChannelSlot;
+struct DSPProcessor;
+
+// Built-in DSP unit types (the values the engine's filters store).
+enum DSPType
+{
+    kDSPTypeUnknown = 0,
+    kDSPTypeLowpass = 3,
+    kDSPTypeHighpass = 5,
+    kDSPTypeEcho = 6,
+    kDSPTypeDistortion = 8,
+    kDSPTypeChorus = 12,
+    kDSPTypeSFXReverb = 17,
+};
+
+// What a custom unit's read callback gets: the unit and its user data.
+struct DSPState
+{
+    DSP* instance;
+};
+// Reads `length` frames of `inChannels` interleaved floats from `in` and
+// writes as many to `out`; runs on the mixing thread.
+typedef Result (*DSPReadCallback)(DSPState* state, float* in, float* out, uint32_t length, int inChannels,
+                                  int outChannels);
+struct DSPDescription
+{
+    char name[32] = {};
+    uint32_t version = 0;
+    int channels = 0;
+    DSPReadCallback read = nullptr;
+    void* userData = nullptr;
+};
+
+// The I3DL2-style reverb properties: levels in millibels, times in seconds,
+// frequencies in Hz, diffusion and density in percent.
+struct ReverbProperties
+{
+    int instance = 0;
+    int environment = -1;
+    float envDiffusion = 1.0f;
+    int room = -1000;
+    int roomHF = -100;
+    int roomLF = 0;
+    float decayTime = 1.49f;
+    float decayHFRatio = 0.83f;
+    float decayLFRatio = 1.0f;
+    int reflections = -2602;
+    float reflectionsDelay = 0.007f;
+    int reverb = 200;
+    float reverbDelay = 0.011f;
+    float modulationTime = 0.25f;
+    float modulationDepth = 0.0f;
+    float hfReference = 5000.0f;
+    float lfReference = 250.0f;
+    float diffusion = 100.0f;
+    float density = 100.0f;
+    uint32_t flags = 0x3F;
+};
+static_assert(sizeof(ReverbProperties) == 80, "the reverb record is twenty 4-byte fields");
+
+// Fills `bytes` bytes of a user sound's data in its format (the PCM read
+// callback); the set-position callback is told where playback seeks.
+typedef Result (*SoundPCMReadCallback)(Sound* sound, void* data, uint32_t bytes);
+typedef Result (*SoundPCMSetPositionCallback)(Sound* sound, int subsound, uint32_t position, int timeUnit);
 
 // The creation record of a sound. A path names a file; with kModeOpenMemory
 // `data` holds `length` encoded bytes. `fileOffset`/`length` select a section
@@ -170,6 +235,11 @@ struct CreateSoundInfo
     int defaultFrequency = 0;
     int numChannels = 0;
     void* userData = nullptr;
+    // kModeOpenUser: a sound of `length` bytes of `format`, `numChannels`
+    // and `defaultFrequency`, silent or filled by the read callback (called
+    // at creation, on the creating thread, for the whole length).
+    SoundPCMReadCallback pcmReadCallback = nullptr;
+    SoundPCMSetPositionCallback pcmSetPositionCallback = nullptr;
 };
 
 // A channel is a handle into the system's 100 channels: it stays valid while
@@ -245,6 +315,13 @@ public:
     Result GetLength(uint32_t& length, int timeUnit) const;
     Result GetMemoryUsed(uint32_t& bytes) const;
     void* GetUserData() const { return m_UserData; }
+    void SetUserData(void* userData) { m_UserData = userData; }
+    // The sound's data in its own format from byte `offset` for `length`
+    // bytes: one piece up to the end, and a second from the start when the
+    // region runs past it. Unlock writes the pieces back.
+    Result Lock(uint32_t offset, uint32_t length, void*& first, void*& second, uint32_t& firstLength,
+                uint32_t& secondLength);
+    Result Unlock(void* first, void* second, uint32_t firstLength, uint32_t secondLength);
 
     // For the mixer.
     const float* Frames() const { return m_Samples.data(); }
@@ -265,6 +342,8 @@ private:
     uint32_t m_EncodedBytes = 0;
     void* m_UserData = nullptr;
     std::vector<float> m_Samples;
+    std::vector<uint8_t> m_LockBuffer;
+    uint32_t m_LockOffset = 0;
 };
 
 class ChannelGroup
@@ -277,6 +356,12 @@ public:
     Result GetVolume(float& volume) const;
     Result SetPaused(bool paused);
     Result SetMute(bool mute);
+    // Appends a unit to the end of this group's chain: everything mixed into
+    // the group runs through its units in the order they were added, then
+    // through the group's volume into its parent.
+    Result AddDSP(DSP* dsp);
+    Result GetNumDSPs(int& count) const;
+    Result GetDSP(int index, DSP*& dsp) const;
     const std::string& GetName() const { return m_Name; }
     // The last mixed output below this group (only the master group keeps
     // one: the whole mix).
@@ -289,12 +374,79 @@ public:
 private:
     friend class System;
     friend class Channel;
+    friend class DSP;
     System* m_System = nullptr;
     ChannelGroup* m_Parent = nullptr;
     std::string m_Name;
     float m_Volume = 1.0f;
     bool m_Paused = false;
     bool m_Mute = false;
+    std::vector<DSP*> m_Chain;
+    // Set per mixed block: where this group's signal goes and with what gain.
+    std::vector<float> m_Bus;
+};
+
+// A DSP unit: one of the built-in effects or a custom unit with a read
+// callback. It processes whatever reaches the group it sits in; Release and
+// Remove return only once the mixer has left it.
+class DSP
+{
+public:
+    ~DSP();
+    Result Release();
+    // Takes the unit out of its group's chain (no effect when in none).
+    Result Remove();
+    Result SetBypass(bool bypass);
+    Result GetBypass(bool& bypass) const;
+    Result SetParameter(int index, float value);
+    Result GetParameter(int index, float& value) const;
+    Result GetNumParameters(int& count) const;
+    Result GetType(int& type) const;
+    Result GetUserData(void*& userData) const;
+    Result SetUserData(void* userData);
+    Result GetName(std::string& name) const;
+    // The group whose chain holds the unit, or null.
+    ChannelGroup* GetGroup() const { return m_Group; }
+
+private:
+    friend class System;
+    friend class ChannelGroup;
+    DSP();
+    System* m_System = nullptr;
+    int m_Type = kDSPTypeUnknown;
+    std::string m_Name;
+    bool m_Bypass = false;
+    void* m_UserData = nullptr;
+    DSPReadCallback m_Read = nullptr;
+    ChannelGroup* m_Group = nullptr;
+    std::unique_ptr<DSPProcessor> m_Processor;
+};
+
+// A 3D reverb: its properties are heard fully while the listener is within
+// the minimum distance of its position, fading to nothing at the maximum
+// distance. Every active reverb takes what is mixed into the master group.
+class Reverb
+{
+public:
+    ~Reverb();
+    Result Release();
+    Result Set3DAttributes(const Vector* position, float minDistance, float maxDistance);
+    Result Get3DAttributes(Vector& position, float& minDistance, float& maxDistance) const;
+    Result SetProperties(const ReverbProperties& properties);
+    Result GetProperties(ReverbProperties& properties) const;
+    Result SetActive(bool active);
+    Result GetActive(bool& active) const;
+
+private:
+    friend class System;
+    Reverb();
+    System* m_System = nullptr;
+    Vector m_Position = {0, 0, 0};
+    float m_MinDistance = 0.0f;
+    float m_MaxDistance = 0.0f;
+    bool m_Active = true;
+    ReverbProperties m_Properties;
+    std::unique_ptr<DSPProcessor> m_Processor;
 };
 
 // The gain for a 3D channel at a distance; called from System::Update.
@@ -343,7 +495,14 @@ public:
     // channelIndex -1: a free channel, stealing the least important one when
     // all are busy.
     Result PlaySound(int channelIndex, Sound* sound, bool paused, Channel& channel);
+    // Plays a unit as a channel's signal: each block it rewrites silence (in
+    // the output's channel layout) and the result plays like a sound that
+    // never ends. The unit must be in no group's chain.
+    Result PlayDSP(int channelIndex, DSP* dsp, bool paused, Channel& channel);
     Result CreateChannelGroup(const char* name, ChannelGroup*& group);
+    Result CreateDSPByType(int type, DSP*& dsp);
+    Result CreateDSP(const DSPDescription& description, DSP*& dsp);
+    Result CreateReverb(Reverb*& reverb);
     Result GetMasterChannelGroup(ChannelGroup*& group);
     Result GetChannelsPlaying(int& count) const;
 
@@ -355,8 +514,16 @@ private:
     friend class Channel;
     friend class Sound;
     friend class ChannelGroup;
+    friend class DSP;
+    friend class Reverb;
     System();
     ~System();
+    Result CreateUserSound(uint32_t mode, const CreateSoundInfo& record, Sound*& sound);
+    // Mixing helpers (the caller holds the lock).
+    static ChannelGroup* Route(ChannelGroup* group, float& gain);
+    void RunChain(ChannelGroup& group, float* samples, uint32_t frames, int channels);
+    void RunReverbs(float* mix, uint32_t frames, int channels);
+    void MixUnitSignal(ChannelSlot& slot, float* bus, uint32_t frames, int channels, float groupGain, float beyond);
     std::unique_ptr<SystemState> m_State;
 };
 

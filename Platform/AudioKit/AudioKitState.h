@@ -33,6 +33,7 @@ struct ChannelSlot
     uint32_t generation = 1;
     bool active = false;
     Sound* sound = nullptr;
+    DSP* dsp = nullptr; // a unit playing as the channel's signal, in place of a sound
     double position = 0.0; // in source frames
     VoiceResamplerPtr resampler; // set on the first block at another rate
     bool paused = false;
@@ -93,6 +94,15 @@ struct SystemState
     std::list<std::unique_ptr<ChannelGroup>> groups;
     ChannelGroup* master = nullptr;
     std::list<std::unique_ptr<Sound>> sounds;
+    std::list<std::unique_ptr<DSP>> dsps;
+    std::list<std::unique_ptr<Reverb>> reverbs;
+    // Mixing scratch: the groups that carry a chain, deepest first, and the
+    // input the reverbs take.
+    std::vector<ChannelGroup*> buses;
+    std::vector<float> reverbInput;
+    std::vector<float> reverbWork;
+    std::vector<float> dspInput;
+    std::vector<float> unitSignal;
     OutputHistory masterHistory;
     std::unique_ptr<AudioOutput> device;
     std::vector<float> scratch;

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "Platform/AudioKit/AudioDSP.h"
 #include "Platform/AudioKit/AudioDecoders.h"
 
 namespace AudioKit
@@ -350,6 +351,7 @@ Result System::Close()
             ++slot.generation;
         slot.active = false;
         slot.sound = nullptr;
+        slot.dsp = nullptr;
     }
     // Sounds and groups stay allocated until the system is released, so that
     // an owner releasing its handle after a close finds it still there.
@@ -408,7 +410,7 @@ Result System::CreateSound(const char* nameOrData, uint32_t mode, const CreateSo
             return kErrInvalidParam;
     }
     else if (mode & kModeOpenUser)
-        return kErrUnsupported;
+        return CreateUserSound(mode, record, sound);
     else
     {
         if (nameOrData == nullptr)
@@ -457,41 +459,34 @@ Result System::CreateSound(const char* nameOrData, uint32_t mode, const CreateSo
     return kOk;
 }
 
-Result System::PlaySound(int channelIndex, Sound* sound, bool paused, Channel& channel)
+namespace
 {
-    channel = Channel();
-    Lock lock(m_State->lock);
-    SystemState& s = *m_State;
-    if (!s.initialized)
-        return kErrInitialization;
-    if (sound == nullptr || sound->m_System != this)
-        return kErrInvalidParam;
-    int index = channelIndex;
-    if (index >= s.channelCount)
-        return kErrInvalidParam;
-    if (index < 0)
+// A free channel, or the least important one stolen; -1 when none can be had.
+int AllocateSlot(SystemState& s, int index)
+{
+    if (index >= 0)
+        return index;
+    for (int i = 0; i < s.channelCount && index < 0; ++i)
+        if (!s.channels[i].active)
+            index = i;
+    if (index >= 0)
+        return index;
+    // All busy: the least important (highest priority number, then the
+    // oldest) gives its channel unless it matters more than a new one.
+    for (int i = 0; i < s.channelCount; ++i)
     {
-        for (int i = 0; i < s.channelCount && index < 0; ++i)
-            if (!s.channels[i].active)
-                index = i;
-        if (index < 0)
-        {
-            // All busy: the least important (highest priority number, then the
-            // oldest) gives its channel unless it matters more than a new one.
-            for (int i = 0; i < s.channelCount; ++i)
-            {
-                const ChannelSlot& candidate = s.channels[i];
-                if (candidate.priority < kDefaultPriority)
-                    continue;
-                if (index < 0 || candidate.priority > s.channels[index].priority ||
-                    (candidate.priority == s.channels[index].priority &&
-                     candidate.playOrder < s.channels[index].playOrder))
-                    index = i;
-            }
-            if (index < 0)
-                return kErrChannelAlloc;
-        }
+        const ChannelSlot& candidate = s.channels[i];
+        if (candidate.priority < kDefaultPriority)
+            continue;
+        if (index < 0 || candidate.priority > s.channels[index].priority ||
+            (candidate.priority == s.channels[index].priority && candidate.playOrder < s.channels[index].playOrder))
+            index = i;
     }
+    return index;
+}
+
+ChannelSlot& ResetSlot(SystemState& s, int index)
+{
     ChannelSlot& slot = s.channels[index];
     if (slot.active)
         ++slot.generation;
@@ -502,12 +497,113 @@ Result System::PlaySound(int channelIndex, Sound* sound, bool paused, Channel& c
     slot.history = std::move(history);
     std::fill(slot.history.frames.begin(), slot.history.frames.end(), 0.0f);
     slot.active = true;
+    slot.group = s.master;
+    slot.playOrder = ++s.playCounter;
+    return slot;
+}
+} // namespace
+
+int BytesPerSampleOf(int format)
+{
+    switch (format)
+    {
+        case kFormatPCM8: return 1;
+        case kFormatPCM16: return 2;
+        case kFormatPCM24: return 3;
+        case kFormatPCM32:
+        case kFormatPCMFloat: return 4;
+        default: return 0;
+    }
+}
+
+Result System::CreateUserSound(uint32_t mode, const CreateSoundInfo& record, Sound*& sound)
+{
+    const int bytesPerSample = BytesPerSampleOf(record.format);
+    if (bytesPerSample == 0 || record.numChannels <= 0 || record.numChannels > 16 || record.defaultFrequency <= 0 ||
+        record.length == 0)
+        return kErrInvalidParam;
+    if (mode & kModeCreateStream)
+        return kErrUnsupported; // user streams are not served; a user sound is made whole
+    const uint64_t frameBytes = uint64_t(bytesPerSample) * uint64_t(record.numChannels);
+    const uint64_t frames = record.length / frameBytes;
+    if (frames == 0 || frames * uint64_t(record.numChannels) > (uint64_t(1) << 31))
+        return kErrInvalidParam;
+    std::unique_ptr<Sound> made(new Sound());
+    made->m_System = this;
+    made->m_Type = kSoundTypeRaw;
+    made->m_Format = record.format;
+    made->m_Channels = record.numChannels;
+    made->m_Bits = bytesPerSample * 8;
+    made->m_Frequency = record.defaultFrequency;
+    made->m_Frames = uint32_t(frames);
+    made->m_Mode = mode;
+    made->m_EncodedBytes = uint32_t(frames * frameBytes);
+    made->m_UserData = record.userData;
+    made->m_Samples.assign(size_t(frames) * size_t(record.numChannels), 0.0f);
+    if (record.pcmReadCallback != nullptr)
+    {
+        // The whole sound through the callback, in pieces of at most 16 KB.
+        void* first = nullptr;
+        void* second = nullptr;
+        uint32_t firstLength = 0, secondLength = 0;
+        const uint32_t total = made->m_EncodedBytes;
+        const uint32_t piece = uint32_t(std::max<uint64_t>(frameBytes, (16384 / frameBytes) * frameBytes));
+        for (uint32_t at = 0; at < total; at += piece)
+        {
+            uint32_t length = std::min(piece, total - at);
+            made->Lock(at, length, first, second, firstLength, secondLength);
+            record.pcmReadCallback(made.get(), first, firstLength);
+            made->Unlock(first, second, firstLength, secondLength);
+        }
+    }
+    Lock lock(m_State->lock);
+    if (!m_State->initialized)
+        return kErrInitialization;
+    sound = made.get();
+    m_State->sounds.push_back(std::move(made));
+    return kOk;
+}
+
+Result System::PlaySound(int channelIndex, Sound* sound, bool paused, Channel& channel)
+{
+    channel = Channel();
+    Lock lock(m_State->lock);
+    SystemState& s = *m_State;
+    if (!s.initialized)
+        return kErrInitialization;
+    if (sound == nullptr || sound->m_System != this)
+        return kErrInvalidParam;
+    if (channelIndex >= s.channelCount)
+        return kErrInvalidParam;
+    int index = AllocateSlot(s, channelIndex);
+    if (index < 0)
+        return kErrChannelAlloc;
+    ChannelSlot& slot = ResetSlot(s, index);
     slot.sound = sound;
     slot.paused = paused;
     slot.frequency = float(sound->m_Frequency);
     slot.mode = sound->m_Mode;
-    slot.group = s.master;
-    slot.playOrder = ++s.playCounter;
+    channel = Channel(this, uint32_t(index), slot.generation);
+    return kOk;
+}
+
+Result System::PlayDSP(int channelIndex, DSP* dsp, bool paused, Channel& channel)
+{
+    channel = Channel();
+    Lock lock(m_State->lock);
+    SystemState& s = *m_State;
+    if (!s.initialized)
+        return kErrInitialization;
+    if (dsp == nullptr || dsp->m_System != this || dsp->m_Group != nullptr || channelIndex >= s.channelCount)
+        return kErrInvalidParam;
+    int index = AllocateSlot(s, channelIndex);
+    if (index < 0)
+        return kErrChannelAlloc;
+    ChannelSlot& slot = ResetSlot(s, index);
+    slot.dsp = dsp;
+    slot.paused = paused;
+    slot.frequency = float(s.sampleRate);
+    slot.mode = kMode2D;
     channel = Channel(this, uint32_t(index), slot.generation);
     return kOk;
 }
@@ -600,24 +696,164 @@ Result System::Update()
     return kOk;
 }
 
+ChannelGroup* System::Route(ChannelGroup* group, float& gain)
+{
+    gain = 1.0f;
+    int depth = 0;
+    for (ChannelGroup* g = group; g != nullptr && depth < 64; g = g->m_Parent, ++depth)
+    {
+        if (g->m_Parent == nullptr || !g->m_Chain.empty())
+            return g;
+        gain *= g->m_Mute ? 0.0f : g->m_Volume;
+    }
+    return nullptr;
+}
+
+void System::RunChain(ChannelGroup& group, float* samples, uint32_t frames, int channels)
+{
+    SystemState& s = *m_State;
+    // By index: a custom unit's callback may take a unit out of the chain.
+    for (size_t i = 0; i < group.m_Chain.size(); ++i)
+    {
+        DSP* dsp = group.m_Chain[i];
+        if (dsp->m_Bypass)
+            continue;
+        if (dsp->m_Processor != nullptr)
+            dsp->m_Processor->Process(samples, frames, channels, s.sampleRate);
+        else if (dsp->m_Read != nullptr)
+        {
+            // The output starts as the input: a callback that writes nothing
+            // passes the block through.
+            size_t count = size_t(frames) * size_t(channels);
+            s.dspInput.assign(samples, samples + count);
+            DSPState state = {dsp};
+            dsp->m_Read(&state, s.dspInput.data(), samples, frames, channels, channels);
+        }
+    }
+}
+
+void System::MixUnitSignal(ChannelSlot& slot, float* bus, uint32_t frames, int channels, float groupGain, float beyond)
+{
+    SystemState& s = *m_State;
+    const size_t count = size_t(frames) * size_t(channels);
+    if (slot.startClock > s.dspClock)
+        return; // starts with the first whole block after its delay
+    DSP* dsp = slot.dsp;
+    s.unitSignal.assign(count, 0.0f);
+    if (!dsp->m_Bypass && dsp->m_Read != nullptr)
+    {
+        s.dspInput.assign(count, 0.0f);
+        DSPState state = {dsp};
+        dsp->m_Read(&state, s.dspInput.data(), s.unitSignal.data(), frames, channels, channels);
+    }
+    else if (!dsp->m_Bypass && dsp->m_Processor != nullptr)
+        dsp->m_Processor->Process(s.unitSignal.data(), frames, channels, s.sampleRate);
+    float gain = slot.mute ? 0.0f : slot.volume * groupGain;
+    float left, right;
+    PanGains(slot.pan, left, right);
+    for (uint32_t f = 0; f < frames; ++f)
+    {
+        float* o = &s.unitSignal[size_t(f) * size_t(channels)];
+        if (channels == 1)
+            o[0] *= gain;
+        else
+        {
+            o[0] *= gain * left;
+            o[1] *= gain * right;
+        }
+    }
+    for (size_t k = 0; k < count; ++k)
+        bus[k] += s.unitSignal[k];
+    if (beyond != 1.0f)
+        for (float& v : s.unitSignal)
+            v *= beyond;
+    RecordHistory(slot.history, s.unitSignal.data(), frames, channels);
+}
+
+void System::RunReverbs(float* mix, uint32_t frames, int channels)
+{
+    SystemState& s = *m_State;
+    const size_t count = size_t(frames) * size_t(channels);
+    bool haveInput = false;
+    for (auto& reverb : s.reverbs)
+    {
+        Reverb& r = *reverb;
+        if (!r.m_Active)
+            continue;
+        float distance = Length(Sub(s.listenerPosition, r.m_Position));
+        float weight = distance <= r.m_MinDistance ? 1.0f
+                       : distance >= r.m_MaxDistance ? 0.0f
+                                                     : (r.m_MaxDistance - distance) / (r.m_MaxDistance - r.m_MinDistance);
+        if (weight <= 0.0f && !r.m_Processor->Ringing())
+            continue;
+        if (!haveInput)
+        {
+            s.reverbInput.assign(mix, mix + count);
+            haveInput = true;
+        }
+        // The send is weighted, so that a tail rings out after the listener left.
+        s.reverbWork.resize(count);
+        for (size_t k = 0; k < count; ++k)
+            s.reverbWork[k] = s.reverbInput[k] * weight;
+        r.m_Processor->Process(s.reverbWork.data(), frames, channels, s.sampleRate);
+        for (size_t k = 0; k < count; ++k)
+            mix[k] += s.reverbWork[k];
+    }
+}
+
+// Voices mix into the nearest group up their path that carries a chain (or
+// the master), with the volumes passed on the way; those groups then run
+// their chains, deepest first, and pass on into their own next such group.
+// Without any chain this is one buffer and one gain per voice.
 void System::MixBlock(float* out, uint32_t frames)
 {
     Lock lock(m_State->lock);
     SystemState& s = *m_State;
     const int outChannels = OutputChannelsFor(s.speakerMode);
-    std::fill(out, out + size_t(frames) * size_t(outChannels), 0.0f);
+    const size_t blockSize = size_t(frames) * size_t(outChannels);
+    std::fill(out, out + blockSize, 0.0f);
     if (!s.initialized)
         return;
-    std::vector<float> voice(size_t(frames) * size_t(outChannels));
+    s.buses.clear();
+    for (auto& group : s.groups)
+        if (!group->m_Chain.empty() && group->m_Parent != nullptr)
+        {
+            group->m_Bus.assign(blockSize, 0.0f);
+            s.buses.push_back(group.get());
+        }
+    auto depthOf = [](const ChannelGroup* g) {
+        int depth = 0;
+        for (; g != nullptr && depth < 64; g = g->m_Parent)
+            ++depth;
+        return depth;
+    };
+    std::stable_sort(s.buses.begin(), s.buses.end(),
+                     [&](const ChannelGroup* a, const ChannelGroup* b) { return depthOf(a) > depthOf(b); });
+    auto busOf = [&](ChannelGroup* target) {
+        return target == nullptr || target->m_Parent == nullptr ? out : target->m_Bus.data();
+    };
+
+    std::vector<float> voice(blockSize);
     for (int i = 0; i < s.channelCount; ++i)
     {
         ChannelSlot& slot = s.channels[i];
-        if (!slot.active || slot.paused || slot.sound == nullptr)
+        if (!slot.active || slot.paused || (slot.sound == nullptr && slot.dsp == nullptr))
             continue;
         bool groupPaused = false;
-        float groupGain = slot.group != nullptr ? slot.group->EffectiveGain(groupPaused) : 1.0f;
+        if (slot.group != nullptr)
+            slot.group->EffectiveGain(groupPaused);
         if (groupPaused)
             continue;
+        float groupGain = 1.0f;
+        ChannelGroup* target = Route(slot.group, groupGain);
+        // The channel's own history shows it as heard, after every volume.
+        bool unused = false;
+        float beyond = target != nullptr ? target->EffectiveGain(unused) : 1.0f;
+        if (slot.dsp != nullptr)
+        {
+            MixUnitSignal(slot, busOf(target), frames, outChannels, groupGain, beyond);
+            continue;
+        }
         const Sound& sound = *slot.sound;
         uint32_t length = sound.m_Frames;
         if (length == 0)
@@ -666,8 +902,12 @@ void System::MixBlock(float* out, uint32_t frames)
                 o[1] = r * gain * right;
             }
         }
-        for (size_t k = 0; k < voice.size(); ++k)
-            out[k] += voice[k];
+        float* bus = busOf(target);
+        for (size_t k = 0; k < blockSize; ++k)
+            bus[k] += voice[k];
+        if (beyond != 1.0f)
+            for (float& v : voice)
+                v *= beyond;
         RecordHistory(slot.history, voice.data(), frames, outChannels);
         if (ended)
         {
@@ -677,9 +917,32 @@ void System::MixBlock(float* out, uint32_t frames)
             slot.resampler.reset();
         }
     }
+    for (ChannelGroup* group : s.buses)
+    {
+        bool paused = false;
+        group->EffectiveGain(paused);
+        if (paused)
+            continue;
+        RunChain(*group, group->m_Bus.data(), frames, outChannels);
+        float onward = 1.0f;
+        ChannelGroup* target = Route(group->m_Parent, onward);
+        float gain = (group->m_Mute ? 0.0f : group->m_Volume) * onward;
+        float* bus = busOf(target);
+        const float* own = group->m_Bus.data();
+        for (size_t k = 0; k < blockSize; ++k)
+            bus[k] += own[k] * gain;
+    }
+    RunReverbs(out, frames, outChannels);
+    if (s.master != nullptr)
+    {
+        RunChain(*s.master, out, frames, outChannels);
+        float gain = s.master->m_Mute ? 0.0f : s.master->m_Volume;
+        if (gain != 1.0f)
+            for (size_t k = 0; k < blockSize; ++k)
+                out[k] *= gain;
+    }
     RecordHistory(s.masterHistory, out, frames, outChannels);
     s.dspClock += frames;
 }
-
 
 } // namespace AudioKit

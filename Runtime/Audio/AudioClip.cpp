@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 
 #include <sys/stat.h>
 
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Audio/AudioSource.h"
+#include "Runtime/Audio/Utilities/Conversion.h"
 #include "Runtime/Serialize/ResourceImage.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -76,7 +78,8 @@ AudioClip::AudioClip(MemLabelId label, ObjectCreationMode mode)
       m_StreamingSize(0),
       m_IsExternal(false),
       m_Sound(nullptr),
-      m_LoadState(kNotLoaded)
+      m_LoadState(kNotLoaded),
+      m_IsScriptClip(false)
 {
 }
 
@@ -401,4 +404,187 @@ int AudioClip::GetRuntimeMemorySize() const
             return int(kitBytes);
         default: return 0;
     }
+}
+
+namespace
+{
+struct LockedRegion
+{
+    void* first = nullptr;
+    void* second = nullptr;
+    UInt32 firstLength = 0;
+    UInt32 secondLength = 0;
+};
+} // namespace
+
+void AudioClip::GetData(float* destination, UInt32 frames, int offset)
+{
+    Object* context = this;
+    if (m_Sound == nullptr)
+        return;
+    if (GetKitMode() & AudioKit::kModeCreateStream)
+    {
+        ErrorStringObject("Cannot get data from streamed sample", context);
+        return;
+    }
+    if (offset < 0)
+    {
+        ErrorStringObject("Cannot get data at a negative sample offset", context);
+        return;
+    }
+    UInt32 total = GetSampleCount();
+    if (total < frames)
+    {
+        char text[512];
+        snprintf(text, sizeof(text), "Data longer than the AudioClip: %s. %i sample(s) copied", GetName(), int(total));
+        WarningStringObject(text, context);
+        frames = total;
+    }
+    int type = 0, format = 0, channels = 0, bits = 0;
+    m_Sound->GetFormat(type, format, channels, bits);
+    const UInt64 bytesPerSample = UInt64(BytesPerSampleOfFormat(format));
+    const UInt64 byteCount = UInt64(frames) * UInt64(channels) * bytesPerSample;
+    const UInt64 start = (UInt64(UInt32(offset)) % std::max<UInt64>(1, total)) * UInt64(channels) * bytesPerSample;
+    if (byteCount == 0 || byteCount > 0xFFFFFFFFull)
+        return;
+    LockedRegion region;
+    int result = m_Sound->Lock(UInt32(start), UInt32(byteCount), region.first, region.second, region.firstLength,
+                               region.secondLength);
+    if (result != AudioKit::kOk)
+    {
+        ErrorString(AudioKit::ErrorText(result));
+        return;
+    }
+    if (UInt64(region.firstLength) + region.secondLength > byteCount)
+    {
+        char text[128];
+        snprintf(text, sizeof(text), "Array can not hold the number of samples (%d)",
+                 int(UInt64(region.firstLength) + region.secondLength - byteCount));
+        WarningString(text);
+    }
+    else if (ConvertSamplesToFloat(format, region.first, region.firstLength, destination) && region.second != nullptr)
+        ConvertSamplesToFloat(format, region.second, region.secondLength,
+                              destination + region.firstLength / bytesPerSample);
+    m_Sound->Unlock(region.first, region.second, region.firstLength, region.secondLength);
+}
+
+void AudioClip::SetData(const float* source, UInt32 frames, int offset)
+{
+    Object* context = this;
+    if (m_Sound == nullptr)
+        return;
+    if (GetKitMode() & AudioKit::kModeCreateStream)
+    {
+        ErrorStringObject("Cannot set data on streamed sample", context);
+        return;
+    }
+    if (offset < 0)
+    {
+        ErrorStringObject("Cannot set data at a negative sample offset", context);
+        return;
+    }
+    UInt32 total = GetSampleCount();
+    if (total < frames)
+    {
+        char text[512];
+        snprintf(text, sizeof(text), "Data too long to fit the audioclip: %s. %i sample(s) discarded", GetName(),
+                 int(frames - total));
+        WarningStringObject(text, context);
+        frames = total;
+    }
+    int type = 0, format = 0, channels = 0, bits = 0;
+    m_Sound->GetFormat(type, format, channels, bits);
+    const UInt64 bytesPerSample = UInt64(BytesPerSampleOfFormat(format));
+    const UInt64 byteCount = UInt64(frames) * UInt64(channels) * bytesPerSample;
+    const UInt64 start = (UInt64(UInt32(offset)) % std::max<UInt64>(1, total)) * UInt64(channels) * bytesPerSample;
+    if (byteCount == 0 || byteCount > 0xFFFFFFFFull)
+        return;
+    LockedRegion region;
+    int result = m_Sound->Lock(UInt32(start), UInt32(byteCount), region.first, region.second, region.firstLength,
+                               region.secondLength);
+    if (result != AudioKit::kOk)
+    {
+        ErrorString(AudioKit::ErrorText(result));
+        return;
+    }
+    if (ConvertFloatToSamples(format, source, UInt32(region.firstLength / bytesPerSample), region.first) &&
+        region.second != nullptr)
+        ConvertFloatToSamples(format, source + region.firstLength / bytesPerSample,
+                              UInt32(region.secondLength / bytesPerSample), region.second);
+    m_Sound->Unlock(region.first, region.second, region.firstLength, region.secondLength);
+}
+
+namespace
+{
+AudioClip::ScriptClipReader gScriptClipReader = nullptr;
+// The clip sample array's capacity: larger reads are served in pieces.
+const int kScriptReadPiece = 4096;
+} // namespace
+
+void AudioClip::SetScriptClipReader(ScriptClipReader reader)
+{
+    gScriptClipReader = reader;
+}
+
+AudioKit::Result AudioClip::ScriptPCMReadCallback(AudioKit::Sound* sound, void* data, uint32_t bytes)
+{
+    AudioClip* clip = static_cast<AudioClip*>(sound->GetUserData());
+    float* samples = static_cast<float*>(data);
+    int count = int(bytes / sizeof(float));
+    for (int at = 0; at < count; at += kScriptReadPiece)
+    {
+        int piece = std::min(kScriptReadPiece, count - at);
+        // A reader that cannot run or throws leaves silence, never stale bytes.
+        if (clip == nullptr || gScriptClipReader == nullptr || !gScriptClipReader(*clip, samples + at, piece))
+            std::fill(samples + at, samples + at + piece, 0.0f);
+    }
+    return AudioKit::kOk;
+}
+
+bool AudioClip::InitScriptClip(const std::string& name, int lengthSamples, int channels, int frequency, bool is3D,
+                               bool stream)
+{
+    ReleaseSounds();
+    SetName(name.c_str());
+    if (lengthSamples <= 0 || channels <= 0 || frequency <= 0)
+    {
+        ErrorString("AudioClip.Create: length, channels and frequency must be greater than zero (" +
+                    std::to_string(lengthSamples) + ", " + std::to_string(channels) + ", " + std::to_string(frequency) +
+                    ")");
+        return false;
+    }
+    const UInt64 bytes = UInt64(lengthSamples) * UInt64(channels) * 4u;
+    if (bytes > 0x7FFFFFFFull)
+    {
+        ErrorString("AudioClip.Create: a clip of " + std::to_string(lengthSamples) + " samples of " +
+                    std::to_string(channels) + " channels is too large");
+        return false;
+    }
+    if (stream)
+    {
+        ErrorString("AudioClip.Create: streaming script clips are not supported; create the clip with stream false");
+        return false;
+    }
+    m_IsScriptClip = true;
+    m_Channels = channels;
+    m_Frequency = frequency;
+    m_3D = is3D;
+    m_Format = AudioKit::kFormatPCMFloat;
+    m_BitsPerSample = 32;
+    AudioManager* manager = GetAudioManagerPtr();
+    if (manager == nullptr || manager->GetSystem() == nullptr)
+        return false;
+    AudioKit::CreateSoundInfo info;
+    info.length = UInt32(bytes);
+    info.numChannels = channels;
+    info.defaultFrequency = frequency;
+    info.format = AudioKit::kFormatPCMFloat;
+    info.userData = this;
+    info.pcmReadCallback = ScriptPCMReadCallback;
+    UInt32 mode = AudioKit::kModeOpenUser | AudioKit::kModeSoftware | (is3D ? AudioKit::kMode3D : AudioKit::kMode2D);
+    m_Sound = manager->CreateSound(nullptr, mode, info, false);
+    if (m_Sound == nullptr)
+        return false;
+    ReadSoundFormat();
+    return true;
 }

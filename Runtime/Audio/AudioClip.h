@@ -56,6 +56,23 @@ public:
     bool Is3D() const { return m_3D; }
     bool IsWebClip() const { return m_IsExternal; }
     AudioKit::Sound* GetSound() const { return m_Sound; }
+
+    // A clip whose samples a script's reader callback supplies: `lengthSamples`
+    // frames of `channels` at `frequency`, made whole at once (the reader
+    // runs now, on this thread). Refuses non-positive values, a size that
+    // does not fit the kit, and streaming (the kit streams no user sounds).
+    bool InitScriptClip(const std::string& name, int lengthSamples, int channels, int frequency, bool is3D,
+                        bool stream);
+    bool IsScriptClip() const { return m_IsScriptClip; }
+    // The scripting layer's reader: fills `count` floats through the clip's
+    // managed reader callback; false leaves them to be silenced.
+    typedef bool (*ScriptClipReader)(AudioClip& clip, float* data, int count);
+    static void SetScriptClipReader(ScriptClipReader reader);
+
+    // Samples as floats from frame `offset` on, wrapping past the end to the
+    // start; not for streamed sounds. A negative offset is refused.
+    void GetData(float* destination, UInt32 frames, int offset);
+    void SetData(const float* source, UInt32 frames, int offset);
     size_t GetStreamInstanceCount() const { return m_Instances.size(); }
 
 private:
@@ -89,6 +106,9 @@ private:
     AudioKit::Sound* m_Sound;
     int m_LoadState;
     std::vector<std::pair<AudioKit::Sound*, AudioKit::Channel>> m_Instances;
+    bool m_IsScriptClip;
+
+    static AudioKit::Result ScriptPCMReadCallback(AudioKit::Sound* sound, void* data, uint32_t bytes);
 };
 
 // Type codes from a file extension ("ogg" 14, "mp2"/"mp3" 13, "wav" 20,

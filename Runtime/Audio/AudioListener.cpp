@@ -1,5 +1,6 @@
 #include "Runtime/Audio/AudioListener.h"
 
+#include "Runtime/Audio/AudioFilter.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/Transform.h"
@@ -76,10 +77,18 @@ void AudioListener::DoUpdate()
 
 void AudioListener::ApplyFilters()
 {
-    // Filter components are not built yet: the master group carries none.
+    // The filters of the game object act on everything through the master group.
+    AudioManager* manager = GetAudioManagerPtr();
+    Tavro::GameObject* go = GetGameObjectPtr();
+    if (manager != nullptr && manager->GetMasterGroup() != nullptr && go != nullptr)
+        ChainFilterUnits(*go, *manager->GetMasterGroup());
 }
 
-void AudioListener::Cleanup() {}
+void AudioListener::Cleanup()
+{
+    if (Tavro::GameObject* go = GetGameObjectPtr())
+        CleanupFilterUnits(*go);
+}
 
 void AudioListener::AddToManager()
 {

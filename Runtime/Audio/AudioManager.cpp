@@ -3,7 +3,10 @@
 #include <vector>
 
 #include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Audio/AudioCustomFilter.h"
+#include "Runtime/Audio/AudioFilter.h"
 #include "Runtime/Audio/AudioListener.h"
+#include "Runtime/Audio/AudioReverbZone.h"
 #include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Audio/ScriptSampleArrays.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -87,6 +90,7 @@ AudioManager::~AudioManager()
     m_Sources.clear();
     m_PausedSources.clear();
     m_Listeners.clear();
+    m_ReverbZones.clear();
     m_ScheduledSources.clear();
 }
 
@@ -235,6 +239,16 @@ void AudioManager::Shutdown()
         Object::FindObjectsOfType(listeners);
         for (AudioListener* listener : listeners)
             listener->Cleanup();
+        // Filters on game objects with neither a source nor a listener too.
+        std::vector<AudioFilter*> filters;
+        Object::FindObjectsOfType(filters);
+        for (AudioFilter* filter : filters)
+            filter->Cleanup();
+        AudioCustomFilter::CleanupAll();
+        std::vector<AudioReverbZone*> zones;
+        Object::FindObjectsOfType(zones);
+        for (AudioReverbZone* zone : zones)
+            zone->Cleanup();
         for (AudioKit::ChannelGroup** group :
              {&m_ChannelGroupPreview, &m_ChannelGroupMainMix, &m_ChannelGroupIgnoreMix, &m_ChannelGroupMaster})
         {
@@ -259,12 +273,15 @@ void AudioManager::Reload()
     Object::FindObjectsOfType(clips);
     for (AudioClip* clip : clips)
         clip->ReloadIfDataDropped();
+    AudioCustomFilter::ReloadAll();
     std::vector<AudioSource*> sources;
     Object::FindObjectsOfType(sources);
     for (AudioSource* source : sources)
         source->OnAwake(kDefaultAwakeFromLoad);
     for (auto& node : m_Listeners)
         node->ApplyFilters();
+    for (auto& node : m_ReverbZones)
+        node->Init();
     if (m_System != nullptr && m_System->IsInitialized())
     {
         if (m_ChannelGroupMainMix != nullptr)
@@ -364,6 +381,12 @@ void AudioManager::Update()
         ++it;
         source.Update();
     }
+    for (ReverbZoneList::iterator it = m_ReverbZones.begin(); it != m_ReverbZones.end();)
+    {
+        AudioReverbZone& zone = **it;
+        ++it;
+        zone.Update();
+    }
     m_System->Update();
 }
 
@@ -383,6 +406,17 @@ void AudioManager::FixedUpdate()
         ++it;
         source.FixedUpdate();
     }
+}
+
+void AudioManager::AddReverbZone(AudioReverbZone& zone)
+{
+    zone.GetNode().RemoveFromList();
+    m_ReverbZones.push_back(zone.GetNode());
+}
+
+void AudioManager::RemoveReverbZone(AudioReverbZone& zone)
+{
+    zone.GetNode().RemoveFromList();
 }
 
 void AudioManager::AddSource(AudioSource& source)

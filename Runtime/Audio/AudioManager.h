@@ -17,6 +17,7 @@
 
 class AudioSource;
 class AudioListener;
+class AudioReverbZone;
 class ScriptSampleArrays;
 namespace Tavro
 {
@@ -42,6 +43,7 @@ class AudioManager : public GlobalGameManager
 public:
     typedef LinkedList<AudioSource> SourceList;
     typedef LinkedList<AudioListener> ListenerList;
+    typedef LinkedList<AudioReverbZone> ReverbZoneList;
 
     AudioManager(MemLabelId label, ObjectCreationMode mode);
     ~AudioManager() override;
@@ -71,6 +73,9 @@ public:
     void AddListener(AudioListener& listener);
     void RemoveListener(AudioListener& listener);
     AudioListener* GetActiveListener();
+    void AddReverbZone(AudioReverbZone& zone);
+    void RemoveReverbZone(AudioReverbZone& zone);
+    const ReverbZoneList& GetReverbZones() const { return m_ReverbZones; }
 
     // Kit services.
     void SetListenerAttributes(const Vector3f& position, const Vector3f& velocity, const Vector3f& up,
@@ -112,6 +117,7 @@ private:
     SourceList m_Sources;
     SourceList m_PausedSources;
     ListenerList m_Listeners;
+    ReverbZoneList m_ReverbZones;
     SourceList m_ScheduledSources;
     AudioKit::System* m_System;
     AudioKit::ChannelGroup* m_ChannelGroupMainMix;

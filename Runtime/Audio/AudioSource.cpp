@@ -4,7 +4,10 @@
 #include <cmath>
 
 #include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Audio/AudioCustomFilter.h"
+#include "Runtime/Audio/AudioFilter.h"
 #include "Runtime/Audio/AudioListener.h"
+#include "Runtime/Audio/AudioLowPassFilter.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/BaseClasses/ObjectReferenceTransfer.h"
 #include "Runtime/Input/TimeManager.h"
@@ -84,7 +87,8 @@ AudioSource::AudioSource(MemLabelId label, ObjectCreationMode mode)
       m_VelocityUpdateMode(0),
       m_LastPosition(0.0f, 0.0f, 0.0f),
       m_SamplePosition(0),
-      m_IsPaused(true)
+      m_IsPaused(true),
+      m_PlayedFilter(nullptr)
 {
     Keyframe rolloff[2] = {Keyframe(0.0f, 1.0f), Keyframe(1.0f, 0.0f)};
     m_RolloffCustomCurve.Assign(rolloff, rolloff + 2);
@@ -95,6 +99,9 @@ AudioSource::AudioSource(MemLabelId label, ObjectCreationMode mode)
 
 AudioSource::~AudioSource()
 {
+    // The script filter it played forgets it.
+    if (m_PlayedFilter != nullptr)
+        m_PlayedFilter->SetPlayingSource(nullptr);
     m_Node.RemoveFromList();
     m_ScheduledNode.RemoveFromList();
     for (OneShot* oneShot : m_OneShots)
@@ -210,6 +217,8 @@ void AudioSource::ReleaseGroups()
 void AudioSource::Cleanup()
 {
     Stop();
+    if (Tavro::GameObject* go = GetGameObjectPtr())
+        CleanupFilterUnits(*go);
     ReleaseGroups();
 }
 
@@ -245,6 +254,9 @@ void AudioSource::SetupGroups()
     AudioKit::ChannelGroup* target = m_IgnoreListenerVolume ? manager->GetIgnoreMix() : manager->GetMainMix();
     if (m_DryGroup == nullptr || m_WetGroup == nullptr || target == nullptr)
         return;
+    // The filters of the game object, in component order, on the wet group.
+    if (Tavro::GameObject* go = GetGameObjectPtr())
+        ChainFilterUnits(*go, *m_WetGroup);
     AudioKit::ChannelGroup* parent = nullptr;
     m_DryGroup->GetParentGroup(parent);
     if (parent == target)
@@ -421,8 +433,14 @@ void AudioSource::Play(UInt64 delay)
     }
     Stop();
     if (clip == nullptr)
-        return; // without filter components there is no signal to play
-    m_Channel = clip->CreateChannel();
+    {
+        // Without a clip the first script filter's unit is the signal.
+        m_Channel = PlayScriptFilter();
+        if (!m_Channel)
+            return;
+    }
+    else
+        m_Channel = clip->CreateChannel();
     if (!m_Channel)
         return;
     m_Channel.SetUserData(this);
@@ -468,8 +486,37 @@ void AudioSource::PlayOneShot(AudioClip& clip, float volumeScale)
     manager->AddSource(*this);
 }
 
+AudioKit::Channel AudioSource::PlayScriptFilter()
+{
+    Tavro::GameObject* go = GetGameObjectPtr();
+    AudioManager* manager = GetAudioManagerPtr();
+    if (go == nullptr || manager == nullptr || manager->GetSystem() == nullptr)
+        return AudioKit::Channel();
+    for (int i = 0; i < go->GetComponentCount(); ++i)
+    {
+        Tavro::Component* component = go->GetComponentPtrAtIndex(i);
+        AudioCustomFilter* filter = component != nullptr ? GetScriptFilter(*component, true) : nullptr;
+        AudioKit::DSP* dsp = filter != nullptr ? filter->GetOrCreateDSP() : nullptr;
+        if (dsp == nullptr)
+            continue;
+        LogKit(dsp->Remove());
+        AudioKit::Channel channel;
+        if (manager->GetSystem()->PlayDSP(-1, dsp, true, channel) != AudioKit::kOk)
+            return AudioKit::Channel();
+        filter->SetPlayingSource(this);
+        m_PlayedFilter = filter;
+        return channel;
+    }
+    return AudioKit::Channel();
+}
+
 void AudioSource::Stop()
 {
+    if (m_PlayedFilter != nullptr)
+    {
+        m_PlayedFilter->SetPlayingSource(nullptr);
+        m_PlayedFilter = nullptr;
+    }
     if (m_Channel)
         m_Channel.Stop();
     m_Channel = AudioKit::Channel();
@@ -641,6 +688,15 @@ bool AudioSource::UpdateChannel3D(AudioKit::Channel channel)
         channel.Set3DPanLevel(Clamp(CurveValueClamped(m_PanLevelCustomCurve, t), 0.0f, 1.0f));
         if (static_cast<AudioClip*>(m_AudioClip) != nullptr)
             channel.Set3DSpread(Clamp(CurveValueClamped(m_SpreadCustomCurve, t) * 360.0f, 0.0f, 360.0f));
+        // A low-pass curve of two keys or more drives the cutoff: level 0 is
+        // 22000 Hz, level 1 is 10 Hz.
+        Tavro::GameObject* go = GetGameObjectPtr();
+        AudioLowPassFilter* lowpass = go != nullptr ? go->QueryComponent<AudioLowPassFilter>() : nullptr;
+        if (lowpass != nullptr && lowpass->GetCustomLowpassLevelCurve().GetKeyCount() >= 2)
+        {
+            float level = CurveValueClamped(lowpass->GetCustomLowpassLevelCurve(), t);
+            lowpass->SetCutoffFrequency(22000.0f - 21990.0f * level);
+        }
     }
     m_LastPosition = position;
     return true;

@@ -17,6 +17,7 @@
 #include "Runtime/Utilities/LinkedList.h"
 
 class AudioClip;
+class AudioCustomFilter;
 
 class AudioSource : public AudioBehaviour
 {
@@ -119,6 +120,7 @@ protected:
 
 private:
     void SetupGroups();
+    AudioKit::Channel PlayScriptFilter();
     void AssignChannelGroup(AudioKit::Channel channel);
     void ApplyChannelSettings();
     void ApplyToChannels(void (*apply)(AudioSource& source, AudioKit::Channel channel, float scale));
@@ -161,4 +163,6 @@ private:
     Vector3f m_LastPosition;
     UInt32 m_SamplePosition;
     bool m_IsPaused;
+    // The script filter whose unit plays as the signal, without a clip.
+    AudioCustomFilter* m_PlayedFilter;
 };

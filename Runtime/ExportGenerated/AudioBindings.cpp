@@ -352,6 +352,42 @@ float AudioClip_get_length(ScriptingObjectPtr self)
     return clip != nullptr ? clip->GetLengthSeconds() : 0.0f;
 }
 
+ScriptingObjectPtr AudioClip_Construct_Internal()
+{
+    AudioClip* clip = Object::Produce<AudioClip>();
+    clip->Reset();
+    return GetOrCreateScriptingObject(clip);
+}
+
+void AudioClip_Init_Internal(ScriptingObjectPtr self, ScriptingStringPtr name, int lengthSamples, int channels,
+                             int frequency, ScriptingBool is3D, ScriptingBool stream)
+{
+    if (AudioClip* clip = Clip(self))
+        clip->InitScriptClip(ScriptingStringToStdString(name), lengthSamples, int(SInt16(channels)), frequency,
+                             is3D != 0, stream != 0);
+}
+
+// frames = array length / channels; nothing while the clip has no channels.
+void AudioClip_GetData(ScriptingObjectPtr self, ScriptingArrayPtr data, int offsetSamples)
+{
+    AudioClip* clip = Clip(self);
+    int count = 0;
+    float* samples = ArrayData(data, count);
+    if (clip == nullptr || clip->GetChannels() <= 0 || samples == nullptr)
+        return;
+    clip->GetData(samples, UInt32(count) / UInt32(clip->GetChannels()), offsetSamples);
+}
+
+void AudioClip_SetData(ScriptingObjectPtr self, ScriptingArrayPtr data, int offsetSamples)
+{
+    AudioClip* clip = Clip(self);
+    int count = 0;
+    float* samples = ArrayData(data, count);
+    if (clip == nullptr || clip->GetChannels() <= 0 || samples == nullptr)
+        return;
+    clip->SetData(samples, UInt32(count) / UInt32(clip->GetChannels()), offsetSamples);
+}
+
 int AudioClip_get_samples(ScriptingObjectPtr self)
 {
     AudioClip* clip = Clip(self);
@@ -438,6 +474,10 @@ void RegisterAudioBindings()
         {"TavroEngine.AudioClip::get_channels", (const void*)&AudioClip_get_channels},
         {"TavroEngine.AudioClip::get_frequency", (const void*)&AudioClip_get_frequency},
         {"TavroEngine.AudioClip::get_isReadyToPlay", (const void*)&AudioClip_get_isReadyToPlay},
+        {"TavroEngine.AudioClip::GetData", (const void*)&AudioClip_GetData},
+        {"TavroEngine.AudioClip::Construct_Internal", (const void*)&AudioClip_Construct_Internal},
+        {"TavroEngine.AudioClip::Init_Internal", (const void*)&AudioClip_Init_Internal},
+        {"TavroEngine.AudioClip::SetData", (const void*)&AudioClip_SetData},
     };
     RegisterInternalCalls(kCalls);
 }

@@ -24,6 +24,7 @@ void RegisterAnimationBindings();
 void RegisterPhysicsBindings();
 void RegisterDynamicsBindings();
 void RegisterAudioBindings();
+void RegisterAudioEffectsBindings();
 void RegisterMeshBindings();
 void RegisterCameraBindings();
 

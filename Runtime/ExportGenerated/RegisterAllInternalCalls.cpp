@@ -30,4 +30,5 @@ void RegisterAllInternalCalls()
     RegisterAudioBindings();
     RegisterMeshBindings();
     RegisterCameraBindings();
+    RegisterAudioEffectsBindings();
 }

@@ -11,6 +11,7 @@
 #include "Runtime/BaseClasses/ObjectReferenceTransfer.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/Mono/Coroutine.h"
+#include "Runtime/Mono/MonoAudioFilter.h"
 #include "Runtime/Mono/MonoExceptions.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoScriptFieldSerialization.h"
@@ -145,8 +146,30 @@ MonoBehaviour::MonoBehaviour(MemLabelId label, ObjectCreationMode mode)
 {
 }
 
+MonoAudioFilter* MonoBehaviour::GetAudioFilter(bool create)
+{
+    if (m_AudioFilter == nullptr && create)
+    {
+        Tavro::GameObject* go = GetGameObjectPtr();
+        if (GetMethod(kAudioFilterRead) == nullptr || go == nullptr || !go->IsActiveInHierarchy())
+            return nullptr;
+        m_AudioFilter.reset(new MonoAudioFilter(*this));
+    }
+    return m_AudioFilter.get();
+}
+
+AudioCustomFilter* GetMonoBehaviourAudioFilter(Tavro::Component& component, bool create)
+{
+    if (!Object::IsDerivedFrom(component.GetClassID(), kMonoBehaviourClassID))
+        return nullptr;
+    MonoAudioFilter* filter = static_cast<MonoBehaviour&>(component).GetAudioFilter(create);
+    return filter != nullptr ? &filter->GetFilter() : nullptr;
+}
+
 MonoBehaviour::~MonoBehaviour()
 {
+    // Stops a source playing the filter's unit and releases the unit.
+    m_AudioFilter.reset();
     {
         ObjectIDMapLock lock;
         ReleaseScriptInstance();
@@ -552,6 +575,9 @@ void MonoBehaviour::AddToManager()
 {
     if (!IsInstanceValid())
         return;
+    if (MonoAudioFilter* filter = GetAudioFilter(true))
+        if (AudioKit::DSP* dsp = filter->GetFilter().GetOrCreateDSP())
+            dsp->SetBypass(false);
     ScriptingObjectPtr instance = GetInstance();
     if (GetMethod(kCoroutineStart) != nullptr || GetMethod(kCoroutineMain) != nullptr)
         GetDelayedCallManager().CallDelayed(CallStartCallback, GetInstanceID(), -10.0f, nullptr, 0.0f, nullptr,
@@ -664,6 +690,9 @@ bool MonoBehaviour::DoGUI(int layoutFlag, int skin)
 void MonoBehaviour::RemoveFromManager()
 {
     m_GUINode.RemoveFromList();
+    if (MonoAudioFilter* filter = GetAudioFilter(false))
+        if (AudioKit::DSP* dsp = filter->GetFilter().GetDSP())
+            dsp->SetBypass(true);
     m_UpdateNode.RemoveFromList();
     m_FixedUpdateNode.RemoveFromList();
     m_LateUpdateNode.RemoveFromList();

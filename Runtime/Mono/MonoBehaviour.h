@@ -10,6 +10,7 @@
 // it (its wrapper's native pointer is cleared then) and stops.
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "Runtime/Scripting/ScriptingMethod.h"
 
 class Coroutine;
+class MonoAudioFilter;
 typedef LinkedList<Coroutine> CoroutineList;
 
 class MonoBehaviour : public Tavro::Behaviour
@@ -99,6 +101,10 @@ public:
     bool GetUseGUILayout() const { return m_UseGUILayout != 0; }
     void SetUseGUILayout(bool use) { m_UseGUILayout = use ? 1 : 0; }
 
+    // The audio filter of a script with "OnAudioFilterRead", made on first
+    // need while the game object is active; null otherwise.
+    MonoAudioFilter* GetAudioFilter(bool create);
+
     // For scriptable-object kinds before their assets are unloaded.
     bool DisableBeforeUnload();
 
@@ -127,6 +133,7 @@ private:
     bool m_DidStart;
     UInt8 m_UseGUILayout;
     bool m_DidWillDestroy;
+    std::unique_ptr<MonoAudioFilter> m_AudioFilter;
 };
 
 // The managed handle given to scripts for a coroutine record; null for null.

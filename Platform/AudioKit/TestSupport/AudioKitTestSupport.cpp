@@ -1,7 +1,12 @@
 #include "Platform/AudioKit/TestSupport/AudioKitTestSupport.h"
 
+#include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <cstdlib>
+#include <fstream>
+
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 #include <sndfile.h>
@@ -56,6 +61,49 @@ WavFrames ReadWav(const std::string& path)
     sf_readf_float(file, frames.samples.data(), info.frames);
     sf_close(file);
     return frames;
+}
+
+std::vector<float> RunSox(const std::vector<float>& samples, int rate, int channels, const std::string& effect)
+{
+    const char* temp = getenv("TMPDIR");
+    std::string base = std::string(temp != nullptr ? temp : "/tmp") + "/audiokit-sox-" + std::to_string(getpid());
+    std::string in = base + "-in.f32", out = base + "-out.f32";
+    {
+        std::ofstream file(in, std::ios::binary);
+        file.write(reinterpret_cast<const char*>(samples.data()), std::streamsize(samples.size() * sizeof(float)));
+    }
+    std::string format = " -t raw -e floating-point -b 32 -L -r " + std::to_string(rate) + " -c " + std::to_string(channels);
+    // The effect arguments are the test's own constants.
+    std::string command = "sox -D -V1" + format + " '" + in + "'" + format + " '" + out + "' " + effect + " 2>&1";
+    int status = system(command.c_str());
+    std::vector<float> result;
+    EXPECT_EQ(0, status) << "sox failed or is missing (scripts/packages.txt installs it): " << command;
+    std::ifstream file(out, std::ios::binary | std::ios::ate);
+    if (file)
+    {
+        std::streamoff size = file.tellg();
+        result.resize(size_t(size) / sizeof(float));
+        file.seekg(0);
+        file.read(reinterpret_cast<char*>(result.data()), std::streamsize(result.size() * sizeof(float)));
+    }
+    remove(in.c_str());
+    remove(out.c_str());
+    return result;
+}
+
+float RelativeError(const std::vector<float>& actual, const std::vector<float>& reference, size_t first, size_t count)
+{
+    size_t end = std::min(actual.size(), reference.size());
+    if (count != size_t(-1))
+        end = std::min(end, first + count);
+    double difference = 0.0, energy = 0.0;
+    for (size_t i = first; i < end; ++i)
+    {
+        double d = double(actual[i]) - double(reference[i]);
+        difference += d * d;
+        energy += double(reference[i]) * double(reference[i]);
+    }
+    return energy > 0.0 ? float(std::sqrt(difference / energy)) : float(std::sqrt(difference));
 }
 
 WavSystem::WavSystem(const std::string& name, int rate_) : rate(rate_)

@@ -34,6 +34,16 @@ struct WavFrames
 };
 WavFrames ReadWav(const std::string& path);
 
+// Runs `samples` (interleaved, `channels` at `rate`) through the sox command
+// line tool with the given effect arguments and returns its float output;
+// fails the test when sox is missing (it is in scripts/packages.txt).
+std::vector<float> RunSox(const std::vector<float>& samples, int rate, int channels, const std::string& effect);
+
+// The root-mean-square difference of two signals over their common length,
+// relative to the RMS of `reference`.
+float RelativeError(const std::vector<float>& actual, const std::vector<float>& reference, size_t first = 0,
+                    size_t count = size_t(-1));
+
 // A kit system on the non-real-time WAV writer at `rate`; Update mixes one
 // 1024-frame block per call.
 class WavSystem

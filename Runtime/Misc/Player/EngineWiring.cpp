@@ -1,8 +1,9 @@
 #include "Runtime/Misc/Player/EngineWiring.h"
 
+#include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Audio/AudioFilter.h"
 #include "Runtime/Filters/Misc/Font.h"
 #include "Runtime/IMGUI/TextMeshGenerator2.h"
-
 #include "Runtime/Audio/ScriptSampleArrays.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/Cursor.h"
@@ -31,6 +32,8 @@
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoRuntime.h"
 #include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Mono/MonoAudioClipReader.h"
+#include "Runtime/Mono/MonoAudioFilter.h"
 #include "Runtime/Mono/MonoScriptSampleArrays.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Scripting/ScriptingManager.h"
@@ -166,6 +169,8 @@ void InstallEngineServices()
         SetCameraScriptingHooks(&gTerrainCulling);
         // The rendering API's areas above the script host.
         RegisterGraphicsInternalCalls();
+        SetScriptFilterGetter(GetMonoBehaviourAudioFilter);
+        AudioClip::SetScriptClipReader(ReadMonoScriptClip);
     }
     // Left to their defaults until the areas that fill them exist: tiled
     // screenshots (SetScreenshotTileRenderFunction).
@@ -179,6 +184,8 @@ void UninstallEngineServices()
     SetCameraScriptingHooks(nullptr);
     SetPrimitiveSetUpFunction(nullptr);
     SetScriptSampleArraysFactory(nullptr);
+    SetScriptFilterGetter(nullptr);
+    AudioClip::SetScriptClipReader(nullptr);
     SetAssetLoadingHooks(nullptr);
     SetScriptingHost(nullptr);
     SetSoftwareCursorServices(nullptr);

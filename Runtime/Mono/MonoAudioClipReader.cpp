@@ -1,0 +1,60 @@
+#include "Runtime/Mono/MonoAudioClipReader.h"
+
+#include <atomic>
+#include <cstring>
+
+#include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Audio/ScriptSampleArrays.h"
+#include "Runtime/Mono/MonoExceptions.h"
+#include "Runtime/Mono/MonoIncludes.h"
+#include "Runtime/Mono/MonoUtility.h"
+#include "Runtime/Threads/Thread.h"
+#include "Runtime/Utilities/LogAssert.h"
+
+namespace
+{
+std::atomic<bool> gReportedFullAttachTable(false);
+}
+
+bool ReadMonoScriptClip(AudioClip& clip, float* data, int count)
+{
+    ScriptingObjectPtr wrapper = clip.GetCachedScriptingObject();
+    AudioManager* manager = GetAudioManagerPtr();
+    ScriptSampleArrays* arrays = manager != nullptr ? manager->GetScriptSampleArrays() : nullptr;
+    if (wrapper == nullptr || arrays == nullptr)
+        return false;
+    bool attached = false;
+    if (!Thread::CurrentThreadIsMainThread())
+    {
+        if (AttachScriptingThread(mono_object_get_domain(wrapper)) == 0)
+        {
+            if (!gReportedFullAttachTable.exchange(true))
+                ErrorString("PCM reader skipped: every scripting thread slot is taken; the clip reads silence");
+            return false;
+        }
+        attached = true;
+    }
+    bool read = false;
+    MonoMethod* method =
+        mono_class_get_method_from_name(mono_object_get_class(wrapper), "InvokePCMReaderCallback_Internal", 1);
+    MonoArray* array = static_cast<MonoArray*>(arrays->GetClipArray(count));
+    if (method != nullptr && array != nullptr)
+    {
+        float* samples = reinterpret_cast<float*>(mono_array_addr_with_size(array, sizeof(float), 0));
+        memset(samples, 0, size_t(count) * sizeof(float));
+        void* arguments[1] = {array};
+        MonoObject* exception = nullptr;
+        mono_runtime_invoke(method, wrapper, arguments, &exception);
+        if (exception != nullptr)
+            LogScriptingException(exception, clip.GetInstanceID(), "");
+        else
+        {
+            memcpy(data, samples, size_t(count) * sizeof(float));
+            read = true;
+        }
+    }
+    if (attached)
+        ReleaseScriptingThreadAttach();
+    return read;
+}
