@@ -10,6 +10,7 @@
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/GfxDevice/DeviceCaps.h"
+#include "Runtime/GfxDevice/TextureUploadSupport.h"
 #include "Runtime/Graphics/Image.h"
 #include "Runtime/GfxDevice/opengles/GLESApi.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -85,90 +86,6 @@ FormatEntryGLES FormatEntry(int format)
     }
 }
 
-// Scratch pixels of one upload, allocated for the first level that needs
-// them and reused for the smaller ones.
-class UploadScratch
-{
-public:
-    ~UploadScratch() { TAVRO_FREE(kMemTexture, m_Data); }
-    uint8_t* Get(size_t bytes)
-    {
-        if (bytes > m_Size)
-        {
-            TAVRO_FREE(kMemTexture, m_Data);
-            m_Data = static_cast<uint8_t*>(TAVRO_MALLOC_ALIGNED(kMemTexture, bytes, 16));
-            m_Size = bytes;
-        }
-        return m_Data;
-    }
-
-private:
-    uint8_t* m_Data = nullptr;
-    size_t m_Size = 0;
-};
-
-// The pixels GL gets for one level: the source itself, its conversion into
-// the upload format, or its decoded pixels. Null (after an error) when the
-// level cannot be turned into the upload format.
-const uint8_t* PrepareLevel(const UploadFormatGLES& upload, int sourceFormat, const uint8_t* source, int w, int h,
-                            UploadScratch& scratch)
-{
-    if (upload.decompress)
-    {
-        const int pw = w < 4 ? 4 : w, ph = h < 4 ? 4 : h;
-        uint8_t* pixels = scratch.Get(size_t(ComputeTextureSize(pw, ph, upload.format)));
-        if (!DecompressTextureLevelToRGBA32(sourceFormat, w, h, source, pixels))
-        {
-            ErrorString(FormatToString("Format not supported: %u!", unsigned(sourceFormat)));
-            return nullptr;
-        }
-        return pixels;
-    }
-    if (upload.format == sourceFormat)
-        return source;
-    uint8_t* pixels = scratch.Get(size_t(ComputeTextureSize(w, h, upload.format)) + 16);
-    const PixelImageRef destination(upload.format, w, h, ComputeRowBytes(w, upload.format), pixels);
-    if (!destination.BlitFrom(PixelImageRef(sourceFormat, w, h, ComputeRowBytes(w, sourceFormat),
-                                            const_cast<uint8_t*>(source))))
-        return nullptr;
-    return pixels;
-}
-
-// Bytes the levels of a w x h image take in the source format.
-int64_t LevelChainBytes(int width, int height, int format, int mipCount)
-{
-    int64_t bytes = 0;
-    for (int mip = 0; mip < mipCount; ++mip)
-    {
-        bytes += ComputeTextureSize(width, height, format);
-        width = width > 1 ? width / 2 : 1;
-        height = height > 1 ? height / 2 : 1;
-    }
-    return bytes;
-}
-
-bool CheckUploadRequest(const char* what, const uint8_t* data, int dataSize, int64_t required, int width,
-                        int height, int format, int mipCount)
-{
-    if (!IsValidTextureFormat(format))
-    {
-        ErrorString(FormatToString("Unsupported texture format %d for OpenGLES upload", format));
-        return false;
-    }
-    if (width <= 0 || height <= 0 || mipCount < 1 || mipCount > 32 || data == nullptr || dataSize < 0)
-    {
-        ErrorString(FormatToString("Invalid %s: %dx%d, %d mip levels", what, width, height, mipCount));
-        return false;
-    }
-    if (required > dataSize)
-    {
-        ErrorString(FormatToString("Texture data of %d bytes is too small for %dx%d format %d (%lld bytes needed)",
-                                   dataSize, width, height, format, static_cast<long long>(required)));
-        return false;
-    }
-    return true;
-}
-
 // The GL internal format of a compressed level and its byte size.
 int CompressedImageSize(int format, int width, int height, unsigned& internalFormat)
 {
@@ -223,7 +140,6 @@ UploadFormatGLES ChooseUploadFormat(int format)
     return upload;
 }
 
-
 bool GfxDeviceGLES::UploadImage2D(TextureName texture, int dimension, const uint8_t* data, int dataSize, int width,
                                   int height, int format, int mipCount, uint32_t, int skipMipLevels)
 {
@@ -234,7 +150,7 @@ bool GfxDeviceGLES::UploadImage2D(TextureName texture, int dimension, const uint
     }
     // Everything is checked before GL sees a byte: a bad request uploads
     // nothing rather than reading past the caller's data.
-    if (!CheckUploadRequest("texture upload", data, dataSize,
+    if (!CheckUploadRequest("OpenGLES", "texture upload", data, dataSize,
                             mipCount >= 1 && mipCount <= 32 ? LevelChainBytes(width, height, format, mipCount) : 0,
                             width, height, format, mipCount))
         return false;
@@ -256,7 +172,7 @@ bool GfxDeviceGLES::UploadImage2D(TextureName texture, int dimension, const uint
             }
             else
             {
-                const uint8_t* pixels = PrepareLevel(upload, format, level, w, h, scratch);
+                const uint8_t* pixels = PrepareUploadLevel(upload.decompress, upload.format, format, level, w, h, scratch);
                 if (pixels == nullptr)
                     break;
                 DefineLevel(GL_TEXTURE_2D, mip - baseLevel - skippedForSize, upload, w, h, pixels);
@@ -288,7 +204,7 @@ bool GfxDeviceGLES::UpdateImage2DRect(TextureName texture, const uint8_t* data, 
         ErrorString(FormatToString("Format not supported: %u!", unsigned(format)));
         return false;
     }
-    if (!CheckUploadRequest("texture rectangle update", data, dataSize,
+    if (!CheckUploadRequest("OpenGLES", "texture rectangle update", data, dataSize,
                             int64_t(ComputeTextureSize(width, height, format)),
                             width, height, format, 1) ||
         mipLevel < 0 || x < 0 || y < 0)
@@ -297,7 +213,7 @@ bool GfxDeviceGLES::UpdateImage2DRect(TextureName texture, const uint8_t* data, 
     SetTexture(kShaderFragment, 0, 0, texture, kTexDim2D, INFINITY);
     gGLES.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
     UploadScratch scratch;
-    const uint8_t* pixels = PrepareLevel(upload, format, data, width, height, scratch);
+    const uint8_t* pixels = PrepareUploadLevel(upload.decompress, upload.format, format, data, width, height, scratch);
     if (pixels == nullptr)
         return false;
     const FormatEntryGLES entry = FormatEntry(upload.format);
