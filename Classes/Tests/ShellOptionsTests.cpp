@@ -46,6 +46,8 @@ TEST(ShellOptions, AcceptedOptionsAndTheirValues)
         {{"--pacing-thread"}, [](ShellOptions& o) { o.pacingThread = true; }},
         {{"--unpaced"}, [](ShellOptions& o) { o.unpaced = true; }},
         {{"--gles1"}, [](ShellOptions& o) { o.gles1 = true; }},
+        {{"--idiom", "pad", "--screen-scale", "2"}, [](ShellOptions& o) { o.padIdiom = true, o.screenScale = 2.0f; }},
+        {{"--idiom", "phone"}, [](ShellOptions& o) { o.padIdiom = false; }},
         {{"--input-events", "events.txt"}, [](ShellOptions& o) { o.inputEventsPath = "events.txt"; }},
         {{"--quality-level", "0"}, [](ShellOptions& o) { o.qualityLevel = 0; }},
         {{"--quality-level", "3"}, [](ShellOptions& o) { o.qualityLevel = 3; }},
@@ -84,6 +86,8 @@ TEST(ShellOptions, AcceptedOptionsAndTheirValues)
         EXPECT_EQ(expected.inputEventsPath, options.inputEventsPath) << Describe(c.args);
         EXPECT_EQ(expected.qualityLevel, options.qualityLevel) << Describe(c.args);
         EXPECT_EQ(expected.gles1, options.gles1) << Describe(c.args);
+        EXPECT_EQ(expected.padIdiom, options.padIdiom) << Describe(c.args);
+        EXPECT_EQ(expected.screenScale, options.screenScale) << Describe(c.args);
         EXPECT_EQ(expected.webConnectTimeout, options.webConnectTimeout) << Describe(c.args);
         EXPECT_EQ(expected.webTimeout, options.webTimeout) << Describe(c.args);
         EXPECT_EQ(expected.webMaxBodyBytes, options.webMaxBodyBytes) << Describe(c.args);
@@ -120,6 +124,11 @@ TEST(ShellOptions, BadValuesAreRefused)
         {"--screenshot-every", "", "/tmp/x"},
         {"--screenshot-every", "4294967296", "/tmp/x"},
         {"--screenshot-every", "5"},
+        {"--idiom", "tablet"},
+        {"--idiom"},
+        {"--screen-scale", "0"},
+        {"--screen-scale", "4"},
+        {"--screen-scale", "1.5"},
         {"--quality-level", "-1"},
         {"--quality-level", "2x"},
         {"--quality-level", ""},
