@@ -53,7 +53,9 @@ FormatEntryGLES20 FormatEntry(int format)
     switch (format)
     {
     case kTexFormatAlpha8: return {GL_ALPHA, GL_ALPHA, GL_UNSIGNED_BYTE, kTexFormatRGBA32};
-    case kTexFormatARGB4444: return {GL_RGBA, GL_RGBA, GL_UNSIGNED_SHORT_4_4_4_4, kTexFormatRGBA32};
+    // ARGB4444 keeps alpha in the top nibble, where GL's 4444 type reads
+    // red: uploaded unchanged its channels would rotate, so it is converted.
+    case kTexFormatARGB4444: return {0, 0, 0, kTexFormatRGBA4444};
     case kTexFormatRGB24: return {GL_RGB, GL_RGB, GL_UNSIGNED_BYTE, kTexFormatRGBA32};
     case kTexFormatRGBA32: return {GL_RGBA, GL_RGBA, GL_UNSIGNED_BYTE, kTexFormatRGBA32};
     case kTexFormatRGB565: return {GL_RGB, GL_RGB, GL_UNSIGNED_SHORT_5_6_5, kTexFormatRGBA32};

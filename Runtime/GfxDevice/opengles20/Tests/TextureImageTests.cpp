@@ -112,6 +112,30 @@ TEST_F(TextureImageTest, ACheckerFromTheBuiltDataIsSampledAsStored)
     ExpectPixel(24, 8, {255, 0, 0, 255});
 }
 
+TEST_F(TextureImageTest, SixteenBitFormatsDrawTheirColourUnrotated)
+{
+    // ARGB4444 keeps alpha in the top nibble, where GL's 4444 type reads red.
+    for (int format : {kTexFormatARGB4444, kTexFormatRGBA4444, kTexFormatRGB565})
+    {
+        PixelImage source(4, 4, kTexFormatRGBA32);
+        for (int i = 0; i < 16; ++i)
+        {
+            uint8_t* p = source.GetData() + i * 4;
+            p[0] = 255, p[1] = 0, p[2] = 255, p[3] = 255;
+        }
+        PixelImage converted(4, 4, format);
+        ASSERT_TRUE(converted.BlitFrom(source));
+        GfxDeviceGLES20& device = GetDevice();
+        const TextureName texture = device.AllocTextureName();
+        ASSERT_TRUE(device.UploadImage2D(texture, kTexDim2D, converted.GetData(), ComputeTextureSize(4, 4, format), 4,
+                                         4, format, 1, 0, 0));
+        device.SetTextureParams(texture, kTexDim2D, kTexFilterNearest, kTexWrapClamp, 1, false, 0);
+        DrawTexture(texture);
+        ExpectPixel(32, 32, {255, 0, 255, 255}, 8);
+        device.DeleteTextureName(texture);
+    }
+}
+
 TEST_F(TextureImageTest, ANonPowerOfTwoBannerUploadsScaledAndClamped)
 {
     Texture2D* banner = LoadDataTexture(4);
