@@ -417,21 +417,29 @@ struct LockedRegion
 };
 } // namespace
 
-void AudioClip::GetData(float* destination, UInt32 frames, int offset)
+bool AudioClip::CanAccessSamples(const char* verb, const char* preposition, int offset)
 {
     Object* context = this;
     if (m_Sound == nullptr)
-        return;
+        return false;
     if (GetKitMode() & AudioKit::kModeCreateStream)
     {
-        ErrorStringObject("Cannot get data from streamed sample", context);
-        return;
+        ErrorStringObject(std::string("Cannot ") + verb + " data " + preposition + " streamed sample", context);
+        return false;
     }
     if (offset < 0)
     {
-        ErrorStringObject("Cannot get data at a negative sample offset", context);
-        return;
+        ErrorStringObject(std::string("Cannot ") + verb + " data at a negative sample offset", context);
+        return false;
     }
+    return true;
+}
+
+void AudioClip::GetData(float* destination, UInt32 frames, int offset)
+{
+    Object* context = this;
+    if (!CanAccessSamples("get", "from", offset))
+        return;
     UInt32 total = GetSampleCount();
     if (total < frames)
     {
@@ -471,18 +479,8 @@ void AudioClip::GetData(float* destination, UInt32 frames, int offset)
 void AudioClip::SetData(const float* source, UInt32 frames, int offset)
 {
     Object* context = this;
-    if (m_Sound == nullptr)
+    if (!CanAccessSamples("set", "on", offset))
         return;
-    if (GetKitMode() & AudioKit::kModeCreateStream)
-    {
-        ErrorStringObject("Cannot set data on streamed sample", context);
-        return;
-    }
-    if (offset < 0)
-    {
-        ErrorStringObject("Cannot set data at a negative sample offset", context);
-        return;
-    }
     UInt32 total = GetSampleCount();
     if (total < frames)
     {

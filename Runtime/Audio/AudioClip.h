@@ -84,6 +84,9 @@ private:
     // Reads a streamed clip's section of the streaming image; false when the
     // file has no such image and the bytes follow inline.
     bool ReadStreamedSection(CacheWrapReader& cache);
+    // Whether scripts may read or write the samples at `offset` ("get
+    // from", "set on"); logs why not.
+    bool CanAccessSamples(const char* verb, const char* preposition, int offset);
 
     AudioKit::Sound* CreateSound();
     AudioKit::CreateSoundInfo FillCreateInfo() const;

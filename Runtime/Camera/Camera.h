@@ -211,6 +211,20 @@ protected:
     void RemoveFromManager() override;
 
 private:
+    // What rendering the faces of a cube changes on the camera: the target,
+    // a 90 degree square projection; EndCubeFaces puts them back and gives
+    // the view matrix back to the transform.
+    struct CubeCameraSettings
+    {
+        PPtr<RenderTexture> target;
+        int renderingPath = 0;
+        float fieldOfView = 0.0f;
+        float aspect = 0.0f;
+        UInt8 implicitAspect = 0;
+    };
+    CubeCameraSettings BeginCubeFaces(RenderTexture* target);
+    void EndCubeFaces(const CubeCameraSettings& kept);
+
     void OnTransformChanged();
     static void OnTransformChangedMessage(void* receiver, int, MessageData&);
     void RenderDepthPass(RenderTexture*& slot, int format, const char* shaderName, const ColorRGBAf& clearColor);

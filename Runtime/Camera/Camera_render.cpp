@@ -505,6 +505,34 @@ void Camera::ReleaseDepthTextures()
     }
 }
 
+Camera::CubeCameraSettings Camera::BeginCubeFaces(RenderTexture* target)
+{
+    CubeCameraSettings kept;
+    kept.target = m_TargetTexture;
+    kept.renderingPath = m_RenderingPath;
+    kept.fieldOfView = m_FieldOfView;
+    kept.aspect = m_Aspect;
+    kept.implicitAspect = m_ImplicitAspect;
+    m_TargetTexture = target;
+    m_FieldOfView = 90.0f;
+    m_Aspect = 1.0f;
+    m_ImplicitAspect = 0;
+    m_ProjectionDirty = m_WorldToClipDirty = 1;
+    return kept;
+}
+
+void Camera::EndCubeFaces(const CubeCameraSettings& kept)
+{
+    m_ImplicitWorldToCamera = 1;
+    m_WorldToCameraDirty = 1;
+    m_RenderingPath = kept.renderingPath;
+    m_FieldOfView = kept.fieldOfView;
+    m_Aspect = kept.aspect;
+    m_ImplicitAspect = kept.implicitAspect;
+    m_ProjectionDirty = m_WorldToClipDirty = 1;
+    m_TargetTexture = kept.target;
+}
+
 bool Camera::RenderToCubemap(Cubemap* cubemap, int faceMask)
 {
     if (cubemap == nullptr)
@@ -533,16 +561,7 @@ bool Camera::RenderToCubemap(Cubemap* cubemap, int faceMask)
     SavedRenderState saved;
     SaveRenderState(saved);
     GetRenderManager().SetCurrentCamera(this);
-    const PPtr<RenderTexture> oldTarget = m_TargetTexture;
-    const int oldPath = m_RenderingPath;
-    const float oldFov = m_FieldOfView;
-    const float oldAspect = m_Aspect;
-    const UInt8 oldImplicitAspect = m_ImplicitAspect;
-    m_TargetTexture = temporary;
-    m_FieldOfView = 90.0f;
-    m_Aspect = 1.0f;
-    m_ImplicitAspect = 0;
-    m_ProjectionDirty = m_WorldToClipDirty = 1;
+    const CubeCameraSettings kept = BeginCubeFaces(temporary);
 
     bool alive = true;
     bool rendered = false;
@@ -575,16 +594,7 @@ bool Camera::RenderToCubemap(Cubemap* cubemap, int faceMask)
         rendered = alive;
     }
     if (alive)
-    {
-        m_ImplicitWorldToCamera = 1;
-        m_WorldToCameraDirty = 1;
-        m_RenderingPath = oldPath;
-        m_FieldOfView = oldFov;
-        m_Aspect = oldAspect;
-        m_ImplicitAspect = oldImplicitAspect;
-        m_ProjectionDirty = m_WorldToClipDirty = 1;
-        m_TargetTexture = oldTarget;
-    }
+        EndCubeFaces(kept);
     RestoreRenderState(saved);
     device.SetRevertBackfacing(false);
     // A device that cannot be used leaves the cube map untouched and the
@@ -610,16 +620,7 @@ bool Camera::RenderToCubemapTexture(RenderTexture* texture, int faceMask)
     SavedRenderState saved;
     SaveRenderState(saved);
     GetRenderManager().SetCurrentCamera(this);
-    const PPtr<RenderTexture> oldTarget = m_TargetTexture;
-    const int oldPath = m_RenderingPath;
-    const float oldFov = m_FieldOfView;
-    const float oldAspect = m_Aspect;
-    const UInt8 oldImplicitAspect = m_ImplicitAspect;
-    m_TargetTexture = texture;
-    m_FieldOfView = 90.0f;
-    m_Aspect = 1.0f;
-    m_ImplicitAspect = 0;
-    m_ProjectionDirty = m_WorldToClipDirty = 1;
+    const CubeCameraSettings kept = BeginCubeFaces(texture);
 
     bool alive = true;
     bool rendered = false;
@@ -649,16 +650,7 @@ bool Camera::RenderToCubemapTexture(RenderTexture* texture, int faceMask)
         rendered = alive;
     }
     if (alive)
-    {
-        m_ImplicitWorldToCamera = 1;
-        m_WorldToCameraDirty = 1;
-        m_RenderingPath = oldPath;
-        m_FieldOfView = oldFov;
-        m_Aspect = oldAspect;
-        m_ImplicitAspect = oldImplicitAspect;
-        m_ProjectionDirty = m_WorldToClipDirty = 1;
-        m_TargetTexture = oldTarget;
-    }
+        EndCubeFaces(kept);
     RestoreRenderState(saved);
     device.SetRevertBackfacing(false);
     scope.End();
