@@ -156,10 +156,11 @@ void Camera::CheckConsistency()
 void Camera::OnAwake(int mode)
 {
     // A camera already in the lists re-sorts by its new values.
-    if ((mode & 1) == 0 && IsAddedToManager())
+    RenderManager* manager = GetRenderManagerPtr();
+    if ((mode & 1) == 0 && IsAddedToManager() && manager != nullptr)
     {
-        GetRenderManager().UnregisterCamera(this);
-        GetRenderManager().RegisterCamera(this);
+        manager->UnregisterCamera(this);
+        manager->RegisterCamera(this);
     }
     Super::OnAwake(mode);
     SetDirtyAll();
@@ -171,7 +172,8 @@ void Camera::OnAwake(int mode)
 
 void Camera::AddToManager()
 {
-    GetRenderManager().RegisterCamera(this);
+    if (RenderManager* manager = GetRenderManagerPtr())
+        manager->RegisterCamera(this);
     if (m_ImplicitAspect)
         ResetAspect();
     m_LastPosition = GetPosition();
@@ -247,7 +249,7 @@ void Camera::SetDepth(float depth)
 {
     m_Depth = depth;
     GameObject* go = GetGameObjectPtr();
-    if (go != nullptr && go->IsActiveInHierarchy() && GetEnabled())
+    if (go != nullptr && go->IsActiveInHierarchy() && GetEnabled() && IsAddedToManager())
     {
         RemoveFromManager();
         AddToManager();
@@ -595,10 +597,11 @@ void Camera::CopyFrom(const Camera& other)
     m_ReplacementTag = other.m_ReplacementTag;
     m_DepthTextureMode = other.m_DepthTextureMode;
     // The depth order and the target may have changed the camera's list.
-    if (IsAddedToManager())
+    RenderManager* manager = GetRenderManagerPtr();
+    if (IsAddedToManager() && manager != nullptr)
     {
-        GetRenderManager().UnregisterCamera(this);
-        GetRenderManager().RegisterCamera(this);
+        manager->UnregisterCamera(this);
+        manager->RegisterCamera(this);
     }
 }
 

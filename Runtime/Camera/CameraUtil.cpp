@@ -246,6 +246,8 @@ void RestoreRenderState(const SavedRenderState& state)
 
 void SetupCurrentCamera(Tavro::Camera* camera)
 {
+    if (!IsGfxDevice())
+        return;
     RenderManager* manager = GetRenderManagerPtr();
     if (camera == nullptr)
     {

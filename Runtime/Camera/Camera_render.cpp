@@ -264,6 +264,8 @@ void Camera::Render(int flags, Object* explicitShader, const std::string& explic
 
 void Camera::RenderFromScript(int flags, Object* shader, const std::string& tag)
 {
+    if (!IsGfxDevice())
+        return;
     const InstanceID id = GetInstanceID();
     FlushPendingRendererUpdates();
     SavedRenderState saved;
@@ -443,6 +445,8 @@ void Camera::DrawContents(CustomRenderFunction custom, bool skipMessages, Object
 
 void Camera::DoClear()
 {
+    if (!IsGfxDevice())
+        return;
     ClearTarget(m_ClearFlags, GetTargetPixelRect(), m_BackGroundColor, false);
 }
 
@@ -546,7 +550,7 @@ bool Camera::RenderToCubemap(Cubemap* cubemap, int faceMask)
         ErrorString("Unsupported cubemap format - needs to be ARGB32 or RGB24");
         return false;
     }
-    if (!RenderTexture::IsEnabled() || !DeviceCaps.hasRenderToTexture || !DeviceCaps.hasCubeMaps)
+    if (!IsGfxDevice() || !RenderTexture::IsEnabled() || !DeviceCaps.hasRenderToTexture || !DeviceCaps.hasCubeMaps)
         return false;
     FlushPendingRendererUpdates();
     const int size = cubemap->GetDataWidth();
@@ -613,7 +617,7 @@ bool Camera::RenderToCubemapTexture(RenderTexture* texture, int faceMask)
         ErrorString("Render texture must be a cubemap");
         return false;
     }
-    if (!RenderTexture::IsEnabled() || !DeviceCaps.hasRenderToTexture || !DeviceCaps.hasCubeMaps ||
+    if (!IsGfxDevice() || !RenderTexture::IsEnabled() || !DeviceCaps.hasRenderToTexture || !DeviceCaps.hasCubeMaps ||
         !DeviceCaps.hasRenderToCubemap)
         return false;
     const InstanceID id = GetInstanceID();

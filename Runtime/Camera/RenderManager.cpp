@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/RendererScene.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 
@@ -181,6 +182,8 @@ void RenderManager::ApplyPendingCameraChanges()
 
 void RenderManager::CullAndRenderCamera(Tavro::Camera& camera)
 {
+    if (!IsGfxDevice())
+        return;
     const InstanceID id = camera.GetInstanceID();
     camera.CullScene();
     // Scripts in the cull may have destroyed or disabled the camera.

@@ -47,6 +47,7 @@
 #include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Graphics/CubemapTexture.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Camera/Camera.h"
 #include "Runtime/Filters/Mesh/MeshRenderer.h"
 #include "Runtime/Serialize/SerializedFile.h"
 #include "tools/DataBuild/BundleBuild.h"
@@ -402,6 +403,8 @@ public:
             return BuildMeshComponent(component, className, go, path, localID);
         if (className == "AudioSource" || className == "AudioListener")
             return BuildAudioComponent(component, className, go, path, localID);
+        if (className == "Camera")
+            return BuildCameraComponent(component, go, path, localID);
         if (className != "MonoBehaviour")
             return component["class"].Refuse("is not a component class the build knows");
         if (!component["script"].GetInteger(scriptID, error))
@@ -428,6 +431,52 @@ public:
         if (!component["fields"].IsMissing())
             m_ScriptFields[path][localID - 1] = fields;
         return "";
+    }
+
+    // A camera with the viewing settings the source gives; the others keep
+    // the camera's defaults.
+    std::string BuildCameraComponent(const SourceValue& component, Tavro::GameObject& go, const char* path,
+                                     SInt32& localID)
+    {
+        std::string error;
+        Tavro::Camera* camera = Object::Produce<Tavro::Camera>();
+        camera->Reset();
+        int clearFlags = int(camera->GetClearFlags());
+        float depth = camera->GetDepth(), fieldOfView = camera->GetFov();
+        float nearPlane = camera->GetNear(), farPlane = camera->GetFar();
+        SourceValue colorSource = component["backgroundColor"];
+        if (!component["clearFlags"].GetInteger(clearFlags, error, 1, 4) || !component["depth"].Get(depth, error) ||
+            !component["fieldOfView"].Get(fieldOfView, error) || !component["near"].Get(nearPlane, error) ||
+            !component["far"].Get(farPlane, error))
+        {
+            Object::DestroyAndFree(camera);
+            return error;
+        }
+        if (!colorSource.IsMissing())
+        {
+            float rgba[4] = {0, 0, 0, 1};
+            if (!colorSource.Json().is_array() || colorSource.Size() != 4)
+            {
+                Object::DestroyAndFree(camera);
+                return colorSource.Refuse("is not a list of four numbers");
+            }
+            for (size_t i = 0; i < 4; i++)
+                if (!colorSource[i].Get(rgba[i], error))
+                {
+                    Object::DestroyAndFree(camera);
+                    return error;
+                }
+            camera->SetBackgroundColor(ColorRGBAf(rgba[0], rgba[1], rgba[2], rgba[3]));
+        }
+        camera->SetClearFlags(UInt32(clearFlags));
+        camera->SetFov(fieldOfView);
+        camera->SetNear(nearPlane);
+        camera->SetFar(farPlane);
+        go.AddComponentInternal(camera);
+        // The depth is stored as is: the camera is not in any list while the
+        // data is built.
+        camera->SetDepth(depth);
+        return Persist(camera, path, localID++) ? "" : "cannot place camera";
     }
 
     // A mesh filter naming a shared mesh asset, or a mesh renderer.

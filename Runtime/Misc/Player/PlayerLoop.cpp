@@ -148,7 +148,9 @@ void PlayerRenderFrame(bool present)
             return;
         }
     }
-    if (RenderManager* cameras = GetRenderManagerPtr())
+    // Without a device (the data tool, headless tools) nothing is drawn.
+    RenderManager* cameras = IsGfxDevice() ? GetRenderManagerPtr() : nullptr;
+    if (cameras != nullptr)
     {
         cameras->RenderTargetTextureCameras();
         cameras->RenderScreenCameras();
