@@ -354,6 +354,74 @@ void CapsuleCollider_set_direction(ScriptingObjectPtr self, int value)
         c->SetDirection(value);
 }
 
+// ---- PhysicMaterial ----
+
+void PhysicMaterial_Internal_CreateDynamicsMaterial(ScriptingObjectPtr self, ScriptingStringPtr name)
+{
+    PhysicMaterial* material = Object::Produce<PhysicMaterial>(0, kMemBaseObject);
+    if (material == nullptr)
+        return;
+    material->Reset();
+    material->OnAwake(kInstantiateOrCreateFromCodeAwakeFromLoad);
+    material->SetName(name != nullptr ? ScriptingStringToStdString(name).c_str() : "");
+    ConnectScriptingObjectToNative(self, material);
+}
+
+#define PHYSIC_MATERIAL_FLOAT(name, getter, setter)                                                                  \
+    float PhysicMaterial_get_##name(ScriptingObjectPtr self)                                                         \
+    {                                                                                                                \
+        PhysicMaterial* m = Self<PhysicMaterial>(self);                                                              \
+        return m != nullptr ? m->getter() : 0.0f;                                                                    \
+    }                                                                                                                \
+    void PhysicMaterial_set_##name(ScriptingObjectPtr self, float value)                                             \
+    {                                                                                                                \
+        if (PhysicMaterial* m = Self<PhysicMaterial>(self))                                                          \
+            m->setter(value);                                                                                        \
+    }
+
+PHYSIC_MATERIAL_FLOAT(dynamicFriction, GetDynamicFriction, SetDynamicFriction)
+PHYSIC_MATERIAL_FLOAT(staticFriction, GetStaticFriction, SetStaticFriction)
+PHYSIC_MATERIAL_FLOAT(bounciness, GetBounciness, SetBounciness)
+PHYSIC_MATERIAL_FLOAT(dynamicFriction2, GetDynamicFriction2, SetDynamicFriction2)
+PHYSIC_MATERIAL_FLOAT(staticFriction2, GetStaticFriction2, SetStaticFriction2)
+#undef PHYSIC_MATERIAL_FLOAT
+
+int PhysicMaterial_get_frictionCombine(ScriptingObjectPtr self)
+{
+    PhysicMaterial* m = Self<PhysicMaterial>(self);
+    return m != nullptr ? m->GetFrictionCombine() : 0;
+}
+
+void PhysicMaterial_set_frictionCombine(ScriptingObjectPtr self, int mode)
+{
+    if (PhysicMaterial* m = Self<PhysicMaterial>(self))
+        m->SetFrictionCombine(mode);
+}
+
+int PhysicMaterial_get_bounceCombine(ScriptingObjectPtr self)
+{
+    PhysicMaterial* m = Self<PhysicMaterial>(self);
+    return m != nullptr ? m->GetBounceCombine() : 0;
+}
+
+void PhysicMaterial_set_bounceCombine(ScriptingObjectPtr self, int mode)
+{
+    if (PhysicMaterial* m = Self<PhysicMaterial>(self))
+        m->SetBounceCombine(mode);
+}
+
+void PhysicMaterial_INTERNAL_get_frictionDirection2(ScriptingObjectPtr self, Vector3f* value)
+{
+    if (PhysicMaterial* m = Self<PhysicMaterial>(self))
+        *value = m->GetFrictionDirection2();
+}
+
+void PhysicMaterial_INTERNAL_set_frictionDirection2(ScriptingObjectPtr self, const Vector3f* value)
+{
+    if (PhysicMaterial* m = Self<PhysicMaterial>(self))
+        m->SetFrictionDirection2(*value);
+}
+
 // ---- RaycastHit ----
 
 // Only mesh and terrain colliders have texture coordinates; neither is part
@@ -426,6 +494,24 @@ void RegisterPhysicsBindings()
         {"TavroEngine.CapsuleCollider::set_height", (const void*)&CapsuleCollider_set_height},
         {"TavroEngine.CapsuleCollider::get_direction", (const void*)&CapsuleCollider_get_direction},
         {"TavroEngine.CapsuleCollider::set_direction", (const void*)&CapsuleCollider_set_direction},
+
+        {"TavroEngine.PhysicMaterial::Internal_CreateDynamicsMaterial", (const void*)&PhysicMaterial_Internal_CreateDynamicsMaterial},
+        {"TavroEngine.PhysicMaterial::get_dynamicFriction", (const void*)&PhysicMaterial_get_dynamicFriction},
+        {"TavroEngine.PhysicMaterial::set_dynamicFriction", (const void*)&PhysicMaterial_set_dynamicFriction},
+        {"TavroEngine.PhysicMaterial::get_staticFriction", (const void*)&PhysicMaterial_get_staticFriction},
+        {"TavroEngine.PhysicMaterial::set_staticFriction", (const void*)&PhysicMaterial_set_staticFriction},
+        {"TavroEngine.PhysicMaterial::get_bounciness", (const void*)&PhysicMaterial_get_bounciness},
+        {"TavroEngine.PhysicMaterial::set_bounciness", (const void*)&PhysicMaterial_set_bounciness},
+        {"TavroEngine.PhysicMaterial::get_dynamicFriction2", (const void*)&PhysicMaterial_get_dynamicFriction2},
+        {"TavroEngine.PhysicMaterial::set_dynamicFriction2", (const void*)&PhysicMaterial_set_dynamicFriction2},
+        {"TavroEngine.PhysicMaterial::get_staticFriction2", (const void*)&PhysicMaterial_get_staticFriction2},
+        {"TavroEngine.PhysicMaterial::set_staticFriction2", (const void*)&PhysicMaterial_set_staticFriction2},
+        {"TavroEngine.PhysicMaterial::get_frictionCombine", (const void*)&PhysicMaterial_get_frictionCombine},
+        {"TavroEngine.PhysicMaterial::set_frictionCombine", (const void*)&PhysicMaterial_set_frictionCombine},
+        {"TavroEngine.PhysicMaterial::get_bounceCombine", (const void*)&PhysicMaterial_get_bounceCombine},
+        {"TavroEngine.PhysicMaterial::set_bounceCombine", (const void*)&PhysicMaterial_set_bounceCombine},
+        {"TavroEngine.PhysicMaterial::INTERNAL_get_frictionDirection2", (const void*)&PhysicMaterial_INTERNAL_get_frictionDirection2},
+        {"TavroEngine.PhysicMaterial::INTERNAL_set_frictionDirection2", (const void*)&PhysicMaterial_INTERNAL_set_frictionDirection2},
 
         {"TavroEngine.RaycastHit::INTERNAL_CALL_CalculateRaycastTexCoord",
          (const void*)&RaycastHit_INTERNAL_CALL_CalculateRaycastTexCoord},

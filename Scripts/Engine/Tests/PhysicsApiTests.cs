@@ -199,6 +199,57 @@ namespace PhysicsApiTests
         }
 
         [Test]
+        public void ScriptMadeMaterialsAndTheCollidersOwnCopy()
+        {
+            var plain = new PhysicMaterial();
+            made.Add(plain);
+            Assert.AreEqual("", plain.name);
+            Assert.AreEqual(0.4f, plain.dynamicFriction);
+            Assert.AreEqual(0.4f, plain.staticFriction);
+            Assert.AreEqual(0.0f, plain.bounciness);
+            Assert.AreEqual(PhysicMaterialCombine.Average, plain.frictionCombine);
+            Assert.AreEqual(Vector3.zero, plain.frictionDirection2);
+
+            var ice = new PhysicMaterial("Ice");
+            made.Add(ice);
+            ice.staticFriction = 0.05f;
+            ice.bounciness = 2.0f;
+            Assert.AreEqual(2.0f, ice.bouncyness);
+            ice.bounceCombine = PhysicMaterialCombine.Maximum;
+            ice.frictionDirection = new Vector3(0, 0, 3);
+            Assert.AreEqual(new Vector3(0, 0, 3), ice.frictionDirection2);
+
+            BoxCollider box = Box("box", Vector3.zero, Vector3.one);
+            Assert.IsNull(box.sharedMaterial);
+            PhysicMaterial own = box.material;
+            made.Add(own);
+            Assert.AreEqual("Default (Instance)", own.name);
+            Assert.AreEqual(own, box.material);
+
+            box.sharedMaterial = ice;
+            PhysicMaterial copy = box.material;
+            made.Add(copy);
+            Assert.AreEqual("Ice (Instance)", copy.name);
+            Assert.AreEqual(0.05f, copy.staticFriction);
+            Assert.AreEqual(2.0f, copy.bounciness);
+            Assert.AreEqual(PhysicMaterialCombine.Maximum, copy.bounceCombine);
+            Assert.AreEqual(new Vector3(0, 0, 3), copy.frictionDirection2);
+            Assert.AreEqual(copy, box.sharedMaterial);
+
+            Object.DestroyImmediate(plain);
+            bool raised = false;
+            try
+            {
+                plain.dynamicFriction = 1.0f;
+            }
+            catch (NullReferenceException)
+            {
+                raised = true;
+            }
+            Assert.IsTrue(raised);
+        }
+
+        [Test]
         public void PrimitivesGetTheirColliders()
         {
             GameObject cube = GameObject.CreatePrimitive(PrimitiveType.Cube);
