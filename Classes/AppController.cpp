@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "Classes/FramePacing.h"
+#include "Classes/KeyboardBar.h"
 #include "Classes/ScriptedInput.h"
 #include "Classes/ShellOptions.h"
 #include "Classes/ShellState.h"
@@ -88,6 +89,9 @@ public:
                     MovieTouchEnded();
                 continue;
             }
+            // The keyboard's editing bar lies over the game's view too.
+            if (KeyboardBarTouch(record.identity, record.phase, record.location[0], record.location[1]))
+                continue;
             PlatformTouchEvent event;
             event.identity = record.identity;
             event.phase = record.phase;
@@ -411,6 +415,7 @@ void AppController::Repaint()
         QueueFrameScreenshot(gFrameCount + 1);
         AppPlayerLoopStep();
         DrawActivityIndicatorOverFrame();
+        DrawKeyboardBarOverFrame();
         PresentSurface();
         gFrameCount++;
     }
@@ -488,6 +493,7 @@ int RunShell()
     app.applicationWillResignActive();
     app.applicationWillTerminate();
     WaitForScreenshotWriter();
+    ReleaseKeyboardBar();
     if (IsGfxDevice())
         DestroyGfxDevice();
     DestroySurfaceWithContext();

@@ -63,7 +63,9 @@ bool ReadFile(const std::string& path, std::vector<uint8_t>& bytes)
     return true;
 }
 
-void SetUpScreenSpace(GfxDevice& device)
+} // namespace
+
+void SetUpOverlayScreenSpace(GfxDevice& device)
 {
     Matrix4x4f identity;
     identity.SetIdentity();
@@ -80,6 +82,9 @@ void SetUpScreenSpace(GfxDevice& device)
     noDepth.depthFunc = kFuncAlways;
     device.BindDepthState(device.MakeDepthState(noDepth));
 }
+
+namespace
+{
 
 // The image stretched over the whole surface, as the image view fills its
 // bounds.
@@ -152,7 +157,7 @@ void PresentSplashFrame()
         return;
     GfxDevice& device = GetGfxDevice();
     const float black[4] = {0, 0, 0, 1};
-    SetUpScreenSpace(device);
+    SetUpOverlayScreenSpace(device);
     device.Clear(kGfxClearAll, black, 1.0f, 0);
     DrawSplashImage(device);
     DrawIndicator(device);
@@ -284,6 +289,6 @@ void DrawActivityIndicatorOverFrame()
     if (!gIndicator.shown || !gIndicator.overRenderingView || !IsGfxDevice())
         return;
     GfxDevice& device = GetGfxDevice();
-    SetUpScreenSpace(device);
+    SetUpOverlayScreenSpace(device);
     DrawIndicator(device);
 }

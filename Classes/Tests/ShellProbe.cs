@@ -6,7 +6,9 @@ namespace Tavro.ShellTests
     // The shell tests' behaviour: prints what the scripts see of the screen
     // and of the touches, and asks for a new resolution when the test says
     // so ("SHELL_PROBE_RESIZE" = "frame WxH"); with "SHELL_PROBE_FRAMES" set
-    // every frame is printed.
+    // every frame is printed. "SHELL_PROBE_KEYBOARD" = "frame text" opens the
+    // keyboard on that frame (text "-" for an empty one) and prints when its
+    // edit ends.
     public class ShellProbe : MonoBehaviour
     {
         int frame;
@@ -14,6 +16,9 @@ namespace Tavro.ShellTests
         int resizeWidth, resizeHeight;
         int lastWidth, lastHeight;
         bool logFrames;
+        int keyboardFrame = -1;
+        string keyboardText;
+        TouchScreenKeyboard keyboard;
 
         void Start()
         {
@@ -22,6 +27,14 @@ namespace Tavro.ShellTests
             Console.WriteLine("ShellProbe: screen " + Screen.width + "x" + Screen.height + " orientation " +
                               (int)Screen.orientation + " refresh " + Screen.currentResolution.refreshRate);
             logFrames = Environment.GetEnvironmentVariable("SHELL_PROBE_FRAMES") != null;
+            string opening = Environment.GetEnvironmentVariable("SHELL_PROBE_KEYBOARD");
+            if (opening != null && opening.IndexOf(' ') > 0)
+            {
+                keyboardFrame = int.Parse(opening.Substring(0, opening.IndexOf(' ')));
+                keyboardText = opening.Substring(opening.IndexOf(' ') + 1);
+                if (keyboardText == "-")
+                    keyboardText = "";
+            }
             string resize = Environment.GetEnvironmentVariable("SHELL_PROBE_RESIZE");
             if (resize != null)
             {
@@ -61,6 +74,15 @@ namespace Tavro.ShellTests
                 lastWidth = Screen.width;
                 lastHeight = Screen.height;
                 Console.WriteLine("ShellProbe: frame " + frame + " screen " + lastWidth + "x" + lastHeight);
+            }
+            if (frame == keyboardFrame)
+                keyboard = TouchScreenKeyboard.Open(keyboardText, TouchScreenKeyboardType.Default, false, false, false,
+                                                    false, "Your name");
+            if (keyboard != null && keyboard.done)
+            {
+                Console.WriteLine("ShellProbe: frame " + frame + " keyboard done, canceled " + keyboard.wasCanceled +
+                                  ", text " + keyboard.text);
+                keyboard = null;
             }
             if (frame == resizeFrame)
             {

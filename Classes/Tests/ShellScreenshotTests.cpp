@@ -184,3 +184,32 @@ TEST_F(ShellScreenshots, ResizedSurfaceTurnsTheScreenWithIt)
     EXPECT_EQ(64, after.height);
     EXPECT_NEAR(51, after.rgb[1], 1);
 }
+
+TEST_F(ShellScreenshots, KeyboardBarIsDrawnOverTheFrame)
+{
+    ASSERT_EQ(0, RunShell("SHELL_PROBE_KEYBOARD='2 Hello'", "--frames 4 --size 320x240 --screenshot-every 4 '" +
+                                                                 m_Folder + "/shots'"))
+        << m_Log;
+    Png png = ReadPng(m_Folder + "/shots/frame00004.png");
+    ASSERT_TRUE(png.ok) << m_Log;
+    ASSERT_EQ(320, png.width);
+    auto pixel = [&](int x, int y) { return &png.rgb[(size_t(y) * size_t(png.width) + size_t(x)) * 3]; };
+    auto expectNear = [&](int x, int y, int r, int g, int b, const char* what) {
+        const uint8_t* p = pixel(x, y);
+        EXPECT_NEAR(r, p[0], 3) << what;
+        EXPECT_NEAR(g, p[1], 3) << what;
+        EXPECT_NEAR(b, p[2], 3) << what;
+    };
+    // The game's frame above the bar; the bar in the bottom 48 rows, with the
+    // white field (326 - 154 of a 320-wide view: 166 wide) and Done beside it.
+    expectNear(160, 100, 26, 51, 77, "frame");
+    expectNear(3, 236, 115, 135, 161, "toolbar");
+    expectNear(170, 226, 255, 255, 255, "field");
+    expectNear(184, 203, 41, 97, 217, "Done");
+    // "Hello" in dark pixels at the field's left.
+    int dark = 0;
+    for (int y = 201; y < 231; ++y)
+        for (int x = 14; x < 80; ++x)
+            dark += pixel(x, y)[0] < 100;
+    EXPECT_GT(dark, 40) << m_Log;
+}
