@@ -8,6 +8,7 @@
 
 #include "Classes/FramePacing.h"
 #include "Classes/KeyboardBar.h"
+#include "Classes/OverlayDrawing.h"
 #include "Classes/ScriptedInput.h"
 #include "Classes/ShellOptions.h"
 #include "Classes/ShellState.h"
@@ -16,6 +17,7 @@
 #include "Classes/ViewOrientation.h"
 #include "Classes/iPhone_GlesSupport.h"
 #include "Platform/UIKit/UIApplication.h"
+#include "Platform/UIKit/UIWebView.h"
 #include "PlatformDependent/iPhonePlayer/iPhoneKeyboard.h"
 #include "Runtime/Misc/Player/LevelLoading.h"
 #include "PlatformDependent/iPhonePlayer/MouseEmulation.h"
@@ -89,7 +91,10 @@ public:
                     MovieTouchEnded();
                 continue;
             }
-            // The keyboard's editing bar lies over the game's view too.
+            // The key window's views and the keyboard's editing bar lie over
+            // the game's view too.
+            if (UIKeyWindowHandleTouch(record.identity, record.phase, record.location[0], record.location[1]))
+                continue;
             if (KeyboardBarTouch(record.identity, record.phase, record.location[0], record.location[1]))
                 continue;
             PlatformTouchEvent event;
@@ -416,8 +421,21 @@ void AppController::Repaint()
         AppPlayerLoopStep();
         DrawActivityIndicatorOverFrame();
         DrawKeyboardBarOverFrame();
+        DrawKeyWindowOverFrame();
         PresentSurface();
         gFrameCount++;
+    }
+    else if (!UIKeyWindowSubviews().empty())
+    {
+        // A view over the paused game (a web page) keeps being drawn.
+        const float black[4] = {0, 0, 0, 1};
+        BindDefaultFramebuffer();
+        if (IsGfxDevice())
+        {
+            GetGfxDevice().Clear(kGfxClearAll, black, 1.0f, 0);
+            DrawKeyWindowOverFrame();
+            PresentSurface();
+        }
     }
     else if (IsMoviePlaying())
     {
@@ -494,6 +512,7 @@ int RunShell()
     app.applicationWillTerminate();
     WaitForScreenshotWriter();
     ReleaseKeyboardBar();
+    ReleaseOverlayDrawing();
     if (IsGfxDevice())
         DestroyGfxDevice();
     DestroySurfaceWithContext();

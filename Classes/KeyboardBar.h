@@ -11,5 +11,5 @@ void DrawKeyboardBarOverFrame();
 // the bar took it, so the game does not see it: every touch that began on
 // the bar, to its end. One that began and ends on Done or Cancel presses it.
 bool KeyboardBarTouch(const void* identity, int phase, float x, float y);
-// Drops the bar's textures (the device goes away).
+// Forgets the touches on the bar (the shell ends).
 void ReleaseKeyboardBar();

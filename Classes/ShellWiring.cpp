@@ -5,6 +5,7 @@
 #include "Classes/SplashScreen.h"
 #include "Classes/iPhone_GlesSupport.h"
 #include "Platform/WebRequest/WebRequest.h"
+#include "PlatformDependent/iPhonePlayer/WebViewController.h"
 #include "PlatformDependent/iPhonePlayer/ApplicationShellBindings.h"
 #include "PlatformDependent/iPhonePlayer/InputBindings.h"
 #include "PlatformDependent/iPhonePlayer/DeviceBindings.h"
@@ -150,6 +151,8 @@ void InstallShellServices()
     SetMainFramebufferShell(&gMainFramebuffer);
     SetRenderViewServices(&gRenderView);
     SetRenderWindowRectCallback(&OnRenderWindowRectChanged);
+    // In-game web views show their pages in the user's browser.
+    UIWebViewSetPageOpener(&OpenWebPageWithApplication);
 }
 
 void RegisterShellInternalCalls()

@@ -19,43 +19,15 @@ const float kTextColour[4] = {0.0f, 0.0f, 0.0f, 1.0f};
 const float kPlaceholderColour[4] = {0.70f, 0.70f, 0.72f, 1.0f};
 const float kLabelColour[4] = {1.0f, 1.0f, 1.0f, 1.0f};
 
-bool Inside(const UIFrame& f, float x, float y)
-{
-    return x >= f.x && x < f.x + f.width && y >= f.y && y < f.y + f.height;
-}
-
 UIFrame Inset(const UIFrame& f, float d)
 {
     return UIFrame{f.x + d, f.y + d, f.width - 2 * d, f.height - 2 * d};
 }
 
-void AddBox(UIKeyboardBarLayout& layout, const UIFrame& frame, const float colour[4])
-{
-    UIKeyboardBarBox box;
-    box.frame = frame;
-    for (int i = 0; i < 4; ++i)
-        box.colour[i] = colour[i];
-    layout.boxes.push_back(box);
-}
-
-void AddText(UIKeyboardBarLayout& layout, const UIFrame& frame, const std::string& text, const float colour[4],
-             float fontSize, int caret, bool multiline)
-{
-    UIKeyboardBarText item;
-    item.frame = frame;
-    item.text = text;
-    for (int i = 0; i < 4; ++i)
-        item.colour[i] = colour[i];
-    item.fontSize = fontSize;
-    item.caret = caret;
-    item.multiline = multiline;
-    layout.texts.push_back(item);
-}
-
 void AddButton(UIKeyboardBarLayout& layout, const UIFrame& frame, const float colour[4], const char* label)
 {
-    AddBox(layout, frame, colour);
-    AddText(layout, frame, label, kLabelColour, kButtonFontSize, -1, false);
+    layout.items.AddBox(frame, colour);
+    layout.items.AddText(frame, label, kLabelColour, kButtonFontSize, -1, false);
 }
 
 // The editor's text as shown: the display text with the composition at the
@@ -63,7 +35,7 @@ void AddButton(UIKeyboardBarLayout& layout, const UIFrame& frame, const float co
 void EditorText(const UITextEditor& editor, std::string& text, int& caret)
 {
     const std::string display = editor.DisplayText();
-    const int before = UIKeyboardBarCharacters(editor.GetText(), editor.GetCursor());
+    const int before = UICharacterCount(editor.GetText(), editor.GetCursor());
     // The display text has one character per character of the text
     // (bullets for secure entry), so the caret's character index carries.
     size_t split = 0;
@@ -75,18 +47,9 @@ void EditorText(const UITextEditor& editor, std::string& text, int& caret)
     }
     const std::string& composition = editor.GetComposition();
     text = display.substr(0, split) + composition + display.substr(split);
-    caret = before + UIKeyboardBarCharacters(composition, composition.size());
+    caret = before + UICharacterCount(composition, composition.size());
 }
 } // namespace
-
-int UIKeyboardBarCharacters(const std::string& utf8, size_t bytes)
-{
-    int count = 0;
-    for (size_t i = 0; i < bytes && i < utf8.size(); ++i)
-        if (((unsigned char)utf8[i] & 0xC0) != 0x80)
-            ++count;
-    return count;
-}
 
 UIKeyboardBarLayout UIKeyboardBarLayoutFor(const UIToolbar& toolbar, const UITextEditor& editor)
 {
@@ -108,11 +71,11 @@ UIKeyboardBarLayout UIKeyboardBarLayoutFor(const UIToolbar& toolbar, const UITex
     if (editor.IsMultiline() && !editor.hidden)
     {
         layout.editor = editor.frame;
-        AddBox(layout, editor.frame, kFieldColour);
-        AddText(layout, Inset(editor.frame, kTextInset), shown, textColour, editor.fontSize, empty ? 0 : caret, true);
+        layout.items.AddBox(editor.frame, kFieldColour);
+        layout.items.AddText(Inset(editor.frame, kTextInset), shown, textColour, editor.fontSize, empty ? 0 : caret, true);
     }
-    AddBox(layout, bar, kToolbarColour);
-    AddBox(layout, UIFrame{bar.x, bar.y, bar.width, 1.0f}, kToolbarEdgeColour);
+    layout.items.AddBox(bar, kToolbarColour);
+    layout.items.AddBox(UIFrame{bar.x, bar.y, bar.width, 1.0f}, kToolbarEdgeColour);
 
     float x = bar.x + kMargin;
     if (!editor.IsMultiline())
@@ -121,10 +84,10 @@ UIKeyboardBarLayout UIKeyboardBarLayoutFor(const UIToolbar& toolbar, const UITex
         // laid it out, then the two buttons.
         UIFrame field{x, buttonY, editor.frame.width, kButtonHeight};
         layout.editor = field;
-        AddBox(layout, field, kFieldBorderColour);
-        AddBox(layout, Inset(field, 1.0f), kFieldColour);
+        layout.items.AddBox(field, kFieldBorderColour);
+        layout.items.AddBox(Inset(field, 1.0f), kFieldColour);
         UIFrame inside{field.x + kTextInset, field.y, field.width - 2 * kTextInset, field.height};
-        AddText(layout, inside, shown, textColour, editor.fontSize, empty ? 0 : caret, false);
+        layout.items.AddText(inside, shown, textColour, editor.fontSize, empty ? 0 : caret, false);
         x = field.x + field.width + kMargin;
     }
     layout.done = UIFrame{x, buttonY, kButtonWidth, kButtonHeight};
@@ -138,11 +101,11 @@ UIKeyboardBarHit UIKeyboardBarHitTest(const UIKeyboardBarLayout& layout, float x
 {
     if (!layout.shown)
         return kUIKeyboardBarMissed;
-    if (Inside(layout.done, x, y))
+    if (UIFrameContains(layout.done, x, y))
         return kUIKeyboardBarDone;
-    if (Inside(layout.cancel, x, y))
+    if (UIFrameContains(layout.cancel, x, y))
         return kUIKeyboardBarCancel;
-    if (Inside(layout.toolbar, x, y) || Inside(layout.editor, x, y))
+    if (UIFrameContains(layout.toolbar, x, y) || UIFrameContains(layout.editor, x, y))
         return kUIKeyboardBarTouched;
     return kUIKeyboardBarMissed;
 }

@@ -54,10 +54,10 @@ TEST(KeyboardBar, OneLineFieldButtonsAndHits)
 
     // The field's text with the caret after it; the labels of both buttons.
     std::vector<std::string> texts;
-    for (const UIKeyboardBarText& t : layout.texts)
+    for (const UIDrawText& t : layout.items.texts)
         texts.push_back(t.text);
     EXPECT_EQ((std::vector<std::string>{"Hi", "Done", "Cancel"}), texts);
-    EXPECT_EQ(2, layout.texts[0].caret);
+    EXPECT_EQ(2, layout.items.texts[0].caret);
 }
 
 TEST(KeyboardBar, TextAsTheEditorShowsIt)
@@ -83,9 +83,9 @@ TEST(KeyboardBar, TextAsTheEditorShowsIt)
         field.SetText(c.text);
         field.SetComposition(c.composition);
         UIKeyboardBarLayout layout = UIKeyboardBarLayoutFor(ShownToolbar(100, 354), field);
-        ASSERT_FALSE(layout.texts.empty());
-        EXPECT_EQ(c.shown, layout.texts[0].text) << c.text;
-        EXPECT_EQ(c.caret, layout.texts[0].caret) << c.text;
+        ASSERT_FALSE(layout.items.texts.empty());
+        EXPECT_EQ(c.shown, layout.items.texts[0].text) << c.text;
+        EXPECT_EQ(c.caret, layout.items.texts[0].caret) << c.text;
     }
 }
 
@@ -100,8 +100,8 @@ TEST(KeyboardBar, TextViewAboveTheToolbarAndHiddenBars)
     EXPECT_FLOAT_EQ(172, layout.editor.y);
     EXPECT_EQ(kUIKeyboardBarTouched, UIKeyboardBarHitTest(layout, 10, 180));
     EXPECT_FLOAT_EQ(8, layout.done.x);
-    ASSERT_FALSE(layout.texts.empty());
-    EXPECT_TRUE(layout.texts[0].multiline);
+    ASSERT_FALSE(layout.items.texts.empty());
+    EXPECT_TRUE(layout.items.texts[0].multiline);
 
     UIToolbar hidden = ShownToolbar(272, 480);
     hidden.hidden = true;

@@ -1,0 +1,12 @@
+#pragma once
+// The shell's overlays (the keyboard's editing bar, the web view) drawn
+// over the frame before it is presented: a draw list of our kit in view
+// points, scaled to the surface; text through FreeType, its textures kept
+// between frames.
+#include "Platform/UIKit/UIDrawList.h"
+
+void DrawOverlayList(const UIDrawList& list, float viewWidth, float viewHeight);
+// Drops the text textures and the font (the device goes away).
+void ReleaseOverlayDrawing();
+// The key window's views (an in-game web view) over the frame.
+void DrawKeyWindowOverFrame();
