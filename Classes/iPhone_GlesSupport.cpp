@@ -9,6 +9,8 @@
 #include "Classes/SurfaceSettings.h"
 #include "Platform/GL/GLContext.h"
 #include "Platform/GL/PlatformGfxDevice.h"
+#include "Platform/UIKit/UIApplication.h"
+#include "PlatformDependent/iPhonePlayer/iPhoneInputImpl.h"
 #include "PlatformDependent/iPhonePlayer/ScreenManagerIPhone.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/ScreenManager.h"
@@ -494,6 +496,12 @@ bool CreateGLESGfxDevice(bool headless, int width, int height)
 {
     if (!InitGLES(headless, width, height))
         return false;
+    // A window's GL view takes the touches (and the multi-touch setting).
+    if (!headless)
+    {
+        UIApplicationSetGLViewInWindow(true);
+        SetInputWindow(GetShellState().context);
+    }
     ScreenManager& screen = GetScreenManager();
     if (ScreenManagerIPhone* device = dynamic_cast<ScreenManagerIPhone*>(&screen))
         device->SetNativeSize(gSurface.targetWidth, gSurface.targetHeight);
@@ -514,6 +522,8 @@ void DestroySurfaceWithContext()
     state.context->MakeCurrent();
     if (IsGfxDevice())
         GetGfxDevice().GLFinish();
+    SetInputWindow(nullptr);
+    UIApplicationSetGLViewInWindow(false);
     DestroyRenderTargets();
     if (gBlitProgram != 0 && !gFixedFunction)
         glDeleteProgram(gBlitProgram);

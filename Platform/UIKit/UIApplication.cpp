@@ -24,6 +24,8 @@ const int64_t kMouseKey = -1;
 const uint32_t kDoubleTapMilliseconds = 300;
 uint32_t gLastMouseUp = 0;
 int gMouseTaps = 0;
+UIGLView gGLView;
+bool gHasGLView = false;
 
 const void* IdentityOf(int64_t key)
 {
@@ -52,6 +54,9 @@ void Report(UIApplicationDelegate& delegate, int64_t key, int phase, float x, fl
     record.timestamp = time / 1000.0;
     if (phase == 0)
     {
+        // A view without multiple touches takes one finger at a time.
+        if (held == nullptr && gHasGLView && !gGLView.multipleTouchEnabled && !gHeld.empty())
+            return;
         if (held == nullptr)
         {
             gHeld.push_back(HeldTouch{key, {x, y}, time, 1});
@@ -183,4 +188,16 @@ void UIApplicationSetIdleTimerEnabled(bool enabled)
         SDL_EnableScreenSaver();
     else
         SDL_DisableScreenSaver();
+}
+
+void UIApplicationSetGLViewInWindow(bool present)
+{
+    gHasGLView = present;
+    if (!present)
+        gGLView = UIGLView();
+}
+
+UIGLView* UIApplicationGetGLView()
+{
+    return gHasGLView ? &gGLView : nullptr;
 }

@@ -27,6 +27,18 @@ public:
     virtual void WindowHidden(bool) {}
 };
 
+// The view the game draws into. Without multiple touches it hears one
+// finger at a time: fingers that come down while another is held are left
+// out, to their end.
+struct UIGLView
+{
+    bool multipleTouchEnabled = false;
+};
+// The window's GL view exists (true) or is gone (false, its settings reset).
+void UIApplicationSetGLViewInWindow(bool present);
+// Null while the window has no GL view.
+UIGLView* UIApplicationGetGLView();
+
 // Handles every pending SDL event; false when SDL has no video.
 bool UIApplicationPumpEvents(UIApplicationDelegate& delegate);
 

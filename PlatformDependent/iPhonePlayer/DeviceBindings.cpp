@@ -6,6 +6,7 @@
 #include "PlatformDependent/iPhonePlayer/DeviceInfo.h"
 #include "PlatformDependent/iPhonePlayer/ScreenManagerIPhone.h"
 #include "Runtime/ExportGenerated/BindingsSupport.h"
+#include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/ExportGenerated/InternalCallRegistration.h"
 
 namespace
@@ -30,6 +31,14 @@ int iPhoneSettings_get_generation() { return GetDeviceGeneration(); }
 int iPhoneSettings_get_internetReachability() { return GetInternetReachability(); }
 ScriptingBool iPhoneSettings_get_screenCanDarken() { return GetScreenCanDarken(); }
 void iPhoneSettings_set_screenCanDarken(ScriptingBool value) { SetScreenCanDarken(value); }
+int iPhoneSettings_get_screenOrientation() { return GetScreenManager().GetScreenOrientation(); }
+// Applied by the shell's orientation step, as Screen.orientation is.
+void iPhoneSettings_set_screenOrientation(int orientation) { GetScreenManager().SetRequestedOrientation(orientation); }
+ScriptingBool iPhoneSettings_get_verticalOrientation() { return GetScreenManager().GetScreenOrientation() == 1; }
+void iPhoneSettings_set_verticalOrientation(ScriptingBool vertical)
+{
+    GetScreenManager().SetScreenOrientation(vertical ? 1 : 3);
+}
 
 void Vibrate() { VibrateDevice(); }
 } // namespace
@@ -49,6 +58,10 @@ void RegisterDeviceBindings()
         {"TavroEngine.iPhoneSettings::get_internetReachability", (const void*)&iPhoneSettings_get_internetReachability},
         {"TavroEngine.iPhoneSettings::get_screenCanDarken", (const void*)&iPhoneSettings_get_screenCanDarken},
         {"TavroEngine.iPhoneSettings::set_screenCanDarken", (const void*)&iPhoneSettings_set_screenCanDarken},
+        {"TavroEngine.iPhoneSettings::get_screenOrientation", (const void*)&iPhoneSettings_get_screenOrientation},
+        {"TavroEngine.iPhoneSettings::set_screenOrientation", (const void*)&iPhoneSettings_set_screenOrientation},
+        {"TavroEngine.iPhoneSettings::get_verticalOrientation", (const void*)&iPhoneSettings_get_verticalOrientation},
+        {"TavroEngine.iPhoneSettings::set_verticalOrientation", (const void*)&iPhoneSettings_set_verticalOrientation},
         {"TavroEngine.Handheld::Vibrate", (const void*)&Vibrate},
         {"TavroEngine.iPhoneUtils::Vibrate", (const void*)&Vibrate},
     };

@@ -1,5 +1,8 @@
 #include "PlatformDependent/iPhonePlayer/DeviceInfo.h"
 
+#include "Platform/UIKit/UIApplication.h"
+#include "PlatformDependent/iPhonePlayer/iPhoneInputImpl.h"
+
 #include <errno.h>
 #include <ifaddrs.h>
 #include <net/if.h>
@@ -292,4 +295,9 @@ void VibrateDevice()
 int GetVibrationCount()
 {
     return gVibrations;
+}
+
+UIGLView* FindGLView()
+{
+    return GetInputWindow() != nullptr ? UIApplicationGetGLView() : nullptr;
 }

@@ -44,3 +44,7 @@ extern const char* const kNoBackupAttribute;
 // A desktop does not shake: each request is counted, so tests see it.
 void VibrateDevice();
 int GetVibrationCount();
+
+// The GL view in the input window; null without a window or a view.
+struct UIGLView;
+UIGLView* FindGLView();

@@ -42,6 +42,12 @@ struct MoviePlayerContext
 };
 
 std::unique_ptr<MoviePlayerContext> gMovie;
+MovieClockFunction* gClock = nullptr;
+
+double Now()
+{
+    return gClock != nullptr ? gClock() : GetTimeSinceStartup();
+}
 
 std::string MakeMoviePath(const std::string& path, bool isURL)
 {
@@ -91,7 +97,7 @@ bool ActuallyStartTheMovie()
     controller->SetBackgroundColor(c.r, c.g, c.b, c.a);
     controller->SetScalingMode(movie.info.scalingMode);
     movie.controller = std::move(controller);
-    movie.startTime = GetTimeSinceStartup();
+    movie.startTime = Now();
     return true;
 }
 } // namespace
@@ -141,7 +147,7 @@ bool DrawMovieFrame(int viewWidth, int viewHeight)
         return false;
     if (!gMovie->started && !ActuallyStartTheMovie())
         return false;
-    if (!gMovie->controller->Draw(GetTimeSinceStartup() - gMovie->startTime, viewWidth, viewHeight))
+    if (!gMovie->controller->Draw(Now() - gMovie->startTime, viewWidth, viewHeight))
     {
         FinishMovie();
         return false;
@@ -153,7 +159,7 @@ void MovieTouchEnded()
 {
     if (gMovie == nullptr || !gMovie->info.cancelOnTouch || !gMovie->started)
         return;
-    if (GetTimeSinceStartup() - gMovie->startTime < kCancelGraceSeconds)
+    if (Now() - gMovie->startTime < kCancelGraceSeconds)
         return;
     FinishMovie();
 }
@@ -169,4 +175,9 @@ bool GetPlayingMovieInfo(MovieStartInfo& info)
         return false;
     info = gMovie->info;
     return true;
+}
+
+void SetMovieClock(MovieClockFunction* clock)
+{
+    gClock = clock;
 }

@@ -32,6 +32,10 @@ bool DrawMovieFrame(int viewWidth, int viewHeight);
 // A touch ended on the screen: in the cancel-on-input mode, one more than
 // 0.5 seconds after the start stops the movie.
 void MovieTouchEnded();
+// The seconds the movie's time and its tap grace are measured in; null
+// restores the time since start-up. Tests step a clock of their own.
+typedef double MovieClockFunction();
+void SetMovieClock(MovieClockFunction* clock);
 // Stops the movie (if any) and resumes the player.
 void StopMovie();
 

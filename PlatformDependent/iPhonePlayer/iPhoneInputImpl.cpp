@@ -1,5 +1,8 @@
 #include "PlatformDependent/iPhonePlayer/iPhoneInputImpl.h"
 
+#include "Platform/UIKit/UIApplication.h"
+#include "PlatformDependent/iPhonePlayer/DeviceInfo.h"
+
 #include <cstring>
 #include <vector>
 
@@ -15,7 +18,8 @@ uint32_t gLastSampleFrame = 0;
 double gLastSampleTime = -1.0;
 bool gCompensateSensors = true;
 int gDeviceOrientation = 1;
-bool gMultiTouch = false;
+// The shell's window, where the GL view is looked up; not owned.
+const void* gInputWindow = nullptr;
 TouchFrameHook* gFrameHook = nullptr;
 
 bool IsFinished(int phase)
@@ -304,14 +308,27 @@ void SetDeviceOrientation(int orientation)
     gDeviceOrientation = orientation;
 }
 
+void SetInputWindow(const void* window)
+{
+    gInputWindow = window;
+}
+
+const void* GetInputWindow()
+{
+    return gInputWindow;
+}
+
+// The setting lives on the GL view: without one it is not kept.
 void SetMultiTouchEnabled(bool enabled)
 {
-    gMultiTouch = enabled;
+    if (UIGLView* view = FindGLView())
+        view->multipleTouchEnabled = enabled;
 }
 
 bool IsMultiTouchEnabled()
 {
-    return gMultiTouch;
+    UIGLView* view = FindGLView();
+    return view != nullptr && view->multipleTouchEnabled;
 }
 
 void ResetPlatformInput()

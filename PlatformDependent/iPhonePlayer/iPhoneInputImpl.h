@@ -81,8 +81,13 @@ bool GetCompensateSensors();
 
 int GetDeviceOrientation();
 void SetDeviceOrientation(int orientation);
+// Whether the GL view hears more than one finger; false, and not kept,
+// while there is no GL view.
 void SetMultiTouchEnabled(bool enabled);
 bool IsMultiTouchEnabled();
+// The window the shell draws in (null: none, as headless).
+void SetInputWindow(const void* window);
+const void* GetInputWindow();
 void ResetPlatformInput();
 void PausePlatformInput();
 

@@ -152,9 +152,39 @@ namespace TavroEngine
                                                             FullScreenMovieScalingMode scalingMode);
     }
 
+    /// The screen orientations of the older handheld interface.
+    public enum iPhoneScreenOrientation
+    {
+        Unknown = 0,
+        Portrait = 1,
+        PortraitUpsideDown = 2,
+        LandscapeLeft = 3,
+        LandscapeRight = 4,
+        AutoRotation = 5,
+        Landscape = 3,
+    }
+
     /// The device's facts as the older handheld interface gives them.
     public sealed class iPhoneSettings
     {
+        /// The screen's orientation; a new one is applied by the next frame.
+        public static extern iPhoneScreenOrientation screenOrientation
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            set;
+        }
+
+        /// Portrait (true) or landscape left (false), at once.
+        public static extern bool verticalOrientation
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            set;
+        }
+
         public static extern string uniqueIdentifier
         {
             [MethodImpl(MethodImplOptions.InternalCall)]

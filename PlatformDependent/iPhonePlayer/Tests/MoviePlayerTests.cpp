@@ -14,10 +14,8 @@
 
 #include <sys/stat.h>
 
-#include <chrono>
 #include <cstdio>
 #include <memory>
-#include <thread>
 
 namespace
 {
@@ -58,6 +56,7 @@ protected:
         rmdir((m_Bundle + "/Data/Raw").c_str());
         rmdir((m_Bundle + "/Data").c_str());
         rmdir(m_Bundle.c_str());
+        SetMovieClock(nullptr);
         SetContextManager(ManagerContext::kBuildSettings, nullptr);
         SetContextManager(ManagerContext::kTimeManager, nullptr);
         DestroyObjectByInstanceID(m_BuildSettings->GetInstanceID());
@@ -151,10 +150,18 @@ TEST_F(MoviePlayerTest, AMovieThatCannotPlayResumesTheGame)
     EXPECT_NE(std::string::npos, console.Text().find("missing.mp4' cannot be played")) << console.Text();
 }
 
+double gSteppedClock = 0.0;
+double SteppedClock()
+{
+    return gSteppedClock;
+}
+
 TEST_F(MoviePlayerTest, PlaysToItsEndThenResumes)
 {
     if (m_Context == nullptr)
         GTEST_SKIP() << "no GL ES context on this machine";
+    gSteppedClock = 100.0;
+    SetMovieClock(&SteppedClock);
     PlayMovieFromPathOrURL("intro.mp4", ColorRGBA32(0, 0, 255, 255), 0, 1);
     std::vector<uint8_t> pixels;
     ASSERT_TRUE(DrawMovieFrame(32, 16));
@@ -163,11 +170,11 @@ TEST_F(MoviePlayerTest, PlaysToItsEndThenResumes)
     EXPECT_GT(pixels[(8 * 32 + 16) * 4], 150);
     EXPECT_GT(pixels[(8 * 32 + 1) * 4 + 2], 250);
     // A tap ends only the cancel-on-input mode.
-    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    gSteppedClock += 0.6;
     MovieTouchEnded();
     EXPECT_TRUE(IsMoviePlaying());
     for (int i = 0; i < 100 && DrawMovieFrame(32, 16); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        gSteppedClock += 0.1;
     EXPECT_FALSE(IsMoviePlaying());
     EXPECT_EQ(kPlayerRunning, GetPlayerPause());
 }
@@ -176,6 +183,10 @@ TEST_F(MoviePlayerTest, ATapAfterHalfASecondCancels)
 {
     if (m_Context == nullptr)
         GTEST_SKIP() << "no GL ES context on this machine";
+    // The grace is measured on a clock the test steps: however long the
+    // first frame takes to decode, the tap right after it is within it.
+    gSteppedClock = 100.0;
+    SetMovieClock(&SteppedClock);
     PlayMovieFromPathOrURL("intro.mp4", kBlack, 2, 1);
     // Before the first frame there is nothing to tap.
     MovieTouchEnded();
@@ -184,7 +195,10 @@ TEST_F(MoviePlayerTest, ATapAfterHalfASecondCancels)
     // The tap that started the movie, within half a second, is ignored.
     MovieTouchEnded();
     EXPECT_TRUE(IsMoviePlaying());
-    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    gSteppedClock += 0.3;
+    MovieTouchEnded();
+    EXPECT_TRUE(IsMoviePlaying());
+    gSteppedClock += 0.3;
     MovieTouchEnded();
     EXPECT_FALSE(IsMoviePlaying());
     EXPECT_EQ(kPlayerRunning, GetPlayerPause());

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "Platform/UIKit/UIApplication.h"
+#include "PlatformDependent/iPhonePlayer/DeviceInfo.h"
 #include "PlatformDependent/iPhonePlayer/iPhoneInputImpl.h"
 
 namespace
@@ -170,4 +172,27 @@ TEST(Acceleration, SamplesOfAFrameAndCompensation)
     CompensateSensorAxes(2, x, y);
     EXPECT_FLOAT_EQ(1, x);
     SetCompensateSensors(true);
+}
+
+TEST(MultiTouchSetting, LivesOnTheWindowsGLView)
+{
+    // Headless: no window, no view, nothing kept.
+    SetMultiTouchEnabled(true);
+    EXPECT_EQ(nullptr, FindGLView());
+    EXPECT_FALSE(IsMultiTouchEnabled());
+
+    int window = 0;
+    SetInputWindow(&window);
+    EXPECT_EQ(nullptr, FindGLView()); // a window whose view is not there yet
+    UIApplicationSetGLViewInWindow(true);
+    ASSERT_NE(nullptr, FindGLView());
+    EXPECT_FALSE(IsMultiTouchEnabled());
+    SetMultiTouchEnabled(true);
+    EXPECT_TRUE(IsMultiTouchEnabled());
+    EXPECT_TRUE(FindGLView()->multipleTouchEnabled);
+    SetMultiTouchEnabled(false);
+    EXPECT_FALSE(FindGLView()->multipleTouchEnabled);
+    UIApplicationSetGLViewInWindow(false);
+    SetInputWindow(nullptr);
+    EXPECT_FALSE(IsMultiTouchEnabled());
 }

@@ -18,6 +18,7 @@
 #include "Runtime/BaseClasses/Cursor.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/ExportGenerated/InternalCallRegistration.h"
+#include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Misc/AssetBundle.h"
 #include "Runtime/Misc/Player/ApplicationPlayerBindings.h"
 #include "Runtime/Misc/ResourceManager.h"
@@ -160,6 +161,7 @@ int KeyboardEditorKeyboardType()
 int PendingKeyboardRequests() { return (int)PendingKeyboardRequestCount(); }
 void FreeKeyboardRequests() { FreePendingKeyboardRequests(); }
 int VibrationCount() { return GetVibrationCount(); }
+int RequestedOrientation() { return GetScreenManager().GetRequestedOrientation(); }
 
 // "url|control style|scaling mode|cancel|r,g,b bytes" of the movie started, or null.
 MonoString* PlayingMovie()
@@ -217,6 +219,7 @@ void RegisterCoreApiHostProbes()
         {"TavroTest.CoreApiHost::FreeKeyboardRequests", (const void*)&FreeKeyboardRequests},
         {"TavroTest.CoreApiHost::RotateKeyboard", (const void*)&RotateKeyboard},
         {"TavroTest.CoreApiHost::VibrationCount", (const void*)&VibrationCount},
+        {"TavroTest.CoreApiHost::RequestedOrientation", (const void*)&RequestedOrientation},
         {"TavroTest.CoreApiHost::PlayingMovie", (const void*)&PlayingMovie},
         {"TavroTest.CoreApiHost::StopPlayingMovie", (const void*)&StopPlayingMovie},
         {"TavroTest.CoreApiHost::HasBackupExclusion", (const void*)&HasBackupExclusion},

@@ -71,6 +71,8 @@ namespace TavroTest
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern int VibrationCount();
         [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern int RequestedOrientation();
+        [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern string PlayingMovie();
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void StopPlayingMovie();

@@ -21,6 +21,22 @@ namespace TavroEngineTests
         }
 
         [Test]
+        public void OrientationThroughTheOlderInterface()
+        {
+            iPhoneSettings.verticalOrientation = true;
+            Assert.IsTrue(iPhoneSettings.verticalOrientation);
+            Assert.AreEqual(iPhoneScreenOrientation.Portrait, iPhoneSettings.screenOrientation);
+            Assert.AreEqual(ScreenOrientation.Portrait, Screen.orientation);
+            iPhoneSettings.verticalOrientation = false;
+            Assert.IsFalse(iPhoneSettings.verticalOrientation);
+            Assert.AreEqual(iPhoneScreenOrientation.LandscapeLeft, iPhoneSettings.screenOrientation);
+            // A requested orientation waits for the shell's orientation step.
+            iPhoneSettings.screenOrientation = iPhoneScreenOrientation.PortraitUpsideDown;
+            Assert.AreEqual(iPhoneScreenOrientation.LandscapeLeft, iPhoneSettings.screenOrientation);
+            Assert.AreEqual((int)iPhoneScreenOrientation.PortraitUpsideDown, CoreApiHost.RequestedOrientation());
+        }
+
+        [Test]
         public void VibrationIsRequestedThroughEitherClass()
         {
             int before = CoreApiHost.VibrationCount();
