@@ -7,6 +7,7 @@
 #include "PlatformDependent/iPhonePlayer/ScreenManagerIPhone.h"
 #include "Runtime/ExportGenerated/BindingsSupport.h"
 #include "Runtime/Graphics/ScreenManager.h"
+#include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/ExportGenerated/InternalCallRegistration.h"
 
 namespace
@@ -31,6 +32,17 @@ int iPhoneSettings_get_generation() { return GetDeviceGeneration(); }
 int iPhoneSettings_get_internetReachability() { return GetInternetReachability(); }
 ScriptingBool iPhoneSettings_get_screenCanDarken() { return GetScreenCanDarken(); }
 void iPhoneSettings_set_screenCanDarken(ScriptingBool value) { SetScreenCanDarken(value); }
+// The player setting itself: a new value takes effect with the next surface.
+ScriptingBool Handheld_get_use32BitDisplayBuffer()
+{
+    PlayerSettings* settings = GetPlayerSettingsPtr();
+    return settings != nullptr && settings->use32BitDisplayBuffer;
+}
+void Handheld_set_use32BitDisplayBuffer(ScriptingBool value)
+{
+    if (PlayerSettings* settings = GetPlayerSettingsPtr())
+        settings->use32BitDisplayBuffer = value != 0;
+}
 int iPhoneSettings_get_screenOrientation() { return GetScreenManager().GetScreenOrientation(); }
 // Applied by the shell's orientation step, as Screen.orientation is.
 void iPhoneSettings_set_screenOrientation(int orientation) { GetScreenManager().SetRequestedOrientation(orientation); }
@@ -58,6 +70,8 @@ void RegisterDeviceBindings()
         {"TavroEngine.iPhoneSettings::get_internetReachability", (const void*)&iPhoneSettings_get_internetReachability},
         {"TavroEngine.iPhoneSettings::get_screenCanDarken", (const void*)&iPhoneSettings_get_screenCanDarken},
         {"TavroEngine.iPhoneSettings::set_screenCanDarken", (const void*)&iPhoneSettings_set_screenCanDarken},
+        {"TavroEngine.Handheld::get_use32BitDisplayBuffer", (const void*)&Handheld_get_use32BitDisplayBuffer},
+        {"TavroEngine.Handheld::set_use32BitDisplayBuffer", (const void*)&Handheld_set_use32BitDisplayBuffer},
         {"TavroEngine.iPhoneSettings::get_screenOrientation", (const void*)&iPhoneSettings_get_screenOrientation},
         {"TavroEngine.iPhoneSettings::set_screenOrientation", (const void*)&iPhoneSettings_set_screenOrientation},
         {"TavroEngine.iPhoneSettings::get_verticalOrientation", (const void*)&iPhoneSettings_get_verticalOrientation},

@@ -105,6 +105,15 @@ namespace TavroEngine
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void Vibrate();
 
+        /// A 32-bit display buffer (else 16-bit), from the next surface on.
+        public static extern bool use32BitDisplayBuffer
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            set;
+        }
+
         /// The indicator style the player settings name (-1: none).
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern int GetActivityIndicatorStyle();

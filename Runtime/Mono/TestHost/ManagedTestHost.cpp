@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Animation/AnimationClassRegistration.h"
 #include "Runtime/Audio/AudioClassRegistration.h"
 #include "Runtime/BaseClasses/BaseObject.h"
@@ -143,6 +144,10 @@ int main(int argc, char** argv)
     AddClassRegistrationArea(RegisterTransformClass);
     AddClassRegistrationArea(RegisterAnimationClasses);
     AddClassRegistrationArea(RegisterDynamicsClasses);
+    AddClassRegistrationArea([] {
+        Object::RegisterClassCallbacks(kPlayerSettingsClassID, PlayerSettings::RegisterClass,
+                                       PlayerSettings::InitializeClass, PlayerSettings::PostInitializeClass, nullptr);
+    });
     AddClassRegistrationArea(RegisterAudioClasses);
     // Textures, meshes and their renderers, shaders and materials.
     AddClassRegistrationArea(RegisterGraphicsClasses);
@@ -171,6 +176,10 @@ int main(int argc, char** argv)
     physics->Reset();
     SetContextManager(ManagerContext::kPhysicsManager, physics);
     physics->OnAwake(0);
+    // So are the player settings, which the handheld classes read.
+    PlayerSettings* playerSettings = Object::Produce<PlayerSettings>();
+    playerSettings->Reset();
+    SetContextManager(ManagerContext::kPlayerSettings, playerSettings);
 
     // The built-in resources file of the data folder, as the player maps it.
     PathNamePersistentManager persistent(0, 0);

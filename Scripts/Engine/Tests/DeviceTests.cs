@@ -37,6 +37,16 @@ namespace TavroEngineTests
         }
 
         [Test]
+        public void TheDisplayBufferSettingIsThePlayers()
+        {
+            bool before = Handheld.use32BitDisplayBuffer;
+            Handheld.use32BitDisplayBuffer = !before;
+            Assert.AreEqual(!before, Handheld.use32BitDisplayBuffer);
+            Handheld.use32BitDisplayBuffer = before;
+            Assert.AreEqual(before, Handheld.use32BitDisplayBuffer);
+        }
+
+        [Test]
         public void VibrationIsRequestedThroughEitherClass()
         {
             int before = CoreApiHost.VibrationCount();
