@@ -88,7 +88,7 @@ public:
             if (IsMoviePlaying())
             {
                 if (record.phase == kTouchEnded)
-                    MovieTouchEnded();
+                    MovieTouchEndedAt(record.location[0], record.location[1], float(viewWidth), float(viewHeight));
                 continue;
             }
             // The key window's views and the keyboard's editing bar lie over
@@ -443,7 +443,16 @@ void AppController::Repaint()
         ScreenManager& screen = GetScreenManager();
         BindDefaultFramebuffer();
         if (DrawMovieFrame(screen.GetWidth(), screen.GetHeight()))
+        {
+            UIDrawList controls;
+            if (IsGfxDevice() && GetMovieControls(float(GetViewWidth()), float(GetViewHeight()), controls))
+            {
+                // The movie drew with GL state of its own.
+                GetGfxDevice().InvalidateState();
+                DrawOverlayList(controls, float(GetViewWidth()), float(GetViewHeight()));
+            }
             PresentSurface();
+        }
     }
     UpdateOrientation();
     FreePendingKeyboardRequests();

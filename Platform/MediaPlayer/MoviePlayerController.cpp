@@ -277,3 +277,9 @@ void MoviePlayerController::ReleaseGL()
         glDeleteProgram(m_Program);
     m_Program = 0;
 }
+
+void MoviePlayerController::SetPaused(bool paused)
+{
+    if (m_AudioDevice != 0)
+        SDL_PauseAudioDevice(m_AudioDevice, paused ? 1 : 0);
+}

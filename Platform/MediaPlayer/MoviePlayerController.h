@@ -60,6 +60,10 @@ public:
     // framebuffer of the given size. False once the movie has ended.
     bool Draw(double seconds, int viewWidth, int viewHeight);
     void Stop();
+    // Holds the sound while the movie is paused (the caller stops its clock).
+    void SetPaused(bool paused);
+    // Seconds, 0 when the file does not tell.
+    double GetDuration() const { return m_Decoder.GetDuration(); }
     int GetMovieWidth() const { return m_Decoder.GetWidth(); }
     int GetMovieHeight() const { return m_Decoder.GetHeight(); }
     int GetFramesShown() const { return m_FramesShown; }

@@ -1,6 +1,7 @@
 #include "PlatformDependent/iPhonePlayer/MoviePlayer.h"
 
 #include "Platform/MediaPlayer/MoviePlayerController.h"
+#include "PlatformDependent/iPhonePlayer/MovieControls.h"
 #include "Platform/WebRequest/WebRequest.h"
 #include "PlatformDependent/iPhonePlayer/DeviceInfo.h"
 #include "PlatformDependent/iPhonePlayer/iPhoneKeyboard.h"
@@ -39,7 +40,18 @@ struct MoviePlayerContext
     std::unique_ptr<MoviePlayerController> controller;
     bool started = false;
     double startTime = 0.0;
+    // The user's pause through the controls: the movie's clock stands.
+    bool paused = false;
+    double pausedAt = 0.0;
+    double pausedSeconds = 0.0;
+    // The controls show at the start and after a tap, and hide after a
+    // while without one (never while paused).
+    bool controlsShown = true;
+    double lastTap = 0.0;
 };
+
+// Seconds without a tap after which playing controls hide.
+const double kControlsHideSeconds = 3.0;
 
 std::unique_ptr<MoviePlayerContext> gMovie;
 MovieClockFunction* gClock = nullptr;
@@ -70,6 +82,25 @@ void FinishMovie()
     SetPlayerPause(kPlayerRunning);
 }
 
+double MoviePosition(const MoviePlayerContext& movie)
+{
+    const double now = movie.paused ? movie.pausedAt : Now();
+    return now - movie.startTime - movie.pausedSeconds;
+}
+
+void SetMoviePaused(MoviePlayerContext& movie, bool paused)
+{
+    if (paused == movie.paused)
+        return;
+    if (paused)
+        movie.pausedAt = Now();
+    else
+        movie.pausedSeconds += Now() - movie.pausedAt;
+    movie.paused = paused;
+    if (movie.controller != nullptr)
+        movie.controller->SetPaused(paused);
+}
+
 // Deferred to the first frame after the script call, as the platform starts
 // its player on the next turn of the run loop.
 bool ActuallyStartTheMovie()
@@ -98,6 +129,7 @@ bool ActuallyStartTheMovie()
     controller->SetScalingMode(movie.info.scalingMode);
     movie.controller = std::move(controller);
     movie.startTime = Now();
+    movie.lastTap = movie.startTime;
     return true;
 }
 } // namespace
@@ -147,7 +179,7 @@ bool DrawMovieFrame(int viewWidth, int viewHeight)
         return false;
     if (!gMovie->started && !ActuallyStartTheMovie())
         return false;
-    if (!gMovie->controller->Draw(Now() - gMovie->startTime, viewWidth, viewHeight))
+    if (!gMovie->controller->Draw(MoviePosition(*gMovie), viewWidth, viewHeight))
     {
         FinishMovie();
         return false;
@@ -162,6 +194,64 @@ void MovieTouchEnded()
     if (Now() - gMovie->startTime < kCancelGraceSeconds)
         return;
     FinishMovie();
+}
+
+void MovieTouchEndedAt(float x, float y, float viewWidth, float viewHeight)
+{
+    if (gMovie == nullptr || !gMovie->started || gMovie->controller == nullptr)
+        return;
+    MoviePlayerContext& movie = *gMovie;
+    if (movie.info.controlStyle != 0)
+    {
+        MovieControlsLayout layout;
+        if (movie.controlsShown)
+            layout = MovieControlsLayoutFor(movie.info.controlStyle, viewWidth, viewHeight, MoviePosition(movie),
+                                            movie.controller->GetDuration(), movie.paused);
+        movie.lastTap = Now();
+        switch (MovieControlsHitTest(layout, x, y))
+        {
+            case kMovieControlDone:
+                // Leaving full screen finishes the movie.
+                FinishMovie();
+                return;
+            case kMovieControlPlayPause:
+                SetMoviePaused(movie, !movie.paused);
+                return;
+            case kMovieControlBar:
+                return;
+            case kMovieControlMissed:
+                movie.controlsShown = !movie.controlsShown;
+                return;
+        }
+    }
+    MovieTouchEnded();
+}
+
+bool GetMovieControls(float viewWidth, float viewHeight, UIDrawList& out)
+{
+    out = UIDrawList();
+    if (gMovie == nullptr || !gMovie->started || gMovie->controller == nullptr || gMovie->info.controlStyle == 0)
+        return false;
+    MoviePlayerContext& movie = *gMovie;
+    if (movie.controlsShown && !movie.paused && Now() - movie.lastTap > kControlsHideSeconds)
+        movie.controlsShown = false;
+    if (!movie.controlsShown)
+        return false;
+    MovieControlsLayout layout = MovieControlsLayoutFor(movie.info.controlStyle, viewWidth, viewHeight,
+                                                        MoviePosition(movie), movie.controller->GetDuration(),
+                                                        movie.paused);
+    out = layout.items;
+    return layout.shown;
+}
+
+bool IsMoviePaused()
+{
+    return gMovie != nullptr && gMovie->paused;
+}
+
+double GetMoviePosition()
+{
+    return gMovie != nullptr && gMovie->started ? MoviePosition(*gMovie) : 0.0;
 }
 
 void StopMovie()

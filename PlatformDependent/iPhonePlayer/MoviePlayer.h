@@ -36,6 +36,16 @@ void MovieTouchEnded();
 // restores the time since start-up. Tests step a clock of their own.
 typedef double MovieClockFunction();
 void SetMovieClock(MovieClockFunction* clock);
+// A touch ended at view points over the movie. With controls: Done finishes
+// the movie, play/pause pauses or resumes it, a tap on the movie shows or
+// hides the controls. Without: as MovieTouchEnded.
+void MovieTouchEndedAt(float x, float y, float viewWidth, float viewHeight);
+// The controls to draw over the frame, when they show.
+struct UIDrawList;
+bool GetMovieControls(float viewWidth, float viewHeight, UIDrawList& out);
+bool IsMoviePaused();
+// Seconds into the movie.
+double GetMoviePosition();
 // Stops the movie (if any) and resumes the player.
 void StopMovie();
 

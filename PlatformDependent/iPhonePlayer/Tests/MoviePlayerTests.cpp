@@ -3,6 +3,7 @@
 #include "Platform/GL/GLContext.h"
 #include "Platform/MediaPlayer/TestSupport/TestMovie.h"
 #include "PlatformDependent/iPhonePlayer/DeviceInfo.h"
+#include "PlatformDependent/iPhonePlayer/MovieControls.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/Tests/ObjectTestSupport.h"
 #include "Runtime/Input/TimeManager.h"
@@ -202,4 +203,97 @@ TEST_F(MoviePlayerTest, ATapAfterHalfASecondCancels)
     MovieTouchEnded();
     EXPECT_FALSE(IsMoviePlaying());
     EXPECT_EQ(kPlayerRunning, GetPlayerPause());
+}
+
+TEST(MovieControls, LayoutByControlStyle)
+{
+    MovieControlsLayout none = MovieControlsLayoutFor(0, 480, 320, 1, 10, false);
+    EXPECT_FALSE(none.shown);
+    EXPECT_EQ(kMovieControlMissed, MovieControlsHitTest(none, 10, 300));
+
+    MovieControlsLayout full = MovieControlsLayoutFor(2, 480, 320, 2.5, 10, false);
+    ASSERT_TRUE(full.shown);
+    MovieControlsLayout embedded = MovieControlsLayoutFor(1, 480, 320, 2.5, 10, true);
+    ASSERT_TRUE(embedded.shown);
+    struct Case
+    {
+        const MovieControlsLayout* layout;
+        float x, y;
+        MovieControlHit hit;
+    } cases[] = {
+        {&full, full.done.x + 2, full.done.y + 2, kMovieControlDone},
+        {&full, 300, 20, kMovieControlBar},
+        {&full, 240, 160, kMovieControlMissed},
+        {&full, full.playPause.x + 2, full.playPause.y + 2, kMovieControlPlayPause},
+        {&embedded, 20, 20, kMovieControlMissed}, // no top bar, no Done
+        {&embedded, embedded.playPause.x + 2, embedded.playPause.y + 2, kMovieControlPlayPause},
+        {&embedded, 400, 300, kMovieControlBar},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.hit, MovieControlsHitTest(*c.layout, c.x, c.y)) << c.x << "," << c.y;
+
+    // Elapsed and remaining time beside the track; a pause button while
+    // playing (two bars), a play sign while paused.
+    std::vector<std::string> texts;
+    for (const UIDrawText& t : full.items.texts)
+        texts.push_back(t.text);
+    EXPECT_EQ((std::vector<std::string>{"Done", "0:02", "-0:07"}), texts);
+    EXPECT_EQ("\xE2\x96\xB6", embedded.items.texts[0].text);
+    EXPECT_EQ("1:05", FormatMovieTime(65.9));
+    EXPECT_EQ("-0:00", FormatMovieTime(-0.2));
+}
+
+TEST_F(MoviePlayerTest, FullScreenControlsPauseHideAndFinish)
+{
+    if (m_Context == nullptr)
+        GTEST_SKIP() << "no GL ES context on this machine";
+    gSteppedClock = 100.0;
+    SetMovieClock(&SteppedClock);
+    const float w = 320, h = 240;
+    PlayMovieFromPathOrURL("intro.mp4", kBlack, 0, 1);
+    ASSERT_TRUE(DrawMovieFrame(32, 16));
+    UIDrawList drawn;
+    ASSERT_TRUE(GetMovieControls(w, h, drawn));
+    MovieControlsLayout layout = MovieControlsLayoutFor(2, w, h, 0, 1, false);
+    const float playX = layout.playPause.x + 4, playY = layout.playPause.y + 4;
+
+    gSteppedClock += 0.2;
+    MovieTouchEndedAt(playX, playY, w, h);
+    EXPECT_TRUE(IsMoviePaused());
+    const double pausedAt = GetMoviePosition();
+    EXPECT_NEAR(0.2, pausedAt, 1e-9);
+    gSteppedClock += 5.0;
+    EXPECT_NEAR(pausedAt, GetMoviePosition(), 1e-9);
+    // Paused controls stay up.
+    EXPECT_TRUE(GetMovieControls(w, h, drawn));
+    MovieTouchEndedAt(playX, playY, w, h);
+    EXPECT_FALSE(IsMoviePaused());
+    gSteppedClock += 0.1;
+    EXPECT_NEAR(pausedAt + 0.1, GetMoviePosition(), 1e-9);
+
+    // Three seconds without a tap hide them; a tap on the movie brings them
+    // back, and Done finishes the movie.
+    gSteppedClock += 3.5;
+    EXPECT_FALSE(GetMovieControls(w, h, drawn));
+    MovieTouchEndedAt(layout.done.x + 2, layout.done.y + 2, w, h);
+    EXPECT_TRUE(IsMoviePlaying()); // hidden controls: the tap only shows them
+    EXPECT_TRUE(GetMovieControls(w, h, drawn));
+    MovieTouchEndedAt(layout.done.x + 2, layout.done.y + 2, w, h);
+    EXPECT_FALSE(IsMoviePlaying());
+    EXPECT_EQ(kPlayerRunning, GetPlayerPause());
+}
+
+TEST_F(MoviePlayerTest, TheCancelModeHasNoControls)
+{
+    if (m_Context == nullptr)
+        GTEST_SKIP() << "no GL ES context on this machine";
+    gSteppedClock = 100.0;
+    SetMovieClock(&SteppedClock);
+    PlayMovieFromPathOrURL("intro.mp4", kBlack, 2, 1);
+    ASSERT_TRUE(DrawMovieFrame(32, 16));
+    UIDrawList drawn;
+    EXPECT_FALSE(GetMovieControls(320, 240, drawn));
+    gSteppedClock += 0.6;
+    MovieTouchEndedAt(10, 230, 320, 240);
+    EXPECT_FALSE(IsMoviePlaying());
 }
