@@ -51,6 +51,7 @@
 #include "Runtime/Filters/Mesh/MeshRenderer.h"
 #include "Runtime/Serialize/SerializedFile.h"
 #include "tools/DataBuild/BundleBuild.h"
+#include "tools/DataBuild/FontBuild.h"
 #include "tools/DataBuild/AudioBuild.h"
 #include "tools/DataBuild/LaunchImageBuild.h"
 #include "tools/DataBuild/MeshBuild.h"
@@ -131,6 +132,8 @@ public:
         // The primitives' meshes and their material, beside the shaders.
         if (!builtinShaders.empty())
             error = BuildBuiltinPrimitives(m_Persistent, builtinShaders);
+        if (error.empty() && !builtinShaders.empty())
+            error = BuildBuiltinFont(sources["builtinFont"], builtinShaders, m_Persistent);
         if (!error.empty())
             return error;
         size_t buildLevelCount = 0;

@@ -341,14 +341,15 @@ TEST_F(DataBuildDump, BuiltinShadersAndTheirRegistry)
     ASSERT_NE(nullptr, mapper) << main.dump(2);
     EXPECT_EQ(5, (*mapper)["localID"]);
     const json& entries = (*mapper)["fields"]["m_Shaders"]["m_ObjectToName"];
-    ASSERT_EQ(5u, entries.size()) << mapper->dump(2);
-    // The vertex-lit and diffuse shaders and the GUI's three, at their table
-    // local IDs.
+    ASSERT_EQ(6u, entries.size()) << mapper->dump(2);
+    // The vertex-lit and diffuse shaders, the GUI's three and the fonts', at
+    // their table local IDs.
     const std::pair<const char*, int> expected[] = {{"VertexLit", 6},
                                                     {"Diffuse", 7},
                                                     {"Hidden/Internal-GUITextureClip", 9000},
                                                     {"Hidden/Internal-GUITextureClipText", 9001},
-                                                    {"Hidden/Internal-GUITextureBlit", 9003}};
+                                                    {"Hidden/Internal-GUITextureBlit", 9003},
+                                                    {"GUI/Text Shader", 10101}};
     for (const auto& shaderEntry : expected)
     {
         const json* found = nullptr;
@@ -366,7 +367,10 @@ TEST_F(DataBuildDump, BuiltinShadersAndTheirRegistry)
 TEST_F(DataBuildDump, PrimitivesAndTheirMaterialAreBuiltIn)
 {
     json builtin = ExpectDump({"--dump", JoinPath(TAVRO_DATA_DIR, "tavro default resources")});
-    const json* material = FindObjectOfClass(builtin, "Material");
+    const json* material = nullptr;
+    for (const json& object : builtin["objects"])
+        if (object["class"] == "Material" && object["fields"]["m_Name"] == "Default-Diffuse")
+            material = &object;
     ASSERT_NE(nullptr, material) << builtin.dump(2);
     EXPECT_EQ(10302, (*material)["localID"]);
     EXPECT_EQ("Default-Diffuse", (*material)["fields"]["m_Name"]);
@@ -380,6 +384,26 @@ TEST_F(DataBuildDump, PrimitivesAndTheirMaterialAreBuiltIn)
     EXPECT_EQ(10208, meshes["Capsule"]);
     EXPECT_EQ(10206, meshes["Cylinder"]);
     EXPECT_EQ(10209, meshes["Plane"]);
+}
+
+// "Arial.ttf" is a dynamic font over DejaVu Sans, with its empty glyph
+// texture and its material on the font shader.
+TEST_F(DataBuildDump, TheBuiltinFont)
+{
+    json builtin = ExpectDump({"--dump", JoinPath(TAVRO_DATA_DIR, "tavro default resources")});
+    std::map<std::string, const json*> byClass;
+    for (const json& object : builtin["objects"])
+        if (object["fields"].contains("m_Name") && object["fields"]["m_Name"] == "Arial.ttf")
+            byClass[object["class"].get<std::string>()] = &object;
+    ASSERT_EQ(3u, byClass.size()) << builtin.dump(2).substr(0, 4000);
+    const json& font = *byClass["Font"];
+    EXPECT_EQ(10102, font["localID"]);
+    EXPECT_EQ(-2, font["fields"]["m_ConvertCase"]);
+    EXPECT_EQ(16, font["fields"]["m_FontSize"]);
+    EXPECT_EQ(10103, font["fields"]["m_Texture"]["m_PathID"]);
+    EXPECT_EQ(10100, font["fields"]["m_DefaultMaterial"]["m_PathID"]);
+    EXPECT_EQ(10103, (*byClass["Texture2D"])["localID"]);
+    EXPECT_EQ(10101, (*byClass["Material"])["fields"]["m_Shader"]["m_PathID"]);
 }
 
 namespace
