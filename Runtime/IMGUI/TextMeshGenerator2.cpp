@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Filters/Mesh/LodMesh.h"
 #include "Runtime/Filters/Misc/Font.h"
@@ -489,13 +490,16 @@ Mesh* TextMeshGenerator2::GetMesh()
     if (m_Mesh != nullptr)
         return m_Mesh;
     m_Mesh = Object::Produce<Mesh>();
+    m_Mesh->Reset();
+    m_Mesh->OnAwake(kInstantiateOrCreateFromCodeAwakeFromLoad);
     m_Mesh->SetHideFlags(13);
     m_Mesh->SetVertices(m_Vertices.data(), m_Vertices.size());
     m_Mesh->SetColors32(m_Colors.data(), m_Colors.size());
     m_Mesh->SetUv(0, m_UVs.data(), m_UVs.size());
     m_Mesh->SetSubMeshCount(m_MaterialCount);
     for (int material = 0; material < m_MaterialCount; ++material)
-        m_Mesh->SetIndices(m_Indices[material].data(), (UInt32)m_Indices[material].size(), material, 0, 0);
+        m_Mesh->SetIndices(m_Indices[material].data(), (UInt32)m_Indices[material].size(), material, kTopologyTriangles,
+                           kSetIndices16Bit);
     Vector3f center(m_Bounds.x + 0.5F * m_Bounds.width, m_Bounds.y + 0.5F * m_Bounds.height, 0.0F);
     Vector3f extents(0.5F * m_Bounds.width, 0.5F * m_Bounds.height, 0.0F);
     m_Mesh->SetBounds(AABB(center, extents));

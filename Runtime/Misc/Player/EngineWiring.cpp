@@ -3,6 +3,7 @@
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioFilter.h"
 #include "Runtime/Filters/Misc/Font.h"
+#include "Runtime/Filters/Misc/TextMesh/TextMesh.h"
 #include "Runtime/IMGUI/TextMeshGenerator2.h"
 #include "Runtime/Audio/ScriptSampleArrays.h"
 #include "Runtime/BaseClasses/BaseObject.h"
@@ -142,6 +143,8 @@ ScriptTerrainCulling gTerrainCulling;
 void FlushTextLayoutsForFont(Font&)
 {
     TextMeshGenerator2::FlushAll();
+    // Text meshes copied their layouts: they lay their text out again.
+    Tavro::TextMesh::ApplyToAllTextMeshes();
 }
 } // namespace
 
@@ -157,7 +160,8 @@ void InstallEngineServices()
     AwakeQueue::SetExecutionOrderFunction(ScriptExecutionOrder);
     PlayerSettings::SetLinearRenderingQuery(DeviceRendersLinear);
     SetSoftwareCursorServices(&CursorServices());
-    // Cached text layouts hold texture coordinates into font textures.
+    // Cached text layouts and the text meshes made from them hold texture
+    // coordinates into font textures.
     Font::SetTextureRebuiltCallback(FlushTextLayoutsForFont);
     // The data tool starts the engine without the script runtime, which it
     // starts later for a dump only; it calls this again then.

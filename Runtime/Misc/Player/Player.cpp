@@ -33,6 +33,7 @@
 #include "Runtime/Camera/CameraClassRegistration.h"
 #include "Runtime/Filters/Mesh/MeshClassRegistration.h"
 #include "Runtime/Filters/Misc/FontClassRegistration.h"
+#include "Runtime/Filters/Misc/TextMesh/TextMesh.h"
 #include "Runtime/Filters/Misc/SystemFontRegistry.h"
 #include "Runtime/Input/InputClassRegistration.h"
 #include "Runtime/Input/InputManager.h"
@@ -200,6 +201,7 @@ bool InitializeEngine()
     AddClassRegistrationArea(RegisterMeshClasses);
     AddClassRegistrationArea(RegisterCameraClasses);
     AddClassRegistrationArea(RegisterFontClasses);
+    AddClassRegistrationArea(RegisterTextMeshClasses);
     AddClassRegistrationArea(RegisterGameCodeClasses);
     AddClassRegistrationArea(RegisterInputClasses);
     AddClassRegistrationArea(RegisterMiscClasses);
