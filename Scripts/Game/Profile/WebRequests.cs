@@ -206,23 +206,14 @@ public static partial class WebRequests
         return new Regex(pattern).IsMatch(s) ? 0 : 2;
     }
 
-    /// The text encoded in the service's encoding and read back as UTF-8,
-    /// which leaves ASCII as it is. For any other text that round trip
-    /// would turn every character into U+FFFD, so such a text is returned
-    /// unchanged.
+    /// The name as the account service stores it. Encoding it in the
+    /// service's encoding and reading the bytes back as UTF-8 leaves ASCII
+    /// as it is and turns every other character into U+FFFD; since that round
+    /// trip either gives the text back or loses it, the text is kept as it
+    /// is (null becomes "").
     public static string RecodeText(string s)
     {
-        if (string.IsNullOrEmpty(s)) return "";
-        string recoded;
-        try
-        {
-            recoded = new UTF8Encoding(false, true).GetString(ServiceEncoding().GetBytes(s));
-        }
-        catch (ArgumentException)
-        {
-            return s;
-        }
-        return recoded == s ? recoded : s;
+        return s ?? "";
     }
 
     static Encoding serviceEncoding;
