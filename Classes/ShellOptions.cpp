@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "Runtime/ExportGenerated/ApplicationPlatform.h"
+
 namespace
 {
 ShellOptions gOptions;
@@ -107,6 +109,11 @@ bool ParseShellOptions(int argc, char** argv, ShellOptions& options)
             if (!ParseNumber(argv[++i], 1, LONG_MAX, options.webMaxBodyBytes))
                 return false;
         }
+        else if (strcmp(arg, "--platform") == 0 && hasValue)
+        {
+            if (!ParseRuntimePlatformOption(argv[++i], options.platform))
+                return false;
+        }
         else if (strcmp(arg, "--input-events") == 0 && hasValue)
             options.inputEventsPath = argv[++i];
         else if (strcmp(arg, "--idiom") == 0 && hasValue)
@@ -144,7 +151,7 @@ const char* GetShellUsage()
     return "usage: TavroShell [--data DIR] [--headless] [--frames N] [--size WxH] "
            "[--screenshot-every N DIR] [--orientation 1-4] [--unpaced] [--pacing-thread] "
            "[--input-events FILE] [--quality-level N] [--gles1] [--idiom phone|pad] [--screen-scale 1-3] "
-           "[--web-connect-timeout S] [--web-timeout S] [--web-max-body BYTES]";
+           "[--web-connect-timeout S] [--web-timeout S] [--web-max-body BYTES] [--platform N]";
 }
 
 void SetShellOptions(const ShellOptions& options)

@@ -33,6 +33,8 @@ struct ShellOptions
     long webConnectTimeout = -1;
     long webTimeout = -1;
     long webMaxBodyBytes = -1;
+    // The platform code scripts read (-1: the device player's 8).
+    int platform = -1;
 };
 
 // Parses the shell's options; false for an unknown option, a missing value

@@ -16,6 +16,7 @@
 #include "PlatformDependent/iPhonePlayer/ScreenBindings.h"
 #include "PlatformDependent/iPhonePlayer/ScreenManagerIPhone.h"
 #include "PlatformDependent/iPhonePlayer/SettingsServices.h"
+#include "Runtime/ExportGenerated/ApplicationPlatform.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/GfxDevice/MainFramebuffer.h"
@@ -146,6 +147,8 @@ void InstallShellServices()
     if (options.webMaxBodyBytes > 0)
         web.maxBodyBytes = uint64_t(options.webMaxBodyBytes);
     SetURLLoaderSettings(web);
+    if (options.platform >= 0)
+        SetRuntimePlatform(options.platform);
     SetScreenshotRectFunction(&ScreenshotRect);
     InstallQualitySettingsServices(&RequestRenderTargetRebuild);
     SetMainFramebufferShell(&gMainFramebuffer);

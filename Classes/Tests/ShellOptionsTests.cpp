@@ -56,6 +56,8 @@ TEST(ShellOptions, AcceptedOptionsAndTheirValues)
         {{"--data", "/games/Data"}, [](ShellOptions& o) { o.dataFolder = "/games/Data"; }},
         {{"--web-connect-timeout", "5", "--web-timeout", "0", "--web-max-body", "1048576"},
          [](ShellOptions& o) { o.webConnectTimeout = 5, o.webTimeout = 0, o.webMaxBodyBytes = 1048576; }},
+        {{"--platform", "0"}, [](ShellOptions& o) { o.platform = 0; }},
+        {{"--platform", "13"}, [](ShellOptions& o) { o.platform = 13; }},
         {{"--data", "D", "--headless", "--frames", "5", "--size", "64x48", "--orientation", "2", "--unpaced",
           "--screenshot-every", "2", "S", "--input-events", "E", "--quality-level", "1"},
          [](ShellOptions& o) {
@@ -91,6 +93,7 @@ TEST(ShellOptions, AcceptedOptionsAndTheirValues)
         EXPECT_EQ(expected.webConnectTimeout, options.webConnectTimeout) << Describe(c.args);
         EXPECT_EQ(expected.webTimeout, options.webTimeout) << Describe(c.args);
         EXPECT_EQ(expected.webMaxBodyBytes, options.webMaxBodyBytes) << Describe(c.args);
+        EXPECT_EQ(expected.platform, options.platform) << Describe(c.args);
     }
 }
 
@@ -148,6 +151,11 @@ TEST(ShellOptions, BadValuesAreRefused)
         {"--web-connect-timeout", "1s"},
         {"--web-max-body", "0"},
         {"--web-max-body"},
+        {"--platform", "-1"},
+        {"--platform", "33"},
+        {"--platform", "web"},
+        {"--platform", ""},
+        {"--platform"},
         {"--bogus"},
         {"headless"},
         {"--headless", "--frames", "3", "--orientation", "9"},

@@ -4,6 +4,7 @@
 
 #include "Runtime/ExportGenerated/BindingsAreas.h"
 #include "Runtime/ExportGenerated/InternalCallRegistration.h"
+#include "Runtime/ExportGenerated/ApplicationPlatform.h"
 
 #include <cstdlib>
 #include <string>
@@ -26,10 +27,36 @@
 
 namespace
 {
-const int kPlatformIPhonePlayer = 8;
+int gRuntimePlatform = kRuntimePlatformDevice;
+} // namespace
+
+bool SetRuntimePlatform(int platform)
+{
+    if (platform < 0 || platform > kRuntimePlatformLast)
+        return false;
+    gRuntimePlatform = platform;
+    return true;
+}
+
+int GetRuntimePlatform() { return gRuntimePlatform; }
+
+bool ParseRuntimePlatformOption(const char* text, int& platform)
+{
+    if (text == nullptr || *text == 0)
+        return false;
+    char* end = nullptr;
+    long value = strtol(text, &end, 10);
+    if (end == nullptr || *end != 0 || value < 0 || value > kRuntimePlatformLast)
+        return false;
+    platform = int(value);
+    return true;
+}
+
+namespace
+{
 const char* const kEngineVersion = "2.1.3k5";
 
-int Application_get_platform() { return kPlatformIPhonePlayer; }
+int Application_get_platform() { return gRuntimePlatform; }
 ScriptingBool Application_get_isEditor() { return false; }
 ScriptingBool Application_get_isWebPlayer() { return false; }
 ScriptingBool Application_get_webSecurityEnabled() { return false; }

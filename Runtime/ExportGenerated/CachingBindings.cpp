@@ -77,6 +77,18 @@ ScriptingBool Caching_CleanNamedCache(ScriptingStringPtr name)
         return false;
     return CleanNamedCache(ScriptingStringToStdString(name));
 }
+// The cached files of the bundle (url, version) get or lose the
+// do-not-back-up mark; nothing happens when it is not cached.
+void Caching_SetNoBackupFlag(ScriptingStringPtr url, int version)
+{
+    if (url != nullptr)
+        GetCachingManager().SetNoBackupFlags(ScriptingStringToStdString(url), version);
+}
+void Caching_ResetNoBackupFlag(ScriptingStringPtr url, int version)
+{
+    if (url != nullptr)
+        GetCachingManager().ClearNoBackupFlags(ScriptingStringToStdString(url), version);
+}
 ScriptingBool Caching_DeleteFromCache(ScriptingStringPtr)
 {
     return false;
@@ -105,6 +117,8 @@ void RegisterCachingBindings()
         {"TavroEngine.Caching::Internal_GetIndexNames", (const void*)&Caching_Internal_GetIndexNames},
         {"TavroEngine.Caching::Internal_GetIndexFigures", (const void*)&Caching_Internal_GetIndexFigures},
         {"TavroEngine.Caching::CleanNamedCache", (const void*)&Caching_CleanNamedCache},
+        {"TavroEngine.Caching::SetNoBackupFlag", (const void*)&Caching_SetNoBackupFlag},
+        {"TavroEngine.Caching::ResetNoBackupFlag", (const void*)&Caching_ResetNoBackupFlag},
         {"TavroEngine.Caching::DeleteFromCache", (const void*)&Caching_DeleteFromCache},
         {"TavroEngine.Caching::GetVersionFromCache", (const void*)&Caching_GetVersionFromCache},
     };

@@ -8,8 +8,12 @@
 #include "Platform/WebRequest/WWW.h"
 #include "Runtime/ExportGenerated/BindingsSupport.h"
 #include "Runtime/ExportGenerated/NativePointerField.h"
+#include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Graphics/ImageDecoder.h"
+#include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Misc/AssetBundle.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Utilities/PathNameUtility.h"
 #include "Runtime/Utilities/Word.h"
 
 #include <cstring>
@@ -185,6 +189,97 @@ ScriptingObjectPtr WWW_get_assetBundle(ScriptingObjectPtr self)
     return bundle != nullptr ? GetOrCreateScriptingObject(bundle) : nullptr;
 }
 
+// A new texture holding the downloaded image; one without data (or with
+// bytes no decoder takes) holds the image loader's placeholder.
+ScriptingObjectPtr WWW_GetTexture(ScriptingObjectPtr self, ScriptingBool markNonReadable)
+{
+    WWW* download = DownloadOrThrow(self);
+    if (download == nullptr)
+        return nullptr;
+    if (download->GetKind() == kWWWTypeCached)
+    {
+        ErrorString(kCachedDataError);
+        return nullptr;
+    }
+    Texture2D* texture = Object::Produce<Texture2D>();
+    texture->Reset();
+    texture->OnAwake(0);
+    bool available = download->IsDataAvailable();
+    LoadImageIntoTexture(*texture, available ? download->GetData() : nullptr, available ? download->GetSize() : 0,
+                         false, markNonReadable != 0);
+    return GetOrCreateScriptingObject(texture);
+}
+
+bool IsCompressedTextureFormat(int format)
+{
+    return format == kTexFormatDXT1 || format == kTexFormatDXT3 || format == kTexFormatDXT5;
+}
+
+// Decodes the downloaded image into the script's texture, compressing it
+// when the texture holds a compressed format.
+void WWW_LoadImageIntoTexture(ScriptingObjectPtr self, ScriptingObjectPtr textureObject)
+{
+    WWW* download = DownloadOrThrow(self);
+    if (download == nullptr)
+        return;
+    if (download->GetKind() == kWWWTypeCached)
+    {
+        ErrorString(kCachedDataError);
+        return;
+    }
+    if (!download->IsDataAvailable())
+        return;
+    Texture2D* texture = ScriptingObjectToObjectOrThrow<Texture2D>(textureObject);
+    if (texture == nullptr)
+        return;
+    LoadImageIntoTexture(*texture, download->GetData(), download->GetSize(),
+                         IsCompressedTextureFormat(texture->GetTextureFormat()), false);
+}
+
+// The type code of the URL path's extension ("clip.ogg" 14), 0 when none.
+int AudioTypeOfURL(const std::string& url)
+{
+    std::string path = url.substr(0, url.find_first_of("?#"));
+    size_t slash = path.find_last_of('/');
+    size_t dot = path.find_last_of('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+        return 0;
+    return AudioTypeFromExtension(path.substr(dot + 1));
+}
+
+// A new clip made from the downloaded bytes, or null (and no clip) when
+// they are no sound the audio kit reads. The kit streams no sounds from
+// memory: a streamed clip keeps its bytes compressed and decodes them as it
+// plays.
+ScriptingObjectPtr WWW_GetAudioClip(ScriptingObjectPtr self, ScriptingBool threeD, ScriptingBool stream, int audioType)
+{
+    WWW* download = DownloadOrThrow(self);
+    if (download == nullptr)
+        return nullptr;
+    if (download->GetKind() == kWWWTypeCached)
+    {
+        ErrorString(kCachedDataError);
+        return nullptr;
+    }
+    if (!download->IsDataAvailable() || download->GetSize() == 0)
+        return nullptr;
+    int type = audioType != 0 ? audioType : AudioTypeOfURL(download->GetUrl());
+    std::vector<UInt8> bytes(download->GetData(), download->GetData() + download->GetSize());
+    AudioClip* clip = Object::Produce<AudioClip>();
+    clip->Reset();
+    std::string url = download->GetUrl();
+    clip->SetName(LastPathComponent(url.substr(0, url.find_first_of("?#"))).c_str());
+    clip->SetAudioData(bytes, type, stream ? AudioClip::kCompressedInMemory : AudioClip::kDecompressOnLoad,
+                       threeD != 0);
+    if (!clip->LoadSound())
+    {
+        ErrorString(FormatToString("The download of '%s' is no sound the player can read.", download->GetUrl()));
+        DestroyObjectByInstanceID(clip->GetInstanceID());
+        return nullptr;
+    }
+    return GetOrCreateScriptingObject(clip);
+}
+
 int WWW_get_threadPriority(ScriptingObjectPtr self)
 {
     WWW* download = DownloadOrThrow(self);
@@ -234,6 +329,9 @@ void RegisterWWWBindings()
         {"TavroEngine.WWW::get_size", (const void*)&WWW_get_size},
         {"TavroEngine.WWW::get_bytes", (const void*)&WWW_get_bytes},
         {"TavroEngine.WWW::get_assetBundle", (const void*)&WWW_get_assetBundle},
+        {"TavroEngine.WWW::GetTexture", (const void*)&WWW_GetTexture},
+        {"TavroEngine.WWW::LoadImageIntoTexture", (const void*)&WWW_LoadImageIntoTexture},
+        {"TavroEngine.WWW::GetAudioClip", (const void*)&WWW_GetAudioClip},
         {"TavroEngine.WWW::get_threadPriority", (const void*)&WWW_get_threadPriority},
         {"TavroEngine.WWW::set_threadPriority", (const void*)&WWW_set_threadPriority},
         {"TavroEngine.WWW::LoadTavroWeb", (const void*)&WWW_LoadTavroWeb},

@@ -46,6 +46,15 @@ namespace TavroEngine
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern bool MarkAsUsed(string url, int version);
 
+        /// Marks the cached files of the bundle so that device backups skip
+        /// them; nothing happens when the version is not cached.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void SetNoBackupFlag(string url, int version);
+
+        /// Removes that mark again.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void ResetNoBackupFlag(string url, int version);
+
         /// One entry per named cache folder; expired caches are deleted
         /// while it is built.
         public static CacheIndex[] index

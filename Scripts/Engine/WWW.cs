@@ -193,6 +193,43 @@ namespace TavroEngine
         public extern byte[] bytes { [MethodImpl(MethodImplOptions.InternalCall)] get; }
         public extern AssetBundle assetBundle { [MethodImpl(MethodImplOptions.InternalCall)] get; }
 
+        /// A new texture with the downloaded image (PNG or JPEG); the image
+        /// loader's placeholder when the bytes are none or no image.
+        public Texture2D texture { get { return GetTexture(false); } }
+        /// The same, without a readable copy of the pixels.
+        public Texture2D textureNonReadable { get { return GetTexture(true); } }
+        public Texture2D GetReadableTexture() { return GetTexture(false); }
+        public Texture2D GetNonReadableTexture() { return GetTexture(true); }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        extern Texture2D GetTexture(bool markNonReadable);
+
+        /// Decodes the downloaded image into an existing texture.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public extern void LoadImageIntoTexture(Texture2D tex);
+
+        /// A new 3D clip from the downloaded sound; null when the bytes are
+        /// none or no sound the player reads.
+        public AudioClip audioClip { get { return GetAudioClip(true); } }
+        public AudioClip GetDefaultAudioClip() { return GetAudioClip(true); }
+        public AudioClip GetAudioClip(bool threeD) { return GetAudioClip(threeD, false); }
+        public AudioClip GetAudioClip(bool threeD, bool stream) { return GetAudioClip(threeD, stream, AudioType.UNKNOWN); }
+        public AudioClip GetAudioClip(bool threeD, bool stream, AudioType audioType)
+        {
+            return GetAudioClip(threeD, stream, (int)audioType);
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        extern AudioClip GetAudioClip(bool threeD, bool stream, int audioType);
+
+        /// A download of the URL and its texture at once: the placeholder
+        /// unless the bytes had already arrived.
+        public static Texture2D DownloadTexture(string url)
+        {
+            using (WWW www = new WWW(url))
+                return www.texture;
+        }
+
         public extern ThreadPriority threadPriority
         {
             [MethodImpl(MethodImplOptions.InternalCall)] get;

@@ -22,6 +22,7 @@
 
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/ExportGenerated/ApplicationPlatform.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Misc/Player/LevelLoading.h"
 #include "Runtime/Misc/Player/Player.h"
@@ -39,7 +40,7 @@ int Usage()
 {
     fprintf(stderr, "usage: TavroPlayer [--data <data folder>] [--frames N] [--unpaced] [--gfx [--gles1]]\n"
                     "                   [--load-level <name or index> [--at-frame N] [--additive]]\n"
-                    "                   [--print-first-frame-time] [--audio-wav FILE]\n");
+                    "                   [--print-first-frame-time] [--audio-wav FILE] [--platform N]\n");
     return 2;
 }
 
@@ -126,6 +127,13 @@ int main(int argc, char** argv)
             choice.output = AudioKit::kOutputWavWriterNRT;
             choice.path = argv[++i];
             SetAudioOutputChoice(choice);
+        }
+        else if (strcmp(argv[i], "--platform") == 0 && i + 1 < argc)
+        {
+            int platform = 0;
+            if (!ParseRuntimePlatformOption(argv[++i], platform))
+                return Usage();
+            SetRuntimePlatform(platform);
         }
         else if (strcmp(argv[i], "-batchmode") == 0 || strcmp(argv[i], "--headless") == 0)
             continue;

@@ -12,6 +12,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace
@@ -266,4 +267,41 @@ TEST_F(CachingManagerTest, CleaningWhileTheScanRunsLeavesAReadyCache)
     EXPECT_TRUE(manager.CleanCache());
     EXPECT_TRUE(manager.IsReady());
     EXPECT_EQ(0u, manager.GetSpaceUsedTotal());
+}
+
+namespace
+{
+// The attribute device backups look for: one byte, 1.
+const char kNoBackupAttribute[] = "user.com.apple.MobileBackup";
+
+bool HasNoBackupMark(const std::string& path)
+{
+    unsigned char value = 0;
+    return getxattr(path.c_str(), kNoBackupAttribute, &value, 1) == 1 && value == 1;
+}
+} // namespace
+
+TEST_F(CachingManagerTest, NoBackupMarksFollowTheBundleVersion)
+{
+    std::string folder = MakeBundle("http://h/k", 2, {{"CAB-k", "k"}, {"CAB-k.resS", "r"}}, GetCacheTimeNow());
+    const std::string files[] = {JoinPath(folder, "CAB-k"), JoinPath(folder, "CAB-k.resS")};
+    unsigned char one = 1;
+    if (setxattr(files[0].c_str(), kNoBackupAttribute, &one, 1, 0) != 0)
+        GTEST_SKIP() << "the temporary folder keeps no user attributes";
+    removexattr(files[0].c_str(), kNoBackupAttribute);
+    CachingManager& manager = Manager();
+
+    manager.SetNoBackupFlags("http://h/k", 3);
+    for (const std::string& file : files)
+        EXPECT_FALSE(HasNoBackupMark(file)) << "another version marks nothing: " << file;
+    manager.SetNoBackupFlags("http://h/k", 2);
+    for (const std::string& file : files)
+        EXPECT_TRUE(HasNoBackupMark(file)) << file;
+    manager.ClearNoBackupFlags("http://h/k", 3);
+    for (const std::string& file : files)
+        EXPECT_TRUE(HasNoBackupMark(file)) << "another version clears nothing: " << file;
+    manager.ClearNoBackupFlags("http://h/k", 2);
+    for (const std::string& file : files)
+        EXPECT_FALSE(HasNoBackupMark(file)) << file;
+    EXPECT_FALSE(HasNoBackupMark(JoinPath(folder, "__info"))) << "only the bundle's own files are marked";
 }

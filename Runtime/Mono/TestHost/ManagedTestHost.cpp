@@ -1,8 +1,9 @@
-// TavroManagedTestHost --data <data folder> --tests <tests.dll> --group <name> [--gfx]
+// TavroManagedTestHost --data <data folder> --tests <tests.dll> --group <name> [--gfx] [--platform N]
 //
 // --gfx draws on the ES 2.0 device in a headless Mesa context (as
 // TavroPlayerGL --gfx), so image tests read back real pixels; without it the
-// recording device stands in.
+// recording device stands in. --platform sets the code scripts read from
+// Application.platform (8, the device player, by default).
 //
 // Runs one group of managed tests inside the engine: the runtime is started
 // and the engine assemblies of "<data>/Managed" are loaded as the player does,
@@ -35,6 +36,7 @@
 #include "Runtime/GfxDevice/Recording/GfxDeviceRecording.h"
 #include "Runtime/Graphics/GraphicsClassRegistration.h"
 #include "Runtime/Misc/BuiltinResources.h"
+#include "Runtime/ExportGenerated/ApplicationPlatform.h"
 #include "Runtime/Mono/TestHost/RenderingHostProbes.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Shaders/ShadersClassRegistration.h"
@@ -51,6 +53,7 @@
 #include "Runtime/Mono/TestHost/BehaviourHostProbes.h"
 #include "Runtime/Mono/TestHost/CoreApiHostProbes.h"
 #include "Runtime/Mono/TestHost/EngineHostProbes.h"
+#include "Runtime/Mono/TestHost/WebServiceHostProbes.h"
 #include "Runtime/Scripting/ScriptingClassRegistration.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Utilities/File.h"
@@ -61,7 +64,8 @@ namespace
 {
 int Usage()
 {
-    fprintf(stderr, "usage: TavroManagedTestHost --data <data folder> --tests <tests.dll> --group <name> [--gfx]\n");
+    fprintf(stderr, "usage: TavroManagedTestHost --data <data folder> --tests <tests.dll> --group <name> [--gfx] "
+                    "[--platform N]\n");
     return 2;
 }
 
@@ -116,6 +120,13 @@ int main(int argc, char** argv)
             tests = argv[++i];
         else if (strcmp(argv[i], "--group") == 0)
             group = argv[++i];
+        else if (strcmp(argv[i], "--platform") == 0)
+        {
+            int platform = 0;
+            if (!ParseRuntimePlatformOption(argv[++i], platform))
+                return Usage();
+            SetRuntimePlatform(platform);
+        }
         else
             return Usage();
     }
@@ -136,6 +147,7 @@ int main(int argc, char** argv)
     RegisterBehaviourHostProbes();
     RegisterCoreApiHostProbes();
     RegisterAudioHostProbes();
+    RegisterWebServiceHostProbes();
     PrepareBehaviourHost();
 
     AddClassRegistrationArea(RegisterAssetClasses);

@@ -36,6 +36,11 @@ namespace TavroEngineTests
             Assert.IsFalse(Caching.IsVersionCached("http://host/none.tavro3d", 3));
             Assert.IsFalse(Caching.IsVersionCached(null, 0));
             Assert.IsFalse(Caching.MarkAsUsed("http://host/none.tavro3d", 3));
+            // Backup marks of a bundle that is not cached change nothing.
+            Caching.SetNoBackupFlag("http://host/none.tavro3d", 3);
+            Caching.ResetNoBackupFlag("http://host/none.tavro3d", 3);
+            Caching.SetNoBackupFlag(null, 0);
+            Assert.IsFalse(Caching.IsVersionCached("http://host/none.tavro3d", 3));
             Assert.AreEqual(Caching.spaceUsed, Caching.spaceOccupied);
         }
 

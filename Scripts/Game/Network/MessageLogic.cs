@@ -80,6 +80,7 @@ public partial class MessageLogic : MonoBehaviour
         if (!Player.IsMobileOrEditorPlatform())
             Debug.LogWarning("MessageLogic: no bundle loader: the configured bundles are not loaded");
         AutoLogin();
+        ResendPurchaseReports();
         OnStartedHook();
     }
 

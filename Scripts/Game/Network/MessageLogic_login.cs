@@ -250,6 +250,7 @@ public partial class MessageLogic
         MessageLogic hub = Instance;
         if (hub != null)
         {
+            hub.ResendPurchaseReports();
             hub.RequestMsg100x1();
             hub.CancelInvoke(SecondTimerName);
             hub.InvokeRepeating(SecondTimerName, 0f, 1f);

@@ -26,6 +26,8 @@ public static class GameConfigTable
     /// Bundles loaded on platforms other than the device and the editors.
     public static string[] BundleList = new string[0];
     public static string PaymentPageAddress = "";
+    /// The payment service that completed store purchases are reported to.
+    public static string PurchaseReportAddress = "";
     public static string HelpPageAddress = "";
 
     /// Portrait pictures: row 0 the first look set, row 1 the second.

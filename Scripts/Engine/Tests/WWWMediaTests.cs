@@ -1,0 +1,145 @@
+using System;
+using System.IO;
+using System.Runtime.CompilerServices;
+using System.Text;
+using System.Threading;
+using TavroEngine;
+using TavroTest;
+using Assert = TavroTest.Assert;
+
+namespace TavroEngineTests
+{
+    /// Internal calls of the engine test host that describe engine objects
+    /// the scripting API does not show yet.
+    static class WWWMediaHost
+    {
+        /// "<w>x<h> format <n> readable|unreadable [first four stored bytes]", or "null".
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern string TextureFacts(TavroEngine.Object texture);
+
+        /// "<name> <samples> samples <channels> ch <frequency> Hz 2D|3D", or "null".
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern string ClipFacts(TavroEngine.Object clip);
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern Texture2D MakeTexture(int width, int height, int format);
+    }
+
+    /// Textures and audio clips made from downloaded bytes.
+    [TestGroup("WebRequests")]
+    public class WWWMediaTests
+    {
+        // 2 x 2 RGBA: red, green over blue and a half-transparent white.
+        static readonly byte[] Png = Convert.FromBase64String(
+            "iVBORw0KGgoAAAANSUhEUgAAAAIAAAACCAYAAABytg0kAAAAE0lEQVR4nGP4z8DwHwyBNAg0AABJSQl4KKDbdwAAAABJRU5ErkJggg==");
+        const int ARGB32 = 5;
+        const int DXT1 = 10;
+        // Row 0 is the bottom row: blue, as alpha, red, green, blue.
+        const string BottomLeftBlue = "255,0,0,255";
+
+        static WWW Fetch(LoopbackHttpServer server, string path)
+        {
+            WWW www = new WWW(server.Url(path));
+            for (int i = 0; i < 1000 && !www.isDone; i++) Thread.Sleep(5);
+            Assert.IsTrue(www.isDone, path);
+            return www;
+        }
+
+        /// Mono PCM, 16 bits: a WAV file of `samples` frames at `rate`.
+        static byte[] Wav(int samples, int rate)
+        {
+            MemoryStream stream = new MemoryStream();
+            BinaryWriter w = new BinaryWriter(stream);
+            w.Write(Encoding.ASCII.GetBytes("RIFF"));
+            w.Write(36 + samples * 2);
+            w.Write(Encoding.ASCII.GetBytes("WAVEfmt "));
+            w.Write(16);
+            w.Write((short)1);
+            w.Write((short)1);
+            w.Write(rate);
+            w.Write(rate * 2);
+            w.Write((short)2);
+            w.Write((short)16);
+            w.Write(Encoding.ASCII.GetBytes("data"));
+            w.Write(samples * 2);
+            for (int i = 0; i < samples; i++) w.Write((short)((i % 20) * 1000 - 10000));
+            w.Flush();
+            return stream.ToArray();
+        }
+
+        [Test]
+        public void ADownloadedImageBecomesATexture()
+        {
+            using (LoopbackHttpServer server = new LoopbackHttpServer("image/png", Png))
+            using (WWW www = Fetch(server, "/tiles.png"))
+            {
+                Assert.AreEqual("2x2 format 5 readable " + BottomLeftBlue, WWWMediaHost.TextureFacts(www.texture));
+                Assert.AreEqual("2x2 format 5 unreadable", WWWMediaHost.TextureFacts(www.textureNonReadable));
+                // Each read makes a texture of its own.
+                Assert.AreNotEqual(www.texture.GetInstanceID(), www.texture.GetInstanceID());
+            }
+        }
+
+        [Test]
+        public void BytesThatAreNoImageGiveThePlaceholder()
+        {
+            string placeholder = "8x8 format 3 readable";
+            using (LoopbackHttpServer server = new LoopbackHttpServer("text/plain", Encoding.ASCII.GetBytes("not an image")))
+            {
+                using (WWW www = Fetch(server, "/broken.png"))
+                    Assert.IsTrue(WWWMediaHost.TextureFacts(www.texture).StartsWith(placeholder));
+                server.Hold();
+                using (WWW pending = new WWW(server.Url("/later.png")))
+                    Assert.IsTrue(WWWMediaHost.TextureFacts(pending.texture).StartsWith(placeholder));
+                server.Answer();
+            }
+        }
+
+        [Test]
+        public void AnImageIsLoadedIntoAnExistingTexture()
+        {
+            using (LoopbackHttpServer server = new LoopbackHttpServer("image/png", Png))
+            using (WWW www = Fetch(server, "/tiles.png"))
+            {
+                Texture2D texture = WWWMediaHost.MakeTexture(1, 1, ARGB32);
+                www.LoadImageIntoTexture(texture);
+                Assert.AreEqual("2x2 format 5 readable " + BottomLeftBlue, WWWMediaHost.TextureFacts(texture));
+                // A compressed texture asks the loader to compress, which it
+                // does only where the device can; the image arrives either way.
+                Texture2D compressed = WWWMediaHost.MakeTexture(4, 4, DXT1);
+                www.LoadImageIntoTexture(compressed);
+                Assert.IsTrue(WWWMediaHost.TextureFacts(compressed).StartsWith("2x2 format "),
+                              WWWMediaHost.TextureFacts(compressed));
+            }
+        }
+
+        [Test]
+        public void ADownloadedSoundBecomesAClip()
+        {
+            AudioHost.StartAudio(AudioHost.TempWav("www-clip"));
+            try
+            {
+                using (LoopbackHttpServer server = new LoopbackHttpServer("audio/wav", Wav(800, 8000)))
+                using (WWW www = Fetch(server, "/sounds/tone.wav?v=2"))
+                {
+                    Assert.AreEqual("tone.wav 800 samples 1 ch 8000 Hz 3D", WWWMediaHost.ClipFacts(www.audioClip));
+                    Assert.AreEqual("tone.wav 800 samples 1 ch 8000 Hz 2D", WWWMediaHost.ClipFacts(www.GetAudioClip(false)));
+                    Assert.AreEqual("tone.wav 800 samples 1 ch 8000 Hz 2D",
+                                    WWWMediaHost.ClipFacts(www.GetAudioClip(false, true, AudioType.WAV)));
+                }
+                using (LoopbackHttpServer server = new LoopbackHttpServer("audio/wav", Encoding.ASCII.GetBytes("no sound")))
+                using (WWW www = Fetch(server, "/noise.wav"))
+                {
+                    AudioClip clip = null;
+                    string log = BehaviourHost.Capture(() => clip = www.audioClip);
+                    Assert.IsNull(clip);
+                    Assert.IsTrue(log.Contains("is no sound the player can read"), log);
+                }
+            }
+            finally
+            {
+                AudioHost.StopAudio();
+            }
+        }
+    }
+}

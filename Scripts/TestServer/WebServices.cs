@@ -1,0 +1,341 @@
+using System;
+using System.Collections.Generic;
+using System.IO;
+using System.Net;
+using System.Net.Sockets;
+using System.Security.Cryptography;
+using System.Text;
+using System.Threading;
+
+namespace TavroTestServer
+{
+    /// One scripted answer of the web services: a status and a body text, or
+    /// no answer at all until the services stop.
+    public sealed class WebAnswer
+    {
+        public int Status = 200;
+        public string Body = "";
+        public bool Hang;
+
+        public static WebAnswer Text(string body) { return new WebAnswer { Body = body }; }
+        public static WebAnswer Fail(int status) { return new WebAnswer { Status = status, Body = "failed" }; }
+        public static WebAnswer Empty() { return new WebAnswer { Body = "" }; }
+        public static WebAnswer Never() { return new WebAnswer { Hang = true }; }
+    }
+
+    /// A request as the services received it: the form fields in posting
+    /// order (names and values decoded) or, for the report, the query's.
+    public sealed class WebServiceRequest
+    {
+        public string Method;
+        public string Path;
+        public string RawQuery;
+        public string ContentType;
+        public byte[] Body;
+        public readonly List<KeyValuePair<string, string>> Fields = new List<KeyValuePair<string, string>>();
+
+        public string FieldNames()
+        {
+            List<string> names = new List<string>();
+            foreach (var f in Fields) names.Add(f.Key);
+            return string.Join(",", names.ToArray());
+        }
+
+        public string Field(string name)
+        {
+            foreach (var f in Fields)
+                if (f.Key == name) return f.Value;
+            return null;
+        }
+    }
+
+    /// The account web service and the purchase report service on
+    /// 127.0.0.1 (an ephemeral port), over HttpListener. Each form must
+    /// carry the fields of its kind in their order and a valid signature;
+    /// each report a valid key. What does not is answered with status 400
+    /// and listed in Refusals. Answers come from per-path scripts, then the
+    /// path's standing answer.
+    ///
+    /// It keeps its own copies of the field names and the signature recipes,
+    /// so that a fault on the client's side cannot hide behind the same fault
+    /// here; only the protocol settings are shared.
+    public sealed class WebServices : IDisposable
+    {
+        public const string AccountPath = "/account";
+        public const string CodeCheckPath = "/account/check";
+        public const string NameCheckPath = "/account/name";
+        public const string VerificationPath = "/account/verify";
+        public const string SettingsPath = "/account/settings";
+        public const string ReportPath = "/pay/report";
+
+        const string Account = "account", AccountV = "mobile", Number1 = "channel", Number2 = "kind", Number3 = "sex",
+                     ValueV = "step", Name = "nickname", Secret = "password", Sign = "sign";
+
+        static readonly string[] AccountFields = { Account, Name, Number1, Secret, Number2, Number3, Sign };
+        static readonly string[] CheckFields = { Account, Number1, Sign };
+        static readonly string[] VerificationFields = { AccountV, Number1, ValueV, Sign };
+        static readonly string[] NameFields = { Name };
+        static readonly string[] SettingsFields = { Account, Number1, Number2, Number3, Sign };
+        static readonly string[] ReportFields = { "user", "step", "order", "slot", "key" };
+
+        readonly HttpListener listener = new HttpListener();
+        readonly Thread thread;
+        readonly object gate = new object();
+        readonly Dictionary<string, Queue<WebAnswer>> scripts = new Dictionary<string, Queue<WebAnswer>>();
+        readonly Dictionary<string, WebAnswer> standing = new Dictionary<string, WebAnswer>();
+        readonly List<WebServiceRequest> received = new List<WebServiceRequest>();
+        readonly List<string> refusals = new List<string>();
+        readonly ManualResetEvent stopping = new ManualResetEvent(false);
+
+        public int Port { get; private set; }
+
+        public WebServices()
+        {
+            Port = FreePort();
+            listener.Prefixes.Add("http://127.0.0.1:" + Port + "/");
+            listener.Start();
+            standing[ReportPath] = WebAnswer.Text("ok");
+            thread = new Thread(Serve);
+            thread.IsBackground = true;
+            thread.Start();
+        }
+
+        public string Address(string path) { return "http://127.0.0.1:" + Port + path; }
+
+        /// Answers for the next requests of the path, in order.
+        public void Script(string path, params WebAnswer[] answers)
+        {
+            lock (gate)
+            {
+                Queue<WebAnswer> queue;
+                if (!scripts.TryGetValue(path, out queue)) scripts[path] = queue = new Queue<WebAnswer>();
+                foreach (WebAnswer a in answers) queue.Enqueue(a);
+            }
+        }
+
+        /// The answer of the path once its script is used up.
+        public void Standing(string path, WebAnswer answer)
+        {
+            lock (gate) standing[path] = answer;
+        }
+
+        public List<WebServiceRequest> Received
+        {
+            get { lock (gate) return new List<WebServiceRequest>(received); }
+        }
+
+        public List<WebServiceRequest> ReceivedAt(string path)
+        {
+            List<WebServiceRequest> list = new List<WebServiceRequest>();
+            foreach (WebServiceRequest r in Received)
+                if (r.Path == path) list.Add(r);
+            return list;
+        }
+
+        public string Refusals
+        {
+            get { lock (gate) return string.Join("; ", refusals.ToArray()); }
+        }
+
+        /// The 18 characters of a verification answer: the six-character
+        /// code, a separator and the eleven-character account.
+        public static string VerificationAnswer(string code, string account)
+        {
+            return code + "|" + account;
+        }
+
+        public static string Salted(string text) { return ServerDigest.Salted(text); }
+
+        public static string ReportKey(string user, string step, string order, string slot)
+        {
+            return Md5(user + step + order + slot + ProtocolSettings.PurchaseReportKeySuffix);
+        }
+
+        static string Md5(string text)
+        {
+            using (MD5 md5 = MD5.Create())
+            {
+                StringBuilder hex = new StringBuilder();
+                foreach (byte b in md5.ComputeHash(Encoding.UTF8.GetBytes(text))) hex.Append(b.ToString("x2"));
+                return hex.ToString();
+            }
+        }
+
+        static int FreePort()
+        {
+            TcpListener probe = new TcpListener(IPAddress.Loopback, 0);
+            probe.Start();
+            int port = ((IPEndPoint)probe.LocalEndpoint).Port;
+            probe.Stop();
+            return port;
+        }
+
+        void Serve()
+        {
+            while (true)
+            {
+                HttpListenerContext context;
+                try
+                {
+                    context = listener.GetContext();
+                }
+                catch (Exception)
+                {
+                    return;
+                }
+                ThreadPool.QueueUserWorkItem(_ => Handle(context));
+            }
+        }
+
+        void Handle(HttpListenerContext context)
+        {
+            try
+            {
+                WebServiceRequest request = Read(context.Request);
+                string refusal = Check(request);
+                WebAnswer answer;
+                lock (gate)
+                {
+                    received.Add(request);
+                    if (refusal != null) refusals.Add(request.Path + ": " + refusal);
+                    answer = NextAnswer(request.Path);
+                }
+                if (refusal != null) answer = new WebAnswer { Status = 400, Body = "refused" };
+                if (answer.Hang)
+                {
+                    stopping.WaitOne();
+                    context.Response.Abort();
+                    return;
+                }
+                byte[] body = Encoding.UTF8.GetBytes(answer.Body ?? "");
+                context.Response.StatusCode = answer.Status;
+                context.Response.ContentType = "text/plain; charset=utf-8";
+                context.Response.ContentLength64 = body.Length;
+                context.Response.OutputStream.Write(body, 0, body.Length);
+                context.Response.OutputStream.Close();
+            }
+            catch (Exception)
+            {
+                try { context.Response.Abort(); }
+                catch (Exception) { }
+            }
+        }
+
+        WebAnswer NextAnswer(string path)
+        {
+            Queue<WebAnswer> queue;
+            if (scripts.TryGetValue(path, out queue) && queue.Count > 0) return queue.Dequeue();
+            WebAnswer answer;
+            return standing.TryGetValue(path, out answer) ? answer : WebAnswer.Text("");
+        }
+
+        static WebServiceRequest Read(HttpListenerRequest r)
+        {
+            WebServiceRequest request = new WebServiceRequest();
+            request.Method = r.HttpMethod;
+            string raw = r.RawUrl ?? "";
+            int question = raw.IndexOf('?');
+            request.Path = question < 0 ? raw : raw.Substring(0, question);
+            request.RawQuery = question < 0 ? "" : raw.Substring(question + 1);
+            request.ContentType = r.ContentType;
+            using (MemoryStream body = new MemoryStream())
+            {
+                if (r.HasEntityBody) r.InputStream.CopyTo(body);
+                request.Body = body.ToArray();
+            }
+            if (request.Method == "POST")
+                ParsePairs(Encoding.ASCII.GetString(request.Body), true, request.Fields);
+            else
+                ParsePairs(request.RawQuery, false, request.Fields);
+            return request;
+        }
+
+        /// "name=value&..." with percent escapes; in form bodies "+" is a space.
+        static void ParsePairs(string text, bool form, List<KeyValuePair<string, string>> into)
+        {
+            if (text.Length == 0) return;
+            foreach (string pair in text.Split('&'))
+            {
+                int eq = pair.IndexOf('=');
+                string name = eq < 0 ? pair : pair.Substring(0, eq);
+                string value = eq < 0 ? "" : pair.Substring(eq + 1);
+                into.Add(new KeyValuePair<string, string>(Decode(name, form), Decode(value, form)));
+            }
+        }
+
+        static string Decode(string text, bool form)
+        {
+            List<byte> bytes = new List<byte>();
+            for (int i = 0; i < text.Length; i++)
+            {
+                char c = text[i];
+                if (c == '%' && i + 2 < text.Length)
+                {
+                    bytes.Add(Convert.ToByte(text.Substring(i + 1, 2), 16));
+                    i += 2;
+                }
+                else if (c == '+' && form)
+                    bytes.Add((byte)' ');
+                else
+                    bytes.Add((byte)c);
+            }
+            return Encoding.UTF8.GetString(bytes.ToArray());
+        }
+
+        /// Null when the request is one the services accept, else why not.
+        static string Check(WebServiceRequest r)
+        {
+            string[] expected;
+            switch (r.Path)
+            {
+            case AccountPath: expected = AccountFields; break;
+            case CodeCheckPath: expected = CheckFields; break;
+            case VerificationPath: expected = VerificationFields; break;
+            case NameCheckPath: expected = NameFields; break;
+            case SettingsPath: expected = SettingsFields; break;
+            case ReportPath: expected = ReportFields; break;
+            default: return "no such service";
+            }
+            string wantMethod = r.Path == ReportPath ? "GET" : "POST";
+            if (r.Method != wantMethod) return "a " + r.Method + " where a " + wantMethod + " is expected";
+            string names = r.FieldNames();
+            if (names != string.Join(",", expected)) return "fields " + names + ", expected " + string.Join(",", expected);
+            string v0 = r.Fields[0].Value;
+            switch (r.Path)
+            {
+            case AccountPath:
+                if (r.Field(Secret).Length != 32) return "the password is no digest";
+                return SignatureCheck(r, v0 + r.Field(Number1) + r.Field(Secret) + r.Field(Number2) + r.Field(Number3));
+            case CodeCheckPath:
+                return SignatureCheck(r, v0 + r.Field(Number1));
+            case VerificationPath:
+                return SignatureCheck(r, v0 + r.Field(Number1) + r.Field(ValueV));
+            case SettingsPath:
+                return SignatureCheck(r, v0 + r.Field(Number1) + r.Field(Number2) + r.Field(Number3));
+            case ReportPath:
+                string key = ReportKey(v0, r.Fields[1].Value, r.Fields[2].Value, r.Fields[3].Value);
+                return r.Fields[4].Value == key ? null : "the key does not match";
+            }
+            return null;
+        }
+
+        static string SignatureCheck(WebServiceRequest r, string input)
+        {
+            return r.Field(Sign) == Salted(input) ? null : "the signature does not match";
+        }
+
+        public void Dispose()
+        {
+            stopping.Set();
+            try
+            {
+                listener.Stop();
+                listener.Close();
+            }
+            catch (Exception)
+            {
+            }
+            thread.Join(2000);
+        }
+    }
+}
