@@ -24,6 +24,7 @@
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/ScreenManager.h"
+#include "Runtime/Misc/QualitySettings.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
@@ -33,6 +34,7 @@
 #include "Platform/GL/GLContext.h"
 #include "Platform/GL/PlatformGfxDevice.h"
 #include "PlatformDependent/iPhonePlayer/ScreenBindings.h"
+#include "PlatformDependent/iPhonePlayer/SettingsServices.h"
 #include "Runtime/Filters/Mesh/MeshClassRegistration.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/Recording/GfxDeviceRecording.h"
@@ -103,6 +105,12 @@ int RunGroup(const std::string& testsPath, const std::string& group)
 }
 } // namespace
 
+// The quality manager, which the player loads from its global settings.
+static void RegisterQualitySettingsClass()
+{
+    Object::RegisterClassCallbacks(kQualitySettingsClassID, QualitySettings::RegisterClass, nullptr, nullptr, nullptr);
+}
+
 int main(int argc, char** argv)
 {
     std::string data, tests, group;
@@ -154,6 +162,7 @@ int main(int argc, char** argv)
     AddClassRegistrationArea(RegisterShadersClasses);
     // Cameras and the render manager that orders them.
     AddClassRegistrationArea(RegisterCameraClasses);
+    AddClassRegistrationArea(RegisterQualitySettingsClass);
     RegisterAllClasses();
     Object::InitializeAllClasses();
     // As the player starts its classes: messages numbered, the classes'
@@ -185,6 +194,12 @@ int main(int argc, char** argv)
     InitScreenManager();
     GetScreenManager().SetWindowSize(kRenderingHostWidth, kRenderingHostHeight);
     renderManager->SetWindowRect(Rectf(0, 0, float(kRenderingHostWidth), float(kRenderingHostHeight)));
+    // The shell's quality services: the level reaches the textures and the
+    // saved preference.
+    InstallQualitySettingsServices(nullptr);
+    QualitySettings* quality = Object::Produce<QualitySettings>();
+    quality->Reset();
+    SetContextManager(ManagerContext::kQualitySettings, quality);
 
     // The built-in resources file of the data folder, as the player maps it.
     PathNamePersistentManager persistent(0, 0);
@@ -222,6 +237,8 @@ int main(int argc, char** argv)
     SetContextManager(ManagerContext::kPhysicsManager, nullptr);
     SetContextManager(ManagerContext::kRenderManager, nullptr);
     DeleteObject(renderManager);
+    SetContextManager(ManagerContext::kQualitySettings, nullptr);
+    DeleteObject(quality);
     CleanupRenderBufferManager();
     ReleaseScreenManager();
     DeleteObject(physics);
