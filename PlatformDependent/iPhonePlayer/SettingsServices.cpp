@@ -2,6 +2,7 @@
 
 #include "PlatformDependent/iPhonePlayer/PlayerPrefs.h"
 #include "PlatformDependent/iPhonePlayer/ShellAccessors.h"
+#include "Runtime/Graphics/Texture.h"
 #include "Runtime/Misc/QualitySettings.h"
 #include "Runtime/Utilities/File.h"
 #include "Runtime/Utilities/PathNameUtility.h"
@@ -21,9 +22,12 @@ void SaveQuality(const char* key, int value)
 
 void InstallQualitySettingsServices(void (*refreshScreenResolution)())
 {
-    // Texture limits, anisotropic filtering and LOD have no owner on this
-    // player yet: their entries stay empty and a level change skips them.
+    // A level sets the textures' anisotropic filtering and mip limit; LOD
+    // has no owner on this player yet: its entry stays empty and a level
+    // change skips it.
     static QualitySettingsServices services = {};
+    services.setAnisotropicFilteringMode = Texture::SetAnisotropicFilteringMode;
+    services.setMasterTextureLimit = Texture::SetMasterTextureLimit;
     services.getSavedQuality = GetSavedQuality;
     services.saveQuality = SaveQuality;
     services.refreshScreenResolution = refreshScreenResolution;

@@ -116,6 +116,12 @@ void RenderBufferManager::ReleaseTempBuffer(RenderTexture* texture)
     m_Free.push_back(FreeEntry{m_FrameCount, texture->GetInstanceID()});
 }
 
+void RenderBufferManager::Forget(InstanceID texture)
+{
+    m_Taken.erase(texture);
+    m_Free.remove_if([texture](const FreeEntry& entry) { return entry.texture == texture; });
+}
+
 void RenderBufferManager::GarbageCollect()
 {
     ++m_FrameCount;
@@ -123,9 +129,11 @@ void RenderBufferManager::GarbageCollect()
     {
         if (m_FrameCount - it->frame > kFramesBeforeRelease || m_FrameCount < it->frame)
         {
-            if (RenderTexture* texture = ResolveTexture(it->texture))
-                Object::DestroyAndFree(texture);
+            // Erased before the texture goes, which would look for it again.
+            const InstanceID id = it->texture;
             it = m_Free.erase(it);
+            if (RenderTexture* texture = ResolveTexture(id))
+                Object::DestroyAndFree(texture);
         }
         else
             ++it;
@@ -135,15 +143,18 @@ void RenderBufferManager::GarbageCollect()
 void RenderBufferManager::Cleanup()
 {
     // A script may have destroyed a buffer it was handed: only the ones
-    // still alive are destroyed here.
-    for (InstanceID id : m_Taken)
+    // still alive are destroyed here. Destroying one makes it forget itself,
+    // so the lists are taken out first.
+    std::set<InstanceID> taken;
+    taken.swap(m_Taken);
+    std::list<FreeEntry> free;
+    free.swap(m_Free);
+    for (InstanceID id : taken)
         if (RenderTexture* texture = ResolveTexture(id))
             Object::DestroyAndFree(texture);
-    m_Taken.clear();
-    for (const FreeEntry& entry : m_Free)
+    for (const FreeEntry& entry : free)
         if (RenderTexture* texture = ResolveTexture(entry.texture))
             Object::DestroyAndFree(texture);
-    m_Free.clear();
 }
 
 RenderBufferManager& GetRenderBufferManager()

@@ -42,6 +42,8 @@ public:
     // cannot be served.
     RenderTexture* GetTempBuffer(int width, int height, int depthFormat, int format, int flags, int readWrite);
     void ReleaseTempBuffer(RenderTexture* texture);
+    // Drops a destroyed texture from the handed-out and free lists.
+    void Forget(InstanceID texture);
     void GarbageCollect();
     // Destroys every buffer, handed out or free.
     void Cleanup();

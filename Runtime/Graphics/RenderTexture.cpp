@@ -1,5 +1,7 @@
 #include "Runtime/Graphics/RenderTexture.h"
 
+#include "Runtime/Graphics/RenderBufferManager.h"
+
 #include <algorithm>
 
 #include "Runtime/GfxDevice/DeviceCaps.h"
@@ -63,7 +65,13 @@ RenderTexture::RenderTexture(MemLabelId label, ObjectCreationMode mode)
 
 RenderTexture::~RenderTexture()
 {
+    // A destroyed target leaves the back buffer bound, and the pool forgets it.
+    const bool active = IsGfxDevice() && GetGfxDevice().GetActiveRenderTexture() == this;
+    if (RenderBufferManager* pool = GetRenderBufferManagerPtr())
+        pool->Forget(GetInstanceID());
     Release();
+    if (active)
+        SetActive(nullptr);
     m_ListNode.RemoveFromList();
     if (IsGfxDevice())
         GetGfxDevice().ReleaseTextureName(m_SecondaryTexID);

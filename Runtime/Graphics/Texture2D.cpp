@@ -501,7 +501,9 @@ bool Texture2D::GetMipImage(PixelImageRef& out, int imageIndex, int mipLevel) co
 
 bool Texture2D::CheckPixelAccess() const
 {
-    if (m_TexData != nullptr)
+    // A texture of no pixels (0 passes the power-of-two test of cube maps)
+    // has nothing to touch.
+    if (m_TexData != nullptr && m_Width > 0 && m_Height > 0)
         return true;
     if (m_IsReadable)
         ErrorStringThis(FormatToString("Texture '%s' has no data", GetName()));
@@ -682,14 +684,9 @@ void Texture2D::ReadPixels(int imageIndex, int x, int y, int width, int height, 
         ErrorStringThis("Unable to retrieve image reference");
         return;
     }
-    // Only the source rectangle is clipped below; a destination outside the
-    // texture would have the device write outside the pixel data.
-    if (destinationX < 0 || destinationY < 0 || destinationX >= m_Width || destinationY >= m_Height)
-    {
-        ErrorStringThis(FormatToString("ReadPixels: destination (%d, %d) lies outside the %dx%d texture",
-                                         destinationX, destinationY, m_Width, m_Height));
-        return;
-    }
+    // The block is clipped on all four sides: a negative source corner is
+    // cut off the block, a negative destination moves the source along with
+    // it, and the block never reaches past the texture.
     if (x < 0)
     {
         width += x;
@@ -699,6 +696,24 @@ void Texture2D::ReadPixels(int imageIndex, int x, int y, int width, int height, 
     {
         height += y;
         y = 0;
+    }
+    if (destinationX >= m_Width || destinationY >= m_Height)
+    {
+        ErrorStringThis(FormatToString("ReadPixels: destination (%d, %d) lies outside the %dx%d texture",
+                                         destinationX, destinationY, m_Width, m_Height));
+        return;
+    }
+    if (destinationX < 0)
+    {
+        width += destinationX;
+        x -= destinationX;
+        destinationX = 0;
+    }
+    if (destinationY < 0)
+    {
+        height += destinationY;
+        y -= destinationY;
+        destinationY = 0;
     }
     width = std::min(width, m_Width - destinationX);
     height = std::min(height, m_Height - destinationY);

@@ -220,7 +220,7 @@ void Texture3D::RebuildMipMap3D()
 
 bool Texture3D::CheckLevelAccess(int mipLevel) const
 {
-    if (m_TexData == nullptr)
+    if (m_TexData == nullptr || m_Width <= 0 || m_Height <= 0 || m_Depth <= 0)
     {
         ErrorStringThis("Texture has no data");
         return false;

@@ -11,4 +11,8 @@ void RegisterGraphicsInternalCalls()
     RegisterMaterialPropertyBlockBindings();
     RegisterRendererBindings();
     RegisterProceduralMaterialBindings();
+    RegisterTextureBindings();
+    RegisterRenderTextureBindings();
+    RegisterQualitySettingsBindings();
+    RegisterGraphicsBindings();
 }

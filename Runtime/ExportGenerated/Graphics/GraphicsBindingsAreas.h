@@ -9,6 +9,10 @@ void RegisterShaderBindings();
 void RegisterMaterialPropertyBlockBindings();
 void RegisterRendererBindings();
 void RegisterProceduralMaterialBindings();
+void RegisterTextureBindings();
+void RegisterRenderTextureBindings();
+void RegisterQualitySettingsBindings();
+void RegisterGraphicsBindings();
 
 // Every area above, in order; a second call does nothing.
 void RegisterGraphicsInternalCalls();

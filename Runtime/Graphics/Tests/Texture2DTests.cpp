@@ -212,10 +212,31 @@ TEST_F(Texture2DTest, ReadPixelsClipsTheSourceAndRefusesDestinationsOutside)
     m_Device->log.clear();
     texture->ReadPixels(0, -10, 0, 100, 50, 0, 0, false, false);
     EXPECT_EQ(m_Device->Count("ReadPixelsToImage(0 0 90x50 to 0 0)"), 1) << m_Device->log.back();
+    // A negative destination moves the source with it; the far sides cut
+    // the block at the texture's edge.
+    struct Clipped
+    {
+        int x, y, width, height, destinationX, destinationY;
+        const char* read;
+    } clipped[] = {
+        {5, 5, 10, 10, -3, 0, "ReadPixelsToImage(8 5 7x10 to 0 0)"},
+        {5, 5, 10, 10, 0, -4, "ReadPixelsToImage(5 9 10x6 to 0 0)"},
+        {0, 0, 50, 50, 80, 70, "ReadPixelsToImage(0 0 20x30 to 80 70)"},
+        {-2, 0, 300, 300, -5, -5, "ReadPixelsToImage(5 5 100x100 to 0 0)"},
+    };
+    for (const Clipped& c : clipped)
+    {
+        m_Device->log.clear();
+        texture->ReadPixels(0, c.x, c.y, c.width, c.height, c.destinationX, c.destinationY, false, false);
+        EXPECT_EQ(m_Device->Count(c.read), 1) << (m_Device->log.empty() ? "nothing read" : m_Device->log.back());
+    }
+    m_Device->log.clear();
+    texture->ReadPixels(0, 0, 0, 10, 10, -10, 0, false, false);
+    EXPECT_EQ(m_Device->Count("ReadPixelsToImage"), 0) << "clipped away";
     struct Case
     {
         int x, y;
-    } outside[] = {{-1, 0}, {0, -5}, {100, 0}, {0, 100}};
+    } outside[] = {{100, 0}, {0, 100}};
     for (const Case& c : outside)
     {
         ConsoleCapture console;

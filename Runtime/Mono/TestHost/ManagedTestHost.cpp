@@ -22,6 +22,11 @@
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Animation/AnimationClassRegistration.h"
 #include "Runtime/Audio/AudioClassRegistration.h"
+#include "Runtime/Camera/CameraClassRegistration.h"
+#include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Graphics/RenderBufferManager.h"
+#include "Runtime/Graphics/ScreenManager.h"
+#include "Runtime/Misc/QualitySettings.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
@@ -31,6 +36,7 @@
 #include "Platform/GL/GLContext.h"
 #include "Platform/GL/PlatformGfxDevice.h"
 #include "PlatformDependent/iPhonePlayer/ScreenBindings.h"
+#include "PlatformDependent/iPhonePlayer/SettingsServices.h"
 #include "Runtime/Filters/Mesh/MeshClassRegistration.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/Recording/GfxDeviceRecording.h"
@@ -104,6 +110,12 @@ int RunGroup(const std::string& testsPath, const std::string& group)
 }
 } // namespace
 
+// The quality manager, which the player loads from its global settings.
+static void RegisterQualitySettingsClass()
+{
+    Object::RegisterClassCallbacks(kQualitySettingsClassID, QualitySettings::RegisterClass, nullptr, nullptr, nullptr);
+}
+
 int main(int argc, char** argv)
 {
     std::string data, tests, group;
@@ -165,6 +177,9 @@ int main(int argc, char** argv)
     AddClassRegistrationArea(RegisterGraphicsClasses);
     AddClassRegistrationArea(RegisterMeshClasses);
     AddClassRegistrationArea(RegisterShadersClasses);
+    // Cameras and the render manager that orders them.
+    AddClassRegistrationArea(RegisterCameraClasses);
+    AddClassRegistrationArea(RegisterQualitySettingsClass);
     RegisterAllClasses();
     Object::InitializeAllClasses();
     // As the player starts its classes: messages numbered, the classes'
@@ -192,6 +207,20 @@ int main(int argc, char** argv)
     PlayerSettings* playerSettings = Object::Produce<PlayerSettings>();
     playerSettings->Reset();
     SetContextManager(ManagerContext::kPlayerSettings, playerSettings);
+    // The render manager also comes from "mainData"; its window is the
+    // screen's (the headless framebuffer with --gfx).
+    RenderManager* renderManager = Object::Produce<RenderManager>();
+    SetContextManager(ManagerContext::kRenderManager, renderManager);
+    InitializeRenderBufferManager();
+    InitScreenManager();
+    GetScreenManager().SetWindowSize(kRenderingHostWidth, kRenderingHostHeight);
+    renderManager->SetWindowRect(Rectf(0, 0, float(kRenderingHostWidth), float(kRenderingHostHeight)));
+    // The shell's quality services: the level reaches the textures and the
+    // saved preference.
+    InstallQualitySettingsServices(nullptr);
+    QualitySettings* quality = Object::Produce<QualitySettings>();
+    quality->Reset();
+    SetContextManager(ManagerContext::kQualitySettings, quality);
 
     // The built-in resources file of the data folder, as the player maps it.
     PathNamePersistentManager persistent(0, 0);
@@ -227,6 +256,12 @@ int main(int argc, char** argv)
     CleanupAudioHost();
     DeleteObject(manager);
     SetContextManager(ManagerContext::kPhysicsManager, nullptr);
+    SetContextManager(ManagerContext::kRenderManager, nullptr);
+    DeleteObject(renderManager);
+    SetContextManager(ManagerContext::kQualitySettings, nullptr);
+    DeleteObject(quality);
+    CleanupRenderBufferManager();
+    ReleaseScreenManager();
     DeleteObject(physics);
     Object::CleanupAllClasses();
     UninstallEngineServices();

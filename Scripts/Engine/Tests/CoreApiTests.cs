@@ -346,7 +346,9 @@ namespace TavroEngineTests
                 Assert.AreEqual(2.0f, CoreApiHost.CurrentCursorHotSpotY());
 
                 CoreApiHost.SetNativeCursors(standard, custom);
-                Cursor.SetCursor(new Texture2D(), CursorMode.Auto);
+                var gone = new Texture2D(2, 2);
+                TavroEngine.Object.DestroyImmediate(gone);
+                Cursor.SetCursor(gone, CursorMode.Auto);
                 Assert.AreEqual(standard.GetInstanceID(), CoreApiHost.CurrentCursorImage(), "an image without native texture");
             }
             finally

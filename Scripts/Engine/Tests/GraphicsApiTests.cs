@@ -1,0 +1,318 @@
+using System;
+using System.Collections.Generic;
+using TavroEngine;
+using TavroTest;
+using Assert = TavroTest.Assert;
+using Object = TavroEngine.Object;
+using RenderingHost = RenderingApiTests.RenderingHost;
+
+namespace GraphicsApiTests
+{
+    static class Shaders
+    {
+        // Vertex colours as they come.
+        public const string VertexColor =
+            "Shader \"Test/VertexColor\" { SubShader { Pass { Cull Off ZWrite Off ZTest Always Lighting Off " +
+            "BindChannels { Bind \"vertex\", vertex Bind \"color\", color } " +
+            "SetTexture [_Dummy] { combine primary } } } }";
+        // The main texture as it is.
+        public const string Textured =
+            "Shader \"Test/Textured\" { Properties { _MainTex (\"Base\", 2D) = \"white\" {} } " +
+            "SubShader { Pass { Cull Off ZWrite Off ZTest Always Lighting Off " +
+            "BindChannels { Bind \"vertex\", vertex Bind \"TexCoord\", texcoord } " +
+            "SetTexture [_MainTex] { combine texture } } } }";
+    }
+
+    /// The two fields of a RenderBuffer, as a script holding one could
+    /// change them.
+    static class Buffers
+    {
+        const System.Reflection.BindingFlags kFields =
+            System.Reflection.BindingFlags.NonPublic | System.Reflection.BindingFlags.Instance;
+
+        public static RenderTexture TextureOf(RenderBuffer buffer)
+        {
+            return (RenderTexture)typeof(RenderBuffer).GetField("m_RenderTexture", kFields).GetValue(buffer);
+        }
+
+        public static IntPtr HandleOf(RenderBuffer buffer)
+        {
+            return (IntPtr)typeof(RenderBuffer).GetField("m_BufferPtr", kFields).GetValue(buffer);
+        }
+
+        public static RenderBuffer With(RenderBuffer buffer, RenderTexture texture, IntPtr handle)
+        {
+            object boxed = buffer;
+            typeof(RenderBuffer).GetField("m_RenderTexture", kFields).SetValue(boxed, texture);
+            typeof(RenderBuffer).GetField("m_BufferPtr", kFields).SetValue(boxed, handle);
+            return (RenderBuffer)boxed;
+        }
+    }
+
+    /// Render textures, their pool and the active target (the recording
+    /// device stands in for the GPU).
+    [TestGroup("GraphicsApi")]
+    public class RenderTextureTests
+    {
+        [Test]
+        public void SurfacesComeWithCreateAndSettingsFreezeUntilRelease()
+        {
+            var rt = new RenderTexture(256, 256, 8);
+            try
+            {
+                Assert.IsFalse(rt.IsCreated());
+                Assert.AreEqual(16, rt.depth);
+                rt.depth = 32;
+                Assert.AreEqual(24, rt.depth);
+                rt.depth = 0;
+                Assert.AreEqual(0, rt.depth);
+                Assert.AreNotEqual(RenderTextureFormat.Default, rt.format, "the device's default format is stored");
+                Assert.IsTrue(rt.isPowerOfTwo);
+                Assert.IsTrue(rt.Create());
+                Assert.IsTrue(rt.IsCreated());
+                rt.width = 128;
+                Assert.AreEqual(256, rt.width, "a created texture keeps its size");
+                rt.Release();
+                Assert.IsFalse(rt.IsCreated());
+                rt.width = 128;
+                Assert.AreEqual(128, rt.width);
+                rt.isCubemap = true;
+                rt.height = 64;
+                Assert.IsFalse(rt.Create(), "cube maps must be square");
+            }
+            finally
+            {
+                Object.DestroyImmediate(rt);
+            }
+        }
+
+        [Test]
+        public void TemporariesArePooledAndForgottenWhenDestroyed()
+        {
+            RenderTexture a = RenderTexture.GetTemporary(64, 32, 16);
+            Assert.IsNotNull(a);
+            RenderTexture.ReleaseTemporary(a);
+            RenderTexture b = RenderTexture.GetTemporary(64, 32, 16);
+            Assert.AreEqual(a, b, "the same arguments get the released one");
+            Object.DestroyImmediate(b);
+            RenderTexture c = RenderTexture.GetTemporary(64, 32, 16);
+            Assert.IsTrue(c != null && c != b, "a destroyed temporary is not handed out again");
+            RenderTexture.ReleaseTemporary(c);
+            RenderTexture.ReleaseTemporary(null);
+        }
+
+        [Test]
+        public void DestroyingTheActiveTargetSelectsTheBackBuffer()
+        {
+            var rt = new RenderTexture(32, 32, 0);
+            RenderTexture.active = rt;
+            Assert.AreEqual(rt, RenderTexture.active);
+            Assert.IsTrue(rt.IsCreated(), "becoming active makes the surfaces");
+            Assert.AreEqual(rt, Buffers.TextureOf(Graphics.activeColorBuffer));
+            Object.DestroyImmediate(rt);
+            Assert.IsNull(RenderTexture.active);
+            Assert.IsNull(Buffers.TextureOf(Graphics.activeColorBuffer));
+            Assert.AreEqual(IntPtr.Zero, Buffers.HandleOf(Graphics.activeColorBuffer));
+        }
+
+        // A buffer kept past Release, or made up, is no surface to bind.
+        [Test]
+        public void StaleOrForgedBuffersAreNotBound()
+        {
+            var rt = new RenderTexture(32, 32, 16);
+            var other = new RenderTexture(32, 32, 16);
+            try
+            {
+                RenderBuffer color = rt.colorBuffer;
+                RenderBuffer depth = rt.depthBuffer;
+                Graphics.SetRenderTarget(color, depth);
+                Assert.AreEqual(rt, RenderTexture.active);
+                RenderTexture.active = null;
+
+                rt.Release();
+                Graphics.SetRenderTarget(color, depth);
+                Assert.IsNull(RenderTexture.active, "stale after Release");
+
+                RenderBuffer forged = Buffers.With(other.colorBuffer, other, new IntPtr(0x1234));
+                Graphics.SetRenderTarget(forged, other.depthBuffer);
+                Assert.IsNull(RenderTexture.active, "a handle the texture does not have");
+
+                rt.Create();
+                RenderBuffer borrowed = Buffers.With(other.colorBuffer, rt, Buffers.HandleOf(other.colorBuffer));
+                Graphics.SetRenderTarget(borrowed, rt.depthBuffer);
+                Assert.IsNull(RenderTexture.active, "another texture's surface");
+
+                Graphics.SetRenderTarget(new RenderBuffer(), other.depthBuffer);
+                Assert.IsNull(RenderTexture.active, "screen colour with texture depth");
+                Graphics.SetRenderTarget(new RenderBuffer[5], other.depthBuffer);
+                Assert.IsNull(RenderTexture.active, "five colour buffers");
+            }
+            finally
+            {
+                RenderTexture.active = null;
+                Object.DestroyImmediate(rt);
+                Object.DestroyImmediate(other);
+            }
+        }
+
+        [Test]
+        public void GLRefusesUnknownModesAndKeepsItsStacks()
+        {
+            var ex = Assert.Throws<TavroException>(() => GL.Begin(2));
+            Assert.AreEqual("Invalid mode for GL.Begin", ex.Message);
+            GL.PushMatrix();
+            GL.LoadOrtho();
+            Matrix4x4 n = Matrix4x4.TRS(new Vector3(1, 2, 3), Quaternion.identity, Vector3.one);
+            GL.LoadIdentity();
+            GL.MultMatrix(Matrix4x4.TRS(new Vector3(9, 9, 9), Quaternion.identity, Vector3.one));
+            GL.MultMatrix(n);
+            Assert.AreEqual(3.0f, GL.modelview[14], "the second MultMatrix replaces the first");
+            GL.InvalidateState();
+            Assert.AreEqual(3.0f, GL.modelview[14], "InvalidateState keeps the matrices");
+            GL.PopMatrix();
+            Matrix4x4 m = Matrix4x4.Perspective(60, 1.5f, 0.3f, 100);
+            Assert.AreEqual(m, GL.GetGPUProjectionMatrix(m, true));
+            GL.wireframe = true;
+            Assert.IsFalse(GL.wireframe);
+        }
+
+        [Test]
+        public void DrawingWithoutAPassOrWithAMissingSubmeshDrawsNothing()
+        {
+            var mesh = new Mesh();
+            mesh.vertices = new[] { Vector3.zero, Vector3.up, Vector3.right };
+            mesh.triangles = new[] { 0, 1, 2 };
+            var material = new Material(Shaders.VertexColor);
+            try
+            {
+                // None of these may raise; each logs and draws nothing.
+                Graphics.DrawMesh(mesh, Vector3.zero, Quaternion.identity, material, 0, null, 3);
+                Assert.IsTrue(material.SetPass(0));
+                Graphics.DrawMeshNow(mesh, Matrix4x4.identity, 4);
+                Graphics.DrawMeshNow(mesh, Vector3.zero, Quaternion.identity);
+                Graphics.BlitMultiTap(null, null, material);
+                Graphics.Blit(null, null, material, 5);
+                Graphics.Blit(null, null, null, 0);
+                Assert.Throws<NullReferenceException>(() => Graphics.DrawMeshNow(null, Matrix4x4.identity));
+            }
+            finally
+            {
+                Object.DestroyImmediate(mesh);
+                Object.DestroyImmediate(material);
+            }
+        }
+    }
+
+    /// Pixels drawn on the headless device and read back.
+    [TestGroup("GraphicsImage")]
+    public class GraphicsImageTests
+    {
+        const int kSize = 64;
+
+        static int Rgba(int r, int g, int b, int a) { return r | (g << 8) | (b << 16) | (a << 24); }
+
+        [Test]
+        public void GLQuadsDrawThroughAMaterialPass()
+        {
+            var material = new Material(Shaders.VertexColor);
+            try
+            {
+                RenderingHost.Clear(new Color(0, 0, 0, 1));
+                GL.PushMatrix();
+                Assert.IsTrue(material.SetPass(0));
+                GL.LoadPixelMatrix(0, kSize, 0, kSize);
+                GL.Begin(GL.QUADS);
+                GL.Color(new Color(1, 0, 0, 1));
+                GL.Vertex3(0, 0, 0); GL.Vertex3(0, 32, 0); GL.Vertex3(32, 32, 0); GL.Vertex3(32, 0, 0);
+                GL.Color(new Color(0, 1, 0, 1));
+                GL.Vertex3(32, 32, 0); GL.Vertex3(32, 64, 0); GL.Vertex3(64, 64, 0); GL.Vertex3(64, 32, 0);
+                GL.End();
+                GL.PopMatrix();
+                Assert.AreEqual(Rgba(255, 0, 0, 255), RenderingHost.ReadPixel(10, 10));
+                Assert.AreEqual(Rgba(0, 255, 0, 255), RenderingHost.ReadPixel(50, 50));
+                Assert.AreEqual(Rgba(0, 0, 0, 255), RenderingHost.ReadPixel(50, 10));
+            }
+            finally
+            {
+                Object.DestroyImmediate(material);
+            }
+        }
+
+        // A 4 x 4 texture with a one-pixel red frame around blue: drawn over
+        // 40 x 40 pixels with one-pixel borders, the frame stays one texel
+        // (ten pixels unscaled would be wrong) while the middle stretches.
+        [Test]
+        public void NinePatchBordersKeepTheirPixelSize()
+        {
+            var texture = new Texture2D(4, 4, TextureFormat.RGBA32, false);
+            texture.filterMode = FilterMode.Point;
+            var pixels = new Color[16];
+            for (int i = 0; i < 16; i++)
+            {
+                int x = i % 4, y = i / 4;
+                bool frame = x == 0 || y == 0 || x == 3 || y == 3;
+                pixels[i] = frame ? new Color(1, 0, 0, 1) : new Color(0, 0, 1, 1);
+            }
+            texture.SetPixels(pixels);
+            texture.Apply(false);
+            var material = new Material(Shaders.Textured);
+            try
+            {
+                RenderingHost.Clear(new Color(0, 0, 0, 1));
+                GL.Viewport(new Rect(0, 0, kSize, kSize));
+                Graphics.DrawTexture(new Rect(10, 10, 40, 40), texture, new Rect(0, 0, 1, 1), 1, 1, 1, 1,
+                                     Color.white, material);
+                Assert.AreEqual(Rgba(255, 0, 0, 255), RenderingHost.ReadPixel(10, 30), "left border");
+                Assert.AreEqual(Rgba(0, 0, 255, 255), RenderingHost.ReadPixel(12, 30), "past the one-pixel border");
+                Assert.AreEqual(Rgba(0, 0, 255, 255), RenderingHost.ReadPixel(30, 30), "stretched middle");
+                Assert.AreEqual(Rgba(255, 0, 0, 255), RenderingHost.ReadPixel(30, 49), "top border");
+                Assert.AreEqual(Rgba(0, 0, 0, 255), RenderingHost.ReadPixel(5, 5), "outside");
+            }
+            finally
+            {
+                Object.DestroyImmediate(material);
+                Object.DestroyImmediate(texture);
+            }
+        }
+
+        // A camera renders into a render texture, which is blitted to the
+        // screen and read back into a texture.
+        [Test]
+        public void ACameraIntoARenderTextureBlittedAndReadBack()
+        {
+            var go = new GameObject("eye");
+            Camera camera = go.AddComponent<Camera>();
+            var rt = new RenderTexture(32, 32, 16);
+            var readBack = new Texture2D(kSize, kSize, TextureFormat.RGB24, false);
+            try
+            {
+                camera.clearFlags = CameraClearFlags.SolidColor;
+                camera.backgroundColor = new Color(0, 1, 0, 1);
+                camera.targetTexture = rt;
+                Assert.AreEqual(rt, camera.targetTexture);
+                camera.Render();
+                Assert.IsTrue(rt.IsCreated(), "the camera made the surfaces");
+
+                RenderTexture.active = null;
+                RenderingHost.Clear(new Color(0, 0, 0, 1));
+                Graphics.Blit(rt, (RenderTexture)null);
+                Assert.AreEqual(Rgba(0, 255, 0, 255), RenderingHost.ReadPixel(32, 32));
+
+                readBack.ReadPixels(new Rect(0, 0, kSize, kSize), 0, 0, false);
+                readBack.Apply();
+                Color c = readBack.GetPixel(20, 40);
+                Assert.AreNear(0.0, c.r, 0.01);
+                Assert.AreNear(1.0, c.g, 0.01);
+                // Negative destinations clip instead of writing outside.
+                readBack.ReadPixels(new Rect(0, 0, kSize, kSize), -10, -20, false);
+            }
+            finally
+            {
+                camera.targetTexture = null;
+                Object.DestroyImmediate(go);
+                Object.DestroyImmediate(rt);
+                Object.DestroyImmediate(readBack);
+            }
+        }
+    }
+}
