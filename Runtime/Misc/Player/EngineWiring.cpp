@@ -10,6 +10,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ScriptingHost.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/RenderLoops/RenderLoop.h"
 #include "Runtime/Dynamics/PrimitiveColliders.h"
 #include "Runtime/ExportGenerated/EngineScriptingHost.h"
 #include "Runtime/ExportGenerated/Graphics/GraphicsBindingsAreas.h"
@@ -154,6 +155,8 @@ void InstallEngineServices()
     // Scene hierarchies read from files are checked before anything awakes.
     AwakeQueue::SetLoadedObjectsCheck(CheckLoadedScene);
     InstallShaderServices();
+    // Cameras draw through the forward and vertex-lit loops.
+    SetCameraRenderLoops(&GetRenderLoops());
     AwakeQueue::SetExecutionOrderFunction(ScriptExecutionOrder);
     PlayerSettings::SetLinearRenderingQuery(DeviceRendersLinear);
     SetSoftwareCursorServices(&CursorServices());
@@ -182,6 +185,7 @@ void UninstallEngineServices()
     ClearGraphicsPassState();
     UninstallShaderServices();
     SetCameraScriptingHooks(nullptr);
+    SetCameraRenderLoops(nullptr);
     SetPrimitiveSetUpFunction(nullptr);
     SetScriptSampleArraysFactory(nullptr);
     SetScriptFilterGetter(nullptr);
