@@ -15,6 +15,7 @@
 #include "Runtime/Camera/RenderLoops/RenderLoop.h"
 #include "Runtime/Camera/Tests/CameraTestSupport.h"
 #include "Runtime/Geometry/ModuleInterfaces.h"
+#include "Runtime/Misc/QualitySettings.h"
 #include "Runtime/Scripting/TextAsset.h"
 #include "Runtime/Shaders/Keywords/ShaderKeywords.h"
 #include "Runtime/Shaders/Material.h"
@@ -58,6 +59,7 @@ inline void RegisterRenderLoopTestClasses()
     Tavro::Light::RegisterClass();
     RenderSettings::RegisterClass();
     Tavro::Skybox::RegisterClass();
+    QualitySettings::RegisterClass();
 }
 
 class RenderLoopFixture : public ::testing::Test
