@@ -11,4 +11,5 @@ void RegisterGraphicsInternalCalls()
     RegisterMaterialPropertyBlockBindings();
     RegisterRendererBindings();
     RegisterProceduralMaterialBindings();
+    RegisterLightBindings();
 }

@@ -9,6 +9,7 @@ void RegisterShaderBindings();
 void RegisterMaterialPropertyBlockBindings();
 void RegisterRendererBindings();
 void RegisterProceduralMaterialBindings();
+void RegisterLightBindings();
 
 // Every area above, in order; a second call does nothing.
 void RegisterGraphicsInternalCalls();

@@ -78,9 +78,7 @@ protected:
         services.getChildren = GetTransformChildGameObjects;
         SetGameObjectServices(&services);
         DeviceCaps = GfxDeviceCaps();
-        m_Device = new GfxDeviceRecording();
-        m_Device->SetRenderer(kGfxRendererOpenGLES20);
-        SetGfxDevice(m_Device);
+        SetGfxDevice(CreateDevice());
         Lumerka::InitShaderLibrary();
         SetActiveColorSpace(0);
         m_Manager = Object::Produce<RenderManager>();
@@ -104,6 +102,13 @@ protected:
         Object::CleanupAllClasses();
         DestroyGfxDevice();
         SetGameObjectServices(nullptr);
+    }
+
+    virtual GfxDevice* CreateDevice()
+    {
+        m_Device = new GfxDeviceRecording();
+        m_Device->SetRenderer(kGfxRendererOpenGLES20);
+        return m_Device;
     }
 
     Tavro::GameObject* MakeObject(const char* name, const char* component, const Vector3f& position)
