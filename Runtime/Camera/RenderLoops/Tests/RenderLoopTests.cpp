@@ -10,6 +10,9 @@
 #include "Runtime/Misc/QualitySettings.h"
 #include "Runtime/Utilities/Tests/ConsoleCapture.h"
 
+#include <cmath>
+#include <limits>
+
 using Tavro::Light;
 
 namespace
@@ -250,4 +253,57 @@ TEST_F(RenderLoopTest, VertexLitObjectsWithoutTheirLightmapDrawTheirVertexPass)
     EXPECT_EQ(0u, passes[0].word & 0xFF);
     EXPECT_EQ(1u, m_Draws.size());
     EXPECT_FALSE(IsVertexLitDrawing());
+}
+
+TEST_F(RenderLoopTest, RenderersAtPositionsThatAreNotNumbersStillSortStrictly)
+{
+    Shader* shader = MakeShader(kPlainShader);
+    Material* solid = MakeMaterial(shader, 2000);
+    Material* glass = MakeMaterial(shader, 3000);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    VisibleList visible;
+    for (int i = 0; i < 40; i++)
+    {
+        StandInRenderer& renderer = Renderer(i % 3 == 0 ? "nan" : "number", {i % 2 ? solid : glass});
+        visible.push_back(Visible(renderer, i % 3 == 0 ? Vector3f(nan, 0, 0) : Vector3f(0, 0, float(i))));
+    }
+    DoRenderLoop(*m_State, kRenderPathForward, visible, false);
+    EXPECT_EQ(40u, m_Draws.size());
+    // Not a number sorts as the farthest: first among the transparent ones.
+    for (const RenderObjectEntry& entry : m_State->transparent)
+        EXPECT_FALSE(std::isnan(entry.sortDistance));
+    const std::vector<PassEntry>& passes = m_State->forward->GetPasses();
+    ASSERT_FALSE(passes.empty());
+    EXPECT_TRUE(std::isnan(m_State->transparent[size_t(passes[0].entryIndex)].visibleEntry->transform.worldBounds.GetCenter().x));
+}
+
+TEST_F(RenderLoopTest, ASixPassSkyboxDrawsOneFacePerPassInsideTheFarPlane)
+{
+    std::string text = "Shader \"Test/Sky6\" { SubShader { ";
+    for (int i = 0; i < 6; i++)
+        text += "Pass { } ";
+    text += "} }";
+    Material* sky = MakeMaterial(MakeShader(text));
+    m_Camera->SetClearFlags(kCameraClearSkybox);
+    m_Camera->SetFar(100.0f);
+    m_Device->log.clear();
+    Tavro::Skybox::RenderSkybox(sky, *m_Camera);
+    EXPECT_EQ(6, m_Device->Count("Draw("));
+    // The corner of the cube at ten times the far plane still maps inside
+    // the depth range under the infinitely far projection.
+    Matrix4x4f projection;
+    m_Camera->GetImplicitProjectionMatrix(m_Camera->GetNear() * 0.01f, projection);
+    projection[10] = -0.99999899f;
+    projection[11] = -1.0f;
+    projection[14] = -1.999999f * m_Camera->GetNear() * 0.01f;
+    const Vector4f clip = projection.MultiplyVector4(Vector4f(0, 0, -1000.0f, 1.0f));
+    EXPECT_LT(clip.z / clip.w, 1.0f);
+    // A disabled Skybox component leaves the render settings' material.
+    Tavro::GameObject& go = m_Camera->GetGameObject();
+    ASSERT_NE(nullptr, AddComponentByName(go, "Skybox", nullptr));
+    Tavro::Skybox* component = go.QueryComponent<Tavro::Skybox>();
+    component->SetMaterial(sky);
+    EXPECT_EQ(sky, Tavro::FindSkyboxMaterial(*m_Camera));
+    component->SetEnabled(false);
+    EXPECT_EQ(nullptr, Tavro::FindSkyboxMaterial(*m_Camera));
 }
