@@ -5,6 +5,9 @@
 #include <limits>
 
 #include "Runtime/Camera/RenderLoops/Tests/RenderLoopTestSupport.h"
+#include "Runtime/Serialize/Tests/TransferRoundTrip.h"
+#include "Runtime/Serialize/TransferNameConversions.h"
+#include "Runtime/Serialize/TypeTreeTransfer.h"
 
 using Tavro::Light;
 
@@ -221,4 +224,41 @@ TEST_F(LightSelectionTest, FogOffGivesTheDeviceFarAwayFog)
     EXPECT_NEAR(1.0f - std::exp(-1.0f), settings->GetFogFactor(10.0f), 1e-6f);
     settings->SetFog(false);
     EXPECT_EQ(0.0f, settings->GetFogFactor(10.0f));
+}
+
+TEST_F(LightSelectionTest, LightsSerializeAtVersionThreeInFieldOrder)
+{
+    Light* light = MakeLight(kLightTypeSpot, Vector3f(0, 0, 0), 3.0f, 7.0f);
+    TypeTree tree;
+    TypeTreeTransfer transfer(tree, 0, light, SInt32(sizeof(Light)));
+    light->TransferTypeTree(transfer);
+    EXPECT_EQ(3, tree.m_Version);
+    std::vector<std::string> children;
+    for (const TypeTree& child : tree.m_Children)
+        children.push_back(child.m_Name + ":" + child.m_Type);
+    EXPECT_EQ((std::vector<std::string>{"m_GameObject:PPtr<GameObject>", "m_Enabled:UInt8", "m_Type:int",
+                                        "m_Color:ColorRGBA", "m_Intensity:float", "m_Range:float",
+                                        "m_SpotAngle:float", "m_CookieSize:float", "m_Shadows:ShadowSettings",
+                                        "m_Cookie:PPtr<Texture>", "m_DrawHalo:bool", "m_ActuallyLightmapped:bool",
+                                        "m_Flare:PPtr<Flare>", "m_RenderMode:int", "m_CullingMask:BitField",
+                                        "m_Lightmapping:int"}),
+              children);
+    EXPECT_EQ(2048, FindTypeTreeChildByPath(tree, "m_Shadows.m_Type")->m_MetaFlag & 2048);
+
+    light->GetShadowSettings().m_Softness = 6.0f;
+    light->SetCullingMask(0x30);
+    const std::vector<UInt8> bytes = WriteObjectBytes(*light);
+    Light* copy = Object::Produce<Light>();
+    m_Assets.push_back(copy);
+    ASSERT_TRUE(ReadObjectBytes(*copy, bytes));
+    EXPECT_EQ(kLightTypeSpot, copy->GetType());
+    EXPECT_EQ(3.0f, copy->GetIntensity());
+    EXPECT_EQ(7.0f, copy->GetRange());
+    EXPECT_EQ(6.0f, copy->GetShadowSettings().m_Softness);
+    EXPECT_EQ(0x30u, copy->GetCullingMask());
+}
+
+TEST_F(LightSelectionTest, RenderSettingsReadTheOlderAmbientName)
+{
+    EXPECT_TRUE(IsAllowedFieldRename("RenderSettings", "m_Ambient", "m_AmbientLight"));
 }
