@@ -82,22 +82,6 @@ namespace TavroEngine
             set;
         }
 
-        public extern float shadowSoftness
-        {
-            [MethodImpl(MethodImplOptions.InternalCall)]
-            get;
-            [MethodImpl(MethodImplOptions.InternalCall)]
-            set;
-        }
-
-        public extern float shadowSoftnessFade
-        {
-            [MethodImpl(MethodImplOptions.InternalCall)]
-            get;
-            [MethodImpl(MethodImplOptions.InternalCall)]
-            set;
-        }
-
         public extern float range
         {
             [MethodImpl(MethodImplOptions.InternalCall)]
@@ -160,8 +144,21 @@ namespace TavroEngine
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern Light[] GetLights(LightType type, int layer);
 
-        /// Holds no state and reaches no native code: scripts written for
-        /// other players may set it, and nothing reacts.
+        // The three below hold no state and reach no native code: scripts
+        // written for other players may set them, and nothing reacts. The
+        // native light keeps its own softness values, set at load.
+        public float shadowSoftness
+        {
+            get { return 0.0f; }
+            set { }
+        }
+
+        public float shadowSoftnessFade
+        {
+            get { return 0.0f; }
+            set { }
+        }
+
         public bool attenuate
         {
             get { return true; }

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/Camera/Lighting/LightingClassRegistration.h"
 #include "Runtime/Animation/AnimationClassRegistration.h"
 #include "Runtime/Audio/AudioClassRegistration.h"
 #include "Runtime/BaseClasses/BaseObject.h"
@@ -148,6 +149,8 @@ int main(int argc, char** argv)
     AddClassRegistrationArea(RegisterGraphicsClasses);
     AddClassRegistrationArea(RegisterMeshClasses);
     AddClassRegistrationArea(RegisterShadersClasses);
+    // Lights and render settings, whose class owns the light registry.
+    AddClassRegistrationArea(RegisterLightingClasses);
     RegisterAllClasses();
     Object::InitializeAllClasses();
     // As the player starts its classes: messages numbered, the classes'
