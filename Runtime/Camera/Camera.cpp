@@ -18,6 +18,11 @@ void BitField::Transfer(TransferFunction& transfer)
     transfer.SetVersion(2);
     transfer.Transfer(m_Bits, "m_Bits", 0x400001);
 }
+// Lights and other components store their layer masks the same way.
+template void BitField::Transfer<BinaryTransferWriter>(BinaryTransferWriter&);
+template void BitField::Transfer<BinaryTransferReader>(BinaryTransferReader&);
+template void BitField::Transfer<PointerRemapTransfer>(PointerRemapTransfer&);
+template void BitField::Transfer<TypeTreeTransfer>(TypeTreeTransfer&);
 
 namespace Tavro
 {
@@ -57,6 +62,7 @@ Camera::Camera(MemLabelId label, ObjectCreationMode mode)
     , m_DepthTextureMode(0)
     , m_DepthTexture(nullptr)
     , m_DepthNormalsTexture(nullptr)
+    , m_RenderLoopState(nullptr)
 {
     m_VisibleList.reserve(200);
     for (float& distance : m_LayerCullDistances)
@@ -78,6 +84,7 @@ Camera::~Camera()
     ClearIntermediateRenderers(m_IntermediateRenderers);
     if (m_Culler != nullptr)
         m_Culler->Release();
+    delete m_RenderLoopState;
 }
 
 template<class TransferFunction>

@@ -20,6 +20,7 @@
 
 class RenderTexture;
 class Cubemap;
+class CameraRenderLoopState;
 class Shader;
 struct CullQuery;
 
@@ -179,6 +180,9 @@ public:
     IntermediateRendererList& GetIntermediateRenderers() { return m_IntermediateRenderers; }
     Culler* GetCuller() const { return m_Culler; }
     Culler& GetOrCreateCuller();
+    // The render loops' working state of this camera, made on first use;
+    // null without installed render loops.
+    CameraRenderLoopState* GetRenderLoopState();
 
     // Rendering (Camera_render.cpp).
     void Render(int flags, Object* replacementShader, const std::string& replacementTag);
@@ -268,6 +272,7 @@ private:
     UInt32 m_DepthTextureMode;
     RenderTexture* m_DepthTexture;
     RenderTexture* m_DepthNormalsTexture;
+    CameraRenderLoopState* m_RenderLoopState;
 };
 
 } // namespace Tavro
@@ -283,10 +288,31 @@ public:
 };
 void SetCameraScriptingHooks(CameraScriptingHooks* hooks);
 
-// The render loop the camera draws its visible list with. Until the render
-// loops exist it draws each visible renderer's submeshes with the device's
-// current state and the world matrix of its snapshot.
-void DoRenderLoop(Tavro::Camera& camera, int renderingPath, const VisibleList& visible);
+// The render loops a camera draws its visible list with: the render-loop
+// library fills this and the engine's wiring installs it. A camera owns the
+// working state the loops make for it. Without installed loops a camera
+// draws each visible renderer's submeshes with the device's current state.
+class CameraRenderLoopState
+{
+public:
+    virtual ~CameraRenderLoopState() {}
+};
+
+class CameraRenderLoops
+{
+public:
+    virtual ~CameraRenderLoops() {}
+    virtual CameraRenderLoopState* CreateState(Tavro::Camera& camera) = 0;
+    // renderingPath 0 vertex-lit, 1 forward, 2 pre-pass.
+    virtual void DoRenderLoop(Tavro::Camera& camera, CameraRenderLoopState& state, int renderingPath,
+                              VisibleList& visible) = 0;
+    virtual void RenderWithReplacementShader(Tavro::Camera& camera, VisibleList& visible, Object* shader,
+                                             const std::string& tag) = 0;
+    // Whether the camera has a skybox material to draw after a skybox clear.
+    virtual bool HasSkybox(Tavro::Camera& camera) = 0;
+};
+void SetCameraRenderLoops(CameraRenderLoops* loops);
+CameraRenderLoops* GetCameraRenderLoops();
 
 // Camera utilities shared with the GUI, GL and image-filter code.
 struct IntRect

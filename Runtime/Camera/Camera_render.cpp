@@ -102,7 +102,24 @@ void SetCameraScriptingHooks(CameraScriptingHooks* hooks)
     gScriptingHooks = hooks;
 }
 
-void DoRenderLoop(Tavro::Camera&, int, const VisibleList& visible)
+namespace
+{
+CameraRenderLoops* gRenderLoops = nullptr;
+}
+
+void SetCameraRenderLoops(CameraRenderLoops* loops)
+{
+    gRenderLoops = loops;
+}
+
+CameraRenderLoops* GetCameraRenderLoops()
+{
+    return gRenderLoops;
+}
+
+namespace
+{
+void DrawVisibleWithCurrentState(const VisibleList& visible)
 {
     GfxDevice& device = GetGfxDevice();
     ChannelBinding channels;
@@ -119,6 +136,7 @@ void DoRenderLoop(Tavro::Camera&, int, const VisibleList& visible)
             entry.renderer->Render(entry.renderer->GetSubsetIndex(i), channels);
     }
 }
+} // namespace
 
 namespace Tavro
 {
@@ -429,14 +447,19 @@ void Camera::DrawContents(CustomRenderFunction custom, bool skipMessages, Object
         color.g = SRGBToLinear(color.g);
         color.b = SRGBToLinear(color.b);
     }
-    // Skyboxes come with the render settings; without one a skybox clear
-    // clears colour too.
-    ClearTarget(m_ClearFlags, GetTargetPixelRect(), color, false);
+    // Without a skybox material a skybox clear clears colour too; with one
+    // the loop draws the sky after the opaque objects.
+    const bool hasSkybox = gRenderLoops != nullptr && gRenderLoops->HasSkybox(*this);
+    ClearTarget(m_ClearFlags, GetTargetPixelRect(), color, hasSkybox);
     device.SetSRGBOutput(false);
     if (custom != nullptr)
         custom(*this, m_VisibleList, shader, tag);
+    else if (gRenderLoops == nullptr)
+        DrawVisibleWithCurrentState(m_VisibleList);
+    else if (shader != nullptr)
+        gRenderLoops->RenderWithReplacementShader(*this, m_VisibleList, shader, tag);
     else
-        DoRenderLoop(*this, GetActualRenderingPath(), m_VisibleList);
+        gRenderLoops->DoRenderLoop(*this, *GetRenderLoopState(), GetActualRenderingPath(), m_VisibleList);
     device.SetNormalizeAndBackface(0, false);
     if (!skipMessages)
         SendCameraMessage(kPostRender);
@@ -447,7 +470,15 @@ void Camera::DoClear()
 {
     if (!IsGfxDevice())
         return;
-    ClearTarget(m_ClearFlags, GetTargetPixelRect(), m_BackGroundColor, false);
+    const bool hasSkybox = gRenderLoops != nullptr && gRenderLoops->HasSkybox(*this);
+    ClearTarget(m_ClearFlags, GetTargetPixelRect(), m_BackGroundColor, hasSkybox);
+}
+
+CameraRenderLoopState* Camera::GetRenderLoopState()
+{
+    if (m_RenderLoopState == nullptr && gRenderLoops != nullptr)
+        m_RenderLoopState = gRenderLoops->CreateState(*this);
+    return m_RenderLoopState;
 }
 
 int Camera::GetActualRenderingPath() const

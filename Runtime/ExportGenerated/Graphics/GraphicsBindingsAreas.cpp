@@ -15,4 +15,5 @@ void RegisterGraphicsInternalCalls()
     RegisterRenderTextureBindings();
     RegisterQualitySettingsBindings();
     RegisterGraphicsBindings();
+    RegisterLightBindings();
 }

@@ -13,6 +13,7 @@ void RegisterTextureBindings();
 void RegisterRenderTextureBindings();
 void RegisterQualitySettingsBindings();
 void RegisterGraphicsBindings();
+void RegisterLightBindings();
 
 // Every area above, in order; a second call does nothing.
 void RegisterGraphicsInternalCalls();

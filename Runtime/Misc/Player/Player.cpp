@@ -31,6 +31,7 @@
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Camera/CameraClassRegistration.h"
+#include "Runtime/Camera/Lighting/LightingClassRegistration.h"
 #include "Runtime/Filters/Mesh/MeshClassRegistration.h"
 #include "Runtime/Filters/Misc/FontClassRegistration.h"
 #include "Runtime/Filters/Misc/TextMesh/TextMesh.h"
@@ -209,6 +210,7 @@ bool InitializeEngine()
     AddClassRegistrationArea(RegisterScriptingClasses);
     AddClassRegistrationArea(RegisterScriptBehaviourClasses);
     AddClassRegistrationArea(RegisterShadersClasses);
+    AddClassRegistrationArea(RegisterLightingClasses);
     AddClassRegistrationArea(RegisterAnimationClasses);
     AddClassRegistrationArea(RegisterDynamicsClasses);
     AddClassRegistrationArea(RegisterAudioClasses);

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "Runtime/Misc/PlayerSettings.h"
+#include "Runtime/Camera/Lighting/LightingClassRegistration.h"
 #include "Runtime/Animation/AnimationClassRegistration.h"
 #include "Runtime/Audio/AudioClassRegistration.h"
 #include "Runtime/Camera/CameraClassRegistration.h"
@@ -180,6 +181,8 @@ int main(int argc, char** argv)
     // Cameras and the render manager that orders them.
     AddClassRegistrationArea(RegisterCameraClasses);
     AddClassRegistrationArea(RegisterQualitySettingsClass);
+    // Lights and render settings, whose class owns the light registry.
+    AddClassRegistrationArea(RegisterLightingClasses);
     RegisterAllClasses();
     Object::InitializeAllClasses();
     // As the player starts its classes: messages numbered, the classes'

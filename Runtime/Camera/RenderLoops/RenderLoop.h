@@ -1,0 +1,117 @@
+#pragma once
+
+// The render-loop dispatch of a camera: its visible list becomes an opaque
+// and a transparent list of draw records, light culling frames the camera,
+// and the loop of the camera's rendering path draws the opaque list, the
+// skybox, then the transparent list. The queue renderables (projectors,
+// halos) run inside the phase that holds their queue.
+
+#include <vector>
+
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/Lighting/LightManager.h"
+#include "Runtime/Math/Rect.h"
+
+class Material;
+class Shader;
+class Renderable;
+class LightmapSettings;
+struct VisibleEntry;
+
+namespace Tavro
+{
+class Camera;
+}
+
+struct RenderObjectEntry
+{
+    Material* material;
+    SInt16 queue;
+    UInt16 subsetIndex;
+    SInt16 materialIndex;
+    UInt16 lightmapIndex;
+    SInt32 staticBatchIndex;
+    float sortDistance;
+    float viewDepth;
+    VisibleEntry* visibleEntry;
+    Shader* shader;
+};
+
+// An entry index and the pass word the loops pack (pass index, light mode,
+// first-pass and multi-pass bits).
+struct PassEntry
+{
+    SInt32 entryIndex;
+    UInt32 word;
+};
+
+class ForwardRenderLoop;
+class VertexLitRenderLoop;
+class RenderTexture;
+
+class RenderLoopState : public CameraRenderLoopState
+{
+public:
+    explicit RenderLoopState(Tavro::Camera& camera);
+    ~RenderLoopState() override;
+
+    Tavro::Camera* camera;
+    Matrix4x4f worldToCamera;
+    Rectf renderRect;
+    Vector3f cameraPosition;
+    bool sortByViewDepth = false;
+    bool skipQueueRenderables = false;
+    int queueStart = 0;
+    int queueEnd = 2501;
+    ShadowCullData cullData;
+    std::vector<RenderObjectEntry> opaque;
+    std::vector<RenderObjectEntry> transparent;
+    ForwardRenderLoop* forward;
+    VertexLitRenderLoop* vertexLit;
+    RenderTexture* tempTextures[8];
+    int tempTextureCount = 0;
+
+    void ReleaseTempTextures();
+};
+
+void PrepareRenderLoopState(RenderLoopState& state, bool skipQueueRenderables);
+void DoRenderLoop(RenderLoopState& state, int renderingPath, VisibleList& visible, bool skipQueueRenderables);
+
+// Runs the render manager's queue renderables of one phase in queue order,
+// each once.
+class QueueRenderableRunner
+{
+public:
+    QueueRenderableRunner(const RenderLoopState& state);
+    // Every renderable with queue up to `queue` not yet run.
+    void RunUpTo(int queue);
+    void RunRest() { RunUpTo(m_End - 1); }
+
+private:
+    Tavro::Camera* m_Camera;
+    std::vector<std::pair<int, Renderable*>> m_Pending;
+    size_t m_Next = 0;
+    int m_End;
+    bool m_Skip;
+};
+
+// Set while the vertex-lit loop draws: the ES 1.1 device then keeps an
+// unchanged combiner set.
+void SetVertexLitDrawing();
+void ClearVertexLitDrawing();
+bool IsVertexLitDrawing();
+
+// The renderer's lightmap on the device; true when one was bound.
+bool SetupLightmap(const LightmapSettings* settings, int lightmapIndex, const Vector4f& tiling, bool setMatrix);
+// The lightmap keywords for an object without a lightmap.
+void SetNoLightmapKeywords();
+
+// Sort distances that are not numbers sort as the farthest, so the sort
+// orders stay strict.
+inline float SanitizeSortKey(float value)
+{
+    return value == value ? value : -3.402823466e+38F;
+}
+
+// The camera's render loops, installed into cameras by the engine's wiring.
+CameraRenderLoops& GetRenderLoops();

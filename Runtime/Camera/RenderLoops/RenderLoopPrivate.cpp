@@ -1,0 +1,263 @@
+#include <cmath>
+
+#include "Runtime/Camera/Lighting/Skybox.h"
+#include "Runtime/Camera/RenderLoops/ForwardRenderLoop.h"
+#include "Runtime/Camera/RenderLoops/RenderLoop.h"
+#include "Runtime/Camera/RenderLoops/ReplacementRenderLoop.h"
+#include "Runtime/Camera/RenderLoops/VertexLitRenderLoop.h"
+#include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Geometry/ModuleInterfaces.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/GeneratedTextures.h"
+#include "Runtime/Graphics/LightmapSettings.h"
+#include "Runtime/Graphics/RenderBufferManager.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Shaders/Keywords/ShaderKeywords.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Utilities/LogAssert.h"
+
+namespace
+{
+int Keyword(const char* name)
+{
+    return ShaderKeywordIndexForName(name);
+}
+
+void AppendEntry(std::vector<RenderObjectEntry>& list, const RenderObjectEntry& entry)
+{
+    // Doubling growth from one, kept between frames.
+    if (list.size() == list.capacity())
+        list.reserve(list.capacity() == 0 ? 1 : list.capacity() * 2);
+    list.push_back(entry);
+}
+
+class RenderLoopsImpl : public CameraRenderLoops
+{
+public:
+    CameraRenderLoopState* CreateState(Tavro::Camera& camera) override { return new RenderLoopState(camera); }
+    void DoRenderLoop(Tavro::Camera&, CameraRenderLoopState& state, int renderingPath,
+                      VisibleList& visible) override
+    {
+        ::DoRenderLoop(static_cast<RenderLoopState&>(state), renderingPath, visible, false);
+    }
+    void RenderWithReplacementShader(Tavro::Camera&, VisibleList& visible, Object* shader,
+                                     const std::string& tag) override
+    {
+        ::RenderWithReplacementShader(visible, dynamic_cast<Shader*>(shader), tag);
+    }
+    bool HasSkybox(Tavro::Camera& camera) override { return Tavro::FindSkyboxMaterial(camera) != nullptr; }
+};
+} // namespace
+
+CameraRenderLoops& GetRenderLoops()
+{
+    static RenderLoopsImpl loops;
+    return loops;
+}
+
+void SetVertexLitDrawing()
+{
+    renderLoopStateReuse = true;
+}
+
+void ClearVertexLitDrawing()
+{
+    renderLoopStateReuse = false;
+}
+
+bool IsVertexLitDrawing()
+{
+    return renderLoopStateReuse;
+}
+
+RenderLoopState::RenderLoopState(Tavro::Camera& owner)
+    : camera(&owner), renderRect(0, 0, 0, 0), cameraPosition(0, 0, 0), forward(new ForwardRenderLoop()),
+      vertexLit(new VertexLitRenderLoop()), tempTextures()
+{
+    worldToCamera.SetIdentity();
+}
+
+RenderLoopState::~RenderLoopState()
+{
+    delete forward;
+    delete vertexLit;
+}
+
+void RenderLoopState::ReleaseTempTextures()
+{
+    RenderBufferManager* buffers = GetRenderBufferManagerPtr();
+    for (int i = 0; i < tempTextureCount; i++)
+    {
+        if (buffers != nullptr && tempTextures[i] != nullptr)
+            buffers->ReleaseTempBuffer(tempTextures[i]);
+        tempTextures[i] = nullptr;
+    }
+    tempTextureCount = 0;
+}
+
+QueueRenderableRunner::QueueRenderableRunner(const RenderLoopState& state)
+    : m_Camera(state.camera), m_End(state.queueEnd), m_Skip(state.skipQueueRenderables)
+{
+    if (m_Skip)
+        return;
+    RenderManager* manager = GetRenderManagerPtr();
+    if (manager == nullptr)
+        return;
+    // A copy: a renderable may register or unregister others while it draws.
+    const RenderManager::QueueRenderables& all = manager->GetQueueRenderables();
+    for (auto it = all.lower_bound(state.queueStart); it != all.end() && it->first < state.queueEnd; ++it)
+        m_Pending.push_back(*it);
+}
+
+void QueueRenderableRunner::RunUpTo(int queue)
+{
+    while (!m_Skip && m_Next < m_Pending.size() && m_Pending[m_Next].first <= queue && m_Pending[m_Next].first < m_End)
+    {
+        Renderable* renderable = m_Pending[m_Next++].second;
+        renderable->RenderAtQueue(*m_Camera);
+    }
+}
+
+void SetNoLightmapKeywords()
+{
+    ShaderKeywordSet& keywords = GetEnabledShaderKeywords();
+    keywords.Enable(Keyword("LIGHTMAP_OFF"));
+    keywords.Disable(Keyword("LIGHTMAP_ON"));
+    keywords.Enable(Keyword("DIRLIGHTMAP_OFF"));
+    keywords.Disable(Keyword("DIRLIGHTMAP_ON"));
+}
+
+bool SetupLightmap(const LightmapSettings* settings, int index, const Vector4f& tiling, bool setMatrix)
+{
+    if (settings == nullptr || index < 0 || index >= settings->GetLightmapTextureCount() ||
+        settings->GetLightmapTextureNames()[index].names[0] == 0)
+    {
+        SetNoLightmapKeywords();
+        return false;
+    }
+    ShaderKeywordSet& keywords = GetEnabledShaderKeywords();
+    keywords.Enable(Keyword("LIGHTMAP_ON"));
+    keywords.Disable(Keyword("LIGHTMAP_OFF"));
+    const bool directional = settings->GetLightmapsMode() == kDirectionalLightmapsMode;
+    keywords.Enable(Keyword(directional ? "DIRLIGHTMAP_ON" : "DIRLIGHTMAP_OFF"));
+    keywords.Disable(Keyword(directional ? "DIRLIGHTMAP_OFF" : "DIRLIGHTMAP_ON"));
+
+    BuiltinShaderParamValues& values = GetGfxDevice().GetBuiltinParamValues();
+    static const char* const kNames[3] = {"tavro_Lightmap", "tavro_LightmapInd", "tavro_LightmapThird"};
+    const LightmapSettings::TextureNames& names = settings->GetLightmapTextureNames()[index];
+    for (int i = 0; i < 3; i++)
+    {
+        int slot = -1;
+        if (!FindBuiltinTexParam(kNames[i], slot) || slot < 0)
+            continue;
+        TextureName name = names.names[i];
+        if (name == 0)
+            name = GetBlackTextureName();
+        values.texEnvs[slot].textureName = name;
+        values.texEnvs[slot].dimension = kTexDim2D;
+    }
+    int st = -1;
+    if (FindBuiltinVectorParam("tavro_LightmapST", st))
+        values.SetVector(st, tiling.x, tiling.y, tiling.z, tiling.w);
+    int matrix = -1;
+    if (setMatrix && FindBuiltinMatrixParam("tavro_LightmapMatrix", matrix))
+    {
+        Matrix4x4f& m = values.GetWritableMatrix(matrix);
+        m.SetIdentity();
+        m.Get(0, 0) = tiling.x;
+        m.Get(1, 1) = tiling.y;
+        m.Get(0, 3) = tiling.z;
+        m.Get(1, 3) = tiling.w;
+    }
+    return true;
+}
+
+void PrepareRenderLoopState(RenderLoopState& state, bool skipQueueRenderables)
+{
+    Tavro::Camera& camera = *state.camera;
+    state.worldToCamera = camera.GetWorldToCameraMatrix();
+    state.cameraPosition = camera.GetPosition();
+    state.renderRect = camera.GetTargetPixelRect();
+    const int mode = camera.GetTransparencySortMode();
+    state.sortByViewDepth = mode == 2 ? true : (mode == 1 ? false : camera.GetOrthographic());
+    state.skipQueueRenderables = skipQueueRenderables;
+    SetupShadowCullData(camera, state.cameraPosition, state.cullData);
+    state.opaque.clear();
+    state.transparent.clear();
+    state.tempTextureCount = 0;
+}
+
+void DoRenderLoop(RenderLoopState& state, int path, VisibleList& visible, bool skipQueueRenderables)
+{
+    GfxDevice& device = GetGfxDevice();
+    const bool wireframe = device.GetWireframe();
+    PrepareRenderLoopState(state, skipQueueRenderables);
+    LightRegistry* registry = GetLightRegistry();
+    if (registry != nullptr)
+        registry->BeginLightCulling(state.cullData);
+
+    const Matrix4x4f& m = state.worldToCamera;
+    for (VisibleEntry& entry : visible)
+    {
+        if (!std::isfinite(entry.transform.inverseScale))
+            continue;
+        const Vector3f c = entry.transform.worldBounds.GetCenter();
+        const float d = c.x * m[2] + c.y * m[6] + c.z * m[10] + m[14];
+        const float key = SanitizeSortKey(state.sortByViewDepth ? d : -SqrMagnitude(c - state.cameraPosition));
+        BaseRenderer& renderer = *entry.renderer;
+        const int slots = renderer.GetMaterialCount();
+        for (int i = 0; i < slots; i++)
+        {
+            Material* material = dynamic_cast<Material*>(static_cast<Object*>(renderer.GetMaterial(i)));
+            if (material == nullptr)
+                material = Material::GetDefaultMaterial();
+            if (material == nullptr)
+                continue;
+            Shader* shader = material->GetShader();
+            if (shader == nullptr)
+                shader = Shader::GetDefault();
+            RenderObjectEntry record;
+            record.material = material;
+            const int queue = material->GetRenderQueue();
+            record.queue = SInt16(queue > 32767 ? 32767 : queue);
+            record.subsetIndex = UInt16(renderer.GetSubsetIndex(i));
+            record.materialIndex = SInt16(i);
+            record.lightmapIndex = UInt16(renderer.IsLightmapped() ? renderer.GetLightmapIndex() : 255);
+            record.staticBatchIndex = renderer.GetStaticBatchIndex();
+            record.sortDistance = SanitizeSortKey(key - renderer.GetSortingFudge());
+            record.viewDepth = -d;
+            record.visibleEntry = &entry;
+            record.shader = shader;
+            AppendEntry(queue <= 2500 ? state.opaque : state.transparent, record);
+        }
+    }
+    const bool linear = GetActiveColorSpace() == 1;
+
+    state.queueStart = 0;
+    state.queueEnd = 2501;
+    if (path == kRenderPathForward)
+        state.forward->Prepare(state, state.opaque, true, false, linear);
+    else if (path == kRenderPathPrePass)
+        ReportMessageString("Pre-pass rendering loop should never happen on this platform!", 0,
+                            "Runtime/Camera/RenderLoops/RenderLoopPrivate", __LINE__, kError, 0);
+    else
+        state.vertexLit->Prepare(state, state.opaque, true, linear);
+
+    device.SetSRGBOutput(linear);
+    if (state.camera->GetClearFlags() == kCameraClearSkybox)
+        Tavro::Skybox::RenderSkybox(Tavro::FindSkyboxMaterial(*state.camera), *state.camera);
+    device.SetSRGBOutput(false);
+    // Image filters after the opaque objects run here once the camera has any.
+
+    state.queueStart = 2501;
+    state.queueEnd = 5000;
+    if (path == kRenderPathVertex)
+        state.vertexLit->Prepare(state, state.transparent, false, linear);
+    else
+        state.forward->Prepare(state, state.transparent, false, false, linear);
+
+    if (registry != nullptr)
+        registry->EndLightCulling();
+    device.SetWireframe(wireframe);
+}

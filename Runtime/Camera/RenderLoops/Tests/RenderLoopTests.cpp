@@ -1,0 +1,309 @@
+// The render-loop dispatch and both loops on the recording device: the
+// queue split, the sort orders, pass selection, additive passes per pixel
+// light, queue renderables inside their phase, batching keys, replacement
+// shaders and the level-of-detail fade.
+
+#include "Runtime/Camera/RenderLoops/ForwardRenderLoop.h"
+#include "Runtime/Camera/RenderLoops/ReplacementRenderLoop.h"
+#include "Runtime/Camera/RenderLoops/Tests/RenderLoopTestSupport.h"
+#include "Runtime/Camera/RenderLoops/VertexLitRenderLoop.h"
+#include "Runtime/Misc/QualitySettings.h"
+#include "Runtime/Utilities/Tests/ConsoleCapture.h"
+
+#include <cmath>
+#include <limits>
+
+using Tavro::Light;
+
+namespace
+{
+const char kPlainShader[] = "Shader \"Test/Plain\" { SubShader { Pass { } } }";
+const char kForwardShader[] =
+    "Shader \"Test/Forward\" { SubShader { Pass { Tags { \"LightMode\" = \"ForwardBase\" } } "
+    "Pass { Tags { \"LightMode\" = \"ForwardAdd\" } } } }";
+const char kVertexShader[] =
+    "Shader \"Test/Vertex\" { SubShader { Pass { Tags { \"LightMode\" = \"Vertex\" } } "
+    "Pass { Tags { \"LightMode\" = \"VertexLM\" } } } }";
+
+class QueueRecorder : public Renderable
+{
+public:
+    QueueRecorder(std::vector<RecordedDraw>& log) : m_Log(log) {}
+    void RenderAtQueue(Tavro::Camera&) override { m_Log.push_back({"renderable", 0}); }
+
+private:
+    std::vector<RecordedDraw>& m_Log;
+};
+
+class RenderLoopTest : public RenderLoopFixture
+{
+protected:
+    void SetUp() override
+    {
+        RenderLoopFixture::SetUp();
+        m_Camera = MakeCamera(Vector3f(0, 0, -10));
+        m_State = static_cast<RenderLoopState*>(m_Camera->GetRenderLoopState());
+    }
+    StandInRenderer& Renderer(const std::string& name, std::initializer_list<Material*> materials)
+    {
+        m_Renderers.emplace_back(new StandInRenderer(name, m_Draws));
+        for (Material* material : materials)
+            m_Renderers.back()->materials.push_back(PPtr<Object>(material));
+        return *m_Renderers.back();
+    }
+    std::vector<std::string> DrawnNames() const
+    {
+        std::vector<std::string> names;
+        for (const RecordedDraw& draw : m_Draws)
+            names.push_back(draw.renderer);
+        return names;
+    }
+    void TearDown() override
+    {
+        m_Renderers.clear();
+        RenderLoopFixture::TearDown();
+    }
+
+    Tavro::Camera* m_Camera = nullptr;
+    RenderLoopState* m_State = nullptr;
+    std::vector<RecordedDraw> m_Draws;
+    std::vector<std::unique_ptr<StandInRenderer>> m_Renderers;
+};
+} // namespace
+
+TEST_F(RenderLoopTest, QueuesSplitAtTwoThousandFiveHundredAndEachSlotIsAnEntry)
+{
+    Shader* shader = MakeShader(kPlainShader);
+    StandInRenderer& renderer =
+        Renderer("three", {MakeMaterial(shader, 2500), MakeMaterial(shader, 2501), MakeMaterial(shader, 2000)});
+    VisibleList visible = {Visible(renderer, Vector3f(0, 0, 5))};
+    DoRenderLoop(*m_State, kRenderPathForward, visible, false);
+    ASSERT_EQ(2u, m_State->opaque.size());
+    ASSERT_EQ(1u, m_State->transparent.size());
+    EXPECT_EQ(0, m_State->opaque[0].materialIndex);
+    EXPECT_EQ(2, m_State->opaque[1].materialIndex);
+    EXPECT_EQ(1, m_State->transparent[0].materialIndex);
+    EXPECT_EQ(m_State->opaque[0].sortDistance, m_State->transparent[0].sortDistance);
+    EXPECT_EQ(-225.0f, m_State->opaque[0].sortDistance);
+    // Queue 2000 before 2500 in the opaque phase, then the transparent one.
+    std::vector<int> subsets;
+    for (const RecordedDraw& draw : m_Draws)
+        subsets.push_back(draw.subset);
+    EXPECT_EQ((std::vector<int>{2, 0, 1}), subsets);
+}
+
+TEST_F(RenderLoopTest, TransparentDrawsFarToNearAndOpaqueNearToFar)
+{
+    Shader* shader = MakeShader(kPlainShader);
+    Material* glassA = MakeMaterial(shader, 3000);
+    Material* glassB = MakeMaterial(shader, 3000);
+    Material* solid = MakeMaterial(shader, 2000);
+    StandInRenderer& nearGlass = Renderer("near glass", {glassA});
+    StandInRenderer& farGlass = Renderer("far glass", {glassB});
+    StandInRenderer& nearSolid = Renderer("near solid", {solid});
+    StandInRenderer& farSolid = Renderer("far solid", {solid});
+    StandInRenderer& fudged = Renderer("fudged solid", {solid});
+    fudged.fudge = 5.0f;
+    // The fudged one is nearer than "far solid" by less than its fudge of 5
+    // in the squared-distance key, so it sorts behind it.
+    VisibleList visible = {Visible(nearGlass, Vector3f(0, 0, 0)), Visible(farGlass, Vector3f(0, 0, 20)),
+                           Visible(farSolid, Vector3f(0, 0, 20)), Visible(nearSolid, Vector3f(0, 0, 0)),
+                           Visible(fudged, Vector3f(0, 0, 19.95f))};
+    DoRenderLoop(*m_State, kRenderPathForward, visible, false);
+    EXPECT_EQ((std::vector<std::string>{"near solid", "far solid", "fudged solid", "far glass", "near glass"}),
+              DrawnNames());
+}
+
+TEST_F(RenderLoopTest, OrthographicCamerasSortByViewDepthUnlessToldOtherwise)
+{
+    Shader* shader = MakeShader(kPlainShader);
+    StandInRenderer& renderer = Renderer("one", {MakeMaterial(shader)});
+    VisibleList visible = {Visible(renderer, Vector3f(3, 0, 5))};
+    m_Camera->SetOrthographic(true);
+    DoRenderLoop(*m_State, kRenderPathForward, visible, false);
+    EXPECT_TRUE(m_State->sortByViewDepth);
+    EXPECT_FLOAT_EQ(-15.0f, m_State->opaque[0].sortDistance);
+    m_Camera->SetTransparencySortMode(1);
+    DoRenderLoop(*m_State, kRenderPathForward, visible, false);
+    EXPECT_FALSE(m_State->sortByViewDepth);
+    EXPECT_FLOAT_EQ(-(9.0f + 225.0f), m_State->opaque[0].sortDistance);
+}
+
+TEST_F(RenderLoopTest, ThePrePassPathReportsOnceAndStillDrawsTransparentObjects)
+{
+    Shader* shader = MakeShader(kPlainShader);
+    StandInRenderer& solid = Renderer("solid", {MakeMaterial(shader, 2000)});
+    StandInRenderer& glass = Renderer("glass", {MakeMaterial(shader, 3000)});
+    VisibleList visible = {Visible(solid, Vector3f(0, 0, 0)), Visible(glass, Vector3f(0, 0, 0))};
+    ConsoleCapture console;
+    DoRenderLoop(*m_State, kRenderPathPrePass, visible, false);
+    EXPECT_EQ(1u, console.Count("Pre-pass rendering loop should never happen on this platform!"));
+    EXPECT_TRUE(console.Contains("RenderLoopPrivate"));
+    EXPECT_EQ((std::vector<std::string>{"glass"}), DrawnNames());
+}
+
+TEST_F(RenderLoopTest, AdditivePassesDrawOncePerPixelLightInsideTheLightsRectangle)
+{
+    QualitySettings* quality = Object::Produce<QualitySettings>();
+    m_Assets.push_back(quality);
+    quality->Reset();
+    SetContextManager(ManagerContext::kQualitySettings, quality);
+    quality->SetPixelLightCount(4);
+    Material* material = MakeMaterial(MakeShader(kForwardShader));
+    StandInRenderer& lit = Renderer("lit", {material});
+    StandInRenderer& unlit = Renderer("unlit", {material});
+    unlit.layer = 3;
+    Light* a = MakeLight(kLightTypePoint, Vector3f(0, 0, 0), 2.0f, 5.0f);
+    Light* b = MakeLight(kLightTypePoint, Vector3f(0.5f, 0, 0), 1.0f, 5.0f);
+    a->SetCullingMask(1u);
+    b->SetCullingMask(1u);
+    VisibleList visible = {Visible(lit, Vector3f(0, 0, 0)), Visible(unlit, Vector3f(0, 0, 1))};
+    m_Device->log.clear();
+    DoRenderLoop(*m_State, kRenderPathForward, visible, false);
+    SetContextManager(ManagerContext::kQualitySettings, nullptr);
+    // Base passes first (first-pass bit), the additive pass twice for the
+    // lit object; the object on another layer has no pixel lights.
+    EXPECT_EQ((std::vector<std::string>{"lit", "unlit", "lit", "lit"}), DrawnNames());
+    EXPECT_EQ(2, m_Device->Count("SetScissorRect"));
+    EXPECT_FALSE(m_Device->IsScissorEnabled());
+}
+
+TEST_F(RenderLoopTest, QueueRenderablesRunInsideTheirPhaseAfterTheirQueue)
+{
+    Shader* shader = MakeShader(kPlainShader);
+    StandInRenderer& solid = Renderer("solid", {MakeMaterial(shader, 2000)});
+    StandInRenderer& at2501 = Renderer("2501", {MakeMaterial(shader, 2501)});
+    StandInRenderer& at3000 = Renderer("3000", {MakeMaterial(shader, 3000)});
+    QueueRecorder projector(m_Draws);
+    m_Manager->RegisterQueueRenderable(&projector, 2501);
+    VisibleList visible = {Visible(at3000, Vector3f(0, 0, 0)), Visible(at2501, Vector3f(0, 0, 0)),
+                           Visible(solid, Vector3f(0, 0, 0))};
+    DoRenderLoop(*m_State, kRenderPathForward, visible, false);
+    EXPECT_EQ((std::vector<std::string>{"solid", "2501", "renderable", "3000"}), DrawnNames());
+    m_Draws.clear();
+    VisibleList onlySolid = {Visible(solid, Vector3f(0, 0, 0))};
+    DoRenderLoop(*m_State, kRenderPathVertex, onlySolid, false);
+    EXPECT_EQ((std::vector<std::string>{"solid", "renderable"}), DrawnNames());
+    m_Manager->UnregisterQueueRenderable(&projector);
+}
+
+TEST_F(RenderLoopTest, LevelOfDetailFadesBatchWithinOneSixteenth)
+{
+    ForwardObjectLights lights = {};
+    ForwardBatchKey a;
+    a.lights = &lights;
+    a.lodFade = 0.5f;
+    struct Case
+    {
+        float fade;
+        bool batches;
+    };
+    for (Case c : {Case{0.55f, true}, Case{0.57f, false}, Case{0.45f, true}})
+    {
+        ForwardBatchKey b = a;
+        b.lodFade = c.fade;
+        EXPECT_EQ(c.batches, ForwardBatchKeyEquals(a, b)) << c.fade;
+    }
+    ForwardBatchKey none;
+    EXPECT_FALSE(ForwardBatchKeyEquals(none, none));
+}
+
+TEST_F(RenderLoopTest, TheLodFadeKeywordIsOffOnlyForObjectsThatDoNotFade)
+{
+    const int keyword = ShaderKeywordIndexForName("ENABLE_LOD_FADE");
+    SetLodFadeParams(*m_Device, 0.999f, 2.0f);
+    EXPECT_FALSE(GetEnabledShaderKeywords().IsEnabled(keyword));
+    EXPECT_EQ(Vector4f(0, 0, 0.999f, 2.0f), m_Device->GetBuiltinParamValues().instanceVectorValue);
+    SetLodFadeParams(*m_Device, 0.998f, 1.0f);
+    EXPECT_TRUE(GetEnabledShaderKeywords().IsEnabled(keyword));
+}
+
+TEST_F(RenderLoopTest, ReplacementShadersPickTheirSubShaderByTag)
+{
+    Shader* replacement = MakeShader(
+        "Shader \"Test/Replace\" { SubShader { Tags { \"Kind\" = \"A\" } Pass { } } "
+        "SubShader { Tags { \"Kind\" = \"B\" } Pass { } Pass { } } }");
+    Shader* kindB = MakeShader("Shader \"Test/B\" { SubShader { Tags { \"Kind\" = \"B\" } Pass { } } }");
+    Shader* untagged = MakeShader(kPlainShader);
+    StandInRenderer& b = Renderer("b", {MakeMaterial(kindB)});
+    StandInRenderer& plain = Renderer("plain", {MakeMaterial(untagged)});
+    StandInRenderer& empty = Renderer("empty", {nullptr});
+    VisibleList visible = {Visible(b, Vector3f(0, 0, 0)), Visible(plain, Vector3f(0, 0, 0)),
+                           Visible(empty, Vector3f(0, 0, 0))};
+    m_Manager->SetCurrentCamera(m_Camera);
+    RenderWithReplacementShader(visible, replacement, "Kind");
+    // Two passes of sub-shader 1 for the "B" object; the others lack the tag.
+    EXPECT_EQ((std::vector<std::string>{"b", "b"}), DrawnNames());
+    m_Draws.clear();
+    RenderWithReplacementShader(visible, replacement, "");
+    EXPECT_EQ(3u, m_Draws.size());
+    m_Manager->SetCurrentCamera(nullptr);
+}
+
+TEST_F(RenderLoopTest, VertexLitObjectsWithoutTheirLightmapDrawTheirVertexPass)
+{
+    Shader* shader = MakeShader(kVertexShader);
+    // Transparent, so the pass list read below is the last phase's.
+    StandInRenderer& renderer = Renderer("object", {MakeMaterial(shader, 3000)});
+    renderer.SetLightmapIndex(3);
+    VisibleList visible = {Visible(renderer, Vector3f(0, 0, 0))};
+    DoRenderLoop(*m_State, kRenderPathVertex, visible, false);
+    const std::vector<PassEntry>& passes = m_State->vertexLit->GetPasses();
+    ASSERT_EQ(1u, passes.size());
+    EXPECT_EQ(0u, passes[0].word & 0xFF);
+    EXPECT_EQ(1u, m_Draws.size());
+    EXPECT_FALSE(IsVertexLitDrawing());
+}
+
+TEST_F(RenderLoopTest, RenderersAtPositionsThatAreNotNumbersStillSortStrictly)
+{
+    Shader* shader = MakeShader(kPlainShader);
+    Material* solid = MakeMaterial(shader, 2000);
+    Material* glass = MakeMaterial(shader, 3000);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    VisibleList visible;
+    for (int i = 0; i < 40; i++)
+    {
+        StandInRenderer& renderer = Renderer(i % 3 == 0 ? "nan" : "number", {i % 2 ? solid : glass});
+        visible.push_back(Visible(renderer, i % 3 == 0 ? Vector3f(nan, 0, 0) : Vector3f(0, 0, float(i))));
+    }
+    DoRenderLoop(*m_State, kRenderPathForward, visible, false);
+    EXPECT_EQ(40u, m_Draws.size());
+    // Not a number sorts as the farthest: first among the transparent ones.
+    for (const RenderObjectEntry& entry : m_State->transparent)
+        EXPECT_FALSE(std::isnan(entry.sortDistance));
+    const std::vector<PassEntry>& passes = m_State->forward->GetPasses();
+    ASSERT_FALSE(passes.empty());
+    EXPECT_TRUE(std::isnan(m_State->transparent[size_t(passes[0].entryIndex)].visibleEntry->transform.worldBounds.GetCenter().x));
+}
+
+TEST_F(RenderLoopTest, ASixPassSkyboxDrawsOneFacePerPassInsideTheFarPlane)
+{
+    std::string text = "Shader \"Test/Sky6\" { SubShader { ";
+    for (int i = 0; i < 6; i++)
+        text += "Pass { } ";
+    text += "} }";
+    Material* sky = MakeMaterial(MakeShader(text));
+    m_Camera->SetClearFlags(kCameraClearSkybox);
+    m_Camera->SetFar(100.0f);
+    m_Device->log.clear();
+    Tavro::Skybox::RenderSkybox(sky, *m_Camera);
+    EXPECT_EQ(6, m_Device->Count("Draw("));
+    // The corner of the cube at ten times the far plane still maps inside
+    // the depth range under the infinitely far projection.
+    Matrix4x4f projection;
+    m_Camera->GetImplicitProjectionMatrix(m_Camera->GetNear() * 0.01f, projection);
+    projection[10] = -0.99999899f;
+    projection[11] = -1.0f;
+    projection[14] = -1.999999f * m_Camera->GetNear() * 0.01f;
+    const Vector4f clip = projection.MultiplyVector4(Vector4f(0, 0, -1000.0f, 1.0f));
+    EXPECT_LT(clip.z / clip.w, 1.0f);
+    // A disabled Skybox component leaves the render settings' material.
+    Tavro::GameObject& go = m_Camera->GetGameObject();
+    ASSERT_NE(nullptr, AddComponentByName(go, "Skybox", nullptr));
+    Tavro::Skybox* component = go.QueryComponent<Tavro::Skybox>();
+    component->SetMaterial(sky);
+    EXPECT_EQ(sky, Tavro::FindSkyboxMaterial(*m_Camera));
+    component->SetEnabled(false);
+    EXPECT_EQ(nullptr, Tavro::FindSkyboxMaterial(*m_Camera));
+}
