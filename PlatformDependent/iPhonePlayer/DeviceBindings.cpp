@@ -5,6 +5,7 @@
 #include "PlatformDependent/iPhonePlayer/ApplicationShellBindings.h"
 #include "PlatformDependent/iPhonePlayer/DeviceInfo.h"
 #include "PlatformDependent/iPhonePlayer/ScreenManagerIPhone.h"
+#include "PlatformDependent/iPhonePlayer/ShellAccessors.h"
 #include "Runtime/ExportGenerated/BindingsSupport.h"
 #include "Runtime/ExportGenerated/InternalCallRegistration.h"
 
@@ -32,6 +33,10 @@ ScriptingBool iPhoneSettings_get_screenCanDarken() { return GetScreenCanDarken()
 void iPhoneSettings_set_screenCanDarken(ScriptingBool value) { SetScreenCanDarken(value); }
 
 void Vibrate() { VibrateDevice(); }
+
+// The GUI's copy buffer stays inside the process.
+ScriptingStringPtr GUIUtility_get_systemCopyBuffer() { return String(GetCopyBuffer()); }
+void GUIUtility_set_systemCopyBuffer(ScriptingStringPtr text) { SetCopyBuffer(Text(text)); }
 } // namespace
 
 void RegisterDeviceBindings()
@@ -51,6 +56,8 @@ void RegisterDeviceBindings()
         {"TavroEngine.iPhoneSettings::set_screenCanDarken", (const void*)&iPhoneSettings_set_screenCanDarken},
         {"TavroEngine.Handheld::Vibrate", (const void*)&Vibrate},
         {"TavroEngine.iPhoneUtils::Vibrate", (const void*)&Vibrate},
+        {"TavroEngine.GUIUtility::get_systemCopyBuffer", (const void*)&GUIUtility_get_systemCopyBuffer},
+        {"TavroEngine.GUIUtility::set_systemCopyBuffer", (const void*)&GUIUtility_set_systemCopyBuffer},
     };
     RegisterInternalCalls(kCalls);
 }

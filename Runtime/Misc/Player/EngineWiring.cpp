@@ -4,6 +4,7 @@
 #include "Runtime/Audio/AudioFilter.h"
 #include "Runtime/Filters/Misc/Font.h"
 #include "Runtime/IMGUI/TextMeshGenerator2.h"
+#include "Runtime/IMGUI/Rendering/GUIRendering.h"
 #include "Runtime/Audio/ScriptSampleArrays.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/Cursor.h"
@@ -154,6 +155,7 @@ void InstallEngineServices()
     // Scene hierarchies read from files are checked before anything awakes.
     AwakeQueue::SetLoadedObjectsCheck(CheckLoadedScene);
     InstallShaderServices();
+    InstallGUIRendering();
     AwakeQueue::SetExecutionOrderFunction(ScriptExecutionOrder);
     PlayerSettings::SetLinearRenderingQuery(DeviceRendersLinear);
     SetSoftwareCursorServices(&CursorServices());
@@ -169,6 +171,7 @@ void InstallEngineServices()
         SetCameraScriptingHooks(&gTerrainCulling);
         // The rendering API's areas above the script host.
         RegisterGraphicsInternalCalls();
+        RegisterGUIRenderingInternalCalls();
         SetScriptFilterGetter(GetMonoBehaviourAudioFilter);
         AudioClip::SetScriptClipReader(ReadMonoScriptClip);
     }
@@ -180,6 +183,7 @@ void UninstallEngineServices()
 {
     // The recorded pass goes before the shaders do.
     ClearGraphicsPassState();
+    UninstallGUIRendering();
     UninstallShaderServices();
     SetCameraScriptingHooks(nullptr);
     SetPrimitiveSetUpFunction(nullptr);
