@@ -330,6 +330,17 @@ namespace GUITests
         }
 
         [Test]
+        public void SkinNumbersOutsideTheTableLoadNothing()
+        {
+            var load = typeof(GUIUtility).GetMethod("Internal_LoadSkin",
+                                                    System.Reflection.BindingFlags.NonPublic |
+                                                    System.Reflection.BindingFlags.Static);
+            foreach (int number in new[] { -1, 3, 1000000 })
+                Assert.IsNull(load.Invoke(null, new object[] { number, typeof(GUISkin) }), number.ToString());
+            Assert.IsNull(load.Invoke(null, new object[] { 1, typeof(GUISkin) }), "an empty slot");
+        }
+
+        [Test]
         public void CursorFlashSpeedFallsBackToThePlatform()
         {
             GUISettings settings = new GUISettings();
