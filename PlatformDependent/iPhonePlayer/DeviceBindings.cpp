@@ -5,6 +5,7 @@
 #include "PlatformDependent/iPhonePlayer/ApplicationShellBindings.h"
 #include "PlatformDependent/iPhonePlayer/DeviceInfo.h"
 #include "PlatformDependent/iPhonePlayer/ScreenManagerIPhone.h"
+#include "PlatformDependent/iPhonePlayer/ShellAccessors.h"
 #include "Runtime/ExportGenerated/BindingsSupport.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Misc/PlayerSettings.h"
@@ -53,6 +54,10 @@ void iPhoneSettings_set_verticalOrientation(ScriptingBool vertical)
 }
 
 void Vibrate() { VibrateDevice(); }
+
+// The GUI's copy buffer stays inside the process.
+ScriptingStringPtr GUIUtility_get_systemCopyBuffer() { return String(GetCopyBuffer()); }
+void GUIUtility_set_systemCopyBuffer(ScriptingStringPtr text) { SetCopyBuffer(Text(text)); }
 } // namespace
 
 void RegisterDeviceBindings()
@@ -78,6 +83,8 @@ void RegisterDeviceBindings()
         {"TavroEngine.iPhoneSettings::set_verticalOrientation", (const void*)&iPhoneSettings_set_verticalOrientation},
         {"TavroEngine.Handheld::Vibrate", (const void*)&Vibrate},
         {"TavroEngine.iPhoneUtils::Vibrate", (const void*)&Vibrate},
+        {"TavroEngine.GUIUtility::get_systemCopyBuffer", (const void*)&GUIUtility_get_systemCopyBuffer},
+        {"TavroEngine.GUIUtility::set_systemCopyBuffer", (const void*)&GUIUtility_set_systemCopyBuffer},
     };
     RegisterInternalCalls(kCalls);
 }

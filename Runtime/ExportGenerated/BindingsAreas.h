@@ -33,3 +33,7 @@ void RegisterCameraBindings();
 #include <cstddef>
 void ReleasePendingGUIEventRecords();
 size_t GetPendingGUIEventRecordReleaseCount();
+// The same for the style, style-state and offset records of collected
+// managed styles, states and offsets; the event release runs it too.
+void ReleasePendingGUIStyleRecords();
+size_t GetPendingGUIStyleRecordReleaseCount();

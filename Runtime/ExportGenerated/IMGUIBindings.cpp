@@ -8,8 +8,13 @@
 #include <mutex>
 #include <vector>
 
+#include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/ExportGenerated/BindingsSupport.h"
+#include "Runtime/ExportGenerated/GUIContentConversion.h"
 #include "Runtime/ExportGenerated/NativePointerField.h"
+#include "Runtime/IMGUI/GUIControls.h"
+#include "Runtime/Misc/BuiltinResources.h"
 #include "Runtime/IMGUI/GUIManager.h"
 #include "Runtime/IMGUI/GUIState.h"
 #include "Runtime/Input/InputManager.h"
@@ -255,6 +260,169 @@ void GUIUtility_UpdateUndoName()
 {
 }
 
+// The built-in skins by number; only number 0, the built-in skin resource,
+// is ever filled.
+InstanceID gSkins[3] = {0, 0, 0};
+const ClassID kMonoBehaviourClass = 114;
+
+// The built-in skin resource's instance ID, 0 when the built-in file has
+// none: asked for before every GUI callback, so a missing skin is not an
+// error line each time.
+InstanceID FindBuiltinSkin()
+{
+    BuiltinResourceManager& resources = GetBuiltinResourceManager();
+    if (!resources.IsReady())
+        return 0;
+    for (const BuiltinResourceManager::Entry& entry : resources.GetEntries())
+        if (entry.classID == kMonoBehaviourClass && std::string(entry.name) == "GameSkin/GameSkin.guiskin")
+        {
+            Object* skin = PPtr<Object>(entry.instanceID);
+            return skin != nullptr ? entry.instanceID : 0;
+        }
+    return 0;
+}
+
+ScriptingObjectPtr GUIUtility_Internal_LoadSkin(int skinNumber, ScriptingObjectPtr)
+{
+    if (skinNumber < 0 || skinNumber > 2)
+        return nullptr;
+    if (gSkins[0] == 0 || static_cast<Object*>(PPtr<Object>(gSkins[0])) == nullptr)
+        gSkins[0] = FindBuiltinSkin();
+    Object* skin = gSkins[skinNumber] != 0 ? static_cast<Object*>(PPtr<Object>(gSkins[skinNumber])) : nullptr;
+    return skin != nullptr ? GetOrCreateScriptingObject(skin) : nullptr;
+}
+
+// TavroEngine.GUI
+
+#define GUI_COLOR_PROPERTY(NAME)                                        \
+    void GUI_INTERNAL_get_##NAME(ColorRGBAf* value)                     \
+    {                                                                   \
+        *value = State().m_OnGUIState.NAME;                             \
+    }                                                                   \
+    void GUI_INTERNAL_set_##NAME(const ColorRGBAf* value)               \
+    {                                                                   \
+        State().m_OnGUIState.NAME = *value;                             \
+    }
+GUI_COLOR_PROPERTY(color)
+GUI_COLOR_PROPERTY(backgroundColor)
+GUI_COLOR_PROPERTY(contentColor)
+#undef GUI_COLOR_PROPERTY
+
+ScriptingBool GUI_get_changed()
+{
+    return State().m_OnGUIState.changed != 0;
+}
+
+void GUI_set_changed(ScriptingBool value)
+{
+    State().m_OnGUIState.changed = value ? 1 : 0;
+}
+
+ScriptingBool GUI_get_enabled()
+{
+    return State().m_OnGUIState.enabled != 0;
+}
+
+void GUI_set_enabled(ScriptingBool value)
+{
+    State().m_OnGUIState.enabled = value ? 1 : 0;
+}
+
+int GUI_get_depth()
+{
+    return State().m_OnGUIState.depth;
+}
+
+void GUI_set_depth(int depth)
+{
+    State().m_OnGUIState.depth = depth;
+}
+
+void GUI_Internal_SetTooltip(ScriptingStringPtr text)
+{
+    UTF16Text tooltip(ScriptingStringToStdString(text).c_str());
+    State().m_OnGUIState.SetMouseTooltip(tooltip);
+    State().m_OnGUIState.SetTooltip(tooltip);
+}
+
+ScriptingStringPtr TooltipString(const UTF16Text* text)
+{
+    if (text == nullptr || text->IsEmpty())
+        return nullptr;
+    return ScriptingStringFromStdString(text->ToUTF8());
+}
+
+ScriptingStringPtr GUI_Internal_GetTooltip()
+{
+    const GUIOnGUIState& state = State().m_OnGUIState;
+    return TooltipString(state.mouseTooltip != nullptr ? state.mouseTooltip : state.tooltip);
+}
+
+ScriptingStringPtr GUI_Internal_GetMouseTooltip()
+{
+    return TooltipString(State().m_OnGUIState.mouseTooltip);
+}
+
+void GUI_SetNextControlName(ScriptingStringPtr name)
+{
+    State().SetNameOfNextControl(ScriptingStringToStdString(name));
+}
+
+ScriptingStringPtr GUI_GetNameOfFocusedControl()
+{
+    return ScriptingStringFromStdString(State().GetNameOfFocusedControl());
+}
+
+void GUI_FocusControl(ScriptingStringPtr name)
+{
+    State().FocusControl(ScriptingStringToStdString(name));
+}
+
+// A style's native pointer, or null after raising the null-reference exception.
+const GUIStyle* StyleOrRaise(void* style)
+{
+    if (style == nullptr)
+        RaiseNullReferenceExceptionFormat("%s", "");
+    return static_cast<const GUIStyle*>(style);
+}
+
+void GUI_INTERNAL_CALL_DoLabel(const Rectf* rect, ScriptingObjectPtr content, void* style)
+{
+    if (const GUIStyle* native = StyleOrRaise(style))
+        DoLabel(*rect, ConvertToTempGUIContent(content), *native);
+}
+
+ScriptingBool GUI_INTERNAL_CALL_DoButton(const Rectf* rect, ScriptingObjectPtr content, void* style)
+{
+    const GUIStyle* native = StyleOrRaise(style);
+    return native != nullptr && DoButton(*rect, ConvertToTempGUIContent(content), *native);
+}
+
+ScriptingBool GUI_INTERNAL_CALL_DoToggle(const Rectf* rect, int id, ScriptingBool value, ScriptingObjectPtr content,
+                                         void* style)
+{
+    const GUIStyle* native = StyleOrRaise(style);
+    if (native == nullptr)
+        return value;
+    return DoToggle(*rect, id, value != 0, ConvertToTempGUIContent(content), *native);
+}
+
+ScriptingBool GUI_get_usePageScrollbars()
+{
+    return true;
+}
+
+void GUI_InternalRepaintEditorWindow()
+{
+}
+
+// TavroEngine.GUISettings
+
+float GUISettings_Internal_GetCursorFlashSpeed()
+{
+    return 2.0F;
+}
+
 // TavroEngine.GUIClip
 
 GUIEventRecord& CurrentEvent()
@@ -336,6 +504,7 @@ void GUIClip_Internal_GetAbsoluteMousePosition(Vector2f* out)
 
 void ReleasePendingGUIEventRecords()
 {
+    ReleasePendingGUIStyleRecords();
     std::vector<GUIEventRecord*> records;
     {
         std::lock_guard<std::mutex> lock(gReleaseMutex);
@@ -406,6 +575,31 @@ void RegisterIMGUIBindings()
         CALL(GUIUtility, SetDidGUIWindowsEatLastEvent),
         CALL(GUIUtility, Internal_ExitGUI),
         CALL(GUIUtility, UpdateUndoName),
+        CALL(GUIUtility, Internal_LoadSkin),
+        CALL(GUI, INTERNAL_get_color),
+        CALL(GUI, INTERNAL_set_color),
+        CALL(GUI, INTERNAL_get_backgroundColor),
+        CALL(GUI, INTERNAL_set_backgroundColor),
+        CALL(GUI, INTERNAL_get_contentColor),
+        CALL(GUI, INTERNAL_set_contentColor),
+        CALL(GUI, get_changed),
+        CALL(GUI, set_changed),
+        CALL(GUI, get_enabled),
+        CALL(GUI, set_enabled),
+        CALL(GUI, get_depth),
+        CALL(GUI, set_depth),
+        CALL(GUI, Internal_SetTooltip),
+        CALL(GUI, Internal_GetTooltip),
+        CALL(GUI, Internal_GetMouseTooltip),
+        CALL(GUI, SetNextControlName),
+        CALL(GUI, GetNameOfFocusedControl),
+        CALL(GUI, FocusControl),
+        CALL(GUI, INTERNAL_CALL_DoLabel),
+        CALL(GUI, INTERNAL_CALL_DoButton),
+        CALL(GUI, INTERNAL_CALL_DoToggle),
+        CALL(GUI, get_usePageScrollbars),
+        CALL(GUI, InternalRepaintEditorWindow),
+        CALL(GUISettings, Internal_GetCursorFlashSpeed),
         CALL(GUIClip, INTERNAL_CALL_Push),
         CALL(GUIClip, Pop),
         CALL(GUIClip, GetTopRect),

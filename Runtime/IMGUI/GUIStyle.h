@@ -156,11 +156,38 @@ public:
     Vector2f GetCursorPixelPosition(const Rectf& rect, const GUIContent& content, int index) const;
     int GetCursorStringIndex(const Rectf& rect, const GUIContent& content, const Vector2f& point) const;
 
+    // Drawing, in GUI coordinates, clipped to the clip stack's visible
+    // rectangle; all of it reads the GUI state's colours and flags.
+    const GUIStyleState& SelectStyleState(bool isHover, bool isActive, bool on, bool hasKeyboardFocus) const;
+    void Draw(const Rectf& rect, const GUIContent& content, bool isHover, bool isActive, bool on,
+              bool hasKeyboardFocus) const;
+    // The four flags from the current event and the control state; records
+    // the content's tooltip for the hot, hovered or focused control.
+    void DrawForControlID(const Rectf& rect, const GUIContent& content, int controlID, bool on) const;
+    void DrawWithTextSelection(const Rectf& rect, const GUIContent& content, bool isHover, bool isActive, bool on,
+                               bool hasKeyboardFocus, bool drawSelectionAsComposition, int first, int last,
+                               const ColorRGBAf& cursorColor, const ColorRGBAf& selectionColor) const;
+    void DrawCursor(const Rectf& rect, const GUIContent& content, int index, const ColorRGBAf& color) const;
+    static void SetMouseTooltip(const UTF16Text& tooltip);
+
+    void DrawBackground(const Rectf& rect, const GUIStyleState& state) const;
+    void DrawContent(const Rectf& rect, const GUIContent& content, const GUIStyleState& state) const;
+    static void DrawText(const Rectf& textRect, TextMeshGenerator2& generator, const ColorRGBAf& color);
+    static void DrawClippedTexture(const Rectf& rect, Texture* texture, float left, float right, float top,
+                                   float bottom, const ColorRGBAf& color);
+    void DrawCursorAndSelection(const Rectf& rect, const GUIContent& content, int first, int last,
+                                const ColorRGBAf& cursorColor, const ColorRGBAf& selectionColor) const;
+    void DrawCompositionUnderline(const Rectf& rect, const GUIContent& content, int first, int last,
+                                  const GUIStyleState& state) const;
+
     static const char* GetTypeString() { return "GUIStyle"; }
     static bool MightContainPPtr() { return true; }
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer);
 };
+
+// A state has a background when its texture reference resolves.
+bool GUIStyleStateHasBackground(const GUIStyleState& state);
 
 // The rectangle minus the offset's insets (nothing clamps a negative size).
 Rectf SubtractRectOffset(const Rectf& rect, const RectOffset& offset);

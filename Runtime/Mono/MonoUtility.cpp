@@ -89,6 +89,17 @@ ScriptingStringPtr ScriptingStringFromUTF16(const uint16_t* text)
     return string != nullptr ? string : EmptyString();
 }
 
+const uint16_t* GetScriptingStringUTF16(ScriptingStringPtr string, int& length)
+{
+    if (string == nullptr)
+    {
+        length = 0;
+        return nullptr;
+    }
+    length = mono_string_length(string);
+    return reinterpret_cast<const uint16_t*>(mono_string_chars(string));
+}
+
 bool IsAsciiUTF16(const uint16_t* characters, int count)
 {
     for (int i = 0; i < count; ++i)

@@ -18,6 +18,9 @@ ScriptingStringPtr ScriptingStringFromStdString(const std::string& text);
 ScriptingStringPtr ScriptingStringFromUTF8Length(const char* text, int byteLength);
 ScriptingStringPtr ScriptingStringFromUTF16(const uint16_t* text);
 std::string ScriptingStringToStdString(ScriptingStringPtr string);
+// The string's own UTF-16 code units (not copied; valid while the string
+// lives) and their count; null and 0 for a null string.
+const uint16_t* GetScriptingStringUTF16(ScriptingStringPtr string, int& length);
 bool IsAsciiUTF16(const uint16_t* characters, int count);
 bool CopyAsciiUTF16(char* destination, const uint16_t* characters, int count);
 ScriptingArrayPtr StringVectorToScriptingArray(const std::vector<std::string>& strings);

@@ -52,3 +52,45 @@ namespace TavroEngine
     {
     }
 }
+
+namespace TavroEngine
+{
+    /// Where content sits in its area.
+    public enum TextAnchor
+    {
+        UpperLeft = 0,
+        UpperCenter = 1,
+        UpperRight = 2,
+        MiddleLeft = 3,
+        MiddleCenter = 4,
+        MiddleRight = 5,
+        LowerLeft = 6,
+        LowerCenter = 7,
+        LowerRight = 8,
+    }
+
+    /// How a style's image and text share its content area.
+    public enum ImagePosition
+    {
+        ImageLeft = 0,
+        ImageAbove = 1,
+        ImageOnly = 2,
+        TextOnly = 3,
+    }
+
+    /// Whether content wider than its area overflows or is cut.
+    public enum TextClipping
+    {
+        Overflow = 0,
+        Clip = 1,
+    }
+
+    /// The face of a font.
+    public enum FontStyle
+    {
+        Normal = 0,
+        Bold = 1,
+        Italic = 2,
+        BoldAndItalic = 3,
+    }
+}

@@ -132,11 +132,28 @@ namespace TavroEngine
         {
             s_SkinMode = skinMode;
             s_OwnerID = instanceID;
+            GUI.DoSetSkin(null);
             if (useGUILayout != 0)
             {
                 GUILayoutUtility.SelectOwner(instanceID, false);
                 GUILayoutUtility.BeginPass(instanceID);
             }
+            GUI.changed = false;
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern Object Internal_LoadSkin(int skinNo, Type type);
+
+        /// The built-in skin of that number, or null.
+        internal static GUISkin LoadBuiltinSkin(int skin)
+        {
+            Object loaded = Internal_LoadSkin(skin, typeof(GUISkin));
+            return loaded != null && loaded.GetType() == typeof(GUISkin) ? (GUISkin)loaded : null;
+        }
+
+        internal static GUISkin GetBuiltinSkin()
+        {
+            return LoadBuiltinSkin(s_SkinMode);
         }
 
         // After a GUI callback that returned normally.

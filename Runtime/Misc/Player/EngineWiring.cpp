@@ -5,6 +5,7 @@
 #include "Runtime/Filters/Misc/Font.h"
 #include "Runtime/Filters/Misc/TextMesh/TextMesh.h"
 #include "Runtime/IMGUI/TextMeshGenerator2.h"
+#include "Runtime/IMGUI/Rendering/GUIRendering.h"
 #include "Runtime/Audio/ScriptSampleArrays.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/Cursor.h"
@@ -160,6 +161,7 @@ void InstallEngineServices()
     InstallShaderServices();
     // Cameras draw through the forward and vertex-lit loops.
     SetCameraRenderLoops(&GetRenderLoops());
+    InstallGUIRendering();
     AwakeQueue::SetExecutionOrderFunction(ScriptExecutionOrder);
     PlayerSettings::SetLinearRenderingQuery(DeviceRendersLinear);
     SetSoftwareCursorServices(&CursorServices());
@@ -176,6 +178,7 @@ void InstallEngineServices()
         SetCameraScriptingHooks(&gTerrainCulling);
         // The rendering API's areas above the script host.
         RegisterGraphicsInternalCalls();
+        RegisterGUIRenderingInternalCalls();
         SetScriptFilterGetter(GetMonoBehaviourAudioFilter);
         AudioClip::SetScriptClipReader(ReadMonoScriptClip);
     }
@@ -187,6 +190,7 @@ void UninstallEngineServices()
 {
     // The recorded pass goes before the shaders do.
     ClearGraphicsPassState();
+    UninstallGUIRendering();
     UninstallShaderServices();
     SetCameraScriptingHooks(nullptr);
     SetCameraRenderLoops(nullptr);
