@@ -9,6 +9,7 @@
 #include <utility>
 
 #include <BulletCollision/CollisionShapes/btScaledBvhTriangleMeshShape.h>
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <LinearMath/btConvexHullComputer.h>
 #include <btBulletCollisionCommon.h>
 #include <btBulletDynamicsCommon.h>
@@ -403,6 +404,10 @@ static void FillMeshHit(const Shape& shape, int triangle, RaycastHit& hit)
         return;
     hit.u = (d22 * p1 - d12 * p2) / denominator;
     hit.v = (d11 * p2 - d12 * p1) / denominator;
+    // Cooked with flipped normals the last two corners changed places: the
+    // coordinates are given in the order the triangle was cooked from.
+    if ((mesh->GetFlags() & kMeshFlipNormals) != 0)
+        std::swap(hit.u, hit.v);
 }
 
 struct Scene::Backend
@@ -608,7 +613,10 @@ bool Shape::Raycast(const Vector3f& origin, const Vector3f& unitDirection, float
     // The closest hit, with the triangle it struck on a mesh.
     struct Closest : btCollisionWorld::ClosestRayResultCallback
     {
-        Closest(const btVector3& a, const btVector3& b) : ClosestRayResultCallback(a, b), triangle(-1) {}
+        Closest(const btVector3& a, const btVector3& b) : ClosestRayResultCallback(a, b), triangle(-1)
+        {
+            m_flags = btTriangleRaycastCallback::kF_FilterBackfaces;
+        }
         btScalar addSingleResult(btCollisionWorld::LocalRayResult& ray, bool normalInWorldSpace) override
         {
             triangle = ray.m_localShapeInfo != nullptr ? ray.m_localShapeInfo->m_triangleIndex : -1;
@@ -2341,6 +2349,8 @@ public:
           m_Report(report), m_Stopped(false), m_Count(0)
     {
         m_Hit.shape = nullptr;
+        // Triangle surfaces are one-sided for rays: their backs let rays pass.
+        m_flags = btTriangleRaycastCallback::kF_FilterBackfaces;
     }
 
     bool needsCollision(btBroadphaseProxy* proxy) const override

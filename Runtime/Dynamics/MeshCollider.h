@@ -36,6 +36,11 @@ public:
     bool GetSmoothSphereCollisions() const { return m_SmoothSphereCollisions; }
     void SetSmoothSphereCollisions(bool smooth);
 
+    // The stored fields alone, no shape built (the data build's).
+    void SetSharedMeshField(PPtr<Mesh> mesh) { m_Mesh = mesh; }
+    void SetConvexField(bool convex) { m_Convex = convex; }
+    void SetIsTriggerField(bool trigger) { m_IsTrigger = trigger; }
+
     // Whether the shape's cooked mesh is the mesh's shared copy.
     bool UsesSharedMesh() const { return m_SharedMesh; }
     // The cooked mesh of the present shape; null without a shape.

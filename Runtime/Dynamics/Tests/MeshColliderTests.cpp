@@ -291,6 +291,11 @@ TEST_F(MeshColliderTest, RaysMeetTrianglesConvexHullsAndTriggersAsTheQueriesSay)
     ASSERT_TRUE(manager->Raycast(Vector3f(-0.5f, 5, 0.5f), Vector3f(0, -1, 0), 100, hit, -1));
     EXPECT_EQ(0u, hit.m_FaceID);
     EXPECT_FALSE(manager->Raycast(Vector3f(1.5f, 5, 0), Vector3f(0, -1, 0), 100, hit, -1));
+    // Triangle surfaces are one-sided for rays.
+    EXPECT_FALSE(manager->Raycast(Vector3f(0.5f, -5, -0.5f), Vector3f(0, 1, 0), 100, hit, -1));
+    EXPECT_FALSE(collider->Raycast(Vector3f(0.5f, -5, -0.5f), Vector3f(0, 1, 0), 100, hit));
+    EXPECT_TRUE(collider->Raycast(Vector3f(0.5f, 5, -0.5f), Vector3f(0, -1, 0), 100, hit));
+    EXPECT_EQ(1u, hit.m_FaceID);
 
     // A hull of a flat square is the square itself.
     collider->SetConvex(true);
