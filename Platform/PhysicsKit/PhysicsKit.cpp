@@ -2,11 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <map>
 #include <set>
 #include <utility>
 
+#include <BulletCollision/CollisionShapes/btScaledBvhTriangleMeshShape.h>
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+#include <LinearMath/btConvexHullComputer.h>
 #include <btBulletCollisionCommon.h>
 #include <btBulletDynamicsCommon.h>
 
@@ -51,6 +55,18 @@ bool IsFiniteVector(const Vector3f& v)
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }
 
+// Hull shapes keep this margin outside their shrunken points, so that the
+// surface lies where the cooked hull does.
+const float kHullMargin = 0.01f;
+// Cooked data: a tag, the flags, the counts, the points and the triangles.
+const uint32_t kTriangleMeshTag = 0x314D4B54; // "TKM1"
+const uint32_t kConvexMeshTag = 0x31484B54;   // "TKH1"
+// Counts beyond these are not a cooked mesh but damage.
+const uint32_t kMaxCookedVertices = 65536;
+const uint32_t kMaxCookedTriangles = 1u << 22;
+
+btCollisionShape* MakeMeshShape(const ShapeDesc& desc);
+
 btCollisionShape* MakeShape(const ShapeDesc& desc)
 {
     btCollisionShape* shape = nullptr;
@@ -70,6 +86,10 @@ btCollisionShape* MakeShape(const ShapeDesc& desc)
         break;
     case kCapsuleShape:
         shape = new btCapsuleShape(desc.radius, desc.height);
+        break;
+    case kConvexShape:
+    case kTriangleMeshShape:
+        shape = MakeMeshShape(desc);
         break;
     }
     return shape;
@@ -102,7 +122,7 @@ Pose Pose::Inverse() const
 
 ShapeDesc::ShapeDesc(ShapeType shapeType)
     : type(shapeType), dimensions(Vector3f::zero), radius(1.0f), height(1.0f), flags(kDefaultShapeFlags), group(0),
-      materialIndex(0), userData(nullptr)
+      materialIndex(0), userData(nullptr), mesh(nullptr), meshFlags(0)
 {
 }
 
@@ -118,6 +138,10 @@ bool ShapeDesc::IsValid() const
         return std::isfinite(radius) && radius >= 0;
     case kCapsuleShape:
         return std::isfinite(radius) && radius >= 0 && std::isfinite(height) && height >= 0;
+    case kConvexShape:
+        return mesh != nullptr && mesh->IsConvex();
+    case kTriangleMeshShape:
+        return mesh != nullptr && !mesh->IsConvex();
     }
     return false;
 }
@@ -286,6 +310,33 @@ struct Shape::Backend
     int child;
 };
 
+struct CollisionMesh::Backend
+{
+    // Triangle surfaces: the arrays over the mesh's own points and
+    // triangles, and the bounding volume tree built once for every shape.
+    btTriangleIndexVertexArray* array;
+    btBvhTriangleMeshShape* tree;
+    // Hulls: the points drawn in by the margin.
+    std::vector<btVector3> hull;
+};
+
+namespace
+{
+btCollisionShape* MakeMeshShape(const ShapeDesc& desc)
+{
+    CollisionMesh::Backend& mesh = desc.mesh->GetBackend();
+    if (desc.type == kTriangleMeshShape)
+    {
+        // A light wrapper per shape; the tree stays the mesh's.
+        return new btScaledBvhTriangleMeshShape(mesh.tree, btVector3(1, 1, 1));
+    }
+    btConvexHullShape* hull =
+        new btConvexHullShape(mesh.hull.empty() ? nullptr : mesh.hull[0].m_floats, int(mesh.hull.size()));
+    hull->setMargin(kHullMargin);
+    return hull;
+}
+} // namespace
+
 struct Actor::Backend
 {
     btRigidBody* body;
@@ -329,6 +380,34 @@ static Shape* ShapeOf(const btCollisionObject* object, int childIndex, const std
     if (resolved.actor == nullptr || children == nullptr || childIndex < 0 || childIndex >= int(children->size()))
         return nullptr;
     return (*children)[childIndex];
+}
+
+// A hit on triangle `triangle` of a triangle mesh shape: its face and the
+// barycentric coordinates of the point on it.
+static void FillMeshHit(const Shape& shape, int triangle, RaycastHit& hit)
+{
+    const CollisionMesh* mesh = shape.GetMesh();
+    if (shape.GetType() != kTriangleMeshShape || mesh == nullptr || triangle < 0 ||
+        triangle >= mesh->GetTriangleCount())
+        return;
+    hit.faceID = uint32_t(triangle);
+    const uint16_t* t = mesh->GetTriangles() + 3 * triangle;
+    const Pose pose = shape.GetGlobalPose();
+    const Vector3f a = pose.Apply(mesh->GetVertices()[t[0]]);
+    const Vector3f b = pose.Apply(mesh->GetVertices()[t[1]]);
+    const Vector3f c = pose.Apply(mesh->GetVertices()[t[2]]);
+    const Vector3f e1 = b - a, e2 = c - a, p = hit.point - a;
+    const float d11 = Dot(e1, e1), d12 = Dot(e1, e2), d22 = Dot(e2, e2);
+    const float p1 = Dot(p, e1), p2 = Dot(p, e2);
+    const float denominator = d11 * d22 - d12 * d12;
+    if (std::fabs(denominator) < 1e-20f)
+        return;
+    hit.u = (d22 * p1 - d12 * p2) / denominator;
+    hit.v = (d11 * p2 - d12 * p1) / denominator;
+    // Cooked with flipped normals the last two corners changed places: the
+    // coordinates are given in the order the triangle was cooked from.
+    if ((mesh->GetFlags() & kMeshFlipNormals) != 0)
+        std::swap(hit.u, hit.v);
 }
 
 struct Scene::Backend
@@ -416,7 +495,11 @@ uint64_t KeyOf(const T& touch) { return touch.key; }
 
 Shape::Shape(Actor& actor, const ShapeDesc& desc) : m_Actor(&actor), m_Desc(desc), m_Backend(new Backend())
 {
-    m_Backend->shape = MakeShape(desc);
+    if (m_Desc.type != kConvexShape && m_Desc.type != kTriangleMeshShape)
+        m_Desc.mesh = nullptr;
+    if (m_Desc.mesh != nullptr)
+        m_Desc.mesh->AddReference();
+    m_Backend->shape = MakeShape(m_Desc);
     m_Backend->object = nullptr;
     m_Backend->child = -1;
 }
@@ -426,6 +509,8 @@ Shape::~Shape()
     delete m_Backend->object;
     delete m_Backend->shape;
     delete m_Backend;
+    if (m_Desc.mesh != nullptr)
+        m_Desc.mesh->RemoveReference();
 }
 
 Pose Shape::GetGlobalPose() const
@@ -525,7 +610,20 @@ bool Shape::Raycast(const Vector3f& origin, const Vector3f& unitDirection, float
     float reach = Magnitude(max - min) + Magnitude(origin - (min + max) * 0.5f) + kRayClipMargin;
     float length = std::min(distance, reach);
     btVector3 from = ToBt(origin), to = ToBt(origin + unitDirection * length);
-    btCollisionWorld::ClosestRayResultCallback result(from, to);
+    // The closest hit, with the triangle it struck on a mesh.
+    struct Closest : btCollisionWorld::ClosestRayResultCallback
+    {
+        Closest(const btVector3& a, const btVector3& b) : ClosestRayResultCallback(a, b), triangle(-1)
+        {
+            m_flags = btTriangleRaycastCallback::kF_FilterBackfaces;
+        }
+        btScalar addSingleResult(btCollisionWorld::LocalRayResult& ray, bool normalInWorldSpace) override
+        {
+            triangle = ray.m_localShapeInfo != nullptr ? ray.m_localShapeInfo->m_triangleIndex : -1;
+            return ClosestRayResultCallback::addSingleResult(ray, normalInWorldSpace);
+        }
+        int triangle;
+    } result(from, to);
     btCollisionObject probe;
     probe.setCollisionShape(m_Backend->shape);
     probe.setWorldTransform(ToBt(GetGlobalPose()));
@@ -540,6 +638,8 @@ bool Shape::Raycast(const Vector3f& origin, const Vector3f& unitDirection, float
     hit.distance = result.m_closestHitFraction * length;
     hit.faceID = 0;
     hit.u = hit.v = 0.0f;
+    if (m_Desc.type == kTriangleMeshShape)
+        FillMeshHit(*this, result.triangle, hit);
     return true;
 }
 
@@ -928,6 +1028,21 @@ float ShapeVolume(const Shape& shape)
         return 4.0f / 3.0f * pi * shape.GetRadius() * shape.GetRadius() * shape.GetRadius();
     case kCapsuleShape:
         return pi * shape.GetRadius() * shape.GetRadius() * (shape.GetHeight() + 4.0f / 3.0f * shape.GetRadius());
+    case kConvexShape:
+    {
+        // The hull's box: enough to share a body's mass among its shapes.
+        const CollisionMesh& mesh = *shape.GetMesh();
+        Vector3f lo = mesh.GetVertices()[0], hi = lo;
+        for (int i = 1; i < mesh.GetVertexCount(); i++)
+        {
+            lo = Min(lo, mesh.GetVertices()[i]);
+            hi = Max(hi, mesh.GetVertices()[i]);
+        }
+        Vector3f size = hi - lo;
+        return size.x * size.y * size.z;
+    }
+    case kTriangleMeshShape:
+        return 0.0f;
     }
     return 0.0f;
 }
@@ -2234,6 +2349,8 @@ public:
           m_Report(report), m_Stopped(false), m_Count(0)
     {
         m_Hit.shape = nullptr;
+        // Triangle surfaces are one-sided for rays: their backs let rays pass.
+        m_flags = btTriangleRaycastCallback::kF_FilterBackfaces;
     }
 
     bool needsCollision(btBroadphaseProxy* proxy) const override
@@ -2250,8 +2367,21 @@ public:
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) override
     {
         const btCollisionObject* object = result.m_collisionObject;
-        int child = result.m_localShapeInfo != nullptr ? result.m_localShapeInfo->m_triangleIndex : -1;
-        Shape* shape = ShapeOf(object, child, Children(object));
+        const btCollisionWorld::LocalShapeInfo* info = result.m_localShapeInfo;
+        int child = info != nullptr ? info->m_triangleIndex : -1;
+        int triangle = -1;
+        Shape* shape = nullptr;
+        if (info != nullptr && info->m_shapePart >= 0)
+        {
+            // A triangle of a mesh: standalone, or a mesh child of a body,
+            // which the triangle index does not name.
+            triangle = info->m_triangleIndex;
+            shape = Resolve(object).shape;
+            if (shape == nullptr)
+                shape = MeshChildAt(object, result.m_hitFraction);
+        }
+        else
+            shape = ShapeOf(object, child, Children(object));
         if (!ShapePasses(shape, m_Mask, true))
             return m_closestHitFraction;
         RaycastHit hit;
@@ -2263,6 +2393,7 @@ public:
         hit.distance = result.m_hitFraction * m_Length;
         hit.faceID = 0;
         hit.u = hit.v = 0.0f;
+        FillMeshHit(*shape, triangle, hit);
         m_collisionObject = object;
         m_Count++;
         if (m_Any)
@@ -2290,6 +2421,33 @@ public:
     int GetCount() const { return m_Count; }
 
 private:
+    // The triangle mesh child of a body's compound that the ray meets at
+    // this fraction.
+    Shape* MeshChildAt(const btCollisionObject* object, btScalar fraction) const
+    {
+        const std::vector<Shape*>* children = Children(object);
+        if (children == nullptr)
+            return nullptr;
+        Shape* best = nullptr;
+        float bestGap = std::numeric_limits<float>::max();
+        const Vector3f origin = FromBt(m_From);
+        const Vector3f direction = NormalizeSafe(FromBt(m_To - m_From));
+        for (Shape* candidate : *children)
+        {
+            RaycastHit probe;
+            if (candidate->GetType() != kTriangleMeshShape ||
+                !candidate->Raycast(origin, direction, m_Length, probe))
+                continue;
+            float gap = std::fabs(probe.distance - fraction * m_Length);
+            if (gap < bestGap)
+            {
+                bestGap = gap;
+                best = candidate;
+            }
+        }
+        return best;
+    }
+
     static const std::vector<Shape*>* Children(const btCollisionObject* object)
     {
         ObjectShapes resolved = Resolve(object);
@@ -2574,6 +2732,210 @@ void Scene::OverlapBoundsShapes(const Vector3f& min, const Vector3f& max, uint32
     }
 }
 
+
+// ---- cooking and collision meshes ----
+
+TriangleMeshDesc::TriangleMeshDesc()
+    : numVertices(0), numTriangles(0), pointStrideBytes(12), triangleStrideBytes(6), points(nullptr),
+      triangles(nullptr), flags(kMesh16BitIndices), heightFieldVerticalAxis(255), heightFieldVerticalExtent(0.0f),
+      convexEdgeThreshold(0.001f)
+{
+}
+
+bool TriangleMeshDesc::IsValid() const
+{
+    const uint32_t indexSize = (flags & kMesh16BitIndices) != 0 ? 2 : 4;
+    if (numVertices < 3 || numVertices > kMaxCookedVertices || numTriangles < 1 ||
+        numTriangles > kMaxCookedTriangles || points == nullptr || triangles == nullptr || pointStrideBytes < 12 ||
+        triangleStrideBytes < 3 * indexSize || heightFieldVerticalAxis != 255)
+        return false;
+    const uint8_t* at = static_cast<const uint8_t*>(triangles);
+    for (uint32_t t = 0; t < numTriangles; t++, at += triangleStrideBytes)
+        for (int k = 0; k < 3; k++)
+        {
+            uint32_t index;
+            if (indexSize == 2)
+            {
+                uint16_t small;
+                memcpy(&small, at + 2 * k, 2);
+                index = small;
+            }
+            else
+                memcpy(&index, at + 4 * k, 4);
+            if (index >= numVertices)
+                return false;
+        }
+    return true;
+}
+
+ConvexMeshDesc::ConvexMeshDesc() : numVertices(0), pointStrideBytes(12), points(nullptr), flags(kConvexComputeHull) {}
+
+bool ConvexMeshDesc::IsValid() const
+{
+    return numVertices >= 3 && numVertices <= kMaxCookedVertices && points != nullptr && pointStrideBytes >= 12 &&
+           (flags & kConvexComputeHull) != 0;
+}
+
+namespace
+{
+bool PointsFinite(const void* points, uint32_t count, uint32_t stride, std::vector<Vector3f>& out)
+{
+    out.resize(count);
+    const uint8_t* at = static_cast<const uint8_t*>(points);
+    for (uint32_t i = 0; i < count; i++, at += stride)
+    {
+        memcpy(&out[i], at, sizeof(Vector3f));
+        if (!IsFiniteVector(out[i]))
+            return false;
+    }
+    return true;
+}
+
+void WriteCooked(Stream& stream, uint32_t tag, uint32_t flags, const std::vector<Vector3f>& points,
+                 const std::vector<uint16_t>& triangles)
+{
+    stream.WriteU32(tag);
+    stream.WriteU32(flags);
+    stream.WriteU32(uint32_t(points.size()));
+    stream.WriteU32(uint32_t(triangles.size() / 3));
+    if (!points.empty())
+        stream.WriteBuffer(points.data(), uint32_t(points.size() * sizeof(Vector3f)));
+    if (!triangles.empty())
+        stream.WriteBuffer(triangles.data(), uint32_t(triangles.size() * sizeof(uint16_t)));
+}
+} // namespace
+
+bool CookTriangleMesh(const TriangleMeshDesc& desc, Stream& stream)
+{
+    std::vector<Vector3f> points;
+    if (!desc.IsValid() || !PointsFinite(desc.points, desc.numVertices, desc.pointStrideBytes, points))
+    {
+        ErrorString("Cooking a triangle mesh failed: the descriptor is not valid");
+        return false;
+    }
+    const bool sixteen = (desc.flags & kMesh16BitIndices) != 0;
+    const bool flip = (desc.flags & kMeshFlipNormals) != 0;
+    std::vector<uint16_t> triangles(size_t(desc.numTriangles) * 3);
+    const uint8_t* at = static_cast<const uint8_t*>(desc.triangles);
+    for (uint32_t t = 0; t < desc.numTriangles; t++, at += desc.triangleStrideBytes)
+    {
+        uint32_t index[3];
+        for (int k = 0; k < 3; k++)
+        {
+            if (sixteen)
+            {
+                uint16_t small;
+                memcpy(&small, at + 2 * k, 2);
+                index[k] = small;
+            }
+            else
+                memcpy(&index[k], at + 4 * k, 4);
+        }
+        triangles[3 * t] = uint16_t(index[0]);
+        triangles[3 * t + 1] = uint16_t(index[flip ? 2 : 1]);
+        triangles[3 * t + 2] = uint16_t(index[flip ? 1 : 2]);
+    }
+    WriteCooked(stream, kTriangleMeshTag, desc.flags & kMeshFlipNormals, points, triangles);
+    return true;
+}
+
+bool CookConvexMesh(const ConvexMeshDesc& desc, Stream& stream)
+{
+    std::vector<Vector3f> points;
+    if (!desc.IsValid() || !PointsFinite(desc.points, desc.numVertices, desc.pointStrideBytes, points))
+    {
+        ErrorString("Cooking a convex mesh failed: the descriptor is not valid");
+        return false;
+    }
+    btConvexHullComputer computer;
+    computer.compute(&points[0].x, int(sizeof(Vector3f)), int(points.size()), 0.0f, 0.0f);
+    if (computer.vertices.size() < 3)
+    {
+        ErrorString("Cooking a convex mesh failed: the points make no hull");
+        return false;
+    }
+    std::vector<Vector3f> hull(size_t(computer.vertices.size()));
+    for (int i = 0; i < computer.vertices.size(); i++)
+        hull[size_t(i)] = FromBt(computer.vertices[i]);
+    WriteCooked(stream, kConvexMeshTag, 0, hull, std::vector<uint16_t>());
+    return true;
+}
+
+CollisionMesh::CollisionMesh()
+    : m_Convex(false), m_Released(false), m_References(0), m_Flags(0), m_Backend(new Backend())
+{
+    m_Backend->array = nullptr;
+    m_Backend->tree = nullptr;
+}
+
+CollisionMesh::~CollisionMesh()
+{
+    delete m_Backend->tree;
+    delete m_Backend->array;
+    delete m_Backend;
+}
+
+void CollisionMesh::RemoveReference()
+{
+    m_References--;
+    if (m_References <= 0 && m_Released)
+        delete this;
+}
+
+bool CollisionMesh::Load(Stream& stream)
+{
+    const uint32_t tag = stream.ReadU32();
+    const uint32_t flags = stream.ReadU32();
+    const uint32_t vertices = stream.ReadU32();
+    const uint32_t triangles = stream.ReadU32();
+    if (stream.HasReadPastEnd() || tag != (m_Convex ? kConvexMeshTag : kTriangleMeshTag) ||
+        vertices > kMaxCookedVertices || triangles > kMaxCookedTriangles || vertices < 3 ||
+        (m_Convex ? triangles != 0 : triangles == 0))
+        return false;
+    m_Flags = flags;
+    m_Points.resize(vertices);
+    m_Triangles.resize(size_t(triangles) * 3);
+    if (!stream.ReadBuffer(m_Points.data(), uint32_t(vertices * sizeof(Vector3f))))
+        return false;
+    if (triangles != 0 && !stream.ReadBuffer(m_Triangles.data(), uint32_t(m_Triangles.size() * sizeof(uint16_t))))
+        return false;
+    for (const Vector3f& p : m_Points)
+        if (!IsFiniteVector(p))
+            return false;
+    for (uint16_t index : m_Triangles)
+        if (index >= vertices)
+            return false;
+    if (m_Convex)
+    {
+        // Drawn in by the margin the shape adds back outside.
+        btConvexHullComputer computer;
+        computer.compute(&m_Points[0].x, int(sizeof(Vector3f)), int(m_Points.size()), kHullMargin, 0.25f);
+        if (computer.vertices.size() < 3)
+            computer.compute(&m_Points[0].x, int(sizeof(Vector3f)), int(m_Points.size()), 0.0f, 0.0f);
+        for (int i = 0; i < computer.vertices.size(); i++)
+            m_Backend->hull.push_back(computer.vertices[i]);
+        return !m_Backend->hull.empty();
+    }
+    btIndexedMesh part;
+    part.m_numTriangles = int(triangles);
+    part.m_triangleIndexBase = reinterpret_cast<const unsigned char*>(m_Triangles.data());
+    part.m_triangleIndexStride = 3 * sizeof(uint16_t);
+    part.m_numVertices = int(vertices);
+    part.m_vertexBase = reinterpret_cast<const unsigned char*>(m_Points.data());
+    part.m_vertexStride = sizeof(Vector3f);
+    part.m_indexType = PHY_SHORT;
+    part.m_vertexType = PHY_FLOAT;
+    m_Backend->array = new btTriangleIndexVertexArray();
+    m_Backend->array->addIndexedMesh(part, PHY_SHORT);
+    m_Backend->tree = new btBvhTriangleMeshShape(m_Backend->array, true, true);
+    return true;
+}
+
+namespace
+{
+SDK* gInstance = nullptr;
+} // namespace
+
 // ---- the SDK ----
 
 SDK::SDK()
@@ -2599,12 +2961,54 @@ SDK* SDK::Create()
         return true;
     }();
     (void)allocatorInstalled;
-    return new SDK();
+    gInstance = new SDK();
+    return gInstance;
 }
 
 void SDK::Release()
 {
+    if (gInstance == this)
+        gInstance = nullptr;
     delete this;
+}
+
+SDK* SDK::GetInstance()
+{
+    return gInstance;
+}
+
+CollisionMesh* SDK::CreateTriangleMesh(Stream& stream)
+{
+    CollisionMesh* mesh = new CollisionMesh();
+    if (!mesh->Load(stream))
+    {
+        ErrorString("Creating a triangle mesh failed: the stream holds no cooked triangle mesh");
+        delete mesh;
+        return nullptr;
+    }
+    return mesh;
+}
+
+CollisionMesh* SDK::CreateConvexMesh(Stream& stream)
+{
+    CollisionMesh* mesh = new CollisionMesh();
+    mesh->m_Convex = true;
+    if (!mesh->Load(stream))
+    {
+        ErrorString("Creating a convex mesh failed: the stream holds no cooked convex mesh");
+        delete mesh;
+        return nullptr;
+    }
+    return mesh;
+}
+
+void SDK::ReleaseMesh(CollisionMesh& mesh)
+{
+    if (mesh.m_Released)
+        return;
+    mesh.m_Released = true;
+    if (mesh.m_References <= 0)
+        delete &mesh;
 }
 
 Scene* SDK::CreateScene()

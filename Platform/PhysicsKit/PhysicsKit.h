@@ -1,7 +1,9 @@
 #pragma once
 
 // Our physics kit: an SDK object with scenes, static and dynamic actors made
-// of primitive shapes (sphere, box, capsule), materials, group collision
+// of primitive shapes (sphere, box, capsule) and mesh shapes (a convex hull
+// or a triangle surface over a cooked collision mesh), cooking of collision
+// meshes into a byte stream, materials, group collision
 // flags, contact and trigger reports, and ray, sweep and overlap queries.
 // Bullet does the collision detection and the dynamics behind this layer;
 // nothing of Bullet is visible here. Every kit allocation goes through the
@@ -22,6 +24,7 @@ namespace PhysicsKit
 {
 
 class Actor;
+class CollisionMesh;
 class Joint;
 class Scene;
 class SDK;
@@ -32,7 +35,90 @@ enum ShapeType
     kSphereShape = 1,
     kBoxShape = 2,
     kCapsuleShape = 3,
+    kConvexShape = 5,
+    kTriangleMeshShape = 6,
 };
+
+// Flags of a mesh shape.
+enum MeshShapeFlags
+{
+    // Spheres roll smoothly over the mesh's inner edges.
+    kMeshSmoothSphereCollisions = 1,
+};
+
+// ---- cooking ----
+
+// The byte stream cooking writes into and mesh creation reads back. Values
+// travel byte for byte in the machine's order. A read past the stream's
+// data copies nothing, answers 0 from the typed reads and is reported by
+// ReadBuffer and by HasReadPastEnd.
+class Stream
+{
+public:
+    virtual ~Stream() {}
+    virtual uint8_t ReadU8() = 0;
+    virtual uint16_t ReadU16() = 0;
+    virtual uint32_t ReadU32() = 0;
+    virtual float ReadFloat() = 0;
+    virtual double ReadDouble() = 0;
+    virtual bool ReadBuffer(void* destination, uint32_t size) = 0;
+    virtual bool HasReadPastEnd() const = 0;
+    virtual Stream& WriteU8(uint8_t value) = 0;
+    virtual Stream& WriteU16(uint16_t value) = 0;
+    virtual Stream& WriteU32(uint32_t value) = 0;
+    virtual Stream& WriteFloat(float value) = 0;
+    virtual Stream& WriteDouble(double value) = 0;
+    virtual Stream& WriteBuffer(const void* source, uint32_t size) = 0;
+};
+
+enum TriangleMeshFlags
+{
+    // The triangles wind the other way: their normals point inwards.
+    kMeshFlipNormals = 1,
+    kMesh16BitIndices = 2,
+};
+
+enum ConvexMeshFlags
+{
+    // The hull is computed from the points.
+    kConvexComputeHull = 1,
+};
+
+struct TriangleMeshDesc
+{
+    uint32_t numVertices;
+    uint32_t numTriangles;
+    uint32_t pointStrideBytes;
+    uint32_t triangleStrideBytes;
+    const void* points;
+    const void* triangles;
+    uint32_t flags;
+    // Not a height field: axis 255, extent 0.
+    uint8_t heightFieldVerticalAxis;
+    float heightFieldVerticalExtent;
+    float convexEdgeThreshold;
+
+    TriangleMeshDesc();
+    // 16-bit triangles of three indices, each naming a vertex.
+    bool IsValid() const;
+};
+
+struct ConvexMeshDesc
+{
+    uint32_t numVertices;
+    uint32_t pointStrideBytes;
+    const void* points;
+    uint32_t flags;
+
+    ConvexMeshDesc();
+    bool IsValid() const;
+};
+
+// Write the cooked form of the mesh into the stream; false, with the reason
+// logged and nothing written, when the descriptor is not valid (or the
+// points span no volume, for a hull).
+bool CookTriangleMesh(const TriangleMeshDesc& desc, Stream& stream);
+bool CookConvexMesh(const ConvexMeshDesc& desc, Stream& stream);
 
 enum ShapeFlags
 {
@@ -130,6 +216,10 @@ struct ShapeDesc
     uint16_t group;
     uint16_t materialIndex;
     void* userData;
+    // Convex and triangle mesh shapes: the cooked mesh of the kind
+    // (MeshShapeFlags). The shape keeps the mesh alive.
+    CollisionMesh* mesh;
+    uint32_t meshFlags;
 
     explicit ShapeDesc(ShapeType shapeType);
     // Finite, non-negative dimensions; group below 32.
@@ -442,6 +532,45 @@ private:
     MaterialDesc m_Desc;
 };
 
+// A cooked mesh made from a stream by the SDK: a triangle surface or a
+// convex hull, in the space of the points it was cooked from. Shapes that
+// use it hold a reference; a release while shapes still use it takes
+// effect when the last of them goes.
+class CollisionMesh
+{
+public:
+    bool IsConvex() const { return m_Convex; }
+    // Triangle surfaces: the points and 16-bit triangles as cooked (already
+    // wound the other way when cooked with flipped normals). Hulls: the
+    // hull's points, no triangles.
+    int GetVertexCount() const { return int(m_Points.size()); }
+    int GetTriangleCount() const { return int(m_Triangles.size() / 3); }
+    const Vector3f* GetVertices() const { return m_Points.data(); }
+    const uint16_t* GetTriangles() const { return m_Triangles.data(); }
+    uint32_t GetFlags() const { return m_Flags; }
+    int GetReferenceCount() const { return m_References; }
+
+    struct Backend;
+    Backend& GetBackend() const { return *m_Backend; }
+
+private:
+    friend class SDK;
+    friend class Shape;
+    CollisionMesh();
+    ~CollisionMesh();
+    bool Load(Stream& stream);
+    void AddReference() { m_References++; }
+    void RemoveReference();
+
+    bool m_Convex;
+    bool m_Released;
+    int m_References;
+    uint32_t m_Flags;
+    std::vector<Vector3f> m_Points;
+    std::vector<uint16_t> m_Triangles;
+    Backend* m_Backend;
+};
+
 class Shape
 {
 public:
@@ -457,6 +586,9 @@ public:
     float GetHeight() const { return m_Desc.height; }
     const Pose& GetLocalPose() const { return m_Desc.localPose; }
     Pose GetGlobalPose() const;
+    // Mesh shapes: their cooked mesh and flags.
+    CollisionMesh* GetMesh() const { return m_Desc.mesh; }
+    uint32_t GetMeshFlags() const { return m_Desc.meshFlags; }
 
     void SetFlag(uint32_t flag, bool value);
     void SetGroup(uint16_t group);
@@ -769,6 +901,19 @@ public:
 
     Scene* CreateScene();
     void ReleaseScene(Scene& scene);
+
+    // Meshes from cooked data read at the stream's position; null, with the
+    // reason logged, when the data are not a cooked mesh of the kind.
+    CollisionMesh* CreateTriangleMesh(Stream& stream);
+    CollisionMesh* CreateConvexMesh(Stream& stream);
+    // Meshes do not depend on the SDK that made them: they may be released
+    // after it.
+    static void ReleaseTriangleMesh(CollisionMesh& mesh) { ReleaseMesh(mesh); }
+    static void ReleaseConvexMesh(CollisionMesh& mesh) { ReleaseMesh(mesh); }
+    // The SDK that exists (the last one created and not yet released), for
+    // the engine's mesh services; null when there is none.
+    static SDK* GetInstance();
+
     // Kit-wide settings.
     float skinWidth;
     float bounceThreshold;
@@ -779,6 +924,7 @@ public:
 private:
     SDK();
     ~SDK();
+    static void ReleaseMesh(CollisionMesh& mesh);
     std::vector<Scene*> m_Scenes;
 };
 

@@ -63,7 +63,8 @@ public:
     void CreateIfNeeded();
     void CreateIgnoringRigidbody(Rigidbody* body);
     virtual void Cleanup();
-    void ReCreate();
+    // A new shape for a new owning rigid body.
+    virtual void ReCreate();
     void UpdateAttachedRigidbodyMass();
 
     // The point of the shape's world box nearest to position, and its

@@ -5,6 +5,7 @@
 #include "Runtime/Dynamics/Collider.h"
 #include "Runtime/Dynamics/ConstantForce.h"
 #include "Runtime/Dynamics/Joint.h"
+#include "Runtime/Dynamics/MeshCollider.h"
 #include "Runtime/Dynamics/PhysicMaterial.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Dynamics/Rigidbody.h"
@@ -22,6 +23,8 @@ void RegisterDynamicsClasses()
     Object::RegisterClassCallbacks(kSphereColliderClassID, SphereCollider::RegisterClass, nullptr, nullptr, nullptr);
     Object::RegisterClassCallbacks(kCapsuleColliderClassID, CapsuleCollider::RegisterClass, nullptr, nullptr,
                                    nullptr);
+    Object::RegisterClassCallbacks(kMeshColliderClassID, MeshCollider::RegisterClass, MeshCollider::InitializeClass,
+                                   nullptr, nullptr);
     Object::RegisterClassCallbacks(kRigidbodyClassID, Rigidbody::RegisterClass, Rigidbody::InitializeClass, nullptr,
                                    nullptr);
     Object::RegisterClassCallbacks(kConstantForceClassID, ConstantForce::RegisterClass, nullptr, nullptr, nullptr);

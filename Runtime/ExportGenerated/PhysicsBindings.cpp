@@ -1,5 +1,5 @@
 // Internal calls of TavroEngine.Physics, Collider, BoxCollider,
-// SphereCollider, CapsuleCollider and RaycastHit. Vectors cross by address
+// SphereCollider, CapsuleCollider, MeshCollider and RaycastHit. Vectors cross by address
 // with the layout of Vector3f; hit records are written into the caller's
 // managed record field by field (Runtime/Mono/MonoPhysicsRecords.h). The
 // query calls normalise their direction and answer nothing for one not
@@ -12,6 +12,7 @@
 
 #include "Runtime/Dynamics/BoxCollider.h"
 #include "Runtime/Dynamics/CapsuleCollider.h"
+#include "Runtime/Dynamics/MeshCollider.h"
 #include "Runtime/Dynamics/PhysicMaterial.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Dynamics/SphereCollider.h"
@@ -330,6 +331,49 @@ void set_radius(ScriptingObjectPtr self, float value)
         c->SetRadius(value);
 }
 
+// ---- MeshCollider ----
+
+ScriptingObjectPtr MeshCollider_get_sharedMesh(ScriptingObjectPtr self)
+{
+    MeshCollider* c = Self<MeshCollider>(self);
+    if (c == nullptr)
+        return nullptr;
+    return GetOrCreateScriptingObject(static_cast<Mesh*>(c->GetSharedMesh()));
+}
+
+void MeshCollider_set_sharedMesh(ScriptingObjectPtr self, ScriptingObjectPtr mesh)
+{
+    MeshCollider* c = Self<MeshCollider>(self);
+    if (c == nullptr)
+        return;
+    // The wrapper's ID as it is: a destroyed mesh's no longer resolves.
+    c->SetSharedMesh(PPtr<Mesh>(mesh != nullptr ? GetInstanceIDFromScriptingObject(mesh) : 0));
+}
+
+ScriptingBool MeshCollider_get_convex(ScriptingObjectPtr self)
+{
+    MeshCollider* c = Self<MeshCollider>(self);
+    return c != nullptr && c->GetConvex();
+}
+
+void MeshCollider_set_convex(ScriptingObjectPtr self, ScriptingBool value)
+{
+    if (MeshCollider* c = Self<MeshCollider>(self))
+        c->SetConvex(value != 0);
+}
+
+ScriptingBool MeshCollider_get_smoothSphereCollisions(ScriptingObjectPtr self)
+{
+    MeshCollider* c = Self<MeshCollider>(self);
+    return c != nullptr && c->GetSmoothSphereCollisions();
+}
+
+void MeshCollider_set_smoothSphereCollisions(ScriptingObjectPtr self, ScriptingBool value)
+{
+    if (MeshCollider* c = Self<MeshCollider>(self))
+        c->SetSmoothSphereCollisions(value != 0);
+}
+
 float CapsuleCollider_get_height(ScriptingObjectPtr self)
 {
     CapsuleCollider* c = Self<CapsuleCollider>(self);
@@ -424,12 +468,35 @@ void PhysicMaterial_INTERNAL_set_frictionDirection2(ScriptingObjectPtr self, con
 
 // ---- RaycastHit ----
 
-// Only mesh and terrain colliders have texture coordinates; neither is part
-// of this build, so every hit answers (0, 0).
-void RaycastHit_INTERNAL_CALL_CalculateRaycastTexCoord(Vector2f* output, ScriptingObjectPtr, const Vector2f*,
-                                                       const Vector3f*, int, int)
+// The texture coordinate of a hit on a mesh collider: the triangle's
+// coordinates weighted by the hit's barycentric (u, v). Terrain colliders
+// are not part of this build; every other hit answers (0, 0).
+void RaycastHit_INTERNAL_CALL_CalculateRaycastTexCoord(Vector2f* output, ScriptingObjectPtr col, const Vector2f* uv,
+                                                       const Vector3f*, int face, int index)
 {
     *output = Vector2f(0.0f, 0.0f);
+    Collider* collider = ScriptingObjectToObject<Collider>(col);
+    if (collider == nullptr || collider->GetClassID() != kMeshColliderClassID)
+        return;
+    Mesh* mesh = static_cast<MeshCollider*>(collider)->GetSharedMesh();
+    UInt32 corner[3];
+    if (mesh == nullptr || face < 0 || !mesh->GetTriangleAt(UInt32(face), corner))
+        return;
+    const UInt32 channels = mesh->GetAvailableChannels();
+    int set;
+    if (index == 1 && (channels & kVertexChannelMaskUV1) != 0)
+        set = 1;
+    else if ((channels & kVertexChannelMaskUV0) != 0)
+        set = 0;
+    else
+        return;
+    std::vector<Vector2f> coords(mesh->GetVertexCount());
+    mesh->GetUv(set, coords.data());
+    if (!mesh->HasVertexData() || corner[0] >= coords.size() || corner[1] >= coords.size() ||
+        corner[2] >= coords.size())
+        return;
+    const float u = uv->x, v = uv->y;
+    *output = coords[corner[0]] * (1.0f - u - v) + coords[corner[1]] * u + coords[corner[2]] * v;
 }
 } // namespace
 
@@ -490,6 +557,14 @@ void RegisterPhysicsBindings()
         {"TavroEngine.CapsuleCollider::INTERNAL_set_center", (const void*)&INTERNAL_set_center<CapsuleCollider>},
         {"TavroEngine.CapsuleCollider::get_radius", (const void*)&get_radius<CapsuleCollider>},
         {"TavroEngine.CapsuleCollider::set_radius", (const void*)&set_radius<CapsuleCollider>},
+        {"TavroEngine.MeshCollider::get_sharedMesh", (const void*)&MeshCollider_get_sharedMesh},
+        {"TavroEngine.MeshCollider::set_sharedMesh", (const void*)&MeshCollider_set_sharedMesh},
+        {"TavroEngine.MeshCollider::get_convex", (const void*)&MeshCollider_get_convex},
+        {"TavroEngine.MeshCollider::set_convex", (const void*)&MeshCollider_set_convex},
+        {"TavroEngine.MeshCollider::get_smoothSphereCollisions",
+         (const void*)&MeshCollider_get_smoothSphereCollisions},
+        {"TavroEngine.MeshCollider::set_smoothSphereCollisions",
+         (const void*)&MeshCollider_set_smoothSphereCollisions},
         {"TavroEngine.CapsuleCollider::get_height", (const void*)&CapsuleCollider_get_height},
         {"TavroEngine.CapsuleCollider::set_height", (const void*)&CapsuleCollider_set_height},
         {"TavroEngine.CapsuleCollider::get_direction", (const void*)&CapsuleCollider_get_direction},

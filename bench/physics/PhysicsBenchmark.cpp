@@ -2,11 +2,16 @@
 // closest-hit raycast (layer mask, hit record, collider lookup) against a
 // grid of box colliders, a fixed step with its report pass, and a fixed step
 // of stacked rigid bodies with hinges, each next to the bare Bullet call on
-// an equal world; and the manager's interpolation pass next to a plain copy
-// of the same number of poses.
+// an equal world; the manager's interpolation pass next to a plain copy of
+// the same number of poses; and mesh colliders: cooking a 20,000-triangle
+// mesh (extraction, welding, the kit mesh and its tree) next to Bullet's
+// tree over the same, already welded arrays, and 10,000 rays through the
+// manager against that mesh collider next to Bullet's rayTest on its shape.
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
+#include <limits>
 #include <vector>
 
 #include <btBulletCollisionCommon.h>
@@ -18,6 +23,9 @@
 #include "Runtime/Dynamics/BoxCollider.h"
 #include "Runtime/Dynamics/DynamicsClassRegistration.h"
 #include "Runtime/Dynamics/Joint.h"
+#include "Runtime/Dynamics/MeshCollider.h"
+#include "Runtime/Filters/Mesh/CollisionMeshData.h"
+#include "Runtime/Filters/Mesh/LodMesh.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/Misc/GameObjectUtility.h"
@@ -39,6 +47,7 @@ struct EngineWorld
         Object::RegisterClassCallbacks(kGameObjectClassID, Tavro::GameObject::RegisterClass, nullptr, nullptr,
                                        nullptr);
         Object::RegisterClassCallbacks(kTransformClassID, Tavro::Transform::RegisterClass, nullptr, nullptr, nullptr);
+        Object::RegisterClassCallbacks(kMeshClassID, Mesh::RegisterClass, nullptr, nullptr, nullptr);
         RegisterDynamicsClasses();
         Object::InitializeAllClasses();
         GetMessageHandler().InitializeMessageIdentifiers();
@@ -410,6 +419,173 @@ void BM_PlainPoseCopy500(benchmark::State& state)
             transforms[i]->SetPositionAndRotation(positions[i], rotations[i]);
 }
 BENCHMARK(BM_PlainPoseCopy500);
+
+// ---- mesh colliders ----
+
+// 100 x 100 quads of four vertices each (as a tool exports a faceted grid):
+// 40,000 vertices that weld to 10,201, and 20,000 triangles, gently waved.
+const int kMeshQuads = 100;
+const Vector3f kMeshOrigin(500.0f, 0.0f, 500.0f);
+
+float Wave(int x, int z)
+{
+    return 0.25f * std::sin(float(x) * 0.3f) * std::cos(float(z) * 0.2f);
+}
+
+Mesh& GridMesh()
+{
+    static Mesh* mesh = [] {
+        GetEngineWorld();
+        Mesh* m = Object::Produce<Mesh>();
+        m->Reset();
+        m->OnAwake(kInstantiateOrCreateFromCodeAwakeFromLoad);
+        std::vector<Vector3f> positions;
+        std::vector<UInt32> indices;
+        for (int x = 0; x < kMeshQuads; x++)
+            for (int z = 0; z < kMeshQuads; z++)
+            {
+                const UInt32 first = UInt32(positions.size());
+                const int cx[4] = {x, x, x + 1, x + 1}, cz[4] = {z, z + 1, z + 1, z};
+                for (int k = 0; k < 4; k++)
+                    positions.push_back(Vector3f(float(cx[k]), Wave(cx[k], cz[k]), float(cz[k])));
+                for (UInt32 i : {0u, 1u, 2u, 0u, 2u, 3u})
+                    indices.push_back(first + i);
+            }
+        m->SetVertices(positions.data(), positions.size());
+        m->SetIndices(indices.data(), UInt32(indices.size()), 0, kTopologyTriangles, 0);
+        return m;
+    }();
+    return *mesh;
+}
+
+void BM_CookMeshCollider20k(benchmark::State& state)
+{
+    Mesh& mesh = GridMesh();
+    for (auto _ : state)
+    {
+        PhysicsKit::CollisionMesh* cooked =
+            CreatePhysicsMesh(mesh, false, Matrix4x4f::identity, kNoScaleTransformType);
+        benchmark::DoNotOptimize(cooked);
+        PhysicsKit::SDK::ReleaseTriangleMesh(*cooked);
+    }
+    state.counters["triangles"] = mesh.GetPrimitiveCount();
+}
+BENCHMARK(BM_CookMeshCollider20k)->Unit(benchmark::kMillisecond);
+
+// The welded arrays the cooking ends with, straight into Bullet's tree.
+struct RawGrid
+{
+    std::vector<btVector3> points;
+    std::vector<unsigned short> triangles;
+    RawGrid()
+    {
+        const int side = kMeshQuads + 1;
+        for (int x = 0; x < side; x++)
+            for (int z = 0; z < side; z++)
+                points.push_back(btVector3(float(x), Wave(x, z), float(z)));
+        for (int x = 0; x < kMeshQuads; x++)
+            for (int z = 0; z < kMeshQuads; z++)
+            {
+                unsigned short a = (unsigned short)(x * side + z), b = (unsigned short)(a + 1);
+                unsigned short c = (unsigned short)(b + side), d = (unsigned short)(a + side);
+                for (unsigned short i : {a, b, c, a, c, d})
+                    triangles.push_back(i);
+            }
+    }
+    btTriangleIndexVertexArray* Array()
+    {
+        btIndexedMesh part;
+        part.m_numTriangles = int(triangles.size() / 3);
+        part.m_triangleIndexBase = reinterpret_cast<const unsigned char*>(triangles.data());
+        part.m_triangleIndexStride = 3 * sizeof(unsigned short);
+        part.m_numVertices = int(points.size());
+        part.m_vertexBase = reinterpret_cast<const unsigned char*>(points.data());
+        part.m_vertexStride = sizeof(btVector3);
+        part.m_indexType = PHY_SHORT;
+        btTriangleIndexVertexArray* array = new btTriangleIndexVertexArray();
+        array->addIndexedMesh(part, PHY_SHORT);
+        return array;
+    }
+};
+
+void BM_BulletBvhFromRawArrays20k(benchmark::State& state)
+{
+    RawGrid grid;
+    for (auto _ : state)
+    {
+        btTriangleIndexVertexArray* array = grid.Array();
+        btBvhTriangleMeshShape* shape = new btBvhTriangleMeshShape(array, true, true);
+        benchmark::DoNotOptimize(shape);
+        delete shape;
+        delete array;
+    }
+}
+BENCHMARK(BM_BulletBvhFromRawArrays20k)->Unit(benchmark::kMillisecond);
+
+// 10,000 downward rays over the grid, a few past its edges.
+std::vector<Vector3f> MeshRayOrigins()
+{
+    std::vector<Vector3f> origins;
+    for (int i = 0; i < 10000; i++)
+        origins.push_back(kMeshOrigin + Vector3f(float(i % 100) * 1.03f - 1.0f, 10.0f, float(i / 100) * 1.03f - 1.0f));
+    return origins;
+}
+
+void BM_ManagerRaysAgainstMeshCollider(benchmark::State& state)
+{
+    static MeshCollider* collider = [] {
+        const char* const components[] = {"Transform", nullptr};
+        Tavro::GameObject* go = CreateGameObject("mesh", true, 0, components);
+        go->QueryComponent<Tavro::Transform>()->SetPosition(kMeshOrigin);
+        MeshCollider* c =
+            static_cast<MeshCollider*>(AddComponentChecked(*go, kMeshColliderClassID, nullptr, nullptr));
+        c->SetSharedMesh(PPtr<Mesh>(&GridMesh()));
+        return c;
+    }();
+    PhysicsManager& manager = *GetEngineWorld().manager;
+    std::vector<Vector3f> origins = MeshRayOrigins();
+    size_t hits = 0;
+    for (auto _ : state)
+        for (const Vector3f& origin : origins)
+        {
+            RaycastHit hit;
+            hits += manager.Raycast(origin, Vector3f(0, -1, 0), std::numeric_limits<float>::infinity(), hit, -5);
+            benchmark::DoNotOptimize(hit);
+        }
+    state.counters["hitRate"] = double(hits) / double(state.iterations() * origins.size());
+    benchmark::DoNotOptimize(collider);
+}
+BENCHMARK(BM_ManagerRaysAgainstMeshCollider)->Unit(benchmark::kMillisecond);
+
+void BM_BulletRayTestAgainstMeshShape(benchmark::State& state)
+{
+    static RawGrid grid;
+    static btTriangleIndexVertexArray* array = grid.Array();
+    static btBvhTriangleMeshShape shape(array, true, true);
+    static BareWorld bare;
+    static btCollisionObject* object = [] {
+        btCollisionObject* o = new btCollisionObject();
+        o->setCollisionShape(&shape);
+        o->setWorldTransform(btTransform(btQuaternion::getIdentity(),
+                                         btVector3(kMeshOrigin.x, kMeshOrigin.y, kMeshOrigin.z)));
+        bare.world.addCollisionObject(o);
+        return o;
+    }();
+    std::vector<Vector3f> origins = MeshRayOrigins();
+    size_t hits = 0;
+    for (auto _ : state)
+        for (const Vector3f& origin : origins)
+        {
+            btVector3 from(origin.x, origin.y, origin.z), to(origin.x, origin.y - 40.0f, origin.z);
+            btCollisionWorld::ClosestRayResultCallback result(from, to);
+            bare.world.rayTest(from, to, result);
+            hits += result.hasHit();
+            benchmark::DoNotOptimize(result.m_hitPointWorld);
+        }
+    state.counters["hitRate"] = double(hits) / double(state.iterations() * origins.size());
+    benchmark::DoNotOptimize(object);
+}
+BENCHMARK(BM_BulletRayTestAgainstMeshShape)->Unit(benchmark::kMillisecond);
 } // namespace
 
 BENCHMARK_MAIN();

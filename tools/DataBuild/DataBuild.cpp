@@ -34,6 +34,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Misc/AssetClassRegistration.h"
+#include "Runtime/Dynamics/MeshCollider.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/Player/Player.h"
 #include "Runtime/Misc/Transform.h"
@@ -408,6 +409,8 @@ public:
             return BuildAudioComponent(component, className, go, path, localID);
         if (className == "Camera")
             return BuildCameraComponent(component, go, path, localID);
+        if (className == "MeshCollider")
+            return BuildMeshColliderComponent(component, go, path, localID);
         if (className != "MonoBehaviour")
             return component["class"].Refuse("is not a component class the build knows");
         if (!component["script"].GetInteger(scriptID, error))
@@ -506,6 +509,36 @@ public:
         go.AddComponentInternal(filter);
         filter->SetSharedMesh(PPtr<Mesh>(mesh->second));
         return Persist(filter, path, localID++) ? "" : "cannot place mesh filter";
+    }
+
+    // A mesh collider naming a shared mesh asset: {"class": "MeshCollider",
+    // "mesh": id, "convex": bool (false), "isTrigger": bool (false)}. The
+    // mesh is marked for pre-cooking of the kind the collider uses, so the
+    // level's loading thread cooks it.
+    std::string BuildMeshColliderComponent(const SourceValue& component, Tavro::GameObject& go, const char* path,
+                                           SInt32& localID)
+    {
+        std::string error;
+        SInt32 meshID = 0;
+        bool convex = false, trigger = false;
+        if (!component["mesh"].GetInteger(meshID, error) || !component["convex"].Get(convex, error) ||
+            !component["isTrigger"].Get(trigger, error))
+            return error;
+        auto found = m_Meshes.find(meshID);
+        if (found == m_Meshes.end())
+            return component["mesh"].Refuse("names no shared mesh asset");
+        Mesh* mesh = static_cast<Mesh*>(LookUpObjectInIDMap(found->second));
+        MeshCollider* collider = Object::Produce<MeshCollider>();
+        collider->Reset();
+        go.AddComponentInternal(collider);
+        // Stored as they are: no physics runs while the data is built.
+        collider->SetConvexField(convex);
+        collider->SetIsTriggerField(trigger);
+        collider->SetSharedMeshField(PPtr<Mesh>(mesh));
+        if (mesh != nullptr)
+            mesh->SetMeshUsageFlags(mesh->GetMeshUsageFlags() |
+                                    (convex ? kMeshUsageConvexCollider : kMeshUsageTriangleCollider));
+        return Persist(collider, path, localID++) ? "" : "cannot place mesh collider";
     }
 
     // An audio listener, or an audio source naming a shared clip asset:

@@ -61,7 +61,9 @@ Mesh::Mesh(MemLabelId label, ObjectCreationMode mode) : NamedObject(label, mode)
 Mesh::~Mesh()
 {
     WaitForPendingDraw();
+    // Colliders release their shapes (and private cooked meshes) first.
     SendToUsers(kDidDeleteMesh);
+    m_CollisionData.Cleanup();
     FreeVBO();
     while (!m_Users.empty())
         m_Users.begin()->RemoveFromList();
@@ -873,7 +875,10 @@ void Mesh::SetChannelsDirty(UInt32 channels, bool indicesChanged)
     if (indicesChanged)
         m_IndicesDirty = 1;
     if ((channels & kVertexChannelMaskPosition) != 0 || indicesChanged)
+    {
         m_BoneBindBounds.clear();
+        m_CollisionData.MarkDirty();
+    }
     SendToUsers(kDidModifyMesh);
 }
 
@@ -1011,9 +1016,16 @@ bool Mesh::FillVBO(UInt32 channels, VBO& vbo)
     return true;
 }
 
+// On the loading thread: collision data the mesh's users will need.
+void Mesh::ThreadAwake()
+{
+    m_CollisionData.PrecookFromUsageFlags(*this);
+}
+
 void Mesh::OnAwake(int mode)
 {
     NamedObject::OnAwake(mode);
+    m_CollisionData.OnAwake(mode);
     ClearSkinCaches();
     RefreshVertexLayout();
     if (m_Skin.empty() && IsGfxDevice())

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Runtime/BaseClasses/NamedObject.h"
+#include "Runtime/Filters/Mesh/CollisionMeshData.h"
 #include "Runtime/Filters/Mesh/CompressedMesh.h"
 #include "Runtime/Filters/Mesh/VertexData.h"
 #include "Runtime/Geometry/AABB.h"
@@ -117,6 +118,7 @@ public:
     ~Mesh() override;
 
     void OnAwake(int mode) override;
+    void ThreadAwake() override;
     void Reset() override;
 
     // Queries.
@@ -220,6 +222,9 @@ public:
         m_HasPendingFence = 1;
     }
 
+    // The collision data that mesh colliders and cloth cook from the mesh.
+    CollisionMeshData& GetCollisionMeshData() { return m_CollisionData; }
+
     // Compressed storage (the serialized form's), for the compressor.
     friend class CompressedMesh;
 
@@ -266,6 +271,7 @@ private:
     UInt8 m_IndicesDirty = 1;
     UInt8 m_IsDynamic = 0;
     UInt8 m_ColorsConverted = 0;
+    CollisionMeshData m_CollisionData;
 };
 
 // The quantised storage of a mesh at compression levels 1..3.

@@ -308,4 +308,127 @@ namespace PhysicsApiTests
             }
         }
     }
+
+    [TestGroup("PhysicsApi")]
+    public class MeshColliderTests
+    {
+        List<Object> made;
+
+        [SetUp]
+        public void SetUp()
+        {
+            made = new List<Object>();
+        }
+
+        [TearDown]
+        public void TearDown()
+        {
+            foreach (Object o in made)
+                Object.DestroyImmediate(o);
+        }
+
+        // A unit square in the xz plane facing up: triangle 0 is the x < z
+        // half, triangle 1 the x > z half; its texture coordinates are the
+        // corners' x and z mapped to 0..1.
+        Mesh Square()
+        {
+            var mesh = new Mesh();
+            made.Add(mesh);
+            mesh.vertices = new Vector3[] {
+                new Vector3(-1, 0, -1), new Vector3(-1, 0, 1), new Vector3(1, 0, 1), new Vector3(1, 0, -1)
+            };
+            mesh.uv = new Vector2[] { new Vector2(0, 0), new Vector2(0, 1), new Vector2(1, 1), new Vector2(1, 0) };
+            mesh.triangles = new int[] { 0, 1, 2, 0, 2, 3 };
+            return mesh;
+        }
+
+        MeshCollider Collider(string name, Mesh mesh, Vector3 position, Vector3 scale)
+        {
+            var go = new GameObject(name);
+            made.Add(go);
+            go.transform.position = position;
+            go.transform.localScale = scale;
+            MeshCollider collider = go.AddComponent<MeshCollider>();
+            collider.sharedMesh = mesh;
+            return collider;
+        }
+
+        [Test]
+        public void RaysHitScaledMirroredAndConvexMeshColliders()
+        {
+            Mesh mesh = Square();
+            MeshCollider scaled = Collider("scaled", mesh, new Vector3(0, 0, 0), new Vector3(3, 1, 3));
+            MeshCollider mirrored = Collider("mirrored", mesh, new Vector3(10, 0, 0), new Vector3(-1, 1, 1));
+            MeshCollider hull = Collider("convex", mesh, new Vector3(20, 0, 0), Vector3.one);
+            hull.convex = true;
+            Assert.IsTrue(hull.convex);
+            Assert.AreEqual(mesh, scaled.sharedMesh);
+            Assert.AreEqual(mesh, mirrored.meshAlias);
+
+            RaycastHit hit;
+            // Past the unscaled square's edge, inside the scaled one.
+            Assert.IsTrue(Physics.Raycast(new Vector3(2.5f, 5, 0.5f), Vector3.down, out hit));
+            Assert.AreEqual(scaled, hit.collider);
+            Assert.AreNear(0.0f, hit.point.y, 1e-4f);
+            Assert.AreNear(5.0f, hit.distance, 1e-4f);
+            Assert.AreNear(1.0f, hit.normal.y, 1e-4f);
+            Assert.AreEqual(1, hit.triangleIndex);
+            // Mesh (0.833, 0.167) of the x > z half: its texture coordinate.
+            Vector2 uv = hit.textureCoord;
+            Assert.AreNear(2.5f / 6 + 0.5f, uv.x, 1e-4f);
+            Assert.AreNear(0.5f / 6 + 0.5f, uv.y, 1e-4f);
+            Assert.IsFalse(Physics.Raycast(new Vector3(3.5f, 5, 0), Vector3.down, out hit, 100, 1));
+
+            // Mirrored in x: world x 10.5 is mesh x -0.5, the x < z half at z 0.
+            Assert.IsTrue(Physics.Raycast(new Vector3(10.5f, 5, 0.25f), Vector3.down, out hit));
+            Assert.AreEqual(mirrored, hit.collider);
+            Assert.AreEqual(0, hit.triangleIndex);
+            Assert.AreNear(1.0f, hit.normal.y, 1e-4f, "mirrored triangles are turned to face up again");
+            uv = hit.textureCoord;
+            Assert.AreNear(0.25f, uv.x, 1e-4f);
+            Assert.AreNear(0.625f, uv.y, 1e-4f);
+            // Triangle surfaces are one-sided for rays: from below, mirrored or
+            // not, a ray passes their backs.
+            Assert.IsFalse(Physics.Raycast(new Vector3(10.5f, -5, 0.25f), Vector3.up, out hit));
+            Assert.IsFalse(Physics.Raycast(new Vector3(2.5f, -5, 0.5f), Vector3.up, out hit));
+
+            Assert.IsTrue(Physics.Raycast(new Vector3(20.5f, 5, -0.5f), Vector3.down, out hit));
+            Assert.AreEqual(hull, hit.collider);
+            Assert.AreNear(0.0f, hit.point.y, 0.02f);
+            Assert.IsFalse(Physics.Raycast(new Vector3(21.5f, 5, 0), Vector3.down, out hit));
+
+            // Without a mesh there is nothing to hit.
+            scaled.sharedMesh = null;
+            Assert.IsNull(scaled.sharedMesh);
+            Assert.IsFalse(Physics.Raycast(new Vector3(2.5f, 5, 0.5f), Vector3.down, out hit));
+        }
+
+        [Test]
+        public void MembersOfADestroyedColliderRaise()
+        {
+            MeshCollider collider = Collider("gone", Square(), Vector3.zero, Vector3.one);
+            Object.DestroyImmediate(collider);
+            Assert.Throws<NullReferenceException>(() => { bool c = collider.convex; });
+            Assert.Throws<NullReferenceException>(() => collider.sharedMesh = null);
+            Assert.Throws<NullReferenceException>(() => collider.smoothSphereCollisions = true);
+        }
+
+        [Test]
+        public void APlanePrimitiveGetsAMeshColliderOnItsMesh()
+        {
+            GameObject plane = GameObject.CreatePrimitive(PrimitiveType.Plane);
+            made.Add(plane);
+            MeshCollider collider = plane.GetComponent<MeshCollider>();
+            Assert.IsNotNull(collider);
+            Mesh mesh = plane.GetComponent<MeshFilter>().sharedMesh;
+            Assert.IsNotNull(mesh);
+            Assert.AreEqual(mesh, collider.sharedMesh);
+            Assert.IsFalse(collider.convex);
+            plane.transform.position = new Vector3(0, -3, 40);
+            RaycastHit hit;
+            Assert.IsTrue(Physics.Raycast(new Vector3(0.5f, 10, 40.5f), Vector3.down, out hit));
+            Assert.AreEqual(collider, hit.collider);
+            Assert.AreNear(-3.0f, hit.point.y, 1e-3f);
+        }
+    }
 }

@@ -653,6 +653,52 @@ TEST_F(DataBuildSources, ASuccessfulBuildReplacesThePreviousOne)
     EXPECT_EQ(3, (*root)["fields"]["m_Layer"]) << root->dump(2);
 }
 
+TEST_F(DataBuildSources, MeshCollidersMarkTheirMeshesForPrecooking)
+{
+    struct Case
+    {
+        const char* collider;
+        int usage;
+        bool convex;
+    };
+    const Case cases[] = {
+        {R"({"class": "MeshCollider", "mesh": 2})", 4, false},
+        {R"({"class": "MeshCollider", "mesh": 2, "convex": true, "isTrigger": true})", 2, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.collider);
+        json sources = GoodSources();
+        sources["sharedAssets"].push_back(json::parse(R"({"id": 2, "class": "Mesh", "name": "Floor",
+            "vertices": [[0, 0, 0], [1, 0, 0], [1, 0, 1], [0, 0, 1]],
+            "submeshes": [{"topology": 0, "indices": [0, 2, 1, 0, 3, 2]}]})"));
+        sources["level"][1]["components"] = json::array({json::parse(c.collider)});
+        ToolRun run = Build(sources.dump());
+        ASSERT_EQ(0, run.exitCode) << run.err;
+
+        run = Run({"--dump", JoinPath(m_Out, "sharedassets0.assets")});
+        ASSERT_EQ(0, run.exitCode) << run.err;
+        json shared = json::parse(run.out);
+        const json* mesh = FindObjectOfClass(shared, "Mesh");
+        ASSERT_NE(nullptr, mesh);
+        EXPECT_EQ(c.usage, (*mesh)["fields"]["m_MeshUsageFlags"]) << mesh->dump(2);
+
+        run = Run({"--dump", JoinPath(m_Out, "mainData")});
+        ASSERT_EQ(0, run.exitCode) << run.err;
+        json level = json::parse(run.out);
+        const json* collider = FindObjectOfClass(level, "MeshCollider");
+        ASSERT_NE(nullptr, collider) << level.dump(2);
+        EXPECT_EQ(c.convex, (*collider)["fields"]["m_Convex"]) << collider->dump(2);
+        EXPECT_EQ(c.convex, (*collider)["fields"]["m_IsTrigger"]);
+        EXPECT_FALSE((*collider)["fields"]["m_Mesh"].is_null());
+    }
+    json sources = GoodSources();
+    sources["level"][1]["components"] = json::parse(R"([{"class": "MeshCollider", "mesh": 9}])");
+    ToolRun run = Build(sources.dump());
+    EXPECT_NE(0, run.exitCode);
+    EXPECT_NE(std::string::npos, run.err.find("names no shared mesh asset")) << run.err;
+}
+
 TEST_F(DataBuildSources, MeshAssetsAndMeshComponentsBuild)
 {
     json sources = GoodSources();
