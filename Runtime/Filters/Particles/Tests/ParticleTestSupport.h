@@ -41,6 +41,7 @@ protected:
         RegisterMeshClasses();
         RegisterDynamicsClasses();
         RegisterParticlesClasses();
+        RegisterTestClasses();
         Object::InitializeAllClasses();
         GetMessageHandler().InitializeMessageIdentifiers();
         Object::CallInitializeClassCallbacks();
@@ -57,6 +58,9 @@ protected:
         SetContextManager(ManagerContext::kPhysicsManager, m_Physics);
         m_Physics->OnAwake(0);
     }
+
+    // Test components, registered with the engine's classes.
+    virtual void RegisterTestClasses() {}
 
     void TearDown() override
     {
