@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "Runtime/Camera/RendererScene.h"
+#include "Runtime/Filters/AABBUtility.h"
+#include "Runtime/Filters/Mesh/LodMesh.h"
 #include "Runtime/Filters/Particles/Tests/ParticleTestSupport.h"
 #include "Runtime/GfxDevice/Recording/GfxDeviceRecording.h"
 
@@ -206,4 +208,52 @@ TEST_F(RendererTest, TheRendererIsInTheSceneExactlyWhileItsEmitterHasParticles)
     emitter->Update(0.1f);
     FlushPendingRendererUpdates();
     EXPECT_FALSE(renderer->IsInScene());
+}
+
+TEST_F(RendererTest, GameObjectBoxesComeFromADrawableRendererElseTheMesh)
+{
+    Mesh* mesh = Object::Produce<Mesh>();
+    mesh->Reset();
+    const Vector3f vertices[2] = {Vector3f(-1, -1, -1), Vector3f(1, 1, 1)};
+    mesh->SetVertices(vertices, 2);
+    mesh->RecalculateBounds();
+
+    // A particle renderer without particles cannot draw: the mesh counts.
+    GameObject* go = Make("boxed", {"MeshFilter", "EllipsoidParticleEmitter", "ParticleRenderer"}, Vector3f(5, 0, 0));
+    Get<ParticleEmitter>(go)->SetEmit(false);
+    Get<MeshFilter>(go)->SetSharedMesh(PPtr<Mesh>(mesh));
+    go->QueryComponent<Transform>()->SetLocalScale(Vector3f(2, 2, 2));
+    AABB world, local;
+    ASSERT_TRUE(CalculateWorldAABB(*go, world));
+    EXPECT_EQ(Vector3f(5, 0, 0), world.m_Center);
+    EXPECT_EQ(Vector3f(2, 2, 2), world.m_Extent) << "the world box grows with the scale";
+    ASSERT_TRUE(CalculateLocalAABB(*go, local));
+    EXPECT_EQ(Vector3f(1, 1, 1), local.m_Extent) << "the local box does not";
+
+    // With particles the renderer's box is used, in both spaces.
+    ParticleEmitter* emitter = Get<ParticleEmitter>(go);
+    emitter->SetMaxSize(0);
+    emitter->EmitOne(Vector3f(5, 0, 0), Vector3f(), 0, 5, ColorRGBA32(), 0, 0);
+    emitter->EmitOne(Vector3f(9, 0, 0), Vector3f(), 0, 5, ColorRGBA32(), 0, 0);
+    emitter->Update(0.1f);
+    FlushPendingRendererUpdates();
+    ASSERT_TRUE(CalculateWorldAABBOrZero(world, *go));
+    EXPECT_EQ(Vector3f(7, 0, 0), world.m_Center);
+    EXPECT_EQ(Vector3f(2, 0, 0), world.m_Extent);
+    ASSERT_TRUE(CalculateLocalAABB(*go, local));
+    // The particle renderer's local box is relative to position and
+    // rotation only; the drawing matrix's scale is undone again.
+    EXPECT_NEAR(2.0f, local.m_Center.x, 1e-5f);
+
+    // An inactive object falls through to its mesh; nothing gives the zero box.
+    go->Deactivate(kNormalDeactivate);
+    ASSERT_TRUE(CalculateWorldAABB(*go, world));
+    EXPECT_EQ(Vector3f(2, 2, 2), world.m_Extent);
+    GameObject* empty = Make("empty", {});
+    world = AABB(Vector3f(1, 1, 1), Vector3f(1, 1, 1));
+    EXPECT_FALSE(CalculateWorldAABBOrZero(world, *empty));
+    EXPECT_EQ(AABB(Vector3f(0, 0, 0), Vector3f(0, 0, 0)), world);
+    EXPECT_FALSE(CalculateLocalAABB(*empty, local));
+    DestroyObjectImmediate(go, true);
+    DeleteObject(mesh);
 }
