@@ -14,6 +14,7 @@
 #include "Runtime/ExportGenerated/EngineScriptingHost.h"
 #include "Runtime/ExportGenerated/Graphics/GraphicsBindingsAreas.h"
 #include "Runtime/ExportGenerated/Graphics/GraphicsPassState.h"
+#include "Runtime/ExportGenerated/Particles/ParticleBindingsAreas.h"
 #include "Runtime/GfxDevice/DeviceCaps.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/ScreenManager.h"
@@ -169,6 +170,7 @@ void InstallEngineServices()
         SetCameraScriptingHooks(&gTerrainCulling);
         // The rendering API's areas above the script host.
         RegisterGraphicsInternalCalls();
+        RegisterParticlesInternalCalls();
         SetScriptFilterGetter(GetMonoBehaviourAudioFilter);
         AudioClip::SetScriptClipReader(ReadMonoScriptClip);
     }

@@ -20,6 +20,7 @@
 
 #include "Runtime/Animation/AnimationClassRegistration.h"
 #include "Runtime/Audio/AudioClassRegistration.h"
+#include "Runtime/Filters/Particles/ParticlesClassRegistration.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
@@ -144,6 +145,7 @@ int main(int argc, char** argv)
     AddClassRegistrationArea(RegisterAnimationClasses);
     AddClassRegistrationArea(RegisterDynamicsClasses);
     AddClassRegistrationArea(RegisterAudioClasses);
+    AddClassRegistrationArea(RegisterParticlesClasses);
     // Textures, meshes and their renderers, shaders and materials.
     AddClassRegistrationArea(RegisterGraphicsClasses);
     AddClassRegistrationArea(RegisterMeshClasses);
