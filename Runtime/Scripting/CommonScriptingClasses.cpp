@@ -186,4 +186,12 @@ void InitCommonScriptingClasses(CommonScriptingClasses& classes, MonoManager& ma
         }
         memcpy((char*)&classes + slot.offset, &value, sizeof(value));
     }
+    // Particle arrays cross the boundary as the bytes of the native 60-byte
+    // record: a managed struct of another size is reported and not used.
+    if (classes.particle != nullptr && GetScriptingValueClassSize(classes.particle) != kScriptParticleRecordSize)
+    {
+        ErrorString(FormatToString("TavroEngine.Particle is %d bytes; the engine's particle record is %d",
+                                   GetScriptingValueClassSize(classes.particle), kScriptParticleRecordSize));
+        classes.particle = nullptr;
+    }
 }

@@ -8,6 +8,9 @@
 
 class MonoManager;
 
+// The size of TavroEngine.Particle, which matches the engine's record.
+const int kScriptParticleRecordSize = 60;
+
 struct CommonScriptingClasses
 {
     ScriptingClassPtr monoBehaviour; // 0
@@ -22,7 +25,7 @@ struct CommonScriptingClasses
     ScriptingClassPtr matrix4x4; // 9
     ScriptingClassPtr bounds; // 10
     ScriptingClassPtr resolution; // 11
-    ScriptingClassPtr particle; // 12
+    ScriptingClassPtr particle; // 12; null unless kScriptParticleRecordSize bytes
     ScriptingClassPtr color; // 13
     ScriptingClassPtr color32; // 14
     ScriptingClassPtr raycastHit; // 15

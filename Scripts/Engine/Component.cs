@@ -69,6 +69,13 @@ namespace TavroEngine
             get;
         }
 
+        /// The first legacy particle emitter (any kind) on the game object, or null.
+        public extern ParticleEmitter particleEmitter
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
+        }
+
         public extern bool active
         {
             [MethodImpl(MethodImplOptions.InternalCall)]

@@ -45,6 +45,9 @@
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioListener.h"
+#include "Runtime/Filters/Particles/EllipsoidParticleEmitter.h"
+#include "Runtime/Filters/Particles/ParticleAnimator.h"
+#include "Runtime/Filters/Particles/ParticleRenderer.h"
 #include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Graphics/CubemapTexture.h"
 #include "Runtime/Graphics/Texture2D.h"
@@ -411,6 +414,9 @@ public:
             return BuildCameraComponent(component, go, path, localID);
         if (className == "MeshCollider")
             return BuildMeshColliderComponent(component, go, path, localID);
+        if (className == "EllipsoidParticleEmitter" || className == "ParticleAnimator" ||
+            className == "ParticleRenderer")
+            return BuildParticleComponent(component, className, go, path, localID);
         if (className != "MonoBehaviour")
             return component["class"].Refuse("is not a component class the build knows");
         if (!component["script"].GetInteger(scriptID, error))
@@ -437,6 +443,112 @@ public:
         if (!component["fields"].IsMissing())
             m_ScriptFields[path][localID - 1] = fields;
         return "";
+    }
+
+    // Three numbers, when the source gives the key.
+    static bool GetVector(const SourceValue& source, Vector3f& out, std::string& error)
+    {
+        if (source.IsMissing())
+            return true;
+        if (!source.Json().is_array() || source.Size() != 3)
+        {
+            error = source.Refuse("is not a list of three numbers");
+            return false;
+        }
+        return source[0].Get(out.x, error) && source[1].Get(out.y, error) && source[2].Get(out.z, error);
+    }
+
+    // The legacy particle components with the settings the source gives:
+    // {"class": "EllipsoidParticleEmitter", "emit", "oneShot", "useWorldSpace",
+    //  "minSize", "maxSize", "minEnergy", "maxEnergy", "minEmission",
+    //  "maxEmission", "ellipsoid", "localVelocity", "worldVelocity",
+    //  "rndVelocity"}, {"class": "ParticleAnimator", "force", "damping",
+    //  "sizeGrow", "autodestruct"}, {"class": "ParticleRenderer",
+    //  "renderMode", "lengthScale", "maxParticleSize"}; the others keep their
+    //  defaults.
+    std::string BuildParticleComponent(const SourceValue& component, const std::string& className,
+                                       Tavro::GameObject& go, const char* path, SInt32& localID)
+    {
+        std::string error;
+        Object* made = nullptr;
+        if (className == "EllipsoidParticleEmitter")
+        {
+            Tavro::EllipsoidParticleEmitter* emitter = Object::Produce<Tavro::EllipsoidParticleEmitter>();
+            made = emitter;
+            emitter->Reset();
+            bool emit = emitter->IsEmitting(), oneShot = emitter->GetOneShot(), world = emitter->GetUseWorldSpace();
+            float minSize = emitter->GetMinSize(), maxSize = emitter->GetMaxSize();
+            float minEnergy = emitter->GetMinEnergy(), maxEnergy = emitter->GetMaxEnergy();
+            float minEmission = emitter->GetMinEmission(), maxEmission = emitter->GetMaxEmission();
+            Vector3f ellipsoid = emitter->GetEllipsoid(), local = emitter->GetLocalVelocity();
+            Vector3f worldVelocity = emitter->GetWorldVelocity(), random = emitter->GetRndVelocity();
+            if (!component["emit"].Get(emit, error) || !component["oneShot"].Get(oneShot, error) ||
+                !component["useWorldSpace"].Get(world, error) || !component["minSize"].Get(minSize, error) ||
+                !component["maxSize"].Get(maxSize, error) || !component["minEnergy"].Get(minEnergy, error) ||
+                !component["maxEnergy"].Get(maxEnergy, error) || !component["minEmission"].Get(minEmission, error) ||
+                !component["maxEmission"].Get(maxEmission, error) ||
+                !GetVector(component["ellipsoid"], ellipsoid, error) ||
+                !GetVector(component["localVelocity"], local, error) ||
+                !GetVector(component["worldVelocity"], worldVelocity, error) ||
+                !GetVector(component["rndVelocity"], random, error))
+            {
+                Object::DestroyAndFree(made);
+                return error;
+            }
+            emitter->SetEmit(emit);
+            emitter->SetOneShot(oneShot);
+            emitter->SetUseWorldSpace(world);
+            emitter->SetMinSize(minSize);
+            emitter->SetMaxSize(maxSize);
+            emitter->SetMinEnergy(minEnergy);
+            emitter->SetMaxEnergy(maxEnergy);
+            emitter->SetMinEmission(minEmission);
+            emitter->SetMaxEmission(maxEmission);
+            emitter->SetEllipsoid(ellipsoid);
+            emitter->SetLocalVelocity(local);
+            emitter->SetWorldVelocity(worldVelocity);
+            emitter->SetRndVelocity(random);
+        }
+        else if (className == "ParticleAnimator")
+        {
+            Tavro::ParticleAnimator* animator = Object::Produce<Tavro::ParticleAnimator>();
+            made = animator;
+            animator->Reset();
+            Vector3f force = animator->GetForce();
+            float damping = animator->GetDamping(), sizeGrow = animator->GetSizeGrow();
+            bool autodestruct = animator->GetAutodestruct();
+            if (!GetVector(component["force"], force, error) || !component["damping"].Get(damping, error) ||
+                !component["sizeGrow"].Get(sizeGrow, error) || !component["autodestruct"].Get(autodestruct, error))
+            {
+                Object::DestroyAndFree(made);
+                return error;
+            }
+            animator->SetForce(force);
+            animator->SetDamping(damping);
+            animator->SetSizeGrow(sizeGrow);
+            animator->SetAutodestruct(autodestruct);
+        }
+        else
+        {
+            Tavro::ParticleRenderer* renderer = Object::Produce<Tavro::ParticleRenderer>();
+            made = renderer;
+            renderer->Reset();
+            renderer->SetMaterialCount(1);
+            int mode = renderer->GetRenderMode();
+            float lengthScale = renderer->GetLengthScale(), maxSize = renderer->GetMaxParticleSize();
+            if (!component["renderMode"].GetInteger(mode, error, 0, 5) ||
+                !component["lengthScale"].Get(lengthScale, error) ||
+                !component["maxParticleSize"].Get(maxSize, error))
+            {
+                Object::DestroyAndFree(made);
+                return error;
+            }
+            renderer->SetRenderMode(mode);
+            renderer->SetLengthScale(lengthScale);
+            renderer->SetMaxParticleSize(maxSize);
+        }
+        go.AddComponentInternal(static_cast<Tavro::Component*>(made));
+        return Persist(made, path, localID++) ? "" : "cannot place " + className;
     }
 
     // A camera with the viewing settings the source gives; the others keep

@@ -10,6 +10,7 @@
 #include "Runtime/ExportGenerated/GraphicsBindingsSupport.h"
 #include "Runtime/ExportGenerated/InternalCallRegistration.h"
 #include "Runtime/ExportGenerated/NativePointerField.h"
+#include "Runtime/Filters/AABBUtility.h"
 #include "Runtime/Filters/Mesh/MeshRenderer.h"
 #include "Runtime/Filters/Renderer.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -18,6 +19,7 @@
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Utilities/Word.h"
 
+using Tavro::CalculateWorldAABBOrZero;
 using Tavro::Renderer;
 using Tavro::Transform;
 
@@ -166,9 +168,10 @@ ScriptingArrayPtr Renderer_get_materials(ScriptingObjectPtr self)
 AABB Renderer_get_bounds(ScriptingObjectPtr self)
 {
     Renderer* renderer = Self(self);
-    if (renderer == nullptr)
-        return AABB(Vector3f(0, 0, 0), Vector3f(0, 0, 0));
-    return renderer->GetWorldAABB();
+    AABB box(Vector3f(0, 0, 0), Vector3f(0, 0, 0));
+    if (renderer != nullptr && renderer->GetGameObjectPtr() != nullptr)
+        CalculateWorldAABBOrZero(box, renderer->GetGameObject());
+    return box;
 }
 
 ScriptingBool Renderer_get_isVisible(ScriptingObjectPtr self)

@@ -44,6 +44,13 @@ void RendererMeshDeleted(void* receiver, int, MessageData&) { static_cast<MeshRe
 void RendererMeshChanged(void* receiver, int, MessageData&) { static_cast<MeshRenderer*>(receiver)->OnMeshChanged(); }
 } // namespace
 
+static MeshFilterMeshListener* gMeshFilterMeshListener = nullptr;
+
+void SetMeshFilterMeshListener(MeshFilterMeshListener* listener)
+{
+    gMeshFilterMeshListener = listener;
+}
+
 MeshFilter::MeshFilter(MemLabelId label, ObjectCreationMode mode) : Component(label, mode) {}
 
 void MeshFilter::InitializeClass()
@@ -71,6 +78,8 @@ void MeshFilter::AssignMeshToRenderers()
     MeshRenderer* renderer = static_cast<MeshRenderer*>(go->FindComponentOfExactClass(kMeshRendererClassID));
     if (renderer != nullptr && renderer->GetSharedMesh() != m_Mesh)
         renderer->SetSharedMesh(m_Mesh);
+    if (gMeshFilterMeshListener != nullptr)
+        gMeshFilterMeshListener(*go, m_Mesh);
 }
 
 Mesh* MeshFilter::GetOwnedMesh()

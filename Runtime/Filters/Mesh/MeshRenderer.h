@@ -14,6 +14,11 @@ struct BatchInstanceData;
 namespace Tavro
 {
 
+// Told of every mesh a filter hands to its game object's renderer, so that
+// components above this layer (the mesh particle emitter) take it too.
+typedef void MeshFilterMeshListener(GameObject& gameObject, PPtr<Mesh> mesh);
+void SetMeshFilterMeshListener(MeshFilterMeshListener* listener);
+
 class MeshFilter : public Component
 {
     REGISTER_DERIVED_CLASS(MeshFilter, Component)

@@ -17,6 +17,7 @@
 #include "Runtime/ExportGenerated/EngineScriptingHost.h"
 #include "Runtime/ExportGenerated/Graphics/GraphicsBindingsAreas.h"
 #include "Runtime/ExportGenerated/Graphics/GraphicsPassState.h"
+#include "Runtime/ExportGenerated/Particles/ParticleBindingsAreas.h"
 #include "Runtime/GfxDevice/DeviceCaps.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/ScreenManager.h"
@@ -179,6 +180,7 @@ void InstallEngineServices()
         // The rendering API's areas above the script host.
         RegisterGraphicsInternalCalls();
         RegisterGUIRenderingInternalCalls();
+        RegisterParticlesInternalCalls();
         SetScriptFilterGetter(GetMonoBehaviourAudioFilter);
         AudioClip::SetScriptClipReader(ReadMonoScriptClip);
     }

@@ -13,6 +13,7 @@
 #include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Filters/Renderer.h"
+#include "Runtime/Filters/Particles/ParticleEmitter.h"
 #include "Runtime/Graphics/BaseVideoTexture.h"
 #include "Runtime/Graphics/LightmapSettings.h"
 #include "Runtime/Input/TimeManager.h"
@@ -345,6 +346,9 @@ void FinishLevelLoad(const std::string& path, AwakeQueue& queue)
     if (IsGfxDevice())
         GetGfxDevice().InvalidateState();
     CollectGarbageOfScripts();
+    // The level's legacy emitters take their first step before anything draws.
+    Tavro::ParticleEmitter::UpdateAllParticleEmitters();
+    FlushPendingRendererUpdates();
     GetDelayedCallManager().Update(kDelayedCallLevelLoaded);
     // The level's quality settings take effect, without touching the
     // screen's resolution.

@@ -14,6 +14,7 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Animation/AnimationClassRegistration.h"
 #include "Runtime/Audio/AudioClassRegistration.h"
+#include "Runtime/Filters/Particles/ParticlesClassRegistration.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/BaseClasses/Cursor.h"
 #include "Runtime/Dynamics/DynamicsClassRegistration.h"
@@ -214,6 +215,7 @@ bool InitializeEngine()
     AddClassRegistrationArea(RegisterAnimationClasses);
     AddClassRegistrationArea(RegisterDynamicsClasses);
     AddClassRegistrationArea(RegisterAudioClasses);
+    AddClassRegistrationArea(RegisterParticlesClasses);
     RegisterAllClasses();
     Object::InitializeAllClasses();
     GetMessageHandler().InitializeMessageIdentifiers();

@@ -1,6 +1,7 @@
 #include "Runtime/Misc/Player/PlayerLoop.h"
 
 #include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Filters/Particles/ParticleEmitter.h"
 
 #include <chrono>
 #include <cmath>
@@ -235,6 +236,7 @@ bool PlayerLoop(bool hostRenders, bool performRendering, PlayerFrameCallback* fr
     // and the kit's own update.
     if (AudioManager* audio = GetAudioManagerPtr())
         audio->Update();
+    Tavro::ParticleEmitter::UpdateAllParticleEmitters();
 
     if (performRendering && IsGfxDevice() && GetGfxDevice().IsDeviceUsable())
     {

@@ -1,3 +1,5 @@
+#include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Filters/Particles/ParticleEmitter.h"
 #include "Runtime/Mono/TestHost/BehaviourHostProbes.h"
 
 #include "Runtime/Dynamics/PhysicsManager.h"
@@ -72,6 +74,8 @@ void RunFrames(int count, float seconds)
         calls.Update(kDelayedCallFramePass);
         Tavro::GetLateBehaviourManager().Update();
         calls.Update(kDelayedCallFramePass);
+        Tavro::ParticleEmitter::UpdateAllParticleEmitters();
+        FlushPendingRendererUpdates();
         time.DidRenderFrame();
         calls.Update(kDelayedCallEndOfFrame);
         ProcessPendingCoroutineReleases();

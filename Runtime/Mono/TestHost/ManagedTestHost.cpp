@@ -28,6 +28,7 @@
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Misc/QualitySettings.h"
+#include "Runtime/Filters/Particles/ParticlesClassRegistration.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
@@ -174,6 +175,7 @@ int main(int argc, char** argv)
                                        PlayerSettings::InitializeClass, PlayerSettings::PostInitializeClass, nullptr);
     });
     AddClassRegistrationArea(RegisterAudioClasses);
+    AddClassRegistrationArea(RegisterParticlesClasses);
     // Textures, meshes and their renderers, shaders and materials.
     AddClassRegistrationArea(RegisterGraphicsClasses);
     AddClassRegistrationArea(RegisterMeshClasses);

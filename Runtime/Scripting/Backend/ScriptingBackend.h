@@ -97,6 +97,8 @@ ScriptingObjectPtr BoxScriptingValue(ScriptingClassPtr klass, const void* value)
 ScriptingFieldPtr GetScriptingField(ScriptingClassPtr klass, const char* name);
 // Byte offset of an instance field from the start of the object.
 int GetScriptingFieldOffset(ScriptingFieldPtr field);
+// Bytes of a value type's instance data (no object header).
+int GetScriptingValueClassSize(ScriptingClassPtr klass);
 // Copies the field's value (for a reference field, the reference) to out.
 void GetScriptingFieldValue(ScriptingObjectPtr object, ScriptingFieldPtr field, void* out);
 // Stores a value-type field (pointer-sized native handles included) from a

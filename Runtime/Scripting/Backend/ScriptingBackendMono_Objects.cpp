@@ -34,6 +34,11 @@ int GetScriptingFieldOffset(ScriptingFieldPtr field)
     return int(mono_field_get_offset(field));
 }
 
+int GetScriptingValueClassSize(ScriptingClassPtr klass)
+{
+    return klass != nullptr ? int(mono_class_value_size(klass, nullptr)) : 0;
+}
+
 void GetScriptingFieldValue(ScriptingObjectPtr object, ScriptingFieldPtr field, void* out)
 {
     mono_field_get_value(object, field, out);

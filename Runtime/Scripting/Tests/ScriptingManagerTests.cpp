@@ -101,6 +101,9 @@ TEST(ScriptingManager, MissingCommonEntriesAreReportedOnlyForRequiredKinds)
     EXPECT_NE(nullptr, classes.animationCurve);
     EXPECT_NE(nullptr, classes.keyframe);
     EXPECT_NE(nullptr, classes.animationEvent);
+    // The particle record is found and has the engine's 60 bytes.
+    EXPECT_EQ(0, CountOf(text, "TavroEngine.Particle")) << text;
+    EXPECT_NE(nullptr, classes.particle);
     EXPECT_EQ(0, CountOf(text, "RaycastHit")) << "optional engine classes are not reported";
     EXPECT_EQ(0, CountOf(text, "CullAllTerrains")) << "optional methods are not reported";
     EXPECT_EQ(0, CountOf(text, "GameCenter"));

@@ -1,0 +1,12 @@
+#include "Runtime/ExportGenerated/Particles/ParticleBindingsAreas.h"
+
+void RegisterParticlesInternalCalls()
+{
+    static bool registered = false;
+    if (registered)
+        return;
+    registered = true;
+    RegisterParticleEmitterBindings();
+    RegisterParticleAnimatorBindings();
+    RegisterParticleRendererBindings();
+}

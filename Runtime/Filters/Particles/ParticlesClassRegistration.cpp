@@ -1,0 +1,36 @@
+#include "Runtime/Filters/Particles/ParticlesClassRegistration.h"
+
+#include "Runtime/Filters/Particles/EllipsoidParticleEmitter.h"
+#include "Runtime/Filters/Particles/MeshParticleEmitter.h"
+#include "Runtime/Filters/Particles/ParticleAnimator.h"
+#include "Runtime/Filters/Particles/ParticleRenderer.h"
+#include "Runtime/Filters/Particles/WorldParticleCollider.h"
+
+namespace
+{
+void CleanupParticleRenderer()
+{
+    Tavro::ReleaseParticleSortBuffer();
+}
+void CleanupParticleEmitter()
+{
+    Tavro::GetLegacyEmitterList().clear();
+}
+} // namespace
+
+void RegisterParticlesClasses()
+{
+    using namespace Tavro;
+    Object::RegisterClassCallbacks(kParticleEmitterClassID, ParticleEmitter::RegisterClass, nullptr, nullptr,
+                                   CleanupParticleEmitter);
+    Object::RegisterClassCallbacks(kEllipsoidParticleEmitterClassID, EllipsoidParticleEmitter::RegisterClass, nullptr,
+                                   nullptr, nullptr);
+    Object::RegisterClassCallbacks(kMeshParticleEmitterClassID, MeshParticleEmitter::RegisterClass,
+                                   MeshParticleEmitter::InitializeClass, nullptr, nullptr);
+    Object::RegisterClassCallbacks(kParticleAnimatorClassID, ParticleAnimator::RegisterClass, nullptr, nullptr,
+                                   nullptr);
+    Object::RegisterClassCallbacks(kWorldParticleColliderClassID, WorldParticleCollider::RegisterClass, nullptr,
+                                   nullptr, nullptr);
+    Object::RegisterClassCallbacks(kParticleRendererClassID, ParticleRenderer::RegisterClass, nullptr, nullptr,
+                                   CleanupParticleRenderer);
+}
