@@ -33,8 +33,7 @@ AABB ZeroBox()
 
 double CurrentGlobalTime()
 {
-    TimeManager* time = GetTimeManagerPtr();
-    return time != nullptr ? time->GetCurTime() : 0.0;
+    return GetTimeManager().GetCurTime();
 }
 } // namespace
 

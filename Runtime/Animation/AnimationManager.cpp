@@ -27,11 +27,9 @@ AnimationManager::~AnimationManager()
 
 void AnimationManager::Update()
 {
-    TimeManager* time = GetTimeManagerPtr();
-    if (time == nullptr)
-        return;
-    const double now = time->GetCurTime();
-    List& list = time->IsInsideFixedStep() ? m_FixedList : m_FrameList;
+    TimeManager& time = GetTimeManager();
+    const double now = time.GetCurTime();
+    List& list = time.IsInsideFixedStep() ? m_FixedList : m_FrameList;
     List pending;
     pending.swap(list);
     while (!pending.empty())

@@ -16,8 +16,7 @@ AnimationState::WrapperRelease* gWrapperRelease = nullptr;
 
 double CurrentGlobalTime()
 {
-    TimeManager* time = GetTimeManagerPtr();
-    return time != nullptr ? time->GetCurTime() : 0.0;
+    return GetTimeManager().GetCurTime();
 }
 
 int SignOf(float value)

@@ -17,8 +17,7 @@ const char* kQueuedCloneSuffix = " - Queued Clone";
 
 double CurrentGlobalTime()
 {
-    TimeManager* time = GetTimeManagerPtr();
-    return time != nullptr ? time->GetCurTime() : 0.0;
+    return GetTimeManager().GetCurTime();
 }
 
 void ReportNotAttached(const AnimationState& state)
