@@ -1,5 +1,8 @@
 #include "Runtime/Misc/Player/EngineWiring.h"
 
+#include "Runtime/Animation/AnimationBinding.h"
+#include "Runtime/Animation/AnimationEventDispatch.h"
+#include "Runtime/Animation/AnimationState.h"
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioFilter.h"
 #include "Runtime/Filters/Misc/Font.h"
@@ -11,6 +14,7 @@
 #include "Runtime/BaseClasses/ScriptingHost.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Dynamics/PrimitiveColliders.h"
+#include "Runtime/ExportGenerated/AnimationComponentBindings.h"
 #include "Runtime/ExportGenerated/EngineScriptingHost.h"
 #include "Runtime/ExportGenerated/Graphics/GraphicsBindingsAreas.h"
 #include "Runtime/ExportGenerated/Graphics/GraphicsPassState.h"
@@ -32,6 +36,7 @@
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoRuntime.h"
 #include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Mono/MonoAnimationServices.h"
 #include "Runtime/Mono/MonoAudioClipReader.h"
 #include "Runtime/Mono/MonoAudioFilter.h"
 #include "Runtime/Mono/MonoScriptSampleArrays.h"
@@ -39,6 +44,7 @@
 #include "Runtime/Scripting/ScriptingManager.h"
 #include "Runtime/Serialize/AwakeQueue.h"
 #include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Shaders/MaterialAnimationWriter.h"
 #include "Runtime/Shaders/ShaderServices.h"
 
 namespace
@@ -154,6 +160,8 @@ void InstallEngineServices()
     // Scene hierarchies read from files are checked before anything awakes.
     AwakeQueue::SetLoadedObjectsCheck(CheckLoadedScene);
     InstallShaderServices();
+    // Material curves of keyframe animation write through renderer instances.
+    SetAnimationMaterialWriter(&GetMaterialAnimationWriter());
     AwakeQueue::SetExecutionOrderFunction(ScriptExecutionOrder);
     PlayerSettings::SetLinearRenderingQuery(DeviceRendersLinear);
     SetSoftwareCursorServices(&CursorServices());
@@ -171,6 +179,11 @@ void InstallEngineServices()
         RegisterGraphicsInternalCalls();
         SetScriptFilterGetter(GetMonoBehaviourAudioFilter);
         AudioClip::SetScriptClipReader(ReadMonoScriptClip);
+        // Clip events call script functions; clips animate script fields;
+        // states hand their managed wrappers back.
+        SetAnimationEventReceiver(&GetMonoAnimationEventReceiver());
+        SetAnimationScriptFields(&GetMonoAnimationScriptFields());
+        AnimationState::SetWrapperRelease(ReleaseAnimationStateWrapper);
     }
     // Left to their defaults until the areas that fill them exist: tiled
     // screenshots (SetScreenshotTileRenderFunction).
@@ -186,6 +199,10 @@ void UninstallEngineServices()
     SetScriptSampleArraysFactory(nullptr);
     SetScriptFilterGetter(nullptr);
     AudioClip::SetScriptClipReader(nullptr);
+    SetAnimationEventReceiver(nullptr);
+    SetAnimationScriptFields(nullptr);
+    AnimationState::SetWrapperRelease(nullptr);
+    SetAnimationMaterialWriter(nullptr);
     SetAssetLoadingHooks(nullptr);
     SetScriptingHost(nullptr);
     SetSoftwareCursorServices(nullptr);

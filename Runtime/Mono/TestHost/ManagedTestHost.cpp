@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/Animation/AnimationManager.h"
 #include "Runtime/Animation/AnimationClassRegistration.h"
 #include "Runtime/Audio/AudioClassRegistration.h"
 #include "Runtime/BaseClasses/BaseObject.h"
@@ -171,6 +172,9 @@ int main(int argc, char** argv)
     physics->Reset();
     SetContextManager(ManagerContext::kPhysicsManager, physics);
     physics->OnAwake(0);
+    // So does the animation manager.
+    AnimationManager* animations = Object::Produce<AnimationManager>();
+    SetContextManager(ManagerContext::kAnimationManager, animations);
 
     // The built-in resources file of the data folder, as the player maps it.
     PathNamePersistentManager persistent(0, 0);
@@ -207,6 +211,8 @@ int main(int argc, char** argv)
     DeleteObject(manager);
     SetContextManager(ManagerContext::kPhysicsManager, nullptr);
     DeleteObject(physics);
+    SetContextManager(ManagerContext::kAnimationManager, nullptr);
+    DeleteObject(animations);
     Object::CleanupAllClasses();
     UninstallEngineServices();
     DestroyGfxDevice();
