@@ -14,7 +14,7 @@
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimationScriptingReleases.h"
 #include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/ExportGenerated/AnimationComponentBindings.h"
+#include "Runtime/Mono/MonoAnimationServices.h"
 #include "Runtime/ExportGenerated/BindingsSupport.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"

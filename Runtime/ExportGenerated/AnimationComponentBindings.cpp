@@ -4,7 +4,7 @@
 // held by a pinned handle in the state; the state's clean-up disconnects it,
 // so a wrapper kept by a script compares equal to null afterwards.
 
-#include "Runtime/ExportGenerated/AnimationComponentBindings.h"
+#include "Runtime/Mono/MonoAnimationServices.h"
 
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/AnimationClip.h"
@@ -16,7 +16,6 @@
 #include "Runtime/ExportGenerated/NativePointerField.h"
 #include "Runtime/Misc/Transform.h"
 #include "Runtime/Mono/MonoExceptions.h"
-#include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoUtility.h"
 #include "Runtime/Scripting/CommonScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingManager.h"
@@ -472,38 +471,6 @@ void GameObject_SampleAnimation(ScriptingObjectPtr self, ScriptingObjectPtr clip
     SampleAnimation(*go, *target, time, target->GetWrapMode());
 }
 } // namespace
-
-ScriptingObjectPtr GetAnimationStateWrapper(AnimationState* state)
-{
-    if (state == nullptr)
-        return nullptr;
-    if (UInt32 handle = state->GetScriptingHandle())
-    {
-        if (MonoObject* alive = mono_gchandle_get_target(handle))
-            return alive;
-        mono_gchandle_free(handle);
-        state->SetScriptingHandle(0);
-    }
-    ScriptingManager* manager = GetScriptingManagerPtr();
-    ScriptingClassPtr stateClass = manager != nullptr ? manager->GetCommonClasses().animationState : nullptr;
-    ScriptingObjectPtr wrapper = stateClass != nullptr ? ScriptingInstantiateObject(stateClass) : nullptr;
-    if (wrapper == nullptr)
-        return nullptr;
-    state->SetScriptingHandle(mono_gchandle_new(wrapper, 1));
-    SetNativePointerField(wrapper, state);
-    return wrapper;
-}
-
-void ReleaseAnimationStateWrapper(AnimationState& state)
-{
-    UInt32 handle = state.GetScriptingHandle();
-    if (handle == 0)
-        return;
-    if (MonoObject* wrapper = mono_gchandle_get_target(handle))
-        SetNativePointerField(wrapper, nullptr);
-    mono_gchandle_free(handle);
-    state.SetScriptingHandle(0);
-}
 
 void RegisterAnimationComponentBindings()
 {

@@ -3,6 +3,7 @@
 #include "Runtime/Animation/AnimationBinding.h"
 #include "Runtime/Animation/AnimationEvent.h"
 #include "Runtime/Animation/AnimationEventDispatch.h"
+#include "Runtime/Animation/AnimationState.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/ExportGenerated/NativePointerField.h"
 #include "Runtime/Mono/MonoBehaviour.h"
@@ -180,4 +181,36 @@ AnimationScriptFields& GetMonoAnimationScriptFields()
 {
     static MonoAnimationScriptFields fields;
     return fields;
+}
+
+ScriptingObjectPtr GetAnimationStateWrapper(AnimationState* state)
+{
+    if (state == nullptr)
+        return nullptr;
+    if (UInt32 handle = state->GetScriptingHandle())
+    {
+        if (MonoObject* alive = mono_gchandle_get_target(handle))
+            return alive;
+        mono_gchandle_free(handle);
+        state->SetScriptingHandle(0);
+    }
+    ScriptingManager* manager = GetScriptingManagerPtr();
+    ScriptingClassPtr stateClass = manager != nullptr ? manager->GetCommonClasses().animationState : nullptr;
+    ScriptingObjectPtr wrapper = stateClass != nullptr ? ScriptingInstantiateObject(stateClass) : nullptr;
+    if (wrapper == nullptr)
+        return nullptr;
+    state->SetScriptingHandle(mono_gchandle_new(wrapper, 1));
+    SetNativePointerField(wrapper, state);
+    return wrapper;
+}
+
+void ReleaseAnimationStateWrapper(AnimationState& state)
+{
+    UInt32 handle = state.GetScriptingHandle();
+    if (handle == 0)
+        return;
+    if (MonoObject* wrapper = mono_gchandle_get_target(handle))
+        SetNativePointerField(wrapper, nullptr);
+    mono_gchandle_free(handle);
+    state.SetScriptingHandle(0);
 }

@@ -14,7 +14,6 @@
 #include "Runtime/BaseClasses/ScriptingHost.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Dynamics/PrimitiveColliders.h"
-#include "Runtime/ExportGenerated/AnimationComponentBindings.h"
 #include "Runtime/ExportGenerated/EngineScriptingHost.h"
 #include "Runtime/ExportGenerated/Graphics/GraphicsBindingsAreas.h"
 #include "Runtime/ExportGenerated/Graphics/GraphicsPassState.h"
