@@ -1,6 +1,8 @@
 #include "Runtime/Animation/AnimationClassRegistration.h"
 
+#include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/AnimationManager.h"
 #include "Runtime/Animation/Motion.h"
 
 void RegisterAnimationClasses()
@@ -8,4 +10,8 @@ void RegisterAnimationClasses()
     Object::RegisterClassCallbacks(kMotionClassID, Motion::RegisterClass, nullptr, nullptr, nullptr);
     Object::RegisterClassCallbacks(kAnimationClipClassID, AnimationClip::RegisterClass, AnimationClip::InitializeClass,
                                    nullptr, nullptr);
+    Object::RegisterClassCallbacks(kAnimationClassID, Animation::RegisterClass, Animation::InitializeClass, nullptr,
+                                   nullptr);
+    Object::RegisterClassCallbacks(kAnimationManagerClassID, AnimationManager::RegisterClass, nullptr, nullptr,
+                                   nullptr);
 }

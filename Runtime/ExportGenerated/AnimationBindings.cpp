@@ -14,6 +14,7 @@
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimationScriptingReleases.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Mono/MonoAnimationServices.h"
 #include "Runtime/ExportGenerated/BindingsSupport.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
@@ -295,18 +296,14 @@ void AnimationEvent_set_objectReferenceParameter(ScriptingObjectPtr self, Script
     }
 }
 
-// The managed state of a record, for the length of an event callback.
+// The managed state of a record, for the length of an event callback: the
+// state's own wrapper, so it compares equal to the script's lookups.
 ScriptingObjectPtr AnimationEvent_get_animationState(ScriptingObjectPtr self)
 {
     AnimationEvent* event = EventToRead(self);
     if (event == nullptr || event->firingState == nullptr)
         return nullptr;
-    ScriptingManager* manager = GetScriptingManagerPtr();
-    ScriptingClassPtr stateClass = manager != nullptr ? manager->GetCommonClasses().animationState : nullptr;
-    ScriptingObjectPtr state = stateClass != nullptr ? ScriptingInstantiateObject(stateClass) : nullptr;
-    if (state != nullptr)
-        SetNativePointerField(state, event->firingState);
-    return state;
+    return GetAnimationStateWrapper(event->firingState);
 }
 
 // TavroEngine.AnimationClip

@@ -21,6 +21,7 @@ void RegisterIMGUIBindings();
 void RegisterResourcesBindings();
 void RegisterAssetBundleBindings();
 void RegisterAnimationBindings();
+void RegisterAnimationComponentBindings();
 void RegisterPhysicsBindings();
 void RegisterDynamicsBindings();
 void RegisterAudioBindings();

@@ -25,6 +25,7 @@ void RegisterAllInternalCalls()
     RegisterResourcesBindings();
     RegisterAssetBundleBindings();
     RegisterAnimationBindings();
+    RegisterAnimationComponentBindings();
     RegisterPhysicsBindings();
     RegisterDynamicsBindings();
     RegisterAudioBindings();

@@ -83,6 +83,11 @@ public:
     void RotateAround(const Vector3f& worldAxis, float radians);
     // 0 (no scale), 1 (uniform), 2 (non-uniform) or 6 (negative).
     int GetScaleKind() const { return m_ScaleKind; }
+    // Keyframe animation writes local values in place and then sends one
+    // change notification for each top-most animated transform.
+    Quaternionf& GetLocalRotationForAnimation() { return m_LocalRotation; }
+    Vector3f& GetLocalPositionForAnimation() { return m_LocalPosition; }
+    Vector3f& GetLocalScaleForAnimation() { return m_LocalScale; }
     void RecalculateTransformType();
 
     // World values.

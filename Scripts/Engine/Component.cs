@@ -62,6 +62,13 @@ namespace TavroEngine
             get;
         }
 
+        /// The first Animation on the game object (exact class), or null.
+        public extern Animation animation
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
+        }
+
         /// The first light on the game object (exact class), or null.
         public extern Light light
         {

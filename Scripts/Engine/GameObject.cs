@@ -180,6 +180,18 @@ namespace TavroEngine
             get;
         }
 
+        /// Puts this game object and those below it into the clip's pose at
+        /// the time, with the clip's wrap mode.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public extern void SampleAnimation(AnimationClip clip, float time);
+
+        /// The first Animation on the game object (exact class), or null.
+        public extern Animation animation
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
+        }
+
         /// The first light on the game object (exact class), or null.
         public extern Light light
         {

@@ -17,9 +17,14 @@ namespace TavroEngine
 
         public static bool operator ==(NativeReference x, NativeReference y)
         {
-            IntPtr a = (object)x != null ? x.m_Ptr : IntPtr.Zero;
-            IntPtr b = (object)y != null ? y.m_Ptr : IntPtr.Zero;
-            return a == b;
+            bool xNull = (object)x == null, yNull = (object)y == null;
+            if (xNull && yNull)
+                return true;
+            if (xNull)
+                return y.m_Ptr == IntPtr.Zero;
+            if (yNull)
+                return x.m_Ptr == IntPtr.Zero;
+            return x.m_Ptr == y.m_Ptr;
         }
 
         public static bool operator !=(NativeReference x, NativeReference y)
@@ -27,15 +32,15 @@ namespace TavroEngine
             return !(x == y);
         }
 
+        /// Anything that is not a NativeReference counts as null here.
         public override bool Equals(object o)
         {
-            NativeReference other = o as NativeReference;
-            return (object)other != null && other.m_Ptr == m_Ptr;
+            return this == (o as NativeReference);
         }
 
         public override int GetHashCode()
         {
-            return m_Ptr.GetHashCode();
+            return unchecked((int)m_Ptr.ToInt64());
         }
 
         public static implicit operator bool(NativeReference exists)

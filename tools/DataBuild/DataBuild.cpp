@@ -54,6 +54,9 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Filters/Mesh/MeshRenderer.h"
 #include "Runtime/Serialize/SerializedFile.h"
+#include "Runtime/Animation/Animation.h"
+#include "Runtime/Animation/AnimationClip.h"
+#include "tools/DataBuild/AnimationBuild.h"
 #include "tools/DataBuild/BundleBuild.h"
 #include "tools/DataBuild/FontBuild.h"
 #include "tools/DataBuild/AudioBuild.h"
@@ -258,6 +261,8 @@ public:
             return BuildMesh(asset);
         if (className == "AudioClip")
             return BuildAudioClip(asset);
+        if (className == "AnimationClip")
+            return BuildAnimationClip(asset);
         if (className != "MonoScript")
             return asset["class"].Refuse("is not a shared asset class the build knows");
         SInt32 id = 0, executionOrder = 0;
@@ -276,6 +281,23 @@ public:
         if (!IsFreeAssetID(id) || !Persist(script, kSharedAssets, id))
             return asset["id"].Refuse("is not a free shared asset id");
         m_Scripts[id] = script->GetInstanceID();
+        return "";
+    }
+
+    std::string BuildAnimationClip(const SourceValue& asset)
+    {
+        std::string error;
+        SInt32 id = 0;
+        if (!asset["id"].GetInteger(id, error, 1))
+            return error;
+        if (asset["id"].IsMissing())
+            return asset.Path() + ": a shared asset needs an \"id\"";
+        AnimationClip* clip = BuildAnimationClipAsset(asset, error);
+        if (clip == nullptr)
+            return error;
+        if (!IsFreeAssetID(id) || !Persist(clip, kSharedAssets, id))
+            return asset["id"].Refuse("is not a free shared asset id");
+        m_AnimationClips[id] = clip->GetInstanceID();
         return "";
     }
 
@@ -417,6 +439,13 @@ public:
         if (className == "EllipsoidParticleEmitter" || className == "ParticleAnimator" ||
             className == "ParticleRenderer")
             return BuildParticleComponent(component, className, go, path, localID);
+        if (className == "Animation")
+        {
+            Animation* animation = BuildAnimationComponent(component, m_AnimationClips, go, error);
+            if (animation == nullptr)
+                return error;
+            return Persist(animation, path, localID++) ? "" : "cannot place animation";
+        }
         if (className != "MonoBehaviour")
             return component["class"].Refuse("is not a component class the build knows");
         if (!component["script"].GetInteger(scriptID, error))
@@ -709,6 +738,7 @@ private:
     std::map<int, InstanceID> m_Scripts;
     std::map<int, InstanceID> m_Meshes;
     std::map<int, InstanceID> m_AudioClips;
+    std::map<int, InstanceID> m_AnimationClips;
     // Texture assets by shared asset id; behaviours name scripts only.
     std::map<int, InstanceID> m_Textures;
     std::map<std::string, Tavro::Transform*> m_Transforms;

@@ -1,5 +1,6 @@
 #include "tools/DataBuild/FontBuild.h"
 
+#include <cstring>
 #include <fstream>
 #include <iterator>
 
@@ -58,9 +59,15 @@ std::string BuildBuiltinFont(const SourceValue& source, const std::vector<Shader
     if (bytes.empty() || bytes.size() > kMaxFontBytes)
         return source["file"].Refuse("is empty or larger than 64 MiB");
 
-    // The glyph texture starts empty: the font fills it as text asks.
+    // The glyph texture starts empty: the font sizes it and fills it as text
+    // asks.
+    const int kStartSize = 16;
     Texture2D* texture = Object::Produce<Texture2D>();
     texture->Reset();
+    if (!texture->InitTexture(kStartSize, kStartSize, kTexFormatAlpha8, 0, 1))
+        return source.Refuse("cannot make its glyph texture");
+    if (UInt8* pixels = texture->GetRawImageData())
+        memset(pixels, 0, size_t(kStartSize) * kStartSize);
     texture->SetName(kFontFile);
     Material* material = Material::CreateFromShader(fontShader, 0);
     material->SetName(kFontFile);

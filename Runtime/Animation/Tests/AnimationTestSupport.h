@@ -9,6 +9,11 @@
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/Filters/Mesh/MeshClassRegistration.h"
+#include "Runtime/GameCode/Behaviour.h"
+#include "Runtime/Input/TimeManager.h"
+#include "Runtime/Misc/NotificationManager.h"
+#include "Runtime/Misc/Transform.h"
 
 class AnimationClassesTest : public ::testing::Test
 {
@@ -18,9 +23,21 @@ protected:
         static bool registered = [] {
             RegisterMaximumClassID(kLargestEditorClassID);
             RegisterObjectModelClasses();
+            // The Animation component's neighbours: transforms, behaviours,
+            // renderers and the destruction notices.
+            RegisterTransformClass();
+            Object::RegisterClassCallbacks(kBehaviourClassID, Tavro::Behaviour::RegisterClass,
+                                           Tavro::Behaviour::InitializeClass, Tavro::Behaviour::CleanupClass, nullptr);
+            Object::RegisterClassCallbacks(kNotificationManagerClassID, NotificationManager::RegisterClass, nullptr,
+                                           nullptr, nullptr);
+            Object::RegisterClassCallbacks(kTimeManagerClassID, TimeManager::RegisterClass, nullptr, nullptr,
+                                           nullptr);
+            RegisterMeshClasses();
             RegisterAnimationClasses();
             Object::InitializeAllClasses();
             Object::CallInitializeClassCallbacks();
+            GetMessageHandler().InitializeMessageIdentifiers();
+            BuildMessageHandler();
             return true;
         }();
         (void)registered;

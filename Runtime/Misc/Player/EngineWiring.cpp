@@ -1,5 +1,8 @@
 #include "Runtime/Misc/Player/EngineWiring.h"
 
+#include "Runtime/Animation/AnimationBinding.h"
+#include "Runtime/Animation/AnimationEventDispatch.h"
+#include "Runtime/Animation/AnimationState.h"
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioFilter.h"
 #include "Runtime/Filters/Misc/Font.h"
@@ -36,6 +39,7 @@
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoRuntime.h"
 #include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Mono/MonoAnimationServices.h"
 #include "Runtime/Mono/MonoAudioClipReader.h"
 #include "Runtime/Mono/MonoAudioFilter.h"
 #include "Runtime/Mono/MonoScriptSampleArrays.h"
@@ -43,6 +47,7 @@
 #include "Runtime/Scripting/ScriptingManager.h"
 #include "Runtime/Serialize/AwakeQueue.h"
 #include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Shaders/MaterialAnimationWriter.h"
 #include "Runtime/Shaders/ShaderServices.h"
 
 namespace
@@ -163,6 +168,8 @@ void InstallEngineServices()
     // Cameras draw through the forward and vertex-lit loops.
     SetCameraRenderLoops(&GetRenderLoops());
     InstallGUIRendering();
+    // Material curves of keyframe animation write through renderer instances.
+    SetAnimationMaterialWriter(&GetMaterialAnimationWriter());
     AwakeQueue::SetExecutionOrderFunction(ScriptExecutionOrder);
     PlayerSettings::SetLinearRenderingQuery(DeviceRendersLinear);
     SetSoftwareCursorServices(&CursorServices());
@@ -183,6 +190,11 @@ void InstallEngineServices()
         RegisterParticlesInternalCalls();
         SetScriptFilterGetter(GetMonoBehaviourAudioFilter);
         AudioClip::SetScriptClipReader(ReadMonoScriptClip);
+        // Clip events call script functions; clips animate script fields;
+        // states hand their managed wrappers back.
+        SetAnimationEventReceiver(&GetMonoAnimationEventReceiver());
+        SetAnimationScriptFields(&GetMonoAnimationScriptFields());
+        AnimationState::SetWrapperRelease(ReleaseAnimationStateWrapper);
     }
     // Left to their defaults until the areas that fill them exist: tiled
     // screenshots (SetScreenshotTileRenderFunction).
@@ -200,6 +212,10 @@ void UninstallEngineServices()
     SetScriptSampleArraysFactory(nullptr);
     SetScriptFilterGetter(nullptr);
     AudioClip::SetScriptClipReader(nullptr);
+    SetAnimationEventReceiver(nullptr);
+    SetAnimationScriptFields(nullptr);
+    AnimationState::SetWrapperRelease(nullptr);
+    SetAnimationMaterialWriter(nullptr);
     SetAssetLoadingHooks(nullptr);
     SetScriptingHost(nullptr);
     SetSoftwareCursorServices(nullptr);

@@ -9,6 +9,7 @@
 
 #include "Platform/WebRequest/WWW.h"
 #include "PlatformDependent/CommonWebPlugin/TavroWebStream.h"
+#include "Runtime/Animation/AnimationManager.h"
 #include "Runtime/Animation/AnimationScriptingReleases.h"
 #include "Runtime/GfxDevice/MaterialPropertyBlock.h"
 #include "Runtime/BaseClasses/Cursor.h"
@@ -63,6 +64,16 @@ void RunDelayedCalls(int mask)
     GetDelayedCallManager().Update(mask);
 }
 
+// One pass of the animation manager over the list of the current step.
+void UpdateAnimations()
+{
+    if (AnimationManager* animations = GetAnimationManagerPtr())
+    {
+        TimedInto timed(gFrameStats.animation);
+        animations->Update();
+    }
+}
+
 void RunFixedSteps()
 {
     TimeManager& time = GetTimeManager();
@@ -82,6 +93,7 @@ void RunFixedSteps()
             TimedInto timed(gFrameStats.fixedBehaviourUpdate);
             Tavro::GetFixedBehaviourManager().Update();
         }
+        UpdateAnimations();
         if (physics != nullptr)
         {
             TimedInto timed(gFrameStats.physicsFixedSteps);
@@ -222,8 +234,8 @@ bool PlayerLoop(bool hostRenders, bool performRendering, PlayerFrameCallback* fr
         Tavro::GetBehaviourManager().Update();
     }
     RunDelayedCalls(kDelayedCallFramePass);
-    // The animation pass; so far it frees the curves and events that scripts
-    // let go of.
+    // The animation pass, and the curves and events that scripts let go of.
+    UpdateAnimations();
     ProcessPendingAnimationReleases();
     ProcessPendingPropertyBlockReleases();
 

@@ -29,6 +29,7 @@
 #include "Runtime/Serialize/BinaryTransferReader.h"
 #include "Runtime/Serialize/BinaryTransferWriter.h"
 #include "Runtime/Serialize/CacheReader.h"
+#include "Runtime/Animation/AnimationManager.h"
 #include "Runtime/Serialize/CacheWriter.h"
 #include "Runtime/Mono/MonoUtility.h"
 #include "Runtime/Scripting/ScriptingObjectBridge.h"
@@ -50,6 +51,8 @@ void FixedStep(void*)
         physics->PrepareFixedSteps();
     gFirstFixedStep = false;
     Tavro::GetFixedBehaviourManager().Update();
+    if (AnimationManager* animations = GetAnimationManagerPtr())
+        animations->Update();
     if (physics != nullptr)
         physics->FixedUpdate();
     GetDelayedCallManager().Update(kDelayedCallFixedStep);
@@ -72,6 +75,8 @@ void RunFrames(int count, float seconds)
             physics->FinishFixedSteps();
         Tavro::GetBehaviourManager().Update();
         calls.Update(kDelayedCallFramePass);
+        if (AnimationManager* animations = GetAnimationManagerPtr())
+            animations->Update();
         Tavro::GetLateBehaviourManager().Update();
         calls.Update(kDelayedCallFramePass);
         Tavro::ParticleEmitter::UpdateAllParticleEmitters();

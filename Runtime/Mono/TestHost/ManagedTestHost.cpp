@@ -21,6 +21,7 @@
 
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Camera/Lighting/LightingClassRegistration.h"
+#include "Runtime/Animation/AnimationManager.h"
 #include "Runtime/Animation/AnimationClassRegistration.h"
 #include "Runtime/Audio/AudioClassRegistration.h"
 #include "Runtime/Camera/CameraClassRegistration.h"
@@ -226,6 +227,9 @@ int main(int argc, char** argv)
     QualitySettings* quality = Object::Produce<QualitySettings>();
     quality->Reset();
     SetContextManager(ManagerContext::kQualitySettings, quality);
+    // So does the animation manager.
+    AnimationManager* animations = Object::Produce<AnimationManager>();
+    SetContextManager(ManagerContext::kAnimationManager, animations);
 
     // The built-in resources file of the data folder, as the player maps it.
     PathNamePersistentManager persistent(0, 0);
@@ -268,6 +272,8 @@ int main(int argc, char** argv)
     CleanupRenderBufferManager();
     ReleaseScreenManager();
     DeleteObject(physics);
+    SetContextManager(ManagerContext::kAnimationManager, nullptr);
+    DeleteObject(animations);
     Object::CleanupAllClasses();
     UninstallEngineServices();
     DestroyGfxDevice();

@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include "Runtime/Animation/Animation.h"
+#include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/AnimationState.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/Cursor.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
@@ -28,6 +31,7 @@
 #include "Runtime/Misc/Player/LevelLoading.h"
 #include "Runtime/Misc/Player/Player.h"
 #include "Runtime/Misc/PlayerSettings.h"
+#include "Runtime/Misc/Transform.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 namespace
@@ -368,6 +372,76 @@ TEST_F(PlayerLoopTest, CamerasRenderInTheFrameLoopTargetsFirst)
     {
         Object* manager = GetContextManager(ManagerContext::kRenderManager);
         SetContextManager(ManagerContext::kRenderManager, nullptr);
+        Object::DestroyAndFree(manager);
+    }
+}
+
+// A clip that moves x by one unit a second, played on a new game object.
+static Animation* MakePlayingAnimation(const char* name, bool animatePhysics, std::vector<InstanceID>& made)
+{
+    const char* const components[] = {"Transform", "Animation", nullptr};
+    Tavro::GameObject* go = CreateGameObjectWithComponents(name, components);
+    made.push_back(go->GetInstanceID());
+    AnimationClip* clip = Object::Produce<AnimationClip>();
+    clip->SetName("slide");
+    clip->SetWrapMode(kWrapModeLoop);
+    Vector3Curve record;
+    KeyframeTpl<Vector3f> keys[2] = {KeyframeTpl<Vector3f>(0.0f, Vector3f(0, 0, 0)),
+                                     KeyframeTpl<Vector3f>(10.0f, Vector3f(10, 0, 0))};
+    for (auto& key : keys)
+        key.inSlope = key.outSlope = Vector3f(1, 0, 0);
+    record.curve.Assign(keys, keys + 2);
+    clip->GetPositionCurves().push_back(record);
+    clip->OnAwake(0);
+    made.push_back(clip->GetInstanceID());
+    Animation* animation = go->QueryComponent<Animation>();
+    animation->SetAnimatePhysics(animatePhysics);
+    animation->AddClip(*clip);
+    animation->Play("slide", 0);
+    return animation;
+}
+
+TEST_F(PlayerLoopTest, AnimationsAdvanceInTheFixedStepsOrOncePerFrame)
+{
+    // As the player's global managers are made when "mainData" has none.
+    const bool hadManager = GetContextManager(ManagerContext::kAnimationManager) != nullptr;
+    if (!hadManager)
+        SetContextManager(ManagerContext::kAnimationManager, CreateDefaultManager(kAnimationManagerClassID));
+    std::vector<InstanceID> made;
+    Frame(0.0, nullptr);
+    Frame(0.0, nullptr);
+    Animation* perFrame = MakePlayingAnimation("per frame", false, made);
+    Animation* perStep = MakePlayingAnimation("per step", true, made);
+    ASSERT_TRUE(perFrame->GetManagerNode().IsInList());
+    ASSERT_TRUE(perStep->GetManagerNode().IsInList());
+    TimeManager& time = GetTimeManager();
+    const double frameStart = time.GetCurTime(), stepStart = time.GetFixedTime();
+    struct Step
+    {
+        double seconds;
+        int fixedSteps;
+    };
+    // 0.05 s holds two 0.02 s steps, 0.001 s none.
+    const Step steps[] = {{0.05, 2}, {0.001, 0}, {0.019, 1}};
+    for (const Step& step : steps)
+    {
+        const double stepTimeBefore = perStep->GetState("slide")->GetTime();
+        Frame(step.seconds, nullptr);
+        EXPECT_NEAR(time.GetCurTime() - frameStart, perFrame->GetState("slide")->GetTime(), 1e-5);
+        EXPECT_NEAR(time.GetFixedTime() - stepStart, perStep->GetState("slide")->GetTime(), 1e-5);
+        EXPECT_NEAR(step.fixedSteps * 0.02, perStep->GetState("slide")->GetTime() - stepTimeBefore, 1e-5)
+            << step.seconds << " s";
+    }
+    Tavro::GameObject& go = perFrame->GetGameObject();
+    EXPECT_NEAR(perFrame->GetState("slide")->GetTime(), go.QueryComponent<Tavro::Transform>()->GetLocalPosition().x,
+                1e-5);
+    for (size_t i = made.size(); i-- > 0;)
+        if (Object* object = LookUpObjectInIDMap(made[i]))
+            DestroyObjectImmediate(object, false);
+    if (!hadManager)
+    {
+        Object* manager = GetContextManager(ManagerContext::kAnimationManager);
+        SetContextManager(ManagerContext::kAnimationManager, nullptr);
         Object::DestroyAndFree(manager);
     }
 }

@@ -1,0 +1,852 @@
+// Curve binding and state blending of the Animation component.
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <unordered_set>
+
+#include "Runtime/Animation/Animation.h"
+#include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/AnimationState.h"
+#include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/Filters/Renderer.h"
+#include "Runtime/Misc/NotificationManager.h"
+#include "Runtime/Misc/Transform.h"
+#include "Runtime/Serialize/TransferUtility.h"
+#include "Runtime/Serialize/TypeTree.h"
+#include "Runtime/Utilities/LogAssert.h"
+
+namespace
+{
+// The meta flag of a UInt8 field that is shown and animated as a bool.
+const int kBooleanFieldFlag = 0x100;
+
+AnimationMaterialWriter* gMaterialWriter = nullptr;
+AnimationScriptFields* gScriptFields = nullptr;
+
+const std::string kLocalRotation = "m_LocalRotation";
+const std::string kLocalPosition = "m_LocalPosition";
+const std::string kLocalScale = "m_LocalScale";
+
+// What kind of curve a state's curve pointer at a binding is.
+enum CurveType
+{
+    kQuaternionCurve,
+    kVectorCurve,
+    kFloatCurve,
+};
+
+CurveType CurveTypeOfKind(UInt32 kindWord)
+{
+    switch (kindWord & kBindKindMask)
+    {
+    case kBindTransformRotation: return kQuaternionCurve;
+    case kBindTransformPosition:
+    case kBindTransformScale: return kVectorCurve;
+    default: return kFloatCurve;
+    }
+}
+
+UInt32 ElfHash(const std::string& text)
+{
+    UInt32 h = 0;
+    for (char c : text)
+    {
+        h = (h << 4) + UInt32(int(static_cast<signed char>(c)));
+        UInt32 g = h & 0xF0000000u;
+        h ^= g >> 24;
+        h &= 0x0FFFFFFFu;
+    }
+    return h;
+}
+
+// Type trees of the classes bound so far, kept for the run; the byte offsets
+// are the same for every object of a class.
+std::map<int, std::unique_ptr<TypeTree>>& TypeTreeCache()
+{
+    static std::map<int, std::unique_ptr<TypeTree>> cache;
+    return cache;
+}
+
+const TypeTree& TypeTreeOfClass(Object& component)
+{
+    std::unique_ptr<TypeTree>& tree = TypeTreeCache()[component.GetClassID()];
+    if (!tree)
+    {
+        tree.reset(new TypeTree());
+        GenerateTypeTree(component, *tree);
+    }
+    return *tree;
+}
+
+bool BindMaterialAttribute(const std::string& attribute, CurveBinding& out)
+{
+    std::string rest = attribute;
+    int materialIndex = 0;
+    if (!rest.empty() && rest[0] == '[')
+    {
+        size_t close = rest.find(']');
+        if (close == std::string::npos || close == 1 || close + 1 >= rest.size() || rest[close + 1] != '.')
+            return false;
+        // Decimal digits only: a sign (a negative index) or anything else
+        // addresses no material.
+        long long index = 0;
+        for (size_t i = 1; i < close; i++)
+        {
+            if (rest[i] < '0' || rest[i] > '9')
+                return false;
+            index = index * 10 + (rest[i] - '0');
+            if (index > 0x7FFFFFFF)
+                return false;
+        }
+        materialIndex = int(index);
+        rest = rest.substr(close + 2);
+    }
+    size_t dot = rest.find('.');
+    std::string name = rest.substr(0, dot);
+    if (name.empty())
+        return false;
+    int kind = kBindMaterialFloat, component = 0;
+    if (dot != std::string::npos)
+    {
+        if (dot + 1 >= rest.size())
+            return false;
+        const char first = rest[dot + 1];
+        const char last = rest.back();
+        switch (first)
+        {
+        case 'a':
+        case 'w': kind = kBindMaterialColor; component = 3; break;
+        case 'b':
+        case 'z': kind = kBindMaterialColor; component = 2; break;
+        case 'g':
+        case 'y': kind = kBindMaterialColor; component = 1; break;
+        case 'x': kind = kBindMaterialColor; component = 0; break;
+        case 'r':
+            kind = dot + 2 == rest.size() ? kBindMaterialColor : kBindMaterialTextureRotation;
+            component = 0;
+            break;
+        case 'o': kind = kBindMaterialScaleOffset; component = last == 'x' ? 2 : 3; break;
+        case 's': kind = kBindMaterialScaleOffset; component = last == 'x' ? 0 : 1; break;
+        default: return false;
+        }
+    }
+    int propertyID = gMaterialWriter != nullptr ? gMaterialWriter->PropertyNameToID(name) : 0;
+    if (propertyID < 0 || propertyID > 0xFFFFFF)
+        return false;
+    out.kind = MakeMaterialKind(kind, propertyID, component);
+    out.targetIndex = materialIndex;
+    out.target = nullptr;
+    return true;
+}
+
+bool BindCurve(Tavro::Component& component, int classID, const std::string& attribute, CurveBinding& out)
+{
+    out = CurveBinding();
+    out.targetObject = &component;
+    if (classID == kTransformClassID)
+    {
+        Tavro::Transform& transform = static_cast<Tavro::Transform&>(component);
+        if (attribute == kLocalPosition || attribute == kLocalScale || attribute == kLocalRotation)
+        {
+            out.kind = attribute == kLocalPosition ? kBindTransformPosition
+                                                   : (attribute == kLocalScale ? kBindTransformScale
+                                                                               : kBindTransformRotation);
+            out.target = &transform;
+            return true;
+        }
+    }
+    if (classID == kMaterialClassID)
+        return BindMaterialAttribute(attribute, out);
+    if (classID == kMonoBehaviourClassID)
+    {
+        int offset = 0;
+        bool isBool = false;
+        if (gScriptFields == nullptr || !gScriptFields->FindField(component, attribute, offset, isBool))
+            return false;
+        out.kind = isBool ? kBindBool : kBindFloat;
+        out.targetIndex = offset;
+        out.scriptField = true;
+        return true;
+    }
+    const TypeTree& tree = TypeTreeOfClass(component);
+    const TypeTree* field = FindTypeTreeChildByPath(tree, attribute);
+    if (field == nullptr || !field->m_Children.empty())
+        return false;
+    UInt32 kind;
+    if (field->m_Type == "float")
+        kind = kBindFloat;
+    else if (field->m_Type == "bool" || (field->m_Type == "UInt8" && (field->m_MetaFlag & kBooleanFieldFlag) != 0))
+        kind = kBindBool;
+    else
+        return false;
+    const ObjectClassInfo* info = Object::ClassIDToClassInfo(component.GetClassID());
+    const SInt32 size = field->m_Type == "float" ? SInt32(sizeof(float)) : 1;
+    if (field->m_ByteOffset < 0 || info == nullptr || field->m_ByteOffset + size > SInt32(info->size))
+        return false;
+    out.kind = kind;
+    out.target = reinterpret_cast<char*>(static_cast<Object*>(&component)) + field->m_ByteOffset;
+    return true;
+}
+
+Tavro::Component* FindBoundComponent(Tavro::Transform& transform, int classID, Object* script)
+{
+    if (classID == kTransformClassID)
+        return &transform;
+    Tavro::GameObject* go = transform.GetGameObjectPtr();
+    if (go == nullptr)
+        return nullptr;
+    if (classID == kMaterialClassID)
+        return go->FindComponentDerivedFrom(kRendererClassID);
+    if (classID == kMonoBehaviourClassID)
+        return script != nullptr && gScriptFields != nullptr ? gScriptFields->FindScriptComponent(*go, script)
+                                                             : nullptr;
+    return go->FindComponentDerivedFrom(classID);
+}
+
+Tavro::Transform* FindBoundTransform(Tavro::Transform& root, const std::string& path)
+{
+    if (path.empty())
+        return &root;
+    // Paths name transforms below the animated one, never the scene's roots.
+    if (path[0] == '/')
+        return nullptr;
+    return root.FindByPath(path.c_str());
+}
+
+// The state takes part in the blend of its layer at all.
+bool Blends(const AnimationState& state)
+{
+    return state.GetClip() != nullptr && state.GetEnabled() && state.GetWeight() > 0.0001f &&
+           state.GetBlendMode() == 0;
+}
+
+// Final weights of the selected states: each layer, from the highest, takes
+// its weights (normalised only when they sum above 1) from what the layers
+// above left, and the result sums to 1.
+void ComputeLayerWeights(AnimationState* const* states, int count, const bool* selected, float* out)
+{
+    float remaining = 1.0f;
+    int groupStart = -1;
+    int groupLayer = 0;
+    float groupSum = 0.0f;
+    float total = 0.0f;
+    auto closeGroup = [&](int end) {
+        if (groupStart < 0)
+            return;
+        float scale = remaining / std::max(groupSum, 1.0f);
+        remaining = std::max(remaining - remaining * groupSum, 0.0f);
+        for (int j = groupStart; j < end; j++)
+            if (selected[j])
+            {
+                out[j] *= scale;
+                total += out[j];
+            }
+    };
+    for (int i = 0; i < count; i++)
+    {
+        out[i] = 0.0f;
+        if (!selected[i])
+            continue;
+        if (groupStart < 0 || states[i]->GetLayer() != groupLayer)
+        {
+            closeGroup(i);
+            groupStart = i;
+            groupLayer = states[i]->GetLayer();
+            groupSum = 0.0f;
+        }
+        out[i] = states[i]->GetWeight();
+        groupSum += out[i];
+    }
+    closeGroup(count);
+    for (int i = 0; i < count; i++)
+        out[i] = total > 0.0001f ? out[i] / total : 0.0f;
+}
+
+void EvaluateInto(CurveType type, void* curve, float time, float weight, BlendValue& sum)
+{
+    switch (type)
+    {
+    case kQuaternionCurve:
+    {
+        Quaternionf q = static_cast<AnimationCurveQuat*>(curve)->SampleClamped(time);
+        if (Dot(sum.rotation, q) < 0.0f)
+            q = -q;
+        sum.rotation += q * weight;
+        break;
+    }
+    case kVectorCurve:
+        sum.vector += static_cast<AnimationCurveVec3*>(curve)->SampleClamped(time) * weight;
+        break;
+    case kFloatCurve:
+        sum.scalar += static_cast<AnimationCurve*>(curve)->SampleClamped(time) * weight;
+        break;
+    }
+}
+
+Quaternionf NormalizedOrIdentity(const Quaternionf& q)
+{
+    float length = Magnitude(q);
+    if (!(length >= 0.00001f))
+        return Quaternionf(0, 0, 0, 1);
+    return q / length;
+}
+
+BlendValue ZeroValue()
+{
+    BlendValue value;
+    value.rotation = Quaternionf(0, 0, 0, 0);
+    value.vector = Vector3f(0, 0, 0);
+    value.scalar = 0.0f;
+    return value;
+}
+} // namespace
+
+void SetAnimationMaterialWriter(AnimationMaterialWriter* writer)
+{
+    gMaterialWriter = writer;
+}
+
+AnimationMaterialWriter* GetAnimationMaterialWriter()
+{
+    return gMaterialWriter;
+}
+
+void SetAnimationScriptFields(AnimationScriptFields* fields)
+{
+    gScriptFields = fields;
+}
+
+AnimationScriptFields* GetAnimationScriptFields()
+{
+    return gScriptFields;
+}
+
+UInt32 CurveHash(const std::string& path, int classID, const std::string& attribute)
+{
+    UInt32 hash = ElfHash(path) ^ UInt32(classID) ^ ElfHash(attribute);
+    return hash < 2 ? 2 : hash;
+}
+
+int CurveIDTable::Insert(const std::string& path, int classID, const std::string& attribute, Object* script,
+                         UInt32 hash)
+{
+    if (CurveID* found = Find(path, classID, attribute, script, hash))
+        return found->bindingIndex;
+    CurveID id{&path, classID, &attribute, script, hash, int(m_IDs.size()), false};
+    m_ByHash.insert(std::make_pair(hash, m_IDs.size()));
+    m_IDs.push_back(id);
+    return id.bindingIndex;
+}
+
+CurveID* CurveIDTable::Find(const std::string& path, int classID, const std::string& attribute, Object* script,
+                            UInt32 hash)
+{
+    auto range = m_ByHash.equal_range(hash);
+    for (auto i = range.first; i != range.second; ++i)
+    {
+        CurveID& id = m_IDs[i->second];
+        if (!id.erased && id.classID == classID && id.script == script && *id.path == path &&
+            *id.attribute == attribute)
+            return &id;
+    }
+    return nullptr;
+}
+
+bool BindSingleCurve(const std::string& path, int classID, const std::string& attribute, Object* script,
+                     Tavro::Transform& root, CurveBinding& out)
+{
+    Tavro::Transform* transform = FindBoundTransform(root, path);
+    if (transform == nullptr)
+        return false;
+    Tavro::Component* component = FindBoundComponent(*transform, classID, script);
+    return component != nullptr && BindCurve(*component, classID, attribute, out);
+}
+
+void WriteBoundValue(const CurveBinding& binding, Tavro::Renderer* renderer, int materialIndex,
+                     const BlendValue& value, bool notify)
+{
+    const UInt32 kind = binding.kind & kBindKindMask;
+    switch (kind)
+    {
+    case kBindTransformRotation:
+        static_cast<Tavro::Transform*>(binding.target)->GetLocalRotationForAnimation() =
+            NormalizedOrIdentity(value.rotation);
+        return;
+    case kBindTransformPosition:
+        static_cast<Tavro::Transform*>(binding.target)->GetLocalPositionForAnimation() = value.vector;
+        return;
+    case kBindTransformScale:
+    {
+        Tavro::Transform* transform = static_cast<Tavro::Transform*>(binding.target);
+        transform->GetLocalScaleForAnimation() = value.vector;
+        transform->RecalculateTransformType();
+        return;
+    }
+    case kBindFloat:
+    case kBindBool:
+    {
+        const bool isBool = kind == kBindBool;
+        if (binding.scriptField)
+        {
+            if (gScriptFields != nullptr)
+                gScriptFields->WriteField(*static_cast<Tavro::Component*>(binding.targetObject), binding.targetIndex,
+                                          isBool, value.scalar);
+            return;
+        }
+        if (isBool)
+            *static_cast<UInt8*>(binding.target) = (value.scalar < -0.001f || value.scalar > 0.001f) ? 1 : 0;
+        else
+            *static_cast<float*>(binding.target) = value.scalar;
+        if (notify && binding.targetObject != nullptr)
+            binding.targetObject->OnAwake(kDefaultAwakeFromLoad);
+        return;
+    }
+    default:
+        if (renderer != nullptr && gMaterialWriter != nullptr)
+            gMaterialWriter->Write(*renderer, materialIndex, binding.kind, value.scalar);
+        return;
+    }
+}
+
+void Animation::ClearBindings()
+{
+    bool had = !m_Bindings.empty();
+    m_Bindings.clear();
+    m_MaterialTargets.clear();
+    m_AnimatedTransforms.clear();
+    m_AnimatedChannels = 0;
+    if (had)
+        UnregisterDestroyObservers();
+    m_ActiveStateCount = 0;
+    m_DirtyFlags |= AnimationState::kRebindDirty;
+}
+
+void Animation::OnBoundObjectDestroyed(Object*, void* receiver)
+{
+    static_cast<Animation*>(receiver)->ClearBindings();
+}
+
+void Animation::RegisterDestroyObservers()
+{
+    NotificationManager* notifications = GetNotificationManagerPtr();
+    if (notifications == nullptr)
+        return;
+    Object* last = nullptr;
+    for (const CurveBinding& binding : m_Bindings)
+    {
+        if (binding.targetObject == nullptr || binding.targetObject == last)
+            continue;
+        last = binding.targetObject;
+        notifications->AddObserver(kDidDestroyComponent, OnBoundObjectDestroyed, this, binding.targetObject);
+    }
+    for (const MaterialTarget& target : m_MaterialTargets)
+        notifications->AddObserver(kDidDestroyComponent, OnBoundObjectDestroyed, this, target.renderer);
+    m_ObservesDestruction = true;
+}
+
+void Animation::UnregisterDestroyObservers()
+{
+    if (!m_ObservesDestruction)
+        return;
+    if (NotificationManager* notifications = GetNotificationManagerPtr())
+        notifications->RemoveObserver(kDidDestroyComponent, this);
+    m_ObservesDestruction = false;
+}
+
+void Animation::SortStates()
+{
+    std::sort(m_States.begin(), m_States.end(), [](const AnimationState* a, const AnimationState* b) {
+        if (a->GetLayer() != b->GetLayer())
+            return a->GetLayer() > b->GetLayer();
+        return std::strcmp(a->GetName().c_str(), b->GetName().c_str()) > 0;
+    });
+    m_ActiveStateCount = 0;
+    m_DirtyFlags &= ~UInt32(AnimationState::kResortDirty);
+}
+
+void Animation::RebuildBindings()
+{
+    CurveIDTable table;
+    Tavro::GameObject* go = GetGameObjectPtr();
+    Tavro::Transform* root = go != nullptr ? go->QueryComponent<Tavro::Transform>() : nullptr;
+    if (!m_Bindings.empty())
+        UnregisterDestroyObservers();
+    m_Bindings.clear();
+    m_MaterialTargets.clear();
+    if (root != nullptr)
+    {
+        for (AnimationState* state : m_States)
+        {
+            AnimationClip* clip = state->GetClip();
+            if (clip == nullptr)
+                continue;
+            for (QuaternionCurve& c : clip->GetRotationCurves())
+            {
+                if (c.cachedHash == 0)
+                    c.cachedHash = int(CurveHash(c.path, kTransformClassID, kLocalRotation));
+                table.Insert(c.path, kTransformClassID, kLocalRotation, nullptr, UInt32(c.cachedHash));
+            }
+            for (Vector3Curve& c : clip->GetPositionCurves())
+            {
+                if (c.cachedHash == 0)
+                    c.cachedHash = int(CurveHash(c.path, kTransformClassID, kLocalPosition));
+                table.Insert(c.path, kTransformClassID, kLocalPosition, nullptr, UInt32(c.cachedHash));
+            }
+            for (Vector3Curve& c : clip->GetScaleCurves())
+            {
+                if (c.cachedHash == 0)
+                    c.cachedHash = int(CurveHash(c.path, kTransformClassID, kLocalScale));
+                table.Insert(c.path, kTransformClassID, kLocalScale, nullptr, UInt32(c.cachedHash));
+            }
+            for (FloatCurve& c : clip->GetFloatCurves())
+            {
+                if (c.cachedHash == 0)
+                    c.cachedHash = int(CurveHash(c.path, c.classID, c.attribute));
+                table.Insert(c.path, c.classID, c.attribute, static_cast<Object*>(c.script), UInt32(c.cachedHash));
+            }
+        }
+        BindAllCurves(table, *root);
+        RegisterDestroyObservers();
+    }
+    else
+    {
+        m_AnimatedTransforms.clear();
+        m_AnimatedChannels = 0;
+    }
+    for (AnimationState* state : m_States)
+        AssignStateCurves(*state, table);
+    m_ActiveStateCount = 0;
+    m_DirtyFlags &= ~UInt32(AnimationState::kRebindDirty);
+}
+
+void Animation::BindAllCurves(CurveIDTable& table, Tavro::Transform& root)
+{
+    std::vector<CurveID>& ids = table.GetIDs();
+    m_Bindings.assign(ids.size(), CurveBinding());
+    m_AnimatedTransforms.clear();
+    m_AnimatedChannels = 0;
+    std::unordered_set<Tavro::Transform*> marked;
+    bool anyErased = false;
+    for (CurveID& id : ids)
+    {
+        CurveBinding binding;
+        Tavro::Transform* transform = FindBoundTransform(root, *id.path);
+        Tavro::Component* component =
+            transform != nullptr ? FindBoundComponent(*transform, id.classID, id.script) : nullptr;
+        if (component == nullptr || !BindCurve(*component, id.classID, *id.attribute, binding))
+        {
+            id.erased = true;
+            anyErased = true;
+            continue;
+        }
+        if (id.classID == kTransformClassID)
+        {
+            marked.insert(transform);
+            if (*id.attribute == kLocalRotation)
+                m_AnimatedChannels |= 2;
+            else if (*id.attribute == kLocalPosition)
+                m_AnimatedChannels |= 1;
+            else if (*id.attribute == kLocalScale)
+                m_AnimatedChannels |= 8;
+        }
+        UInt32 kind = binding.kind & kBindKindMask;
+        if (kind > kBindBool)
+        {
+            MaterialTarget target{binding.targetIndex, static_cast<Tavro::Renderer*>(component)};
+            std::vector<MaterialTarget>::iterator at =
+                std::find(m_MaterialTargets.begin(), m_MaterialTargets.end(), target);
+            if (at == m_MaterialTargets.end())
+            {
+                m_MaterialTargets.push_back(target);
+                at = m_MaterialTargets.end() - 1;
+            }
+            binding.targetIndex = int(at - m_MaterialTargets.begin());
+        }
+        m_Bindings[size_t(id.bindingIndex)] = binding;
+    }
+    if (anyErased)
+    {
+        std::vector<CurveBinding> compact;
+        compact.reserve(ids.size());
+        for (CurveID& id : ids)
+        {
+            if (id.erased)
+                continue;
+            CurveBinding binding = m_Bindings[size_t(id.bindingIndex)];
+            id.bindingIndex = int(compact.size());
+            compact.push_back(binding);
+        }
+        m_Bindings.swap(compact);
+    }
+    // The top-most animated transforms: their change notices reach the
+    // transforms below them.
+    std::vector<Tavro::Transform*> stack(1, &root);
+    while (!stack.empty())
+    {
+        Tavro::Transform* t = stack.back();
+        stack.pop_back();
+        if (marked.count(t) != 0)
+        {
+            m_AnimatedTransforms.push_back(t);
+            continue;
+        }
+        for (int i = t->GetChildrenCount(); i-- > 0;)
+            if (Tavro::Transform* child = t->GetChild(i))
+                stack.push_back(child);
+    }
+}
+
+void Animation::AssignStateCurves(AnimationState& state, CurveIDTable& table)
+{
+    state.AllocateCurves(int(m_Bindings.size()));
+    AnimationClip* clip = state.GetClip();
+    if (clip == nullptr)
+        return;
+    AnimationState::CurvePointer* curves = state.GetCurves();
+    auto assign = [&](const std::string& path, int classID, const std::string& attribute, Object* script,
+                      UInt32 hash, void* curve, CurveType type) {
+        CurveID* id = table.Find(path, classID, attribute, script, hash);
+        if (id == nullptr)
+            return;
+        const CurveBinding& binding = m_Bindings[size_t(id->bindingIndex)];
+        // A float curve whose ID names a transform value (or the reverse)
+        // must not be read as the other type.
+        if (CurveTypeOfKind(binding.kind) != type)
+            return;
+        if (type != kFloatCurve && !state.ShouldMixTransform(*static_cast<Tavro::Transform*>(binding.target)))
+            return;
+        curves[id->bindingIndex] = curve;
+    };
+    for (QuaternionCurve& c : clip->GetRotationCurves())
+        assign(c.path, kTransformClassID, kLocalRotation, nullptr, UInt32(c.cachedHash), &c.curve, kQuaternionCurve);
+    for (Vector3Curve& c : clip->GetPositionCurves())
+        assign(c.path, kTransformClassID, kLocalPosition, nullptr, UInt32(c.cachedHash), &c.curve, kVectorCurve);
+    for (Vector3Curve& c : clip->GetScaleCurves())
+        assign(c.path, kTransformClassID, kLocalScale, nullptr, UInt32(c.cachedHash), &c.curve, kVectorCurve);
+    for (FloatCurve& c : clip->GetFloatCurves())
+        assign(c.path, c.classID, c.attribute, static_cast<Object*>(c.script), UInt32(c.cachedHash), &c.curve,
+               kFloatCurve);
+}
+
+bool Animation::UpdateActiveStates()
+{
+    AnimationState* collected[kMaxActiveStates];
+    int count = 0;
+    bool changed = false;
+    size_t i = 0;
+    for (; i < m_States.size() && count < kMaxActiveStates; i++)
+    {
+        AnimationState* state = m_States[i];
+        if (!Blends(*state))
+            continue;
+        collected[count] = state;
+        if (m_ActiveStates[count] != state)
+            changed = true;
+        count++;
+    }
+    // Any state left unvisited could contribute: the fast path cannot tell.
+    if (i < m_States.size())
+        return false;
+    if (count == m_ActiveStateCount && !changed)
+        return true;
+    for (int s = 0; s < count; s++)
+        m_ActiveStates[s] = collected[s];
+    m_ActiveStateCount = count;
+    for (CurveBinding& binding : m_Bindings)
+    {
+        UInt32 mask = 0;
+        for (int s = 0; s < count; s++)
+        {
+            AnimationState::CurvePointer* curves = m_ActiveStates[s]->GetCurves();
+            const size_t index = size_t(&binding - m_Bindings.data());
+            if (curves != nullptr && curves[index] != nullptr)
+                mask |= 1u << s;
+        }
+        binding.stateMask = mask;
+    }
+    return true;
+}
+
+void Animation::WriteBlended(const CurveBinding& binding, const BlendValue& value, Object*& notifyObject)
+{
+    const UInt32 kind = binding.kind & kBindKindMask;
+    if (kind == kBindFloat || kind == kBindBool)
+    {
+        if (!binding.scriptField && binding.targetObject != notifyObject)
+        {
+            if (notifyObject != nullptr)
+                notifyObject->OnAwake(kDefaultAwakeFromLoad);
+            notifyObject = binding.targetObject;
+        }
+        WriteBoundValue(binding, nullptr, 0, value, false);
+        return;
+    }
+    if (kind > kBindBool)
+    {
+        const MaterialTarget& target = m_MaterialTargets[size_t(binding.targetIndex)];
+        WriteBoundValue(binding, target.renderer, target.materialIndex, value, false);
+        return;
+    }
+    WriteBoundValue(binding, nullptr, 0, value, false);
+}
+
+void Animation::BlendActive()
+{
+    float weights[kMaxActiveStates];
+    bool selected[kMaxActiveStates];
+    UInt32 previousMask = 0;
+    bool haveWeights = false;
+    Object* notifyObject = nullptr;
+    for (size_t b = 0; b < m_Bindings.size(); b++)
+    {
+        const CurveBinding& binding = m_Bindings[b];
+        const UInt32 mask = binding.stateMask;
+        if (mask == 0)
+            continue;
+        if (!haveWeights || mask != previousMask)
+        {
+            for (int s = 0; s < m_ActiveStateCount; s++)
+                selected[s] = (mask & (1u << s)) != 0;
+            ComputeLayerWeights(m_ActiveStates, m_ActiveStateCount, selected, weights);
+            previousMask = mask;
+            haveWeights = true;
+        }
+        const CurveType type = CurveTypeOfKind(binding.kind);
+        BlendValue value = ZeroValue();
+        for (int s = 0; s < m_ActiveStateCount; s++)
+        {
+            if (!selected[s])
+                continue;
+            AnimationState* state = m_ActiveStates[s];
+            EvaluateInto(type, state->GetCurves()[b], state->GetWrappedTime(), weights[s], value);
+        }
+        WriteBlended(binding, value, notifyObject);
+    }
+    if (notifyObject != nullptr)
+        notifyObject->OnAwake(kDefaultAwakeFromLoad);
+}
+
+void Animation::BlendGeneral()
+{
+    const int count = int(m_States.size());
+    std::vector<float> weights(size_t(count) + 1);
+    std::unique_ptr<bool[]> selected(new bool[size_t(count) + 1]);
+    Object* notifyObject = nullptr;
+    for (size_t b = 0; b < m_Bindings.size(); b++)
+    {
+        const CurveBinding& binding = m_Bindings[b];
+        bool any = false;
+        for (int s = 0; s < count; s++)
+        {
+            AnimationState* state = m_States[size_t(s)];
+            selected[size_t(s)] = Blends(*state) && state->GetCurves() != nullptr && state->GetCurves()[b] != nullptr;
+            any = any || selected[size_t(s)];
+        }
+        if (!any)
+            continue;
+        ComputeLayerWeights(m_States.data(), count, selected.get(), weights.data());
+        const CurveType type = CurveTypeOfKind(binding.kind);
+        BlendValue value = ZeroValue();
+        for (int s = 0; s < count; s++)
+        {
+            if (!selected[size_t(s)])
+                continue;
+            AnimationState* state = m_States[size_t(s)];
+            EvaluateInto(type, state->GetCurves()[b], state->GetWrappedTime(), weights[size_t(s)], value);
+        }
+        WriteBlended(binding, value, notifyObject);
+    }
+    if (notifyObject != nullptr)
+        notifyObject->OnAwake(kDefaultAwakeFromLoad);
+}
+
+void Animation::BlendAdditive()
+{
+    std::vector<AnimationState*> additive;
+    for (AnimationState* state : m_States)
+        if (state->GetBlendMode() == 1 && state->GetClip() != nullptr && state->GetEnabled() &&
+            state->GetWeight() > 0.0001f && state->GetCurves() != nullptr)
+            additive.push_back(state);
+    if (additive.empty())
+        return;
+    for (size_t b = 0; b < m_Bindings.size(); b++)
+    {
+        const CurveBinding& binding = m_Bindings[b];
+        const UInt32 kind = binding.kind & kBindKindMask;
+        if (kind != kBindTransformRotation && kind != kBindTransformPosition && kind != kBindTransformScale)
+            continue;
+        Tavro::Transform* transform = static_cast<Tavro::Transform*>(binding.target);
+        Quaternionf rotation = transform->GetLocalRotationForAnimation();
+        Vector3f vector = kind == kBindTransformPosition ? transform->GetLocalPositionForAnimation()
+                                                         : transform->GetLocalScaleForAnimation();
+        bool contributed = false;
+        for (AnimationState* state : additive)
+        {
+            void* curve = state->GetCurves()[b];
+            if (curve == nullptr)
+                continue;
+            const float w = std::min(std::max(state->GetWeight(), 0.0f), 1.0f);
+            if (kind == kBindTransformRotation)
+            {
+                AnimationCurveQuat& c = *static_cast<AnimationCurveQuat*>(curve);
+                // Without keys there is no reference pose to add to.
+                if (c.GetKeyCount() == 0)
+                    continue;
+                Quaternionf d = Conjugate(c.GetKey(0).value) * c.SampleClamped(state->GetWrappedTime());
+                if (d.w < 0.0f)
+                    d = -d;
+                Quaternionf scaled(w * d.x, w * d.y, w * d.z, 1.0f + (d.w - 1.0f) * w);
+                rotation = rotation * NormalizedOrIdentity(scaled);
+            }
+            else
+            {
+                AnimationCurveVec3& c = *static_cast<AnimationCurveVec3*>(curve);
+                if (c.GetKeyCount() == 0)
+                    continue;
+                vector += (c.SampleClamped(state->GetWrappedTime()) - c.GetKey(0).value) * w;
+            }
+            contributed = true;
+        }
+        if (!contributed)
+            continue;
+        if (kind == kBindTransformRotation)
+        {
+            transform->GetLocalRotationForAnimation() = NormalizedOrIdentity(rotation);
+        }
+        else if (kind == kBindTransformPosition)
+        {
+            transform->GetLocalPositionForAnimation() = vector;
+        }
+        else
+        {
+            transform->GetLocalScaleForAnimation() = vector;
+            transform->RecalculateTransformType();
+        }
+    }
+}
+
+void Animation::SendTransformChanges()
+{
+    const int mask = int(m_AnimatedChannels) | (m_AnimatePhysics ? 16 : 0);
+    for (Tavro::Transform* transform : m_AnimatedTransforms)
+        transform->SendTransformChanged(mask);
+}
+
+void Animation::SampleInternal()
+{
+    if (m_DirtyFlags & AnimationState::kRebindDirty)
+        RebuildBindings();
+    if (m_DirtyFlags & AnimationState::kResortDirty)
+        SortStates();
+    if (m_Bindings.empty())
+        return;
+    if (!UpdateActiveStates())
+        BlendGeneral();
+    else if (m_ActiveStateCount > 0)
+        BlendActive();
+    BlendAdditive();
+    SendTransformChanges();
+}

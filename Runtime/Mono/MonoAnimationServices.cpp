@@ -1,0 +1,216 @@
+#include "Runtime/Mono/MonoAnimationServices.h"
+
+#include "Runtime/Animation/AnimationBinding.h"
+#include "Runtime/Animation/AnimationEvent.h"
+#include "Runtime/Animation/AnimationEventDispatch.h"
+#include "Runtime/Animation/AnimationState.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/ExportGenerated/NativePointerField.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoExceptions.h"
+#include "Runtime/Mono/MonoIncludes.h"
+#include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Mono/MonoUtility.h"
+#include "Runtime/Scripting/Backend/ScriptingBackend.h"
+#include "Runtime/Scripting/CommonScriptingClasses.h"
+#include "Runtime/Scripting/ScriptingManager.h"
+#include "Runtime/Scripting/ScriptingObjectBridge.h"
+#include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Utilities/Word.h"
+
+namespace
+{
+CommonScriptingClasses* Common()
+{
+    ScriptingManager* manager = GetScriptingManagerPtr();
+    return manager != nullptr ? &manager->GetCommonClasses() : nullptr;
+}
+
+void ReportUncallable(MonoBehaviour& behaviour, const AnimationEvent& event)
+{
+    TAVRO_REPORT(FormatToString("Failed to call AnimationEvent %s of class %s.\nThe function must have either 0 or 1 "
+                                "parameters and the parameter can only be: string, float, int, enum, Object and "
+                                "AnimationEvent.",
+                                event.functionName.c_str(), behaviour.GetScriptClassName().c_str()),
+                 kError, behaviour.GetInstanceID());
+}
+
+class MonoAnimationEventReceiver : public AnimationEventReceiver
+{
+public:
+    void CallEventFunction(Tavro::Component& script, AnimationEvent& event) override
+    {
+        MonoBehaviour& behaviour = static_cast<MonoBehaviour&>(script);
+        if (!behaviour.IsInstanceValid())
+            return;
+        ScriptingMethodPtr method = behaviour.FindMethod(event.functionName.c_str());
+        CommonScriptingClasses* common = Common();
+        if (method == nullptr || common == nullptr)
+            return;
+        ScriptingObjectPtr instance = behaviour.GetInstance();
+        if (instance == nullptr)
+            return;
+        const int parameters = GetParameterCount(method);
+        void* arguments[1] = {nullptr};
+        float floatValue = event.floatParameter;
+        int intValue = event.intParameter;
+        ScriptingObjectPtr managedEvent = nullptr;
+        if (parameters > 1)
+        {
+            ReportUncallable(behaviour, event);
+            return;
+        }
+        if (parameters == 1)
+        {
+            MonoMethodSignature* signature = mono_method_signature(method->method);
+            void* iterator = nullptr;
+            MonoType* parameter = mono_signature_get_params(signature, &iterator);
+            MonoClass* parameterClass = mono_class_from_mono_type(parameter);
+            const int type = mono_type_get_type(parameter);
+            if (type == MONO_TYPE_R4)
+                arguments[0] = &floatValue;
+            else if (type == MONO_TYPE_I4)
+                arguments[0] = &intValue;
+            else if (type == MONO_TYPE_STRING)
+                arguments[0] = ScriptingStringFromStdString(event.data);
+            else if (common->animationEvent != nullptr && parameterClass == common->animationEvent)
+            {
+                // Made without its constructor: an engine-sent event, whose
+                // setters refuse changes; it sees the record only during the call.
+                managedEvent = ScriptingInstantiateObject(common->animationEvent);
+                if (managedEvent == nullptr)
+                    return;
+                SetNativePointerField(managedEvent, &event);
+                arguments[0] = managedEvent;
+            }
+            else if (common->engineObject != nullptr && mono_class_is_subclass_of(parameterClass, common->engineObject, 0))
+            {
+                ScriptingObjectPtr object =
+                    ScriptingObjectFromInstanceID(event.objectReferenceParameter.GetInstanceID());
+                // An object of another class than the parameter's is passed as null.
+                if (object != nullptr && !mono_class_is_subclass_of(mono_object_get_class(object), parameterClass, 0))
+                    object = nullptr;
+                arguments[0] = object;
+            }
+            else if (mono_class_is_enum(parameterClass))
+                arguments[0] = &intValue;
+            else
+            {
+                ReportUncallable(behaviour, event);
+                return;
+            }
+        }
+        ScriptingExceptionPtr exception = nullptr;
+        ScriptingObjectPtr returned = mono_runtime_invoke(method->method, instance, arguments, &exception);
+        if (managedEvent != nullptr)
+            SetNativePointerField(managedEvent, nullptr);
+        if (exception != nullptr)
+        {
+            LogScriptingException(exception, behaviour.GetInstanceID(), "");
+            return;
+        }
+        if (returned != nullptr && behaviour.IsInstanceValid())
+            behaviour.HandleCoroutineReturnValue(method, returned);
+    }
+};
+
+MonoClassField* FindField(MonoClass* klass, const char* name)
+{
+    for (; klass != nullptr; klass = mono_class_get_parent(klass))
+        if (MonoClassField* field = mono_class_get_field_from_name(klass, name))
+            return field;
+    return nullptr;
+}
+
+class MonoAnimationScriptFields : public AnimationScriptFields
+{
+public:
+    bool FindField(Tavro::Component& script, const std::string& attribute, int& offset, bool& isBool) override
+    {
+        MonoBehaviour& behaviour = static_cast<MonoBehaviour&>(script);
+        ScriptingObjectPtr instance = behaviour.GetInstance();
+        if (instance == nullptr)
+            return false;
+        // Fields of the script class itself; a field inside a struct field
+        // would need the struct's own layout and is not bound.
+        MonoClassField* field = ::FindField(mono_object_get_class(instance), attribute.c_str());
+        if (field == nullptr || (mono_field_get_flags(field) & MONO_FIELD_ATTR_STATIC) != 0)
+            return false;
+        const int type = mono_type_get_type(mono_field_get_type(field));
+        if (type != MONO_TYPE_R4 && type != MONO_TYPE_BOOLEAN)
+            return false;
+        offset = int(mono_field_get_offset(field));
+        isBool = type == MONO_TYPE_BOOLEAN;
+        return true;
+    }
+    void WriteField(Tavro::Component& script, int offset, bool isBool, float value) override
+    {
+        // The instance moves with the managed heap: it is found again for
+        // every write.
+        ScriptingObjectPtr instance = static_cast<MonoBehaviour&>(script).GetInstance();
+        if (instance == nullptr || offset <= 0)
+            return;
+        char* at = reinterpret_cast<char*>(instance) + offset;
+        if (isBool)
+            *reinterpret_cast<UInt8*>(at) = (value < -0.001f || value > 0.001f) ? 1 : 0;
+        else
+            *reinterpret_cast<float*>(at) = value;
+    }
+    Tavro::Component* FindScriptComponent(Tavro::GameObject& go, Object* script) override
+    {
+        for (int i = 0; i < go.GetComponentCount(); i++)
+        {
+            if (go.GetComponentClassIDAtIndex(i) != kMonoBehaviourClassID)
+                continue;
+            MonoBehaviour* behaviour = static_cast<MonoBehaviour*>(go.GetComponentPtrAtIndex(i));
+            if (behaviour != nullptr && static_cast<Object*>(behaviour->GetScript()) == script)
+                return behaviour;
+        }
+        return nullptr;
+    }
+};
+} // namespace
+
+AnimationEventReceiver& GetMonoAnimationEventReceiver()
+{
+    static MonoAnimationEventReceiver receiver;
+    return receiver;
+}
+
+AnimationScriptFields& GetMonoAnimationScriptFields()
+{
+    static MonoAnimationScriptFields fields;
+    return fields;
+}
+
+ScriptingObjectPtr GetAnimationStateWrapper(AnimationState* state)
+{
+    if (state == nullptr)
+        return nullptr;
+    if (UInt32 handle = state->GetScriptingHandle())
+    {
+        if (MonoObject* alive = mono_gchandle_get_target(handle))
+            return alive;
+        mono_gchandle_free(handle);
+        state->SetScriptingHandle(0);
+    }
+    ScriptingManager* manager = GetScriptingManagerPtr();
+    ScriptingClassPtr stateClass = manager != nullptr ? manager->GetCommonClasses().animationState : nullptr;
+    ScriptingObjectPtr wrapper = stateClass != nullptr ? ScriptingInstantiateObject(stateClass) : nullptr;
+    if (wrapper == nullptr)
+        return nullptr;
+    state->SetScriptingHandle(mono_gchandle_new(wrapper, 1));
+    SetNativePointerField(wrapper, state);
+    return wrapper;
+}
+
+void ReleaseAnimationStateWrapper(AnimationState& state)
+{
+    UInt32 handle = state.GetScriptingHandle();
+    if (handle == 0)
+        return;
+    if (MonoObject* wrapper = mono_gchandle_get_target(handle))
+        SetNativePointerField(wrapper, nullptr);
+    mono_gchandle_free(handle);
+    state.SetScriptingHandle(0);
+}
