@@ -50,6 +50,7 @@
 #include "Runtime/Mono/TestHost/BehaviourHostProbes.h"
 #include "Runtime/Mono/TestHost/CoreApiHostProbes.h"
 #include "Runtime/Mono/TestHost/EngineHostProbes.h"
+#include "Runtime/Mono/TestHost/WidgetHostProbes.h"
 #include "Runtime/Scripting/ScriptingClassRegistration.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Utilities/File.h"
@@ -135,6 +136,7 @@ int main(int argc, char** argv)
     RegisterBehaviourHostProbes();
     RegisterCoreApiHostProbes();
     RegisterAudioHostProbes();
+    RegisterWidgetHostProbes();
     PrepareBehaviourHost();
 
     AddClassRegistrationArea(RegisterAssetClasses);
@@ -204,6 +206,7 @@ int main(int argc, char** argv)
     // The loading thread is attached to the runtime: it ends before the runtime does.
     ReleasePreloadManager();
     CleanupAudioHost();
+    CleanupWidgetHostProbes();
     DeleteObject(manager);
     SetContextManager(ManagerContext::kPhysicsManager, nullptr);
     DeleteObject(physics);
