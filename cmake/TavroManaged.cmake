@@ -71,13 +71,14 @@ endfunction()
 # work inside the tests.
 set(TAVRO_MANAGED_TEST_COMMAND "" CACHE INTERNAL "")
 
-# tavro_managed_tests(GROUP name ASSEMBLY asm [ENGINE [GFX]] [TIMEOUT s])
+# tavro_managed_tests(GROUP name ASSEMBLY asm [ENGINE [GFX] [PLATFORM code]] [TIMEOUT s])
 # Registers one ctest entry that runs every [Test] of ASSEMBLY whose fixture
 # carries [TestGroup(name)] (or all of them when the group is "*").
 # ENGINE marks groups that need the engine host; GFX runs the host on the
-# headless ES 2.0 device (--gfx) instead of the recording one.
+# headless ES 2.0 device (--gfx) instead of the recording one; PLATFORM makes
+# the host report another platform code than the device's (--platform).
 function(tavro_managed_tests)
-  cmake_parse_arguments(A "ENGINE;GFX" "GROUP;ASSEMBLY;TIMEOUT" "" ${ARGN})
+  cmake_parse_arguments(A "ENGINE;GFX" "GROUP;ASSEMBLY;TIMEOUT;PLATFORM" "" ${ARGN})
   if(NOT TAVRO_BUILD_TESTS OR NOT TAVRO_MCS OR NOT TAVRO_MONO)
     return()
   endif()
@@ -94,6 +95,9 @@ function(tavro_managed_tests)
     set(gfx)
     if(A_GFX)
       set(gfx --gfx)
+    endif()
+    if(DEFINED A_PLATFORM)
+      list(APPEND gfx --platform ${A_PLATFORM})
     endif()
     add_test(NAME managed.${A_GROUP}
       COMMAND $<TARGET_FILE:TavroManagedTestHost> --data ${TAVRO_DATA_DIR} --tests ${dll} --group ${A_GROUP} ${gfx})

@@ -3,6 +3,8 @@
 // LayerMask, Profiler and TavroEngineInternal.Reproduction.
 
 #include "Runtime/ExportGenerated/BindingsAreas.h"
+
+#include "Runtime/ExportGenerated/ApplicationPlatform.h"
 #include "Runtime/ExportGenerated/InternalCallRegistration.h"
 
 #include <cstdlib>
@@ -26,10 +28,10 @@
 
 namespace
 {
-const int kPlatformIPhonePlayer = 8;
+int gReportedPlatform = kDevicePlatformCode;
 const char* const kEngineVersion = "2.1.3k5";
 
-int Application_get_platform() { return kPlatformIPhonePlayer; }
+int Application_get_platform() { return gReportedPlatform; }
 ScriptingBool Application_get_isEditor() { return false; }
 ScriptingBool Application_get_isWebPlayer() { return false; }
 ScriptingBool Application_get_webSecurityEnabled() { return false; }
@@ -302,4 +304,14 @@ void RegisterApplicationBindings()
         {"TavroEngineInternal.Reproduction::CaptureScreenshot", (const void*)&Reproduction_CaptureScreenshot},
     };
     RegisterInternalCalls(kCalls);
+}
+
+void SetReportedPlatform(int code)
+{
+    gReportedPlatform = code;
+}
+
+int GetReportedPlatform()
+{
+    return gReportedPlatform;
 }

@@ -1,4 +1,7 @@
-// TavroManagedTestHost --data <data folder> --tests <tests.dll> --group <name> [--gfx]
+// TavroManagedTestHost --data <data folder> --tests <tests.dll> --group <name> [--gfx] [--platform N]
+//
+// --platform N makes Application.platform report N instead of the device's 8,
+// so tests reach the desktop input paths (the mouse, keys, controllers).
 //
 // --gfx draws on the ES 2.0 device in a headless Mesa context (as
 // TavroPlayerGL --gfx), so image tests read back real pixels; without it the
@@ -33,6 +36,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/Recording/GfxDeviceRecording.h"
 #include "Runtime/Graphics/GraphicsClassRegistration.h"
+#include "Runtime/ExportGenerated/ApplicationPlatform.h"
 #include "Runtime/Misc/BuiltinResources.h"
 #include "Runtime/Mono/TestHost/RenderingHostProbes.h"
 #include "Runtime/Serialize/PersistentManager.h"
@@ -61,7 +65,8 @@ namespace
 {
 int Usage()
 {
-    fprintf(stderr, "usage: TavroManagedTestHost --data <data folder> --tests <tests.dll> --group <name> [--gfx]\n");
+    fprintf(stderr, "usage: TavroManagedTestHost --data <data folder> --tests <tests.dll> --group <name> [--gfx] "
+                    "[--platform N]\n");
     return 2;
 }
 
@@ -116,6 +121,14 @@ int main(int argc, char** argv)
             tests = argv[++i];
         else if (strcmp(argv[i], "--group") == 0)
             group = argv[++i];
+        else if (strcmp(argv[i], "--platform") == 0)
+        {
+            char* end = nullptr;
+            long code = strtol(argv[++i], &end, 10);
+            if (end == argv[i] || *end != '\0' || code < 0 || code > 1000)
+                return Usage();
+            SetReportedPlatform(int(code));
+        }
         else
             return Usage();
     }

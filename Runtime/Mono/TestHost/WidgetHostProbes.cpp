@@ -1,8 +1,13 @@
 #include "Runtime/Mono/TestHost/WidgetHostProbes.h"
 
+#include <cstdint>
+
+#include "PlatformDependent/iPhonePlayer/iPhoneInputImpl.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/ExportGenerated/BindingsSupport.h"
 #include "Runtime/ExportGenerated/InternalCallRegistration.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Input/InputManager.h"
 #include "Runtime/Scripting/ScriptingObjectBridge.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
@@ -29,12 +34,66 @@ void WidgetHost_RegisterShader(ScriptingObjectPtr shaderObject)
     }
     mapper->AddShader(shader, shader->GetName());
 }
+// One platform touch event for the finger the test numbers: its identity is
+// the number, its phase and screen position as given.
+void WidgetHost_Touch(int finger, int phase, float x, float y)
+{
+    static float last[kMaxTouchSlots][2] = {};
+    int slot = finger & (kMaxTouchSlots - 1);
+    PlatformTouchEvent event = {};
+    event.identity = reinterpret_cast<const void*>(intptr_t(finger + 1));
+    event.phase = phase;
+    event.position[0] = x;
+    event.position[1] = y;
+    event.previousPosition[0] = phase == kTouchBegan ? x : last[slot][0];
+    event.previousPosition[1] = phase == kTouchBegan ? y : last[slot][1];
+    event.tapCount = 1;
+    last[slot][0] = x;
+    last[slot][1] = y;
+    const void* all[1] = {event.identity};
+    bool ended = phase == kTouchEnded || phase == kTouchCanceled;
+    ProcessTouchEvents(&event, 1, all, ended ? 0 : 1);
+}
+
+void WidgetHost_SetMouse(float x, float y)
+{
+    GetInputManager().SetMousePosition(Vector2f(x, y));
+}
+
+void WidgetHost_SetKey(int key, ScriptingBool down)
+{
+    GetInputManager().SetKeyState(key, down != 0);
+}
+
+// What the shell does between two frames: the frame's key and text state
+// ends, touches of the new frame are settled.
+void WidgetHost_NextInputFrame()
+{
+    GetInputManager().EndFrame();
+    UpdateTouchesForNewFrame();
+}
+
+void WidgetHost_ClearDrawStats()
+{
+    GetGfxDevice().ClearStats();
+}
+
+int WidgetHost_DrawCalls()
+{
+    return GetGfxDevice().GetStats().drawCalls;
+}
 } // namespace
 
 void RegisterWidgetHostProbes()
 {
     static const InternalCallEntry entries[] = {
         {"WidgetTests.WidgetHost::RegisterShader", (const void*)&WidgetHost_RegisterShader},
+        {"WidgetTests.WidgetHost::Touch", (const void*)&WidgetHost_Touch},
+        {"WidgetTests.WidgetHost::SetMouse", (const void*)&WidgetHost_SetMouse},
+        {"WidgetTests.WidgetHost::SetKey", (const void*)&WidgetHost_SetKey},
+        {"WidgetTests.WidgetHost::NextInputFrame", (const void*)&WidgetHost_NextInputFrame},
+        {"WidgetTests.WidgetHost::ClearDrawStats", (const void*)&WidgetHost_ClearDrawStats},
+        {"WidgetTests.WidgetHost::DrawCalls", (const void*)&WidgetHost_DrawCalls},
     };
     RegisterInternalCalls(entries);
 }
