@@ -173,6 +173,13 @@ namespace TavroEngine
             get;
         }
 
+        /// The first camera on the game object (exact class), or null.
+        public extern Camera camera
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
+        }
+
         /// The first light on the game object (exact class), or null.
         public extern Light light
         {

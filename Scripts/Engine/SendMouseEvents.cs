@@ -200,15 +200,46 @@ namespace TavroEngineInternal
         IPointerCamera[] allCameras { get; }
     }
 
-    /// The engine's input; no cameras exist in this player's build yet, so
-    /// nothing is ever under the pointer.
+    /// The engine's input and cameras (Camera.allCameras, in its order).
     sealed class EngineMouseEventSource : IMouseEventSource
     {
-        static readonly IPointerCamera[] s_NoCameras = new IPointerCamera[0];
-
         public Vector3 mousePosition { get { return Input.mousePosition; } }
         public bool GetButtonDown() { return Input.GetMouseButtonDown(0); }
         public bool GetButton() { return Input.GetMouseButton(0); }
-        public IPointerCamera[] allCameras { get { return s_NoCameras; } }
+
+        public IPointerCamera[] allCameras
+        {
+            get
+            {
+                Camera[] cameras = Camera.allCameras;
+                IPointerCamera[] result = new IPointerCamera[cameras.Length];
+                for (int i = 0; i < cameras.Length; i++)
+                    result[i] = new EnginePointerCamera(cameras[i]);
+                return result;
+            }
+        }
+    }
+
+    /// An engine camera as the dispatcher sees it; its settings are read when
+    /// the dispatcher asks. GUI elements are not hit-tested yet.
+    sealed class EnginePointerCamera : IPointerCamera
+    {
+        readonly Camera m_Camera;
+
+        public EnginePointerCamera(Camera camera) { m_Camera = camera; }
+
+        public Component camera { get { return m_Camera; } }
+        public bool hasTargetTexture { get { return m_Camera.targetTexture != null; } }
+        public Rect pixelRect { get { return m_Camera.pixelRect; } }
+        public float farClipPlane { get { return m_Camera.farClipPlane; } }
+        public int cullingMask { get { return m_Camera.cullingMask; } }
+        public int clearFlags { get { return (int)m_Camera.clearFlags; } }
+
+        public GameObject HitTestGUI(Vector3 position) { return null; }
+
+        public GameObject Raycast(Vector3 position, float distance, int layerMask)
+        {
+            return PointerRaycast.Raycast(m_Camera.ScreenPointToRay(position), distance, layerMask);
+        }
     }
 }

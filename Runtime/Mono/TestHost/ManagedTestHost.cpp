@@ -23,6 +23,10 @@
 
 #include "Runtime/Animation/AnimationClassRegistration.h"
 #include "Runtime/Audio/AudioClassRegistration.h"
+#include "Runtime/Camera/CameraClassRegistration.h"
+#include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Graphics/RenderBufferManager.h"
+#include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
@@ -163,6 +167,8 @@ int main(int argc, char** argv)
     AddClassRegistrationArea(RegisterGraphicsClasses);
     AddClassRegistrationArea(RegisterMeshClasses);
     AddClassRegistrationArea(RegisterShadersClasses);
+    // Cameras and the render manager that orders them.
+    AddClassRegistrationArea(RegisterCameraClasses);
     RegisterAllClasses();
     Object::InitializeAllClasses();
     // As the player starts its classes: messages numbered, the classes'
@@ -186,6 +192,14 @@ int main(int argc, char** argv)
     physics->Reset();
     SetContextManager(ManagerContext::kPhysicsManager, physics);
     physics->OnAwake(0);
+    // The render manager also comes from "mainData"; its window is the
+    // screen's (the headless framebuffer with --gfx).
+    RenderManager* renderManager = Object::Produce<RenderManager>();
+    SetContextManager(ManagerContext::kRenderManager, renderManager);
+    InitializeRenderBufferManager();
+    InitScreenManager();
+    GetScreenManager().SetWindowSize(kRenderingHostWidth, kRenderingHostHeight);
+    renderManager->SetWindowRect(Rectf(0, 0, float(kRenderingHostWidth), float(kRenderingHostHeight)));
 
     // The built-in resources file of the data folder, as the player maps it.
     PathNamePersistentManager persistent(0, 0);
@@ -222,6 +236,10 @@ int main(int argc, char** argv)
     CleanupWidgetHostProbes();
     DeleteObject(manager);
     SetContextManager(ManagerContext::kPhysicsManager, nullptr);
+    SetContextManager(ManagerContext::kRenderManager, nullptr);
+    DeleteObject(renderManager);
+    CleanupRenderBufferManager();
+    ReleaseScreenManager();
     DeleteObject(physics);
     Object::CleanupAllClasses();
     UninstallEngineServices();

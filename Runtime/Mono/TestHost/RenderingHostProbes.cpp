@@ -3,12 +3,14 @@
 #include <cstring>
 #include <string>
 
+#include "Runtime/Camera/RenderManager.h"
 #include "Runtime/ExportGenerated/BindingsSupport.h"
 #include "Runtime/ExportGenerated/GraphicsBindingsSupport.h"
 #include "Runtime/ExportGenerated/InternalCallRegistration.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/MaterialPropertyBlock.h"
 #include "Runtime/Graphics/Image.h"
+#include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Scripting/TextAsset.h"
 
 namespace
@@ -57,6 +59,13 @@ void RenderingHost_ProcessPropertyBlockReleases()
 {
     ProcessPendingPropertyBlockReleases();
 }
+// The window the cameras and the screen calls see, as the shell sets it.
+void RenderingHost_SetWindowSize(int width, int height)
+{
+    GetScreenManager().SetWindowSize(width, height);
+    if (RenderManager* manager = GetRenderManagerPtr())
+        manager->SetWindowRect(Rectf(0, 0, float(width), float(height)));
+}
 } // namespace
 
 void RegisterRenderingHostProbes(bool realDevice)
@@ -71,6 +80,7 @@ void RegisterRenderingHostProbes(bool realDevice)
          (const void*)&RenderingHost_PendingPropertyBlockReleases},
         {"RenderingApiTests.RenderingHost::ProcessPropertyBlockReleases",
          (const void*)&RenderingHost_ProcessPropertyBlockReleases},
+        {"RenderingApiTests.RenderingHost::SetWindowSize", (const void*)&RenderingHost_SetWindowSize},
     };
     RegisterInternalCalls(entries);
 }

@@ -93,6 +93,11 @@ TEST(ScriptingManager, MissingCommonEntriesAreReportedOnlyForRequiredKinds)
     for (const char* animation : {"AnimationCurve", "Keyframe", "AnimationEvent", "AnimationState", "CacheIndex",
                                   "BoneWeight"})
         EXPECT_EQ(0, CountOf(text, std::string("Unable to find type TavroEngine.") + animation + "\n")) << text;
+    // The camera and its render target resolve, so their entries stay quiet.
+    for (const char* rendering : {"Camera", "RenderTexture"})
+        EXPECT_EQ(0, CountOf(text, std::string("Unable to find type TavroEngine.") + rendering + "\n")) << text;
+    EXPECT_NE(nullptr, classes.camera);
+    EXPECT_NE(nullptr, classes.renderTexture);
     EXPECT_NE(nullptr, classes.animationCurve);
     EXPECT_NE(nullptr, classes.keyframe);
     EXPECT_NE(nullptr, classes.animationEvent);

@@ -273,4 +273,78 @@ namespace MouseEventTests
             Assert.AreEqual("back.Exit,front.Enter,front.Over", Frame(50, 50, false, false));
         }
     }
+
+    /// The engine's own pointer source: the engine's cameras in their order,
+    /// read as the dispatcher reads them, and their rays through the pointer.
+    [TestGroup("MouseEvents")]
+    public class EngineCameraSourceTests
+    {
+        static readonly Type kSource = typeof(Object).Assembly.GetType("TavroEngineInternal.EngineMouseEventSource");
+        List<Object> made;
+
+        [SetUp]
+        public void SetUp()
+        {
+            made = new List<Object>();
+            RenderingApiTests.RenderingHost.SetWindowSize(960, 640);
+        }
+
+        [TearDown]
+        public void TearDown()
+        {
+            foreach (Object o in made)
+                Object.DestroyImmediate(o);
+            RenderingApiTests.RenderingHost.SetWindowSize(64, 64);
+        }
+
+        Camera MakeCamera(string name, float depth)
+        {
+            var go = new GameObject(name);
+            made.Add(go);
+            Camera camera = go.AddComponent<Camera>();
+            camera.depth = depth;
+            return camera;
+        }
+
+        [Test]
+        public void TheEngineCamerasAreListedWithTheirSettings()
+        {
+            Camera table = MakeCamera("table", 0);
+            table.farClipPlane = 250;
+            table.cullingMask = 1 | 1 << 9;
+            table.clearFlags = CameraClearFlags.SolidColor;
+            Camera overlay = MakeCamera("overlay", 3);
+            overlay.rect = new Rect(0.5f, 0, 0.5f, 0.5f);
+            overlay.clearFlags = CameraClearFlags.Nothing;
+            var source = (IMouseEventSource)Activator.CreateInstance(kSource, true);
+            IPointerCamera[] cameras = source.allCameras;
+            Assert.AreEqual(2, cameras.Length);
+            Assert.AreEqual(table, cameras[0].camera);
+            Assert.AreEqual(overlay, cameras[1].camera);
+            Assert.AreEqual(new Rect(0, 0, 960, 640), cameras[0].pixelRect);
+            Assert.AreEqual(new Rect(480, 0, 480, 320), cameras[1].pixelRect);
+            Assert.AreEqual(250.0f, cameras[0].farClipPlane);
+            Assert.AreEqual(1 | 1 << 9, cameras[0].cullingMask);
+            Assert.AreEqual(2, cameras[0].clearFlags);
+            Assert.AreEqual(4, cameras[1].clearFlags);
+            Assert.IsFalse(cameras[0].hasTargetTexture);
+            Assert.IsNull(cameras[0].HitTestGUI(new Vector3(480, 320, 0)));
+        }
+
+        [Test]
+        public void TheTileUnderATouchIsHitThroughTheCamerasRay()
+        {
+            Camera camera = MakeCamera("table", 0);
+            var tile = new GameObject("tile");
+            made.Add(tile);
+            tile.transform.position = new Vector3(2, 1, 10);
+            tile.AddComponent<BoxCollider>().size = new Vector3(1, 1, 1);
+            var source = (IMouseEventSource)Activator.CreateInstance(kSource, true);
+            IPointerCamera pointer = source.allCameras[0];
+            Vector3 screen = camera.WorldToScreenPoint(tile.transform.position);
+            Assert.AreEqual(tile, pointer.Raycast(screen, 1000, -1));
+            Assert.IsNull(pointer.Raycast(screen, 5, -1), "the tile is past the distance");
+            Assert.IsNull(pointer.Raycast(screen + new Vector3(200, 0, 0), 1000, -1));
+        }
+    }
 }

@@ -34,6 +34,11 @@ namespace RenderingApiTests
 
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void ProcessPropertyBlockReleases();
+
+        /// The window size the cameras and Screen see (the headless
+        /// framebuffer's, 64 x 64, at start).
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void SetWindowSize(int width, int height);
     }
 
     static class Shaders

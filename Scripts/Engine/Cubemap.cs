@@ -1,0 +1,7 @@
+namespace TavroEngine
+{
+    /// A cube-map texture: six square faces.
+    public sealed class Cubemap : Texture
+    {
+    }
+}

@@ -1,0 +1,7 @@
+namespace TavroEngine
+{
+    /// A texture that cameras and drawing calls render into.
+    public sealed class RenderTexture : Texture
+    {
+    }
+}
