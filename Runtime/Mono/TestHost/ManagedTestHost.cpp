@@ -40,6 +40,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/Recording/GfxDeviceRecording.h"
 #include "Runtime/Graphics/GraphicsClassRegistration.h"
+#include "Runtime/Input/InputClassRegistration.h"
 #include "Runtime/ExportGenerated/ApplicationPlatform.h"
 #include "Runtime/Misc/BuiltinResources.h"
 #include "Runtime/Mono/TestHost/RenderingHostProbes.h"
@@ -167,6 +168,8 @@ int main(int argc, char** argv)
     AddClassRegistrationArea(RegisterGraphicsClasses);
     AddClassRegistrationArea(RegisterMeshClasses);
     AddClassRegistrationArea(RegisterShadersClasses);
+    // The input manager, which scripts read keys, axes and the mouse from.
+    AddClassRegistrationArea(RegisterInputClasses);
     // Cameras and the render manager that orders them.
     AddClassRegistrationArea(RegisterCameraClasses);
     RegisterAllClasses();
@@ -192,6 +195,7 @@ int main(int argc, char** argv)
     physics->Reset();
     SetContextManager(ManagerContext::kPhysicsManager, physics);
     physics->OnAwake(0);
+    PrepareWidgetHost();
     // The render manager also comes from "mainData"; its window is the
     // screen's (the headless framebuffer with --gfx).
     RenderManager* renderManager = Object::Produce<RenderManager>();

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "PlatformDependent/iPhonePlayer/InputBindings.h"
 #include "PlatformDependent/iPhonePlayer/iPhoneInputImpl.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/ExportGenerated/BindingsSupport.h"
@@ -15,6 +16,7 @@
 namespace
 {
 ScriptMapper* gMadeMapper = nullptr;
+InputManager* gMadeInput = nullptr;
 
 // Registers the shader under its own name in the shader registry, making the
 // registry when the host has none (the player's comes from its data).
@@ -65,12 +67,18 @@ void WidgetHost_SetKey(int key, ScriptingBool down)
     GetInputManager().SetKeyState(key, down != 0);
 }
 
-// What the shell does between two frames: the frame's key and text state
-// ends, touches of the new frame are settled.
-void WidgetHost_NextInputFrame()
+// What the shell and the player loop do around a frame: the touches of the
+// new frame are settled and the axes follow the keys; after it, the frame's
+// key and text state ends.
+void WidgetHost_BeginInputFrame()
+{
+    UpdateTouchesForNewFrame();
+    GetInputManager().ProcessInput();
+}
+
+void WidgetHost_EndInputFrame()
 {
     GetInputManager().EndFrame();
-    UpdateTouchesForNewFrame();
 }
 
 void WidgetHost_ClearDrawStats()
@@ -86,20 +94,39 @@ int WidgetHost_DrawCalls()
 
 void RegisterWidgetHostProbes()
 {
+    // Scripts read the input as on the device: the shell's bindings over the
+    // platform input and an input manager (the player's comes from its data).
+    RegisterInputBindings();
     static const InternalCallEntry entries[] = {
         {"WidgetTests.WidgetHost::RegisterShader", (const void*)&WidgetHost_RegisterShader},
         {"WidgetTests.WidgetHost::Touch", (const void*)&WidgetHost_Touch},
         {"WidgetTests.WidgetHost::SetMouse", (const void*)&WidgetHost_SetMouse},
         {"WidgetTests.WidgetHost::SetKey", (const void*)&WidgetHost_SetKey},
-        {"WidgetTests.WidgetHost::NextInputFrame", (const void*)&WidgetHost_NextInputFrame},
+        {"WidgetTests.WidgetHost::BeginInputFrame", (const void*)&WidgetHost_BeginInputFrame},
+        {"WidgetTests.WidgetHost::EndInputFrame", (const void*)&WidgetHost_EndInputFrame},
         {"WidgetTests.WidgetHost::ClearDrawStats", (const void*)&WidgetHost_ClearDrawStats},
         {"WidgetTests.WidgetHost::DrawCalls", (const void*)&WidgetHost_DrawCalls},
     };
     RegisterInternalCalls(entries);
 }
 
+void PrepareWidgetHost()
+{
+    if (GetInputManagerPtr() != nullptr)
+        return;
+    gMadeInput = Object::Produce<InputManager>();
+    gMadeInput->Reset();
+    SetContextManager(ManagerContext::kInputManager, gMadeInput);
+}
+
 void CleanupWidgetHostProbes()
 {
+    if (gMadeInput != nullptr)
+    {
+        SetContextManager(ManagerContext::kInputManager, nullptr);
+        DeleteObject(gMadeInput);
+        gMadeInput = nullptr;
+    }
     if (gMadeMapper == nullptr)
         return;
     SetContextManager(ManagerContext::kScriptMapper, nullptr);

@@ -122,5 +122,30 @@ namespace WidgetTests
         /// Makes the shader findable by its name, as the data build registers the player's.
         [System.Runtime.CompilerServices.MethodImpl(System.Runtime.CompilerServices.MethodImplOptions.InternalCall)]
         public static extern void RegisterShader(Shader shader);
+
+        /// A platform touch event of the numbered finger (phase 0 began, 1 moved, 3 ended).
+        [System.Runtime.CompilerServices.MethodImpl(System.Runtime.CompilerServices.MethodImplOptions.InternalCall)]
+        public static extern void Touch(int finger, int phase, float x, float y);
+
+        [System.Runtime.CompilerServices.MethodImpl(System.Runtime.CompilerServices.MethodImplOptions.InternalCall)]
+        public static extern void SetMouse(float x, float y);
+
+        /// A key (mouse buttons are 323 and on) held or released.
+        [System.Runtime.CompilerServices.MethodImpl(System.Runtime.CompilerServices.MethodImplOptions.InternalCall)]
+        public static extern void SetKey(int key, bool down);
+
+        /// Settles the touches of the coming frame, as the shell does before it.
+        [System.Runtime.CompilerServices.MethodImpl(System.Runtime.CompilerServices.MethodImplOptions.InternalCall)]
+        public static extern void BeginInputFrame();
+
+        /// Ends the frame's key and text state, as the player loop does after it.
+        [System.Runtime.CompilerServices.MethodImpl(System.Runtime.CompilerServices.MethodImplOptions.InternalCall)]
+        public static extern void EndInputFrame();
+
+        [System.Runtime.CompilerServices.MethodImpl(System.Runtime.CompilerServices.MethodImplOptions.InternalCall)]
+        public static extern void ClearDrawStats();
+
+        [System.Runtime.CompilerServices.MethodImpl(System.Runtime.CompilerServices.MethodImplOptions.InternalCall)]
+        public static extern int DrawCalls();
     }
 }
