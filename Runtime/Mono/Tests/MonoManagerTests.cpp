@@ -125,7 +125,7 @@ TEST(MonoManager, ClassLookUpsAreAnsweredFromTheLoadedAssembliesTable)
         {"HostFixture", "Derived", FixtureClass("Derived")},
         {"HostFixture", "Outer/Inner", inner},
         {"System", "Int32", mono_get_int32_class()},
-        {"TavroEngine", "Camera", nullptr},
+        {"TavroEngine", "NoSuchEngineClass", nullptr},
         {"TavroEngine", "Inner", nullptr},
         {"HostFixture", "Object", nullptr},
         {"", "", nullptr},
