@@ -3,6 +3,7 @@
 #include "PlatformDependent/iPhonePlayer/InputBindings.h"
 
 #include "PlatformDependent/iPhonePlayer/iPhoneInputImpl.h"
+#include "Runtime/ExportGenerated/BindingsSupport.h"
 #include "Runtime/ExportGenerated/InternalCallRegistration.h"
 #include "Runtime/Input/InputManager.h"
 
@@ -56,6 +57,23 @@ void Input_get_mousePosition(float* out)
     out[1] = position.y;
     out[2] = 0.0f;
 }
+// Key codes outside the key table read as up.
+bool ValidKey(int key)
+{
+    return key >= 0 && key < kKeyCodeCount;
+}
+bool Input_GetKeyInt(int key) { return ValidKey(key) && GetInputManager().GetKey(key); }
+bool Input_GetKeyDownInt(int key) { return ValidKey(key) && GetInputManager().GetKeyDown(key); }
+bool Input_GetKeyUpInt(int key) { return ValidKey(key) && GetInputManager().GetKeyUp(key); }
+// An axis the input settings do not name reads as 0.
+float Input_GetAxis(ScriptingStringPtr name)
+{
+    return name != nullptr ? GetInputManager().GetAxis(ScriptingStringToStdString(name)) : 0.0f;
+}
+ScriptingStringPtr Input_get_inputString()
+{
+    return ScriptingStringFromUTF8OrEmpty(GetInputManager().GetInputString().c_str());
+}
 } // namespace
 
 void RegisterInputBindings()
@@ -73,6 +91,11 @@ void RegisterInputBindings()
         {"TavroEngine.Input::GetMouseButtonDown", (const void*)&Input_GetMouseButtonDown},
         {"TavroEngine.Input::GetMouseButtonUp", (const void*)&Input_GetMouseButtonUp},
         {"TavroEngine.Input::INTERNAL_get_mousePosition", (const void*)&Input_get_mousePosition},
+        {"TavroEngine.Input::GetKeyInt", (const void*)&Input_GetKeyInt},
+        {"TavroEngine.Input::GetKeyDownInt", (const void*)&Input_GetKeyDownInt},
+        {"TavroEngine.Input::GetKeyUpInt", (const void*)&Input_GetKeyUpInt},
+        {"TavroEngine.Input::GetAxis", (const void*)&Input_GetAxis},
+        {"TavroEngine.Input::get_inputString", (const void*)&Input_get_inputString},
     };
     RegisterInternalCalls(kCalls);
 }

@@ -330,3 +330,4 @@ void RegisterApplicationBindings()
     };
     RegisterInternalCalls(kCalls);
 }
+

@@ -87,5 +87,30 @@ namespace TavroEngine
                 return value;
             }
         }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern bool GetKeyInt(int key);
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern bool GetKeyDownInt(int key);
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern bool GetKeyUpInt(int key);
+
+        /// True while the key is held.
+        public static bool GetKey(KeyCode key) { return GetKeyInt((int)key); }
+
+        /// True in the frame the key went down.
+        public static bool GetKeyDown(KeyCode key) { return GetKeyDownInt((int)key); }
+
+        /// True in the frame the key went up.
+        public static bool GetKeyUp(KeyCode key) { return GetKeyUpInt((int)key); }
+
+        /// The current value of a configured axis; 0 for a name no axis has.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern float GetAxis(string axisName);
+
+        /// The characters typed this frame.
+        public static extern string inputString { [MethodImpl(MethodImplOptions.InternalCall)] get; }
     }
 }

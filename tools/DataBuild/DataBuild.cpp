@@ -114,10 +114,54 @@ void StartEngineClasses()
     InstallShaderCheckDevice();
 }
 
-class Builder
+class Builder : public ScriptReferenceResolver
 {
 public:
-    explicit Builder(PersistentManager& persistent) : m_Persistent(persistent) {}
+    Builder(PersistentManager& persistent, const std::string& managedFolder)
+        : m_Persistent(persistent), m_ManagedFolder(managedFolder)
+    {
+    }
+
+    // {"asset": id} or {"object": "name"[, "component": "Class"]}.
+    Object* ResolveReference(const SourceValue& value, std::string& error) override
+    {
+        if (!value.CheckObject(error))
+            return nullptr;
+        if (!value["asset"].IsMissing())
+        {
+            SInt32 id = 0;
+            if (!value["asset"].GetInteger(id, error))
+                return nullptr;
+            for (const std::map<int, InstanceID>* assets : {&m_Scripts, &m_Meshes, &m_AudioClips, &m_Textures})
+            {
+                auto found = assets->find(id);
+                if (found != assets->end())
+                    return LookUpObjectInIDMap(found->second);
+            }
+            error = value["asset"].Refuse("names no shared asset");
+            return nullptr;
+        }
+        std::string name, component;
+        if (!value["object"].Get(name, error) || !value["component"].Get(component, error))
+            return nullptr;
+        auto transform = m_Transforms.find(name);
+        if (value["object"].IsMissing() || transform == m_Transforms.end())
+        {
+            error = value.Refuse("names no asset (\"asset\") and no game object of this level (\"object\")");
+            return nullptr;
+        }
+        Tavro::GameObject& go = transform->second->GetGameObject();
+        if (component.empty())
+            return &go;
+        for (int i = 0; i < go.GetComponentCount(); i++)
+        {
+            Tavro::Component& candidate = go.GetComponentAtIndex(i);
+            if (component == Object::GetClassName(candidate))
+                return &candidate;
+        }
+        error = value["component"].Refuse("is not a component of " + name);
+        return nullptr;
+    }
 
     bool Persist(Object* object, const char* path, SInt32 localID)
     {
@@ -188,6 +232,10 @@ public:
             if (!Persist(manager, kMainData, slot + 1))
                 return "cannot place " + className;
         }
+
+        // Scripts resolve their classes from here on; the managers above are
+        // made first, as a script manager among them would reset the live one.
+        m_LiveScripts = !m_ManagedFolder.empty() && StartBuildScriptRuntime(m_ManagedFolder);
 
         // Level 0 is "level" (in mainData), level k is "levels"[k - 1].
         SourceValue firstLevel = sources["level"];
@@ -278,6 +326,8 @@ public:
         script->SetNameSpace(nameSpace);
         script->SetAssemblyName(assembly);
         script->SetExecutionOrder(executionOrder);
+        if (m_LiveScripts)
+            script->RebuildFromNames();
         if (!IsFreeAssetID(id) || !Persist(script, kSharedAssets, id))
             return asset["id"].Refuse("is not a free shared asset id");
         m_Scripts[id] = script->GetInstanceID();
@@ -419,6 +469,15 @@ public:
                     return error;
             }
         }
+        std::vector<std::pair<InstanceID, SourceValue>> pending;
+        pending.swap(m_PendingFields);
+        for (const auto& entry : pending)
+        {
+            MonoBehaviour* behaviour = PPtr<MonoBehaviour>(entry.first);
+            error = behaviour != nullptr ? ApplyScriptFields(*behaviour, entry.second, *this) : "a behaviour was lost";
+            if (!error.empty())
+                return error;
+        }
         return "";
     }
 
@@ -453,9 +512,6 @@ public:
         auto script = m_Scripts.find(scriptID);
         if (script == m_Scripts.end())
             return component["script"].Refuse("names no shared script asset");
-        std::vector<UInt8> fields;
-        if (!component["fields"].IsMissing() && !BuildScriptFieldData(component["fields"], fields, error))
-            return error;
         MonoBehaviour* behaviour = Object::Produce<MonoBehaviour>();
         behaviour->Reset();
         go.AddComponentInternal(behaviour);
@@ -469,8 +525,19 @@ public:
             fclose(quiet);
         if (!Persist(behaviour, path, localID++))
             return "cannot place behaviour";
-        if (!component["fields"].IsMissing())
-            m_ScriptFields[path][localID - 1] = fields;
+        if (component["fields"].IsMissing())
+            return "";
+        // With its class at hand the behaviour is stored whole, as the engine
+        // stores a script instance; without, only the listed fields are.
+        if (HasScriptInstance(*behaviour))
+        {
+            m_PendingFields.emplace_back(behaviour->GetInstanceID(), component["fields"]);
+            return "";
+        }
+        std::vector<UInt8> fields;
+        if (!BuildScriptFieldData(component["fields"], fields, error))
+            return error;
+        m_ScriptFields[path][localID - 1] = fields;
         return "";
     }
 
@@ -735,6 +802,12 @@ private:
     }
 
     PersistentManager& m_Persistent;
+    std::string m_ManagedFolder;
+    // The script runtime runs: behaviours are stored with their instances.
+    bool m_LiveScripts = false;
+    // Behaviours whose listed fields go into their instance once their level's
+    // objects all exist (fields may refer to any of them).
+    std::vector<std::pair<InstanceID, SourceValue>> m_PendingFields;
     std::map<int, InstanceID> m_Scripts;
     std::map<int, InstanceID> m_Meshes;
     std::map<int, InstanceID> m_AudioClips;
@@ -1047,6 +1120,16 @@ int BuildData(const std::string& sourcesPath, const std::string& outFolder)
     if (mkdtemp(workName.data()) == nullptr)
         return Fail("cannot make a work folder in " + outFolder + ": " + strerror(errno));
     std::string work = workName.data();
+    // The assemblies come before the data: the build stores behaviours with
+    // their script classes' fields when the engine's assembly is there.
+    std::string managedFolder = JoinPath(outFolder, "Managed");
+    if (char* absolute = realpath(managedFolder.c_str(), nullptr))
+    {
+        managedFolder = absolute;
+        free(absolute);
+    }
+    else
+        managedFolder.clear();
     char* here = getcwd(nullptr, 0);
     std::string start = here != nullptr ? here : "";
     free(here);
@@ -1062,7 +1145,7 @@ int BuildData(const std::string& sourcesPath, const std::string& outFolder)
         // The built-in resources file is written into the work folder, beside
         // the others, as the player's data folder holds it.
         persistent.SetPathRemap(kBuiltinResourcesPathName, kBuiltinResourcesFileName);
-        error = Builder(persistent).Build(SourceValue(document, ""), files);
+        error = Builder(persistent, managedFolder).Build(SourceValue(document, ""), files);
     }
     if (chdir(start.c_str()) != 0 && error.empty())
         error = "cannot return to " + start;

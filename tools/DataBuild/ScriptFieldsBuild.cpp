@@ -1,16 +1,23 @@
 #include "tools/DataBuild/ScriptFieldsBuild.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <set>
 
 #include "Runtime/Animation/AnimationCurve.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Misc/Player/EngineWiring.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoRuntime.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/MonoScriptFieldSerialization.h"
+#include "Runtime/Scripting/ScriptingInvocation.h"
+#include "Runtime/Scripting/ScriptingManager.h"
+#include "Runtime/Scripting/ScriptingObjectBridge.h"
 #include "Runtime/Serialize/TypeTreeTransfer.h"
 #include "Runtime/Utilities/File.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -78,7 +85,7 @@ bool WriteString(BinaryTransferWriter& writer, const SourceValue& value, std::st
 // "postInfinity"}, the wrap modes as the curve stores them (0 ping-pong,
 // 1 repeat, 2 clamp, the default). Keys go in time order; the curve's own
 // writer stores it.
-bool WriteAnimationCurve(BinaryTransferWriter& writer, const SourceValue& value, std::string& error)
+bool ReadAnimationCurve(const SourceValue& value, AnimationCurve& curve, std::string& error)
 {
     if (!value.Json().is_object())
     {
@@ -122,10 +129,17 @@ bool WriteAnimationCurve(BinaryTransferWriter& writer, const SourceValue& value,
     if (!value["preInfinity"].GetInteger(pre, error, (int)kCurveWrapPingPong, (int)kCurveWrapClamp) ||
         !value["postInfinity"].GetInteger(post, error, (int)kCurveWrapPingPong, (int)kCurveWrapClamp))
         return false;
-    AnimationCurve curve;
     curve.Assign(stored.begin(), stored.end());
     curve.SetPreInfinity(pre);
     curve.SetPostInfinity(post);
+    return true;
+}
+
+bool WriteAnimationCurve(BinaryTransferWriter& writer, const SourceValue& value, std::string& error)
+{
+    AnimationCurve curve;
+    if (!ReadAnimationCurve(value, curve, error))
+        return false;
     curve.TransferWrite(writer);
     return true;
 }
@@ -286,8 +300,8 @@ std::string AttachScriptFields(const std::string& path, const std::map<SInt32, s
 
 namespace
 {
-// The script manager of the dump: the runtime started once on the "Managed"
-// folder beside the dumped file, with every assembly found there loaded.
+// The script manager of the dump and the build: the runtime started once on
+// a "Managed" folder, with every assembly found there loaded.
 MonoManager* DumpScriptManager(const std::string& managedFolder)
 {
     static MonoManager* manager = nullptr;
@@ -417,4 +431,425 @@ bool DescribeScriptFields(SerializedFile& file, const std::string& path, const S
     }
     SetConsoleStream(nullptr);
     return klass != nullptr;
+}
+
+bool StartBuildScriptRuntime(const std::string& managedFolder)
+{
+    SetConsoleStream(stderr);
+    bool started = DumpScriptManager(managedFolder) != nullptr;
+    SetConsoleStream(nullptr);
+    return started;
+}
+
+bool HasScriptInstance(MonoBehaviour& behaviour)
+{
+    return behaviour.IsInstanceValid() && behaviour.GetClass() != nullptr;
+}
+
+namespace
+{
+// Turns source values into managed values of the types the engine stores
+// for script fields, and sets them on instances.
+class FieldSetter
+{
+public:
+    FieldSetter(ScriptReferenceResolver& resolver, const CommonScriptingClasses& classes)
+        : m_Resolver(resolver), m_Classes(classes)
+    {
+    }
+
+    // The stored field of that name on the class or a base, or null.
+    MonoClassField* FindStoredField(MonoClass* klass, const std::string& name) const
+    {
+        bool serializeNonPublic = ClassRequestsPrivateFieldSerialization(klass);
+        for (MonoClass* current = klass; current != nullptr; current = mono_class_get_parent(current))
+        {
+            MonoClassField* field = mono_class_get_field_from_name(current, name.c_str());
+            if (field == nullptr)
+                continue;
+            UInt32 flags = mono_field_get_flags(field);
+            if ((flags & 0x00B0) != 0)
+                return nullptr;
+            bool nonPublic = (flags & 1) != 0 || (flags & 0x0F) == 4;
+            if (nonPublic && !serializeNonPublic &&
+                !FieldHasAttribute(current, field, m_Classes.serializeField))
+                return nullptr;
+            return field;
+        }
+        return nullptr;
+    }
+
+    // Sets every member of an object source on the instance of klass.
+    bool SetMembers(MonoObject* instance, MonoClass* klass, const SourceValue& members, std::string& error)
+    {
+        if (!members.CheckObject(error))
+            return false;
+        for (const auto& member : members.Json().items())
+        {
+            MonoClassField* field = FindStoredField(klass, member.key());
+            if (field == nullptr)
+            {
+                error = members.Path() + ": " + mono_class_get_name(klass) + " has no stored field '" + member.key() + "'";
+                return false;
+            }
+            if (!SetField(instance, field, members[member.key()], error))
+                return false;
+        }
+        return true;
+    }
+
+    bool SetField(MonoObject* instance, MonoClassField* field, const SourceValue& value, std::string& error)
+    {
+        MonoType* type = mono_field_get_type(field);
+        std::vector<UInt8> bytes;
+        MonoObject* object = nullptr;
+        bool isObject = false;
+        if (!MakeValue(type, value, bytes, object, isObject, error))
+            return false;
+        if (isObject)
+            mono_field_set_value(instance, field, object);
+        else
+            mono_field_set_value(instance, field, bytes.data());
+        return true;
+    }
+
+private:
+    template<class T>
+    static void Put(std::vector<UInt8>& bytes, T value)
+    {
+        bytes.resize(sizeof(T));
+        memcpy(bytes.data(), &value, sizeof(T));
+    }
+
+    static bool Floats(const SourceValue& value, size_t count, std::vector<UInt8>& bytes, std::string& error)
+    {
+        if (!value.Json().is_array() || value.Size() != count)
+        {
+            error = value.Refuse(FormatToString("is not a list of %zu numbers", count));
+            return false;
+        }
+        bytes.resize(count * sizeof(float));
+        for (size_t i = 0; i < count; i++)
+        {
+            float number = 0;
+            if (!value[i].Get(number, error))
+                return false;
+            memcpy(bytes.data() + i * sizeof(float), &number, sizeof(float));
+        }
+        return true;
+    }
+
+    MonoObject* NewObject(MonoClass* klass, const SourceValue& value, std::string& error)
+    {
+        MonoObject* object = mono_object_new(mono_domain_get(), klass);
+        ScriptingExceptionPtr exception = nullptr;
+        if (object != nullptr)
+            RunDefaultConstructor(object, &exception);
+        if (object == nullptr || exception != nullptr)
+        {
+            error = value.Refuse(std::string("cannot be made: constructing ") + mono_class_get_name(klass) + " failed");
+            return nullptr;
+        }
+        return object;
+    }
+
+    bool MakeValue(MonoType* type, const SourceValue& value, std::vector<UInt8>& bytes, MonoObject*& object,
+                   bool& isObject, std::string& error)
+    {
+        int code = mono_type_get_type(type);
+        MonoClass* klass = mono_class_from_mono_type(type);
+        isObject = false;
+        switch (code)
+        {
+        case MONO_TYPE_BOOLEAN:
+        {
+            bool flag = false;
+            if (!value.Get(flag, error))
+                return false;
+            Put<UInt8>(bytes, flag ? 1 : 0);
+            return true;
+        }
+        case MONO_TYPE_U1:
+        {
+            UInt8 number = 0;
+            if (!value.GetInteger(number, error))
+                return false;
+            Put(bytes, number);
+            return true;
+        }
+        case MONO_TYPE_I4:
+        {
+            SInt32 number = 0;
+            if (!value.GetInteger(number, error))
+                return false;
+            Put(bytes, number);
+            return true;
+        }
+        case MONO_TYPE_R4:
+        {
+            float number = 0;
+            if (!value.Get(number, error))
+                return false;
+            Put(bytes, number);
+            return true;
+        }
+        case MONO_TYPE_R8:
+        {
+            double number = 0;
+            if (!value.Get(number, error))
+                return false;
+            Put(bytes, number);
+            return true;
+        }
+        case MONO_TYPE_STRING:
+        {
+            isObject = true;
+            if (value.Json().is_null())
+            {
+                object = nullptr;
+                return true;
+            }
+            std::string text;
+            if (!value.Get(text, error))
+                return false;
+            object = (MonoObject*)mono_string_new_len(mono_domain_get(), text.data(), (unsigned)text.size());
+            return true;
+        }
+        case MONO_TYPE_VALUETYPE:
+            return MakeStruct(klass, value, bytes, error);
+        case MONO_TYPE_CLASS:
+        case MONO_TYPE_SZARRAY:
+        case MONO_TYPE_GENERICINST:
+            isObject = true;
+            return MakeObject(code, klass, value, object, error);
+        default:
+            break;
+        }
+        error = value.Refuse(std::string("is for a field of type ") + mono_type_get_name(type) +
+                             ", which the engine does not store");
+        return false;
+    }
+
+    bool MakeStruct(MonoClass* klass, const SourceValue& value, std::vector<UInt8>& bytes, std::string& error)
+    {
+        const CommonScriptingClasses& c = m_Classes;
+        if (klass == c.vector2)
+            return Floats(value, 2, bytes, error);
+        if (klass == c.vector3)
+            return Floats(value, 3, bytes, error);
+        if (klass == c.vector4 || klass == c.quaternion || klass == c.color || klass == c.rect)
+            return Floats(value, 4, bytes, error);
+        if (klass == c.matrix4x4)
+            return Floats(value, 16, bytes, error);
+        if (klass == c.bounds)
+            return Floats(value, 6, bytes, error);
+        if (klass == c.color32)
+        {
+            if (!value.Json().is_array() || value.Size() != 4)
+            {
+                error = value.Refuse("is not a list of 4 bytes");
+                return false;
+            }
+            bytes.resize(4);
+            for (size_t i = 0; i < 4; i++)
+                if (!value[i].GetInteger(bytes[i], error))
+                    return false;
+            return true;
+        }
+        if (klass == c.layerMask)
+        {
+            SInt32 mask = 0;
+            if (!value.GetInteger(mask, error))
+                return false;
+            Put(bytes, mask);
+            return true;
+        }
+        if (mono_class_is_enum(klass))
+            return MakeEnum(klass, value, bytes, error);
+        error = value.Refuse(std::string("is for a field of type ") + mono_class_get_name(klass) +
+                             ", which the engine does not store");
+        return false;
+    }
+
+    // An enumeration by member name or by number, in the width it is stored.
+    bool MakeEnum(MonoClass* klass, const SourceValue& value, std::vector<UInt8>& bytes, std::string& error)
+    {
+        int base = mono_type_get_type(mono_class_enum_basetype(klass));
+        if (base != MONO_TYPE_I4 && base != MONO_TYPE_U1)
+        {
+            error = value.Refuse(std::string("is for the enumeration ") + mono_class_get_name(klass) +
+                                 ", whose width the engine does not store");
+            return false;
+        }
+        long long number = 0;
+        if (value.Json().is_string())
+        {
+            std::string name = value.Json().get<std::string>();
+            MonoClassField* member = mono_class_get_field_from_name(klass, name.c_str());
+            if (member == nullptr || (mono_field_get_flags(member) & 0x10) == 0)
+            {
+                error = value.Refuse(std::string("is not a member of ") + mono_class_get_name(klass));
+                return false;
+            }
+            MonoObject* boxed = mono_field_get_value_object(mono_domain_get(), member, nullptr);
+            if (boxed == nullptr)
+            {
+                error = value.Refuse("has no value");
+                return false;
+            }
+            void* raw = mono_object_unbox(boxed);
+            number = base == MONO_TYPE_U1 ? *(UInt8*)raw : *(SInt32*)raw;
+        }
+        else if (base == MONO_TYPE_U1)
+        {
+            UInt8 byte = 0;
+            if (!value.GetInteger(byte, error))
+                return false;
+            number = byte;
+        }
+        else
+        {
+            SInt32 word = 0;
+            if (!value.GetInteger(word, error))
+                return false;
+            number = word;
+        }
+        if (base == MONO_TYPE_U1)
+            Put<UInt8>(bytes, (UInt8)number);
+        else
+            Put<SInt32>(bytes, (SInt32)number);
+        return true;
+    }
+
+    bool MakeObject(int code, MonoClass* klass, const SourceValue& value, MonoObject*& object,
+                    std::string& error)
+    {
+        object = nullptr;
+        const CommonScriptingClasses& c = m_Classes;
+        if (code == MONO_TYPE_CLASS && GetEngineClassIDOfScriptingClass(klass) != -1)
+        {
+            if (value.Json().is_null())
+                return true;
+            Object* target = m_Resolver.ResolveReference(value, error);
+            if (target == nullptr)
+                return false;
+            object = GetOrCreateScriptingObject(target);
+            if (object == nullptr || mono_object_isinst(object, klass) == nullptr)
+            {
+                error = value.Refuse(std::string("names a ") + Object::GetClassName(*target) + ", which a field of type " +
+                                     mono_class_get_name(klass) + " cannot hold");
+                object = nullptr;
+                return false;
+            }
+            return true;
+        }
+        if (code == MONO_TYPE_CLASS && klass == c.animationCurve && klass != nullptr)
+        {
+            object = NewObject(klass, value, error);
+            AnimationCurveTpl<float>* curve = object != nullptr ? GetScriptAnimationCurve(object) : nullptr;
+            if (curve == nullptr)
+            {
+                if (error.empty())
+                    error = value.Refuse("cannot be made into a curve");
+                return false;
+            }
+            return ReadAnimationCurve(value, *curve, error);
+        }
+        if (code == MONO_TYPE_SZARRAY)
+            return MakeArray(mono_class_get_element_class(klass), value, object, error);
+        if (code == MONO_TYPE_GENERICINST)
+            return MakeList(klass, value, object, error);
+        // A nested serializable class: its members by name, the rest as its
+        // construction leaves them.
+        if (value.Json().is_null())
+            return true;
+        object = NewObject(klass, value, error);
+        return object != nullptr && SetMembers(object, klass, value, error);
+    }
+
+    bool MakeArray(MonoClass* element, const SourceValue& value, MonoObject*& object, std::string& error)
+    {
+        if (!value.Json().is_array() || value.Size() > (size_t)std::numeric_limits<SInt32>::max())
+        {
+            error = value.Refuse("is not a list");
+            return false;
+        }
+        MonoArray* array = mono_array_new(mono_domain_get(), element, value.Size());
+        MonoType* elementType = mono_class_get_type(element);
+        int elementSize = mono_class_array_element_size(element);
+        for (size_t i = 0; i < value.Size(); i++)
+        {
+            std::vector<UInt8> bytes;
+            MonoObject* item = nullptr;
+            bool isObject = false;
+            if (!MakeValue(elementType, value[i], bytes, item, isObject, error))
+                return false;
+            if (isObject)
+                mono_array_setref(array, i, item);
+            else
+                memcpy(mono_array_addr_with_size(array, elementSize, i), bytes.data(),
+                       std::min(bytes.size(), (size_t)elementSize));
+        }
+        object = (MonoObject*)array;
+        return true;
+    }
+
+    // A List<T>: its items array and count, as the engine reads them back.
+    bool MakeList(MonoClass* listClass, const SourceValue& value, MonoObject*& object, std::string& error)
+    {
+        MonoClassField* items = mono_class_get_field_from_name(listClass, "_items");
+        MonoClassField* size = mono_class_get_field_from_name(listClass, "_size");
+        if (items == nullptr || size == nullptr)
+        {
+            error = value.Refuse(std::string("is for a field of type ") + mono_class_get_name(listClass) +
+                                 ", which the engine does not store");
+            return false;
+        }
+        MonoClass* arrayClass = mono_class_from_mono_type(mono_field_get_type(items));
+        MonoObject* array = nullptr;
+        if (!MakeArray(mono_class_get_element_class(arrayClass), value, array, error))
+            return false;
+        object = NewObject(listClass, value, error);
+        if (object == nullptr)
+            return false;
+        SInt32 count = (SInt32)value.Size();
+        mono_field_set_value(object, items, array);
+        mono_field_set_value(object, size, &count);
+        return true;
+    }
+
+    ScriptReferenceResolver& m_Resolver;
+    const CommonScriptingClasses& m_Classes;
+};
+} // namespace
+
+std::string ApplyScriptFields(MonoBehaviour& behaviour, const SourceValue& fields, ScriptReferenceResolver& resolver)
+{
+    std::string error;
+    if (!fields.CheckList(error))
+        return error;
+    MonoObject* instance = behaviour.GetInstance();
+    MonoClass* klass = behaviour.GetClass();
+    ScriptingManager* manager = GetScriptingManagerPtr();
+    if (manager == nullptr || instance == nullptr || klass == nullptr)
+        return fields.Path() + ": the behaviour has no script instance";
+    FieldSetter setter(resolver, manager->GetCommonClasses());
+    for (size_t i = 0; i < fields.Size(); i++)
+    {
+        SourceValue field = fields[i];
+        std::string name;
+        if (!field.CheckObject(error) || !field["name"].Get(name, error))
+            return error;
+        if (name.empty())
+            return field.Path() + ": a script field needs a \"name\"";
+        MonoClassField* target = setter.FindStoredField(klass, name);
+        if (target == nullptr)
+            return field.Path() + ": the script class " + mono_class_get_name(klass) + " has no stored field '" + name +
+                   "'";
+        if (field["value"].IsMissing())
+            return field.Path() + ": the script field '" + name + "' has no \"value\"";
+        if (!setter.SetField(instance, target, field["value"], error))
+            return error + " (the script field '" + name + "')";
+    }
+    return "";
 }

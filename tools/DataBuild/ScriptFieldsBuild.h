@@ -1,10 +1,23 @@
 #pragma once
 
 // The script field values of behaviours in the data build. A behaviour's
-// readable source may list "fields": [{"name", "type", "value"}, ...] in the
-// order its script class declares them (base class first); their stored
-// form is appended to the behaviour's own data once its file is written,
-// exactly as the engine's writer stores a script instance's fields.
+// readable source may list "fields": [{"name", "value"}, ...].
+//
+// When the data folder's "Managed" holds the script classes, the build makes
+// each behaviour's script instance and sets the listed fields on it by name,
+// in any order; the engine's writer then stores every serialized field, the
+// others with the values the class's construction gives (ApplyScriptFields).
+// Values: numbers, booleans, texts, lists of numbers for the engine's vector,
+// colour, rectangle and matrix types, enumeration members by name or number,
+// objects for nested serializable classes, lists for arrays and List<T>,
+// curves as below, and references: {"asset": id} or {"object": "name"} with
+// an optional "component": "Class".
+//
+// Without the classes, the listed fields are written as the source gives
+// them, in the order its script class declares them (base class first), each
+// with its "type"; their stored form is appended to the behaviour's own data
+// once its file is written, exactly as the engine's writer stores a script
+// instance's fields.
 //
 // Types: "bool", "byte", "int", "float", "double", "string", "Vector2",
 // "Vector3", "Vector4", "Quaternion", "Color", "Rect", "AnimationCurve"
@@ -39,3 +52,33 @@ std::string AttachScriptFields(const std::string& path, const std::map<SInt32, s
 // class cannot be found (the dump then reports the bytes it could not read).
 bool DescribeScriptFields(SerializedFile& file, const std::string& path, const SerializedObjectEntry& entry,
                           TypeTree& tree);
+
+class MonoBehaviour;
+class Object;
+
+// Starts the script runtime on the data folder's "Managed" folder (when it
+// holds the engine's assembly) so that built behaviours get the instance of
+// their script class and are stored with every serialized field, as the
+// engine stores a script instance. False when there is no runtime to start:
+// behaviours then store only the fields their sources list.
+bool StartBuildScriptRuntime(const std::string& managedFolder);
+
+// The scene objects and assets a script field may refer to, by source id.
+class ScriptReferenceResolver
+{
+public:
+    virtual ~ScriptReferenceResolver() = default;
+    // {"asset": id} for a shared asset, {"object": "name"} for a built game
+    // object, with "component": "Class" for one of its components. Null and
+    // an error naming the value when it names nothing.
+    virtual Object* ResolveReference(const SourceValue& value, std::string& error) = 0;
+};
+
+// True when the behaviour has a live script instance the fields go into.
+bool HasScriptInstance(MonoBehaviour& behaviour);
+
+// Sets the listed fields, by name in any order, on the behaviour's script
+// instance; fields not listed keep the values the class's construction gave
+// them. "type" may be left out: the class's declaration decides. Empty on
+// success, else an error naming the source and the field.
+std::string ApplyScriptFields(MonoBehaviour& behaviour, const SourceValue& fields, ScriptReferenceResolver& resolver);

@@ -44,6 +44,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/Recording/GfxDeviceRecording.h"
 #include "Runtime/Graphics/GraphicsClassRegistration.h"
+#include "Runtime/Input/InputClassRegistration.h"
 #include "Runtime/Misc/BuiltinResources.h"
 #include "Runtime/ExportGenerated/ApplicationPlatform.h"
 #include "Runtime/Mono/TestHost/RenderingHostProbes.h"
@@ -63,6 +64,7 @@
 #include "Runtime/Mono/TestHost/CoreApiHostProbes.h"
 #include "Runtime/Mono/TestHost/EngineHostProbes.h"
 #include "Runtime/Mono/TestHost/WebServiceHostProbes.h"
+#include "Runtime/Mono/TestHost/WidgetHostProbes.h"
 #include "Runtime/Scripting/ScriptingClassRegistration.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Utilities/File.h"
@@ -163,6 +165,7 @@ int main(int argc, char** argv)
     RegisterCoreApiHostProbes();
     RegisterAudioHostProbes();
     RegisterWebServiceHostProbes();
+    RegisterWidgetHostProbes();
     PrepareBehaviourHost();
 
     AddClassRegistrationArea(RegisterAssetClasses);
@@ -181,6 +184,8 @@ int main(int argc, char** argv)
     AddClassRegistrationArea(RegisterGraphicsClasses);
     AddClassRegistrationArea(RegisterMeshClasses);
     AddClassRegistrationArea(RegisterShadersClasses);
+    // The input manager, which scripts read keys, axes and the mouse from.
+    AddClassRegistrationArea(RegisterInputClasses);
     // Cameras and the render manager that orders them.
     AddClassRegistrationArea(RegisterCameraClasses);
     AddClassRegistrationArea(RegisterQualitySettingsClass);
@@ -213,6 +218,7 @@ int main(int argc, char** argv)
     PlayerSettings* playerSettings = Object::Produce<PlayerSettings>();
     playerSettings->Reset();
     SetContextManager(ManagerContext::kPlayerSettings, playerSettings);
+    PrepareWidgetHost();
     // The render manager also comes from "mainData"; its window is the
     // screen's (the headless framebuffer with --gfx).
     RenderManager* renderManager = Object::Produce<RenderManager>();
@@ -263,6 +269,7 @@ int main(int argc, char** argv)
     // The loading thread is attached to the runtime: it ends before the runtime does.
     ReleasePreloadManager();
     CleanupAudioHost();
+    CleanupWidgetHostProbes();
     DeleteObject(manager);
     SetContextManager(ManagerContext::kPhysicsManager, nullptr);
     SetContextManager(ManagerContext::kRenderManager, nullptr);

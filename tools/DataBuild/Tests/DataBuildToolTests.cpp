@@ -826,3 +826,127 @@ TEST_F(DataBuildSources, AudioClipsAndAudioComponentsBuild)
         EXPECT_NE(std::string::npos, failed.err.find(r.message)) << r.fault << ": " << failed.err;
     }
 }
+
+namespace
+{
+// A build whose data folder holds the engine's and the fixture's assemblies,
+// so behaviours are stored with their script instances.
+class DataBuildWholeFields : public DataBuildTool
+{
+protected:
+    void SetUp() override
+    {
+        m_Out = Path("whole");
+        DeletePathRecursive(m_Out);
+        std::string managed = JoinPath(m_Out, "Managed");
+        ASSERT_TRUE(CreateDirectoryRecursive(managed));
+        for (const std::string& assembly : {JoinPath(TAVRO_DATA_DIR, "Managed/TavroEngine.dll"),
+                                            JoinPath(TAVRO_BINARY_DIR, "ManagedTests/DataBuildFixture.dll")})
+            ASSERT_EQ(0, symlink(assembly.c_str(), JoinPath(managed, LastPathComponent(assembly)).c_str())) << assembly;
+    }
+    void TearDown() override { DeletePathRecursive(m_Out); }
+
+    // Sources of one level: "Target" and "Holder", whose behaviour lists the fields.
+    ToolRun Build(const json& fields)
+    {
+        json sources = json::parse(R"({
+          "managers": ["TagManager", {"class": "BuildSettings", "levels": ["Assets/A.tavro"]}],
+          "sharedAssets": [{"id": 1, "class": "MonoScript", "name": "FieldKinds", "className": "FieldKinds",
+                            "namespace": "BuildFixture", "assembly": "DataBuildFixture.dll"},
+                           {"id": 2, "class": "Mesh", "name": "Tile", "vertices": [[0, 0, 0], [1, 0, 0], [1, 1, 0]],
+                            "submeshes": [{"topology": 0, "indices": [0, 1, 2]}]}],
+          "level": [{"name": "Target", "components": []},
+                    {"name": "Holder", "components": [{"class": "MonoBehaviour", "script": 1}]}]
+        })");
+        sources["level"][1]["components"][0]["fields"] = fields;
+        std::string path = Path("whole.json");
+        WriteAll(path, sources.dump());
+        return Run({"--sources", path, "--out", m_Out});
+    }
+
+    json DumpedFields()
+    {
+        ToolRun dump = Run({"--dump", JoinPath(m_Out, "mainData")});
+        EXPECT_EQ(0, dump.exitCode) << dump.err;
+        json level = json::parse(dump.out, nullptr, false);
+        const json* behaviour = level.is_discarded() ? nullptr : FindObjectOfClass(level, "MonoBehaviour");
+        EXPECT_NE(nullptr, behaviour) << dump.out;
+        return behaviour != nullptr ? (*behaviour)["fields"] : json();
+    }
+
+    std::string m_Out;
+};
+} // namespace
+
+// Fields listed in any order and fields left out: every stored field is
+// written, the left-out ones with the values the class's construction gives.
+TEST_F(DataBuildWholeFields, LeftOutFieldsKeepTheirDefaultsAndEveryKindRoundTrips)
+{
+    ToolRun build = Build(json::parse(R"([
+      {"name": "last", "value": 7},
+      {"name": "mood", "value": "Angry"},
+      {"name": "words", "value": ["x", "y"]},
+      {"name": "inner", "value": {"label": "set"}},
+      {"name": "inners", "value": [{"count": 1}, {"count": 2, "label": "two"}]},
+      {"name": "place", "value": [4, 5, 6]},
+      {"name": "small", "type": "byte", "value": 9},
+      {"name": "texture", "value": null},
+      {"name": "target", "value": {"object": "Target"}},
+      {"name": "targetTransform", "value": {"object": "Target", "component": "Transform"}},
+      {"name": "precise", "value": 0.125},
+      {"name": "flag", "value": false},
+      {"name": "curve", "value": {"keys": [[0, 0, 0, 2], [0.5, 1, 2, 0]], "postInfinity": 1}}
+    ])"));
+    ASSERT_EQ(0, build.exitCode) << build.err;
+    json fields = DumpedFields();
+    EXPECT_EQ(7, fields["last"]) << fields.dump(2);
+    EXPECT_EQ(7, fields["mood"]);
+    EXPECT_EQ(json::parse(R"(["x", "y"])"), fields["words"]);
+    EXPECT_EQ(json::parse(R"({"count": 4, "label": "set"})"), fields["inner"]) << "members left out keep theirs";
+    EXPECT_EQ(json::parse(R"([{"count": 1, "label": "inner"}, {"count": 2, "label": "two"}])"), fields["inners"]);
+    EXPECT_EQ(json::parse(R"({"x": 4.0, "y": 5.0, "z": 6.0})"), fields["place"]);
+    EXPECT_EQ(9, fields["small"]);
+    EXPECT_EQ(0, fields["texture"]["m_PathID"]);
+    EXPECT_NE(0, fields["target"]["m_PathID"]) << fields["target"];
+    EXPECT_NE(fields["target"], fields["targetTransform"]);
+    EXPECT_EQ(0.125, fields["precise"]);
+    EXPECT_EQ(0, fields["flag"]);
+    EXPECT_EQ(2u, fields["curve"]["m_Curve"].size()) << fields["curve"];
+    EXPECT_EQ(1, fields["curve"]["m_PostInfinity"]);
+    // Left out: the class's own defaults.
+    EXPECT_EQ(-5, fields["number"]);
+    EXPECT_EQ(0.25, fields["ratio"]);
+    EXPECT_EQ("default", fields["text"]);
+    EXPECT_EQ(json::parse(R"([1, 2])"), fields["numbers"]);
+    EXPECT_EQ(json::parse(R"({"r": 0.5, "g": 0.25, "b": 1.0, "a": 1.0})"), fields["tint"]);
+    EXPECT_FALSE(fields.contains("skipped"));
+    EXPECT_FALSE(fields.contains("wide")) << "the engine stores no 64-bit fields";
+}
+
+TEST_F(DataBuildWholeFields, UnknownNamesAndValuesThatDoNotFitNameTheField)
+{
+    struct Case
+    {
+        const char* fields;
+        const char* message;
+    } cases[] = {
+        {R"([{"name": "nothing", "value": 1}])", "has no stored field 'nothing'"},
+        {R"([{"name": "skipped", "value": 1}])", "has no stored field 'skipped'"},
+        {R"([{"name": "small", "value": 300}])", "(the script field 'small')"},
+        {R"([{"name": "number", "value": "x"}])", "(the script field 'number')"},
+        {R"([{"name": "mood", "value": "Sleepy"}])", "is not a member of Mood"},
+        {R"([{"name": "place", "value": [1, 2]}])", "is not a list of 3 numbers"},
+        {R"([{"name": "inner", "value": {"missing": 1}}])", "Inner has no stored field 'missing'"},
+        {R"([{"name": "target", "value": {"object": "Nobody"}}])", "names no asset"},
+        {R"([{"name": "texture", "value": {"asset": 2}}])", "names a Mesh, which a field of type Texture cannot hold"},
+        {R"([{"name": "wide", "value": 1}])", "System.Int64, which the engine does not store"},
+        {R"([{"name": "number"}])", "has no \"value\""},
+    };
+    for (const Case& c : cases)
+    {
+        ToolRun build = Build(json::parse(c.fields));
+        EXPECT_NE(0, build.exitCode) << c.fields;
+        EXPECT_NE(std::string::npos, build.err.find(c.message)) << c.fields << "\n" << build.err;
+        EXPECT_NE(std::string::npos, build.err.find("level[1].components[0].fields[0]")) << build.err;
+    }
+}
