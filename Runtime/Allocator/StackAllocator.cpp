@@ -81,6 +81,7 @@ StackAllocator::~StackAllocator()
 
 void* StackAllocator::Allocate(size_t size, size_t alignment)
 {
+    alignment = SlotAlignment(alignment);
     if (size > SIZE_MAX / 2 - 2 * alignment - sizeof(Header))
         return nullptr;
     size_t header = HeaderSpace(alignment);
@@ -159,6 +160,7 @@ void StackAllocator::Relink(char* oldPtr, char* newPtr)
 
 void* StackAllocator::Reallocate(void* ptr, size_t size, size_t alignment)
 {
+    alignment = SlotAlignment(alignment);
     if (ptr == nullptr)
         return Allocate(size, alignment);
     char* p = static_cast<char*>(ptr);

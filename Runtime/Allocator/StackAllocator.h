@@ -27,6 +27,7 @@ public:
     // the ownership of block memory. Everything else goes out of line.
     void* AllocateInline(size_t size, size_t alignment)
     {
+        alignment = SlotAlignment(alignment);
         size_t header = HeaderSpace(alignment);
         char* start = AlignUp(Top(), alignment);
         char* blockEnd = m_Block + m_BlockSize;
@@ -92,6 +93,12 @@ private:
     static size_t SizeOf(const void* ptr) { return HeaderOf(ptr)->sizeAndFreed >> 1; }
     static bool IsFreed(const void* ptr) { return HeaderOf(ptr)->sizeAndFreed & 1; }
     static size_t HeaderSpace(size_t alignment) { return AlignUp(sizeof(Header), alignment); }
+    // Slots are aligned for their header too, whatever the caller asks: the
+    // header sits right below the user's bytes.
+    static size_t SlotAlignment(size_t alignment)
+    {
+        return alignment < alignof(Header) ? alignof(Header) : alignment;
+    }
     static size_t AlignUp(size_t value, size_t alignment) { return (value + alignment - 1) & ~(alignment - 1); }
     static char* AlignUp(char* p, size_t alignment)
     {

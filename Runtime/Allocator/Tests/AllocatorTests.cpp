@@ -225,6 +225,22 @@ TEST_F(StackAllocatorTest, OutOfOrderFreesAreReleasedInStackOrder)
     EXPECT_EQ(second, stack.Allocate(100, 16));
 }
 
+// Odd sizes at byte alignment still leave each slot's header aligned for
+// its words, in the block and through the inline path alike.
+TEST_F(StackAllocatorTest, ByteAlignedRequestsKeepTheirHeadersAligned)
+{
+    for (int i = 0; i < 8; ++i)
+    {
+        void* p = (i & 1) ? stack.AllocateInline(3 + i, 1) : stack.Allocate(3 + i, 1);
+        ASSERT_NE(nullptr, p);
+        EXPECT_EQ(0u, reinterpret_cast<uintptr_t>(p) % alignof(void*)) << i;
+        memset(p, 0xAB, 3 + i);
+    }
+    EXPECT_EQ(8, stack.GetAllocationCount());
+    void* grown = stack.Reallocate(const_cast<void*>(stack.GetLastAllocation()), 41, 1);
+    EXPECT_EQ(0u, reinterpret_cast<uintptr_t>(grown) % alignof(void*));
+}
+
 TEST_F(StackAllocatorTest, LargeRequestsOverflowToTheGeneralAllocator)
 {
     BaseAllocator* general = GetMemoryManager().GetAllocator(kMemTempOverflow);
