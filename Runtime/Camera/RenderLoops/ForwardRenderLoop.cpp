@@ -104,30 +104,12 @@ void ZeroSH()
 
 bool ForwardOpaqueLess::operator()(const PassEntry& pa, const PassEntry& pb) const
 {
-    const RenderObjectEntry& a = objects[pa.entryIndex];
-    const RenderObjectEntry& b = objects[pb.entryIndex];
-    if (a.queue != b.queue)
-        return a.queue < b.queue;
-    const int state = CompareStateKeys(a, b, pa.word, pb.word);
-    if (state != 0)
-        return state < 0;
-    if (a.sortDistance != b.sortDistance)
-        return a.sortDistance > b.sortDistance;
-    return pa.entryIndex < pb.entryIndex;
+    return OpaquePassOrder(objects, pa, pb, CompareStateKeys);
 }
 
 bool ForwardTransparentLess::operator()(const PassEntry& pa, const PassEntry& pb) const
 {
-    const RenderObjectEntry& a = objects[pa.entryIndex];
-    const RenderObjectEntry& b = objects[pb.entryIndex];
-    if (a.queue != b.queue)
-        return a.queue < b.queue;
-    if (a.sortDistance != b.sortDistance)
-        return a.sortDistance < b.sortDistance;
-    const int state = CompareStateKeys(a, b, pa.word, pb.word);
-    if (state != 0)
-        return state < 0;
-    return pa.entryIndex < pb.entryIndex;
+    return TransparentPassOrder(objects, pa, pb, CompareStateKeys);
 }
 
 bool ForwardBatchKeyEquals(const ForwardBatchKey& a, const ForwardBatchKey& b)

@@ -45,6 +45,41 @@ struct PassEntry
     UInt32 word;
 };
 
+// The phases' orders over pass records, given a loop's comparison of draw
+// state (negative, zero or positive): by queue, then opaque passes by state
+// and near to far, transparent ones far to near and then by state; entry
+// order last, so the order is total.
+template<class CompareState>
+bool OpaquePassOrder(const RenderObjectEntry* objects, const PassEntry& pa, const PassEntry& pb, CompareState compare)
+{
+    const RenderObjectEntry& a = objects[pa.entryIndex];
+    const RenderObjectEntry& b = objects[pb.entryIndex];
+    if (a.queue != b.queue)
+        return a.queue < b.queue;
+    const int state = compare(a, b, pa.word, pb.word);
+    if (state != 0)
+        return state < 0;
+    if (a.sortDistance != b.sortDistance)
+        return a.sortDistance > b.sortDistance;
+    return pa.entryIndex < pb.entryIndex;
+}
+
+template<class CompareState>
+bool TransparentPassOrder(const RenderObjectEntry* objects, const PassEntry& pa, const PassEntry& pb,
+                          CompareState compare)
+{
+    const RenderObjectEntry& a = objects[pa.entryIndex];
+    const RenderObjectEntry& b = objects[pb.entryIndex];
+    if (a.queue != b.queue)
+        return a.queue < b.queue;
+    if (a.sortDistance != b.sortDistance)
+        return a.sortDistance < b.sortDistance;
+    const int state = compare(a, b, pa.word, pb.word);
+    if (state != 0)
+        return state < 0;
+    return pa.entryIndex < pb.entryIndex;
+}
+
 class ForwardRenderLoop;
 class VertexLitRenderLoop;
 class RenderTexture;

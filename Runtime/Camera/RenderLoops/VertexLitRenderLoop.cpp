@@ -58,30 +58,12 @@ bool HasLightmapTexture(const LightmapSettings* settings, int index)
 
 bool VertexLitOpaqueLess::operator()(const PassEntry& pa, const PassEntry& pb) const
 {
-    const RenderObjectEntry& a = objects[pa.entryIndex];
-    const RenderObjectEntry& b = objects[pb.entryIndex];
-    if (a.queue != b.queue)
-        return a.queue < b.queue;
-    const int state = CompareStateKeys(a, b, pa.word, pb.word);
-    if (state != 0)
-        return state < 0;
-    if (a.sortDistance != b.sortDistance)
-        return a.sortDistance > b.sortDistance;
-    return pa.entryIndex < pb.entryIndex;
+    return OpaquePassOrder(objects, pa, pb, CompareStateKeys);
 }
 
 bool VertexLitTransparentLess::operator()(const PassEntry& pa, const PassEntry& pb) const
 {
-    const RenderObjectEntry& a = objects[pa.entryIndex];
-    const RenderObjectEntry& b = objects[pb.entryIndex];
-    if (a.queue != b.queue)
-        return a.queue < b.queue;
-    if (a.sortDistance != b.sortDistance)
-        return a.sortDistance < b.sortDistance;
-    const int state = CompareStateKeys(a, b, pa.word, pb.word);
-    if (state != 0)
-        return state < 0;
-    return pa.entryIndex < pb.entryIndex;
+    return TransparentPassOrder(objects, pa, pb, CompareStateKeys);
 }
 
 bool VertexBatchKeyEquals(const VertexBatchKey& a, const VertexBatchKey& b)
