@@ -1,5 +1,7 @@
 #pragma once
 
+#include <climits>
+
 // Everything one parse of shader text works on: the scanner's copy of the
 // text and its line counter, the temporary strings of the tokens, the error
 // list, the stack of inherited render states and the records being built.
@@ -31,6 +33,12 @@ public:
     char* buffer = nullptr; // the text, then two NUL bytes
     size_t length = 0;
     int line = 1;
+    // Counts lines on, stopping at the largest number a line can have (a
+    // "#line" directive may have set it there).
+    void AddLines(int count)
+    {
+        line = count > 0 && line > INT_MAX - count ? INT_MAX : line + count;
+    }
     char* AllocText(const char* text, size_t size);
     void FreeText(char* text);
     // Copies a token's text and releases it.

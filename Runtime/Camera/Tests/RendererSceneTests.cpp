@@ -90,8 +90,8 @@ SceneHandle Insert(RendererScene& scene, BoxRenderer& renderer)
 
 TEST(RendererScene, ErasingMovesTheLastEntryWithItsStateAndDirtyFlag)
 {
-    RendererScene scene;
     BoxRenderer a(Vector3f(0, 0, 0)), b(Vector3f(1, 0, 0)), c(Vector3f(2, 0, 0));
+    RendererScene scene;
     EXPECT_EQ(0, Insert(scene, a));
     EXPECT_EQ(1, Insert(scene, b));
     EXPECT_EQ(2, Insert(scene, c));
@@ -116,8 +116,8 @@ TEST(RendererScene, ErasingMovesTheLastEntryWithItsStateAndDirtyFlag)
 
 TEST(RendererScene, InvalidHandlesAreReportedAndChangeNothing)
 {
-    RendererScene scene;
     BoxRenderer a(Vector3f(0, 0, 0));
+    RendererScene scene;
     Insert(scene, a);
     for (SceneHandle handle : {-1, 1, 100})
     {
@@ -130,8 +130,8 @@ TEST(RendererScene, InvalidHandlesAreReportedAndChangeNothing)
 
 TEST(RendererScene, ErasuresUnderTheLockWaitAndAreSkippedByCulls)
 {
-    RendererScene scene;
     BoxRenderer a(Vector3f(0, 0, 0)), b(Vector3f(1, 0, 0)), c(Vector3f(2, 0, 0));
+    RendererScene scene;
     Insert(scene, a);
     Insert(scene, b);
     Insert(scene, c);
@@ -174,8 +174,8 @@ TEST(RendererScene, FiltersByMaskLayerAndLayerDistance)
     };
     for (const Case& c : cases)
     {
-        RendererScene scene;
         BoxRenderer renderer(c.center, c.layer);
+        RendererScene scene;
         Insert(scene, renderer);
         CullQuery query = BoxQuery(c.mask);
         query.layerCullMode = c.mode;
@@ -187,8 +187,8 @@ TEST(RendererScene, FiltersByMaskLayerAndLayerDistance)
 
 TEST(RendererScene, BecameVisibleOncePerFrameAndInvisibleOnceAfter)
 {
-    RendererScene scene;
     BoxRenderer a(Vector3f(0, 0, 0));
+    RendererScene scene;
     Insert(scene, a);
     // Two cameras in one frame.
     Cull(scene, BoxQuery());
@@ -232,8 +232,8 @@ TEST(RendererScene, SceneWideAndCameraOneFrameRenderersAreCulledToo)
 
 TEST(RendererScene, PortalsAndRebuildsWithoutOcclusionData)
 {
-    RendererScene scene;
     BoxRenderer a(Vector3f(0, 0, 0));
+    RendererScene scene;
     Insert(scene, a);
     // No data is ever bound: portal changes are ignored and a rebuild keeps
     // every entry, so culling stays a frustum cull.

@@ -81,19 +81,29 @@ bool DeviceRendersLinear()
     return IsGfxDevice() && DeviceCaps.hasSRGBReadWrite;
 }
 
+// A cursor names an object a script gave; only a texture has a key and a
+// size (anything else answers 0).
+Texture* AsTexture(Object& object)
+{
+    return object.IsDerivedFrom<Texture>() ? static_cast<Texture*>(&object) : nullptr;
+}
+
 UInt32 CursorTextureKey(Object& texture)
 {
-    return UInt32(static_cast<Texture&>(texture).GetTextureID());
+    Texture* t = AsTexture(texture);
+    return t != nullptr ? UInt32(t->GetTextureID()) : 0;
 }
 
 int CursorTextureWidth(Object& texture)
 {
-    return static_cast<Texture&>(texture).GetDataWidth();
+    Texture* t = AsTexture(texture);
+    return t != nullptr ? t->GetDataWidth() : 0;
 }
 
 int CursorTextureHeight(Object& texture)
 {
-    return static_cast<Texture&>(texture).GetDataHeight();
+    Texture* t = AsTexture(texture);
+    return t != nullptr ? t->GetDataHeight() : 0;
 }
 
 bool IsCursorShown()

@@ -71,7 +71,10 @@ void WriteLevel(const std::vector<UInt8>& bytes)
 {
     FILE* file = fopen(kLevelFile, "wb");
     ASSERT_NE(nullptr, file);
-    ASSERT_EQ(bytes.size(), fwrite(bytes.data(), 1, bytes.size(), file));
+    if (!bytes.empty())
+    {
+        ASSERT_EQ(bytes.size(), fwrite(bytes.data(), 1, bytes.size(), file));
+    }
     fclose(file);
 }
 
