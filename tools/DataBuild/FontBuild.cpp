@@ -1,5 +1,8 @@
 #include "tools/DataBuild/FontBuild.h"
 
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -20,6 +23,31 @@ const char kFontShaderFile[] = "Font.shader";
 const char kFontShaderName[] = "GUI/Text Shader";
 // Font files larger than this are not a face the player should map whole.
 const size_t kMaxFontBytes = 64u << 20;
+
+// What a font importer measures of a face at the font's size: the ascent the
+// glyph source subtracts from each bitmap's top, so text hangs below its
+// anchor, and the distance between baselines.
+bool MeasureFace(const std::vector<char>& bytes, int size, float& ascent, float& lineSpacing)
+{
+    FT_Library library = nullptr;
+    if (FT_Init_FreeType(&library) != 0)
+        return false;
+    FT_Face face = nullptr;
+    bool measured = false;
+    if (FT_New_Memory_Face(library, reinterpret_cast<const FT_Byte*>(bytes.data()), FT_Long(bytes.size()), 0,
+                           &face) == 0)
+    {
+        if (FT_Set_Char_Size(face, 0, FT_F26Dot6(size) * 64, 72, 72) == 0)
+        {
+            ascent = float(face->size->metrics.ascender) / 64.0f;
+            lineSpacing = float(face->size->metrics.height) / 64.0f;
+            measured = lineSpacing > 0.0f;
+        }
+        FT_Done_Face(face);
+    }
+    FT_Done_FreeType(library);
+    return measured;
+}
 
 bool Place(PersistentManager& persistent, Object* object, const char* className)
 {
@@ -58,6 +86,9 @@ std::string BuildBuiltinFont(const SourceValue& source, const std::vector<Shader
     std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (bytes.empty() || bytes.size() > kMaxFontBytes)
         return source["file"].Refuse("is empty or larger than 64 MiB");
+    float ascent = 0.0f, lineSpacing = 0.0f;
+    if (!MeasureFace(bytes, size, ascent, lineSpacing))
+        return source["file"].Refuse("is not a font file FreeType can read");
 
     // The glyph texture starts empty: the font sizes it and fills it as text
     // asks.
@@ -77,6 +108,8 @@ std::string BuildBuiltinFont(const SourceValue& source, const std::vector<Shader
     font->SetName(kFontFile);
     font->SetConvertCase(kDynamicFontConvertCase);
     font->SetFontSize(size);
+    font->SetAscent(ascent);
+    font->SetLineSpacing(lineSpacing);
     font->SetFontNames(names);
     font->GetFontData() = bytes;
     font->SetTexture(PPtr<Texture>(texture));

@@ -401,6 +401,10 @@ TEST_F(DataBuildDump, TheBuiltinFont)
     EXPECT_EQ(10102, font["localID"]);
     EXPECT_EQ(-2, font["fields"]["m_ConvertCase"]);
     EXPECT_EQ(16, font["fields"]["m_FontSize"]);
+    // DejaVu Sans measured at 16 pixels: text hangs below its anchor and
+    // lines are a face's height apart.
+    EXPECT_NEAR(15.0, font["fields"]["m_Ascent"].get<double>(), 1.0);
+    EXPECT_NEAR(19.0, font["fields"]["m_LineSpacing"].get<double>(), 1.0);
     EXPECT_EQ(10103, font["fields"]["m_Texture"]["m_PathID"]);
     EXPECT_EQ(10100, font["fields"]["m_DefaultMaterial"]["m_PathID"]);
     EXPECT_EQ(10103, (*byClass["Texture2D"])["localID"]);

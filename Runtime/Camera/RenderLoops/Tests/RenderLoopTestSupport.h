@@ -67,11 +67,12 @@ class RenderLoopFixture : public ::testing::Test
 protected:
     void SetUp() override
     {
-        InitializeClassRegistryForTests(RegisterRenderLoopTestClasses);
+        InitializeClassRegistryForTests(ClassRegistration());
         Tavro::Behaviour::InitializeClass();
         Tavro::Camera::InitializeClass();
         Tavro::Light::InitializeClass();
         RenderSettings::InitializeClass();
+        InitializeExtraClasses();
         BuildMessageHandler();
         static GameObjectServices services = {};
         services.getParent = GetTransformParentGameObject;
@@ -103,6 +104,11 @@ protected:
         DestroyGfxDevice();
         SetGameObjectServices(nullptr);
     }
+
+    // Fixtures that draw more kinds of objects register their classes here,
+    // and set up their message handlers before the handler table is built.
+    virtual void (*ClassRegistration())() { return RegisterRenderLoopTestClasses; }
+    virtual void InitializeExtraClasses() {}
 
     virtual GfxDevice* CreateDevice()
     {
