@@ -170,6 +170,10 @@ void InitializeGUIClipTexture()
     texture->SetFilterMode(0);
     texture->SetWrapMode(1);
     gClipTexture = texture;
+    // The GUI can draw before any shader has been loaded (a first frame of
+    // nothing but OnGUI): the global sheet the clip texture lives in is
+    // made here then.
+    Lumerka::InitShaderLibrary();
     Lumerka::PropertySheet& globals = *Lumerka::GetGlobalProperties();
     const int name = FastPropertyName("_GUIClipTexture").index;
     globals.SetTexture(name, GetShaderTexture(texture));

@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/Filters/Misc/FontClassRegistration.h"
+#include "Runtime/Filters/Misc/TextMesh/TextMesh.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Camera/Lighting/LightingClassRegistration.h"
 #include "Runtime/Animation/AnimationManager.h"
@@ -184,6 +186,9 @@ int main(int argc, char** argv)
     AddClassRegistrationArea(RegisterGraphicsClasses);
     AddClassRegistrationArea(RegisterMeshClasses);
     AddClassRegistrationArea(RegisterShadersClasses);
+    // Fonts (the built-in one the GUI draws with) and text meshes.
+    AddClassRegistrationArea(RegisterFontClasses);
+    AddClassRegistrationArea(RegisterTextMeshClasses);
     // The input manager, which scripts read keys, axes and the mouse from.
     AddClassRegistrationArea(RegisterInputClasses);
     // Cameras and the render manager that orders them.

@@ -1,0 +1,132 @@
+using System.Collections.Generic;
+using TavroEngine;
+using TavroTest;
+using RenderingApiTests;
+using Object = TavroEngine.Object;
+
+namespace GUITests
+{
+    /// Draws one style on repaint: a white background, red text from the
+    /// built-in font moved by the content offset and cut where it overflows.
+    public class StyleDrawer : MonoBehaviour
+    {
+        public static readonly Rect Position = new Rect(8, 8, 40, 20);
+        public GUIStyle style;
+        public string text = "WWWWWWWW";
+
+        void OnGUI()
+        {
+            if (Event.current.type == EventType.Repaint)
+                style.Draw(Position, new GUIContent(text), false, false, false, false);
+        }
+    }
+
+    /// Styles drawn for real on the headless ES 2.0 device: the clip
+    /// shaders, the built-in font and the GUI's pixel matrix read back as
+    /// pixels.
+    [TestGroup("IMGUIImage")]
+    public class GUIStyleImageTests
+    {
+        const int kSize = 64;
+        readonly List<Object> m_Objects = new List<Object>();
+
+        [TearDown]
+        public void TearDown()
+        {
+            foreach (Object o in m_Objects)
+                Object.DestroyImmediate(o);
+            m_Objects.Clear();
+        }
+
+        StyleDrawer MakeDrawer()
+        {
+            var white = new Texture2D(4, 4, TextureFormat.RGBA32, false);
+            var pixels = new Color[16];
+            for (int i = 0; i < pixels.Length; i++)
+                pixels[i] = Color.white;
+            white.SetPixels(pixels);
+            white.Apply();
+            m_Objects.Add(white);
+            var style = new GUIStyle();
+            style.normal.background = white;
+            style.normal.textColor = new Color(1, 0, 0, 1);
+            style.clipping = TextClipping.Clip;
+            style.contentOffset = new Vector2(8, 4);
+            var go = new GameObject("drawer");
+            m_Objects.Add(go);
+            StyleDrawer drawer = go.AddComponent<StyleDrawer>();
+            drawer.style = style;
+            return drawer;
+        }
+
+        static int Red(int rgba) { return rgba & 0xff; }
+        static int Green(int rgba) { return (rgba >> 8) & 0xff; }
+        static int Blue(int rgba) { return (rgba >> 16) & 0xff; }
+
+        // Text over the white background: red stays, green and blue go.
+        static bool IsInk(int rgba) { return Red(rgba) > 200 && Green(rgba) < 128 && Blue(rgba) < 128; }
+        static bool IsBackground(int rgba) { return Red(rgba) > 240 && Green(rgba) > 240 && Blue(rgba) > 240; }
+        static bool IsClear(int rgba) { return Red(rgba) < 16 && Green(rgba) < 8 && Blue(rgba) > 235; }
+
+        // GUI rows count from the top, read-back rows from the bottom.
+        static int At(int x, int guiY) { return RenderingHost.ReadPixel(x, kSize - 1 - guiY); }
+
+        [Test]
+        public void AStyleDrawsItsBackgroundAndClipsItsOffsetText()
+        {
+            if (!RenderingHost.HasRealDevice())
+                Assert.Fail("the group runs on the headless device");
+            MakeDrawer();
+            RenderingHost.Clear(new Color(0, 0, 1, 1));
+            BehaviourHost.RepaintGUI();
+
+            Rect r = StyleDrawer.Position;
+            int left = (int)r.x, top = (int)r.y, right = (int)(r.x + r.width), bottom = (int)(r.y + r.height);
+            // Clipped text is cut by the content area moved with the
+            // content offset, as scrolled content is.
+            int clipLeft = left + 8, clipTop = top + 4, clipRight = right + 8, clipBottom = bottom + 4;
+            int inkLeft = kSize, inkRight = -1, inkTop = kSize, ink = 0, overflow = 0;
+            for (int y = 0; y < kSize; y++)
+            {
+                for (int x = 0; x < kSize; x++)
+                {
+                    int p = At(x, y);
+                    bool inside = x >= left && x < right && y >= top && y < bottom;
+                    bool inClip = x >= clipLeft && x < clipRight && y >= clipTop && y < clipBottom;
+                    if (!inside)
+                    {
+                        // Past the control only text inside the clip area, over the clear colour.
+                        if (IsClear(p))
+                            continue;
+                        if (!inClip || Red(p) < 16)
+                            Assert.Fail("pixel (" + x + ", " + y + ") outside the control is " + p.ToString("x8"));
+                        overflow++;
+                        inkRight = System.Math.Max(inkRight, x);
+                        continue;
+                    }
+                    if (IsInk(p))
+                    {
+                        ink++;
+                        inkLeft = System.Math.Min(inkLeft, x);
+                        inkRight = System.Math.Max(inkRight, x);
+                        inkTop = System.Math.Min(inkTop, y);
+                    }
+                    else if (!IsBackground(p) && Red(p) < 200)
+                        Assert.Fail("pixel (" + x + ", " + y + ") inside is neither text nor background: " +
+                                    p.ToString("x8"));
+                }
+            }
+            Assert.IsTrue(ink > 40, "the text is drawn: " + ink + " inked pixels");
+            // The content offset moves the text right and down of the corner.
+            Assert.IsTrue(inkLeft >= clipLeft && inkLeft <= clipLeft + 2, "text starts at the offset, not at " + inkLeft);
+            Assert.IsTrue(inkTop >= clipTop, "text starts below the offset, not at " + inkTop);
+            // Eight W's are wider than the control: the text runs past its
+            // background up to the clip area's edge and is cut there.
+            Assert.IsTrue(overflow > 0, "text runs past the background");
+            Assert.IsTrue(inkRight >= clipRight - 2 && inkRight < clipRight, "text is cut at the clip edge, ends at " + inkRight);
+            // The background fills the corner the offset leaves free.
+            Assert.IsTrue(IsBackground(At(left + 1, top + 1)), "background at the corner");
+            Assert.IsTrue(IsBackground(At(left + 4, bottom - 2)), "background below the offset");
+        }
+    }
+}
