@@ -66,6 +66,7 @@
 #include "tools/DataBuild/SettingsBuild.h"
 #include "tools/DataBuild/PrimitiveBuild.h"
 #include "tools/DataBuild/ShaderBuild.h"
+#include "tools/DataBuild/SkinBuild.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
 #include "tools/DataBuild/SourceReader.h"
@@ -236,6 +237,11 @@ public:
         // Scripts resolve their classes from here on; the managers above are
         // made first, as a script manager among them would reset the live one.
         m_LiveScripts = !m_ManagedFolder.empty() && StartBuildScriptRuntime(m_ManagedFolder);
+        // The built-in skin is a script asset: it needs the engine's scripts.
+        if (!builtinShaders.empty())
+            error = BuildBuiltinSkin(sources["builtinSkin"], gSourcesFolder, m_LiveScripts, m_Persistent);
+        if (!error.empty())
+            return error;
 
         // Level 0 is "level" (in mainData), level k is "levels"[k - 1].
         SourceValue firstLevel = sources["level"];

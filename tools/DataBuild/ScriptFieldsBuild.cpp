@@ -755,6 +755,15 @@ private:
             }
             return ReadAnimationCurve(value, *curve, error);
         }
+        // A style is a native record: its members are the properties
+        // that write it.
+        if (code == MONO_TYPE_CLASS && klass == c.guiStyle && klass != nullptr)
+        {
+            if (value.Json().is_null())
+                return true;
+            object = NewObject(klass, value, error);
+            return object != nullptr && SetProperties(object, klass, value, error);
+        }
         if (code == MONO_TYPE_SZARRAY)
             return MakeArray(mono_class_get_element_class(klass), value, object, error);
         if (code == MONO_TYPE_GENERICINST)
@@ -765,6 +774,67 @@ private:
             return true;
         object = NewObject(klass, value, error);
         return object != nullptr && SetMembers(object, klass, value, error);
+    }
+
+    // The records a style hands out for its states and offsets: filled in
+    // place through the style's getter, as they write the style itself.
+    bool IsStyleRecord(MonoClass* klass) const
+    {
+        if (klass == m_Classes.rectOffset)
+            return true;
+        return klass != nullptr && std::string(mono_class_get_name(klass)) == "GUIStyleState" &&
+               std::string(mono_class_get_namespace(klass)) == "TavroEngine";
+    }
+
+    // Sets the members of an object source through the class's properties.
+    bool SetProperties(MonoObject* instance, MonoClass* klass, const SourceValue& members, std::string& error)
+    {
+        if (!members.CheckObject(error))
+            return false;
+        for (const auto& member : members.Json().items())
+        {
+            SourceValue value = members[member.key()];
+            MonoProperty* property = mono_class_get_property_from_name(klass, member.key().c_str());
+            MonoMethod* getter = property != nullptr ? mono_property_get_get_method(property) : nullptr;
+            if (getter == nullptr)
+            {
+                error = members.Path() + ": " + mono_class_get_name(klass) + " has no property '" + member.key() + "'";
+                return false;
+            }
+            MonoType* type = mono_signature_get_return_type(mono_method_signature(getter));
+            MonoClass* propertyClass = mono_class_from_mono_type(type);
+            MonoObject* exception = nullptr;
+            if (IsStyleRecord(propertyClass))
+            {
+                MonoObject* record = mono_property_get_value(property, instance, nullptr, &exception);
+                if (record == nullptr || exception != nullptr)
+                {
+                    error = value.Refuse("cannot be read from the style");
+                    return false;
+                }
+                if (!SetProperties(record, propertyClass, value, error))
+                    return false;
+                continue;
+            }
+            if (mono_property_get_set_method(property) == nullptr)
+            {
+                error = value.Refuse("is a property that cannot be set");
+                return false;
+            }
+            std::vector<UInt8> bytes;
+            MonoObject* object = nullptr;
+            bool isObject = false;
+            if (!MakeValue(type, value, bytes, object, isObject, error))
+                return false;
+            void* arguments[1] = {isObject ? static_cast<void*>(object) : static_cast<void*>(bytes.data())};
+            mono_property_set_value(property, instance, arguments, &exception);
+            if (exception != nullptr)
+            {
+                error = value.Refuse("was refused by the property (it threw)");
+                return false;
+            }
+        }
+        return true;
     }
 
     bool MakeArray(MonoClass* element, const SourceValue& value, MonoObject*& object, std::string& error)

@@ -41,6 +41,10 @@ namespace GUITests
             case "skin":
                 Results.Add(GUI.skin == skinToSet ? "set" : "builtin");
                 break;
+            case "describe skin":
+                if (type == EventType.Repaint)
+                    Results.Add(GUIControlTests.DescribeSkin(GUI.skin));
+                break;
             }
         }
     }
@@ -48,6 +52,26 @@ namespace GUITests
     [TestGroup("IMGUI")]
     public class GUIControlTests
     {
+        // The slots' names in order, the skin's font, and one style's
+        // images and offsets.
+        internal static string DescribeSkin(GUISkin skin)
+        {
+            var names = new List<string>();
+            foreach (GUIStyle style in new[] {
+                         skin.box, skin.button, skin.toggle, skin.label, skin.textField, skin.textArea, skin.window,
+                         skin.horizontalSlider, skin.horizontalSliderThumb, skin.verticalSlider,
+                         skin.verticalSliderThumb, skin.horizontalScrollbar, skin.horizontalScrollbarThumb,
+                         skin.horizontalScrollbarLeftButton, skin.horizontalScrollbarRightButton,
+                         skin.verticalScrollbar, skin.verticalScrollbarThumb, skin.verticalScrollbarUpButton,
+                         skin.verticalScrollbarDownButton, skin.scrollView })
+                names.Add(style.name);
+            GUIStyle button = skin.button;
+            return skin.name + "|" + string.Join(",", names.ToArray()) + "|" +
+                   (skin.font != null ? skin.font.name : "no font") + "|" + button.normal.background.name + "," +
+                   button.hover.background.name + "," + button.onNormal.background.name + "|" + button.border.left +
+                   "," + button.padding.left + "," + button.alignment + "|" + (skin.GetStyleByName("BUTTON") == button);
+        }
+
         readonly List<GameObject> m_Objects = new List<GameObject>();
 
         [SetUp]
@@ -153,6 +177,20 @@ namespace GUITests
             BehaviourHost.RepaintGUI();
             Assert.AreEqual("set,set", Take());
             Object.DestroyImmediate(own);
+        }
+
+        [Test]
+        public void TheBuiltInSkinIsTheDataFilesGameSkin()
+        {
+            Add("describe skin");
+            BehaviourHost.RepaintGUI();
+            Assert.AreEqual(
+                "GameSkin|box,button,toggle,label,textfield,textarea,window,horizontalslider,horizontalsliderthumb," +
+                "verticalslider,verticalsliderthumb,horizontalscrollbar,horizontalscrollbarthumb," +
+                "horizontalscrollbarleftbutton,horizontalscrollbarrightbutton,verticalscrollbar," +
+                "verticalscrollbarthumb,verticalscrollbarupbutton,verticalscrollbardownbutton,scrollview|Arial.ttf|" +
+                "GameSkin/button.png,GameSkin/button hover.png,GameSkin/button on.png|4,6,MiddleCenter|True",
+                Take());
         }
 
         [Test]

@@ -21,6 +21,17 @@ namespace GUITests
         }
     }
 
+    /// A button of the built-in skin.
+    public class ButtonDrawer : MonoBehaviour
+    {
+        public static readonly Rect Position = new Rect(8, 8, 48, 24);
+
+        void OnGUI()
+        {
+            GUI.Button(Position, "OK");
+        }
+    }
+
     /// Styles drawn for real on the headless ES 2.0 device: the clip
     /// shaders, the built-in font and the GUI's pixel matrix read back as
     /// pixels.
@@ -70,6 +81,63 @@ namespace GUITests
 
         // GUI rows count from the top, read-back rows from the bottom.
         static int At(int x, int guiY) { return RenderingHost.ReadPixel(x, kSize - 1 - guiY); }
+
+        [Test]
+        public void ABuiltInSkinButtonIsItsNineSlicedImageWithCentredText()
+        {
+            var go = new GameObject("button");
+            m_Objects.Add(go);
+            go.AddComponent<ButtonDrawer>();
+            RenderingHost.Clear(new Color(0, 0, 1, 1));
+            BehaviourHost.RepaintGUI();
+
+            Rect r = ButtonDrawer.Position;
+            int left = (int)r.x, top = (int)r.y, right = (int)(r.x + r.width), bottom = (int)(r.y + r.height);
+            // The image's rounded corner lets the clear colour through; its
+            // one-pixel outline runs along every edge, stretched between the
+            // corners; the fill inside is a grey lighter towards the top.
+            Assert.IsTrue(Blue(At(left, top)) > 150 && Red(At(left, top)) < 40, "corner " + At(left, top).ToString("x8"));
+            foreach (int x in new[] { left + 6, (left + right) / 2, right - 7 })
+            {
+                Assert.IsTrue(IsGrey(At(x, top), 12, 40), "top edge at " + x + ": " + At(x, top).ToString("x8"));
+                Assert.IsTrue(IsGrey(At(x, bottom - 1), 12, 40), "bottom edge at " + x);
+            }
+            Assert.IsTrue(IsGrey(At(left, (top + bottom) / 2), 12, 40), "left edge");
+            int upper = Red(At(left + 2, top + 2)), lower = Red(At(left + 2, bottom - 3));
+            Assert.IsTrue(IsGrey(At(left + 2, top + 2), 70, 125) && IsGrey(At(left + 2, bottom - 3), 70, 125),
+                          "fill " + upper + " " + lower);
+            Assert.IsTrue(upper > lower, "lighter towards the top: " + upper + " " + lower);
+            for (int x = 0; x < kSize; x++)
+                for (int y = 0; y < kSize; y++)
+                {
+                    bool inside = x >= left && x < right && y >= top && y < bottom;
+                    if (!inside && !IsClear(At(x, y)))
+                        Assert.Fail("pixel (" + x + ", " + y + ") outside the button is " + At(x, y).ToString("x8"));
+                }
+
+            // "OK" in the skin's light text colour, centred on the button.
+            int inkLeft = kSize, inkRight = -1, inkTop = kSize, inkBottom = -1;
+            for (int y = top + 1; y < bottom - 1; y++)
+                for (int x = left + 1; x < right - 1; x++)
+                    if (Red(At(x, y)) > 180)
+                    {
+                        inkLeft = System.Math.Min(inkLeft, x);
+                        inkRight = System.Math.Max(inkRight, x);
+                        inkTop = System.Math.Min(inkTop, y);
+                        inkBottom = System.Math.Max(inkBottom, y);
+                    }
+            Assert.IsTrue(inkRight - inkLeft >= 12 && inkBottom - inkTop >= 8,
+                          "text drawn: " + inkLeft + ".." + inkRight + " x " + inkTop + ".." + inkBottom);
+            float centreX = (inkLeft + inkRight + 1) / 2.0f, centreY = (inkTop + inkBottom + 1) / 2.0f;
+            Assert.IsTrue(System.Math.Abs(centreX - (left + right) / 2.0f) <= 2, "centred across: " + centreX);
+            Assert.IsTrue(System.Math.Abs(centreY - (top + bottom) / 2.0f) <= 3, "centred down: " + centreY);
+        }
+
+        static bool IsGrey(int rgba, int low, int high)
+        {
+            int r = Red(rgba), g = Green(rgba), b = Blue(rgba);
+            return r >= low && r <= high && System.Math.Abs(r - g) <= 3 && System.Math.Abs(r - b) <= 3;
+        }
 
         [Test]
         public void AStyleDrawsItsBackgroundAndClipsItsOffsetText()

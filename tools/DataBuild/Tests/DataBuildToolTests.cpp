@@ -411,6 +411,45 @@ TEST_F(DataBuildDump, TheBuiltinFont)
     EXPECT_EQ(10101, (*byClass["Material"])["fields"]["m_Shader"]["m_PathID"]);
 }
 
+// "GameSkin/GameSkin.guiskin" is a GUISkin script asset over its images and
+// the built-in font, with the GUISkin script beside it.
+TEST_F(DataBuildDump, TheBuiltinSkin)
+{
+    json builtin = ExpectDump({"--dump", JoinPath(TAVRO_DATA_DIR, "tavro default resources")});
+    std::map<int, const json*> byID;
+    for (const json& object : builtin["objects"])
+        byID[object["localID"].get<int>()] = &object;
+    ASSERT_TRUE(byID.count(11000) && byID.count(12001));
+    const json& script = *byID[12001];
+    EXPECT_EQ("MonoScript", script["class"]);
+    EXPECT_EQ("GUISkin", script["fields"]["m_ClassName"]);
+    EXPECT_EQ("TavroEngine", script["fields"]["m_Namespace"]);
+    for (int id = 11001; id <= 11026; id++)
+    {
+        ASSERT_TRUE(byID.count(id)) << id;
+        EXPECT_EQ("Texture2D", (*byID[id])["class"]) << id;
+    }
+    const json& skin = (*byID[11000])["fields"];
+    EXPECT_EQ(12001, skin["m_Script"]["m_PathID"]);
+    EXPECT_EQ(10102, skin["m_Font"]["m_PathID"]);
+    const char* const slots[] = {"box", "button", "toggle", "label", "textField", "textArea", "window",
+                                 "horizontalSlider", "horizontalSliderThumb", "verticalSlider",
+                                 "verticalSliderThumb", "horizontalScrollbar", "horizontalScrollbarThumb",
+                                 "horizontalScrollbarLeftButton", "horizontalScrollbarRightButton",
+                                 "verticalScrollbar", "verticalScrollbarThumb", "verticalScrollbarUpButton",
+                                 "verticalScrollbarDownButton", "scrollView"};
+    for (const char* slot : slots)
+    {
+        std::string name = slot;
+        std::transform(name.begin(), name.end(), name.begin(), ::tolower);
+        EXPECT_EQ(name, skin[std::string("m_") + slot]["m_Name"]) << slot;
+    }
+    EXPECT_EQ(11006, skin["m_button"]["m_Normal"]["m_Background"]["m_PathID"]);
+    EXPECT_EQ(11005, skin["m_button"]["m_OnNormal"]["m_Background"]["m_PathID"]);
+    EXPECT_EQ(4, skin["m_button"]["m_Alignment"]);
+    EXPECT_TRUE(skin["m_AdditionalStyles"].empty());
+}
+
 namespace
 {
 // Sources that use every kind of value the build reads.
