@@ -258,7 +258,13 @@ int main(int argc, char** argv)
         }
     }
     else
-        SetGfxDevice(new GfxDeviceRecording());
+    {
+        // The device keeps the state scripts read back; nothing here reads
+        // its operation log, which would grow with every frame of a run.
+        GfxDeviceRecording* device = new GfxDeviceRecording();
+        device->recording = false;
+        SetGfxDevice(device);
+    }
     RegisterRenderingHostProbes(graphics);
     // The shell's screen calls, which scripts read the screen size through.
     RegisterScreenBindings();
