@@ -18,6 +18,7 @@ void RegisterDebugBindings();
 void RegisterCursorBindings();
 void RegisterGUIStyleBindings();
 void RegisterIMGUIBindings();
+void RegisterGUIWindowBindings();
 void RegisterResourcesBindings();
 void RegisterAssetBundleBindings();
 void RegisterAnimationBindings();

@@ -22,6 +22,7 @@ void RegisterAllInternalCalls()
     RegisterCursorBindings();
     RegisterGUIStyleBindings();
     RegisterIMGUIBindings();
+    RegisterGUIWindowBindings();
     RegisterResourcesBindings();
     RegisterAssetBundleBindings();
     RegisterAnimationBindings();
