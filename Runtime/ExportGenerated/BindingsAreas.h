@@ -19,6 +19,7 @@ void RegisterCursorBindings();
 void RegisterGUIStyleBindings();
 void RegisterIMGUIBindings();
 void RegisterGUIWindowBindings();
+void RegisterGizmosBindings();
 void RegisterResourcesBindings();
 void RegisterAssetBundleBindings();
 void RegisterAnimationBindings();

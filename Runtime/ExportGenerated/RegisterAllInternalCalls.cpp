@@ -23,6 +23,7 @@ void RegisterAllInternalCalls()
     RegisterGUIStyleBindings();
     RegisterIMGUIBindings();
     RegisterGUIWindowBindings();
+    RegisterGizmosBindings();
     RegisterResourcesBindings();
     RegisterAssetBundleBindings();
     RegisterAnimationBindings();

@@ -365,4 +365,44 @@ namespace GUITests
             Assert.AreEqual("window=100,100,200,150 content=0,0,60,30 window=100,100,200,150 content=0,0,60,30", Take());
         }
     }
+
+    [TestGroup("IMGUILayout")]
+    public class UserAuthorizationDialogTests
+    {
+        [Test]
+        public void APendingRequestGivesTheDialogAloneTheEvents()
+        {
+            GameObject other = new GameObject("other");
+            GUILayoutScript script = other.AddComponent<GUILayoutScript>();
+            script.layout = "column";
+            script.buttonCount = 1;
+            GUILayoutScript.Results.Clear();
+            AsyncOperation request = Application.RequestUserAuthorization(UserAuthorization.WebCam);
+            try
+            {
+                BehaviourHost.RepaintGUI();
+                BehaviourHost.RunFrames(1, 0.02f);
+                BehaviourHost.RepaintGUI();
+                Assert.AreEqual(0, GUILayoutScript.Results.Count, "no other behaviour sees the events");
+                Object[] dialogs = Resources.FindObjectsOfTypeAll(typeof(UserAuthorizationDialog));
+                Assert.AreEqual(1, dialogs.Length);
+                Rect rect = (Rect)typeof(UserAuthorizationDialog)
+                                .GetField("windowRect", System.Reflection.BindingFlags.NonPublic |
+                                                            System.Reflection.BindingFlags.Instance)
+                                .GetValue(dialogs[0]);
+                // Centred with whole-pixel halves: (320, 307) on a 1024 x 768 screen.
+                Assert.AreEqual(new Rect(Screen.width / 2 - 192, Screen.height / 2 - 77, 385, 155), rect);
+            }
+            finally
+            {
+                Application.ReplyToUserAuthorizationRequest(false);
+            }
+            Assert.IsTrue(request.isDone);
+            BehaviourHost.RepaintGUI();
+            Assert.AreEqual(0, Resources.FindObjectsOfTypeAll(typeof(UserAuthorizationDialog)).Length,
+                            "the next event removes the dialog");
+            Assert.AreEqual(1, GUILayoutScript.Results.Count, "the other behaviour draws again");
+            Object.DestroyImmediate(other);
+        }
+    }
 }
