@@ -289,11 +289,6 @@ namespace TavroEngine
             return g;
         }
 
-        public static Rect RootGroupRect
-        {
-            get { return current.topGroup.rect; }
-        }
-
         internal static GUILayoutItemGroup RootGroup()
         {
             return current.topGroup;

@@ -29,7 +29,7 @@ namespace TavroEngine
 
         static Hashtable s_KeyTable;
 
-        internal enum DragSnapping : byte
+        public enum DragSnapping : byte
         {
             Words = 0,
             Paragraphs = 1,
@@ -663,12 +663,7 @@ namespace TavroEngine
 
         // Keys
 
-        public bool HandleKeyEvent(Event e)
-        {
-            return ProcessKeyEvent(e);
-        }
-
-        internal bool ProcessKeyEvent(Event e)
+        public bool ProcessKeyEvent(Event e)
         {
             BuildKeyTable();
             EventModifiers saved = e.modifiers;
@@ -824,7 +819,7 @@ namespace TavroEngine
             dragStartIndex = cursorIndex;
         }
 
-        internal void SetDragSnap(DragSnapping value)
+        public void SetDragSnap(DragSnapping value)
         {
             dragSnap = value;
         }
@@ -920,12 +915,7 @@ namespace TavroEngine
 
         // Drawing
 
-        public void DrawCursor(string shownText)
-        {
-            DrawEditedText(shownText);
-        }
-
-        internal void DrawEditedText(string shownText)
+        public void DrawEditedText(string shownText)
         {
             ClampIndices();
             string saved = content.text;
