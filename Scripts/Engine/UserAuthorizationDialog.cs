@@ -43,6 +43,8 @@ namespace TavroEngine
             Color grey = new Color(0.9f, 0.9f, 0.9f, 1);
             GUISkin skin = ScriptableObject.CreateInstance<GUISkin>();
             skin.hideFlags = HideFlags.HideAndDontSave;
+            // Fills the empty slots with plain styles to change below.
+            skin.ApplyChanges();
 
             GUIStyle box = skin.box;
             box.normal.background = Background(kBoxName);

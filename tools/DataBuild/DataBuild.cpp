@@ -216,16 +216,17 @@ public:
                     return error;
                 static_cast<MonoManager*>(manager)->SetAssemblyNames(assemblies);
             }
+            // Settings managers take their fields from the entry.
+            error = entry.Json().is_object() ? ApplySettingsSource(*manager, entry) : std::string();
+            if (!error.empty())
+                return error;
+            // After the settings, which would replace the registry.
             if (classID == kMonoManagerClassID && !builtinShaders.empty())
             {
                 error = BuildBuiltinScripts(*static_cast<MonoManager*>(manager));
                 if (!error.empty())
                     return error;
             }
-            // Settings managers take their fields from the entry.
-            error = entry.Json().is_object() ? ApplySettingsSource(*manager, entry) : std::string();
-            if (!error.empty())
-                return error;
             if (classID == kScriptMapperClassID)
             {
                 for (Shader* shader : builtinShaders)

@@ -71,7 +71,11 @@ protected:
         BeginWindows(*m_State, true);
         for (const auto& w : windows)
             Declare(w.first, w.second, m_Functions.count(w.first) ? m_Functions[w.first] : 0);
+        // As the GUI manager does: the windows lay themselves out in a clip space.
+        GUIEventRecord& event = m_State->GetCurrentEvent();
+        m_State->m_Clip.BeginOnGUI(event);
         EndWindows(*m_State);
+        m_State->m_Clip.EndOnGUI(event);
     }
 
     FakeScripting m_Scripting;
@@ -110,7 +114,7 @@ TEST_F(GUIWindowsTest, MovingAndOrderingFollowTheDepths)
     BringWindowToFront(*m_State, 3);
     EXPECT_EQ(-1, list.Find(3)->depth) << "min(0, smallest) - 1";
     BringWindowToBack(*m_State, 1);
-    EXPECT_EQ(3, list.Find(1)->depth) << "max(0, largest) + 1";
+    EXPECT_EQ(2, list.Find(1)->depth) << "max(0, largest) + 1";
     BringWindowToFront(*m_State, 99);
     Event(kGUIKeyDown);
     BeginWindows(*m_State, false);

@@ -84,6 +84,7 @@ namespace GUITests
         {
             GUILayoutItem a = Item(10, 10, 5, 5, Margins(0, 4, 0, 0));
             GUILayoutItem b = Item(10, 10, 5, 5, Margins(6, 0, 0, 0));
+            a.stretchWidth = b.stretchWidth = 0;
             GUILayoutItemGroup row = Row(a, b);
             Place(row, 100, 5);
             Assert.AreEqual(16f, b.rect.x, "the larger margin, not the sum");
@@ -91,6 +92,7 @@ namespace GUITests
             GUILayoutItem c = Item(10, 10, 5, 5, Margins(0, 4, 0, 0));
             GUILayoutItem spacer = Item(3, 3, 0, 0, GUILayoutUtility.spacerStyle);
             GUILayoutItem d = Item(10, 10, 5, 5, Margins(6, 0, 0, 0));
+            c.stretchWidth = d.stretchWidth = 0;
             row = Row(c, spacer, d);
             Place(row, 100, 5);
             Assert.AreEqual(10f, spacer.rect.x, "a spacer gets no margin");
@@ -376,31 +378,51 @@ namespace GUITests
             GUILayoutScript script = other.AddComponent<GUILayoutScript>();
             script.layout = "column";
             script.buttonCount = 1;
-            GUILayoutScript.Results.Clear();
-            AsyncOperation request = Application.RequestUserAuthorization(UserAuthorization.WebCam);
+            List<string> errors = new List<string>();
+            Application.SetLogHandler((condition, trace, type) =>
+            {
+                if (type == LogType.Error)
+                    errors.Add(condition);
+            });
+            // Camera and microphone are granted from the start here: a kind
+            // not granted yet keeps the request pending the same way.
+            AsyncOperation request = Application.RequestUserAuthorization((UserAuthorization)16);
+            bool fits = Screen.width >= 385 && Screen.height >= 155;
             try
             {
+                GUILayoutScript.Results.Clear();
                 BehaviourHost.RepaintGUI();
-                BehaviourHost.RunFrames(1, 0.02f);
-                BehaviourHost.RepaintGUI();
-                Assert.AreEqual(0, GUILayoutScript.Results.Count, "no other behaviour sees the events");
+                Assert.AreEqual("", string.Join(" ", GUILayoutScript.Results.ToArray()), "no other behaviour sees the events");
                 Object[] dialogs = Resources.FindObjectsOfTypeAll(typeof(UserAuthorizationDialog));
                 Assert.AreEqual(1, dialogs.Length);
-                Rect rect = (Rect)typeof(UserAuthorizationDialog)
-                                .GetField("windowRect", System.Reflection.BindingFlags.NonPublic |
-                                                            System.Reflection.BindingFlags.Instance)
-                                .GetValue(dialogs[0]);
-                // Centred with whole-pixel halves: (320, 307) on a 1024 x 768 screen.
-                Assert.AreEqual(new Rect(Screen.width / 2 - 192, Screen.height / 2 - 77, 385, 155), rect);
+                BehaviourHost.RunFrames(1, 0.02f);
+                if (!fits)
+                {
+                    // Too small a screen denies the request at start-up, once.
+                    Assert.IsTrue(request.isDone);
+                    Assert.AreEqual(1, errors.FindAll(e => e.Contains("too small")).Count, string.Join("|", errors.ToArray()));
+                    Assert.IsFalse(Application.HasUserAuthorization((UserAuthorization)16));
+                }
+                else
+                {
+                    Rect rect = (Rect)typeof(UserAuthorizationDialog)
+                                    .GetField("windowRect", System.Reflection.BindingFlags.NonPublic |
+                                                                System.Reflection.BindingFlags.Instance)
+                                    .GetValue(dialogs[0]);
+                    // Centred with whole-pixel halves: (320, 307) on a 1024 x 768 screen.
+                    Assert.AreEqual(new Rect(Screen.width / 2 - 192, Screen.height / 2 - 77, 385, 155), rect);
+                }
             }
             finally
             {
-                Application.ReplyToUserAuthorizationRequest(false);
+                Application.SetLogHandler(null);
+                if (!request.isDone)
+                    Application.ReplyToUserAuthorizationRequest(false);
             }
-            Assert.IsTrue(request.isDone);
+            GUILayoutScript.Results.Clear();
             BehaviourHost.RepaintGUI();
             Assert.AreEqual(0, Resources.FindObjectsOfTypeAll(typeof(UserAuthorizationDialog)).Length,
-                            "the next event removes the dialog");
+                            "the next event after the answer removes the dialog");
             Assert.AreEqual(1, GUILayoutScript.Results.Count, "the other behaviour draws again");
             Object.DestroyImmediate(other);
         }
