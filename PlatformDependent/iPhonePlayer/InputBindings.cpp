@@ -74,6 +74,15 @@ ScriptingStringPtr Input_get_inputString()
 {
     return ScriptingStringFromUTF8OrEmpty(GetInputManager().GetInputString().c_str());
 }
+ScriptingStringPtr Input_get_compositionString()
+{
+    return ScriptingStringFromUTF8OrEmpty(GetInputManager().GetCompositionString().c_str());
+}
+void Input_set_compositionCursorPos(const Vector2f* position)
+{
+    if (position != nullptr)
+        GetInputManager().SetCompositionCursorPos(*position);
+}
 } // namespace
 
 void RegisterInputBindings()
@@ -96,6 +105,8 @@ void RegisterInputBindings()
         {"TavroEngine.Input::GetKeyUpInt", (const void*)&Input_GetKeyUpInt},
         {"TavroEngine.Input::GetAxis", (const void*)&Input_GetAxis},
         {"TavroEngine.Input::get_inputString", (const void*)&Input_get_inputString},
+        {"TavroEngine.Input::get_compositionString", (const void*)&Input_get_compositionString},
+        {"TavroEngine.Input::INTERNAL_set_compositionCursorPos", (const void*)&Input_set_compositionCursorPos},
     };
     RegisterInternalCalls(kCalls);
 }

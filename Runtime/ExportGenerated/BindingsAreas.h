@@ -18,6 +18,8 @@ void RegisterDebugBindings();
 void RegisterCursorBindings();
 void RegisterGUIStyleBindings();
 void RegisterIMGUIBindings();
+void RegisterGUIWindowBindings();
+void RegisterGizmosBindings();
 void RegisterResourcesBindings();
 void RegisterAssetBundleBindings();
 void RegisterAnimationBindings();

@@ -22,6 +22,8 @@ void RegisterAllInternalCalls()
     RegisterCursorBindings();
     RegisterGUIStyleBindings();
     RegisterIMGUIBindings();
+    RegisterGUIWindowBindings();
+    RegisterGizmosBindings();
     RegisterResourcesBindings();
     RegisterAssetBundleBindings();
     RegisterAnimationBindings();

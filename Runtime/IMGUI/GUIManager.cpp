@@ -4,6 +4,7 @@
 
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/Graphics/ScreenManager.h"
+#include "Runtime/IMGUI/GUIWindows.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/UserAuthorizationManager.h"
@@ -159,6 +160,7 @@ void GUIManager::DispatchEvent(const GUIEventRecord& given, bool inputPass)
     if (!targets.empty())
     {
         event.type = kGUILayout;
+        BeginWindows(state, true);
         for (const GUICallbackTarget& target : targets)
         {
             bool called;
@@ -166,7 +168,10 @@ void GUIManager::DispatchEvent(const GUIEventRecord& given, bool inputPass)
             if (called)
                 sorted.push_back(SortedTarget{state.m_OnGUIState.depth, target});
         }
-        // Windows lay themselves out here once they exist.
+        // The windows lay themselves out.
+        state.m_Clip.BeginOnGUI(event);
+        EndWindows(state);
+        state.m_Clip.EndOnGUI(event);
         std::stable_sort(sorted.begin(), sorted.end(),
                          [](const SortedTarget& a, const SortedTarget& b) { return a.depth < b.depth; });
         event.type = savedType;
@@ -175,10 +180,21 @@ void GUIManager::DispatchEvent(const GUIEventRecord& given, bool inputPass)
     if (inputPass)
     {
         state.m_MouseUsed = m_MouseUsed;
+        // The windows get the event after the behaviours of depth 0 or less,
+        // before those of depth 1 or more.
+        bool windowsDone = false;
         for (size_t i = 0; i < sorted.size() && !eaten; ++i)
         {
+            const bool windowsNow = !windowsDone && (i + 1 == sorted.size() || sorted[i].depth >= 1);
+            if (windowsNow)
+            {
+                BeginWindows(state, true);
+                windowsDone = true;
+            }
             bool called;
             eaten = CallDoGUI(sorted[i].target, 1, called);
+            if (windowsNow)
+                EndWindows(state);
         }
         if (savedType == kGUIMouseDown && !eaten)
             state.m_KeyboardControl = 0;
@@ -189,24 +205,42 @@ void GUIManager::DispatchEvent(const GUIEventRecord& given, bool inputPass)
     {
         state.m_MouseUsed = 0;
         m_MouseUsed = 0;
+        // The windows are drawn above the behaviours of depth 1 or more and
+        // below those of depth 0 or less.
+        if (!sorted.empty())
+            BeginWindows(state, true);
+        bool windowsDone = false;
         for (size_t i = sorted.size(); i-- > 0;)
         {
+            const bool windowsNow = !windowsDone && (i == 0 || sorted[i - 1].depth <= 0);
             bool called;
             CallDoGUI(sorted[i].target, 1, called);
+            if (windowsNow)
+            {
+                state.m_Clip.BeginOnGUI(event);
+                EndWindows(state);
+                state.m_Clip.EndOnGUI(event);
+                windowsDone = true;
+            }
         }
     }
 
     if (tabDirection != 0 && !eaten && !sorted.empty())
     {
         std::vector<ControlIDList*> lists;
-        for (const SortedTarget& node : sorted)
-            if (gCallbacks.getIDList != nullptr && IsAlive(node.target))
-                if (ControlIDList* list = gCallbacks.getIDList(*node.target.object))
-                    lists.push_back(list);
+        if (GUIWindow* focused = GetFocusedWindow(state))
+            lists.push_back(&focused->idList);
+        else
+            for (const SortedTarget& node : sorted)
+                if (gCallbacks.getIDList != nullptr && IsAlive(node.target))
+                    if (ControlIDList* list = gCallbacks.getIDList(*node.target.object))
+                        lists.push_back(list);
         state.m_KeyboardControl = GetNextKeyboardControl(lists, tabDirection > 0);
     }
 
     state.ReturnKeyboardState(m_KeyboardState);
+    if (m_KeyboardState.windows != nullptr)
+        ReleaseWindowScriptObjects(*m_KeyboardState.windows);
     m_MouseUsed = state.m_MouseUsed != 0 ? 1 : 0;
 
     targets.clear();

@@ -1,5 +1,7 @@
 #include "Runtime/IMGUI/GUIState.h"
 
+#include "Runtime/IMGUI/GUIWindows.h"
+
 namespace
 {
 GUIState* gGUIState = nullptr;
@@ -131,7 +133,7 @@ SInt32 GetNextKeyboardControl(const std::vector<ControlIDList*>& lists, bool for
 GUIKeyboardState::~GUIKeyboardState()
 {
     delete namedControls;
-    // The window list is the windows' own; nothing here makes one yet.
+    DestroyWindowState(windows);
     windows = nullptr;
 }
 
@@ -176,6 +178,7 @@ GUIState::GUIState()
 GUIState::~GUIState()
 {
     delete m_NamedControls;
+    DestroyWindowState(m_Windows);
     if (gGUIState == this)
         gGUIState = nullptr;
 }

@@ -124,6 +124,8 @@ public:
     void AddInputString(const std::string& text) { m_InputString += text; }
     const std::string& GetInputString() const { return m_InputString; }
     std::string& GetCompositionString() { return m_CompositionString; }
+    const Vector2f& GetCompositionCursorPos() const { return m_CompositionCursorPos; }
+    void SetCompositionCursorPos(const Vector2f& position) { m_CompositionCursorPos = position; }
 
     bool GetTextFieldInput() const { return m_TextFieldInput; }
     void SetTextFieldInput(bool input) { m_TextFieldInput = input; }

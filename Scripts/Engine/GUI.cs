@@ -25,7 +25,7 @@ namespace TavroEngine
     /// The immediate-mode controls scripts draw from OnGUI, and the state
     /// they share: colours, the enabled and changed flags, depth, tooltips,
     /// the GUI matrix and the skin.
-    public class GUI
+    public partial class GUI
     {
         static float s_ScrollbarStepPixels;
         internal static int s_HeldScrollbarId;

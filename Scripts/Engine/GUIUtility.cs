@@ -223,34 +223,4 @@ namespace TavroEngine
             GUIClip.SetMatrix(scaled);
         }
     }
-
-    /// The automatic layout's owner selection and passes. Until the layout
-    /// engine exists every owner's tree is empty, so a pass lays out nothing.
-    internal static class GUILayoutUtility
-    {
-        static int s_CurrentOwner;
-
-        internal static void SelectOwner(int instanceID, bool isWindow)
-        {
-            s_CurrentOwner = instanceID;
-        }
-
-        internal static void BeginPass(int instanceID)
-        {
-            s_CurrentOwner = instanceID;
-        }
-
-        internal static void LayoutScreen()
-        {
-        }
-
-        internal static void LayoutFullScreen()
-        {
-        }
-
-        internal static int currentOwner
-        {
-            get { return s_CurrentOwner; }
-        }
-    }
 }

@@ -112,5 +112,17 @@ namespace TavroEngine
 
         /// The characters typed this frame.
         public static extern string inputString { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+
+        /// The input method's text being composed, empty when none.
+        public static extern string compositionString { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+
+        /// Where the input method shows its composition window (GUI space).
+        public static Vector2 compositionCursorPos
+        {
+            set { INTERNAL_set_compositionCursorPos(ref value); }
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern void INTERNAL_set_compositionCursorPos(ref Vector2 value);
     }
 }

@@ -39,6 +39,7 @@
 #include "Runtime/Misc/Player/Player.h"
 #include "Runtime/Misc/Transform.h"
 #include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Misc/BuiltinResources.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Serialize/BinaryTransferReader.h"
@@ -220,6 +221,13 @@ public:
             error = entry.Json().is_object() ? ApplySettingsSource(*manager, entry) : std::string();
             if (!error.empty())
                 return error;
+            // After the settings, which would replace the registry.
+            if (classID == kMonoManagerClassID && !builtinShaders.empty())
+            {
+                error = BuildBuiltinScripts(*static_cast<MonoManager*>(manager));
+                if (!error.empty())
+                    return error;
+            }
             if (classID == kScriptMapperClassID)
             {
                 for (Shader* shader : builtinShaders)
@@ -337,6 +345,23 @@ public:
         if (!IsFreeAssetID(id) || !Persist(script, kSharedAssets, id))
             return asset["id"].Refuse("is not a free shared asset id");
         m_Scripts[id] = script->GetInstanceID();
+        return "";
+    }
+
+    // The engine's own behaviours that the player adds by class name: their
+    // scripts live in the built-in resources and the script registry lists them.
+    std::string BuildBuiltinScripts(MonoManager& manager)
+    {
+        MonoScript* script = Object::Produce<MonoScript>();
+        script->SetName("UserAuthorizationDialog");
+        script->SetClassName("UserAuthorizationDialog");
+        script->SetNameSpace("TavroEngine");
+        script->SetAssemblyName("TavroEngine.dll");
+        const SInt32 localID = FindBuiltinResourceLocalID("UserAuthorizationDialog", "MonoScript");
+        if (localID == 0 ||
+            !m_Persistent.MakeObjectPersistent(script->GetInstanceID(), kBuiltinResourcesPathName, localID))
+            return "the user authorization dialog's script cannot be placed at its local ID";
+        manager.RegisterMonoScript(script);
         return "";
     }
 

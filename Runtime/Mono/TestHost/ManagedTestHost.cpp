@@ -275,7 +275,15 @@ int main(int argc, char** argv)
     if (manager->ReloadAssemblies(manager->BuildAssemblyMask()) == MonoManager::kReloadEngineAssemblyMissing)
         fprintf(stderr, "the engine API assembly is missing from %s\n", managed.c_str());
     else
+    {
+        // The built-in scripts that the player's registry lists from its data.
+        if (Object* dialog = GetBuiltinResourceManager().GetResource(kMonoScriptClassID, "UserAuthorizationDialog"))
+        {
+            static_cast<MonoScript*>(dialog)->RebuildFromNames();
+            manager->RegisterMonoScript(static_cast<MonoScript*>(dialog));
+        }
         status = RunGroup(tests, group);
+    }
     fflush(stdout);
     // The loading thread is attached to the runtime: it ends before the runtime does.
     ReleasePreloadManager();

@@ -86,10 +86,12 @@ TEST(ScriptingManager, MissingCommonEntriesAreReportedOnlyForRequiredKinds)
     EXPECT_EQ(0, CountOf(text, "Unable to find type TavroEngine.Object\n")) << text;
     // The GUI's entry points: the event class and the callback brackets.
     EXPECT_EQ(0, CountOf(text, "Unable to find type TavroEngine.Event\n")) << text;
-    for (const char* method : {"BeginGUI in GUIUtility", "EndGUI in GUIUtility", "Internal_MakeMasterEventCurrent in Event"})
+    for (const char* method : {"BeginGUI in GUIUtility", "EndGUI in GUIUtility", "Internal_MakeMasterEventCurrent in Event",
+                               "CallWindowDelegate in GUI"})
         EXPECT_EQ(0, CountOf(text, std::string("Unable to find method ") + method)) << text;
     EXPECT_NE(nullptr, classes.event);
     EXPECT_NE(nullptr, classes.makeMasterEventCurrent);
+    EXPECT_NE(nullptr, classes.callWindowDelegate);
     for (const char* animation : {"AnimationCurve", "Keyframe", "AnimationEvent", "AnimationState", "CacheIndex",
                                   "BoneWeight"})
         EXPECT_EQ(0, CountOf(text, std::string("Unable to find type TavroEngine.") + animation + "\n")) << text;

@@ -1,0 +1,404 @@
+using System;
+using System.Collections.Generic;
+using TavroEngine;
+using TavroTest;
+using Object = TavroEngine.Object;
+
+namespace GUITests
+{
+    /// Draws one of the stateful controls per callback and keeps its value.
+    public class GUIWidgetScript : MonoBehaviour
+    {
+        public static List<string> Results = new List<string>();
+        public string control = "slider";
+        public float value = 0;
+        public float size = 0;
+        public int selected = 0;
+        public int columns = 2;
+        public string text = "";
+        public Vector2 scroll;
+        public Rect viewRect = new Rect(0, 0, 100, 100);
+        public bool declareSecond = true;
+        public GUIStyle track;
+        public GUIStyle thumb;
+        public GUIStyle button;
+
+        void Awake()
+        {
+            track = new GUIStyle();
+            track.padding = new RectOffset(0, 0, 0, 0);
+            thumb = new GUIStyle();
+            thumb.fixedWidth = 10;
+            thumb.fixedHeight = 10;
+            button = new GUIStyle();
+            button.margin = new RectOffset(4, 4, 4, 4);
+        }
+
+        void OnGUI()
+        {
+            EventType type = Event.current.type;
+            switch (control)
+            {
+            case "slider":
+                // 110 wide with a 10-wide thumb: one value unit per pixel over 0..100.
+                value = GUI.Slider(new Rect(0, 0, 110, 20), value, size, 0, 100, track, thumb, true,
+                                   GUIUtility.GetControlID(FocusType.Native));
+                break;
+            case "grid":
+                selected = GUI.SelectionGrid(new Rect(0, 0, 100, 100), selected, new[] { "a", "b", "c", "d", "e" },
+                                             columns, button);
+                break;
+            case "field":
+                text = GUI.TextField(new Rect(0, 0, 100, 20), text);
+                if (type == EventType.Repaint)
+                    Results.Add(text + (GUI.changed ? "!" : ""));
+                break;
+            case "password":
+                text = GUI.PasswordField(new Rect(0, 0, 100, 20), text, '*');
+                if (type == EventType.Repaint)
+                    Results.Add(text + (GUI.changed ? "!" : ""));
+                break;
+            case "scroll":
+                scroll = GUI.BeginScrollView(new Rect(0, 0, 100, 100), scroll, viewRect, GUIStyle.none,
+                                             GUIStyle.none);
+                GUI.EndScrollView();
+                if (type == EventType.Repaint)
+                    Results.Add(scroll.x + "," + scroll.y);
+                break;
+            case "windows":
+                GUI.Window(1, new Rect(0, 0, 100, 100), Contents, "one", GUIStyle.none);
+                if (declareSecond)
+                    GUI.Window(2, new Rect(50, 50, 100, 100), Contents, "two", GUIStyle.none);
+                if (type == EventType.Repaint)
+                    Results.Add("w1=" + GUILayoutUtility.Internal_GetWindowRect(1).width + " w2=" +
+                                GUILayoutUtility.Internal_GetWindowRect(2).width);
+                break;
+            case "drag":
+            {
+                Rect r = GUI.Window(1, new Rect(0, 0, 100, 100), Dragged, "one", GUIStyle.none);
+                if (type == EventType.MouseDrag || type == EventType.Used || type == EventType.Repaint)
+                    Results.Add(type + "=" + r.x + "," + r.y);
+                break;
+            }
+            case "dragoutside":
+                GUI.DragWindow();
+                break;
+            }
+        }
+
+        void Contents(int id)
+        {
+            Event e = Event.current;
+            if (e.type == EventType.MouseDown)
+            {
+                Results.Add("down" + id);
+                e.Use();
+            }
+        }
+
+        void Dragged(int id)
+        {
+            GUI.DragWindow();
+        }
+    }
+
+    [TestGroup("IMGUILayout")]
+    public class GUIWidgetTests
+    {
+        readonly List<GameObject> m_Objects = new List<GameObject>();
+        List<string> m_Log;
+
+        [SetUp]
+        public void SetUp()
+        {
+            GUIWidgetScript.Results.Clear();
+            m_Log = new List<string>();
+            Application.SetLogHandler((condition, trace, type) => m_Log.Add(condition));
+        }
+
+        [TearDown]
+        public void TearDown()
+        {
+            Application.SetLogHandler(null);
+            foreach (GameObject go in m_Objects)
+                Object.DestroyImmediate(go);
+            m_Objects.Clear();
+            BehaviourHost.RepaintGUI();
+            GUIUtility.hotControl = 0;
+        }
+
+        GUIWidgetScript Add(string control)
+        {
+            GameObject go = new GameObject(control);
+            m_Objects.Add(go);
+            GUIWidgetScript script = go.AddComponent<GUIWidgetScript>();
+            script.control = control;
+            return script;
+        }
+
+        static void Mouse(EventType type, float x, float y)
+        {
+            BehaviourHost.QueueGUIEvent((int)type, x, y, 0, 0);
+            BehaviourHost.ProcessGUIEvents();
+        }
+
+        static string Take()
+        {
+            string text = string.Join(" ", GUIWidgetScript.Results.ToArray());
+            GUIWidgetScript.Results.Clear();
+            return text;
+        }
+
+        [Test]
+        public void SlidersFollowTheMouse()
+        {
+            // start value, size, press x, drag x -> value after the press, after the drag.
+            var cases = new[]
+            {
+                new { start = 50f, size = 0f, press = 20f, drag = 40f, pressed = 15f, dragged = 35f },
+                new { start = 50f, size = 0f, press = 55f, drag = 75f, pressed = 50f, dragged = 70f },
+                new { start = 50f, size = 0f, press = 55f, drag = 500f, pressed = 50f, dragged = 100f },
+                new { start = 0f, size = 20f, press = 100f, drag = 100f, pressed = 18f, dragged = 18f },
+            };
+            foreach (var c in cases)
+            {
+                GUIWidgetScript s = Add("slider");
+                s.value = c.start;
+                s.size = c.size;
+                string name = "press " + c.press + " size " + c.size;
+                Mouse(EventType.MouseDown, c.press, 10);
+                Assert.AreNear(c.pressed, s.value, 1e-4, name);
+                Mouse(EventType.MouseDrag, c.drag, 10);
+                Assert.AreNear(c.dragged, s.value, 1e-4, name);
+                Mouse(EventType.MouseUp, c.drag, 10);
+                Object.DestroyImmediate(s.gameObject);
+                m_Objects.Clear();
+            }
+        }
+
+        [Test]
+        public void AGridSelectsTheCellUnderTheReleaseAndGuardsItsColumns()
+        {
+            GUIWidgetScript s = Add("grid");
+            s.selected = 0;
+            // 2 columns, 3 rows, gaps of 4: cells 48 wide and 30.67 high.
+            Mouse(EventType.MouseDown, 60, 80);
+            Mouse(EventType.MouseUp, 10, 80);
+            Assert.AreEqual(4, s.selected, "the fifth cell is in the first column of the third row");
+            Mouse(EventType.MouseDown, 60, 10);
+            Mouse(EventType.MouseUp, 500, 10);
+            Assert.AreEqual(1, s.selected, "released outside: the nearest cell");
+
+            s.columns = 0;
+            Mouse(EventType.MouseDown, 10, 10);
+            Assert.AreEqual(1, s.selected, "unchanged");
+            Assert.IsTrue(m_Log.Exists(l => l.Contains("column")), string.Join("|", m_Log.ToArray()));
+        }
+
+        [Test]
+        public void GridCellsSitOnWholePixels()
+        {
+            GUIStyle m = new GUIStyle();
+            m.margin = new RectOffset(4, 4, 4, 4);
+            Rect[] cells = GUI.CalcCellRects(new Rect(0, 0, 300, 20), 3, 3, (300 - 8f) / 3, 20, m, m, m, m, false);
+            float[] x = { 0, 101, 203 }, w = { 97, 98, 97 };
+            for (int i = 0; i < 3; i++)
+            {
+                Assert.AreEqual(x[i], cells[i].x, "cell " + i);
+                Assert.AreEqual(w[i], cells[i].width, "cell " + i);
+            }
+            Assert.AreEqual(8, GUI.CalcGridHorizontalSpacing(3, m, m, m, m));
+        }
+
+        [Test]
+        public void AScrollViewWithoutBarsClampsItsPosition()
+        {
+            // view size, scroll asked -> scroll returned (no bar styles).
+            var cases = new[]
+            {
+                new { view = new Rect(0, 0, 300, 250), ask = new Vector2(50, 500), x = 50f, y = 150f },
+                new { view = new Rect(0, 0, 80, 80), ask = new Vector2(50, 50), x = 0f, y = 0f },
+                new { view = new Rect(0, 0, 300, 250), ask = new Vector2(-5, 10), x = 0f, y = 10f },
+            };
+            foreach (var c in cases)
+            {
+                GUIWidgetScript s = Add("scroll");
+                s.viewRect = c.view;
+                s.scroll = c.ask;
+                BehaviourHost.RepaintGUI();
+                Assert.AreEqual(c.x + "," + c.y, Take(), c.view + " " + c.ask);
+                Object.DestroyImmediate(s.gameObject);
+                m_Objects.Clear();
+            }
+        }
+
+        [Test]
+        public void ATextFieldMirrorsTheKeyboardAndChangesWhenItIsDone()
+        {
+            GUIWidgetScript s = Add("field");
+            s.text = "ab";
+            Mouse(EventType.MouseDown, 10, 10);
+            BehaviourHost.RepaintGUI();
+            CoreApiHost.TypeText("c");
+            BehaviourHost.RepaintGUI();
+            CoreApiHost.PressKey(0);
+            BehaviourHost.RepaintGUI();
+            BehaviourHost.RepaintGUI();
+            Assert.AreEqual("ab abc abc! abc", Take(), "changed only when the keyboard is done");
+        }
+
+        [Test]
+        public void APasswordFieldReturnsThePasswordUntilTheKeyboardIsDone()
+        {
+            GUIWidgetScript s = Add("password");
+            s.text = "pw";
+            Mouse(EventType.MouseDown, 10, 10);
+            CoreApiHost.TypeText("x");
+            BehaviourHost.RepaintGUI();
+            CoreApiHost.PressKey(0);
+            BehaviourHost.RepaintGUI();
+            Assert.AreEqual("pw pwx!", Take());
+        }
+
+        [Test]
+        public void APressFocusesAndRaisesTheFrontWindowUnderIt()
+        {
+            Add("windows");
+            BehaviourHost.RepaintGUI();
+            Take();
+            Mouse(EventType.MouseDown, 75, 75);
+            Mouse(EventType.MouseDown, 120, 120);
+            Mouse(EventType.MouseDown, 75, 75);
+            Assert.AreEqual("down1 down2 down2", Take(), "the overlap goes to the window pressed last");
+        }
+
+        [Test]
+        public void AWindowNotDeclaredInALayoutPassIsForgotten()
+        {
+            GUIWidgetScript s = Add("windows");
+            BehaviourHost.RepaintGUI();
+            s.declareSecond = false;
+            BehaviourHost.RepaintGUI();
+            Assert.AreEqual("w1=100 w2=100 w1=100 w2=0", Take());
+        }
+
+        [Test]
+        public void ADraggedWindowKeepsItsNewRectangleForOnePass()
+        {
+            Add("drag");
+            BehaviourHost.RepaintGUI();
+            Mouse(EventType.MouseDown, 10, 10);
+            Mouse(EventType.MouseDrag, 40, 30);
+            Mouse(EventType.MouseUp, 40, 30);
+            BehaviourHost.RepaintGUI();
+            Assert.AreEqual("Repaint=0,0 Used=0,0 Used=30,20 Used=0,0 Repaint=0,0", Take());
+        }
+
+        [Test]
+        public void DraggingOutsideAWindowIsAnError()
+        {
+            Add("dragoutside");
+            BehaviourHost.RepaintGUI();
+            Assert.IsTrue(m_Log.Exists(l => l.Contains("Dragwindow can only be called within a window callback")));
+        }
+    }
+
+    [TestGroup("IMGUILayout")]
+    public class TextEditorTests
+    {
+        static TextEditor Editor(string text, int cursor, int select)
+        {
+            TextEditor e = new TextEditor();
+            e.content.text = text;
+            e.cursorIndex = cursor;
+            e.selectIndex = select;
+            return e;
+        }
+
+        [Test]
+        public void OperationsMoveAndEdit()
+        {
+            // text, cursor, select, operation -> text, cursor, select, result
+            var cases = new[]
+            {
+                new { t = "ab  cd", c = 0, s = 0, op = TextEditor.TextEditOp.MoveToStartOfNextWord, rt = "ab  cd", rc = 4, rs = 4, r = false },
+                new { t = "ab  cd", c = 2, s = 2, op = TextEditor.TextEditOp.MoveToStartOfNextWord, rt = "ab  cd", rc = 4, rs = 4, r = false },
+                new { t = "ab  cd", c = 4, s = 4, op = TextEditor.TextEditOp.MoveToEndOfPreviousWord, rt = "ab  cd", rc = 0, rs = 0, r = false },
+                new { t = "a\tb", c = 1, s = 1, op = TextEditor.TextEditOp.MoveToStartOfNextWord, rt = "a\tb", rc = 2, rs = 2, r = false },
+                new { t = "abc", c = 0, s = 0, op = TextEditor.TextEditOp.Backspace, rt = "abc", rc = 0, rs = 0, r = false },
+                new { t = "abc", c = 1, s = 3, op = TextEditor.TextEditOp.Backspace, rt = "a", rc = 1, rs = 1, r = true },
+                new { t = "abc", c = 3, s = 3, op = TextEditor.TextEditOp.MoveRight, rt = "abc", rc = 3, rs = 3, r = false },
+                new { t = "abc", c = 3, s = 3, op = TextEditor.TextEditOp.Delete, rt = "abc", rc = 3, rs = 3, r = false },
+                new { t = "one two", c = 7, s = 7, op = TextEditor.TextEditOp.DeleteWordBack, rt = "one ", rc = 4, rs = 4, r = true },
+                new { t = "ab\ncd", c = 5, s = 5, op = TextEditor.TextEditOp.DeleteLineBack, rt = "ab\n", rc = 3, rs = 3, r = true },
+                new { t = "ab\ncd\nef", c = 4, s = 4, op = TextEditor.TextEditOp.MoveParagraphForward, rt = "ab\ncd\nef", rc = 5, rs = 5, r = false },
+                // Indices a script set past the text are clamped before the operation.
+                new { t = "abc", c = 9, s = 12, op = TextEditor.TextEditOp.Backspace, rt = "ab", rc = 2, rs = 2, r = true },
+                new { t = "abc", c = -4, s = 9, op = TextEditor.TextEditOp.Delete, rt = "", rc = 0, rs = 0, r = true },
+            };
+            foreach (var c in cases)
+            {
+                TextEditor e = Editor(c.t, c.c, c.s);
+                bool result = e.RunOperation(c.op);
+                string name = c.op + " on '" + c.t + "' at " + c.c + "/" + c.s;
+                Assert.AreEqual(c.rt, e.content.text, name);
+                Assert.AreEqual(c.rc, e.cursorIndex, name);
+                Assert.AreEqual(c.rs, e.selectIndex, name);
+                Assert.AreEqual(c.r, result, name);
+            }
+        }
+
+        [Test]
+        public void CopyCutAndPasteGoThroughTheCopyBuffer()
+        {
+            TextEditor e = Editor("hello", 0, 4);
+            e.isPasswordField = true;
+            GUIUtility.systemCopyBuffer = "";
+            e.Copy();
+            Assert.IsFalse(e.Cut());
+            Assert.AreEqual("", GUIUtility.systemCopyBuffer, "a password field copies nothing");
+            e.isPasswordField = false;
+            Assert.IsTrue(e.Cut());
+            Assert.AreEqual("hell", GUIUtility.systemCopyBuffer);
+            Assert.AreEqual("o", e.content.text);
+            Assert.IsTrue(e.Paste());
+            Assert.AreEqual("hello", e.content.text);
+            GUIUtility.systemCopyBuffer = "";
+            Assert.IsFalse(e.Paste());
+        }
+
+        [Test]
+        public void SelectionMovesToTheAltCursor()
+        {
+            TextEditor e = Editor("abcdef", 0, 2);
+            e.altCursorIndex = 4;
+            e.MoveSelectionToAltCursor();
+            Assert.AreEqual("cdabef", e.content.text);
+            e.altCursorIndex = -1;
+            e.MoveSelectionToAltCursor();
+            Assert.AreEqual("cdabef", e.content.text, "no alt cursor, nothing moves");
+        }
+
+        [Test]
+        public void TheKeyTableIgnoresCapsLock()
+        {
+            TextEditor e = Editor("abc", 1, 1);
+            Event key = Event.CreateKeyboardEvent("left");
+            key.hasModifier32 = true;
+            Assert.IsTrue(e.ProcessKeyEvent(key));
+            Assert.AreEqual(0, e.cursorIndex);
+            Assert.IsTrue(key.hasModifier32, "the event's modifiers come back");
+        }
+
+        [Test]
+        public void DragSnappingStaysInsideTheText()
+        {
+            TextEditor e = Editor("", 0, 0);
+            e.SetDragByUnits(true);
+            e.SetDragSnap(TextEditor.DragSnapping.Words);
+            e.SelectToPoint(new Vector2(5, 5));
+            Assert.AreEqual(0, e.cursorIndex, "an empty text snaps to 0");
+            Assert.AreEqual(0, e.selectIndex);
+        }
+    }
+}
