@@ -21,6 +21,7 @@
 #include "Runtime/ExportGenerated/Graphics/GraphicsBindingsAreas.h"
 #include "Runtime/ExportGenerated/Graphics/GraphicsPassState.h"
 #include "Runtime/ExportGenerated/Particles/ParticleBindingsAreas.h"
+#include "Runtime/ExportGenerated/RenderLayers/RenderLayersBindingsAreas.h"
 #include "Runtime/GfxDevice/DeviceCaps.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/ScreenManager.h"
@@ -158,11 +159,13 @@ public:
 };
 ScriptTerrainCulling gTerrainCulling;
 
-void FlushTextLayoutsForFont(Font&)
+void FlushTextLayoutsForFont(Font& font)
 {
     TextMeshGenerator2::FlushAll();
     // Text meshes copied their layouts: they lay their text out again.
     Tavro::TextMesh::ApplyToAllTextMeshes();
+    // Scripts that cached glyph rectangles refresh them.
+    InvokeManagedFontTextureRebuildCallback(font);
 }
 } // namespace
 
@@ -198,6 +201,7 @@ void InstallEngineServices()
         RegisterGraphicsInternalCalls();
         RegisterGUIRenderingInternalCalls();
         RegisterParticlesInternalCalls();
+        RegisterRenderLayersInternalCalls();
         SetScriptFilterGetter(GetMonoBehaviourAudioFilter);
         AudioClip::SetScriptClipReader(ReadMonoScriptClip);
         // Clip events call script functions; clips animate script fields;
