@@ -232,19 +232,21 @@ namespace GUIElementApiTests
             camera.backgroundColor = Color.black;
             eye.AddComponent<GUILayer>();
             var go = new GameObject("label");
-            go.transform.position = new Vector3(0.05f, 0.9f, 0);
+            go.transform.position = new Vector3(0.03f, 0.8f, 0);
             GUIText text = go.AddComponent<GUIText>();
+            // Small enough for the whole line to fit the 64 x 64 target.
+            text.fontSize = 9;
             text.text = "Hello 你好";
             camera.Render();
             Rect rect = text.GetScreenRect();
-            Assert.IsTrue(rect.width > 20 && rect.height > 8, "laid out: " + rect);
+            Assert.IsTrue(rect.width > 20 && rect.width < 60 && rect.height > 6, "laid out: " + rect);
             // Every lit pixel lies in the text's rectangle (one pixel of
             // slack for the glyphs' antialiased edges), and there is ink in
             // the box of the first glyph and of the last.
             int inkFirst = 0, inkLast = 0, stray = 0;
             CharacterInfo first, last;
-            Assert.IsTrue(text.font.GetCharacterInfo('H', out first, 0));
-            Assert.IsTrue(text.font.GetCharacterInfo('好', out last, 0));
+            Assert.IsTrue(text.font.GetCharacterInfo('H', out first, 9));
+            Assert.IsTrue(text.font.GetCharacterInfo('好', out last, 9));
             for (int y = 0; y < 64; y++)
                 for (int x = 0; x < 64; x++)
                 {
