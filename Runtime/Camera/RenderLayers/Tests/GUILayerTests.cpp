@@ -13,6 +13,7 @@
 #include "Runtime/Camera/RenderLayers/GUITexture.h"
 #include "Runtime/Filters/Misc/Font.h"
 #include "Runtime/IMGUI/TextMeshGenerator2.h"
+#include "Runtime/Shaders/Material.h"
 
 using Tavro::Camera;
 using Tavro::GameObject;
@@ -47,6 +48,7 @@ void RegisterGUILayerTestClasses()
 {
     RegisterCameraTestClasses();
     Font::RegisterClass();
+    Material::RegisterClass();
     GUIElement::RegisterClass();
     GUILayer::RegisterClass();
     GUITexture::RegisterClass();
@@ -273,6 +275,10 @@ TEST_F(GUILayerTest, GUITextRectIsPlacedInWholePixelsOfTheWindow)
     go->QueryComponent<Tavro::Transform>()->SetLocalPosition(Vector3f(0.5f, 0.5f, 0.0f));
     GUIText* text = go->QueryComponent<GUIText>();
     text->SetFont(PPtr<Font>(font));
+    // Without a material the built-in font's would be needed, which these
+    // tests do not have.
+    Material* material = Object::Produce<Material>();
+    text->SetMaterial(PPtr<Material>(material));
     text->SetPixelOffset(Vector2f(0.4f, 0.0f));
     EXPECT_EQ(Rectf(0, 0, 0, 0), text->GetScreenRect(Rectf(0, 0, 320, 480))) << "no text, no rectangle";
 
@@ -289,6 +295,7 @@ TEST_F(GUILayerTest, GUITextRectIsPlacedInWholePixelsOfTheWindow)
     text->SetAnchor(4);
     const Rectf middle = text->GetScreenRect(Rectf(0, 0, 320, 480));
     EXPECT_FLOAT_EQ(140.0f, middle.x);
+    DestroyObjectImmediate(material, false);
     DestroyObjectImmediate(font, false);
 }
 } // namespace
