@@ -372,6 +372,7 @@ void DrawGUITexture(const Rectf& screenRect, Texture* texture, const Rectf& sour
     }
     vbo.CommitChunk(vertexCount, indexCount);
     // The material's per-pass state is stale: its texture changes per call.
+    material->SetTexture(MainTexName(), texture);
     Lumerka::PropertySheet& sheet = material->GetProperties();
     material->ClearCachedPassState();
     SetGUITextureSheetTexture(sheet, *texture);
