@@ -36,7 +36,7 @@ public:
     Rectf GetScreenRect(const Rectf&) override { return rect; }
     Rectf rect;
 };
-IMPLEMENT_CLASS(StandInElement, 221)
+IMPLEMENT_CLASS(StandInElement, 201)
 } // namespace GUILayerTest
 
 using GUILayerTest::gDrawn;
