@@ -178,14 +178,15 @@ namespace GUIElementApiTests
         public void ANineSliceTextureKeepsItsCornersPixelExact()
         {
             Assert.IsTrue(RenderingHost.HasRealDevice());
-            // 6 x 6: a 2-pixel frame of four corner colours around white.
-            var image = new Texture2D(6, 6);
+            // 8 x 8 (a power of two, uploaded as it is): a 2-pixel frame of
+            // four corner colours around white.
+            var image = new Texture2D(8, 8);
             image.filterMode = FilterMode.Point;
             Color[] corners = {Color.red, Color.green, Color.blue, new Color(1, 1, 0, 1)};
-            for (int y = 0; y < 6; y++)
-                for (int x = 0; x < 6; x++)
+            for (int y = 0; y < 8; y++)
+                for (int x = 0; x < 8; x++)
                 {
-                    bool left = x < 2, right = x >= 4, bottom = y < 2, top = y >= 4;
+                    bool left = x < 2, right = x >= 6, bottom = y < 2, top = y >= 6;
                     Color c = Color.white;
                     if (left && bottom) c = corners[0];
                     if (right && bottom) c = corners[1];

@@ -295,6 +295,16 @@ TEST_F(GUILayerTest, GUITextRectIsPlacedInWholePixelsOfTheWindow)
     text->SetAnchor(4);
     const Rectf middle = text->GetScreenRect(Rectf(0, 0, 320, 480));
     EXPECT_FLOAT_EQ(140.0f, middle.x);
+
+    // Scaled with the transform: the font's pixel scale times 0.05 per
+    // pixel of the layout, in viewport units of the window.
+    text->SetAnchor(0);
+    text->SetPixelCorrect(false);
+    const Rectf scaled = text->GetScreenRect(Rectf(0, 0, 320, 480));
+    EXPECT_FLOAT_EQ(160.0f, scaled.x);
+    EXPECT_FLOAT_EQ(40.0f * 0.005f * 320.0f, scaled.width);
+    EXPECT_FLOAT_EQ(upperLeft.height * 0.005f * 480.0f, scaled.height);
+    EXPECT_FLOAT_EQ(240.0f, scaled.y + scaled.height);
     DestroyObjectImmediate(material, false);
     DestroyObjectImmediate(font, false);
 }

@@ -26,11 +26,11 @@ namespace
 const RGBA kRed = {255, 0, 0, 255}, kGreen = {0, 255, 0, 255}, kBlue = {0, 0, 255, 255},
            kYellow = {255, 255, 0, 255}, kWhite = {255, 255, 255, 255}, kBlack = {0, 0, 0, 255};
 
-// 6 x 6 texels: 2-texel corners red (bottom left), green (bottom right),
+// 8 x 8 texels (a power of two, so uploaded as it is): 2-texel corners red (bottom left), green (bottom right),
 // blue (top left), yellow (top right) around white; row 0 is the bottom.
-void FrameTexel(Texture2D*, uint8_t* texel, int x, int y, int, int)
+void FrameTexel(Texture2D*, uint8_t* texel, int x, int y, int width, int height)
 {
-    const bool left = x < 2, right = x >= 4, bottom = y < 2, top = y >= 4;
+    const bool left = x < 2, right = x >= width - 2, bottom = y < 2, top = y >= height - 2;
     RGBA c = kWhite;
     if (left && bottom)
         c = kRed;
@@ -70,7 +70,7 @@ protected:
         ASSERT_FALSE(text.empty());
         m_Material = Material::CreateFromShaderText(text, 0);
         ASSERT_NE(nullptr, m_Material);
-        m_Texture = CreateGeneratedTexture2D(6, 6, kTexFormatRGBA32, FrameTexel, false);
+        m_Texture = CreateGeneratedTexture2D(8, 8, kTexFormatRGBA32, FrameTexel, false);
         ASSERT_NE(nullptr, m_Texture);
         m_Texture->SetFilterMode(0);
         // y-down pixel coordinates over the 64 x 64 target, as GUI callers load them.
