@@ -27,6 +27,7 @@
 #include "Runtime/Camera/CameraClassRegistration.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RenderLayers/GUILayer.h"
+#include "External/lumerka/Library/ShaderLibrary.h"
 #include "Runtime/Filters/Misc/FontClassRegistration.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/ScreenManager.h"
@@ -246,6 +247,9 @@ int main(int argc, char** argv)
     PathNamePersistentManager persistent(0, 0);
     persistent.SetPathRemap("library/tavro default resources", JoinPath(data, "tavro default resources"));
     InitializeBuiltinResources();
+    // The shader library, which the player has from its first shader before
+    // any GUI draws (the GUI's clip texture goes into its global sheet).
+    Lumerka::InitShaderLibrary();
     GLContext* context = nullptr;
     if (graphics)
     {
