@@ -314,6 +314,11 @@ public:
 void SetCameraRenderLoops(CameraRenderLoops* loops);
 CameraRenderLoops* GetCameraRenderLoops();
 
+// The camera's last drawing step, the GUI layer of its game object; the GUI
+// layer class installs it while it is registered.
+typedef void (*CameraGUILayerRenderer)(Tavro::Camera& camera);
+void SetCameraGUILayerRenderer(CameraGUILayerRenderer renderer);
+
 // Camera utilities shared with the GUI, GL and image-filter code.
 struct IntRect
 {

@@ -119,6 +119,16 @@ CameraRenderLoops* GetCameraRenderLoops()
 
 namespace
 {
+CameraGUILayerRenderer gGUILayerRenderer = nullptr;
+}
+
+void SetCameraGUILayerRenderer(CameraGUILayerRenderer renderer)
+{
+    gGUILayerRenderer = renderer;
+}
+
+namespace
+{
 void DrawVisibleWithCurrentState(const VisibleList& visible)
 {
     GfxDevice& device = GetGfxDevice();
@@ -274,7 +284,9 @@ void Camera::Render(int flags, Object* explicitShader, const std::string& explic
         }
         // Image filters run here once they exist.
         m_CurrentTarget = GetTargetTexture();
-        // The GUI layer draws here once it exists.
+        // Not for renders with an explicit shader.
+        if (drawsExtras && explicitShader == nullptr && gGUILayerRenderer != nullptr)
+            gGUILayerRenderer(*this);
     }
     ClearIntermediateRenderers(m_IntermediateRenderers);
     ReleaseDepthTextures();

@@ -5,6 +5,10 @@
 // ("BM_FreeTypeCJKGlyphs"); the ratio is the packing and upload cost.
 // "BM_TextMeshRebuild" lays a new 40-character line into a text mesh each
 // time; items_per_second counts rebuilds.
+// "BM_GUITextFrame" is one GUI layer pass over 200 GUI texts on the
+// recording device (registry, sort by depth, layout lookups, matrices and
+// passes); "BM_GUITextQuadsDirect" draws the same laid-out quads straight
+// to the device with one pass each; items_per_second counts texts.
 
 #include <benchmark/benchmark.h>
 
@@ -16,7 +20,23 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include "External/lumerka/Library/ShaderLibrary.h"
 #include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/BaseClasses/Tags.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraClassRegistration.h"
+#include "Runtime/Camera/RenderLayers/GUILayer.h"
+#include "Runtime/Camera/RenderLayers/GUIText.h"
+#include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Filters/Mesh/LodMesh.h"
+#include "Runtime/Filters/Mesh/MeshRenderer.h"
+#include "Runtime/GameCode/Behaviour.h"
+#include "Runtime/Misc/Transform.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/ShaderServices.h"
+#include "Runtime/Shaders/ShadersClassRegistration.h"
 #include "Runtime/Filters/Mesh/MeshClassRegistration.h"
 #include "Runtime/Filters/Misc/Font.h"
 #include "Runtime/Filters/Misc/FontClassRegistration.h"
@@ -40,24 +60,49 @@ std::vector<char> ReadFile(const char* path)
     return std::vector<char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+void RegisterBehaviourClass()
+{
+    Object::RegisterClassCallbacks(kBehaviourClassID, Tavro::Behaviour::RegisterClass,
+                                   Tavro::Behaviour::InitializeClass, nullptr, nullptr);
+}
+
 struct Engine
 {
     std::vector<char> fontBytes;
     Engine()
     {
-        RegisterMaximumClassID(kLargestEditorClassID);
-        RegisterGraphicsClasses();
-        RegisterMeshClasses();
-        RegisterFontClasses();
-        RegisterTextMeshClasses();
+        // The areas the player registers for fonts, text meshes and the GUI layer.
+        AddClassRegistrationArea(RegisterGraphicsClasses);
+        AddClassRegistrationArea(RegisterMeshClasses);
+        AddClassRegistrationArea(RegisterCameraClasses);
+        AddClassRegistrationArea(RegisterFontClasses);
+        AddClassRegistrationArea(RegisterTextMeshClasses);
+        AddClassRegistrationArea(RegisterShadersClasses);
+        AddClassRegistrationArea(RegisterTransformClass);
+        AddClassRegistrationArea(RegisterBehaviourClass);
+        AddClassRegistrationArea(RegisterGUILayerClasses);
+        RegisterAllClasses();
         Object::InitializeAllClasses();
+        GetMessageHandler().InitializeMessageIdentifiers();
+        InitializeManagerContextClassIDs();
+        TagManager::RegisterDefaultTagsAndLayers();
         Object::CallInitializeClassCallbacks();
+        BuildMessageHandler();
+        static GameObjectServices services = {};
+        services.getParent = GetTransformParentGameObject;
+        services.getChildren = GetTransformChildGameObjects;
+        SetGameObjectServices(&services);
         DeviceCaps = GfxDeviceCaps();
         DeviceCaps.maxTextureSize = 4096;
         GfxDeviceRecording* device = new GfxDeviceRecording();
         device->recording = false;
         SetGfxDevice(device);
         fontBytes = ReadFile(kCJKFont);
+        Lumerka::InitShaderLibrary();
+        InstallShaderServices();
+        RenderManager* manager = Object::Produce<RenderManager>();
+        SetContextManager(ManagerContext::kRenderManager, manager);
+        manager->SetWindowRect(Rectf(0, 0, 1024, 768));
     }
 };
 
@@ -170,8 +215,108 @@ void BM_TextMeshRebuild(benchmark::State& state)
     TextMeshGenerator2::FlushAll();
     DestroyObjectImmediate(text, false);
 }
+// The font's own text shader.
+const char kTextShader[] = R"(Shader "Bench/Text" {
+Properties { _MainTex ("Font Texture", 2D) = "white" {} _Color ("Text Color", Color) = (1,1,1,1) }
+SubShader { Lighting Off Cull Off ZWrite Off Fog { Mode Off } Blend SrcAlpha OneMinusSrcAlpha
+  BindChannels { Bind "vertex", vertex Bind "color", color Bind "TexCoord", texcoord }
+  Pass { SetTexture [_MainTex] { constantColor [_Color] Combine constant * primary, texture alpha * constant } } }
+Fallback Off })";
+const int kGUITexts = 200;
+
+struct GUITextScene
+{
+    Font* font = nullptr;
+    Material* material = nullptr;
+    Tavro::GUILayer* layer = nullptr;
+    std::vector<Tavro::GUIText*> texts;
+    std::vector<Tavro::GameObject*> objects;
+
+    GUITextScene()
+    {
+        Engine& engine = GetEngine();
+        if (engine.fontBytes.empty())
+            return;
+        font = NewDynamicFont(engine.fontBytes);
+        material = Material::CreateFromShaderText(kTextShader, 0);
+        const char* const eye[] = {"Transform", "Camera", "GUILayer", nullptr};
+        objects.push_back(CreateGameObjectWithComponents("eye", eye));
+        layer = objects.back()->QueryComponent<Tavro::GUILayer>();
+        const char* const label[] = {"Transform", "GUIText", nullptr};
+        for (int i = 0; i < kGUITexts; ++i)
+        {
+            Tavro::GameObject* go = CreateGameObjectWithComponents("label", label);
+            objects.push_back(go);
+            go->QueryComponent<Tavro::Transform>()->SetLocalPosition(
+                Vector3f(float(i % 10) * 0.1f, float(i / 10) * 0.05f, float((i * 37) % 11)));
+            Tavro::GUIText* text = go->QueryComponent<Tavro::GUIText>();
+            text->SetFont(PPtr<Font>(font));
+            text->SetMaterial(PPtr<Material>(material));
+            text->SetText("Seat " + std::to_string(i) + ": 25,000");
+            texts.push_back(text);
+        }
+    }
+    ~GUITextScene()
+    {
+        TextMeshGenerator2::FlushAll();
+        for (Tavro::GameObject* go : objects)
+            DestroyObjectImmediate(go, false);
+        if (material != nullptr)
+            DestroyObjectImmediate(material, false);
+        if (font != nullptr)
+            DestroyObjectImmediate(font, false);
+    }
+};
+
+void BM_GUITextFrame(benchmark::State& state)
+{
+    GUITextScene scene;
+    if (scene.layer == nullptr || scene.material == nullptr)
+    {
+        state.SkipWithError("the font or the GUI layer is missing");
+        return;
+    }
+    for (auto _ : state)
+        scene.layer->RenderGUILayer();
+    state.SetItemsProcessed(state.iterations() * kGUITexts);
+}
+
+void BM_GUITextQuadsDirect(benchmark::State& state)
+{
+    GUITextScene scene;
+    if (scene.layer == nullptr || scene.material == nullptr)
+    {
+        state.SkipWithError("the font or the GUI layer is missing");
+        return;
+    }
+    // The layouts and placements the layer would use, made once.
+    std::vector<Mesh*> meshes;
+    std::vector<Matrix4x4f> views;
+    for (Tavro::GUIText* text : scene.texts)
+    {
+        TextMeshGenerator2& generator =
+            TextMeshGenerator2::Get(UTF16Text(text->GetText().c_str()), scene.font, 0, 0, 0.0f, 4.0f, 1.0f, true,
+                                    true, 0, 0);
+        meshes.push_back(generator.GetMesh());
+        Matrix4x4f view;
+        view.SetTranslate(text->GetGameObject().QueryComponent<Tavro::Transform>()->GetPosition() * 100.0f);
+        views.push_back(view);
+    }
+    GfxDevice& device = GetGfxDevice();
+    for (auto _ : state)
+        for (size_t i = 0; i < meshes.size(); ++i)
+        {
+            device.LoadViewMatrix(views[i]);
+            if (const ChannelBinding* channels = scene.material->SetPass(0))
+                if (meshes[i] != nullptr)
+                    DrawMeshSubmesh(*channels, *meshes[i], 0);
+        }
+    state.SetItemsProcessed(state.iterations() * kGUITexts);
+}
 } // namespace
 
+BENCHMARK(BM_GUITextFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GUITextQuadsDirect)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DynamicFontCJKGlyphs)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FreeTypeCJKGlyphs)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TextMeshRebuild)->Unit(benchmark::kMicrosecond);

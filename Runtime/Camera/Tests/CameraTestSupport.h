@@ -97,9 +97,13 @@ inline void RegisterCameraTestClasses()
 class CameraFixture : public ::testing::Test
 {
 protected:
+    // Fixtures of areas above the cameras register their classes too.
+    typedef void (*TestClassRegistration)();
+    virtual TestClassRegistration TestClasses() { return RegisterCameraTestClasses; }
+
     void SetUp() override
     {
-        InitializeClassRegistryForTests(RegisterCameraTestClasses);
+        InitializeClassRegistryForTests(TestClasses());
         Tavro::Behaviour::InitializeClass();
         Tavro::Renderer::InitializeClass();
         Tavro::MeshFilter::InitializeClass();

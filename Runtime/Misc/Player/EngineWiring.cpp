@@ -15,12 +15,14 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ScriptingHost.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/RenderLayers/GUITexture.h"
 #include "Runtime/Camera/RenderLoops/RenderLoop.h"
 #include "Runtime/Dynamics/PrimitiveColliders.h"
 #include "Runtime/ExportGenerated/EngineScriptingHost.h"
 #include "Runtime/ExportGenerated/Graphics/GraphicsBindingsAreas.h"
 #include "Runtime/ExportGenerated/Graphics/GraphicsPassState.h"
 #include "Runtime/ExportGenerated/Particles/ParticleBindingsAreas.h"
+#include "Runtime/ExportGenerated/RenderLayers/RenderLayersBindingsAreas.h"
 #include "Runtime/GfxDevice/DeviceCaps.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/ScreenManager.h"
@@ -120,17 +122,23 @@ void CursorPointerPosition(float& x, float& y)
     y = position.y;
 }
 
-// The cursor's image is drawn with the GUI's textured quads, which do not
-// exist yet: until they do, the cursor is resolved, placed and sized every
-// frame and its quad is dropped here.
-void DrawCursorQuadNotYetAvailable(Object&, float, float, float, float, const float[4])
+// The cursor's image is a GUI texture quad over the whole window; its
+// negative height turns the y-down quad upright in y-up window pixels.
+void DrawCursorQuad(Object& texture, float left, float top, float width, float height, const float color[4])
 {
+    Texture* image = AsTexture(texture);
+    if (image == nullptr || !IsGfxDevice())
+        return;
+    ScopedDeviceMatrices saved;
+    LoadFullWindowPixelMatrix();
+    Tavro::DrawGUITextureFullRect(Rectf(left, top, width, height), image,
+                                  ColorRGBA32(ColorRGBAf(color[0], color[1], color[2], color[3])), nullptr);
 }
 
 const SoftwareCursorServices& CursorServices()
 {
     static const SoftwareCursorServices services = {CursorTextureKey,   CursorTextureWidth,    CursorTextureHeight,
-                                                    IsCursorShown,      CursorPointerPosition, DrawCursorQuadNotYetAvailable};
+                                                    IsCursorShown,      CursorPointerPosition, DrawCursorQuad};
     return services;
 }
 // A new primitive gets its built-in mesh and material first, then its
@@ -158,11 +166,13 @@ public:
 };
 ScriptTerrainCulling gTerrainCulling;
 
-void FlushTextLayoutsForFont(Font&)
+void FlushTextLayoutsForFont(Font& font)
 {
     TextMeshGenerator2::FlushAll();
     // Text meshes copied their layouts: they lay their text out again.
     Tavro::TextMesh::ApplyToAllTextMeshes();
+    // Scripts that cached glyph rectangles refresh them.
+    InvokeManagedFontTextureRebuildCallback(font);
 }
 } // namespace
 
@@ -198,6 +208,7 @@ void InstallEngineServices()
         RegisterGraphicsInternalCalls();
         RegisterGUIRenderingInternalCalls();
         RegisterParticlesInternalCalls();
+        RegisterRenderLayersInternalCalls();
         SetScriptFilterGetter(GetMonoBehaviourAudioFilter);
         AudioClip::SetScriptClipReader(ReadMonoScriptClip);
         // Clip events call script functions; clips animate script fields;

@@ -36,6 +36,7 @@
 #include "Runtime/Filters/Mesh/MeshClassRegistration.h"
 #include "Runtime/Filters/Misc/FontClassRegistration.h"
 #include "Runtime/Filters/Misc/TextMesh/TextMesh.h"
+#include "Runtime/Camera/RenderLayers/GUILayer.h"
 #include "Runtime/Filters/Misc/SystemFontRegistry.h"
 #include "Runtime/Input/InputClassRegistration.h"
 #include "Runtime/Input/InputManager.h"
@@ -204,6 +205,7 @@ bool InitializeEngine()
     AddClassRegistrationArea(RegisterCameraClasses);
     AddClassRegistrationArea(RegisterFontClasses);
     AddClassRegistrationArea(RegisterTextMeshClasses);
+    AddClassRegistrationArea(RegisterGUILayerClasses);
     AddClassRegistrationArea(RegisterGameCodeClasses);
     AddClassRegistrationArea(RegisterInputClasses);
     AddClassRegistrationArea(RegisterMiscClasses);

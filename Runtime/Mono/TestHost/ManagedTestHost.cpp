@@ -28,6 +28,8 @@
 #include "Runtime/Audio/AudioClassRegistration.h"
 #include "Runtime/Camera/CameraClassRegistration.h"
 #include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Camera/RenderLayers/GUILayer.h"
+#include "Runtime/Filters/Misc/FontClassRegistration.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Misc/QualitySettings.h"
@@ -196,6 +198,8 @@ int main(int argc, char** argv)
     AddClassRegistrationArea(RegisterQualitySettingsClass);
     // Lights and render settings, whose class owns the light registry.
     AddClassRegistrationArea(RegisterLightingClasses);
+    // The GUI layer with its GUI textures and texts.
+    AddClassRegistrationArea(RegisterGUILayerClasses);
     RegisterAllClasses();
     Object::InitializeAllClasses();
     // As the player starts its classes: messages numbered, the classes'

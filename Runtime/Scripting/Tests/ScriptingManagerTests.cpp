@@ -100,6 +100,11 @@ TEST(ScriptingManager, MissingCommonEntriesAreReportedOnlyForRequiredKinds)
         EXPECT_EQ(0, CountOf(text, std::string("Unable to find type TavroEngine.") + rendering + "\n")) << text;
     EXPECT_NE(nullptr, classes.camera);
     EXPECT_NE(nullptr, classes.renderTexture);
+    // The font's glyph record and its rebuild callback resolve.
+    EXPECT_EQ(0, CountOf(text, "Unable to find type TavroEngine.CharacterInfo\n")) << text;
+    EXPECT_EQ(0, CountOf(text, "Unable to find method InvokeFontTextureRebuildCallback_Internal in Font")) << text;
+    EXPECT_NE(nullptr, classes.characterInfo);
+    EXPECT_NE(nullptr, classes.invokeFontTextureRebuildCallback);
     EXPECT_NE(nullptr, classes.animationCurve);
     EXPECT_NE(nullptr, classes.keyframe);
     EXPECT_NE(nullptr, classes.animationEvent);

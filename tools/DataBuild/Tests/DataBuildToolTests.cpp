@@ -341,15 +341,16 @@ TEST_F(DataBuildDump, BuiltinShadersAndTheirRegistry)
     ASSERT_NE(nullptr, mapper) << main.dump(2);
     EXPECT_EQ(5, (*mapper)["localID"]);
     const json& entries = (*mapper)["fields"]["m_Shaders"]["m_ObjectToName"];
-    ASSERT_EQ(7u, entries.size()) << mapper->dump(2);
-    // The vertex-lit and diffuse shaders, the blit copy, the GUI's three and
-    // the fonts', at their table local IDs.
+    ASSERT_EQ(8u, entries.size()) << mapper->dump(2);
+    // The vertex-lit and diffuse shaders, the blit copy, the GUI's three, the
+    // screen-space GUI textures' and the fonts', at their table local IDs.
     const std::pair<const char*, int> expected[] = {{"VertexLit", 6},
                                                     {"Diffuse", 7},
                                                     {"Hidden/BlitCopy", 66},
                                                     {"Hidden/Internal-GUITextureClip", 9000},
                                                     {"Hidden/Internal-GUITextureClipText", 9001},
                                                     {"Hidden/Internal-GUITextureBlit", 9003},
+                                                    {"Hidden/Internal-GUITexture", 9002},
                                                     {"GUI/Text Shader", 10101}};
     for (const auto& shaderEntry : expected)
     {
