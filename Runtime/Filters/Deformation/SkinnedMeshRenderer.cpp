@@ -427,6 +427,12 @@ bool SkinnedMeshRenderer::PrepareSkin(SkinMeshInfo& info, UInt32 channelMask, in
         }
         m_LayoutDirty = true;
     }
+    // Without a buffer to write into there is nothing to skin.
+    if ((flags & (kSkinNoVBO | kSkinToCPU)) == 0 && m_VBO == nullptr)
+    {
+        info.Release();
+        return false;
+    }
 
     mesh->AddColorChannelIfRequested(channelMask);
     m_ChannelMask = mesh->GetAvailableChannels();
