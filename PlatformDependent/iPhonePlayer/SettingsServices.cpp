@@ -2,6 +2,7 @@
 
 #include "PlatformDependent/iPhonePlayer/PlayerPrefs.h"
 #include "PlatformDependent/iPhonePlayer/ShellAccessors.h"
+#include "Runtime/Camera/LODGroupManager.h"
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/Misc/QualitySettings.h"
 #include "Runtime/Utilities/File.h"
@@ -22,10 +23,10 @@ void SaveQuality(const char* key, int value)
 
 void InstallQualitySettingsServices(void (*refreshScreenResolution)())
 {
-    // A level sets the textures' anisotropic filtering and mip limit; LOD
-    // has no owner on this player yet: its entry stays empty and a level
-    // change skips it.
+    // A level sets the textures' anisotropic filtering and mip limit, and
+    // the LOD group manager's bias and maximum level.
     static QualitySettingsServices services = {};
+    services.setLODSettings = SetLODGroupSettings;
     services.setAnisotropicFilteringMode = Texture::SetAnisotropicFilteringMode;
     services.setMasterTextureLimit = Texture::SetMasterTextureLimit;
     services.getSavedQuality = GetSavedQuality;

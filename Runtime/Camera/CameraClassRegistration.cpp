@@ -1,6 +1,7 @@
 #include "Runtime/Camera/CameraClassRegistration.h"
 
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/LODGroup.h"
 #include "Runtime/Camera/OcclusionPortal.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/SceneSettings.h"
@@ -16,4 +17,6 @@ void RegisterCameraClasses()
                                    nullptr);
     Object::RegisterClassCallbacks(kOcclusionAreaClassID, OcclusionArea::RegisterClass, OcclusionArea::InitializeClass,
                                    nullptr, nullptr);
+    Object::RegisterClassCallbacks(kLODGroupClassID, Tavro::LODGroup::RegisterClass, Tavro::LODGroup::InitializeClass,
+                                   nullptr, Tavro::LODGroup::CleanupClass);
 }

@@ -1,5 +1,7 @@
 #include "Runtime/Camera/Culler.h"
 
+#include "Runtime/Camera/LODGroupManager.h"
+
 #include <algorithm>
 
 #include "Runtime/BaseClasses/GameObject.h"
@@ -54,10 +56,13 @@ bool Culler::AddVisible(void* userData, const RendererSceneEntry& entry, const A
         culler.m_WillRenderHandles.push_back(handle);
     }
     // The snapshot as it stands; renderers that scripts move before the cull
-    // ends are taken again then. LOD cross-fades come with LOD groups; a
-    // renderer outside them does not fade.
+    // ends are taken again then. A renderer outside LOD groups does not fade.
     entry.renderer->RefreshTransformInfoIfDirty();
-    culler.m_Output->push_back(VisibleEntry{entry.renderer->GetTransformInfo(), entry.renderer, 0.999f, handle});
+    float fade = 0.999f;
+    if (entry.lodMask != 0)
+        if (LODGroupManager* lods = GetLODGroupManagerPtr())
+            fade = lods->CalculateLODFade(entry.lodGroupIndex, entry.lodMask);
+    culler.m_Output->push_back(VisibleEntry{entry.renderer->GetTransformInfo(), entry.renderer, fade, handle});
     return true;
 }
 

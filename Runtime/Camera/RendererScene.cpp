@@ -1,5 +1,7 @@
 #include "Runtime/Camera/RendererScene.h"
 
+#include "Runtime/Camera/LODGroupManager.h"
+
 #include <algorithm>
 
 #include "Runtime/Camera/BaseRenderer.h"
@@ -279,9 +281,10 @@ void RendererScene::CullAnimations(const CullQuery& query)
 void RendererScene::CullForView(CullQuery& query, SceneCullCallback callback, void* userData,
                                 const IntermediateRendererList* cameraRenderers)
 {
-    // LOD selection belongs to the LOD group manager; without LOD groups no
-    // entry has a LOD mask and no selection is made.
-    query.lodMasks = nullptr;
+    // The LOD group manager selects every group's LODs for this view;
+    // entries outside groups have no LOD mask and always pass.
+    LODGroupManager* lods = GetLODGroupManagerPtr();
+    query.lodMasks = lods != nullptr ? lods->SelectLODs(query) : nullptr;
     CullEntries(query, callback, userData);
     CullAnimations(query);
     CullIntermediateList(m_SceneIntermediateRenderers, query, callback, userData);

@@ -1,5 +1,7 @@
 #include "Runtime/Filters/Renderer.h"
 
+#include "Runtime/Camera/LODGroup.h"
+
 #include <cmath>
 
 #include "Runtime/BaseClasses/MessageHandler.h"
@@ -61,6 +63,8 @@ Renderer::~Renderer()
     // immediate destruction, say) must not stay in the scene for culling to
     // meet once it is freed.
     EraseFromScene();
+    if (m_LODGroup != nullptr)
+        m_LODGroup->RemoveRenderer(*this);
     // A renderer destroyed by a script while cameras cull or draw leaves
     // their results at once, not when its slot is finally erased.
     Culler::ForgetRenderer(this);
@@ -170,9 +174,13 @@ void Renderer::UpdateSceneRegistration()
     entry.layer = go->GetLayer();
     entry.boundsDirty = 0;
     entry.wantsWillRender = go->CanHandleMessage(kOnWillRenderObject) ? 1 : 0;
-    // No LOD groups exist yet: every renderer is in every LOD.
-    entry.lodGroupIndex = 0;
-    entry.lodMask = 0;
+    // Outside a LOD group a renderer is in every LOD (mask 0).
+    int lodIndex = 0;
+    uint32_t lodMask = 0;
+    if (m_LODGroup != nullptr)
+        m_LODGroup->GetLODGroupIndexAndMask(*this, lodIndex, lodMask);
+    entry.lodGroupIndex = lodIndex;
+    entry.lodMask = lodMask;
 }
 
 void Renderer::InvokeEvents(int kind)

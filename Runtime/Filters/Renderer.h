@@ -20,6 +20,7 @@ class MaterialPropertyBlock;
 namespace Tavro
 {
 class Transform;
+class LODGroup;
 
 // What a renderer's event callbacks are told.
 enum RendererEvent
@@ -128,6 +129,10 @@ public:
     // World matrix and transform-type bits of that transform.
     int GetDrawingMatrix(Matrix4x4f& matrix) const;
 
+    // The LOD group that bound this renderer (none: in no LOD).
+    LODGroup* GetLODGroup() const { return m_LODGroup; }
+    void SetLODGroup(LODGroup* group) { m_LODGroup = group; }
+
 protected:
     // Fills m_TransformInfo.localBounds.
     virtual void UpdateLocalBounds() {}
@@ -149,6 +154,7 @@ private:
     PPtr<Transform> m_LightProbeAnchor;
     MaterialPropertyBlock* m_PropertyBlock = nullptr; // owned
     int m_LightProbeTetrahedronHint = -1;
+    LODGroup* m_LODGroup = nullptr; // not owned
 };
 
 // The one class of its kind that this unit registers too: an empty legacy

@@ -2,6 +2,9 @@
 // per-layer distances through the renderer scene and the culler's callback,
 // beside a plain loop testing the same boxes against the same planes and
 // layer distances. The scene's cull should stay within twice the loop.
+// The same renderers spread over 500 LOD groups of three levels show the
+// cost of the per-camera LOD selection and the LOD test beside the cull
+// without LOD groups.
 
 #include <benchmark/benchmark.h>
 
@@ -10,6 +13,9 @@
 
 #include "Runtime/Camera/CullQuery.h"
 #include "Runtime/Camera/Culler.h"
+#include "Runtime/Camera/LODGroup.h"
+#include "Runtime/Camera/LODGroupManager.h"
+#include "Runtime/BaseClasses/EditorExtension.h"
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Geometry/Intersection.h"
 
@@ -110,6 +116,66 @@ void BM_RendererSceneCull(benchmark::State& state)
     state.counters["visible"] = double(visible.size());
 }
 BENCHMARK(BM_RendererSceneCull);
+
+// 500 groups of 20 renderers each (LOD 0, 1 and 2 in turn), placed at the
+// centre of their renderers; the camera is the same.
+void BM_RendererSceneCullWithLODGroups(benchmark::State& state)
+{
+    Scene& s = GetScene();
+    static std::vector<Tavro::LODGroup*> groups;
+    const int kGroups = 500;
+    const int perGroup = kRendererCount / kGroups;
+    if (groups.empty())
+    {
+        RegisterMaximumClassID(kLargestEditorClassID);
+        EditorExtension::RegisterClass();
+        Tavro::Component::RegisterClass();
+        Tavro::LODGroup::RegisterClass();
+        Object::InitializeAllClasses();
+        CreateLODGroupManager();
+        for (int g = 0; g < kGroups; g++)
+        {
+            Tavro::LODGroup* group = Object::Produce<Tavro::LODGroup>();
+            std::vector<Tavro::LOD> lods(3);
+            lods[0].screenRelativeHeight = 0.1f;
+            lods[1].screenRelativeHeight = 0.03f;
+            lods[2].screenRelativeHeight = 0.01f;
+            group->SetLODs(lods);
+            group->SetLocalReferencePoint(s.renderers[size_t(g * perGroup)].GetTransformInfo().worldBounds.GetCenter());
+            group->SetSize(4.0f);
+            group->RegisterWithManager();
+            groups.push_back(group);
+        }
+    }
+    for (int g = 0; g < kGroups; g++)
+        for (int r = 0; r < perGroup; r++)
+        {
+            RendererSceneEntry& entry =
+                GetRendererScene().GetEntry(s.renderers[size_t(g * perGroup + r)].GetSceneHandle());
+            entry.lodGroupIndex = groups[size_t(g)]->GetManagerIndex();
+            entry.lodMask = 1u << (r % 3);
+        }
+    Culler culler;
+    VisibleList visible;
+    visible.reserve(kRendererCount);
+    for (auto _ : state)
+    {
+        CullQuery query = s.query;
+        visible.clear();
+        culler.Cull(query, nullptr, visible);
+        benchmark::DoNotOptimize(visible.data());
+        GetRendererScene().EndFrameVisibility();
+    }
+    state.counters["visible"] = double(visible.size());
+    // The other benchmarks cull the renderers outside LOD groups.
+    for (BoxRenderer& renderer : s.renderers)
+    {
+        RendererSceneEntry& entry = GetRendererScene().GetEntry(renderer.GetSceneHandle());
+        entry.lodGroupIndex = 0;
+        entry.lodMask = 0;
+    }
+}
+BENCHMARK(BM_RendererSceneCullWithLODGroups);
 
 // The renderer scene's share alone: the same cull with a callback that only
 // collects the renderers, as the plain loop does (no snapshots).

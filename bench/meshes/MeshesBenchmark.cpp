@@ -2,7 +2,9 @@
 // through its transfer against copying its bytes, the dynamic-batching
 // vertex transform against copying the same bytes, and our triangle strips
 // against meshoptimizer's stripifier on the same meshes (time, and the strip
-// length as a counter).
+// length as a counter); 4-bone skinning of 10,000 vertices against a plain
+// reference loop, and eight such meshes skinned on one thread against the
+// device's skin jobs on the job scheduler.
 
 #include <benchmark/benchmark.h>
 
@@ -17,6 +19,8 @@
 #include "Runtime/Filters/Mesh/LodMesh.h"
 #include "Runtime/Filters/Mesh/MeshClassRegistration.h"
 #include "Runtime/Filters/Mesh/TriangleStrips.h"
+#include "Runtime/GfxDevice/Recording/GfxDeviceRecording.h"
+#include "Runtime/Math/MeshSkinning.h"
 #include "Runtime/Serialize/BinaryTransferReader.h"
 #include "Runtime/Serialize/BinaryTransferWriter.h"
 #include "Runtime/Serialize/CacheReader.h"
@@ -216,5 +220,156 @@ void BM_StripsMeshoptimizer(benchmark::State& state)
 }
 BENCHMARK(BM_StripsMeshoptimizer)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 } // namespace
+
+namespace
+{
+// Ten thousand packed vertices (position, normal, tangent) on 32 bones.
+struct SkinBenchData
+{
+    static const int kVertices = 10000;
+    static const int kBones = 32;
+    std::vector<Matrix4x4f> bones;
+    std::vector<BoneInfluence> influences;
+    std::vector<float> in, out;
+
+    SkinBenchData() : bones(kBones), influences(kVertices), in(size_t(kVertices) * 10), out(in.size())
+    {
+        std::mt19937 random(42);
+        std::uniform_real_distribution<float> value(-1.0f, 1.0f);
+        for (Matrix4x4f& m : bones)
+        {
+            for (float& e : m.m_Data)
+                e = value(random);
+            m.m_Data[3] = m.m_Data[7] = m.m_Data[11] = 0.0f;
+            m.m_Data[15] = 1.0f;
+        }
+        for (BoneInfluence& b : influences)
+            for (int k = 0; k < 4; ++k)
+            {
+                b.weight[k] = 0.25f;
+                b.boneIndex[k] = int(random() % kBones);
+            }
+        for (float& f : in)
+            f = value(random);
+    }
+
+    SkinMeshInfo Record(float* output) const
+    {
+        SkinMeshInfo info;
+        info.AllocateBoneMatrices(kBones);
+        memcpy(info.skinMatrices, bones.data(), bones.size() * sizeof(Matrix4x4f));
+        info.bonesPerVertex = 4;
+        info.influences = influences.data();
+        info.inVertices = in.data();
+        info.outVertices = output;
+        info.inStride = info.outStride = 40;
+        info.hasNormals = info.hasTangents = true;
+        info.normalOffset = 12;
+        info.tangentOffset = 24;
+        info.vertexCount = kVertices;
+        return info;
+    }
+};
+
+const SkinBenchData& GetSkinBenchData()
+{
+    static SkinBenchData data;
+    return data;
+}
+
+// The blend and vertex maths as a plain loop, one vertex at a time.
+void ReferenceSkin4(const SkinBenchData& d, float* out)
+{
+    for (int v = 0; v < SkinBenchData::kVertices; ++v)
+    {
+        const BoneInfluence& b = d.influences[size_t(v)];
+        float m[16];
+        for (int e = 0; e < 16; ++e)
+        {
+            m[e] = 0.0f;
+            for (int k = 0; k < 4; ++k)
+                m[e] += b.weight[k] * d.bones[size_t(b.boneIndex[k])].m_Data[e];
+        }
+        const float* src = &d.in[size_t(v) * 10];
+        float* dst = out + size_t(v) * 10;
+        for (int row = 0; row < 3; ++row)
+        {
+            dst[row] = m[row] * src[0] + m[4 + row] * src[1] + m[8 + row] * src[2] + m[12 + row];
+            dst[3 + row] = m[row] * src[3] + m[4 + row] * src[4] + m[8 + row] * src[5];
+            dst[6 + row] = m[row] * src[6] + m[4 + row] * src[7] + m[8 + row] * src[8];
+        }
+        dst[9] = src[9];
+    }
+}
+} // namespace
+
+static void BM_Skin4BonesReferenceLoop(benchmark::State& state)
+{
+    const SkinBenchData& d = GetSkinBenchData();
+    std::vector<float> out(d.out.size());
+    for (auto _ : state)
+    {
+        ReferenceSkin4(d, out.data());
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * SkinBenchData::kVertices);
+}
+BENCHMARK(BM_Skin4BonesReferenceLoop)->Unit(benchmark::kMicrosecond);
+
+static void BM_Skin4BonesKernel(benchmark::State& state)
+{
+    const SkinBenchData& d = GetSkinBenchData();
+    std::vector<float> out(d.out.size());
+    SkinMeshInfo info = d.Record(out.data());
+    for (auto _ : state)
+    {
+        DeformSkinnedMesh(info);
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+    }
+    info.Release();
+    state.SetItemsProcessed(state.iterations() * SkinBenchData::kVertices);
+}
+BENCHMARK(BM_Skin4BonesKernel)->Unit(benchmark::kMicrosecond);
+
+// Eight skinned meshes a frame: one after another on this thread, or one
+// skin job each through the device.
+static const int kSkinnedMeshes = 8;
+
+static void BM_Skin8MeshesOneThread(benchmark::State& state)
+{
+    const SkinBenchData& d = GetSkinBenchData();
+    std::vector<std::vector<float>> outs(kSkinnedMeshes, std::vector<float>(d.out.size()));
+    for (auto _ : state)
+    {
+        for (int i = 0; i < kSkinnedMeshes; ++i)
+        {
+            SkinMeshInfo info = d.Record(outs[size_t(i)].data());
+            DeformSkinnedMesh(info);
+            info.Release();
+        }
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * SkinBenchData::kVertices * kSkinnedMeshes);
+}
+BENCHMARK(BM_Skin8MeshesOneThread)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+static void BM_Skin8MeshesSkinJobs(benchmark::State& state)
+{
+    const SkinBenchData& d = GetSkinBenchData();
+    std::vector<std::vector<float>> outs(kSkinnedMeshes, std::vector<float>(d.out.size()));
+    GfxDeviceRecording device;
+    for (auto _ : state)
+    {
+        device.StartSkinJobs(kSkinnedMeshes);
+        for (int i = 0; i < kSkinnedMeshes; ++i)
+            device.QueueSkinJob(d.Record(outs[size_t(i)].data()), nullptr);
+        device.FinishSkinJobs();
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * SkinBenchData::kVertices * kSkinnedMeshes);
+}
+BENCHMARK(BM_Skin8MeshesSkinJobs)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 BENCHMARK_MAIN();

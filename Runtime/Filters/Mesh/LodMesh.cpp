@@ -257,10 +257,26 @@ const VertexStreamLayout& Mesh::GetStreamLayout() const
     return m_Skin.empty() ? kStreamLayoutSingle : kStreamLayoutSkinned;
 }
 
+namespace
+{
+// The skinning kernels read and write 32-bit floats: a skinned mesh keeps
+// its deformed channels (stream 0) in full precision whatever compression
+// the other channels use. Only the layout in memory differs; files keep
+// the compression setting.
+const VertexFormatLayout kFormatLayoutSkinnedHalf = {{{kVertexFormatFloat32, 3},
+                                                      {kVertexFormatFloat32, 3},
+                                                      {kVertexFormatColor32, 1},
+                                                      {kVertexFormatFloat16, 2},
+                                                      {kVertexFormatFloat16, 2},
+                                                      {kVertexFormatFloat32, 4}}};
+} // namespace
+
 const VertexFormatLayout& Mesh::GetChannelFormatLayout() const
 {
     if (DeviceCaps.hasVertexHalfFloat)
     {
+        if (!m_Skin.empty() && (m_StreamCompression == 1 || m_StreamCompression == 2))
+            return kFormatLayoutSkinnedHalf;
         if (m_StreamCompression == 1)
             return kFormatLayoutHalf;
         if (m_StreamCompression == 2)
@@ -514,11 +530,43 @@ int Mesh::GetMaxBoneIndex()
     if (m_MaxBoneIndex == -1)
     {
         m_MaxBoneIndex = 0;
+        m_MinBoneIndex = 0;
         for (const BoneInfluence& b : m_Skin)
             for (int k = 0; k < 4; k++)
+            {
                 m_MaxBoneIndex = std::max(m_MaxBoneIndex, SInt32(b.boneIndex[k]));
+                m_MinBoneIndex = std::min(m_MinBoneIndex, SInt32(b.boneIndex[k]));
+            }
     }
     return m_MaxBoneIndex;
+}
+
+int Mesh::GetMinBoneIndex()
+{
+    GetMaxBoneIndex();
+    return m_MinBoneIndex;
+}
+
+const std::vector<MinMaxAABB>& Mesh::GetBoneBindBounds()
+{
+    if (m_BoneBindBounds.size() == m_BindPose.size() || m_Skin.size() != GetVertexCount())
+        return m_BoneBindBounds;
+    m_BoneBindBounds.assign(m_BindPose.size(), MinMaxAABB());
+    const int bones = int(m_BindPose.size());
+    if (!m_VertexData.HasChannel(kVertexChannelPosition))
+        return m_BoneBindBounds;
+    StrideIterator<Vector3f> position = m_VertexData.MakeStrideIterator<Vector3f>(kVertexChannelPosition);
+    for (size_t v = 0; v < m_Skin.size(); ++v, ++position)
+    {
+        const BoneInfluence& influence = m_Skin[v];
+        for (int k = 0; k < 4; ++k)
+        {
+            const int bone = influence.boneIndex[k];
+            if (influence.weight[k] > 0.0f && bone >= 0 && bone < bones)
+                m_BoneBindBounds[size_t(bone)].Encapsulate(m_BindPose[size_t(bone)].MultiplyPoint3(*position));
+        }
+    }
+    return m_BoneBindBounds;
 }
 
 const void* Mesh::GetBoneInfluences(int bonesPerVertex)
@@ -718,6 +766,16 @@ void Mesh::SetSubMeshCount(UInt32 count)
     }
     ComputeBounds();
     NotifyBoundsChanged();
+}
+
+void Mesh::CopySubMeshesAndIndices(const Mesh& source)
+{
+    WaitForPendingDraw();
+    m_SubMeshes = source.m_SubMeshes;
+    m_IndexBuffer = source.m_IndexBuffer;
+    m_ColorsConverted = source.m_ColorsConverted;
+    m_IndicesDirty = 1;
+    m_CollisionData.MarkDirty();
 }
 
 void Mesh::SetBounds(const AABB& aabb)

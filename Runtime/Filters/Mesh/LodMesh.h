@@ -169,7 +169,15 @@ public:
     bool IndicesBelow(UInt32 n, const UInt16* indices = nullptr, size_t count = 0) const;
 
     int GetMaxBoneIndex();
+    // The smallest bone index of the skin (0 without skin); a negative one
+    // makes the skin unusable like one past the bone count.
+    int GetMinBoneIndex();
     const void* GetBoneInfluences(int bonesPerVertex);
+    // Per bind pose, the box in bind-pose space of the vertices that bone
+    // influences with a positive weight (the empty box for none).
+    const std::vector<MinMaxAABB>& GetBoneBindBounds();
+    // Adds a white colour channel when colours are asked for and missing.
+    void AddColorChannelIfRequested(UInt32 channels);
 
     // Setters.
     void SetVertices(const Vector3f* positions, size_t count);
@@ -196,6 +204,9 @@ public:
                           const VertexFormatLayout& formats);
     void RefreshVertexLayout();
     void CopyWithTransform(const Mesh& source, const Matrix4x4f& matrix);
+    // The submesh table, the index buffer and the colours-converted flag of
+    // source (a baked pose takes them over with its vertices).
+    void CopySubMeshesAndIndices(const Mesh& source);
     static Mesh* GetOwnedInstance(Mesh* mesh, Object& meshFilter);
     // Compressed and raw data from a mesh (combiner, strips).
     static bool BuildTriangleStrip(const UInt32* indices, int count, std::vector<UInt32>& out);
@@ -234,7 +245,6 @@ private:
     void UpdateSubMeshVertexRange(SubMesh& submesh);
     void ReplaceSubMeshIndices(UInt32 submesh, UInt32 count);
     void FillNewVertices(UInt32 first, UInt32 count, UInt32 channels);
-    void AddColorChannelIfRequested(UInt32 channels);
     void ClearSkinCaches();
     void NotifyBoundsChanged();
     bool ChannelSetterAllowed() const { return m_StreamCompression == 0; }
@@ -260,6 +270,7 @@ private:
     std::vector<TwoBoneInfluence> m_TwoBoneInfluences;
     std::vector<SInt32> m_OneBoneInfluences;
     SInt32 m_MaxBoneIndex = -1;
+    SInt32 m_MinBoneIndex = 0;
     AABB m_LocalAABB = AABB(Vector3f(0, 0, 0), Vector3f(0, 0, 0));
     UserList m_Users;
     UInt32 m_PendingFence = 0;

@@ -34,6 +34,7 @@
 #include "Runtime/Camera/CameraClassRegistration.h"
 #include "Runtime/Camera/Lighting/LightingClassRegistration.h"
 #include "Runtime/Filters/Mesh/MeshClassRegistration.h"
+#include "Runtime/Filters/Deformation/DeformationClassRegistration.h"
 #include "Runtime/Filters/Misc/FontClassRegistration.h"
 #include "Runtime/Filters/Misc/TextMesh/TextMesh.h"
 #include "Runtime/Camera/RenderLayers/GUILayer.h"
@@ -202,6 +203,7 @@ bool InitializeEngine()
     // classes come first through RegisterAllClasses.
     AddClassRegistrationArea(RegisterGraphicsClasses);
     AddClassRegistrationArea(RegisterMeshClasses);
+    AddClassRegistrationArea(RegisterDeformationClasses);
     AddClassRegistrationArea(RegisterCameraClasses);
     AddClassRegistrationArea(RegisterFontClasses);
     AddClassRegistrationArea(RegisterTextMeshClasses);

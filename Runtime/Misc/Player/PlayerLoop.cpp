@@ -17,6 +17,7 @@
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Filters/Misc/Font.h"
+#include "Runtime/Filters/Deformation/SkinnedMeshRenderer.h"
 #include "Runtime/GameCode/Behaviour.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/ExportGenerated/BindingsAreas.h"
@@ -258,6 +259,11 @@ bool PlayerLoop(bool hostRenders, bool performRendering, PlayerFrameCallback* fr
     FlushPendingRendererUpdates();
     if (frameCallback != nullptr)
         frameCallback->OnFrameStage();
+    if (performRendering && IsGfxDevice() && GetGfxDevice().IsDeviceUsable())
+    {
+        TimedInto timed(gFrameStats.skinning);
+        Tavro::SkinnedMeshRenderer::UpdateAllSkinnedMeshes(Tavro::SkinnedMeshRenderer::kSkinNormalPass);
+    }
     Tavro::GetUpdateManager().Update();
     if (frameCallback != nullptr)
         frameCallback->OnFrameStage();

@@ -16,6 +16,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RendererScene.h"
+#include "Runtime/Filters/Deformation/Tests/SkinTestSupport.h"
 #include "Runtime/GfxDevice/DeviceCaps.h"
 #include "Runtime/GfxDevice/Recording/GfxDeviceRecording.h"
 #include "Runtime/Graphics/BaseVideoTexture.h"
@@ -444,4 +445,75 @@ TEST_F(PlayerLoopTest, AnimationsAdvanceInTheFixedStepsOrOncePerFrame)
         SetContextManager(ManagerContext::kAnimationManager, nullptr);
         Object::DestroyAndFree(manager);
     }
+}
+
+namespace
+{
+// Notes the callback stages on the device's log and the skinning time the
+// frame has spent by the second stage (before the present clears it).
+class SkinStageRecorder : public PlayerFrameCallback
+{
+public:
+    explicit SkinStageRecorder(GfxDeviceRecording& device) : m_Device(device) {}
+    void OnFrameStage() override
+    {
+        m_Device.log.push_back("frame callback");
+        if (++stages == 2)
+            skinningAtSecondStage = GetPlayerFrameStats()->skinning;
+    }
+    int stages = 0;
+    uint64_t skinningAtSecondStage = 0;
+
+private:
+    GfxDeviceRecording& m_Device;
+};
+} // namespace
+
+TEST_F(PlayerLoopTest, VisibleSkinnedMeshesAreSkinnedBetweenTheCallbacksIntoTheSkinningTime)
+{
+    SkinDevice* device = new SkinDevice();
+    SetGfxDevice(device);
+    {
+        const char* const components[] = {"Transform", "SkinnedMeshRenderer", nullptr};
+        Tavro::GameObject* go = CreateGameObjectWithComponents("Skinned", components);
+        Mesh* mesh = Object::Produce<Mesh>();
+        mesh->Reset();
+        mesh->OnAwake(kInstantiateOrCreateFromCodeAwakeFromLoad);
+        const Vector3f positions[3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+        mesh->SetVertices(positions, 3);
+        const UInt32 indices[3] = {0, 1, 2};
+        mesh->SetIndices(indices, 3, 0, kTopologyTriangles, 0);
+        const BoneInfluence skin[3] = {{{1, 0, 0, 0}, {0, 0, 0, 0}}, {{1, 0, 0, 0}, {0, 0, 0, 0}},
+                                       {{1, 0, 0, 0}, {0, 0, 0, 0}}};
+        mesh->SetBoneWeights(skin, 3);
+        Matrix4x4f bind;
+        bind.SetIdentity();
+        mesh->SetBindposes(&bind, 1);
+        Tavro::SkinnedMeshRenderer* renderer = go->QueryComponent<Tavro::SkinnedMeshRenderer>();
+        renderer->SetMesh(PPtr<Mesh>(mesh));
+        renderer->SetBones({PPtr<Tavro::Transform>(go->QueryComponent<Tavro::Transform>())});
+        renderer->RendererBecameVisible();
+
+        SkinStageRecorder recorder(*device);
+        device->log.clear();
+        Frame(0.02, &recorder);
+        std::vector<std::string> order;
+        for (const std::string& entry : device->log)
+            if (entry == "frame callback" || entry == "StartSkinJobs(1)" || entry == "FinishSkinJobs" ||
+                entry == "BeginFrame")
+                order.push_back(entry);
+        const std::vector<std::string> expected = {"frame callback", "StartSkinJobs(1)", "FinishSkinJobs",
+                                                   "frame callback", "BeginFrame"};
+        EXPECT_EQ(order, expected);
+        EXPECT_GT(recorder.skinningAtSecondStage, 0u);
+
+        // Without rendering nothing is skinned.
+        device->log.clear();
+        gClock += 0.02;
+        PlayerLoop(false, false, nullptr);
+        EXPECT_EQ(0, device->Count("FinishSkinJobs"));
+        DestroyObjectImmediate(go, false);
+        Object::DestroyAndFree(mesh);
+    }
+    DestroyGfxDevice();
 }
