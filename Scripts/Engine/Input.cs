@@ -112,5 +112,17 @@ namespace TavroEngine
 
         /// The characters typed this frame.
         public static extern string inputString { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+
+        /// Whether an input method composes text for the focused field. The
+        /// players here take text from the keyboard without an input method,
+        /// so the mode is kept for the scripts that set it and the composition
+        /// is always empty.
+        public static IMECompositionMode imeCompositionMode { get; set; }
+
+        /// The text the input method is composing; "" when none.
+        public static string compositionString { get { return ""; } }
+
+        /// Screen position (pixels) where the input method's candidate window goes.
+        public static Vector2 compositionCursorPos { get; set; }
     }
 }
