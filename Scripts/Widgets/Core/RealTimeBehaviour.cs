@@ -30,4 +30,8 @@ public class RealTimeBehaviour : MonoBehaviour
     protected virtual void Awake() { ResetRealClock(); }
 
     protected virtual void Start() { ResetRealClock(); }
+
+    // Time spent disabled is not counted either: a tween played again long
+    // after it stopped would otherwise finish in its first frame.
+    protected virtual void OnEnable() { ResetRealClock(); }
 }

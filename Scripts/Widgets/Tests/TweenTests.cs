@@ -171,6 +171,18 @@ namespace WidgetTests
         }
 
         [Test]
+        public void TimeSpentDisabledDoesNotCount()
+        {
+            PositionTween tween = Slide(0.5f, TweenStyle.Once, TweenEasing.Linear, false);
+            MotionFixture.Frame(0.6f);
+            Assert.IsFalse(tween.enabled);
+            MotionFixture.Frames(5, 1f);
+            tween.Play(false);
+            MotionFixture.Frame(0.1f);
+            Assert.AreNear(0.8, tween.progress, 1e-4, "played again, it starts from where it stopped");
+        }
+
+        [Test]
         public void ColourRotationScaleAndPlacementTweensReachTheirEnds()
         {
             GameObject lit = fixture.Make("lit");
