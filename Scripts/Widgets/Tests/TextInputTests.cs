@@ -237,6 +237,18 @@ namespace WidgetTests
         }
 
         [Test]
+        public void DisablingTheFieldEndsTheEdit()
+        {
+            field.SetFocused(true);
+            Type("ab");
+            Assert.AreEqual("ab|", label.text);
+            field.enabled = false;
+            Assert.AreEqual("ab", label.text, "no caret left behind");
+            Assert.IsFalse(label.revealLastChar);
+            Assert.AreEqual(IMECompositionMode.Off, Input.imeCompositionMode);
+        }
+
+        [Test]
         public void TheCaretBlinks()
         {
             Time.timeScale = 1f;
