@@ -98,7 +98,9 @@ public class AnimationPlayer : RealTimeBehaviour
         {
             float move = state.speed * delta;
             state.time += move;
-            if (move < 0f)
+            // The direction comes from the speed: a frame without elapsed time
+            // (the first one) must not end a backwards play at the clip's end.
+            if (state.speed < 0f)
             {
                 if (state.time > 0f)
                     playing = true;

@@ -42,7 +42,9 @@ public abstract class TweenBase : RealTimeBehaviour
     {
         get
         {
-            if (duration != cachedDuration)
+            // A duration of 0 equals the initial cached value, so it is also
+            // recomputed while the rate is not yet the instant one.
+            if (duration != cachedDuration || (duration <= 0f && Mathf.Abs(amountPerSecond) != 1000f))
             {
                 cachedDuration = duration;
                 amountPerSecond = Mathf.Abs(duration > 0f ? 1f / duration : 1000f);

@@ -23,7 +23,6 @@ namespace WidgetTests
             AnimationClip clip = fixture.Keep(new AnimationClip());
             clip.SetCurve("", typeof(Transform), "localPosition.x", AnimationCurve.Linear(0, 0, 1, 1));
             animation.AddClip(clip, "slide");
-            animation.clip = clip;
             return animation;
         }
 
@@ -64,7 +63,7 @@ namespace WidgetTests
             Assert.IsFalse(player.enabled);
 
             Animation fresh = Slider("backwards");
-            AnimationPlayer.StartOn(fresh, null, -1);
+            AnimationPlayer.StartOn(fresh, "slide", -1);
             MotionFixture.Frame(0.02f);
             MotionFixture.Frame(0.1f);
             Assert.AreNear(0.9, X(fresh), 0.03);

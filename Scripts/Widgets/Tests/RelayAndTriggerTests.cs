@@ -211,8 +211,8 @@ namespace WidgetTests
             AnimationClip clip = fixture.widgets.Keep(new AnimationClip());
             clip.SetCurve("", typeof(Transform), "localPosition.x", AnimationCurve.Linear(0, 0, 1, 1));
             animation.AddClip(clip, "slide");
-            animation.clip = clip;
             EventAnimationTrigger trigger = go.AddComponent<EventAnimationTrigger>();
+            trigger.clipToPlay = "slide";
             trigger.trigger = PlayTrigger.OnHover;
             trigger.finishMessage = "OnFinished";
             go.AddComponent<MessageJournal>();

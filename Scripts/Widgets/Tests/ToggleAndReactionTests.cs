@@ -77,6 +77,11 @@ namespace WidgetTests
             foreach (CheckMarkToggle t in new[] { first, second, third, outside })
                 t.radioGroupRoot = root.transform;
             ControlFixture.Frame();
+            // The outside toggle's start unchecked the group; checking one again
+            // leaves the outside one alone.
+            Assert.IsFalse(first.IsChecked());
+            first.SetChecked(true);
+            Assert.IsTrue(outside.IsChecked());
             heard.Clear();
             ControlFixture.Notify(second.gameObject, UICamera.NotifyClick);
             Assert.AreSequenceEqual(new[] { "first=False", "second=True" }, heard);
