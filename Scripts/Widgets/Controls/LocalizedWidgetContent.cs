@@ -19,7 +19,7 @@ public class LocalizedWidgetContent : MonoBehaviour
         ISpriteSource sprite = label == null ? widget as ISpriteSource : null;
         // The text a label carries in the scene becomes its key the first time.
         if (string.IsNullOrEmpty(lastLanguage) && string.IsNullOrEmpty(key) && label != null)
-            key = label.text;
+            key = label.Text;
         // Without a widget the component's own object name stands in.
         string value = lookup.Translate(!string.IsNullOrEmpty(key) ? key : gameObject.name);
         if (label != null)

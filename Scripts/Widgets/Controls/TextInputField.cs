@@ -51,10 +51,10 @@ public class TextInputField : MonoBehaviour
         if (label == null)
             return;
         string shown = string.IsNullOrEmpty(value) ? hintText : value;
-        label.parseColorCodes = false;
+        label.ParseColorCodes = false;
         bool focused = IsFocused();
         label.SetText(focused ? shown + caretMark : shown);
-        label.revealLastChar = focused;
+        label.RevealLastChar = focused;
         display.SetColor(focused || shown != hintText ? typingColor : hintColor);
     }
 
@@ -78,9 +78,9 @@ public class TextInputField : MonoBehaviour
         ITextLabel label = Label;
         if (label != null)
         {
-            hintText = label.text;
+            hintText = label.Text;
             hintColor = display.GetColor();
-            label.parseColorCodes = false;
+            label.ParseColorCodes = false;
         }
     }
 
@@ -127,10 +127,10 @@ public class TextInputField : MonoBehaviour
         {
             if (blinkCaret)
                 InvokeRepeating(kToggleCaret, 0f, kCaretBlinkSeconds);
-            text = label.text == hintText ? "" : label.text;
+            text = label.Text == hintText ? "" : label.Text;
             display.SetColor(typingColor);
             if (hideInput)
-                label.maskText = true;
+                label.MaskText = true;
             if (OnDevice())
             {
                 // A masked field is a password: the keyboard's editing view must
@@ -165,11 +165,11 @@ public class TextInputField : MonoBehaviour
             label.SetText(hintText);
             display.SetColor(hintColor);
             if (hideInput)
-                label.maskText = false;
+                label.MaskText = false;
         }
         else
             label.SetText(text);
-        label.revealLastChar = false;
+        label.RevealLastChar = false;
         Input.imeCompositionMode = IMECompositionMode.Off;
     }
 
@@ -233,16 +233,16 @@ public class TextInputField : MonoBehaviour
         bool focused = IsFocused();
         string s = focused ? text + Input.compositionString + caretMark : text;
         float scaleX = display.transform.localScale.x;
-        string wrapped = label.BreakIntoLines(s, scaleX != 0f ? label.wrapWidth / scaleX : 0f, true, false);
+        string wrapped = label.BreakIntoLines(s, scaleX != 0f ? label.WrapWidth / scaleX : 0f, true, false);
         if (wrapped == null)
             return;
-        if (!label.allowLineBreaks)
+        if (!label.AllowLineBreaks)
         {
             int lastBreak = wrapped.LastIndexOf('\n');
             wrapped = lastBreak >= 0 ? wrapped.Substring(lastBreak + 1) : wrapped;
         }
         label.SetText(wrapped);
-        label.revealLastChar = focused;
+        label.RevealLastChar = focused;
     }
 
     void ToggleCaret()

@@ -3,13 +3,13 @@
 /// localized content reach their label only through it.
 public interface ITextLabel
 {
-    string text { get; }
+    string Text { get; }
     void SetText(string value);
-    bool parseColorCodes { get; set; }
-    bool allowLineBreaks { get; }
-    bool maskText { get; set; }
-    bool revealLastChar { get; set; }
-    int wrapWidth { get; }
+    bool ParseColorCodes { get; set; }
+    bool AllowLineBreaks { get; }
+    bool MaskText { get; set; }
+    bool RevealLastChar { get; set; }
+    int WrapWidth { get; }
     /// The label font's wrapping of a text (maximum width in font units);
     /// null when the label has no font.
     string BreakIntoLines(string text, float maxWidth, bool multiline, bool encoding);

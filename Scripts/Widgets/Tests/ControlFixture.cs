@@ -19,17 +19,17 @@ namespace WidgetTests
         bool parse = true, lineBreaks = true, mask, reveal;
         public int wrap;
 
-        public string text { get { return shown; } }
+        public string Text { get { return shown; } }
         public void SetText(string value)
         {
             if (value != null)
                 shown = value;
         }
-        public bool parseColorCodes { get { return parse; } set { parse = value; if (value) mask = false; } }
-        public bool allowLineBreaks { get { return lineBreaks; } set { lineBreaks = value; if (value) mask = false; } }
-        public bool maskText { get { return mask; } set { mask = value; parse = false; lineBreaks = false; } }
-        public bool revealLastChar { get { return reveal; } set { reveal = value; } }
-        public int wrapWidth { get { return wrap; } }
+        public bool ParseColorCodes { get { return parse; } set { parse = value; if (value) mask = false; } }
+        public bool AllowLineBreaks { get { return lineBreaks; } set { lineBreaks = value; if (value) mask = false; } }
+        public bool MaskText { get { return mask; } set { mask = value; parse = false; lineBreaks = false; } }
+        public bool RevealLastChar { get { return reveal; } set { reveal = value; } }
+        public int WrapWidth { get { return wrap; } }
 
         public string BreakIntoLines(string value, float maxWidth, bool multiline, bool encoding)
         {

@@ -110,14 +110,14 @@ namespace WidgetTests
             GameObject bare = fixture.Make("bare");
             LocalizedWidgetContent nothing = bare.AddComponent<LocalizedWidgetContent>();
             ControlFixture.Frame();
-            Assert.AreEqual("Hello", label.text);
+            Assert.AreEqual("Hello", label.Text);
             Assert.AreEqual("greeting", text.key, "the scene text became the key");
             Assert.AreEqual("banner_en", sprite.spriteName);
             Assert.AreEqual(1, sprite.snaps);
             Assert.IsNotNull(nothing);
 
             lookup.ActiveLanguage = "Deutsch";
-            Assert.AreEqual("Hallo", label.text, "the same key translated again");
+            Assert.AreEqual("Hallo", label.Text, "the same key translated again");
             Assert.AreEqual("banner_de", sprite.spriteName);
             lookup.ActiveLanguage = "Deutsch";
             Assert.AreEqual(2, sprite.snaps, "the current language changes nothing");
@@ -125,12 +125,12 @@ namespace WidgetTests
             // Disabled while the language changes: translated as soon as it is back.
             label.gameObject.active = false;
             lookup.ActiveLanguage = "English";
-            Assert.AreEqual("Hallo", label.text);
+            Assert.AreEqual("Hallo", label.Text);
             label.gameObject.active = true;
-            Assert.AreEqual("Hello", label.text);
+            Assert.AreEqual("Hello", label.Text);
             text.enabled = false;
             text.enabled = true;
-            Assert.AreEqual("Hello", label.text);
+            Assert.AreEqual("Hello", label.Text);
         }
     }
 }

@@ -61,15 +61,15 @@ namespace WidgetTests
             field.submitTarget = fixture.Make("form");
             field.submitTarget.AddComponent<MessageJournal>();
             field.submitMessage = "OnSubmitted";
-            Assert.AreEqual("Your name", label.text);
+            Assert.AreEqual("Your name", label.Text);
             field.SetFocused(true);
             Assert.IsTrue(TouchScreenKeyboard.visible);
             // On the device the hint stays until the keyboard's text first differs.
-            Assert.AreEqual("Your name", label.text);
+            Assert.AreEqual("Your name", label.Text);
             Assert.AreEqual(Fields.Typing, label.color);
             CoreApiHost.TypeText("Li");
             ControlFixture.Frame();
-            Assert.AreEqual("Li|", label.text);
+            Assert.AreEqual("Li|", label.Text);
             // Typed characters of the event camera are the keyboard's business here.
             ControlFixture.Notify(field.gameObject, UICamera.NotifyInput, "zz");
             Assert.AreEqual("Li", field.inputText);
@@ -77,7 +77,7 @@ namespace WidgetTests
             ControlFixture.Frame();
             Assert.AreSequenceEqual(new[] { "submit:Li" }, MessageJournal.Heard);
             Assert.IsFalse(field.IsFocused());
-            Assert.AreEqual("Li", label.text);
+            Assert.AreEqual("Li", label.Text);
         }
 
         [Test]
@@ -100,7 +100,7 @@ namespace WidgetTests
             CoreApiHost.TypeText("x");
             Assert.AreEqual(7 * 3, System.Text.Encoding.UTF8.GetByteCount(CoreApiHost.KeyboardDisplayText()));
             Assert.AreEqual(-1, CoreApiHost.KeyboardDisplayText().IndexOf("s3cret"));
-            Assert.IsTrue(Fields.Label(field).maskText);
+            Assert.IsTrue(Fields.Label(field).MaskText);
         }
 
         [Test]
@@ -182,7 +182,7 @@ namespace WidgetTests
         {
             Assert.AreEqual(Fields.Hint, label.color, "an empty field shows the hint in the hint colour");
             field.SetFocused(true);
-            Assert.AreEqual("|", label.text, "focused: only the caret");
+            Assert.AreEqual("|", label.Text, "focused: only the caret");
             Assert.AreEqual(Fields.Typing, label.color);
             Assert.AreEqual(IMECompositionMode.On, Input.imeCompositionMode);
             // typed, text afterwards
@@ -196,12 +196,12 @@ namespace WidgetTests
             {
                 Type(cases[i, 0]);
                 Assert.AreEqual(cases[i, 1], field.inputText, cases[i, 0]);
-                Assert.AreEqual(cases[i, 1] + "|", label.text);
+                Assert.AreEqual(cases[i, 1] + "|", label.Text);
             }
             Type("f\ng");
             Assert.AreSequenceEqual(new[] { "submit:abcef" }, MessageJournal.Heard, "the rest after the line feed is dropped");
             Assert.IsFalse(field.IsFocused());
-            Assert.AreEqual("abcef", label.text);
+            Assert.AreEqual("abcef", label.Text);
             Assert.AreEqual(IMECompositionMode.Off, Input.imeCompositionMode);
             Type("h");
             Assert.AreEqual("abcef", field.inputText, "ignored without focus");
@@ -215,24 +215,24 @@ namespace WidgetTests
             Type("abcdef");
             Assert.AreEqual("abcd", field.inputText);
             field.charLimit = 0;
-            label.allowLineBreaks = false;
+            label.AllowLineBreaks = false;
             label.wrap = 3;
             Type("e");
-            Assert.AreEqual("de|", label.text, "without line breaks only the last wrapped line shows");
+            Assert.AreEqual("de|", label.Text, "without line breaks only the last wrapped line shows");
             field.SetFocused(false);
 
             TextInputField password = Fields.Make<TextInputField>(fixture, "password");
             TestLabel masked = Fields.Label(password);
             password.hideInput = true;
             password.SetFocused(true);
-            Assert.IsTrue(masked.maskText);
-            Assert.IsTrue(masked.revealLastChar);
+            Assert.IsTrue(masked.MaskText);
+            Assert.IsTrue(masked.RevealLastChar);
             ControlFixture.Notify(password.gameObject, UICamera.NotifyInput, "pw");
-            Assert.IsTrue(masked.revealLastChar, "the last typed character stays readable");
+            Assert.IsTrue(masked.RevealLastChar, "the last typed character stays readable");
             ControlFixture.Notify(password.gameObject, UICamera.NotifyInput, "\b\b");
             password.SetFocused(false);
-            Assert.IsFalse(masked.maskText, "an empty field shows its hint readable");
-            Assert.AreEqual("Your name", masked.text);
+            Assert.IsFalse(masked.MaskText, "an empty field shows its hint readable");
+            Assert.AreEqual("Your name", masked.Text);
             Assert.AreEqual(Fields.Hint, masked.color);
         }
 
@@ -241,10 +241,10 @@ namespace WidgetTests
         {
             field.SetFocused(true);
             Type("ab");
-            Assert.AreEqual("ab|", label.text);
+            Assert.AreEqual("ab|", label.Text);
             field.enabled = false;
-            Assert.AreEqual("ab", label.text, "no caret left behind");
-            Assert.IsFalse(label.revealLastChar);
+            Assert.AreEqual("ab", label.Text, "no caret left behind");
+            Assert.IsFalse(label.RevealLastChar);
             Assert.AreEqual(IMECompositionMode.Off, Input.imeCompositionMode);
         }
 
@@ -259,11 +259,11 @@ namespace WidgetTests
             for (int i = 0; i < 4; i++)
             {
                 BehaviourHost.RunFrames(1, 0.26f);
-                seen.Add(label.text);
+                seen.Add(label.Text);
             }
             Assert.IsTrue(seen.Contains("a|") && seen.Contains("a "), string.Join(",", seen.ToArray()));
             field.SetFocused(false);
-            Assert.AreEqual("a", label.text);
+            Assert.AreEqual("a", label.Text);
         }
     }
 
