@@ -124,5 +124,10 @@ namespace TavroEngine
 
         [MethodImpl(MethodImplOptions.InternalCall)]
         static extern void INTERNAL_set_compositionCursorPos(ref Vector2 value);
+
+        /// Whether an input method composes text for the focused field. The
+        /// players here take text from the keyboard without an input method,
+        /// so the mode is kept for the scripts that set it.
+        public static IMECompositionMode imeCompositionMode { get; set; }
     }
 }

@@ -69,6 +69,7 @@
 #include "Runtime/Mono/TestHost/EngineHostProbes.h"
 #include "Runtime/Mono/TestHost/WebServiceHostProbes.h"
 #include "Runtime/Mono/TestHost/WidgetHostProbes.h"
+#include "Runtime/Mono/TestHost/ClockHostProbes.h"
 #include "Runtime/Scripting/ScriptingClassRegistration.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Utilities/File.h"
@@ -170,6 +171,7 @@ int main(int argc, char** argv)
     RegisterAudioHostProbes();
     RegisterWebServiceHostProbes();
     RegisterWidgetHostProbes();
+    RegisterClockHostProbes();
     PrepareBehaviourHost();
 
     AddClassRegistrationArea(RegisterAssetClasses);
@@ -293,6 +295,7 @@ int main(int argc, char** argv)
     ReleasePreloadManager();
     CleanupAudioHost();
     CleanupWidgetHostProbes();
+    CleanupClockHostProbes();
     DeleteObject(manager);
     SetContextManager(ManagerContext::kPhysicsManager, nullptr);
     SetContextManager(ManagerContext::kRenderManager, nullptr);
