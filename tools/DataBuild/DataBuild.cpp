@@ -71,6 +71,7 @@
 #include "tools/DataBuild/SourceReader.h"
 #include "tools/DataBuild/TextureBuild.h"
 #include "tools/DataBuild/WebStreamBuild.h"
+#include "tools/DataBuild/WidgetBuild.h"
 #include "Runtime/Serialize/TransferUtility.h"
 #include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/Utilities/Word.h"
@@ -132,7 +133,7 @@ public:
             SInt32 id = 0;
             if (!value["asset"].GetInteger(id, error))
                 return nullptr;
-            for (const std::map<int, InstanceID>* assets : {&m_Scripts, &m_Meshes, &m_AudioClips, &m_Textures})
+            for (const std::map<int, InstanceID>* assets : {&m_Scripts, &m_Meshes, &m_AudioClips, &m_Textures, &m_WidgetAssets})
             {
                 auto found = assets->find(id);
                 if (found != assets->end())
@@ -221,6 +222,8 @@ public:
                 return error;
             if (classID == kScriptMapperClassID)
             {
+                m_ScriptMapper = static_cast<ScriptMapper*>(manager);
+                m_Shaders = builtinShaders;
                 for (Shader* shader : builtinShaders)
                     static_cast<ScriptMapper*>(manager)->AddShader(shader, shader->GetShaderName());
             }
@@ -311,6 +314,8 @@ public:
             return BuildAudioClip(asset);
         if (className == "AnimationClip")
             return BuildAnimationClip(asset);
+        if (className == "Shader" || className == "WidgetAtlas" || className == "BitmapFont")
+            return BuildWidgetAsset(asset, className);
         if (className != "MonoScript")
             return asset["class"].Refuse("is not a shared asset class the build knows");
         SInt32 id = 0, executionOrder = 0;
@@ -406,7 +411,54 @@ public:
     bool IsFreeAssetID(SInt32 id) const
     {
         return m_Scripts.count(id) == 0 && m_Textures.count(id) == 0 && m_Meshes.count(id) == 0 &&
-               m_AudioClips.count(id) == 0;
+               m_AudioClips.count(id) == 0 && m_WidgetAssets.count(id) == 0;
+    }
+
+    // The game's own shaders, and the widget toolkit's atlases and fonts
+    // (see WidgetBuild.h). Shaders join the name registry, so scripts find
+    // them by name as they find the built-in ones.
+    std::string BuildWidgetAsset(const SourceValue& asset, const std::string& className)
+    {
+        std::string error;
+        SInt32 id = 0;
+        if (!asset["id"].GetInteger(id, error, 1))
+            return error;
+        if (asset["id"].IsMissing())
+            return asset.Path() + ": a shared asset needs an \"id\"";
+        if (className == "Shader")
+        {
+            Shader* shader = BuildShaderAsset(asset, gSourcesFolder, error);
+            if (shader == nullptr)
+                return error;
+            if (!IsFreeAssetID(id) || !Persist(shader, kSharedAssets, id))
+                return asset["id"].Refuse("is not a free shared asset id");
+            m_WidgetAssets[id] = shader->GetInstanceID();
+            m_Shaders.push_back(shader);
+            if (m_ScriptMapper != nullptr)
+                m_ScriptMapper->AddShader(shader, shader->GetShaderName());
+            return "";
+        }
+        if (!m_LiveScripts)
+            return asset.Path() + ": a " + className + " needs the script classes in the data folder's \"Managed\"";
+        WidgetBuildContext context;
+        context.sourcesFolder = gSourcesFolder;
+        context.shaders = &m_Shaders;
+        context.place = [this](Object* object, SInt32 localID) {
+            if (!IsFreeAssetID(localID) || !Persist(object, kSharedAssets, localID))
+                return false;
+            m_WidgetAssets[localID] = object->GetInstanceID();
+            return true;
+        };
+        context.script = [this](SInt32 scriptID) -> Object* {
+            auto found = m_Scripts.find(scriptID);
+            return found != m_Scripts.end() ? LookUpObjectInIDMap(found->second) : nullptr;
+        };
+        context.applyFields = [this](MonoBehaviour& behaviour, const SourceValue& fields) {
+            if (!HasScriptInstance(behaviour))
+                return fields.Path() + ": the behaviour's script class is not in the data folder's \"Managed\"";
+            return ApplyScriptFields(behaviour, fields, *this);
+        };
+        return className == "WidgetAtlas" ? BuildWidgetAtlas(asset, context) : BuildBitmapFont(asset, context);
     }
 
     // One level's scene objects, from the given local ID on.
@@ -815,6 +867,11 @@ private:
     // Texture assets by shared asset id; behaviours name scripts only.
     std::map<int, InstanceID> m_Textures;
     std::map<std::string, Tavro::Transform*> m_Transforms;
+    // The game's shaders, atlases and fonts with their parts, by shared asset id.
+    std::map<int, InstanceID> m_WidgetAssets;
+    // Every shader materials may name: the built-in ones, then the game's.
+    std::vector<Shader*> m_Shaders;
+    ScriptMapper* m_ScriptMapper = nullptr;
     // Script field data by file and local ID, appended once the files are written.
     std::map<std::string, std::map<SInt32, std::vector<UInt8>>> m_ScriptFields;
 };

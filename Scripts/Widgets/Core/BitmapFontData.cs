@@ -1,12 +1,21 @@
 using System;
 using System.Collections.Generic;
 
-/// An adjustment of the advance of the character before a glyph.
+/// An adjustment of the advance of the character before a glyph. A class,
+/// not a value, as script fields store records of classes only.
 [Serializable]
-public struct Kerning
+public class Kerning
 {
     public int previousCode;
     public int adjust;
+
+    public Kerning() { }
+
+    public Kerning(int previousCode, int adjust)
+    {
+        this.previousCode = previousCode;
+        this.adjust = adjust;
+    }
 }
 
 /// One character of a bitmap font: its rectangle in the font texture (pixels,
@@ -30,8 +39,9 @@ public class BMGlyph
             return 0;
         for (int i = 0; i < kerningPairs.Count; i++)
         {
-            if (kerningPairs[i].previousCode == previousCode)
-                return kerningPairs[i].adjust;
+            Kerning k = kerningPairs[i];
+            if (k != null && k.previousCode == previousCode)
+                return k.adjust;
         }
         return 0;
     }
@@ -40,18 +50,15 @@ public class BMGlyph
     {
         if (kerningPairs == null)
             kerningPairs = new List<Kerning>();
-        Kerning k;
-        k.previousCode = previousCode;
-        k.adjust = adjust;
         for (int i = 0; i < kerningPairs.Count; i++)
         {
-            if (kerningPairs[i].previousCode == previousCode)
+            if (kerningPairs[i] != null && kerningPairs[i].previousCode == previousCode)
             {
-                kerningPairs[i] = k;
+                kerningPairs[i].adjust = adjust;
                 return;
             }
         }
-        kerningPairs.Add(k);
+        kerningPairs.Add(new Kerning(previousCode, adjust));
     }
 
     /// Trims the rectangle to the bounds (texture pixels, maxima exclusive)
