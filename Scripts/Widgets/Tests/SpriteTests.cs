@@ -212,7 +212,7 @@ namespace WidgetTests
                 // narrower than its borders: they overlap, a right pivot keeps the right edge
                 new object[] { 15f, 50f, WidgetPivot.Left, true, 36, new[] { 0, 2 / 3f, 2 / 3f, 4 / 3f }, new[] { 0, -0.2f, -0.8f, -1 } },
                 new object[] { 15f, 50f, WidgetPivot.Right, true, 36, new[] { -1 / 3f, 1 / 3f, 1 / 3f, 1 }, new[] { 0, -0.2f, -0.8f, -1 } },
-                new object[] { 100f, 10f, WidgetPivot.BottomLeft, true, 36, new[] { 0, 0.1f, 0.9f, 1 }, new[] { 1, 0, 0, -1 } },
+                new object[] { 100f, 10f, WidgetPivot.BottomLeft, true, 36, new[] { 0, 0.1f, 0.9f, 1 }, new[] { 1f, 0, 0, -1 } },
                 // no room at all: nothing, rather than vertices that are not numbers
                 new object[] { 0f, 50f, WidgetPivot.Center, true, 0, null, null },
                 new object[] { 100f, 0f, WidgetPivot.Center, true, 0, null, null },

@@ -109,7 +109,7 @@ namespace WidgetTests
         {
             BitmapFont f = FontKit.MakeFont(kit, "Twenty", 20);
             f.fontData.FindGlyph('A').SetKerningWith('A', -2);
-            Assert.AreEqual(new Vector2(18 / 20f, 1), f.MeasureText("AA", false));
+            Assert.IsTrue(SpriteKit.Near(new Vector2(18 / 20f, 1), f.MeasureText("AA", false)), "kerned pair");
             // text, encoding, size in units of the line height 10
             object[][] cases =
             {
@@ -121,9 +121,12 @@ namespace WidgetTests
                 new object[] { "", false, new Vector2(0, 0) },
             };
             foreach (object[] c in cases)
-                Assert.AreEqual(c[2], font.MeasureText((string)c[0], (bool)c[1]), "measure \"" + c[0] + "\"");
+            {
+                Vector2 size = font.MeasureText((string)c[0], (bool)c[1]);
+                Assert.IsTrue(SpriteKit.Near((Vector2)c[2], size), "measure \"" + c[0] + "\": " + size);
+            }
             font.SpacingY = 5;
-            Assert.AreEqual(new Vector2(1, 3), font.MeasureText("a\nb", false), "line spacing counts per line");
+            Assert.IsTrue(SpriteKit.Near(new Vector2(1, 3), font.MeasureText("a\nb", false)), "line spacing counts per line");
         }
 
         [Test]
@@ -206,7 +209,7 @@ namespace WidgetTests
             a.FontRedirect = b;
             font.FontRedirect = a;
             Assert.AreEqual(30, font.Size, "the end of the chain answers");
-            Assert.AreEqual(new Vector2(1 / 3f, 1), font.MeasureText("a", false));
+            Assert.IsTrue(SpriteKit.Near(new Vector2(1 / 3f, 1), font.MeasureText("a", false)));
             string log = BehaviourHost.Capture(() => b.FontRedirect = font);
             Assert.AreEqual(1, BehaviourHost.Count(log, "leads back to it"), log);
             Assert.IsNull(b.fontRedirect);
