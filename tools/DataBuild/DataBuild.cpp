@@ -86,6 +86,9 @@ namespace
 {
 const char* const kMainData = "mainData";
 const char* const kSharedAssets = "sharedassets0.assets";
+// The widget toolkit's shaders, atlases and fonts: a file of their own, which
+// the player does not load with the first level.
+const char* const kWidgetAssets = "widgets.assets";
 // Scene objects of the first level start after the global managers' IDs.
 const SInt32 kFirstLevelLocalID = 100;
 // The folder of the sources file; texture sources are named relative to it.
@@ -222,7 +225,6 @@ public:
                 return error;
             if (classID == kScriptMapperClassID)
             {
-                m_ScriptMapper = static_cast<ScriptMapper*>(manager);
                 m_Shaders = builtinShaders;
                 for (Shader* shader : builtinShaders)
                     static_cast<ScriptMapper*>(manager)->AddShader(shader, shader->GetShaderName());
@@ -280,6 +282,8 @@ public:
             return std::string("writing ") + kBuiltinResourcesFileName + " failed";
         if (!m_Persistent.WriteFile(kSharedAssets))
             return "writing sharedassets0.assets failed";
+        if (!m_WidgetAssets.empty() && !m_Persistent.WriteFile(kWidgetAssets))
+            return std::string("writing ") + kWidgetAssets + " failed";
         if (!m_Persistent.WriteFile(kMainData))
             return "writing mainData failed";
         for (const std::string& file : levelFiles)
@@ -297,6 +301,8 @@ public:
         if (!builtinShaders.empty())
             files.push_back(kBuiltinResourcesFileName);
         files.push_back(kSharedAssets);
+        if (!m_WidgetAssets.empty())
+            files.push_back(kWidgetAssets);
         files.push_back(kMainData);
         return BuildLaunchImages(sources["launchImages"], files);
     }
@@ -415,8 +421,7 @@ public:
     }
 
     // The game's own shaders, and the widget toolkit's atlases and fonts
-    // (see WidgetBuild.h). Shaders join the name registry, so scripts find
-    // them by name as they find the built-in ones.
+    // (see WidgetBuild.h).
     std::string BuildWidgetAsset(const SourceValue& asset, const std::string& className)
     {
         std::string error;
@@ -430,12 +435,12 @@ public:
             Shader* shader = BuildShaderAsset(asset, gSourcesFolder, error);
             if (shader == nullptr)
                 return error;
-            if (!IsFreeAssetID(id) || !Persist(shader, kSharedAssets, id))
+            if (!IsFreeAssetID(id) || !Persist(shader, kWidgetAssets, id))
                 return asset["id"].Refuse("is not a free shared asset id");
             m_WidgetAssets[id] = shader->GetInstanceID();
             m_Shaders.push_back(shader);
-            if (m_ScriptMapper != nullptr)
-                m_ScriptMapper->AddShader(shader, shader->GetShaderName());
+            // Not in the name registry yet: the player reads the registry
+            // before its device is up and would build these too early.
             return "";
         }
         if (!m_LiveScripts)
@@ -444,7 +449,7 @@ public:
         context.sourcesFolder = gSourcesFolder;
         context.shaders = &m_Shaders;
         context.place = [this](Object* object, SInt32 localID) {
-            if (!IsFreeAssetID(localID) || !Persist(object, kSharedAssets, localID))
+            if (!IsFreeAssetID(localID) || !Persist(object, kWidgetAssets, localID))
                 return false;
             m_WidgetAssets[localID] = object->GetInstanceID();
             return true;
@@ -871,7 +876,6 @@ private:
     std::map<int, InstanceID> m_WidgetAssets;
     // Every shader materials may name: the built-in ones, then the game's.
     std::vector<Shader*> m_Shaders;
-    ScriptMapper* m_ScriptMapper = nullptr;
     // Script field data by file and local ID, appended once the files are written.
     std::map<std::string, std::map<SInt32, std::vector<UInt8>>> m_ScriptFields;
 };

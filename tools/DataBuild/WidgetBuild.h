@@ -1,6 +1,6 @@
 #pragma once
 
-// The widget toolkit's atlases and bitmap fonts in the shared assets. Each
+// The widget toolkit's atlases and bitmap fonts in "widgets.assets". Each
 // is a prefab: a game object whose script behaviour (SpriteAtlas or
 // BitmapFont) holds its sprites or glyphs, with its texture and material.
 //

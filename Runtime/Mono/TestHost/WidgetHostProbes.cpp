@@ -103,6 +103,8 @@ ScriptingObjectPtr WidgetHost_LoadDataAsset(ScriptingStringPtr file, int localID
         folder.resize(folder.size() - managed.size());
     const std::string path = folder + "/" + ScriptingStringToStdString(file);
     PersistentManager& persistent = GetPersistentManager();
+    // The files' references to each other name them as the player does.
+    persistent.SetPathRemap("sharedassets0.assets", folder + "/sharedassets0.assets");
     if (persistent.GetClassIDInFile(path, localID) == -1)
         return nullptr;
     Object* object = persistent.LoadObject(persistent.PathAndLocalIDToInstanceID(path, localID));

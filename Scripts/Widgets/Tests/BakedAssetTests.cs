@@ -9,10 +9,10 @@ using Object = TavroEngine.Object;
 namespace WidgetTests
 {
     /// The atlas, font and shaders the data build made, loaded from the data
-    /// folder's shared assets at the ids its sources give them.
+    /// folder's "widgets.assets" at the ids its sources give them.
     public static class BakedAssets
     {
-        public const string kFile = "sharedassets0.assets";
+        public const string kFile = "widgets.assets";
         public const int kFirstShader = 5110;
         public const int kShaderCount = 5;
         // Behaviours sit four ids after their asset's id.

@@ -341,40 +341,27 @@ TEST_F(DataBuildDump, BuiltinShadersAndTheirRegistry)
     ASSERT_NE(nullptr, mapper) << main.dump(2);
     EXPECT_EQ(5, (*mapper)["localID"]);
     const json& entries = (*mapper)["fields"]["m_Shaders"]["m_ObjectToName"];
-    ASSERT_EQ(12u, entries.size()) << mapper->dump(2);
+    ASSERT_EQ(7u, entries.size()) << mapper->dump(2);
     // The vertex-lit and diffuse shaders, the blit copy, the GUI's three and
-    // the fonts', at their table local IDs; the widget toolkit's five among
-    // the shared assets, at their source ids.
-    const char* const builtinFile = "library/tavro default resources";
-    const char* const sharedFile = "sharedassets0.assets";
-    const struct
-    {
-        const char* name;
-        const char* file;
-        int localID;
-    } expected[] = {{"VertexLit", builtinFile, 6},
-                    {"Diffuse", builtinFile, 7},
-                    {"Hidden/BlitCopy", builtinFile, 66},
-                    {"Hidden/Internal-GUITextureClip", builtinFile, 9000},
-                    {"Hidden/Internal-GUITextureClipText", builtinFile, 9001},
-                    {"Hidden/Internal-GUITextureBlit", builtinFile, 9003},
-                    {"GUI/Text Shader", builtinFile, 10101},
-                    {"Kit/Unlit Transparent Colored", sharedFile, 5110},
-                    {"Kit/Unlit Transparent Colored (Clip)", sharedFile, 5111},
-                    {"Kit/Unlit Transparent Colored (HardClip)", sharedFile, 5112},
-                    {"Kit/Unlit Transparent Colored (SoftClip)", sharedFile, 5113},
-                    {"Kit/Depth Pass", sharedFile, 5114}};
+    // the fonts', at their table local IDs.
+    const std::pair<const char*, int> expected[] = {{"VertexLit", 6},
+                                                    {"Diffuse", 7},
+                                                    {"Hidden/BlitCopy", 66},
+                                                    {"Hidden/Internal-GUITextureClip", 9000},
+                                                    {"Hidden/Internal-GUITextureClipText", 9001},
+                                                    {"Hidden/Internal-GUITextureBlit", 9003},
+                                                    {"GUI/Text Shader", 10101}};
     for (const auto& shaderEntry : expected)
     {
         const json* found = nullptr;
         for (const json& entry : entries)
-            if (entry["second"] == shaderEntry.name)
+            if (entry["second"] == shaderEntry.first)
                 found = &entry;
-        ASSERT_NE(nullptr, found) << shaderEntry.name << mapper->dump(2);
+        ASSERT_NE(nullptr, found) << shaderEntry.first << mapper->dump(2);
         const int file = (*found)["first"]["m_FileID"];
         ASSERT_GE(file, 1);
-        EXPECT_EQ(shaderEntry.file, main["externals"][file - 1]["path"]) << shaderEntry.name;
-        EXPECT_EQ(shaderEntry.localID, (*found)["first"]["m_PathID"]) << shaderEntry.name;
+        EXPECT_EQ("library/tavro default resources", main["externals"][file - 1]["path"]);
+        EXPECT_EQ(shaderEntry.second, (*found)["first"]["m_PathID"]) << shaderEntry.first;
     }
 }
 
