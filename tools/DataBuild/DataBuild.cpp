@@ -73,6 +73,7 @@
 #include "tools/DataBuild/SourceReader.h"
 #include "tools/DataBuild/TextureBuild.h"
 #include "tools/DataBuild/WebStreamBuild.h"
+#include "tools/DataBuild/WidgetBuild.h"
 #include "Runtime/Serialize/TransferUtility.h"
 #include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/Utilities/Word.h"
@@ -87,6 +88,9 @@ namespace
 {
 const char* const kMainData = "mainData";
 const char* const kSharedAssets = "sharedassets0.assets";
+// The widget toolkit's shaders, atlases and fonts: a file of their own, which
+// the player does not load with the first level.
+const char* const kWidgetAssets = "widgets.assets";
 // Scene objects of the first level start after the global managers' IDs.
 const SInt32 kFirstLevelLocalID = 100;
 // The folder of the sources file; texture sources are named relative to it.
@@ -134,7 +138,7 @@ public:
             SInt32 id = 0;
             if (!value["asset"].GetInteger(id, error))
                 return nullptr;
-            for (const std::map<int, InstanceID>* assets : {&m_Scripts, &m_Meshes, &m_AudioClips, &m_Textures})
+            for (const std::map<int, InstanceID>* assets : {&m_Scripts, &m_Meshes, &m_AudioClips, &m_Textures, &m_WidgetAssets})
             {
                 auto found = assets->find(id);
                 if (found != assets->end())
@@ -230,6 +234,7 @@ public:
             }
             if (classID == kScriptMapperClassID)
             {
+                m_Shaders = builtinShaders;
                 for (Shader* shader : builtinShaders)
                     static_cast<ScriptMapper*>(manager)->AddShader(shader, shader->GetShaderName());
             }
@@ -291,6 +296,8 @@ public:
             return std::string("writing ") + kBuiltinResourcesFileName + " failed";
         if (!m_Persistent.WriteFile(kSharedAssets))
             return "writing sharedassets0.assets failed";
+        if (!m_WidgetAssets.empty() && !m_Persistent.WriteFile(kWidgetAssets))
+            return std::string("writing ") + kWidgetAssets + " failed";
         if (!m_Persistent.WriteFile(kMainData))
             return "writing mainData failed";
         for (const std::string& file : levelFiles)
@@ -308,6 +315,8 @@ public:
         if (!builtinShaders.empty())
             files.push_back(kBuiltinResourcesFileName);
         files.push_back(kSharedAssets);
+        if (!m_WidgetAssets.empty())
+            files.push_back(kWidgetAssets);
         files.push_back(kMainData);
         return BuildLaunchImages(sources["launchImages"], files);
     }
@@ -325,6 +334,8 @@ public:
             return BuildAudioClip(asset);
         if (className == "AnimationClip")
             return BuildAnimationClip(asset);
+        if (className == "Shader" || className == "WidgetAtlas" || className == "BitmapFont")
+            return BuildWidgetAsset(asset, className);
         if (className != "MonoScript")
             return asset["class"].Refuse("is not a shared asset class the build knows");
         SInt32 id = 0, executionOrder = 0;
@@ -437,7 +448,53 @@ public:
     bool IsFreeAssetID(SInt32 id) const
     {
         return m_Scripts.count(id) == 0 && m_Textures.count(id) == 0 && m_Meshes.count(id) == 0 &&
-               m_AudioClips.count(id) == 0;
+               m_AudioClips.count(id) == 0 && m_WidgetAssets.count(id) == 0;
+    }
+
+    // The game's own shaders, and the widget toolkit's atlases and fonts
+    // (see WidgetBuild.h).
+    std::string BuildWidgetAsset(const SourceValue& asset, const std::string& className)
+    {
+        std::string error;
+        SInt32 id = 0;
+        if (!asset["id"].GetInteger(id, error, 1))
+            return error;
+        if (asset["id"].IsMissing())
+            return asset.Path() + ": a shared asset needs an \"id\"";
+        if (className == "Shader")
+        {
+            Shader* shader = BuildShaderAsset(asset, gSourcesFolder, error);
+            if (shader == nullptr)
+                return error;
+            if (!IsFreeAssetID(id) || !Persist(shader, kWidgetAssets, id))
+                return asset["id"].Refuse("is not a free shared asset id");
+            m_WidgetAssets[id] = shader->GetInstanceID();
+            m_Shaders.push_back(shader);
+            // Not in the name registry yet: the player reads the registry
+            // before its device is up and would build these too early.
+            return "";
+        }
+        if (!m_LiveScripts)
+            return asset.Path() + ": a " + className + " needs the script classes in the data folder's \"Managed\"";
+        WidgetBuildContext context;
+        context.sourcesFolder = gSourcesFolder;
+        context.shaders = &m_Shaders;
+        context.place = [this](Object* object, SInt32 localID) {
+            if (!IsFreeAssetID(localID) || !Persist(object, kWidgetAssets, localID))
+                return false;
+            m_WidgetAssets[localID] = object->GetInstanceID();
+            return true;
+        };
+        context.script = [this](SInt32 scriptID) -> Object* {
+            auto found = m_Scripts.find(scriptID);
+            return found != m_Scripts.end() ? LookUpObjectInIDMap(found->second) : nullptr;
+        };
+        context.applyFields = [this](MonoBehaviour& behaviour, const SourceValue& fields) {
+            if (!HasScriptInstance(behaviour))
+                return fields.Path() + ": the behaviour's script class is not in the data folder's \"Managed\"";
+            return ApplyScriptFields(behaviour, fields, *this);
+        };
+        return className == "WidgetAtlas" ? BuildWidgetAtlas(asset, context) : BuildBitmapFont(asset, context);
     }
 
     // One level's scene objects, from the given local ID on.
@@ -846,6 +903,10 @@ private:
     // Texture assets by shared asset id; behaviours name scripts only.
     std::map<int, InstanceID> m_Textures;
     std::map<std::string, Tavro::Transform*> m_Transforms;
+    // The game's shaders, atlases and fonts with their parts, by shared asset id.
+    std::map<int, InstanceID> m_WidgetAssets;
+    // Every shader materials may name: the built-in ones, then the game's.
+    std::vector<Shader*> m_Shaders;
     // Script field data by file and local ID, appended once the files are written.
     std::map<std::string, std::map<SInt32, std::vector<UInt8>>> m_ScriptFields;
 };

@@ -9,6 +9,8 @@
 #include "Runtime/ExportGenerated/InternalCallRegistration.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Input/InputManager.h"
+#include "Runtime/Mono/MonoRuntime.h"
+#include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Scripting/ScriptingObjectBridge.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
@@ -90,6 +92,24 @@ int WidgetHost_DrawCalls()
 {
     return GetGfxDevice().GetStats().drawCalls;
 }
+// An object of a file of the built data folder (the folder holding
+// "Managed"), loaded the player's way by its local ID; null when the file
+// or the object is not there.
+ScriptingObjectPtr WidgetHost_LoadDataAsset(ScriptingStringPtr file, int localID)
+{
+    std::string folder = GetScriptingDataFolder();
+    const std::string managed = "/Managed";
+    if (folder.size() >= managed.size() && folder.compare(folder.size() - managed.size(), managed.size(), managed) == 0)
+        folder.resize(folder.size() - managed.size());
+    const std::string path = folder + "/" + ScriptingStringToStdString(file);
+    PersistentManager& persistent = GetPersistentManager();
+    // The files' references to each other name them as the player does.
+    persistent.SetPathRemap("sharedassets0.assets", folder + "/sharedassets0.assets");
+    if (persistent.GetClassIDInFile(path, localID) == -1)
+        return nullptr;
+    Object* object = persistent.LoadObject(persistent.PathAndLocalIDToInstanceID(path, localID));
+    return object != nullptr ? GetOrCreateScriptingObject(object) : nullptr;
+}
 } // namespace
 
 void RegisterWidgetHostProbes()
@@ -106,6 +126,7 @@ void RegisterWidgetHostProbes()
         {"WidgetTests.WidgetHost::EndInputFrame", (const void*)&WidgetHost_EndInputFrame},
         {"WidgetTests.WidgetHost::ClearDrawStats", (const void*)&WidgetHost_ClearDrawStats},
         {"WidgetTests.WidgetHost::DrawCalls", (const void*)&WidgetHost_DrawCalls},
+        {"WidgetTests.WidgetHost::LoadDataAsset", (const void*)&WidgetHost_LoadDataAsset},
     };
     RegisterInternalCalls(entries);
 }

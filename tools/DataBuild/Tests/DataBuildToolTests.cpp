@@ -619,6 +619,12 @@ TEST_F(DataBuildSources, BadSourcesAreRefusedAndThePreviousBuildStays)
          "levels: 3 is not a list"},
         {"an unknown parent", changed([](json& s) { s["level"][1]["parent"] = "Nobody"; }),
          "level[1].parent: \"Nobody\" names no game object before it in its level"},
+        {"a game shader without its text",
+         changed([](json& s) { s["sharedAssets"].push_back({{"id", 50}, {"class", "Shader"}, {"source", "Shaders/No.shader"}}); }),
+         "sharedAssets[1].source: \"Shaders/No.shader\" cannot be opened"},
+        {"a widget atlas without the script classes",
+         changed([](json& s) { s["sharedAssets"].push_back({{"id", 50}, {"class", "WidgetAtlas"}, {"script", 1}}); }),
+         "sharedAssets[1]: a WidgetAtlas needs the script classes"},
     };
     for (const auto& c : cases)
     {
