@@ -35,6 +35,7 @@
 #include "Runtime/Camera/Lighting/LightingClassRegistration.h"
 #include "Runtime/Filters/Mesh/MeshClassRegistration.h"
 #include "Runtime/Filters/Misc/FontClassRegistration.h"
+#include "Runtime/Filters/Misc/RibbonRendererClassRegistration.h"
 #include "Runtime/Filters/Misc/TextMesh/TextMesh.h"
 #include "Runtime/Filters/Misc/SystemFontRegistry.h"
 #include "Runtime/Input/InputClassRegistration.h"
@@ -216,6 +217,7 @@ bool InitializeEngine()
     AddClassRegistrationArea(RegisterDynamicsClasses);
     AddClassRegistrationArea(RegisterAudioClasses);
     AddClassRegistrationArea(RegisterParticlesClasses);
+    AddClassRegistrationArea(RegisterRibbonRendererClasses);
     RegisterAllClasses();
     Object::InitializeAllClasses();
     GetMessageHandler().InitializeMessageIdentifiers();
