@@ -20,6 +20,12 @@ LinkedList<PendingRendererUpdate>& PendingRendererUpdates()
     return list;
 }
 
+LinkedList<PendingRendererUpdate>& NextFlushRendererUpdates()
+{
+    static LinkedList<PendingRendererUpdate> list;
+    return list;
+}
+
 Tavro::Camera* ResolveCamera(InstanceID id)
 {
     if (id == 0)
@@ -50,6 +56,12 @@ void PendingRendererUpdate::SetPendingUpdate()
         PendingRendererUpdates().push_front(m_PendingNode);
 }
 
+void PendingRendererUpdate::SetPendingUpdateNextFlush()
+{
+    if (!m_PendingNode.IsInList())
+        NextFlushRendererUpdates().push_front(m_PendingNode);
+}
+
 void FlushPendingRendererUpdates()
 {
     // Particle jobs join this once particle systems exist.
@@ -60,6 +72,7 @@ void FlushPendingRendererUpdates()
         renderer.m_PendingNode.RemoveFromList();
         renderer.UpdatePendingRenderer();
     }
+    list.append(NextFlushRendererUpdates());
 }
 
 RenderManager& GetRenderManager()

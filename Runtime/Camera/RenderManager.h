@@ -112,6 +112,9 @@ public:
     // Links at the front: the latest queued is updated first. Linking a
     // queued one again does nothing.
     void SetPendingUpdate();
+    // Links for the flush after the one running now (a renderer that
+    // updates every frame queues itself again from its own update).
+    void SetPendingUpdateNextFlush();
     void ClearPendingUpdate() { m_PendingNode.RemoveFromList(); }
     bool IsPendingUpdate() const { return m_PendingNode.IsInList(); }
 

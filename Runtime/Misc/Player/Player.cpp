@@ -36,6 +36,7 @@
 #include "Runtime/Filters/Mesh/MeshClassRegistration.h"
 #include "Runtime/Filters/Deformation/DeformationClassRegistration.h"
 #include "Runtime/Filters/Misc/FontClassRegistration.h"
+#include "Runtime/Filters/Misc/RibbonRendererClassRegistration.h"
 #include "Runtime/Filters/Misc/TextMesh/TextMesh.h"
 #include "Runtime/Camera/RenderLayers/GUILayer.h"
 #include "Runtime/Filters/Misc/SystemFontRegistry.h"
@@ -220,6 +221,7 @@ bool InitializeEngine()
     AddClassRegistrationArea(RegisterDynamicsClasses);
     AddClassRegistrationArea(RegisterAudioClasses);
     AddClassRegistrationArea(RegisterParticlesClasses);
+    AddClassRegistrationArea(RegisterRibbonRendererClasses);
     RegisterAllClasses();
     Object::InitializeAllClasses();
     GetMessageHandler().InitializeMessageIdentifiers();

@@ -1,0 +1,4 @@
+#pragma once
+
+// The ribbon renderers: lines and trails.
+void RegisterRibbonRendererClasses();
