@@ -15,6 +15,7 @@
 #include "Runtime/Animation/AnimationClassRegistration.h"
 #include "Runtime/Audio/AudioClassRegistration.h"
 #include "Runtime/Filters/Particles/ParticlesClassRegistration.h"
+#include "Runtime/Graphics/ParticleSystem/ParticleSystemClassRegistration.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/BaseClasses/Cursor.h"
 #include "Runtime/Dynamics/DynamicsClassRegistration.h"
@@ -222,6 +223,7 @@ bool InitializeEngine()
     AddClassRegistrationArea(RegisterAudioClasses);
     AddClassRegistrationArea(RegisterParticlesClasses);
     AddClassRegistrationArea(RegisterRibbonRendererClasses);
+    AddClassRegistrationArea(RegisterParticleSystemClasses);
     RegisterAllClasses();
     Object::InitializeAllClasses();
     GetMessageHandler().InitializeMessageIdentifiers();

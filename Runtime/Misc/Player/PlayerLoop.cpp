@@ -2,6 +2,7 @@
 
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Filters/Particles/ParticleEmitter.h"
+#include "Runtime/Graphics/ParticleSystem/ParticleSystem.h"
 
 #include <chrono>
 #include <cmath>
@@ -239,6 +240,8 @@ bool PlayerLoop(bool hostRenders, bool performRendering, PlayerFrameCallback* fr
     UpdateAnimations();
     ProcessPendingAnimationReleases();
     ProcessPendingPropertyBlockReleases();
+    // Particle system jobs run from here to the renderer flush.
+    Tavro::ParticleSystem::BeginUpdateAll();
 
     {
         TimedInto timed(gFrameStats.behaviourUpdate);
@@ -250,6 +253,7 @@ bool PlayerLoop(bool hostRenders, bool performRendering, PlayerFrameCallback* fr
     if (AudioManager* audio = GetAudioManagerPtr())
         audio->Update();
     Tavro::ParticleEmitter::UpdateAllParticleEmitters();
+    Tavro::ParticleSystem::EndUpdateAll();
 
     if (performRendering && IsGfxDevice() && GetGfxDevice().IsDeviceUsable())
     {

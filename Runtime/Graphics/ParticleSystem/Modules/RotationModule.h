@@ -1,0 +1,29 @@
+#pragma once
+
+// Sets the angular velocity from a curve over the particle's age.
+
+#include "Runtime/Graphics/ParticleSystem/Modules/ParticleSystemModule.h"
+#include "Runtime/Graphics/ParticleSystem/ParticleSystemCurves.h"
+#include "Runtime/Graphics/ParticleSystem/ParticleSystemGradients.h"
+#include "Runtime/Math/Vector2.h"
+
+class RotationModule : public ParticleSystemModule
+{
+public:
+    RotationModule() : ParticleSystemModule(false) {}
+
+    MinMaxCurve curve;
+
+    static const char* GetTypeString() { return "RotationModule"; }
+    static bool MightContainPPtr() { return false; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        TransferEnabled(transfer);
+        transfer.Transfer(curve, "curve");
+    }
+    void CheckConsistency()
+    {
+
+    }
+};

@@ -1,0 +1,49 @@
+#pragma once
+
+// Steps the particles' texture through the tiles of a sheet.
+
+#include "Runtime/Graphics/ParticleSystem/Modules/ParticleSystemModule.h"
+#include "Runtime/Graphics/ParticleSystem/ParticleSystemCurves.h"
+#include "Runtime/Graphics/ParticleSystem/ParticleSystemGradients.h"
+#include "Runtime/Math/Vector2.h"
+
+class UVModule : public ParticleSystemModule
+{
+public:
+    UVModule() : ParticleSystemModule(false), tilesX(1), tilesY(1), animationType(0), rowIndex(0), cycles(1.0f), randomRow(true) {}
+
+    MinMaxCurve frameOverTime;
+    SInt32 tilesX;
+    SInt32 tilesY;
+    SInt32 animationType;
+    SInt32 rowIndex;
+    float cycles;
+    bool randomRow;
+
+    static const char* GetTypeString() { return "UVModule"; }
+    static bool MightContainPPtr() { return false; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        TransferEnabled(transfer);
+        transfer.Transfer(frameOverTime, "frameOverTime");
+        transfer.Transfer(tilesX, "tilesX");
+        transfer.Transfer(tilesY, "tilesY");
+        transfer.Transfer(animationType, "animationType");
+        transfer.Transfer(rowIndex, "rowIndex");
+        transfer.Transfer(cycles, "cycles");
+        transfer.Transfer(randomRow, "randomRow");
+        transfer.Align();
+    }
+    void CheckConsistency()
+    {
+        animationType = std::min(std::max(animationType, 0), 1);
+        tilesX = std::max(tilesX, 1);
+        tilesY = std::max(tilesY, 1);
+        float whole = std::trunc(cycles);
+        cycles = whole > 1.0f ? whole : 1.0f;
+        rowIndex = std::min(std::max(rowIndex, 0), tilesY - 1);
+        frameOverTime.scalar = ClampFloat(frameOverTime.scalar, 0.0f, 1.0f);
+        frameOverTime.BuildCompactCurves();
+    }
+};
