@@ -3,7 +3,7 @@ using TavroEngine;
 
 /// A widget that draws one named sprite of an atlas as one quad; the base of
 /// the sliced, tiled and filled sprites.
-public class SpriteWidget : UIWidget
+public class SpriteWidget : UIWidget, ISpriteSource
 {
     public SpriteAtlas atlas;
     public string spriteName;

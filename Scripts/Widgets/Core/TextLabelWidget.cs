@@ -4,7 +4,7 @@ using TavroEngine;
 /// A widget showing text in a bitmap font: it prepares the shown text (line
 /// breaks, wrapping, masking), has the font print it aligned by the pivot and
 /// adds a drop shadow or an outline by copying the printed vertices.
-public class TextLabelWidget : UIWidget
+public class TextLabelWidget : UIWidget, ITextLabel
 {
     // Texts typed with an escaped line break ("\n" as two characters) show a
     // real one.
@@ -56,6 +56,12 @@ public class TextLabelWidget : UIWidget
             MarkLabelDirty(true);
             FlagChanged();
         }
+    }
+
+    /// The font's wrapping of a text; null when the label has no font.
+    public string BreakIntoLines(string text, float maxWidth, bool multiline, bool encoding)
+    {
+        return Font != null ? Font.BreakIntoLines(text, maxWidth, multiline, encoding) : null;
     }
 
     public string Text
