@@ -32,6 +32,19 @@ namespace GUITests
         }
     }
 
+    /// A built-in skin label wider than the group that holds it.
+    public class GroupedLabelDrawer : MonoBehaviour
+    {
+        public static readonly Rect Group = new Rect(8, 36, 30, 20);
+
+        void OnGUI()
+        {
+            GUI.BeginGroup(Group);
+            GUI.Label(new Rect(0, 0, 200, 20), "WWWWWWWWWW");
+            GUI.EndGroup();
+        }
+    }
+
     /// Styles drawn for real on the headless ES 2.0 device: the clip
     /// shaders, the built-in font and the GUI's pixel matrix read back as
     /// pixels.
@@ -131,6 +144,35 @@ namespace GUITests
             float centreX = (inkLeft + inkRight + 1) / 2.0f, centreY = (inkTop + inkBottom + 1) / 2.0f;
             Assert.IsTrue(System.Math.Abs(centreX - (left + right) / 2.0f) <= 2, "centred across: " + centreX);
             Assert.IsTrue(System.Math.Abs(centreY - (top + bottom) / 2.0f) <= 3, "centred down: " + centreY);
+        }
+
+        [Test]
+        public void ALabelIsClippedByItsGroupsRectangle()
+        {
+            var go = new GameObject("group");
+            m_Objects.Add(go);
+            go.AddComponent<GroupedLabelDrawer>();
+            RenderingHost.Clear(new Color(0, 0, 1, 1));
+            BehaviourHost.RepaintGUI();
+
+            Rect g = GroupedLabelDrawer.Group;
+            int left = (int)g.x, top = (int)g.y, right = (int)(g.x + g.width), bottom = (int)(g.y + g.height);
+            int inside = 0, inkRight = -1;
+            for (int y = 0; y < kSize; y++)
+                for (int x = 0; x < kSize; x++)
+                {
+                    int p = At(x, y);
+                    if (IsClear(p))
+                        continue;
+                    // The label's text in the skin's light colour, only inside the group.
+                    bool inGroup = x >= left && x < right && y >= top && y < bottom;
+                    if (!inGroup)
+                        Assert.Fail("pixel (" + x + ", " + y + ") outside the group is " + p.ToString("x8"));
+                    inside++;
+                    inkRight = System.Math.Max(inkRight, x);
+                }
+            Assert.IsTrue(inside > 40, "the label is drawn: " + inside);
+            Assert.IsTrue(inkRight >= right - 2, "the text runs to the group's edge: " + inkRight);
         }
 
         static bool IsGrey(int rgba, int low, int high)
