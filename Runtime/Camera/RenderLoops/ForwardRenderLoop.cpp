@@ -8,6 +8,7 @@
 #include "External/lumerka/Library/ShaderPass.h"
 #include "Runtime/Camera/Lighting/RenderSettings.h"
 #include "Runtime/Camera/RenderLoops/ReplacementRenderLoop.h"
+#include "Runtime/Camera/RenderLoops/VertexLitRenderLoop.h"
 #include "Runtime/GfxDevice/ChannelBinding.h"
 #include "Runtime/GfxDevice/DeviceCaps.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -140,19 +141,8 @@ bool ShouldUseForwardPass(int supportedOptions, int passOptions, int lightMode, 
             return false;
         }
     }
-    switch (lightMode)
-    {
-    case Lumerka::kLightModeAlways:
-        return true;
-    case Lumerka::kLightModeVertex:
-        return !hasLightmap;
-    case Lumerka::kLightModeVertexLM:
-        return hasLightmap && !useRgbmLightmaps;
-    case Lumerka::kLightModeVertexLMRGBM:
-        return hasLightmap && useRgbmLightmaps;
-    default:
-        return false;
-    }
+    // A shader without forward passes falls back to the vertex-lit ones.
+    return ShouldUseVertexLitPass(supportedOptions, passOptions, lightMode, hasLightmap, useRgbmLightmaps);
 }
 
 ForwardRenderLoop::ForwardRenderLoop()
