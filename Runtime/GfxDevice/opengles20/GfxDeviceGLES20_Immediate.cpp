@@ -126,8 +126,16 @@ void GfxDeviceGLES20::DrawImmediate()
     {
         if (3 + unit >= DeviceCaps.gles20.maxVertexAttribs)
             break;
+        // Generated coordinates (the GUI's clip texture, projectors) come
+        // from the positions or normals, mapped by the texture matrix that
+        // PrepareDraw loads, as the vertex buffers feed them.
+        const uint8_t* source = base + 28 + 12 * unit;
+        if (TexGenNeedsPosition(unit))
+            source = base;
+        else if (TexGenNeedsNormal(unit))
+            source = base + 12;
         gGL.EnableVertexAttribArray(GLuint(3 + unit));
-        gGL.VertexAttribPointer(GLuint(3 + unit), 3, GL_FLOAT, GL_FALSE, stride, base + 28 + 12 * unit);
+        gGL.VertexAttribPointer(GLuint(3 + unit), 3, GL_FLOAT, GL_FALSE, stride, source);
     }
     // Immediate vertices always carry their colour; a mesh drawn before
     // without colours must not turn them into the constant colour.
