@@ -2,6 +2,7 @@ using System;
 using System.Collections.Generic;
 using TavroEngine;
 using TavroTest;
+using RenderingApiTests;
 using Object = TavroEngine.Object;
 
 namespace GUITests
@@ -371,6 +372,64 @@ namespace GUITests
     [TestGroup("IMGUILayout")]
     public class UserAuthorizationDialogTests
     {
+        static Rect WindowRect(Object dialog)
+        {
+            return (Rect)typeof(UserAuthorizationDialog)
+                .GetField("windowRect", System.Reflection.BindingFlags.NonPublic | System.Reflection.BindingFlags.Instance)
+                .GetValue(dialog);
+        }
+
+        // The button row sits between flexible spaces, so its height on the
+        // screen follows the font: the click walks up the window at one
+        // column until a button answers.
+        static bool ClickColumn(AsyncOperation request, float x, Rect window)
+        {
+            for (float y = window.bottom - 2; y > window.y && !request.isDone; y -= 2)
+            {
+                BehaviourHost.QueueGUIEvent((int)EventType.MouseDown, x, y, 0, 0);
+                BehaviourHost.ProcessGUIEvents();
+                BehaviourHost.QueueGUIEvent((int)EventType.MouseUp, x, y, 0, 0);
+                BehaviourHost.ProcessGUIEvents();
+            }
+            return request.isDone;
+        }
+
+        [Test]
+        public void TheFirstButtonDeniesAndTheLastGrantsOnce()
+        {
+            int width = Screen.width, height = Screen.height;
+            // A kind of its own: the grant at the end stays for the process.
+            var kind = (UserAuthorization)64;
+            RenderingHost.SetWindowSize(480, 320);
+            try
+            {
+                // The column inside the first button (window padding 8,
+                // button margin 4) or the last, and the answer it gives.
+                var cases = new[] { new { fromLeft = true, granted = false }, new { fromLeft = false, granted = true } };
+                foreach (var c in cases)
+                {
+                    AsyncOperation request = Application.RequestUserAuthorization(kind);
+                    BehaviourHost.RepaintGUI();
+                    Object[] dialogs = Resources.FindObjectsOfTypeAll(typeof(UserAuthorizationDialog));
+                    Assert.AreEqual(1, dialogs.Length);
+                    Rect window = WindowRect(dialogs[0]);
+                    Assert.AreEqual(new Rect(48, 83, 385, 155), window, "centred on 480 x 320");
+                    float x = c.fromLeft ? window.x + 8 + 4 + 3 : window.right - 8 - 4 - 3;
+                    Assert.IsTrue(ClickColumn(request, x, window), "a button answered the request");
+                    Assert.AreEqual(c.granted, Application.HasUserAuthorization(kind));
+                    BehaviourHost.RepaintGUI();
+                    Assert.AreEqual(0, Resources.FindObjectsOfTypeAll(typeof(UserAuthorizationDialog)).Length);
+                }
+            }
+            finally
+            {
+                if (Application.userAuthorizationRequestMode != 0)
+                    Application.ReplyToUserAuthorizationRequest(false);
+                BehaviourHost.RepaintGUI();
+                RenderingHost.SetWindowSize(width, height);
+            }
+        }
+
         [Test]
         public void APendingRequestGivesTheDialogAloneTheEvents()
         {
