@@ -30,6 +30,8 @@ void RegisterAudioBindings();
 void RegisterAudioEffectsBindings();
 void RegisterMeshBindings();
 void RegisterCameraBindings();
+void RegisterLODBindings();
+void RegisterGradientBindings();
 
 // Frees the GUI event records of collected managed events (queued by their
 // finalizers); the player loop runs it once per frame outside the GUI passes.

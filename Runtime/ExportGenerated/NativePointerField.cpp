@@ -4,22 +4,22 @@
 
 namespace
 {
-ScriptingFieldPtr PointerField(ScriptingObjectPtr self)
+ScriptingFieldPtr PointerField(ScriptingObjectPtr self, const char* name)
 {
     if (self == nullptr)
         return nullptr;
     for (ScriptingClassPtr klass = GetClassOfObject(self); klass != nullptr; klass = GetParentClass(klass))
     {
-        if (ScriptingFieldPtr field = GetScriptingField(klass, "m_Ptr"))
+        if (ScriptingFieldPtr field = GetScriptingField(klass, name))
             return field;
     }
     return nullptr;
 }
 } // namespace
 
-void* GetNativePointerField(ScriptingObjectPtr self)
+void* GetNativePointerField(ScriptingObjectPtr self, const char* name)
 {
-    ScriptingFieldPtr field = PointerField(self);
+    ScriptingFieldPtr field = PointerField(self, name);
     if (field == nullptr)
         return nullptr;
     void* pointer = nullptr;
@@ -27,9 +27,9 @@ void* GetNativePointerField(ScriptingObjectPtr self)
     return pointer;
 }
 
-bool SetNativePointerField(ScriptingObjectPtr self, void* pointer)
+bool SetNativePointerField(ScriptingObjectPtr self, void* pointer, const char* name)
 {
-    ScriptingFieldPtr field = PointerField(self);
+    ScriptingFieldPtr field = PointerField(self, name);
     if (field == nullptr)
         return false;
     SetScriptingFieldValue(self, field, &pointer);

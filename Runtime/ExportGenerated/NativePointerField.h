@@ -8,6 +8,6 @@
 #include "Runtime/Scripting/ScriptingTypes.h"
 
 // Null for a null object or a class without the field.
-void* GetNativePointerField(ScriptingObjectPtr self);
+void* GetNativePointerField(ScriptingObjectPtr self, const char* name = "m_Ptr");
 // False for a null object or a class without the field.
-bool SetNativePointerField(ScriptingObjectPtr self, void* pointer);
+bool SetNativePointerField(ScriptingObjectPtr self, void* pointer, const char* name = "m_Ptr");

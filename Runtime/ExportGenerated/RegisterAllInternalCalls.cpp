@@ -34,4 +34,6 @@ void RegisterAllInternalCalls()
     RegisterMeshBindings();
     RegisterCameraBindings();
     RegisterAudioEffectsBindings();
+    RegisterLODBindings();
+    RegisterGradientBindings();
 }
