@@ -7,6 +7,7 @@
 
 #include "Runtime/Animation/AnimationCurve.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
+#include "Runtime/Geometry/Gradient.h"
 #include "Runtime/IMGUI/GUIStyle.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoIncludes.h"
@@ -45,6 +46,7 @@ enum FieldKind
     kLayerMask,
     kReference,
     kAnimationCurve,
+    kGradient,
     kRectOffset,
     kGUIStyle,
     kScriptClass, // a nested serializable class, or the elements of an array of one
@@ -215,6 +217,14 @@ void DescribeValue(TypeTreeTransfer& transfer, FieldKind kind, const char* name,
         AnimationCurve value;
         transfer.BeginField(name, "AnimationCurve", nullptr, metaFlags);
         value.TransferTypeTreeKeys(transfer);
+        transfer.EndField();
+        break;
+    }
+    case kGradient:
+    {
+        Gradient value;
+        transfer.BeginField(name, Gradient::GetTypeString(), nullptr, metaFlags);
+        value.Transfer(transfer);
         transfer.EndField();
         break;
     }
@@ -540,6 +550,11 @@ bool FieldWalker<Visitor>::Field(const ScriptTransferContext& context, MonoClass
             NativeValue(kAnimationCurve, klass, instance, field, name);
             break;
         }
+        if (klass == c.gradient && c.gradient != nullptr)
+        {
+            NativeValue(kGradient, klass, instance, field, name);
+            break;
+        }
         if (klass == c.rectOffset && c.rectOffset != nullptr)
         {
             NativeValue(kRectOffset, klass, instance, field, name);
@@ -673,6 +688,14 @@ void FieldWalker<Visitor>::NativeValue(FieldKind kind, MonoClass* klass, MonoObj
         {
             AnimationCurve spare;
             AnimationCurve* value = GetScriptAnimationCurve(object);
+            if constexpr (!kRemap)
+                (value != nullptr ? value : &spare)->Transfer(m_Transfer);
+            (void)value, (void)spare;
+        }
+        else if (kind == kGradient)
+        {
+            Gradient spare;
+            Gradient* value = GetScriptGradient(object);
             if constexpr (!kRemap)
                 (value != nullptr ? value : &spare)->Transfer(m_Transfer);
             (void)value, (void)spare;
@@ -1244,6 +1267,11 @@ void CallGUIStyleApply(const ScriptTransferContext& context)
 AnimationCurve* GetScriptAnimationCurve(ScriptingObjectPtr object)
 {
     return static_cast<AnimationCurve*>(GetNativeValuePointer(object, Common().animationCurve));
+}
+
+Gradient* GetScriptGradient(ScriptingObjectPtr object)
+{
+    return static_cast<Gradient*>(GetNativeValuePointer(object, Common().gradient));
 }
 
 RectOffset* GetScriptRectOffset(ScriptingObjectPtr object)

@@ -64,13 +64,15 @@ char* FormatPPtrTypeName(char* buffer, size_t bufferSize, ScriptingClassPtr klas
 // Calls "Apply" on the context's instance when its class is GUIStyle.
 void CallGUIStyleApply(const ScriptTransferContext& context);
 
-// The native value owned by a managed AnimationCurve, RectOffset or GUIStyle
+// The native value owned by a managed AnimationCurve, Gradient, RectOffset or GUIStyle
 // (their first instance field); null for null or for an object of another
 // class.
 template<class T>
 class AnimationCurveTpl;
 struct RectOffset;
 class GUIStyle;
+class Gradient;
 AnimationCurveTpl<float>* GetScriptAnimationCurve(ScriptingObjectPtr object);
+Gradient* GetScriptGradient(ScriptingObjectPtr object);
 RectOffset* GetScriptRectOffset(ScriptingObjectPtr object);
 GUIStyle* GetScriptGUIStyle(ScriptingObjectPtr object);

@@ -7,6 +7,7 @@
 
 #include "Runtime/Animation/AnimationCurve.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Geometry/Gradient.h"
 #include "Runtime/IMGUI/GUIStyle.h"
 #include "Runtime/Mono/MonoUtility.h"
 #include "Runtime/Mono/Tests/ScriptingTestRuntime.h"
@@ -469,6 +470,46 @@ TEST_F(ScriptFieldTest, CurvesAreStoredAsTheirNativeCurve)
     EXPECT_EQ("int", Child(tree, "curve.m_PostInfinity").m_Type);
     EXPECT_EQ(1, Child(tree, "curve.m_PostInfinity").m_MetaFlag & 1);
     EXPECT_EQ("int", Child(tree, "after").m_Type);
+}
+
+TEST_F(ScriptFieldTest, GradientsAreStoredAsTheirNativeGradient)
+{
+    MonoObject* graded = New("Graded");
+    RecordingFunctor functor(1000);
+    Remap(graded, functor, true);
+    EXPECT_TRUE(functor.seen.empty());
+    Gradient* gradient = GetScriptGradient(Get<MonoObject*>(graded, "gradient"));
+    ASSERT_NE(nullptr, gradient) << "a null gradient field is filled";
+    EXPECT_EQ(nullptr, GetScriptGradient(New("Graded"))) << "not a gradient object";
+
+    const GradientColorKey colors[3] = {{ColorRGBAf(1, 0, 0, 1), 0.0f}, {ColorRGBAf(0, 1, 0, 1), 0.5f},
+                                        {ColorRGBAf(0, 0, 1, 1), 1.0f}};
+    const GradientAlphaKey alphas[2] = {{1.0f, 0.0f}, {0.0f, 1.0f}};
+    gradient->SetKeys(colors, 3, alphas, 2);
+    std::vector<UInt8> written = Write(graded);
+    // Eight packed keys, eight colour and eight alpha times, the two counts
+    // and the alignment, then the next field.
+    ASSERT_EQ(size_t(68 + 4), written.size());
+    EXPECT_EQ((std::vector<UInt8>{255, 0, 0, 255, 0, 255, 0, 0, 0, 0, 255}),
+              std::vector<UInt8>(written.begin(), written.begin() + 11));
+    EXPECT_EQ(3, written[64]);
+    EXPECT_EQ(2, written[65]);
+    EXPECT_EQ(6, written[68]);
+
+    MonoObject* copy = New("Graded");
+    ASSERT_EQ(long(written.size()), Read(copy, written));
+    Gradient* read = GetScriptGradient(Get<MonoObject*>(copy, "gradient"));
+    ASSERT_NE(nullptr, read);
+    EXPECT_EQ(3, read->m_NumColorKeys);
+    EXPECT_EQ(32768, read->m_ColorTimes[1]);
+    EXPECT_EQ(6, Get<int>(copy, "after"));
+
+    TypeTree tree = Describe(Class("Graded"));
+    const TypeTree& node = Child(tree, "gradient");
+    EXPECT_EQ("GradientNEW", node.m_Type);
+    EXPECT_EQ(kScriptFieldMetaFlags, node.m_MetaFlag & kScriptFieldMetaFlags);
+    EXPECT_EQ("ColorRGBA", Child(tree, "gradient.key0").m_Type);
+    EXPECT_EQ("UInt8", Child(tree, "gradient.m_NumAlphaKeys").m_Type);
 }
 
 TEST_F(ScriptFieldTest, ReferencesPassThroughTheRemapperAndUnknownOnesReadAsNull)

@@ -188,6 +188,7 @@ namespace LODGradientApiTests
                 new { t = -1f, c = 255, a = 255 },
                 new { t = 1f, c = 0, a = 51 },
                 new { t = 2f, c = 0, a = 51 },
+                new { t = float.NaN, c = 255, a = 255 },
             };
             foreach (var c in cases)
                 AreBytes(c.c, c.c, c.c, c.a, gradient.Evaluate(c.t), "at " + c.t);

@@ -157,6 +157,12 @@ namespace FieldFixture
         public int after = 5;
     }
 
+    public class Graded
+    {
+        public Gradient gradient;
+        public int after = 6;
+    }
+
     public class References
     {
         public TavroEngine.Object target;
