@@ -131,17 +131,40 @@ public:
         ScriptingObjectPtr instance = behaviour.GetInstance();
         if (instance == nullptr)
             return false;
-        // Fields of the script class itself; a field inside a struct field
-        // would need the struct's own layout and is not bound.
-        MonoClassField* field = ::FindField(mono_object_get_class(instance), attribute.c_str());
-        if (field == nullptr || (mono_field_get_flags(field) & MONO_FIELD_ATTR_STATIC) != 0)
-            return false;
-        const int type = mono_type_get_type(mono_field_get_type(field));
-        if (type != MONO_TYPE_R4 && type != MONO_TYPE_BOOLEAN)
-            return false;
-        offset = int(mono_field_get_offset(field));
-        isBool = type == MONO_TYPE_BOOLEAN;
-        return true;
+        // A dotted path walks struct fields, which lie inside the instance
+        // ("offset.x" of a Vector2 field); a class-typed field holds another
+        // object and ends the walk unbound.
+        MonoClass* klass = mono_object_get_class(instance);
+        size_t total = 0;
+        size_t start = 0;
+        for (bool inStruct = false;; inStruct = true)
+        {
+            const size_t dot = attribute.find('.', start);
+            const std::string name = attribute.substr(start, dot == std::string::npos ? std::string::npos : dot - start);
+            MonoClassField* field = ::FindField(klass, name.c_str());
+            if (field == nullptr || (mono_field_get_flags(field) & MONO_FIELD_ATTR_STATIC) != 0)
+                return false;
+            // Offsets of a struct's fields count the object header of a
+            // boxed struct, which the inline value has not.
+            const size_t at = size_t(mono_field_get_offset(field));
+            total += inStruct ? at - sizeof(MonoObject) : at;
+            MonoType* type = mono_field_get_type(field);
+            const int code = mono_type_get_type(type);
+            if (dot == std::string::npos)
+            {
+                if (code != MONO_TYPE_R4 && code != MONO_TYPE_BOOLEAN)
+                    return false;
+                offset = int(total);
+                isBool = code == MONO_TYPE_BOOLEAN;
+                return true;
+            }
+            if (code != MONO_TYPE_VALUETYPE)
+                return false;
+            klass = mono_class_from_mono_type(type);
+            if (klass == nullptr || mono_class_is_enum(klass))
+                return false;
+            start = dot + 1;
+        }
     }
     void WriteField(Tavro::Component& script, int offset, bool isBool, float value) override
     {

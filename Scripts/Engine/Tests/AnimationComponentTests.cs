@@ -8,11 +8,27 @@ using Object = TavroEngine.Object;
 namespace TavroEngineTests
 {
     /// Event functions of the clip tests; every call is noted.
+    public struct Tilt
+    {
+        public int before;
+        public float angle;
+        public bool on;
+    }
+
+    [Serializable]
+    public class Holder
+    {
+        public float inside;
+    }
+
     public class EventListener : MonoBehaviour
     {
         public static List<string> calls = new List<string>();
         public static Action<EventListener, AnimationEvent> onEvent;
         public float animatedField;
+        public Vector2 offset;
+        public Tilt tilt;
+        public Holder holder = new Holder();
 
         void Step(AnimationEvent e)
         {
@@ -308,6 +324,30 @@ namespace TavroEngineTests
             animation["field"].time = 0.5f;
             animation.Sample();
             Near(5f, listener.animatedField, 1e-4f);
+            Object.DestroyImmediate(go);
+        }
+
+        [Test]
+        public void ClipsAnimateFieldsInsideStructFieldsButNotInsideOtherObjects()
+        {
+            GameObject go;
+            Animation animation = Animated("nested", out go);
+            EventListener listener = go.AddComponent<EventListener>();
+            listener.tilt.before = 77;
+            var clip = new AnimationClip();
+            foreach (string path in new[] { "offset.y", "tilt.angle", "tilt.on", "holder.inside", "tilt.missing",
+                                            "tilt.before" })
+                clip.SetCurve("", typeof(EventListener), path, AnimationCurve.Linear(0, 0, 1, 10));
+            animation.AddClip(clip, "nested");
+            animation.Play("nested");
+            animation["nested"].time = 0.5f;
+            animation.Sample();
+            Near(5f, listener.offset.y, 1e-4f, "a Vector2's component");
+            Near(0f, listener.offset.x, 0f, "its neighbour untouched");
+            Near(5f, listener.tilt.angle, 1e-4f, "a float in a struct of the script's own");
+            Assert.IsTrue(listener.tilt.on, "a bool in it");
+            Assert.AreEqual(77, listener.tilt.before, "an int is not animated and not overwritten");
+            Near(0f, listener.holder.inside, 0f, "a class field's object is another object");
             Object.DestroyImmediate(go);
         }
 
