@@ -27,23 +27,6 @@ int CurveWrapToWrapMode(int curveWrap)
 
 namespace
 {
-template<class T>
-T EvaluateCache(const CurveCache<T>& cache, float time)
-{
-    float x = time - cache.time;
-    T result;
-    float* out = CurveValue<T>::Components(result);
-    for (int i = 0; i < CurveValue<T>::kCount; i++)
-    {
-        float a = CurveValue<T>::Components(cache.coeff[0])[i];
-        float b = CurveValue<T>::Components(cache.coeff[1])[i];
-        float c = CurveValue<T>::Components(cache.coeff[2])[i];
-        float d = CurveValue<T>::Components(cache.coeff[3])[i];
-        out[i] = ((a * x + b) * x + c) * x + d;
-    }
-    return result;
-}
-
 bool InCache(float time, float from, float to)
 {
     return from <= time && time < to;
@@ -232,10 +215,8 @@ void AnimationCurveTpl<T>::SetClampCache(CurveCache<T>& cache, int index, float 
 }
 
 template<class T>
-T AnimationCurveTpl<T>::SampleClamped(float time)
+T AnimationCurveTpl<T>::SampleClampedMiss(float time)
 {
-    if (InCache(time, m_ClampCache.time, m_ClampCache.timeEnd))
-        return EvaluateCache(m_ClampCache, time);
     // Clips may hold a curve without keys; it answers as Evaluate does.
     if (m_Curve.empty())
         return T();
@@ -250,7 +231,7 @@ T AnimationCurveTpl<T>::SampleClamped(float time)
         FindSegment(m_ClampCache.index, time, left, right);
         BuildSegmentCache(m_ClampCache, left, right, 0.0f);
     }
-    return EvaluateCache(m_ClampCache, time);
+    return m_ClampCache.Evaluate(time);
 }
 
 template<class T>
@@ -306,7 +287,7 @@ template<class T>
 float AnimationCurveTpl<T>::Evaluate(float time)
 {
     if (InCache(time, m_Cache.time, m_Cache.timeEnd))
-        return EvaluateCache(m_Cache, time);
+        return m_Cache.Evaluate(time);
     size_t n = m_Curve.size();
     if (n == 0)
         return 0.0f;
@@ -321,7 +302,7 @@ float AnimationCurveTpl<T>::Evaluate(float time)
         if (m_PostInfinity == kCurveWrapClamp)
         {
             SetClampCache(m_Cache, (int)n - 1, last, CurveInfinity());
-            return EvaluateCache(m_Cache, time);
+            return m_Cache.Evaluate(time);
         }
         mode = m_PostInfinity;
     }
@@ -331,7 +312,7 @@ float AnimationCurveTpl<T>::Evaluate(float time)
         if (m_PreInfinity == kCurveWrapClamp)
         {
             SetClampCache(m_Cache, 0, time - 1000.0f, first);
-            return EvaluateCache(m_Cache, time);
+            return m_Cache.Evaluate(time);
         }
         mode = m_PreInfinity;
     }
@@ -340,7 +321,7 @@ float AnimationCurveTpl<T>::Evaluate(float time)
         int left, right;
         FindSegment(m_Cache.index, time, left, right);
         BuildSegmentCache(m_Cache, left, right, 0.0f);
-        return EvaluateCache(m_Cache, time);
+        return m_Cache.Evaluate(time);
     }
 
     if (mode != kCurveWrapRepeat)
@@ -352,7 +333,7 @@ float AnimationCurveTpl<T>::Evaluate(float time)
     int left, right;
     FindSegment(m_Cache.index, wrapped, left, right);
     BuildSegmentCache(m_Cache, left, right, time - wrapped);
-    return EvaluateCache(m_Cache, time);
+    return m_Cache.Evaluate(time);
 }
 
 template<class T>
@@ -432,7 +413,7 @@ void AnimationCurveTpl<T>::TransferTypeTreeKeys(TypeTreeTransfer& transfer)
     template void AnimationCurveTpl<T>::SetPostInfinity(int);                                         \
     template void AnimationCurveTpl<T>::FindSegment(int, float, int&, int&) const;                    \
     template void AnimationCurveTpl<T>::BuildSegmentCache(CurveCache<T>&, int, int, float) const;     \
-    template T AnimationCurveTpl<T>::SampleClamped(float);                                            \
+    template T AnimationCurveTpl<T>::SampleClampedMiss(float);                                        \
     template void AnimationCurveTpl<T>::TransferWrite(BinaryTransferWriter&);                         \
     template void AnimationCurveTpl<T>::TransferRead(BinaryTransferReader&);                          \
     template void AnimationCurveTpl<T>::TransferTypeTreeKeys(TypeTreeTransfer&);

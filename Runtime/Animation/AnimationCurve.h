@@ -81,6 +81,13 @@ struct CurveCache
     T coeff[4];
 
     CurveCache();
+
+    // The cubic at t, component by component.
+    T Evaluate(float t) const
+    {
+        const float x = t - time;
+        return ((coeff[0] * x + coeff[1]) * x + coeff[2]) * x + coeff[3];
+    }
 };
 
 template<class T>
@@ -93,8 +100,15 @@ public:
     AnimationCurveTpl();
     explicit AnimationCurveTpl(MemLabelId keyLabel);
 
-    // Evaluation.
-    T SampleClamped(float time);
+    // Evaluation. A clip player samples each curve every frame, mostly in
+    // the segment of the frame before: that hit costs no call.
+    T SampleClamped(float time)
+    {
+        if (m_ClampCache.time <= time && time < m_ClampCache.timeEnd)
+            return m_ClampCache.Evaluate(time);
+        return SampleClampedMiss(time);
+    }
+    T SampleClampedMiss(float time);
     void InvalidateCache();
     // (+infinity, -infinity) without keys.
     void GetTimeRange(float& first, float& last) const;

@@ -291,7 +291,7 @@ Quaternionf NormalizedOrIdentity(const Quaternionf& q)
     float length = Magnitude(q);
     if (!(length >= 0.00001f))
         return Quaternionf(0, 0, 0, 1);
-    return q / length;
+    return q * (1.0f / length);
 }
 
 BlendValue ZeroValue()
