@@ -32,7 +32,7 @@ namespace TavroGameTests
             WebServiceHost.RecordOpenedURLs();
             GameConfigTable.PaymentPageAddress = PageAddress;
             GameConfigTable.PurchaseReportAddress = Services.Address(WebServices.ReportPath);
-            GameConfigTable.Config.configValue1 = Slot;
+            GameConfigTable.Config.profileKey = Slot;
             savedTimeout = MessageLogic.ReportTimeoutSeconds;
         }
 
