@@ -21,6 +21,9 @@ public sealed class ConfigRecord
     public int serverLimit = 30;
     /// The login kind of a saved or quick sign-in without one.
     public int defaultLoginKind;
+    /// The password of the lobby's quick guest sign-in; it leaves the client
+    /// only as the hub's digest and is never logged.
+    public string guestPassword = "tavro-guest";
 }
 
 public static class GameConfigTable
