@@ -40,6 +40,10 @@
 #include "Runtime/Misc/Transform.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Misc/BuiltinResources.h"
+#include "Runtime/Misc/ResourceManager.h"
+#include "Runtime/Scripting/TextAsset.h"
+#include <fstream>
+#include <sstream>
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Serialize/BinaryTransferReader.h"
@@ -238,6 +242,8 @@ public:
                 for (Shader* shader : builtinShaders)
                     static_cast<ScriptMapper*>(manager)->AddShader(shader, shader->GetShaderName());
             }
+            if (className == "ResourceManager")
+                m_Resources = static_cast<ResourceManager*>(manager);
             if (classID == kBuildSettingsClassID)
             {
                 buildLevelCount = static_cast<BuildSettings*>(manager)->levels.size();
@@ -279,6 +285,10 @@ public:
             if (!error.empty())
                 return error;
         }
+
+        error = BuildResources(sources["resources"]);
+        if (!error.empty())
+            return error;
 
         error = BuildLevel(firstLevel, kMainData, kFirstLevelLocalID);
         if (!error.empty())
@@ -356,6 +366,43 @@ public:
         if (!IsFreeAssetID(id) || !Persist(script, kSharedAssets, id))
             return asset["id"].Refuse("is not a free shared asset id");
         m_Scripts[id] = script->GetInstanceID();
+        return "";
+    }
+
+    // Text assets that scripts load by path: {"id", "path", "source"}, the
+    // source a file beside the sources, stored as it is. They are listed by
+    // the resource manager, which the managers must name.
+    std::string BuildResources(const SourceValue& resources)
+    {
+        std::string error;
+        if (!resources.CheckList(error))
+            return error;
+        if (resources.Size() > 0 && m_Resources == nullptr)
+            return resources.Refuse("needs a \"ResourceManager\" among the managers");
+        for (size_t i = 0; i < resources.Size(); i++)
+        {
+            SourceValue entry = resources[i];
+            std::string path, source;
+            SInt32 id = 0;
+            if (!entry.CheckObject(error) || !entry["path"].Get(path, error) || !entry["source"].Get(source, error) ||
+                !entry["id"].GetInteger(id, error, 1))
+                return error;
+            if (entry["id"].IsMissing() || path.empty() || source.empty())
+                return entry.Refuse("needs an \"id\", a \"path\" and a \"source\"");
+            std::ifstream in(gSourcesFolder + "/" + source, std::ios::binary);
+            if (!in)
+                return entry["source"].Refuse("cannot be read");
+            std::ostringstream text;
+            text << in.rdbuf();
+            TextAsset* asset = Object::Produce<TextAsset>();
+            asset->SetName(LastPathComponent(path).c_str());
+            asset->SetPathName(source);
+            asset->SetScript(text.str());
+            if (!IsFreeAssetID(id) || !Persist(asset, kSharedAssets, id))
+                return entry["id"].Refuse("is not a free shared asset id");
+            m_TextAssets[id] = asset->GetInstanceID();
+            m_Resources->AddResource(path, asset);
+        }
         return "";
     }
 
@@ -448,7 +495,7 @@ public:
     bool IsFreeAssetID(SInt32 id) const
     {
         return m_Scripts.count(id) == 0 && m_Textures.count(id) == 0 && m_Meshes.count(id) == 0 &&
-               m_AudioClips.count(id) == 0 && m_WidgetAssets.count(id) == 0;
+               m_AudioClips.count(id) == 0 && m_WidgetAssets.count(id) == 0 && m_TextAssets.count(id) == 0;
     }
 
     // The game's own shaders, and the widget toolkit's atlases and fonts
@@ -907,6 +954,9 @@ private:
     std::map<int, InstanceID> m_WidgetAssets;
     // Every shader materials may name: the built-in ones, then the game's.
     std::vector<Shader*> m_Shaders;
+    // Text assets by shared asset id, and the manager that lists them by path.
+    std::map<int, InstanceID> m_TextAssets;
+    ResourceManager* m_Resources = nullptr;
     // Script field data by file and local ID, appended once the files are written.
     std::map<std::string, std::map<SInt32, std::vector<UInt8>>> m_ScriptFields;
 };
