@@ -106,13 +106,16 @@ public static class TextTable
         return (string)numberedFields[n].GetValue(texts) ?? "";
     }
 
+    // One generator seeded from the clock once: a new one per pick, seeded
+    // from the same clock tick, gave the same tip to every pick of a frame.
+    static readonly System.Random tipRandom = new System.Random(Environment.TickCount);
+
     /// A random tip of TextList4; never its last item. An empty list gives "".
     public static string PickRandomText()
     {
         string[] list = TextList4;
         if (list == null || list.Length == 0) return "";
-        System.Random random = new System.Random(Environment.TickCount);
-        return list[random.Next(0, list.Length - 1)];
+        return list[tipRandom.Next(0, list.Length - 1)];
     }
 
     /// The entry at index, "" for an index the list does not have.
