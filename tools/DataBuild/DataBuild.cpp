@@ -238,6 +238,7 @@ public:
             }
             if (classID == kScriptMapperClassID)
             {
+                m_ScriptMapper = static_cast<ScriptMapper*>(manager);
                 m_Shaders = builtinShaders;
                 for (Shader* shader : builtinShaders)
                     static_cast<ScriptMapper*>(manager)->AddShader(shader, shader->GetShaderName());
@@ -517,8 +518,11 @@ public:
                 return asset["id"].Refuse("is not a free shared asset id");
             m_WidgetAssets[id] = shader->GetInstanceID();
             m_Shaders.push_back(shader);
-            // Not in the name registry yet: the player reads the registry
-            // before its device is up and would build these too early.
+            // In the name registry, so that panels find their clipping
+            // variants by name; the player builds the registry's shaders
+            // once its device is up, from this file of their own.
+            if (m_ScriptMapper != nullptr)
+                m_ScriptMapper->AddShader(shader, shader->GetShaderName());
             return "";
         }
         if (!m_LiveScripts)
@@ -570,6 +574,10 @@ public:
             for (size_t axis = 0; axis < positionSource.Size(); axis++)
                 if (!positionSource[axis].Get(position[axis], error))
                     return error;
+            // Widgets take their size from their transform's scale.
+            Vector3f scale(1, 1, 1);
+            if (!GetVector(description["scale"], scale, error))
+                return error;
 
             Tavro::GameObject* go = Object::Produce<Tavro::GameObject>();
             go->Reset();
@@ -584,6 +592,7 @@ public:
             transform->Reset();
             go->AddComponentInternal(transform);
             transform->SetLocalPosition(Vector3f(position[0], position[1], position[2]));
+            transform->SetLocalScale(scale);
             if (!description["parent"].IsMissing())
             {
                 auto father = m_Transforms.find(parent);
@@ -817,6 +826,17 @@ public:
                 }
             camera->SetBackgroundColor(ColorRGBAf(rgba[0], rgba[1], rgba[2], rgba[3]));
         }
+        // An interface camera: {"orthographic": true, "orthographicSize": half height}.
+        bool orthographic = false;
+        float orthographicSize = camera->GetOrthographicSize();
+        if (!component["orthographic"].Get(orthographic, error) ||
+            !component["orthographicSize"].Get(orthographicSize, error))
+        {
+            Object::DestroyAndFree(camera);
+            return error;
+        }
+        camera->SetOrthographic(orthographic);
+        camera->SetOrthographicSize(orthographicSize);
         camera->SetClearFlags(UInt32(clearFlags));
         camera->SetFov(fieldOfView);
         camera->SetNear(nearPlane);
@@ -957,6 +977,7 @@ private:
     // Text assets by shared asset id, and the manager that lists them by path.
     std::map<int, InstanceID> m_TextAssets;
     ResourceManager* m_Resources = nullptr;
+    ScriptMapper* m_ScriptMapper = nullptr;
     // Script field data by file and local ID, appended once the files are written.
     std::map<std::string, std::map<SInt32, std::vector<UInt8>>> m_ScriptFields;
 };

@@ -22,6 +22,11 @@ public class AnnouncementMarquee : MonoBehaviour
     void Awake()
     {
         label = scrollingLabel;
+        if (label == null)
+        {
+            TextLabelWidget[] labels = gameObject.GetComponentsInTree<TextLabelWidget>(true);
+            label = labels.Length > 0 ? labels[0] : null;
+        }
         Instance = this;
     }
 

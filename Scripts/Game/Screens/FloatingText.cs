@@ -6,6 +6,9 @@ using TavroEngine;
 public class FloatingText : MonoBehaviour
 {
     public const float FlightSeconds = 1.0f;
+    // The children a floating text without its references is built of.
+    public const string StartName = "Floating Start";
+    public const string EndName = "Floating End";
 
     public Transform startAnchor;
     public Transform endAnchor;
@@ -21,8 +24,13 @@ public class FloatingText : MonoBehaviour
     {
         holder = gameObject;
         templateLabel = template;
-        start = startAnchor;
-        end = endAnchor;
+        if (templateLabel == null)
+        {
+            TextLabelWidget[] labels = gameObject.GetComponentsInTree<TextLabelWidget>(true);
+            templateLabel = labels.Length > 0 ? labels[0] : null;
+        }
+        start = startAnchor != null ? startAnchor : transform.Find(StartName);
+        end = endAnchor != null ? endAnchor : transform.Find(EndName);
         Instance = this;
     }
 

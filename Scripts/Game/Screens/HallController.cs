@@ -2,7 +2,6 @@ using System;
 using System.Collections;
 using System.Collections.Generic;
 using TavroEngine;
-using Object = TavroEngine.Object;
 
 /// What the hall asks of the room list screen.
 public interface IRoomListScreen
@@ -45,14 +44,16 @@ public class HallController : MonoBehaviour
     public const int BackKeyCode = 2;
 
     public GameObject matchItemPrefab;
-    public Object sharedReferenceA;
-    public Object sharedReferenceB;
-    public Object lobbyGroup;
+    public GameObject sharedReferenceA;
+    public GameObject sharedReferenceB;
+    public GameObject lobbyGroup;
+    /// Names the lobby group's object when lobbyGroup is left empty.
+    public string lobbyGroupName = "";
 
     public static GameObject MatchItemPrefab;
-    public static Object SharedReferenceA;
-    public static Object SharedReferenceB;
-    public static Object LobbyGroup;
+    public static GameObject SharedReferenceA;
+    public static GameObject SharedReferenceB;
+    public static GameObject LobbyGroup;
     public static HallController Instance;
     static bool kickedOut;
 
@@ -83,7 +84,7 @@ public class HallController : MonoBehaviour
         MatchItemPrefab = matchItemPrefab;
         SharedReferenceA = sharedReferenceA;
         SharedReferenceB = sharedReferenceB;
-        LobbyGroup = lobbyGroup;
+        LobbyGroup = lobbyGroup != null ? lobbyGroup : SceneLookup.Find(lobbyGroupName);
         ScreenBase.SetScreenVisible(HallScreenName, true);
         Debug.Log("HallController: the hall is shown (" + ScreenBase.Screens.Count + " screens)");
     }

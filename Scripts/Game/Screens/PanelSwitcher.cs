@@ -12,6 +12,12 @@ public class PanelSwitcher : MonoBehaviour
     public GameObject okButton;
     public GameObject cancelButton;
 
+    // The children a panel without its references is built of.
+    public const string LabelName = "Message Text";
+    public const string ConfirmName = "Message Confirm";
+    public const string OkName = "Message Ok";
+    public const string CancelName = "Message Cancel";
+
     static WidgetPanel view;
     static TextLabelWidget label;
     static GameObject confirm;
@@ -34,9 +40,14 @@ public class PanelSwitcher : MonoBehaviour
     void Awake()
     {
         label = messageLabel;
-        confirm = confirmButton;
-        ok = okButton;
-        cancel = cancelButton;
+        if (label == null)
+        {
+            GameObject text = SceneLookup.Child(this, LabelName);
+            label = text != null ? text.GetComponent<TextLabelWidget>() : null;
+        }
+        confirm = confirmButton != null ? confirmButton : SceneLookup.Child(this, ConfirmName);
+        ok = okButton != null ? okButton : SceneLookup.Child(this, OkName);
+        cancel = cancelButton != null ? cancelButton : SceneLookup.Child(this, CancelName);
         root = gameObject;
         view = GetComponent<WidgetPanel>();
         // The single button confirms like the confirm button.

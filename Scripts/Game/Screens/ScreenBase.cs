@@ -18,7 +18,9 @@ public class ScreenBase : MonoBehaviour
 
     public Dictionary<string, ScreenElement> elements = new Dictionary<string, ScreenElement>();
     /// Screens whose group is the same object show one at a time.
-    public Object group;
+    public GameObject group;
+    /// Names the group's object when group is left empty.
+    public string groupName = "";
     public ScreenTransition transition;
     public WidgetPanel view;
     public bool isShown;
@@ -30,6 +32,8 @@ public class ScreenBase : MonoBehaviour
             Debug.LogError(DuplicateScreenPrefix + name + DuplicateScreenSuffix);
         else
             Screens.Add(name, this);
+        if (group == null && groupName != "")
+            group = SceneLookup.Find(groupName);
         transition = GetComponent<ScreenTransition>();
         view = GetComponent<WidgetPanel>();
         // Active descendants only, in the engine's component order.

@@ -43,7 +43,7 @@ namespace TavroGameTests
             return go;
         }
 
-        public T Screen<T>(string name, TavroEngine.Object group = null) where T : ScreenBase
+        public T Screen<T>(string name, GameObject group = null) where T : ScreenBase
         {
             T screen = Object(name).AddComponent<T>();
             screen.group = group;
