@@ -40,6 +40,10 @@
 #include "Runtime/Misc/Transform.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Misc/BuiltinResources.h"
+#include "Runtime/Misc/ResourceManager.h"
+#include "Runtime/Scripting/TextAsset.h"
+#include <fstream>
+#include <sstream>
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Serialize/BinaryTransferReader.h"
@@ -234,10 +238,13 @@ public:
             }
             if (classID == kScriptMapperClassID)
             {
+                m_ScriptMapper = static_cast<ScriptMapper*>(manager);
                 m_Shaders = builtinShaders;
                 for (Shader* shader : builtinShaders)
                     static_cast<ScriptMapper*>(manager)->AddShader(shader, shader->GetShaderName());
             }
+            if (className == "ResourceManager")
+                m_Resources = static_cast<ResourceManager*>(manager);
             if (classID == kBuildSettingsClassID)
             {
                 buildLevelCount = static_cast<BuildSettings*>(manager)->levels.size();
@@ -279,6 +286,10 @@ public:
             if (!error.empty())
                 return error;
         }
+
+        error = BuildResources(sources["resources"]);
+        if (!error.empty())
+            return error;
 
         error = BuildLevel(firstLevel, kMainData, kFirstLevelLocalID);
         if (!error.empty())
@@ -356,6 +367,43 @@ public:
         if (!IsFreeAssetID(id) || !Persist(script, kSharedAssets, id))
             return asset["id"].Refuse("is not a free shared asset id");
         m_Scripts[id] = script->GetInstanceID();
+        return "";
+    }
+
+    // Text assets that scripts load by path: {"id", "path", "source"}, the
+    // source a file beside the sources, stored as it is. They are listed by
+    // the resource manager, which the managers must name.
+    std::string BuildResources(const SourceValue& resources)
+    {
+        std::string error;
+        if (!resources.CheckList(error))
+            return error;
+        if (resources.Size() > 0 && m_Resources == nullptr)
+            return resources.Refuse("needs a \"ResourceManager\" among the managers");
+        for (size_t i = 0; i < resources.Size(); i++)
+        {
+            SourceValue entry = resources[i];
+            std::string path, source;
+            SInt32 id = 0;
+            if (!entry.CheckObject(error) || !entry["path"].Get(path, error) || !entry["source"].Get(source, error) ||
+                !entry["id"].GetInteger(id, error, 1))
+                return error;
+            if (entry["id"].IsMissing() || path.empty() || source.empty())
+                return entry.Refuse("needs an \"id\", a \"path\" and a \"source\"");
+            std::ifstream in(gSourcesFolder + "/" + source, std::ios::binary);
+            if (!in)
+                return entry["source"].Refuse("cannot be read");
+            std::ostringstream text;
+            text << in.rdbuf();
+            TextAsset* asset = Object::Produce<TextAsset>();
+            asset->SetName(LastPathComponent(path).c_str());
+            asset->SetPathName(source);
+            asset->SetScript(text.str());
+            if (!IsFreeAssetID(id) || !Persist(asset, kSharedAssets, id))
+                return entry["id"].Refuse("is not a free shared asset id");
+            m_TextAssets[id] = asset->GetInstanceID();
+            m_Resources->AddResource(path, asset);
+        }
         return "";
     }
 
@@ -448,7 +496,7 @@ public:
     bool IsFreeAssetID(SInt32 id) const
     {
         return m_Scripts.count(id) == 0 && m_Textures.count(id) == 0 && m_Meshes.count(id) == 0 &&
-               m_AudioClips.count(id) == 0 && m_WidgetAssets.count(id) == 0;
+               m_AudioClips.count(id) == 0 && m_WidgetAssets.count(id) == 0 && m_TextAssets.count(id) == 0;
     }
 
     // The game's own shaders, and the widget toolkit's atlases and fonts
@@ -470,8 +518,11 @@ public:
                 return asset["id"].Refuse("is not a free shared asset id");
             m_WidgetAssets[id] = shader->GetInstanceID();
             m_Shaders.push_back(shader);
-            // Not in the name registry yet: the player reads the registry
-            // before its device is up and would build these too early.
+            // In the name registry, so that panels find their clipping
+            // variants by name; the player builds the registry's shaders
+            // once its device is up, from this file of their own.
+            if (m_ScriptMapper != nullptr)
+                m_ScriptMapper->AddShader(shader, shader->GetShaderName());
             return "";
         }
         if (!m_LiveScripts)
@@ -523,6 +574,10 @@ public:
             for (size_t axis = 0; axis < positionSource.Size(); axis++)
                 if (!positionSource[axis].Get(position[axis], error))
                     return error;
+            // Widgets take their size from their transform's scale.
+            Vector3f scale(1, 1, 1);
+            if (!GetVector(description["scale"], scale, error))
+                return error;
 
             Tavro::GameObject* go = Object::Produce<Tavro::GameObject>();
             go->Reset();
@@ -537,6 +592,7 @@ public:
             transform->Reset();
             go->AddComponentInternal(transform);
             transform->SetLocalPosition(Vector3f(position[0], position[1], position[2]));
+            transform->SetLocalScale(scale);
             if (!description["parent"].IsMissing())
             {
                 auto father = m_Transforms.find(parent);
@@ -770,6 +826,17 @@ public:
                 }
             camera->SetBackgroundColor(ColorRGBAf(rgba[0], rgba[1], rgba[2], rgba[3]));
         }
+        // An interface camera: {"orthographic": true, "orthographicSize": half height}.
+        bool orthographic = false;
+        float orthographicSize = camera->GetOrthographicSize();
+        if (!component["orthographic"].Get(orthographic, error) ||
+            !component["orthographicSize"].Get(orthographicSize, error))
+        {
+            Object::DestroyAndFree(camera);
+            return error;
+        }
+        camera->SetOrthographic(orthographic);
+        camera->SetOrthographicSize(orthographicSize);
         camera->SetClearFlags(UInt32(clearFlags));
         camera->SetFov(fieldOfView);
         camera->SetNear(nearPlane);
@@ -907,6 +974,10 @@ private:
     std::map<int, InstanceID> m_WidgetAssets;
     // Every shader materials may name: the built-in ones, then the game's.
     std::vector<Shader*> m_Shaders;
+    // Text assets by shared asset id, and the manager that lists them by path.
+    std::map<int, InstanceID> m_TextAssets;
+    ResourceManager* m_Resources = nullptr;
+    ScriptMapper* m_ScriptMapper = nullptr;
     // Script field data by file and local ID, appended once the files are written.
     std::map<std::string, std::map<SInt32, std::vector<UInt8>>> m_ScriptFields;
 };

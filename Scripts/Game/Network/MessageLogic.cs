@@ -109,6 +109,7 @@ public partial class MessageLogic : MonoBehaviour
     public static void LoadTables()
     {
         TextTable.Load();
+        RandomTextTable.Load();
     }
 
     /// Every packet: the hub's parser first, then OnMessageReceived, which is

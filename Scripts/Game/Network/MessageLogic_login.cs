@@ -78,7 +78,7 @@ public partial class MessageLogic
         Account.extraText = extraText;
         Phase = 1;
         ConfigRecord config = GameConfigTable.Config;
-        if (RequestMsg1x1(account, secret, extraText, kind, config.configValue1, config.configValue2, PlatformByte()) < 0)
+        if (RequestMsg1x1(account, secret, extraText, kind, config.profileKey, config.configNumber, PlatformByte()) < 0)
         {
             Debug.LogError("MessageLogic: the account or the secret is longer than 32 characters: no login");
             FailAttempt();
@@ -159,7 +159,7 @@ public partial class MessageLogic
     {
         try
         {
-            Player.SaveLoginSlot(GameConfigTable.Config.configValue1, Account.account, Account.secret, Account.loginKind);
+            Player.SaveLoginSlot(GameConfigTable.Config.profileKey, Account.account, Account.secret, Account.loginKind);
         }
         catch (PlayerPrefsWriteException e)
         {
@@ -226,7 +226,7 @@ public partial class MessageLogic
             yield break;
         }
         if (RequestMsg2x1(Account.sessionValue, Account.displayUserId, Account.loginKind,
-                          GameConfigTable.Config.configValue1, Account.account, Account.secret) < 0)
+                          GameConfigTable.Config.profileKey, Account.account, Account.secret) < 0)
         {
             Debug.LogError("MessageLogic: the game-server login could not be built: no login");
             FailAttempt();
@@ -307,7 +307,7 @@ public partial class MessageLogic
     {
         string account = "", secret = "";
         int kind = GameConfigTable.Config.defaultLoginKind;
-        if (Player.LoadLoginSlot(GameConfigTable.Config.configValue1, ref account, ref secret, ref kind))
+        if (Player.LoadLoginSlot(GameConfigTable.Config.profileKey, ref account, ref secret, ref kind))
             RaiseLoginPrompt(2, account, secret, "", kind);
     }
 

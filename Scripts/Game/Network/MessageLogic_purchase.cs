@@ -53,7 +53,7 @@ public partial class MessageLogic
     {
         AccountRecord account = Account;
         if (!account.loggedIn) return 1;
-        int slot = GameConfigTable.Config.configValue1;
+        int slot = GameConfigTable.Config.profileKey;
         string signature = PurchaseSignature(Decimal(amount));
         if (Player.IsWebPlayer())
         {
@@ -92,7 +92,7 @@ public partial class MessageLogic
         AccountRecord account = Account;
         return GameConfigTable.PaymentPageAddress + PayFragment1 + QueryText.Escape(account.account) + PayFragment2 +
                Decimal(account.loginKind) + PayFragment3 + QueryText.Escape(amountText) + PayFragment4 +
-               PurchaseSignature(amountText) + PayFragment5 + Decimal(GameConfigTable.Config.configValue1);
+               PurchaseSignature(amountText) + PayFragment5 + Decimal(GameConfigTable.Config.profileKey);
     }
 
     public static void OpenPaymentPage(string amountText)
@@ -132,7 +132,7 @@ public partial class MessageLogic
         report.userId = Account.displayUserId;
         report.step = a;
         report.transaction = b;
-        report.slot = GameConfigTable.Config.configValue1;
+        report.slot = GameConfigTable.Config.profileKey;
         // Queued before the first attempt: a purchase paid for must reach
         // the service even when the player stops before it answers.
         PurchaseReportQueue.Add(report);

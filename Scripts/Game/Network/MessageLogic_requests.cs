@@ -82,7 +82,7 @@ public partial class MessageLogic
     public static int RequestMsg1x1Configured(string account, string password, int kind)
     {
         ConfigRecord config = GameConfigTable.Config;
-        return RequestMsg1x1(account, password, "", kind, config.configValue1, config.configValue2, PlatformByte());
+        return RequestMsg1x1(account, password, "", kind, config.profileKey, config.configNumber, PlatformByte());
     }
 
     public static int RequestMsg1x2()

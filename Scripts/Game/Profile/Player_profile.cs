@@ -83,9 +83,9 @@ public partial class Player
     public static void OpenHelpPage()
     {
         ConfigRecord config = GameConfigTable.Config;
-        OpenPage(GameConfigTable.HelpPageAddress + HelpFragment1 + Decimal(config.configValue3) + HelpFragment2 +
-                 Decimal(Platform()) + HelpFragment3 + Decimal(config.configValue1) + HelpFragment4 +
-                 Decimal(config.configValue2));
+        OpenPage(GameConfigTable.HelpPageAddress + HelpFragment1 + Decimal(config.screenValue) + HelpFragment2 +
+                 Decimal(Platform()) + HelpFragment3 + Decimal(config.profileKey) + HelpFragment4 +
+                 Decimal(config.configNumber));
     }
 
     /// The digest that signs purchases: MD5 of the text and the protocol's

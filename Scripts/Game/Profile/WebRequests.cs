@@ -123,7 +123,7 @@ public static partial class WebRequests
     public static IEnumerator RequestVerificationCode(string account, int number, CodeCallback done)
     {
         account = account ?? "";
-        string v = Decimal(GameConfigTable.Config.configValue3);
+        string v = Decimal(GameConfigTable.Config.screenValue);
         WWWForm form = new WWWForm();
         form.AddFieldText(FieldAccountV, account);
         form.AddFieldText(FieldNumber1, v);

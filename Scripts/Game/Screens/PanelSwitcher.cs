@@ -1,11 +1,32 @@
 using System;
+using TavroEngine;
 
-/// The shared dialog of the scene as the hub and the connection manager use
-/// it: a text with one or two buttons, each running its handler. Until the
-/// dialog panel exists, the dialog is this state, which a panel shows and
-/// whose buttons it clicks through Click.
-public static class PanelSwitcher
+/// The scene's one message panel: a text with a confirm and a cancel button,
+/// or with one button, each running the caller's callback. Every operation is
+/// static. Without a panel in the scene (a headless hub) the dialog is the
+/// state below alone; the panel shows it when one is there.
+public class PanelSwitcher : MonoBehaviour
 {
+    public TextLabelWidget messageLabel;
+    public GameObject confirmButton;
+    public GameObject okButton;
+    public GameObject cancelButton;
+
+    // The children a panel without its references is built of.
+    public const string LabelName = "Message Text";
+    public const string ConfirmName = "Message Confirm";
+    public const string OkName = "Message Ok";
+    public const string CancelName = "Message Cancel";
+
+    static WidgetPanel view;
+    static TextLabelWidget label;
+    static GameObject confirm;
+    static GameObject ok;
+    static GameObject cancel;
+    static Action onConfirm;
+    static Action onCancel;
+    static GameObject root;
+
     public static string Text { get; private set; }
     public static bool IsShown { get; private set; }
     /// True for a two-button dialog.
@@ -13,47 +34,104 @@ public static class PanelSwitcher
     /// How many dialogs were shown in this run.
     public static int ShowCount { get; private set; }
 
-    static Action first;
-    static Action second;
-
     /// Raised after a dialog was shown, with its text.
     public static event Action<string> DialogShown;
 
-    public static void ShowChoiceDialog(string text, Action firstHandler, Action secondHandler)
+    void Awake()
     {
-        Show(text, true, firstHandler, secondHandler);
+        label = messageLabel;
+        if (label == null)
+        {
+            GameObject text = SceneLookup.Child(this, LabelName);
+            label = text != null ? text.GetComponent<TextLabelWidget>() : null;
+        }
+        confirm = confirmButton != null ? confirmButton : SceneLookup.Child(this, ConfirmName);
+        ok = okButton != null ? okButton : SceneLookup.Child(this, OkName);
+        cancel = cancelButton != null ? cancelButton : SceneLookup.Child(this, CancelName);
+        root = gameObject;
+        view = GetComponent<WidgetPanel>();
+        // The single button confirms like the confirm button.
+        foreach (GameObject button in new[] { confirm, ok })
+            if (button != null) WidgetEventRelay.ForObject(button).clickHandler = OnConfirmClicked;
+        if (cancel != null) WidgetEventRelay.ForObject(cancel).clickHandler = OnCancelClicked;
+        SetRootActive(false);
     }
 
-    public static void ShowNoticeDialog(string text, Action handler)
+    void OnDestroy()
     {
-        Show(text, false, handler, null);
+        if (root == gameObject)
+            root = confirm = ok = cancel = null;
     }
 
-    public static void CloseDialog()
+    public static void ShowConfirm(string text, Action confirmCallback, Action cancelCallback)
+    {
+        if (!Show(text, true)) return;
+        onConfirm = confirmCallback;
+        onCancel = cancelCallback;
+    }
+
+    public static void ShowNotice(string text, Action confirmCallback)
+    {
+        if (!Show(text, false)) return;
+        onConfirm = confirmCallback;
+        onCancel = null;
+    }
+
+    public static void OnConfirmClicked(GameObject clicked) { Run(onConfirm); }
+    public static void OnCancelClicked(GameObject clicked) { Run(onCancel); }
+
+    /// Hides the panel without running anything; the view stays enabled.
+    public static void Hide()
     {
         IsShown = false;
-        first = second = null;
+        SetRootActive(false);
     }
 
-    /// Runs the handler of button 0 (the only one of a notice) or 1 and
-    /// hides the dialog.
+    public static void SetRootActive(bool active)
+    {
+        if (root != null) root.SetActiveRecursively(active);
+    }
+
+    // The hub's names for the same operations.
+    public static void ShowChoiceDialog(string text, Action first, Action second) { ShowConfirm(text, first, second); }
+    public static void ShowNoticeDialog(string text, Action handler) { ShowNotice(text, handler); }
+    public static void CloseDialog() { Hide(); }
+
+    /// Clicks button 0 (confirm, or the only button) or 1 (cancel) of a shown dialog.
     public static void Click(int button)
     {
         if (!IsShown) return;
-        Action handler = button == 0 ? first : second;
-        CloseDialog();
-        if (handler != null) handler();
+        Run(button == 0 ? onConfirm : onCancel);
     }
 
-    static void Show(string text, bool choice, Action firstHandler, Action secondHandler)
+    // The panel is hidden before the callback runs, so a panel that the
+    // callback opens again stays open with its new text.
+    static void Run(Action callback)
     {
-        Text = text ?? "";
+        Hide();
+        if (callback != null) callback();
+    }
+
+    static bool Show(string text, bool choice)
+    {
+        if (string.IsNullOrEmpty(text)) return false;
+        SetRootActive(true);
+        if (label != null) label.SetText(text);
+        SetButtonActive(confirm, choice);
+        SetButtonActive(cancel, choice);
+        SetButtonActive(ok, !choice);
+        if (view != null) view.enabled = true;
+        Text = text;
         IsChoice = choice;
         IsShown = true;
-        first = firstHandler;
-        second = secondHandler;
         ShowCount++;
         Action<string> shown = DialogShown;
         if (shown != null) shown(Text);
+        return true;
+    }
+
+    static void SetButtonActive(GameObject button, bool active)
+    {
+        if (button != null) button.SetActiveRecursively(active);
     }
 }

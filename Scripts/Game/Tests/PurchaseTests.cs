@@ -32,7 +32,7 @@ namespace TavroGameTests
             WebServiceHost.RecordOpenedURLs();
             GameConfigTable.PaymentPageAddress = PageAddress;
             GameConfigTable.PurchaseReportAddress = Services.Address(WebServices.ReportPath);
-            GameConfigTable.Config.configValue1 = Slot;
+            GameConfigTable.Config.profileKey = Slot;
             savedTimeout = MessageLogic.ReportTimeoutSeconds;
         }
 
@@ -125,7 +125,8 @@ namespace TavroGameTests
             var cases = new[]
             {
                 new { answer = "0_The store is closed", dialog = "The store is closed", page = "", reports = 0, error = "" },
-                new { answer = "0_", dialog = "", page = "", reports = 0, error = "" },
+                // The message panel ignores an empty text.
+                new { answer = "0_", dialog = (string)null, page = "", reports = 0, error = "" },
                 new { answer = "50_0", dialog = (string)null, page = PurchaseFixture.PageFor("50") + "\n", reports = 0, error = "" },
                 new { answer = "no separator", dialog = (string)null, page = "", reports = 0,
                       error = "a purchase answer without '_' is dropped" },

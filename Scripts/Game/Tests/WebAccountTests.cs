@@ -41,7 +41,7 @@ namespace TavroGameTests
             GameConfigTable.VerificationCodeAddress = services.Address(WebServices.VerificationPath);
             GameConfigTable.SettingsRequestAddress = services.Address(WebServices.SettingsPath);
             GameConfigTable.Config = new ConfigRecord();
-            GameConfigTable.Config.configValue3 = 7;
+            GameConfigTable.Config.screenValue = 7;
             hostObject = new GameObject("web requests");
             host = hostObject.AddComponent<WebRequestHost>();
             savedTimeout = WebRequests.RequestTimeoutSeconds;

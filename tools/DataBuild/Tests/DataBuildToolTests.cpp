@@ -341,7 +341,8 @@ TEST_F(DataBuildDump, BuiltinShadersAndTheirRegistry)
     ASSERT_NE(nullptr, mapper) << main.dump(2);
     EXPECT_EQ(5, (*mapper)["localID"]);
     const json& entries = (*mapper)["fields"]["m_Shaders"]["m_ObjectToName"];
-    ASSERT_EQ(8u, entries.size()) << mapper->dump(2);
+    // The built-in ones below, and the widget toolkit's five in their own file.
+    ASSERT_EQ(13u, entries.size()) << mapper->dump(2);
     // The vertex-lit and diffuse shaders, the blit copy, the GUI's three, the
     // screen-space GUI textures' and the fonts', at their table local IDs.
     const std::pair<const char*, int> expected[] = {{"VertexLit", 6},
@@ -364,6 +365,53 @@ TEST_F(DataBuildDump, BuiltinShadersAndTheirRegistry)
         EXPECT_EQ("library/tavro default resources", main["externals"][file - 1]["path"]);
         EXPECT_EQ(shaderEntry.second, (*found)["first"]["m_PathID"]) << shaderEntry.first;
     }
+    const std::pair<const char*, int> widgetShaders[] = {{"Kit/Unlit Transparent Colored", 5110},
+                                                         {"Kit/Unlit Transparent Colored (Clip)", 5111},
+                                                         {"Kit/Unlit Transparent Colored (HardClip)", 5112},
+                                                         {"Kit/Unlit Transparent Colored (SoftClip)", 5113},
+                                                         {"Kit/Depth Pass", 5114}};
+    for (const auto& shaderEntry : widgetShaders)
+    {
+        const json* found = nullptr;
+        for (const json& entry : entries)
+            if (entry["second"] == shaderEntry.first)
+                found = &entry;
+        ASSERT_NE(nullptr, found) << shaderEntry.first << mapper->dump(2);
+        const int file = (*found)["first"]["m_FileID"];
+        ASSERT_GE(file, 1);
+        EXPECT_EQ("widgets.assets", main["externals"][file - 1]["path"]);
+        EXPECT_EQ(shaderEntry.second, (*found)["first"]["m_PathID"]) << shaderEntry.first;
+    }
+}
+
+// The data tables' text assets sit in the shared assets at their ids, and the
+// resource manager lists them by their lower-case paths.
+TEST_F(DataBuildDump, TableAssetsAreListedByPath)
+{
+    json main = ExpectDump({"--dump", JoinPath(TAVRO_DATA_DIR, "mainData")});
+    const json* resources = FindObjectOfClass(main, "ResourceManager");
+    ASSERT_NE(nullptr, resources) << main.dump(2);
+    const json& container = (*resources)["fields"]["m_Container"];
+    ASSERT_EQ(7u, container.size()) << resources->dump(2);
+    const json* config = nullptr;
+    for (const json& entry : container)
+        if (entry["first"] == "tables/gameconfig")
+            config = &entry;
+    ASSERT_NE(nullptr, config) << resources->dump(2);
+    const int file = (*config)["second"]["m_FileID"];
+    ASSERT_GE(file, 1);
+    EXPECT_EQ("sharedassets0.assets", main["externals"][file - 1]["path"]);
+    EXPECT_EQ(6350, (*config)["second"]["m_PathID"]);
+
+    json shared = ExpectDump({"--dump", JoinPath(TAVRO_DATA_DIR, "sharedassets0.assets")});
+    const json* text = nullptr;
+    for (const json& object : shared["objects"])
+        if (object["localID"] == 6350)
+            text = &object;
+    ASSERT_NE(nullptr, text);
+    EXPECT_EQ("TextAsset", (*text)["class"]);
+    EXPECT_EQ("GameConfig", (*text)["fields"]["m_Name"]);
+    EXPECT_NE(std::string::npos, (*text)["fields"]["m_Script"].get<std::string>().find("<configNumber>258</configNumber>"));
 }
 
 TEST_F(DataBuildDump, PrimitivesAndTheirMaterialAreBuiltIn)

@@ -1,0 +1,257 @@
+using System;
+using System.Collections;
+using System.Collections.Generic;
+using TavroEngine;
+
+/// What the hall asks of the room list screen.
+public interface IRoomListScreen
+{
+    bool IsInitialised { get; }
+    void Show(List<RoomType> rooms, Player local);
+    void Clear();
+}
+
+/// What the hall asks of the match list screen.
+public interface IMatchListScreen
+{
+    void Init();
+    void Reset();
+    void RemoveExpired(int now);
+    void CreateItem(GameObject prefab, GameMatchInfo match);
+}
+
+/// What the hall asks of the match entry screen.
+public interface IMatchEntryScreen
+{
+    void Show(GameMatchInfo match);
+}
+
+/// The root behaviour of the lobby scene: the process-wide hall and
+/// coroutine host. It shows the hall screen and turns the hub's answers that
+/// concern the whole lobby into screen changes, match-list upkeep and notices.
+public class HallController : MonoBehaviour
+{
+    public const string HallScreenName = "Hall";
+    public const string CompanionScreenName = "Menu Bar";
+    public const string RoomListName = "Room List";
+    public const string MatchListName = "Match List";
+    public const string MatchEntryName = "Match Entry";
+    /// Replaced by the amount in text field 88.
+    public const string AmountPlaceholder = "{amount}";
+    public const string GuestNamePrefix = "游客";
+    public const float SweepSeconds = 30f;
+    /// The hub's reason for a connection lost in the game-server phase.
+    public const int BackKeyCode = 2;
+
+    public GameObject matchItemPrefab;
+    public GameObject sharedReferenceA;
+    public GameObject sharedReferenceB;
+    public GameObject lobbyGroup;
+    /// Names the lobby group's object when lobbyGroup is left empty.
+    public string lobbyGroupName = "";
+
+    public static GameObject MatchItemPrefab;
+    public static GameObject SharedReferenceA;
+    public static GameObject SharedReferenceB;
+    public static GameObject LobbyGroup;
+    public static HallController Instance;
+    static bool kickedOut;
+
+    /// The catalogue's start-up routine, run on the hall when the lobby is
+    /// entered; set by the download helper.
+    public static Func<IEnumerator> CatalogStartup;
+
+    public static bool KickedOut { get { return kickedOut; } }
+
+    void Awake()
+    {
+        Instance = this;
+    }
+
+    void Start()
+    {
+        MessageLogic.OnLoginResult += OnLoginResult;
+        MessageLogic.OnMsg2x1 += OnLobbyEntered;
+        MessageLogic.OnConnectResult += OnSignedRequestAnswer;
+        MessageLogic.OnMsg2x30 += OnReliefAnswer;
+        MessageLogic.OnMsg2x10 += OnRoomList;
+        MessageLogic.OnMsg2x23 += OnMatchSignUpAnswer;
+        MessageLogic.OnMsg2x2 += OnKicked;
+        MessageLogic.OnGameStateEventA += OnSeatRecord;
+        MessageLogic.OnRelayA += OnNewMatch;
+        MessageLogic.OnLoggedOut += OnLeaveLobby;
+        MessageLogic.OnConnectionLost += OnKeyPressed;
+        MatchItemPrefab = matchItemPrefab;
+        SharedReferenceA = sharedReferenceA;
+        SharedReferenceB = sharedReferenceB;
+        LobbyGroup = lobbyGroup != null ? lobbyGroup : SceneLookup.Find(lobbyGroupName);
+        ScreenBase.SetScreenVisible(HallScreenName, true);
+        Debug.Log("HallController: the hall is shown (" + ScreenBase.Screens.Count + " screens)");
+    }
+
+    // Subscriptions live as long as the hall; a destroyed hall (an unloaded
+    // scene, a test's) stops listening so that it is never called dead.
+    void OnDestroy()
+    {
+        MessageLogic.OnLoginResult -= OnLoginResult;
+        MessageLogic.OnMsg2x1 -= OnLobbyEntered;
+        MessageLogic.OnConnectResult -= OnSignedRequestAnswer;
+        MessageLogic.OnMsg2x30 -= OnReliefAnswer;
+        MessageLogic.OnMsg2x10 -= OnRoomList;
+        MessageLogic.OnMsg2x23 -= OnMatchSignUpAnswer;
+        MessageLogic.OnMsg2x2 -= OnKicked;
+        MessageLogic.OnGameStateEventA -= OnSeatRecord;
+        MessageLogic.OnRelayA -= OnNewMatch;
+        MessageLogic.OnLoggedOut -= OnLeaveLobby;
+        MessageLogic.OnConnectionLost -= OnKeyPressed;
+        if (Instance == this) Instance = null;
+    }
+
+    public static void SetCompanionVisible(bool visible)
+    {
+        ScreenBase.SetScreenVisible(CompanionScreenName, visible);
+    }
+
+    public static void HideLobbyScreens()
+    {
+        foreach (string name in new List<string>(ScreenBase.Screens.Keys))
+        {
+            ScreenBase screen = ScreenBase.Screens[name];
+            if (screen != null && screen.group != null && screen.group == LobbyGroup)
+                ScreenBase.SetScreenVisible(name, false);
+        }
+    }
+
+    static T ScreenAs<T>(string name) where T : class
+    {
+        return ScreenBase.Find(name) as T;
+    }
+
+    public static void ShowRoomList(List<RoomType> rooms)
+    {
+        IRoomListScreen list = ScreenAs<IRoomListScreen>(RoomListName);
+        if (list != null) list.Show(rooms, GameState.seats[0]);
+    }
+
+    public static void Leave()
+    {
+        if (Instance != null) Instance.CancelInvoke("SweepMatches");
+        IMatchListScreen matches = ScreenAs<IMatchListScreen>(MatchListName);
+        if (matches != null) matches.Reset();
+        IRoomListScreen rooms = ScreenAs<IRoomListScreen>(RoomListName);
+        if (rooms != null) rooms.Clear();
+    }
+
+    public static void ShowNotice(string text, Action callback)
+    {
+        PanelSwitcher.ShowNotice(text, callback);
+    }
+
+    void SweepMatches()
+    {
+        IMatchListScreen matches = ScreenAs<IMatchListScreen>(MatchListName);
+        if (matches != null) matches.RemoveExpired(MessageLogic.ServerClock);
+    }
+
+    void OnLoginResult(int code, Player player, string message)
+    {
+        if (code == 7)
+        {
+            if (Player.IsWebPlayer())
+                PanelSwitcher.ShowNotice(message, Player.NotifyWebPage);
+            else
+                PanelSwitcher.ShowConfirm(message, Player.OpenHelpPage, Player.QuitApplication);
+        }
+        else if (code == 100)
+        {
+            PanelSwitcher.ShowNotice(message, Player.QuitApplication);
+        }
+    }
+
+    void OnLobbyEntered(int result, Player player)
+    {
+        if (result != 1) return;
+        ScreenBase.SetScreenVisible(HallScreenName, false);
+        Func<IEnumerator> startup = CatalogStartup;
+        if (startup != null) StartCoroutine(startup());
+    }
+
+    void OnSignedRequestAnswer(bool ok, int kind)
+    {
+        if (!ok && (kind == 1 || kind == 2))
+            PanelSwitcher.ShowNotice(TextTable.Field(1), null);
+    }
+
+    void OnReliefAnswer(byte phase, byte result, long amount)
+    {
+        if (phase != 1) return;
+        if (result == 0)
+            PanelSwitcher.ShowNotice(TextTable.Field(88).Replace(AmountPlaceholder,
+                amount.ToString(System.Globalization.CultureInfo.InvariantCulture)), null);
+        else if (result == 3)
+            PanelSwitcher.ShowNotice(TextTable.Field(89), null);
+        else if (result == 2)
+            PanelSwitcher.ShowNotice(TextTable.Field(90), null);
+    }
+
+    void OnRoomList(List<RoomType> rooms)
+    {
+        ShowRoomList(rooms);
+        Player local = GameState.seats[0];
+        if (local == null || !local.atTable)
+            ScreenBase.SetScreenVisible(RoomListName, true);
+    }
+
+    void OnMatchSignUpAnswer(GameMatchInfo match, byte result, string message)
+    {
+        if (match == null)
+        {
+            PanelSwitcher.ShowNotice(message, null);
+        }
+        else if (result == 1)
+        {
+            IMatchEntryScreen entry = ScreenAs<IMatchEntryScreen>(MatchEntryName);
+            if (match.GetStatus() == 2 && entry != null)
+                entry.Show(match);
+            else
+                PanelSwitcher.ShowNotice(TextTable.Field(59), null);
+        }
+        else
+        {
+            PanelSwitcher.ShowNotice(TextTable.Field(77), null);
+        }
+    }
+
+    void OnKicked()
+    {
+        kickedOut = true;
+        PanelSwitcher.ShowNotice(TextTable.Field(12), Player.QuitApplication);
+    }
+
+    void OnSeatRecord(Player player, int seat) { }
+
+    void OnNewMatch(GameMatchInfo match)
+    {
+        if (match == null || !match.IsOpenAt(MessageLogic.ServerClock)) return;
+        if (!IsInvoking("SweepMatches"))
+            InvokeRepeating("SweepMatches", 0f, SweepSeconds);
+        IMatchListScreen matches = ScreenAs<IMatchListScreen>(MatchListName);
+        if (matches != null) matches.CreateItem(MatchItemPrefab, match);
+    }
+
+    void OnLeaveLobby() { Leave(); }
+
+    void OnKeyPressed(int key)
+    {
+        if (key != BackKeyCode || kickedOut) return;
+        if ((int)Application.platform == Player.AndroidPlatform)
+            PanelSwitcher.ShowConfirm(TextTable.Field(14), DoNothing, Player.QuitApplication);
+        else
+            PanelSwitcher.ShowNotice(TextTable.Field(11), Player.QuitApplication);
+    }
+
+    static void DoNothing() { }
+
+    /// For tests and a new session of the same process.
+    public static void ResetSession() { kickedOut = false; }
+}

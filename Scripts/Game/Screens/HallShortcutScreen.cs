@@ -1,0 +1,19 @@
+using System.Globalization;
+using TavroEngine;
+
+/// Buttons that jump to the hall and sign in as a generated guest; called
+/// by name from the scene's message buttons.
+public class HallShortcutScreen : ScreenBase
+{
+    public void OpenHall()
+    {
+        ScreenBase.SetScreenVisible(HallController.HallScreenName, true);
+    }
+
+    /// Nothing when the hub refuses to start a connection.
+    public void QuickGuestSignIn()
+    {
+        string name = HallController.GuestNamePrefix + Random.Range(100, 9999).ToString(CultureInfo.InvariantCulture);
+        MessageLogic.Login(name, GameConfigTable.Config.guestPassword);
+    }
+}

@@ -1,0 +1,2 @@
+/// A screen that the base alone registers, groups, shows and hides.
+public class PlainScreen : ScreenBase { }
