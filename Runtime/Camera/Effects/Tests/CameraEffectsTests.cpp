@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
 #include "Runtime/Camera/Effects/Flare.h"
 #include "Runtime/Camera/Effects/HaloManager.h"
 #include "Runtime/Camera/Effects/LightEffects.h"
@@ -369,4 +372,17 @@ TEST_F(CameraEffectsTest, ALightWithItsHaloOnKeepsAHaloEntryWhileEnabled)
     EXPECT_EQ(1u, m_Halos->GetHalos().size());
     light->SetDrawHalo(false);
     EXPECT_TRUE(m_Halos->GetHalos().empty());
+}
+
+TEST_F(CameraEffectsTest, TheBuiltInHaloAndFlareShadersParse)
+{
+    for (const char* file : {"Internal-Halo.shader", "Internal-Flare.shader"})
+    {
+        std::ifstream in(std::string(TAVRO_SOURCE_DIR) + "/tools/DataBuild/Sources/Shaders/" + file);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        ASSERT_FALSE(text.empty()) << file;
+        Shader* shader = MakeShader(text);
+        EXPECT_TRUE(shader->IsSupported()) << file;
+        EXPECT_EQ(1, MakeMaterial(shader)->GetPassCount()) << file;
+    }
 }
