@@ -84,7 +84,8 @@ Camera::~Camera()
     ClearIntermediateRenderers(m_IntermediateRenderers);
     if (m_Culler != nullptr)
         m_Culler->Release();
-    delete m_RenderLoopState;
+    if (m_RenderLoopState != nullptr)
+        m_RenderLoopState->Release();
 }
 
 template<class TransferFunction>

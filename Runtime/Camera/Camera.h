@@ -19,6 +19,7 @@
 #include "Runtime/Math/Vector2.h"
 
 class RenderTexture;
+class Texture;
 class Cubemap;
 class CameraRenderLoopState;
 class Shader;
@@ -63,6 +64,23 @@ enum DepthTextureModeBits
 {
     kDepthTexDepthBit = 1,
     kDepthTexDepthNormalsBit = 2,
+};
+
+// One full-screen step of a camera's post-processing: a script behaviour on
+// the camera's game object whose script has OnRenderImage. The callback
+// runs the script's method with the chain's source and target.
+typedef void (*ImageFilterCallback)(Tavro::Behaviour* behaviour, Texture* source, RenderTexture* destination);
+struct ImageFilter
+{
+    Tavro::Behaviour* behaviour = nullptr;
+    ImageFilterCallback callback = nullptr;
+    bool transformsToLDR = false;
+    bool opaque = false;
+
+    bool operator==(const ImageFilter& other) const
+    {
+        return behaviour == other.behaviour && callback == other.callback;
+    }
 };
 
 namespace Tavro
@@ -131,6 +149,7 @@ public:
     PPtr<Object> GetReplacementShader() const { return m_ReplacementShader; }
     const std::string& GetReplacementTag() const { return m_ReplacementTag; }
     RenderTexture* GetCurrentTarget() const { return m_CurrentTarget; }
+    void SetCurrentTarget(RenderTexture* target) { m_CurrentTarget = target; }
     int GetCurrentTargetFace() const { return m_CurrentTargetFace; }
     bool GetUsingHDR() const { return m_UsingHDR; }
 
@@ -197,6 +216,8 @@ public:
     bool CheckHDRSupport() const;
     int GetActualRenderingPath() const;
     bool HasOpaqueImageFilters() const;
+    void AddImageFilter(const ImageFilter& filter);
+    void RemoveImageFilter(const ImageFilter& filter);
     bool DrawsDirectlyToScreen(bool hasOpaqueFilters) const;
     void PublishShaderParameters();
     bool RenderToCubemap(Cubemap* cubemap, int faceMask);
@@ -296,6 +317,22 @@ class CameraRenderLoopState
 {
 public:
     virtual ~CameraRenderLoopState() {}
+    // Called by the camera's destructor in place of delete: a state whose
+    // filter chain is running (a filter script destroyed the camera) goes
+    // when the chain returns.
+    virtual void Release() { delete this; }
+    // The camera's image filters (kept by the loops' state).
+    virtual void AddImageFilter(const ImageFilter&) {}
+    virtual void RemoveImageFilter(const ImageFilter&) {}
+    virtual bool HasImageFilters() const { return false; }
+    virtual bool HasOpaqueImageFilterEntries() const { return false; }
+    // Makes the chain's temporary targets; answers the one the camera
+    // renders into, or null.
+    virtual RenderTexture* PrepareImageFilters(bool, bool) { return nullptr; }
+    virtual RenderTexture* GetImageFilterTarget() const { return nullptr; }
+    // Runs one chain into target: the opaque one, or the final one. False
+    // when a filter script destroyed the camera: the state is gone then.
+    virtual bool RunImageFilters(RenderTexture*, bool) { return true; }
 };
 
 class CameraRenderLoops
@@ -318,6 +355,12 @@ CameraRenderLoops* GetCameraRenderLoops();
 // layer class installs it while it is registered.
 typedef void (*CameraGUILayerRenderer)(Tavro::Camera& camera);
 void SetCameraGUILayerRenderer(CameraGUILayerRenderer renderer);
+
+// The lens flares of a camera whose game object has an enabled flare
+// layer, drawn before the OnRenderObject scripts; the flare classes
+// install it when they are registered.
+typedef void (*CameraFlareRenderer)(Tavro::Camera& camera);
+void SetCameraFlareRenderer(CameraFlareRenderer renderer);
 
 // Camera utilities shared with the GUI, GL and image-filter code.
 struct IntRect

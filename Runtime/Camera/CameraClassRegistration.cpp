@@ -2,6 +2,7 @@
 
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/LODGroup.h"
+#include "Runtime/Camera/LightProbes.h"
 #include "Runtime/Camera/OcclusionPortal.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/SceneSettings.h"
@@ -19,4 +20,5 @@ void RegisterCameraClasses()
                                    nullptr, nullptr);
     Object::RegisterClassCallbacks(kLODGroupClassID, Tavro::LODGroup::RegisterClass, Tavro::LODGroup::InitializeClass,
                                    nullptr, Tavro::LODGroup::CleanupClass);
+    Object::RegisterClassCallbacks(kLightProbesClassID, LightProbes::RegisterClass, nullptr, nullptr, nullptr);
 }

@@ -129,6 +129,16 @@ void SetCameraGUILayerRenderer(CameraGUILayerRenderer renderer)
 
 namespace
 {
+CameraFlareRenderer gFlareRenderer = nullptr;
+}
+
+void SetCameraFlareRenderer(CameraFlareRenderer renderer)
+{
+    gFlareRenderer = renderer;
+}
+
+namespace
+{
 void DrawVisibleWithCurrentState(const VisibleList& visible)
 {
     GfxDevice& device = GetGfxDevice();
@@ -277,12 +287,17 @@ void Camera::Render(int flags, Object* explicitShader, const std::string& explic
         const bool drawsExtras = (flags & kRenderFlagStandalone) != 0 || GetEnabled();
         if (drawsExtras && shader == nullptr)
         {
-            // Flare layers come with lens flares; then the OnRenderObject scripts.
+            if (gFlareRenderer != nullptr)
+                gFlareRenderer(*this);
             GetRenderManager().CallRenderObjectBehaviours();
             if (!IsAlive(this, id))
                 return;
         }
-        // Image filters run here once they exist.
+        if (drawsExtras && explicitShader == nullptr && m_RenderLoopState != nullptr)
+        {
+            if (!m_RenderLoopState->RunImageFilters(GetTargetTexture(), false) || !IsAlive(this, id))
+                return;
+        }
         m_CurrentTarget = GetTargetTexture();
         // Not for renders with an explicit shader.
         if (drawsExtras && explicitShader == nullptr && gGUILayerRenderer != nullptr)
@@ -320,8 +335,21 @@ void Camera::RenderFromScript(int flags, Object* shader, const std::string& tag)
 
 bool Camera::HasOpaqueImageFilters() const
 {
-    // No image filters exist yet, so none runs after the opaque geometry.
-    return false;
+    if (MultisampleActive())
+        return false;
+    return m_RenderLoopState != nullptr && m_RenderLoopState->HasOpaqueImageFilterEntries();
+}
+
+void Camera::AddImageFilter(const ImageFilter& filter)
+{
+    if (CameraRenderLoopState* state = GetRenderLoopState())
+        state->AddImageFilter(filter);
+}
+
+void Camera::RemoveImageFilter(const ImageFilter& filter)
+{
+    if (m_RenderLoopState != nullptr)
+        m_RenderLoopState->RemoveImageFilter(filter);
 }
 
 bool Camera::DrawsDirectlyToScreen(bool hasOpaqueFilters) const
@@ -342,10 +370,17 @@ void Camera::PrepareRenderState(int flags)
 {
     m_UsingHDR = ComputeUsingHDR();
     const bool opaqueFilters = HasOpaqueImageFilters();
+    RenderTexture* filterTarget = nullptr;
+    if (m_RenderLoopState != nullptr)
+    {
+        if (flags & kRenderFlagPrepareFilters)
+            m_RenderLoopState->PrepareImageFilters(opaqueFilters, m_UsingHDR);
+        filterTarget = m_RenderLoopState->GetImageFilterTarget();
+    }
     if (DrawsDirectlyToScreen(opaqueFilters))
         m_CurrentTarget = nullptr;
     else
-        m_CurrentTarget = GetTargetTexture();
+        m_CurrentTarget = filterTarget != nullptr ? filterTarget : GetTargetTexture();
 
     RenderManager& manager = GetRenderManager();
     const IntRect viewport = RoundRectToPixels(ComputePixelRect(false));
@@ -472,10 +507,13 @@ void Camera::DrawContents(CustomRenderFunction custom, bool skipMessages, Object
         gRenderLoops->RenderWithReplacementShader(*this, m_VisibleList, shader, tag);
     else
         gRenderLoops->DoRenderLoop(*this, *GetRenderLoopState(), GetActualRenderingPath(), m_VisibleList);
+    // Opaque image filters run scripts inside the loop, and those may
+    // destroy the camera.
+    if (!IsAlive(this, id))
+        return;
     device.SetNormalizeAndBackface(0, false);
     if (!skipMessages)
         SendCameraMessage(kPostRender);
-    (void)id;
 }
 
 void Camera::DoClear()

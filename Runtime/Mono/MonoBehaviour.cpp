@@ -5,6 +5,8 @@
 #include <type_traits>
 
 #include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/Dynamics/Collider.h"
 #include "Runtime/Dynamics/PhysicsEvents.h"
@@ -53,6 +55,42 @@ CommonScriptingClasses* Common()
 void WarnObject(const std::string& text, const Object* object)
 {
     TAVRO_REPORT(text, kScriptingWarning, object != nullptr ? object->GetInstanceID() : 0);
+}
+
+// The image filter of a behaviour whose script has OnRenderImage: the
+// script's method runs with the chain's source and target.
+void InvokeOnRenderImage(Tavro::Behaviour* behaviour, Texture* source, RenderTexture* destination)
+{
+    MonoBehaviour* self = static_cast<MonoBehaviour*>(behaviour);
+    ScriptingMethodPtr method = self->GetMethod(kRenderImage);
+    if (method == nullptr || !self->IsInstanceValid())
+        return;
+    ScriptingInvocation call(method);
+    call.object = self->GetInstance();
+    call.AddObject(GetOrCreateScriptingObject(source));
+    call.AddObject(GetOrCreateScriptingObject(destination));
+    call.logContextInstanceID = self->GetInstanceID();
+    call.Invoke();
+}
+
+ImageFilter MakeImageFilter(MonoBehaviour& behaviour)
+{
+    ImageFilter filter;
+    filter.behaviour = &behaviour;
+    filter.callback = InvokeOnRenderImage;
+    ScriptingMethodPtr method = behaviour.GetMethod(kRenderImage);
+    if (CommonScriptingClasses* common = Common())
+    {
+        filter.transformsToLDR = MethodHasAttribute(method, common->imageEffectTransformsToLDR);
+        filter.opaque = MethodHasAttribute(method, common->imageEffectOpaque);
+    }
+    return filter;
+}
+
+Tavro::Camera* CameraOf(MonoBehaviour& behaviour)
+{
+    GameObject* go = behaviour.GetGameObjectPtr();
+    return go != nullptr ? go->QueryComponent<Tavro::Camera>() : nullptr;
 }
 
 bool MatchesCoroutineName(void* userData, void* compareData)
@@ -583,6 +621,9 @@ void MonoBehaviour::AddToManager()
         GetDelayedCallManager().CallDelayed(CallStartCallback, GetInstanceID(), -10.0f, nullptr, 0.0f, nullptr,
                                             kDelayedCallRunAtNextPass);
     JoinUpdateLists();
+    if (GetMethod(kRenderImage) != nullptr)
+        if (Tavro::Camera* camera = CameraOf(*this))
+            camera->AddImageFilter(MakeImageFilter(*this));
     if (!m_DidAwake)
     {
         m_DidAwake = true;
@@ -690,6 +731,13 @@ bool MonoBehaviour::DoGUI(int layoutFlag, int skin)
 void MonoBehaviour::RemoveFromManager()
 {
     m_GUINode.RemoveFromList();
+    if (Tavro::Camera* camera = CameraOf(*this))
+    {
+        ImageFilter filter;
+        filter.behaviour = this;
+        filter.callback = InvokeOnRenderImage;
+        camera->RemoveImageFilter(filter);
+    }
     if (MonoAudioFilter* filter = GetAudioFilter(false))
         if (AudioKit::DSP* dsp = filter->GetFilter().GetDSP())
             dsp->SetBypass(true);

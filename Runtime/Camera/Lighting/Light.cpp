@@ -67,6 +67,16 @@ float LightGammaToLinear(float c)
     return std::pow(c, 2.4f);
 }
 
+namespace
+{
+LightEffectSources* gEffectSources = nullptr;
+}
+
+void SetLightEffectSources(LightEffectSources* sources)
+{
+    gEffectSources = sources;
+}
+
 namespace Tavro
 {
 
@@ -277,6 +287,13 @@ void Light::RemoveFromManager()
         else
             m_ListNode.RemoveFromList();
     }
+    // The light may still count as enabled here (it is being destroyed):
+    // its halo and flare go whatever its state.
+    if (gEffectSources != nullptr)
+    {
+        gEffectSources->UpdateHalo(*this, m_HaloHandle, false);
+        gEffectSources->UpdateFlare(*this, m_FlareHandle, false);
+    }
     m_HaloHandle = 0;
     m_FlareHandle = -1;
 }
@@ -442,15 +459,14 @@ void Light::Precalc()
 
 void Light::UpdateHalo()
 {
-    // Halos are drawn by the halo manager, which this player does not
-    // have: a light keeps no halo entry, whether it asks for one or not.
-    m_HaloHandle = 0;
+    const bool show = m_DrawHalo && IsActiveAndEnabled();
+    m_HaloHandle = gEffectSources != nullptr ? gEffectSources->UpdateHalo(*this, m_HaloHandle, show) : 0;
 }
 
 void Light::UpdateFlare()
 {
-    // As for halos: without a flare manager no light holds a flare entry.
-    m_FlareHandle = -1;
+    const bool show = m_Flare.GetInstanceID() != 0 && IsActiveAndEnabled();
+    m_FlareHandle = gEffectSources != nullptr ? gEffectSources->UpdateFlare(*this, m_FlareHandle, show) : -1;
 }
 
 void Light::SetLightKeyword() const

@@ -211,6 +211,19 @@ private:
 
 } // namespace Tavro
 
+// The halos and lens flares of lights, kept by the camera effects above
+// the lights; the engine's wiring installs them once. Each call answers the
+// light's handle afterwards (0 for no halo, -1 for no flare). Without them
+// a light keeps neither.
+class LightEffectSources
+{
+public:
+    virtual ~LightEffectSources() {}
+    virtual int UpdateHalo(Tavro::Light& light, int handle, bool show) = 0;
+    virtual int UpdateFlare(Tavro::Light& light, int handle, bool show) = 0;
+};
+void SetLightEffectSources(LightEffectSources* sources);
+
 // Loads the ambient and the lights of the list into the fixed-function
 // device lights from index 0 (null entries take no index) and disables the
 // rest.

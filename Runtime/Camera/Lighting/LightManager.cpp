@@ -5,6 +5,8 @@
 #include <limits>
 
 #include "Runtime/Camera/Culler.h"
+#include "Runtime/Camera/LightProbes.h"
+#include "Runtime/Filters/Renderer.h"
 #include "Runtime/Geometry/Intersection.h"
 #include "Runtime/Geometry/ModuleInterfaces.h"
 #include "Runtime/Geometry/Sphere.h"
@@ -131,6 +133,12 @@ void LightRegistry::AddLight(Light& light)
 void LightRegistry::RemoveLight(Light& light)
 {
     light.GetListNode().RemoveFromList();
+    // A light can go while a camera uses the visible lights (a script of
+    // an opaque image filter runs between the loop's two phases): it
+    // leaves them at once, so no later phase reads it.
+    m_VisibleLights.erase(std::remove_if(m_VisibleLights.begin(), m_VisibleLights.end(),
+                                         [&light](const VisibleLight& v) { return v.light == &light; }),
+                          m_VisibleLights.end());
     if (m_MainLight == &light)
         RecomputeMainLight();
 }
@@ -401,14 +409,31 @@ void AddLightToSH(float weight, const VisibleEntry& entry, const Light& light, f
     }
 }
 
+namespace
+{
+// The renderer component lit by the level's light probes, or null: one-frame
+// draws never are, and a renderer takes them only when it asks and the
+// level has probes.
+Tavro::Renderer* ProbeLitRenderer(const VisibleEntry& entry, LightProbes*& probes)
+{
+    if (entry.renderer == nullptr || entry.renderer->GetRendererType() == kRendererIntermediate)
+        return nullptr;
+    Tavro::Renderer* renderer = dynamic_cast<Tavro::Renderer*>(entry.renderer);
+    if (renderer == nullptr || !renderer->GetUseLightProbes())
+        return nullptr;
+    probes = GetLevelLightProbes();
+    return probes != nullptr && probes->GetProbeCount() > 0 ? renderer : nullptr;
+}
+} // namespace
+
 void SelectForwardLights(const LightRegistry& registry, const VisibleEntry& entry, bool hasLightmap,
                          bool dualLightmaps, bool vertexLitFallback, int maxPixelLights,
                          bool noAdditionalPixelLights, const ColorRGBAf& ambient, ForwardLightStorage& storage,
                          std::vector<LightScoreEntry>& lights)
 {
-    // Light probes would add their coefficients here; this player has no
-    // probe interpolation, so no renderer uses them.
-    const bool useProbes = false;
+    LightProbes* probes = nullptr;
+    Tavro::Renderer* probeLit = ProbeLitRenderer(entry, probes);
+    const bool useProbes = probeLit != nullptr;
     GatherObjectLights(registry, entry, hasLightmap || (useProbes && !dualLightmaps), lights);
 
     ForwardObjectLights record;
@@ -516,6 +541,15 @@ void SelectForwardLights(const LightRegistry& registry, const VisibleEntry& entr
     }
     record.pixelLightCount = pixelCount;
     record.vertexLightCount = vertexCount;
+    if (useProbes)
+    {
+        float coefficients[27], weights[4], t = 0.0f;
+        int cell = -1;
+        probes->GetInterpolatedLightProbe(probeLit->GetLightProbeSamplePosition(&entry.transform.worldBounds),
+                                          probeLit, coefficients, cell, weights, t);
+        for (int i = 0; i < 27; i++)
+            record.sh[i] += coefficients[i];
+    }
     for (int i = 0; i < pixelCount; i++)
         storage.lights.push_back(pixel[i]);
     for (int i = 0; i < vertexCount; i++)

@@ -10,6 +10,7 @@
 
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/Lighting/LightManager.h"
+#include "Runtime/Camera/RenderLoops/ImageFilters.h"
 #include "Runtime/Math/Rect.h"
 
 class Material;
@@ -107,6 +108,20 @@ public:
     int tempTextureCount = 0;
 
     void ReleaseTempTextures();
+
+    ImageFilters imageFilters;
+    void AddImageFilter(const ImageFilter& filter) override { imageFilters.Add(filter); }
+    void RemoveImageFilter(const ImageFilter& filter) override { imageFilters.Remove(filter); }
+    bool HasImageFilters() const override { return !imageFilters.IsEmpty(); }
+    bool HasOpaqueImageFilterEntries() const override { return imageFilters.HasOpaqueFilters(); }
+    RenderTexture* PrepareImageFilters(bool opaqueActive, bool hdr) override;
+    RenderTexture* GetImageFilterTarget() const override { return imageFilters.GetFirstTemp(); }
+    bool RunImageFilters(RenderTexture* target, bool opaqueOnly) override;
+    void Release() override;
+
+private:
+    int m_ChainDepth = 0;
+    bool m_Orphaned = false;
 };
 
 void PrepareRenderLoopState(RenderLoopState& state, bool skipQueueRenderables);

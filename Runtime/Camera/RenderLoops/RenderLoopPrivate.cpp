@@ -11,6 +11,7 @@
 #include "Runtime/Graphics/GeneratedTextures.h"
 #include "Runtime/Graphics/LightmapSettings.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
+#include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Shaders/Keywords/ShaderKeywords.h"
 #include "Runtime/Shaders/Material.h"
@@ -94,6 +95,59 @@ void RenderLoopState::ReleaseTempTextures()
         tempTextures[i] = nullptr;
     }
     tempTextureCount = 0;
+}
+
+RenderTexture* RenderLoopState::PrepareImageFilters(bool opaqueActive, bool hdr)
+{
+    imageFilters.Prepare(opaqueActive, hdr);
+    return imageFilters.GetFirstTemp();
+}
+
+void RenderLoopState::Release()
+{
+    if (m_ChainDepth > 0)
+    {
+        m_Orphaned = true;
+        imageFilters.Abandon();
+        return;
+    }
+    delete this;
+}
+
+bool RenderLoopState::RunImageFilters(RenderTexture* target, bool opaqueOnly)
+{
+    // A camera without filters keeps its target as it is.
+    if (imageFilters.IsEmpty())
+        return true;
+    Tavro::Camera& owner = *camera;
+    const bool hasOpaque = owner.HasOpaqueImageFilters();
+    const bool grabbed = !imageFilters.IsEmpty() && owner.DrawsDirectlyToScreen(hasOpaque);
+    if (grabbed)
+    {
+        RenderTexture* fill = opaqueOnly ? imageFilters.GetFirstTemp() : imageFilters.GetSourceTexture(hasOpaque, true);
+        if (fill != nullptr)
+        {
+            const IntRect rect = RoundRectToPixels(owner.ComputePixelRect(false));
+            fill->GrabFramebuffer(rect.x, rect.y, rect.width, rect.height);
+            fill->SetTexelSizeYSign(false);
+        }
+    }
+    const bool hdr = owner.GetUsingHDR();
+    m_ChainDepth++;
+    imageFilters.Run(target, hasOpaque, opaqueOnly, grabbed, hdr);
+    m_ChainDepth--;
+    if (m_Orphaned)
+    {
+        // A filter script destroyed the camera; its temporary targets go
+        // back and nothing of the camera is touched again.
+        imageFilters.ReleaseTemps();
+        if (m_ChainDepth == 0)
+            delete this;
+        return false;
+    }
+    if (opaqueOnly && !grabbed)
+        owner.SetCurrentTarget(imageFilters.GetSourceTexture(hasOpaque, false));
+    return true;
 }
 
 QueueRenderableRunner::QueueRenderableRunner(const RenderLoopState& state)
@@ -248,7 +302,15 @@ void DoRenderLoop(RenderLoopState& state, int path, VisibleList& visible, bool s
     if (state.camera->GetClearFlags() == kCameraClearSkybox)
         Tavro::Skybox::RenderSkybox(Tavro::FindSkyboxMaterial(*state.camera), *state.camera);
     device.SetSRGBOutput(false);
-    // Image filters after the opaque objects run here once the camera has any.
+    if (!state.RunImageFilters(state.camera->GetTargetTexture(), true))
+    {
+        // The camera went with its state; its transparent objects are not
+        // drawn.
+        if (registry != nullptr)
+            registry->EndLightCulling();
+        device.SetWireframe(wireframe);
+        return;
+    }
 
     state.queueStart = 2501;
     state.queueEnd = 5000;

@@ -8,6 +8,7 @@
 
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/IntermediateRenderer.h"
+#include "Runtime/Camera/RenderLoops/ImageFilters.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/ExportGenerated/BindingsSupport.h"
 #include "Runtime/ExportGenerated/Graphics/GraphicsBindingsAreas.h"
@@ -207,18 +208,6 @@ Material* GUITextureMaterial()
     return m;
 }
 
-Material* BlitCopyMaterial()
-{
-    static PPtr<Material> material;
-    Material* m = material;
-    if (m == nullptr)
-    {
-        m = BuiltinMaterial("Internal-BlitCopy.shader");
-        material = m;
-    }
-    return m;
-}
-
 struct SavedMatrices
 {
     SavedMatrices()
@@ -336,57 +325,9 @@ void Graphics_DrawTexture(const DrawTextureArguments* arguments)
     }
 }
 
-void DrawUnitQuad(bool flipV, int taps, const Vector2f* offsets, const Vector2f& texel)
-{
-    GfxDevice& device = GetGfxDevice();
-    const float v0 = flipV ? 1.0F : 0.0F, v1 = flipV ? 0.0F : 1.0F;
-    const float corners[4][4] = {{0, 0, 0, v0}, {0, 1, 0, v1}, {1, 1, 1, v1}, {1, 0, 1, v0}};
-    device.GLBegin(kPrimitiveQuads);
-    for (const float* c : corners)
-    {
-        if (taps == 0)
-            device.GLTexCoord(c[2], c[3], 0);
-        for (int t = 0; t < taps; t++)
-            device.GLMultiTexCoord(t, c[2] + offsets[t].x * texel.x, c[3] + offsets[t].y * texel.y, 0);
-        device.GLVertex(c[0], c[1], 0.1F);
-    }
-    device.GLEnd();
-}
-
-void BlitWithMaterial(Texture* source, RenderTexture* destination, Material& material, int pass, bool setTarget)
-{
-    if (!IsGfxDevice())
-        return;
-    if (pass < -1 || pass >= material.GetPassCount())
-    {
-        ReportGraphicsBindingsError("Invalid pass number for Graphics.Blit", __LINE__);
-        return;
-    }
-    if (setTarget)
-        RenderTexture::SetActive(destination);
-    const FastPropertyName mainTex("_MainTex");
-    if (source != nullptr && material.HasProperty(mainTex))
-        material.SetTexture(mainTex, source);
-    const bool flip = source != nullptr && source->GetTexelSizeY() < 0;
-    SavedMatrices saved;
-    LoadOrthoMatrices(0, 1, 0, 1);
-    for (int p = pass == -1 ? 0 : pass; p < (pass == -1 ? material.GetPassCount() : pass + 1); p++)
-    {
-        material.SetPass(p, 0);
-        DrawUnitQuad(flip, 0, nullptr, Vector2f(0, 0));
-    }
-}
-
 void Graphics_Blit(ScriptingObjectPtr source, ScriptingObjectPtr destination)
 {
-    Material* material = BlitCopyMaterial();
-    if (material == nullptr)
-    {
-        ReportGraphicsBindingsError("Graphics.Blit: the built-in copy shader is missing", __LINE__);
-        return;
-    }
-    BlitWithMaterial(ScriptingObjectToObject<Texture>(source), ScriptingObjectToObject<RenderTexture>(destination),
-                     *material, -1, true);
+    ImageFilters::Blit(ScriptingObjectToObject<Texture>(source), ScriptingObjectToObject<RenderTexture>(destination));
 }
 
 void Graphics_Internal_BlitMaterial(ScriptingObjectPtr source, ScriptingObjectPtr destination,
@@ -398,8 +339,9 @@ void Graphics_Internal_BlitMaterial(ScriptingObjectPtr source, ScriptingObjectPt
         ReportGraphicsBindingsError("Graphics.Blit: material is null", __LINE__);
         return;
     }
-    BlitWithMaterial(ScriptingObjectToObject<Texture>(source), ScriptingObjectToObject<RenderTexture>(destination),
-                     *material, pass, ScriptingBoolToBool(setRenderTarget));
+    ImageFilters::BlitWithMaterial(ScriptingObjectToObject<Texture>(source),
+                                   ScriptingObjectToObject<RenderTexture>(destination), *material, pass,
+                                   ScriptingBoolToBool(setRenderTarget));
 }
 
 void Graphics_Internal_BlitMultiTap(ScriptingObjectPtr sourceObject, ScriptingObjectPtr destination,
@@ -412,30 +354,10 @@ void Graphics_Internal_BlitMultiTap(ScriptingObjectPtr sourceObject, ScriptingOb
         return;
     }
     const int taps = offsetsArray != nullptr ? GetScriptingArraySize(offsetsArray) : 0;
-    if (taps == 0)
-    {
-        ReportGraphicsBindingsError("Graphics.BlitMultiTap: needs at least one offset", __LINE__);
-        return;
-    }
-    if (!IsGfxDevice())
-        return;
-    const Vector2f* offsets = static_cast<const Vector2f*>(GetScriptingArrayStart(offsetsArray, sizeof(Vector2f)));
-    Texture* source = ScriptingObjectToObject<Texture>(sourceObject);
-    RenderTexture::SetActive(ScriptingObjectToObject<RenderTexture>(destination));
-    const FastPropertyName mainTex("_MainTex");
-    if (source != nullptr && material->HasProperty(mainTex))
-        material->SetTexture(mainTex, source);
-    const Vector2f texel = source != nullptr ? Vector2f(source->GetTexelSizeX(), source->GetTexelSizeY())
-                                             : Vector2f(0, 0);
-    const int units = std::min(taps, 8);
-    SavedMatrices saved;
-    LoadOrthoMatrices(0, 1, 0, 1);
-    for (int pass = 0; pass < material->GetPassCount(); pass++)
-    {
-        material->SetColor(FastPropertyName("_BlurOffsets"), ColorRGBAf(offsets[0].x, offsets[0].y, 0, 0));
-        material->SetPass(pass, 0);
-        DrawUnitQuad(false, units, offsets, texel);
-    }
+    const Vector2f* offsets =
+        taps > 0 ? static_cast<const Vector2f*>(GetScriptingArrayStart(offsetsArray, sizeof(Vector2f))) : nullptr;
+    ImageFilters::BlitMultiTap(ScriptingObjectToObject<Texture>(sourceObject),
+                               ScriptingObjectToObject<RenderTexture>(destination), *material, taps, offsets);
 }
 
 // ---- Render targets ------------------------------------------------------

@@ -15,9 +15,12 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ScriptingHost.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/Effects/Flare.h"
+#include "Runtime/Camera/Effects/LightEffects.h"
 #include "Runtime/Camera/RenderLayers/GUITexture.h"
 #include "Runtime/Camera/RenderLoops/RenderLoop.h"
 #include "Runtime/Dynamics/PrimitiveColliders.h"
+#include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/ExportGenerated/EngineScriptingHost.h"
 #include "Runtime/ExportGenerated/Graphics/GraphicsBindingsAreas.h"
 #include "Runtime/ExportGenerated/Graphics/GraphicsPassState.h"
@@ -166,6 +169,14 @@ public:
 };
 ScriptTerrainCulling gTerrainCulling;
 
+// Lens flares fade out behind colliders; without a physics manager nothing
+// blocks them.
+bool PhysicsFlareRaycast(const Vector3f& origin, const Vector3f& direction, float length, UInt32 layerMask)
+{
+    PhysicsManager* physics = GetPhysicsManagerPtr();
+    return physics != nullptr && physics->RaycastTest(origin, direction, length, int(layerMask));
+}
+
 void FlushTextLayoutsForFont(Font& font)
 {
     TextMeshGenerator2::FlushAll();
@@ -187,6 +198,9 @@ void InstallEngineServices()
     InstallShaderServices();
     // Cameras draw through the forward and vertex-lit loops.
     SetCameraRenderLoops(&GetRenderLoops());
+    SetFlareRaycast(PhysicsFlareRaycast);
+    // Lights show their halos and flares through the camera effects.
+    SetLightEffectSources(&GetLightEffectSources());
     InstallGUIRendering();
     // Material curves of keyframe animation write through renderer instances.
     SetAnimationMaterialWriter(&GetMaterialAnimationWriter());
@@ -229,6 +243,8 @@ void UninstallEngineServices()
     UninstallShaderServices();
     SetCameraScriptingHooks(nullptr);
     SetCameraRenderLoops(nullptr);
+    SetFlareRaycast(nullptr);
+    SetLightEffectSources(nullptr);
     SetPrimitiveSetUpFunction(nullptr);
     SetScriptSampleArraysFactory(nullptr);
     SetScriptFilterGetter(nullptr);

@@ -34,6 +34,7 @@
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Camera/CameraClassRegistration.h"
 #include "Runtime/Camera/Lighting/LightingClassRegistration.h"
+#include "Runtime/Camera/Effects/CameraEffectsClassRegistration.h"
 #include "Runtime/Filters/Mesh/MeshClassRegistration.h"
 #include "Runtime/Filters/Deformation/DeformationClassRegistration.h"
 #include "Runtime/Filters/Misc/FontClassRegistration.h"
@@ -218,6 +219,7 @@ bool InitializeEngine()
     AddClassRegistrationArea(RegisterScriptBehaviourClasses);
     AddClassRegistrationArea(RegisterShadersClasses);
     AddClassRegistrationArea(RegisterLightingClasses);
+    AddClassRegistrationArea(RegisterCameraEffectsClasses);
     AddClassRegistrationArea(RegisterAnimationClasses);
     AddClassRegistrationArea(RegisterDynamicsClasses);
     AddClassRegistrationArea(RegisterAudioClasses);

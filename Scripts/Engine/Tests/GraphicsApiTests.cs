@@ -203,6 +203,20 @@ namespace GraphicsApiTests
         }
     }
 
+    /// An image filter: the camera's image blitted through a material that
+    /// inverts it.
+    public class InvertImage : MonoBehaviour
+    {
+        public static Material material;
+        public static int runs;
+
+        void OnRenderImage(RenderTexture source, RenderTexture destination)
+        {
+            runs++;
+            Graphics.Blit(source, destination, material);
+        }
+    }
+
     /// Pixels drawn on the headless device and read back.
     [TestGroup("GraphicsImage")]
     public class GraphicsImageTests
@@ -272,6 +286,41 @@ namespace GraphicsApiTests
             {
                 Object.DestroyImmediate(material);
                 Object.DestroyImmediate(texture);
+            }
+        }
+
+        // A script with OnRenderImage on the camera's game object filters
+        // what the camera drew on its way to the screen.
+        [Test]
+        public void AFilterScriptInvertsTheCameraImage()
+        {
+            var go = new GameObject("eye");
+            Camera camera = go.AddComponent<Camera>();
+            InvertImage.material = new Material(
+                "Shader \"Test/Invert\" { Properties { _MainTex (\"Base\", 2D) = \"white\" {} } " +
+                "SubShader { Pass { Cull Off ZWrite Off ZTest Always Lighting Off " +
+                "BindChannels { Bind \"vertex\", vertex Bind \"TexCoord\", texcoord } " +
+                "SetTexture [_MainTex] { combine one - texture } } } }");
+            InvertImage.runs = 0;
+            try
+            {
+                camera.clearFlags = CameraClearFlags.SolidColor;
+                camera.backgroundColor = new Color(0.2f, 0.6f, 1.0f, 1.0f);
+                go.AddComponent<InvertImage>();
+                RenderTexture.active = null;
+                RenderingHost.Clear(new Color(0, 0, 0, 1));
+                camera.Render();
+                Assert.AreEqual(1, InvertImage.runs);
+                RenderTexture.active = null;
+                int pixel = RenderingHost.ReadPixel(32, 32);
+                Assert.AreNear(204, pixel & 0xFF, 3);
+                Assert.AreNear(102, (pixel >> 8) & 0xFF, 3);
+                Assert.AreNear(0, (pixel >> 16) & 0xFF, 3);
+            }
+            finally
+            {
+                Object.DestroyImmediate(go);
+                Object.DestroyImmediate(InvertImage.material);
             }
         }
 

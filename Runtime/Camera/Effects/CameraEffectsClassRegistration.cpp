@@ -1,0 +1,20 @@
+#include "Runtime/Camera/Effects/CameraEffectsClassRegistration.h"
+
+#include "Runtime/Camera/Effects/Flare.h"
+#include "Runtime/Camera/Effects/HaloManager.h"
+#include "Runtime/Camera/Effects/Projector.h"
+
+void RegisterCameraEffectsClasses()
+{
+    Object::RegisterClassCallbacks(kHaloManagerClassID, HaloManager::RegisterClass, nullptr, nullptr, nullptr);
+    Object::RegisterClassCallbacks(kHaloClassID, Tavro::Halo::RegisterClass, Tavro::Halo::InitializeClass, nullptr,
+                                   nullptr);
+    Object::RegisterClassCallbacks(kHaloLayerClassID, Tavro::HaloLayer::RegisterClass, nullptr, nullptr, nullptr);
+    Object::RegisterClassCallbacks(kProjectorClassID, Tavro::Projector::RegisterClass,
+                                   Tavro::Projector::InitializeClass, nullptr, nullptr);
+    Object::RegisterClassCallbacks(kFlareClassID, Flare::RegisterClass, nullptr, nullptr, nullptr);
+    Object::RegisterClassCallbacks(kLensFlareClassID, Tavro::LensFlare::RegisterClass,
+                                   Tavro::LensFlare::InitializeClass, nullptr, nullptr);
+    Object::RegisterClassCallbacks(kFlareLayerClassID, Tavro::FlareLayer::RegisterClass,
+                                   Tavro::FlareLayer::InitializeClass, nullptr, Tavro::FlareLayer::CleanupClass);
+}

@@ -1,0 +1,4 @@
+#pragma once
+
+// Registers the camera effect classes: halos, lens flares and projectors.
+void RegisterCameraEffectsClasses();
