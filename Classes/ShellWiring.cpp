@@ -14,6 +14,10 @@
 #include "PlatformDependent/iPhonePlayer/PlayerPrefsBindings.h"
 #include "PlatformDependent/iPhonePlayer/ProtectedStoreBindings.h"
 #include "PlatformDependent/iPhonePlayer/ScreenBindings.h"
+#include "PlatformDependent/iPhonePlayer/SensorBindings.h"
+#include "PlatformDependent/iPhonePlayer/DeviceKits.h"
+#include "PlatformDependent/iPhonePlayer/NotificationBindings.h"
+#include "PlatformDependent/iPhonePlayer/Notifications.h"
 #include "PlatformDependent/iPhonePlayer/ScreenManagerIPhone.h"
 #include "PlatformDependent/iPhonePlayer/SettingsServices.h"
 #include "Runtime/ExportGenerated/ApplicationPlatform.h"
@@ -156,6 +160,11 @@ void InstallShellServices()
     SetRenderWindowRectCallback(&OnRenderWindowRectChanged);
     // In-game web views show their pages in the user's browser.
     UIWebViewSetPageOpener(&OpenWebPageWithApplication);
+    // The simulated cameras, sensors, notifications and ads; without
+    // settings the device has none of them.
+    if (!options.deviceKitsPath.empty())
+        LoadDeviceKitSettings(options.deviceKitsPath);
+    InstallNotificationDelegate();
 }
 
 void RegisterShellInternalCalls()
@@ -170,4 +179,6 @@ void RegisterShellInternalCalls()
     RegisterDeviceBindings();
     RegisterActivityIndicatorBindings();
     RegisterMovieBindings();
+    RegisterSensorBindings();
+    RegisterNotificationBindings();
 }
