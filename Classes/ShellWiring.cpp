@@ -16,6 +16,9 @@
 #include "PlatformDependent/iPhonePlayer/ScreenBindings.h"
 #include "PlatformDependent/iPhonePlayer/SensorBindings.h"
 #include "PlatformDependent/iPhonePlayer/DeviceKits.h"
+#include "PlatformDependent/iPhonePlayer/VideoTexture.h"
+#include "PlatformDependent/iPhonePlayer/WebCamTextureBindings.h"
+#include "Runtime/BaseClasses/BaseObject.h"
 #include "PlatformDependent/iPhonePlayer/NotificationBindings.h"
 #include "PlatformDependent/iPhonePlayer/Notifications.h"
 #include "PlatformDependent/iPhonePlayer/ScreenManagerIPhone.h"
@@ -165,6 +168,8 @@ void InstallShellServices()
     if (!options.deviceKitsPath.empty())
         LoadDeviceKitSettings(options.deviceKitsPath);
     InstallNotificationDelegate();
+    // The camera texture, before the engine registers its classes.
+    AddClassRegistrationArea(RegisterDeviceClasses);
 }
 
 void RegisterShellInternalCalls()
@@ -181,4 +186,5 @@ void RegisterShellInternalCalls()
     RegisterMovieBindings();
     RegisterSensorBindings();
     RegisterNotificationBindings();
+    RegisterWebCamTextureBindings();
 }

@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "Platform/AVFoundation/AVCapture.h"
 #include "Platform/CoreLocation/CLLocationManager.h"
 #include "Platform/CoreMotion/CMMotionManager.h"
 #include "Platform/UIKit/UILocalNotification.h"
@@ -30,6 +31,7 @@ void Configure(const nlohmann::json& settings)
     SetDeviceHasGyroscope(motion.is_object() && motion.value("present", true) && motion.value("gyroscope", false));
     CoreLocationConfigure(Section(settings, "location"));
     UIKitNotificationsConfigure(Section(settings, "notifications"));
+    AVFoundationConfigure(Section(settings, "cameras"));
 }
 } // namespace
 

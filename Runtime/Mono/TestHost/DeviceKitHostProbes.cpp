@@ -11,6 +11,10 @@
 #include "PlatformDependent/iPhonePlayer/NotificationBindings.h"
 #include "PlatformDependent/iPhonePlayer/Notifications.h"
 #include "Platform/UIKit/UILocalNotification.h"
+#include "PlatformDependent/iPhonePlayer/VideoTexture.h"
+#include "PlatformDependent/iPhonePlayer/WebCamTextureBindings.h"
+#include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/Graphics/BaseVideoTexture.h"
 #include "PlatformDependent/iPhonePlayer/SensorBindings.h"
 #include "Runtime/ExportGenerated/BindingsSupport.h"
 #include "Runtime/ExportGenerated/InternalCallRegistration.h"
@@ -51,6 +55,12 @@ void DeviceKitHost_DeliverRemoteNotification(ScriptingStringPtr json)
 void DeviceKitHost_SetSystemVersionForCalendars(ScriptingStringPtr version)
 {
     BuildCalendarIdentifierTable(Text(version));
+}
+
+// The player loop's per-frame update of the video textures.
+void DeviceKitHost_TickVideoTextures()
+{
+    BaseVideoTexture::UpdateAll();
 }
 
 int DeviceKitHost_PendingNativeReleaseCount()
@@ -133,10 +143,15 @@ void RegisterDeviceKitHostProbes()
         {"TavroTest.DeviceKitHost::SetSystemVersionForCalendars",
          (const void*)&DeviceKitHost_SetSystemVersionForCalendars},
         {"TavroTest.DeviceKitHost::PendingNativeReleaseCount", (const void*)&DeviceKitHost_PendingNativeReleaseCount},
+        {"TavroTest.DeviceKitHost::TickVideoTextures", (const void*)&DeviceKitHost_TickVideoTextures},
     };
     RegisterInternalCalls(kProbes);
     RegisterSensorBindings();
     RegisterNotificationBindings();
+    RegisterWebCamTextureBindings();
+    // The shell's class area of the camera texture (the host registers its
+    // classes after the probes).
+    AddClassRegistrationArea(RegisterDeviceClasses);
     // The shell's installation of the notification delegate.
     InstallNotificationDelegate();
 }

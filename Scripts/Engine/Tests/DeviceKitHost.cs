@@ -58,6 +58,10 @@ namespace TavroTest
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern int PendingNativeReleaseCount();
 
+        /// The player loop's per-frame update of the video textures.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void TickVideoTextures();
+
         /// Converts an array that holds itself.
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern object SelfHoldingArray();
