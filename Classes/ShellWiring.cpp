@@ -16,6 +16,9 @@
 #include "PlatformDependent/iPhonePlayer/ScreenBindings.h"
 #include "PlatformDependent/iPhonePlayer/SensorBindings.h"
 #include "PlatformDependent/iPhonePlayer/DeviceKits.h"
+#include "Classes/AppController.h"
+#include "PlatformDependent/iPhonePlayer/AdBindings.h"
+#include "PlatformDependent/iPhonePlayer/AdServices.h"
 #include "PlatformDependent/iPhonePlayer/VideoTexture.h"
 #include "PlatformDependent/iPhonePlayer/WebCamTextureBindings.h"
 #include "Runtime/BaseClasses/BaseObject.h"
@@ -170,6 +173,8 @@ void InstallShellServices()
     InstallNotificationDelegate();
     // The camera texture, before the engine registers its classes.
     AddClassRegistrationArea(RegisterDeviceClasses);
+    // The player pauses while the user is inside an ad.
+    SetAdShellServices(AdShellServices{&AppSetPaused, options.screenScale});
 }
 
 void RegisterShellInternalCalls()
@@ -187,4 +192,5 @@ void RegisterShellInternalCalls()
     RegisterSensorBindings();
     RegisterNotificationBindings();
     RegisterWebCamTextureBindings();
+    RegisterAdBindings();
 }

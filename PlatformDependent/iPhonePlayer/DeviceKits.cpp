@@ -9,6 +9,7 @@
 #include "Platform/CoreLocation/CLLocationManager.h"
 #include "Platform/CoreMotion/CMMotionManager.h"
 #include "Platform/UIKit/UILocalNotification.h"
+#include "Platform/iAd/iAd.h"
 #include "PlatformDependent/iPhonePlayer/NativeReleaseQueue.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/SystemInformation.h"
@@ -32,6 +33,7 @@ void Configure(const nlohmann::json& settings)
     CoreLocationConfigure(Section(settings, "location"));
     UIKitNotificationsConfigure(Section(settings, "notifications"));
     AVFoundationConfigure(Section(settings, "cameras"));
+    iAdConfigure(Section(settings, "ads"));
 }
 } // namespace
 
@@ -72,5 +74,6 @@ void PumpDeviceKits(double now)
     CoreMotionSetTime(now);
     CoreLocationPump(now);
     UIApplicationPumpNotifications(now);
+    iAdPump(now);
     RunPendingNativeReleases();
 }

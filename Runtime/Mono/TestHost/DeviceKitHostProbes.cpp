@@ -11,6 +11,11 @@
 #include "PlatformDependent/iPhonePlayer/NotificationBindings.h"
 #include "PlatformDependent/iPhonePlayer/Notifications.h"
 #include "Platform/UIKit/UILocalNotification.h"
+#include "Platform/Foundation/NotificationCenter.h"
+#include "Platform/iAd/iAd.h"
+#include "PlatformDependent/iPhonePlayer/AdBindings.h"
+#include "PlatformDependent/iPhonePlayer/AdServices.h"
+#include <nlohmann/json.hpp>
 #include "PlatformDependent/iPhonePlayer/VideoTexture.h"
 #include "PlatformDependent/iPhonePlayer/WebCamTextureBindings.h"
 #include "Runtime/BaseClasses/BaseObject.h"
@@ -31,6 +36,7 @@ std::string Text(ScriptingStringPtr text)
 // notification lists start over.
 ScriptingBool DeviceKitHost_Configure(ScriptingStringPtr json)
 {
+    RunPendingNativeReleases();
     ResetMotionSensors();
     ResetNotifications();
     return ConfigureDeviceKits(Text(json));
@@ -55,6 +61,36 @@ void DeviceKitHost_DeliverRemoteNotification(ScriptingStringPtr json)
 void DeviceKitHost_SetSystemVersionForCalendars(ScriptingStringPtr version)
 {
     BuildCalendarIdentifierTable(Text(version));
+}
+
+// The ads' pause requests, kept instead of pausing the host.
+bool gAdPaused = false;
+void RecordAdPause(bool paused)
+{
+    gAdPaused = paused;
+}
+ScriptingBool DeviceKitHost_AdPaused() { return gAdPaused; }
+
+// As the root view controller around an interface rotation.
+void DeviceKitHost_Rotate(int orientation)
+{
+    NotificationCenterPost(kTavroViewWillRotate);
+    GetScreenManager().SetScreenOrientation(orientation);
+    NotificationCenterPost(kTavroViewDidRotate);
+}
+
+void DeviceKitHost_SetScreen(int width, int height, float scale)
+{
+    GetScreenManager().SetWindowSize(width, height);
+    SetAdShellServices(AdShellServices{&RecordAdPause, scale});
+}
+
+// An ad event (JSON, as in the kit's script) happens now.
+void DeviceKitHost_DeliverAdEvent(ScriptingStringPtr json)
+{
+    nlohmann::json event = nlohmann::json::parse(Text(json), nullptr, false);
+    if (!event.is_discarded())
+        iAdDeliver(event);
 }
 
 // The player loop's per-frame update of the video textures.
@@ -144,11 +180,17 @@ void RegisterDeviceKitHostProbes()
          (const void*)&DeviceKitHost_SetSystemVersionForCalendars},
         {"TavroTest.DeviceKitHost::PendingNativeReleaseCount", (const void*)&DeviceKitHost_PendingNativeReleaseCount},
         {"TavroTest.DeviceKitHost::TickVideoTextures", (const void*)&DeviceKitHost_TickVideoTextures},
+        {"TavroTest.DeviceKitHost::Rotate", (const void*)&DeviceKitHost_Rotate},
+        {"TavroTest.DeviceKitHost::SetScreen", (const void*)&DeviceKitHost_SetScreen},
+        {"TavroTest.DeviceKitHost::DeliverAdEvent", (const void*)&DeviceKitHost_DeliverAdEvent},
+        {"TavroTest.DeviceKitHost::AdPaused", (const void*)&DeviceKitHost_AdPaused},
     };
     RegisterInternalCalls(kProbes);
     RegisterSensorBindings();
     RegisterNotificationBindings();
     RegisterWebCamTextureBindings();
+    RegisterAdBindings();
+    SetAdShellServices(AdShellServices{&RecordAdPause, 1.0f});
     // The shell's class area of the camera texture (the host registers its
     // classes after the probes).
     AddClassRegistrationArea(RegisterDeviceClasses);

@@ -62,6 +62,22 @@ namespace TavroTest
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void TickVideoTextures();
 
+        /// As the root view controller around an interface rotation.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void Rotate(int orientation);
+
+        /// The screen's size in pixels and its scale.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void SetScreen(int width, int height, float scale);
+
+        /// An ad event (JSON, as in the ad kit's script) happens now.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void DeliverAdEvent(string json);
+
+        /// Whether the ads last asked to pause the player.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern bool AdPaused();
+
         /// Converts an array that holds itself.
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern object SelfHoldingArray();
