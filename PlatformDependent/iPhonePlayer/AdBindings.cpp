@@ -1,5 +1,6 @@
 #include "PlatformDependent/iPhonePlayer/AdBindings.h"
 
+#include <cstring>
 #include <set>
 
 #include "PlatformDependent/iPhonePlayer/AdServices.h"
@@ -8,7 +9,7 @@
 #include "Runtime/ExportGenerated/BindingsSupport.h"
 #include "Runtime/ExportGenerated/InternalCallRegistration.h"
 #include "Runtime/Math/Vector2.h"
-#include "Runtime/Mono/MonoIncludes.h"
+#include "Runtime/Scripting/Backend/ScriptingBackendValues.h"
 
 namespace
 {
@@ -36,17 +37,17 @@ ScriptingObjectPtr NewADError(const iPhoneADError* error)
 {
     if (error == nullptr)
         return nullptr;
-    MonoClass* klass = GetEngineClass("ADError");
-    if (klass == nullptr)
+    ScriptingClassPtr klass = GetEngineClass("ADError");
+    ScriptingObjectPtr object = NewScriptingObject(klass, false);
+    if (object == nullptr)
         return nullptr;
-    MonoObject* object = mono_object_new(mono_domain_get(), klass);
     int32_t code = error->code;
-    if (MonoClassField* field = mono_class_get_field_from_name(klass, "m_Code"))
-        mono_field_set_value(object, field, &code);
-    if (MonoClassField* field = mono_class_get_field_from_name(klass, "m_Description"))
-        mono_field_set_value(object, field, ScriptingStringFromStdString(error->description));
-    if (MonoClassField* field = mono_class_get_field_from_name(klass, "m_Reason"))
-        mono_field_set_value(object, field, ScriptingStringFromStdString(error->reason));
+    if (ScriptingFieldPtr field = GetScriptingField(klass, "m_Code"))
+        SetScriptingFieldValue(object, field, &code);
+    if (ScriptingFieldPtr field = GetScriptingField(klass, "m_Description"))
+        SetScriptingFieldObject(object, field, (ScriptingObjectPtr)ScriptingStringFromStdString(error->description));
+    if (ScriptingFieldPtr field = GetScriptingField(klass, "m_Reason"))
+        SetScriptingFieldObject(object, field, (ScriptingObjectPtr)ScriptingStringFromStdString(error->reason));
     return object;
 }
 
@@ -114,7 +115,7 @@ void ADBannerView_set_currentSizeIdentifier(ScriptingObjectPtr self, int value)
 
 ScriptingArrayPtr ADBannerView_get_requiredSizeIdentifiers(ScriptingObjectPtr self)
 {
-    MonoClass* klass = GetEngineClass("ADSizeIdentifier");
+    ScriptingClassPtr klass = GetEngineClass("ADSizeIdentifier");
     if (klass == nullptr)
         return nullptr;
     std::vector<int32_t> values;
@@ -122,9 +123,9 @@ ScriptingArrayPtr ADBannerView_get_requiredSizeIdentifiers(ScriptingObjectPtr se
         for (const std::string& identifier : view->requiredContentSizeIdentifiers())
             if (int value = BannerSizeIdentifierFrom(identifier))
                 values.push_back(value);
-    MonoArray* array = mono_array_new(mono_domain_get(), klass, values.size());
-    for (size_t i = 0; i < values.size(); i++)
-        mono_array_set(array, int32_t, i, values[i]);
+    ScriptingArrayPtr array = NewScriptingArray(klass, values.size());
+    if (!values.empty())
+        memcpy(GetScriptingArrayStart(array, 4), values.data(), values.size() * 4);
     return array;
 }
 
@@ -135,9 +136,10 @@ void ADBannerView_set_requiredSizeIdentifiers(ScriptingObjectPtr self, Scripting
         return;
     // No array sets no identifiers.
     std::set<std::string> identifiers;
-    size_t count = values != nullptr ? mono_array_length(values) : 0;
-    for (size_t i = 0; i < count; i++)
-        if (std::optional<std::string> identifier = BannerSizeIdentifierFor(mono_array_get(values, int32_t, i)))
+    int count = values != nullptr ? GetScriptingArraySize(values) : 0;
+    const int32_t* elements = count > 0 ? (const int32_t*)GetScriptingArrayStart(values, 4) : nullptr;
+    for (int i = 0; i < count; i++)
+        if (std::optional<std::string> identifier = BannerSizeIdentifierFor(elements[i]))
             identifiers.insert(*identifier);
     view->setRequiredContentSizeIdentifiers(identifiers);
 }

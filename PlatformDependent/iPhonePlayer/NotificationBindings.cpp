@@ -8,7 +8,7 @@
 #include "PlatformDependent/iPhonePlayer/Notifications.h"
 #include "Runtime/ExportGenerated/BindingsSupport.h"
 #include "Runtime/ExportGenerated/InternalCallRegistration.h"
-#include "Runtime/Mono/MonoIncludes.h"
+#include "Runtime/Scripting/Backend/ScriptingBackendValues.h"
 
 namespace
 {
@@ -294,19 +294,18 @@ void NotificationServices_CancelAllLocalNotifications()
 
 ScriptingArrayPtr NotificationServices_get_scheduledLocalNotifications()
 {
-    MonoClass* klass = GetEngineClass("LocalNotification");
+    ScriptingClassPtr klass = GetEngineClass("LocalNotification");
     if (klass == nullptr)
         return nullptr;
     std::vector<UILocalNotification> scheduled;
     if (UIApplicationRespondsToScheduledLocalNotifications())
         scheduled = UIApplicationScheduledLocalNotifications();
     RunPendingNativeReleases();
-    MonoArray* array = mono_array_new(mono_domain_get(), klass, scheduled.size());
+    ScriptingArrayPtr array = NewScriptingArray(klass, scheduled.size());
     for (size_t i = 0; i < scheduled.size(); i++)
     {
         iPhoneLocalNotification* cell = CopyLocalNotificationCell(scheduled[i]);
-        MonoObject* wrapper = NewWrapperObject("LocalNotification", cell);
-        mono_array_setref(array, i, wrapper);
+        SetScriptingArrayObject(array, i, NewWrapperObject("LocalNotification", cell));
     }
     return array;
 }
@@ -351,9 +350,9 @@ ScriptingArrayPtr NotificationServices_get_deviceToken()
     const std::vector<uint8_t>* token = GetRemoteNotificationDeviceToken();
     if (token == nullptr)
         return nullptr;
-    MonoArray* bytes = mono_array_new(mono_domain_get(), mono_get_byte_class(), token->size());
+    ScriptingArrayPtr bytes = NewScriptingArray(GetSystemByteClass(), token->size());
     if (!token->empty())
-        memcpy(mono_array_addr(bytes, uint8_t, 0), token->data(), token->size());
+        memcpy(GetScriptingArrayStart(bytes, 1), token->data(), token->size());
     return bytes;
 }
 

@@ -6,7 +6,7 @@
 #include "Runtime/ExportGenerated/BindingsSupport.h"
 #include "Runtime/ExportGenerated/InternalCallRegistration.h"
 #include "Runtime/Math/Color.h"
-#include "Runtime/Mono/MonoIncludes.h"
+#include "Runtime/Scripting/Backend/ScriptingBackendValues.h"
 
 namespace
 {
@@ -122,26 +122,23 @@ ColorRGBAf WebCamTexture_GetPixel(ScriptingObjectPtr self, int x, int y)
 
 ScriptingArrayPtr WebCamTexture_get_devices()
 {
-    MonoClass* klass = GetEngineClass("WebCamDevice");
+    ScriptingClassPtr klass = GetEngineClass("WebCamDevice");
     if (klass == nullptr)
         return nullptr;
     std::vector<WebCamDeviceInfo> devices = EnumerateWebCamDevices();
-    MonoArray* array = mono_array_new(mono_domain_get(), klass, devices.size());
-    MonoClassField* nameField = mono_class_get_field_from_name(klass, "m_Name");
-    MonoClassField* flagsField = mono_class_get_field_from_name(klass, "m_Flags");
+    ScriptingArrayPtr array = NewScriptingArray(klass, devices.size());
+    ScriptingFieldPtr nameField = GetScriptingField(klass, "m_Name");
+    ScriptingFieldPtr flagsField = GetScriptingField(klass, "m_Flags");
     if (nameField == nullptr || flagsField == nullptr)
         return array;
-    // Field offsets of a value type count its boxed header.
-    const int header = int(sizeof(MonoObject));
-    const int nameOffset = int(mono_field_get_offset(nameField)) - header;
-    const int flagsOffset = int(mono_field_get_offset(flagsField)) - header;
-    const int elementSize = mono_class_array_element_size(klass);
     for (size_t i = 0; i < devices.size(); i++)
     {
-        char* element = mono_array_addr_with_size(array, elementSize, i);
-        MonoString* name = mono_string_new(mono_domain_get(), devices[i].name.c_str());
-        mono_gc_wbarrier_generic_store(element + nameOffset, (MonoObject*)name);
-        *reinterpret_cast<int32_t*>(element + flagsOffset) = devices[i].isFrontFacing ? 1 : 0;
+        // Each record is filled boxed, then copied into its element.
+        ScriptingObjectPtr record = NewScriptingObject(klass, false);
+        SetScriptingFieldObject(record, nameField, (ScriptingObjectPtr)ScriptingStringFromStdString(devices[i].name));
+        int32_t flags = devices[i].isFrontFacing ? 1 : 0;
+        SetScriptingFieldValue(record, flagsField, &flags);
+        SetScriptingArrayValue(array, i, record);
     }
     return array;
 }

@@ -15,7 +15,9 @@ namespace TavroEngineTests
 
         static void AssertVector(float x, float y, float z, Vector3 v, string what)
         {
-            Assert.AreEqual(new Vector3(x, y, z).ToString("F4"), v.ToString("F4"), what);
+            Assert.AreNear(x, v.x, 1e-5, what + " x");
+            Assert.AreNear(y, v.y, 1e-5, what + " y");
+            Assert.AreNear(z, v.z, 1e-5, what + " z");
         }
 
         static void AssertQuaternion(float x, float y, float z, float w, Quaternion q)
