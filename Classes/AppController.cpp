@@ -21,6 +21,9 @@
 #include "PlatformDependent/iPhonePlayer/iPhoneKeyboard.h"
 #include "Runtime/Misc/Player/LevelLoading.h"
 #include "PlatformDependent/iPhonePlayer/MouseEmulation.h"
+#include "PlatformDependent/iPhonePlayer/DeviceKits.h"
+#include "PlatformDependent/iPhonePlayer/MotionSensors.h"
+#include "PlatformDependent/iPhonePlayer/Notifications.h"
 #include "PlatformDependent/iPhonePlayer/MoviePlayer.h"
 #include "PlatformDependent/iPhonePlayer/PlayerPrefs.h"
 #include "PlatformDependent/iPhonePlayer/SettingsServices.h"
@@ -245,6 +248,9 @@ bool AccelerometerUpkeep(int frequency, bool hasDelegate)
 void AppController::applicationDidFinishLaunching()
 {
     PlatformLog("-> applicationDidFinishLaunching()");
+    // A launch from a notification puts it in the lists before the engine
+    // starts, so scripts find it at their first frame.
+    AddLaunchNotifications();
     startTavro();
 }
 
@@ -297,6 +303,8 @@ void AppController::startTavro()
         state.osAtLeast31 = false;
     std::string bundle = options.dataFolder.empty() ? GetExecutableFolder() : DeleteLastPathNameComponent(options.dataFolder);
     AppInit(bundle);
+    if (state.gyroscopeAtStartup)
+        StartGyroscope();
     // The launch screen stays up while the first level loads; a screenshot
     // run keeps it as frame 0.
     QueueFrameScreenshot(0);
@@ -354,8 +362,10 @@ void AppPreFrameInput()
 {
     if (GetPlayerPause() != kPlayerRunning)
         return;
-    // The gyroscope sample is where a motion sensor would be read; this
-    // machine has none, so the record keeps its last value.
+    // The device kits deliver what is due (fixes, headings, notifications,
+    // ad events) and the gyroscope is sampled for this frame.
+    PumpDeviceKits(ShellMonotonicSeconds());
+    SampleGyroscope();
     if (gHasAccelerationSource)
         GetAppController().accelerometerDidAccelerate(gAccelerationSource[0], gAccelerationSource[1],
                                                        gAccelerationSource[2], ShellMonotonicSeconds());

@@ -116,6 +116,8 @@ bool ParseShellOptions(int argc, char** argv, ShellOptions& options)
         }
         else if (strcmp(arg, "--input-events") == 0 && hasValue)
             options.inputEventsPath = argv[++i];
+        else if (strcmp(arg, "--device-kits") == 0 && hasValue)
+            options.deviceKitsPath = argv[++i];
         else if (strcmp(arg, "--idiom") == 0 && hasValue)
         {
             const char* idiom = argv[++i];
@@ -151,7 +153,8 @@ const char* GetShellUsage()
     return "usage: TavroShell [--data DIR] [--headless] [--frames N] [--size WxH] "
            "[--screenshot-every N DIR] [--orientation 1-4] [--unpaced] [--pacing-thread] "
            "[--input-events FILE] [--quality-level N] [--gles1] [--idiom phone|pad] [--screen-scale 1-3] "
-           "[--web-connect-timeout S] [--web-timeout S] [--web-max-body BYTES] [--platform N]";
+           "[--web-connect-timeout S] [--web-timeout S] [--web-max-body BYTES] [--platform N] "
+           "[--device-kits FILE]";
 }
 
 void SetShellOptions(const ShellOptions& options)

@@ -18,6 +18,9 @@ struct ShellOptions
     bool pacingThread = false;
     // Scripted mouse events, lines of "frame down|move|up x y".
     std::string inputEventsPath;
+    // The simulated device kits' settings (cameras, sensors, notifications,
+    // ads); none: the device has none of them.
+    std::string deviceKitsPath;
     // A quality level chosen once the first level is loaded (-1: none); it
     // is saved, so the next start begins with it.
     int qualityLevel = -1;

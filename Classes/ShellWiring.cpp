@@ -14,6 +14,16 @@
 #include "PlatformDependent/iPhonePlayer/PlayerPrefsBindings.h"
 #include "PlatformDependent/iPhonePlayer/ProtectedStoreBindings.h"
 #include "PlatformDependent/iPhonePlayer/ScreenBindings.h"
+#include "PlatformDependent/iPhonePlayer/SensorBindings.h"
+#include "PlatformDependent/iPhonePlayer/DeviceKits.h"
+#include "Classes/AppController.h"
+#include "PlatformDependent/iPhonePlayer/AdBindings.h"
+#include "PlatformDependent/iPhonePlayer/AdServices.h"
+#include "PlatformDependent/iPhonePlayer/VideoTexture.h"
+#include "PlatformDependent/iPhonePlayer/WebCamTextureBindings.h"
+#include "Runtime/BaseClasses/BaseObject.h"
+#include "PlatformDependent/iPhonePlayer/NotificationBindings.h"
+#include "PlatformDependent/iPhonePlayer/Notifications.h"
 #include "PlatformDependent/iPhonePlayer/ScreenManagerIPhone.h"
 #include "PlatformDependent/iPhonePlayer/SettingsServices.h"
 #include "Runtime/ExportGenerated/ApplicationPlatform.h"
@@ -156,6 +166,15 @@ void InstallShellServices()
     SetRenderWindowRectCallback(&OnRenderWindowRectChanged);
     // In-game web views show their pages in the user's browser.
     UIWebViewSetPageOpener(&OpenWebPageWithApplication);
+    // The simulated cameras, sensors, notifications and ads; without
+    // settings the device has none of them.
+    if (!options.deviceKitsPath.empty())
+        LoadDeviceKitSettings(options.deviceKitsPath);
+    InstallNotificationDelegate();
+    // The camera texture, before the engine registers its classes.
+    AddClassRegistrationArea(RegisterDeviceClasses);
+    // The player pauses while the user is inside an ad.
+    SetAdShellServices(AdShellServices{&AppSetPaused, options.screenScale});
 }
 
 void RegisterShellInternalCalls()
@@ -170,4 +189,8 @@ void RegisterShellInternalCalls()
     RegisterDeviceBindings();
     RegisterActivityIndicatorBindings();
     RegisterMovieBindings();
+    RegisterSensorBindings();
+    RegisterNotificationBindings();
+    RegisterWebCamTextureBindings();
+    RegisterAdBindings();
 }

@@ -1,5 +1,7 @@
 #include "Classes/ViewOrientation.h"
 
+#include "Platform/Foundation/NotificationCenter.h"
+
 #include <algorithm>
 
 #include "Classes/ShellState.h"
@@ -137,6 +139,11 @@ void ApplyOrientation(int orientation)
         GetGfxDevice().GLFinish();
     BeforeKeyboardRotation();
     ScreenManager& screen = GetScreenManager();
+    // The root view controller tells its observers (the ad banners) around
+    // each interface rotation.
+    const bool rotates = screen.GetScreenOrientation() != orientation;
+    if (rotates)
+        NotificationCenterPost(kTavroViewWillRotate);
     // The base keeps the value as it is; the device's screen manager reshapes
     // its size, which SetScreenOrientation skips when the value is the same.
     if (screen.GetScreenOrientation() == orientation)
@@ -155,6 +162,8 @@ void ApplyOrientation(int orientation)
     }
     state.currentOrientation = orientation;
     AfterKeyboardRotation();
+    if (rotates)
+        NotificationCenterPost(kTavroViewDidRotate);
 }
 
 void UpdateOrientation()

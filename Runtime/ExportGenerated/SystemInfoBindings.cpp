@@ -34,8 +34,8 @@ ScriptingBool SystemInfo_get_supportsAccelerometer() { return true; }
 ScriptingBool SystemInfo_get_supportsLocationService() { return true; }
 int SystemInfo_get_deviceType() { return 1; }
 
-// A desktop has neither; a shell with such sensors registers its own calls.
-ScriptingBool SystemInfo_get_supportsGyroscope() { return false; }
+// A desktop has no gyroscope; the shell's motion kit may give one.
+ScriptingBool SystemInfo_get_supportsGyroscope() { return GetDeviceHasGyroscope(); }
 ScriptingBool SystemInfo_get_supportsVibration() { return false; }
 
 std::string ReadFirstLine(const char* path)

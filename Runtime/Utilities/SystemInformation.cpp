@@ -37,3 +37,18 @@ int GetSystemMemoryMB()
     }
     return gSystemMemoryMB;
 }
+
+namespace
+{
+bool gDeviceHasGyroscope = false;
+}
+
+bool GetDeviceHasGyroscope()
+{
+    return gDeviceHasGyroscope;
+}
+
+void SetDeviceHasGyroscope(bool has)
+{
+    gDeviceHasGyroscope = has;
+}

@@ -14,3 +14,7 @@ int GetProcessorCount();
 // Megabytes of memory the system has; read once, 0 (and asked again next
 // time) when the system cannot tell.
 int GetSystemMemoryMB();
+// Whether the device has a gyroscope: false until the shell's motion kit
+// says it has one.
+bool GetDeviceHasGyroscope();
+void SetDeviceHasGyroscope(bool has);

@@ -129,5 +129,58 @@ namespace TavroEngine
         /// players here take text from the keyboard without an input method,
         /// so the mode is kept for the scripts that set it.
         public static IMECompositionMode imeCompositionMode { get; set; }
+
+        /// Whether every sensor vector follows the screen orientation
+        /// instead of the device's own axes; true at start.
+        public static extern bool compensateSensors
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            set;
+        }
+
+        /// True once an enabled gyroscope runs on a device that has one.
+        public static extern bool isGyroAvailable { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern int mainGyroIndex_Internal();
+
+        static Gyroscope s_MainGyro;
+        static LocationService s_LocationService;
+        static Compass s_Compass;
+
+        /// The device's gyroscope, made on first use and kept.
+        public static Gyroscope gyroscope
+        {
+            get
+            {
+                if (s_MainGyro == null)
+                    s_MainGyro = new Gyroscope(mainGyroIndex_Internal());
+                return s_MainGyro;
+            }
+        }
+
+        /// The location service, made on first use and kept.
+        public static LocationService locationService
+        {
+            get
+            {
+                if (s_LocationService == null)
+                    s_LocationService = new LocationService();
+                return s_LocationService;
+            }
+        }
+
+        /// The compass, made on first use and kept.
+        public static Compass compass
+        {
+            get
+            {
+                if (s_Compass == null)
+                    s_Compass = new Compass();
+                return s_Compass;
+            }
+        }
     }
 }

@@ -70,6 +70,7 @@
 #include "Runtime/Mono/TestHost/WebServiceHostProbes.h"
 #include "Runtime/Mono/TestHost/WidgetHostProbes.h"
 #include "Runtime/Mono/TestHost/ClockHostProbes.h"
+#include "Runtime/Mono/TestHost/DeviceKitHostProbes.h"
 #include "Runtime/Scripting/ScriptingClassRegistration.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Utilities/File.h"
@@ -172,6 +173,7 @@ int main(int argc, char** argv)
     RegisterWebServiceHostProbes();
     RegisterWidgetHostProbes();
     RegisterClockHostProbes();
+    RegisterDeviceKitHostProbes();
     PrepareBehaviourHost();
 
     AddClassRegistrationArea(RegisterAssetClasses);
@@ -296,6 +298,7 @@ int main(int argc, char** argv)
     CleanupAudioHost();
     CleanupWidgetHostProbes();
     CleanupClockHostProbes();
+    CleanupDeviceKitHostProbes();
     DeleteObject(manager);
     SetContextManager(ManagerContext::kPhysicsManager, nullptr);
     SetContextManager(ManagerContext::kRenderManager, nullptr);

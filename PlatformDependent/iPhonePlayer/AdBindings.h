@@ -1,0 +1,3 @@
+#pragma once
+// Internal calls of TavroEngine.ADBannerView and ADInterstitialAd.
+void RegisterAdBindings();

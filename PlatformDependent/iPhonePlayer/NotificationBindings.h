@@ -1,0 +1,4 @@
+#pragma once
+// Internal calls of TavroEngine.LocalNotification, RemoteNotification and
+// NotificationServices.
+void RegisterNotificationBindings();

@@ -1,0 +1,4 @@
+#pragma once
+// Internal calls of TavroEngine.Gyroscope, LocationService and Compass and
+// the sensor members of TavroEngine.Input.
+void RegisterSensorBindings();
