@@ -281,6 +281,12 @@ public class ScrollViewPanel : RealTimeBehaviour
                 p.y += clip.y - ny;
             t.localPosition = p;
         }
+        // A locked axis keeps its clip centre too: moving the window where
+        // the content may not follow would shift it on screen.
+        if (axisScale.x == 0f)
+            nx = clip.x;
+        if (axisScale.y == 0f)
+            ny = clip.y;
         panel.ClipRect = new Vector4(nx, ny, clip.z, clip.w);
         if (barsOnly)
             RefreshScrollBars(false);
@@ -326,10 +332,15 @@ public class ScrollViewPanel : RealTimeBehaviour
             lastDragPoint = UICamera.GetLastRayHit().point;
             dragPlane = new Plane(ContentTransform.rotation * Vector3.back, lastDragPoint);
         }
-        else if (keepInsidePanel && panel != null && panel.clipMode != 0 &&
-                 releaseMotion == DragRelease.MomentumThenSpringBack)
+        else
         {
-            ConstrainToPanel(false);
+            // Stopping at once means no glide: the momentum built by the drag
+            // would otherwise carry the content on after the release.
+            if (releaseMotion == DragRelease.StopAtOnce)
+                momentum = Vector3.zero;
+            if (keepInsidePanel && panel != null && panel.clipMode != 0 &&
+                releaseMotion == DragRelease.MomentumThenSpringBack)
+                ConstrainToPanel(false);
         }
     }
 
