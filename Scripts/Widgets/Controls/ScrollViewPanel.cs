@@ -407,6 +407,15 @@ public class ScrollViewPanel : RealTimeBehaviour
         }
     }
 
+    // Bars may outlive the view: they must not call into it once it is gone.
+    void OnDestroy()
+    {
+        if (horizontalBar != null)
+            horizontalBar.changed -= OnHorizontalBarChanged;
+        if (verticalBar != null)
+            verticalBar.changed -= OnVerticalBarChanged;
+    }
+
     static void FadeBar(UIScrollBar bar, bool show, float dt)
     {
         if (bar == null)

@@ -55,6 +55,7 @@ namespace WidgetTests
             camera.targetTexture = null;
             RenderTexture.active = null;
             kit.Dispose();
+            ClockHost.Release();
         }
 
         T Place<T>(Transform parent, string sprite, float x, float y, float w, float h, Color c, int depth) where T : SpriteWidget
