@@ -77,7 +77,9 @@ public class SliderControl : RealTimeBehaviour
             return;
         value = v;
 
-        Vector3 s = new Vector3(foregroundFullSize.x, foregroundFullSize.y, 0f);
+        // A depth scale of 0 would leave the foreground's transform without an
+        // inverse (and its children's bounds without numbers): widgets keep 1.
+        Vector3 s = new Vector3(foregroundFullSize.x, foregroundFullSize.y, 1f);
         if (orientation == SliderOrientation.Horizontal)
             s.x *= value;
         else

@@ -273,6 +273,28 @@ namespace WidgetTests
         }
 
         [Test]
+        public void RelaysFindTheirViewAndAPendingReclipAlignsTheWindow()
+        {
+            Scene(10, 1, DragRelease.KeepMomentum);
+            Assert.AreEqual(scene.view, scene.items[0].GetComponent<ScrollViewDragRelay>().target, "found upwards");
+            // An older scene's reference to another component of the view's object.
+            GameObject old = scene.kit.fixture.Make("old");
+            old.SetActive(false);
+            ScrollViewDragRelay relay = old.AddComponent<ScrollViewDragRelay>();
+            relay.legacySource = scene.clip;
+            old.SetActive(true);
+            Assert.AreEqual(scene.view, relay.target);
+            Assert.IsNull(relay.legacySource, "converted once");
+
+            scene.view.resetAnchor = new Vector2(0, 1);
+            scene.view.reclipPending = true;
+            ControlFixture.Frame();
+            Assert.IsFalse(scene.view.reclipPending);
+            Assert.AreNear(-300, scene.clip.clipRect.y, 1e-3, "the window moved to the anchor");
+            Assert.AreEqual(0f, scene.Y, "by its clip area alone");
+        }
+
+        [Test]
         public void ContentThatFitsIsNotDraggedButTouchesStillCount()
         {
             Scene(2, 1, DragRelease.MomentumThenSpringBack);

@@ -280,7 +280,7 @@ namespace WidgetTests
             ControlFixture.Notify(v.gameObject, UICamera.NotifyKey, KeyCode.LeftArrow);
             Assert.AreEqual(0.375f, h.Value);
             Assert.AreEqual(0.625f, v.Value);
-            Assert.IsTrue(SpriteKit.Near(new Vector3(200, 12.5f, 0), v.foreground.localScale), "a vertical slider stretches y");
+            Assert.IsTrue(SpriteKit.Near(new Vector3(200, 12.5f, 1), v.foreground.localScale), "a vertical slider stretches y");
         }
 
         [Test]
