@@ -139,7 +139,9 @@ public class PopupList : MonoBehaviour
 
     public void OpenList()
     {
-        if (listRoot != null || atlas == null || font == null || items.Count <= 1)
+        // A font without glyph data has no line height: the rows' colliders
+        // would be sized by dividing by it.
+        if (listRoot != null || atlas == null || font == null || font.Size <= 0 || items.Count <= 1)
         {
             CloseList(false);
             return;

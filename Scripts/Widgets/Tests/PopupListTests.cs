@@ -62,6 +62,12 @@ namespace WidgetTests
             ControlFixture.Frame();
             ControlFixture.Notify(single.gameObject, UICamera.NotifyClick);
             Assert.IsFalse(single.IsOpen, "a list of one item never opens");
+
+            PopupList blank = Make(-40, "A", "B");
+            blank.font = FontKit.MakeFont(kit.fixture.widgets, "Blank", 0);
+            ControlFixture.Frame();
+            ControlFixture.Notify(blank.gameObject, UICamera.NotifyClick);
+            Assert.IsFalse(blank.IsOpen, "nor does one whose font has no line height");
         }
 
         [Test]
