@@ -27,9 +27,11 @@ namespace WidgetTests
             EventScene.Step();
         }
 
+        // A turn as the wheel axis reads it: the input manager's wheel axis
+        // gives a tenth of the raw turn.
         static void Turn(float amount)
         {
-            WidgetHost.Wheel(amount);
+            WidgetHost.Wheel(amount * 10f);
             EventScene.Step();
         }
 
@@ -39,15 +41,22 @@ namespace WidgetTests
             scene = new ScrollScene(10, 1);
             scene.view.wheelFactor = 0.5f;
             scene.view.releaseMotion = DragRelease.KeepMomentum;
+            // The wheel pushes along every axis the view may move on: a list
+            // that scrolls only vertically says so.
+            scene.view.axisScale = new Vector3(0, 1, 0);
             ControlFixture.Frame();
+            // Half way down, clear of both edges.
+            scene.view.ScrollToFraction(0, 0.5f, false);
+            float middle = scene.Y;
             Hover(0, -40);
             Turn(1f);
             Turn(1f);
             Assert.AreNear(1, scene.view.WheelAccumulator, 1e-3, "two turns of the wheel");
+            ControlFixture.Frames(30, 0.02f);
+            Assert.IsTrue(scene.Y < middle - 0.01f, "turning away from the user moves the content down: " + (scene.Y - middle));
+            Turn(1f);
             Turn(-1f);
             Assert.AreNear(-0.5, scene.view.WheelAccumulator, 1e-3, "a reversal starts afresh");
-            ControlFixture.Frames(30, 0.02f);
-            Assert.IsTrue(scene.Y > 0.01f, "the content glides: " + scene.Y);
         }
 
         [Test]
