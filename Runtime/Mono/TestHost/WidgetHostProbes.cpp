@@ -64,6 +64,12 @@ void WidgetHost_SetMouse(float x, float y)
     GetInputManager().SetMousePosition(Vector2f(x, y));
 }
 
+// The scroll wheel's turn in the coming frame; the frame's end clears it.
+void WidgetHost_Wheel(float amount)
+{
+    GetInputManager().SetMouseDelta(Vector3f(0, 0, amount));
+}
+
 void WidgetHost_SetKey(int key, ScriptingBool down)
 {
     GetInputManager().SetKeyState(key, down != 0);
@@ -122,6 +128,7 @@ void RegisterWidgetHostProbes()
         {"WidgetTests.WidgetHost::Touch", (const void*)&WidgetHost_Touch},
         {"WidgetTests.WidgetHost::SetMouse", (const void*)&WidgetHost_SetMouse},
         {"WidgetTests.WidgetHost::SetKey", (const void*)&WidgetHost_SetKey},
+        {"WidgetTests.WidgetHost::Wheel", (const void*)&WidgetHost_Wheel},
         {"WidgetTests.WidgetHost::BeginInputFrame", (const void*)&WidgetHost_BeginInputFrame},
         {"WidgetTests.WidgetHost::EndInputFrame", (const void*)&WidgetHost_EndInputFrame},
         {"WidgetTests.WidgetHost::ClearDrawStats", (const void*)&WidgetHost_ClearDrawStats},

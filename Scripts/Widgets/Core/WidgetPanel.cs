@@ -567,6 +567,36 @@ public partial class WidgetPanel : MonoBehaviour
         return new Vector3(offset.x, offset.y, 0f);
     }
 
+    /// Moves target so that the bounds (in this panel's space) lie inside the
+    /// clip area: at once, or by a real-time spring. False when already inside.
+    public bool KeepInside(Transform target, ref Bounds bounds, bool immediate)
+    {
+        Vector3 offset = OffsetIntoClipArea(bounds.min, bounds.max);
+        if (!(offset.magnitude > 0f))
+            return false;
+        if (immediate)
+        {
+            target.localPosition = target.localPosition + offset;
+            bounds.center = bounds.center + offset;
+            SpringMover mover = target.GetComponent<SpringMover>();
+            if (mover != null)
+                mover.enabled = false;
+        }
+        else
+        {
+            SpringMover mover = SpringMover.StartOn(target.gameObject, target.localPosition + offset, 13f);
+            mover.useRealTime = true;
+            mover.worldSpace = false;
+        }
+        return true;
+    }
+
+    public bool KeepInside(Transform target, bool immediate)
+    {
+        Bounds bounds = KitTools.GetRelativeWidgetBounds(OwnTransform(), target);
+        return KeepInside(target, ref bounds, immediate);
+    }
+
     // ---- lookups ---------------------------------------------------------------------------------
 
     public static void SetLayerBelow(Transform t, int layer)

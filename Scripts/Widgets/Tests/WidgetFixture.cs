@@ -130,6 +130,10 @@ namespace WidgetTests
         [System.Runtime.CompilerServices.MethodImpl(System.Runtime.CompilerServices.MethodImplOptions.InternalCall)]
         public static extern void SetMouse(float x, float y);
 
+        /// The scroll wheel's turn in the coming frame.
+        [System.Runtime.CompilerServices.MethodImpl(System.Runtime.CompilerServices.MethodImplOptions.InternalCall)]
+        public static extern void Wheel(float amount);
+
         /// A key (mouse buttons are 323 and on) held or released.
         [System.Runtime.CompilerServices.MethodImpl(System.Runtime.CompilerServices.MethodImplOptions.InternalCall)]
         public static extern void SetKey(int key, bool down);
