@@ -22,6 +22,7 @@
 #include "Runtime/ExportGenerated/Graphics/GraphicsBindingsAreas.h"
 #include "Runtime/ExportGenerated/Graphics/GraphicsPassState.h"
 #include "Runtime/ExportGenerated/Particles/ParticleBindingsAreas.h"
+#include "Runtime/ExportGenerated/ParticleSystem/ParticleSystemBindingsAreas.h"
 #include "Runtime/ExportGenerated/RenderLayers/RenderLayersBindingsAreas.h"
 #include "Runtime/GfxDevice/DeviceCaps.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -208,6 +209,7 @@ void InstallEngineServices()
         RegisterGraphicsInternalCalls();
         RegisterGUIRenderingInternalCalls();
         RegisterParticlesInternalCalls();
+        RegisterParticleSystemInternalCalls();
         RegisterRenderLayersInternalCalls();
         SetScriptFilterGetter(GetMonoBehaviourAudioFilter);
         AudioClip::SetScriptClipReader(ReadMonoScriptClip);
