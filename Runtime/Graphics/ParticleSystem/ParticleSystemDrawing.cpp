@@ -146,12 +146,14 @@ void ParticleSystem::Cull()
 
 void ParticleSystem::OnBecameInvisible()
 {
+    SyncJobs();
     if (!m_State->culled && CanUseProceduralMode())
         Cull();
 }
 
 void ParticleSystem::OnBecameVisible()
 {
+    SyncJobs();
     ParticleSystemState& state = *m_State;
     if (!state.culled)
         return;

@@ -113,6 +113,7 @@ namespace ParticleSystemApiTests
             Assert.AreEqual(3.0f, system.startLifetime);
             system.randomSeed = 77;
             Assert.AreEqual(77u, system.randomSeed);
+            system.playbackSpeed = 1;
             system.Simulate(float.NaN, false);
             system.Simulate(1e9f, false);
             Assert.IsTrue(system.particleCount > 0);

@@ -363,3 +363,43 @@ TEST_F(ParticleSystemRendererTest, DrawsChildSystemsWithoutARendererOfTheirOwn)
     EXPECT_EQ(5u, renderer->CountHierarchyParticles(*Get<ParticleSystem>(root)));
     EXPECT_EQ(7u, Get<ParticleSystemRenderer>(owned)->CountHierarchyParticles(*Get<ParticleSystem>(owned)));
 }
+
+TEST(ParticleSystemMeshes, AChunkClosesBeforeAMeshWouldPassSixteenBitIndices)
+{
+    // Meshes of 30000 vertices: two fit (60000); the third would reach
+    // 90000 and starts the next chunk.
+    const UInt32 vertices[] = {30000, 30000, 30000, 5536, 10};
+    const UInt32 indices[] = {300, 300, 300, 30, 30};
+    uint32_t v = 0, i = 0;
+    EXPECT_EQ(2u, ParticleSystemRenderer::NextMeshChunkEnd(vertices, indices, 0, 5, v, i));
+    EXPECT_EQ(60000u, v);
+    EXPECT_EQ(600u, i);
+    // 30000 + 5536 = 35536 fits; exactly 65536 would too.
+    EXPECT_EQ(5u, ParticleSystemRenderer::NextMeshChunkEnd(vertices, indices, 2, 5, v, i));
+    EXPECT_EQ(35546u, v);
+    const UInt32 exact[] = {60000, 5536, 1};
+    EXPECT_EQ(2u, ParticleSystemRenderer::NextMeshChunkEnd(exact, indices, 0, 3, v, i));
+    EXPECT_EQ(65536u, v);
+    // The index limit is tested before each particle.
+    const UInt32 few[] = {3, 3, 3};
+    const UInt32 many[] = {31998, 6, 6};
+    EXPECT_EQ(2u, ParticleSystemRenderer::NextMeshChunkEnd(few, many, 0, 3, v, i));
+}
+
+TEST(ParticleSystemMeshes, ASeedPicksTheSameMeshEveryTime)
+{
+    int counts[2] = {0, 0};
+    for (UInt32 seed = 0; seed < 2000; ++seed)
+    {
+        const int k = ParticleSystemRenderer::ChooseParticleMesh(seed, 2);
+        ASSERT_TRUE(k == 0 || k == 1);
+        EXPECT_EQ(k, ParticleSystemRenderer::ChooseParticleMesh(seed, 2));
+        // Random values up to one half pick the first mesh.
+        const float r = RandomValueFromSeed(seed + 0xBC524E5Fu);
+        EXPECT_EQ(r <= 0.5f ? 0 : 1, k) << seed;
+        ++counts[k];
+    }
+    EXPECT_GT(counts[0], 800);
+    EXPECT_GT(counts[1], 800);
+    EXPECT_EQ(0, ParticleSystemRenderer::ChooseParticleMesh(12345, 1));
+}
