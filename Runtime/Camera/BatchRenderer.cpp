@@ -5,6 +5,24 @@
 #include "Runtime/GfxDevice/ChannelBinding.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 
+namespace
+{
+BatchDrawFunction s_BatchDrawFunctions[kRendererIntermediate + 1] = {};
+} // namespace
+
+void BatchRenderer::SetBatchDrawFunction(int rendererType, BatchDrawFunction draw)
+{
+    if (rendererType > kRendererMesh && rendererType <= kRendererIntermediate)
+        s_BatchDrawFunctions[rendererType] = draw;
+}
+
+BatchDrawFunction BatchRenderer::GetBatchDrawFunction(int rendererType)
+{
+    if (rendererType < 0 || rendererType > kRendererIntermediate)
+        return nullptr;
+    return s_BatchDrawFunctions[rendererType];
+}
+
 BatchRenderer::BatchRenderer()
 {
     m_BatchInstances.reserve(128);
@@ -23,10 +41,11 @@ void BatchRenderer::Add(BaseRenderer* renderer, int subMeshIndex, const ChannelB
     GfxDevice& device = GetGfxDevice();
     // Batched vertices are moved on the CPU: texture coordinates generated
     // from object-space positions or normals would see world space, and a
-    // binding without positions has nothing to move. Particle-system
-    // renderers do not exist yet, so only mesh renderers batch.
+    // binding without positions has nothing to move. Mesh renderers batch,
+    // and the kinds that registered a batched draw of their own.
     const bool batchable = !device.AnyTexGenNeedsPosition() && !device.AnyTexGenNeedsNormal() &&
-                           (channels->targetMask & (1u << kVertexCompVertex)) != 0 && type == kRendererMesh;
+                           (channels->targetMask & (1u << kVertexCompVertex)) != 0 &&
+                           (type == kRendererMesh || GetBatchDrawFunction(type) != nullptr);
     if (!batchable)
     {
         device.SetWorldMatrixWithFlags(worldMatrix, transformType);
@@ -52,7 +71,10 @@ void BatchRenderer::Flush()
     }
     else if (count > 1)
     {
-        Tavro::MeshRenderer::DrawInstances(m_BatchInstances.data(), count, *m_ActiveChannels);
+        if (BatchDrawFunction draw = GetBatchDrawFunction(m_ActiveType))
+            draw(m_BatchInstances.data(), count, *m_ActiveChannels);
+        else
+            Tavro::MeshRenderer::DrawInstances(m_BatchInstances.data(), count, *m_ActiveChannels);
     }
     m_BatchInstances.clear();
     m_ActiveChannels = nullptr;

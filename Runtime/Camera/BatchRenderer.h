@@ -20,10 +20,19 @@ struct BatchInstanceData
     int xformType = 0;
 };
 
+// A renderer kind's own draw of two or more collected renderers (the
+// kind's renderers build their geometry themselves, like particles).
+typedef void (*BatchDrawFunction)(const BatchInstanceData* instances, size_t count, const ChannelBinding& channels);
+
 class BatchRenderer
 {
 public:
     BatchRenderer();
+
+    // Registers the batched draw of a renderer kind (null: the kind draws
+    // one by one). Set when the kind's class initialises.
+    static void SetBatchDrawFunction(int rendererType, BatchDrawFunction draw);
+    static BatchDrawFunction GetBatchDrawFunction(int rendererType);
 
     // The binding is kept by pointer until Flush; callers keep it alive.
     void Add(BaseRenderer* renderer, int subMeshIndex, const ChannelBinding* channels, const Matrix4x4f& worldMatrix,

@@ -29,6 +29,8 @@
 
 namespace Tavro
 {
+class ParticleSystemRenderer;
+struct ParticleDrawValues;
 
 class ParticleSystem : public Component
 {
@@ -40,6 +42,8 @@ public:
 
     void OnAwake(int mode) override;
     void Deactivate(DeactivateOperation operation) override;
+    // A new system brings its renderer with the default particle material.
+    void ResetToContextDefaults() override;
 
     // The frame: BeginUpdateAll after the animation passes, EndUpdateAll
     // before the renderer flush; SyncJobs before any outside access.
@@ -77,6 +81,21 @@ public:
     void UpdateBounds();
     bool ComputeSupportsProcedural() const;
     bool CanUseProceduralMode() const;
+
+    // Visibility, from the renderer: an invisible system that can replay in
+    // closed form stops simulating and catches up when seen again.
+    void Cull();
+    void OnBecameInvisible();
+    void OnBecameVisible();
+    // The drawn colours, sizes and sheet frames of particles [first, end).
+    void EvaluateDrawValues(const ParticleSystemParticles& particles, ParticleDrawValues& out, size_t first,
+                            size_t end);
+    void GetTextureSheetTiles(int& tilesX, int& tilesY) const;
+    bool UsesTextureSheet() const { return m_UVModule->enabled; }
+    void EnsureAxisOfRotationArrays();
+    bool IsWorldSpace() const { return !m_Settings->moveWithTransform; }
+    // The transform's position and rotation as a matrix (no scale).
+    Matrix4x4f GetLocalToWorldNoScale();
     // Steps the last update ran (scripts' simulate windows are bounded by them).
     int GetLastUpdateStepCount() const { return m_LastStepCount; }
 
@@ -102,12 +121,15 @@ private:
     void SimulationStep(ParticleSystemParticles& particles, size_t first, float dt);
     void RunSteps(ParticleSystemParticles& particles, float step, bool queueEmissions);
     void AdvanceTime(float d);
+    // Moves the cycle on by a span no particle can outlive.
+    void SkipTime(double d);
     void KillParticle(ParticleSystemParticles& particles, size_t index, size_t& count);
     void MergeIncoming();
     void QueueEmission(float endTime, float step, const EmissionCount& count);
     void PlayQueuedEmissions();
     bool IsActiveInScene();
     void TakeTransform();
+    ParticleSystemRenderer* GetRenderer();
     static void* UpdateJob(void* userData);
 
     ParticleSystemParticles m_Particles;

@@ -1,9 +1,12 @@
 #include "Runtime/Graphics/ParticleSystem/ParticleSystemClassRegistration.h"
 
 #include "Runtime/Graphics/ParticleSystem/ParticleSystem.h"
+#include "Runtime/Graphics/ParticleSystem/ParticleSystemRenderer.h"
 
 void RegisterParticleSystemClasses()
 {
     using namespace Tavro;
     Object::RegisterClassCallbacks(kParticleSystemClassID, ParticleSystem::RegisterClass, nullptr, nullptr, nullptr);
+    Object::RegisterClassCallbacks(kParticleSystemRendererClassID, ParticleSystemRenderer::RegisterClass,
+                                   ParticleSystemRenderer::InitializeClass, nullptr, nullptr);
 }

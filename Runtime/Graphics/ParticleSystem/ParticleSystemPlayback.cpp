@@ -25,7 +25,11 @@ void ParticleSystem::Play(bool allowPrewarm)
         state.accumulatedTime = 0.0f;
         state.emissionState.Clear();
     }
-    AddToLiveList();
+    // A culled system that can replay in closed form stays culled.
+    if (state.culled && CanUseProceduralMode())
+        Cull();
+    else
+        AddToLiveList();
 }
 
 void ParticleSystem::Stop()

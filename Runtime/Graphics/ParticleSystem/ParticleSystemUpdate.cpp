@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "Runtime/Graphics/ParticleSystem/ParticleSystem.h"
+#include "Runtime/Graphics/ParticleSystem/ParticleSystemRenderer.h"
 #include "Runtime/Input/TimeManager.h"
 
 namespace Tavro
@@ -49,6 +50,9 @@ void ParticleSystem::PreUpdate(float deltaTime, bool fixedStep)
                                     ? Vector3f(0.0f, 0.0f, 0.0f)
                                     : (state.localToWorld.GetPosition() - previous) / deltaTime;
     MergeIncoming();
+    ParticleSystemRenderer* renderer = GetRenderer();
+    if (renderer != nullptr && renderer->GetRenderMode() == kParticleSystemMesh)
+        renderer->EnsureHierarchyRotationAxes(*this);
     if (m_RotationModule->enabled || m_RotationBySpeedModule->enabled)
     {
         m_Particles.SetUsesAngularVelocity();
@@ -60,6 +64,12 @@ void ParticleSystem::EndUpdate()
 {
     m_State->ReleaseFrameBuffers();
     MergeIncoming();
+    if (ParticleSystemRenderer* renderer = GetRenderer())
+    {
+        AABB bounds;
+        renderer->CalculateHierarchyBounds(*this, bounds);
+        renderer->SetLocalBounds(bounds);
+    }
 }
 
 void ParticleSystem::UpdateImmediate(float deltaTime, bool fixedStep, bool queueEmissions, int raycastBudget)
@@ -143,6 +153,23 @@ void ParticleSystem::AdvanceTime(float d)
     }
 }
 
+void ParticleSystem::SkipTime(double d)
+{
+    ParticleSystemState& state = *m_State;
+    for (SubEmitterSpawn& spawn : state.pendingSpawns)
+        spawn.age += float(d);
+    const double L = double(m_Settings->lengthInSec);
+    const double t = double(state.t) + d;
+    if (!m_Settings->looping)
+    {
+        state.t = float(std::min(t, L));
+        return;
+    }
+    const double cycles = std::floor(t / L);
+    state.t = float(std::min(std::max(t - cycles * L, 0.0), L));
+    state.loopCount += int(std::min(cycles, 1e9));
+}
+
 void ParticleSystem::RunSteps(ParticleSystemParticles& particles, float step, bool queueEmissions)
 {
     ParticleSystemState& state = *m_State;
@@ -162,13 +189,13 @@ void ParticleSystem::RunSteps(ParticleSystemParticles& particles, float step, bo
     double needed = std::floor(double(state.accumulatedTime) / double(step));
     if (needed > windowSteps)
     {
-        float skipped = float((needed - windowSteps) * double(step));
-        AdvanceTime(skipped);
-        state.accumulatedTime -= skipped;
+        // In double: at such spans a float has no room left for the window.
+        const double accumulated = double(state.accumulatedTime);
+        const double keep = windowSteps * double(step) + std::fmod(accumulated, double(step));
+        SkipTime(accumulated - keep);
+        state.accumulatedTime = float(keep);
         if (!m_Settings->looping && state.t >= m_Settings->lengthInSec)
             state.stopped = state.stopEmitting = true;
-        if (state.accumulatedTime < step)
-            state.accumulatedTime = step;
     }
     int remaining = int(std::floor(state.accumulatedTime / step)) - 1;
     while (state.accumulatedTime >= step)
@@ -376,6 +403,23 @@ void ParticleSystem::UpdateBounds()
             lo = Min(lo, m_Particles.position[i]);
             hi = Max(hi, m_Particles.position[i]);
         }
+        // Stretched particles reach back along their velocity.
+        ParticleSystemRenderer* renderer = GetRenderer();
+        if (renderer != nullptr && renderer->GetRenderMode() == kParticleSystemStretched)
+        {
+            const float velocityScale = renderer->GetVelocityScale(), lengthScale = renderer->GetLengthScale();
+            for (size_t i = 0; i < count; ++i)
+            {
+                const Vector3f v = m_Particles.velocity[i] + m_Particles.animatedVelocity[i];
+                const float vv = SqrMagnitude(v);
+                if (vv <= 0.00001f)
+                    continue;
+                const Vector3f tail =
+                    m_Particles.position[i] - v * (velocityScale + lengthScale * m_Particles.size[i] / std::sqrt(vv));
+                lo = Min(lo, tail);
+                hi = Max(hi, tail);
+            }
+        }
     }
     float margin = 0.71f * m_InitialModule.startSize.GetValueRange().highest;
     if (m_SizeModule->enabled)
@@ -416,6 +460,10 @@ bool ParticleSystem::ComputeSupportsProcedural() const
 
 bool ParticleSystem::CanUseProceduralMode() const
 {
+    // Stretched particles need their velocities, which the replay does not keep.
+    ParticleSystemRenderer* renderer = const_cast<ParticleSystem*>(this)->GetRenderer();
+    if (renderer != nullptr && renderer->GetRenderMode() == kParticleSystemStretched)
+        return false;
     // Modules whose closed forms are not built here keep the stepped path.
     if (m_RotationModule->enabled || m_VelocityModule->enabled || m_ForceModule->enabled)
         return false;

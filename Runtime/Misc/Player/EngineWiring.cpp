@@ -25,6 +25,7 @@
 #include "Runtime/ExportGenerated/Graphics/GraphicsBindingsAreas.h"
 #include "Runtime/ExportGenerated/Graphics/GraphicsPassState.h"
 #include "Runtime/ExportGenerated/Particles/ParticleBindingsAreas.h"
+#include "Runtime/ExportGenerated/ParticleSystem/ParticleSystemBindingsAreas.h"
 #include "Runtime/ExportGenerated/RenderLayers/RenderLayersBindingsAreas.h"
 #include "Runtime/GfxDevice/DeviceCaps.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -222,6 +223,7 @@ void InstallEngineServices()
         RegisterGraphicsInternalCalls();
         RegisterGUIRenderingInternalCalls();
         RegisterParticlesInternalCalls();
+        RegisterParticleSystemInternalCalls();
         RegisterRenderLayersInternalCalls();
         SetScriptFilterGetter(GetMonoBehaviourAudioFilter);
         AudioClip::SetScriptClipReader(ReadMonoScriptClip);

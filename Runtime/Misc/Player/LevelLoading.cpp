@@ -14,6 +14,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Filters/Renderer.h"
 #include "Runtime/Filters/Particles/ParticleEmitter.h"
+#include "Runtime/Graphics/ParticleSystem/ParticleSystem.h"
 #include "Runtime/Graphics/BaseVideoTexture.h"
 #include "Runtime/Graphics/LightmapSettings.h"
 #include "Runtime/Input/TimeManager.h"
@@ -346,7 +347,10 @@ void FinishLevelLoad(const std::string& path, AwakeQueue& queue)
     if (IsGfxDevice())
         GetGfxDevice().InvalidateState();
     CollectGarbageOfScripts();
-    // The level's legacy emitters take their first step before anything draws.
+    // The level's particle systems and legacy emitters take their first
+    // step before anything draws.
+    Tavro::ParticleSystem::BeginUpdateAll();
+    Tavro::ParticleSystem::EndUpdateAll();
     Tavro::ParticleEmitter::UpdateAllParticleEmitters();
     FlushPendingRendererUpdates();
     GetDelayedCallManager().Update(kDelayedCallLevelLoaded);

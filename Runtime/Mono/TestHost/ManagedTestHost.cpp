@@ -34,6 +34,7 @@
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Misc/QualitySettings.h"
 #include "Runtime/Filters/Particles/ParticlesClassRegistration.h"
+#include "Runtime/Graphics/ParticleSystem/ParticleSystemClassRegistration.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
@@ -188,6 +189,7 @@ int main(int argc, char** argv)
     });
     AddClassRegistrationArea(RegisterAudioClasses);
     AddClassRegistrationArea(RegisterParticlesClasses);
+    AddClassRegistrationArea(RegisterParticleSystemClasses);
     // Textures, meshes and their renderers, shaders and materials.
     AddClassRegistrationArea(RegisterGraphicsClasses);
     AddClassRegistrationArea(RegisterMeshClasses);

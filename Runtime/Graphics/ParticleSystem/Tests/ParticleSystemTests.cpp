@@ -1,0 +1,235 @@
+// The particle system component: its frame jobs (the same result with and
+// without workers, destruction while they run), emission clamps, bounded
+// simulation of huge spans, sub-emitter cycles and culling.
+
+#include <cmath>
+#include <limits>
+
+#include "Runtime/Graphics/ParticleSystem/Tests/ParticleSystemTestSupport.h"
+
+using namespace Tavro;
+
+namespace
+{
+struct Snapshot
+{
+    std::vector<Vector3f> positions;
+    std::vector<float> lifetimes;
+};
+
+Snapshot Take(ParticleSystem& system)
+{
+    Snapshot s;
+    ParticleSystemParticles& p = system.GetParticlesStorage();
+    for (size_t i = 0; i < p.GetParticleCount(); ++i)
+    {
+        s.positions.push_back(p.position[i]);
+        s.lifetimes.push_back(p.lifetime[i]);
+    }
+    return s;
+}
+} // namespace
+
+class ParticleSystemTest : public ParticleSystemFixture
+{
+protected:
+    // Several systems with shapes and gravity, run for a number of frames.
+    std::vector<Snapshot> RunFrames()
+    {
+        std::vector<ParticleSystem*> systems;
+        for (int i = 0; i < 6; ++i)
+        {
+            ParticleSystem* system = MakeSystem("system", 200.0f + 50.0f * float(i), UInt32(100 + i),
+                                                Vector3f(float(i), 0, 0));
+            system->GetInitialModule().gravityModifier = 0.5f;
+            system->GetShapeModule().enabled = true;
+            systems.push_back(system);
+        }
+        for (int frame = 0; frame < 40; ++frame)
+            Frame(frame % 3 == 0 ? 0.05f : 0.016f);
+        std::vector<Snapshot> result;
+        for (ParticleSystem* system : systems)
+            result.push_back(Take(*system));
+        for (ParticleSystem* system : systems)
+            DestroyObjectImmediate(system->GetGameObjectPtr(), true);
+        return result;
+    }
+};
+
+TEST_F(ParticleSystemTest, WorkersGiveTheSameParticlesAsTheMainThreadAlone)
+{
+    ASSERT_EQ(0, GetJobScheduler().GetWorkerCount());
+    const std::vector<Snapshot> alone = RunFrames();
+    DestroyJobScheduler();
+    CreateJobScheduler(5);
+    ASSERT_EQ(4, GetJobScheduler().GetWorkerCount());
+    m_Time->Reset();
+    const std::vector<Snapshot> workers = RunFrames();
+    ASSERT_EQ(alone.size(), workers.size());
+    for (size_t s = 0; s < alone.size(); ++s)
+    {
+        ASSERT_GT(alone[s].positions.size(), 0u);
+        ASSERT_EQ(alone[s].positions.size(), workers[s].positions.size()) << "system " << s;
+        for (size_t i = 0; i < alone[s].positions.size(); ++i)
+        {
+            ASSERT_EQ(alone[s].positions[i], workers[s].positions[i]) << "system " << s << " particle " << i;
+            ASSERT_EQ(alone[s].lifetimes[i], workers[s].lifetimes[i]) << "system " << s << " particle " << i;
+        }
+    }
+}
+
+class ParticleSystemWorkersTest : public ParticleSystemFixture
+{
+protected:
+    int Processors() const override { return 5; }
+};
+
+TEST_F(ParticleSystemWorkersTest, DestroyingASystemWhileItsJobRunsWaitsForTheJobs)
+{
+    std::vector<ParticleSystem*> systems;
+    for (int i = 0; i < 8; ++i)
+    {
+        ParticleSystem* system = MakeSystem("busy", 20000.0f, UInt32(7 + i));
+        system->GetInitialModule().maxNumParticles = 20000;
+        systems.push_back(system);
+    }
+    Frame(0.1f);
+    // As a late update would: the jobs of the next frame are in flight.
+    m_Time->NextFrame(0.1f);
+    ParticleSystem::BeginUpdateAll();
+    const size_t listed = ParticleSystem::GetLiveSystems().size();
+    DestroyObjectImmediate(systems[0]->GetGameObjectPtr(), true);
+    DestroyObjectImmediate(systems[5], true);
+    EXPECT_EQ(listed - 2, ParticleSystem::GetLiveSystems().size());
+    ParticleSystem::EndUpdateAll();
+    for (ParticleSystem* live : ParticleSystem::GetLiveSystems())
+        EXPECT_GT(live->GetParticleCount(), 0u);
+    Frame(0.1f);
+}
+
+TEST_F(ParticleSystemTest, HugeOrNaNSpansRunAtMostTheStepsOfTheSimulationWindow)
+{
+    ParticleSystem* system = MakeSystem("system", 10.0f);
+    const float h = m_Time->GetFixedDeltaTime();
+    const float lifetime = system->GetInitialModule().startLifetime.GetValueRange().highest;
+    const int window = int(std::ceil(lifetime / h)) + 2;
+    system->Simulate(1e9f, false);
+    EXPECT_GT(system->GetLastUpdateStepCount(), 0);
+    EXPECT_LE(system->GetLastUpdateStepCount(), window);
+    EXPECT_GT(system->GetParticleCount(), 0u);
+    EXPECT_LE(system->GetState().t, system->GetSettings().lengthInSec);
+
+    system->Simulate(std::numeric_limits<float>::quiet_NaN(), false);
+    EXPECT_EQ(0, system->GetLastUpdateStepCount());
+
+    // A script's playback speed of 1e9 or NaN in the frame update.
+    system->Play();
+    system->GetSettings().speed = 1e9f;
+    Frame(0.02f);
+    EXPECT_LE(system->GetLastUpdateStepCount(), int(std::ceil(lifetime / 0.03f)) + 2);
+    system->GetSettings().speed = std::numeric_limits<float>::quiet_NaN();
+    const float t = system->GetState().t;
+    Frame(0.02f);
+    EXPECT_EQ(0, system->GetLastUpdateStepCount());
+    EXPECT_EQ(t, system->GetState().t);
+}
+
+TEST_F(ParticleSystemTest, SubEmitterCyclesEndTheChainLength)
+{
+    ParticleSystem* a = MakeSystem("a", 10.0f, 1);
+    ParticleSystem* b = MakeSystem("b", 10.0f, 2);
+    a->GetInitialModule().startLifetime.SetScalar(2.0f);
+    b->GetInitialModule().startLifetime.SetScalar(3.0f);
+    a->GetSubModule().enabled = true;
+    b->GetSubModule().enabled = true;
+    a->GetSubModule().subEmitters[kSubEmitterDeath][0] = PPtr<ParticleSystem>(b);
+    b->GetSubModule().subEmitters[kSubEmitterBirth][0] = PPtr<ParticleSystem>(a);
+    b->GetSubModule().subEmitters[kSubEmitterBirth][1] = PPtr<ParticleSystem>(b);
+    // a (2) then b (3); b leads back to a, which is on the chain already.
+    EXPECT_FLOAT_EQ(5.0f, a->GetSubEmitterChainLength());
+    EXPECT_FLOAT_EQ(5.0f, b->GetSubEmitterChainLength());
+    a->Simulate(1.0f, true);
+    EXPECT_TRUE(a->IsPaused());
+}
+
+TEST_F(ParticleSystemTest, EmissionFixUpsClampBurstsAndUnknownTypes)
+{
+    EmissionModule module;
+    module.data.burstCountUsed = 200;
+    module.data.type = 7;
+    module.CheckConsistency();
+    EXPECT_EQ(4, module.data.burstCountUsed);
+    EXPECT_EQ(kEmissionRateOverTime, module.data.type);
+    module.data.type = kEmissionRateOverDistance;
+    module.CheckConsistency();
+    EXPECT_EQ(kEmissionRateOverDistance, module.data.type);
+
+    // An amount too large for an integer is limited before conversion.
+    module.data.type = kEmissionRateOverTime;
+    module.data.burstCountUsed = 0;
+    module.data.rate.SetScalar(1e30f);
+    EmissionState state;
+    const EmissionCount count = module.ComputeCount(state, Vector3f(0, 0, 0), 0.0f, 0.5f, 0.5f, 5.0f, 1000);
+    EXPECT_EQ(1000, count.total);
+    EXPECT_EQ(1000, count.rateCount);
+}
+
+TEST_F(ParticleSystemTest, FrameStepsSplitLongFramesAndStopAtTheEndOfACycle)
+{
+    ParticleSystem* system = MakeSystem("system", 10.0f);
+    system->GetSettings().looping = false;
+    system->GetSettings().lengthInSec = 0.2f;
+    system->Play();
+    Frame(0.1f);
+    EXPECT_EQ(4, system->GetLastUpdateStepCount()); // steps of 0.025 s
+    Frame(0.02f);
+    EXPECT_EQ(1, system->GetLastUpdateStepCount());
+    Frame(0.1f);
+    EXPECT_TRUE(system->GetState().stopEmitting);
+    EXPECT_TRUE(system->IsPlaying()); // its particles play out
+}
+
+TEST_F(ParticleSystemTest, AnInvisibleProceduralSystemIsCulledAndCatchesUpWhenSeen)
+{
+    ParticleSystem* system = MakeSystem("system", 20.0f);
+    system->Play();
+    for (int i = 0; i < 10; ++i)
+        Frame(0.05f);
+    ASSERT_TRUE(system->CanUseProceduralMode());
+    system->OnBecameInvisible();
+    EXPECT_TRUE(system->GetState().culled);
+    EXPECT_FALSE(system->IsListed());
+    EXPECT_EQ(0u, system->GetParticleCount());
+    for (int i = 0; i < 20; ++i)
+        Frame(0.05f);
+    system->OnBecameVisible();
+    EXPECT_FALSE(system->GetState().culled);
+    EXPECT_TRUE(system->IsPlaying());
+    EXPECT_TRUE(system->IsListed());
+    EXPECT_GT(system->GetParticleCount(), 0u);
+
+    // A stretched renderer needs velocities: never culled.
+    Get<ParticleSystemRenderer>(system->GetGameObjectPtr())->SetRenderMode(kParticleSystemStretched);
+    system->OnBecameInvisible();
+    EXPECT_FALSE(system->GetState().culled);
+}
+
+TEST_F(ParticleSystemTest, TheRendererTakesTheBoundsOfItsHierarchy)
+{
+    ParticleSystem* root = MakeSystem("root", 0.0f);
+    ParticleSystemParticleRecord record = {};
+    record.position = Vector3f(0, 0, 0);
+    record.size = 2.0f;
+    record.lifetime = record.startLifetime = 5.0f;
+    root->GetInitialModule().startSize.SetScalar(2.0f);
+    root->SetParticles(&record, 1);
+    root->GetState().sizeMargin = 0.0f;
+    root->GetState().invalidateProcedural = true;
+    root->UpdateBounds();
+    // 0.71 x start size 2 on every side.
+    EXPECT_NEAR(-1.42f, root->GetState().minBounds.x, 1e-5f);
+    EXPECT_NEAR(1.42f, root->GetState().maxBounds.z, 1e-5f);
+    root->EndUpdate();
+    const AABB& bounds = Get<ParticleSystemRenderer>(root->GetGameObjectPtr())->GetParticleLocalBounds();
+    EXPECT_NEAR(1.42f, bounds.GetExtent().y, 1e-5f);
+}
