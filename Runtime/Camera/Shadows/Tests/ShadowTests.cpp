@@ -405,3 +405,74 @@ TEST_F(ShadowTest, ScreenSpaceCollectionOnlyWhereTheDeviceOffersIt)
     GetRenderBufferManager().ReleaseTempBuffer(blurred);
     DeviceCaps.hasScreenSpaceShadows = false;
 }
+
+TEST_F(ShadowTest, PointLightsRenderACubeOfPackedDistancesFaceByFace)
+{
+    CameraView view = View(Vector3f(0, 0, -10));
+    Light* lamp = MakeShadowLight(kLightTypePoint, Vector3f(0, 3, 0), Vector3f(0, 0, 0), 0.5f, 0.6f);
+    lamp->SetScreenRect(Rectf(0, 0, 1, 1));
+    MakeBox("caster", Vector3f(0, 1, 0), Vector3f(0.5f, 0.5f, 0.5f), m_Material);
+    const MinMaxAABB receivers(Vector3f(-5, -0.1f, -5), Vector3f(5, 0.1f, 5));
+    Matrix4x4f matrices[4];
+    ShadowCascadeData cascades;
+    GetGfxDevice().GetStats().ClearCounters();
+    RenderTexture* map = RenderShadowMaps(view.data, receivers, false, *lamp, matrices, cascades);
+    ASSERT_NE(nullptr, map);
+    EXPECT_EQ(kTexDimCUBE, map->GetDimension());
+    EXPECT_EQ(kRTFormatARGB32, map->GetColorFormat());
+    // nextPow2(64) at preset 3, within the cube size.
+    EXPECT_EQ(64, map->GetWidth());
+    // The caster below the lamp lies in the −Y face's frustum only.
+    EXPECT_EQ(1, GetGfxDevice().GetStats().shadowCasters);
+    EXPECT_EQ(Vector4f(0, 3, 0, 1.0f / 30.0f), BuiltinVector("_LightPositionRange"));
+    RenderTexture::SetActive(nullptr);
+    GetRenderBufferManager().ReleaseTempBuffer(map);
+
+    DeviceCaps.hasRenderToCubemap = false;
+    EXPECT_EQ(nullptr, RenderShadowMaps(view.data, receivers, false, *lamp, matrices, cascades));
+}
+
+TEST_F(ShadowTest, OtherDevicesSplitTheMapIntoCascadesAndStableFitKeepsSpheres)
+{
+    CameraView view = View(Vector3f(0, 8, -8));
+    view.camera->GetGameObject().QueryComponent<Tavro::Transform>()->SetRotation(
+        EulerToQuaternion(Vector3f(45, 0, 0) * (3.14159265f / 180.0f)));
+    Level().shadowProjection = 1;
+    SetupShadowCullData(*view.camera, view.camera->GetPosition(), view.data);
+    Light* sun = MakeShadowLight(kLightTypeDirectional, Vector3f(0, 0, 0), Vector3f(60, 0, 0), 0.5f, 0.6f);
+    MakeBox("caster", Vector3f(0, 1, 0), Vector3f(0.5f, 0.5f, 0.5f), m_Material);
+    const MinMaxAABB receivers(Vector3f(-5, -0.1f, -5), Vector3f(5, 0.1f, 5));
+    m_Device->SetRenderer(kGfxRendererOpenGLES20 + 1);
+    const struct
+    {
+        int cascades, width, height;
+    } cases[] = {{1, 256, 256}, {2, 256, 128}, {4, 256, 256}};
+    for (const auto& c : cases)
+    {
+        Level().shadowCascades = c.cascades;
+        Matrix4x4f matrices[4];
+        ShadowCascadeData cascades;
+        RenderTexture* map = RenderShadowMaps(view.data, receivers, false, *sun, matrices, cascades);
+        ASSERT_NE(nullptr, map) << c.cascades;
+        EXPECT_EQ(c.cascades, cascades.cascadeCount);
+        EXPECT_EQ(c.width, map->GetWidth()) << c.cascades;
+        EXPECT_EQ(c.height, map->GetHeight()) << c.cascades;
+        // Every used cascade has its split sphere; the split distances run
+        // from the near clip to the shadow distance.
+        for (int i = 0; i < c.cascades; i++)
+            EXPECT_GT(cascades.splitSpheres[i].w, 0.0f) << c.cascades << " " << i;
+        EXPECT_FLOAT_EQ(view.camera->GetNear(), cascades.splitDistances[0]);
+        EXPECT_FLOAT_EQ(20.0f, cascades.splitDistances[c.cascades]);
+        // With several cascades each maps the receiver's middle into its own
+        // tile of the map.
+        if (c.cascades == 2)
+        {
+            const Vector4f first = matrices[0].MultiplyVector4(Vector4f(0, 0, 0, 1));
+            const Vector4f second = matrices[1].MultiplyVector4(Vector4f(0, 0, 0, 1));
+            EXPECT_LE(first.x, 0.5f);
+            EXPECT_GE(second.x, 0.5f);
+        }
+        RenderTexture::SetActive(nullptr);
+        GetRenderBufferManager().ReleaseTempBuffer(map);
+    }
+}
