@@ -56,6 +56,9 @@ struct GfxDeviceCaps
     bool hasNativeDepthTexture = false;
     bool hasStencilInDepthTexture = false;
     bool hasNativeShadowMap = false;
+    // Collecting a directional light's shadows into a screen-space texture
+    // before the receivers draw; neither OpenGL ES device offers it.
+    bool hasScreenSpaceShadows = false;
     bool forwardShadowSwitch = true;
     bool hasStencil = false;
     bool hasTwoSidedStencil = false;

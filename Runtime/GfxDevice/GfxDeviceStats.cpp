@@ -10,6 +10,7 @@ void GfxDeviceStats::ClearCounters()
     indexBufferUploads = indexBufferUploadBytes = 0;
     drawCalls = triangles = primitives = vertices = 0;
     batches = batchedObjects = batchedTriangles = batchedVertices = 0;
+    shadowCasters = 0;
     drawTime = batchTime = 0;
     for (int& counter : unusedCounters)
         counter = 0;
@@ -30,6 +31,7 @@ void GfxDeviceStats::CopyCountersFrom(const GfxDeviceStats& o)
     batchedObjects = o.batchedObjects;
     batchedTriangles = o.batchedTriangles;
     batchedVertices = o.batchedVertices;
+    shadowCasters = o.shadowCasters;
     drawTime = o.drawTime;
     batchTime = o.batchTime;
     for (int i = 0; i < 7; ++i)

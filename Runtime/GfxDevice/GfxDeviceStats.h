@@ -20,6 +20,7 @@ struct GfxDeviceStats
     int batchedObjects = 0;
     int batchedTriangles = 0;
     int batchedVertices = 0;
+    int shadowCasters = 0; // caster draws of the frame's shadow maps
     uint64_t drawTime = 0;  // host clock ticks spent inside draw calls
     uint64_t batchTime = 0;
     int unusedCounters[7] = {};

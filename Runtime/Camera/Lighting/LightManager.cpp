@@ -7,6 +7,7 @@
 #include "Runtime/Camera/Culler.h"
 #include "Runtime/Camera/LightProbes.h"
 #include "Runtime/Filters/Renderer.h"
+#include "Runtime/Camera/Shadows/ShadowCulling.h"
 #include "Runtime/Geometry/Intersection.h"
 #include "Runtime/Geometry/ModuleInterfaces.h"
 #include "Runtime/Geometry/Sphere.h"
@@ -246,6 +247,13 @@ void LightRegistry::CullLightsForCamera(const ShadowCullData& data, std::vector<
         }
         visible.withinShadowDistance =
             visible.nearestDepth < shadowCullDistance && shadowCullDistance > 0.0f ? 1 : 0;
+        if (visible.withinShadowDistance && data.useSphere)
+        {
+            const float reach = data.shadowSphereRadius + radius;
+            if (SqrMagnitude(p - data.shadowSphereCenter) > reach * reach ||
+                !IsObjectWithinShadowRange(data, visible.bounds))
+                visible.withinShadowDistance = 0;
+        }
         if (light.IsBakedAuto() && !visible.withinShadowDistance)
             visible.onScreen = 0;
         Rectf rect(0, 0, 0, 0);
@@ -270,6 +278,7 @@ void SetupShadowCullData(Tavro::Camera& camera, const Vector3f& position, Shadow
     ExtractFrustumPlanes(out.worldToClip, out.planes);
     QualitySettings* quality = GetQualitySettingsPtr();
     out.shadowDistance = quality != nullptr ? quality->GetShadowDistance() : 0.0f;
+    SetupShadowCullPlanes(camera, out);
 }
 
 float GetShadowDistanceForCamera(const ShadowCullData& data)

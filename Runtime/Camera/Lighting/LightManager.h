@@ -26,6 +26,25 @@ struct ShadowCullData
     Plane planes[6];
     Matrix4x4f worldToClip;
     float shadowDistance = 0.0f;
+
+    // What shadow caster culling and the shadow maps read (filled by the
+    // shadow set-up of the same call).
+    Matrix4x4f clipToWorld;
+    float viewWidth = 0.0f;
+    float viewHeight = 0.0f;
+    float layerCullDistances[32] = {};
+    UInt8 layerCullSpherical = 0;
+    float farPlaneBaseDistance = 0.0f;
+    // `planes` are the camera planes (far plane at the far clip); these
+    // end at the shadow distance.
+    Plane shadowPlanes[6];
+    Vector3f shadowSphereCenter = Vector3f(0, 0, 0);
+    float shadowSphereRadius = 1e15f;
+    float shadowSphereRadiusSq = 1e30f;
+    UInt8 useSphere = 0;
+    float projectionNear = 0.0f;
+    float projectionFar = 0.0f;
+    float shadowDistanceRatio = 0.0f;
 };
 void SetupShadowCullData(Tavro::Camera& camera, const Vector3f& position, ShadowCullData& out);
 // The smaller of the quality shadow distance and the camera's far plane.

@@ -9,10 +9,12 @@
 #include "Runtime/Camera/Lighting/RenderSettings.h"
 #include "Runtime/Camera/RenderLoops/ReplacementRenderLoop.h"
 #include "Runtime/Camera/RenderLoops/VertexLitRenderLoop.h"
+#include "Runtime/Camera/Shadows/ForwardShadows.h"
 #include "Runtime/GfxDevice/ChannelBinding.h"
 #include "Runtime/GfxDevice/DeviceCaps.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/LightmapSettings.h"
+#include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Misc/QualitySettings.h"
 #include "Runtime/Shaders/Material.h"
@@ -163,6 +165,13 @@ void ForwardRenderLoop::Prepare(RenderLoopState& state, std::vector<RenderObject
     m_ObjectData.clear();
     m_Passes.clear();
     m_Lights.Clear();
+    m_ShadowedLights.clear();
+    m_ShadowReceivers.clear();
+    m_MainShadowReceiverBounds.Init();
+    m_MainShadowLight = nullptr;
+    const float shadowDistance = quality != nullptr ? quality->GetShadowDistance() : 0.0f;
+    m_ShadowsWanted = opaque && DeviceSupportsShadows() && quality != nullptr &&
+                      quality->GetCurrent().shadows != 0 && shadowDistance > 0.0f;
 
     RenderSettings* settings = GetRenderSettingsPtr();
     const ColorRGBAf ambient = settings != nullptr ? settings->GetAmbientForShaders() : ColorRGBAf(0, 0, 0, 1);
@@ -214,6 +223,8 @@ void ForwardRenderLoop::Prepare(RenderLoopState& state, std::vector<RenderObject
         }
         const bool hasAdditionalLights = m_Lights.records.back().pixelLightCount != 0;
         m_ObjectData.push_back(data);
+        if (m_ShadowsWanted && IsObjectWithinShadowRange(state.cullData, visible.transform.worldBounds))
+            CollectShadowReceiver(entry, sub, data, shadowDistance);
 
         const int passCount = sub.GetValidPassCount();
         int usable = 0;
@@ -252,6 +263,94 @@ void ForwardRenderLoop::Prepare(RenderLoopState& state, std::vector<RenderObject
     RenderQueue(disableDynamicBatching, srgbWrite);
 }
 
+void ForwardRenderLoop::CollectShadowReceiver(const RenderObjectEntry& entry, const Lumerka::SubShader& sub,
+                                              const ForwardObjectData& data, float shadowDistance)
+{
+    const VisibleEntry& visible = *entry.visibleEntry;
+    m_ShadowReceivers.push_back({entry.material, entry.shader, &visible, entry.subsetIndex, entry.sortDistance,
+                                 data.lodFade, data.inverseScale});
+    BaseRenderer& renderer = *visible.renderer;
+    if (!renderer.GetReceiveShadows())
+        return;
+    const ForwardObjectLights& lights = m_Lights.records.back();
+    const AABB& bounds = visible.transform.worldBounds;
+    Light* main = lights.mainLight;
+    if (main != nullptr && main->GetShadows() != kShadowsNone)
+    {
+        if (m_MainShadowLight == nullptr)
+            m_MainShadowLight = main;
+        if (main == m_MainShadowLight)
+        {
+            m_MainShadowReceiverBounds.Encapsulate(bounds.GetMin());
+            m_MainShadowReceiverBounds.Encapsulate(bounds.GetMax());
+        }
+    }
+    if (!sub.HasForwardAddPass() || !sub.ForwardAddUsesShadows())
+        return;
+    Light* const* list = m_Lights.LightsOf(lights);
+    const Matrix4x4f& view = m_State->worldToCamera;
+    for (int l = 0; l < lights.pixelLightCount; l++)
+    {
+        Light* light = list[l];
+        if (light->GetShadows() == kShadowsNone)
+            continue;
+        if (light->GetType() != kLightTypeDirectional)
+        {
+            const float nearest = -view.MultiplyPoint3(light->GetWorldPosition()).z - light->GetRange();
+            if (nearest > shadowDistance)
+                continue;
+        }
+        ShadowedLightEntry* found = nullptr;
+        for (ShadowedLightEntry& shadowed : m_ShadowedLights)
+            if (shadowed.light == light)
+                found = &shadowed;
+        if (found == nullptr)
+        {
+            m_ShadowedLights.emplace_back();
+            found = &m_ShadowedLights.back();
+            found->light = light;
+        }
+        found->receiverBounds.Encapsulate(bounds.GetMin());
+        found->receiverBounds.Encapsulate(bounds.GetMax());
+    }
+}
+
+namespace
+{
+MinMaxAABB Enlarged(const MinMaxAABB& box)
+{
+    const Vector3f pad(0.01f, 0.01f, 0.01f);
+    return MinMaxAABB(box.GetMin() - pad, box.GetMax() + pad);
+}
+} // namespace
+
+void ForwardRenderLoop::RenderShadowMapsForQueue(bool softShadows, Matrix4x4f mainMatrices[4],
+                                                 RenderTexture*& mainMap)
+{
+    RenderLoopState& state = *m_State;
+    ShadowCullData cull = state.cullData;
+    LightmapSettings* lightmaps = GetLightmapSettingsPtr();
+    const bool dualInForward = lightmaps != nullptr && lightmaps->UseDualLightmapsInForward();
+    ShadowCascadeData mainCascades;
+    if (m_MainShadowLight != nullptr)
+    {
+        mainMap = RenderLightShadowMap(cull, *m_MainShadowLight, mainMatrices, mainCascades,
+                                       Enlarged(m_MainShadowReceiverBounds), m_ShadowReceivers, softShadows,
+                                       dualInForward);
+        if (mainMap == nullptr)
+            m_MainShadowLight = nullptr;
+    }
+    for (ShadowedLightEntry& shadowed : m_ShadowedLights)
+        shadowed.texture = RenderLightShadowMap(cull, *shadowed.light, shadowed.matrices, shadowed.cascades,
+                                                Enlarged(shadowed.receiverBounds), m_ShadowReceivers, softShadows,
+                                                false);
+    if (m_MainShadowLight != nullptr || !m_ShadowedLights.empty())
+    {
+        state.camera->PrepareRenderState(kRenderFlagSetTarget);
+        SetNoShadowsKeywords();
+    }
+}
+
 void ForwardRenderLoop::RenderQueue(bool disableDynamicBatching, bool srgbWrite)
 {
     RenderLoopState& state = *m_State;
@@ -265,6 +364,17 @@ void ForwardRenderLoop::RenderQueue(bool disableDynamicBatching, bool srgbWrite)
     LightmapSettings* lightmaps = GetLightmapSettingsPtr();
     Matrix4x4f identity;
     identity.SetIdentity();
+    SetNoShadowsKeywords();
+
+    // The maps the opaque receivers sample, rendered before they draw.
+    QualitySettings* quality = GetQualitySettingsPtr();
+    const bool softShadows = quality != nullptr && quality->GetCurrent().shadows >= 2 &&
+                             quality->GetShadowDistance() > 0.0f;
+    Matrix4x4f mainMatrices[4];
+    RenderTexture* mainMap = nullptr;
+    const bool anyShadows = m_ShadowsWanted && (m_MainShadowLight != nullptr || !m_ShadowedLights.empty());
+    if (anyShadows)
+        RenderShadowMapsForQueue(softShadows, mainMatrices, mainMap);
 
     device.LoadViewMatrix(state.worldToCamera);
     ForwardBatchKey running;
@@ -305,13 +415,16 @@ void ForwardRenderLoop::RenderQueue(bool disableDynamicBatching, bool srgbWrite)
         key.pass = passIndex;
         key.lights = &lights;
         key.lightList = lightList;
-        // Shadows are not drawn on this platform's devices.
-        key.receiveShadows = 0;
+        const bool receives = anyShadows && renderer->GetReceiveShadows() &&
+                              IsObjectWithinShadowRange(state.cullData, visible.transform.worldBounds);
+        key.receiveShadows = receives ? 1 : 0;
         key.lightmapIndex = entry.lightmapIndex;
         key.lightmapST = staticBatched ? Vector4f(1, 1, 0, 0) : renderer->GetLightmapTilingOffset();
 
         const bool newBatch = (!staticBatched && ((pass.word & kForwardPassMultiBit) || disableDynamicBatching)) ||
-                              mode == Lumerka::kLightModeForwardAdd || !ForwardBatchKeyEquals(key, running);
+                              mode == Lumerka::kLightModeForwardAdd ||
+                              (!staticBatched && mainMap != nullptr && renderer->GetCastShadows()) ||
+                              !ForwardBatchKeyEquals(key, running);
         if (newBatch)
         {
             m_Batcher.Flush();
@@ -341,6 +454,17 @@ void ForwardRenderLoop::RenderQueue(bool disableDynamicBatching, bool srgbWrite)
                 const bool scissored = light.GetType() != kLightTypeDirectional;
                 if (scissored)
                     SetLightScissorRect(light.GetScreenRect(), state.renderRect, false, device);
+                const ShadowedLightEntry* shadowed = nullptr;
+                if (receives && light.GetShadows() != kShadowsNone)
+                    for (const ShadowedLightEntry& candidate : m_ShadowedLights)
+                        if (candidate.light == &light && candidate.texture != nullptr)
+                            shadowed = &candidate;
+                if (shadowed != nullptr)
+                {
+                    SetupShadowReceiverParams(light.GetShadowSettings().m_Strength, *state.camera, shadowed->texture,
+                                              shadowed->matrices, false);
+                    SetShadowsKeywords(light.GetType(), light.GetShadows(), false, softShadows);
+                }
                 const ChannelBinding* add = entry.material->SetPassWithShader(passIndex, entry.shader,
                                                                               data.subShader);
                 if (add != nullptr)
@@ -348,6 +472,8 @@ void ForwardRenderLoop::RenderQueue(bool disableDynamicBatching, bool srgbWrite)
                     device.SetWorldMatrixWithFlags(visible.transform.worldMatrix, visible.transform.transformKind);
                     renderer->Render(entry.subsetIndex, *add);
                 }
+                if (shadowed != nullptr)
+                    SetNoShadowsKeywords();
                 if (scissored)
                     SetOrClearLightScissor(scissorWasOn, savedScissor, device);
             }
@@ -362,6 +488,12 @@ void ForwardRenderLoop::RenderQueue(bool disableDynamicBatching, bool srgbWrite)
                 device.LoadWorldMatrix(identity);
                 SetupForwardBaseLights(lights, lightList);
                 SetupLightmap(lightmaps, renderer->IsLightmapped() ? entry.lightmapIndex : 255, tiling, false);
+                if (receives && mainMap != nullptr && lights.mainLight == m_MainShadowLight)
+                {
+                    SetupShadowReceiverParams(m_MainShadowLight->GetShadowSettings().m_Strength, *state.camera,
+                                              mainMap, mainMatrices, false);
+                    SetShadowsKeywords(kLightTypeDirectional, m_MainShadowLight->GetShadows(), false, softShadows);
+                }
             }
             else if (mode >= Lumerka::kLightModeVertex && mode <= Lumerka::kLightModeVertexLMRGBM)
             {
@@ -380,8 +512,22 @@ void ForwardRenderLoop::RenderQueue(bool disableDynamicBatching, bool srgbWrite)
         if (channels != nullptr)
             m_Batcher.Add(renderer, entry.subsetIndex, channels, visible.transform.worldMatrix,
                           visible.transform.transformKind);
+        if (mode == Lumerka::kLightModeForwardBase && batchCount < 1)
+            SetNoShadowsKeywords();
     }
     m_Batcher.Flush();
+    SetNoShadowsKeywords();
+    if (RenderBufferManager* buffers = GetRenderBufferManagerPtr())
+    {
+        if (mainMap != nullptr)
+            buffers->ReleaseTempBuffer(mainMap);
+        for (ShadowedLightEntry& shadowed : m_ShadowedLights)
+            if (shadowed.texture != nullptr)
+            {
+                buffers->ReleaseTempBuffer(shadowed.texture);
+                shadowed.texture = nullptr;
+            }
+    }
     SetOrClearLightScissor(scissorWasOn, savedScissor, device);
     renderables.RunRest();
     device.SetSRGBOutput(false);

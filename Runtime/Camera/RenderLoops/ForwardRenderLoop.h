@@ -10,12 +10,18 @@
 
 #include "Runtime/Camera/BatchRenderer.h"
 #include "Runtime/Camera/RenderLoops/RenderLoop.h"
+#include "Runtime/Camera/Shadows/ForwardShadows.h"
 
 enum
 {
     kForwardPassFirstBit = 1u << 24,
     kForwardPassMultiBit = 1u << 25,
 };
+
+namespace Lumerka
+{
+class SubShader;
+}
 
 struct ForwardObjectData
 {
@@ -38,9 +44,18 @@ public:
     const std::vector<PassEntry>& GetPasses() const { return m_Passes; }
     const std::vector<ForwardObjectData>& GetObjectData() const { return m_ObjectData; }
     const ForwardLightStorage& GetLightStorage() const { return m_Lights; }
+    // The shadows of the last Prepare: the main shadowed light, its
+    // receivers' bounds and the additional shadowed lights.
+    Tavro::Light* GetMainShadowLight() const { return m_MainShadowLight; }
+    const MinMaxAABB& GetMainShadowReceiverBounds() const { return m_MainShadowReceiverBounds; }
+    const std::vector<ShadowedLightEntry>& GetShadowedLights() const { return m_ShadowedLights; }
+    const std::vector<ShadowReceiverDraw>& GetShadowReceivers() const { return m_ShadowReceivers; }
 
 private:
     void RenderQueue(bool disableDynamicBatching, bool srgbWrite);
+    void CollectShadowReceiver(const RenderObjectEntry& entry, const Lumerka::SubShader& sub,
+                               const ForwardObjectData& data, float shadowDistance);
+    void RenderShadowMapsForQueue(bool softShadows, Matrix4x4f mainMatrices[4], RenderTexture*& mainMap);
 
     RenderLoopState* m_State = nullptr;
     std::vector<RenderObjectEntry>* m_Objects = nullptr;
@@ -48,6 +63,11 @@ private:
     ForwardLightStorage m_Lights;
     std::vector<LightScoreEntry> m_Scratch;
     std::vector<PassEntry> m_Passes;
+    std::vector<ShadowedLightEntry> m_ShadowedLights;
+    MinMaxAABB m_MainShadowReceiverBounds;
+    std::vector<ShadowReceiverDraw> m_ShadowReceivers;
+    Tavro::Light* m_MainShadowLight = nullptr;
+    bool m_ShadowsWanted = false;
     BatchRenderer m_Batcher;
 };
 
