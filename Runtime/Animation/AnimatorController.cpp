@@ -2,6 +2,8 @@
 
 #include "Runtime/Animation/AnimationBlobTransfer.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/kinetrel/animation/ControllerRecords.h"
 
 using kinetrel::animation::ControllerConstant;

@@ -1,6 +1,7 @@
 #include "Runtime/Animation/Avatar.h"
 
 #include "Runtime/Animation/AnimationBlobTransfer.h"
+#include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/kinetrel/human/HumanModel.h"
 
 using kinetrel::animation::AvatarConstant;
