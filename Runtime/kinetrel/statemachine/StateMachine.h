@@ -241,7 +241,7 @@ void EvaluateTransition(const TransitionConstant* transition, const TransitionIn
 
 // Whether every record exists and every index is in range (states,
 // destinations, default state, motion sets, blend-tree indices and trees):
-// what the evaluation relies on. motionSetCount is the state machine's.
+// what the evaluation relies on; every state has the machine's motion sets.
 bool IsStateMachineValid(const StateMachineConstant* constant);
 
 template<class TransferFunction>
