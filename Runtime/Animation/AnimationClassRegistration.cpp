@@ -3,6 +3,8 @@
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimationManager.h"
+#include "Runtime/Animation/AnimatorController.h"
+#include "Runtime/Animation/Avatar.h"
 #include "Runtime/Animation/Motion.h"
 
 void RegisterAnimationClasses()
@@ -14,4 +16,7 @@ void RegisterAnimationClasses()
                                    nullptr);
     Object::RegisterClassCallbacks(kAnimationManagerClassID, AnimationManager::RegisterClass, nullptr, nullptr,
                                    nullptr);
+    Object::RegisterClassCallbacks(kAvatarClassID, Avatar::RegisterClass, nullptr, nullptr, nullptr);
+    Object::RegisterClassCallbacks(kAnimatorControllerClassID, AnimatorController::RegisterClass,
+                                   AnimatorController::InitializeClass, nullptr, nullptr);
 }

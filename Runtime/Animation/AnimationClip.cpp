@@ -10,6 +10,7 @@
 #include "Runtime/Serialize/TransferNameConversions.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/Word.h"
+#include "Runtime/kinetrel/animation/ClipEvaluation.h"
 
 IMPLEMENT_CLASS(AnimationClip, kAnimationClipClassID)
 IMPLEMENT_OBJECT_SERIALIZE(AnimationClip)
@@ -467,6 +468,23 @@ void AnimationClip::TransferMuscleClip(TransferFunction& transfer)
             transfer.Transfer(spare, "m_MuscleClip");
         }
         transfer.SetUserData(previous);
+        if constexpr (TransferFunction::IsReading())
+        {
+            // The animator's samplers trust the clip's sizes: a clip whose
+            // dense samples or binding do not match its counts is refused
+            // whole, once, here.
+            if (m_MuscleClip != nullptr && !transfer.HasFailed() &&
+                !kinetrel::animation::IsClipValid(m_MuscleClip->m_Clip.Get()))
+            {
+                TAVRO_REPORT(FormatToString("The animation clip '%s' has a muscle clip whose sizes do not "
+                                            "match its counts; it is refused and stays empty",
+                                            GetName())
+                                 .c_str(),
+                             kError, GetInstanceID());
+                m_MuscleClip = nullptr;
+                m_BlobAllocator.Release();
+            }
+        }
     }
 }
 

@@ -94,3 +94,49 @@ void ValueArray::Transfer(TransferFunction& transfer)
 }
 
 } // namespace kinetrel
+
+namespace kinetrel
+{
+
+// A value array shaped by the constant (per kind as many values as the
+// constant names of it), every value zero; null when the allocator fails.
+ValueArray* CreateValueArray(const ValueArrayConstant* constant, memory::Allocator& allocator);
+// Null is ignored.
+void DestroyValueArray(ValueArray* values, memory::Allocator& allocator);
+
+// The position of the first entry with that ID, or -1 (also for null).
+int FindValueIndex(const ValueArrayConstant* constant, UInt32 id);
+
+// Per kind, the first min(source count, destination count) values.
+void ValueArrayCopy(const ValueArray* source, ValueArray* destination);
+
+// Values copied by ID: entry sourceIndices[i] (or i) of the source constant
+// to the first destination entry of the same ID and kind. writtenMask, one
+// float per destination entry, is cleared and then set to 1 where a value
+// was copied; it may be null.
+void ValueArrayCopy(const ValueArrayConstant* sourceConstant, const ValueArray* source, const SInt32* sourceIndices,
+                    UInt32 count, const ValueArrayConstant* destinationConstant, ValueArray* destination,
+                    float* writtenMask);
+
+// Float blends over the constant's float entries; valueWeights (one float
+// per entry) and mask (one bool per entry) may be null.
+void ValueArrayAdd(const ValueArrayConstant* constant, ValueArray* destination, const ValueArray* source, float weight,
+                   const float* valueWeights, const bool* mask);
+void ValueArrayLerp(const ValueArrayConstant* constant, ValueArray* destination, const ValueArray* source,
+                    float weight, const float* valueWeights, const bool* mask);
+
+// The weighted sum of count sources into the destination's floats; a value
+// a source lacks counts as its default with that source's weight.
+// weightSums gets the total weight per destination entry.
+void ValueArrayBlend(const ValueArrayConstant* const* sourceConstants, const ValueArray* const* sources,
+                     const float* weights, UInt32 count, const ValueArrayConstant* destinationConstant,
+                     const ValueArray* defaults, ValueArray* destination, float* weightSums);
+
+// Whether every entry's kind and position lie inside the arrays the
+// constant shapes (what CreateValueArray makes for it). Loaders check this
+// once so the runtime may index without tests.
+bool IsValueArrayConstantValid(const ValueArrayConstant* constant);
+// Whether the values have room for every entry of the constant.
+bool ValueArrayFits(const ValueArrayConstant* constant, const ValueArray* values);
+
+} // namespace kinetrel

@@ -464,6 +464,21 @@ TEST_F(AnimationClipTest, AnimatedMuscleClipsHaveCurves)
     EXPECT_EQ(blob, clip->GetAnimatedMuscleClip());
 }
 
+TEST_F(AnimationClipTest, AMuscleClipWhoseDenseSamplesDoNotMatchItsCountsIsRefused)
+{
+    ClipHolder clip(NewClip("dense"));
+    WriteObjectBytes(*clip);
+    kinetrel::animation::DenseClip& dense = clip->GetMuscleClip()->m_Clip->m_DenseClip;
+    dense.m_FrameCount = 3;
+    dense.m_CurveCount = 2;
+    std::vector<UInt8> bytes = WriteObjectBytes(*clip);
+    ClipHolder read(Object::Produce<AnimationClip>());
+    ConsoleCapture log;
+    EXPECT_TRUE(ReadObjectBytes(*read, bytes));
+    EXPECT_EQ(nullptr, read->GetMuscleClip());
+    EXPECT_TRUE(log.Contains("The animation clip 'dense' has a muscle clip whose sizes")) << log.Text();
+}
+
 TEST_F(AnimationClipTest, TimeRangeCopiesAppendTrimmedCurves)
 {
     ClipHolder source(NewClip());
