@@ -62,7 +62,10 @@ void HaloManager::OnAwake(int mode)
         manager->UnregisterQueueRenderable(this);
         manager->RegisterQueueRenderable(this, kRenderQueue);
     }
-    GetHaloMaterial();
+    // A player without a graphics device (headless) draws no halos and
+    // parses no shader for them; with one, the material is ready early.
+    if (IsGfxDevice())
+        GetHaloMaterial();
 }
 
 Material* HaloManager::GetHaloMaterial()

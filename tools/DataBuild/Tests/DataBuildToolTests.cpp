@@ -342,9 +342,10 @@ TEST_F(DataBuildDump, BuiltinShadersAndTheirRegistry)
     EXPECT_EQ(5, (*mapper)["localID"]);
     const json& entries = (*mapper)["fields"]["m_Shaders"]["m_ObjectToName"];
     // The built-in ones below, and the widget toolkit's five in their own file.
-    ASSERT_EQ(13u, entries.size()) << mapper->dump(2);
+    ASSERT_EQ(15u, entries.size()) << mapper->dump(2);
     // The vertex-lit and diffuse shaders, the blit copy, the GUI's three, the
-    // screen-space GUI textures' and the fonts', at their table local IDs.
+    // screen-space GUI textures', the fonts', the halos' and the flares', at
+    // their table local IDs.
     const std::pair<const char*, int> expected[] = {{"VertexLit", 6},
                                                     {"Diffuse", 7},
                                                     {"Hidden/BlitCopy", 66},
@@ -352,7 +353,9 @@ TEST_F(DataBuildDump, BuiltinShadersAndTheirRegistry)
                                                     {"Hidden/Internal-GUITextureClipText", 9001},
                                                     {"Hidden/Internal-GUITextureBlit", 9003},
                                                     {"Hidden/Internal-GUITexture", 9002},
-                                                    {"GUI/Text Shader", 10101}};
+                                                    {"GUI/Text Shader", 10101},
+                                                    {"Hidden/Internal-Flare", 102},
+                                                    {"Hidden/Internal-Halo", 105}};
     for (const auto& shaderEntry : expected)
     {
         const json* found = nullptr;
