@@ -30,7 +30,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/GfxDevice/MainFramebuffer.h"
-#include "Runtime/Graphics/RenderViewServices.h"
+#include "Runtime/Camera/CameraRenderView.h"
 #include "Runtime/ExportGenerated/InternalCallRegistration.h"
 #include "Runtime/Misc/CaptureScreenshot.h"
 #include "Runtime/Misc/Player/PlayerBindings.h"
@@ -64,37 +64,13 @@ public:
 
 // The back buffer's viewport is the render window rectangle; the current
 // camera is the render manager's.
-class ShellRenderView : public RenderViewServices
+class ShellRenderView : public CameraRenderView
 {
 public:
     RenderViewRect GetWindowRect() override
     {
         const ScreenRect& window = GetRenderWindowRect();
         return RenderViewRect{window.x, window.y, window.width, window.height};
-    }
-    bool GetCurrentCameraPixelRect(CameraPixelRect& out) override
-    {
-        Tavro::Camera* camera = CurrentCamera();
-        if (camera == nullptr)
-            return false;
-        const Rectf r = camera->ComputePixelRect(true);
-        out = CameraPixelRect{r.x, r.y, r.width, r.height};
-        return true;
-    }
-    bool GetCurrentCameraWorldToCamera(Matrix4x4f& out) override
-    {
-        Tavro::Camera* camera = CurrentCamera();
-        if (camera == nullptr)
-            return false;
-        out = camera->GetWorldToCameraMatrix();
-        return true;
-    }
-
-private:
-    static Tavro::Camera* CurrentCamera()
-    {
-        RenderManager* manager = GetRenderManagerPtr();
-        return manager != nullptr ? manager->GetCurrentCamera() : nullptr;
     }
 };
 

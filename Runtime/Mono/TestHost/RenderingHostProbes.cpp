@@ -4,6 +4,7 @@
 #include <string>
 
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraRenderView.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/ExportGenerated/BindingsSupport.h"
 #include "Runtime/ExportGenerated/GraphicsBindingsSupport.h"
@@ -11,7 +12,6 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/MaterialPropertyBlock.h"
 #include "Runtime/Graphics/Image.h"
-#include "Runtime/Graphics/RenderViewServices.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Scripting/TextAsset.h"
 
@@ -75,7 +75,7 @@ namespace
 // What the device shell tells render targets in the player: the render
 // manager's window and its current camera (temporary textures sized to the
 // camera, as image filters take them).
-class HostRenderView : public RenderViewServices
+class HostRenderView : public CameraRenderView
 {
 public:
     RenderViewRect GetWindowRect() override
@@ -83,30 +83,6 @@ public:
         RenderManager* manager = GetRenderManagerPtr();
         const Rectf r = manager != nullptr ? manager->GetWindowRect() : Rectf(0, 0, 0, 0);
         return RenderViewRect{int(r.x), int(r.y), int(r.width), int(r.height)};
-    }
-    bool GetCurrentCameraPixelRect(CameraPixelRect& out) override
-    {
-        Tavro::Camera* camera = CurrentCamera();
-        if (camera == nullptr)
-            return false;
-        const Rectf r = camera->ComputePixelRect(true);
-        out = CameraPixelRect{r.x, r.y, r.width, r.height};
-        return true;
-    }
-    bool GetCurrentCameraWorldToCamera(Matrix4x4f& out) override
-    {
-        Tavro::Camera* camera = CurrentCamera();
-        if (camera == nullptr)
-            return false;
-        out = camera->GetWorldToCameraMatrix();
-        return true;
-    }
-
-private:
-    static Tavro::Camera* CurrentCamera()
-    {
-        RenderManager* manager = GetRenderManagerPtr();
-        return manager != nullptr ? manager->GetCurrentCamera() : nullptr;
     }
 };
 HostRenderView gHostRenderView;
