@@ -574,6 +574,9 @@ UInt32 MonoBehaviour::GetSupportedMessages()
 
 void MonoBehaviour::OnAwake(int mode)
 {
+    // Before any script of a loaded level awakes, its references to the
+    // level's other objects are set.
+    ResolveDeferredScriptReferences();
     GameObject* gameObject = GetGameObjectPtr();
     if (gameObject != nullptr)
         gameObject->UpdateSupportedMessages();

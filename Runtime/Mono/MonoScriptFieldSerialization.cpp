@@ -18,8 +18,10 @@
 #include "Runtime/Scripting/ScriptingObjectBridge.h"
 #include "Runtime/Serialize/BinaryTransferReader.h"
 #include "Runtime/Serialize/BinaryTransferWriter.h"
+#include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/PointerRemapTransfer.h"
 #include "Runtime/Serialize/TypeTreeTransfer.h"
+#include "Runtime/Threads/Mutex.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/Word.h"
 
@@ -409,6 +411,59 @@ MonoObject* ResolveReference(SInt32 instanceID, MonoClass* fieldClass, bool thre
     return object;
 }
 
+// A level's objects are read before any of them is in the world: a stored
+// reference to one read later (or not yet integrated) finds nothing at read
+// time. It is remembered here and set when the level's objects awake.
+struct DeferredReference
+{
+    ScriptingGCHandle holder; // weak: the instance or array holding the reference
+    MonoClassField* field;    // the field, or null for an array element
+    int index;
+    SInt32 id;
+    MonoClass* klass;
+    std::string name;
+};
+
+Mutex& DeferredMutex()
+{
+    static Mutex mutex;
+    return mutex;
+}
+
+std::vector<DeferredReference>& DeferredReferences()
+{
+    static std::vector<DeferredReference> references;
+    return references;
+}
+
+// The object is part of a load still under way: read later in its file, or
+// read and waiting for integration.
+bool IsStillLoading(SInt32 instanceID)
+{
+    PersistentManager* persistent = GetPersistentManagerInstance();
+    return persistent != nullptr && (persistent->GetRemapper().IsInPreallocatedRange(instanceID) ||
+                                     persistent->IsInstanceIDBeingLoaded(instanceID));
+}
+
+void DeferReference(MonoObject* holder, MonoClassField* field, int index, SInt32 id, MonoClass* klass,
+                    const char* name)
+{
+    DeferredReference reference{ScriptingGCHandleNewWeak(holder), field, index, id, klass, name != nullptr ? name : ""};
+    Mutex::AutoLock lock(DeferredMutex());
+    DeferredReferences().push_back(reference);
+}
+
+// The value a read stores for a reference: the object when it can be found,
+// else null, remembering the reference when its object is still loading.
+MonoObject* ReadReference(MonoObject* holder, MonoClassField* field, int index, SInt32 id, MonoClass* klass,
+                          bool threaded, const char* name)
+{
+    MonoObject* value = ResolveReference(id, klass, threaded, name);
+    if (value == nullptr && id != 0 && holder != nullptr && IsStillLoading(id))
+        DeferReference(holder, field, index, id, klass, name);
+    return value;
+}
+
 SInt32 InstanceIDOf(MonoObject* object)
 {
     return object != nullptr ? GetInstanceIDFromScriptingObject(object) : 0;
@@ -655,7 +710,7 @@ void FieldWalker<Visitor>::Reference(MonoClass* klass, MonoObject* instance, Mon
         SInt32 id = 0;
         m_Transfer.TransferReference(id);
         mono_field_set_value(instance, field,
-                             ResolveReference(id, klass, m_Transfer.IsOptionSet(kLoadingThread), name));
+                             ReadReference(instance, field, -1, id, klass, m_Transfer.IsOptionSet(kLoadingThread), name));
     }
     else
     {
@@ -988,7 +1043,9 @@ void FieldWalker<Visitor>::ValueArray(FieldKind kind, ArrayCursor& cursor, const
                 {
                     SInt32 id = 0;
                     m_Transfer.TransferReference(id);
-                    mono_array_setref(array, i, ResolveReference(id, cursor.elementClass, threaded, name));
+                    mono_array_setref(array, i,
+                                      ReadReference((MonoObject*)array, nullptr, int(i), id, cursor.elementClass,
+                                                    threaded, name));
                     break;
                 }
                 case kRectOffset:
@@ -1060,7 +1117,9 @@ void FieldWalker<Visitor>::ValueArray(FieldKind kind, ArrayCursor& cursor, const
             {
                 if (kind == kReference)
                 {
-                    mono_array_setref(array, i, ResolveReference(ids[i], cursor.elementClass, threaded, name));
+                    mono_array_setref(array, i,
+                                      ReadReference((MonoObject*)array, nullptr, int(i), ids[i], cursor.elementClass,
+                                                    threaded, name));
                     continue;
                 }
                 MonoObject* element = mono_array_get(array, MonoObject*, i);
@@ -1282,4 +1341,49 @@ RectOffset* GetScriptRectOffset(ScriptingObjectPtr object)
 GUIStyle* GetScriptGUIStyle(ScriptingObjectPtr object)
 {
     return static_cast<GUIStyle*>(GetNativeValuePointer(object, Common().guiStyle));
+}
+
+void ResolveDeferredScriptReferences()
+{
+    std::vector<DeferredReference> pending;
+    {
+        Mutex::AutoLock lock(DeferredMutex());
+        if (DeferredReferences().empty())
+            return;
+        pending.swap(DeferredReferences());
+    }
+    std::vector<DeferredReference> waiting;
+    for (DeferredReference& reference : pending)
+    {
+        MonoObject* holder = ScriptingGCHandleGetTarget(reference.holder);
+        if (holder == nullptr)
+        {
+            ScriptingGCHandleFree(reference.holder);
+            continue;
+        }
+        // Found now, or never to be found; a load still under way keeps its
+        // references for its own awake.
+        Object* found = LookUpObjectInIDMap(reference.id);
+        if (found == nullptr && IsStillLoading(reference.id))
+        {
+            waiting.push_back(reference);
+            continue;
+        }
+        MonoObject* value = found != nullptr ? ResolveReference(reference.id, reference.klass, false,
+                                                                reference.name.c_str())
+                                             : nullptr;
+        if (value != nullptr)
+        {
+            if (reference.field != nullptr)
+                mono_field_set_value(holder, reference.field, value);
+            else if (reference.index >= 0 && uintptr_t(reference.index) < mono_array_length((MonoArray*)holder))
+                mono_array_setref((MonoArray*)holder, reference.index, value);
+        }
+        ScriptingGCHandleFree(reference.holder);
+    }
+    if (waiting.empty())
+        return;
+    Mutex::AutoLock lock(DeferredMutex());
+    std::vector<DeferredReference>& references = DeferredReferences();
+    references.insert(references.end(), waiting.begin(), waiting.end());
 }

@@ -76,3 +76,9 @@ AnimationCurveTpl<float>* GetScriptAnimationCurve(ScriptingObjectPtr object);
 Gradient* GetScriptGradient(ScriptingObjectPtr object);
 RectOffset* GetScriptRectOffset(ScriptingObjectPtr object);
 GUIStyle* GetScriptGUIStyle(ScriptingObjectPtr object);
+
+// Sets the stored references that a load read before their objects were in
+// the world (a level's objects naming each other). Runs on the main thread
+// when the loaded behaviours awake; references of a load still under way
+// wait for it.
+void ResolveDeferredScriptReferences();

@@ -16,6 +16,13 @@ namespace Tavro.Game.Boot
         public string noticeButtonName = "";
         int frames;
 
+        // The level's own references (its button) are set before anything
+        // awakes.
+        void Awake()
+        {
+            Debug.Log("LobbyProbe: the notice button is " + (noticeButton != null ? noticeButton.name : "missing"));
+        }
+
         void Update()
         {
             frames++;

@@ -16,6 +16,7 @@ fi
 
 line=0
 for expected in \
+    "LobbyProbe: the notice button is Message Ok" \
     "Player loaded level 4 (Hall): 39 game objects" \
     "HallController: the hall is shown (3 screens)" \
     "LobbyProbe: frame 3 before: Hall (Lobby Screens)" \
