@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
+#include <mutex>
 
 #include "Platform/PhysicsKit/PhysicsKit.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
@@ -10,6 +12,7 @@
 #include "Runtime/Dynamics/Collider.h"
 #include "Runtime/Dynamics/Joint.h"
 #include "Runtime/Dynamics/PhysicMaterial.h"
+#include "Runtime/Dynamics/RaycastInterface.h"
 #include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Misc/Transform.h"
@@ -211,6 +214,73 @@ PhysicsManager& GetPhysicsManager()
     return *GetPhysicsManagerPtr();
 }
 
+namespace
+{
+// The particle systems' batched raycasts. They run on job workers, several
+// at once; the kit's ray queries share scratch state in the broadphase, so
+// every batch is serialised behind one lock (the main thread is waiting for
+// these jobs while they run, so its own queries never contend).
+class PhysicsRaycast : public IRaycast
+{
+public:
+    size_t BatchRaycast(const dynamic_array<RaycastSegment>& segments, dynamic_array<RaycastSegmentHit>& hits,
+                        UInt32 layerMask, bool staticOnly) override
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        size_t written = 0;
+        if (gScene == nullptr || layerMask == 0 || hits.size() < segments.size())
+            return 0;
+        for (size_t j = 0; j < segments.size(); ++j)
+        {
+            const Vector3f delta = segments[j].to - segments[j].from;
+            const float length = Magnitude(delta);
+            if (!(length > 1e-6f))
+                continue;
+            const Vector3f direction = delta / length;
+            PhysicsKit::RaycastHit hit;
+            bool found = false;
+            if (!staticOnly)
+            {
+                found = gScene->RaycastClosestShape(segments[j].from, direction, length, layerMask, hit);
+            }
+            else
+            {
+                NearestStatic report;
+                gScene->RaycastAllShapes(segments[j].from, direction, length, layerMask, report);
+                found = report.found;
+                hit = report.nearest;
+            }
+            if (!found)
+                continue;
+            RaycastSegmentHit& out = hits[written++];
+            out.segmentIndex = SInt32(j);
+            out.point = hit.point;
+            out.normal = hit.normal;
+        }
+        return written;
+    }
+
+private:
+    struct NearestStatic : PhysicsKit::RaycastReport
+    {
+        bool found = false;
+        PhysicsKit::RaycastHit nearest;
+        bool OnHit(const PhysicsKit::RaycastHit& hit) override
+        {
+            if (hit.shape == nullptr || hit.shape->GetActor().IsDynamic())
+                return true;
+            if (!found || hit.distance < nearest.distance)
+                nearest = hit;
+            found = true;
+            return true;
+        }
+    };
+    std::mutex m_Mutex;
+};
+
+std::unique_ptr<PhysicsRaycast> gPhysicsRaycast;
+} // namespace
+
 void PhysicsManager::InitializeClass()
 {
     RegisterAllowedFieldRename("PhysicsManager", "m_BounceTreshold", "m_BounceThreshold");
@@ -221,10 +291,14 @@ void PhysicsManager::InitializeClass()
         return;
     }
     CreateScenes();
+    gPhysicsRaycast.reset(new PhysicsRaycast);
+    SetRaycastInterface(gPhysicsRaycast.get());
 }
 
 void PhysicsManager::CleanupClass()
 {
+    SetRaycastInterface(nullptr);
+    gPhysicsRaycast.reset();
     if (gSDK == nullptr)
         return;
     // Components that outlive the kit must not release their kit objects

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <limits>
 
+#include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/Filters/Mesh/LodMesh.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/QualitySettings.h"
@@ -37,6 +39,30 @@ LiveParticleSystems& Live()
     return live;
 }
 } // namespace
+
+namespace
+{
+// A script may change the mesh while this frame's jobs emit from its
+// caches: they are rebuilt only after the jobs have finished.
+void ShapeMeshChanged(void* receiver, int, MessageData&)
+{
+    ParticleSystem::SyncJobs();
+    ShapeModule& shape = static_cast<ParticleSystem*>(receiver)->GetShapeModule();
+    shape.RebuildMeshCache();
+}
+
+void ShapeMeshDeleted(void* receiver, int, MessageData&)
+{
+    ParticleSystem::SyncJobs();
+    static_cast<ParticleSystem*>(receiver)->GetShapeModule().DropMesh();
+}
+} // namespace
+
+void ParticleSystem::InitializeClass()
+{
+    RegisterMessageCallback(kParticleSystemClassID, kDidModifyMesh, ShapeMeshChanged, 0);
+    RegisterMessageCallback(kParticleSystemClassID, kDidDeleteMesh, ShapeMeshDeleted, 0);
+}
 
 dynamic_array<ParticleSystem*>& ParticleSystem::GetLiveSystems()
 {
@@ -128,7 +154,7 @@ void ParticleSystem::OnAwake(int mode)
 {
     Component::OnAwake(mode);
     m_InitialModule.ResetSeed(*m_Settings);
-    m_ShapeModule.AwakeFromLoad(*m_Settings);
+    m_ShapeModule.AwakeFromLoad(this, *m_Settings);
     if (IsActiveInScene() && mode != 0)
     {
         TakeTransform();

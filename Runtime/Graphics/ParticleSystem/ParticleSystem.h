@@ -32,6 +32,19 @@ namespace Tavro
 class ParticleSystemRenderer;
 struct ParticleDrawValues;
 
+// The systems that immediate updates on this thread are driving, outermost
+// first, while they run: a sub-emitter chain that leads back to one of them
+// (A -> B -> A) stops there instead of recursing.
+class ImmediateChainEntry
+{
+public:
+    explicit ImmediateChainEntry(const ParticleSystem* system);
+    ~ImmediateChainEntry();
+    ImmediateChainEntry(const ImmediateChainEntry&) = delete;
+    ImmediateChainEntry& operator=(const ImmediateChainEntry&) = delete;
+    static bool Contains(const ParticleSystem* system);
+};
+
 class ParticleSystem : public Component
 {
     REGISTER_DERIVED_CLASS(ParticleSystem, Component)
@@ -40,6 +53,8 @@ public:
     ParticleSystem(MemLabelId label, ObjectCreationMode mode);
     ~ParticleSystem() override;
 
+    // Hears the shape mesh's "OnDidModifyMesh" and "OnDidModifyMeshDelete".
+    static void InitializeClass();
     void OnAwake(int mode) override;
     void Deactivate(DeactivateOperation operation) override;
     // A new system brings its renderer with the default particle material.
@@ -111,13 +126,35 @@ public:
     RotationModule& GetRotationModule() { return *m_RotationModule; }
     RotationBySpeedModule& GetRotationBySpeedModule() { return *m_RotationBySpeedModule; }
 
+    // Sub-emitters: the copy of this system's emission inputs a parent takes
+    // at its pre-update (which marks this system as a sub-emitter), and a
+    // parent's spawn emitted into this system's live particles, or into its
+    // incoming ones during the parent's immediate update.
+    void TakeSubEmitterSnapshot(SubEmitterSnapshot& out);
+    void EmitSpawn(const SubEmitterSpawn& spawn, bool intoIncoming);
+    ParticleSystemParticles& GetIncomingParticles() { return m_IncomingParticles; }
+    ColorModule& GetColorModule() { return *m_ColorModule; }
+    ColorBySpeedModule& GetColorBySpeedModule() { return *m_ColorBySpeedModule; }
+    SizeModule& GetSizeModule() { return *m_SizeModule; }
+    SizeBySpeedModule& GetSizeBySpeedModule() { return *m_SizeBySpeedModule; }
+    VelocityModule& GetVelocityModule() { return *m_VelocityModule; }
+    ForceModule& GetForceModule() { return *m_ForceModule; }
+    ClampVelocityModule& GetClampVelocityModule() { return *m_ClampVelocityModule; }
+    ExternalForcesModule& GetExternalForcesModule() { return *m_ExternalForcesModule; }
+    UVModule& GetUVModule() { return *m_UVModule; }
+
     // The largest start lifetime along any chain of sub-emitters; a system
     // already on the chain adds nothing, so cycles end.
     float GetSubEmitterChainLength() const;
 
 private:
     void EmitNow(ParticleSystemParticles& particles, int count, int rateCount, float curveTime, float stepLength,
-                 int remainingSteps);
+                 int remainingSteps, const Matrix4x4f* spawnMatrix = nullptr);
+    // The step's module updates of particles [first, end), in their order.
+    void UpdateModules(ParticleSystemParticles& particles, size_t first, size_t end, float dt);
+    void RebuildSubEmitterSnapshots();
+    int EstimateFrameParticles(float deltaTime) const;
+    void HandPendingSpawns();
     void SimulationStep(ParticleSystemParticles& particles, size_t first, float dt);
     void RunSteps(ParticleSystemParticles& particles, float step, bool queueEmissions);
     void AdvanceTime(float d);

@@ -6,7 +6,8 @@
 void RegisterParticleSystemClasses()
 {
     using namespace Tavro;
-    Object::RegisterClassCallbacks(kParticleSystemClassID, ParticleSystem::RegisterClass, nullptr, nullptr, nullptr);
+    Object::RegisterClassCallbacks(kParticleSystemClassID, ParticleSystem::RegisterClass, ParticleSystem::InitializeClass,
+                                   nullptr, nullptr);
     Object::RegisterClassCallbacks(kParticleSystemRendererClassID, ParticleSystemRenderer::RegisterClass,
                                    ParticleSystemRenderer::InitializeClass, nullptr, nullptr);
 }

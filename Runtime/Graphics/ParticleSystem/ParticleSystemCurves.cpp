@@ -167,3 +167,63 @@ CurveRange MinMaxCurve::GetDoubleIntegralRange() const
     }
     return CurveRange(std::min(a.lowest, b.lowest), std::max(a.highest, b.highest));
 }
+
+MinMaxCurveIntegrator::MinMaxCurveIntegrator(const MinMaxCurve& curve)
+    : m_Mode(curve.minMaxState), m_Compact(curve.compactValid), m_Low(0.0f), m_High(0.0f)
+{
+    if (m_Mode == kMinMaxScalar)
+    {
+        m_Low = m_High = curve.scalar;
+        return;
+    }
+    if (m_Mode == kMinMaxTwoScalars)
+    {
+        m_Low = curve.scalar * curve.FirstKeyMin();
+        m_High = curve.scalar * curve.FirstKeyMax();
+        return;
+    }
+    if (m_Compact)
+    {
+        for (int k = 0; k < 2; ++k)
+        {
+            m_CompactMax[k] = curve.compactMax;
+            m_CompactMin[k] = curve.compactMin;
+        }
+        m_CompactMax[0].ToIntegral();
+        m_CompactMin[0].ToIntegral();
+        m_CompactMax[1].ToDoubleIntegral();
+        m_CompactMin[1].ToDoubleIntegral();
+        return;
+    }
+    curve.BuildSegmentedPair(m_SegmentedMax[0], m_SegmentedMin[0]);
+    m_SegmentedMax[1] = m_SegmentedMax[0];
+    m_SegmentedMin[1] = m_SegmentedMin[0];
+    m_SegmentedMax[0].ToIntegral();
+    m_SegmentedMin[0].ToIntegral();
+    m_SegmentedMax[1].ToDoubleIntegral();
+    m_SegmentedMin[1].ToDoubleIntegral();
+}
+
+float MinMaxCurveIntegrator::Integral(float t, float r) const
+{
+    if (m_Mode == kMinMaxScalar || m_Mode == kMinMaxTwoScalars)
+        return (m_Low * (1.0f - r) + m_High * r) * t;
+    if (m_Mode == kMinMaxCurve)
+        r = 1.0f;
+    if (m_Compact)
+        return (1.0f - r) * m_CompactMin[0].EvaluateIntegral(t) + r * m_CompactMax[0].EvaluateIntegral(t);
+    return (1.0f - r) * m_SegmentedMin[0].EvaluateIntegral(t) + r * m_SegmentedMax[0].EvaluateIntegral(t);
+}
+
+float MinMaxCurveIntegrator::DoubleIntegral(float t, float r) const
+{
+    if (m_Mode == kMinMaxScalar || m_Mode == kMinMaxTwoScalars)
+        return (m_Low * (1.0f - r) + m_High * r) * t * t * 0.5f;
+    if (m_Mode == kMinMaxCurve)
+        r = 1.0f;
+    if (m_Compact)
+        return (1.0f - r) * m_CompactMin[1].EvaluateDoubleIntegral(t) +
+               r * m_CompactMax[1].EvaluateDoubleIntegral(t);
+    return (1.0f - r) * m_SegmentedMin[1].EvaluateDoubleIntegral(t) +
+           r * m_SegmentedMax[1].EvaluateDoubleIntegral(t);
+}

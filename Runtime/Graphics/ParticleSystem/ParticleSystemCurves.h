@@ -66,6 +66,26 @@ void MinMaxCurve::Transfer(TransferFunction& transfer)
         compactValid = BuildCompactCurves();
 }
 
+// The closed-form single and double integrals over [0, t] of a curve at
+// random factor r, prepared once per call so particles need no key search:
+// (1 - r) times the integral of the minimum curve plus r times that of the
+// maximum curve. Constants integrate exactly, whatever keys a file left in
+// the curves of the constant modes.
+class MinMaxCurveIntegrator
+{
+public:
+    explicit MinMaxCurveIntegrator(const MinMaxCurve& curve);
+    float Integral(float t, float r) const;
+    float DoubleIntegral(float t, float r) const;
+
+private:
+    SInt16 m_Mode;
+    bool m_Compact;
+    float m_Low, m_High;
+    CompactCurve m_CompactMax[2], m_CompactMin[2]; // [0] single, [1] double
+    SegmentedCurve m_SegmentedMax[2], m_SegmentedMin[2];
+};
+
 // The normalised age of particle i: 0 at birth, 1 at death.
 inline float NormalizedAge(float startLifetime, float lifetime)
 {

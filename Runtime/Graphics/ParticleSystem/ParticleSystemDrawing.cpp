@@ -19,44 +19,10 @@ namespace Tavro
 
 namespace
 {
-const UInt32 kFrameRandomOffset = 0x13740583u;
-const UInt32 kRowRandomOffset = 0xAF502044u;
-
 double CurrentTime()
 {
     TimeManager* time = GetTimeManagerPtr();
     return time != nullptr ? time->GetCurTime() : 0.0;
-}
-
-// The texture-sheet frame values of [first, end): the share of the sheet's
-// tiles each particle has reached, in [0, 1).
-void EvaluateSheetFrames(UVModule& uv, const ParticleSystemParticles& particles, float* frames, size_t first,
-                         size_t end)
-{
-    const float rowFraction = float(uv.tilesX) / float(uv.tilesX * uv.tilesY);
-    const float fixedStart = std::floor(float(uv.rowIndex) * rowFraction * float(uv.tilesY)) * rowFraction;
-    for (size_t i = first; i < end; ++i)
-    {
-        const float start = particles.startLifetime[i];
-        const float t = start > 0.0f ? (start - particles.lifetime[i]) / start : 0.0f;
-        const float r = RandomValueFromSeed(particles.randomSeed[i] + kFrameRandomOffset);
-        const float v = uv.cycles * uv.frameOverTime.Evaluate(t, r);
-        const float f = v - std::floor(v);
-        if (uv.animationType == 0)
-        {
-            frames[i] = f;
-            continue;
-        }
-        float rowStart = fixedStart;
-        if (uv.randomRow)
-        {
-            int row = int(std::floor(RandomValueFromSeed(particles.randomSeed[i] + kRowRandomOffset) *
-                                     float(uv.tilesY)));
-            row = std::min(std::max(row, 0), uv.tilesY - 1);
-            rowStart = float(row) * rowFraction;
-        }
-        frames[i] = rowStart * (1.0f - f) + (rowStart + rowFraction) * f;
-    }
 }
 } // namespace
 
@@ -116,6 +82,15 @@ void ParticleSystem::EvaluateDrawValues(const ParticleSystemParticles& particles
         out.color[i] = particles.color[i];
         out.size[i] = particles.size[i];
     }
+    // Only the drawn copies change, so nothing accumulates from draw to draw.
+    if (m_ColorModule->enabled)
+        m_ColorModule->Update(particles, out.color.data(), first, end);
+    if (m_ColorBySpeedModule->enabled)
+        m_ColorBySpeedModule->Update(particles, out.color.data(), first, end);
+    if (m_SizeModule->enabled)
+        m_SizeModule->Update(particles, out.size.data(), first, end);
+    if (m_SizeBySpeedModule->enabled)
+        m_SizeBySpeedModule->Update(particles, out.size.data(), first, end);
     if (m_UVModule->enabled)
     {
         if (!out.hasFrames)
@@ -125,7 +100,7 @@ void ParticleSystem::EvaluateDrawValues(const ParticleSystemParticles& particles
                 out.frame[i] = 0.0f;
             out.hasFrames = true;
         }
-        EvaluateSheetFrames(*m_UVModule, particles, out.frame.data(), first, end);
+        m_UVModule->Update(particles, out.frame.data(), first, end);
     }
     else if (out.hasFrames)
     {

@@ -21,6 +21,17 @@ inline float RandomValueFromSeed(uint32_t seed)
     return float(v) * (1.0f / 8388607.0f);
 }
 
+// The byte of the same first draw (its 23 bits shifted down by 15): the
+// colour modules mix two colours by it.
+inline uint8_t RandomByteFromSeed(uint32_t seed)
+{
+    const uint32_t x = seed;
+    const uint32_t w = x * 1790253981u + 1900727103u;
+    const uint32_t u = x ^ (x << 11);
+    const uint32_t v = (u ^ (u >> 8) ^ w ^ (w >> 19)) & 0x7FFFFFu;
+    return uint8_t(v >> 15);
+}
+
 // A draw as a value in [0, 1] and as a byte, as the modules take them.
 inline float RandomDrawToValue(uint32_t draw)
 {

@@ -6,6 +6,7 @@
 #include "Runtime/Graphics/ParticleSystem/ParticleSystemCurves.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Vector3.h"
+#include "Runtime/Math/Vector4.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 namespace Tavro
@@ -32,6 +33,14 @@ struct ParticleSystemPlaybackSettings
         speed = std::max(speed, 0.0f);
     }
 };
+
+struct ParticleSystemState;
+
+// The direction matrix that carries values given in world axes (valuesInWorld)
+// or in the system's local axes into the space the particles live in;
+// false when the two spaces are the same and nothing needs carrying.
+inline bool GetValuesToParticleSpace(const ParticleSystemPlaybackSettings& settings,
+                                     const ParticleSystemState& state, bool valuesInWorld, Matrix4x4f& m);
 
 // Where the next step's rate particles fall: the interval per particle as a
 // share of the step, and the phase of the first one.
@@ -72,6 +81,9 @@ struct SubEmitterSnapshot
     float startDelay;
     float duration; // the largest float for a looping system
     Tavro::ParticleSystem* system;
+    // The sub-emitter's particle cap: the job counts without reading the
+    // other system.
+    SInt32 maxParticles;
 };
 
 struct SubEmitterSpawn
@@ -86,6 +98,16 @@ struct SubEmitterSpawn
     float windowLength;
     float windowStart;
     float age;
+};
+
+// One active wind zone as the external-forces module reads it in a step.
+struct WindZoneSnapshot
+{
+    Vector3f position;
+    Vector3f direction; // the zone's forward axis in world space, scale included
+    SInt32 mode;        // 0 directional, 1 spherical
+    float radius;
+    float strength;
 };
 
 struct ParticleSystemState
@@ -117,6 +139,10 @@ struct ParticleSystemState
     size_t pendingSpawnCapacity = 0;
     dynamic_array<QueuedEmission> emissionQueue;
     EmissionState emissionState;
+    // Per-frame scratch of the collision planes (normal and distance each)
+    // and of the wind zones, from the pre-update to the end of the update.
+    dynamic_array<Vector4f> collisionPlanes;
+    dynamic_array<WindZoneSnapshot> windZones;
 
     ParticleSystemState()
     {
@@ -134,5 +160,27 @@ struct ParticleSystemState
             list.clear_dealloc();
         pendingSpawns.clear_dealloc();
         pendingSpawnCapacity = 0;
+        collisionPlanes.clear_dealloc();
+        windZones.clear_dealloc();
     }
 };
+
+inline bool GetValuesToParticleSpace(const ParticleSystemPlaybackSettings& settings,
+                                     const ParticleSystemState& state, bool valuesInWorld, Matrix4x4f& m)
+{
+    const bool particlesLocal = settings.moveWithTransform;
+    if (particlesLocal != valuesInWorld)
+        return false;
+    m = particlesLocal ? state.worldToLocal : state.localToWorld;
+    return true;
+}
+
+// The three values in [0, 1] of a generator seeded with seed: the per-axis
+// random factors of the velocity, force and clamp modules.
+inline void RandomTripleFromSeed(uint32_t seed, float out[3])
+{
+    ParticleRandom generator(seed);
+    out[0] = generator.Value01();
+    out[1] = generator.Value01();
+    out[2] = generator.Value01();
+}

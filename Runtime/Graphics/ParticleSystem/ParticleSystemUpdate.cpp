@@ -13,6 +13,7 @@ namespace
 {
 const float kLargestFreeStep = 0.03f;
 const float kMinimumStep = 0.00001f;
+const size_t kPendingSpawnCap = 1024;
 
 float FixedDeltaTime()
 {
@@ -58,10 +59,36 @@ void ParticleSystem::PreUpdate(float deltaTime, bool fixedStep)
         m_Particles.SetUsesAngularVelocity();
         m_IncomingParticles.SetUsesAngularVelocity();
     }
+    if (m_SubModule->enabled)
+    {
+        const int births = m_SubModule->CountBirthSubEmitters();
+        if (births > 0)
+        {
+            m_Particles.SetAccumulatorCount(births);
+            m_IncomingParticles.SetAccumulatorCount(births);
+        }
+    }
+    RebuildSubEmitterSnapshots();
+    size_t snapshots = 0;
+    for (const dynamic_array<SubEmitterSnapshot>& list : state.subEmitters)
+        snapshots += list.size();
+    state.pendingSpawns.clear();
+    state.pendingSpawnCapacity = 0;
+    if (state.frameUpdate && snapshots > 0)
+    {
+        const size_t estimate = size_t(EstimateFrameParticles(deltaTime));
+        state.pendingSpawnCapacity = std::min<size_t>(estimate * snapshots, kPendingSpawnCap);
+        state.pendingSpawns.reserve(state.pendingSpawnCapacity);
+    }
+    if (m_CollisionModule->enabled)
+        m_CollisionModule->UpdatePlanes(*m_Settings, state);
+    if (m_ExternalForcesModule->enabled)
+        m_ExternalForcesModule->PrepareFrame(state);
 }
 
 void ParticleSystem::EndUpdate()
 {
+    HandPendingSpawns();
     m_State->ReleaseFrameBuffers();
     MergeIncoming();
     if (ParticleSystemRenderer* renderer = GetRenderer())
@@ -75,6 +102,7 @@ void ParticleSystem::EndUpdate()
 void ParticleSystem::UpdateImmediate(float deltaTime, bool fixedStep, bool queueEmissions, int raycastBudget)
 {
     m_State->frameUpdate = false;
+    ImmediateChainEntry entry(this);
     PreUpdate(deltaTime, fixedStep);
     Update(m_Particles, deltaTime, fixedStep, queueEmissions, raycastBudget);
     EndUpdate();
@@ -224,20 +252,41 @@ void ParticleSystem::RunSteps(ParticleSystemParticles& particles, float step, bo
         }
         state.accumulatedTime -= step;
         MergeIncoming();
+        // The wind zones are looked up by the bounds.
+        if (!queueEmissions && state.accumulatedTime >= step && m_ExternalForcesModule->enabled)
+            UpdateBounds();
         --remaining;
     }
 }
 
 void ParticleSystem::KillParticle(ParticleSystemParticles& particles, size_t index, size_t& count)
 {
-    particles.CopyParticle(index, count - 1);
-    --count;
+    ::KillParticle(*m_Settings, *m_State, particles, index, count);
+}
+
+void ParticleSystem::UpdateModules(ParticleSystemParticles& particles, size_t first, size_t end, float dt)
+{
+    const ParticleSystemPlaybackSettings& settings = *m_Settings;
+    const ParticleSystemState& state = *m_State;
+    m_InitialModule.Update(settings, state, particles, first, end, dt);
+    if (m_RotationModule->enabled)
+        m_RotationModule->Update(particles, first, end);
+    if (m_VelocityModule->enabled)
+        m_VelocityModule->Update(settings, state, particles, first, end);
+    if (m_ForceModule->enabled)
+        m_ForceModule->Update(settings, state, particles, first, end, dt);
+    if (m_ExternalForcesModule->enabled)
+        m_ExternalForcesModule->Update(settings, state, particles, first, end, dt);
+    if (m_ClampVelocityModule->enabled)
+        m_ClampVelocityModule->Update(settings, state, particles, first, end);
+    if (m_RotationBySpeedModule->enabled)
+        m_RotationBySpeedModule->Update(particles, first, end);
 }
 
 void ParticleSystem::SimulationStep(ParticleSystemParticles& particles, size_t first, float dt)
 {
     size_t count = particles.GetParticleCount();
-    m_InitialModule.Update(*m_Settings, *m_State, particles, first, count, dt);
+    UpdateModules(particles, first, count, dt);
     for (size_t i = first; i < count;)
     {
         particles.lifetime[i] -= dt;
@@ -254,10 +303,14 @@ void ParticleSystem::SimulationStep(ParticleSystemParticles& particles, size_t f
         for (size_t i = first; i < count; ++i)
             particles.rotation[i] += dt * particles.angularVelocity[i];
     }
+    if (m_SubModule->enabled)
+        m_SubModule->UpdateBirthSubEmitters(*m_Settings, *m_State, particles, first, count, dt);
+    if (m_CollisionModule->enabled)
+        m_CollisionModule->Update(*m_Settings, *m_State, particles, first, dt);
 }
 
 void ParticleSystem::EmitNow(ParticleSystemParticles& particles, int count, int rateCount, float curveTime,
-                             float stepLength, int remainingSteps)
+                             float stepLength, int remainingSteps, const Matrix4x4f* spawnMatrix)
 {
     if (count <= 0)
         return;
@@ -269,7 +322,9 @@ void ParticleSystem::EmitNow(ParticleSystemParticles& particles, int count, int 
     if (newCount < from)
         from = newCount;
     Matrix4x4f matrix;
-    if (m_Settings->moveWithTransform)
+    if (spawnMatrix != nullptr)
+        matrix = *spawnMatrix;
+    else if (m_Settings->moveWithTransform)
         matrix.SetIdentity();
     else
         matrix = state.localToWorld;
@@ -292,7 +347,7 @@ void ParticleSystem::EmitNow(ParticleSystemParticles& particles, int count, int 
                       ? ClampFloat((float(k) + state.emissionState.phase) * state.emissionState.interval, 0.0f, 1.0f)
                       : 0.0f;
         float a = f * stepLength;
-        m_InitialModule.Update(*m_Settings, state, particles, i, i + 1, a);
+        UpdateModules(particles, i, i + 1, a);
         particles.position[i] =
             particles.position[i] - state.emitterVelocity * ((f + float(remainingSteps)) * stepLength);
         particles.lifetime[i] -= a;
@@ -304,6 +359,8 @@ void ParticleSystem::EmitNow(ParticleSystemParticles& particles, int count, int 
         particles.position[i] = particles.position[i] + (particles.velocity[i] + particles.animatedVelocity[i]) * a;
         if (particles.usesAngularVelocity)
             particles.rotation[i] += particles.angularVelocity[i] * a;
+        if (m_SubModule->enabled)
+            m_SubModule->UpdateBirthSubEmitters(*m_Settings, state, particles, i, i + 1, a);
         ++i;
     }
     particles.Resize(end);
@@ -363,6 +420,12 @@ void ParticleSystem::PlayQueuedEmissions()
             ++r;
         }
     }
+    if (m_RotationModule->enabled)
+        m_RotationModule->UpdateProcedural(m_Particles);
+    if (m_VelocityModule->enabled)
+        m_VelocityModule->UpdateProcedural(*m_Settings, state, m_Particles);
+    if (m_ForceModule->enabled)
+        m_ForceModule->UpdateProcedural(*m_Settings, state, m_Particles);
 }
 
 void ParticleSystem::UpdateBounds()
@@ -395,6 +458,20 @@ void ParticleSystem::UpdateBounds()
         Vector3f d = m_InitialModule.GetGravity(*m_Settings, state) * (T * T * 0.5f);
         hi = hi + Max(d, Vector3f(0.0f, 0.0f, 0.0f));
         lo = lo + Min(d, Vector3f(0.0f, 0.0f, 0.0f));
+        if (m_VelocityModule->enabled)
+        {
+            Vector3f vmin, vmax;
+            m_VelocityModule->CalculateProceduralBounds(vmin, vmax, state.localToWorld, T);
+            lo = lo + vmin;
+            hi = hi + vmax;
+        }
+        if (m_ForceModule->enabled)
+        {
+            Vector3f fmin, fmax;
+            m_ForceModule->CalculateProceduralBounds(fmin, fmax, state.localToWorld, T);
+            lo = lo + fmin;
+            hi = hi + fmax;
+        }
     }
     else
     {
@@ -463,9 +540,6 @@ bool ParticleSystem::CanUseProceduralMode() const
     // Stretched particles need their velocities, which the replay does not keep.
     ParticleSystemRenderer* renderer = const_cast<ParticleSystem*>(this)->GetRenderer();
     if (renderer != nullptr && renderer->GetRenderMode() == kParticleSystemStretched)
-        return false;
-    // Modules whose closed forms are not built here keep the stepped path.
-    if (m_RotationModule->enabled || m_VelocityModule->enabled || m_ForceModule->enabled)
         return false;
     return m_State->supportsProcedural && !m_State->invalidateProcedural;
 }

@@ -3,6 +3,8 @@
 // Limits the particles' velocity per axis or in length.
 
 #include "Runtime/Graphics/ParticleSystem/Modules/ParticleSystemModule.h"
+#include "Runtime/Graphics/ParticleSystem/ParticleSystemParticles.h"
+#include "Runtime/Graphics/ParticleSystem/ParticleSystemState.h"
 #include "Runtime/Graphics/ParticleSystem/ParticleSystemCurves.h"
 #include "Runtime/Graphics/ParticleSystem/ParticleSystemGradients.h"
 #include "Runtime/Math/Vector2.h"
@@ -17,6 +19,12 @@ public:
     bool inWorldSpace;
     bool separateAxis;
     float dampen;
+
+    static constexpr uint32_t kRandomOffset = 0x13371337u;
+    // Reduces the excess of the total velocity over the limit by dampen, and
+    // writes the result back into the stored velocity.
+    void Update(const ParticleSystemPlaybackSettings& settings, const ParticleSystemState& state,
+                ParticleSystemParticles& particles, size_t first, size_t end) const;
 
     static const char* GetTypeString() { return "ClampVelocityModule"; }
     static bool MightContainPPtr() { return false; }

@@ -5,7 +5,10 @@
 
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Graphics/ParticleSystem/Modules/CollisionPlaneCache.h"
 #include "Runtime/Graphics/ParticleSystem/Modules/ParticleSystemModule.h"
+#include "Runtime/Graphics/ParticleSystem/ParticleSystemParticles.h"
+#include "Runtime/Graphics/ParticleSystem/ParticleSystemState.h"
 #include "Runtime/Serialize/PPtrTransfer.h"
 
 namespace Tavro
@@ -36,6 +39,21 @@ public:
     SInt32 quality = 0;
     float voxelSize = 0.5f;
     PPtr<Tavro::Transform> planes[kMaxPlanes];
+    CollisionPlaneCache cache;
+
+    // What one update found, for tests and the benchmark.
+    struct Counts
+    {
+        UInt32 raycast = 0, cached = 0, planes = 0;
+    };
+
+    // The frame's plane list from the plane transforms (main thread).
+    void UpdatePlanes(const ParticleSystemPlaybackSettings& settings, ParticleSystemState& state) const;
+    static void ReleasePlanes(ParticleSystemState& state);
+    // Collides particles [first, count) for a step of dt; may remove
+    // particles (death sub-emitters fire) and resizes the storage.
+    Counts Update(const ParticleSystemPlaybackSettings& settings, ParticleSystemState& state,
+                  ParticleSystemParticles& particles, size_t first, float dt);
 
     bool IsWorldCollision() const { return type == kParticleCollisionWorld; }
 

@@ -3,6 +3,7 @@
 // Tints the drawn colour by a gradient over the particle's speed mapped
 // from range onto [0, 1].
 
+#include "Runtime/Graphics/ParticleSystem/Modules/ColorModule.h"
 #include "Runtime/Graphics/ParticleSystem/Modules/ParticleSystemModule.h"
 #include "Runtime/Graphics/ParticleSystem/ParticleSystemCurves.h"
 #include "Runtime/Graphics/ParticleSystem/ParticleSystemGradients.h"
@@ -15,6 +16,9 @@ public:
 
     MinMaxGradient gradient;
     Vector2f range;
+
+    static constexpr uint32_t kRandomOffset = 0x40EB95E4u;
+    void Update(const ParticleSystemParticles& particles, ColorRGBA32* colours, size_t first, size_t end) const;
 
     static const char* GetTypeString() { return "ColorBySpeedModule"; }
     static bool MightContainPPtr() { return false; }

@@ -3,6 +3,8 @@
 // Scales the wind zones' pull on the particles.
 
 #include "Runtime/Graphics/ParticleSystem/Modules/ParticleSystemModule.h"
+#include "Runtime/Graphics/ParticleSystem/ParticleSystemParticles.h"
+#include "Runtime/Graphics/ParticleSystem/ParticleSystemState.h"
 #include "Runtime/Graphics/ParticleSystem/ParticleSystemCurves.h"
 #include "Runtime/Graphics/ParticleSystem/ParticleSystemGradients.h"
 #include "Runtime/Math/Vector2.h"
@@ -13,6 +15,15 @@ public:
     ExternalForcesModule() : ParticleSystemModule(false), multiplier(1.0f) {}
 
     float multiplier;
+
+    // The strength of a zone at time T (seconds since the level loaded), pulses included.
+    static float WindStrength(float windMain, float pulseMagnitude, float pulseFrequency, float T);
+    // Snapshots the active wind zones for the frame (none exist in this
+    // build, so the list stays empty).
+    void PrepareFrame(ParticleSystemState& state) const;
+    static void ReleaseFrame(ParticleSystemState& state);
+    void Update(const ParticleSystemPlaybackSettings& settings, const ParticleSystemState& state,
+                ParticleSystemParticles& particles, size_t first, size_t end, float dt) const;
 
     static const char* GetTypeString() { return "ExternalForcesModule"; }
     static bool MightContainPPtr() { return false; }

@@ -3,9 +3,12 @@
 // Accelerates particles by three curves over their age.
 
 #include "Runtime/Graphics/ParticleSystem/Modules/ParticleSystemModule.h"
+#include "Runtime/Graphics/ParticleSystem/ParticleSystemParticles.h"
+#include "Runtime/Graphics/ParticleSystem/ParticleSystemState.h"
 #include "Runtime/Graphics/ParticleSystem/ParticleSystemCurves.h"
 #include "Runtime/Graphics/ParticleSystem/ParticleSystemGradients.h"
 #include "Runtime/Math/Vector2.h"
+#include "Runtime/Graphics/ParticleSystem/Modules/VelocityModule.h"
 
 class ForceModule : public ParticleSystemModule
 {
@@ -16,6 +19,16 @@ public:
     bool inWorldSpace;
     bool randomizePerFrame;
     ParticleRandom random;
+
+    static constexpr uint32_t kRandomOffset = 0x12460F3Bu;
+    // Adds dt x acceleration to the velocity of particles [first, end); the
+    // force accumulates in the stored velocity.
+    void Update(const ParticleSystemPlaybackSettings& settings, const ParticleSystemState& state,
+                ParticleSystemParticles& particles, size_t first, size_t end, float dt);
+    void UpdateProcedural(const ParticleSystemPlaybackSettings& settings, const ParticleSystemState& state,
+                          ParticleSystemParticles& particles) const;
+    void CalculateProceduralBounds(Vector3f& boundsMin, Vector3f& boundsMax, const Matrix4x4f& matrix,
+                                   float time) const;
 
     static const char* GetTypeString() { return "ForceModule"; }
     static bool MightContainPPtr() { return false; }

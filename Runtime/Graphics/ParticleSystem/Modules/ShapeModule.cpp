@@ -3,6 +3,11 @@
 #include <cmath>
 
 #include "Runtime/Filters/Mesh/LodMesh.h"
+#include "Runtime/Filters/Mesh/TriangleStrips.h"
+#include "Runtime/GfxDevice/ChannelBinding.h"
+
+#include <algorithm>
+#include <vector>
 
 namespace
 {
@@ -73,10 +78,149 @@ void ShapeModule::BindMesh()
     }
 }
 
-void ShapeModule::AwakeFromLoad(const ParticleSystemPlaybackSettings& settings)
+void ShapeModule::AwakeFromLoad(Object* owner, const ParticleSystemPlaybackSettings& settings)
 {
+    meshUser.RemoveFromList();
+    meshUser.SetData(owner);
+    mesh = m_Mesh;
+    if (mesh != nullptr)
+        mesh->AddUser(meshUser);
     BindMesh();
+    RebuildMeshCache();
     ResetSeed(settings);
+}
+
+void ShapeModule::DropMesh()
+{
+    mesh = nullptr;
+    meshUser.RemoveFromList();
+}
+
+void ShapeModule::RebuildMeshCache()
+{
+    vertexCache.clear();
+    triangleCache.clear();
+    totalArea = 0.0f;
+    if (mesh == nullptr || mesh->GetSubMeshCount() < 1 || !mesh->HasVertexData())
+        return;
+    const SubMesh& sub = mesh->GetSubMesh(0);
+    const UInt16* indices = mesh->GetSubMeshIndices16(0);
+    // The sub-mesh's indices must lie inside the index buffer.
+    const size_t available = mesh->GetIndexBuffer().size() / 2;
+    size_t indexCount = indices != nullptr ? sub.indexCount : 0;
+    if (indices != nullptr && size_t(sub.firstByte / 2) + indexCount > available)
+        indexCount = 0;
+    std::vector<UInt16> list;
+    if (sub.topology == kTopologyTriangles)
+    {
+        list.assign(indices, indices + (indexCount / 3) * 3);
+    }
+    else if (sub.topology == kTopologyTriangleStrip)
+    {
+        const int n = indexCount > 0 ? CountStripTriangles(indices, int(indexCount)) : 0;
+        list.resize(size_t(n) * 3);
+        if (n > 0)
+            StripToTriangleList(indices, int(indexCount), list.data());
+    }
+    else
+    {
+        mesh = nullptr;
+        return;
+    }
+    const VertexData& data = mesh->GetVertexData();
+    const UInt32 vertexCount = data.GetVertexCount();
+    if (!data.HasChannel(kShaderChannelVertex))
+        return;
+    StrideIterator<Vector3f> positions = data.MakeStrideIterator<Vector3f>(kShaderChannelVertex);
+    const bool hasNormals = data.HasChannel(kShaderChannelNormal);
+    const bool hasColours = data.HasChannel(kShaderChannelColor);
+    vertexCache.resize_uninitialized(vertexCount);
+    for (UInt32 v = 0; v < vertexCount; ++v)
+    {
+        ShapeMeshVertex& out = vertexCache[v];
+        out.position = positions[v];
+        out.normal = hasNormals ? data.MakeStrideIterator<Vector3f>(kShaderChannelNormal)[v] : Vector3f(0, 0, 0);
+        out.colour = hasColours ? data.MakeStrideIterator<ColorRGBA32>(kShaderChannelColor)[v]
+                                : ColorRGBA32(255, 255, 255, 255);
+    }
+    triangleCache.reserve(list.size() / 3);
+    for (size_t k = 0; k + 2 < list.size(); k += 3)
+    {
+        // A triangle that names a vertex the mesh does not have is dropped.
+        if (list[k] >= vertexCount || list[k + 1] >= vertexCount || list[k + 2] >= vertexCount)
+            continue;
+        const Vector3f a = vertexCache[list[k]].position, b = vertexCache[list[k + 1]].position,
+                       c = vertexCache[list[k + 2]].position;
+        ShapeMeshTriangle t;
+        t.area = Magnitude(Cross(b - a, c - a)) * 0.5f;
+        t.index0 = list[k];
+        t.index1 = list[k + 1];
+        t.index2 = list[k + 2];
+        totalArea += t.area;
+        triangleCache.push_back(t);
+    }
+    std::stable_sort(triangleCache.begin(), triangleCache.end(),
+                     [](const ShapeMeshTriangle& x, const ShapeMeshTriangle& y) { return x.area > y.area; });
+}
+
+ShapeMeshSample ShapeModule::SampleMeshVertex(ParticleRandom& generator) const
+{
+    const ShapeMeshVertex& v = vertexCache[generator.Next() % UInt32(vertexCache.size())];
+    ShapeMeshSample s = {v.position, v.normal, v.colour};
+    return s;
+}
+
+ShapeMeshSample ShapeModule::SampleMeshTriangle(ParticleRandom& generator, bool onEdge) const
+{
+    const float target = (1.0f - Draw(generator)) * totalArea;
+    const ShapeMeshTriangle* chosen = &triangleCache[0];
+    float sum = 0.0f;
+    for (const ShapeMeshTriangle& t : triangleCache)
+    {
+        sum += t.area;
+        if (sum >= target)
+        {
+            chosen = &t;
+            break;
+        }
+    }
+    float u1 = Draw(generator), u2 = Draw(generator);
+    if (u1 + u2 > 1.0f)
+    {
+        u1 = 1.0f - u1;
+        u2 = 1.0f - u2;
+    }
+    float w0 = u1, w1 = u2, w2 = 1.0f - u1 - u2;
+    if (onEdge)
+    {
+        switch (generator.Next() % 3u)
+        {
+        case 0:
+            w1 += w0 * 0.5f;
+            w2 += w0 * 0.5f;
+            w0 = 0.0f;
+            break;
+        case 1:
+            w0 += w1 * 0.5f;
+            w2 += w1 * 0.5f;
+            w1 = 0.0f;
+            break;
+        default:
+            w0 += w2 * 0.5f;
+            w1 += w2 * 0.5f;
+            w2 = 0.0f;
+            break;
+        }
+    }
+    const ShapeMeshVertex& a = vertexCache[chosen->index0];
+    const ShapeMeshVertex& b = vertexCache[chosen->index1];
+    const ShapeMeshVertex& c = vertexCache[chosen->index2];
+    ShapeMeshSample s;
+    s.position = a.position * w0 + b.position * w1 + c.position * w2;
+    s.normal = a.normal * w0 + b.normal * w1 + c.normal * w2;
+    const ColorRGBAf ca = a.colour.ToColorRGBAf(), cb = b.colour.ToColorRGBAf(), cc = c.colour.ToColorRGBAf();
+    s.colour = ColorRGBA32(ca * w0 + cb * w1 + cc * w2);
+    return s;
 }
 
 void ShapeModule::ApplySample(const Matrix4x4f& matrix, const Vector3f& scale, ParticleSystemParticles& particles,
@@ -207,9 +351,21 @@ void ShapeModule::Start(const ParticleSystemState& state, ParticleSystemParticle
             p = Vector3f(r * c.x, r * c.y, 0.0f) + n * (length * u2);
             break;
         }
+        case kShapeMesh:
+        {
+            // Without a usable mesh, particles keep their start values.
+            if (mesh == nullptr || vertexCache.empty() || (placementMode != 0 && triangleCache.empty()) ||
+                placementMode < 0 || placementMode > 2)
+                continue;
+            const ShapeMeshSample s =
+                placementMode == 0 ? SampleMeshVertex(random) : SampleMeshTriangle(random, placementMode == 1);
+            ApplySample(matrix, scale, particles, i, s.position, s.normal, random, randomDirection);
+            ColorRGBA32& c = particles.color[i];
+            c = ColorRGBA32(uint8_t(((s.colour.r + 1u) * c.r) >> 8), uint8_t(((s.colour.g + 1u) * c.g) >> 8),
+                            uint8_t(((s.colour.b + 1u) * c.b) >> 8), uint8_t(((s.colour.a + 1u) * c.a) >> 8));
+            continue;
+        }
         default:
-            // Mesh placement: without mesh sampling particles start at the
-            // emitter and move along its forward axis.
             p = Vector3f(0.0f, 0.0f, 0.0f);
             d = Vector3f(0.0f, 0.0f, 1.0f);
             break;

@@ -11,6 +11,8 @@
 #include "Runtime/Graphics/ParticleSystem/ParticleSystemParticles.h"
 #include "Runtime/Graphics/ParticleSystem/ParticleSystemState.h"
 #include "Runtime/Serialize/PPtrTransfer.h"
+#include "Runtime/Utilities/LinkedList.h"
+#include "Runtime/Utilities/dynamic_array.h"
 
 class Mesh;
 
@@ -26,6 +28,27 @@ enum ParticleShapeType
     kShapeConeShell = 7,
     kShapeConeVolume = 8,
     kShapeConeVolumeShell = 9,
+};
+
+// What mesh placement copies from the mesh, so emission never touches it.
+struct ShapeMeshVertex
+{
+    Vector3f position;
+    Vector3f normal;    // zero without normals
+    ColorRGBA32 colour; // opaque white without colours
+};
+
+struct ShapeMeshTriangle
+{
+    float area;
+    UInt16 index0, index1, index2;
+};
+
+struct ShapeMeshSample
+{
+    Vector3f position;
+    Vector3f normal;
+    ColorRGBA32 colour;
 };
 
 class ShapeModule : public ParticleSystemModule
@@ -46,8 +69,23 @@ public:
     bool randomDirection;
     ParticleRandom random;
 
+    // Mesh placement: the mesh m_Mesh resolved to (null once destroyed), its
+    // caches (triangles of the first sub-mesh, largest first) and the
+    // module's entry in the mesh's user list.
+    Mesh* mesh = nullptr;
+    dynamic_array<ShapeMeshVertex> vertexCache;
+    dynamic_array<ShapeMeshTriangle> triangleCache;
+    float totalArea = 0.0f;
+    LinkedListElement<Object> meshUser;
+
+    // owner: the system the mesh tells about its changes.
+    void AwakeFromLoad(Object* owner, const ParticleSystemPlaybackSettings& settings);
+    void RebuildMeshCache();
+    void DropMesh();
+    ShapeMeshSample SampleMeshVertex(ParticleRandom& generator) const;
+    ShapeMeshSample SampleMeshTriangle(ParticleRandom& generator, bool onEdge) const;
+
     void ResetSeed(const ParticleSystemPlaybackSettings& settings);
-    void AwakeFromLoad(const ParticleSystemPlaybackSettings& settings);
     // Drops or rebuilds the cached data of the bound mesh.
     void ClearMeshData();
     void BindMesh();

@@ -2,6 +2,7 @@
 
 // Scales the drawn size by a curve over the particle's mapped speed.
 
+#include "Runtime/Graphics/ParticleSystem/Modules/ColorModule.h"
 #include "Runtime/Graphics/ParticleSystem/Modules/ParticleSystemModule.h"
 #include "Runtime/Graphics/ParticleSystem/ParticleSystemCurves.h"
 #include "Runtime/Graphics/ParticleSystem/ParticleSystemGradients.h"
@@ -14,6 +15,9 @@ public:
 
     MinMaxCurve curve;
     Vector2f range;
+
+    static constexpr uint32_t kRandomOffset = 0xF3857F6Fu;
+    void Update(const ParticleSystemParticles& particles, float* sizes, size_t first, size_t end) const;
 
     static const char* GetTypeString() { return "SizeBySpeedModule"; }
     static bool MightContainPPtr() { return false; }

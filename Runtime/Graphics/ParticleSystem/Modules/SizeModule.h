@@ -2,6 +2,7 @@
 
 // Scales the drawn size by a curve over the particle's age.
 
+#include "Runtime/Graphics/ParticleSystem/Modules/ColorModule.h"
 #include "Runtime/Graphics/ParticleSystem/Modules/ParticleSystemModule.h"
 #include "Runtime/Graphics/ParticleSystem/ParticleSystemCurves.h"
 #include "Runtime/Graphics/ParticleSystem/ParticleSystemGradients.h"
@@ -13,6 +14,10 @@ public:
     SizeModule() : ParticleSystemModule(false) {}
 
     MinMaxCurve curve;
+
+    static constexpr uint32_t kRandomOffset = 0x8D2C8431u;
+    // Scales the drawn sizes of particles [first, end); a negative curve value draws size 0.
+    void Update(const ParticleSystemParticles& particles, float* sizes, size_t first, size_t end) const;
 
     static const char* GetTypeString() { return "SizeModule"; }
     static bool MightContainPPtr() { return false; }

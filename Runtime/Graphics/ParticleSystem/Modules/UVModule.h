@@ -3,6 +3,7 @@
 // Steps the particles' texture through the tiles of a sheet.
 
 #include "Runtime/Graphics/ParticleSystem/Modules/ParticleSystemModule.h"
+#include "Runtime/Graphics/ParticleSystem/ParticleSystemParticles.h"
 #include "Runtime/Graphics/ParticleSystem/ParticleSystemCurves.h"
 #include "Runtime/Graphics/ParticleSystem/ParticleSystemGradients.h"
 #include "Runtime/Math/Vector2.h"
@@ -19,6 +20,17 @@ public:
     SInt32 rowIndex;
     float cycles;
     bool randomRow;
+
+    static constexpr uint32_t kFrameRandomOffset = 0x13740583u;
+    static constexpr uint32_t kRowRandomOffset = 0xAF502044u;
+    void GetTiles(int& outTilesX, int& outTilesY) const
+    {
+        outTilesX = tilesX;
+        outTilesY = tilesY;
+    }
+    // The frame values of particles [first, end): the share of the sheet's
+    // tiles each particle has reached, in [0, 1); the renderer picks the tile.
+    void Update(const ParticleSystemParticles& particles, float* frames, size_t first, size_t end) const;
 
     static const char* GetTypeString() { return "UVModule"; }
     static bool MightContainPPtr() { return false; }

@@ -1,0 +1,664 @@
+// The modules that shape particles over their lives: drawn colours and
+// sizes, texture-sheet frames, rotation, velocity, force, velocity limits,
+// wind, collisions with planes and through the raycast interface, the plane
+// cache, sub-emitters and placement on a mesh.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <thread>
+
+#include "Runtime/Dynamics/RaycastInterface.h"
+#include "Runtime/Filters/Mesh/LodMesh.h"
+#include "Runtime/Graphics/ParticleSystem/Tests/ParticleSystemTestSupport.h"
+
+using namespace Tavro;
+
+namespace
+{
+// Storage of n particles at rest at the origin, half-way through a 2 s life.
+ParticleSystemParticles Particles(size_t n)
+{
+    ParticleSystemParticles p;
+    p.SetUsesAngularVelocity();
+    p.Resize(n);
+    for (size_t i = 0; i < n; ++i)
+    {
+        p.position[i] = Vector3f(0, 0, 0);
+        p.velocity[i] = Vector3f(0, 0, 0);
+        p.animatedVelocity[i] = Vector3f(0, 0, 0);
+        p.rotation[i] = 0.0f;
+        p.angularVelocity[i] = 0.0f;
+        p.size[i] = 1.0f;
+        p.color[i] = ColorRGBA32(255, 255, 255, 255);
+        p.randomSeed[i] = UInt32(1000 + 7919 * i);
+        p.lifetime[i] = 1.0f;
+        p.startLifetime[i] = 2.0f;
+    }
+    return p;
+}
+
+void ExpectNear(const Vector3f& a, const Vector3f& b, float eps)
+{
+    EXPECT_NEAR(a.x, b.x, eps);
+    EXPECT_NEAR(a.y, b.y, eps);
+    EXPECT_NEAR(a.z, b.z, eps);
+}
+
+Matrix4x4f RotationZ90()
+{
+    Matrix4x4f m;
+    m.SetTranslationRotation(Vector3f(0, 0, 0), Quaternionf(0.0f, 0.0f, std::sqrt(0.5f), std::sqrt(0.5f)));
+    return m;
+}
+
+void LinearCurve(MinMaxCurve& c, float from, float to)
+{
+    KeyframeTpl<float> keys[2] = {KeyframeTpl<float>(0.0f, from), KeyframeTpl<float>(1.0f, to)};
+    keys[0].inSlope = keys[0].outSlope = keys[1].inSlope = keys[1].outSlope = to - from;
+    c.maxCurve.Assign(keys, keys + 2);
+    c.minMaxState = kMinMaxCurve;
+    c.scalar = 1.0f;
+    c.compactValid = c.BuildCompactCurves();
+}
+} // namespace
+
+TEST(ParticleDrawModules, ColourAndSizeChangeOnlyTheDrawnCopies)
+{
+    ParticleSystemParticles p = Particles(2);
+    p.velocity[1] = Vector3f(20, 0, 0);
+    ColorModule colour;
+    colour.gradient.minMaxState = kMinMaxGradientColor;
+    colour.gradient.maxColor = ColorRGBA32(255, 127, 0, 255);
+    ColorRGBA32 drawn[2] = {p.color[0], p.color[1]};
+    colour.Update(p, drawn, 0, 2);
+    EXPECT_EQ(drawn[0].GetUInt32(), ColorRGBA32(255, 127, 0, 255).GetUInt32());
+    EXPECT_EQ(p.color[0].GetUInt32(), 0xFFFFFFFFu);
+
+    SizeModule size;
+    size.curve.SetScalar(-3.0f);
+    float sizes[2] = {1.0f, 1.0f};
+    size.Update(p, sizes, 0, 2);
+    EXPECT_EQ(sizes[0], 0.0f);
+    EXPECT_EQ(p.size[0], 1.0f);
+
+    // Speed 0 maps to the curve at 0, speed 20 beyond the range to its end.
+    SizeBySpeedModule bySpeed;
+    LinearCurve(bySpeed.curve, 1.0f, 3.0f);
+    bySpeed.range = Vector2f(0.0f, 10.0f);
+    float scaled[2] = {1.0f, 1.0f};
+    bySpeed.Update(p, scaled, 0, 2);
+    EXPECT_NEAR(scaled[0], 1.0f, 1e-5f);
+    EXPECT_NEAR(scaled[1], 3.0f, 1e-5f);
+}
+
+TEST(ParticleDrawModules, SpeedRangesAreRepairedOnEveryTransfer)
+{
+    ColorBySpeedModule colour;
+    colour.range = Vector2f(3, 3);
+    colour.CheckConsistency();
+    EXPECT_FLOAT_EQ(colour.range.x, 2.999f);
+    EXPECT_FLOAT_EQ(colour.range.y, 3.0f);
+    RotationBySpeedModule rotation;
+    rotation.range = Vector2f(3, 3);
+    rotation.CheckConsistency();
+    EXPECT_FLOAT_EQ(rotation.range.x, 3.0f);
+    EXPECT_FLOAT_EQ(rotation.range.y, 3.001f);
+}
+
+TEST(ParticleDrawModules, TextureSheetFramesRunThroughTheSheetOrOneRow)
+{
+    ParticleSystemParticles p = Particles(3);
+    p.lifetime[0] = 2.0f; // t = 0
+    p.lifetime[1] = 1.5f; // t = 0.25
+    p.lifetime[2] = 1.0f; // t = 0.5
+    struct Case
+    {
+        int type, tilesX, tilesY, row;
+        float cycles;
+        float expected[3];
+    } cases[] = {
+        {0, 4, 2, 0, 1.0f, {0.0f, 0.25f, 0.5f}},
+        {0, 4, 2, 0, 2.0f, {0.0f, 0.5f, 0.0f}},
+        {1, 4, 4, 2, 1.0f, {0.5f, 0.5625f, 0.625f}},
+    };
+    for (const Case& c : cases)
+    {
+        UVModule uv;
+        LinearCurve(uv.frameOverTime, 0.0f, 1.0f);
+        uv.animationType = c.type;
+        uv.tilesX = c.tilesX;
+        uv.tilesY = c.tilesY;
+        uv.rowIndex = c.row;
+        uv.cycles = c.cycles;
+        uv.randomRow = false;
+        float frames[3];
+        uv.Update(p, frames, 0, 3);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_NEAR(frames[i], c.expected[i], 1e-5f) << "type " << c.type << " particle " << i;
+    }
+    UVModule fresh; // constant 1: the fractional part is 0
+    float frame;
+    fresh.Update(p, &frame, 0, 1);
+    EXPECT_EQ(frame, 0.0f);
+}
+
+TEST(ParticleStepModules, ClampVelocityLimitsTheTotalVelocity)
+{
+    struct Case
+    {
+        bool separate;
+        Vector3f limits;
+        float dampen;
+        Vector3f velocity, animated, expected;
+    } cases[] = {
+        {false, {5, 0, 0}, 1.0f, {6, 8, 0}, {0, 0, 0}, {3, 4, 0}},
+        {false, {5, 0, 0}, 0.5f, {6, 8, 0}, {0, 0, 0}, {4.5f, 6, 0}},
+        {false, {5, 0, 0}, 1.0f, {1, 2, 0}, {0, 0, 0}, {1, 2, 0}},
+        {false, {5, 0, 0}, 1.0f, {0, 0, 0}, {0, 10, 0}, {0, -5, 0}},
+        {false, {5, 0, 0}, 1.0f, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}},
+        {true, {1, 100, 100}, 1.0f, {-3, 2, 0}, {0, 0, 0}, {-1, 2, 0}},
+    };
+    ParticleSystemPlaybackSettings settings;
+    ParticleSystemState state;
+    for (const Case& c : cases)
+    {
+        ClampVelocityModule clamp;
+        clamp.separateAxis = c.separate;
+        clamp.dampen = c.dampen;
+        clamp.magnitude.SetScalar(c.limits.x);
+        clamp.x.SetScalar(c.limits.x);
+        clamp.y.SetScalar(c.limits.y);
+        clamp.z.SetScalar(c.limits.z);
+        ParticleSystemParticles p = Particles(1);
+        p.velocity[0] = c.velocity;
+        p.animatedVelocity[0] = c.animated;
+        clamp.Update(settings, state, p, 0, 1);
+        ExpectNear(p.velocity[0], c.expected, 1e-5f);
+    }
+    // Local limits on world-space particles of a system turned 90 degrees
+    // about z: the x limit bounds the world y component.
+    settings.moveWithTransform = false;
+    state.localToWorld = RotationZ90();
+    InvertAffineMatrix4x4(state.localToWorld, state.worldToLocal);
+    ClampVelocityModule clamp;
+    clamp.separateAxis = true;
+    clamp.x.SetScalar(1.0f);
+    clamp.y.SetScalar(100.0f);
+    clamp.z.SetScalar(100.0f);
+    ParticleSystemParticles p = Particles(1);
+    p.velocity[0] = Vector3f(3, 3, 0);
+    clamp.Update(settings, state, p, 0, 1);
+    ExpectNear(p.velocity[0], Vector3f(3, 1, 0), 1e-5f);
+}
+
+TEST(ParticleStepModules, ForceAndVelocityFollowTheirSpaces)
+{
+    ParticleSystemPlaybackSettings settings; // particles in local space
+    ParticleSystemState state;
+    state.localToWorld = RotationZ90();
+    InvertAffineMatrix4x4(state.localToWorld, state.worldToLocal);
+
+    // A constant force (0, -1, 0) for 1 s in steps of 0.02 s.
+    ForceModule force;
+    force.x.SetScalar(0.0f);
+    force.y.SetScalar(-1.0f);
+    force.z.SetScalar(0.0f);
+    ParticleSystemParticles p = Particles(1);
+    for (int k = 0; k < 50; ++k)
+        force.Update(settings, state, p, 0, 1, 0.02f);
+    ExpectNear(p.velocity[0], Vector3f(0, -1, 0), 1e-5f);
+
+    // World up on particles in the local space of the turned system.
+    VelocityModule velocity;
+    velocity.x.SetScalar(0.0f);
+    velocity.y.SetScalar(1.0f);
+    velocity.z.SetScalar(0.0f);
+    velocity.inWorldSpace = true;
+    ParticleSystemParticles q = Particles(1);
+    velocity.Update(settings, state, q, 0, 1);
+    ExpectNear(q.animatedVelocity[0], Vector3f(1, 0, 0), 1e-5f);
+
+    // Each particle keeps its own random factor per axis for its life.
+    ForceModule random;
+    for (MinMaxCurve* c : {&random.x, &random.y, &random.z})
+    {
+        c->minMaxState = kMinMaxTwoScalars;
+        c->minCurve.GetKey(0).value = -1.0f;
+        c->minCurve.GetKey(1).value = -1.0f;
+        c->maxCurve.GetKey(0).value = 1.0f;
+        c->maxCurve.GetKey(1).value = 1.0f;
+        c->scalar = 1.0f;
+    }
+    ParticleSystemParticles r = Particles(1);
+    random.Update(settings, ParticleSystemState(), r, 0, 1, 1.0f);
+    const Vector3f first = r.velocity[0];
+    random.Update(settings, ParticleSystemState(), r, 0, 1, 1.0f);
+    ExpectNear(r.velocity[0], first * 2.0f, 1e-5f);
+    float expected[3];
+    RandomTripleFromSeed(r.randomSeed[0] + 0x12460F3Bu, expected);
+    EXPECT_NEAR(first.x, -(1.0f - expected[0]) + expected[0], 1e-5f);
+    EXPECT_NEAR(first.z, -(1.0f - expected[2]) + expected[2], 1e-5f);
+    EXPECT_NE(first.x, first.y);
+}
+
+TEST(ParticleStepModules, RotationCurvesSetTheAngularVelocityOfEachStep)
+{
+    RotationModule rotation;
+    rotation.curve.SetScalar(2.0f);
+    RotationBySpeedModule bySpeed;
+    bySpeed.curve.SetScalar(0.5f);
+    ParticleSystemParticles p = Particles(1);
+    for (int k = 0; k < 3; ++k)
+    {
+        p.angularVelocity[0] = 0.0f; // the initial module clears it each step
+        rotation.Update(p, 0, 1);
+        bySpeed.Update(p, 0, 1);
+    }
+    EXPECT_EQ(p.angularVelocity[0], 2.5f);
+    // Procedural: a constant c turns a particle of age a by c a.
+    ParticleSystemParticles q = Particles(1);
+    rotation.UpdateProcedural(q);
+    EXPECT_NEAR(q.rotation[0], 2.0f * 1.0f, 1e-5f);
+}
+
+TEST(ParticleStepModules, WindZonesPushAndFadeTowardsTheirRadius)
+{
+    ParticleSystemPlaybackSettings settings;
+    settings.moveWithTransform = false;
+    ParticleSystemState state;
+    state.minBounds = Vector3f(-1, -1, -1);
+    state.maxBounds = Vector3f(1, 1, 1);
+    ExternalForcesModule wind;
+    wind.multiplier = 0.5f;
+    WindZoneSnapshot directional = {Vector3f(0, 0, 0), Vector3f(1, 0, 0), 0, 0.0f, 2.0f};
+    state.windZones.push_back(directional);
+    ParticleSystemParticles p = Particles(1);
+    wind.Update(settings, state, p, 0, 1, 1.0f);
+    ExpectNear(p.velocity[0], Vector3f(1, 0, 0), 1e-6f);
+
+    state.windZones.clear();
+    wind.multiplier = 1.0f;
+    WindZoneSnapshot sphere = {Vector3f(5, 0, 0), Vector3f(0, 0, 1), 1, 10.0f, 4.0f};
+    WindZoneSnapshot farAway = {Vector3f(500, 0, 0), Vector3f(0, 0, 1), 1, 10.0f, 4.0f};
+    state.windZones.push_back(sphere);
+    state.windZones.push_back(farAway);
+    ParticleSystemParticles q = Particles(1);
+    wind.Update(settings, state, q, 0, 1, 1.0f);
+    ExpectNear(q.velocity[0], Vector3f(3, 0, 0), 1e-5f);
+
+    EXPECT_NEAR(ExternalForcesModule::WindStrength(2.0f, 0.0f, 1.0f, 3.0f), 2.0f, 1e-6f);
+    EXPECT_NEAR(ExternalForcesModule::WindStrength(1.0f, 1.0f, 1.0f, 0.0f), 1.999f, 1e-4f);
+    // No wind-zone component exists: a frame snapshots none.
+    wind.PrepareFrame(state);
+    EXPECT_TRUE(state.windZones.empty());
+}
+
+TEST(ParticleCollisionPlaneCache, CellsDirectionsHashAndGrowth)
+{
+    EXPECT_EQ(CollisionPlaneCache::CellCoordinate(-0.1f, 0.5f), -1);
+    EXPECT_EQ(CollisionPlaneCache::CellCoordinate(0.49f, 0.5f), 0);
+    EXPECT_EQ(CollisionPlaneCache::CellCoordinate(1.9f, 2.0f), 0);
+    EXPECT_EQ(CollisionPlaneCache::CellCoordinate(2.0f, 2.0f), 1);
+    // A cell size of 0 or huge coordinates saturate instead of converting
+    // an out-of-range float.
+    EXPECT_EQ(CollisionPlaneCache::CellCoordinate(1.0f, 0.0f), INT32_MAX);
+    EXPECT_EQ(CollisionPlaneCache::CellCoordinate(-1.0f, 0.0f), INT32_MIN);
+    EXPECT_EQ(CollisionPlaneCache::CellCoordinate(0.0f, 0.0f), INT32_MIN);
+    EXPECT_EQ(CollisionPlaneCache::CellCoordinate(1e30f, 0.5f), INT32_MAX);
+    EXPECT_EQ(CollisionPlaneCache::CellCoordinate(-1e30f, 0.5f), INT32_MIN);
+
+    EXPECT_EQ(CollisionPlaneCache::DirectionIndex(Vector3f(1, 1, 0)), 0u);
+    EXPECT_EQ(CollisionPlaneCache::DirectionIndex(Vector3f(-2, 2, 0)), 1u);
+    EXPECT_EQ(CollisionPlaneCache::DirectionIndex(Vector3f(0, -3, 3)), 3u);
+    EXPECT_EQ(CollisionPlaneCache::DirectionIndex(Vector3f(0, 0, 0)), 1u);
+    EXPECT_EQ(CollisionPlaneCache::CellHash(1, 2, 3), 0xE8B38735B0B6F9ECull);
+    EXPECT_EQ(CollisionPlaneCache::CellHash(INT32_MAX, INT32_MAX, INT32_MAX), CollisionPlaneCache::kEmptyKey);
+    EXPECT_EQ(CollisionPlaneCache::CellHash(0, 0, 0), CollisionPlaneCache::kErasedKey);
+
+    CollisionPlaneCache cache;
+    const Vector4f a(0, 1, 0, 0), b(1, 0, 0, 2);
+    cache.Insert(Vector3f(0.1f, 0.1f, 0.1f), Vector3f(1, 0, 0), a, 0.5f);
+    cache.Insert(Vector3f(0.2f, 0.2f, 0.2f), Vector3f(1, 0, 0), b, 0.5f);
+    cache.Insert(Vector3f(0.2f, 0.2f, 0.2f), Vector3f(0, -1, 0), a, 0.5f);
+    Vector4f found;
+    ASSERT_TRUE(cache.Find(Vector3f(0.3f, 0.3f, 0.3f), Vector3f(2, 0, 0), found, 0.5f));
+    EXPECT_EQ(found.w, 2.0f);
+    ASSERT_TRUE(cache.Find(Vector3f(0.3f, 0.3f, 0.3f), Vector3f(0, -2, 0), found, 0.5f));
+    EXPECT_EQ(found.w, 0.0f);
+    EXPECT_FALSE(cache.Find(Vector3f(5, 5, 5), Vector3f(1, 0, 0), found, 0.5f));
+
+    CollisionPlaneCache growing;
+    for (int k = 0; k < 17; ++k)
+        growing.Insert(Vector3f(float(k), 0, 0), Vector3f(1, 0, 0), Vector4f(0, 1, 0, float(k)), 0.5f);
+    EXPECT_EQ(growing.GetBucketCount(), 64u);
+    for (int k = 0; k < 17; ++k)
+    {
+        ASSERT_TRUE(growing.Find(Vector3f(float(k) + 0.1f, 0, 0), Vector3f(1, 0, 0), found, 0.5f));
+        EXPECT_EQ(found.w, float(k));
+    }
+}
+
+namespace
+{
+// A raycast interface that answers every segment crossing y = 0 with the
+// plane y = 0, and remembers which threads called it.
+class PlaneRaycast : public IRaycast
+{
+public:
+    size_t BatchRaycast(const dynamic_array<RaycastSegment>& segments, dynamic_array<RaycastSegmentHit>& hits,
+                        UInt32, bool staticOnly) override
+    {
+        calls.fetch_add(1);
+        lastStaticOnly = staticOnly;
+        if (std::this_thread::get_id() != mainThread)
+            offMainThread = true;
+        size_t n = 0;
+        for (size_t j = 0; j < segments.size(); ++j)
+        {
+            const Vector3f a = segments[j].from, b = segments[j].to;
+            if ((a.y > 0.0f) == (b.y > 0.0f))
+                continue;
+            const float t = a.y / (a.y - b.y);
+            hits[n].segmentIndex = SInt32(j);
+            hits[n].point = a + (b - a) * t;
+            hits[n].normal = Vector3f(0, 1, 0);
+            ++n;
+        }
+        return n;
+    }
+    std::atomic<int> calls{0};
+    std::atomic<bool> offMainThread{false};
+    bool lastStaticOnly = false;
+    std::thread::id mainThread = std::this_thread::get_id();
+};
+} // namespace
+
+TEST(ParticleCollision, PlanesBounceDampenAndKill)
+{
+    ParticleSystemPlaybackSettings settings;
+    settings.moveWithTransform = false;
+    struct Case
+    {
+        float bounce;
+        Vector3f position, velocity;
+    } cases[] = {
+        {1.0f, {0, 0.07f, 0}, {1, 1, 0}},
+        {0.5f, {0, 0.04f, 0}, {1, 0.5f, 0}},
+    };
+    for (const Case& c : cases)
+    {
+        ParticleSystemState state;
+        state.collisionPlanes.push_back(Vector4f(0, 1, 0, 0));
+        CollisionModule collision;
+        collision.bounce = c.bounce;
+        ParticleSystemParticles p = Particles(1);
+        p.position[0] = Vector3f(0, -0.05f, 0);
+        p.velocity[0] = Vector3f(1, -1, 0);
+        CollisionModule::Counts counts = collision.Update(settings, state, p, 0, 0.02f);
+        EXPECT_EQ(counts.planes, 1u);
+        ExpectNear(p.position[0], c.position, 1e-5f);
+        ExpectNear(p.velocity[0], c.velocity, 1e-5f);
+    }
+    // Exactly at the radius collides; beyond it does not; the energy loss
+    // and kill speed remove particles and keep the storage compact.
+    ParticleSystemState state;
+    state.collisionPlanes.push_back(Vector4f(0, 1, 0, 0));
+    CollisionModule collision;
+    collision.energyLossOnCollision = 1.0f;
+    ParticleSystemParticles p = Particles(3);
+    p.position[0] = Vector3f(0, 0.01f, 0);
+    p.velocity[0] = Vector3f(0, -1, 0);
+    p.position[1] = Vector3f(0, 0.5f, 0);
+    p.velocity[1] = Vector3f(0, -1, 0);
+    p.position[2] = Vector3f(0, 0.0f, 0);
+    p.velocity[2] = Vector3f(0, -1, 0);
+    collision.Update(settings, state, p, 0, 0.02f);
+    ASSERT_EQ(p.GetParticleCount(), 1u);
+    EXPECT_EQ(p.position[0].y, 0.5f);
+
+    collision.bounce = 3.0f;
+    collision.CheckConsistency();
+    EXPECT_EQ(collision.bounce, 2.0f);
+}
+
+TEST(ParticleCollision, WorldModeCastsThroughTheRaycastInterface)
+{
+    PlaneRaycast raycast;
+    SetRaycastInterface(&raycast);
+    ParticleSystemPlaybackSettings settings;
+    settings.moveWithTransform = false;
+    ParticleSystemState state;
+    CollisionModule collision;
+    collision.type = kParticleCollisionWorld;
+    ParticleSystemParticles p = Particles(1);
+    p.position[0] = Vector3f(0, -0.5f, 0);
+    p.velocity[0] = Vector3f(0, -10, 0);
+    state.raycastBudget = 1;
+    CollisionModule::Counts counts = collision.Update(settings, state, p, 0, 0.1f);
+    EXPECT_EQ(counts.raycast, 1u);
+    EXPECT_FALSE(raycast.lastStaticOnly);
+    ExpectNear(p.position[0], Vector3f(0, 0.50002f, 0), 1e-5f);
+    ExpectNear(p.velocity[0], Vector3f(0, 10, 0), 1e-5f);
+
+    // Quality 1 with no budget casts nothing and answers from the cache only.
+    collision.quality = 1;
+    ParticleSystemParticles q = Particles(2);
+    q.position[0] = q.position[1] = Vector3f(0.1f, -0.5f, 0.1f);
+    q.velocity[0] = q.velocity[1] = Vector3f(0, -10, 0);
+    state.raycastBudget = 0;
+    state.nextRaycastIndex = 0;
+    const int before = raycast.calls.load();
+    counts = collision.Update(settings, state, q, 0, 0.1f);
+    EXPECT_EQ(raycast.calls.load(), before);
+    EXPECT_EQ(counts.cached, 2u);
+    EXPECT_EQ(q.velocity[0].y, -10.0f);
+    // A budget of one fills the cache; the other particle is answered from it.
+    state.raycastBudget = 1;
+    counts = collision.Update(settings, state, q, 0, 0.1f);
+    EXPECT_TRUE(raycast.lastStaticOnly);
+    EXPECT_EQ(counts.raycast, 1u);
+    EXPECT_EQ(counts.cached, 1u);
+    EXPECT_GT(q.velocity[0].y, 0.0f);
+    EXPECT_GT(q.velocity[1].y, 0.0f);
+
+    // Without physics nothing collides.
+    SetRaycastInterface(nullptr);
+    collision.quality = 0;
+    ParticleSystemParticles r = Particles(1);
+    r.position[0] = Vector3f(0, -0.5f, 0);
+    r.velocity[0] = Vector3f(0, -10, 0);
+    collision.Update(settings, state, r, 0, 0.1f);
+    EXPECT_EQ(r.velocity[0].y, -10.0f);
+}
+
+class ParticleModuleSystemTest : public ParticleSystemFixture
+{
+};
+
+class ParticleModuleWorkersTest : public ParticleSystemFixture
+{
+protected:
+    int Processors() const override { return 4; }
+};
+
+TEST_F(ParticleModuleWorkersTest, WorldCollisionsCastFromTheJobThreads)
+{
+    PlaneRaycast raycast;
+    SetRaycastInterface(&raycast);
+    std::vector<ParticleSystem*> systems;
+    for (int k = 0; k < 4; ++k)
+    {
+        ParticleSystem* s = MakeSystem("falling", 50.0f, 10 + k, Vector3f(float(k), 1.0f, 0.0f));
+        s->GetSettings().moveWithTransform = false;
+        s->GetShapeModule().enabled = false;
+        s->GetInitialModule().startSpeed.SetScalar(0.0f);
+        s->GetInitialModule().gravityModifier = 1.0f;
+        CollisionModule& c = s->GetCollisionModule();
+        c.enabled = true;
+        c.type = kParticleCollisionWorld;
+        s->Play();
+        systems.push_back(s);
+    }
+    for (int f = 0; f < 60; ++f)
+        Frame(0.02f);
+    EXPECT_GT(raycast.calls.load(), 0);
+    EXPECT_TRUE(raycast.offMainThread.load());
+    for (ParticleSystem* s : systems)
+    {
+        ParticleSystemParticles& p = s->GetParticlesStorage();
+        ASSERT_GT(p.GetParticleCount(), 0u);
+        for (size_t i = 0; i < p.GetParticleCount(); ++i)
+            EXPECT_GT(p.position[i].y, -0.05f);
+    }
+    SetRaycastInterface(nullptr);
+}
+
+TEST_F(ParticleModuleSystemTest, ProceduralPlaybackAgreesWithSteppedSimulation)
+{
+    auto configure = [](ParticleSystem* s) {
+        s->GetInitialModule().startLifetime.SetScalar(3.0f);
+        s->GetInitialModule().startSpeed.SetScalar(1.0f);
+        s->GetRotationModule().enabled = true;
+        s->GetRotationModule().curve.SetScalar(1.5f);
+        VelocityModule& v = s->GetVelocityModule();
+        v.enabled = true;
+        v.x.SetScalar(0.5f);
+        LinearCurve(v.y, 0.0f, 2.0f);
+        v.z.SetScalar(0.0f);
+        ForceModule& f = s->GetForceModule();
+        f.enabled = true;
+        f.x.SetScalar(0.0f);
+        f.y.SetScalar(-2.0f);
+        LinearCurve(f.z, 1.0f, 0.0f);
+    };
+    ParticleSystem* stepped = MakeSystem("stepped", 20.0f, 77);
+    ParticleSystem* procedural = MakeSystem("procedural", 20.0f, 77);
+    configure(stepped);
+    configure(procedural);
+    for (ParticleSystem* s : {stepped, procedural})
+    {
+        s->GetState().supportsProcedural = s->ComputeSupportsProcedural();
+        s->GetState().invalidateProcedural = false;
+    }
+    ASSERT_TRUE(procedural->CanUseProceduralMode());
+    stepped->Play();
+    procedural->Play();
+    stepped->UpdateImmediate(2.0f, true, false, 0);
+    procedural->UpdateImmediate(2.0f, true, true, 0);
+    ParticleSystemParticles& a = stepped->GetParticlesStorage();
+    ParticleSystemParticles& b = procedural->GetParticlesStorage();
+    ASSERT_GT(a.GetParticleCount(), 10u);
+    ASSERT_EQ(a.GetParticleCount(), b.GetParticleCount());
+    for (size_t i = 0; i < a.GetParticleCount(); ++i)
+    {
+        size_t j = 0;
+        while (j < b.GetParticleCount() && b.randomSeed[j] != a.randomSeed[i])
+            ++j;
+        ASSERT_LT(j, b.GetParticleCount());
+        ExpectNear(a.position[i], b.position[j], 0.08f);
+        ExpectNear(a.velocity[i] + a.animatedVelocity[i], b.velocity[j] + b.animatedVelocity[j], 0.08f);
+        EXPECT_NEAR(a.rotation[i], b.rotation[j], 0.05f);
+        // The closed-form box holds every stepped particle.
+        const ParticleSystemState& state = procedural->GetState();
+        EXPECT_GE(a.position[i].x, state.minBounds.x);
+        EXPECT_GE(a.position[i].y, state.minBounds.y);
+        EXPECT_GE(a.position[i].z, state.minBounds.z);
+        EXPECT_LE(a.position[i].x, state.maxBounds.x);
+        EXPECT_LE(a.position[i].y, state.maxBounds.y);
+        EXPECT_LE(a.position[i].z, state.maxBounds.z);
+    }
+}
+
+TEST_F(ParticleModuleSystemTest, DeathSubEmittersSpawnAtTheEndOfTheUpdate)
+{
+    ParticleSystem* parent = MakeSystem("parent", 0.0f, 5);
+    ParticleSystem* child = MakeSystem("child", 0.0f, 6);
+    parent->GetInitialModule().startLifetime.SetScalar(0.1f);
+    parent->GetSubModule().enabled = true;
+    parent->GetSubModule().subEmitters[kSubEmitterDeath][1] = PPtr<ParticleSystem>(child);
+    EmissionData& burst = child->GetEmissionModule().data;
+    burst.burstCountUsed = 1;
+    burst.burstTime[0] = 0.0f;
+    burst.burstCount[0] = 10;
+    Tavro::ParticleSystem* all[6];
+    EXPECT_EQ(parent->GetSubModule().GetAllSubEmitters(all), 1);
+    EXPECT_EQ(all[0], child);
+    parent->Emit(3);
+    for (int f = 0; f < 8; ++f)
+        Frame(0.02f);
+    EXPECT_EQ(parent->GetParticleCount(), 0u);
+    EXPECT_EQ(child->GetParticleCount(), 30u);
+    EXPECT_TRUE(child->GetState().isSubEmitter);
+    child->Play(); // a sub-emitter never plays by itself
+    EXPECT_TRUE(child->GetState().stopEmitting);
+}
+
+TEST_F(ParticleModuleSystemTest, SubEmitterCyclesEndInImmediateUpdates)
+{
+    ParticleSystem* a = MakeSystem("a", 50.0f, 1);
+    ParticleSystem* b = MakeSystem("b", 50.0f, 2);
+    for (ParticleSystem* s : {a, b})
+    {
+        s->GetInitialModule().startLifetime.SetScalar(0.05f);
+        s->GetSubModule().enabled = true;
+        EmissionData& burst = s->GetEmissionModule().data;
+        burst.burstCountUsed = 1;
+        burst.burstTime[0] = 0.0f;
+        burst.burstCount[0] = 5;
+    }
+    a->GetSubModule().subEmitters[kSubEmitterDeath][0] = PPtr<ParticleSystem>(b);
+    a->GetSubModule().subEmitters[kSubEmitterBirth][0] = PPtr<ParticleSystem>(b);
+    b->GetSubModule().subEmitters[kSubEmitterDeath][0] = PPtr<ParticleSystem>(a);
+    b->GetSubModule().subEmitters[kSubEmitterBirth][0] = PPtr<ParticleSystem>(a);
+    a->Play();
+    a->Simulate(1.0f, false); // returns: the chain stops at a system already on it
+    EXPECT_GT(b->GetParticleCount() + b->GetIncomingParticles().GetParticleCount(), 0u);
+}
+
+TEST_F(ParticleModuleSystemTest, MeshPlacementCachesTheMeshAndRebuildsAfterTheJobs)
+{
+    Mesh* mesh = Object::Produce<Mesh>();
+    m_Made.push_back(mesh->GetInstanceID());
+    const Vector3f vertices[5] = {{0, 0, 0}, {3, 0, 0}, {0, 2, 0}, {10, 10, 10}, {-1, 0, 0}};
+    mesh->SetVertices(vertices, 5);
+    // Triangle areas 3 and 1.
+    const UInt16 indices[6] = {0, 1, 2, 0, 2, 4};
+    ASSERT_TRUE(mesh->SetIndices(indices, 6, 0, kTopologyTriangles, 1));
+    ParticleSystem* s = MakeSystem("mesh", 0.0f, 9);
+    ShapeModule& shape = s->GetShapeModule();
+    shape.type = kShapeMesh;
+    shape.placementMode = 2;
+    shape.m_Mesh = PPtr<Mesh>(mesh);
+    shape.AwakeFromLoad(s, s->GetSettings());
+    ASSERT_EQ(shape.vertexCache.size(), 5u);
+    ASSERT_EQ(shape.triangleCache.size(), 2u);
+    EXPECT_FLOAT_EQ(shape.triangleCache[0].area, 3.0f);
+    EXPECT_FLOAT_EQ(shape.totalArea, 4.0f);
+    int onLarge = 0;
+    for (int k = 0; k < 4000; ++k)
+    {
+        ShapeMeshSample sample = shape.SampleMeshTriangle(shape.random, false);
+        onLarge += sample.position.x >= 0.0f ? 1 : 0;
+    }
+    EXPECT_NEAR(onLarge / 4000.0, 0.75, 0.04);
+
+    // A mesh change while the frame's jobs run: the caches are rebuilt
+    // after the jobs, and the new vertices are used.
+    s->GetEmissionModule().GetRate().SetScalar(1000.0f);
+    s->Play();
+    m_Time->NextFrame(0.02f);
+    ParticleSystem::BeginUpdateAll();
+    const Vector3f moved[5] = {{0, 0, 5}, {3, 0, 5}, {0, 2, 5}, {10, 10, 10}, {-1, 0, 5}};
+    mesh->SetVertices(moved, 5);
+    ASSERT_EQ(shape.vertexCache.size(), 5u);
+    EXPECT_EQ(shape.vertexCache[0].position.z, 5.0f);
+    EXPECT_EQ(shape.triangleCache.size(), 2u);
+    ParticleSystem::EndUpdateAll();
+
+    DestroyObjectImmediate(mesh, false);
+    EXPECT_EQ(shape.mesh, nullptr);
+    Frame(0.02f); // emission without the mesh keeps the start values
+}
