@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "Runtime/Dynamics/CapsuleCollider.h"
 #include "Runtime/Dynamics/DynamicsClassRegistration.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
+#include "Runtime/Dynamics/RaycastInterface.h"
 #include "Runtime/Dynamics/SphereCollider.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Misc/Transform.h"
@@ -212,6 +214,64 @@ TEST_F(PhysicsManagerTest, RaycastsHitBoxCollidersSizedAndScaledByTheirTransform
     box->GetGameObject().QueryComponent<Transform>()->SetPosition(Vector3f(0, 0, 10));
     Add<BoxCollider>("probe", Vector3f(50, 0, 0))->GetGameObject().SetLayer(2);
     EXPECT_FALSE(manager->RaycastTest(Vector3f::zero, Vector3f(0, 0, 1), 100.0f, PhysicsManager::kDefaultRaycastLayers));
+}
+
+TEST_F(PhysicsManagerTest, BatchedSegmentsHitTheNearestColliderAndCanLeaveMovingOnesOut)
+{
+    IRaycast* raycast = GetRaycastInterface();
+    ASSERT_NE(nullptr, raycast) << "the manager installs the batch raycast while the kit exists";
+    Add<BoxCollider>("wall", Vector3f(0, 0, 10));
+    BoxCollider* stand = Add<BoxCollider>("body", Vector3f(0, 0, 5));
+    Body(*stand, Vector3f(0, 0, 5));
+
+    dynamic_array<RaycastSegment> segments;
+    auto segment = [&](const Vector3f& from, const Vector3f& to) {
+        RaycastSegment s;
+        s.userIndex = SInt32(segments.size()) + 100;
+        s.from = from;
+        s.to = to;
+        segments.push_back(s);
+    };
+    segment(Vector3f(0, 0, 0), Vector3f(0, 0, 20));   // the body first, the wall behind it
+    segment(Vector3f(3, 0, 0), Vector3f(3, 0, 20));   // beside both
+    segment(Vector3f(0, 0, 0), Vector3f(0, 0, 0));    // no length
+    segment(Vector3f(0, 0, 20), Vector3f(0, 0, 11));  // from behind, stops short of the wall
+    segment(Vector3f(0, 0, 20), Vector3f(0, 0, 9));   // from behind, into the wall
+
+    dynamic_array<RaycastSegmentHit> hits;
+    hits.resize_uninitialized(segments.size());
+    ASSERT_EQ(2u, raycast->BatchRaycast(segments, hits, ~0u, false));
+    EXPECT_EQ(0, hits[0].segmentIndex);
+    EXPECT_NEAR(4.5f, hits[0].point.z, 1e-3f);
+    EXPECT_NEAR(-1.0f, hits[0].normal.z, 1e-3f);
+    EXPECT_EQ(4, hits[1].segmentIndex);
+    EXPECT_NEAR(10.5f, hits[1].point.z, 1e-3f);
+
+    // Static colliders only: the first segment passes the body and meets the wall.
+    ASSERT_EQ(2u, raycast->BatchRaycast(segments, hits, ~0u, true));
+    EXPECT_EQ(0, hits[0].segmentIndex);
+    EXPECT_NEAR(9.5f, hits[0].point.z, 1e-3f);
+
+    // A mask without the colliders' layer, or too little room for the hits, finds nothing.
+    EXPECT_EQ(0u, raycast->BatchRaycast(segments, hits, 1u << 5, false));
+    dynamic_array<RaycastSegmentHit> small;
+    small.resize_uninitialized(1);
+    EXPECT_EQ(0u, raycast->BatchRaycast(segments, small, ~0u, false));
+
+    // Particle jobs cast from several workers at once.
+    std::vector<std::thread> workers;
+    std::vector<size_t> found(4, 0);
+    for (size_t t = 0; t < found.size(); ++t)
+        workers.emplace_back([&, t] {
+            dynamic_array<RaycastSegmentHit> own;
+            own.resize_uninitialized(segments.size());
+            for (int round = 0; round < 200; ++round)
+                found[t] += raycast->BatchRaycast(segments, own, ~0u, false);
+        });
+    for (std::thread& worker : workers)
+        worker.join();
+    for (size_t count : found)
+        EXPECT_EQ(400u, count);
 }
 
 TEST_F(PhysicsManagerTest, PrimitiveCollidersGiveTheKitTheirScaledSizes)
