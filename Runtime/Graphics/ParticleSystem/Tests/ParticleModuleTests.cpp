@@ -13,6 +13,7 @@
 #include "Runtime/Dynamics/RaycastInterface.h"
 #include "Runtime/Filters/Mesh/LodMesh.h"
 #include "Runtime/Graphics/ParticleSystem/Tests/ParticleSystemTestSupport.h"
+#include "Runtime/Serialize/Tests/TransferRoundTrip.h"
 
 using namespace Tavro;
 
@@ -514,6 +515,42 @@ TEST_F(ParticleModuleWorkersTest, WorldCollisionsCastFromTheJobThreads)
             EXPECT_GT(p.position[i].y, -0.05f);
     }
     SetRaycastInterface(nullptr);
+}
+
+TEST_F(ParticleModuleSystemTest, ASystemWithEveryModuleOnRoundTripsByteExact)
+{
+    ParticleSystem* written = MakeSystem("All Modules", 20.0f, 77);
+    std::vector<ParticleSystemModule*> modules = {
+        &written->GetInitialModule(), &written->GetShapeModule(), &written->GetEmissionModule(),
+        &written->GetSubModule(), &written->GetCollisionModule(), &written->GetRotationModule(),
+        &written->GetRotationBySpeedModule(), &written->GetColorModule(), &written->GetColorBySpeedModule(),
+        &written->GetSizeModule(), &written->GetSizeBySpeedModule(), &written->GetVelocityModule(),
+        &written->GetForceModule(), &written->GetClampVelocityModule(), &written->GetExternalForcesModule(),
+        &written->GetUVModule()};
+    for (ParticleSystemModule* module : modules)
+        module->enabled = true;
+    // Values off their defaults in the modules whose fields this file's tests change.
+    written->GetRotationModule().curve.SetScalar(1.5f);
+    LinearCurve(written->GetVelocityModule().y, 0.0f, 2.0f);
+    written->GetForceModule().x.SetScalar(-3.0f);
+    written->GetCollisionModule().type = kParticleCollisionWorld;
+    std::vector<UInt8> bytes = WriteObjectBytes(*written);
+
+    ParticleSystem* read = MakeSystem("Read Back", 1.0f, 1);
+    ASSERT_TRUE(ReadObjectBytes(*read, bytes));
+    EXPECT_EQ(bytes, WriteObjectBytes(*read)) << "what is read writes the same bytes";
+    EXPECT_TRUE(read->GetUVModule().enabled);
+    EXPECT_TRUE(read->GetExternalForcesModule().enabled);
+    EXPECT_EQ(kParticleCollisionWorld, read->GetCollisionModule().type);
+
+    // Every module switched off is stored as such, and nothing else moves.
+    for (ParticleSystemModule* module : modules)
+        module->enabled = false;
+    std::vector<UInt8> off = WriteObjectBytes(*written);
+    ASSERT_EQ(bytes.size(), off.size());
+    ASSERT_TRUE(ReadObjectBytes(*read, off));
+    EXPECT_FALSE(read->GetSizeModule().enabled);
+    EXPECT_EQ(off, WriteObjectBytes(*read));
 }
 
 TEST_F(ParticleModuleSystemTest, ProceduralPlaybackAgreesWithSteppedSimulation)
