@@ -171,6 +171,13 @@ bool MyAVController::ProcessFrame(const FrameSink& sink)
     return true;
 }
 
+void MyAVController::ReadFrame(
+    const std::function<void(const uint32_t* pixels, int width, int height, int rowPixels)>& read)
+{
+    std::lock_guard<std::mutex> lock(m_Lock);
+    read(m_ImageBuffer, m_BufferWidth, m_BufferHeight, m_BufferRowPixels);
+}
+
 void MyAVController::ReleaseBuffer()
 {
     std::lock_guard<std::mutex> lock(m_Lock);

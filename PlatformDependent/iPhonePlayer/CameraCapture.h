@@ -55,6 +55,10 @@ public:
         std::function<void()> upload;
     };
     bool ProcessFrame(const FrameSink& sink);
+    // Main thread. Calls `read` under the lock with the buffer the frames
+    // are copied into (null before the first frame sized it), so a script
+    // never reads a frame half written.
+    void ReadFrame(const std::function<void(const uint32_t* pixels, int width, int height, int rowPixels)>& read);
     // Drops the buffer (it is about to be freed); waits for a copy in flight.
     void ReleaseBuffer();
 

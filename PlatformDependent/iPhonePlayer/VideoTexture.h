@@ -9,6 +9,8 @@
 #include "Runtime/Graphics/BaseVideoTexture.h"
 
 class MyAVController;
+struct ColorRGBAf;
+struct ColorRGBA32;
 
 class WebCamTexture : public BaseVideoTexture
 {
@@ -37,6 +39,16 @@ public:
     // The stored name, else the first camera's, else "no camera available.".
     std::string GetDevice() const;
     bool IsCaptureCreated() const { return m_CaptureCreated; }
+
+    // Pixel reads of the current frame, from the bottom left, under the
+    // capture's lock. Without a capture each logs "Cannot get pixels when
+    // webcam is not running" and answers false. Before the first frame
+    // (and for a block outside the frame, after its error) nothing is read.
+    bool GetPixel(int x, int y, ColorRGBAf& out);
+    bool GetPixels(int x, int y, int blockWidth, int blockHeight, ColorRGBAf* out);
+    // The whole frame as RGBA bytes; nothing when `count` pixels cannot hold
+    // it ("Buffer is too small to get image data") or no frame came yet.
+    void GetPixels32(ColorRGBA32* out, size_t count);
 
 private:
     int m_RequestedWidth = 0;

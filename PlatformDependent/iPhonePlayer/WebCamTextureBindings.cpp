@@ -1,5 +1,7 @@
 #include "PlatformDependent/iPhonePlayer/WebCamTextureBindings.h"
 
+#include <climits>
+
 #include "PlatformDependent/iPhonePlayer/CameraCapture.h"
 #include "PlatformDependent/iPhonePlayer/DeviceWrapperSupport.h"
 #include "PlatformDependent/iPhonePlayer/VideoTexture.h"
@@ -7,6 +9,8 @@
 #include "Runtime/ExportGenerated/InternalCallRegistration.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Scripting/Backend/ScriptingBackendValues.h"
+#include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Utilities/Word.h"
 
 namespace
 {
@@ -101,23 +105,67 @@ ScriptingBool WebCamTexture_get_didUpdateThisFrame(ScriptingObjectPtr self)
     return texture != nullptr && texture->DidUpdateThisFrame();
 }
 
-// The frame's pixel at (x, y) from the bottom left; clamped to the frame,
+// The frame's pixel at (x, y) from the bottom left under the wrap mode;
 // clear before the first frame.
 ColorRGBAf WebCamTexture_GetPixel(ScriptingObjectPtr self, int x, int y)
 {
-    WebCamTexture* texture = Self(self);
-    ColorRGBAf color = {0, 0, 0, 0};
-    if (texture == nullptr || texture->GetImageBuffer() == nullptr)
-        return color;
-    x = std::max(0, std::min(x, texture->GetVideoWidth() - 1));
-    y = std::max(0, std::min(y, texture->GetVideoHeight() - 1));
-    const uint8_t* bgra =
-        reinterpret_cast<const uint8_t*>(texture->GetImageBuffer() + size_t(y) * texture->GetPaddedWidth() + x);
-    color.r = bgra[2] / 255.0f;
-    color.g = bgra[1] / 255.0f;
-    color.b = bgra[0] / 255.0f;
-    color.a = bgra[3] / 255.0f;
+    ColorRGBAf color(0, 0, 0, 0);
+    if (WebCamTexture* texture = Self(self))
+        texture->GetPixel(x, y, color);
     return color;
+}
+
+// The sizes are checked before anything is allocated: a negative size or a
+// block whose colours do not fit a managed array gives an empty array.
+ScriptingArrayPtr WebCamTexture_GetPixels(ScriptingObjectPtr self, int x, int y, int blockWidth, int blockHeight)
+{
+    WebCamTexture* texture = Self(self);
+    ScriptingClassPtr klass = GetEngineClass("Color");
+    if (texture == nullptr || klass == nullptr)
+        return nullptr;
+    if (blockWidth < 0 || blockHeight < 0)
+    {
+        ErrorString("Width and height must be positive");
+        return NewScriptingArray(klass, 0);
+    }
+    const int64_t count = int64_t(blockWidth) * int64_t(blockHeight);
+    if (count > int64_t(INT_MAX) / int64_t(sizeof(ColorRGBAf)))
+    {
+        ErrorString(FormatToString("Texture rectangle is too large (%d x %d)", blockWidth, blockHeight));
+        return NewScriptingArray(klass, 0);
+    }
+    ScriptingArrayPtr array = NewScriptingArray(klass, size_t(count));
+    if (count == 0)
+        return array;
+    texture->GetPixels(x, y, blockWidth, blockHeight,
+                       static_cast<ColorRGBAf*>(GetScriptingArrayStart(array, sizeof(ColorRGBAf))));
+    return array;
+}
+
+ScriptingArrayPtr WebCamTexture_GetPixels32(ScriptingObjectPtr self, ScriptingArrayPtr colors)
+{
+    WebCamTexture* texture = Self(self);
+    ScriptingClassPtr klass = GetEngineClass("Color32");
+    if (texture == nullptr || klass == nullptr)
+        return nullptr;
+    const int width = texture->GetDataWidth();
+    const int height = texture->GetDataHeight();
+    const int64_t count = int64_t(width) * int64_t(height);
+    if (colors != nullptr)
+    {
+        const int length = GetScriptingArraySize(colors);
+        if (int64_t(length) != count)
+        {
+            ErrorString(FormatToString("Input color array length needs to match width * height, but %d != %d * %d",
+                                       length, width, height));
+            return nullptr;
+        }
+    }
+    else
+        colors = NewScriptingArray(klass, size_t(count));
+    texture->GetPixels32(static_cast<ColorRGBA32*>(GetScriptingArrayStart(colors, sizeof(ColorRGBA32))),
+                         size_t(count));
+    return colors;
 }
 
 ScriptingArrayPtr WebCamTexture_get_devices()
@@ -164,6 +212,8 @@ void RegisterWebCamTextureBindings()
         {"TavroEngine.WebCamTexture::get_videoRotationAngle", (const void*)&WebCamTexture_get_videoRotationAngle},
         {"TavroEngine.WebCamTexture::get_didUpdateThisFrame", (const void*)&WebCamTexture_get_didUpdateThisFrame},
         {"TavroEngine.WebCamTexture::GetPixel", (const void*)&WebCamTexture_GetPixel},
+        {"TavroEngine.WebCamTexture::GetPixels", (const void*)&WebCamTexture_GetPixels},
+        {"TavroEngine.WebCamTexture::GetPixels32", (const void*)&WebCamTexture_GetPixels32},
         {"TavroEngine.WebCamTexture::get_devices", (const void*)&WebCamTexture_get_devices},
     };
     RegisterInternalCalls(kCalls);

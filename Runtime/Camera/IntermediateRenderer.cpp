@@ -4,6 +4,7 @@
 #include "Runtime/Filters/Mesh/LodMesh.h"
 #include "Runtime/Filters/Mesh/MeshRenderer.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/MaterialPropertyBlock.h"
 #include "Runtime/Utilities/MemoryPool.h"
 
 namespace
@@ -44,6 +45,14 @@ IntermediateRenderer::IntermediateRenderer(const Matrix4x4f& matrix, const AABB&
 }
 
 IntermediateRenderer::~IntermediateRenderer() {}
+
+void IntermediateRenderer::SetPropertyBlock(const MaterialPropertyBlock& block)
+{
+    if (m_PropertyBlock == nullptr)
+        m_PropertyBlock.reset(new MaterialPropertyBlock());
+    CopyVectorAndFloatArrays(*m_PropertyBlock, block);
+    SetCustomProperties(m_PropertyBlock.get());
+}
 
 void IntermediateRenderer::Construct(const Matrix4x4f& matrix, const AABB* localBounds, Mesh* mesh,
                                      PPtr<Object> material, int layer, bool castShadows, bool receiveShadows,

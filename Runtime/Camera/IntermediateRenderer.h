@@ -7,12 +7,14 @@
 // construction. Instances come from one pool; the lists that hold them own
 // them.
 
+#include <memory>
 #include <vector>
 
 #include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Camera/RendererScene.h"
 
 class Mesh;
+class MaterialPropertyBlock;
 namespace Tavro
 {
 class Camera;
@@ -43,6 +45,8 @@ public:
     int GetSubsetIndex() const { return m_SubsetIndex; }
     // The mesh while it exists (null once it was destroyed).
     Mesh* GetMesh() const;
+    // The draw takes a copy: later changes to the block do not reach it.
+    void SetPropertyBlock(const MaterialPropertyBlock& block);
 
 private:
     void Construct(const Matrix4x4f& matrix, const AABB* localBounds, Mesh* mesh, PPtr<Object> material, int layer,
@@ -54,6 +58,7 @@ private:
     InstanceID m_MeshID = 0;
     uint32_t m_Layer = 0;
     int32_t m_SubsetIndex = 0;
+    std::unique_ptr<MaterialPropertyBlock> m_PropertyBlock;
 };
 
 IntermediateRenderer* ConstructIntermediateRenderer(const Matrix4x4f& matrix, Mesh* mesh, PPtr<Object> material,

@@ -269,10 +269,12 @@ void Renderer::SetPropertyBlock(const MaterialPropertyBlock& block)
         m_PropertyBlock = new MaterialPropertyBlock();
     // The renderer keeps its own copy; the render loop hands it to the device.
     CopyVectorAndFloatArrays(*m_PropertyBlock, block);
+    SetCustomProperties(m_PropertyBlock);
 }
 
 void Renderer::ClearPropertyBlock()
 {
+    SetCustomProperties(nullptr);
     delete m_PropertyBlock;
     m_PropertyBlock = nullptr;
 }

@@ -3,17 +3,19 @@
 // Property values that override a material's for one draw without touching
 // the material: a flat list of (name, shape, offset) entries over one float
 // buffer. Adding a name twice keeps both entries, in call order; the device
-// applies them in that order. The reference count (under the block's own
+// applies them in that order, so a draw reads the last one. The device reads
+// a block through its property-sheet face. The reference count (under the block's own
 // lock) lets the scripting layer release a block from the collector's
 // finalizer thread.
 
 #include <cstdint>
 
 #include "Runtime/GfxDevice/ShaderPropertyName.h"
+#include "Runtime/GfxDevice/ShaderPropertySheet.h"
 #include "Runtime/Threads/Mutex.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
-class MaterialPropertyBlock
+class MaterialPropertyBlock : public ShaderPropertySheet
 {
 public:
     struct Property
@@ -47,6 +49,14 @@ public:
     // The entries a draw reads: this block's own, once filled by a copy.
     const Properties* GetCurrentProperties() const { return m_CurrentProperties; }
 
+    // The last entry of the name: a float answers as a vector of four
+    // copies (as a material's float does), a vector's first value as a
+    // float; a matrix needs a 4 x 4 entry. A block holds no textures.
+    bool GetFloat(int nameID, float& out) const override;
+    bool GetVector(int nameID, Vector4f& out) const override;
+    bool GetMatrix(int nameID, Matrix4x4f& out) const override;
+    bool GetTexture(int, int, TextureBinding&) const override { return false; }
+
     // Reference counting for the scripting layer: a new block holds none.
     void AddRef();
     // Frees the block when the last reference goes; null is ignored.
@@ -54,6 +64,8 @@ public:
     int GetRefCount() const { return m_RefCount; }
 
 private:
+    const Property* FindLast(int nameID) const;
+
     friend void CopyVectorAndFloatArrays(MaterialPropertyBlock& receiver, const MaterialPropertyBlock& source);
 
     Properties m_Properties;

@@ -73,6 +73,20 @@ namespace TavroEngine
         [MethodImpl(MethodImplOptions.InternalCall)]
         public extern Color GetPixel(int x, int y);
 
+        /// The whole frame, bottom row first.
+        public Color[] GetPixels() { return GetPixels(0, 0, width, height); }
+
+        /// A block of the frame from (x, y); zero colours when no capture runs.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public extern Color[] GetPixels(int x, int y, int blockWidth, int blockHeight);
+
+        public Color32[] GetPixels32() { return GetPixels32(null); }
+
+        /// The whole frame into `colors` (width x height of them) or a new
+        /// array; null when `colors` has another length.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public extern Color32[] GetPixels32(Color32[] colors);
+
         /// Degrees the picture must turn to stand upright on the screen.
         public extern int videoRotationAngle { [MethodImpl(MethodImplOptions.InternalCall)] get; }
 

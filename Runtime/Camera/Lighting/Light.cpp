@@ -1,5 +1,6 @@
 #include "Runtime/Camera/Lighting/Light.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "External/lumerka/Library/PropertySheet.h"
@@ -9,6 +10,7 @@
 #include "Runtime/Camera/Lighting/LightManager.h"
 #include "Runtime/Camera/Lighting/RenderSettings.h"
 #include "Runtime/Geometry/ModuleInterfaces.h"
+#include "Runtime/GfxDevice/DeviceCaps.h"
 #include "Runtime/GfxDevice/ShaderPropertyName.h"
 #include "Runtime/Graphics/GeneratedTextures.h"
 #include "Runtime/Graphics/Texture.h"
@@ -584,9 +586,12 @@ void SetupVertexLights(const std::vector<Tavro::Light*>& lights)
         ambient = settings->GetAmbientForShaders();
     const float values[4] = {ambient.r * 0.5f, ambient.g * 0.5f, ambient.b * 0.5f, ambient.a};
     device.LoadAmbient(values);
+    // Lights past the device's slots are ignored: a slot index the device
+    // lacks would address state it does not have.
+    const int slots = std::max(0, DeviceCaps.maxLights);
     int count = 0;
     for (Tavro::Light* light : lights)
-        if (light != nullptr)
+        if (light != nullptr && count < slots)
             light->SetupVertexLight(count++);
     device.DisableLightsFrom(count);
 }

@@ -225,8 +225,8 @@ public:
 void SetLightEffectSources(LightEffectSources* sources);
 
 // Loads the ambient and the lights of the list into the fixed-function
-// device lights from index 0 (null entries take no index) and disables the
-// rest.
+// device lights from index 0 (null entries take no index; lights past the
+// device's slot count are left out) and disables the rest.
 void SetupVertexLights(const std::vector<Tavro::Light*>& lights);
 
 // The light's normalized screen rectangle in pixels of the viewport, as the

@@ -136,6 +136,47 @@ TEST_F(LightProbesTest, APositionOutsideTheHullBlendsTheThreeProbesOfAHullCell)
     EXPECT_EQ(1, m_Probes->FindTetrahedronBruteForce(Vector3f(0.2f, 0.2f, -1.0f), bruteWeights, bruteT));
 }
 
+// The hull cell's extrusion equations, each with the root t = -z (the
+// plane z = -t the rays reach): a cubic (t + z)(t² + 1) and a quadratic
+// (t + z)(t + 1) whose other root the formula must not pick.
+TEST_F(LightProbesTest, HullCellsSolveTheirCubicOrQuadraticForTheExtrusion)
+{
+    struct Case
+    {
+        const char* what;
+        int kind;
+        float rows[3][4];
+        Vector3f position;
+        float t;
+        float weights[3];
+    };
+    const Case cases[] = {
+        {"cubic", -1, {{0, 0, 1, 0}, {0, 0, 0, 1}, {0, 0, 1, 0}}, Vector3f(0.2f, 0.2f, -1.0f), 1.0f, {0.6f, 0.2f, 0.2f}},
+        {"cubic", -1, {{0, 0, 1, 0}, {0, 0, 0, 1}, {0, 0, 1, 0}}, Vector3f(0.1f, 0.3f, -2.5f), 2.5f, {0.6f, 0.1f, 0.3f}},
+        {"quadratic", -3, {{0, 0, 0, 1}, {0, 0, 1, 1}, {0, 0, 1, 0}}, Vector3f(0.2f, 0.2f, -1.5f), 1.5f,
+         {0.6f, 0.2f, 0.2f}},
+        {"quadratic", -3, {{0, 0, 0, 1}, {0, 0, 1, 1}, {0, 0, 1, 0}}, Vector3f(0.5f, 0.25f, -4.0f), 4.0f,
+         {0.25f, 0.5f, 0.25f}},
+    };
+    for (const Case& c : cases)
+    {
+        const int indices[4] = {0, 1, 2, c.kind};
+        const int neighbors[4] = {-1, -1, -1, 0};
+        SetCell(m_Cells[1], indices, neighbors, c.rows);
+        ASSERT_TRUE(Load()) << c.what;
+        float coefficients[27], weights[4], t = 0;
+        int cell = 0;
+        m_Probes->GetInterpolatedLightProbe(c.position, nullptr, coefficients, cell, weights, t);
+        EXPECT_EQ(1, cell) << c.what;
+        EXPECT_NEAR(c.t, t, 1e-5f) << c.what;
+        for (int k = 0; k < 3; k++)
+            EXPECT_NEAR(c.weights[k], weights[k], 1e-5f) << c.what << " weight " << k;
+        EXPECT_EQ(0.0f, weights[3]) << c.what;
+        float bruteWeights[4], bruteT;
+        EXPECT_EQ(1, m_Probes->FindTetrahedronBruteForce(c.position, bruteWeights, bruteT)) << c.what;
+    }
+}
+
 TEST_F(LightProbesTest, AWalkThatLeavesTheCellsGivesZero)
 {
     ASSERT_TRUE(Load());

@@ -363,5 +363,55 @@ namespace GraphicsApiTests
                 Object.DestroyImmediate(readBack);
             }
         }
+    
+
+        // Two quads queued for the camera with one material whose colour
+        // comes from _Color: the one given a property block shows the
+        // block's colour, the other the material's. The block is copied
+        // when the draw is queued, so changing it afterwards changes nothing.
+        [Test]
+        public void AQueuedMeshTakesItsPropertyBlocksValues()
+        {
+            var go = new GameObject("eye");
+            Camera camera = go.AddComponent<Camera>();
+            var mesh = new Mesh();
+            mesh.vertices = new[] { new Vector3(-1, -1, 0), new Vector3(1, -1, 0), new Vector3(1, 1, 0),
+                                    new Vector3(-1, 1, 0) };
+            mesh.triangles = new[] { 0, 2, 1, 0, 3, 2 };
+            var material = new Material(
+                "Shader \"Test/Colour\" { Properties { _Color (\"Main\", Color) = (1,1,1,1) } " +
+                "SubShader { Pass { Cull Off " +
+                "Program \"vp\" { SubProgram \"gles \" { \"!!GLES\n#ifdef VERTEX\n" +
+                "attribute vec4 _glesVertex;\nuniform mat4 glstate_matrix_mvp;\n" +
+                "void main () { gl_Position = glstate_matrix_mvp * _glesVertex; }\n#endif\n" +
+                "#ifdef FRAGMENT\nuniform lowp vec4 _Color;\nvoid main () { gl_FragData[0] = _Color; }\n#endif\n\" } } " +
+                "Program \"fp\" { SubProgram \"gles \" { \"!!GLES\" } } } } Fallback Off }");
+            var block = new MaterialPropertyBlock();
+            try
+            {
+                material.SetColor("_Color", new Color(0, 1, 0, 1));
+                camera.clearFlags = CameraClearFlags.SolidColor;
+                camera.backgroundColor = new Color(0, 0, 0, 1);
+                block.AddColor("_Color", new Color(1, 0, 0, 1));
+                Graphics.DrawMesh(mesh, new Vector3(-2, 0, 6), Quaternion.identity, material, 0, camera, 0, block);
+                Graphics.DrawMesh(mesh, new Vector3(2, 0, 6), Quaternion.identity, material, 0, camera, 0);
+                block.Clear();
+                block.AddColor("_Color", new Color(0, 0, 1, 1));
+                RenderTexture.active = null;
+                RenderingHost.Clear(new Color(0, 0, 0, 1));
+                camera.Render();
+                RenderTexture.active = null;
+                // 6 in front the view's half height is 3.46 units over 32 pixels.
+                Assert.AreEqual(Rgba(255, 0, 0, 255), RenderingHost.ReadPixel(14, 32), "with the block");
+                Assert.AreEqual(Rgba(0, 255, 0, 255), RenderingHost.ReadPixel(50, 32), "without");
+                Assert.AreEqual(Rgba(0, 0, 0, 255), RenderingHost.ReadPixel(32, 32), "between them");
+            }
+            finally
+            {
+                Object.DestroyImmediate(go);
+                Object.DestroyImmediate(mesh);
+                Object.DestroyImmediate(material);
+            }
+        }
     }
 }

@@ -1,4 +1,5 @@
 using System;
+using System.Collections.Generic;
 using System.Threading;
 using TavroEngine;
 using TavroTest;
@@ -37,6 +38,119 @@ namespace TavroEngineTests
         static int Byte(float channel)
         {
             return (int)Math.Round(channel * 255f);
+        }
+
+        // Runs `action` and gives the lines it logged.
+        static List<string> Logged(Action action)
+        {
+            var log = new List<string>();
+            Application.SetLogHandler((condition, trace, type) => log.Add(condition));
+            try
+            {
+                action();
+            }
+            finally
+            {
+                Application.SetLogHandler(null);
+            }
+            return log;
+        }
+
+        [Test]
+        public void PixelsOfATextureThatDoesNotCaptureAreZeroAndLogged()
+        {
+            Reset(kCameras);
+            WebCamTexture texture = new WebCamTexture();
+            Color pixel = new Color(1, 1, 1, 1);
+            Color[] block = null;
+            List<string> log = Logged(() => { pixel = texture.GetPixel(0, 0); block = texture.GetPixels(0, 0, 2, 3); });
+            Assert.AreEqual(new Color(0, 0, 0, 0), pixel);
+            Assert.AreEqual(6, block.Length);
+            Assert.AreEqual(new Color(0, 0, 0, 0), block[5]);
+            Assert.AreEqual(2, log.FindAll(l => l.Contains("Cannot get pixels when webcam is not running")).Count,
+                            string.Join("|", log.ToArray()));
+            // An unknown camera plays without a capture: still not running.
+            WebCamTexture unknown = new WebCamTexture("Side Camera");
+            log = Logged(() => unknown.Play());
+            Assert.IsTrue(log.Exists(l => l.Contains("Cannot find webcam device Side Camera.")));
+            Assert.IsTrue(unknown.isPlaying);
+            log = Logged(() => unknown.GetPixel(0, 0));
+            Assert.IsTrue(log.Exists(l => l.Contains("Cannot get pixels when webcam is not running")));
+            unknown.Stop();
+        }
+
+        [Test]
+        public void HostileBlockSizesGiveAnEmptyArrayBeforeAnythingIsAllocated()
+        {
+            Reset(kCameras);
+            WebCamTexture texture = new WebCamTexture("", 192, 144, 120);
+            texture.Play();
+            WaitForFrames(texture, 2);
+            object[][] cases = {
+                new object[] { -1, 4, "Width and height must be positive" },
+                new object[] { 4, -70000, "Width and height must be positive" },
+                new object[] { 65536, 65536, "Texture rectangle is too large" },
+                new object[] { int.MaxValue, 2, "Texture rectangle is too large" },
+            };
+            foreach (object[] c in cases)
+            {
+                Color[] block = null;
+                List<string> log = Logged(() => block = texture.GetPixels(0, 0, (int)c[0], (int)c[1]));
+                Assert.AreEqual(0, block.Length, c[0] + " x " + c[1]);
+                Assert.IsTrue(log.Exists(l => l.Contains((string)c[2])), string.Join("|", log.ToArray()));
+            }
+            // Zero sizes are no error; a block past the frame reads nothing.
+            Assert.AreEqual(0, texture.GetPixels(0, 0, 0, 5).Length);
+            Color[] past = null;
+            List<string> outside = Logged(() => past = texture.GetPixels(190, -1, 4, 2));
+            Assert.AreEqual(8, past.Length);
+            Assert.AreEqual(new Color(0, 0, 0, 0), past[0]);
+            Assert.IsTrue(outside.Exists(l => l.Contains("Texture rectangle is out of bounds (-1 < 0)")));
+            Assert.IsTrue(outside.Exists(l => l.Contains("Texture rectangle is out of bounds (190 + 4 > 192)")));
+            texture.Stop();
+        }
+
+        [Test]
+        public void BlocksAndWholeFramesMatchThePixelReads()
+        {
+            Reset(kCameras);
+            WebCamTexture texture = new WebCamTexture("", 192, 144, 120);
+            texture.Play();
+            WaitForFrames(texture, 2);
+            // Pause holds the frame still, so every read sees the same one.
+            texture.Pause();
+            Thread.Sleep(20);
+            DeviceKitHost.TickVideoTextures();
+            Color[] block = texture.GetPixels(10, 20, 3, 2);
+            Color32[] frame = texture.GetPixels32();
+            Assert.AreEqual(192 * 144, frame.Length);
+            Color32[] mine = new Color32[192 * 144];
+            Assert.IsTrue(object.ReferenceEquals(mine, texture.GetPixels32(mine)));
+            for (int j = 0; j < 2; j++)
+            {
+                for (int i = 0; i < 3; i++)
+                {
+                    Color pixel = texture.GetPixel(10 + i, 20 + j);
+                    Assert.AreEqual(pixel, block[j * 3 + i], "block " + i + "," + j);
+                    Color32 bytes = frame[(20 + j) * 192 + 10 + i];
+                    Assert.AreEqual(Byte(pixel.r), (int)bytes.r);
+                    Assert.AreEqual(Byte(pixel.g), (int)bytes.g);
+                    Assert.AreEqual(Byte(pixel.b), (int)bytes.b);
+                    Assert.AreEqual(255, (int)mine[(20 + j) * 192 + 10 + i].a);
+                }
+            }
+            Assert.AreEqual(192 * 144, texture.GetPixels().Length);
+            // Repeat wrapping: one past the right edge is column 0.
+            texture.wrapMode = TextureWrapMode.Repeat;
+            Assert.AreEqual(texture.GetPixel(0, 5), texture.GetPixel(192, 5));
+            texture.wrapMode = TextureWrapMode.Clamp;
+            Assert.AreEqual(texture.GetPixel(191, 5), texture.GetPixel(500, 5));
+            Color32[] shorter = null;
+            List<string> log = Logged(() => shorter = texture.GetPixels32(new Color32[192 * 144 - 1]));
+            Assert.IsNull(shorter);
+            Assert.IsTrue(log.Exists(l => l.Contains(
+                "Input color array length needs to match width * height, but 27647 != 192 * 144")));
+            texture.Stop();
         }
 
         [Test]

@@ -169,3 +169,32 @@ TEST(CameraFrameCopy, CopiesOnlyThePictureOfEachRow)
         EXPECT_EQ(0u, destination[size_t(y) * (width + 1) + width]);
     }
 }
+
+TEST(CameraCapture, ReadsSeeWholeFramesWhileTheQueueCopies)
+{
+    UseCameras(R"([{"name": "Back", "presets": ["low"]}])");
+    MyAVController controller;
+    ASSERT_TRUE(controller.initCapture(0, 0, 0, 1000));
+    controller.start();
+    TestBuffer buffer;
+    ASSERT_TRUE(PumpUntil(controller, buffer, 1));
+    // Every read of the running capture sees one frame throughout: the
+    // frame number in the first pixel holds for the last row too.
+    int reads = 0;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+    while (std::chrono::steady_clock::now() < deadline)
+    {
+        controller.ReadFrame([&](const uint32_t* pixels, int width, int height, int rowPixels) {
+            ASSERT_NE(nullptr, pixels);
+            ASSERT_EQ(192, width);
+            ASSERT_EQ(144, height);
+            const uint32_t frame = reinterpret_cast<const uint8_t*>(&pixels[0])[2];
+            for (int y = 0; y < height; y += 47)
+                for (int x = 0; x < width; x += 13)
+                    ASSERT_EQ(AVCaptureTestPixel(x, height - 1 - y, frame), pixels[size_t(y) * rowPixels + x]);
+            reads++;
+        });
+    }
+    controller.stop();
+    EXPECT_GT(reads, 0);
+}

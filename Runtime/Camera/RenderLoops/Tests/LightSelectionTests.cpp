@@ -262,3 +262,36 @@ TEST_F(LightSelectionTest, RenderSettingsReadTheOlderAmbientName)
 {
     EXPECT_TRUE(IsAllowedFieldRename("RenderSettings", "m_Ambient", "m_AmbientLight"));
 }
+
+TEST_F(LightSelectionTest, VertexLightsFillConsecutiveSlotsUpToTheDevicesCount)
+{
+    Light* a = MakeLight(kLightTypePoint, Vector3f(0, 0, 0), 1.0f);
+    Light* b = MakeLight(kLightTypePoint, Vector3f(1, 0, 0), 1.0f);
+    Light* c = MakeLight(kLightTypeDirectional, Vector3f(0, 0, 0), 1.0f);
+    struct Case
+    {
+        int deviceSlots;
+        std::vector<Light*> lights;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        // Nulls take no slot; the slots after the last light are switched off.
+        {8, {nullptr, a, nullptr, b}, {"LoadLight(0)", "LoadLight(1)", "DisableLightsFrom(2)"}},
+        // Lights past the device's slots are left out, not loaded past them.
+        {2, {a, b, c, a}, {"LoadLight(0)", "LoadLight(1)", "DisableLightsFrom(2)"}},
+        {0, {a}, {"DisableLightsFrom(0)"}},
+        {4, {}, {"DisableLightsFrom(0)"}},
+    };
+    for (const Case& t : cases)
+    {
+        DeviceCaps.maxLights = t.deviceSlots;
+        m_Device->log.clear();
+        SetupVertexLights(t.lights);
+        std::vector<std::string> lights;
+        for (const std::string& op : m_Device->log)
+            if (op.rfind("LoadLight(", 0) == 0 || op.rfind("DisableLightsFrom(", 0) == 0)
+                lights.push_back(op);
+        EXPECT_EQ(t.expected, lights) << "slots " << t.deviceSlots;
+        EXPECT_EQ(1, m_Device->Count("LoadAmbient")) << "slots " << t.deviceSlots;
+    }
+}
