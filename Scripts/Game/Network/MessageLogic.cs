@@ -104,6 +104,9 @@ public partial class MessageLogic : MonoBehaviour
         if (reason > 0) Raise(OnConnectionLost, h => h(reason));
         Raise(OnFrameTick);
         OnFrameHook();
+        // The back key asks before the game quits, where the player has one.
+        if (Player.IsMobileOrEditorPlatform() && Input.GetKeyDown(KeyCode.Escape))
+            PanelSwitcher.ShowChoiceDialog(TextTable.Texts.quitQuestion, Player.QuitApplication, null);
     }
 
     public static void LoadTables()

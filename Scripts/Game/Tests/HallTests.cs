@@ -166,6 +166,28 @@ namespace TavroGameTests
         }
 
         [Test]
+        public void TheEscapeKeyAsksTheQuitQuestionOnTheDeviceOnly()
+        {
+            PanelSwitcher.Hide();
+            const int Escape = 27;
+            WidgetTests.WidgetHost.SetKey(Escape, true);
+            hub.Frames(1);
+            bool device = Player.IsMobileOrEditorPlatform();
+            Assert.AreEqual(device, PanelSwitcher.IsShown, "the question comes on the device and the editors only");
+            if (device)
+            {
+                Assert.AreEqual(TextTable.Texts.quitQuestion, PanelSwitcher.Text);
+                Assert.IsTrue(PanelSwitcher.IsChoice, "a question with an answer that quits");
+            }
+            PanelSwitcher.Hide();
+            WidgetTests.WidgetHost.EndInputFrame();
+            hub.Frames(1);
+            Assert.IsFalse(PanelSwitcher.IsShown, "a key held down asks once");
+            WidgetTests.WidgetHost.SetKey(Escape, false);
+            WidgetTests.WidgetHost.EndInputFrame();
+        }
+
+        [Test]
         public void RoomListsAndMatches()
         {
             Player local = GameState.seats[0];
