@@ -185,7 +185,21 @@ private:
     void RegisterDestroyObservers();
     void UnregisterDestroyObservers();
     static void OnBoundObjectDestroyed(Object* target, void* receiver);
-    void WriteBlended(const CurveBinding& binding, const BlendValue& value, Object*& notifyObject);
+    // A sample blends every bound value into the slots below, then writes
+    // each transform once and the other values in binding order.
+    struct PickedState
+    {
+        // The state's curve table (AnimationState::CurvePointer entries).
+        void* const* curves;
+        float time;
+        float weight;
+    };
+    void BuildBlendSlots();
+    void ClearBlendSlots();
+    void BlendBinding(size_t index, const PickedState* picked, int count);
+    void WriteBlendedValues();
+    void WriteScalarValues();
+    void WriteMaterialValues();
 
     int m_WrapMode;
     bool m_PlayAutomatically;
@@ -213,4 +227,29 @@ private:
     // Objects whose destruction notice this component observes.
     bool m_ObservesDestruction;
     int m_UpdateDepth;
+
+    struct TransformBlend
+    {
+        enum { kRotation = 1, kPosition = 2, kScale = 4 };
+        Tavro::Transform* transform;
+        Quaternionf rotation;
+        Vector3f position;
+        Vector3f scale;
+        UInt32 written;
+    };
+    std::vector<TransformBlend> m_TransformBlends;
+    // The bindings of the other kinds, in binding order, and their values.
+    std::vector<int> m_ScalarBindings;
+    std::vector<float> m_ScalarValues;
+    std::vector<UInt8> m_ScalarWritten;
+    // Per material target, the scalar slots writing to it: the slots of
+    // target t are m_MaterialSlots[m_MaterialSlotStart[t] .. [t + 1]).
+    std::vector<int> m_MaterialSlots;
+    std::vector<int> m_MaterialSlotStart;
+    // Scratch kept between samples so that sampling allocates nothing.
+    std::vector<PickedState> m_PickedScratch;
+    std::vector<float> m_WeightScratch;
+    std::vector<UInt8> m_SelectedScratch;
+    std::vector<AnimationState*> m_AdditiveScratch;
+    std::vector<MaterialPropertyWrite> m_MaterialWriteScratch;
 };

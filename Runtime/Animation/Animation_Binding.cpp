@@ -5,6 +5,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "Runtime/Animation/Animation.h"
@@ -265,27 +266,6 @@ void ComputeLayerWeights(AnimationState* const* states, int count, const bool* s
         out[i] = total > 0.0001f ? out[i] / total : 0.0f;
 }
 
-void EvaluateInto(CurveType type, void* curve, float time, float weight, BlendValue& sum)
-{
-    switch (type)
-    {
-    case kQuaternionCurve:
-    {
-        Quaternionf q = static_cast<AnimationCurveQuat*>(curve)->SampleClamped(time);
-        if (Dot(sum.rotation, q) < 0.0f)
-            q = -q;
-        sum.rotation += q * weight;
-        break;
-    }
-    case kVectorCurve:
-        sum.vector += static_cast<AnimationCurveVec3*>(curve)->SampleClamped(time) * weight;
-        break;
-    case kFloatCurve:
-        sum.scalar += static_cast<AnimationCurve*>(curve)->SampleClamped(time) * weight;
-        break;
-    }
-}
-
 Quaternionf NormalizedOrIdentity(const Quaternionf& q)
 {
     float length = Magnitude(q);
@@ -294,14 +274,6 @@ Quaternionf NormalizedOrIdentity(const Quaternionf& q)
     return q * (1.0f / length);
 }
 
-BlendValue ZeroValue()
-{
-    BlendValue value;
-    value.rotation = Quaternionf(0, 0, 0, 0);
-    value.vector = Vector3f(0, 0, 0);
-    value.scalar = 0.0f;
-    return value;
-}
 } // namespace
 
 void SetAnimationMaterialWriter(AnimationMaterialWriter* writer)
@@ -418,6 +390,7 @@ void Animation::ClearBindings()
     m_MaterialTargets.clear();
     m_AnimatedTransforms.clear();
     m_AnimatedChannels = 0;
+    ClearBlendSlots();
     if (had)
         UnregisterDestroyObservers();
     m_ActiveStateCount = 0;
@@ -515,6 +488,7 @@ void Animation::RebuildBindings()
     {
         m_AnimatedTransforms.clear();
         m_AnimatedChannels = 0;
+        ClearBlendSlots();
     }
     for (AnimationState* state : m_States)
         AssignStateCurves(*state, table);
@@ -581,6 +555,7 @@ void Animation::BindAllCurves(CurveIDTable& table, Tavro::Transform& root)
         }
         m_Bindings.swap(compact);
     }
+    BuildBlendSlots();
     // The top-most animated transforms: their change notices reach the
     // transforms below them.
     std::vector<Tavro::Transform*> stack(1, &root);
@@ -670,102 +645,306 @@ bool Animation::UpdateActiveStates()
     return true;
 }
 
-void Animation::WriteBlended(const CurveBinding& binding, const BlendValue& value, Object*& notifyObject)
+void Animation::BuildBlendSlots()
 {
-    const UInt32 kind = binding.kind & kBindKindMask;
-    if (kind == kBindFloat || kind == kBindBool)
+    ClearBlendSlots();
+    // Transforms get a slot each in the order their first binding comes.
+    std::unordered_map<Tavro::Transform*, int> transformSlots;
+    std::vector<std::vector<int>> materialSlots(m_MaterialTargets.size());
+    for (CurveBinding& binding : m_Bindings)
     {
-        if (!binding.scriptField && binding.targetObject != notifyObject)
+        const UInt32 kind = binding.kind & kBindKindMask;
+        if (kind == kBindTransformRotation || kind == kBindTransformPosition || kind == kBindTransformScale)
+        {
+            Tavro::Transform* transform = static_cast<Tavro::Transform*>(binding.target);
+            std::pair<std::unordered_map<Tavro::Transform*, int>::iterator, bool> found =
+                transformSlots.insert(std::make_pair(transform, int(m_TransformBlends.size())));
+            if (found.second)
+            {
+                TransformBlend blend = {};
+                blend.transform = transform;
+                m_TransformBlends.push_back(blend);
+            }
+            binding.slot = found.first->second;
+            continue;
+        }
+        binding.slot = int(m_ScalarBindings.size());
+        m_ScalarBindings.push_back(int(&binding - m_Bindings.data()));
+        if (kind > kBindBool)
+            materialSlots[size_t(binding.targetIndex)].push_back(binding.slot);
+    }
+    m_ScalarValues.assign(m_ScalarBindings.size(), 0.0f);
+    m_ScalarWritten.assign(m_ScalarBindings.size(), 0);
+    size_t mostWrites = 0;
+    for (const std::vector<int>& slots : materialSlots)
+    {
+        m_MaterialSlotStart.push_back(int(m_MaterialSlots.size()));
+        m_MaterialSlots.insert(m_MaterialSlots.end(), slots.begin(), slots.end());
+        mostWrites = std::max(mostWrites, slots.size());
+    }
+    m_MaterialSlotStart.push_back(int(m_MaterialSlots.size()));
+    m_MaterialWriteScratch.reserve(mostWrites);
+}
+
+void Animation::ClearBlendSlots()
+{
+    m_TransformBlends.clear();
+    m_ScalarBindings.clear();
+    m_ScalarValues.clear();
+    m_ScalarWritten.clear();
+    m_MaterialSlots.clear();
+    m_MaterialSlotStart.clear();
+}
+
+// The weighted blend of the picked states' curves at one binding, into the
+// binding's slot. Every picked state has a curve there.
+void Animation::BlendBinding(size_t index, const PickedState* picked, int count)
+{
+    const CurveBinding& binding = m_Bindings[index];
+    switch (binding.kind & kBindKindMask)
+    {
+    case kBindTransformRotation:
+    {
+        // A rotation and its negation are the same rotation: each value is
+        // added on the side of the sum so far.
+        float x = 0.0f, y = 0.0f, z = 0.0f, w = 0.0f;
+        for (int k = 0; k < count; k++)
+        {
+            const Quaternionf q =
+                static_cast<AnimationCurveQuat*>(picked[k].curves[index])->SampleClamped(picked[k].time);
+            const float dot = x * q.x + y * q.y + z * q.z + w * q.w;
+            const float weight = dot < 0.0f ? -picked[k].weight : picked[k].weight;
+            x += q.x * weight;
+            y += q.y * weight;
+            z += q.z * weight;
+            w += q.w * weight;
+        }
+        TransformBlend& blend = m_TransformBlends[size_t(binding.slot)];
+        blend.rotation = Quaternionf(x, y, z, w);
+        blend.written |= TransformBlend::kRotation;
+        return;
+    }
+    case kBindTransformPosition:
+    case kBindTransformScale:
+    {
+        float x = 0.0f, y = 0.0f, z = 0.0f;
+        for (int k = 0; k < count; k++)
+        {
+            const Vector3f v =
+                static_cast<AnimationCurveVec3*>(picked[k].curves[index])->SampleClamped(picked[k].time);
+            x += v.x * picked[k].weight;
+            y += v.y * picked[k].weight;
+            z += v.z * picked[k].weight;
+        }
+        TransformBlend& blend = m_TransformBlends[size_t(binding.slot)];
+        if ((binding.kind & kBindKindMask) == kBindTransformPosition)
+        {
+            blend.position = Vector3f(x, y, z);
+            blend.written |= TransformBlend::kPosition;
+        }
+        else
+        {
+            blend.scale = Vector3f(x, y, z);
+            blend.written |= TransformBlend::kScale;
+        }
+        return;
+    }
+    default:
+    {
+        float sum = 0.0f;
+        for (int k = 0; k < count; k++)
+            sum += static_cast<AnimationCurve*>(picked[k].curves[index])->SampleClamped(picked[k].time) *
+                   picked[k].weight;
+        m_ScalarValues[size_t(binding.slot)] = sum;
+        m_ScalarWritten[size_t(binding.slot)] = 1;
+        return;
+    }
+    }
+}
+
+void Animation::WriteBlendedValues()
+{
+    for (TransformBlend& blend : m_TransformBlends)
+    {
+        if (blend.written == 0)
+            continue;
+        Tavro::Transform& transform = *blend.transform;
+        if (blend.written & TransformBlend::kRotation)
+            transform.GetLocalRotationForAnimation() = NormalizedOrIdentity(blend.rotation);
+        if (blend.written & TransformBlend::kPosition)
+            transform.GetLocalPositionForAnimation() = blend.position;
+        if (blend.written & TransformBlend::kScale)
+        {
+            transform.GetLocalScaleForAnimation() = blend.scale;
+            transform.RecalculateTransformType();
+        }
+        blend.written = 0;
+    }
+    if (!m_ScalarBindings.empty())
+        WriteScalarValues();
+}
+
+void Animation::WriteScalarValues()
+{
+    Object* notifyObject = nullptr;
+    // The instance data of the script last written to; found again after
+    // anything that may run managed code.
+    Object* script = nullptr;
+    char* scriptData = nullptr;
+    bool anyMaterial = false;
+    for (size_t slot = 0; slot < m_ScalarBindings.size(); slot++)
+    {
+        if (m_ScalarWritten[slot] == 0)
+            continue;
+        const CurveBinding& binding = m_Bindings[size_t(m_ScalarBindings[slot])];
+        const UInt32 kind = binding.kind & kBindKindMask;
+        if (kind > kBindBool)
+        {
+            anyMaterial = true;
+            continue;
+        }
+        m_ScalarWritten[slot] = 0;
+        const float value = m_ScalarValues[slot];
+        const bool isBool = kind == kBindBool;
+        if (binding.scriptField)
+        {
+            if (gScriptFields == nullptr)
+                continue;
+            if (binding.targetObject != script)
+            {
+                script = binding.targetObject;
+                scriptData = gScriptFields->InstanceData(*static_cast<Tavro::Component*>(script));
+            }
+            if (scriptData == nullptr)
+            {
+                gScriptFields->WriteField(*static_cast<Tavro::Component*>(script), binding.targetIndex, isBool,
+                                          value);
+                continue;
+            }
+            if (binding.targetIndex <= 0)
+                continue;
+            char* at = scriptData + binding.targetIndex;
+            if (isBool)
+                *reinterpret_cast<UInt8*>(at) = (value < -0.001f || value > 0.001f) ? 1 : 0;
+            else
+                std::memcpy(at, &value, sizeof(value));
+            continue;
+        }
+        // Each run of bindings on one object notifies it once, after its
+        // last value.
+        if (binding.targetObject != notifyObject)
         {
             if (notifyObject != nullptr)
+            {
+                Object* bound = binding.targetObject;
                 notifyObject->OnAwake(kDefaultAwakeFromLoad);
-            notifyObject = binding.targetObject;
+                script = nullptr;
+                // The notified object may have destroyed a bound one, which
+                // clears the bindings this walk reads.
+                if (slot >= m_ScalarBindings.size())
+                    return;
+                notifyObject = bound;
+            }
+            else
+            {
+                notifyObject = binding.targetObject;
+            }
         }
-        WriteBoundValue(binding, nullptr, 0, value, false);
-        return;
+        if (isBool)
+            *static_cast<UInt8*>(binding.target) = (value < -0.001f || value > 0.001f) ? 1 : 0;
+        else
+            *static_cast<float*>(binding.target) = value;
     }
-    if (kind > kBindBool)
+    if (notifyObject != nullptr)
+        notifyObject->OnAwake(kDefaultAwakeFromLoad);
+    if (anyMaterial)
+        WriteMaterialValues();
+}
+
+void Animation::WriteMaterialValues()
+{
+    for (size_t target = 0; target + 1 < m_MaterialSlotStart.size(); target++)
     {
-        const MaterialTarget& target = m_MaterialTargets[size_t(binding.targetIndex)];
-        WriteBoundValue(binding, target.renderer, target.materialIndex, value, false);
-        return;
+        m_MaterialWriteScratch.clear();
+        for (int i = m_MaterialSlotStart[target]; i < m_MaterialSlotStart[target + 1]; i++)
+        {
+            const size_t slot = size_t(m_MaterialSlots[size_t(i)]);
+            if (m_ScalarWritten[slot] == 0)
+                continue;
+            m_ScalarWritten[slot] = 0;
+            const CurveBinding& binding = m_Bindings[size_t(m_ScalarBindings[slot])];
+            m_MaterialWriteScratch.push_back({binding.kind, m_ScalarValues[slot]});
+        }
+        const MaterialTarget& to = m_MaterialTargets[target];
+        if (!m_MaterialWriteScratch.empty() && to.renderer != nullptr && gMaterialWriter != nullptr)
+            gMaterialWriter->WriteAll(*to.renderer, to.materialIndex, m_MaterialWriteScratch.data(),
+                                      int(m_MaterialWriteScratch.size()));
     }
-    WriteBoundValue(binding, nullptr, 0, value, false);
 }
 
 void Animation::BlendActive()
 {
     float weights[kMaxActiveStates];
     bool selected[kMaxActiveStates];
+    PickedState picked[kMaxActiveStates];
+    int pickedCount = 0;
     UInt32 previousMask = 0;
-    bool haveWeights = false;
-    Object* notifyObject = nullptr;
     for (size_t b = 0; b < m_Bindings.size(); b++)
     {
-        const CurveBinding& binding = m_Bindings[b];
-        const UInt32 mask = binding.stateMask;
+        const UInt32 mask = m_Bindings[b].stateMask;
         if (mask == 0)
             continue;
-        if (!haveWeights || mask != previousMask)
+        // Runs of bindings animated by the same states share one weighting.
+        if (mask != previousMask)
         {
             for (int s = 0; s < m_ActiveStateCount; s++)
                 selected[s] = (mask & (1u << s)) != 0;
             ComputeLayerWeights(m_ActiveStates, m_ActiveStateCount, selected, weights);
+            pickedCount = 0;
+            for (int s = 0; s < m_ActiveStateCount; s++)
+                if (selected[s])
+                    picked[pickedCount++] = {m_ActiveStates[s]->GetCurves(), m_ActiveStates[s]->GetWrappedTime(),
+                                             weights[s]};
             previousMask = mask;
-            haveWeights = true;
         }
-        const CurveType type = CurveTypeOfKind(binding.kind);
-        BlendValue value = ZeroValue();
-        for (int s = 0; s < m_ActiveStateCount; s++)
-        {
-            if (!selected[s])
-                continue;
-            AnimationState* state = m_ActiveStates[s];
-            EvaluateInto(type, state->GetCurves()[b], state->GetWrappedTime(), weights[s], value);
-        }
-        WriteBlended(binding, value, notifyObject);
+        BlendBinding(b, picked, pickedCount);
     }
-    if (notifyObject != nullptr)
-        notifyObject->OnAwake(kDefaultAwakeFromLoad);
+    WriteBlendedValues();
 }
 
 void Animation::BlendGeneral()
 {
-    const int count = int(m_States.size());
-    std::vector<float> weights(size_t(count) + 1);
-    std::unique_ptr<bool[]> selected(new bool[size_t(count) + 1]);
-    Object* notifyObject = nullptr;
+    const size_t count = m_States.size();
+    m_WeightScratch.resize(count + 1);
+    m_SelectedScratch.resize(count + 1);
+    m_PickedScratch.resize(count + 1);
+    bool* selected = reinterpret_cast<bool*>(m_SelectedScratch.data());
     for (size_t b = 0; b < m_Bindings.size(); b++)
     {
-        const CurveBinding& binding = m_Bindings[b];
         bool any = false;
-        for (int s = 0; s < count; s++)
+        for (size_t s = 0; s < count; s++)
         {
-            AnimationState* state = m_States[size_t(s)];
-            selected[size_t(s)] = Blends(*state) && state->GetCurves() != nullptr && state->GetCurves()[b] != nullptr;
-            any = any || selected[size_t(s)];
+            AnimationState* state = m_States[s];
+            selected[s] = Blends(*state) && state->GetCurves() != nullptr && state->GetCurves()[b] != nullptr;
+            any = any || selected[s];
         }
         if (!any)
             continue;
-        ComputeLayerWeights(m_States.data(), count, selected.get(), weights.data());
-        const CurveType type = CurveTypeOfKind(binding.kind);
-        BlendValue value = ZeroValue();
-        for (int s = 0; s < count; s++)
-        {
-            if (!selected[size_t(s)])
-                continue;
-            AnimationState* state = m_States[size_t(s)];
-            EvaluateInto(type, state->GetCurves()[b], state->GetWrappedTime(), weights[size_t(s)], value);
-        }
-        WriteBlended(binding, value, notifyObject);
+        ComputeLayerWeights(m_States.data(), int(count), selected, m_WeightScratch.data());
+        int pickedCount = 0;
+        for (size_t s = 0; s < count; s++)
+            if (selected[s])
+                m_PickedScratch[size_t(pickedCount++)] = {m_States[s]->GetCurves(), m_States[s]->GetWrappedTime(),
+                                                          m_WeightScratch[s]};
+        BlendBinding(b, m_PickedScratch.data(), pickedCount);
     }
-    if (notifyObject != nullptr)
-        notifyObject->OnAwake(kDefaultAwakeFromLoad);
+    WriteBlendedValues();
 }
 
 void Animation::BlendAdditive()
 {
-    std::vector<AnimationState*> additive;
+    std::vector<AnimationState*>& additive = m_AdditiveScratch;
+    additive.clear();
     for (AnimationState* state : m_States)
         if (state->GetBlendMode() == 1 && state->GetClip() != nullptr && state->GetEnabled() &&
             state->GetWeight() > 0.0001f && state->GetCurves() != nullptr)
