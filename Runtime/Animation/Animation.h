@@ -185,19 +185,14 @@ private:
     void RegisterDestroyObservers();
     void UnregisterDestroyObservers();
     static void OnBoundObjectDestroyed(Object* target, void* receiver);
-    // A sample blends every bound value into the slots below, then writes
-    // each transform once and the other values in binding order.
-    struct PickedState
-    {
-        // The state's curve table (AnimationState::CurvePointer entries).
-        void* const* curves;
-        float time;
-        float weight;
-    };
+    // A sample blends each transform's bound values and writes them to it
+    // at once, then blends the other values into their slots and writes
+    // them in binding order. Pick gives the states, with their weights, that
+    // blend at a binding.
     void BuildBlendSlots();
     void ClearBlendSlots();
-    void BlendBinding(size_t index, const PickedState* picked, int count);
-    void WriteBlendedValues();
+    template<class Pick>
+    void BlendAll(Pick& pick);
     void WriteScalarValues();
     void WriteMaterialValues();
 
@@ -230,12 +225,12 @@ private:
 
     struct TransformBlend
     {
-        enum { kRotation = 1, kPosition = 2, kScale = 4 };
         Tavro::Transform* transform;
-        Quaternionf rotation;
-        Vector3f position;
-        Vector3f scale;
-        UInt32 written;
+        // The binding indices of its rotation, position and scale; -1 for
+        // one that is not bound.
+        int rotation;
+        int position;
+        int scale;
     };
     std::vector<TransformBlend> m_TransformBlends;
     // The bindings of the other kinds, in binding order, and their values.
@@ -247,7 +242,7 @@ private:
     std::vector<int> m_MaterialSlots;
     std::vector<int> m_MaterialSlotStart;
     // Scratch kept between samples so that sampling allocates nothing.
-    std::vector<PickedState> m_PickedScratch;
+    std::vector<AnimationBlendSource> m_SourceScratch;
     std::vector<float> m_WeightScratch;
     std::vector<UInt8> m_SelectedScratch;
     std::vector<AnimationState*> m_AdditiveScratch;

@@ -109,6 +109,15 @@ struct MaterialTarget
     }
 };
 
+// One state's part in a blend: its curve table (one curve pointer per
+// binding), its time and its final weight.
+struct AnimationBlendSource
+{
+    void* const* curves;
+    float time;
+    float weight;
+};
+
 // A blended or sampled value of any kind.
 struct BlendValue
 {

@@ -660,12 +660,16 @@ void Animation::BuildBlendSlots()
             std::pair<std::unordered_map<Tavro::Transform*, int>::iterator, bool> found =
                 transformSlots.insert(std::make_pair(transform, int(m_TransformBlends.size())));
             if (found.second)
-            {
-                TransformBlend blend = {};
-                blend.transform = transform;
-                m_TransformBlends.push_back(blend);
-            }
+                m_TransformBlends.push_back({transform, -1, -1, -1});
             binding.slot = found.first->second;
+            TransformBlend& blend = m_TransformBlends[size_t(binding.slot)];
+            const int index = int(&binding - m_Bindings.data());
+            if (kind == kBindTransformRotation)
+                blend.rotation = index;
+            else if (kind == kBindTransformPosition)
+                blend.position = index;
+            else
+                blend.scale = index;
             continue;
         }
         binding.slot = int(m_ScalarBindings.size());
@@ -696,92 +700,189 @@ void Animation::ClearBlendSlots()
     m_MaterialSlotStart.clear();
 }
 
-// The weighted blend of the picked states' curves at one binding, into the
-// binding's slot. Every picked state has a curve there.
-void Animation::BlendBinding(size_t index, const PickedState* picked, int count)
+namespace
 {
-    const CurveBinding& binding = m_Bindings[index];
-    switch (binding.kind & kBindKindMask)
+// The value of the segment cubic at time into out, component by component
+// as CurveCache::Evaluate computes it (the same operations, so the same
+// result), on plain floats the compiler keeps in registers.
+template<class T, int kCount>
+inline void EvaluateSegment(AnimationCurveTpl<T>& curve, float time, float* out)
+{
+    const CurveCache<T>* cache = curve.ClampedSegment(time);
+    if (cache == nullptr)
     {
-    case kBindTransformRotation:
-    {
-        // A rotation and its negation are the same rotation: each value is
-        // added on the side of the sum so far.
-        float x = 0.0f, y = 0.0f, z = 0.0f, w = 0.0f;
-        for (int k = 0; k < count; k++)
-        {
-            const Quaternionf q =
-                static_cast<AnimationCurveQuat*>(picked[k].curves[index])->SampleClamped(picked[k].time);
-            const float dot = x * q.x + y * q.y + z * q.z + w * q.w;
-            const float weight = dot < 0.0f ? -picked[k].weight : picked[k].weight;
-            x += q.x * weight;
-            y += q.y * weight;
-            z += q.z * weight;
-            w += q.w * weight;
-        }
-        TransformBlend& blend = m_TransformBlends[size_t(binding.slot)];
-        blend.rotation = Quaternionf(x, y, z, w);
-        blend.written |= TransformBlend::kRotation;
+        for (int i = 0; i < kCount; i++)
+            out[i] = 0.0f;
         return;
     }
-    case kBindTransformPosition:
-    case kBindTransformScale:
-    {
-        float x = 0.0f, y = 0.0f, z = 0.0f;
-        for (int k = 0; k < count; k++)
-        {
-            const Vector3f v =
-                static_cast<AnimationCurveVec3*>(picked[k].curves[index])->SampleClamped(picked[k].time);
-            x += v.x * picked[k].weight;
-            y += v.y * picked[k].weight;
-            z += v.z * picked[k].weight;
-        }
-        TransformBlend& blend = m_TransformBlends[size_t(binding.slot)];
-        if ((binding.kind & kBindKindMask) == kBindTransformPosition)
-        {
-            blend.position = Vector3f(x, y, z);
-            blend.written |= TransformBlend::kPosition;
-        }
-        else
-        {
-            blend.scale = Vector3f(x, y, z);
-            blend.written |= TransformBlend::kScale;
-        }
-        return;
-    }
-    default:
-    {
-        float sum = 0.0f;
-        for (int k = 0; k < count; k++)
-            sum += static_cast<AnimationCurve*>(picked[k].curves[index])->SampleClamped(picked[k].time) *
-                   picked[k].weight;
-        m_ScalarValues[size_t(binding.slot)] = sum;
-        m_ScalarWritten[size_t(binding.slot)] = 1;
-        return;
-    }
-    }
+    const float x = time - cache->time;
+    const float* a = cache->coeff[0].GetPtr();
+    const float* b = cache->coeff[1].GetPtr();
+    const float* c = cache->coeff[2].GetPtr();
+    const float* d = cache->coeff[3].GetPtr();
+    for (int i = 0; i < kCount; i++)
+        out[i] = ((a[i] * x + b[i]) * x + c[i]) * x + d[i];
 }
 
-void Animation::WriteBlendedValues()
+// The weighted blends of the sources' curves at one binding; every source
+// has a curve there.
+inline Quaternionf BlendRotation(size_t index, const AnimationBlendSource* sources, int count)
 {
-    for (TransformBlend& blend : m_TransformBlends)
+    // A rotation and its negation are the same rotation: each value is
+    // added on the side of the sum so far.
+    float sum[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    for (int k = 0; k < count; k++)
     {
-        if (blend.written == 0)
-            continue;
-        Tavro::Transform& transform = *blend.transform;
-        if (blend.written & TransformBlend::kRotation)
-            transform.GetLocalRotationForAnimation() = NormalizedOrIdentity(blend.rotation);
-        if (blend.written & TransformBlend::kPosition)
-            transform.GetLocalPositionForAnimation() = blend.position;
-        if (blend.written & TransformBlend::kScale)
+        float q[4];
+        EvaluateSegment<Quaternionf, 4>(*static_cast<AnimationCurveQuat*>(sources[k].curves[index]),
+                                        sources[k].time, q);
+        const float dot = sum[0] * q[0] + sum[1] * q[1] + sum[2] * q[2] + sum[3] * q[3];
+        const float weight = dot < 0.0f ? -sources[k].weight : sources[k].weight;
+        for (int i = 0; i < 4; i++)
+            sum[i] += q[i] * weight;
+    }
+    const float length = std::sqrt(sum[0] * sum[0] + sum[1] * sum[1] + sum[2] * sum[2] + sum[3] * sum[3]);
+    if (!(length >= 0.00001f))
+        return Quaternionf(0, 0, 0, 1);
+    const float scale = 1.0f / length;
+    return Quaternionf(sum[0] * scale, sum[1] * scale, sum[2] * scale, sum[3] * scale);
+}
+
+inline Vector3f BlendVector(size_t index, const AnimationBlendSource* sources, int count)
+{
+    float sum[3] = {0.0f, 0.0f, 0.0f};
+    for (int k = 0; k < count; k++)
+    {
+        float v[3];
+        EvaluateSegment<Vector3f, 3>(*static_cast<AnimationCurveVec3*>(sources[k].curves[index]), sources[k].time,
+                                     v);
+        for (int i = 0; i < 3; i++)
+            sum[i] += v[i] * sources[k].weight;
+    }
+    return Vector3f(sum[0], sum[1], sum[2]);
+}
+
+inline float BlendScalar(size_t index, const AnimationBlendSource* sources, int count)
+{
+    float sum = 0.0f;
+    for (int k = 0; k < count; k++)
+        sum += static_cast<AnimationCurve*>(sources[k].curves[index])->SampleClamped(sources[k].time) *
+               sources[k].weight;
+    return sum;
+}
+
+// The fast path's sources: the active states whose bit is set in the
+// binding's mask. Runs of bindings with one mask share one weighting.
+class ActiveSources
+{
+public:
+    ActiveSources(const std::vector<CurveBinding>& bindings, AnimationState* const* states, int count)
+        : m_Bindings(bindings), m_States(states), m_Count(count), m_Mask(0), m_Picked(0)
+    {
+    }
+    int operator()(size_t index, const AnimationBlendSource*& sources)
+    {
+        const UInt32 mask = m_Bindings[index].stateMask;
+        if (mask == 0)
+            return 0;
+        if (mask != m_Mask)
         {
-            transform.GetLocalScaleForAnimation() = blend.scale;
+            bool selected[Animation::kMaxActiveStates];
+            float weights[Animation::kMaxActiveStates];
+            for (int s = 0; s < m_Count; s++)
+                selected[s] = (mask & (1u << s)) != 0;
+            ComputeLayerWeights(m_States, m_Count, selected, weights);
+            m_Picked = 0;
+            for (int s = 0; s < m_Count; s++)
+                if (selected[s])
+                    m_Sources[m_Picked++] = {m_States[s]->GetCurves(), m_States[s]->GetWrappedTime(), weights[s]};
+            m_Mask = mask;
+        }
+        sources = m_Sources;
+        return m_Picked;
+    }
+
+private:
+    const std::vector<CurveBinding>& m_Bindings;
+    AnimationState* const* m_States;
+    int m_Count;
+    UInt32 m_Mask;
+    int m_Picked;
+    AnimationBlendSource m_Sources[Animation::kMaxActiveStates];
+};
+
+// The general path's sources: every state that blends and has a curve at
+// the binding, weighted for that binding alone.
+class AllSources
+{
+public:
+    AllSources(const std::vector<AnimationState*>& states, std::vector<float>& weights, std::vector<UInt8>& selected,
+               std::vector<AnimationBlendSource>& sources)
+        : m_States(states), m_Weights(weights), m_Selected(selected), m_Sources(sources)
+    {
+        m_Weights.resize(states.size() + 1);
+        m_Selected.resize(states.size() + 1);
+        m_Sources.resize(states.size() + 1);
+    }
+    int operator()(size_t index, const AnimationBlendSource*& sources)
+    {
+        const size_t count = m_States.size();
+        bool* selected = reinterpret_cast<bool*>(m_Selected.data());
+        bool any = false;
+        for (size_t s = 0; s < count; s++)
+        {
+            const AnimationState* state = m_States[s];
+            selected[s] = Blends(*state) && state->GetCurves() != nullptr && state->GetCurves()[index] != nullptr;
+            any = any || selected[s];
+        }
+        if (!any)
+            return 0;
+        ComputeLayerWeights(m_States.data(), int(count), selected, m_Weights.data());
+        int picked = 0;
+        for (size_t s = 0; s < count; s++)
+            if (selected[s])
+                m_Sources[size_t(picked++)] = {m_States[s]->GetCurves(), m_States[s]->GetWrappedTime(), m_Weights[s]};
+        sources = m_Sources.data();
+        return picked;
+    }
+
+private:
+    const std::vector<AnimationState*>& m_States;
+    std::vector<float>& m_Weights;
+    std::vector<UInt8>& m_Selected;
+    std::vector<AnimationBlendSource>& m_Sources;
+};
+} // namespace
+
+template<class Pick>
+void Animation::BlendAll(Pick& pick)
+{
+    const AnimationBlendSource* sources = nullptr;
+    for (const TransformBlend& blend : m_TransformBlends)
+    {
+        Tavro::Transform& transform = *blend.transform;
+        int count;
+        if (blend.rotation >= 0 && (count = pick(size_t(blend.rotation), sources)) > 0)
+            transform.GetLocalRotationForAnimation() = BlendRotation(size_t(blend.rotation), sources, count);
+        if (blend.position >= 0 && (count = pick(size_t(blend.position), sources)) > 0)
+            transform.GetLocalPositionForAnimation() = BlendVector(size_t(blend.position), sources, count);
+        if (blend.scale >= 0 && (count = pick(size_t(blend.scale), sources)) > 0)
+        {
+            transform.GetLocalScaleForAnimation() = BlendVector(size_t(blend.scale), sources, count);
             transform.RecalculateTransformType();
         }
-        blend.written = 0;
     }
-    if (!m_ScalarBindings.empty())
-        WriteScalarValues();
+    if (m_ScalarBindings.empty())
+        return;
+    for (size_t slot = 0; slot < m_ScalarBindings.size(); slot++)
+    {
+        const size_t index = size_t(m_ScalarBindings[slot]);
+        const int count = pick(index, sources);
+        m_ScalarWritten[slot] = count > 0 ? 1 : 0;
+        if (count > 0)
+            m_ScalarValues[slot] = BlendScalar(index, sources, count);
+    }
+    WriteScalarValues();
 }
 
 void Animation::WriteScalarValues()
@@ -884,61 +985,14 @@ void Animation::WriteMaterialValues()
 
 void Animation::BlendActive()
 {
-    float weights[kMaxActiveStates];
-    bool selected[kMaxActiveStates];
-    PickedState picked[kMaxActiveStates];
-    int pickedCount = 0;
-    UInt32 previousMask = 0;
-    for (size_t b = 0; b < m_Bindings.size(); b++)
-    {
-        const UInt32 mask = m_Bindings[b].stateMask;
-        if (mask == 0)
-            continue;
-        // Runs of bindings animated by the same states share one weighting.
-        if (mask != previousMask)
-        {
-            for (int s = 0; s < m_ActiveStateCount; s++)
-                selected[s] = (mask & (1u << s)) != 0;
-            ComputeLayerWeights(m_ActiveStates, m_ActiveStateCount, selected, weights);
-            pickedCount = 0;
-            for (int s = 0; s < m_ActiveStateCount; s++)
-                if (selected[s])
-                    picked[pickedCount++] = {m_ActiveStates[s]->GetCurves(), m_ActiveStates[s]->GetWrappedTime(),
-                                             weights[s]};
-            previousMask = mask;
-        }
-        BlendBinding(b, picked, pickedCount);
-    }
-    WriteBlendedValues();
+    ActiveSources sources(m_Bindings, m_ActiveStates, m_ActiveStateCount);
+    BlendAll(sources);
 }
 
 void Animation::BlendGeneral()
 {
-    const size_t count = m_States.size();
-    m_WeightScratch.resize(count + 1);
-    m_SelectedScratch.resize(count + 1);
-    m_PickedScratch.resize(count + 1);
-    bool* selected = reinterpret_cast<bool*>(m_SelectedScratch.data());
-    for (size_t b = 0; b < m_Bindings.size(); b++)
-    {
-        bool any = false;
-        for (size_t s = 0; s < count; s++)
-        {
-            AnimationState* state = m_States[s];
-            selected[s] = Blends(*state) && state->GetCurves() != nullptr && state->GetCurves()[b] != nullptr;
-            any = any || selected[s];
-        }
-        if (!any)
-            continue;
-        ComputeLayerWeights(m_States.data(), int(count), selected, m_WeightScratch.data());
-        int pickedCount = 0;
-        for (size_t s = 0; s < count; s++)
-            if (selected[s])
-                m_PickedScratch[size_t(pickedCount++)] = {m_States[s]->GetCurves(), m_States[s]->GetWrappedTime(),
-                                                          m_WeightScratch[s]};
-        BlendBinding(b, m_PickedScratch.data(), pickedCount);
-    }
-    WriteBlendedValues();
+    AllSources sources(m_States, m_WeightScratch, m_SelectedScratch, m_SourceScratch);
+    BlendAll(sources);
 }
 
 void Animation::BlendAdditive()

@@ -53,7 +53,8 @@ private:
     {
         if (materialIndex < 0 || materialIndex >= renderer.GetMaterialCount())
             return nullptr;
-        Material* source = dynamic_cast<Material*>(renderer.GetMaterial(materialIndex));
+        Object* object = renderer.GetMaterial(materialIndex);
+        Material* source = dynamic_cast<Material*>(object);
         if (source == nullptr)
             return nullptr;
         Material* material = Material::InstantiateForRenderer(source, &renderer);
