@@ -185,7 +185,16 @@ private:
     void RegisterDestroyObservers();
     void UnregisterDestroyObservers();
     static void OnBoundObjectDestroyed(Object* target, void* receiver);
-    void WriteBlended(const CurveBinding& binding, const BlendValue& value, Object*& notifyObject);
+    // A sample blends each transform's bound values and writes them to it
+    // at once, then blends the other values into their slots and writes
+    // them in binding order. Pick gives the states, with their weights, that
+    // blend at a binding.
+    void BuildBlendSlots();
+    void ClearBlendSlots();
+    template<class Pick>
+    void BlendAll(Pick& pick);
+    void WriteScalarValues();
+    void WriteMaterialValues();
 
     int m_WrapMode;
     bool m_PlayAutomatically;
@@ -213,4 +222,29 @@ private:
     // Objects whose destruction notice this component observes.
     bool m_ObservesDestruction;
     int m_UpdateDepth;
+
+    struct TransformBlend
+    {
+        Tavro::Transform* transform;
+        // The binding indices of its rotation, position and scale; -1 for
+        // one that is not bound.
+        int rotation;
+        int position;
+        int scale;
+    };
+    std::vector<TransformBlend> m_TransformBlends;
+    // The bindings of the other kinds, in binding order, and their values.
+    std::vector<int> m_ScalarBindings;
+    std::vector<float> m_ScalarValues;
+    std::vector<UInt8> m_ScalarWritten;
+    // Per material target, the scalar slots writing to it: the slots of
+    // target t are m_MaterialSlots[m_MaterialSlotStart[t] .. [t + 1]).
+    std::vector<int> m_MaterialSlots;
+    std::vector<int> m_MaterialSlotStart;
+    // Scratch kept between samples so that sampling allocates nothing.
+    std::vector<AnimationBlendSource> m_SourceScratch;
+    std::vector<float> m_WeightScratch;
+    std::vector<UInt8> m_SelectedScratch;
+    std::vector<AnimationState*> m_AdditiveScratch;
+    std::vector<MaterialPropertyWrite> m_MaterialWriteScratch;
 };

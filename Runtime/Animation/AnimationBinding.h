@@ -93,6 +93,9 @@ struct CurveBinding
     UInt32 stateMask = 0;
     // The component that holds the value.
     Object* targetObject = nullptr;
+    // Where a sample blends the value before writing it: the component's
+    // transform slot (kinds 2-4) or scalar slot (the other kinds).
+    int slot = -1;
     bool scriptField = false;
 };
 
@@ -104,6 +107,15 @@ struct MaterialTarget
     {
         return materialIndex == other.materialIndex && renderer == other.renderer;
     }
+};
+
+// One state's part in a blend: its curve table (one curve pointer per
+// binding), its time and its final weight.
+struct AnimationBlendSource
+{
+    void* const* curves;
+    float time;
+    float weight;
 };
 
 // A blended or sampled value of any kind.
@@ -125,6 +137,13 @@ bool BindSingleCurve(const std::string& path, int classID, const std::string& at
 void WriteBoundValue(const CurveBinding& binding, Tavro::Renderer* materialRenderer, int materialIndex,
                      const BlendValue& value, bool notify);
 
+// One property value for a material; kindWord as MakeMaterialKind.
+struct MaterialPropertyWrite
+{
+    UInt32 kindWord;
+    float value;
+};
+
 // Material properties of a renderer's instantiated materials (the shader
 // layer installs it; without it material curves bind but write nothing).
 class AnimationMaterialWriter
@@ -136,6 +155,14 @@ public:
     // Writes through the renderer's instantiated material at the index, if
     // the renderer has one there; kindWord as MakeMaterialKind.
     virtual void Write(Tavro::Renderer& renderer, int materialIndex, UInt32 kindWord, float value) = 0;
+    // All of a sample's values for one material at once, so the material is
+    // looked up and instantiated once rather than for every property.
+    virtual void WriteAll(Tavro::Renderer& renderer, int materialIndex, const MaterialPropertyWrite* writes,
+                          int count)
+    {
+        for (int i = 0; i < count; i++)
+            Write(renderer, materialIndex, writes[i].kindWord, writes[i].value);
+    }
 };
 void SetAnimationMaterialWriter(AnimationMaterialWriter* writer);
 AnimationMaterialWriter* GetAnimationMaterialWriter();
@@ -151,6 +178,10 @@ public:
     // it is a bool; false when there is no such field.
     virtual bool FindField(Tavro::Component& script, const std::string& attribute, int& offset, bool& isBool) = 0;
     virtual void WriteField(Tavro::Component& script, int offset, bool isBool, float value) = 0;
+    // The script's instance data, which FindField's offsets address; valid
+    // only until managed code next runs (the heap may move then). Null when
+    // there is no instance or the fields are only reached through WriteField.
+    virtual char* InstanceData(Tavro::Component&) { return nullptr; }
     // The game object's first script component (class 114) running that
     // script, or null.
     virtual Tavro::Component* FindScriptComponent(Tavro::GameObject& go, Object* script) = 0;

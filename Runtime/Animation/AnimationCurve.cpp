@@ -235,6 +235,15 @@ T AnimationCurveTpl<T>::SampleClampedMiss(float time)
 }
 
 template<class T>
+const CurveCache<T>* AnimationCurveTpl<T>::ClampedSegmentMiss(float time)
+{
+    if (m_Curve.empty())
+        return nullptr;
+    SampleClampedMiss(time);
+    return &m_ClampCache;
+}
+
+template<class T>
 float AnimationCurveTpl<T>::WrapCurveTime(float time) const
 {
     float first = m_Curve.front().time;
@@ -414,6 +423,7 @@ void AnimationCurveTpl<T>::TransferTypeTreeKeys(TypeTreeTransfer& transfer)
     template void AnimationCurveTpl<T>::FindSegment(int, float, int&, int&) const;                    \
     template void AnimationCurveTpl<T>::BuildSegmentCache(CurveCache<T>&, int, int, float) const;     \
     template T AnimationCurveTpl<T>::SampleClampedMiss(float);                                        \
+    template const CurveCache<T>* AnimationCurveTpl<T>::ClampedSegmentMiss(float);                    \
     template void AnimationCurveTpl<T>::TransferWrite(BinaryTransferWriter&);                         \
     template void AnimationCurveTpl<T>::TransferRead(BinaryTransferReader&);                          \
     template void AnimationCurveTpl<T>::TransferTypeTreeKeys(TypeTreeTransfer&);

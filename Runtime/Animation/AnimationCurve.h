@@ -109,6 +109,16 @@ public:
         return SampleClampedMiss(time);
     }
     T SampleClampedMiss(float time);
+    // The segment's cubic that SampleClamped answers time from (built on a
+    // miss), for callers that blend its components themselves; null for a
+    // curve without keys, whose value is T().
+    const CurveCache<T>* ClampedSegment(float time)
+    {
+        if (m_ClampCache.time <= time && time < m_ClampCache.timeEnd)
+            return &m_ClampCache;
+        return ClampedSegmentMiss(time);
+    }
+    const CurveCache<T>* ClampedSegmentMiss(float time);
     void InvalidateCache();
     // (+infinity, -infinity) without keys.
     void GetTimeRange(float& first, float& last) const;

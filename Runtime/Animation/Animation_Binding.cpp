@@ -5,6 +5,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "Runtime/Animation/Animation.h"
@@ -265,27 +266,6 @@ void ComputeLayerWeights(AnimationState* const* states, int count, const bool* s
         out[i] = total > 0.0001f ? out[i] / total : 0.0f;
 }
 
-void EvaluateInto(CurveType type, void* curve, float time, float weight, BlendValue& sum)
-{
-    switch (type)
-    {
-    case kQuaternionCurve:
-    {
-        Quaternionf q = static_cast<AnimationCurveQuat*>(curve)->SampleClamped(time);
-        if (Dot(sum.rotation, q) < 0.0f)
-            q = -q;
-        sum.rotation += q * weight;
-        break;
-    }
-    case kVectorCurve:
-        sum.vector += static_cast<AnimationCurveVec3*>(curve)->SampleClamped(time) * weight;
-        break;
-    case kFloatCurve:
-        sum.scalar += static_cast<AnimationCurve*>(curve)->SampleClamped(time) * weight;
-        break;
-    }
-}
-
 Quaternionf NormalizedOrIdentity(const Quaternionf& q)
 {
     float length = Magnitude(q);
@@ -294,14 +274,6 @@ Quaternionf NormalizedOrIdentity(const Quaternionf& q)
     return q * (1.0f / length);
 }
 
-BlendValue ZeroValue()
-{
-    BlendValue value;
-    value.rotation = Quaternionf(0, 0, 0, 0);
-    value.vector = Vector3f(0, 0, 0);
-    value.scalar = 0.0f;
-    return value;
-}
 } // namespace
 
 void SetAnimationMaterialWriter(AnimationMaterialWriter* writer)
@@ -418,6 +390,7 @@ void Animation::ClearBindings()
     m_MaterialTargets.clear();
     m_AnimatedTransforms.clear();
     m_AnimatedChannels = 0;
+    ClearBlendSlots();
     if (had)
         UnregisterDestroyObservers();
     m_ActiveStateCount = 0;
@@ -515,6 +488,7 @@ void Animation::RebuildBindings()
     {
         m_AnimatedTransforms.clear();
         m_AnimatedChannels = 0;
+        ClearBlendSlots();
     }
     for (AnimationState* state : m_States)
         AssignStateCurves(*state, table);
@@ -581,6 +555,7 @@ void Animation::BindAllCurves(CurveIDTable& table, Tavro::Transform& root)
         }
         m_Bindings.swap(compact);
     }
+    BuildBlendSlots();
     // The top-most animated transforms: their change notices reach the
     // transforms below them.
     std::vector<Tavro::Transform*> stack(1, &root);
@@ -670,102 +645,360 @@ bool Animation::UpdateActiveStates()
     return true;
 }
 
-void Animation::WriteBlended(const CurveBinding& binding, const BlendValue& value, Object*& notifyObject)
+void Animation::BuildBlendSlots()
 {
-    const UInt32 kind = binding.kind & kBindKindMask;
-    if (kind == kBindFloat || kind == kBindBool)
+    ClearBlendSlots();
+    // Transforms get a slot each in the order their first binding comes.
+    std::unordered_map<Tavro::Transform*, int> transformSlots;
+    std::vector<std::vector<int>> materialSlots(m_MaterialTargets.size());
+    for (CurveBinding& binding : m_Bindings)
     {
-        if (!binding.scriptField && binding.targetObject != notifyObject)
+        const UInt32 kind = binding.kind & kBindKindMask;
+        if (kind == kBindTransformRotation || kind == kBindTransformPosition || kind == kBindTransformScale)
+        {
+            Tavro::Transform* transform = static_cast<Tavro::Transform*>(binding.target);
+            std::pair<std::unordered_map<Tavro::Transform*, int>::iterator, bool> found =
+                transformSlots.insert(std::make_pair(transform, int(m_TransformBlends.size())));
+            if (found.second)
+                m_TransformBlends.push_back({transform, -1, -1, -1});
+            binding.slot = found.first->second;
+            TransformBlend& blend = m_TransformBlends[size_t(binding.slot)];
+            const int index = int(&binding - m_Bindings.data());
+            if (kind == kBindTransformRotation)
+                blend.rotation = index;
+            else if (kind == kBindTransformPosition)
+                blend.position = index;
+            else
+                blend.scale = index;
+            continue;
+        }
+        binding.slot = int(m_ScalarBindings.size());
+        m_ScalarBindings.push_back(int(&binding - m_Bindings.data()));
+        if (kind > kBindBool)
+            materialSlots[size_t(binding.targetIndex)].push_back(binding.slot);
+    }
+    m_ScalarValues.assign(m_ScalarBindings.size(), 0.0f);
+    m_ScalarWritten.assign(m_ScalarBindings.size(), 0);
+    size_t mostWrites = 0;
+    for (const std::vector<int>& slots : materialSlots)
+    {
+        m_MaterialSlotStart.push_back(int(m_MaterialSlots.size()));
+        m_MaterialSlots.insert(m_MaterialSlots.end(), slots.begin(), slots.end());
+        mostWrites = std::max(mostWrites, slots.size());
+    }
+    m_MaterialSlotStart.push_back(int(m_MaterialSlots.size()));
+    m_MaterialWriteScratch.reserve(mostWrites);
+}
+
+void Animation::ClearBlendSlots()
+{
+    m_TransformBlends.clear();
+    m_ScalarBindings.clear();
+    m_ScalarValues.clear();
+    m_ScalarWritten.clear();
+    m_MaterialSlots.clear();
+    m_MaterialSlotStart.clear();
+}
+
+namespace
+{
+// The value of the segment cubic at time into out, component by component
+// as CurveCache::Evaluate computes it (the same operations, so the same
+// result), on plain floats the compiler keeps in registers.
+template<class T, int kCount>
+inline void EvaluateSegment(AnimationCurveTpl<T>& curve, float time, float* out)
+{
+    const CurveCache<T>* cache = curve.ClampedSegment(time);
+    if (cache == nullptr)
+    {
+        for (int i = 0; i < kCount; i++)
+            out[i] = 0.0f;
+        return;
+    }
+    const float x = time - cache->time;
+    const float* a = cache->coeff[0].GetPtr();
+    const float* b = cache->coeff[1].GetPtr();
+    const float* c = cache->coeff[2].GetPtr();
+    const float* d = cache->coeff[3].GetPtr();
+    for (int i = 0; i < kCount; i++)
+        out[i] = ((a[i] * x + b[i]) * x + c[i]) * x + d[i];
+}
+
+// The weighted blends of the sources' curves at one binding; every source
+// has a curve there.
+inline Quaternionf BlendRotation(size_t index, const AnimationBlendSource* sources, int count)
+{
+    // A rotation and its negation are the same rotation: each value is
+    // added on the side of the sum so far.
+    float sum[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    for (int k = 0; k < count; k++)
+    {
+        float q[4];
+        EvaluateSegment<Quaternionf, 4>(*static_cast<AnimationCurveQuat*>(sources[k].curves[index]),
+                                        sources[k].time, q);
+        const float dot = sum[0] * q[0] + sum[1] * q[1] + sum[2] * q[2] + sum[3] * q[3];
+        const float weight = dot < 0.0f ? -sources[k].weight : sources[k].weight;
+        for (int i = 0; i < 4; i++)
+            sum[i] += q[i] * weight;
+    }
+    const float length = std::sqrt(sum[0] * sum[0] + sum[1] * sum[1] + sum[2] * sum[2] + sum[3] * sum[3]);
+    if (!(length >= 0.00001f))
+        return Quaternionf(0, 0, 0, 1);
+    const float scale = 1.0f / length;
+    return Quaternionf(sum[0] * scale, sum[1] * scale, sum[2] * scale, sum[3] * scale);
+}
+
+inline Vector3f BlendVector(size_t index, const AnimationBlendSource* sources, int count)
+{
+    float sum[3] = {0.0f, 0.0f, 0.0f};
+    for (int k = 0; k < count; k++)
+    {
+        float v[3];
+        EvaluateSegment<Vector3f, 3>(*static_cast<AnimationCurveVec3*>(sources[k].curves[index]), sources[k].time,
+                                     v);
+        for (int i = 0; i < 3; i++)
+            sum[i] += v[i] * sources[k].weight;
+    }
+    return Vector3f(sum[0], sum[1], sum[2]);
+}
+
+inline float BlendScalar(size_t index, const AnimationBlendSource* sources, int count)
+{
+    float sum = 0.0f;
+    for (int k = 0; k < count; k++)
+        sum += static_cast<AnimationCurve*>(sources[k].curves[index])->SampleClamped(sources[k].time) *
+               sources[k].weight;
+    return sum;
+}
+
+// The fast path's sources: the active states whose bit is set in the
+// binding's mask. Runs of bindings with one mask share one weighting.
+class ActiveSources
+{
+public:
+    ActiveSources(const std::vector<CurveBinding>& bindings, AnimationState* const* states, int count)
+        : m_Bindings(bindings), m_States(states), m_Count(count), m_Mask(0), m_Picked(0)
+    {
+    }
+    int operator()(size_t index, const AnimationBlendSource*& sources)
+    {
+        const UInt32 mask = m_Bindings[index].stateMask;
+        if (mask == 0)
+            return 0;
+        if (mask != m_Mask)
+        {
+            bool selected[Animation::kMaxActiveStates];
+            float weights[Animation::kMaxActiveStates];
+            for (int s = 0; s < m_Count; s++)
+                selected[s] = (mask & (1u << s)) != 0;
+            ComputeLayerWeights(m_States, m_Count, selected, weights);
+            m_Picked = 0;
+            for (int s = 0; s < m_Count; s++)
+                if (selected[s])
+                    m_Sources[m_Picked++] = {m_States[s]->GetCurves(), m_States[s]->GetWrappedTime(), weights[s]};
+            m_Mask = mask;
+        }
+        sources = m_Sources;
+        return m_Picked;
+    }
+
+private:
+    const std::vector<CurveBinding>& m_Bindings;
+    AnimationState* const* m_States;
+    int m_Count;
+    UInt32 m_Mask;
+    int m_Picked;
+    AnimationBlendSource m_Sources[Animation::kMaxActiveStates];
+};
+
+// The general path's sources: every state that blends and has a curve at
+// the binding, weighted for that binding alone.
+class AllSources
+{
+public:
+    AllSources(const std::vector<AnimationState*>& states, std::vector<float>& weights, std::vector<UInt8>& selected,
+               std::vector<AnimationBlendSource>& sources)
+        : m_States(states), m_Weights(weights), m_Selected(selected), m_Sources(sources)
+    {
+        m_Weights.resize(states.size() + 1);
+        m_Selected.resize(states.size() + 1);
+        m_Sources.resize(states.size() + 1);
+    }
+    int operator()(size_t index, const AnimationBlendSource*& sources)
+    {
+        const size_t count = m_States.size();
+        bool* selected = reinterpret_cast<bool*>(m_Selected.data());
+        bool any = false;
+        for (size_t s = 0; s < count; s++)
+        {
+            const AnimationState* state = m_States[s];
+            selected[s] = Blends(*state) && state->GetCurves() != nullptr && state->GetCurves()[index] != nullptr;
+            any = any || selected[s];
+        }
+        if (!any)
+            return 0;
+        ComputeLayerWeights(m_States.data(), int(count), selected, m_Weights.data());
+        int picked = 0;
+        for (size_t s = 0; s < count; s++)
+            if (selected[s])
+                m_Sources[size_t(picked++)] = {m_States[s]->GetCurves(), m_States[s]->GetWrappedTime(), m_Weights[s]};
+        sources = m_Sources.data();
+        return picked;
+    }
+
+private:
+    const std::vector<AnimationState*>& m_States;
+    std::vector<float>& m_Weights;
+    std::vector<UInt8>& m_Selected;
+    std::vector<AnimationBlendSource>& m_Sources;
+};
+} // namespace
+
+template<class Pick>
+void Animation::BlendAll(Pick& pick)
+{
+    const AnimationBlendSource* sources = nullptr;
+    for (const TransformBlend& blend : m_TransformBlends)
+    {
+        Tavro::Transform& transform = *blend.transform;
+        int count;
+        if (blend.rotation >= 0 && (count = pick(size_t(blend.rotation), sources)) > 0)
+            transform.GetLocalRotationForAnimation() = BlendRotation(size_t(blend.rotation), sources, count);
+        if (blend.position >= 0 && (count = pick(size_t(blend.position), sources)) > 0)
+            transform.GetLocalPositionForAnimation() = BlendVector(size_t(blend.position), sources, count);
+        if (blend.scale >= 0 && (count = pick(size_t(blend.scale), sources)) > 0)
+        {
+            transform.GetLocalScaleForAnimation() = BlendVector(size_t(blend.scale), sources, count);
+            transform.RecalculateTransformType();
+        }
+    }
+    if (m_ScalarBindings.empty())
+        return;
+    for (size_t slot = 0; slot < m_ScalarBindings.size(); slot++)
+    {
+        const size_t index = size_t(m_ScalarBindings[slot]);
+        const int count = pick(index, sources);
+        m_ScalarWritten[slot] = count > 0 ? 1 : 0;
+        if (count > 0)
+            m_ScalarValues[slot] = BlendScalar(index, sources, count);
+    }
+    WriteScalarValues();
+}
+
+void Animation::WriteScalarValues()
+{
+    Object* notifyObject = nullptr;
+    // The instance data of the script last written to; found again after
+    // anything that may run managed code.
+    Object* script = nullptr;
+    char* scriptData = nullptr;
+    bool anyMaterial = false;
+    for (size_t slot = 0; slot < m_ScalarBindings.size(); slot++)
+    {
+        if (m_ScalarWritten[slot] == 0)
+            continue;
+        const CurveBinding& binding = m_Bindings[size_t(m_ScalarBindings[slot])];
+        const UInt32 kind = binding.kind & kBindKindMask;
+        if (kind > kBindBool)
+        {
+            anyMaterial = true;
+            continue;
+        }
+        m_ScalarWritten[slot] = 0;
+        const float value = m_ScalarValues[slot];
+        const bool isBool = kind == kBindBool;
+        if (binding.scriptField)
+        {
+            if (gScriptFields == nullptr)
+                continue;
+            if (binding.targetObject != script)
+            {
+                script = binding.targetObject;
+                scriptData = gScriptFields->InstanceData(*static_cast<Tavro::Component*>(script));
+            }
+            if (scriptData == nullptr)
+            {
+                gScriptFields->WriteField(*static_cast<Tavro::Component*>(script), binding.targetIndex, isBool,
+                                          value);
+                continue;
+            }
+            if (binding.targetIndex <= 0)
+                continue;
+            char* at = scriptData + binding.targetIndex;
+            if (isBool)
+                *reinterpret_cast<UInt8*>(at) = (value < -0.001f || value > 0.001f) ? 1 : 0;
+            else
+                std::memcpy(at, &value, sizeof(value));
+            continue;
+        }
+        // Each run of bindings on one object notifies it once, after its
+        // last value.
+        if (binding.targetObject != notifyObject)
         {
             if (notifyObject != nullptr)
+            {
+                Object* bound = binding.targetObject;
                 notifyObject->OnAwake(kDefaultAwakeFromLoad);
-            notifyObject = binding.targetObject;
+                script = nullptr;
+                // The notified object may have destroyed a bound one, which
+                // clears the bindings this walk reads.
+                if (slot >= m_ScalarBindings.size())
+                    return;
+                notifyObject = bound;
+            }
+            else
+            {
+                notifyObject = binding.targetObject;
+            }
         }
-        WriteBoundValue(binding, nullptr, 0, value, false);
-        return;
+        if (isBool)
+            *static_cast<UInt8*>(binding.target) = (value < -0.001f || value > 0.001f) ? 1 : 0;
+        else
+            *static_cast<float*>(binding.target) = value;
     }
-    if (kind > kBindBool)
+    if (notifyObject != nullptr)
+        notifyObject->OnAwake(kDefaultAwakeFromLoad);
+    if (anyMaterial)
+        WriteMaterialValues();
+}
+
+void Animation::WriteMaterialValues()
+{
+    for (size_t target = 0; target + 1 < m_MaterialSlotStart.size(); target++)
     {
-        const MaterialTarget& target = m_MaterialTargets[size_t(binding.targetIndex)];
-        WriteBoundValue(binding, target.renderer, target.materialIndex, value, false);
-        return;
+        m_MaterialWriteScratch.clear();
+        for (int i = m_MaterialSlotStart[target]; i < m_MaterialSlotStart[target + 1]; i++)
+        {
+            const size_t slot = size_t(m_MaterialSlots[size_t(i)]);
+            if (m_ScalarWritten[slot] == 0)
+                continue;
+            m_ScalarWritten[slot] = 0;
+            const CurveBinding& binding = m_Bindings[size_t(m_ScalarBindings[slot])];
+            m_MaterialWriteScratch.push_back({binding.kind, m_ScalarValues[slot]});
+        }
+        const MaterialTarget& to = m_MaterialTargets[target];
+        if (!m_MaterialWriteScratch.empty() && to.renderer != nullptr && gMaterialWriter != nullptr)
+            gMaterialWriter->WriteAll(*to.renderer, to.materialIndex, m_MaterialWriteScratch.data(),
+                                      int(m_MaterialWriteScratch.size()));
     }
-    WriteBoundValue(binding, nullptr, 0, value, false);
 }
 
 void Animation::BlendActive()
 {
-    float weights[kMaxActiveStates];
-    bool selected[kMaxActiveStates];
-    UInt32 previousMask = 0;
-    bool haveWeights = false;
-    Object* notifyObject = nullptr;
-    for (size_t b = 0; b < m_Bindings.size(); b++)
-    {
-        const CurveBinding& binding = m_Bindings[b];
-        const UInt32 mask = binding.stateMask;
-        if (mask == 0)
-            continue;
-        if (!haveWeights || mask != previousMask)
-        {
-            for (int s = 0; s < m_ActiveStateCount; s++)
-                selected[s] = (mask & (1u << s)) != 0;
-            ComputeLayerWeights(m_ActiveStates, m_ActiveStateCount, selected, weights);
-            previousMask = mask;
-            haveWeights = true;
-        }
-        const CurveType type = CurveTypeOfKind(binding.kind);
-        BlendValue value = ZeroValue();
-        for (int s = 0; s < m_ActiveStateCount; s++)
-        {
-            if (!selected[s])
-                continue;
-            AnimationState* state = m_ActiveStates[s];
-            EvaluateInto(type, state->GetCurves()[b], state->GetWrappedTime(), weights[s], value);
-        }
-        WriteBlended(binding, value, notifyObject);
-    }
-    if (notifyObject != nullptr)
-        notifyObject->OnAwake(kDefaultAwakeFromLoad);
+    ActiveSources sources(m_Bindings, m_ActiveStates, m_ActiveStateCount);
+    BlendAll(sources);
 }
 
 void Animation::BlendGeneral()
 {
-    const int count = int(m_States.size());
-    std::vector<float> weights(size_t(count) + 1);
-    std::unique_ptr<bool[]> selected(new bool[size_t(count) + 1]);
-    Object* notifyObject = nullptr;
-    for (size_t b = 0; b < m_Bindings.size(); b++)
-    {
-        const CurveBinding& binding = m_Bindings[b];
-        bool any = false;
-        for (int s = 0; s < count; s++)
-        {
-            AnimationState* state = m_States[size_t(s)];
-            selected[size_t(s)] = Blends(*state) && state->GetCurves() != nullptr && state->GetCurves()[b] != nullptr;
-            any = any || selected[size_t(s)];
-        }
-        if (!any)
-            continue;
-        ComputeLayerWeights(m_States.data(), count, selected.get(), weights.data());
-        const CurveType type = CurveTypeOfKind(binding.kind);
-        BlendValue value = ZeroValue();
-        for (int s = 0; s < count; s++)
-        {
-            if (!selected[size_t(s)])
-                continue;
-            AnimationState* state = m_States[size_t(s)];
-            EvaluateInto(type, state->GetCurves()[b], state->GetWrappedTime(), weights[size_t(s)], value);
-        }
-        WriteBlended(binding, value, notifyObject);
-    }
-    if (notifyObject != nullptr)
-        notifyObject->OnAwake(kDefaultAwakeFromLoad);
+    AllSources sources(m_States, m_WeightScratch, m_SelectedScratch, m_SourceScratch);
+    BlendAll(sources);
 }
 
 void Animation::BlendAdditive()
 {
-    std::vector<AnimationState*> additive;
+    std::vector<AnimationState*>& additive = m_AdditiveScratch;
+    additive.clear();
     for (AnimationState* state : m_States)
         if (state->GetBlendMode() == 1 && state->GetClip() != nullptr && state->GetEnabled() &&
             state->GetWeight() > 0.0001f && state->GetCurves() != nullptr)

@@ -388,8 +388,9 @@ bool Animation::ProcessQueue()
 void Animation::UpdateAnimation(double globalTime)
 {
     UpdateScope scope(m_UpdateDepth);
-    for (int layer : std::vector<int>(m_SyncedLayers))
-        SyncLayerTime(layer);
+    // By index: a layer synced while this runs joins the walk.
+    for (size_t i = 0; i < m_SyncedLayers.size(); i++)
+        SyncLayerTime(m_SyncedLayers[i]);
 
     bool needsSample = false;
     std::vector<AnimationState*> stopped;

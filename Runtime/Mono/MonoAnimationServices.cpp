@@ -179,6 +179,10 @@ public:
         else
             *reinterpret_cast<float*>(at) = value;
     }
+    char* InstanceData(Tavro::Component& script) override
+    {
+        return reinterpret_cast<char*>(static_cast<MonoBehaviour&>(script).GetInstance());
+    }
     Tavro::Component* FindScriptComponent(Tavro::GameObject& go, Object* script) override
     {
         for (int i = 0; i < go.GetComponentCount(); i++)

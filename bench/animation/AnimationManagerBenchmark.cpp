@@ -3,7 +3,8 @@
 // curve of 30 keys per transform and clip), beside the same curves through a
 // plain evaluation: a binary search for the segment and the Hermite basis for
 // every value, nothing cached, blended by the same weights into the same
-// transforms. Time moves by a frame per iteration.
+// transforms. Time moves by a frame per iteration. The manager's run also
+// reports, as plain_difference, how far its pose is from the plain one.
 //   animation_manager_bench
 
 #include <benchmark/benchmark.h>
@@ -175,6 +176,80 @@ Scene& GetScene()
     return *scene;
 }
 
+typedef std::vector<std::pair<AnimationState*, AnimationState*>> StatePairs;
+
+// The states are found once, as the engine's bindings are made once.
+StatePairs FindStates(Scene& scene)
+{
+    StatePairs states;
+    for (Animation* animation : scene.animations)
+        states.push_back(std::make_pair(animation->GetState("walk"), animation->GetState("run")));
+    return states;
+}
+
+// A looping clip's time moved on by shift.
+float Shifted(float time, float shift)
+{
+    time += shift;
+    return time >= kClipLength ? time - kClipLength : time;
+}
+
+// At the states' own times (which drift from the global clock by float
+// rounding as they advance frame by frame) moved on by shift, and weights.
+void PlainUpdate(Scene& scene, const StatePairs& states, float shift)
+{
+    for (size_t c = 0; c < scene.animations.size(); c++)
+    {
+        const float ta = Shifted(states[c].first->GetWrappedTime(), shift);
+        const float tb = Shifted(states[c].second->GetWrappedTime(), shift);
+        const float wa = states[c].first->GetWeight(), wb = states[c].second->GetWeight();
+        const float total = wa + wb > 0.0001f ? wa + wb : 1.0f;
+        for (int b = 0; b < kTransforms; b++)
+        {
+            const PlainCurves& a = scene.plain[0][size_t(b)];
+            const PlainCurves& r = scene.plain[1][size_t(b)];
+            Vector3f position =
+                PlainHermite(a.position, ta, 3) * (wa / total) + PlainHermite(r.position, tb, 3) * (wb / total);
+            Quaternionf qa = PlainHermite(a.rotation, ta, 4), qb = PlainHermite(r.rotation, tb, 4);
+            if (Dot(qa, qb) < 0.0f)
+                qb = -qb;
+            Quaternionf q = qa * (wa / total) + qb * (wb / total);
+            Tavro::Transform* transform = scene.transforms[c][size_t(b)];
+            transform->GetLocalPositionForAnimation() = position;
+            transform->GetLocalRotationForAnimation() = q / Magnitude(q);
+            transform->SendTransformChanged(kPositionChanged | kRotationChanged);
+        }
+    }
+}
+
+// The largest difference between what one manager update and the plain
+// evaluation write at the same time: both must pose the same transforms.
+float DifferenceFromPlain(Scene& scene, double now)
+{
+    scene.time->SetTime(now);
+    scene.manager->Update();
+    std::vector<Vector3f> positions;
+    std::vector<Quaternionf> rotations;
+    for (const std::vector<Tavro::Transform*>& bones : scene.transforms)
+        for (Tavro::Transform* bone : bones)
+        {
+            positions.push_back(bone->GetLocalPositionForAnimation());
+            rotations.push_back(bone->GetLocalRotationForAnimation());
+        }
+    PlainUpdate(scene, FindStates(scene), 0.0f);
+    float most = 0.0f;
+    size_t i = 0;
+    for (const std::vector<Tavro::Transform*>& bones : scene.transforms)
+        for (Tavro::Transform* bone : bones)
+        {
+            most = std::max(most, Magnitude(bone->GetLocalPositionForAnimation() - positions[i]));
+            Quaternionf d = bone->GetLocalRotationForAnimation() - rotations[i];
+            most = std::max(most, Magnitude(d));
+            i++;
+        }
+    return most;
+}
+
 void Animation_ManagerUpdate(benchmark::State& state)
 {
     Scene& scene = GetScene();
@@ -188,41 +263,21 @@ void Animation_ManagerUpdate(benchmark::State& state)
         scene.manager->Update();
     }
     benchmark::DoNotOptimize(scene.transforms[0][0]->GetLocalPosition());
+    state.counters["plain_difference"] = DifferenceFromPlain(scene, now + kFrame);
 }
 BENCHMARK(Animation_ManagerUpdate)->Unit(benchmark::kMicrosecond);
 
 void Animation_PlainHermiteBinarySearch(benchmark::State& state)
 {
     Scene& scene = GetScene();
-    double now = 0.0;
+    const StatePairs states = FindStates(scene);
+    double shift = 0.0;
     for (auto _ : state)
     {
-        now += kFrame;
-        if (now > kClipLength * 0.9)
-            now = kFrame;
-        for (size_t c = 0; c < scene.animations.size(); c++)
-        {
-            AnimationState* walk = scene.animations[c]->GetState("walk");
-            AnimationState* run = scene.animations[c]->GetState("run");
-            const float wa = walk->GetWeight(), wb = run->GetWeight();
-            const float total = wa + wb > 0.0001f ? wa + wb : 1.0f;
-            const float t = float(now);
-            for (int b = 0; b < kTransforms; b++)
-            {
-                const PlainCurves& a = scene.plain[0][size_t(b)];
-                const PlainCurves& r = scene.plain[1][size_t(b)];
-                Vector3f position = PlainHermite(a.position, t, 3) * (wa / total) +
-                                    PlainHermite(r.position, t, 3) * (wb / total);
-                Quaternionf qa = PlainHermite(a.rotation, t, 4), qb = PlainHermite(r.rotation, t, 4);
-                if (Dot(qa, qb) < 0.0f)
-                    qb = -qb;
-                Quaternionf q = qa * (wa / total) + qb * (wb / total);
-                Tavro::Transform* transform = scene.transforms[c][size_t(b)];
-                transform->GetLocalPositionForAnimation() = position;
-                transform->GetLocalRotationForAnimation() = q / Magnitude(q);
-                transform->SendTransformChanged(kPositionChanged | kRotationChanged);
-            }
-        }
+        shift += kFrame;
+        if (shift > kClipLength * 0.9)
+            shift = kFrame;
+        PlainUpdate(scene, states, float(shift));
     }
     benchmark::DoNotOptimize(scene.transforms[0][0]->GetLocalPosition());
 }

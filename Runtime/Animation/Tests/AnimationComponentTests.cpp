@@ -300,6 +300,50 @@ TEST_F(AnimationComponentTest, MaterialAttributesNameTheMaterialThePropertyAndTh
     EXPECT_FLOAT_EQ(0.75f, writer.writes[0].value);
 }
 
+namespace
+{
+// Records each batch the component hands over: one per material a sample
+// writes to.
+class BatchRecordingMaterialWriter : public RecordingMaterialWriter
+{
+public:
+    void WriteAll(Tavro::Renderer& renderer, int materialIndex, const MaterialPropertyWrite* batch,
+                  int count) override
+    {
+        batches.push_back(std::make_pair(materialIndex, count));
+        AnimationMaterialWriter::WriteAll(renderer, materialIndex, batch, count);
+    }
+    std::vector<std::pair<int, int>> batches;
+};
+} // namespace
+
+TEST_F(AnimationComponentTest, ASampleWritesEachMaterialsValuesInOneBatchBesideItsTransforms)
+{
+    BatchRecordingMaterialWriter writer;
+    SetAnimationMaterialWriter(&writer);
+    Tavro::GameObject* animated = MakeObject("tinted", nullptr, true);
+    AddComponentByClassIDDefault(*animated, kMeshRendererClassID);
+    AnimationClip* clip = PositionClip("tint", "", X(0), X(2), 1.0f);
+    AddFloatCurve(*clip, "", kMaterialClassID, "_Color.r", 0.25f, 0.25f);
+    AddFloatCurve(*clip, "", kMaterialClassID, "[1]._Color.a", 0.5f, 0.5f);
+    AddFloatCurve(*clip, "", kMaterialClassID, "_Color.a", 0.75f, 0.75f);
+    Animation& animation = AnimationOf(*animated);
+    animation.AddClip(*clip);
+    animation.Play("tint", 0);
+    animation.GetState("tint")->SetTime(0.5f);
+    animation.Sample();
+    SetAnimationMaterialWriter(nullptr);
+    // Material 0 first (its first curve comes first), its two values together.
+    ASSERT_EQ(2u, writer.batches.size());
+    EXPECT_EQ(std::make_pair(0, 2), writer.batches[0]);
+    EXPECT_EQ(std::make_pair(1, 1), writer.batches[1]);
+    ASSERT_EQ(3u, writer.writes.size());
+    EXPECT_FLOAT_EQ(0.25f, writer.writes[0].value);
+    EXPECT_FLOAT_EQ(0.75f, writer.writes[1].value);
+    EXPECT_EQ(1, writer.writes[2].materialIndex);
+    EXPECT_NEAR(1.0f, TransformOf(*animated).GetLocalPosition().x, 1e-5f);
+}
+
 TEST_F(AnimationComponentTest, PlayKeepsAPlayingStatesTimeAndModeFourStopsTheOtherLayers)
 {
     Tavro::GameObject* go = MakeObject("mover", nullptr, true);
