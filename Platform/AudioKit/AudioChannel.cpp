@@ -159,6 +159,8 @@ Result Channel::SetPosition(uint32_t position, int timeUnit)
         return kErrInvalidParam;
     slot->position = frames;
     slot->resampler.reset();
+    if (sound.IsUserStream())
+        slot->sound->RestartStream(uint32_t(frames));
     return kOk;
 }
 
@@ -331,6 +333,7 @@ Result Sound::Release()
     System* system = m_System;
     Lock_ lock(system->m_State->lock);
     SystemState& s = *system->m_State;
+    StopRecordingsOf(s, this);
     for (ChannelSlot& slot : s.channels)
         if (slot.active && slot.sound == this)
         {
@@ -455,6 +458,59 @@ Result Sound::Unlock(void* first, void* second, uint32_t firstLength, uint32_t s
         m_Samples[size_t(at / sampleBytes)] = DecodeSample(m_Format, &m_LockBuffer[i]);
     }
     return kOk;
+}
+
+// A user stream restarts at a position: its reader is told, and nothing
+// read before counts.
+void Sound::RestartStream(uint32_t position)
+{
+    if (m_StreamStarted && m_StreamSetPosition != nullptr)
+        m_StreamSetPosition(this, 0, position, kTimeUnitPCM);
+    m_StreamStarted = true;
+    m_StreamCursor = std::min(position, m_Frames);
+    m_StreamPlayed = m_StreamCursor;
+    m_StreamAhead = 0;
+}
+
+void Sound::FillStream(double position, uint32_t needed, bool loop)
+{
+    if (m_StreamRead == nullptr || m_Frames == 0)
+        return;
+    // Whatever playback consumed since the last fill is no longer ahead.
+    const uint32_t played = std::min(uint32_t(position), m_Frames - 1);
+    const uint32_t advance = played >= m_StreamPlayed ? played - m_StreamPlayed : played + m_Frames - m_StreamPlayed;
+    m_StreamPlayed = played;
+    if (advance >= m_StreamAhead)
+    {
+        m_StreamAhead = 0;
+        m_StreamCursor = played;
+    }
+    else
+        m_StreamAhead -= advance;
+    const uint32_t sampleBytes = uint32_t(SampleBytes(m_Bits));
+    const uint32_t frameBytes = sampleBytes * uint32_t(m_Channels);
+    // Pieces of at most 16 KB, as the kit's decode buffer.
+    const uint32_t pieceFrames = std::max<uint32_t>(1, 16384 / frameBytes);
+    needed = std::min(needed, loop ? needed : m_Frames - played);
+    while (m_StreamAhead < needed)
+    {
+        if (m_StreamCursor >= m_Frames)
+        {
+            if (!loop)
+                break;
+            m_StreamCursor = 0;
+            if (m_StreamSetPosition != nullptr)
+                m_StreamSetPosition(this, 0, 0, kTimeUnitPCM);
+        }
+        uint32_t n = std::min({pieceFrames, m_Frames - m_StreamCursor, needed - m_StreamAhead});
+        m_StreamBytes.assign(size_t(n) * frameBytes, 0);
+        m_StreamRead(this, m_StreamBytes.data(), uint32_t(m_StreamBytes.size()));
+        float* out = &m_Samples[size_t(m_StreamCursor) * size_t(m_Channels)];
+        for (size_t i = 0; i < size_t(n) * size_t(m_Channels); ++i)
+            out[i] = DecodeSample(m_Format, &m_StreamBytes[i * sampleBytes]);
+        m_StreamCursor += n;
+        m_StreamAhead += n;
+    }
 }
 
 Result Sound::GetFormat(int& type, int& format, int& channels, int& bits) const

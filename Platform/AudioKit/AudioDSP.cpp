@@ -360,6 +360,10 @@ public:
             for (int c = 0; c < channels; ++c)
                 in += frame[c];
             in /= float(channels);
+            // Room LF: a low shelf on the send, its low band (a one-pole
+            // low-pass at the LF reference) scaled by the room LF level.
+            m_SendBass = (1.0f - m_BassPole) * in + m_BassPole * m_SendBass;
+            in += (m_RoomLF - 1.0f) * m_SendBass;
             // Room HF: a one-pole low-pass on the send.
             m_SendLow = (1.0f - m_SendPole) * in + m_SendPole * m_SendLow;
             float send = m_Room * m_SendLow;
@@ -431,6 +435,7 @@ private:
         m_PreDelay.assign(size_t(0.45 * m_Rate) + 2, 0.0f);
         m_PreWrite = 0;
         m_SendLow = 0.0f;
+        m_SendBass = 0.0f;
         static const double kAllpassSeconds[kAllpasses] = {0.0047, 0.0036};
         for (int a = 0; a < kAllpasses; ++a)
         {
@@ -451,6 +456,9 @@ private:
         float roomHF = Millibels(m_Values[kReverbRoomHF]);
         double hfW = 2.0 * kPi * std::min(double(m_Values[kReverbHFReference]), 0.49 * rate) / rate;
         m_SendPole = OnePoleFor(roomHF, hfW);
+        m_RoomLF = Millibels(m_Values[kReverbRoomLF]);
+        const double lf = std::min(double(m_Values[kReverbLFReference]), 0.49 * rate);
+        m_BassPole = float(std::exp(-2.0 * kPi * lf / rate));
         m_Reflections = Millibels(m_Values[kReverbReflectionsLevel]);
         m_ReverbLevel = Millibels(m_Values[kReverbReverbLevel]);
         uint32_t reflectionsDelay = uint32_t(double(m_Values[kReverbReflectionsDelay]) * rate);
@@ -500,6 +508,7 @@ private:
     std::vector<float> m_PreDelay;
     uint32_t m_PreWrite = 0;
     float m_SendLow = 0.0f, m_SendPole = 0.0f;
+    float m_SendBass = 0.0f, m_BassPole = 0.0f, m_RoomLF = 1.0f;
     std::vector<float> m_Allpass[kAllpasses];
     uint32_t m_AllpassAt[kAllpasses] = {};
     std::vector<float> m_Lines[kLines];

@@ -39,6 +39,7 @@ enum Result
     kErrMemory = 43,
     kErrNeeds3D = 46,
     kErrNotReady = 50,
+    kErrNotReadyConnection = 54,
     kErrOutputInit = 58,
     kErrUnsupported = 80,
     kErrChannelAlloc = 12,
@@ -150,6 +151,29 @@ struct Vector
     float x, y, z;
 };
 
+// A record driver's capability bits: the sample formats it can deliver.
+enum RecordCaps : uint32_t
+{
+    kCapsPCM8 = 0x08,
+    kCapsPCM16 = 0x10,
+    kCapsPCM24 = 0x20,
+    kCapsPCM32 = 0x40,
+    kCapsPCMFloat = 0x80,
+};
+
+// A record driver without a microphone: it feeds the WAV file's first
+// channel (looping) when a path is given, else a sine tone.
+struct RecordTestDriver
+{
+    std::string name = "Test Microphone";
+    uint32_t caps = kCapsPCM16;
+    int minFrequency = 8000;
+    int maxFrequency = 48000;
+    std::string wavPath;
+    float toneFrequency = 440.0f;
+    float toneAmplitude = 0.5f;
+};
+
 class System;
 class Sound;
 class ChannelGroup;
@@ -221,6 +245,15 @@ static_assert(sizeof(ReverbProperties) == 80, "the reverb record is twenty 4-byt
 typedef Result (*SoundPCMReadCallback)(Sound* sound, void* data, uint32_t bytes);
 typedef Result (*SoundPCMSetPositionCallback)(Sound* sound, int subsound, uint32_t position, int timeUnit);
 
+// A file the kit reads through its owner's callbacks (a download): open
+// gives the handle, the user data and the size as far as it is known; read
+// gives at most `size` bytes from the current position (kErrFileEOF when
+// fewer were there, kErrNotReadyConnection when none have arrived yet).
+typedef Result (*FileOpenCallback)(const char* name, uint32_t& fileSize, void*& handle, void*& userData);
+typedef Result (*FileReadCallback)(void* handle, void* buffer, uint32_t size, uint32_t& read, void* userData);
+typedef Result (*FileSeekCallback)(void* handle, uint32_t position, void* userData);
+typedef Result (*FileCloseCallback)(void* handle, void* userData);
+
 // The creation record of a sound. A path names a file; with kModeOpenMemory
 // `data` holds `length` encoded bytes. `fileOffset`/`length` select a section
 // of a file. Raw PCM (kModeOpenRaw, type 16) takes format, frequency and
@@ -236,10 +269,22 @@ struct CreateSoundInfo
     int numChannels = 0;
     void* userData = nullptr;
     // kModeOpenUser: a sound of `length` bytes of `format`, `numChannels`
-    // and `defaultFrequency`, silent or filled by the read callback (called
-    // at creation, on the creating thread, for the whole length).
+    // and `defaultFrequency`, silent or filled by the read callback: at
+    // creation, on the creating thread, for the whole length; with
+    // kModeCreateStream instead piece by piece ahead of playback on the
+    // mixing thread, the set-position callback told of every start, seek
+    // and loop.
     SoundPCMReadCallback pcmReadCallback = nullptr;
     SoundPCMSetPositionCallback pcmSetPositionCallback = nullptr;
+    // With all four set (and no kModeOpenMemory or kModeOpenUser), the
+    // name is handed to `fileOpen` and the bytes come through the others.
+    // A stream (kModeCreateStream) opened before the whole file is there
+    // grows as the file does: System::Update reads what arrived, and a
+    // channel that reaches its end waits there until the file is complete.
+    FileOpenCallback fileOpen = nullptr;
+    FileReadCallback fileRead = nullptr;
+    FileSeekCallback fileSeek = nullptr;
+    FileCloseCallback fileClose = nullptr;
 };
 
 // A channel is a handle into the system's 100 channels: it stays valid while
@@ -323,6 +368,13 @@ public:
                 uint32_t& secondLength);
     Result Unlock(void* first, void* second, uint32_t firstLength, uint32_t secondLength);
 
+    // A user sound whose read callback feeds it while it plays.
+    bool IsUserStream() const { return m_StreamRead != nullptr; }
+    // A stream whose file is still arriving: the open file and the bytes
+    // read so far (the kit's own).
+    bool IsGrowing() const { return m_Growing != nullptr; }
+    struct GrowingFile;
+
     // For the mixer.
     const float* Frames() const { return m_Samples.data(); }
     uint32_t FrameCount() const { return m_Frames; }
@@ -331,6 +383,7 @@ public:
 
 private:
     friend class System;
+    friend class Channel;
     System* m_System = nullptr;
     int m_Type = kSoundTypeUnknown;
     int m_Format = kFormatNone;
@@ -344,6 +397,19 @@ private:
     std::vector<float> m_Samples;
     std::vector<uint8_t> m_LockBuffer;
     uint32_t m_LockOffset = 0;
+
+    // User streams (the caller holds the system's lock): frames are read
+    // ahead of the playback position into the sound's own frames.
+    void FillStream(double position, uint32_t needed, bool loop);
+    void RestartStream(uint32_t position);
+    SoundPCMReadCallback m_StreamRead = nullptr;
+    SoundPCMSetPositionCallback m_StreamSetPosition = nullptr;
+    uint32_t m_StreamCursor = 0; // the next frame to read
+    uint32_t m_StreamAhead = 0; // frames read ahead of the playback position
+    uint32_t m_StreamPlayed = 0; // the playback position at the last fill
+    bool m_StreamStarted = false;
+    std::vector<uint8_t> m_StreamBytes;
+    std::shared_ptr<GrowingFile> m_Growing;
 };
 
 class ChannelGroup
@@ -506,6 +572,20 @@ public:
     Result GetMasterChannelGroup(ChannelGroup*& group);
     Result GetChannelsPlaying(int& count) const;
 
+    // Recording. The drivers are SDL's capture devices unless test drivers
+    // are set (before the first driver query); a recording writes mono
+    // frames into a user sound from its start, wrapping when it loops and
+    // ending at the sound's end otherwise.
+    Result SetRecordTestDrivers(const std::vector<RecordTestDriver>& drivers);
+    Result GetRecordNumDrivers(int& count);
+    Result GetRecordDriverInfo(int driver, std::string& name);
+    Result GetRecordDriverCaps(int driver, uint32_t& caps, int& minFrequency, int& maxFrequency);
+    Result RecordStart(int driver, Sound* sound, bool loop);
+    Result RecordStop(int driver);
+    Result IsRecording(int driver, bool& recording);
+    // The next frame the recording writes, within the sound.
+    Result GetRecordPosition(int driver, uint32_t& position);
+
     // Mixes `frames` output frames into `out` (interleaved output channels)
     // as the output thread does; for the benchmark and the outputs.
     void MixBlock(float* out, uint32_t frames);
@@ -524,6 +604,9 @@ private:
     void RunChain(ChannelGroup& group, float* samples, uint32_t frames, int channels);
     void RunReverbs(float* mix, uint32_t frames, int channels);
     void MixUnitSignal(ChannelSlot& slot, float* bus, uint32_t frames, int channels, float groupGain, float beyond);
+    void ListRecordDrivers();
+    void PumpRecordings();
+    void GrowSounds();
     std::unique_ptr<SystemState> m_State;
 };
 

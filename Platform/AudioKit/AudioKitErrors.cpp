@@ -22,6 +22,8 @@ const char* ErrorText(int result)
         case kErrMemory: return "Not enough memory or resources.";
         case kErrNeeds3D: return "Tried to call a command on a 2D sound when the command was meant for 3D sound.";
         case kErrNotReady: return "Operation could not be performed because specified sound is not ready.";
+        case kErrNotReadyConnection:
+            return "Operation could not be performed because specified sound/DSP connection is not ready.";
         case kErrOutputInit: return "Error initializing output device.";
         case kErrUnsupported: return "A command issued was not supported by this object.";
         default: break;

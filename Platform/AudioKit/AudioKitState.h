@@ -5,6 +5,7 @@
 
 #include "Platform/AudioKit/AudioKit.h"
 #include "Platform/AudioKit/AudioOutput.h"
+#include "Platform/AudioKit/AudioRecord.h"
 #include "Platform/AudioKit/AudioResampler.h"
 
 #include <list>
@@ -62,6 +63,18 @@ struct ChannelSlot
     OutputHistory history;
 };
 
+// One record driver's recording: where it writes in its sound and the mixed
+// time it has been given frames for.
+struct Recording
+{
+    Sound* sound = nullptr;
+    bool loop = false;
+    uint32_t position = 0;
+    uint64_t clock = 0; // the DSP clock at the last pull
+    uint64_t remainder = 0; // of (elapsed frames × frequency) / mix rate
+    std::vector<float> pulled;
+};
+
 struct SystemState
 {
     std::recursive_mutex lock;
@@ -107,7 +120,31 @@ struct SystemState
     std::unique_ptr<AudioOutput> device;
     std::vector<float> scratch;
     std::vector<float> voiceInput; // one voice's converted frames, on the mixing thread
+    bool recordDriversListed = false;
+    std::vector<RecordTestDriver> recordTestDrivers;
+    std::vector<std::unique_ptr<RecordDriver>> recordDrivers;
+    std::vector<Recording> recordings; // one per driver
 };
+
+// A growing stream's file, kept open while it arrives.
+struct Sound::GrowingFile
+{
+    CreateSoundInfo record;
+    const char* name = nullptr;
+    void* handle = nullptr;
+    void* userData = nullptr;
+    int type = kSoundTypeUnknown;
+    std::vector<uint8_t> bytes;
+    size_t decodedBytes = 0;
+    ~GrowingFile()
+    {
+        if (handle != nullptr)
+            record.fileClose(handle, userData);
+    }
+};
+
+// Ends every recording into `sound` (the caller holds the lock).
+void StopRecordingsOf(SystemState& s, const Sound* sound);
 
 // The output channel count for a speaker mode: the kit mixes mono or stereo.
 inline int OutputChannelsFor(int speakerMode)

@@ -13,6 +13,9 @@ namespace AudioKit
 {
 namespace
 {
+// User streams are read this many frames beyond what a block consumes: the
+// converter of a voice at another rate pulls its input ahead.
+const uint32_t kStreamLead = 2048;
 typedef std::lock_guard<std::recursive_mutex> Lock;
 
 bool Finite(const Vector& v)
@@ -353,6 +356,9 @@ Result System::Close()
         slot.sound = nullptr;
         slot.dsp = nullptr;
     }
+    for (size_t i = 0; i < s.recordings.size(); ++i)
+        if (s.recordings[i].sound != nullptr)
+            StopRecordingsOf(s, s.recordings[i].sound);
     // Sounds and groups stay allocated until the system is released, so that
     // an owner releasing its handle after a close finds it still there.
     s.master = nullptr;
@@ -394,12 +400,113 @@ Result System::Set3DListenerAttributes(int listener, const Vector* position, con
     return kOk;
 }
 
+namespace
+{
+// Appends what the owner's open file has from its current position, in
+// pieces of the decode buffer's size.
+Result ReadOpenUserFile(const CreateSoundInfo& record, void* handle, void* userData, std::vector<uint8_t>& bytes)
+{
+    const uint32_t kPiece = 16384;
+    Result result = kOk;
+    while (bytes.size() < kMaxDecodedSamples)
+    {
+        size_t at = bytes.size();
+        bytes.resize(at + kPiece);
+        uint32_t read = 0;
+        result = record.fileRead(handle, bytes.data() + at, kPiece, read, userData);
+        bytes.resize(at + std::min(read, kPiece));
+        if (result != kOk || read < kPiece)
+            break;
+    }
+    // The end of what is there: more may follow.
+    return result == kErrFileEOF || result == kErrNotReadyConnection ? kOk : result;
+}
+
+// The file's size as its owner estimates it now.
+uint32_t EstimatedUserFileSize(const char* name, const CreateSoundInfo& record)
+{
+    uint32_t estimated = 0;
+    void* handle = nullptr;
+    void* userData = nullptr;
+    if (record.fileOpen(name, estimated, handle, userData) != kOk)
+        return 0;
+    record.fileClose(handle, userData);
+    return estimated;
+}
+
+// Everything the owner's file has so far, from its start. `complete` when
+// that is the whole file; otherwise a stream keeps the file open in `open`.
+Result ReadUserFile(const char* name, const CreateSoundInfo& record, bool keepOpen, std::vector<uint8_t>& bytes,
+                    bool& complete, std::shared_ptr<Sound::GrowingFile>& open)
+{
+    uint32_t estimated = 0;
+    void* handle = nullptr;
+    void* userData = nullptr;
+    Result result = record.fileOpen(name, estimated, handle, userData);
+    if (result != kOk)
+        return result;
+    result = ReadOpenUserFile(record, handle, userData, bytes);
+    complete = bytes.size() >= estimated;
+    if (result == kOk && bytes.empty())
+        result = kErrNotReadyConnection;
+    if (result != kOk || complete || !keepOpen)
+    {
+        record.fileClose(handle, userData);
+        return result;
+    }
+    open = std::make_shared<Sound::GrowingFile>();
+    open->record = record;
+    open->name = name;
+    open->handle = handle;
+    open->userData = userData;
+    return kOk;
+}
+} // namespace
+
+// Reads what arrived for each growing stream and decodes it again once it
+// grew by a quarter or is complete; channels keep their positions.
+void System::GrowSounds()
+{
+    SystemState& s = *m_State;
+    for (auto& owned : s.sounds)
+    {
+        Sound& sound = *owned;
+        if (sound.m_Growing == nullptr)
+            continue;
+        Sound::GrowingFile& file = *sound.m_Growing;
+        const size_t before = file.bytes.size();
+        bool failed = ReadOpenUserFile(file.record, file.handle, file.userData, file.bytes) != kOk;
+        const bool complete = failed || file.bytes.size() >= EstimatedUserFileSize(file.name, file.record);
+        if (file.bytes.size() == before && !complete)
+            continue;
+        if (complete || file.bytes.size() >= file.decodedBytes + file.decodedBytes / 4)
+        {
+            DecodedSound decoded;
+            if (DecodeSound(file.bytes.data(), file.bytes.size(), file.type, file.record, decoded) == kOk &&
+                decoded.channels == sound.m_Channels && decoded.frames >= sound.m_Frames)
+            {
+                sound.m_Frames = decoded.frames;
+                sound.m_Samples = std::move(decoded.samples);
+                sound.m_EncodedBytes = uint32_t(std::min<size_t>(file.bytes.size(), 0xFFFFFFFFu));
+                file.decodedBytes = file.bytes.size();
+            }
+        }
+        if (complete)
+            sound.m_Growing.reset(); // closes the file
+    }
+}
+
+namespace
+{
+} // namespace
+
 Result System::CreateSound(const char* nameOrData, uint32_t mode, const CreateSoundInfo* info, Sound*& sound)
 {
     sound = nullptr;
     CreateSoundInfo none;
     const CreateSoundInfo& record = info != nullptr ? *info : none;
     std::vector<uint8_t> fileBytes;
+    std::shared_ptr<Sound::GrowingFile> growing;
     const uint8_t* bytes = nullptr;
     size_t size = 0;
     if (mode & (kModeOpenMemory | kModeOpenMemoryPoint))
@@ -411,6 +518,16 @@ Result System::CreateSound(const char* nameOrData, uint32_t mode, const CreateSo
     }
     else if (mode & kModeOpenUser)
         return CreateUserSound(mode, record, sound);
+    else if (record.fileOpen != nullptr && record.fileRead != nullptr && record.fileSeek != nullptr &&
+             record.fileClose != nullptr)
+    {
+        bool complete = false;
+        Result result = ReadUserFile(nameOrData, record, (mode & kModeCreateStream) != 0, fileBytes, complete, growing);
+        if (result != kOk)
+            return result;
+        bytes = fileBytes.data();
+        size = fileBytes.size();
+    }
     else
     {
         if (nameOrData == nullptr)
@@ -451,6 +568,13 @@ Result System::CreateSound(const char* nameOrData, uint32_t mode, const CreateSo
     made->m_EncodedBytes = uint32_t(size);
     made->m_UserData = record.userData;
     made->m_Samples = std::move(decoded.samples);
+    if (growing != nullptr)
+    {
+        growing->type = type;
+        growing->decodedBytes = fileBytes.size();
+        growing->bytes = std::move(fileBytes);
+        made->m_Growing = std::move(growing);
+    }
     Lock lock(m_State->lock);
     if (!m_State->initialized)
         return kErrInitialization;
@@ -522,8 +646,6 @@ Result System::CreateUserSound(uint32_t mode, const CreateSoundInfo& record, Sou
     if (bytesPerSample == 0 || record.numChannels <= 0 || record.numChannels > 16 || record.defaultFrequency <= 0 ||
         record.length == 0)
         return kErrInvalidParam;
-    if (mode & kModeCreateStream)
-        return kErrUnsupported; // user streams are not served; a user sound is made whole
     const uint64_t frameBytes = uint64_t(bytesPerSample) * uint64_t(record.numChannels);
     const uint64_t frames = record.length / frameBytes;
     if (frames == 0 || frames * uint64_t(record.numChannels) > (uint64_t(1) << 31))
@@ -540,7 +662,12 @@ Result System::CreateUserSound(uint32_t mode, const CreateSoundInfo& record, Sou
     made->m_EncodedBytes = uint32_t(frames * frameBytes);
     made->m_UserData = record.userData;
     made->m_Samples.assign(size_t(frames) * size_t(record.numChannels), 0.0f);
-    if (record.pcmReadCallback != nullptr)
+    if (record.pcmReadCallback != nullptr && (mode & kModeCreateStream))
+    {
+        made->m_StreamRead = record.pcmReadCallback;
+        made->m_StreamSetPosition = record.pcmSetPositionCallback;
+    }
+    else if (record.pcmReadCallback != nullptr)
     {
         // The whole sound through the callback, in pieces of at most 16 KB.
         void* first = nullptr;
@@ -583,6 +710,8 @@ Result System::PlaySound(int channelIndex, Sound* sound, bool paused, Channel& c
     slot.paused = paused;
     slot.frequency = float(sound->m_Frequency);
     slot.mode = sound->m_Mode;
+    if (sound->IsUserStream())
+        sound->RestartStream(0);
     channel = Channel(this, uint32_t(index), slot.generation);
     return kOk;
 }
@@ -693,6 +822,8 @@ Result System::Update()
         MixBlock(s.scratch.data(), s.dspBufferLength);
         s.device->Write(s.scratch.data(), s.dspBufferLength);
     }
+    PumpRecordings();
+    GrowSounds();
     return kOk;
 }
 
@@ -879,14 +1010,19 @@ void System::MixBlock(float* out, uint32_t frames)
         double step = double(slot.frequency) * (is3D ? slot.dopplerRatio : 1.0) / double(s.sampleRate);
         if (!std::isfinite(step) || step < 0.0)
             step = 0.0;
-        bool loop = (slot.mode & kModeLoopNormal) != 0;
+        // A growing stream waits at its end for more rather than looping.
+        const bool growing = sound.IsGrowing();
+        bool loop = (slot.mode & kModeLoopNormal) != 0 && !growing;
         const int srcChannels = sound.m_Channels;
         const uint32_t wanted = frames - first;
         if (s.voiceInput.size() < size_t(wanted) * size_t(srcChannels))
             s.voiceInput.resize(size_t(wanted) * size_t(srcChannels));
+        if (sound.IsUserStream())
+            slot.sound->FillStream(slot.position, uint32_t(std::ceil(double(wanted) * std::max(step, 1.0))) + kStreamLead,
+                                   loop);
         uint32_t produced =
             ReadVoice(sound, loop, slot.position, slot.resampler, step, s.resampler, s.voiceInput.data(), wanted);
-        bool ended = produced < wanted;
+        bool ended = produced < wanted && !growing;
         std::fill(voice.begin(), voice.end(), 0.0f);
         for (uint32_t f = 0; f < produced; ++f)
         {

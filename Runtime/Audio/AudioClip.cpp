@@ -12,6 +12,7 @@
 #include "Runtime/Serialize/ResourceImage.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include "Platform/WebRequest/WWW.h"
 
 IMPLEMENT_CLASS(AudioClip, kAudioClipClassID)
 IMPLEMENT_OBJECT_SERIALIZE(AudioClip)
@@ -79,13 +80,18 @@ AudioClip::AudioClip(MemLabelId label, ObjectCreationMode mode)
       m_IsExternal(false),
       m_Sound(nullptr),
       m_LoadState(kNotLoaded),
-      m_IsScriptClip(false)
+      m_IsScriptClip(false),
+      m_WebRequest(nullptr),
+      m_WebStream(false),
+      m_ScriptStream(false),
+      m_ScriptLengthSamples(0)
 {
 }
 
 AudioClip::~AudioClip()
 {
     ReleaseSounds();
+    DropWebRequest();
 }
 
 template<class TransferFunction>
@@ -173,10 +179,13 @@ void AudioClip::OnAwake(int mode)
 
 UInt32 AudioClip::GetKitMode() const
 {
+    if (m_IsScriptClip)
+        return AudioKit::kModeOpenUser | AudioKit::kModeSoftware | (m_3D ? AudioKit::kMode3D : AudioKit::kMode2D) |
+               (m_ScriptStream ? AudioKit::kModeCreateStream : 0u);
     UInt32 mode = AudioKit::kMode3DCustomRolloff | AudioKit::kModeMpegSearch | AudioKit::kModeSoftware |
                   AudioKit::kModeLoopNormal | (m_3D ? AudioKit::kMode3D : AudioKit::kMode2D);
     if (m_IsExternal)
-        mode |= AudioKit::kModeCreateStream;
+        mode |= m_WebStream ? AudioKit::kModeCreateStream : AudioKit::kModeCreateSample;
     else if (!m_StreamingPath.empty())
         mode |= AudioKit::kModeCreateStream;
     else if (m_Stream != kCompressedInMemory)
@@ -212,8 +221,12 @@ AudioKit::CreateSoundInfo AudioClip::FillCreateInfo() const
 AudioKit::Sound* AudioClip::CreateSound()
 {
     AudioManager* manager = GetAudioManagerPtr();
-    if (manager == nullptr || m_IsExternal)
+    if (manager == nullptr)
         return nullptr;
+    if (m_IsExternal)
+        return CreateWebSound();
+    if (m_IsScriptClip)
+        return CreateScriptSound();
     UInt32 mode = GetKitMode();
     if (!m_StreamingPath.empty())
     {
@@ -299,6 +312,9 @@ bool AudioClip::ReadyToPlay()
 {
     if (!m_IsExternal || m_LoadState == kLoaded)
         return true;
+    // A clip made whole waits for the whole download.
+    if (m_WebRequest == nullptr || (!m_WebStream && !m_WebRequest->IsDone()))
+        return false;
     LoadSound();
     m_LoadState = m_Sound != nullptr ? kLoaded : kNotLoaded;
     return m_Sound != nullptr;
@@ -422,7 +438,9 @@ bool AudioClip::CanAccessSamples(const char* verb, const char* preposition, int 
     Object* context = this;
     if (m_Sound == nullptr)
         return false;
-    if (GetKitMode() & AudioKit::kModeCreateStream)
+    UInt32 mode = 0;
+    m_Sound->GetMode(mode);
+    if (mode & AudioKit::kModeCreateStream)
     {
         ErrorStringObject(std::string("Cannot ") + verb + " data " + preposition + " streamed sample", context);
         return false;
@@ -515,6 +533,7 @@ void AudioClip::SetData(const float* source, UInt32 frames, int offset)
 namespace
 {
 AudioClip::ScriptClipReader gScriptClipReader = nullptr;
+AudioClip::ScriptClipPositionSetter gScriptClipPositionSetter = nullptr;
 // The clip sample array's capacity: larger reads are served in pieces.
 const int kScriptReadPiece = 4096;
 } // namespace
@@ -522,6 +541,11 @@ const int kScriptReadPiece = 4096;
 void AudioClip::SetScriptClipReader(ScriptClipReader reader)
 {
     gScriptClipReader = reader;
+}
+
+void AudioClip::SetScriptClipPositionSetter(ScriptClipPositionSetter setter)
+{
+    gScriptClipPositionSetter = setter;
 }
 
 AudioKit::Result AudioClip::ScriptPCMReadCallback(AudioKit::Sound* sound, void* data, uint32_t bytes)
@@ -536,6 +560,16 @@ AudioKit::Result AudioClip::ScriptPCMReadCallback(AudioKit::Sound* sound, void* 
         if (clip == nullptr || gScriptClipReader == nullptr || !gScriptClipReader(*clip, samples + at, piece))
             std::fill(samples + at, samples + at + piece, 0.0f);
     }
+    return AudioKit::kOk;
+}
+
+AudioKit::Result AudioClip::ScriptPCMSetPositionCallback(AudioKit::Sound* sound, int subsound, uint32_t position,
+                                                         int timeUnit)
+{
+    (void)subsound, (void)timeUnit;
+    AudioClip* clip = static_cast<AudioClip*>(sound->GetUserData());
+    if (clip != nullptr && gScriptClipPositionSetter != nullptr)
+        gScriptClipPositionSetter(*clip, int(position));
     return AudioKit::kOk;
 }
 
@@ -558,31 +592,46 @@ bool AudioClip::InitScriptClip(const std::string& name, int lengthSamples, int c
                     std::to_string(channels) + " channels is too large");
         return false;
     }
-    if (stream)
-    {
-        ErrorString("AudioClip.Create: streaming script clips are not supported; create the clip with stream false");
-        return false;
-    }
     m_IsScriptClip = true;
+    m_ScriptStream = stream;
+    m_ScriptLengthSamples = lengthSamples;
     m_Channels = channels;
     m_Frequency = frequency;
     m_3D = is3D;
     m_Format = AudioKit::kFormatPCMFloat;
     m_BitsPerSample = 32;
+    m_Sound = CreateScriptSound();
+    if (m_Sound == nullptr)
+        return false;
+    // A streaming clip's first playback uses the sound made now.
+    if (stream)
+        m_Instances.push_back(std::make_pair(m_Sound, AudioKit::Channel()));
+    ReadSoundFormat();
+    return true;
+}
+
+AudioKit::Sound* AudioClip::CreateScriptSound()
+{
     AudioManager* manager = GetAudioManagerPtr();
     if (manager == nullptr || manager->GetSystem() == nullptr)
-        return false;
+        return nullptr;
     AudioKit::CreateSoundInfo info;
-    info.length = UInt32(bytes);
-    info.numChannels = channels;
-    info.defaultFrequency = frequency;
+    info.length = UInt32(UInt64(m_ScriptLengthSamples) * UInt64(m_Channels) * 4u);
+    info.numChannels = m_Channels;
+    info.defaultFrequency = m_Frequency;
     info.format = AudioKit::kFormatPCMFloat;
     info.userData = this;
     info.pcmReadCallback = ScriptPCMReadCallback;
-    UInt32 mode = AudioKit::kModeOpenUser | AudioKit::kModeSoftware | (is3D ? AudioKit::kMode3D : AudioKit::kMode2D);
-    m_Sound = manager->CreateSound(nullptr, mode, info, false);
-    if (m_Sound == nullptr)
-        return false;
+    info.pcmSetPositionCallback = ScriptPCMSetPositionCallback;
+    return manager->CreateSound(nullptr, GetKitMode(), info, false);
+}
+
+bool AudioClip::AdoptSound(AudioKit::Sound* sound)
+{
+    ReleaseSounds();
+    m_Sound = sound;
+    m_LoadState = kLoaded;
     ReadSoundFormat();
+    m_Sound->SetUserData(this);
     return true;
 }

@@ -13,6 +13,7 @@
 #include "Runtime/BaseClasses/NamedObject.h"
 
 class CacheWrapReader;
+class WWW;
 
 class AudioClip : public NamedObject
 {
@@ -58,16 +59,36 @@ public:
     AudioKit::Sound* GetSound() const { return m_Sound; }
 
     // A clip whose samples a script's reader callback supplies: `lengthSamples`
-    // frames of `channels` at `frequency`, made whole at once (the reader
-    // runs now, on this thread). Refuses non-positive values, a size that
-    // does not fit the kit, and streaming (the kit streams no user sounds).
+    // frames of `channels` at `frequency`. Made whole at once (the reader
+    // runs now, on this thread), or with `stream` read piece by piece while
+    // it plays, on the kit's mixing thread, with the position callback told
+    // of every start, seek and loop. Refuses non-positive values and a size
+    // that does not fit the kit.
     bool InitScriptClip(const std::string& name, int lengthSamples, int channels, int frequency, bool is3D,
                         bool stream);
     bool IsScriptClip() const { return m_IsScriptClip; }
-    // The scripting layer's reader: fills `count` floats through the clip's
-    // managed reader callback; false leaves them to be silenced.
+    // The scripting layer's side of script clips: the reader fills `count`
+    // floats through the clip's managed reader callback (false leaves them
+    // to be silenced); the position setter passes a new playback position.
     typedef bool (*ScriptClipReader)(AudioClip& clip, float* data, int count);
+    typedef void (*ScriptClipPositionSetter)(AudioClip& clip, int position);
     static void SetScriptClipReader(ScriptClipReader reader);
+    static void SetScriptClipPositionSetter(ScriptClipPositionSetter setter);
+
+    // A microphone recording's sound: the clip owns it from now on.
+    bool AdoptSound(AudioKit::Sound* sound);
+
+    // A clip of a download (AudioClip.Web.cpp): the kit reads the bytes that
+    // have arrived through the clip's file callbacks. `type` 0 takes the
+    // type from the URL's extension. False, with the reason logged and no
+    // request kept, for an Ogg Vorbis or an unknown type. The clip keeps one
+    // reference on the request. A streaming clip is ready from the first
+    // bytes, any other once the download is done.
+    bool InitStream(WWW* request, bool stream, int type);
+    WWW* GetWebRequest() const { return m_WebRequest; }
+    // A clip of encoded bytes in memory (copied).
+    bool InitFromMemory(const UInt8* data, size_t size, bool is3D, bool hardware, int loadKind, bool external,
+                        int type, int format);
 
     // Samples as floats from frame `offset` on, wrapping past the end to the
     // start; not for streamed sounds. A negative offset is refused.
@@ -110,8 +131,22 @@ private:
     int m_LoadState;
     std::vector<std::pair<AudioKit::Sound*, AudioKit::Channel>> m_Instances;
     bool m_IsScriptClip;
+    WWW* m_WebRequest;
+    bool m_WebStream;
+    bool m_ScriptStream;
+    int m_ScriptLengthSamples;
 
+    AudioKit::Sound* CreateScriptSound();
+    AudioKit::Sound* CreateWebSound();
+    void DropWebRequest();
+    static AudioKit::Result WebStreamFileOpen(const char* name, uint32_t& fileSize, void*& handle, void*& userData);
+    static AudioKit::Result WebStreamFileRead(void* handle, void* buffer, uint32_t size, uint32_t& read,
+                                              void* userData);
+    static AudioKit::Result WebStreamFileSeek(void* handle, uint32_t position, void* userData);
+    static AudioKit::Result WebStreamFileClose(void* handle, void* userData);
     static AudioKit::Result ScriptPCMReadCallback(AudioKit::Sound* sound, void* data, uint32_t bytes);
+    static AudioKit::Result ScriptPCMSetPositionCallback(AudioKit::Sound* sound, int subsound, uint32_t position,
+                                                         int timeUnit);
 };
 
 // Type codes from a file extension ("ogg" 14, "mp2"/"mp3" 13, "wav" 20,

@@ -171,6 +171,8 @@ bool AudioManager::InitDriver()
 {
     if (gOutputChoice.output != AudioKit::kOutputAutoDetect)
         m_System->SetOutput(gOutputChoice.output);
+    if (!gOutputChoice.recordTestDrivers.empty())
+        m_System->SetRecordTestDrivers(gOutputChoice.recordTestDrivers);
     int drivers = 0;
     if (!CheckResult(m_System->GetNumDrivers(drivers), "FMOD failed to get number of drivers ... "))
         return false;

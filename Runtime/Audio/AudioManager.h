@@ -9,12 +9,14 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Platform/AudioKit/AudioKit.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Utilities/LinkedList.h"
 
+class AudioClip;
 class AudioSource;
 class AudioListener;
 class AudioReverbZone;
@@ -28,10 +30,14 @@ class GameObject;
 // pick the kit's non-real-time WAV writer (every AudioManager::Update mixes
 // one DSP buffer into the file); the default lets the kit choose its device,
 // or its silent output when there is none.
+// The record drivers are SDL's capture devices unless `recordTestDrivers`
+// names test drivers (the player's "--microphone-test", the tests), which
+// record a tone or a WAV file.
 struct AudioOutputChoice
 {
     int output = AudioKit::kOutputAutoDetect;
     std::string path;
+    std::vector<AudioKit::RecordTestDriver> recordTestDrivers;
 };
 void SetAudioOutputChoice(const AudioOutputChoice& choice);
 const AudioOutputChoice& GetAudioOutputChoice();
@@ -76,6 +82,17 @@ public:
     void AddReverbZone(AudioReverbZone& zone);
     void RemoveReverbZone(AudioReverbZone& zone);
     const ReverbZoneList& GetReverbZones() const { return m_ReverbZones; }
+
+    // Microphones (AudioManager.Microphone.cpp): record drivers under unique
+    // names, listed only once the user granted the microphone; an unknown
+    // name means driver 0.
+    std::vector<std::string> GetMicrophoneDevices();
+    int GetMicrophoneDeviceID(const std::string& name);
+    AudioClip* StartRecord(int deviceID, bool loop, int lengthSeconds, int frequency);
+    bool EndRecord(int deviceID);
+    bool IsRecording(int deviceID);
+    int GetRecordPosition(int deviceID);
+    void GetDeviceCaps(int deviceID, int& minFrequency, int& maxFrequency);
 
     // Kit services.
     void SetListenerAttributes(const Vector3f& position, const Vector3f& velocity, const Vector3f& up,
@@ -130,6 +147,9 @@ private:
     std::string m_LastErrorString;
     int m_LastResult;
     std::unique_ptr<ScriptSampleArrays> m_ScriptSampleArrays;
+    std::map<std::string, int> m_MicrophoneDevices;
+
+    AudioKit::Sound* CreateRecordSound(int deviceID, int lengthSeconds, int frequency);
 };
 
 AudioManager& GetAudioManager();

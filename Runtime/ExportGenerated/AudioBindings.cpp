@@ -1,6 +1,6 @@
 // Internal calls of the audio classes: TavroEngine.AudioSettings,
-// TavroEngine.AudioListener, TavroEngine.AudioSource and
-// TavroEngine.AudioClip. Instance calls raise a NullReferenceException for a
+// TavroEngine.AudioListener, TavroEngine.AudioSource, TavroEngine.AudioClip
+// and TavroEngine.Microphone. Instance calls raise a NullReferenceException for a
 // missing or destroyed receiver; audio operations themselves never throw
 // and do nothing while the kit is not running.
 
@@ -411,6 +411,52 @@ ScriptingBool AudioClip_get_isReadyToPlay(ScriptingObjectPtr self)
     AudioClip* clip = Clip(self);
     return clip != nullptr && clip->ReadyToPlay();
 }
+// --- Microphone ------------------------------------------------------------
+
+int MicrophoneID(AudioManager& manager, ScriptingStringPtr deviceName)
+{
+    return manager.GetMicrophoneDeviceID(deviceName != nullptr ? ScriptingStringToStdString(deviceName) : "");
+}
+
+ScriptingObjectPtr Microphone_Start(ScriptingStringPtr deviceName, ScriptingBool loop, int lengthSec, int frequency)
+{
+    AudioManager* manager = GetAudioManagerPtr();
+    if (manager == nullptr)
+        return nullptr;
+    AudioClip* clip = manager->StartRecord(MicrophoneID(*manager, deviceName), loop != 0, lengthSec, frequency);
+    return clip != nullptr ? GetOrCreateScriptingObject(clip) : nullptr;
+}
+
+void Microphone_End(ScriptingStringPtr deviceName)
+{
+    if (AudioManager* manager = GetAudioManagerPtr())
+        manager->EndRecord(MicrophoneID(*manager, deviceName));
+}
+
+ScriptingArrayPtr Microphone_get_devices()
+{
+    AudioManager* manager = GetAudioManagerPtr();
+    return StringVectorToScriptingArray(manager != nullptr ? manager->GetMicrophoneDevices()
+                                                           : std::vector<std::string>());
+}
+
+ScriptingBool Microphone_IsRecording(ScriptingStringPtr deviceName)
+{
+    AudioManager* manager = GetAudioManagerPtr();
+    return manager != nullptr && manager->IsRecording(MicrophoneID(*manager, deviceName));
+}
+
+int Microphone_GetPosition(ScriptingStringPtr deviceName)
+{
+    AudioManager* manager = GetAudioManagerPtr();
+    return manager != nullptr ? manager->GetRecordPosition(MicrophoneID(*manager, deviceName)) : 0;
+}
+
+void Microphone_GetDeviceCaps(ScriptingStringPtr deviceName, int* minFreq, int* maxFreq)
+{
+    if (AudioManager* manager = GetAudioManagerPtr())
+        manager->GetDeviceCaps(MicrophoneID(*manager, deviceName), *minFreq, *maxFreq);
+}
 } // namespace
 
 #define SOURCE_ENTRY(NAME)                                                                                             \
@@ -478,6 +524,12 @@ void RegisterAudioBindings()
         {"TavroEngine.AudioClip::Construct_Internal", (const void*)&AudioClip_Construct_Internal},
         {"TavroEngine.AudioClip::Init_Internal", (const void*)&AudioClip_Init_Internal},
         {"TavroEngine.AudioClip::SetData", (const void*)&AudioClip_SetData},
+        {"TavroEngine.Microphone::Start", (const void*)&Microphone_Start},
+        {"TavroEngine.Microphone::End", (const void*)&Microphone_End},
+        {"TavroEngine.Microphone::get_devices", (const void*)&Microphone_get_devices},
+        {"TavroEngine.Microphone::IsRecording", (const void*)&Microphone_IsRecording},
+        {"TavroEngine.Microphone::GetPosition", (const void*)&Microphone_GetPosition},
+        {"TavroEngine.Microphone::GetDeviceCaps", (const void*)&Microphone_GetDeviceCaps},
     };
     RegisterInternalCalls(kCalls);
 }

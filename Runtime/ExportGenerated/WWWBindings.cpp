@@ -236,21 +236,14 @@ void WWW_LoadImageIntoTexture(ScriptingObjectPtr self, ScriptingObjectPtr textur
                          IsCompressedTextureFormat(texture->GetTextureFormat()), false);
 }
 
-// The type code of the URL path's extension ("clip.ogg" 14), 0 when none.
-int AudioTypeOfURL(const std::string& url)
+std::string ClipNameOfURL(const std::string& url)
 {
-    std::string path = url.substr(0, url.find_first_of("?#"));
-    size_t slash = path.find_last_of('/');
-    size_t dot = path.find_last_of('.');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
-        return 0;
-    return AudioTypeFromExtension(path.substr(dot + 1));
+    return LastPathComponent(url.substr(0, url.find_first_of("?#")));
 }
 
-// A new clip made from the downloaded bytes, or null (and no clip) when
-// they are no sound the audio kit reads. The kit streams no sounds from
-// memory: a streamed clip keeps its bytes compressed and decodes them as it
-// plays.
+// A new clip that the audio kit reads from the download as it arrives (the
+// type from the URL's extension unless given), or null. A download that is
+// done and holds no sound the kit reads gives no clip either.
 ScriptingObjectPtr WWW_GetAudioClip(ScriptingObjectPtr self, ScriptingBool threeD, ScriptingBool stream, int audioType)
 {
     WWW* download = DownloadOrThrow(self);
@@ -261,19 +254,44 @@ ScriptingObjectPtr WWW_GetAudioClip(ScriptingObjectPtr self, ScriptingBool three
         ErrorString(kCachedDataError);
         return nullptr;
     }
-    if (!download->IsDataAvailable() || download->GetSize() == 0)
+    if (download->IsDone() && !download->IsDataAvailable())
         return nullptr;
-    int type = audioType != 0 ? audioType : AudioTypeOfURL(download->GetUrl());
-    std::vector<UInt8> bytes(download->GetData(), download->GetData() + download->GetSize());
     AudioClip* clip = Object::Produce<AudioClip>();
     clip->Reset();
-    std::string url = download->GetUrl();
-    clip->SetName(LastPathComponent(url.substr(0, url.find_first_of("?#"))).c_str());
-    clip->SetAudioData(bytes, type, stream ? AudioClip::kCompressedInMemory : AudioClip::kDecompressOnLoad,
-                       threeD != 0);
-    if (!clip->LoadSound())
+    clip->SetName(ClipNameOfURL(download->GetUrl()).c_str());
+    clip->SetAudioData(std::vector<UInt8>(), 0, AudioClip::kDecompressOnLoad, threeD != 0);
+    if (!clip->InitStream(download, stream != 0, audioType))
+    {
+        DestroyObjectByInstanceID(clip->GetInstanceID());
+        return nullptr;
+    }
+    if (download->IsDone() && !clip->ReadyToPlay())
     {
         ErrorString(FormatToString("The download of '%s' is no sound the player can read.", download->GetUrl()));
+        DestroyObjectByInstanceID(clip->GetInstanceID());
+        return nullptr;
+    }
+    return GetOrCreateScriptingObject(clip);
+}
+
+ScriptingObjectPtr WWW_get_oggVorbis(ScriptingObjectPtr self)
+{
+    WWW* download = DownloadOrThrow(self);
+    if (download == nullptr)
+        return nullptr;
+    if (download->GetKind() == kWWWTypeCached)
+    {
+        ErrorString(kCachedDataError);
+        return nullptr;
+    }
+    if (!download->IsDone() || !download->IsDataAvailable() || download->GetSize() == 0)
+        return nullptr;
+    AudioClip* clip = Object::Produce<AudioClip>();
+    clip->Reset();
+    clip->SetName(ClipNameOfURL(download->GetUrl()).c_str());
+    if (!clip->InitFromMemory(download->GetData(), download->GetSize(), false, false, AudioClip::kCompressedInMemory,
+                              false, AudioKit::kSoundTypeOggVorbis, AudioKit::kFormatPCM16))
+    {
         DestroyObjectByInstanceID(clip->GetInstanceID());
         return nullptr;
     }
@@ -332,6 +350,7 @@ void RegisterWWWBindings()
         {"TavroEngine.WWW::GetTexture", (const void*)&WWW_GetTexture},
         {"TavroEngine.WWW::LoadImageIntoTexture", (const void*)&WWW_LoadImageIntoTexture},
         {"TavroEngine.WWW::GetAudioClip", (const void*)&WWW_GetAudioClip},
+        {"TavroEngine.WWW::get_oggVorbis", (const void*)&WWW_get_oggVorbis},
         {"TavroEngine.WWW::get_threadPriority", (const void*)&WWW_get_threadPriority},
         {"TavroEngine.WWW::set_threadPriority", (const void*)&WWW_set_threadPriority},
         {"TavroEngine.WWW::LoadTavroWeb", (const void*)&WWW_LoadTavroWeb},

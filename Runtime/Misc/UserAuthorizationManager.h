@@ -28,6 +28,9 @@ public:
     Object* GetAuthorizationDialog();
 
     bool HasUserAuthorization(int kinds) const { return (m_Authorized & kinds) == kinds; }
+    // What the device's privacy settings grant (both kinds at first); the
+    // user may withdraw them there.
+    void SetAuthorized(int kinds) { m_Authorized = kinds; }
     int GetAuthorized() const { return m_Authorized; }
     int GetPendingKinds() const { return m_Pending; }
     InstanceID GetDialogID() const { return m_Dialog; }

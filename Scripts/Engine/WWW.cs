@@ -211,6 +211,11 @@ namespace TavroEngine
         /// A new 3D clip from the downloaded sound; null when the bytes are
         /// none or no sound the player reads.
         public AudioClip audioClip { get { return GetAudioClip(true); } }
+
+        /// The finished download's Ogg Vorbis bytes as a 2D clip that stays
+        /// compressed in memory; null before the download is done or when
+        /// the bytes are no Ogg Vorbis sound.
+        public extern AudioClip oggVorbis { [MethodImpl(MethodImplOptions.InternalCall)] get; }
         public AudioClip GetDefaultAudioClip() { return GetAudioClip(true); }
         public AudioClip GetAudioClip(bool threeD) { return GetAudioClip(threeD, false); }
         public AudioClip GetAudioClip(bool threeD, bool stream) { return GetAudioClip(threeD, stream, AudioType.UNKNOWN); }

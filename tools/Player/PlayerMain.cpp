@@ -1,6 +1,7 @@
 // TavroPlayer [--data <data folder>] [--frames N] [--unpaced] [--gfx [--gles1]]
 //             [--load-level <name or index> [--at-frame N] [--additive]]
 //             [--print-first-frame-time] [--audio-wav FILE]
+//             [--microphone-test tone[:HZ]|FILE.wav]
 //
 // Starts the engine on a built data folder the way the application shell
 // does, runs the player loop until a script quits (or for N frames) and shuts
@@ -40,7 +41,8 @@ int Usage()
 {
     fprintf(stderr, "usage: TavroPlayer [--data <data folder>] [--frames N] [--unpaced] [--gfx [--gles1]]\n"
                     "                   [--load-level <name or index> [--at-frame N] [--additive]]\n"
-                    "                   [--print-first-frame-time] [--audio-wav FILE] [--platform N]\n");
+                    "                   [--print-first-frame-time] [--audio-wav FILE] [--platform N]\n"
+                    "                   [--microphone-test tone[:HZ]|FILE.wav]\n");
     return 2;
 }
 
@@ -123,9 +125,28 @@ int main(int argc, char** argv)
         {
             // The mix goes to a WAV file, one DSP buffer per frame, instead
             // of a device.
-            AudioOutputChoice choice;
+            AudioOutputChoice choice = GetAudioOutputChoice();
             choice.output = AudioKit::kOutputWavWriterNRT;
             choice.path = argv[++i];
+            SetAudioOutputChoice(choice);
+        }
+        else if (strcmp(argv[i], "--microphone-test") == 0 && i + 1 < argc)
+        {
+            // One test microphone recording a tone or a WAV file in place
+            // of the capture devices.
+            std::string input = argv[++i];
+            AudioKit::RecordTestDriver driver;
+            if (input == "tone" || input.compare(0, 5, "tone:") == 0)
+            {
+                if (input.size() > 5 && !(atof(input.c_str() + 5) > 0.0))
+                    return Usage();
+                if (input.size() > 5)
+                    driver.toneFrequency = float(atof(input.c_str() + 5));
+            }
+            else
+                driver.wavPath = input;
+            AudioOutputChoice choice = GetAudioOutputChoice();
+            choice.recordTestDrivers.assign(1, driver);
             SetAudioOutputChoice(choice);
         }
         else if (strcmp(argv[i], "--platform") == 0 && i + 1 < argc)

@@ -329,6 +329,28 @@ TEST(AudioKitDSP, ReverbDecaysInItsDecayTimeWithTheTailEnergyOfItsLevel)
     EXPECT_EQ(0.0, Energy(reverb(1.0f, -10000.0f), 0)) << "reverb level off";
 }
 
+// Room LF cuts the reverb of low tones below the LF reference and leaves
+// tones well above it.
+TEST(AudioKitDSP, ReverbRoomLFCutsTheLowBandOnly)
+{
+    auto tail = [](float frequency, float roomLF) {
+        std::vector<float> tone(size_t(kRate) * 2, 0.0f);
+        for (size_t i = 0; i < size_t(kRate); ++i)
+            tone[i] = 0.4f * std::sin(2.0f * 3.14159265f * frequency * float(i) / kRate);
+        std::vector<float> out =
+            Process(tone,
+                    {{kDSPTypeSFXReverb,
+                      {{0, -10000.0f}, {1, 0.0f}, {2, 0.0f}, {3, 1.0f}, {4, 1.0f}, {5, -10000.0f}, {7, 0.0f},
+                       {12, roomLF}, {13, 250.0f}}}},
+                    1.5f);
+        return Energy(out, 0);
+    };
+    // −20 dB of room LF: a 40 Hz tone's reverb loses most of its energy, a
+    // 4 kHz tone's keeps it within half a decibel.
+    EXPECT_LT(tail(40.0f, -2000.0f) / tail(40.0f, 0.0f), 0.1);
+    EXPECT_NEAR(1.0, tail(4000.0f, -2000.0f) / tail(4000.0f, 0.0f), 0.12);
+}
+
 TEST(AudioKitDSP, ThreeDReverbFollowsTheListenersDistance)
 {
     struct Case

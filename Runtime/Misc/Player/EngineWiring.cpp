@@ -227,6 +227,7 @@ void InstallEngineServices()
         RegisterRenderLayersInternalCalls();
         SetScriptFilterGetter(GetMonoBehaviourAudioFilter);
         AudioClip::SetScriptClipReader(ReadMonoScriptClip);
+        AudioClip::SetScriptClipPositionSetter(SetMonoScriptClipPosition);
         // Clip events call script functions; clips animate script fields;
         // states hand their managed wrappers back.
         SetAnimationEventReceiver(&GetMonoAnimationEventReceiver());
@@ -251,6 +252,7 @@ void UninstallEngineServices()
     SetScriptSampleArraysFactory(nullptr);
     SetScriptFilterGetter(nullptr);
     AudioClip::SetScriptClipReader(nullptr);
+    AudioClip::SetScriptClipPositionSetter(nullptr);
     SetAnimationEventReceiver(nullptr);
     SetAnimationScriptFields(nullptr);
     AnimationState::SetWrapperRelease(nullptr);

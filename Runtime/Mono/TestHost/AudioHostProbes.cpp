@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "Platform/AudioKit/AudioEncoders.h"
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Audio/ScriptSampleArrays.h"
@@ -14,6 +15,8 @@
 namespace
 {
 AudioManager* gManager = nullptr;
+// The record drivers the next StartAudio gives the kit.
+std::vector<AudioKit::RecordTestDriver> gRecordDrivers;
 
 void PutLE(std::vector<UInt8>& out, UInt32 value, int bytes)
 {
@@ -52,10 +55,33 @@ void StartAudio(ScriptingStringPtr wavPath)
     AudioOutputChoice choice;
     choice.output = AudioKit::kOutputWavWriterNRT;
     choice.path = ScriptingStringToStdString(wavPath);
+    choice.recordTestDrivers = gRecordDrivers;
     SetAudioOutputChoice(choice);
     gManager = Object::Produce<AudioManager>();
     SetContextManager(ManagerContext::kAudioManager, gManager);
     gManager->OnAwake(0);
+}
+
+// Test microphones for the next StartAudio: one per name with its
+// capability bits, recording the WAV file when a path is given, else a
+// 440 Hz tone at amplitude 0.5.
+void SetTestMicrophones(ScriptingArrayPtr names, ScriptingArrayPtr caps, ScriptingStringPtr inputWav)
+{
+    gRecordDrivers.clear();
+    const int count = names != nullptr ? GetScriptingArraySize(names) : 0;
+    const int capsCount = caps != nullptr ? GetScriptingArraySize(caps) : 0;
+    const int* capsData = capsCount > 0 ? static_cast<const int*>(GetScriptingArrayStart(caps, sizeof(int))) : nullptr;
+    for (int i = 0; i < count; ++i)
+    {
+        AudioKit::RecordTestDriver driver;
+        driver.name = ScriptingStringToStdString((ScriptingStringPtr)GetScriptingArrayObject(names, size_t(i)));
+        if (i < capsCount)
+            driver.caps = UInt32(capsData[i]);
+        driver.wavPath = inputWav != nullptr ? ScriptingStringToStdString(inputWav) : "";
+        driver.minFrequency = 8000;
+        driver.maxFrequency = 48000;
+        gRecordDrivers.push_back(driver);
+    }
 }
 
 // Closes the WAV file; the manager stays, silent.
@@ -79,6 +105,16 @@ ScriptingObjectPtr MakeToneClip(float frequency, float seconds, int rate, Script
                        is3D != 0);
     clip->OnAwake(0);
     return GetOrCreateScriptingObject(clip);
+}
+
+// The Ogg Vorbis bytes of a mono sine tone at amplitude 0.5.
+ScriptingArrayPtr OggTone(float frequency, float seconds, int rate)
+{
+    std::vector<UInt8> bytes = AudioKit::EncodeOgg(AudioKit::Tone(frequency, rate, 1, seconds), rate, 1);
+    ScriptingArrayPtr array = NewScriptingArray(GetSystemByteClass(), bytes.size());
+    if (array != nullptr && !bytes.empty())
+        memcpy(GetScriptingArrayStart(array, 1), bytes.data(), bytes.size());
+    return array;
 }
 
 // The manager's clip array of that length, as a clip's sample callback gets it.
@@ -106,6 +142,8 @@ void RegisterAudioHostProbes()
         {"TavroTest.AudioHost::UpdateAudio", (const void*)&UpdateAudio},
         {"TavroTest.AudioHost::MakeToneClip", (const void*)&MakeToneClip},
         {"TavroTest.AudioHost::ClipSampleArray", (const void*)&ClipSampleArray},
+        {"TavroTest.AudioHost::SetTestMicrophones", (const void*)&SetTestMicrophones},
+        {"TavroTest.AudioHost::OggTone", (const void*)&OggTone},
     };
     RegisterInternalCalls(kProbes);
 }

@@ -37,6 +37,41 @@ namespace TavroEngineTests
         }
 
         [Test]
+        public void AStreamingScriptClipIsReadWhileItPlays()
+        {
+            string path = AudioHost.TempWav("clip-stream");
+            AudioHost.StartAudio(path);
+            position = 0;
+            int read = 0;
+            var positions = new System.Collections.Generic.List<int>();
+            AudioClip clip = AudioClip.Create("Stream", 441000, 1, 44100, false, true, data =>
+            {
+                read += data.Length;
+                Ramp(data);
+            }, p => positions.Add(p));
+            Assert.AreEqual(0, read, "nothing is read at creation");
+            Assert.AreEqual(441000, clip.samples);
+            var source = (AudioSource)new GameObject("Streamer").AddComponent(typeof(AudioSource));
+            source.clip = clip;
+            source.Play();
+            AudioHost.UpdateAudio(8);
+            Assert.IsTrue(read >= 7 * 1024 && read < 44100, "read piece by piece as it plays: " + read);
+            source.timeSamples = 22050;
+            Assert.AreEqual(22050, positions[positions.Count - 1], "told of the seek");
+            string log = BehaviourHost.Capture(() => clip.GetData(new float[4], 0));
+            Assert.IsTrue(log.Contains("Cannot get data from streamed sample"), log);
+            AudioHost.StopAudio();
+            int channels;
+            float[] mix = AudioHost.ReadFloatWav(path, out channels);
+            File.Delete(path);
+            int first = 0;
+            while (first < mix.Length / channels && mix[first * channels] < 0.005f)
+                first++;
+            for (int i = 0; i < 50; i++)
+                Assert.AreNear((i + 1) / 100.0f, mix[(first + i) * channels], 1e-5, "the reader's ramp at " + i);
+        }
+
+        [Test]
         public void ThrowingReaderLeavesSilenceAndBadSizesMakeNoSound()
         {
             AudioHost.StartAudio(AudioHost.TempWav("clip-throw"));

@@ -29,6 +29,17 @@ namespace TavroTest
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern float[] ClipSampleArray(int length);
 
+        /// Test microphones for the next StartAudio: one per name with its
+        /// capability bits (PCM16 when not given), each recording the WAV
+        /// file when a path is given, else a 440 Hz tone at amplitude 0.5.
+        /// Empty names: the real capture devices.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void SetTestMicrophones(string[] names, int[] caps, string inputWav);
+
+        /// The Ogg Vorbis bytes of a mono sine tone at amplitude 0.5.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern byte[] OggTone(float frequency, float seconds, int rate);
+
         public static string TempWav(string name)
         {
             return Path.Combine(Path.GetTempPath(), "tavro-audio-" + name + "-" +

@@ -141,5 +141,92 @@ namespace TavroEngineTests
                 AudioHost.StopAudio();
             }
         }
+
+        static AudioClip ClipLogged(Func<AudioClip> make, out string log)
+        {
+            AudioClip clip = null;
+            log = BehaviourHost.Capture(() => clip = make());
+            return clip;
+        }
+
+        [Test]
+        public void AWebClipTakesItsTypeFromTheUrlAndRefusesOggVorbis()
+        {
+            AudioHost.StartAudio(AudioHost.TempWav("www-types"));
+            try
+            {
+                string log;
+                using (LoopbackHttpServer server = new LoopbackHttpServer("audio/wav", Wav(800, 8000)))
+                {
+                    using (WWW www = Fetch(server, "/a/CLIP.WAV"))
+                        Assert.AreEqual("CLIP.WAV 800 samples 1 ch 8000 Hz 2D", WWWMediaHost.ClipFacts(www.GetAudioClip(false)));
+                    using (WWW www = Fetch(server, "/clip.ogg"))
+                    {
+                        Assert.IsNull(ClipLogged(() => www.GetAudioClip(false), out log));
+                        Assert.IsTrue(log.Contains("Streaming of 'ogg' on this platform is not supported"), log);
+                    }
+                    using (WWW www = Fetch(server, "/sounds/tone"))
+                    {
+                        Assert.IsNull(ClipLogged(() => www.GetAudioClip(false), out log));
+                        Assert.IsTrue(log.Contains("Unable to determine the audio type from the URL (" + www.url +
+                                                   ") . Please specify the type."), log);
+                        Assert.AreEqual("tone 800 samples 1 ch 8000 Hz 2D",
+                                        WWWMediaHost.ClipFacts(www.GetAudioClip(false, false, AudioType.WAV)));
+                    }
+                }
+                using (LoopbackHttpServer server = new LoopbackHttpServer("audio/ogg", AudioHost.OggTone(440, 1, 22050)))
+                using (WWW www = Fetch(server, "/music/theme.ogg"))
+                {
+                    string facts = WWWMediaHost.ClipFacts(www.oggVorbis);
+                    Assert.IsTrue(facts.StartsWith("theme.ogg ") && facts.EndsWith(" samples 1 ch 22050 Hz 2D"), facts);
+                }
+            }
+            finally
+            {
+                AudioHost.StopAudio();
+            }
+        }
+
+        [Test]
+        public void AStreamingWebClipPlaysWhileTheDownloadArrives()
+        {
+            string path = AudioHost.TempWav("www-stream");
+            AudioHost.StartAudio(path);
+            int frames = 88200;
+            using (LoopbackHttpServer server = new LoopbackHttpServer("audio/wav", Wav(frames, 44100)))
+            {
+                // The head and a quarter of the samples, then a pause.
+                server.PauseAfter(44 + frames / 2);
+                WWW www = new WWW(server.Url("/long.wav"));
+                float arrived = (44 + frames / 2) / (float)(44 + frames * 2);
+                for (int i = 0; i < 1000 && www.progress < arrived - 0.0001f; i++) System.Threading.Thread.Sleep(5);
+                System.Threading.Thread.Sleep(50); // the last bytes of that part
+                Assert.IsFalse(www.isDone);
+                AudioClip whole = www.GetAudioClip(false, false);
+                Assert.IsFalse(whole.isReadyToPlay, "a clip made whole waits for the whole download");
+                AudioClip clip = www.GetAudioClip(false, true);
+                Assert.IsTrue(clip.isReadyToPlay, "a streaming clip plays from the first bytes");
+                Assert.AreEqual(frames / 4, clip.samples);
+                var source = (AudioSource)new GameObject("Radio").AddComponent(typeof(AudioSource));
+                source.clip = clip;
+                source.Play();
+                AudioHost.UpdateAudio(30); // past what has arrived: the clip waits
+                Assert.IsTrue(source.isPlaying);
+                server.Continue();
+                for (int i = 0; i < 1000 && !www.isDone; i++) System.Threading.Thread.Sleep(5);
+                AudioHost.UpdateAudio(30);
+                Assert.AreEqual(frames, clip.samples, "the clip grew with the download");
+                Assert.IsTrue(whole.isReadyToPlay);
+                Assert.AreEqual(frames, whole.samples);
+                www.Dispose();
+            }
+            AudioHost.StopAudio();
+            int channels;
+            float[] mix = AudioHost.ReadFloatWav(path, out channels);
+            File.Delete(path);
+            Assert.IsTrue(AudioHost.Rms(mix, channels, 0, 2048, 8192) > 0.1f, "the first part played");
+            Assert.AreEqual(0.0f, AudioHost.Rms(mix, channels, 0, 24 * 1024, 5 * 1024), "silence while waiting");
+            Assert.IsTrue(AudioHost.Rms(mix, channels, 0, 31 * 1024, 8192) > 0.1f, "the rest played as it came");
+        }
     }
 }

@@ -18,6 +18,7 @@ namespace TavroEngineTests
         readonly TcpListener listener;
         readonly Thread thread;
         readonly byte[] response;
+        readonly int headLength;
         volatile bool stopping;
         // Answers wait while the gate is closed, so a test sees a request
         // that has not been answered yet.
@@ -31,6 +32,7 @@ namespace TavroEngineTests
             string head = "HTTP/1.1 200 OK\r\nContent-Type: " + contentType + "\r\nContent-Length: " + body.Length +
                           "\r\nConnection: close\r\n\r\n";
             byte[] headBytes = Encoding.ASCII.GetBytes(head);
+            headLength = headBytes.Length;
             response = new byte[headBytes.Length + body.Length];
             Array.Copy(headBytes, response, headBytes.Length);
             Array.Copy(body, 0, response, headBytes.Length, body.Length);
@@ -43,6 +45,13 @@ namespace TavroEngineTests
 
         public void Hold() { gate.Reset(); }
         public void Answer() { gate.Set(); }
+
+        // The next answers send their head and the body's first `bytes`
+        // bytes, then wait for Continue before the rest.
+        readonly ManualResetEvent rest = new ManualResetEvent(true);
+        volatile int pauseAfter = -1;
+        public void PauseAfter(int bytes) { pauseAfter = bytes; rest.Reset(); }
+        public void Continue() { rest.Set(); }
 
         public string Url(string path)
         {
@@ -61,7 +70,11 @@ namespace TavroEngineTests
                     NetworkStream stream = client.GetStream();
                     ReadRequest(stream);
                     gate.WaitOne();
-                    stream.Write(response, 0, response.Length);
+                    int first = pauseAfter >= 0 ? Math.Min(response.Length, headLength + pauseAfter) : response.Length;
+                    stream.Write(response, 0, first);
+                    stream.Flush();
+                    rest.WaitOne();
+                    stream.Write(response, first, response.Length - first);
                     Interlocked.Increment(ref Requests);
                 }
             }
@@ -108,6 +121,7 @@ namespace TavroEngineTests
         {
             stopping = true;
             gate.Set();
+            rest.Set();
             listener.Stop();
             thread.Join(2000);
         }

@@ -1,0 +1,102 @@
+#include "Runtime/Audio/Tests/AudioTestFixture.h"
+
+#include "Platform/WebRequest/WWW.h"
+
+namespace
+{
+// A download the test feeds by hand; its bytes may be read only while they
+// are locked, as the transfer thread may move them.
+class HandFedDownload : public WWW
+{
+public:
+    HandFedDownload(const std::string& url, std::vector<uint8_t> whole)
+        : WWW(false, 0, 0), m_Url(url), m_Whole(std::move(whole))
+    {
+    }
+    void Arrive(size_t bytes) { m_Arrived.assign(m_Whole.begin(), m_Whole.begin() + std::min(bytes, m_Whole.size())); }
+    const uint8_t* GetPartialData() override
+    {
+        EXPECT_TRUE(m_Locked) << "read outside LockPartialData";
+        ++m_Reads;
+        return m_Arrived.data();
+    }
+    size_t GetPartialSize() override
+    {
+        EXPECT_TRUE(m_Locked) << "size read outside LockPartialData";
+        return m_Arrived.size();
+    }
+    void LockPartialData() override { m_Locked = true; }
+    void UnlockPartialData() override { m_Locked = false; }
+    bool IsDone() override { return m_Arrived.size() == m_Whole.size(); }
+    float GetProgress() override { return float(double(m_Arrived.size()) / double(m_Whole.size())); }
+    const char* GetError() override { return nullptr; }
+    const char* GetUrl() override { return m_Url.c_str(); }
+    void WaitUntilDone() override {}
+    int GetKind() const override { return kWWWTypePlatform; }
+    int m_Reads = 0;
+
+private:
+    std::string m_Url;
+    std::vector<uint8_t> m_Whole;
+    std::vector<uint8_t> m_Arrived;
+    bool m_Locked = false;
+};
+
+AudioClip* NewClip(std::vector<InstanceID>& objects)
+{
+    AudioClip* clip = static_cast<AudioClip*>(Object::Produce<AudioClip>());
+    clip->Reset();
+    objects.push_back(clip->GetInstanceID());
+    return clip;
+}
+} // namespace
+
+TEST_F(AudioTest, AWebClipReadsTheDownloadOnlyWhileItIsLocked)
+{
+    StartAudio();
+    std::vector<uint8_t> wav = AudioKitTest::EncodeWav(AudioKitTest::Tone(440.0f, 8000, 1, 1.0f), 8000, 1);
+    HandFedDownload* download = new HandFedDownload("http://host/sounds/CLIP.WAV?x=1", wav);
+    AudioClip* streamed = NewClip(objects);
+    AudioClip* whole = NewClip(objects);
+    ASSERT_TRUE(streamed->InitStream(download, true, 0));
+    ASSERT_TRUE(whole->InitStream(download, false, 0));
+    EXPECT_EQ(AudioKit::kSoundTypeWAV, streamed->GetType()) << "the extension, lower-cased";
+    EXPECT_FALSE(streamed->ReadyToPlay()) << "nothing has arrived";
+    download->Arrive(44 + 4000);
+    EXPECT_TRUE(streamed->ReadyToPlay()) << "a streaming clip plays from the first bytes";
+    EXPECT_EQ(2000u, streamed->GetSampleCount());
+    EXPECT_FALSE(whole->ReadyToPlay()) << "the other waits for the whole download";
+    download->Arrive(wav.size());
+    Frames(2);
+    EXPECT_EQ(8000u, streamed->GetSampleCount()) << "grown with the download";
+    EXPECT_TRUE(whole->ReadyToPlay());
+    EXPECT_EQ(8000u, whole->GetSampleCount());
+    EXPECT_GT(download->m_Reads, 0);
+    // The clips hold the download until they go.
+    download->Release();
+}
+
+TEST_F(AudioTest, AWebClipOfOggVorbisOrOfNoKnownTypeIsRefused)
+{
+    StartAudio();
+    struct Case
+    {
+        const char* url;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"http://host/music/theme.OGG", "Streaming of 'ogg' on this platform is not supported"},
+        {"http://host/music.d/theme",
+         "Unable to determine the audio type from the URL (http://host/music.d/theme) . Please specify the type."},
+    };
+    for (const Case& c : cases)
+    {
+        HandFedDownload* download = new HandFedDownload(c.url, std::vector<uint8_t>(100, 0));
+        AudioClip* clip = NewClip(objects);
+        ConsoleCapture console;
+        EXPECT_FALSE(clip->InitStream(download, false, 0)) << c.url;
+        EXPECT_NE(std::string::npos, console.Text().find(c.message)) << console.Text();
+        EXPECT_EQ(nullptr, clip->GetWebRequest()) << "no request kept";
+        download->Release();
+    }
+}
