@@ -110,8 +110,10 @@ void CheckLoadedScene(const AwakeQueue& queue)
     if (gameObjects.empty() && components.empty())
         return;
 
-    std::unordered_set<const GameObject*> loaded(gameObjects.begin(), gameObjects.end());
-    std::unordered_set<const Component*> listed;
+    // Sized once: a level of many thousands would otherwise rehash them
+    // all at every doubling.
+    std::unordered_set<const GameObject*> loaded(gameObjects.begin(), gameObjects.end(), gameObjects.size());
+    std::unordered_set<const Component*> listed(components.size());
     for (GameObject* go : gameObjects)
         CheckComponentList(*go, listed);
 

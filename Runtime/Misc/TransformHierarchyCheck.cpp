@@ -37,7 +37,7 @@ void Transform::CheckLoadedHierarchy(const std::vector<Transform*>& loaded)
 {
     if (loaded.empty())
         return;
-    std::unordered_set<const Transform*> batch(loaded.begin(), loaded.end());
+    std::unordered_set<const Transform*> batch(loaded.begin(), loaded.end(), loaded.size());
 
     // Without its game object a transform is in no hierarchy: nothing would
     // destroy it with its father or its children.
@@ -53,7 +53,7 @@ void Transform::CheckLoadedHierarchy(const std::vector<Transform*>& loaded)
     // A list keeps the entries that load, name it as their father and come
     // once. Only the father can keep a child, so a child met twice is a
     // second entry of the same list.
-    std::unordered_set<const Transform*> listed;
+    std::unordered_set<const Transform*> listed(loaded.size());
     for (Transform* t : loaded)
     {
         size_t kept = 0;
