@@ -30,6 +30,8 @@ public:
     void Remove(Object* object);
     void Clear();
     size_t GetCount() const { return m_Places.size(); }
+    // Room for `additional` more objects without a rehash on the way.
+    void Reserve(size_t additional) { m_Places.resize(m_Places.size() + additional); }
 
     // Calls visit(Object*) for every listed object whose class derives from
     // the class ID (the class itself included). The lists must not change

@@ -202,6 +202,17 @@ void EraseOwnIDMapEntry(const Object* object)
     }
 }
 
+void ReserveIDMapEntries(size_t additional)
+{
+    CreateIDMapIfNeeded();
+    // A table that lost most of its entries (the last level unloaded) is
+    // shrunk here first and then sized once for what comes; otherwise it
+    // would shrink at the first insertion and double its way back up,
+    // rehashing every entry at each step.
+    gIDToObject->resize(gIDToObject->size() + additional);
+    gObjectsByClass->Reserve(additional);
+}
+
 void DestroyIDMap()
 {
     ObjectIDMapLock lock;

@@ -1,6 +1,7 @@
 #include "Runtime/Misc/GameObjectQueries.h"
 
-#include <set>
+#include <algorithm>
+#include <vector>
 
 #include "Runtime/BaseClasses/ScriptingHost.h"
 #include "Runtime/GameCode/Behaviour.h"
@@ -52,11 +53,16 @@ void FindGameObjectsWithTag(UInt32 tag, std::vector<GameObject*>& out)
 
 void SendMessageToAllActiveGameObjects(const MessageIdentifier& message, MessageData& data)
 {
-    std::set<InstanceID> ids;
+    // The receivers in instance-ID order, collected before any is called (a
+    // receiver may activate or destroy others); a sorted array rather than a
+    // tree, which costs a node per game object of the scene.
+    std::vector<InstanceID> ids;
     ForEachActiveGameObject([&ids](GameObject& go) {
         if (go.IsActiveInHierarchy())
-            ids.insert(go.GetInstanceID());
+            ids.push_back(go.GetInstanceID());
     });
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
     for (InstanceID id : ids)
     {
         Object* object = LookUpObjectInIDMap(id);

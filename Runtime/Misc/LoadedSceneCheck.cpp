@@ -1,12 +1,12 @@
 #include "Runtime/Misc/LoadedSceneCheck.h"
 
-#include <unordered_set>
 #include <vector>
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Misc/Transform.h"
 #include "Runtime/Serialize/AwakeQueue.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Utilities/PointerSet.h"
 
 using Tavro::Component;
 using Tavro::GameObject;
@@ -22,7 +22,7 @@ const char* ClassNameOf(const Object& object)
 // Keeps the entries of the game object's list that load, name it as their
 // game object and come once, with the class each really is; a second
 // transform goes too. Returns the components kept.
-void CheckComponentList(GameObject& go, std::unordered_set<const Component*>& listed)
+void CheckComponentList(GameObject& go, PointerSet<Component>& listed)
 {
     GameObject::Container& list = go.GetComponentContainerInternal();
     bool hasTransform = false;
@@ -45,7 +45,7 @@ void CheckComponentList(GameObject& go, std::unordered_set<const Component*>& li
                          kError, go.GetInstanceID());
             continue;
         }
-        if (listed.count(component))
+        if (listed.Contains(component))
         {
             TAVRO_REPORT(FormatToString("The game object '%s' lists its %s twice; the second entry is removed",
                                         go.GetName(), ClassNameOf(*component)),
@@ -69,19 +69,19 @@ void CheckComponentList(GameObject& go, std::unordered_set<const Component*>& li
                          kError, go.GetInstanceID());
             list[i].first = component->GetClassID();
         }
-        listed.insert(component);
+        listed.Insert(component);
         list[kept++] = list[i];
     }
     list.resize(kept);
 }
 
-bool IsListedBy(GameObject& go, Component& component, const std::unordered_set<const GameObject*>& loaded,
-                const std::unordered_set<const Component*>& listed)
+bool IsListedBy(GameObject& go, Component& component, const PointerSet<GameObject>& loaded,
+                const PointerSet<Component>& listed)
 {
     // A game object read with the component has had its list checked, and
     // a checked list holds only its own components.
-    if (loaded.count(&go))
-        return listed.count(&component) != 0;
+    if (loaded.Contains(&go))
+        return listed.Contains(&component);
     return go.GetComponentIndex(&component) != -1;
 }
 } // namespace
@@ -110,8 +110,10 @@ void CheckLoadedScene(const AwakeQueue& queue)
     if (gameObjects.empty() && components.empty())
         return;
 
-    std::unordered_set<const GameObject*> loaded(gameObjects.begin(), gameObjects.end());
-    std::unordered_set<const Component*> listed;
+    PointerSet<GameObject> loaded(gameObjects.size());
+    for (GameObject* go : gameObjects)
+        loaded.Insert(go);
+    PointerSet<Component> listed(components.size());
     for (GameObject* go : gameObjects)
         CheckComponentList(*go, listed);
 

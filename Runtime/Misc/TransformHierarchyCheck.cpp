@@ -7,11 +7,10 @@
 // make them.
 
 #include <string>
-#include <unordered_map>
-#include <unordered_set>
 
 #include "Runtime/Misc/Transform.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Utilities/PointerSet.h"
 
 namespace Tavro
 {
@@ -37,7 +36,9 @@ void Transform::CheckLoadedHierarchy(const std::vector<Transform*>& loaded)
 {
     if (loaded.empty())
         return;
-    std::unordered_set<const Transform*> batch(loaded.begin(), loaded.end());
+    PointerSet<Transform> batch(loaded.size());
+    for (Transform* t : loaded)
+        batch.Insert(t);
 
     // Without its game object a transform is in no hierarchy: nothing would
     // destroy it with its father or its children.
@@ -53,7 +54,7 @@ void Transform::CheckLoadedHierarchy(const std::vector<Transform*>& loaded)
     // A list keeps the entries that load, name it as their father and come
     // once. Only the father can keep a child, so a child met twice is a
     // second entry of the same list.
-    std::unordered_set<const Transform*> listed;
+    PointerSet<Transform> listed(loaded.size());
     for (Transform* t : loaded)
     {
         size_t kept = 0;
@@ -65,7 +66,7 @@ void Transform::CheckLoadedHierarchy(const std::vector<Transform*>& loaded)
             else if (child->m_Father.GetInstanceID() != t->GetInstanceID())
                 ReportCut(*t, "lists a child (" + Describe(*child) +
                                   ") whose father is another transform; the entry is removed");
-            else if (!listed.insert(child).second)
+            else if (!listed.Insert(child))
                 ReportCut(*t, "lists the child " + Describe(*child) + " twice; the second entry is removed");
             else
                 t->m_Children[kept++] = t->m_Children[i];
@@ -80,7 +81,7 @@ void Transform::CheckLoadedHierarchy(const std::vector<Transform*>& loaded)
         Transform* father = t->GetParent();
         if (father == nullptr)
             continue;
-        bool listedByFather = batch.count(father) ? listed.count(t) != 0 : father->FindChild(t) != -1;
+        bool listedByFather = batch.Contains(father) ? listed.Contains(t) : father->FindChild(t) != -1;
         if (listedByFather)
             continue;
         ReportCut(*t, "is not listed by its father; it becomes a root");
@@ -95,13 +96,12 @@ void Transform::CheckLoadedHierarchy(const std::vector<Transform*>& loaded)
         kOnWalk = 1,
         kDone = 2
     };
-    std::unordered_map<const Transform*, UInt8> state;
-    state.reserve(loaded.size());
+    PointerMap<Transform, UInt8> state(loaded.size());
     std::vector<Transform*> walk;
     for (Transform* start : loaded)
     {
         walk.clear();
-        for (Transform* t = start; t != nullptr && batch.count(t); t = t->GetParent())
+        for (Transform* t = start; t != nullptr && batch.Contains(t); t = t->GetParent())
         {
             UInt8& seen = state[t];
             if (seen == kDone)

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/BaseClasses/InstanceIDRegistry.h"
 
 namespace
 {
@@ -61,6 +62,11 @@ void AwakeQueue::Add(Object& object)
 void AwakeQueue::RegisterInIDMap()
 {
     ObjectIDMapLock lock;
+    size_t count = 0;
+    for (const std::vector<Item>& queue : m_Queues)
+        count += queue.size();
+    if (count != 0)
+        ReserveIDMapEntries(count);
     for (std::vector<Item>& queue : m_Queues)
     {
         for (Item& item : queue)

@@ -3,12 +3,22 @@
 // ("PlayerLoadLevel" and "UnloadSceneObjects"). Levels of 1,000, 10,000 and
 // 50,000 empty game objects ("BM_LevelOfRoots"), and chains of 10,000 and
 // 100,000 game objects, each below the one before ("BM_LevelOfOneChain").
-// The "per_object" counter is the time per game object; a load that scales
-// keeps it close from the smallest level to the largest and deepest.
+//
+// Only the load and the unload are timed, by hand around the two calls (the
+// level file is written before the first iteration): "per_object" is their
+// wall-clock time per game object, "per_object_cpu" the main thread's CPU
+// time per game object. The load runs on the calling thread alone, so the
+// main thread's CPU time is the load's own work: the engine's other threads
+// (audio output, device watchers, job workers) are not counted, nor is the
+// waiting of a busy machine, where the wall-clock figure says little. A load
+// that scales keeps the per-object figures close from the smallest level to
+// the largest and deepest.
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -99,20 +109,47 @@ void WriteLevel(int count, bool chain)
     GetEngine().persistent = new PathNamePersistentManager(0, 0);
 }
 
+double ThreadCPUSeconds()
+{
+    timespec now;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
+double WallSeconds()
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
 void RunLevel(benchmark::State& state, int count, bool chain)
 {
     WriteLevel(count, chain);
+    double wall = 0;
+    double cpu = 0;
     for (auto _ : state)
     {
-        if (!PlayerLoadLevel("", 1, false))
+        const double wallStart = WallSeconds();
+        const double cpuStart = ThreadCPUSeconds();
+        const bool loaded = PlayerLoadLevel("", 1, false);
+        if (loaded)
+            UnloadSceneObjects();
+        const double cpuTime = ThreadCPUSeconds() - cpuStart;
+        const double wallTime = WallSeconds() - wallStart;
+        if (!loaded)
         {
             state.SkipWithError("the level did not load");
-            return;
+            break;
         }
-        UnloadSceneObjects();
+        wall += wallTime;
+        cpu += cpuTime;
     }
-    state.counters["per_object"] =
-        benchmark::Counter(double(count), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    const double loads = double(state.iterations()) * double(count);
+    if (loads > 0)
+    {
+        state.counters["per_object"] = benchmark::Counter(wall / loads * 1e6);
+        state.counters["per_object_cpu"] = benchmark::Counter(cpu / loads * 1e6);
+    }
+    state.SetLabel("us per game object; wall clock and main-thread CPU");
     unlink(kLevelFile);
 }
 
@@ -127,8 +164,10 @@ void BM_LevelOfOneChain(benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK(BM_LevelOfRoots)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LevelOfOneChain)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+// A few loads of even the largest level: the first load of a size also
+// grows the engine's tables and the heap to it, which later loads reuse.
+BENCHMARK(BM_LevelOfRoots)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond)->MinTime(1);
+BENCHMARK(BM_LevelOfOneChain)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(1);
 
 int main(int argc, char** argv)
 {

@@ -3,6 +3,7 @@
 #include <set>
 #include <thread>
 
+#include "Runtime/BaseClasses/InstanceIDRegistry.h"
 #include "Runtime/BaseClasses/ScriptingHost.h"
 #include "Runtime/BaseClasses/Tests/ObjectTestSupport.h"
 
@@ -282,6 +283,54 @@ TEST_F(ObjectRegistryTest, SearchesSeeExactlyTheLiveObjectsAfterDeletionsInAnyOr
         EXPECT_EQ(all, IDsOfClass(kEditorExtensionClassID)) << "after deleting " << k;
         EXPECT_EQ(int(all.size()), Object::FindObjectsOfClass(kObjectClassID, nullptr, false));
     }
+}
+
+TEST_F(ObjectRegistryTest, RoomMadeForALoadAfterAnUnloadKeepsEveryEntry)
+{
+    // A level unloads (most entries erased), room is made for the next one
+    // (the tables shrink and grow in one step), and the next one's objects
+    // come in: every survivor and every new object is found, nothing erased
+    // comes back, and the class search sees exactly the live objects.
+    const int kCount = 3000;
+    std::vector<Object*> first;
+    for (int i = 0; i < kCount; ++i)
+        first.push_back(NewObject());
+    std::vector<Object*> survivors;
+    std::vector<InstanceID> erased;
+    for (int i = 0; i < kCount; ++i)
+    {
+        if (i % 300 == 7)
+            survivors.push_back(first[i]);
+        else
+        {
+            erased.push_back(first[i]->GetInstanceID());
+            DeleteObject(first[i]);
+        }
+    }
+    {
+        ObjectIDMapLock lock;
+        ReserveIDMapEntries(size_t(kCount));
+    }
+    std::vector<Object*> second;
+    for (int i = 0; i < kCount; ++i)
+        second.push_back(NewObject());
+
+    for (Object* object : survivors)
+        EXPECT_EQ(object, LookUpObjectInIDMap(object->GetInstanceID()));
+    for (Object* object : second)
+        EXPECT_EQ(object, LookUpObjectInIDMap(object->GetInstanceID()));
+    for (InstanceID id : erased)
+        EXPECT_EQ(nullptr, LookUpObjectInIDMap(id)) << id;
+    std::set<InstanceID> live;
+    for (Object* object : survivors)
+        live.insert(object->GetInstanceID());
+    for (Object* object : second)
+        live.insert(object->GetInstanceID());
+    EXPECT_EQ(live, IDsOfClass(kEditorExtensionClassID));
+    for (Object* object : survivors)
+        DeleteObject(object);
+    for (Object* object : second)
+        DeleteObject(object);
 }
 
 TEST_F(ObjectRegistryTest, SearchesListAnEntryOnceAndOnlyTheObjectThatHoldsIt)
