@@ -15,8 +15,9 @@ namespace
 {
 typedef std::chrono::steady_clock Clock;
 
-// Completions run here, on worker threads, once they are due; two jobs due
-// at once run in the order they were made.
+// Completions run here, off the main thread, once they are due: one at a
+// time, in the order they fall due (two due at once in the order they were
+// made), so a test's requests complete in a known order.
 class CompletionWorkers
 {
 public:
@@ -26,8 +27,7 @@ public:
     {
         std::unique_lock<std::mutex> lock(m_Mutex);
         if (m_Threads.empty())
-            for (int i = 0; i < 2; i++)
-                m_Threads.emplace_back([this] { Run(); });
+            m_Threads.emplace_back([this] { Run(); });
         Clock::time_point due =
             Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(delaySeconds));
         m_Jobs.emplace(std::make_pair(due, m_Sequence++), std::move(job));
@@ -230,6 +230,19 @@ bool IsFriendOrLocal(const std::optional<std::string>& id)
     return player != nullptr && player->player.isFriend;
 }
 
+// The picture a photo or image request answers; none without a size.
+GKImagePtr PictureOfSize(const std::optional<std::pair<int, int>>& size)
+{
+    std::pair<int, int> wh = size.value_or(std::make_pair(0, 0));
+    return wh.first > 0 ? GameKitTestImage(wh.first, wh.second) : nullptr;
+}
+
+// The platform's answer for a player or achievement without a picture.
+GKErrorPtr MissingPicture(const std::optional<std::pair<int, int>>& size, const char* description)
+{
+    return size ? nullptr : std::make_shared<GKError>(GKError{GKErrorDomain, 3, description});
+}
+
 void ResetState(GameKitState& state)
 {
     state = GameKitState();
@@ -390,9 +403,7 @@ void GKPlayerLoadPhoto(const std::string& playerID, std::function<void(GKImagePt
             else if (const PlayerEntry* entry = FindPlayer(playerID))
                 size = entry->photo;
         }
-        if (!error && !size)
-            error = std::make_shared<GKError>(GKError{GKErrorDomain, 3, "The player has no photo."});
-        completion(error ? nullptr : GameKitTestImage(size->first, size->second), error);
+        completion(error ? nullptr : PictureOfSize(size), error ? error : MissingPicture(size, "The player has no photo."));
     });
 }
 
@@ -425,9 +436,7 @@ void GKAchievementDescriptionLoadImage(const std::string& identifier,
                 if (entry.description.identifier == identifier)
                     size = entry.image;
         }
-        if (!error && !size)
-            error = std::make_shared<GKError>(GKError{GKErrorDomain, 3, "The achievement has no image."});
-        completion(error ? nullptr : GameKitTestImage(size->first, size->second), error);
+        completion(error ? nullptr : PictureOfSize(size), error ? error : MissingPicture(size, "The achievement has no image."));
     });
 }
 

@@ -20,8 +20,8 @@
 //     "errors": {"loadScores": {"code": 3, "description": "..."}}}
 //
 // Without the section the class "GKLocalPlayer" does not exist. Every
-// request completes on one of the kit's worker threads, "delay" seconds
-// after it was made (completions of one request kind keep their order);
+// request completes on the kit's worker thread, "delay" seconds after it
+// was made, in the order the completions fall due;
 // an operation named in "errors" (or given one by GameKitInjectError) fails
 // with that error. Photos and images are generated RGBA pictures of the
 // size given (none without one). The views are a modal overlay over the
