@@ -437,6 +437,7 @@ void AppController::Repaint()
         DrawActivityIndicatorOverFrame();
         DrawKeyboardBarOverFrame();
         DrawKeyWindowOverFrame();
+        DrawGameCenterViewOverFrame();
         PresentSurface();
         gFrameCount++;
     }

@@ -255,6 +255,8 @@ namespace TavroEngineTests
             bool? answer = null;
             platform.LoadScores(board, ok => answer = ok);
             Assert.IsTrue(board.loading || answer.HasValue);
+            // The collector may move the owner while the load is under way.
+            GC.Collect();
             FramesUntil(() => answer.HasValue);
             Assert.IsTrue(answer.Value);
             Assert.IsFalse(platform.GetLoading(board));
@@ -275,8 +277,11 @@ namespace TavroEngineTests
             platform.LoadScores(filtered, ok => answer = ok);
             FramesUntil(() => answer.HasValue);
             Assert.AreSequenceEqual(new long[] { 500, 90 }, Array.ConvertAll(filtered.scores, s => s.value));
-            // No local player score among them: the default stays.
+            // No local player score among them: the default stays, and the
+            // range and title still come.
             Assert.AreEqual(0L, filtered.localUserScore.value);
+            Assert.AreEqual(2u, filtered.maxRange);
+            Assert.AreEqual("Main board", filtered.title);
         }
 
         [Test]
@@ -382,6 +387,64 @@ namespace TavroEngineTests
             offline.Authenticate(offline.localUser, null);
             offline.LoadUsers(new[] { "1001" }, null);
             offline.LoadScores("Leaderboard01", (Action<IScore[]>)null);
+        }
+
+        static void MakeLeaderboardGarbage()
+        {
+            for (int i = 0; i < 20; i++)
+                new GcLeaderboard(new Leaderboard()).Internal_LoadScores("main", 1, 10, 0, 2);
+        }
+
+        [Test]
+        public void FinalizedLeaderboardsFreeTheirRecordsOnTheMainThread()
+        {
+            SignedIn();
+            MakeLeaderboardGarbage();
+            GC.Collect();
+            GC.WaitForPendingFinalizers();
+            Assert.IsTrue(DeviceKitHost.PendingNativeReleaseCount() > 0);
+            // The loads finish with their owners gone, then the records go.
+            for (int i = 0; i < 3; i++)
+                DeviceKitHost.GameCenterFrame();
+            DeviceKitHost.Frame(1.0);
+            Assert.AreEqual(0, DeviceKitHost.PendingNativeReleaseCount());
+        }
+
+        struct VersionCase
+        {
+            public string version;
+            public bool available;
+            public int imageWidth;
+        }
+
+        [Test]
+        public void OlderSystemsGetPlaceholdersOrNoGameCenter()
+        {
+            var cases = new[] {
+                // Below 4.1 there is no Game Center.
+                new VersionCase { version = "4.0", available = false },
+                // Below 5.0 photos are not loaded: placeholders at once.
+                new VersionCase { version = "4.3", available = true, imageWidth = 76 },
+                new VersionCase { version = "4.10", available = true, imageWidth = 76 },
+                new VersionCase { version = "5.0", available = true, imageWidth = 8 },
+            };
+            foreach (VersionCase c in cases)
+            {
+                GameCenterPlatform platform = Platform(kKit.Replace("\"6.0\"", "\"" + c.version + "\""));
+                bool? answer = null;
+                platform.Authenticate(platform.localUser, ok => answer = ok);
+                if (!c.available)
+                {
+                    Assert.IsFalse(answer.Value, c.version);
+                    continue;
+                }
+                FramesUntil(() => answer.HasValue);
+                Assert.IsTrue(answer.Value, c.version);
+                IUserProfile[] users = null;
+                platform.LoadUsers(new[] { "G:2" }, u => users = u);
+                FramesUntil(() => users != null);
+                Assert.AreEqual(c.imageWidth, users[0].image.width, c.version);
+            }
         }
     }
 }
