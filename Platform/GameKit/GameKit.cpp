@@ -134,10 +134,12 @@ struct GameKitState
 
 std::mutex gMutex;
 
+// Never destroyed: a completion still running while the process exits
+// (the workers are joined then) reads it.
 GameKitState& State()
 {
-    static GameKitState state;
-    return state;
+    static GameKitState* state = new GameKitState();
+    return *state;
 }
 
 CompletionWorkers& Workers()

@@ -58,6 +58,8 @@ void GameCenterCallbackQueue::Clear()
 
 GameCenterCallbackQueue& GetGameCenterCallbackQueue()
 {
-    static GameCenterCallbackQueue queue;
-    return queue;
+    // Never destroyed: the kit's last completion may post while the process
+    // exits.
+    static GameCenterCallbackQueue* queue = new GameCenterCallbackQueue();
+    return *queue;
 }

@@ -28,7 +28,10 @@ namespace TavroEngineTests
         static GameCenterPlatform Platform(string settings)
         {
             Assert.IsTrue(DeviceKitHost.Configure(settings));
-            return new GameCenterPlatform();
+            // The data objects ask the active platform.
+            var platform = new GameCenterPlatform();
+            SocialApi.Active = platform;
+            return platform;
         }
 
         // Frames until `done`, at most `limit` of them; the frames it took.
@@ -445,6 +448,27 @@ namespace TavroEngineTests
                 FramesUntil(() => users != null);
                 Assert.AreEqual(c.imageWidth, users[0].image.width, c.version);
             }
+        }
+
+        [Test]
+        public void ABoardLoadedAgainIsLoadingUntilItsLatestLoadEnds()
+        {
+            GameCenterPlatform platform = Platform(kKit.Replace("\"delay\": 0.01", "\"delay\": 0.4"));
+            bool? answer = null;
+            platform.Authenticate(platform.localUser, ok => answer = ok);
+            FramesUntil(() => answer.HasValue);
+            var board = (Leaderboard)platform.CreateLeaderboard();
+            board.id = "main";
+            Assert.IsFalse(board.loading);
+            int answers = 0;
+            platform.LoadScores(board, ok => answers++);
+            Assert.IsTrue(board.loading);
+            FramesUntil(() => answers == 1);
+            Assert.IsFalse(board.loading);
+            platform.LoadScores(board, ok => answers++);
+            Assert.IsTrue(board.loading);
+            FramesUntil(() => answers == 2);
+            Assert.IsFalse(board.loading);
         }
     }
 }

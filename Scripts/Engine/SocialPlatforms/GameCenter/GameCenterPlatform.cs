@@ -178,9 +178,12 @@ namespace TavroEngine.SocialPlatforms.GameCenter
         {
             if (!RequireAuthentication())
                 return false;
-            foreach (GcLeaderboard load in s_LeaderboardLoads)
-                if (load.Represents((Leaderboard)board))
-                    return load.Loading();
+            // The board's latest load answers: an earlier, finished one must
+            // not hide a load under way.
+            Leaderboard genericBoard = (Leaderboard)board;
+            for (int i = s_LeaderboardLoads.Count - 1; i >= 0; i--)
+                if (s_LeaderboardLoads[i].Represents(genericBoard))
+                    return s_LeaderboardLoads[i].Loading();
             return false;
         }
 

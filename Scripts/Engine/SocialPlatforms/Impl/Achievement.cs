@@ -38,9 +38,9 @@ namespace TavroEngine.SocialPlatforms.Impl
             ActiveSocialPlatform.Instance.ReportProgress(id, percentCompleted, callback);
         }
 
-        public void SetCompleted(bool value) { m_Completed = value; }
-        public void SetHidden(bool value) { m_Hidden = value; }
-        public void SetLastReportedDate(DateTime date) { m_LastReportedDate = date; }
+        internal void SetCompleted(bool value) { m_Completed = value; }
+        internal void SetHidden(bool value) { m_Hidden = value; }
+        internal void SetLastReportedDate(DateTime date) { m_LastReportedDate = date; }
 
         public string id { get; set; }
         public double percentCompleted { get; set; }

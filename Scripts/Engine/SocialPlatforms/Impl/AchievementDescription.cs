@@ -27,7 +27,7 @@ namespace TavroEngine.SocialPlatforms.Impl
             return id + s + title + s + achievedDescription + s + unachievedDescription + s + points + s + hidden;
         }
 
-        public void SetImage(Texture2D image) { m_Image = image; }
+        internal void SetImage(Texture2D image) { m_Image = image; }
 
         public string id { get; set; }
         public string title { get { return m_Title; } }

@@ -39,13 +39,13 @@ namespace TavroEngine.SocialPlatforms.Impl
             ActiveSocialPlatform.Instance.LoadScores(this, callback);
         }
 
-        public void SetLocalUserScore(IScore score) { m_LocalUserScore = score; }
-        public void SetMaxRange(uint maxRange) { m_MaxRange = maxRange; }
-        public void SetScores(IScore[] scores) { m_Scores = scores; }
-        public void SetTitle(string title) { m_Title = title; }
+        internal void SetLocalUserScore(IScore score) { m_LocalUserScore = score; }
+        internal void SetMaxRange(uint maxRange) { m_MaxRange = maxRange; }
+        internal void SetScores(IScore[] scores) { m_Scores = scores; }
+        internal void SetTitle(string title) { m_Title = title; }
         internal bool GetLoadingField() { return m_Loading; }
         // The users the platform asks scores of.
-        public string[] GetUserFilter() { return m_UserIDs; }
+        internal string[] GetUserFilter() { return m_UserIDs; }
 
         public bool loading { get { return ActiveSocialPlatform.Instance.GetLoading(this); } }
         public string id { get; set; }

@@ -25,9 +25,9 @@ namespace TavroEngine.SocialPlatforms.Impl
             ActiveSocialPlatform.Instance.LoadFriends(this, callback);
         }
 
-        public void SetFriends(IUserProfile[] friends) { m_Friends = friends; }
-        public void SetAuthenticated(bool value) { m_Authenticated = value; }
-        public void SetUnderage(bool value) { m_Underage = value; }
+        internal void SetFriends(IUserProfile[] friends) { m_Friends = friends; }
+        internal void SetAuthenticated(bool value) { m_Authenticated = value; }
+        internal void SetUnderage(bool value) { m_Underage = value; }
 
         public IUserProfile[] friends { get { return m_Friends; } }
         public bool authenticated { get { return m_Authenticated; } }

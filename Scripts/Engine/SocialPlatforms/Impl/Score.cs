@@ -40,10 +40,10 @@ namespace TavroEngine.SocialPlatforms.Impl
             ActiveSocialPlatform.Instance.ReportScore(value, leaderboardID, callback);
         }
 
-        public void SetDate(DateTime date) { m_Date = date; }
-        public void SetFormattedValue(string value) { m_FormattedValue = value; }
-        public void SetUserID(string userID) { m_UserID = userID; }
-        public void SetRank(int rank) { m_Rank = rank; }
+        internal void SetDate(DateTime date) { m_Date = date; }
+        internal void SetFormattedValue(string value) { m_FormattedValue = value; }
+        internal void SetUserID(string userID) { m_UserID = userID; }
+        internal void SetRank(int rank) { m_Rank = rank; }
 
         public string leaderboardID { get; set; }
         public long value { get; set; }

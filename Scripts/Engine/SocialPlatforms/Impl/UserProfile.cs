@@ -37,11 +37,11 @@ namespace TavroEngine.SocialPlatforms.Impl
             return id + s + userName + s + isFriend + s + state;
         }
 
-        public void SetUserName(string name) { m_UserName = name; }
-        public void SetUserID(string id) { m_ID = id; }
-        public void SetImage(Texture2D image) { m_Image = image; }
-        public void SetIsFriend(bool value) { m_IsFriend = value; }
-        public void SetState(UserState state) { m_State = state; }
+        internal void SetUserName(string name) { m_UserName = name; }
+        internal void SetUserID(string id) { m_ID = id; }
+        internal void SetImage(Texture2D image) { m_Image = image; }
+        internal void SetIsFriend(bool value) { m_IsFriend = value; }
+        internal void SetState(UserState state) { m_State = state; }
 
         public string userName { get { return m_UserName; } }
         public string id { get { return m_ID; } }
