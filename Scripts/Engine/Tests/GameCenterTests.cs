@@ -470,5 +470,25 @@ namespace TavroEngineTests
             FramesUntil(() => answers == 2);
             Assert.IsFalse(board.loading);
         }
+
+        [Test]
+        public void NoDescriptionsOrAFailedLoadStillAnswerWithAnEmptyList()
+        {
+            // None configured; then the load fails.
+            string none = "{\"gameCenter\": {\"delay\": 0.01, \"localPlayer\": {\"playerID\": \"G:1\"}}}";
+            foreach (bool fail in new[] { false, true })
+            {
+                GameCenterPlatform platform = Platform(fail ? kKit : none);
+                bool? signedIn = null;
+                platform.Authenticate(platform.localUser, ok => signedIn = ok);
+                FramesUntil(() => signedIn.HasValue);
+                if (fail)
+                    DeviceKitHost.InjectGameKitError("loadAchievementDescriptions", 1, "offline");
+                IAchievementDescription[] descriptions = null;
+                platform.LoadAchievementDescriptions(d => descriptions = d);
+                FramesUntil(() => descriptions != null);
+                Assert.AreEqual(0, descriptions.Length, fail ? "failed" : "none");
+            }
+        }
     }
 }
