@@ -20,6 +20,7 @@
 #include "PlatformDependent/iPhonePlayer/AdBindings.h"
 #include "PlatformDependent/iPhonePlayer/AdServices.h"
 #include "PlatformDependent/iPhonePlayer/GameCenter.h"
+#include "PlatformDependent/iPhonePlayer/GameCenterBindings.h"
 #include "Runtime/Misc/Player/PlayerLoop.h"
 #include "PlatformDependent/iPhonePlayer/VideoTexture.h"
 #include "PlatformDependent/iPhonePlayer/WebCamTextureBindings.h"

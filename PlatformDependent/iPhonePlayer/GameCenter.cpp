@@ -12,7 +12,6 @@
 #include "PlatformDependent/iPhonePlayer/NativeReleaseQueue.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/ExportGenerated/BindingsSupport.h"
-#include "Runtime/ExportGenerated/InternalCallRegistration.h"
 #include "Runtime/ExportGenerated/NativePointerField.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Math/Color.h"
@@ -648,47 +647,42 @@ void LoadLeaderboardScores(const std::shared_ptr<GKLeaderboard>& leaderboard,
     });
 }
 
-std::optional<std::string> OptionalString(ScriptingStringPtr text)
-{
-    if (text == nullptr)
-        return std::nullopt;
-    return ScriptingStringToStdString(text);
-}
+} // namespace
 
-std::vector<std::string> StringList(ScriptingArrayPtr array)
-{
-    std::vector<std::string> list;
-    if (array == nullptr)
-        return list;
-    int count = GetScriptingArraySize(array);
-    for (int i = 0; i < count; i++)
-    {
-        ScriptingStringPtr text = (ScriptingStringPtr)GetScriptingArrayObject(array, size_t(i));
-        list.push_back(text != nullptr ? ScriptingStringToStdString(text) : std::string());
-    }
-    return list;
-}
-
-void StartOwnedLoad(ScriptingObjectPtr self, const std::shared_ptr<GKLeaderboard>& leaderboard,
-                    ScriptingStringPtr category, int from, int count, int playerScope, int timeScope)
+void GameCenterStartLeaderboardLoad(ScriptingObjectPtr owner, const std::shared_ptr<GKLeaderboard>& leaderboard,
+                                    const std::optional<std::string>& category, int from, int count, int playerScope,
+                                    int timeScope)
 {
     // A second load on one object replaces the first record.
-    ReleaseLeaderboardRecord((GcLeaderboardNative*)GetNativePointerField(self, kLeaderboardField));
+    ReleaseLeaderboardRecord((GcLeaderboardNative*)GetNativePointerField(owner, kLeaderboardField));
     auto record = new GcLeaderboardNative();
     record->leaderboard = leaderboard;
     record->load = std::make_shared<LeaderboardLoad>();
-    record->load->owner = ScriptingGCHandleNewWeak(self);
-    SetNativePointerField(self, record, kLeaderboardField);
-    leaderboard->setCategory(OptionalString(category));
+    record->load->owner = ScriptingGCHandleNewWeak(owner);
+    SetNativePointerField(owner, record, kLeaderboardField);
+    leaderboard->setCategory(category);
     leaderboard->setTimeScope(timeScope);
     leaderboard->setPlayerScope(playerScope);
     leaderboard->setRange(from, count);
     LoadLeaderboardScores(leaderboard, record->load);
 }
 
-// ---- Internal calls ---------------------------------------------------------
+bool GameCenterLeaderboardLoading(ScriptingObjectPtr owner)
+{
+    auto record = (GcLeaderboardNative*)GetNativePointerField(owner, kLeaderboardField);
+    return record != nullptr && record->leaderboard->isLoading();
+}
 
-void GameCenterPlatform_Internal_Authenticate()
+void GameCenterDisposeLeaderboard(ScriptingObjectPtr owner)
+{
+    auto record = (GcLeaderboardNative*)GetNativePointerField(owner, kLeaderboardField);
+    if (record == nullptr)
+        return;
+    SetNativePointerField(owner, nullptr, kLeaderboardField);
+    ReleaseLeaderboardRecord(record);
+}
+
+void GameCenterAuthenticate()
 {
     GameCenterState& state = GetGameCenterState();
     if (!state.available)
@@ -728,31 +722,17 @@ void GameCenterPlatform_Internal_Authenticate()
     });
 }
 
-ScriptingBool GameCenterPlatform_Internal_Authenticated()
+bool GameCenterAvailable()
+{
+    return GetGameCenterState().available;
+}
+
+bool GameCenterLocalPlayerAuthenticated()
 {
     return LocalPlayerAuthenticated();
 }
 
-ScriptingStringPtr GameCenterPlatform_Internal_UserName()
-{
-    if (!GetGameCenterState().available)
-        return ScriptingStringFromStdString("");
-    return ScriptingStringFromStdString(GKLocalPlayerAlias().value_or(""));
-}
-
-ScriptingStringPtr GameCenterPlatform_Internal_UserID()
-{
-    if (!GetGameCenterState().available)
-        return ScriptingStringFromStdString("");
-    return ScriptingStringFromStdString(GKLocalPlayerPlayerID().value_or(""));
-}
-
-ScriptingBool GameCenterPlatform_Internal_Underage()
-{
-    return GetGameCenterState().available && GKLocalPlayerIsUnderage();
-}
-
-ScriptingObjectPtr GameCenterPlatform_Internal_UserImage()
+ScriptingObjectPtr GameCenterLocalPlayerImage()
 {
     GameCenterState& state = GetGameCenterState();
     if (LocalPlayerAuthenticated())
@@ -763,7 +743,7 @@ ScriptingObjectPtr GameCenterPlatform_Internal_UserImage()
     return placeholder != nullptr ? GetOrCreateScriptingObject(placeholder) : nullptr;
 }
 
-void GameCenterPlatform_Internal_LoadFriends()
+void GameCenterLoadFriends()
 {
     if (!LocalPlayerAuthenticated())
     {
@@ -778,102 +758,57 @@ void GameCenterPlatform_Internal_LoadFriends()
     });
 }
 
-void GameCenterPlatform_Internal_LoadUsers(ScriptingArrayPtr userIDs)
+void GameCenterLoadUsers(const std::optional<std::vector<std::string>>& ids)
 {
-    if (userIDs == nullptr)
-        LoadUsers(std::nullopt, false);
-    else
-        LoadUsers(StringList(userIDs), false);
+    LoadUsers(ids, false);
 }
 
-void GameCenterPlatform_Internal_LoadAchievementDescriptions()
+void GameCenterLoadAchievementDescriptions()
 {
     LoadAchievementDescriptions();
 }
 
-void GameCenterPlatform_Internal_LoadAchievements()
+void GameCenterLoadAchievements()
 {
     LoadAchievements();
 }
 
-void GameCenterPlatform_Internal_ReportProgress(ScriptingStringPtr id, double progress)
+void GameCenterReportProgress(const std::string& id, double progress)
 {
-    ReportProgress(progress, id != nullptr ? ScriptingStringToStdString(id) : std::string());
+    ReportProgress(progress, id);
 }
 
-void GameCenterPlatform_Internal_ResetAllAchievements()
+void GameCenterResetAllAchievements()
 {
     GKAchievementResetAll([](GKErrorPtr error) {
         OnMainThread([error] { Queue("TriggerResetAchievementCallback", error ? 0 : 1); });
     });
 }
 
-void GameCenterPlatform_Internal_ShowDefaultAchievementBanner(ScriptingBool value)
+void GameCenterShowDefaultAchievementBanner(bool show)
 {
-    GetGameCenterState().defaultAchievementBanner = (value & 0xFF) != 0;
+    GetGameCenterState().defaultAchievementBanner = show;
 }
 
-void GameCenterPlatform_Internal_ReportScore(int64_t value, ScriptingStringPtr category)
+void GameCenterReportScore(int64_t value, const std::optional<std::string>& category)
 {
     GKScore score;
-    score.category = OptionalString(category);
+    score.category = category;
     score.value = value;
     GKScoreReport(score, [](GKErrorPtr error) {
         OnMainThread([error] { Queue("ScoreCallbackWrapper", error ? 0 : 1); });
     });
 }
 
-void GameCenterPlatform_Internal_LoadScores(ScriptingStringPtr category)
+void GameCenterLoadScores(const std::optional<std::string>& category)
 {
     auto leaderboard = std::make_shared<GKLeaderboard>();
-    leaderboard->setCategory(OptionalString(category));
+    leaderboard->setCategory(category);
     leaderboard->setTimeScope(2);
     leaderboard->setRange(1, 1);
     LoadLeaderboardScores(leaderboard, nullptr);
 }
 
-void GameCenterPlatform_Internal_ShowAchievementsUI()
-{
-    GKPresentAchievementView([] {});
-}
-
-void GameCenterPlatform_Internal_ShowLeaderboardUI()
-{
-    GKPresentLeaderboardView(std::nullopt, 2, [] {});
-}
-
-void GameCenterPlatform_Internal_ShowSpecificLeaderboardUI(ScriptingStringPtr category, int timeScope)
-{
-    GKPresentLeaderboardView(OptionalString(category), timeScope, [] {});
-}
-
-void GcLeaderboard_Internal_LoadScores(ScriptingObjectPtr self, ScriptingStringPtr category, int from, int count,
-                                       int playerScope, int timeScope)
-{
-    StartOwnedLoad(self, std::make_shared<GKLeaderboard>(), category, from, count, playerScope, timeScope);
-}
-
-void GcLeaderboard_Internal_LoadScoresWithUsers(ScriptingObjectPtr self, ScriptingStringPtr category, int timeScope,
-                                                ScriptingArrayPtr userIDs)
-{
-    StartOwnedLoad(self, std::make_shared<GKLeaderboard>(StringList(userIDs)), category, 1, 10, 0, timeScope);
-}
-
-ScriptingBool GcLeaderboard_Loading(ScriptingObjectPtr self)
-{
-    auto record = (GcLeaderboardNative*)GetNativePointerField(self, kLeaderboardField);
-    return record != nullptr && record->leaderboard->isLoading();
-}
-
-void GcLeaderboard_Dispose(ScriptingObjectPtr self)
-{
-    auto record = (GcLeaderboardNative*)GetNativePointerField(self, kLeaderboardField);
-    if (record == nullptr)
-        return;
-    SetNativePointerField(self, nullptr, kLeaderboardField);
-    ReleaseLeaderboardRecord(record);
-}
-} // namespace
 
 void DeliverGameCenterCallbacks()
 {
@@ -889,40 +824,4 @@ void ResetGameCenter()
 {
     GetGameCenterCallbackQueue().Clear();
     RawState() = GameCenterState();
-}
-
-void RegisterGameCenterBindings()
-{
-#define GC_PLATFORM "TavroEngine.SocialPlatforms.GameCenter.GameCenterPlatform::"
-#define GC_LEADERBOARD "TavroEngine.SocialPlatforms.GameCenter.GcLeaderboard::"
-    static const InternalCallEntry kCalls[] = {
-        {GC_PLATFORM "Internal_Authenticate", (const void*)&GameCenterPlatform_Internal_Authenticate},
-        {GC_PLATFORM "Internal_Authenticated", (const void*)&GameCenterPlatform_Internal_Authenticated},
-        {GC_PLATFORM "Internal_UserName", (const void*)&GameCenterPlatform_Internal_UserName},
-        {GC_PLATFORM "Internal_UserID", (const void*)&GameCenterPlatform_Internal_UserID},
-        {GC_PLATFORM "Internal_Underage", (const void*)&GameCenterPlatform_Internal_Underage},
-        {GC_PLATFORM "Internal_UserImage", (const void*)&GameCenterPlatform_Internal_UserImage},
-        {GC_PLATFORM "Internal_LoadFriends", (const void*)&GameCenterPlatform_Internal_LoadFriends},
-        {GC_PLATFORM "Internal_LoadUsers", (const void*)&GameCenterPlatform_Internal_LoadUsers},
-        {GC_PLATFORM "Internal_LoadAchievementDescriptions",
-         (const void*)&GameCenterPlatform_Internal_LoadAchievementDescriptions},
-        {GC_PLATFORM "Internal_LoadAchievements", (const void*)&GameCenterPlatform_Internal_LoadAchievements},
-        {GC_PLATFORM "Internal_ReportProgress", (const void*)&GameCenterPlatform_Internal_ReportProgress},
-        {GC_PLATFORM "Internal_ResetAllAchievements", (const void*)&GameCenterPlatform_Internal_ResetAllAchievements},
-        {GC_PLATFORM "Internal_ShowDefaultAchievementBanner",
-         (const void*)&GameCenterPlatform_Internal_ShowDefaultAchievementBanner},
-        {GC_PLATFORM "Internal_ReportScore", (const void*)&GameCenterPlatform_Internal_ReportScore},
-        {GC_PLATFORM "Internal_LoadScores", (const void*)&GameCenterPlatform_Internal_LoadScores},
-        {GC_PLATFORM "Internal_ShowAchievementsUI", (const void*)&GameCenterPlatform_Internal_ShowAchievementsUI},
-        {GC_PLATFORM "Internal_ShowLeaderboardUI", (const void*)&GameCenterPlatform_Internal_ShowLeaderboardUI},
-        {GC_PLATFORM "Internal_ShowSpecificLeaderboardUI",
-         (const void*)&GameCenterPlatform_Internal_ShowSpecificLeaderboardUI},
-        {GC_LEADERBOARD "Internal_LoadScores", (const void*)&GcLeaderboard_Internal_LoadScores},
-        {GC_LEADERBOARD "Internal_LoadScoresWithUsers", (const void*)&GcLeaderboard_Internal_LoadScoresWithUsers},
-        {GC_LEADERBOARD "Loading", (const void*)&GcLeaderboard_Loading},
-        {GC_LEADERBOARD "Dispose", (const void*)&GcLeaderboard_Dispose},
-    };
-#undef GC_PLATFORM
-#undef GC_LEADERBOARD
-    RegisterInternalCalls(kCalls);
 }

@@ -15,6 +15,7 @@
 #include "Platform/iAd/iAd.h"
 #include "Platform/GameKit/GameKit.h"
 #include "PlatformDependent/iPhonePlayer/GameCenter.h"
+#include "PlatformDependent/iPhonePlayer/GameCenterBindings.h"
 #include "PlatformDependent/iPhonePlayer/GameCenterCallbackQueue.h"
 #include "PlatformDependent/iPhonePlayer/AdBindings.h"
 #include "PlatformDependent/iPhonePlayer/AdServices.h"
