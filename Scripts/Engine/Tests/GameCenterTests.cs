@@ -490,5 +490,35 @@ namespace TavroEngineTests
                 Assert.AreEqual(0, descriptions.Length, fail ? "failed" : "none");
             }
         }
+
+        [Test]
+        public void ScoreDatesAreWholeSecondsWithinTheRecordsField()
+        {
+            // Seconds since 1970 as the service gives them, and the date the
+            // record's signed 32-bit field brings (beyond it: its limits).
+            double[] given = { 1300000000.75, -5.5, 3000000000.0, -3000000000.0 };
+            DateTime epoch = new DateTime(1970, 1, 1, 0, 0, 0, 0);
+            DateTime[] expected = {
+                epoch.AddSeconds(1300000000), epoch.AddSeconds(-5), epoch.AddSeconds(int.MaxValue),
+                epoch.AddSeconds(int.MinValue),
+            };
+            var scores = new List<string>();
+            for (int i = 0; i < given.Length; i++)
+                scores.Add("{\"playerID\": \"G:" + (i + 2) + "\", \"value\": " + (100 - i) + ", \"date\": " +
+                           given[i].ToString(System.Globalization.CultureInfo.InvariantCulture) + "}");
+            string settings = "{\"gameCenter\": {\"delay\": 0.01, \"localPlayer\": {\"playerID\": \"G:1\"}," +
+                              " \"leaderboards\": [{\"category\": \"dates\", \"scores\": [" +
+                              string.Join(", ", scores.ToArray()) + "]}]}}";
+            GameCenterPlatform platform = Platform(settings);
+            bool? signedIn = null;
+            platform.Authenticate(platform.localUser, ok => signedIn = ok);
+            FramesUntil(() => signedIn.HasValue);
+            var board = (Leaderboard)platform.CreateLeaderboard();
+            board.id = "dates";
+            bool? answer = null;
+            platform.LoadScores(board, ok => answer = ok);
+            FramesUntil(() => answer.HasValue);
+            Assert.AreSequenceEqual(expected, Array.ConvertAll(board.scores, score => score.date));
+        }
     }
 }
