@@ -16,6 +16,7 @@
 #include "Classes/SplashScreen.h"
 #include "Classes/ViewOrientation.h"
 #include "Classes/iPhone_GlesSupport.h"
+#include "Platform/GameKit/GameKit.h"
 #include "Platform/UIKit/UIApplication.h"
 #include "Platform/UIKit/UIWebView.h"
 #include "PlatformDependent/iPhonePlayer/iPhoneKeyboard.h"
@@ -97,6 +98,10 @@ public:
             // The key window's views and the keyboard's editing bar lie over
             // the game's view too.
             if (UIKeyWindowHandleTouch(record.identity, record.phase, record.location[0], record.location[1]))
+                continue;
+            // A Game Center view shown modally takes every touch; one that
+            // ends on it closes it.
+            if (GameKitHandleTouch(record.phase))
                 continue;
             if (KeyboardBarTouch(record.identity, record.phase, record.location[0], record.location[1]))
                 continue;
@@ -432,6 +437,7 @@ void AppController::Repaint()
         DrawActivityIndicatorOverFrame();
         DrawKeyboardBarOverFrame();
         DrawKeyWindowOverFrame();
+        DrawGameCenterViewOverFrame();
         PresentSurface();
         gFrameCount++;
     }

@@ -8,6 +8,7 @@
 #include "Classes/SplashScreen.h"
 #include "Classes/iPhone_GlesSupport.h"
 #include "External/lumerka/Library/PropertySheet.h"
+#include "Platform/GameKit/GameKit.h"
 #include "Platform/UIKit/UITextRaster.h"
 #include "Platform/UIKit/UIWebView.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -248,6 +249,28 @@ void DrawKeyWindowOverFrame()
     UIDrawList list;
     UIKeyWindowDraw(list);
     DrawOverlayList(list, UIKeyboardViewWidth(), UIKeyboardViewHeight());
+}
+
+void DrawGameCenterViewOverFrame()
+{
+    std::optional<GKModalView> view = GameKitModalView();
+    if (!view)
+        return;
+    // The service's view covers the game until a touch ends on it.
+    const float width = UIKeyboardViewWidth(), height = UIKeyboardViewHeight();
+    const float shade[4] = {0.05f, 0.07f, 0.1f, 0.92f};
+    const float bar[4] = {0.2f, 0.24f, 0.3f, 1.0f};
+    const float white[4] = {1, 1, 1, 1};
+    const float grey[4] = {0.7f, 0.7f, 0.7f, 1};
+    UIDrawList list;
+    list.AddBox(UIFrame{0, 0, width, height}, shade);
+    list.AddBox(UIFrame{0, 0, width, 44}, bar);
+    std::string title = view->kind == "achievements" ? "Achievements" : "Leaderboards";
+    if (view->category)
+        title += ": " + *view->category;
+    list.AddText(UIFrame{8, 0, width - 16, 44}, title, white, 18.0f, -1, false);
+    list.AddText(UIFrame{8, height - 40, width - 16, 32}, "Tap to return to the game", grey, 14.0f, -1, false);
+    DrawOverlayList(list, width, height);
 }
 
 void ReleaseOverlayDrawing()

@@ -10,3 +10,5 @@ void DrawOverlayList(const UIDrawList& list, float viewWidth, float viewHeight);
 void ReleaseOverlayDrawing();
 // The key window's views (an in-game web view) over the frame.
 void DrawKeyWindowOverFrame();
+// The Game Center view shown modally, when there is one.
+void DrawGameCenterViewOverFrame();

@@ -19,6 +19,9 @@
 #include "Classes/AppController.h"
 #include "PlatformDependent/iPhonePlayer/AdBindings.h"
 #include "PlatformDependent/iPhonePlayer/AdServices.h"
+#include "PlatformDependent/iPhonePlayer/GameCenter.h"
+#include "PlatformDependent/iPhonePlayer/GameCenterBindings.h"
+#include "Runtime/Misc/Player/PlayerLoop.h"
 #include "PlatformDependent/iPhonePlayer/VideoTexture.h"
 #include "PlatformDependent/iPhonePlayer/WebCamTextureBindings.h"
 #include "Runtime/BaseClasses/BaseObject.h"
@@ -151,6 +154,8 @@ void InstallShellServices()
     AddClassRegistrationArea(RegisterDeviceClasses);
     // The player pauses while the user is inside an ad.
     SetAdShellServices(AdShellServices{&AppSetPaused, options.screenScale});
+    // The frame's delivery of the game service's results.
+    SetGameCenterDeliveryFunction(&DeliverGameCenterCallbacks);
 }
 
 void RegisterShellInternalCalls()
@@ -169,4 +174,5 @@ void RegisterShellInternalCalls()
     RegisterNotificationBindings();
     RegisterWebCamTextureBindings();
     RegisterAdBindings();
+    RegisterGameCenterBindings();
 }

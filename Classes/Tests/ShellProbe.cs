@@ -1,5 +1,6 @@
 using System;
 using TavroEngine;
+using TavroEngine.SocialPlatforms;
 
 namespace Tavro.ShellTests
 {
@@ -8,7 +9,8 @@ namespace Tavro.ShellTests
     // so ("SHELL_PROBE_RESIZE" = "frame WxH"); with "SHELL_PROBE_FRAMES" set
     // every frame is printed. "SHELL_PROBE_KEYBOARD" = "frame text" opens the
     // keyboard on that frame (text "-" for an empty one) and prints when its
-    // edit ends.
+    // edit ends. "SHELL_PROBE_GAMECENTER" set: the local user authenticates
+    // with the active social platform at start, and the answer is printed.
     public class ShellProbe : MonoBehaviour
     {
         int frame;
@@ -27,6 +29,13 @@ namespace Tavro.ShellTests
             Console.WriteLine("ShellProbe: screen " + Screen.width + "x" + Screen.height + " orientation " +
                               (int)Screen.orientation + " refresh " + Screen.currentResolution.refreshRate);
             logFrames = Environment.GetEnvironmentVariable("SHELL_PROBE_FRAMES") != null;
+            if (Environment.GetEnvironmentVariable("SHELL_PROBE_GAMECENTER") != null)
+            {
+                ISocialPlatform platform = SocialApi.Active;
+                Console.WriteLine("ShellProbe: social platform " + platform.GetType().Name);
+                platform.localUser.Authenticate(ok => Console.WriteLine(
+                    "ShellProbe: frame " + frame + " authenticated " + ok + " as " + platform.localUser.userName));
+            }
             string opening = Environment.GetEnvironmentVariable("SHELL_PROBE_KEYBOARD");
             if (opening != null && opening.IndexOf(' ') > 0)
             {

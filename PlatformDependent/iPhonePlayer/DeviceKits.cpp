@@ -8,8 +8,10 @@
 #include "Platform/AVFoundation/AVCapture.h"
 #include "Platform/CoreLocation/CLLocationManager.h"
 #include "Platform/CoreMotion/CMMotionManager.h"
+#include "Platform/GameKit/GameKit.h"
 #include "Platform/UIKit/UILocalNotification.h"
 #include "Platform/iAd/iAd.h"
+#include "PlatformDependent/iPhonePlayer/GameCenter.h"
 #include "PlatformDependent/iPhonePlayer/NativeReleaseQueue.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/SystemInformation.h"
@@ -34,6 +36,8 @@ void Configure(const nlohmann::json& settings)
     UIKitNotificationsConfigure(Section(settings, "notifications"));
     AVFoundationConfigure(Section(settings, "cameras"));
     iAdConfigure(Section(settings, "ads"));
+    GameKitConfigure(Section(settings, "gameCenter"));
+    ResetGameCenter();
 }
 } // namespace
 

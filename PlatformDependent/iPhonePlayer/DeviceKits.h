@@ -1,10 +1,11 @@
 #pragma once
 // The simulated device kits (Platform/CoreMotion, Platform/CoreLocation,
-// Platform/AVFoundation, Platform/iAd, the notification side of
-// Platform/UIKit) read their settings from one JSON file, a section per
-// kit: "motion", "location", "cameras", "notifications", "ads" (each kit's
-// header describes its own). A missing file, or a missing section, leaves
-// that kit absent or empty, as on a device without it.
+// Platform/AVFoundation, Platform/iAd, Platform/GameKit, the notification
+// side of Platform/UIKit) read their settings from one JSON file, a section
+// per kit: "motion", "location", "cameras", "notifications", "ads",
+// "gameCenter" (each kit's header describes its own). A missing file, or a
+// missing section, leaves that kit absent or empty, as on a device without
+// it.
 
 #include <string>
 

@@ -41,6 +41,13 @@ bool gInPlayerLoop = false;
 bool gPresentPending = false;
 bool gFirstFramePresented = false;
 PlayerFrameStats gFrameStats;
+GameCenterDeliveryFunction* gGameCenterDelivery = nullptr;
+
+void DeliverGameCenterCallbacks()
+{
+    if (gGameCenterDelivery != nullptr)
+        gGameCenterDelivery();
+}
 
 uint64_t Ticks()
 {
@@ -115,6 +122,11 @@ void RunFixedSteps()
 void SetPlayerFrameClock(FrameClockFunction* clock)
 {
     SetTimeSinceStartupFunction(clock);
+}
+
+void SetGameCenterDeliveryFunction(GameCenterDeliveryFunction* deliver)
+{
+    gGameCenterDelivery = deliver;
 }
 
 PlayerFrameStats* GetPlayerFrameStats()
@@ -293,6 +305,8 @@ bool PlayerLoop(bool hostRenders, bool performRendering, PlayerFrameCallback* fr
     // Scene-wide one-frame draws were seen by every camera of this frame.
     if (RendererScene* scene = GetRendererScenePtr())
         scene->ClearIntermediateRenderers();
+    // One queued game-service result per frame reaches the scripts.
+    DeliverGameCenterCallbacks();
 
     if (input != nullptr)
     {

@@ -29,6 +29,12 @@ public:
 };
 
 bool PlayerLoop(bool hostRenders, bool performRendering, PlayerFrameCallback* frameCallback);
+
+// The frame's step that hands the platform game service's results to the
+// scripts, after rendering and the screen's upkeep; the shell installs its
+// delivery once at start-up (null: the step does nothing).
+typedef void GameCenterDeliveryFunction();
+void SetGameCenterDeliveryFunction(GameCenterDeliveryFunction* deliver);
 void PlayerRenderFrame(bool present);
 void PlayerPresentFrame();
 void PlayerFinishFrame(int frameFlag);

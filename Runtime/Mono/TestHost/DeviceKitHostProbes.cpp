@@ -13,6 +13,10 @@
 #include "Platform/UIKit/UILocalNotification.h"
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Platform/iAd/iAd.h"
+#include "Platform/GameKit/GameKit.h"
+#include "PlatformDependent/iPhonePlayer/GameCenter.h"
+#include "PlatformDependent/iPhonePlayer/GameCenterBindings.h"
+#include "PlatformDependent/iPhonePlayer/GameCenterCallbackQueue.h"
 #include "PlatformDependent/iPhonePlayer/AdBindings.h"
 #include "PlatformDependent/iPhonePlayer/AdServices.h"
 #include <nlohmann/json.hpp>
@@ -160,6 +164,67 @@ ScriptingObjectPtr DeviceKitHost_SelfHoldingArray()
     array->RemoveAllElements();
     return result;
 }
+// The game-service kit: its completions are made, then one player-loop
+// delivery step runs.
+void DeviceKitHost_GameCenterFrame()
+{
+    GameKitWaitIdle();
+    DeliverGameCenterCallbacks();
+}
+
+// Waits for the kit's completions without delivering.
+void DeviceKitHost_WaitForGameKit()
+{
+    GameKitWaitIdle();
+}
+
+int DeviceKitHost_QueuedGameCenterCallbacks()
+{
+    return int(GetGameCenterCallbackQueue().GetQueuedCount());
+}
+
+void DeviceKitHost_InjectGameKitError(ScriptingStringPtr operation, int code, ScriptingStringPtr description)
+{
+    GameKitInjectError(Text(operation), code, Text(description));
+}
+
+// The modal view on screen ("achievements", "leaderboard/<category>/<scope>")
+// or null.
+ScriptingStringPtr DeviceKitHost_GameKitView()
+{
+    std::optional<GKModalView> view = GameKitModalView();
+    if (!view)
+        return nullptr;
+    std::string text = view->kind;
+    if (view->kind == "leaderboard")
+        text += "/" + view->category.value_or("(default)") + "/" + std::to_string(view->timeScope);
+    return ScriptingStringFromStdString(text);
+}
+
+ScriptingBool DeviceKitHost_GameKitTouch(int phase)
+{
+    return GameKitHandleTouch(phase);
+}
+
+ScriptingBool DeviceKitHost_DismissGameKitView()
+{
+    return GameKitDismissModalView();
+}
+
+// The percentage the service holds for an achievement; -1 for none.
+double DeviceKitHost_GameKitAchievement(ScriptingStringPtr identifier)
+{
+    std::string id = Text(identifier);
+    for (const GKAchievement& achievement : GameKitReportedAchievements())
+        if (achievement.identifier == id)
+            return achievement.percentComplete;
+    return -1.0;
+}
+
+int DeviceKitHost_GameKitScoreCount(ScriptingStringPtr category)
+{
+    return int(GameKitScores(Text(category)).size());
+}
 } // namespace
 
 void RegisterDeviceKitHostProbes()
@@ -184,12 +249,22 @@ void RegisterDeviceKitHostProbes()
         {"TavroTest.DeviceKitHost::SetScreen", (const void*)&DeviceKitHost_SetScreen},
         {"TavroTest.DeviceKitHost::DeliverAdEvent", (const void*)&DeviceKitHost_DeliverAdEvent},
         {"TavroTest.DeviceKitHost::AdPaused", (const void*)&DeviceKitHost_AdPaused},
+        {"TavroTest.DeviceKitHost::GameCenterFrame", (const void*)&DeviceKitHost_GameCenterFrame},
+        {"TavroTest.DeviceKitHost::WaitForGameKit", (const void*)&DeviceKitHost_WaitForGameKit},
+        {"TavroTest.DeviceKitHost::QueuedGameCenterCallbacks", (const void*)&DeviceKitHost_QueuedGameCenterCallbacks},
+        {"TavroTest.DeviceKitHost::InjectGameKitError", (const void*)&DeviceKitHost_InjectGameKitError},
+        {"TavroTest.DeviceKitHost::GameKitView", (const void*)&DeviceKitHost_GameKitView},
+        {"TavroTest.DeviceKitHost::GameKitTouch", (const void*)&DeviceKitHost_GameKitTouch},
+        {"TavroTest.DeviceKitHost::DismissGameKitView", (const void*)&DeviceKitHost_DismissGameKitView},
+        {"TavroTest.DeviceKitHost::GameKitAchievement", (const void*)&DeviceKitHost_GameKitAchievement},
+        {"TavroTest.DeviceKitHost::GameKitScoreCount", (const void*)&DeviceKitHost_GameKitScoreCount},
     };
     RegisterInternalCalls(kProbes);
     RegisterSensorBindings();
     RegisterNotificationBindings();
     RegisterWebCamTextureBindings();
     RegisterAdBindings();
+    RegisterGameCenterBindings();
     SetAdShellServices(AdShellServices{&RecordAdPause, 1.0f});
     // The shell's class area of the camera texture (the host registers its
     // classes after the probes).

@@ -68,7 +68,22 @@ TEST(ScriptingManager, CommonClassesAreFilledByName)
     for (void* unused : {common.unused41, common.unused88, common.unused89, common.unused90, common.unused97,
                          common.unused98, common.unused99})
         EXPECT_EQ(nullptr, unused);
-    EXPECT_EQ(nullptr, common.gameCenterPlatform);
+    // The Game Center platform and its records, by their own namespace.
+    const struct
+    {
+        ScriptingClassPtr klass;
+        const char* name;
+    } gameCenter[] = {{common.gameCenterPlatform, "GameCenterPlatform"},
+                      {common.gcScoreData, "GcScoreData"},
+                      {common.gcAchievementData, "GcAchievementData"},
+                      {common.gcAchievementDescriptionData, "GcAchievementDescriptionData"},
+                      {common.gcUserProfileData, "GcUserProfileData"}};
+    for (const auto& entry : gameCenter)
+    {
+        ASSERT_NE(nullptr, entry.klass) << entry.name;
+        EXPECT_STREQ(entry.name, mono_class_get_name(entry.klass));
+        EXPECT_STREQ("TavroEngine.SocialPlatforms.GameCenter", mono_class_get_namespace(entry.klass));
+    }
 }
 
 TEST(ScriptingManager, MissingCommonEntriesAreReportedOnlyForRequiredKinds)

@@ -1,7 +1,7 @@
 namespace TavroEngine.SocialPlatforms
 {
-    /// Holds the one active social platform; the built-in local platform
-    /// is made on first use.
+    /// Holds the one active social platform, made on first use: the Game
+    /// Center platform on the device, the offline platform elsewhere.
     public static class ActiveSocialPlatform
     {
         static ISocialPlatform s_Active;
@@ -21,6 +21,8 @@ namespace TavroEngine.SocialPlatforms
 
         static ISocialPlatform SelectSocialPlatform()
         {
+            if (Application.platform == PlatformKind.IPhonePlayer)
+                return new GameCenter.GameCenterPlatform();
             return new LocalSocialPlatform();
         }
     }

@@ -1,206 +1,292 @@
 using System;
 using System.Collections.Generic;
+using TavroEngine.SocialPlatforms.Impl;
 
 namespace TavroEngine.SocialPlatforms
 {
-    /// A social platform without any service: what is reported is kept in
-    /// memory for this run, and every request is answered at once. Requests
-    /// before the local user has authenticated fail.
+    /// A social platform without any service: friends, users, achievements
+    /// and leaderboards live in lists of its own, filled with sample data
+    /// when the local user authenticates, and every request is answered at
+    /// once. Requests before authentication are refused with an error line
+    /// and call no callback.
     public class LocalSocialPlatform : ISocialPlatform
     {
-        readonly LocalPlayer m_LocalUser;
-        readonly List<IAchievement> m_Achievements = new List<IAchievement>();
-        readonly List<IScore> m_Scores = new List<IScore>();
+        const string kMissingBoard = "The leaderboard was not found.";
+        const string kSampleBoardID = "Leaderboard01";
 
-        public LocalSocialPlatform()
+        static LocalUser s_SharedLocalUser;
+        static Comparison<Score> s_ScoreComparison;
+
+        List<UserProfile> m_FriendList = new List<UserProfile>();
+        List<UserProfile> m_UserList = new List<UserProfile>();
+        List<AchievementDescription> m_DescriptionList = new List<AchievementDescription>();
+        List<Achievement> m_AchievementList = new List<Achievement>();
+        List<Leaderboard> m_LeaderboardList = new List<Leaderboard>();
+        Texture2D m_PlaceholderTexture;
+
+        public ILocalUser localUser
         {
-            m_LocalUser = new LocalPlayer(this);
+            get
+            {
+                if (s_SharedLocalUser == null)
+                    s_SharedLocalUser = new LocalUser();
+                return s_SharedLocalUser;
+            }
         }
-
-        public ILocalUser localUser { get { return m_LocalUser; } }
 
         public void LoadUsers(string[] userIDs, Action<IUserProfile[]> callback)
         {
+            List<UserProfile> found = new List<UserProfile>();
+            if (!RequireLocalUser())
+                return;
+            if (userIDs != null)
+                foreach (string id in userIDs)
+                {
+                    foreach (UserProfile user in m_UserList)
+                        if (user.id == id)
+                            found.Add(user);
+                    foreach (UserProfile friend in m_FriendList)
+                        if (friend.id == id)
+                            found.Add(friend);
+                }
             if (callback != null)
-                callback(new IUserProfile[0]);
+                callback(found.ToArray());
         }
 
-        public void ReportProgress(string achievementID, double progress, Action<bool> callback)
+        public void ReportProgress(string id, double progress, Action<bool> callback)
         {
-            if (m_LocalUser.authenticated)
+            if (!RequireLocalUser())
+                return;
+            foreach (Achievement achievement in m_AchievementList)
             {
-                IAchievement achievement = m_Achievements.Find(a => a.id == achievementID);
-                if (achievement == null)
+                if (achievement.id == id && achievement.percentCompleted <= progress)
                 {
-                    achievement = new LocalAchievement(this) { id = achievementID };
-                    m_Achievements.Add(achievement);
+                    if (progress >= 100.0)
+                        achievement.SetCompleted(true);
+                    achievement.SetHidden(false);
+                    achievement.SetLastReportedDate(DateTime.Now);
+                    achievement.percentCompleted = progress;
+                    if (callback != null)
+                        callback(true);
+                    return;
                 }
-                achievement.percentCompleted = progress;
             }
-            Answer(callback, m_LocalUser.authenticated);
+            foreach (AchievementDescription description in m_DescriptionList)
+            {
+                if (description.id == id)
+                {
+                    m_AchievementList.Add(new Achievement(id, progress, progress >= 100.0, false, DateTime.Now));
+                    if (callback != null)
+                        callback(true);
+                    return;
+                }
+            }
+            Debug.LogError("The achievement ID was not found.");
+            if (callback != null)
+                callback(false);
         }
 
         public void LoadAchievementDescriptions(Action<IAchievementDescription[]> callback)
         {
+            if (!RequireLocalUser())
+                return;
             if (callback != null)
-                callback(new IAchievementDescription[0]);
+                callback(m_DescriptionList.ToArray());
         }
 
         public void LoadAchievements(Action<IAchievement[]> callback)
         {
+            if (!RequireLocalUser())
+                return;
             if (callback != null)
-                callback(m_Achievements.ToArray());
+                callback(m_AchievementList.ToArray());
         }
 
         public IAchievement CreateAchievement()
         {
-            return new LocalAchievement(this);
+            return new Achievement();
         }
 
         public void ReportScore(long score, string board, Action<bool> callback)
         {
-            if (m_LocalUser.authenticated)
-                m_Scores.Add(new LocalScore(this) { leaderboardID = board, value = score });
-            Answer(callback, m_LocalUser.authenticated);
+            if (!RequireLocalUser())
+                return;
+            foreach (Leaderboard leaderboard in m_LeaderboardList)
+            {
+                if (leaderboard.id == board)
+                {
+                    List<IScore> scores = new List<IScore>(leaderboard.scores);
+                    scores.Add(new Score(board, score, localUser.id, DateTime.Now, score + " points", 0));
+                    leaderboard.SetScores(scores.ToArray());
+                    if (callback != null)
+                        callback(true);
+                    return;
+                }
+            }
+            Debug.LogError(kMissingBoard);
+            if (callback != null)
+                callback(false);
         }
 
         public void LoadScores(string leaderboardID, Action<IScore[]> callback)
         {
+            if (!RequireLocalUser())
+                return;
+            foreach (Leaderboard leaderboard in m_LeaderboardList)
+            {
+                if (leaderboard.id == leaderboardID)
+                {
+                    RankScores(leaderboard);
+                    if (callback != null)
+                        callback(leaderboard.scores);
+                    return;
+                }
+            }
+            Debug.LogError(kMissingBoard);
             if (callback != null)
-                callback(ScoresOf(leaderboardID));
+                callback(new Score[0]);
         }
 
         public ILeaderboard CreateLeaderboard()
         {
-            return new LocalLeaderboard(this);
+            return new Leaderboard();
         }
 
-        public void ShowAchievementsUI() { }
+        public void ShowAchievementsUI()
+        {
+            Debug.Log("ShowAchievementsUI not implemented");
+        }
 
-        public void ShowLeaderboardUI() { }
+        public void ShowLeaderboardUI()
+        {
+            Debug.Log("ShowLeaderboardUI not implemented");
+        }
 
         public void Authenticate(ILocalUser user, Action<bool> callback)
         {
-            m_LocalUser.authenticated = true;
-            Answer(callback, true);
+            LocalUser local = (LocalUser)user;
+            m_PlaceholderTexture = CreateCheckerTexture(32, 32);
+            AddSampleData();
+            local.SetAuthenticated(true);
+            local.SetUnderage(false);
+            local.SetUserID("1000");
+            local.SetUserName("Lerpz");
+            local.SetImage(m_PlaceholderTexture);
+            if (callback != null)
+                callback(true);
         }
 
         public void LoadFriends(ILocalUser user, Action<bool> callback)
         {
-            Answer(callback, m_LocalUser.authenticated);
+            if (!RequireLocalUser())
+                return;
+            ((LocalUser)user).SetFriends(m_FriendList.ToArray());
+            if (callback != null)
+                callback(true);
         }
 
         public void LoadScores(ILeaderboard board, Action<bool> callback)
         {
-            var local = board as LocalLeaderboard;
-            if (local != null)
-                local.scores = ScoresOf(board.id);
-            Answer(callback, m_LocalUser.authenticated && local != null);
+            if (!RequireLocalUser())
+                return;
+            Leaderboard leaderboard = (Leaderboard)board;
+            foreach (Leaderboard stored in m_LeaderboardList)
+            {
+                if (stored.id == leaderboard.id)
+                {
+                    leaderboard.SetTitle(stored.title);
+                    leaderboard.SetScores(stored.scores);
+                    leaderboard.SetMaxRange((uint)stored.scores.Length);
+                }
+            }
+            RankScores(leaderboard);
+            FindLocalUserScore(leaderboard);
+            if (callback != null)
+                callback(true);
         }
 
         public bool GetLoading(ILeaderboard board)
         {
-            return false;
+            if (!RequireLocalUser())
+                return false;
+            // Every load here ends before it returns: the flag keeps its
+            // initial false.
+            return ((Leaderboard)board).GetLoadingField();
         }
 
-        IScore[] ScoresOf(string leaderboardID)
+        bool RequireLocalUser()
         {
-            List<IScore> found = m_Scores.FindAll(s => s.leaderboardID == leaderboardID);
-            found.Sort(ScoreOrdering.Compare);
-            return found.ToArray();
-        }
-
-        static void Answer(Action<bool> callback, bool result)
-        {
-            if (callback != null)
-                callback(result);
-        }
-
-        sealed class LocalPlayer : ILocalUser
-        {
-            readonly LocalSocialPlatform m_Platform;
-
-            public LocalPlayer(LocalSocialPlatform platform)
+            if (!localUser.authenticated)
             {
-                m_Platform = platform;
+                Debug.LogError("You need to authenticate the local user first");
+                return false;
             }
-
-            public string userName { get { return "Local user"; } }
-            public string id { get { return "0"; } }
-            public bool isFriend { get { return false; } }
-            public UserState state { get { return UserState.Offline; } }
-            public Texture2D image { get { return null; } }
-            public IUserProfile[] friends { get { return new IUserProfile[0]; } }
-            public bool authenticated { get; set; }
-            public bool underage { get { return false; } }
-
-            public void Authenticate(Action<bool> callback) { m_Platform.Authenticate(this, callback); }
-            public void LoadFriends(Action<bool> callback) { m_Platform.LoadFriends(this, callback); }
+            return true;
         }
 
-        sealed class LocalAchievement : IAchievement
+        void RankScores(Leaderboard board)
         {
-            readonly LocalSocialPlatform m_Platform;
-
-            public LocalAchievement(LocalSocialPlatform platform)
-            {
-                m_Platform = platform;
-                id = "";
-                lastReportedDate = DateTime.MinValue;
-            }
-
-            public void ReportProgress(Action<bool> callback) { m_Platform.ReportProgress(id, percentCompleted, callback); }
-            public string id { get; set; }
-            public double percentCompleted { get; set; }
-            public bool completed { get { return percentCompleted >= 100.0; } }
-            public bool hidden { get { return false; } }
-            public DateTime lastReportedDate { get; private set; }
+            List<Score> scores = new List<Score>();
+            foreach (IScore score in board.scores)
+                scores.Add((Score)score);
+            if (s_ScoreComparison == null)
+                s_ScoreComparison = (a, b) => b.value.CompareTo(a.value);
+            scores.Sort(s_ScoreComparison);
+            for (int i = 0; i < scores.Count; i++)
+                scores[i].SetRank(i + 1);
         }
 
-        sealed class LocalScore : IScore
+        void FindLocalUserScore(Leaderboard board)
         {
-            readonly LocalSocialPlatform m_Platform;
-
-            public LocalScore(LocalSocialPlatform platform)
+            foreach (IScore score in board.scores)
             {
-                m_Platform = platform;
-                leaderboardID = "";
-                date = DateTime.Now;
+                if (score.userID == localUser.id)
+                {
+                    board.SetLocalUserScore(score);
+                    return;
+                }
             }
-
-            public void ReportScore(Action<bool> callback) { m_Platform.ReportScore(value, leaderboardID, callback); }
-            public string leaderboardID { get; set; }
-            public long value { get; set; }
-            public DateTime date { get; private set; }
-            public string formattedValue { get { return value.ToString(); } }
-            public string userID { get { return m_Platform.m_LocalUser.id; } }
-            public int rank { get { return -1; } }
         }
 
-        sealed class LocalLeaderboard : ILeaderboard
+        void AddSampleData()
         {
-            readonly LocalSocialPlatform m_Platform;
+            m_FriendList.Add(new UserProfile("Fred", "1001", true, UserState.Online, m_PlaceholderTexture));
+            m_FriendList.Add(new UserProfile("Julia", "1002", true, UserState.Online, m_PlaceholderTexture));
+            m_FriendList.Add(new UserProfile("Jeff", "1003", true, UserState.Online, m_PlaceholderTexture));
+            m_UserList.Add(new UserProfile("Sam", "1004", false, UserState.Offline, m_PlaceholderTexture));
+            m_UserList.Add(new UserProfile("Max", "1005", false, UserState.Offline, m_PlaceholderTexture));
+            m_DescriptionList.Add(new AchievementDescription("Achievement01", "First achievement", m_PlaceholderTexture,
+                                                             "Get first achievement", "Received first achievement",
+                                                             false, 10));
+            m_DescriptionList.Add(new AchievementDescription("Achievement02", "Second achievement", m_PlaceholderTexture,
+                                                             "Get second achievement", "Received second achievement",
+                                                             false, 20));
+            m_DescriptionList.Add(new AchievementDescription("Achievement03", "Third achievement", m_PlaceholderTexture,
+                                                             "Get third achievement", "Received third achievement",
+                                                             false, 15));
+            Leaderboard board = new Leaderboard();
+            board.SetTitle("High Scores");
+            board.id = kSampleBoardID;
+            DateTime yesterday = DateTime.Now.AddDays(-1);
+            board.SetScores(new Score[] {
+                new Score(kSampleBoardID, 300, "1001", yesterday, "300 points", 1),
+                new Score(kSampleBoardID, 255, "1002", yesterday, "255 points", 2),
+                new Score(kSampleBoardID, 55, "1003", yesterday, "55 points", 3),
+                new Score(kSampleBoardID, 10, "1004", yesterday, "10 points", 4),
+            });
+            m_LeaderboardList.Add(board);
+        }
 
-            public LocalLeaderboard(LocalSocialPlatform platform)
-            {
-                m_Platform = platform;
-                id = "";
-                range = new Range(1, 10);
-                timeScope = TimeScope.AllTime;
-                scores = new IScore[0];
-            }
-
-            public void SetUserFilter(string[] userIDs) { }
-            public void LoadScores(Action<bool> callback) { m_Platform.LoadScores(this, callback); }
-            public bool loading { get { return m_Platform.GetLoading(this); } }
-            public string id { get; set; }
-            public UserScope userScope { get; set; }
-            public Range range { get; set; }
-            public TimeScope timeScope { get; set; }
-            public IScore localUserScore { get { return null; } }
-            public uint maxRange { get { return 0; } }
-            public IScore[] scores { get; set; }
-            public string title { get { return id; } }
+        static Texture2D CreateCheckerTexture(int width, int height)
+        {
+            Texture2D texture = new Texture2D(width, height);
+            Color white = new Color(1f, 1f, 1f, 1f);
+            Color grey = new Color(0.5f, 0.5f, 0.5f, 1f);
+            for (int y = 0; y < height; y++)
+                for (int x = 0; x < width; x++)
+                    texture.SetPixel(x, y, (x & y) > 0 ? white : grey);
+            texture.Apply();
+            return texture;
         }
     }
 }

@@ -6,7 +6,8 @@ namespace TavroEngine
     /// The scripts' way to the active social platform, whichever is installed.
     public static class SocialApi
     {
-        /// Null makes the next read create the built-in local platform.
+        /// Null makes the next read create the platform again (Game Center
+        /// on the device, the offline platform elsewhere).
         public static ISocialPlatform Active
         {
             get { return ActiveSocialPlatform.Instance; }

@@ -81,5 +81,39 @@ namespace TavroTest
         /// Converts an array that holds itself.
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern object SelfHoldingArray();
+
+        /// The game-service kit's completions are made, then one frame's
+        /// delivery of the Game Center results runs.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void GameCenterFrame();
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void WaitForGameKit();
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern int QueuedGameCenterCallbacks();
+
+        /// The next request of that kit operation fails with this error.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void InjectGameKitError(string operation, int code, string description);
+
+        /// The modal view on screen: "achievements",
+        /// "leaderboard/<category>/<time scope>"; null for none.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern string GameKitView();
+
+        /// A touch of that phase in the window; true when a view took it.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern bool GameKitTouch(int phase);
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern bool DismissGameKitView();
+
+        /// The percentage the service holds for an achievement; -1: none.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern double GameKitAchievement(string identifier);
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern int GameKitScoreCount(string category);
     }
 }

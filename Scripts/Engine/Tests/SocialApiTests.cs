@@ -2,6 +2,8 @@ using System;
 using System.Collections.Generic;
 using TavroEngine;
 using TavroEngine.SocialPlatforms;
+using TavroEngine.SocialPlatforms.GameCenter;
+using TavroEngine.SocialPlatforms.Impl;
 using TavroTest;
 using Assert = TavroTest.Assert;
 
@@ -17,11 +19,16 @@ namespace TavroEngineTests
         }
 
         [Test]
-        public void TheLocalPlatformIsMadeOnceOnFirstUse()
+        public void ThePlatformIsMadeOnceOnFirstUse()
         {
             SocialApi.Active = null;
             ISocialPlatform first = SocialApi.Active;
-            Assert.IsTrue(first is LocalSocialPlatform);
+            // The device's platform is Game Center (here without the kit, so
+            // nobody authenticates); elsewhere the offline one.
+            if (Application.platform == PlatformKind.IPhonePlayer)
+                Assert.IsTrue(first is GameCenterPlatform);
+            else
+                Assert.IsTrue(first is LocalSocialPlatform);
             Assert.IsTrue(ReferenceEquals(first, SocialApi.Active));
             SocialApi.Active = null;
             Assert.IsFalse(ReferenceEquals(first, SocialApi.Active));
@@ -33,18 +40,23 @@ namespace TavroEngineTests
             var platform = new LocalSocialPlatform();
             SocialApi.Active = platform;
             Assert.IsTrue(ReferenceEquals(platform.localUser, SocialApi.localUser));
+            ((LocalUser)platform.localUser).SetAuthenticated(false);
 
+            // Before authentication a request is refused without an answer.
             var answers = new List<bool>();
-            SocialApi.ReportScore(5, "board", answers.Add);
+            SocialApi.ReportScore(5, "Leaderboard01", answers.Add);
+            Assert.AreEqual(0, answers.Count);
             SocialApi.localUser.Authenticate(answers.Add);
-            SocialApi.ReportScore(5, "board", answers.Add);
-            SocialApi.ReportScore(40, "board", answers.Add);
+            SocialApi.ReportScore(5, "Leaderboard01", answers.Add);
+            SocialApi.ReportScore(400, "Leaderboard01", answers.Add);
             SocialApi.ReportScore(7, "other", answers.Add);
-            Assert.AreSequenceEqual(new[] { false, true, true, true, true }, answers.ToArray());
+            Assert.AreSequenceEqual(new[] { true, true, true, false }, answers.ToArray());
 
             IScore[] scores = null;
-            SocialApi.LoadScores("board", s => scores = s);
-            Assert.AreSequenceEqual(new long[] { 40, 5 }, Array.ConvertAll(scores, s => s.value));
+            SocialApi.LoadScores("Leaderboard01", s => scores = s);
+            // The board keeps its order; the ranks follow the values.
+            Assert.AreSequenceEqual(new long[] { 300, 255, 55, 10, 5, 400 }, Array.ConvertAll(scores, s => s.value));
+            Assert.AreSequenceEqual(new[] { 2, 3, 4, 5, 6, 1 }, Array.ConvertAll(scores, s => s.rank));
 
             ILeaderboard board = SocialApi.CreateLeaderboard();
             Assert.AreEqual(1, board.range.from);
@@ -82,6 +94,49 @@ namespace TavroEngineTests
             Assert.IsNull(ReflectionBridge.FindBridgeType("No.Such.Type", "TavroEngine"));
             Assert.AreEqual(typeof(TavroEngine.SocialPlatforms.Range), ReflectionBridge.FindBridgeType("TavroEngine.SocialPlatforms.Range", "TavroEngine"));
             Assert.Throws<InvalidOperationException>(() => ReflectionBridge.CallBridge(null, 1));
+        }
+
+        [Test]
+        public void NewDataObjectsHaveTheirDefaults()
+        {
+            var board = new Leaderboard();
+            Assert.AreEqual(1, board.range.from);
+            Assert.AreEqual(10, board.range.count);
+            Assert.AreEqual(TimeScope.AllTime, board.timeScope);
+            Assert.AreEqual(UserScope.Global, board.userScope);
+            Assert.AreEqual(0u, board.maxRange);
+            Assert.AreEqual(0, board.scores.Length);
+            Assert.AreEqual(board.id, board.localUserScore.leaderboardID);
+
+            var score = new Score("board", 12);
+            Assert.AreEqual(-1, score.rank);
+            Assert.AreEqual("", score.formattedValue);
+            Assert.AreEqual(new UserProfile().id, score.userID);
+            Assert.AreEqual(-1L, new Score().value);
+
+            var achievement = new Achievement("a", 30.0);
+            Assert.IsFalse(achievement.completed);
+            Assert.IsFalse(achievement.hidden);
+            Assert.AreEqual(DateTime.MinValue, achievement.lastReportedDate);
+
+            var profile = new UserProfile();
+            Assert.AreEqual(UserState.Offline, profile.state);
+            Assert.AreEqual(32, profile.image.width);
+            Assert.AreEqual(0, new UserProfile("n", "i", true).image.width);
+            var local = new LocalUser();
+            Assert.AreEqual(0, local.friends.Length);
+            Assert.IsFalse(local.authenticated);
+            Assert.IsFalse(local.underage);
+        }
+
+        [Test]
+        public void TextFormsNameTheirParts()
+        {
+            string profile = new UserProfile("Ann", "7", true, UserState.Online, null).ToString();
+            Assert.IsTrue(profile.StartsWith("7") && profile.Contains("Ann") && profile.Contains("True"));
+            string board = new Leaderboard().ToString();
+            Assert.IsTrue(board.Contains("[1,10]"));
+            Assert.IsTrue(new Score("b", 99).ToString().Contains("99"));
         }
     }
 }

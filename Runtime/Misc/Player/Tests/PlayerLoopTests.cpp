@@ -517,3 +517,43 @@ TEST_F(PlayerLoopTest, VisibleSkinnedMeshesAreSkinnedBetweenTheCallbacksIntoTheS
     }
     DestroyGfxDevice();
 }
+
+namespace
+{
+GfxDeviceRecording* gDeliveryLog = nullptr;
+void RecordGameCenterDelivery()
+{
+    gDeliveryLog->log.push_back("game center");
+}
+} // namespace
+
+TEST_F(PlayerLoopTest, GameCenterResultsAreDeliveredOnceAfterRendering)
+{
+    GfxDeviceRecording* device = new GfxDeviceRecording();
+    SetGfxDevice(device);
+    gDeliveryLog = device;
+    SetGameCenterDeliveryFunction(&RecordGameCenterDelivery);
+    {
+        StageRecorder recorder(*device);
+        device->log.clear();
+        Frame(0.02, &recorder);
+        std::vector<std::string> order;
+        for (const std::string& entry : device->log)
+            if (entry == "frame callback" || entry == "game center" || entry == "BeginFrame" || entry == "EndFrame")
+                order.push_back(entry);
+        const std::vector<std::string> expected = {"frame callback", "frame callback", "BeginFrame", "EndFrame",
+                                                   "game center"};
+        EXPECT_EQ(order, expected);
+
+        // Frames that draw nothing still deliver, once each.
+        device->log.clear();
+        gClock += 0.02;
+        PlayerLoop(false, false, nullptr);
+        gClock += 0.02;
+        PlayerLoop(true, true, nullptr);
+        EXPECT_EQ(device->Count("game center"), 2);
+    }
+    SetGameCenterDeliveryFunction(nullptr);
+    gDeliveryLog = nullptr;
+    DestroyGfxDevice();
+}
