@@ -89,6 +89,12 @@ Mesh* IntermediateRenderer::GetMesh() const
     return object != nullptr && object->IsDerivedFrom(kMeshClassID) ? static_cast<Mesh*>(object) : nullptr;
 }
 
+void IntermediateRenderer::SetPropertyBlock(const MaterialPropertyBlock& block)
+{
+    CopyVectorAndFloatArrays(m_PropertyBlock, block);
+    m_CustomProperties = &m_PropertyBlock;
+}
+
 void IntermediateRenderer::Render(int, const ChannelBinding& channels)
 {
     Mesh* mesh = GetMesh();

@@ -11,6 +11,7 @@
 
 #include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Camera/RendererScene.h"
+#include "Runtime/GfxDevice/MaterialPropertyBlock.h"
 
 class Mesh;
 namespace Tavro
@@ -43,6 +44,8 @@ public:
     int GetSubsetIndex() const { return m_SubsetIndex; }
     // The mesh while it exists (null once it was destroyed).
     Mesh* GetMesh() const;
+    // The draw keeps a copy: later changes to the block do not reach it.
+    void SetPropertyBlock(const MaterialPropertyBlock& block);
 
 private:
     void Construct(const Matrix4x4f& matrix, const AABB* localBounds, Mesh* mesh, PPtr<Object> material, int layer,
@@ -54,6 +57,7 @@ private:
     InstanceID m_MeshID = 0;
     uint32_t m_Layer = 0;
     int32_t m_SubsetIndex = 0;
+    MaterialPropertyBlock m_PropertyBlock;
 };
 
 IntermediateRenderer* ConstructIntermediateRenderer(const Matrix4x4f& matrix, Mesh* mesh, PPtr<Object> material,

@@ -36,6 +36,51 @@ void MaterialPropertyBlock::AddProperty(FastPropertyName name, const float* valu
         m_Values[start + i] = values[i];
 }
 
+const MaterialPropertyBlock::Property* MaterialPropertyBlock::FindLast(int nameID) const
+{
+    if (nameID == -1)
+        return nullptr;
+    for (size_t i = m_Properties.size(); i-- > 0;)
+        if (m_Properties[i].name.index == nameID)
+            return &m_Properties[i];
+    return nullptr;
+}
+
+bool MaterialPropertyBlock::GetFloat(int nameID, float& out) const
+{
+    const Property* property = FindLast(nameID);
+    if (property == nullptr)
+        return false;
+    out = m_Values[size_t(property->offset)];
+    return true;
+}
+
+bool MaterialPropertyBlock::GetVector(int nameID, Vector4f& out) const
+{
+    const Property* property = FindLast(nameID);
+    if (property == nullptr || property->rows != 1)
+        return false;
+    const float* values = &m_Values[size_t(property->offset)];
+    if (property->columns == 1)
+        out = Vector4f(values[0], values[0], values[0], values[0]);
+    else if (property->columns == 4)
+        out = Vector4f(values[0], values[1], values[2], values[3]);
+    else
+        return false;
+    return true;
+}
+
+bool MaterialPropertyBlock::GetMatrix(int nameID, Matrix4x4f& out) const
+{
+    const Property* property = FindLast(nameID);
+    if (property == nullptr || property->rows * property->columns * property->arraySize < 16)
+        return false;
+    const float* values = &m_Values[size_t(property->offset)];
+    for (int i = 0; i < 16; ++i)
+        out.GetPtr()[i] = values[i];
+    return true;
+}
+
 void MaterialPropertyBlock::AddRef()
 {
     m_Lock.Lock();

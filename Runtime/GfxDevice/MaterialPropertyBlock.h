@@ -5,15 +5,19 @@
 // buffer. Adding a name twice keeps both entries, in call order; the device
 // applies them in that order. The reference count (under the block's own
 // lock) lets the scripting layer release a block from the collector's
-// finalizer thread.
+// finalizer thread. A renderer hands its own copy to the device as the
+// overrides of its next draw, so the block answers the device's property
+// questions itself; of two entries of one name the later one is the value
+// drawn, as if both were applied in order.
 
 #include <cstdint>
 
 #include "Runtime/GfxDevice/ShaderPropertyName.h"
+#include "Runtime/GfxDevice/ShaderPropertySheet.h"
 #include "Runtime/Threads/Mutex.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
-class MaterialPropertyBlock
+class MaterialPropertyBlock : public ShaderPropertySheet
 {
 public:
     struct Property
@@ -53,7 +57,17 @@ public:
     static void Release(MaterialPropertyBlock* block);
     int GetRefCount() const { return m_RefCount; }
 
+    // A float entry reads as a vector of four equal components; a matrix
+    // needs 16 floats. Blocks carry no textures.
+    bool GetFloat(int nameID, float& out) const override;
+    bool GetVector(int nameID, Vector4f& out) const override;
+    bool GetMatrix(int nameID, Matrix4x4f& out) const override;
+    bool GetTexture(int, int, TextureBinding&) const override { return false; }
+
 private:
+    // The last entry of that name, or null.
+    const Property* FindLast(int nameID) const;
+
     friend void CopyVectorAndFloatArrays(MaterialPropertyBlock& receiver, const MaterialPropertyBlock& source);
 
     Properties m_Properties;

@@ -9,6 +9,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/IntermediateRenderer.h"
 #include "Runtime/Camera/RenderLoops/ImageFilters.h"
+#include "Runtime/Camera/RenderLoops/RenderingUtility.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/ExportGenerated/BindingsSupport.h"
 #include "Runtime/ExportGenerated/Graphics/GraphicsBindingsAreas.h"
@@ -16,10 +17,12 @@
 #include "Runtime/ExportGenerated/Graphics/RenderBufferBinding.h"
 #include "Runtime/ExportGenerated/GraphicsBindingsSupport.h"
 #include "Runtime/ExportGenerated/InternalCallRegistration.h"
+#include "Runtime/ExportGenerated/NativePointerField.h"
 #include "Runtime/Filters/Mesh/LodMesh.h"
 #include "Runtime/Filters/Mesh/MeshRenderer.h"
 #include "Runtime/GfxDevice/DeviceCaps.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/MaterialPropertyBlock.h"
 #include "Runtime/Graphics/DrawUtil.h"
 #include "Runtime/Graphics/MatrixStack.h"
 #include "Runtime/Graphics/RenderTexture.h"
@@ -92,7 +95,8 @@ bool MeshHasSubmesh(Mesh* mesh, int submesh, int line)
 }
 
 void QueueMesh(const Matrix4x4f& matrix, ScriptingObjectPtr meshObject, ScriptingObjectPtr material,
-               ScriptingObjectPtr cameraObject, int layer, int submesh, bool castShadows, bool receiveShadows, int line)
+               ScriptingObjectPtr cameraObject, int layer, int submesh, ScriptingObjectPtr properties,
+               bool castShadows, bool receiveShadows, int line)
 {
     Camera* camera = ScriptingObjectToObject<Camera>(cameraObject);
     Mesh* mesh = ScriptingObjectToObject<Mesh>(meshObject);
@@ -100,8 +104,13 @@ void QueueMesh(const Matrix4x4f& matrix, ScriptingObjectPtr meshObject, Scriptin
         return;
     IntermediateRenderer* renderer = ConstructIntermediateRenderer(matrix, mesh, MaterialOfWrapper(material), layer,
                                                                    castShadows, receiveShadows, submesh);
-    if (renderer != nullptr)
-        AddIntermediateRenderer(renderer, camera);
+    if (renderer == nullptr)
+        return;
+    const MaterialPropertyBlock* block =
+        properties != nullptr ? static_cast<const MaterialPropertyBlock*>(GetNativePointerField(properties)) : nullptr;
+    if (block != nullptr)
+        renderer->SetPropertyBlock(*block);
+    AddIntermediateRenderer(renderer, camera);
 }
 
 void Graphics_Internal_DrawMeshTR(const DrawMeshTRArguments* arguments, ScriptingBool castShadows,
@@ -110,14 +119,16 @@ void Graphics_Internal_DrawMeshTR(const DrawMeshTRArguments* arguments, Scriptin
     Matrix4x4f matrix;
     matrix.SetTranslationRotationScale(arguments->position, arguments->rotation, Vector3f(1, 1, 1));
     QueueMesh(matrix, arguments->mesh, arguments->material, arguments->camera, arguments->layer,
-              arguments->submeshIndex, ScriptingBoolToBool(castShadows), ScriptingBoolToBool(receiveShadows), __LINE__);
+              arguments->submeshIndex, arguments->properties, ScriptingBoolToBool(castShadows),
+              ScriptingBoolToBool(receiveShadows), __LINE__);
 }
 
 void Graphics_Internal_DrawMeshMatrix(const DrawMeshMatrixArguments* arguments, ScriptingBool castShadows,
                                       ScriptingBool receiveShadows)
 {
     QueueMesh(arguments->matrix, arguments->mesh, arguments->material, arguments->camera, arguments->layer,
-              arguments->submeshIndex, ScriptingBoolToBool(castShadows), ScriptingBoolToBool(receiveShadows), __LINE__);
+              arguments->submeshIndex, arguments->properties, ScriptingBoolToBool(castShadows),
+              ScriptingBoolToBool(receiveShadows), __LINE__);
 }
 
 // ---- Immediate mesh draws ------------------------------------------------
@@ -147,7 +158,7 @@ void DrawMeshNow(ScriptingObjectPtr meshObject, const Matrix4x4f& matrix, int ma
     RenderManager* manager = GetRenderManagerPtr();
     if (Camera* current = manager != nullptr ? manager->GetCurrentCamera() : nullptr)
         device.LoadViewMatrix(current->GetWorldToCameraMatrix());
-    device.SetWorldMatrixWithFlags(matrix, 0);
+    SetWorldMatrixOnDevice(matrix, 0);
     for (int i = 0; i < count; i++)
         if (materialIndex == -1 || materialIndex == i)
             DrawMeshSubmesh(*channels, *mesh, i);
