@@ -46,14 +46,6 @@ IntermediateRenderer::IntermediateRenderer(const Matrix4x4f& matrix, const AABB&
 
 IntermediateRenderer::~IntermediateRenderer() {}
 
-void IntermediateRenderer::SetPropertyBlock(const MaterialPropertyBlock& block)
-{
-    if (m_PropertyBlock == nullptr)
-        m_PropertyBlock.reset(new MaterialPropertyBlock());
-    CopyVectorAndFloatArrays(*m_PropertyBlock, block);
-    SetCustomProperties(m_PropertyBlock.get());
-}
-
 void IntermediateRenderer::Construct(const Matrix4x4f& matrix, const AABB* localBounds, Mesh* mesh,
                                      PPtr<Object> material, int layer, bool castShadows, bool receiveShadows,
                                      int subsetIndex)
@@ -96,6 +88,12 @@ Mesh* IntermediateRenderer::GetMesh() const
         return nullptr;
     Object* object = LookUpObjectInIDMap(m_MeshID);
     return object != nullptr && object->IsDerivedFrom(kMeshClassID) ? static_cast<Mesh*>(object) : nullptr;
+}
+
+void IntermediateRenderer::SetPropertyBlock(const MaterialPropertyBlock& block)
+{
+    CopyVectorAndFloatArrays(m_PropertyBlock, block);
+    m_CustomProperties = &m_PropertyBlock;
 }
 
 void IntermediateRenderer::Render(int, const ChannelBinding& channels)

@@ -12,9 +12,9 @@
 
 #include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Camera/RendererScene.h"
+#include "Runtime/GfxDevice/MaterialPropertyBlock.h"
 
 class Mesh;
-class MaterialPropertyBlock;
 namespace Tavro
 {
 class Camera;
@@ -45,7 +45,7 @@ public:
     int GetSubsetIndex() const { return m_SubsetIndex; }
     // The mesh while it exists (null once it was destroyed).
     Mesh* GetMesh() const;
-    // The draw takes a copy: later changes to the block do not reach it.
+    // The draw keeps a copy: later changes to the block do not reach it.
     void SetPropertyBlock(const MaterialPropertyBlock& block);
 
 private:
@@ -58,7 +58,7 @@ private:
     InstanceID m_MeshID = 0;
     uint32_t m_Layer = 0;
     int32_t m_SubsetIndex = 0;
-    std::unique_ptr<MaterialPropertyBlock> m_PropertyBlock;
+    MaterialPropertyBlock m_PropertyBlock;
 };
 
 IntermediateRenderer* ConstructIntermediateRenderer(const Matrix4x4f& matrix, Mesh* mesh, PPtr<Object> material,

@@ -1,6 +1,6 @@
 #include "Runtime/ExportGenerated/InternalCallRegistration.h"
 
-#include <set>
+#include <map>
 #include <string>
 
 #include "Runtime/Scripting/Backend/ScriptingBackend.h"
@@ -9,18 +9,18 @@
 
 namespace
 {
-// Every name bound so far: the runtime itself would let a later binding
-// replace an earlier one without a word.
-std::set<std::string>& RegisteredNames()
+// Every name bound so far, with its function: the runtime itself would let
+// a later binding replace an earlier one without a word.
+std::map<std::string, const void*>& RegisteredNames()
 {
-    static std::set<std::string> names;
+    static std::map<std::string, const void*> names;
     return names;
 }
 } // namespace
 
 void RegisterInternalCall(const char* name, const void* function)
 {
-    if (!RegisteredNames().insert(name).second)
+    if (!RegisteredNames().emplace(name, function).second)
     {
         ErrorString(FormatToString("The internal call %s is registered twice; the first registration is kept", name));
         return;
@@ -32,4 +32,10 @@ void RegisterInternalCalls(const InternalCallEntry* entries, size_t count)
 {
     for (size_t i = 0; i < count; ++i)
         RegisterInternalCall(entries[i].name, entries[i].function);
+}
+
+const void* FindRegisteredInternalCall(const char* name)
+{
+    auto found = RegisteredNames().find(name);
+    return found != RegisteredNames().end() ? found->second : nullptr;
 }

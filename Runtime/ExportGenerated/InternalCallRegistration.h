@@ -26,6 +26,10 @@ void RegisterInternalCall(const char* name, const void* function);
 // Binds a table of them, in order.
 void RegisterInternalCalls(const InternalCallEntry* entries, size_t count);
 
+// The function bound under that name; null when none is. Native tests call
+// the bindings through it, exactly as registered.
+const void* FindRegisteredInternalCall(const char* name);
+
 template <size_t N>
 inline void RegisterInternalCalls(const InternalCallEntry (&entries)[N])
 {

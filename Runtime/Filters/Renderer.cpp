@@ -267,7 +267,8 @@ void Renderer::SetPropertyBlock(const MaterialPropertyBlock& block)
 {
     if (m_PropertyBlock == nullptr)
         m_PropertyBlock = new MaterialPropertyBlock();
-    // The renderer keeps its own copy; the render loop hands it to the device.
+    // The renderer keeps its own copy; the render loops hand it to the device
+    // before each of the renderer's draws.
     CopyVectorAndFloatArrays(*m_PropertyBlock, block);
     SetCustomProperties(m_PropertyBlock);
 }

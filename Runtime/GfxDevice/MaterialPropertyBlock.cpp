@@ -38,6 +38,8 @@ void MaterialPropertyBlock::AddProperty(FastPropertyName name, const float* valu
 
 const MaterialPropertyBlock::Property* MaterialPropertyBlock::FindLast(int nameID) const
 {
+    if (nameID == -1)
+        return nullptr;
     for (size_t i = m_Properties.size(); i-- > 0;)
         if (m_Properties[i].name.index == nameID)
             return &m_Properties[i];

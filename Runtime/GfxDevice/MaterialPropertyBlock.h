@@ -3,10 +3,11 @@
 // Property values that override a material's for one draw without touching
 // the material: a flat list of (name, shape, offset) entries over one float
 // buffer. Adding a name twice keeps both entries, in call order; the device
-// applies them in that order, so a draw reads the last one. The device reads
-// a block through its property-sheet face. The reference count (under the block's own
-// lock) lets the scripting layer release a block from the collector's
-// finalizer thread.
+// applies them in that order, so a draw reads the last one. A renderer hands
+// its own copy to the device as the overrides of its next draw, and the
+// device reads it through its property-sheet face. The reference count
+// (under the block's own lock) lets the scripting layer release a block from
+// the collector's finalizer thread.
 
 #include <cstdint>
 
@@ -64,6 +65,7 @@ public:
     int GetRefCount() const { return m_RefCount; }
 
 private:
+    // The last entry of that name, or null.
     const Property* FindLast(int nameID) const;
 
     friend void CopyVectorAndFloatArrays(MaterialPropertyBlock& receiver, const MaterialPropertyBlock& source);

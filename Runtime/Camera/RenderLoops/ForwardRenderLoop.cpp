@@ -159,7 +159,7 @@ void ForwardRenderLoop::Prepare(RenderLoopState& state, std::vector<RenderObject
 {
     QualitySettings* quality = GetQualitySettingsPtr();
     const int maxPixelLights = quality != nullptr ? quality->GetCurrent().pixelLightCount : 0;
-    const int supportedOptions = quality != nullptr && quality->GetCurrent().softVegetation ? 1 : 0;
+    const int supportedOptions = GetSupportedPassOptions();
     m_State = &state;
     m_Objects = &objects;
     m_ObjectData.clear();
@@ -469,7 +469,11 @@ void ForwardRenderLoop::RenderQueue(bool disableDynamicBatching, bool srgbWrite)
                                                                               data.subShader);
                 if (add != nullptr)
                 {
-                    device.SetWorldMatrixWithFlags(visible.transform.worldMatrix, visible.transform.transformKind);
+                    // The device drops the overrides after each draw: every
+                    // light's draw takes them again.
+                    if (l > 0)
+                        renderer->ApplyCustomProperties(*entry.material, data.subShader);
+                    SetWorldMatrixOnDevice(visible.transform.worldMatrix, visible.transform.transformKind);
                     renderer->Render(entry.subsetIndex, *add);
                 }
                 if (shadowed != nullptr)

@@ -11,6 +11,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/Lighting/LightManager.h"
 #include "Runtime/Camera/RenderLoops/ImageFilters.h"
+#include "Runtime/Camera/RenderLoops/RenderingUtility.h"
 #include "Runtime/Math/Rect.h"
 
 class Material;
@@ -150,11 +151,6 @@ private:
 void SetVertexLitDrawing();
 void ClearVertexLitDrawing();
 bool IsVertexLitDrawing();
-
-// The renderer's lightmap on the device; true when one was bound.
-bool SetupLightmap(const LightmapSettings* settings, int lightmapIndex, const Vector4f& tiling, bool setMatrix);
-// The lightmap keywords for an object without a lightmap.
-void SetNoLightmapKeywords();
 
 // Sort distances that are not numbers sort as the farthest, so the sort
 // orders stay strict.

@@ -20,11 +20,6 @@
 
 namespace
 {
-int Keyword(const char* name)
-{
-    return ShaderKeywordIndexForName(name);
-}
-
 void AppendEntry(std::vector<RenderObjectEntry>& list, const RenderObjectEntry& entry)
 {
     // Doubling growth from one, kept between frames.
@@ -171,60 +166,6 @@ void QueueRenderableRunner::RunUpTo(int queue)
         Renderable* renderable = m_Pending[m_Next++].second;
         renderable->RenderAtQueue(*m_Camera);
     }
-}
-
-void SetNoLightmapKeywords()
-{
-    ShaderKeywordSet& keywords = GetEnabledShaderKeywords();
-    keywords.Enable(Keyword("LIGHTMAP_OFF"));
-    keywords.Disable(Keyword("LIGHTMAP_ON"));
-    keywords.Enable(Keyword("DIRLIGHTMAP_OFF"));
-    keywords.Disable(Keyword("DIRLIGHTMAP_ON"));
-}
-
-bool SetupLightmap(const LightmapSettings* settings, int index, const Vector4f& tiling, bool setMatrix)
-{
-    if (settings == nullptr || index < 0 || index >= settings->GetLightmapTextureCount() ||
-        settings->GetLightmapTextureNames()[index].names[0] == 0)
-    {
-        SetNoLightmapKeywords();
-        return false;
-    }
-    ShaderKeywordSet& keywords = GetEnabledShaderKeywords();
-    keywords.Enable(Keyword("LIGHTMAP_ON"));
-    keywords.Disable(Keyword("LIGHTMAP_OFF"));
-    const bool directional = settings->GetLightmapsMode() == kDirectionalLightmapsMode;
-    keywords.Enable(Keyword(directional ? "DIRLIGHTMAP_ON" : "DIRLIGHTMAP_OFF"));
-    keywords.Disable(Keyword(directional ? "DIRLIGHTMAP_OFF" : "DIRLIGHTMAP_ON"));
-
-    BuiltinShaderParamValues& values = GetGfxDevice().GetBuiltinParamValues();
-    static const char* const kNames[3] = {"tavro_Lightmap", "tavro_LightmapInd", "tavro_LightmapThird"};
-    const LightmapSettings::TextureNames& names = settings->GetLightmapTextureNames()[index];
-    for (int i = 0; i < 3; i++)
-    {
-        int slot = -1;
-        if (!FindBuiltinTexParam(kNames[i], slot) || slot < 0)
-            continue;
-        TextureName name = names.names[i];
-        if (name == 0)
-            name = GetBlackTextureName();
-        values.texEnvs[slot].textureName = name;
-        values.texEnvs[slot].dimension = kTexDim2D;
-    }
-    int st = -1;
-    if (FindBuiltinVectorParam("tavro_LightmapST", st))
-        values.SetVector(st, tiling.x, tiling.y, tiling.z, tiling.w);
-    int matrix = -1;
-    if (setMatrix && FindBuiltinMatrixParam("tavro_LightmapMatrix", matrix))
-    {
-        Matrix4x4f& m = values.GetWritableMatrix(matrix);
-        m.SetIdentity();
-        m.Get(0, 0) = tiling.x;
-        m.Get(1, 1) = tiling.y;
-        m.Get(0, 3) = tiling.z;
-        m.Get(1, 3) = tiling.w;
-    }
-    return true;
 }
 
 void PrepareRenderLoopState(RenderLoopState& state, bool skipQueueRenderables)

@@ -115,8 +115,7 @@ void VertexLitRenderLoop::Prepare(RenderLoopState& state, std::vector<RenderObje
     m_ObjectData.clear();
     m_Passes.clear();
     m_Lights.Clear();
-    QualitySettings* quality = GetQualitySettingsPtr();
-    const int supportedOptions = quality != nullptr && quality->GetCurrent().softVegetation ? 1 : 0;
+    const int supportedOptions = GetSupportedPassOptions();
     const LightmapSettings* lightmaps = GetLightmapSettingsPtr();
     LightRegistry* registry = GetLightRegistry();
     const bool useRgbmLightmaps = false;

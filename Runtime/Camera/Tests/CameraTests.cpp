@@ -2,6 +2,7 @@
 // deferred changes, matrices, viewport and conversions, serialization,
 // culling and rendering with scripts that disable or destroy cameras.
 
+#include "Runtime/Camera/IntermediateRenderer.h"
 #include "Runtime/Camera/Tests/CameraTestSupport.h"
 
 #include <cmath>
@@ -320,6 +321,30 @@ TEST_F(CameraTest, OneFrameRenderersForOneCameraOrEveryCamera)
     GetRendererScene().ClearIntermediateRenderers();
     a->CullScene();
     EXPECT_TRUE(a->GetVisibleList().empty());
+}
+
+TEST_F(CameraTest, AOneFrameRendererDrawsWithItsOwnCopyOfAPropertyBlock)
+{
+    Matrix4x4f matrix;
+    matrix.SetIdentity();
+    const AABB box(Vector3f(0, 0, 0), Vector3f(1, 1, 1));
+    IntermediateRenderer* renderer =
+        ConstructIntermediateRenderer(matrix, box, nullptr, PPtr<Object>(), 0, true, true, 0);
+    EXPECT_EQ(nullptr, renderer->GetCustomProperties());
+    const FastPropertyName tint("_Tint");
+    MaterialPropertyBlock block;
+    const float red[4] = {1, 0, 0, 1};
+    block.AddPropertyVector(tint, red);
+    renderer->SetPropertyBlock(block);
+    // Changing the caller's block afterwards does not reach the draw.
+    block.Clear();
+    const float blue[4] = {0, 0, 1, 1};
+    block.AddPropertyVector(tint, blue);
+    ASSERT_NE(nullptr, renderer->GetCustomProperties());
+    Vector4f value;
+    ASSERT_TRUE(renderer->GetCustomProperties()->GetVector(tint.index, value));
+    EXPECT_EQ(Vector4f(1, 0, 0, 1), value);
+    delete renderer;
 }
 
 TEST_F(CameraTest, LayerDistancesPlanarFromTheCameraAndZeroMeansFar)

@@ -10,6 +10,7 @@
 #include "Runtime/Camera/IntermediateRenderer.h"
 #include "Runtime/Camera/Lighting/Light.h"
 #include "Runtime/Camera/RenderLoops/ImageFilters.h"
+#include "Runtime/Camera/RenderLoops/RenderingUtility.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/ExportGenerated/BindingsSupport.h"
 #include "Runtime/ExportGenerated/Graphics/GraphicsBindingsAreas.h"
@@ -158,7 +159,7 @@ void DrawMeshNow(ScriptingObjectPtr meshObject, const Matrix4x4f& matrix, int ma
     RenderManager* manager = GetRenderManagerPtr();
     if (Camera* current = manager != nullptr ? manager->GetCurrentCamera() : nullptr)
         device.LoadViewMatrix(current->GetWorldToCameraMatrix());
-    device.SetWorldMatrixWithFlags(matrix, 0);
+    SetWorldMatrixOnDevice(matrix, 0);
     for (int i = 0; i < count; i++)
         if (materialIndex == -1 || materialIndex == i)
             DrawMeshSubmesh(*channels, *mesh, i);

@@ -2,6 +2,7 @@
 // properties by name, the shader and queue, and SetPass for the immediate
 // draws that follow it.
 
+#include "Runtime/Camera/RenderLoops/RenderingUtility.h"
 #include "Runtime/ExportGenerated/BindingsSupport.h"
 #include "Runtime/ExportGenerated/Graphics/GraphicsBindingsAreas.h"
 #include "Runtime/ExportGenerated/Graphics/GraphicsPassState.h"
@@ -64,6 +65,9 @@ ScriptingBool Material_SetPass(ScriptingObjectPtr self, int pass)
             __LINE__);
         return 0;
     }
+    // A pass the quality level rules out is refused; the last pass set stays.
+    if (!IsPassRequireOptionsMet(pass, *material))
+        return 0;
     Shader* shader = material->GetShader();
     const ChannelBinding* channels = material->SetPass(pass, 0);
     SetGraphicsPassState(shader->GetInstanceID(), shader->GetPass(0, pass), channels);

@@ -4,6 +4,7 @@
 
 #include <climits>
 
+#include "Runtime/Camera/RenderLoops/RenderingUtility.h"
 #include "Runtime/ExportGenerated/BindingsSupport.h"
 #include "Runtime/ExportGenerated/Graphics/GraphicsBindingsAreas.h"
 #include "Runtime/ExportGenerated/Graphics/GraphicsPassState.h"
@@ -336,7 +337,7 @@ void Renderer_Render(ScriptingObjectPtr self, int subset)
     const Matrix4x4f savedWorld = device.QueryWorldMatrix();
     Matrix4x4f world;
     const int flags = renderer->GetDrawingMatrix(world);
-    device.SetWorldMatrixWithFlags(world, flags);
+    SetWorldMatrixOnDevice(world, flags);
     renderer->Render(subset, *channels);
     device.LoadViewMatrix(savedView);
     device.LoadWorldMatrix(savedWorld);

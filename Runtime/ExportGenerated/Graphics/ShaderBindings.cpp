@@ -4,6 +4,7 @@
 #include "External/lumerka/Library/PropertySheet.h"
 #include "External/lumerka/Library/ShaderLibrary.h"
 #include "External/lumerka/Library/TexEnv.h"
+#include "Runtime/Camera/RenderLoops/RenderingUtility.h"
 #include "Runtime/ExportGenerated/BindingsSupport.h"
 #include "Runtime/ExportGenerated/Graphics/GraphicsBindingsAreas.h"
 #include "Runtime/ExportGenerated/GraphicsBindingsSupport.h"
@@ -141,8 +142,7 @@ void Shader_SetGlobalTextureMatrixName(ScriptingStringPtr name, ScriptingStringP
 
 void Shader_WarmupAllShaders()
 {
-    // Programs are made when a pass is first applied on this device; there
-    // is nothing to prepare ahead.
+    WarmupAllShaders();
 }
 } // namespace
 

@@ -213,10 +213,6 @@ void MeshRenderer::Render(int subsetIndex, const ChannelBinding& channels)
     Mesh* mesh = GetDrawMesh();
     if (mesh == nullptr)
         return;
-    // The device forgets the overrides after each draw; every pass (each
-    // additive light) needs them again.
-    if (m_CustomProperties != nullptr)
-        GetGfxDevice().SetPropertyOverrides(m_CustomProperties);
     DrawMeshSubmesh(channels, *mesh, subsetIndex);
 }
 

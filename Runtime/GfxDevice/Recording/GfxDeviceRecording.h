@@ -67,7 +67,13 @@ public:
     void SetTextureTransform(int unit, int dimension, int texGen, bool identity, const float matrix[16]) override;
 
     void BindShaders(GpuProgram* program, const ShaderPropertySheet*) override;
-    void SetPropertyOverrides(const ShaderPropertySheet*) override { Record("SetPropertyOverrides"); }
+    void SetPropertyOverrides(const ShaderPropertySheet* overrides) override
+    {
+        lastPropertyOverrides = overrides;
+        Record("SetPropertyOverrides");
+    }
+    // What the last SetPropertyOverrides handed over; kept across draws.
+    const ShaderPropertySheet* lastPropertyOverrides = nullptr;
     bool HasActiveShader() const override { return m_Program != nullptr; }
     void FreeProgram(GpuProgram* program) override;
 

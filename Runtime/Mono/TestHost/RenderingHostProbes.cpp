@@ -61,6 +61,12 @@ void RenderingHost_ProcessPropertyBlockReleases()
 {
     ProcessPendingPropertyBlockReleases();
 }
+// The baseline of the material crossing's benchmark: the arguments of
+// Material.SetColor's internal call, and nothing done with them.
+void RenderingHost_INTERNAL_CALL_EmptyColorCall(ScriptingObjectPtr, ScriptingStringPtr, const ColorRGBAf*)
+{
+}
+
 // The window the cameras and the screen calls see, as the shell sets it.
 void RenderingHost_SetWindowSize(int width, int height)
 {
@@ -103,6 +109,8 @@ void RegisterRenderingHostProbes(bool realDevice)
         {"RenderingApiTests.RenderingHost::ProcessPropertyBlockReleases",
          (const void*)&RenderingHost_ProcessPropertyBlockReleases},
         {"RenderingApiTests.RenderingHost::SetWindowSize", (const void*)&RenderingHost_SetWindowSize},
+        {"RenderingApiTests.RenderingHost::INTERNAL_CALL_EmptyColorCall",
+         (const void*)&RenderingHost_INTERNAL_CALL_EmptyColorCall},
     };
     RegisterInternalCalls(entries);
 }

@@ -39,9 +39,19 @@ namespace RenderingApiTests
         /// framebuffer's, 64 x 64, at start).
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void SetWindowSize(int width, int height);
+
+        /// Takes what Material.SetColor's internal call takes and does
+        /// nothing: the cost of the crossing alone.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern void INTERNAL_CALL_EmptyColorCall(Material material, string name, ref Color color);
+
+        public static void EmptyColorCall(Material material, string name, Color color)
+        {
+            INTERNAL_CALL_EmptyColorCall(material, name, ref color);
+        }
     }
 
-    static class Shaders
+    public static class Shaders
     {
         public const string Tinted =
             "Shader \"Test/Tinted\" { Properties { _Color (\"Main\", Color) = (1,1,1,1) " +
@@ -160,6 +170,29 @@ namespace RenderingApiTests
             Assert.IsTrue(material.SetPass(1));
             string log = BehaviourHost.Capture(() => Assert.IsFalse(material.SetPass(2)));
             Assert.IsTrue(log.Contains("Trying to access pass 2, but material 'Test/Tinted' subshader (0) has only 2 valid passes."), log);
+        }
+
+        [Test]
+        public void SetPassRefusesAPassTheQualityLevelRulesOut()
+        {
+            var material = new Material(
+                "Shader \"Test/Soft\" { SubShader { Pass { Tags { \"RequireOptions\" = \"SoftVegetation\" } } } }");
+            made.Add(material);
+            made.Add(material.shader);
+            bool saved = QualitySettings.softVegetation;
+            try
+            {
+                QualitySettings.softVegetation = false;
+                Assert.IsFalse(QualitySettings.softVegetation);
+                Assert.IsFalse(material.SetPass(0));
+                QualitySettings.softVegetation = true;
+                Assert.IsTrue(QualitySettings.softVegetation);
+                Assert.IsTrue(material.SetPass(0));
+            }
+            finally
+            {
+                QualitySettings.softVegetation = saved;
+            }
         }
 
         [Test]

@@ -7,6 +7,8 @@
 #include "Runtime/Camera/RenderLoops/ReplacementRenderLoop.h"
 #include "Runtime/Camera/RenderLoops/Tests/RenderLoopTestSupport.h"
 #include "Runtime/Camera/RenderLoops/VertexLitRenderLoop.h"
+#include "Runtime/Filters/Mesh/MeshRenderer.h"
+#include "Runtime/GfxDevice/MaterialPropertyBlock.h"
 #include "Runtime/Misc/QualitySettings.h"
 #include "Runtime/Utilities/Tests/ConsoleCapture.h"
 
@@ -166,6 +168,71 @@ TEST_F(RenderLoopTest, AdditivePassesDrawOncePerPixelLightInsideTheLightsRectang
     EXPECT_EQ((std::vector<std::string>{"lit", "unlit", "lit", "lit"}), DrawnNames());
     EXPECT_EQ(2, m_Device->Count("SetScissorRect"));
     EXPECT_FALSE(m_Device->IsScissorEnabled());
+}
+
+TEST_F(RenderLoopTest, ARenderersPropertyBlockOverridesEachOfItsDraws)
+{
+    QualitySettings* quality = Object::Produce<QualitySettings>();
+    m_Assets.push_back(quality);
+    quality->Reset();
+    SetContextManager(ManagerContext::kQualitySettings, quality);
+    quality->SetPixelLightCount(4);
+    Material* material = MakeMaterial(MakeShader(kForwardShader));
+    Tavro::MeshRenderer* renderer =
+        MakeObject("Tinted", "MeshRenderer", Vector3f(0, 0, 0))->QueryComponent<Tavro::MeshRenderer>();
+    renderer->SetMaterialCount(1);
+    renderer->SetMaterialAt(PPtr<Object>(material), 0);
+    MakeLight(kLightTypePoint, Vector3f(0, 0, 0), 2.0f, 5.0f);
+    MakeLight(kLightTypePoint, Vector3f(0.5f, 0, 0), 1.0f, 5.0f);
+    const int color = FastPropertyName("_Color").index;
+    const int shine = FastPropertyName("_Shine").index;
+    {
+        MaterialPropertyBlock block;
+        const float first[4] = {0.1f, 0.2f, 0.3f, 0.4f};
+        const float second[4] = {0.9f, 0.8f, 0.7f, 0.6f};
+        block.AddPropertyVector(FastPropertyName::FromIndex(color), first);
+        block.AddPropertyFloat(FastPropertyName::FromIndex(shine), 3.0f);
+        block.AddPropertyVector(FastPropertyName::FromIndex(color), second);
+        renderer->SetPropertyBlock(block);
+    }
+    VisibleList visible = {Visible(*renderer, Vector3f(0, 0, 0))};
+    struct Case
+    {
+        bool withBlock;
+        int overrides;
+    };
+    // The base pass and the additive pass for each of the two pixel lights.
+    const Case cases[] = {{true, 3}, {false, 0}};
+    for (const Case& c : cases)
+    {
+        if (!c.withBlock)
+            renderer->ClearPropertyBlock();
+        m_Device->log.clear();
+        m_Device->lastPropertyOverrides = nullptr;
+        DoRenderLoop(*m_State, kRenderPathForward, visible, false);
+        EXPECT_EQ(c.overrides, m_Device->Count("SetPropertyOverrides")) << "block " << c.withBlock;
+        if (!c.withBlock)
+        {
+            EXPECT_EQ(nullptr, m_Device->lastPropertyOverrides);
+            continue;
+        }
+        // The renderer's own copy (the block it was given is gone), the
+        // later of two entries of a name winning.
+        ASSERT_NE(nullptr, m_Device->lastPropertyOverrides);
+        EXPECT_EQ(renderer->GetPropertyBlock(), m_Device->lastPropertyOverrides);
+        Vector4f value;
+        ASSERT_TRUE(m_Device->lastPropertyOverrides->GetVector(color, value));
+        EXPECT_EQ(Vector4f(0.9f, 0.8f, 0.7f, 0.6f), value);
+        ASSERT_TRUE(m_Device->lastPropertyOverrides->GetVector(shine, value));
+        EXPECT_EQ(Vector4f(3, 3, 3, 3), value);
+        float single = 0;
+        ASSERT_TRUE(m_Device->lastPropertyOverrides->GetFloat(shine, single));
+        EXPECT_EQ(3.0f, single);
+        Matrix4x4f matrix;
+        EXPECT_FALSE(m_Device->lastPropertyOverrides->GetMatrix(color, matrix));
+        EXPECT_FALSE(m_Device->lastPropertyOverrides->GetVector(FastPropertyName("_Absent").index, value));
+    }
+    SetContextManager(ManagerContext::kQualitySettings, nullptr);
 }
 
 TEST_F(RenderLoopTest, QueueRenderablesRunInsideTheirPhaseAfterTheirQueue)

@@ -1,10 +1,12 @@
 // The forward loop drawing for real on headless Mesa (OpenGL ES 2.0): a
 // surface lit by the main directional light in its base pass and by a
-// point light in an additive pass limited to the light's screen rectangle.
+// point light in an additive pass limited to the light's screen rectangle;
+// a renderer's property block over its material's colour.
 // Expected pixels come from the shaders' lighting formulas.
 
 #include "Platform/GL/Tests/HeadlessDeviceTest.h"
 #include "Runtime/Camera/RenderLoops/Tests/RenderLoopTestSupport.h"
+#include "Runtime/GfxDevice/MaterialPropertyBlock.h"
 
 using Tavro::Light;
 
@@ -63,17 +65,43 @@ void main () {
 Fallback Off
 })";
 
+// The material's colour, unlit.
+const char kFlatShader[] = R"(Shader "Test/Flat" {
+Properties { _Color ("Color", Color) = (1,0,0,1) }
+SubShader {
+  Pass { Cull Off
+    Program "vp" { SubProgram "gles " { "!!GLES
+#ifdef VERTEX
+attribute vec4 _glesVertex;
+uniform mat4 glstate_matrix_mvp;
+void main () { gl_Position = glstate_matrix_mvp * _glesVertex; }
+#endif
+#ifdef FRAGMENT
+uniform lowp vec4 _Color;
+void main () { gl_FragData[0] = _Color; }
+#endif
+" } }
+    Program "fp" { SubProgram "gles " { "!!GLES" } }
+  }
+}
+Fallback Off
+})";
+
 // A square of 40 units at the renderer's placement facing the camera.
 class QuadRenderer : public StandInRenderer
 {
 public:
     QuadRenderer(std::vector<RecordedDraw>& log) : StandInRenderer("quad", log) {}
+    QuadRenderer(std::vector<RecordedDraw>& log, float halfSize) : StandInRenderer("quad", log), m_HalfSize(halfSize)
+    {
+    }
     void Render(int subset, const ChannelBinding& channels) override
     {
         StandInRenderer::Render(subset, channels);
         GfxDevice& device = GetGfxDevice();
         device.GLBegin(kPrimitiveQuads);
-        const float corners[4][2] = {{-20, -20}, {20, -20}, {20, 20}, {-20, 20}};
+        const float h = m_HalfSize;
+        const float corners[4][2] = {{-h, -h}, {h, -h}, {h, h}, {-h, h}};
         for (const auto& c : corners)
         {
             device.GLNormal(0.0f, 0.0f, -1.0f);
@@ -81,6 +109,9 @@ public:
         }
         device.GLEnd();
     }
+
+private:
+    float m_HalfSize = 20.0f;
 };
 
 class ForwardLightingImageTest : public RenderLoopFixture
@@ -188,4 +219,40 @@ TEST_F(ForwardLightingImageTest, MainLightInTheBasePassAndAPointLightAddedInside
     const float inside = (px + 0.5f) / 64.0f;
     if (inside > rect.x && inside < rect.x + rect.width)
         ExpectGrey(px, px, 0.5f + 0.25f * lambert);
+}
+
+TEST_F(ForwardLightingImageTest, APropertyBlockColoursItsRendererAndLeavesTheMaterialToTheOthers)
+{
+    Tavro::Camera* camera = MakeCamera(Vector3f(0, 0, -10));
+    Material* material = MakeMaterial(MakeShader(kFlatShader));
+    ASSERT_TRUE(material->GetShader()->IsSupported());
+    std::vector<RecordedDraw> draws;
+    QuadRenderer left(draws, 2.0f);
+    QuadRenderer right(draws, 2.0f);
+    left.materials.push_back(PPtr<Object>(material));
+    right.materials.push_back(PPtr<Object>(material));
+    MaterialPropertyBlock block;
+    const float green[4] = {0, 1, 0, 1};
+    block.AddPropertyVector(FastPropertyName("_Color"), green);
+    left.SetCustomProperties(&block);
+
+    GfxDevice& device = GetGfxDevice();
+    device.BeginFrame();
+    m_Manager->SetCurrentCamera(camera);
+    camera->PrepareRenderState(kRenderFlagSetTarget);
+    Tavro::Camera::ClearTarget(kCameraClearSolidColor, camera->GetTargetPixelRect(), ColorRGBAf(0, 0, 0, 1), false);
+    VisibleList visible = {Visible(left, Vector3f(-3, 0, 0)), Visible(right, Vector3f(3, 0, 0))};
+    DoRenderLoop(*static_cast<RenderLoopState*>(camera->GetRenderLoopState()), kRenderPathForward, visible, false);
+    device.EndFrame();
+
+    ASSERT_EQ(2u, draws.size());
+    // x = -3 and 3 at the far side of a 60-degree view 10 units away.
+    const RGBA l = Pixel(15, 32);
+    const RGBA r = Pixel(48, 32);
+    const RGBA between = Pixel(32, 32);
+    EXPECT_TRUE(l.r == 0 && l.g == 255 && l.b == 0) << "left " << l.r << " " << l.g << " " << l.b;
+    EXPECT_TRUE(r.r == 255 && r.g == 0 && r.b == 0) << "right " << r.r << " " << r.g << " " << r.b;
+    EXPECT_TRUE(between.r == 0 && between.g == 0 && between.b == 0) << "between " << between.r << " " << between.g;
+    if (l.g != 255 || r.r != 255)
+        WriteFailurePNG();
 }
