@@ -96,8 +96,21 @@ public:
             if (channelMask & (1u << c))
                 stride += uint32_t(GetVertexChannelByteSize(c));
         m_Stride = stride;
-        m_Vertices.assign(size_t(stride) * (maxVertices == 0 ? 8 : maxVertices), 0);
-        m_Indices.assign(size_t(maxIndices) * 2, 0);
+        const size_t vertexBytes = size_t(stride) * (maxVertices == 0 ? 8 : maxVertices);
+        if (m_Device.recording)
+        {
+            m_Vertices.assign(vertexBytes, 0);
+            m_Indices.assign(size_t(maxIndices) * 2, 0);
+        }
+        else
+        {
+            // Not recording (benchmarks): the chunk is a block the caller
+            // writes, as a device's is, not zeroed for inspection each time.
+            if (m_Vertices.size() < vertexBytes)
+                m_Vertices.resize(vertexBytes);
+            if (m_Indices.size() < size_t(maxIndices) * 2)
+                m_Indices.resize(size_t(maxIndices) * 2);
+        }
         *outVertices = m_Vertices.data();
         if (outIndices != nullptr)
             *outIndices = maxIndices != 0 ? m_Indices.data() : nullptr;
@@ -110,6 +123,12 @@ public:
     }
     void DrawChunk(const ChannelBinding&) override
     {
+        if (!m_Device.recording)
+        {
+            m_Device.PrepareDraw(false);
+            m_Device.RecordDraw(int(m_LastChunkIndices / 3), int(m_LastChunkVertices));
+            return;
+        }
         m_Device.lastChunkIndices.assign(reinterpret_cast<const uint16_t*>(m_Indices.data()),
                                          reinterpret_cast<const uint16_t*>(m_Indices.data()) + m_LastChunkIndices);
         m_Device.lastChunkVertices.assign(m_Vertices.begin(), m_Vertices.begin() + std::min(m_Vertices.size(),

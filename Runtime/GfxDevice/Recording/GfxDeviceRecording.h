@@ -19,6 +19,8 @@ public:
 
     // Every operation appends its name (and key arguments) here.
     std::vector<std::string> log;
+    // Off (benchmarks, the managed test host): nothing is logged and drawn
+    // chunks keep no copies of their indices and vertices.
     bool recording = true;
     int Count(const std::string& prefix) const;
 

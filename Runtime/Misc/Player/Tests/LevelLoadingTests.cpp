@@ -14,6 +14,8 @@
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Filters/Mesh/MeshRenderer.h"
+#include "Runtime/Graphics/LightmapSettings.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/GameObjectUtility.h"
@@ -31,6 +33,7 @@
 #include "Runtime/Serialize/TypeTreeTransfer.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Utilities/Tests/ConsoleCapture.h"
 
 namespace LevelTest
 {
@@ -288,6 +291,49 @@ TEST_F(LevelLoadingTest, AnAdditiveLoadKeepsTheCurrentScene)
     EXPECT_EQ(levelBefore, GetLoadedLevelIndex());
     EXPECT_TRUE(gLoadedMessages.empty());
     DestroyObjectImmediate(current, true);
+}
+
+TEST_F(LevelLoadingTest, AnAdditiveLevelsLightmapsGoAfterTheCurrentOnesAndItsRenderersFollowThem)
+{
+    LightmapSettings* current = GetLightmapSettingsPtr();
+    ASSERT_NE(nullptr, current);
+    const std::vector<LightmapData> before = current->GetLightmaps();
+    // Room for two of the level's three lightmaps under the limit.
+    current->SetLightmaps(std::vector<LightmapData>(LightmapSettings::kMaxLightmaps - 2));
+    LightmapSettings* level = Object::Produce<LightmapSettings>();
+    level->Reset();
+    level->SetLightmaps(std::vector<LightmapData>(3));
+
+    // The level's renderers: lightmaps 0 and 1 move behind the current
+    // ones, 2 did not fit and its renderer loses it; no lightmap stays none
+    // and the "lightmapped elsewhere" marker (254) is left alone.
+    const struct
+    {
+        int stored;
+        int merged;
+    } cases[] = {{0, LightmapSettings::kMaxLightmaps - 2}, {1, LightmapSettings::kMaxLightmaps - 1}, {2, -1},
+                 {-1, -1}, {254, 254}};
+    AwakeQueue queue;
+    queue.Add(*level);
+    std::vector<Tavro::MeshRenderer*> renderers;
+    for (const auto& c : cases)
+    {
+        Tavro::MeshRenderer* renderer = Object::Produce<Tavro::MeshRenderer>();
+        renderer->SetLightmapIndex(c.stored);
+        queue.Add(*renderer);
+        renderers.push_back(renderer);
+    }
+    ConsoleCapture console;
+    MergeLevelLightmapSettings(queue);
+    EXPECT_TRUE(console.Contains("Appending only 2 lightmaps.")) << console.Text();
+    EXPECT_EQ(LightmapSettings::kMaxLightmaps, int(current->GetLightmaps().size()));
+    for (size_t i = 0; i < renderers.size(); i++)
+        EXPECT_EQ(cases[i].merged, renderers[i]->GetLightmapIndex()) << cases[i].stored;
+
+    for (Tavro::MeshRenderer* renderer : renderers)
+        Object::DestroyAndFree(renderer);
+    Object::DestroyAndFree(level);
+    current->SetLightmaps(before);
 }
 
 TEST_F(LevelLoadingTest, AnUnknownLevelReportsTheBuildSettingsErrorAndLoadsNothing)
