@@ -2,61 +2,26 @@
 // halo in front of the camera covers the pixels around its centre with
 // its colour and leaves the rest of the image alone.
 
-#include "Platform/GL/Tests/HeadlessDeviceTest.h"
 #include "Runtime/Camera/Effects/HaloManager.h"
-#include "Runtime/Camera/RenderLoops/Tests/RenderLoopTestSupport.h"
+#include "Runtime/Camera/RenderLoops/Tests/RenderLoopImageSupport.h"
 
 using Tavro::Camera;
 
 namespace
 {
-// The halo's vertex colour as it is, so the strip's coverage shows.
-const char kVertexColorShader[] = R"(Shader "Test/HaloColor" {
-SubShader {
-  Pass { Cull Off ZWrite Off ZTest Always
-    Program "vp" { SubProgram "gles " { "!!GLES
-#ifdef VERTEX
-attribute vec4 _glesVertex;
-attribute vec4 _glesColor;
-uniform mat4 glstate_matrix_mvp;
-varying lowp vec4 color;
-void main () {
-  gl_Position = glstate_matrix_mvp * _glesVertex;
-  color = _glesColor;
-}
-#endif
-#ifdef FRAGMENT
-varying lowp vec4 color;
-void main () { gl_FragData[0] = vec4(color.rgb, 1.0); }
-#endif
-" } }
-    Program "fp" { SubProgram "gles " { "!!GLES" } }
-  }
-}
-Fallback Off
-})";
-
 void RegisterHaloImageClasses()
 {
     RegisterRenderLoopTestClasses();
     HaloManager::RegisterClass();
 }
 
-class HaloImageTest : public RenderLoopFixture
+class HaloImageTest : public RenderLoopImageFixture
 {
 protected:
-    enum
-    {
-        kSize = 64
-    };
     void (*ClassRegistration())() override { return RegisterHaloImageClasses; }
     void SetUp() override
     {
-        GLSurfaceFormat format;
-        format.clientVersion = 2;
-        m_Context = GLContext::CreateHeadless(kSize, kSize, format);
-        ASSERT_NE(nullptr, m_Context);
-        RenderLoopFixture::SetUp();
+        RenderLoopImageFixture::SetUp();
         m_Halos = Object::Produce<HaloManager>();
         m_Halos->Reset();
         m_Halos->OnAwake(0);
@@ -64,19 +29,9 @@ protected:
     void TearDown() override
     {
         Object::DestroyAndFree(m_Halos);
-        RenderLoopFixture::TearDown();
-        delete m_Context;
-    }
-    GfxDevice* CreateDevice() override { return CreatePlatformGfxDevice(); }
-    RGBA Pixel(int x, int y)
-    {
-        std::vector<uint8_t> pixels;
-        m_Context->ReadPixels(pixels);
-        const uint8_t* p = &pixels[(size_t(y) * kSize + size_t(x)) * 4];
-        return RGBA{p[0], p[1], p[2], p[3]};
+        RenderLoopImageFixture::TearDown();
     }
 
-    GLContext* m_Context = nullptr;
     HaloManager* m_Halos = nullptr;
 };
 } // namespace
@@ -86,7 +41,7 @@ TEST_F(HaloImageTest, AHaloCoversThePixelsAroundItsCentre)
     Camera* camera = MakeCamera(Vector3f(0, 0, 0));
     camera->SetClearFlags(kCameraClearSolidColor);
     camera->SetBackgroundColor(ColorRGBAf(0, 0, 0, 1));
-    Material* material = MakeMaterial(MakeShader(kVertexColorShader));
+    Material* material = MakeMaterial(MakeShader(kVertexColorTestShader));
     // 10 in front; a radius of 2 spans about a fifth of the 60 degree view.
     const int handle = m_Halos->AddHalo();
     m_Halos->UpdateHalo(handle, Vector3f(0, 0, 10), ColorRGBA32(255, 0, 0, 255), 2.0f, 1);

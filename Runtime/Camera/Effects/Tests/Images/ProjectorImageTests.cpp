@@ -3,10 +3,9 @@
 // puts its texture on the part of the plane inside its frustum, through the
 // _Projector matrix the projector loads for each object it draws on.
 
-#include "Platform/GL/Tests/HeadlessDeviceTest.h"
 #include "Runtime/Camera/Effects/Projector.h"
 #include "Runtime/Camera/IntermediateRenderer.h"
-#include "Runtime/Camera/RenderLoops/Tests/RenderLoopTestSupport.h"
+#include "Runtime/Camera/RenderLoops/Tests/RenderLoopImageSupport.h"
 #include "Runtime/Filters/Mesh/LodMesh.h"
 #include "Runtime/Graphics/Texture2D.h"
 
@@ -73,37 +72,20 @@ void RegisterProjectorImageClasses()
     Tavro::Projector::RegisterClass();
 }
 
-class ProjectorImageTest : public RenderLoopFixture
+class ProjectorImageTest : public RenderLoopImageFixture
 {
 protected:
-    enum
-    {
-        kSize = 64
-    };
     void (*ClassRegistration())() override { return RegisterProjectorImageClasses; }
     void InitializeExtraClasses() override { Tavro::Projector::InitializeClass(); }
     void SetUp() override
     {
-        GLSurfaceFormat format;
-        format.clientVersion = 2;
-        m_Context = GLContext::CreateHeadless(kSize, kSize, format);
-        ASSERT_NE(nullptr, m_Context);
-        RenderLoopFixture::SetUp();
+        RenderLoopImageFixture::SetUp();
     }
     void TearDown() override
     {
         for (Object* object : m_Owned)
             Object::DestroyAndFree(object);
-        RenderLoopFixture::TearDown();
-        delete m_Context;
-    }
-    GfxDevice* CreateDevice() override { return CreatePlatformGfxDevice(); }
-    RGBA Pixel(int x, int y)
-    {
-        std::vector<uint8_t> pixels;
-        m_Context->ReadPixels(pixels);
-        const uint8_t* p = &pixels[(size_t(y) * kSize + size_t(x)) * 4];
-        return RGBA{p[0], p[1], p[2], p[3]};
+        RenderLoopImageFixture::TearDown();
     }
     // A 20 x 20 square in the plane z = 0 around the origin.
     Mesh* MakePlane()
@@ -131,7 +113,6 @@ protected:
         return texture;
     }
 
-    GLContext* m_Context = nullptr;
     std::vector<Object*> m_Owned;
 };
 } // namespace

@@ -4,8 +4,7 @@
 // a renderer's property block over its material's colour.
 // Expected pixels come from the shaders' lighting formulas.
 
-#include "Platform/GL/Tests/HeadlessDeviceTest.h"
-#include "Runtime/Camera/RenderLoops/Tests/RenderLoopTestSupport.h"
+#include "Runtime/Camera/RenderLoops/Tests/RenderLoopImageSupport.h"
 #include "Runtime/GfxDevice/MaterialPropertyBlock.h"
 
 using Tavro::Light;
@@ -114,20 +113,12 @@ private:
     float m_HalfSize = 20.0f;
 };
 
-class ForwardLightingImageTest : public RenderLoopFixture
+class ForwardLightingImageTest : public RenderLoopImageFixture
 {
 protected:
-    enum
-    {
-        kSize = 64
-    };
     void SetUp() override
     {
-        GLSurfaceFormat format;
-        format.clientVersion = 2;
-        m_Context = GLContext::CreateHeadless(kSize, kSize, format);
-        ASSERT_NE(nullptr, m_Context);
-        RenderLoopFixture::SetUp();
+        RenderLoopImageFixture::SetUp();
         m_Quality = Object::Produce<QualitySettings>();
         m_Assets.push_back(m_Quality);
         m_Quality->Reset();
@@ -137,18 +128,9 @@ protected:
     void TearDown() override
     {
         SetContextManager(ManagerContext::kQualitySettings, nullptr);
-        RenderLoopFixture::TearDown();
-        delete m_Context;
+        RenderLoopImageFixture::TearDown();
     }
-    GfxDevice* CreateDevice() override { return CreatePlatformGfxDevice(); }
 
-    RGBA Pixel(int x, int y)
-    {
-        std::vector<uint8_t> pixels;
-        m_Context->ReadPixels(pixels);
-        const uint8_t* p = &pixels[(size_t(y) * kSize + size_t(x)) * 4];
-        return RGBA{p[0], p[1], p[2], p[3]};
-    }
     void ExpectGrey(int x, int y, float value)
     {
         const int expected = int(value * 255.0f + 0.5f);
@@ -159,16 +141,7 @@ protected:
         if (!ok)
             WriteFailurePNG();
     }
-    void WriteFailurePNG()
-    {
-        const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        const std::string directory = std::string(TAVRO_BINARY_DIR) + "/gfx-failures";
-        if (system(("mkdir -p '" + directory + "'").c_str()) != 0)
-            return;
-        m_Context->WritePNG(directory + "/" + info->test_suite_name() + "." + info->name() + ".png");
-    }
 
-    GLContext* m_Context = nullptr;
     QualitySettings* m_Quality = nullptr;
 };
 } // namespace

@@ -3,9 +3,8 @@
 // inverts the image blits it to the screen; a second filter after it
 // inverts it back.
 
-#include "Platform/GL/Tests/HeadlessDeviceTest.h"
 #include "Runtime/Camera/RenderLoops/ImageFilters.h"
-#include "Runtime/Camera/RenderLoops/Tests/RenderLoopTestSupport.h"
+#include "Runtime/Camera/RenderLoops/Tests/RenderLoopImageSupport.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderViewServices.h"
 
@@ -65,20 +64,12 @@ public:
     bool GetCurrentCameraWorldToCamera(Matrix4x4f&) override { return false; }
 };
 
-class ImageFilterImageTest : public RenderLoopFixture
+class ImageFilterImageTest : public RenderLoopImageFixture
 {
 protected:
-    enum
-    {
-        kSize = 64
-    };
     void SetUp() override
     {
-        GLSurfaceFormat format;
-        format.clientVersion = 2;
-        m_Context = GLContext::CreateHeadless(kSize, kSize, format);
-        ASSERT_NE(nullptr, m_Context);
-        RenderLoopFixture::SetUp();
+        RenderLoopImageFixture::SetUp();
         InitializeRenderBufferManager();
         SetRenderViewServices(&m_View);
         RenderTexture::SetEnabled(true);
@@ -92,7 +83,6 @@ protected:
         SetRenderViewServices(nullptr);
         delete m_Context;
     }
-    GfxDevice* CreateDevice() override { return CreatePlatformGfxDevice(); }
 
     Camera* MakeFilterCamera(int filters, const ColorRGBAf& background)
     {
@@ -122,13 +112,6 @@ protected:
         device.EndFrame();
         RenderTexture::SetActive(nullptr);
     }
-    RGBA Pixel(int x, int y)
-    {
-        std::vector<uint8_t> pixels;
-        m_Context->ReadPixels(pixels);
-        const uint8_t* p = &pixels[(size_t(y) * kSize + size_t(x)) * 4];
-        return RGBA{p[0], p[1], p[2], p[3]};
-    }
     void ExpectPixel(int x, int y, int r, int g, int b)
     {
         const RGBA actual = Pixel(x, y);
@@ -137,7 +120,6 @@ protected:
             << ", expected " << r << " " << g << " " << b;
     }
 
-    GLContext* m_Context = nullptr;
     CurrentCameraView m_View;
 };
 } // namespace

@@ -3,8 +3,7 @@
 // at its width, its colours run from start to end, and nothing is drawn
 // beside it.
 
-#include "Platform/GL/Tests/HeadlessDeviceTest.h"
-#include "Runtime/Camera/RenderLoops/Tests/RenderLoopTestSupport.h"
+#include "Runtime/Camera/RenderLoops/Tests/RenderLoopImageSupport.h"
 #include "Runtime/Filters/Misc/LineRenderer.h"
 
 using Tavro::Camera;
@@ -12,70 +11,26 @@ using Tavro::LineRenderer;
 
 namespace
 {
-// The strip's vertex colours as they are.
-const char kVertexColorShader[] = R"(Shader "Test/LineColor" {
-SubShader {
-  Pass { Cull Off ZWrite Off
-    Program "vp" { SubProgram "gles " { "!!GLES
-#ifdef VERTEX
-attribute vec4 _glesVertex;
-attribute vec4 _glesColor;
-uniform mat4 glstate_matrix_mvp;
-varying lowp vec4 color;
-void main () {
-  gl_Position = glstate_matrix_mvp * _glesVertex;
-  color = _glesColor;
-}
-#endif
-#ifdef FRAGMENT
-varying lowp vec4 color;
-void main () { gl_FragData[0] = vec4(color.rgb, 1.0); }
-#endif
-" } }
-    Program "fp" { SubProgram "gles " { "!!GLES" } }
-  }
-}
-Fallback Off
-})";
-
 void RegisterLineImageClasses()
 {
     RegisterRenderLoopTestClasses();
     LineRenderer::RegisterClass();
 }
 
-class LineImageTest : public RenderLoopFixture
+class LineImageTest : public RenderLoopImageFixture
 {
 protected:
-    enum
-    {
-        kSize = 64
-    };
     void (*ClassRegistration())() override { return RegisterLineImageClasses; }
     void InitializeExtraClasses() override { LineRenderer::InitializeClass(); }
     void SetUp() override
     {
-        GLSurfaceFormat format;
-        format.clientVersion = 2;
-        m_Context = GLContext::CreateHeadless(kSize, kSize, format);
-        ASSERT_NE(nullptr, m_Context);
-        RenderLoopFixture::SetUp();
+        RenderLoopImageFixture::SetUp();
     }
     void TearDown() override
     {
-        RenderLoopFixture::TearDown();
-        delete m_Context;
-    }
-    GfxDevice* CreateDevice() override { return CreatePlatformGfxDevice(); }
-    RGBA Pixel(int x, int y)
-    {
-        std::vector<uint8_t> pixels;
-        m_Context->ReadPixels(pixels);
-        const uint8_t* p = &pixels[(size_t(y) * kSize + size_t(x)) * 4];
-        return RGBA{p[0], p[1], p[2], p[3]};
+        RenderLoopImageFixture::TearDown();
     }
 
-    GLContext* m_Context = nullptr;
 };
 } // namespace
 
@@ -84,7 +39,7 @@ TEST_F(LineImageTest, TheStripCoversTheLineAtItsWidthWithColoursFromStartToEnd)
     Camera* camera = MakeCamera(Vector3f(0, 0, -10));
     camera->SetClearFlags(kCameraClearSolidColor);
     camera->SetBackgroundColor(ColorRGBAf(0, 0, 0, 1));
-    Material* material = MakeMaterial(MakeShader(kVertexColorShader));
+    Material* material = MakeMaterial(MakeShader(kVertexColorTestShader));
     ASSERT_TRUE(material->GetShader()->IsSupported());
 
     // Across the view at the camera's focus: 10 units away the 60 degree view
