@@ -8,4 +8,5 @@ void RegisterEffectsInternalCalls()
     registered = true;
     RegisterLineTrailFlareBindings();
     RegisterTextMeshBindings();
+    RegisterSkinnedMeshRendererBindings();
 }

@@ -1,9 +1,10 @@
 #pragma once
 
 // Internal calls of the script classes over the effect and text components:
-// line and trail renderers, lens flares and text meshes. Registered once by
-// the engine wiring next to the other rendering areas.
+// line and trail renderers, lens flares, text meshes and skinned meshes.
+// Registered once by the engine wiring next to the other rendering areas.
 void RegisterEffectsInternalCalls();
 
 void RegisterLineTrailFlareBindings();
 void RegisterTextMeshBindings();
+void RegisterSkinnedMeshRendererBindings();

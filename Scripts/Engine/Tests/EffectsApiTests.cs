@@ -265,4 +265,83 @@ namespace EffectsApiTests
             Assert.IsFalse(font.GetCharacterInfo('\u0001', out info), "nothing was added for a null string");
         }
     }
+
+    [TestGroup("EffectsApi")]
+    public class SkinnedMeshRendererTests
+    {
+        List<Object> made = new List<Object>();
+
+        [TearDown]
+        public void TearDown()
+        {
+            foreach (Object o in made)
+                if (o != null)
+                    Object.DestroyImmediate(o);
+            made.Clear();
+        }
+
+        SkinnedMeshRenderer Make()
+        {
+            var go = new GameObject("skin");
+            made.Add(go);
+            return go.AddComponent<SkinnedMeshRenderer>();
+        }
+
+        [Test]
+        public void BonesRootQualityAndBoundsReadBack()
+        {
+            SkinnedMeshRenderer skin = Make();
+            var hip = new GameObject("hip");
+            var knee = new GameObject("knee");
+            made.Add(hip);
+            made.Add(knee);
+            skin.bones = new[] { hip.transform, null, knee.transform };
+            Transform[] bones = skin.bones;
+            Assert.AreEqual(3, bones.Length);
+            Assert.AreEqual(hip.transform, bones[0]);
+            Assert.IsNull(bones[1], "a null bone stays null");
+            Assert.AreEqual(knee.transform, bones[2]);
+            Object.DestroyImmediate(knee);
+            Assert.IsTrue(skin.bones[2] == null, "a bone whose object is gone reads null");
+            skin.bones = null;
+            Assert.AreEqual(0, skin.bones.Length);
+
+            skin.rootBone = hip.transform;
+            Assert.AreEqual(hip.transform, skin.rootBone);
+            skin.rootBone = null;
+            Assert.IsNull(skin.rootBone);
+            skin.quality = (SkinQuality)7;
+            Assert.AreEqual((SkinQuality)7, skin.quality, "stored without a range test");
+            skin.normalsSkinned = false;
+            Assert.IsTrue(skin.normalsSkinned);
+
+            skin.updateWhenOffscreen = false;
+            var box = new Bounds(new Vector3(1, 2, 3), new Vector3(4, 6, 8));
+            skin.localBounds = box;
+            Assert.AreEqual(box, skin.localBounds);
+            Assert.IsFalse(skin.updateWhenOffscreen);
+        }
+
+        [Test]
+        public void BakingIntoANullOrDestroyedMeshThrowsAndChangesNothing()
+        {
+            SkinnedMeshRenderer skin = Make();
+            Mesh source = new Mesh();
+            made.Add(source);
+            source.vertices = new[] { Vector3.zero, Vector3.right, Vector3.up };
+            source.triangles = new[] { 0, 1, 2 };
+            skin.sharedMesh = source;
+            Assert.AreEqual(source, skin.sharedMesh);
+            Assert.Throws<NullReferenceException>(() => skin.BakeMesh(null));
+            Mesh gone = new Mesh();
+            Object.DestroyImmediate(gone);
+            Assert.Throws<NullReferenceException>(() => skin.BakeMesh(gone));
+            Mesh target = new Mesh();
+            made.Add(target);
+            skin.BakeMesh(target);
+            Assert.AreEqual(3, target.vertexCount, "the pose of the three vertices");
+            skin.sharedMesh = null;
+            Assert.IsNull(skin.sharedMesh);
+        }
+    }
 }
