@@ -429,7 +429,7 @@ namespace GUITests
                 new { t = "one two three", snap = TextEditor.DragSnapping.Words, start = 5, at = 10, rc = 13, rs = 4 },
                 new { t = "one two three", snap = TextEditor.DragSnapping.Words, start = 1, at = 13, rc = 13, rs = 0 },
                 new { t = "ab\ncd\nef", snap = TextEditor.DragSnapping.Paragraphs, start = 1, at = 4, rc = 6, rs = 0 },
-                new { t = "ab\ncd\nef", snap = TextEditor.DragSnapping.Paragraphs, start = 7, at = 7, rc = 8, rs = 3 },
+                new { t = "ab\ncd\nef", snap = TextEditor.DragSnapping.Paragraphs, start = 7, at = 7, rc = 8, rs = 6 },
                 // Backwards the far end is the end of the paragraph holding
                 // the drag start: after its line feed, or the text end.
                 new { t = "ab\ncd\nef", snap = TextEditor.DragSnapping.Paragraphs, start = 4, at = 1, rc = 0, rs = 6 },
