@@ -102,6 +102,32 @@ namespace GUITests
         }
     }
 
+    /// Runs a drawing step inside the GUI's repaint pass.
+    public class RepaintRunner : MonoBehaviour
+    {
+        public Action step;
+
+        void OnGUI()
+        {
+            if (Event.current.type == EventType.Repaint && step != null)
+                step();
+        }
+
+        public static void Run(Action step)
+        {
+            GameObject go = new GameObject("repaint");
+            go.AddComponent<RepaintRunner>().step = step;
+            try
+            {
+                BehaviourHost.RepaintGUI();
+            }
+            finally
+            {
+                Object.DestroyImmediate(go);
+            }
+        }
+    }
+
     [TestGroup("IMGUILayout")]
     public class GUIWidgetTests
     {
@@ -476,7 +502,7 @@ namespace GUITests
             float innerWidth = 60 - 6;
 
             e.cursorIndex = e.selectIndex = longText.Length;
-            e.DrawEditedText(longText);
+            RepaintRunner.Run(() => e.DrawEditedText(longText));
             Assert.IsTrue(e.cursorPixelPos.x > 60f, "the end of the text lies beyond the field");
             Assert.AreNear(e.cursorPixelPos.x - innerWidth, e.scrollOffset.x, 1e-4, "the end is scrolled in at the right");
             Assert.AreEqual(offset, e.style.contentOffset);
@@ -484,7 +510,7 @@ namespace GUITests
             Assert.AreEqual(longText, e.content.text);
 
             e.cursorIndex = e.selectIndex = 0;
-            e.DrawEditedText(longText);
+            RepaintRunner.Run(() => e.DrawEditedText(longText));
             Assert.AreNear(e.cursorPixelPos.x - 3, e.scrollOffset.x, 1e-4, "back at the start, inside the left padding");
             Assert.AreEqual(0, e.scrollOffset.y, "one line never scrolls down");
 
@@ -493,7 +519,7 @@ namespace GUITests
             TextEditor shortField = Field("ab", 200, 60);
             shortField.scrollOffset = new Vector2(35, -12);
             shortField.cursorIndex = shortField.selectIndex = 2;
-            shortField.DrawEditedText("ab");
+            RepaintRunner.Run(() => shortField.DrawEditedText("ab"));
             Assert.AreEqual(Vector2.zero, shortField.scrollOffset);
 
             // Several lines in a field of about one line: the last line's
@@ -501,14 +527,14 @@ namespace GUITests
             string lines = "a\nb\nc\nd\ne\nf";
             TextEditor tall = Field(lines, 200, 24);
             tall.cursorIndex = tall.selectIndex = lines.Length;
-            tall.DrawEditedText(lines);
+            RepaintRunner.Run(() => tall.DrawEditedText(lines));
             float lineHeight = tall.style.lineHeight;
             Assert.IsTrue(tall.scrollOffset.y > 0f);
             Assert.IsTrue(tall.scrollOffset.y <= tall.cursorPixelPos.y, "the cursor's line top is in view");
             Assert.IsTrue(tall.scrollOffset.y + 24 >= tall.cursorPixelPos.y + lineHeight - 2 - 0.01f, "its bottom too");
             tall.cursorIndex = tall.selectIndex = 0;
             tall.scrollOffset = new Vector2(0, -50);
-            tall.DrawEditedText(lines);
+            RepaintRunner.Run(() => tall.DrawEditedText(lines));
             Assert.AreEqual(0, tall.scrollOffset.y, "never negative");
         }
 
@@ -530,12 +556,12 @@ namespace GUITests
                 Assert.IsTrue(composedWidth > bareWidth + 10);
                 e.position = new Rect(10, 20, bareWidth + 2, 30);
                 e.cursorIndex = e.selectIndex = 4;
-                e.DrawEditedText("abcd");
+                RepaintRunner.Run(() => e.DrawEditedText("abcd"));
                 Assert.AreEqual(0, e.scrollOffset.x, "the bare text fits");
 
                 CoreApiHost.SetCompositionString("XYZWVU");
                 e.cursorIndex = e.selectIndex = 2;
-                e.DrawEditedText("abcd");
+                RepaintRunner.Run(() => e.DrawEditedText("abcd"));
                 Assert.AreEqual("abcd", e.content.text, "the composition is taken out again");
                 // The composition caret sits at the cursor, one line below
                 // the field's own corner.
@@ -547,7 +573,7 @@ namespace GUITests
                 // With the cursor at the end of the composed text it lies
                 // past the narrow field, so the view scrolls.
                 e.cursorIndex = e.selectIndex = 4;
-                e.DrawEditedText("abcd");
+                RepaintRunner.Run(() => e.DrawEditedText("abcd"));
                 Assert.IsTrue(e.scrollOffset.x > 0f, "the shown text is the wider composed one");
                 Assert.AreEqual("abcd", e.content.text);
             }
