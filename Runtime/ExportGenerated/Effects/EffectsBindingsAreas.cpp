@@ -9,4 +9,5 @@ void RegisterEffectsInternalCalls()
     RegisterLineTrailFlareBindings();
     RegisterTextMeshBindings();
     RegisterSkinnedMeshRendererBindings();
+    RegisterStaticBatchingBindings();
 }

@@ -330,6 +330,16 @@ namespace EffectsApiTests
             made.Add(source);
             source.vertices = new[] { Vector3.zero, Vector3.right, Vector3.up };
             source.triangles = new[] { 0, 1, 2 };
+            // One bone at the renderer's origin carries every vertex.
+            var weights = new BoneWeight[3];
+            for (int i = 0; i < weights.Length; i++)
+                weights[i].weight0 = 1;
+            source.boneWeights = weights;
+            source.bindposes = new[] { Matrix4x4.identity };
+            var bone = new GameObject("bone");
+            made.Add(bone);
+            bone.transform.parent = skin.transform;
+            skin.bones = new[] { bone.transform };
             skin.sharedMesh = source;
             Assert.AreEqual(source, skin.sharedMesh);
             Assert.Throws<NullReferenceException>(() => skin.BakeMesh(null));
@@ -340,6 +350,8 @@ namespace EffectsApiTests
             made.Add(target);
             skin.BakeMesh(target);
             Assert.AreEqual(3, target.vertexCount, "the pose of the three vertices");
+            Assert.AreEqual(Vector3.right, target.vertices[1]);
+            Assert.AreEqual(3, source.vertexCount, "the source is untouched");
             skin.sharedMesh = null;
             Assert.IsNull(skin.sharedMesh);
         }
