@@ -122,8 +122,9 @@ TEST(ScriptingManager, MissingCommonEntriesAreReportedOnlyForRequiredKinds)
 
 TEST(ScriptingManager, AParticleRecordOfAnotherLayoutIsRefused)
 {
+    MonoClass* vector3 = EngineClass("Vector3"); // starts the runtime outside the capture
     ConsoleCapture capture;
-    EXPECT_FALSE(CheckParticleSystemRecordClass(EngineClass("Vector3")));
+    EXPECT_FALSE(CheckParticleSystemRecordClass(vector3));
     EXPECT_EQ(1, CountOf(capture.Text(), "TavroEngine.ParticleSystem/Particle (12 bytes) does not have the layout"))
         << capture.Text();
     EXPECT_FALSE(CheckParticleSystemRecordClass(nullptr));
