@@ -263,6 +263,10 @@ namespace EffectsApiTests
             font.RequestCharactersInTexture(null, 20, FontStyle.Normal);
             CharacterInfo info;
             Assert.IsFalse(font.GetCharacterInfo('\u0001', out info), "nothing was added for a null string");
+            string[] names = font.fontNames;
+            font.fontNames = new[] { "Sans", null };
+            Assert.AreSequenceEqual(new[] { "Sans", "" }, font.fontNames);
+            font.fontNames = names;
         }
     }
 
