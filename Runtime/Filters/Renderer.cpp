@@ -326,13 +326,14 @@ void Renderer::SetSubsetIndex(int materialIndex, int subsetIndex)
     }
     if (size_t(materialIndex) < m_SubsetIndices.size())
         m_SubsetIndices[materialIndex] = UInt32(subsetIndex);
-    SetBoundsDirty();
+    // A batched renderer draws in its batch root's space, not its own.
+    SetTransformDirty();
 }
 
 void Renderer::ClearSubsetIndices()
 {
     std::vector<UInt32>().swap(m_SubsetIndices);
-    SetBoundsDirty();
+    SetTransformDirty();
 }
 
 int Renderer::GetLayer() const

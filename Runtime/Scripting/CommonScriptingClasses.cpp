@@ -142,7 +142,45 @@ const SlotEntry kSlots[] = {
 };
 
 #undef SLOT
+
+bool gParticleSystemRecordMatches = false;
+
+// Field offsets of a value type count from the start of its boxed form.
+int ValueFieldOffset(ScriptingClassPtr klass, const char* name)
+{
+    ScriptingFieldPtr field = GetScriptingField(klass, name);
+    return field != nullptr ? GetScriptingFieldOffset(field) - int(2 * sizeof(void*)) : -1;
+}
 } // namespace
+
+bool CheckParticleSystemRecordClass(ScriptingClassPtr klass)
+{
+    if (klass == nullptr)
+        return false; // an assembly without particle systems has nothing to check
+    struct Expected
+    {
+        const char* field;
+        int offset;
+    };
+    static const Expected kFields[] = {
+        {"m_Position", 0}, {"m_Velocity", 12}, {"m_Rotation", 48}, {"m_Size", 56}, {"m_Color", 60},
+        {"m_RandomSeed", 64}, {"m_Lifetime", 68}, {"m_StartLifetime", 72},
+    };
+    const int size = GetScriptingValueClassSize(klass);
+    bool matches = size == kScriptParticleSystemRecordSize;
+    for (const Expected& expected : kFields)
+        matches = matches && ValueFieldOffset(klass, expected.field) == expected.offset;
+    if (!matches)
+        ErrorString(FormatToString("TavroEngine.ParticleSystem/Particle (%d bytes) does not have the layout of the "
+                                   "engine's %d-byte particle record",
+                                   size, kScriptParticleSystemRecordSize));
+    return matches;
+}
+
+bool ScriptParticleSystemRecordMatches()
+{
+    return gParticleSystemRecordMatches;
+}
 
 void ClearCommonScriptingClasses(CommonScriptingClasses& classes)
 {
@@ -194,4 +232,7 @@ void InitCommonScriptingClasses(CommonScriptingClasses& classes, MonoManager& ma
                                    GetScriptingValueClassSize(classes.particle), kScriptParticleRecordSize));
         classes.particle = nullptr;
     }
+    // The particle system's records cross as whole 84-byte blocks.
+    gParticleSystemRecordMatches =
+        CheckParticleSystemRecordClass(types.FindClass("TavroEngine", "ParticleSystem/Particle"));
 }

@@ -11,6 +11,10 @@ class MonoManager;
 // The size of TavroEngine.Particle, which matches the engine's record.
 const int kScriptParticleRecordSize = 60;
 
+// The size of TavroEngine.ParticleSystem/Particle, which matches the
+// particle system's record.
+const int kScriptParticleSystemRecordSize = 84;
+
 struct CommonScriptingClasses
 {
     ScriptingClassPtr monoBehaviour; // 0
@@ -133,3 +137,10 @@ void ClearCommonScriptingClasses(CommonScriptingClasses& classes);
 // Fills the slots from the loaded assemblies, reporting missing engine
 // classes and methods once.
 void InitCommonScriptingClasses(CommonScriptingClasses& classes, MonoManager& manager);
+
+// Whether a managed particle record has the particle system's layout (its
+// size and the offsets of its fields); reports a mismatch, false for null.
+bool CheckParticleSystemRecordClass(ScriptingClassPtr klass);
+// Whether the loaded TavroEngine.ParticleSystem/Particle passed that check at
+// the last InitCommonScriptingClasses; particle arrays do not cross otherwise.
+bool ScriptParticleSystemRecordMatches();

@@ -83,6 +83,34 @@ namespace TavroEngine
             get;
         }
 
+        /// The first particle system on the game object, or null.
+        public extern ParticleSystem particleSystem
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
+        }
+
+        /// The first GUI text on the game object, or null.
+        public extern GUIText guiText
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
+        }
+
+        /// The first GUI texture on the game object, or null.
+        public extern GUITexture guiTexture
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
+        }
+
+        /// The first GUI element of any kind on the game object, or null.
+        public extern GUIElement guiElement
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
+        }
+
         public extern bool active
         {
             [MethodImpl(MethodImplOptions.InternalCall)]

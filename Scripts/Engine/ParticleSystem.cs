@@ -1,3 +1,5 @@
+using System;
+using System.Collections.Generic;
 using System.Runtime.CompilerServices;
 using System.Runtime.InteropServices;
 
@@ -30,13 +32,24 @@ namespace TavroEngine
 
             public Vector3 position { get { return m_Position; } set { m_Position = value; } }
             public Vector3 velocity { get { return m_Velocity; } set { m_Velocity = value; } }
-            public Vector3 axisOfRotation { get { return m_AxisOfRotation; } set { m_AxisOfRotation = value; } }
             public float lifetime { get { return m_Lifetime; } set { m_Lifetime = value; } }
             public float startLifetime { get { return m_StartLifetime; } set { m_StartLifetime = value; } }
             public float size { get { return m_Size; } set { m_Size = value; } }
-            public float rotation { get { return m_Rotation; } set { m_Rotation = value; } }
-            public float angularVelocity { get { return m_AngularVelocity; } set { m_AngularVelocity = value; } }
+            /// Degrees; the engine keeps radians.
+            public float rotation { get { return m_Rotation * 57.29578f; } set { m_Rotation = value * 0.017453292f; } }
+            /// Degrees per second; the engine keeps radians per second.
+            public float angularVelocity
+            {
+                get { return m_AngularVelocity * 57.29578f; }
+                set { m_AngularVelocity = value * 0.017453292f; }
+            }
             public Color32 color { get { return m_Color; } set { m_Color = value; } }
+            /// The seed's 32 bits read as a float, bit for bit.
+            public float randomValue
+            {
+                get { return BitConverter.ToSingle(BitConverter.GetBytes(m_RandomSeed), 0); }
+                set { m_RandomSeed = BitConverter.ToUInt32(BitConverter.GetBytes(value), 0); }
+            }
             public uint randomSeed { get { return m_RandomSeed; } set { m_RandomSeed = value; } }
         }
 
@@ -146,13 +159,107 @@ namespace TavroEngine
         [MethodImpl(MethodImplOptions.InternalCall)]
         public extern int GetParticles(Particle[] particles);
 
-        public void Simulate(float t) { Internal_Simulate(t, true); }
-        public void Simulate(float t, bool restart) { Internal_Simulate(t, restart); }
-        public void Play() { Internal_Play(); }
-        public void Stop() { Internal_Stop(); }
-        public void Pause() { Internal_Pause(); }
-        public void Clear() { Internal_Clear(); }
-        public bool IsAlive() { return Internal_IsAlive(); }
+        public void Simulate(float t) { Simulate(t, true, true); }
+        public void Simulate(float t, bool withChildren) { Simulate(t, withChildren, true); }
+        public void Simulate(float t, bool withChildren, bool restart)
+        {
+            if (!withChildren)
+            {
+                Internal_Simulate(t, restart);
+                return;
+            }
+            foreach (ParticleSystem system in GetParticleSystems(this))
+                system.Internal_Simulate(t, restart);
+        }
+
+        public void Play() { Play(true); }
+        public void Play(bool withChildren)
+        {
+            if (!withChildren)
+            {
+                Internal_Play();
+                return;
+            }
+            foreach (ParticleSystem system in GetParticleSystems(this))
+                system.Internal_Play();
+        }
+
+        public void Stop() { Stop(true); }
+        public void Stop(bool withChildren)
+        {
+            if (!withChildren)
+            {
+                Internal_Stop();
+                return;
+            }
+            foreach (ParticleSystem system in GetParticleSystems(this))
+                system.Internal_Stop();
+        }
+
+        public void Pause() { Pause(true); }
+        public void Pause(bool withChildren)
+        {
+            if (!withChildren)
+            {
+                Internal_Pause();
+                return;
+            }
+            foreach (ParticleSystem system in GetParticleSystems(this))
+                system.Internal_Pause();
+        }
+
+        public void Clear() { Clear(true); }
+        public void Clear(bool withChildren)
+        {
+            if (!withChildren)
+            {
+                Internal_Clear();
+                return;
+            }
+            foreach (ParticleSystem system in GetParticleSystems(this))
+                system.Internal_Clear();
+        }
+
+        public bool IsAlive() { return IsAlive(true); }
+        /// With children, the first live system in the walk answers; the
+        /// rest are not asked.
+        public bool IsAlive(bool withChildren)
+        {
+            if (!withChildren)
+                return Internal_IsAlive();
+            foreach (ParticleSystem system in GetParticleSystems(this))
+                if (system.Internal_IsAlive())
+                    return true;
+            return false;
+        }
+
+        /// The root and every particle system below it, depth first with each
+        /// system before its descendants. An object without a system hides its
+        /// whole subtree. Null for a destroyed root.
+        internal static ParticleSystem[] GetParticleSystems(ParticleSystem root)
+        {
+            if (!root)
+                return null;
+            var systems = new List<ParticleSystem>();
+            systems.Add(root);
+            GetChildParticleSystemsRecursive(root.transform, systems);
+            return systems.ToArray();
+        }
+
+        static void GetChildParticleSystemsRecursive(Transform transform, List<ParticleSystem> systems)
+        {
+            for (int i = 0; i < transform.childCount; ++i)
+            {
+                Transform child = transform.GetChild(i);
+                ParticleSystem system = child.gameObject.GetComponent<ParticleSystem>();
+                if (system != null)
+                {
+                    systems.Add(system);
+                    GetChildParticleSystemsRecursive(child, systems);
+                }
+            }
+        }
+
         public void Emit(int count) { INTERNAL_CALL_Emit(this, count); }
 
         /// Adds one particle; a lifetime above its start lifetime is lowered
@@ -162,12 +269,13 @@ namespace TavroEngine
             var p = new Particle();
             p.position = position;
             p.velocity = velocity;
-            p.size = size;
             p.lifetime = lifetime;
             p.startLifetime = lifetime;
+            p.size = size;
+            p.rotation = 0;
+            p.angularVelocity = 0;
             p.color = color;
-            p.axisOfRotation = Vector3.up;
-            p.randomSeed = (uint)Random.Range(0, int.MaxValue);
+            p.randomSeed = 5;
             Internal_Emit(ref p);
         }
 

@@ -235,7 +235,16 @@ namespace TavroEngineInternal
         public int cullingMask { get { return m_Camera.cullingMask; } }
         public int clearFlags { get { return (int)m_Camera.clearFlags; } }
 
-        public GameObject HitTestGUI(Vector3 position) { return null; }
+        // The camera's own GUI layer, when it has an enabled one, picks the
+        // element under the point.
+        public GameObject HitTestGUI(Vector3 position)
+        {
+            GUILayer layer = m_Camera.GetComponent(typeof(GUILayer)) as GUILayer;
+            if (layer == null || !layer.enabled)
+                return null;
+            GUIElement element = layer.HitTest(position);
+            return element != null ? element.gameObject : null;
+        }
 
         public GameObject Raycast(Vector3 position, float distance, int layerMask)
         {

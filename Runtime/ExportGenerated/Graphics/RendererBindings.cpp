@@ -262,7 +262,11 @@ ScriptingObjectPtr Renderer_get_staticBatchRootTransform(ScriptingObjectPtr self
 void Renderer_set_staticBatchRootTransform(ScriptingObjectPtr self, ScriptingObjectPtr root)
 {
     if (Renderer* renderer = Self(self))
+    {
         renderer->SetStaticBatchRoot(PPtr<Transform>(root != nullptr ? GetInstanceIDFromScriptingObject(root) : 0));
+        // A batched renderer's drawing matrix is its root's.
+        renderer->SetTransformDirty();
+    }
 }
 
 int Renderer_get_staticBatchIndex(ScriptingObjectPtr self)

@@ -10,7 +10,9 @@
 #include "Runtime/Math/Color.h"
 #include "Runtime/Mono/MonoExceptions.h"
 #include "Runtime/Mono/MonoUtility.h"
+#include "Runtime/Scripting/CommonScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingObjectBridge.h"
+#include "Runtime/Utilities/LogAssert.h"
 
 using Tavro::ParticleSystem;
 
@@ -173,41 +175,44 @@ void ParticleSystem_set_gravityModifier(ScriptingObjectPtr self, float value)
     }
 }
 
+// The array's records, or null (after the error) when the managed record was
+// found at start-up not to have the engine's layout.
 ParticleSystemParticleRecord* Records(ScriptingArrayPtr array, int& length)
 {
     length = array != nullptr ? GetScriptingArraySize(array) : 0;
     if (length <= 0)
         return nullptr;
+    if (!ScriptParticleSystemRecordMatches())
+    {
+        ErrorString("Particles cannot be copied: TavroEngine.ParticleSystem/Particle does not match the engine's record");
+        length = 0;
+        return nullptr;
+    }
     return static_cast<ParticleSystemParticleRecord*>(
         GetScriptingArrayStart(array, int(sizeof(ParticleSystemParticleRecord))));
 }
 
+// A null array empties the system.
 void ParticleSystem_SetParticles(ScriptingObjectPtr self, ScriptingArrayPtr particles, int size)
 {
     ParticleSystem* s = Self(self);
     if (s == nullptr)
         return;
-    if (particles == nullptr)
-    {
-        RaiseNullReferenceException();
-        return;
-    }
     int length = 0;
     ParticleSystemParticleRecord* records = Records(particles, length);
     const int n = size < 0 || size > length ? length : size;
+    // The caller's records see the lifetimes the system will hold.
+    for (int i = 0; i < n; ++i)
+        records[i].lifetime = std::min(records[i].lifetime, records[i].startLifetime);
     s->SetParticles(records, n);
 }
 
+// A null array reads nothing.
 int ParticleSystem_GetParticles(ScriptingObjectPtr self, ScriptingArrayPtr particles)
 {
     ParticleSystem* s = Self(self);
     if (s == nullptr)
         return 0;
-    if (particles == nullptr)
-    {
-        RaiseNullReferenceException();
-        return 0;
-    }
     int length = 0;
     ParticleSystemParticleRecord* records = Records(particles, length);
     const int n = std::min(int(s->GetParticleCount()), length);

@@ -171,7 +171,14 @@ Mesh* MeshRenderer::GetDrawMesh()
 {
     if (m_CachedMesh == nullptr)
         return nullptr;
-    if (!m_ScaledMeshDirty || IsStaticBatched())
+    // A batched renderer's geometry is already in its batch's space, scale
+    // included: a scaled copy made before it was batched is dropped.
+    if (IsStaticBatched())
+    {
+        FreeScaledMesh();
+        return m_CachedMesh;
+    }
+    if (!m_ScaledMeshDirty)
         return m_ScaledMesh != nullptr ? m_ScaledMesh->mesh : m_CachedMesh;
     m_ScaledMeshDirty = 0;
     Transform* transform = GetTransformForDrawing();

@@ -1,6 +1,8 @@
 #include "Runtime/Filters/Misc/LineRenderer.h"
 
 #include <cmath>
+#include <cstdint>
+#include <new>
 
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/RenderManager.h"
@@ -183,7 +185,23 @@ void LineRenderer::SetVertexCount(int count)
         ErrorString("LineRenderer.SetVertexCount: Vertex count can't be set to negative value!");
         count = 0;
     }
-    m_Positions.resize(size_t(count), Vector3f(0, 0, 0));
+    // Each point becomes two strip vertices counted in 32 bits when drawn: a
+    // count whose strip bytes pass that, or whose points cannot be
+    // allocated, is refused and the line keeps what it has.
+    if (uint64_t(count) * 2 * sizeof(LineVertex) > uint64_t(INT32_MAX))
+    {
+        ErrorString(FormatToString("LineRenderer.SetVertexCount: Vertex count %d is too large!", count));
+        return;
+    }
+    try
+    {
+        m_Positions.resize(size_t(count), Vector3f(0, 0, 0));
+    }
+    catch (const std::bad_alloc&)
+    {
+        ErrorString(FormatToString("LineRenderer.SetVertexCount: Vertex count %d is too large!", count));
+        return;
+    }
     SetRenderable(m_Positions.size() > 1);
     SetPendingUpdate(true);
     SetBoundsDirty();

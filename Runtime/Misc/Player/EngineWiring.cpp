@@ -22,6 +22,7 @@
 #include "Runtime/Dynamics/PrimitiveColliders.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/ExportGenerated/EngineScriptingHost.h"
+#include "Runtime/ExportGenerated/Effects/EffectsBindingsAreas.h"
 #include "Runtime/ExportGenerated/Graphics/GraphicsBindingsAreas.h"
 #include "Runtime/ExportGenerated/Graphics/GraphicsPassState.h"
 #include "Runtime/ExportGenerated/Particles/ParticleBindingsAreas.h"
@@ -225,6 +226,7 @@ void InstallEngineServices()
         RegisterParticlesInternalCalls();
         RegisterParticleSystemInternalCalls();
         RegisterRenderLayersInternalCalls();
+        RegisterEffectsInternalCalls();
         SetScriptFilterGetter(GetMonoBehaviourAudioFilter);
         AudioClip::SetScriptClipReader(ReadMonoScriptClip);
         AudioClip::SetScriptClipPositionSetter(SetMonoScriptClipPosition);

@@ -19,6 +19,7 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/ExportGenerated/InternalCallRegistration.h"
 #include "Runtime/Graphics/ScreenManager.h"
+#include "Runtime/Input/InputManager.h"
 #include "Runtime/Misc/AssetBundle.h"
 #include "Runtime/Misc/Player/ApplicationPlayerBindings.h"
 #include "Runtime/Misc/ResourceManager.h"
@@ -152,6 +153,16 @@ MonoString* KeyboardComposition()
     return ScriptingStringFromStdString(editor != nullptr ? editor->GetComposition() : std::string());
 }
 
+// The input method's composition as the text drawing reads it; the device
+// player never composes in the engine's own fields, so only tests set it.
+void SetCompositionString(MonoString* text)
+{
+    GetInputManager().GetCompositionString() = text != nullptr ? ScriptingStringToStdString(text) : std::string();
+}
+
+float CompositionCursorX() { return GetInputManager().GetCompositionCursorPos().x; }
+float CompositionCursorY() { return GetInputManager().GetCompositionCursorPos().y; }
+
 int KeyboardEditorKeyboardType()
 {
     UITextEditor* editor = UIKeyboardFirstResponder();
@@ -214,6 +225,9 @@ void RegisterCoreApiHostProbes()
         {"TavroTest.CoreApiHost::KeyboardReturnKeyType", (const void*)&KeyboardReturnKeyType},
         {"TavroTest.CoreApiHost::KeyboardDisplayText", (const void*)&KeyboardDisplayText},
         {"TavroTest.CoreApiHost::KeyboardComposition", (const void*)&KeyboardComposition},
+        {"TavroTest.CoreApiHost::SetCompositionString", (const void*)&SetCompositionString},
+        {"TavroTest.CoreApiHost::CompositionCursorX", (const void*)&CompositionCursorX},
+        {"TavroTest.CoreApiHost::CompositionCursorY", (const void*)&CompositionCursorY},
         {"TavroTest.CoreApiHost::KeyboardEditorKeyboardType", (const void*)&KeyboardEditorKeyboardType},
         {"TavroTest.CoreApiHost::PendingKeyboardRequests", (const void*)&PendingKeyboardRequests},
         {"TavroTest.CoreApiHost::FreeKeyboardRequests", (const void*)&FreeKeyboardRequests},

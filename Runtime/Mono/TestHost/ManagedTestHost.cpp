@@ -46,6 +46,9 @@
 #include "PlatformDependent/iPhonePlayer/ScreenBindings.h"
 #include "PlatformDependent/iPhonePlayer/SettingsServices.h"
 #include "Runtime/Filters/Mesh/MeshClassRegistration.h"
+#include "Runtime/Filters/Deformation/DeformationClassRegistration.h"
+#include "Runtime/Filters/Misc/RibbonRendererClassRegistration.h"
+#include "Runtime/Camera/Effects/CameraEffectsClassRegistration.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/Recording/GfxDeviceRecording.h"
 #include "Runtime/Graphics/GraphicsClassRegistration.h"
@@ -193,6 +196,7 @@ int main(int argc, char** argv)
     // Textures, meshes and their renderers, shaders and materials.
     AddClassRegistrationArea(RegisterGraphicsClasses);
     AddClassRegistrationArea(RegisterMeshClasses);
+    AddClassRegistrationArea(RegisterDeformationClasses);
     AddClassRegistrationArea(RegisterShadersClasses);
     // Fonts (the built-in one the GUI draws with) and text meshes.
     AddClassRegistrationArea(RegisterFontClasses);
@@ -206,6 +210,9 @@ int main(int argc, char** argv)
     AddClassRegistrationArea(RegisterLightingClasses);
     // The GUI layer with its GUI textures and texts.
     AddClassRegistrationArea(RegisterGUILayerClasses);
+    // Line and trail renderers and lens flares, as the player has them.
+    AddClassRegistrationArea(RegisterRibbonRendererClasses);
+    AddClassRegistrationArea(RegisterCameraEffectsClasses);
     RegisterAllClasses();
     Object::InitializeAllClasses();
     // As the player starts its classes: messages numbered, the classes'

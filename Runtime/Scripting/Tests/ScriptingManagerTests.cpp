@@ -126,10 +126,24 @@ TEST(ScriptingManager, MissingCommonEntriesAreReportedOnlyForRequiredKinds)
     // The particle record is found and has the engine's 60 bytes.
     EXPECT_EQ(0, CountOf(text, "TavroEngine.Particle")) << text;
     EXPECT_NE(nullptr, classes.particle);
+    // So does the particle system's 84-byte record.
+    EXPECT_EQ(0, CountOf(text, "ParticleSystem/Particle")) << text;
+    EXPECT_TRUE(ScriptParticleSystemRecordMatches());
     EXPECT_EQ(0, CountOf(text, "RaycastHit")) << "optional engine classes are not reported";
     EXPECT_EQ(0, CountOf(text, "CullAllTerrains")) << "optional methods are not reported";
     EXPECT_EQ(0, CountOf(text, "GameCenter"));
     EXPECT_EQ(0, CountOf(text, "Unable to find type System."));
+}
+
+TEST(ScriptingManager, AParticleRecordOfAnotherLayoutIsRefused)
+{
+    MonoClass* vector3 = EngineClass("Vector3"); // starts the runtime outside the capture
+    ConsoleCapture capture;
+    EXPECT_FALSE(CheckParticleSystemRecordClass(vector3));
+    EXPECT_EQ(1, CountOf(capture.Text(), "TavroEngine.ParticleSystem/Particle (12 bytes) does not have the layout"))
+        << capture.Text();
+    EXPECT_FALSE(CheckParticleSystemRecordClass(nullptr));
+    EXPECT_TRUE(CheckParticleSystemRecordClass(EngineClass("ParticleSystem/Particle")));
 }
 
 TEST(ScriptingManager, InstantiateRunsNoConstructor)

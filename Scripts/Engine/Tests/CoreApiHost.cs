@@ -61,6 +61,13 @@ namespace TavroTest
         public static extern string KeyboardComposition();
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern int KeyboardEditorKeyboardType();
+        // The input method's composition text and where it was told to show.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void SetCompositionString(string text);
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern float CompositionCursorX();
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern float CompositionCursorY();
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern int PendingKeyboardRequests();
         [MethodImpl(MethodImplOptions.InternalCall)]

@@ -73,6 +73,11 @@ namespace TavroEngineTests
             Assert.AreEqual(bundle + "/intro.mp4|0|3|1|255,128,0", CoreApiHost.PlayingMovie());
             CoreApiHost.StopPlayingMovie();
 
+            // A channel that is not a number shows as 0.
+            Assert.IsTrue(Handheld.PlayFullScreenMovie("/intro.mp4", new Color(float.NaN, 0.5f, float.NaN, float.NaN)));
+            Assert.AreEqual(bundle + "/intro.mp4|2|1|0|0,128,0", CoreApiHost.PlayingMovie());
+            CoreApiHost.StopPlayingMovie();
+
             iPhoneUtils.PlayMovieURL("http://127.0.0.1:1/a.mp4", Color.black, 3);
             Assert.AreEqual("http://127.0.0.1:1/a.mp4|0|1|0|0,0,0", CoreApiHost.PlayingMovie());
             CoreApiHost.StopPlayingMovie();

@@ -105,6 +105,76 @@ namespace GUIElementApiTests
         }
 
         [Test]
+        public void APressedGUITextureGetsItsMouseMessagesThroughTheCamerasLayer()
+        {
+            Type dispatcher = typeof(Object).Assembly.GetType("TavroEngine.SendMouseEvents");
+            Type engineSource = typeof(Object).Assembly.GetType("TavroEngineInternal.EngineMouseEventSource");
+            GameObject eye = Make("eye");
+            Camera camera = eye.AddComponent<Camera>();
+            GUILayer layer = eye.AddComponent<GUILayer>();
+            GUITexture button = MakeTexture(new Rect(40, 40, 60, 30), 0);
+            button.gameObject.name = "button";
+            button.gameObject.AddComponent<MouseEventTests.MouseJournal>();
+            camera.Render();
+            var engine = (TavroEngineInternal.IMouseEventSource)Activator.CreateInstance(engineSource, true);
+            var input = new MouseEventTests.ScriptedInput { cameras = engine.allCameras };
+            PropertyInfo source = dispatcher.GetProperty("source", BindingFlags.Static | BindingFlags.NonPublic);
+            MethodInfo send = dispatcher.GetMethod("DoSendMouseEvents", BindingFlags.Static | BindingFlags.NonPublic);
+            dispatcher.GetMethod("Reset", BindingFlags.Static | BindingFlags.NonPublic).Invoke(null, null);
+            source.SetValue(null, input, null);
+            Func<float, float, bool, bool, string> frame = (x, y, down, held) =>
+            {
+                input.position = new Vector3(x, y, 0);
+                input.down = down;
+                input.held = held;
+                MouseEventTests.MouseJournal.Events.Clear();
+                send.Invoke(null, new object[] { 0, 1 });
+                return string.Join(",", MouseEventTests.MouseJournal.Events.ToArray());
+            };
+            try
+            {
+                Assert.AreEqual("button.Enter,button.Over", frame(50, 50, false, false));
+                Assert.AreEqual("button.Down,button.Over", frame(50, 50, true, true));
+                Assert.AreEqual("button.UpAsButton,button.Up,button.Over", frame(52, 51, false, false));
+                Assert.AreEqual("button.Exit", frame(100, 50, false, false), "the right edge is outside");
+                // A disabled layer hits nothing.
+                layer.enabled = false;
+                Assert.AreEqual("", frame(50, 50, true, true));
+            }
+            finally
+            {
+                source.SetValue(null, null, null);
+                MouseEventTests.MouseJournal.Events.Clear();
+            }
+        }
+
+        [Test]
+        public void TheComponentShortcutsFindGUIElementsAndParticleSystemsOfTheirKind()
+        {
+            GameObject texture = Make("texture");
+            GUITexture image = texture.AddComponent<GUITexture>();
+            GameObject text = Make("text");
+            GUIText label = text.AddComponent<GUIText>();
+            GameObject plain = Make("plain");
+            Transform transform = plain.transform;
+            // guiElement takes any element, guiText and guiTexture only their own class.
+            Assert.AreEqual(image, texture.guiTexture);
+            Assert.AreEqual(image, texture.guiElement);
+            Assert.AreEqual(image, texture.transform.guiElement);
+            Assert.IsNull(texture.guiText);
+            Assert.AreEqual(label, text.guiText);
+            Assert.AreEqual(label, text.transform.guiElement);
+            Assert.IsNull(text.transform.guiTexture);
+            Assert.IsNull(plain.guiElement);
+            Assert.IsNull(transform.particleSystem);
+            GameObject smoke = Make("smoke");
+            ParticleSystem system = smoke.AddComponent<ParticleSystem>();
+            Assert.AreEqual(system, smoke.particleSystem);
+            Assert.AreEqual(system, smoke.transform.particleSystem);
+            Assert.IsNull(texture.particleSystem);
+        }
+
+        [Test]
         public void GUITextReadsBackTheBuiltInFontAndItsOwnMaterialCopy()
         {
             GameObject go = Make("label");

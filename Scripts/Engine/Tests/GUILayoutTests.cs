@@ -431,6 +431,44 @@ namespace GUITests
         }
 
         [Test]
+        public void OnALargeScreenTheDialogOpensCentredAndKeepsOneSkin()
+        {
+            int width = Screen.width, height = Screen.height;
+            RenderingHost.SetWindowSize(1024, 768);
+            AsyncOperation request = Application.RequestUserAuthorization((UserAuthorization)16);
+            try
+            {
+                int skinsBefore = Resources.FindObjectsOfTypeAll(typeof(GUISkin)).Length;
+                BehaviourHost.RepaintGUI();
+                Object[] dialogs = Resources.FindObjectsOfTypeAll(typeof(UserAuthorizationDialog));
+                Assert.AreEqual(1, dialogs.Length);
+                Assert.AreEqual(new Rect(320, 307, 385, 155), WindowRect(dialogs[0]));
+                int skinsOpen = Resources.FindObjectsOfTypeAll(typeof(GUISkin)).Length;
+                Assert.AreEqual(skinsBefore + 1, skinsOpen, "the dialog's own skin");
+                for (int i = 0; i < 5; i++)
+                {
+                    BehaviourHost.QueueGUIEvent((int)EventType.MouseMove, 500, 400, 0, 0);
+                    BehaviourHost.ProcessGUIEvents();
+                    BehaviourHost.RepaintGUI();
+                }
+                Assert.AreEqual(skinsOpen, Resources.FindObjectsOfTypeAll(typeof(GUISkin)).Length,
+                                "later events reuse the skin");
+                Application.ReplyToUserAuthorizationRequest(false);
+                BehaviourHost.RepaintGUI();
+                Assert.AreEqual(0, Resources.FindObjectsOfTypeAll(typeof(UserAuthorizationDialog)).Length);
+                Assert.AreEqual(skinsBefore, Resources.FindObjectsOfTypeAll(typeof(GUISkin)).Length,
+                                "the skin goes with the dialog");
+            }
+            finally
+            {
+                if (!request.isDone)
+                    Application.ReplyToUserAuthorizationRequest(false);
+                BehaviourHost.RepaintGUI();
+                RenderingHost.SetWindowSize(width, height);
+            }
+        }
+
+        [Test]
         public void APendingRequestGivesTheDialogAloneTheEvents()
         {
             GameObject other = new GameObject("other");

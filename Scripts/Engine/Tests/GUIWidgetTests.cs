@@ -102,6 +102,32 @@ namespace GUITests
         }
     }
 
+    /// Runs a drawing step inside the GUI's repaint pass.
+    public class RepaintRunner : MonoBehaviour
+    {
+        public Action step;
+
+        void OnGUI()
+        {
+            if (Event.current.type == EventType.Repaint && step != null)
+                step();
+        }
+
+        public static void Run(Action step)
+        {
+            GameObject go = new GameObject("repaint");
+            go.AddComponent<RepaintRunner>().step = step;
+            try
+            {
+                BehaviourHost.RepaintGUI();
+            }
+            finally
+            {
+                Object.DestroyImmediate(go);
+            }
+        }
+    }
+
     [TestGroup("IMGUILayout")]
     public class GUIWidgetTests
     {
@@ -399,6 +425,165 @@ namespace GUITests
             e.SelectToPoint(new Vector2(5, 5));
             Assert.AreEqual(0, e.cursorIndex, "an empty text snaps to 0");
             Assert.AreEqual(0, e.selectIndex);
+        }
+
+        static TextEditor Field(string text, float width, float height)
+        {
+            TextEditor e = Editor(text, 0, 0);
+            e.style = new GUIStyle();
+            e.style.padding = new RectOffset(3, 3, 2, 2);
+            e.position = new Rect(0, 0, width, height);
+            return e;
+        }
+
+        // The middle of the gap before character index in the field, which
+        // the style's index lookup gives back as that index.
+        static Vector2 PointAt(TextEditor e, int index)
+        {
+            Vector2 p = e.style.GetCursorPixelPosition(e.position, e.content, index);
+            return p + new Vector2(0.5f, e.style.lineHeight * 0.5f);
+        }
+
+        [Test]
+        public void DraggingByUnitsSnapsToWholeWordsAndParagraphs()
+        {
+            // "one two three" and "ab\ncd\nef": drag start, index under the
+            // pointer -> cursor, select.
+            var cases = new[]
+            {
+                new { t = "one two three", snap = TextEditor.DragSnapping.Words, start = 9, at = 5, rc = 4, rs = 13 },
+                new { t = "one two three", snap = TextEditor.DragSnapping.Words, start = 5, at = 10, rc = 13, rs = 4 },
+                new { t = "one two three", snap = TextEditor.DragSnapping.Words, start = 1, at = 13, rc = 13, rs = 0 },
+                new { t = "ab\ncd\nef", snap = TextEditor.DragSnapping.Paragraphs, start = 1, at = 4, rc = 6, rs = 0 },
+                new { t = "ab\ncd\nef", snap = TextEditor.DragSnapping.Paragraphs, start = 7, at = 7, rc = 8, rs = 6 },
+                // Backwards the far end is the end of the paragraph holding
+                // the drag start: after its line feed, or the text end.
+                new { t = "ab\ncd\nef", snap = TextEditor.DragSnapping.Paragraphs, start = 4, at = 1, rc = 0, rs = 6 },
+                new { t = "ab\ncd\nef", snap = TextEditor.DragSnapping.Paragraphs, start = 7, at = 4, rc = 3, rs = 8 },
+                new { t = "", snap = TextEditor.DragSnapping.Paragraphs, start = 0, at = 0, rc = 0, rs = 0 },
+            };
+            foreach (var c in cases)
+            {
+                TextEditor e = Field(c.t, 400, 100);
+                e.cursorIndex = e.selectIndex = c.start;
+                e.SetDragByUnits(true);
+                e.SetDragSnap(c.snap);
+                e.SelectToPoint(PointAt(e, c.at));
+                string name = c.snap + " drag on '" + c.t.Replace("\n", "|") + "' from " + c.start + " to " + c.at;
+                Assert.AreEqual(c.rc, e.cursorIndex, name + ": cursor");
+                Assert.AreEqual(c.rs, e.selectIndex, name + ": select");
+            }
+            // An empty text under word snapping, the pointer anywhere.
+            foreach (Vector2 point in new[] { new Vector2(-40, -40), new Vector2(0, 0), new Vector2(300, 90) })
+            {
+                TextEditor e = Field("", 400, 100);
+                e.SetDragByUnits(true);
+                e.SetDragSnap(TextEditor.DragSnapping.Words);
+                e.SelectToPoint(point);
+                Assert.AreEqual(0, e.cursorIndex, "empty text at " + point);
+                Assert.AreEqual(0, e.selectIndex, "empty text at " + point);
+            }
+            // Without units the drag moves the cursor alone.
+            TextEditor plain = Field("one two three", 400, 100);
+            plain.cursorIndex = plain.selectIndex = 2;
+            plain.SetDragByUnits(false);
+            plain.SelectToPoint(PointAt(plain, 6));
+            Assert.AreEqual(6, plain.cursorIndex);
+            Assert.AreEqual(2, plain.selectIndex);
+        }
+
+        [Test]
+        public void DrawingScrollsTheCursorIntoViewAndLeavesTheStyleAsItWas()
+        {
+            string longText = "abcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstuvwxyz";
+            TextEditor e = Field(longText, 60, 20);
+            Vector2 offset = new Vector2(2, 1);
+            e.style.contentOffset = offset;
+            float innerWidth = 60 - 6;
+
+            e.cursorIndex = e.selectIndex = longText.Length;
+            RepaintRunner.Run(() => e.DrawEditedText(longText));
+            Assert.IsTrue(e.cursorPixelPos.x > 60f, "the end of the text lies beyond the field");
+            Assert.AreNear(e.cursorPixelPos.x - innerWidth, e.scrollOffset.x, 1e-4, "the end is scrolled in at the right");
+            Assert.AreEqual(offset, e.style.contentOffset);
+            Assert.AreEqual(Vector2.zero, e.style.clipOffset);
+            Assert.AreEqual(longText, e.content.text);
+
+            e.cursorIndex = e.selectIndex = 0;
+            RepaintRunner.Run(() => e.DrawEditedText(longText));
+            Assert.AreNear(e.cursorPixelPos.x - 3, e.scrollOffset.x, 1e-4, "back at the start, inside the left padding");
+            // The single line is taller than the padded inner height here, so
+            // the vertical scroll keeps the line's top in view and no more.
+            Assert.IsTrue(e.scrollOffset.y >= 0f && e.scrollOffset.y <= e.cursorPixelPos.y - e.style.padding.top + 1e-4f,
+                          "the line's top stays in view");
+
+            // A text narrower than the field keeps the scroll at 0 whatever
+            // it was; a text shorter than the field never scrolls down.
+            TextEditor shortField = Field("ab", 200, 60);
+            shortField.scrollOffset = new Vector2(35, -12);
+            shortField.cursorIndex = shortField.selectIndex = 2;
+            RepaintRunner.Run(() => shortField.DrawEditedText("ab"));
+            Assert.AreEqual(Vector2.zero, shortField.scrollOffset);
+
+            // Several lines in a field of about one line: the last line's
+            // cursor is scrolled in from below, never above the top.
+            string lines = "a\nb\nc\nd\ne\nf";
+            TextEditor tall = Field(lines, 200, 24);
+            tall.cursorIndex = tall.selectIndex = lines.Length;
+            RepaintRunner.Run(() => tall.DrawEditedText(lines));
+            float lineHeight = tall.style.lineHeight;
+            Assert.IsTrue(tall.scrollOffset.y > 0f);
+            Assert.IsTrue(tall.scrollOffset.y <= tall.cursorPixelPos.y, "the cursor's line top is in view");
+            Assert.IsTrue(tall.scrollOffset.y + 24 >= tall.cursorPixelPos.y + lineHeight - 2 - 0.01f, "its bottom too");
+            tall.cursorIndex = tall.selectIndex = 0;
+            tall.scrollOffset = new Vector2(0, -50);
+            RepaintRunner.Run(() => tall.DrawEditedText(lines));
+            Assert.AreEqual(0f, tall.scrollOffset.y, "never negative");
+        }
+
+        [Test]
+        public void ACompositionIsDrawnBetweenTheCursorAndTheSelectIndexAndThenTakenOut()
+        {
+            TextEditor e = Field("abcd", 400, 30);
+            e.position = new Rect(10, 20, 400, 30);
+            e.cursorIndex = e.selectIndex = 2;
+            GUIContent bare = new GUIContent("abcd");
+            GUIContent composed = new GUIContent("abXYZWVUcd");
+            try
+            {
+                // A wide composition makes the shown text wider than a field
+                // that holds the four characters alone: the scroll shows the
+                // composition was measured in, not just drawn.
+                float bareWidth = e.style.CalcSize(bare).x;
+                float composedWidth = e.style.CalcSize(composed).x;
+                Assert.IsTrue(composedWidth > bareWidth + 10);
+                e.position = new Rect(10, 20, bareWidth + 2, 30);
+                e.cursorIndex = e.selectIndex = 4;
+                RepaintRunner.Run(() => e.DrawEditedText("abcd"));
+                Assert.AreEqual(0f, e.scrollOffset.x, "the bare text fits");
+
+                CoreApiHost.SetCompositionString("XYZWVU");
+                e.cursorIndex = e.selectIndex = 2;
+                RepaintRunner.Run(() => e.DrawEditedText("abcd"));
+                Assert.AreEqual("abcd", e.content.text, "the composition is taken out again");
+                // The composition caret sits at the cursor, one line below
+                // the field's own corner.
+                Assert.AreNear(e.cursorPixelPos.x + 10, CoreApiHost.CompositionCursorX(), 1e-4);
+                Assert.AreNear(e.cursorPixelPos.y + 20 + e.style.lineHeight, CoreApiHost.CompositionCursorY(), 1e-4);
+                Assert.AreEqual(e.style.GetCursorPixelPosition(new Rect(0, 0, e.position.width, 30), composed, 2),
+                                e.cursorPixelPos);
+
+                // With the cursor at the end of the composed text it lies
+                // past the narrow field, so the view scrolls.
+                e.cursorIndex = e.selectIndex = 4;
+                RepaintRunner.Run(() => e.DrawEditedText("abcd"));
+                Assert.IsTrue(e.scrollOffset.x > 0f, "the shown text is the wider composed one");
+                Assert.AreEqual("abcd", e.content.text);
+            }
+            finally
+            {
+                CoreApiHost.SetCompositionString("");
+            }
         }
     }
 }

@@ -134,6 +134,164 @@ namespace ParticleSystemApiTests
             Assert.AreEqual(1, system.particleCount);
         }
 
+        ParticleSystem MakeChild(string name, Transform parent, bool withSystem, out GameObject go)
+        {
+            go = new GameObject(name);
+            made.Add(go);
+            go.transform.parent = parent;
+            if (!withSystem)
+                return null;
+            var system = (ParticleSystem)go.AddComponent(typeof(ParticleSystem));
+            system.Stop(false);
+            system.Clear(false);
+            return system;
+        }
+
+        [Test]
+        public void ChildSystemsAreWalkedDepthFirstAndAnObjectWithoutOneHidesItsSubtree()
+        {
+            var root = Make();
+            GameObject a, b, e, f, g;
+            MakeChild("A", root.transform, false, out a);
+            var systemB = MakeChild("B", a.transform, true, out b);
+            var systemE = MakeChild("E", root.transform, true, out e);
+            var systemF = MakeChild("F", e.transform, true, out f);
+            var systemG = MakeChild("G", root.transform, true, out g);
+            Assert.AreSequenceEqual(new[] { root, systemE, systemF, systemG }, ParticleSystem.GetParticleSystems(root));
+
+            root.Play(false);
+            Assert.IsTrue(root.isPlaying);
+            Assert.IsFalse(systemE.isPlaying);
+            root.Play();
+            foreach (var played in new[] { systemE, systemF, systemG })
+                Assert.IsTrue(played.isPlaying);
+            Assert.IsFalse(systemB.isPlaying, "below an object without a system");
+            root.Pause();
+            Assert.IsTrue(systemF.isPaused);
+            Assert.IsFalse(systemB.isPaused);
+        }
+
+        [Test]
+        public void IsAliveWithChildrenAnswersForTheFirstLiveSystem()
+        {
+            var root = Make();
+            GameObject e;
+            var child = MakeChild("E", root.transform, true, out e);
+            Assert.IsFalse(root.IsAlive(false));
+            Assert.IsFalse(root.IsAlive());
+            child.Emit(3);
+            Assert.IsFalse(root.IsAlive(false));
+            Assert.IsTrue(root.IsAlive());
+        }
+
+        [Test]
+        public void AWithChildrenCallOnADestroyedRootThrows()
+        {
+            var system = Make();
+            Object.DestroyImmediate(system);
+            Assert.IsNull(ParticleSystem.GetParticleSystems(system));
+            Assert.Throws<NullReferenceException>(() => system.Stop());
+            Assert.Throws<NullReferenceException>(() => system.IsAlive());
+        }
+
+        static byte[] Bytes(ParticleSystem.Particle p)
+        {
+            var bytes = new byte[Marshal.SizeOf(typeof(ParticleSystem.Particle))];
+            GCHandle pin = GCHandle.Alloc(bytes, GCHandleType.Pinned);
+            Marshal.StructureToPtr(p, pin.AddrOfPinnedObject(), false);
+            pin.Free();
+            return bytes;
+        }
+
+        [Test]
+        public void ParticleAnglesAreDegreesOverStoredRadians()
+        {
+            // degrees set, radians stored at byte 48 (rotation) or 52 (angular velocity)
+            var cases = new[] { new { degrees = 180f, radians = 3.1415927f, angular = false },
+                                new { degrees = -90f, radians = -1.5707964f, angular = false },
+                                new { degrees = 90f, radians = 1.5707964f, angular = true },
+                                new { degrees = 0f, radians = 0f, angular = true } };
+            foreach (var c in cases)
+            {
+                var p = new ParticleSystem.Particle();
+                if (c.angular)
+                    p.angularVelocity = c.degrees;
+                else
+                    p.rotation = c.degrees;
+                float stored = BitConverter.ToSingle(Bytes(p), c.angular ? 52 : 48);
+                Assert.AreNear(c.radians, stored, 1e-6, c.degrees.ToString());
+                Assert.AreNear(c.degrees, c.angular ? p.angularVelocity : p.rotation, 1e-4, c.degrees.ToString());
+            }
+        }
+
+        [Test]
+        public void RandomValueIsTheSeedsBits()
+        {
+            var p = new ParticleSystem.Particle();
+            p.randomValue = 1.0f;
+            Assert.AreEqual(1065353216u, p.randomSeed);
+            p.randomSeed = 0x7FC00000u;
+            Assert.IsTrue(float.IsNaN(p.randomValue));
+            p.randomSeed = 1;
+            Assert.AreBitEqual(1.401298E-45f, p.randomValue);
+        }
+
+        [Test]
+        public void EmittingExplicitValuesGivesSeedFiveAndNoRotation()
+        {
+            var system = Make();
+            system.Emit(new Vector3(1, 2, 3), Vector3.zero, 2, 4, new Color32(1, 2, 3, 4));
+            var back = new ParticleSystem.Particle[1];
+            Assert.AreEqual(1, system.GetParticles(back));
+            Assert.AreEqual(5u, back[0].randomSeed);
+            Assert.AreEqual(4.0f, back[0].lifetime);
+            Assert.AreEqual(4.0f, back[0].startLifetime);
+            Assert.AreEqual(0.0f, back[0].rotation);
+            Assert.AreEqual(2.0f, back[0].size);
+            Assert.AreEqual(new Vector3(1, 2, 3), back[0].position);
+        }
+
+        [Test]
+        public void NullArraysReadNothingAndEmptyTheSystem()
+        {
+            var system = Make();
+            system.Emit(5);
+            Assert.AreEqual(0, system.GetParticles(null));
+            Assert.AreEqual(5, system.particleCount);
+            system.SetParticles(null, 3);
+            Assert.AreEqual(0, system.particleCount);
+        }
+
+        [Test]
+        public void SetParticlesClampsLifetimesInTheCallersArrayAndKeepsUntouchedElements()
+        {
+            var system = Make();
+            var records = new ParticleSystem.Particle[3];
+            for (int i = 0; i < records.Length; i++)
+            {
+                records[i].lifetime = 9;
+                records[i].startLifetime = 2;
+                records[i].size = 1;
+            }
+            system.SetParticles(records, 5);
+            Assert.AreEqual(3, system.particleCount);
+            Assert.AreEqual(2.0f, records[0].lifetime);
+            Assert.AreEqual(2.0f, records[2].lifetime);
+            var read = new ParticleSystem.Particle[6];
+            read[5].size = 42;
+            Assert.AreEqual(3, system.GetParticles(read));
+            Assert.AreEqual(42.0f, read[5].size);
+        }
+
+        [Test]
+        public void SimulateLeavesTheSystemPaused()
+        {
+            var system = Make();
+            system.Simulate(0.5f);
+            Assert.IsTrue(system.isPaused);
+            Assert.IsFalse(system.isPlaying);
+        }
+
         [Test]
         public void ADestroyedSystemThrows()
         {

@@ -177,7 +177,9 @@ TEST(CameraCapture, ReadsSeeWholeFramesWhileTheQueueCopies)
     ASSERT_TRUE(controller.initCapture(0, 0, 0, 1000));
     controller.start();
     TestBuffer buffer;
-    ASSERT_TRUE(PumpUntil(controller, buffer, 1));
+    // The first upload only sizes the buffer (still cleared); by the second
+    // a frame has been copied into it.
+    ASSERT_TRUE(PumpUntil(controller, buffer, 2));
     // Every read of the running capture sees one frame throughout: the
     // frame number in the first pixel holds for the last row too.
     int reads = 0;

@@ -94,6 +94,17 @@ TEST_F(MeshRendererTest, NonUniformScaleDrawsARenormalisedCopy)
     EXPECT_EQ(mesh, renderer->GetDrawMesh());
     EXPECT_FALSE(renderer->HasScaledMesh());
 
+    // Batched after drawing scaled: the batch's geometry is drawn, never the
+    // copy made for the object's own scale.
+    transform->SetLocalScale(Vector3f(-1, 2, 1));
+    ASSERT_NE(mesh, renderer->GetDrawMesh());
+    renderer->SetSubsetIndex(0, 0);
+    EXPECT_EQ(mesh, renderer->GetDrawMesh());
+    EXPECT_FALSE(renderer->HasScaledMesh());
+    renderer->ClearSubsetIndices();
+    transform->SetLocalScale(Vector3f(1, 1, 1));
+    EXPECT_EQ(mesh, renderer->GetDrawMesh());
+
     ChannelBinding binding;
     binding.Bind(kShaderChannelVertex, kVertexCompVertex);
     renderer->Render(0, binding);

@@ -114,6 +114,23 @@ TEST_F(RendererBaseTest, SubsetIndicesFollowTheMaterialCount)
     Object::DestroyAndFree(renderer);
 }
 
+TEST_F(RendererBaseTest, BatchingAfterTheFirstDrawSwitchesTheDrawingMatrixToTheBatchRoot)
+{
+    MeshRenderer* renderer = MakeRenderer();
+    renderer->GetGameObject().QueryComponent<Transform>()->SetPosition(Vector3f(5, 0, 0));
+    renderer->UpdateTransformInfo();
+    ASSERT_FLOAT_EQ(5.0f, renderer->GetTransformInfo().worldMatrix.GetPosition().x);
+
+    // Batched without a root: the combined vertices are already in world space.
+    renderer->SetSubsetIndex(0, 3);
+    renderer->UpdateTransformInfo();
+    EXPECT_TRUE(renderer->GetTransformInfo().worldMatrix.IsIdentity());
+
+    renderer->ClearSubsetIndices();
+    renderer->UpdateTransformInfo();
+    EXPECT_FLOAT_EQ(5.0f, renderer->GetTransformInfo().worldMatrix.GetPosition().x);
+}
+
 TEST_F(RendererBaseTest, SceneMembershipWaitsForThePendingUpdate)
 {
     MeshRenderer* renderer = MakeRenderer();
