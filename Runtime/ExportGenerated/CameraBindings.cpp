@@ -8,6 +8,7 @@
 #include "Runtime/ExportGenerated/BindingsAreas.h"
 #include "Runtime/ExportGenerated/InternalCallRegistration.h"
 
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/ExportGenerated/BindingsSupport.h"
+#include "Runtime/ExportGenerated/ComputeBufferHandle.h"
 #include "Runtime/Graphics/CubemapTexture.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/ScreenManager.h"
@@ -440,7 +442,16 @@ struct ComputeBufferRecord
     int count;
     int stride;
     int type;
+    int handle; // the device's name for the buffer, from 1 on
 };
+
+// Names are never reused while the process runs, so a stale name held by a
+// sheet never names a later buffer.
+int NewComputeBufferHandle()
+{
+    static std::atomic<int> last{0};
+    return ++last;
+}
 
 ScriptingFieldPtr ComputeBufferField(ScriptingObjectPtr self)
 {
@@ -473,7 +484,7 @@ void ComputeBuffer_InitBuffer(ScriptingObjectPtr self, int count, int stride, in
     ScriptingFieldPtr field = self != nullptr ? ComputeBufferField(self) : nullptr;
     if (field == nullptr)
         return;
-    ComputeBufferRecord* record = new ComputeBufferRecord{count, stride, type};
+    ComputeBufferRecord* record = new ComputeBufferRecord{count, stride, type, NewComputeBufferHandle()};
     SetScriptingFieldValue(self, field, &record);
 }
 
@@ -520,6 +531,12 @@ void ComputeShader_SetBuffer(ScriptingObjectPtr self, int, ScriptingStringPtr, S
     GetComputeBufferOrThrow(buffer);
 }
 } // namespace
+
+int GetComputeBufferHandle(ScriptingObjectPtr buffer)
+{
+    const ComputeBufferRecord* record = GetComputeBuffer(buffer);
+    return record != nullptr ? record->handle : 0;
+}
 
 void RegisterCameraBindings()
 {

@@ -189,6 +189,14 @@ namespace TavroEngine
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void DrawProcedural(MeshTopology topology, int vertexCount, int instanceCount);
 
+        public static void DrawProceduralIndirect(MeshTopology topology, ComputeBuffer bufferWithArgs)
+        {
+            DrawProceduralIndirect(topology, bufferWithArgs, 0);
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void DrawProceduralIndirect(MeshTopology topology, ComputeBuffer bufferWithArgs, int argsOffset);
+
         public static void DrawTexture(Rect screenRect, Texture texture) { DrawTexture(screenRect, texture, null); }
 
         public static void DrawTexture(Rect screenRect, Texture texture, Material mat)
@@ -329,6 +337,10 @@ namespace TavroEngine
         static extern void GetActiveDepthBuffer(out RenderBuffer value);
 
         public static void SetRandomWriteTarget(int index, RenderTexture uav) { Internal_SetRandomWriteTargetRT(index, uav); }
+        public static void SetRandomWriteTarget(int index, ComputeBuffer uav) { Internal_SetRandomWriteTargetBuffer(index, uav); }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern void Internal_SetRandomWriteTargetBuffer(int index, ComputeBuffer uav);
 
         [MethodImpl(MethodImplOptions.InternalCall)]
         static extern void Internal_SetRandomWriteTargetRT(int index, RenderTexture uav);

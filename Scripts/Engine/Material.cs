@@ -104,6 +104,9 @@ namespace TavroEngine
         public extern void SetFloat(string propertyName, float value);
 
         [MethodImpl(MethodImplOptions.InternalCall)]
+        public extern void SetBuffer(string propertyName, ComputeBuffer buffer);
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
         public extern Color GetColor(string propertyName);
 
         public void SetColor(string propertyName, Color color)

@@ -63,6 +63,9 @@ namespace TavroEngine
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void SetGlobalFloat(string propertyName, float value);
 
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void SetGlobalBuffer(string propertyName, ComputeBuffer buffer);
+
         public static void SetGlobalColor(string propertyName, Color color)
         {
             INTERNAL_CALL_SetGlobalColor(propertyName, ref color);

@@ -13,6 +13,7 @@
 #include "Runtime/Camera/RenderLoops/RenderingUtility.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/ExportGenerated/BindingsSupport.h"
+#include "Runtime/ExportGenerated/ComputeBufferHandle.h"
 #include "Runtime/ExportGenerated/Graphics/GraphicsBindingsAreas.h"
 #include "Runtime/ExportGenerated/Graphics/GraphicsPassState.h"
 #include "Runtime/ExportGenerated/Graphics/RenderBufferBinding.h"
@@ -468,7 +469,7 @@ void Graphics_Internal_SetRandomWriteTargetRT(int, ScriptingObjectPtr) {}
 
 void Graphics_Internal_SetRandomWriteTargetBuffer(int, ScriptingObjectPtr buffer)
 {
-    if (buffer == nullptr)
+    if (GetComputeBufferHandle(buffer) == 0)
         RaiseNullReferenceExceptionFormat("%s", "");
 }
 

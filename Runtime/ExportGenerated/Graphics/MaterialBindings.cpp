@@ -3,6 +3,7 @@
 // draws that follow it.
 
 #include "Runtime/Camera/RenderLoops/RenderingUtility.h"
+#include "Runtime/ExportGenerated/ComputeBufferHandle.h"
 #include "Runtime/ExportGenerated/BindingsSupport.h"
 #include "Runtime/ExportGenerated/Graphics/GraphicsBindingsAreas.h"
 #include "Runtime/ExportGenerated/Graphics/GraphicsPassState.h"
@@ -133,6 +134,13 @@ void Material_SetFloat(ScriptingObjectPtr self, ScriptingStringPtr name, float v
         material->SetFloat(ScriptingStringToPropertyName(name), value);
 }
 
+// A null or released buffer sets name 0.
+void Material_SetBuffer(ScriptingObjectPtr self, ScriptingStringPtr name, ScriptingObjectPtr buffer)
+{
+    if (Material* material = Self(self))
+        material->SetBuffer(ScriptingStringToPropertyName(name), GetComputeBufferHandle(buffer));
+}
+
 Matrix4x4f Material_GetMatrix(ScriptingObjectPtr self, ScriptingStringPtr name)
 {
     Material* material = Self(self);
@@ -241,6 +249,7 @@ void RegisterMaterialBindings()
         {"TavroEngine.Material::HasProperty", (const void*)&Material_HasProperty},
         {"TavroEngine.Material::GetFloat", (const void*)&Material_GetFloat},
         {"TavroEngine.Material::SetFloat", (const void*)&Material_SetFloat},
+        {"TavroEngine.Material::SetBuffer", (const void*)&Material_SetBuffer},
         {"TavroEngine.Material::GetMatrix", (const void*)&Material_GetMatrix},
         {"TavroEngine.Material::INTERNAL_CALL_SetMatrix", (const void*)&Material_INTERNAL_CALL_SetMatrix},
         {"TavroEngine.Material::GetColor", (const void*)&Material_GetColor},

@@ -5,6 +5,7 @@
 #include "External/lumerka/Library/ShaderLibrary.h"
 #include "External/lumerka/Library/TexEnv.h"
 #include "Runtime/Camera/RenderLoops/RenderingUtility.h"
+#include "Runtime/ExportGenerated/ComputeBufferHandle.h"
 #include "Runtime/ExportGenerated/BindingsSupport.h"
 #include "Runtime/ExportGenerated/Graphics/GraphicsBindingsAreas.h"
 #include "Runtime/ExportGenerated/GraphicsBindingsSupport.h"
@@ -99,6 +100,12 @@ void Shader_SetGlobalFloat(ScriptingStringPtr name, float value)
     Globals().SetFloat(ScriptingStringToPropertyName(name).index, value);
 }
 
+// A null or released buffer sets name 0.
+void Shader_SetGlobalBuffer(ScriptingStringPtr name, ScriptingObjectPtr buffer)
+{
+    Globals().SetBuffer(ScriptingStringToPropertyName(name).index, GetComputeBufferHandle(buffer));
+}
+
 void Shader_INTERNAL_CALL_SetGlobalColor(ScriptingStringPtr name, const ColorRGBAf* color)
 {
     // Global colours are stored as given, in either colour space.
@@ -161,6 +168,7 @@ void RegisterShaderBindings()
         {"TavroEngine.Shader::DisableKeyword", (const void*)&Shader_DisableKeyword},
         {"TavroEngine.Shader::PropertyToID", (const void*)&Shader_PropertyToID},
         {"TavroEngine.Shader::SetGlobalFloat", (const void*)&Shader_SetGlobalFloat},
+        {"TavroEngine.Shader::SetGlobalBuffer", (const void*)&Shader_SetGlobalBuffer},
         {"TavroEngine.Shader::INTERNAL_CALL_SetGlobalColor", (const void*)&Shader_INTERNAL_CALL_SetGlobalColor},
         {"TavroEngine.Shader::INTERNAL_CALL_SetGlobalMatrix", (const void*)&Shader_INTERNAL_CALL_SetGlobalMatrix},
         {"TavroEngine.Shader::SetGlobalTexture", (const void*)&Shader_SetGlobalTexture},

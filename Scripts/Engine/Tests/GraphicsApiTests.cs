@@ -203,6 +203,54 @@ namespace GraphicsApiTests
         }
     }
 
+    /// Compute buffers on a device without compute support: records with a
+    /// name that sheets and draws take, and nothing behind them.
+    [TestGroup("GraphicsApi")]
+    public class ComputeBufferTests
+    {
+        [Test]
+        public void ABufferKeepsItsShapeUntilReleasedAndReleasingTwiceDoesNothing()
+        {
+            var buffer = new ComputeBuffer(10, 16);
+            Assert.AreEqual(10, buffer.count);
+            Assert.AreEqual(16, buffer.stride);
+            buffer.SetData(new float[40]);
+            buffer.GetData(new float[40]);
+            buffer.Release();
+            buffer.Release();
+            Assert.Throws<NullReferenceException>(() => { int n = buffer.count; });
+            Assert.Throws<NullReferenceException>(() => buffer.SetData(new float[4]));
+            ComputeBuffer.CopyCount(null, buffer, 0);
+        }
+
+        [Test]
+        public void SheetsAndDrawsTakeBuffersAndRefuseReleasedOnes()
+        {
+            var material = new Material(Shaders.VertexColor);
+            var buffer = new ComputeBuffer(4, 4, ComputeBufferType.DrawIndirect);
+            var released = new ComputeBuffer(4, 4);
+            released.Dispose();
+            try
+            {
+                // A released or missing buffer names nothing: no exception.
+                material.SetBuffer("_Points", buffer);
+                material.SetBuffer("_Points", null);
+                Shader.SetGlobalBuffer("_GlobalPoints", buffer);
+                Shader.SetGlobalBuffer("_GlobalPoints", released);
+                Graphics.SetRandomWriteTarget(1, buffer);
+                Assert.Throws<NullReferenceException>(() => Graphics.SetRandomWriteTarget(1, released));
+                Assert.Throws<NullReferenceException>(() => Graphics.SetRandomWriteTarget(1, (ComputeBuffer)null));
+                string log = BehaviourHost.Capture(() => Graphics.DrawProceduralIndirect(MeshTopology.Triangles, buffer));
+                Assert.IsTrue(log.Contains("Can't do indirect Graphics.DrawProcedural"), log);
+            }
+            finally
+            {
+                buffer.Release();
+                Object.DestroyImmediate(material);
+            }
+        }
+    }
+
     /// An image filter: the camera's image blitted through a material that
     /// inverts it.
     public class InvertImage : MonoBehaviour
