@@ -1,18 +1,11 @@
 #include "Platform/AudioKit/AudioOutput.h"
 
-#include <SDL2/SDL.h>
+#include "Platform/AudioKit/AudioDeviceSDL.h"
 
 namespace AudioKit
 {
 namespace
 {
-bool StartSDLAudio()
-{
-    if (SDL_WasInit(SDL_INIT_AUDIO) != 0)
-        return true;
-    return SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
-}
-
 class SDLOutput : public AudioOutput
 {
 public:
@@ -25,21 +18,10 @@ public:
         if (!StartSDLAudio())
             return false;
         m_Mix = std::move(mix);
-        SDL_AudioSpec wanted;
-        SDL_zero(wanted);
-        wanted.freq = sampleRate;
-        wanted.format = AUDIO_F32SYS;
-        wanted.channels = Uint8(channels);
-        wanted.samples = Uint16(blockFrames);
-        wanted.callback = Callback;
-        wanted.userdata = this;
-        SDL_AudioSpec obtained;
-        m_Device = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
-        if (m_Device == 0)
-            return false;
+        // The channel count is set before the device runs its first callback.
         m_Channels = channels;
-        SDL_PauseAudioDevice(m_Device, 0);
-        return true;
+        m_Device = OpenFloatAudioDevice(nullptr, false, sampleRate, channels, int(blockFrames), Callback, this);
+        return m_Device != 0;
     }
 
     void Stop() override

@@ -1,6 +1,6 @@
 #include "Platform/AudioKit/AudioRecord.h"
 
-#include <SDL2/SDL.h>
+#include "Platform/AudioKit/AudioDeviceSDL.h"
 
 #include <mutex>
 
@@ -26,20 +26,8 @@ public:
     bool Start(int frequency) override
     {
         Stop();
-        SDL_AudioSpec wanted;
-        SDL_zero(wanted);
-        wanted.freq = frequency;
-        wanted.format = AUDIO_F32SYS;
-        wanted.channels = 1;
-        wanted.samples = 1024;
-        wanted.callback = Callback;
-        wanted.userdata = this;
-        SDL_AudioSpec obtained;
-        m_Device = SDL_OpenAudioDevice(m_Name.c_str(), 1, &wanted, &obtained, 0);
-        if (m_Device == 0)
-            return false;
-        SDL_PauseAudioDevice(m_Device, 0);
-        return true;
+        m_Device = OpenFloatAudioDevice(m_Name.c_str(), true, frequency, 1, 1024, Callback, this);
+        return m_Device != 0;
     }
 
     void Stop() override
@@ -81,7 +69,7 @@ private:
 std::vector<std::unique_ptr<RecordDriver>> CreateSDLRecordDrivers()
 {
     std::vector<std::unique_ptr<RecordDriver>> drivers;
-    if (SDL_WasInit(SDL_INIT_AUDIO) == 0 && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+    if (!StartSDLAudio())
         return drivers;
     int count = SDL_GetNumAudioDevices(1);
     for (int i = 0; i < count; ++i)

@@ -64,53 +64,21 @@ FoundationValuePtr FoundationValue::MakeDate(double secondsSinceReferenceDate)
     return value;
 }
 
-FoundationValuePtr FoundationValue::MakeBool(bool flag)
+FoundationValuePtr FoundationValue::MakeNumber(char typeCode, int64_t integer, double real)
 {
     FoundationValuePtr value(new FoundationValue(kNumber));
-    value->m_TypeCode[0] = 'c';
-    value->m_Integer = flag ? 1 : 0;
+    value->m_TypeCode[0] = typeCode;
+    value->m_Integer = integer;
+    value->m_Double = real;
     return value;
 }
 
-FoundationValuePtr FoundationValue::MakeShort(int16_t number)
-{
-    FoundationValuePtr value(new FoundationValue(kNumber));
-    value->m_TypeCode[0] = 's';
-    value->m_Integer = number;
-    return value;
-}
-
-FoundationValuePtr FoundationValue::MakeInt(int32_t number)
-{
-    FoundationValuePtr value(new FoundationValue(kNumber));
-    value->m_TypeCode[0] = 'i';
-    value->m_Integer = number;
-    return value;
-}
-
-FoundationValuePtr FoundationValue::MakeInteger(int64_t number)
-{
-    FoundationValuePtr value(new FoundationValue(kNumber));
-    value->m_TypeCode[0] = 'q';
-    value->m_Integer = number;
-    return value;
-}
-
-FoundationValuePtr FoundationValue::MakeFloat(float number)
-{
-    FoundationValuePtr value(new FoundationValue(kNumber));
-    value->m_TypeCode[0] = 'f';
-    value->m_Double = number;
-    return value;
-}
-
-FoundationValuePtr FoundationValue::MakeDouble(double number)
-{
-    FoundationValuePtr value(new FoundationValue(kNumber));
-    value->m_TypeCode[0] = 'd';
-    value->m_Double = number;
-    return value;
-}
+FoundationValuePtr FoundationValue::MakeBool(bool flag) { return MakeNumber('c', flag ? 1 : 0, 0.0); }
+FoundationValuePtr FoundationValue::MakeShort(int16_t number) { return MakeNumber('s', number, 0.0); }
+FoundationValuePtr FoundationValue::MakeInt(int32_t number) { return MakeNumber('i', number, 0.0); }
+FoundationValuePtr FoundationValue::MakeInteger(int64_t number) { return MakeNumber('q', number, 0.0); }
+FoundationValuePtr FoundationValue::MakeFloat(float number) { return MakeNumber('f', 0, number); }
+FoundationValuePtr FoundationValue::MakeDouble(double number) { return MakeNumber('d', 0, number); }
 
 bool FoundationValue::GetBoolValue() const
 {

@@ -94,6 +94,8 @@ public:
 
 private:
     explicit FoundationValue(Kind kind) : m_Kind(kind) {}
+    // A number of the one-letter type code holding the integer or the real.
+    static FoundationValuePtr MakeNumber(char typeCode, int64_t integer, double real);
 
     Kind m_Kind;
     char m_TypeCode[2] = {0, 0};
