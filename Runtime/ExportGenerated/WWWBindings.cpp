@@ -40,6 +40,17 @@ WWW* DownloadOrThrow(ScriptingObjectPtr self)
     return download;
 }
 
+// The download whose data a script reads: a cached download keeps its data
+// for its asset bundle alone.
+WWW* DataDownloadOrThrow(ScriptingObjectPtr self)
+{
+    WWW* download = DownloadOrThrow(self);
+    if (download == nullptr || download->GetKind() != kWWWTypeCached)
+        return download;
+    ErrorString(kCachedDataError);
+    return nullptr;
+}
+
 ScriptingArrayPtr NewByteArray(const uint8_t* bytes, size_t count)
 {
     ScriptingArrayPtr array = NewScriptingArray(GetSystemByteClass(), count);
@@ -167,14 +178,9 @@ int WWW_get_size(ScriptingObjectPtr self)
 
 ScriptingArrayPtr WWW_get_bytes(ScriptingObjectPtr self)
 {
-    WWW* download = DownloadOrThrow(self);
+    WWW* download = DataDownloadOrThrow(self);
     if (download == nullptr)
         return nullptr;
-    if (download->GetKind() == kWWWTypeCached)
-    {
-        ErrorString(kCachedDataError);
-        return nullptr;
-    }
     if (!download->IsDataAvailable())
         return NewByteArray(nullptr, 0);
     return NewByteArray(download->GetData(), download->GetSize());
@@ -193,14 +199,9 @@ ScriptingObjectPtr WWW_get_assetBundle(ScriptingObjectPtr self)
 // bytes no decoder takes) holds the image loader's placeholder.
 ScriptingObjectPtr WWW_GetTexture(ScriptingObjectPtr self, ScriptingBool markNonReadable)
 {
-    WWW* download = DownloadOrThrow(self);
+    WWW* download = DataDownloadOrThrow(self);
     if (download == nullptr)
         return nullptr;
-    if (download->GetKind() == kWWWTypeCached)
-    {
-        ErrorString(kCachedDataError);
-        return nullptr;
-    }
     Texture2D* texture = Object::Produce<Texture2D>();
     texture->Reset();
     texture->OnAwake(0);
@@ -219,15 +220,8 @@ bool IsCompressedTextureFormat(int format)
 // when the texture holds a compressed format.
 void WWW_LoadImageIntoTexture(ScriptingObjectPtr self, ScriptingObjectPtr textureObject)
 {
-    WWW* download = DownloadOrThrow(self);
-    if (download == nullptr)
-        return;
-    if (download->GetKind() == kWWWTypeCached)
-    {
-        ErrorString(kCachedDataError);
-        return;
-    }
-    if (!download->IsDataAvailable())
+    WWW* download = DataDownloadOrThrow(self);
+    if (download == nullptr || !download->IsDataAvailable())
         return;
     Texture2D* texture = ScriptingObjectToObjectOrThrow<Texture2D>(textureObject);
     if (texture == nullptr)
@@ -246,14 +240,9 @@ std::string ClipNameOfURL(const std::string& url)
 // done and holds no sound the kit reads gives no clip either.
 ScriptingObjectPtr WWW_GetAudioClip(ScriptingObjectPtr self, ScriptingBool threeD, ScriptingBool stream, int audioType)
 {
-    WWW* download = DownloadOrThrow(self);
+    WWW* download = DataDownloadOrThrow(self);
     if (download == nullptr)
         return nullptr;
-    if (download->GetKind() == kWWWTypeCached)
-    {
-        ErrorString(kCachedDataError);
-        return nullptr;
-    }
     if (download->IsDone() && !download->IsDataAvailable())
         return nullptr;
     AudioClip* clip = Object::Produce<AudioClip>();
@@ -276,14 +265,9 @@ ScriptingObjectPtr WWW_GetAudioClip(ScriptingObjectPtr self, ScriptingBool three
 
 ScriptingObjectPtr WWW_get_oggVorbis(ScriptingObjectPtr self)
 {
-    WWW* download = DownloadOrThrow(self);
+    WWW* download = DataDownloadOrThrow(self);
     if (download == nullptr)
         return nullptr;
-    if (download->GetKind() == kWWWTypeCached)
-    {
-        ErrorString(kCachedDataError);
-        return nullptr;
-    }
     if (!download->IsDone() || !download->IsDataAvailable() || download->GetSize() == 0)
         return nullptr;
     AudioClip* clip = Object::Produce<AudioClip>();
