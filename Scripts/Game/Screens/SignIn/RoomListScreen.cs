@@ -148,7 +148,7 @@ public class RoomListScreen : ScreenBase, IRoomListScreen
             {
                 RoomType room = list[i];
                 RoomSlot slot = slots[i];
-                SetLabel(slot.nameLabel, room.name);
+                SetLabel(slot.nameLabel, Cut(room.name ?? ""));
                 SetLabel(slot.requirementLabel, WebRequests.EntryConditionText(room));
                 SetLabel(slot.stakeLabel, WebRequests.RoomAmountText(room));
                 if (slot.hotMark != null) slot.hotMark.enabled = room.valueC > 1;
