@@ -179,6 +179,8 @@ namespace TavroGameTests
             RoomListScreen.EnterRoom(1, 7, 3);
             if (Player.IsMobileOrEditorPlatform())
             {
+                Assert.IsTrue(server.WaitForReceived(1, 5000));
+                hub.RunFor(100);
                 Assert.AreEqual("2/11", HubFixture.Requests(server));
                 return;
             }

@@ -48,10 +48,16 @@ namespace TavroGameTests
             hub.Dispose();
         }
 
-        void Open()
+        /// Opens the screen; with nothing saved its start fetches a guest
+        /// (answered with nothing here), which is waited for so that it
+        /// cannot take an answer a test scripts afterwards.
+        void Open(bool startFetch = true)
         {
             screen = root.AddComponent<SignInScreen>();
             hub.Frames(1);
+            if (!startFetch) return;
+            hub.RunUntil(() => web.ReceivedAt(WebServices.GuestPath).Count == 1, "the start-up guest request");
+            hub.RunFor(200);
         }
 
         SignInServers Servers(Action<SignInServers> setUp = null)
@@ -149,7 +155,7 @@ namespace TavroGameTests
         {
             SignInServers servers = Servers();
             Player.SaveLoginSlot(GameConfigTable.Config.profileKey, "saved", "hidden-words", 0);
-            Open();
+            Open(false);
             string log = HubFixture.Log(() =>
             {
                 MessageLogic.LoadSavedLogin();
@@ -212,7 +218,7 @@ namespace TavroGameTests
             Assert.AreEqual("guest77|Guest|5|4", request.Field("account") + "|" + request.Field("nickname") + "|" +
                                                   request.Field("channel") + "|" + request.Field("sex"));
             Assert.AreEqual("", web.Refusals);
-            WebServiceRequest guest = web.ReceivedAt(WebServices.GuestPath)[0];
+            WebServiceRequest guest = web.ReceivedAt(WebServices.GuestPath)[web.ReceivedAt(WebServices.GuestPath).Count - 1];
             Assert.AreEqual("8|258", guest.Field("platform") + "|" + guest.Field("channel"));
         }
 
