@@ -29,8 +29,11 @@ Layout ComputeLayout(const dtTiledMeshParams& params)
     Layout l;
     l.tileBits = static_cast<int>(dtIlog2(dtNextPow2(static_cast<unsigned int>(params.maxTiles))));
     l.polyBits = static_cast<int>(dtIlog2(dtNextPow2(static_cast<unsigned int>(params.maxPolys))));
-    const unsigned int salt = 32u - static_cast<unsigned int>(l.tileBits) - static_cast<unsigned int>(l.polyBits);
-    l.saltBits = salt > 31u ? 31 : static_cast<int>(salt);
+    // Computed signed: taken as unsigned, tile and polygon bits above 32
+    // wrapped to a "large" salt width of 31 and shifted references past 32
+    // bits.
+    const int salt = 32 - l.tileBits - l.polyBits;
+    l.saltBits = salt > 31 ? 31 : salt;
     return l;
 }
 

@@ -71,6 +71,12 @@ const LoaderCase kLoaderCases[] = {
     {"tile count beyond the tile-index bits", "l_corridor", [](Bytes& b) { Put<int32_t>(b, 32, 1); }, kBad},
     {"reference layout with fewer than 10 salt bits", "flat_square", [](Bytes& b) { Put<int32_t>(b, 36, 1 << 24); },
      kBad},
+    {"tile and polygon bits above 32", "flat_square",
+     [](Bytes& b) {
+         Put<int32_t>(b, 32, 0x03000001);
+         Put<int32_t>(b, 36, 0xD4);
+     },
+     kBad},
     {"more polygons than the polygon bits address", "flat_square", [](Bytes& b) { Put<int32_t>(b, 36, 1); }, kBad},
     {"zero tile width", "flat_square", [](Bytes& b) { Put<float>(b, 24, 0.0f); }, kBad},
     {"record header past the end", "flat_square", [](Bytes& b) { b.resize(44); }, kBad},

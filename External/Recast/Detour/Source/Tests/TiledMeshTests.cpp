@@ -72,6 +72,7 @@ TEST(NavReferences, LayoutFromTheParameters)
         {0, 0, 0, 0, 31, DT_SUCCESS},
         {1 << 12, 1 << 10, 12, 10, 10, DT_SUCCESS},
         {1 << 12, 1 << 11, 12, 11, 9, DT_FAILURE | DT_INVALID_PARAM},
+        {0x03000001, 0xD4, 26, 8, -2, DT_FAILURE | DT_INVALID_PARAM},
     };
     for (const Case& c : cases)
     {
