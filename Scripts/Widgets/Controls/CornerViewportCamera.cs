@@ -26,6 +26,9 @@ public class CornerViewportCamera : MonoBehaviour
         Vector3 b = viewCamera.WorldToScreenPoint(bottomRightMarker.position);
         float width = Screen.width;
         float height = Screen.height;
+        // A screen of no size (a window shrunk away) has no window to fit.
+        if (width <= 0f || height <= 0f)
+            return;
         // Markers in the wrong corners give a negative size, passed on as it is.
         Rect viewport = new Rect(a.x / width, b.y / height, (b.x - a.x) / width, (a.y - b.y) / height);
         float size = sizeScale * viewport.height;

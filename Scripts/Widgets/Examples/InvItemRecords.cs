@@ -291,13 +291,15 @@ public class InvItemCatalog : MonoBehaviour
         return allCatalogs;
     }
 
+    /// Short identifiers count as 16 bits on both sides, so that every
+    /// identifier FindItemId gives is found again.
     public InvItemTemplate GetById16(int shortId)
     {
         if (items == null)
             return null;
         foreach (InvItemTemplate t in items)
         {
-            if (t != null && t.shortId == shortId)
+            if (t != null && (t.shortId & 0xFFFF) == (shortId & 0xFFFF))
                 return t;
         }
         return null;

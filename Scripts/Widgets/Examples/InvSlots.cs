@@ -423,8 +423,9 @@ public class InvItemTooltip : MonoBehaviour
             restPosition.y = Mathf.ClampToUnit(restPosition.y / height);
             Transform parent = ownTransform.parent;
             float parentScale = parent != null ? parent.lossyScale.y : 1f;
-            float activeSize = interfaceCamera.orthographicSize / parentScale;
-            float ratio = height * 0.5f / activeSize;
+            float activeSize = parentScale != 0f ? interfaceCamera.orthographicSize / parentScale : 0f;
+            // A camera of no size keeps the pointer's place instead of pushing it to infinity.
+            float ratio = activeSize > 0f ? height * 0.5f / activeSize : 0f;
             float maxX = ratio * boxSize.x / width;
             float maxY = ratio * boxSize.y / height;
             restPosition.x = Mathf.Min(restPosition.x, 1f - maxX);

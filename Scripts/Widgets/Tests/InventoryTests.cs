@@ -75,6 +75,11 @@ namespace WidgetTests
             Assert.AreEqual(five, InvItemCatalog.FindItemByName("Axe"));
             Assert.IsNull(InvItemCatalog.FindItemByName("axe"), "names compare ordinally");
             Assert.AreEqual(-1, InvItemCatalog.FindItemId(ItemKit.Template("Loose", 1, InvSlotKind.Body)));
+            // A short identifier outside 16 bits keeps to its catalogue and is found again.
+            InvItemTemplate wide = ItemKit.Template("Wide", -2, InvSlotKind.Body);
+            two.items.Add(wide);
+            Assert.AreEqual((2 << 16) | 0xFFFE, InvItemCatalog.FindItemId(wide));
+            Assert.AreEqual(wide, InvItemCatalog.FindItem(InvItemCatalog.FindItemId(wide)));
 
             InvItem item = new InvItem((2 << 16) | 5);
             Assert.AreEqual(InvQuality.Sturdy, item.quality);

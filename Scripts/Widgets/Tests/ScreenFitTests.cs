@@ -372,6 +372,12 @@ namespace WidgetTests
             Assert.AreNear(0.3125, r.width, 1e-5);
             Assert.AreNear(0.208333, r.height, 1e-5);
             Assert.AreNear(0.208333, inner.orthographicSize, 1e-5);
+
+            // A screen of no size leaves the window as it was, not a rectangle of NaNs.
+            ScreenKit.SetScreen(0, 0);
+            WidgetFixture.Frame();
+            Assert.AreEqual(r, inner.rect);
+            Assert.AreNear(0.208333, inner.orthographicSize, 1e-5);
         }
     }
 
