@@ -458,6 +458,49 @@ namespace WidgetTests
             Assert.AreEqual(blade, InvSlotBase.draggedItem);
         }
 
+        // The slot covers the screen rectangle for the event camera's touches.
+        static void Cover(InvSlotBase slot, Rect screen)
+        {
+            slot.transform.localPosition = new Vector3(screen.x + screen.width * 0.5f - EventScene.W * 0.5f,
+                                                       screen.y + screen.height * 0.5f - EventScene.H * 0.5f, 0);
+            BoxCollider box = slot.gameObject.AddComponent<BoxCollider>();
+            box.size = new Vector3(screen.width, screen.height, 1);
+            box.isTrigger = true;
+        }
+
+        [Test]
+        public void TouchesDragAnItemOntoAWornSlotAndTapsBringItBack()
+        {
+            float w = EventScene.W, h = EventScene.H;
+            InvGridSlot cell = Cell(0);
+            InvWornSlot hand = Worn(InvSlotKind.Weapon);
+            Cover(cell, new Rect(0, 0, w * 0.5f, h));
+            Cover(hand, new Rect(w * 0.5f, 0, w * 0.5f, h));
+            InvItem blade = Item(sword, InvQuality.Sturdy);
+            grid.Replace(0, blade);
+            ControlFixture.Frame();
+
+            fixture.events.Down(w * 0.25f, h * 0.5f);
+            fixture.events.Move(w * 0.4f, h * 0.5f);
+            Assert.AreEqual(blade, InvSlotBase.draggedItem, "the drag picks it up");
+            Assert.AreEqual(grab, cell.LastSound);
+            fixture.events.Move(w * 0.75f, h * 0.5f);
+            fixture.events.Up(w * 0.75f, h * 0.5f);
+            Assert.IsNull(InvSlotBase.draggedItem, "dropped on the worn slot");
+            Assert.AreEqual(place, hand.LastSound);
+            Assert.AreEqual(blade, rack.GetItem(InvSlotKind.Weapon));
+            Assert.IsNull(grid.GetItem(0));
+
+            fixture.events.Down(w * 0.75f, h * 0.5f);
+            fixture.events.Up(w * 0.75f, h * 0.5f);
+            Assert.AreEqual(blade, InvSlotBase.draggedItem, "a tap picks it up");
+            fixture.events.Down(w * 0.25f, h * 0.5f);
+            fixture.events.Up(w * 0.25f, h * 0.5f);
+            Assert.IsNull(InvSlotBase.draggedItem, "a tap on the cell puts it there");
+            Assert.AreEqual(blade, grid.GetItem(0));
+            Assert.IsNull(rack.GetItem(InvSlotKind.Weapon));
+        }
+
         [Test]
         public void CellsOutsideTheGridHoldNothing()
         {
