@@ -1,5 +1,6 @@
 using System;
 using System.IO;
+using RenderingApiTests;
 using TavroEngine;
 using TavroTest;
 using Assert = TavroTest.Assert;
@@ -21,10 +22,15 @@ namespace WidgetTests
         RenderTexture target;
         Texture2D frame;
         Camera camera;
+        int savedWidth, savedHeight;
 
         [SetUp]
         public void SetUp()
         {
+            // The screen the scenes are drawn for: their pixel camera and anchors follow it.
+            savedWidth = Screen.width;
+            savedHeight = Screen.height;
+            RenderingHost.SetWindowSize(kWidth, kHeight);
             BakedAssets.RegisterShaders();
             target = new RenderTexture(kWidth, kHeight, 16);
             frame = new Texture2D(kWidth, kHeight, TextureFormat.RGBA32, false);
@@ -47,6 +53,7 @@ namespace WidgetTests
                     Object.DestroyImmediate(go);
             }
             BehaviourHost.RunFrames(1, 0.02f);
+            RenderingHost.SetWindowSize(savedWidth, savedHeight);
         }
 
         void LoadAndDraw(string file, string name)
@@ -125,6 +132,9 @@ namespace WidgetTests
                     Expect("Inventory", "cell " + row + "," + column + "'s back", light, At(x + 14, y + 14));
                 }
             }
+            Assert.AreEqual(160f, camera.orthographicSize, "the pixel camera: half the screen's height");
+            Vector3 title = GameObject.Find("Title").transform.position;
+            Assert.IsTrue((title - new Vector3(-210, 128, 0)).magnitude < 1e-3f, "the title is anchored to the top-left corner: " + title);
             InvItemTooltip tooltip = GameObject.Find("Tooltip").GetComponent<InvItemTooltip>();
             Assert.AreEqual(0f, tooltip.CurrentAlpha, "the tooltip starts hidden");
         }
@@ -156,6 +166,22 @@ namespace WidgetTests
             if (inked < 500)
                 Keep("Chat");
             Assert.IsTrue(inked >= 500, "the list shows its lines: " + inked + " pixels");
+
+            // The texture widget shows the whole atlas page: the packed sprites, not the clear colour.
+            TextureWidget page = GameObject.Find("Atlas Page").GetComponent<TextureWidget>();
+            Assert.IsTrue(page.GetTexture() != null, "the atlas material's texture");
+            int drawn = 0;
+            for (int y = -138; y < -92; y++)
+            {
+                for (int x = 167; x < 213; x++)
+                {
+                    if (!Near(At(x, y), new Color(0.1f, 0.1f, 0.15f, 1)))
+                        drawn++;
+                }
+            }
+            if (drawn < 200)
+                Keep("Chat");
+            Assert.IsTrue(drawn >= 200, "the atlas page is drawn: " + drawn + " pixels");
         }
     }
 }
