@@ -24,6 +24,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 #include <sys/stat.h>
@@ -303,6 +304,13 @@ public:
             if (!error.empty())
                 return error;
         }
+        // Example scenes: built as levels into files of their own, listed in
+        // no build settings (tests open them as streamed levels).
+        std::vector<std::string> sceneFiles;
+        error = BuildExampleScenes(sources["exampleScenes"], sceneFiles);
+        if (!error.empty())
+            return error;
+        levelFiles.insert(levelFiles.end(), sceneFiles.begin(), sceneFiles.end());
         if (!builtinShaders.empty() && !m_Persistent.WriteFile(kBuiltinResourcesPathName))
             return std::string("writing ") + kBuiltinResourcesFileName + " failed";
         if (!m_Persistent.WriteFile(kSharedAssets))
@@ -549,6 +557,42 @@ public:
     }
 
     // One level's scene objects, from the given local ID on.
+    // Each entry: {"file": the data file's name, "source": a sources file
+    // (relative to the main one) whose "objects" list is the scene, as a
+    // level's list is}. The documents stay parsed until the build ends.
+    std::string BuildExampleScenes(const SourceValue& scenes, std::vector<std::string>& files)
+    {
+        std::string error;
+        if (!scenes.CheckList(error))
+            return error;
+        for (size_t i = 0; i < scenes.Size(); i++)
+        {
+            SourceValue scene = scenes[i];
+            std::string file, source;
+            if (!scene.CheckObject(error) || !scene["file"].Get(file, error) || !scene["source"].Get(source, error))
+                return error;
+            // A plain name beside the player's files, never one of theirs.
+            bool plain = !file.empty() && file.find('/') == std::string::npos && file[0] != '.' &&
+                         file.compare(0, 5, "level") != 0 && file != kMainData && file != kSharedAssets &&
+                         file != kWidgetAssets && file != kBuiltinResourcesFileName;
+            if (!plain)
+                return scene["file"].Refuse("is not a file name of its own in the data folder");
+            if (source.empty() || source.find("..") != std::string::npos || source[0] == '/')
+                return scene["source"].Refuse("is not a sources file below the main one");
+            m_SceneDocuments.emplace_back(new nlohmann::json());
+            if (!ParseSourceFile(gSourcesFolder + "/" + source, *m_SceneDocuments.back(), error))
+                return scene["source"].Refuse(error);
+            SourceValue objects = SourceValue(*m_SceneDocuments.back(), source)["objects"];
+            if (objects.IsMissing())
+                return scene["source"].Refuse("gives no \"objects\"");
+            files.push_back(file);
+            error = BuildLevel(objects, files.back().c_str(), 1);
+            if (!error.empty())
+                return error;
+        }
+        return std::string();
+    }
+
     std::string BuildLevel(const SourceValue& objects, const char* path, SInt32 localID)
     {
         m_Transforms.clear();
@@ -970,6 +1014,8 @@ private:
     // Texture assets by shared asset id; behaviours name scripts only.
     std::map<int, InstanceID> m_Textures;
     std::map<std::string, Tavro::Transform*> m_Transforms;
+    // The example scenes' parsed sources, which their values refer to.
+    std::vector<std::unique_ptr<nlohmann::json>> m_SceneDocuments;
     // The game's shaders, atlases and fonts with their parts, by shared asset id.
     std::map<int, InstanceID> m_WidgetAssets;
     // Every shader materials may name: the built-in ones, then the game's.

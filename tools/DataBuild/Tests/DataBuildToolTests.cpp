@@ -754,6 +754,62 @@ TEST_F(DataBuildSources, ASuccessfulBuildReplacesThePreviousOne)
     EXPECT_EQ(3, (*root)["fields"]["m_Layer"]) << root->dump(2);
 }
 
+// Example scenes come from sources files of their own and go into data files
+// of their own names, beside the levels and in no build settings.
+TEST_F(DataBuildSources, ExampleScenesBuildIntoFilesOfTheirOwn)
+{
+    WriteAll(Path("scene.json"), R"({"objects": [{"name": "Example Root"}, {"name": "Example Child", "parent": "Example Root"}]})");
+    WriteAll(Path("empty scene.json"), R"({"things": []})");
+    auto withScene = [](const json& scene) {
+        json sources = GoodSources();
+        sources["exampleScenes"] = json::array({scene});
+        return sources.dump();
+    };
+    const struct
+    {
+        const char* fault;
+        json scene;
+        std::string message;
+    } cases[] = {
+        {"a level's file name", {{"file", "level7"}, {"source", "scene.json"}},
+         "exampleScenes[0].file: \"level7\" is not a file name of its own"},
+        {"the main data file", {{"file", "mainData"}, {"source", "scene.json"}}, "\"mainData\" is not a file name"},
+        {"a path out of the folder", {{"file", "../escaped"}, {"source", "scene.json"}}, "\"../escaped\" is not a file name"},
+        {"no file name", {{"source", "scene.json"}}, "exampleScenes[0].file: "},
+        {"a source above the sources", {{"file", "example"}, {"source", "../scene.json"}},
+         "exampleScenes[0].source: \"../scene.json\" is not a sources file below the main one"},
+        {"a source that is not there", {{"file", "example"}, {"source", "none.json"}}, "exampleScenes[0].source: "},
+        {"a source without objects", {{"file", "example"}, {"source", "empty scene.json"}}, "gives no \"objects\""},
+        {"an entry that is no object", json(3), "exampleScenes[0]: 3 is not an object"},
+    };
+    for (const auto& c : cases)
+    {
+        ToolRun run = Build(withScene(c.scene));
+        EXPECT_EQ(1, run.exitCode) << c.fault << "\n" << run.err;
+        EXPECT_NE(std::string::npos, run.err.find(c.message)) << c.fault << "\n" << run.err;
+        EXPECT_EQ(1, std::count(run.err.begin(), run.err.end(), '\n')) << c.fault << "\n" << run.err;
+        ExpectFirstBuildIntact(c.fault);
+    }
+
+    ToolRun run = Build(withScene({{"file", "example one"}, {"source", "scene.json"}}));
+    ASSERT_EQ(0, run.exitCode) << run.err;
+    EXPECT_TRUE(IsRegularFile(JoinPath(m_Out, "level1")));
+    EXPECT_FALSE(IsRegularFile(JoinPath(m_Out, "level2"))) << "a scene is no level";
+    run = Run({"--dump", JoinPath(m_Out, "example one")});
+    ASSERT_EQ(0, run.exitCode) << run.err;
+    json dump = json::parse(run.out);
+    int roots = 0, children = 0;
+    for (const json& object : dump["objects"])
+    {
+        if (object["class"] == "GameObject" && object["fields"]["m_Name"] == "Example Root")
+            roots++;
+        if (object["class"] == "GameObject" && object["fields"]["m_Name"] == "Example Child")
+            children++;
+    }
+    EXPECT_EQ(1, roots) << dump.dump(2);
+    EXPECT_EQ(1, children) << dump.dump(2);
+}
+
 TEST_F(DataBuildSources, MeshCollidersMarkTheirMeshesForPrecooking)
 {
     struct Case
