@@ -243,7 +243,7 @@ public static class DownloadHelper
         form.AddField(ItemField, item.itemId);
         for (int i = 0; i < 6; i++) form.AddField(ProfileFields[i], Profile[i]);
         form.AddField(TimeField, a);
-        form.AddField(SignField, Player.HashWithSuffix(b + Decimal(item.itemId) + Profile[0] + Profile[1] +
+        form.AddField(SignField, MessageDate.SaltedMd5(b + Decimal(item.itemId) + Profile[0] + Profile[1] +
                                                        Profile[3] + Profile[5] + a));
         return form;
     }
@@ -329,7 +329,7 @@ public static class DownloadHelper
         WWWForm form = new WWWForm();
         form.AddField(UserField, b);
         form.AddField(TimeField, a);
-        form.AddField(SignField, Player.HashWithSuffix(b + a));
+        form.AddField(SignField, MessageDate.SaltedMd5(b + a));
         WWW www = new WWW(addresses[Pick(addresses)], form);
         yield return www;
         if (!string.IsNullOrEmpty(www.error))
