@@ -262,7 +262,7 @@ public static class DownloadHelper
             yield return www;
             long amount;
             if (!string.IsNullOrEmpty(www.error))
-                Debug.LogError("DownloadHelper: the purchase of item " + item.itemId + " failed: " + www.error);
+                Debug.LogError("DownloadHelper: no answer to the purchase of item " + item.itemId + ": " + www.error);
             else if (!ReadResult(www.text, out code, out amount))
                 code = PurchaseFailed;
             else if (code == PurchaseCredited && GameState.seats[0] != null)
