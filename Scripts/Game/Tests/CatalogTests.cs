@@ -182,6 +182,23 @@ namespace TavroGameTests
         }
 
         [Test]
+        public void AnAnswerWithoutABundleClearsTheAtlas()
+        {
+            web.Standing("/shop/atlas.bundle", WebAnswer.Binary(System.Text.Encoding.ASCII.GetBytes("no bundle here")));
+            WWW finished = null;
+            string log = HubFixture.Log(() =>
+            {
+                BundleLoader.StartBundleLoad(web.Address("/shop/atlas.bundle"), hub.Hub, w => finished = w);
+                hub.RunUntil(() => finished != null, "the bundle callback");
+            });
+            Assert.IsNull(BundleLoader.LoadedAtlas);
+            Assert.IsTrue(log.Contains("carries no bundle"), log);
+            SpriteAtlas atlas;
+            Assert.IsNull(BundleLoader.GetBundleSprite(3, out atlas));
+            Assert.IsNull(atlas);
+        }
+
+        [Test]
         public void PaymentKindsNameTheMissingForm()
         {
             var cases = new[]

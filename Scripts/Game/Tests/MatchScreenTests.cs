@@ -92,7 +92,8 @@ namespace TavroGameTests
         {
             f.Dispose();
             ScreenBase.Screens.Remove(HallController.MatchListName);
-            ScreenBase.Screens.Remove(HallController.MatchEntryName);
+            foreach (string n in new[] { HallController.MatchEntryName, "Match Standing", "Match Result", "Match Ticker" })
+                ScreenBase.Screens.Remove(n);
             HallController.MatchItemPrefab = null;
             hub.Dispose();
         }
@@ -336,6 +337,52 @@ namespace TavroGameTests
             m.status = 4;
             m.RaiseChanged();
             Assert.IsTrue(result.isShown);
+        }
+
+        [Test]
+        public void TheTickerRotatesItsLinesEveryFiveSeconds()
+        {
+            MatchTicker ticker = ScreenBuilder.Screen<MatchTicker>(f, "Match Ticker", go =>
+            {
+                GameObject banner = ScreenBuilder.Child(go, MatchTicker.BannerName);
+                ScreenBuilder.Label(banner, MatchTicker.LabelName);
+                ScreenBuilder.Child(banner, MatchTicker.AnimationName).AddComponent<Animation>();
+            });
+            hub.Frames(1);
+            Assert.IsFalse(ticker.IsActive(), "hidden at start");
+            GameMatchInfo m = Match(3, 9, 3000);
+            m.coinsB.Add(new MatchCoin(0, 500));
+            WebRequests.currentRoom.roomId = 40;
+            WebRequests.currentRoom.category = 3;
+            WebRequests.currentRoom.matchId = 9;
+            hub.Deliver(2, 11, RoomEntered());
+            Assert.IsTrue(ticker.IsActive(), "a room with a match shows the ticker");
+            List<string> lines = MatchTicker.LinesOf(m, MessageLogic.ServerClock);
+            Assert.AreEqual(3, lines.Count);
+            Assert.AreEqual(TextTable.Field(60), lines[1]);
+            Assert.AreEqual(string.Format(MatchTicker.LineFormat, m.FeeLineText()), lines[2]);
+            List<string> shown = new List<string> { ticker.tickerLabel.Text };
+            for (int i = 0; i < 3; i++)
+            {
+                hub.RunSeconds(5f);
+                shown.Add(ticker.tickerLabel.Text);
+            }
+            Assert.AreEqual(string.Join("|", new[] { lines[0], lines[1], lines[2], lines[0] }), string.Join("|", shown.ToArray()));
+            Assert.AreEqual(1, ticker.animationCount, "the second line of an open match plays the sparkle");
+
+            // Entered and waiting: the start in minutes, then under a minute.
+            m.signup = 1;
+            m.values[GameMatchInfo.PreStartCountValue] = 12;
+            List<string> waiting = MatchTicker.LinesOf(m, MessageLogic.ServerClock);
+            Assert.AreEqual(4, waiting.Count);
+            Assert.AreEqual(MatchTicker.SafeFormat(TextTable.Field(63), 50), waiting[2]);
+            Assert.AreEqual(MatchTicker.SafeFormat(TextTable.Field(62)), MatchTicker.LinesOf(m, m.StartTimeValue - 30)[2]);
+            Assert.AreEqual("{x", MatchTicker.SafeFormat("{x", 1), "a field that is no format shows as it is");
+        }
+
+        static BodyWriter RoomEntered()
+        {
+            return new BodyWriter().U8(1).U8(1).I32(40).U8(3).I32(9).I32(0).U8(0).I32(0);
         }
 
         void MessageLogic_Raise2x26(int category, int id, int code)
