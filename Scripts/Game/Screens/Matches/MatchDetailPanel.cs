@@ -102,7 +102,9 @@ public class MatchDetailPanel : MonoBehaviour
             PanelSwitcher.ShowNotice(TextTable.Field(76), null);
             return;
         }
-        switch (match.SignUp(GameState.seats[0]))
+        int code = match.SignUp(GameState.seats[0]);
+        Debug.Log("MatchDetailPanel: sign-up for match " + match.id + " gives " + code);
+        switch (code)
         {
         case 1:
             PanelSwitcher.ShowNotice(TextTable.Field(72), null);

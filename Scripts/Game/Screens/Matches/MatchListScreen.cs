@@ -114,6 +114,7 @@ public class MatchListScreen : ScreenBase, IMatchListScreen
             if (first == null) first = item;
             created++;
         }
+        Debug.Log("MatchListScreen: " + created + " of " + list.Count + " matches listed");
         if (first != null)
         {
             Init();
