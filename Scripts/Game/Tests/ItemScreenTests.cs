@@ -29,7 +29,7 @@ namespace TavroGameTests
         public void TearDown()
         {
             f.Dispose();
-            foreach (string n in new[] { ItemBuyScreen.ScreenName, "Item Code", ServerItemScreen.ScreenName, ItemDetailScreen.ScreenName })
+            foreach (string n in new[] { ItemBuyScreen.ScreenName, "Item Code", ServerItemScreen.ScreenName, ItemDetailScreen.ScreenName, CatalogScreen.ScreenName })
                 ScreenBase.Screens.Remove(n);
             WebRequests.Items.Clear();
             MessageLogic.IsBusy = false;
@@ -208,6 +208,100 @@ namespace TavroGameTests
             Assert.AreEqual("号码88", ServerItemScreen.NumberResult.Text);
             string shortLog = HubFixture.Log(() => hub.Deliver(2, 71, new BodyWriter().U8(1).U8(1).U8(1)));
             Assert.IsTrue(shortLog.Contains("shorter"), shortLog);
+        }
+
+        ItemDetailScreen Detail()
+        {
+            return ScreenBuilder.Screen<ItemDetailScreen>(f, ItemDetailScreen.ScreenName, go =>
+            {
+                foreach (string n in new[] { "Name", "Tab", "Price", "Description", "Balance", "Result" }) ScreenBuilder.Label(go, n);
+                ScreenBuilder.Child(go, "Buy");
+                int[] counts = { 2, 2, 4 };
+                for (int form = 1; form <= 3; form++)
+                {
+                    GameObject panel = ScreenBuilder.Child(go, "Form " + form);
+                    for (int i = 1; i <= counts[form - 1]; i++) ScreenBuilder.Child(panel, "Input " + i).AddComponent<TextInputField>();
+                    ScreenBuilder.Label(panel, "Message");
+                }
+            });
+        }
+
+        static void Type(int form, params string[] texts)
+        {
+            for (int i = 0; i < texts.Length; i++) ItemDetailScreen.Input(form, i).SetText(texts[i]);
+        }
+
+        [Test]
+        public void ItemFormsStoreTheProfileOnlyWhenValid()
+        {
+            Detail();
+            GameState.seats[0].SetAmount(0, 0);
+            ItemDetailScreen.ShowItem(new CatalogItem { itemId = 1, paymentKind = 1, price = 10 });
+            Assert.IsTrue(ItemDetailScreen.Panel(1).active && !ItemDetailScreen.Panel(2).active, "form 1 only");
+            Type(1, "a@b.cn", "a@c.cn");
+            ItemDetailScreen.OnBuyClicked(null);
+            Assert.AreEqual(TextTable.Field(100), ItemDetailScreen.FormMessage(1).Text);
+            Assert.AreEqual("", DownloadHelper.Profile[1], "nothing is stored");
+
+            ItemDetailScreen.ShowItem(new CatalogItem { itemId = 2, paymentKind = 3, price = 10, currencyKind = 0 });
+            Type(3, "张", "a@b.cn", "北京市朝阳区一号路", "100000");
+            ItemDetailScreen.OnBuyClicked(null);
+            Assert.AreEqual(TextTable.Field(104), ItemDetailScreen.FormMessage(3).Text, "a one-character name");
+            Type(3, "张三", "a@b.cn", "北京市朝阳区一号路", "100000");
+            ItemDetailScreen.OnBuyClicked(null);
+            Assert.AreEqual("a@b.cn", DownloadHelper.Profile[5], "the form is stored");
+            Assert.AreEqual("张三,a@b.cn,北京市朝阳区一号路,100000",
+                            string.Join(",", new[] { DownloadHelper.Profile[2], DownloadHelper.Profile[5], DownloadHelper.Profile[4],
+                                                     DownloadHelper.Profile[3] }));
+            Assert.AreEqual(TextTable.Field(103).Replace(ItemDetailScreen.UnitPlaceholder, TextTable.CurrencyName(0)),
+                            ItemDetailScreen.ResultLabel.Text, "then refused as unaffordable");
+            Assert.IsFalse(ItemDetailScreen.Busy);
+        }
+
+        [Test]
+        public void TheCatalogueShowsSixItemsAPageInFourTabs()
+        {
+            DownloadHelper.Host = hub.Hub;
+            CatalogScreen screen = ScreenBuilder.Screen<CatalogScreen>(f, CatalogScreen.ScreenName, go =>
+            {
+                for (int i = 1; i <= 6; i++)
+                {
+                    GameObject cell = ScreenBuilder.Child(go, CatalogScreen.CellPrefix + i);
+                    ScreenBuilder.Label(cell, "Price");
+                    ScreenBuilder.Label(cell, "Name");
+                    cell.AddComponent<CatalogCell>();
+                }
+                ScreenBuilder.Label(go, "Page");
+                foreach (string n in new[] { "Prev", "Next", "Close" }) ScreenBuilder.Child(go, n);
+                GameObject tabs = ScreenBuilder.Child(go, CatalogScreen.TabGroupName);
+                for (int i = 1; i <= 4; i++) ScreenBuilder.Child(tabs, CatalogScreen.TabPrefix + i);
+            });
+            Assert.AreEqual(2, CatalogScreen.CurrentTab, "the screen starts on list 2");
+            for (int i = 0; i < 13; i++)
+                DownloadHelper.ItemLists[1].Add(new CatalogItem { itemId = i, name = "物品" + i, price = i, icon = null });
+            DownloadHelper.CatalogLoaded = true;
+            CatalogItem.ImageBase = "http://127.0.0.1:9/";
+            Assert.AreEqual(3, CatalogScreen.PageCount(1));
+            Assert.AreEqual(1, CatalogScreen.PageCount(0), "an empty list has one page");
+            int[] tabLists = new int[4];
+            Transform tabRoot = screen.transform.Find(CatalogScreen.TabGroupName);
+            for (int i = 0; i < 4; i++)
+            {
+                ScreenBuilder.Click(tabRoot.Find(CatalogScreen.TabPrefix + (i + 1)).gameObject);
+                tabLists[i] = CatalogScreen.CurrentTab;
+            }
+            Assert.AreEqual("0,3,1,2", string.Join(",", Array.ConvertAll(tabLists, t => t.ToString())));
+            CatalogScreen.SetTab(1);
+            GameObject next = screen.transform.Find("Next").gameObject;
+            ScreenBuilder.Click(next);
+            ScreenBuilder.Click(next);
+            ScreenBuilder.Click(next);
+            Assert.AreEqual(2, CatalogScreen.CurrentPage, "the last page stops the paging");
+            Assert.AreEqual(12, CatalogScreen.Cell(0).item.itemId);
+            for (int i = 1; i < 6; i++) Assert.IsNull(CatalogScreen.Cell(i).item, "cell " + i + " is empty");
+            Assert.AreEqual("物品12", CatalogScreen.Cell(0).nameLabel.Text, "the name while the picture is missing");
+            CatalogScreen.SetTab(3);
+            for (int i = 0; i < 6; i++) Assert.IsNull(CatalogScreen.Cell(i).item, "a shorter list on a high page");
         }
 
         [Test]
