@@ -16,6 +16,17 @@ public sealed partial class GameMatchInfo
     /// The tier sprite of the match's list row, shown again by the detail panel.
     public string icon = "";
 
+    /// The name as shown: the server pads its fixed-width field with NULs.
+    public string DisplayName
+    {
+        get
+        {
+            string n = name ?? "";
+            int nul = n.IndexOf('\0');
+            return nul >= 0 ? n.Substring(0, nul) : n;
+        }
+    }
+
     public byte Category { get { return kind; } }
     public int Serial { get { return values[SignupValue]; } }
     public int SignUpTime { get { return values[OpeningTime]; } }

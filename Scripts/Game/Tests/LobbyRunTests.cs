@@ -128,6 +128,7 @@ namespace TavroGameTests
             Assert.IsTrue(list.isShown, "the menu bar opened the match list");
             Assert.IsTrue(HubFixture.Requests(server).Contains("2/23"), HubFixture.Requests(server));
             Assert.AreEqual(1, NetDataCache.matchesKind3[0].EntryState, "the match is entered");
+            Assert.AreEqual("周末积分赛", MatchDetailPanel.current.DisplayName, "the name without its padding");
         }
     }
 }

@@ -77,7 +77,7 @@ public static class DownloadHelper
         string[] addresses = GameConfigTable.CatalogAddresses;
         if (addresses == null || addresses.Length == 0)
         {
-            Debug.LogError("DownloadHelper: no catalogue address is configured");
+            Debug.LogWarning("DownloadHelper: no catalogue address is configured");
             yield break;
         }
         WWW www;

@@ -72,7 +72,7 @@ public class MatchDetailPanel : MonoBehaviour
         if (record == null) return;
         current = record;
         ScreenParts.SetText(feeLabel, record.EntryFeeText());
-        ScreenParts.SetText(nameLabel, record.name);
+        ScreenParts.SetText(nameLabel, record.DisplayName);
         ScreenParts.SetText(playersLabel, PlayersLine(record));
         ScreenParts.SetText(prizeLabel, record.PrizeText());
         ScreenParts.SetText(startLabel, record.Category == 4

@@ -52,7 +52,7 @@ public class MatchEntryScreen : ScreenBase, IMatchEntryScreen
         if (match == null) return;
         ScreenParts.SetEnabled(categoryLabel, true);
         ScreenParts.SetEnabled(waitingMark, true);
-        ScreenParts.SetText(titleLabel, match.GetPhase() == 3 ? match.name + TextTable.Field(75) : match.name);
+        ScreenParts.SetText(titleLabel, match.GetPhase() == 3 ? match.DisplayName + TextTable.Field(75) : match.DisplayName);
         switch (match.Category)
         {
         case 2: ScreenParts.SetText(categoryLabel, TextTable.RecordB.categoryName2); break;

@@ -79,7 +79,7 @@ public class MatchListItem : MonoBehaviour
             ScreenParts.SetText(timeLabel, Player.FormatDayAndTime(ScreenParts.Decimal(MessageLogic.ServerClock),
                                                                    ScreenParts.Decimal(r.StartTimeValue)));
         ScreenParts.SetText(countLabel, ScreenParts.Decimal(r.ShownCount) + TextTable.Field(54));
-        ScreenParts.SetText(nameLabel, r.name);
+        ScreenParts.SetText(nameLabel, r.DisplayName);
         ScreenParts.SetEnabled(enteredMarker, r.EntryState == 1);
         ScreenParts.SetEnabled(badgeIcon, false);
         if (MatchDetailPanel.current == r) MatchDetailPanel.Show(r);

@@ -244,6 +244,6 @@ public class MatchListScreen : ScreenBase, IMatchListScreen
         if (code != 5) return;
         GameMatchInfo match = NetDataCache.FindMatch((byte)category, matchId);
         if (match != null && match.EntryState == 1)
-            PanelSwitcher.ShowNotice(match.name + TextTable.Field(71), null);
+            PanelSwitcher.ShowNotice(match.DisplayName + TextTable.Field(71), null);
     }
 }

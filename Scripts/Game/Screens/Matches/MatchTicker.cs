@@ -122,7 +122,7 @@ public class MatchTicker : ScreenBase
     public static List<string> LinesOf(GameMatchInfo m, int now)
     {
         List<string> lines = new List<string>();
-        lines.Add(F(m.name));
+        lines.Add(F(m.DisplayName));
         if (m.EntryState == 0)
         {
             lines.Add(TextTable.Field(60));
