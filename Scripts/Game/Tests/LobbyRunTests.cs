@@ -95,8 +95,11 @@ namespace TavroGameTests
             {
                 for (int i = 1; i <= 6; i++) ScreenBuilder.Child(ScreenBuilder.Child(go, ShopScreen.SlotPrefix + i), "Buy");
             });
-            f.Object("Hall").AddComponent<HallController>().matchItemPrefab = row;
+            HallController hall = f.Object("Hall").AddComponent<HallController>();
+            hall.matchItemPrefab = row;
 
+            hub.Frames(1);
+            Assert.AreEqual(hall, DownloadHelper.Host, "the hall hosts the catalogue's downloads");
             ScriptedServer server = hub.Connect(new ScriptedServer(
                 new ServerScript().Send(MatchList(MessageLogic.ServerClock)).AnswerAll(Answer)));
             string log = HubFixture.Log(() =>
