@@ -33,6 +33,8 @@ public class TableController : MonoBehaviour
     /// Counts the resets: a routine started before the latest one ends at
     /// its next step instead of moving tiles of the next hand.
     public int resetGeneration;
+    /// The result of the last hand that ended with a winner.
+    public HandResultRecord lastResult;
 
     static TableController instance;
     public static TableController Instance { get { return instance; } }
@@ -292,6 +294,7 @@ public class TableController : MonoBehaviour
     {
         if (record == null || !ValidSeat(record.winnerSeat, "a hand result")) return;
         MessageLogic.OnHandFinished();
+        lastResult = record;
         tableState = Ended;
         if (TableStatusPanel.Instance != null) TableStatusPanel.Instance.HideButtons();
         int w = record.winnerSeat;

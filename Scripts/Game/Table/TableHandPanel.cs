@@ -262,17 +262,25 @@ public class TableHandPanel : MonoBehaviour
         }
         for (int g = 0; g < indexes.Count; g++)
         {
-            TileOperation o = Offers[indexes[g]];
             for (int k = 0; k < per; k++)
             {
                 Majiang t = choiceTiles[slot--];
                 t.transform.localPosition = new Vector3(x, 0f, 0f);
                 t.SetShown(true);
-                t.SetCode((byte)(o.tile + k));
-                t.choiceIndex = indexes[g];
                 x -= 45f;
             }
             x -= 5f;
+        }
+        // Group g's tiles are 3g..3g+2 of the list (tile g for kongs).
+        for (int g = 0; g < indexes.Count; g++)
+        {
+            TileOperation o = Offers[indexes[g]];
+            for (int k = 0; k < per; k++)
+            {
+                Majiang t = choiceTiles[per * g + k];
+                t.SetCode(isChow ? (byte)(o.tile + k) : o.tile);
+                t.choiceIndex = indexes[g];
+            }
         }
         SetActive(ChoiceArea, true);
         if (choiceFrames[0] != null)

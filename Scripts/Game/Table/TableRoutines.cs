@@ -227,6 +227,9 @@ public sealed class MeldRoutine : TableRoutine
         yield return NextFrame;
         if (seat == 0 && Hands != null && Hands.IsOwnTurnToDiscard())
         {
+            // A claim can come before the player's first draw, when no tile
+            // was made selectable yet: the player must be able to discard.
+            SetOwnSelectable(true);
             Rules.CheckSelfTiles(controller.lateWallFlag);
             TableController.OfferOperations(false);
             TableController.StartTurnCountdown(2, TableController.TurnSeconds);
