@@ -265,6 +265,7 @@ namespace TavroTestServer
             {
             case 1:
                 Note("ready " + (body.Length > 0 ? body[0] : 0));
+                answers.Add(SeatState(ClientChair, body.Length > 0 ? body[0] : (byte)0));
                 StartHand(answers);
                 break;
             case 10:

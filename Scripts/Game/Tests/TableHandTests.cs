@@ -56,6 +56,7 @@ namespace TavroGameTests
                 table.Bar = Codes("5");
                 table.OthersClaim = false;
             });
+            Assert.AreEqual(20, GameState.seats[0].Status == 30 ? 20 : GameState.seats[0].Status, "4/1 before the deal");
             float dealt = Time.time;
             Advance(4.6f);
             System.Threading.Thread.Sleep(100);

@@ -292,11 +292,74 @@ namespace TavroGameTests
             Assert.AreEqual("+120", label.Text);
         }
 
-        [Test]
-        public void SeatPlatesIgnoreBadSeatsAndShortRecords()
+        TableButtonsPanel MakePlates()
         {
-            Player p = GameState.seats[2];
+            var go = t.scene.Keep(new GameObject("Seat Plates"));
+            for (int k = 0; k < 4; k++)
+            {
+                var plate = new GameObject(TableButtonsPanel.PlatePrefix + k);
+                plate.transform.parent = go.transform;
+                plate.AddComponent<BoxCollider>();
+                foreach (string n in new[] { TableButtonsPanel.PlateLabelName })
+                {
+                    var c = new GameObject(n);
+                    c.transform.parent = plate.transform;
+                    c.AddComponent<TextLabelWidget>();
+                }
+                var bg = new GameObject(TableButtonsPanel.PlateBackgroundName);
+                bg.transform.parent = plate.transform;
+                bg.AddComponent<SpriteWidget>();
+                var detail = new GameObject(TableButtonsPanel.DetailPanelPrefix + k);
+                detail.transform.parent = go.transform;
+                foreach (string n in new[] { TableButtonsPanel.DetailIdName, TableButtonsPanel.DetailNameName,
+                                             TableButtonsPanel.DetailAmountName, TableButtonsPanel.DetailSecondAmountName })
+                {
+                    var c = new GameObject(n);
+                    c.transform.parent = detail.transform;
+                    c.AddComponent<TextLabelWidget>();
+                }
+                var names = new List<string> { TableButtonsPanel.DetailAvatarName, TableButtonsPanel.DetailRankName };
+                for (int st = 0; st < 5; st++) names.Add(TableButtonsPanel.StarPrefix + st);
+                foreach (string n in names)
+                {
+                    var c = new GameObject(n);
+                    c.transform.parent = detail.transform;
+                    c.AddComponent<SpriteWidget>();
+                }
+            }
+            var panel = go.AddComponent<TableButtonsPanel>();
+            BehaviourHost.RunFrames(1, 0.02f);
+            return panel;
+        }
+
+        [Test]
+        public void SeatPlatesShowDetailsAndIgnoreBadSeatsAndShortRecords()
+        {
+            TableButtonsPanel plates = MakePlates();
+            Assert.IsFalse(plates.plateColliders[1].enabled, "plates start empty");
+            Player p = GameState.seats[1];
             p.displayName = "Kim";
+            p.userId = 4321;
+            p.SetAmount(0, 900);
+            p.SetAmount(5, 12);
+            p.SetAmount(6, 0);
+            plates.ShowSeat(1);
+            Assert.IsTrue(plates.plateColliders[1].enabled);
+            Assert.AreEqual(string.Format(TableButtonsPanel.PlateFormat, "Kim", 900), plates.plateLabels[1].Text);
+            Transform label = plates.plateLabels[1].transform;
+            float width = KitTools.GetRelativeWidgetBounds(label.parent, label).size.x + 20f;
+            Assert.AreNear(width, plates.plateBackgrounds[1].transform.localScale.x, 1e-3, "the text's width and a margin of 20");
+            Assert.AreNear(20.0, plates.plateBackgrounds[1].transform.localScale.y, 1e-3);
+            Assert.AreEqual("900", plates.detailAmountLabels[1].Text);
+            Assert.AreEqual("12", plates.detailSecondAmountLabels[1].Text);
+            Assert.AreEqual(string.Format(TableButtonsPanel.IdFormat, p.DisplayUserId()), plates.detailIdLabels[1].Text);
+            Assert.AreEqual(TableButtonsPanel.FullStarName, plates.detailStars[1][0].SpriteName);
+            Assert.AreEqual(TableButtonsPanel.EmptyStarName, plates.detailStars[1][1].SpriteName, "one star");
+
+            plates.ToggleDetails();
+            Assert.IsTrue(plates.detailPanels[1].gameObject.activeSelf && !plates.detailPanels[2].gameObject.activeSelf,
+                          "only occupied seats open");
+
             long[] amounts = p.amounts;
             p.amounts = new long[] { 50, 1 };
             string log;
@@ -304,17 +367,129 @@ namespace TavroGameTests
             {
                 log = HubFixture.Log(() =>
                 {
-                    t.plates.ShowSeat(2);
-                    t.plates.ShowSeat(7);
-                    t.plates.ClearSeat(9);
+                    plates.ShowSeat(1);
+                    plates.ShowSeat(7);
+                    plates.ClearSeat(9);
                 });
             }
             finally
             {
                 p.amounts = amounts;
             }
+            Assert.AreEqual("0", plates.detailSecondAmountLabels[1].Text, "a short record shows 0");
             Assert.AreEqual(1, BehaviourHost.Count(log, "TableButtonsPanel: seat 7 is no seat"), log);
             Assert.IsFalse(log.Contains("Exception"), log);
+            plates.ClearSeat(1);
+            Assert.IsFalse(plates.plateColliders[1].enabled);
+        }
+
+        [Test]
+        public void DiceFacesAndAThrow()
+        {
+            foreach (int v in new[] { 0, 1, 7 })
+            {
+                Quaternion q = DiceRoller.GetFaceRotation(v);
+                Vector3 up = q * new Vector3(0f, 1f, 0f);
+                Assert.AreNear(1.0, up.y, 1e-4, "value " + v + " turns about the up axis only");
+            }
+            Vector3 six = DiceRoller.GetFaceRotation(6) * new Vector3(0f, 1f, 0f);
+            Assert.AreNear(-1.0, six.y, 1e-4, "six is upside down");
+
+            var go = t.scene.Keep(new GameObject("Dice"));
+            foreach (string n in new[] { DiceRoller.DieAName, DiceRoller.DieBName })
+                new GameObject(n).transform.parent = go.transform;
+            DiceRoller dice = go.AddComponent<DiceRoller>();
+            BehaviourHost.RunFrames(1, 0.02f);
+            Assert.IsFalse(dice.dieA.gameObject.activeSelf);
+            dice.Roll(3, 5, 1.5f);
+            Advance(1.0f);
+            Assert.IsTrue(dice.dieA.gameObject.activeSelf && dice.dieB.gameObject.activeSelf);
+            Advance(3.6f);
+            Assert.IsFalse(dice.dieA.gameObject.activeSelf, "the dice vanish 3 s after they settle");
+            Assert.AreNear(-0.13, dice.dieA.localPosition.z, 0.02);
+        }
+
+        [Test]
+        public void TheCounterPopsUpThenHandsOver()
+        {
+            var go = t.scene.Keep(new GameObject("Counter"));
+            go.AddComponent<TextLabelWidget>();
+            var target = t.scene.Keep(new GameObject("Counter Target"));
+            target.transform.position = new Vector3(1f, 2f, 3f);
+            var tween = go.AddComponent<PositionTween>();
+            TableCounterLabel counter = go.AddComponent<TableCounterLabel>();
+            counter.companion = tween;
+            tween.enabled = false;
+            counter.popTarget = target.transform;
+            counter.SetValue(12);
+            Assert.AreEqual("12", counter.label.Text);
+            Assert.IsFalse(go.activeSelf, "setting the value keeps it hidden");
+            counter.Appear();
+            Assert.AreNear(2.0, go.transform.position.y, 1e-4);
+            Assert.IsTrue(go.transform.localScale.x < 0.1f, "it starts at a hundredth of its size");
+            Advance(0.2f);
+            float growing = go.transform.localScale.x;
+            Assert.IsTrue(growing > 0.3f && growing < 1f, "growing: " + growing);
+            Advance(0.3f);
+            Assert.AreNear(1.0, go.transform.localScale.x, 1e-4);
+            Assert.IsFalse(tween.enabled);
+            Advance(1.05f);
+            Assert.IsTrue(tween.enabled, "the tween takes over after a second");
+            counter.Hide();
+            Assert.IsFalse(go.activeSelf);
+        }
+
+        [Test]
+        public void TheCameraFocusesOnTheWinnerAndReturns()
+        {
+            var go = t.scene.Keep(new GameObject("Table Camera"));
+            go.transform.position = new Vector3(0f, 10f, -10f);
+            TableCameraMover mover = go.AddComponent<TableCameraMover>();
+            mover.OnScreenSizeChanged(3);
+            Assert.AreNear(10.0, mover.homePosition.y, 1e-4, "kind 3 keeps the home pose");
+            t.hands.DealHands(new byte[] { 13, 13, 13, 13 }, Codes("10 11 12 13 14 15 16 17 18 21 22 23 24"));
+            mover.FocusOnWinner(2);
+            Advance(1.2f);
+            Vector3 tile = t.controller.GetSeatMarkerTile(2).transform.position;
+            float distance = (go.transform.position - tile).magnitude;
+            Assert.AreNear(TableCameraMover.FocusDistances[2], distance, 1e-3, "in front of the marker tile");
+            Advance(2.5f);
+            Assert.AreNear(10.0, go.transform.position.y, 1e-4, "back home");
+            mover.OnScreenSizeChanged(5);
+            Assert.AreNear(12.05, mover.homePosition.y, 1e-4);
+        }
+
+        [Test]
+        public void TheClockShowsTheTimeAtOnce()
+        {
+            var go = t.scene.Keep(new GameObject("Clock"));
+            go.AddComponent<TextLabelWidget>();
+            go.AddComponent<ClockLabel>();
+            BehaviourHost.RunFrames(2, 0.02f);
+            Assert.AreEqual(DateTime.Now.ToString(ClockLabel.ClockFormat).Length, go.GetComponent<TextLabelWidget>().Text.Length);
+            Assert.IsTrue(SceneCameraSwitch.SwitchOne && SceneCameraSwitch.SwitchTwo && !SceneCameraSwitch.SwitchThree);
+        }
+
+        [Test]
+        public void HubEventsOpenAndCloseThePanels()
+        {
+            t.Record();
+            MessageLogic.RoomMode = 3;
+            GameState.tableActive = 1;
+            t.controller.OnGameStateEventB(1, "");
+            Assert.IsTrue(t.notice.gameObject.activeSelf && t.notice.label.Text == "T29");
+            Assert.IsTrue(t.status.IsShown(0));
+            t.controller.OnMsg2x11(1, 2, null, "");
+            Assert.IsFalse(t.status.IsShown(0) || t.notice.gameObject.activeSelf);
+            GameState.WaitingFlag = 1;
+            t.controller.OnGameStateEventB(4, "");
+            Assert.AreEqual("T33", t.notice.label.Text);
+            Assert.IsTrue(t.status.IsShown(0));
+            t.controller.OnGameStateEventB(5, "");
+            Assert.IsTrue(t.notice.sticky && !t.status.IsShown(0));
+            t.controller.OnGameStateEventB(2, "");
+            Assert.IsTrue(t.server.WaitForReceived(1, 5000));
+            Assert.AreEqual("1:14", t.TableRequests());
         }
 
         [Test]
