@@ -57,6 +57,39 @@ namespace Tavro.Game.Boot
                 compass.ShowCount(83);
             }
             Debug.Log("TableProbe: dealt 4 hands, " + discards + " discards and a pung");
+            Debug.Log("TableProbe: " + Resources());
+        }
+
+        // What the scene finds in the data: faces, clips, the sound
+        // manager's sources, the table's layers and the own-tile tag.
+        static string Resources()
+        {
+            int faces = 0;
+            foreach (byte code in TableResourceLoader.TileCodeList)
+            {
+                if (TableResourceLoader.GetTileTexture(code, false) != null) faces++;
+                if (TableResourceLoader.GetTileTexture(code, true) != null) faces++;
+            }
+            string[] clips =
+            {
+                TableDiscardArea.TilePlaceSound, TableHandArea.DealSound, TableHandArea.LayDownSound,
+                TableHandArea.WinOnDiscardSound, TableHandArea.WinSelfDrawnSound, TableMeldArea.MeldCallSound,
+                TableMeldArea.MeldPlaceSound, TableSetAsideArea.SetAsideSound, SoundManager.MusicClipName,
+            };
+            int found = 0;
+            SoundManager sound = SoundManager.Instance;
+            foreach (string clip in clips)
+                if (sound != null && sound.LoadClip(clip) != null) found++;
+            int sources = 0;
+            if (sound != null && sound.sources != null)
+                foreach (AudioSource source in sound.sources)
+                    if (source != null) sources++;
+            int owned = 0;
+            foreach (Majiang tile in FindObjectsOfType(typeof(Majiang)))
+                if (tile.CompareTag(TableTouchController.OwnTileTag)) owned++;
+            return faces + " faces, " + found + " of " + clips.Length + " clips, " + sources + " sound sources, layers " +
+                   LayerMask.NameToLayer(TableSceneUtil.HandLayerName) + " and " +
+                   LayerMask.NameToLayer(TableSceneUtil.TableLayerName) + ", " + owned + " own tiles tagged";
         }
     }
 }

@@ -1,7 +1,8 @@
 #!/bin/sh
 # Loads the table level into the player on the headless GL device at 1024x768:
 # its probe deals the four hands, fills the pools and shows a pung on a fixed
-# clock, and the frame read back is compared with the stored reference. A
+# clock and reports the faces, clips, sound sources, layers and tag it finds
+# in the data; the frame read back is compared with the stored reference. A
 # failing run leaves the frame it saw as PlayerTableImage.png in the working
 # folder.
 # usage: PlayerTableImageTest.sh <player> <data folder> <reference.png> <compare script>
@@ -15,7 +16,9 @@ if [ "$status" -ne 0 ]; then
     echo "player exited with $status"; cat "$work/log"; exit 1
 fi
 for expected in "Player loaded level 5 (Table): 67 game objects" \
-    "TableProbe: dealt 4 hands, 24 discards and a pung" "Player shut down cleanly"; do
+    "TableProbe: dealt 4 hands, 24 discards and a pung" \
+    "TableProbe: 84 faces, 9 of 9 clips, 7 sound sources, layers 8 and 9, 13 own tiles tagged" \
+    "Player shut down cleanly"; do
     if ! grep -q -F -x "$expected" "$work/log"; then
         echo "missing line: $expected"; cat "$work/log"; exit 1
     fi
