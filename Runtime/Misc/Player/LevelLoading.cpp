@@ -181,11 +181,26 @@ void CollectLoadedManagers(AwakeQueue& queue)
         ClassID classID = GetContextManagerClassID(slot);
         if (classID == -1)
             continue;
+        Object* current = GetContextManager(slot);
         SetContextManager(slot, nullptr);
         std::vector<Object*>& found = byClass[classID];
+        if (found.empty())
+        {
+            SetContextManager(slot, CreateDefaultManager(classID));
+            continue;
+        }
+        Object* chosen = found.front();
         if (found.size() > 1)
+        {
             ErrorString("Multiple managers are loaded of type: " + Object::ClassIDToClassName(classID));
-        SetContextManager(slot, found.empty() ? CreateDefaultManager(classID) : found.front());
+            // The running manager stays: a level that brings a second one
+            // would otherwise leave it to the unused-asset sweep, and with it
+            // whatever the engine holds through it (the script manager's
+            // methods, which every behaviour calls through).
+            if (std::find(found.begin(), found.end(), current) != found.end())
+                chosen = current;
+        }
+        SetContextManager(slot, chosen);
     }
 }
 

@@ -218,6 +218,9 @@ int main(int argc, char** argv)
     // As the player starts its classes: messages numbered, the classes'
     // initialize callbacks (the physics kit starts there), the handler.
     GetMessageHandler().InitializeMessageIdentifiers();
+    // The manager slots know their classes: a level load fills each slot
+    // from the managers of its class.
+    InitializeManagerContextClassIDs();
     Object::CallInitializeClassCallbacks();
     BuildMessageHandler();
     // Script method caches look up every engine message by its number.

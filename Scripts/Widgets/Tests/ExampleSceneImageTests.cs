@@ -9,8 +9,9 @@ using Object = TavroEngine.Object;
 namespace WidgetTests
 {
     /// The data build's two example scenes, loaded as the level loader loads
-    /// a streamed level, their first frame drawn on the headless device by the
-    /// scene's own camera and read back. A failing test writes the frame it
+    /// a streamed level (the inventory alone, the chat beside what is there),
+    /// their first frame drawn on the headless device by the scene's own
+    /// camera and read back. A failing test writes the frame it
     /// saw as a PNG beside the test run.
     [TestGroup("WidgetExampleScenes")]
     public class ExampleSceneImageTests
@@ -56,12 +57,19 @@ namespace WidgetTests
             RenderingHost.SetWindowSize(savedWidth, savedHeight);
         }
 
-        void LoadAndDraw(string file, string name)
+        // A single load replaces what was there before, as the player loads a
+        // downloaded level; an additive one adds the scene to it.
+        void LoadAndDraw(string file, string name, bool single)
         {
             Assert.IsTrue(WidgetHost.OfferScene(file, name), "the data build made \"" + file + "\"");
-            Application.LoadLevelAdditive(name);
+            GameObject before = new GameObject("Before The Load");
+            if (single)
+                Application.LoadLevel(name);
+            else
+                Application.LoadLevelAdditive(name);
             // The level is in place at the next frame; its scripts start, then the panels fill.
             BehaviourHost.RunFrames(3, 0.02f);
+            Assert.AreEqual(single, before == null, "the earlier scene goes with a single load only");
             GameObject go = GameObject.Find("Example Camera");
             Assert.IsTrue(go != null, "the scene's camera");
             camera = go.camera;
@@ -99,7 +107,7 @@ namespace WidgetTests
         [Test]
         public void TheInventoryScenesFirstFrame()
         {
-            LoadAndDraw("example inventory", "Inventory Example");
+            LoadAndDraw("example inventory", "Inventory Example", true);
             InvEquipmentRack rack = GameObject.Find("Character").GetComponent<InvEquipmentRack>();
             InvItem sword = rack.GetItem(InvSlotKind.Weapon);
             Assert.IsTrue(sword != null && sword.Name().EndsWith(" Sword"), "the listed starter equipped the sword");
@@ -142,7 +150,7 @@ namespace WidgetTests
         [Test]
         public void TheChatScenesFirstFrame()
         {
-            LoadAndDraw("example chat", "Chat Example");
+            LoadAndDraw("example chat", "Chat Example", false);
             ScrollingTextList list = GameObject.Find("Chat List").GetComponent<ScrollingTextList>();
             Assert.AreEqual(30, list.Entries.Count, "the sample lines");
             PopupList colours = GameObject.Find("Colours").GetComponent<PopupList>();

@@ -473,3 +473,32 @@ TEST_F(LevelLoadingTest, ASingleLoadReseedsTheInternalGenerators)
     EXPECT_EQ(1u, GetInternalRandom(kClothRandom).x);
     EXPECT_EQ(5u * 1812433253u + 1u, GetInternalRandom(kParticleEmitterRandom).y);
 }
+
+// A level that brings a second manager of a global slot's class is told of,
+// and the running manager stays in its slot with what it holds; the second
+// one is unused and goes with the load.
+TEST_F(LevelLoadingTest, ALevelBringingASecondGlobalManagerLeavesTheRunningOneInItsSlot)
+{
+    const struct
+    {
+        int slot;
+        ClassID classID;
+        const char* name;
+    } cases[] = {
+        {ManagerContext::kTimeManager, kTimeManagerClassID, "TimeManager"},
+        {ManagerContext::kDelayedCallManager, kDelayedCallManagerClassID, "DelayedCallManager"},
+    };
+    for (const auto& c : cases)
+    {
+        Object* running = GetContextManager(c.slot);
+        ASSERT_NE(nullptr, running) << c.name;
+        Object* second = CreateDefaultManager(c.classID);
+        ASSERT_NE(nullptr, second) << c.name;
+        InstanceID secondID = second->GetInstanceID();
+        std::string text = CaptureConsole([] { return PlayerLoadLevel("lobby", -1, false); });
+        EXPECT_NE(std::string::npos, text.find(std::string("Multiple managers are loaded of type: ") + c.name))
+            << text;
+        EXPECT_EQ(running, GetContextManager(c.slot)) << c.name;
+        EXPECT_EQ(nullptr, LookUpObjectInIDMap(secondID)) << c.name;
+    }
+}
