@@ -179,10 +179,13 @@ public class HallController : MonoBehaviour
     {
         if (result != 1) return;
         ScreenBase.SetScreenVisible(HallScreenName, false);
+        // A scene that begins with another screen (the game's sign-in) leads
+        // from it into the hall.
         if (!string.IsNullOrEmpty(firstScreen) && firstScreen != HallScreenName)
         {
             ScreenBase.SetScreenVisible(firstScreen, false);
-            Debug.Log("HallController: signed in, " + firstScreen + " is closed");
+            ScreenBase.SetScreenVisible(HallScreenName, true);
+            Debug.Log("HallController: signed in, " + firstScreen + " is closed and the hall is shown");
         }
         Func<IEnumerator> startup = CatalogStartup;
         if (startup != null) StartCoroutine(startup());
