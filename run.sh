@@ -1,7 +1,12 @@
 #!/usr/bin/env bash
-# Sets everything up on a fresh Debian machine, builds, and runs the player on
-# the data folder the build made.
+# Sets everything up on a fresh Debian machine, builds, and runs the game on
+# the game's data folder the build made, with the loopback test servers
+# (login, game and account web service) started on free ports for it and
+# stopped when it quits.
 #   ./run.sh              run until the game quits
+#   ./run.sh --server HOST:PORT [--web-service http://HOST:PORT]
+#                         sign in at a real login server (and account web
+#                         service) instead; no local servers are started
 #   ./run.sh --frames N   stop after N frames
 #   ./run.sh --headless --size WxH --screenshot-every N DIR
 #   ./run.sh --orientation 1-4 --pacing-thread --input-events FILE
@@ -22,5 +27,52 @@ if [[ ! -f "$build/CMakeCache.txt" ]]; then
 else
     cmake -S "$root" -B "$build" >/dev/null
 fi
-cmake --build "$build" --parallel "$(nproc)" --target TavroShell
-exec "$build/Classes/TavroShell" --data "$build/Data" "$@"
+cmake --build "$build" --parallel "$(nproc)" --target TavroShell game_data managed_TavroTestServers
+
+server=""
+web_service=""
+shell_args=()
+while [[ $# -gt 0 ]]; do
+    case "$1" in
+        --server) [[ $# -ge 2 ]] || { echo "run.sh: --server needs HOST:PORT" >&2; exit 2; }
+                  server="$2"; shift 2 ;;
+        --web-service) [[ $# -ge 2 ]] || { echo "run.sh: --web-service needs an http address" >&2; exit 2; }
+                       web_service="$2"; shift 2 ;;
+        *) shell_args+=("$1"); shift ;;
+    esac
+done
+
+servers_pid=""
+stop_servers() {
+    if [[ -n "$servers_pid" ]]; then
+        kill "$servers_pid" 2>/dev/null || true
+        wait "$servers_pid" 2>/dev/null || true
+    fi
+}
+if [[ -z "$server" ]]; then
+    servers_log="$(mktemp)"
+    trap 'stop_servers; rm -f "$servers_log"' EXIT
+    MONO_PATH="$build/Data/Managed:$build/ManagedTests" mono "$build/ManagedTests/TavroTestServers.exe" \
+        >"$servers_log" 2>&1 &
+    servers_pid=$!
+    for _ in $(seq 1 100); do
+        grep -q '^TestServers: login' "$servers_log" && break
+        kill -0 "$servers_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    server=$(sed -n 's/^TestServers: login \([^ ]*\) web .*/\1/p' "$servers_log")
+    web_service=$(sed -n 's/^TestServers: login [^ ]* web \(.*\)/\1/p' "$servers_log")
+    if [[ -z "$server" ]]; then
+        echo "run.sh: the local test servers did not start:" >&2
+        cat "$servers_log" >&2
+        exit 1
+    fi
+    echo "run.sh: local test servers: login $server, web service $web_service"
+fi
+export TAVRO_LOGIN_SERVER="$server"
+if [[ -n "$web_service" ]]; then
+    export TAVRO_WEB_SERVICE="$web_service"
+fi
+status=0
+"$build/Classes/TavroShell" --data "$build/GameData" ${shell_args[@]+"${shell_args[@]}"} || status=$?
+exit $status

@@ -35,6 +35,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Misc/AssetClassRegistration.h"
+#include "Runtime/Dynamics/BoxCollider.h"
 #include "Runtime/Dynamics/MeshCollider.h"
 #include "Runtime/Dynamics/BoxCollider.h"
 #include "Runtime/Shaders/Material.h"
@@ -1455,13 +1456,130 @@ int Dump(const std::string& path, size_t baseOffset, FILE* output)
     return 0;
 }
 
+// A sources file with a "base" is the base's sources (a file beside it) with
+// its own choice of levels: "levels" lists them in the data set's order, each
+// {"from": <the base's level, named as its build settings name it>,
+//  "without": [names of its objects left out], "with": [objects added]}.
+// Its other members replace the base's. The first chosen level becomes the
+// data set's first; the build settings list the chosen levels' paths.
+bool ResolveBaseSources(json& document, const std::string& sourcesPath, std::string& error)
+{
+    if (!document.is_object() || !document.contains("base"))
+        return true;
+    const json& baseName = document["base"];
+    if (!baseName.is_string())
+    {
+        error = "base: " + baseName.dump() + " is no file name";
+        return false;
+    }
+    std::string basePath = JoinPath(DeleteLastPathNameComponent(sourcesPath), baseName.get<std::string>());
+    json base;
+    if (!ParseSourceFile(basePath, base, error))
+        return false;
+    if (!base.is_object() || base.contains("base"))
+    {
+        error = basePath + ": a base must be a sources object without a base of its own";
+        return false;
+    }
+    // The base's levels by name: level 0 is its "level", level k its "levels"[k - 1].
+    json* buildLevels = nullptr;
+    if (base["managers"].is_array())
+        for (json& manager : base["managers"])
+            if (manager.is_object() && manager.value("class", std::string()) == "BuildSettings" &&
+                manager["levels"].is_array())
+                buildLevels = &manager["levels"];
+    if (buildLevels == nullptr)
+    {
+        error = basePath + ": the base has no build settings with levels";
+        return false;
+    }
+    std::map<std::string, std::pair<std::string, const json*>> baseLevels;
+    for (size_t k = 0; k < buildLevels->size(); k++)
+    {
+        const json& path = (*buildLevels)[k];
+        const json* level = k == 0 ? &base["level"] : (k - 1 < base["levels"].size() ? &base["levels"][k - 1] : nullptr);
+        if (!path.is_string() || level == nullptr || !level->is_array())
+            continue;
+        std::string name = path.get<std::string>();
+        size_t slash = name.find_last_of('/');
+        name = name.substr(slash == std::string::npos ? 0 : slash + 1);
+        name = name.substr(0, name.find_last_of('.'));
+        baseLevels[name] = std::make_pair(path.get<std::string>(), level);
+    }
+    const json& chosen = document["levels"];
+    if (!chosen.is_array() || chosen.empty())
+    {
+        error = "levels: a sources file with a base lists at least one level";
+        return false;
+    }
+    json paths = json::array(), levels = json::array();
+    for (size_t i = 0; i < chosen.size(); i++)
+    {
+        std::string where = FormatToString("levels[%zu]", i);
+        const json& choice = chosen[i];
+        if (!choice.is_object() || !choice["from"].is_string())
+        {
+            error = where + ": " + choice.dump() + " names no level of the base (\"from\")";
+            return false;
+        }
+        auto found = baseLevels.find(choice["from"].get<std::string>());
+        if (found == baseLevels.end())
+        {
+            error = where + ".from: \"" + choice["from"].get<std::string>() + "\" is no level of the base";
+            return false;
+        }
+        json objects = *found->second.second;
+        if (choice.contains("without"))
+        {
+            if (!choice["without"].is_array())
+            {
+                error = where + ".without: " + choice["without"].dump() + " is no list of object names";
+                return false;
+            }
+            for (const json& name : choice["without"])
+            {
+                auto at = std::find_if(objects.begin(), objects.end(), [&](const json& object) {
+                    return object.is_object() && object.contains("name") && object["name"] == name;
+                });
+                if (at == objects.end())
+                {
+                    error = where + ".without: " + name.dump() + " is no object of the level";
+                    return false;
+                }
+                objects.erase(at);
+            }
+        }
+        if (choice.contains("with"))
+        {
+            if (!choice["with"].is_array())
+            {
+                error = where + ".with: " + choice["with"].dump() + " is no list of objects";
+                return false;
+            }
+            for (const json& object : choice["with"])
+                objects.push_back(object);
+        }
+        paths.push_back(found->second.first);
+        levels.push_back(std::move(objects));
+    }
+    *buildLevels = paths;
+    base["level"] = levels[0];
+    levels.erase(levels.begin());
+    base["levels"] = levels;
+    for (auto member = document.begin(); member != document.end(); ++member)
+        if (member.key() != "base" && member.key() != "levels")
+            base[member.key()] = member.value();
+    document = std::move(base);
+    return true;
+}
+
 // The whole sources are checked while the files are built in a folder of
 // their own; only a build that succeeded replaces the previous files.
 int BuildData(const std::string& sourcesPath, const std::string& outFolder)
 {
     json document;
     std::string error;
-    if (!ParseSourceFile(sourcesPath, document, error))
+    if (!ParseSourceFile(sourcesPath, document, error) || !ResolveBaseSources(document, sourcesPath, error))
         return Fail(error);
     char* sourcesFolder = realpath(sourcesPath.c_str(), nullptr);
     gSourcesFolder = sourcesFolder != nullptr ? DeleteLastPathNameComponent(sourcesFolder) : ".";

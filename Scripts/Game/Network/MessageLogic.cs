@@ -60,6 +60,7 @@ public partial class MessageLogic : MonoBehaviour
     {
         Instance = this;
         GameConfigTable.Load();
+        ServerSettings.ApplyFromEnvironment();
         LoadTables();
         Application.targetFrameRate = 30;
         EngineSocketLog.Install();

@@ -49,6 +49,9 @@ public class HallController : MonoBehaviour
     public GameObject lobbyGroup;
     /// Names the lobby group's object when lobbyGroup is left empty.
     public string lobbyGroupName = "";
+    /// The screen shown when the scene starts: the hall, or the sign-in
+    /// screen when the scene begins the game.
+    public string firstScreen = HallScreenName;
 
     public static GameObject MatchItemPrefab;
     public static GameObject SharedReferenceA;
@@ -85,12 +88,16 @@ public class HallController : MonoBehaviour
         SharedReferenceA = sharedReferenceA;
         SharedReferenceB = sharedReferenceB;
         LobbyGroup = lobbyGroup != null ? lobbyGroup : SceneLookup.Find(lobbyGroupName);
-        ScreenBase.SetScreenVisible(HallScreenName, true);
+        string first = string.IsNullOrEmpty(firstScreen) ? HallScreenName : firstScreen;
+        ScreenBase.SetScreenVisible(first, true);
         // The web catalogue's downloads run on the hall; its start-up routine
         // runs when the lobby is entered.
         DownloadHelper.Host = this;
         if (CatalogStartup == null) CatalogStartup = DownloadHelper.LoadCatalog;
-        Debug.Log("HallController: the hall is shown (" + ScreenBase.Screens.Count + " screens)");
+        if (first == HallScreenName)
+            Debug.Log("HallController: the hall is shown (" + ScreenBase.Screens.Count + " screens)");
+        else
+            Debug.Log("HallController: " + first + " is shown first (" + ScreenBase.Screens.Count + " screens)");
     }
 
     // Subscriptions live as long as the hall; a destroyed hall (an unloaded
@@ -177,6 +184,14 @@ public class HallController : MonoBehaviour
     {
         if (result != 1) return;
         ScreenBase.SetScreenVisible(HallScreenName, false);
+        // A scene that begins with another screen (the game's sign-in) leads
+        // from it into the hall.
+        if (!string.IsNullOrEmpty(firstScreen) && firstScreen != HallScreenName)
+        {
+            ScreenBase.SetScreenVisible(firstScreen, false);
+            ScreenBase.SetScreenVisible(HallScreenName, true);
+            Debug.Log("HallController: signed in, " + firstScreen + " is closed and the hall is shown");
+        }
         Func<IEnumerator> startup = CatalogStartup;
         if (startup != null) StartCoroutine(startup());
     }
@@ -204,7 +219,10 @@ public class HallController : MonoBehaviour
         ShowRoomList(rooms);
         Player local = GameState.seats[0];
         if (local == null || !local.atTable)
+        {
             ScreenBase.SetScreenVisible(RoomListName, true);
+            Debug.Log("HallController: the room list is shown (" + (rooms != null ? rooms.Count : 0) + " rooms)");
+        }
     }
 
     void OnMatchSignUpAnswer(GameMatchInfo match, byte result, string message)

@@ -14,6 +14,9 @@ public class ListShortcutScreen : ScreenBase
     {
         IRoomListScreen list = ScreenBase.Find(HallController.RoomListName) as IRoomListScreen;
         if (list != null && list.IsInitialised)
+        {
             ScreenBase.SetScreenVisible(HallController.RoomListName, true);
+            TavroEngine.Debug.Log("ListShortcutScreen: the room list is shown");
+        }
     }
 }

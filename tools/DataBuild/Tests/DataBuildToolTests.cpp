@@ -1207,3 +1207,86 @@ TEST_F(DataBuildWholeFields, UnknownNamesAndValuesThatDoNotFitNameTheField)
         EXPECT_NE(std::string::npos, build.err.find("level[1].components[0].fields[0]")) << build.err;
     }
 }
+
+namespace
+{
+std::vector<std::string> GameObjectNames(const json& dump)
+{
+    std::vector<std::string> names;
+    for (const json& object : dump["objects"])
+        if (object["class"] == "GameObject")
+            names.push_back(object["fields"]["m_Name"].get<std::string>());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+} // namespace
+
+// A sources file with a base chooses the base's levels by their build names,
+// in its own order, leaving objects out and adding its own; the build
+// settings list the chosen levels.
+TEST_F(DataBuildSources, ABaseGivesItsLevelsInTheChosenOrder)
+{
+    WriteAll(Path("base.json"), GoodSources().dump());
+    std::string chosen = Path("chosen.json"), out = Path("chosen");
+    WriteAll(chosen, R"({"base": "base.json", "levels": [
+        {"from": "C", "with": [{"name": "Box", "components": [
+          {"class": "BoxCollider", "size": [2, 3, 4], "center": [0, 1, 0]}]}]},
+        {"from": "A", "without": ["Child"]}]})");
+    ToolRun run = Run({"--sources", chosen, "--out", out});
+    ASSERT_EQ(0, run.exitCode) << run.err;
+
+    run = Run({"--dump", JoinPath(out, "mainData")});
+    ASSERT_EQ(0, run.exitCode) << run.err;
+    json first = json::parse(run.out);
+    const json* settings = FindObjectOfClass(first, "BuildSettings");
+    ASSERT_NE(nullptr, settings);
+    EXPECT_EQ(json::parse(R"(["Assets/C.tavro", "Assets/A.tavro"])"), (*settings)["fields"]["levels"]);
+    EXPECT_EQ((std::vector<std::string>{"Box", "Third"}), GameObjectNames(first));
+    const json* box = FindObjectOfClass(first, "BoxCollider");
+    ASSERT_NE(nullptr, box) << first.dump(2);
+    EXPECT_EQ(json::parse(R"({"x": 2.0, "y": 3.0, "z": 4.0})"), (*box)["fields"]["m_Size"]) << box->dump(2);
+    EXPECT_EQ(json::parse(R"({"x": 0.0, "y": 1.0, "z": 0.0})"), (*box)["fields"]["m_Center"]) << box->dump(2);
+
+    run = Run({"--dump", JoinPath(out, "level0")});
+    ASSERT_EQ(0, run.exitCode) << run.err;
+    EXPECT_EQ((std::vector<std::string>{"Root"}), GameObjectNames(json::parse(run.out)));
+    struct stat unused;
+    EXPECT_NE(0, stat(JoinPath(out, "level1").c_str(), &unused)) << "two levels, one level file";
+    DeletePathRecursive(out);
+}
+
+TEST_F(DataBuildSources, ChoicesOfABaseThatDoNotFitAreRefused)
+{
+    json nested = GoodSources();
+    nested["base"] = "base.json";
+    WriteAll(Path("base.json"), GoodSources().dump());
+    WriteAll(Path("nested.json"), nested.dump());
+    const struct
+    {
+        const char* fault;
+        const char* sources;
+        const char* message;
+    } cases[] = {
+        {"a level the base lacks", R"({"base": "base.json", "levels": [{"from": "D"}]})",
+         "levels[0].from: \"D\" is no level of the base"},
+        {"an object the level lacks", R"({"base": "base.json", "levels": [{"from": "A", "without": ["Nobody"]}]})",
+         "levels[0].without: \"Nobody\" is no object of the level"},
+        {"no levels", R"({"base": "base.json", "levels": []})", "lists at least one level"},
+        {"a base of a base", R"({"base": "nested.json", "levels": [{"from": "A"}]})",
+         "a base must be a sources object without a base of its own"},
+        {"a base that is not there", R"({"base": "missing.json", "levels": [{"from": "A"}]})", "missing.json"},
+        {"a base that is no name", R"({"base": 3, "levels": [{"from": "A"}]})", "base: 3 is no file name"},
+        {"a box of two numbers",
+         R"({"base": "base.json", "levels": [{"from": "A", "with": [{"name": "B", "components": [
+             {"class": "BoxCollider", "size": [1, 2]}]}]}]})",
+         "is not a list of three numbers"},
+    };
+    for (const auto& c : cases)
+    {
+        ToolRun run = Build(c.sources);
+        EXPECT_EQ(1, run.exitCode) << c.fault << "\n" << run.err;
+        EXPECT_EQ(0u, run.err.find("TavroDataBuild: ")) << c.fault << "\n" << run.err;
+        EXPECT_NE(std::string::npos, run.err.find(c.message)) << c.fault << "\n" << run.err;
+        ExpectFirstBuildIntact(c.fault);
+    }
+}

@@ -241,7 +241,10 @@ public class SignInScreen : ScreenBase
         string account, password;
         int kind;
         if (TryGetSavedSignIn(out account, out password, out kind) && account != "")
+        {
+            Debug.Log("SignInScreen: signing in with the saved account");
             MessageLogic.BeginLogin(account, password, "", kind);
+        }
         else
             StartGuestFetch(SignInGuest);
     }
@@ -366,6 +369,7 @@ public class SignInScreen : ScreenBase
     public void FillGuest(object ignored, int result)
     {
         if (result != 0) return;
+        Debug.Log("SignInScreen: a new guest account is filled in");
         if (accountInput != null) accountInput.SetText(guestAccount);
         if (passwordInput != null) passwordInput.SetText(guestPassword);
     }
@@ -373,7 +377,10 @@ public class SignInScreen : ScreenBase
     public void SignInGuest(object ignored, int result)
     {
         if (result == 0)
+        {
+            Debug.Log("SignInScreen: signing in with a new guest account");
             MessageLogic.BeginLogin(guestAccount, guestPassword, "", guestKind);
+        }
         else
             MessageLogic.Login(HallController.GuestNamePrefix + TavroEngine.Random.Range(100, 9999).ToString(CultureInfo.InvariantCulture),
                                GameConfigTable.Config.guestPassword);
