@@ -6,16 +6,12 @@
 #include "Runtime/ExportGenerated/BindingsAreas.h"
 #include "Runtime/ExportGenerated/InternalCallRegistration.h"
 
-#include <cstring>
 
 #include "Runtime/Dynamics/CharacterController.h"
 #include "Runtime/Dynamics/RaycastCollider.h"
 #include "Runtime/Dynamics/WheelCollider.h"
 #include "Runtime/ExportGenerated/BindingsSupport.h"
-#include "Runtime/Mono/MonoIncludes.h"
-#include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoPhysicsRecords.h"
-#include "Runtime/Scripting/ScriptingObjectBridge.h"
 
 namespace
 {
@@ -212,50 +208,12 @@ float WheelCollider_get_rpm(ScriptingObjectPtr self)
     return c != nullptr ? c->GetRpm() : 0.0f;
 }
 
-int FieldOffset(MonoClass* klass, const char* name)
-{
-    MonoClassField* field = mono_class_get_field_from_name(klass, name);
-    return field != nullptr ? int(mono_field_get_offset(field)) - int(sizeof(MonoObject)) : -1;
-}
-
-// Fills the caller's WheelHit field by field; on failure it is not written.
+// Fills the caller's WheelHit; on failure it is not written.
 ScriptingBool WheelCollider_GetGroundHit(ScriptingObjectPtr self, void* managedHit)
 {
     WheelCollider* c = Self<WheelCollider>(self);
     WheelHit hit;
-    if (c == nullptr || managedHit == nullptr || !c->GetGroundHit(hit))
-        return false;
-    MonoManager* manager = GetMonoManagerPtr();
-    MonoClass* klass = manager != nullptr ? manager->GetEngineMonoClass("WheelHit", true) : nullptr;
-    if (klass == nullptr)
-        return false;
-    struct Field
-    {
-        const char* name;
-        const void* value;
-        size_t size;
-    } fields[] = {
-        {"m_Point", &hit.point, sizeof(Vector3f)},
-        {"m_Normal", &hit.normal, sizeof(Vector3f)},
-        {"m_ForwardDir", &hit.forwardDir, sizeof(Vector3f)},
-        {"m_SidewaysDir", &hit.sidewaysDir, sizeof(Vector3f)},
-        {"m_Force", &hit.force, sizeof(float)},
-        {"m_ForwardSlip", &hit.forwardSlip, sizeof(float)},
-        {"m_SidewaysSlip", &hit.sidewaysSlip, sizeof(float)},
-    };
-    int colliderOffset = FieldOffset(klass, "m_Collider");
-    if (colliderOffset < 0)
-        return false;
-    char* record = static_cast<char*>(managedHit);
-    for (const Field& field : fields)
-    {
-        int offset = FieldOffset(klass, field.name);
-        if (offset < 0)
-            return false;
-        memcpy(record + offset, field.value, field.size);
-    }
-    mono_gc_wbarrier_generic_store(record + colliderOffset, GetOrCreateScriptingObject(hit.collider));
-    return true;
+    return c != nullptr && c->GetGroundHit(hit) && WriteScriptingWheelHit(managedHit, hit);
 }
 } // namespace
 

@@ -6,6 +6,8 @@
 #include "Runtime/Dynamics/Collider.h"
 #include "Runtime/Dynamics/PhysicsEvents.h"
 #include "Runtime/Dynamics/RaycastHit.h"
+#include "Runtime/Dynamics/WheelCollider.h"
+#include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Scripting/CommonScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingManager.h"
@@ -200,4 +202,38 @@ ScriptingObjectPtr ControllerHitToScriptingObject(CharacterController& controlle
     if (MonoClassField* field = mono_class_get_field_from_name(hitClass, "m_Push"))
         mono_field_set_value(record, field, &push);
     return record;
+}
+
+bool WriteScriptingWheelHit(void* managedHit, const WheelHit& hit)
+{
+    MonoManager* manager = GetMonoManagerPtr();
+    MonoClass* klass = manager != nullptr ? manager->GetEngineMonoClass("WheelHit", true) : nullptr;
+    if (klass == nullptr || managedHit == nullptr)
+        return false;
+    struct Field
+    {
+        const char* name;
+        const void* value;
+        size_t size;
+    } fields[] = {
+        {"m_Point", &hit.point, sizeof(Vector3f)},
+        {"m_Normal", &hit.normal, sizeof(Vector3f)},
+        {"m_ForwardDir", &hit.forwardDir, sizeof(Vector3f)},
+        {"m_SidewaysDir", &hit.sidewaysDir, sizeof(Vector3f)},
+        {"m_Force", &hit.force, sizeof(float)},
+        {"m_ForwardSlip", &hit.forwardSlip, sizeof(float)},
+        {"m_SidewaysSlip", &hit.sidewaysSlip, sizeof(float)},
+    };
+    int offsets[7];
+    for (int i = 0; i < 7; i++)
+        if ((offsets[i] = ValueFieldOffset(klass, fields[i].name)) < 0)
+            return false;
+    int collider = ValueFieldOffset(klass, "m_Collider");
+    if (collider < 0)
+        return false;
+    char* record = static_cast<char*>(managedHit);
+    for (int i = 0; i < 7; i++)
+        memcpy(record + offsets[i], fields[i].value, fields[i].size);
+    StoreReference(record + collider, GetOrCreateScriptingObject(hit.collider));
+    return true;
 }

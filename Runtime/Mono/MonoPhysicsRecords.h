@@ -13,6 +13,7 @@
 struct RaycastHit;
 struct CollisionReport;
 struct ControllerHitRecord;
+struct WheelHit;
 class CharacterController;
 class Collider;
 
@@ -28,3 +29,6 @@ ScriptingObjectPtr CollisionToScriptingObject(const CollisionReport& report);
 // A new managed ControllerColliderHit of the controller's hit, made without
 // running a constructor; null without the class.
 ScriptingObjectPtr ControllerHitToScriptingObject(CharacterController& controller, const ControllerHitRecord& hit);
+// managedHit is the address of a TavroEngine.WheelHit value; false, with it
+// untouched, when the class is not loaded.
+bool WriteScriptingWheelHit(void* managedHit, const WheelHit& hit);
