@@ -119,6 +119,10 @@ void WheelCollider::OnAwake(int mode)
         WakeActor();
     }
     Super::OnAwake(mode);
+    // The collider's awake hands its material to the shape: a wheel stays
+    // on the friction-free one, its tires doing the gripping.
+    if (m_Shape != nullptr)
+        m_Shape->SetMaterialIndex(kWheelMaterialIndex);
 }
 
 float WheelCollider::KitRadius()

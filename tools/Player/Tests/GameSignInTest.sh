@@ -55,7 +55,7 @@ for expected in \
     "ServerSettings: the login server is $login" \
     "ServerSettings: the account web service is $web" \
     "Player started: level 0 loaded" \
-    "HallController: Sign In is shown first (5 screens)" \
+    "HallController: Sign In is shown first (19 screens)" \
     "SignInScreen: a new guest account is filled in" \
     "SignInScreen: signing in with a new guest account" \
     "HallController: signed in, Sign In is closed and the hall is shown" \
