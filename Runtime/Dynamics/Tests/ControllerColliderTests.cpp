@@ -8,16 +8,11 @@
 #include <vector>
 
 #include "Platform/PhysicsKit/PhysicsKit.h"
-#include "Runtime/BaseClasses/ManagerContext.h"
-#include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/Dynamics/CharacterController.h"
-#include "Runtime/Dynamics/DynamicsClassRegistration.h"
-#include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Dynamics/RaycastCollider.h"
 #include "Runtime/Dynamics/Rigidbody.h"
+#include "Runtime/Dynamics/Tests/PhysicsWorldTest.h"
 #include "Runtime/Dynamics/WheelCollider.h"
-#include "Runtime/GameCode/Behaviour.h"
-#include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Misc/Transform.h"
 #include "Runtime/Serialize/Tests/TransferRoundTrip.h"
 #include "Runtime/Utilities/Tests/ConsoleCapture.h"
@@ -27,58 +22,9 @@ using Tavro::Transform;
 
 namespace
 {
-class ControllerColliderTest : public ::testing::Test
+class ControllerColliderTest : public PhysicsWorldTest
 {
 protected:
-    void SetUp() override
-    {
-        Object::CleanupAllClasses();
-        Object::RegisterClassCallbacks(kGameObjectClassID, GameObject::RegisterClass, nullptr, nullptr, nullptr);
-        Object::RegisterClassCallbacks(kTransformClassID, Transform::RegisterClass, nullptr, nullptr, nullptr);
-        Object::RegisterClassCallbacks(kBehaviourClassID, Tavro::Behaviour::RegisterClass,
-                                       Tavro::Behaviour::InitializeClass, nullptr, Tavro::Behaviour::CleanupClass);
-        RegisterDynamicsClasses();
-        Object::InitializeAllClasses();
-        GetMessageHandler().InitializeMessageIdentifiers();
-        Object::CallInitializeClassCallbacks();
-        BuildMessageHandler();
-        static GameObjectServices services = {};
-        services.getParent = GetTransformParentGameObject;
-        services.getChildren = GetTransformChildGameObjects;
-        SetGameObjectServices(&services);
-        manager = Object::Produce<PhysicsManager>();
-        manager->Reset();
-        SetContextManager(ManagerContext::kPhysicsManager, manager);
-        manager->OnAwake(0);
-    }
-
-    void TearDown() override
-    {
-        for (InstanceID id : made)
-            if (Object* object = LookUpObjectInIDMap(id))
-                DestroyObjectImmediate(object, true);
-        SetContextManager(ManagerContext::kPhysicsManager, nullptr);
-        DeleteObject(manager);
-        SetGameObjectServices(nullptr);
-        Object::CleanupAllClasses();
-    }
-
-    GameObject* Make(const char* name, const Vector3f& position, const Vector3f& scale = Vector3f::one)
-    {
-        const char* const components[] = {"Transform", nullptr};
-        GameObject* go = CreateGameObject(name, true, 0, components);
-        go->QueryComponent<Transform>()->SetPosition(position);
-        go->QueryComponent<Transform>()->SetLocalScale(scale);
-        made.push_back(go->GetInstanceID());
-        return go;
-    }
-
-    template<class T>
-    T* Add(GameObject& go)
-    {
-        return static_cast<T*>(AddComponentChecked(go, T::GetClassIDStatic(), nullptr, nullptr));
-    }
-
     template<class T>
     void ExpectRoundTrip(T& object)
     {
@@ -96,9 +42,6 @@ protected:
         memcpy(&value, bytes.data() + offset, sizeof(value));
         return value;
     }
-
-    PhysicsManager* manager = nullptr;
-    std::vector<InstanceID> made;
 };
 
 TEST_F(ControllerColliderTest, TheControllersCapsuleFollowsTheScale)

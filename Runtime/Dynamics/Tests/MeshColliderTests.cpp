@@ -12,6 +12,7 @@
 #include "Runtime/Dynamics/MeshCollider.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Dynamics/Rigidbody.h"
+#include "Runtime/Dynamics/Tests/PhysicsWorldTest.h"
 #include "Runtime/Filters/Mesh/MeshRenderer.h"
 #include "Runtime/GameCode/Behaviour.h"
 #include "Runtime/Misc/GameObjectUtility.h"
@@ -24,32 +25,19 @@ using Tavro::Transform;
 
 namespace
 {
-class MeshColliderTest : public ::testing::Test
+class MeshColliderTest : public PhysicsWorldTest
 {
 protected:
-    void SetUp() override
+    void RegisterTestClasses() override
     {
-        Object::CleanupAllClasses();
-        Object::RegisterClassCallbacks(kGameObjectClassID, GameObject::RegisterClass, nullptr, nullptr, nullptr);
-        Object::RegisterClassCallbacks(kTransformClassID, Transform::RegisterClass, nullptr, nullptr, nullptr);
-        Object::RegisterClassCallbacks(kBehaviourClassID, Tavro::Behaviour::RegisterClass,
-                                       Tavro::Behaviour::InitializeClass, nullptr, Tavro::Behaviour::CleanupClass);
         Object::RegisterClassCallbacks(kMeshClassID, Mesh::RegisterClass, nullptr, nullptr, nullptr);
         Object::RegisterClassCallbacks(kMeshFilterClassID, Tavro::MeshFilter::RegisterClass,
                                        Tavro::MeshFilter::InitializeClass, nullptr, nullptr);
-        RegisterDynamicsClasses();
-        Object::InitializeAllClasses();
-        GetMessageHandler().InitializeMessageIdentifiers();
-        Object::CallInitializeClassCallbacks();
-        BuildMessageHandler();
-        static GameObjectServices services = {};
-        services.getParent = GetTransformParentGameObject;
-        services.getChildren = GetTransformChildGameObjects;
-        SetGameObjectServices(&services);
-        manager = Object::Produce<PhysicsManager>();
-        manager->Reset();
-        SetContextManager(ManagerContext::kPhysicsManager, manager);
-        manager->OnAwake(0);
+    }
+
+    void SetUp() override
+    {
+        PhysicsWorldTest::SetUp();
         mesh = Object::Produce<Mesh>();
         mesh->Reset();
         mesh->OnAwake(kInstantiateOrCreateFromCodeAwakeFromLoad);
@@ -66,27 +54,10 @@ protected:
         for (InstanceID id : made)
             if (Object* object = LookUpObjectInIDMap(id))
                 DestroyObjectImmediate(object, true);
+        made.clear();
         if (Object* object = LookUpObjectInIDMap(meshID))
             DestroyObjectImmediate(object, true);
-        SetContextManager(ManagerContext::kPhysicsManager, nullptr);
-        DeleteObject(manager);
-        SetGameObjectServices(nullptr);
-        Object::CleanupAllClasses();
-    }
-
-    GameObject* Make(const char* name, const Vector3f& position)
-    {
-        const char* const components[] = {"Transform", nullptr};
-        GameObject* go = CreateGameObject(name, true, 0, components);
-        go->QueryComponent<Transform>()->SetPosition(position);
-        made.push_back(go->GetInstanceID());
-        return go;
-    }
-
-    template<class T>
-    T* Add(GameObject& go)
-    {
-        return static_cast<T*>(AddComponentChecked(go, T::GetClassIDStatic(), nullptr, nullptr));
+        PhysicsWorldTest::TearDown();
     }
 
     // A game object with a mesh filter of the test mesh and a mesh collider,
@@ -105,10 +76,8 @@ protected:
         return collider.GetShape() != nullptr ? collider.GetShape()->GetActor().GetSerial() : 0;
     }
 
-    PhysicsManager* manager = nullptr;
     Mesh* mesh = nullptr;
     InstanceID meshID = 0;
-    std::vector<InstanceID> made;
 };
 
 TEST_F(MeshColliderTest, UnscaledCollidersShareTheMeshCopyAndScaledOnesCookTheirOwn)

@@ -16,6 +16,7 @@
 #include "Runtime/Dynamics/Joint.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Dynamics/Rigidbody.h"
+#include "Runtime/Dynamics/Tests/PhysicsWorldTest.h"
 #include "Runtime/GameCode/Behaviour.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Misc/Transform.h"
@@ -51,58 +52,14 @@ using RigidbodyTest::gBreaks;
 
 namespace
 {
-class RigidbodyTest : public ::testing::Test
+class RigidbodyTest : public PhysicsWorldTest
 {
 protected:
-    void SetUp() override
+    void RegisterTestClasses() override { BreakListener::RegisterClass(); }
+    void RegisterTestMessages() override
     {
-        Object::CleanupAllClasses();
-        Object::RegisterClassCallbacks(kGameObjectClassID, GameObject::RegisterClass, nullptr, nullptr, nullptr);
-        Object::RegisterClassCallbacks(kTransformClassID, Transform::RegisterClass, nullptr, nullptr, nullptr);
-        Object::RegisterClassCallbacks(kBehaviourClassID, Tavro::Behaviour::RegisterClass,
-                                       Tavro::Behaviour::InitializeClass, nullptr, Tavro::Behaviour::CleanupClass);
-        RegisterDynamicsClasses();
-        BreakListener::RegisterClass();
-        Object::InitializeAllClasses();
-        GetMessageHandler().InitializeMessageIdentifiers();
-        Object::CallInitializeClassCallbacks();
         RegisterMessageCallback(221, kJointBreak, BreakListener::Note, kMessageParameterFloat);
-        BuildMessageHandler();
-        static GameObjectServices services = {};
-        services.getParent = GetTransformParentGameObject;
-        services.getChildren = GetTransformChildGameObjects;
-        SetGameObjectServices(&services);
-        manager = Object::Produce<PhysicsManager>();
-        manager->Reset();
-        SetContextManager(ManagerContext::kPhysicsManager, manager);
-        manager->OnAwake(0);
         gBreaks.clear();
-    }
-
-    void TearDown() override
-    {
-        for (InstanceID id : made)
-            if (Object* object = LookUpObjectInIDMap(id))
-                DestroyObjectImmediate(object, true);
-        SetContextManager(ManagerContext::kPhysicsManager, nullptr);
-        DeleteObject(manager);
-        SetGameObjectServices(nullptr);
-        Object::CleanupAllClasses();
-    }
-
-    GameObject* Make(const char* name, const Vector3f& position)
-    {
-        const char* const components[] = {"Transform", nullptr};
-        GameObject* go = CreateGameObject(name, true, 0, components);
-        go->QueryComponent<Transform>()->SetPosition(position);
-        made.push_back(go->GetInstanceID());
-        return go;
-    }
-
-    template<class T>
-    T* Add(GameObject& go)
-    {
-        return static_cast<T*>(AddComponentChecked(go, T::GetClassIDStatic(), nullptr, nullptr));
     }
 
     GameObject* Box(const char* name, const Vector3f& position)
@@ -122,8 +79,6 @@ protected:
         }
     }
 
-    PhysicsManager* manager;
-    std::vector<InstanceID> made;
 };
 
 TEST_F(RigidbodyTest, ANewBodyHasTheResetSettingsAndRoundTripsByteExact)
