@@ -1,0 +1,40 @@
+using TavroEngine;
+
+/// On the chat input's object: the Return key starts typing, and the Return
+/// that confirms the text sends it; the release of that same key does not
+/// select the input again.
+public class ChatInputKeys : MonoBehaviour
+{
+    public const int ReturnKey = 13;
+
+    public TextInputField input;
+    public bool justSubmitted;
+
+    void Start()
+    {
+        input = GetComponent<TextInputField>();
+    }
+
+    void Update()
+    {
+        if (!Input.GetKeyUp((KeyCode)ReturnKey)) return;
+        if (!justSubmitted && input != null && !input.IsFocused())
+            input.SetFocused(true);
+        justSubmitted = false;
+    }
+
+    // The input sends its submit message under this name.
+    void NotifySubmit() { Submit(); }
+
+    public void Submit()
+    {
+        string words = input != null ? KitTools.RemoveColorSymbols(input.inputText) : null;
+        if (!string.IsNullOrEmpty(words) && ChatScreen.instance != null)
+        {
+            ChatScreen.instance.SendTyped(words);
+            input.SetText("");
+            input.SetFocused(false);
+        }
+        justSubmitted = true;
+    }
+}
