@@ -21,8 +21,23 @@ namespace TavroGameTests
         public LobbyFixture()
         {
             Hub = new HubFixture();
+            TextTable.Apply(NumberedTexts());
             GameState.seats[0].userId = 200001;
             GameState.seats[0].Name = "阿明";
+        }
+
+        /// The texts with every empty numbered field filled with its number, so
+        /// that a test tells one text field from another.
+        public static TextRecord NumberedTexts()
+        {
+            TextRecord texts = new TextRecord();
+            for (int n = 1; n <= TextTable.FieldCount; n++)
+            {
+                if (n >= 95 && n <= 99) continue;
+                FieldInfo field = typeof(TextRecord).GetField("text" + n);
+                if ((string)field.GetValue(texts) == "") field.SetValue(texts, "<" + n + ">");
+            }
+            return texts;
         }
 
         public GameObject Root(string name)
@@ -96,6 +111,7 @@ namespace TavroGameTests
             Objects.Dispose();
             foreach (string name in fixedNames) ScreenBase.Screens.Remove(name);
             Hub.Dispose();
+            TextTable.Apply(new TextRecord());
         }
     }
 }
