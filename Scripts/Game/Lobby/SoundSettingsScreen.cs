@@ -51,6 +51,27 @@ public class SoundSettingsScreen : ScreenBase
         if (slider != null) slider.Value = volume;
     }
 
+    public const string OffMarkPrefix = "Off Mark ";
+    public const string SliderPrefix = "Volume ";
+    public const string LabelPrefix = "Switch Label ";
+
+    /// Parts the scene left empty are found by their names.
+    protected override void OnScreenInit()
+    {
+        if (channel1OffMark == null) channel1OffMark = Part<UIWidget>(OffMarkPrefix + 1);
+        if (channel2OffMark == null) channel2OffMark = Part<UIWidget>(OffMarkPrefix + 2);
+        if (channel1Slider == null) channel1Slider = Part<SliderControl>(SliderPrefix + 1);
+        if (channel2Slider == null) channel2Slider = Part<SliderControl>(SliderPrefix + 2);
+        if (channel1Label == null) channel1Label = Part<TextLabelWidget>(LabelPrefix + 1);
+        if (channel2Label == null) channel2Label = Part<TextLabelWidget>(LabelPrefix + 2);
+    }
+
+    T Part<T>(string name) where T : Component
+    {
+        GameObject child = FindChild(name);
+        return child != null ? child.GetComponent<T>() : null;
+    }
+
     public void SetChannel1On(bool on)
     {
         if (on == channel1On) return;

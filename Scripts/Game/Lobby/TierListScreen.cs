@@ -41,6 +41,8 @@ public class TierListScreen : ScreenBase
 
     protected override void OnScreenInit()
     {
+        // Rows the scene did not list are the screen's own, in order.
+        if (rows.Length == 0) rows = gameObject.GetComponentsInTree<TierRow>(true);
         MessageLogic.OnMsg2x60 += OnEntries;
         closeButton = FindChild(CloseButtonName);
         if (closeButton != null) WidgetEventRelay.ForObject(closeButton).clickHandler = OnCloseClicked;

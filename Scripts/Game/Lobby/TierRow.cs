@@ -20,6 +20,23 @@ public class TierRow : MonoBehaviour
     public SpriteWidget kindPicture;
     public Behaviour firstEntryMarker;
 
+    /// Parts the scene left empty are found among the row's children.
+    void Awake()
+    {
+        if (titleLabel == null) titleLabel = Part<TextLabelWidget>("Title");
+        if (descriptionLabel == null) descriptionLabel = Part<TextLabelWidget>("Description");
+        if (rewardLabel == null) rewardLabel = Part<TextLabelWidget>("Reward");
+        if (groupPicture == null) groupPicture = Part<SpriteWidget>("Group");
+        if (kindPicture == null) kindPicture = Part<SpriteWidget>("Kind");
+        if (firstEntryMarker == null) firstEntryMarker = Part<UIWidget>("First");
+    }
+
+    T Part<T>(string name) where T : Component
+    {
+        GameObject child = SceneLookup.Child(this, name);
+        return child != null ? child.GetComponent<T>() : null;
+    }
+
     public void Show(achieve entry)
     {
         RecordEntry record = entry != null ? RecordTable.Lookup(entry) : null;
