@@ -30,6 +30,9 @@ public class ChatScreen : ScreenBase
     public PopupList channelList;
     public TextLabelWidget warningLabel;
     public bool initialised;
+    /// The entry opens on request: a scene object that starts active hides
+    /// once it has registered.
+    public bool hiddenAtStart = true;
 
     public static PopupList phraseList;
     public static ChatScreen instance;
@@ -40,6 +43,7 @@ public class ChatScreen : ScreenBase
     {
         instance = this;
         Init();
+        if (hiddenAtStart) ApplyVisibility(false, false);
     }
 
     public void Init()

@@ -131,8 +131,11 @@ public class SoundSettingsScreen : ScreenBase
 
     public override void ApplyVisibility(bool show, bool companion)
     {
+        bool wasShown = isShown;
         base.ApplyVisibility(show, companion);
-        HallController.SetCompanionVisible(companion);
+        // A screen that was not shown leaves the companion alone when its
+        // group hides it: the hall's start would show the menu bar otherwise.
+        if (show || wasShown) HallController.SetCompanionVisible(companion);
         InitOnce();
     }
 

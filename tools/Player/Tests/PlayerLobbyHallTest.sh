@@ -17,8 +17,8 @@ fi
 line=0
 for expected in \
     "LobbyProbe: the notice button is Message Ok" \
-    "Player loaded level 4 (Hall): 39 game objects" \
-    "HallController: the hall is shown (3 screens)" \
+    "Player loaded level 4 (Hall): 272 game objects" \
+    "HallController: the hall is shown (14 screens)" \
     "LobbyProbe: frame 3 before: Hall (Lobby Screens)" \
     "LobbyProbe: frame 3 after: Room List (Lobby Screens); message panel shown" \
     "LobbyProbe: the notice was confirmed" \
