@@ -2638,7 +2638,7 @@ int Scene::RaycastAllShapes(const Vector3f& origin, const Vector3f& unitDirectio
 }
 
 int Scene::CapsuleSweep(const Vector3f& p1, const Vector3f& p2, float radius, const Vector3f& motion,
-                        uint32_t groupMask, int maxHits, std::vector<SweepHit>& hits) const
+                        uint32_t groupMask, int maxHits, std::vector<SweepHit>& hits, const Actor* skip) const
 {
     if (groupMask == 0 || maxHits <= 0 || !(radius >= 0.0f) || !IsFiniteVector(motion) || !IsFiniteVector(p1) ||
         !IsFiniteVector(p2))
@@ -2646,7 +2646,7 @@ int Scene::CapsuleSweep(const Vector3f& p1, const Vector3f& p2, float radius, co
     CapsuleProbe probe(p1, p2, radius);
     btTransform to = probe.pose;
     to.setOrigin(probe.pose.getOrigin() + ToBt(motion));
-    SweepCollector collector(groupMask, maxHits == 1);
+    SweepCollector collector(groupMask, maxHits == 1, skip);
     m_Backend->world.convexSweepTest(static_cast<btConvexShape*>(probe.shape), probe.pose, to, collector);
     std::stable_sort(collector.hits.begin(), collector.hits.end(),
                      [](const SweepHit& a, const SweepHit& b) { return a.t < b.t; });

@@ -2,6 +2,7 @@
 
 #include "Runtime/Animation/AnimationBlobTransfer.h"
 #include "Runtime/Serialize/TransferFunctions.h"
+#include "Runtime/kinetrel/human/Human.h"
 #include "Runtime/kinetrel/human/HumanModel.h"
 
 using kinetrel::animation::AvatarConstant;
@@ -161,5 +162,9 @@ void Avatar::Transfer(TransferFunction& transfer)
     Super::Transfer(transfer);
     TransferConstantBlob(transfer, m_BlobAllocator, m_Avatar, m_AvatarSize, "m_AvatarSize", "m_Avatar", 16,
                          CheckAvatarConstant, this);
+    // The human steps skip what a loaded avatar lacks; say so once, here.
+    if constexpr (TransferFunction::IsReading())
+        if (m_Avatar != nullptr && !m_Avatar->m_Human.IsNull())
+            kinetrel::human::HumanReportUnsupported(*m_Avatar->m_Human, GetInstanceID());
     transfer.Transfer(m_TOS, "m_TOS");
 }

@@ -2,12 +2,14 @@
 
 #include "Runtime/Dynamics/BoxCollider.h"
 #include "Runtime/Dynamics/CapsuleCollider.h"
+#include "Runtime/Dynamics/CharacterController.h"
 #include "Runtime/Dynamics/Collider.h"
 #include "Runtime/Dynamics/ConstantForce.h"
 #include "Runtime/Dynamics/Joint.h"
 #include "Runtime/Dynamics/MeshCollider.h"
 #include "Runtime/Dynamics/PhysicMaterial.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
+#include "Runtime/Dynamics/RaycastCollider.h"
 #include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/Dynamics/SphereCollider.h"
 
@@ -22,6 +24,10 @@ void RegisterDynamicsClasses()
     Object::RegisterClassCallbacks(kBoxColliderClassID, BoxCollider::RegisterClass, nullptr, nullptr, nullptr);
     Object::RegisterClassCallbacks(kSphereColliderClassID, SphereCollider::RegisterClass, nullptr, nullptr, nullptr);
     Object::RegisterClassCallbacks(kCapsuleColliderClassID, CapsuleCollider::RegisterClass, nullptr, nullptr,
+                                   nullptr);
+    Object::RegisterClassCallbacks(kCharacterControllerClassID, CharacterController::RegisterClass,
+                                   CharacterController::InitializeClass, nullptr, nullptr);
+    Object::RegisterClassCallbacks(kRaycastColliderClassID, RaycastCollider::RegisterClass, nullptr, nullptr,
                                    nullptr);
     Object::RegisterClassCallbacks(kMeshColliderClassID, MeshCollider::RegisterClass, MeshCollider::InitializeClass,
                                    nullptr, nullptr);

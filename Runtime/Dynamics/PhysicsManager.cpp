@@ -9,6 +9,7 @@
 #include "Platform/PhysicsKit/PhysicsKit.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/Dynamics/CharacterController.h"
 #include "Runtime/Dynamics/Collider.h"
 #include "Runtime/Dynamics/Joint.h"
 #include "Runtime/Dynamics/PhysicMaterial.h"
@@ -293,6 +294,7 @@ void PhysicsManager::InitializeClass()
     CreateScenes();
     gPhysicsRaycast.reset(new PhysicsRaycast);
     SetRaycastInterface(gPhysicsRaycast.get());
+    CharacterController::CreateControllerManager();
 }
 
 void PhysicsManager::CleanupClass()
@@ -311,6 +313,7 @@ void PhysicsManager::CleanupClass()
     Object::FindObjectsOfType(colliders);
     for (Collider* collider : colliders)
         collider->Cleanup();
+    CharacterController::DestroyControllerManager();
     std::vector<Rigidbody*> bodies;
     Object::FindObjectsOfType(bodies);
     for (Rigidbody* body : bodies)

@@ -25,6 +25,7 @@ void RegisterAssetBundleBindings();
 void RegisterAnimationBindings();
 void RegisterAnimationComponentBindings();
 void RegisterPhysicsBindings();
+void RegisterCharacterControllerBindings();
 void RegisterDynamicsBindings();
 void RegisterAudioBindings();
 void RegisterAudioEffectsBindings();

@@ -29,6 +29,7 @@ void RegisterAllInternalCalls()
     RegisterAnimationBindings();
     RegisterAnimationComponentBindings();
     RegisterPhysicsBindings();
+    RegisterCharacterControllerBindings();
     RegisterDynamicsBindings();
     RegisterAudioBindings();
     RegisterMeshBindings();

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "Runtime/Dynamics/CharacterController.h"
 #include "Runtime/Dynamics/Collider.h"
 #include "Runtime/Dynamics/PhysicsEvents.h"
 #include "Runtime/Dynamics/RaycastHit.h"
@@ -170,4 +171,33 @@ ScriptingObjectPtr CollisionToScriptingObject(const CollisionReport& report)
     if (MonoClassField* field = mono_class_get_field_from_name(collisionClass, "m_Contacts"))
         mono_field_set_value(collision, field, contacts);
     return collision;
+}
+
+ScriptingObjectPtr ControllerHitToScriptingObject(CharacterController& controller, const ControllerHitRecord& hit)
+{
+    ScriptingManager* manager = GetScriptingManagerPtr();
+    MonoClass* hitClass = manager != nullptr ? manager->GetCommonClasses().controllerColliderHit : nullptr;
+    if (hitClass == nullptr)
+        return nullptr;
+    MonoObject* record = mono_object_new(mono_domain_get(), hitClass);
+    if (record == nullptr)
+        return nullptr;
+    MonoObject* self = GetOrCreateScriptingObject(&controller);
+    MonoObject* other = GetOrCreateScriptingObject(hit.collider);
+    float push = 0.0f;
+    if (MonoClassField* field = mono_class_get_field_from_name(hitClass, "m_Controller"))
+        mono_field_set_value(record, field, self);
+    if (MonoClassField* field = mono_class_get_field_from_name(hitClass, "m_Collider"))
+        mono_field_set_value(record, field, other);
+    if (MonoClassField* field = mono_class_get_field_from_name(hitClass, "m_Point"))
+        mono_field_set_value(record, field, const_cast<Vector3f*>(&hit.point));
+    if (MonoClassField* field = mono_class_get_field_from_name(hitClass, "m_Normal"))
+        mono_field_set_value(record, field, const_cast<Vector3f*>(&hit.normal));
+    if (MonoClassField* field = mono_class_get_field_from_name(hitClass, "m_MoveDirection"))
+        mono_field_set_value(record, field, const_cast<Vector3f*>(&hit.moveDirection));
+    if (MonoClassField* field = mono_class_get_field_from_name(hitClass, "m_MoveLength"))
+        mono_field_set_value(record, field, const_cast<float*>(&hit.moveLength));
+    if (MonoClassField* field = mono_class_get_field_from_name(hitClass, "m_Push"))
+        mono_field_set_value(record, field, &push);
+    return record;
 }

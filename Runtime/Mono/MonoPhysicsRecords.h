@@ -12,6 +12,8 @@
 
 struct RaycastHit;
 struct CollisionReport;
+struct ControllerHitRecord;
+class CharacterController;
 class Collider;
 
 // managedHit is the address of a TavroEngine.RaycastHit value (an out or
@@ -23,3 +25,6 @@ ScriptingArrayPtr RaycastHitsToScriptingArray(const std::vector<RaycastHit>& hit
 ScriptingArrayPtr CollidersToScriptingArray(const std::vector<Collider*>& colliders);
 // A new managed Collision for the report's current receiver.
 ScriptingObjectPtr CollisionToScriptingObject(const CollisionReport& report);
+// A new managed ControllerColliderHit of the controller's hit, made without
+// running a constructor; null without the class.
+ScriptingObjectPtr ControllerHitToScriptingObject(CharacterController& controller, const ControllerHitRecord& hit);

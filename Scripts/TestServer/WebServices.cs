@@ -67,6 +67,8 @@ namespace TavroTestServer
         public const string VerificationPath = "/account/verify";
         public const string SettingsPath = "/account/settings";
         public const string ReportPath = "/pay/report";
+        /// A new guest account: "account|name|value|value|password|kind".
+        public const string GuestPath = "/account/guest";
 
         const string Account = "account", AccountV = "mobile", Number1 = "channel", Number2 = "kind", Number3 = "sex",
                      ValueV = "step", Name = "nickname", Secret = "password", Sign = "sign";
@@ -77,6 +79,7 @@ namespace TavroTestServer
         static readonly string[] NameFields = { Name };
         static readonly string[] SettingsFields = { Account, Number1, Number2, Number3, Sign };
         static readonly string[] ReportFields = { "user", "step", "order", "slot", "key" };
+        static readonly string[] GuestFields = { "platform", Number1 };
 
         readonly HttpListener listener = new HttpListener();
         readonly Thread thread;
@@ -294,6 +297,7 @@ namespace TavroTestServer
             case NameCheckPath: expected = NameFields; break;
             case SettingsPath: expected = SettingsFields; break;
             case ReportPath: expected = ReportFields; break;
+            case GuestPath: expected = GuestFields; break;
             default: return "no such service";
             }
             string wantMethod = r.Path == ReportPath ? "GET" : "POST";

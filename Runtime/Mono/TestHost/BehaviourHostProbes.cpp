@@ -186,6 +186,22 @@ int FrameCount()
 {
     return GetTimeManager().GetFrameCount();
 }
+
+// The project's tags and layers, as the player reads them from its tag
+// manager: the i-th project tag and a user layer by index.
+void RegisterProjectTag(int index, MonoString* name)
+{
+    if (index < 0 || kFirstUserTag + index > kLastUserTag || name == nullptr)
+        return;
+    TagManager::RegisterTag(UInt32(kFirstUserTag + index), ScriptingStringToStdString(name));
+}
+
+void RegisterProjectLayer(int index, MonoString* name)
+{
+    if (index < kFirstUserLayer || index >= kNumLayers || name == nullptr)
+        return;
+    TagManager::RegisterLayer(UInt32(index), ScriptingStringToStdString(name));
+}
 } // namespace
 
 // The GUI's part of a frame: events queued as the platform input queues
@@ -246,6 +262,8 @@ void RegisterBehaviourHostProbes()
         {"TavroTest.BehaviourHost::SetPersistent", (const void*)&SetPersistent},
         {"TavroTest.BehaviourHost::IsAlive", (const void*)&IsAlive},
         {"TavroTest.BehaviourHost::FrameCount", (const void*)&FrameCount},
+        {"TavroTest.BehaviourHost::RegisterProjectTag", (const void*)&RegisterProjectTag},
+        {"TavroTest.BehaviourHost::RegisterProjectLayer", (const void*)&RegisterProjectLayer},
         {"TavroTest.BehaviourHost::ConvertToBehaviour", (const void*)&ConvertToBehaviour},
         {"TavroTest.BehaviourHost::WriteFields", (const void*)&WriteFields},
         {"TavroTest.BehaviourHost::ReadFields", (const void*)&ReadFields},

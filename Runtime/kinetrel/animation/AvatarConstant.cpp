@@ -1,5 +1,8 @@
 #include "Runtime/kinetrel/animation/AvatarConstant.h"
 
+#include "Runtime/kinetrel/human/Hand.h"
+#include "Runtime/kinetrel/human/Human.h"
+
 namespace kinetrel
 {
 namespace human
@@ -7,18 +10,12 @@ namespace human
 
 Hand::Hand()
 {
-    for (SInt32& index : m_HandBoneIndex)
-        index = -1;
+    HandSetDefault(*this);
 }
 
 Human::Human()
 {
-    for (int i = 0; i < kLastBone; i++)
-    {
-        m_HumanBoneIndex[i] = -1;
-        m_HumanBoneMass[i] = HumanDefaultBoneMass(i);
-        m_ColliderIndex[i] = -1;
-    }
+    HumanSetDefault(*this);
 }
 
 } // namespace human

@@ -5,6 +5,7 @@
 
 #include "Runtime/Serialize/SerializationTypes.h"
 #include "Runtime/kinetrel/ValueArray.h"
+#include "Runtime/kinetrel/human/HumanPose.h"
 #include "Runtime/kinetrel/skeleton/Skeleton.h"
 #include "Runtime/kinetrel/statemachine/StateMachine.h"
 
@@ -15,14 +16,7 @@ namespace animation
 
 struct AvatarConstant;
 
-// Bits over the parts of the human pose a layer affects.
-struct HumanPoseMask
-{
-    UInt32 word0 = 0;
-    UInt32 word1 = 0;
-
-    DECLARE_SERIALIZE_NO_PPTR(HumanPoseMask)
-};
+using human::HumanPoseMask;
 
 struct HumanLayerConstant
 {
@@ -54,13 +48,6 @@ struct ControllerConstant
 // trees), the parameters (kinds and positions) and their defaults. The
 // reason for the first failure is written to reason.
 bool IsControllerConstantValid(const ControllerConstant* constant, const char*& reason);
-
-template<class TransferFunction>
-void HumanPoseMask::Transfer(TransferFunction& transfer)
-{
-    TRANSFER(word0);
-    TRANSFER(word1);
-}
 
 template<class TransferFunction>
 void HumanLayerConstant::Transfer(TransferFunction& transfer)

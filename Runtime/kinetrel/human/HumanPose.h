@@ -55,10 +55,63 @@ struct HumanPose
     DECLARE_SERIALIZE_NO_PPTR(HumanPose)
 };
 
-// Rest: identity transforms, every weight, look-at value and degree of
-// freedom 0 (what a new pose already is).
-void ResetHandPose(HandPose& pose);
-void ResetHumanPose(HumanPose& pose);
+// A set of bits over the parts of a human pose (a layer's body mask): bit 0
+// the root, bits 1-52 the body muscles, 53-56 the goals' transforms, 57 and
+// 58 the left and right hand's finger muscles. Bit n is bit n % 32 of word
+// n / 32.
+struct HumanPoseMask
+{
+    UInt32 word0 = 0;
+    UInt32 word1 = 0;
+
+    bool Test(int bit) const { return (((bit < 32 ? word0 : word1) >> (bit & 31)) & 1u) != 0; }
+
+    DECLARE_SERIALIZE_NO_PPTR(HumanPoseMask)
+};
+
+enum
+{
+    kMaskRootBit = 0,
+    kMaskFirstMuscleBit = 1,
+    kMaskFirstGoalBit = 53,
+    kMaskLeftHandBit = 57,
+    kMaskRightHandBit = 58,
+};
+
+// Every bit of the 59 parts set.
+HumanPoseMask FullHumanPoseMask();
+
+// Rest: identity transforms, every weight, look-at value and muscle 0 (what
+// a new pose already is).
+void HumanPoseSetDefault(HumanPose& pose);
+
+// Pose arithmetic of the layer and blend evaluation. These read and write
+// only the root, the goals' transforms and the body and finger muscles;
+// look-at values, goal weights and the hands' other fields are never
+// touched. dst and src must not overlap.
+// Muscles, and unless musclesOnly the root and goal transforms.
+void HumanPoseCopy(HumanPose& dst, const HumanPose& src, bool musclesOnly);
+// What the mask selects is copied, what it does not is reset (muscles 0,
+// transforms identity).
+void HumanPoseMaskCopy(HumanPose& dst, const HumanPose& src, const HumanPoseMask& mask);
+// The additive layer: the masked parts of src scaled by weight on top of dst;
+// nothing for a weight that is not above 0.
+void HumanPoseAdd(HumanPose& dst, const HumanPose& src, float weight, const HumanPoseMask& mask);
+// dst = src scaled by weight.
+void HumanPoseWeight(HumanPose& dst, const HumanPose& src, float weight);
+// dst moved toward src by weight in the masked parts; a weight of 1 or more
+// copies, one not above 0 does nothing.
+void HumanPoseBlend(HumanPose& dst, const HumanPose& src, float weight, const HumanPoseMask& mask);
+// dst = the weighted sum of count poses; what the weights leave below 1 goes
+// to identity rotations.
+void HumanPoseSum(HumanPose& dst, const HumanPose* const* poses, const float* weights, UInt32 count);
+
+template<class TransferFunction>
+void HumanPoseMask::Transfer(TransferFunction& transfer)
+{
+    TRANSFER(word0);
+    TRANSFER(word1);
+}
 
 template<class TransferFunction>
 void HumanGoal::Transfer(TransferFunction& transfer)

@@ -40,6 +40,14 @@ namespace TavroTest
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern int FrameCount();
 
+        /// Enters the i-th project tag, as the player's tag manager does.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void RegisterProjectTag(int index, string name);
+
+        /// Names a user layer (8..31), as the player's tag manager does.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void RegisterProjectLayer(int index, string name);
+
         /// The native MonoBehaviour conversion that raises, applied to any
         /// managed value.
         [MethodImpl(MethodImplOptions.InternalCall)]

@@ -121,15 +121,24 @@ public partial class Player
     /// The largest supported resolution cut to the aspect; refresh rate 0.
     public static Resolution FitResolution(float aspect)
     {
+        Resolution result;
+        TryFitResolution(aspect, out result);
+        return result;
+    }
+
+    /// False, with an empty resolution, when the platform lists none (a
+    /// headless player): the caller keeps the size it has.
+    public static bool TryFitResolution(float aspect, out Resolution result)
+    {
         Resolution[] all = Screen.resolutions;
-        Resolution result = new Resolution();
-        if (all == null || all.Length == 0) return result;
+        result = new Resolution();
+        if (all == null || all.Length == 0) return false;
         Resolution largest = all[all.Length - 1];
         int height;
         result.width = FitWidth(largest.width, largest.height, aspect, out height);
         result.height = height;
         result.refreshRate = 0;
-        return result;
+        return result.width > 0 && result.height > 0;
     }
 
     /// The width and height of the fit for a w x h screen; the single-precision
@@ -139,7 +148,13 @@ public partial class Player
         float ratio = (float)w / h;
         height = h;
         if (ratio == aspect) return w;
-        if (ratio < aspect) height = (int)(w / (double)aspect);
+        // A narrower screen keeps its width: the width from the truncated
+        // height came out short (1280x1024 gave 1278x799).
+        if (ratio < aspect)
+        {
+            height = (int)(w / (double)aspect);
+            return w;
+        }
         return (int)(height * (double)aspect);
     }
 

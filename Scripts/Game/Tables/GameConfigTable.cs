@@ -62,6 +62,8 @@ public static class GameConfigTable
     public static string NameCheckAddress = "";
     public static string VerificationCodeAddress = "";
     public static string SettingsRequestAddress = "";
+    /// Where the sign-in screen asks for a new guest account.
+    public static string GuestAccountAddress = "";
 
     /// Reads the configuration asset. A missing or unreadable asset is logged
     /// and the configuration stays as it was.

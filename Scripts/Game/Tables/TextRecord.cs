@@ -189,4 +189,13 @@ public sealed class TextRecord
     /// The third refused send without a connection, on Android and elsewhere.
     public string connectionChoiceText = "与服务器的连接已断开，是否退出游戏？";
     public string connectionNoticeText = "与服务器的连接已断开，游戏即将关闭。";
+    /// The sign-in screen's checks, progress and results.
+    public string signInEmptyAccount = "请输入账号。";
+    public string signInEmptyPassword = "请输入密码。";
+    public string signInBadAccount = "账号格式不正确。";
+    public string signInBadPassword = "密码长度应为6到30个字符。";
+    public string signInProgress = "正在登录……";
+    public string signInFailed = "账号或密码错误，登录失败。";
+    public string signInElsewhere = "您的账号已在别处登录。";
+    public string signInForceQuestion = "您的账号已在别处登录，是否继续登录？";
 }

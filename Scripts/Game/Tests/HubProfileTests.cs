@@ -299,7 +299,7 @@ namespace TavroGameTests
         public void ResolutionFitCutsTheLargestResolutionToTheAspect()
         {
             // width, height, fitted width, fitted height
-            int[,] cases = { { 1136, 640, 1024, 640 }, { 1920, 1080, 1728, 1080 }, { 1280, 800, 1280, 800 }, { 1024, 768, 1022, 639 } };
+            int[,] cases = { { 1136, 640, 1024, 640 }, { 1920, 1080, 1728, 1080 }, { 1280, 800, 1280, 800 }, { 1024, 768, 1024, 639 }, { 1280, 1024, 1280, 799 }, { 1440, 900, 1440, 900 } };
             for (int i = 0; i < cases.GetLength(0); i++)
             {
                 int height;

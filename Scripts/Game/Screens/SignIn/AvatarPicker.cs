@@ -1,0 +1,161 @@
+using TavroEngine;
+
+/// The avatar picker of a new account: five avatars of each of two kinds;
+/// OK submits the shown one and, once the service took it, signs the new
+/// account in. A refused or failed submission leaves the choice as it was
+/// and shows the general hint, so that the player can try again.
+public class AvatarPicker : MonoBehaviour
+{
+    public const string PreviewName = "Avatar Preview";
+    public const string PreviousName = "Avatar Previous";
+    public const string NextName = "Avatar Next";
+    public const string Kind1Name = "Avatar Kind 1";
+    public const string Kind2Name = "Avatar Kind 2";
+    public const string OkName = "Avatar Ok";
+    public const string HintName = "Avatar Hint";
+    /// The hall's sign-in screen, hidden once the new account signs in.
+    public const string SignInScreenName = "Sign In";
+
+    public static bool initialised;
+    public static SpriteWidget preview;
+    public static GameObject previousButton, nextButton, kind1Button, kind2Button, okButton;
+    public static GameObject pickerObject;
+    public static readonly string[] kind1Sprites = { "Avatar A1", "Avatar A2", "Avatar A3", "Avatar A4", "Avatar A5" };
+    public static readonly string[] kind2Sprites = { "Avatar B1", "Avatar B2", "Avatar B3", "Avatar B4", "Avatar B5" };
+    public static int avatarKind = 1;
+    public static int avatarIndex;
+    public static string pendingAccount = "", pendingPassword = "", pendingChannel = "", pendingNickname = "";
+    public static bool busy;
+    public static TextLabelWidget hintLabel;
+    static AvatarPicker instance;
+
+    void Awake()
+    {
+        pickerObject = gameObject;
+        instance = this;
+        initialised = false;
+        Init();
+    }
+
+    void OnDestroy()
+    {
+        if (instance == this)
+        {
+            instance = null;
+            pickerObject = null;
+            initialised = false;
+            busy = false;
+        }
+    }
+
+    public static void Init()
+    {
+        if (initialised || pickerObject == null) return;
+        Transform root = pickerObject.transform;
+        Transform p = root.Find(PreviewName);
+        preview = p != null ? p.GetComponent<SpriteWidget>() : null;
+        previousButton = Wire(root, PreviousName, OnPrevious);
+        nextButton = Wire(root, NextName, OnNext);
+        kind1Button = Wire(root, Kind1Name, OnKind1);
+        kind2Button = Wire(root, Kind2Name, OnKind2);
+        okButton = Wire(root, OkName, OnOk);
+        hintLabel = AccountFormRules.FindLabel(root, HintName);
+        initialised = true;
+    }
+
+    static GameObject Wire(Transform root, string name, RelayHandler handler)
+    {
+        Transform t = root.Find(name);
+        if (t == null) return null;
+        WidgetEventRelay.ForObject(t.gameObject).clickHandler = handler;
+        return t.gameObject;
+    }
+
+    public static void Show(string account, string password, string nickname, string channel)
+    {
+        pendingAccount = account ?? "";
+        pendingPassword = password ?? "";
+        pendingNickname = nickname ?? "";
+        pendingChannel = channel ?? "";
+        AccountEntryScreen.SetOptionsVisible(false);
+        if (pickerObject != null)
+        {
+            pickerObject.SetActiveRecursively(true);
+            WidgetPanel view = pickerObject.GetComponent<WidgetPanel>();
+            if (view != null) view.enabled = true;
+        }
+        Init();
+        avatarKind = 1;
+        avatarIndex = 0;
+        AccountFormRules.SetLabel(hintLabel, "");
+        ShowCurrent();
+    }
+
+    public static void Hide()
+    {
+        if (pickerObject != null) pickerObject.SetActiveRecursively(false);
+    }
+
+    static string[] CurrentList { get { return avatarKind == 1 ? kind1Sprites : kind2Sprites; } }
+
+    /// The sprite the preview shows now.
+    public static string CurrentSprite { get { return CurrentList[avatarIndex]; } }
+
+    static void ShowCurrent()
+    {
+        if (preview != null) preview.SetSource(CurrentSprite);
+    }
+
+    public static void OnPrevious(GameObject ignored)
+    {
+        avatarIndex = (avatarIndex - 1) % 5;
+        if (avatarIndex < 0) avatarIndex = 4;
+        ShowCurrent();
+    }
+
+    public static void OnNext(GameObject ignored)
+    {
+        avatarIndex = (avatarIndex + 1) % 5;
+        ShowCurrent();
+    }
+
+    public static void OnKind1(GameObject ignored) { SetKind(1); }
+
+    public static void OnKind2(GameObject ignored) { SetKind(2); }
+
+    static void SetKind(int kind)
+    {
+        avatarKind = kind;
+        avatarIndex = 0;
+        ShowCurrent();
+    }
+
+    /// Submits the shown avatar as number index + 1; the index itself stays.
+    public static void OnOk(GameObject ignored)
+    {
+        if (busy) return;
+        busy = true;
+        SubmitAvatar(instance, pendingAccount, pendingChannel, avatarKind, avatarIndex + 1, pendingNickname,
+                     pendingPassword);
+    }
+
+    public static void SubmitAvatar(MonoBehaviour owner, string account, string channel, int kind, int number,
+                                    string nickname, string password)
+    {
+        AccountFormRules.Run(WebRequests.SubmitAvatar(account, channel, kind, number, nickname, password, OnAvatarAnswer),
+                             owner);
+    }
+
+    public static void OnAvatarAnswer(Reg_Type ignored, int code)
+    {
+        busy = false;
+        if (code != 0)
+        {
+            AccountFormRules.SetLabel(hintLabel, TextTable.Field(33));
+            return;
+        }
+        Debug.Log("AvatarPicker: the new account signs in");
+        MessageLogic.Login(pendingAccount, pendingPassword);
+        ScreenBase.SetScreenVisible(SignInScreenName, false);
+    }
+}
