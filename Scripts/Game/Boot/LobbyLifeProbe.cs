@@ -5,8 +5,9 @@ namespace Tavro.Game.Boot
 {
     // Drives a headless lobby run against a loopback game server: when the
     // environment names the login server's port, it loads the lobby level
-    // (and outlives the boot level), signs in, types a chat
-    // line once the lobby is entered, and when the server has reported a
+    // (and outlives the boot level), signs in, types a chat line once the
+    // lobby is entered (loading the hall again when the hub's own move has
+    // left it), and when the server has reported a
     // table reward and an award it closes the table and confirms both
     // popups, then quits. Without the variable it does nothing.
     public class LobbyLifeProbe : MonoBehaviour
@@ -65,12 +66,22 @@ namespace Tavro.Game.Boot
                 state = 2;
                 break;
             case 2:
-                if (MessageLogic.Phase != ChatScreen.LobbyPhase || ChatScreen.instance == null) return;
+                if (MessageLogic.Phase != ChatScreen.LobbyPhase) return;
                 Debug.Log("LobbyLifeProbe: in the lobby");
+                // The hub has moved to the first lobby level of the build; the
+                // lobby's screens live in the hall level, which takes over the
+                // connection with its own hub.
+                if (ChatScreen.instance == null)
+                {
+                    if (MessageLogic.Instance != null) Destroy(MessageLogic.Instance.gameObject);
+                    Application.LoadLevel(LobbyLevel);
+                }
                 waitFrames = 20;
                 state = 3;
                 break;
             case 3:
+                if (ChatScreen.instance == null || MessageLogic.Instance == null) return;
+                ScreenBase.SetScreenVisible("Chat Log", true);
                 ChatScreen chat = ChatScreen.instance;
                 chat.ApplyVisibility(true, false);
                 ChatInputKeys keys = chat.input != null ? chat.input.GetComponent<ChatInputKeys>() : null;

@@ -15,10 +15,21 @@ public class ChatInputKeys : MonoBehaviour
         input = GetComponent<TextInputField>();
     }
 
+    // The entry starts hidden: its send button may submit before this
+    // behaviour's first frame.
+    TextInputField Field
+    {
+        get
+        {
+            if (input == null) input = GetComponent<TextInputField>();
+            return input;
+        }
+    }
+
     void Update()
     {
         if (!Input.GetKeyUp((KeyCode)ReturnKey)) return;
-        if (!justSubmitted && input != null && !input.IsFocused())
+        if (!justSubmitted && Field != null && !input.IsFocused())
             input.SetFocused(true);
         justSubmitted = false;
     }
@@ -28,7 +39,7 @@ public class ChatInputKeys : MonoBehaviour
 
     public void Submit()
     {
-        string words = input != null ? KitTools.RemoveColorSymbols(input.inputText) : null;
+        string words = Field != null ? KitTools.RemoveColorSymbols(input.inputText) : null;
         if (!string.IsNullOrEmpty(words) && ChatScreen.instance != null)
         {
             ChatScreen.instance.SendTyped(words);

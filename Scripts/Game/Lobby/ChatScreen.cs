@@ -20,6 +20,8 @@ public class ChatScreen : ScreenBase
     public const string LinePrefix = "【";
     public const string LineInfix = ChatLogScreen.Marker;
     public const float WarningSeconds = 3f;
+    /// The phrase list's selection until the player picks one.
+    public const string PhraseListRest = " ";
     /// The session phase in which the player is in the lobby.
     public const int LobbyPhase = 3;
     const int IPhonePlatform = 8;
@@ -68,6 +70,8 @@ public class ChatScreen : ScreenBase
             if (record != null && record.phrases != null)
                 foreach (PhraseEntry entry in record.phrases)
                     phraseList.items.Add(entry != null ? entry.phraseText ?? "" : "");
+            // Not empty, or the list would start on its first phrase and send it.
+            phraseList.selection = PhraseListRest;
         }
         initialised = true;
     }
@@ -152,7 +156,11 @@ public class ChatScreen : ScreenBase
     public void OnPhrasePicked(string selection)
     {
         if (!InLobby) return;
-        SendChat(BuildLine((selection ?? "").Trim()), 3, 0);
+        // Only ready-made phrases go out: the list also reports its resting
+        // selection when it starts, which is no pick.
+        string words = (selection ?? "").Trim();
+        if (FindPhrase(words) < 0) return;
+        SendChat(BuildLine(words), 3, 0);
         if (phraseList != null)
         {
             GameObject list = phraseList.gameObject;

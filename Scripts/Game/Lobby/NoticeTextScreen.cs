@@ -41,11 +41,24 @@ public class NoticeTextScreen : ScreenBase
         SetScreenVisible(BackScreenName, true);
     }
 
+    static string noticeText = "";
+    static TextLabelWidget filledLabel;
+
+    /// The asset is read once per run; a label of a level loaded again gets
+    /// the text it has read.
     public static void LoadNoticeOnce()
     {
-        if (noticeLoaded) return;
-        if (noticeLabel != null) noticeLabel.SetText(LoadNoticeText());
-        noticeLoaded = true;
+        if (!noticeLoaded)
+        {
+            noticeText = LoadNoticeText();
+            noticeLoaded = true;
+        }
+        else if (noticeLabel == filledLabel)
+        {
+            return;
+        }
+        if (noticeLabel != null) noticeLabel.SetText(noticeText);
+        filledLabel = noticeLabel;
     }
 
     /// The notice's text; the fallback for a missing asset (logged by the

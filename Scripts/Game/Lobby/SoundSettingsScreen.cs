@@ -64,6 +64,10 @@ public class SoundSettingsScreen : ScreenBase
         if (channel2Slider == null) channel2Slider = Part<SliderControl>(SliderPrefix + 2);
         if (channel1Label == null) channel1Label = Part<TextLabelWidget>(LabelPrefix + 1);
         if (channel2Label == null) channel2Label = Part<TextLabelWidget>(LabelPrefix + 2);
+        // Each screen wires its own button: the settings outlive a level
+        // loaded again, its button does not.
+        closeButton = FindChild(CloseButtonName);
+        if (closeButton != null) WidgetEventRelay.ForObject(closeButton).clickHandler = OnCloseClicked;
     }
 
     T Part<T>(string name) where T : Component
@@ -147,8 +151,6 @@ public class SoundSettingsScreen : ScreenBase
         SetChannel2On(true);
         SetChannel1Volume(1f);
         SetChannel2Volume(1f);
-        closeButton = FindChild(CloseButtonName);
-        if (closeButton != null) WidgetEventRelay.ForObject(closeButton).clickHandler = OnCloseClicked;
     }
 
     public void OnCloseClicked(GameObject button)

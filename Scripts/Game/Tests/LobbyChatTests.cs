@@ -139,7 +139,11 @@ namespace TavroGameTests
             Assert.IsTrue(keys.justSubmitted);
             Assert.AreEqual(!Handheld, chat.isShown, "handhelds hide the entry after a typed line");
 
+            chat.ApplyVisibility(true, false);
             channels.Selection = Channels[2];
+            chat.OnPhraseButtonClicked(chat.phraseButton);
+            chat.OnPhrasePicked(ChatScreen.PhraseListRest);
+            Assert.IsTrue(ChatScreen.phraseList.gameObject.active, "the resting selection is no pick");
             chat.OnPhrasePicked("  快点吧！ ");
             Assert.IsFalse(ChatScreen.phraseList.gameObject.active, "a picked phrase closes the list");
             MessageLogic.Phase = 0;
@@ -189,7 +193,21 @@ namespace TavroGameTests
             keys.Submit();
             Assert.IsTrue(server.WaitForReceived(1, 5000));
             lobby.Hub.RunFor(100);
-            Assert.AreEqual(1, LobbyFixture.RequestsOf(server, 3, 10).Count, "an empty input sends nothing");
+            List<string> sent = LobbyFixture.RequestsOf(server, 3, 10);
+            Assert.AreEqual(1, sent.Count, "an empty input sends nothing: " + string.Join(" | ", sent.ToArray()));
+        }
+
+        [Test]
+        public void OpeningTheEntrySendsNoPhrase()
+        {
+            ScriptedServer server = lobby.Hub.ConnectRecorder();
+            chat.ApplyVisibility(true, false);
+            lobby.Hub.Frames(3);
+            Assert.AreEqual(ChatScreen.PhraseListRest, ChatScreen.phraseList.Selection, "the list rests on no phrase");
+            MessageLogic.RequestMsg2x10();
+            Assert.IsTrue(server.WaitForReceived(1, 5000));
+            lobby.Hub.RunFor(100);
+            Assert.AreEqual("2/10", HubFixture.Requests(server), "and sends no chat line");
         }
 
         [Test]

@@ -150,6 +150,19 @@ namespace TavroGameTests
             Assert.IsFalse(profile.isShown);
         }
 
+        [Test]
+        public void AScreenThatWasNotShownLeavesTheCompanionAlone()
+        {
+            PlainScreen menu = lobby.Root(HallController.CompanionScreenName).AddComponent<PlainScreen>();
+            menu.ApplyVisibility(false, false);
+            profile.ApplyVisibility(false, true);
+            Assert.IsFalse(menu.isShown, "hidden by its group before it was shown: the menu bar stays hidden");
+            profile.ApplyVisibility(true, true);
+            Assert.IsTrue(menu.isShown, "shown with its companion");
+            profile.ApplyVisibility(false, false);
+            Assert.IsFalse(menu.isShown, "and hidden with it");
+        }
+
         TierListScreen TierList(string name, int rowCount)
         {
             GameObject list = lobby.Root(name);

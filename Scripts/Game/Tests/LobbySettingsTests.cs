@@ -129,6 +129,35 @@ namespace TavroGameTests
         }
 
         [Test]
+        public void ALevelLoadedAgainGetsTheTextAndAWorkingButton()
+        {
+            string log = HubFixture.Log(() =>
+            {
+                for (int i = 0; i < 2; i++)
+                {
+                    GameObject root = lobby.Root("Notice Text");
+                    TextLabelWidget label = lobby.Label(root, NoticeTextScreen.LabelName);
+                    NoticeTextScreen screen = root.AddComponent<NoticeTextScreen>();
+                    screen.ApplyVisibility(true, false);
+                    Assert.AreEqual(NoticeTextScreen.FallbackText, label.text, "level " + i);
+                    TavroEngine.Object.DestroyImmediate(root);
+                }
+            });
+            int reads = log.Split(new[] { NoticeTextScreen.NoticePath }, StringSplitOptions.None).Length - 1;
+            Assert.AreEqual(1, reads, "the asset is read once: " + log);
+
+            for (int i = 0; i < 2; i++)
+            {
+                SoundSettingsScreen screen = Sound();
+                screen.ApplyVisibility(true, false);
+                LobbyFixture.Click(screen.closeButton);
+                Assert.IsFalse(screen.isShown, "the close button of level " + i);
+                TavroEngine.Object.DestroyImmediate(screen.gameObject);
+            }
+            Assert.AreEqual(1, relayed.Count, "the first show's settings, once per run");
+        }
+
+        [Test]
         public void NoticeDocuments()
         {
             NoticeRecord empty = TableText.Parse<NoticeRecord>("<NoticeRecord></NoticeRecord>", "test");

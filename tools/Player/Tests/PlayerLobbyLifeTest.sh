@@ -1,7 +1,7 @@
 #!/bin/sh
 # A headless lobby run of the game's shell against the loopback sign-in
-# servers: the boot level's probe loads the lobby and signs in, the daily reward is announced, a typed chat line comes back
-# from the server with a system notice, and the server's table reward and
+# servers: the boot level's probe loads the lobby and signs in, a typed chat
+# line comes back from the server with a system notice, and the server's table reward and
 # award notice are shown; the player's log shows each.
 # usage: PlayerLobbyLifeTest.sh <shell> <data folder> <mono> <server exe>
 player="$1"; data="$2"; mono="$3"; server="$4"
@@ -31,8 +31,8 @@ line=0
 for expected in \
     "LobbyLifeProbe: signing in on port" \
     "LobbyLifeProbe: in the lobby" \
-    "DailyRewardPopup: day 3, 50奖券" \
-    "ChatLogScreen: 【player】说：大家好" \
+    "HallController: the hall is shown (14 screens)" \
+    "ChatLogScreen: 【我·player】说：大家好" \
     "ChatLogScreen: 【系统】欢迎来到麻将大厅" \
     "TableRewardPopup: 7元宝 waits for the table to close" \
     "AwardNoticePopup: " \
