@@ -91,6 +91,10 @@ btCollisionShape* MakeShape(const ShapeDesc& desc)
     case kTriangleMeshShape:
         shape = MakeMeshShape(desc);
         break;
+    case kWheelShape:
+        // Only bounds are asked of it: a wheel is never a solid.
+        shape = new btSphereShape(desc.radius);
+        break;
     }
     return shape;
 }
@@ -122,8 +126,10 @@ Pose Pose::Inverse() const
 
 ShapeDesc::ShapeDesc(ShapeType shapeType)
     : type(shapeType), dimensions(Vector3f::zero), radius(1.0f), height(1.0f), flags(kDefaultShapeFlags), group(0),
-      materialIndex(0), userData(nullptr), mesh(nullptr), meshFlags(0)
+      materialIndex(0), userData(nullptr), mesh(nullptr), meshFlags(0), suspensionTravel(1.0f), inverseWheelMass(1.0f),
+      wheelFlags(0), motorTorque(0.0f), brakeTorque(0.0f), steerAngle(0.0f)
 {
+    suspension.spring = suspension.damper = suspension.targetValue = 0.0f;
 }
 
 bool ShapeDesc::IsValid() const
@@ -142,6 +148,11 @@ bool ShapeDesc::IsValid() const
         return mesh != nullptr && mesh->IsConvex();
     case kTriangleMeshShape:
         return mesh != nullptr && !mesh->IsConvex();
+    case kWheelShape:
+        return std::isfinite(radius) && radius > 0 && std::isfinite(suspensionTravel) && suspensionTravel >= 0 &&
+               std::isfinite(inverseWheelMass) && inverseWheelMass > 0 && suspension.spring >= 0 &&
+               suspension.damper >= 0 && std::isfinite(suspension.targetValue) &&
+               longitudalTireForceFunction.IsValid() && lateralTireForceFunction.IsValid();
     }
     return false;
 }
@@ -502,6 +513,9 @@ Shape::Shape(Actor& actor, const ShapeDesc& desc) : m_Actor(&actor), m_Desc(desc
     m_Backend->shape = MakeShape(m_Desc);
     m_Backend->object = nullptr;
     m_Backend->child = -1;
+    m_AxleSpeed = 0.0f;
+    m_ContactShape = nullptr;
+    m_Contact = WheelContactData();
 }
 
 Shape::~Shape()
@@ -738,6 +752,8 @@ void Actor::RebuildBody()
             sb.object = nullptr;
         }
         sb.child = -1;
+        if (shape->GetType() == kWheelShape)
+            continue;
         const Material* material = m_Scene->GetMaterialFromIndex(shape->GetMaterialIndex());
         if (!dynamic || shape->IsTrigger())
         {
@@ -1042,6 +1058,7 @@ float ShapeVolume(const Shape& shape)
         return size.x * size.y * size.z;
     }
     case kTriangleMeshShape:
+    case kWheelShape:
         return 0.0f;
     }
     return 0.0f;
@@ -1075,7 +1092,7 @@ void Actor::UpdateMassFromShapes(float density, float totalMass)
     float volume = 0.0f;
     for (Shape* shape : m_Shapes)
     {
-        if (shape->IsTrigger())
+        if (shape->IsTrigger() || shape->GetType() == kWheelShape)
             continue;
         solids.addChildShape(ToBt(shape->GetLocalPose()), shape->m_Backend->shape);
         float v = ShapeVolume(*shape);
@@ -1306,6 +1323,17 @@ void Actor::AddForceAtPos(const Vector3f& force, const Vector3f& position, Force
     }
     if (wakeUp)
         WakeUp();
+}
+
+float Actor::GetEffectiveMass(const Vector3f& worldPoint, const Vector3f& direction) const
+{
+    btRigidBody* body = m_Backend->body;
+    if (body == nullptr || m_Kinematic || !(body->getInvMass() > 0.0f))
+        return 0.0f;
+    btVector3 r = ToBt(worldPoint) - body->getCenterOfMassPosition();
+    btVector3 d = ToBt(direction);
+    btScalar k = body->getInvMass() + d.dot((body->getInvInertiaTensorWorld() * r.cross(d)).cross(r));
+    return k > 0.0f ? float(1.0f / k) : 0.0f;
 }
 
 Shape* Actor::CreateShape(const ShapeDesc& desc)
@@ -1972,6 +2000,11 @@ void Scene::ForgetShape(Shape& shape)
         else
             ++it;
     }
+    // No wheel stands on a shape that is gone.
+    for (Actor* actor : m_Actors)
+        for (Shape* wheel : actor->m_Shapes)
+            if (wheel->m_ContactShape == &shape)
+                wheel->m_ContactShape = nullptr;
 }
 
 Material* Scene::CreateMaterial(const MaterialDesc& desc)
@@ -2274,6 +2307,9 @@ void Scene::BeforeStep(float dt)
             }
             continue;
         }
+        for (Shape* shape : actor->m_Shapes)
+            if (shape->GetType() == kWheelShape)
+                shape->StepWheel(dt);
         if (!body->isActive())
             continue;
         float linear = 1.0f / (1.0f + dt * std::max(actor->m_Body.linearDamping, 0.0f));
@@ -2346,7 +2382,7 @@ public:
     RayCollector(const btVector3& from, const btVector3& to, uint32_t mask, float length, bool closest,
                  bool anyHit, RaycastReport* report)
         : m_From(from), m_To(to), m_Mask(mask), m_Length(length), m_Closest(closest), m_Any(anyHit),
-          m_Report(report), m_Stopped(false), m_Count(0)
+          m_Report(report), m_Stopped(false), m_Count(0), m_Skip(nullptr)
     {
         m_Hit.shape = nullptr;
         // Triangle surfaces are one-sided for rays: their backs let rays pass.
@@ -2359,9 +2395,21 @@ public:
             return false;
         const btCollisionObject* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
         ObjectShapes resolved = Resolve(object);
+        if (resolved.actor == nullptr || resolved.actor == m_Skip)
+            return false;
         if (resolved.shape != nullptr)
             return ShapePasses(resolved.shape, m_Mask, true);
-        return resolved.actor != nullptr;
+        return true;
+    }
+
+    // Rays that pass an actor's own shapes are the wheels' suspension rays:
+    // they take the slower GJK cast, which stays exact on large ground boxes
+    // where the default one errs by centimetres.
+    void SetSkip(const Actor* skip)
+    {
+        m_Skip = skip;
+        if (skip != nullptr)
+            m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
     }
 
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) override
@@ -2462,6 +2510,7 @@ private:
     RaycastReport* m_Report;
     bool m_Stopped;
     int m_Count;
+    const Actor* m_Skip;
     RaycastHit m_Hit;
 };
 } // namespace
@@ -2599,13 +2648,14 @@ struct CapsuleProbe
 } // namespace
 
 bool Scene::RaycastClosestShape(const Vector3f& origin, const Vector3f& unitDirection, float distance,
-                                uint32_t groupMask, RaycastHit& hit) const
+                                uint32_t groupMask, RaycastHit& hit, const Actor* skip) const
 {
     float length = ClipRayLength(m_Backend->broadphase, origin, distance);
     if (!(length > 0.0f) || groupMask == 0)
         return false;
     btVector3 from = ToBt(origin), to = ToBt(origin + unitDirection * length);
     RayCollector collector(from, to, groupMask, length, true, false, nullptr);
+    collector.SetSkip(skip);
     m_Backend->world.rayTest(from, to, collector);
     if (collector.GetHit().shape == nullptr)
         return false;

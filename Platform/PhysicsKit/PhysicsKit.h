@@ -37,6 +37,54 @@ enum ShapeType
     kCapsuleShape = 3,
     kConvexShape = 5,
     kTriangleMeshShape = 6,
+    // A wheel: no solid of its own, but a suspension ray along its local -y
+    // and tire forces on its actor's body each step.
+    kWheelShape = 13,
+};
+
+// Slip as a tire function's input: the slip velocities themselves.
+enum WheelShapeFlags
+{
+    kWheelInputLateralSlipVelocity = 2,
+    kWheelInputLongitudinalSlipVelocity = 4,
+};
+
+struct SpringDesc
+{
+    float spring, damper, targetValue;
+};
+
+// A tire force curve: rising to the extremum, falling to the asymptote,
+// flat beyond it, the whole scaled by the stiffness factor.
+struct TireFunctionDesc
+{
+    float extremumSlip;
+    float extremumValue;
+    float asymptoteSlip;
+    float asymptoteValue;
+    float stiffnessFactor;
+
+    TireFunctionDesc();
+    // Positive extremum slip below the asymptote slip, positive values, a
+    // stiffness not negative.
+    bool IsValid() const;
+    // The force for a slip (signed like it).
+    float Evaluate(float slip) const;
+};
+
+// What a wheel touches: where, facing where, along which directions, how
+// hard and with how much slip.
+struct WheelContactData
+{
+    Vector3f contactPoint;
+    Vector3f contactNormal;
+    Vector3f longitudalDirection;
+    Vector3f lateralDirection;
+    float contactForce;
+    float longitudalSlip;
+    float lateralSlip;
+    // How far down its travel the wheel's centre stands.
+    float contactPosition;
 };
 
 // Flags of a mesh shape.
@@ -222,6 +270,17 @@ struct ShapeDesc
     // (MeshShapeFlags). The shape keeps the mesh alive.
     CollisionMesh* mesh;
     uint32_t meshFlags;
+    // Wheel shapes: the radius above, and the suspension travel, spring,
+    // tire curves, wheel mass and drive.
+    float suspensionTravel;
+    SpringDesc suspension;
+    TireFunctionDesc longitudalTireForceFunction;
+    TireFunctionDesc lateralTireForceFunction;
+    float inverseWheelMass;
+    uint32_t wheelFlags;
+    float motorTorque;
+    float brakeTorque;
+    float steerAngle;
 
     explicit ShapeDesc(ShapeType shapeType);
     // Finite, non-negative dimensions; group below 32.
@@ -335,11 +394,6 @@ struct MotorDesc
 {
     float velTarget, maxForce;
     int freeSpin;
-};
-
-struct SpringDesc
-{
-    float spring, damper, targetValue;
 };
 
 struct JointLimitSoftDesc
@@ -603,6 +657,26 @@ public:
     void SetRadius(float radius);
     void SetHeight(float height);
 
+    // Wheel shapes; other shapes ignore these and answer 0.
+    void SetSuspensionTravel(float travel);
+    float GetSuspensionTravel() const { return m_Desc.suspensionTravel; }
+    void SetSuspension(const SpringDesc& spring) { m_Desc.suspension = spring; }
+    void SetLongitudalTireForceFunction(const TireFunctionDesc& curve) { m_Desc.longitudalTireForceFunction = curve; }
+    void SetLateralTireForceFunction(const TireFunctionDesc& curve) { m_Desc.lateralTireForceFunction = curve; }
+    void SetInverseWheelMass(float inverseMass);
+    void SetMotorTorque(float torque) { m_Desc.motorTorque = torque; }
+    float GetMotorTorque() const { return m_Desc.motorTorque; }
+    void SetBrakeTorque(float torque) { m_Desc.brakeTorque = torque; }
+    float GetBrakeTorque() const { return m_Desc.brakeTorque; }
+    // Radians about the wheel's local y axis.
+    void SetSteerAngle(float angle) { m_Desc.steerAngle = angle; }
+    float GetSteerAngle() const { return m_Desc.steerAngle; }
+    // Radians per second about the axle.
+    float GetAxleSpeed() const { return m_AxleSpeed; }
+    // The shape the wheel stands on after the last step, with the contact;
+    // null when it touches nothing.
+    Shape* GetContact(WheelContactData& contact) const;
+
     // World bounds as minimum and maximum.
     void GetWorldBounds(Vector3f& min, Vector3f& max) const;
     // The shape alone; distance is the largest the hit may lie at.
@@ -618,10 +692,15 @@ private:
     Shape(Actor& actor, const ShapeDesc& desc);
     ~Shape();
     void Rebuild();
+    // A wheel's suspension and tire forces for a step of dt.
+    void StepWheel(float dt);
 
     Actor* m_Actor;
     ShapeDesc m_Desc;
     Backend* m_Backend;
+    float m_AxleSpeed;
+    Shape* m_ContactShape;
+    WheelContactData m_Contact;
 };
 
 class Actor
@@ -702,6 +781,9 @@ public:
     void AddTorque(const Vector3f& torque, ForceMode mode, bool wakeUp = true);
     void AddLocalTorque(const Vector3f& torque, ForceMode mode, bool wakeUp = true);
     void AddForceAtPos(const Vector3f& force, const Vector3f& position, ForceMode mode, bool wakeUp = true);
+    // The mass a push at the world point along the unit direction meets:
+    // the body's mass less what turning it gives way.
+    float GetEffectiveMass(const Vector3f& worldPoint, const Vector3f& direction) const;
 
     // Every shape of the actor swept along motion against the others' shapes
     // (SweepFlags); hits appended nearest first, at most maxHits.
@@ -850,8 +932,9 @@ public:
 
     // Ray queries over the shapes whose group bit is set in groupMask;
     // distance is the farthest hit accepted.
+    // The shapes of skip, when given, are passed through.
     bool RaycastClosestShape(const Vector3f& origin, const Vector3f& unitDirection, float distance, uint32_t groupMask,
-                             RaycastHit& hit) const;
+                             RaycastHit& hit, const Actor* skip = nullptr) const;
     bool RaycastAnyShape(const Vector3f& origin, const Vector3f& unitDirection, float distance,
                          uint32_t groupMask) const;
     int RaycastAllShapes(const Vector3f& origin, const Vector3f& unitDirection, float distance, uint32_t groupMask,

@@ -12,6 +12,7 @@
 #include "Runtime/Dynamics/RaycastCollider.h"
 #include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/Dynamics/SphereCollider.h"
+#include "Runtime/Dynamics/WheelCollider.h"
 
 void RegisterDynamicsClasses()
 {
@@ -29,6 +30,7 @@ void RegisterDynamicsClasses()
                                    CharacterController::InitializeClass, nullptr, nullptr);
     Object::RegisterClassCallbacks(kRaycastColliderClassID, RaycastCollider::RegisterClass, nullptr, nullptr,
                                    nullptr);
+    Object::RegisterClassCallbacks(kWheelColliderClassID, WheelCollider::RegisterClass, nullptr, nullptr, nullptr);
     Object::RegisterClassCallbacks(kMeshColliderClassID, MeshCollider::RegisterClass, MeshCollider::InitializeClass,
                                    nullptr, nullptr);
     Object::RegisterClassCallbacks(kRigidbodyClassID, Rigidbody::RegisterClass, Rigidbody::InitializeClass, nullptr,

@@ -16,6 +16,10 @@ namespace TavroTestServer
         public int Status = 200;
         public string Body = "";
         public bool Hang;
+        /// A binary body (a picture, a bundle) sent instead of the text.
+        public byte[] Bytes;
+
+        public static WebAnswer Binary(byte[] bytes) { return new WebAnswer { Bytes = bytes }; }
 
         public static WebAnswer Text(string body) { return new WebAnswer { Body = body }; }
         public static WebAnswer Fail(int status) { return new WebAnswer { Status = status, Body = "failed" }; }
@@ -210,7 +214,7 @@ namespace TavroTestServer
                     context.Response.Abort();
                     return;
                 }
-                byte[] body = Encoding.UTF8.GetBytes(answer.Body ?? "");
+                byte[] body = answer.Bytes ?? Encoding.UTF8.GetBytes(answer.Body ?? "");
                 context.Response.StatusCode = answer.Status;
                 context.Response.ContentType = "text/plain; charset=utf-8";
                 context.Response.ContentLength64 = body.Length;
@@ -288,6 +292,7 @@ namespace TavroTestServer
         /// Null when the request is one the services accept, else why not.
         static string Check(WebServiceRequest r)
         {
+            if (r.Path.StartsWith(ShopPrefix, StringComparison.Ordinal)) return CheckShop(r);
             string[] expected;
             switch (r.Path)
             {
@@ -321,6 +326,26 @@ namespace TavroTestServer
                 return r.Fields[4].Value == key ? null : "the key does not match";
             }
             return null;
+        }
+
+        /// The web catalogue: documents and pictures by GET, signed purchase
+        /// and profile forms by POST.
+        public const string ShopPrefix = "/shop/";
+        public const string ShopPurchasePath = "/shop/buy";
+        public const string ShopProfilePath = "/shop/profile";
+        static readonly string[] ShopPurchaseFields = { "user", "item", "p1", "p2", "p3", "p4", "p5", "p6", "time", "sign" };
+        static readonly string[] ShopProfileFields = { "user", "time", "sign" };
+
+        static string CheckShop(WebServiceRequest r)
+        {
+            string[] expected = r.Path == ShopPurchasePath ? ShopPurchaseFields : r.Path == ShopProfilePath ? ShopProfileFields : null;
+            if (expected == null) return r.Method == "GET" ? null : "a " + r.Method + " for a document";
+            if (r.Method != "POST") return "a " + r.Method + " where a POST is expected";
+            string names = r.FieldNames();
+            if (names != string.Join(",", expected)) return "fields " + names + ", expected " + string.Join(",", expected);
+            if (r.Path == ShopProfilePath) return SignatureCheck(r, r.Field("user") + r.Field("time"));
+            return SignatureCheck(r, r.Field("user") + r.Field("item") + r.Field("p1") + r.Field("p2") + r.Field("p4") +
+                                     r.Field("p6") + r.Field("time"));
         }
 
         static string SignatureCheck(WebServiceRequest r, string input)

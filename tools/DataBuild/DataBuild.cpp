@@ -24,6 +24,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 #include <sys/stat.h>
@@ -35,6 +36,9 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Misc/AssetClassRegistration.h"
 #include "Runtime/Dynamics/MeshCollider.h"
+#include "Runtime/Dynamics/BoxCollider.h"
+#include "Runtime/Shaders/Material.h"
+#include "tools/DataBuild/TableFaceBuild.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/Player/Player.h"
 #include "Runtime/Misc/Transform.h"
@@ -303,6 +307,13 @@ public:
             if (!error.empty())
                 return error;
         }
+        // Example scenes: built as levels into files of their own, listed in
+        // no build settings (tests open them as streamed levels).
+        std::vector<std::string> sceneFiles;
+        error = BuildExampleScenes(sources["exampleScenes"], sceneFiles);
+        if (!error.empty())
+            return error;
+        levelFiles.insert(levelFiles.end(), sceneFiles.begin(), sceneFiles.end());
         if (!builtinShaders.empty() && !m_Persistent.WriteFile(kBuiltinResourcesPathName))
             return std::string("writing ") + kBuiltinResourcesFileName + " failed";
         if (!m_Persistent.WriteFile(kSharedAssets))
@@ -347,6 +358,10 @@ public:
             return BuildAnimationClip(asset);
         if (className == "Shader" || className == "WidgetAtlas" || className == "BitmapFont")
             return BuildWidgetAsset(asset, className);
+        if (className == "Material")
+            return BuildMaterial(asset);
+        if (className == "TileFaces")
+            return BuildTileFaces(asset);
         if (className != "MonoScript")
             return asset["class"].Refuse("is not a shared asset class the build knows");
         SInt32 id = 0, executionOrder = 0;
@@ -388,6 +403,17 @@ public:
             if (!entry.CheckObject(error) || !entry["path"].Get(path, error) || !entry["source"].Get(source, error) ||
                 !entry["id"].GetInteger(id, error, 1))
                 return error;
+            // {"path", "asset": id}: a texture or audio clip built above.
+            if (!entry["asset"].IsMissing())
+            {
+                if (!entry["asset"].GetInteger(id, error))
+                    return error;
+                Object* asset = FindTextureOrClip(id);
+                if (asset == nullptr || path.empty())
+                    return entry["asset"].Refuse("names no shared texture or audio clip (or the path is empty)");
+                m_Resources->AddResource(path, asset);
+                continue;
+            }
             if (entry["id"].IsMissing() || path.empty() || source.empty())
                 return entry.Refuse("needs an \"id\", a \"path\" and a \"source\"");
             std::ifstream in(gSourcesFolder + "/" + source, std::ios::binary);
@@ -403,6 +429,86 @@ public:
                 return entry["id"].Refuse("is not a free shared asset id");
             m_TextAssets[id] = asset->GetInstanceID();
             m_Resources->AddResource(path, asset);
+        }
+        return "";
+    }
+
+    Object* FindTextureOrClip(SInt32 id) const
+    {
+        auto texture = m_Textures.find(id);
+        if (texture != m_Textures.end())
+            return LookUpObjectInIDMap(texture->second);
+        auto clip = m_AudioClips.find(id);
+        return clip != m_AudioClips.end() ? LookUpObjectInIDMap(clip->second) : nullptr;
+    }
+
+    // A material on a shader the build knows, by name: {"id", "class":
+    // "Material", "name", "shader", "texture": shared texture id, "color":
+    // [r, g, b, a]}.
+    std::string BuildMaterial(const SourceValue& asset)
+    {
+        std::string error, name, shaderName;
+        SInt32 id = 0, textureID = 0;
+        if (!asset["id"].GetInteger(id, error, 1) || !asset["name"].Get(name, error) ||
+            !asset["shader"].Get(shaderName, error) || !asset["texture"].GetInteger(textureID, error))
+            return error;
+        if (asset["id"].IsMissing())
+            return asset.Path() + ": a shared asset needs an \"id\"";
+        Shader* shader = nullptr;
+        for (Shader* known : m_Shaders)
+            if (known != nullptr && known->GetShaderName() == shaderName)
+                shader = known;
+        if (shader == nullptr)
+            return asset["shader"].Refuse("names no shader built before it");
+        Texture2D* texture = nullptr;
+        if (!asset["texture"].IsMissing())
+        {
+            auto found = m_Textures.find(textureID);
+            if (found == m_Textures.end())
+                return asset["texture"].Refuse("names no shared texture asset");
+            texture = static_cast<Texture2D*>(LookUpObjectInIDMap(found->second));
+        }
+        SourceValue colorSource = asset["color"];
+        float rgba[4] = {1, 1, 1, 1};
+        if (!colorSource.IsMissing())
+        {
+            if (!colorSource.Json().is_array() || colorSource.Size() != 4)
+                return colorSource.Refuse("is not a list of four numbers");
+            for (size_t i = 0; i < 4; i++)
+                if (!colorSource[i].Get(rgba[i], error))
+                    return error;
+        }
+        Material* material = Material::CreateFromShader(shader, 0);
+        material->SetName(name.c_str());
+        if (texture != nullptr)
+            material->SetTexture(FastPropertyName("_MainTex"), texture);
+        if (!colorSource.IsMissing())
+            material->SetColor(FastPropertyName("_Color"), ColorRGBAf(rgba[0], rgba[1], rgba[2], rgba[3]));
+        if (!IsFreeAssetID(id) || !Persist(material, kSharedAssets, id))
+            return asset["id"].Refuse("is not a free shared asset id");
+        m_Materials[id] = material->GetInstanceID();
+        return "";
+    }
+
+    // The table's tile faces (see TableFaceBuild.h), listed by the resources.
+    std::string BuildTileFaces(const SourceValue& asset)
+    {
+        std::string error;
+        if (m_Resources == nullptr)
+            return asset.Refuse("needs a \"ResourceManager\" among the managers");
+        std::vector<TileFaceTexture> faces = BuildTileFaceAssets(asset, error);
+        if (!error.empty())
+            return error;
+        for (size_t i = 0; i < faces.size(); i++)
+        {
+            if (!IsFreeAssetID(faces[i].id) || !Persist(faces[i].texture, kSharedAssets, faces[i].id))
+            {
+                for (size_t k = i; k < faces.size(); k++)
+                    Object::DestroyAndFree(faces[k].texture);
+                return asset["firstId"].Refuse(FormatToString("leaves no free shared asset id %d", faces[i].id));
+            }
+            m_Textures[faces[i].id] = faces[i].texture->GetInstanceID();
+            m_Resources->AddResource(faces[i].resourcePath, faces[i].texture);
         }
         return "";
     }
@@ -496,6 +602,7 @@ public:
     bool IsFreeAssetID(SInt32 id) const
     {
         return m_Scripts.count(id) == 0 && m_Textures.count(id) == 0 && m_Meshes.count(id) == 0 &&
+               m_Materials.count(id) == 0 &&
                m_AudioClips.count(id) == 0 && m_WidgetAssets.count(id) == 0 && m_TextAssets.count(id) == 0;
     }
 
@@ -549,6 +656,42 @@ public:
     }
 
     // One level's scene objects, from the given local ID on.
+    // Each entry: {"file": the data file's name, "source": a sources file
+    // (relative to the main one) whose "objects" list is the scene, as a
+    // level's list is}. The documents stay parsed until the build ends.
+    std::string BuildExampleScenes(const SourceValue& scenes, std::vector<std::string>& files)
+    {
+        std::string error;
+        if (!scenes.CheckList(error))
+            return error;
+        for (size_t i = 0; i < scenes.Size(); i++)
+        {
+            SourceValue scene = scenes[i];
+            std::string file, source;
+            if (!scene.CheckObject(error) || !scene["file"].Get(file, error) || !scene["source"].Get(source, error))
+                return error;
+            // A plain name beside the player's files, never one of theirs.
+            bool plain = !file.empty() && file.find('/') == std::string::npos && file[0] != '.' &&
+                         file.compare(0, 5, "level") != 0 && file != kMainData && file != kSharedAssets &&
+                         file != kWidgetAssets && file != kBuiltinResourcesFileName;
+            if (!plain)
+                return scene["file"].Refuse("is not a file name of its own in the data folder");
+            if (source.empty() || source.find("..") != std::string::npos || source[0] == '/')
+                return scene["source"].Refuse("is not a sources file below the main one");
+            m_SceneDocuments.emplace_back(new nlohmann::json());
+            if (!ParseSourceFile(gSourcesFolder + "/" + source, *m_SceneDocuments.back(), error))
+                return scene["source"].Refuse(error);
+            SourceValue objects = SourceValue(*m_SceneDocuments.back(), source)["objects"];
+            if (objects.IsMissing())
+                return scene["source"].Refuse("gives no \"objects\"");
+            files.push_back(file);
+            error = BuildLevel(objects, files.back().c_str(), 1);
+            if (!error.empty())
+                return error;
+        }
+        return std::string();
+    }
+
     std::string BuildLevel(const SourceValue& objects, const char* path, SInt32 localID)
     {
         m_Transforms.clear();
@@ -578,6 +721,10 @@ public:
             Vector3f scale(1, 1, 1);
             if (!GetVector(description["scale"], scale, error))
                 return error;
+            // "rotation": local Euler angles in degrees.
+            Vector3f rotation(0, 0, 0);
+            if (!GetVector(description["rotation"], rotation, error))
+                return error;
 
             Tavro::GameObject* go = Object::Produce<Tavro::GameObject>();
             go->Reset();
@@ -593,6 +740,8 @@ public:
             go->AddComponentInternal(transform);
             transform->SetLocalPosition(Vector3f(position[0], position[1], position[2]));
             transform->SetLocalScale(scale);
+            if (!description["rotation"].IsMissing())
+                transform->SetLocalEulerAngles(rotation);
             if (!description["parent"].IsMissing())
             {
                 auto father = m_Transforms.find(parent);
@@ -639,6 +788,8 @@ public:
             return BuildCameraComponent(component, go, path, localID);
         if (className == "MeshCollider")
             return BuildMeshColliderComponent(component, go, path, localID);
+        if (className == "BoxCollider")
+            return BuildBoxColliderComponent(component, go, path, localID);
         if (className == "EllipsoidParticleEmitter" || className == "ParticleAnimator" ||
             className == "ParticleRenderer")
             return BuildParticleComponent(component, className, go, path, localID);
@@ -829,6 +980,14 @@ public:
         // An interface camera: {"orthographic": true, "orthographicSize": half height}.
         bool orthographic = false;
         float orthographicSize = camera->GetOrthographicSize();
+        // "cullingMask": the layers the camera draws, as bits.
+        UInt32 cullingMask = 0xFFFFFFFFu;
+        if (!component["cullingMask"].GetInteger(cullingMask, error))
+        {
+            Object::DestroyAndFree(camera);
+            return error;
+        }
+        camera->SetCullingMask(cullingMask);
         if (!component["orthographic"].Get(orthographic, error) ||
             !component["orthographicSize"].Get(orthographicSize, error))
         {
@@ -855,9 +1014,18 @@ public:
         std::string error;
         if (className == "MeshRenderer")
         {
+            // {"class": "MeshRenderer", "material": shared material id}.
+            SInt32 materialID = 0;
+            if (!component["material"].GetInteger(materialID, error))
+                return error;
+            auto material = m_Materials.find(materialID);
+            if (!component["material"].IsMissing() && material == m_Materials.end())
+                return component["material"].Refuse("names no shared material asset");
             Tavro::MeshRenderer* renderer = Object::Produce<Tavro::MeshRenderer>();
             renderer->Reset();
             renderer->SetMaterialCount(1);
+            if (material != m_Materials.end())
+                renderer->SetMaterialAt(PPtr<Object>(material->second), 0);
             go.AddComponentInternal(renderer);
             return Persist(renderer, path, localID++) ? "" : "cannot place mesh renderer";
         }
@@ -902,6 +1070,26 @@ public:
             mesh->SetMeshUsageFlags(mesh->GetMeshUsageFlags() |
                                     (convex ? kMeshUsageConvexCollider : kMeshUsageTriangleCollider));
         return Persist(collider, path, localID++) ? "" : "cannot place mesh collider";
+    }
+
+    // A box collider: {"class": "BoxCollider", "size": [x, y, z] (1, 1, 1),
+    // "center": [x, y, z] (0, 0, 0), "isTrigger": bool (false)}.
+    std::string BuildBoxColliderComponent(const SourceValue& component, Tavro::GameObject& go, const char* path,
+                                          SInt32& localID)
+    {
+        std::string error;
+        Vector3f size(1, 1, 1), center(0, 0, 0);
+        bool trigger = false;
+        if (!GetVector(component["size"], size, error) || !GetVector(component["center"], center, error) ||
+            !component["isTrigger"].Get(trigger, error))
+            return error;
+        BoxCollider* collider = Object::Produce<BoxCollider>();
+        collider->Reset();
+        go.AddComponentInternal(collider);
+        collider->SetSize(size);
+        collider->SetCenter(center);
+        collider->SetIsTrigger(trigger);
+        return Persist(collider, path, localID++) ? "" : "cannot place box collider";
     }
 
     // An audio listener, or an audio source naming a shared clip asset:
@@ -967,9 +1155,12 @@ private:
     std::map<int, InstanceID> m_Meshes;
     std::map<int, InstanceID> m_AudioClips;
     std::map<int, InstanceID> m_AnimationClips;
+    std::map<int, InstanceID> m_Materials;
     // Texture assets by shared asset id; behaviours name scripts only.
     std::map<int, InstanceID> m_Textures;
     std::map<std::string, Tavro::Transform*> m_Transforms;
+    // The example scenes' parsed sources, which their values refer to.
+    std::vector<std::unique_ptr<nlohmann::json>> m_SceneDocuments;
     // The game's shaders, atlases and fonts with their parts, by shared asset id.
     std::map<int, InstanceID> m_WidgetAssets;
     // Every shader materials may name: the built-in ones, then the game's.

@@ -1,6 +1,7 @@
 #include "tools/DataBuild/SettingsBuild.h"
 
 #include "Runtime/Audio/AudioManager.h"
+#include "Runtime/BaseClasses/Tags.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Utilities/Word.h"
 #include "tools/DataBuild/SourceReader.h"
@@ -82,6 +83,37 @@ std::string ApplySettingsSource(Object& manager, const SourceValue& entry)
             {"dspBufferSize", Setter(audio->m_DSPBufferSize)},
         };
         return Apply("AudioManager", setters, entry);
+    }
+    // {"class": "TagManager", "tags": project tags in order, "layers": the
+    // user layers' names from the first user layer on}. The manager stores
+    // the registry, so the names are entered there.
+    if (TagManager* tags = dynamic_cast<TagManager*>(&manager))
+    {
+        (void)tags;
+        std::vector<std::string> tagNames, layerNames;
+        FieldSetters setters = {{"tags", Setter(tagNames)}, {"layers", Setter(layerNames)}};
+        std::string error = Apply("TagManager", setters, entry);
+        if (!error.empty())
+            return error;
+        SourceValue named = entry.Named("TagManager");
+        if (tagNames.size() > size_t(kLastUserTag - kFirstUserTag + 1))
+            return named["tags"].Refuse("lists more tags than the engine keeps");
+        if (layerNames.size() > size_t(kNumLayers - kFirstUserLayer))
+            return named["layers"].Refuse(FormatToString("lists more than the %d user layers", kNumLayers - kFirstUserLayer));
+        for (size_t i = 0; i < tagNames.size(); i++)
+        {
+            if (tagNames[i].empty() || TagManager::TagNameToID(tagNames[i]) != -1)
+                return named["tags"][i].Refuse("is empty or a tag already known");
+            TagManager::RegisterTag(UInt32(kFirstUserTag + i), tagNames[i]);
+        }
+        for (size_t i = 0; i < layerNames.size(); i++)
+        {
+            if (!layerNames[i].empty() && TagManager::LayerNameToIndex(layerNames[i]) != -1)
+                return named["layers"][i].Refuse("names a layer already known");
+            if (!layerNames[i].empty())
+                TagManager::RegisterLayer(UInt32(kFirstUserLayer + i), layerNames[i]);
+        }
+        return "";
     }
     if (QualitySettings* quality = dynamic_cast<QualitySettings*>(&manager))
     {

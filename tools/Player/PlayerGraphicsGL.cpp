@@ -3,29 +3,46 @@
 #include "Platform/GL/GLContext.h"
 #include "Platform/GL/PlatformGfxDevice.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Misc/CaptureScreenshot.h"
 
 namespace
 {
 GLContext* gContext = nullptr;
+int gWidth = 0, gHeight = 0;
+
+// Screenshots read the whole frame.
+void FrameRect(int rect[4])
+{
+    rect[0] = rect[1] = 0;
+    rect[2] = gWidth;
+    rect[3] = gHeight;
 }
+} // namespace
 
 bool CreatePlayerGraphics(int width, int height, int glesVersion)
 {
     GLSurfaceFormat format;
     format.clientVersion = glesVersion;
     gContext = GLContext::CreateHeadless(width, height, format);
+    gWidth = width;
+    gHeight = height;
+    SetScreenshotRectFunction(&FrameRect);
     SetGfxDeviceFactory(CreatePlatformGfxDevice);
     return gContext != nullptr && gContext->MakeCurrent() && InitializeGfxDevice();
 }
 
 void PresentPlayerGraphics()
 {
-    if (gContext != nullptr)
-        gContext->Present();
+    if (gContext == nullptr)
+        return;
+    // A requested screenshot reads the finished frame before it is shown.
+    UpdateCaptureScreenshot();
+    gContext->Present();
 }
 
 void DestroyPlayerGraphics()
 {
+    SetScreenshotRectFunction(nullptr);
     DestroyGfxDevice();
     delete gContext;
     gContext = nullptr;

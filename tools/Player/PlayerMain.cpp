@@ -22,6 +22,8 @@
 #include <unistd.h>
 
 #include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/ExportGenerated/ApplicationPlatform.h"
 #include "Runtime/Input/InputManager.h"
@@ -30,6 +32,8 @@
 #include "Runtime/Misc/Player/PlayerBindings.h"
 #include "Runtime/Misc/Player/PlayerLoop.h"
 #include "Runtime/Mono/MonoRuntime.h"
+#include "Runtime/Misc/CaptureScreenshot.h"
+#include "PlatformDependent/iPhonePlayer/InputBindings.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/File.h"
 #include "Runtime/Utilities/PathNameUtility.h"
@@ -42,7 +46,8 @@ int Usage()
     fprintf(stderr, "usage: TavroPlayer [--data <data folder>] [--frames N] [--unpaced] [--gfx [--gles1]]\n"
                     "                   [--load-level <name or index> [--at-frame N] [--additive]]\n"
                     "                   [--print-first-frame-time] [--audio-wav FILE] [--platform N]\n"
-                    "                   [--microphone-test tone[:HZ]|FILE.wav]\n");
+                    "                   [--microphone-test tone[:HZ]|FILE.wav]\n"
+                    "                   [--size WxH] [--screenshot FILE --screenshot-frame N]\n");
     return 2;
 }
 
@@ -95,6 +100,10 @@ int main(int argc, char** argv)
     long loadAtFrame = 1;
     bool additive = false;
     bool printFirstFrameTime = false;
+    // With --gfx: the frame size, and one frame read back to a PNG file.
+    long width = 480, height = 320;
+    std::string screenshot;
+    long screenshotFrame = -1;
     for (int i = 1; i < argc; i++)
     {
         if (strcmp(argv[i], "--data") == 0 && i + 1 < argc)
@@ -107,6 +116,19 @@ int main(int argc, char** argv)
         else if (strcmp(argv[i], "--at-frame") == 0 && i + 1 < argc)
         {
             if (!ParseCount(argv[++i], loadAtFrame))
+                return Usage();
+        }
+        else if (strcmp(argv[i], "--screenshot") == 0 && i + 1 < argc)
+            screenshot = argv[++i];
+        else if (strcmp(argv[i], "--screenshot-frame") == 0 && i + 1 < argc)
+        {
+            if (!ParseCount(argv[++i], screenshotFrame))
+                return Usage();
+        }
+        else if (strcmp(argv[i], "--size") == 0 && i + 1 < argc)
+        {
+            if (sscanf(argv[++i], "%ldx%ld", &width, &height) != 2 || width < 16 || height < 16 || width > 4096 ||
+                height > 4096)
                 return Usage();
         }
         else if (strcmp(argv[i], "--load-level") == 0 && i + 1 < argc)
@@ -173,6 +195,8 @@ int main(int argc, char** argv)
         return 1;
     }
     RegisterPlayerInternalCalls();
+    // Scripts read touches, the mouse and keys through the device's bindings.
+    RegisterInputBindings();
     if (!PlayerInitEngineNoGraphics(data, bundle))
     {
         ConsolePrintf("   engine intialization failed\n");
@@ -180,7 +204,7 @@ int main(int argc, char** argv)
     }
     if (graphics)
     {
-        if (!CreatePlayerGraphics(480, 320, fixedFunction ? 1 : 2))
+        if (!CreatePlayerGraphics(int(width), int(height), fixedFunction ? 1 : 2))
         {
             ConsolePrintf("   gfx device intialization failed\n");
             return 1;
@@ -190,6 +214,13 @@ int main(int argc, char** argv)
     {
         ConsolePrintf("   gfx intialization failed\n");
         return 1;
+    }
+    if (graphics)
+    {
+        // The frame is the whole surface, for the screen and every camera.
+        GetScreenManager().SetWindowSize(int(width), int(height));
+        if (RenderManager* renderManager = GetRenderManagerPtr())
+            renderManager->SetWindowRect(Rectf(0, 0, float(width), float(height)));
     }
     PlayerLoadFirstLevel();
     ConsolePrintf("Player started: level %d loaded\n", GetLoadedLevelIndex());
@@ -201,6 +232,8 @@ int main(int argc, char** argv)
         if (GetPlayerPause() != kPlayerRunning)
             break;
         PlayerLoop(false, true, nullptr);
+        if (graphics && !screenshot.empty() && frame + 1 == screenshotFrame)
+            QueueScreenshotAtPath(screenshot, 1);
         if (graphics)
             PresentPlayerGraphics();
         frame++;
@@ -222,6 +255,7 @@ int main(int argc, char** argv)
             std::this_thread::sleep_until(next);
         }
     }
+    WaitForScreenshotWriter();
     ConsolePrintf("Player quitting after %ld frames\n", frame);
     PlayerCleanup(true, true);
     DestroyPlayerGraphics();

@@ -101,12 +101,36 @@ int WidgetHost_DrawCalls()
 // An object of a file of the built data folder (the folder holding
 // "Managed"), loaded the player's way by its local ID; null when the file
 // or the object is not there.
-ScriptingObjectPtr WidgetHost_LoadDataAsset(ScriptingStringPtr file, int localID)
+// The built data folder: the scripting data folder without its "Managed".
+std::string BuiltDataFolder()
 {
     std::string folder = GetScriptingDataFolder();
     const std::string managed = "/Managed";
     if (folder.size() >= managed.size() && folder.compare(folder.size() - managed.size(), managed.size(), managed) == 0)
         folder.resize(folder.size() - managed.size());
+    return folder;
+}
+
+// A scene file of the data folder that no build settings list, offered as a
+// streamed level of that name (as a downloaded level is), so that
+// Application.LoadLevel by that name loads it. False when the file is not
+// there or is no serialized file.
+ScriptingBool WidgetHost_OfferScene(ScriptingStringPtr file, ScriptingStringPtr name)
+{
+    const std::string folder = BuiltDataFolder();
+    PersistentManager& persistent = GetPersistentManager();
+    // The scene's references to the shared files name them as the player does.
+    persistent.SetPathRemap("sharedassets0.assets", folder + "/sharedassets0.assets");
+    persistent.SetPathRemap("widgets.assets", folder + "/widgets.assets");
+    const std::string level = "BuildPlayer-" + ScriptingStringToStdString(name);
+    if (persistent.IsStreamLoadedExplicitly(level))
+        return true;
+    return persistent.LoadExternalStream(level, folder + "/" + ScriptingStringToStdString(file), 0, 0);
+}
+
+ScriptingObjectPtr WidgetHost_LoadDataAsset(ScriptingStringPtr file, int localID)
+{
+    const std::string folder = BuiltDataFolder();
     const std::string path = folder + "/" + ScriptingStringToStdString(file);
     PersistentManager& persistent = GetPersistentManager();
     // The files' references to each other name them as the player does.
@@ -134,6 +158,7 @@ void RegisterWidgetHostProbes()
         {"WidgetTests.WidgetHost::ClearDrawStats", (const void*)&WidgetHost_ClearDrawStats},
         {"WidgetTests.WidgetHost::DrawCalls", (const void*)&WidgetHost_DrawCalls},
         {"WidgetTests.WidgetHost::LoadDataAsset", (const void*)&WidgetHost_LoadDataAsset},
+        {"WidgetTests.WidgetHost::OfferScene", (const void*)&WidgetHost_OfferScene},
     };
     RegisterInternalCalls(entries);
 }

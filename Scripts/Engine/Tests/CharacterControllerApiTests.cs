@@ -141,5 +141,73 @@ namespace PhysicsApiTests
             Assert.AreNear(2.5, r.length, 1e-6);
             Assert.AreEqual(new Vector3(0, 1, 0), r.center);
         }
+        [Test]
+        public void AWheelWithoutABodyIsInertWithAnError()
+        {
+            var go = new GameObject("loose wheel");
+            made.Add(go);
+            go.transform.position = new Vector3(0, 0.5f, 0);
+            BehaviourHost.BeginLogCapture();
+            WheelCollider wheel = go.AddComponent<WheelCollider>();
+            string log = BehaviourHost.EndLogCapture();
+            Assert.IsTrue(log.Contains("WheelCollider requires an attached Rigidbody to function."), log);
+            wheel.motorTorque = 10.0f;
+            Assert.AreEqual(0.0f, wheel.motorTorque);
+            Assert.IsFalse(wheel.isGrounded);
+            Assert.AreEqual(0.0f, wheel.rpm);
+            WheelHit hit;
+            Assert.IsFalse(wheel.GetGroundHit(out hit));
+        }
+
+        [Test]
+        public void WheelsOnABodyStandOnTheFloorAndKeepTheirSettings()
+        {
+            var body = new GameObject("cart");
+            made.Add(body);
+            body.transform.position = new Vector3(0, 0.8f, 0);
+            body.AddComponent<Rigidbody>().mass = 100.0f;
+            body.AddComponent<BoxCollider>().size = new Vector3(1, 0.2f, 2);
+            var wheels = new List<WheelCollider>();
+            for (int i = 0; i < 4; i++)
+            {
+                var go = new GameObject("wheel" + i);
+                go.transform.parent = body.transform;
+                go.transform.localPosition = new Vector3(i % 2 == 0 ? -0.6f : 0.6f, 0, i < 2 ? 0.9f : -0.9f);
+                WheelCollider wheel = go.AddComponent<WheelCollider>();
+                wheel.radius = 0.3f;
+                wheel.suspensionDistance = 0.4f;
+                JointSpring spring = new JointSpring();
+                spring.spring = 5000.0f;
+                spring.damper = 500.0f;
+                wheel.suspensionSpring = spring;
+                wheels.Add(wheel);
+            }
+            // Mass 0 is kept as the smallest one; steering reads back in degrees.
+            wheels[0].mass = 0.0f;
+            Assert.AreNear(0.00001, wheels[0].mass, 1e-9);
+            wheels[0].mass = 1.0f;
+            wheels[0].steerAngle = 30.0f;
+            Assert.AreNear(30.0, wheels[0].steerAngle, 1e-4);
+            wheels[0].steerAngle = 0.0f;
+            WheelFrictionCurve curve = wheels[1].forwardFriction;
+            Assert.AreNear(20000.0, curve.extremumValue, 1e-3);
+            Assert.AreNear(1.0, curve.stiffnessFactor, 1e-6);
+
+            BehaviourHost.RunFrames(100, 0.02f);
+            foreach (WheelCollider wheel in wheels)
+                Assert.IsTrue(wheel.isGrounded, wheel.name);
+            WheelHit hit;
+            Assert.IsTrue(wheels[2].GetGroundHit(out hit));
+            Assert.AreEqual("floor", hit.collider.gameObject.name);
+            Assert.AreNear(1.0, hit.normal.y, 1e-3);
+            Assert.AreNear(100 * 9.81 / 4, hit.force, 40.0);
+            Assert.IsTrue(body.transform.position.y < 0.8f);
+
+            foreach (WheelCollider wheel in wheels)
+                wheel.motorTorque = 20.0f;
+            BehaviourHost.RunFrames(50, 0.02f);
+            Assert.IsTrue(body.rigidbody.velocity.z > 0.5f, "driven forward");
+            Assert.IsTrue(wheels[2].rpm > 0.0f);
+        }
     }
 }

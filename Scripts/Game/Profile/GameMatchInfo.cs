@@ -9,7 +9,7 @@ public delegate void MatchChangedHandler(GameMatchInfo match);
 /// times, fees, prize pool and the prize share per place. The hub's answers
 /// 2/20 to 2/26 fill it; the lobby shows its texts and enters through Enter.
 /// Main thread only.
-public sealed class GameMatchInfo
+public sealed partial class GameMatchInfo
 {
     public const int ValueCount = 9;
     public const int SignupValue = 0;

@@ -12,7 +12,7 @@ public sealed class TableExtra
 /// player), the table the player sits at and a few values of the table
 /// messages. The hub initialises it at start, feeds it from the answers of
 /// commands 3 and 4 and resets it at logout. Main thread only.
-public static class GameState
+public static partial class GameState
 {
     public const int SeatCount = 4;
     /// Seat and position answers for "none".

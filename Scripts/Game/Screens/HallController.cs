@@ -86,6 +86,10 @@ public class HallController : MonoBehaviour
         SharedReferenceB = sharedReferenceB;
         LobbyGroup = lobbyGroup != null ? lobbyGroup : SceneLookup.Find(lobbyGroupName);
         ScreenBase.SetScreenVisible(HallScreenName, true);
+        // The web catalogue's downloads run on the hall; its start-up routine
+        // runs when the lobby is entered.
+        DownloadHelper.Host = this;
+        if (CatalogStartup == null) CatalogStartup = DownloadHelper.LoadCatalog;
         Debug.Log("HallController: the hall is shown (" + ScreenBase.Screens.Count + " screens)");
     }
 
@@ -105,6 +109,7 @@ public class HallController : MonoBehaviour
         MessageLogic.OnLoggedOut -= OnLeaveLobby;
         MessageLogic.OnConnectionLost -= OnKeyPressed;
         if (Instance == this) Instance = null;
+        if (DownloadHelper.Host == this) DownloadHelper.Host = null;
     }
 
     public static void SetCompanionVisible(bool visible)
@@ -211,7 +216,8 @@ public class HallController : MonoBehaviour
         else if (result == 1)
         {
             IMatchEntryScreen entry = ScreenAs<IMatchEntryScreen>(MatchEntryName);
-            if (match.GetStatus() == 2 && entry != null)
+            // Matches of category 2 are bound to a room: the player waits there.
+            if (match.Category == 2 && entry != null)
                 entry.Show(match);
             else
                 PanelSwitcher.ShowNotice(TextTable.Field(59), null);

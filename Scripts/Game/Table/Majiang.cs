@@ -21,6 +21,8 @@ public class Majiang : MonoBehaviour, IRuleTile
     public int sortGroup;
     public bool selectable;
     public bool isChoiceTile;
+    /// The index in the rule engine's offers of the choice this tile shows.
+    public int choiceIndex;
     public int stateValue;
     public bool shown;
     public bool homeSaved;

@@ -155,5 +155,10 @@ namespace WidgetTests
         /// An object of a file of the built data folder by its local ID, or null.
         [System.Runtime.CompilerServices.MethodImpl(System.Runtime.CompilerServices.MethodImplOptions.InternalCall)]
         public static extern Object LoadDataAsset(string file, int localID);
+
+        /// A scene file of the built data folder, in no build settings, made
+        /// loadable by Application.LoadLevel under the name; false when it is missing.
+        [System.Runtime.CompilerServices.MethodImpl(System.Runtime.CompilerServices.MethodImplOptions.InternalCall)]
+        public static extern bool OfferScene(string file, string name);
     }
 }

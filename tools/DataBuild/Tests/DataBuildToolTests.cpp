@@ -341,8 +341,13 @@ TEST_F(DataBuildDump, BuiltinShadersAndTheirRegistry)
     ASSERT_NE(nullptr, mapper) << main.dump(2);
     EXPECT_EQ(5, (*mapper)["localID"]);
     const json& entries = (*mapper)["fields"]["m_Shaders"]["m_ObjectToName"];
-    // The built-in ones below, and the widget toolkit's five in their own file.
-    ASSERT_EQ(15u, entries.size()) << mapper->dump(2);
+    // The built-in ones below, and the widget toolkit's five and the table's
+    // one in their own file.
+    ASSERT_EQ(16u, entries.size()) << mapper->dump(2);
+    bool table = false;
+    for (const json& entry : entries)
+        table |= entry["second"] == "Table/Unlit";
+    EXPECT_TRUE(table) << mapper->dump(2);
     // The vertex-lit and diffuse shaders, the blit copy, the GUI's three, the
     // screen-space GUI textures', the fonts', the halos' and the flares', at
     // their table local IDs.
@@ -395,7 +400,15 @@ TEST_F(DataBuildDump, TableAssetsAreListedByPath)
     const json* resources = FindObjectOfClass(main, "ResourceManager");
     ASSERT_NE(nullptr, resources) << main.dump(2);
     const json& container = (*resources)["fields"]["m_Container"];
-    ASSERT_EQ(7u, container.size()) << resources->dump(2);
+    // The seven tables, the table's 42 faces and their alternatives, its nine clips.
+    ASSERT_EQ(7u + 84u + 9u, container.size()) << resources->dump(2);
+    for (const char* path : {"table/faces/tile_1", "table/faces/tile_42_alt", "sounds/tile_place", "sounds/table_music"})
+    {
+        bool listed = false;
+        for (const json& entry : container)
+            listed |= entry["first"] == path;
+        EXPECT_TRUE(listed) << path;
+    }
     const json* config = nullptr;
     for (const json& entry : container)
         if (entry["first"] == "tables/gameconfig")
@@ -754,6 +767,62 @@ TEST_F(DataBuildSources, ASuccessfulBuildReplacesThePreviousOne)
     EXPECT_EQ(3, (*root)["fields"]["m_Layer"]) << root->dump(2);
 }
 
+// Example scenes come from sources files of their own and go into data files
+// of their own names, beside the levels and in no build settings.
+TEST_F(DataBuildSources, ExampleScenesBuildIntoFilesOfTheirOwn)
+{
+    WriteAll(Path("scene.json"), R"({"objects": [{"name": "Example Root"}, {"name": "Example Child", "parent": "Example Root"}]})");
+    WriteAll(Path("empty scene.json"), R"({"things": []})");
+    auto withScene = [](const json& scene) {
+        json sources = GoodSources();
+        sources["exampleScenes"] = json::array({scene});
+        return sources.dump();
+    };
+    const struct
+    {
+        const char* fault;
+        json scene;
+        std::string message;
+    } cases[] = {
+        {"a level's file name", {{"file", "level7"}, {"source", "scene.json"}},
+         "exampleScenes[0].file: \"level7\" is not a file name of its own"},
+        {"the main data file", {{"file", "mainData"}, {"source", "scene.json"}}, "\"mainData\" is not a file name"},
+        {"a path out of the folder", {{"file", "../escaped"}, {"source", "scene.json"}}, "\"../escaped\" is not a file name"},
+        {"no file name", {{"source", "scene.json"}}, "exampleScenes[0].file: "},
+        {"a source above the sources", {{"file", "example"}, {"source", "../scene.json"}},
+         "exampleScenes[0].source: \"../scene.json\" is not a sources file below the main one"},
+        {"a source that is not there", {{"file", "example"}, {"source", "none.json"}}, "exampleScenes[0].source: "},
+        {"a source without objects", {{"file", "example"}, {"source", "empty scene.json"}}, "gives no \"objects\""},
+        {"an entry that is no object", json(3), "exampleScenes[0]: 3 is not an object"},
+    };
+    for (const auto& c : cases)
+    {
+        ToolRun run = Build(withScene(c.scene));
+        EXPECT_EQ(1, run.exitCode) << c.fault << "\n" << run.err;
+        EXPECT_NE(std::string::npos, run.err.find(c.message)) << c.fault << "\n" << run.err;
+        EXPECT_EQ(1, std::count(run.err.begin(), run.err.end(), '\n')) << c.fault << "\n" << run.err;
+        ExpectFirstBuildIntact(c.fault);
+    }
+
+    ToolRun run = Build(withScene({{"file", "example one"}, {"source", "scene.json"}}));
+    ASSERT_EQ(0, run.exitCode) << run.err;
+    EXPECT_TRUE(IsRegularFile(JoinPath(m_Out, "level1")));
+    EXPECT_FALSE(IsRegularFile(JoinPath(m_Out, "level2"))) << "a scene is no level";
+    run = Run({"--dump", JoinPath(m_Out, "example one")});
+    ASSERT_EQ(0, run.exitCode) << run.err;
+    json dump = json::parse(run.out);
+    int roots = 0, children = 0;
+    for (const json& object : dump["objects"])
+    {
+        if (object["class"] == "GameObject" && object["fields"]["m_Name"] == "Example Root")
+            roots++;
+        if (object["class"] == "GameObject" && object["fields"]["m_Name"] == "Example Child")
+            children++;
+    }
+    EXPECT_EQ(1, roots) << dump.dump(2);
+    EXPECT_EQ(1, children) << dump.dump(2);
+}
+
 TEST_F(DataBuildSources, MeshCollidersMarkTheirMeshesForPrecooking)
 {
     struct Case
@@ -798,6 +867,93 @@ TEST_F(DataBuildSources, MeshCollidersMarkTheirMeshesForPrecooking)
     ToolRun run = Build(sources.dump());
     EXPECT_NE(0, run.exitCode);
     EXPECT_NE(std::string::npos, run.err.find("names no shared mesh asset")) << run.err;
+}
+
+// The table scene's pieces: drawn tile faces listed by path, a material on a
+// built shader, a box collider, a rotated camera with a culling mask, and
+// project tags and layers in the tag manager.
+TEST_F(DataBuildSources, TableScenePiecesBuild)
+{
+    json sources = GoodSources();
+    sources["managers"][1] = json::parse(R"({"class": "TagManager", "tags": ["OwnTile"], "layers": ["TableHand", "TableTop"]})");
+    sources["managers"].push_back("ResourceManager");
+    sources["sharedAssets"].push_back(json::parse(R"({"class": "TileFaces", "firstId": 40, "path": "Table/Faces/tile_",
+        "font": "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc", "size": [32, 32],
+        "faces": [{"code": 5, "text": "中"}, {"code": 10, "text": "一\n万", "color": [200, 0, 0]}]})"));
+    WriteAll(Path("Plain.shader"), "Shader \"Test/Plain\" { SubShader { Pass { SetTexture [_MainTex] { Combine texture } } } }");
+    sources["sharedAssets"].push_back(json::parse(R"({"id": 49, "class": "Shader", "source": "Plain.shader"})"));
+    sources["sharedAssets"].push_back(json::parse(R"({"id": 50, "class": "Material", "name": "Face",
+        "shader": "Test/Plain", "texture": 41, "color": [1, 0.5, 0.5, 1]})"));
+    sources["level"][1]["rotation"] = {0, 90, 0};
+    sources["level"][1]["components"] = json::parse(R"([{"class": "BoxCollider", "size": [0.3, 0.4, 0.2]},
+        {"class": "MeshRenderer", "material": 50}, {"class": "Camera", "cullingMask": 512}])");
+    ToolRun run = Build(sources.dump());
+    ASSERT_EQ(0, run.exitCode) << run.err;
+
+    run = Run({"--dump", JoinPath(m_Out, "mainData")});
+    ASSERT_EQ(0, run.exitCode) << run.err;
+    json main = json::parse(run.out);
+    const json* tags = FindObjectOfClass(main, "TagManager");
+    ASSERT_NE(nullptr, tags);
+    EXPECT_EQ(json::parse(R"(["OwnTile", ""])"), (*tags)["fields"]["tags"]);
+    EXPECT_EQ("TableHand", (*tags)["fields"]["User Layer 8"]);
+    EXPECT_EQ("TableTop", (*tags)["fields"]["User Layer 9"]);
+    const json* resources = FindObjectOfClass(main, "ResourceManager");
+    ASSERT_NE(nullptr, resources);
+    std::map<std::string, int> listed;
+    for (const json& entry : (*resources)["fields"]["m_Container"])
+        listed[entry["first"]] = entry["second"]["m_PathID"];
+    EXPECT_EQ((std::map<std::string, int>{{"table/faces/tile_5", 40}, {"table/faces/tile_5_alt", 41},
+                                          {"table/faces/tile_10", 42}, {"table/faces/tile_10_alt", 43}}),
+              listed);
+    const json* box = FindObjectOfClass(main, "BoxCollider");
+    ASSERT_NE(nullptr, box) << main.dump(2);
+    EXPECT_FLOAT_EQ(0.4f, (*box)["fields"]["m_Size"]["y"].get<float>()) << box->dump(2);
+    const json* camera = FindObjectOfClass(main, "Camera");
+    ASSERT_NE(nullptr, camera);
+    EXPECT_EQ(512, (*camera)["fields"]["m_CullingMask"]["m_Bits"]) << camera->dump(2);
+    const json* renderer = FindObjectOfClass(main, "MeshRenderer");
+    ASSERT_NE(nullptr, renderer);
+    EXPECT_EQ(50, (*renderer)["fields"]["m_Materials"][0]["m_PathID"]) << renderer->dump(2);
+
+    run = Run({"--dump", JoinPath(m_Out, "sharedassets0.assets")});
+    ASSERT_EQ(0, run.exitCode) << run.err;
+    json shared = json::parse(run.out);
+    int faces = 0;
+    for (const json& object : shared["objects"])
+        if (object["class"] == "Texture2D")
+        {
+            faces++;
+            EXPECT_EQ(32, object["fields"]["m_Width"]) << object.dump(2);
+        }
+    EXPECT_EQ(4, faces);
+
+    const struct
+    {
+        const char* fault;
+        std::function<void(json&)> change;
+        const char* message;
+    } refusals[] = {
+        {"a font that is not one", [](json& s) { s["sharedAssets"][1]["font"] = "/nowhere.ttf"; },
+         "is not a font file FreeType can open"},
+        {"a face code of 0", [](json& s) { s["sharedAssets"][1]["faces"][0]["code"] = 0; }, "outside the field's range"},
+        {"a tag twice", [](json& s) { s["managers"][1]["tags"] = {"OwnTile", "OwnTile"}; }, "a tag already known"},
+        {"33 layers", [](json& s) { s["managers"][1]["layers"] = json(std::vector<std::string>(25, "L")); },
+         "more than the 24 user layers"},
+        {"a shader the build lacks", [](json& s) { s["sharedAssets"][3]["shader"] = "Nowhere"; },
+         "names no shader built before it"},
+        {"a material that is not there", [](json& s) { s["level"][1]["components"][1]["material"] = 99; },
+         "names no shared material asset"},
+    };
+    for (const auto& refusal : refusals)
+    {
+        SCOPED_TRACE(refusal.fault);
+        json bad = sources;
+        refusal.change(bad);
+        run = Build(bad.dump());
+        EXPECT_NE(0, run.exitCode);
+        EXPECT_NE(std::string::npos, run.err.find(refusal.message)) << run.err;
+    }
 }
 
 TEST_F(DataBuildSources, MeshAssetsAndMeshComponentsBuild)

@@ -17,10 +17,10 @@ fi
 line=0
 for expected in \
     "LobbyProbe: the notice button is Message Ok" \
-    "Player loaded level 4 (Hall): 272 game objects" \
-    "HallController: the hall is shown (14 screens)" \
-    "LobbyProbe: frame 3 before: Hall (Lobby Screens)" \
-    "LobbyProbe: frame 3 after: Room List (Lobby Screens); message panel shown" \
+    "Player loaded level 4 (Hall): 580 game objects" \
+    "HallController: the hall is shown (28 screens)" \
+    "LobbyProbe: frame 3 before: Hall (Lobby Screens), Menu Bar" \
+    "LobbyProbe: frame 3 after: Menu Bar, Room List (Lobby Screens); message panel shown" \
     "LobbyProbe: the notice was confirmed" \
     "LobbyProbe: frame 4 clicked Message Ok; message panel hidden" \
     "Player shut down cleanly"; do

@@ -1,0 +1,332 @@
+using System;
+using System.Collections.Generic;
+using TavroEngine;
+using TavroTest;
+using TavroTestServer;
+
+namespace TavroGameTests
+{
+    /// The item screens: buy, code, server-confirmed item and item detail,
+    /// with their requests byte-exact against a recording server.
+    [TestGroup("ScreenCatalog")]
+    public class ItemScreenTests
+    {
+        HubFixture hub;
+        ScreenFixture f;
+        ScriptedServer server;
+
+        [SetUp]
+        public void SetUp()
+        {
+            hub = new HubFixture();
+            f = new ScreenFixture();
+            server = hub.ConnectRecorder();
+            WebRequests.Items.Clear();
+            DownloadHelper.Reset();
+        }
+
+        [TearDown]
+        public void TearDown()
+        {
+            f.Dispose();
+            foreach (string n in new[] { ItemBuyScreen.ScreenName, "Item Code", ServerItemScreen.ScreenName, ItemDetailScreen.ScreenName, CatalogScreen.ScreenName })
+                ScreenBase.Screens.Remove(n);
+            WebRequests.Items.Clear();
+            MessageLogic.IsBusy = false;
+            DownloadHelper.Reset();
+            DownloadHelper.Host = null;
+            hub.Dispose();
+        }
+
+        static string Hex(byte[] b) { return BitConverter.ToString(b); }
+
+        WirePacket Request(string name)
+        {
+            HubFixture.SpinUntil(() => HubFixture.Requests(server).Contains(name), 5000);
+            foreach (WirePacket p in server.Received)
+                if (p.Command + "/" + p.SubCommand == name) return p;
+            Assert.Fail("no request " + name + " among " + HubFixture.Requests(server));
+            return null;
+        }
+
+        [Test]
+        public void BuyQuantitiesCycleWithinTheirLimitsAndGoOutAsShown()
+        {
+            WebRequests.Items.Add(new WebItem { id = 31, name = "金币包", price = 2500000000L, maxQuantity = 3 });
+            WebRequests.Items.Add(new WebItem { id = 32, name = "礼包", price = 5, maxQuantity = 0 });
+            GameState.seats[0].SetAmount(0, 10000000000L);
+            ItemBuyScreen screen = ScreenBuilder.Screen<ItemBuyScreen>(f, ItemBuyScreen.ScreenName, go =>
+            {
+                for (int i = 0; i < 3; i++)
+                {
+                    GameObject slot = ScreenBuilder.Child(go, ItemBuyScreen.SlotPrefix + i);
+                    ScreenBuilder.Sprite(slot, "Back");
+                    ScreenBuilder.Child(slot, "Buy");
+                    ScreenBuilder.Child(slot, "Quantity");
+                    ScreenBuilder.Label(slot, "Total");
+                    ScreenBuilder.Label(slot, "Name");
+                }
+            });
+            screen.ApplyVisibility(true, false);
+            Assert.IsFalse(ItemBuyScreen.SlotObject(2).active, "no third item: its slot is hidden");
+            Assert.AreEqual("2500000000", ItemBuyScreen.Total(0).Text, "the total starts at one item");
+            List<int> seen = new List<int>();
+            for (int k = 0; k < 4; k++)
+            {
+                ScreenBuilder.Click(ItemBuyScreen.QuantityButton(0));
+                seen.Add(ItemBuyScreen.Quantity(0));
+            }
+            Assert.AreEqual("2,3,1,2", string.Join(",", seen.ConvertAll(q => q.ToString()).ToArray()));
+            Assert.AreEqual("5000000000", ItemBuyScreen.Total(0).Text, "no overflow");
+            ScreenBuilder.Click(ItemBuyScreen.QuantityButton(1));
+            Assert.AreEqual(1, ItemBuyScreen.Quantity(1), "a maximum of 0 counts as 1");
+            Assert.AreEqual(255, ItemBuyScreen.Limit(new WebItem { maxQuantity = 1000 }));
+
+            ScreenBuilder.Click(ItemBuyScreen.BuyButton(0));
+            WirePacket p = Request("2/11");
+            Assert.AreEqual(Hex(new BodyWriter().U8(1).I32(31).I32(0).U8(0).U8(0).I32(0).U8(2).I32(0).ToArray()), Hex(p.Body));
+            Assert.IsTrue(MessageLogic.IsBusy);
+            ScreenBuilder.Click(ItemBuyScreen.BuyButton(0));
+            Assert.AreEqual(TextTable.Field(45), PanelSwitcher.Text, "one purchase at a time");
+        }
+
+        ItemCodeScreen CodeScreen()
+        {
+            ItemCodeScreen screen = ScreenBuilder.Screen<ItemCodeScreen>(f, "Item Code", go =>
+            {
+                foreach (string n in new[] { "Close", "Query", "Redeem" }) ScreenBuilder.Child(go, n);
+                ScreenBuilder.Child(go, "Code").AddComponent<TextInputField>();
+                ScreenBuilder.Label(go, "Result", "{count}个{name}：{text}");
+            });
+            screen.ApplyVisibility(true, false);
+            return screen;
+        }
+
+        [Test]
+        public void ItemCodesAreLookedUpAndRedeemed()
+        {
+            CodeScreen();
+            WebRequests.Items.Add(new WebItem { id = 9, name = "喇叭", price = 10 });
+            var inputs = new[] { "0", "-5", "12a", "abc" };
+            foreach (string text in inputs)
+            {
+                ItemCodeScreen.CodeInput.SetText(text);
+                ScreenBuilder.Click(ItemCodeScreen.instance.transform.Find("Query").gameObject);
+            }
+            hub.RunFor(100);
+            Assert.AreEqual("", HubFixture.Requests(server), "bad codes send nothing");
+            Assert.AreEqual("", ItemCodeScreen.CodeInput.inputText, "a non-number clears the input");
+            ItemCodeScreen.CodeInput.SetText("123456");
+            ScreenBuilder.Click(ItemCodeScreen.instance.transform.Find("Redeem").gameObject);
+            Assert.AreEqual(Hex(new BodyWriter().I32(123456).U8(1).ToArray()), Hex(Request("2/13").Body));
+
+            hub.Deliver(2, 13, new BodyWriter().U8(1).I32(9).I32(0).I32(0).I32(3).U8(0).Bytes(System.Text.Encoding.UTF8.GetBytes("三天")));
+            Assert.AreEqual("3个喇叭：三天", ItemCodeScreen.ResultLabel.Text);
+            string log = HubFixture.Log(() => hub.Deliver(2, 13, new BodyWriter().U8(1).I32(9).I32(0)));
+            Assert.IsTrue(log.Contains("shorter"), log);
+            Assert.AreEqual("3个喇叭：三天", ItemCodeScreen.ResultLabel.Text, "a short answer changes nothing");
+
+            GameState.tableValueB = 77;
+            hub.Deliver(2, 13, new BodyWriter().U8(1).I32(9).I32(0).I32(77).I32(1).U8(1));
+            Assert.IsFalse(ItemCodeScreen.instance.isShown, "the purchase made: the screen closes");
+        }
+
+        ServerItemScreen ServerItem()
+        {
+            ServerItemScreen screen = ScreenBuilder.Screen<ServerItemScreen>(f, ServerItemScreen.ScreenName, go =>
+            {
+                foreach (string n in new[] { "Name", "Title", "Price", "Description", "Balance" }) ScreenBuilder.Label(go, n);
+                GameObject confirm = ScreenBuilder.Child(go, "Confirm");
+                foreach (string n in new[] { "Value", "Repeat", "Code Input" }) ScreenBuilder.Child(confirm, n).AddComponent<TextInputField>();
+                ScreenBuilder.Label(confirm, "Code");
+                ScreenBuilder.Label(confirm, "Result");
+                ScreenBuilder.Label(confirm, "Reward", "获得{n}");
+                ScreenBuilder.Label(confirm, "Error");
+                GameObject number = ScreenBuilder.Child(go, "Number");
+                ScreenBuilder.Label(number, "Hint");
+                ScreenBuilder.Label(number, "Result", "号码{n}");
+                GameObject form = ScreenBuilder.Child(number, "Form");
+                foreach (string n in new[] { "Number", "Code Input" }) ScreenBuilder.Child(form, n).AddComponent<TextInputField>();
+                ScreenBuilder.Label(form, "Code", "点击获取");
+                ScreenBuilder.Label(form, "Info");
+                ScreenBuilder.Label(form, "Error");
+                ScreenBuilder.Label(form, "Info Texts", "a|余额{n}|b|请输入");
+            });
+            return screen;
+        }
+
+        [Test]
+        public void ConfirmedItemsCheckTheirDigitsAndSendExactRequests()
+        {
+            ServerItem();
+            ServerItemScreen.ShowItem(new CatalogItem { name = "话费", listIndex = 1, price = 50, paymentKind = 4 });
+            ServerItemScreen.ShowConfirmPanel(true);
+            string code = ServerItemScreen.ConfirmCode.Text;
+            Assert.AreEqual(6, code.Length);
+            var cases = new[]
+            {
+                new { value = "12", repeat = "12", code = "x", field = 112 },
+                new { value = "12", repeat = "13", code = code, field = 113 },
+                new { value = "1a", repeat = "1a", code = code, field = 113 },
+                new { value = "2147483648", repeat = "2147483648", code = code, field = 114 },
+                new { value = "99999999999999999999999", repeat = "99999999999999999999999", code = code, field = 113 },
+                new { value = "999999999999999999", repeat = "999999999999999999", code = code, field = 114 },
+            };
+            foreach (var c in cases)
+            {
+                ServerItemScreen.ConfirmValue.SetText(c.value);
+                ServerItemScreen.ConfirmRepeat.SetText(c.repeat);
+                ServerItemScreen.ConfirmCodeInput.SetText(c.code);
+                ServerItemScreen.OnConfirmSubmit();
+                Assert.AreEqual(TextTable.Field(c.field), ServerItemScreen.ConfirmError.Text, c.value);
+            }
+            Assert.AreEqual("", HubFixture.Requests(server));
+            ServerItemScreen.ConfirmValue.SetText("2147483647");
+            ServerItemScreen.ConfirmRepeat.SetText("2147483647");
+            ServerItemScreen.ConfirmCodeInput.SetText(code);
+            ServerItemScreen.OnConfirmSubmit();
+            Assert.AreEqual(Hex(new BodyWriter().U8(1).U8(0).I32(2147483647).I32(ServerItemScreen.DefaultCode).ToArray()),
+                            Hex(Request("2/70").Body));
+
+            hub.Deliver(2, 70, new BodyWriter().U8(1).U32(0).U32(0).U8(3).U32(500).Bytes(System.Text.Encoding.UTF8.GetBytes("成功")));
+            Assert.AreEqual("获得500" + TextTable.Lookup(TextTable.TextList1, 3), ServerItemScreen.ConfirmReward.Text);
+            string log = HubFixture.Log(() => hub.Deliver(2, 70, new BodyWriter().U8(1).U32(0)));
+            Assert.IsTrue(log.Contains("shorter"), log);
+
+            // The number form: the 9-digit rule and the answers.
+            ServerItemScreen.ShowNumberPanel(true);
+            ServerItemScreen.ShowNumberForm();
+            ServerItemScreen.NumberInput.SetText("123456789");
+            ServerItemScreen.NumberCodeInput.SetText("111111");
+            ServerItemScreen.OnNumberSubmit();
+            Assert.AreEqual(Hex(new BodyWriter().U8(2).I32(123456789).I32(111111).ToArray()), Hex(Request("2/71").Body));
+            ServerItemScreen.NumberInput.SetText("12345678");
+            ServerItemScreen.NumberCodeInput.SetText("99999999999");
+            ServerItemScreen.OnNumberSubmit();
+            Assert.AreEqual("", ServerItemScreen.NumberCodeInput.inputText, "a code too long gives a fresh form");
+            hub.Deliver(2, 71, new BodyWriter().U8(1).U8(2).U8(1).U8(0).U32(88));
+            Assert.AreEqual("号码88", ServerItemScreen.NumberResult.Text);
+            string shortLog = HubFixture.Log(() => hub.Deliver(2, 71, new BodyWriter().U8(1).U8(1).U8(1)));
+            Assert.IsTrue(shortLog.Contains("shorter"), shortLog);
+        }
+
+        ItemDetailScreen Detail()
+        {
+            return ScreenBuilder.Screen<ItemDetailScreen>(f, ItemDetailScreen.ScreenName, go =>
+            {
+                foreach (string n in new[] { "Name", "Tab", "Price", "Description", "Balance", "Result" }) ScreenBuilder.Label(go, n);
+                ScreenBuilder.Child(go, "Buy");
+                int[] counts = { 2, 2, 4 };
+                for (int form = 1; form <= 3; form++)
+                {
+                    GameObject panel = ScreenBuilder.Child(go, "Form " + form);
+                    for (int i = 1; i <= counts[form - 1]; i++) ScreenBuilder.Child(panel, "Input " + i).AddComponent<TextInputField>();
+                    ScreenBuilder.Label(panel, "Message");
+                }
+            });
+        }
+
+        static void Type(int form, params string[] texts)
+        {
+            for (int i = 0; i < texts.Length; i++) ItemDetailScreen.Input(form, i).SetText(texts[i]);
+        }
+
+        [Test]
+        public void ItemFormsStoreTheProfileOnlyWhenValid()
+        {
+            Detail();
+            GameState.seats[0].SetAmount(0, 0);
+            ItemDetailScreen.ShowItem(new CatalogItem { itemId = 1, paymentKind = 1, price = 10 });
+            Assert.IsTrue(ItemDetailScreen.Panel(1).active && !ItemDetailScreen.Panel(2).active, "form 1 only");
+            Type(1, "a@b.cn", "a@c.cn");
+            ItemDetailScreen.OnBuyClicked(null);
+            Assert.AreEqual(TextTable.Field(100), ItemDetailScreen.FormMessage(1).Text);
+            Assert.AreEqual("", DownloadHelper.Profile[1], "nothing is stored");
+
+            ItemDetailScreen.ShowItem(new CatalogItem { itemId = 2, paymentKind = 3, price = 10, currencyKind = 0 });
+            Type(3, "张", "a@b.cn", "北京市朝阳区一号路", "100000");
+            ItemDetailScreen.OnBuyClicked(null);
+            Assert.AreEqual(TextTable.Field(104), ItemDetailScreen.FormMessage(3).Text, "a one-character name");
+            Type(3, "张三", "a@b.cn", "北京市朝阳区一号路", "100000");
+            ItemDetailScreen.OnBuyClicked(null);
+            Assert.AreEqual("a@b.cn", DownloadHelper.Profile[5], "the form is stored");
+            Assert.AreEqual("张三,a@b.cn,北京市朝阳区一号路,100000",
+                            string.Join(",", new[] { DownloadHelper.Profile[2], DownloadHelper.Profile[5], DownloadHelper.Profile[4],
+                                                     DownloadHelper.Profile[3] }));
+            Assert.AreEqual(TextTable.Field(103).Replace(ItemDetailScreen.UnitPlaceholder, TextTable.CurrencyName(0)),
+                            ItemDetailScreen.ResultLabel.Text, "then refused as unaffordable");
+            Assert.IsFalse(ItemDetailScreen.Busy);
+        }
+
+        [Test]
+        public void TheCatalogueShowsSixItemsAPageInFourTabs()
+        {
+            DownloadHelper.Host = hub.Hub;
+            CatalogScreen screen = ScreenBuilder.Screen<CatalogScreen>(f, CatalogScreen.ScreenName, go =>
+            {
+                for (int i = 1; i <= 6; i++)
+                {
+                    GameObject cell = ScreenBuilder.Child(go, CatalogScreen.CellPrefix + i);
+                    ScreenBuilder.Label(cell, "Price");
+                    ScreenBuilder.Label(cell, "Name");
+                    cell.AddComponent<CatalogCell>();
+                }
+                ScreenBuilder.Label(go, "Page");
+                foreach (string n in new[] { "Prev", "Next", "Close" }) ScreenBuilder.Child(go, n);
+                GameObject tabs = ScreenBuilder.Child(go, CatalogScreen.TabGroupName);
+                for (int i = 1; i <= 4; i++) ScreenBuilder.Child(tabs, CatalogScreen.TabPrefix + i);
+            });
+            Assert.AreEqual(2, CatalogScreen.CurrentTab, "the screen starts on list 2");
+            for (int i = 0; i < 13; i++)
+                DownloadHelper.ItemLists[1].Add(new CatalogItem { itemId = i, name = "物品" + i, price = i, icon = null });
+            DownloadHelper.CatalogLoaded = true;
+            CatalogItem.ImageBase = "http://127.0.0.1:9/";
+            Assert.AreEqual(3, CatalogScreen.PageCount(1));
+            Assert.AreEqual(1, CatalogScreen.PageCount(0), "an empty list has one page");
+            int[] tabLists = new int[4];
+            Transform tabRoot = screen.transform.Find(CatalogScreen.TabGroupName);
+            for (int i = 0; i < 4; i++)
+            {
+                ScreenBuilder.Click(tabRoot.Find(CatalogScreen.TabPrefix + (i + 1)).gameObject);
+                tabLists[i] = CatalogScreen.CurrentTab;
+            }
+            Assert.AreEqual("0,3,1,2", string.Join(",", Array.ConvertAll(tabLists, t => t.ToString())));
+            CatalogScreen.SetTab(1);
+            GameObject next = screen.transform.Find("Next").gameObject;
+            ScreenBuilder.Click(next);
+            ScreenBuilder.Click(next);
+            ScreenBuilder.Click(next);
+            Assert.AreEqual(2, CatalogScreen.CurrentPage, "the last page stops the paging");
+            Assert.AreEqual(12, CatalogScreen.Cell(0).item.itemId);
+            for (int i = 1; i < 6; i++) Assert.IsNull(CatalogScreen.Cell(i).item, "cell " + i + " is empty");
+            Assert.AreEqual("物品12", CatalogScreen.Cell(0).nameLabel.Text, "the name while the picture is missing");
+            CatalogScreen.SetTab(3);
+            for (int i = 0; i < 6; i++) Assert.IsNull(CatalogScreen.Cell(i).item, "a shorter list on a high page");
+        }
+
+        [Test]
+        public void AFailedPurchaseEndsTheItemDetailsWait()
+        {
+            ItemDetailScreen screen = ScreenBuilder.Screen<ItemDetailScreen>(f, ItemDetailScreen.ScreenName, go =>
+            {
+                foreach (string n in new[] { "Name", "Tab", "Price", "Description", "Balance", "Result" }) ScreenBuilder.Label(go, n);
+                ScreenBuilder.Child(go, "Buy");
+            });
+            WebServices web = hub.Own(new WebServices());
+            DownloadHelper.Host = hub.Hub;
+            GameConfigTable.PurchaseAddresses = new[] { web.Address(WebServices.ShopPurchasePath) };
+            web.Script(WebServices.ShopPurchasePath, WebAnswer.Fail(500), WebAnswer.Text("<result code=\"9\" amount=\"0\"/>"));
+            ItemDetailScreen.ShowItem(new CatalogItem { itemId = 5, name = "手机", listIndex = 3, paymentKind = 0 });
+            Assert.IsTrue(screen.isShown);
+            ItemDetailScreen.OnBuyClicked(null);
+            Assert.IsTrue(ItemDetailScreen.Busy);
+            hub.RunUntil(() => !ItemDetailScreen.Busy, "the failed purchase's answer");
+            Assert.AreEqual(TextTable.Field(109), ItemDetailScreen.ResultLabel.Text);
+            ItemDetailScreen.OnBuyClicked(null);
+            Assert.IsTrue(ItemDetailScreen.Busy, "the next purchase may start");
+            hub.RunUntil(() => !ItemDetailScreen.Busy, "the second answer");
+            Assert.AreEqual(TextTable.Field(111), ItemDetailScreen.ResultLabel.Text, "code 9 for an item of list 3");
+            GameConfigTable.PurchaseAddresses = new string[0];
+        }
+    }
+}

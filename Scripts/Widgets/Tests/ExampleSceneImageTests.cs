@@ -1,0 +1,187 @@
+using System;
+using System.IO;
+using RenderingApiTests;
+using TavroEngine;
+using TavroTest;
+using Assert = TavroTest.Assert;
+using Object = TavroEngine.Object;
+
+namespace WidgetTests
+{
+    /// The data build's two example scenes, loaded as the level loader loads
+    /// a streamed level, their first frame drawn on the headless device by the
+    /// scene's own camera and read back. A failing test writes the frame it
+    /// saw as a PNG beside the test run.
+    [TestGroup("WidgetExampleScenes")]
+    public class ExampleSceneImageTests
+    {
+        const int kWidth = 480;
+        const int kHeight = 320;
+        const float kTolerance = 10f / 255f;
+
+        RenderTexture target;
+        Texture2D frame;
+        Camera camera;
+        int savedWidth, savedHeight;
+
+        [SetUp]
+        public void SetUp()
+        {
+            // The screen the scenes are drawn for: their pixel camera and anchors follow it.
+            savedWidth = Screen.width;
+            savedHeight = Screen.height;
+            RenderingHost.SetWindowSize(kWidth, kHeight);
+            BakedAssets.RegisterShaders();
+            target = new RenderTexture(kWidth, kHeight, 16);
+            frame = new Texture2D(kWidth, kHeight, TextureFormat.RGBA32, false);
+        }
+
+        [TearDown]
+        public void TearDown()
+        {
+            if (camera != null)
+                camera.targetTexture = null;
+            RenderTexture.active = null;
+            Object.DestroyImmediate(target);
+            Object.DestroyImmediate(frame);
+            InvSlotBase.draggedItem = null;
+            // The scene's objects go with the test.
+            foreach (Object o in Object.FindObjectsOfType(typeof(GameObject)))
+            {
+                GameObject go = o as GameObject;
+                if (go != null && go.transform.parent == null)
+                    Object.DestroyImmediate(go);
+            }
+            BehaviourHost.RunFrames(1, 0.02f);
+            RenderingHost.SetWindowSize(savedWidth, savedHeight);
+        }
+
+        void LoadAndDraw(string file, string name)
+        {
+            Assert.IsTrue(WidgetHost.OfferScene(file, name), "the data build made \"" + file + "\"");
+            Application.LoadLevelAdditive(name);
+            // The level is in place at the next frame; its scripts start, then the panels fill.
+            BehaviourHost.RunFrames(3, 0.02f);
+            GameObject go = GameObject.Find("Example Camera");
+            Assert.IsTrue(go != null, "the scene's camera");
+            camera = go.camera;
+            camera.targetTexture = target;
+            camera.Render();
+            RenderTexture.active = target;
+            frame.ReadPixels(new Rect(0, 0, kWidth, kHeight), 0, 0, false);
+            frame.Apply();
+            RenderTexture.active = null;
+        }
+
+        // The pixel covering the world unit square to the right of and above (x, y).
+        Color At(float x, float y) { return frame.GetPixel((int)(x + kWidth / 2), (int)(y + kHeight / 2)); }
+
+        static bool Near(Color a, Color b)
+        {
+            return Mathf.Abs(a.r - b.r) <= kTolerance && Mathf.Abs(a.g - b.g) <= kTolerance && Mathf.Abs(a.b - b.b) <= kTolerance;
+        }
+
+        void Expect(string test, string what, Color expected, Color seen)
+        {
+            if (!Near(expected, seen))
+                Keep(test);
+            Assert.IsTrue(Near(expected, seen), what + ": expected " + expected + ", saw " + seen);
+        }
+
+        void Keep(string test)
+        {
+            string path = Path.Combine(Environment.CurrentDirectory, "WidgetExampleScenes-" + test + ".png");
+            File.WriteAllBytes(path, frame.EncodeToPNG());
+        }
+
+        static Color Rgb(int r, int g, int b) { return new Color(r / 255f, g / 255f, b / 255f, 1); }
+
+        [Test]
+        public void TheInventoryScenesFirstFrame()
+        {
+            LoadAndDraw("example inventory", "Inventory Example");
+            InvEquipmentRack rack = GameObject.Find("Character").GetComponent<InvEquipmentRack>();
+            InvItem sword = rack.GetItem(InvSlotKind.Weapon);
+            Assert.IsTrue(sword != null && sword.Name().EndsWith(" Sword"), "the listed starter equipped the sword");
+            Assert.IsTrue(sword.itemRank >= 10 && sword.itemRank <= 20, "a level of its template's range");
+            Assert.IsTrue(GameObject.Find("Character").GetComponent<InvEquipListed>() == null, "the starter is gone");
+            InvStorageGrid grid = GameObject.Find("Storage").GetComponent<InvStorageGrid>();
+            Assert.AreEqual(6, grid.GetComponentsInTree<InvGridSlot>().Length, "the grid laid out its cells");
+
+            Color red = Rgb(220, 40, 40), white = Rgb(250, 250, 250), light = Rgb(170, 210, 250);
+            Color clear = new Color(0.1f, 0.1f, 0.15f, 1);
+            // world point, expected colour
+            object[][] points =
+            {
+                new object[] { new Vector2(-236, 156), clear, "outside the backdrop" },
+                new object[] { new Vector2(-176, 54), red, "the sword's icon, first square" },
+                new object[] { new Vector2(-166, 54), white, "the sword's icon, second square" },
+                new object[] { new Vector2(-170, -50), white, "the empty body slot keeps its own icon" },
+            };
+            foreach (object[] p in points)
+            {
+                Vector2 at = (Vector2)p[0];
+                Expect("Inventory", (string)p[2], (Color)p[1], At(at.x, at.y));
+            }
+            for (int row = 0; row < 2; row++)
+            {
+                for (int column = 0; column < 3; column++)
+                {
+                    float x = -64 + 64 * column, y = 56 - 64 * row;
+                    Expect("Inventory", "cell " + row + "," + column + "'s icon", white, At(x, y));
+                    Expect("Inventory", "cell " + row + "," + column + "'s back", light, At(x + 14, y + 14));
+                }
+            }
+            Assert.AreEqual(160f, camera.orthographicSize, "the pixel camera: half the screen's height");
+            Vector3 title = GameObject.Find("Title").transform.position;
+            Assert.IsTrue((title - new Vector3(-210, 128, 0)).magnitude < 1e-3f, "the title is anchored to the top-left corner: " + title);
+            InvItemTooltip tooltip = GameObject.Find("Tooltip").GetComponent<InvItemTooltip>();
+            Assert.AreEqual(0f, tooltip.CurrentAlpha, "the tooltip starts hidden");
+        }
+
+        [Test]
+        public void TheChatScenesFirstFrame()
+        {
+            LoadAndDraw("example chat", "Chat Example");
+            ScrollingTextList list = GameObject.Find("Chat List").GetComponent<ScrollingTextList>();
+            Assert.AreEqual(30, list.Entries.Count, "the sample lines");
+            PopupList colours = GameObject.Find("Colours").GetComponent<PopupList>();
+            Assert.AreEqual("Magenta", colours.Selection);
+            Assert.AreEqual(LanguagePicker.kSelectedMessage, GameObject.Find("Language").GetComponent<PopupList>().messageName);
+
+            Expect("Chat", "the swatch takes the chosen colour", new Color(1, 0, 1, 1), At(190, 0));
+            Expect("Chat", "outside the window", new Color(0.1f, 0.1f, 0.15f, 1), At(-236, 156));
+            // The list's lines against the window's plain middle beside them.
+            Color plain = At(130, 100);
+            int inked = 0;
+            for (int y = -60; y < 120; y++)
+            {
+                for (int x = -210; x < 120; x++)
+                {
+                    Color c = At(x, y);
+                    if (Mathf.Abs(c.r - plain.r) > 0.2f || Mathf.Abs(c.g - plain.g) > 0.2f || Mathf.Abs(c.b - plain.b) > 0.2f)
+                        inked++;
+                }
+            }
+            if (inked < 500)
+                Keep("Chat");
+            Assert.IsTrue(inked >= 500, "the list shows its lines: " + inked + " pixels");
+
+            // The texture widget shows the whole atlas page: the packed sprites, not the clear colour.
+            TextureWidget page = GameObject.Find("Atlas Page").GetComponent<TextureWidget>();
+            Assert.IsTrue(page.GetTexture() != null, "the atlas material's texture");
+            int drawn = 0;
+            for (int y = -138; y < -92; y++)
+            {
+                for (int x = 167; x < 213; x++)
+                {
+                    if (!Near(At(x, y), new Color(0.1f, 0.1f, 0.15f, 1)))
+                        drawn++;
+                }
+            }
+            if (drawn < 200)
+                Keep("Chat");
+            Assert.IsTrue(drawn >= 200, "the atlas page is drawn: " + drawn + " pixels");
+        }
+    }
+}
