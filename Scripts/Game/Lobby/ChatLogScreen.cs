@@ -25,8 +25,9 @@ public class ChatLogScreen : ScreenBase
     public const int VoiceChannel = 6;
     public const int AnnounceBit = 2;
 
-    /// The table scene's seat bubbles (seat, words, seconds) and its sound
-    /// effects (clip name, channel): set by the table scene when it loads.
+    /// The table scene's seat bubbles (seat, words, seconds), set by the
+    /// table scene when it loads, and the sound effects (clip name, channel),
+    /// the scene's sound manager unless set.
     public static Action<int, string, float> SeatBubble;
     public static Action<string, int> PlayEffect;
 
@@ -193,7 +194,7 @@ public class ChatLogScreen : ScreenBase
         string clip = VoiceNumber(GameState.seats[seat]) + ClipSeparator + kind + ClipSeparator +
                       record.phrases[n - 1].voiceName;
         if (PlayEffect != null) PlayEffect(clip, VoiceChannel);
-        else Debug.Log("ChatLogScreen: no table sounds to play " + clip);
+        else SoundManager.PlayEffectIfPresent(clip, (SoundChannel)VoiceChannel);
     }
 
     /// The voice of a player: the configuration's value table, the row by
