@@ -28,10 +28,13 @@ public class ScreenBase : MonoBehaviour
     protected virtual void Awake()
     {
         string name = gameObject.name;
-        if (Screens.ContainsKey(name))
+        ScreenBase registered;
+        // A level loaded again brings its screens back: the entry of a
+        // destroyed one is taken over, or they could never be shown by name.
+        if (Screens.TryGetValue(name, out registered) && registered != null)
             Debug.LogError(DuplicateScreenPrefix + name + DuplicateScreenSuffix);
         else
-            Screens.Add(name, this);
+            Screens[name] = this;
         if (group == null && groupName != "")
             group = SceneLookup.Find(groupName);
         transition = GetComponent<ScreenTransition>();

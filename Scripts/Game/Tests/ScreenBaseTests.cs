@@ -35,6 +35,20 @@ namespace TavroGameTests
         }
 
         [Test]
+        public void AScreenOfALevelLoadedAgainTakesOverItsName()
+        {
+            RecordingScreen first = f.Screen<RecordingScreen>("Chat Log");
+            string name = first.gameObject.name;
+            Object.DestroyImmediate(first.gameObject);
+            GameObject again = f.Keep(new GameObject(name));
+            RecordingScreen second = again.AddComponent<RecordingScreen>();
+            Assert.AreEqual(second, ScreenBase.Find(name));
+            ScreenBase.SetScreenVisible(name, true);
+            Assert.AreSequenceEqual(new[] { "show" }, second.calls);
+            ScreenBase.Screens.Remove(name);
+        }
+
+        [Test]
         public void ElementsAreCollectedOncePerName()
         {
             GameObject root = f.Object("Shop");

@@ -58,6 +58,14 @@ public class TextInputField : MonoBehaviour
         display.SetColor(focused || shown != hintText ? typingColor : hintColor);
     }
 
+    /// Replaces the hint, shown at once while the field is empty.
+    public void SetHint(string value)
+    {
+        hintText = value ?? "";
+        if (string.IsNullOrEmpty(text))
+            SetText(text);
+    }
+
     public bool IsFocused() { return UICamera.GetSelection() == gameObject; }
 
     public void SetFocused(bool focused)

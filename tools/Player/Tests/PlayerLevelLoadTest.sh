@@ -52,7 +52,7 @@ run --load-level 1 --at-frame 1 --additive
 expect_in_order \
     "Player started: level 0 loaded" \
     "FrameLogger: boot frame 1" \
-    "Player loaded level 0 (Boot, additive): 8 game objects" \
+    "Player loaded level 0 (Boot, additive): 9 game objects" \
     "FrameLogger: lobby frame 1" \
     "Player quitting after 4 frames" \
     "Player shut down cleanly"

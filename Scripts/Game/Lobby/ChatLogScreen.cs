@@ -1,0 +1,210 @@
+using System;
+using TavroEngine;
+
+/// The chat lines that the server sends back: every line goes into the
+/// scrolling log (and the engine log); a line with the announce flag also
+/// runs through the marquee; a line from a player at the local player's
+/// table shows in that seat's bubble, and a ready-made phrase is also spoken
+/// with the sender's voice. Open in the lobby, closed at a table.
+public class ChatLogScreen : ScreenBase
+{
+    /// Three characters between a line's name part and its words.
+    public const string Marker = "】说：";
+    public const string InputButtonName = "Chat Input Button";
+    public const string ToggleButtonName = "Chat Log Toggle";
+    public const string PanelName = "Chat Log Panel";
+    public const string ListName = "Chat Log Panel/Chat Log List";
+    /// The chat entry that the input button opens, and what it is told.
+    public const string ChatScreenName = "Chat";
+    public const string OpenedMessage = "OnChatOpenedFrom";
+    /// The local player's own lines show this in place of the line prefix.
+    public const string OwnNameFrom = "【";
+    public const string OwnNameTo = "【我·";
+    public const string ClipSeparator = "_";
+    public const float BubbleSeconds = 10f;
+    public const int VoiceChannel = 6;
+    public const int AnnounceBit = 2;
+
+    /// The table scene's seat bubbles (seat, words, seconds), set by the
+    /// table scene when it loads, and the sound effects (clip name, channel),
+    /// the scene's sound manager unless set.
+    public static Action<int, string, float> SeatBubble;
+    public static Action<string, int> PlayEffect;
+
+    public bool initialised;
+
+    public static GameObject inputButton;
+    public static GameObject toggleButton;
+    public static ScrollingTextList logList;
+    public static WidgetPanel logPanel;
+
+    protected override void OnScreenInit()
+    {
+        Init();
+        ApplyVisibility(false, false);
+    }
+
+    public void Init()
+    {
+        if (initialised) return;
+        MessageLogic.OnMsg2x1 += OnLobbyEntered;
+        MessageLogic.OnLoggedOut += OnTableEntered;
+        MessageLogic.OnMsg3Seat += OnChatLine;
+        inputButton = FindChild(InputButtonName);
+        if (inputButton != null) WidgetEventRelay.ForObject(inputButton).clickHandler = OnInputButtonClicked;
+        toggleButton = FindChild(ToggleButtonName);
+        if (toggleButton != null) WidgetEventRelay.ForObject(toggleButton).clickHandler = OnToggleClicked;
+        GameObject panel = FindChild(PanelName);
+        logPanel = panel != null ? panel.GetComponent<WidgetPanel>() : null;
+        GameObject list = FindChild(ListName);
+        logList = list != null ? list.GetComponent<ScrollingTextList>() : null;
+        if (list != null) WidgetEventRelay.ForObject(list).dragHandler = OnLogDragged;
+        initialised = true;
+    }
+
+    // The hub's subscriptions outlive a screen only as long as it lives: a
+    // destroyed log (an unloaded scene) is never called dead.
+    void OnDestroy()
+    {
+        if (!initialised) return;
+        MessageLogic.OnMsg2x1 -= OnLobbyEntered;
+        MessageLogic.OnLoggedOut -= OnTableEntered;
+        MessageLogic.OnMsg3Seat -= OnChatLine;
+    }
+
+    public override void ApplyVisibility(bool show, bool companion)
+    {
+        base.ApplyVisibility(show, companion);
+        if (!show) return;
+        Init();
+        if (logPanel != null) logPanel.gameObject.SetActiveRecursively(false);
+    }
+
+    public void OnLobbyEntered(int result, Player player)
+    {
+        if (result == 1) ApplyVisibility(true, true);
+    }
+
+    public void OnTableEntered()
+    {
+        ApplyVisibility(false, false);
+    }
+
+    public void OnChatLine(int kind, int form, int seat, int flags, string text)
+    {
+        AppendChat(kind, form, seat, flags, text);
+    }
+
+    public void OnInputButtonClicked(GameObject button)
+    {
+        ScreenBase chat = Find(ChatScreenName);
+        if (chat == null)
+        {
+            Debug.LogWarning("ChatLogScreen: no screen \"" + ChatScreenName + "\" to open");
+            return;
+        }
+        SetScreenVisible(ChatScreenName, true);
+        chat.gameObject.SendMessage(OpenedMessage, gameObject, SendMessageOptions.DontRequireReceiver);
+    }
+
+    public void OnToggleClicked(GameObject button)
+    {
+        if (logPanel != null) SetLogOpen(!logPanel.gameObject.active);
+    }
+
+    /// Opens or closes the log panel; an open log takes the wheel and the keys.
+    public void SetLogOpen(bool open)
+    {
+        if (logPanel == null) return;
+        GameObject panel = logPanel.gameObject;
+        panel.SetActiveRecursively(open);
+        logPanel.enabled = panel.active;
+        if (logPanel.enabled && logList != null)
+        {
+            UICamera.SetSelection(logList.gameObject);
+            logList.gameObject.SendMessage(UICamera.NotifySelect, true, SendMessageOptions.RequireReceiver);
+        }
+    }
+
+    public void OnLogDragged(GameObject list, Vector2 delta)
+    {
+        if (logList != null)
+            logList.gameObject.SendMessage(UICamera.NotifyScroll, 0.1f * delta.y, SendMessageOptions.RequireReceiver);
+    }
+
+    /// The words of a line: what follows the first marker. A line without it
+    /// loses its first two characters; one shorter than that has nothing to
+    /// cut and is its own words (server texts are not all chat lines).
+    public static string WordsOf(string text)
+    {
+        text = text ?? "";
+        int at = text.IndexOf(Marker, StringComparison.Ordinal);
+        if (at >= 0) return text.Substring(at + Marker.Length);
+        return text.Length >= 2 ? text.Substring(2) : text;
+    }
+
+    /// The line as the log shows it.
+    public static string LogLineOf(int kind, int seat, int flags, string text)
+    {
+        text = text ?? "";
+        if ((flags & AnnounceBit) != 0) return AnnouncedText(kind, text);
+        if (kind == 3 && seat == 0)
+        {
+            // The own line's name part is rewritten; a line without the
+            // marker has no name part and is logged as it is.
+            int at = text.IndexOf(Marker, StringComparison.Ordinal);
+            if (at < 0) return text;
+            return text.Substring(0, at).Replace(OwnNameFrom, OwnNameTo) + Marker + text.Substring(at + Marker.Length);
+        }
+        return text;
+    }
+
+    static string AnnouncedText(int kind, string text)
+    {
+        return TextTable.Field(kind == 1 ? 82 : 83) + text;
+    }
+
+    public void AppendChat(int kind, int form, int seat, int flags, string text)
+    {
+        text = text ?? "";
+        string words = WordsOf(text);
+        if (kind == 3 && (form == 1 || form == 3))
+        {
+            if (seat < 4 && flags == 0 && SeatBubble != null) SeatBubble(seat, words, BubbleSeconds);
+            if (form == 3 && seat < 4)
+            {
+                int phrase = ChatScreen.FindPhrase(words);
+                if (phrase >= 0) PlayPhraseVoice(phrase + 1, seat, 3);
+            }
+        }
+        if ((flags & AnnounceBit) != 0) AnnouncementMarquee.Enqueue(AnnouncedText(kind, text));
+        if (kind == 3 && form == 2) return;
+        string line = LogLineOf(kind, seat, flags, text);
+        Debug.Log("ChatLogScreen: " + line);
+        if (logList != null) logList.AddLine(line);
+    }
+
+    /// Speaks phrase n (from 1) with the voice of the player in the seat.
+    public void PlayPhraseVoice(int n, int seat, int kind)
+    {
+        TextRecordC record = TextTable.RecordC;
+        if (seat < 0 || seat >= GameState.seats.Length || record == null || record.phrases == null ||
+            n < 1 || n > record.phrases.Count)
+            return;
+        string clip = VoiceNumber(GameState.seats[seat]) + ClipSeparator + kind + ClipSeparator +
+                      record.phrases[n - 1].voiceName;
+        if (PlayEffect != null) PlayEffect(clip, VoiceChannel);
+        else SoundManager.PlayEffectIfPresent(clip, (SoundChannel)VoiceChannel);
+    }
+
+    /// The voice of a player: the configuration's value table, the row by
+    /// look set, the column by user id for the local player and by table
+    /// position for the others.
+    public static int VoiceNumber(Player p)
+    {
+        if (p == null) return 0;
+        int row = p.appearance < 2 ? 0 : 1;
+        int column = p.seatIndex == 0 ? ((p.userId % 4) + 4) % 4 : p.tablePosition % 4;
+        return GameConfigTable.Value(row, column);
+    }
+}

@@ -1,0 +1,146 @@
+using System;
+using System.Collections;
+using TavroEngine;
+
+/// On the desktop and web builds: the progress towards the server's play
+/// rewards, games played against the series length and thirty minutes of
+/// presence. The exact target asks the server for its reward (2/50 with 2).
+public class PlayRewardScreen : ScreenBase
+{
+    public const string RewardButtonName = "Reward Button";
+    public const string ProgressLabelName = "Progress Label";
+    public const string NoticeLabelName = "Notice Label";
+    public const string GamesSeparator = "/";
+    public const string RewardedPrefix = "已完成局数：";
+    public const int PresenceSeconds = 1800;
+
+    public SpriteSwapButton rewardButton;
+    public TextLabelWidget progressLabel;
+    public TextLabelWidget noticeLabel;
+    public string readyText = "";
+    public Behaviour readyEffect;
+    public int seconds;
+
+    static readonly object gate = new object();
+    static Action<int> goalReached;
+
+    public static event Action<int> GoalReached
+    {
+        add { lock (gate) goalReached += value; }
+        remove { lock (gate) goalReached -= value; }
+    }
+
+    /// The games of a series, from the configuration; 0 or less turns the
+    /// game count off.
+    public static int TargetGames { get { return GameConfigTable.Config.serverLimit; } }
+
+    protected override void OnScreenInit()
+    {
+        if (!Player.IsMobileOrEditorPlatform() && TargetGames > 0)
+        {
+            MessageLogic.OnMsg2x50 += OnRewardAnswer;
+            MessageLogic.OnTableRelayA += OnGameCounted;
+        }
+        MessageLogic.OnLoggedOut += OnTableEntered;
+        GameObject button = FindChild(RewardButtonName);
+        if (button != null)
+        {
+            rewardButton = button.GetComponent<SpriteSwapButton>();
+            if (rewardButton != null) rewardButton.IsEnabled = false;
+            SetCollider(button, false);
+            readyEffect = button.GetComponent<TweenBase>();
+            if (readyEffect != null) readyEffect.enabled = false;
+            WidgetEventRelay.ForObject(button).clickHandler = OnRewardClicked;
+        }
+        progressLabel = PopupMotion.Label(this, ProgressLabelName);
+        if (progressLabel != null)
+        {
+            readyText = progressLabel.text ?? "";
+            progressLabel.SetText("");
+        }
+        noticeLabel = PopupMotion.Label(this, NoticeLabelName);
+        if (noticeLabel != null)
+        {
+            noticeLabel.SetText("");
+            noticeLabel.enabled = false;
+        }
+        ApplyVisibility(false, false);
+    }
+
+    void OnDestroy()
+    {
+        MessageLogic.OnMsg2x50 -= OnRewardAnswer;
+        MessageLogic.OnTableRelayA -= OnGameCounted;
+        MessageLogic.OnLoggedOut -= OnTableEntered;
+    }
+
+    static void SetCollider(GameObject button, bool enabled)
+    {
+        Collider c = button.GetComponent<Collider>();
+        if (c != null) c.enabled = enabled;
+    }
+
+    void Start()
+    {
+        StartCoroutine("TickRoutine");
+    }
+
+    IEnumerator TickRoutine()
+    {
+        while (true)
+        {
+            yield return new WaitForSeconds(1f);
+            Tick();
+        }
+    }
+
+    public void Tick()
+    {
+        seconds++;
+        if (seconds < PresenceSeconds)
+        {
+            if (progressLabel != null) progressLabel.SetText(Player.FormatClock(PresenceSeconds - seconds));
+        }
+        else if (seconds == PresenceSeconds)
+        {
+            if (rewardButton != null)
+            {
+                rewardButton.IsEnabled = true;
+                SetCollider(rewardButton.gameObject, true);
+            }
+            if (progressLabel != null) progressLabel.SetText(readyText);
+            if (readyEffect != null) readyEffect.enabled = true;
+        }
+    }
+
+    public void OnGameCounted(int code, int games)
+    {
+        int target = TargetGames;
+        if (progressLabel != null)
+            progressLabel.SetText(Decimal(games) + GamesSeparator + Decimal(target) + readyText);
+        if (games != target) return;
+        Debug.Log("PlayRewardScreen: " + games + " games played, asking for the reward");
+        MessageLogic.RequestMsg2x50(2);
+        Action<int> handlers;
+        lock (gate) handlers = goalReached;
+        if (handlers != null) handlers(2);
+    }
+
+    public void OnRewardAnswer(int code, System.Collections.Generic.List<MatchCoin> items)
+    {
+        if (code == 2 && progressLabel != null) progressLabel.SetText(RewardedPrefix + Decimal(TargetGames));
+    }
+
+    public void OnTableEntered()
+    {
+        seconds = 0;
+        ApplyVisibility(false, false);
+    }
+
+    public void OnRewardClicked(GameObject button) { }
+
+    static string Decimal(int value)
+    {
+        return value.ToString(System.Globalization.CultureInfo.InvariantCulture);
+    }
+}
