@@ -39,6 +39,9 @@ struct NetworkViewID
 
     std::string ToText() const;
 
+    // Serialized inside a network view; the level prefix is not stored.
+    static const char* GetTypeString() { return "NetworkViewID"; }
+    static bool MightContainPPtr() { return false; }
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer)
     {
