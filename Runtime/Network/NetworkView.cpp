@@ -515,11 +515,10 @@ void NetworkView::ReceiveRPC(const RemoteCallParameters& call)
     NetworkManager* manager = GetNetworkManagerPtr();
     if (manager == nullptr)
         return;
-    BitStream stream(call.input, (call.numberOfBitsOfData + 7) / 8);
     // The payload's own bit count, not its rounded byte count.
     BitStream payload;
     payload.WriteBits(call.input, int(call.numberOfBitsOfData), false);
-    stream = payload;
+    BitStream stream = payload;
     NetworkViewID viewID;
     ReadViewID(stream, viewID);
     uint8_t mode = 0;
