@@ -515,6 +515,13 @@ void NetworkManager::ClientDisconnected(const NetAddress& address)
 
 void NetworkManager::NetworkUpdate()
 {
+    // Script classes loaded while another manager was current.
+    if (m_RegisteredRPCNames != RegisteredRPCNames().size())
+    {
+        for (const std::string& name : RegisteredRPCNames())
+            RegisterRPC(name);
+        m_RegisteredRPCNames = RegisteredRPCNames().size();
+    }
     m_Packet.reset();
     if (m_MessageQueueRunning)
         m_Packet = m_Peer->ReceiveRaw();

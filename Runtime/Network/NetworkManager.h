@@ -271,6 +271,7 @@ private:
     bool m_UseProxy = false;
     std::string m_ProxyPassword;
     uint16_t m_RelayPort = 0;
+    size_t m_RegisteredRPCNames = 0;
 };
 
 NetworkManager* GetNetworkManagerPtr();

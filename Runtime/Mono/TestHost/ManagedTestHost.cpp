@@ -36,6 +36,7 @@
 #include "Runtime/Filters/Particles/ParticlesClassRegistration.h"
 #include "Runtime/Graphics/ParticleSystem/ParticleSystemClassRegistration.h"
 #include "Runtime/Network/NetworkClassRegistration.h"
+#include "Runtime/Mono/TestHost/NetworkHostProbes.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
@@ -179,6 +180,7 @@ int main(int argc, char** argv)
     RegisterWidgetHostProbes();
     RegisterClockHostProbes();
     RegisterDeviceKitHostProbes();
+    RegisterNetworkHostProbes();
     PrepareBehaviourHost();
 
     AddClassRegistrationArea(RegisterAssetClasses);
