@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/ExportGenerated/InternalCallRegistration.h"
 #include "Runtime/Network/NetworkManager.h"
+#include "Runtime/Network/NetworkValuePacker.h"
 #include "Runtime/Scripting/ScriptingTypes.h"
 
 namespace
@@ -76,6 +77,37 @@ void NetworkHost_Pump(int milliseconds)
     PumpFor(unsigned(milliseconds > 0 ? milliseconds : 0), nullptr);
 }
 
+// A "Hello" call from the client shaped like the test's RPC method, with
+// a byte-array length the payload does not hold.
+void NetworkHost_SendHelloWithByteLength(int sceneID, int length)
+{
+    if (gClient == nullptr)
+        return;
+    NetworkKit::BitStream payload;
+    WriteViewID(payload, NetworkViewID::Scene(uint32_t(sceneID)));
+    uint8_t mode = 0;
+    payload.WriteBits(&mode, 3);
+    NetworkValuePacker packer(payload, false);
+    int32_t i = 1;
+    float f = 1.0f;
+    std::string text = "x";
+    Vector3f v(1, 2, 3);
+    Quaternionf q(0, 0, 0, 1);
+    NetworkViewID id = NetworkViewID::Scene(1);
+    packer.Serialize(i);
+    packer.Serialize(f);
+    packer.Serialize(text);
+    packer.Serialize(v);
+    packer.Serialize(q);
+    packer.Serialize(id);
+    packer.Serialize(length);
+    uint8_t one = 9;
+    packer.Serialize(&one, 1);
+    uint64_t now = NetworkKit::KitTime();
+    gClient->GetPeer().CallRemote("Hello", &payload, NetworkKit::kHighPriority, NetworkKit::kReliableOrdered, 0,
+                                  gClient->GetServerAddress(), &now);
+}
+
 void NetworkHost_Stop()
 {
     if (gClient != nullptr)
@@ -105,6 +137,7 @@ void RegisterNetworkHostProbes()
         {"TavroTest.NetworkHost::Use", (const void*)&NetworkHost_Use},
         {"TavroTest.NetworkHost::Pump", (const void*)&NetworkHost_Pump},
         {"TavroTest.NetworkHost::Stop", (const void*)&NetworkHost_Stop},
+        {"TavroTest.NetworkHost::SendHelloWithByteLength", (const void*)&NetworkHost_SendHelloWithByteLength},
     };
     RegisterInternalCalls(kProbes);
 }

@@ -337,6 +337,41 @@ TEST_F(NetworkLoopbackTest, TransformAndRigidbodyStatesReachTheOtherPeers)
     EXPECT_EQ(Vector3f(0, 1, 0), body2.GetVelocity());
 }
 
+TEST_F(NetworkLoopbackTest, PlayersOutOfScopeOrWithTheGroupDisabledGetNoState)
+{
+    ConnectAll();
+    NetworkViewID sceneID = NetworkViewID::Scene(20);
+    NetworkView* onServer = MakeView(server, sceneID, NetworkView::kUnreliable);
+    NetworkView* on1 = MakeView(client1, sceneID, NetworkView::kUnreliable);
+    NetworkView* on2 = MakeView(client2, sceneID, NetworkView::kUnreliable);
+    Transform& source = *onServer->GetGameObjectPtr()->QueryComponent<Transform>();
+    Transform& seen1 = *on1->GetGameObjectPtr()->QueryComponent<Transform>();
+    Transform& seen2 = *on2->GetGameObjectPtr()->QueryComponent<Transform>();
+    source.SetLocalPosition(Vector3f(1, 1, 1));
+    ASSERT_TRUE(PumpUntil([&] { return seen2.GetLocalPosition() == Vector3f(1, 1, 1); }));
+
+    Use(server);
+    ASSERT_TRUE(onServer->SetScopeForPlayer(2, false));
+    EXPECT_FALSE(onServer->SetScopeForPlayer(7, false));
+    source.SetLocalPosition(Vector3f(2, 2, 2));
+    ASSERT_TRUE(PumpUntil([&] { return seen1.GetLocalPosition() == Vector3f(2, 2, 2); }));
+    Pump(150);
+    EXPECT_EQ(Vector3f(1, 1, 1), seen2.GetLocalPosition());
+
+    // Back in scope, but the player's receiving side drops the group.
+    Use(server);
+    onServer->SetScopeForPlayer(2, true);
+    Use(client2);
+    client2->SetReceivingEnabled(0, 0, false);
+    source.SetLocalPosition(Vector3f(3, 3, 3));
+    ASSERT_TRUE(PumpUntil([&] { return seen1.GetLocalPosition() == Vector3f(3, 3, 3); }));
+    Pump(150);
+    EXPECT_EQ(Vector3f(1, 1, 1), seen2.GetLocalPosition());
+    Use(client2);
+    client2->SetReceivingEnabled(0, 0, true);
+    ASSERT_TRUE(PumpUntil([&] { return seen2.GetLocalPosition() == Vector3f(3, 3, 3); }));
+}
+
 TEST_F(NetworkLoopbackTest, RPCsInEveryModeWithBufferingRelayingAndGroups)
 {
     Use(server);
@@ -512,6 +547,12 @@ TEST_F(NetworkLoopbackTest, SecuredPeersConnectAndSync)
     Use(client1);
     ASSERT_EQ(0, client1->Connect("127.0.0.1", port, 0, ""));
     ASSERT_TRUE(PumpUntil([&] { return client1->IsClient(); }));
+    NetworkViewID sceneID = NetworkViewID::Scene(30);
+    NetworkView* onServer = MakeView(server, sceneID, NetworkView::kReliableDeltaCompressed);
+    NetworkView* on1 = MakeView(client1, sceneID, NetworkView::kReliableDeltaCompressed);
+    onServer->GetGameObjectPtr()->QueryComponent<Transform>()->SetLocalPosition(Vector3f(5, 6, 7));
+    Transform& seen = *on1->GetGameObjectPtr()->QueryComponent<Transform>();
+    ASSERT_TRUE(PumpUntil([&] { return seen.GetLocalPosition() == Vector3f(5, 6, 7); }));
     {
         ConsoleCapture console;
         Use(server);

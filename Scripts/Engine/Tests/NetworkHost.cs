@@ -22,5 +22,10 @@ namespace TavroTest
 
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void Stop();
+
+        /// Sends RpcReceiver's "Hello" from the client with every argument
+        /// but a byte array whose length the packet does not hold.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void SendHelloWithByteLength(int sceneID, int length);
     }
 }

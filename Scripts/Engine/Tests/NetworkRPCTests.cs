@@ -71,5 +71,29 @@ namespace TavroTest
             Assert.IsTrue(RpcReceiver.info.viewID == sceneID);
             Assert.IsTrue(RpcReceiver.info.timestamp > 0);
         }
+
+        [Test]
+        public void ByteArrayLengthsBeyondThePacketFailTheCall()
+        {
+            Assert.IsTrue(NetworkHost.StartServerAndClient());
+            NetworkHost.Use(0);
+            GameObject onServer = new GameObject("rpc target");
+            onServer.AddComponent<NetworkView>().viewID = NetworkViewID.SceneID(8);
+            onServer.AddComponent<RpcReceiver>();
+
+            RpcReceiver.calls = 0;
+            foreach (int length in new int[] {-1, 2, 1000000, int.MaxValue})
+                NetworkHost.SendHelloWithByteLength(8, length);
+            // A well-formed one after them still arrives.
+            NetworkHost.SendHelloWithByteLength(8, 1);
+            for (int i = 0; i < 100 && RpcReceiver.calls == 0; i++)
+                NetworkHost.Pump(20);
+            NetworkHost.Pump(50);
+            NetworkHost.Stop();
+            Object.DestroyImmediate(onServer);
+            Assert.AreEqual(1, RpcReceiver.calls);
+            Assert.AreEqual(1, RpcReceiver.bytes.Length);
+            Assert.AreEqual(9, (int)RpcReceiver.bytes[0]);
+        }
     }
 }
