@@ -43,9 +43,20 @@ void BitStream::WriteBits(const uint8_t* data, int bitCount, bool rightAligned)
         uint8_t value = data[byte];
         // A partial byte gives its low bits when right-aligned, its high
         // bits otherwise; either way most significant first.
-        int top = (bits < 8 && rightAligned) ? bits - 1 : 7;
-        for (int i = 0; i < bits; ++i)
-            WriteBit(((value >> (top - i)) & 1) != 0);
+        if (bits < 8)
+            value = rightAligned ? uint8_t(value << (8 - bits)) : uint8_t(value & (0xFF << (8 - bits)));
+        int used = m_BitCount & 7;
+        if (used == 0)
+        {
+            m_Data.push_back(value);
+        }
+        else
+        {
+            m_Data.back() |= uint8_t(value >> used);
+            if (used + bits > 8)
+                m_Data.push_back(uint8_t(value << (8 - used)));
+        }
+        m_BitCount += bits;
     }
 }
 
@@ -56,12 +67,18 @@ bool BitStream::ReadBits(uint8_t* out, int bitCount, bool rightAligned)
     for (int byte = 0; bitCount > 0; ++byte, bitCount -= 8)
     {
         int bits = bitCount < 8 ? bitCount : 8;
-        uint8_t value = 0;
-        for (int i = 0; i < bits; ++i)
-            value = uint8_t((value << 1) | (ReadBitAt(m_ReadOffset++) ? 1 : 0));
-        if (bits < 8 && !rightAligned)
-            value = uint8_t(value << (8 - bits));
+        size_t at = size_t(m_ReadOffset) >> 3;
+        int shift = m_ReadOffset & 7;
+        // The next eight bits, high-aligned; the stream's spare bits are 0.
+        unsigned window = unsigned(m_Data[at]) << 8;
+        if (shift + bits > 8)
+            window |= m_Data[at + 1];
+        uint8_t value = uint8_t((window << shift) >> 8);
+        value = uint8_t(value & (0xFF << (8 - bits)));
+        if (bits < 8 && rightAligned)
+            value = uint8_t(value >> (8 - bits));
         out[byte] = value;
+        m_ReadOffset += bits;
     }
     return true;
 }
