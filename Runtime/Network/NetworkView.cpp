@@ -19,6 +19,8 @@ IMPLEMENT_OBJECT_SERIALIZE(NetworkView)
 namespace
 {
 NetworkRPCScripts* gScripts = nullptr;
+// The stored view ID is marked not editable in the type tree.
+const int kViewIDMetaFlags = 16;
 
 NetAddress UnknownOwner()
 {
@@ -58,7 +60,7 @@ void NetworkView::Transfer(TransferFunction& transfer)
     Super::Transfer(transfer);
     transfer.Transfer(m_StateSynchronization, "m_StateSynchronization");
     transfer.Transfer(m_Observed, "m_Observed");
-    transfer.Transfer(m_ViewID, "m_ViewID", kHideInEditorMask);
+    transfer.Transfer(m_ViewID, "m_ViewID", TransferMetaFlags(kViewIDMetaFlags));
 }
 
 void NetworkView::OnAwake(int mode)
@@ -146,7 +148,9 @@ void NetworkView::SetScope(uint32_t initIndex, bool inScope)
                    m_ViewID.ToText().c_str());
         return;
     }
-    m_Scope.resize(size_t(initIndex) + 1, false);
+    // Indices the set grows over stay in scope: players are in scope until
+    // a script takes them out, whatever order their indices are asked in.
+    m_Scope.resize(size_t(initIndex) + 1, true);
     m_Scope[initIndex] = inScope;
     NetworkLog(kNetworkInfo, this, "New scope index %d is now %s scope for %s", int(initIndex), what,
                m_ViewID.ToText().c_str());
