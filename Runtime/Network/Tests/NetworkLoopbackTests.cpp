@@ -665,3 +665,35 @@ TEST(NetworkMessages, ProxyInitPasswordLengthIsBounded)
         EXPECT_TRUE(back.password.empty());
     }
 }
+
+TEST_F(NetworkLoopbackTest, ConnectionLimitsBusyPortsAndIdleDisconnects)
+{
+    ConnectAll();
+    Use(server);
+    server->SetMaxConnections(-1);
+    EXPECT_EQ(2, server->GetMaxConnections());
+    NetworkManager* third = MakePeer();
+    Use(third);
+    {
+        ConsoleCapture console;
+        ASSERT_EQ(0, third->Connect("127.0.0.1", port, 0, ""));
+        ASSERT_TRUE(PumpUntil([&] { return Heard(third, "OnFailedToConnect 18"); }));
+        EXPECT_TRUE(console.Contains("The system we attempted to connect to is not accepting new connections."));
+    }
+    EXPECT_FALSE(third->IsClient());
+
+    // A second server on the same port.
+    Use(third);
+    third->Disconnect(0, true);
+    gHeard[third].clear();
+    {
+        ConsoleCapture console;
+        EXPECT_EQ(kCreateSocketOrThreadFailure, third->InitializeServer(4, port, false));
+        EXPECT_TRUE(console.Contains("Failed to initialize network interface. Is the listen port already in use?"));
+    }
+    EXPECT_EQ(kDisconnected, third->GetPeerType());
+    // Disconnecting a disconnected peer tells nobody.
+    third->Disconnect(0, true);
+    EXPECT_TRUE(gHeard[third].empty());
+    EXPECT_EQ(-1, third->GetPlayerID());
+}
