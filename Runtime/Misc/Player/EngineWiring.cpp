@@ -27,6 +27,7 @@
 #include "Runtime/ExportGenerated/Graphics/GraphicsPassState.h"
 #include "Runtime/ExportGenerated/Particles/ParticleBindingsAreas.h"
 #include "Runtime/ExportGenerated/ParticleSystem/ParticleSystemBindingsAreas.h"
+#include "Runtime/ExportGenerated/Network/NetworkBindingsAreas.h"
 #include "Runtime/ExportGenerated/RenderLayers/RenderLayersBindingsAreas.h"
 #include "Runtime/GfxDevice/DeviceCaps.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -227,6 +228,9 @@ void InstallEngineServices()
         RegisterParticleSystemInternalCalls();
         RegisterRenderLayersInternalCalls();
         RegisterEffectsInternalCalls();
+        // Network views and remote calls into scripts.
+        RegisterNetworkInternalCalls();
+        InstallNetworkScripts();
         SetScriptFilterGetter(GetMonoBehaviourAudioFilter);
         AudioClip::SetScriptClipReader(ReadMonoScriptClip);
         AudioClip::SetScriptClipPositionSetter(SetMonoScriptClipPosition);
@@ -247,6 +251,7 @@ void UninstallEngineServices()
     UninstallGUIRendering();
     UninstallShaderServices();
     SetCameraScriptingHooks(nullptr);
+    UninstallNetworkScripts();
     SetCameraRenderLoops(nullptr);
     SetFlareRaycast(nullptr);
     SetLightEffectSources(nullptr);

@@ -16,6 +16,7 @@
 #include "Runtime/Audio/AudioClassRegistration.h"
 #include "Runtime/Filters/Particles/ParticlesClassRegistration.h"
 #include "Runtime/Graphics/ParticleSystem/ParticleSystemClassRegistration.h"
+#include "Runtime/Network/NetworkClassRegistration.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/BaseClasses/Cursor.h"
 #include "Runtime/Dynamics/DynamicsClassRegistration.h"
@@ -226,6 +227,7 @@ bool InitializeEngine()
     AddClassRegistrationArea(RegisterParticlesClasses);
     AddClassRegistrationArea(RegisterRibbonRendererClasses);
     AddClassRegistrationArea(RegisterParticleSystemClasses);
+    AddClassRegistrationArea(RegisterNetworkClasses);
     RegisterAllClasses();
     Object::InitializeAllClasses();
     GetMessageHandler().InitializeMessageIdentifiers();
@@ -436,6 +438,10 @@ bool NotifyPlayerQuit(bool force)
     SendMessageToAllActiveGameObjects(kApplicationQuit, data);
     if (!force && !input->ShouldQuit())
         return false;
+    // The multiplayer managers shut their peers down once the quit is real.
+    for (int slot : {int(ManagerContext::kNetworkManager), int(ManagerContext::kMasterServerInterface)})
+        if (GameManager* manager = dynamic_cast<GameManager*>(GetContextManager(slot)))
+            manager->ApplicationQuit();
     // The loading thread stops before anything is destroyed.
     StopPreloadManager();
     return true;

@@ -14,6 +14,8 @@
 #include "Runtime/Animation/AnimationScriptingReleases.h"
 #include "Runtime/GfxDevice/MaterialPropertyBlock.h"
 #include "Runtime/BaseClasses/Cursor.h"
+#include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
@@ -252,6 +254,11 @@ bool PlayerLoop(bool hostRenders, bool performRendering, PlayerFrameCallback* fr
     UpdateAnimations();
     ProcessPendingAnimationReleases();
     ProcessPendingPropertyBlockReleases();
+    // The network manager receives, dispatches and sends its views' states,
+    // then the master-server client runs.
+    for (int slot : {int(ManagerContext::kNetworkManager), int(ManagerContext::kMasterServerInterface)})
+        if (GameManager* manager = dynamic_cast<GameManager*>(GetContextManager(slot)))
+            manager->NetworkUpdate();
     // Particle system jobs run from here to the renderer flush.
     Tavro::ParticleSystem::BeginUpdateAll();
 

@@ -35,6 +35,8 @@
 #include "Runtime/Misc/QualitySettings.h"
 #include "Runtime/Filters/Particles/ParticlesClassRegistration.h"
 #include "Runtime/Graphics/ParticleSystem/ParticleSystemClassRegistration.h"
+#include "Runtime/Network/NetworkClassRegistration.h"
+#include "Runtime/Mono/TestHost/NetworkHostProbes.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
@@ -178,6 +180,7 @@ int main(int argc, char** argv)
     RegisterWidgetHostProbes();
     RegisterClockHostProbes();
     RegisterDeviceKitHostProbes();
+    RegisterNetworkHostProbes();
     PrepareBehaviourHost();
 
     AddClassRegistrationArea(RegisterAssetClasses);
@@ -193,6 +196,7 @@ int main(int argc, char** argv)
     AddClassRegistrationArea(RegisterAudioClasses);
     AddClassRegistrationArea(RegisterParticlesClasses);
     AddClassRegistrationArea(RegisterParticleSystemClasses);
+    AddClassRegistrationArea(RegisterNetworkClasses);
     // Textures, meshes and their renderers, shaders and materials.
     AddClassRegistrationArea(RegisterGraphicsClasses);
     AddClassRegistrationArea(RegisterMeshClasses);

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "Runtime/Animation/Animation.h"
+#include "Runtime/Network/NetworkManager.h"
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimationState.h"
 #include "Runtime/BaseClasses/BaseObject.h"
@@ -556,4 +557,43 @@ TEST_F(PlayerLoopTest, GameCenterResultsAreDeliveredOnceAfterRendering)
     SetGameCenterDeliveryFunction(nullptr);
     gDeliveryLog = nullptr;
     DestroyGfxDevice();
+}
+
+TEST_F(PlayerLoopTest, TheFrameRunsTheNetworkStepOfTheNetworkManager)
+{
+    const bool hadManager = GetContextManager(ManagerContext::kNetworkManager) != nullptr;
+    if (!hadManager)
+        SetContextManager(ManagerContext::kNetworkManager, CreateDefaultManager(kNetworkManagerClassID));
+    NetworkManager& network = GetNetworkManager();
+    ASSERT_EQ(0, network.InitializeServer(4, 0, false));
+    // A bare kit peer plays the client: only the frames answer it.
+    NetworkKit::Peer client;
+    ASSERT_TRUE(client.Startup(2, 1, 0));
+    ASSERT_TRUE(client.Connect("127.0.0.1", network.GetPeer().LocalAddress().port, ""));
+    bool initialised = false;
+    for (int frame = 0; frame < 400 && !initialised; ++frame)
+    {
+        Frame(0.01, nullptr);
+        while (std::unique_ptr<NetworkKit::Packet> packet = client.Receive())
+        {
+            if (packet->bytes[0] == NetworkKit::kIDConnectionRequestAccepted)
+            {
+                NetworkKit::BitStream init;
+                init.WriteUInt8(kIDClientInit);
+                init.WriteInt32(1);
+                client.Send(init, NetworkKit::kHighPriority, NetworkKit::kReliableOrdered, 0, packet->sender, false);
+            }
+            initialised = initialised || packet->bytes[0] == kIDServerInit;
+        }
+        NetworkKit::KitSleep(2);
+    }
+    EXPECT_TRUE(initialised);
+    EXPECT_EQ(1, network.GetConnectionCount());
+    network.Disconnect(0, true);
+    if (!hadManager)
+    {
+        Object* manager = GetContextManager(ManagerContext::kNetworkManager);
+        SetContextManager(ManagerContext::kNetworkManager, nullptr);
+        Object::DestroyAndFree(manager);
+    }
 }

@@ -1,0 +1,143 @@
+#include "Runtime/Mono/TestHost/NetworkHostProbes.h"
+
+#include <cstdio>
+
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/ExportGenerated/InternalCallRegistration.h"
+#include "Runtime/Network/NetworkManager.h"
+#include "Runtime/Network/NetworkValuePacker.h"
+#include "Runtime/Scripting/ScriptingTypes.h"
+
+namespace
+{
+// The data folder's manager serves (one is made when the host runs
+// without it); a second one made here is the client.
+NetworkManager* gServer = nullptr;
+NetworkManager* gOwnServer = nullptr;
+NetworkManager* gClient = nullptr;
+
+void Use(NetworkManager* peer)
+{
+    SetContextManager(ManagerContext::kNetworkManager, peer);
+}
+
+void PumpFor(unsigned milliseconds, bool (*done)())
+{
+    uint64_t until = NetworkKit::KitTime() + milliseconds;
+    Object* current = GetContextManager(ManagerContext::kNetworkManager);
+    while (NetworkKit::KitTime() < until)
+    {
+        for (NetworkManager* peer : {gServer, gClient})
+        {
+            if (peer == nullptr)
+                continue;
+            Use(peer);
+            peer->NetworkUpdate();
+        }
+        if (done != nullptr && done())
+            break;
+        NetworkKit::KitSleep(1);
+    }
+    SetContextManager(ManagerContext::kNetworkManager, current);
+}
+
+ScriptingBool NetworkHost_StartServerAndClient()
+{
+    gServer = GetNetworkManagerPtr();
+    if (gServer == nullptr)
+    {
+        gServer = gOwnServer = Object::Produce<NetworkManager>();
+        Use(gServer);
+    }
+    if (gServer->InitializeServer(4, 0, false) != 0)
+    {
+        fprintf(stderr, "NetworkHost: the server did not start\n");
+        return false;
+    }
+    uint16_t port = gServer->GetPeer().LocalAddress().port;
+    gClient = Object::Produce<NetworkManager>();
+    Use(gClient);
+    bool started = gClient->Connect("127.0.0.1", port, 0, "") == 0;
+    Use(gServer);
+    if (!started)
+        return false;
+    PumpFor(3000, [] { return gClient->IsClient(); });
+    if (!gClient->IsClient())
+        fprintf(stderr, "NetworkHost: the client did not connect\n");
+    return gClient->IsClient();
+}
+
+void NetworkHost_Use(int peer)
+{
+    Use(peer == 0 ? gServer : gClient);
+}
+
+void NetworkHost_Pump(int milliseconds)
+{
+    PumpFor(unsigned(milliseconds > 0 ? milliseconds : 0), nullptr);
+}
+
+// A "Hello" call from the client shaped like the test's RPC method, with
+// a byte-array length the payload does not hold.
+void NetworkHost_SendHelloWithByteLength(int sceneID, int length)
+{
+    if (gClient == nullptr)
+        return;
+    NetworkKit::BitStream payload;
+    WriteViewID(payload, NetworkViewID::Scene(uint32_t(sceneID)));
+    uint8_t mode = 0;
+    payload.WriteBits(&mode, 3);
+    NetworkValuePacker packer(payload, false);
+    int32_t i = 1;
+    float f = 1.0f;
+    std::string text = "x";
+    Vector3f v(1, 2, 3);
+    Quaternionf q(0, 0, 0, 1);
+    NetworkViewID id = NetworkViewID::Scene(1);
+    packer.Serialize(i);
+    packer.Serialize(f);
+    packer.Serialize(text);
+    packer.Serialize(v);
+    packer.Serialize(q);
+    packer.Serialize(id);
+    packer.Serialize(length);
+    uint8_t one = 9;
+    packer.Serialize(&one, 1);
+    uint64_t now = NetworkKit::KitTime();
+    gClient->GetPeer().CallRemote("Hello", &payload, NetworkKit::kHighPriority, NetworkKit::kReliableOrdered, 0,
+                                  gClient->GetServerAddress(), &now);
+}
+
+void NetworkHost_Stop()
+{
+    if (gClient != nullptr)
+    {
+        Use(gClient);
+        gClient->Disconnect(0, true);
+        Use(nullptr);
+        DeleteObject(gClient);
+        gClient = nullptr;
+    }
+    Use(gServer);
+    if (gServer != nullptr)
+        gServer->Disconnect(0, true);
+    if (gOwnServer != nullptr)
+    {
+        Use(nullptr);
+        DeleteObject(gOwnServer);
+        gOwnServer = gServer = nullptr;
+    }
+}
+} // namespace
+
+void RegisterNetworkHostProbes()
+{
+    static const InternalCallEntry kProbes[] = {
+        {"TavroTest.NetworkHost::StartServerAndClient", (const void*)&NetworkHost_StartServerAndClient},
+        {"TavroTest.NetworkHost::Use", (const void*)&NetworkHost_Use},
+        {"TavroTest.NetworkHost::Pump", (const void*)&NetworkHost_Pump},
+        {"TavroTest.NetworkHost::Stop", (const void*)&NetworkHost_Stop},
+        {"TavroTest.NetworkHost::SendHelloWithByteLength", (const void*)&NetworkHost_SendHelloWithByteLength},
+    };
+    RegisterInternalCalls(kProbes);
+}

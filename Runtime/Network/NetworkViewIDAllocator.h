@@ -1,0 +1,47 @@
+#pragma once
+
+// View-ID batches: the server records which player owns each batch of
+// consecutive IDs; every peer allocates only from batches it owns.
+
+#include <cstdint>
+#include <vector>
+
+#include "Runtime/Network/NetworkViewID.h"
+
+class NetworkViewIDAllocator
+{
+public:
+    void Reset(int batchSize, int minAvailable, int serverPlayerID, int clientPlayerID);
+    // Batches still to ask for to keep the minimum free (0: enough).
+    int ShouldRequestMoreBatches() const;
+    int AllocateBatch(int playerID);
+    void FeedAvailableBatchOnServer(int batch);
+    void FeedAvailableBatchOnClient(int batch);
+    NetworkViewID AllocateViewID();
+    int FindOwner(const NetworkViewID& viewID) const;
+
+    int GetBatchSize() const { return m_BatchSize; }
+    void AddPendingBatches(int count) { m_PendingBatches += count; }
+    void ReceivedPendingBatch()
+    {
+        if (m_PendingBatches > 0)
+            --m_PendingBatches;
+    }
+    int GetPendingBatches() const { return m_PendingBatches; }
+    int GetAvailableCount() const;
+
+private:
+    struct Range
+    {
+        int32_t first;
+        int32_t count;
+    };
+    std::vector<int32_t> m_BatchOwners;
+    std::vector<int32_t> m_OwnedBatches;
+    std::vector<Range> m_AvailableRanges;
+    int m_BatchSize = 50;
+    int m_MinAvailable = 100;
+    int m_PendingBatches = 0;
+    int m_ClientPlayerID = -1;
+    int m_ServerPlayerID = 0;
+};
