@@ -1,0 +1,872 @@
+#include "Runtime/NavMesh/NavMeshAgent.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/Math/Quaternion.h"
+#include "Runtime/Misc/Transform.h"
+#include "Runtime/NavMesh/NavMeshLayers.h"
+#include "Runtime/NavMesh/NavMeshManager.h"
+#include "Runtime/NavMesh/NavMeshSettings.h"
+#include "Runtime/NavMesh/OffMeshLink.h"
+#include "Runtime/Serialize/BinaryTransferReader.h"
+#include "Runtime/Serialize/BinaryTransferWriter.h"
+#include "Runtime/Serialize/PointerRemapTransfer.h"
+#include "Runtime/Serialize/TypeTreeTransfer.h"
+#include "Runtime/Utilities/LogAssert.h"
+
+using Tavro::Transform;
+
+IMPLEMENT_CLASS(NavMeshAgent, kNavMeshAgentClassID)
+IMPLEMENT_OBJECT_SERIALIZE(NavMeshAgent)
+
+namespace
+{
+const float kInfinity = std::numeric_limits<float>::infinity();
+const float kMinSize = 0.00001f;
+const float kMaxSpeed = 1e15f;
+const UInt32 kNoPolygon = 0xFFFFFFFFu;
+const float kPi = 3.14159265358979f;
+
+dtAgentCrowd* Crowd()
+{
+    NavMeshManager* manager = GetNavMeshManagerPtr();
+    return manager != nullptr ? manager->GetCrowd() : nullptr;
+}
+
+NavMesh* LevelNavMesh()
+{
+    NavMeshSettings* settings = GetNavMeshSettingsPtr();
+    return settings != nullptr ? settings->GetNavMesh() : nullptr;
+}
+
+void AgentTransformChanged(void* receiver, int, MessageData& data)
+{
+    static_cast<NavMeshAgent*>(receiver)->OnTransformChanged(data.GetInt());
+}
+
+Vector3f ToVector(const float* v)
+{
+    return Vector3f(v[0], v[1], v[2]);
+}
+} // namespace
+
+NavMeshAgent::NavMeshAgent(MemLabelId label, ObjectCreationMode mode)
+    : Behaviour(label, mode), m_Destination(kInfinity, kInfinity, kInfinity), m_Radius(0.5f), m_Height(2.0f),
+      m_BaseOffset(0.0f), m_Speed(3.5f), m_AngularSpeed(120.0f), m_Yaw(kInfinity), m_Acceleration(8.0f),
+      m_StoppingDistance(0.0f), m_Handle(-1), m_DestinationPolygon(kNoPolygon), m_ObstacleAvoidanceType(4),
+      m_WalkableMask(0xFFFFFFFFu), m_AvoidancePriority(50), m_AutoTraverseOffMeshLink(true), m_AutoRepath(true),
+      m_State(kUpdatePosition | kUpdateRotation), m_WritingTransform(false)
+{
+}
+
+NavMeshAgent::~NavMeshAgent() {}
+
+void NavMeshAgent::InitializeClass()
+{
+    RegisterMessageCallback(kNavMeshAgentClassID, kTransformChanged, AgentTransformChanged, kMessageParameterInt);
+}
+
+template<class TransferFunction>
+void NavMeshAgent::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.Transfer(m_Radius, "m_Radius");
+    transfer.Transfer(m_Speed, "m_Speed");
+    transfer.Transfer(m_Acceleration, "m_Acceleration");
+    transfer.TransferWithTypeString(m_AvoidancePriority, "avoidancePriority", "int");
+    transfer.Transfer(m_AngularSpeed, "m_AngularSpeed");
+    transfer.Transfer(m_StoppingDistance, "m_StoppingDistance");
+    transfer.Transfer(m_AutoTraverseOffMeshLink, "m_AutoTraverseOffMeshLink");
+    transfer.Transfer(m_AutoRepath, "m_AutoRepath", kAlignAfterFlag);
+    transfer.Align();
+    transfer.Transfer(m_Height, "m_Height");
+    transfer.Transfer(m_BaseOffset, "m_BaseOffset");
+    transfer.Transfer(m_WalkableMask, "m_WalkableMask");
+    transfer.TransferWithTypeString(m_ObstacleAvoidanceType, "m_ObstacleAvoidanceType", "int");
+}
+
+void NavMeshAgent::OnAwake(int mode)
+{
+    Super::OnAwake(mode);
+    UpdateActiveAgentParameters();
+}
+
+void NavMeshAgent::CheckConsistency()
+{
+    Super::CheckConsistency();
+    m_AvoidancePriority = std::min(std::max(m_AvoidancePriority, 0), 99);
+    // Written so that NaN lands on the lower bound too.
+    if (!(m_Speed >= 0.0f))
+        m_Speed = 0.0f;
+    if (m_Speed > kMaxSpeed)
+        m_Speed = kMaxSpeed;
+    if (!(m_StoppingDistance >= 0.0f))
+        m_StoppingDistance = 0.0f;
+    if (!(m_Acceleration >= 0.0f))
+        m_Acceleration = 0.0f;
+    if (!(m_AngularSpeed >= 0.0f))
+        m_AngularSpeed = 0.0f;
+    if (!(m_Height >= kMinSize))
+        m_Height = kMinSize;
+    if (!(m_Radius >= kMinSize))
+        m_Radius = kMinSize;
+    if (m_ObstacleAvoidanceType < 0 || m_ObstacleAvoidanceType > 4)
+        m_ObstacleAvoidanceType = std::min(std::max(m_ObstacleAvoidanceType, 0), 4);
+}
+
+void NavMeshAgent::Reset()
+{
+    Super::Reset();
+    m_Radius = 0.5f;
+    m_Height = 2.0f;
+    m_BaseOffset = 0.0f;
+    m_Speed = 3.5f;
+    m_AngularSpeed = 120.0f;
+    m_Acceleration = 8.0f;
+    m_StoppingDistance = 0.0f;
+    m_ObstacleAvoidanceType = 4;
+    m_WalkableMask = 0xFFFFFFFFu;
+    m_AvoidancePriority = 50;
+    m_AutoTraverseOffMeshLink = true;
+    m_AutoRepath = true;
+    m_State = UInt8((m_State & (kBraking | kStopped)) | kUpdatePosition | kUpdateRotation);
+}
+
+Transform* NavMeshAgent::GetTransformPtr() const
+{
+    Tavro::GameObject* go = const_cast<NavMeshAgent*>(this)->GetGameObjectPtr();
+    return go != nullptr ? go->QueryComponent<Transform>() : nullptr;
+}
+
+Vector3f NavMeshAgent::AgentPointOfTransform() const
+{
+    Transform* transform = GetTransformPtr();
+    return transform != nullptr ? transform->TransformPoint(Vector3f(0, -m_BaseOffset, 0)) : Vector3f::zero;
+}
+
+float NavMeshAgent::ReadYawFromTransform() const
+{
+    Transform* transform = GetTransformPtr();
+    return transform != nullptr ? QuaternionToEuler(transform->GetRotation()).y : 0.0f;
+}
+
+dtCrowdMember* NavMeshAgent::Member() const
+{
+    dtAgentCrowd* crowd = Crowd();
+    return (crowd != nullptr && m_Handle != -1) ? crowd->MemberAt(m_Handle) : nullptr;
+}
+
+bool NavMeshAgent::CheckPlaced(const char* operation) const
+{
+    if (m_Handle != -1 && Member() != nullptr)
+        return true;
+    TAVRO_REPORT(std::string("\"") + operation +
+                     "\" can only be called on an active agent that has been placed on a NavMesh.",
+                 kError, GetInstanceID());
+    return false;
+}
+
+dtCrowdMemberParams NavMeshAgent::BuildParameters() const
+{
+    Transform* transform = GetTransformPtr();
+    const Vector3f scale = transform != nullptr ? transform->GetWorldScaleLossy() : Vector3f::one;
+    dtCrowdMemberParams params;
+    params.radius = std::max(m_Radius * std::max(std::fabs(scale.x), std::fabs(scale.z)), kMinSize);
+    params.height = std::max(m_Height * std::fabs(scale.y), kMinSize);
+    params.maxAcceleration = m_Acceleration;
+    params.maxSpeed = m_Speed;
+    params.priorityKey = 99 - m_AvoidancePriority;
+    UInt8 flags = DT_CROWD_SEPARATION | DT_CROWD_VISIBILITY_SHORTCUTS | DT_CROWD_TOPOLOGY_SHORTCUTS;
+    if (m_ObstacleAvoidanceType != 0)
+        flags |= DT_CROWD_AVOIDANCE;
+    if (m_AutoTraverseOffMeshLink)
+        flags |= DT_CROWD_AUTO_OFFMESH;
+    params.updateFlags = flags;
+    params.avoidanceType = UInt8(m_ObstacleAvoidanceType);
+    params.walkableMask = m_WalkableMask;
+    params.userData = const_cast<NavMeshAgent*>(this);
+    return params;
+}
+
+void NavMeshAgent::UpdateActiveAgentParameters()
+{
+    CheckConsistency();
+    dtAgentCrowd* crowd = Crowd();
+    if (crowd != nullptr && m_Handle != -1)
+        crowd->UpdateMemberParams(m_Handle, BuildParameters());
+}
+
+void NavMeshAgent::AddToManager()
+{
+    dtAgentCrowd* crowd = Crowd();
+    if (crowd == nullptr || crowd->Query() == nullptr)
+    {
+        WarningString("Failed to create agent because there is no valid NavMesh");
+        return;
+    }
+    CheckConsistency();
+    const dtCrowdMemberParams params = BuildParameters();
+    const Vector3f start = AgentPointOfTransform();
+    m_Handle = crowd->AddMember(start.GetPtr(), params);
+    if (m_Handle == -1)
+    {
+        TAVRO_REPORT("Failed to create agent because it is not close enough to the NavMesh", kScriptingWarning,
+                     GetInstanceID());
+        return;
+    }
+    dtCrowdMember* member = crowd->MemberAt(m_Handle);
+    m_DestinationPolygon = member->corridor.FirstPolygon();
+    m_Destination = ToVector(member->corridor.Position());
+    dtPolyFilter* filter = const_cast<dtPolyFilter*>(crowd->MemberFilter(m_Handle));
+    NavMeshLayers* layers = GetNavMeshLayersPtr();
+    if (filter != nullptr && layers != nullptr)
+        for (int i = 0; i < NavMeshLayers::kLayerCount; i++)
+            filter->SetAreaCost(i, layers->GetLayer(i).cost);
+    m_Yaw = kInfinity;
+}
+
+void NavMeshAgent::RemoveFromManager()
+{
+    if (m_Handle != -1)
+    {
+        if (dtAgentCrowd* crowd = Crowd())
+            crowd->RemoveMember(m_Handle);
+        NavMeshManager* manager = GetNavMeshManagerPtr();
+        if (manager != nullptr && manager->GetDebugRecord() != nullptr &&
+            manager->GetDebugRecord()->member == m_Handle)
+            manager->GetDebugRecord()->member = -1;
+    }
+    m_Handle = -1;
+    m_DestinationPolygon = kNoPolygon;
+}
+
+void NavMeshAgent::UpdateState(float deltaTime)
+{
+    dtAgentCrowd* crowd = Crowd();
+    dtCrowdMember* member = Member();
+    if (crowd == nullptr || member == nullptr)
+        return;
+    const float remaining = GetRemainingDistance();
+    if (remaining < m_StoppingDistance && HasPath())
+        m_State |= kBraking;
+    else
+        m_State &= ~kBraking;
+    if ((m_State & kStopped) == 0)
+        m_State &= ~kRotationHeld;
+    if ((m_State & (kBraking | kStopped)) != 0)
+        crowd->SetMemberStopped(m_Handle);
+    else
+        crowd->ResumeMember(m_Handle);
+
+    if (m_AutoRepath)
+    {
+        const UInt8 flags = member->corridor.Flags();
+        const bool invalid = (flags & DT_CORRIDOR_PASSABLE) == 0;
+        const bool staleEnd = !IsOnOffMeshLink() && (flags & DT_CORRIDOR_PARTIAL) != 0 && IsPathStale() &&
+                              remaining <= member->params.radius;
+        if (invalid || staleEnd)
+        {
+            const Vector3f destination = m_Destination;
+            ResetPath();
+            SetDestination(destination);
+        }
+    }
+    WriteTransform(deltaTime);
+}
+
+void NavMeshAgent::WriteTransform(float deltaTime)
+{
+    dtCrowdMember* member = Member();
+    Transform* transform = GetTransformPtr();
+    if (member == nullptr || transform == nullptr)
+        return;
+    m_WritingTransform = true;
+    if (m_State & kUpdatePosition)
+        transform->SetPositionWithLocalOffset(ToVector(member->position), Vector3f(0, -m_BaseOffset, 0));
+    if ((m_State & kUpdateRotation) && (m_State & kRotationHeld) == 0)
+    {
+        if (m_Yaw == kInfinity)
+            m_Yaw = ReadYawFromTransform();
+        const float vx = member->velocity[0], vz = member->velocity[2];
+        const float speedSqr = vx * vx + vz * vz;
+        if (speedSqr > 0.001f)
+        {
+            const float target = std::atan2(vx, vz);
+            float d = target - m_Yaw;
+            d -= std::floor(d / (2.0f * kPi)) * 2.0f * kPi;
+            if (d > kPi)
+                d -= 2.0f * kPi;
+            const float omega = m_AngularSpeed / 360.0f * 2.0f * kPi;
+            const float speed = std::sqrt(speedSqr);
+            const float step = deltaTime * std::min(omega, std::fabs(d) * (speed + 1.0f));
+            m_Yaw += (d < 0.0f ? -1.0f : 1.0f) * std::min(step, std::fabs(d));
+        }
+        transform->SetRotation(Quaternionf(0.0f, std::sin(m_Yaw * 0.5f), 0.0f, std::cos(m_Yaw * 0.5f)));
+    }
+    m_WritingTransform = false;
+}
+
+void NavMeshAgent::OnTransformChanged(int mask)
+{
+    if (m_WritingTransform || m_Handle == -1)
+        return;
+    dtAgentCrowd* crowd = Crowd();
+    if (crowd == nullptr)
+        return;
+    if (mask & 1)
+    {
+        const Vector3f point = AgentPointOfTransform();
+        crowd->SetMemberPosition(m_Handle, point.GetPtr());
+    }
+    if (mask & 2)
+        m_Yaw = kInfinity;
+    if (mask & 8)
+        UpdateActiveAgentParameters();
+}
+
+void NavMeshAgent::SetRadius(float value)
+{
+    m_Radius = std::max(value, kMinSize);
+    UpdateActiveAgentParameters();
+}
+
+void NavMeshAgent::SetHeight(float value)
+{
+    m_Height = std::max(value, kMinSize);
+    UpdateActiveAgentParameters();
+}
+
+void NavMeshAgent::SetSpeed(float value)
+{
+    m_Speed = std::min(std::max(value, 0.0f), kMaxSpeed);
+    UpdateActiveAgentParameters();
+}
+
+void NavMeshAgent::SetAngularSpeed(float value)
+{
+    m_AngularSpeed = value;
+    UpdateActiveAgentParameters();
+}
+
+void NavMeshAgent::SetAcceleration(float value)
+{
+    m_Acceleration = value;
+    UpdateActiveAgentParameters();
+}
+
+void NavMeshAgent::SetAvoidancePriority(int value)
+{
+    m_AvoidancePriority = value;
+    UpdateActiveAgentParameters();
+}
+
+void NavMeshAgent::SetObstacleAvoidanceType(int value)
+{
+    m_ObstacleAvoidanceType = value;
+    UpdateActiveAgentParameters();
+}
+
+void NavMeshAgent::SetAutoTraverseOffMeshLink(bool value)
+{
+    m_AutoTraverseOffMeshLink = value;
+    UpdateActiveAgentParameters();
+}
+
+void NavMeshAgent::SetWalkableMask(UInt32 mask)
+{
+    if (mask == m_WalkableMask)
+        return;
+    m_WalkableMask = mask;
+    if (HasPath() || GetPathStatus() == kPathPartial)
+        if (dtAgentCrowd* crowd = Crowd())
+            crowd->ForceRepath(m_Handle);
+    UpdateActiveAgentParameters();
+}
+
+void NavMeshAgent::SetBaseOffset(float value)
+{
+    m_BaseOffset = value;
+    dtCrowdMember* member = Member();
+    Transform* transform = GetTransformPtr();
+    if (member != nullptr && transform != nullptr && (m_State & kUpdatePosition))
+    {
+        m_WritingTransform = true;
+        transform->SetPositionWithLocalOffset(ToVector(member->position), Vector3f(0, -value, 0));
+        m_WritingTransform = false;
+    }
+}
+
+void NavMeshAgent::SetUpdatePosition(bool flag)
+{
+    if (!flag)
+    {
+        m_State &= ~kUpdatePosition;
+        return;
+    }
+    const bool wasOn = (m_State & kUpdatePosition) != 0;
+    m_State |= kUpdatePosition;
+    dtAgentCrowd* crowd = Crowd();
+    if (!wasOn && crowd != nullptr && m_Handle != -1)
+    {
+        const Vector3f point = AgentPointOfTransform();
+        crowd->SetMemberPosition(m_Handle, point.GetPtr());
+    }
+}
+
+void NavMeshAgent::SetUpdateRotation(bool flag)
+{
+    if (!flag)
+    {
+        m_State &= ~kUpdateRotation;
+        return;
+    }
+    m_State |= kUpdateRotation;
+    m_Yaw = ReadYawFromTransform();
+}
+
+// Operations.
+
+bool NavMeshAgent::SetDestination(const Vector3f& target)
+{
+    if (!CheckPlaced("SetDestination"))
+        return false;
+    dtAgentCrowd* crowd = Crowd();
+    const dtPolyFilter* filter = crowd->MemberFilter(m_Handle);
+    dtPolyId ref = 0;
+    Vector3f nearest;
+    const dtResult status =
+        crowd->Query()->NearestPolygon(target.GetPtr(), crowd->QueryExtents(), filter, &ref, nearest.GetPtr());
+    if (dtFailed(status) || ref == 0)
+        return false;
+    if (m_DestinationPolygon == kNoPolygon || m_DestinationPolygon != ref)
+    {
+        if (!crowd->RequestTarget(m_Handle, ref, nearest.GetPtr()))
+            return false;
+        m_DestinationPolygon = ref;
+    }
+    else if (!crowd->NudgeTarget(m_Handle, m_DestinationPolygon, nearest.GetPtr()))
+        return false;
+    m_Destination = nearest;
+    m_State &= ~kStopped;
+    return true;
+}
+
+bool NavMeshAgent::SetPath(const NavMeshPath& path)
+{
+    if (!CheckPlaced("SetPath"))
+        return false;
+    ResetPath();
+    if (path.polygonCount <= 0 || path.status == kPathInvalid)
+        return true;
+    const int count = std::min<int>(path.polygonCount, NavMeshPath::kMaxPolygons);
+    Crowd()->SetMemberPath(m_Handle, path.targetPosition.GetPtr(), path.polygons, count,
+                           path.status == kPathPartial);
+    return true;
+}
+
+void NavMeshAgent::ResetPath()
+{
+    if (!CheckPlaced("ResetPath"))
+        return;
+    Crowd()->ClearTarget(m_Handle);
+    m_State &= ~(kBraking | kStopped);
+    m_DestinationPolygon = kNoPolygon;
+}
+
+int NavMeshAgent::CalculatePolygonPath(const Vector3f& target, NavMeshPath& path)
+{
+    if (!CheckPlaced("CalculatePolygonPath"))
+        return 0;
+    NavMesh* mesh = LevelNavMesh();
+    if (mesh == nullptr)
+        return 0;
+    const dtPolyFilter* filter = Crowd()->MemberFilter(m_Handle);
+    return mesh->CalculatePolygonPath(ToVector(Member()->corridor.Position()), target, *filter, path);
+}
+
+void NavMeshAgent::Stop(bool stopUpdates)
+{
+    if (!CheckPlaced("Stop"))
+        return;
+    m_State |= kStopped;
+    if (stopUpdates)
+    {
+        const float zero[3] = {0, 0, 0};
+        Crowd()->SetMemberVelocity(m_Handle, zero);
+        SetUpdatePosition(false);
+        m_State |= kRotationHeld;
+    }
+}
+
+void NavMeshAgent::Resume()
+{
+    if (!CheckPlaced("Resume"))
+        return;
+    m_State &= ~kStopped;
+    if (!GetUpdatePosition())
+        SetUpdatePosition(true);
+}
+
+void NavMeshAgent::Move(const Vector3f& offset)
+{
+    if (!CheckPlaced("Move"))
+        return;
+    dtCrowdMember* member = Member();
+    const Vector3f goal = ToVector(member->position) + offset;
+    Crowd()->MoveMemberTo(m_Handle, goal.GetPtr());
+    Transform* transform = GetTransformPtr();
+    if (GetUpdatePosition() && transform != nullptr)
+    {
+        m_WritingTransform = true;
+        transform->SetPositionWithLocalOffset(ToVector(member->position), Vector3f(0, -m_BaseOffset, 0));
+        m_WritingTransform = false;
+    }
+}
+
+float NavMeshAgent::GetRemainingDistance()
+{
+    if (!CheckPlaced("GetRemainingDistance"))
+        return kInfinity;
+    const dtCrowdMember* member = Member();
+    const int n = member->cornerCount;
+    if (n > 0)
+    {
+        if (member->cornerFlags[n - 1] & DT_CORNER_END)
+            return Magnitude(ToVector(&member->cornerPoints[(n - 1) * 3]) - ToVector(member->position));
+        return kInfinity;
+    }
+    if (member->corridor.Count() == 1)
+        return Magnitude(ToVector(member->corridor.Target()) - ToVector(member->position));
+    return kInfinity;
+}
+
+bool NavMeshAgent::DistanceToEdge(NavMeshHit& hit)
+{
+    if (!CheckPlaced("DistanceToEdge"))
+        return false;
+    NavMesh* mesh = LevelNavMesh();
+    if (mesh == nullptr)
+        return false;
+    return mesh->DistanceToEdge(ToVector(Member()->corridor.Position()), hit, *Crowd()->MemberFilter(m_Handle));
+}
+
+bool NavMeshAgent::Raycast(const Vector3f& target, NavMeshHit& hit)
+{
+    if (!CheckPlaced("Raycast"))
+        return false;
+    NavMesh* mesh = LevelNavMesh();
+    if (mesh == nullptr)
+        return false;
+    return mesh->Raycast(ToVector(Member()->corridor.Position()), target, hit, *Crowd()->MemberFilter(m_Handle));
+}
+
+dtPolyId NavMeshAgent::CurrentPolygon() const
+{
+    dtAgentCrowd* crowd = Crowd();
+    const dtCrowdMember* member = Member();
+    if (crowd == nullptr || member == nullptr)
+        return 0;
+    if (member->state == DT_MEMBER_OFFMESH)
+    {
+        const dtOffMeshAnimation* animation = crowd->MemberAnimationAt(m_Handle);
+        if (animation != nullptr && animation->active)
+            return animation->poly;
+    }
+    return member->corridor.FirstPolygon();
+}
+
+bool NavMeshAgent::SamplePathPosition(int mask, float maxDistance, NavMeshHit& hit)
+{
+    if (!CheckPlaced("SamplePathPosition"))
+        return false;
+    dtAgentCrowd* crowd = Crowd();
+    const dtCrowdMember* member = Member();
+    dtPolyFilter filter = *crowd->MemberFilter(m_Handle);
+    filter.SetIncludeFlags(filter.IncludeFlags() & UInt32(mask));
+    const dtMeshQuery* query = crowd->Query();
+    const UInt32 currentFlags = query->PolygonFlags(CurrentPolygon());
+    if (member->cornerCount == 0 || maxDistance <= 0.0f)
+    {
+        hit.position = ToVector(member->position);
+        hit.normal = Vector3f::zero;
+        hit.distance = 0.0f;
+        hit.layerMask = currentFlags;
+        hit.hit = 0;
+        return false;
+    }
+    if (!query->IsPolygonPassable(member->corridor.FirstPolygon(), &filter))
+    {
+        hit.position = ToVector(member->corridor.Position());
+        hit.normal = Vector3f::zero;
+        hit.distance = 0.0f;
+        hit.layerMask = currentFlags;
+        hit.hit = 1;
+        return true;
+    }
+    NavMesh* mesh = LevelNavMesh();
+    if (mesh == nullptr)
+        return false;
+    Vector3f from = ToVector(member->corridor.Position());
+    float travelled = 0.0f;
+    for (int i = 0; i < member->cornerCount; i++)
+    {
+        const Vector3f corner = ToVector(&member->cornerPoints[i * 3]);
+        if (mesh->Raycast(from, corner, hit, filter) && travelled + hit.distance <= maxDistance)
+        {
+            hit.distance += travelled;
+            return true;
+        }
+        const float segment = Magnitude(corner - from);
+        if (maxDistance < travelled + segment)
+        {
+            const float t = segment > 0.0f ? (maxDistance - travelled) / segment : 0.0f;
+            hit.position = from * (1.0f - t) + corner * t;
+            hit.normal = Vector3f::zero;
+            hit.distance = maxDistance;
+            hit.layerMask = query->PolygonFlags(member->cornerPolys[i]);
+            hit.hit = 0;
+            return false;
+        }
+        travelled += segment;
+        from = corner;
+    }
+    return false;
+}
+
+float NavMeshAgent::GetLayerCost(int layer)
+{
+    if (!CheckPlaced("GetLayerCost"))
+        return 0.0f;
+    if (layer < 0 || layer >= NavMeshLayers::kLayerCount)
+    {
+        ErrorString("Index out of bounds");
+        return 0.0f;
+    }
+    return Crowd()->MemberFilter(m_Handle)->AreaCost(layer);
+}
+
+void NavMeshAgent::SetLayerCost(int layer, float cost)
+{
+    if (!CheckPlaced("SetLayerCost"))
+        return;
+    if (layer < 0 || layer >= NavMeshLayers::kLayerCount)
+    {
+        ErrorString("Index out of bounds");
+        return;
+    }
+    const_cast<dtPolyFilter*>(Crowd()->MemberFilter(m_Handle))->SetAreaCost(layer, cost);
+}
+
+void NavMeshAgent::CompleteOffMeshLink()
+{
+    if (!CheckPlaced("CompleteOffMeshLink"))
+        return;
+    Crowd()->CompleteOffMeshTraversal(m_Handle);
+}
+
+void NavMeshAgent::CopyPathTo(NavMeshPath& path) const
+{
+    const dtCrowdMember* member = Member();
+    if (member == nullptr)
+    {
+        path.polygonCount = 0;
+        path.status = kPathInvalid;
+        return;
+    }
+    const int count = std::min<int>(member->corridor.Count(), NavMeshPath::kMaxPolygons);
+    std::copy(member->corridor.Path(), member->corridor.Path() + count, path.polygons);
+    path.polygonCount = count;
+    path.targetPosition = ToVector(member->corridor.Target());
+    path.sourcePosition = ToVector(member->corridor.Position());
+    path.status = GetPathStatus();
+}
+
+bool NavMeshAgent::HasPath() const
+{
+    const dtCrowdMember* member = Member();
+    if (member == nullptr)
+        return false;
+    return m_DestinationPolygon != kNoPolygon && (member->cornerCount > 0 || member->corridor.Count() > 1);
+}
+
+bool NavMeshAgent::PathPending() const
+{
+    const dtCrowdMember* member = Member();
+    return member != nullptr && member->requestPending != 0;
+}
+
+bool NavMeshAgent::IsPathStale() const
+{
+    const dtCrowdMember* member = Member();
+    NavMeshManager* manager = GetNavMeshManagerPtr();
+    if (member == nullptr || manager == nullptr || manager->GetMesh() == nullptr)
+        return false;
+    const UInt32 version = member->corridor.Version();
+    return version == 0 || version != manager->GetMesh()->ChangeCounter();
+}
+
+int NavMeshAgent::GetPathStatus() const
+{
+    const dtCrowdMember* member = Member();
+    if (member == nullptr)
+        return kPathInvalid;
+    const UInt8 flags = member->corridor.Flags();
+    if (flags & DT_CORRIDOR_PASSABLE)
+        return (flags & DT_CORRIDOR_PARTIAL) ? kPathPartial : kPathComplete;
+    return kPathInvalid;
+}
+
+bool NavMeshAgent::IsOnOffMeshLink() const
+{
+    const dtCrowdMember* member = Member();
+    return member != nullptr && member->state == DT_MEMBER_OFFMESH;
+}
+
+Vector3f NavMeshAgent::GetDestination() const
+{
+    const dtCrowdMember* member = Member();
+    if (member == nullptr || !HasPath() || PathPending())
+        return m_Destination;
+    return ToVector(member->corridor.Target());
+}
+
+Vector3f NavMeshAgent::GetPathEndPosition() const
+{
+    const dtCrowdMember* member = Member();
+    return member != nullptr ? ToVector(member->corridor.Target()) : m_Destination;
+}
+
+Vector3f NavMeshAgent::GetSteeringTarget() const
+{
+    const dtCrowdMember* member = Member();
+    if (member == nullptr)
+    {
+        Transform* transform = GetTransformPtr();
+        return transform != nullptr ? transform->GetPosition() : Vector3f::zero;
+    }
+    return ToVector(Crowd()->MemberSteerTarget(member));
+}
+
+Vector3f NavMeshAgent::GetNextPosition() const
+{
+    const dtCrowdMember* member = Member();
+    Transform* transform = GetTransformPtr();
+    if (transform == nullptr)
+        return Vector3f::zero;
+    if (member == nullptr)
+        return transform->GetPosition();
+    return transform->PositionForLocalOffset(ToVector(member->position), Vector3f(0, -m_BaseOffset, 0));
+}
+
+void NavMeshAgent::SetNextPosition(const Vector3f& value)
+{
+    Transform* transform = GetTransformPtr();
+    if (Member() == nullptr || transform == nullptr)
+        return;
+    const Vector3f point = transform->PositionForLocalOffset(value, Vector3f(0, m_BaseOffset, 0));
+    Crowd()->MoveMemberTo(m_Handle, point.GetPtr());
+}
+
+Vector3f NavMeshAgent::GetVelocity() const
+{
+    const dtCrowdMember* member = Member();
+    return member != nullptr ? ToVector(member->realisedVelocity) : Vector3f::zero;
+}
+
+void NavMeshAgent::SetVelocity(const Vector3f& velocity)
+{
+    if (Member() != nullptr)
+        Crowd()->SetMemberVelocity(m_Handle, velocity.GetPtr());
+}
+
+Vector3f NavMeshAgent::GetDesiredVelocity() const
+{
+    const dtCrowdMember* member = Member();
+    return member != nullptr ? ToVector(member->newVelocity) : Vector3f::zero;
+}
+
+void NavMeshAgent::FillLinkData(dtPolyId ref, OffMeshLinkData& data) const
+{
+    NavMeshManager* manager = GetNavMeshManagerPtr();
+    const dtTiledMesh* mesh = manager != nullptr ? manager->GetMesh() : nullptr;
+    if (mesh == nullptr)
+        return;
+    uint16_t state = 0, type = 0;
+    uint32_t owner = 0;
+    mesh->OffMeshLinkState(ref, &state);
+    mesh->OffMeshLinkType(ref, &type);
+    if (state & DT_LINK_OWNER)
+        mesh->OffMeshLinkOwner(ref, &owner);
+    data.valid = 1;
+    data.activated = (state & DT_LINK_ACTIVE) ? 1 : 0;
+    data.instanceID = SInt32(owner);
+    data.linkType = type;
+}
+
+bool NavMeshAgent::GetCurrentOffMeshLinkData(OffMeshLinkData& data) const
+{
+    data = OffMeshLinkData();
+    if (!IsOnOffMeshLink())
+        return false;
+    const dtOffMeshAnimation* animation = Crowd()->MemberAnimationAt(m_Handle);
+    if (animation == nullptr || !animation->active)
+        return false;
+    data.startPos = ToVector(animation->start);
+    data.endPos = ToVector(animation->end);
+    FillLinkData(animation->poly, data);
+    return true;
+}
+
+bool NavMeshAgent::GetNextOffMeshLinkData(OffMeshLinkData& data) const
+{
+    data = OffMeshLinkData();
+    const dtCrowdMember* member = Member();
+    NavMeshManager* manager = GetNavMeshManagerPtr();
+    const dtTiledMesh* mesh = manager != nullptr ? manager->GetMesh() : nullptr;
+    if (member == nullptr || mesh == nullptr)
+        return false;
+    const dtPolyId* path = member->corridor.Path();
+    for (int i = 1; i < member->corridor.Count(); i++)
+    {
+        const dtTileSlot* slot = nullptr;
+        const dtNavPolygon* poly = nullptr;
+        if (dtFailed(mesh->DecodePolygon(path[i], &slot, &poly)) || !poly->IsOffMesh())
+            continue;
+        Vector3f start, end;
+        if (dtFailed(mesh->OffMeshLinkEnds(path[i - 1], path[i], start.GetPtr(), end.GetPtr())))
+            return false;
+        data.startPos = start;
+        data.endPos = end;
+        FillLinkData(path[i], data);
+        return true;
+    }
+    return false;
+}
+
+void NavMeshAgent::ActivateCurrentOffMeshLink(bool activated)
+{
+    if (!IsOnOffMeshLink())
+        return;
+    const dtOffMeshAnimation* animation = Crowd()->MemberAnimationAt(m_Handle);
+    NavMeshManager* manager = GetNavMeshManagerPtr();
+    const dtTiledMesh* mesh = manager != nullptr ? manager->GetMesh() : nullptr;
+    if (animation == nullptr || mesh == nullptr)
+        return;
+    uint16_t state = 0;
+    mesh->OffMeshLinkState(animation->poly, &state);
+    if ((state & DT_LINK_OWNER) == 0)
+    {
+        if (NavMeshSettings* settings = GetNavMeshSettingsPtr())
+            settings->SetOffMeshLinkActivated(animation->poly, activated);
+        return;
+    }
+    uint32_t owner = 0;
+    mesh->OffMeshLinkOwner(animation->poly, &owner);
+    if (OffMeshLink* link = dynamic_cast<OffMeshLink*>(PPtr<Object>(InstanceID(owner)).operator Object*()))
+        link->SetActivated(activated);
+}
+
