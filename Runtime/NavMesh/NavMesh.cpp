@@ -164,7 +164,8 @@ bool NavMesh::Raycast(const Vector3f& source, const Vector3f& target, NavMeshHit
     float t = 1.0f;
     Vector3f normal = Vector3f::zero;
     UInt32 flags = 0;
-    m_Query->TraceRayWithCost(ref, start.GetPtr(), target.GetPtr(), &filter, &t, normal.GetPtr(), &flags, nullptr);
+    float cost = 0.0f;
+    m_Query->TraceRayWithCost(ref, start.GetPtr(), target.GetPtr(), &filter, &t, normal.GetPtr(), &flags, &cost);
     hit.normal = normal;
     if (t < 1.0f)
     {
