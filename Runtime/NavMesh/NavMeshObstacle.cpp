@@ -75,7 +75,11 @@ void NavMeshObstacle::CheckConsistency()
 void NavMeshObstacle::Reset()
 {
     Super::Reset();
-    m_Index = -1;
+    // The crowd slot stays with a registered obstacle: a component added at
+    // run time is reset after it joined, and dropping the index would leave
+    // the slot taken for good.
+    if (!IsAddedToManager())
+        m_Index = -1;
     m_Velocity = Vector3f::zero;
     m_Radius = 0.5f;
     m_Height = 2.0f;
