@@ -3,6 +3,7 @@
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/NavMesh/HeightMeshQuery.h"
 #include "Runtime/NavMesh/NavMeshAgent.h"
+#include "Runtime/NavMesh/NavMeshPathRelease.h"
 
 namespace
 {
@@ -42,10 +43,10 @@ const dtTiledMesh* NavMeshManager::GetMesh() const
 
 void NavMeshManager::Update()
 {
-    TimeManager* time = GetTimeManagerPtr();
-    if (time == nullptr)
-        return;
-    UpdateWithDeltaTime(time->GetDeltaTime());
+    // Path records that scripts' finalizers let go of.
+    ProcessPendingNavMeshPathReleases();
+    // The frame delta time scripts read.
+    UpdateWithDeltaTime(GetTimeManager().GetDeltaTime());
 }
 
 void NavMeshManager::UpdateWithDeltaTime(float deltaTime)

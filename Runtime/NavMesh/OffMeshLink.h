@@ -26,6 +26,12 @@ public:
 
     UInt32 GetDtPolyRef() const { return m_DtPolyRef; }
     void SetDtPolyRef(UInt32 ref) { m_DtPolyRef = ref; }
+    // What the baking stores: the connection polygon and its initial state.
+    void SetBaked(UInt32 ref, bool activated)
+    {
+        m_DtPolyRef = ref;
+        m_Activated = activated;
+    }
 
 private:
     PPtr<Tavro::Transform> m_Start;

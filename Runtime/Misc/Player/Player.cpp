@@ -60,6 +60,7 @@
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoRuntime.h"
 #include "Runtime/Mono/MonoScript.h"
+#include "Runtime/NavMesh/NavMeshClassRegistration.h"
 #include "Runtime/Scripting/ScriptingClassRegistration.h"
 #include "Runtime/Shaders/ShaderServices.h"
 #include "Runtime/Shaders/Shader.h"
@@ -226,6 +227,8 @@ bool InitializeEngine()
     AddClassRegistrationArea(RegisterParticlesClasses);
     AddClassRegistrationArea(RegisterRibbonRendererClasses);
     AddClassRegistrationArea(RegisterParticleSystemClasses);
+    // The optional modules: navigation.
+    SetAllModulesRegistration(AddNavMeshModule);
     RegisterAllClasses();
     Object::InitializeAllClasses();
     GetMessageHandler().InitializeMessageIdentifiers();

@@ -56,6 +56,7 @@
 #include "Runtime/Misc/BuiltinResources.h"
 #include "Runtime/ExportGenerated/ApplicationPlatform.h"
 #include "Runtime/Mono/TestHost/RenderingHostProbes.h"
+#include "Runtime/NavMesh/NavMeshClassRegistration.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Shaders/ShadersClassRegistration.h"
 #include "Runtime/Misc/AssetClassRegistration.h"
@@ -213,6 +214,8 @@ int main(int argc, char** argv)
     // Line and trail renderers and lens flares, as the player has them.
     AddClassRegistrationArea(RegisterRibbonRendererClasses);
     AddClassRegistrationArea(RegisterCameraEffectsClasses);
+    // The optional modules, as the player has them: navigation.
+    SetAllModulesRegistration(AddNavMeshModule);
     RegisterAllClasses();
     Object::InitializeAllClasses();
     // As the player starts its classes: messages numbered, the classes'
