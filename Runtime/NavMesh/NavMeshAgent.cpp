@@ -5,6 +5,7 @@
 #include <string>
 
 #include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/Filters/AABBUtility.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Misc/Transform.h"
@@ -134,6 +135,24 @@ void NavMeshAgent::Reset()
     m_AutoTraverseOffMeshLink = true;
     m_AutoRepath = true;
     m_State = UInt8((m_State & (kBraking | kStopped)) | kUpdatePosition | kUpdateRotation);
+}
+
+void NavMeshAgent::ResetToContextDefaults()
+{
+    Tavro::GameObject* go = GetGameObjectPtr();
+    AABB box;
+    if (go == nullptr || !Tavro::CalculateLocalAABB(*go, box))
+    {
+        SetRadius(0.5f);
+        SetHeight(2.0f);
+        SetBaseOffset(0.0f);
+        return;
+    }
+    const Vector3f& c = box.GetCenter();
+    const Vector3f& e = box.GetExtent();
+    SetRadius(std::max(std::max(c.x + e.x, c.z + e.z), kMinSize));
+    SetHeight(std::max(2.0f * (c.y + e.y), kMinSize));
+    SetBaseOffset(c.y + e.y);
 }
 
 Transform* NavMeshAgent::GetTransformPtr() const

@@ -52,6 +52,8 @@ public:
     void OnAwake(int mode) override;
     void CheckConsistency() override;
     void Reset() override;
+    // Radius, height and base offset from the game object's local bounds.
+    void ResetToContextDefaults() override;
 
     // Taking part in the crowd; public for the navigation manager, which
     // detaches every agent when its mesh goes away.

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/Filters/AABBUtility.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/Misc/Transform.h"
 #include "Runtime/NavMesh/NavMeshManager.h"
@@ -83,6 +84,22 @@ void NavMeshObstacle::Reset()
     m_Velocity = Vector3f::zero;
     m_Radius = 0.5f;
     m_Height = 2.0f;
+}
+
+void NavMeshObstacle::ResetToContextDefaults()
+{
+    Tavro::GameObject* go = GetGameObjectPtr();
+    AABB box;
+    if (go == nullptr || !Tavro::CalculateLocalAABB(*go, box))
+    {
+        SetRadius(0.5f);
+        SetHeight(2.0f);
+        return;
+    }
+    const Vector3f& c = box.GetCenter();
+    const Vector3f& e = box.GetExtent();
+    SetRadius(std::max(c.x + e.x, c.z + e.z));
+    SetHeight(2.0f * (c.y + e.y));
 }
 
 void NavMeshObstacle::OnAwake(int mode)

@@ -20,6 +20,8 @@ public:
     void OnAwake(int mode) override;
     void CheckConsistency() override;
     void Reset() override;
+    // Radius and height from the game object's local bounds.
+    void ResetToContextDefaults() override;
     UInt32 GetSupportedMessages() override { return 32; }
 
     float GetRadius() const { return m_Radius; }

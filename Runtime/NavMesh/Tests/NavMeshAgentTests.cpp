@@ -346,3 +346,54 @@ TEST_F(NavAgent, ComponentsRoundTripByteExact)
     EXPECT_EQ(settingsBytes.size(), 8u);
 }
 } // namespace
+
+namespace
+{
+TEST_F(NavAgent, AddedAtRunTimeTheComponentsTakeTheDefaultSizeWithoutBounds)
+{
+    Tavro::GameObject* go = Make("Bare", Vector3f(0, 0, 0));
+    NavMeshAgent* agent = Add<NavMeshAgent>(*go);
+    agent->SetRadius(3.0f);
+    agent->SetBaseOffset(1.0f);
+    agent->ResetToContextDefaults();
+    EXPECT_EQ(agent->GetRadius(), 0.5f);
+    EXPECT_EQ(agent->GetHeight(), 2.0f);
+    EXPECT_EQ(agent->GetBaseOffset(), 0.0f);
+    NavMeshObstacle* obstacle = Add<NavMeshObstacle>(*go);
+    obstacle->SetHeight(9.0f);
+    obstacle->ResetToContextDefaults();
+    EXPECT_EQ(obstacle->GetHeight(), 2.0f);
+}
+} // namespace
+
+namespace
+{
+TEST_F(NavAgent, ARigidBodysVelocityReachesTheObstacle)
+{
+    LoadLevelMesh(FixtureBytes("flat_square"));
+    Tavro::GameObject* go = Make("Pushed", Vector3f(5, 0, 5));
+    NavMeshObstacle* obstacle = Add<NavMeshObstacle>(*go);
+    EXPECT_EQ(go->GetSupportedMessages() & 32, 32u);
+    Vector3f velocity(2, 0, -1);
+    MessageData data;
+    data.SetPointer(kMessageParameterVector3, &velocity);
+    go->SendMessageToComponents(kDidVelocityChange, data);
+    EXPECT_EQ(obstacle->GetVelocity().x, 2.0f);
+    EXPECT_EQ(obstacle->GetVelocity().z, -1.0f);
+}
+
+TEST_F(NavAgent, ANewTargetOnTheSamePolygonAdjustsThePath)
+{
+    LoadLevelMesh(FixtureBytes("l_corridor"));
+    NavMeshAgent* agent = MakeAgent(Vector3f(1, 0, 1));
+    ASSERT_TRUE(agent->SetDestination(Vector3f(11, 0, 8)));
+    Frames(3);
+    ASSERT_TRUE(agent->HasPath());
+    ASSERT_TRUE(agent->SetDestination(Vector3f(11, 0, 9)));
+    Frames(300);
+    EXPECT_LT(Distance2D(PositionOf(*agent), Vector3f(11, 0, 9)), 0.3f);
+    // A target far from the mesh is refused and the path stays.
+    EXPECT_FALSE(agent->SetDestination(Vector3f(50, 0, 50)));
+    EXPECT_EQ(agent->GetDestination().z, 9.0f);
+}
+} // namespace
