@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "Runtime/Math/Quaternion.h"
@@ -310,12 +311,16 @@ TEST_F(NavAgent, ComponentsRoundTripByteExact)
     agent->SetAutoRepath(false);
     agent->SetWalkableMask(5);
     const std::vector<UInt8> bytes = WriteObjectBytes(*agent);
-    NavMeshAgent* copy = MakeAgent(Vector3f(0, 0, 0));
-    ASSERT_TRUE(ReadObjectBytes(*copy, bytes));
-    EXPECT_EQ(copy->GetSpeed(), 6.0f);
-    EXPECT_FALSE(copy->GetAutoRepath());
-    EXPECT_EQ(copy->GetWalkableMask(), 5u);
-    EXPECT_EQ(WriteObjectBytes(*copy), bytes);
+    // Read back into the same component (its game object reference stays
+    // its own) after changing what was written.
+    agent->SetSpeed(9.0f);
+    agent->SetAutoRepath(true);
+    agent->SetWalkableMask(1);
+    ASSERT_TRUE(ReadObjectBytes(*agent, bytes));
+    EXPECT_EQ(agent->GetSpeed(), 6.0f);
+    EXPECT_FALSE(agent->GetAutoRepath());
+    EXPECT_EQ(agent->GetWalkableMask(), 5u);
+    EXPECT_EQ(WriteObjectBytes(*agent), bytes);
 
     TypeTree tree;
     TypeTreeTransfer transfer(tree, 0, agent, SInt32(sizeof(NavMeshAgent)));
@@ -335,13 +340,16 @@ TEST_F(NavAgent, ComponentsRoundTripByteExact)
     link->SetDtPolyRef(77);
     link->SetCostOverride(3.0f);
     const std::vector<UInt8> linkBytes = WriteObjectBytes(*link);
-    OffMeshLink* linkCopy = Add<OffMeshLink>(*Make("Copy", Vector3f(0, 0, 0)));
-    ASSERT_TRUE(ReadObjectBytes(*linkCopy, linkBytes));
-    EXPECT_EQ(linkCopy->GetDtPolyRef(), 77u);
-    EXPECT_EQ(linkCopy->GetCostOverride(), 3.0f);
-    EXPECT_EQ(WriteObjectBytes(*linkCopy), linkBytes);
+    link->SetDtPolyRef(1);
+    link->SetCostOverride(-1.0f);
+    ASSERT_TRUE(ReadObjectBytes(*link, linkBytes));
+    EXPECT_EQ(link->GetDtPolyRef(), 77u);
+    EXPECT_EQ(link->GetCostOverride(), 3.0f);
+    EXPECT_EQ(WriteObjectBytes(*link), linkBytes);
+    // A cut stream fails the read.
+    EXPECT_FALSE(ReadObjectBytes(*link, std::vector<UInt8>(linkBytes.begin(), linkBytes.end() - 3)));
 
-    settings->SetNavMesh(agent == nullptr ? nullptr : mesh);
+    // The settings hold one reference: file and path IDs.
     const std::vector<UInt8> settingsBytes = WriteObjectBytes(*settings);
     EXPECT_EQ(settingsBytes.size(), 8u);
 }
@@ -395,5 +403,45 @@ TEST_F(NavAgent, ANewTargetOnTheSamePolygonAdjustsThePath)
     // A target far from the mesh is refused and the path stays.
     EXPECT_FALSE(agent->SetDestination(Vector3f(50, 0, 50)));
     EXPECT_EQ(agent->GetDestination().z, 9.0f);
+}
+} // namespace
+
+namespace
+{
+TEST_F(NavAgent, OutOfRangeStoredSettingsAreClampedBeforeTheCrowdSeesThem)
+{
+    LoadLevelMesh(FixtureBytes("flat_square"));
+    NavMeshAgent* loaded = MakeAgent(Vector3f(5, 0, 5));
+    std::vector<UInt8> bytes = WriteObjectBytes(*loaded);
+    // The agent's own part is eleven words after the behaviour's: the last is
+    // the avoidance type, the fourth the priority.
+    const size_t end = bytes.size();
+    const SInt32 badType = 200, badPriority = -5;
+    std::memcpy(&bytes[end - 4], &badType, 4);
+    const size_t behaviourPart = end - 4 * 11;
+    std::memcpy(&bytes[behaviourPart + 12], &badPriority, 4);
+    ASSERT_TRUE(ReadObjectBytes(*loaded, bytes));
+    loaded->OnAwake(0);
+    EXPECT_EQ(loaded->GetObstacleAvoidanceType(), 4);
+    EXPECT_EQ(loaded->GetAvoidancePriority(), 0);
+    const dtCrowdMember* member = Manager().GetCrowd()->MemberAt(loaded->GetHandle());
+    EXPECT_EQ(member->params.avoidanceType, 4);
+    EXPECT_EQ(member->params.priorityKey, 99);
+}
+
+TEST_F(NavAgent, ALinkNamingNoConnectionChangesNothing)
+{
+    LoadLevelMesh(FixtureBytes("gap_link"));
+    OffMeshLink* link = Add<OffMeshLink>(*Make("Stray", Vector3f(0, 0, 0)));
+    const UInt32 counter = mesh->GetMesh()->ChangeCounter();
+    for (UInt32 ref : {0u, 0xFFFFFFFFu, 5u})
+    {
+        link->SetDtPolyRef(ref);
+        link->OnAwake(0);
+        link->SetActivated(!link->GetActivated());
+        link->SetCostOverride(link->GetCostOverride() + 1.0f);
+        EXPECT_FALSE(link->GetOccupied());
+    }
+    EXPECT_EQ(mesh->GetMesh()->ChangeCounter(), counter);
 }
 } // namespace
