@@ -66,6 +66,34 @@ namespace NavigationApiTests
         }
 
         [Test]
+        public void AnAgentOffTheMeshReportsItsCallsAndAnswersQuietly()
+        {
+            GameObject go = new GameObject("stray");
+            made.Add(go);
+            BehaviourHost.BeginLogCapture();
+            NavMeshAgent agent = go.AddComponent<NavMeshAgent>();
+            agent.destination = new Vector3(1, 0, 1);
+            Assert.IsFalse(agent.SetDestination(new Vector3(2, 0, 2)));
+            agent.Stop();
+            string log = BehaviourHost.EndLogCapture();
+            Assert.IsTrue(log.Contains("Failed to create agent because there is no valid NavMesh"), log);
+            Assert.IsTrue(log.Contains("\"SetDestination\" can only be called on an active agent that has been placed on a NavMesh."), log);
+            Assert.IsTrue(log.Contains("\"Stop\" can only be called"), log);
+            Assert.IsFalse(agent.hasPath);
+            Assert.AreEqual(NavPathStatus.Invalid, agent.pathStatus);
+            Assert.IsTrue(float.IsPositiveInfinity(agent.remainingDistance));
+            Assert.AreEqual(0, agent.path.corners.Length);
+            bool raised = false;
+            try { agent.SetPath(null); }
+            catch (NullReferenceException) { raised = true; }
+            Assert.IsTrue(raised, "a null path");
+            raised = false;
+            try { NavMesh.CalculatePath(Vector3.zero, Vector3.one, -1, null); }
+            catch (NullReferenceException) { raised = true; }
+            Assert.IsTrue(raised, "a null path to fill");
+        }
+
+        [Test]
         public void LayersByNameAndCost()
         {
             Assert.AreEqual(2, NavMesh.GetNavMeshLayerFromName("Jump"));
