@@ -445,3 +445,78 @@ TEST_F(NavAgent, ALinkNamingNoConnectionChangesNothing)
     EXPECT_EQ(mesh->GetMesh()->ChangeCounter(), counter);
 }
 } // namespace
+
+namespace
+{
+TEST_F(NavAgent, TheManagerSetsTheAvoidanceLevels)
+{
+    LoadLevelMesh(FixtureBytes("flat_square"));
+    dtAgentCrowd& crowd = *Manager().GetCrowd();
+    const struct
+    {
+        int divisions, rings, depth;
+    } levels[5] = {{-1, -1, -1}, {5, 2, 1}, {5, 2, 2}, {7, 2, 3}, {7, 3, 3}};
+    for (int i = 1; i <= 4; i++)
+    {
+        const dtAvoidanceConfig* config = crowd.AvoidanceConfigAt(i);
+        EXPECT_EQ(config->ringDivisions, levels[i].divisions) << i;
+        EXPECT_EQ(config->rings, levels[i].rings) << i;
+        EXPECT_EQ(config->depth, levels[i].depth) << i;
+        EXPECT_EQ(config->horizon, crowd.AvoidanceConfigAt(0)->horizon) << i;
+    }
+}
+
+TEST_F(NavAgent, PathsHandedToTheAgentAndSampledAlongIt)
+{
+    LoadLevelMesh(FixtureBytes("l_corridor"));
+    NavMeshAgent* agent = MakeAgent(Vector3f(1, 0, 1));
+    // Nothing to sample before there is a path.
+    NavMeshHit hit;
+    EXPECT_FALSE(agent->SamplePathPosition(-1, 0.0f, hit));
+    EXPECT_EQ(hit.hit, 0);
+    EXPECT_NEAR(hit.position.x, 1.0f, 1e-4f);
+
+    NavMeshPath path;
+    ASSERT_EQ(agent->CalculatePolygonPath(Vector3f(11, 0, 9), path), 3);
+    EXPECT_FALSE(agent->HasPath());
+    // An invalid path clears the agent's path and is still taken.
+    NavMeshPath invalid;
+    EXPECT_TRUE(agent->SetPath(invalid));
+    EXPECT_TRUE(agent->SetPath(path));
+    Frames(2);
+    // The end is among the corners: the straight distance to it, not the
+    // length of the path round the corner.
+    const dtCrowdMember* member = Manager().GetCrowd()->MemberAt(agent->GetHandle());
+    const Vector3f at(member->position[0], member->position[1], member->position[2]);
+    EXPECT_NEAR(agent->GetRemainingDistance(), Magnitude(Vector3f(11, 0, 9) - at), 1e-3f);
+    EXPECT_FALSE(agent->SamplePathPosition(-1, 2.0f, hit));
+    EXPECT_NEAR(hit.distance, 2.0f, 1e-3f);
+    EXPECT_NEAR(hit.position.x, 3.0f, 0.1f);
+    Frames(200);
+    EXPECT_LT(Distance2D(PositionOf(*agent), Vector3f(11, 0, 9)), 0.3f);
+    NavMeshPath copied;
+    agent->CopyPathTo(copied);
+    EXPECT_EQ(copied.status, kPathComplete);
+    EXPECT_GE(copied.polygonCount, 1);
+}
+
+TEST_F(NavAgent, HeadingTurnsTowardsTheMotionAtTheAngularSpeed)
+{
+    LoadLevelMesh(FixtureBytes("flat_square"));
+    NavMeshAgent* agent = MakeAgent(Vector3f(5, 0, 5));
+    agent->SetAngularSpeed(90.0f);
+    const dtCrowdMember* member = Manager().GetCrowd()->MemberAt(agent->GetHandle());
+    // Too slow to turn for: the heading stays.
+    const float slow[3] = {0.01f, 0, 0.01f};
+    Manager().GetCrowd()->SetMemberVelocity(agent->GetHandle(), slow);
+    agent->UpdateState(0.5f);
+    EXPECT_NEAR(agent->GetYaw(), 0.0f, 1e-5f);
+    // Moving along -z is a half turn; it starts in the positive direction
+    // and is limited to 90 degrees a second.
+    const float back[3] = {0, 0, -2};
+    Manager().GetCrowd()->SetMemberVelocity(agent->GetHandle(), back);
+    ASSERT_LT(member->velocity[2], -1.0f);
+    agent->UpdateState(0.5f);
+    EXPECT_NEAR(agent->GetYaw(), 3.14159265f / 4, 1e-4f);
+}
+} // namespace
