@@ -520,3 +520,25 @@ TEST_F(NavAgent, HeadingTurnsTowardsTheMotionAtTheAngularSpeed)
     EXPECT_NEAR(agent->GetYaw(), 3.14159265f / 4, 1e-4f);
 }
 } // namespace
+
+namespace
+{
+TEST_F(NavAgent, ObstaclesRoundTripByteExact)
+{
+    NavMeshObstacle* obstacle = Add<NavMeshObstacle>(*Make("Post", Vector3f(0, 0, 0)));
+    obstacle->SetRadius(1.25f);
+    obstacle->SetHeight(3.0f);
+    const std::vector<UInt8> bytes = WriteObjectBytes(*obstacle);
+    obstacle->SetRadius(7.0f);
+    ASSERT_TRUE(ReadObjectBytes(*obstacle, bytes));
+    EXPECT_EQ(obstacle->GetRadius(), 1.25f);
+    EXPECT_EQ(obstacle->GetHeight(), 3.0f);
+    EXPECT_EQ(WriteObjectBytes(*obstacle), bytes);
+    TypeTree tree;
+    TypeTreeTransfer transfer(tree, 0, obstacle, SInt32(sizeof(NavMeshObstacle)));
+    obstacle->TransferTypeTree(transfer);
+    ASSERT_GE(tree.m_Children.size(), 2u);
+    EXPECT_EQ(std::prev(tree.m_Children.end(), 2)->m_Name, "m_Radius");
+    EXPECT_EQ(tree.m_Children.back().m_Name, "m_Height");
+}
+} // namespace
