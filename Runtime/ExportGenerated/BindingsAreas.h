@@ -33,6 +33,7 @@ void RegisterMeshBindings();
 void RegisterCameraBindings();
 void RegisterLODBindings();
 void RegisterGradientBindings();
+void RegisterNavMeshBindings();
 
 // Frees the GUI event records of collected managed events (queued by their
 // finalizers); the player loop runs it once per frame outside the GUI passes.

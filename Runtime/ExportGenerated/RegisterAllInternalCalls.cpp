@@ -37,4 +37,5 @@ void RegisterAllInternalCalls()
     RegisterAudioEffectsBindings();
     RegisterLODBindings();
     RegisterGradientBindings();
+    RegisterNavMeshBindings();
 }

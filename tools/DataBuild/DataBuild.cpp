@@ -46,6 +46,9 @@
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Misc/BuiltinResources.h"
 #include "Runtime/Misc/ResourceManager.h"
+#include "Runtime/NavMesh/NavMesh.h"
+#include "Runtime/NavMesh/NavMeshSettings.h"
+#include "Runtime/NavMesh/OffMeshLink.h"
 #include "Runtime/Scripting/TextAsset.h"
 #include <fstream>
 #include <sstream>
@@ -90,6 +93,7 @@
 #include "Runtime/Utilities/PathNameUtility.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/PathNameUtility.h"
+#include "tools/NavTiles/NavTilesWriter.h"
 
 using nlohmann::json;
 
@@ -699,9 +703,18 @@ public:
         std::string error;
         if (!objects.CheckList(error))
             return error;
+        m_LevelTiles = navtiles::TileSetDesc();
         for (size_t i = 0; i < objects.Size(); i++)
         {
             SourceValue description = objects[i];
+            // The level's navigation mesh, from a tile-set description.
+            if (description.Json().is_object() && description.Json().contains("navMesh"))
+            {
+                error = BuildLevelNavMesh(description["navMesh"], path, localID);
+                if (!error.empty())
+                    return error;
+                continue;
+            }
             std::string name = "GameObject", parent;
             // The engine keeps a tag in 16 bits and a layer below 32.
             UInt16 tag = 0;
@@ -775,6 +788,55 @@ public:
         return "";
     }
 
+    // {"navMesh": a tile-set description below the sources}: the mesh asset
+    // and the settings that name it, both in the level's file.
+    std::string BuildLevelNavMesh(const SourceValue& source, const char* path, SInt32& localID)
+    {
+        std::string file, error;
+        if (!source.Get(file, error))
+            return error;
+        if (file.empty() || file.find("..") != std::string::npos || file[0] == '/')
+            return source.Refuse("is not a tile-set description below the sources");
+        navtiles::TileSetDesc set;
+        if (!navtiles::ReadTileSetFile(gSourcesFolder + "/" + file, set, error))
+            return source.Refuse(error);
+        NavMesh* mesh = Object::Produce<NavMesh>();
+        mesh->Reset();
+        mesh->SetName(file.c_str());
+        mesh->SetMeshData(navtiles::WriteTileSet(set));
+        if (!Persist(mesh, path, localID++))
+            return "cannot place navigation mesh";
+        NavMeshSettings* settings = Object::Produce<NavMeshSettings>();
+        settings->Reset();
+        settings->SetNavMesh(mesh);
+        if (!Persist(settings, path, localID++))
+            return "cannot place navigation settings";
+        m_LevelTiles = set;
+        return "";
+    }
+
+    // {"class": "OffMeshLink", "connection": index in the first tile,
+    // "activated": bool}: the link of a connection of the level's mesh.
+    std::string BuildOffMeshLinkComponent(const SourceValue& component, Tavro::GameObject& go, const char* path,
+                                          SInt32& localID)
+    {
+        std::string error;
+        int connection = 0;
+        bool activated = true;
+        if (!component["connection"].GetInteger(connection, error, 0) ||
+            !component["activated"].Get(activated, error))
+            return error;
+        if (m_LevelTiles.tiles.empty() || size_t(connection) >= m_LevelTiles.tiles[0].offMesh.size())
+            return component["connection"].Refuse("names no off-mesh connection of the level's navigation mesh");
+        const navtiles::TileDesc& tile = m_LevelTiles.tiles[0];
+        const UInt32 ref = navtiles::TileReference(m_LevelTiles, 0) | UInt32(tile.polys.size() + connection);
+        OffMeshLink* link = Object::Produce<OffMeshLink>();
+        link->Reset();
+        link->SetBaked(ref, activated);
+        go.AddComponentInternal(link);
+        return Persist(link, path, localID++) ? "" : "cannot place off-mesh link";
+    }
+
     std::string BuildComponent(const SourceValue& component, Tavro::GameObject& go, const char* path, SInt32& localID)
     {
         std::string error, className;
@@ -794,6 +856,8 @@ public:
         if (className == "EllipsoidParticleEmitter" || className == "ParticleAnimator" ||
             className == "ParticleRenderer")
             return BuildParticleComponent(component, className, go, path, localID);
+        if (className == "OffMeshLink")
+            return BuildOffMeshLinkComponent(component, go, path, localID);
         if (className == "Animation")
         {
             Animation* animation = BuildAnimationComponent(component, m_AnimationClips, go, error);
@@ -1169,6 +1233,8 @@ private:
     // Text assets by shared asset id, and the manager that lists them by path.
     std::map<int, InstanceID> m_TextAssets;
     ResourceManager* m_Resources = nullptr;
+    // The tile set of the level being built, for its off-mesh links.
+    navtiles::TileSetDesc m_LevelTiles;
     ScriptMapper* m_ScriptMapper = nullptr;
     // Script field data by file and local ID, appended once the files are written.
     std::map<std::string, std::map<SInt32, std::vector<UInt8>>> m_ScriptFields;

@@ -61,6 +61,7 @@
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoRuntime.h"
 #include "Runtime/Mono/MonoScript.h"
+#include "Runtime/NavMesh/NavMeshClassRegistration.h"
 #include "Runtime/Scripting/ScriptingClassRegistration.h"
 #include "Runtime/Shaders/ShaderServices.h"
 #include "Runtime/Shaders/Shader.h"
@@ -228,6 +229,8 @@ bool InitializeEngine()
     AddClassRegistrationArea(RegisterRibbonRendererClasses);
     AddClassRegistrationArea(RegisterParticleSystemClasses);
     AddClassRegistrationArea(RegisterNetworkClasses);
+    // The optional modules: navigation.
+    SetAllModulesRegistration(AddNavMeshModule);
     RegisterAllClasses();
     Object::InitializeAllClasses();
     GetMessageHandler().InitializeMessageIdentifiers();

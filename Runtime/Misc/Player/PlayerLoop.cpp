@@ -2,6 +2,7 @@
 
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Filters/Particles/ParticleEmitter.h"
+#include "Runtime/Geometry/ModuleInterfaces.h"
 #include "Runtime/Graphics/ParticleSystem/ParticleSystem.h"
 
 #include <chrono>
@@ -244,6 +245,9 @@ bool PlayerLoop(bool hostRenders, bool performRendering, PlayerFrameCallback* fr
     if (GUIManager* gui = GetGUIManagerPtr())
         gui->ProcessQueuedEvents();
     PlayerSendMouseEvents();
+    // The navigation step: scripts' Update sees this frame's agent positions.
+    if (INavMeshManager* navigation = GetINavMeshManager())
+        navigation->Update();
 
     {
         TimedInto timed(gFrameStats.behaviourUpdate);

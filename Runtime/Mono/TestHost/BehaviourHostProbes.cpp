@@ -12,6 +12,7 @@
 
 #include "Platform/WebRequest/WWW.h"
 #include "Runtime/Animation/AnimationScriptingReleases.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/Tags.h"
 #include "Runtime/ExportGenerated/BindingsAreas.h"
@@ -19,6 +20,7 @@
 #include "Runtime/IMGUI/GUIManager.h"
 #include "Runtime/GameCode/Behaviour.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
+#include "Runtime/Geometry/ModuleInterfaces.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/PreloadManager.h"
 #include "Runtime/Mono/Coroutine.h"
@@ -26,6 +28,7 @@
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/MonoScriptFieldSerialization.h"
+#include "Runtime/NavMesh/NavMeshPathRelease.h"
 #include "Runtime/Serialize/BinaryTransferReader.h"
 #include "Runtime/Serialize/BinaryTransferWriter.h"
 #include "Runtime/Serialize/CacheReader.h"
@@ -73,6 +76,9 @@ void RunFrames(int count, float seconds)
         time.StepFixedTime(FixedStep, nullptr);
         if (PhysicsManager* physics = GetPhysicsManagerPtr())
             physics->FinishFixedSteps();
+        // The navigation step, before the scripts' Update.
+        if (INavMeshManager* navigation = GetINavMeshManager())
+            navigation->Update();
         Tavro::GetBehaviourManager().Update();
         calls.Update(kDelayedCallFramePass);
         if (AnimationManager* animations = GetAnimationManagerPtr())
@@ -119,6 +125,35 @@ void ProcessReleases()
 {
     ProcessPendingCoroutineReleases();
     ProcessPendingAnimationReleases();
+    ProcessPendingNavMeshPathReleases();
+}
+
+// The navigation settings of a level loaded additively become the level's
+// own, as a full level load makes them; false clears the slot again.
+ScriptingBool AdoptLevelNavMeshSettings(ScriptingBool adopt)
+{
+    if ((adopt & 0xFF) == 0)
+    {
+        SetContextManager(ManagerContext::kNavMeshSettings, nullptr);
+        return 1;
+    }
+    std::vector<Object*> found;
+    Object::FindObjectsOfClass(kNavMeshSettingsClassID, &found, true);
+    if (found.empty())
+        return 0;
+    SetContextManager(ManagerContext::kNavMeshSettings, found.back());
+    // The level's off-mesh links register with the adopted mesh, as they do
+    // when they awake after their level's settings.
+    std::vector<Object*> links;
+    Object::FindObjectsOfClass(kOffMeshLinkClassID, &links, true);
+    for (Object* link : links)
+        link->OnAwake(kDefaultAwakeFromLoad);
+    return 1;
+}
+
+int PendingNavMeshPathReleases()
+{
+    return int(GetPendingNavMeshPathReleaseCount());
 }
 
 int PendingAnimationReleases()
@@ -258,6 +293,8 @@ void RegisterBehaviourHostProbes()
         {"TavroTest.BehaviourHost::LiveCoroutines", (const void*)&LiveCoroutines},
         {"TavroTest.BehaviourHost::ProcessReleases", (const void*)&ProcessReleases},
         {"TavroTest.BehaviourHost::PendingAnimationReleases", (const void*)&PendingAnimationReleases},
+        {"TavroTest.BehaviourHost::PendingNavMeshPathReleases", (const void*)&PendingNavMeshPathReleases},
+        {"TavroTest.BehaviourHost::AdoptLevelNavMeshSettings", (const void*)&AdoptLevelNavMeshSettings},
         {"TavroTest.BehaviourHost::PendingDelayedCalls", (const void*)&PendingDelayedCalls},
         {"TavroTest.BehaviourHost::SetPersistent", (const void*)&SetPersistent},
         {"TavroTest.BehaviourHost::IsAlive", (const void*)&IsAlive},

@@ -58,6 +58,8 @@
 #include "Runtime/Misc/BuiltinResources.h"
 #include "Runtime/ExportGenerated/ApplicationPlatform.h"
 #include "Runtime/Mono/TestHost/RenderingHostProbes.h"
+#include "Runtime/NavMesh/NavMeshClassRegistration.h"
+#include "Runtime/NavMesh/NavMeshLayers.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Shaders/ShadersClassRegistration.h"
 #include "Runtime/Misc/AssetClassRegistration.h"
@@ -217,6 +219,8 @@ int main(int argc, char** argv)
     // Line and trail renderers and lens flares, as the player has them.
     AddClassRegistrationArea(RegisterRibbonRendererClasses);
     AddClassRegistrationArea(RegisterCameraEffectsClasses);
+    // The optional modules, as the player has them: navigation.
+    SetAllModulesRegistration(AddNavMeshModule);
     RegisterAllClasses();
     Object::InitializeAllClasses();
     // As the player starts its classes: messages numbered, the classes'
@@ -265,6 +269,10 @@ int main(int argc, char** argv)
     // So does the animation manager.
     AnimationManager* animations = Object::Produce<AnimationManager>();
     SetContextManager(ManagerContext::kAnimationManager, animations);
+    // And the navigation layers.
+    NavMeshLayers* navigationLayers = Object::Produce<NavMeshLayers>();
+    navigationLayers->Reset();
+    SetContextManager(ManagerContext::kNavMeshLayers, navigationLayers);
 
     // The built-in resources file of the data folder, as the player maps it.
     PathNamePersistentManager persistent(0, 0);
@@ -326,6 +334,8 @@ int main(int argc, char** argv)
     DeleteObject(physics);
     SetContextManager(ManagerContext::kAnimationManager, nullptr);
     DeleteObject(animations);
+    SetContextManager(ManagerContext::kNavMeshLayers, nullptr);
+    DeleteObject(navigationLayers);
     Object::CleanupAllClasses();
     UninstallEngineServices();
     DestroyGfxDevice();

@@ -28,6 +28,16 @@ namespace TavroTest
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern int PendingAnimationReleases();
 
+        /// Navigation paths whose finalizers queued their frees for the main
+        /// thread.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern int PendingNavMeshPathReleases();
+
+        /// Makes the navigation settings of an additively loaded level the
+        /// level's own (false: clears them).
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern bool AdoptLevelNavMeshSettings(bool adopt);
+
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern int PendingDelayedCalls();
 

@@ -430,6 +430,29 @@ TEST_F(DataBuildDump, TableAssetsAreListedByPath)
     EXPECT_NE(std::string::npos, (*text)["fields"]["m_Script"].get<std::string>().find("<configNumber>258</configNumber>"));
 }
 
+TEST_F(DataBuildDump, NavigationLayersAndALevelsNavigationMesh)
+{
+    json main = ExpectDump({"--dump", JoinPath(TAVRO_DATA_DIR, "mainData")});
+    const json* layers = FindObjectOfClass(main, "NavMeshLayers");
+    ASSERT_NE(nullptr, layers) << main.dump(2);
+    // Global manager slot 17 at local ID 18.
+    EXPECT_EQ(18, (*layers)["localID"]);
+    EXPECT_EQ("Jump", (*layers)["fields"]["Built-in Layer 2"]["name"]);
+
+    json scene = ExpectDump({"--dump", JoinPath(TAVRO_DATA_DIR, "example navigation")});
+    const json* mesh = FindObjectOfClass(scene, "NavMesh");
+    const json* settings = FindObjectOfClass(scene, "NavMeshSettings");
+    const json* link = FindObjectOfClass(scene, "OffMeshLink");
+    ASSERT_NE(nullptr, mesh) << scene.dump(2);
+    ASSERT_NE(nullptr, settings) << scene.dump(2);
+    ASSERT_NE(nullptr, link) << scene.dump(2);
+    EXPECT_EQ(0, (*settings)["fields"]["m_NavMesh"]["m_FileID"]);
+    EXPECT_EQ((*mesh)["localID"], (*settings)["fields"]["m_NavMesh"]["m_PathID"]);
+    EXPECT_FALSE((*mesh)["fields"]["m_MeshData"].empty());
+    EXPECT_EQ(false, (*link)["fields"]["m_Activated"]);
+    EXPECT_NE(0, (*link)["fields"]["m_DtPolyRef"]);
+}
+
 TEST_F(DataBuildDump, PrimitivesAndTheirMaterialAreBuiltIn)
 {
     json builtin = ExpectDump({"--dump", JoinPath(TAVRO_DATA_DIR, "tavro default resources")});
@@ -744,6 +767,35 @@ TEST_F(DataBuildTool, CurveFieldsBuildAndDumpAsTheirKeys)
 // A build that succeeds replaces the previous one whole: a level file that
 // the new build no longer has is gone, and the values read back are the
 // sources' own.
+TEST_F(DataBuildSources, BadNavigationSourcesAreRefused)
+{
+    WriteAll(Path("broken.navtiles"), "tileset origin 0 0 0 size 10 10 maxtiles 1 maxpolys 16\nvert 0 0\n");
+    WriteAll(Path("nav scene.json"), R"({"objects": [{"navMesh": "broken.navtiles"}]})");
+    WriteAll(Path("escape scene.json"), R"({"objects": [{"navMesh": "../outside.navtiles"}]})");
+    WriteAll(Path("link scene.json"),
+             R"({"objects": [{"name": "Link", "components": [{"class": "OffMeshLink", "connection": 0}]}]})");
+    const struct
+    {
+        const char* fault;
+        const char* source;
+        std::string message;
+    } cases[] = {
+        {"a description that does not parse", "nav scene.json", "objects[0].navMesh: "},
+        {"a description above the sources", "escape scene.json", "is not a tile-set description below the sources"},
+        {"a link without a mesh", "link scene.json", "names no off-mesh connection of the level's navigation mesh"},
+    };
+    for (const auto& c : cases)
+    {
+        json sources = GoodSources();
+        sources["exampleScenes"] = json::array({{{"file", "example nav"}, {"source", c.source}}});
+        ToolRun run = Build(sources.dump());
+        EXPECT_EQ(1, run.exitCode) << c.fault << "\n" << run.err;
+        EXPECT_NE(std::string::npos, run.err.find(c.message)) << c.fault << "\n" << run.err;
+        EXPECT_EQ(1, std::count(run.err.begin(), run.err.end(), '\n')) << c.fault << "\n" << run.err;
+        ExpectFirstBuildIntact(c.fault);
+    }
+}
+
 TEST_F(DataBuildSources, ASuccessfulBuildReplacesThePreviousOne)
 {
     json sources = GoodSources();
