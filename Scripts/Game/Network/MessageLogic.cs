@@ -28,6 +28,10 @@ public partial class MessageLogic : MonoBehaviour
     /// Engine time of the last received packet; 0 none since the reset.
     public float lastReceiveTime;
     public int gameServerPort;
+    /// Set when the first level already holds the hall (a data set whose
+    /// sign-in and hall screens share level 0): the game-server connection
+    /// then starts without loading level 1, which is another scene (the table).
+    public bool hallInFirstLevel;
 
     public static MessageLogic Instance;
     public static AccountRecord Account = new AccountRecord();
