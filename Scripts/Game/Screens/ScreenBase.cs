@@ -28,10 +28,13 @@ public class ScreenBase : MonoBehaviour
     protected virtual void Awake()
     {
         string name = gameObject.name;
-        if (Screens.ContainsKey(name))
+        ScreenBase registered;
+        // A screen destroyed with its level (the hall left for the table)
+        // gives its name to the screen of the level loaded again.
+        if (Screens.TryGetValue(name, out registered) && registered != null)
             Debug.LogError(DuplicateScreenPrefix + name + DuplicateScreenSuffix);
         else
-            Screens.Add(name, this);
+            Screens[name] = this;
         if (group == null && groupName != "")
             group = SceneLookup.Find(groupName);
         transition = GetComponent<ScreenTransition>();

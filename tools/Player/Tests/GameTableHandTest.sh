@@ -4,7 +4,7 @@
 # entered, the table level loaded on the seat the server gives, the deal,
 # and the hand played against the scripted table with the turn timer's
 # automatic play (nobody touches a tile) until the result board closes and
-# the hall is loaded again. Skips (77) without xvfb-run.
+# the hall is loaded again, opening on the hall for the signed-in player. Skips (77) without xvfb-run.
 # usage: GameTableHandTest.sh <shell> <game data folder> <TavroTestServers.exe> <assembly path>
 set -u
 shell="$1"; data="$2"; servers="$3"; assemblies="$4"
@@ -58,6 +58,7 @@ for expected in \
     "TableLevelSwitch: at table 1, the seat is ready" \
     "TableLevelSwitch: a hand is dealt at table 1" \
     "TableLevelSwitch: the table is left, loading level Hall" \
+    "MessageLogic: the hub of the first level still serves; the level's own hub is removed" \
     "Player shut down cleanly"; do
     found=$(awk -v want="$expected" -v after="$line" 'NR > after && $0 == want { print NR; exit }' "$out/log")
     if [ -z "$found" ]; then
@@ -65,6 +66,11 @@ for expected in \
     fi
     line=$found
 done
+# Back in the hall, the signed-in player sees the hall itself.
+back=$(grep -n "^TableLevelSwitch: the table is left" "$out/log" | head -1 | cut -d: -f1)
+if ! tail -n +"$back" "$out/log" | grep -q '^HallController: the hall is shown ('; then
+    echo "the hall was not shown after the table"; cat "$out/log"; exit 1
+fi
 # The scripted table's side: the seat got ready, the deal and the special
 # tiles were shown, the player discarded (the turn timer plays for a player
 # who does not), and the hand ended with a winner or without one.
@@ -76,7 +82,8 @@ for expected in "ready 20" "deal shown" "special tiles shown" "discard " "(no wi
     fi
     line=$found
 done
-for unwanted in "Exception" "could not be loaded" "no text asset" "is missing" "maps to no seat"; do
+for unwanted in "Exception" "could not be loaded" "no text asset" "is missing" "maps to no seat" \
+                "a second screen named"; do
     if grep -q "$unwanted" "$out/log"; then
         echo "unexpected: $unwanted"; cat "$out/log"; exit 1
     fi
