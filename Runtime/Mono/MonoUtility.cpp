@@ -269,7 +269,11 @@ namespace
 struct ThreadAttachSlot
 {
     uintptr_t thread;
-    MonoThread* runtimeThread;
+    // Whether the attach made the thread known to the runtime. The thread's
+    // managed object is looked up again at the release: a pointer kept from
+    // the attach is not pinned, and the moving collector may have moved the
+    // object since (the detach then read a stale object and aborted).
+    bool attachedHere;
     int count;
 };
 
@@ -304,7 +308,7 @@ uintptr_t AttachScriptingThread(MonoDomain* domain)
         slot.thread = self;
         // A thread the runtime already knows (its main thread, or one it
         // started) is counted but never detached by the release.
-        slot.runtimeThread = mono_domain_get() == nullptr ? mono_thread_attach(domain) : nullptr;
+        slot.attachedHere = mono_domain_get() == nullptr && mono_thread_attach(domain) != nullptr;
         slot.count = 1;
         return self;
     }
@@ -321,8 +325,9 @@ bool ReleaseScriptingThreadAttach()
             continue;
         if (--slot.count == 0)
         {
-            if (slot.runtimeThread != nullptr)
-                mono_thread_detach(slot.runtimeThread);
+            if (slot.attachedHere)
+                if (MonoThread* current = mono_thread_current())
+                    mono_thread_detach(current);
             slot = ThreadAttachSlot();
         }
         return true;

@@ -27,6 +27,8 @@ namespace TavroTestServers
             }
             SignInServers servers = new SignInServers();
             servers.ExtraAnswers = RoomAnswersFor;
+            // The first connection plays at a table of its own as well.
+            servers.GameScript = TableGameScript(servers, 0);
             WebServices web = new WebServices();
             try
             {
@@ -36,7 +38,7 @@ namespace TavroTestServers
                 for (int i = 1; i < Conversations; i++)
                 {
                     servers.LoginServer.Then(servers.StandardLoginScript());
-                    servers.GameServer.Then(servers.StandardGameScript());
+                    servers.GameServer.Then(TableGameScript(servers, i));
                 }
                 web.Standing(WebServices.GuestPath, WebAnswer.Text(GuestAnswer));
                 foreach (string path in new[] { WebServices.AccountPath, WebServices.CodeCheckPath,
@@ -76,6 +78,74 @@ namespace TavroTestServers
                 web.Dispose();
                 servers.Dispose();
             }
+        }
+
+        /// One game connection: the game login, then the recorded and room
+        /// answers, a seat at table 1 for the seat request (3/1) with three
+        /// scripted players beside it, and the table's play by a scripted
+        /// table dealing from a wall shuffled with the connection's number.
+        /// The player thinks longer than a read timeout between requests.
+        static ServerScript TableGameScript(SignInServers servers, int seed)
+        {
+            ScriptedTable table = new ScriptedTable(ScriptedTable.ShuffledWall(seed));
+            return new ServerScript().Expect(2, 1).Do(c =>
+            {
+                c.ReadTimeoutMs = 0;
+                c.Write(servers.GameLogin.Encode().Encode());
+            }).AnswerAll(request => TableAnswersFor(request, table, servers));
+        }
+
+        static IEnumerable<WirePacket> TableAnswersFor(WirePacket request, ScriptedTable table, SignInServers servers)
+        {
+            foreach (WirePacket p in RecordedAnswers.Respond(request)) yield return p;
+            foreach (WirePacket p in RoomAnswersFor(request)) yield return p;
+            if (request.Command == 3 && request.SubCommand == 1)
+            {
+                byte mode = request.Body.Length > 0 ? request.Body[0] : (byte)0;
+                if (mode == 2)
+                {
+                    // Leaving: the seat is given up.
+                    yield return new WirePacket(3, 1, new BodyWriter().U8(1).U8(2).U8(0).I32(0).I32(0).I32(0));
+                }
+                else
+                {
+                    yield return TableState(1, servers);
+                    yield return new WirePacket(3, 1, new BodyWriter().U8(1).U8(1).U8(table.ClientChair).I32(1).I32(1).I32(0));
+                }
+            }
+            int before = table.Log.Count;
+            foreach (WirePacket p in table.Respond(request)) yield return p;
+            List<string> log = table.Log;
+            for (int i = before; i < log.Count; i++)
+            {
+                Console.WriteLine("TestServers: table: " + log[i]);
+                Console.Out.Flush();
+            }
+        }
+
+        /// The table's state (3/3): the client at chair 0 as its game login
+        /// named it, and three scripted players at the chairs after it.
+        static WirePacket TableState(int tableNumber, SignInServers servers)
+        {
+            GameLoginAnswer own = servers.GameLogin;
+            BodyWriter w = new BodyWriter().I32(tableNumber).I32(0).I32(0).I32(0).U8(0).U8(0).U8(4);
+            w.Bytes(PlayerBlock(0, own.UserId, own.Name, own.Portrait, own.Amounts[0]));
+            for (byte chair = 1; chair < 4; chair++)
+                w.Bytes(PlayerBlock(chair, 2000 + chair, "电脑" + chair, chair, 5000));
+            return new WirePacket(3, 3, w);
+        }
+
+        static byte[] PlayerBlock(byte chair, int userId, string name, int portrait, long amount)
+        {
+            byte[] block = new byte[122];
+            block[0] = chair;
+            BitConverter.GetBytes(10).CopyTo(block, 5);
+            BitConverter.GetBytes(userId).CopyTo(block, 9);
+            byte[] text = System.Text.Encoding.UTF8.GetBytes(name);
+            Array.Copy(text, 0, block, 13, Math.Min(text.Length, 32));
+            BitConverter.GetBytes(portrait).CopyTo(block, 45);
+            BitConverter.GetBytes(amount).CopyTo(block, 62);
+            return block;
         }
 
         /// The room details (2/12) for each room asked about, and entering a

@@ -28,6 +28,10 @@ public partial class MessageLogic : MonoBehaviour
     /// Engine time of the last received packet; 0 none since the reset.
     public float lastReceiveTime;
     public int gameServerPort;
+    /// Set when the first level already holds the hall (a data set whose
+    /// sign-in and hall screens share level 0): the game-server connection
+    /// then starts without loading level 1, which is another scene (the table).
+    public bool hallInFirstLevel;
 
     public static MessageLogic Instance;
     public static AccountRecord Account = new AccountRecord();
@@ -56,8 +60,20 @@ public partial class MessageLogic : MonoBehaviour
     protected virtual void OnFrameHook() { }
     protected virtual void OnStartedHook() { }
 
+    /// Set on the hub of a level loaded again (the hall after the table)
+    /// while the first hub, kept across loads, still serves: that second
+    /// hub removes itself at once instead of handling every packet twice.
+    bool duplicate;
+
     void Awake()
     {
+        if (Instance != null && Instance != this)
+        {
+            duplicate = true;
+            Debug.Log("MessageLogic: the hub of the first level still serves; the level's own hub is removed");
+            Destroy(this);
+            return;
+        }
         Instance = this;
         GameConfigTable.Load();
         ServerSettings.ApplyFromEnvironment();
@@ -68,6 +84,7 @@ public partial class MessageLogic : MonoBehaviour
 
     void Start()
     {
+        if (duplicate) return;
         DontDestroyOnLoad(gameObject);
         ConnectionManager.OnPacketReceived += OnPacket;
         ConnectionManager.OnConnectionClosed += OnSocketClosed;
@@ -89,6 +106,7 @@ public partial class MessageLogic : MonoBehaviour
     // unloaded scene's) stops listening, so that a later hub is the only one.
     void OnDestroy()
     {
+        if (duplicate) return;
         ConnectionManager.OnPacketReceived -= OnPacket;
         ConnectionManager.OnConnectionClosed -= OnSocketClosed;
         GameState.TableNotice -= RelayGameStateEventB;
@@ -99,6 +117,7 @@ public partial class MessageLogic : MonoBehaviour
 
     void Update()
     {
+        if (duplicate) return;
         EngineSocketLog.Flush();
         if (ConnectionManager.IsConnected()) ConnectionManager.Poll();
         int reason = Interlocked.Exchange(ref pendingDisconnect, 0);

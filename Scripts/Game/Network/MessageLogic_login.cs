@@ -176,7 +176,7 @@ public partial class MessageLogic
 
     IEnumerator GameServerConnectRoutine(int attempt)
     {
-        if (Application.levelCount > 1)
+        if (Application.levelCount > 1 && !hallInFirstLevel)
         {
             AsyncOperation loading = Application.LoadLevelAsync(1);
             yield return loading;

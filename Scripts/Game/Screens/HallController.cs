@@ -68,6 +68,9 @@ public class HallController : MonoBehaviour
 
     void Awake()
     {
+        // The hall of a level loaded again (back from the table) takes over
+        // from the one kept with the hub, whose screens went with its level.
+        if (Instance != null && Instance != this) Destroy(Instance);
         Instance = this;
     }
 
@@ -89,6 +92,8 @@ public class HallController : MonoBehaviour
         SharedReferenceB = sharedReferenceB;
         LobbyGroup = lobbyGroup != null ? lobbyGroup : SceneLookup.Find(lobbyGroupName);
         string first = string.IsNullOrEmpty(firstScreen) ? HallScreenName : firstScreen;
+        // Back from the table the player is still signed in: the hall opens.
+        if (ConnectionManager.IsConnected()) first = HallScreenName;
         ScreenBase.SetScreenVisible(first, true);
         // The web catalogue's downloads run on the hall; its start-up routine
         // runs when the lobby is entered.

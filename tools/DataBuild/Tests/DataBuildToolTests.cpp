@@ -400,9 +400,11 @@ TEST_F(DataBuildDump, TableAssetsAreListedByPath)
     const json* resources = FindObjectOfClass(main, "ResourceManager");
     ASSERT_NE(nullptr, resources) << main.dump(2);
     const json& container = (*resources)["fields"]["m_Container"];
-    // The eight tables, the table's 42 faces and their alternatives, its nine clips.
-    ASSERT_EQ(8u + 84u + 9u, container.size()) << resources->dump(2);
-    for (const char* path : {"table/faces/tile_1", "table/faces/tile_42_alt", "sounds/tile_place", "sounds/table_music"})
+    // The nine tables (the table scene's texts among them), the table's 42
+    // faces and their alternatives, its nine clips.
+    ASSERT_EQ(9u + 84u + 9u, container.size()) << resources->dump(2);
+    for (const char* path : {"table/faces/tile_1", "table/faces/tile_42_alt", "sounds/tile_place", "sounds/table_music",
+                             "tabletexts"})
     {
         bool listed = false;
         for (const json& entry : container)

@@ -1,0 +1,67 @@
+using TavroEngine;
+
+/// Moves the game between the hall and the table levels. In the hall a seat
+/// taken at a table (the game state's event 1, after the answer to the seat
+/// request that entering a room sends) loads the table level. In the table
+/// level the seat is announced ready once at start (the seat event was
+/// taken in the hall, before the table's controller existed), and leaving
+/// the table after a hand (table relay 3) loads the hall level again.
+public class TableLevelSwitch : MonoBehaviour
+{
+    public const int SeatTakenEvent = 1;
+    public const int HandStartedRelay = 1;
+    public const int HandFinishedRelay = 2;
+    public const int TableLeftRelay = 3;
+
+    public string tableLevel = "Table";
+    public string hallLevel = "Hall";
+    /// True on the switch of the table level.
+    public bool atTable;
+
+    bool subscribed;
+    bool loading;
+
+    void Start()
+    {
+        if (atTable)
+        {
+            MessageLogic.OnTableRelayB += OnTableRelay;
+            if (TableMessageHandler.Instance != null)
+            {
+                Debug.Log("TableLevelSwitch: at table " + GameState.tableNumber + ", the seat is ready");
+                TableMessageHandler.Instance.SendReady(true);
+            }
+        }
+        else
+        {
+            MessageLogic.OnGameStateEventB += OnStateEvent;
+        }
+        subscribed = true;
+    }
+
+    void OnDestroy()
+    {
+        if (!subscribed) return;
+        MessageLogic.OnTableRelayB -= OnTableRelay;
+        MessageLogic.OnGameStateEventB -= OnStateEvent;
+        subscribed = false;
+    }
+
+    void OnStateEvent(int kind, string text)
+    {
+        if (kind != SeatTakenEvent || loading) return;
+        loading = true;
+        Debug.Log("TableLevelSwitch: seated at table " + GameState.tableNumber + ", loading level " + tableLevel);
+        Application.LoadLevel(tableLevel);
+    }
+
+    void OnTableRelay(int code)
+    {
+        if (code == HandStartedRelay) Debug.Log("TableLevelSwitch: a hand is dealt at table " + GameState.tableNumber);
+        if (code == HandFinishedRelay) Debug.Log("TableLevelSwitch: the hand is over at table " + GameState.tableNumber);
+        if (code != TableLeftRelay || loading) return;
+        loading = true;
+        Debug.Log("TableLevelSwitch: the table is left, loading level " + hallLevel);
+        Application.LoadLevel(hallLevel);
+    }
+}

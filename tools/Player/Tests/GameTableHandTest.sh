@@ -1,0 +1,91 @@
+#!/bin/sh
+# A newcomer's first hand: the loopback test servers, the game in a virtual
+# display signed in as a guest (as GameSignInTest.sh does), the first room
+# entered, the table level loaded on the seat the server gives, the deal,
+# and the hand played against the scripted table with the turn timer's
+# automatic play (nobody touches a tile) until the result board closes and
+# the hall is loaded again, opening on the hall for the signed-in player. Skips (77) without xvfb-run.
+# usage: GameTableHandTest.sh <shell> <game data folder> <TavroTestServers.exe> <assembly path>
+set -u
+shell="$1"; data="$2"; servers="$3"; assemblies="$4"
+command -v xvfb-run >/dev/null 2>&1 || { echo "xvfb-run is not installed: skipped"; exit 77; }
+out="$(mktemp -d)"
+server_pid=
+cleanup() {
+    if [ -n "$server_pid" ]; then kill "$server_pid" 2>/dev/null; wait "$server_pid" 2>/dev/null; fi
+    rm -rf "$out"
+}
+trap cleanup EXIT
+
+MONO_PATH="$assemblies" mono "$servers" >"$out/servers" 2>&1 &
+server_pid=$!
+for _ in $(seq 1 100); do
+    grep -q '^TestServers: login' "$out/servers" && break
+    sleep 0.1
+done
+login=$(sed -n 's/^TestServers: login \([^ ]*\) web .*/\1/p' "$out/servers")
+web=$(sed -n 's/^TestServers: login [^ ]* web \(.*\)/\1/p' "$out/servers")
+if [ -z "$login" ] || [ -z "$web" ]; then
+    echo "the test servers did not start"; cat "$out/servers"; exit 1
+fi
+
+# The clicks of GameSignInTest.sh: quick sign-in, the hall's rooms button,
+# the first room.
+cat >"$out/events" <<'EVENTS'
+60 down 512 514
+62 up 512 514
+150 down 312 384
+152 up 312 384
+220 down 182 324
+222 up 182 324
+EVENTS
+frames=${TAVRO_TABLE_FRAMES:-3600}
+HOME="$out" TAVRO_LOGIN_SERVER="$login" TAVRO_WEB_SERVICE="$web" \
+    timeout -k 5 400 xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" \
+    timeout -k 5 380 "$shell" --data "$data" --size 1024x768 --frames "$frames" --input-events "$out/events" \
+    >"$out/log" 2>&1
+status=$?
+if [ $status -ne 0 ]; then
+    echo "the shell ended with status $status"; cat "$out/log"; exit 1
+fi
+[ -n "${TAVRO_KEEP_LOG:-}" ] && cp "$out/log" "$TAVRO_KEEP_LOG"
+
+line=0
+for expected in \
+    "HallController: signed in, Sign In is closed and the hall is shown" \
+    "RoomListScreen: the room was entered" \
+    "TableLevelSwitch: seated at table 1, loading level Table" \
+    "TableLevelSwitch: at table 1, the seat is ready" \
+    "TableLevelSwitch: a hand is dealt at table 1" \
+    "TableLevelSwitch: the table is left, loading level Hall" \
+    "MessageLogic: the hub of the first level still serves; the level's own hub is removed" \
+    "Player shut down cleanly"; do
+    found=$(awk -v want="$expected" -v after="$line" 'NR > after && $0 == want { print NR; exit }' "$out/log")
+    if [ -z "$found" ]; then
+        echo "missing line (after line $line): $expected"; cat "$out/log"; cat "$out/servers"; exit 1
+    fi
+    line=$found
+done
+# Back in the hall, the signed-in player sees the hall itself.
+back=$(grep -n "^TableLevelSwitch: the table is left" "$out/log" | head -1 | cut -d: -f1)
+if ! tail -n +"$back" "$out/log" | grep -q '^HallController: the hall is shown ('; then
+    echo "the hall was not shown after the table"; cat "$out/log"; exit 1
+fi
+# The scripted table's side: the seat got ready, the deal and the special
+# tiles were shown, the player discarded (the turn timer plays for a player
+# who does not), and the hand ended with a winner or without one.
+line=0
+for expected in "ready 20" "deal shown" "special tiles shown" "discard " "(no winner|win )"; do
+    found=$(awk -v want="^TestServers: table: $expected" -v after="$line" 'NR > after && $0 ~ want { print NR; exit }' "$out/servers")
+    if [ -z "$found" ]; then
+        echo "the scripted table did not log (after line $line): $expected"; cat "$out/servers"; cat "$out/log"; exit 1
+    fi
+    line=$found
+done
+for unwanted in "Exception" "could not be loaded" "no text asset" "is missing" "maps to no seat" \
+                "a second screen named"; do
+    if grep -q "$unwanted" "$out/log"; then
+        echo "unexpected: $unwanted"; cat "$out/log"; exit 1
+    fi
+done
+exit 0
