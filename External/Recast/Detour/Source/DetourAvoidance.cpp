@@ -274,9 +274,8 @@ float dtAvoidanceSampler::Score(const float* vc, float cs, const float* pos, flo
     return total;
 }
 
-int dtAvoidanceSampler::SampleOnGrid(const float* pos, float radius, float maxSpeed, const float* velocity,
-                                     const float* desired, const float* target, float* result,
-                                     const dtAvoidanceConfig& config, dtAvoidanceDebugRecord* debug)
+bool dtAvoidanceSampler::BeginSampling(const float* pos, float maxSpeed, const float* desired, float* result,
+                                       const dtAvoidanceConfig& config, dtAvoidanceDebugRecord* debug)
 {
     m_Config = config;
     m_InvHorizon = 1.0f / config.horizon;
@@ -285,12 +284,22 @@ int dtAvoidanceSampler::SampleOnGrid(const float* pos, float radius, float maxSp
     dtVset(result, 0, 0, 0);
     if (m_DiscCount == 0 && m_WallCount == 0)
     {
+        // Nothing to avoid: the desired velocity as it is.
         dtVcopy(result, desired);
-        return 0;
+        return false;
     }
     if (debug != nullptr)
         debug->Reset();
     Prepare(pos, desired);
+    return true;
+}
+
+int dtAvoidanceSampler::SampleOnGrid(const float* pos, float radius, float maxSpeed, const float* velocity,
+                                     const float* desired, const float* target, float* result,
+                                     const dtAvoidanceConfig& config, dtAvoidanceDebugRecord* debug)
+{
+    if (!BeginSampling(pos, maxSpeed, desired, result, config, debug))
+        return 0;
     const int grid = config.gridSize;
     if (grid < 2)
         return 0;
@@ -322,19 +331,8 @@ int dtAvoidanceSampler::SampleByPattern(const float* pos, float radius, float ma
                                         const float* desired, const float* target, float* result,
                                         const dtAvoidanceConfig& config, dtAvoidanceDebugRecord* debug)
 {
-    m_Config = config;
-    m_InvHorizon = 1.0f / config.horizon;
-    m_MaxSpeed = maxSpeed;
-    m_InvMaxSpeed = 1.0f / std::max(maxSpeed, 0.00001f);
-    dtVset(result, 0, 0, 0);
-    if (m_DiscCount == 0 && m_WallCount == 0)
-    {
-        dtVcopy(result, desired);
+    if (!BeginSampling(pos, maxSpeed, desired, result, config, debug))
         return 0;
-    }
-    if (debug != nullptr)
-        debug->Reset();
-    Prepare(pos, desired);
 
     // The configuration's counts are used within their documented ranges.
     const int divisions = std::max(1, std::min<int>(config.ringDivisions, 32));

@@ -87,6 +87,10 @@ private:
         uint8_t kind;
         uint8_t touching;
     };
+    // Takes the configuration and the speeds, and prepares the obstacles;
+    // false, with result set to the desired velocity, when nothing is near.
+    bool BeginSampling(const float* pos, float maxSpeed, const float* desired, float* result,
+                       const dtAvoidanceConfig& config, dtAvoidanceDebugRecord* debug);
     void Prepare(const float* pos, const float* desired);
     float Score(const float* vc, float cs, const float* pos, float radius, const float* velocity,
                 const float* desired, const float* target, dtAvoidanceDebugRecord* debug) const;
