@@ -7,6 +7,7 @@
 #include "Classes/ViewOrientation.h"
 #include "Classes/iPhone_GlesSupport.h"
 #include "Platform/UIKit/UIApplication.h"
+#include "Platform/UIKit/UIKeyboard.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/Word.h"
 
@@ -14,6 +15,24 @@ bool ParseScriptedEvent(const char* line, ScriptedEvent& event)
 {
     char kind[16];
     event.y = 0;
+    event.text.clear();
+    int consumed = 0;
+    if (sscanf(line, "%ld %15s %n", &event.frame, kind, &consumed) == 2 && consumed > 0)
+    {
+        if (strcmp(kind, "type") == 0)
+        {
+            // The rest of the line, without its line end; an empty text is no event.
+            std::string text(line + consumed);
+            while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
+                text.pop_back();
+            if (text.empty())
+                return false;
+            event.phase = kScriptedType;
+            event.x = event.y = 0;
+            event.text = text;
+            return true;
+        }
+    }
     int fields = sscanf(line, "%ld %15s %d %d", &event.frame, kind, &event.x, &event.y);
     if (fields == 3 && strcmp(kind, "pause") == 0 && event.x > 0)
     {
@@ -63,6 +82,14 @@ void ScriptedInput::PushEvents(long nextFrame)
         {
             if (ResizeSystemSurface(event.x, event.y))
                 SurfaceResized(GetSurfaceWidth(), GetSurfaceHeight());
+        }
+        else if (event.phase == kScriptedType)
+        {
+            UITextEditor* editor = UIKeyboardFirstResponder();
+            if (editor == nullptr)
+                WarningString(FormatToString("Scripted input at frame %ld: no keyboard is open to type into", event.frame));
+            else
+                editor->InsertText(event.text);
         }
         else
             UIApplicationPushMouseEvent(event.phase, event.x, event.y);

@@ -6,6 +6,8 @@
 //                         run loop, then becomes active again
 //   "F resize W H"        the window (or the headless framebuffer) takes a
 //                         new size, as if its user had resized it
+//   "F type TEXT"         TEXT (UTF-8, the rest of the line) is typed into the
+//                         keyboard's editor, as the keyboard would insert it
 // Lines of any other shape are skipped.
 #include <string>
 #include <vector>
@@ -16,10 +18,13 @@ struct ScriptedEvent
     // 0 down, 1 move, 3 up (the mouse's phases), or one of the kinds below.
     int phase;
     int x, y;
+    // The typed text of a type event.
+    std::string text;
 };
 
 const int kScriptedPause = -2;
 const int kScriptedResize = -3;
+const int kScriptedType = -4;
 
 // One line of the file; false for a line that is no event.
 bool ParseScriptedEvent(const char* line, ScriptedEvent& event);

@@ -18,6 +18,8 @@ namespace TavroTestServer
         public bool Hang;
         /// A binary body (a picture, a bundle) sent instead of the text.
         public byte[] Bytes;
+        /// A body made from the request (an echo of its fields), sent instead of the text.
+        public Func<WebServiceRequest, string> Reply;
 
         public static WebAnswer Binary(byte[] bytes) { return new WebAnswer { Bytes = bytes }; }
 
@@ -25,6 +27,7 @@ namespace TavroTestServer
         public static WebAnswer Fail(int status) { return new WebAnswer { Status = status, Body = "failed" }; }
         public static WebAnswer Empty() { return new WebAnswer { Body = "" }; }
         public static WebAnswer Never() { return new WebAnswer { Hang = true }; }
+        public static WebAnswer From(Func<WebServiceRequest, string> reply) { return new WebAnswer { Reply = reply }; }
     }
 
     /// A request as the services received it: the form fields in posting
@@ -214,7 +217,8 @@ namespace TavroTestServer
                     context.Response.Abort();
                     return;
                 }
-                byte[] body = answer.Bytes ?? Encoding.UTF8.GetBytes(answer.Body ?? "");
+                string text = answer.Reply != null ? answer.Reply(request) : answer.Body;
+                byte[] body = answer.Bytes ?? Encoding.UTF8.GetBytes(text ?? "");
                 context.Response.StatusCode = answer.Status;
                 context.Response.ContentType = "text/plain; charset=utf-8";
                 context.Response.ContentLength64 = body.Length;

@@ -8,7 +8,8 @@ namespace TavroTestServers
 {
     /// Runs the login and game servers and the account web service on free
     /// loopback ports with standing answers: a new guest account on request,
-    /// every account form accepted, the recorded room list, room details and
+    /// a verification code for every number, every account form accepted,
+    /// the recorded room list, room details and
     /// a room entered. Prints one line with the addresses, then serves until
     /// the process is stopped (or standard input closes, if asked).
     ///   mono TavroTestServers.exe [--until-input-closes]
@@ -17,6 +18,7 @@ namespace TavroTestServers
     {
         public const int Conversations = 1000;
         public const string GuestAnswer = "guest1001|游客1001|0|0|guest-1001|0";
+        public const string VerificationCode = "246810";
 
         public static int Main(string[] args)
         {
@@ -41,6 +43,10 @@ namespace TavroTestServers
                     servers.GameServer.Then(TableGameScript(servers, i));
                 }
                 web.Standing(WebServices.GuestPath, WebAnswer.Text(GuestAnswer));
+                // A verification code is "sent" to every number asked for; the
+                // account service takes any code with the registration.
+                web.Standing(WebServices.VerificationPath,
+                             WebAnswer.From(r => WebServices.VerificationAnswer(VerificationCode, r.Field("mobile"))));
                 foreach (string path in new[] { WebServices.AccountPath, WebServices.CodeCheckPath,
                                                 WebServices.NameCheckPath, WebServices.SettingsPath })
                     web.Standing(path, WebAnswer.Text("0"));

@@ -98,6 +98,11 @@ int WidgetHost_DrawCalls()
 {
     return GetGfxDevice().GetStats().drawCalls;
 }
+
+int WidgetHost_DrawnTriangles()
+{
+    return GetGfxDevice().GetStats().triangles;
+}
 // An object of a file of the built data folder (the folder holding
 // "Managed"), loaded the player's way by its local ID; null when the file
 // or the object is not there.
@@ -157,6 +162,7 @@ void RegisterWidgetHostProbes()
         {"WidgetTests.WidgetHost::EndInputFrame", (const void*)&WidgetHost_EndInputFrame},
         {"WidgetTests.WidgetHost::ClearDrawStats", (const void*)&WidgetHost_ClearDrawStats},
         {"WidgetTests.WidgetHost::DrawCalls", (const void*)&WidgetHost_DrawCalls},
+        {"WidgetTests.WidgetHost::DrawnTriangles", (const void*)&WidgetHost_DrawnTriangles},
         {"WidgetTests.WidgetHost::LoadDataAsset", (const void*)&WidgetHost_LoadDataAsset},
         {"WidgetTests.WidgetHost::OfferScene", (const void*)&WidgetHost_OfferScene},
     };

@@ -3,13 +3,18 @@ using TavroEngine;
 /// Draws one batch: the visible widgets of one panel that share a material.
 /// The panel hands it the batch's vertex lists; it keeps the mesh, its filter
 /// and renderer, the clipped and second-pass materials, and sets the clip
-/// parameters just before the object renders.
+/// parameters just before the object renders. It also keeps the bounds of
+/// runs of its quads, so that a camera that sees only part of the batch (a
+/// long list scrolled through the screen) draws only the runs it can see:
+/// the index buffer changes when the set of seen runs does, the vertices not.
 public class DrawCallBuilder : MonoBehaviour
 {
     public const int kMaxVertices = 65000;
     public const string kSecondPassShader = "Kit/Depth Pass";
     public const string kSharpnessProperty = "_ClipSharpness";
     const string kMeshPrefix = "Batch for ";
+    /// Quads per run of the culling; a widget's quads lie next to each other.
+    public const int kQuadsPerRun = 8;
     static readonly string[] kClipSuffixes = { " (Clip)", " (HardClip)", " (SoftClip)" };
 
     Transform cachedTransform;
@@ -25,6 +30,18 @@ public class DrawCallBuilder : MonoBehaviour
     Vector2 softEdge;
     bool secondPass;
     bool materialsDirty = true;
+
+    // Per run of kQuadsPerRun quads: its bounds in the batch's space
+    // (min x, min y, max x, max y), found when the geometry is set.
+    Vector4[] runBounds = new Vector4[0];
+    int runCount;
+    int quadCount;
+    Bounds fullBounds;
+    // The runs the index buffer holds now; all of them while drawnAll.
+    bool drawnAll = true;
+    int[] drawnRuns = new int[0];
+    int drawnCount;
+    int[] seenRuns = new int[0];
 
     public Transform CachedTransform()
     {
@@ -47,6 +64,10 @@ public class DrawCallBuilder : MonoBehaviour
     public int BuildCount { get; private set; }
 
     public int TriangleCount() { return mesh.vertexCount >> 1; }
+
+    /// Triangles in the index buffer now: fewer than TriangleCount while the
+    /// last camera saw only part of the batch.
+    public int DrawnTriangleCount() { return drawnAll ? quadCount * 2 : QuadsOf(drawnRuns, drawnCount) * 2; }
 
     public bool SecondPass
     {
@@ -92,6 +113,9 @@ public class DrawCallBuilder : MonoBehaviour
                             KitList<Vector2> uvs, KitList<Color> colors)
     {
         int count = vertices.size;
+        // Until the new geometry is in, there are no runs to cull.
+        runCount = 0;
+        drawnAll = true;
         if (count == 0 || uvs.size != count || colors.size != count || (count & 3) != 0)
         {
             if (mesh != null)
@@ -168,6 +192,120 @@ public class DrawCallBuilder : MonoBehaviour
         mesh.RecalculateBounds();
         meshFilter.sharedMesh = mesh;
         BuildCount++;
+        FindRunBounds(vertices);
+    }
+
+    void FindRunBounds(KitList<Vector3> vertices)
+    {
+        int count = vertices.size;
+        quadCount = count >> 2;
+        runCount = (quadCount + kQuadsPerRun - 1) / kQuadsPerRun;
+        if (runBounds.Length < runCount)
+        {
+            runBounds = new Vector4[runCount];
+            drawnRuns = new int[runCount];
+            seenRuns = new int[runCount];
+        }
+        Vector3[] v = vertices.buffer;
+        for (int r = 0; r < runCount; r++)
+        {
+            int first = r * kQuadsPerRun * 4;
+            int end = System.Math.Min(count, first + kQuadsPerRun * 4);
+            float minX = v[first].x, maxX = minX, minY = v[first].y, maxY = minY;
+            for (int i = first + 1; i < end; i++)
+            {
+                float x = v[i].x, y = v[i].y;
+                if (x < minX) minX = x; else if (x > maxX) maxX = x;
+                if (y < minY) minY = y; else if (y > maxY) maxY = y;
+            }
+            runBounds[r] = new Vector4(minX, minY, maxX, maxY);
+        }
+        fullBounds = mesh.bounds;
+        drawnAll = true;
+        drawnCount = 0;
+    }
+
+    int RunQuads(int run) { return System.Math.Min(kQuadsPerRun, quadCount - run * kQuadsPerRun); }
+
+    /// Keeps in the index buffer only the runs whose bounds meet the camera's
+    /// view. The view is the box of its frustum's corners taken into the
+    /// batch's space, so a run is left out only when no part of it can be
+    /// seen, however the batch is turned against the camera.
+    public void CullTo(Camera camera)
+    {
+        if (mesh == null || runCount == 0 || camera == null)
+            return;
+        Matrix4x4 toBatch = CachedTransform().worldToLocalMatrix;
+        float near = camera.nearClipPlane, far = camera.farClipPlane;
+        float minX = float.MaxValue, minY = float.MaxValue, maxX = float.MinValue, maxY = float.MinValue;
+        for (int c = 0; c < 8; c++)
+        {
+            Vector3 corner = camera.ViewportToWorldPoint(new Vector3(c & 1, (c >> 1) & 1, (c & 4) != 0 ? far : near));
+            Vector3 p = toBatch.MultiplyPointAffine(corner);
+            if (p.x < minX) minX = p.x;
+            if (p.x > maxX) maxX = p.x;
+            if (p.y < minY) minY = p.y;
+            if (p.y > maxY) maxY = p.y;
+        }
+        int seen = 0;
+        for (int r = 0; r < runCount; r++)
+        {
+            Vector4 b = runBounds[r];
+            if (b.z >= minX && b.x <= maxX && b.w >= minY && b.y <= maxY)
+                seenRuns[seen++] = r;
+        }
+        if (seen == runCount)
+        {
+            if (!drawnAll)
+            {
+                drawnAll = true;
+                drawnCount = 0;
+                SetIndices(indices);
+            }
+            return;
+        }
+        if (!drawnAll && seen == drawnCount && SameRuns(seen))
+            return;
+        int[] culled = new int[QuadsOf(seenRuns, seen) * 6];
+        int k = 0;
+        for (int i = 0; i < seen; i++)
+        {
+            int run = seenRuns[i];
+            System.Array.Copy(indices, run * kQuadsPerRun * 6, culled, k, RunQuads(run) * 6);
+            k += RunQuads(run) * 6;
+        }
+        int[] swap = drawnRuns;
+        drawnRuns = seenRuns;
+        seenRuns = swap;
+        drawnCount = seen;
+        drawnAll = false;
+        SetIndices(culled);
+    }
+
+    bool SameRuns(int seen)
+    {
+        for (int i = 0; i < seen; i++)
+        {
+            if (seenRuns[i] != drawnRuns[i])
+                return false;
+        }
+        return true;
+    }
+
+    int QuadsOf(int[] runs, int count)
+    {
+        int quads = 0;
+        for (int i = 0; i < count; i++)
+            quads += RunQuads(runs[i]);
+        return quads;
+    }
+
+    // The mesh keeps the bounds of the whole batch: a renderer culled by
+    // the bounds of the part last seen would never be asked again.
+    void SetIndices(int[] triangleIndices)
+    {
+        mesh.triangles = triangleIndices;
+        mesh.bounds = fullBounds;
     }
 
     static T[] Copy<T>(KitList<T> list)
@@ -234,6 +372,7 @@ public class DrawCallBuilder : MonoBehaviour
 
     void OnWillRenderObject()
     {
+        CullTo(Camera.current);
         if (materialsDirty)
         {
             materialsDirty = false;

@@ -152,6 +152,9 @@ namespace WidgetTests
         [System.Runtime.CompilerServices.MethodImpl(System.Runtime.CompilerServices.MethodImplOptions.InternalCall)]
         public static extern int DrawCalls();
 
+        [System.Runtime.CompilerServices.MethodImpl(System.Runtime.CompilerServices.MethodImplOptions.InternalCall)]
+        public static extern int DrawnTriangles();
+
         /// An object of a file of the built data folder by its local ID, or null.
         [System.Runtime.CompilerServices.MethodImpl(System.Runtime.CompilerServices.MethodImplOptions.InternalCall)]
         public static extern Object LoadDataAsset(string file, int localID);

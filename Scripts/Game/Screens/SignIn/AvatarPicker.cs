@@ -89,6 +89,7 @@ public class AvatarPicker : MonoBehaviour
         avatarIndex = 0;
         AccountFormRules.SetLabel(hintLabel, "");
         ShowCurrent();
+        Debug.Log("AvatarPicker: shown for the new account");
     }
 
     public static void Hide()
@@ -154,7 +155,7 @@ public class AvatarPicker : MonoBehaviour
             AccountFormRules.SetLabel(hintLabel, TextTable.Field(33));
             return;
         }
-        Debug.Log("AvatarPicker: the new account signs in");
+        Debug.Log("AvatarPicker: avatar " + (avatarIndex + 1) + " of kind " + avatarKind + " taken; the new account signs in");
         MessageLogic.Login(pendingAccount, pendingPassword);
         ScreenBase.SetScreenVisible(SignInScreenName, false);
     }

@@ -207,6 +207,8 @@ public class RegistrationForm : MonoBehaviour
     {
         if (code == 0)
         {
+            Debug.Log("RegistrationForm: a verification code was sent; the code button waits " +
+                      CodeSteps.ToString(CultureInfo.InvariantCulture) + " seconds");
             accountName = account;
             Hint(5, 17);
             AccountFormRules.Run(CodeCountdown(), this);
@@ -226,9 +228,11 @@ public class RegistrationForm : MonoBehaviour
         for (int counted = 1; counted <= CodeSteps; counted++)
         {
             yield return new WaitForSeconds(1f);
-            AccountFormRules.SetLabel(statusLabel,
-                (CodeSteps - counted).ToString(CultureInfo.InvariantCulture) + TextTable.Field(87));
+            string left = (CodeSteps - counted).ToString(CultureInfo.InvariantCulture) + TextTable.Field(87);
+            AccountFormRules.SetLabel(statusLabel, left);
+            if (counted == 1) Debug.Log("RegistrationForm: the code countdown runs: " + left);
         }
+        Debug.Log("RegistrationForm: the code countdown ended; a new code can be asked for");
         lastCodeTime = -CodeSeconds;
         SetStatusEnabled(false);
         SetButtonColor(Color.white);
@@ -239,6 +243,7 @@ public class RegistrationForm : MonoBehaviour
         switch (code)
         {
         case 0:
+            Debug.Log("RegistrationForm: the account was created; the avatar picker follows");
             AvatarPicker.Show(accountName, password, nickname, channel);
             gameObject.SetActiveRecursively(false);
             break;
@@ -258,6 +263,7 @@ public class RegistrationForm : MonoBehaviour
         {
         case 0:
             Hint(0, 0);
+            Debug.Log("RegistrationForm: the account name is free");
             if (Time.time - lastCodeTime > CodeSeconds)
             {
                 SetButtonColor(Color.white);

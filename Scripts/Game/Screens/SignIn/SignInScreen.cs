@@ -195,8 +195,9 @@ public class SignInScreen : ScreenBase
 
     public void OnRegisterClicked(GameObject ignored)
     {
-        if (MessageLogic.Phase == 0 || MessageLogic.Phase == 100)
-            SetScreenVisible(RegistrationScreenName, true);
+        if (MessageLogic.Phase != 0 && MessageLogic.Phase != 100) return;
+        SetScreenVisible(RegistrationScreenName, true);
+        Debug.Log("SignInScreen: " + RegistrationScreenName + " is shown for a registration");
     }
 
     public void OnWebPageClicked(GameObject ignored)

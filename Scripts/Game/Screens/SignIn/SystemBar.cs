@@ -23,17 +23,31 @@ public class SystemBar : ScreenBase
     public TextLabelWidget fullScreenLabel;
     public bool initialised;
 
-    public static int savedWidth = Screen.width;
-    public static int savedHeight = Screen.height;
+    public static int savedWidth;
+    public static int savedHeight;
+    static bool startSizeKept;
+
+    // The size at start-up, taken by the first bar or the first switch (not
+    // by the class's initialiser: the data tool loads the class without a screen).
+    static void KeepStartSize()
+    {
+        if (startSizeKept) return;
+        startSizeKept = true;
+        savedWidth = Screen.width;
+        savedHeight = Screen.height;
+    }
 
     protected override void OnScreenInit()
     {
+        KeepStartSize();
         if (Player.IsMobileOrEditorPlatform())
         {
             ApplyVisibility(false, false);
+            Debug.Log("SystemBar: hidden on a phone, a tablet or the editor");
             return;
         }
         Init();
+        Debug.Log("SystemBar: shown with the full-screen switch and the recharge link");
         InvokeRepeating("UpdateFullScreenLabel", 0f, 1f);
     }
 
@@ -82,7 +96,10 @@ public class SystemBar : ScreenBase
     static void Toggle(string name)
     {
         ScreenBase screen = Find(name);
-        if (screen != null) SetScreenVisible(name, !screen.isShown);
+        if (screen == null) return;
+        bool show = !screen.isShown;
+        SetScreenVisible(name, show);
+        Debug.Log("SystemBar: " + name + (show ? " is shown" : " is hidden"));
     }
 
     public void OnToggleA(GameObject ignored) { Toggle(TargetAName); }
@@ -122,6 +139,7 @@ public class SystemBar : ScreenBase
     public static void SetFullScreen(bool on)
     {
         if (Screen.fullScreen == on) return;
+        KeepStartSize();
         if (!on)
         {
             Screen.SetResolution(savedWidth, savedHeight, false);

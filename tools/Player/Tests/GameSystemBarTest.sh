@@ -1,0 +1,47 @@
+#!/bin/sh
+# The system bar as a desktop player sees it: the game on a desktop platform
+# code in a virtual display against the loopback test servers, the bar shown
+# with its desktop buttons from the start, a guest signed in with the quick
+# button, and the bar's shop button, usable once the hall is reached,
+# showing the shop. (The shell turns its mouse into touches as a device
+# does, and the toolkit of a desktop player polls the mouse as well, so here
+# a click arrives twice: the test asks only that the shop is shown.) Skips
+# (77) without xvfb-run.
+# usage: GameSystemBarTest.sh <shell> <game data folder> <TavroTestServers.exe> <assembly path>
+set -u
+shell="$1"; data="$2"; servers="$3"; assemblies="$4"
+. "$(dirname "$0")/GameServersSupport.sh"
+# The quick sign-in button at (0, -130), then the bar's shop button at
+# (140, 350), in window pixels of the 1024x768 window.
+cat >"$out/bar-events" <<'EVENTS'
+60 down 512 514
+62 up 512 514
+220 down 652 34
+222 up 652 34
+EVENTS
+HOME="$out" TAVRO_LOGIN_SERVER="$login" TAVRO_WEB_SERVICE="$web" \
+    timeout -k 5 120 xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" \
+    timeout -k 5 90 "$shell" --data "$data" --size 1024x768 --frames 300 --platform 13 \
+        --input-events "$out/bar-events" >"$out/log" 2>&1
+status=$?
+if [ $status -ne 0 ]; then
+    echo "the shell ended with status $status"; cat "$out/log"; exit 1
+fi
+line=0
+for expected in \
+    "SystemBar: shown with the full-screen switch and the recharge link" \
+    "HallController: signed in, Sign In is closed and the hall is shown" \
+    "SystemBar: Shop is shown" \
+    "Player shut down cleanly"; do
+    found=$(awk -v want="$expected" -v after="$line" 'NR > after && $0 == want { print NR; exit }' "$out/log")
+    if [ -z "$found" ]; then
+        echo "missing line (after line $line): $expected"; cat "$out/log"; exit 1
+    fi
+    line=$found
+done
+for unwanted in "Exception" "has no button" "a second screen named"; do
+    if grep -q "$unwanted" "$out/log"; then
+        echo "unexpected: $unwanted"; cat "$out/log"; exit 1
+    fi
+done
+exit 0
