@@ -3,6 +3,7 @@
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimationManager.h"
+#include "Runtime/Animation/Animator.h"
 #include "Runtime/Animation/AnimatorController.h"
 #include "Runtime/Animation/Avatar.h"
 #include "Runtime/Animation/Motion.h"
@@ -19,4 +20,6 @@ void RegisterAnimationClasses()
     Object::RegisterClassCallbacks(kAvatarClassID, Avatar::RegisterClass, nullptr, nullptr, nullptr);
     Object::RegisterClassCallbacks(kAnimatorControllerClassID, AnimatorController::RegisterClass,
                                    AnimatorController::InitializeClass, nullptr, nullptr);
+    Object::RegisterClassCallbacks(kAnimatorClassID, Animator::RegisterClass, Animator::InitializeClass, nullptr,
+                                   Animator::CleanupClass);
 }

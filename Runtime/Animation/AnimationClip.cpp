@@ -348,6 +348,13 @@ void AnimationClip::CopyTimeRange(const AnimationClip& source, float a, float b,
     }
 }
 
+ClipMuscleConstant* AnimationClip::EnsureMuscleClip()
+{
+    if (m_MuscleClip == nullptr)
+        m_MuscleClip = kinetrel::animation::CreateClipMuscleConstant(m_BlobAllocator);
+    return m_MuscleClip;
+}
+
 ClipMuscleConstant* AnimationClip::GetAnimatedMuscleClip() const
 {
     if (m_MuscleClip == nullptr)

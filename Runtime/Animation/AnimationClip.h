@@ -80,6 +80,10 @@ public:
     kinetrel::animation::ClipMuscleConstant* GetAnimatedMuscleClip() const;
     // The blob itself, null until the clip was first read or written.
     kinetrel::animation::ClipMuscleConstant* GetMuscleClip() const { return m_MuscleClip; }
+    // The blob, made empty in the clip's blob allocator when there is none
+    // (for builders; its records belong in that allocator).
+    kinetrel::animation::ClipMuscleConstant* EnsureMuscleClip();
+    kinetrel::memory::ChainedAllocator& GetBlobAllocator() { return m_BlobAllocator; }
 
     float GetSampleRate() const { return m_SampleRate; }
     void SetSampleRate(float rate) { m_SampleRate = rate; }

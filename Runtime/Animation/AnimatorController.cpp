@@ -84,26 +84,7 @@ void AnimatorController::RebuildClipLinks()
 
 void AnimatorController::NotifyUsers(const MessageIdentifier& message)
 {
-    // Each user may unlink itself (or others) while it handles the message:
-    // every element is moved to a side list before its owner is told, so
-    // the walk never follows a link that was just undone and every user is
-    // told once. The elements still linked afterwards come back in order.
-    UserList pending;
-    pending.append(m_Users);
-    const MessageHandler& handler = GetMessageHandler();
-    MessageData data;
-    while (!pending.empty())
-    {
-        UserList::Element& user = *pending.begin();
-        user.RemoveFromList();
-        m_Users.push_back(user);
-        Object* owner = user.GetData();
-        if (owner == nullptr)
-            continue;
-        ClassID classID = owner->GetClassID();
-        if (handler.HasMessageCallback(classID, message.messageID))
-            handler.HandleMessage(owner, classID, message.messageID, data);
-    }
+    NotifyUserList(m_Users, message);
 }
 
 ControllerConstant* AnimatorController::EnsureConstant()

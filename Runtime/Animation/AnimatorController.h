@@ -54,6 +54,8 @@ public:
     size_t GetClipLinkCount() const { return m_ClipLinks.size(); }
 
     kinetrel::animation::ControllerConstant* EnsureConstant();
+    // Where the constant's records belong (for builders).
+    kinetrel::memory::ChainedAllocator& GetBlobAllocator() { return m_BlobAllocator; }
 
 private:
     Clips m_AnimationClips;

@@ -1,6 +1,8 @@
 #include "Runtime/Animation/Avatar.h"
 
 #include "Runtime/Animation/AnimationBlobTransfer.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/kinetrel/human/Human.h"
 #include "Runtime/kinetrel/human/HumanModel.h"
@@ -28,8 +30,36 @@ Avatar::Avatar(MemLabelId label, ObjectCreationMode mode)
 {
 }
 
+void NotifyUserList(LinkedList<Object>& users, const MessageIdentifier& message)
+{
+    // Each user may unlink itself (or others) while it handles the message:
+    // every element is moved to a side list before its owner is told, so
+    // the walk never follows a link that was just undone and every user is
+    // told once. The elements still linked afterwards come back in order.
+    LinkedList<Object> pending;
+    pending.append(users);
+    const MessageHandler& handler = GetMessageHandler();
+    MessageData data;
+    while (!pending.empty())
+    {
+        LinkedList<Object>::Element& user = *pending.begin();
+        user.RemoveFromList();
+        users.push_back(user);
+        Object* owner = user.GetData();
+        if (owner == nullptr)
+            continue;
+        ClassID classID = owner->GetClassID();
+        if (handler.HasMessageCallback(classID, message.messageID))
+            handler.HandleMessage(owner, classID, message.messageID, data);
+    }
+}
+
 Avatar::~Avatar()
 {
+    // Animators let go of their records, which point into the constant,
+    // before it is freed; they bind again as for a missing avatar.
+    NotifyUserList(m_Users, kDidModifyAnimatorController);
+    m_Users.clear();
     m_TOS.clear();
     m_Avatar = nullptr;
     m_BlobAllocator.Release();
@@ -163,8 +193,9 @@ void Avatar::Transfer(TransferFunction& transfer)
     TransferConstantBlob(transfer, m_BlobAllocator, m_Avatar, m_AvatarSize, "m_AvatarSize", "m_Avatar", 16,
                          CheckAvatarConstant, this);
     // The human steps skip what a loaded avatar lacks; say so once, here.
+    // A generic avatar (no human skeleton) has nothing to report.
     if constexpr (TransferFunction::IsReading())
-        if (m_Avatar != nullptr && !m_Avatar->m_Human.IsNull())
+        if (IsHuman())
             kinetrel::human::HumanReportUnsupported(*m_Avatar->m_Human, GetInstanceID());
     transfer.Transfer(m_TOS, "m_TOS");
 }

@@ -7,12 +7,15 @@
 //
 // Ownership: the blob allocator holds the constant and everything it links
 // to until the avatar is destroyed. Animators keep their own runtime
-// records; the avatar keeps no list of them.
+// records, which point into the constant; they link themselves into the
+// avatar's user list while they do, and the avatar tells them to let go
+// ("OnDidModifyAnimatorController") before it frees the constant.
 
 #include <map>
 #include <string>
 
 #include "Runtime/BaseClasses/NamedObject.h"
+#include "Runtime/Utilities/LinkedList.h"
 #include "Runtime/kinetrel/animation/AvatarConstant.h"
 #include "Runtime/kinetrel/memory/ChainedAllocator.h"
 
@@ -20,6 +23,12 @@ typedef std::map<UInt32, std::string> TOSTable;
 
 // The name stored under the hash, or empty.
 const std::string& LookupTOS(const TOSTable& table, UInt32 hash);
+
+struct MessageIdentifier;
+
+// Sends the built-in message to the owner of every element of the list, in
+// list order; an owner may leave the list while it handles the message.
+void NotifyUserList(LinkedList<Object>& users, const MessageIdentifier& message);
 
 class Avatar : public NamedObject
 {
@@ -51,10 +60,16 @@ public:
     // Takes ownership of nothing: builds a default constant in the blob
     // allocator when there is none (what writing does).
     kinetrel::animation::AvatarConstant* EnsureConstant();
+    // Where the constant's records belong (for builders).
+    kinetrel::memory::ChainedAllocator& GetBlobAllocator() { return m_BlobAllocator; }
+
+    typedef LinkedList<Object> UserList;
+    void AddUser(UserList::Element& user) { m_Users.push_back(user); }
 
 private:
     kinetrel::memory::ChainedAllocator m_BlobAllocator;
     kinetrel::animation::AvatarConstant* m_Avatar;
     TOSTable m_TOS;
     UInt32 m_AvatarSize;
+    UserList m_Users;
 };

@@ -24,6 +24,7 @@ void RegisterResourcesBindings();
 void RegisterAssetBundleBindings();
 void RegisterAnimationBindings();
 void RegisterAnimationComponentBindings();
+void RegisterAnimatorBindings();
 void RegisterPhysicsBindings();
 void RegisterCharacterControllerBindings();
 void RegisterDynamicsBindings();

@@ -28,6 +28,7 @@ void RegisterAllInternalCalls()
     RegisterAssetBundleBindings();
     RegisterAnimationBindings();
     RegisterAnimationComponentBindings();
+    RegisterAnimatorBindings();
     RegisterPhysicsBindings();
     RegisterCharacterControllerBindings();
     RegisterDynamicsBindings();

@@ -70,6 +70,8 @@
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/AnimationClip.h"
 #include "tools/DataBuild/AnimationBuild.h"
+#include "Runtime/Animation/Animator.h"
+#include "tools/DataBuild/AnimatorBuild.h"
 #include "tools/DataBuild/BundleBuild.h"
 #include "tools/DataBuild/FontBuild.h"
 #include "tools/DataBuild/AudioBuild.h"
@@ -361,6 +363,8 @@ public:
             return BuildAudioClip(asset);
         if (className == "AnimationClip")
             return BuildAnimationClip(asset);
+        if (className == "Avatar" || className == "AnimatorController")
+            return BuildAnimatorAsset(asset, className);
         if (className == "Shader" || className == "WidgetAtlas" || className == "BitmapFont")
             return BuildWidgetAsset(asset, className);
         if (className == "Material")
@@ -546,9 +550,34 @@ public:
         AnimationClip* clip = BuildAnimationClipAsset(asset, error);
         if (clip == nullptr)
             return error;
+        if (!BuildMuscleClip(asset, *clip, error))
+        {
+            DeleteObject(clip);
+            return error;
+        }
         if (!IsFreeAssetID(id) || !Persist(clip, kSharedAssets, id))
             return asset["id"].Refuse("is not a free shared asset id");
         m_AnimationClips[id] = clip->GetInstanceID();
+        return "";
+    }
+
+    // An avatar or an animator controller (over shared clips listed before it).
+    std::string BuildAnimatorAsset(const SourceValue& asset, const std::string& className)
+    {
+        std::string error;
+        SInt32 id = 0;
+        if (!asset["id"].GetInteger(id, error, 1))
+            return error;
+        if (asset["id"].IsMissing())
+            return asset.Path() + ": a shared asset needs an \"id\"";
+        Object* object = className == "Avatar"
+                             ? static_cast<Object*>(BuildAvatarAsset(asset, error))
+                             : static_cast<Object*>(BuildAnimatorControllerAsset(asset, m_AnimationClips, error));
+        if (object == nullptr)
+            return error;
+        if (!IsFreeAssetID(id) || !Persist(object, kSharedAssets, id))
+            return asset["id"].Refuse("is not a free shared asset id");
+        (className == "Avatar" ? m_Avatars : m_AnimatorControllers)[id] = object->GetInstanceID();
         return "";
     }
 
@@ -858,6 +887,13 @@ public:
             return BuildParticleComponent(component, className, go, path, localID);
         if (className == "OffMeshLink")
             return BuildOffMeshLinkComponent(component, go, path, localID);
+        if (className == "Animator")
+        {
+            Animator* animator = BuildAnimatorComponent(component, m_Avatars, m_AnimatorControllers, go, error);
+            if (animator == nullptr)
+                return error;
+            return Persist(animator, path, localID++) ? "" : "cannot place animator";
+        }
         if (className == "Animation")
         {
             Animation* animation = BuildAnimationComponent(component, m_AnimationClips, go, error);
@@ -1220,6 +1256,8 @@ private:
     std::map<int, InstanceID> m_Meshes;
     std::map<int, InstanceID> m_AudioClips;
     std::map<int, InstanceID> m_AnimationClips;
+    std::map<int, InstanceID> m_Avatars;
+    std::map<int, InstanceID> m_AnimatorControllers;
     std::map<int, InstanceID> m_Materials;
     // Texture assets by shared asset id; behaviours name scripts only.
     std::map<int, InstanceID> m_Textures;

@@ -12,6 +12,7 @@
 #include "Platform/WebRequest/WWW.h"
 #include "PlatformDependent/CommonWebPlugin/TavroWebStream.h"
 #include "Runtime/Animation/AnimationManager.h"
+#include "Runtime/Animation/AnimatorManager.h"
 #include "Runtime/Animation/AnimationScriptingReleases.h"
 #include "Runtime/GfxDevice/MaterialPropertyBlock.h"
 #include "Runtime/BaseClasses/Cursor.h"
@@ -105,11 +106,23 @@ void RunFixedSteps()
             TimedInto timed(gFrameStats.fixedBehaviourUpdate);
             Tavro::GetFixedBehaviourManager().Update();
         }
+        // Animators that animate physics: their state pass, the keyframe
+        // animations, the physics step, then their output pass.
+        if (AnimatorManager::ListsExist())
+        {
+            TimedInto timed(gFrameStats.animation);
+            AnimatorManager::PrepareFixedPass();
+        }
         UpdateAnimations();
         if (physics != nullptr)
         {
             TimedInto timed(gFrameStats.physicsFixedSteps);
             physics->FixedUpdate();
+        }
+        if (AnimatorManager::ListsExist())
+        {
+            TimedInto timed(gFrameStats.animation);
+            AnimatorManager::FinishFixedPass();
         }
         if (AudioManager* audio = GetAudioManagerPtr())
             audio->FixedUpdate();
@@ -254,8 +267,20 @@ bool PlayerLoop(bool hostRenders, bool performRendering, PlayerFrameCallback* fr
         Tavro::GetBehaviourManager().Update();
     }
     RunDelayedCalls(kDelayedCallFramePass);
-    // The animation pass, and the curves and events that scripts let go of.
+    // The animation pass (the animators' state pass, the keyframe
+    // animations, the animators' output pass), and the curves and events
+    // that scripts let go of.
+    if (AnimatorManager::ListsExist())
+    {
+        TimedInto timed(gFrameStats.animation);
+        AnimatorManager::PrepareUpdatePass();
+    }
     UpdateAnimations();
+    if (AnimatorManager::ListsExist())
+    {
+        TimedInto timed(gFrameStats.animation);
+        AnimatorManager::FinishUpdatePass();
+    }
     ProcessPendingAnimationReleases();
     ProcessPendingPropertyBlockReleases();
     // The network manager receives, dispatches and sends its views' states,

@@ -33,6 +33,7 @@
 #include "Runtime/Serialize/BinaryTransferWriter.h"
 #include "Runtime/Serialize/CacheReader.h"
 #include "Runtime/Animation/AnimationManager.h"
+#include "Runtime/Animation/AnimatorManager.h"
 #include "Runtime/Serialize/CacheWriter.h"
 #include "Runtime/Mono/MonoUtility.h"
 #include "Runtime/Scripting/ScriptingObjectBridge.h"
@@ -54,10 +55,12 @@ void FixedStep(void*)
         physics->PrepareFixedSteps();
     gFirstFixedStep = false;
     Tavro::GetFixedBehaviourManager().Update();
+    AnimatorManager::PrepareFixedPass();
     if (AnimationManager* animations = GetAnimationManagerPtr())
         animations->Update();
     if (physics != nullptr)
         physics->FixedUpdate();
+    AnimatorManager::FinishFixedPass();
     GetDelayedCallManager().Update(kDelayedCallFixedStep);
 }
 
@@ -81,8 +84,10 @@ void RunFrames(int count, float seconds)
             navigation->Update();
         Tavro::GetBehaviourManager().Update();
         calls.Update(kDelayedCallFramePass);
+        AnimatorManager::PrepareUpdatePass();
         if (AnimationManager* animations = GetAnimationManagerPtr())
             animations->Update();
+        AnimatorManager::FinishUpdatePass();
         Tavro::GetLateBehaviourManager().Update();
         calls.Update(kDelayedCallFramePass);
         Tavro::ParticleEmitter::UpdateAllParticleEmitters();

@@ -99,6 +99,11 @@ TEST(ScriptingManager, MissingCommonEntriesAreReportedOnlyForRequiredKinds)
     EXPECT_EQ(classes.animatorStateInfo == nullptr ? 1 : 0,
               CountOf(text, "Unable to find type TavroEngine.AnimatorStateInfo\n")) << text;
     EXPECT_EQ(0, CountOf(text, "Unable to find type TavroEngine.Object\n")) << text;
+    // The animator's info records are part of the engine API.
+    for (const char* info : {"AnimatorStateInfo", "AnimatorTransitionInfo", "AnimationInfo"})
+        EXPECT_EQ(0, CountOf(text, std::string("Unable to find type TavroEngine.") + info + "\n")) << text;
+    EXPECT_NE(nullptr, classes.animatorStateInfo);
+    EXPECT_NE(nullptr, classes.animationInfo);
     // The GUI's entry points: the event class and the callback brackets.
     EXPECT_EQ(0, CountOf(text, "Unable to find type TavroEngine.Event\n")) << text;
     for (const char* method : {"BeginGUI in GUIUtility", "EndGUI in GUIUtility", "Internal_MakeMasterEventCurrent in Event",

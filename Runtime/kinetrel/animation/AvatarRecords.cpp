@@ -32,8 +32,10 @@ AvatarScratch* CreateAvatarScratch(const AvatarConstant* constant, memory::Alloc
     scratch->m_AvatarPose = skeleton::CreateSkeletonPose(avatarSkeleton, allocator);
     scratch->m_AvatarPose2 = skeleton::CreateSkeletonPose(avatarSkeleton, allocator);
     scratch->m_AvatarPose3 = skeleton::CreateSkeletonPose(avatarSkeleton, allocator);
-    scratch->m_NodeFlags =
-        memory::AllocateArray<UInt32>(allocator, avatarSkeleton != nullptr ? avatarSkeleton->m_Count : 0, 4);
+    UInt32 nodes = avatarSkeleton != nullptr ? avatarSkeleton->m_Count : 0;
+    scratch->m_NodeFlags = memory::AllocateArray<UInt32>(allocator, nodes, 4);
+    for (UInt32 i = 0; scratch->m_NodeFlags != nullptr && i < nodes; i++)
+        scratch->m_NodeFlags[i] = 0;
     const human::Human* h = constant->m_Human.Get();
     if (h != nullptr && !h->m_Skeleton.IsNull() && h->m_Skeleton->m_Count > 0)
     {

@@ -1,0 +1,405 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Runtime/Animation/Animator.h"
+#include "Runtime/Animation/AnimatorManager.h"
+#include "Runtime/Animation/Tests/AnimationComponentTestSupport.h"
+#include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/Serialize/Tests/TransferRoundTrip.h"
+#include "Runtime/Threads/JobScheduler.h"
+#include "Runtime/Utilities/Tests/ConsoleCapture.h"
+#include "Runtime/kinetrel/NameID.h"
+#include "Runtime/kinetrel/Tests/GenericRigBuilder.h"
+#include "Runtime/kinetrel/Tests/HumanBuilder.h"
+
+using namespace kinetrel;
+using kinetrel::test::GenericRigBuilder;
+typedef GenericRigBuilder::Curve Curve;
+
+namespace
+{
+// What a script's "OnAnimatorMove" does in the test: disable or destroy
+// the animator it moves.
+enum class MoveAction
+{
+    None,
+    Disable,
+    Destroy,
+};
+MoveAction gMoveAction = MoveAction::None;
+int gMoveCount = 0;
+
+void OnAnimatorMoveStandIn(void* receiver, int, MessageData&)
+{
+    gMoveCount++;
+    Tavro::GameObject* go = static_cast<Tavro::Component*>(receiver)->GetGameObjectPtr();
+    Animator* animator = go->QueryComponent<Animator>();
+    if (animator == nullptr)
+        return;
+    if (gMoveAction == MoveAction::Disable)
+        animator->SetEnabled(false);
+    else if (gMoveAction == MoveAction::Destroy)
+        DestroyObjectImmediate(animator, false);
+}
+
+class AnimatorTest : public AnimationComponentTest
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        AnimationComponentTest::SetUpTestSuite();
+        static bool registered = [] {
+            // The shared fixture runs the class callbacks before the message
+            // identifiers exist (the player does it the other way round).
+            Animator::InitializeClass();
+            // The Animation component stands in for a script that answers
+            // "OnAnimatorMove".
+            RegisterMessageCallback(kAnimationClassID, kAnimatorMove, OnAnimatorMoveStandIn, 0);
+            BuildMessageHandler();
+            return true;
+        }();
+        (void)registered;
+    }
+    void SetUp() override
+    {
+        AnimationComponentTest::SetUp();
+        gMoveAction = MoveAction::None;
+        gMoveCount = 0;
+    }
+    void TearDown() override
+    {
+        AnimationComponentTest::TearDown();
+        for (Object* o : assets)
+            DeleteObject(o);
+    }
+
+    // A chain "Rig" -> "n1" -> "n2" -> ... with an Animator on the root
+    // playing a two-state controller ("Go" moves A to B) whose clips move
+    // n1 along x.
+    struct Character
+    {
+        Tavro::GameObject* root;
+        std::vector<Tavro::GameObject*> nodes;
+        Animator* animator;
+    };
+
+    Avatar* MakeAvatar(UInt32 nodes)
+    {
+        Avatar* avatar = Object::Produce<Avatar>();
+        assets.push_back(avatar);
+        *avatar->EnsureConstant() = *rig.Avatar(nodes);
+        for (UInt32 i = 1; i < nodes; i++)
+            avatar->GetTOS()[GenericRigBuilder::NodeID((int)i)] = "n" + std::to_string(i);
+        return avatar;
+    }
+    AnimationClip* MuscleClip(const std::vector<Curve>& curves)
+    {
+        AnimationClip* clip = NewClip("muscle");
+        assets.push_back(clip);
+        *clip->EnsureMuscleClip() = *rig.Clip(curves);
+        return clip;
+    }
+    AnimatorController* MakeController(UInt32 layers, std::vector<AnimationClip*> clips)
+    {
+        AnimatorController* controller = Object::Produce<AnimatorController>();
+        assets.push_back(controller);
+        *controller->EnsureConstant() = *rig.Controller(layers);
+        AnimatorController::Clips list;
+        for (AnimationClip* c : clips)
+            list.push_back(c);
+        controller->SetAnimationClips(list);
+        controller->GetTOS()[0] = "Base Layer";
+        return controller;
+    }
+    Character MakeCharacter(Avatar* avatar, AnimatorController* controller, UInt32 nodes)
+    {
+        const char* const withAnimator[] = {"Transform", "Animator", nullptr};
+        Character c;
+        c.root = CreateGameObjectWithComponents("Rig", withAnimator);
+        objects.push_back(c.root->GetInstanceID());
+        Tavro::GameObject* parent = c.root;
+        for (UInt32 i = 1; i < nodes; i++)
+            parent = MakeObject(("n" + std::to_string(i)).c_str(), parent), c.nodes.push_back(parent);
+        c.animator = c.root->QueryComponent<Animator>();
+        c.animator->SetCullingMode(Animator::kCullingAlwaysAnimate);
+        c.animator->SetController(controller);
+        c.animator->SetAvatar(avatar);
+        return c;
+    }
+    Character Standard(UInt32 nodes = 3)
+    {
+        AnimationClip* a = MuscleClip({{1, 0, 0, 1}});
+        AnimationClip* b = MuscleClip({{1, 0, 5, 5}, {2, 8, 2, 2}});
+        return MakeCharacter(MakeAvatar(nodes), MakeController(1, {a, b}), nodes);
+    }
+    static void Frame(Animator* animator, float dt)
+    {
+        AnimatorManager::UpdateAnimators(&animator, 1, dt, true, true);
+    }
+    static float X(Tavro::GameObject* go) { return TransformOf(*go).GetLocalPosition().x; }
+
+    GenericRigBuilder rig;
+    std::vector<Object*> assets;
+};
+} // namespace
+
+TEST_F(AnimatorTest, DefaultsPropertiesAndTheStoredForm)
+{
+    Animator* a = Object::Produce<Animator>();
+    EXPECT_EQ(Animator::kCullingBasedOnRenderers, a->GetCullingMode());
+    EXPECT_TRUE(a->GetApplyRootMotion());
+    EXPECT_FALSE(a->GetAnimatePhysics());
+    EXPECT_EQ(1.0f, a->GetSpeed());
+    EXPECT_EQ(-1, a->m_UpdateListIndex);
+    EXPECT_EQ(-1, a->m_FixedUpdateListIndex);
+    a->SetSpeed(-2.0f);
+    EXPECT_EQ(0.0f, a->GetSpeed());
+    a->SetSpeed(std::nanf(""));
+    EXPECT_EQ(0.0f, a->GetSpeed());
+    a->SetSpeed(0.5f);
+    EXPECT_EQ(0.5f, a->GetSpeed());
+
+    // After the behaviour's fields: avatar and controller references, the
+    // culling mode and the two flags, with no padding after the last.
+    std::vector<UInt8> plain = WriteObjectBytes(*a);
+    a->SetApplyRootMotion(false);
+    a->SetCullingMode(0);
+    std::vector<UInt8> bytes = WriteObjectBytes(*a);
+    ASSERT_EQ(plain.size(), bytes.size());
+    ASSERT_EQ(34u, bytes.size());
+    const UInt8 tail[] = {0, 0, 0, 0, 0, 0};
+    EXPECT_EQ(0, std::memcmp(tail, &bytes[28], 6)) << "culling mode 0, no root motion, no physics";
+    EXPECT_EQ(1, plain[32]) << "apply root motion";
+    EXPECT_EQ(1, plain[28]) << "culling mode 1";
+    Animator* b = Object::Produce<Animator>();
+    ASSERT_TRUE(ReadObjectBytes(*b, bytes));
+    EXPECT_EQ(0, b->GetCullingMode());
+    EXPECT_FALSE(b->GetApplyRootMotion());
+    EXPECT_EQ(bytes, WriteObjectBytes(*b));
+    DeleteObject(a);
+    DeleteObject(b);
+}
+
+TEST_F(AnimatorTest, AGenericCharacterPlaysItsClipsAndFollowsATransition)
+{
+    Character c = Standard();
+    Animator* a = c.animator;
+    ASSERT_TRUE(a->IsInitialized());
+    ASSERT_EQ(3u, a->GetBoundTransforms().size());
+    EXPECT_TRUE(a->IsControlled(TransformOf(*c.nodes[1])));
+    EXPECT_FALSE(a->IsControlled(TransformOf(*MakeObject("elsewhere"))));
+
+    Frame(a, 0.25f);
+    EXPECT_NEAR(0.25f, X(c.nodes[0]), 1e-5f);
+    EXPECT_EQ(Vector3f(0, 0, 0), TransformOf(*c.nodes[1]).GetLocalPosition()) << "not animated: not written";
+    AnimatorStateInfo info;
+    ASSERT_TRUE(a->GetAnimatorStateInfo(0, true, info));
+    EXPECT_EQ((SInt32)NameID("Base.A"), info.nameHash);
+    EXPECT_NEAR(0.25f, info.normalizedTime, 1e-6f);
+    EXPECT_FALSE(a->GetAnimatorStateInfo(0, false, info)) << "no next state outside a transition";
+
+    EXPECT_EQ(kParameterOk, a->SetBool((int)NameID("Go"), true));
+    Frame(a, 0.1f);
+    EXPECT_TRUE(a->IsInTransition(0));
+    AnimatorTransitionInfo transition;
+    EXPECT_TRUE(a->GetAnimatorTransitionInfo(0, transition));
+    std::vector<AnimationClipWeight> clips;
+    ASSERT_TRUE(a->GetAnimationClipState(0, false, clips));
+    ASSERT_EQ(1u, clips.size());
+    EXPECT_EQ(a->GetController()->GetAnimationClips()[1].GetInstanceID(), clips[0].clipInstanceID);
+    for (int i = 0; i < 10; i++)
+        Frame(a, 0.1f);
+    EXPECT_FALSE(a->IsInTransition(0));
+    EXPECT_NEAR(5.0f, X(c.nodes[0]), 1e-5f);
+    EXPECT_NEAR(2.0f, TransformOf(*c.nodes[1]).GetLocalScale().x, 1e-5f) << "B animates n2's scale";
+    ASSERT_TRUE(a->GetAnimatorStateInfo(0, true, info));
+    EXPECT_EQ((SInt32)NameID("Base.B"), info.nameHash);
+    EXPECT_TRUE(info.loop != 0);
+}
+
+TEST_F(AnimatorTest, ParameterOperationsReportTheirFailures)
+{
+    Character c = Standard();
+    Animator* a = c.animator;
+    int go = (int)NameID("Go"), speed = (int)NameID("Speed");
+    float f = 9.0f;
+    bool b = true;
+    struct Case
+    {
+        const char* name;
+        int result;
+        int expected;
+    } cases[] = {
+        {"float set on a bool", a->SetFloat(go, 1.0f), kParameterTypeMismatch},
+        {"bool read of a float", a->GetBool(speed, b), kParameterTypeMismatch},
+        {"unknown", a->GetFloat(12345, f), kParameterNotFound},
+        {"float", a->SetFloat(speed, 2.0f), kParameterOk},
+        {"not a curve", a->IsParameterControlledByCurve(speed), kParameterOk},
+    };
+    for (const Case& k : cases)
+        EXPECT_EQ(k.expected, k.result) << k.name;
+    EXPECT_FALSE(b);
+    EXPECT_EQ(0.0f, f);
+    a->SetFloat(speed, 0.0f);
+    a->SetFloatDamped(speed, 1.0f, 0.1f, -0.1f);
+    a->GetFloat(speed, f);
+    EXPECT_NEAR(0.5f, f, 1e-6f);
+    a->SetFloatDamped(speed, 1.0f, 0.0f, 0.1f);
+    a->GetFloat(speed, f);
+    EXPECT_EQ(1.0f, f);
+    Quaternionf q;
+    EXPECT_EQ(kParameterTypeMismatch, a->GetQuaternion(speed, q));
+    EXPECT_EQ(Quaternionf(0, 0, 0, 0), q);
+
+    ConsoleCapture capture;
+    Animator::ReportParameterErrorForID(a, kParameterNotFound, 42);
+    Animator::ReportParameterError(a, kParameterControlledByCurve, "Speed");
+    EXPECT_TRUE(capture.Contains("Parameter 'Hash 42' does not exist.")) << capture.Text();
+    EXPECT_TRUE(capture.Contains("Parameter 'Speed' is controlled by a curve.")) << capture.Text();
+
+    // Layers, goals and targets out of range.
+    EXPECT_EQ(0.0f, a->GetLayerWeight(5));
+    EXPECT_EQ(Vector3f(0, 0, 0), a->GetIKPosition(-1));
+    a->SetIKPositionWeight(4, 1.0f);
+    a->MatchTarget(Vector3f(0, 0, 0), Quaternionf::identity(), -1, MatchTargetWeightMask(), 0.0f, 1.0f);
+    EXPECT_FALSE(a->IsMatchingTarget());
+    EXPECT_EQ(1u, capture.Count("Invalid Layer Index"));
+    EXPECT_EQ(2u, capture.Count("Invalid Goal Index"));
+    EXPECT_EQ(1u, capture.Count("Invalid Target Index"));
+
+    // Not initialised: code 3, layer 0 weighs 1 silently.
+    Animator* bare = Object::Produce<Animator>();
+    EXPECT_EQ(kParameterNotInitialized, bare->SetBool(go, true));
+    EXPECT_EQ(1.0f, bare->GetLayerWeight(0));
+    DeleteObject(bare);
+}
+
+TEST_F(AnimatorTest, AClipListShorterThanTheLeavesGivesNoClipForTheRest)
+{
+    AnimationClip* a = MuscleClip({{1, 0, 0, 1}});
+    Character c = MakeCharacter(MakeAvatar(3), MakeController(1, {a}), 3);
+    ASSERT_TRUE(c.animator->IsInitialized());
+    EXPECT_EQ(1, c.animator->GetLayerLeafCount(0));
+    c.animator->SetBool((int)NameID("Go"), true);
+    Frame(c.animator, 0.1f);
+    std::vector<AnimationClipWeight> clips;
+    ASSERT_TRUE(c.animator->GetAnimationClipState(0, false, clips));
+    ASSERT_EQ(1u, clips.size());
+    EXPECT_EQ(0, clips[0].clipInstanceID);
+}
+
+TEST_F(AnimatorTest, TheSameFramesWithAndWithoutWorkers)
+{
+    auto run = [this](int processors) {
+        DestroyJobScheduler();
+        CreateJobScheduler(processors);
+        std::vector<Character> characters;
+        std::vector<Animator*> animators;
+        for (int i = 0; i < 12; i++)
+        {
+            characters.push_back(Standard(4));
+            animators.push_back(characters.back().animator);
+        }
+        std::vector<float> xs;
+        for (int frame = 0; frame < 20; frame++)
+        {
+            if (frame == 5)
+                for (Animator* a : animators)
+                    a->SetBool((int)NameID("Go"), true);
+            AnimatorManager::UpdateAnimators(animators.data(), animators.size(), 0.05f, true, true);
+            for (const Character& c : characters)
+                xs.push_back(X(c.nodes[0]));
+        }
+        for (const Character& c : characters)
+            DestroyObjectImmediate(c.root, false);
+        return xs;
+    };
+    std::vector<float> alone = run(1);
+    std::vector<float> workers = run(5);
+    DestroyJobScheduler();
+    CreateJobScheduler(1);
+    ASSERT_EQ(alone.size(), workers.size());
+    EXPECT_EQ(alone, workers);
+    EXPECT_NEAR(5.0f, alone.back(), 1e-5f);
+}
+
+TEST_F(AnimatorTest, AnAnimatorDisabledOrDestroyedFromOnAnimatorMoveIsLeftAlone)
+{
+    for (MoveAction action : {MoveAction::Disable, MoveAction::Destroy})
+    {
+        Character c = Standard();
+        AddComponentByName(*c.root, "Animation", nullptr);
+        c.animator->SetEnabled(true);
+        ASSERT_NE(-1, c.animator->m_UpdateListIndex);
+        gMoveAction = action;
+        gMoveCount = 0;
+        InstanceID id = c.animator->GetInstanceID();
+        AnimatorManager::PrepareUpdatePass();
+        time->NextFrame(0.25f);
+        std::vector<Animator*> list = AnimatorManager::GetFrameList();
+        AnimatorManager::UpdateAnimators(list.data(), list.size(), 0.25f, true, true);
+        EXPECT_EQ(1, gMoveCount);
+        EXPECT_EQ(0.0f, X(c.nodes[0])) << "no pose written after the script let go";
+        if (action == MoveAction::Destroy)
+            EXPECT_EQ(nullptr, LookUpObjectInIDMap(id));
+        else
+            EXPECT_EQ(-1, c.animator->m_UpdateListIndex);
+    }
+}
+
+TEST_F(AnimatorTest, AnAvatarDestroyedUnderItsAnimatorsReleasesThemFirst)
+{
+    Avatar* avatar = MakeAvatar(3);
+    AnimationClip* a = MuscleClip({{1, 0, 0, 1}});
+    Character c = MakeCharacter(avatar, MakeController(1, {a}), 3);
+    ASSERT_TRUE(c.animator->IsInitialized());
+    assets.erase(std::find(assets.begin(), assets.end(), avatar));
+    DeleteObject(avatar);
+    EXPECT_FALSE(c.animator->HasAvatarSide());
+    // Retried as for a missing avatar: nothing is bound, nothing breaks.
+    EXPECT_FALSE(c.animator->EnsureRuntime());
+    Frame(c.animator, 0.1f);
+    EXPECT_EQ(0.0f, X(c.nodes[0]));
+}
+
+TEST_F(AnimatorTest, TargetMatchingWithoutTimeOrLengthGivesNoNaN)
+{
+    test::HumanBuilder h;
+    Avatar* avatar = Object::Produce<Avatar>();
+    assets.push_back(avatar);
+    animation::AvatarConstant* constant = avatar->EnsureConstant();
+    constant->m_Skeleton = h.human->m_Skeleton.Get();
+    constant->m_SkeletonPose = h.human->m_SkeletonPose.Get();
+    constant->m_Human = h.human;
+    std::vector<SInt32> indices;
+    for (UInt32 i = 0; i < h.human->m_Skeleton->m_Count; i++)
+    {
+        indices.push_back((SInt32)i);
+        avatar->GetTOS()[h.human->m_Skeleton->m_ID[i]] = "bone" + std::to_string(i);
+    }
+    h.b.Array<SInt32>({}, constant->m_HumanSkeletonIndexCount, constant->m_HumanSkeletonIndexArray);
+    SInt32* table = memory::AllocateArray<SInt32>(h.b.blob, indices.size(), 4);
+    std::copy(indices.begin(), indices.end(), table);
+    constant->m_HumanSkeletonIndexArray = table;
+    constant->m_HumanSkeletonIndexCount = (UInt32)indices.size();
+    ASSERT_TRUE(avatar->IsHuman());
+
+    Character c = MakeCharacter(avatar, MakeController(1, {}), 1);
+    Animator* a = c.animator;
+    ASSERT_TRUE(a->IsInitialized());
+    MatchTargetWeightMask mask;
+    mask.rotationWeight = 1.0f;
+    a->MatchTarget(Vector3f(1, 0, 2), Quaternionf(0, 0.7071068f, 0, 0.7071068f), 0, mask, 0.0f, 0.5f);
+    ASSERT_TRUE(a->IsMatchingTarget());
+    // No elapsed time, and a state without clips has no length.
+    Frame(a, 0.0f);
+    Frame(a, 0.1f);
+    Vector3f p = TransformOf(*c.root).GetPosition();
+    for (float v : {a->GetDeltaPosition().x, a->GetDeltaPosition().y, a->GetDeltaPosition().z, p.x, p.y, p.z,
+                    a->GetDeltaRotation().w, a->GetRootRotation().w})
+        EXPECT_TRUE(std::isfinite(v));
+}

@@ -1,0 +1,301 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "Runtime/kinetrel/Tests/GenericRigBuilder.h"
+#include "Runtime/kinetrel/Tests/HumanBuilder.h"
+#include "Runtime/kinetrel/Tests/KinetrelTestSupport.h"
+#include "Runtime/kinetrel/animation/ControllerEvaluation.h"
+#include "Runtime/kinetrel/math/xformOps.h"
+
+using namespace kinetrel;
+using namespace kinetrel::animation;
+using namespace kinetrel::math;
+using kinetrel::test::CountingAllocator;
+using kinetrel::test::GenericRigBuilder;
+using kinetrel::test::Rig;
+typedef GenericRigBuilder::Curve Curve;
+
+namespace
+{
+float4 YRot(float angle)
+{
+    return float4(0, std::sin(angle * 0.5f), 0, std::cos(angle * 0.5f));
+}
+
+xform At(float x, float y, float z)
+{
+    return xform(float4(x, y, z, 0), float4(0, 0, 0, 1), float4(1, 1, 1, 1));
+}
+
+void ExpectT(const float4& expected, const xform& actual, const char* what)
+{
+    EXPECT_NEAR(expected.x, actual.t.x, 2e-5f) << what;
+    EXPECT_NEAR(expected.y, actual.t.y, 2e-5f) << what;
+    EXPECT_NEAR(expected.z, actual.t.z, 2e-5f) << what;
+}
+
+// One clip applied to poses of a four-node chain.
+struct Application
+{
+    GenericRigBuilder rig;
+    CountingAllocator allocator;
+    AvatarConstant* avatar;
+    ClipMuscleConstant* clip;
+    ClipResult* result;
+    ClipMemory* memory;
+    skeleton::SkeletonPose *pose, *work, *start, *stop;
+    UInt32 flags[4] = {};
+
+    Application(const std::vector<Curve>& curves, const std::vector<float>& values, SInt32 rootNode = -1,
+                bool loop = false)
+    {
+        avatar = rig.Avatar(4, rootNode);
+        clip = rig.Clip(curves, loop);
+        result = CreateClipResult(clip, allocator);
+        memory = CreateClipMemory(clip->m_Clip.Get(), allocator);
+        BindClipChannels(clip->m_Clip.Get(), avatar->m_Skeleton.Get(), memory, nullptr, 0);
+        for (size_t k = 0; k < values.size(); k++)
+            result->m_Output->m_Values->m_FloatValues[k] = values[k];
+        const skeleton::Skeleton* s = avatar->m_Skeleton.Get();
+        pose = skeleton::CreateSkeletonPose(s, allocator);
+        work = skeleton::CreateSkeletonPose(s, allocator);
+        start = skeleton::CreateSkeletonPose(s, allocator);
+        stop = skeleton::CreateSkeletonPose(s, allocator);
+        for (UInt32 i = 0; i < 4; i++)
+            pose->m_X[i] = xform(float4(9, 9, 9, 0), float4(0, 0, 2, 0), float4(3, 3, 3, 0));
+    }
+    ~Application()
+    {
+        for (skeleton::SkeletonPose* p : {pose, work, start, stop})
+            skeleton::DestroySkeletonPose(p, allocator);
+        DestroyClipMemory(memory, allocator);
+        DestroyClipResult(result, allocator);
+    }
+    void Apply()
+    {
+        ApplyGenericClip(*avatar, pose, work, flags, start, stop, avatar->m_SkeletonPose.Get(), *clip, *result,
+                         memory->m_CurveIndexPairArray);
+    }
+};
+} // namespace
+
+TEST(KinetrelGenericClip, ChannelsDefaultsRootMotionNodeAndLoopBlend)
+{
+    {
+        // No curves: every channel from the default pose, q normalized.
+        Application a({}, {});
+        a.Apply();
+        EXPECT_EQ(At(0, 1, 0), a.pose->m_X[2]);
+        EXPECT_EQ(float4(0, 0, 0, 1), a.pose->m_X[0].q);
+        EXPECT_EQ(0u, a.flags[2]);
+    }
+    {
+        // A curve whose path the avatar lacks is not bound and writes
+        // nothing; a bound one sets its bound, animated and touched bits.
+        GenericRigBuilder names;
+        Application a({{7, 0, 0, 0}, {2, 0, 0, 0}, {2, 5, 0, 0}}, {5.0f, 2.5f, 1.0f});
+        a.Apply();
+        EXPECT_EQ(-1, a.memory->m_CurveIndexPairArray[0]);
+        EXPECT_EQ((1u << 0) | (1u << 12) | (1u << 5) | (1u << 17) | skeleton::kNodeTouched, a.flags[2]);
+        ExpectT(float4(2.5f, 1, 0, 0), a.pose->m_X[2], "bound x, default y");
+        EXPECT_NEAR(std::sqrt(0.5f), a.pose->m_X[2].q.y, 1e-6f); // (0, 1, 0, 1) normalized
+        EXPECT_EQ(At(0, 1, 0), a.pose->m_X[3]);
+    }
+    {
+        // Root-motion node 2: node 1 above it keeps no clip values, node 2
+        // keeps its global place under the clip's root transform.
+        Application a({{1, 0, 0, 0}, {2, 0, 0, 0}}, {3.0f, 4.0f}, 2);
+        a.result->m_X[1] = At(1, 0, 0);
+        a.Apply();
+        EXPECT_EQ(0u, a.flags[1] & 0x7F7u);
+        ExpectT(float4(0, 1, 0, 0), a.pose->m_X[1], "above the root-motion node");
+        ExpectT(float4(3, 1, 0, 0), a.pose->m_X[2], "root-motion node");
+        EXPECT_EQ(xform(), a.pose->m_X[0]);
+    }
+    {
+        // Loop blending at weight 0.5 moves by half the start-to-stop gap.
+        Application a({{1, 0, 0, 0}}, {0.75f}, -1, true);
+        ValueDelta delta;
+        delta.m_Start = 0.0f;
+        delta.m_Stop = 1.0f;
+        a.rig.b.Array({delta}, a.clip->m_ValueArrayDeltaCount, a.clip->m_ValueArrayDelta);
+        a.result->m_LoopBlendWeight = 0.5f;
+        a.Apply();
+        ExpectT(float4(0.25f, 1, 0, 0), a.pose->m_X[1], "loop blended");
+        EXPECT_NEAR(1.0f, std::fabs(a.pose->m_X[1].q.w), 1e-6f);
+    }
+}
+
+TEST(KinetrelAvatarPasses, RootMotionAccumulation)
+{
+    GenericRigBuilder rig;
+    CountingAllocator allocator;
+    AvatarConstant* avatar = rig.Avatar(2);
+    avatar->m_SkeletonPose->m_X[0] = At(0, 0, 7);
+    AvatarState state;
+    AvatarResult result;
+    AvatarScratch scratch;
+    UInt32 flags[2] = {0, 0};
+    scratch.m_NodeFlags = flags;
+    result.m_DeltaX = At(1, 0, 0);
+    // No root-motion node, root not animated: the default root while the
+    // first evaluation lasts, then unchanged.
+    AccumulateRootMotion(*avatar, AvatarSettings(), result, state, scratch);
+    EXPECT_EQ(At(0, 0, 7), state.m_RootX);
+    state.m_FirstEvaluation = false;
+    state.m_RootX = At(2, 0, 0);
+    AccumulateRootMotion(*avatar, AvatarSettings(), result, state, scratch);
+    EXPECT_EQ(At(2, 0, 0), state.m_RootX);
+
+    // With a root-motion node the delta is composed onto the root.
+    avatar->m_RootMotionBoneIndex = 1;
+    state.m_RootX = xform(float4(0, 0, 0, 0), YRot(1.5707964f), float4(1, 1, 1, 1));
+    AccumulateRootMotion(*avatar, AvatarSettings(), result, state, scratch);
+    ExpectT(float4(0, 0, -1, 0), state.m_RootX, "turned root");
+
+    // A human of scale 2 moves by twice the delta, in the root's frame and
+    // scale.
+    test::HumanBuilder h;
+    h.human->m_Scale = 2.0f;
+    AvatarConstant humanAvatar;
+    humanAvatar.m_Human = h.human;
+    humanAvatar.m_Skeleton = h.human->m_Skeleton.Get();
+    state.m_RootX = xform(float4(1, 0, 0, 0), YRot(1.5707964f), float4(3, 3, 3, 1));
+    AccumulateRootMotion(humanAvatar, AvatarSettings(), result, state, scratch);
+    ExpectT(float4(1, 0, -6, 0), state.m_RootX, "scaled human root");
+}
+
+TEST(KinetrelAvatarPasses, IKPassConsumesItsRequests)
+{
+    test::HumanBuilder h;
+    CountingAllocator allocator;
+    AvatarConstant* avatar = h.b.New<AvatarConstant>();
+    avatar->m_Human = h.human;
+    avatar->m_Skeleton = h.human->m_Skeleton.Get();
+    ControllerConstant controller;
+    AvatarState* state = CreateAvatarState(avatar, allocator);
+    AvatarResult* result = CreateAvatarResult(avatar, allocator);
+    AvatarScratch* scratch = CreateAvatarScratch(avatar, allocator);
+    AvatarSettings settings;
+    human::HumanPose& ik = result->m_HumanPoseIK;
+    ik.m_GoalArray[0].m_X = At(-0.1f, 0, 0.2f);
+    ik.m_GoalArray[1].m_X = At(0.1f, 0, -0.2f);
+    ik.m_RootX = At(0, 1, 0);
+    // Nothing asked: no solve, but the feet are kept and the root placed.
+    SolveIKPass(*avatar, settings, *result, *state, *scratch, &controller);
+    EXPECT_EQ(At(-0.1f, 0, 0.2f), state->m_LeftFootX);
+    EXPECT_EQ(At(0.1f, 0, -0.2f), state->m_RightFootX);
+    EXPECT_EQ(At(0, 1, 0), scratch->m_HumanSkeletonPose->m_X[0]);
+    // Weights last one pass.
+    ik.m_GoalArray[2].m_WeightT = 1.0f;
+    ik.m_LookAtWeight = float4(1, 0, 0, 0);
+    int before = allocator.allocations;
+    SolveIKPass(*avatar, settings, *result, *state, *scratch, &controller);
+    EXPECT_EQ(before, allocator.allocations);
+    EXPECT_EQ(0.0f, ik.m_GoalArray[2].m_WeightT);
+    EXPECT_EQ(float4(0, 0, 0, 0), ik.m_LookAtWeight);
+    // Without a controller the pass does nothing.
+    ik.m_GoalArray[0].m_X = At(5, 5, 5);
+    SolveIKPass(*avatar, settings, *result, *state, *scratch, nullptr);
+    EXPECT_EQ(At(-0.1f, 0, 0.2f), state->m_LeftFootX);
+    ReleaseBlob(state, allocator);
+    DestroyAvatarResult(result, allocator);
+    DestroyAvatarScratch(scratch, allocator);
+}
+
+TEST(KinetrelControllerEvaluation, TwoStatesTransitionOnAParameter)
+{
+    GenericRigBuilder rig;
+    CountingAllocator allocator;
+    AvatarConstant* avatar = rig.Avatar(3);
+    ControllerConstant* controller = rig.Controller(1, 0.5f);
+    const ClipMuscleConstant* a = rig.Clip({{1, 0, 0, 1}});
+    const ClipMuscleConstant* b = rig.Clip({{1, 0, 5, 5}});
+    Rig r(allocator, avatar, controller, {{a, b}});
+    int before = allocator.allocations;
+
+    r.StatePass(0.25f);
+    ExpectT(float4(0.25f, 1, 0, 0), r.Node(1), "A at 0.25");
+    ExpectT(float4(0, 1, 0, 0), r.Node(2), "not animated");
+    EXPECT_EQ(xform(), r.state->m_RootX) << "generic avatar without a root-motion node";
+
+    r.Go() = true;
+    bool sawBlend = false;
+    for (int frame = 0; frame < 8; frame++)
+    {
+        r.StatePass(0.125f);
+        const statemachine::StateMachineOutput& out = *r.scratch->m_ControllerScratch->m_StateMachineOutputs[0];
+        float w = out.m_BlendFactor;
+        if (w <= 0.0f)
+            continue;
+        sawBlend = true;
+        float aValue = out.m_Current.m_Time - std::trunc(out.m_Current.m_Time);
+        EXPECT_NEAR((1.0f - w) * aValue + w * 5.0f, r.Node(1).t.x, 1e-4f) << "frame " << frame;
+    }
+    EXPECT_TRUE(sawBlend);
+    ExpectT(float4(5, 1, 0, 0), r.Node(1), "B after the transition");
+    EXPECT_EQ(1u, r.controllerState->m_StateMachineMemory[0]->m_CurrentStateIndex);
+    EXPECT_EQ(before, allocator.allocations) << "the passes allocate nothing";
+}
+
+TEST(KinetrelControllerEvaluation, LayersOverrideInsideTheirMaskOrAdd)
+{
+    struct Case
+    {
+        const char* name;
+        SInt32 mode;
+        float weight;
+        bool mask;
+        float node1, node2;
+    } cases[] = {
+        {"override", 0, 1.0f, false, 10.0f, 20.0f},
+        {"override inside the mask", 0, 1.0f, true, 1.0f, 20.0f},
+        {"override at half weight", 0, 0.5f, false, 5.5f, 11.0f},
+        {"weight 0", 0, 0.0f, false, 1.0f, 2.0f},
+        // The additive layer's clip moved node 2 by 2 since its reference
+        // (its own pose at time 0).
+        {"additive", 1, 1.0f, false, 1.0f, 4.0f},
+    };
+    for (const Case& c : cases)
+    {
+        GenericRigBuilder rig;
+        CountingAllocator allocator;
+        AvatarConstant* avatar = rig.Avatar(3);
+        ControllerConstant* controller = rig.Controller(2, 0.25f, c.mode);
+        const ClipMuscleConstant* base = rig.Clip({{1, 0, 1, 1}, {2, 0, 2, 2}}, false);
+        const ClipMuscleConstant* over = c.mode == 1 ? rig.Clip({{2, 0, 0, 4}}, false)
+                                                     : rig.Clip({{1, 0, 10, 10}, {2, 0, 20, 20}}, false);
+        Rig r(allocator, avatar, controller, {{base, base}, {over, over}});
+        r.controllerState->m_LayerWeights[1] = c.weight;
+        skeleton::SkeletonMaskElement elements[2];
+        elements[0].m_Index = 1;
+        elements[0].m_Weight = 0.0f;
+        elements[1].m_Index = 2;
+        elements[1].m_Weight = 1.0f;
+        if (c.mask)
+            r.controllerState->m_LayerMasks[1] = skeleton::CreateSkeletonMask(2, elements, allocator);
+        r.StatePass(0.25f);
+        r.StatePass(0.25f);
+        EXPECT_NEAR(c.node1, r.Node(1).t.x, 1e-5f) << c.name;
+        EXPECT_NEAR(c.node2, r.Node(2).t.x, 1e-5f) << c.name;
+        skeleton::DestroySkeletonMask(r.controllerState->m_LayerMasks[1], allocator);
+        r.controllerState->m_LayerMasks[1] = nullptr;
+    }
+}
+
+TEST(KinetrelControllerEvaluation, WeightedAveragePullsTowardIdentityBelowFullWeight)
+{
+    xform x[2] = {xform(float4(2, 0, 0, 0), YRot(1.0f), float4(4, 4, 4, 4)),
+                  xform(float4(2, 0, 0, 0), YRot(1.0f), float4(4, 4, 4, 4))};
+    float w[2] = {0.25f, 0.25f};
+    xform avg = WeightedAverage(x, w, 2);
+    ExpectT(float4(1, 0, 0, 0), avg, "half the translation");
+    EXPECT_NEAR(0.5f, 2.0f * std::atan2(avg.q.y, avg.q.w), 1e-5f);
+    EXPECT_NEAR(2.0f, avg.s.x, 1e-5f);
+    // Opposite signs of the same rotation are aligned before summing.
+    x[1].q = -x[1].q;
+    float full[2] = {0.5f, 0.5f};
+    avg = WeightedAverage(x, full, 2);
+    EXPECT_NEAR(1.0f, 2.0f * std::atan2(avg.q.y, avg.q.w), 1e-5f);
+}
