@@ -26,6 +26,7 @@ void RegisterAnimationBindings();
 void RegisterAnimationComponentBindings();
 void RegisterPhysicsBindings();
 void RegisterCharacterControllerBindings();
+void RegisterClothBindings();
 void RegisterDynamicsBindings();
 void RegisterAudioBindings();
 void RegisterAudioEffectsBindings();

@@ -30,6 +30,7 @@ void RegisterAllInternalCalls()
     RegisterAnimationComponentBindings();
     RegisterPhysicsBindings();
     RegisterCharacterControllerBindings();
+    RegisterClothBindings();
     RegisterDynamicsBindings();
     RegisterAudioBindings();
     RegisterMeshBindings();
