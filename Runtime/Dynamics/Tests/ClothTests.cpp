@@ -501,3 +501,41 @@ TEST_F(SkinnedClothTest, SkinnedBuffersGoToTheKitAndComeBackAfterTheStep)
     EXPECT_EQ(0.5f, cloth->GetCoefficients()[3].maxDistance);
 }
 } // namespace
+
+namespace
+{
+TEST_F(ClothTest, AClothPulledApartTearsIntoItsReserveAndKeepsItsRenderBuffersInStep)
+{
+    InteractiveCloth* cloth = MakeCloth(Sheet(5), Vector3f::zero, 0.2f);
+    ASSERT_NE(nullptr, cloth->GetKitCloth());
+    cloth->SetThickness(0.05f);
+    cloth->SetUseGravity(false);
+    // Two long holders along the x = 0 and x = 1 edges.
+    GameObject* holders[2];
+    for (int k = 0; k < 2; k++)
+    {
+        holders[k] = Make("holder", Vector3f(float(k), 0, 0.5f));
+        BoxCollider* box = Add<BoxCollider>(*holders[k]);
+        box->SetSize(Vector3f(0.1f, 0.1f, 1.2f));
+        cloth->AttachToCollider(box, false, false);
+    }
+    EXPECT_EQ(10, cloth->GetKitCloth()->GetAttachedVertexCount());
+    EXPECT_FALSE(cloth->GetIsTeared());
+    for (int i = 0; i < 120 && !cloth->GetIsTeared(); i++)
+    {
+        holders[1]->QueryComponent<Tavro::Transform>()->SetPosition(Vector3f(1.0f + 0.02f * float(i), 0, 0.5f));
+        cloth->FixedUpdate();
+        manager->FixedUpdate();
+    }
+    EXPECT_TRUE(cloth->GetIsTeared());
+    cloth->UpdateRenderBuffers();
+    EXPECT_GT(cloth->GetNumVertices(), 25u);
+    EXPECT_LE(cloth->GetNumVertices(), cloth->GetVertices().size());
+    EXPECT_EQ(SInt32(cloth->GetNumVertices()), cloth->GetNumRenderVertices());
+    for (UInt32 i = 0; i < cloth->GetNumRenderIndices(); i++)
+        EXPECT_LT(cloth->GetRenderIndexSource()[i], cloth->GetNumVertices());
+    // A torn cloth holds no pressure.
+    cloth->SetPressure(1.0f);
+    EXPECT_EQ(0u, cloth->GetKitCloth()->GetFlags() & Tavro::Cloth::kFlagPressure);
+}
+} // namespace
