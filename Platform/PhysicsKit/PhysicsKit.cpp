@@ -1872,6 +1872,8 @@ Scene::Scene(const SDK& sdk)
 
 Scene::~Scene()
 {
+    while (!m_Cloths.empty())
+        ReleaseCloth(*m_Cloths.back());
     while (!m_Joints.empty())
         ReleaseJoint(*m_Joints.back());
     while (!m_Actors.empty())
@@ -2000,6 +2002,8 @@ void Scene::ForgetShape(Shape& shape)
         else
             ++it;
     }
+    for (Cloth* cloth : m_Cloths)
+        cloth->ForgetShape(shape);
     // No wheel stands on a shape that is gone.
     for (Actor* actor : m_Actors)
         for (Shape* wheel : actor->m_Shapes)
@@ -2102,6 +2106,8 @@ void Scene::Simulate(float dt)
         BeforeStep(dt);
         world.stepSimulation(dt, 0);
         AfterStep(dt);
+        for (Cloth* cloth : m_Cloths)
+            cloth->Step(dt);
     }
     else
     {

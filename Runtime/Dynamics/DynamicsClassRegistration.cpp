@@ -3,6 +3,7 @@
 #include "Runtime/Dynamics/BoxCollider.h"
 #include "Runtime/Dynamics/CapsuleCollider.h"
 #include "Runtime/Dynamics/CharacterController.h"
+#include "Runtime/Dynamics/Cloth.h"
 #include "Runtime/Dynamics/Collider.h"
 #include "Runtime/Dynamics/ConstantForce.h"
 #include "Runtime/Dynamics/Joint.h"
@@ -11,6 +12,7 @@
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Dynamics/RaycastCollider.h"
 #include "Runtime/Dynamics/Rigidbody.h"
+#include "Runtime/Dynamics/SkinnedCloth.h"
 #include "Runtime/Dynamics/SphereCollider.h"
 #include "Runtime/Dynamics/WheelCollider.h"
 
@@ -41,6 +43,11 @@ void RegisterDynamicsClasses()
     Object::RegisterClassCallbacks(kSpringJointClassID, Tavro::SpringJoint::RegisterClass, nullptr, nullptr, nullptr);
     Object::RegisterClassCallbacks(kFixedJointClassID, Tavro::FixedJoint::RegisterClass, nullptr, nullptr, nullptr);
     Object::RegisterClassCallbacks(kConfigurableJointClassID, Tavro::ConfigurableJoint::RegisterClass, nullptr, nullptr,
+                                   nullptr);
+    Object::RegisterClassCallbacks(kClothClassID, Tavro::Cloth::RegisterClass, nullptr, nullptr, nullptr);
+    Object::RegisterClassCallbacks(kInteractiveClothClassID, Tavro::InteractiveCloth::RegisterClass, nullptr, nullptr,
+                                   nullptr);
+    Object::RegisterClassCallbacks(kSkinnedClothClassID, Tavro::SkinnedCloth::RegisterClass, nullptr, nullptr,
                                    nullptr);
     Object::RegisterClassCallbacks(kCharacterJointClassID, Tavro::CharacterJoint::RegisterClass, nullptr, nullptr,
                                    nullptr);

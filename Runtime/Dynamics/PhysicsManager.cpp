@@ -5,12 +5,18 @@
 #include <limits>
 #include <memory>
 #include <mutex>
+#include <thread>
 
 #include "Platform/PhysicsKit/PhysicsKit.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/Dynamics/CharacterController.h"
 #include "Runtime/Dynamics/Collider.h"
+#include "Runtime/Dynamics/DeformableMesh.h"
+#include "Runtime/Dynamics/SkinnedCloth.h"
+#include "Runtime/Filters/Deformation/ClothRenderer.h"
+#include "Runtime/Filters/Deformation/SkinnedMeshRenderer.h"
+#include "Runtime/Threads/JobScheduler.h"
 #include "Runtime/Dynamics/Joint.h"
 #include "Runtime/Dynamics/PhysicMaterial.h"
 #include "Runtime/Dynamics/RaycastInterface.h"
@@ -39,6 +45,8 @@ PhysicsKit::SDK* gSDK = nullptr;
 PhysicsManager* gReportsOwner = nullptr;
 Scene* gScene = nullptr;
 Scene* gInactiveScene = nullptr;
+// The cloth scenes, made on demand; null slots are not made yet.
+std::vector<Scene*> gClothScenes;
 bool gTransformMessagesEnabled = true;
 bool gRigidbodyTransformMessagesEnabled = true;
 
@@ -177,6 +185,47 @@ void CreateScenes()
     gScene->CreateMaterial(zero);
     zero.flags = 16;
     gScene->CreateMaterial(zero);
+    const int processors = int(std::thread::hardware_concurrency());
+    gClothScenes.assign(processors < 2 ? 1 : size_t(std::min(4 * processors, 32)), nullptr);
+}
+
+void ReleaseClothScenes()
+{
+    for (Scene*& scene : gClothScenes)
+    {
+        if (scene != nullptr && gSDK != nullptr)
+            gSDK->ReleaseScene(*scene);
+        scene = nullptr;
+    }
+}
+
+// One cloth scene's step, on a job worker: gravity and the cloths'
+// accelerations scaled from the fixed step to the frame's smoothed time,
+// one step of that time, then the skinned cloths' write-back.
+} // namespace
+
+struct ClothSceneJobData
+{
+    Scene* scene;
+    Vector3f gravity;
+    float scale;
+    float dt;
+};
+
+namespace
+{
+void* ClothSceneJob(void* userData)
+{
+    ClothSceneJobData& job = *static_cast<ClothSceneJobData*>(userData);
+    Scene& scene = *job.scene;
+    scene.StepClothFrame(job.gravity, job.scale, job.dt);
+    for (int i = 0; i < scene.GetClothCount(); i++)
+    {
+        Tavro::Cloth* cloth = static_cast<Tavro::Cloth*>(scene.GetCloth(i)->GetUserData());
+        if (cloth != nullptr && cloth->GetClassID() == kSkinnedClothClassID)
+            static_cast<Tavro::SkinnedCloth*>(cloth)->WriteBackSkinnedBuffers();
+    }
+    return nullptr;
 }
 
 float& StoredSetting(float* settings, int index)
@@ -309,6 +358,10 @@ void PhysicsManager::CleanupClass()
     Object::FindObjectsOfType(joints);
     for (Tavro::Joint* joint : joints)
         joint->ReleaseKitJoint();
+    std::vector<Tavro::Cloth*> cloths;
+    Object::FindObjectsOfType(cloths);
+    for (Tavro::Cloth* cloth : cloths)
+        cloth->Cleanup();
     std::vector<Collider*> colliders;
     Object::FindObjectsOfType(colliders);
     for (Collider* collider : colliders)
@@ -320,10 +373,104 @@ void PhysicsManager::CleanupClass()
         body->ReleaseActor(false);
     if (gReportsOwner != nullptr)
         gReportsOwner->ReleaseReports();
+    ReleaseClothScenes();
+    gClothScenes.clear();
     gSDK->Release();
     gSDK = nullptr;
     gScene = nullptr;
     gInactiveScene = nullptr;
+}
+
+PhysicsKit::Scene* PhysicsManager::GetClothScene()
+{
+    if (gSDK == nullptr || gClothScenes.empty())
+        return nullptr;
+    Scene* best = nullptr;
+    int bestLoad = 0;
+    for (Scene*& slot : gClothScenes)
+    {
+        if (slot == nullptr)
+        {
+            slot = gSDK->CreateScene();
+            slot->SetGravity(kDefaultGravity);
+        }
+        if (slot->GetClothCount() == 0)
+            return slot;
+        int load = 0;
+        for (int i = 0; i < slot->GetClothCount(); i++)
+            load += slot->GetCloth(i)->GetNumberOfParticles();
+        if (load == 0)
+            return slot;
+        if (best == nullptr || load < bestLoad)
+        {
+            best = slot;
+            bestLoad = load;
+        }
+    }
+    return best;
+}
+
+int PhysicsManager::GetClothSceneSlotCount()
+{
+    return int(gClothScenes.size());
+}
+
+PhysicsKit::Scene* PhysicsManager::GetClothSceneSlot(int index)
+{
+    return index >= 0 && size_t(index) < gClothScenes.size() ? gClothScenes[size_t(index)] : nullptr;
+}
+
+void PhysicsManager::BeginClothUpdate()
+{
+    const float dt = GetTimeManager().GetDeltaTime();
+    m_SmoothedClothTime = m_SmoothedClothTime == 0.0f ? dt : m_SmoothedClothTime * 0.99f + dt * 0.01f;
+    m_ClothJobGroup = -1;
+    if (gSDK == nullptr || gClothScenes.empty())
+        return;
+    Tavro::SkinnedMeshRenderer::UpdateAllSkinnedMeshes(Tavro::SkinnedMeshRenderer::kSkinClothPass);
+    m_ClothJobs.clear();
+    for (Scene*& slot : gClothScenes)
+    {
+        if (slot == nullptr)
+            continue;
+        if (slot->GetClothCount() == 0)
+        {
+            gSDK->ReleaseScene(*slot);
+            slot = nullptr;
+            continue;
+        }
+        ClothSceneJobData job;
+        job.scene = slot;
+        job.gravity = m_Gravity;
+        job.dt = m_SmoothedClothTime;
+        job.scale = m_SmoothedClothTime > 0.0f ? GetTimeManager().GetFixedDeltaTime() / m_SmoothedClothTime : 1.0f;
+        m_ClothJobs.push_back(job);
+    }
+    if (m_ClothJobs.empty() || !(m_SmoothedClothTime > 0.0f))
+    {
+        m_ClothJobs.clear();
+        return;
+    }
+    JobScheduler& scheduler = GetJobScheduler();
+    m_ClothJobGroup = scheduler.BeginGroup(int(m_ClothJobs.size()));
+    for (ClothSceneJobData& job : m_ClothJobs)
+    {
+        // Without a group the job runs here.
+        if (m_ClothJobGroup < 0 || !scheduler.SubmitJob(m_ClothJobGroup, ClothSceneJob, &job, nullptr))
+            ClothSceneJob(&job);
+    }
+}
+
+void PhysicsManager::UpdateCloth()
+{
+    BeginClothUpdate();
+    if (m_ClothJobGroup >= 0)
+        GetJobScheduler().WaitForGroup(m_ClothJobGroup);
+    m_ClothJobGroup = -1;
+    if (!m_ClothJobs.empty())
+        Tavro::SkinnedMeshRenderer::UploadSkinnedClothVertices();
+    m_ClothJobs.clear();
+    Tavro::ClothRenderer::UpdateAllClothRenderers();
 }
 
 PhysicsManager::PhysicsManager(MemLabelId label, ObjectCreationMode mode)

@@ -24,6 +24,7 @@ class Material;
 class PhysicMaterial;
 class Rigidbody;
 struct RigidbodyInterpolationInfo;
+struct ClothSceneJobData;
 namespace Tavro
 {
 class Joint;
@@ -83,6 +84,16 @@ public:
     void ResetInterpolatedTransforms();
     void InterpolateTransforms();
     void WaitForSimulation() {}
+    // The frame's cloth step: the skinned cloths' skinning, one job per cloth
+    // scene while the main thread waits, then the cloth renderers' buffers.
+    void UpdateCloth();
+    void BeginClothUpdate();
+    float GetSmoothedClothTime() const { return m_SmoothedClothTime; }
+    // The cloth scene for a new cloth: a scene without cloths, else the one
+    // with the fewest particles; made on demand.
+    static PhysicsKit::Scene* GetClothScene();
+    static int GetClothSceneSlotCount();
+    static PhysicsKit::Scene* GetClothSceneSlot(int index);
     void SimulateZeroTime();
 
     // Queries; directions have unit length, a layer mask selects shapes by
@@ -147,6 +158,9 @@ private:
     LinkedList<Rigidbody> m_DepthLists[kMaxDepth];
     // Kit settings as read while the kit was missing; written back as read.
     float m_StoredKitSettings[5];
+    float m_SmoothedClothTime = 0.0f;
+    int m_ClothJobGroup = -1;
+    std::vector<ClothSceneJobData> m_ClothJobs;
 };
 
 // The manager of slot 10, or null.

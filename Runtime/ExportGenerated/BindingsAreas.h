@@ -27,6 +27,7 @@ void RegisterAnimationComponentBindings();
 void RegisterAnimatorBindings();
 void RegisterPhysicsBindings();
 void RegisterCharacterControllerBindings();
+void RegisterClothBindings();
 void RegisterDynamicsBindings();
 void RegisterAudioBindings();
 void RegisterAudioEffectsBindings();

@@ -31,6 +31,7 @@ void RegisterAllInternalCalls()
     RegisterAnimatorBindings();
     RegisterPhysicsBindings();
     RegisterCharacterControllerBindings();
+    RegisterClothBindings();
     RegisterDynamicsBindings();
     RegisterAudioBindings();
     RegisterMeshBindings();

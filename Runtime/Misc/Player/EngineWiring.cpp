@@ -19,6 +19,7 @@
 #include "Runtime/Camera/Effects/LightEffects.h"
 #include "Runtime/Camera/RenderLayers/GUITexture.h"
 #include "Runtime/Camera/RenderLoops/RenderLoop.h"
+#include "Runtime/Dynamics/DeformableMesh.h"
 #include "Runtime/Dynamics/PrimitiveColliders.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/ExportGenerated/EngineScriptingHost.h"
@@ -202,6 +203,8 @@ void InstallEngineServices()
     // Cameras draw through the forward and vertex-lit loops.
     SetCameraRenderLoops(&GetRenderLoops());
     SetFlareRaycast(PhysicsFlareRaycast);
+    // Cloth renderers draw the cloth component of their game object.
+    Tavro::SetClothRenderSourceLookup(Tavro::ClothRenderSourceOf);
     // Lights show their halos and flares through the camera effects.
     SetLightEffectSources(&GetLightEffectSources());
     InstallGUIRendering();
@@ -254,6 +257,7 @@ void UninstallEngineServices()
     UninstallNetworkScripts();
     SetCameraRenderLoops(nullptr);
     SetFlareRaycast(nullptr);
+    Tavro::SetClothRenderSourceLookup(nullptr);
     SetLightEffectSources(nullptr);
     SetPrimitiveSetUpFunction(nullptr);
     SetScriptSampleArraysFactory(nullptr);

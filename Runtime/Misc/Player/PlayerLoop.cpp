@@ -314,6 +314,10 @@ bool PlayerLoop(bool hostRenders, bool performRendering, PlayerFrameCallback* fr
     if (performRendering && IsGfxDevice() && GetGfxDevice().IsDeviceUsable())
     {
         TimedInto timed(gFrameStats.skinning);
+        // The cloth scenes step in jobs; skinned cloths write into their
+        // renderers' buffers, cloth renderers take the new states.
+        if (PhysicsManager* physics = GetPhysicsManagerPtr())
+            physics->UpdateCloth();
         Tavro::SkinnedMeshRenderer::UpdateAllSkinnedMeshes(Tavro::SkinnedMeshRenderer::kSkinNormalPass);
     }
     Tavro::GetUpdateManager().Update();

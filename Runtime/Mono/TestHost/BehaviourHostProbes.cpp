@@ -92,6 +92,9 @@ void RunFrames(int count, float seconds)
         calls.Update(kDelayedCallFramePass);
         Tavro::ParticleEmitter::UpdateAllParticleEmitters();
         FlushPendingRendererUpdates();
+        // The cloth scenes' step of a rendered frame.
+        if (PhysicsManager* physics = GetPhysicsManagerPtr())
+            physics->UpdateCloth();
         time.DidRenderFrame();
         calls.Update(kDelayedCallEndOfFrame);
         ProcessPendingCoroutineReleases();
