@@ -8,6 +8,7 @@
 #include <set>
 #include <utility>
 
+#include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
 #include <BulletCollision/CollisionShapes/btScaledBvhTriangleMeshShape.h>
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <LinearMath/btConvexHullComputer.h>
@@ -66,6 +67,22 @@ const uint32_t kMaxCookedVertices = 65536;
 const uint32_t kMaxCookedTriangles = 1u << 22;
 
 btCollisionShape* MakeMeshShape(const ShapeDesc& desc);
+btCollisionShape* MakeHeightFieldShape(const ShapeDesc& desc);
+
+// Marks the compound that carries a height field at the shape's origin
+// (Bullet centres its fields on their bounds); it owns its one child.
+const int kHeightFieldWrapper = 0x48464B54; // "TKFH"
+
+void DeleteShape(btCollisionShape* shape)
+{
+    if (shape != nullptr && shape->getUserIndex() == kHeightFieldWrapper)
+    {
+        btCompoundShape* wrapper = static_cast<btCompoundShape*>(shape);
+        if (wrapper->getNumChildShapes() > 0)
+            delete wrapper->getChildShape(0);
+    }
+    delete shape;
+}
 
 btCollisionShape* MakeShape(const ShapeDesc& desc)
 {
@@ -90,6 +107,9 @@ btCollisionShape* MakeShape(const ShapeDesc& desc)
     case kConvexShape:
     case kTriangleMeshShape:
         shape = MakeMeshShape(desc);
+        break;
+    case kHeightFieldShape:
+        shape = MakeHeightFieldShape(desc);
         break;
     case kWheelShape:
         // Only bounds are asked of it: a wheel is never a solid.
@@ -126,7 +146,9 @@ Pose Pose::Inverse() const
 
 ShapeDesc::ShapeDesc(ShapeType shapeType)
     : type(shapeType), dimensions(Vector3f::zero), radius(1.0f), height(1.0f), flags(kDefaultShapeFlags), group(0),
-      materialIndex(0), userData(nullptr), mesh(nullptr), meshFlags(0), suspensionTravel(1.0f), inverseWheelMass(1.0f),
+      materialIndex(0), userData(nullptr), mesh(nullptr), meshFlags(0), heightField(nullptr), heightScale(1.0f),
+      rowScale(1.0f), columnScale(1.0f), materialIndexHighBits(0), holeMaterial(0), suspensionTravel(1.0f),
+      inverseWheelMass(1.0f),
       wheelFlags(0), motorTorque(0.0f), brakeTorque(0.0f), steerAngle(0.0f)
 {
     suspension.spring = suspension.damper = suspension.targetValue = 0.0f;
@@ -148,6 +170,11 @@ bool ShapeDesc::IsValid() const
         return mesh != nullptr && mesh->IsConvex();
     case kTriangleMeshShape:
         return mesh != nullptr && !mesh->IsConvex();
+    case kHeightFieldShape:
+        // The samples carry the low seven bits of the material index.
+        return heightField != nullptr && std::isfinite(heightScale) && heightScale >= 0 &&
+               std::isfinite(rowScale) && rowScale > 0 && std::isfinite(columnScale) && columnScale > 0 &&
+               (materialIndexHighBits & 0x7F) == 0;
     case kWheelShape:
         return std::isfinite(radius) && radius > 0 && std::isfinite(suspensionTravel) && suspensionTravel >= 0 &&
                std::isfinite(inverseWheelMass) && inverseWheelMass > 0 && suspension.spring >= 0 &&
@@ -510,6 +537,10 @@ Shape::Shape(Actor& actor, const ShapeDesc& desc) : m_Actor(&actor), m_Desc(desc
         m_Desc.mesh = nullptr;
     if (m_Desc.mesh != nullptr)
         m_Desc.mesh->AddReference();
+    if (m_Desc.type != kHeightFieldShape)
+        m_Desc.heightField = nullptr;
+    if (m_Desc.heightField != nullptr)
+        m_Desc.heightField->AddUser(*this);
     m_Backend->shape = MakeShape(m_Desc);
     m_Backend->object = nullptr;
     m_Backend->child = -1;
@@ -521,10 +552,12 @@ Shape::Shape(Actor& actor, const ShapeDesc& desc) : m_Actor(&actor), m_Desc(desc
 Shape::~Shape()
 {
     delete m_Backend->object;
-    delete m_Backend->shape;
+    DeleteShape(m_Backend->shape);
     delete m_Backend;
     if (m_Desc.mesh != nullptr)
         m_Desc.mesh->RemoveReference();
+    if (m_Desc.heightField != nullptr)
+        m_Desc.heightField->RemoveUser(*this);
 }
 
 Pose Shape::GetGlobalPose() const
@@ -581,7 +614,7 @@ void Shape::Rebuild()
         compound->updateChildTransform(m_Backend->child,
                                        ToBt(m_Actor->m_Body.massLocalPose.Inverse() * m_Desc.localPose));
     }
-    delete m_Backend->shape;
+    DeleteShape(m_Backend->shape);
     m_Backend->shape = replaced;
 }
 
@@ -656,6 +689,127 @@ bool Shape::Raycast(const Vector3f& origin, const Vector3f& unitDirection, float
         FillMeshHit(*this, result.triangle, hit);
     return true;
 }
+
+// ---- height fields ----
+
+HeightFieldDesc::HeightFieldDesc()
+    : nbRows(0), nbColumns(0), format(kHeightFieldS16TM), sampleStride(4), samples(nullptr), verticalExtent(0.0f),
+      thickness(0.0f), convexEdgeThreshold(0.0f), flags(0)
+{
+}
+
+bool HeightFieldDesc::IsValid() const
+{
+    const uint64_t count = uint64_t(nbRows) * nbColumns;
+    return nbRows >= 2 && nbColumns >= 2 && count < (1u << 28) && format == kHeightFieldS16TM &&
+           sampleStride >= 4 && samples != nullptr;
+}
+
+bool HeightField::LoadFromDesc(const HeightFieldDesc& desc)
+{
+    if (!desc.IsValid())
+        return false;
+    m_Rows = desc.nbRows;
+    m_Columns = desc.nbColumns;
+    m_ConvexEdgeThreshold = desc.convexEdgeThreshold;
+    m_Heights.assign(size_t(m_Rows) * m_Columns, 0);
+    m_Materials.assign(2 * m_Heights.size(), 0);
+    if (!ModifySamples(0, 0, desc))
+        return false;
+    // The shapes over the old samples see the new ones only when rebuilt.
+    for (Shape* shape : m_Users)
+        shape->Rebuild();
+    return true;
+}
+
+bool HeightField::ModifySamples(uint32_t startRow, uint32_t startColumn, const HeightFieldDesc& block)
+{
+    if (block.format != kHeightFieldS16TM || block.sampleStride < 4 || block.samples == nullptr ||
+        startRow > m_Rows || startColumn > m_Columns || block.nbRows > m_Rows - startRow ||
+        block.nbColumns > m_Columns - startColumn)
+        return false;
+    const uint8_t* source = static_cast<const uint8_t*>(block.samples);
+    for (uint32_t r = 0; r < block.nbRows; r++)
+    {
+        for (uint32_t c = 0; c < block.nbColumns; c++)
+        {
+            const uint8_t* sample = source + (size_t(r) * block.nbColumns + c) * block.sampleStride;
+            const size_t index = size_t(startColumn + c) * m_Rows + (startRow + r);
+            int16_t height;
+            std::memcpy(&height, sample, sizeof(height));
+            m_Heights[index] = height;
+            m_Materials[2 * index] = sample[2] & 0x7F;
+            m_Materials[2 * index + 1] = sample[3] & 0x7F;
+        }
+    }
+    return true;
+}
+
+void HeightField::RemoveUser(Shape& shape)
+{
+    m_Users.erase(std::remove(m_Users.begin(), m_Users.end(), &shape), m_Users.end());
+    if (m_Released && m_Users.empty())
+        delete this;
+}
+
+namespace
+{
+// Bullet's height field behind a shape type of its own: Bullet's rays take a
+// shortcut for its fields that misses rays cast straight down, so queries
+// and contacts go through the triangles of the cells a box overlaps, as for
+// any other concave shape.
+class GridShape : public btConcaveShape
+{
+public:
+    GridShape(int rows, int columns, const int16_t* heights)
+        : m_Grid(rows, columns, heights, 1.0f, 0.0f, 32767.0f, 1, PHY_SHORT, true)
+    {
+        m_shapeType = CUSTOM_CONCAVE_SHAPE_TYPE;
+    }
+    void processAllTriangles(btTriangleCallback* callback, const btVector3& aabbMin,
+                             const btVector3& aabbMax) const override
+    {
+        // Bullet rounds a box to whole cells and drops the cells of a box
+        // that touches the last row or column only: widen it by a cell.
+        const btVector3 cell(m_Grid.getLocalScaling().x(), 0, m_Grid.getLocalScaling().z());
+        m_Grid.processAllTriangles(callback, aabbMin - cell, aabbMax + cell);
+    }
+    void getAabb(const btTransform& transform, btVector3& aabbMin, btVector3& aabbMax) const override
+    {
+        // Rays along the grid's border plane fail the broadphase's box test
+        // on the bare bounds; half a cell more keeps them in.
+        m_Grid.getAabb(transform, aabbMin, aabbMax);
+        const btVector3 half(0.5f * m_Grid.getLocalScaling().x(), 0.01f, 0.5f * m_Grid.getLocalScaling().z());
+        aabbMin -= half;
+        aabbMax += half;
+    }
+    void setLocalScaling(const btVector3& scaling) override { m_Grid.setLocalScaling(scaling); }
+    const btVector3& getLocalScaling() const override { return m_Grid.getLocalScaling(); }
+    void calculateLocalInertia(btScalar, btVector3& inertia) const override { inertia.setValue(0, 0, 0); }
+    const char* getName() const override { return "TavroHeightField"; }
+
+private:
+    btHeightfieldTerrainShape m_Grid;
+};
+
+btCollisionShape* MakeHeightFieldShape(const ShapeDesc& desc)
+{
+    const HeightField& field = *desc.heightField;
+    const int rows = int(field.GetNbRows()), columns = int(field.GetNbColumns());
+    // Rows run along x and columns along z; each quad is split along the
+    // diagonal from (x, z) to (x + 1, z + 1), as the engine interpolates
+    // between samples. Bullet centres its fields on their bounds: the
+    // wrapper puts the first sample at the shape's origin.
+    GridShape* grid = new GridShape(rows, columns, field.GetHeightData());
+    grid->setLocalScaling(btVector3(desc.rowScale, desc.heightScale, desc.columnScale));
+    btCompoundShape* wrapper = new btCompoundShape(false, 1);
+    const btVector3 centre(0.5f * float(rows - 1) * desc.rowScale, 0.5f * 32767.0f * desc.heightScale,
+                           0.5f * float(columns - 1) * desc.columnScale);
+    wrapper->addChildShape(btTransform(btQuaternion::getIdentity(), centre), grid);
+    wrapper->setUserIndex(kHeightFieldWrapper);
+    return wrapper;
+}
+} // namespace
 
 // ---- actors ----
 
@@ -3065,6 +3219,27 @@ void SDK::ReleaseMesh(CollisionMesh& mesh)
     mesh.m_Released = true;
     if (mesh.m_References <= 0)
         delete &mesh;
+}
+
+HeightField* SDK::CreateHeightField(const HeightFieldDesc& desc)
+{
+    HeightField* field = new HeightField();
+    if (!field->LoadFromDesc(desc))
+    {
+        ErrorString("Creating a height field failed: the description is not valid");
+        delete field;
+        return nullptr;
+    }
+    return field;
+}
+
+void SDK::ReleaseHeightField(HeightField& field)
+{
+    if (field.m_Released)
+        return;
+    field.m_Released = true;
+    if (field.m_Users.empty())
+        delete &field;
 }
 
 Scene* SDK::CreateScene()

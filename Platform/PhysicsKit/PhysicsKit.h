@@ -10,6 +10,9 @@
 // engine's memory manager under the physics label, every kit message
 // through the engine log.
 //
+// Height fields: a static grid of 16-bit heights made by the SDK from packed
+// samples, shared by the height-field shapes that use it.
+//
 // Ownership: the SDK owns its scenes, a scene its actors and materials, an
 // actor its shapes. Released objects are gone at once; reports delivered
 // later never name them.
@@ -27,6 +30,7 @@ class Actor;
 class Cloth;
 class ClothMesh;
 class CollisionMesh;
+class HeightField;
 class Joint;
 class Scene;
 class SDK;
@@ -40,6 +44,9 @@ enum ShapeType
     kCapsuleShape = 3,
     kConvexShape = 5,
     kTriangleMeshShape = 6,
+    // A grid of heights: rows along the shape's local x, columns along its
+    // local z, heights along y, the first sample at the shape's origin.
+    kHeightFieldShape = 7,
     // A wheel: no solid of its own, but a suspension ray along its local -y
     // and tire forces on its actor's body each step.
     kWheelShape = 13,
@@ -95,6 +102,35 @@ enum MeshShapeFlags
 {
     // Spheres roll smoothly over the mesh's inner edges.
     kMeshSmoothSphereCollisions = 1,
+};
+
+// ---- height fields ----
+
+// The one sample format: a signed 16-bit height, then two bytes whose low
+// seven bits are the material indices of the cell's two triangles.
+enum HeightFieldFormat
+{
+    kHeightFieldS16TM = 1,
+};
+
+struct HeightFieldDesc
+{
+    uint32_t nbRows;
+    uint32_t nbColumns;
+    uint32_t format;
+    // Bytes from one sample to the next; samples are row by row (a row is
+    // one x, its columns run along z).
+    uint32_t sampleStride;
+    const void* samples;
+    float verticalExtent;
+    float thickness;
+    float convexEdgeThreshold;
+    uint32_t flags;
+
+    HeightFieldDesc();
+    // At least 2 x 2 samples of the known format, a stride of 4 or more and
+    // fewer than 2^28 samples.
+    bool IsValid() const;
 };
 
 // ---- cooking ----
@@ -273,6 +309,15 @@ struct ShapeDesc
     // (MeshShapeFlags). The shape keeps the mesh alive.
     CollisionMesh* mesh;
     uint32_t meshFlags;
+    // Height-field shapes: the field (the shape keeps it alive), the world
+    // size of one height unit, of one row step (x) and of one column step (z),
+    // and the material bits above the seven the samples carry.
+    HeightField* heightField;
+    float heightScale;
+    float rowScale;
+    float columnScale;
+    uint16_t materialIndexHighBits;
+    uint16_t holeMaterial;
     // Wheel shapes: the radius above, and the suspension travel, spring,
     // tire curves, wheel mass and drive.
     float suspensionTravel;
@@ -630,6 +675,43 @@ private:
     Backend* m_Backend;
 };
 
+// A grid of heights made by the SDK. Its shapes read the samples in place: a
+// block modify shows in them at once, a reload rebuilds them.
+class HeightField
+{
+public:
+    uint32_t GetNbRows() const { return m_Rows; }
+    uint32_t GetNbColumns() const { return m_Columns; }
+    int16_t GetHeight(uint32_t row, uint32_t column) const { return m_Heights[column * m_Rows + row]; }
+    uint8_t GetMaterialIndex0(uint32_t row, uint32_t column) const { return m_Materials[2 * (column * m_Rows + row)]; }
+    float GetConvexEdgeThreshold() const { return m_ConvexEdgeThreshold; }
+    int GetReferenceCount() const { return int(m_Users.size()); }
+    // Replaces every sample (the size may change); false, nothing changed,
+    // for an invalid description.
+    bool LoadFromDesc(const HeightFieldDesc& desc);
+    // Replaces the samples of the block whose first sample is (startRow,
+    // startColumn) and whose size is the description's; false, nothing
+    // changed, when the block is invalid or reaches past the field.
+    bool ModifySamples(uint32_t startRow, uint32_t startColumn, const HeightFieldDesc& block);
+    // The samples as the shapes read them: rows fastest.
+    const int16_t* GetHeightData() const { return m_Heights.data(); }
+
+private:
+    friend class SDK;
+    friend class Shape;
+    HeightField() : m_Rows(0), m_Columns(0), m_ConvexEdgeThreshold(0.0f), m_Released(false) {}
+    void AddUser(Shape& shape) { m_Users.push_back(&shape); }
+    void RemoveUser(Shape& shape);
+
+    uint32_t m_Rows;
+    uint32_t m_Columns;
+    float m_ConvexEdgeThreshold;
+    bool m_Released;
+    std::vector<int16_t> m_Heights;
+    std::vector<uint8_t> m_Materials;
+    std::vector<Shape*> m_Users;
+};
+
 class Shape
 {
 public:
@@ -648,6 +730,7 @@ public:
     // Mesh shapes: their cooked mesh and flags.
     CollisionMesh* GetMesh() const { return m_Desc.mesh; }
     uint32_t GetMeshFlags() const { return m_Desc.meshFlags; }
+    HeightField* GetHeightField() const { return m_Desc.heightField; }
 
     void SetFlag(uint32_t flag, bool value);
     void SetGroup(uint16_t group);
@@ -692,6 +775,7 @@ public:
 private:
     friend class Actor;
     friend class Scene;
+    friend class HeightField;
     Shape(Actor& actor, const ShapeDesc& desc);
     ~Shape();
     void Rebuild();
@@ -1018,6 +1102,10 @@ public:
     // after it.
     static void ReleaseTriangleMesh(CollisionMesh& mesh) { ReleaseMesh(mesh); }
     static void ReleaseConvexMesh(CollisionMesh& mesh) { ReleaseMesh(mesh); }
+    // Null, with the reason logged, for an invalid description. Released
+    // fields go when their last shape does.
+    HeightField* CreateHeightField(const HeightFieldDesc& desc);
+    static void ReleaseHeightField(HeightField& field);
     // The SDK that exists (the last one created and not yet released), for
     // the engine's mesh services; null when there is none.
     static SDK* GetInstance();

@@ -11,6 +11,7 @@
 #include "Runtime/Dynamics/RaycastHit.h"
 #include "Runtime/Geometry/AABB.h"
 #include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Math/Vector2.h"
 
 namespace PhysicsKit
 {
@@ -71,6 +72,9 @@ public:
     // squared distance.
     Vector3f ClosestPointOnBounds(const Vector3f& position, float& squaredDistance);
     bool Raycast(const Vector3f& origin, const Vector3f& direction, float distance, RaycastHit& hit);
+    // The texture coordinate of a hit point on colliders that map their
+    // surface themselves (the terrain's); false for the others.
+    virtual bool GetHitTextureCoord(const Vector3f&, Vector2f&) const { return false; }
 
     static void InitializeClass();
 

@@ -15,14 +15,19 @@ public:
     virtual void Update() = 0;
 };
 
+class Object;
+
 // Installed by the terrain module.
 class ITerrainManager
 {
 public:
     virtual ~ITerrainManager() {}
-    // The terrain height under a world position; false when the position
-    // does not lie on a terrain.
-    virtual bool GetInterpolatedHeight(const Vector3f& worldPosition, float& outHeight) = 0;
+    // The height under a world point of the terrain whose data asset is
+    // terrainData and whose origin is at terrainPosition; false, the result
+    // untouched, when the object is no terrain data or the point lies beside
+    // the terrain.
+    virtual bool GetInterpolatedHeight(const Object* terrainData, const Vector3f& terrainPosition,
+                                       const Vector3f& worldPoint, float& outHeight) = 0;
 };
 
 INavMeshManager* GetINavMeshManager();

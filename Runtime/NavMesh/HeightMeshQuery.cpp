@@ -98,9 +98,8 @@ bool HeightMeshQuery::TerrainHeight(const Vector3f& point, float& height) const
         Object* terrainData = entry.terrainData;
         if (terrainData == nullptr)
             continue;
-        // The terrain interface answers by world position alone.
         float h = 0.0f;
-        if (!terrains->GetInterpolatedHeight(point, h))
+        if (!terrains->GetInterpolatedHeight(terrainData, entry.position, point, h))
             continue;
         if (h < point.y && (!found || h > best))
         {

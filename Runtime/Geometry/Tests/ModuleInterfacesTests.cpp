@@ -14,7 +14,7 @@ public:
 class FlatTerrain : public ITerrainManager
 {
 public:
-    bool GetInterpolatedHeight(const Vector3f& p, float& outHeight) override
+    bool GetInterpolatedHeight(const Object*, const Vector3f&, const Vector3f& p, float& outHeight) override
     {
         outHeight = 2.0F;
         return p.x >= 0.0F;
@@ -39,7 +39,7 @@ TEST(ModuleInterfaces, SlotsStartEmptyAndHoldWhatModulesInstall)
     GetINavMeshManager()->Update();
     EXPECT_EQ(nav.updates, 1);
     float h = 0.0F;
-    EXPECT_TRUE(GetITerrainManager()->GetInterpolatedHeight(Vector3f(1, 0, 0), h));
+    EXPECT_TRUE(GetITerrainManager()->GetInterpolatedHeight(nullptr, Vector3f::zero, Vector3f(1, 0, 0), h));
     EXPECT_EQ(h, 2.0F);
     EXPECT_EQ(GetActiveColorSpace(), 0);
 

@@ -66,6 +66,7 @@
 #include "Runtime/Shaders/ShaderServices.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShadersClassRegistration.h"
+#include "Runtime/Terrain/TerrainClassRegistration.h"
 #include "Runtime/Serialize/AwakeQueue.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Utilities/File.h"
@@ -229,6 +230,7 @@ bool InitializeEngine()
     AddClassRegistrationArea(RegisterRibbonRendererClasses);
     AddClassRegistrationArea(RegisterParticleSystemClasses);
     AddClassRegistrationArea(RegisterNetworkClasses);
+    AddClassRegistrationArea(RegisterTerrainClasses);
     // The optional modules: navigation.
     SetAllModulesRegistration(AddNavMeshModule);
     RegisterAllClasses();

@@ -29,7 +29,7 @@ std::vector<UInt8> Peak()
 class FlatTerrain : public ITerrainManager
 {
 public:
-    bool GetInterpolatedHeight(const Vector3f&, float& outHeight) override
+    bool GetInterpolatedHeight(const Object*, const Vector3f&, const Vector3f&, float& outHeight) override
     {
         outHeight = height;
         return true;

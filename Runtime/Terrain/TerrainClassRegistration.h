@@ -1,0 +1,6 @@
+#pragma once
+
+// The terrain's engine classes: the terrain data asset and the terrain
+// collider.
+
+void RegisterTerrainClasses();
