@@ -179,7 +179,9 @@ private:
     void BlendActive();
     void BlendGeneral();
     void BlendAdditive();
-    void SendTransformChanges();
+    // The change notices of the sample: the animated transforms that
+    // BlendAll has not notified already, or all of them.
+    void SendTransformChanges(bool all);
     void BindAllCurves(CurveIDTable& table, Tavro::Transform& root);
     void AssignStateCurves(AnimationState& state, CurveIDTable& table);
     void RegisterDestroyObservers();
@@ -193,6 +195,14 @@ private:
     void ClearBlendSlots();
     template<class Pick>
     void BlendAll(Pick& pick);
+    template<class Pick>
+    void BlendScalars(Pick& pick);
+#if defined(__SSE2__)
+    // The fast path's transforms: each active state samples every channel
+    // it animates at its time first, then each transform blends its
+    // channels' samples, four components at once.
+    void BlendActiveTransforms();
+#endif
     void WriteScalarValues();
     void WriteMaterialValues();
 
@@ -231,8 +241,20 @@ private:
         int rotation;
         int position;
         int scale;
+        // One of m_AnimatedTransforms, whose notice reaches the animated
+        // transforms below it.
+        bool topMost;
+        // The active states with a curve at each channel (bit s for
+        // m_ActiveStates[s]), as the bindings' stateMask.
+        UInt32 rotationMask;
+        UInt32 positionMask;
+        UInt32 scaleMask;
     };
     std::vector<TransformBlend> m_TransformBlends;
+    // The top-most transforms that BlendAll wrote and could not notify at
+    // once (they have children or listeners); the sample notifies them once
+    // every value is written.
+    std::vector<Tavro::Transform*> m_PendingNotices;
     // The bindings of the other kinds, in binding order, and their values.
     std::vector<int> m_ScalarBindings;
     std::vector<float> m_ScalarValues;

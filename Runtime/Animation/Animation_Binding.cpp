@@ -8,6 +8,10 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#if defined(__SSE2__)
+#include <xmmintrin.h>
+#endif
+
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimationState.h"
@@ -391,6 +395,7 @@ void Animation::ClearBindings()
     m_AnimatedTransforms.clear();
     m_AnimatedChannels = 0;
     ClearBlendSlots();
+    m_PendingNotices.clear();
     if (had)
         UnregisterDestroyObservers();
     m_ActiveStateCount = 0;
@@ -572,6 +577,10 @@ void Animation::BindAllCurves(CurveIDTable& table, Tavro::Transform& root)
             if (Tavro::Transform* child = t->GetChild(i))
                 stack.push_back(child);
     }
+    const std::unordered_set<Tavro::Transform*> topMost(m_AnimatedTransforms.begin(), m_AnimatedTransforms.end());
+    for (TransformBlend& blend : m_TransformBlends)
+        blend.topMost = topMost.count(blend.transform) != 0;
+    m_PendingNotices.reserve(m_AnimatedTransforms.size());
 }
 
 void Animation::AssignStateCurves(AnimationState& state, CurveIDTable& table)
@@ -642,6 +651,12 @@ bool Animation::UpdateActiveStates()
         }
         binding.stateMask = mask;
     }
+    for (TransformBlend& blend : m_TransformBlends)
+    {
+        blend.rotationMask = blend.rotation >= 0 ? m_Bindings[size_t(blend.rotation)].stateMask : 0;
+        blend.positionMask = blend.position >= 0 ? m_Bindings[size_t(blend.position)].stateMask : 0;
+        blend.scaleMask = blend.scale >= 0 ? m_Bindings[size_t(blend.scale)].stateMask : 0;
+    }
     return true;
 }
 
@@ -660,7 +675,7 @@ void Animation::BuildBlendSlots()
             std::pair<std::unordered_map<Tavro::Transform*, int>::iterator, bool> found =
                 transformSlots.insert(std::make_pair(transform, int(m_TransformBlends.size())));
             if (found.second)
-                m_TransformBlends.push_back({transform, -1, -1, -1});
+                m_TransformBlends.push_back({transform, -1, -1, -1, false, 0, 0, 0});
             binding.slot = found.first->second;
             TransformBlend& blend = m_TransformBlends[size_t(binding.slot)];
             const int index = int(&binding - m_Bindings.data());
@@ -858,6 +873,8 @@ template<class Pick>
 void Animation::BlendAll(Pick& pick)
 {
     const AnimationBlendSource* sources = nullptr;
+    const int noticeMask = int(m_AnimatedChannels) | (m_AnimatePhysics ? 16 : 0);
+    m_PendingNotices.clear();
     for (const TransformBlend& blend : m_TransformBlends)
     {
         Tavro::Transform& transform = *blend.transform;
@@ -871,7 +888,18 @@ void Animation::BlendAll(Pick& pick)
             transform.GetLocalScaleForAnimation() = BlendVector(size_t(blend.scale), sources, count);
             transform.RecalculateTransformType();
         }
+        // A notice no one hears is given while the transform is at hand;
+        // one that runs code waits until every value is written.
+        if (blend.topMost && !transform.SendUnheardTransformChanged(noticeMask))
+            m_PendingNotices.push_back(&transform);
     }
+    BlendScalars(pick);
+}
+
+template<class Pick>
+void Animation::BlendScalars(Pick& pick)
+{
+    const AnimationBlendSource* sources = nullptr;
     if (m_ScalarBindings.empty())
         return;
     for (size_t slot = 0; slot < m_ScalarBindings.size(); slot++)
@@ -983,10 +1011,242 @@ void Animation::WriteMaterialValues()
     }
 }
 
+#if defined(__SSE2__)
+namespace
+{
+// One transform's channels as one state samples them (the vectors' fourth
+// lane unused).
+struct ChannelSamples
+{
+    __m128 rotation;
+    __m128 position;
+    __m128 scale;
+};
+
+// The samples of the component being blended, state by state; shared by
+// every component, as sampling runs on the main thread and a sample's
+// transform pass calls out to nothing.
+std::vector<ChannelSamples>& ChannelSampleRows()
+{
+    static std::vector<ChannelSamples> rows;
+    return rows;
+}
+
+// EvaluateSegment on all lanes at once: the same operations on each
+// component, so the same results.
+inline __m128 EvaluateCubic(__m128 a, __m128 b, __m128 c, __m128 d, float time)
+{
+    const __m128 x = _mm_set1_ps(time);
+    return _mm_add_ps(_mm_mul_ps(_mm_add_ps(_mm_mul_ps(_mm_add_ps(_mm_mul_ps(a, x), b), x), c), x), d);
+}
+
+inline __m128 SampleRotation(AnimationCurveQuat& curve, float time)
+{
+    const CurveCache<Quaternionf>* cache = curve.ClampedSegment(time);
+    if (cache == nullptr)
+        return _mm_setzero_ps();
+    return EvaluateCubic(_mm_loadu_ps(cache->coeff[0].GetPtr()), _mm_loadu_ps(cache->coeff[1].GetPtr()),
+                         _mm_loadu_ps(cache->coeff[2].GetPtr()), _mm_loadu_ps(cache->coeff[3].GetPtr()),
+                         time - cache->time);
+}
+
+inline __m128 SampleVector(AnimationCurveVec3& curve, float time)
+{
+    const CurveCache<Vector3f>* cache = curve.ClampedSegment(time);
+    if (cache == nullptr)
+        return _mm_setzero_ps();
+    // Four floats from each coefficient but the last, whose three are the
+    // top lanes of the four that end with it: no load passes the cache.
+    const float* a = cache->coeff[0].GetPtr();
+    const __m128 last = _mm_loadu_ps(cache->coeff[3].GetPtr() - 1);
+    return EvaluateCubic(_mm_loadu_ps(a), _mm_loadu_ps(a + 3), _mm_loadu_ps(a + 6),
+                         _mm_shuffle_ps(last, last, _MM_SHUFFLE(0, 3, 2, 1)), time - cache->time);
+}
+
+// The final weights of the active states whose bit is set in a mask; the
+// last mask's are kept, as runs of channels share one.
+class MaskWeights
+{
+public:
+    MaskWeights(AnimationState* const* states, int count) : m_States(states), m_Count(count), m_Mask(0), m_Picked(0)
+    {
+    }
+    int Select(UInt32 mask)
+    {
+        if (mask != m_Mask)
+        {
+            bool selected[Animation::kMaxActiveStates];
+            float weights[Animation::kMaxActiveStates];
+            for (int s = 0; s < m_Count; s++)
+                selected[s] = (mask & (1u << s)) != 0;
+            ComputeLayerWeights(m_States, m_Count, selected, weights);
+            m_Picked = 0;
+            for (int s = 0; s < m_Count; s++)
+                if (selected[s])
+                {
+                    stateIndex[m_Picked] = s;
+                    weight[m_Picked++] = weights[s];
+                }
+            m_Mask = mask;
+        }
+        return m_Picked;
+    }
+    int stateIndex[Animation::kMaxActiveStates];
+    float weight[Animation::kMaxActiveStates];
+
+private:
+    AnimationState* const* m_States;
+    int m_Count;
+    UInt32 m_Mask;
+    int m_Picked;
+};
+
+// Blended rotations waiting for their normalisation, which runs on four at a
+// time: each rotation's square root and division are the slowest steps of a
+// blend, and four of them cost what one does. The same operations in the
+// same order as NormalizedOrIdentity, so the same results.
+class RotationWriter
+{
+public:
+    RotationWriter() : m_Count(0) {}
+    ~RotationWriter() { Flush(); }
+    void Add(__m128 sum, Quaternionf& out)
+    {
+        m_Sums[m_Count] = sum;
+        m_Out[m_Count++] = &out;
+        if (m_Count == 4)
+            Flush();
+    }
+    void Flush()
+    {
+        if (m_Count == 0)
+            return;
+        for (int i = m_Count; i < 4; i++)
+            m_Sums[i] = m_Sums[0];
+        __m128 x = m_Sums[0], y = m_Sums[1], z = m_Sums[2], w = m_Sums[3];
+        _MM_TRANSPOSE4_PS(x, y, z, w);
+        const __m128 squared =
+            _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(x, x), _mm_mul_ps(y, y)), _mm_mul_ps(z, z)), _mm_mul_ps(w, w));
+        const __m128 length = _mm_sqrt_ps(squared);
+        const __m128 usable = _mm_cmpge_ps(length, _mm_set1_ps(0.00001f));
+        const __m128 scale = _mm_div_ps(_mm_set1_ps(1.0f), length);
+        x = _mm_and_ps(usable, _mm_mul_ps(x, scale));
+        y = _mm_and_ps(usable, _mm_mul_ps(y, scale));
+        z = _mm_and_ps(usable, _mm_mul_ps(z, scale));
+        w = _mm_or_ps(_mm_and_ps(usable, _mm_mul_ps(w, scale)), _mm_andnot_ps(usable, _mm_set1_ps(1.0f)));
+        _MM_TRANSPOSE4_PS(x, y, z, w);
+        const __m128 result[4] = {x, y, z, w};
+        for (int i = 0; i < m_Count; i++)
+            _mm_storeu_ps(m_Out[i]->GetPtr(), result[i]);
+        m_Count = 0;
+    }
+
+private:
+    __m128 m_Sums[4];
+    Quaternionf* m_Out[4];
+    int m_Count;
+};
+
+// The weighted sum of the states' samples of one vector channel.
+inline Vector3f SumVectors(const ChannelSamples* rows, size_t stride, __m128 ChannelSamples::*channel,
+                           const MaskWeights& weights, int count)
+{
+    __m128 sum = _mm_setzero_ps();
+    for (int k = 0; k < count; k++)
+        sum = _mm_add_ps(sum, _mm_mul_ps(rows[size_t(weights.stateIndex[k]) * stride].*channel,
+                                         _mm_set1_ps(weights.weight[k])));
+    float lanes[4];
+    _mm_storeu_ps(lanes, sum);
+    return Vector3f(lanes[0], lanes[1], lanes[2]);
+}
+} // namespace
+
+void Animation::BlendActiveTransforms()
+{
+    const size_t blends = m_TransformBlends.size();
+    const int states = m_ActiveStateCount;
+    const TransformBlend* const blendData = m_TransformBlends.data();
+    std::vector<ChannelSamples>& rows = ChannelSampleRows();
+    if (rows.size() < blends * size_t(states))
+        rows.resize(blends * size_t(states));
+    // The transforms are written last and are seldom in the cache, as each
+    // component's lie apart from the others': their fetch overlaps the
+    // sampling.
+    for (size_t i = 0; i < blends; i++)
+    {
+        const char* transform = reinterpret_cast<const char*>(blendData[i].transform);
+        for (size_t line = 0; line < sizeof(Tavro::Transform); line += 64)
+            _mm_prefetch(transform + line, _MM_HINT_T0);
+    }
+    // State by state, each sample independent of the others.
+    for (int s = 0; s < states; s++)
+    {
+        void* const* curves = m_ActiveStates[s]->GetCurves();
+        const float time = m_ActiveStates[s]->GetWrappedTime();
+        ChannelSamples* const row = rows.data() + size_t(s) * blends;
+        for (size_t i = 0; i < blends; i++)
+        {
+            const TransformBlend& blend = blendData[i];
+            if (blend.rotation >= 0 && curves[blend.rotation] != nullptr)
+                row[i].rotation = SampleRotation(*static_cast<AnimationCurveQuat*>(curves[blend.rotation]), time);
+            if (blend.position >= 0 && curves[blend.position] != nullptr)
+                row[i].position = SampleVector(*static_cast<AnimationCurveVec3*>(curves[blend.position]), time);
+            if (blend.scale >= 0 && curves[blend.scale] != nullptr)
+                row[i].scale = SampleVector(*static_cast<AnimationCurveVec3*>(curves[blend.scale]), time);
+        }
+    }
+
+    const int noticeMask = int(m_AnimatedChannels) | (m_AnimatePhysics ? 16 : 0);
+    m_PendingNotices.clear();
+    MaskWeights weights(m_ActiveStates, states);
+    RotationWriter rotations;
+    const ChannelSamples* const rowData = rows.data();
+    for (size_t i = 0; i < blends; i++)
+    {
+        const TransformBlend& blend = blendData[i];
+        Tavro::Transform& transform = *blend.transform;
+        const ChannelSamples* samples = rowData + i;
+        int count;
+        if (blend.rotationMask != 0 && (count = weights.Select(blend.rotationMask)) > 0)
+        {
+            // As BlendRotation: each value added on the side of the sum so
+            // far, the dot product summed in the same order.
+            __m128 sum = _mm_setzero_ps();
+            for (int k = 0; k < count; k++)
+            {
+                const __m128 q = samples[size_t(weights.stateIndex[k]) * blends].rotation;
+                float products[4];
+                _mm_storeu_ps(products, _mm_mul_ps(sum, q));
+                const float dot = products[0] + products[1] + products[2] + products[3];
+                const float weight = dot < 0.0f ? -weights.weight[k] : weights.weight[k];
+                sum = _mm_add_ps(sum, _mm_mul_ps(q, _mm_set1_ps(weight)));
+            }
+            rotations.Add(sum, transform.GetLocalRotationForAnimation());
+        }
+        if (blend.positionMask != 0 && (count = weights.Select(blend.positionMask)) > 0)
+            transform.GetLocalPositionForAnimation() =
+                SumVectors(samples, blends, &ChannelSamples::position, weights, count);
+        if (blend.scaleMask != 0 && (count = weights.Select(blend.scaleMask)) > 0)
+        {
+            transform.GetLocalScaleForAnimation() = SumVectors(samples, blends, &ChannelSamples::scale, weights, count);
+            transform.RecalculateTransformType();
+        }
+        // Only the cached matrix goes here, so the rotation may follow.
+        if (blend.topMost && !transform.SendUnheardTransformChanged(noticeMask))
+            m_PendingNotices.push_back(&transform);
+    }
+}
+#endif
+
 void Animation::BlendActive()
 {
     ActiveSources sources(m_Bindings, m_ActiveStates, m_ActiveStateCount);
+#if defined(__SSE2__)
+    BlendActiveTransforms();
+    BlendScalars(sources);
+#else
     BlendAll(sources);
+#endif
 }
 
 void Animation::BlendGeneral()
@@ -1061,11 +1321,15 @@ void Animation::BlendAdditive()
     }
 }
 
-void Animation::SendTransformChanges()
+void Animation::SendTransformChanges(bool all)
 {
     const int mask = int(m_AnimatedChannels) | (m_AnimatePhysics ? 16 : 0);
-    for (Tavro::Transform* transform : m_AnimatedTransforms)
-        transform->SendTransformChanged(mask);
+    // By index: a listener may destroy a bound object, which empties both
+    // lists.
+    std::vector<Tavro::Transform*>& transforms = all ? m_AnimatedTransforms : m_PendingNotices;
+    for (size_t i = 0; i < transforms.size(); i++)
+        transforms[i]->SendTransformChanged(mask);
+    m_PendingNotices.clear();
 }
 
 void Animation::SampleInternal()
@@ -1076,10 +1340,13 @@ void Animation::SampleInternal()
         SortStates();
     if (m_Bindings.empty())
         return;
+    bool blended = true;
     if (!UpdateActiveStates())
         BlendGeneral();
     else if (m_ActiveStateCount > 0)
         BlendActive();
+    else
+        blended = false;
     BlendAdditive();
-    SendTransformChanges();
+    SendTransformChanges(!blended);
 }

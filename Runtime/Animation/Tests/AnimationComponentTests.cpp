@@ -1,4 +1,6 @@
 #include <cmath>
+#include <cstring>
+#include <string>
 #include <limits>
 
 #include <gtest/gtest.h>
@@ -606,4 +608,91 @@ TEST_F(AnimationComponentTest, SampleAnimationWritesEveryCurveWithTwoKeysOnce)
     EXPECT_NEAR(2.0f, TransformOf(*arm).GetLocalPosition().x, 1e-5f) << "3 s loops to 1 s of 2";
     EXPECT_EQ(Quaternionf(0, 0, 0, 1), TransformOf(*root).GetLocalRotation()) << "a zero rotation is the identity";
     EXPECT_EQ(Vector3f(1, 1, 1), TransformOf(*root).GetLocalScale());
+}
+
+// Two states blending with a curve at every transform take the fast path;
+// the same two beside 31 more states without curves (which share no
+// binding, so weigh nothing there) take the general one. Both must pose the
+// same bits, over more transforms than the fast path normalises at once.
+TEST_F(AnimationComponentTest, TheFastBlendPosesTheSameBitsAsTheGeneralOne)
+{
+    const char* const paths[] = {"", "a", "b", "c", "d"};
+    AnimationClip* walk = NewClip("walk");
+    AnimationClip* turn = NewClip("turn");
+    objects.push_back(walk->GetInstanceID());
+    objects.push_back(turn->GetInstanceID());
+    for (int i = 0; i < 5; i++)
+    {
+        const float f = float(i + 1);
+        AddRotationCurve(*walk, paths[i], Quaternionf(0.1f * f, 0.7f, -0.2f, 0.6f));
+        // The far side of the sum so far: added negated.
+        AddRotationCurve(*turn, paths[i], Quaternionf(0.3f, -0.6f, 0.1f * f, -0.5f));
+        AddPositionCurve(*walk, paths[i], Vector3f(f, 0, 1), Vector3f(2 * f, 3, -1), 1.0f);
+        AddPositionCurve(*turn, paths[i], Vector3f(0, f, 0), Vector3f(-f, 1, 5), 2.0f);
+    }
+    Tavro::Transform* poses[2][5];
+    for (int run = 0; run < 2; run++)
+    {
+        Tavro::GameObject* root = MakeObject("figure", nullptr, true);
+        poses[run][0] = &TransformOf(*root);
+        for (int i = 1; i < 5; i++)
+            poses[run][i] = &TransformOf(*MakeObject(paths[i], root));
+        Animation& animation = AnimationOf(*root);
+        animation.AddClip(*walk);
+        animation.AddClip(*turn);
+        if (run == 1)
+            for (int extra = 0; extra < 31; extra++)
+            {
+                AnimationClip* empty = NewClip(("empty" + std::to_string(extra)).c_str());
+                objects.push_back(empty->GetInstanceID());
+                animation.AddClip(*empty);
+                AnimationState* state = animation.GetState(empty->GetName());
+                state->SetEnabled(true);
+                state->SetWeight(0.5f);
+            }
+        AnimationState* a = animation.GetState("walk");
+        AnimationState* b = animation.GetState("turn");
+        a->SetEnabled(true);
+        b->SetEnabled(true);
+        a->SetWeight(0.3f);
+        b->SetWeight(0.6f);
+        a->SetTime(0.37f);
+        b->SetTime(1.21f);
+        animation.Sample();
+    }
+    for (int i = 0; i < 5; i++)
+    {
+        const Quaternionf fast = poses[0][i]->GetLocalRotation(), general = poses[1][i]->GetLocalRotation();
+        EXPECT_EQ(0, std::memcmp(&fast, &general, sizeof(fast))) << "rotation of " << paths[i];
+        const Vector3f fastPosition = poses[0][i]->GetLocalPosition(), generalPosition = poses[1][i]->GetLocalPosition();
+        EXPECT_EQ(0, std::memcmp(&fastPosition, &generalPosition, sizeof(fastPosition))) << "position of " << paths[i];
+        EXPECT_NEAR(1.0f, Magnitude(fast), 1e-5f);
+    }
+}
+
+// Each animated transform's change reaches the world matrices already
+// cached: its own when nothing hears it, and its children's.
+TEST_F(AnimationComponentTest, ASampleRenewsTheCachedWorldMatricesOfAnimatedTransformsAndTheirChildren)
+{
+    Tavro::GameObject* root = MakeObject("root", nullptr, true);
+    Tavro::GameObject* arm = MakeObject("arm", root);
+    Tavro::GameObject* hand = MakeObject("hand", arm);
+    Tavro::GameObject* leg = MakeObject("leg", root);
+    AnimationClip* clip = PositionClip("move", "arm", X(0), X(2));
+    AddPositionCurve(*clip, "leg", X(0), X(4), 1.0f);
+    Animation& animation = AnimationOf(*root);
+    animation.AddClip(*clip);
+    AnimationState* state = animation.GetState("move");
+    state->SetEnabled(true);
+    state->SetWeight(1.0f);
+    for (float t : {0.25f, 0.75f})
+    {
+        // Cached before the sample.
+        TransformOf(*hand).GetPosition();
+        TransformOf(*leg).GetPosition();
+        state->SetTime(t);
+        animation.Sample();
+        EXPECT_NEAR(2 * t, TransformOf(*hand).GetPosition().x, 1e-5f) << "the hand below the arm at " << t;
+        EXPECT_NEAR(4 * t, TransformOf(*leg).GetPosition().x, 1e-5f) << "the leg at " << t;
+    }
 }
