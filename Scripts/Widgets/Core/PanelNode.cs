@@ -6,6 +6,8 @@ using TavroEngine;
 public class PanelNode
 {
     public Transform transform;
+    // The transform's object, kept: the frame's scan asks it of every node.
+    GameObject gameObject;
     public UIWidget widget;
     public int ownVisibility = -1;
     public bool lastActive;
@@ -18,6 +20,7 @@ public class PanelNode
     public PanelNode(Transform t)
     {
         transform = t;
+        gameObject = t.gameObject;
         lastPosition = t.localPosition;
         lastRotation = t.localRotation;
         lastScale = t.localScale;
@@ -25,10 +28,12 @@ public class PanelNode
 
     public int visibility
     {
-        get { return widget != null ? widget.GetVisibility() : ownVisibility; }
+        // The widget leaves its node when it is disabled or destroyed, so a
+        // reference test does (the engine's null test is a call into it).
+        get { return (object)widget != null ? widget.GetVisibility() : ownVisibility; }
         set
         {
-            if (widget != null)
+            if ((object)widget != null)
                 widget.SetVisibility(value);
             else
                 ownVisibility = value;
@@ -37,8 +42,8 @@ public class PanelNode
 
     public bool HasChanged()
     {
-        bool active = transform.gameObject.activeInHierarchy &&
-                      (widget == null || (widget.enabled && widget.color.a > 0.001f));
+        bool active = gameObject.activeInHierarchy &&
+                      ((object)widget == null || (widget.enabled && widget.color.a > 0.001f));
         if (lastActive != active)
         {
             Store(active);

@@ -366,7 +366,7 @@ public partial class WidgetPanel : MonoBehaviour
             {
                 PanelNode node = nodes[i];
                 UIWidget w = node.widget;
-                if (w == null)
+                if ((object)w == null)
                     continue;
                 if (node.changeState == -1)
                     node.changeState = ResolveChangeState(node);
@@ -390,7 +390,7 @@ public partial class WidgetPanel : MonoBehaviour
         {
             PanelNode node = nodes[i];
             UIWidget w = node.widget;
-            if (w == null || node.visibility != 1)
+            if ((object)w == null || w.GetVisibility() != 1)
                 continue;
             if (w.RebuildGeometry(ref worldToPanel, node.changeState == 1, withNormals))
                 MarkMaterialDirty(w.GetMaterial(), false);

@@ -30,11 +30,23 @@ namespace WidgetTests
         [TearDown]
         public void TearDown() { kit.Dispose(); }
 
-        int DrawCallsOfOneRender()
+        // The device's statistics of one render by the camera.
+        void RenderOnce()
         {
             WidgetHost.ClearDrawStats();
             camera.Render();
+        }
+
+        int DrawCallsOfOneRender()
+        {
+            RenderOnce();
             return WidgetHost.DrawCalls();
+        }
+
+        int TrianglesOfOneRender()
+        {
+            RenderOnce();
+            return WidgetHost.DrawnTriangles();
         }
 
         [Test]
@@ -58,13 +70,6 @@ namespace WidgetTests
             panel.gameObject.layer = 9;
             WidgetFixture.Frame();
             Assert.AreEqual(0, DrawCallsOfOneRender(), "a panel off the camera's layers is not drawn");
-        }
-
-        int TrianglesOfOneRender()
-        {
-            WidgetHost.ClearDrawStats();
-            camera.Render();
-            return WidgetHost.DrawnTriangles();
         }
 
         [Test]

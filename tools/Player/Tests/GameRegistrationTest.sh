@@ -55,18 +55,10 @@ cat >"$out/register-events" <<'EVENTS'
 710 down 182 324
 712 up 182 324
 EVENTS
-HOME="$out" TAVRO_LOGIN_SERVER="$login" TAVRO_WEB_SERVICE="$web" \
-    timeout -k 5 150 xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" \
-    timeout -k 5 120 "$shell" --data "$data" --size 1024x768 --frames 800 --input-events "$out/register-events" \
-    >"$out/log" 2>&1
-status=$?
-if [ $status -ne 0 ]; then
-    echo "the shell ended with status $status"; cat "$out/log"; exit 1
-fi
-
-line=0
+game_seconds=120
+run_game "$out/register-events" 800
 # Each line starts with its expected text.
-for expected in \
+expect_in_order \
     "HallController: Sign In is shown first (" \
     "SignInScreen: Account Entry is shown for a registration" \
     "RegistrationForm: the account name is free" \
@@ -78,18 +70,8 @@ for expected in \
     "HallController: signed in, Sign In is closed and the hall is shown" \
     "ListShortcutScreen: the room list is shown" \
     "RoomListScreen: the room was entered" \
-    "Player shut down cleanly"; do
-    found=$(awk -v want="$expected" -v after="$line" 'NR > after && index($0, want) == 1 { print NR; exit }' "$out/log")
-    if [ -z "$found" ]; then
-        echo "missing line (after line $line): $expected"; cat "$out/log"; exit 1
-    fi
-    line=$found
-done
+    "Player shut down cleanly"
 # The password and the verification code never reach the log.
-for unwanted in "Exception" "secret1" "246810" "has no button" "could not be loaded" "no text asset" \
-                "a second screen named" "no keyboard is open"; do
-    if grep -q "$unwanted" "$out/log"; then
-        echo "unexpected: $unwanted"; cat "$out/log"; exit 1
-    fi
-done
+refuse_in_log "Exception" "secret1" "246810" "has no button" "could not be loaded" "no text asset" \
+              "a second screen named" "no keyboard is open"
 exit 0

@@ -36,3 +36,41 @@ cat >"$out/signin-events" <<'EVENTS'
 220 down 182 324
 222 up 182 324
 EVENTS
+
+# Runs the game's shell on the data folder in a virtual display against the
+# servers: run_game EVENTS FRAMES [shell options...]; the log is out/log, and
+# a shell that does not end cleanly within game_seconds (default 90) fails
+# the test.
+run_game() {
+    events="$1"; frames="$2"; shift 2
+    seconds=${game_seconds:-90}
+    HOME="$out" TAVRO_LOGIN_SERVER="$login" TAVRO_WEB_SERVICE="$web" \
+        timeout -k 5 $((seconds + 30)) xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" \
+        timeout -k 5 "$seconds" "$shell" --data "$data" --size 1024x768 --frames "$frames" "$@" \
+            --input-events "$events" >"$out/log" 2>&1
+    status=$?
+    if [ $status -ne 0 ]; then
+        echo "the shell ended with status $status"; cat "$out/log"; exit 1
+    fi
+}
+
+# Each argument begins a line of out/log, in the order given.
+expect_in_order() {
+    line=0
+    for expected in "$@"; do
+        found=$(awk -v want="$expected" -v after="$line" 'NR > after && index($0, want) == 1 { print NR; exit }' "$out/log")
+        if [ -z "$found" ]; then
+            echo "missing line (after line $line): $expected"; cat "$out/log"; exit 1
+        fi
+        line=$found
+    done
+}
+
+# No line of out/log holds any of the arguments.
+refuse_in_log() {
+    for unwanted in "$@"; do
+        if grep -q "$unwanted" "$out/log"; then
+            echo "unexpected: $unwanted"; cat "$out/log"; exit 1
+        fi
+    done
+}

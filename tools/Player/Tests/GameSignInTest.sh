@@ -9,18 +9,9 @@
 set -u
 shell="$1"; data="$2"; servers="$3"; assemblies="$4"
 . "$(dirname "$0")/GameServersSupport.sh"
-HOME="$out" TAVRO_LOGIN_SERVER="$login" TAVRO_WEB_SERVICE="$web" \
-    timeout -k 5 120 xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" \
-    timeout -k 5 90 "$shell" --data "$data" --size 1024x768 --frames 320 --input-events "$out/signin-events" \
-    >"$out/log" 2>&1
-status=$?
-if [ $status -ne 0 ]; then
-    echo "the shell ended with status $status"; cat "$out/log"; exit 1
-fi
-
-line=0
+run_game "$out/signin-events" 320
 # Each line starts with its expected text (screen counts change as screens join the hall).
-for expected in \
+expect_in_order \
     "ServerSettings: the login server is $login" \
     "ServerSettings: the account web service is $web" \
     "Player started: level 0 loaded" \
@@ -30,16 +21,6 @@ for expected in \
     "HallController: signed in, Sign In is closed and the hall is shown" \
     "ListShortcutScreen: the room list is shown" \
     "RoomListScreen: the room was entered" \
-    "Player shut down cleanly"; do
-    found=$(awk -v want="$expected" -v after="$line" 'NR > after && index($0, want) == 1 { print NR; exit }' "$out/log")
-    if [ -z "$found" ]; then
-        echo "missing line (after line $line): $expected"; cat "$out/log"; exit 1
-    fi
-    line=$found
-done
-for unwanted in "Exception" "guest-1001" "could not be loaded" "no text asset"; do
-    if grep -q "$unwanted" "$out/log"; then
-        echo "unexpected: $unwanted"; cat "$out/log"; exit 1
-    fi
-done
+    "Player shut down cleanly"
+refuse_in_log "Exception" "guest-1001" "could not be loaded" "no text asset"
 exit 0

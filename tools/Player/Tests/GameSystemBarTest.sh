@@ -19,29 +19,11 @@ cat >"$out/bar-events" <<'EVENTS'
 220 down 652 34
 222 up 652 34
 EVENTS
-HOME="$out" TAVRO_LOGIN_SERVER="$login" TAVRO_WEB_SERVICE="$web" \
-    timeout -k 5 120 xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" \
-    timeout -k 5 90 "$shell" --data "$data" --size 1024x768 --frames 300 --platform 13 \
-        --input-events "$out/bar-events" >"$out/log" 2>&1
-status=$?
-if [ $status -ne 0 ]; then
-    echo "the shell ended with status $status"; cat "$out/log"; exit 1
-fi
-line=0
-for expected in \
+run_game "$out/bar-events" 300 --platform 13
+expect_in_order \
     "SystemBar: shown with the full-screen switch and the recharge link" \
     "HallController: signed in, Sign In is closed and the hall is shown" \
     "SystemBar: Shop is shown" \
-    "Player shut down cleanly"; do
-    found=$(awk -v want="$expected" -v after="$line" 'NR > after && $0 == want { print NR; exit }' "$out/log")
-    if [ -z "$found" ]; then
-        echo "missing line (after line $line): $expected"; cat "$out/log"; exit 1
-    fi
-    line=$found
-done
-for unwanted in "Exception" "has no button" "a second screen named"; do
-    if grep -q "$unwanted" "$out/log"; then
-        echo "unexpected: $unwanted"; cat "$out/log"; exit 1
-    fi
-done
+    "Player shut down cleanly"
+refuse_in_log "Exception" "has no button" "a second screen named"
 exit 0
