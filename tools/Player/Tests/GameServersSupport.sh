@@ -37,3 +37,18 @@ cat >"$out/signin-events" <<'EVENTS'
 220 down 182 324
 222 up 182 324
 EVENTS
+
+# in_order FILE LINE...: each LINE is a whole line of FILE, after the line
+# of the one before it; else names the missing one, shows the game's and the
+# servers' logs and exits 1.
+in_order() {
+    file="$1"; shift
+    at=0
+    for want in "$@"; do
+        found=$(awk -v want="$want" -v after="$at" 'NR > after && $0 == want { print NR; exit }' "$file")
+        if [ -z "$found" ]; then
+            echo "missing line (after line $at of $file): $want"; cat "$out/log" "$out/servers"; exit 1
+        fi
+        at=$found
+    done
+}

@@ -43,26 +43,14 @@ fi
 if [ -n "${TAVRO_KEEP_SHOTS:-}" ]; then mkdir -p "$TAVRO_KEEP_SHOTS"; cp "$shots"/*.png "$out/log" "$out/servers" "$TAVRO_KEEP_SHOTS"; fi
 
 # The scripted table's side: each click's request, in order.
-line=0
-for expected in "ready 20" "deal shown" "special tiles shown" "discard 33" "claim 7 10" "discard 25" "win 24"; do
-    found=$(awk -v want="TestServers: table: $expected" -v after="$line" 'NR > after && $0 == want { print NR; exit }' "$out/servers")
-    if [ -z "$found" ]; then
-        echo "the scripted table did not log (after line $line): $expected"; cat "$out/servers"; cat "$out/log"; exit 1
-    fi
-    line=$found
-done
-line=0
-for expected in \
+in_order "$out/servers" "TestServers: table: ready 20" "TestServers: table: deal shown" \
+    "TestServers: table: special tiles shown" "TestServers: table: discard 33" "TestServers: table: claim 7 10" \
+    "TestServers: table: discard 25" "TestServers: table: win 24"
+in_order "$out/log" \
     "TableLevelSwitch: a hand is dealt at table 1" \
     "TableLevelSwitch: the hand is over at table 1" \
     "TableLevelSwitch: the table is left, loading level Hall" \
-    "Player shut down cleanly"; do
-    found=$(awk -v want="$expected" -v after="$line" 'NR > after && $0 == want { print NR; exit }' "$out/log")
-    if [ -z "$found" ]; then
-        echo "missing line (after line $line): $expected"; cat "$out/log"; exit 1
-    fi
-    line=$found
-done
+    "Player shut down cleanly"
 for unwanted in "Exception" "could not be loaded" "must be on its panel's layer" "choice tiles"; do
     if grep -q "$unwanted" "$out/log"; then
         echo "unexpected: $unwanted"; cat "$out/log"; exit 1
