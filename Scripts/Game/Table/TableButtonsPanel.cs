@@ -48,7 +48,7 @@ public class TableButtonsPanel : MonoBehaviour
 
     void Start()
     {
-        ScreenSizeWatcher.SizeChanged += OnScreenSizeChanged;
+        ScreenSizeWatcher.Subscribe(OnScreenSizeChanged);
         subscribed = true;
         if (instance == null) instance = this;
         for (int k = 0; k < 4; k++)

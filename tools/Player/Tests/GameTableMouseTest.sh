@@ -17,19 +17,20 @@ set -u
 shell="$1"; data="$2"; servers="$3"; assemblies="$4"
 server_args=--arranged-hand
 . "$(dirname "$0")/GameServersSupport.sh"
-# Window pixels (origin top-left): the own hand's row at y 690, its left end
-# at x 85 and, after the pung, 五条 (25) at x 510; the pass button at
-# (812, 584) and the next button to its left (pung, then win) at (732, 584).
+# Window pixels (origin top-left), the 4:3 window framing the table for its
+# aspect: the own hand's row at y 698, its left end at x 215 and, after the
+# pung, 五条 (25) at x 507; the pass button at (812, 584) and the next button
+# to its left (pung, then win) at (716, 584).
 cp "$out/signin-events" "$out/events"
 cat >>"$out/events" <<'EVENTS'
-720 down 85 690
-722 up 85 690
-960 down 732 584
-962 up 732 584
-1230 down 510 690
-1232 up 510 690
-1470 down 732 584
-1472 up 732 584
+720 down 215 698
+722 up 215 698
+960 down 716 584
+962 up 716 584
+1230 down 507 698
+1232 up 507 698
+1470 down 716 584
+1472 up 716 584
 EVENTS
 shots="$out/shots"
 HOME="$out" TAVRO_LOGIN_SERVER="$login" TAVRO_WEB_SERVICE="$web" \
@@ -67,9 +68,9 @@ check() {
         echo "$5: pixel ($2, $3) of $1 is $rgb"; exit 1
     fi
 }
-check frame00660.png 85 690 "200 255 200 255 180 255" "the dealt hand is not drawn"
-check frame00900.png 812 584 "140 240 180 255 220 255" "the offer's pass button is not drawn"
-check frame00900.png 732 584 "140 240 180 255 220 255" "the offer's pung button is not drawn"
+check frame00660.png 215 698 "200 255 200 255 180 255" "the dealt hand is not drawn"
+check frame00900.png 812 556 "140 240 180 255 220 255" "the offer's pass button is not drawn"
+check frame00900.png 716 556 "140 240 180 255 220 255" "the offer's pung button is not drawn"
 check frame00660.png 812 584 "0 60 60 130 30 100" "a button is drawn before any offer"
 check frame02100.png 512 274 "140 240 180 255 220 255" "the result board is not drawn"
 exit 0
