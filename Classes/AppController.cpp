@@ -35,6 +35,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Input/InputManager.h"
+#include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/CachingManager.h"
 #include "Runtime/Misc/CaptureScreenshot.h"
 #include "Runtime/Misc/Player/Player.h"
@@ -492,6 +493,8 @@ int RunShell()
         quality.SetCurrentIndex(options.qualityLevel, true);
         ConsolePrintf("Quality level %d set (was %d)\n", quality.GetCurrentIndex(), previous);
     }
+    if (options.captureFramerate > 0)
+        GetTimeManager().SetCaptureFramerate(options.captureFramerate);
     app.applicationDidBecomeActive();
     ShellEvents events;
     ScriptedInput scripted;

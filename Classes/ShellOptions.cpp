@@ -94,6 +94,11 @@ bool ParseShellOptions(int argc, char** argv, ShellOptions& options)
             if (!ParseIntOption(argv[++i], 0, INT_MAX, options.qualityLevel))
                 return false;
         }
+        else if (strcmp(arg, "--capture-framerate") == 0 && hasValue)
+        {
+            if (!ParseIntOption(argv[++i], 1, 1000, options.captureFramerate))
+                return false;
+        }
         else if (strcmp(arg, "--web-connect-timeout") == 0 && hasValue)
         {
             if (!ParseNumber(argv[++i], 0, 86400, options.webConnectTimeout))
@@ -152,7 +157,7 @@ const char* GetShellUsage()
 {
     return "usage: TavroShell [--data DIR] [--headless] [--frames N] [--size WxH] "
            "[--screenshot-every N DIR] [--orientation 1-4] [--unpaced] [--pacing-thread] "
-           "[--input-events FILE] [--quality-level N] [--gles1] [--idiom phone|pad] [--screen-scale 1-3] "
+           "[--input-events FILE] [--capture-framerate N] [--quality-level N] [--gles1] [--idiom phone|pad] [--screen-scale 1-3] "
            "[--web-connect-timeout S] [--web-timeout S] [--web-max-body BYTES] [--platform N] "
            "[--device-kits FILE]";
 }

@@ -24,6 +24,10 @@ struct ShellOptions
     // A quality level chosen once the first level is loaded (-1: none); it
     // is saved, so the next start begins with it.
     int qualityLevel = -1;
+    // Frames per second of game time, whatever the real time (0: game time
+    // follows the clock): scripted runs see the same game time at the same
+    // frame however fast the machine draws.
+    int captureFramerate = 0;
     // The device the launch image is chosen for: the tablet idiom and the
     // screen's pixels per point.
     bool padIdiom = false;

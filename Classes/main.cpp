@@ -1,6 +1,6 @@
 // TavroShell [--data DIR] [--headless] [--frames N] [--size WxH] [--gles1]
 //            [--screenshot-every N DIR] [--orientation 1-4] [--unpaced]
-//            [--pacing-thread] [--input-events FILE] [--quality-level N]
+//            [--pacing-thread] [--input-events FILE] [--capture-framerate N] [--quality-level N]
 #include <cstdio>
 
 #include "Classes/AppController.h"

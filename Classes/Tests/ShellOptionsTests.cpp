@@ -51,6 +51,8 @@ TEST(ShellOptions, AcceptedOptionsAndTheirValues)
         {{"--input-events", "events.txt"}, [](ShellOptions& o) { o.inputEventsPath = "events.txt"; }},
         {{"--quality-level", "0"}, [](ShellOptions& o) { o.qualityLevel = 0; }},
         {{"--quality-level", "3"}, [](ShellOptions& o) { o.qualityLevel = 3; }},
+        {{"--capture-framerate", "1"}, [](ShellOptions& o) { o.captureFramerate = 1; }},
+        {{"--capture-framerate", "60"}, [](ShellOptions& o) { o.captureFramerate = 60; }},
         {{"--frames", "0"}, [](ShellOptions& o) { o.frames = 0; }},
         {{"--frames", "30"}, [](ShellOptions& o) { o.frames = 30; }},
         {{"--data", "/games/Data"}, [](ShellOptions& o) { o.dataFolder = "/games/Data"; }},
@@ -87,6 +89,7 @@ TEST(ShellOptions, AcceptedOptionsAndTheirValues)
         EXPECT_EQ(expected.pacingThread, options.pacingThread) << Describe(c.args);
         EXPECT_EQ(expected.inputEventsPath, options.inputEventsPath) << Describe(c.args);
         EXPECT_EQ(expected.qualityLevel, options.qualityLevel) << Describe(c.args);
+        EXPECT_EQ(expected.captureFramerate, options.captureFramerate) << Describe(c.args);
         EXPECT_EQ(expected.gles1, options.gles1) << Describe(c.args);
         EXPECT_EQ(expected.padIdiom, options.padIdiom) << Describe(c.args);
         EXPECT_EQ(expected.screenScale, options.screenScale) << Describe(c.args);
@@ -136,6 +139,10 @@ TEST(ShellOptions, BadValuesAreRefused)
         {"--quality-level", "2x"},
         {"--quality-level", ""},
         {"--quality-level", "4294967298"},
+        {"--capture-framerate", "0"},
+        {"--capture-framerate", "1001"},
+        {"--capture-framerate", "30fps"},
+        {"--capture-framerate"},
         {"--frames", "-1"},
         {"--frames", "5x"},
         {"--frames", ""},

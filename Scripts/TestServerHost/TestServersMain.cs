@@ -12,21 +12,44 @@ namespace TavroTestServers
     /// the recorded room list, room details and
     /// a room entered. Prints one line with the addresses, then serves until
     /// the process is stopped (or standard input closes, if asked).
-    ///   mono TavroTestServers.exe [--until-input-closes]
+    ///   mono TavroTestServers.exe [--until-input-closes] [--arranged-hand]
     ///   -> "TestServers: login 127.0.0.1:P web http://127.0.0.1:Q"
+    /// With --arranged-hand every table deals the arranged hand of
+    /// ArrangedHandWall instead of a shuffled wall.
     public static class Program
     {
         public const int Conversations = 1000;
         public const string GuestAnswer = "guest1001|游客1001|0|0|guest-1001|0";
         public const string VerificationCode = "246810";
 
+        static bool arrangedHand;
+
+        /// A hand for playing by hand: the client (the dealer) holds a pair of
+        /// 10s and its 14th tile is 33; the next seat discards a 10, which the
+        /// client may pung; the other seats then discard honours the client
+        /// cannot claim, and the client's next draw, 24, completes its hand
+        /// (after it discards 25) for a win on its own draw. The others hold
+        /// no pair of 25 or 33, so they claim none of those discards.
+        public static List<byte> ArrangedHandWall(int seed)
+        {
+            var others = new List<byte> { 4, 5, 6, 17, 18, 26, 27, 28, 29, 32, 34, 35, 36 };
+            var hands = new[]
+            {
+                new List<byte> { 10, 10, 11, 12, 13, 14, 15, 16, 21, 22, 23, 24, 25 },
+                new List<byte>(others), new List<byte>(others), new List<byte>(others),
+            };
+            return ScriptedTable.ArrangedWall(hands, new List<byte> { 33, 10, 1, 2, 3, 24 }, seed);
+        }
+
         public static int Main(string[] args)
         {
-            if (args.Length > 1 || (args.Length == 1 && args[0] != "--until-input-closes"))
+            foreach (string arg in args)
             {
-                Console.Error.WriteLine("usage: TavroTestServers.exe [--until-input-closes]");
+                if (arg == "--until-input-closes" || arg == "--arranged-hand") continue;
+                Console.Error.WriteLine("usage: TavroTestServers.exe [--until-input-closes] [--arranged-hand]");
                 return 2;
             }
+            arrangedHand = Array.IndexOf(args, "--arranged-hand") >= 0;
             SignInServers servers = new SignInServers();
             servers.ExtraAnswers = RoomAnswersFor;
             // The first connection plays at a table of its own as well.
@@ -93,7 +116,7 @@ namespace TavroTestServers
         /// The player thinks longer than a read timeout between requests.
         static ServerScript TableGameScript(SignInServers servers, int seed)
         {
-            ScriptedTable table = new ScriptedTable(ScriptedTable.ShuffledWall(seed));
+            ScriptedTable table = new ScriptedTable(arrangedHand ? ArrangedHandWall(seed) : ScriptedTable.ShuffledWall(seed));
             return new ServerScript().Expect(2, 1).Do(c =>
             {
                 c.ReadTimeoutMs = 0;

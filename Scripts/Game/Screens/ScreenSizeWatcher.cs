@@ -21,6 +21,15 @@ public class ScreenSizeWatcher : MonoBehaviour
         remove { lock (typeof(ScreenSizeWatcher)) sizeChanged -= value; }
     }
 
+    /// Subscribes a handler to SizeChanged; a class already published (by
+    /// the watcher of an earlier level) reaches it at once, as it reached
+    /// the handlers that were there to hear it.
+    public static void Subscribe(Action<int> handler)
+    {
+        SizeChanged += handler;
+        if (SizeClass != 0) handler(SizeClass);
+    }
+
     public Transform layoutRoot;
     public GameObject swapRoot;
     public SpriteAtlas firstFrom;

@@ -48,7 +48,7 @@ public class TableButtonsPanel : MonoBehaviour
 
     void Start()
     {
-        ScreenSizeWatcher.SizeChanged += OnScreenSizeChanged;
+        ScreenSizeWatcher.Subscribe(OnScreenSizeChanged);
         subscribed = true;
         if (instance == null) instance = this;
         for (int k = 0; k < 4; k++)
@@ -72,6 +72,10 @@ public class TableButtonsPanel : MonoBehaviour
             for (int s = 0; s < 5; s++) detailStars[k].Add(Part<SpriteWidget>(d, StarPrefix + s));
             HideDetail((byte)k);
         }
+        // Seats taken before the table level loaded were announced to the
+        // hall: their plates show at once.
+        for (byte k = 0; k < 4; k++)
+            if (GameState.seats[k] != null && GameState.seats[k].atTable) ShowSeat(k);
     }
 
     void OnDestroy()

@@ -21,7 +21,7 @@ public class TableCameraMover : MonoBehaviour
 
     void Awake()
     {
-        ScreenSizeWatcher.SizeChanged += OnScreenSizeChanged;
+        ScreenSizeWatcher.Subscribe(OnScreenSizeChanged);
         subscribed = true;
         if (instance == null) instance = this;
         homePosition = transform.position;

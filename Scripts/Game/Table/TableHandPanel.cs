@@ -32,7 +32,7 @@ public class TableHandPanel : MonoBehaviour
 
     void Start()
     {
-        ScreenSizeWatcher.SizeChanged += OnScreenSizeChanged;
+        ScreenSizeWatcher.Subscribe(OnScreenSizeChanged);
         if (instance == null) instance = this;
         if (buttons.Length > ChoiceArea && buttons[ChoiceArea] != null)
         {

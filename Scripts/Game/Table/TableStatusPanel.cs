@@ -34,7 +34,7 @@ public class TableStatusPanel : MonoBehaviour
                 if (l != null) labels[i] = l.GetComponent<TextLabelWidget>();
             }
         }
-        ScreenSizeWatcher.SizeChanged += OnScreenSizeChanged;
+        ScreenSizeWatcher.Subscribe(OnScreenSizeChanged);
         subscribed = true;
         HideButtons();
     }

@@ -20,7 +20,7 @@ public class TableTouchController : MonoBehaviour
 
     void Start()
     {
-        ScreenSizeWatcher.SizeChanged += OnScreenSizeChanged;
+        ScreenSizeWatcher.Subscribe(OnScreenSizeChanged);
     }
 
     void OnDestroy()

@@ -83,7 +83,7 @@ public class TableUiController : TableSceneData
 
     void Start()
     {
-        ScreenSizeWatcher.SizeChanged += OnScreenSizeChanged;
+        ScreenSizeWatcher.Subscribe(OnScreenSizeChanged);
         TableController.LoadTextSet();
         if (instance == null) instance = this;
         CollectTiles(Row1Name, tilesRow1);

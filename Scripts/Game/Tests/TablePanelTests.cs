@@ -335,6 +335,8 @@ namespace TavroGameTests
         [Test]
         public void SeatPlatesShowDetailsAndIgnoreBadSeatsAndShortRecords()
         {
+            // Nobody is seated when the plates start.
+            foreach (Player seat in GameState.seats) seat.atTable = false;
             TableButtonsPanel plates = MakePlates();
             Assert.IsFalse(plates.plateColliders[1].enabled, "plates start empty");
             Player p = GameState.seats[1];
@@ -381,6 +383,17 @@ namespace TavroGameTests
             Assert.IsFalse(log.Contains("Exception"), log);
             plates.ClearSeat(1);
             Assert.IsFalse(plates.plateColliders[1].enabled);
+        }
+
+        [Test]
+        public void SeatsTakenBeforeTheTableShowTheirPlatesAtStart()
+        {
+            // The fixture seats all four players; seat 3 is left empty.
+            GameState.seats[3].atTable = false;
+            TableButtonsPanel plates = MakePlates();
+            Assert.IsTrue(plates.plateColliders[2].enabled, "a seat at the table when the plates start");
+            Assert.IsTrue(plates.plateLabels[2].Text.StartsWith("P2 "), plates.plateLabels[2].Text);
+            Assert.IsFalse(plates.plateColliders[3].enabled, "an empty seat");
         }
 
         [Test]

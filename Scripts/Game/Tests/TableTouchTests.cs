@@ -148,5 +148,27 @@ namespace TavroGameTests
             Assert.AreEqual(new Vector3(0f, 2.632f, -12.89848f), camera.transform.localPosition);
             Assert.AreNear(1.34, camera.orthographicSize, 1e-6);
         }
+
+        [Test]
+        public void AClassPublishedBeforeTheTableFramesTheCameraAtStart()
+        {
+            // The hall's watcher published the class before the table level loaded.
+            int published = ScreenSizeWatcher.SizeClass;
+            ScreenSizeWatcher.SizeClass = 5;
+            try
+            {
+                GameObject late = scene.Keep(new GameObject("Late Touch"));
+                late.SetActive(false);
+                late.AddComponent<TableTouchController>().tableCamera = camera;
+                late.SetActive(true);
+                Frame();
+            }
+            finally
+            {
+                ScreenSizeWatcher.SizeClass = published;
+            }
+            Assert.AreEqual(new Vector3(0f, 3.02f, -12.89848f), camera.transform.localPosition);
+            Assert.AreNear(1.8, camera.orthographicSize, 1e-6);
+        }
     }
 }

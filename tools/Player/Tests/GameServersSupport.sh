@@ -1,5 +1,6 @@
 # What the game's runs against the loopback test servers share; sourced by
-# their scripts after they set shell, data, servers and assemblies. Skips
+# their scripts after they set shell, data, servers and assemblies (and
+# server_args, the test servers' options, if any). Skips
 # (77) without xvfb-run; starts the test servers on free ports and stops
 # them on exit; sets out (a scratch folder), login and web (the servers'
 # addresses), and writes out/signin-events: the clicks of a newcomer's road,
@@ -16,7 +17,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-MONO_PATH="$assemblies" mono "$servers" >"$out/servers" 2>&1 &
+MONO_PATH="$assemblies" mono "$servers" ${server_args:-} >"$out/servers" 2>&1 &
 server_pid=$!
 for _ in $(seq 1 100); do
     grep -q '^TestServers: login' "$out/servers" && break
@@ -72,5 +73,20 @@ refuse_in_log() {
         if grep -q "$unwanted" "$out/log"; then
             echo "unexpected: $unwanted"; cat "$out/log"; exit 1
         fi
+    done
+}
+
+# in_order FILE LINE...: each LINE is a whole line of FILE, after the line
+# of the one before it; else names the missing one, shows the game's and the
+# servers' logs and exits 1.
+in_order() {
+    file="$1"; shift
+    at=0
+    for want in "$@"; do
+        found=$(awk -v want="$want" -v after="$at" 'NR > after && $0 == want { print NR; exit }' "$file")
+        if [ -z "$found" ]; then
+            echo "missing line (after line $at of $file): $want"; cat "$out/log" "$out/servers"; exit 1
+        fi
+        at=$found
     done
 }

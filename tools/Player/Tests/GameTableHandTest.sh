@@ -20,8 +20,7 @@ if [ $status -ne 0 ]; then
 fi
 [ -n "${TAVRO_KEEP_LOG:-}" ] && cp "$out/log" "$TAVRO_KEEP_LOG"
 
-line=0
-for expected in \
+in_order "$out/log" \
     "HallController: signed in, Sign In is closed and the hall is shown" \
     "RoomListScreen: the room was entered" \
     "TableLevelSwitch: seated at table 1, loading level Table" \
@@ -29,13 +28,7 @@ for expected in \
     "TableLevelSwitch: a hand is dealt at table 1" \
     "TableLevelSwitch: the table is left, loading level Hall" \
     "MessageLogic: the hub of the first level still serves; the level's own hub is removed" \
-    "Player shut down cleanly"; do
-    found=$(awk -v want="$expected" -v after="$line" 'NR > after && $0 == want { print NR; exit }' "$out/log")
-    if [ -z "$found" ]; then
-        echo "missing line (after line $line): $expected"; cat "$out/log"; cat "$out/servers"; exit 1
-    fi
-    line=$found
-done
+    "Player shut down cleanly"
 # Back in the hall, the signed-in player sees the hall itself.
 back=$(grep -n "^TableLevelSwitch: the table is left" "$out/log" | head -1 | cut -d: -f1)
 if ! tail -n +"$back" "$out/log" | grep -q '^HallController: the hall is shown ('; then

@@ -1,0 +1,76 @@
+#!/bin/sh
+# A newcomer's hand played with the mouse: the loopback test servers dealing
+# their arranged hand (--arranged-hand: the player is the dealer with a pair
+# of 10s, the next seat throws a 10, and the player's next draw, 24, wins once
+# 25 is thrown), the game in a virtual display signed in as a guest (as
+# GameSignInTest.sh does) and seated at the first room's table. Game time
+# steps 1/60 s a frame (--capture-framerate), so each click falls in the
+# middle of its decision window whatever the machine's speed. The clicks:
+# the own tile 33 at the hand's left end (the turn timer would throw the
+# drawn tile, 16), the pung button of the offer on the next seat's 10, the
+# own tile 25, and the win button of the offer on the drawn 24. The hand
+# ends on the result board, and the hall loads again. Screenshots of the
+# deal, the offer and the board show the table's interface drawn over the
+# table (TAVRO_KEEP_SHOTS=DIR keeps them). Skips (77) without xvfb-run.
+# usage: GameTableMouseTest.sh <shell> <game data folder> <TavroTestServers.exe> <assembly path>
+set -u
+shell="$1"; data="$2"; servers="$3"; assemblies="$4"
+server_args=--arranged-hand
+. "$(dirname "$0")/GameServersSupport.sh"
+# Window pixels (origin top-left), the 4:3 window framing the table for its
+# aspect: the own hand's row at y 698, its left end at x 215 and, after the
+# pung, 五条 (25) at x 507; the pass button at (812, 584) and the next button
+# to its left (pung, then win) at (716, 584).
+cp "$out/signin-events" "$out/events"
+cat >>"$out/events" <<'EVENTS'
+720 down 215 698
+722 up 215 698
+960 down 716 584
+962 up 716 584
+1230 down 507 698
+1232 up 507 698
+1470 down 716 584
+1472 up 716 584
+EVENTS
+shots="$out/shots"
+HOME="$out" TAVRO_LOGIN_SERVER="$login" TAVRO_WEB_SERVICE="$web" \
+    timeout -k 5 400 xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" \
+    timeout -k 5 380 "$shell" --data "$data" --size 1024x768 --frames 2600 --capture-framerate 60 \
+    --input-events "$out/events" --screenshot-every 60 "$shots" >"$out/log" 2>&1
+status=$?
+if [ $status -ne 0 ]; then
+    echo "the shell ended with status $status"; cat "$out/log"; exit 1
+fi
+if [ -n "${TAVRO_KEEP_SHOTS:-}" ]; then mkdir -p "$TAVRO_KEEP_SHOTS"; cp "$shots"/*.png "$out/log" "$out/servers" "$TAVRO_KEEP_SHOTS"; fi
+
+# The scripted table's side: each click's request, in order.
+in_order "$out/servers" "TestServers: table: ready 20" "TestServers: table: deal shown" \
+    "TestServers: table: special tiles shown" "TestServers: table: discard 33" "TestServers: table: claim 7 10" \
+    "TestServers: table: discard 25" "TestServers: table: win 24"
+in_order "$out/log" \
+    "TableLevelSwitch: a hand is dealt at table 1" \
+    "TableLevelSwitch: the hand is over at table 1" \
+    "TableLevelSwitch: the table is left, loading level Hall" \
+    "Player shut down cleanly"
+for unwanted in "Exception" "could not be loaded" "must be on its panel's layer" "choice tiles"; do
+    if grep -q "$unwanted" "$out/log"; then
+        echo "unexpected: $unwanted"; cat "$out/log"; exit 1
+    fi
+done
+
+# The frames: the dealt hand's tile faces at the bottom; the offer's pass and
+# pung buttons (the widgets' light blue) over the table; the result board's
+# first row. Each is tested well inside the time it stays on screen.
+pixel="$(dirname "$0")/../../../Classes/Tests/png_pixel.py"
+check() {
+    rgb=$(python3 "$pixel" "$shots/$1" "$2" "$3") || { echo "no frame $1"; exit 1; }
+    if ! echo "$rgb" | awk -v want="$4" '{ split(want, w, " "); for (i = 1; i <= 3; i++) if ($i < w[2 * i - 1] || $i > w[2 * i]) exit 1 }'; then
+        echo "$5: pixel ($2, $3) of $1 is $rgb"; exit 1
+    fi
+}
+check frame00660.png 215 698 "200 255 200 255 180 255" "the dealt hand is not drawn"
+check frame00900.png 812 556 "140 240 180 255 220 255" "the offer's pass button is not drawn"
+check frame00900.png 716 556 "140 240 180 255 220 255" "the offer's pung button is not drawn"
+check frame00660.png 812 584 "0 60 60 130 30 100" "a button is drawn before any offer"
+check frame02100.png 512 274 "140 240 180 255 220 255" "the result board is not drawn"
+exit 0
