@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Platform/PhysicsKit/PhysicsKit.h"
+#include "Platform/PhysicsKit/Tests/ClothGrid.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Dynamics/Cooking/MemoryStream.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
@@ -53,17 +54,9 @@ struct ClothWorld
 
     void AddCloth(ClothBuffers& b, float x0)
     {
-        for (int i = 0; i < kSide; i++)
-            for (int j = 0; j < kSide; j++)
-                b.positions.push_back(Vector3f(x0 + float(i) / kSide, 0, float(j) / kSide));
-        for (int i = 0; i + 1 < kSide; i++)
-            for (int j = 0; j + 1 < kSide; j++)
-            {
-                const uint16_t a = uint16_t(i * kSide + j), d = uint16_t(a + 1), e = uint16_t(a + kSide),
-                               f = uint16_t(e + 1);
-                const uint16_t quad[6] = {a, e, f, a, f, d};
-                b.indices.insert(b.indices.end(), quad, quad + 6);
-            }
+        const ClothGrid grid = MakeClothGrid(kSide, 1.0f, 0.0f, x0);
+        b.positions = grid.points;
+        b.indices = grid.triangles;
         b.normals.assign(b.positions.size(), Vector3f(0, 1, 0));
         PhysicsKit::ClothMeshDesc meshDesc;
         meshDesc.numVertices = uint32_t(b.positions.size());

@@ -10,36 +10,12 @@
 
 #include "Platform/PhysicsKit/PhysicsKit.h"
 #include "Platform/PhysicsKit/Tests/BytesStream.h"
+#include "Platform/PhysicsKit/Tests/ClothGrid.h"
 
 using namespace PhysicsKit;
 
 namespace
 {
-// An n x n sheet in the plane y = height, from (x0, z0) over size.
-struct Grid
-{
-    std::vector<Vector3f> points;
-    std::vector<uint16_t> triangles;
-};
-
-Grid MakeGrid(int n, float size, float height, float x0 = 0.0f, float z0 = 0.0f)
-{
-    Grid grid;
-    for (int i = 0; i < n; i++)
-        for (int j = 0; j < n; j++)
-            grid.points.push_back(Vector3f(x0 + size * float(i) / float(n - 1), height,
-                                           z0 + size * float(j) / float(n - 1)));
-    for (int i = 0; i + 1 < n; i++)
-        for (int j = 0; j + 1 < n; j++)
-        {
-            const uint16_t a = uint16_t(i * n + j), b = uint16_t((i + 1) * n + j);
-            const uint16_t c = uint16_t((i + 1) * n + j + 1), d = uint16_t(i * n + j + 1);
-            const uint16_t quad[6] = {a, b, c, a, c, d};
-            grid.triangles.insert(grid.triangles.end(), quad, quad + 6);
-        }
-    return grid;
-}
-
 // The engine's side: buffers with room for tearing, and guard entries after
 // them that the kit must never touch.
 struct Buffers
@@ -51,7 +27,7 @@ struct Buffers
     uint32_t numIndices = 0, numParents = 0;
     size_t maxVertices = 0, maxIndices = 0;
 
-    Buffers(const Grid& grid, int factor)
+    Buffers(const ClothGrid& grid, int factor)
     {
         maxVertices = grid.points.size() * size_t(factor);
         maxIndices = grid.triangles.size() * size_t(factor);
@@ -90,7 +66,7 @@ struct Buffers
     }
 };
 
-ClothMeshDesc MeshDesc(const Grid& grid, bool tearable)
+ClothMeshDesc MeshDesc(const ClothGrid& grid, bool tearable)
 {
     ClothMeshDesc desc;
     desc.numVertices = uint32_t(grid.points.size());
@@ -112,7 +88,7 @@ protected:
     }
     void TearDown() override { sdk->Release(); }
 
-    ClothMesh* Cook(const Grid& grid, bool tearable)
+    ClothMesh* Cook(const ClothGrid& grid, bool tearable)
     {
         BytesStream stream;
         if (!CookClothMesh(MeshDesc(grid, tearable), stream))
@@ -155,7 +131,7 @@ protected:
 
 TEST_F(PhysicsKitClothTest, CookingRefusesDescriptorsItCannotSimulate)
 {
-    const Grid grid = MakeGrid(3, 1.0f, 0.0f);
+    const ClothGrid grid = MakeClothGrid(3, 1.0f, 0.0f);
     std::vector<uint16_t> outside = grid.triangles;
     outside[4] = 9;
     std::vector<Vector3f> nan = grid.points;
@@ -196,7 +172,7 @@ TEST_F(PhysicsKitClothTest, CookingRefusesDescriptorsItCannotSimulate)
 
 TEST_F(PhysicsKitClothTest, DamagedCookedDataMakesNoMesh)
 {
-    const Grid grid = MakeGrid(3, 1.0f, 0.0f);
+    const ClothGrid grid = MakeClothGrid(3, 1.0f, 0.0f);
     BytesStream good;
     ASSERT_TRUE(CookClothMesh(MeshDesc(grid, false), good));
     BytesStream truncated;
@@ -212,7 +188,7 @@ TEST_F(PhysicsKitClothTest, DamagedCookedDataMakesNoMesh)
 
 TEST_F(PhysicsKitClothTest, TheSceneRefusesClothsItCannotWriteOrSimulate)
 {
-    const Grid grid = MakeGrid(3, 1.0f, 0.0f);
+    const ClothGrid grid = MakeClothGrid(3, 1.0f, 0.0f);
     ClothMesh* plain = Cook(grid, false);
     ASSERT_NE(nullptr, plain);
     Buffers buffers(grid, 1);
@@ -242,7 +218,7 @@ TEST_F(PhysicsKitClothTest, TheSceneRefusesClothsItCannotWriteOrSimulate)
 TEST_F(PhysicsKitClothTest, AClothHangsFromTheShapesItIsAttachedTo)
 {
     // A 2 x 2 sheet at y = 1, held at the two corners of its x = 0 edge.
-    const Grid grid = MakeGrid(9, 2.0f, 1.0f);
+    const ClothGrid grid = MakeClothGrid(9, 2.0f, 1.0f);
     ClothMesh* mesh = Cook(grid, false);
     Buffers buffers(grid, 1);
     Cloth* cloth = scene->CreateCloth(Desc(mesh, buffers));
@@ -272,7 +248,7 @@ TEST_F(PhysicsKitClothTest, AClothHangsFromTheShapesItIsAttachedTo)
 
 TEST_F(PhysicsKitClothTest, AFallingClothRestsOnASphereAndDoesNotPassIt)
 {
-    const Grid grid = MakeGrid(9, 1.0f, 1.0f, -0.5f, -0.5f);
+    const ClothGrid grid = MakeClothGrid(9, 1.0f, 1.0f, -0.5f, -0.5f);
     ClothMesh* mesh = Cook(grid, false);
     Buffers buffers(grid, 1);
     ClothDesc desc = Desc(mesh, buffers);
@@ -294,7 +270,7 @@ TEST_F(PhysicsKitClothTest, AFallingClothRestsOnASphereAndDoesNotPassIt)
 
 TEST_F(PhysicsKitClothTest, ADirectedForceMovesOnlyTheVerticesWithinItsRadius)
 {
-    const Grid grid = MakeGrid(9, 4.0f, 0.0f);
+    const ClothGrid grid = MakeClothGrid(9, 4.0f, 0.0f);
     ClothMesh* mesh = Cook(grid, false);
     Buffers buffers(grid, 1);
     ClothDesc desc = Desc(mesh, buffers);
@@ -312,7 +288,7 @@ TEST_F(PhysicsKitClothTest, ADirectedForceMovesOnlyTheVerticesWithinItsRadius)
 
 TEST_F(PhysicsKitClothTest, StaticAndSleepingClothsKeepTheirPlaceUntilWoken)
 {
-    const Grid grid = MakeGrid(5, 1.0f, 1.0f);
+    const ClothGrid grid = MakeClothGrid(5, 1.0f, 1.0f);
     ClothMesh* mesh = Cook(grid, false);
     Buffers buffers(grid, 1);
     Cloth* cloth = scene->CreateCloth(Desc(mesh, buffers));
@@ -337,7 +313,7 @@ TEST_F(PhysicsKitClothTest, SkinConstraintsKeepVerticesWithinTheirDistance)
     const float distances[] = {0.0f, 0.1f};
     for (float distance : distances)
     {
-        const Grid grid = MakeGrid(5, 1.0f, 1.0f);
+        const ClothGrid grid = MakeClothGrid(5, 1.0f, 1.0f);
         ClothMesh* mesh = Cook(grid, false);
         Buffers buffers(grid, 1);
         ClothDesc desc = Desc(mesh, buffers);
@@ -363,7 +339,7 @@ TEST_F(PhysicsKitClothTest, SkinConstraintsKeepVerticesWithinTheirDistance)
 TEST_F(PhysicsKitClothTest, ATornClothAddsVerticesWithTheirParentsWithinTheBuffers)
 {
     // A strip held at both ends by boxes that move apart.
-    const Grid grid = MakeGrid(5, 1.0f, 0.0f);
+    const ClothGrid grid = MakeClothGrid(5, 1.0f, 0.0f);
     ClothMesh* mesh = Cook(grid, true);
     Buffers buffers(grid, 2);
     ClothDesc desc = Desc(mesh, buffers);

@@ -9,6 +9,7 @@
 
 #include "Platform/PhysicsKit/PhysicsKit.h"
 #include "Platform/PhysicsKit/Tests/BytesStream.h"
+#include "Platform/PhysicsKit/Tests/ClothGrid.h"
 #include "Runtime/Threads/JobScheduler.h"
 
 using namespace PhysicsKit;
@@ -43,17 +44,9 @@ TEST(ClothJobs, ScenesSteppedOnWorkersWhileTheMainThreadWaits)
     {
         ClothScene& s = scenes[size_t(k)];
         s.scene = sdk->CreateScene();
-        for (int i = 0; i < kSide; i++)
-            for (int j = 0; j < kSide; j++)
-                s.positions.push_back(Vector3f(float(i) / kSide, 0, float(j) / kSide));
-        for (int i = 0; i + 1 < kSide; i++)
-            for (int j = 0; j + 1 < kSide; j++)
-            {
-                const uint16_t a = uint16_t(i * kSide + j), d = uint16_t(a + 1), e = uint16_t(a + kSide),
-                               f = uint16_t(e + 1);
-                const uint16_t quad[6] = {a, e, f, a, f, d};
-                s.indices.insert(s.indices.end(), quad, quad + 6);
-            }
+        const ClothGrid grid = MakeClothGrid(kSide, 1.0f, 0.0f);
+        s.positions = grid.points;
+        s.indices = grid.triangles;
         s.normals.assign(s.positions.size(), Vector3f(0, 1, 0));
         ClothMeshDesc meshDesc;
         meshDesc.numVertices = uint32_t(s.positions.size());
