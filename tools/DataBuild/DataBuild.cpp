@@ -361,10 +361,8 @@ public:
             return BuildMesh(asset);
         if (className == "AudioClip")
             return BuildAudioClip(asset);
-        if (className == "AnimationClip")
-            return BuildAnimationClip(asset);
-        if (className == "Avatar" || className == "AnimatorController")
-            return BuildAnimatorAsset(asset, className);
+        if (className == "AnimationClip" || className == "Avatar" || className == "AnimatorController")
+            return BuildAnimationAsset(asset, className);
         if (className == "Shader" || className == "WidgetAtlas" || className == "BitmapFont")
             return BuildWidgetAsset(asset, className);
         if (className == "Material")
@@ -539,7 +537,9 @@ public:
         return "";
     }
 
-    std::string BuildAnimationClip(const SourceValue& asset)
+    // A clip, an avatar or an animator controller (over shared clips listed
+    // before it).
+    std::string BuildAnimationAsset(const SourceValue& asset, const std::string& className)
     {
         std::string error;
         SInt32 id = 0;
@@ -547,37 +547,27 @@ public:
             return error;
         if (asset["id"].IsMissing())
             return asset.Path() + ": a shared asset needs an \"id\"";
-        AnimationClip* clip = BuildAnimationClipAsset(asset, error);
-        if (clip == nullptr)
-            return error;
-        if (!BuildMuscleClip(asset, *clip, error))
+        Object* object = nullptr;
+        std::map<int, InstanceID>* table = &m_AnimationClips;
+        if (className == "AnimationClip")
         {
-            DeleteObject(clip);
-            return error;
+            AnimationClip* clip = BuildAnimationClipAsset(asset, error);
+            if (clip != nullptr && !BuildMuscleClip(asset, *clip, error))
+            {
+                DeleteObject(clip);
+                clip = nullptr;
+            }
+            object = clip;
         }
-        if (!IsFreeAssetID(id) || !Persist(clip, kSharedAssets, id))
-            return asset["id"].Refuse("is not a free shared asset id");
-        m_AnimationClips[id] = clip->GetInstanceID();
-        return "";
-    }
-
-    // An avatar or an animator controller (over shared clips listed before it).
-    std::string BuildAnimatorAsset(const SourceValue& asset, const std::string& className)
-    {
-        std::string error;
-        SInt32 id = 0;
-        if (!asset["id"].GetInteger(id, error, 1))
-            return error;
-        if (asset["id"].IsMissing())
-            return asset.Path() + ": a shared asset needs an \"id\"";
-        Object* object = className == "Avatar"
-                             ? static_cast<Object*>(BuildAvatarAsset(asset, error))
-                             : static_cast<Object*>(BuildAnimatorControllerAsset(asset, m_AnimationClips, error));
+        else if (className == "Avatar")
+            object = BuildAvatarAsset(asset, error), table = &m_Avatars;
+        else
+            object = BuildAnimatorControllerAsset(asset, m_AnimationClips, error), table = &m_AnimatorControllers;
         if (object == nullptr)
             return error;
         if (!IsFreeAssetID(id) || !Persist(object, kSharedAssets, id))
             return asset["id"].Refuse("is not a free shared asset id");
-        (className == "Avatar" ? m_Avatars : m_AnimatorControllers)[id] = object->GetInstanceID();
+        (*table)[id] = object->GetInstanceID();
         return "";
     }
 

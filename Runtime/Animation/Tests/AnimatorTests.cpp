@@ -219,6 +219,11 @@ TEST_F(AnimatorTest, AGenericCharacterPlaysItsClipsAndFollowsATransition)
     ASSERT_TRUE(a->GetAnimatorStateInfo(0, true, info));
     EXPECT_EQ((SInt32)NameID("Base.B"), info.nameHash);
     EXPECT_TRUE(info.loop != 0);
+
+    // A bound transform that is gone is passed over by the write.
+    DestroyObjectImmediate(c.nodes[1], false);
+    Frame(a, 0.1f);
+    EXPECT_NEAR(5.0f, X(c.nodes[0]), 1e-5f);
 }
 
 TEST_F(AnimatorTest, ParameterOperationsReportTheirFailures)

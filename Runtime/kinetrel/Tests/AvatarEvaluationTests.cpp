@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
+#include <vector>
 
+#include "Runtime/Threads/JobScheduler.h"
 #include "Runtime/kinetrel/Tests/GenericRigBuilder.h"
 #include "Runtime/kinetrel/Tests/HumanBuilder.h"
 #include "Runtime/kinetrel/Tests/KinetrelTestSupport.h"
@@ -298,4 +301,56 @@ TEST(KinetrelControllerEvaluation, WeightedAveragePullsTowardIdentityBelowFullWe
     float full[2] = {0.5f, 0.5f};
     avg = WeightedAverage(x, full, 2);
     EXPECT_NEAR(1.0f, 2.0f * std::atan2(avg.q.y, avg.q.w), 1e-5f);
+}
+
+namespace
+{
+// One animator's state pass, as a job of the scheduler.
+void* StateJob(void* data)
+{
+    static_cast<Rig*>(data)->StatePass(0.05f);
+    return nullptr;
+}
+} // namespace
+
+TEST(KinetrelControllerEvaluation, JobGroupsOfOneRigEachGiveTheSamePosesWithAndWithoutWorkers)
+{
+    auto run = [](int processors) {
+        DestroyJobScheduler();
+        CreateJobScheduler(processors);
+        GenericRigBuilder rig;
+        CountingAllocator allocator;
+        AvatarConstant* avatar = rig.Avatar(6);
+        ControllerConstant* controller = rig.Controller(2, 0.2f, 1);
+        std::vector<std::unique_ptr<Rig>> rigs;
+        for (int i = 0; i < 16; i++)
+        {
+            const ClipMuscleConstant* a = rig.Clip({{1, 0, 0, float(i)}, {2, 5, 0, 0.5f}});
+            const ClipMuscleConstant* b = rig.Clip({{1, 0, 3, 3}, {3, 8, 1, 2}});
+            rigs.push_back(std::make_unique<Rig>(allocator, avatar, controller,
+                                                 std::vector<std::vector<const ClipMuscleConstant*>>{{a, b}, {b, a}}));
+            rigs.back()->controllerState->m_LayerWeights[1] = 0.5f;
+        }
+        std::vector<float> poses;
+        JobScheduler& scheduler = GetJobScheduler();
+        for (int frame = 0; frame < 12; frame++)
+        {
+            if (frame == 4)
+                for (auto& r : rigs)
+                    r->Go() = true;
+            int group = scheduler.BeginGroup(int(rigs.size()));
+            for (auto& r : rigs)
+                scheduler.SubmitJob(group, StateJob, r.get(), nullptr);
+            scheduler.WaitForGroup(group);
+            for (auto& r : rigs)
+                for (UInt32 n = 0; n < 6; n++)
+                    for (float v : {r->Node(n).t.x, r->Node(n).q.y, r->Node(n).s.x})
+                        poses.push_back(v);
+        }
+        return poses;
+    };
+    std::vector<float> alone = run(1);
+    std::vector<float> workers = run(5);
+    DestroyJobScheduler();
+    EXPECT_EQ(alone, workers);
 }

@@ -798,6 +798,56 @@ TEST_F(DataBuildSources, BadNavigationSourcesAreRefused)
     }
 }
 
+TEST_F(DataBuildSources, BadAnimatorSourcesAreRefused)
+{
+    const json clip = json::parse(R"({"id": 900, "class": "AnimationClip", "name": "c", "loop": true,
+        "muscleCurves": [{"path": "", "attribute": "PositionX", "keys": [[0, 0], [1, 1]]}]})");
+    const json avatar = json::parse(R"({"id": 901, "class": "Avatar", "name": "a",
+        "nodes": [{"name": "", "parent": -1}, {"name": "Arm", "parent": 0}]})");
+    const json controller = json::parse(R"({"id": 902, "class": "AnimatorController", "name": "k",
+        "parameters": [{"name": "Go", "type": "bool"}],
+        "states": [{"name": "A", "clip": 900}, {"name": "B", "clip": 900}],
+        "transitions": [{"from": 0, "to": 1, "if": "Go"}]})");
+    struct Case
+    {
+        const char* fault;
+        const char* pointer;
+        json value;
+        std::string message;
+    } cases[] = {
+        {"a curve on no transform channel", "/1/muscleCurves/0/attribute", "m_LocalPosition.x",
+         "is not a transform channel"},
+        {"keys out of order", "/1/muscleCurves/0/keys", json::parse("[[1, 0], [0.5, 1]]"),
+         "does not come after the key before it"},
+        {"a node whose parent comes after it", "/2/nodes/1/parent", 1, "nodes[1].parent"},
+        {"a node without a name", "/2/nodes/1/name", "", "needs a name and an earlier parent"},
+        {"a state naming no clip", "/3/states/1/clip", 12345, "names no shared animation clip asset"},
+        {"a condition naming no parameter", "/3/transitions/0/if", "Gone", "names no parameter of the controller"},
+        {"a parameter of no known type", "/3/parameters/0/type", "string", "is not bool, float or int"},
+    };
+    for (const Case& c : cases)
+    {
+        json sources = GoodSources();
+        sources["sharedAssets"].push_back(clip);
+        sources["sharedAssets"].push_back(avatar);
+        sources["sharedAssets"].push_back(controller);
+        sources["sharedAssets"][json::json_pointer(c.pointer)] = c.value;
+        ToolRun run = Build(sources.dump());
+        EXPECT_EQ(1, run.exitCode) << c.fault << "\n" << run.err;
+        EXPECT_NE(std::string::npos, run.err.find(c.message)) << c.fault << "\n" << run.err;
+        EXPECT_EQ(1, std::count(run.err.begin(), run.err.end(), '\n')) << c.fault << "\n" << run.err;
+        ExpectFirstBuildIntact(c.fault);
+    }
+    // The same assets as given build, with an animator on the root.
+    json sources = GoodSources();
+    for (const json& asset : {clip, avatar, controller})
+        sources["sharedAssets"].push_back(asset);
+    sources["level"][1]["name"] = "Arm";
+    sources["level"][0]["components"].push_back(json::parse(R"({"class": "Animator", "avatar": 901, "controller": 902})"));
+    ToolRun run = Build(sources.dump());
+    EXPECT_EQ(0, run.exitCode) << run.err;
+}
+
 TEST_F(DataBuildSources, ASuccessfulBuildReplacesThePreviousOne)
 {
     json sources = GoodSources();
