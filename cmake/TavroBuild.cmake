@@ -14,11 +14,6 @@ endif()
 add_compile_options(-Wall -Wextra -ffp-contract=off
   # Engine reports name their source relative to the source root.
   -fmacro-prefix-map=${CMAKE_SOURCE_DIR}/=)
-# The thread-safe libraries' pkg-config flags (SDL2, Mono) add _REENTRANT to
-# their users; defining it everywhere keeps one set of flags, so that every
-# library and test can share one precompiled header. It changes nothing else
-# on glibc, where threads are always safe.
-add_compile_definitions(_REENTRANT)
 
 if(TAVRO_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
@@ -30,22 +25,6 @@ find_package(Threads REQUIRED)
 set(TAVRO_DATA_DIR ${CMAKE_BINARY_DIR}/Data CACHE PATH "The player's data folder built from the repository")
 set(TAVRO_PCH_HEADER ${CMAKE_SOURCE_DIR}/cmake/TavroPch.h)
 set(TAVRO_TEST_PCH_HEADER ${CMAKE_SOURCE_DIR}/cmake/TavroTestPch.h)
-
-# One precompiled header for all libraries and one for all test executables,
-# each compiled once by a small holder target that the others reuse: a
-# header per target cost a compile and ~80 MB each. The holders carry the
-# same flags as their users (position-independent code for the libraries,
-# executables for the tests); fuzz builds instrument some libraries
-# differently, so there every target keeps its own header.
-set(TAVRO_SHARED_PCH ON)
-if(TAVRO_BUILD_FUZZ)
-  set(TAVRO_SHARED_PCH OFF)
-endif()
-if(TAVRO_SHARED_PCH)
-  add_library(TavroPchHolder STATIC ${CMAKE_SOURCE_DIR}/cmake/PchHolder.cpp)
-  target_include_directories(TavroPchHolder PRIVATE ${CMAKE_SOURCE_DIR})
-  target_precompile_headers(TavroPchHolder PRIVATE ${TAVRO_PCH_HEADER})
-endif()
 
 # Adds every child folder of DIR that has a CMakeLists.txt, alphabetically.
 function(tavro_add_subdirectories dir)
@@ -78,31 +57,7 @@ function(tavro_library name)
   add_library(${name} STATIC ${srcs})
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${A_PUBLIC_LINK} Threads::Threads PRIVATE ${A_LINK})
-  tavro_use_pch(${name} TavroPchHolder ${TAVRO_PCH_HEADER})
-endfunction()
-
-# Gives NAME the shared precompiled header of HOLDER, or one of its own.
-function(tavro_use_pch name holder header)
-  if(TAVRO_SHARED_PCH)
-    target_precompile_headers(${name} REUSE_FROM ${holder})
-  else()
-    target_precompile_headers(${name} PRIVATE ${header})
-  endif()
-endfunction()
-
-# The test executables' header holder, made with the first test target so
-# that it sees the test framework's packages.
-function(tavro_test_pch_holder)
-  if(NOT TAVRO_SHARED_PCH OR TARGET TavroTestPchHolder)
-    return()
-  endif()
-  add_executable(TavroTestPchHolder ${CMAKE_SOURCE_DIR}/cmake/PchHolderMain.cpp)
-  target_link_libraries(TavroTestPchHolder PRIVATE GTest::gtest Threads::Threads)
-  target_include_directories(TavroTestPchHolder PRIVATE ${CMAKE_SOURCE_DIR})
-  target_precompile_headers(TavroTestPchHolder PRIVATE ${TAVRO_TEST_PCH_HEADER})
-  target_compile_definitions(TavroTestPchHolder PRIVATE
-    TAVRO_SOURCE_DIR="${CMAKE_SOURCE_DIR}" TAVRO_BINARY_DIR="${CMAKE_BINARY_DIR}"
-    TAVRO_DATA_DIR="${TAVRO_DATA_DIR}")
+  target_precompile_headers(${name} PRIVATE ${TAVRO_PCH_HEADER})
 endfunction()
 
 # tavro_tests(NAME DIR dir [LINK lib...] [ENV VAR=value...])
@@ -117,11 +72,10 @@ function(tavro_tests name)
   if(NOT srcs)
     return()
   endif()
-  tavro_test_pch_holder()
   add_executable(${name} ${srcs})
   target_link_libraries(${name} PRIVATE ${A_LINK} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
-  tavro_use_pch(${name} TavroTestPchHolder ${TAVRO_TEST_PCH_HEADER})
+  target_precompile_headers(${name} PRIVATE ${TAVRO_TEST_PCH_HEADER})
   target_compile_definitions(${name} PRIVATE
     TAVRO_SOURCE_DIR="${CMAKE_SOURCE_DIR}" TAVRO_BINARY_DIR="${CMAKE_BINARY_DIR}"
     TAVRO_DATA_DIR="${TAVRO_DATA_DIR}")

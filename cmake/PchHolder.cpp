@@ -1,1 +1,0 @@
-// Compiled only to build the libraries' shared precompiled header.

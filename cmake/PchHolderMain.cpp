@@ -1,2 +1,0 @@
-// Compiled only to build the tests' shared precompiled header.
-int main() { return 0; }
