@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "Runtime/Serialize/Tests/TransferRoundTrip.h"
-#include "Runtime/Terrain/PerlinNoise.h"
+#include "Runtime/Math/PerlinNoise.h"
 #include "Runtime/Terrain/TerrainManager.h"
 #include "Runtime/Terrain/Tests/TerrainTestSupport.h"
 
