@@ -90,7 +90,9 @@ TEST(PatchIndexLists, EveryMaskCoversThePatchOnceWithOneWinding)
                 const bool onEdge = (side == 0 && i == 0) || (side == 1 && i == 16) || (side == 2 && j == 16) ||
                                     (side == 3 && j == 0);
                 if (onEdge)
+                {
                     EXPECT_EQ((side < 2 ? j : i) % 2, 0) << "mask " << mask << " side " << side;
+                }
             }
         }
     }
