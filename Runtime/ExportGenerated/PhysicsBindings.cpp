@@ -469,13 +469,15 @@ void PhysicMaterial_INTERNAL_set_frictionDirection2(ScriptingObjectPtr self, con
 // ---- RaycastHit ----
 
 // The texture coordinate of a hit on a mesh collider: the triangle's
-// coordinates weighted by the hit's barycentric (u, v). Terrain colliders
-// are not part of this build; every other hit answers (0, 0).
+// coordinates weighted by the hit's barycentric (u, v); on a terrain
+// collider the point's place across the terrain; (0, 0) for every other hit.
 void RaycastHit_INTERNAL_CALL_CalculateRaycastTexCoord(Vector2f* output, ScriptingObjectPtr col, const Vector2f* uv,
-                                                       const Vector3f*, int face, int index)
+                                                       const Vector3f* point, int face, int index)
 {
     *output = Vector2f(0.0f, 0.0f);
     Collider* collider = ScriptingObjectToObject<Collider>(col);
+    if (collider != nullptr && collider->GetHitTextureCoord(*point, *output))
+        return;
     if (collider == nullptr || collider->GetClassID() != kMeshColliderClassID)
         return;
     Mesh* mesh = static_cast<MeshCollider*>(collider)->GetSharedMesh();

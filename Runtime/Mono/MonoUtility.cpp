@@ -171,6 +171,30 @@ void* GetScriptingArrayStart(ScriptingArrayPtr array, int elementSize)
     return mono_array_addr_with_size(array, elementSize, 0);
 }
 
+int GetScriptingArrayRank(ScriptingArrayPtr array)
+{
+    return array != nullptr ? int(mono_class_get_rank(mono_object_get_class((MonoObject*)array))) : 0;
+}
+
+int GetScriptingArrayDimension(ScriptingArrayPtr array, int dimension)
+{
+    if (dimension < 0 || dimension >= GetScriptingArrayRank(array))
+        return -1;
+    if (GetScriptingArrayRank(array) == 1)
+        return int(mono_array_length(array));
+    // The runtime keeps the bounds of multi-dimensional arrays to itself;
+    // Array.GetLength reads them.
+    MonoMethod* getLength = mono_class_get_method_from_name(mono_get_array_class(), "GetLength", 1);
+    if (getLength == nullptr)
+        return -1;
+    void* arguments[1] = {&dimension};
+    MonoObject* exception = nullptr;
+    MonoObject* result = mono_runtime_invoke(getLength, (MonoObject*)array, arguments, &exception);
+    if (exception != nullptr || result == nullptr)
+        return -1;
+    return *static_cast<int*>(mono_object_unbox(result));
+}
+
 ScriptingArrayPtr NewScriptingArray2D(int length0, int length1, ScriptingClassPtr elementClass)
 {
     uintptr_t lengths[2] = {(uintptr_t)length0, (uintptr_t)length1};

@@ -42,6 +42,10 @@ ScriptingArrayPtr NewScriptingArray2D(int length0, int length1, ScriptingClassPt
 ScriptingArrayPtr NewScriptingArray3D(int length0, int length1, int length2, ScriptingClassPtr elementClass);
 // Address of element 0 of a managed array of elements of the given size.
 void* GetScriptingArrayStart(ScriptingArrayPtr array, int elementSize);
+// The array's number of dimensions; 0 for null.
+int GetScriptingArrayRank(ScriptingArrayPtr array);
+// Elements along one dimension; -1 for null or a dimension the array lacks.
+int GetScriptingArrayDimension(ScriptingArrayPtr array, int dimension);
 bool IsBoxedTrue(ScriptingObjectPtr object);
 // The backing-array field of a corlib List<T> type; null for any other type.
 MonoClassField* GetListItemsField(int typeCode, MonoType* type);

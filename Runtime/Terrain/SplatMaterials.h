@@ -19,7 +19,7 @@ class SplatMaterials
 {
 public:
     // 32 passes of four layers: terrains draw at most 128 layers.
-    static const int kMaxSplatPasses = 32;
+    static constexpr int kMaxSplatPasses = 32;
 
     explicit SplatMaterials(PPtr<TerrainData> terrainData);
     ~SplatMaterials();

@@ -192,12 +192,19 @@ float TerrainRenderer::SquaredDistanceTo(const Patch& patch) const
 
 void TerrainRenderer::RenderStep1(Tavro::Camera& camera, int maxLevel, float pixelError, float basemapDistance)
 {
+    RenderStep1(camera.GetPosition(), camera.GetFov(), camera.GetNear(), camera.ComputePixelRect(true).height, maxLevel,
+                pixelError, basemapDistance);
+}
+
+void TerrainRenderer::RenderStep1(const Vector3f& cameraPosition, float fieldOfView, float nearPlane,
+                                  float pixelHeight, int maxLevel, float pixelError, float basemapDistance)
+{
     m_MaxLevel = maxLevel < 0 ? 0 : std::min(maxLevel, m_Levels);
-    const float t = std::tan(camera.GetFov() * 0.5f * 3.14159265358979f / 180.0f);
-    const float n = camera.GetNear();
-    const float h = camera.ComputePixelRect(true).height;
-    m_LodFactor = (n / std::fabs(n * t)) / (2.0f * pixelError / h);
-    m_CameraPosition = camera.GetPosition();
+    const float t = std::tan(fieldOfView * 0.5f * 3.14159265358979f / 180.0f);
+    const float n = nearPlane;
+    // Drawn when the world error covers fewer than pixelError pixels.
+    m_LodFactor = (n / std::fabs(n * t)) / (2.0f * pixelError / pixelHeight);
+    m_CameraPosition = cameraPosition;
     m_BasemapDistanceSqr = basemapDistance * basemapDistance;
     if (!m_Patches.empty())
         Choose(m_Patches.back());
@@ -358,10 +365,10 @@ int TerrainRenderer::ComputeEdgeMask(const Patch& patch) const
     return mask;
 }
 
-void TerrainRenderer::RenderStep3(Tavro::Camera& camera, int layer, bool castShadows, Material* templateMaterial)
+void TerrainRenderer::RenderStep3(Tavro::Camera* camera, int layer, bool castShadows, Material* templateMaterial)
 {
     m_Layer = layer;
-    m_Camera = &camera;
+    m_Camera = camera;
     m_CastShadows = castShadows;
     m_SplatPassMaterials = m_SplatMaterials->GetSplatMaterials(templateMaterial, m_SplatPassCount);
     m_BasemapMaterial = m_SplatMaterials->GetBasemapMaterial(templateMaterial);

@@ -66,9 +66,14 @@ public:
     void ReloadBounds();
     void ReloadPrecomputedError();
     void RenderStep1(Tavro::Camera& camera, int maxLevel, float pixelError, float basemapDistance);
+    // The same for a camera at the position with this vertical field of view
+    // (degrees), near plane and height in pixels.
+    void RenderStep1(const Vector3f& cameraPosition, float fieldOfView, float nearPlane, float pixelHeight,
+                     int maxLevel, float pixelError, float basemapDistance);
     void SetNeighbors(TerrainRenderer* left, TerrainRenderer* top, TerrainRenderer* right, TerrainRenderer* bottom);
     void RenderStep2();
-    void RenderStep3(Tavro::Camera& camera, int layer, bool castShadows, Material* templateMaterial);
+    // Draws go to the camera's one-frame list (the scene's for a null camera).
+    void RenderStep3(Tavro::Camera* camera, int layer, bool castShadows, Material* templateMaterial);
     void Cleanup();
 
     TerrainData* GetTerrainData() const;

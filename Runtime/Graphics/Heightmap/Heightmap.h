@@ -32,9 +32,9 @@ class Heightmap
 {
 public:
     // Samples per side stay within this: 16 * 2^8 + 1.
-    static const int kMaxResolution = 4097;
+    static constexpr int kMaxResolution = 4097;
     // The value of the top of the terrain.
-    static const int kMaxHeight = 32766;
+    static constexpr int kMaxHeight = 32766;
 
     explicit Heightmap(TerrainData* owner);
     // Releases the physics height field and unlinks the colliders.

@@ -28,6 +28,7 @@
 #include "Runtime/ExportGenerated/Graphics/GraphicsPassState.h"
 #include "Runtime/ExportGenerated/Particles/ParticleBindingsAreas.h"
 #include "Runtime/ExportGenerated/ParticleSystem/ParticleSystemBindingsAreas.h"
+#include "Runtime/ExportGenerated/Terrains/TerrainsBindingsAreas.h"
 #include "Runtime/ExportGenerated/Network/NetworkBindingsAreas.h"
 #include "Runtime/ExportGenerated/RenderLayers/RenderLayersBindingsAreas.h"
 #include "Runtime/GfxDevice/DeviceCaps.h"
@@ -231,6 +232,7 @@ void InstallEngineServices()
         RegisterParticleSystemInternalCalls();
         RegisterRenderLayersInternalCalls();
         RegisterEffectsInternalCalls();
+        RegisterTerrainsInternalCalls();
         // Network views and remote calls into scripts.
         RegisterNetworkInternalCalls();
         InstallNetworkScripts();

@@ -62,6 +62,7 @@
 #include "Runtime/NavMesh/NavMeshLayers.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Shaders/ShadersClassRegistration.h"
+#include "Runtime/Terrain/TerrainClassRegistration.h"
 #include "Runtime/Misc/AssetClassRegistration.h"
 #include "Runtime/Misc/Player/EngineWiring.h"
 #include "Runtime/Misc/Transform.h"
@@ -219,6 +220,8 @@ int main(int argc, char** argv)
     // Line and trail renderers and lens flares, as the player has them.
     AddClassRegistrationArea(RegisterRibbonRendererClasses);
     AddClassRegistrationArea(RegisterCameraEffectsClasses);
+    // Terrain data and terrain colliders.
+    AddClassRegistrationArea(RegisterTerrainClasses);
     // The optional modules, as the player has them: navigation.
     SetAllModulesRegistration(AddNavMeshModule);
     RegisterAllClasses();

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Runtime/Terrain/SplatMaterials.h"
 #include "Runtime/Terrain/Tests/TerrainTestSupport.h"
 #include "Runtime/Utilities/Tests/ConsoleCapture.h"
 
@@ -206,5 +207,20 @@ TEST_F(SplatDatabaseTest, AMissingSplatTextureCountsAsWhiteOncePerComputation)
     splats.RecalculateBasemap(false);
     EXPECT_EQ(console.Count("Terrain splat 0 is null."), 1u);
     EXPECT_EQ(BaseTexel(splats, 0, 0), ColorRGBA32(127, 127, 127, 0));
+}
+TEST_F(SplatDatabaseTest, LayersPastTheLastPassSlotAreLeftOutWithOneWarning)
+{
+    TerrainData* data = MakeSmallTerrain();
+    data->GetSplatDatabase().SetSplatPrototypes(std::vector<SplatPrototype>(130, Layer(White())));
+    ASSERT_EQ(data->GetSplatDatabase().GetAlphaTextureCount(), 33);
+    SplatMaterials materials(data);
+    ConsoleCapture console;
+    int passes = -1;
+    Material** slots = materials.GetSplatMaterials(nullptr, passes);
+    materials.GetSplatMaterials(nullptr, passes);
+    EXPECT_NE(slots, nullptr);
+    EXPECT_LE(passes, SplatMaterials::kMaxSplatPasses);
+    EXPECT_GE(passes, 1);
+    EXPECT_EQ(console.Count("The terrain has 130 splat layers; only the first 128 are drawn"), 1u);
 }
 } // namespace

@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "Runtime/Serialize/Tests/TransferRoundTrip.h"
-#include "Runtime/Terrain/PerlinNoise.h"
+#include "Runtime/Math/PerlinNoise.h"
 #include "Runtime/Terrain/TerrainManager.h"
 #include "Runtime/Terrain/Tests/TerrainTestSupport.h"
 
@@ -172,6 +172,27 @@ TEST_F(TerrainDataTest, TruncatedRecordsFailToReadAndFallBackToAnEmptyMap)
         EXPECT_EQ(heightmap.GetRawHeights().size(), size_t(heightmap.GetWidth()) * heightmap.GetHeight()) << cut;
         EXPECT_EQ(heightmap.GetPatchCount(), 5) << cut;
     }
+}
+
+TEST_F(TerrainDataTest, ALoadingThreadLoadMixesTheBaseMapThereAndUploadsItAfter)
+{
+    TerrainData* data = MakeTerrainData();
+    const std::vector<UInt8> bytes = WriteObjectBytes(*data);
+    TerrainData* loaded = Object::Produce<TerrainData>();
+    terrains.push_back(loaded);
+    ASSERT_TRUE(ReadObjectBytes(*loaded, bytes));
+    loaded->ThreadAwake();
+    SplatDatabase& splats = loaded->GetSplatDatabase();
+    ASSERT_NE(splats.GetBasemap(), nullptr);
+    EXPECT_FALSE(splats.IsBasemapDirty());
+    Texture2D* basemap = splats.GetBasemap();
+    // The main-thread half (mode 3: loaded on the loading thread) only
+    // registers and uploads what was mixed.
+    loaded->OnAwake(3);
+    EXPECT_EQ(splats.GetBasemap(), basemap);
+    EXPECT_EQ(basemap->GetHideFlags(), 13);
+    EXPECT_FALSE(splats.IsBasemapDirty());
+    EXPECT_NE(loaded->GetHeightmap().GetPhysicsHeightField(), nullptr);
 }
 
 TEST_F(TerrainDataTest, UsersHearChangesAndTheDestructionFirst)

@@ -341,9 +341,9 @@ TEST_F(DataBuildDump, BuiltinShadersAndTheirRegistry)
     ASSERT_NE(nullptr, mapper) << main.dump(2);
     EXPECT_EQ(5, (*mapper)["localID"]);
     const json& entries = (*mapper)["fields"]["m_Shaders"]["m_ObjectToName"];
-    // The built-in ones below, and the widget toolkit's five and the table's
-    // one in their own file.
-    ASSERT_EQ(16u, entries.size()) << mapper->dump(2);
+    // The built-in ones below, and the widget toolkit's five, the table's
+    // one and the terrain's two splat passes in their own file.
+    ASSERT_EQ(18u, entries.size()) << mapper->dump(2);
     bool table = false;
     for (const json& entry : entries)
         table |= entry["second"] == "Table/Unlit";
@@ -389,6 +389,15 @@ TEST_F(DataBuildDump, BuiltinShadersAndTheirRegistry)
         ASSERT_GE(file, 1);
         EXPECT_EQ("widgets.assets", main["externals"][file - 1]["path"]);
         EXPECT_EQ(shaderEntry.second, (*found)["first"]["m_PathID"]) << shaderEntry.first;
+    }
+    // The terrain's splat passes are found by name.
+    for (const char* name : {"Hidden/TerrainEngine/Splatmap/Lightmap-FirstPass",
+                             "Hidden/TerrainEngine/Splatmap/Lightmap-AddPass"})
+    {
+        bool found = false;
+        for (const json& entry : entries)
+            found |= entry["second"] == name;
+        EXPECT_TRUE(found) << name << mapper->dump(2);
     }
 }
 

@@ -1,10 +1,10 @@
-#include "Runtime/Terrain/PerlinNoise.h"
+#include "Runtime/Math/PerlinNoise.h"
 
 #include <cmath>
 
 namespace
 {
-// The published permutation of the improved noise, repeated once.
+// The reference permutation of the improved noise.
 const unsigned char kPermutation[256] = {
     151, 160, 137, 91,  90,  15,  131, 13,  201, 95,  96,  53,  194, 233, 7,   225, 140, 36,  103, 30,  69,  142,
     8,   99,  37,  240, 21,  10,  23,  190, 6,   148, 247, 120, 234, 75,  0,   26,  197, 62,  94,  252, 219, 203,
@@ -19,31 +19,27 @@ const unsigned char kPermutation[256] = {
     181, 199, 106, 157, 184, 84,  204, 176, 115, 121, 50,  45,  127, 4,   150, 254, 138, 236, 205, 93,  222, 114,
     67,  29,  24,  72,  243, 141, 128, 195, 78,  66,  215, 61,  156, 180};
 
-int P(int i)
+int Perm(int i)
 {
     return kPermutation[i & 255];
 }
 
 float Fade(float t)
 {
-    return t * t * t * (t * (t * 6.0f - 15.0f) + 10.0f);
+    return t * t * t * (t * (t * 6.0F - 15.0F) + 10.0F);
 }
 
-float Lerp(float t, float a, float b)
+float NoiseLerp(float t, float a, float b)
 {
     return a + t * (b - a);
 }
 
 float Grad(int hash, float x, float y)
 {
-    const int h = hash & 15;
+    int h = hash & 15;
     float a = h < 8 ? x : y;
-    float b = h < 4 ? y : (h == 12 || h == 14 ? x : 0.0f);
-    if (h & 1)
-        a = -a;
-    if (h & 2)
-        b = -b;
-    return a + b;
+    float b = h < 4 ? y : (h == 12 || h == 14 ? x : 0.0F);
+    return ((h & 1) ? -a : a) + ((h & 2) ? -b : b);
 }
 } // namespace
 
@@ -51,20 +47,31 @@ float PerlinNoise::Noise(float x, float y)
 {
     x = std::fabs(x);
     y = std::fabs(y);
-    const int X = int(x), Y = int(y);
-    float fx = x - float(X), fy = y - float(Y);
-    if (fx > 1.0f)
-        fx = 1.0f;
-    if (fy > 1.0f)
-        fy = 1.0f;
-    const float u = Fade(fx), v = Fade(fy);
-    const int A = P(X) + (Y & 255), B = P((X & 255) + 1) + (Y & 255);
-    const int AA = P(A), AB = P(A + 1), BA = P(B), BB = P(B + 1);
-    return Lerp(v, Lerp(u, Grad(P(AA), fx, fy), Grad(P(BA), fx - 1.0f, fy)),
-                Lerp(u, Grad(P(AB), fx, fy - 1.0f), Grad(P(BB), fx - 1.0f, fy - 1.0f)));
+    // Beyond the int range the cell index is meaningless; any cell will do.
+    double cellX = std::trunc(static_cast<double>(x));
+    double cellY = std::trunc(static_cast<double>(y));
+    if (!(cellX < 2147483648.0) || !(cellY < 2147483648.0))
+        return 0.0F;
+    int ix = static_cast<int>(cellX);
+    int iy = static_cast<int>(cellY);
+    float fx = x - static_cast<float>(cellX);
+    float fy = y - static_cast<float>(cellY);
+    if (fx > 1.0F)
+        fx = 1.0F;
+    if (fy > 1.0F)
+        fy = 1.0F;
+    float u = Fade(fx);
+    float v = Fade(fy);
+    int X = ix & 255;
+    int Y = iy & 255;
+    int A = Perm(X) + Y;
+    int B = Perm(X + 1) + Y;
+    int AA = Perm(A), AB = Perm(A + 1), BA = Perm(B), BB = Perm(B + 1);
+    return NoiseLerp(v, NoiseLerp(u, Grad(Perm(AA), fx, fy), Grad(Perm(BA), fx - 1.0F, fy)),
+                     NoiseLerp(u, Grad(Perm(AB), fx, fy - 1.0F), Grad(Perm(BB), fx - 1.0F, fy - 1.0F)));
 }
 
 float PerlinNoise::NoiseNormalized(float x, float y)
 {
-    return (Noise(x, y) + 0.69f) / 1.483f;
+    return (Noise(x, y) + 0.69F) / 1.483F;
 }

@@ -1,0 +1,337 @@
+using System;
+using Object = TavroEngine.Object;
+using System.Reflection;
+using System.Runtime.InteropServices;
+using TavroEngine;
+using TavroTest;
+using Assert = TavroTest.Assert;
+using RenderingHost = RenderingApiTests.RenderingHost;
+
+namespace TavroEngineTests
+{
+    [TestGroup("TerrainApi")]
+    public class TerrainDataApiTests
+    {
+        const string kOutOfBounds = "Trying to access out-of-bounds terrain height information.";
+
+        static Exception Inner(Exception e)
+        {
+            return e is TargetInvocationException && e.InnerException != null ? e.InnerException : e;
+        }
+
+        // Calls a private internal call the way the managed API would, but
+        // with the arguments a test chooses.
+        static Exception CallPrivate(TerrainData data, string name, params object[] arguments)
+        {
+            MethodInfo method = typeof(TerrainData).GetMethod(name, BindingFlags.NonPublic | BindingFlags.Instance);
+            Assert.IsNotNull(method, name);
+            try
+            {
+                method.Invoke(data, arguments);
+            }
+            catch (Exception e)
+            {
+                return Inner(e);
+            }
+            return null;
+        }
+
+        [Test]
+        public void ANewTerrainHas33SamplesAndAgreeingAlphamapSizes()
+        {
+            var data = new TerrainData();
+            Assert.AreEqual(33, data.heightmapResolution);
+            Assert.AreEqual(33, data.heightmapWidth);
+            Assert.AreEqual(33, data.heightmapHeight);
+            Assert.AreEqual(data.alphamapResolution, data.alphamapWidth);
+            Assert.AreEqual(data.alphamapResolution, data.alphamapHeight);
+            data.alphamapResolution = 10;
+            Assert.AreEqual(16, data.alphamapWidth);
+            data.heightmapResolution = 100;
+            Assert.AreEqual(129, data.heightmapResolution);
+            Assert.AreEqual(129, data.GetAdjustedSize(100));
+            Object.DestroyImmediate(data);
+        }
+
+        [Test]
+        public void HeightsGoInAndComeOutByBlock()
+        {
+            var data = new TerrainData();
+            data.size = new Vector3(64, 10, 32);
+            Assert.AreEqual(new Vector3(64, 10, 32), data.size);
+            Assert.AreEqual(new Vector3(2, 10, 1), data.heightmapScale);
+            // heights[y, x]: y is the height map's z.
+            var block = new float[2, 3] {{0.1f, 0.2f, 0.3f}, {0.4f, 0.5f, 1.5f}};
+            data.SetHeights(4, 5, block);
+            float[,] back = data.GetHeights(4, 5, 3, 2);
+            Assert.AreEqual(2, back.GetLength(0));
+            Assert.AreEqual(3, back.GetLength(1));
+            Assert.AreNear(0.2f, back[0, 1], 1e-4);
+            Assert.AreNear(1.0f, back[1, 2], 1e-6, "written heights are clamped");
+            Assert.AreNear(5.0f, data.GetHeight(5, 6), 1e-3);
+            Assert.AreNear(data.GetHeight(4, 5) * 0.5f + data.GetHeight(5, 5) * 0.5f,
+                           data.GetInterpolatedHeight(4.5f / 32, 5.0f / 32), 1e-4);
+            float[,] all = data.GetHeights(0, 0, 33, 33);
+            Assert.AreEqual(33 * 33, all.Length);
+            Assert.AreNear(0.5f, all[6, 5], 1e-4);
+            Object.DestroyImmediate(data);
+        }
+
+        [Test]
+        public void BlocksOutsideTheGridAreRefusedAndNothingIsTouched()
+        {
+            var data = new TerrainData();
+            data.SetHeights(0, 0, new float[,] {{0.5f}});
+            int[][] blocks = {new[] {1, 0, 33, 1}, new[] {-1, 0, 1, 1}, new[] {0, 30, 1, 4}, new[] {0, 0, -1, 1}};
+            foreach (int[] b in blocks)
+            {
+                var e = Assert.Throws<TavroException>(() => data.GetHeights(b[0], b[1], b[2], b[3]));
+                Assert.AreEqual(kOutOfBounds, e.Message);
+            }
+            // The delayed write reaches the native side unchecked by the managed API.
+            var delayed = Assert.Throws<TavroException>(() => data.SetHeightsDelayLOD(32, 0, new float[1, 2]));
+            Assert.AreEqual(kOutOfBounds, delayed.Message);
+            // An array whose size is not the block's is refused as well.
+            Exception wrong = CallPrivate(data, "Internal_SetHeights", 0, 0, 3, 3, new float[2, 2]);
+            Assert.IsTrue(wrong is TavroException, "" + wrong);
+            Assert.AreNear(0.5f, data.GetHeights(0, 0, 1, 1)[0, 0], 1e-4, "nothing was written");
+            Exception flat = CallPrivate(data, "Internal_SetHeights", 0, 0, 2, 2, new float[4, 1]);
+            Assert.IsTrue(flat is TavroException, "" + flat);
+            Exception missing = CallPrivate(data, "Internal_SetHeights", 0, 0, 1, 1, null);
+            Assert.IsTrue(missing is NullReferenceException, "" + missing);
+            Object.DestroyImmediate(data);
+        }
+
+        [Test]
+        public void DelayedHeightsWaitForTheirErrors()
+        {
+            var data = new TerrainData();
+            data.SetHeightsDelayLOD(10, 10, new float[,] {{1, 1}, {1, 1}});
+            int[] computed = data.ComputeDelayedLod();
+            Assert.IsTrue(computed.Length > 0);
+            Assert.AreEqual(0, data.ComputeDelayedLod().Length);
+            Assert.IsTrue(data.GetSteepness(10.5f / 32, 9.0f / 32) > 0);
+            Vector3 up = data.GetInterpolatedNormal(0.9f, 0.9f);
+            Assert.AreNear(1.0f, up.y, 1e-5);
+            Object.DestroyImmediate(data);
+        }
+
+        [Test]
+        public void SplatLayersAndAlphamapsRoundTrip()
+        {
+            var data = new TerrainData();
+            data.alphamapResolution = 16;
+            var texture = new Texture2D(2, 2);
+            var layer = new SplatPrototype();
+            layer.texture = texture;
+            layer.tileSize = new Vector2(10, 20);
+            data.splatPrototypes = new[] {layer, new SplatPrototype()};
+            Assert.AreEqual(2, data.alphamapLayers);
+            Assert.AreEqual(1, data.alphamapTextureCount);
+            SplatPrototype[] back = data.splatPrototypes;
+            Assert.AreEqual(texture, back[0].texture);
+            Assert.AreEqual(new Vector2(10, 20), back[0].tileSize);
+            Assert.IsNull(back[1].texture);
+
+            float[,,] maps = data.GetAlphamaps(2, 3, 2, 1);
+            Assert.AreEqual(1.0f, maps[0, 0, 0]);
+            Assert.AreEqual(0.0f, maps[0, 1, 1]);
+            maps[0, 1, 0] = 0;
+            maps[0, 1, 1] = 1;
+            data.SetAlphamaps(2, 3, maps);
+            float[,,] again = data.GetAlphamaps(3, 3, 1, 1);
+            Assert.AreEqual(1.0f, again[0, 0, 1]);
+            Assert.IsNotNull(data.GetAlphamapTexture(0));
+
+            Assert.Throws<TavroException>(() => data.GetAlphamaps(15, 0, 2, 1));
+            Assert.Throws<TavroException>(() => data.SetAlphamaps(15, 15, new float[2, 2, 2]));
+            Exception layers = CallPrivate(data, "Internal_SetAlphamaps", 0, 0, 1, 1, new float[1, 1, 3]);
+            Assert.IsTrue(layers is TavroException, "" + layers);
+            var nullElement = Assert.Throws<NullReferenceException>(() => data.splatPrototypes = new SplatPrototype[1]);
+            Assert.AreEqual("(null)", nullElement.Message);
+            Assert.AreEqual(2, data.alphamapLayers);
+            Object.DestroyImmediate(data);
+            Object.DestroyImmediate(texture);
+        }
+
+        [Test]
+        public void TreesAndDetailPrototypesConvert()
+        {
+            Assert.AreEqual(36, Marshal.SizeOf(typeof(TreeInstance)));
+            var data = new TerrainData();
+            var prefab = new GameObject("tree");
+            data.treePrototypes = new[] {new TreePrototype {prefab = prefab, bendFactor = 3}};
+            Assert.AreEqual(prefab, data.treePrototypes[0].prefab);
+            Assert.AreEqual(3.0f, data.treePrototypes[0].bendFactor);
+            var tree = new TreeInstance();
+            tree.position = new Vector3(0.5f, 0, 2);
+            tree.widthScale = 1;
+            tree.heightScale = 1;
+            tree.color = new Color32(1, 2, 3, 4);
+            tree.prototypeIndex = 5;
+            data.treeInstances = new[] {tree};
+            TreeInstance back = data.treeInstances[0];
+            Assert.AreEqual(1.0f, back.position.z, "positions are clamped");
+            Assert.AreEqual(0, back.prototypeIndex, "indices are clamped");
+            Assert.AreEqual((byte)3, back.color.b);
+            var e = Assert.Throws<NullReferenceException>(() => data.treeInstances = null);
+            Assert.AreEqual("(null)", e.Message);
+            Assert.AreEqual(1, data.treeInstances.Length);
+            Assert.AreEqual(1, data.RemoveTrees(new Vector2(0.5f, 1), 0.1f, -1));
+            Assert.IsFalse(data.HasTreeInstances());
+
+            var detail = new DetailPrototype();
+            detail.minWidth = 3;
+            detail.dryColor = new Color(0.1f, 0.2f, 0.3f, 0.4f);
+            detail.renderMode = DetailRenderMode.VertexLit;
+            detail.usePrototypeMesh = true;
+            data.detailPrototypes = new[] {detail};
+            DetailPrototype d = data.detailPrototypes[0];
+            Assert.AreEqual(3.0f, d.minWidth);
+            Assert.AreEqual(2.0f, d.maxWidth);
+            Assert.AreEqual(new Color(0.1f, 0.2f, 0.3f, 0.4f), d.dryColor);
+            Assert.AreEqual(DetailRenderMode.VertexLit, d.renderMode);
+            Assert.IsTrue(d.usePrototypeMesh);
+            data.wavingGrassTint = new Color(1, 0, 0, 1);
+            Assert.AreEqual(new Color(1, 0, 0, 1), data.wavingGrassTint);
+            Object.DestroyImmediate(data);
+            Object.DestroyImmediate(prefab);
+        }
+
+        [Test]
+        public void RaysFromAboveHitTheTerrainColliderAtItsHeight()
+        {
+            var data = new TerrainData();
+            data.size = new Vector3(64, 20, 64);
+            var heights = new float[33, 33];
+            for (int y = 0; y < 33; y++)
+                for (int x = 0; x < 33; x++)
+                    heights[y, x] = ((x * 3 + y * 5) % 7) / 7.0f;
+            data.SetHeights(0, 0, heights);
+            var go = new GameObject("terrain");
+            go.transform.position = new Vector3(-10, 2, 5);
+            TerrainCollider collider = go.AddComponent<TerrainCollider>();
+            collider.terrainData = data;
+            Assert.AreEqual(data, collider.terrainData);
+            float[][] points = {new[] {0.25f, 0.5f}, new[] {0.7f, 0.13f}, new[] {0.01f, 0.99f}};
+            foreach (float[] p in points)
+            {
+                RaycastHit hit;
+                Vector3 above = new Vector3(-10 + p[0] * 64, 100, 5 + p[1] * 64);
+                Assert.IsTrue(Physics.Raycast(above, Vector3.down, out hit, 500), p[0] + ", " + p[1]);
+                Assert.AreEqual(collider, hit.collider);
+                Assert.AreNear(2 + data.GetInterpolatedHeight(p[0], p[1]), hit.point.y, 2e-3);
+                Vector2 uv = hit.textureCoord;
+                Assert.AreNear(p[0], uv.x, 1e-4);
+                Assert.AreNear(p[1], uv.y, 1e-4);
+            }
+            collider.terrainData = null;
+            RaycastHit none;
+            Assert.IsFalse(Physics.Raycast(new Vector3(0, 100, 20), Vector3.down, out none, 500));
+            Object.DestroyImmediate(go);
+            Object.DestroyImmediate(data);
+        }
+
+        [Test]
+        public void ADisposedRendererAndANullCameraAreRefused()
+        {
+            var data = new TerrainData();
+            var renderer = new TerrainRenderer(0, data, Vector3.zero, -1);
+            Assert.AreEqual(data, renderer.terrainData);
+            renderer.lightmapIndex = 3;
+            Assert.AreEqual(3, renderer.lightmapIndex);
+            renderer.SetLightmapSize(1024);
+            Assert.Throws<NullReferenceException>(() => renderer.RenderStep1(null, 0, 5, 100));
+            Assert.Throws<NullReferenceException>(() => renderer.RenderStep3(null, 0, false, null));
+            renderer.SetNeighbors(null, null, null, null);
+            renderer.Dispose();
+            Assert.Throws<NullReferenceException>(() => renderer.RenderStep2());
+            Assert.Throws<NullReferenceException>(() => renderer.ReloadAll());
+            Assert.Throws<NullReferenceException>(() => renderer.Dispose());
+            Object.DestroyImmediate(data);
+        }
+    }
+
+    [TestGroup("TerrainImage")]
+    public class TerrainImageTests
+    {
+        const int kSize = 64;
+
+        // A camera's picture of what the renderer queued for it.
+        static Texture2D Picture(Camera camera, TerrainRenderer renderer, RenderTexture target)
+        {
+            renderer.RenderStep1(camera, 0, 5, 1000);
+            renderer.SetNeighbors(null, null, null, null);
+            renderer.RenderStep2();
+            renderer.RenderStep3(camera, 0, false, null);
+            camera.targetTexture = target;
+            camera.Render();
+            RenderTexture.active = target;
+            var picture = new Texture2D(kSize, kSize, TextureFormat.RGB24, false);
+            picture.ReadPixels(new Rect(0, 0, kSize, kSize), 0, 0, false);
+            picture.Apply();
+            RenderTexture.active = null;
+            camera.targetTexture = null;
+            return picture;
+        }
+
+        static bool IsBackground(Color c)
+        {
+            return c.r < 0.05f && c.g < 0.05f && c.b > 0.95f;
+        }
+
+        [Test]
+        public void A257TerrainSeenFromTwoCameras()
+        {
+            Assert.IsTrue(RenderingHost.HasRealDevice());
+            var data = new TerrainData();
+            data.heightmapResolution = 257;
+            Assert.AreEqual(257, data.heightmapResolution);
+            data.size = new Vector3(256, 40, 256);
+            // A hill in the middle.
+            var heights = new float[257, 257];
+            for (int y = 0; y < 257; y++)
+                for (int x = 0; x < 257; x++)
+                {
+                    float dx = (x - 128) / 64.0f, dy = (y - 128) / 64.0f;
+                    heights[y, x] = Mathf.Max(0, 1 - (dx * dx + dy * dy));
+                }
+            data.SetHeights(0, 0, heights);
+            data.RecalculateBasemapIfDirty();
+            var renderer = new TerrainRenderer(0, data, Vector3.zero, -1);
+            var target = new RenderTexture(kSize, kSize, 16);
+
+            var above = new GameObject("above").AddComponent<Camera>();
+            above.clearFlags = CameraClearFlags.SolidColor;
+            above.backgroundColor = new Color(0, 0, 1, 1);
+            above.farClipPlane = 2000;
+            above.transform.position = new Vector3(128, 300, 128);
+            above.transform.rotation = Quaternion.AngleAxis(90, Vector3.right);
+            Texture2D top = Picture(above, renderer, target);
+            // The terrain fills the middle; past its edges the background shows.
+            Assert.IsFalse(IsBackground(top.GetPixel(kSize / 2, kSize / 2)), "centre " + top.GetPixel(32, 32));
+            Assert.IsFalse(IsBackground(top.GetPixel(kSize / 2 + 8, kSize / 2 - 8)));
+            Assert.IsTrue(IsBackground(top.GetPixel(1, 1)), "corner " + top.GetPixel(1, 1));
+            Assert.IsTrue(IsBackground(top.GetPixel(kSize - 2, kSize - 2)));
+
+            var side = new GameObject("side").AddComponent<Camera>();
+            side.clearFlags = CameraClearFlags.SolidColor;
+            side.backgroundColor = new Color(0, 0, 1, 1);
+            side.farClipPlane = 2000;
+            side.transform.position = new Vector3(128, 30, -20);
+            side.transform.rotation = Quaternion.AngleAxis(10, Vector3.right);
+            Texture2D front = Picture(side, renderer, target);
+            // Sky above the horizon, ground below it.
+            Assert.IsTrue(IsBackground(front.GetPixel(kSize / 2, kSize - 2)), "sky " + front.GetPixel(32, 62));
+            Assert.IsFalse(IsBackground(front.GetPixel(kSize / 2, 12)), "ground " + front.GetPixel(32, 12));
+
+            renderer.Dispose();
+            Object.DestroyImmediate(above.gameObject);
+            Object.DestroyImmediate(side.gameObject);
+            Object.DestroyImmediate(target);
+            Object.DestroyImmediate(top);
+            Object.DestroyImmediate(front);
+            Object.DestroyImmediate(data);
+        }
+    }
+}

@@ -1,0 +1,149 @@
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/Dynamics/DynamicsClassRegistration.h"
+#include "Runtime/Dynamics/PhysicsManager.h"
+#include "Runtime/Filters/Mesh/LodMesh.h"
+#include "Runtime/GameCode/Behaviour.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Misc/Transform.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Terrain/TerrainClassRegistration.h"
+#include "Runtime/Terrain/TerrainData.h"
+#include "Runtime/Terrain/TerrainRenderer.h"
+
+namespace
+{
+// The classes the terrain needs and a physics manager with its kit, once.
+void InitializeOnce()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    Object::RegisterClassCallbacks(kGameObjectClassID, Tavro::GameObject::RegisterClass, nullptr, nullptr, nullptr);
+    Object::RegisterClassCallbacks(kTransformClassID, Tavro::Transform::RegisterClass, nullptr, nullptr, nullptr);
+    Object::RegisterClassCallbacks(kBehaviourClassID, Tavro::Behaviour::RegisterClass,
+                                   Tavro::Behaviour::InitializeClass, nullptr, Tavro::Behaviour::CleanupClass);
+    RegisterDynamicsClasses();
+    Object::RegisterClassCallbacks(kTexture2DClassID, Texture2D::RegisterClass, nullptr, nullptr, nullptr);
+    Object::RegisterClassCallbacks(kMeshClassID, Mesh::RegisterClass, nullptr, nullptr, nullptr);
+    Object::RegisterClassCallbacks(kShaderClassID, Shader::RegisterClass, nullptr, nullptr, nullptr);
+    Object::RegisterClassCallbacks(kMaterialClassID, Material::RegisterClass, nullptr, nullptr, nullptr);
+    RegisterTerrainClasses();
+    Object::InitializeAllClasses();
+    GetMessageHandler().InitializeMessageIdentifiers();
+    Object::CallInitializeClassCallbacks();
+    BuildMessageHandler();
+    PhysicsManager* manager = Object::Produce<PhysicsManager>();
+    manager->Reset();
+    SetContextManager(ManagerContext::kPhysicsManager, manager);
+    manager->OnAwake(0);
+}
+
+TerrainData* MakeTerrain(int resolution, float size)
+{
+    InitializeOnce();
+    TerrainData* data = Object::Produce<TerrainData>();
+    data->Reset();
+    data->GetHeightmap().SetResolution(resolution);
+    data->OnAwake(4);
+    data->GetHeightmap().SetSize(Vector3f(size, size / 8, size));
+    return data;
+}
+
+std::vector<float> Hills(int width)
+{
+    std::vector<float> heights(size_t(width) * width);
+    for (int z = 0; z < width; z++)
+        for (int x = 0; x < width; x++)
+            heights[size_t(z) * width + x] = 0.5f + 0.25f * std::sin(x * 0.05f) * std::cos(z * 0.07f);
+    return heights;
+}
+
+void BM_SetHeights513(benchmark::State& state)
+{
+    TerrainData* data = MakeTerrain(513, 512);
+    // The physics height field exists, as it does once a collider uses it.
+    data->GetHeightmap().EnsurePhysicsHeightField();
+    const std::vector<float> heights = Hills(513);
+    for (auto _ : state)
+        data->GetHeightmap().SetHeights(0, 0, 513, 513, heights.data(), false);
+    state.SetItemsProcessed(state.iterations() * 513 * 513);
+    DeleteObject(data);
+}
+BENCHMARK(BM_SetHeights513)->Unit(benchmark::kMillisecond);
+
+// The floor: the same samples copied and nothing else.
+void BM_MemcpySamples513(benchmark::State& state)
+{
+    std::vector<SInt16> source(513 * 513, 1234), target(513 * 513);
+    for (auto _ : state)
+    {
+        std::memcpy(target.data(), source.data(), source.size() * sizeof(SInt16));
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * 513 * 513);
+}
+BENCHMARK(BM_MemcpySamples513)->Unit(benchmark::kMillisecond);
+
+struct Terrain2049
+{
+    Terrain2049() : data(MakeTerrain(2049, 2048))
+    {
+        const std::vector<float> heights = Hills(2049);
+        data->GetHeightmap().SetHeights(0, 0, 2049, 2049, heights.data(), false);
+        renderer = new TerrainRenderer(0, data, Vector3f::zero, -1);
+    }
+    TerrainData* data;
+    TerrainRenderer* renderer;
+};
+
+Terrain2049& Big()
+{
+    static Terrain2049 terrain;
+    return terrain;
+}
+
+void BM_LodChoiceAndFixUp2049(benchmark::State& state)
+{
+    Terrain2049& terrain = Big();
+    float angle = 0.0f;
+    for (auto _ : state)
+    {
+        // A camera circling over the terrain.
+        angle += 0.01f;
+        const Vector3f camera(1024 + 700 * std::cos(angle), 120, 1024 + 700 * std::sin(angle));
+        terrain.renderer->RenderStep1(camera, 60.0f, 0.3f, 768.0f, 0, 5.0f, 1000.0f);
+        terrain.renderer->SetNeighbors(nullptr, nullptr, nullptr, nullptr);
+        terrain.renderer->RenderStep2();
+    }
+    state.SetItemsProcessed(state.iterations() * int64_t(terrain.renderer->GetPatches().size()));
+}
+BENCHMARK(BM_LodChoiceAndFixUp2049)->Unit(benchmark::kMicrosecond);
+
+// The floor: one pass over the same patch records, reading what the choice
+// reads.
+void BM_PlainPatchWalk2049(benchmark::State& state)
+{
+    Terrain2049& terrain = Big();
+    const std::vector<TerrainRenderer::Patch>& patches = terrain.renderer->GetPatches();
+    for (auto _ : state)
+    {
+        float sum = 0.0f;
+        for (const TerrainRenderer::Patch& patch : patches)
+            sum += patch.error + patch.bounds.GetCenter().x;
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(state.iterations() * int64_t(patches.size()));
+}
+BENCHMARK(BM_PlainPatchWalk2049)->Unit(benchmark::kMicrosecond);
+} // namespace
+
+BENCHMARK_MAIN();
