@@ -92,6 +92,28 @@ namespace TavroTestServer
             Write(bytes, 0, bytes.Length);
         }
 
+        /// Writes the bytes; false when the client has already closed its end
+        /// (a client may quit while answers to its last requests are on the way).
+        public bool TryWrite(byte[] bytes)
+        {
+            try
+            {
+                Write(bytes);
+                return true;
+            }
+            catch (SocketException e)
+            {
+                if (e.SocketErrorCode == SocketError.Shutdown || e.SocketErrorCode == SocketError.ConnectionReset ||
+                    e.SocketErrorCode == SocketError.ConnectionAborted)
+                    return false;
+                throw;
+            }
+            catch (ObjectDisposedException)
+            {
+                return false;
+            }
+        }
+
         public void Write(byte[] bytes, int offset, int count)
         {
             int sent = 0;

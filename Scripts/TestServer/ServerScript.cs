@@ -57,7 +57,7 @@ namespace TavroTestServer
                 WirePacket p;
                 while ((p = c.ReadPacketOrEnd()) != null)
                     foreach (WirePacket answer in responder(p))
-                        c.Write(answer.Encode());
+                        if (!c.TryWrite(answer.Encode())) return;  // the client has gone: its stream ends here
             });
             return this;
         }

@@ -164,7 +164,10 @@ namespace TavroGameTests
             Own(server).Start();
             ConnectionManager.SetServer("127.0.0.1", server.Port);
             ConnectionManager.Connect();
-            SpinUntil(() => !ConnectionManager.IsConnecting(), 5000);
+            // The client bounds its own attempt; wait for its outcome, with room
+            // for a busy machine's threads to report it.
+            SpinUntil(() => !ConnectionManager.IsConnecting(), ConnectionSettings.ConnectTimeoutMs + 10000);
+            Assert.IsFalse(ConnectionManager.IsConnecting(), "the connection attempt ended");
             Assert.IsTrue(ConnectionManager.IsConnected(), "connected to the test server");
             Assert.IsTrue(server.WaitForConnections(1, 5000), "the server accepted");
             return server;
