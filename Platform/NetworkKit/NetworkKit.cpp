@@ -132,6 +132,26 @@ bool AddressFromString(const std::string& text, NetAddress& address)
     return true;
 }
 
+void WriteNetAddress(BitStream& stream, const NetAddress& address)
+{
+    stream.WriteUInt32(~ntohl(address.binaryAddress));
+    stream.WriteUInt16(address.port);
+}
+
+bool ReadNetAddress(BitStream& stream, NetAddress& address)
+{
+    if (stream.GetNumberOfUnreadBits() < 48)
+        return false;
+    uint32_t complemented = 0;
+    uint16_t port = 0;
+    stream.ReadUInt32(complemented);
+    stream.ReadUInt16(port);
+    address.binaryAddress = htonl(~complemented);
+    address.port = port;
+    address.systemIndex = 0xFFFF;
+    return true;
+}
+
 std::string GuidToString(const NetGUID& guid)
 {
     char text[32];
@@ -185,6 +205,8 @@ Peer::Peer()
 
 Peer::~Peer()
 {
+    while (!m_Plugins.empty())
+        DetachPlugin(m_Plugins.back());
     Shutdown(0);
 }
 
@@ -193,7 +215,7 @@ bool Peer::Startup(int maxConnections, int, uint16_t localPort, int)
     if (m_Host != nullptr || !gInitialized || maxConnections <= 0)
         return false;
     ENetAddress address;
-    address.host = ENET_HOST_ANY;
+    address.host = m_BindAddress != 0 ? m_BindAddress : ENET_HOST_ANY;
     address.port = localPort;
     ENetHost* host = enet_host_create(&address, size_t(maxConnections), 2, 0, 0);
     if (host == nullptr)
@@ -628,22 +650,37 @@ int Peer::Intercept(void* hostPointer, void*)
     return 1;
 }
 
-bool Peer::PingAddress(const std::string& hostText, uint16_t port)
+namespace
 {
-    ENetHost* host = static_cast<ENetHost*>(m_Host);
-    NetAddress target;
-    if (host == nullptr || !AddressFromString(hostText, target))
+// One of our own unconnected datagrams: the magic, its kind and the time.
+bool SendUnconnected(void* hostPointer, uint32_t binaryAddress, uint16_t port, char kind)
+{
+    ENetHost* host = static_cast<ENetHost*>(hostPointer);
+    if (host == nullptr)
         return false;
     ENetAddress address;
-    address.host = target.binaryAddress;
+    address.host = binaryAddress;
     address.port = port;
-    std::vector<uint8_t> ping(kPingMagic, kPingMagic + 4);
-    ping.push_back('I');
-    PutU64(ping, KitTime());
+    std::vector<uint8_t> datagram(kPingMagic, kPingMagic + 4);
+    datagram.push_back(uint8_t(kind));
+    PutU64(datagram, KitTime());
     ENetBuffer buffer;
-    buffer.data = ping.data();
-    buffer.dataLength = ping.size();
+    buffer.data = datagram.data();
+    buffer.dataLength = datagram.size();
     return enet_socket_send(host->socket, &address, &buffer, 1) >= 0;
+}
+} // namespace
+
+bool Peer::PingAddress(const std::string& hostText, uint16_t port)
+{
+    NetAddress target;
+    return m_Host != nullptr && AddressFromString(hostText, target) &&
+           SendUnconnected(m_Host, target.binaryAddress, port, 'I');
+}
+
+bool Peer::SendPunch(const NetAddress& target)
+{
+    return SendUnconnected(m_Host, target.binaryAddress, target.port, 'P');
 }
 
 int Peer::LastPing(const NetAddress& address) const
@@ -782,10 +819,7 @@ bool Peer::CallRemoteViaProxy(const std::string& name, const BitStream* payload,
     BitStream out;
     out.WriteUInt8(relayID);
     if (relayID == 134)
-    {
-        out.WriteUInt32(~ntohl(finalAddress.binaryAddress));
-        out.WriteUInt16(finalAddress.port);
-    }
+        WriteNetAddress(out, finalAddress);
     BitStream call;
     if (!BuildRemoteCall(call, name, payload, timestamp))
         return false;
@@ -849,15 +883,56 @@ void Peer::Service()
 
 std::unique_ptr<Packet> Peer::ReceiveRaw()
 {
-    if (m_QueueHead >= m_Queue.size())
+    for (;;)
     {
-        m_Queue.clear();
-        m_QueueHead = 0;
-        Service();
+        if (m_QueueHead >= m_Queue.size())
+        {
+            m_Queue.clear();
+            m_QueueHead = 0;
+            Service();
+        }
+        if (m_QueueHead >= m_Queue.size())
+            return nullptr;
+        std::unique_ptr<Packet> packet = std::move(m_Queue[m_QueueHead++]);
+        // A plug-in may detach itself or queue reports while it looks.
+        std::vector<PeerPlugin*> plugins = m_Plugins;
+        bool consumed = false;
+        for (PeerPlugin* plugin : plugins)
+            if (HasPlugin(plugin) && plugin->OnReceive(*this, *packet))
+            {
+                consumed = true;
+                break;
+            }
+        if (!consumed)
+            return packet;
     }
-    if (m_QueueHead >= m_Queue.size())
-        return nullptr;
-    return std::move(m_Queue[m_QueueHead++]);
+}
+
+void Peer::AttachPlugin(PeerPlugin* plugin)
+{
+    if (plugin == nullptr || HasPlugin(plugin))
+        return;
+    m_Plugins.push_back(plugin);
+    plugin->OnAttach(*this);
+}
+
+void Peer::DetachPlugin(PeerPlugin* plugin)
+{
+    for (size_t i = 0; i < m_Plugins.size(); ++i)
+        if (m_Plugins[i] == plugin)
+        {
+            m_Plugins.erase(m_Plugins.begin() + long(i));
+            plugin->OnDetach(*this);
+            return;
+        }
+}
+
+bool Peer::HasPlugin(const PeerPlugin* plugin) const
+{
+    for (PeerPlugin* attached : m_Plugins)
+        if (attached == plugin)
+            return true;
+    return false;
 }
 
 std::unique_ptr<Packet> Peer::Receive()

@@ -50,6 +50,21 @@ enum MessageID
     kIDModifiedPacket = 26,
     kIDTimestamp = 27,
     kIDPong = 28,
+    // Plug-in messages (NetworkPlugins.h).
+    kIDNatTargetNotConnected = 69,
+    kIDNatPunchthroughRequest = 70,
+    kIDNatTargetConnectionLost = 71,
+    kIDNatConnectAt = 72,
+    kIDNatPunchthroughFailed = 73,
+    kIDNatPunchthroughSucceeded = 74,
+    kIDDbQueryTable = 75,
+    kIDDbUpdateRow = 76,
+    kIDDbRemoveRow = 77,
+    kIDDbQueryReply = 78,
+    kIDDbNoSuchTable = 79,
+    kIDDbIncorrectPassword = 80,
+    kIDNatTypeDetectionRequest = 107,
+    kIDNatTypeDetectionResult = 108,
 };
 
 enum PacketPriority
@@ -94,6 +109,11 @@ struct NetGUID
 };
 
 std::string AddressToString(const NetAddress& address, bool withPort = true);
+// An address on the wire: 32 bits holding the complement of the IPv4 bytes
+// in their network order, then the port. Reading fails (nothing trusted)
+// with fewer than 48 bits left.
+void WriteNetAddress(BitStream& stream, const NetAddress& address);
+bool ReadNetAddress(BitStream& stream, NetAddress& address);
 // "a.b.c.d" or "a.b.c.d:port" (or a host name, looked up); false when it
 // does not resolve.
 bool AddressFromString(const std::string& text, NetAddress& address);
@@ -123,6 +143,19 @@ struct RemoteCallParameters
 };
 typedef std::function<void(const RemoteCallParameters&)> RemoteFunction;
 
+class Peer;
+
+// A plug-in sees every packet its peer takes in, before the caller does,
+// and may consume it (returning true) and queue reports of its own.
+class PeerPlugin
+{
+public:
+    virtual ~PeerPlugin() {}
+    virtual void OnAttach(Peer&) {}
+    virtual void OnDetach(Peer&) {}
+    virtual bool OnReceive(Peer& peer, const Packet& packet) = 0;
+};
+
 // The long-term key pair of a secure server (key exchange keys).
 struct SecurityKeys
 {
@@ -139,6 +172,9 @@ public:
     Peer(const Peer&) = delete;
     Peer& operator=(const Peer&) = delete;
 
+    // The interface Startup binds: any (the default), or one IPv4 address in
+    // network byte order, such as the loopback of the test services.
+    void SetBindAddress(uint32_t address) { m_BindAddress = address; }
     // localPort 0 takes any free port. The sleep and thread priority of the
     // kit's roles have no use here: the peer has no thread.
     bool Startup(int maxConnections, int sleepMs, uint16_t localPort, int threadPriority = -99999);
@@ -191,6 +227,20 @@ public:
     // Runs one remote-call message; an error text, or empty.
     std::string HandleRemoteCall(const uint8_t* data, size_t length, const NetAddress& sender);
 
+    // Plug-ins, offered every packet in the order they were attached; the
+    // peer does not own them.
+    void AttachPlugin(PeerPlugin* plugin);
+    void DetachPlugin(PeerPlugin* plugin);
+    bool HasPlugin(const PeerPlugin* plugin) const;
+    // A packet handed to the caller as if it had arrived (plug-in reports).
+    void QueuePacket(const NetAddress& sender, const NetGUID& guid, std::vector<uint8_t> bytes)
+    {
+        Queue(sender, guid, std::move(bytes));
+    }
+    // One datagram to an address without a connection, which the peer
+    // there drops: it opens the way through an address translator.
+    bool SendPunch(const NetAddress& address);
+
     // Unconnected ping; the answer arrives as 28 with the sent time.
     bool PingAddress(const std::string& host, uint16_t port);
     int LastPing(const NetAddress& address) const;
@@ -221,6 +271,7 @@ private:
     static int Intercept(void* host, void* event);
 
     void* m_Host = nullptr;
+    uint32_t m_BindAddress = 0;
     int m_MaxPeers = 0;
     int m_MaxIncoming = 0;
     std::string m_IncomingPassword;
@@ -234,6 +285,7 @@ private:
     std::vector<std::unique_ptr<Packet>> m_Queue;
     size_t m_QueueHead = 0;
     std::map<std::string, RemoteFunction> m_Functions;
+    std::vector<PeerPlugin*> m_Plugins;
 };
 
 } // namespace NetworkKit

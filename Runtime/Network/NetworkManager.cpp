@@ -10,6 +10,9 @@
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/GameObjectQueries.h"
 #include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Network/ConnectionTester.h"
+#include "Runtime/Network/MasterServerInterface.h"
+#include "Runtime/Network/NetworkUtility.h"
 #include "Runtime/Network/NetworkView.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -73,11 +76,32 @@ void NetworkManager::CleanupClass()
     SetScriptRPCNameHook(nullptr);
 }
 
+namespace
+{
+NetAddress UnsetAddress(uint16_t port)
+{
+    NetAddress address;
+    address.binaryAddress = 0;
+    address.port = port;
+    return address;
+}
+
+const uint16_t kDefaultFacilitatorPort = 50005;
+const uint16_t kDefaultConnTesterPort = 10737;
+const uint16_t kDefaultProxyPort = 10746;
+} // namespace
+
 NetworkManager::NetworkManager(MemLabelId label, ObjectCreationMode mode)
     : GlobalGameManager(label, mode), m_Peer(new Peer)
 {
-    m_ProxyAddress.binaryAddress = 0;
-    m_ProxyAddress.port = 10746;
+    m_ProxyAddress = UnsetAddress(kDefaultProxyPort);
+    m_FacilitatorAddress = UnsetAddress(kDefaultFacilitatorPort);
+    m_ConnTesterAddress = UnsetAddress(kDefaultConnTesterPort);
+    m_NATTargetGUID.systemIndex = 0xFFFF;
+    m_Peer->RegisterRemoteFunction("__RPCNetworkInstantiate",
+                                   [this](const RemoteCallParameters& call) { RPCNetworkInstantiate(call); });
+    m_Peer->RegisterRemoteFunction("__RPCNetworkDestroy",
+                                   [this](const RemoteCallParameters& call) { RPCNetworkDestroy(call); });
     m_Peer->RegisterRemoteFunction("__RPCRequestViewIDBatch",
                                    [this](const RemoteCallParameters& call) { RPCRequestViewIDBatch(call); });
     m_Peer->RegisterRemoteFunction("__RPCReceiveViewIDBatch",
@@ -90,6 +114,8 @@ NetworkManager::NetworkManager(MemLabelId label, ObjectCreationMode mode)
 
 NetworkManager::~NetworkManager()
 {
+    StopPingThread();
+    m_Peer->DetachPlugin(&m_NatPunchthrough);
     // Views outlive nothing of ours: they only forget us.
     m_Peer->Shutdown(0);
 }
@@ -100,6 +126,20 @@ void NetworkManager::Transfer(TransferFunction& transfer)
     Super::Transfer(transfer);
     transfer.Transfer(m_DebugLevel, "m_DebugLevel");
     transfer.Transfer(m_Sendrate, "m_Sendrate");
+    transfer.Transfer(m_AssetToPrefab, "m_AssetToPrefab");
+}
+
+void NetworkManager::OnAwake(int mode)
+{
+    GlobalGameManager::OnAwake(mode);
+    RebuildPrefabToAsset();
+}
+
+void NetworkManager::RebuildPrefabToAsset()
+{
+    m_PrefabToAsset.clear();
+    for (const auto& entry : m_AssetToPrefab)
+        m_PrefabToAsset.insert(std::make_pair(entry.second.GetInstanceID(), entry.first));
 }
 
 void NetworkManager::RegisterRPC(const std::string& name)
@@ -116,10 +156,11 @@ void NetworkManager::SendToAll(const MessageIdentifier& message, int argument, b
     SendMessageToAllActiveGameObjects(message, data);
 }
 
-int NetworkManager::InitializeServer(int connections, int listenPort, bool)
+int NetworkManager::InitializeServer(int connections, int listenPort, bool useNat)
 {
     Disconnect(200, false);
     m_MaxConnections = connections;
+    SetUseNat(useNat);
     if (connections < 0 || listenPort < 0 || listenPort > 65535 ||
         !m_Peer->Startup(connections + 2, 1, uint16_t(listenPort)))
     {
@@ -134,8 +175,149 @@ int NetworkManager::InitializeServer(int connections, int listenPort, bool)
     m_ViewIDAllocator.FeedAvailableBatchOnServer(m_ViewIDAllocator.AllocateBatch(0));
     m_PeerType = kServer;
     NetworkLog(kNetworkInfo, nullptr, "Running as server. Player ID is 0.");
-    SendToAll(kServerInitialized, 0);
+    if (m_UseNat && !m_Peer->IsConnected(m_FacilitatorAddress) && ResolveFacilitator() &&
+        !m_Peer->Connect(AddressToString(m_FacilitatorAddress, false), m_FacilitatorAddress.port, "", 12, 500))
+        ErrorString("Failed to connect to NAT facilitator\n");
+    if (!m_UseProxy)
+    {
+        SendToAll(kServerInitialized, 0);
+        return kNoError;
+    }
+    // The proxy's answer brings OnServerInitialized with the relay port.
+    if (ResolveProxy() &&
+        !m_Peer->Connect(AddressToString(m_ProxyAddress, false), m_ProxyAddress.port, m_ProxyPassword, 12, 500))
+        ErrorString("Failed to connect to proxy server at " + AddressToString(m_ProxyAddress) + ".");
     return kNoError;
+}
+
+bool NetworkManager::ResolveProxy()
+{
+    return ResolveDefaultHost(m_ProxyAddress, m_DefaultHosts.proxy, "",
+                              "Cannot resolve proxy address, make sure you are connected to the internet before "
+                              "connecting to a server.");
+}
+
+bool NetworkManager::ResolveFacilitator()
+{
+    return ResolveDefaultHost(m_FacilitatorAddress, m_DefaultHosts.facilitator, "",
+                              "Cannot resolve facilitator address, make sure you are connected to the internet "
+                              "before connecting to a server with NAT punchthrough enabled");
+}
+
+const NetAddress& NetworkManager::GetFacilitatorAddress(bool resolve)
+{
+    if (resolve)
+        ResolveFacilitator();
+    return m_FacilitatorAddress;
+}
+
+void NetworkManager::SetUseNat(bool use)
+{
+    if (use == m_UseNat)
+        return;
+    m_UseNat = use;
+    if (use)
+        m_Peer->AttachPlugin(&m_NatPunchthrough);
+    else
+        m_Peer->DetachPlugin(&m_NatPunchthrough);
+}
+
+void NetworkManager::SwapFacilitatorAddress(const NetAddress& address)
+{
+    bool wasConnected = m_Peer->IsConnected(m_FacilitatorAddress);
+    m_Peer->CloseConnection(m_FacilitatorAddress, true, 0, kLowPriority);
+    m_OldFacilitatorAddress = m_FacilitatorAddress;
+    m_FacilitatorAddress = address;
+    if (wasConnected && !m_Peer->Connect(AddressToString(address, false), address.port, "", 12, 500))
+        ErrorString("Internal problem connecting to new facilitator address");
+}
+
+int NetworkManager::ConnectToGuid(const std::string& guid, const std::string& password)
+{
+    NetGUID target;
+    target.systemIndex = 0xFFFF;
+    bool parsed = GuidFromString(guid, target);
+    Disconnect(200, true);
+    m_Peer->AttachPlugin(&m_NatPunchthrough);
+    if (!m_Peer->Startup(2, 1, 0))
+    {
+        ErrorString("Failed to initialize network connection before connecting.");
+        return kCreateSocketOrThreadFailure;
+    }
+    if (!parsed)
+    {
+        ErrorString("Failed to connect: '" + guid + "' is not a GUID.");
+        return kIncorrectParameters;
+    }
+    if (!ResolveFacilitator() ||
+        !m_Peer->Connect(AddressToString(m_FacilitatorAddress, false), m_FacilitatorAddress.port, "", 12, 500))
+    {
+        ErrorString("Failed to connect to NAT facilitator at " + AddressToString(m_FacilitatorAddress) + "\n");
+        return kCreateSocketOrThreadFailure;
+    }
+    NetworkLog(kNetworkInfo, nullptr, "Sent connect request to facilitator at %s\n",
+               AddressToString(m_FacilitatorAddress).c_str());
+    if (!password.empty())
+        m_ServerPassword = password;
+    m_NATTargetGUID = target;
+    return kNoError;
+}
+
+void NetworkManager::SetConnTesterAddress(const NetAddress& address)
+{
+    m_ConnTesterAddress = address;
+    if (m_ConnectionTester == nullptr)
+        m_ConnectionTester.reset(new ConnectionTester(address));
+    m_ConnectionTester->SetAddress(address);
+    m_ConnectionTesterStatus = kTestUndetermined;
+}
+
+int NetworkManager::TestConnection(bool forceNAT, bool forceNew)
+{
+    if (m_ConnectionTesterStatus != kTestUndetermined && !forceNew)
+        return m_ConnectionTesterStatus;
+    if (m_ConnectionTester == nullptr)
+    {
+        if (!ResolveDefaultHost(m_ConnTesterAddress, m_DefaultHosts.connectionTester, "",
+                                "Cannot resolve connection tester address, you must be connected to the internet "
+                                "before performing this or set the address to something accessible to you."))
+            return kTestError;
+        m_ConnectionTester.reset(new ConnectionTester(m_ConnTesterAddress));
+    }
+    m_ConnectionTesterStatus = m_ConnectionTester->RunTest(forceNAT);
+    return m_ConnectionTesterStatus;
+}
+
+void NetworkManager::QueuePing(PingRecord* ping)
+{
+    RetainPing(ping);
+    m_PingQueue.push_back(ping);
+    StartNextPing();
+}
+
+void NetworkManager::StartNextPing()
+{
+    if (m_PingQueue.empty() || m_PingRunning)
+        return;
+    if (m_PingThread.joinable())
+        m_PingThread.join();
+    PingRecord* ping = m_PingQueue.front();
+    m_PingQueue.pop_front();
+    m_PingRunning = true;
+    m_PingThread = std::thread([this, ping] {
+        RunPing(ping);
+        m_PingRunning = false;
+    });
+}
+
+void NetworkManager::StopPingThread()
+{
+    if (m_PingThread.joinable())
+        m_PingThread.join();
+    m_PingRunning = false;
+    for (PingRecord* ping : m_PingQueue)
+        ReleasePing(ping);
+    m_PingQueue.clear();
 }
 
 int NetworkManager::Connect(const std::string& ip, int remotePort, int listenPort, const std::string& password)
@@ -155,6 +337,27 @@ int NetworkManager::Connect(const std::string& ip, int remotePort, int listenPor
 
 int NetworkManager::CoreConnect(const std::string& ip, int remotePort, const std::string& password)
 {
+    m_Peer->DetachPlugin(&m_NatPunchthrough);
+    if (m_UseProxy)
+    {
+        if (!ResolveProxy() ||
+            !m_Peer->Connect(AddressToString(m_ProxyAddress, false), m_ProxyAddress.port, m_ProxyPassword, 12, 500))
+        {
+            ErrorString("Failed to connect to proxy server at " + AddressToString(m_ProxyAddress) + "\n");
+            return kCreateSocketOrThreadFailure;
+        }
+        NetworkLog(kNetworkInfo, nullptr, "Sent connect request to proxy at %s\n",
+                   AddressToString(m_ProxyAddress).c_str());
+        NetAddress server;
+        if (remotePort >= 0 && remotePort <= 65535 && AddressFromString(ip, server))
+        {
+            server.port = uint16_t(remotePort);
+            m_ServerAddress = server;
+        }
+        if (!password.empty())
+            m_ServerPassword = password;
+        return kNoError;
+    }
     if (remotePort < 0 || remotePort > 65535 || !m_Peer->Connect(ip, uint16_t(remotePort), password, 12, 500))
     {
         ErrorString("Failed to connect. This is caused by an incorrect parameters, internal error or too many "
@@ -194,6 +397,11 @@ int NetworkManager::ConnectToIPs(const std::vector<std::string>& ips, int remote
 
 void NetworkManager::Disconnect(int timeoutMs, bool resetParameters)
 {
+    if (MasterServerInterface* master = GetMasterServerInterfacePtr())
+    {
+        master->UnregisterHost();
+        master->ShutdownQueryPeer(unsigned(timeoutMs > 0 ? timeoutMs : 0));
+    }
     m_Peer->Shutdown(unsigned(timeoutMs > 0 ? timeoutMs : 0), 0, kLowPriority);
     if (m_PeerType == kServer || m_PeerType == kClient)
         SendToAll(kDisconnectedFromServer, kIDDisconnectionNotification);
@@ -465,6 +673,7 @@ NetworkView* NetworkManager::ViewIDToNetworkView(const NetworkViewID& viewID) co
     for (NetworkView* view : m_NonSyncedViews)
         if (view->GetViewID() == viewID)
             return view;
+    ErrorString("View ID " + viewID.ToText() + " not found during lookup. Strange behaviour may occur");
     return nullptr;
 }
 
@@ -531,13 +740,20 @@ void NetworkManager::NetworkUpdate()
         ErrorString("Unable to connect internally to NAT target(s), no response.");
         SendToAll(kConnectionAttemptFailed, kInternalDirectConnectFailed);
     }
+    if (m_ConnectionTester != nullptr)
+        m_ConnectionTesterStatus = m_ConnectionTester->Update();
+    StartNextPing();
+    MasterServerInterface* master = GetMasterServerInterfacePtr();
     while (m_Packet != nullptr)
     {
         const Packet& packet = *m_Packet;
         int id = packet.length() > 0 ? packet.bytes[0] : -1;
         if (id == kIDTimestamp)
             id = packet.length() > 9 ? packet.bytes[9] : -1;
-        ProcessPacket(id);
+        if (master != nullptr && packet.sender == master->GetMasterServerAddress())
+            master->ProcessPacket(packet, true);
+        else
+            ProcessPacket(id);
         m_Packet.reset();
         if (!m_MessageQueueRunning)
             break;
@@ -573,9 +789,14 @@ void NetworkManager::NetworkOnApplicationQuit()
 {
     Disconnect(100, true);
     m_MinimumAllocatableViewIDs = 100;
+    SetUseNat(false);
+    m_FacilitatorAddress = UnsetAddress(kDefaultFacilitatorPort);
+    m_ConnTesterAddress = UnsetAddress(kDefaultConnTesterPort);
+    m_ConnectionTester.reset();
     m_MaxConnections = 0;
-    m_ProxyAddress.binaryAddress = 0;
-    m_ProxyAddress.port = 10746;
+    m_ConnectionTesterStatus = kTestUndetermined;
+    StopPingThread();
+    m_ProxyAddress = UnsetAddress(kDefaultProxyPort);
     m_UseProxy = false;
     m_ProxyPassword.clear();
 }

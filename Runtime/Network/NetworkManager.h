@@ -9,20 +9,66 @@
 // The engine messages on the wire are handled in NetworkMessages.cpp, the
 // remote calls' routing and buffer in NetworkRPCRouting.cpp.
 
+#include <atomic>
 #include <cstdint>
+#include <deque>
+#include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Platform/NetworkKit/BitStream.h"
 #include "Platform/NetworkKit/NetworkKit.h"
+#include "Platform/NetworkKit/NetworkPlugins.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Math/Quaternion.h"
+#include "Runtime/Math/Vector3.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
+#include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Serialize/SerializeTraits.h"
 #include "Runtime/Utilities/Word.h"
 #include "Runtime/Network/NetworkViewID.h"
 #include "Runtime/Network/NetworkViewIDAllocator.h"
 
 class NetworkView;
+class ConnectionTester;
+namespace Tavro
+{
+class Transform;
+}
+struct PingRecord;
+
+// A prefab's asset GUID, as the prefab map stores it; ordered by its words
+// as unsigned numbers, the first word first.
+struct NetworkAssetGUID
+{
+    uint32_t data[4] = {0, 0, 0, 0};
+
+    bool operator<(const NetworkAssetGUID& other) const
+    {
+        for (int i = 0; i < 4; ++i)
+            if (data[i] != other.data[i])
+                return data[i] < other.data[i];
+        return false;
+    }
+    bool operator==(const NetworkAssetGUID& other) const
+    {
+        return !(*this < other) && !(other < *this);
+    }
+
+    DECLARE_SERIALIZE_NO_PPTR(GUID)
+};
+
+template<class TransferFunction>
+void NetworkAssetGUID::Transfer(TransferFunction& transfer)
+{
+    transfer.Transfer(data[0], "data[0]");
+    transfer.Transfer(data[1], "data[1]");
+    transfer.Transfer(data[2], "data[2]");
+    transfer.Transfer(data[3], "data[3]");
+}
 
 struct NetworkPlayerRecord
 {
@@ -61,6 +107,20 @@ enum NetworkConnectionError
     kInternalDirectConnectFailed = -5,
 };
 
+// Results of the connection test.
+enum ConnectionTesterStatus
+{
+    kTestError = -2,
+    kTestUndetermined = -1,
+    kPublicIPIsConnectable = 2,
+    kPublicIPPortBlocked = 3,
+    kPublicIPNoServerStarted = 4,
+    kLimitedNATPunchthroughPortRestricted = 5,
+    kLimitedNATPunchthroughSymmetric = 6,
+    kNATPunchthroughFullCone = 7,
+    kNATPunchthroughAddressRestrictedCone = 8,
+};
+
 // Engine message identifiers.
 enum NetworkMessageID
 {
@@ -81,6 +141,7 @@ enum NetworkMessageID
 enum
 {
     kMaxBatchesPerInit = 1024,
+    kMaxInstantiateViewIDs = 4096,
     kMaxProxyPasswordLength = 256,
 };
 
@@ -94,8 +155,6 @@ struct ProxyClientInit
     bool useNat = false;
     int32_t protocolVersion = 0;
 };
-void WriteNetAddress(NetworkKit::BitStream& stream, const NetworkKit::NetAddress& address);
-bool ReadNetAddress(NetworkKit::BitStream& stream, NetworkKit::NetAddress& address);
 void WriteProxyClientInit(NetworkKit::BitStream& stream, const ProxyClientInit& message);
 // False (with nothing trusted) for a truncated message or a password
 // length that is negative, beyond the bits left or beyond the maximum.
@@ -130,6 +189,7 @@ public:
                      const std::string& password);
     void Disconnect(int timeoutMs, bool resetParameters = true);
     int CloseConnection(int playerID, bool sendNotification);
+    int ConnectToGuid(const std::string& guid, const std::string& password);
 
     // Players.
     int GetPlayerID() const { return m_PlayerID; }
@@ -161,7 +221,11 @@ public:
     bool GetMessageQueueRunning() const { return m_MessageQueueRunning; }
     void SetMessageQueueRunning(bool running) { m_MessageQueueRunning = running; }
     int GetMinimumAllocatableViewIDs() const { return m_MinimumAllocatableViewIDs; }
-    void SetMinimumAllocatableViewIDs(int count) { m_MinimumAllocatableViewIDs = count; }
+    void SetMinimumAllocatableViewIDs(int count)
+    {
+        m_MinimumAllocatableViewIDs = count;
+        m_ViewIDAllocator.SetMinAvailable(count);
+    }
     int GetLevelPrefix() const { return m_LevelPrefix; }
     void SetLevelPrefix(int prefix) { m_LevelPrefix = prefix; }
     int GetMaxConnections() const { return m_MaxConnections; }
@@ -171,6 +235,33 @@ public:
     void InitializeSecurity();
     double GetTime() const { return double(NetworkKit::KitTime()) / 1000.0; }
     bool GetUseProxy() const { return m_UseProxy; }
+    void SetUseProxy(bool use) { m_UseProxy = use; }
+    const std::string& GetProxyPassword() const { return m_ProxyPassword; }
+    void SetProxyPassword(const std::string& password) { m_ProxyPassword = password; }
+    void SetProxyAddress(const NetworkKit::NetAddress& address) { m_ProxyAddress = address; }
+    uint16_t GetRelayPort() const { return m_RelayPort; }
+    bool GetUseNat() const { return m_UseNat; }
+    void SetUseNat(bool use);
+    const NetworkKit::NetAddress& GetFacilitatorAddress(bool resolve);
+    void SetFacilitatorAddress(const NetworkKit::NetAddress& address) { m_FacilitatorAddress = address; }
+    void SwapFacilitatorAddress(const NetworkKit::NetAddress& address);
+    const NetworkKit::NetAddress& GetConnTesterAddress() const { return m_ConnTesterAddress; }
+    void SetConnTesterAddress(const NetworkKit::NetAddress& address);
+    int TestConnection(bool forceNAT, bool forceNew);
+    ConnectionTester* GetConnectionTester() { return m_ConnectionTester.get(); }
+    int GetConnectionTesterStatus() const { return m_ConnectionTesterStatus; }
+    void SetConnectionTesterStatus(int status) { m_ConnectionTesterStatus = status; }
+    void SetOldMasterServerAddress(const NetworkKit::NetAddress& address) { m_OldMasterServerAddress = address; }
+    // The default hosts of the outside services, looked up when an address
+    // is not set; empty names resolve to nothing.
+    struct DefaultHosts
+    {
+        std::string masterServer, facilitator, connectionTester, proxy;
+    };
+    DefaultHosts& GetDefaultHosts() { return m_DefaultHosts; }
+
+    // Pings: the manager's queue runs one thread at a time.
+    void QueuePing(PingRecord* ping);
 
     // View IDs.
     NetworkViewID AllocateViewID();
@@ -185,6 +276,13 @@ public:
     void AddToAllViews(NetworkView& view);
     void RemoveFromAllViews(NetworkView& view);
     NetworkView* ViewIDToNetworkView(const NetworkViewID& viewID) const;
+    // The synchronized views, then the others.
+    std::vector<NetworkView*> GetListedViews() const
+    {
+        std::vector<NetworkView*> views = m_SyncedViews;
+        views.insert(views.end(), m_NonSyncedViews.begin(), m_NonSyncedViews.end());
+        return views;
+    }
     const std::vector<uint8_t>& GetUsedInitIndices() const { return m_UsedInitIndices; }
 
     // Remote procedure calls: sending, relaying and the server's buffer.
@@ -205,11 +303,26 @@ public:
     // Script methods with the RPC attribute arrive at the views by name.
     void RegisterRPC(const std::string& name);
 
+    // Network instantiation and destruction.
+    typedef std::map<NetworkAssetGUID, PPtr<Tavro::GameObject>> AssetToPrefab;
+    AssetToPrefab& GetAssetToPrefab() { return m_AssetToPrefab; }
+    // Rebuilds the reverse map; the first GUID of a prefab wins.
+    void RebuildPrefabToAsset();
+    Object* Instantiate(Object& prefab, const Vector3f& position, const Quaternionf& rotation, int group);
+    Object* NetworkInstantiateImpl(NetworkKit::BitStream& payload, const NetworkKit::NetAddress& sender,
+                                   uint64_t timestamp);
+    void Destroy(const NetworkViewID& viewID);
+    void DestroyPlayerObjects(int playerID);
+    // The hierarchy walk: with `assign` each network view met takes the next
+    // ID of the list (while any are left); the number of views met.
+    static int AssignViewIDs(Tavro::Transform& root, const NetworkViewID* ids, int count, bool assign);
+
     // The per-frame and quit hooks of the player loop.
     void NetworkUpdate() override;
     void ApplicationQuit() override { NetworkOnApplicationQuit(); }
     void NetworkOnApplicationQuit();
     void ProcessPacket(int messageID);
+    void OnAwake(int mode) override;
 
     NetworkKit::Peer& GetPeer() { return *m_Peer; }
     const NetworkKit::NetAddress& GetServerAddress() const { return m_ServerAddress; }
@@ -223,6 +336,13 @@ private:
     void ClientDisconnected(const NetworkKit::NetAddress& address);
     uint32_t GetValidInitIndex();
     void ResetViews();
+    void DestroyViewObject(NetworkView& view);
+    void RPCNetworkInstantiate(const NetworkKit::RemoteCallParameters& call);
+    void RPCNetworkDestroy(const NetworkKit::RemoteCallParameters& call);
+    void StartNextPing();
+    void StopPingThread();
+    bool ResolveProxy();
+    bool ResolveFacilitator();
 
     // Engine message handlers (NetworkMessages.cpp).
     void MsgConnectionAccepted();
@@ -235,6 +355,8 @@ private:
     void MsgStateUpdate(const NetworkKit::NetAddress& sender);
     void MsgRelayed();
     void MsgRelayRegistration();
+    void MsgNatTarget(int messageID);
+    void MsgNatPunchthrough(int messageID);
     void RPCRequestViewIDBatch(const NetworkKit::RemoteCallParameters& call);
     void RPCReceiveViewIDBatch(const NetworkKit::RemoteCallParameters& call);
 
@@ -272,6 +394,21 @@ private:
     std::string m_ProxyPassword;
     uint16_t m_RelayPort = 0;
     size_t m_RegisteredRPCNames = 0;
+    NetworkKit::NetGUID m_NATTargetGUID;
+    bool m_UseNat = false;
+    NetworkKit::NatPunchthroughClient m_NatPunchthrough;
+    NetworkKit::NetAddress m_FacilitatorAddress;
+    NetworkKit::NetAddress m_OldMasterServerAddress;
+    NetworkKit::NetAddress m_OldFacilitatorAddress;
+    std::unique_ptr<ConnectionTester> m_ConnectionTester;
+    int m_ConnectionTesterStatus = kTestUndetermined;
+    NetworkKit::NetAddress m_ConnTesterAddress;
+    std::thread m_PingThread;
+    std::atomic<bool> m_PingRunning{false};
+    std::deque<PingRecord*> m_PingQueue;
+    AssetToPrefab m_AssetToPrefab;
+    std::map<InstanceID, NetworkAssetGUID> m_PrefabToAsset;
+    DefaultHosts m_DefaultHosts;
 };
 
 NetworkManager* GetNetworkManagerPtr();

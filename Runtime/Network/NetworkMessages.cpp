@@ -4,32 +4,13 @@
 #include <arpa/inet.h>
 
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/Network/ConnectionTester.h"
+#include "Runtime/Network/MasterServerInterface.h"
 #include "Runtime/Network/NetworkManager.h"
 #include "Runtime/Network/NetworkView.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 using namespace NetworkKit;
-
-void WriteNetAddress(BitStream& stream, const NetAddress& address)
-{
-    // The IPv4 bytes complemented, in their network order; then the port.
-    stream.WriteUInt32(~ntohl(address.binaryAddress));
-    stream.WriteUInt16(address.port);
-}
-
-bool ReadNetAddress(BitStream& stream, NetAddress& address)
-{
-    if (stream.GetNumberOfUnreadBits() < 48)
-        return false;
-    uint32_t complemented = 0;
-    uint16_t port = 0;
-    stream.ReadUInt32(complemented);
-    stream.ReadUInt16(port);
-    address.binaryAddress = htonl(~complemented);
-    address.port = port;
-    address.systemIndex = 0xFFFF;
-    return true;
-}
 
 void WriteProxyClientInit(BitStream& stream, const ProxyClientInit& message)
 {
@@ -169,6 +150,14 @@ void NetworkManager::ProcessPacket(int messageID)
     case kIDRelayRegistration:
         MsgRelayRegistration();
         return;
+    case kIDNatTargetNotConnected:
+    case kIDNatTargetConnectionLost:
+        MsgNatTarget(messageID);
+        return;
+    case kIDNatPunchthroughFailed:
+    case kIDNatPunchthroughSucceeded:
+        MsgNatPunchthrough(messageID);
+        return;
     default:
         NetworkLog(kNetworkLevelError, nullptr, "Unhandled message %d from %s", messageID, sender.c_str());
         return;
@@ -178,6 +167,19 @@ void NetworkManager::ProcessPacket(int messageID)
 void NetworkManager::MsgConnectionAccepted()
 {
     const Packet& packet = *m_Packet;
+    if (packet.sender == m_FacilitatorAddress && m_Peer->HasPlugin(&m_NatPunchthrough) && !IsServer())
+    {
+        NetworkLog(kNetworkInfo, nullptr, "Connected to facilitator at %s\n", AddressToString(packet.sender).c_str());
+        NetworkLog(kNetworkInfo, nullptr, "Doing NAT punch through to %s using %s\n",
+                   GuidToString(m_NATTargetGUID).c_str(), AddressToString(m_FacilitatorAddress).c_str());
+        m_NatPunchthrough.OpenNAT(m_NATTargetGUID, m_FacilitatorAddress);
+        return;
+    }
+    if (packet.sender == m_FacilitatorAddress && IsServer())
+    {
+        NetworkLog(kNetworkInfo, nullptr, "Connected to facilitator at %s\n", AddressToString(packet.sender).c_str());
+        return;
+    }
     if (m_UseProxy && packet.sender == m_ProxyAddress && IsServer())
     {
         m_BitStream.Reset();
@@ -224,6 +226,16 @@ void NetworkManager::MsgConnectionAccepted()
 void NetworkManager::MsgNewConnection()
 {
     const Packet& packet = *m_Packet;
+    if (packet.sender == m_ConnTesterAddress)
+    {
+        // The tester reached our port: the public-address test passed.
+        if (m_ConnectionTester != nullptr)
+        {
+            m_ConnectionTester->ReportConnected();
+            m_ConnectionTesterStatus = kPublicIPIsConnectable;
+        }
+        return;
+    }
     if (IsServer())
     {
         NetworkLog(kNetworkInfo, nullptr, "New connection established (%s)", AddressToString(packet.sender).c_str());
@@ -236,6 +248,18 @@ void NetworkManager::MsgNewConnection()
 void NetworkManager::MsgDisconnected(int messageID)
 {
     const Packet& packet = *m_Packet;
+    if (IsServer() && (packet.sender == m_OldMasterServerAddress || packet.sender == m_OldFacilitatorAddress))
+        return;
+    if (packet.sender == m_ConnTesterAddress)
+        return;
+    if (packet.sender == m_FacilitatorAddress && IsServer())
+    {
+        if (m_Peer->Connect(AddressToString(m_FacilitatorAddress, false), m_FacilitatorAddress.port, "", 12, 500))
+            LogString("Connection lost to NAT facilitator, reconnecting.\n");
+        else
+            ErrorString("Failed to reconnect to NAT facilitator at " + AddressToString(m_FacilitatorAddress) + "\n");
+        return;
+    }
     if (m_UseProxy && packet.sender == m_ProxyAddress)
     {
         NetworkLog(kNetworkFull, nullptr, "Lost connection to proxy server at %s",
@@ -552,4 +576,60 @@ void NetworkManager::MsgRelayRegistration()
         NetworkLog(kNetworkFull, nullptr, "Failed to initialize relay service from proxy server. No available ports reported.");
         SendToAll(kServerInitialized, 255);
     }
+}
+
+void NetworkManager::MsgNatTarget(int messageID)
+{
+    const Packet& packet = *m_Packet;
+    BitStream in(packet.data(), packet.length());
+    in.IgnoreBits(8);
+    uint64_t guid = 0;
+    if (!in.ReadUInt64(guid))
+    {
+        NetworkLog(kNetworkError, nullptr, "Malformed NAT message %d from %s; message dropped.", messageID,
+                   AddressToString(packet.sender).c_str());
+        return;
+    }
+    NetGUID target;
+    target.g = guid;
+    if (messageID == kIDNatTargetNotConnected)
+        NetworkLog(kNetworkError, nullptr, "NAT target %s not connected to NAT facilitator %s\n",
+                   GuidToString(target).c_str(), AddressToString(packet.sender).c_str());
+    else
+        NetworkLog(kNetworkError, nullptr, "Connection to target %s lost\n", GuidToString(target).c_str());
+    SendToAll(kConnectionAttemptFailed, messageID);
+}
+
+void NetworkManager::MsgNatPunchthrough(int messageID)
+{
+    const Packet& packet = *m_Packet;
+    if (messageID == kIDNatPunchthroughFailed)
+    {
+        BitStream in(packet.data(), packet.length());
+        in.IgnoreBits(8);
+        bool initiator = false;
+        if (!in.ReadBit(initiator) || !initiator)
+        {
+            NetworkLog(kNetworkError, nullptr, "Receiving NAT punchthrough attempt from target %s failed\n",
+                       GuidToString(packet.guid).c_str());
+            return;
+        }
+        NetworkLog(kNetworkError, nullptr, "Initiating NAT punchthrough attempt to target %s failed\n",
+                   GuidToString(packet.guid).c_str());
+        SendToAll(kConnectionAttemptFailed, messageID);
+        return;
+    }
+    bool initiator = packet.length() > 1 && packet.bytes[1] != 0;
+    if (!initiator)
+    {
+        NetworkLog(kNetworkInfo, nullptr, "Successfully accepted NAT punchthrough connection from %s\n",
+                   AddressToString(packet.sender).c_str());
+        return;
+    }
+    NetworkLog(kNetworkInfo, nullptr, "Successfully performed NAT punchthrough to %s\n",
+               AddressToString(packet.sender).c_str());
+    m_ServerAddress = packet.sender;
+    if (!m_Peer->Connect(AddressToString(packet.sender), packet.sender.port, m_ServerPassword, 12, 500))
+        ErrorString("Failed to connect. This is caused by an incorrect parameters, internal error or too many "
+                    "existing connections.");
 }

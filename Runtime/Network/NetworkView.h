@@ -42,6 +42,8 @@ public:
     // The script's OnSerializeNetworkView; false when none ran.
     virtual bool SerializeScriptState(Tavro::Component& behaviour, NetworkValuePacker& packer,
                                       const NetworkMessageInfo& info) = 0;
+    // The script's OnNetworkInstantiate on a network-instantiated object.
+    virtual void NetworkInstantiated(Tavro::Component&, const NetworkMessageInfo&) {}
 };
 void SetNetworkRPCScripts(NetworkRPCScripts* scripts);
 NetworkRPCScripts* GetNetworkRPCScripts();
@@ -75,6 +77,8 @@ public:
     void SetGroup(uint32_t group);
     const NetworkViewID& GetViewID() const { return m_ViewID; }
     void SetViewID(const NetworkViewID& viewID);
+    // The ID as stored data holds it (the data build), with no manager.
+    void SetStoredViewID(const NetworkViewID& viewID) { m_ViewID = viewID; }
     const NetworkKit::NetAddress& GetOwnerAddress() const { return m_OwnerAddress; }
 
     void SetScope(uint32_t initIndex, bool inScope);

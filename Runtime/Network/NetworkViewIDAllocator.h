@@ -21,6 +21,7 @@ public:
     int FindOwner(const NetworkViewID& viewID) const;
 
     int GetBatchSize() const { return m_BatchSize; }
+    void SetMinAvailable(int count) { m_MinAvailable = count; }
     void AddPendingBatches(int count) { m_PendingBatches += count; }
     void ReceivedPendingBatch()
     {

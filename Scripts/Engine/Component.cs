@@ -55,6 +55,13 @@ namespace TavroEngine
             get;
         }
 
+        /// The game object's network view, or null.
+        public extern NetworkView networkView
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
+        }
+
         /// The first camera on the game object (exact class), or null.
         public extern Camera camera
         {

@@ -69,6 +69,8 @@
 #include "Runtime/Serialize/SerializedFile.h"
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Network/NetworkManager.h"
+#include "Runtime/Network/NetworkView.h"
 #include "tools/DataBuild/AnimationBuild.h"
 #include "Runtime/Animation/Animator.h"
 #include "tools/DataBuild/AnimatorBuild.h"
@@ -256,6 +258,12 @@ public:
             }
             if (className == "ResourceManager")
                 m_Resources = static_cast<ResourceManager*>(manager);
+            if (classID == kNetworkManagerClassID)
+            {
+                m_NetworkManager = static_cast<NetworkManager*>(manager);
+                if (entry.Json().is_object())
+                    m_NetworkManagerEntry.reset(new SourceValue(entry.Named(className)));
+            }
             if (classID == kBuildSettingsClassID)
             {
                 buildLevelCount = static_cast<BuildSettings*>(manager)->levels.size();
@@ -297,6 +305,10 @@ public:
             if (!error.empty())
                 return error;
         }
+
+        error = BuildNetworkPrefabs();
+        if (!error.empty())
+            return error;
 
         error = BuildResources(sources["resources"]);
         if (!error.empty())
@@ -369,6 +381,8 @@ public:
             return BuildMaterial(asset);
         if (className == "TileFaces")
             return BuildTileFaces(asset);
+        if (className == "Prefab")
+            return BuildPrefab(asset);
         if (className != "MonoScript")
             return asset["class"].Refuse("is not a shared asset class the build knows");
         SInt32 id = 0, executionOrder = 0;
@@ -389,6 +403,63 @@ public:
         if (!IsFreeAssetID(id) || !Persist(script, kSharedAssets, id))
             return asset["id"].Refuse("is not a free shared asset id");
         m_Scripts[id] = script->GetInstanceID();
+        return "";
+    }
+
+    // A prefab: {"id", "class": "Prefab", "objects": [...]}, game objects
+    // described as a level's are, placed from the id on; the first object is
+    // the prefab's root.
+    std::string BuildPrefab(const SourceValue& asset)
+    {
+        std::string error, rootName = "GameObject";
+        SInt32 id = 0;
+        SourceValue objects = asset["objects"];
+        if (!asset["id"].GetInteger(id, error, 1) || !objects.CheckList(error))
+            return error;
+        if (asset["id"].IsMissing() || objects.Size() == 0 || !IsFreeAssetID(id))
+            return asset.Refuse("needs a free \"id\" and at least one of \"objects\"");
+        if (!objects[0]["name"].Get(rootName, error))
+            return error;
+        error = BuildLevel(objects, kSharedAssets, id);
+        if (!error.empty())
+            return error;
+        auto root = m_Transforms.find(rootName);
+        if (root == m_Transforms.end())
+            return asset.Refuse("has no root object");
+        m_Prefabs[id] = root->second->GetGameObject().GetInstanceID();
+        return "";
+    }
+
+    // The network manager's prefab map: {"class": "NetworkManager",
+    // "prefabs": [{"guid": 32 hex digits, "prefab": a prefab's id}]}.
+    std::string BuildNetworkPrefabs()
+    {
+        if (m_NetworkManager == nullptr || m_NetworkManagerEntry == nullptr)
+            return "";
+        std::string error;
+        SourceValue prefabs = (*m_NetworkManagerEntry)["prefabs"];
+        if (!prefabs.CheckList(error))
+            return error;
+        NetworkManager::AssetToPrefab& map = m_NetworkManager->GetAssetToPrefab();
+        for (size_t i = 0; i < prefabs.Size(); i++)
+        {
+            std::string text;
+            SInt32 prefabID = 0;
+            if (!prefabs[i]["guid"].Get(text, error) || !prefabs[i]["prefab"].GetInteger(prefabID, error))
+                return error;
+            NetworkAssetGUID guid;
+            if (text.size() != 32 || text.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
+                return prefabs[i]["guid"].Refuse("is not 32 hexadecimal digits");
+            for (int word = 0; word < 4; word++)
+                guid.data[word] = UInt32(std::stoul(text.substr(size_t(word) * 8, 8), nullptr, 16));
+            auto prefab = m_Prefabs.find(prefabID);
+            if (prefab == m_Prefabs.end())
+                return prefabs[i]["prefab"].Refuse("names no prefab of the shared assets");
+            if (map.count(guid) != 0)
+                return prefabs[i]["guid"].Refuse("is given twice");
+            map[guid] = PPtr<Tavro::GameObject>(prefab->second);
+        }
+        m_NetworkManager->RebuildPrefabToAsset();
         return "";
     }
 
@@ -856,6 +927,27 @@ public:
         return Persist(link, path, localID++) ? "" : "cannot place off-mesh link";
     }
 
+    // {"class": "NetworkView", "stateSynchronization": 0 off, 1 reliable
+    // delta-compressed (the default), 2 unreliable; "sceneID": n (none)},
+    // observing the game object's transform.
+    std::string BuildNetworkViewComponent(const SourceValue& component, Tavro::GameObject& go, const char* path,
+                                          SInt32& localID)
+    {
+        std::string error;
+        int synchronization = NetworkView::kReliableDeltaCompressed;
+        UInt32 sceneID = 0;
+        if (!component["stateSynchronization"].GetInteger(synchronization, error, 0, 2) ||
+            !component["sceneID"].GetInteger(sceneID, error))
+            return error;
+        NetworkView* view = Object::Produce<NetworkView>();
+        go.AddComponentInternal(view);
+        view->Reset();
+        view->SetStateSynchronization(synchronization);
+        if (!component["sceneID"].IsMissing())
+            view->SetStoredViewID(NetworkViewID::Scene(sceneID));
+        return Persist(view, path, localID++) ? "" : "cannot place network view";
+    }
+
     std::string BuildComponent(const SourceValue& component, Tavro::GameObject& go, const char* path, SInt32& localID)
     {
         std::string error, className;
@@ -884,6 +976,8 @@ public:
                 return error;
             return Persist(animator, path, localID++) ? "" : "cannot place animator";
         }
+        if (className == "NetworkView")
+            return BuildNetworkViewComponent(component, go, path, localID);
         if (className == "Animation")
         {
             Animation* animation = BuildAnimationComponent(component, m_AnimationClips, go, error);
@@ -1260,6 +1354,10 @@ private:
     std::vector<Shader*> m_Shaders;
     // Text assets by shared asset id, and the manager that lists them by path.
     std::map<int, InstanceID> m_TextAssets;
+    std::map<int, InstanceID> m_Prefabs;
+    NetworkManager* m_NetworkManager = nullptr;
+    // The manager's entry; the sources outlive the build.
+    std::unique_ptr<SourceValue> m_NetworkManagerEntry;
     ResourceManager* m_Resources = nullptr;
     // The tile set of the level being built, for its off-mesh links.
     navtiles::TileSetDesc m_LevelTiles;

@@ -69,10 +69,18 @@ bool ParseCount(const char* text, long& out)
     return end != nullptr && end != text && *end == 0 && out >= 0;
 }
 
+// The scene's game objects: prefabs and other assets loaded beside the
+// level (the network manager's prefabs, the widgets' prefabs) are not the
+// level's.
 int CountGameObjects()
 {
     std::vector<InstanceID> ids;
-    return Object::FindInstanceIDsOfClass(kGameObjectClassID, &ids, false);
+    Object::FindInstanceIDsOfClass(kGameObjectClassID, &ids, false);
+    int count = 0;
+    for (InstanceID id : ids)
+        if (Object* object = LookUpObjectInIDMap(id))
+            count += object->IsPersistent() ? 0 : 1;
+    return count;
 }
 
 void LoadRequestedLevel(const std::string& level, bool additive)

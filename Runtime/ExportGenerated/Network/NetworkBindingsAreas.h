@@ -6,3 +6,9 @@
 void RegisterNetworkInternalCalls();
 void InstallNetworkScripts();
 void UninstallNetworkScripts();
+
+// Parts of RegisterNetworkInternalCalls, one per bindings file.
+void RegisterNetworkManagerInternalCalls();
+void RegisterBitStreamInternalCalls();
+void RegisterPingInternalCalls();
+void RegisterMasterServerInternalCalls();

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Runtime/ExportGenerated/BindingsSupport.h"
+#include "Runtime/ExportGenerated/NativePointerField.h"
 #include "Runtime/Scripting/Backend/ScriptingBackendValues.h"
 #include "Runtime/ExportGenerated/Network/NetworkBindingsAreas.h"
 #include "Runtime/Mono/MonoBehaviour.h"
@@ -413,11 +414,55 @@ public:
         return false;
     }
 
-    bool SerializeScriptState(Tavro::Component&, NetworkValuePacker&, const NetworkMessageInfo&) override
+    // The script's OnSerializeNetworkView gets a BitStream on the pass's
+    // packer; the stream forgets the packer when the call returns, so a
+    // script that keeps it gets NullReferenceException afterwards.
+    bool SerializeScriptState(Tavro::Component& component, NetworkValuePacker& packer,
+                              const NetworkMessageInfo& info) override
     {
-        // Script states travel through the BitStream scripting class, which
-        // comes with the scripting API of the multiplayer layer.
-        return false;
+        if (component.GetClassID() != kMonoBehaviourClassID)
+            return false;
+        MonoBehaviour& behaviour = static_cast<MonoBehaviour&>(component);
+        ScriptingMethodPtr method = behaviour.GetMethod(kSerializeNetView);
+        ScriptingClassPtr streamClass = GetScriptingManager().GetCommonClasses().bitStream;
+        if (method == nullptr || streamClass == nullptr || behaviour.GetInstance() == nullptr)
+            return false;
+        ScriptingObjectPtr stream = ScriptingInstantiateObject(streamClass);
+        if (stream == nullptr)
+            return false;
+        SetNativePointerField(stream, &packer);
+        NetworkMessageInfo copy = info;
+        void* arguments[2] = {stream, &copy};
+        ScriptingExceptionPtr exception = nullptr;
+        InvokeBackendMethod(method->method, behaviour.GetInstance(), arguments, &exception);
+        SetNativePointerField(stream, nullptr);
+        if (exception != nullptr)
+            LogScriptingException(exception, behaviour.GetInstanceID(), "");
+        return true;
+    }
+
+    void NetworkInstantiated(Tavro::Component& component, const NetworkMessageInfo& info) override
+    {
+        if (component.GetClassID() != kMonoBehaviourClassID)
+            return;
+        MonoBehaviour& behaviour = static_cast<MonoBehaviour&>(component);
+        if (behaviour.GetInstance() == nullptr)
+        {
+            Tavro::GameObject* gameObject = behaviour.GetGameObjectPtr();
+            RPCError(FormatToString("Network instantiated object, %s, has a missing script component attached",
+                                    gameObject != nullptr ? gameObject->GetName() : ""),
+                     gameObject != nullptr ? static_cast<Object&>(*gameObject) : static_cast<Object&>(behaviour));
+            return;
+        }
+        ScriptingMethodPtr method = behaviour.GetMethod(kNetworkInstantiate);
+        if (method == nullptr)
+            return;
+        NetworkMessageInfo copy = info;
+        void* arguments[1] = {&copy};
+        ScriptingExceptionPtr exception = nullptr;
+        InvokeBackendMethod(method->method, behaviour.GetInstance(), arguments, &exception);
+        if (exception != nullptr)
+            LogScriptingException(exception, behaviour.GetInstanceID(), "");
     }
 };
 

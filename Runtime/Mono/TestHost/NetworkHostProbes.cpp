@@ -4,7 +4,12 @@
 
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/ExportGenerated/InternalCallRegistration.h"
+#include "Runtime/Network/MasterServerInterface.h"
+#include "Runtime/Mono/MonoRuntime.h"
+#include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Network/NetworkManager.h"
+#include "Runtime/Network/Tests/Services/NetworkTestServices.h"
+#include "Runtime/ExportGenerated/BindingsSupport.h"
 #include "Runtime/Network/NetworkValuePacker.h"
 #include "Runtime/Scripting/ScriptingTypes.h"
 
@@ -15,6 +20,7 @@ namespace
 NetworkManager* gServer = nullptr;
 NetworkManager* gOwnServer = nullptr;
 NetworkManager* gClient = nullptr;
+NetworkTestServices::MasterServer* gMasterServer = nullptr;
 
 void Use(NetworkManager* peer)
 {
@@ -33,12 +39,40 @@ void PumpFor(unsigned milliseconds, bool (*done)())
                 continue;
             Use(peer);
             peer->NetworkUpdate();
+            // The master-server client follows the data's manager.
+            if (peer == gServer)
+                if (MasterServerInterface* master = GetMasterServerInterfacePtr())
+                    master->NetworkUpdate();
         }
         if (done != nullptr && done())
             break;
         NetworkKit::KitSleep(1);
     }
     SetContextManager(ManagerContext::kNetworkManager, current);
+}
+
+// The multiplayer managers of the built data's "mainData", as the player
+// has them (with the network manager's prefab map); false when the data
+// has none.
+ScriptingBool NetworkHost_LoadDataManagers()
+{
+    if (GetNetworkManagerPtr() != nullptr && GetMasterServerInterfacePtr() != nullptr)
+        return true;
+    std::string folder = GetScriptingDataFolder();
+    const std::string managed = "/Managed";
+    if (folder.size() >= managed.size() && folder.compare(folder.size() - managed.size(), managed.size(), managed) == 0)
+        folder.resize(folder.size() - managed.size());
+    PersistentManager& persistent = GetPersistentManager();
+    persistent.SetPathRemap("sharedassets0.assets", folder + "/sharedassets0.assets");
+    const std::string mainData = folder + "/mainData";
+    for (int slot : {int(ManagerContext::kNetworkManager), int(ManagerContext::kMasterServerInterface)})
+    {
+        if (GetContextManager(slot) != nullptr || persistent.GetClassIDInFile(mainData, slot + 1) == -1)
+            continue;
+        if (Object* manager = persistent.LoadObject(persistent.PathAndLocalIDToInstanceID(mainData, slot + 1)))
+            SetContextManager(slot, manager);
+    }
+    return GetNetworkManagerPtr() != nullptr && GetMasterServerInterfacePtr() != nullptr;
 }
 
 ScriptingBool NetworkHost_StartServerAndClient()
@@ -56,6 +90,9 @@ ScriptingBool NetworkHost_StartServerAndClient()
     }
     uint16_t port = gServer->GetPeer().LocalAddress().port;
     gClient = Object::Produce<NetworkManager>();
+    // The client knows the data's prefabs as a second player would.
+    gClient->GetAssetToPrefab() = gServer->GetAssetToPrefab();
+    gClient->RebuildPrefabToAsset();
     Use(gClient);
     bool started = gClient->Connect("127.0.0.1", port, 0, "") == 0;
     Use(gServer);
@@ -108,8 +145,49 @@ void NetworkHost_SendHelloWithByteLength(int sceneID, int length)
                                   gClient->GetServerAddress(), &now);
 }
 
+int NetworkHost_ServerPort()
+{
+    return gServer != nullptr ? gServer->GetPeer().LocalAddress().port : 0;
+}
+
+int NetworkHost_BufferedRPCCount()
+{
+    return gServer != nullptr ? int(gServer->GetBufferedRPCCount()) : -1;
+}
+
+// The data's prefab of that name from the network manager's prefab map.
+ScriptingObjectPtr NetworkHost_FindPrefab(ScriptingStringPtr name)
+{
+    NetworkManager* manager = gServer != nullptr ? gServer : GetNetworkManagerPtr();
+    std::string wanted = ScriptingStringToStdString(name);
+    if (manager != nullptr)
+        for (auto& entry : manager->GetAssetToPrefab())
+            if (Tavro::GameObject* prefab = entry.second)
+                if (wanted == prefab->GetName())
+                    return GetOrCreateScriptingObject(prefab);
+    return nullptr;
+}
+
+// Our master server on 127.0.0.1; its port, 0 when it did not start.
+int NetworkHost_StartMasterServer()
+{
+    if (gMasterServer == nullptr)
+    {
+        gMasterServer = new NetworkTestServices::MasterServer;
+        if (!gMasterServer->Start(8))
+        {
+            delete gMasterServer;
+            gMasterServer = nullptr;
+            return 0;
+        }
+    }
+    return gMasterServer->GetPort();
+}
+
 void NetworkHost_Stop()
 {
+    delete gMasterServer;
+    gMasterServer = nullptr;
     if (gClient != nullptr)
     {
         Use(gClient);
@@ -138,6 +216,11 @@ void RegisterNetworkHostProbes()
         {"TavroTest.NetworkHost::Pump", (const void*)&NetworkHost_Pump},
         {"TavroTest.NetworkHost::Stop", (const void*)&NetworkHost_Stop},
         {"TavroTest.NetworkHost::SendHelloWithByteLength", (const void*)&NetworkHost_SendHelloWithByteLength},
+        {"TavroTest.NetworkHost::ServerPort", (const void*)&NetworkHost_ServerPort},
+        {"TavroTest.NetworkHost::LoadDataManagers", (const void*)&NetworkHost_LoadDataManagers},
+        {"TavroTest.NetworkHost::BufferedRPCCount", (const void*)&NetworkHost_BufferedRPCCount},
+        {"TavroTest.NetworkHost::FindPrefab", (const void*)&NetworkHost_FindPrefab},
+        {"TavroTest.NetworkHost::StartMasterServer", (const void*)&NetworkHost_StartMasterServer},
     };
     RegisterInternalCalls(kProbes);
 }

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+
+#include <algorithm>
 #include <functional>
 #include <map>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -14,8 +18,12 @@
 #include "Runtime/GameCode/Behaviour.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Misc/Transform.h"
+#include "Runtime/Network/ConnectionTester.h"
+#include "Runtime/Network/MasterServerInterface.h"
 #include "Runtime/Network/NetworkClassRegistration.h"
 #include "Runtime/Network/NetworkManager.h"
+#include "Runtime/Network/NetworkUtility.h"
+#include "Runtime/Network/Tests/Services/NetworkTestServices.h"
 #include "Runtime/Network/NetworkValuePacker.h"
 #include "Runtime/Network/NetworkView.h"
 #include "Runtime/Utilities/Tests/ConsoleCapture.h"
@@ -127,6 +135,11 @@ protected:
                                 kMessageParameterInt);
         RegisterMessageCallback(223, kConnectionAttemptFailed, Listener::Note<&kConnectionAttemptFailed>,
                                 kMessageParameterInt);
+        RegisterMessageCallback(223, kMasterServerEvent, Listener::Note<&kMasterServerEvent>, kMessageParameterInt);
+        RegisterMessageCallback(223, kMasterServerConnectionAttemptFailed,
+                                Listener::Note<&kMasterServerConnectionAttemptFailed>, kMessageParameterInt);
+        RegisterMessageCallback(223, kDisconnectedFromMasterServer, Listener::Note<&kDisconnectedFromMasterServer>,
+                                kMessageParameterInt);
         BuildMessageHandler();
         static GameObjectServices services = {};
         services.getParent = GetTransformParentGameObject;
@@ -146,6 +159,11 @@ protected:
 
     void TearDown() override
     {
+        if (master != nullptr)
+        {
+            SetContextManager(ManagerContext::kMasterServerInterface, nullptr);
+            DeleteObject(master);
+        }
         // Each peer's views leave that peer's lists.
         for (auto& entry : made)
         {
@@ -197,6 +215,9 @@ protected:
             {
                 Use(peer);
                 peer->NetworkUpdate();
+                // The master-server client follows its own manager's step.
+                if (master != nullptr && peer == masterPeer)
+                    master->NetworkUpdate();
             }
             if (done())
                 return true;
@@ -254,7 +275,43 @@ protected:
         return view;
     }
 
+    // The master-server client, in its slot, beside one of the peers.
+    void MakeMasterServerClient(NetworkManager* peer, const NetworkTestServices::MasterServer& service)
+    {
+        master = Object::Produce<MasterServerInterface>();
+        SetContextManager(ManagerContext::kMasterServerInterface, master);
+        master->SetMasterServerAddress(service.GetAddress());
+        masterPeer = peer;
+    }
+
+    // A prefab of the data's kind: a root with a view and `children`
+    // children with a view each, in every peer's prefab map.
+    GameObject* MakePrefab(const NetworkAssetGUID& guid, int children)
+    {
+        const char* const components[] = {"Transform", nullptr};
+        Use(server);
+        GameObject* root = CreateGameObject("Prefab", true, 0, components);
+        made.push_back(std::make_pair(GetNetworkManagerPtr(), root->GetInstanceID()));
+        AddComponentChecked(*root, kNetworkViewClassID, nullptr, nullptr);
+        for (int i = 0; i < children; ++i)
+        {
+            GameObject* child = CreateGameObject("Part", true, 0, components);
+            AddComponentChecked(*child, kNetworkViewClassID, nullptr, nullptr);
+            child->QueryComponent<Transform>()->SetParent(root->QueryComponent<Transform>(), 0);
+        }
+        // A prefab is no scene object: its views take no part.
+        root->Deactivate(kNormalDeactivate);
+        for (NetworkManager* peer : peers)
+        {
+            peer->GetAssetToPrefab()[guid] = PPtr<GameObject>(root);
+            peer->RebuildPrefabToAsset();
+        }
+        return root;
+    }
+
     FakeScripts scripts;
+    MasterServerInterface* master = nullptr;
+    NetworkManager* masterPeer = nullptr;
     PhysicsManager* physics = nullptr;
     NetworkManager* server = nullptr;
     NetworkManager* client1 = nullptr;
@@ -696,4 +753,667 @@ TEST_F(NetworkLoopbackTest, ConnectionLimitsBusyPortsAndIdleDisconnects)
     third->Disconnect(0, true);
     EXPECT_TRUE(gHeard[third].empty());
     EXPECT_EQ(-1, third->GetPlayerID());
+}
+
+namespace
+{
+NetworkAssetGUID TestGUID(uint32_t last)
+{
+    NetworkAssetGUID guid;
+    guid.data[0] = 0x6e657477u;
+    guid.data[3] = last;
+    return guid;
+}
+
+// The IDs, sorted, of the listed views of a peer whose hierarchy's root
+// game object has that name.
+std::vector<NetworkViewID> ViewsNamed(NetworkManager& peer, const std::string& name)
+{
+    std::vector<NetworkViewID> found;
+    for (NetworkView* view : peer.GetListedViews())
+    {
+        Transform* transform = view->GetGameObjectPtr()->QueryComponent<Transform>();
+        while (transform->GetParent() != nullptr)
+            transform = transform->GetParent();
+        if (name == transform->GetGameObjectPtr()->GetName())
+            found.push_back(view->GetViewID());
+    }
+    std::sort(found.begin(), found.end(), [](const NetworkViewID& a, const NetworkViewID& b) {
+        return a.id != b.id ? a.id < b.id : a.type < b.type;
+    });
+    return found;
+}
+} // namespace
+
+TEST_F(NetworkLoopbackTest, NetworkInstantiateBuildsThePrefabOnEveryPeerWithMatchingViewIDs)
+{
+    ConnectAll();
+    GameObject* prefab = MakePrefab(TestGUID(4), 3);
+    Use(client1);
+    Object* made1 = client1->Instantiate(*prefab, Vector3f(1, 2, 3), Quaternionf(0, 0, 0, 1), 0);
+    ASSERT_NE(nullptr, made1);
+    GameObject* clone = dynamic_cast<GameObject*>(made1);
+    ASSERT_NE(nullptr, clone);
+    EXPECT_EQ(std::string("Prefab(Clone)"), clone->GetName());
+    EXPECT_EQ(Vector3f(1, 2, 3), clone->QueryComponent<Transform>()->GetPosition());
+    std::vector<NetworkViewID> mine = ViewsNamed(*client1, "Prefab(Clone)");
+    ASSERT_EQ(4u, mine.size());
+    // Client 1's own batch: it owns the object everywhere.
+    EXPECT_EQ(1, client1->GetViewIDOwner(mine[0]));
+    for (NetworkManager* peer : {server, client2})
+    {
+        ASSERT_TRUE(PumpUntil([&] { return ViewsNamed(*peer, "Prefab(Clone)").size() == 4; }));
+        EXPECT_EQ(mine, ViewsNamed(*peer, "Prefab(Clone)"));
+    }
+    // The server buffered it for a late joiner, under client 1's ID.
+    EXPECT_EQ(1u, server->GetBufferedRPCCount());
+    NetworkManager* late = MakePeer();
+    late->GetAssetToPrefab()[TestGUID(4)] = PPtr<GameObject>(prefab);
+    late->RebuildPrefabToAsset();
+    Use(late);
+    ASSERT_EQ(0, late->Connect("127.0.0.1", port, 0, ""));
+    ASSERT_TRUE(PumpUntil([&] { return ViewsNamed(*late, "Prefab(Clone)").size() == 4; }));
+    EXPECT_EQ(mine, ViewsNamed(*late, "Prefab(Clone)"));
+
+    // The owner destroys it: gone on every peer.
+    Use(client1);
+    client1->Destroy(mine[0]);
+    for (NetworkManager* peer : {client1, server, client2, late})
+        ASSERT_TRUE(PumpUntil([&] { return ViewsNamed(*peer, "Prefab(Clone)").empty(); }));
+
+    // The server removes client 2's objects everywhere.
+    Use(client2);
+    ASSERT_NE(nullptr, client2->Instantiate(*prefab, Vector3f(0, 0, 0), Quaternionf(0, 0, 0, 1), 0));
+    ASSERT_TRUE(PumpUntil([&] { return ViewsNamed(*server, "Prefab(Clone)").size() == 4; }));
+    Use(server);
+    server->DestroyPlayerObjects(2);
+    for (NetworkManager* peer : {server, client1, client2})
+        ASSERT_TRUE(PumpUntil([&] { return ViewsNamed(*peer, "Prefab(Clone)").empty(); }));
+    {
+        ConsoleCapture console;
+        Use(server);
+        server->DestroyPlayerObjects(2);
+        EXPECT_TRUE(console.Contains("No objects for the given player ID were deleted 2"));
+    }
+    // A client may only destroy its own.
+    {
+        ConsoleCapture console;
+        Use(client1);
+        client1->DestroyPlayerObjects(2);
+        EXPECT_TRUE(console.Contains("A client can only destroy his own player objects, 2 is a remote player"));
+    }
+}
+
+TEST_F(NetworkLoopbackTest, NetworkInstantiateRefusalsAndTheViewlessPrefab)
+{
+    GameObject* prefab = MakePrefab(TestGUID(4), 1);
+    {
+        ConsoleCapture console;
+        Use(server);
+        EXPECT_EQ(nullptr, server->Instantiate(*prefab, Vector3f(), Quaternionf(0, 0, 0, 1), 0));
+        EXPECT_TRUE(console.Contains("Failed Network.Instantiate because we are not connected."));
+    }
+    ConnectAll();
+    const char* const components[] = {"Transform", nullptr};
+    Use(server);
+    GameObject* stranger = CreateGameObject("Stranger", true, 0, components);
+    made.push_back(std::make_pair(server, stranger->GetInstanceID()));
+    {
+        ConsoleCapture console;
+        EXPECT_EQ(nullptr, server->Instantiate(*stranger, Vector3f(), Quaternionf(0, 0, 0, 1), 0));
+        EXPECT_TRUE(console.Contains("The object Stranger must be a prefab in the project view."));
+        EXPECT_EQ(0u, server->GetBufferedRPCCount());
+    }
+    // A prefab without views sends a count of 0; a component prefab gives
+    // back the clone of that component.
+    GameObject* plain = CreateGameObject("Plain", true, 0, components);
+    plain->Deactivate(kNormalDeactivate);
+    for (NetworkManager* peer : peers)
+    {
+        peer->GetAssetToPrefab()[TestGUID(0)] = PPtr<GameObject>(plain);
+        peer->RebuildPrefabToAsset();
+    }
+    Object* transform = server->Instantiate(*plain->QueryComponent<Transform>(), Vector3f(0, 5, 0),
+                                            Quaternionf(0, 0, 0, 1), 0);
+    ASSERT_NE(nullptr, transform);
+    EXPECT_TRUE(transform->IsDerivedFrom(kTransformClassID));
+    EXPECT_EQ(std::string("Plain(Clone)"), static_cast<Transform*>(transform)->GetGameObjectPtr()->GetName());
+    // Nothing to see on the clients but the call: no view, nothing buffered
+    // under a view.
+    EXPECT_EQ(1u, server->GetBufferedRPCCount());
+}
+
+TEST_F(NetworkLoopbackTest, MalformedInstantiatePayloadsBuildNothing)
+{
+    ConnectAll();
+    MakePrefab(TestGUID(4), 3);
+    // Counts a payload cannot hold: negative, huge, and more IDs than bits.
+    struct Case
+    {
+        int32_t count;
+        int written;
+    } cases[] = {{-1, 0}, {0x7FFFFFFF, 1}, {5, 4}, {kMaxInstantiateViewIDs + 1, 2}};
+    for (const Case& c : cases)
+    {
+        BitStream payload;
+        NetworkValuePacker packer(payload, false);
+        int32_t group = 0;
+        packer.Serialize(group);
+        for (uint32_t word : TestGUID(4).data)
+        {
+            int32_t value = int32_t(word);
+            packer.Serialize(value);
+        }
+        char index = char(255);
+        packer.Serialize(index);
+        float zero = 0;
+        for (int i = 0; i < 7; ++i)
+            packer.Serialize(zero);
+        int32_t count = c.count;
+        packer.Serialize(count);
+        for (int i = 0; i < c.written; ++i)
+        {
+            NetworkViewID id = NetworkViewID::Allocated(uint32_t(60 + i));
+            packer.Serialize(id);
+        }
+        ConsoleCapture console;
+        uint64_t now = KitTime();
+        Use(client1);
+        ASSERT_TRUE(client1->GetPeer().CallRemote("__RPCNetworkInstantiate", &payload, kHighPriority,
+                                                  kReliableOrdered, 0, client1->GetServerAddress(), &now));
+        ASSERT_TRUE(PumpUntil([&] { return console.Contains("Malformed Network.Instantiate"); })) << c.count;
+        Pump(50);
+        EXPECT_TRUE(ViewsNamed(*server, "Prefab(Clone)").empty()) << c.count;
+        EXPECT_TRUE(ViewsNamed(*client2, "Prefab(Clone)").empty()) << c.count;
+        // Neither passed on nor kept for later players.
+        EXPECT_EQ(0u, server->GetBufferedRPCCount()) << c.count;
+    }
+}
+
+TEST(NetworkUtility, PublicAddressRanges)
+{
+    struct Case
+    {
+        const char* address;
+        bool isPublic;
+    } cases[] = {{"10.0.0.0", true},      {"10.0.0.1", false},      {"10.255.255.254", false},
+                 {"10.255.255.255", true}, {"169.254.3.4", false},   {"172.16.0.1", false},
+                 {"172.31.255.254", false}, {"172.32.0.1", true},    {"192.168.255.255", true},
+                 {"192.168.1.1", false},   {"127.0.0.1", false},     {"8.8.8.8", true}};
+    for (const Case& c : cases)
+    {
+        in_addr address = {};
+        ASSERT_EQ(1, inet_pton(AF_INET, c.address, &address));
+        EXPECT_EQ(c.isPublic, IsPublicAddress(address.s_addr)) << c.address;
+    }
+}
+
+TEST(NetworkUtility, InterfaceAddressesLeaveOutTheLoopbackAndLocalIPIsOneOfThem)
+{
+    char addresses[kMaxInterfaceAddresses][kInterfaceAddressSlot];
+    int count = GetInterfaceAddresses(addresses);
+    ASSERT_GE(count, 0);
+    ASSERT_LE(count, int(kMaxInterfaceAddresses));
+    for (int i = 0; i < count; ++i)
+    {
+        EXPECT_STRNE("127.0.0.1", addresses[i]);
+        EXPECT_EQ('\0', addresses[i][kInterfaceAddressSlot - 1]);
+    }
+    std::string local = GetLocalIP();
+    in_addr parsed = {};
+    EXPECT_EQ(1, inet_pton(AF_INET, local.c_str(), &parsed)) << local;
+    // The answer of HasPublicAddress is the first listed address's.
+    in_addr first = {};
+    bool expected = count > 0 && inet_pton(AF_INET, addresses[0], &first) == 1 && IsPublicAddress(first.s_addr);
+    EXPECT_EQ(expected, HasPublicAddress());
+}
+
+TEST(NetworkUtility, EchoRequestChecksumsToZero)
+{
+    uint8_t packet[64];
+    BuildEchoRequest(packet);
+    EXPECT_EQ(8, packet[0]);
+    EXPECT_EQ(0, packet[1]);
+    EXPECT_EQ('X', packet[8]);
+    EXPECT_EQ('X', packet[62]);
+    EXPECT_EQ(0, packet[63]);
+    uint32_t sum = 0;
+    for (int i = 0; i < 64; i += 2)
+        sum += uint32_t(packet[i] << 8 | packet[i + 1]);
+    while (sum >> 16)
+        sum = (sum & 0xFFFF) + (sum >> 16);
+    EXPECT_EQ(0xFFFFu, sum);
+}
+
+TEST(NetworkUtility, EveryPingFinishes)
+{
+    // 127.0.0.1 answers when this machine allows unprivileged echo sockets;
+    // otherwise the socket cannot be made. Both finish the ping.
+    {
+        PingRecord* ping = CreatePing("127.0.0.1");
+        RetainPing(ping);
+        ConsoleCapture console;
+        std::thread worker(RunPing, ping);
+        worker.join();
+        EXPECT_TRUE(GetPingDone(ping));
+        if (console.Contains("Ping: Error creating socket"))
+        {
+            std::printf("[ ran ] the echo socket is not allowed here: the error path\n");
+            EXPECT_EQ(-1, GetPingTime(ping));
+        }
+        else
+        {
+            std::printf("[ ran ] 127.0.0.1 answered in %d ms\n", GetPingTime(ping));
+            EXPECT_GE(GetPingTime(ping), 0);
+        }
+        EXPECT_EQ("127.0.0.1", GetPingAddress(ping));
+        ReleasePing(ping);
+    }
+    // Failures before any echo: each finishes with -1 after its line.
+    struct Case
+    {
+        const char* address;
+        const char* line;
+    } cases[] = {{"", "No IP present in PingTime structure."}, {"not an address", "Ping: Error"}};
+    for (const Case& c : cases)
+    {
+        PingRecord* ping = CreatePing(c.address);
+        RetainPing(ping);
+        ConsoleCapture console;
+        RunPing(ping);
+        EXPECT_TRUE(console.Contains(c.line)) << c.address;
+        EXPECT_TRUE(GetPingDone(ping)) << c.address;
+        EXPECT_EQ(-1, GetPingTime(ping)) << c.address;
+        ReleasePing(ping);
+    }
+}
+
+TEST_F(NetworkLoopbackTest, MasterServerRegistersTheHostAndListsIt)
+{
+    NetworkTestServices::MasterServer service;
+    ASSERT_TRUE(service.Start(8));
+    MakeMasterServerClient(server, service);
+    Use(server);
+    // Not before the server runs.
+    master->RegisterHost("tavro-test", "Table one", "");
+    EXPECT_TRUE(Heard(server, "OnMasterServerEvent 2"));
+    ConnectAll();
+    Use(server);
+    master->RegisterHost("tavro-test", "Table one", "east wing");
+    ASSERT_TRUE(PumpUntil([&] { return Heard(server, "OnMasterServerEvent 3"); }, 4000));
+    EXPECT_TRUE(master->IsRegistered());
+    EXPECT_EQ(1, master->GetHostIdentifier());
+    // Two clients and the server itself, of 8 + 1.
+    EXPECT_EQ(3, service.GetNumber("tavro-test", "Connected players"));
+    EXPECT_EQ(9, service.GetNumber("tavro-test", "Player limit"));
+    // A second registration within two seconds changes nothing.
+    master->RegisterHost("tavro-test", "Table two", "");
+    EXPECT_EQ(1u, service.GetRowCount("tavro-test"));
+
+    master->QueryHostList("tavro-test");
+    ASSERT_TRUE(PumpUntil([&] { return Heard(server, "OnMasterServerEvent 4"); }, 4000));
+    std::vector<HostEntry> hosts = master->GetHostList();
+    ASSERT_EQ(1u, hosts.size());
+    EXPECT_EQ("Table one", hosts[0].gameName);
+    EXPECT_EQ("east wing", hosts[0].comment);
+    EXPECT_EQ("tavro-test", hosts[0].gameType);
+    EXPECT_EQ(port, hosts[0].port);
+    EXPECT_EQ(3, hosts[0].connectedPlayers);
+    EXPECT_EQ(9, hosts[0].playerLimit);
+    EXPECT_FALSE(hosts[0].passwordProtected);
+    EXPECT_EQ(GuidToString(server->GetPeer().GuidOf(kUnassignedAddress)), hosts[0].guid);
+    ASSERT_FALSE(hosts[0].ip.empty());
+
+    // Unregistering removes the row.
+    Use(server);
+    master->UnregisterHost();
+    ASSERT_TRUE(PumpUntil([&] { return service.GetRowCount("tavro-test") == 0; }));
+    EXPECT_FALSE(master->IsRegistered());
+}
+
+TEST_F(NetworkLoopbackTest, MasterServerRefusalsAndDedicatedCounts)
+{
+    NetworkTestServices::MasterServer service;
+    ASSERT_TRUE(service.Start(8));
+    MakeMasterServerClient(server, service);
+    ConnectAll();
+    Use(server);
+    struct Case
+    {
+        const char* type;
+        const char* name;
+        const char* heard;
+        const char* line;
+    } cases[] = {{"", "name", "OnMasterServerEvent 0", "Empty game type given during host registration, aborting"},
+                 {"type", "", "OnMasterServerEvent 1", "Empty game name given during host registration, aborting"}};
+    for (const Case& c : cases)
+    {
+        ConsoleCapture console;
+        master->RegisterHost(c.type, c.name, "");
+        EXPECT_TRUE(Heard(server, c.heard)) << c.heard;
+        EXPECT_TRUE(console.Contains(c.line)) << c.line;
+    }
+    {
+        ConsoleCapture console;
+        master->QueryHostList("");
+        EXPECT_TRUE(console.Contains("Empty game type given in QueryHostList(), aborting query."));
+    }
+    // A dedicated server counts only its clients.
+    master->SetDedicatedServer(true);
+    master->RegisterHost("tavro-test", "Dedicated", "");
+    ASSERT_TRUE(PumpUntil([&] { return Heard(server, "OnMasterServerEvent 3"); }, 4000));
+    EXPECT_EQ(2, service.GetNumber("tavro-test", "Connected players"));
+    EXPECT_EQ(8, service.GetNumber("tavro-test", "Player limit"));
+}
+
+namespace
+{
+// A reply table of the master server's shape with the given rows.
+std::vector<uint8_t> HostListReply(const std::vector<std::vector<DbCell>>& rows)
+{
+    DbTable table;
+    const std::pair<const char*, int> columns[] = {
+        {"a", DbCell::kNumber}, {"b", DbCell::kNumber}, {"c", DbCell::kNumber}, {"d", DbCell::kNumber},
+        {"NAT", DbCell::kNumber}, {"Game name", DbCell::kText}, {"Connected players", DbCell::kNumber},
+        {"Player limit", DbCell::kNumber}, {"Password protected", DbCell::kNumber}, {"IP address", DbCell::kBytes},
+        {"Port", DbCell::kNumber}, {"GUID", DbCell::kText}, {"Comment", DbCell::kText}};
+    for (const auto& column : columns)
+        table.columns.push_back(DbTable::Column{column.first, column.second});
+    uint32_t id = 1;
+    for (const std::vector<DbCell>& cells : rows)
+    {
+        DbTable::Row row;
+        row.id = id++;
+        row.cells = cells;
+        row.cells.resize(table.columns.size());
+        table.rows.push_back(row);
+    }
+    BitStream out;
+    out.WriteUInt8(kIDDbQueryReply);
+    TableSerialize(table, out);
+    return std::vector<uint8_t>(out.GetData(), out.GetData() + out.GetNumberOfBytesUsed());
+}
+
+std::vector<DbCell> HostRow(const std::string& name, size_t addressBytes, const char* comment)
+{
+    std::vector<DbCell> cells(13);
+    cells[5] = DbCell::Text("Game name", name);
+    std::vector<uint8_t> ip(addressBytes, 0);
+    const char* text = "10.1.2.3";
+    if (addressBytes >= 16)
+        std::memcpy(ip.data(), text, 8);
+    cells[9] = DbCell::Bytes("IP address", ip);
+    cells[10] = DbCell::Number("Port", 25000);
+    if (comment != nullptr)
+        cells[12] = DbCell::Text("Comment", comment);
+    return cells;
+}
+} // namespace
+
+TEST_F(NetworkLoopbackTest, MalformedHostListRowsAreSkippedAndTheEventStillComes)
+{
+    NetworkTestServices::MasterServer service;
+    ASSERT_TRUE(service.Start(8));
+    MakeMasterServerClient(server, service);
+    Use(server);
+    struct Case
+    {
+        std::vector<uint8_t> reply;
+        std::vector<std::string> names;
+        const char* line;
+    } cases[] = {
+        // A row without a comment is skipped, the others arrive.
+        {HostListReply({HostRow("first", 32, "c"), HostRow("nocomment", 16, nullptr), HostRow("third", 16, "")}),
+         {"first", "third"},
+         "Received malformed data in the host list from the master server"},
+        // 40 address bytes: the entry comes without addresses.
+        {HostListReply({HostRow("odd", 40, "c")}), {"odd"}, "Malformed data inside IP information packet. Size was 40"},
+        // An unreadable table gives an empty list.
+        {{kIDDbQueryReply, 0xFF, 0xFF, 1}, {}, "Received malformed data in the host list"},
+    };
+    for (const Case& c : cases)
+    {
+        gHeard[server].clear();
+        service.SetNextReply(c.reply);
+        ConsoleCapture console;
+        master->QueryHostList("tavro-test");
+        ASSERT_TRUE(PumpUntil([&] { return Heard(server, "OnMasterServerEvent 4"); }, 4000)) << c.line;
+        EXPECT_TRUE(console.Contains(c.line)) << c.line;
+        std::vector<HostEntry> hosts = master->GetHostList();
+        std::vector<std::string> names;
+        for (const HostEntry& host : hosts)
+            names.push_back(host.gameName);
+        EXPECT_EQ(c.names, names) << c.line;
+        if (names.size() == 1 && names[0] == "odd")
+        {
+            EXPECT_TRUE(hosts[0].ip.empty());
+        }
+        if (!names.empty() && names[0] == "first")
+        {
+            EXPECT_EQ(std::vector<std::string>{"10.1.2.3"}, hosts[0].ip);
+        }
+    }
+}
+
+TEST_F(NetworkLoopbackTest, MasterServerMessagesLogOnlyWhatArrivedAndRedirectsNeedTheMasterServer)
+{
+    NetworkTestServices::MasterServer service;
+    ASSERT_TRUE(service.Start(8));
+    MakeMasterServerClient(server, service);
+    Use(server);
+    master->QueryHostList("tavro-test");
+    ASSERT_TRUE(PumpUntil([&] { return Heard(server, "OnMasterServerEvent 4"); }, 4000));
+    // The query peer is the one connection of the service.
+    ASSERT_TRUE(PumpUntil([&] { return service.GetConnectionCount() == 1; }));
+    struct Case
+    {
+        int32_t length;
+        std::string text;
+        const char* expected;
+    } cases[] = {{5, "hello", "Message from master server: hello"},
+                 {1000000, "short", "Message from master server: short"},
+                 {0x7FFFFFFF, "cut", "Message from master server: cut"}};
+    for (const Case& c : cases)
+    {
+        ConsoleCapture console;
+        BitStream message;
+        message.WriteUInt8(kIDMasterServerMessage);
+        message.WriteInt32(c.length);
+        message.WriteBytes(c.text.data(), c.text.size());
+        service.Post([message](Peer& peer) {
+            peer.Send(message, kHighPriority, kReliableOrdered, 0, kUnassignedAddress, true);
+        });
+        ASSERT_TRUE(PumpUntil([&] { return console.Contains(c.expected); })) << c.length;
+    }
+    {
+        // A negative length logs nothing.
+        ConsoleCapture console;
+        BitStream message;
+        message.WriteUInt8(kIDMasterServerMessage);
+        message.WriteInt32(-4);
+        message.WriteBytes("abcd", 4);
+        service.Post([message](Peer& peer) {
+            peer.Send(message, kHighPriority, kReliableOrdered, 0, kUnassignedAddress, true);
+        });
+        Pump(200);
+        EXPECT_FALSE(console.Contains("Message from master server"));
+    }
+
+    // A redirect from anyone but the connected master server is refused.
+    NetworkTestServices::MasterServer other;
+    ASSERT_TRUE(other.Start(8));
+    NetAddress before = master->GetMasterServerAddress();
+    {
+        ConsoleCapture console;
+        BitStream redirect;
+        redirect.WriteUInt8(kIDMasterServerRedirect);
+        WriteNetAddress(redirect, other.GetAddress());
+        WriteNetAddress(redirect, other.GetAddress());
+        Packet forged;
+        forged.sender = other.GetAddress();
+        forged.bytes.assign(redirect.GetData(), redirect.GetData() + redirect.GetNumberOfBytesUsed());
+        master->ProcessPacket(forged, false);
+        EXPECT_TRUE(console.Contains("which is not the connected master server"));
+        EXPECT_EQ(before, master->GetMasterServerAddress());
+    }
+    // From the master server it is taken: queries go to the new one.
+    BitStream redirect;
+    redirect.WriteUInt8(kIDMasterServerRedirect);
+    WriteNetAddress(redirect, other.GetAddress());
+    WriteNetAddress(redirect, other.GetAddress());
+    Use(server);
+    master->QueryHostList("tavro-test");
+    service.Post([redirect](Peer& peer) {
+        peer.Send(redirect, kHighPriority, kReliableOrdered, 0, kUnassignedAddress, true);
+    });
+    ASSERT_TRUE(PumpUntil([&] { return master->GetMasterServerAddress() == other.GetAddress(); }, 4000));
+    ASSERT_TRUE(PumpUntil([&] { return other.GetConnectionCount() >= 1; }, 4000));
+}
+
+TEST_F(NetworkLoopbackTest, NatConnectByGuidThroughTheFacilitator)
+{
+    NetworkTestServices::Facilitator facilitator;
+    ASSERT_TRUE(facilitator.Start(8));
+    for (NetworkManager* peer : peers)
+        peer->SetFacilitatorAddress(facilitator.GetAddress());
+    Use(server);
+    ASSERT_EQ(0, server->InitializeServer(4, 0, true));
+    EXPECT_TRUE(server->GetUseNat());
+    ASSERT_TRUE(PumpUntil([&] { return facilitator.GetConnectionCount() == 1; }));
+    std::string guid = GuidToString(server->GetPeer().GuidOf(kUnassignedAddress));
+
+    Use(client1);
+    ASSERT_EQ(0, client1->ConnectToGuid(guid, ""));
+    ASSERT_TRUE(PumpUntil([&] { return client1->IsClient(); }, 4000));
+    EXPECT_EQ(1, client1->GetPlayerID());
+    EXPECT_EQ(server->GetPeer().LocalAddress().port, client1->GetServerAddress().port);
+
+    // A GUID nobody registered: the facilitator says so.
+    Use(client2);
+    ConsoleCapture console;
+    ASSERT_EQ(0, client2->ConnectToGuid("12345", ""));
+    ASSERT_TRUE(PumpUntil([&] { return Heard(client2, "OnFailedToConnect 69"); }, 4000));
+    EXPECT_TRUE(console.Contains("NAT target 12345 not connected to NAT facilitator"));
+    EXPECT_FALSE(client2->IsClient());
+}
+
+TEST_F(NetworkLoopbackTest, AServerBehindTheRelayProxy)
+{
+    const std::string secret = "proxy-secret-71";
+    NetworkTestServices::RelayProxy proxy;
+    ASSERT_TRUE(proxy.Start(8, secret));
+    ConsoleCapture console;
+    for (NetworkManager* peer : {server, client1})
+    {
+        peer->SetUseProxy(true);
+        peer->SetProxyAddress(proxy.GetAddress());
+        peer->SetProxyPassword(secret);
+        peer->SetDebugLevel(2);
+    }
+    Use(server);
+    ASSERT_EQ(0, server->InitializeServer(4, 0, false));
+    ASSERT_TRUE(PumpUntil([&] { return Heard(server, "OnServerInitialized 254"); }, 4000));
+    EXPECT_NE(0, server->GetRelayPort());
+    EXPECT_EQ(1, proxy.GetRegisteredServers());
+
+    Use(client1);
+    ASSERT_EQ(0, client1->Connect("127.0.0.1", server->GetPeer().LocalAddress().port, 0, ""));
+    ASSERT_TRUE(PumpUntil([&] { return client1->IsClient(); }, 4000));
+    EXPECT_EQ(1, client1->GetPlayerID());
+    EXPECT_EQ(proxy.GetAddress(), client1->GetServerAddress());
+    ASSERT_EQ(1, server->GetConnectionCount());
+    EXPECT_TRUE(server->GetPlayers()[0].proxied);
+
+    // A remote call both ways through the proxy.
+    NetworkViewID sceneID = NetworkViewID::Scene(40);
+    NetworkView* atServer = MakeView(server, sceneID, NetworkView::kStateOff);
+    NetworkView* atClient = MakeView(client1, sceneID, NetworkView::kStateOff);
+    Arguments up = {7, "up"};
+    Use(client1);
+    atClient->SendRPC("Hello", 0, &up);
+    ASSERT_TRUE(PumpUntil([&] { return !gReceived.empty(); }));
+    EXPECT_EQ(server, gReceived[0].peer);
+    EXPECT_EQ(1, gReceived[0].sender);
+    Arguments down = {8, "down"};
+    Use(server);
+    atServer->SendRPC("Hello", 1, &down);
+    ASSERT_TRUE(PumpUntil([&] { return gReceived.size() == 2; }));
+    EXPECT_EQ(client1, gReceived[1].peer);
+    EXPECT_EQ(8, gReceived[1].value);
+
+    // A wrong proxy password is refused, and no password is ever logged.
+    client2->SetUseProxy(true);
+    client2->SetProxyAddress(proxy.GetAddress());
+    client2->SetProxyPassword("wrong-guess-12");
+    client2->SetDebugLevel(2);
+    Use(client2);
+    ASSERT_EQ(0, client2->Connect("127.0.0.1", server->GetPeer().LocalAddress().port, 0, ""));
+    ASSERT_TRUE(PumpUntil([&] { return Heard(client2, "OnFailedToConnect 23"); }, 4000));
+    EXPECT_TRUE(console.Contains("The proxy server is using a password and has refused our connection"));
+    EXPECT_FALSE(console.Contains(secret));
+    EXPECT_FALSE(console.Contains("wrong-guess-12"));
+}
+
+TEST_F(NetworkLoopbackTest, ConnectionTesterResults)
+{
+    NetworkTestServices::ConnectionTester tester;
+    ASSERT_TRUE(tester.Start(8));
+    Use(server);
+    server->SetConnTesterAddress(tester.GetAddress());
+    // NAT types as the tester reports them.
+    struct Case
+    {
+        int natType;
+        int result;
+    } cases[] = {{0, kPublicIPIsConnectable},
+                 {1, kNATPunchthroughFullCone},
+                 {2, kNATPunchthroughAddressRestrictedCone},
+                 {3, kLimitedNATPunchthroughPortRestricted},
+                 {4, kLimitedNATPunchthroughSymmetric},
+                 {5, kTestError}};
+    for (const Case& c : cases)
+    {
+        tester.SetNatType(c.natType);
+        Use(server);
+        server->SetConnTesterAddress(tester.GetAddress());
+        ConsoleCapture console;
+        EXPECT_EQ(kTestUndetermined, server->TestConnection(true, true)) << c.natType;
+        // A running test answers -1 until its result.
+        EXPECT_EQ(kTestUndetermined, server->TestConnection(true, false)) << c.natType;
+        ASSERT_TRUE(PumpUntil([&] { return server->GetConnectionTesterStatus() != kTestUndetermined; }, 4000))
+            << c.natType;
+        EXPECT_EQ(c.result, server->GetConnectionTesterStatus()) << c.natType;
+        if (c.result == kTestError)
+        {
+            EXPECT_TRUE(console.Contains("Connection Tester returned invalid NAT type."));
+        }
+        // The result is kept until a forced test.
+        EXPECT_EQ(c.result, server->TestConnection(true, false)) << c.natType;
+    }
+
+    // The public-address test: no server running, then the tester reaching
+    // the server's port.
+    ConnectionTester& state = *server->GetConnectionTester();
+    state.SetAddress(tester.GetAddress());
+    EXPECT_EQ(kPublicIPNoServerStarted, state.RunTest(false, true));
+    ASSERT_EQ(0, server->InitializeServer(4, 0, false));
+    state.SetAddress(tester.GetAddress());
+    Use(server);
+    EXPECT_EQ(kTestUndetermined, state.RunTest(false, true));
+    ASSERT_TRUE(PumpUntil([&] { return state.GetStatus() != kTestUndetermined; }, 4000));
+    EXPECT_EQ(kPublicIPIsConnectable, state.GetStatus());
+
+    // A test with no answer for a minute fails and stays failed; a request
+    // after that minute starts a new one.
+    state.SetAddress(tester.GetAddress());
+    EXPECT_EQ(kTestUndetermined, state.RunTest(true, false));
+    state.SetLastTest(state.GetLastTest() - 61.0);
+    {
+        ConsoleCapture console;
+        EXPECT_EQ(kTestError, state.Update());
+        EXPECT_TRUE(console.Contains("Timeout during connection test"));
+    }
+    EXPECT_EQ(0, state.GetTestRunning());
+    EXPECT_EQ(kTestError, state.Update());
+    EXPECT_EQ(kTestUndetermined, state.RunTest(true, false));
 }

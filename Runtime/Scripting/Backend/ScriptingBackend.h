@@ -106,6 +106,9 @@ void GetScriptingFieldValue(ScriptingObjectPtr object, ScriptingFieldPtr field, 
 void SetScriptingFieldValue(ScriptingObjectPtr object, ScriptingFieldPtr field, const void* value);
 // Stores a reference field, through the collector's write barrier.
 void SetScriptingFieldObject(ScriptingObjectPtr object, ScriptingFieldPtr field, ScriptingObjectPtr value);
+// Stores a reference through a managed "ref" argument, which may point into
+// an object on the heap, through the write barrier.
+void StoreScriptingReference(void* slot, ScriptingObjectPtr value);
 
 // Arrays of one dimension.
 

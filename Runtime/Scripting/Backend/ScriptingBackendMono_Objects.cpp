@@ -49,6 +49,11 @@ void SetScriptingFieldValue(ScriptingObjectPtr object, ScriptingFieldPtr field, 
     mono_field_set_value(object, field, const_cast<void*>(value));
 }
 
+void StoreScriptingReference(void* slot, ScriptingObjectPtr value)
+{
+    mono_gc_wbarrier_generic_store(slot, reinterpret_cast<MonoObject*>(value));
+}
+
 void SetScriptingFieldObject(ScriptingObjectPtr object, ScriptingFieldPtr field, ScriptingObjectPtr value)
 {
     // For a reference field the runtime takes the reference itself, not its

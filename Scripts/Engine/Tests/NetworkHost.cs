@@ -1,4 +1,5 @@
 using System.Runtime.CompilerServices;
+using TavroEngine;
 
 namespace TavroTest
 {
@@ -22,6 +23,25 @@ namespace TavroTest
 
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void Stop();
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern int ServerPort();
+
+        /// The network manager and master-server client of the data's
+        /// "mainData" in their slots; false when the data has none.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern bool LoadDataManagers();
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern int BufferedRPCCount();
+
+        /// A prefab of the data's network manager, by name.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern GameObject FindPrefab(string name);
+
+        /// Starts our master server on 127.0.0.1 (stopped by Stop); its port.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern int StartMasterServer();
 
         /// Sends RpcReceiver's "Hello" from the client with every argument
         /// but a byte array whose length the packet does not hold.

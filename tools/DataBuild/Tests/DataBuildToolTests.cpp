@@ -1403,3 +1403,58 @@ TEST_F(DataBuildSources, ChoicesOfABaseThatDoNotFitAreRefused)
         ExpectFirstBuildIntact(c.fault);
     }
 }
+
+TEST_F(DataBuildDump, TheMultiplayerManagersAndTheNetworkPrefabs)
+{
+    json main = ExpectDump({"--dump", JoinPath(TAVRO_DATA_DIR, "mainData")});
+    const json* master = FindObjectOfClass(main, "MasterServerInterface");
+    ASSERT_NE(nullptr, master) << main.dump(2);
+    // Global manager slot 16 at local ID 17.
+    EXPECT_EQ(17, (*master)["localID"]);
+    const json* network = FindObjectOfClass(main, "NetworkManager");
+    ASSERT_NE(nullptr, network);
+    const json& prefabs = (*network)["fields"]["m_AssetToPrefab"];
+    ASSERT_EQ(2u, prefabs.size()) << network->dump(2);
+
+    json shared = ExpectDump({"--dump", JoinPath(TAVRO_DATA_DIR, "sharedassets0.assets")});
+    int views = 0;
+    bool root = false;
+    for (const json& object : shared["objects"])
+    {
+        if (object["class"] == "NetworkView" && object["localID"] >= 9200 && object["localID"] < 9220)
+            ++views;
+        if (object["class"] == "GameObject" && object["localID"] == 9200)
+            root = object["fields"]["m_Name"] == "NetworkPrefab";
+    }
+    EXPECT_EQ(4, views);
+    EXPECT_TRUE(root);
+}
+
+TEST_F(DataBuildSources, BadNetworkPrefabsAreRefused)
+{
+    const struct
+    {
+        const char* fault;
+        const char* prefabs;
+        std::string message;
+    } cases[] = {
+        {"a GUID that is not hexadecimal", R"([{"guid": "xyz", "prefab": 40}])", "is not 32 hexadecimal digits"},
+        {"a prefab that is not there", R"([{"guid": "00000000000000000000000000000001", "prefab": 41}])",
+         "names no prefab of the shared assets"},
+        {"one GUID twice",
+         R"([{"guid": "00000000000000000000000000000001", "prefab": 40},
+             {"guid": "00000000000000000000000000000001", "prefab": 40}])",
+         "is given twice"},
+    };
+    for (const auto& c : cases)
+    {
+        json sources = GoodSources();
+        sources["managers"].push_back({{"class", "NetworkManager"}, {"prefabs", json::parse(c.prefabs)}});
+        sources["sharedAssets"].push_back(
+            {{"id", 40}, {"class", "Prefab"}, {"objects", json::array({{{"name", "P"}, {"components", json::array({{{"class", "NetworkView"}}})}}})}});
+        ToolRun run = Build(sources.dump());
+        EXPECT_EQ(1, run.exitCode) << c.fault << "\n" << run.err;
+        EXPECT_NE(std::string::npos, run.err.find(c.message)) << c.fault << "\n" << run.err;
+        ExpectFirstBuildIntact(c.fault);
+    }
+}
