@@ -395,7 +395,6 @@ void Animation::ClearBindings()
     m_AnimatedTransforms.clear();
     m_AnimatedChannels = 0;
     ClearBlendSlots();
-    m_PendingNotices.clear();
     if (had)
         UnregisterDestroyObservers();
     m_ActiveStateCount = 0;
@@ -577,10 +576,6 @@ void Animation::BindAllCurves(CurveIDTable& table, Tavro::Transform& root)
             if (Tavro::Transform* child = t->GetChild(i))
                 stack.push_back(child);
     }
-    const std::unordered_set<Tavro::Transform*> topMost(m_AnimatedTransforms.begin(), m_AnimatedTransforms.end());
-    for (TransformBlend& blend : m_TransformBlends)
-        blend.topMost = topMost.count(blend.transform) != 0;
-    m_PendingNotices.reserve(m_AnimatedTransforms.size());
 }
 
 void Animation::AssignStateCurves(AnimationState& state, CurveIDTable& table)
@@ -675,7 +670,7 @@ void Animation::BuildBlendSlots()
             std::pair<std::unordered_map<Tavro::Transform*, int>::iterator, bool> found =
                 transformSlots.insert(std::make_pair(transform, int(m_TransformBlends.size())));
             if (found.second)
-                m_TransformBlends.push_back({transform, -1, -1, -1, false, 0, 0, 0});
+                m_TransformBlends.push_back({transform, -1, -1, -1, 0, 0, 0});
             binding.slot = found.first->second;
             TransformBlend& blend = m_TransformBlends[size_t(binding.slot)];
             const int index = int(&binding - m_Bindings.data());
@@ -873,8 +868,6 @@ template<class Pick>
 void Animation::BlendAll(Pick& pick)
 {
     const AnimationBlendSource* sources = nullptr;
-    const int noticeMask = int(m_AnimatedChannels) | (m_AnimatePhysics ? 16 : 0);
-    m_PendingNotices.clear();
     for (const TransformBlend& blend : m_TransformBlends)
     {
         Tavro::Transform& transform = *blend.transform;
@@ -888,10 +881,6 @@ void Animation::BlendAll(Pick& pick)
             transform.GetLocalScaleForAnimation() = BlendVector(size_t(blend.scale), sources, count);
             transform.RecalculateTransformType();
         }
-        // A notice no one hears is given while the transform is at hand;
-        // one that runs code waits until every value is written.
-        if (blend.topMost && !transform.SendUnheardTransformChanged(noticeMask))
-            m_PendingNotices.push_back(&transform);
     }
     BlendScalars(pick);
 }
@@ -1169,9 +1158,9 @@ void Animation::BlendActiveTransforms()
     std::vector<ChannelSamples>& rows = ChannelSampleRows();
     if (rows.size() < blends * size_t(states))
         rows.resize(blends * size_t(states));
-    // The transforms are written last and are seldom in the cache, as each
-    // component's lie apart from the others': their fetch overlaps the
-    // sampling.
+    // The transforms are written and then notified last, and are seldom in
+    // the cache, as each component's lie apart from the others': their
+    // fetch overlaps the sampling.
     for (size_t i = 0; i < blends; i++)
     {
         const char* transform = reinterpret_cast<const char*>(blendData[i].transform);
@@ -1196,8 +1185,6 @@ void Animation::BlendActiveTransforms()
         }
     }
 
-    const int noticeMask = int(m_AnimatedChannels) | (m_AnimatePhysics ? 16 : 0);
-    m_PendingNotices.clear();
     MaskWeights weights(m_ActiveStates, states);
     RotationWriter rotations;
     const ChannelSamples* const rowData = rows.data();
@@ -1231,9 +1218,6 @@ void Animation::BlendActiveTransforms()
             transform.GetLocalScaleForAnimation() = SumVectors(samples, blends, &ChannelSamples::scale, weights, count);
             transform.RecalculateTransformType();
         }
-        // Only the cached matrix goes here, so the rotation may follow.
-        if (blend.topMost && !transform.SendUnheardTransformChanged(noticeMask))
-            m_PendingNotices.push_back(&transform);
     }
 }
 #endif
@@ -1321,15 +1305,13 @@ void Animation::BlendAdditive()
     }
 }
 
-void Animation::SendTransformChanges(bool all)
+void Animation::SendTransformChanges()
 {
     const int mask = int(m_AnimatedChannels) | (m_AnimatePhysics ? 16 : 0);
-    // By index: a listener may destroy a bound object, which empties both
-    // lists.
-    std::vector<Tavro::Transform*>& transforms = all ? m_AnimatedTransforms : m_PendingNotices;
-    for (size_t i = 0; i < transforms.size(); i++)
-        transforms[i]->SendTransformChanged(mask);
-    m_PendingNotices.clear();
+    // By index: a listener may destroy a bound object, which empties the
+    // list.
+    for (size_t i = 0; i < m_AnimatedTransforms.size(); i++)
+        m_AnimatedTransforms[i]->SendTransformChanged(mask);
 }
 
 void Animation::SampleInternal()
@@ -1340,13 +1322,10 @@ void Animation::SampleInternal()
         SortStates();
     if (m_Bindings.empty())
         return;
-    bool blended = true;
     if (!UpdateActiveStates())
         BlendGeneral();
     else if (m_ActiveStateCount > 0)
         BlendActive();
-    else
-        blended = false;
     BlendAdditive();
-    SendTransformChanges(!blended);
+    SendTransformChanges();
 }
