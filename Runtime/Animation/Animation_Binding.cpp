@@ -781,20 +781,16 @@ inline float BlendScalar(size_t index, const AnimationBlendSource* sources, int 
     return sum;
 }
 
-// The fast path's sources: the active states whose bit is set in the
-// binding's mask. Runs of bindings with one mask share one weighting.
-class ActiveSources
+// The final weights of the active states whose bit is set in a mask; the
+// last mask's are kept, as runs of channels share one.
+class MaskWeights
 {
 public:
-    ActiveSources(const std::vector<CurveBinding>& bindings, AnimationState* const* states, int count)
-        : m_Bindings(bindings), m_States(states), m_Count(count), m_Mask(0), m_Picked(0)
+    MaskWeights(AnimationState* const* states, int count) : m_States(states), m_Count(count), m_Mask(0), m_Picked(0)
     {
     }
-    int operator()(size_t index, const AnimationBlendSource*& sources)
+    int Select(UInt32 mask)
     {
-        const UInt32 mask = m_Bindings[index].stateMask;
-        if (mask == 0)
-            return 0;
         if (mask != m_Mask)
         {
             bool selected[Animation::kMaxActiveStates];
@@ -805,7 +801,46 @@ public:
             m_Picked = 0;
             for (int s = 0; s < m_Count; s++)
                 if (selected[s])
-                    m_Sources[m_Picked++] = {m_States[s]->GetCurves(), m_States[s]->GetWrappedTime(), weights[s]};
+                {
+                    stateIndex[m_Picked] = s;
+                    weight[m_Picked++] = weights[s];
+                }
+            m_Mask = mask;
+        }
+        return m_Picked;
+    }
+    int stateIndex[Animation::kMaxActiveStates];
+    float weight[Animation::kMaxActiveStates];
+
+private:
+    AnimationState* const* m_States;
+    int m_Count;
+    UInt32 m_Mask;
+    int m_Picked;
+};
+
+// The fast path's sources: the active states whose bit is set in the
+// binding's mask. Runs of bindings with one mask share one weighting.
+class ActiveSources
+{
+public:
+    ActiveSources(const std::vector<CurveBinding>& bindings, AnimationState* const* states, int count)
+        : m_Bindings(bindings), m_States(states), m_Weights(states, count), m_Mask(0), m_Picked(0)
+    {
+    }
+    int operator()(size_t index, const AnimationBlendSource*& sources)
+    {
+        const UInt32 mask = m_Bindings[index].stateMask;
+        if (mask == 0)
+            return 0;
+        if (mask != m_Mask)
+        {
+            m_Picked = m_Weights.Select(mask);
+            for (int k = 0; k < m_Picked; k++)
+            {
+                const AnimationState* state = m_States[m_Weights.stateIndex[k]];
+                m_Sources[k] = {state->GetCurves(), state->GetWrappedTime(), m_Weights.weight[k]};
+            }
             m_Mask = mask;
         }
         sources = m_Sources;
@@ -815,7 +850,7 @@ public:
 private:
     const std::vector<CurveBinding>& m_Bindings;
     AnimationState* const* m_States;
-    int m_Count;
+    MaskWeights m_Weights;
     UInt32 m_Mask;
     int m_Picked;
     AnimationBlendSource m_Sources[Animation::kMaxActiveStates];
@@ -1051,44 +1086,6 @@ inline __m128 SampleVector(AnimationCurveVec3& curve, float time)
     return EvaluateCubic(_mm_loadu_ps(a), _mm_loadu_ps(a + 3), _mm_loadu_ps(a + 6),
                          _mm_shuffle_ps(last, last, _MM_SHUFFLE(0, 3, 2, 1)), time - cache->time);
 }
-
-// The final weights of the active states whose bit is set in a mask; the
-// last mask's are kept, as runs of channels share one.
-class MaskWeights
-{
-public:
-    MaskWeights(AnimationState* const* states, int count) : m_States(states), m_Count(count), m_Mask(0), m_Picked(0)
-    {
-    }
-    int Select(UInt32 mask)
-    {
-        if (mask != m_Mask)
-        {
-            bool selected[Animation::kMaxActiveStates];
-            float weights[Animation::kMaxActiveStates];
-            for (int s = 0; s < m_Count; s++)
-                selected[s] = (mask & (1u << s)) != 0;
-            ComputeLayerWeights(m_States, m_Count, selected, weights);
-            m_Picked = 0;
-            for (int s = 0; s < m_Count; s++)
-                if (selected[s])
-                {
-                    stateIndex[m_Picked] = s;
-                    weight[m_Picked++] = weights[s];
-                }
-            m_Mask = mask;
-        }
-        return m_Picked;
-    }
-    int stateIndex[Animation::kMaxActiveStates];
-    float weight[Animation::kMaxActiveStates];
-
-private:
-    AnimationState* const* m_States;
-    int m_Count;
-    UInt32 m_Mask;
-    int m_Picked;
-};
 
 // Blended rotations waiting for their normalisation, which runs on four at a
 // time: each rotation's square root and division are the slowest steps of a

@@ -7,6 +7,19 @@
 #include <emmintrin.h>
 #endif
 
+namespace
+{
+// A channel taken over as it is (colour, UVs), when present.
+inline void CopyChannel(const uint8_t*& from, size_t stride, size_t bytes, uint8_t*& out)
+{
+    if (from == nullptr)
+        return;
+    memcpy(out, from, bytes);
+    from += stride;
+    out += bytes;
+}
+} // namespace
+
 // Four components go through at once where the processor has vector
 // registers, with the same results as the plain routine, which forceGeneric
 // picks.
@@ -48,11 +61,19 @@ void TransformVertices(StridedSource positions, StridedSource normals, StridedSo
                        StridedSource uv1, StridedSource tangents, uint8_t* destination, const Matrix4x4f& m,
                        uint32_t count, bool forceGeneric)
 {
+    (void)forceGeneric;
     const float* e = m.m_Data;
     float length = std::sqrt(e[0] * e[0] + e[1] * e[1] + e[2] * e[2]);
     const float inverse = length > 1e-6f ? 1.0f / length : 1.0f;
     const float n[9] = {e[0] * inverse, e[1] * inverse, e[2] * inverse, e[4] * inverse, e[5] * inverse,
                         e[6] * inverse, e[8] * inverse, e[9] * inverse, e[10] * inverse};
+    const uint8_t* p = static_cast<const uint8_t*>(positions.pointer);
+    const uint8_t* nr = static_cast<const uint8_t*>(normals.pointer);
+    const uint8_t* c = static_cast<const uint8_t*>(colors.pointer);
+    const uint8_t* t0 = static_cast<const uint8_t*>(uv0.pointer);
+    const uint8_t* t1 = static_cast<const uint8_t*>(uv1.pointer);
+    const uint8_t* tg = static_cast<const uint8_t*>(tangents.pointer);
+    uint8_t* out = destination;
 #if defined(__SSE2__)
     if (!forceGeneric)
     {
@@ -63,15 +84,8 @@ void TransformVertices(StridedSource positions, StridedSource normals, StridedSo
                      c3 = _mm_loadu_ps(e + 12);
         const __m128 n0 = _mm_setr_ps(n[0], n[1], n[2], 0.0f), n1 = _mm_setr_ps(n[3], n[4], n[5], 0.0f),
                      n2 = _mm_setr_ps(n[6], n[7], n[8], 0.0f);
-        const uint8_t* p = static_cast<const uint8_t*>(positions.pointer);
-        const uint8_t* nr = static_cast<const uint8_t*>(normals.pointer);
-        const uint8_t* c = static_cast<const uint8_t*>(colors.pointer);
-        const uint8_t* t0 = static_cast<const uint8_t*>(uv0.pointer);
-        const uint8_t* t1 = static_cast<const uint8_t*>(uv1.pointer);
-        const uint8_t* tg = static_cast<const uint8_t*>(tangents.pointer);
         const bool afterNormal = c != nullptr || t0 != nullptr || t1 != nullptr || tg != nullptr;
         const bool afterPosition = nr != nullptr || afterNormal;
-        uint8_t* out = destination;
         for (uint32_t i = 0; i < count; i++)
         {
             StoreThree(out, _mm_add_ps(Rotate(c0, c1, c2, LoadThree(p)), c3), afterPosition);
@@ -83,24 +97,9 @@ void TransformVertices(StridedSource positions, StridedSource normals, StridedSo
                 nr += normals.stride;
                 out += 12;
             }
-            if (c != nullptr)
-            {
-                memcpy(out, c, 4);
-                c += colors.stride;
-                out += 4;
-            }
-            if (t0 != nullptr)
-            {
-                memcpy(out, t0, 8);
-                t0 += uv0.stride;
-                out += 8;
-            }
-            if (t1 != nullptr)
-            {
-                memcpy(out, t1, 8);
-                t1 += uv1.stride;
-                out += 8;
-            }
+            CopyChannel(c, colors.stride, 4, out);
+            CopyChannel(t0, uv0.stride, 8, out);
+            CopyChannel(t1, uv1.stride, 8, out);
             if (tg != nullptr)
             {
                 float w;
@@ -115,13 +114,6 @@ void TransformVertices(StridedSource positions, StridedSource normals, StridedSo
     }
 #endif
     // The plain routine, for every combination.
-    const uint8_t* p = static_cast<const uint8_t*>(positions.pointer);
-    const uint8_t* nr = static_cast<const uint8_t*>(normals.pointer);
-    const uint8_t* c = static_cast<const uint8_t*>(colors.pointer);
-    const uint8_t* t0 = static_cast<const uint8_t*>(uv0.pointer);
-    const uint8_t* t1 = static_cast<const uint8_t*>(uv1.pointer);
-    const uint8_t* tg = static_cast<const uint8_t*>(tangents.pointer);
-    uint8_t* out = destination;
     for (uint32_t i = 0; i < count; i++)
     {
         float v[4];
@@ -143,24 +135,9 @@ void TransformVertices(StridedSource positions, StridedSource normals, StridedSo
             memcpy(out, r, 12);
             out += 12;
         }
-        if (c != nullptr)
-        {
-            memcpy(out, c, 4);
-            c += colors.stride;
-            out += 4;
-        }
-        if (t0 != nullptr)
-        {
-            memcpy(out, t0, 8);
-            t0 += uv0.stride;
-            out += 8;
-        }
-        if (t1 != nullptr)
-        {
-            memcpy(out, t1, 8);
-            t1 += uv1.stride;
-            out += 8;
-        }
+        CopyChannel(c, colors.stride, 4, out);
+        CopyChannel(t0, uv0.stride, 8, out);
+        CopyChannel(t1, uv1.stride, 8, out);
         if (tg != nullptr)
         {
             memcpy(v, tg, 16);
