@@ -179,9 +179,7 @@ private:
     void BlendActive();
     void BlendGeneral();
     void BlendAdditive();
-    // The change notices of the sample: the animated transforms that
-    // BlendAll has not notified already, or all of them.
-    void SendTransformChanges(bool all);
+    void SendTransformChanges();
     void BindAllCurves(CurveIDTable& table, Tavro::Transform& root);
     void AssignStateCurves(AnimationState& state, CurveIDTable& table);
     void RegisterDestroyObservers();
@@ -241,9 +239,6 @@ private:
         int rotation;
         int position;
         int scale;
-        // One of m_AnimatedTransforms, whose notice reaches the animated
-        // transforms below it.
-        bool topMost;
         // The active states with a curve at each channel (bit s for
         // m_ActiveStates[s]), as the bindings' stateMask.
         UInt32 rotationMask;
@@ -251,10 +246,6 @@ private:
         UInt32 scaleMask;
     };
     std::vector<TransformBlend> m_TransformBlends;
-    // The top-most transforms that BlendAll wrote and could not notify at
-    // once (they have children or listeners); the sample notifies them once
-    // every value is written.
-    std::vector<Tavro::Transform*> m_PendingNotices;
     // The bindings of the other kinds, in binding order, and their values.
     std::vector<int> m_ScalarBindings;
     std::vector<float> m_ScalarValues;

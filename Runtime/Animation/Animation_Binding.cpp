@@ -395,7 +395,6 @@ void Animation::ClearBindings()
     m_AnimatedTransforms.clear();
     m_AnimatedChannels = 0;
     ClearBlendSlots();
-    m_PendingNotices.clear();
     if (had)
         UnregisterDestroyObservers();
     m_ActiveStateCount = 0;
@@ -577,10 +576,6 @@ void Animation::BindAllCurves(CurveIDTable& table, Tavro::Transform& root)
             if (Tavro::Transform* child = t->GetChild(i))
                 stack.push_back(child);
     }
-    const std::unordered_set<Tavro::Transform*> topMost(m_AnimatedTransforms.begin(), m_AnimatedTransforms.end());
-    for (TransformBlend& blend : m_TransformBlends)
-        blend.topMost = topMost.count(blend.transform) != 0;
-    m_PendingNotices.reserve(m_AnimatedTransforms.size());
 }
 
 void Animation::AssignStateCurves(AnimationState& state, CurveIDTable& table)
@@ -675,7 +670,7 @@ void Animation::BuildBlendSlots()
             std::pair<std::unordered_map<Tavro::Transform*, int>::iterator, bool> found =
                 transformSlots.insert(std::make_pair(transform, int(m_TransformBlends.size())));
             if (found.second)
-                m_TransformBlends.push_back({transform, -1, -1, -1, false, 0, 0, 0});
+                m_TransformBlends.push_back({transform, -1, -1, -1, 0, 0, 0});
             binding.slot = found.first->second;
             TransformBlend& blend = m_TransformBlends[size_t(binding.slot)];
             const int index = int(&binding - m_Bindings.data());
@@ -786,20 +781,16 @@ inline float BlendScalar(size_t index, const AnimationBlendSource* sources, int 
     return sum;
 }
 
-// The fast path's sources: the active states whose bit is set in the
-// binding's mask. Runs of bindings with one mask share one weighting.
-class ActiveSources
+// The final weights of the active states whose bit is set in a mask; the
+// last mask's are kept, as runs of channels share one.
+class MaskWeights
 {
 public:
-    ActiveSources(const std::vector<CurveBinding>& bindings, AnimationState* const* states, int count)
-        : m_Bindings(bindings), m_States(states), m_Count(count), m_Mask(0), m_Picked(0)
+    MaskWeights(AnimationState* const* states, int count) : m_States(states), m_Count(count), m_Mask(0), m_Picked(0)
     {
     }
-    int operator()(size_t index, const AnimationBlendSource*& sources)
+    int Select(UInt32 mask)
     {
-        const UInt32 mask = m_Bindings[index].stateMask;
-        if (mask == 0)
-            return 0;
         if (mask != m_Mask)
         {
             bool selected[Animation::kMaxActiveStates];
@@ -810,7 +801,46 @@ public:
             m_Picked = 0;
             for (int s = 0; s < m_Count; s++)
                 if (selected[s])
-                    m_Sources[m_Picked++] = {m_States[s]->GetCurves(), m_States[s]->GetWrappedTime(), weights[s]};
+                {
+                    stateIndex[m_Picked] = s;
+                    weight[m_Picked++] = weights[s];
+                }
+            m_Mask = mask;
+        }
+        return m_Picked;
+    }
+    int stateIndex[Animation::kMaxActiveStates];
+    float weight[Animation::kMaxActiveStates];
+
+private:
+    AnimationState* const* m_States;
+    int m_Count;
+    UInt32 m_Mask;
+    int m_Picked;
+};
+
+// The fast path's sources: the active states whose bit is set in the
+// binding's mask. Runs of bindings with one mask share one weighting.
+class ActiveSources
+{
+public:
+    ActiveSources(const std::vector<CurveBinding>& bindings, AnimationState* const* states, int count)
+        : m_Bindings(bindings), m_States(states), m_Weights(states, count), m_Mask(0), m_Picked(0)
+    {
+    }
+    int operator()(size_t index, const AnimationBlendSource*& sources)
+    {
+        const UInt32 mask = m_Bindings[index].stateMask;
+        if (mask == 0)
+            return 0;
+        if (mask != m_Mask)
+        {
+            m_Picked = m_Weights.Select(mask);
+            for (int k = 0; k < m_Picked; k++)
+            {
+                const AnimationState* state = m_States[m_Weights.stateIndex[k]];
+                m_Sources[k] = {state->GetCurves(), state->GetWrappedTime(), m_Weights.weight[k]};
+            }
             m_Mask = mask;
         }
         sources = m_Sources;
@@ -820,7 +850,7 @@ public:
 private:
     const std::vector<CurveBinding>& m_Bindings;
     AnimationState* const* m_States;
-    int m_Count;
+    MaskWeights m_Weights;
     UInt32 m_Mask;
     int m_Picked;
     AnimationBlendSource m_Sources[Animation::kMaxActiveStates];
@@ -873,8 +903,6 @@ template<class Pick>
 void Animation::BlendAll(Pick& pick)
 {
     const AnimationBlendSource* sources = nullptr;
-    const int noticeMask = int(m_AnimatedChannels) | (m_AnimatePhysics ? 16 : 0);
-    m_PendingNotices.clear();
     for (const TransformBlend& blend : m_TransformBlends)
     {
         Tavro::Transform& transform = *blend.transform;
@@ -888,10 +916,6 @@ void Animation::BlendAll(Pick& pick)
             transform.GetLocalScaleForAnimation() = BlendVector(size_t(blend.scale), sources, count);
             transform.RecalculateTransformType();
         }
-        // A notice no one hears is given while the transform is at hand;
-        // one that runs code waits until every value is written.
-        if (blend.topMost && !transform.SendUnheardTransformChanged(noticeMask))
-            m_PendingNotices.push_back(&transform);
     }
     BlendScalars(pick);
 }
@@ -1063,44 +1087,6 @@ inline __m128 SampleVector(AnimationCurveVec3& curve, float time)
                          _mm_shuffle_ps(last, last, _MM_SHUFFLE(0, 3, 2, 1)), time - cache->time);
 }
 
-// The final weights of the active states whose bit is set in a mask; the
-// last mask's are kept, as runs of channels share one.
-class MaskWeights
-{
-public:
-    MaskWeights(AnimationState* const* states, int count) : m_States(states), m_Count(count), m_Mask(0), m_Picked(0)
-    {
-    }
-    int Select(UInt32 mask)
-    {
-        if (mask != m_Mask)
-        {
-            bool selected[Animation::kMaxActiveStates];
-            float weights[Animation::kMaxActiveStates];
-            for (int s = 0; s < m_Count; s++)
-                selected[s] = (mask & (1u << s)) != 0;
-            ComputeLayerWeights(m_States, m_Count, selected, weights);
-            m_Picked = 0;
-            for (int s = 0; s < m_Count; s++)
-                if (selected[s])
-                {
-                    stateIndex[m_Picked] = s;
-                    weight[m_Picked++] = weights[s];
-                }
-            m_Mask = mask;
-        }
-        return m_Picked;
-    }
-    int stateIndex[Animation::kMaxActiveStates];
-    float weight[Animation::kMaxActiveStates];
-
-private:
-    AnimationState* const* m_States;
-    int m_Count;
-    UInt32 m_Mask;
-    int m_Picked;
-};
-
 // Blended rotations waiting for their normalisation, which runs on four at a
 // time: each rotation's square root and division are the slowest steps of a
 // blend, and four of them cost what one does. The same operations in the
@@ -1169,9 +1155,9 @@ void Animation::BlendActiveTransforms()
     std::vector<ChannelSamples>& rows = ChannelSampleRows();
     if (rows.size() < blends * size_t(states))
         rows.resize(blends * size_t(states));
-    // The transforms are written last and are seldom in the cache, as each
-    // component's lie apart from the others': their fetch overlaps the
-    // sampling.
+    // The transforms are written and then notified last, and are seldom in
+    // the cache, as each component's lie apart from the others': their
+    // fetch overlaps the sampling.
     for (size_t i = 0; i < blends; i++)
     {
         const char* transform = reinterpret_cast<const char*>(blendData[i].transform);
@@ -1196,8 +1182,6 @@ void Animation::BlendActiveTransforms()
         }
     }
 
-    const int noticeMask = int(m_AnimatedChannels) | (m_AnimatePhysics ? 16 : 0);
-    m_PendingNotices.clear();
     MaskWeights weights(m_ActiveStates, states);
     RotationWriter rotations;
     const ChannelSamples* const rowData = rows.data();
@@ -1231,9 +1215,6 @@ void Animation::BlendActiveTransforms()
             transform.GetLocalScaleForAnimation() = SumVectors(samples, blends, &ChannelSamples::scale, weights, count);
             transform.RecalculateTransformType();
         }
-        // Only the cached matrix goes here, so the rotation may follow.
-        if (blend.topMost && !transform.SendUnheardTransformChanged(noticeMask))
-            m_PendingNotices.push_back(&transform);
     }
 }
 #endif
@@ -1321,15 +1302,13 @@ void Animation::BlendAdditive()
     }
 }
 
-void Animation::SendTransformChanges(bool all)
+void Animation::SendTransformChanges()
 {
     const int mask = int(m_AnimatedChannels) | (m_AnimatePhysics ? 16 : 0);
-    // By index: a listener may destroy a bound object, which empties both
-    // lists.
-    std::vector<Tavro::Transform*>& transforms = all ? m_AnimatedTransforms : m_PendingNotices;
-    for (size_t i = 0; i < transforms.size(); i++)
-        transforms[i]->SendTransformChanged(mask);
-    m_PendingNotices.clear();
+    // By index: a listener may destroy a bound object, which empties the
+    // list.
+    for (size_t i = 0; i < m_AnimatedTransforms.size(); i++)
+        m_AnimatedTransforms[i]->SendTransformChanged(mask);
 }
 
 void Animation::SampleInternal()
@@ -1340,13 +1319,10 @@ void Animation::SampleInternal()
         SortStates();
     if (m_Bindings.empty())
         return;
-    bool blended = true;
     if (!UpdateActiveStates())
         BlendGeneral();
     else if (m_ActiveStateCount > 0)
         BlendActive();
-    else
-        blended = false;
     BlendAdditive();
-    SendTransformChanges(!blended);
+    SendTransformChanges();
 }

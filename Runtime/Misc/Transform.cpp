@@ -904,6 +904,11 @@ void Transform::NotifyTransformChanged(int flags)
 {
     m_HasCachedMatrix = 0;
     m_CachedInSubtree = 0;
+    // The common notice (no listener, the same father) is done here, without
+    // reaching for the game object: animation sends one per animated
+    // transform each frame.
+    if (!m_HasChangeListeners && !(flags & kParentingChanged))
+        return;
     GameObject* go = GetGameObjectPtr();
     if (go != nullptr && m_HasChangeListeners)
     {

@@ -161,18 +161,6 @@ public:
 
     // Notification and caching.
     void SendTransformChanged(int flags);
-    // The change notice of a transform that no one hears (no change
-    // listeners, no children) and that keeps its father: only its cached
-    // matrix goes, as SendTransformChanged would do. False, changing
-    // nothing, when the full notice is needed.
-    bool SendUnheardTransformChanged(int flags)
-    {
-        if (m_HasChangeListeners || !m_Children.empty() || (flags & kParentingChanged))
-            return false;
-        m_HasCachedMatrix = 0;
-        m_CachedInSubtree = 0;
-        return true;
-    }
     void InvalidateMatrixCache();
     void BroadcastMessageToHierarchy(const MessageIdentifier& message, MessageData& data);
 

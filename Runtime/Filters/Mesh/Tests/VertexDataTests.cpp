@@ -185,6 +185,59 @@ TEST(VertexData, TransformVerticesWritesTightVertices)
     EXPECT_EQ(4.0f, w[1]);
 }
 
+// The vector routine against the plain one, bit for bit, for the channel
+// sets the batches use; the destination is sized exactly, so a write past
+// the last vertex shows under the sanitizer.
+TEST(VertexData, TransformVerticesGivesThePlainRoutinesBitsForEveryChannelSet)
+{
+    const int kVertices = 7;
+    struct Source
+    {
+        float position[3];
+        float normal[3];
+        uint8_t color[4];
+        float uv[2];
+        float uv1[2];
+        float tangent[4];
+    };
+    std::vector<Source> vertices(kVertices);
+    for (int i = 0; i < kVertices; i++)
+    {
+        const float f = float(i) * 0.37f - 1.1f;
+        vertices[size_t(i)] = {{f, 2 * f + 0.1f, -f * f}, {0.6f, -0.8f * f, 0.1f}, {uint8_t(i), 2, 3, 4},
+                               {f, 1 - f}, {f * 3, 0.5f}, {0.3f, f, -0.7f, i % 2 ? 1.0f : -1.0f}};
+    }
+    Matrix4x4f m;
+    m.SetIdentity();
+    const float values[16] = {0.9f, 0.3f, -0.2f, 0, -0.31f, 1.7f, 0.45f, 0, 0.2f, -0.4f, 1.3f, 0, 5.5f, -3.25f, 0.125f, 1};
+    for (int i = 0; i < 16; i++)
+        m.m_Data[i] = values[i];
+    struct Case
+    {
+        bool normal, color, uv0, uv1, tangent;
+        size_t bytes;
+    };
+    const Case cases[] = {
+        {false, false, false, false, false, 12}, {true, false, false, false, false, 24},
+        {true, true, false, false, false, 28},   {false, true, true, false, false, 24},
+        {true, true, true, true, true, 60},      {true, false, false, false, true, 40},
+    };
+    for (const Case& c : cases)
+    {
+        const size_t stride = sizeof(Source);
+        StridedSource positions{&vertices[0].position, stride};
+        StridedSource normals = c.normal ? StridedSource{&vertices[0].normal, stride} : StridedSource();
+        StridedSource colors = c.color ? StridedSource{&vertices[0].color, stride} : StridedSource();
+        StridedSource uv0 = c.uv0 ? StridedSource{&vertices[0].uv, stride} : StridedSource();
+        StridedSource uv1 = c.uv1 ? StridedSource{&vertices[0].uv1, stride} : StridedSource();
+        StridedSource tangents = c.tangent ? StridedSource{&vertices[0].tangent, stride} : StridedSource();
+        std::vector<uint8_t> fast(c.bytes * kVertices), plain(c.bytes * kVertices);
+        TransformVertices(positions, normals, colors, uv0, uv1, tangents, fast.data(), m, kVertices, false);
+        TransformVertices(positions, normals, colors, uv0, uv1, tangents, plain.data(), m, kVertices, true);
+        EXPECT_EQ(0, memcmp(fast.data(), plain.data(), fast.size())) << c.bytes << " bytes a vertex";
+    }
+}
+
 TEST(VertexData, SerializedRoundTripAndDamagedLayouts)
 {
     VertexData data;
