@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <chrono>
 #include <thread>
 
 #include "Runtime/Dynamics/RaycastInterface.h"
@@ -356,6 +357,15 @@ public:
         lastStaticOnly = staticOnly;
         if (std::this_thread::get_id() != mainThread)
             offMainThread = true;
+        else if (holdMainThreadForWorker)
+        {
+            // The main thread may run a group's jobs itself while it waits
+            // for it; holding its job leaves the others to the workers, however
+            // busy the machine (bounded, so a scheduler without workers fails
+            // the test rather than hanging it).
+            for (int waited = 0; waited < 5000 && !offMainThread.load(); ++waited)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
         size_t n = 0;
         for (size_t j = 0; j < segments.size(); ++j)
         {
@@ -372,6 +382,7 @@ public:
     }
     std::atomic<int> calls{0};
     std::atomic<bool> offMainThread{false};
+    bool holdMainThreadForWorker = false;
     bool lastStaticOnly = false;
     std::thread::id mainThread = std::this_thread::get_id();
 };
@@ -488,6 +499,7 @@ protected:
 TEST_F(ParticleModuleWorkersTest, WorldCollisionsCastFromTheJobThreads)
 {
     PlaneRaycast raycast;
+    raycast.holdMainThreadForWorker = true;
     SetRaycastInterface(&raycast);
     std::vector<ParticleSystem*> systems;
     for (int k = 0; k < 4; ++k)
