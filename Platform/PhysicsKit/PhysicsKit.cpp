@@ -1212,6 +1212,7 @@ float ShapeVolume(const Shape& shape)
         return size.x * size.y * size.z;
     }
     case kTriangleMeshShape:
+    case kHeightFieldShape:
     case kWheelShape:
         return 0.0f;
     }
