@@ -26,6 +26,54 @@ set(TAVRO_DATA_DIR ${CMAKE_BINARY_DIR}/Data CACHE PATH "The player's data folder
 set(TAVRO_PCH_HEADER ${CMAKE_SOURCE_DIR}/cmake/TavroPch.h)
 set(TAVRO_TEST_PCH_HEADER ${CMAKE_SOURCE_DIR}/cmake/TavroTestPch.h)
 
+# One precompiled header for all libraries and one for all test programs,
+# built once by a holder target and reused by the others: a hundred copies
+# of the same header cost minutes of build time and gigabytes of disk.
+# The fuzz build adds instrumentation to single libraries, whose flags then
+# no longer match a shared header, so it keeps one per target.
+# -pthread defines _REENTRANT for the targets that link Threads; every
+# compile defines it, so the holders' headers match theirs.
+add_compile_definitions(_REENTRANT)
+set(TAVRO_SHARED_PCH ON)
+if(TAVRO_BUILD_FUZZ)
+  set(TAVRO_SHARED_PCH OFF)
+endif()
+if(TAVRO_SHARED_PCH)
+  add_library(TavroPchHolder STATIC ${CMAKE_SOURCE_DIR}/cmake/PchHolder.cpp)
+  target_include_directories(TavroPchHolder PUBLIC ${CMAKE_SOURCE_DIR})
+  target_link_libraries(TavroPchHolder PUBLIC Threads::Threads)
+  target_precompile_headers(TavroPchHolder PRIVATE ${TAVRO_PCH_HEADER})
+endif()
+
+# Compile definitions every test program gets.
+set(TAVRO_TEST_DEFINITIONS
+  TAVRO_SOURCE_DIR="${CMAKE_SOURCE_DIR}" TAVRO_BINARY_DIR="${CMAKE_BINARY_DIR}"
+  TAVRO_DATA_DIR="${TAVRO_DATA_DIR}")
+
+# Gives TARGET the shared libraries' (or, with TEST, the test programs')
+# precompiled header.
+function(tavro_precompiled_header target)
+  cmake_parse_arguments(A "TEST" "" "" ${ARGN})
+  set(header ${TAVRO_PCH_HEADER})
+  set(holder TavroPchHolder)
+  if(A_TEST)
+    set(header ${TAVRO_TEST_PCH_HEADER})
+    set(holder TavroTestPchHolder)
+    if(TAVRO_SHARED_PCH AND NOT TARGET TavroTestPchHolder)
+      add_library(TavroTestPchHolder STATIC ${CMAKE_SOURCE_DIR}/cmake/PchHolder.cpp)
+      target_include_directories(TavroTestPchHolder PRIVATE ${CMAKE_SOURCE_DIR})
+      target_link_libraries(TavroTestPchHolder PRIVATE GTest::gtest GTest::gmock Threads::Threads)
+      target_compile_definitions(TavroTestPchHolder PRIVATE ${TAVRO_TEST_DEFINITIONS})
+      target_precompile_headers(TavroTestPchHolder PRIVATE ${TAVRO_TEST_PCH_HEADER})
+    endif()
+  endif()
+  if(TAVRO_SHARED_PCH)
+    target_precompile_headers(${target} REUSE_FROM ${holder})
+  else()
+    target_precompile_headers(${target} PRIVATE ${header})
+  endif()
+endfunction()
+
 # Adds every child folder of DIR that has a CMakeLists.txt, alphabetically.
 function(tavro_add_subdirectories dir)
   file(GLOB children RELATIVE ${CMAKE_CURRENT_SOURCE_DIR}/${dir} CONFIGURE_DEPENDS
@@ -57,7 +105,7 @@ function(tavro_library name)
   add_library(${name} STATIC ${srcs})
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${A_PUBLIC_LINK} Threads::Threads PRIVATE ${A_LINK})
-  target_precompile_headers(${name} PRIVATE ${TAVRO_PCH_HEADER})
+  tavro_precompiled_header(${name})
 endfunction()
 
 # tavro_tests(NAME DIR dir [LINK lib...] [ENV VAR=value...])
@@ -75,10 +123,8 @@ function(tavro_tests name)
   add_executable(${name} ${srcs})
   target_link_libraries(${name} PRIVATE ${A_LINK} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
-  target_precompile_headers(${name} PRIVATE ${TAVRO_TEST_PCH_HEADER})
-  target_compile_definitions(${name} PRIVATE
-    TAVRO_SOURCE_DIR="${CMAKE_SOURCE_DIR}" TAVRO_BINARY_DIR="${CMAKE_BINARY_DIR}"
-    TAVRO_DATA_DIR="${TAVRO_DATA_DIR}")
+  tavro_precompiled_header(${name} TEST)
+  target_compile_definitions(${name} PRIVATE ${TAVRO_TEST_DEFINITIONS})
   set(properties TIMEOUT 300)
   if(A_ENV)
     list(APPEND properties ENVIRONMENT "${A_ENV}")

@@ -1,0 +1,1 @@
+// Holds a precompiled header that the other targets reuse; it has no code.
