@@ -60,9 +60,11 @@ function(tavro_precompiled_header target)
     set(header ${TAVRO_TEST_PCH_HEADER})
     set(holder TavroTestPchHolder)
     if(TAVRO_SHARED_PCH AND NOT TARGET TavroTestPchHolder)
-      add_library(TavroTestPchHolder STATIC ${CMAKE_SOURCE_DIR}/cmake/PchHolder.cpp)
+      # An executable, as the test programs are: they compile as
+      # position-independent executables, and the header must match.
+      add_executable(TavroTestPchHolder ${CMAKE_SOURCE_DIR}/cmake/PchHolder.cpp)
       target_include_directories(TavroTestPchHolder PRIVATE ${CMAKE_SOURCE_DIR})
-      target_link_libraries(TavroTestPchHolder PRIVATE GTest::gtest GTest::gmock Threads::Threads)
+      target_link_libraries(TavroTestPchHolder PRIVATE GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
       target_compile_definitions(TavroTestPchHolder PRIVATE ${TAVRO_TEST_DEFINITIONS})
       target_precompile_headers(TavroTestPchHolder PRIVATE ${TAVRO_TEST_PCH_HEADER})
     endif()
