@@ -85,8 +85,10 @@ bool NearestOnShape(const Shape& shape, const Vector3f& p, Vector3f& surface, Ve
         }
         case kCapsuleShape:
         {
+            // A swept capsule's segment lies behind its origin.
             const float half = shape.GetHeight() * 0.5f;
-            const Vector3f axis(0.0f, std::max(-half, std::min(half, p.y)), 0.0f);
+            const float middle = (shape.GetFlags() & kShapeSweptCapsule) != 0 ? -half : 0.0f;
+            const Vector3f axis(0.0f, middle + std::max(-half, std::min(half, p.y - middle)), 0.0f);
             const Vector3f d = p - axis;
             const float length = Magnitude(d);
             normal = length > 1e-6f ? d / length : Vector3f(1, 0, 0);

@@ -8,6 +8,7 @@
 #include <set>
 #include <utility>
 
+#include <BulletCollision/CollisionDispatch/btActivatingCollisionAlgorithm.h>
 #include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
 #include <BulletCollision/CollisionShapes/btScaledBvhTriangleMeshShape.h>
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
@@ -72,10 +73,129 @@ btCollisionShape* MakeHeightFieldShape(const ShapeDesc& desc);
 // Marks the compound that carries a height field at the shape's origin
 // (Bullet centres its fields on their bounds); it owns its one child.
 const int kHeightFieldWrapper = 0x48464B54; // "TKFH"
+// Marks the compound that carries a swept capsule's segment behind the
+// shape's origin; it owns its one child too.
+const int kSegmentWrapper = 0x47534B54; // "TKSG"
+
+// A swept capsule's segment: a point swept along the shape's y axis from
+// `height` behind its origin to the origin. Bullet's capsules are centred,
+// so the wrapper moves it back by half its height. Every step the segment
+// is cast against what it may touch (SegmentCollisionAlgorithm); only a
+// trigger keeps the plain capsule, which overlaps as a volume.
+class SegmentShape : public btCapsuleShape
+{
+public:
+    SegmentShape(float radius, float height) : btCapsuleShape(radius, height)
+    {
+        m_shapeType = CUSTOM_CONVEX_SHAPE_TYPE;
+    }
+    const char* getName() const override { return "TavroSegment"; }
+};
+
+// Contacts of a segment with any other shape: the closest hit of a ray
+// along the segment, from its start to its end. The part of the segment
+// past the hit lies inside the other shape: that is the contact's depth,
+// along the surface's normal.
+class SegmentCollisionAlgorithm : public btActivatingCollisionAlgorithm
+{
+public:
+    SegmentCollisionAlgorithm(const btCollisionAlgorithmConstructionInfo& info, const btCollisionObjectWrapper* body0,
+                              const btCollisionObjectWrapper* body1, bool swapped)
+        : btActivatingCollisionAlgorithm(info, body0, body1), m_Swapped(swapped)
+    {
+        m_Manifold = m_dispatcher->getNewManifold(body0->getCollisionObject(), body1->getCollisionObject());
+    }
+    ~SegmentCollisionAlgorithm() override
+    {
+        if (m_Manifold != nullptr)
+            m_dispatcher->releaseManifold(m_Manifold);
+    }
+    void processCollision(const btCollisionObjectWrapper* body0, const btCollisionObjectWrapper* body1,
+                          const btDispatcherInfo&, btManifoldResult* result) override
+    {
+        const btCollisionObjectWrapper* segment = m_Swapped ? body1 : body0;
+        const btCollisionObjectWrapper* other = m_Swapped ? body0 : body1;
+        result->setPersistentManifold(m_Manifold);
+        const btCapsuleShape* capsule = static_cast<const btCapsuleShape*>(segment->getCollisionShape());
+        const btTransform& pose = segment->getWorldTransform();
+        const btVector3 axis = pose.getBasis().getColumn(capsule->getUpAxis());
+        const btVector3 from = pose.getOrigin() - axis * capsule->getHalfHeight();
+        const btVector3 to = pose.getOrigin() + axis * capsule->getHalfHeight();
+        btCollisionWorld::ClosestRayResultCallback hit(from, to);
+        btCollisionWorld::rayTestSingleInternal(btTransform(btQuaternion::getIdentity(), from),
+                                                btTransform(btQuaternion::getIdentity(), to), other, hit);
+        btVector3 normal = hit.m_hitNormalWorld;
+        // A ray that leaves a surface (it started inside) pushes nothing.
+        if (!hit.hasHit() || normal.fuzzyZero() || normal.dot(to - from) >= 0)
+        {
+            m_Manifold->clearManifold();
+            return;
+        }
+        normal.normalize();
+        const float depth = (to - hit.m_hitPointWorld).dot(normal);
+        if (m_Swapped)
+            result->addContactPoint(-normal, to, depth);
+        else
+            result->addContactPoint(normal, hit.m_hitPointWorld, depth);
+        result->refreshContactPoints();
+    }
+    btScalar calculateTimeOfImpact(btCollisionObject*, btCollisionObject*, const btDispatcherInfo&,
+                                   btManifoldResult*) override
+    {
+        return 1.0f;
+    }
+    void getAllContactManifolds(btManifoldArray& manifolds) override
+    {
+        if (m_Manifold != nullptr)
+            manifolds.push_back(m_Manifold);
+    }
+
+    struct CreateFunc : public btCollisionAlgorithmCreateFunc
+    {
+        explicit CreateFunc(bool swapped) { m_swapped = swapped; }
+        btCollisionAlgorithm* CreateCollisionAlgorithm(btCollisionAlgorithmConstructionInfo& info,
+                                                       const btCollisionObjectWrapper* body0,
+                                                       const btCollisionObjectWrapper* body1) override
+        {
+            void* memory = info.m_dispatcher1->allocateCollisionAlgorithm(sizeof(SegmentCollisionAlgorithm));
+            return new (memory) SegmentCollisionAlgorithm(info, body0, body1, m_swapped);
+        }
+    };
+
+private:
+    btPersistentManifold* m_Manifold;
+    bool m_Swapped;
+};
+
+SegmentCollisionAlgorithm::CreateFunc g_SegmentFirst(false);
+SegmentCollisionAlgorithm::CreateFunc g_SegmentSecond(true);
+
+// Segments meet every shape but compounds, whose children Bullet's own
+// algorithm hands on one by one, and other segments, which pass through.
+void RegisterSegmentCollisions(btCollisionDispatcher& dispatcher)
+{
+    for (int type = 0; type < MAX_BROADPHASE_COLLISION_TYPES; ++type)
+    {
+        if (type == COMPOUND_SHAPE_PROXYTYPE || type == CUSTOM_CONVEX_SHAPE_TYPE)
+            continue;
+        dispatcher.registerCollisionCreateFunc(CUSTOM_CONVEX_SHAPE_TYPE, type, &g_SegmentFirst);
+        dispatcher.registerCollisionCreateFunc(type, CUSTOM_CONVEX_SHAPE_TYPE, &g_SegmentSecond);
+    }
+}
+
+btCollisionShape* MakeSweptCapsuleShape(const ShapeDesc& desc)
+{
+    btCapsuleShape* capsule = (desc.flags & kTriggerEnable) != 0 ? new btCapsuleShape(desc.radius, desc.height)
+                                                                  : new SegmentShape(desc.radius, desc.height);
+    btCompoundShape* wrapper = new btCompoundShape(false, 1);
+    wrapper->addChildShape(btTransform(btQuaternion::getIdentity(), btVector3(0, -0.5f * desc.height, 0)), capsule);
+    wrapper->setUserIndex(kSegmentWrapper);
+    return wrapper;
+}
 
 void DeleteShape(btCollisionShape* shape)
 {
-    if (shape != nullptr && shape->getUserIndex() == kHeightFieldWrapper)
+    if (shape != nullptr && (shape->getUserIndex() == kHeightFieldWrapper || shape->getUserIndex() == kSegmentWrapper))
     {
         btCompoundShape* wrapper = static_cast<btCompoundShape*>(shape);
         if (wrapper->getNumChildShapes() > 0)
@@ -102,7 +222,10 @@ btCollisionShape* MakeShape(const ShapeDesc& desc)
         shape = new btSphereShape(desc.radius);
         break;
     case kCapsuleShape:
-        shape = new btCapsuleShape(desc.radius, desc.height);
+        if ((desc.flags & kShapeSweptCapsule) != 0)
+            shape = MakeSweptCapsuleShape(desc);
+        else
+            shape = new btCapsuleShape(desc.radius, desc.height);
         break;
     case kConvexShape:
     case kTriangleMeshShape:
@@ -518,6 +641,7 @@ struct Scene::Backend
     explicit Backend(Scene& scene)
         : dispatcher(&configuration, scene), world(&dispatcher, &broadphase, &solver, &configuration), lastStep(0.0f)
     {
+        RegisterSegmentCollisions(dispatcher);
         world.setGravity(btVector3(0, 0, 0));
     }
 };

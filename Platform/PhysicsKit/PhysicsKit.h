@@ -220,7 +220,10 @@ enum ShapeFlags
     // The actor's body sweeps a sphere of half the shape's smallest size
     // along fast moves (continuous collision).
     kShapeSweptSphere = 0x40000000,
-    // A capsule that stands for the segment between its cap centres.
+    // A capsule that stands for a segment swept along the shape's y axis
+    // from `height` behind its origin to the origin; each step the segment
+    // is cast from its start and what it crosses pushes back from the hit
+    // point. A trigger keeps the volume of the capsule over that segment.
     kShapeSweptCapsule = 0x20000000,
 };
 

@@ -1,3 +1,5 @@
+// The info records below are filled in by the engine, never by scripts.
+#pragma warning disable 649
 namespace TavroEngine
 {
     /// The IK goals of a human avatar.
@@ -173,3 +175,4 @@ namespace TavroEngine
         }
     }
 }
+#pragma warning restore 649

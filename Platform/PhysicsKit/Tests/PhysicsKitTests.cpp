@@ -279,3 +279,79 @@ TEST_F(PhysicsKitTest, ResizedAndMovedShapesAnswerRaysAtOnce)
     EXPECT_NEAR(18.0f, hit.distance, 1e-3f);
 }
 } // namespace
+
+namespace
+{
+// A shape descriptor of a swept capsule standing for the segment from `top`
+// straight down to `top` - (0, length, 0).
+ShapeDesc SegmentDown(const Vector3f& top, float length)
+{
+    ShapeDesc shape(kCapsuleShape);
+    shape.radius = 0.00001f;
+    shape.height = length;
+    shape.flags |= kShapeSweptCapsule;
+    // A half turn about x: the shape's y axis points down, its origin at the
+    // segment's lower end.
+    shape.localPose = Pose(Quaternionf(1, 0, 0, 0), top - Vector3f(0, length, 0));
+    return shape;
+}
+} // namespace
+
+TEST_F(PhysicsKitTest, ASweptCapsuleSpansTheSegmentBehindItsOrigin)
+{
+    ActorDesc desc;
+    desc.shapes.push_back(SegmentDown(Vector3f(1, 2, 3), 1.5f));
+    Actor* actor = scene->CreateActor(desc);
+    ASSERT_NE(nullptr, actor);
+    Vector3f min, max;
+    actor->GetShape(0)->GetWorldBounds(min, max);
+    EXPECT_NEAR(0.5f, min.y, 0.01f);
+    EXPECT_NEAR(2.0f, max.y, 0.01f);
+    EXPECT_NEAR(1.0f, 0.5f * (min.x + max.x), 1e-4f);
+    EXPECT_NEAR(3.0f, 0.5f * (min.z + max.z), 1e-4f);
+}
+
+// A body on four legs that are swept capsules: it comes to rest on the legs'
+// lower ends, also when it falls so fast that a step moves it more than half
+// a leg, and the legs report their touch with the ground.
+TEST_F(PhysicsKitTest, ABodyOnSweptCapsuleLegsRestsOnTheirLowerEnds)
+{
+    struct Case
+    {
+        float height;
+        float speed;
+    };
+    for (Case c : {Case{1.2f, 0.0f}, Case{3.0f, -40.0f}})
+    {
+        SCOPED_TRACE(c.speed);
+        TearDown();
+        SetUp();
+        scene->SetGravity(Vector3f(0, -9.81f, 0));
+        Actor* ground = Box(Vector3f(0, -1, 0), Vector3f(10, 1, 10));
+        ActorDesc desc;
+        desc.globalPose.position = Vector3f(0, c.height, 0);
+        desc.mass = 4.0f;
+        ShapeDesc hull(kBoxShape);
+        hull.dimensions = Vector3f(0.6f, 0.25f, 0.6f);
+        desc.shapes.push_back(hull);
+        for (float x : {-0.5f, 0.5f})
+            for (float z : {-0.5f, 0.5f})
+                desc.shapes.push_back(SegmentDown(Vector3f(x, 0, z), 1.0f));
+        Actor* body = scene->CreateActor(desc);
+        ASSERT_NE(nullptr, body);
+        body->SetLinearVelocity(Vector3f(0, c.speed, 0));
+        bool touched = false;
+        for (int i = 0; i < 150; i++)
+        {
+            recorder.contacts.clear();
+            Step();
+            for (const auto& contact : recorder.contacts)
+                touched |= contact.first.actors[0] == ground || contact.first.actors[1] == ground;
+        }
+        EXPECT_TRUE(touched);
+        EXPECT_NEAR(1.0f, body->GetGlobalPose().position.y, 0.03f);
+        EXPECT_NEAR(0.0f, body->GetGlobalPose().position.x, 0.01f);
+        EXPECT_GT(Dot(RotateVectorByQuat(body->GetGlobalPose().rotation, Vector3f(0, 1, 0)), Vector3f(0, 1, 0)),
+                  0.999f);
+    }
+}
