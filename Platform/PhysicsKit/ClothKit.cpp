@@ -27,6 +27,8 @@ namespace
 const uint32_t kClothMeshTag = 0x31434B54; // "TKC1"
 const uint32_t kMaxClothVertices = 65535;
 const uint32_t kMaxClothTriangles = 1u << 20;
+// Self-collision passes a step: each parts the pairs the one before left.
+const int kSelfCollisionPasses = 2;
 // Sleep velocity when neither the cloth nor the kit gives one.
 const float kDefaultClothSleepVelocity = 0.15f;
 
@@ -292,6 +294,8 @@ struct Cloth::Backend
     std::vector<uint16_t> triangles;
     std::vector<Vector3f> rest;
     std::vector<uint16_t> parents;
+    // The particles' grid cells of a self-collision pass, kept between steps.
+    std::vector<std::pair<uint64_t, int>> selfCells;
     // Links up to this index run along edges; bending links follow.
     int edgeLinks = 0;
     struct Attachment
@@ -722,8 +726,16 @@ void Cloth::Step(float dt)
         }
     }
 
-    if ((m_Desc.flags & kClothDisableCollision) == 0)
-        Collide(dt);
+    // The scene's shapes and the cloth's own folds push particles into each
+    // other: a few rounds of both settle them.
+    const bool self = (m_Desc.flags & kClothSelfCollision) != 0;
+    for (int pass = 0; pass < (self ? kSelfCollisionPasses : 1); pass++)
+    {
+        if ((m_Desc.flags & kClothDisableCollision) == 0)
+            Collide(dt);
+        if (self)
+            CollideSelf();
+    }
     if ((m_Desc.flags & kClothTearable) != 0)
         Tear();
     body = b.body;
@@ -747,9 +759,37 @@ void Cloth::Step(float dt)
     WriteMeshData();
 }
 
-// Particles inside a primitive shape of the scene (grown by the thickness)
-// go out to its surface, losing the velocity into it and some of the rest to
-// friction; with two-way collision the shape's dynamic body takes the push.
+namespace
+{
+// Meshes and height fields have no inside to push out of: a particle meets
+// them when its move of the step, carried on by the thickness, crosses
+// their surface; it goes back to the thickness before the point it crossed.
+bool CrossesSurface(const Shape& shape, const btSoftBody::Node& node, float thickness, btVector3& normal,
+                    btVector3& target)
+{
+    const btVector3 move = node.m_x - node.m_q;
+    const btScalar length = move.length();
+    if (!(length > 1e-7f))
+        return false;
+    RaycastHit hit;
+    if (!shape.Raycast(Tv(node.m_q), Tv(move / length), float(length) + thickness, hit))
+        return false;
+    normal = Bt(hit.normal);
+    if (normal.fuzzyZero())
+        return false;
+    normal.normalize();
+    // The surface faces the way the particle came from.
+    if (normal.dot(move) > 0)
+        normal = -normal;
+    target = Bt(hit.point) + normal * thickness;
+    return true;
+}
+} // namespace
+
+// Particles inside a primitive shape of the scene (grown by the thickness),
+// or that crossed the surface of a mesh or height field, go out to the
+// surface, losing the velocity into it and some of the rest to friction;
+// with two-way collision the shape's dynamic body takes the push.
 void Cloth::Collide(float dt)
 {
     Backend& b = *m_Backend;
@@ -774,18 +814,29 @@ void Cloth::Collide(float dt)
                 continue;
             const Pose pose = shape.GetGlobalPose();
             const Pose inverse = pose.Inverse();
+            const bool primitive = shape.GetType() == kSphereShape || shape.GetType() == kCapsuleShape ||
+                                   shape.GetType() == kBoxShape;
+            if (!primitive && shape.GetType() != kConvexShape && shape.GetType() != kTriangleMeshShape &&
+                shape.GetType() != kHeightFieldShape)
+                continue;
             for (int i = 0; i < body->m_nodes.size(); i++)
             {
                 btSoftBody::Node& node = body->m_nodes[i];
                 if (node.m_im <= 0)
                     continue;
-                Vector3f surface, normal;
-                float distance;
-                if (!NearestOnShape(shape, inverse.Apply(Tv(node.m_x)), surface, normal, distance) ||
-                    distance >= m_Desc.thickness)
+                btVector3 n, target;
+                if (primitive)
+                {
+                    Vector3f surface, normal;
+                    float distance;
+                    if (!NearestOnShape(shape, inverse.Apply(Tv(node.m_x)), surface, normal, distance) ||
+                        distance >= m_Desc.thickness)
+                        continue;
+                    n = Bt(RotateVectorByQuat(pose.rotation, normal));
+                    target = Bt(pose.Apply(surface)) + n * m_Desc.thickness;
+                }
+                else if (!CrossesSurface(shape, node, m_Desc.thickness, n, target))
                     continue;
-                const btVector3 n = Bt(RotateVectorByQuat(pose.rotation, normal));
-                const btVector3 target = Bt(pose.Apply(surface)) + n * m_Desc.thickness;
                 btVector3 velocity = (target - node.m_q) / dt;
                 const btScalar into = velocity.dot(n);
                 if (into < 0)
@@ -801,6 +852,76 @@ void Cloth::Collide(float dt)
                 node.m_v = velocity;
             }
         }
+    }
+}
+
+// Particles of one cloth keep the self-collision thickness apart, unless
+// they lie closer than that in the cloth's rest shape, where the links keep
+// them. Particles are sorted into a grid of cells that size, and each meets
+// those of its own and the neighbouring cells once.
+void Cloth::CollideSelf()
+{
+    Backend& b = *m_Backend;
+    btSoftBody* body = b.body;
+    const float reach = m_Desc.selfCollisionThickness;
+    const int count = body->m_nodes.size();
+    if (!(reach > 0.0f) || count < 2 || size_t(count) > b.rest.size())
+        return;
+    auto cellOf = [reach](const btVector3& x, int d) {
+        return int64_t(std::floor(x[d] / reach));
+    };
+    // 21 bits a coordinate: cloths far from the origin wrap onto other
+    // cells, which only costs tests.
+    auto keyOf = [](int64_t x, int64_t y, int64_t z) {
+        return uint64_t(((x & 0x1FFFFF) << 42) | ((y & 0x1FFFFF) << 21) | (z & 0x1FFFFF));
+    };
+    std::vector<std::pair<uint64_t, int>>& cells = b.selfCells;
+    cells.clear();
+    for (int i = 0; i < count; i++)
+    {
+        const btVector3& x = body->m_nodes[i].m_x;
+        if (!std::isfinite(x.x()) || !std::isfinite(x.y()) || !std::isfinite(x.z()))
+            continue;
+        cells.push_back({keyOf(cellOf(x, 0), cellOf(x, 1), cellOf(x, 2)), i});
+    }
+    std::sort(cells.begin(), cells.end());
+    for (const std::pair<uint64_t, int>& entry : cells)
+    {
+        const int i = entry.second;
+        btSoftBody::Node& a = body->m_nodes[i];
+        const int64_t cx = cellOf(a.m_x, 0), cy = cellOf(a.m_x, 1), cz = cellOf(a.m_x, 2);
+        for (int64_t dx = -1; dx <= 1; dx++)
+            for (int64_t dy = -1; dy <= 1; dy++)
+                for (int64_t dz = -1; dz <= 1; dz++)
+                {
+                    const uint64_t key = keyOf(cx + dx, cy + dy, cz + dz);
+                    auto it = std::lower_bound(cells.begin(), cells.end(), std::make_pair(key, i + 1));
+                    for (; it != cells.end() && it->first == key; ++it)
+                    {
+                        const int j = it->second;
+                        btSoftBody::Node& c = body->m_nodes[j];
+                        if (a.m_im <= 0 && c.m_im <= 0)
+                            continue;
+                        if (Magnitude(b.rest[size_t(i)] - b.rest[size_t(j)]) < reach)
+                            continue;
+                        btVector3 apart = c.m_x - a.m_x;
+                        const btScalar distance = apart.length();
+                        if (distance >= reach)
+                            continue;
+                        apart = distance > 1e-9f ? apart / distance : btVector3(0, 1, 0);
+                        const btScalar share = (reach - distance) / (a.m_im + c.m_im);
+                        a.m_x -= apart * (share * a.m_im);
+                        c.m_x += apart * (share * c.m_im);
+                        // What they still moved towards each other is lost.
+                        const btScalar closing = (a.m_v - c.m_v).dot(apart);
+                        if (closing > 0)
+                        {
+                            const btScalar change = closing / (a.m_im + c.m_im);
+                            a.m_v -= apart * (change * a.m_im);
+                            c.m_v += apart * (change * c.m_im);
+                        }
+                    }
+                }
     }
 }
 

@@ -1370,6 +1370,7 @@ private:
     void Build();
     void Step(float dt);
     void Collide(float dt);
+    void CollideSelf();
     void Tear();
     void WriteMeshData();
     void ForgetShape(const Shape& shape);

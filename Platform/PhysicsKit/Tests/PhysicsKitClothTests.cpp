@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "Platform/PhysicsKit/PhysicsKit.h"
@@ -265,6 +266,96 @@ TEST_F(PhysicsKitClothTest, AFallingClothRestsOnASphereAndDoesNotPassIt)
         EXPECT_GE(Magnitude(buffers.positions[size_t(i)]), 0.4f) << i;
     // The middle lies on top of the ball.
     EXPECT_NEAR(0.42f, buffers.positions[40].y, 0.03f);
+    SDK::ReleaseClothMesh(*mesh);
+}
+
+// A cloth dropped on a floor that is a triangle mesh or a height field comes
+// to rest on it, no particle below it.
+TEST_F(PhysicsKitClothTest, AFallingClothRestsOnMeshAndHeightFieldFloors)
+{
+    const Vector3f floorPoints[4] = {{-2, 0, -2}, {2, 0, -2}, {2, 0, 2}, {-2, 0, 2}};
+    const uint16_t floorTriangles[6] = {0, 2, 1, 0, 3, 2};
+    std::vector<uint8_t> samples(5 * 5 * 4, 0);
+    for (const char* floor : {"mesh", "height field"})
+    {
+        SCOPED_TRACE(floor);
+        TearDown();
+        SetUp();
+        ActorDesc ground;
+        ShapeDesc shape(kTriangleMeshShape);
+        CollisionMesh* collisionMesh = nullptr;
+        HeightField* field = nullptr;
+        if (std::string(floor) == "mesh")
+        {
+            TriangleMeshDesc triangles;
+            triangles.numVertices = 4;
+            triangles.numTriangles = 2;
+            triangles.points = floorPoints;
+            triangles.triangles = floorTriangles;
+            BytesStream cooked;
+            ASSERT_TRUE(CookTriangleMesh(triangles, cooked));
+            collisionMesh = sdk->CreateTriangleMesh(cooked);
+            ASSERT_NE(nullptr, collisionMesh);
+            shape.mesh = collisionMesh;
+        }
+        else
+        {
+            HeightFieldDesc heights;
+            heights.nbRows = heights.nbColumns = 5;
+            heights.format = kHeightFieldS16TM;
+            heights.sampleStride = 4;
+            heights.samples = samples.data();
+            field = sdk->CreateHeightField(heights);
+            ASSERT_NE(nullptr, field);
+            shape = ShapeDesc(kHeightFieldShape);
+            shape.heightField = field;
+            ground.globalPose.position = Vector3f(-2, 0, -2);
+        }
+        ground.shapes.push_back(shape);
+        ASSERT_NE(nullptr, scene->CreateActor(ground));
+        const ClothGrid grid = MakeClothGrid(9, 1.0f, 0.5f, -0.5f, -0.5f);
+        ClothMesh* mesh = Cook(grid, false);
+        Buffers buffers(grid, 1);
+        ClothDesc desc = Desc(mesh, buffers);
+        desc.thickness = 0.02f;
+        ASSERT_NE(nullptr, scene->CreateCloth(desc));
+        Run(120);
+        for (int i = 0; i < buffers.numVertices; i++)
+        {
+            EXPECT_GE(buffers.positions[size_t(i)].y, 0.0f) << i;
+            EXPECT_LT(buffers.positions[size_t(i)].y, 0.05f) << i;
+        }
+        SDK::ReleaseClothMesh(*mesh);
+    }
+}
+
+// A sheet falling edge first onto the floor folds onto itself; with
+// self-collision no two particles come closer than its thickness.
+TEST_F(PhysicsKitClothTest, SelfCollisionKeepsTheFoldsOfACrumpledClothApart)
+{
+    ClothGrid grid = MakeClothGrid(9, 1.0f, 0.0f, -0.5f, 0.0f);
+    // Stand the sheet up: its rows run up from just above the floor.
+    for (Vector3f& point : grid.points)
+        point = Vector3f(point.x, 0.05f + point.z, 0.02f * std::sin(7.0f * point.z));
+    StaticBox(Vector3f(0, -1, 0), Vector3f(3, 1, 3));
+    ClothMesh* mesh = Cook(grid, false);
+    Buffers buffers(grid, 1);
+    ClothDesc desc = Desc(mesh, buffers);
+    desc.thickness = 0.01f;
+    desc.selfCollisionThickness = 0.05f;
+    desc.flags |= kClothSelfCollision;
+    desc.bendingStiffness = 0.0f;
+    ASSERT_NE(nullptr, scene->CreateCloth(desc));
+    Run(120);
+    float closest = 1e9f;
+    for (int i = 0; i < buffers.numVertices; i++)
+        for (int j = i + 1; j < buffers.numVertices; j++)
+            closest = std::min(closest, Magnitude(buffers.positions[size_t(i)] - buffers.positions[size_t(j)]));
+    EXPECT_GT(closest, 0.045f);
+    for (int i = 0; i < buffers.numVertices; i++)
+        EXPECT_GE(buffers.positions[size_t(i)].y, -0.005f) << i;
+    // It did fold: the top row came down to the floor's pile.
+    EXPECT_LT(buffers.positions[8].y, 0.5f);
     SDK::ReleaseClothMesh(*mesh);
 }
 
