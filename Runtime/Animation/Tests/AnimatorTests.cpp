@@ -46,6 +46,23 @@ void OnAnimatorMoveStandIn(void* receiver, int, MessageData&)
         DestroyObjectImmediate(animator, false);
 }
 
+// What a script's "OnAnimatorIK" does in the test, the same way.
+MoveAction gIKAction = MoveAction::None;
+int gIKCount = 0;
+
+void OnAnimatorIKStandIn(void* receiver, int, MessageData&)
+{
+    gIKCount++;
+    Tavro::GameObject* go = static_cast<Tavro::Component*>(receiver)->GetGameObjectPtr();
+    Animator* animator = go->QueryComponent<Animator>();
+    if (animator == nullptr)
+        return;
+    if (gIKAction == MoveAction::Disable)
+        animator->SetEnabled(false);
+    else if (gIKAction == MoveAction::Destroy)
+        DestroyObjectImmediate(animator, false);
+}
+
 class AnimatorTest : public AnimationComponentTest
 {
 protected:
@@ -59,6 +76,7 @@ protected:
             // The Animation component stands in for a script that answers
             // "OnAnimatorMove".
             RegisterMessageCallback(kAnimationClassID, kAnimatorMove, OnAnimatorMoveStandIn, 0);
+            RegisterMessageCallback(kAnimationClassID, kAnimatorIK, OnAnimatorIKStandIn, kMessageParameterInt);
             BuildMessageHandler();
             return true;
         }();
@@ -69,6 +87,8 @@ protected:
         AnimationComponentTest::SetUp();
         gMoveAction = MoveAction::None;
         gMoveCount = 0;
+        gIKAction = MoveAction::None;
+        gIKCount = 0;
     }
     void TearDown() override
     {
@@ -371,9 +391,11 @@ TEST_F(AnimatorTest, AnAvatarDestroyedUnderItsAnimatorsReleasesThemFirst)
     EXPECT_EQ(0.0f, X(c.nodes[0]));
 }
 
-TEST_F(AnimatorTest, TargetMatchingWithoutTimeOrLengthGivesNoNaN)
+namespace
 {
-    test::HumanBuilder h;
+// A human avatar over the builder's skeleton, its bones named "bone<i>".
+Avatar* MakeHumanAvatar(test::HumanBuilder& h, std::vector<Object*>& assets)
+{
     Avatar* avatar = Object::Produce<Avatar>();
     assets.push_back(avatar);
     animation::AvatarConstant* constant = avatar->EnsureConstant();
@@ -386,11 +408,51 @@ TEST_F(AnimatorTest, TargetMatchingWithoutTimeOrLengthGivesNoNaN)
         indices.push_back((SInt32)i);
         avatar->GetTOS()[h.human->m_Skeleton->m_ID[i]] = "bone" + std::to_string(i);
     }
-    h.b.Array<SInt32>({}, constant->m_HumanSkeletonIndexCount, constant->m_HumanSkeletonIndexArray);
     SInt32* table = memory::AllocateArray<SInt32>(h.b.blob, indices.size(), 4);
     std::copy(indices.begin(), indices.end(), table);
     constant->m_HumanSkeletonIndexArray = table;
     constant->m_HumanSkeletonIndexCount = (UInt32)indices.size();
+    return avatar;
+}
+} // namespace
+
+TEST_F(AnimatorTest, AnAnimatorDisabledOrDestroyedFromOnAnimatorIKIsLeftAlone)
+{
+    for (MoveAction action : {MoveAction::Disable, MoveAction::Destroy})
+    {
+        SCOPED_TRACE(action == MoveAction::Disable ? "disabled" : "destroyed");
+        test::HumanBuilder h;
+        Avatar* avatar = MakeHumanAvatar(h, assets);
+        ASSERT_TRUE(avatar->IsHuman());
+        // Two layers asking for the IK pass: the second must not reach an
+        // animator the first one's script let go of.
+        AnimatorController* controller = MakeController(2, {});
+        for (UInt32 layer = 0; layer < 2; layer++)
+            controller->EnsureConstant()->m_HumanLayerArray[layer]->m_IKPass = true;
+        Character c = MakeCharacter(avatar, controller, 1);
+        AddComponentByName(*c.root, "Animation", nullptr);
+        ASSERT_TRUE(c.animator->IsInitialized());
+        c.animator->SetEnabled(true);
+        gIKAction = action;
+        gIKCount = 0;
+        InstanceID id = c.animator->GetInstanceID();
+        AnimatorManager::PrepareUpdatePass();
+        time->NextFrame(0.1f);
+        std::vector<Animator*> list = AnimatorManager::GetFrameList();
+        ASSERT_EQ(1u, list.size());
+        AnimatorManager::UpdateAnimators(list.data(), list.size(), 0.1f, true, true);
+        EXPECT_EQ(1, gIKCount) << "the second layer's pass left the animator alone";
+        if (action == MoveAction::Destroy)
+            EXPECT_EQ(nullptr, LookUpObjectInIDMap(id));
+        else
+            EXPECT_EQ(-1, c.animator->m_UpdateListIndex);
+    }
+}
+
+TEST_F(AnimatorTest, TargetMatchingWithoutTimeOrLengthGivesNoNaN)
+{
+    test::HumanBuilder h;
+    Avatar* avatar = MakeHumanAvatar(h, assets);
     ASSERT_TRUE(avatar->IsHuman());
 
     Character c = MakeCharacter(avatar, MakeController(1, {}), 1);
