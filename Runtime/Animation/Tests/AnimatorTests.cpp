@@ -9,6 +9,7 @@
 #include "Runtime/Animation/AnimatorManager.h"
 #include "Runtime/Animation/Tests/AnimationComponentTestSupport.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/Filters/Renderer.h"
 #include "Runtime/Serialize/Tests/TransferRoundTrip.h"
 #include "Runtime/Threads/JobScheduler.h"
 #include "Runtime/Utilities/Tests/ConsoleCapture.h"
@@ -374,6 +375,42 @@ TEST_F(AnimatorTest, AnAnimatorDisabledOrDestroyedFromOnAnimatorMoveIsLeftAlone)
         else
             EXPECT_EQ(-1, c.animator->m_UpdateListIndex);
     }
+}
+
+// Culled by its renderers: an animator whose renderers are all out of view
+// writes no pose; the first one coming into view brings it up to date at
+// once; a destroyed renderer is no longer asked.
+TEST_F(AnimatorTest, CullingFollowsTheRenderersBelowTheAnimator)
+{
+    Character c = Standard();
+    Animator* a = c.animator;
+    AddComponentByName(*c.nodes[1], "MeshRenderer", nullptr);
+    auto* renderer = static_cast<Tavro::Renderer*>(c.nodes[1]->FindComponentDerivedFrom(kRendererClassID));
+    ASSERT_NE(nullptr, renderer);
+    a->SetCullingMode(Animator::kCullingBasedOnRenderers);
+    ASSERT_TRUE(a->IsInitialized());
+    EXPECT_FALSE(a->IsVisible());
+    time->NextFrame(0.25f);
+    Frame(a, 0.25f);
+    EXPECT_EQ(0.0f, X(c.nodes[0])) << "out of view: no pose written";
+
+    renderer->RendererBecameVisible();
+    EXPECT_TRUE(a->IsVisible());
+    EXPECT_GT(X(c.nodes[0]), 0.0f) << "brought up to date when it came into view";
+
+    renderer->RendererBecameInvisible();
+    EXPECT_FALSE(a->IsVisible());
+    TransformOf(*c.nodes[0]).SetLocalPosition(Vector3f(0, 0, 0));
+    Frame(a, 0.25f);
+    EXPECT_EQ(0.0f, X(c.nodes[0]));
+
+    renderer->RendererBecameVisible();
+    ASSERT_TRUE(a->IsVisible());
+    DestroyObjectImmediate(renderer, false);
+    EXPECT_FALSE(a->IsVisible()) << "no renderer left to see it";
+    TransformOf(*c.nodes[0]).SetLocalPosition(Vector3f(0, 0, 0));
+    Frame(a, 0.25f);
+    EXPECT_EQ(0.0f, X(c.nodes[0]));
 }
 
 TEST_F(AnimatorTest, AnAvatarDestroyedUnderItsAnimatorsReleasesThemFirst)
