@@ -8,8 +8,11 @@
 
 #include "Runtime/Camera/IntermediateRenderer.h"
 #include "Runtime/Camera/RendererScene.h"
+#include "Runtime/GfxDevice/DeviceCaps.h"
+#include "Runtime/GfxDevice/Recording/GfxDeviceRecording.h"
 #include "Runtime/GfxDevice/ShaderPropertyName.h"
 #include "Runtime/Misc/Transform.h"
+#include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Terrain/DetailRenderer.h"
 #include "Runtime/Terrain/Tests/TerrainTestSupport.h"
 
@@ -273,5 +276,81 @@ TEST_F(DetailRendererTest, CameraVectorsFaceTheCameraAndStayUpright)
             EXPECT_NEAR(up[axis], c.up[axis], 1e-5);
         }
     }
+}
+// With the billboard shader in the registry the grass quads get their own
+// cached meshes and draws with the camera's vectors.
+class DetailBillboardTest : public DetailRendererTest
+{
+protected:
+    void SetUp() override
+    {
+        m_SavedCaps = DeviceCaps;
+        DeviceCaps.maxTexUnits = DeviceCaps.maxTexCoords = 8;
+        device.SetRenderer(kGfxRendererOpenGLES20);
+        SetGfxDevice(&device);
+        DetailRendererTest::SetUp();
+        mapper = Object::Produce<ScriptMapper>();
+        SetContextManager(ManagerContext::kScriptMapper, mapper);
+    }
+    void TearDown() override
+    {
+        SetContextManager(ManagerContext::kScriptMapper, nullptr);
+        DeleteObject(mapper);
+        DetailRendererTest::TearDown();
+        SetGfxDevice(nullptr);
+        DeviceCaps = m_SavedCaps;
+    }
+    void RegisterTestClasses() override
+    {
+        DetailRendererTest::RegisterTestClasses();
+        Object::RegisterClassCallbacks(kScriptMapperClassID, ScriptMapper::RegisterClass, nullptr, nullptr, nullptr);
+    }
+    Shader* AddShader(const char* name)
+    {
+        Shader* shader = Object::Produce<Shader>();
+        shader->Reset();
+        shader->SetScript(std::string("Shader \"") + name +
+                          "\" { Properties { _MainTex (\"Base\", 2D) = \"white\" {} } SubShader { Pass { } } }");
+        shader->OnAwake(4);
+        mapper->AddShader(shader, name);
+        objects.push_back(shader);
+        return shader;
+    }
+
+    GfxDeviceRecording device;
+    ScriptMapper* mapper = nullptr;
+
+private:
+    GfxDeviceCaps m_SavedCaps;
+};
+
+TEST_F(DetailBillboardTest, BillboardsAreDrawnWhenTheirShaderIsUsable)
+{
+    Shader* shader = AddShader("Hidden/TerrainEngine/Details/BillboardWavingDoublePass");
+    ASSERT_TRUE(shader->IsSupported());
+    TerrainData* data = MakeGrassTerrain(64, 2, {DetailRenderMode::Billboard, DetailRenderMode::WavingMesh}, 2);
+    DetailRenderer renderer(data, Vector3f::zero, 0);
+    ASSERT_EQ(renderer.GetMaterial(0)->GetShader(), shader);
+    renderer.Render(LookDown(32, 40, 32), 100, 0, 1.0f);
+    ASSERT_EQ(renderer.GetCache(0).size(), 4u);
+    const Mesh* quads = renderer.GetCache(0).at(0).mesh;
+    ASSERT_NE(quads, nullptr);
+    EXPECT_EQ(quads->GetAvailableChannels(), 63u);
+    // The atlas went to the material that has the texture property.
+    EXPECT_EQ(renderer.GetMaterial(0)->GetTexture(FastPropertyName("_MainTex")),
+              data->GetDetailDatabase().GetAtlasTexture());
+    const int upID = FastPropertyName("_CameraUp").index;
+    int billboards = 0;
+    for (IntermediateRenderer* draw : GetRendererScene().GetIntermediateRenderers())
+    {
+        if (draw->GetMaterial(0) != PPtr<Object>(renderer.GetMaterial(0)))
+            continue;
+        billboards++;
+        Vector4f up;
+        ASSERT_TRUE(draw->GetPropertyBlock().GetVector(upID, up));
+        EXPECT_FLOAT_EQ(up.z, 1.0f);
+    }
+    EXPECT_EQ(billboards, 4);
+    EXPECT_EQ(GetRendererScene().GetIntermediateRenderers().size(), 8u);
 }
 } // namespace
