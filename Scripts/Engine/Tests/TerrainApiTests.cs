@@ -299,6 +299,13 @@ namespace TavroEngineTests
             Assert.IsTrue(log.Contains("Detail resolution per patch must be at least 1"), log);
             Assert.AreEqual(32, data.detailResolution);
             Assert.AreEqual(6, data.GetDetailLayer(6, 9, 3, 2, 1)[1, 2]);
+            // Prototypes are removed only by setting a new array here.
+            BehaviourHost.BeginLogCapture();
+            Assert.IsNull(CallPrivate(data, "RemoveDetailPrototype", 0));
+            log = BehaviourHost.EndLogCapture();
+            Assert.IsTrue(log.Contains("only implemented in editor"), log);
+            Assert.AreEqual(2, data.detailPrototypes.Length);
+            Assert.IsNull(CallPrivate(data, "ResetDirtyDetails"));
             data.SetDetailResolution(1024, 4);
             Assert.AreEqual(2048, data.detailResolution);
             Assert.AreEqual(0, data.GetSupportedLayers(0, 0, 2048, 2048).Length, "counts are lost");
