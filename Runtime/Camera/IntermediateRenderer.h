@@ -47,6 +47,7 @@ public:
     Mesh* GetMesh() const;
     // The draw keeps a copy: later changes to the block do not reach it.
     void SetPropertyBlock(const MaterialPropertyBlock& block);
+    const MaterialPropertyBlock& GetPropertyBlock() const { return m_PropertyBlock; }
 
 private:
     void Construct(const Matrix4x4f& matrix, const AABB* localBounds, Mesh* mesh, PPtr<Object> material, int layer,

@@ -57,6 +57,8 @@ void TerrainData::OnAwake(int mode)
     const bool loadedOnLoadingThread = (mode & 2) != 0;
     m_SplatDatabase.AwakeFromLoad(mode);
     m_DetailDatabase.SetDirty();
+    if (loadedOnLoadingThread)
+        m_DetailDatabase.RefreshPrototypesIfDirty();
     m_TreeDatabase.RefreshPrototypes();
     NotifyUsers(kTerrainChangedEverything);
     m_Heightmap.RefreshPhysics();
@@ -70,6 +72,7 @@ void TerrainData::ThreadAwake()
 {
     m_SplatDatabase.RecalculateBasemap(false);
     m_DetailDatabase.SetDirty();
+    m_DetailDatabase.PreloadTextureAtlas();
 }
 
 void TerrainData::AddUser(Tavro::GameObject* user)

@@ -144,6 +144,72 @@ void BM_PlainPatchWalk2049(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * int64_t(patches.size()));
 }
 BENCHMARK(BM_PlainPatchWalk2049)->Unit(benchmark::kMicrosecond);
+
+// One detail patch of 16 x 16 cells holding 4 grass quads each (4096
+// vertices), meshed from scratch, beside a memcpy of the same vertex bytes.
+struct GrassPatch
+{
+    GrassPatch() : data(MakeTerrain(129, 128))
+    {
+        const std::vector<float> heights = Hills(129);
+        data->GetHeightmap().SetHeights(0, 0, 129, 129, heights.data(), false);
+        texture = Object::Produce<Texture2D>();
+        texture->Reset();
+        texture->InitTexture(8, 8, kTexFormatARGB32, 0, 1);
+        DetailDatabase& details = data->GetDetailDatabase();
+        details.SetDetailResolution(64, 16);
+        DetailPrototype grass;
+        grass.prototypeTexture = texture;
+        details.SetDetailPrototypes({grass});
+        const std::vector<int> counts(16 * 16, 4);
+        details.SetLayers(0, 0, 16, 16, 0, counts.data());
+        mesh = Object::Produce<Mesh>();
+        mesh->Reset();
+        mesh->OnAwake(4);
+        details.ComputePatchMeshSize(details.GetPatches()[0], 2, 1.0f, vertexCount, indexCount);
+    }
+    TerrainData* data;
+    Texture2D* texture;
+    Mesh* mesh;
+    int vertexCount = 0, indexCount = 0;
+};
+
+GrassPatch& Grass()
+{
+    static GrassPatch patch;
+    return patch;
+}
+
+void BM_BuildDetailPatchMesh(benchmark::State& state)
+{
+    GrassPatch& patch = Grass();
+    DetailDatabase& details = patch.data->GetDetailDatabase();
+    const Vector3f size = patch.data->GetHeightmap().GetSize();
+    for (auto _ : state)
+        details.GenerateMesh(*patch.mesh, 0, 0, size, 2, 1.0f, patch.vertexCount, patch.indexCount);
+    state.SetItemsProcessed(state.iterations() * patch.vertexCount);
+    state.SetBytesProcessed(state.iterations() * int64_t(patch.mesh->GetVertexData().GetDataSize()));
+}
+BENCHMARK(BM_BuildDetailPatchMesh)->Unit(benchmark::kMicrosecond);
+
+// The floor: the built mesh's vertex bytes copied and nothing else.
+void BM_MemcpyDetailPatchVertices(benchmark::State& state)
+{
+    GrassPatch& patch = Grass();
+    DetailDatabase& details = patch.data->GetDetailDatabase();
+    details.GenerateMesh(*patch.mesh, 0, 0, patch.data->GetHeightmap().GetSize(), 2, 1.0f, patch.vertexCount,
+                         patch.indexCount);
+    const VertexData& vertices = patch.mesh->GetVertexData();
+    std::vector<UInt8> target(vertices.GetDataSize());
+    for (auto _ : state)
+    {
+        std::memcpy(target.data(), vertices.GetDataPtr(), target.size());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * patch.vertexCount);
+    state.SetBytesProcessed(state.iterations() * int64_t(target.size()));
+}
+BENCHMARK(BM_MemcpyDetailPatchVertices)->Unit(benchmark::kMicrosecond);
 } // namespace
 
 BENCHMARK_MAIN();

@@ -4,6 +4,7 @@
 // grid or an array of another size is refused with a TavroException and
 // nothing is touched.
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -278,6 +279,86 @@ int TerrainData_get_detailResolutionPerPatch(ScriptingObjectPtr self)
     return data != nullptr ? data->GetDetailDatabase().GetPatchSamples() : 0;
 }
 
+void TerrainData_SetDetailResolution(ScriptingObjectPtr self, int resolution, int resolutionPerPatch)
+{
+    if (TerrainData* data = Self(self))
+        data->GetDetailDatabase().SetDetailResolution(resolution, resolutionPerPatch);
+}
+
+void TerrainData_ResetDirtyDetails(ScriptingObjectPtr self)
+{
+    if (TerrainData* data = Self(self))
+        data->GetDetailDatabase().ResetDirtyDetails();
+}
+
+void TerrainData_RemoveDetailPrototype(ScriptingObjectPtr self, int index)
+{
+    if (TerrainData* data = Self(self))
+        data->GetDetailDatabase().RemoveDetailPrototype(index);
+}
+
+// A block of detail cells inside the detail map, or false after raising.
+bool DetailBlockInside(const DetailDatabase& details, int xBase, int yBase, int width, int height)
+{
+    const int resolution = details.GetResolution();
+    if (BlockInside(xBase, yBase, width, height, resolution, resolution))
+        return true;
+    RaiseTavroExceptionFormat("%s", kHeightsOutOfBounds);
+    return false;
+}
+
+ScriptingArrayPtr TerrainData_GetSupportedLayers(ScriptingObjectPtr self, int xBase, int yBase, int width,
+                                                 int height)
+{
+    TerrainData* data = Self(self);
+    if (data == nullptr)
+        return nullptr;
+    const DetailDatabase& details = data->GetDetailDatabase();
+    const int count = details.GetSupportedLayers(xBase, yBase, width, height, nullptr);
+    std::vector<int> layers(size_t(std::max(count, 0)));
+    if (count > 0)
+        details.GetSupportedLayers(xBase, yBase, width, height, layers.data());
+    ScriptingArrayPtr array = NewScriptingArray(GetSystemInt32Class(), layers.size());
+    if (!layers.empty())
+        std::memcpy(GetScriptingArrayStart(array, 4), layers.data(), layers.size() * 4);
+    return array;
+}
+
+ScriptingArrayPtr TerrainData_GetDetailLayer(ScriptingObjectPtr self, int xBase, int yBase, int width, int height,
+                                             int layer)
+{
+    TerrainData* data = Self(self);
+    if (data == nullptr)
+        return nullptr;
+    const DetailDatabase& details = data->GetDetailDatabase();
+    if (!DetailBlockInside(details, xBase, yBase, width, height))
+        return nullptr;
+    std::vector<int> counts(size_t(width) * size_t(height), 0);
+    if (!counts.empty())
+        details.GetLayer(xBase, yBase, width, height, layer, counts.data());
+    ScriptingArrayPtr array = NewScriptingArray2D(height, width, GetSystemInt32Class());
+    if (!counts.empty())
+        std::memcpy(GetScriptingArrayStart(array, 4), counts.data(), counts.size() * 4);
+    return array;
+}
+
+void TerrainData_Internal_SetDetailLayer(ScriptingObjectPtr self, int xBase, int yBase, int width, int height,
+                                         int layer, ScriptingArrayPtr details)
+{
+    TerrainData* data = Self(self);
+    if (data == nullptr)
+        return;
+    DetailDatabase& database = data->GetDetailDatabase();
+    if (!DetailBlockInside(database, xBase, yBase, width, height))
+        return;
+    const int* values = CheckedArray<int>(details, GetSystemInt32Class(), {height, width}, "details");
+    if (values == nullptr)
+        return;
+    // The managed array may move while the users are told of the change.
+    const std::vector<int> copy(values, values + size_t(width) * height);
+    database.SetLayers(xBase, yBase, width, height, layer, copy.data());
+}
+
 // ---- managed records ----
 
 // The fields of a managed record class, found once per name.
@@ -487,9 +568,7 @@ void TerrainData_set_detailPrototypes(ScriptingObjectPtr self, ScriptingArrayPtr
         p.renderMode = ReadField<int>(elements[i], f.fields[10]);
         p.usePrototypeMesh = ReadField<int>(elements[i], f.fields[11]);
     }
-    data->GetDetailDatabase().GetDetailPrototypes() = prototypes;
-    data->GetDetailDatabase().SetDirty();
-    data->NotifyUsers(kTerrainChangedEverything);
+    data->GetDetailDatabase().SetDetailPrototypes(prototypes);
 }
 
 // ---- trees ----
@@ -530,7 +609,7 @@ void TerrainData_RefreshPrototypes(ScriptingObjectPtr self)
 {
     if (TerrainData* data = Self(self))
     {
-        data->GetDetailDatabase().SetDirty();
+        data->GetDetailDatabase().RefreshPrototypes();
         data->GetTreeDatabase().RefreshPrototypes();
     }
 }
@@ -711,6 +790,12 @@ void RegisterTerrainDataBindings()
         {"TavroEngine.TerrainData::get_detailHeight", (const void*)&TerrainData_get_detailResolution},
         {"TavroEngine.TerrainData::get_detailResolution", (const void*)&TerrainData_get_detailResolution},
         {"TavroEngine.TerrainData::get_detailResolutionPerPatch", (const void*)&TerrainData_get_detailResolutionPerPatch},
+        {"TavroEngine.TerrainData::SetDetailResolution", (const void*)&TerrainData_SetDetailResolution},
+        {"TavroEngine.TerrainData::ResetDirtyDetails", (const void*)&TerrainData_ResetDirtyDetails},
+        {"TavroEngine.TerrainData::GetSupportedLayers", (const void*)&TerrainData_GetSupportedLayers},
+        {"TavroEngine.TerrainData::GetDetailLayer", (const void*)&TerrainData_GetDetailLayer},
+        {"TavroEngine.TerrainData::Internal_SetDetailLayer", (const void*)&TerrainData_Internal_SetDetailLayer},
+        {"TavroEngine.TerrainData::RemoveDetailPrototype", (const void*)&TerrainData_RemoveDetailPrototype},
         {"TavroEngine.TerrainData::get_detailPrototypes", (const void*)&TerrainData_get_detailPrototypes},
         {"TavroEngine.TerrainData::set_detailPrototypes", (const void*)&TerrainData_set_detailPrototypes},
         {"TavroEngine.TerrainData::get_treeInstances", (const void*)&TerrainData_get_treeInstances},

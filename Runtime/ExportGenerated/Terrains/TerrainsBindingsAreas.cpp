@@ -8,4 +8,5 @@ void RegisterTerrainsInternalCalls()
     registered = true;
     RegisterTerrainDataBindings();
     RegisterTerrainRendererBindings();
+    RegisterDetailRendererBindings();
 }

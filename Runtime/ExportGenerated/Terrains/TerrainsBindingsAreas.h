@@ -6,6 +6,7 @@
 
 void RegisterTerrainDataBindings();
 void RegisterTerrainRendererBindings();
+void RegisterDetailRendererBindings();
 
-// Both areas above, in order; a second call does nothing.
+// The areas above, in order; a second call does nothing.
 void RegisterTerrainsInternalCalls();

@@ -17,6 +17,10 @@ namespace WidgetTests
 
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern TavroEngine.Object LoadDataAsset(string file, int localID);
+
+        // Under its name in the shader registry, as the player's data lists it.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void RegisterShader(TavroEngine.Shader shader);
     }
 }
 

@@ -250,6 +250,86 @@ namespace TavroEngineTests
             Assert.Throws<NullReferenceException>(() => renderer.Dispose());
             Object.DestroyImmediate(data);
         }
+
+        [Test]
+        public void DetailLayersGoInAndComeOutByBlockAndBlocksOutsideAreRefused()
+        {
+            var data = new TerrainData();
+            data.SetDetailResolution(32, 8);
+            Assert.AreEqual(32, data.detailResolution);
+            Assert.AreEqual(8, data.detailResolutionPerPatch);
+            var texture = new Texture2D(4, 4);
+            var grass = new DetailPrototype {prototypeTexture = texture};
+            var rocks = new DetailPrototype {prototypeTexture = texture, renderMode = DetailRenderMode.VertexLit};
+            data.detailPrototypes = new[] {grass, rocks};
+            // details[y, x]
+            data.SetDetailLayer(6, 9, 1, new int[,] {{300, 2, 0}, {-4, 5, 6}});
+            int[,] back = data.GetDetailLayer(6, 9, 3, 2, 1);
+            Assert.AreEqual(2, back.GetLength(0));
+            Assert.AreEqual(3, back.GetLength(1));
+            Assert.AreEqual(255, back[0, 0], "counts are clamped");
+            Assert.AreEqual(0, back[1, 0]);
+            Assert.AreEqual(6, back[1, 2]);
+            Assert.AreEqual(0, data.GetDetailLayer(6, 9, 3, 2, 0)[0, 1]);
+            int[] layers = data.GetSupportedLayers(0, 0, 32, 32);
+            Assert.AreEqual(1, layers.Length);
+            Assert.AreEqual(1, layers[0]);
+            data.SetDetailLayer(0, 0, 0, new int[,] {{1}});
+            Assert.AreEqual(2, data.GetSupportedLayers(0, 0, 32, 32).Length);
+
+            // Blocks outside the detail map raise and touch nothing.
+            int[][] blocks = {new[] {31, 0, 2, 1}, new[] {-1, 0, 1, 1}, new[] {0, 30, 1, 3}, new[] {0, 0, -1, 1}};
+            foreach (int[] b in blocks)
+            {
+                var e = Assert.Throws<TavroException>(() => data.GetDetailLayer(b[0], b[1], b[2], b[3], 1));
+                Assert.AreEqual(kOutOfBounds, e.Message);
+            }
+            var write = Assert.Throws<TavroException>(() => data.SetDetailLayer(31, 31, 1, new int[2, 2]));
+            Assert.AreEqual(kOutOfBounds, write.Message);
+            Exception wrong = CallPrivate(data, "Internal_SetDetailLayer", 6, 9, 3, 2, 1, new int[1, 3]);
+            Assert.IsTrue(wrong is TavroException, "" + wrong);
+            Exception missing = CallPrivate(data, "Internal_SetDetailLayer", 6, 9, 3, 2, 1, null);
+            Assert.IsTrue(missing is NullReferenceException, "" + missing);
+            Assert.AreEqual(255, data.GetDetailLayer(6, 9, 1, 1, 1)[0, 0], "nothing was written");
+
+            // A patch size below 1 is refused; the old resolution stays.
+            BehaviourHost.BeginLogCapture();
+            data.SetDetailResolution(64, 0);
+            string log = BehaviourHost.EndLogCapture();
+            Assert.IsTrue(log.Contains("Detail resolution per patch must be at least 1"), log);
+            Assert.AreEqual(32, data.detailResolution);
+            Assert.AreEqual(6, data.GetDetailLayer(6, 9, 3, 2, 1)[1, 2]);
+            // Prototypes are removed only by setting a new array here.
+            BehaviourHost.BeginLogCapture();
+            Assert.IsNull(CallPrivate(data, "RemoveDetailPrototype", 0));
+            log = BehaviourHost.EndLogCapture();
+            Assert.IsTrue(log.Contains("only implemented in editor"), log);
+            Assert.AreEqual(2, data.detailPrototypes.Length);
+            Assert.IsNull(CallPrivate(data, "ResetDirtyDetails"));
+            data.SetDetailResolution(1024, 4);
+            Assert.AreEqual(2048, data.detailResolution);
+            Assert.AreEqual(0, data.GetSupportedLayers(0, 0, 2048, 2048).Length, "counts are lost");
+            Object.DestroyImmediate(data);
+            Object.DestroyImmediate(texture);
+        }
+
+        [Test]
+        public void ADetailRendererKeepsItsLightmapIndexInOneByteAndRefusesUseAfterDispose()
+        {
+            var data = new TerrainData();
+            var renderer = new DetailRenderer(data, new Vector3(1, 2, 3), 4);
+            Assert.AreEqual(4, renderer.lightmapIndex);
+            renderer.lightmapIndex = -1;
+            Assert.AreEqual(255, renderer.lightmapIndex);
+            Assert.Throws<NullReferenceException>(() => renderer.Render(null, 100, 0, 1));
+            renderer.ReloadAllDetails();
+            renderer.ReloadDirtyDetails();
+            renderer.Dispose();
+            Assert.Throws<NullReferenceException>(() => renderer.ReloadAllDetails());
+            Assert.Throws<NullReferenceException>(() => { int index = renderer.lightmapIndex; });
+            Assert.Throws<NullReferenceException>(() => renderer.Dispose());
+            Object.DestroyImmediate(data);
+        }
     }
 
     [TestGroup("TerrainImage")]
@@ -332,6 +412,95 @@ namespace TavroEngineTests
             Object.DestroyImmediate(top);
             Object.DestroyImmediate(front);
             Object.DestroyImmediate(data);
+        }
+
+        // A camera at grass height looking across a terrain of red grass,
+        // before and after the detail renderer queued its patches.
+        [Test]
+        public void GrassDrawnThroughTheDetailRenderer()
+        {
+            Assert.IsTrue(RenderingHost.HasRealDevice());
+            var data = new TerrainData();
+            data.size = new Vector3(64, 10, 64);
+            var red = new Texture2D(8, 8, TextureFormat.ARGB32, false);
+            var pixels = new Color[64];
+            for (int i = 0; i < pixels.Length; i++)
+                pixels[i] = new Color(1, 0, 0, 1);
+            red.SetPixels(pixels);
+            red.Apply();
+            var grass = new DetailPrototype();
+            grass.prototypeTexture = red;
+            grass.healthyColor = Color.white;
+            grass.dryColor = Color.white;
+            grass.renderMode = DetailRenderMode.Grass;
+            data.detailPrototypes = new[] {grass};
+            data.SetDetailResolution(64, 8);
+            var counts = new int[64, 64];
+            for (int y = 0; y < 64; y++)
+                for (int x = 0; x < 64; x++)
+                    counts[y, x] = 4;
+            data.SetDetailLayer(0, 0, 0, counts);
+
+            var camera = new GameObject("across").AddComponent<Camera>();
+            camera.clearFlags = CameraClearFlags.SolidColor;
+            camera.backgroundColor = new Color(0, 0, 1, 1);
+            camera.farClipPlane = 500;
+            camera.transform.position = new Vector3(32, 1.2f, -4);
+            var target = new RenderTexture(kSize, kSize, 16);
+            Texture2D empty = Shoot(camera, target);
+            Assert.IsTrue(IsBackground(empty.GetPixel(kSize / 2, kSize / 2 - 6)), "nothing queued yet");
+
+            // The detail shaders of the data, found by name as in the player.
+            foreach (int id in new[] {8710, 8711, 8712})
+            {
+                var shader = WidgetTests.WidgetHost.LoadDataAsset("widgets.assets", id) as Shader;
+                Assert.IsNotNull(shader, "shader " + id);
+                WidgetTests.WidgetHost.RegisterShader(shader);
+            }
+            Assert.IsTrue(Shader.Find("Hidden/TerrainEngine/Details/WavingDoublePass").isSupported);
+            var details = new DetailRenderer(data, Vector3.zero, -1);
+            details.Render(camera, 200, 0, 1);
+            Texture2D picture = Shoot(camera, target);
+            // Grass below and just above the horizon; sky at the top.
+            int redPixels = 0;
+            for (int y = 0; y < kSize / 2; y++)
+                for (int x = 0; x < kSize; x++)
+                {
+                    Color c = picture.GetPixel(x, y);
+                    if (c.r > 0.8f && c.g < 0.2f && c.b < 0.2f)
+                        redPixels++;
+                }
+            string column = "";
+            for (int y = 0; y < kSize; y += 8)
+                column += picture.GetPixel(kSize / 2, y) + " ";
+            Assert.IsTrue(redPixels > kSize * kSize / 8, "red pixels " + redPixels + ": " + column);
+            Assert.IsTrue(IsBackground(picture.GetPixel(kSize / 2, kSize - 2)), "sky " + picture.GetPixel(32, 62));
+
+            // Drawn only in the frame it was queued for.
+            Texture2D after = Shoot(camera, target);
+            Assert.IsTrue(IsBackground(after.GetPixel(kSize / 2, kSize / 2 - 6)));
+
+            details.Dispose();
+            Object.DestroyImmediate(camera.gameObject);
+            Object.DestroyImmediate(target);
+            Object.DestroyImmediate(empty);
+            Object.DestroyImmediate(picture);
+            Object.DestroyImmediate(after);
+            Object.DestroyImmediate(red);
+            Object.DestroyImmediate(data);
+        }
+
+        static Texture2D Shoot(Camera camera, RenderTexture target)
+        {
+            camera.targetTexture = target;
+            camera.Render();
+            RenderTexture.active = target;
+            var picture = new Texture2D(kSize, kSize, TextureFormat.RGB24, false);
+            picture.ReadPixels(new Rect(0, 0, kSize, kSize), 0, 0, false);
+            picture.Apply();
+            RenderTexture.active = null;
+            camera.targetTexture = null;
+            return picture;
         }
     }
 }
