@@ -415,9 +415,22 @@ namespace TavroEngineTests
         }
 
         // A camera at grass height looking across a terrain of red grass,
-        // before and after the detail renderer queued its patches.
+        // before and after the detail renderer queued its patches: quads
+        // standing on the terrain, and quads whose corners the billboard
+        // shader spreads from their roots to face the camera.
         [Test]
         public void GrassDrawnThroughTheDetailRenderer()
+        {
+            DrawGrass(DetailRenderMode.Grass);
+        }
+
+        [Test]
+        public void BillboardGrassDrawnThroughTheDetailRenderer()
+        {
+            DrawGrass(DetailRenderMode.GrassBillboard);
+        }
+
+        static void DrawGrass(DetailRenderMode mode)
         {
             Assert.IsTrue(RenderingHost.HasRealDevice());
             var data = new TerrainData();
@@ -432,7 +445,7 @@ namespace TavroEngineTests
             grass.prototypeTexture = red;
             grass.healthyColor = Color.white;
             grass.dryColor = Color.white;
-            grass.renderMode = DetailRenderMode.Grass;
+            grass.renderMode = mode;
             data.detailPrototypes = new[] {grass};
             data.SetDetailResolution(64, 8);
             var counts = new int[64, 64];
@@ -458,6 +471,7 @@ namespace TavroEngineTests
                 WidgetTests.WidgetHost.RegisterShader(shader);
             }
             Assert.IsTrue(Shader.Find("Hidden/TerrainEngine/Details/WavingDoublePass").isSupported);
+            Assert.IsTrue(Shader.Find("Hidden/TerrainEngine/Details/BillboardWavingDoublePass").isSupported);
             var details = new DetailRenderer(data, Vector3.zero, -1);
             details.Render(camera, 200, 0, 1);
             Texture2D picture = Shoot(camera, target);
