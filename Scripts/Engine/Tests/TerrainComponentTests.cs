@@ -300,6 +300,40 @@ namespace TavroEngineTests
         }
 
         [Test]
+        public void NeighboursAreLinkedThroughTheCurrentCamerasRecords()
+        {
+            TerrainData data = TerrainScene.Hill(33, new Vector3(32, 10, 32));
+            Terrain centre = TerrainScene.Make(data, Vector3.zero);
+            Terrain right = TerrainScene.Make(data, new Vector3(32, 0, 0));
+            Terrain top = TerrainScene.Make(data, new Vector3(0, 0, 32));
+            Terrain bottom = TerrainScene.Make(data, new Vector3(0, 0, -32));
+            bottom.gameObject.layer = 9;
+            centre.SetNeighbors(null, top, right, bottom);
+            Camera camera = TerrainScene.Above("eye", 16, 16);
+            camera.cullingMask = ~(1 << 9);
+            camera.Render();
+            TerrainRenderer c = TerrainScene.RecordOf(centre, camera).terrainRenderer;
+            TerrainRenderer r = TerrainScene.RecordOf(right, camera).terrainRenderer;
+            TerrainRenderer t = TerrainScene.RecordOf(top, camera).terrainRenderer;
+            Assert.IsNull(TerrainScene.RecordOf(bottom, camera), "its layer is not seen");
+            // Sides of the native links: 0 top, 1 right, 2 bottom, 3 left.
+            object[][] links = {
+                new object[] {"centre's top", c, 0, t}, new object[] {"centre's right", c, 1, r},
+                new object[] {"centre's bottom, not seen", c, 2, null}, new object[] {"centre's left", c, 3, null},
+                new object[] {"right's left, not joined", r, 3, null},
+            };
+            foreach (object[] l in links)
+                Assert.IsTrue(RenderingHost.TerrainNeighborIs((TerrainRenderer)l[1], (int)l[2], (TerrainRenderer)l[3]),
+                              (string)l[0]);
+            // A destroyed neighbour is passed as none.
+            Object.DestroyImmediate(top.gameObject);
+            camera.Render();
+            Assert.IsTrue(RenderingHost.TerrainNeighborIs(c, 0, null));
+            Assert.IsTrue(RenderingHost.TerrainNeighborIs(c, 1, r));
+            TerrainScene.Destroy(centre, right, bottom, camera, data);
+        }
+
+        [Test]
         public void RecordsUnusedForMoreThanAHundredFramesGo()
         {
             TerrainData data = TerrainScene.Hill(33, new Vector3(32, 10, 32));
