@@ -406,7 +406,7 @@ namespace TavroEngineTests
             tree.heightScale = 1;
             terrain.AddTreeInstance(tree);
             Assert.IsFalse(ReferenceEquals(before, r.treeRenderer), "the first tree rebuilds");
-            Assert.AreEqual(IntPtr.Zero, before.nativeRenderer);
+            Assert.Throws<NullReferenceException>(() => before.lightmapIndex = 0, "cleaned up");
             TreeRenderer rebuilt = r.treeRenderer;
             tree.position = new Vector3(0.25f, 0, 0.25f);
             terrain.AddTreeInstance(tree);
