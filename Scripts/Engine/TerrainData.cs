@@ -63,6 +63,13 @@ namespace TavroEngine
         /// heights[y, x] is the normalized height of (xBase + x, yBase + y).
         public void SetHeights(int xBase, int yBase, float[,] heights)
         {
+            CheckHeightsBlock(xBase, yBase, heights);
+            Internal_SetHeights(xBase, yBase, heights.GetLength(1), heights.GetLength(0), heights);
+        }
+
+        // A block of heights[y, x] at (xBase, yBase) lies inside the height map.
+        void CheckHeightsBlock(int xBase, int yBase, float[,] heights)
+        {
             if (heights == null)
                 throw new NullReferenceException();
             int width = heights.GetLength(1), height = heights.GetLength(0);
@@ -70,18 +77,18 @@ namespace TavroEngine
                 throw new ArgumentException("X or Y base out of bounds. Setting up to " + (xBase + width) + "x" +
                                             (yBase + height) + " while map size is " + heightmapWidth + "x" +
                                             heightmapHeight);
-            Internal_SetHeights(xBase, yBase, width, height, heights);
         }
 
         [MethodImpl(MethodImplOptions.InternalCall)]
         extern void Internal_SetHeights(int xBase, int yBase, int width, int height, float[,] heights);
 
         /// As SetHeights, but the level-of-detail errors of the touched
-        /// patches wait for ComputeDelayedLod.
+        /// patches wait for ComputeDelayedLod. The block is checked as
+        /// SetHeights checks it: one reaching past the map would otherwise be
+        /// left to the native side to refuse.
         public void SetHeightsDelayLOD(int xBase, int yBase, float[,] heights)
         {
-            if (heights == null)
-                throw new NullReferenceException();
+            CheckHeightsBlock(xBase, yBase, heights);
             Internal_SetHeightsDelayLOD(xBase, yBase, heights.GetLength(1), heights.GetLength(0), heights);
         }
 
@@ -240,7 +247,7 @@ namespace TavroEngine
             if (map == null)
                 throw new NullReferenceException();
             if (map.GetLength(2) != alphamapLayers)
-                throw new Exception("Float array size wrong (layers should be " + alphamapLayers + ")");
+                throw new ArgumentException("Float array size wrong (layers should be " + alphamapLayers + ")");
             Internal_SetAlphamaps(x, y, map.GetLength(1), map.GetLength(0), map);
         }
 
@@ -276,6 +283,18 @@ namespace TavroEngine
         internal extern Texture2D GetAlphamapTexture(int index);
 
         internal extern int alphamapTextureCount { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+
+        /// The textures that hold the alphamaps, four layers each.
+        public Texture2D[] alphamapTextures
+        {
+            get
+            {
+                var textures = new Texture2D[alphamapTextureCount];
+                for (int i = 0; i < textures.Length; i++)
+                    textures[i] = GetAlphamapTexture(i);
+                return textures;
+            }
+        }
 
         public extern SplatPrototype[] splatPrototypes
         {

@@ -20,7 +20,7 @@ namespace TavroEngine
     public sealed class TreePrototype
     {
         internal GameObject m_Prefab;
-        internal float m_BendFactor = 1;
+        internal float m_BendFactor;
 
         public GameObject prefab { get { return m_Prefab; } set { m_Prefab = value; } }
         public float bendFactor { get { return m_BendFactor; } set { m_BendFactor = value; } }
@@ -45,8 +45,8 @@ namespace TavroEngine
         internal float m_MaxWidth = 2;
         internal float m_MinHeight = 1;
         internal float m_MaxHeight = 2;
-        internal float m_NoiseSpread = 10;
-        internal float m_BendFactor = 1;
+        internal float m_NoiseSpread = 0.1f;
+        internal float m_BendFactor = 0.1f;
         internal int m_RenderMode = 2;
         internal int m_UsePrototypeMesh;
 

@@ -9,7 +9,7 @@ namespace TavroEngine
     /// raises a NullReferenceException.
     public sealed class TerrainRenderer : IDisposable
     {
-        internal IntPtr m_Ptr;
+        internal IntPtr nativeRenderer;
 
         public TerrainRenderer(int instanceID, TerrainData terrainData, Vector3 position, int lightmapIndex)
         {

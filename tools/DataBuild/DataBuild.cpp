@@ -595,16 +595,21 @@ public:
     // scripts live in the built-in resources and the script registry lists them.
     std::string BuildBuiltinScripts(MonoManager& manager)
     {
-        MonoScript* script = Object::Produce<MonoScript>();
-        script->SetName("UserAuthorizationDialog");
-        script->SetClassName("UserAuthorizationDialog");
-        script->SetNameSpace("TavroEngine");
-        script->SetAssemblyName("TavroEngine.dll");
-        const SInt32 localID = FindBuiltinResourceLocalID("UserAuthorizationDialog", "MonoScript");
-        if (localID == 0 ||
-            !m_Persistent.MakeObjectPersistent(script->GetInstanceID(), kBuiltinResourcesPathName, localID))
-            return "the user authorization dialog's script cannot be placed at its local ID";
-        manager.RegisterMonoScript(script);
+        // The user authorization dialog, and the terrain component that
+        // Terrain.CreateTerrainGameObject adds.
+        for (const char* name : {"UserAuthorizationDialog", "Terrain"})
+        {
+            MonoScript* script = Object::Produce<MonoScript>();
+            script->SetName(name);
+            script->SetClassName(name);
+            script->SetNameSpace("TavroEngine");
+            script->SetAssemblyName("TavroEngine.dll");
+            const SInt32 localID = FindBuiltinResourceLocalID(name, "MonoScript");
+            if (localID == 0 ||
+                !m_Persistent.MakeObjectPersistent(script->GetInstanceID(), kBuiltinResourcesPathName, localID))
+                return FormatToString("the built-in script %s cannot be placed at its local ID", name);
+            manager.RegisterMonoScript(script);
+        }
         return "";
     }
 

@@ -33,6 +33,8 @@ namespace
 {
 const float kInf = std::numeric_limits<float>::infinity();
 
+ShadowScriptingHooks* gShadowScriptingHooks = nullptr;
+
 struct ShadowKeywords
 {
     int off, depth, screen, cube, soft, splitSpheres, native;
@@ -265,6 +267,16 @@ void RenderShadowCasters(int cascade, const Vector3f&, std::vector<ShadowCasterE
     device.LoadWorldMatrix(savedWorld);
 }
 
+void SetShadowScriptingHooks(ShadowScriptingHooks* hooks)
+{
+    gShadowScriptingHooks = hooks;
+}
+
+ShadowScriptingHooks* GetShadowScriptingHooks()
+{
+    return gShadowScriptingHooks;
+}
+
 RenderTexture* RenderShadowMaps(ShadowCullData& cull, const MinMaxAABB& receivers, bool excludeLightmapped,
                                 Light& light, Matrix4x4f out[4], ShadowCascadeData& cascades)
 {
@@ -361,6 +373,11 @@ RenderTexture* RenderShadowMaps(ShadowCullData& cull, const MinMaxAABB& receiver
     ctx.layerMask = camera.GetCullingMask() & light.GetCullingMask();
     IntermediateRendererList& intermediates = camera.GetIntermediateRenderers();
     const size_t intermediateCount = intermediates.size();
+    // Terrains queue their trees' casters as intermediate renderers of the
+    // camera; the count is taken first, so they are dropped again with the
+    // ones this light's cull adds.
+    if (gShadowScriptingHooks != nullptr)
+        gShadowScriptingHooks->CullAllTerrainsShadowCaster(light);
     RendererScene* scene = GetRendererScenePtr();
     if (scene != nullptr && camera.GetNear() < cull.shadowDistance && ctx.layerMask != 0)
     {

@@ -16,6 +16,20 @@
 
 class RenderTexture;
 
+// What shadow rendering needs of the scripting side, installed by the
+// engine's wiring: terrains queuing their trees as shadow casters of a light,
+// as intermediate renderers of the current camera. Without it no terrain
+// casts through this path.
+class ShadowScriptingHooks
+{
+public:
+    virtual ~ShadowScriptingHooks() {}
+    virtual void CullAllTerrainsShadowCaster(Tavro::Light& light) = 0;
+};
+void SetShadowScriptingHooks(ShadowScriptingHooks* hooks);
+// Null when none is installed.
+ShadowScriptingHooks* GetShadowScriptingHooks();
+
 // The cascades of the map being rendered, for the receivers.
 struct ShadowCascadeData
 {

@@ -653,7 +653,9 @@ int TerrainData_get_alphamapLayers(ScriptingObjectPtr self)
     return data != nullptr ? data->GetSplatDatabase().GetDepth() : 0;
 }
 
-const char* const kAlphamapsOutOfBounds = "Trying to access out-of-bounds terrain alphamap information.";
+// Alphamap blocks outside the map are refused as height blocks are, with the
+// same exception, so scripts handle both the same way.
+const char* const kAlphamapsOutOfBounds = kHeightsOutOfBounds;
 
 ScriptingArrayPtr TerrainData_GetAlphamaps(ScriptingObjectPtr self, int x, int y, int width, int height)
 {

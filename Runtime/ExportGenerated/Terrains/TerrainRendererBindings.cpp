@@ -1,7 +1,7 @@
 // Internal calls of TavroEngine.TerrainRenderer: a managed object that owns
-// one native terrain renderer through its "m_Ptr" field until Dispose. Calls
-// after Dispose, and a null camera, raise a NullReferenceException instead of
-// reaching freed or missing objects.
+// one native terrain renderer through its "nativeRenderer" field until
+// Dispose. Calls after Dispose, and a null camera, raise a
+// NullReferenceException instead of reaching freed or missing objects.
 
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/ExportGenerated/BindingsSupport.h"
@@ -15,9 +15,11 @@
 
 namespace
 {
+const char* const kNativeField = "nativeRenderer";
+
 TerrainRenderer* Native(ScriptingObjectPtr self)
 {
-    return static_cast<TerrainRenderer*>(GetNativePointerField(self));
+    return static_cast<TerrainRenderer*>(GetNativePointerField(self, kNativeField));
 }
 
 // The renderer, or null after raising for a null or disposed one.
@@ -40,7 +42,7 @@ void TerrainRenderer_INTERNAL_CALL_TerrainRenderer(ScriptingObjectPtr self, int 
     }
     TerrainData* data = ScriptingObjectToObject<TerrainData>(terrainData);
     TerrainRenderer* renderer = new TerrainRenderer(instanceID, PPtr<TerrainData>(data), *position, lightmapIndex);
-    if (!SetNativePointerField(self, renderer))
+    if (!SetNativePointerField(self, renderer, kNativeField))
         delete renderer;
 }
 
@@ -49,7 +51,7 @@ void TerrainRenderer_Dispose(ScriptingObjectPtr self)
     TerrainRenderer* renderer = NativeOrThrow(self);
     if (renderer == nullptr)
         return;
-    SetNativePointerField(self, nullptr);
+    SetNativePointerField(self, nullptr, kNativeField);
     renderer->Cleanup();
     delete renderer;
 }

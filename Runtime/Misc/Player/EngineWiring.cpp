@@ -17,8 +17,10 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/Effects/Flare.h"
 #include "Runtime/Camera/Effects/LightEffects.h"
+#include "Runtime/Camera/Lighting/Light.h"
 #include "Runtime/Camera/RenderLayers/GUITexture.h"
 #include "Runtime/Camera/RenderLoops/RenderLoop.h"
+#include "Runtime/Camera/Shadows/Shadows.h"
 #include "Runtime/Dynamics/DeformableMesh.h"
 #include "Runtime/Dynamics/PrimitiveColliders.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
@@ -54,6 +56,7 @@
 #include "Runtime/Mono/MonoAudioFilter.h"
 #include "Runtime/Mono/MonoScriptSampleArrays.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
+#include "Runtime/Scripting/ScriptingObjectBridge.h"
 #include "Runtime/Scripting/ScriptingManager.h"
 #include "Runtime/Serialize/AwakeQueue.h"
 #include "Runtime/Serialize/PersistentManager.h"
@@ -157,8 +160,9 @@ void SetUpPrimitive(Tavro::GameObject& primitive, int type, const char* meshName
     SetUpPrimitiveColliders(primitive, type, meshName);
 }
 // Terrains add their renderers to each camera's cull through the managed
-// Terrain.CullAllTerrains, when the scripts have that class.
-class ScriptTerrainCulling : public CameraScriptingHooks
+// Terrain.CullAllTerrains, and their trees to a light's shadow casters through
+// Terrain.CullAllTerrainsShadowCaster, when the scripts have that class.
+class ScriptTerrainCulling : public CameraScriptingHooks, public ShadowScriptingHooks
 {
 public:
     void CullAllTerrains(UInt32 cullingMask) override
@@ -169,6 +173,18 @@ public:
             return;
         ScriptingInvocation invocation(method);
         invocation.AddInt(int(cullingMask));
+        invocation.Invoke();
+    }
+
+    void CullAllTerrainsShadowCaster(Tavro::Light& light) override
+    {
+        ScriptingManager* scripting = GetScriptingManagerPtr();
+        ScriptingMethodPtr method =
+            scripting != nullptr ? scripting->GetCommonClasses().cullAllTerrainsShadowCaster : nullptr;
+        if (method == nullptr)
+            return;
+        ScriptingInvocation invocation(method);
+        invocation.AddObject(GetOrCreateScriptingObject(&light));
         invocation.Invoke();
     }
 };
@@ -225,6 +241,7 @@ void InstallEngineServices()
         SetAssetLoadingHooks(&GetScriptingAssetLoadingHooks());
         SetScriptSampleArraysFactory(CreateMonoScriptSampleArrays);
         SetCameraScriptingHooks(&gTerrainCulling);
+        SetShadowScriptingHooks(&gTerrainCulling);
         // The rendering API's areas above the script host.
         RegisterGraphicsInternalCalls();
         RegisterGUIRenderingInternalCalls();
@@ -256,6 +273,7 @@ void UninstallEngineServices()
     UninstallGUIRendering();
     UninstallShaderServices();
     SetCameraScriptingHooks(nullptr);
+    SetShadowScriptingHooks(nullptr);
     UninstallNetworkScripts();
     SetCameraRenderLoops(nullptr);
     SetFlareRaycast(nullptr);

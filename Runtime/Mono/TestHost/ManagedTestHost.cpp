@@ -312,10 +312,13 @@ int main(int argc, char** argv)
     else
     {
         // The built-in scripts that the player's registry lists from its data.
-        if (Object* dialog = GetBuiltinResourceManager().GetResource(kMonoScriptClassID, "UserAuthorizationDialog"))
+        for (const char* name : {"UserAuthorizationDialog", "Terrain"})
         {
-            static_cast<MonoScript*>(dialog)->RebuildFromNames();
-            manager->RegisterMonoScript(static_cast<MonoScript*>(dialog));
+            if (Object* script = GetBuiltinResourceManager().GetResource(kMonoScriptClassID, name))
+            {
+                static_cast<MonoScript*>(script)->RebuildFromNames();
+                manager->RegisterMonoScript(static_cast<MonoScript*>(script));
+            }
         }
         status = RunGroup(tests, group);
     }

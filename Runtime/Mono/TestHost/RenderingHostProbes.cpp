@@ -9,11 +9,13 @@
 #include "Runtime/ExportGenerated/BindingsSupport.h"
 #include "Runtime/ExportGenerated/GraphicsBindingsSupport.h"
 #include "Runtime/ExportGenerated/InternalCallRegistration.h"
+#include "Runtime/ExportGenerated/NativePointerField.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/MaterialPropertyBlock.h"
 #include "Runtime/Graphics/Image.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Scripting/TextAsset.h"
+#include "Runtime/Terrain/TerrainRenderer.h"
 
 namespace
 {
@@ -92,6 +94,15 @@ public:
     }
 };
 HostRenderView gHostRenderView;
+
+// Whether the terrain renderer's link on the side (0 top, 1 right, 2 bottom,
+// 3 left) is the other renderer (none for null).
+ScriptingBool RenderingHost_TerrainNeighborIs(ScriptingObjectPtr renderer, int side, ScriptingObjectPtr neighbor)
+{
+    const auto* native = static_cast<TerrainRenderer*>(GetNativePointerField(renderer, "nativeRenderer"));
+    const auto* expected = static_cast<TerrainRenderer*>(GetNativePointerField(neighbor, "nativeRenderer"));
+    return BoolToScriptingBool(native != nullptr && side >= 0 && side < 4 && native->GetNeighbor(side) == expected);
+}
 } // namespace
 
 void RegisterRenderingHostProbes(bool realDevice)
@@ -111,6 +122,7 @@ void RegisterRenderingHostProbes(bool realDevice)
         {"RenderingApiTests.RenderingHost::SetWindowSize", (const void*)&RenderingHost_SetWindowSize},
         {"RenderingApiTests.RenderingHost::INTERNAL_CALL_EmptyColorCall",
          (const void*)&RenderingHost_INTERNAL_CALL_EmptyColorCall},
+        {"RenderingApiTests.RenderingHost::TerrainNeighborIs", (const void*)&RenderingHost_TerrainNeighborIs},
     };
     RegisterInternalCalls(entries);
 }

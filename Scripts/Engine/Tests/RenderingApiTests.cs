@@ -40,6 +40,11 @@ namespace RenderingApiTests
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void SetWindowSize(int width, int height);
 
+        /// Whether the terrain renderer's native link on the side (0 top,
+        /// 1 right, 2 bottom, 3 left) is the other renderer (none for null).
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern bool TerrainNeighborIs(TerrainRenderer renderer, int side, TerrainRenderer neighbor);
+
         /// Takes what Material.SetColor's internal call takes and does
         /// nothing: the cost of the crossing alone.
         [MethodImpl(MethodImplOptions.InternalCall)]

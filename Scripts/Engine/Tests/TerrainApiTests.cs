@@ -88,9 +88,12 @@ namespace TavroEngineTests
                 var e = Assert.Throws<TavroException>(() => data.GetHeights(b[0], b[1], b[2], b[3]));
                 Assert.AreEqual(kOutOfBounds, e.Message);
             }
-            // The delayed write reaches the native side unchecked by the managed API.
-            var delayed = Assert.Throws<TavroException>(() => data.SetHeightsDelayLOD(32, 0, new float[1, 2]));
-            Assert.AreEqual(kOutOfBounds, delayed.Message);
+            // The delayed write is checked as SetHeights is, and the native side
+            // refuses such a block on its own too.
+            var delayed = Assert.Throws<ArgumentException>(() => data.SetHeightsDelayLOD(32, 0, new float[1, 2]));
+            Assert.AreEqual("X or Y base out of bounds. Setting up to 34x1 while map size is 33x33", delayed.Message);
+            Exception native = CallPrivate(data, "Internal_SetHeightsDelayLOD", 32, 0, 2, 1, new float[1, 2]);
+            Assert.IsTrue(native is TavroException && native.Message == kOutOfBounds, "" + native);
             // An array whose size is not the block's is refused as well.
             Exception wrong = CallPrivate(data, "Internal_SetHeights", 0, 0, 3, 3, new float[2, 2]);
             Assert.IsTrue(wrong is TavroException, "" + wrong);
@@ -100,6 +103,105 @@ namespace TavroEngineTests
             Exception missing = CallPrivate(data, "Internal_SetHeights", 0, 0, 1, 1, null);
             Assert.IsTrue(missing is NullReferenceException, "" + missing);
             Object.DestroyImmediate(data);
+        }
+
+        [Test]
+        public void HeightBlocksUpToTheLastSampleAreWrittenByBothSetters()
+        {
+            var data = new TerrainData();
+            string kPastTheMap = "X or Y base out of bounds. Setting up to {0}x{1} while map size is 33x33";
+            // x, y, columns, rows; whether the block fits.
+            int[][] blocks = {new[] {0, 0, 0, 0, 1}, new[] {31, 0, 2, 1, 1}, new[] {32, 32, 1, 1, 1},
+                              new[] {32, 0, 2, 1, 0}, new[] {0, 31, 1, 3, 0}, new[] {-1, 0, 1, 1, 0},
+                              new[] {0, -2, 1, 1, 0}};
+            var setters = new Action<int, int, float[,]>[] {data.SetHeights, data.SetHeightsDelayLOD};
+            foreach (Action<int, int, float[,]> set in setters)
+            {
+                foreach (int[] b in blocks)
+                {
+                    string what = set.Method.Name + " " + string.Join(",", b);
+                    var block = new float[b[3], b[2]];
+                    for (int y = 0; y < b[3]; y++)
+                        for (int x = 0; x < b[2]; x++)
+                            block[y, x] = 0.5f;
+                    if (b[4] == 1)
+                    {
+                        set(b[0], b[1], block);
+                        if (b[2] > 0)
+                            Assert.AreNear(0.5f, data.GetHeights(b[0] + b[2] - 1, b[1] + b[3] - 1, 1, 1)[0, 0], 1e-4,
+                                           what);
+                        continue;
+                    }
+                    float[,] before = data.GetHeights(0, 0, 33, 33);
+                    var e = Assert.Throws<ArgumentException>(() => set(b[0], b[1], block), what);
+                    Assert.AreEqual(string.Format(kPastTheMap, b[0] + b[2], b[1] + b[3]), e.Message, what);
+                    Assert.AreSequenceEqual(before, data.GetHeights(0, 0, 33, 33), what + ": nothing written");
+                }
+                Assert.Throws<NullReferenceException>(() => set(0, 0, null));
+            }
+            Object.DestroyImmediate(data);
+        }
+
+        [Test]
+        public void AlphamapBlocksOutsideTheMapTouchNothing()
+        {
+            var data = new TerrainData();
+            data.alphamapResolution = 16;
+            data.splatPrototypes = new[] {new SplatPrototype(), new SplatPrototype()};
+            float[,,] before = data.GetAlphamaps(0, 0, 16, 16);
+            var full = new float[2, 2, 2];
+            for (int y = 0; y < 2; y++)
+                for (int x = 0; x < 2; x++)
+                    full[y, x, 1] = 1;
+            // x, y, columns, rows, all reaching past the 16 x 16 map.
+            int[][] blocks = {new[] {15, 0, 2, 2}, new[] {0, 15, 2, 2}, new[] {-1, 0, 2, 2}, new[] {0, -1, 2, 2}};
+            foreach (int[] b in blocks)
+            {
+                string what = string.Join(",", b);
+                var read = Assert.Throws<TavroException>(() => data.GetAlphamaps(b[0], b[1], b[2], b[3]), what);
+                Assert.AreEqual(kOutOfBounds, read.Message, what);
+                var write = Assert.Throws<TavroException>(() => data.SetAlphamaps(b[0], b[1], full), what);
+                Assert.AreEqual(kOutOfBounds, write.Message, what);
+            }
+            Assert.AreSequenceEqual(before, data.GetAlphamaps(0, 0, 16, 16), "nothing written");
+            // A layer too many is refused before the native side is reached.
+            var layers = Assert.Throws<ArgumentException>(() => data.SetAlphamaps(0, 0, new float[1, 1, 3]));
+            Assert.AreEqual("Float array size wrong (layers should be 2)", layers.Message);
+            Assert.Throws<NullReferenceException>(() => data.SetAlphamaps(0, 0, null));
+
+            Texture2D[] textures = data.alphamapTextures;
+            Assert.AreEqual(1, textures.Length);
+            Assert.AreEqual(data.GetAlphamapTexture(0), textures[0]);
+            var bare = new TerrainData();
+            Assert.AreEqual(0, bare.alphamapTextures.Length);
+            Object.DestroyImmediate(bare);
+            Object.DestroyImmediate(data);
+        }
+
+        [Test]
+        public void NewPrototypesHaveTheirDefaults()
+        {
+            var detail = new DetailPrototype();
+            var tree = new TreePrototype();
+            var splat = new SplatPrototype();
+            object[][] defaults = {
+                new object[] {"detail mesh", detail.usePrototypeMesh, false},
+                new object[] {"detail mode", detail.renderMode, DetailRenderMode.Grass},
+                new object[] {"detail healthy", detail.healthyColor, new Color(67 / 255f, 249 / 255f, 42 / 255f, 1)},
+                new object[] {"detail dry", detail.dryColor, new Color(205 / 255f, 188 / 255f, 26 / 255f, 1)},
+                new object[] {"detail min width", detail.minWidth, 1.0f},
+                new object[] {"detail max width", detail.maxWidth, 2.0f},
+                new object[] {"detail min height", detail.minHeight, 1.0f},
+                new object[] {"detail max height", detail.maxHeight, 2.0f},
+                new object[] {"detail noise", detail.noiseSpread, 0.1f},
+                new object[] {"detail bend", detail.bendFactor, 0.1f},
+                new object[] {"tree bend", tree.bendFactor, 0.0f},
+                new object[] {"tree prefab", tree.prefab, null},
+                new object[] {"splat tile", splat.tileSize, new Vector2(15, 15)},
+                new object[] {"splat offset", splat.tileOffset, Vector2.zero},
+            };
+            foreach (object[] d in defaults)
+                Assert.AreEqual(d[2], d[1], (string)d[0]);
         }
 
         [Test]
@@ -328,6 +430,40 @@ namespace TavroEngineTests
             Assert.Throws<NullReferenceException>(() => renderer.ReloadAllDetails());
             Assert.Throws<NullReferenceException>(() => { int index = renderer.lightmapIndex; });
             Assert.Throws<NullReferenceException>(() => renderer.Dispose());
+            Object.DestroyImmediate(data);
+        }
+
+        [Test]
+        public void EveryCallOnADisposedRendererRaises()
+        {
+            var data = new TerrainData();
+            var camera = new GameObject("eye").AddComponent<Camera>();
+            var renderer = new TerrainRenderer(0, data, Vector3.zero, -1);
+            Assert.AreEqual(-1, renderer.lightmapIndex, "a full int");
+            var neighbor = new TerrainRenderer(0, data, new Vector3(32, 0, 0), -1);
+            renderer.SetNeighbors(null, null, neighbor, null);
+            renderer.SetNeighbors(null, null, null, null);
+            neighbor.Dispose();
+            renderer.Dispose();
+            Assert.AreEqual(IntPtr.Zero, renderer.nativeRenderer);
+            var calls = new Action[] {
+                () => renderer.Dispose(),
+                () => renderer.ReloadPrecomputedError(),
+                () => renderer.ReloadBounds(),
+                () => renderer.ReloadAll(),
+                () => renderer.RenderStep1(camera, 0, 5, 1000),
+                () => renderer.RenderStep2(),
+                () => renderer.RenderStep3(camera, 0, true, null),
+                () => renderer.SetNeighbors(null, null, null, null),
+                () => { TerrainData d = renderer.terrainData; },
+                () => renderer.terrainData = data,
+                () => { int i = renderer.lightmapIndex; },
+                () => renderer.lightmapIndex = 2,
+                () => renderer.SetLightmapSize(512),
+            };
+            for (int i = 0; i < calls.Length; i++)
+                Assert.Throws<NullReferenceException>(calls[i], "call " + i);
+            Object.DestroyImmediate(camera.gameObject);
             Object.DestroyImmediate(data);
         }
     }

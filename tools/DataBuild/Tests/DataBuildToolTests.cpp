@@ -516,6 +516,37 @@ TEST_F(DataBuildDump, TheBuiltinFont)
 
 // "GameSkin/GameSkin.guiskin" is a GUISkin script asset over its images and
 // the built-in font, with the GUISkin script beside it.
+// The engine's own behaviours that the player adds by class name sit in the
+// built-in file at their table IDs, and the script registry lists them.
+TEST_F(DataBuildDump, BuiltinBehavioursAreRegisteredScripts)
+{
+    json builtin = ExpectDump({"--dump", JoinPath(TAVRO_DATA_DIR, "tavro default resources")});
+    std::map<int, const json*> byID;
+    for (const json& object : builtin["objects"])
+        byID[object["localID"].get<int>()] = &object;
+    json main = ExpectDump({"--dump", JoinPath(TAVRO_DATA_DIR, "mainData")});
+    const json* manager = FindObjectOfClass(main, "MonoManager");
+    ASSERT_NE(nullptr, manager) << main.dump(2);
+    const std::pair<int, const char*> scripts[] = {{11999, "UserAuthorizationDialog"}, {12000, "Terrain"}};
+    for (const auto& expected : scripts)
+    {
+        ASSERT_TRUE(byID.count(expected.first)) << expected.second;
+        const json& script = *byID[expected.first];
+        EXPECT_EQ("MonoScript", script["class"]) << expected.second;
+        EXPECT_EQ(expected.second, script["fields"]["m_ClassName"]);
+        EXPECT_EQ("TavroEngine", script["fields"]["m_Namespace"]) << expected.second;
+        EXPECT_EQ("TavroEngine.dll", script["fields"]["m_AssemblyName"]) << expected.second;
+        bool listed = false;
+        for (const json& entry : (*manager)["fields"]["m_Scripts"])
+        {
+            const int file = entry["m_FileID"];
+            listed |= file >= 1 && main["externals"][file - 1]["path"] == "library/tavro default resources" &&
+                      entry["m_PathID"] == expected.first;
+        }
+        EXPECT_TRUE(listed) << expected.second << (*manager)["fields"]["m_Scripts"].dump();
+    }
+}
+
 TEST_F(DataBuildDump, TheBuiltinSkin)
 {
     json builtin = ExpectDump({"--dump", JoinPath(TAVRO_DATA_DIR, "tavro default resources")});

@@ -7,6 +7,7 @@
 
 #include <cmath>
 
+#include "Runtime/Camera/IntermediateRenderer.h"
 #include "Runtime/Camera/RenderLoops/ForwardRenderLoop.h"
 #include "Runtime/Camera/Shadows/Tests/ShadowTestSupport.h"
 #include "Runtime/Geometry/Intersection.h"
@@ -191,6 +192,56 @@ TEST_F(ShadowTest, SpotMapSizeFollowsItsScreenRectAndAClampedPreset)
         RenderTexture::SetActive(nullptr);
         GetRenderBufferManager().ReleaseTempBuffer(map);
     }
+}
+
+namespace
+{
+// What terrains do while a light's casters are gathered: queue a caster of
+// their own for the current camera.
+class QueuingTerrainHooks : public ShadowScriptingHooks
+{
+public:
+    void CullAllTerrainsShadowCaster(Light& light) override
+    {
+        lights.push_back(&light);
+        Matrix4x4f placed;
+        placed.SetTranslate(Vector3f(0, 1, 0));
+        AddIntermediateRenderer(ConstructIntermediateRenderer(placed, AABB(Vector3f(0, 0, 0), Vector3f(1, 1, 1)),
+                                                              nullptr, PPtr<Object>(material), 0, true, false, 0),
+                                GetRenderManager().GetCurrentCamera());
+    }
+    std::vector<Light*> lights;
+    Material* material = nullptr;
+};
+} // namespace
+
+TEST_F(ShadowTest, TerrainsQueueCastersThatLastForOneLight)
+{
+    CameraView view = View(Vector3f(0, 0, -10));
+    Light* sun = MakeShadowLight(kLightTypeDirectional, Vector3f(0, 0, 0), Vector3f(60, 0, 0), 0.5f, 0.6f);
+    const MinMaxAABB receivers(Vector3f(-5, -0.1f, -5), Vector3f(5, 0.1f, 5));
+    QueuingTerrainHooks hooks;
+    hooks.material = m_Material;
+    ShadowScriptingHooks* installed = GetShadowScriptingHooks();
+    SetShadowScriptingHooks(&hooks);
+    const size_t queued = view.camera->GetIntermediateRenderers().size();
+    for (int round = 0; round < 2; round++)
+    {
+        Matrix4x4f matrices[4];
+        ShadowCascadeData cascades;
+        GetGfxDevice().GetStats().shadowCasters = 0;
+        // The scene has no caster: the terrains' one makes the map.
+        RenderTexture* map = RenderShadowMaps(view.data, receivers, false, *sun, matrices, cascades);
+        ASSERT_NE(nullptr, map) << round;
+        EXPECT_EQ(1, GetGfxDevice().GetStats().shadowCasters) << round;
+        EXPECT_EQ(queued, view.camera->GetIntermediateRenderers().size()) << "dropped again, round " << round;
+        RenderTexture::SetActive(nullptr);
+        GetRenderBufferManager().ReleaseTempBuffer(map);
+    }
+    SetShadowScriptingHooks(installed);
+    ASSERT_EQ(2u, hooks.lights.size());
+    EXPECT_EQ(sun, hooks.lights[0]);
+    EXPECT_EQ(sun, hooks.lights[1]);
 }
 
 TEST_F(ShadowTest, NoMapWithoutReceiversCastersOrDeviceSupport)
