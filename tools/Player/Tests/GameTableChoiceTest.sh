@@ -13,16 +13,16 @@ set -u
 shell="$1"; data="$2"; servers="$3"; assemblies="$4"
 server_args=--choice-hand
 . "$(dirname "$0")/GameServersSupport.sh"
-# Window pixels (origin top-left) of the 1024x768 window: the kong button
-# left of the pass button at (716, 584); the choice tiles 90 units above the
-# buttons, the first placed (the last offer) at (652, 494), the other 50 to
-# its left.
+# Window pixels (origin top-left) of the 1024x768 window, where the hand
+# panel is drawn at 1.2 times its size: the kong button left of the pass
+# button at (716, 584); the choice tiles above them, the first placed (the
+# later offer) at (620, 476), the other 60 pixels to its left.
 cp "$out/signin-events" "$out/events"
 cat >>"$out/events" <<'EVENTS'
 720 down 716 584
 722 up 716 584
-800 down 652 494
-802 up 652 494
+800 down 620 476
+802 up 620 476
 EVENTS
 shots="$out/shots"
 HOME="$out" TAVRO_LOGIN_SERVER="$login" TAVRO_WEB_SERVICE="$web" \
@@ -37,8 +37,8 @@ if [ -n "${TAVRO_KEEP_SHOTS:-}" ]; then mkdir -p "$TAVRO_KEEP_SHOTS"; cp "$shots
 
 in_order "$out/servers" "TestServers: table: ready 20" "TestServers: table: deal shown" \
     "TestServers: table: special tiles shown" "TestServers: table: kong 10 11"
-if grep -q "TestServers: table: kong 10 10" "$out/servers"; then
-    echo "the other kong was sent as well"; cat "$out/servers"; exit 1
+if [ "$(grep -c '^TestServers: table: kong ' "$out/servers")" -ne 1 ]; then
+    echo "not one kong sent"; cat "$out/servers"; exit 1
 fi
 in_order "$out/log" "TableLevelSwitch: a hand is dealt at table 1" "Player shut down cleanly"
 for unwanted in "Exception" "choice tiles" "is gone" "must be on its panel's layer"; do
@@ -47,8 +47,8 @@ for unwanted in "Exception" "choice tiles" "is gone" "must be on its panel's lay
     fi
 done
 
-# The frame between the two clicks: the two choice tiles' faces above the
-# buttons, nothing yet where a third would be.
+# The frames before the kong button's click and between the two clicks: the
+# two choice tiles' faces above the buttons only after the first.
 pixel="$(dirname "$0")/../../../Classes/Tests/png_pixel.py"
 check() {
     rgb=$(python3 "$pixel" "$shots/$1" "$2" "$3") || { echo "no frame $1"; exit 1; }
@@ -56,7 +56,7 @@ check() {
         echo "$5: pixel ($2, $3) of $1 is $rgb"; exit 1
     fi
 }
-check frame00660.png 652 470 "0 130 0 255 0 255" "a choice tile is drawn before the kong button is pressed"
-check frame00780.png 652 470 "200 255 200 255 180 255" "the first choice tile is not drawn"
-check frame00780.png 602 470 "200 255 200 255 180 255" "the second choice tile is not drawn"
+check frame00660.png 607 458 "0 60 60 130 30 100" "a choice tile is drawn before the kong button is pressed"
+check frame00780.png 607 458 "200 255 200 255 180 255" "the first choice tile's face is not drawn"
+check frame00780.png 548 458 "200 255 200 255 180 255" "the second choice tile's face is not drawn"
 exit 0
