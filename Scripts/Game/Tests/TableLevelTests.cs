@@ -129,6 +129,10 @@ namespace TavroGameTests
             Assert.IsTrue(panel.hintLabel != null && !Shown(panel.hintLabel.transform), "the hint waits hidden");
             Assert.IsTrue(TableSpecialTilePanel.Instance.tile != null, "the special tile");
             TableUiController board = TableUiController.Instance;
+            // The board's root, not the board its tween scales, follows the screen size.
+            Assert.IsTrue(board.boardRoot != null && board.boardRoot != board.transform, "the board's root");
+            board.OnScreenSizeChanged(2);
+            Assert.AreNear(0.9, board.boardRoot.localScale.x, 1e-6);
             Assert.AreEqual("14 16 8", board.tilesRow1.Count + " " + board.tilesRow2.Count + " " + board.tilesRow3.Count,
                             "the hand, four groups of four, the laid-out tiles");
             for (int s = 0; s < 4; s++)
