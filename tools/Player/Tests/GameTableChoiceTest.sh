@@ -5,8 +5,10 @@
 # seated at the first room's table (as GameTableMouseTest.sh does), at game
 # time steps of 1/60 s a frame. The first turn offers both concealed kongs:
 # the click on the kong button opens one choice tile per kong, and the click
-# on the right one (11, the later offer) sends that kong. A screenshot shows
-# the choice tiles drawn over the table (TAVRO_KEEP_SHOTS=DIR keeps them).
+# on the right one (11, the later offer) sends that kong. A click on the
+# next seat's plate then opens the four seats' detail panels. Screenshots
+# show the choice tiles and the detail panels drawn over the table
+# (TAVRO_KEEP_SHOTS=DIR keeps them).
 # Skips (77) without xvfb-run.
 # usage: GameTableChoiceTest.sh <shell> <game data folder> <TavroTestServers.exe> <assembly path>
 set -u
@@ -16,18 +18,21 @@ server_args=--choice-hand
 # Window pixels (origin top-left) of the 1024x768 window, where the hand
 # panel is drawn at 1.2 times its size: the kong button left of the pass
 # button at (716, 584); the choice tiles above them, the first placed (the
-# later offer) at (620, 476), the other 60 pixels to its left.
+# later offer) at (620, 476), the other 60 pixels to its left; the next
+# seat's plate at (942, 324).
 cp "$out/signin-events" "$out/events"
 cat >>"$out/events" <<'EVENTS'
 720 down 716 584
 722 up 716 584
 800 down 620 476
 802 up 620 476
+840 down 942 324
+842 up 942 324
 EVENTS
 shots="$out/shots"
 HOME="$out" TAVRO_LOGIN_SERVER="$login" TAVRO_WEB_SERVICE="$web" \
     timeout -k 5 300 xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" \
-    timeout -k 5 280 "$shell" --data "$data" --size 1024x768 --frames 900 --capture-framerate 60 \
+    timeout -k 5 280 "$shell" --data "$data" --size 1024x768 --frames 960 --capture-framerate 60 \
     --input-events "$out/events" --screenshot-every 60 "$shots" >"$out/log" 2>&1
 status=$?
 if [ $status -ne 0 ]; then
@@ -59,4 +64,8 @@ check() {
 check frame00660.png 607 458 "0 60 60 130 30 100" "a choice tile is drawn before the kong button is pressed"
 check frame00780.png 607 458 "200 255 200 255 180 255" "the first choice tile's face is not drawn"
 check frame00780.png 548 458 "200 255 200 255 180 255" "the second choice tile's face is not drawn"
+# The avatars' faces of the next seat's and the opposite seat's details.
+check frame00840.png 827 194 "0 60 30 130 20 100" "a detail panel shows before the plate's click"
+check frame00900.png 827 194 "220 255 180 230 140 200" "the next seat's details are not drawn"
+check frame00900.png 436 150 "220 255 180 230 140 200" "the opposite seat's details are not drawn"
 exit 0
