@@ -270,6 +270,12 @@ namespace TavroGameTests
             Assert.IsTrue(Shown(board.seatRows[2][0]) && Shown(board.seatRows[2][1]) && !Shown(board.seatRows[2][2]),
                           "the winner's two pattern rows");
             Assert.AreEqual("B 2", board.seatRowNameLabels[2][1].Text + " " + board.seatRowValueLabels[2][1].Text);
+            // Each row slid in with its clip at four times its speed and came
+            // to rest at its place.
+            AnimationState state = board.seatRows[2][1].GetComponent<Animation>()[TableUiController.RowStateName];
+            Assert.IsTrue(state != null && state.speed == 4f, "the row's show clip at 4 times its speed");
+            Assert.AreNear(18.0, board.seatRowNameLabels[2][1].transform.localPosition.x, 1e-3);
+            Assert.AreNear(22.0, board.seatRowValueLabels[2][1].transform.localPosition.x, 1e-3);
         }
 
         [Test]
