@@ -12,10 +12,11 @@ namespace TavroTestServers
     /// the recorded room list, room details and
     /// a room entered. Prints one line with the addresses, then serves until
     /// the process is stopped (or standard input closes, if asked).
-    ///   mono TavroTestServers.exe [--until-input-closes] [--arranged-hand]
+    ///   mono TavroTestServers.exe [--until-input-closes] [--arranged-hand | --choice-hand]
     ///   -> "TestServers: login 127.0.0.1:P web http://127.0.0.1:Q"
     /// With --arranged-hand every table deals the arranged hand of
-    /// ArrangedHandWall instead of a shuffled wall.
+    /// ArrangedHandWall instead of a shuffled wall; with --choice-hand the
+    /// hand of ChoiceHandWall.
     public static class Program
     {
         public const int Conversations = 1000;
@@ -23,6 +24,7 @@ namespace TavroTestServers
         public const string VerificationCode = "246810";
 
         static bool arrangedHand;
+        static bool choiceHand;
 
         /// A hand for playing by hand: the client (the dealer) holds a pair of
         /// 10s and its 14th tile is 33; the next seat discards a 10, which the
@@ -41,15 +43,33 @@ namespace TavroTestServers
             return ScriptedTable.ArrangedWall(hands, new List<byte> { 33, 10, 1, 2, 3, 24 }, seed);
         }
 
+        /// A hand whose first turn offers a choice: the client (the dealer)
+        /// holds four 10s and four 11s, so the kong button opens two choice
+        /// tiles, one per concealed kong; its 14th tile is 33.
+        public static List<byte> ChoiceHandWall(int seed)
+        {
+            var hands = new[]
+            {
+                new List<byte> { 10, 10, 10, 10, 11, 11, 11, 11, 21, 22, 23, 25, 26 }, null, null, null,
+            };
+            return ScriptedTable.ArrangedWall(hands, new List<byte> { 33 }, seed);
+        }
+
         public static int Main(string[] args)
         {
             foreach (string arg in args)
             {
-                if (arg == "--until-input-closes" || arg == "--arranged-hand") continue;
-                Console.Error.WriteLine("usage: TavroTestServers.exe [--until-input-closes] [--arranged-hand]");
+                if (arg == "--until-input-closes" || arg == "--arranged-hand" || arg == "--choice-hand") continue;
+                Console.Error.WriteLine("usage: TavroTestServers.exe [--until-input-closes] [--arranged-hand | --choice-hand]");
                 return 2;
             }
             arrangedHand = Array.IndexOf(args, "--arranged-hand") >= 0;
+            choiceHand = Array.IndexOf(args, "--choice-hand") >= 0;
+            if (arrangedHand && choiceHand)
+            {
+                Console.Error.WriteLine("TestServers: --arranged-hand and --choice-hand deal different hands; pick one");
+                return 2;
+            }
             SignInServers servers = new SignInServers();
             servers.ExtraAnswers = RoomAnswersFor;
             // The first connection plays at a table of its own as well.
@@ -116,7 +136,8 @@ namespace TavroTestServers
         /// The player thinks longer than a read timeout between requests.
         static ServerScript TableGameScript(SignInServers servers, int seed)
         {
-            ScriptedTable table = new ScriptedTable(arrangedHand ? ArrangedHandWall(seed) : ScriptedTable.ShuffledWall(seed));
+            List<byte> wall = arrangedHand ? ArrangedHandWall(seed) : choiceHand ? ChoiceHandWall(seed) : ScriptedTable.ShuffledWall(seed);
+            ScriptedTable table = new ScriptedTable(wall);
             return new ServerScript().Expect(2, 1).Do(c =>
             {
                 c.ReadTimeoutMs = 0;

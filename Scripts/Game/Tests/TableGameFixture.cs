@@ -76,7 +76,7 @@ namespace TavroGameTests
             return set;
         }
 
-        static void ResetTableStatics()
+        public static void ResetTableStatics()
         {
             TileRules.Offers.Clear();
             TileRules.winReplyFlag = false;

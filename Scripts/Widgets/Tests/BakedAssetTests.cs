@@ -84,7 +84,7 @@ namespace WidgetTests
             Assert.IsTrue(font.Size >= 20 && font.Size <= 30, "a 20-pixel face's line: " + font.Size);
             Assert.IsTrue(font.Texture != null && font.Texture.width == d.textureWidth, "its texture");
             // character, from the Chinese face
-            string text = "Mahjong 麻将大厅，胡";
+            string text = "Mahjong 麻将大厅，胡 电脑";
             foreach (char c in text)
             {
                 BMGlyph g = d.FindGlyph(c);

@@ -1,0 +1,300 @@
+using System;
+using System.Collections.Generic;
+using TavroEngine;
+using TavroTest;
+using TavroTestServer;
+using WidgetTests;
+using Object = TavroEngine.Object;
+
+namespace TavroGameTests
+{
+    /// The table level of the game's data build, loaded beside a message hub
+    /// as the player loads it, at a fixed time step: the panels find the
+    /// parts the level gives them, the hand panel's choice tiles pick among
+    /// chows or kongs the loopback server's scripted table offers, the board
+    /// shows its tile rows, and the seat plates open their details.
+    [TestGroup("TableLevel")]
+    public class TableLevelTests
+    {
+        // The game's data folder beside the player's (the test host's).
+        const string LevelFile = "../GameData/level0";
+        const string LevelName = "Table Level Under Test";
+
+        HubFixture hub;
+        ScriptedServer server;
+        ScriptedTable table;
+        readonly List<GameObject> kept = new List<GameObject>();
+
+        [SetUp]
+        public void SetUp() { Begin(); }
+
+        [TearDown]
+        public void TearDown() { End(); }
+
+        void Begin()
+        {
+            hub = new HubFixture();
+            TableGameFixture.ResetTableStatics();
+            TableSceneFixture.RegisterProjectSettings();
+            for (int i = 0; i < 4; i++)
+            {
+                Player p = GameState.seats[i];
+                p.atTable = true;
+                p.tablePosition = (byte)i;
+                p.displayName = "P" + i;
+            }
+            GameState.seats[0].tableId = 5;
+            kept.Clear();
+            foreach (Object o in Object.FindObjectsOfType(typeof(GameObject)))
+                kept.Add((GameObject)o);
+        }
+
+        void End()
+        {
+            // The level's objects go with the test; the hub's go with the hub.
+            foreach (Object o in Object.FindObjectsOfType(typeof(GameObject)))
+            {
+                var go = (GameObject)o;
+                if (go != null && go.transform.parent == null && !kept.Contains(go)) Object.DestroyImmediate(go);
+            }
+            BehaviourHost.RunFrames(1, 0.02f);
+            hub.Dispose();
+            server = null;
+            table = null;
+            TableController.TextSet = null;
+            TableGameFixture.ResetTableStatics();
+            foreach (Player p in GameState.seats) p.atTable = false;
+        }
+
+        /// Loads the level beside the hub; with a table, the hub is first
+        /// connected to it, so the level's switch announces the seat ready and
+        /// the hand is dealt.
+        void Load(ScriptedTable scripted = null)
+        {
+            if (scripted != null)
+            {
+                table = scripted;
+                table.ClientChair = 0;
+                ServerScript script = new ServerScript().Do(c => c.ReadTimeoutMs = 0);
+                script.AnswerAll(table.Respond);
+                server = hub.Connect(new ScriptedServer(script));
+            }
+            else
+            {
+                server = hub.ConnectRecorder();
+            }
+            Assert.IsTrue(WidgetHost.OfferScene(LevelFile, LevelName), "the game's data build made \"" + LevelFile + "\"");
+            Application.LoadLevelAdditive(LevelName);
+            BehaviourHost.RunFrames(3, 0.02f);
+            Assert.IsTrue(TableController.Instance != null && TableHandPanel.Instance != null && TableUiController.Instance != null &&
+                          TableButtonsPanel.Instance != null && TableSpecialTilePanel.Instance != null, "the level's panels started");
+        }
+
+        void RunUntil(Func<bool> condition, string what, int timeoutMs = 30000)
+        {
+            hub.RunUntil(condition, what + "; server log: " + (table != null ? string.Join(", ", table.Log.ToArray()) : ""),
+                         timeoutMs, 0.05f);
+        }
+
+        void Advance(float seconds)
+        {
+            float start = Time.time;
+            while (Time.time - start < seconds - 1e-4f) BehaviourHost.RunFrames(1, 0.05f);
+        }
+
+        static List<byte> Codes(string text) { return RulesText.Tiles(text); }
+
+        static bool Shown(Transform t) { return t.gameObject.activeSelf; }
+
+        static bool ButtonShown(int i) { return Shown(TableHandPanel.Instance.buttons[i]); }
+
+        // The face's renderer draws on the tile's (the interface's) layer.
+        // The host has no tile face resources: the textures themselves are
+        // the player's to show.
+        static bool HasFace(Majiang m)
+        {
+            return m.faceRenderer != null && m.faceRenderer.gameObject.layer == m.gameObject.layer &&
+                   m.faceRenderer.gameObject.activeInHierarchy;
+        }
+
+        [Test]
+        public void ThePanelsFindTheirPartsInTheLevel()
+        {
+            Load();
+            TableHandPanel panel = TableHandPanel.Instance;
+            Assert.AreEqual(9, panel.choiceTiles.Length, "three chows of three tiles to choose from");
+            foreach (Majiang m in panel.choiceTiles)
+                Assert.IsTrue(m.isChoiceTile && m.tileCollider != null && m.faceRenderer != null, m.name);
+            Assert.IsTrue(panel.choiceFrames[0] != null && panel.choiceFrames[1] != null, "the choice area's frames");
+            Assert.IsTrue(panel.hintLabel != null && !Shown(panel.hintLabel.transform), "the hint waits hidden");
+            Assert.IsTrue(TableSpecialTilePanel.Instance.tile != null, "the special tile");
+            TableUiController board = TableUiController.Instance;
+            // The board's root, not the board its tween scales, follows the screen size.
+            Assert.IsTrue(board.boardRoot != null && board.boardRoot != board.transform, "the board's root");
+            board.OnScreenSizeChanged(2);
+            Assert.AreNear(0.9, board.boardRoot.localScale.x, 1e-6);
+            Assert.AreEqual("14 16 8", board.tilesRow1.Count + " " + board.tilesRow2.Count + " " + board.tilesRow3.Count,
+                            "the hand, four groups of four, the laid-out tiles");
+            for (int s = 0; s < 4; s++)
+                for (int j = 0; j < HandResultRecord.PatternRowLimit; j++)
+                    Assert.IsTrue(board.seatRows[s][j] != null && board.seatRowNameLabels[s][j] != null &&
+                                  board.seatRowValueLabels[s][j] != null, "seat " + s + " pattern row " + j);
+            TableButtonsPanel plates = TableButtonsPanel.Instance;
+            for (int k = 0; k < 4; k++)
+            {
+                Assert.IsTrue(plates.detailPanels[k] != null && !Shown(plates.detailPanels[k]), "detail panel " + k + " waits hidden");
+                Assert.IsTrue(plates.detailIdLabels[k] != null && plates.detailNameLabels[k] != null && plates.detailAmountLabels[k] != null &&
+                              plates.detailSecondAmountLabels[k] != null && plates.detailAvatars[k] != null &&
+                              plates.detailRankBadges[k] != null, "detail panel " + k + "'s parts");
+                Assert.AreEqual(-1, plates.detailStars[k].IndexOf(null), "detail panel " + k + "'s five stars");
+            }
+
+            // A refused win floats the level's hint up and away.
+            TileRules.Offers.AddRange(RulesText.Operations("Pung:3 Win:3"));
+            TileRules.winReplyFlag = true;
+            panel.ShowOperationButtons(TileRules.Offers);
+            panel.OnWinButton();
+            Assert.IsTrue(Shown(panel.hintLabel.transform) && panel.hintLabel.Text.Length > 0, "the hint shows its text");
+            Assert.IsTrue(ButtonShown(TableHandPanel.PungButton), "the rest is offered again");
+            Advance(1.6f);
+            Assert.IsFalse(Shown(panel.hintLabel.transform), "the hint is gone after 1.5 s");
+        }
+
+        [Test]
+        public void SeveralChowsOrKongsArePickedOnTheChoiceTiles()
+        {
+            // Chow: the dealer, chair 3 (the seat before the client), throws
+            // 12 to a hand of 10 11 13 14: three chows. Kong: the client deals
+            // with four 10s and four 11s: two concealed kongs on its first turn.
+            var cases = new[]
+            {
+                new { name = "chows", dealer = (byte)3, hand = "10 11 13 14 21 22 23 25 26 32 33 34 35", draws = "12",
+                      button = TableHandPanel.ChowButton,
+                      choices = "10:0@-410 11:0@-365 12:0@-320 11:1@-270 12:1@-225 13:1@-180 12:2@-130 13:2@-85 14:2@-40",
+                      pick = 1, kind = PaiOper.ChowMiddle, tile = 11 },
+                new { name = "kongs", dealer = (byte)0, hand = "10 10 10 10 11 11 11 11 21 22 23 25 26", draws = "33",
+                      button = TableHandPanel.KongButton, choices = "10:0@-90 11:1@-40",
+                      pick = 1, kind = PaiOper.ConcealedKong, tile = 11 },
+            };
+            bool first = true;
+            foreach (var c in cases)
+            {
+                if (!first)
+                {
+                    End();
+                    Begin();
+                }
+                first = false;
+                var hands = new[] { Codes(c.hand), null, null, null };
+                Load(new ScriptedTable(ScriptedTable.ArrangedWall(hands, Codes(c.draws), 11)) { DealerChair = c.dealer });
+                TableController controller = TableController.Instance;
+                TableHandPanel panel = TableHandPanel.Instance;
+                RunUntil(() => ButtonShown(c.button), "the " + c.name + " offer");
+                Majiang special = TableSpecialTilePanel.Instance.tile;
+                Assert.IsTrue(special.gameObject.activeInHierarchy && special.GetCode() == 7 && HasFace(special),
+                              c.name + ": the special tile shows the wild tile");
+                if (c.button == TableHandPanel.ChowButton) panel.OnChowButton();
+                else panel.OnKongButton();
+                Assert.IsTrue(Shown(panel.buttons[TableHandPanel.ChoiceArea]), c.name + ": the choice area");
+                Assert.IsFalse(ButtonShown(c.button), c.name + ": the button gives way to the choice");
+                Assert.IsTrue(ButtonShown(TableHandPanel.PassButton), c.name + ": passing stays possible");
+                var shown = new List<string>();
+                foreach (Majiang m in panel.choiceTiles)
+                {
+                    if (!m.IsShown()) continue;
+                    shown.Add(m.GetCode() + ":" + m.choiceIndex + "@" + m.transform.localPosition.x);
+                    Assert.IsTrue(HasFace(m) && m.gameObject.activeInHierarchy, c.name + ": choice tile " + m.name + " is drawn");
+                }
+                Assert.AreEqual(c.choices, string.Join(" ", shown.ToArray()), c.name);
+                int before = CountRequests(4, 21);
+                // The toolkit's click reaches the tile as on the device; a
+                // desktop delivers it twice, which must not claim twice.
+                Majiang pick = Array.Find(panel.choiceTiles, m => m.IsShown() && m.choiceIndex == c.pick);
+                pick.gameObject.SendMessage("NotifyClick");
+                pick.gameObject.SendMessage("NotifyClick");
+                Assert.IsFalse(Shown(panel.buttons[TableHandPanel.ChoiceArea]), c.name + ": the choice closes");
+                RunUntil(() => controller.rules.melds.Count == 1, c.name + ": the claim's echo");
+                WirePacket sent = server.Received.FindLast(p => p.Command == 4 && p.SubCommand == 21);
+                Assert.AreEqual(before + 1, CountRequests(4, 21), c.name + ": one request for the pick");
+                Assert.AreEqual((int)c.kind + ":" + c.tile, sent.Body[1] + ":" + sent.Body[2], c.name + ": the picked offer is sent");
+                Assert.AreEqual(c.kind, controller.rules.melds[0].kind, c.name);
+                Assert.AreEqual(c.tile, (int)controller.rules.melds[0].tile, c.name);
+                Assert.AreEqual((int)c.kind, controller.meldArea.meldGroups[0][0].kind, c.name + ": the meld is laid");
+                Assert.AreEqual(0, server.Failures.Count, string.Join("; ", server.Failures.ToArray()));
+            }
+        }
+
+        int CountRequests(ushort command, ushort sub)
+        {
+            int n = 0;
+            foreach (WirePacket p in server.Received)
+                if (p.Command == command && p.SubCommand == sub) n++;
+            return n;
+        }
+
+        static string ShownTiles(List<Majiang> row)
+        {
+            var shown = new List<string>();
+            for (int i = 0; i < row.Count; i++)
+            {
+                Majiang m = row[i];
+                if (!m.IsShown()) continue;
+                Assert.IsTrue(HasFace(m) && m.gameObject.activeInHierarchy, m.name + " is drawn with its face");
+                bool down = Quaternion.Dot(m.faceRenderer.transform.localRotation, Quaternion.FromEulerDegrees(Majiang.LaidDownAngles)) > 0.999f;
+                shown.Add(i + ":" + m.GetCode() + (down ? "d" : ""));
+            }
+            return string.Join(" ", shown.ToArray());
+        }
+
+        [Test]
+        public void TheBoardShowsItsTileRowsAndPatternRows()
+        {
+            Load();
+            TableUiController board = TableUiController.Instance;
+            // A pung and a concealed kong in groups of four; the hand and one
+            // laid-out tile end before their rows do.
+            var r = new HandResultRecord { title = "Title", winnerSeat = 2, specialSeat = 4 };
+            r.codesRow1 = Codes("21 22 23 24 24");
+            r.codesRow2 = Codes("10 10 10 0 33 33 33 33");
+            r.layDownStarts = Codes("1");
+            r.codesRow3 = Codes("5");
+            r.seatPatternNames[2].AddRange(new[] { "A", "B" });
+            r.seatPatternValues[2].AddRange(new[] { "1", "2" });
+            board.ShowHandResult(r, false);
+            Advance(0.35f);
+            Assert.AreEqual("0:21 1:22 2:23 3:24 4:24", ShownTiles(board.tilesRow1), "the rest of the row stays hidden");
+            Assert.AreEqual("0:10 1:10 2:10 4:33d 5:33d 6:33d 7:33", ShownTiles(board.tilesRow2),
+                            "group 1 lies down: tiles 4-6; a code 0 leaves its slot hidden");
+            Assert.AreEqual("0:5", ShownTiles(board.tilesRow3));
+            Advance(1.1f);
+            Assert.IsTrue(Shown(board.seatRows[2][0]) && Shown(board.seatRows[2][1]) && !Shown(board.seatRows[2][2]),
+                          "the winner's two pattern rows");
+            Assert.AreEqual("B 2", board.seatRowNameLabels[2][1].Text + " " + board.seatRowValueLabels[2][1].Text);
+            // Each row slid in with its clip at four times its speed and came
+            // to rest at its place.
+            AnimationState state = board.seatRows[2][1].GetComponent<Animation>()[TableUiController.RowStateName];
+            Assert.IsTrue(state != null && state.speed == 4f, "the row's show clip at 4 times its speed");
+            Assert.AreNear(18.0, board.seatRowNameLabels[2][1].transform.localPosition.x, 1e-3);
+            Assert.AreNear(22.0, board.seatRowValueLabels[2][1].transform.localPosition.x, 1e-3);
+        }
+
+        [Test]
+        public void APlateClickOpensTheSeatsDetailsAndADetailClickClosesIt()
+        {
+            Player p = GameState.seats[1];
+            p.displayName = "电脑1";
+            p.SetAmount(0, 900);
+            Load();
+            TableButtonsPanel plates = TableButtonsPanel.Instance;
+            Assert.IsTrue(plates.plateColliders[1].enabled, "the seated players' plates show at start");
+            Assert.IsTrue(plates.plateLabels[1].Text.StartsWith("电脑1 "), plates.plateLabels[1].Text);
+            // The toolkit's click on a plate reaches its relay.
+            plates.plateColliders[1].gameObject.SendMessage("NotifyClick");
+            for (int k = 0; k < 4; k++) Assert.IsTrue(Shown(plates.detailPanels[k]), "the occupied seat " + k + "'s details open");
+            Assert.AreEqual("电脑1 900", plates.detailNameLabels[1].Text + " " + plates.detailAmountLabels[1].Text);
+            plates.detailPanels[1].gameObject.SendMessage("NotifyClick");
+            Assert.IsFalse(Shown(plates.detailPanels[1]), "a click on a detail panel closes it");
+            Assert.IsTrue(Shown(plates.detailPanels[2]), "the others stay");
+        }
+    }
+}

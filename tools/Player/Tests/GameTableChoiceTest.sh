@@ -1,0 +1,71 @@
+#!/bin/sh
+# A choice between two kongs, picked with the mouse: the loopback test servers
+# dealing their choice hand (--choice-hand: the player is the dealer with four
+# 10s and four 11s), the game in a virtual display signed in as a guest and
+# seated at the first room's table (as GameTableMouseTest.sh does), at game
+# time steps of 1/60 s a frame. The first turn offers both concealed kongs:
+# the click on the kong button opens one choice tile per kong, and the click
+# on the right one (11, the later offer) sends that kong. A click on the
+# next seat's plate then opens the four seats' detail panels. Screenshots
+# show the choice tiles and the detail panels drawn over the table
+# (TAVRO_KEEP_SHOTS=DIR keeps them).
+# Skips (77) without xvfb-run.
+# usage: GameTableChoiceTest.sh <shell> <game data folder> <TavroTestServers.exe> <assembly path>
+set -u
+shell="$1"; data="$2"; servers="$3"; assemblies="$4"
+server_args=--choice-hand
+. "$(dirname "$0")/GameServersSupport.sh"
+# Window pixels (origin top-left) of the 1024x768 window, where the hand
+# panel is drawn at 1.2 times its size: the kong button left of the pass
+# button at (716, 584); the choice tiles above them, the first placed (the
+# later offer) at (620, 476), the other 60 pixels to its left; the next
+# seat's plate at (942, 324).
+cp "$out/signin-events" "$out/events"
+cat >>"$out/events" <<'EVENTS'
+720 down 716 584
+722 up 716 584
+800 down 620 476
+802 up 620 476
+840 down 942 324
+842 up 942 324
+EVENTS
+shots="$out/shots"
+HOME="$out" TAVRO_LOGIN_SERVER="$login" TAVRO_WEB_SERVICE="$web" \
+    timeout -k 5 300 xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" \
+    timeout -k 5 280 "$shell" --data "$data" --size 1024x768 --frames 960 --capture-framerate 60 \
+    --input-events "$out/events" --screenshot-every 60 "$shots" >"$out/log" 2>&1
+status=$?
+if [ $status -ne 0 ]; then
+    echo "the shell ended with status $status"; cat "$out/log"; exit 1
+fi
+if [ -n "${TAVRO_KEEP_SHOTS:-}" ]; then mkdir -p "$TAVRO_KEEP_SHOTS"; cp "$shots"/*.png "$out/log" "$out/servers" "$TAVRO_KEEP_SHOTS"; fi
+
+in_order "$out/servers" "TestServers: table: ready 20" "TestServers: table: deal shown" \
+    "TestServers: table: special tiles shown" "TestServers: table: kong 10 11"
+if [ "$(grep -c '^TestServers: table: kong ' "$out/servers")" -ne 1 ]; then
+    echo "not one kong sent"; cat "$out/servers"; exit 1
+fi
+in_order "$out/log" "TableLevelSwitch: a hand is dealt at table 1" "Player shut down cleanly"
+for unwanted in "Exception" "choice tiles" "is gone" "must be on its panel's layer"; do
+    if grep -q "$unwanted" "$out/log"; then
+        echo "unexpected: $unwanted"; cat "$out/log"; exit 1
+    fi
+done
+
+# The frames before the kong button's click and between the two clicks: the
+# two choice tiles' faces above the buttons only after the first.
+pixel="$(dirname "$0")/../../../Classes/Tests/png_pixel.py"
+check() {
+    rgb=$(python3 "$pixel" "$shots/$1" "$2" "$3") || { echo "no frame $1"; exit 1; }
+    if ! echo "$rgb" | awk -v want="$4" '{ split(want, w, " "); for (i = 1; i <= 3; i++) if ($i < w[2 * i - 1] || $i > w[2 * i]) exit 1 }'; then
+        echo "$5: pixel ($2, $3) of $1 is $rgb"; exit 1
+    fi
+}
+check frame00660.png 607 458 "0 60 60 130 30 100" "a choice tile is drawn before the kong button is pressed"
+check frame00780.png 607 458 "200 255 200 255 180 255" "the first choice tile's face is not drawn"
+check frame00780.png 548 458 "200 255 200 255 180 255" "the second choice tile's face is not drawn"
+# The avatars' faces of the next seat's and the opposite seat's details.
+check frame00840.png 827 194 "0 60 30 130 20 100" "a detail panel shows before the plate's click"
+check frame00900.png 827 194 "220 255 180 230 140 200" "the next seat's details are not drawn"
+check frame00900.png 436 150 "220 255 180 230 140 200" "the opposite seat's details are not drawn"
+exit 0
