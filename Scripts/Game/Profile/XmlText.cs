@@ -7,9 +7,17 @@ using System.Xml.Serialization;
 /// Records to XML text and back, UTF-8 in memory.
 public static class XmlText
 {
+    // A serializer maps its type by reflection when it is made, which costs
+    // more than reading a table's document: one per type, made once. The
+    // serializer's reading and writing are safe from any thread.
+    static class SerializerOf<T>
+    {
+        public static readonly XmlSerializer Instance = new XmlSerializer(typeof(T));
+    }
+
     public static string Serialize<T>(T value)
     {
-        XmlSerializer serializer = new XmlSerializer(typeof(T));
+        XmlSerializer serializer = SerializerOf<T>.Instance;
         using (MemoryStream stream = new MemoryStream())
         {
             serializer.Serialize(stream, value);
@@ -23,7 +31,7 @@ public static class XmlText
     /// expand entities without bound nor read local files.
     public static T Deserialize<T>(string text)
     {
-        XmlSerializer serializer = new XmlSerializer(typeof(T));
+        XmlSerializer serializer = SerializerOf<T>.Instance;
         XmlReaderSettings settings = new XmlReaderSettings
         {
             DtdProcessing = DtdProcessing.Prohibit,
