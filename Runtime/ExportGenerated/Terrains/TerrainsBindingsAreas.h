@@ -7,6 +7,7 @@
 void RegisterTerrainDataBindings();
 void RegisterTerrainRendererBindings();
 void RegisterDetailRendererBindings();
+void RegisterWindZoneBindings();
 
 // The areas above, in order; a second call does nothing.
 void RegisterTerrainsInternalCalls();
