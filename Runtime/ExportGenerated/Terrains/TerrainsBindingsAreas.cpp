@@ -10,4 +10,5 @@ void RegisterTerrainsInternalCalls()
     RegisterTerrainRendererBindings();
     RegisterDetailRendererBindings();
     RegisterWindZoneBindings();
+    RegisterTreeBindings();
 }

@@ -8,6 +8,7 @@ void RegisterTerrainDataBindings();
 void RegisterTerrainRendererBindings();
 void RegisterDetailRendererBindings();
 void RegisterWindZoneBindings();
+void RegisterTreeBindings();
 
 // The areas above, in order; a second call does nothing.
 void RegisterTerrainsInternalCalls();

@@ -1,11 +1,9 @@
-// Internal calls of the wind zone's six settings and of the tree component's
-// data property. Each needs its component; a missing one raises a
-// NullReferenceException. The setters only store.
+// Internal calls of the wind zone's six settings. Each needs its zone; a
+// missing one raises a NullReferenceException. The setters only store.
 
 #include "Runtime/ExportGenerated/BindingsSupport.h"
 #include "Runtime/ExportGenerated/InternalCallRegistration.h"
 #include "Runtime/ExportGenerated/Terrains/TerrainsBindingsAreas.h"
-#include "Runtime/Terrain/Tree.h"
 #include "Runtime/Terrain/Wind.h"
 
 namespace
@@ -42,24 +40,6 @@ void SetFloatSetting(ScriptingObjectPtr self, float value)
     if (WindZone* zone = Zone(self))
         (zone->*Set)(value);
 }
-
-ScriptingObjectPtr Tree_get_data(ScriptingObjectPtr self)
-{
-    Tree* tree = ScriptingObjectToObjectOrThrow<Tree>(self);
-    if (tree == nullptr)
-        return nullptr;
-    Object* data = tree->GetTreeData();
-    return data != nullptr ? GetOrCreateScriptingObject(data) : nullptr;
-}
-
-void Tree_set_data(ScriptingObjectPtr self, ScriptingObjectPtr data)
-{
-    Tree* tree = ScriptingObjectToObjectOrThrow<Tree>(self);
-    if (tree == nullptr)
-        return;
-    Object* native = ScriptingObjectToObject<Object>(data);
-    tree->SetTreeData(PPtr<Object>(native != nullptr ? native->GetInstanceID() : 0));
-}
 } // namespace
 
 void RegisterWindZoneBindings()
@@ -81,8 +61,6 @@ void RegisterWindZoneBindings()
          (const void*)&GetFloatSetting<&WindZone::GetWindPulseFrequency>},
         {"TavroEngine.WindZone::set_windPulseFrequency",
          (const void*)&SetFloatSetting<&WindZone::SetWindPulseFrequency>},
-        {"TavroEngine.Tree::get_data", (const void*)&Tree_get_data},
-        {"TavroEngine.Tree::set_data", (const void*)&Tree_set_data},
     };
     RegisterInternalCalls(entries);
 }

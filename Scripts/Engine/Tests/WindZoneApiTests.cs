@@ -37,6 +37,9 @@ namespace TavroEngineTests
             Assert.AreBitEqual(1e6f, zone.windTurbulence);
             Assert.AreBitEqual(-2f, zone.windPulseMagnitude);
             Assert.AreBitEqual(0f, zone.windPulseFrequency);
+            // A zone is switched off as any behaviour is.
+            zone.enabled = false;
+            Assert.IsFalse(zone.enabled);
             Object.DestroyImmediate(go);
         }
 
