@@ -3,6 +3,8 @@
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/Graphics/Heightmap/TerrainCollider.h"
 #include "Runtime/Terrain/TerrainData.h"
+#include "Runtime/Terrain/Tree.h"
+#include "Runtime/Terrain/Wind.h"
 
 void RegisterTerrainClasses()
 {
@@ -10,4 +12,6 @@ void RegisterTerrainClasses()
                                    nullptr, TerrainData::CleanupClass);
     Object::RegisterClassCallbacks(kTerrainColliderClassID, TerrainCollider::RegisterClass,
                                    TerrainCollider::InitializeClass, nullptr, nullptr);
+    Object::RegisterClassCallbacks(kWindZoneClassID, WindZone::RegisterClass, nullptr, nullptr, nullptr);
+    Object::RegisterClassCallbacks(kTreeClassID, Tree::RegisterClass, Tree::InitializeClass, nullptr, nullptr);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-// The terrain's engine classes: the terrain data asset and the terrain
-// collider.
+// The terrain's engine classes: the terrain data asset, the terrain
+// collider, wind zones and tree components.
 
 void RegisterTerrainClasses();

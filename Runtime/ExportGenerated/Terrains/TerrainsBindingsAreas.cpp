@@ -9,4 +9,6 @@ void RegisterTerrainsInternalCalls()
     RegisterTerrainDataBindings();
     RegisterTerrainRendererBindings();
     RegisterDetailRendererBindings();
+    RegisterWindZoneBindings();
+    RegisterTreeBindings();
 }

@@ -7,6 +7,8 @@
 void RegisterTerrainDataBindings();
 void RegisterTerrainRendererBindings();
 void RegisterDetailRendererBindings();
+void RegisterWindZoneBindings();
+void RegisterTreeBindings();
 
 // The areas above, in order; a second call does nothing.
 void RegisterTerrainsInternalCalls();

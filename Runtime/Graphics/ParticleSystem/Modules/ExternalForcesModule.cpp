@@ -3,6 +3,8 @@
 #include "Runtime/Geometry/AABB.h"
 #include "Runtime/Geometry/Intersection.h"
 #include "Runtime/Geometry/Sphere.h"
+#include "Runtime/Misc/Transform.h"
+#include "Runtime/Terrain/Wind.h"
 
 float ExternalForcesModule::WindStrength(float windMain, float pulseMagnitude, float pulseFrequency, float T)
 {
@@ -12,9 +14,28 @@ float ExternalForcesModule::WindStrength(float windMain, float pulseMagnitude, f
 
 void ExternalForcesModule::PrepareFrame(ParticleSystemState& state) const
 {
-    // No wind-zone component exists yet: the frame's list is empty, and the
-    // update then changes nothing.
+    const float T = GetWindTime();
+    WindZoneList& zones = GetActiveWindZones();
     state.windZones.resize_uninitialized(0);
+    state.windZones.reserve(zones.size());
+    for (WindZoneList::iterator i = zones.begin(); i != zones.end(); ++i)
+    {
+        const WindZone& zone = **i;
+        WindZoneSnapshot snapshot;
+        snapshot.position = Vector3f(0.0f, 0.0f, 0.0f);
+        snapshot.direction = Vector3f(0.0f, 0.0f, 1.0f);
+        Tavro::GameObject* go = (*i)->GetGameObjectPtr();
+        if (Tavro::Transform* transform = go != nullptr ? go->QueryComponent<Tavro::Transform>() : nullptr)
+        {
+            snapshot.position = transform->GetPosition();
+            snapshot.direction = transform->GetLocalToWorldMatrix().GetAxisZ();
+        }
+        snapshot.mode = zone.GetMode();
+        snapshot.radius = zone.GetRadius();
+        snapshot.strength = WindStrength(zone.GetWindMain(), zone.GetWindPulseMagnitude(),
+                                         zone.GetWindPulseFrequency(), T);
+        state.windZones.push_back(snapshot);
+    }
 }
 
 void ExternalForcesModule::ReleaseFrame(ParticleSystemState& state)

@@ -18,8 +18,8 @@ public:
 
     // The strength of a zone at time T (seconds since the level loaded), pulses included.
     static float WindStrength(float windMain, float pulseMagnitude, float pulseFrequency, float T);
-    // Snapshots the active wind zones for the frame (none exist in this
-    // build, so the list stays empty).
+    // Snapshots the active wind zones for the frame, in list order: where
+    // each is, its forward axis (scale included), mode, radius and strength.
     void PrepareFrame(ParticleSystemState& state) const;
     static void ReleaseFrame(ParticleSystemState& state);
     void Update(const ParticleSystemPlaybackSettings& settings, const ParticleSystemState& state,

@@ -15,6 +15,8 @@
 #include "Runtime/Filters/Mesh/LodMesh.h"
 #include "Runtime/Graphics/ParticleSystem/Tests/ParticleSystemTestSupport.h"
 #include "Runtime/Serialize/Tests/TransferRoundTrip.h"
+#include "Runtime/Math/Quaternion.h"
+#include "Runtime/Terrain/Wind.h"
 
 using namespace Tavro;
 
@@ -293,7 +295,7 @@ TEST(ParticleStepModules, WindZonesPushAndFadeTowardsTheirRadius)
 
     EXPECT_NEAR(ExternalForcesModule::WindStrength(2.0f, 0.0f, 1.0f, 3.0f), 2.0f, 1e-6f);
     EXPECT_NEAR(ExternalForcesModule::WindStrength(1.0f, 1.0f, 1.0f, 0.0f), 1.999f, 1e-4f);
-    // No wind-zone component exists: a frame snapshots none.
+    // No active wind zone: a frame snapshots none.
     wind.PrepareFrame(state);
     EXPECT_TRUE(state.windZones.empty());
 }
@@ -710,4 +712,82 @@ TEST_F(ParticleModuleSystemTest, MeshPlacementCachesTheMeshAndRebuildsAfterTheJo
     DestroyObjectImmediate(mesh, false);
     EXPECT_EQ(shape.mesh, nullptr);
     Frame(0.02f); // emission without the mesh keeps the start values
+}
+
+class ParticleWindTest : public ParticleSystemFixture
+{
+protected:
+    void RegisterTestClasses() override
+    {
+        Object::RegisterClassCallbacks(kWindZoneClassID, WindZone::RegisterClass, nullptr, nullptr, nullptr);
+    }
+};
+
+TEST_F(ParticleWindTest, AFrameSnapshotsTheActiveWindZonesInListOrder)
+{
+    GameObject* breeze = Make("breeze", {"WindZone"}, Vector3f(1, 2, 3));
+    Transform* turned = breeze->QueryComponent<Transform>();
+    turned->SetRotation(AxisAngleToQuaternion(Vector3f(0, 1, 0), 0.5f * 3.1415927f));
+    turned->SetLocalScale(Vector3f(2, 2, 2));
+    WindZone* a = Get<WindZone>(breeze);
+    a->SetWindMain(2.0f);
+    a->SetWindPulseFrequency(0.25f);
+    WindZone* b = Get<WindZone>(Make("gust", {"WindZone"}, Vector3f(-4, 0, 0)));
+    b->SetMode(1);
+    b->SetRadius(6.0f);
+    b->SetWindTurbulence(9.0f);
+    m_Time->NextFrame(0.5f);
+    m_Time->NextFrame(0.5f);
+    const float T = float(m_Time->GetTimeSinceLevelLoad());
+    ASSERT_GT(T, 0.0f);
+
+    ExternalForcesModule module;
+    ParticleSystemState state;
+    module.PrepareFrame(state);
+    ASSERT_EQ(2u, state.windZones.size());
+    const WindZoneSnapshot& first = state.windZones[0];
+    ExpectNear(first.position, Vector3f(1, 2, 3), 1e-5f);
+    ExpectNear(first.direction, Vector3f(2, 0, 0), 1e-5f);
+    EXPECT_EQ(0, first.mode);
+    EXPECT_EQ(20.0f, first.radius);
+    EXPECT_NEAR(ExternalForcesModule::WindStrength(2.0f, 0.5f, 0.25f, T), first.strength, 1e-6f);
+    EXPECT_NE(first.strength, 2.0f) << "the pulse moved with the time";
+    const WindZoneSnapshot& second = state.windZones[1];
+    ExpectNear(second.position, Vector3f(-4, 0, 0), 1e-5f);
+    EXPECT_EQ(1, second.mode);
+    EXPECT_EQ(6.0f, second.radius);
+    EXPECT_NEAR(ExternalForcesModule::WindStrength(1.0f, 0.5f, 0.01f, T), second.strength, 1e-6f);
+
+    a->SetEnabled(false);
+    module.PrepareFrame(state);
+    ASSERT_EQ(1u, state.windZones.size());
+    EXPECT_EQ(1, state.windZones[0].mode);
+    ExternalForcesModule::ReleaseFrame(state);
+    EXPECT_TRUE(state.windZones.empty());
+}
+
+TEST_F(ParticleWindTest, AWindZoneInTheSceneBlowsASystemsParticles)
+{
+    WindZone* zone = Get<WindZone>(Make("breeze", {"WindZone"}));
+    zone->GetGameObject().QueryComponent<Transform>()->SetRotation(
+        AxisAngleToQuaternion(Vector3f(0, 1, 0), 0.5f * 3.1415927f));
+    zone->SetWindPulseMagnitude(0.0f);
+    zone->SetWindMain(2.0f);
+    ParticleSystem* s = MakeSystem("smoke", 100.0f, 5);
+    s->GetSettings().moveWithTransform = false;
+    s->GetShapeModule().enabled = false;
+    s->GetInitialModule().startSpeed.SetScalar(0.0f);
+    s->GetInitialModule().gravityModifier = 0.0f;
+    s->GetExternalForcesModule().enabled = true;
+    s->Play();
+    for (int f = 0; f < 20; ++f)
+        Frame(0.02f);
+    ParticleSystemParticles& p = s->GetParticlesStorage();
+    ASSERT_GT(p.GetParticleCount(), 0u);
+    for (size_t i = 0; i < p.GetParticleCount(); ++i)
+    {
+        EXPECT_GT(p.velocity[i].x, 0.0f) << i;
+        EXPECT_NEAR(0.0f, p.velocity[i].y, 1e-4f) << i;
+        EXPECT_NEAR(0.0f, p.velocity[i].z, 1e-4f) << i;
+    }
 }

@@ -26,6 +26,8 @@ class ParticleSystemFixture : public ::testing::Test
 protected:
     // Processors the scheduler is made for: workers = processors - 1.
     virtual int Processors() const { return 1; }
+    // Classes of the fixture's own, registered with the particle classes.
+    virtual void RegisterTestClasses() {}
 
     void SetUp() override
     {
@@ -36,6 +38,7 @@ protected:
         RegisterInputClasses();
         RegisterMeshClasses();
         RegisterParticleSystemClasses();
+        RegisterTestClasses();
         Object::InitializeAllClasses();
         GetMessageHandler().InitializeMessageIdentifiers();
         Object::CallInitializeClassCallbacks();
