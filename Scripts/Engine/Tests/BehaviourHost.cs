@@ -92,6 +92,11 @@ namespace TavroTest
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void ReleaseGUIEventRecords();
 
+        /// Native gradients whose finalizers queued their deletes; the
+        /// releases run them.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern int PendingGradientReleases();
+
         /// Runs the action with the engine log captured and returns the log.
         public static string Capture(Action action)
         {
