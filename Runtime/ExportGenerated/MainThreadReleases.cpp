@@ -59,3 +59,14 @@ size_t GetPendingMainThreadReleaseCount(MainThreadReleaseFunction release)
             ++count;
     return count;
 }
+
+size_t GetPendingMainThreadReleaseCountOf(const void* record)
+{
+    PendingReleases& pending = Pending();
+    std::lock_guard<std::mutex> guard(pending.lock);
+    size_t count = 0;
+    for (const std::pair<MainThreadReleaseFunction, void*>& entry : pending.records)
+        if (entry.second == record)
+            ++count;
+    return count;
+}

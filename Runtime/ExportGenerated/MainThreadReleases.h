@@ -12,5 +12,6 @@ typedef void (*MainThreadReleaseFunction)(void* record);
 void ReleaseOnMainThread(MainThreadReleaseFunction release, void* record);
 // Main thread only.
 void ProcessPendingMainThreadReleases();
-// Queued releases of that function.
+// Queued releases of that function, and of that record.
 size_t GetPendingMainThreadReleaseCount(MainThreadReleaseFunction release);
+size_t GetPendingMainThreadReleaseCountOf(const void* record);

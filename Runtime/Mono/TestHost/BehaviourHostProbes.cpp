@@ -283,6 +283,11 @@ int PendingGradientReleases()
     return (int)GetPendingGradientReleaseCount();
 }
 
+int PendingReleasesOf(void* record)
+{
+    return (int)GetPendingMainThreadReleaseCountOf(record);
+}
+
 int PendingGUIEventReleases()
 {
     return (int)GetPendingGUIEventRecordReleaseCount();
@@ -325,6 +330,7 @@ void RegisterBehaviourHostProbes()
         {"TavroTest.BehaviourHost::GUIMouseUsed", (const void*)&GUIMouseUsed},
         {"TavroTest.BehaviourHost::PendingGUIEventReleases", (const void*)&PendingGUIEventReleases},
         {"TavroTest.BehaviourHost::PendingGradientReleases", (const void*)&PendingGradientReleases},
+        {"TavroTest.BehaviourHost::PendingReleasesOf", (const void*)&PendingReleasesOf},
         {"TavroTest.BehaviourHost::ReleaseGUIEventRecords", (const void*)&ReleaseGUIEventRecords},
     };
     RegisterInternalCalls(kProbes);

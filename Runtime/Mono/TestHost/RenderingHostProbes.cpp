@@ -103,6 +103,22 @@ void RenderingHost_INTERNAL_CALL_PublishedFog(Vector4f* passes, Vector4f* device
     *device = Vector4f(values[0], values[1], values[2], 0);
 }
 
+// Overwrites the fog the passes and the device take, so a test sees which
+// setters publish it.
+void RenderingHost_OverwritePublishedFog()
+{
+    FogParams fog;
+    fog.mode = -1;
+    fog.start = fog.end = fog.density = -1.0f;
+    Lumerka::SetGlobalFogParams(fog);
+    for (const char* name : {"tavro_FogStart", "tavro_FogEnd", "tavro_FogDensity"})
+    {
+        int index = -1;
+        if (FindBuiltinVectorParam(name, index) && index >= 0)
+            GetGfxDevice().GetBuiltinParamValues().SetVector(index, -1, -1, -1, -1);
+    }
+}
+
 // Probes at the origin and on the three unit axes, one cell between them;
 // probe p's coefficient i is 100 p + i.
 ScriptingObjectPtr RenderingHost_MakeLightProbes()
@@ -188,6 +204,7 @@ void RegisterRenderingHostProbes(bool realDevice)
         {"RenderingApiTests.RenderingHost::INTERNAL_CALL_PublishedFog",
          (const void*)&RenderingHost_INTERNAL_CALL_PublishedFog},
         {"RenderingApiTests.RenderingHost::MakeLightProbes", (const void*)&RenderingHost_MakeLightProbes},
+        {"RenderingApiTests.RenderingHost::OverwritePublishedFog", (const void*)&RenderingHost_OverwritePublishedFog},
     };
     RegisterInternalCalls(entries);
 }

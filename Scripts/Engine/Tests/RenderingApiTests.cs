@@ -60,6 +60,11 @@ namespace RenderingApiTests
             INTERNAL_CALL_PublishedFog(out passes, out device);
         }
 
+        /// Sets the fog the passes take to mode -1 and start, end and
+        /// density -1, so a test sees which setters publish the fog again.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void OverwritePublishedFog();
+
         /// Probes at the origin and on the three unit axes with one cell
         /// between them; probe p's coefficient i is 100 p + i.
         [MethodImpl(MethodImplOptions.InternalCall)]
