@@ -79,6 +79,9 @@ namespace LODGradientApiTests
                 Assert.AreEqual(c.count, group.lodCount, name);
                 Assert.AreEqual(c.order, BehaviourHost.Count(log, kOrder), name + ": " + log);
                 Assert.AreEqual(c.many, BehaviourHost.Count(log, kTooMany), name + ": " + log);
+                Assert.AreEqual(c.order + c.many,
+                                BehaviourHost.Count(log, "Runtime/ExportGenerated/iPhonePlayer-armv7/LODBindings"),
+                                name + ", reported under the bindings' path: " + log);
             }
         }
 
@@ -117,6 +120,8 @@ namespace LODGradientApiTests
             {
                 string log = BehaviourHost.Capture(() => group.ForceLOD(c.index));
                 Assert.AreEqual(c.warnings, BehaviourHost.Count(log, kOutside), "index " + c.index + ": " + log);
+                Assert.AreEqual(c.warnings, BehaviourHost.Count(log, "Runtime/Utilities/LODUtility"),
+                                "reported under the LOD utility's path: " + log);
             }
             group.enabled = false;
             Assert.IsFalse(group.enabled);
@@ -214,6 +219,8 @@ namespace LODGradientApiTests
             {
                 string log = BehaviourHost.Capture(() => gradient.SetKeys(c.colours, c.alphas));
                 Assert.AreEqual(1, BehaviourHost.Count(log, c.error), log);
+                Assert.AreEqual(1, BehaviourHost.Count(log, "Runtime/ExportGenerated/iPhonePlayer-armv7/GradientBindings"),
+                                "reported under the bindings' path: " + log);
                 Assert.AreEqual(1, BehaviourHost.Count(log, "SetKeys") + BehaviourHost.Count(log, "Max number"),
                                 "one report only: " + log);
                 AreBytes(127, 127, 127, 153, gradient.Evaluate(0.5f), "unchanged after " + c.error);
