@@ -169,11 +169,13 @@ namespace BehaviourTests
             Holder reader = go.AddComponent<Holder>();
             writer.gradient = RedToClearBlue();
             byte[] stored = BehaviourHost.WriteFields(writer);
-            Gradient before = reader.gradient;
             Assert.IsTrue(BehaviourHost.ReadFields(reader, stored));
+            AreSameGradient(writer.gradient, reader.gradient, "read into a null field");
+            Gradient before = new Gradient();
+            reader.gradient = before;
+            Assert.IsTrue(BehaviourHost.ReadFields(reader, stored));
+            Assert.IsTrue(ReferenceEquals(before, reader.gradient), "the value is read into the field's gradient");
             AreSameGradient(writer.gradient, reader.gradient, "read back");
-            if (before != null)
-                Assert.IsTrue(ReferenceEquals(before, reader.gradient), "the value is read into the field's gradient");
 
             Holder empty = go.AddComponent<Holder>();
             BehaviourHost.WriteFields(empty);
