@@ -334,7 +334,10 @@ void ForceLODLevel(LODGroup& group, int index)
 {
     if (index >= group.GetLODCount() || group.GetManagerIndex() == -1)
     {
-        WarningString("SetLODs: Attempting to force a LOD outside the number available LODs");
+        // Reported under the LOD utility's path, as the console has always
+        // shown this warning.
+        ReportMessageString("SetLODs: Attempting to force a LOD outside the number available LODs", 0,
+                            "Runtime/Utilities/LODUtility", __LINE__, kScriptingWarning, 0);
         return;
     }
     const uint32_t mask = index >= 0 && index < 32 ? (1u << index) : 0u;

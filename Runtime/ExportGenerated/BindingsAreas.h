@@ -46,3 +46,5 @@ size_t GetPendingGUIEventRecordReleaseCount();
 // managed styles, states and offsets; the event release runs it too.
 void ReleasePendingGUIStyleRecords();
 size_t GetPendingGUIStyleRecordReleaseCount();
+// Gradients of collected managed gradients, waiting for the main thread.
+size_t GetPendingGradientReleaseCount();

@@ -1,11 +1,13 @@
 // Internal calls of TavroEngine.Gradient: a managed object that owns a native
 // gradient through its "nativeGradient" field. The finalizer's Cleanup runs
-// on the runtime's finalizer thread; nothing else can reach the gradient then.
+// on the runtime's finalizer thread: it clears the field, so the gradient is
+// let go of once, and leaves the delete to the main thread.
 
 #include "Runtime/ExportGenerated/BindingsAreas.h"
 #include "Runtime/ExportGenerated/InternalCallRegistration.h"
 
 #include "Runtime/ExportGenerated/BindingsSupport.h"
+#include "Runtime/ExportGenerated/MainThreadReleases.h"
 #include "Runtime/ExportGenerated/NativePointerField.h"
 #include "Runtime/Geometry/Gradient.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -45,13 +47,18 @@ void Gradient_Init(ScriptingObjectPtr self)
         delete gradient;
 }
 
+void DeleteGradient(void* gradient)
+{
+    delete static_cast<Gradient*>(gradient);
+}
+
 void Gradient_Cleanup(ScriptingObjectPtr self)
 {
     Gradient* gradient = NativeGradient(self);
     if (gradient == nullptr)
         return;
     SetNativePointerField(self, nullptr, kNativeField);
-    delete gradient;
+    ReleaseOnMainThread(&DeleteGradient, gradient);
 }
 
 // Null (after the error) for a missing or oversized key array.
@@ -97,6 +104,11 @@ ColorRGBAf Gradient_Evaluate(ScriptingObjectPtr self, float time)
     return ColorRGBAf(c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, c.a / 255.0f);
 }
 } // namespace
+
+size_t GetPendingGradientReleaseCount()
+{
+    return GetPendingMainThreadReleaseCount(&DeleteGradient);
+}
 
 void RegisterGradientBindings()
 {

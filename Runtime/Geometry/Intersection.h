@@ -16,6 +16,9 @@ bool AABBIntersectsFrustum(const AABB& box, const Plane planes[6]);
 // Tests plane i exactly when bit i of the mask is set (bits 0 to 30).
 bool AABBIntersectsPlanesMasked(const AABB& box, const Plane* planes, uint32_t mask);
 bool AABBIntersectsPlanesByCount(const Plane* planes, int count, const AABB& box);
+// Scripts' test: all six planes of a frustum, else the first 32 at most;
+// no planes gives true.
+bool TestPlanesAABB(const Plane* planes, int count, const AABB& box);
 bool SphereIntersectsPlanes(const Vector3f& center, float radius, const Plane* planes, int count);
 bool SphereIntersectsFrustum(const Vector3f& center, float radius, const Plane planes[6]);
 // Strict: a sphere that only touches the box does not intersect it.

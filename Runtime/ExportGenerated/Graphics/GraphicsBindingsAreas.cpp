@@ -16,4 +16,6 @@ void RegisterGraphicsInternalCalls()
     RegisterQualitySettingsBindings();
     RegisterGraphicsBindings();
     RegisterLightBindings();
+    RegisterRenderSettingsBindings();
+    RegisterProjectorBindings();
 }

@@ -14,6 +14,8 @@ void RegisterRenderTextureBindings();
 void RegisterQualitySettingsBindings();
 void RegisterGraphicsBindings();
 void RegisterLightBindings();
+void RegisterRenderSettingsBindings();
+void RegisterProjectorBindings();
 
 // Every area above, in order; a second call does nothing.
 void RegisterGraphicsInternalCalls();

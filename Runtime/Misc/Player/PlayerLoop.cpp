@@ -26,6 +26,7 @@
 #include "Runtime/GameCode/Behaviour.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/ExportGenerated/BindingsAreas.h"
+#include "Runtime/ExportGenerated/MainThreadReleases.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/IMGUI/GUIManager.h"
 #include "Runtime/IMGUI/TextMeshGenerator2.h"
@@ -283,6 +284,8 @@ bool PlayerLoop(bool hostRenders, bool performRendering, PlayerFrameCallback* fr
     }
     ProcessPendingAnimationReleases();
     ProcessPendingPropertyBlockReleases();
+    // Native memory of other collected managed objects (gradients).
+    ProcessPendingMainThreadReleases();
     // The network manager receives, dispatches and sends its views' states,
     // then the master-server client runs.
     for (int slot : {int(ManagerContext::kNetworkManager), int(ManagerContext::kMasterServerInterface)})

@@ -17,6 +17,7 @@
 #include "Runtime/BaseClasses/Tags.h"
 #include "Runtime/ExportGenerated/BindingsAreas.h"
 #include "Runtime/ExportGenerated/InternalCallRegistration.h"
+#include "Runtime/ExportGenerated/MainThreadReleases.h"
 #include "Runtime/IMGUI/GUIManager.h"
 #include "Runtime/GameCode/Behaviour.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
@@ -134,6 +135,7 @@ void ProcessReleases()
     ProcessPendingCoroutineReleases();
     ProcessPendingAnimationReleases();
     ProcessPendingNavMeshPathReleases();
+    ProcessPendingMainThreadReleases();
 }
 
 // The navigation settings of a level loaded additively become the level's
@@ -276,6 +278,16 @@ ScriptingBool GUIMouseUsed()
     return GetGUIManager().GetMouseUsed();
 }
 
+int PendingGradientReleases()
+{
+    return (int)GetPendingGradientReleaseCount();
+}
+
+int PendingReleasesOf(void* record)
+{
+    return (int)GetPendingMainThreadReleaseCountOf(record);
+}
+
 int PendingGUIEventReleases()
 {
     return (int)GetPendingGUIEventRecordReleaseCount();
@@ -317,6 +329,8 @@ void RegisterBehaviourHostProbes()
         {"TavroTest.BehaviourHost::RepaintGUI", (const void*)&RepaintGUI},
         {"TavroTest.BehaviourHost::GUIMouseUsed", (const void*)&GUIMouseUsed},
         {"TavroTest.BehaviourHost::PendingGUIEventReleases", (const void*)&PendingGUIEventReleases},
+        {"TavroTest.BehaviourHost::PendingGradientReleases", (const void*)&PendingGradientReleases},
+        {"TavroTest.BehaviourHost::PendingReleasesOf", (const void*)&PendingReleasesOf},
         {"TavroTest.BehaviourHost::ReleaseGUIEventRecords", (const void*)&ReleaseGUIEventRecords},
     };
     RegisterInternalCalls(kProbes);

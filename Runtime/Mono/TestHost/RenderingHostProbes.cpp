@@ -3,14 +3,21 @@
 #include <cstring>
 #include <string>
 
+#include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/LightProbes.h"
+#include "Runtime/Camera/Lighting/RenderSettings.h"
 #include "Runtime/Camera/CameraRenderView.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/ExportGenerated/BindingsSupport.h"
 #include "Runtime/ExportGenerated/GraphicsBindingsSupport.h"
 #include "Runtime/ExportGenerated/InternalCallRegistration.h"
 #include "Runtime/ExportGenerated/NativePointerField.h"
+#include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/LightmapSettings.h"
+#include "Runtime/Misc/Player/LevelLoading.h"
+#include "External/lumerka/Library/ShaderPass.h"
 #include "Runtime/GfxDevice/MaterialPropertyBlock.h"
 #include "Runtime/Graphics/Image.h"
 #include "Runtime/Graphics/ScreenManager.h"
@@ -69,6 +76,76 @@ void RenderingHost_INTERNAL_CALL_EmptyColorCall(ScriptingObjectPtr, ScriptingStr
 {
 }
 
+// The render and lightmap settings of a level that brings none, as a level
+// load makes them; a second call keeps the ones in place.
+ScriptingBool RenderingHost_UseLevelManagers()
+{
+    for (int slot : {int(ManagerContext::kRenderSettings), int(ManagerContext::kLightmapSettings)})
+        if (GetContextManager(slot) == nullptr)
+            SetContextManager(slot, CreateDefaultManager(GetContextManagerClassID(slot)));
+    return BoolToScriptingBool(GetRenderSettingsPtr() != nullptr && GetLightmapSettingsPtr() != nullptr);
+}
+
+// The fog the passes take (mode, start, end, density) and the device's
+// built-in fog vectors (start, end, density, 0).
+void RenderingHost_INTERNAL_CALL_PublishedFog(Vector4f* passes, Vector4f* device)
+{
+    const FogParams& fog = Lumerka::GetGlobalFogParams();
+    *passes = Vector4f(float(fog.mode), fog.start, fog.end, fog.density);
+    float values[3] = {-1, -1, -1};
+    const char* const names[3] = {"tavro_FogStart", "tavro_FogEnd", "tavro_FogDensity"};
+    for (int i = 0; i < 3; i++)
+    {
+        int index = -1;
+        if (FindBuiltinVectorParam(names[i], index) && index >= 0)
+            values[i] = GetGfxDevice().GetBuiltinParamValues().GetVector(index).x;
+    }
+    *device = Vector4f(values[0], values[1], values[2], 0);
+}
+
+// Overwrites the fog the passes and the device take, so a test sees which
+// setters publish it.
+void RenderingHost_OverwritePublishedFog()
+{
+    FogParams fog;
+    fog.mode = -1;
+    fog.start = fog.end = fog.density = -1.0f;
+    Lumerka::SetGlobalFogParams(fog);
+    for (const char* name : {"tavro_FogStart", "tavro_FogEnd", "tavro_FogDensity"})
+    {
+        int index = -1;
+        if (FindBuiltinVectorParam(name, index) && index >= 0)
+            GetGfxDevice().GetBuiltinParamValues().SetVector(index, -1, -1, -1, -1);
+    }
+}
+
+// Probes at the origin and on the three unit axes, one cell between them;
+// probe p's coefficient i is 100 p + i.
+ScriptingObjectPtr RenderingHost_MakeLightProbes()
+{
+    std::vector<Vector3f> positions = {Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(0, 1, 0), Vector3f(0, 0, 1)};
+    std::vector<LightProbeCoefficients> coefficients(4);
+    for (int p = 0; p < 4; p++)
+        for (int i = 0; i < 27; i++)
+            coefficients[size_t(p)].sh[i] = float(p * 100 + i);
+    Tetrahedron cell = {};
+    const int indices[4] = {0, 1, 2, 3};
+    // d = P - corner 3 maps to w0 = -dx - dy - dz, w1 = dx, w2 = dy.
+    const float rows[3][4] = {{-1, -1, -1, 0}, {1, 0, 0, 0}, {0, 1, 0, 0}};
+    for (int i = 0; i < 4; i++)
+    {
+        cell.indices[i] = indices[i];
+        cell.neighbors[i] = -1;
+    }
+    for (int r = 0; r < 3; r++)
+        for (int c = 0; c < 4; c++)
+            cell.matrix.Get(r, c) = rows[r][c];
+    LightProbes* probes = Object::Produce<LightProbes>();
+    probes->Reset();
+    probes->SetData(positions, coefficients, {cell}, std::vector<Vector3f>(4, Vector3f(0, 0, -1)));
+    return GetOrCreateScriptingObject(probes);
+}
+
 // The window the cameras and the screen calls see, as the shell sets it.
 void RenderingHost_SetWindowSize(int width, int height)
 {
@@ -123,6 +200,11 @@ void RegisterRenderingHostProbes(bool realDevice)
         {"RenderingApiTests.RenderingHost::INTERNAL_CALL_EmptyColorCall",
          (const void*)&RenderingHost_INTERNAL_CALL_EmptyColorCall},
         {"RenderingApiTests.RenderingHost::TerrainNeighborIs", (const void*)&RenderingHost_TerrainNeighborIs},
+        {"RenderingApiTests.RenderingHost::UseLevelManagers", (const void*)&RenderingHost_UseLevelManagers},
+        {"RenderingApiTests.RenderingHost::INTERNAL_CALL_PublishedFog",
+         (const void*)&RenderingHost_INTERNAL_CALL_PublishedFog},
+        {"RenderingApiTests.RenderingHost::MakeLightProbes", (const void*)&RenderingHost_MakeLightProbes},
+        {"RenderingApiTests.RenderingHost::OverwritePublishedFog", (const void*)&RenderingHost_OverwritePublishedFog},
     };
     RegisterInternalCalls(entries);
 }

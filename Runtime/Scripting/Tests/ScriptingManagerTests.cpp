@@ -113,7 +113,7 @@ TEST(ScriptingManager, MissingCommonEntriesAreReportedOnlyForRequiredKinds)
     EXPECT_NE(nullptr, classes.makeMasterEventCurrent);
     EXPECT_NE(nullptr, classes.callWindowDelegate);
     for (const char* animation : {"AnimationCurve", "Keyframe", "AnimationEvent", "AnimationState", "CacheIndex",
-                                  "BoneWeight"})
+                                  "BoneWeight", "Gradient", "GradientColorKey", "GradientAlphaKey"})
         EXPECT_EQ(0, CountOf(text, std::string("Unable to find type TavroEngine.") + animation + "\n")) << text;
     // The camera and its render target resolve, so their entries stay quiet.
     for (const char* rendering : {"Camera", "RenderTexture"})
@@ -128,6 +128,9 @@ TEST(ScriptingManager, MissingCommonEntriesAreReportedOnlyForRequiredKinds)
     EXPECT_NE(nullptr, classes.animationCurve);
     EXPECT_NE(nullptr, classes.keyframe);
     EXPECT_NE(nullptr, classes.animationEvent);
+    EXPECT_NE(nullptr, classes.gradient);
+    EXPECT_NE(nullptr, classes.gradientColorKey);
+    EXPECT_NE(nullptr, classes.gradientAlphaKey);
     // The particle record is found and has the engine's 60 bytes.
     EXPECT_EQ(0, CountOf(text, "TavroEngine.Particle")) << text;
     EXPECT_NE(nullptr, classes.particle);

@@ -92,6 +92,15 @@ namespace TavroTest
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void ReleaseGUIEventRecords();
 
+        /// Native gradients whose finalizers queued their deletes; the
+        /// releases run them.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern int PendingGradientReleases();
+
+        /// Queued main-thread releases of that native record.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern int PendingReleasesOf(IntPtr record);
+
         /// Runs the action with the engine log captured and returns the log.
         public static string Capture(Action action)
         {

@@ -79,6 +79,9 @@ namespace LODGradientApiTests
                 Assert.AreEqual(c.count, group.lodCount, name);
                 Assert.AreEqual(c.order, BehaviourHost.Count(log, kOrder), name + ": " + log);
                 Assert.AreEqual(c.many, BehaviourHost.Count(log, kTooMany), name + ": " + log);
+                Assert.AreEqual(c.order + c.many,
+                                BehaviourHost.Count(log, "Runtime/ExportGenerated/iPhonePlayer-armv7/LODBindings"),
+                                name + ", reported under the bindings' path: " + log);
             }
         }
 
@@ -117,6 +120,8 @@ namespace LODGradientApiTests
             {
                 string log = BehaviourHost.Capture(() => group.ForceLOD(c.index));
                 Assert.AreEqual(c.warnings, BehaviourHost.Count(log, kOutside), "index " + c.index + ": " + log);
+                Assert.AreEqual(c.warnings, BehaviourHost.Count(log, "Runtime/Utilities/LODUtility"),
+                                "reported under the LOD utility's path: " + log);
             }
             group.enabled = false;
             Assert.IsFalse(group.enabled);
@@ -214,12 +219,76 @@ namespace LODGradientApiTests
             {
                 string log = BehaviourHost.Capture(() => gradient.SetKeys(c.colours, c.alphas));
                 Assert.AreEqual(1, BehaviourHost.Count(log, c.error), log);
+                Assert.AreEqual(1, BehaviourHost.Count(log, "Runtime/ExportGenerated/iPhonePlayer-armv7/GradientBindings"),
+                                "reported under the bindings' path: " + log);
                 Assert.AreEqual(1, BehaviourHost.Count(log, "SetKeys") + BehaviourHost.Count(log, "Max number"),
                                 "one report only: " + log);
                 AreBytes(127, 127, 127, 153, gradient.Evaluate(0.5f), "unchanged after " + c.error);
             }
             gradient.SetKeys(colours, alphas);
             AreBytes(255, 0, 0, 255, gradient.Evaluate(0.5f), "good keys replace both lists");
+        }
+
+        static void CleanUp(Gradient gradient)
+        {
+            typeof(Gradient).GetMethod("Cleanup", System.Reflection.BindingFlags.NonPublic |
+                                                      System.Reflection.BindingFlags.Instance)
+                .Invoke(gradient, null);
+        }
+
+        // In a frame of its own, so that no local keeps the gradients alive.
+        static void DropGradients(int count)
+        {
+            for (int i = 0; i < count; i++)
+                WhiteToBlack();
+        }
+
+        static IntPtr NativeOf(Gradient gradient)
+        {
+            return (IntPtr)typeof(Gradient)
+                .GetField("nativeGradient", System.Reflection.BindingFlags.NonPublic |
+                                                System.Reflection.BindingFlags.Instance)
+                .GetValue(gradient);
+        }
+
+        static void OnOtherThread(Action action)
+        {
+            var thread = new System.Threading.Thread(() => action());
+            thread.Start();
+            thread.Join();
+        }
+
+        [Test]
+        public void CleanupOffTheMainThreadLeavesTheDeleteToItAndLetsGoOnce()
+        {
+            Gradient gradient = WhiteToBlack();
+            IntPtr native = NativeOf(gradient);
+            Assert.IsTrue(native != IntPtr.Zero);
+            OnOtherThread(() => CleanUp(gradient));
+            Assert.AreEqual(IntPtr.Zero, NativeOf(gradient), "the object lets go of its gradient");
+            Assert.AreEqual(1, BehaviourHost.PendingReleasesOf(native), "queued for the main thread");
+            OnOtherThread(() => CleanUp(gradient));
+            CleanUp(gradient);
+            Assert.AreEqual(1, BehaviourHost.PendingReleasesOf(native), "a second cleanup finds nothing");
+            BehaviourHost.ProcessReleases();
+            Assert.AreEqual(0, BehaviourHost.PendingReleasesOf(native), "the main thread deleted it");
+
+            Gradient onMain = WhiteToBlack();
+            IntPtr mainNative = NativeOf(onMain);
+            CleanUp(onMain);
+            Assert.AreEqual(0, BehaviourHost.PendingReleasesOf(mainNative), "deleted at once on the main thread");
+        }
+
+        [Test]
+        public void FinalizersQueueTheirGradients()
+        {
+            BehaviourHost.ProcessReleases();
+            DropGradients(50);
+            GC.Collect();
+            GC.WaitForPendingFinalizers();
+            Assert.IsTrue(BehaviourHost.PendingGradientReleases() > 0,
+                          "the finalizers queue, got " + BehaviourHost.PendingGradientReleases());
+            BehaviourHost.ProcessReleases();
         }
 
         [Test]

@@ -45,6 +45,31 @@ namespace RenderingApiTests
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern bool TerrainNeighborIs(TerrainRenderer renderer, int side, TerrainRenderer neighbor);
 
+        /// Puts the render and lightmap settings of a level without its own
+        /// in place, as a level load does; true once both are there.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern bool UseLevelManagers();
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern void INTERNAL_CALL_PublishedFog(out Vector4 passes, out Vector4 device);
+
+        /// The fog the shader passes take as (mode, start, end, density),
+        /// and the device's fog vectors as (start, end, density, 0).
+        public static void PublishedFog(out Vector4 passes, out Vector4 device)
+        {
+            INTERNAL_CALL_PublishedFog(out passes, out device);
+        }
+
+        /// Sets the fog the passes take to mode -1 and start, end and
+        /// density -1, so a test sees which setters publish the fog again.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void OverwritePublishedFog();
+
+        /// Probes at the origin and on the three unit axes with one cell
+        /// between them; probe p's coefficient i is 100 p + i.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern LightProbes MakeLightProbes();
+
         /// Takes what Material.SetColor's internal call takes and does
         /// nothing: the cost of the crossing alone.
         [MethodImpl(MethodImplOptions.InternalCall)]

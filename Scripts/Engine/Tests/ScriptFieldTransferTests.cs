@@ -24,6 +24,7 @@ namespace BehaviourTests
         public Seat[] seats;
         public GUIStyle style;
         public RectOffset offset;
+        public Gradient gradient;
         public AnimationCurve curve;
     }
 
@@ -65,6 +66,7 @@ namespace BehaviourTests
             holder.seats = new[] { new Seat { occupant = go, wind = 3 }, null };
             holder.style = new GUIStyle { name = "box", fontSize = 12 };
             holder.offset = new RectOffset(1, 2, 3, 4);
+            holder.gradient = RedToClearBlue();
             holder.curve = AnimationCurve.Linear(0, 1, 2, 3);
             holder.curve.postWrapMode = WrapMode.PingPong;
 
@@ -91,6 +93,8 @@ namespace BehaviourTests
                 Assert.IsFalse(ReferenceEquals(holder.style, copy.style), "the copy has a style of its own");
                 Assert.AreEqual(4, copy.offset.bottom);
                 Assert.AreEqual(3, copy.offset.top);
+                Assert.IsFalse(ReferenceEquals(holder.gradient, copy.gradient), "the copy has a gradient of its own");
+                AreSameGradient(holder.gradient, copy.gradient, "the copy");
                 Assert.IsFalse(ReferenceEquals(holder.curve, copy.curve), "the copy has a curve of its own");
                 Assert.AreEqual(2, copy.curve.length);
                 Assert.AreEqual(3f, copy.curve[1].value);
@@ -141,6 +145,50 @@ namespace BehaviourTests
             byte[] cut = new byte[curveStart + 8];
             Array.Copy(stored, cut, cut.Length);
             Assert.IsFalse(BehaviourHost.ReadFields(reader, cut));
+        }
+
+        static Gradient RedToClearBlue()
+        {
+            var gradient = new Gradient();
+            gradient.SetKeys(new[] { new GradientColorKey(Color.red, 0), new GradientColorKey(Color.blue, 0.75f) },
+                             new[] { new GradientAlphaKey(1, 0.25f), new GradientAlphaKey(0, 1) });
+            return gradient;
+        }
+
+        static void AreSameGradient(Gradient expected, Gradient actual, string what)
+        {
+            Assert.IsNotNull(actual, what);
+            foreach (float t in new[] { 0f, 0.3f, 0.5f, 0.75f, 0.9f, 1f })
+                Assert.AreEqual(expected.Evaluate(t), actual.Evaluate(t), what + " at " + t);
+        }
+
+        [Test]
+        public void GradientFieldsAreStoredAsTheirNativeGradient()
+        {
+            Holder writer = go.AddComponent<Holder>();
+            Holder reader = go.AddComponent<Holder>();
+            writer.gradient = RedToClearBlue();
+            byte[] stored = BehaviourHost.WriteFields(writer);
+            Assert.IsTrue(BehaviourHost.ReadFields(reader, stored));
+            AreSameGradient(writer.gradient, reader.gradient, "read into a null field");
+            Gradient before = new Gradient();
+            reader.gradient = before;
+            Assert.IsTrue(BehaviourHost.ReadFields(reader, stored));
+            Assert.IsTrue(ReferenceEquals(before, reader.gradient), "the value is read into the field's gradient");
+            AreSameGradient(writer.gradient, reader.gradient, "read back");
+
+            Holder empty = go.AddComponent<Holder>();
+            BehaviourHost.WriteFields(empty);
+            Assert.IsNotNull(empty.gradient, "writing fills a null gradient field");
+            Assert.AreEqual(Color.white, empty.gradient.Evaluate(0.5f), "with a new gradient");
+
+            // A read that ends inside the gradient (the empty curve after it
+            // is 12 bytes) fails and leaves a gradient in the field.
+            byte[] cut = new byte[stored.Length - 20];
+            Array.Copy(stored, cut, cut.Length);
+            Assert.IsFalse(BehaviourHost.ReadFields(reader, cut));
+            Assert.IsNotNull(reader.gradient);
+            reader.gradient.Evaluate(0.5f);
         }
 
         [Test]
