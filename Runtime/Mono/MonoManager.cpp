@@ -5,6 +5,7 @@
 #include <cstring>
 #include <set>
 
+#include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Mono/MonoExceptions.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoScript.h"
@@ -43,7 +44,6 @@ std::string MakeAbsoluteDataPath(const std::string& path)
 MonoManager::MonoManager(MemLabelId label, ObjectCreationMode mode)
     : ScriptingManager(label, mode, this, new ScriptingMethodFactory_Mono())
 {
-    s_ClassIDToVTable = nullptr;
 }
 
 MonoManager::~MonoManager()
@@ -51,8 +51,12 @@ MonoManager::~MonoManager()
     // This manager is its registries' type provider: release them before the
     // provider part is gone (the base destructor runs after it).
     ReleaseScriptingRegistries();
-    s_ClassIDToVTable = nullptr;
-    SetLogPreprocessCallback(nullptr);
+    // A second manager (a damaged or foreign level's copy, swept after the
+    // load) leaves the running one's tables and log hook alone.
+    if (s_ClassIDToVTable == &m_ClassIDToVTable)
+        s_ClassIDToVTable = nullptr;
+    if (GetContextManager(ManagerContext::kMonoManager) == this)
+        SetLogPreprocessCallback(nullptr);
 }
 
 template<class TransferFunction>

@@ -23,7 +23,13 @@ ScriptingManager::ScriptingManager(MemLabelId label, ObjectCreationMode mode, IS
       m_MethodRegistry(factory, &m_TypeRegistry)
 {
     ClearCommonScriptingClasses(m_CommonClasses);
-    SetContextManager(ManagerContext::kMonoManager, this);
+    // The first manager takes the slot. One made while another runs (a
+    // level's own copy, read on the loading thread) waits for the level's
+    // manager collection, which keeps the running one: taking the slot here
+    // would leave the running manager, and the methods every behaviour
+    // calls through, to the unused-object sweep.
+    if (GetContextManager(ManagerContext::kMonoManager) == nullptr)
+        SetContextManager(ManagerContext::kMonoManager, this);
 }
 
 void ScriptingManager::ReleaseScriptingRegistries()

@@ -487,12 +487,17 @@ TEST_F(LevelLoadingTest, ALevelBringingASecondGlobalManagerLeavesTheRunningOneIn
     } cases[] = {
         {ManagerContext::kTimeManager, kTimeManagerClassID, "TimeManager"},
         {ManagerContext::kDelayedCallManager, kDelayedCallManagerClassID, "DelayedCallManager"},
+        // Made while one runs, as a level's own copy is when it is read.
+        {ManagerContext::kMonoManager, kMonoManagerClassID, "MonoManager"},
     };
     for (const auto& c : cases)
     {
         Object* running = GetContextManager(c.slot);
         ASSERT_NE(nullptr, running) << c.name;
-        Object* second = CreateDefaultManager(c.classID);
+        // The script manager is made without its awake, which would load
+        // assemblies, as the fixture's own is.
+        Object* second = c.classID == kMonoManagerClassID ? Object::Produce<MonoManager>()
+                                                          : CreateDefaultManager(c.classID);
         ASSERT_NE(nullptr, second) << c.name;
         InstanceID secondID = second->GetInstanceID();
         std::string text = CaptureConsole([] { return PlayerLoadLevel("lobby", -1, false); });
