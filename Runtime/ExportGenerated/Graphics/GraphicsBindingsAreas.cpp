@@ -16,4 +16,5 @@ void RegisterGraphicsInternalCalls()
     RegisterQualitySettingsBindings();
     RegisterGraphicsBindings();
     RegisterLightBindings();
+    RegisterComputeBindings();
 }

@@ -14,6 +14,7 @@ void RegisterRenderTextureBindings();
 void RegisterQualitySettingsBindings();
 void RegisterGraphicsBindings();
 void RegisterLightBindings();
+void RegisterComputeBindings();
 
 // Every area above, in order; a second call does nothing.
 void RegisterGraphicsInternalCalls();

@@ -34,6 +34,7 @@
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/Player/MouseEventDispatch.h"
 #include "Runtime/Misc/PreloadManager.h"
+#include "Runtime/Shaders/ComputeBuffer.h"
 #include "Runtime/Graphics/BaseVideoTexture.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/Texture2D.h"
@@ -283,6 +284,7 @@ bool PlayerLoop(bool hostRenders, bool performRendering, PlayerFrameCallback* fr
     }
     ProcessPendingAnimationReleases();
     ProcessPendingPropertyBlockReleases();
+    ProcessPendingComputeBufferReleases();
     // The network manager receives, dispatches and sends its views' states,
     // then the master-server client runs.
     for (int slot : {int(ManagerContext::kNetworkManager), int(ManagerContext::kMasterServerInterface)})
