@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <type_traits>
 
 #include "Runtime/GfxDevice/DeviceCaps.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -112,6 +113,19 @@ void ComputeShader::Transfer(TransferFunction& transfer)
     {
         transfer.Transfer(m_Kernels, "kernels");
         transfer.Transfer(m_ConstantBuffers, "constantBuffers");
+        // A truncated or lying file (counts, lengths past its end) leaves no
+        // half-read lists: the shader loads with no kernels.
+        if constexpr (std::is_same<TransferFunction, BinaryTransferReader>::value)
+        {
+            if (transfer.HasFailed())
+            {
+                TAVRO_REPORT(FormatToString("Compute shader '%s' could not be read: its data is truncated or damaged.",
+                                            GetName()),
+                             kError, GetInstanceID());
+                Kernels().swap(m_Kernels);
+                ConstantBuffers().swap(m_ConstantBuffers);
+            }
+        }
     }
 }
 

@@ -77,8 +77,6 @@ void ComputeShader_Internal_SetValues(ScriptingObjectPtr self, ScriptingStringPt
     if (shader == nullptr || values == nullptr)
         return;
     const size_t bytes = ArrayBytes(values, 4);
-    if (bytes == 0)
-        return;
     shader->SetValue(ScriptingStringToPropertyName(name), bytes, GetScriptingArrayStart(values, 4));
 }
 

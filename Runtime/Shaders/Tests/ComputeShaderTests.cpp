@@ -202,6 +202,46 @@ TEST_F(ComputeShaderTest, TheSerializedFormIsByteExactAndReadsBack)
     EXPECT_EQ(WriteObjectBytes(*read), expected);
 }
 
+TEST_F(ComputeShaderTest, ATruncatedOrLyingFileLeavesNoHalfReadShader)
+{
+    ComputeShader* source = MakeFixture();
+    const std::vector<UInt8> whole = WriteObjectBytes(*source);
+    // The name "Fixture" takes bytes 0..11, the kernel count 12..15, the
+    // first kernel's name 16..27 and its constant-buffer count 28..31.
+    struct Case
+    {
+        const char* what;
+        size_t patchAt; // a 32-bit value written there, or none
+        SInt32 value;
+        size_t keep; // bytes kept
+    };
+    const Case cases[] = {
+        {"a kernel count past the end", 12, 1000000, whole.size()},
+        {"a list count past the end", 28, 1 << 28, whole.size()},
+        {"a name length past the end", 16, 1 << 30, whole.size()},
+        {"a negative count", 12, -1, whole.size()},
+        {"cut inside the constant buffers", 0, 0, whole.size() - 20},
+        {"cut inside a kernel", 0, 0, 40},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::vector<UInt8> bytes(whole.begin(), whole.begin() + c.keep);
+        if (c.patchAt != 0)
+            memcpy(bytes.data() + c.patchAt, &c.value, 4);
+        ConsoleCapture console;
+        ComputeShader* read = NewShader();
+        EXPECT_FALSE(ReadObjectBytes(*read, bytes));
+        EXPECT_TRUE(console.Contains("Compute shader 'Fixture' could not be read: its data is truncated or damaged."))
+            << console.Text();
+        EXPECT_TRUE(read->GetKernels().empty());
+        EXPECT_TRUE(read->GetConstantBuffers().empty());
+        read->OnAwake(0);
+        EXPECT_EQ(read->GetKernelCount(), 0);
+        EXPECT_EQ(read->FindKernel(FastPropertyName("Blur")), -1);
+    }
+}
+
 TEST_F(ComputeShaderTest, LoadingLaysOutTheBuffersAndTheKernelTables)
 {
     ComputeShader* shader = MakeFixture();
