@@ -786,6 +786,19 @@ TEST_F(DataBuildSources, BadSourcesAreRefusedAndThePreviousBuildStays)
         {"a game shader without its text",
          changed([](json& s) { s["sharedAssets"].push_back({{"id", 50}, {"class", "Shader"}, {"source", "Shaders/No.shader"}}); }),
          "sharedAssets[1].source: \"Shaders/No.shader\" cannot be opened"},
+        {"a compute kernel code byte of 256",
+         changed([](json& s) {
+             s["sharedAssets"].push_back({{"id", 50}, {"class", "ComputeShader"},
+                                          {"kernels", {{{"name", "Main"}, {"code", {1, 256}}}}}});
+         }),
+         "sharedAssets[1].kernels[0].code[1]: 256 is outside the field's range 0 to 255"},
+        {"a compute parameter offset that is not a number",
+         changed([](json& s) {
+             s["sharedAssets"].push_back(
+                 {{"id", 50}, {"class", "ComputeShader"},
+                  {"constantBuffers", {{{"name", "P"}, {"byteSize", 16}, {"params", {{{"name", "a"}, {"offset", "x"}}}}}}}});
+         }),
+         "sharedAssets[1].constantBuffers[0].params[0].offset: \"x\" is not a whole number"},
         {"a widget atlas without the script classes",
          changed([](json& s) { s["sharedAssets"].push_back({{"id", 50}, {"class", "WidgetAtlas"}, {"script", 1}}); }),
          "sharedAssets[1]: a WidgetAtlas needs the script classes"},
