@@ -258,7 +258,7 @@ public:
     // A new compute buffer name: atomic, first name 1, never reused while
     // the process runs, so a stale name kept by a sheet never names a later
     // buffer.
-    ComputeBufferHandle NewComputeBufferHandle();
+    static ComputeBufferHandle NewComputeBufferHandle();
 
     // Texture names: atomic, first name 11, never reused, so names of deleted
     // and re-created textures cannot collide.

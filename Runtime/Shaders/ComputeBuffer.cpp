@@ -19,9 +19,9 @@ ComputeBuffer* ComputeBuffer::Create(int count, int stride, int type)
 {
     if (stride <= 0 || count < 0)
         return nullptr;
-    GfxDevice& device = GetGfxDevice();
-    ComputeBuffer* buffer = new ComputeBuffer(count, stride, type, device.NewComputeBufferHandle());
-    device.NewComputeBuffer(buffer->m_Handle, count, stride, type);
+    ComputeBuffer* buffer = new ComputeBuffer(count, stride, type, GfxDevice::NewComputeBufferHandle());
+    if (IsGfxDevice())
+        GetGfxDevice().NewComputeBuffer(buffer->m_Handle, count, stride, type);
     ++gLiveBuffers;
     return buffer;
 }
@@ -47,14 +47,14 @@ size_t ComputeBuffer::TransferSize(size_t bytes) const
 
 void ComputeBuffer::SetData(const void* data, size_t bytes)
 {
-    if (data == nullptr || bytes == 0 || m_Handle == 0)
+    if (data == nullptr || bytes == 0 || m_Handle == 0 || !IsGfxDevice())
         return;
     GetGfxDevice().SetComputeBufferData(m_Handle, data, TransferSize(bytes));
 }
 
 void ComputeBuffer::GetData(void* destination, size_t bytes)
 {
-    if (destination == nullptr || bytes == 0 || m_Handle == 0)
+    if (destination == nullptr || bytes == 0 || m_Handle == 0 || !IsGfxDevice())
         return;
     GetGfxDevice().GetComputeBufferData(m_Handle, destination, TransferSize(bytes));
 }
@@ -63,7 +63,7 @@ void ComputeBuffer::CopyCount(const ComputeBuffer* source, const ComputeBuffer* 
 {
     if (source == nullptr || destination == nullptr || source->m_Handle == 0 || destination->m_Handle == 0)
         return;
-    if ((source->m_Type & kComputeBufferCountingTypes) == 0)
+    if ((source->m_Type & kComputeBufferCountingTypes) == 0 || !IsGfxDevice())
         return;
     GetGfxDevice().CopyComputeBufferCount(source->m_Handle, destination->m_Handle, byteOffset);
 }
