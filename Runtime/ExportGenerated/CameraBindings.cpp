@@ -1,14 +1,12 @@
-// Internal calls of TavroEngine.Camera, ComputeShader and ComputeBuffer.
+// Internal calls of TavroEngine.Camera.
 // Value types (Vector3, Color, Rect, Matrix4x4, Ray) cross by address with
 // the layouts of the native types; booleans cross as the managed 8-bit bool.
 // A null or destroyed camera raises a NullReferenceException before
-// anything else is done. Neither OpenGL ES device computes: the compute
-// calls keep their bookkeeping, copy no data and refuse dispatches.
+// anything else is done.
 
 #include "Runtime/ExportGenerated/BindingsAreas.h"
 #include "Runtime/ExportGenerated/InternalCallRegistration.h"
 
-#include <atomic>
 #include <string>
 #include <vector>
 
@@ -16,7 +14,6 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/ExportGenerated/BindingsSupport.h"
-#include "Runtime/ExportGenerated/ComputeBufferHandle.h"
 #include "Runtime/Graphics/CubemapTexture.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/ScreenManager.h"
@@ -396,147 +393,7 @@ bool Camera_IsFiltered(ScriptingObjectPtr, ScriptingObjectPtr)
     return true;
 }
 
-// Compute shaders. Neither device creates compute buffers or runs kernels.
-int ComputeShader_FindKernel(ScriptingObjectPtr self, ScriptingStringPtr)
-{
-    ScriptingObjectToNativeObjectOfClassOrThrow(self, kComputeShaderClassID);
-    return -1;
-}
-
-void ComputeShader_SetFloat(ScriptingObjectPtr self, ScriptingStringPtr, float)
-{
-    ScriptingObjectToNativeObjectOfClassOrThrow(self, kComputeShaderClassID);
-}
-
-void ComputeShader_SetInt(ScriptingObjectPtr self, ScriptingStringPtr, int)
-{
-    ScriptingObjectToNativeObjectOfClassOrThrow(self, kComputeShaderClassID);
-}
-
-void ComputeShader_INTERNAL_CALL_SetVector(ScriptingObjectPtr self, ScriptingStringPtr, const Vector4f*)
-{
-    ScriptingObjectToNativeObjectOfClassOrThrow(self, kComputeShaderClassID);
-}
-
-void ComputeShader_Internal_SetFloats(ScriptingObjectPtr self, ScriptingStringPtr, ScriptingArrayPtr)
-{
-    ScriptingObjectToNativeObjectOfClassOrThrow(self, kComputeShaderClassID);
-}
-
-void ComputeShader_SetTexture(ScriptingObjectPtr self, int, ScriptingStringPtr, ScriptingObjectPtr)
-{
-    ScriptingObjectToNativeObjectOfClassOrThrow(self, kComputeShaderClassID);
-}
-
-void ComputeShader_Dispatch(ScriptingObjectPtr self, int, int, int, int)
-{
-    if (ScriptingObjectToNativeObjectOfClassOrThrow(self, kComputeShaderClassID) == nullptr)
-        return;
-    ErrorString("Platform does not support compute shaders");
-}
-
-// A compute buffer's bookkeeping, kept in the managed object's native
-// pointer field; the device never makes a buffer behind it.
-struct ComputeBufferRecord
-{
-    int count;
-    int stride;
-    int type;
-    int handle; // the device's name for the buffer, from 1 on
-};
-
-// Names are never reused while the process runs, so a stale name held by a
-// sheet never names a later buffer.
-int NewComputeBufferHandle()
-{
-    static std::atomic<int> last{0};
-    return ++last;
-}
-
-ScriptingFieldPtr ComputeBufferField(ScriptingObjectPtr self)
-{
-    ScriptingClassPtr klass = GetClassOfObject(self);
-    return klass != nullptr ? GetScriptingField(klass, "m_Ptr") : nullptr;
-}
-
-ComputeBufferRecord* GetComputeBuffer(ScriptingObjectPtr self)
-{
-    if (self == nullptr)
-        return nullptr;
-    ScriptingFieldPtr field = ComputeBufferField(self);
-    if (field == nullptr)
-        return nullptr;
-    ComputeBufferRecord* record = nullptr;
-    GetScriptingFieldValue(self, field, &record);
-    return record;
-}
-
-ComputeBufferRecord* GetComputeBufferOrThrow(ScriptingObjectPtr self)
-{
-    ComputeBufferRecord* record = GetComputeBuffer(self);
-    if (record == nullptr)
-        RaiseNullReferenceException();
-    return record;
-}
-
-void ComputeBuffer_InitBuffer(ScriptingObjectPtr self, int count, int stride, int type)
-{
-    ScriptingFieldPtr field = self != nullptr ? ComputeBufferField(self) : nullptr;
-    if (field == nullptr)
-        return;
-    ComputeBufferRecord* record = new ComputeBufferRecord{count, stride, type, NewComputeBufferHandle()};
-    SetScriptingFieldValue(self, field, &record);
-}
-
-void ComputeBuffer_DestroyBuffer(ScriptingObjectPtr self)
-{
-    ComputeBufferRecord* record = GetComputeBuffer(self);
-    if (record == nullptr)
-        return;
-    delete record;
-    ComputeBufferRecord* none = nullptr;
-    SetScriptingFieldValue(self, ComputeBufferField(self), &none);
-}
-
-int ComputeBuffer_get_count(ScriptingObjectPtr self)
-{
-    ComputeBufferRecord* record = GetComputeBufferOrThrow(self);
-    return record != nullptr ? record->count : 0;
-}
-
-int ComputeBuffer_get_stride(ScriptingObjectPtr self)
-{
-    ComputeBufferRecord* record = GetComputeBufferOrThrow(self);
-    return record != nullptr ? record->stride : 0;
-}
-
-void ComputeBuffer_InternalSetData(ScriptingObjectPtr self, ScriptingArrayPtr, int)
-{
-    // No device buffer exists to copy into.
-    GetComputeBufferOrThrow(self);
-}
-
-void ComputeBuffer_InternalGetData(ScriptingObjectPtr self, ScriptingArrayPtr, int)
-{
-    // Nothing to read back: the array stays as it was.
-    GetComputeBufferOrThrow(self);
-}
-
-void ComputeBuffer_CopyCount(ScriptingObjectPtr, ScriptingObjectPtr, int) {}
-
-void ComputeShader_SetBuffer(ScriptingObjectPtr self, int, ScriptingStringPtr, ScriptingObjectPtr buffer)
-{
-    if (ScriptingObjectToNativeObjectOfClassOrThrow(self, kComputeShaderClassID) == nullptr)
-        return;
-    GetComputeBufferOrThrow(buffer);
-}
 } // namespace
-
-int GetComputeBufferHandle(ScriptingObjectPtr buffer)
-{
-    const ComputeBufferRecord* record = GetComputeBuffer(buffer);
-    return record != nullptr ? record->handle : 0;
-}
 
 void RegisterCameraBindings()
 {
@@ -624,22 +481,6 @@ void RegisterCameraBindings()
         {"TavroEngine.Camera::Internal_RenderToCubemapRT", (const void*)&Camera_Internal_RenderToCubemapRT},
         {"TavroEngine.Camera::CopyFrom", (const void*)&Camera_CopyFrom},
         {"TavroEngine.Camera::IsFiltered", (const void*)&Camera_IsFiltered},
-        {"TavroEngine.ComputeShader::FindKernel", (const void*)&ComputeShader_FindKernel},
-        {"TavroEngine.ComputeShader::SetFloat", (const void*)&ComputeShader_SetFloat},
-        {"TavroEngine.ComputeShader::SetInt", (const void*)&ComputeShader_SetInt},
-        {"TavroEngine.ComputeShader::INTERNAL_CALL_SetVector", (const void*)&ComputeShader_INTERNAL_CALL_SetVector},
-        {"TavroEngine.ComputeShader::Internal_SetFloats", (const void*)&ComputeShader_Internal_SetFloats},
-        {"TavroEngine.ComputeShader::Internal_SetInts", (const void*)&ComputeShader_Internal_SetFloats},
-        {"TavroEngine.ComputeShader::SetTexture", (const void*)&ComputeShader_SetTexture},
-        {"TavroEngine.ComputeShader::SetBuffer", (const void*)&ComputeShader_SetBuffer},
-        {"TavroEngine.ComputeShader::Dispatch", (const void*)&ComputeShader_Dispatch},
-        {"TavroEngine.ComputeBuffer::InitBuffer", (const void*)&ComputeBuffer_InitBuffer},
-        {"TavroEngine.ComputeBuffer::DestroyBuffer", (const void*)&ComputeBuffer_DestroyBuffer},
-        {"TavroEngine.ComputeBuffer::get_count", (const void*)&ComputeBuffer_get_count},
-        {"TavroEngine.ComputeBuffer::get_stride", (const void*)&ComputeBuffer_get_stride},
-        {"TavroEngine.ComputeBuffer::InternalSetData", (const void*)&ComputeBuffer_InternalSetData},
-        {"TavroEngine.ComputeBuffer::InternalGetData", (const void*)&ComputeBuffer_InternalGetData},
-        {"TavroEngine.ComputeBuffer::CopyCount", (const void*)&ComputeBuffer_CopyCount},
     };
     RegisterInternalCalls(kCalls);
 }

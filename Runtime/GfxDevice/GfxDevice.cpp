@@ -89,6 +89,18 @@ TextureName GfxDevice::AllocTextureName()
     return AllocGlobalTextureName();
 }
 
+void GfxDevice::NewComputeConstantBuffers(int count, const int*, ComputeBufferHandle* handles)
+{
+    for (int i = 0; i < count; i++)
+        handles[i] = 0;
+}
+
+ComputeBufferHandle GfxDevice::NewComputeBufferHandle()
+{
+    static std::atomic<ComputeBufferHandle> last{0};
+    return last.fetch_add(1, std::memory_order_seq_cst) + 1;
+}
+
 void GfxDevice::StartStatsTimer()
 {
     m_Stats.timerRunning = true;

@@ -6,6 +6,7 @@
 // fog last applied, frame statistics, built-in bindings, the live vertex
 // buffers) and default bodies; each back end lives in its own folder.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -220,6 +221,44 @@ public:
     // device has: empty bodies.
     virtual void DrawProcedural(int /*topology*/, int /*vertexCount*/, int /*instanceCount*/) {}
     virtual void DrawProceduralIndirect(int /*topology*/, intptr_t /*bufferHandle*/, int /*byteOffset*/) {}
+
+    // Compute programs, constant buffers and data buffers. Neither ES device
+    // has compute support: these bodies are theirs, so nothing is created,
+    // copied or run, and every program and constant-buffer handle is 0.
+    virtual ComputeProgramHandle NewComputeProgram(const uint8_t* /*code*/, size_t /*codeSize*/) { return 0; }
+    virtual void FreeComputeProgram(ComputeProgramHandle& program) { program = 0; }
+    virtual void NewComputeConstantBuffers(int count, const int* /*sizes*/, ComputeBufferHandle* handles);
+    virtual void FreeComputeConstantBuffers(int /*count*/, const ComputeBufferHandle* /*handles*/) {}
+    virtual void NewComputeBuffer(ComputeBufferHandle /*handle*/, int /*count*/, int /*stride*/, int /*type*/) {}
+    virtual void FreeComputeBuffer(ComputeBufferHandle /*handle*/) {}
+    virtual void SetComputeBufferData(ComputeBufferHandle /*handle*/, const void* /*data*/, size_t /*bytes*/) {}
+    virtual void GetComputeBufferData(ComputeBufferHandle /*handle*/, void* /*destination*/, size_t /*bytes*/) {}
+    virtual void CopyComputeBufferCount(ComputeBufferHandle /*source*/, ComputeBufferHandle /*destination*/,
+                                        int /*byteOffset*/)
+    {
+    }
+    // Sends the constant buffers whose dirty bit is set and that the kernel
+    // binds (bind point >= 0), from the CPU block at their offsets.
+    virtual void UploadComputeConstants(int /*count*/, const ComputeBufferHandle* /*handles*/, uint32_t /*dirtyMask*/,
+                                        int /*totalSize*/, const uint8_t* /*data*/, const int* /*sizes*/,
+                                        const int* /*offsets*/, const int* /*bindPoints*/)
+    {
+    }
+    // Samplers as (sampler << 16) | bind point; an output's bind point has
+    // bit 31 set when it holds a texture rather than a buffer.
+    virtual void BindComputeResources(int /*textureCount*/, const TextureName* /*textures*/,
+                                      const int* /*textureBindPoints*/, int /*samplerCount*/,
+                                      const uint32_t* /*samplers*/, int /*inputCount*/,
+                                      const ComputeBufferHandle* /*inputs*/, const int* /*inputBindPoints*/,
+                                      int /*outputCount*/, const ComputeBufferHandle* /*outputBuffers*/,
+                                      const TextureName* /*outputTextures*/, const uint32_t* /*outputBindPoints*/)
+    {
+    }
+    virtual void DispatchCompute(ComputeProgramHandle /*program*/, int /*x*/, int /*y*/, int /*z*/) {}
+    // A new compute buffer name: atomic, first name 1, never reused while
+    // the process runs, so a stale name kept by a sheet never names a later
+    // buffer.
+    static ComputeBufferHandle NewComputeBufferHandle();
 
     // Texture names: atomic, first name 11, never reused, so names of deleted
     // and re-created textures cannot collide.

@@ -7,6 +7,9 @@
 #include <cstdint>
 
 typedef int TextureName;
+// A compute buffer's device name (0 = none) and a compute program's handle.
+typedef int ComputeBufferHandle;
+typedef intptr_t ComputeProgramHandle;
 
 enum GfxDeviceRenderer
 {

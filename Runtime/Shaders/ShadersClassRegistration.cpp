@@ -1,6 +1,7 @@
 #include "Runtime/Shaders/ShadersClassRegistration.h"
 
 #include "Runtime/Shaders/CGProgram.h"
+#include "Runtime/Shaders/ComputeShader.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ProceduralMaterial.h"
 #include "Runtime/Shaders/ScriptMapper.h"
@@ -22,4 +23,5 @@ void RegisterShadersClasses()
     Object::RegisterClassCallbacks(kMaterialClassID, Material::RegisterClass, nullptr, nullptr, nullptr);
     Object::RegisterClassCallbacks(kProceduralMaterialClassID, ProceduralMaterial::RegisterClass, nullptr, nullptr,
                                    nullptr);
+    Object::RegisterClassCallbacks(kComputeShaderClassID, ComputeShader::RegisterClass, nullptr, nullptr, nullptr);
 }

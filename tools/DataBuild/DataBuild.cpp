@@ -38,6 +38,7 @@
 #include "Runtime/Dynamics/BoxCollider.h"
 #include "Runtime/Dynamics/MeshCollider.h"
 #include "Runtime/Dynamics/BoxCollider.h"
+#include "Runtime/Shaders/ComputeShader.h"
 #include "Runtime/Shaders/Material.h"
 #include "tools/DataBuild/TableFaceBuild.h"
 #include "Runtime/Misc/BuildSettings.h"
@@ -78,6 +79,7 @@
 #include "tools/DataBuild/FontBuild.h"
 #include "tools/DataBuild/AudioBuild.h"
 #include "tools/DataBuild/LaunchImageBuild.h"
+#include "tools/DataBuild/ComputeShaderBuild.h"
 #include "tools/DataBuild/MeshBuild.h"
 #include "tools/DataBuild/ScriptFieldsBuild.h"
 #include "tools/DataBuild/SettingsBuild.h"
@@ -379,6 +381,8 @@ public:
             return BuildWidgetAsset(asset, className);
         if (className == "Material")
             return BuildMaterial(asset);
+        if (className == "ComputeShader")
+            return BuildComputeShader(asset);
         if (className == "TileFaces")
             return BuildTileFaces(asset);
         if (className == "Prefab")
@@ -481,14 +485,16 @@ public:
             if (!entry.CheckObject(error) || !entry["path"].Get(path, error) || !entry["source"].Get(source, error) ||
                 !entry["id"].GetInteger(id, error, 1))
                 return error;
-            // {"path", "asset": id}: a texture or audio clip built above.
+            // {"path", "asset": id}: a texture, audio clip or compute shader
+            // built above.
             if (!entry["asset"].IsMissing())
             {
                 if (!entry["asset"].GetInteger(id, error))
                     return error;
-                Object* asset = FindTextureOrClip(id);
+                Object* asset = FindSharedResource(id);
                 if (asset == nullptr || path.empty())
-                    return entry["asset"].Refuse("names no shared texture or audio clip (or the path is empty)");
+                    return entry["asset"].Refuse(
+                        "names no shared texture, audio clip or compute shader (or the path is empty)");
                 m_Resources->AddResource(path, asset);
                 continue;
             }
@@ -511,13 +517,32 @@ public:
         return "";
     }
 
-    Object* FindTextureOrClip(SInt32 id) const
+    Object* FindSharedResource(SInt32 id) const
     {
-        auto texture = m_Textures.find(id);
-        if (texture != m_Textures.end())
-            return LookUpObjectInIDMap(texture->second);
-        auto clip = m_AudioClips.find(id);
-        return clip != m_AudioClips.end() ? LookUpObjectInIDMap(clip->second) : nullptr;
+        for (const std::map<int, InstanceID>* built : {&m_Textures, &m_AudioClips, &m_ComputeShaders})
+        {
+            auto found = built->find(id);
+            if (found != built->end())
+                return LookUpObjectInIDMap(found->second);
+        }
+        return nullptr;
+    }
+
+    std::string BuildComputeShader(const SourceValue& asset)
+    {
+        std::string error;
+        SInt32 id = 0;
+        if (!asset["id"].GetInteger(id, error, 1))
+            return error;
+        if (asset["id"].IsMissing())
+            return asset.Path() + ": a shared asset needs an \"id\"";
+        ComputeShader* shader = BuildComputeShaderAsset(asset, error);
+        if (shader == nullptr)
+            return error;
+        if (!IsFreeAssetID(id) || !Persist(shader, kSharedAssets, id))
+            return asset["id"].Refuse("is not a free shared asset id");
+        m_ComputeShaders[id] = shader->GetInstanceID();
+        return "";
     }
 
     // A material on a shader the build knows, by name: {"id", "class":
@@ -1344,6 +1369,7 @@ private:
     std::map<int, InstanceID> m_Scripts;
     std::map<int, InstanceID> m_Meshes;
     std::map<int, InstanceID> m_AudioClips;
+    std::map<int, InstanceID> m_ComputeShaders;
     std::map<int, InstanceID> m_AnimationClips;
     std::map<int, InstanceID> m_Avatars;
     std::map<int, InstanceID> m_AnimatorControllers;

@@ -18,4 +18,5 @@ void RegisterGraphicsInternalCalls()
     RegisterLightBindings();
     RegisterRenderSettingsBindings();
     RegisterProjectorBindings();
+    RegisterComputeBindings();
 }

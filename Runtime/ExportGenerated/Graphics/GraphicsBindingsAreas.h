@@ -16,6 +16,7 @@ void RegisterGraphicsBindings();
 void RegisterLightBindings();
 void RegisterRenderSettingsBindings();
 void RegisterProjectorBindings();
+void RegisterComputeBindings();
 
 // Every area above, in order; a second call does nothing.
 void RegisterGraphicsInternalCalls();

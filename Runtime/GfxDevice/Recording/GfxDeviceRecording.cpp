@@ -490,3 +490,54 @@ void GfxDeviceRecording::DrawProcedural(int topology, int vertexCount, int insta
 {
     Record(FormatToString("DrawProcedural(%d, %d, %d)", topology, vertexCount, instanceCount));
 }
+
+void GfxDeviceRecording::NewComputeBuffer(ComputeBufferHandle handle, int count, int stride, int type)
+{
+    Record(FormatToString("NewComputeBuffer(%d, %d, %d, %d)", handle, count, stride, type));
+}
+
+void GfxDeviceRecording::FreeComputeBuffer(ComputeBufferHandle handle)
+{
+    Record(FormatToString("FreeComputeBuffer(%d)", handle));
+}
+
+void GfxDeviceRecording::SetComputeBufferData(ComputeBufferHandle handle, const void*, size_t bytes)
+{
+    Record(FormatToString("SetComputeBufferData(%d, %zu)", handle, bytes));
+}
+
+void GfxDeviceRecording::GetComputeBufferData(ComputeBufferHandle handle, void*, size_t bytes)
+{
+    Record(FormatToString("GetComputeBufferData(%d, %zu)", handle, bytes));
+}
+
+void GfxDeviceRecording::CopyComputeBufferCount(ComputeBufferHandle source, ComputeBufferHandle destination,
+                                                int byteOffset)
+{
+    Record(FormatToString("CopyComputeBufferCount(%d, %d, %d)", source, destination, byteOffset));
+}
+
+void GfxDeviceRecording::UploadComputeConstants(int count, const ComputeBufferHandle*, uint32_t dirtyMask,
+                                                int totalSize, const uint8_t*, const int*, const int*,
+                                                const int* bindPoints)
+{
+    std::string points;
+    for (int i = 0; i < count; i++)
+        points += FormatToString(i == 0 ? "%d" : " %d", bindPoints[i]);
+    Record(FormatToString("UploadComputeConstants(%d, dirty %u, %d bytes, points %s)", count, dirtyMask, totalSize,
+                          points.c_str()));
+}
+
+void GfxDeviceRecording::BindComputeResources(int textureCount, const TextureName*, const int*, int samplerCount,
+                                              const uint32_t*, int inputCount, const ComputeBufferHandle*,
+                                              const int*, int outputCount, const ComputeBufferHandle*,
+                                              const TextureName*, const uint32_t*)
+{
+    Record(FormatToString("BindComputeResources(%d textures, %d samplers, %d inputs, %d outputs)", textureCount,
+                          samplerCount, inputCount, outputCount));
+}
+
+void GfxDeviceRecording::DispatchCompute(ComputeProgramHandle, int x, int y, int z)
+{
+    Record(FormatToString("DispatchCompute(%d, %d, %d)", x, y, z));
+}

@@ -118,6 +118,21 @@ public:
     void SetFlipProjection(bool flip) override { m_FlipProjection = flip; }
     bool GetFlipProjection() const override { return m_FlipProjection; }
     void DrawProcedural(int topology, int vertexCount, int instanceCount) override;
+    // Compute operations as "Name(arguments)"; nothing is created.
+    void NewComputeBuffer(ComputeBufferHandle handle, int count, int stride, int type) override;
+    void FreeComputeBuffer(ComputeBufferHandle handle) override;
+    void SetComputeBufferData(ComputeBufferHandle handle, const void* data, size_t bytes) override;
+    void GetComputeBufferData(ComputeBufferHandle handle, void* destination, size_t bytes) override;
+    void CopyComputeBufferCount(ComputeBufferHandle source, ComputeBufferHandle destination, int byteOffset) override;
+    void UploadComputeConstants(int count, const ComputeBufferHandle* handles, uint32_t dirtyMask, int totalSize,
+                                const uint8_t* data, const int* sizes, const int* offsets,
+                                const int* bindPoints) override;
+    void BindComputeResources(int textureCount, const TextureName* textures, const int* textureBindPoints,
+                              int samplerCount, const uint32_t* samplers, int inputCount,
+                              const ComputeBufferHandle* inputs, const int* inputBindPoints, int outputCount,
+                              const ComputeBufferHandle* outputBuffers, const TextureName* outputTextures,
+                              const uint32_t* outputBindPoints) override;
+    void DispatchCompute(ComputeProgramHandle program, int x, int y, int z) override;
     // What the last batched draws handed to the buffers: the indices of a
     // custom-index draw and its topology, the committed indices and vertex
     // bytes of the last drawn chunk.

@@ -35,6 +35,7 @@
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/Player/MouseEventDispatch.h"
 #include "Runtime/Misc/PreloadManager.h"
+#include "Runtime/Shaders/ComputeBuffer.h"
 #include "Runtime/Graphics/BaseVideoTexture.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/Texture2D.h"
@@ -286,6 +287,7 @@ bool PlayerLoop(bool hostRenders, bool performRendering, PlayerFrameCallback* fr
     ProcessPendingPropertyBlockReleases();
     // Native memory of other collected managed objects (gradients).
     ProcessPendingMainThreadReleases();
+    ProcessPendingComputeBufferReleases();
     // The network manager receives, dispatches and sends its views' states,
     // then the master-server client runs.
     for (int slot : {int(ManagerContext::kNetworkManager), int(ManagerContext::kMasterServerInterface)})

@@ -19,9 +19,11 @@
 #include "Runtime/Misc/Player/LevelLoading.h"
 #include "External/lumerka/Library/ShaderPass.h"
 #include "Runtime/GfxDevice/MaterialPropertyBlock.h"
+#include "Runtime/GfxDevice/Recording/GfxDeviceRecording.h"
 #include "Runtime/Graphics/Image.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Scripting/TextAsset.h"
+#include "Runtime/Shaders/ComputeBuffer.h"
 #include "Runtime/Terrain/TerrainRenderer.h"
 
 namespace
@@ -70,6 +72,52 @@ void RenderingHost_ProcessPropertyBlockReleases()
 {
     ProcessPendingPropertyBlockReleases();
 }
+// Compute buffers let go of by finalizers, and those not yet released.
+int ComputeHost_PendingBufferReleases()
+{
+    return GetPendingComputeBufferReleaseCount();
+}
+
+void ComputeHost_ProcessBufferReleases()
+{
+    ProcessPendingComputeBufferReleases();
+}
+
+int ComputeHost_LiveBuffers()
+{
+    return GetLiveComputeBufferCount();
+}
+
+// The recording device's log of the operations between StartDeviceLog and
+// TakeDeviceLog, one a line; false and null without the recording device.
+GfxDeviceRecording* RecordingDevice()
+{
+    return IsGfxDevice() ? dynamic_cast<GfxDeviceRecording*>(&GetGfxDevice()) : nullptr;
+}
+
+ScriptingBool ComputeHost_StartDeviceLog()
+{
+    GfxDeviceRecording* device = RecordingDevice();
+    if (device == nullptr)
+        return false;
+    device->log.clear();
+    device->recording = true;
+    return true;
+}
+
+ScriptingStringPtr ComputeHost_TakeDeviceLog()
+{
+    GfxDeviceRecording* device = RecordingDevice();
+    if (device == nullptr)
+        return nullptr;
+    std::string text;
+    for (const std::string& line : device->log)
+        text += line + "\n";
+    device->log.clear();
+    device->recording = false;
+    return ScriptingStringFromStdString(text);
+}
+
 // The baseline of the material crossing's benchmark: the arguments of
 // Material.SetColor's internal call, and nothing done with them.
 void RenderingHost_INTERNAL_CALL_EmptyColorCall(ScriptingObjectPtr, ScriptingStringPtr, const ColorRGBAf*)
@@ -205,6 +253,11 @@ void RegisterRenderingHostProbes(bool realDevice)
          (const void*)&RenderingHost_INTERNAL_CALL_PublishedFog},
         {"RenderingApiTests.RenderingHost::MakeLightProbes", (const void*)&RenderingHost_MakeLightProbes},
         {"RenderingApiTests.RenderingHost::OverwritePublishedFog", (const void*)&RenderingHost_OverwritePublishedFog},
+        {"ComputeApiTests.ComputeHost::PendingBufferReleases", (const void*)&ComputeHost_PendingBufferReleases},
+        {"ComputeApiTests.ComputeHost::ProcessBufferReleases", (const void*)&ComputeHost_ProcessBufferReleases},
+        {"ComputeApiTests.ComputeHost::LiveBuffers", (const void*)&ComputeHost_LiveBuffers},
+        {"ComputeApiTests.ComputeHost::StartDeviceLog", (const void*)&ComputeHost_StartDeviceLog},
+        {"ComputeApiTests.ComputeHost::TakeDeviceLog", (const void*)&ComputeHost_TakeDeviceLog},
     };
     RegisterInternalCalls(entries);
 }

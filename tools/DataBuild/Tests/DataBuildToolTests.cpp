@@ -414,10 +414,11 @@ TEST_F(DataBuildDump, TableAssetsAreListedByPath)
     ASSERT_NE(nullptr, resources) << main.dump(2);
     const json& container = (*resources)["fields"]["m_Container"];
     // The nine tables (the table scene's texts among them), the table's 42
-    // faces and their alternatives, its nine clips.
-    ASSERT_EQ(9u + 84u + 9u, container.size()) << resources->dump(2);
+    // faces and their alternatives, its nine clips, and the compute shader
+    // the engine's tests load.
+    ASSERT_EQ(9u + 84u + 9u + 1u, container.size()) << resources->dump(2);
     for (const char* path : {"table/faces/tile_1", "table/faces/tile_42_alt", "sounds/tile_place", "sounds/table_music",
-                             "tabletexts"})
+                             "tabletexts", "compute/fixture"})
     {
         bool listed = false;
         for (const json& entry : container)
@@ -443,6 +444,36 @@ TEST_F(DataBuildDump, TableAssetsAreListedByPath)
     EXPECT_EQ("TextAsset", (*text)["class"]);
     EXPECT_EQ("GameConfig", (*text)["fields"]["m_Name"]);
     EXPECT_NE(std::string::npos, (*text)["fields"]["m_Script"].get<std::string>().find("<configNumber>258</configNumber>"));
+}
+
+TEST_F(DataBuildDump, AComputeShaderIsStoredKernelsThenConstantBuffers)
+{
+    json shared = ExpectDump({"--dump", JoinPath(TAVRO_DATA_DIR, "sharedassets0.assets")});
+    const json* shader = nullptr;
+    for (const json& object : shared["objects"])
+        if (object["localID"] == 8900)
+            shader = &object;
+    ASSERT_NE(nullptr, shader);
+    EXPECT_EQ("ComputeShader", (*shader)["class"]);
+    EXPECT_EQ(72, (*shader)["classID"]);
+    // Every name a length and its bytes padded to four, every list a count,
+    // the five code bytes padded to eight: 440 bytes for this asset.
+    EXPECT_EQ(440, (*shader)["byteSize"]);
+    const json& fields = (*shader)["fields"];
+    EXPECT_EQ("Compute Fixture", fields["m_Name"]);
+    ASSERT_EQ(3u, fields["kernels"].size());
+    const json& blur = fields["kernels"][0];
+    EXPECT_EQ("Blur", blur["name"]);
+    EXPECT_EQ(json::parse(R"([{"bindPoint": 0, "name": "Params"}, {"bindPoint": 1, "name": "Extra"},
+                             {"bindPoint": 5, "name": "Unknown"}])"),
+              blur["cbs"]);
+    EXPECT_EQ(json::parse(R"([{"bindPoint": 1, "sampler": 2}])"), blur["builtinSamplers"]);
+    EXPECT_EQ(json::parse("[68, 88, 66, 67, 1]"), blur["code"]);
+    ASSERT_EQ(2u, fields["constantBuffers"].size());
+    EXPECT_EQ(32, fields["constantBuffers"][1]["byteSize"]);
+    EXPECT_EQ(json::parse(R"({"arraySize": 4, "colCount": 1, "name": "weights", "offset": 8, "rowCount": 1,
+                              "type": 0})"),
+              fields["constantBuffers"][1]["params"][1]);
 }
 
 TEST_F(DataBuildDump, NavigationLayersAndALevelsNavigationMesh)
@@ -755,6 +786,19 @@ TEST_F(DataBuildSources, BadSourcesAreRefusedAndThePreviousBuildStays)
         {"a game shader without its text",
          changed([](json& s) { s["sharedAssets"].push_back({{"id", 50}, {"class", "Shader"}, {"source", "Shaders/No.shader"}}); }),
          "sharedAssets[1].source: \"Shaders/No.shader\" cannot be opened"},
+        {"a compute kernel code byte of 256",
+         changed([](json& s) {
+             s["sharedAssets"].push_back({{"id", 50}, {"class", "ComputeShader"},
+                                          {"kernels", {{{"name", "Main"}, {"code", {1, 256}}}}}});
+         }),
+         "sharedAssets[1].kernels[0].code[1]: 256 is outside the field's range 0 to 255"},
+        {"a compute parameter offset that is not a number",
+         changed([](json& s) {
+             s["sharedAssets"].push_back(
+                 {{"id", 50}, {"class", "ComputeShader"},
+                  {"constantBuffers", {{{"name", "P"}, {"byteSize", 16}, {"params", {{{"name", "a"}, {"offset", "x"}}}}}}}});
+         }),
+         "sharedAssets[1].constantBuffers[0].params[0].offset: \"x\" is not a whole number"},
         {"a widget atlas without the script classes",
          changed([](json& s) { s["sharedAssets"].push_back({{"id", 50}, {"class", "WidgetAtlas"}, {"script", 1}}); }),
          "sharedAssets[1]: a WidgetAtlas needs the script classes"},
