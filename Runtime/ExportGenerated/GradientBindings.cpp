@@ -7,7 +7,7 @@
 #include "Runtime/ExportGenerated/InternalCallRegistration.h"
 
 #include "Runtime/ExportGenerated/BindingsSupport.h"
-#include "Runtime/ExportGenerated/MainThreadReleases.h"
+#include "Runtime/Threads/MainThreadReleases.h"
 #include "Runtime/ExportGenerated/NativePointerField.h"
 #include "Runtime/Geometry/Gradient.h"
 #include "Runtime/Utilities/LogAssert.h"

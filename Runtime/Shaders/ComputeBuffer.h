@@ -47,10 +47,9 @@ const int kComputeBufferCountingTypes = 6;
 
 // The collector's finalizer thread lets go of buffers: on the main thread
 // the buffer is released at once, elsewhere it waits for the main thread's
-// next ProcessPendingComputeBufferReleases, so the device is only ever
-// called from the main thread.
+// next ProcessPendingMainThreadReleases, so the device is only ever called
+// from the main thread.
 void ReleaseComputeBufferOnMainThread(ComputeBuffer* buffer);
-void ProcessPendingComputeBufferReleases();
 int GetPendingComputeBufferReleaseCount();
 // Buffers created and not yet released.
 int GetLiveComputeBufferCount();

@@ -1,44 +1,24 @@
-// Compute buffers that the collector's finalizer thread let go of, waiting
-// for the main thread, which alone calls the graphics device.
-
-#include <mutex>
-#include <vector>
+// Compute buffers that the collector's finalizer thread let go of wait in the
+// main thread's release queue: the main thread alone calls the graphics
+// device.
 
 #include "Runtime/Shaders/ComputeBuffer.h"
-#include "Runtime/Threads/Thread.h"
+#include "Runtime/Threads/MainThreadReleases.h"
 
 namespace
 {
-std::mutex gPendingMutex;
-std::vector<ComputeBuffer*> gPending;
+void ReleaseBufferRecord(void* record)
+{
+    ComputeBuffer::Release(static_cast<ComputeBuffer*>(record));
+}
 } // namespace
 
 void ReleaseComputeBufferOnMainThread(ComputeBuffer* buffer)
 {
-    if (buffer == nullptr)
-        return;
-    if (Thread::CurrentThreadIsMainThread())
-    {
-        ComputeBuffer::Release(buffer);
-        return;
-    }
-    std::lock_guard<std::mutex> lock(gPendingMutex);
-    gPending.push_back(buffer);
-}
-
-void ProcessPendingComputeBufferReleases()
-{
-    std::vector<ComputeBuffer*> pending;
-    {
-        std::lock_guard<std::mutex> lock(gPendingMutex);
-        pending.swap(gPending);
-    }
-    for (ComputeBuffer* buffer : pending)
-        ComputeBuffer::Release(buffer);
+    ReleaseOnMainThread(&ReleaseBufferRecord, buffer);
 }
 
 int GetPendingComputeBufferReleaseCount()
 {
-    std::lock_guard<std::mutex> lock(gPendingMutex);
-    return int(gPending.size());
+    return int(GetPendingMainThreadReleaseCount(&ReleaseBufferRecord));
 }

@@ -4,7 +4,7 @@
 #include "Runtime/Graphics/Heightmap/TerrainCollider.h"
 #include "Runtime/Terrain/TerrainData.h"
 #include "Runtime/Terrain/Tree.h"
-#include "Runtime/Terrain/Wind.h"
+#include "Runtime/Terrain/Wind/Wind.h"
 
 void RegisterTerrainClasses()
 {

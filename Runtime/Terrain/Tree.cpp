@@ -8,7 +8,7 @@
 #include "Runtime/Serialize/BinaryTransferWriter.h"
 #include "Runtime/Serialize/PointerRemapTransfer.h"
 #include "Runtime/Serialize/TypeTreeTransfer.h"
-#include "Runtime/Terrain/Wind.h"
+#include "Runtime/Terrain/Wind/Wind.h"
 
 IMPLEMENT_CLASS(Tree, kTreeClassID)
 IMPLEMENT_OBJECT_SERIALIZE(Tree)

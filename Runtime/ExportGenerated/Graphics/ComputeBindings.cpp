@@ -16,6 +16,7 @@
 #include "Runtime/Shaders/ComputeBuffer.h"
 #include "Runtime/Shaders/ComputeShader.h"
 #include "Runtime/Utilities/Word.h"
+#include "Runtime/Threads/MainThreadReleases.h"
 
 namespace
 {
@@ -116,7 +117,7 @@ void ComputeBuffer_InitBuffer(ScriptingObjectPtr self, int count, int stride, in
 {
     if (self == nullptr)
         return;
-    ProcessPendingComputeBufferReleases();
+    ProcessPendingMainThreadReleases();
     ComputeBuffer* buffer = ComputeBuffer::Create(count, stride, type);
     if (buffer == nullptr)
     {

@@ -4,7 +4,7 @@
 #include "Runtime/ExportGenerated/BindingsSupport.h"
 #include "Runtime/ExportGenerated/InternalCallRegistration.h"
 #include "Runtime/ExportGenerated/Terrains/TerrainsBindingsAreas.h"
-#include "Runtime/Terrain/Wind.h"
+#include "Runtime/Terrain/Wind/Wind.h"
 
 namespace
 {

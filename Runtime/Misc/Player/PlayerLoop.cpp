@@ -26,7 +26,7 @@
 #include "Runtime/GameCode/Behaviour.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/ExportGenerated/BindingsAreas.h"
-#include "Runtime/ExportGenerated/MainThreadReleases.h"
+#include "Runtime/Threads/MainThreadReleases.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/IMGUI/GUIManager.h"
 #include "Runtime/IMGUI/TextMeshGenerator2.h"
@@ -285,9 +285,9 @@ bool PlayerLoop(bool hostRenders, bool performRendering, PlayerFrameCallback* fr
     }
     ProcessPendingAnimationReleases();
     ProcessPendingPropertyBlockReleases();
-    // Native memory of other collected managed objects (gradients).
+    // Native memory of other collected managed objects (gradients, compute
+    // buffers).
     ProcessPendingMainThreadReleases();
-    ProcessPendingComputeBufferReleases();
     // The network manager receives, dispatches and sends its views' states,
     // then the master-server client runs.
     for (int slot : {int(ManagerContext::kNetworkManager), int(ManagerContext::kMasterServerInterface)})

@@ -17,7 +17,7 @@
 #include "Runtime/BaseClasses/Tags.h"
 #include "Runtime/ExportGenerated/BindingsAreas.h"
 #include "Runtime/ExportGenerated/InternalCallRegistration.h"
-#include "Runtime/ExportGenerated/MainThreadReleases.h"
+#include "Runtime/Threads/MainThreadReleases.h"
 #include "Runtime/IMGUI/GUIManager.h"
 #include "Runtime/GameCode/Behaviour.h"
 #include "Runtime/GameCode/DelayedCallManager.h"

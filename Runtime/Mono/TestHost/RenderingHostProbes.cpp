@@ -25,6 +25,7 @@
 #include "Runtime/Scripting/TextAsset.h"
 #include "Runtime/Shaders/ComputeBuffer.h"
 #include "Runtime/Terrain/TerrainRenderer.h"
+#include "Runtime/Threads/MainThreadReleases.h"
 
 namespace
 {
@@ -80,7 +81,7 @@ int ComputeHost_PendingBufferReleases()
 
 void ComputeHost_ProcessBufferReleases()
 {
-    ProcessPendingComputeBufferReleases();
+    ProcessPendingMainThreadReleases();
 }
 
 int ComputeHost_LiveBuffers()

@@ -13,6 +13,7 @@
 #include "Runtime/Shaders/ComputeBuffer.h"
 #include "Runtime/Shaders/ComputeShader.h"
 #include "Runtime/Shaders/ShadersClassRegistration.h"
+#include "Runtime/Threads/MainThreadReleases.h"
 #include "Runtime/Utilities/Tests/ConsoleCapture.h"
 #include "Runtime/Utilities/Word.h"
 
@@ -550,7 +551,7 @@ TEST_F(ComputeShaderTest, CountsAreCopiedOnlyFromAppendAndCounterBuffers)
 
 TEST_F(ComputeShaderTest, BuffersLetGoOfOnAnotherThreadAreReleasedOnceOnTheMainThread)
 {
-    ProcessPendingComputeBufferReleases();
+    ProcessPendingMainThreadReleases();
     const int live = GetLiveComputeBufferCount();
     ComputeBuffer* buffer = ComputeBuffer::Create(4, 4, 0);
     const int handle = buffer->GetHandle();
@@ -561,8 +562,8 @@ TEST_F(ComputeShaderTest, BuffersLetGoOfOnAnotherThreadAreReleasedOnceOnTheMainT
     EXPECT_EQ(GetLiveComputeBufferCount(), live + 1);
     EXPECT_TRUE(device.log.empty()) << "the device is not called from the finalizer's thread";
 
-    ProcessPendingComputeBufferReleases();
-    ProcessPendingComputeBufferReleases();
+    ProcessPendingMainThreadReleases();
+    ProcessPendingMainThreadReleases();
     EXPECT_EQ(GetPendingComputeBufferReleaseCount(), 0);
     EXPECT_EQ(GetLiveComputeBufferCount(), live);
     EXPECT_EQ(device.log, std::vector<std::string>{FormatToString("FreeComputeBuffer(%d)", handle)});

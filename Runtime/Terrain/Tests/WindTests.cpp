@@ -11,7 +11,7 @@
 #include "Runtime/Serialize/Tests/SerializeTestUtilities.h"
 #include "Runtime/Terrain/Tests/TerrainTestSupport.h"
 #include "Runtime/Terrain/Tree.h"
-#include "Runtime/Terrain/Wind.h"
+#include "Runtime/Terrain/Wind/Wind.h"
 
 namespace
 {

@@ -4,7 +4,7 @@
 #include "Runtime/Geometry/Intersection.h"
 #include "Runtime/Geometry/Sphere.h"
 #include "Runtime/Misc/Transform.h"
-#include "Runtime/Terrain/Wind.h"
+#include "Runtime/Terrain/Wind/Wind.h"
 
 float ExternalForcesModule::WindStrength(float windMain, float pulseMagnitude, float pulseFrequency, float T)
 {

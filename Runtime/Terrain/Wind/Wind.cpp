@@ -1,4 +1,4 @@
-#include "Runtime/Terrain/Wind.h"
+#include "Runtime/Terrain/Wind/Wind.h"
 
 #include <cmath>
 

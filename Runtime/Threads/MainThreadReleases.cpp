@@ -1,4 +1,4 @@
-#include "Runtime/ExportGenerated/MainThreadReleases.h"
+#include "Runtime/Threads/MainThreadReleases.h"
 
 #include <mutex>
 #include <utility>
