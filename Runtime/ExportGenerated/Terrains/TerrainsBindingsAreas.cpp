@@ -9,4 +9,5 @@ void RegisterTerrainsInternalCalls()
     RegisterTerrainDataBindings();
     RegisterTerrainRendererBindings();
     RegisterDetailRendererBindings();
+    RegisterTreeRendererBindings();
 }

@@ -7,6 +7,7 @@
 void RegisterTerrainDataBindings();
 void RegisterTerrainRendererBindings();
 void RegisterDetailRendererBindings();
+void RegisterTreeRendererBindings();
 
 // The areas above, in order; a second call does nothing.
 void RegisterTerrainsInternalCalls();
