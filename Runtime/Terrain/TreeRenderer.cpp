@@ -137,6 +137,7 @@ TreeRenderer::TreeRenderer(TreeDatabase& database, const Vector3f& position, int
     if (!anyMaterials)
         return;
     m_Database = &database;
+    m_TerrainData = &database.GetOwner();
     const Heightmap& heightmap = database.GetOwner().GetHeightmap();
     const Vector3f& scale = heightmap.GetScale();
     m_Placement.prototypes = &database.GetPreparedPrototypes();
@@ -168,6 +169,13 @@ TreeRenderer::~TreeRenderer()
     DeleteObject(m_BillboardMaterial);
     m_Imposters.reset();
     delete m_Root;
+}
+
+TreeDatabase* TreeRenderer::Database() const
+{
+    if (m_Database == nullptr || static_cast<TerrainData*>(m_TerrainData) == nullptr)
+        return nullptr;
+    return m_Database;
 }
 
 void TreeRenderer::MakeImposters()
@@ -206,7 +214,7 @@ void TreeRenderer::ReplaceRoot(TreeClusterNode* root)
 
 void TreeRenderer::RebuildClusterTree(int instancesPerLeaf)
 {
-    if (m_Database == nullptr)
+    if (Database() == nullptr)
         return;
     const std::vector<TreeInstance>& instances = m_Database->GetInstances();
     ReplaceRoot(instances.empty() ? nullptr : BuildClusterTree(instances, m_Placement, instancesPerLeaf));
@@ -214,7 +222,7 @@ void TreeRenderer::RebuildClusterTree(int instancesPerLeaf)
 
 void TreeRenderer::InjectTree(const TreeInstance& tree)
 {
-    if (m_Database == nullptr)
+    if (Database() == nullptr)
         return;
     if (m_Root != nullptr && InsertIntoClusterTree(*m_Root, tree, m_Placement, kInstancesPerLeaf))
         return;
@@ -266,7 +274,7 @@ void TreeRenderer::Render(Tavro::Camera& camera, const std::vector<Tavro::Light*
 void TreeRenderer::Render(const TreeCameraView& view, const std::vector<Tavro::Light*>& lights,
                           const TreeRenderArguments& arguments)
 {
-    if (m_Root == nullptr || m_Database == nullptr)
+    if (m_Root == nullptr || Database() == nullptr)
         return;
     const TreePropertyNames& names = Names();
     if (ImposterRenderTexture::IsSupported() != m_Imposters->IsEnabled())
@@ -458,7 +466,7 @@ void TreeRenderer::CollectShadowCasters(TreeClusterNode* node, const Plane* cast
 void TreeRenderer::RenderShadowCasters(Tavro::Light& light, Tavro::Camera& camera, float shadowDistance,
                                        int maxCasters, int layer)
 {
-    if (m_Root == nullptr || m_Database == nullptr)
+    if (m_Root == nullptr || Database() == nullptr)
         return;
     ShadowCullData cullData;
     SetupShadowCullData(camera, camera.GetPosition(), cullData);
@@ -472,7 +480,7 @@ void TreeRenderer::RenderShadowCasters(const Plane* casterPlanes, int casterPlan
                                        const Vector3f& cameraPosition, Tavro::Camera* camera, float shadowDistance,
                                        int maxCasters, int layer)
 {
-    if (m_Root == nullptr || m_Database == nullptr)
+    if (m_Root == nullptr || Database() == nullptr)
         return;
     const TreePropertyNames& names = Names();
     m_MeshDistanceSq = shadowDistance * shadowDistance;

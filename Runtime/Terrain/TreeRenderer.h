@@ -19,6 +19,7 @@
 
 class Material;
 class Mesh;
+class TerrainData;
 namespace Tavro
 {
 class Camera;
@@ -112,9 +113,13 @@ private:
     void ClearBillboardMeshes();
     void ReplaceRoot(TreeClusterNode* root);
     void MakeImposters();
+    // The database while its terrain data exists: a renderer outliving its
+    // data draws nothing instead of reading freed prototypes.
+    TreeDatabase* Database() const;
 
     MaterialPropertyBlock m_Properties;
     TreeDatabase* m_Database;
+    PPtr<TerrainData> m_TerrainData;
     Material* m_BillboardMaterial;
     TreePlacement m_Placement;
     TreeClusterNode* m_Root;

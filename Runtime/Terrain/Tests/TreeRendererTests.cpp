@@ -367,6 +367,14 @@ TEST_F(TreeRendererTest, TreesNamingNoPrototypeAreSkippedAndNoPrototypesMakeAnIn
     GetRendererScene().ClearIntermediateRenderers();
     renderer.Render(LookDown(500, 300, 500), {}, Arguments(50, 4000, 10));
     EXPECT_EQ(renderer.GetMeshTrees().size(), 1u);
+    // A renderer outliving its terrain data draws nothing.
+    terrains.erase(std::find(terrains.begin(), terrains.end(), data));
+    DeleteObject(data);
+    GetRendererScene().ClearIntermediateRenderers();
+    renderer.Render(LookDown(500, 300, 500), {}, Arguments(50, 4000, 10));
+    renderer.InjectTree(Tree(0.5f, 0.51f));
+    renderer.ReloadTrees();
+    EXPECT_TRUE(Draws().empty());
 
     TerrainData* bare = MakeTerrainData();
     bare->GetTreeDatabase().GetInstances() = {Tree(0.5f, 0.5f, -1)};
