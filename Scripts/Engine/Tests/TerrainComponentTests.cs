@@ -577,7 +577,9 @@ namespace TavroEngineTests
                 WidgetTests.WidgetHost.RegisterShader(shader);
             }
             foreach (string name in new[] {"Hidden/TerrainEngine/BillboardTree", "Nature/Tree Soft Occlusion Leaves",
-                                           "Hidden/Nature/Tree Soft Occlusion Leaves Rendertex"})
+                                           "Hidden/Nature/Tree Soft Occlusion Leaves Rendertex",
+                                           "Nature/Tree Soft Occlusion Bark",
+                                           "Hidden/Nature/Tree Soft Occlusion Bark Rendertex"})
                 Assert.IsTrue(Shader.Find(name).isSupported, name);
 
             TerrainData data = TerrainScene.Data(65, new Vector3(256, 20, 256));
