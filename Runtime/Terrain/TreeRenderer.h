@@ -47,6 +47,7 @@ struct TreeCameraView
     Tavro::Camera* camera = nullptr;
 };
 
+// Billboards in TreeRenderer_billboards.cpp.
 class TreeRenderer
 {
 public:
@@ -106,6 +107,8 @@ private:
     void SortLeafBillboards(TreeClusterNode& leaf, int cell) const;
     void SetupBillboardProperties(const Vector3f& cameraPosition);
     void AddBillboardRenderer(Mesh* mesh, int layer, Tavro::Camera* camera);
+    // Fills the loose billboard mesh with the trees and queues it.
+    void AddLooseBillboards(const std::vector<TreeInstance>& trees, int layer, Tavro::Camera* camera);
     void AddTreeMeshRenderer(Mesh& mesh, const Matrix4x4f& matrix, Material* material, int layer,
                              Tavro::Camera* camera, int submesh, bool shadows, float widthScale,
                              float heightScale);
