@@ -2,9 +2,14 @@
 
 // The trees of a terrain: the prototypes (a prefab each) and the instances
 // placed on the terrain in normalized coordinates. The instance record is
-// shared in layout with scripts (36 bytes).
+// shared in layout with scripts (36 bytes). For drawing, each prototype is
+// prepared once per refresh: its mesh, two copies of each material (one to
+// draw the tree, one with the billboard shader for the imposter images),
+// their colours and cut-offs and the sizes of the mesh's bounds.
 
 #include <vector>
+
+#include "Runtime/Geometry/AABB.h"
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/BaseObject.h"
@@ -15,6 +20,8 @@
 #include "Runtime/Serialize/SerializeTraits.h"
 
 class TerrainData;
+class Material;
+class Mesh;
 
 struct TreePrototype
 {
@@ -43,7 +50,41 @@ static_assert(sizeof(TreeInstance) == 36, "scripts copy tree instances as 36-byt
 class TreeDatabase
 {
 public:
+    struct PreparedPrototype
+    {
+        PreparedPrototype() = default;
+        // Deletes the material copies.
+        ~PreparedPrototype();
+        PreparedPrototype(const PreparedPrototype&) = delete;
+        PreparedPrototype& operator=(const PreparedPrototype&) = delete;
+        PreparedPrototype(PreparedPrototype&& other) noexcept;
+        PreparedPrototype& operator=(PreparedPrototype&&) = delete;
+
+        void Set(const TreePrototype& prototype, float bendFactor, TerrainData& owner);
+        // False when the material's shader has no billboard shader.
+        bool SetMaterial(int index, Material& material);
+        // Derived from the mesh's local bounds.
+        void SetBounds(const AABB& bounds);
+        void Release();
+
+        PPtr<Tavro::GameObject> prefab;
+        PPtr<Mesh> mesh;
+        std::vector<float> cutoffScales;
+        std::vector<Material*> meshMaterials;
+        std::vector<ColorRGBAf> baseColors;
+        std::vector<Material*> billboardMaterials;
+        float boundsHeight = 1.0f;
+        float boundsTop = 1.0f;
+        float billboardWidth = 1.0f;
+        float widthToHeight = 1.0f;
+        AABB localBounds = AABB(Vector3f::zero, Vector3f::zero);
+        float bendFactor = 0.0f;
+    };
+
     explicit TreeDatabase(TerrainData& owner) : m_Owner(owner) {}
+    ~TreeDatabase();
+    TreeDatabase(const TreeDatabase&) = delete;
+    TreeDatabase& operator=(const TreeDatabase&) = delete;
 
     std::vector<TreePrototype>& GetTreePrototypes() { return m_TreePrototypes; }
     const std::vector<TreePrototype>& GetTreePrototypes() const { return m_TreePrototypes; }
@@ -60,6 +101,17 @@ public:
     void OnTreeInstancesReplaced();
     void SetTreePrototypes(const std::vector<TreePrototype>& prototypes);
     void RefreshPrototypes();
+    // Logs that this needs the editor; changes nothing.
+    void RemoveTreePrototype(int index);
+
+    const std::vector<PreparedPrototype>& GetPreparedPrototypes() const { return m_PreparedPrototypes; }
+    // The prepared prototype an instance names, or null when its index lies
+    // outside them (no prototypes, or instances set after the last refresh).
+    const PreparedPrototype* FindPrepared(int index) const
+    {
+        return index >= 0 && index < int(m_PreparedPrototypes.size()) ? &m_PreparedPrototypes[size_t(index)] : nullptr;
+    }
+    TerrainData& GetOwner() const { return m_Owner; }
 
 private:
     void SetHeightOf(TreeInstance& instance);
@@ -67,6 +119,7 @@ private:
     TerrainData& m_Owner;
     std::vector<TreePrototype> m_TreePrototypes;
     std::vector<TreeInstance> m_Instances;
+    std::vector<PreparedPrototype> m_PreparedPrototypes;
 };
 
 template<class TransferFunction>

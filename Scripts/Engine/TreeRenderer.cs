@@ -9,7 +9,7 @@ namespace TavroEngine
     [StructLayout(LayoutKind.Sequential)]
     internal struct RenderArguments
     {
-        public float billboardStart;
+        public float meshTreeDistance;
         public float treeDistance;
         public float crossFadeLength;
         public int maxMeshTrees;
@@ -34,11 +34,11 @@ namespace TavroEngine
         [MethodImpl(MethodImplOptions.InternalCall)]
         public extern void ReloadTrees();
 
-        public void Render(Camera camera, Light[] lights, float billboardStart, float treeDistance,
+        public void Render(Camera camera, Light[] lights, float meshTreeDistance, float treeDistance,
                            float crossFadeLength, int maxMeshTrees, int layer)
         {
             RenderArguments arguments;
-            arguments.billboardStart = billboardStart;
+            arguments.meshTreeDistance = meshTreeDistance;
             arguments.treeDistance = treeDistance;
             arguments.crossFadeLength = crossFadeLength;
             arguments.maxMeshTrees = maxMeshTrees;
@@ -50,7 +50,7 @@ namespace TavroEngine
         extern void Render(Camera camera, Light[] lights, ref RenderArguments arguments);
 
         [MethodImpl(MethodImplOptions.InternalCall)]
-        public extern void RenderShadowCasters(Light light, Camera camera, float treeDistance, int maxMeshTrees,
+        public extern void RenderShadowCasters(Light light, Camera camera, float shadowDistance, int maxCasters,
                                                int layer);
 
         [MethodImpl(MethodImplOptions.InternalCall)]

@@ -1,7 +1,9 @@
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <random>
 #include <vector>
 
 #include "Runtime/BaseClasses/ManagerContext.h"
@@ -9,6 +11,7 @@
 #include "Runtime/Dynamics/DynamicsClassRegistration.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Filters/Mesh/LodMesh.h"
+#include "Runtime/Filters/Mesh/MeshRenderer.h"
 #include "Runtime/GameCode/Behaviour.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Misc/Transform.h"
@@ -17,6 +20,8 @@
 #include "Runtime/Terrain/TerrainClassRegistration.h"
 #include "Runtime/Terrain/TerrainData.h"
 #include "Runtime/Terrain/TerrainRenderer.h"
+#include "Runtime/Terrain/TreeRenderer.h"
+#include "Runtime/Misc/GameObjectUtility.h"
 
 namespace
 {
@@ -36,6 +41,12 @@ void InitializeOnce()
     Object::RegisterClassCallbacks(kMeshClassID, Mesh::RegisterClass, nullptr, nullptr, nullptr);
     Object::RegisterClassCallbacks(kShaderClassID, Shader::RegisterClass, nullptr, nullptr, nullptr);
     Object::RegisterClassCallbacks(kMaterialClassID, Material::RegisterClass, nullptr, nullptr, nullptr);
+    Object::RegisterClassCallbacks(kRendererClassID, Tavro::Renderer::RegisterClass, Tavro::Renderer::InitializeClass,
+                                   nullptr, nullptr);
+    Object::RegisterClassCallbacks(kMeshFilterClassID, Tavro::MeshFilter::RegisterClass,
+                                   Tavro::MeshFilter::InitializeClass, nullptr, nullptr);
+    Object::RegisterClassCallbacks(kMeshRendererClassID, Tavro::MeshRenderer::RegisterClass,
+                                   Tavro::MeshRenderer::InitializeClass, nullptr, nullptr);
     RegisterTerrainClasses();
     Object::InitializeAllClasses();
     GetMessageHandler().InitializeMessageIdentifiers();
@@ -210,6 +221,96 @@ void BM_MemcpyDetailPatchVertices(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * int64_t(target.size()));
 }
 BENCHMARK(BM_MemcpyDetailPatchVertices)->Unit(benchmark::kMicrosecond);
+
+// 20,000 trees spread over a 1000 x 1000 terrain, and a camera 200 above
+// its middle looking down with a wide view: every leaf near enough is
+// culled tree by tree, and the trees found are sorted farthest first. The
+// mesh limit of 0 moves them all to the billboards, sorted again; without
+// imposters nothing is queued, so a render is culling and sorting only.
+struct Forest
+{
+    TerrainData* data = nullptr;
+    TreeRenderer* renderer = nullptr;
+    TreeCameraView view;
+};
+
+Forest& TwentyThousandTrees()
+{
+    static Forest forest;
+    if (forest.renderer != nullptr)
+        return forest;
+    forest.data = MakeTerrain(257, 1000);
+    Mesh* mesh = Object::Produce<Mesh>();
+    mesh->Reset();
+    mesh->OnAwake(4);
+    const Vector3f corners[3] = {Vector3f(-2, 0, 0), Vector3f(2, 0, 0), Vector3f(0, 10, 0)};
+    mesh->SetVertices(corners, 3);
+    const UInt16 triangle[3] = {0, 1, 2};
+    mesh->SetIndices(triangle, 3, 0, kPrimitiveTriangles, kSetIndices16Bit);
+    mesh->RecalculateBounds();
+    const char* const components[] = {"Transform", "MeshFilter", "MeshRenderer", nullptr};
+    Tavro::GameObject* prefab = CreateGameObject("tree", false, 0, components);
+    prefab->QueryComponent<Tavro::MeshFilter>()->SetSharedMesh(mesh);
+    Tavro::MeshRenderer* meshRenderer = prefab->QueryComponent<Tavro::MeshRenderer>();
+    meshRenderer->SetMaterialCount(1);
+    meshRenderer->SetMaterialAt(PPtr<Object>(Material::CreateFromShader(nullptr, 0)), 0);
+    TreeDatabase& trees = forest.data->GetTreeDatabase();
+    TreePrototype prototype;
+    prototype.prefab = prefab;
+    trees.SetTreePrototypes({prototype});
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    std::vector<TreeInstance> instances(20000);
+    for (TreeInstance& tree : instances)
+        tree.position = Vector3f(unit(random), 0.0f, unit(random));
+    trees.GetInstances() = instances;
+    forest.renderer = new TreeRenderer(trees, Vector3f::zero, -1);
+    forest.view.position = Vector3f(500, 200, 500);
+    forest.view.forward = Vector3f(0, -1, 0);
+    Matrix4x4f projection, look, translate, worldToCamera;
+    projection.SetPerspective(120.0f, 1.0f, 0.5f, 2000.0f);
+    look.SetIdentity();
+    look.Get(1, 1) = 0;
+    look.Get(1, 2) = -1;
+    look.Get(2, 1) = 1;
+    look.Get(2, 2) = 0;
+    translate.SetTranslate(-forest.view.position);
+    MultiplyMatrices4x4(look, translate, worldToCamera);
+    MultiplyMatrices4x4(projection, worldToCamera, forest.view.worldToClip);
+    return forest;
+}
+
+void BM_CullAndSortTwentyThousandTrees(benchmark::State& state)
+{
+    Forest& forest = TwentyThousandTrees();
+    const TreeRenderArguments arguments = {400.0f, 1000.0f, 5.0f, 0, 0};
+    for (auto _ : state)
+    {
+        forest.renderer->Render(forest.view, {}, arguments);
+        benchmark::DoNotOptimize(forest.renderer->GetMeshTrees().data());
+    }
+    state.SetItemsProcessed(state.iterations() * 20000);
+}
+BENCHMARK(BM_CullAndSortTwentyThousandTrees)->Unit(benchmark::kMicrosecond);
+
+// Copying and sorting 20,000 random floats.
+void BM_SortTwentyThousandFloats(benchmark::State& state)
+{
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    std::vector<float> values(20000);
+    for (float& value : values)
+        value = unit(random);
+    std::vector<float> sorted(values.size());
+    for (auto _ : state)
+    {
+        sorted = values;
+        std::sort(sorted.begin(), sorted.end(), [](float a, float b) { return a > b; });
+        benchmark::DoNotOptimize(sorted.data());
+    }
+    state.SetItemsProcessed(state.iterations() * 20000);
+}
+BENCHMARK(BM_SortTwentyThousandFloats)->Unit(benchmark::kMicrosecond);
 } // namespace
 
 BENCHMARK_MAIN();

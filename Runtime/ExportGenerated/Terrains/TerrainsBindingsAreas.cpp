@@ -11,4 +11,5 @@ void RegisterTerrainsInternalCalls()
     RegisterDetailRendererBindings();
     RegisterWindZoneBindings();
     RegisterTreeBindings();
+    RegisterTreeRendererBindings();
 }

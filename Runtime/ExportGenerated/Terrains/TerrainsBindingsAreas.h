@@ -9,6 +9,7 @@ void RegisterTerrainRendererBindings();
 void RegisterDetailRendererBindings();
 void RegisterWindZoneBindings();
 void RegisterTreeBindings();
+void RegisterTreeRendererBindings();
 
 // The areas above, in order; a second call does nothing.
 void RegisterTerrainsInternalCalls();

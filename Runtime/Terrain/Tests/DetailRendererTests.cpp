@@ -62,20 +62,7 @@ protected:
     {
         DetailCameraView view;
         view.position = Vector3f(x, height, z);
-        Matrix4x4f projection, look;
-        projection.SetPerspective(90.0f, 1.0f, 0.1f, farPlane);
-        // World to camera: camera space looks down -z, world down is -y.
-        look.SetIdentity();
-        look.Get(0, 0) = 1;
-        look.Get(1, 1) = 0;
-        look.Get(1, 2) = -1;
-        look.Get(2, 1) = 1;
-        look.Get(2, 2) = 0;
-        Matrix4x4f translate;
-        translate.SetTranslate(-view.position);
-        Matrix4x4f worldToCamera;
-        MultiplyMatrices4x4(look, translate, worldToCamera);
-        MultiplyMatrices4x4(projection, worldToCamera, view.worldToClip);
+        view.worldToClip = LookDownWorldToClip(view.position, farPlane);
         view.right = Vector3f(1, 0, 0);
         view.up = Vector3f(0, 0, 1);
         return view;

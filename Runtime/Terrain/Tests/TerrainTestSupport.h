@@ -12,6 +12,7 @@
 #include "Runtime/Filters/Mesh/LodMesh.h"
 #include "Runtime/Graphics/Heightmap/TerrainCollider.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Terrain/TerrainClassRegistration.h"
@@ -84,6 +85,23 @@ protected:
 
     std::vector<TerrainData*> terrains;
 };
+
+// World to clip of a camera at the position looking straight down.
+inline Matrix4x4f LookDownWorldToClip(const Vector3f& position, float farPlane)
+{
+    Matrix4x4f projection, look, translate, worldToCamera, worldToClip;
+    projection.SetPerspective(90.0f, 1.0f, 0.1f, farPlane);
+    // Camera space looks down -z, world down is -y.
+    look.SetIdentity();
+    look.Get(1, 1) = 0;
+    look.Get(1, 2) = -1;
+    look.Get(2, 1) = 1;
+    look.Get(2, 2) = 0;
+    translate.SetTranslate(-position);
+    MultiplyMatrices4x4(look, translate, worldToCamera);
+    MultiplyMatrices4x4(projection, worldToCamera, worldToClip);
+    return worldToClip;
+}
 
 // In one source file of each test program.
 #define IMPLEMENT_TERRAIN_TEST_CLASSES() IMPLEMENT_CLASS(TerrainListener, kTerrainListenerClassID)

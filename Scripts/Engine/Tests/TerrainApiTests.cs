@@ -434,6 +434,55 @@ namespace TavroEngineTests
         }
 
         [Test]
+        public void ATreeRendererRefusesMissingArgumentsAndEveryCallAfterCleanup()
+        {
+            var data = new TerrainData();
+            var prefab = new GameObject("tree");
+            data.treePrototypes = new[] {new TreePrototype {prefab = prefab}};
+            var camera = new GameObject("eye").AddComponent<Camera>();
+            var light = new GameObject("sun").AddComponent<Light>();
+            Assert.Throws<NullReferenceException>(() => new TreeRenderer(null, Vector3.zero, -1));
+            var renderer = new TreeRenderer(data, new Vector3(1, 2, 3), 6);
+            Assert.AreEqual(6, renderer.lightmapIndex);
+            renderer.lightmapIndex = -1;
+            Assert.AreEqual(-1, renderer.lightmapIndex);
+            // More lights than the renderer takes, some of them missing.
+            var lights = new Light[20];
+            lights[0] = light;
+            lights[19] = light;
+            renderer.Render(camera, lights, 50, 500, 5, 50, 0);
+            renderer.Render(camera, null, 50, 500, 5, 50, 0);
+            renderer.RenderShadowCasters(light, camera, 50, 10, 0);
+            var tree = new TreeInstance {position = new Vector3(0.5f, 0, 0.5f), widthScale = 1, heightScale = 1};
+            renderer.InjectTree(ref tree);
+            renderer.RemoveTrees(Vector3.zero, 1, -1);
+            renderer.ReloadTrees();
+            renderer.InvalidateImposters();
+            Assert.Throws<NullReferenceException>(() => renderer.Render(null, lights, 50, 500, 5, 50, 0));
+            Assert.Throws<NullReferenceException>(() => renderer.RenderShadowCasters(null, camera, 50, 10, 0));
+            Assert.Throws<NullReferenceException>(() => renderer.RenderShadowCasters(light, null, 50, 10, 0));
+            renderer.Cleanup();
+            Assert.AreEqual(IntPtr.Zero, renderer.nativeRenderer);
+            var calls = new Action[] {
+                () => renderer.Cleanup(),
+                () => renderer.Render(camera, lights, 50, 500, 5, 50, 0),
+                () => renderer.RenderShadowCasters(light, camera, 50, 10, 0),
+                () => renderer.ReloadTrees(),
+                () => renderer.InjectTree(ref tree),
+                () => renderer.RemoveTrees(Vector3.zero, 1, -1),
+                () => renderer.InvalidateImposters(),
+                () => { int i = renderer.lightmapIndex; },
+                () => renderer.lightmapIndex = 2,
+            };
+            for (int i = 0; i < calls.Length; i++)
+                Assert.Throws<NullReferenceException>(calls[i], "call " + i);
+            Object.DestroyImmediate(camera.gameObject);
+            Object.DestroyImmediate(light.gameObject);
+            Object.DestroyImmediate(prefab);
+            Object.DestroyImmediate(data);
+        }
+
+        [Test]
         public void EveryCallOnADisposedRendererRaises()
         {
             var data = new TerrainData();

@@ -501,5 +501,151 @@ namespace TavroEngineTests
 
             TerrainScene.Destroy(terrain, camera, target, before, after, hidden, data);
         }
+
+        // Two crossed quads, 4 wide and 8 tall, standing on their root.
+        static Mesh CrossedQuads()
+        {
+            var mesh = new Mesh();
+            mesh.vertices = new[] {
+                new Vector3(-2, 0, 0), new Vector3(2, 0, 0), new Vector3(-2, 8, 0), new Vector3(2, 8, 0),
+                new Vector3(0, 0, -2), new Vector3(0, 0, 2), new Vector3(0, 8, -2), new Vector3(0, 8, 2),
+            };
+            mesh.uv = new[] {
+                new Vector2(0, 0), new Vector2(1, 0), new Vector2(0, 1), new Vector2(1, 1),
+                new Vector2(0, 0), new Vector2(1, 0), new Vector2(0, 1), new Vector2(1, 1),
+            };
+            mesh.triangles = new[] {0, 2, 1, 2, 3, 1, 4, 6, 5, 6, 7, 5};
+            mesh.RecalculateBounds();
+            return mesh;
+        }
+
+        static Texture2D Plain(Color color)
+        {
+            var texture = new Texture2D(8, 8, TextureFormat.ARGB32, false);
+            var pixels = new Color[64];
+            for (int i = 0; i < pixels.Length; i++)
+                pixels[i] = color;
+            texture.SetPixels(pixels);
+            texture.Apply();
+            return texture;
+        }
+
+        static GameObject TreePrefab(string name, Mesh mesh, Texture2D leaves, Color color)
+        {
+            var prefab = new GameObject(name);
+            prefab.AddComponent<MeshFilter>().sharedMesh = mesh;
+            var material = new Material(Shader.Find("Nature/Tree Soft Occlusion Leaves"));
+            material.color = color;
+            material.mainTexture = leaves;
+            prefab.AddComponent<MeshRenderer>().sharedMaterial = material;
+            // The terrain draws it; the prefab itself stays out of the picture.
+            prefab.SetActive(false);
+            return prefab;
+        }
+
+        static int CountPixels(Texture2D picture, Func<Color, bool> test)
+        {
+            int count = 0;
+            for (int y = 0; y < kSize; y++)
+                for (int x = 0; x < kSize; x++)
+                    if (test(picture.GetPixel(x, y)))
+                        count++;
+            return count;
+        }
+
+        static bool IsGreen(Color c)
+        {
+            return c.g > 0.4f && c.r < 0.2f && c.b < 0.2f;
+        }
+
+        static bool IsYellow(Color c)
+        {
+            return c.r > 0.4f && c.g > 0.4f && c.b < 0.2f;
+        }
+
+        // A flat terrain with red grass and 2,000 trees, green and yellow ones
+        // side by side, seen from inside the forest (meshes near,
+        // billboards behind them) and from far away (billboards only).
+        [Test]
+        public void GrassAndTwoThousandTreesOfTwoKindsSeenNearAndFar()
+        {
+            Assert.IsTrue(RenderingHost.HasRealDevice());
+            foreach (int id in new[] {8710, 8711, 8712, 8720, 8721, 8722, 8723, 8724})
+            {
+                var shader = WidgetTests.WidgetHost.LoadDataAsset("widgets.assets", id) as Shader;
+                Assert.IsNotNull(shader, "shader " + id);
+                WidgetTests.WidgetHost.RegisterShader(shader);
+            }
+            foreach (string name in new[] {"Hidden/TerrainEngine/BillboardTree", "Nature/Tree Soft Occlusion Leaves",
+                                           "Hidden/Nature/Tree Soft Occlusion Leaves Rendertex",
+                                           "Nature/Tree Soft Occlusion Bark",
+                                           "Hidden/Nature/Tree Soft Occlusion Bark Rendertex"})
+                Assert.IsTrue(Shader.Find(name).isSupported, name);
+
+            TerrainData data = TerrainScene.Data(65, new Vector3(256, 20, 256));
+            Texture2D red = Plain(new Color(1, 0, 0, 1));
+            var grass = new DetailPrototype {prototypeTexture = red, healthyColor = Color.white, dryColor = Color.white};
+            data.detailPrototypes = new[] {grass};
+            data.SetDetailResolution(64, 8);
+            var counts = new int[64, 64];
+            for (int y = 0; y < 64; y++)
+                for (int x = 0; x < 64; x++)
+                    counts[y, x] = 2;
+            data.SetDetailLayer(0, 0, 0, counts);
+
+            Mesh mesh = CrossedQuads();
+            Texture2D white = Plain(Color.white);
+            GameObject green = TreePrefab("green tree", mesh, white, new Color(0, 1, 0, 1));
+            GameObject yellow = TreePrefab("yellow tree", mesh, white, new Color(1, 1, 0, 1));
+            data.treePrototypes = new[] {new TreePrototype {prefab = green}, new TreePrototype {prefab = yellow}};
+            // 40 rows of 50 between z = 96 and 252, x = 28 to 228.
+            var trees = new TreeInstance[2000];
+            for (int i = 0; i < trees.Length; i++)
+            {
+                int row = i / 50, column = i % 50;
+                trees[i].position = new Vector3((28 + column * 4) / 256.0f, 0, (96 + row * 4) / 256.0f);
+                trees[i].widthScale = 1;
+                trees[i].heightScale = 1;
+                trees[i].color = Color.white;
+                trees[i].lightmapColor = Color.white;
+                trees[i].prototypeIndex = column % 2;
+            }
+            data.treeInstances = trees;
+            Assert.AreEqual(2000, data.treeInstances.Length);
+
+            Terrain terrain = TerrainScene.Make(data, Vector3.zero);
+            var target = new RenderTexture(kSize, kSize, 16);
+            // Standing in the grass before the forest, looking into it.
+            var camera = new GameObject("walker").AddComponent<Camera>();
+            camera.clearFlags = CameraClearFlags.SolidColor;
+            camera.backgroundColor = new Color(0, 0, 1, 1);
+            camera.farClipPlane = 2000;
+            camera.transform.position = new Vector3(128, 3, 80);
+            camera.transform.rotation = Quaternion.AngleAxis(5, Vector3.right);
+            Texture2D near = Picture(camera, target);
+            CameraRenderers record = TerrainScene.RecordOf(terrain, camera);
+            Assert.IsNotNull(record);
+            int nearGreen = CountPixels(near, IsGreen), nearYellow = CountPixels(near, IsYellow);
+            int nearRed = CountPixels(near, c => c.r > 0.6f && c.g < 0.2f && c.b < 0.2f);
+            string summary = "green " + nearGreen + ", yellow " + nearYellow + ", red " + nearRed;
+            for (int y = 0; y < kSize; y += 4)
+                summary += " " + near.GetPixel(kSize / 2, y);
+            Assert.IsTrue(nearGreen > 40, summary);
+            Assert.IsTrue(nearYellow > 40, summary);
+            Assert.IsTrue(nearRed > 20, "grass: " + summary);
+
+            // From 900 units away every tree is a billboard showing its picture.
+            camera.transform.position = new Vector3(128, 60, -800);
+            camera.transform.rotation = Quaternion.AngleAxis(3, Vector3.right);
+            camera.fieldOfView = 10;
+            Texture2D far = Picture(camera, target);
+            int farGreen = CountPixels(far, IsGreen), farYellow = CountPixels(far, IsYellow);
+            summary = "green " + farGreen + ", yellow " + farYellow;
+            Assert.IsTrue(farGreen > 10, summary);
+            Assert.IsTrue(farYellow > 10, summary);
+            Assert.IsTrue(IsBackground(far.GetPixel(kSize / 2, kSize - 2)), "sky " + far.GetPixel(kSize / 2, kSize - 2));
+
+            TerrainScene.Destroy(terrain, camera, target, near, far, data, green, yellow, mesh, red, white);
+        }
     }
 }

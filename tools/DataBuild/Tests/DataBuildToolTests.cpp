@@ -342,9 +342,9 @@ TEST_F(DataBuildDump, BuiltinShadersAndTheirRegistry)
     EXPECT_EQ(5, (*mapper)["localID"]);
     const json& entries = (*mapper)["fields"]["m_Shaders"]["m_ObjectToName"];
     // The built-in ones below, and the widget toolkit's five, the table's
-    // one, the terrain's two splat passes and its three detail shaders in
-    // their own file.
-    ASSERT_EQ(21u, entries.size()) << mapper->dump(2);
+    // one, the terrain's two splat passes, its three detail shaders and its
+    // five tree shaders in their own file.
+    ASSERT_EQ(26u, entries.size()) << mapper->dump(2);
     bool table = false;
     for (const json& entry : entries)
         table |= entry["second"] == "Table/Unlit";
@@ -391,12 +391,17 @@ TEST_F(DataBuildDump, BuiltinShadersAndTheirRegistry)
         EXPECT_EQ("widgets.assets", main["externals"][file - 1]["path"]);
         EXPECT_EQ(shaderEntry.second, (*found)["first"]["m_PathID"]) << shaderEntry.first;
     }
-    // The terrain's splat passes and detail shaders are found by name.
+    // The terrain's splat passes, detail shaders and tree shaders are found by name.
     for (const char* name : {"Hidden/TerrainEngine/Splatmap/Lightmap-FirstPass",
                              "Hidden/TerrainEngine/Splatmap/Lightmap-AddPass",
                              "Hidden/TerrainEngine/Details/BillboardWavingDoublePass",
                              "Hidden/TerrainEngine/Details/Vertexlit",
-                             "Hidden/TerrainEngine/Details/WavingDoublePass"})
+                             "Hidden/TerrainEngine/Details/WavingDoublePass",
+                             "Hidden/TerrainEngine/BillboardTree",
+                             "Hidden/Nature/Tree Soft Occlusion Leaves Rendertex",
+                             "Hidden/Nature/Tree Soft Occlusion Bark Rendertex",
+                             "Nature/Tree Soft Occlusion Leaves",
+                             "Nature/Tree Soft Occlusion Bark"})
     {
         bool found = false;
         for (const json& entry : entries)

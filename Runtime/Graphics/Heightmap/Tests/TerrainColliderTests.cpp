@@ -188,11 +188,15 @@ TEST_F(TerrainColliderTest, TreeCapsulesAreSizedFromTheirPrefabs)
     // Height 0.3 below twice the radius: the smallest height.
     EXPECT_FLOAT_EQ(collider->GetTreeShapes()[1]->GetHeight(), 0.00001f);
 
-    // An instance whose prototype is gone is reported and skipped.
-    tree.index = 7;
-    trees.GetInstances().push_back(tree);
+    // Instances whose prototype is gone, or that were clamped while there
+    // were no prototypes, are reported and skipped.
+    for (int index : {7, 2, -1})
+    {
+        tree.index = index;
+        trees.GetInstances().push_back(tree);
+    }
     collider->CreateShapeWithoutRigidbody();
-    EXPECT_EQ(console.Count("Prototype for tree missing."), 1u);
+    EXPECT_EQ(console.Count("Prototype for tree missing."), 3u);
     EXPECT_EQ(collider->GetTreeShapes().size(), 2u);
     collider->Cleanup();
     EXPECT_TRUE(collider->GetTreeShapes().empty());
