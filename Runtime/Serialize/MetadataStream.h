@@ -73,7 +73,9 @@ public:
     // Up to the first NUL, or to the end of the block when none comes.
     std::string ReadString()
     {
-        if (m_Failed)
+        // An exhausted block (or an empty one, with no data at all) reads
+        // the empty string.
+        if (m_Failed || m_Position >= m_Length)
             return std::string();
         const UInt8* begin = m_Data + m_Position;
         const void* nul = std::memchr(begin, 0, m_Length - m_Position);

@@ -4,6 +4,7 @@
 
 #include "Runtime/Serialize/BinaryTransferReader.h"
 #include "Runtime/Serialize/BinaryTransferWriter.h"
+#include "Runtime/Serialize/MetadataStream.h"
 #include "Runtime/Serialize/SerializedFile.h"
 #include "Runtime/Serialize/SerializedFileWriter.h"
 #include "Runtime/Serialize/Tests/HostileSerializedFiles.h"
@@ -227,6 +228,22 @@ TEST(SerializedFile, OlderVersionsKeepMetadataAtTheEnd)
     ASSERT_TRUE(open0.ok);
     EXPECT_EQ(1, open0.file->GetObjects()[0].localID);
     EXPECT_EQ("x.assets", open0.file->GetExternalRefs()[0].pathName);
+}
+
+// Strings of the metadata end at their NUL or at the end of the block; an
+// exhausted block, or one with no data at all, reads empty ones.
+TEST(SerializedFile, MetadataStringsStopAtTheBlocksEnd)
+{
+    const UInt8 block[] = {'a', 'b', 0, 'c', 'd'};
+    MetadataReader reader(block, sizeof(block), false);
+    EXPECT_EQ("ab", reader.ReadString());
+    EXPECT_EQ("cd", reader.ReadString());
+    EXPECT_EQ("", reader.ReadString());
+    EXPECT_FALSE(reader.Failed());
+
+    MetadataReader empty(nullptr, 0, false);
+    EXPECT_EQ("", empty.ReadString());
+    EXPECT_FALSE(empty.Failed());
 }
 
 TEST(SerializedFile, EngineVersionCheck)
