@@ -27,6 +27,8 @@ ClassObjectLists::ClassObjectLists()
 {
     m_Places.set_empty_key(kNoObject);
     m_Places.set_deleted_key(kErasedObject);
+    // As the registry's table: kept at its largest size.
+    m_Places.min_load_factor(0.0f);
 }
 
 bool ClassObjectLists::IsDerived(ClassID derivedID, ClassID baseID)

@@ -187,6 +187,10 @@ void CreateIDMapIfNeeded()
     gIDToObject = new InstanceIDToObjectMap(kRegistryExpectedEntries);
     gIDToObject->set_empty_key(kRegistryEmptyKey);
     gIDToObject->set_deleted_key(kRegistryDeletedKey);
+    // The table keeps the size the largest level gave it: shrunk after an
+    // unload, it would be rehashed down and then up again by the next load
+    // of the same size.
+    gIDToObject->min_load_factor(0.0f);
     gObjectsByClass = new ClassObjectLists();
 }
 
@@ -205,10 +209,10 @@ void EraseOwnIDMapEntry(const Object* object)
 void ReserveIDMapEntries(size_t additional)
 {
     CreateIDMapIfNeeded();
-    // A table that lost most of its entries (the last level unloaded) is
-    // shrunk here first and then sized once for what comes; otherwise it
-    // would shrink at the first insertion and double its way back up,
-    // rehashing every entry at each step.
+    // Sized once for what comes, instead of doubling its way up and
+    // rehashing every entry at each step. The tables never shrink, so this
+    // rehashes only when they grow or must drop the erased entries of the
+    // last unload.
     gIDToObject->resize(gIDToObject->size() + additional);
     gObjectsByClass->Reserve(additional);
 }
