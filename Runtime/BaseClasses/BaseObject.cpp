@@ -5,7 +5,8 @@
 #include "Runtime/BaseClasses/ScriptingHost.h"
 
 Object::Object(MemLabelId label)
-    : m_InstanceID(0), m_PersistentWord(0), m_MemLabel(label), m_Flags(0), m_GCHandle(0), m_ScriptingObject(nullptr)
+    : m_InstanceID(0), m_PersistentWord(0), m_MemLabel(label), m_Flags(0), m_GCHandle(0), m_ClassListIndex(0),
+      m_ListedClassID(kNotListed), m_ScriptingObject(nullptr)
 {
 }
 

@@ -200,11 +200,18 @@ protected:
 private:
     static void* AllocateObjectMemory(size_t size, size_t alignment, MemLabelId label);
 
+    friend class ClassObjectLists;
+    static const ClassID kNotListed = -1;
+
     InstanceID m_InstanceID;
     UInt32 m_PersistentWord;
     MemLabelId m_MemLabel;
     UInt32 m_Flags;
     UInt32 m_GCHandle;
+    // The registry's class lists: the class the object is listed under
+    // (kNotListed when it is not) and its index in that list.
+    UInt32 m_ClassListIndex;
+    ClassID m_ListedClassID;
     MonoObject* m_ScriptingObject;
 };
 

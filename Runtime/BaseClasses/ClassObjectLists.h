@@ -5,14 +5,17 @@
 // classes derived from it, not the map: the map is sized for 65535 objects,
 // and walking its 131072 buckets cost more at start-up than the objects did.
 //
+// Each listed object carries its own place (the class it is listed under and
+// its index there), so listing and unlisting touch the object and its list
+// only: a level's every object comes and goes through here.
+//
 // The registry owns the lists and follows the map's locking: whoever may
 // insert into or erase from the map holds the registry lock where other
 // threads use it, and the lists change only with the map.
 
+#include <cstddef>
 #include <map>
 #include <vector>
-
-#include <sparsehash/dense_hash_map>
 
 #include "Runtime/BaseClasses/InstanceID.h"
 
@@ -21,7 +24,7 @@ class Object;
 class ClassObjectLists
 {
 public:
-    ClassObjectLists();
+    ClassObjectLists() : m_Count(0) {}
 
     // The object joins the list of the class; an object already listed is
     // left where it is.
@@ -29,9 +32,7 @@ public:
     // Nothing for an object that is not listed.
     void Remove(Object* object);
     void Clear();
-    size_t GetCount() const { return m_Places.size(); }
-    // Room for `additional` more objects without a rehash on the way.
-    void Reserve(size_t additional) { m_Places.resize(m_Places.size() + additional); }
+    size_t GetCount() const { return m_Count; }
 
     // Calls visit(Object*) for every listed object whose class derives from
     // the class ID (the class itself included). The lists must not change
@@ -40,21 +41,13 @@ public:
     void ForEachDerivedFrom(ClassID classID, Visit visit) const;
 
 private:
-    struct Place
-    {
-        std::vector<Object*>* list;
-        size_t index;
-    };
-    struct PointerHash
-    {
-        size_t operator()(const Object* object) const;
-    };
-
     static bool IsDerived(ClassID derivedID, ClassID baseID);
+    // The list that holds the object at its recorded place, or null.
+    std::vector<Object*>* ListHolding(const Object* object);
 
     // Node-based: a list's address stays valid while other classes are added.
     std::map<ClassID, std::vector<Object*>> m_Lists;
-    google::dense_hash_map<const Object*, Place, PointerHash> m_Places;
+    size_t m_Count;
 };
 
 template<class Visit>

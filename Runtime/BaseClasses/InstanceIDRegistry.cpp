@@ -214,7 +214,6 @@ void ReserveIDMapEntries(size_t additional)
     // rehashes only when they grow or must drop the erased entries of the
     // last unload.
     gIDToObject->resize(gIDToObject->size() + additional);
-    gObjectsByClass->Reserve(additional);
 }
 
 void DestroyIDMap()
