@@ -92,6 +92,9 @@ PersistentManager* GetPersistentManagerInstance()
 PersistentManager::PersistentManager(int, int maxCacheBlocks)
     : m_Remapper(new Remapper()), m_MaxCacheBlocks(maxCacheBlocks), m_IntegrationAllowed(false)
 {
+    m_IntegrationIndex.set_empty_key(kRegistryEmptyKey);
+    m_IntegrationIndex.set_deleted_key(kRegistryDeletedKey);
+    m_IntegrationIndex.min_load_factor(0.0f);
     gPersistentManager = this;
     RegisterDefaultTypeConversions();
 }

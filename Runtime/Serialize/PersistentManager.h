@@ -13,10 +13,12 @@
 #include <list>
 #include <map>
 #include <memory>
+#include <memory_resource>
 #include <set>
 #include <string>
-#include <unordered_map>
 #include <vector>
+
+#include <sparsehash/dense_hash_map>
 
 #include "Runtime/Serialize/LoadProgress.h"
 #include "Runtime/Serialize/Remapper.h"
@@ -131,7 +133,7 @@ protected:
                             LoadProgress* progress);
     void IntegrateRecord(IntegrationRecord record);
     // With the integration mutex held.
-    typedef std::list<IntegrationRecord>::iterator IntegrationIterator;
+    typedef std::pmr::list<IntegrationRecord>::iterator IntegrationIterator;
     IntegrationIterator FindIntegrationRecord(SInt32 instanceID);
     void EraseIntegrationRecord(IntegrationIterator record);
     void ClearIntegrationRecords();
@@ -149,9 +151,16 @@ protected:
 
     Mutex m_IntegrationMutex;
     // In load order; the index finds a record by its ID, since a level's
-    // every object is looked up while thousands wait.
-    std::list<IntegrationRecord> m_IntegrationList;
-    std::unordered_map<SInt32, IntegrationIterator> m_IntegrationIndex;
+    // every object is looked up while thousands wait. The records' nodes come
+    // from a pool and the index is an open table kept at its largest size:
+    // a level's load and the next one's reuse both instead of allocating and
+    // freeing a node per object.
+    std::pmr::unsynchronized_pool_resource m_IntegrationNodes;
+    std::pmr::list<IntegrationRecord> m_IntegrationList{&m_IntegrationNodes};
+    google::dense_hash_map<SInt32, IntegrationIterator> m_IntegrationIndex;
+    // The index's reserved keys are no object's instance ID.
+    static bool IsIndexableID(SInt32 instanceID);
+    bool IsIndexed(SInt32 instanceID) const;
     std::set<SInt32> m_LoadedSingly;
     bool m_IntegrationAllowed;
 };

@@ -25,22 +25,34 @@ void Advance(LoadProgress* progress, float n)
 }
 } // namespace
 
+bool PersistentManager::IsIndexableID(SInt32 instanceID)
+{
+    return instanceID != kRegistryEmptyKey && instanceID != kRegistryDeletedKey;
+}
+
+bool PersistentManager::IsIndexed(SInt32 instanceID) const
+{
+    return IsIndexableID(instanceID) && m_IntegrationIndex.find(instanceID) != m_IntegrationIndex.end();
+}
+
 PersistentManager::IntegrationRecord* PersistentManager::AddIntegrationEntry(SInt32 instanceID, bool sceneObject)
 {
     Mutex::AutoLock lock(m_IntegrationMutex);
-    if (m_IntegrationIndex.count(instanceID))
+    if (!IsIndexableID(instanceID) || IsIndexed(instanceID))
         return nullptr;
     IntegrationRecord record;
     record.instanceID = instanceID;
     record.sceneObject = sceneObject;
     m_IntegrationList.push_back(record);
     IntegrationIterator added = std::prev(m_IntegrationList.end());
-    m_IntegrationIndex.emplace(instanceID, added);
+    m_IntegrationIndex.insert(std::make_pair(instanceID, added));
     return &*added;
 }
 
 PersistentManager::IntegrationIterator PersistentManager::FindIntegrationRecord(SInt32 instanceID)
 {
+    if (!IsIndexableID(instanceID))
+        return m_IntegrationList.end();
     auto found = m_IntegrationIndex.find(instanceID);
     return found == m_IntegrationIndex.end() ? m_IntegrationList.end() : found->second;
 }
@@ -53,7 +65,7 @@ void PersistentManager::EraseIntegrationRecord(IntegrationIterator record)
 
 void PersistentManager::ClearIntegrationRecords()
 {
-    m_IntegrationIndex.clear();
+    m_IntegrationIndex.clear_no_resize();
     m_IntegrationList.clear();
 }
 
@@ -66,7 +78,7 @@ bool PersistentManager::HasPendingIntegration()
 bool PersistentManager::IsInstanceIDBeingLoaded(SInt32 instanceID)
 {
     Mutex::AutoLock lock(m_IntegrationMutex);
-    return m_LoadedSingly.count(instanceID) != 0 || m_IntegrationIndex.count(instanceID) != 0;
+    return m_LoadedSingly.count(instanceID) != 0 || IsIndexed(instanceID);
 }
 
 Object* PersistentManager::FindPendingIntegrationObject(SInt32 instanceID)
@@ -82,7 +94,7 @@ void PersistentManager::RemovePendingAndLoadedIDs(SInt32* instanceIDs, int count
         Mutex::AutoLock lock(m_IntegrationMutex);
         for (int i = 0; i < count; i++)
         {
-            if (m_IntegrationIndex.count(instanceIDs[i]))
+            if (IsIndexed(instanceIDs[i]))
                 instanceIDs[i] = 0;
         }
     }
