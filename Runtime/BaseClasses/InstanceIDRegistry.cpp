@@ -80,9 +80,19 @@ public:
     bool operator!=(const RegistryAllocator<U>&) const { return false; }
 };
 
+// Instance IDs are handed out in steps of two, and a level's objects are
+// made, looked up and destroyed in runs of neighbouring IDs. Eight
+// neighbours share a group of eight buckets (two cache lines) and the groups
+// are scattered over the table: a run walks the table a cache line at a time
+// instead of missing at every object, and a miss leaves its group after a
+// few probes.
 struct InstanceIDHashFunctor
 {
-    size_t operator()(InstanceID id) const { return InstanceIDHash(id); }
+    size_t operator()(InstanceID id) const
+    {
+        UInt32 value = UInt32(id) >> 1;
+        return (size_t(InstanceIDHash(InstanceID(value >> 3))) << 3) | (value & 7u);
+    }
 };
 
 typedef google::dense_hash_map<InstanceID, Object*, InstanceIDHashFunctor, std::equal_to<InstanceID>,
