@@ -81,6 +81,13 @@ void MonoManager::Transfer(TransferFunction& transfer)
 void MonoManager::OnAwake(int mode)
 {
     ScriptingManager::OnAwake(mode);
+    // A second manager (a level's own copy) loads no assemblies: reloading
+    // would drop the managed wrapper of every object and open every assembly
+    // image again, for a manager that the level's manager collection reports
+    // and the unused-object sweep then takes.
+    Object* running = GetContextManager(ManagerContext::kMonoManager);
+    if (running != nullptr && running != this)
+        return;
     std::vector<bool> mask = BuildAssemblyMask();
     // A listed assembly whose file is gone is not requested, so the reload
     // says nothing of it; without this its scripts would only fail later,

@@ -111,7 +111,8 @@ Tavro::GameObject* FindByName(const std::string& name)
     return nullptr;
 }
 
-std::string CaptureConsole(bool (*action)())
+template<class Action>
+std::string CaptureConsole(Action action)
 {
     char* buffer = nullptr;
     size_t size = 0;
@@ -494,11 +495,12 @@ TEST_F(LevelLoadingTest, ALevelBringingASecondGlobalManagerLeavesTheRunningOneIn
     {
         Object* running = GetContextManager(c.slot);
         ASSERT_NE(nullptr, running) << c.name;
-        // The script manager is made without its awake, which would load
-        // assemblies, as the fixture's own is.
-        Object* second = c.classID == kMonoManagerClassID ? Object::Produce<MonoManager>()
-                                                          : CreateDefaultManager(c.classID);
+        // Awake, a second script manager loads no assemblies (this fixture
+        // has no script runtime to load them into).
+        Object* second = nullptr;
+        std::string made = CaptureConsole([&] { return (second = CreateDefaultManager(c.classID)) != nullptr; });
         ASSERT_NE(nullptr, second) << c.name;
+        EXPECT_EQ(std::string::npos, made.find("ReloadAssembly")) << made;
         InstanceID secondID = second->GetInstanceID();
         std::string text = CaptureConsole([] { return PlayerLoadLevel("lobby", -1, false); });
         EXPECT_NE(std::string::npos, text.find(std::string("Multiple managers are loaded of type: ") + c.name))
