@@ -1,5 +1,6 @@
 #include "Runtime/Scripting/ScriptingObjectBridge.h"
 
+#include <atomic>
 #include <cstdarg>
 #include <cstring>
 
@@ -31,6 +32,20 @@ struct WrapperLayout
 
 WrapperLayout gLayout;
 
+// Which classes are engine objects, remembered by class key: every
+// conversion asks it of every argument, and the runtime's own type test is a
+// call with handle and error bookkeeping. A slot holds the key with the
+// answer in its lowest bit (keys are pointer-aligned), one word, so a thread
+// reading while another writes sees either the old entry or the new one.
+constexpr size_t kClassSlots = 256;
+std::atomic<uintptr_t> gWrapperClasses[kClassSlots];
+
+void ForgetWrapperClasses()
+{
+    for (std::atomic<uintptr_t>& slot : gWrapperClasses)
+        slot.store(0, std::memory_order_relaxed);
+}
+
 // The engine API assembly may be loaded after the bridge's callbacks went in;
 // the layout is read on first use after that and again after a reload. Every
 // conversion passes here, so the check is one image comparison.
@@ -42,6 +57,7 @@ const WrapperLayout& Layout()
         return gLayout;
     gLayout = WrapperLayout();
     gLayout.engineImage = image;
+    ForgetWrapperClasses();
     ScriptingClassPtr klass = image != nullptr ? manager->GetEngineMonoClass("Object", true) : nullptr;
     ScriptingFieldPtr id = klass != nullptr ? GetScriptingField(klass, "m_InstanceID") : nullptr;
     ScriptingFieldPtr ptr = klass != nullptr ? GetScriptingField(klass, "m_CachedPtr") : nullptr;
@@ -52,6 +68,40 @@ const WrapperLayout& Layout()
         gLayout.cachedPtrOffset = GetScriptingFieldOffset(ptr);
     }
     return gLayout;
+}
+
+bool IsWrapperOfLayout(ScriptingObjectPtr object, const WrapperLayout& layout)
+{
+    if (object == nullptr || layout.engineObject == nullptr)
+        return false;
+    uintptr_t key = reinterpret_cast<uintptr_t>(GetScriptingObjectClassKey(object));
+    std::atomic<uintptr_t>& slot = gWrapperClasses[(key >> 4) % kClassSlots];
+    uintptr_t known = slot.load(std::memory_order_relaxed);
+    if ((known & ~uintptr_t(1)) == key)
+        return (known & 1) != 0;
+    bool wrapper = ScriptingObjectIsInstanceOf(object, layout.engineObject);
+    slot.store(key | (wrapper ? 1 : 0), std::memory_order_relaxed);
+    return wrapper;
+}
+
+// The layout when the object is a wrapper, null otherwise: one test serves
+// all the field reads of a conversion.
+const WrapperLayout* WrapperLayoutOf(ScriptingObjectPtr object)
+{
+    if (object == nullptr)
+        return nullptr;
+    const WrapperLayout& layout = Layout();
+    return IsWrapperOfLayout(object, layout) ? &layout : nullptr;
+}
+
+InstanceID InstanceIDField(ScriptingObjectPtr object, const WrapperLayout& layout)
+{
+    return *(InstanceID*)((char*)object + layout.instanceIDOffset);
+}
+
+Object*& CachedPtrField(ScriptingObjectPtr object, const WrapperLayout& layout)
+{
+    return *(Object**)((char*)object + layout.cachedPtrOffset);
 }
 
 Object* ResolveInstanceID(InstanceID id)
@@ -127,38 +177,34 @@ int EngineClassIDOfQuery(ScriptingClassPtr klass)
 
 bool IsEngineObjectWrapper(ScriptingObjectPtr object)
 {
-    if (object == nullptr)
-        return false;
-    const WrapperLayout& layout = Layout();
-    return layout.engineObject != nullptr && ScriptingObjectIsInstanceOf(object, layout.engineObject);
+    return WrapperLayoutOf(object) != nullptr;
 }
 
 InstanceID GetInstanceIDFromScriptingObject(ScriptingObjectPtr object)
 {
-    if (!IsEngineObjectWrapper(object))
-        return 0;
-    return *(InstanceID*)((char*)object + Layout().instanceIDOffset);
+    const WrapperLayout* layout = WrapperLayoutOf(object);
+    return layout != nullptr ? InstanceIDField(object, *layout) : 0;
 }
 
 Object* GetCachedPtrFromScriptingObject(ScriptingObjectPtr object)
 {
-    if (!IsEngineObjectWrapper(object))
-        return nullptr;
-    return *(Object**)((char*)object + Layout().cachedPtrOffset);
+    const WrapperLayout* layout = WrapperLayoutOf(object);
+    return layout != nullptr ? CachedPtrField(object, *layout) : nullptr;
 }
 
 void ClearCachedPtrOfScriptingObject(ScriptingObjectPtr object)
 {
-    if (IsEngineObjectWrapper(object))
-        *(Object**)((char*)object + Layout().cachedPtrOffset) = nullptr;
+    if (const WrapperLayout* layout = WrapperLayoutOf(object))
+        CachedPtrField(object, *layout) = nullptr;
 }
 
 void SetScriptingObjectFields(ScriptingObjectPtr object, InstanceID id, Object* native)
 {
-    if (!IsEngineObjectWrapper(object))
+    const WrapperLayout* layout = WrapperLayoutOf(object);
+    if (layout == nullptr)
         return;
-    *(InstanceID*)((char*)object + Layout().instanceIDOffset) = id;
-    *(Object**)((char*)object + Layout().cachedPtrOffset) = native;
+    *(InstanceID*)((char*)object + layout->instanceIDOffset) = id;
+    CachedPtrField(object, *layout) = native;
 }
 
 ScriptingObjectPtr ConnectScriptingObjectToNative(ScriptingObjectPtr wrapper, Object* object)
@@ -205,11 +251,12 @@ ScriptingObjectPtr ScriptingObjectFromInstanceID(InstanceID id, bool threaded)
 
 Object* ScriptingObjectToNativeObject(ScriptingObjectPtr object)
 {
-    if (!IsEngineObjectWrapper(object))
+    const WrapperLayout* layout = WrapperLayoutOf(object);
+    if (layout == nullptr)
         return nullptr;
-    if (Object* cached = GetCachedPtrFromScriptingObject(object))
+    if (Object* cached = CachedPtrField(object, *layout))
         return cached;
-    return ResolveInstanceID(GetInstanceIDFromScriptingObject(object));
+    return ResolveInstanceID(InstanceIDField(object, *layout));
 }
 
 Object* ScriptingObjectToNativeObjectOfClass(ScriptingObjectPtr object, ClassID classID)

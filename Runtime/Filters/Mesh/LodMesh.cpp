@@ -644,13 +644,28 @@ void Mesh::RecalculateSubMeshBounds(SubMesh& s)
         s.localAABB = kZeroAABB;
         return;
     }
-    std::vector<Vector3f> positions(GetVertexCount());
-    GetVertices(positions.data());
     const UInt16* indices = reinterpret_cast<const UInt16*>(m_IndexBuffer.data() + s.firstByte);
+    const UInt32 vertexCount = GetVertexCount();
     MinMaxAABB box;
-    for (UInt32 i = 0; i < s.indexCount; i++)
-        if (indices[i] < positions.size())
-            box.Encapsulate(positions[indices[i]]);
+    const ChannelInfo& channel = m_VertexData.GetChannel(kVertexChannelPosition);
+    if (channel.format == kVertexFormatFloat32 && channel.dimension >= 3)
+    {
+        // Float positions are read where they are: a submesh that changes
+        // its indices every frame (a culled batch) costs no copy of all the
+        // mesh's positions.
+        StrideIterator<Vector3f> positions = m_VertexData.MakeStrideIterator<Vector3f>(kVertexChannelPosition);
+        for (UInt32 i = 0; i < s.indexCount; i++)
+            if (indices[i] < vertexCount)
+                box.Encapsulate(positions[indices[i]]);
+    }
+    else
+    {
+        std::vector<Vector3f> positions(vertexCount);
+        GetVertices(positions.data());
+        for (UInt32 i = 0; i < s.indexCount; i++)
+            if (indices[i] < positions.size())
+                box.Encapsulate(positions[indices[i]]);
+    }
     s.localAABB = box.m_Min.x <= box.m_Max.x ? FromMinMax(box.m_Min, box.m_Max) : kZeroAABB;
 }
 

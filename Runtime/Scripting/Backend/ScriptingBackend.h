@@ -88,6 +88,12 @@ void AddInternalCallToBackend(const char* name, const void* function);
 
 // Whether the object is of the class or derived from it; false for null.
 bool ScriptingObjectIsInstanceOf(ScriptingObjectPtr object, ScriptingClassPtr klass);
+// What the runtime keeps once per loaded class for its objects, read from a
+// non-null object without a call into the runtime: two objects give the same
+// key exactly when they are of the same class, and the key of a class stays
+// the same while the runtime runs. It lets a caller remember an answer about
+// an object's class.
+const void* GetScriptingObjectClassKey(ScriptingObjectPtr object);
 // The value inside a boxed value type.
 void* UnboxScriptingObject(ScriptingObjectPtr object);
 // A boxed copy of the value, of the value type class given.

@@ -14,6 +14,13 @@ bool ScriptingObjectIsInstanceOf(ScriptingObjectPtr object, ScriptingClassPtr kl
     return object != nullptr && mono_object_isinst(object, klass) != nullptr;
 }
 
+// The object's virtual table: one per class in the runtime's one domain,
+// never freed before the runtime shuts down.
+const void* GetScriptingObjectClassKey(ScriptingObjectPtr object)
+{
+    return object->vtable;
+}
+
 void* UnboxScriptingObject(ScriptingObjectPtr object)
 {
     return mono_object_unbox(object);

@@ -70,6 +70,48 @@ namespace BehaviourTests
             Assert.Throws<NullReferenceException>(() => BehaviourHost.ConvertToBehaviour(counter));
         }
 
+        // The bridge remembers per class whether its objects are engine
+        // objects; many classes share its slots, so a remembered answer must
+        // never be taken for another class's.
+        [Test]
+        public void ConversionsKeepTheirAnswerAcrossManyClasses()
+        {
+            GameObject go = new GameObject("many classes");
+            Counter counter = go.AddComponent<Counter>();
+            Settings settings = ScriptableObject.CreateInstance<Settings>();
+            var values = new List<object> { counter, go, go.transform, "text", new object() };
+            Type[] elements =
+            {
+                typeof(int), typeof(long), typeof(short), typeof(char), typeof(bool), typeof(double), typeof(decimal),
+                typeof(string), typeof(object), typeof(byte), typeof(sbyte), typeof(uint), typeof(ulong), typeof(ushort),
+                typeof(float), typeof(Vector2), typeof(Vector3), typeof(Vector4), typeof(Color), typeof(Quaternion),
+                typeof(Rect), typeof(Matrix4x4), typeof(Bounds), typeof(DateTime), typeof(TimeSpan), typeof(Guid),
+                typeof(Type), typeof(Exception), typeof(List<int>), typeof(int?),
+            };
+            foreach (Type element in elements)
+                for (int rank = 1; rank <= 32; rank++)
+                    values.Add(Array.CreateInstance(element, new int[rank]));
+            for (int round = 0; round < 3; round++)
+            {
+                for (int i = 0; i < values.Count; i++)
+                {
+                    // Every foreign value next to the behaviour, in turn.
+                    object value = values[(i * 7 + round) % values.Count];
+                    if (ReferenceEquals(value, counter))
+                        BehaviourHost.ConvertToBehaviour(value);
+                    else
+                        Assert.Throws<InvalidCastException>(() => BehaviourHost.ConvertToBehaviour(value),
+                                                            value.GetType() + " in round " + round);
+                    BehaviourHost.ConvertToBehaviour(counter);
+                    Assert.IsTrue(go == go.transform.gameObject, "an engine object still compares as one");
+                    Assert.IsFalse(settings == null);
+                }
+            }
+            Object.DestroyImmediate(settings);
+            Object.DestroyImmediate(go);
+            Assert.IsTrue(go == null && counter == null && settings == null, "gone after all those answers");
+        }
+
         [Test]
         public void DestroyDisablesNowAndDestroysAtTheNextPass()
         {

@@ -45,7 +45,7 @@ public class DrawCallBuilder : MonoBehaviour
 
     public Transform CachedTransform()
     {
-        if (cachedTransform == null)
+        if ((object)cachedTransform == null)
             cachedTransform = transform;
         return cachedTransform;
     }

@@ -23,6 +23,7 @@ public class UIWidget : MonoBehaviour
 {
     public Material material;
     protected Transform cachedTransform;
+    GameObject cachedGameObject;
     protected Texture texture;
     protected WidgetPanel panel;
     protected WidgetGeometry geometry;
@@ -180,11 +181,21 @@ public class UIWidget : MonoBehaviour
 
     public WidgetGeometry Geometry { get { return geometry; } }
 
+    // A component keeps its transform and its object for as long as it
+    // lives, so a reference test is enough (the engine's null test is a call
+    // into it, made by every widget in every frame).
     public Transform CachedTransform()
     {
-        if (cachedTransform == null)
+        if ((object)cachedTransform == null)
             cachedTransform = transform;
         return cachedTransform;
+    }
+
+    GameObject CachedGameObject()
+    {
+        if ((object)cachedGameObject == null)
+            cachedGameObject = gameObject;
+        return cachedGameObject;
     }
 
     public Texture GetTexture()
@@ -272,11 +283,17 @@ public class UIWidget : MonoBehaviour
     {
         if (panel == null)
             return;
-        int layer = panel.gameObject.layer;
-        if (layer != gameObject.layer)
+        SyncLayerWithLivePanel();
+    }
+
+    void SyncLayerWithLivePanel()
+    {
+        int layer = panel.CachedGameObject().layer;
+        GameObject go = CachedGameObject();
+        if (layer != go.layer)
         {
             Debug.LogWarning("A widget must be on its panel's layer: moved to layer " + layer, this);
-            gameObject.layer = layer;
+            go.layer = layer;
         }
     }
 
@@ -336,9 +353,11 @@ public class UIWidget : MonoBehaviour
 
     protected virtual void Update()
     {
-        SyncLayerWithPanel();
+        // Attaching syncs the layer of a panel it finds.
         if (panel == null)
             AttachToPanel();
+        else
+            SyncLayerWithLivePanel();
         Transform t = CachedTransform();
         Vector3 scale = t.localScale;
         if (scale.z != 1f)

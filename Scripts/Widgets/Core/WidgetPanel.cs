@@ -23,6 +23,7 @@ public partial class WidgetPanel : MonoBehaviour
     readonly KitList<Color> colorBuffer = new KitList<Color>();
     readonly List<Transform> deadTransforms = new List<Transform>();
     Transform ownTransform;
+    GameObject ownGameObject;
 
     public bool withNormals;
     public bool secondPass;
@@ -112,11 +113,20 @@ public partial class WidgetPanel : MonoBehaviour
 
     // ---- queries ----------------------------------------------------------------
 
+    // The panel's transform and object stay its own while it lives: a
+    // reference test spares the engine's null test.
     public Transform OwnTransform()
     {
-        if (ownTransform == null)
+        if ((object)ownTransform == null)
             ownTransform = transform;
         return ownTransform;
+    }
+
+    public GameObject CachedGameObject()
+    {
+        if ((object)ownGameObject == null)
+            ownGameObject = gameObject;
+        return ownGameObject;
     }
 
     public List<UIWidget> Widgets { get { return widgets; } }

@@ -234,6 +234,46 @@ TEST_F(MeshTest, BoundsFollowVertexCountAndSubmeshes)
     EXPECT_EQ(2.0f, mesh->GetLocalAABB().m_Extent.x * 2);
 }
 
+// Submesh bounds read the positions the indices name, whether the
+// positions stand alone or interleaved with other channels.
+TEST_F(MeshTest, SubmeshBoundsCoverTheirIndexedPositions)
+{
+    const UInt32 layouts[] = {0, kVertexChannelMaskNormal | kVertexChannelMaskUV0 | kVertexChannelMaskColor};
+    const Vector3f positions[6] = {{-3, 1, 0}, {4, -2, 1}, {0.5f, 7, -1}, {2, 2, 2}, {-8, -8, 5}, {1, 0, -6}};
+    struct Case
+    {
+        std::vector<SInt32> indices;
+        Vector3f min, max;
+    };
+    const Case cases[] = {
+        {{0, 1, 2}, {-3, -2, -1}, {4, 7, 1}},
+        {{3, 3, 3}, {2, 2, 2}, {2, 2, 2}},
+        {{5, 4, 3, 0, 1, 2}, {-8, -8, -6}, {4, 7, 5}},
+        {{1, 5, 2}, {0.5f, -2, -6}, {4, 7, 1}},
+    };
+    for (UInt32 layout : layouts)
+    {
+        Mesh* mesh = NewQuad(layout);
+        const Vector3f normals[6] = {};
+        const Vector2f uvs[6] = {};
+        const ColorRGBA32 colors[6] = {};
+        mesh->SetVertices(positions, 6);
+        if (layout != 0)
+        {
+            mesh->SetNormals(normals, 6);
+            mesh->SetUv(0, uvs, 6);
+            mesh->SetColors32(colors, 6);
+        }
+        for (const Case& c : cases)
+        {
+            ASSERT_TRUE(mesh->SetIndices32(c.indices.data(), UInt32(c.indices.size()), 0, kTopologyTriangles));
+            EXPECT_EQ(AABB(Vector3f((c.min + c.max) * 0.5f), Vector3f((c.max - c.min) * 0.5f)),
+                      mesh->GetSubMesh(0).localAABB)
+                << "layout " << layout << ", first index " << c.indices[0];
+        }
+    }
+}
+
 TEST_F(MeshTest, RecalculatedNormalsFaceOutOfTheWinding)
 {
     Mesh* mesh = NewQuad(0);
