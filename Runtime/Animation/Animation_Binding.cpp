@@ -1087,6 +1087,35 @@ inline __m128 SampleVector(AnimationCurveVec3& curve, float time)
                          _mm_shuffle_ps(last, last, _MM_SHUFFLE(0, 3, 2, 1)), time - cache->time);
 }
 
+// A state's sample of a curve, read from the curve's last sample when that
+// was taken at the same time (the players of one clip in step sample each
+// of its curves at one time), and left there otherwise: the same bits either
+// way, as the kept value is the one computed here. A vector's fourth lane is
+// the time's bits, unused as every fourth lane is.
+static_assert(sizeof(CurveSample<Vector3f>) == 4 * sizeof(float), "a kept vector loads as four floats");
+
+inline __m128 SampleRotationKept(AnimationCurveQuat& curve, float time, UInt32 timeBits)
+{
+    CurveSample<Quaternionf>& kept = curve.GetClampedSample();
+    if (kept.timeBits == timeBits)
+        return _mm_loadu_ps(kept.value.GetPtr());
+    const __m128 value = SampleRotation(curve, time);
+    _mm_storeu_ps(kept.value.GetPtr(), value);
+    kept.timeBits = timeBits;
+    return value;
+}
+
+inline __m128 SampleVectorKept(AnimationCurveVec3& curve, float time, UInt32 timeBits)
+{
+    CurveSample<Vector3f>& kept = curve.GetClampedSample();
+    if (kept.timeBits == timeBits)
+        return _mm_loadu_ps(kept.value.GetPtr());
+    const __m128 value = SampleVector(curve, time);
+    _mm_storeu_ps(kept.value.GetPtr(), value);
+    kept.timeBits = timeBits;
+    return value;
+}
+
 // Blended rotations waiting for their normalisation, which runs on four at a
 // time: each rotation's square root and division are the slowest steps of a
 // blend, and four of them cost what one does. The same operations in the
@@ -1231,13 +1260,26 @@ void Animation::BlendActiveTransforms()
     for (int s = 0; s < states; s++)
     {
         const float time = m_ActiveStates[s]->GetWrappedTime();
+        UInt32 timeBits;
+        std::memcpy(&timeBits, &time, sizeof(timeBits));
         const SampleEntry* entry = entries + m_SampleStart[size_t(s) * 2];
         const SampleEntry* const vectors = entries + m_SampleStart[size_t(s) * 2 + 1];
         const SampleEntry* const end = entries + m_SampleStart[size_t(s) * 2 + 2];
+        if (timeBits == CurveSample<Vector3f>::kNoSampleTime)
+        {
+            // The one time whose bits mark an empty sample: nothing kept.
+            for (; entry < vectors; entry++)
+                rowData[entry->slot].value = SampleRotation(*static_cast<AnimationCurveQuat*>(entry->curve), time);
+            for (; entry < end; entry++)
+                rowData[entry->slot].value = SampleVector(*static_cast<AnimationCurveVec3*>(entry->curve), time);
+            continue;
+        }
         for (; entry < vectors; entry++)
-            rowData[entry->slot].value = SampleRotation(*static_cast<AnimationCurveQuat*>(entry->curve), time);
+            rowData[entry->slot].value =
+                SampleRotationKept(*static_cast<AnimationCurveQuat*>(entry->curve), time, timeBits);
         for (; entry < end; entry++)
-            rowData[entry->slot].value = SampleVector(*static_cast<AnimationCurveVec3*>(entry->curve), time);
+            rowData[entry->slot].value =
+                SampleVectorKept(*static_cast<AnimationCurveVec3*>(entry->curve), time, timeBits);
     }
 
     RowPicks picks(m_ActiveStates, states, rowData, rowLength);
