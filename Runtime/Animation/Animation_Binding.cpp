@@ -1244,15 +1244,6 @@ void Animation::BlendActiveTransforms()
     std::vector<ChannelSample>& rows = ChannelSampleRows();
     if (rows.size() < rowLength * size_t(states))
         rows.resize(rowLength * size_t(states));
-    // The transforms are written and then notified last, and are seldom in
-    // the cache, as each component's lie apart from the others': their
-    // fetch overlaps the sampling.
-    for (size_t i = 0; i < blends; i++)
-    {
-        const char* transform = reinterpret_cast<const char*>(blendData[i].transform);
-        for (size_t line = 0; line < sizeof(Tavro::Transform); line += 64)
-            _mm_prefetch(transform + line, _MM_HINT_T0);
-    }
     // State by state, each sample independent of the others: the curves
     // each state samples were listed with the masks.
     ChannelSample* const rowData = rows.data();
