@@ -198,8 +198,10 @@ private:
 #if defined(__SSE2__)
     // The fast path's transforms: each active state samples every channel
     // it animates at its time first, then each transform blends its
-    // channels' samples, four components at once.
+    // channels' samples, four components at once. The curves each state
+    // samples are listed whenever the active states' masks are made.
     void BlendActiveTransforms();
+    void BuildSampleEntries();
 #endif
     void WriteScalarValues();
     void WriteMaterialValues();
@@ -246,6 +248,17 @@ private:
         UInt32 scaleMask;
     };
     std::vector<TransformBlend> m_TransformBlends;
+    // The fast path's samples: per active state s, its rotation curves from
+    // m_SampleStart[2s], then its position and scale curves from [2s + 1] to
+    // [2s + 2], each with the place of its value in the state's row of
+    // samples (three per transform blend).
+    struct SampleEntry
+    {
+        void* curve;
+        int slot;
+    };
+    std::vector<SampleEntry> m_SampleEntries;
+    std::vector<int> m_SampleStart;
     // The bindings of the other kinds, in binding order, and their values.
     std::vector<int> m_ScalarBindings;
     std::vector<float> m_ScalarValues;

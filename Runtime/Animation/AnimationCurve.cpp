@@ -56,6 +56,7 @@ void AnimationCurveTpl<T>::InvalidateCache()
     m_Cache.time = CurveInfinity();
     m_ClampCache.index = 0;
     m_ClampCache.time = CurveInfinity();
+    m_ClampSample.timeBits = CurveSample<T>::kNoSampleTime;
 }
 
 template<class T>
@@ -217,6 +218,7 @@ void AnimationCurveTpl<T>::SetClampCache(CurveCache<T>& cache, int index, float 
 template<class T>
 T AnimationCurveTpl<T>::SampleClampedMiss(float time)
 {
+    m_ClampSample.timeBits = CurveSample<T>::kNoSampleTime;
     // Clips may hold a curve without keys; it answers as Evaluate does.
     if (m_Curve.empty())
         return T();

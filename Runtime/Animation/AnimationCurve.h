@@ -90,6 +90,18 @@ struct CurveCache
     }
 };
 
+// A value that clamped sampling answered, with the bits of the time it was
+// sampled at; kNoSampleTime (the bits of a NaN) while there is none.
+template<class T>
+struct CurveSample
+{
+    enum : UInt32 { kNoSampleTime = 0xFFFFFFFFu };
+    T value;
+    UInt32 timeBits;
+
+    CurveSample() : value(), timeBits(kNoSampleTime) {}
+};
+
 template<class T>
 class AnimationCurveTpl
 {
@@ -119,6 +131,11 @@ public:
         return ClampedSegmentMiss(time);
     }
     const CurveCache<T>* ClampedSegmentMiss(float time);
+    // The last clamped sample a caller left here, for callers that sample
+    // one curve at one time again and again (the players of one clip in
+    // step). Emptied whenever the clamp cache is emptied or rebuilt, so it
+    // never outlives the keys it was sampled from.
+    CurveSample<T>& GetClampedSample() { return m_ClampSample; }
     void InvalidateCache();
     // (+infinity, -infinity) without keys.
     void GetTimeRange(float& first, float& last) const;
@@ -198,6 +215,7 @@ private:
 
     CurveCache<T> m_Cache;
     CurveCache<T> m_ClampCache;
+    CurveSample<T> m_ClampSample;
     KeyframeContainer m_Curve;
     int m_PreInfinity;
     int m_PostInfinity;

@@ -652,6 +652,9 @@ bool Animation::UpdateActiveStates()
         blend.positionMask = blend.position >= 0 ? m_Bindings[size_t(blend.position)].stateMask : 0;
         blend.scaleMask = blend.scale >= 0 ? m_Bindings[size_t(blend.scale)].stateMask : 0;
     }
+#if defined(__SSE2__)
+    BuildSampleEntries();
+#endif
     return true;
 }
 
@@ -1038,21 +1041,18 @@ void Animation::WriteMaterialValues()
 #if defined(__SSE2__)
 namespace
 {
-// One transform's channels as one state samples them (the vectors' fourth
-// lane unused).
-struct ChannelSamples
+// The samples of the component being blended: per active state a row of
+// three values (rotation, position, scale; the vectors' fourth lane unused)
+// per transform blend. Shared by every component, as sampling runs on the
+// main thread and a sample's transform pass calls out to nothing.
+struct ChannelSample
 {
-    __m128 rotation;
-    __m128 position;
-    __m128 scale;
+    __m128 value;
 };
 
-// The samples of the component being blended, state by state; shared by
-// every component, as sampling runs on the main thread and a sample's
-// transform pass calls out to nothing.
-std::vector<ChannelSamples>& ChannelSampleRows()
+std::vector<ChannelSample>& ChannelSampleRows()
 {
-    static std::vector<ChannelSamples> rows;
+    static std::vector<ChannelSample> rows;
     return rows;
 }
 
@@ -1085,6 +1085,35 @@ inline __m128 SampleVector(AnimationCurveVec3& curve, float time)
     const __m128 last = _mm_loadu_ps(cache->coeff[3].GetPtr() - 1);
     return EvaluateCubic(_mm_loadu_ps(a), _mm_loadu_ps(a + 3), _mm_loadu_ps(a + 6),
                          _mm_shuffle_ps(last, last, _MM_SHUFFLE(0, 3, 2, 1)), time - cache->time);
+}
+
+// A state's sample of a curve, read from the curve's last sample when that
+// was taken at the same time (the players of one clip in step sample each
+// of its curves at one time), and left there otherwise: the same bits either
+// way, as the kept value is the one computed here. A vector's fourth lane is
+// the time's bits, unused as every fourth lane is.
+static_assert(sizeof(CurveSample<Vector3f>) == 4 * sizeof(float), "a kept vector loads as four floats");
+
+inline __m128 SampleRotationKept(AnimationCurveQuat& curve, float time, UInt32 timeBits)
+{
+    CurveSample<Quaternionf>& kept = curve.GetClampedSample();
+    if (kept.timeBits == timeBits)
+        return _mm_loadu_ps(kept.value.GetPtr());
+    const __m128 value = SampleRotation(curve, time);
+    _mm_storeu_ps(kept.value.GetPtr(), value);
+    kept.timeBits = timeBits;
+    return value;
+}
+
+inline __m128 SampleVectorKept(AnimationCurveVec3& curve, float time, UInt32 timeBits)
+{
+    CurveSample<Vector3f>& kept = curve.GetClampedSample();
+    if (kept.timeBits == timeBits)
+        return _mm_loadu_ps(kept.value.GetPtr());
+    const __m128 value = SampleVector(curve, time);
+    _mm_storeu_ps(kept.value.GetPtr(), value);
+    kept.timeBits = timeBits;
+    return value;
 }
 
 // Blended rotations waiting for their normalisation, which runs on four at a
@@ -1133,86 +1162,148 @@ private:
     int m_Count;
 };
 
-// The weighted sum of the states' samples of one vector channel.
-inline Vector3f SumVectors(const ChannelSamples* rows, size_t stride, __m128 ChannelSamples::*channel,
-                           const MaskWeights& weights, int count)
+// The active states that a channel's mask picks, with their final weights
+// and their rows of samples; the last mask's are kept, as runs of channels
+// share one.
+class RowPicks
+{
+public:
+    RowPicks(AnimationState* const* states, int count, const ChannelSample* rows, size_t rowLength)
+        : m_Weights(states, count), m_Rows(rows), m_RowLength(rowLength), m_Mask(0), m_Count(0)
+    {
+    }
+    int Select(UInt32 mask)
+    {
+        if (mask != m_Mask)
+        {
+            m_Count = m_Weights.Select(mask);
+            for (int k = 0; k < m_Count; k++)
+            {
+                row[k] = m_Rows + size_t(m_Weights.stateIndex[k]) * m_RowLength;
+                weight[k] = m_Weights.weight[k];
+            }
+            m_Mask = mask;
+        }
+        return m_Count;
+    }
+    const ChannelSample* row[Animation::kMaxActiveStates];
+    float weight[Animation::kMaxActiveStates];
+
+private:
+    MaskWeights m_Weights;
+    const ChannelSample* m_Rows;
+    size_t m_RowLength;
+    UInt32 m_Mask;
+    int m_Count;
+};
+
+// The weighted sum of the picked states' samples at one place of their rows.
+inline Vector3f SumVectors(const RowPicks& picks, size_t at, int count)
 {
     __m128 sum = _mm_setzero_ps();
     for (int k = 0; k < count; k++)
-        sum = _mm_add_ps(sum, _mm_mul_ps(rows[size_t(weights.stateIndex[k]) * stride].*channel,
-                                         _mm_set1_ps(weights.weight[k])));
+        sum = _mm_add_ps(sum, _mm_mul_ps(picks.row[k][at].value, _mm_set1_ps(picks.weight[k])));
     float lanes[4];
     _mm_storeu_ps(lanes, sum);
     return Vector3f(lanes[0], lanes[1], lanes[2]);
 }
 } // namespace
 
+void Animation::BuildSampleEntries()
+{
+    m_SampleEntries.clear();
+    m_SampleStart.clear();
+    const size_t blends = m_TransformBlends.size();
+    for (int s = 0; s < m_ActiveStateCount; s++)
+    {
+        void* const* curves = m_ActiveStates[s]->GetCurves();
+        const int row = s * int(blends) * 3;
+        auto add = [&](int binding, int at) {
+            if (binding >= 0 && curves != nullptr && curves[binding] != nullptr)
+                m_SampleEntries.push_back({curves[binding], row + at});
+        };
+        m_SampleStart.push_back(int(m_SampleEntries.size()));
+        for (size_t i = 0; i < blends; i++)
+            add(m_TransformBlends[i].rotation, int(i) * 3);
+        m_SampleStart.push_back(int(m_SampleEntries.size()));
+        for (size_t i = 0; i < blends; i++)
+        {
+            add(m_TransformBlends[i].position, int(i) * 3 + 1);
+            add(m_TransformBlends[i].scale, int(i) * 3 + 2);
+        }
+    }
+    m_SampleStart.push_back(int(m_SampleEntries.size()));
+}
+
 void Animation::BlendActiveTransforms()
 {
     const size_t blends = m_TransformBlends.size();
     const int states = m_ActiveStateCount;
     const TransformBlend* const blendData = m_TransformBlends.data();
-    std::vector<ChannelSamples>& rows = ChannelSampleRows();
-    if (rows.size() < blends * size_t(states))
-        rows.resize(blends * size_t(states));
-    // The transforms are written and then notified last, and are seldom in
-    // the cache, as each component's lie apart from the others': their
-    // fetch overlaps the sampling.
-    for (size_t i = 0; i < blends; i++)
-    {
-        const char* transform = reinterpret_cast<const char*>(blendData[i].transform);
-        for (size_t line = 0; line < sizeof(Tavro::Transform); line += 64)
-            _mm_prefetch(transform + line, _MM_HINT_T0);
-    }
-    // State by state, each sample independent of the others.
+    const size_t rowLength = blends * 3;
+    std::vector<ChannelSample>& rows = ChannelSampleRows();
+    if (rows.size() < rowLength * size_t(states))
+        rows.resize(rowLength * size_t(states));
+    // State by state, each sample independent of the others: the curves
+    // each state samples were listed with the masks.
+    ChannelSample* const rowData = rows.data();
+    const SampleEntry* const entries = m_SampleEntries.data();
     for (int s = 0; s < states; s++)
     {
-        void* const* curves = m_ActiveStates[s]->GetCurves();
         const float time = m_ActiveStates[s]->GetWrappedTime();
-        ChannelSamples* const row = rows.data() + size_t(s) * blends;
-        for (size_t i = 0; i < blends; i++)
+        UInt32 timeBits;
+        std::memcpy(&timeBits, &time, sizeof(timeBits));
+        const SampleEntry* entry = entries + m_SampleStart[size_t(s) * 2];
+        const SampleEntry* const vectors = entries + m_SampleStart[size_t(s) * 2 + 1];
+        const SampleEntry* const end = entries + m_SampleStart[size_t(s) * 2 + 2];
+        if (timeBits == CurveSample<Vector3f>::kNoSampleTime)
         {
-            const TransformBlend& blend = blendData[i];
-            if (blend.rotation >= 0 && curves[blend.rotation] != nullptr)
-                row[i].rotation = SampleRotation(*static_cast<AnimationCurveQuat*>(curves[blend.rotation]), time);
-            if (blend.position >= 0 && curves[blend.position] != nullptr)
-                row[i].position = SampleVector(*static_cast<AnimationCurveVec3*>(curves[blend.position]), time);
-            if (blend.scale >= 0 && curves[blend.scale] != nullptr)
-                row[i].scale = SampleVector(*static_cast<AnimationCurveVec3*>(curves[blend.scale]), time);
+            // The one time whose bits mark an empty sample: nothing kept.
+            for (; entry < vectors; entry++)
+                rowData[entry->slot].value = SampleRotation(*static_cast<AnimationCurveQuat*>(entry->curve), time);
+            for (; entry < end; entry++)
+                rowData[entry->slot].value = SampleVector(*static_cast<AnimationCurveVec3*>(entry->curve), time);
+            continue;
         }
+        for (; entry < vectors; entry++)
+            rowData[entry->slot].value =
+                SampleRotationKept(*static_cast<AnimationCurveQuat*>(entry->curve), time, timeBits);
+        for (; entry < end; entry++)
+            rowData[entry->slot].value =
+                SampleVectorKept(*static_cast<AnimationCurveVec3*>(entry->curve), time, timeBits);
     }
 
-    MaskWeights weights(m_ActiveStates, states);
+    RowPicks picks(m_ActiveStates, states, rowData, rowLength);
     RotationWriter rotations;
-    const ChannelSamples* const rowData = rows.data();
     for (size_t i = 0; i < blends; i++)
     {
         const TransformBlend& blend = blendData[i];
         Tavro::Transform& transform = *blend.transform;
-        const ChannelSamples* samples = rowData + i;
+        const size_t at = i * 3;
         int count;
-        if (blend.rotationMask != 0 && (count = weights.Select(blend.rotationMask)) > 0)
+        if (blend.rotationMask != 0 && (count = picks.Select(blend.rotationMask)) > 0)
         {
             // As BlendRotation: each value added on the side of the sum so
-            // far, the dot product summed in the same order.
-            __m128 sum = _mm_setzero_ps();
-            for (int k = 0; k < count; k++)
+            // far, the dot product summed in the same order. The first value
+            // meets an empty sum, whose dot product with it is 0 or NaN and
+            // so never below 0: it is added with its weight as it is.
+            __m128 sum = _mm_add_ps(_mm_setzero_ps(), _mm_mul_ps(picks.row[0][at].value, _mm_set1_ps(picks.weight[0])));
+            for (int k = 1; k < count; k++)
             {
-                const __m128 q = samples[size_t(weights.stateIndex[k]) * blends].rotation;
+                const __m128 q = picks.row[k][at].value;
                 float products[4];
                 _mm_storeu_ps(products, _mm_mul_ps(sum, q));
                 const float dot = products[0] + products[1] + products[2] + products[3];
-                const float weight = dot < 0.0f ? -weights.weight[k] : weights.weight[k];
+                const float weight = dot < 0.0f ? -picks.weight[k] : picks.weight[k];
                 sum = _mm_add_ps(sum, _mm_mul_ps(q, _mm_set1_ps(weight)));
             }
             rotations.Add(sum, transform.GetLocalRotationForAnimation());
         }
-        if (blend.positionMask != 0 && (count = weights.Select(blend.positionMask)) > 0)
-            transform.GetLocalPositionForAnimation() =
-                SumVectors(samples, blends, &ChannelSamples::position, weights, count);
-        if (blend.scaleMask != 0 && (count = weights.Select(blend.scaleMask)) > 0)
+        if (blend.positionMask != 0 && (count = picks.Select(blend.positionMask)) > 0)
+            transform.GetLocalPositionForAnimation() = SumVectors(picks, at + 1, count);
+        if (blend.scaleMask != 0 && (count = picks.Select(blend.scaleMask)) > 0)
         {
-            transform.GetLocalScaleForAnimation() = SumVectors(samples, blends, &ChannelSamples::scale, weights, count);
+            transform.GetLocalScaleForAnimation() = SumVectors(picks, at + 2, count);
             transform.RecalculateTransformType();
         }
     }

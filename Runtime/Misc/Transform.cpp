@@ -904,9 +904,9 @@ void Transform::NotifyTransformChanged(int flags)
 {
     m_HasCachedMatrix = 0;
     m_CachedInSubtree = 0;
-    // The common notice (no listener, the same father) is done here, without
-    // reaching for the game object: animation sends one per animated
-    // transform each frame.
+    // A notice without listener and without a new father (the common one of
+    // an animated hierarchy's transforms) is done here, without reaching for
+    // the game object.
     if (!m_HasChangeListeners && !(flags & kParentingChanged))
         return;
     GameObject* go = GetGameObjectPtr();
@@ -922,7 +922,7 @@ void Transform::NotifyTransformChanged(int flags)
         go->RefreshActivation();
 }
 
-void Transform::SendTransformChanged(int flags)
+void Transform::SendTransformChangedToHierarchy(int flags)
 {
     NotifyTransformChanged(flags);
     // Children see their father's change as a change of their own position.

@@ -159,8 +159,19 @@ public:
     // once, by its own father, and no father chain comes back.
     static void CheckLoadedHierarchy(const std::vector<Transform*>& loaded);
 
-    // Notification and caching.
-    void SendTransformChanged(int flags);
+    // Notification and caching. The common notice (no listener, no child,
+    // the same father) only drops the matrix cache, here without a call:
+    // animation sends one per animated transform each frame.
+    void SendTransformChanged(int flags)
+    {
+        if (!m_HasChangeListeners && !(flags & kParentingChanged) && m_Children.empty())
+        {
+            m_HasCachedMatrix = 0;
+            m_CachedInSubtree = 0;
+            return;
+        }
+        SendTransformChangedToHierarchy(flags);
+    }
     void InvalidateMatrixCache();
     void BroadcastMessageToHierarchy(const MessageIdentifier& message, MessageData& data);
 
@@ -169,6 +180,7 @@ private:
     int CalculateDeepTransformMatrix() const;
     void MarkCachedInSubtree() const;
     void NotifyTransformChanged(int flags);
+    void SendTransformChangedToHierarchy(int flags);
     int CombineTransformTypeBits(int bits) const;
     Transform* FindByPathNested(const char* path);
 

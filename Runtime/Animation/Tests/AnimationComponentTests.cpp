@@ -670,6 +670,104 @@ TEST_F(AnimationComponentTest, TheFastBlendPosesTheSameBitsAsTheGeneralOne)
     }
 }
 
+// Figures playing one pair of clips in step sample each curve at one time:
+// the later figures read the samples the first left with the curves. All
+// must pose the bits of the general blend, and keys replaced between two
+// samples at one time must pose the new keys.
+TEST_F(AnimationComponentTest, FiguresInStepPoseTheBitsOfTheGeneralBlendAndSeeReplacedKeys)
+{
+    const char* const paths[] = {"", "a", "b", "c", "d"};
+    AnimationClip* walk = NewClip("walk");
+    AnimationClip* turn = NewClip("turn");
+    objects.push_back(walk->GetInstanceID());
+    objects.push_back(turn->GetInstanceID());
+    auto addTurningCurve = [](AnimationClip& clip, const char* path, const Quaternionf& from, const Quaternionf& to) {
+        QuaternionCurve record;
+        record.path = path;
+        KeyframeTpl<Quaternionf> keys[2] = {KeyframeTpl<Quaternionf>(0.0f, from), KeyframeTpl<Quaternionf>(2.0f, to)};
+        keys[0].inSlope = keys[0].outSlope = Quaternionf(0.2f, -0.1f, 0.3f, 0.05f);
+        keys[1].inSlope = keys[1].outSlope = Quaternionf(-0.3f, 0.2f, 0.1f, -0.1f);
+        record.curve.Assign(keys, keys + 2);
+        clip.GetRotationCurves().push_back(record);
+        clip.OnAwake(0);
+    };
+    for (int i = 0; i < 5; i++)
+    {
+        const float f = float(i + 1);
+        addTurningCurve(*walk, paths[i], Quaternionf(0.1f * f, 0.7f, -0.2f, 0.6f), Quaternionf(0.5f, 0.1f, 0.2f * f, 0.4f));
+        addTurningCurve(*turn, paths[i], Quaternionf(0.3f, -0.6f, 0.1f * f, -0.5f), Quaternionf(-0.2f, 0.4f, 0.3f, f));
+        AddPositionCurve(*walk, paths[i], Vector3f(f, 0, 1), Vector3f(2 * f, 3, -1), 1.0f);
+        AddPositionCurve(*turn, paths[i], Vector3f(0, f, 0), Vector3f(-f, 1, 5), 2.0f);
+    }
+    // Figures 0 to 2 take the fast path; figure 3 has 31 more states without
+    // curves and takes the general one.
+    const int kFigures = 4;
+    Tavro::Transform* poses[kFigures][5];
+    Animation* animations[kFigures];
+    for (int run = 0; run < kFigures; run++)
+    {
+        Tavro::GameObject* root = MakeObject("figure", nullptr, true);
+        poses[run][0] = &TransformOf(*root);
+        for (int i = 1; i < 5; i++)
+            poses[run][i] = &TransformOf(*MakeObject(paths[i], root));
+        Animation& animation = AnimationOf(*root);
+        animations[run] = &animation;
+        animation.AddClip(*walk);
+        animation.AddClip(*turn);
+        if (run == kFigures - 1)
+            for (int extra = 0; extra < 31; extra++)
+            {
+                AnimationClip* empty = NewClip(("empty" + std::to_string(extra)).c_str());
+                objects.push_back(empty->GetInstanceID());
+                animation.AddClip(*empty);
+                AnimationState* state = animation.GetState(empty->GetName());
+                state->SetEnabled(true);
+                state->SetWeight(0.5f);
+            }
+        AnimationState* a = animation.GetState("walk");
+        AnimationState* b = animation.GetState("turn");
+        a->SetEnabled(true);
+        b->SetEnabled(true);
+        a->SetWeight(0.3f);
+        b->SetWeight(0.6f);
+    }
+    auto sampleAll = [&](float walkTime, float turnTime) {
+        for (Animation* animation : animations)
+        {
+            animation->GetState("walk")->SetTime(walkTime);
+            animation->GetState("turn")->SetTime(turnTime);
+            animation->Sample();
+        }
+    };
+    auto expectGeneralBits = [&](const char* when) {
+        for (int run = 0; run < kFigures - 1; run++)
+            for (int i = 0; i < 5; i++)
+            {
+                const Quaternionf fast = poses[run][i]->GetLocalRotation();
+                const Quaternionf general = poses[kFigures - 1][i]->GetLocalRotation();
+                EXPECT_EQ(0, std::memcmp(&fast, &general, sizeof(fast)))
+                    << when << ": rotation of figure " << run << " at " << paths[i];
+                const Vector3f fastPosition = poses[run][i]->GetLocalPosition();
+                const Vector3f generalPosition = poses[kFigures - 1][i]->GetLocalPosition();
+                EXPECT_EQ(0, std::memcmp(&fastPosition, &generalPosition, sizeof(fastPosition)))
+                    << when << ": position of figure " << run << " at " << paths[i];
+            }
+    };
+    sampleAll(0.37f, 1.21f);
+    expectGeneralBits("in step");
+    sampleAll(0.37f, 1.21f);
+    expectGeneralBits("again at the same times");
+    const Vector3f before = poses[0][1]->GetLocalPosition();
+
+    // New keys for one curve, sampled again at the same times.
+    KeyframeTpl<Vector3f> keys[2] = {KeyframeTpl<Vector3f>(0.0f, Vector3f(10, 20, 30)),
+                                     KeyframeTpl<Vector3f>(1.0f, Vector3f(-10, 0, 5))};
+    walk->GetPositionCurves()[1].curve.Assign(keys, keys + 2);
+    sampleAll(0.37f, 1.21f);
+    expectGeneralBits("after new keys");
+    EXPECT_NE(before.x, poses[0][1]->GetLocalPosition().x) << "the new keys are posed";
+}
+
 // Each animated transform's change reaches the world matrices already
 // cached: its own when nothing hears it, and its children's.
 TEST_F(AnimationComponentTest, ASampleRenewsTheCachedWorldMatricesOfAnimatedTransformsAndTheirChildren)
