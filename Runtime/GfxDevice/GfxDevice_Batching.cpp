@@ -10,6 +10,10 @@
 #include <cstring>
 #include <deque>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/GfxDevice/ChannelBinding.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -48,6 +52,11 @@ struct DynamicBatchState
     uint32_t objectCount = 0;
     int topology = kPrimitiveTopologyTriangles;
     uint32_t stride = 0;
+    // The transform for the batch's channels, chosen when it opens.
+    TransformVerticesRoutine transform = nullptr;
+    // The current mesh's channels (kept here: filling only the batch's
+    // channels each mesh, not clearing the rest).
+    StridedSource sources[kShaderChannelCount];
     uint8_t* vertexWrite = nullptr;
     uint16_t* indexWrite = nullptr;
     uint64_t startTicks = 0;
@@ -128,7 +137,15 @@ uint32_t AppendBatchIndices(uint16_t* destination, uint32_t count, const uint16_
         out[1] = uint16_t(source[0] + offset);
         out += 2;
     }
-    for (uint32_t i = 0; i < n; ++i)
+    uint32_t i = 0;
+#if defined(__SSE2__)
+    // Eight indices at a time; the sum wraps at 16 bits as the cast does.
+    const __m128i add = _mm_set1_epi16(int16_t(uint16_t(offset)));
+    for (; i + 8 <= n; i += 8)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i),
+                         _mm_add_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(source + i)), add));
+#endif
+    for (; i < n; ++i)
         out[i] = uint16_t(source[i] + offset);
     out += n;
     if (strip && (n & 1))
@@ -149,45 +166,30 @@ void AddBatchStats(GfxDeviceStats& stats, int topology, uint32_t indexCount, uin
     stats.batchTime += GetHostTicks() - startTicks;
 }
 
-// Writes the masked channels of vertexCount vertices, transformed by the
-// matrix, tightly interleaved in channel order (the chunk layout).
-uint32_t TransformVerticesInto(uint8_t* destination, const Matrix4x4f& matrix, const VBOVertexData& data,
-                               uint32_t firstVertex, uint32_t vertexCount, uint32_t channelMask)
-{
-    StridedSource sources[kShaderChannelCount];
-    for (int c = 0; c < kShaderChannelCount; ++c)
-    {
-        if (!(channelMask & (1u << c)))
-            continue;
-        const ChannelInfo& channel = data.channels[c];
-        const StreamInfo& stream = data.streams[channel.stream];
-        sources[c].pointer = data.buffer + stream.offset + channel.offset + size_t(firstVertex) * stream.stride;
-        sources[c].stride = stream.stride;
-    }
-    TransformVertices(sources[kShaderChannelVertex], sources[kShaderChannelNormal], sources[kShaderChannelColor],
-                      sources[kShaderChannelTexCoord0], sources[kShaderChannelTexCoord1],
-                      sources[kShaderChannelTangent], destination, matrix, vertexCount, false);
-    return vertexCount;
-}
+// The format and least dimension the transform reads in each channel.
+const int kBatchableFormat[kShaderChannelCount] = {kChannelFormatFloat, kChannelFormatFloat, kChannelFormatColor,
+                                                   kChannelFormatFloat, kChannelFormatFloat, kChannelFormatFloat};
+const int kBatchableDimension[kShaderChannelCount] = {3, 3, 1, 2, 2, 4};
 
-// The transform reads float positions, normals, UVs and tangents and byte
-// colours; anything else in the batch would be copied as garbage.
-bool IsBatchableVertexData(const VBOVertexData& data, uint32_t channelMask, uint32_t firstVertex,
-                           uint32_t vertexCount)
+// Fills `sources` with the masked channels of the mesh from firstVertex on
+// and reports whether the transform can read them: float positions,
+// normals, UVs and tangents and byte colours, covering the vertices
+// (anything else in the batch would be copied as garbage).
+bool GetBatchSources(const VBOVertexData& data, uint32_t channelMask, uint32_t firstVertex, uint32_t vertexCount,
+                     StridedSource (&sources)[kShaderChannelCount])
 {
     if (data.buffer == nullptr || uint64_t(firstVertex) + vertexCount > data.vertexCount)
         return false;
-    for (int c = 0; c < kShaderChannelCount; ++c)
+    for (uint32_t bits = channelMask & ((1u << kShaderChannelCount) - 1); bits != 0; bits &= bits - 1)
     {
-        if (!(channelMask & (1u << c)))
-            continue;
+        const int c = __builtin_ctz(bits);
         const ChannelInfo& channel = data.channels[c];
-        if (!channel.IsValid() || channel.stream >= kMaxVertexStreams)
+        if (!channel.IsValid() || channel.stream >= kMaxVertexStreams || channel.format != kBatchableFormat[c] ||
+            channel.dimension < kBatchableDimension[c])
             return false;
-        const int wanted = c == kShaderChannelColor ? kChannelFormatColor : kChannelFormatFloat;
-        const int dimension = c == kShaderChannelColor ? 1 : (c == kShaderChannelTexCoord0 || c == kShaderChannelTexCoord1 ? 2 : (c == kShaderChannelTangent ? 4 : 3));
-        if (channel.format != wanted || channel.dimension < dimension)
-            return false;
+        const StreamInfo& stream = data.streams[channel.stream];
+        sources[c].pointer = data.buffer + stream.offset + channel.offset + size_t(firstVertex) * stream.stride;
+        sources[c].stride = stream.stride;
     }
     return true;
 }
@@ -310,6 +312,16 @@ bool GfxDevice::OpenDynamicBatch(const ChannelBinding& channels, uint32_t channe
     for (int c = 0; c < kShaderChannelCount; ++c)
         if (channelMask & (1u << c))
             batch.stride += uint32_t(GetVertexChannelByteSize(c));
+    // Every batched vertex is placed by its position; without one there is
+    // nothing to transform.
+    if (!(channelMask & (1u << kShaderChannelVertex)))
+    {
+        ErrorString("Dynamic batch needs the vertex position channel");
+        batch.chunkObtained = false;
+        return false;
+    }
+    // Position is channel 0; the transform's set starts with the normal.
+    batch.transform = GetTransformVerticesRoutine(int(channelMask >> 1) & kTransformChannelsMask);
     void* vertices = nullptr;
     void* indices = nullptr;
     const ChunkRenderMode mode =
@@ -342,7 +354,7 @@ bool GfxDevice::AddDynamicBatchMesh(const Matrix4x4f& matrix, const VBOVertexDat
                                    batch.maxIndices));
         return false;
     }
-    if (!IsBatchableVertexData(vertexData, batch.channelMask, firstVertex, vertexCount))
+    if (!GetBatchSources(vertexData, batch.channelMask, firstVertex, vertexCount, batch.sources))
     {
         ErrorString("Dynamic batch needs float vertex channels (byte colours) covering the mesh's vertices");
         return false;
@@ -352,7 +364,7 @@ bool GfxDevice::AddDynamicBatchMesh(const Matrix4x4f& matrix, const VBOVertexDat
                                                 indexBuffer + firstIndexByte / 2, indexCount, offset, batch.topology);
     batch.indexWrite += written;
     batch.indexCount += written;
-    TransformVerticesInto(batch.vertexWrite, matrix, vertexData, firstVertex, vertexCount, batch.channelMask);
+    batch.transform(batch.sources, batch.vertexWrite, matrix, vertexCount);
     batch.vertexWrite += size_t(vertexCount) * batch.stride;
     batch.vertexCount += vertexCount;
     batch.objectCount += 1;

@@ -24,3 +24,22 @@ struct StridedSource
 void TransformVertices(StridedSource positions, StridedSource normals, StridedSource colors, StridedSource uv0,
                        StridedSource uv1, StridedSource tangents, uint8_t* destination, const Matrix4x4f& matrix,
                        uint32_t count, bool forceGeneric);
+
+// The channels besides positions a prepared transform reads and writes.
+enum TransformVertexChannels
+{
+    kTransformNormal = 1,
+    kTransformColor = 2,
+    kTransformUV0 = 4,
+    kTransformUV1 = 8,
+    kTransformTangent = 16,
+    kTransformChannelsMask = 31,
+};
+
+// TransformVertices for one set of channels, chosen once and applied to
+// many meshes (the device's dynamic batches): sources in the order
+// position, normal, colour, uv0, uv1, tangent; those not in the set are
+// not read.
+using TransformVerticesRoutine = void (*)(const StridedSource* sources, uint8_t* destination,
+                                          const Matrix4x4f& matrix, uint32_t count);
+TransformVerticesRoutine GetTransformVerticesRoutine(int channels);

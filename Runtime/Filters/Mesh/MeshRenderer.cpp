@@ -278,7 +278,9 @@ void MeshRenderer::DrawInstances(const BatchInstanceData* instances, size_t coun
         const int topology = first.subMesh->topology;
         UInt32 indexTotal = StitchedIndexCount(*first.subMesh, true);
         size_t end = i + 1;
-        if (first.staticBatchID == 0 && dynamicBatching &&
+        // A batch places its vertices by their positions: meshes without
+        // them are drawn one by one.
+        if (first.staticBatchID == 0 && dynamicBatching && (first.uploaded & (1u << kShaderChannelVertex)) != 0 &&
             CanDynamicBatchMesh(*first.mesh, channels, first.subMesh->vertexCount) &&
             (topology == kTopologyTriangles || topology == kTopologyTriangleStrip) && indexTotal < kMaxDynamicBatchIndices)
         {

@@ -158,6 +158,15 @@ TEST_F(BatchingTest, DynamicBatchRefusesWhatDoesNotFit)
     EXPECT_EQ(m_Device->lastChunkIndices.size(), 3u);
     EXPECT_EQ(m_Device->GetStats().batchedObjects, 1);
 
+    // Without positions there is nothing to place: refused before any chunk.
+    {
+        ConsoleCapture refused;
+        EXPECT_FALSE(m_Device->OpenDynamicBatch(m_Binding, 1u << kShaderChannelColor, 8, 6,
+                                                kPrimitiveTopologyTriangles));
+        EXPECT_TRUE(refused.Contains("Dynamic batch needs the vertex position channel"));
+        EXPECT_FALSE(m_Device->AddDynamicBatchMesh(identity, data, 0, 3, kIndices, 0, 3));
+    }
+
     // Without a chunk nothing is written or drawn.
     m_Device->ClearStats();
     m_Device->failChunkAcquire = true;

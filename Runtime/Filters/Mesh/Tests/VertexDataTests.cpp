@@ -235,6 +235,18 @@ TEST(VertexData, TransformVerticesGivesThePlainRoutinesBitsForEveryChannelSet)
         TransformVertices(positions, normals, colors, uv0, uv1, tangents, fast.data(), m, kVertices, false);
         TransformVertices(positions, normals, colors, uv0, uv1, tangents, plain.data(), m, kVertices, true);
         EXPECT_EQ(0, memcmp(fast.data(), plain.data(), fast.size())) << c.bytes << " bytes a vertex";
+
+        // The routine prepared for the same channels reads only those: the
+        // other sources point at nothing usable.
+        const StridedSource junk{reinterpret_cast<const void*>(uintptr_t(8)), 4096};
+        const StridedSource sources[6] = {positions, c.normal ? normals : junk, c.color ? colors : junk,
+                                          c.uv0 ? uv0 : junk, c.uv1 ? uv1 : junk, c.tangent ? tangents : junk};
+        const int channels = (c.normal ? kTransformNormal : 0) | (c.color ? kTransformColor : 0) |
+                             (c.uv0 ? kTransformUV0 : 0) | (c.uv1 ? kTransformUV1 : 0) |
+                             (c.tangent ? kTransformTangent : 0);
+        std::vector<uint8_t> prepared(c.bytes * kVertices);
+        GetTransformVerticesRoutine(channels)(sources, prepared.data(), m, kVertices);
+        EXPECT_EQ(0, memcmp(prepared.data(), plain.data(), prepared.size())) << c.bytes << " bytes a vertex";
     }
 }
 
