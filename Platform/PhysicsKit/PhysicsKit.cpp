@@ -2498,7 +2498,7 @@ void Scene::FetchResults()
     {
         if (i == 0 || found[i].key != found[i - 1].key)
         {
-            now.push_back({found[i].key, found[i].actors[0], found[i].actors[1], i});
+            now.push_back({found[i].key, {found[i].actors[0], found[i].actors[1]}, i});
             firstSeen.push_back(std::make_pair(found[i].order, now.size() - 1));
         }
     }

@@ -42,6 +42,8 @@ public:
     uint32_t GetLayerMask() const { return m_Layer < 32 ? 1u << m_Layer : 0u; }
 
     const RendererSceneEntry& GetSceneEntry() const { return m_SceneEntry; }
+    // The draw's own subset; the base's per-material look-up stays callable.
+    using BaseRenderer::GetSubsetIndex;
     int GetSubsetIndex() const { return m_SubsetIndex; }
     // The mesh while it exists (null once it was destroyed).
     Mesh* GetMesh() const;

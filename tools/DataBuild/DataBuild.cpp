@@ -530,19 +530,12 @@ public:
 
     std::string BuildComputeShader(const SourceValue& asset)
     {
-        std::string error;
         SInt32 id = 0;
-        if (!asset["id"].GetInteger(id, error, 1))
+        std::string error = ReadSharedAssetID(asset, id);
+        if (!error.empty())
             return error;
-        if (asset["id"].IsMissing())
-            return asset.Path() + ": a shared asset needs an \"id\"";
         ComputeShader* shader = BuildComputeShaderAsset(asset, error);
-        if (shader == nullptr)
-            return error;
-        if (!IsFreeAssetID(id) || !Persist(shader, kSharedAssets, id))
-            return asset["id"].Refuse("is not a free shared asset id");
-        m_ComputeShaders[id] = shader->GetInstanceID();
-        return "";
+        return PersistSharedAsset(asset, shader, id, m_ComputeShaders, error);
     }
 
     // A material on a shader the build knows, by name: {"id", "class":
@@ -642,12 +635,10 @@ public:
     // before it).
     std::string BuildAnimationAsset(const SourceValue& asset, const std::string& className)
     {
-        std::string error;
         SInt32 id = 0;
-        if (!asset["id"].GetInteger(id, error, 1))
+        std::string error = ReadSharedAssetID(asset, id);
+        if (!error.empty())
             return error;
-        if (asset["id"].IsMissing())
-            return asset.Path() + ": a shared asset needs an \"id\"";
         Object* object = nullptr;
         std::map<int, InstanceID>* table = &m_AnimationClips;
         if (className == "AnimationClip")
@@ -674,53 +665,57 @@ public:
 
     std::string BuildTexture(const SourceValue& asset, const std::string& className)
     {
-        std::string error;
         SInt32 id = 0;
-        if (!asset["id"].GetInteger(id, error, 1))
+        std::string error = ReadSharedAssetID(asset, id);
+        if (!error.empty())
             return error;
-        if (asset["id"].IsMissing())
-            return asset.Path() + ": a shared asset needs an \"id\"";
         Texture2D* texture = className == "Cubemap" ? BuildCubemapAsset(asset, error)
                                                     : BuildTextureAsset(asset, gSourcesFolder, error);
-        if (texture == nullptr)
-            return error;
-        if (!IsFreeAssetID(id) || !Persist(texture, kSharedAssets, id))
-            return asset["id"].Refuse("is not a free shared asset id");
-        m_Textures[id] = texture->GetInstanceID();
-        return "";
+        return PersistSharedAsset(asset, texture, id, m_Textures, error);
     }
 
     std::string BuildMesh(const SourceValue& asset)
     {
-        std::string error;
         SInt32 id = 0;
-        if (!asset["id"].GetInteger(id, error, 1))
+        std::string error = ReadSharedAssetID(asset, id);
+        if (!error.empty())
             return error;
-        if (asset["id"].IsMissing())
-            return asset.Path() + ": a shared asset needs an \"id\"";
         Mesh* mesh = BuildMeshAsset(asset, error);
-        if (mesh == nullptr)
-            return error;
-        if (!IsFreeAssetID(id) || !Persist(mesh, kSharedAssets, id))
-            return asset["id"].Refuse("is not a free shared asset id");
-        m_Meshes[id] = mesh->GetInstanceID();
-        return "";
+        return PersistSharedAsset(asset, mesh, id, m_Meshes, error);
     }
 
     std::string BuildAudioClip(const SourceValue& asset)
     {
-        std::string error;
         SInt32 id = 0;
+        std::string error = ReadSharedAssetID(asset, id);
+        if (!error.empty())
+            return error;
+        AudioClip* clip = BuildAudioClipAsset(asset, gSourcesFolder, error);
+        return PersistSharedAsset(asset, clip, id, m_AudioClips, error);
+    }
+
+    // Reads the "id" every shared asset has; an error when it is missing or
+    // not a positive integer.
+    std::string ReadSharedAssetID(const SourceValue& asset, SInt32& id)
+    {
+        std::string error;
         if (!asset["id"].GetInteger(id, error, 1))
             return error;
         if (asset["id"].IsMissing())
             return asset.Path() + ": a shared asset needs an \"id\"";
-        AudioClip* clip = BuildAudioClipAsset(asset, gSourcesFolder, error);
-        if (clip == nullptr)
+        return "";
+    }
+
+    // Stores a built shared asset (null: the build's error) under its id
+    // and records it in the table of its kind.
+    std::string PersistSharedAsset(const SourceValue& asset, Object* object, SInt32 id,
+                                   std::map<int, InstanceID>& table, const std::string& error)
+    {
+        if (object == nullptr)
             return error;
-        if (!IsFreeAssetID(id) || !Persist(clip, kSharedAssets, id))
+        if (!IsFreeAssetID(id) || !Persist(object, kSharedAssets, id))
             return asset["id"].Refuse("is not a free shared asset id");
-        m_AudioClips[id] = clip->GetInstanceID();
+        table[id] = object->GetInstanceID();
         return "";
     }
 
@@ -735,12 +730,10 @@ public:
     // (see WidgetBuild.h).
     std::string BuildWidgetAsset(const SourceValue& asset, const std::string& className)
     {
-        std::string error;
         SInt32 id = 0;
-        if (!asset["id"].GetInteger(id, error, 1))
+        std::string error = ReadSharedAssetID(asset, id);
+        if (!error.empty())
             return error;
-        if (asset["id"].IsMissing())
-            return asset.Path() + ": a shared asset needs an \"id\"";
         if (className == "Shader")
         {
             Shader* shader = BuildShaderAsset(asset, gSourcesFolder, error);

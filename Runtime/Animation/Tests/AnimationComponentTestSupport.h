@@ -68,6 +68,39 @@ protected:
     static Tavro::Transform& TransformOf(Tavro::GameObject& go) { return *go.QueryComponent<Tavro::Transform>(); }
     static Animation& AnimationOf(Tavro::GameObject& go) { return *go.QueryComponent<Animation>(); }
 
+    // A figure of five transforms (the root, then "a" to "d" under it)
+    // blending the states "walk" at 0.3 and "turn" at 0.6; with
+    // emptyStates, 31 more enabled states without curves beside them.
+    Animation& MakeBlendingFigure(AnimationClip& walk, AnimationClip& turn, bool emptyStates,
+                                  Tavro::Transform* (&poses)[5])
+    {
+        const char* const paths[] = {"", "a", "b", "c", "d"};
+        Tavro::GameObject* root = MakeObject("figure", nullptr, true);
+        poses[0] = &TransformOf(*root);
+        for (int i = 1; i < 5; i++)
+            poses[i] = &TransformOf(*MakeObject(paths[i], root));
+        Animation& animation = AnimationOf(*root);
+        animation.AddClip(walk);
+        animation.AddClip(turn);
+        if (emptyStates)
+            for (int extra = 0; extra < 31; extra++)
+            {
+                AnimationClip* empty = NewClip(("empty" + std::to_string(extra)).c_str());
+                objects.push_back(empty->GetInstanceID());
+                animation.AddClip(*empty);
+                AnimationState* state = animation.GetState(empty->GetName());
+                state->SetEnabled(true);
+                state->SetWeight(0.5f);
+            }
+        AnimationState* a = animation.GetState("walk");
+        AnimationState* b = animation.GetState("turn");
+        a->SetEnabled(true);
+        b->SetEnabled(true);
+        a->SetWeight(0.3f);
+        b->SetWeight(0.6f);
+        return animation;
+    }
+
     // A clip moving the transform at path from `from` to `to` over length
     // seconds (linearly; constant when from == to).
     AnimationClip* PositionClip(const char* name, const std::string& path, const Vector3f& from, const Vector3f& to,

@@ -633,31 +633,9 @@ TEST_F(AnimationComponentTest, TheFastBlendPosesTheSameBitsAsTheGeneralOne)
     Tavro::Transform* poses[2][5];
     for (int run = 0; run < 2; run++)
     {
-        Tavro::GameObject* root = MakeObject("figure", nullptr, true);
-        poses[run][0] = &TransformOf(*root);
-        for (int i = 1; i < 5; i++)
-            poses[run][i] = &TransformOf(*MakeObject(paths[i], root));
-        Animation& animation = AnimationOf(*root);
-        animation.AddClip(*walk);
-        animation.AddClip(*turn);
-        if (run == 1)
-            for (int extra = 0; extra < 31; extra++)
-            {
-                AnimationClip* empty = NewClip(("empty" + std::to_string(extra)).c_str());
-                objects.push_back(empty->GetInstanceID());
-                animation.AddClip(*empty);
-                AnimationState* state = animation.GetState(empty->GetName());
-                state->SetEnabled(true);
-                state->SetWeight(0.5f);
-            }
-        AnimationState* a = animation.GetState("walk");
-        AnimationState* b = animation.GetState("turn");
-        a->SetEnabled(true);
-        b->SetEnabled(true);
-        a->SetWeight(0.3f);
-        b->SetWeight(0.6f);
-        a->SetTime(0.37f);
-        b->SetTime(1.21f);
+        Animation& animation = MakeBlendingFigure(*walk, *turn, run == 1, poses[run]);
+        animation.GetState("walk")->SetTime(0.37f);
+        animation.GetState("turn")->SetTime(1.21f);
         animation.Sample();
     }
     for (int i = 0; i < 5; i++)
@@ -705,32 +683,7 @@ TEST_F(AnimationComponentTest, FiguresInStepPoseTheBitsOfTheGeneralBlendAndSeeRe
     Tavro::Transform* poses[kFigures][5];
     Animation* animations[kFigures];
     for (int run = 0; run < kFigures; run++)
-    {
-        Tavro::GameObject* root = MakeObject("figure", nullptr, true);
-        poses[run][0] = &TransformOf(*root);
-        for (int i = 1; i < 5; i++)
-            poses[run][i] = &TransformOf(*MakeObject(paths[i], root));
-        Animation& animation = AnimationOf(*root);
-        animations[run] = &animation;
-        animation.AddClip(*walk);
-        animation.AddClip(*turn);
-        if (run == kFigures - 1)
-            for (int extra = 0; extra < 31; extra++)
-            {
-                AnimationClip* empty = NewClip(("empty" + std::to_string(extra)).c_str());
-                objects.push_back(empty->GetInstanceID());
-                animation.AddClip(*empty);
-                AnimationState* state = animation.GetState(empty->GetName());
-                state->SetEnabled(true);
-                state->SetWeight(0.5f);
-            }
-        AnimationState* a = animation.GetState("walk");
-        AnimationState* b = animation.GetState("turn");
-        a->SetEnabled(true);
-        b->SetEnabled(true);
-        a->SetWeight(0.3f);
-        b->SetWeight(0.6f);
-    }
+        animations[run] = &MakeBlendingFigure(*walk, *turn, run == kFigures - 1, poses[run]);
     auto sampleAll = [&](float walkTime, float turnTime) {
         for (Animation* animation : animations)
         {

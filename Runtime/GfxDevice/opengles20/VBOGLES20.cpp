@@ -467,7 +467,7 @@ bool GLES2VBO::MapStream(VBOStreamMapping& out, int stream)
     out.vertexCount = int(m_VertexCount);
     if (buffer == 0 || !HasMapBuffer())
     {
-        if ((m_Buffer == nullptr))
+        if (m_Buffer == nullptr)
             return false;
         out.pointer = m_Buffer + m_CopyStreams[stream].offset;
         m_StreamMapped[stream] = 1;

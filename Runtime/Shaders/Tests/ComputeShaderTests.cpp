@@ -13,27 +13,13 @@
 #include "Runtime/Shaders/ComputeBuffer.h"
 #include "Runtime/Shaders/ComputeShader.h"
 #include "Runtime/Shaders/ShadersClassRegistration.h"
+#include "Runtime/Shaders/Tests/SerializedBytes.h"
 #include "Runtime/Threads/MainThreadReleases.h"
 #include "Runtime/Utilities/Tests/ConsoleCapture.h"
 #include "Runtime/Utilities/Word.h"
 
 namespace
 {
-void PutInt(std::vector<UInt8>& bytes, SInt32 value)
-{
-    UInt8 raw[4];
-    memcpy(raw, &value, 4);
-    bytes.insert(bytes.end(), raw, raw + 4);
-}
-
-void PutString(std::vector<UInt8>& bytes, const std::string& text)
-{
-    PutInt(bytes, SInt32(text.size()));
-    bytes.insert(bytes.end(), text.begin(), text.end());
-    while (bytes.size() % 4 != 0)
-        bytes.push_back(0);
-}
-
 ComputeShaderResource Resource(const char* name, int bindPoint)
 {
     ComputeShaderResource resource;

@@ -14,6 +14,7 @@
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShadersClassRegistration.h"
+#include "Runtime/Shaders/Tests/SerializedBytes.h"
 #include "Runtime/Utilities/Tests/ConsoleCapture.h"
 
 namespace
@@ -41,28 +42,6 @@ bool Read(Object& object, const std::vector<UInt8>& bytes)
     transfer.InitRead(reader, 0, bytes.size(), 0);
     object.TransferRead(transfer);
     return !transfer.HasFailed();
-}
-
-void PutInt(std::vector<UInt8>& bytes, SInt32 value)
-{
-    UInt8 raw[4];
-    memcpy(raw, &value, 4);
-    bytes.insert(bytes.end(), raw, raw + 4);
-}
-
-void PutFloat(std::vector<UInt8>& bytes, float value)
-{
-    SInt32 raw;
-    memcpy(&raw, &value, 4);
-    PutInt(bytes, raw);
-}
-
-void PutString(std::vector<UInt8>& bytes, const std::string& text)
-{
-    PutInt(bytes, SInt32(text.size()));
-    bytes.insert(bytes.end(), text.begin(), text.end());
-    while (bytes.size() % 4 != 0)
-        bytes.push_back(0);
 }
 
 class MaterialTest : public ::testing::Test

@@ -13,6 +13,7 @@
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShadersClassRegistration.h"
+#include "Runtime/Shaders/Tests/SerializedBytes.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 #include "Runtime/Utilities/Tests/ConsoleCapture.h"
@@ -39,21 +40,6 @@ bool Read(T& object, const std::vector<UInt8>& bytes)
     transfer.InitRead(reader, 0, bytes.size(), 0);
     object.TransferRead(transfer);
     return !transfer.HasFailed();
-}
-
-void PutInt(std::vector<UInt8>& bytes, SInt32 value)
-{
-    UInt8 raw[4];
-    memcpy(raw, &value, 4);
-    bytes.insert(bytes.end(), raw, raw + 4);
-}
-
-void PutString(std::vector<UInt8>& bytes, const std::string& text)
-{
-    PutInt(bytes, SInt32(text.size()));
-    bytes.insert(bytes.end(), text.begin(), text.end());
-    while (bytes.size() % 4 != 0)
-        bytes.push_back(0);
 }
 
 class ShaderTest : public ::testing::Test

@@ -21,12 +21,7 @@ protected:
     void RegisterTestClasses() override
     {
         TerrainWorldTest::RegisterTestClasses();
-        Object::RegisterClassCallbacks(kRendererClassID, Tavro::Renderer::RegisterClass,
-                                       Tavro::Renderer::InitializeClass, nullptr, nullptr);
-        Object::RegisterClassCallbacks(kMeshFilterClassID, Tavro::MeshFilter::RegisterClass,
-                                       Tavro::MeshFilter::InitializeClass, nullptr, nullptr);
-        Object::RegisterClassCallbacks(kMeshRendererClassID, Tavro::MeshRenderer::RegisterClass,
-                                       Tavro::MeshRenderer::InitializeClass, nullptr, nullptr);
+        RegisterMeshRendererClasses();
     }
     void TearDown() override
     {

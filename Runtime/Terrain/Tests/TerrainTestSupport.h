@@ -10,6 +10,8 @@
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/Dynamics/Tests/PhysicsWorldTest.h"
 #include "Runtime/Filters/Mesh/LodMesh.h"
+#include "Runtime/Filters/Mesh/MeshRenderer.h"
+#include "Runtime/Filters/Renderer.h"
 #include "Runtime/Graphics/Heightmap/TerrainCollider.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Math/Matrix4x4.h"
@@ -51,6 +53,16 @@ protected:
         RegisterTerrainClasses();
         Object::RegisterClassCallbacks(kTerrainListenerClassID, TerrainListener::RegisterClass, nullptr, nullptr,
                                        nullptr);
+    }
+    // For the tests that draw what the terrain makes.
+    static void RegisterMeshRendererClasses()
+    {
+        Object::RegisterClassCallbacks(kRendererClassID, Tavro::Renderer::RegisterClass,
+                                       Tavro::Renderer::InitializeClass, nullptr, nullptr);
+        Object::RegisterClassCallbacks(kMeshFilterClassID, Tavro::MeshFilter::RegisterClass,
+                                       Tavro::MeshFilter::InitializeClass, nullptr, nullptr);
+        Object::RegisterClassCallbacks(kMeshRendererClassID, Tavro::MeshRenderer::RegisterClass,
+                                       Tavro::MeshRenderer::InitializeClass, nullptr, nullptr);
     }
     void RegisterTestMessages() override
     {

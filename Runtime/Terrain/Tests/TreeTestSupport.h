@@ -58,12 +58,7 @@ protected:
     void RegisterTestClasses() override
     {
         TerrainWorldTest::RegisterTestClasses();
-        Object::RegisterClassCallbacks(kRendererClassID, Tavro::Renderer::RegisterClass,
-                                       Tavro::Renderer::InitializeClass, nullptr, nullptr);
-        Object::RegisterClassCallbacks(kMeshFilterClassID, Tavro::MeshFilter::RegisterClass,
-                                       Tavro::MeshFilter::InitializeClass, nullptr, nullptr);
-        Object::RegisterClassCallbacks(kMeshRendererClassID, Tavro::MeshRenderer::RegisterClass,
-                                       Tavro::MeshRenderer::InitializeClass, nullptr, nullptr);
+        RegisterMeshRendererClasses();
         Object::RegisterClassCallbacks(kScriptMapperClassID, ScriptMapper::RegisterClass, nullptr, nullptr, nullptr);
         Object::RegisterClassCallbacks(kRenderTextureClassID, RenderTexture::RegisterClass, nullptr, nullptr,
                                        nullptr);

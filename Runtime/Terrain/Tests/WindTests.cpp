@@ -43,12 +43,7 @@ protected:
     void RegisterTestClasses() override
     {
         TerrainWorldTest::RegisterTestClasses();
-        Object::RegisterClassCallbacks(kRendererClassID, Tavro::Renderer::RegisterClass,
-                                       Tavro::Renderer::InitializeClass, nullptr, nullptr);
-        Object::RegisterClassCallbacks(kMeshFilterClassID, Tavro::MeshFilter::RegisterClass,
-                                       Tavro::MeshFilter::InitializeClass, nullptr, nullptr);
-        Object::RegisterClassCallbacks(kMeshRendererClassID, Tavro::MeshRenderer::RegisterClass,
-                                       Tavro::MeshRenderer::InitializeClass, nullptr, nullptr);
+        RegisterMeshRendererClasses();
     }
 
     // A zone on its own game object at the position, turned by the rotation.

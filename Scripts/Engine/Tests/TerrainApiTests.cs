@@ -529,20 +529,12 @@ namespace TavroEngineTests
             renderer.SetNeighbors(null, null, null, null);
             renderer.RenderStep2();
             renderer.RenderStep3(camera, 0, false, null);
-            camera.targetTexture = target;
-            camera.Render();
-            RenderTexture.active = target;
-            var picture = new Texture2D(kSize, kSize, TextureFormat.RGB24, false);
-            picture.ReadPixels(new Rect(0, 0, kSize, kSize), 0, 0, false);
-            picture.Apply();
-            RenderTexture.active = null;
-            camera.targetTexture = null;
-            return picture;
+            return TerrainScene.Shoot(camera, target, kSize);
         }
 
         static bool IsBackground(Color c)
         {
-            return c.r < 0.05f && c.g < 0.05f && c.b > 0.95f;
+            return TerrainScene.IsBackground(c);
         }
 
         [Test]
@@ -691,15 +683,7 @@ namespace TavroEngineTests
 
         static Texture2D Shoot(Camera camera, RenderTexture target)
         {
-            camera.targetTexture = target;
-            camera.Render();
-            RenderTexture.active = target;
-            var picture = new Texture2D(kSize, kSize, TextureFormat.RGB24, false);
-            picture.ReadPixels(new Rect(0, 0, kSize, kSize), 0, 0, false);
-            picture.Apply();
-            RenderTexture.active = null;
-            camera.targetTexture = null;
-            return picture;
+            return TerrainScene.Shoot(camera, target, kSize);
         }
     }
 }

@@ -55,6 +55,26 @@ namespace TavroEngineTests
             return camera;
         }
 
+        // The camera's picture, size x size, rendered into the target.
+        public static Texture2D Shoot(Camera camera, RenderTexture target, int size)
+        {
+            camera.targetTexture = target;
+            camera.Render();
+            RenderTexture.active = target;
+            var picture = new Texture2D(size, size, TextureFormat.RGB24, false);
+            picture.ReadPixels(new Rect(0, 0, size, size), 0, 0, false);
+            picture.Apply();
+            RenderTexture.active = null;
+            camera.targetTexture = null;
+            return picture;
+        }
+
+        // The cameras' blue clear colour.
+        public static bool IsBackground(Color c)
+        {
+            return c.r < 0.05f && c.g < 0.05f && c.b > 0.95f;
+        }
+
         public static CameraRenderers RecordOf(Terrain terrain, Camera camera)
         {
             foreach (CameraRenderers r in terrain.cameraRenderers)
@@ -447,20 +467,12 @@ namespace TavroEngineTests
 
         static Texture2D Picture(Camera camera, RenderTexture target)
         {
-            camera.targetTexture = target;
-            camera.Render();
-            RenderTexture.active = target;
-            var picture = new Texture2D(kSize, kSize, TextureFormat.RGB24, false);
-            picture.ReadPixels(new Rect(0, 0, kSize, kSize), 0, 0, false);
-            picture.Apply();
-            RenderTexture.active = null;
-            camera.targetTexture = null;
-            return picture;
+            return TerrainScene.Shoot(camera, target, kSize);
         }
 
         static bool IsBackground(Color c)
         {
-            return c.r < 0.05f && c.g < 0.05f && c.b > 0.95f;
+            return TerrainScene.IsBackground(c);
         }
 
         // Needs the tree and detail renderers' native side: the component makes
