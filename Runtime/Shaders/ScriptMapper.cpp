@@ -146,6 +146,12 @@ Shader* ScriptMapper::FindShader(const std::string& name)
     return current != nullptr ? FindShaderInIndex(current) : nullptr;
 }
 
+Shader* FindShaderInScriptMapper(const std::string& name)
+{
+    ScriptMapper* mapper = GetScriptMapperPtr();
+    return mapper != nullptr ? mapper->FindShader(name) : nullptr;
+}
+
 ScriptMapper* GetScriptMapperPtr()
 {
     Object* manager = GetContextManager(ManagerContext::kScriptMapper);

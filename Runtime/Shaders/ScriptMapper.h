@@ -52,5 +52,7 @@ private:
 // The manager in context slot 4, or null.
 ScriptMapper* GetScriptMapperPtr();
 ScriptMapper& GetScriptMapper();
+// The registry's shader of that name, or null (also without a registry).
+Shader* FindShaderInScriptMapper(const std::string& name);
 // The current name of an old shader name (exact bytes), or null.
 const char* ConvertOldShaderName(const std::string& name);

@@ -299,8 +299,7 @@ Shader* Shader::FindDependencyShader(const std::string& name, std::vector<PPtr<S
         }
         return nullptr;
     }
-    ScriptMapper* mapper = GetScriptMapperPtr();
-    Shader* shader = mapper != nullptr ? mapper->FindShader(name) : nullptr;
+    Shader* shader = FindShaderInScriptMapper(name);
     if (shader == nullptr || shader->m_Parsing)
         return nullptr;
     shader->ParseIfNeeded();

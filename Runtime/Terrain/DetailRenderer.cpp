@@ -8,6 +8,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/IntermediateRenderer.h"
 #include "Runtime/Filters/Mesh/LodMesh.h"
+#include "Runtime/Geometry/AABB.h"
 #include "Runtime/GfxDevice/MaterialPropertyBlock.h"
 #include "Runtime/GfxDevice/ShaderPropertyName.h"
 #include "Runtime/Geometry/Intersection.h"
@@ -50,24 +51,6 @@ const DetailPropertyNames& Names()
 // Resolved once when the module starts.
 [[maybe_unused]] const DetailPropertyNames& gNamesAtStart = Names();
 
-Shader* FindShaderByName(const char* name)
-{
-    ScriptMapper* mapper = GetScriptMapperPtr();
-    return mapper != nullptr ? mapper->FindShader(name) : nullptr;
-}
-
-float SquaredDistanceToBox(const Vector3f& point, const AABB& box)
-{
-    float sum = 0.0f;
-    for (int axis = 0; axis < 3; axis++)
-    {
-        const float d = std::fabs(point[axis] - box.GetCenter()[axis]) - box.GetExtent()[axis];
-        if (d > 0.0f)
-            sum += d * d;
-    }
-    return sum;
-}
-
 // Unit length, or zero for a vector too short to have a direction.
 Vector3f NormalizeOrZero(const Vector3f& v)
 {
@@ -101,7 +84,8 @@ DetailRenderer::DetailRenderer(PPtr<TerrainData> terrainData, const Vector3f& po
 {
     for (int mode = 0; mode < kDetailRenderModeCount; mode++)
     {
-        m_Materials[mode] = Material::CreateFromShader(FindShaderByName(kDetailShaderNames[mode]), kRuntimeHideFlags);
+        m_Materials[mode] =
+            Material::CreateFromShader(FindShaderInScriptMapper(kDetailShaderNames[mode]), kRuntimeHideFlags);
         if (m_Materials[mode] != nullptr)
             m_Materials[mode]->SetFloat(Names().cutoff, 0.375f);
     }
@@ -250,7 +234,7 @@ void DetailRenderer::Render(const DetailCameraView& view, float viewDistance, in
                     continue;
                 }
                 AABB bounds = entry.mesh->GetLocalAABB();
-                if (SquaredDistanceToBox(c, bounds) > r2)
+                if (SqrDistancePointAABB(c, bounds) > r2)
                 {
                     entry.visible = false;
                     continue;

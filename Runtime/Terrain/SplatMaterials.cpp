@@ -32,12 +32,6 @@ const SplatPropertyNames& Names()
     return names;
 }
 
-Shader* FindShaderByName(const char* name)
-{
-    ScriptMapper* mapper = GetScriptMapperPtr();
-    return mapper != nullptr ? mapper->FindShader(name) : nullptr;
-}
-
 void DestroyMaterial(Material*& material)
 {
     DeleteObject(material);
@@ -85,11 +79,11 @@ void SplatMaterials::UpdateShaders(Material* templateMaterial)
         m_BasemapShader = shader->GetDependency("BaseMapShader");
     }
     if (m_BasemapShader.GetInstanceID() == 0)
-        m_BasemapShader = FindShaderByName("Diffuse");
+        m_BasemapShader = FindShaderInScriptMapper("Diffuse");
     if (m_FirstPassShader.GetInstanceID() == 0)
-        m_FirstPassShader = FindShaderByName("Hidden/TerrainEngine/Splatmap/Lightmap-FirstPass");
+        m_FirstPassShader = FindShaderInScriptMapper("Hidden/TerrainEngine/Splatmap/Lightmap-FirstPass");
     if (m_AddPassShader.GetInstanceID() == 0)
-        m_AddPassShader = FindShaderByName("Hidden/TerrainEngine/Splatmap/Lightmap-AddPass");
+        m_AddPassShader = FindShaderInScriptMapper("Hidden/TerrainEngine/Splatmap/Lightmap-AddPass");
 }
 
 Material** SplatMaterials::GetSplatMaterials(Material* templateMaterial, int& passCount)

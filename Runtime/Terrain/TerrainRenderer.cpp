@@ -8,6 +8,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/IntermediateRenderer.h"
 #include "Runtime/Filters/Mesh/LodMesh.h"
+#include "Runtime/Geometry/AABB.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Terrain/SplatMaterials.h"
@@ -25,17 +26,6 @@ std::set<TerrainRenderer*>& LiveRenderers()
     return renderers;
 }
 
-float SquaredDistanceToBox(const Vector3f& point, const AABB& box)
-{
-    float sum = 0.0f;
-    for (int axis = 0; axis < 3; axis++)
-    {
-        const float d = std::fabs(point[axis] - box.GetCenter()[axis]) - box.GetExtent()[axis];
-        if (d > 0.0f)
-            sum += d * d;
-    }
-    return sum;
-}
 } // namespace
 
 TerrainRenderer::TerrainRenderer(int, PPtr<TerrainData> terrainData, const Vector3f& position, int lightmapIndex)
@@ -187,7 +177,7 @@ void TerrainRenderer::Cleanup()
 
 float TerrainRenderer::SquaredDistanceTo(const Patch& patch) const
 {
-    return SquaredDistanceToBox(m_CameraPosition, patch.bounds);
+    return SqrDistancePointAABB(m_CameraPosition, patch.bounds);
 }
 
 void TerrainRenderer::RenderStep1(Tavro::Camera& camera, int maxLevel, float pixelError, float basemapDistance)

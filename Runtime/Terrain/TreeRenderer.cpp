@@ -11,6 +11,7 @@
 #include "Runtime/Camera/Lighting/RenderSettings.h"
 #include "Runtime/Camera/Shadows/ShadowCulling.h"
 #include "Runtime/Filters/Mesh/LodMesh.h"
+#include "Runtime/Geometry/AABB.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/ShaderPropertyName.h"
 #include "Runtime/Geometry/Intersection.h"
@@ -78,29 +79,12 @@ void SortFarthestFirst(std::vector<TreeInstance>& trees)
     });
 }
 
-float SquaredDistanceToBox(const Vector3f& point, const AABB& box)
-{
-    float sum = 0.0f;
-    for (int axis = 0; axis < 3; axis++)
-    {
-        const float d = std::fabs(point[axis] - box.GetCenter()[axis]) - box.GetExtent()[axis];
-        if (d > 0.0f)
-            sum += d * d;
-    }
-    return sum;
-}
-
 float TimeSinceLevelLoad()
 {
     TimeManager* time = GetTimeManagerPtr();
     return time != nullptr ? float(time->GetTimeSinceLevelLoad()) : 0.0f;
 }
 
-Shader* FindShaderByName(const char* name)
-{
-    ScriptMapper* mapper = GetScriptMapperPtr();
-    return mapper != nullptr ? mapper->FindShader(name) : nullptr;
-}
 } // namespace
 
 TreeRenderer::TreeRenderer(TreeDatabase& database, const Vector3f& position, int lightmapIndex)
@@ -123,7 +107,7 @@ TreeRenderer::TreeRenderer(TreeDatabase& database, const Vector3f& position, int
     m_Placement.position = position;
     MakeImposters();
 
-    if (Shader* shader = FindShaderByName(kBillboardShaderName))
+    if (Shader* shader = FindShaderInScriptMapper(kBillboardShaderName))
     {
         m_BillboardMaterial = Material::CreateFromShader(shader, kRuntimeHideFlags);
         if (m_BillboardMaterial->HasProperty(Names().mainTex))
@@ -395,7 +379,7 @@ void TreeRenderer::CollectShadowCasters(TreeClusterNode* node, const Plane* cast
                                         const Plane cameraPlanes[6], const Vector3f& camera)
 {
     if (node == nullptr || HorizontalDistanceSq(node->bounds, camera) > m_MeshDistanceSq ||
-        SquaredDistanceToBox(camera, node->bounds) > m_MaxDistanceSq)
+        SqrDistancePointAABB(camera, node->bounds) > m_MaxDistanceSq)
         return;
     if (!node->IsLeaf())
     {
