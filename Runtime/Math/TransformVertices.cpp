@@ -182,11 +182,19 @@ constexpr std::array<TransformRoutine, sizeof...(kLayouts)> MakeAvxRoutines(std:
     return {{&TransformLayoutAvx<kLayouts>...}};
 }
 
+bool HasAvx()
+{
+    // The feature table may be asked before the runtime's own constructors
+    // filled it (a static initialiser transforming vertices).
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx");
+}
+
 const std::array<TransformRoutine, kLayoutCount>& VectorRoutines()
 {
     static const std::array<TransformRoutine, kLayoutCount> routines =
-        __builtin_cpu_supports("avx") ? MakeAvxRoutines(std::make_integer_sequence<int, kLayoutCount>())
-                                      : MakeRoutines(std::make_integer_sequence<int, kLayoutCount>());
+        HasAvx() ? MakeAvxRoutines(std::make_integer_sequence<int, kLayoutCount>())
+                 : MakeRoutines(std::make_integer_sequence<int, kLayoutCount>());
     return routines;
 }
 #else
@@ -291,6 +299,17 @@ void TransformVertices(StridedSource positions, StridedSource normals, StridedSo
             out += 16;
         }
     }
+}
+
+TransformVerticesRoutine GetBaselineTransformVerticesRoutine(int channels)
+{
+#if defined(__SSE2__)
+    static constexpr std::array<TransformRoutine, kLayoutCount> routines =
+        MakeRoutines(std::make_integer_sequence<int, kLayoutCount>());
+    return routines[size_t(channels & kTransformChannelsMask)];
+#else
+    return PlainRoutines()[size_t(channels & kTransformChannelsMask)];
+#endif
 }
 
 TransformVerticesRoutine GetTransformVerticesRoutine(int channels)

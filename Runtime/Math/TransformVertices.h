@@ -43,3 +43,6 @@ enum TransformVertexChannels
 using TransformVerticesRoutine = void (*)(const StridedSource* sources, uint8_t* destination,
                                           const Matrix4x4f& matrix, uint32_t count);
 TransformVerticesRoutine GetTransformVerticesRoutine(int channels);
+// The same without the encodings only some processors have, whatever this
+// one has: what every x86-64 processor runs.
+TransformVerticesRoutine GetBaselineTransformVerticesRoutine(int channels);

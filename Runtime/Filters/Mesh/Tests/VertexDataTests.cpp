@@ -244,9 +244,13 @@ TEST(VertexData, TransformVerticesGivesThePlainRoutinesBitsForEveryChannelSet)
         const int channels = (c.normal ? kTransformNormal : 0) | (c.color ? kTransformColor : 0) |
                              (c.uv0 ? kTransformUV0 : 0) | (c.uv1 ? kTransformUV1 : 0) |
                              (c.tangent ? kTransformTangent : 0);
-        std::vector<uint8_t> prepared(c.bytes * kVertices);
-        GetTransformVerticesRoutine(channels)(sources, prepared.data(), m, kVertices);
-        EXPECT_EQ(0, memcmp(prepared.data(), plain.data(), prepared.size())) << c.bytes << " bytes a vertex";
+        for (TransformVerticesRoutine routine :
+             {GetTransformVerticesRoutine(channels), GetBaselineTransformVerticesRoutine(channels)})
+        {
+            std::vector<uint8_t> prepared(c.bytes * kVertices);
+            routine(sources, prepared.data(), m, kVertices);
+            EXPECT_EQ(0, memcmp(prepared.data(), plain.data(), prepared.size())) << c.bytes << " bytes a vertex";
+        }
     }
 }
 
