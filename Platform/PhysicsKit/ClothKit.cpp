@@ -867,8 +867,10 @@ void Cloth::CollideSelf()
     const int count = body->m_nodes.size();
     if (!(reach > 0.0f) || count < 2 || size_t(count) > b.rest.size())
         return;
+    // Clamped before the conversion: a tiny thickness or a far particle
+    // gives a cell number past the integers.
     auto cellOf = [reach](const btVector3& x, int d) {
-        return int64_t(std::floor(x[d] / reach));
+        return int64_t(std::clamp(double(std::floor(x[d] / reach)), -1e15, 1e15));
     };
     // 21 bits a coordinate: cloths far from the origin wrap onto other
     // cells, which only costs tests.

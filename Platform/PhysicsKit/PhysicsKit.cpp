@@ -696,9 +696,20 @@ void Shape::SetFlag(uint32_t flag, bool value)
     uint32_t before = m_Desc.flags;
     m_Desc.flags = value ? (m_Desc.flags | flag) : (m_Desc.flags & ~flag);
     // Becoming or ceasing to be a trigger moves the shape between the
-    // compound and an object of its own.
+    // compound and an object of its own. A swept capsule also changes its
+    // collision shape (a volume as a trigger, a segment when solid); the old
+    // one goes once the rebuilt body no longer names it.
     if (((before ^ m_Desc.flags) & kTriggerEnable) != 0)
+    {
+        btCollisionShape* replaced = nullptr;
+        if (m_Desc.type == kCapsuleShape && (m_Desc.flags & kShapeSweptCapsule) != 0)
+        {
+            replaced = m_Backend->shape;
+            m_Backend->shape = MakeShape(m_Desc);
+        }
         m_Actor->RebuildBody();
+        DeleteShape(replaced);
+    }
 }
 
 void Shape::SetGroup(uint16_t group)
@@ -1638,7 +1649,7 @@ void Actor::ReleaseShape(Shape& shape)
     btCollisionShape* keep = shape.m_Backend->shape;
     shape.m_Backend->shape = nullptr;
     RebuildBody();
-    delete keep;
+    DeleteShape(keep);
     delete &shape;
 }
 

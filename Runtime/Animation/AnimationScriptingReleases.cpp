@@ -1,77 +1,38 @@
 #include "Runtime/Animation/AnimationScriptingReleases.h"
 
-#include <mutex>
-#include <vector>
-
 #include "Runtime/Animation/AnimationCurve.h"
 #include "Runtime/Animation/AnimationEvent.h"
-#include "Runtime/Threads/Thread.h"
+#include "Runtime/Threads/MainThreadReleases.h"
 
 namespace
 {
-struct PendingReleases
+void DeleteCurve(void* curve)
 {
-    std::mutex lock;
-    std::vector<AnimationCurve*> curves;
-    std::vector<AnimationEvent*> events;
-};
+    delete static_cast<AnimationCurve*>(curve);
+}
 
-PendingReleases& Pending()
+void DeleteEvent(void* event)
 {
-    static PendingReleases pending;
-    return pending;
+    delete static_cast<AnimationEvent*>(event);
 }
 } // namespace
 
 void ReleaseScriptAnimationCurve(AnimationCurve* curve)
 {
-    if (curve == nullptr)
-        return;
-    if (Thread::CurrentThreadIsMainThread())
-    {
-        delete curve;
-        return;
-    }
-    PendingReleases& pending = Pending();
-    std::lock_guard<std::mutex> guard(pending.lock);
-    pending.curves.push_back(curve);
+    ReleaseOnMainThread(&DeleteCurve, curve);
 }
 
 void ReleaseScriptAnimationEvent(AnimationEvent* event)
 {
-    if (event == nullptr)
-        return;
-    if (Thread::CurrentThreadIsMainThread())
-    {
-        delete event;
-        return;
-    }
-    PendingReleases& pending = Pending();
-    std::lock_guard<std::mutex> guard(pending.lock);
-    pending.events.push_back(event);
+    ReleaseOnMainThread(&DeleteEvent, event);
 }
 
 void ProcessPendingAnimationReleases()
 {
-    std::vector<AnimationCurve*> curves;
-    std::vector<AnimationEvent*> events;
-    {
-        PendingReleases& pending = Pending();
-        std::lock_guard<std::mutex> guard(pending.lock);
-        if (pending.curves.empty() && pending.events.empty())
-            return;
-        curves.swap(pending.curves);
-        events.swap(pending.events);
-    }
-    for (AnimationCurve* curve : curves)
-        delete curve;
-    for (AnimationEvent* event : events)
-        delete event;
+    ProcessPendingMainThreadReleases();
 }
 
 int GetPendingAnimationReleaseCount()
 {
-    PendingReleases& pending = Pending();
-    std::lock_guard<std::mutex> guard(pending.lock);
-    return (int)(pending.curves.size() + pending.events.size());
+    return int(GetPendingMainThreadReleaseCount(&DeleteCurve) + GetPendingMainThreadReleaseCount(&DeleteEvent));
 }

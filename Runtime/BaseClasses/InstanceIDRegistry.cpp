@@ -197,10 +197,6 @@ void CreateIDMapIfNeeded()
     gIDToObject = new InstanceIDToObjectMap(kRegistryExpectedEntries);
     gIDToObject->set_empty_key(kRegistryEmptyKey);
     gIDToObject->set_deleted_key(kRegistryDeletedKey);
-    // The table keeps the size the largest level gave it: shrunk after an
-    // unload, it would be rehashed down and then up again by the next load
-    // of the same size.
-    gIDToObject->min_load_factor(0.0f);
     gObjectsByClass = new ClassObjectLists();
 }
 
@@ -219,10 +215,13 @@ void EraseOwnIDMapEntry(const Object* object)
 void ReserveIDMapEntries(size_t additional)
 {
     CreateIDMapIfNeeded();
-    // Sized once for what comes, instead of doubling its way up and
-    // rehashing every entry at each step. The tables never shrink, so this
-    // rehashes only when they grow or must drop the erased entries of the
-    // last unload.
+    // A table that lost most of its entries (the last level unloaded) is
+    // shrunk here first and then sized once for what comes; otherwise it
+    // would shrink at the first insertion and double its way back up,
+    // rehashing every entry at each step. (It keeps the default shrink
+    // factor: without one, every purge of erased entries would double it,
+    // and a game that keeps making and destroying objects would grow it
+    // without bound.)
     gIDToObject->resize(gIDToObject->size() + additional);
 }
 

@@ -1,5 +1,6 @@
 #include "Runtime/Geometry/Intersection.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -51,19 +52,7 @@ bool AABBIntersectsPlanesByCount(const Plane* planes, int count, const AABB& box
 
 bool TestPlanesAABB(const Plane* planes, int count, const AABB& box)
 {
-    uint32_t mask;
-    if (count == 6)
-        mask = 0x3F;
-    else if (count <= 0)
-        mask = 0;
-    else if (count >= 32)
-        mask = 0xFFFFFFFFU;
-    else
-        mask = (1U << count) - 1U;
-    for (int i = 0; i < 32 && (mask >> i) != 0; ++i)
-        if ((mask & (1U << i)) != 0 && BoxOutsidePlane(box, planes[i]))
-            return false;
-    return true;
+    return AABBIntersectsPlanes(box, planes, std::min(count, 32));
 }
 
 bool SphereIntersectsPlanes(const Vector3f& center, float radius, const Plane* planes, int count)

@@ -1,21 +1,12 @@
 #include "Runtime/GfxDevice/MaterialPropertyBlock.h"
 
-#include <vector>
-
-#include "Runtime/Threads/Thread.h"
+#include "Runtime/Threads/MainThreadReleases.h"
 
 namespace
 {
-Mutex& PendingMutex()
+void ReleaseBlock(void* block)
 {
-    static Mutex mutex;
-    return mutex;
-}
-
-std::vector<MaterialPropertyBlock*>& Pending()
-{
-    static std::vector<MaterialPropertyBlock*> pending;
-    return pending;
+    MaterialPropertyBlock::Release(static_cast<MaterialPropertyBlock*>(block));
 }
 } // namespace
 
@@ -109,30 +100,15 @@ void CopyVectorAndFloatArrays(MaterialPropertyBlock& receiver, const MaterialPro
 
 void ReleasePropertyBlockOnMainThread(MaterialPropertyBlock* block)
 {
-    if (block == nullptr)
-        return;
-    if (Thread::CurrentThreadIsMainThread())
-    {
-        MaterialPropertyBlock::Release(block);
-        return;
-    }
-    Mutex::AutoLock lock(PendingMutex());
-    Pending().push_back(block);
+    ReleaseOnMainThread(&ReleaseBlock, block);
 }
 
 void ProcessPendingPropertyBlockReleases()
 {
-    std::vector<MaterialPropertyBlock*> pending;
-    {
-        Mutex::AutoLock lock(PendingMutex());
-        pending.swap(Pending());
-    }
-    for (MaterialPropertyBlock* block : pending)
-        MaterialPropertyBlock::Release(block);
+    ProcessPendingMainThreadReleases();
 }
 
 int GetPendingPropertyBlockReleaseCount()
 {
-    Mutex::AutoLock lock(PendingMutex());
-    return int(Pending().size());
+    return int(GetPendingMainThreadReleaseCount(&ReleaseBlock));
 }

@@ -165,6 +165,10 @@ constexpr std::array<TransformRoutine, sizeof...(kLayouts)> MakeRoutines(std::in
     return {{&TransformLayout<kLayouts>...}};
 }
 
+// The routines every x86-64 processor runs.
+constexpr std::array<TransformRoutine, kLayoutCount> kBaselineRoutines =
+    MakeRoutines(std::make_integer_sequence<int, kLayoutCount>());
+
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 // The same routines in the AVX encoding, for processors that have it: the
 // broadcasts become plain loads, which halves the work per vertex. Still
@@ -193,16 +197,13 @@ bool HasAvx()
 const std::array<TransformRoutine, kLayoutCount>& VectorRoutines()
 {
     static const std::array<TransformRoutine, kLayoutCount> routines =
-        HasAvx() ? MakeAvxRoutines(std::make_integer_sequence<int, kLayoutCount>())
-                 : MakeRoutines(std::make_integer_sequence<int, kLayoutCount>());
+        HasAvx() ? MakeAvxRoutines(std::make_integer_sequence<int, kLayoutCount>()) : kBaselineRoutines;
     return routines;
 }
 #else
 const std::array<TransformRoutine, kLayoutCount>& VectorRoutines()
 {
-    static constexpr std::array<TransformRoutine, kLayoutCount> routines =
-        MakeRoutines(std::make_integer_sequence<int, kLayoutCount>());
-    return routines;
+    return kBaselineRoutines;
 }
 #endif
 } // namespace
@@ -238,7 +239,6 @@ void TransformVertices(StridedSource positions, StridedSource normals, StridedSo
                        StridedSource uv1, StridedSource tangents, uint8_t* destination, const Matrix4x4f& m,
                        uint32_t count, bool forceGeneric)
 {
-    (void)forceGeneric;
     const float* e = m.m_Data;
     const uint8_t* p = static_cast<const uint8_t*>(positions.pointer);
     const uint8_t* nr = static_cast<const uint8_t*>(normals.pointer);
@@ -247,17 +247,15 @@ void TransformVertices(StridedSource positions, StridedSource normals, StridedSo
     const uint8_t* t1 = static_cast<const uint8_t*>(uv1.pointer);
     const uint8_t* tg = static_cast<const uint8_t*>(tangents.pointer);
     uint8_t* out = destination;
-#if defined(__SSE2__)
     if (!forceGeneric)
     {
         const StridedSource sources[6] = {positions, normals, colors, uv0, uv1, tangents};
         const int layout = (nr != nullptr ? kTransformNormal : 0) | (c != nullptr ? kTransformColor : 0) |
                            (t0 != nullptr ? kTransformUV0 : 0) | (t1 != nullptr ? kTransformUV1 : 0) |
                            (tg != nullptr ? kTransformTangent : 0);
-        VectorRoutines()[size_t(layout)](sources, destination, m, count);
+        GetTransformVerticesRoutine(layout)(sources, destination, m, count);
         return;
     }
-#endif
     // The plain routine, for every combination.
     const float length = std::sqrt(e[0] * e[0] + e[1] * e[1] + e[2] * e[2]);
     const float inverse = length > 1e-6f ? 1.0f / length : 1.0f;
@@ -304,9 +302,7 @@ void TransformVertices(StridedSource positions, StridedSource normals, StridedSo
 TransformVerticesRoutine GetBaselineTransformVerticesRoutine(int channels)
 {
 #if defined(__SSE2__)
-    static constexpr std::array<TransformRoutine, kLayoutCount> routines =
-        MakeRoutines(std::make_integer_sequence<int, kLayoutCount>());
-    return routines[size_t(channels & kTransformChannelsMask)];
+    return kBaselineRoutines[size_t(channels & kTransformChannelsMask)];
 #else
     return PlainRoutines()[size_t(channels & kTransformChannelsMask)];
 #endif

@@ -166,6 +166,11 @@ int GetScriptingArraySizeUnchecked(ScriptingArrayPtr array)
     return (int)mono_array_length(array);
 }
 
+int GetScriptingArrayElementSize(ScriptingArrayPtr array)
+{
+    return array != nullptr ? mono_array_element_size(mono_object_get_class((MonoObject*)array)) : 0;
+}
+
 void* GetScriptingArrayStart(ScriptingArrayPtr array, int elementSize)
 {
     return mono_array_addr_with_size(array, elementSize, 0);

@@ -38,6 +38,8 @@ struct ICallString
 // Arrays and values.
 int GetScriptingArraySize(ScriptingArrayPtr array);
 int GetScriptingArraySizeUnchecked(ScriptingArrayPtr array);
+// Bytes the array stores per element (not the marshalled size); 0 for null.
+int GetScriptingArrayElementSize(ScriptingArrayPtr array);
 ScriptingArrayPtr NewScriptingArray2D(int length0, int length1, ScriptingClassPtr elementClass);
 ScriptingArrayPtr NewScriptingArray3D(int length0, int length1, int length2, ScriptingClassPtr elementClass);
 // Address of element 0 of a managed array of elements of the given size.

@@ -158,6 +158,8 @@ protected:
     std::pmr::unsynchronized_pool_resource m_IntegrationNodes;
     std::pmr::list<IntegrationRecord> m_IntegrationList{&m_IntegrationNodes};
     google::dense_hash_map<SInt32, IntegrationIterator> m_IntegrationIndex;
+    // Entries erased from the index since it was last cleared.
+    size_t m_IntegrationErased = 0;
     // The index's reserved keys are no object's instance ID.
     static bool IsIndexableID(SInt32 instanceID);
     bool IsIndexed(SInt32 instanceID) const;

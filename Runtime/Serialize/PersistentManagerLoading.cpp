@@ -61,11 +61,17 @@ void PersistentManager::EraseIntegrationRecord(IntegrationIterator record)
 {
     m_IntegrationIndex.erase(record->instanceID);
     m_IntegrationList.erase(record);
+    // The index never shrinks, and erased entries only leave it when it is
+    // rehashed, which then doubles it: once drained with many erased, it
+    // drops them in place.
+    if (++m_IntegrationErased > m_IntegrationIndex.bucket_count() / 4 && m_IntegrationList.empty())
+        ClearIntegrationRecords();
 }
 
 void PersistentManager::ClearIntegrationRecords()
 {
     m_IntegrationIndex.clear_no_resize();
+    m_IntegrationErased = 0;
     m_IntegrationList.clear();
 }
 

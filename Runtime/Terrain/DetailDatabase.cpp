@@ -43,50 +43,6 @@ const float kDither[64] = {
     43, 27, 39, 23, 42, 26, 38, 22, //
 };
 
-// A scratch array of a mesh build: on the stack below 2000 bytes, else in
-// the temporary allocator.
-template<class T>
-class ScratchArray
-{
-public:
-    explicit ScratchArray(size_t count) : m_Count(count)
-    {
-        const size_t bytes = count * sizeof(T);
-        if (bytes < sizeof(m_Inline))
-            m_Data = reinterpret_cast<T*>(m_Inline);
-        else
-        {
-            m_Data = static_cast<T*>(TAVRO_MALLOC_ALIGNED(kMemTempAlloc, bytes, 16));
-            m_Heap = true;
-        }
-        for (size_t i = 0; i < count; i++)
-            new (m_Data + i) T();
-    }
-    ~ScratchArray()
-    {
-        if (m_Heap)
-            TAVRO_FREE(kMemTempAlloc, m_Data);
-    }
-    ScratchArray(const ScratchArray&) = delete;
-    ScratchArray& operator=(const ScratchArray&) = delete;
-
-    T& operator[](size_t i) { return m_Data[i]; }
-    T* data() { return m_Data; }
-    size_t size() const { return m_Count; }
-
-private:
-    alignas(16) unsigned char m_Inline[2000];
-    T* m_Data = nullptr;
-    size_t m_Count = 0;
-    bool m_Heap = false;
-};
-
-ColorRGBA32 ToColor32(const ColorRGBAf& c)
-{
-    auto byte = [](float v) { return UInt8(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
-    return ColorRGBA32(byte(c.r), byte(c.g), byte(c.b), byte(c.a));
-}
-
 Texture2D* ResolveTextureLocked(PPtr<Texture2D> texture)
 {
     if (texture.GetInstanceID() == 0)
@@ -175,8 +131,10 @@ void DetailDatabase::VisitPatches(int xBase, int yBase, int width, int height, V
     {
         for (long long j = firstColumn; j <= lastColumn; j++)
         {
-            const int x0 = int(std::clamp(xBase - j * S, 0LL, S - 1)), x1 = int(std::clamp(xEnd - j * S, 0LL, S));
-            const int z0 = int(std::clamp(yBase - i * S, 0LL, S - 1)), z1 = int(std::clamp(yEnd - i * S, 0LL, S));
+            // A block starting past the grid's last patch clamps to that
+            // patch's far edge and visits nothing there.
+            const int x0 = int(std::clamp(xBase - j * S, 0LL, S)), x1 = int(std::clamp(xEnd - j * S, 0LL, S));
+            const int z0 = int(std::clamp(yBase - i * S, 0LL, S)), z1 = int(std::clamp(yEnd - i * S, 0LL, S));
             if (x0 >= x1 || z0 >= z1)
                 continue;
             visit(size_t(j + i * P), int(j), int(i), x0, x1, z0, z1);
@@ -562,13 +520,13 @@ void DetailDatabase::GenerateMesh(Mesh& mesh, int patchX, int patchY, const Vect
     const Heightmap& heightmap = m_Owner.GetHeightmap();
     const int S = m_PatchSamples, P = m_PatchCount, R = P * S;
     const size_t vertexSlots = static_cast<size_t>(vertexCount), indexSlots = static_cast<size_t>(indexCount);
-    ScratchArray<Vector3f> positions(vertexSlots);
-    ScratchArray<Vector3f> normals(vertexSlots);
-    ScratchArray<ColorRGBA32> colors(vertexSlots);
-    ScratchArray<Vector2f> uvs(vertexSlots);
-    ScratchArray<Vector2f> lightmapUvs(vertexSlots);
-    ScratchArray<UInt16> indices(indexSlots);
-    ScratchArray<Vector4f> tangents(billboard ? vertexSlots : 0);
+    dynamic_array<Vector3f> positions(vertexSlots, Vector3f(), kMemTempAlloc);
+    dynamic_array<Vector3f> normals(vertexSlots, Vector3f(), kMemTempAlloc);
+    dynamic_array<ColorRGBA32> colors(vertexSlots, ColorRGBA32(), kMemTempAlloc);
+    dynamic_array<Vector2f> uvs(vertexSlots, Vector2f(), kMemTempAlloc);
+    dynamic_array<Vector2f> lightmapUvs(vertexSlots, Vector2f(), kMemTempAlloc);
+    dynamic_array<UInt16> indices(indexSlots, UInt16(), kMemTempAlloc);
+    dynamic_array<Vector4f> tangents(billboard ? vertexSlots : 0, Vector4f(), kMemTempAlloc);
     int generated = 0, indexTotal = 0;
     float maxHeight = 0.0f, maxHalfWidth = 0.0f;
 
@@ -604,7 +562,7 @@ void DetailDatabase::GenerateMesh(Mesh& mesh, int patchX, int patchY, const Vect
                     const float t =
                         PerlinNoise::NoiseNormalized(root.x * prototype.noiseSpread, root.z * prototype.noiseSpread);
                     const ColorRGBAf blend = prototype.dryColor * (1.0f - t) + prototype.healthyColor * t;
-                    const ColorRGBA32 tint = ToColor32(blend);
+                    const ColorRGBA32 tint(blend);
                     for (int v = 0; v < V; v++)
                     {
                         const ColorRGBA32& own = prototype.colors[size_t(v)];

@@ -51,13 +51,6 @@ const DetailPropertyNames& Names()
 // Resolved once when the module starts.
 [[maybe_unused]] const DetailPropertyNames& gNamesAtStart = Names();
 
-// Unit length, or zero for a vector too short to have a direction.
-Vector3f NormalizeOrZero(const Vector3f& v)
-{
-    const float length = Magnitude(v);
-    return length > 1e-5f ? v / length : Vector3f::zero;
-}
-
 // The range of patches around the camera's patch cell along one axis, or
 // false when the terrain has no extent there.
 bool PatchRange(float camera, float size, float distance, int patchCount, int& first, int& last)
@@ -161,9 +154,9 @@ void DetailRenderer::ComputeCameraVectors(const Tavro::Transform& camera, Vector
 {
     Vector3f localUp = camera.InverseTransformDirection(Vector3f(0.0f, 1.0f, 0.0f));
     localUp.z = 0.0f;
-    up = NormalizeOrZero(camera.TransformDirection(localUp));
+    up = NormalizeSafe(camera.TransformDirection(localUp));
     const Vector3f back = camera.TransformDirection(Vector3f(0.0f, 0.0f, -1.0f));
-    right = NormalizeOrZero(Cross(back, up));
+    right = NormalizeSafe(Cross(back, up));
 }
 
 void DetailRenderer::Render(Tavro::Camera& camera, float viewDistance, int layer, float density)

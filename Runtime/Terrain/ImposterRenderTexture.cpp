@@ -91,11 +91,11 @@ bool ImposterRenderTexture::AnglesChanged(float storedX, float storedY, float an
 }
 
 ImposterRenderTexture::ImposterRenderTexture(const TreeDatabase& database)
-    : m_Database(database), m_Camera(nullptr), m_Texture(nullptr), m_Enabled(false), m_AngleX(kInfinity),
-      m_AngleY(kInfinity), m_ImposterHeight(kImposterHeight), m_MaxWidth(kMaxImposterWidth)
+    : m_Database(database), m_Camera(nullptr), m_Texture(nullptr), m_Enabled(false), m_MadeSupported(IsSupported()),
+      m_AngleX(kInfinity), m_AngleY(kInfinity), m_ImposterHeight(kImposterHeight), m_MaxWidth(kMaxImposterWidth)
 {
     m_CameraToWorld.SetIdentity();
-    if (!IsSupported())
+    if (!m_MadeSupported)
         return;
 
     const std::vector<TreeDatabase::PreparedPrototype>& prototypes = database.GetPreparedPrototypes();

@@ -38,6 +38,9 @@ public:
     RenderTexture* GetTexture() const { return m_Texture; }
     Tavro::Camera* GetCamera() const { return m_Camera; }
     bool IsEnabled() const { return m_Enabled; }
+    // Whether the device could draw imposters when these were made (they
+    // may still be off, when their camera could not be made).
+    bool WasMadeSupported() const { return m_MadeSupported; }
     const Matrix4x4f& GetCameraToWorld() const { return m_CameraToWorld; }
     float GetAngleX() const { return m_AngleX; }
     float GetAngleY() const { return m_AngleY; }
@@ -59,6 +62,7 @@ private:
     Tavro::Camera* m_Camera;
     RenderTexture* m_Texture;
     bool m_Enabled;
+    bool m_MadeSupported;
     float m_AngleX;
     float m_AngleY;
     int m_ImposterHeight;

@@ -16,7 +16,6 @@
 #include "Runtime/GfxDevice/ShaderPropertyName.h"
 #include "Runtime/Geometry/Intersection.h"
 #include "Runtime/Graphics/RenderTexture.h"
-#include "Runtime/Input/TimeManager.h"
 #include "Runtime/Math/PerlinNoise.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Misc/Transform.h"
@@ -79,18 +78,11 @@ void SortFarthestFirst(std::vector<TreeInstance>& trees)
     });
 }
 
-float TimeSinceLevelLoad()
-{
-    TimeManager* time = GetTimeManagerPtr();
-    return time != nullptr ? float(time->GetTimeSinceLevelLoad()) : 0.0f;
-}
-
 } // namespace
 
 TreeRenderer::TreeRenderer(TreeDatabase& database, const Vector3f& position, int lightmapIndex)
     : m_Database(nullptr), m_BillboardMaterial(nullptr), m_Root(nullptr), m_MaxDistanceSq(0.0f),
-      m_MeshDistanceSq(0.0f), m_CrossFadeLength(0.0f), m_FadeEndDistanceSq(0.0f), m_LightmapIndex(lightmapIndex),
-      m_LooseBillboardMesh(nullptr)
+      m_MeshDistanceSq(0.0f), m_CrossFadeLength(0.0f), m_FadeEndDistanceSq(0.0f), m_LightmapIndex(lightmapIndex)
 {
     bool anyMaterials = false;
     for (const TreeDatabase::PreparedPrototype& prototype : database.GetPreparedPrototypes())
@@ -223,7 +215,9 @@ void TreeRenderer::Render(const TreeCameraView& view, const std::vector<Tavro::L
     if (m_Root == nullptr || Database() == nullptr)
         return;
     const TreePropertyNames& names = Names();
-    if (ImposterRenderTexture::IsSupported() != m_Imposters->IsEnabled())
+    // Made again when the device's support changed, not every frame that a
+    // made texture stays off.
+    if (ImposterRenderTexture::IsSupported() != m_Imposters->WasMadeSupported())
     {
         MakeImposters();
         if (m_BillboardMaterial != nullptr)
@@ -284,7 +278,7 @@ void TreeRenderer::Render(const TreeCameraView& view, const std::vector<Tavro::L
             AddLooseBillboards(billboards, arguments.layer, view.camera);
     }
 
-    const float time = TimeSinceLevelLoad();
+    const float time = GetWindTime();
     float firstFactor = 0.0f, squash = 1.0f;
     if (imposters)
         m_Imposters->GetBillboardParams(firstFactor, squash);
@@ -431,7 +425,7 @@ void TreeRenderer::RenderShadowCasters(const Plane* casterPlanes, int casterPlan
         SortFarthestFirst(m_MeshTrees);
         m_MeshTrees.erase(m_MeshTrees.begin(), m_MeshTrees.begin() + std::ptrdiff_t(m_MeshTrees.size() - limit));
     }
-    const float time = TimeSinceLevelLoad();
+    const float time = GetWindTime();
     for (const TreeInstance& tree : m_MeshTrees)
     {
         const TreeDatabase::PreparedPrototype* prototype = m_Placement.Find(tree.index);
@@ -486,7 +480,7 @@ void TreeRenderer::SetupLights(const std::vector<Tavro::Light*>& lights)
 void TreeRenderer::ComputeBendMatrix(const AABB& windBox, float bend, float time, Matrix4x4f& matrix,
                                      Vector4f& wind)
 {
-    wind = ComputeWindAtBounds(GetActiveWindZones(), windBox);
+    wind = ComputeWindAtBounds(GetActiveWindZones(), windBox, time);
     float length = std::sqrt(wind.x * wind.x + wind.z * wind.z);
     Vector3f axis(0, 0, 0);
     if (length > 0.00001f)

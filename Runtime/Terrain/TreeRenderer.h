@@ -81,7 +81,13 @@ public:
     const std::vector<TreeClusterNode*>& GetBatchedLeaves() const { return m_BatchedLeaves; }
     const ImposterRenderTexture* GetImposterTexture() const { return m_Imposters.get(); }
     Material* GetBillboardMaterial() const { return m_BillboardMaterial; }
-    Mesh* GetLooseBillboardMesh() const { return m_LooseBillboardMesh; }
+    // The billboard meshes of the trees drawn one by one this frame, each
+    // of at most kMaxBillboardsPerMesh trees; null or empty before any.
+    Mesh* GetLooseBillboardMesh() const
+    {
+        return m_LooseBillboardMeshes.empty() ? nullptr : m_LooseBillboardMeshes[0];
+    }
+    const std::vector<Mesh*>& GetLooseBillboardMeshes() const { return m_LooseBillboardMeshes; }
     const Vector3f& GetTerrainSize() const { return m_Placement.size; }
     float GetMaxDistanceSq() const { return m_MaxDistanceSq; }
     float GetMeshDistanceSq() const { return m_MeshDistanceSq; }
@@ -91,11 +97,13 @@ public:
     // The bend of a tree in the wind at its box: the rotation, and the wind
     // the shaders get.
     static void ComputeBendMatrix(const AABB& windBox, float bend, float time, Matrix4x4f& matrix, Vector4f& wind);
-    // Fills a billboard mesh with four vertices per tree; with triangles in
-    // tree order.
-    void BuildBillboardMesh(Mesh& mesh, const std::vector<TreeInstance>& trees, bool withTriangles) const;
+    // Fills a billboard mesh with four vertices per tree (of the first
+    // kMaxBillboardsPerMesh); with triangles in tree order.
+    void BuildBillboardMesh(Mesh& mesh, const TreeInstance* trees, size_t count, bool withTriangles) const;
 
     static const int kInstancesPerLeaf = 500;
+    // Four vertices a tree, addressed by 16-bit indices.
+    static constexpr size_t kMaxBillboardsPerMesh = 65536 / 4;
 
 private:
     void ComputeDistances(const TreeRenderArguments& arguments);
@@ -131,7 +139,7 @@ private:
     float m_CrossFadeLength;
     float m_FadeEndDistanceSq;
     int m_LightmapIndex;
-    Mesh* m_LooseBillboardMesh;
+    std::vector<Mesh*> m_LooseBillboardMeshes;
     std::vector<TreeInstance> m_MeshTrees;
     std::vector<TreeClusterNode*> m_BatchedLeaves;
     std::unique_ptr<ImposterRenderTexture> m_Imposters;

@@ -66,9 +66,9 @@ void AppendQuad(UInt32 first, std::vector<UInt16>& indices)
 }
 } // namespace
 
-void TreeRenderer::BuildBillboardMesh(Mesh& mesh, const std::vector<TreeInstance>& trees, bool withTriangles) const
+void TreeRenderer::BuildBillboardMesh(Mesh& mesh, const TreeInstance* trees, size_t count, bool withTriangles) const
 {
-    const size_t n = trees.size();
+    const size_t n = std::min(count, kMaxBillboardsPerMesh);
     mesh.ResizeVertices(UInt32(4 * n), kBillboardChannels, mesh.GetStreamLayout(), mesh.GetChannelFormatLayout());
     VertexData& data = mesh.GetVertexDataForWriting();
     StrideIterator<Vector3f> positions = data.MakeStrideIterator<Vector3f>(kVertexChannelPosition);
@@ -146,7 +146,7 @@ void TreeRenderer::AcquireLeafBillboardMesh(TreeClusterNode& leaf)
         leaf.DeleteBillboardMesh();
         leaf.billboardMesh = MakeRuntimeMesh();
         leaf.billboardMesh->SetName("tree billboard");
-        BuildBillboardMesh(*leaf.billboardMesh, leaf.instances, false);
+        BuildBillboardMesh(*leaf.billboardMesh, leaf.instances.data(), leaf.instances.size(), false);
         leaf.sortedCell = -1;
     }
     leaf.meshState = 1;
@@ -157,7 +157,8 @@ void TreeRenderer::SortLeafBillboards(TreeClusterNode& leaf, int cell) const
 {
     if (leaf.billboardMesh == nullptr)
         return;
-    const size_t n = leaf.instances.size();
+    // As many as the mesh holds.
+    const size_t n = std::min(leaf.instances.size(), kMaxBillboardsPerMesh);
     std::vector<std::pair<float, UInt32>> order(n);
     for (size_t k = 0; k < n; k++)
         order[k] = std::make_pair(0.0f, UInt32(k));
@@ -205,10 +206,17 @@ void TreeRenderer::AddBillboardRenderer(Mesh* mesh, int layer, Tavro::Camera* ca
 
 void TreeRenderer::AddLooseBillboards(const std::vector<TreeInstance>& trees, int layer, Tavro::Camera* camera)
 {
-    if (m_LooseBillboardMesh == nullptr)
-        m_LooseBillboardMesh = MakeRuntimeMesh();
-    BuildBillboardMesh(*m_LooseBillboardMesh, trees, true);
-    AddBillboardRenderer(m_LooseBillboardMesh, layer, camera);
+    // One mesh for each kMaxBillboardsPerMesh trees, farthest first as the
+    // list is sorted.
+    size_t mesh = 0;
+    for (size_t first = 0; first < trees.size(); first += kMaxBillboardsPerMesh, mesh++)
+    {
+        if (mesh == m_LooseBillboardMeshes.size())
+            m_LooseBillboardMeshes.push_back(MakeRuntimeMesh());
+        BuildBillboardMesh(*m_LooseBillboardMeshes[mesh], trees.data() + first,
+                           std::min(kMaxBillboardsPerMesh, trees.size() - first), true);
+        AddBillboardRenderer(m_LooseBillboardMeshes[mesh], layer, camera);
+    }
 }
 
 void TreeRenderer::ClearBillboardMeshes()
@@ -222,6 +230,7 @@ void TreeRenderer::ClearBillboardMeshes()
         }
     }
     m_BatchedLeaves.clear();
-    DeleteObject(m_LooseBillboardMesh);
-    m_LooseBillboardMesh = nullptr;
+    for (Mesh* mesh : m_LooseBillboardMeshes)
+        DeleteObject(mesh);
+    m_LooseBillboardMeshes.clear();
 }

@@ -502,14 +502,14 @@ namespace TavroEngine
                 if (r == null)
                     continue;
                 int layer = t.gameObject.layer;
-                Light[] lights = Light.GetLights(LightType.Directional, layer);
                 if (t.DrawsHeightmap)
                     r.terrainRenderer.RenderStep3(r.camera, layer, t.m_CastShadows, t.m_CustomMaterial);
                 if ((t.m_DrawFlags & TerrainDrawFlags.DrawDetails) != 0 && t.m_DrawTreesAndDetails &&
                     t.m_DetailDrawDistance > kMinDrawDistance)
                     r.detailRenderer.Render(r.camera, t.m_DetailDrawDistance, layer, t.m_DetailDensity);
                 if (t.DrawsTrees)
-                    r.treeRenderer.Render(r.camera, lights, t.m_BillboardStartDistance, t.m_TreeDrawDistance,
+                    r.treeRenderer.Render(r.camera, Light.GetLights(LightType.Directional, layer),
+                                          t.m_BillboardStartDistance, t.m_TreeDrawDistance,
                                           t.m_BillboardCrossFadeLength, t.m_MaxMeshTrees, layer);
             }
         }

@@ -355,3 +355,42 @@ TEST_F(PhysicsKitTest, ABodyOnSweptCapsuleLegsRestsOnTheirLowerEnds)
                   0.999f);
     }
 }
+
+// Legs made as triggers and then turned solid stand as legs made solid do:
+// the shape follows the flag.
+TEST_F(PhysicsKitTest, SweptCapsuleLegsTurnedSolidStandAsSolidOnes)
+{
+    float rest[2] = {0, 0};
+    for (int toggled = 0; toggled < 2; toggled++)
+    {
+        SCOPED_TRACE(toggled);
+        TearDown();
+        SetUp();
+        scene->SetGravity(Vector3f(0, -9.81f, 0));
+        Box(Vector3f(0, -1, 0), Vector3f(10, 1, 10));
+        ActorDesc desc;
+        desc.globalPose.position = Vector3f(0, 1.2f, 0);
+        desc.mass = 4.0f;
+        ShapeDesc hull(kBoxShape);
+        hull.dimensions = Vector3f(0.6f, 0.25f, 0.6f);
+        desc.shapes.push_back(hull);
+        for (float x : {-0.5f, 0.5f})
+            for (float z : {-0.5f, 0.5f})
+            {
+                ShapeDesc leg = SegmentDown(Vector3f(x, 0, z), 1.0f);
+                leg.radius = 0.2f;
+                if (toggled)
+                    leg.flags |= kTriggerEnable;
+                desc.shapes.push_back(leg);
+            }
+        Actor* body = scene->CreateActor(desc);
+        ASSERT_NE(nullptr, body);
+        if (toggled)
+            for (int i = 1; i < 5; i++)
+                body->GetShape(i)->SetFlag(kTriggerEnable, false);
+        for (int i = 0; i < 150; i++)
+            Step();
+        rest[toggled] = body->GetGlobalPose().position.y;
+    }
+    EXPECT_NEAR(rest[0], rest[1], 0.03f);
+}

@@ -3,6 +3,8 @@
 #include <set>
 #include <thread>
 
+#include "Runtime/Allocator/BaseAllocator.h"
+#include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/InstanceIDRegistry.h"
 #include "Runtime/BaseClasses/ScriptingHost.h"
 #include "Runtime/BaseClasses/Tests/ObjectTestSupport.h"
@@ -83,6 +85,25 @@ TEST_F(ObjectRegistryTest, RuntimeIDsCountDownByTwoFromTheClampAndAreNeverReused
     EXPECT_EQ(second, LookUpObjectInIDMap(second->GetInstanceID()));
     DeleteObject(second);
     DeleteObject(third);
+}
+
+TEST_F(ObjectRegistryTest, MakingAndDestroyingObjectsKeepsTheRegistrySmall)
+{
+    // Each object takes a new ID and leaves an erased entry behind: the
+    // table drops those when it rehashes, without doubling each time.
+    BaseAllocator* allocator = GetMemoryManager().GetAllocator(kMemSTL);
+    std::vector<EditorExtension*> live;
+    for (int i = 0; i < 64; i++)
+        live.push_back(NewObject());
+    const size_t before = allocator->GetAllocatedBytes();
+    for (int i = 0; i < 200000; i++)
+    {
+        DeleteObject(live[size_t(i % 64)]);
+        live[size_t(i % 64)] = NewObject();
+    }
+    EXPECT_LT(allocator->GetAllocatedBytes(), before + 1024 * 1024);
+    for (EditorExtension* object : live)
+        DeleteObject(object);
 }
 
 TEST_F(ObjectRegistryTest, CreationByClassIDFollowsTheModeAndTheClassRecord)

@@ -277,9 +277,7 @@ Material* ImageFilters::GetBlitMaterial()
     Material* material = s_BlitMaterial;
     if (material != nullptr)
         return material;
-    Shader* shader = nullptr;
-    if (ScriptMapper* mapper = GetScriptMapperPtr())
-        shader = mapper->FindShader("Hidden/BlitCopy");
+    Shader* shader = FindShaderInScriptMapper("Hidden/BlitCopy");
     // The player's data keep the copy shader among the built-in resources.
     if (shader == nullptr)
         shader = dynamic_cast<Shader*>(

@@ -373,14 +373,15 @@ RenderTexture* RenderShadowMaps(ShadowCullData& cull, const MinMaxAABB& receiver
     ctx.layerMask = camera.GetCullingMask() & light.GetCullingMask();
     IntermediateRendererList& intermediates = camera.GetIntermediateRenderers();
     const size_t intermediateCount = intermediates.size();
-    // Terrains queue their trees' casters as intermediate renderers of the
-    // camera; the count is taken first, so they are dropped again with the
-    // ones this light's cull adds.
-    if (gShadowScriptingHooks != nullptr)
-        gShadowScriptingHooks->CullAllTerrainsShadowCaster(light);
     RendererScene* scene = GetRendererScenePtr();
     if (scene != nullptr && camera.GetNear() < cull.shadowDistance && ctx.layerMask != 0)
     {
+        // Terrains queue their trees' casters as intermediate renderers of
+        // the camera; the count was taken first, so they are dropped again
+        // with the ones this light's cull adds. Without a cull nothing would
+        // use them.
+        if (gShadowScriptingHooks != nullptr)
+            gShadowScriptingHooks->CullAllTerrainsShadowCaster(light);
         CullQuery query;
         camera.FillCullQuery(query, false);
         query.planeCount = ComputeLightShadowCullPlanes(cull, light, query.planes);
@@ -661,12 +662,11 @@ RenderTexture* BlurScreenShadowMap(RenderTexture* src, float cameraFar, float so
     // Made once and kept for the run.
     static Material* plain = nullptr;
     static Material* rotated = nullptr;
-    ScriptMapper* mapper = GetScriptMapperPtr();
-    if (plain == nullptr && mapper != nullptr)
-        if (Shader* shader = mapper->FindShader("Hidden/Shadow-ScreenBlur"))
+    if (plain == nullptr)
+        if (Shader* shader = FindShaderInScriptMapper("Hidden/Shadow-ScreenBlur"))
             plain = Material::CreateFromShader(shader, 13);
-    if (rotated == nullptr && mapper != nullptr)
-        if (Shader* shader = mapper->FindShader("Hidden/Shadow-ScreenBlurRotated"))
+    if (rotated == nullptr)
+        if (Shader* shader = FindShaderInScriptMapper("Hidden/Shadow-ScreenBlurRotated"))
             rotated = Material::CreateFromShader(shader, 13);
     Material* material = plain;
     if (rotated != nullptr && rotated->GetShader() != nullptr && rotated->GetShader()->IsSupported())

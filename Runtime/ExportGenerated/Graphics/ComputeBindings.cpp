@@ -3,6 +3,7 @@
 // finalizer lets go of it on its own thread, and the release itself waits
 // for the main thread.
 
+#include <algorithm>
 #include <cstdint>
 
 #include "Runtime/ExportGenerated/BindingsSupport.h"
@@ -39,12 +40,16 @@ ComputeBuffer* BufferOrRaise(ScriptingObjectPtr buffer)
     return native;
 }
 
-// The bytes of a managed array's elements, or 0 for no array.
+// The bytes of a managed array's elements, or 0 for no array. The script
+// passes its marshalled element size, which can exceed what the array
+// stores (a bool is marshalled as four bytes): never more than the array
+// holds.
 size_t ArrayBytes(ScriptingArrayPtr array, int elementSize)
 {
     if (array == nullptr || elementSize <= 0)
         return 0;
-    return size_t(GetScriptingArraySize(array)) * size_t(elementSize);
+    const int stored = GetScriptingArrayElementSize(array);
+    return size_t(GetScriptingArraySize(array)) * size_t(std::min(elementSize, stored));
 }
 
 int ComputeShader_FindKernel(ScriptingObjectPtr self, ScriptingStringPtr name)

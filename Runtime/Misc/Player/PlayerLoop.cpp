@@ -13,8 +13,6 @@
 #include "PlatformDependent/CommonWebPlugin/TavroWebStream.h"
 #include "Runtime/Animation/AnimationManager.h"
 #include "Runtime/Animation/AnimatorManager.h"
-#include "Runtime/Animation/AnimationScriptingReleases.h"
-#include "Runtime/GfxDevice/MaterialPropertyBlock.h"
 #include "Runtime/BaseClasses/Cursor.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
@@ -283,10 +281,8 @@ bool PlayerLoop(bool hostRenders, bool performRendering, PlayerFrameCallback* fr
         TimedInto timed(gFrameStats.animation);
         AnimatorManager::FinishUpdatePass();
     }
-    ProcessPendingAnimationReleases();
-    ProcessPendingPropertyBlockReleases();
-    // Native memory of other collected managed objects (gradients, compute
-    // buffers).
+    // Native memory of collected managed objects (curves, events, property
+    // blocks, gradients, compute buffers).
     ProcessPendingMainThreadReleases();
     // The network manager receives, dispatches and sends its views' states,
     // then the master-server client runs.

@@ -133,8 +133,8 @@ int LiveCoroutines()
 void ProcessReleases()
 {
     ProcessPendingCoroutineReleases();
-    ProcessPendingAnimationReleases();
     ProcessPendingNavMeshPathReleases();
+    // Curves, events, property blocks, gradients and compute buffers.
     ProcessPendingMainThreadReleases();
 }
 

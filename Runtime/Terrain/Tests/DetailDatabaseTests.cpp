@@ -195,6 +195,15 @@ TEST_F(DetailDatabaseTest, CountsGoThroughThePatchesClampedAndEmptySlotsAreRemov
     EXPECT_EQ(list[0], 0);
     EXPECT_EQ(list[1], 1);
     EXPECT_EQ(details.GetSupportedLayers(24, 24, 8, 8, nullptr), 0);
+
+    // A block just past the grid's far corner reads nothing into the cells
+    // before the caller's array.
+    const int corner = 9;
+    ASSERT_TRUE(details.SetLayers(31, 31, 1, 1, 1, &corner));
+    int guarded[8] = {-7, -7, -7, -7, -7, -7, -7, -7};
+    details.GetLayer(32, 32, 2, 2, 1, &guarded[4]);
+    for (int value : guarded)
+        EXPECT_EQ(value, -7);
 }
 
 TEST_F(DetailDatabaseTest, WritesThatCannotBeStoredAreRefusedAndChangeNothing)

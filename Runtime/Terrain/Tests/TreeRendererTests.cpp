@@ -625,6 +625,33 @@ TEST_F(TreeBillboardTest, DistantLeavesKeepTheirBillboardMeshWhileBatched)
     EXPECT_EQ(leaf->meshState, 0);
 }
 
+TEST_F(TreeBillboardTest, BillboardMeshesHoldAtMostWhatSixteenBitIndicesAddress)
+{
+    // One tree below the camera keeps the whole forest drawn tree by tree;
+    // more far trees than one mesh can address stand beside it.
+    const size_t kFar = TreeRenderer::kMaxBillboardsPerMesh + 100;
+    std::vector<TreeInstance> trees(kFar, Tree(0.625f, 0.5f));
+    trees.push_back(Tree(0.5f, 0.5f));
+    TerrainData* data = MakeForest(trees);
+    TreeRenderer renderer(data->GetTreeDatabase(), Vector3f::zero, -1);
+    renderer.Render(LookDown(500, 300, 500), {}, Arguments(50, 150, 25));
+    size_t billboards = 0;
+    std::vector<Mesh*> meshes = renderer.GetLooseBillboardMeshes();
+    for (TreeClusterNode* leaf : renderer.GetBatchedLeaves())
+        meshes.push_back(leaf->billboardMesh);
+    for (Mesh* mesh : meshes)
+    {
+        ASSERT_NE(mesh, nullptr);
+        EXPECT_LE(mesh->GetVertexCount(), 65536u);
+        std::vector<UInt32> indices;
+        mesh->GetTriangles(indices, 0);
+        for (size_t i = 0; i < indices.size(); i++)
+            ASSERT_LT(indices[i], mesh->GetVertexCount()) << "index " << i;
+        billboards += mesh->GetVertexCount() / 4;
+    }
+    EXPECT_GE(billboards, TreeRenderer::kMaxBillboardsPerMesh);
+}
+
 TEST_F(TreeBillboardTest, WithoutTheBillboardShaderNoBillboardIsQueued)
 {
     TerrainData* data = MakeForest({Tree(0.5f, 0.5f), Tree(0.6f, 0.5f)}, false);

@@ -181,6 +181,8 @@ namespace ComputeApiTests
                     new { what = "10 floats", data = (Array)new float[10], passed = 32 },
                     new { what = "ten 16-byte vectors", data = (Array)new Vector4[10], passed = 160 },
                     new { what = "15 bytes", data = (Array)new byte[15], passed = 0 },
+                    // Marshalled as four bytes each, stored as one: 20 bytes.
+                    new { what = "20 bools", data = (Array)new bool[20], passed = 16 },
                     new { what = "no bytes", data = (Array)new byte[0], passed = -1 },
                 };
                 foreach (var c in cases)
