@@ -295,6 +295,28 @@ ShapeDesc SegmentDown(const Vector3f& top, float length)
     shape.localPose = Pose(Quaternionf(1, 0, 0, 0), top - Vector3f(0, length, 0));
     return shape;
 }
+
+// A 4 kg body at the height on four legs of length 1, swept capsules of the
+// radius and flags, at the corners of a half-metre square.
+ActorDesc BodyOnLegs(float height, float legRadius, uint32_t legFlags)
+{
+    ActorDesc desc;
+    desc.globalPose.position = Vector3f(0, height, 0);
+    desc.mass = 4.0f;
+    ShapeDesc hull(kBoxShape);
+    hull.dimensions = Vector3f(0.6f, 0.25f, 0.6f);
+    desc.shapes.push_back(hull);
+    for (float x : {-0.5f, 0.5f})
+        for (float z : {-0.5f, 0.5f})
+        {
+            ShapeDesc leg = SegmentDown(Vector3f(x, 0, z), 1.0f);
+            if (legRadius > 0.0f)
+                leg.radius = legRadius;
+            leg.flags |= legFlags;
+            desc.shapes.push_back(leg);
+        }
+    return desc;
+}
 } // namespace
 
 TEST_F(PhysicsKitTest, ASweptCapsuleSpansTheSegmentBehindItsOrigin)
@@ -328,16 +350,7 @@ TEST_F(PhysicsKitTest, ABodyOnSweptCapsuleLegsRestsOnTheirLowerEnds)
         SetUp();
         scene->SetGravity(Vector3f(0, -9.81f, 0));
         Actor* ground = Box(Vector3f(0, -1, 0), Vector3f(10, 1, 10));
-        ActorDesc desc;
-        desc.globalPose.position = Vector3f(0, c.height, 0);
-        desc.mass = 4.0f;
-        ShapeDesc hull(kBoxShape);
-        hull.dimensions = Vector3f(0.6f, 0.25f, 0.6f);
-        desc.shapes.push_back(hull);
-        for (float x : {-0.5f, 0.5f})
-            for (float z : {-0.5f, 0.5f})
-                desc.shapes.push_back(SegmentDown(Vector3f(x, 0, z), 1.0f));
-        Actor* body = scene->CreateActor(desc);
+        Actor* body = scene->CreateActor(BodyOnLegs(c.height, 0.0f, 0));
         ASSERT_NE(nullptr, body);
         body->SetLinearVelocity(Vector3f(0, c.speed, 0));
         bool touched = false;
@@ -368,22 +381,7 @@ TEST_F(PhysicsKitTest, SweptCapsuleLegsTurnedSolidStandAsSolidOnes)
         SetUp();
         scene->SetGravity(Vector3f(0, -9.81f, 0));
         Box(Vector3f(0, -1, 0), Vector3f(10, 1, 10));
-        ActorDesc desc;
-        desc.globalPose.position = Vector3f(0, 1.2f, 0);
-        desc.mass = 4.0f;
-        ShapeDesc hull(kBoxShape);
-        hull.dimensions = Vector3f(0.6f, 0.25f, 0.6f);
-        desc.shapes.push_back(hull);
-        for (float x : {-0.5f, 0.5f})
-            for (float z : {-0.5f, 0.5f})
-            {
-                ShapeDesc leg = SegmentDown(Vector3f(x, 0, z), 1.0f);
-                leg.radius = 0.2f;
-                if (toggled)
-                    leg.flags |= kTriggerEnable;
-                desc.shapes.push_back(leg);
-            }
-        Actor* body = scene->CreateActor(desc);
+        Actor* body = scene->CreateActor(BodyOnLegs(1.2f, 0.2f, toggled ? kTriggerEnable : 0));
         ASSERT_NE(nullptr, body);
         if (toggled)
             for (int i = 1; i < 5; i++)
