@@ -1,5 +1,6 @@
 #include "Platform/AudioKit/AudioDecoders.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include <libopenmpt/libopenmpt.h>
@@ -82,9 +83,15 @@ int FormatFromSndfile(int subtype, int& bits)
     }
 }
 
+// Whether `more` samples still fit in the clip being decoded.
+bool FitsInClip(const DecodedSound& out, uint64_t more)
+{
+    return uint64_t(out.samples.size()) + more <= ClipSampleLimit(out.frequency, out.channels);
+}
+
 bool ReserveFrames(DecodedSound& out, uint64_t frames)
 {
-    if (out.channels <= 0 || frames * uint64_t(out.channels) > kMaxDecodedSamples)
+    if (out.channels <= 0 || frames > kMaxDecodedSamples || !FitsInClip(out, frames * uint64_t(out.channels)))
         return false;
     out.samples.reserve(size_t(frames) * size_t(out.channels));
     return true;
@@ -128,7 +135,7 @@ Result DecodeWithSndfile(const uint8_t* data, size_t size, int type, const Creat
         out.channels = sfInfo.channels;
         out.frequency = sfInfo.samplerate;
         if (!ReserveFrames(out, uint64_t(sfInfo.frames)))
-            result = kErrFormat;
+            result = kErrSoundTooLong;
         else
         {
             float block[4096];
@@ -138,9 +145,14 @@ Result DecodeWithSndfile(const uint8_t* data, size_t size, int type, const Creat
                 sf_count_t n = sf_readf_float(sound, block, framesPerBlock);
                 if (n <= 0)
                     break;
+                if (!FitsInClip(out, uint64_t(n) * uint64_t(out.channels)))
+                {
+                    result = kErrSoundTooLong;
+                    break;
+                }
                 out.samples.insert(out.samples.end(), block, block + n * out.channels);
             }
-            if (sf_error(sound) != SF_ERR_NO_ERROR)
+            if (result == kOk && sf_error(sound) != SF_ERR_NO_ERROR)
                 result = kErrFileBad;
         }
     }
@@ -189,7 +201,7 @@ Result DecodeVorbis(const uint8_t* data, size_t size, DecodedSound& out)
         out.frequency = int(info->rate);
         ogg_int64_t total = ov_pcm_total(&vorbis, -1);
         if (total > 0 && !ReserveFrames(out, uint64_t(total)))
-            result = kErrFormat;
+            result = kErrSoundTooLong;
         int section = 0;
         while (result == kOk)
         {
@@ -210,9 +222,9 @@ Result DecodeVorbis(const uint8_t* data, size_t size, DecodedSound& out)
                 result = kErrFormat;
                 break;
             }
-            if (out.samples.size() + size_t(n) * size_t(out.channels) > kMaxDecodedSamples)
+            if (!FitsInClip(out, uint64_t(n) * uint64_t(out.channels)))
             {
-                result = kErrFormat;
+                result = kErrSoundTooLong;
                 break;
             }
             for (long i = 0; i < n; ++i)
@@ -286,9 +298,9 @@ Result DecodeMpeg(const uint8_t* data, size_t size, DecodedSound& out)
             size_t done = 0;
             int status = mpg123_read(handle, reinterpret_cast<unsigned char*>(block), sizeof(block), &done);
             size_t count = done / sizeof(float);
-            if (out.samples.size() + count > kMaxDecodedSamples)
+            if (!FitsInClip(out, count))
             {
-                result = kErrFormat;
+                result = kErrSoundTooLong;
                 break;
             }
             out.samples.insert(out.samples.end(), block, block + count);
@@ -368,10 +380,14 @@ Result DecodeTracker(const uint8_t* data, size_t size, int type, DecodedSound& o
     out.bits = 32;
     out.channels = 2;
     out.frequency = kTrackerRate;
+    // The song's length is known before a sample is rendered: one longer
+    // than a clip is refused at once rather than rendered to the bound.
     double seconds = openmpt_module_get_duration_seconds(module);
-    if (!(seconds >= 0.0) || seconds * kTrackerRate * 2.0 > double(kMaxDecodedSamples) ||
-        !ReserveFrames(out, uint64_t(seconds * kTrackerRate) + 1))
+    if (!(seconds >= 0.0))
         result = kErrFormat;
+    else if (seconds * kTrackerRate * 2.0 > double(ClipSampleLimit(kTrackerRate, 2)) ||
+             !ReserveFrames(out, uint64_t(seconds * kTrackerRate) + 1))
+        result = kErrSoundTooLong;
     const size_t kBlock = 4096;
     float block[kBlock * 2];
     while (result == kOk)
@@ -379,9 +395,9 @@ Result DecodeTracker(const uint8_t* data, size_t size, int type, DecodedSound& o
         size_t n = openmpt_module_read_interleaved_float_stereo(module, kTrackerRate, kBlock, block);
         if (n == 0)
             break;
-        if (out.samples.size() + n * 2 > kMaxDecodedSamples)
+        if (!FitsInClip(out, uint64_t(n) * 2))
         {
-            result = kErrFormat;
+            result = kErrSoundTooLong;
             break;
         }
         out.samples.insert(out.samples.end(), block, block + n * 2);
@@ -390,6 +406,13 @@ Result DecodeTracker(const uint8_t* data, size_t size, int type, DecodedSound& o
     return result;
 }
 } // namespace
+
+uint64_t ClipSampleLimit(int frequency, int channels)
+{
+    if (frequency <= 0 || channels <= 0)
+        return 0;
+    return std::min(kMaxDecodedSamples, kMaxClipSeconds * uint64_t(frequency) * uint64_t(channels));
+}
 
 int DetectSoundType(const uint8_t* data, size_t size, int hint)
 {

@@ -32,8 +32,14 @@ int DetectSoundType(const uint8_t* data, size_t size, int hint);
 // Decodes all of the bytes. Raw PCM takes its layout from `info`.
 Result DecodeSound(const uint8_t* data, size_t size, int type, const CreateSoundInfo& info, DecodedSound& out);
 
-// Sounds longer than this many samples are refused (a corrupt header must
-// not make the kit allocate without bound).
-const uint64_t kMaxDecodedSamples = uint64_t(1) << 28;
+// What a clip holds once decoded: ten minutes at the sound's own rate, and
+// never more than kMaxDecodedSamples samples (256 MB of floats). A longer
+// sound is refused with kErrSoundTooLong before or while it is decoded, so a
+// corrupt header or a small tracker module that plays for hours cannot make
+// the kit allocate or render without bound.
+const uint64_t kMaxClipSeconds = 600;
+const uint64_t kMaxDecodedSamples = uint64_t(1) << 26;
+// The samples (all channels) a clip of this rate and channel count may hold.
+uint64_t ClipSampleLimit(int frequency, int channels);
 
 } // namespace AudioKit

@@ -42,6 +42,8 @@ enum Result
     kErrNotReadyConnection = 54,
     kErrOutputInit = 58,
     kErrUnsupported = 80,
+    // The sound decodes to more than a clip holds (see AudioDecoders.h).
+    kErrSoundTooLong = 81,
     kErrChannelAlloc = 12,
 };
 // The kit's sentence for a result code; "Unknown error." for codes above 95.

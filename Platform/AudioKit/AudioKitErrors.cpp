@@ -26,6 +26,8 @@ const char* ErrorText(int result)
             return "Operation could not be performed because specified sound/DSP connection is not ready.";
         case kErrOutputInit: return "Error initializing output device.";
         case kErrUnsupported: return "A command issued was not supported by this object.";
+        case kErrSoundTooLong:
+            return "The sound decodes to more than a clip holds (ten minutes at its own rate); it was not loaded.";
         default: break;
     }
     return result > 95 || result < 0 ? "Unknown error." : "The audio kit failed this call.";

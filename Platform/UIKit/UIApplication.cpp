@@ -27,6 +27,15 @@ int gMouseTaps = 0;
 UIGLView gGLView;
 bool gHasGLView = false;
 
+// Scripted mouse events while SDL has no video (a headless run): they wait
+// here for the next intake instead of in SDL's queue.
+struct ScriptedMouseEvent
+{
+    int phase;
+    int x, y;
+};
+std::vector<ScriptedMouseEvent> gScriptedWithoutVideo;
+
 const void* IdentityOf(int64_t key)
 {
     uint64_t index = key == kMouseKey ? 0 : 1 + ((uint64_t)key % (kMaxIdentities - 1));
@@ -93,7 +102,18 @@ void Report(UIApplicationDelegate& delegate, int64_t key, int phase, float x, fl
 bool UIApplicationPumpEvents(UIApplicationDelegate& delegate)
 {
     if (SDL_WasInit(SDL_INIT_VIDEO) == 0)
+    {
+        // Taken out first: a touch handler may script the next event.
+        std::vector<ScriptedMouseEvent> events;
+        events.swap(gScriptedWithoutVideo);
+        for (const ScriptedMouseEvent& event : events)
+        {
+            if (event.phase == 1 && Find(kMouseKey) == nullptr)
+                continue;
+            Report(delegate, kMouseKey, event.phase, (float)event.x, (float)event.y, SDL_GetTicks());
+        }
         return false;
+    }
     SDL_Event event;
     while (SDL_PollEvent(&event))
     {
@@ -147,8 +167,13 @@ bool UIApplicationPumpEvents(UIApplicationDelegate& delegate)
 
 bool UIApplicationPushMouseEvent(int phase, int x, int y)
 {
-    if (SDL_WasInit(SDL_INIT_VIDEO) == 0)
+    if (phase != 0 && phase != 1 && phase != 3)
         return false;
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0)
+    {
+        gScriptedWithoutVideo.push_back(ScriptedMouseEvent{phase, x, y});
+        return true;
+    }
     SDL_Event event;
     SDL_zero(event);
     if (phase == 1)

@@ -39,11 +39,14 @@ void UIApplicationSetGLViewInWindow(bool present);
 // Null while the window has no GL view.
 UIGLView* UIApplicationGetGLView();
 
-// Handles every pending SDL event; false when SDL has no video.
+// Handles every pending SDL event; false when SDL has no video (scripted
+// mouse events are delivered then all the same).
 bool UIApplicationPumpEvents(UIApplicationDelegate& delegate);
 
 // Queues a scripted mouse event (0 down, 1 move, 3 up) at window pixels, as
-// if the left button did it; used by tests and tools.
+// if the left button did it; used by tests and tools. Without SDL video (a
+// headless run) the event waits for the next UIApplicationPumpEvents all the
+// same. False for another phase.
 bool UIApplicationPushMouseEvent(int phase, int x, int y);
 
 // The density of the window's display in dots per inch; 0 when unknown

@@ -50,6 +50,7 @@ StackAllocator::StackAllocator(size_t blockSize, const char* name)
         return;
     m_BlockSize = blockSize;
     m_ReservedBytes = blockSize;
+    PoisonUnownedBytes(m_Block, m_BlockSize);
     for (int i = 0; i < kMaxRegisteredBlocks; ++i)
     {
         // A slot is claimed with a begin no address reaches, so a reader
@@ -76,6 +77,8 @@ StackAllocator::~StackAllocator()
         ReleaseLast();
     if (m_RegistrySlot >= 0)
         s_Blocks[m_RegistrySlot].begin.store(0, std::memory_order_release);
+    if (m_Block != nullptr)
+        UnpoisonOwnedBytes(m_Block, m_BlockSize);
     LowLevelAllocator::Free(m_Block);
 }
 
@@ -97,6 +100,8 @@ void* StackAllocator::Allocate(size_t size, size_t alignment)
             return nullptr;
         s_LiveOverflowBlocks.fetch_add(1, std::memory_order_release);
     }
+    else
+        UnpoisonOwnedBytes(start, header + size);
     char* user = start + header;
     Header* h = HeaderOf(user);
     h->sizeAndFreed = size << 1;
@@ -122,6 +127,8 @@ void StackAllocator::ReleaseLast()
         MemFree(h->slotStart, kMemTempOverflow);
         s_LiveOverflowBlocks.fetch_sub(1, std::memory_order_release);
     }
+    else
+        PoisonUnownedBytes(h->slotStart, size_t(ptr + (h->sizeAndFreed >> 1) - h->slotStart));
 }
 
 void StackAllocator::Deallocate(void* ptr)
@@ -134,7 +141,13 @@ void StackAllocator::Deallocate(void* ptr)
     RegisterDeallocation(h->sizeAndFreed >> 1, sizeof(Header));
     h->sizeAndFreed |= 1;
     if (ptr != m_Last)
+    {
+        // Freed out of order: its bytes are no one's, its header is still
+        // read when the slots above it go.
+        if (InBlock(ptr))
+            PoisonUnownedBytes(ptr, h->sizeAndFreed >> 1);
         return;
+    }
     ReleaseLast();
     while (m_Last != nullptr && IsFreed(m_Last))
         ReleaseLast();
@@ -174,6 +187,10 @@ void* StackAllocator::Reallocate(void* ptr, size_t size, size_t alignment)
             size_t room = (size_t)(blockEnd - AlignUp(p + oldSize, alignment)) + oldSize;
             if (p + oldSize <= blockEnd && size < room)
             {
+                if (size > oldSize)
+                    UnpoisonOwnedBytes(p, size);
+                else
+                    PoisonUnownedBytes(p + size, oldSize - size);
                 HeaderOf(p)->sizeAndFreed = size << 1;
                 RegisterDeallocation(oldSize, sizeof(Header));
                 RegisterAllocation(size, sizeof(Header));

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 
+#include "Runtime/Allocator/AllocatorSanitizer.h"
 #include "Runtime/Allocator/BaseAllocator.h"
 
 class StackAllocator final : public BaseAllocator
@@ -35,6 +36,7 @@ public:
             AlignUp(size + header, alignment) < (size_t)(blockEnd - start))
         {
             char* user = start + header;
+            UnpoisonOwnedBytes(start, header + size);
             Header* h = HeaderOf(user);
             h->sizeAndFreed = size << 1;
             h->previous = m_Last;
@@ -53,8 +55,10 @@ public:
             Header* h = HeaderOf(p);
             if (!(h->sizeAndFreed & 1) && (h->previous == nullptr || !IsFreed(h->previous)))
             {
-                RegisterDeallocation(h->sizeAndFreed >> 1, sizeof(Header));
+                size_t size = h->sizeAndFreed >> 1;
+                RegisterDeallocation(size, sizeof(Header));
                 m_Last = h->previous;
+                PoisonUnownedBytes(h->slotStart, size_t(p + size - h->slotStart));
                 return;
             }
         }

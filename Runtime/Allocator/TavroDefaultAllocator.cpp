@@ -1,5 +1,7 @@
 #include "Runtime/Allocator/TavroDefaultAllocator.h"
 
+#include "Runtime/Allocator/AllocatorSanitizer.h"
+
 #include <cstring>
 
 namespace
@@ -382,7 +384,10 @@ bool TavroDefaultAllocator<LLAlloc>::TryDeallocate(void* ptr)
         RegisterDeallocation(GetAllocationSize(ptr), AllocationOverhead(GetAlignment(ptr)));
         size_t blockSize = LLAlloc::GetRequestedSize(raw);
         int sizeClass = CacheClass(blockSize);
-        if (sizeClass >= 0 && CacheClassBytes(sizeClass) == blockSize && m_Cache[sizeClass].count < kCachePerClass)
+        // Under the address sanitizer nothing is cached: a freed block goes
+        // back to the system heap at once, where a use after free is seen.
+        if (!TAVRO_ADDRESS_SANITIZER && sizeClass >= 0 && CacheClassBytes(sizeClass) == blockSize &&
+            m_Cache[sizeClass].count < kCachePerClass)
         {
             *reinterpret_cast<char**>(raw) = m_Cache[sizeClass].head;
             m_Cache[sizeClass].head = raw;

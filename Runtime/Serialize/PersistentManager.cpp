@@ -185,7 +185,11 @@ PersistentManager::StreamSlot* PersistentManager::GetStream(int fileIndex)
         return &m_Streams[fileIndex];
     std::string real = RemapToAbsolutePath(path);
     if (!IsRegularPath(real))
+    {
+        // A missing file is no refused one.
+        m_Streams[fileIndex].openProblem.clear();
         return &m_Streams[fileIndex];
+    }
     UInt32 options = IsBuiltinResourcesPath(path) ? kBuiltinResourcesFile : 0;
 
     StreamSlot& slot = m_Streams[fileIndex];
@@ -204,11 +208,17 @@ PersistentManager::StreamSlot* PersistentManager::GetStream(int fileIndex)
     if (file->InitializeRead(real, images, FileCacherRead::kSerializedFileCacheSize, (size_t)m_MaxCacheBlocks,
                              options, 0))
     {
+        slot.openProblem.clear();
         slot.stream = std::move(file);
         RegisterNameSpace(fileIndex);
     }
     else
+    {
+        slot.openProblem = file->GetReadProblem();
+        if (slot.openProblem.empty())
+            slot.openProblem = "it could not be opened";
         slot.images.clear();
+    }
     return &m_Streams[fileIndex];
 }
 
@@ -217,6 +227,20 @@ SerializedFile* PersistentManager::GetSerializedFile(const std::string& path)
     Mutex::AutoLock lock(m_Mutex);
     StreamSlot* slot = GetStream(InsertPathName(path, true));
     return slot ? slot->stream.get() : nullptr;
+}
+
+std::string PersistentManager::GetFileReadProblem(const std::string& path)
+{
+    Mutex::AutoLock lock(m_Mutex);
+    int index = InsertPathName(path, false);
+    if (index < 0 || (size_t)index >= m_Streams.size())
+        return std::string();
+    const StreamSlot& slot = m_Streams[index];
+    if (!slot.openProblem.empty())
+        return slot.openProblem;
+    if (slot.stream && !slot.stream->GetReadProblem().empty())
+        return slot.stream->GetReadProblem();
+    return slot.objectProblem;
 }
 
 bool PersistentManager::IsFileLoaded(const std::string& path)
@@ -264,6 +288,8 @@ bool PersistentManager::LoadStreamFromPath(const std::string& path, const std::s
         return false;
     file->SetKeptLoaded(true);
     m_Streams[index].stream = std::move(file);
+    m_Streams[index].openProblem.clear();
+    m_Streams[index].objectProblem.clear();
     RegisterNameSpace(index);
     Mutex::AutoLock paths(m_ExplicitPathsMutex);
     m_ExplicitlyLoadedPaths.insert(path);
@@ -283,6 +309,9 @@ bool PersistentManager::LoadFileFromMemory(const std::string& path, UInt8** bloc
         return false;
     CloseStream(index);
     m_Streams[index].stream = std::move(file);
+    // Other bytes under the same name: what the old ones met is gone.
+    m_Streams[index].openProblem.clear();
+    m_Streams[index].objectProblem.clear();
     RegisterNameSpace(index);
     Mutex::AutoLock paths(m_ExplicitPathsMutex);
     m_ExplicitlyLoadedPaths.insert(path);
@@ -297,6 +326,9 @@ bool PersistentManager::IsStreamLoadedExplicitly(const std::string& path)
 
 void PersistentManager::CloseStream(int fileIndex)
 {
+    StreamSlot& slot = m_Streams[fileIndex];
+    if (slot.stream && slot.objectProblem.empty())
+        slot.objectProblem = slot.stream->GetReadProblem();
     m_Streams[fileIndex].stream.reset();
     m_Streams[fileIndex].images.clear();
     m_GlobalToLocal[fileIndex].clear();

@@ -49,6 +49,10 @@ public:
     std::string RemapToAbsolutePath(const std::string& path);
     SerializedFile* GetSerializedFile(const std::string& path);
     bool IsFileLoaded(const std::string& path);
+    // Why the file cannot be read whole: the reason its opening was refused,
+    // or the first of its objects found corrupt; empty when neither (also for
+    // a file never opened or missing).
+    std::string GetFileReadProblem(const std::string& path);
     bool LoadExternalStream(const std::string& path, const std::string& realPath, UInt32 options, size_t baseOffset);
     bool LoadStreamFromPath(const std::string& path, const std::string& realPath);
     bool LoadFileFromMemory(const std::string& path, UInt8** blocks, size_t baseOffset, size_t streamLength);
@@ -121,6 +125,11 @@ protected:
         std::unique_ptr<SerializedFile> stream;
         SInt32 highestLocalID = 0;
         std::vector<std::unique_ptr<ResourceImage>> images;
+        // Why the last attempt to open the file was refused.
+        std::string openProblem;
+        // The first corrupt object the file's closed stream met: kept, since
+        // the file on disk stays as damaged as it was.
+        std::string objectProblem;
     };
 
     // Appends an empty slot and name-space maps for a new file index.

@@ -65,12 +65,21 @@ bool SerializedFile::FinishInitialize(UInt32 options)
     return ReadHeader();
 }
 
+bool SerializedFile::RefuseFile(const std::string& reason)
+{
+    m_ReadProblem = reason;
+    ErrorString(FormatToString("The serialized file '%s' cannot be read: %s", m_Reader->GetPathName().c_str(),
+                               reason.c_str()));
+    return false;
+}
+
 bool SerializedFile::ReadHeader()
 {
     CacheReaderBase& reader = *m_Reader;
     size_t streamLength = reader.GetFileLength();
     if (streamLength < kHeaderSize || m_BaseOffset > streamLength - kHeaderSize)
-        return false;
+        return RefuseFile(FormatToString("it holds %zu bytes, too few for a header at offset %zu", streamLength,
+                                         m_BaseOffset));
 
     UInt8 header[kHeaderSize];
     reader.DirectRead(header, m_BaseOffset, kHeaderSize);
@@ -80,26 +89,41 @@ bool SerializedFile::ReadHeader()
     UInt64 dataOffset = ReadBigEndian32(header + 12);
     UInt8 endianness = header[16];
 
-    if (metadataSize == 0xFFFFFFFFu || version == 1 || version > kCurrentVersion)
-        return false;
+    if (metadataSize == 0xFFFFFFFFu)
+        return RefuseFile("its header gives no metadata size");
+    if (version == 1 || version > kCurrentVersion)
+        return RefuseFile(FormatToString("its header gives format version %u, which this player does not read",
+                                         (unsigned)version));
+    // The file may be cut short (a truncated copy) or its sizes damaged.
+    auto beyondStream = [&]() {
+        return RefuseFile(FormatToString("its header gives a file of %llu bytes, but %llu are there",
+                                         (unsigned long long)fileSize,
+                                         (unsigned long long)(streamLength - m_BaseOffset)));
+    };
 
     // All sums in 64 bits: a hostile size must not wrap into a small one.
     UInt64 metadataPosition;
     UInt64 limit;
     if (version >= 9)
     {
-        if (m_BaseOffset + fileSize > streamLength || dataOffset > fileSize)
-            return false;
+        if (m_BaseOffset + fileSize > streamLength)
+            return beyondStream();
         // Mended: the metadata must lie inside the file, not merely start there.
-        if (kHeaderSize + metadataSize > fileSize)
-            return false;
+        if (dataOffset > fileSize || kHeaderSize + metadataSize > fileSize)
+            return RefuseFile(FormatToString("its header places %llu bytes of metadata and the data at %llu in a "
+                                             "file of %llu bytes",
+                                             (unsigned long long)metadataSize, (unsigned long long)dataOffset,
+                                             (unsigned long long)fileSize));
         metadataPosition = m_BaseOffset + kHeaderSize;
         limit = fileSize;
     }
     else
     {
-        if (metadataSize == 0 || m_BaseOffset + fileSize > streamLength || metadataSize > fileSize)
-            return false;
+        if (m_BaseOffset + fileSize > streamLength)
+            return beyondStream();
+        if (metadataSize == 0 || metadataSize > fileSize)
+            return RefuseFile(FormatToString("its header gives %llu bytes of metadata in a file of %llu bytes",
+                                             (unsigned long long)metadataSize, (unsigned long long)fileSize));
         UInt64 endiannessPosition = m_BaseOffset + fileSize - metadataSize;
         reader.DirectRead(&endianness, endiannessPosition, 1);
         metadataPosition = endiannessPosition + 1;
@@ -108,7 +132,7 @@ bool SerializedFile::ReadHeader()
         limit = fileSize - (metadataSize + 1);
     }
     if (endianness > 1)
-        return false;
+        return RefuseFile(FormatToString("its header gives byte order %d", (int)endianness));
     m_Endianness = endianness;
     m_Version = version;
 
@@ -118,6 +142,7 @@ bool SerializedFile::ReadHeader()
     if (!ReadMetadata(version, dataOffset, metadata.data(), metadata.size(), limit, endianness == 1))
     {
         ErrorString(FormatToString("Failed to read file '%s' because it is corrupted.", reader.GetPathName().c_str()));
+        m_ReadProblem = "its metadata (build target, type trees or object table) cannot be read";
         m_Objects.clear();
         m_Externals.clear();
         m_TypeTrees.clear();
@@ -339,6 +364,9 @@ void SerializedFile::ReadObject(SInt32 localID, SInt32 instanceID, int creationM
             // registered with partly filled fields.
             ErrorString(FormatToString("Object %d of class %d in '%s' is corrupted and was not loaded.", (int)localID,
                                        (int)entry->classID, m_Reader->GetPathName().c_str()));
+            if (m_ReadProblem.empty())
+                m_ReadProblem = FormatToString("object %d (%s) is corrupted", (int)localID,
+                                               Object::ClassIDToClassName(entry->classID).c_str());
             if (produced)
             {
                 target.SetIsPersistent(false);

@@ -100,10 +100,16 @@ public:
     void SetKeptLoaded(bool kept) { m_KeptLoaded = kept; }
     CacheReaderBase* GetReader() const { return m_Reader.get(); }
     ResourceImage* GetResourceImage(int index) const { return m_ResourceImages[index]; }
+    // Why the file was refused when it was opened, or the first of its
+    // objects found corrupt while reading; empty while everything read so
+    // far was whole. Read with the persistent manager's lock held.
+    const std::string& GetReadProblem() const { return m_ReadProblem; }
 
 private:
     bool FinishInitialize(UInt32 options);
     bool ReadHeader();
+    // Logs why the file cannot be read, keeps the reason and returns false.
+    bool RefuseFile(const std::string& reason);
     bool ReadMetadata(UInt32 version, UInt64 dataOffset, const UInt8* metadata, size_t length, UInt64 limit,
                       bool swapped);
 
@@ -121,6 +127,7 @@ private:
     std::map<SInt32, TypeTree> m_TypeTrees;
     std::unique_ptr<CacheReaderBase> m_Reader;
     ResourceImage* m_ResourceImages[3];
+    std::string m_ReadProblem;
 };
 
 // The engine version written into and expected from this player's files.

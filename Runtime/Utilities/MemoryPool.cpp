@@ -1,5 +1,6 @@
 #include "Runtime/Utilities/MemoryPool.h"
 
+#include "Runtime/Allocator/AllocatorSanitizer.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 MemoryPool::MemoryPool(bool threadSafe, const char* name, int blockSize, int bubbleSize, MemLabelId label)
@@ -41,7 +42,10 @@ void* MemoryPool::Allocate(size_t amount)
         AllocNewBubble();
     void* block = m_HeadOfFreeList;
     if (block != nullptr)
+    {
+        UnpoisonOwnedBytes(block, (size_t)m_BlockSize);
         m_HeadOfFreeList = *static_cast<void**>(block);
+    }
     return block;
 }
 
@@ -51,12 +55,16 @@ void MemoryPool::Deallocate(void* block)
         return;
     *static_cast<void**>(block) = m_HeadOfFreeList;
     m_HeadOfFreeList = block;
+    PoisonUnownedBytes(block, (size_t)m_BlockSize);
 }
 
 void MemoryPool::DeallocateAll()
 {
     for (void* bubble : m_Bubbles)
+    {
+        UnpoisonOwnedBytes(bubble, (size_t)m_BubbleSize);
         MemFree(bubble, m_Label);
+    }
     m_Bubbles.clear_dealloc();
     m_HeadOfFreeList = nullptr;
 }
@@ -82,6 +90,7 @@ void MemoryPool::AllocNewBubble()
         char* block = bubble + (size_t)i * m_BlockSize;
         void* next = i + 1 < m_BlocksPerBubble ? block + m_BlockSize : m_HeadOfFreeList;
         *reinterpret_cast<void**>(block) = next;
+        PoisonUnownedBytes(block, (size_t)m_BlockSize);
     }
     m_HeadOfFreeList = bubble;
 }

@@ -3,6 +3,7 @@
 #include <cfloat>
 #include <cmath>
 #include <fstream>
+#include <iterator>
 
 using nlohmann::json;
 
@@ -28,12 +29,18 @@ std::string Describe(const json& value)
 
 bool ParseSourceFile(const std::string& path, json& out, std::string& error)
 {
-    std::ifstream in(path);
+    std::ifstream in(path, std::ios::binary);
     if (!in)
     {
         error = "cannot open " + path;
         return false;
     }
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return ParseSourceText(text, path, out, error);
+}
+
+bool ParseSourceText(const std::string& text, const std::string& path, json& out, std::string& error)
+{
     // The parser itself keeps its nesting on the heap; what it is kept from
     // building is a tree deeper than the limit.
     bool tooDeep = false;
@@ -53,7 +60,7 @@ bool ParseSourceFile(const std::string& path, json& out, std::string& error)
     };
     try
     {
-        out = json::parse(in, limitDepth, true);
+        out = json::parse(text, limitDepth, true);
     }
     catch (const json::exception& e)
     {

@@ -21,6 +21,8 @@ const int kMaxSourceDepth = 32;
 // Parses a sources file. False with the reason when it cannot be opened, is
 // not JSON or nests deeper than kMaxSourceDepth.
 bool ParseSourceFile(const std::string& path, nlohmann::json& out, std::string& error);
+// The same for sources already in memory; `path` names them in messages.
+bool ParseSourceText(const std::string& text, const std::string& path, nlohmann::json& out, std::string& error);
 
 // A value of the parsed sources and where it is. It refers to the parsed
 // document, which must outlive it.

@@ -342,6 +342,50 @@ TEST(AudioKit, TrackerModulesRenderAtTheMixRate)
     EXPECT_EQ(nullptr, truncated);
 }
 
+// A module of a few kilobytes that plays for twenty minutes (eight orders of
+// one pattern at speed 31, tempo 32), and ten minutes and a second of raw
+// 8 kHz PCM: neither fits a clip, and both are refused, the module before a
+// sample of it is rendered.
+TEST(AudioKit, SoundsLongerThanAClipHoldsAreRefused)
+{
+    std::vector<uint8_t> module = TinyModule();
+    module[950] = 8;
+    uint8_t* speed = &module[1084];
+    speed[2] = uint8_t(speed[2] | 0x0F), speed[3] = 0x1F;
+    uint8_t* tempo = &module[1088];
+    tempo[2] = 0x0F, tempo[3] = 0x20;
+    std::vector<uint8_t> raw(size_t(kMaxClipSeconds + 1) * 8000, 0x80);
+
+    struct Case
+    {
+        const char* name;
+        const std::vector<uint8_t>* bytes;
+        int type;
+        uint32_t mode;
+    } cases[] = {
+        {"module", &module, kSoundTypeMOD, kModeOpenMemory},
+        {"raw", &raw, kSoundTypeRaw, kModeOpenMemory | kModeOpenRaw},
+    };
+    WavSystem kit("long");
+    for (const Case& c : cases)
+    {
+        CreateSoundInfo info;
+        info.data = c.bytes->data();
+        info.length = uint32_t(c.bytes->size());
+        info.suggestedSoundType = c.type;
+        info.format = kFormatPCM8;
+        info.defaultFrequency = 8000;
+        info.numChannels = 1;
+        Sound* sound = nullptr;
+        EXPECT_EQ(kErrSoundTooLong, kit->CreateSound(nullptr, c.mode, &info, sound)) << c.name;
+        EXPECT_EQ(nullptr, sound) << c.name;
+    }
+    EXPECT_NE(nullptr, strstr(ErrorText(kErrSoundTooLong), "more than a clip holds"));
+    EXPECT_EQ(kMaxClipSeconds * 44100 * 2, ClipSampleLimit(44100, 2));
+    EXPECT_EQ(kMaxDecodedSamples, ClipSampleLimit(192000, 8));
+    EXPECT_EQ(0u, ClipSampleLimit(0, 2));
+}
+
 TEST(AudioKit, TrackerFormatsAreKnownByTheirMagic)
 {
     struct Case

@@ -86,3 +86,27 @@ TEST_F(GLViewTouches, WithoutMultipleTouchesTheSecondFingerIsLeftOut)
     UIApplicationSetGLViewInWindow(true);
     EXPECT_FALSE(UIApplicationGetGLView()->multipleTouchEnabled);
 }
+
+// A headless run has no SDL video: scripted mouse events still reach the
+// delegate, in order, as one finger.
+TEST(ScriptedMouseWithoutVideo, ReachesTheDelegateAtTheNextIntake)
+{
+    ASSERT_EQ(0u, SDL_WasInit(SDL_INIT_VIDEO));
+    EXPECT_TRUE(UIApplicationPushMouseEvent(1, 5, 5)); // a move with no button held is dropped
+    EXPECT_TRUE(UIApplicationPushMouseEvent(0, 10, 20));
+    EXPECT_TRUE(UIApplicationPushMouseEvent(1, 12, 22));
+    EXPECT_TRUE(UIApplicationPushMouseEvent(3, 12, 22));
+    EXPECT_FALSE(UIApplicationPushMouseEvent(2, 0, 0));
+    RecordingDelegate delegate;
+    EXPECT_FALSE(UIApplicationPumpEvents(delegate));
+    ASSERT_EQ(3u, delegate.seen.size());
+    EXPECT_EQ(0, delegate.seen[0].phase);
+    EXPECT_EQ(1, delegate.seen[1].phase);
+    EXPECT_EQ(3, delegate.seen[2].phase);
+    EXPECT_EQ(delegate.seen[0].identity, delegate.seen[2].identity);
+
+    // Delivered once.
+    RecordingDelegate again;
+    UIApplicationPumpEvents(again);
+    EXPECT_TRUE(again.seen.empty());
+}

@@ -33,8 +33,8 @@ struct HostileSerializedFile
 {
     const char* fault;
     std::vector<UInt8> bytes;
-    // Metadata faults are reported as a corrupted file; header faults fail
-    // without a message.
+    // Metadata faults are reported as a corrupted file; header faults are
+    // refused with a line that says what the header gets wrong.
     bool reportedCorrupt;
 };
 

@@ -99,6 +99,43 @@ TEST(SerializedFile, ReadsTheSmallestVersion9File)
     EXPECT_EQ("", console.Text());
 }
 
+// A file whose header cannot be right is refused with a line that names it
+// and says why, and the reason stays with the file for its loader to report.
+TEST(SerializedFile, AHeaderThatCannotBeRightIsRefusedWithItsReason)
+{
+    const std::vector<UInt8> whole = SmallestVersion9File();
+    auto with = [&](size_t offset, UInt8 value) {
+        std::vector<UInt8> bytes = whole;
+        bytes[offset] = value;
+        return bytes;
+    };
+    struct Case
+    {
+        const char* name;
+        std::vector<UInt8> bytes;
+        std::string reason;
+    } cases[] = {
+        {"cut short", std::vector<UInt8>(whole.begin(), whole.begin() + 40),
+         FormatToString("its header gives a file of %zu bytes, but 40 are there", whole.size())},
+        {"no header", std::vector<UInt8>(whole.begin(), whole.begin() + 10),
+         "it holds 10 bytes, too few for a header at offset 0"},
+        {"newer format", with(11, 10), "its header gives format version 10, which this player does not read"},
+        {"byte order", with(16, 2), "its header gives byte order 2"},
+    };
+    for (const Case& c : cases)
+    {
+        ConsoleCapture console;
+        OpenResult open = Open(c.bytes);
+        EXPECT_FALSE(open.ok) << c.name;
+        EXPECT_EQ(c.reason, open.file->GetReadProblem()) << c.name;
+        EXPECT_TRUE(console.Contains("The serialized file '")) << c.name << ": " << console.Text();
+        EXPECT_TRUE(console.Contains("' cannot be read: " + c.reason)) << c.name << ": " << console.Text();
+    }
+    OpenResult open = Open(whole);
+    ASSERT_TRUE(open.ok);
+    EXPECT_EQ("", open.file->GetReadProblem());
+}
+
 TEST(SerializedFile, RoundTripWriteReadWriteIsIdentical)
 {
     SerializedFileWriter writer;
@@ -322,9 +359,9 @@ TEST(SerializedFile, BaseOffsetInsideALargerStream)
     EXPECT_EQ(Twelve(), raw.bytes);
 }
 
-// Each fixture is the smallest file with one fault. Header faults fail
-// silently; metadata faults report the corruption; none may crash or read
-// outside the stream (the ASan build checks that).
+// Each fixture is the smallest file with one fault. Header faults are
+// refused with their reason; metadata faults report the corruption; none may
+// crash or read outside the stream (the ASan build checks that).
 TEST(SerializedFile, HostileFilesAreRejected)
 {
     for (const HostileSerializedFile& c : HostileSerializedFiles())
@@ -336,6 +373,11 @@ TEST(SerializedFile, HostileFilesAreRejected)
         EXPECT_EQ(c.reportedCorrupt,
                   console.Contains("Failed to read file 'MemoryStream' because it is corrupted."))
             << c.fault;
+        EXPECT_FALSE(open.file->GetReadProblem().empty()) << c.fault;
+        if (!c.reportedCorrupt)
+            EXPECT_TRUE(console.Contains("The serialized file 'MemoryStream' cannot be read: " +
+                                         open.file->GetReadProblem()))
+                << c.fault << ": " << console.Text();
     }
 }
 

@@ -99,11 +99,12 @@ TEST(KinetrelValueArray, FloatBlendsTouchOnlyFloatsAndMissingValuesBlendTheirDef
     ValueArrayLerp(constant, c, a, 1.0f, nullptr, nullptr);
     EXPECT_EQ(4.0f, c->m_FloatValues[0]);
     EXPECT_EQ(9, c->m_IntValues[0]);
-    float half = 0.5f;
-    ValueArrayAdd(constant, c, a, 1.0f, &half, nullptr);
+    // One weight and one mask flag per entry of the constant.
+    float half[] = {0.5f, 0.5f};
+    ValueArrayAdd(constant, c, a, 1.0f, half, nullptr);
     EXPECT_EQ(6.0f, c->m_FloatValues[0]);
-    bool off = false;
-    ValueArrayAdd(constant, c, a, 1.0f, nullptr, &off);
+    bool off[] = {false, true};
+    ValueArrayAdd(constant, c, a, 1.0f, nullptr, off);
     EXPECT_EQ(6.0f, c->m_FloatValues[0]);
 
     const ValueArrayConstant* constants[] = {constant, partial};
