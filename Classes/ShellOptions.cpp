@@ -123,6 +123,14 @@ bool ParseShellOptions(int argc, char** argv, ShellOptions& options)
             options.inputEventsPath = argv[++i];
         else if (strcmp(arg, "--device-kits") == 0 && hasValue)
             options.deviceKitsPath = argv[++i];
+        else if (strcmp(arg, "--master-server") == 0 && hasValue)
+            options.masterServerHost = argv[++i];
+        else if (strcmp(arg, "--facilitator") == 0 && hasValue)
+            options.facilitatorHost = argv[++i];
+        else if (strcmp(arg, "--connection-tester") == 0 && hasValue)
+            options.connectionTesterHost = argv[++i];
+        else if (strcmp(arg, "--proxy") == 0 && hasValue)
+            options.proxyHost = argv[++i];
         else if (strcmp(arg, "--idiom") == 0 && hasValue)
         {
             const char* idiom = argv[++i];
@@ -159,7 +167,8 @@ const char* GetShellUsage()
            "[--screenshot-every N DIR] [--orientation 1-4] [--unpaced] [--pacing-thread] "
            "[--input-events FILE] [--capture-framerate N] [--quality-level N] [--gles1] [--idiom phone|pad] [--screen-scale 1-3] "
            "[--web-connect-timeout S] [--web-timeout S] [--web-max-body BYTES] [--platform N] "
-           "[--device-kits FILE]";
+           "[--device-kits FILE] [--master-server HOST[:PORT]] [--facilitator HOST[:PORT]] "
+           "[--connection-tester HOST[:PORT]] [--proxy HOST[:PORT]]";
 }
 
 void SetShellOptions(const ShellOptions& options)

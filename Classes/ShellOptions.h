@@ -42,6 +42,9 @@ struct ShellOptions
     long webMaxBodyBytes = -1;
     // The platform code scripts read (-1: the device player's 8).
     int platform = -1;
+    // Hosts of the multiplayer services, "name" or "name:port" (empty: none;
+    // a name without a port keeps the service's own port).
+    std::string masterServerHost, facilitatorHost, connectionTesterHost, proxyHost;
 };
 
 // Parses the shell's options; false for an unknown option, a missing value

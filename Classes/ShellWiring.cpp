@@ -5,6 +5,7 @@
 #include "Classes/SplashScreen.h"
 #include "Classes/iPhone_GlesSupport.h"
 #include "Platform/WebRequest/WebRequest.h"
+#include "Runtime/Network/NetworkManager.h"
 #include "PlatformDependent/iPhonePlayer/WebViewController.h"
 #include "PlatformDependent/iPhonePlayer/ApplicationShellBindings.h"
 #include "PlatformDependent/iPhonePlayer/InputBindings.h"
@@ -138,6 +139,12 @@ void InstallShellServices()
     SetURLLoaderSettings(web);
     if (options.platform >= 0)
         SetRuntimePlatform(options.platform);
+    NetworkManager::DefaultHosts hosts;
+    hosts.masterServer = options.masterServerHost;
+    hosts.facilitator = options.facilitatorHost;
+    hosts.connectionTester = options.connectionTesterHost;
+    hosts.proxy = options.proxyHost;
+    SetDefaultNetworkServiceHosts(hosts);
     SetScreenshotRectFunction(&ScreenshotRect);
     InstallQualitySettingsServices(&RequestRenderTargetRebuild);
     SetMainFramebufferShell(&gMainFramebuffer);

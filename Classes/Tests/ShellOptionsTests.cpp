@@ -60,6 +60,12 @@ TEST(ShellOptions, AcceptedOptionsAndTheirValues)
          [](ShellOptions& o) { o.webConnectTimeout = 5, o.webTimeout = 0, o.webMaxBodyBytes = 1048576; }},
         {{"--platform", "0"}, [](ShellOptions& o) { o.platform = 0; }},
         {{"--platform", "13"}, [](ShellOptions& o) { o.platform = 13; }},
+        {{"--master-server", "lobby.example:23466", "--facilitator", "10.0.0.2", "--connection-tester", "t",
+          "--proxy", "p:1"},
+         [](ShellOptions& o) {
+             o.masterServerHost = "lobby.example:23466", o.facilitatorHost = "10.0.0.2";
+             o.connectionTesterHost = "t", o.proxyHost = "p:1";
+         }},
         {{"--data", "D", "--headless", "--frames", "5", "--size", "64x48", "--orientation", "2", "--unpaced",
           "--screenshot-every", "2", "S", "--input-events", "E", "--quality-level", "1"},
          [](ShellOptions& o) {
@@ -97,6 +103,10 @@ TEST(ShellOptions, AcceptedOptionsAndTheirValues)
         EXPECT_EQ(expected.webTimeout, options.webTimeout) << Describe(c.args);
         EXPECT_EQ(expected.webMaxBodyBytes, options.webMaxBodyBytes) << Describe(c.args);
         EXPECT_EQ(expected.platform, options.platform) << Describe(c.args);
+        EXPECT_EQ(expected.masterServerHost, options.masterServerHost) << Describe(c.args);
+        EXPECT_EQ(expected.facilitatorHost, options.facilitatorHost) << Describe(c.args);
+        EXPECT_EQ(expected.connectionTesterHost, options.connectionTesterHost) << Describe(c.args);
+        EXPECT_EQ(expected.proxyHost, options.proxyHost) << Describe(c.args);
     }
 }
 

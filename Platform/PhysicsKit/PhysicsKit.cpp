@@ -33,6 +33,9 @@ const float kTouchDistance = 0.001f;
 // Rays are clipped to the world's bounds grown by this much, so that very
 // long rays (+infinity arrives as the largest float) stay precise.
 const float kRayClipMargin = 1.0f;
+// Solver iterations of a step whose awake bodies leave the count to the
+// scene: the kit's default body count.
+const int kDefaultSolverIterations = 4;
 
 void* KitAllocate(size_t size, int alignment)
 {
@@ -951,7 +954,8 @@ btCollisionShape* MakeHeightFieldShape(const ShapeDesc& desc)
 Actor::Actor(Scene& scene, const ActorDesc& desc, uint32_t serial)
     : m_Scene(&scene), m_UserData(desc.userData), m_Mass(desc.mass > 0.0f ? desc.mass : 0.0f),
       m_Kinematic(desc.kinematic), m_HasBody(desc.body != nullptr), m_Group(desc.group), m_Flags(desc.flags),
-      m_Serial(serial), m_WakeCounter(kDefaultWakeCounter), m_HasMoveTarget(false), m_Backend(new Backend())
+      m_Serial(serial), m_SmoothImpulse(Vector3f::zero), m_SmoothAngularImpulse(Vector3f::zero),
+      m_WakeCounter(kDefaultWakeCounter), m_HasMoveTarget(false), m_Backend(new Backend())
 {
     m_Backend->body = nullptr;
     m_Backend->compound = nullptr;
@@ -1533,12 +1537,16 @@ void Actor::AddForce(const Vector3f& force, ForceMode mode, bool wakeUp)
         body->applyCentralForce(f * KitMass());
         break;
     case kImpulse:
-    case kSmoothImpulse:
         body->applyCentralImpulse(f);
         break;
+    case kSmoothImpulse:
+        m_SmoothImpulse += force;
+        break;
     case kVelocityChange:
-    case kSmoothVelocityChange:
         body->setLinearVelocity(body->getLinearVelocity() + f * body->getLinearFactor());
+        break;
+    case kSmoothVelocityChange:
+        m_SmoothImpulse += force * KitMass();
         break;
     }
     if (wakeUp)
@@ -1570,13 +1578,22 @@ void Actor::AddTorque(const Vector3f& torque, ForceMode mode, bool wakeUp)
         break;
     }
     case kImpulse:
-    case kSmoothImpulse:
         body->applyTorqueImpulse(t);
         break;
+    case kSmoothImpulse:
+        m_SmoothAngularImpulse += torque;
+        break;
     case kVelocityChange:
-    case kSmoothVelocityChange:
         body->setAngularVelocity(body->getAngularVelocity() + t * body->getAngularFactor());
         break;
+    case kSmoothVelocityChange:
+    {
+        // The angular impulse that gives this change: the inertia times it.
+        btMatrix3x3 inertia = body->getInvInertiaTensorWorld();
+        if (inertia.determinant() != btScalar(0))
+            m_SmoothAngularImpulse += FromBt(inertia.inverse() * t);
+        break;
+    }
     }
     if (wakeUp)
         WakeUp();
@@ -1603,13 +1620,19 @@ void Actor::AddForceAtPos(const Vector3f& force, const Vector3f& position, Force
         body->applyForce(f * KitMass(), arm);
         break;
     case kImpulse:
-    case kSmoothImpulse:
         body->applyImpulse(f, arm);
         break;
     case kVelocityChange:
-    case kSmoothVelocityChange:
         body->applyImpulse(f * KitMass(), arm);
         break;
+    case kSmoothImpulse:
+    case kSmoothVelocityChange:
+    {
+        btVector3 impulse = mode == kSmoothImpulse ? f : f * KitMass();
+        m_SmoothImpulse += FromBt(impulse);
+        m_SmoothAngularImpulse += FromBt(arm.cross(impulse));
+        break;
+    }
     }
     if (wakeUp)
         WakeUp();
@@ -1873,9 +1896,14 @@ void Joint::ApplySettings()
         btHingeConstraint& hinge = *static_cast<btHingeConstraint*>(constraint);
         if ((m_Revolute.flags & kRevoluteLimitEnabled) != 0)
         {
+            // Bullet's hinge bounces off its stops by its relaxation factor
+            // and pulls back into them by the stop's error reduction: the
+            // limits' restitution and hardness (full hardness is Bullet's
+            // usual reduction). Its bias factor scales both, so it stays 1.
             float restitution = std::max(m_Revolute.limit.low.restitution, m_Revolute.limit.high.restitution);
-            hinge.setLimit(m_Revolute.limit.low.value, m_Revolute.limit.high.value, 0.9f, 0.3f,
-                           1.0f + restitution);
+            float hardness = std::min(m_Revolute.limit.low.hardness, m_Revolute.limit.high.hardness);
+            hinge.setLimit(m_Revolute.limit.low.value, m_Revolute.limit.high.value, 0.9f, 1.0f, restitution);
+            hinge.setParam(BT_CONSTRAINT_STOP_ERP, 0.2f * std::min(std::max(hardness, 0.0f), 1.0f));
         }
         else
             hinge.setLimit(1.0f, -1.0f);
@@ -1890,6 +1918,8 @@ void Joint::ApplySettings()
     {
         if (linear[i] == kMotionLocked)
             d6.setLimit(i, 0, 0);
+        else if (linear[i] == kMotionLimited && m_D6.linearLimit.spring > 0.0f)
+            d6.setLimit(i, 1, -1); // soft: the spring of BeforeStep holds it
         else if (linear[i] == kMotionLimited)
             d6.setLimit(i, -limit, limit);
         else
@@ -2053,10 +2083,93 @@ void Joint::SetDriveAngularVelocity(const Vector3f& velocity)
 
 // What the simulation's constraints do not cover: the hinge's motor impulse
 // for this step, its free spin and spring, and the distance joint.
+namespace
+{
+// A body's own solver iteration count, 0 when it leaves it to the scene.
+int SolverIterationsOf(const Actor* actor)
+{
+    if (actor == nullptr || !actor->HasBody())
+        return 0;
+    return std::max(actor->GetSolverIterationCount(), 0);
+}
+} // namespace
+
+void Joint::Project()
+{
+    int mode = 0;
+    float distance = 0.0f;
+    if (m_Type == kRevoluteJoint)
+        mode = m_Revolute.projectionMode, distance = m_Revolute.projectionDistance;
+    else if (m_Type == kD6Joint)
+        mode = m_D6.projectionMode, distance = m_D6.projectionDistance;
+    if (mode == 0 || m_State != kJointSimulating || m_Backend->constraint == nullptr)
+        return;
+    const JointDesc& desc = Desc();
+    const Vector3f anchor0 = ActorPoseOf(desc.actor[0]).Apply(desc.localAnchor[0]);
+    const Vector3f anchor1 = ActorPoseOf(desc.actor[1]).Apply(desc.localAnchor[1]);
+    const Vector3f gap = anchor1 - anchor0;
+    const float length = Magnitude(gap);
+    const float tolerance = std::max(distance, 0.0f);
+    if (!(length > tolerance))
+        return;
+    // The joint's own body moves to its partner; a body held by a static or
+    // kinematic one has nothing else to move.
+    const Vector3f shift = gap * (1.0f - tolerance / length);
+    auto movable = [](const Actor* actor) { return actor != nullptr && actor->HasBody() && !actor->m_Kinematic; };
+    if (movable(desc.actor[0]))
+        desc.actor[0]->SetGlobalPosition(desc.actor[0]->GetGlobalPose().position + shift);
+    else if (movable(desc.actor[1]))
+        desc.actor[1]->SetGlobalPosition(desc.actor[1]->GetGlobalPose().position - shift);
+}
+
 void Joint::BeforeStep(float dt)
 {
     if (m_State != kJointSimulating)
         return;
+    // The joint is solved as often as the more demanding of its bodies asks.
+    if (btTypedConstraint* constraint = m_Backend->constraint)
+    {
+        const int iterations =
+            std::max(SolverIterationsOf(Desc().actor[0]), SolverIterationsOf(Desc().actor[1]));
+        constraint->setOverrideNumSolverIterations(iterations > 0 ? iterations : -1);
+    }
+    if (m_Type == kD6Joint)
+    {
+        // A limited linear motion whose soft limit has a spring is free in
+        // Bullet (ApplySettings); past the limit the spring and damper pull
+        // the anchors back along that axis of side 1's frame.
+        const JointLimitSoftDesc& soft = m_D6.linearLimit;
+        if (!(soft.spring > 0.0f))
+            return;
+        const int motions[3] = {m_D6.xMotion, m_D6.yMotion, m_D6.zMotion};
+        const btTransform frame = FrameOf(m_D6, 1);
+        const Pose pose1 = ActorPoseOf(m_D6.actor[1]);
+        const Vector3f anchor0 = ActorPoseOf(m_D6.actor[0]).Apply(m_D6.localAnchor[0]);
+        const Vector3f anchor1 = pose1.Apply(m_D6.localAnchor[1]);
+        Vector3f velocity = Vector3f::zero;
+        if (m_D6.actor[0] != nullptr)
+            velocity += m_D6.actor[0]->GetPointVelocity(anchor0);
+        if (m_D6.actor[1] != nullptr)
+            velocity -= m_D6.actor[1]->GetPointVelocity(anchor1);
+        for (int i = 0; i < 3; i++)
+        {
+            if (motions[i] != kMotionLimited)
+                continue;
+            const Vector3f axis = RotateVectorByQuat(pose1.rotation, FromBt(frame.getBasis().getColumn(i)));
+            const float offset = Dot(anchor0 - anchor1, axis);
+            const float excess = offset > soft.value ? offset - soft.value
+                                                     : (offset < -soft.value ? offset + soft.value : 0.0f);
+            if (excess == 0.0f)
+                continue;
+            const Vector3f force = axis * -(soft.spring * excess + std::max(soft.damping, 0.0f) * Dot(velocity, axis));
+            if (m_D6.actor[0] != nullptr)
+                m_D6.actor[0]->AddForceAtPos(force, anchor0, kForce, true);
+            if (m_D6.actor[1] != nullptr)
+                m_D6.actor[1]->AddForceAtPos(-force, anchor1, kForce, true);
+        }
+        (void)dt;
+        return;
+    }
     if (m_Type == kRevoluteJoint)
     {
         btHingeConstraint& hinge = *static_cast<btHingeConstraint*>(m_Backend->constraint);
@@ -2606,6 +2719,14 @@ void Scene::BeforeStep(float dt)
         for (Shape* shape : actor->m_Shapes)
             if (shape->GetType() == kWheelShape)
                 shape->StepWheel(dt);
+        // Smooth impulses act as this step's force (Bullet clears forces
+        // after every step).
+        if (actor->m_SmoothImpulse != Vector3f::zero || actor->m_SmoothAngularImpulse != Vector3f::zero)
+        {
+            body->applyCentralForce(ToBt(actor->m_SmoothImpulse / dt));
+            body->applyTorque(ToBt(actor->m_SmoothAngularImpulse / dt));
+            actor->m_SmoothImpulse = actor->m_SmoothAngularImpulse = Vector3f::zero;
+        }
         if (!body->isActive())
             continue;
         float linear = 1.0f / (1.0f + dt * std::max(actor->m_Body.linearDamping, 0.0f));
@@ -2615,6 +2736,16 @@ void Scene::BeforeStep(float dt)
     }
     for (Joint* joint : m_Joints)
         joint->BeforeStep(dt);
+    // Bullet solves every island with one count: the scene runs the largest
+    // count of its awake bodies, and each joint keeps its own (above).
+    int iterations = 0;
+    for (Actor* actor : m_Actors)
+    {
+        btRigidBody* body = actor->m_Backend->body;
+        if (body != nullptr && !actor->m_Kinematic && body->isActive())
+            iterations = std::max(iterations, SolverIterationsOf(actor));
+    }
+    m_Backend->world.getSolverInfo().m_numIterations = iterations > 0 ? iterations : kDefaultSolverIterations;
 }
 
 void Scene::AfterStep(float dt)
@@ -2655,6 +2786,8 @@ void Scene::AfterStep(float dt)
             m_Backend->broken.push_back(std::make_pair(joint, force > desc.maxForce ? force : torque));
         }
     }
+    for (Joint* joint : m_Joints)
+        joint->Project();
     (void)dt;
 }
 

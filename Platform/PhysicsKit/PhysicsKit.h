@@ -865,7 +865,9 @@ public:
     // The full present state, as a later actor would be made with it.
     void SaveBodyToDesc(BodyDesc& desc) const;
 
-    // Forces of kinematic or static actors are ignored.
+    // Forces of kinematic or static actors are ignored. The smooth modes
+    // spread their impulse or velocity change over the next step, as a force
+    // of that step: the velocity changes during the step, not at the call.
     void AddForce(const Vector3f& force, ForceMode mode, bool wakeUp = true);
     void AddLocalForce(const Vector3f& force, ForceMode mode, bool wakeUp = true);
     void AddTorque(const Vector3f& torque, ForceMode mode, bool wakeUp = true);
@@ -907,6 +909,9 @@ private:
     uint32_t m_Flags;
     uint32_t m_Serial;
     BodyDesc m_Body;
+    // Smooth impulses waiting for the next step (linear, angular).
+    Vector3f m_SmoothImpulse;
+    Vector3f m_SmoothAngularImpulse;
     float m_WakeCounter;
     bool m_HasMoveTarget;
     Pose m_MoveTarget;
@@ -962,6 +967,9 @@ private:
     void Unbind();
     void ApplySettings();
     void BeforeStep(float dt);
+    // Projection: after a step, a joint whose anchors drifted further apart
+    // than its projection distance moves its body back to that distance.
+    void Project();
     // The force and torque the joint carried in the last step.
     void MeasureLoad(float& force, float& torque) const;
     // An actor of the joint goes away: the joint stops acting.

@@ -6,6 +6,7 @@
 #include "Platform/PhysicsKit/PhysicsKit.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Dynamics/Rigidbody.h"
+#include "Runtime/Filters/AABBUtility.h"
 #include "Runtime/Misc/Transform.h"
 #include "Runtime/Serialize/BinaryTransferReader.h"
 #include "Runtime/Serialize/BinaryTransferWriter.h"
@@ -103,9 +104,19 @@ void Joint::Deactivate(DeactivateOperation operation)
 void Joint::Reset()
 {
     Super::Reset();
-    // Without renderers or meshes there are no local bounds to sit on.
-    m_Anchor = Vector3f::zero;
+    // The anchor sits in the middle of the top face of the object's local
+    // bounds (its renderer's, else its mesh's); without bounds at the origin.
+    Vector3f anchor = Vector3f::zero;
+    AABB bounds;
+    if (GameObject* gameObject = GetGameObjectPtr())
+        if (CalculateLocalAABB(*gameObject, bounds))
+            anchor = Vector3f(0.0f, bounds.GetCenter().y + bounds.GetExtent().y, 0.0f);
     m_Axis = Vector3f(1, 0, 0);
+    // A kit joint made while the component joined its object moves along.
+    if (m_Joint != nullptr && anchor != m_Anchor)
+        SetAnchor(anchor);
+    else
+        m_Anchor = anchor;
 }
 
 void Joint::CheckConsistency()

@@ -89,11 +89,24 @@ NetAddress UnsetAddress(uint16_t port)
 const uint16_t kDefaultFacilitatorPort = 50005;
 const uint16_t kDefaultConnTesterPort = 10737;
 const uint16_t kDefaultProxyPort = 10746;
+
+NetworkManager::DefaultHosts gDefaultServiceHosts;
 } // namespace
+
+void SetDefaultNetworkServiceHosts(const NetworkManager::DefaultHosts& hosts)
+{
+    gDefaultServiceHosts = hosts;
+}
+
+const NetworkManager::DefaultHosts& GetDefaultNetworkServiceHosts()
+{
+    return gDefaultServiceHosts;
+}
 
 NetworkManager::NetworkManager(MemLabelId label, ObjectCreationMode mode)
     : GlobalGameManager(label, mode), m_Peer(new Peer)
 {
+    m_DefaultHosts = gDefaultServiceHosts;
     m_ProxyAddress = UnsetAddress(kDefaultProxyPort);
     m_FacilitatorAddress = UnsetAddress(kDefaultFacilitatorPort);
     m_ConnTesterAddress = UnsetAddress(kDefaultConnTesterPort);
@@ -665,7 +678,7 @@ void NetworkManager::RemoveFromAllViews(NetworkView& view)
     RemoveView(view);
 }
 
-NetworkView* NetworkManager::ViewIDToNetworkView(const NetworkViewID& viewID) const
+NetworkView* NetworkManager::FindNetworkView(const NetworkViewID& viewID) const
 {
     for (NetworkView* view : m_SyncedViews)
         if (view->GetViewID() == viewID)
@@ -673,6 +686,13 @@ NetworkView* NetworkManager::ViewIDToNetworkView(const NetworkViewID& viewID) co
     for (NetworkView* view : m_NonSyncedViews)
         if (view->GetViewID() == viewID)
             return view;
+    return nullptr;
+}
+
+NetworkView* NetworkManager::ViewIDToNetworkView(const NetworkViewID& viewID) const
+{
+    if (NetworkView* view = FindNetworkView(viewID))
+        return view;
     ErrorString("View ID " + viewID.ToText() + " not found during lookup. Strange behaviour may occur");
     return nullptr;
 }

@@ -276,6 +276,8 @@ public:
     void AddToAllViews(NetworkView& view);
     void RemoveFromAllViews(NetworkView& view);
     NetworkView* ViewIDToNetworkView(const NetworkViewID& viewID) const;
+    // The same search without the lookup error, for callers that report the miss themselves.
+    NetworkView* FindNetworkView(const NetworkViewID& viewID) const;
     // The synchronized views, then the others.
     std::vector<NetworkView*> GetListedViews() const
     {
@@ -413,3 +415,9 @@ private:
 
 NetworkManager* GetNetworkManagerPtr();
 NetworkManager& GetNetworkManager();
+
+// The outside services' default hosts ("name" or "name:port"; empty: none),
+// taken by every network manager made from then on. The player sets them
+// from its command line before the managers are loaded.
+void SetDefaultNetworkServiceHosts(const NetworkManager::DefaultHosts& hosts);
+const NetworkManager::DefaultHosts& GetDefaultNetworkServiceHosts();

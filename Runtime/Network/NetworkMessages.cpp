@@ -450,17 +450,22 @@ void NetworkManager::MsgStateUpdate(const NetAddress& sender)
 {
     uint8_t id = 0;
     double time = -1.0;
-    m_BitStream.ReadUInt8(id);
-    if (id == kIDTimestamp)
+    bool read = m_BitStream.ReadUInt8(id);
+    if (read && id == kIDTimestamp)
     {
         uint64_t ms = 0;
-        if (!m_BitStream.ReadUInt64(ms) || !m_BitStream.ReadUInt8(id))
-            return;
+        read = m_BitStream.ReadUInt64(ms) && m_BitStream.ReadUInt8(id);
         time = double(ms) / 1000.0;
     }
     NetworkViewID viewID;
-    ReadViewID(m_BitStream, viewID);
-    NetworkView* view = ViewIDToNetworkView(viewID);
+    if (!read || !ReadViewID(m_BitStream, viewID))
+    {
+        NetworkLog(kNetworkLevelError, nullptr, "Malformed state update from %s; message dropped.",
+                   AddressToString(sender).c_str());
+        return;
+    }
+    // The missing view is reported once, at the manager's debug level.
+    NetworkView* view = FindNetworkView(viewID);
     if (view == nullptr)
     {
         NetworkLog(kNetworkLevelError, nullptr, "Received state update for view id' %s' but the NetworkView doesn't exist",

@@ -238,7 +238,10 @@ bool ResolveDefaultHost(NetworkKit::NetAddress& address, const std::string& host
     NetworkKit::NetAddress resolved;
     if (!host.empty() && NetworkKit::AddressFromString(host, resolved))
     {
+        // A host named with a port brings it; otherwise the service's stays.
         address.binaryAddress = resolved.binaryAddress;
+        if (resolved.port != 0)
+            address.port = resolved.port;
         return true;
     }
     ErrorString(error);

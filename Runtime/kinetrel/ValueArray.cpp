@@ -184,7 +184,9 @@ void ValueArrayBlend(const ValueArrayConstant* const* sourceConstants, const Val
 {
     const ValueConstant* entries = destinationConstant->m_ValueArray.Get();
     float* to = destination->m_FloatValues.Get();
-    const float* fallback = defaults->m_FloatValues.Get();
+    // Without defaults a value a source lacks counts as 0.
+    const float* fallback = defaults != nullptr ? defaults->m_FloatValues.Get() : nullptr;
+    const UInt32 fallbackCount = defaults != nullptr ? defaults->m_FloatCount : 0;
     for (UInt32 i = 0; i < destinationConstant->m_Count; i++)
     {
         weightSums[i] = 0.0f;
@@ -194,8 +196,8 @@ void ValueArrayBlend(const ValueArrayConstant* const* sourceConstants, const Val
         float sum = 0.0f;
         for (UInt32 k = 0; k < count; k++)
         {
-            float value = fallback[index];
-            int found = FindValueIndex(sourceConstants[k], entries[i].m_ID);
+            float value = index < fallbackCount ? fallback[index] : 0.0f;
+            int found = sources[k] != nullptr ? FindValueIndex(sourceConstants[k], entries[i].m_ID) : -1;
             if (found >= 0)
             {
                 const ValueConstant& entry = sourceConstants[k]->m_ValueArray[(size_t)found];

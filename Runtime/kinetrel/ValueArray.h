@@ -126,7 +126,8 @@ void ValueArrayLerp(const ValueArrayConstant* constant, ValueArray* destination,
                     float weight, const float* valueWeights, const bool* mask);
 
 // The weighted sum of count sources into the destination's floats; a value
-// a source lacks counts as its default with that source's weight.
+// a source lacks counts as its default (0 without defaults) with that
+// source's weight.
 // weightSums gets the total weight per destination entry.
 void ValueArrayBlend(const ValueArrayConstant* const* sourceConstants, const ValueArray* const* sources,
                      const float* weights, UInt32 count, const ValueArrayConstant* destinationConstant,

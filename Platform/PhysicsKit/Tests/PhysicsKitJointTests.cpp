@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -215,6 +216,177 @@ TEST_F(PhysicsKitJointTest, BodyFlagsDriveGravityFreezingAndKinematicMoves)
     body->PutToSleep();
     EXPECT_TRUE(body->IsSleeping());
     EXPECT_EQ(0.0f, body->GetWakeCounter());
+}
+
+TEST_F(PhysicsKitJointTest, SmoothModesChangeTheVelocityOverTheNextStepWhateverItsLength)
+{
+    struct Case
+    {
+        const char* name;
+        ForceMode mode;
+        bool torque;
+        Vector3f push;
+        float dt;
+        float atOnce, afterStep;
+    } cases[] = {
+        {"impulse", kImpulse, false, Vector3f(2, 0, 0), 0.02f, 1.0f, 1.0f},
+        {"smooth impulse", kSmoothImpulse, false, Vector3f(2, 0, 0), 0.02f, 0.0f, 1.0f},
+        {"smooth impulse, longer step", kSmoothImpulse, false, Vector3f(2, 0, 0), 0.05f, 0.0f, 1.0f},
+        {"smooth velocity change", kSmoothVelocityChange, false, Vector3f(1, 0, 0), 0.03f, 0.0f, 1.0f},
+        {"force", kForce, false, Vector3f(2, 0, 0), 0.02f, 0.0f, 0.02f},
+        {"smooth angular impulse", kSmoothImpulse, true, Vector3f(3, 0, 0), 0.02f, 0.0f, 3.0f},
+        {"smooth angular velocity change", kSmoothVelocityChange, true, Vector3f(1.5f, 0, 0), 0.02f, 0.0f, 1.5f},
+    };
+    for (const Case& c : cases)
+    {
+        Actor* body = Body(Vector3f(0, 5, 0), 2.0f);
+        body->RaiseBodyFlag(kBodyDisableGravity);
+        body->SetAngularDamping(0.0f);
+        if (c.torque)
+            body->AddTorque(c.push, c.mode);
+        else
+            body->AddForce(c.push, c.mode);
+        auto speed = [&] { return c.torque ? body->GetAngularVelocity().x : body->GetLinearVelocity().x; };
+        EXPECT_NEAR(c.atOnce, speed(), 1e-5f) << c.name;
+        scene->Simulate(c.dt);
+        scene->FetchResults();
+        EXPECT_NEAR(c.afterStep, speed(), 1e-4f) << c.name;
+        // Nothing is left for the step after.
+        scene->Simulate(c.dt);
+        scene->FetchResults();
+        EXPECT_NEAR(c.afterStep, speed(), 1e-4f) << c.name;
+        scene->ReleaseActor(*body);
+    }
+}
+
+namespace
+{
+// A light link hung from the world at (0, 5, 0) and a heavy weight hung
+// from the link: the mass ratio the solver's iterations must work through.
+struct Chain
+{
+    Actor* link;
+    Actor* weight;
+    Joint* upper;
+    Joint* lower;
+
+    // How far the weight's joint has come apart.
+    float LowerGap() const
+    {
+        return Magnitude(link->GetGlobalPose().Apply(Vector3f(0, -0.5f, 0)) -
+                         weight->GetGlobalPose().Apply(Vector3f(0, 0.5f, 0)));
+    }
+};
+} // namespace
+
+TEST_F(PhysicsKitJointTest, BodiesWithMoreSolverIterationsKeepTheirJointsCloser)
+{
+    auto hang = [&](int iterations, int projectionMode) {
+        Chain chain;
+        chain.link = Body(Vector3f(0, 4.5f, 0), 0.1f);
+        chain.weight = Body(Vector3f(0, 3.0f, 0), 200.0f);
+        chain.link->SetSolverIterationCount(iterations);
+        chain.weight->SetSolverIterationCount(iterations);
+        D6JointDesc desc;
+        desc.xMotion = desc.yMotion = desc.zMotion = kMotionLocked;
+        desc.actor[0] = chain.link;
+        desc.localAnchor[0] = Vector3f(0, 0.5f, 0);
+        desc.localAnchor[1] = Vector3f(0, 5, 0);
+        chain.upper = scene->CreateJoint(desc);
+        desc.actor[0] = chain.weight;
+        desc.actor[1] = chain.link;
+        desc.localAnchor[0] = Vector3f(0, 0.5f, 0);
+        desc.localAnchor[1] = Vector3f(0, -0.5f, 0);
+        desc.projectionMode = projectionMode;
+        desc.projectionDistance = 0.01f;
+        chain.lower = scene->CreateJoint(desc);
+        EXPECT_NE(nullptr, chain.upper);
+        EXPECT_NE(nullptr, chain.lower);
+        if (chain.upper == nullptr || chain.lower == nullptr)
+            return -1.0f;
+        // Swing it: the weight pulls sideways as well as down.
+        chain.weight->SetLinearVelocity(Vector3f(4, 0, 0));
+        float worst = 0.0f;
+        for (int i = 0; i < 50; i++)
+        {
+            Step(1);
+            worst = std::max(worst, chain.LowerGap());
+        }
+        scene->ReleaseJoint(*chain.lower);
+        scene->ReleaseJoint(*chain.upper);
+        scene->ReleaseActor(*chain.weight);
+        scene->ReleaseActor(*chain.link);
+        return worst;
+    };
+    const float few = hang(1, 0);
+    const float many = hang(40, 0);
+    EXPECT_GT(few, 0.02f);
+    EXPECT_LT(many, few * 0.5f) << few << " " << many;
+    // Projection brings the weight back within its distance after every step.
+    EXPECT_LE(hang(1, 1), 0.01f + 1e-4f);
+}
+
+TEST_F(PhysicsKitJointTest, RevoluteLimitsBounceByTheirRestitution)
+{
+    for (float restitution : {0.0f, 1.0f})
+    {
+        Actor* door = Body(Vector3f(0, 5, 0));
+        door->RaiseBodyFlag(kBodyDisableGravity);
+        door->SetAngularDamping(0.0f);
+        RevoluteJointDesc desc;
+        desc.actor[0] = door;
+        desc.localAxis[0] = desc.localAxis[1] = Vector3f(0, 1, 0);
+        desc.localNormal[0] = desc.localNormal[1] = Vector3f(1, 0, 0);
+        desc.localAnchor[1] = Vector3f(0, 5, 0);
+        desc.limit.low = JointLimitDesc{-0.3f, restitution, 1.0f};
+        desc.limit.high = JointLimitDesc{0.3f, restitution, 1.0f};
+        desc.flags = kRevoluteLimitEnabled;
+        Joint* joint = scene->CreateJoint(desc);
+        ASSERT_NE(nullptr, joint);
+        door->SetAngularVelocity(Vector3f(0, 2, 0));
+        const float before = joint->GetVelocity();
+        ASSERT_GT(std::fabs(before), 1.5f);
+        int steps = 0;
+        while (std::fabs(joint->GetAngle()) < 0.28f && steps++ < 50)
+            Step(1);
+        Step(3);
+        const float after = joint->GetVelocity();
+        if (restitution == 0.0f)
+            EXPECT_LT(std::fabs(after), 0.3f) << "a dead stop";
+        else
+            EXPECT_LT(after * before, -0.8f * before * before) << "thrown back";
+        scene->ReleaseJoint(*joint);
+        scene->ReleaseActor(*door);
+    }
+}
+
+TEST_F(PhysicsKitJointTest, ASoftLinearLimitGivesWayLikeItsSpring)
+{
+    struct Case
+    {
+        const char* name;
+        float spring, damping;
+        float sag; // below the limit, at rest
+    } cases[] = {{"hard", 0.0f, 0.0f, 0.0f}, {"soft", 100.0f, 10.0f, 9.81f / 100.0f}};
+    for (const Case& c : cases)
+    {
+        // The joint's primary axis, its x motion, points up.
+        Actor* weight = Body(Vector3f(0, 5, 0));
+        D6JointDesc desc;
+        desc.actor[0] = weight;
+        desc.localAnchor[1] = Vector3f(0, 5, 0);
+        desc.localAxis[0] = desc.localAxis[1] = Vector3f(0, 1, 0);
+        desc.localNormal[0] = desc.localNormal[1] = Vector3f(1, 0, 0);
+        desc.yMotion = desc.zMotion = kMotionLocked;
+        desc.xMotion = kMotionLimited;
+        desc.linearLimit = JointLimitSoftDesc{0.5f, 0.0f, c.spring, c.damping};
+        Joint* joint = scene->CreateJoint(desc);
+        ASSERT_NE(nullptr, joint);
+        Step(200);
+        EXPECT_NEAR(4.5f - c.sag, weight->GetGlobalPose().position.y, 0.3f * c.sag + 0.01f) << c.name;
+        scene->ReleaseJoint(*joint);
+        scene->ReleaseActor(*weight);
+    }
 }
 
 TEST_F(PhysicsKitJointTest, ActorSweepsHitOthersButNeverThemselves)

@@ -9,6 +9,7 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/Dynamics/DynamicsClassRegistration.h"
+#include "Runtime/Dynamics/Joint.h"
 #include "Runtime/Dynamics/MeshCollider.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Dynamics/Rigidbody.h"
@@ -295,6 +296,30 @@ TEST_F(MeshColliderTest, KinematicBodyCarriesTheMeshShape)
     ASSERT_TRUE(manager->Raycast(Vector3f(0.5f, 5, -0.5f), Vector3f(0, -1, 0), 100, hit, -1));
     EXPECT_EQ(collider, hit.m_Collider);
     EXPECT_EQ(1u, hit.m_FaceID);
+}
+
+TEST_F(MeshColliderTest, ANewJointSitsOnTheTopOfItsObjectsBoundsOrAtTheOrigin)
+{
+    // Bounds from y = 1 to y = 3, off centre in x and z: the anchor is the
+    // middle of the top face above the origin.
+    const Vector3f positions[4] = {{-1, 1, -1}, {-1, 3, 3}, {2, 1, 3}, {2, 2, -1}};
+    mesh->SetVertices(positions, 4);
+    mesh->RecalculateBounds();
+    GameObject* carried = Make("carried", Vector3f(0, 5, 0));
+    Add<Tavro::MeshFilter>(*carried)->SetSharedMesh(PPtr<Mesh>(mesh));
+    Add<Rigidbody>(*carried);
+    Tavro::HingeJoint* hinge = Add<Tavro::HingeJoint>(*carried);
+    ASSERT_NE(nullptr, hinge);
+    EXPECT_EQ(Vector3f(0, 3, 0), hinge->GetAnchor());
+    ASSERT_NE(nullptr, hinge->GetKitJoint());
+    PhysicsKit::RevoluteJointDesc desc;
+    hinge->GetKitJoint()->SaveToDesc(desc);
+    EXPECT_NEAR(3.0f, desc.localAnchor[0].y, 1e-5f);
+    EXPECT_NEAR(8.0f, desc.localAnchor[1].y, 1e-5f) << "the world anchor";
+
+    GameObject* plain = Make("plain", Vector3f(0, 5, 0));
+    Add<Rigidbody>(*plain);
+    EXPECT_EQ(Vector3f(0, 0, 0), Add<Tavro::FixedJoint>(*plain)->GetAnchor());
 }
 
 TEST_F(MeshColliderTest, RoundTripsByteExact)

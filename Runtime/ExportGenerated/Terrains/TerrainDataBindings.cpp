@@ -297,13 +297,15 @@ void TerrainData_RemoveDetailPrototype(ScriptingObjectPtr self, int index)
         data->GetDetailDatabase().RemoveDetailPrototype(index);
 }
 
+const char* const kDetailsOutOfBounds = "Trying to access out-of-bounds terrain detail information.";
+
 // A block of detail cells inside the detail map, or false after raising.
 bool DetailBlockInside(const DetailDatabase& details, int xBase, int yBase, int width, int height)
 {
     const int resolution = details.GetResolution();
     if (BlockInside(xBase, yBase, width, height, resolution, resolution))
         return true;
-    RaiseTavroExceptionFormat("%s", kHeightsOutOfBounds);
+    RaiseTavroExceptionFormat("%s", kDetailsOutOfBounds);
     return false;
 }
 

@@ -340,8 +340,10 @@ void ParticleSystem::EmitNow(ParticleSystemParticles& particles, int count, int 
             particles.velocity[i] * speed + state.emitterVelocity * m_InitialModule.inheritVelocity;
     }
     size_t end = newCount;
+    // k is the newborn's place in the step; a particle moved into the slot
+    // of one that died at birth keeps that place.
     size_t k = 0;
-    for (size_t i = from; i < end; ++k)
+    for (size_t i = from; i < end;)
     {
         float f = int(k) < rateCount
                       ? ClampFloat((float(k) + state.emissionState.phase) * state.emissionState.interval, 0.0f, 1.0f)
@@ -362,6 +364,7 @@ void ParticleSystem::EmitNow(ParticleSystemParticles& particles, int count, int 
         if (m_SubModule->enabled)
             m_SubModule->UpdateBirthSubEmitters(*m_Settings, state, particles, i, i + 1, a);
         ++i;
+        ++k;
     }
     particles.Resize(end);
 }

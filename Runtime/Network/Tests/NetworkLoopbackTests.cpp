@@ -690,6 +690,25 @@ TEST_F(NetworkLoopbackTest, MalformedAndMisdirectedEngineMessagesAreDropped)
     ASSERT_TRUE(PumpUntil([&] { return console.Contains("which is not our server"); }));
     EXPECT_TRUE(server->IsServer());
     EXPECT_EQ(0, server->GetPlayerID());
+
+    // A state update cut inside its view ID is dropped as malformed; one for a view
+    // nobody has is reported once.
+    BitStream cut;
+    cut.WriteUInt8(kIDStateUpdate);
+    cut.WriteUInt8(0);
+    ConsoleCapture stateConsole;
+    ASSERT_TRUE(rogue.Send(cut, kHighPriority, kReliableOrdered, 0, accepted->sender, false));
+    ASSERT_TRUE(PumpUntil([&] { return stateConsole.Contains("Malformed state update from"); }));
+    EXPECT_FALSE(stateConsole.Contains("doesn't exist"));
+    BitStream unknown;
+    unknown.WriteUInt8(kIDStateUpdate);
+    const NetworkViewID missing = NetworkViewID::Allocated(4321);
+    WriteViewID(unknown, missing);
+    unknown.WriteUInt32(0);
+    ASSERT_TRUE(rogue.Send(unknown, kHighPriority, kReliableOrdered, 0, accepted->sender, false));
+    ASSERT_TRUE(PumpUntil([&] { return stateConsole.Contains("but the NetworkView doesn't exist"); }));
+    EXPECT_EQ(1u, stateConsole.Count("Received state update for view id' " + missing.ToText() + "'"));
+    EXPECT_FALSE(stateConsole.Contains("not found during lookup"));
 }
 
 TEST(NetworkMessages, ProxyInitPasswordLengthIsBounded)
@@ -1069,6 +1088,37 @@ TEST_F(NetworkLoopbackTest, MasterServerRegistersTheHostAndListsIt)
     master->UnregisterHost();
     ASSERT_TRUE(PumpUntil([&] { return service.GetRowCount("tavro-test") == 0; }));
     EXPECT_FALSE(master->IsRegistered());
+}
+
+TEST_F(NetworkLoopbackTest, ServiceHostsComeFromTheSettingsWithTheServicesOwnPorts)
+{
+    NetworkTestServices::MasterServer service;
+    ASSERT_TRUE(service.Start(8));
+    NetworkManager::DefaultHosts hosts;
+    hosts.masterServer = AddressToString(service.GetAddress());
+    hosts.facilitator = "127.0.0.1";
+    hosts.proxy = "127.0.0.1:4000";
+    SetDefaultNetworkServiceHosts(hosts);
+    NetworkManager* configured = MakePeer();
+    SetDefaultNetworkServiceHosts(NetworkManager::DefaultHosts());
+    Use(configured);
+    // A host without a port keeps the service's default port.
+    EXPECT_EQ("127.0.0.1:50005", AddressToString(configured->GetFacilitatorAddress(true)));
+    EXPECT_EQ(hosts.proxy, configured->GetDefaultHosts().proxy);
+
+    // The master server is found without a script naming its address.
+    master = Object::Produce<MasterServerInterface>();
+    SetContextManager(ManagerContext::kMasterServerInterface, master);
+    masterPeer = configured;
+    ConsoleCapture console;
+    master->QueryHostList("tavro-test");
+    ASSERT_TRUE(PumpUntil([&] { return Heard(configured, "OnMasterServerEvent 4"); }, 4000));
+    EXPECT_EQ(service.GetAddress().port, master->GetMasterServerAddress().port);
+    EXPECT_FALSE(console.Contains("Cannot resolve"));
+
+    // Managers made without settings still have no hosts.
+    NetworkManager* plain = MakePeer();
+    EXPECT_TRUE(plain->GetDefaultHosts().masterServer.empty());
 }
 
 TEST_F(NetworkLoopbackTest, MasterServerRefusalsAndDedicatedCounts)

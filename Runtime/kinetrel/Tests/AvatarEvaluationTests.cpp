@@ -8,6 +8,7 @@
 #include "Runtime/kinetrel/Tests/GenericRigBuilder.h"
 #include "Runtime/kinetrel/Tests/HumanBuilder.h"
 #include "Runtime/kinetrel/Tests/KinetrelTestSupport.h"
+#include "Runtime/kinetrel/Tests/WalkClip.h"
 #include "Runtime/kinetrel/animation/ControllerEvaluation.h"
 #include "Runtime/kinetrel/math/xformOps.h"
 
@@ -240,6 +241,167 @@ TEST(KinetrelControllerEvaluation, TwoStatesTransitionOnAParameter)
     ExpectT(float4(5, 1, 0, 0), r.Node(1), "B after the transition");
     EXPECT_EQ(1u, r.controllerState->m_StateMachineMemory[0]->m_CurrentStateIndex);
     EXPECT_EQ(before, allocator.allocations) << "the passes allocate nothing";
+}
+
+TEST(KinetrelControllerEvaluation, BlendedSlotsDriveControllerValuesWithOrWithoutDefaults)
+{
+    // A drives "Speed" with 2; B has no such curve and brings the default
+    // (0 when the controller has none) with its weight.
+    struct Case
+    {
+        const char* name;
+        bool defaults;
+        float fallback;
+    } cases[] = {{"with defaults", true, 10.0f}, {"without defaults", false, 0.0f}};
+    for (const Case& c : cases)
+    {
+        GenericRigBuilder rig;
+        CountingAllocator allocator;
+        AvatarConstant* avatar = rig.Avatar(3);
+        ControllerConstant* controller = rig.Controller(1, 0.5f);
+        if (c.defaults)
+            controller->m_DefaultValues->m_FloatValues[0] = c.fallback;
+        else
+            controller->m_DefaultValues = nullptr;
+        ClipMuscleConstant* a = rig.Clip({{1, 0, 0, 1}, {1, 1, 2, 2}});
+        a->m_Clip->m_Binding->m_ValueArray[1].m_ID = NameID("Speed");
+        rig.b.Array({SInt32(1)}, a->m_AdditionalCurveIndexCount, a->m_AdditionalCurveIndexArray);
+        const ClipMuscleConstant* b = rig.Clip({{1, 0, 5, 5}});
+        Rig r(allocator, avatar, controller, {{a, b}});
+        float& speed = r.controllerState->m_Values->m_FloatValues[0];
+
+        r.StatePass(0.25f);
+        EXPECT_FLOAT_EQ(2.0f, speed) << c.name << ": A alone";
+        r.Go() = true;
+        int blended = 0;
+        for (int frame = 0; frame < 8; frame++)
+        {
+            speed = -1.0f; // a value the frame must overwrite
+            r.StatePass(0.125f);
+            float w = r.scratch->m_ControllerScratch->m_StateMachineOutputs[0]->m_BlendFactor;
+            if (!(w > 0.0f) || r.controllerState->m_StateMachineMemory[0]->m_CurrentStateIndex != 0)
+                continue;
+            blended++;
+            EXPECT_NEAR((1.0f - w) * 2.0f + w * c.fallback, speed, 1e-5f) << c.name << " frame " << frame;
+        }
+        EXPECT_GT(blended, 0) << c.name;
+    }
+}
+
+TEST(KinetrelControllerEvaluation, AnInterruptedTransitionStartsFromThePoseStoredTheFrameBefore)
+{
+    // A (node 1 at x = clip time) -> B (x = 5) on "Go"; from any state back
+    // to A while "Speed" > 0.5, which interrupts A -> B unless that is atomic.
+    for (bool atomic : {false, true})
+    {
+        GenericRigBuilder rig;
+        CountingAllocator allocator;
+        AvatarConstant* avatar = rig.Avatar(3);
+        ControllerConstant* controller = rig.Controller(1, 0.5f);
+        statemachine::StateMachineConstant* machine = controller->m_StateMachineArray[0].Get();
+        machine->m_StateConstantArray[0]->m_TransitionConstantArray[0]->m_Atomic = atomic;
+        rig.b.Links({rig.b.Transition(0, 0.5f, 0.0f,
+                                      {test::Condition(statemachine::kConditionModeGreater, NameID("Speed"), 0.5f)})},
+                    machine->m_AnyStateTransitionCount, machine->m_AnyStateTransitionConstantArray);
+        const ClipMuscleConstant* a = rig.Clip({{1, 0, 0, 1}});
+        const ClipMuscleConstant* b = rig.Clip({{1, 0, 5, 5}});
+        Rig r(allocator, avatar, controller, {{a, b}});
+        const statemachine::StateMachineMemory& memory = *r.controllerState->m_StateMachineMemory[0];
+        const LayerState& stored = r.controllerState->m_LayerStates[0];
+
+        r.StatePass(0.25f);
+        const float untouched = stored.m_SkeletonPose->m_X[1].t.x;
+        r.Go() = true;
+        r.StatePass(0.125f);
+        r.StatePass(0.125f);
+        ASSERT_TRUE(memory.m_InTransition) << atomic;
+        const float shown = r.Node(1).t.x;
+        EXPECT_FLOAT_EQ(atomic ? untouched : shown, stored.m_SkeletonPose->m_X[1].t.x) << atomic;
+
+        r.Go() = false;
+        r.controllerState->m_Values->m_FloatValues[0] = 1.0f;
+        r.StatePass(0.125f);
+        EXPECT_EQ(!atomic, memory.m_InterruptedTransition);
+        if (atomic)
+            continue;
+        // The stored pose takes the current state's place with 1 - t; A comes in with t.
+        const statemachine::StateMachineOutput& out = *r.scratch->m_ControllerScratch->m_StateMachineOutputs[0];
+        const float t = out.m_BlendFactor;
+        const float aValue = out.m_Next.m_Time - std::trunc(out.m_Next.m_Time);
+        EXPECT_GT(t, 0.0f);
+        EXPECT_NEAR((1.0f - t) * shown + t * aValue, r.Node(1).t.x, 1e-4f);
+    }
+}
+
+namespace
+{
+// A humanoid whose layer plays the walk in both of its states.
+struct WalkingHuman
+{
+    test::HumanBuilder h;
+    test::WalkClip walk;
+    CountingAllocator allocator;
+    GenericRigBuilder rig;
+    AvatarConstant* avatar;
+    std::unique_ptr<Rig> r;
+
+    WalkingHuman()
+    {
+        avatar = h.b.New<AvatarConstant>();
+        avatar->m_Human = h.human;
+        avatar->m_Skeleton = h.human->m_Skeleton.Get();
+        avatar->m_SkeletonPose = h.human->m_SkeletonPose.Get();
+        ControllerConstant* controller = rig.Controller(1, 0.25f);
+        r = std::make_unique<Rig>(allocator, avatar, controller,
+                                  std::vector<std::vector<const ClipMuscleConstant*>>{{walk.clip, walk.clip}});
+    }
+    ~WalkingHuman() { r.reset(); }
+};
+} // namespace
+
+TEST(KinetrelControllerEvaluation, MatchTargetsComeFromTheClipWithTheIndexLimited)
+{
+    struct Case
+    {
+        SInt32 index;
+        int sampled;
+    } cases[] = {{-1, kTargetRoot}, {kTargetLeftFoot, kTargetLeftFoot}, {9, kTargetRightHand}};
+    for (const Case& c : cases)
+    {
+        WalkingHuman human;
+        human.r->settings->m_TargetIndex = c.index;
+        human.r->settings->m_TargetNormalizedTime = 0.75f;
+        human.r->StatePass(0.25f);
+        human.r->StatePass(0.25f);
+        const statemachine::StateMachineOutput& out = *human.r->scratch->m_ControllerScratch->m_StateMachineOutputs[0];
+        // The same clip sampled alone at the state's times.
+        test::WalkClip alone;
+        const ClipResult& expected = alone.Evaluate(out.m_Current.m_PreviousTime, out.m_Current.m_Time, c.sampled, 0.75f);
+        const xform& target = human.r->result->m_TargetX;
+        ExpectT(expected.m_X[7].t, target, "match target");
+        EXPECT_NEAR(std::fabs(Dot(expected.m_X[7].q, target.q)), 1.0f, 1e-5f) << c.index;
+    }
+}
+
+TEST(KinetrelControllerEvaluation, HumanSpeedWordsMeasureTheFrameAndStartItAtZero)
+{
+    // The walk moves its root by (0.2, 0, 1) a second of clip time without
+    // turning it or the feet.
+    const float speed = std::sqrt(0.2f * 0.2f + 1.0f);
+    WalkingHuman human;
+    human.r->StatePass(0.25f);
+    human.r->StatePass(0.25f);
+    const AvatarScratch& s = *human.r->scratch;
+    EXPECT_NEAR(speed, s.m_RootSpeedT, 0.01f);
+    EXPECT_GT(s.m_LeftFootSpeedT, 0.0f);
+    EXPECT_FLOAT_EQ(s.m_LeftFootSpeedT, s.m_RightFootSpeedT) << "the feet slide alike";
+    EXPECT_NEAR(0.0f, s.m_RootSpeedQ, 1e-3f);
+    EXPECT_NEAR(0.0f, s.m_LeftFootSpeedQ, 1e-3f);
+    EXPECT_NEAR(0.0f, s.m_RightFootSpeedQ, 1e-3f);
+    // A frame of no time measures nothing: the words start the frame at 0.
+    human.r->StatePass(0.0f);
+    EXPECT_EQ(0.0f, s.m_RootSpeedT);
+    EXPECT_EQ(0.0f, s.m_LeftFootSpeedQ);
 }
 
 TEST(KinetrelControllerEvaluation, LayersOverrideInsideTheirMaskOrAdd)

@@ -244,7 +244,7 @@ void EvaluateLayer(UInt32 layer, const AvatarConstant& avatar, const AvatarSetti
     else
     {
         skeleton::WeightedPoseSum(result.m_SkeletonPose, B.m_SkeletonPoses, B.m_Weights, n);
-        if (values != nullptr && !controller.m_DefaultValues.IsNull())
+        if (values != nullptr)
             ValueArrayBlend(B.m_Bindings, B.m_ValueArrays, B.m_Weights, n, values, controller.m_DefaultValues.Get(),
                             cx.m_Values, valueWeights);
         result.m_X[kLayerDeltaX] = WeightedAverage(B.m_X[0], B.m_Weights, n);

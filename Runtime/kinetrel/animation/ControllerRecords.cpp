@@ -322,9 +322,12 @@ void ResetDrivenValues(ValueArray* values, const ValueArrayConstant* constant, c
     {
         if (!drivenFlags[i])
             continue;
+        // A controller without defaults starts its driven values at 0.
         UInt32 index = constant->m_ValueArray[i].m_Index;
-        if (index < values->m_FloatCount && index < defaults->m_FloatCount)
-            values->m_FloatValues[index] = defaults->m_FloatValues[index];
+        if (index >= values->m_FloatCount)
+            continue;
+        values->m_FloatValues[index] =
+            defaults != nullptr && index < defaults->m_FloatCount ? defaults->m_FloatValues[index] : 0.0f;
     }
 }
 

@@ -13,6 +13,7 @@ namespace TavroEngineTests
     public class TerrainDataApiTests
     {
         const string kOutOfBounds = "Trying to access out-of-bounds terrain height information.";
+        const string kDetailsOutOfBounds = "Trying to access out-of-bounds terrain detail information.";
 
         static Exception Inner(Exception e)
         {
@@ -384,10 +385,10 @@ namespace TavroEngineTests
             foreach (int[] b in blocks)
             {
                 var e = Assert.Throws<TavroException>(() => data.GetDetailLayer(b[0], b[1], b[2], b[3], 1));
-                Assert.AreEqual(kOutOfBounds, e.Message);
+                Assert.AreEqual(kDetailsOutOfBounds, e.Message);
             }
             var write = Assert.Throws<TavroException>(() => data.SetDetailLayer(31, 31, 1, new int[2, 2]));
-            Assert.AreEqual(kOutOfBounds, write.Message);
+            Assert.AreEqual(kDetailsOutOfBounds, write.Message);
             Exception wrong = CallPrivate(data, "Internal_SetDetailLayer", 6, 9, 3, 2, 1, new int[1, 3]);
             Assert.IsTrue(wrong is TavroException, "" + wrong);
             Exception missing = CallPrivate(data, "Internal_SetDetailLayer", 6, 9, 3, 2, 1, null);

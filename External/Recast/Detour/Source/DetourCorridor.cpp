@@ -82,8 +82,9 @@ int dtSpliceStartShortcut(dtPolyId* path, int count, int capacity, const dtPolyI
     FurthestCommon(path, count, visited, visitedCount, fp, fv);
     if (fp == -1 || fv <= 0)
         return count;
-    // The path from the match on moves behind the first fv visited entries.
-    const int req = fv;
+    // The path from the match on moves behind the first fv visited entries;
+    // a front longer than the capacity is cut to it.
+    const int req = std::min(fv, capacity);
     const int orig = fp;
     int size = std::max(0, count - orig);
     if (req + size > capacity)

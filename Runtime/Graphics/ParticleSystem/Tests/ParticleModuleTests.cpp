@@ -488,9 +488,125 @@ TEST(ParticleCollision, WorldModeCastsThroughTheRaycastInterface)
     EXPECT_EQ(r.velocity[0].y, -10.0f);
 }
 
+namespace
+{
+// The plane raycast that also keeps the segments it was given.
+class RecordingRaycast : public PlaneRaycast
+{
+public:
+    size_t BatchRaycast(const dynamic_array<RaycastSegment>& segments, dynamic_array<RaycastSegmentHit>& hits,
+                        UInt32 mask, bool staticOnly) override
+    {
+        seen.assign(segments.begin(), segments.end());
+        return PlaneRaycast::BatchRaycast(segments, hits, mask, staticOnly);
+    }
+    std::vector<RaycastSegment> seen;
+};
+} // namespace
+
+TEST(ParticleCollision, LocalParticlesCastInTheWorldAndTakeTheirHitsBackIntoTheSystem)
+{
+    // The system's x axis points up the world and it stands at (2, 3, 0):
+    // a particle falling along local -x crosses the world's y = 0 at local x = -3.
+    RecordingRaycast raycast;
+    SetRaycastInterface(&raycast);
+    ParticleSystemPlaybackSettings settings;
+    settings.moveWithTransform = true;
+    ParticleSystemState state;
+    state.localToWorld.SetTranslationRotation(Vector3f(2, 3, 0),
+                                              Quaternionf(0.0f, 0.0f, std::sqrt(0.5f), std::sqrt(0.5f)));
+    InvertMatrix4x4Full(state.localToWorld, state.worldToLocal);
+    CollisionModule collision;
+    collision.type = kParticleCollisionWorld;
+    ParticleSystemParticles p = Particles(1);
+    p.position[0] = Vector3f(-3.5f, 0, 0);
+    p.velocity[0] = Vector3f(-10, 0, 0);
+    state.raycastBudget = 1;
+    CollisionModule::Counts counts = collision.Update(settings, state, p, 0, 0.1f);
+    EXPECT_EQ(counts.raycast, 1u);
+    ASSERT_EQ(raycast.seen.size(), 1u);
+    ExpectNear(raycast.seen[0].from, Vector3f(2, 0.5f, 0), 1e-5f);
+    ExpectNear(raycast.seen[0].to, Vector3f(2, -0.5f, 0), 1e-5f);
+    // The world hit (2, 0, 0) with normal +y is local (-3, 0, 0) with normal +x.
+    ExpectNear(p.position[0], Vector3f(-2.49998f, 0, 0), 1e-4f);
+    ExpectNear(p.velocity[0], Vector3f(10, 0, 0), 1e-4f);
+    SetRaycastInterface(nullptr);
+}
+
 class ParticleModuleSystemTest : public ParticleSystemFixture
 {
 };
+
+TEST_F(ParticleModuleSystemTest, PlaneTransformsBecomeThePlanesOfTheSystemsSpace)
+{
+    // A plane at (1, 2, 0) turned a quarter about z faces -x: the plane x = 1.
+    GameObject* wall = Make("wall", {}, Vector3f(1, 2, 0));
+    Get<Transform>(wall)->SetRotation(Quaternionf(0.0f, 0.0f, std::sqrt(0.5f), std::sqrt(0.5f)));
+    GameObject* floor = Make("floor", {}, Vector3f(0, -1, 0));
+    CollisionModule collision;
+    collision.planes[1] = PPtr<Transform>(Get<Transform>(wall));
+    collision.planes[4] = PPtr<Transform>(Get<Transform>(floor));
+
+    struct Case
+    {
+        const char* name;
+        bool moveWithTransform;
+        Vector3f systemPosition;
+        float systemScale;
+        Vector4f wall, floor;
+    } cases[] = {
+        {"world particles", false, Vector3f(3, 0, 0), 2.0f, Vector4f(-1, 0, 0, 1), Vector4f(0, 1, 0, 1)},
+        // Local x = -1 is world x = 1; local y = -0.5 is world y = -1.
+        {"local particles", true, Vector3f(3, 0, 0), 2.0f, Vector4f(-1, 0, 0, -1), Vector4f(0, 1, 0, 0.5f)},
+    };
+    for (const Case& c : cases)
+    {
+        ParticleSystemPlaybackSettings settings;
+        settings.moveWithTransform = c.moveWithTransform;
+        ParticleSystemState state;
+        state.localToWorld.SetTranslationRotationScale(c.systemPosition, Quaternionf::identity(),
+                                                       Vector3f(c.systemScale, c.systemScale, c.systemScale));
+        InvertMatrix4x4Full(state.localToWorld, state.worldToLocal);
+        collision.UpdatePlanes(settings, state);
+        ASSERT_EQ(state.collisionPlanes.size(), 2u) << c.name;
+        const Vector4f expected[2] = {c.wall, c.floor};
+        for (int k = 0; k < 2; ++k)
+        {
+            const Vector4f& plane = state.collisionPlanes[size_t(k)];
+            EXPECT_NEAR(plane.x, expected[k].x, 1e-5f) << c.name << k;
+            EXPECT_NEAR(plane.y, expected[k].y, 1e-5f) << c.name << k;
+            EXPECT_NEAR(plane.z, expected[k].z, 1e-5f) << c.name << k;
+            EXPECT_NEAR(plane.w, expected[k].w, 1e-5f) << c.name << k;
+        }
+    }
+
+    // A destroyed plane transform leaves its slot out; the list is rebuilt each time.
+    DestroyObjectImmediate(floor, true);
+    ParticleSystemPlaybackSettings settings;
+    ParticleSystemState state;
+    collision.UpdatePlanes(settings, state);
+    collision.UpdatePlanes(settings, state);
+    ASSERT_EQ(state.collisionPlanes.size(), 1u);
+    EXPECT_NEAR(state.collisionPlanes[0].w, 1.0f, 1e-5f);
+
+    // Planes that the update prepares bounce the system's particles.
+    ParticleSystem* system = MakeSystem("fountain", 100.0f);
+    system->GetSettings().moveWithTransform = false;
+    system->GetShapeModule().enabled = false;
+    system->GetInitialModule().startSpeed.SetScalar(0.0f);
+    system->GetInitialModule().gravityModifier = 1.0f;
+    CollisionModule& falling = system->GetCollisionModule();
+    falling.enabled = true;
+    GameObject* ground = Make("ground", {}, Vector3f(0, -0.5f, 0));
+    falling.planes[0] = PPtr<Transform>(Get<Transform>(ground));
+    system->Play();
+    for (int f = 0; f < 60; ++f)
+        Frame(0.02f);
+    ParticleSystemParticles& p = system->GetParticlesStorage();
+    ASSERT_GT(p.GetParticleCount(), 0u);
+    for (size_t i = 0; i < p.GetParticleCount(); ++i)
+        EXPECT_GT(p.position[i].y, -0.5f - 0.02f) << i;
+}
 
 class ParticleModuleWorkersTest : public ParticleSystemFixture
 {

@@ -174,6 +174,35 @@ TEST_F(ParticleSystemTest, EmissionFixUpsClampBurstsAndUnknownTypes)
     EXPECT_EQ(1000, count.rateCount);
 }
 
+TEST_F(ParticleSystemTest, NewbornsAgeByTheirPlaceInTheStepWhenOthersDieAtBirth)
+{
+    // Lifetimes between a tenth of a step and a whole step: some newborns of
+    // the first step die at birth and the last ones move into their slots.
+    ParticleSystem* system = MakeSystem("system", 800.0f);
+    const float h = m_Time->GetFixedDeltaTime();
+    MinMaxCurve& life = system->GetInitialModule().startLifetime;
+    Keyframe shortest(0.0f, 0.1f), longest(0.0f, 1.0f);
+    life.minCurve.Assign(&shortest, &shortest + 1);
+    life.maxCurve.Assign(&longest, &longest + 1);
+    life.minMaxState = kMinMaxTwoScalars;
+    life.SetScalar(h);
+    life.compactValid = life.BuildCompactCurves();
+    system->Simulate(h, false);
+    ASSERT_EQ(1, system->GetLastUpdateStepCount());
+
+    const EmissionState& emission = system->GetState().emissionState;
+    const int emitted = int(std::round(800.0f * h));
+    const ParticleSystemParticles& p = system->GetParticlesStorage();
+    const size_t alive = p.GetParticleCount();
+    ASSERT_GT(alive, 0u);
+    ASSERT_LT(alive, size_t(emitted)) << "no newborn died at birth";
+    for (size_t j = 0; j < alive; ++j)
+    {
+        const float place = std::min(std::max((float(j) + emission.phase) * emission.interval, 0.0f), 1.0f);
+        EXPECT_NEAR(place * h, p.startLifetime[j] - p.lifetime[j], 1e-6f) << j;
+    }
+}
+
 TEST_F(ParticleSystemTest, FrameStepsSplitLongFramesAndStopAtTheEndOfACycle)
 {
     ParticleSystem* system = MakeSystem("system", 10.0f);

@@ -25,6 +25,8 @@ TEST(CorridorSplice, Table)
         {"end: cut to capacity", dtSpliceEndVisited, {1, 2}, {2, 3, 4, 5}, 3, {1, 2, 3}},
         {"shortcut", dtSpliceStartShortcut, {1, 2, 3, 4, 5}, {1, 9, 4}, 8, {1, 9, 4, 5}},
         {"shortcut at the first visited", dtSpliceStartShortcut, {1, 2, 3}, {1}, 8, {1, 2, 3}},
+        {"shortcut: front cut to capacity", dtSpliceStartShortcut, {1, 2, 3}, {5, 6, 7, 3}, 2, {5, 6}},
+        {"shortcut: tail cut to capacity", dtSpliceStartShortcut, {1, 2, 3, 4}, {5, 2}, 3, {5, 2, 3}},
     };
     for (const Case& c : cases)
     {
