@@ -18,8 +18,10 @@ void RegisterAudioClasses()
 {
     Object::RegisterClassCallbacks(kAudioManagerClassID, AudioManager::RegisterClass, nullptr, nullptr, nullptr);
     Object::RegisterClassCallbacks(kAudioBehaviourClassID, AudioBehaviour::RegisterClass, nullptr, nullptr, nullptr);
-    Object::RegisterClassCallbacks(kAudioListenerClassID, AudioListener::RegisterClass, nullptr, nullptr, nullptr);
-    Object::RegisterClassCallbacks(kAudioSourceClassID, AudioSource::RegisterClass, nullptr, nullptr, nullptr);
+    Object::RegisterClassCallbacks(kAudioListenerClassID, AudioListener::RegisterClass, AudioListener::InitializeClass,
+                                   nullptr, nullptr);
+    Object::RegisterClassCallbacks(kAudioSourceClassID, AudioSource::RegisterClass, AudioSource::InitializeClass, nullptr,
+                                   nullptr);
     Object::RegisterClassCallbacks(kAudioClipClassID, AudioClip::RegisterClass, nullptr, nullptr, nullptr);
     Object::RegisterClassCallbacks(kAudioFilterClassID, AudioFilter::RegisterClass, nullptr, nullptr, nullptr);
     Object::RegisterClassCallbacks(kAudioLowPassFilterClassID, AudioLowPassFilter::RegisterClass, nullptr, nullptr, nullptr);

@@ -87,7 +87,12 @@ AudioKit::Sound* AudioClip::CreateWebSound()
     info.fileRead = WebStreamFileRead;
     info.fileSeek = WebStreamFileSeek;
     info.fileClose = WebStreamFileClose;
+    // The clip's mode streams every external clip; the sound itself streams
+    // over the download only for a web stream, and is a whole sample once
+    // the download is complete otherwise.
     UInt32 mode = GetKitMode() & ~UInt32(AudioKit::kModeOpenMemory);
+    if (!m_WebStream)
+        mode = (mode & ~UInt32(AudioKit::kModeCreateStream)) | AudioKit::kModeCreateSample;
     if (m_Type == AudioKit::kSoundTypeRaw)
         mode |= AudioKit::kModeOpenRaw;
     // The kit hands the name back to the open callback: it is the clip.

@@ -9,6 +9,7 @@
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Audio/Utilities/Conversion.h"
+#include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/ResourceImage.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -185,7 +186,7 @@ UInt32 AudioClip::GetKitMode() const
     UInt32 mode = AudioKit::kMode3DCustomRolloff | AudioKit::kModeMpegSearch | AudioKit::kModeSoftware |
                   AudioKit::kModeLoopNormal | (m_3D ? AudioKit::kMode3D : AudioKit::kMode2D);
     if (m_IsExternal)
-        mode |= m_WebStream ? AudioKit::kModeCreateStream : AudioKit::kModeCreateSample;
+        mode |= AudioKit::kModeCreateStream;
     else if (!m_StreamingPath.empty())
         mode |= AudioKit::kModeCreateStream;
     else if (m_Stream != kCompressedInMemory)
@@ -275,7 +276,7 @@ bool AudioClip::LoadSound()
     if (m_Sound == nullptr)
         return false;
     m_LoadState = kLoaded;
-    if ((GetKitMode() & AudioKit::kModeCreateStream) && !m_UseHardware)
+    if ((GetKitMode() & AudioKit::kModeCreateStream) && !m_UseHardware && !m_WebStream)
         m_Instances.push_back(std::make_pair(m_Sound, AudioKit::Channel()));
     ReadSoundFormat();
     return true;
@@ -302,9 +303,14 @@ void AudioClip::ReleaseSounds()
 
 bool AudioClip::ReloadIfDataDropped()
 {
-    // Clips whose bytes were dropped after decoding come back from their
-    // file when the persistent manager reloads them; until then they stay
-    // silent.
+    // A sample's encoded bytes go once the kit has decoded them, and the
+    // kit's copy went with the old kit: an asset clip reads its bytes back
+    // from its file, whose reading loads the sound again.
+    bool fromAssetBytes = !m_IsExternal && !m_IsScriptClip && m_StreamingPath.empty();
+    PersistentManager* persistent = GetPersistentManagerInstance();
+    if (fromAssetBytes && m_AudioData.empty() && IsPersistent() && persistent != nullptr &&
+        persistent->ReloadObjectFromDisk(this))
+        return m_Sound != nullptr || LoadSound();
     return LoadSound();
 }
 
@@ -365,15 +371,17 @@ AudioKit::Channel AudioClip::CreateChannel()
             LoadSound();
         channel = m_Sound != nullptr ? manager->PlaySound(m_Sound, true) : AudioKit::Channel();
     }
-    else if (!m_UseHardware)
-        channel = AcquireStreamInstance();
-    else
+    else if (m_WebStream || m_UseHardware)
     {
+        // A stream over a download, and a hardware stream, are opened anew
+        // for every playback.
         if (m_Sound != nullptr)
             m_Sound->Release();
         m_Sound = CreateSound();
         channel = m_Sound != nullptr ? manager->PlaySound(m_Sound, true) : AudioKit::Channel();
     }
+    else
+        channel = AcquireStreamInstance();
     if (channel)
         channel.SetMode(m_3D ? AudioKit::kMode3D : AudioKit::kMode2D);
     return channel;

@@ -52,6 +52,23 @@ void ChainFilterUnits(Tavro::GameObject& gameObject, AudioKit::ChannelGroup& gro
     }
 }
 
+void UnchainFilterUnits(Tavro::GameObject& gameObject)
+{
+    for (int i = 0; i < gameObject.GetComponentCount(); ++i)
+    {
+        Tavro::Component* component = gameObject.GetComponentPtrAtIndex(i);
+        if (component == nullptr)
+            continue;
+        AudioKit::DSP* dsp = nullptr;
+        if (Object::IsDerivedFrom(gameObject.GetComponentClassIDAtIndex(i), kAudioFilterClassID))
+            dsp = static_cast<AudioFilter*>(component)->GetExistingDSP();
+        else if (AudioCustomFilter* script = GetScriptFilter(*component, false))
+            dsp = script->GetDSP();
+        if (dsp != nullptr)
+            LogKit(dsp->Remove());
+    }
+}
+
 void CleanupFilterUnits(Tavro::GameObject& gameObject)
 {
     for (int i = 0; i < gameObject.GetComponentCount(); ++i)

@@ -70,5 +70,8 @@ AudioCustomFilter* GetScriptFilter(Tavro::Component& component, bool create);
 // Every filter of a game object's components whose unit the source or the
 // listener chains, in component order; script filters included.
 void ChainFilterUnits(Tavro::GameObject& gameObject, AudioKit::ChannelGroup& group);
+// Takes the existing units of a game object's filters out of whatever chain
+// holds them; creates none.
+void UnchainFilterUnits(Tavro::GameObject& gameObject);
 // Releases the units of a game object's filters (kit shutdown).
 void CleanupFilterUnits(Tavro::GameObject& gameObject);

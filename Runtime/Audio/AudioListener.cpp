@@ -2,6 +2,8 @@
 
 #include "Runtime/Audio/AudioFilter.h"
 #include "Runtime/Audio/AudioManager.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/Transform.h"
 #include "Runtime/Serialize/TransferFunctions.h"
@@ -73,6 +75,19 @@ void AudioListener::DoUpdate()
     Vector3f forward = Normalized(transform->TransformDirection(Vector3f(0.0f, 0.0f, 1.0f)));
     manager->SetListenerAttributes(position, velocity, up, forward);
     m_LastPosition = position;
+}
+
+namespace
+{
+void ListenerDidAddComponent(void* receiver, int, MessageData&)
+{
+    static_cast<AudioListener*>(receiver)->ApplyFilters();
+}
+} // namespace
+
+void AudioListener::InitializeClass()
+{
+    RegisterMessageCallback(kAudioListenerClassID, kDidAddComponent, ListenerDidAddComponent, kComponentClassID);
 }
 
 void AudioListener::ApplyFilters()

@@ -16,6 +16,10 @@ public:
     AudioListener(MemLabelId label, ObjectCreationMode mode);
     ~AudioListener() override;
 
+    // Registers for "OnDidAddComponent": a filter added to the game object
+    // joins the master group at once.
+    static void InitializeClass();
+
     void Update() override;
     void FixedUpdate() override;
     void DoUpdate();

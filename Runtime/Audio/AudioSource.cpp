@@ -9,11 +9,14 @@
 #include "Runtime/Audio/AudioListener.h"
 #include "Runtime/Audio/AudioLowPassFilter.h"
 #include "Runtime/Audio/AudioManager.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/BaseClasses/ObjectReferenceTransfer.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/Transform.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Utilities/Word.h"
 
 IMPLEMENT_CLASS(AudioSource, kAudioSourceClassID)
 IMPLEMENT_OBJECT_SERIALIZE(AudioSource)
@@ -241,6 +244,26 @@ bool AudioSource::ClipPlaysFromWeb() const
     return clip != nullptr && clip->IsWebClip();
 }
 
+namespace
+{
+void SourceDidAddComponent(void* receiver, int, MessageData&)
+{
+    static_cast<AudioSource*>(receiver)->ApplyFilters();
+}
+} // namespace
+
+void AudioSource::InitializeClass()
+{
+    RegisterMessageCallback(kAudioSourceClassID, kDidAddComponent, SourceDidAddComponent, kComponentClassID);
+}
+
+void AudioSource::ApplyFilters()
+{
+    Tavro::GameObject* go = GetGameObjectPtr();
+    if (m_WetGroup != nullptr && go != nullptr)
+        ChainFilterUnits(*go, *m_WetGroup);
+}
+
 void AudioSource::SetupGroups()
 {
     AudioManager* manager = GetAudioManagerPtr();
@@ -443,6 +466,7 @@ void AudioSource::Play(UInt64 delay)
         m_Channel = clip->CreateChannel();
     if (!m_Channel)
         return;
+    ApplyFilters();
     m_Channel.SetUserData(this);
     AssignChannelGroup(m_Channel);
     ApplyChannelSettings();
@@ -471,6 +495,7 @@ void AudioSource::PlayOneShot(AudioClip& clip, float volumeScale)
         delete oneShot;
         return;
     }
+    ApplyFilters();
     oneShot->channel.SetUserData(reinterpret_cast<void*>(reinterpret_cast<uintptr_t>(oneShot) | kOneShotTag));
     oneShot->clip = &clip;
     oneShot->volumeScale = volumeScale;
@@ -495,7 +520,21 @@ AudioKit::Channel AudioSource::PlayScriptFilter()
     for (int i = 0; i < go->GetComponentCount(); ++i)
     {
         Tavro::Component* component = go->GetComponentPtrAtIndex(i);
-        AudioCustomFilter* filter = component != nullptr ? GetScriptFilter(*component, true) : nullptr;
+        if (component == nullptr)
+            continue;
+        // The first unit in component order is the signal; a built-in
+        // effect has nothing to play.
+        if (Object::IsDerivedFrom(go->GetComponentClassIDAtIndex(i), kAudioFilterClassID))
+        {
+            if (static_cast<AudioFilter*>(component)->GetDSP() == nullptr)
+                continue;
+            WarningStringObject(FormatToString("Only custom filters can be played. Please add a custom filter or an "
+                                               "audioclip to the audiosource (%s).",
+                                               go->GetName()),
+                                this);
+            return AudioKit::Channel();
+        }
+        AudioCustomFilter* filter = GetScriptFilter(*component, true);
         AudioKit::DSP* dsp = filter != nullptr ? filter->GetOrCreateDSP() : nullptr;
         if (dsp == nullptr)
             continue;
@@ -512,11 +551,6 @@ AudioKit::Channel AudioSource::PlayScriptFilter()
 
 void AudioSource::Stop()
 {
-    if (m_PlayedFilter != nullptr)
-    {
-        m_PlayedFilter->SetPlayingSource(nullptr);
-        m_PlayedFilter = nullptr;
-    }
     if (m_Channel)
         m_Channel.Stop();
     m_Channel = AudioKit::Channel();
@@ -526,6 +560,16 @@ void AudioSource::Stop()
         delete oneShot;
     }
     m_OneShots.clear();
+    if (m_PlayedFilter != nullptr)
+    {
+        if (AudioKit::DSP* signal = m_PlayedFilter->GetDSP())
+            LogKit(signal->Remove());
+        m_PlayedFilter->SetPlayingSource(nullptr);
+        m_PlayedFilter = nullptr;
+    }
+    // The filters leave the wet group; the next play chains them again.
+    if (Tavro::GameObject* go = GetGameObjectPtr())
+        UnchainFilterUnits(*go);
     if (AudioManager* manager = GetAudioManagerPtr())
         manager->RemoveSource(*this);
 }

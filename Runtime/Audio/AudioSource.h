@@ -35,6 +35,12 @@ public:
     AudioSource(MemLabelId label, ObjectCreationMode mode);
     ~AudioSource() override;
 
+    // Registers for "OnDidAddComponent": a filter added to the game object
+    // joins the chain of a source that is already playing.
+    static void InitializeClass();
+    // Chains the game object's filters on the wet group, once there is one.
+    void ApplyFilters();
+
     void OnAwake(int mode) override;
     void CheckConsistency() override;
     void Reset() override;

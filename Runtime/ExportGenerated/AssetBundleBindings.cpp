@@ -16,6 +16,7 @@
 #include "Runtime/Misc/AssetBundleLoading.h"
 #include "Runtime/Misc/AssetLoadingHooks.h"
 #include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoExceptions.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Scripting/CommonScriptingClasses.h"
@@ -81,49 +82,59 @@ AssetBundle* BundleOrThrow(ScriptingObjectPtr self)
 
 // TavroEngine.AsyncOperation
 
+// The native operation of the wrapper; a wrapper without one (or none at
+// all) raises the null-reference exception in the calling script.
+AsyncOperation* OperationOrThrow(ScriptingObjectPtr self)
+{
+    AsyncOperation* operation = self != nullptr ? AsyncOperationFromScripting(self) : nullptr;
+    if (operation == nullptr)
+        RaiseNullReferenceException();
+    return operation;
+}
+
 ScriptingBool AsyncOperation_get_isDone(ScriptingObjectPtr self)
 {
-    AsyncOperation* operation = AsyncOperationFromScripting(self);
+    AsyncOperation* operation = OperationOrThrow(self);
     return operation != nullptr && operation->IsDone();
 }
 
 float AsyncOperation_get_progress(ScriptingObjectPtr self)
 {
-    AsyncOperation* operation = AsyncOperationFromScripting(self);
+    AsyncOperation* operation = OperationOrThrow(self);
     return operation != nullptr ? operation->GetProgress() : 0.0f;
 }
 
 int AsyncOperation_get_priority(ScriptingObjectPtr self)
 {
-    AsyncOperation* operation = AsyncOperationFromScripting(self);
+    AsyncOperation* operation = OperationOrThrow(self);
     return operation != nullptr ? operation->GetPriority() : 0;
 }
 
 void AsyncOperation_set_priority(ScriptingObjectPtr self, int priority)
 {
-    AsyncOperation* operation = AsyncOperationFromScripting(self);
-    if (operation == nullptr)
-        return;
     if (priority < 0)
     {
         ErrorString("Priority can't be set to negative value");
         priority = 0;
     }
-    operation->SetPriority(priority);
+    if (AsyncOperation* operation = OperationOrThrow(self))
+        operation->SetPriority(priority);
 }
 
 ScriptingBool AsyncOperation_get_allowSceneActivation(ScriptingObjectPtr self)
 {
-    AsyncOperation* operation = AsyncOperationFromScripting(self);
-    return operation == nullptr || operation->GetAllowSceneActivation();
+    AsyncOperation* operation = OperationOrThrow(self);
+    return operation != nullptr && operation->GetAllowSceneActivation();
 }
 
 void AsyncOperation_set_allowSceneActivation(ScriptingObjectPtr self, ScriptingBool allow)
 {
-    if (AsyncOperation* operation = AsyncOperationFromScripting(self))
+    if (AsyncOperation* operation = OperationOrThrow(self))
         operation->SetAllowSceneActivation(allow != 0);
 }
 
+// The finaliser's call: a wrapper that never held an operation has nothing
+// to release, and an exception there would end the finaliser thread.
 void AsyncOperation_InternalDestroy(ScriptingObjectPtr self)
 {
     ReleaseAsyncOperationOfWrapper(self);

@@ -153,6 +153,18 @@ void Renderer::RemoveFromScene()
         RendererBecameInvisible();
 }
 
+namespace
+{
+// Scripts that handle it set the bit in the supported messages, so that a
+// change reaches the renderer; native handlers are asked directly.
+UInt8 WantsWillRenderObject(GameObject& go)
+{
+    return (go.GetSupportedMessages() & Renderer::kHasOnWillRenderObject) != 0 || go.CanHandleMessage(kOnWillRenderObject)
+               ? 1
+               : 0;
+}
+} // namespace
+
 void Renderer::UpdateSceneRegistration()
 {
     if (!ShouldBeInScene())
@@ -173,7 +185,7 @@ void Renderer::UpdateSceneRegistration()
     RendererSceneEntry& entry = scene.GetEntry(m_SceneHandle);
     entry.layer = go->GetLayer();
     entry.boundsDirty = 0;
-    entry.wantsWillRender = go->CanHandleMessage(kOnWillRenderObject) ? 1 : 0;
+    entry.wantsWillRender = WantsWillRenderObject(*go);
     // Outside a LOD group a renderer is in every LOD (mask 0).
     int lodIndex = 0;
     uint32_t lodMask = 0;
@@ -181,6 +193,15 @@ void Renderer::UpdateSceneRegistration()
         m_LODGroup->GetLODGroupIndexAndMask(*this, lodIndex, lodMask);
     entry.lodGroupIndex = lodIndex;
     entry.lodMask = lodMask;
+}
+
+void Renderer::SupportedMessagesDidChange(UInt32)
+{
+    RendererScene* scene = GetRendererScenePtr();
+    GameObject* go = GetGameObjectPtr();
+    if (m_SceneHandle == kInvalidSceneHandle || scene == nullptr || go == nullptr)
+        return;
+    scene->GetEntry(m_SceneHandle).wantsWillRender = WantsWillRenderObject(*go);
 }
 
 void Renderer::InvokeEvents(int kind)

@@ -40,6 +40,16 @@ public:
 
     static void InitializeClass();
 
+    // The bit of a game object's supported messages that a component sets
+    // when it handles "OnWillRenderObject".
+    enum
+    {
+        kHasOnWillRenderObject = 1 << 4
+    };
+    // A behaviour that handles "OnWillRenderObject" may come or go after the
+    // renderer entered the scene: its scene entry follows.
+    void SupportedMessagesDidChange(UInt32 mask) override;
+
     void ResetToContextDefaults() override { SetMaterialCount(1); }
     void CheckConsistency() override;
     void OnAwake(int mode) override;

@@ -10,6 +10,7 @@
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/Dynamics/Collider.h"
 #include "Runtime/Dynamics/PhysicsEvents.h"
+#include "Runtime/Filters/Renderer.h"
 #include "Runtime/BaseClasses/ObjectReferenceTransfer.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/Mono/Coroutine.h"
@@ -569,6 +570,9 @@ UInt32 MonoBehaviour::GetSupportedMessages()
     if (GetMethod(kScriptMessageCount + kEnterContact.messageID) != nullptr ||
         GetMethod(kScriptMessageCount + kExitContact.messageID) != nullptr)
         mask |= Collider::kHasCollisionEnterExit;
+    // Renderers call "OnWillRenderObject" only on game objects that ask.
+    if (kOnWillRenderObject.messageID >= 0 && GetMethod(kScriptMessageCount + kOnWillRenderObject.messageID) != nullptr)
+        mask |= Tavro::Renderer::kHasOnWillRenderObject;
     return mask;
 }
 

@@ -19,6 +19,24 @@ namespace TavroEngine
             return GetControlID(0, focus);
         }
 
+        /// A control known by what it shows: its content's hash is the hint.
+        public static int GetControlID(GUIContent contents, FocusType focus)
+        {
+            return GetControlID(ContentHint(contents), focus);
+        }
+
+        public static int GetControlID(GUIContent contents, FocusType focus, Rect position)
+        {
+            return Internal_GetNextControlID2(ContentHint(contents), focus, position);
+        }
+
+        static int ContentHint(GUIContent contents)
+        {
+            if (contents == null)
+                throw new ArgumentNullException("contents");
+            return contents.contentHash;
+        }
+
         public static int GetControlID(FocusType focus, Rect position)
         {
             return Internal_GetNextControlID2(0, focus, position);

@@ -271,3 +271,52 @@ TEST_F(AudioTest, ReverbZoneFollowsItsObjectAndIsHeardInside)
         SetUp();
     }
 }
+
+// A filter added to a playing source acts from the next block, without a new
+// play; stopping takes the source's filters out of its chain.
+TEST_F(AudioTest, AFilterAddedToAPlayingSourceIsHeardAtOnceAndStopUnchainsIt)
+{
+    StartAudio();
+    GameObject* go = MakeObject(objects, "Later", {"AudioSource"});
+    AudioSource* source = go->QueryComponent<AudioSource>();
+    source->SetAudioClip(MakeClip(AudioKitTest::Tone(5000.0f, 44100, 1, 3.0f), 44100, 1));
+    source->SetLoop(true);
+    source->Play();
+    Frames(10);
+    std::string error;
+    AudioLowPassFilter* lowpass =
+        static_cast<AudioLowPassFilter*>(AddComponentByName(*go, "AudioLowPassFilter", &error));
+    ASSERT_NE(nullptr, lowpass) << error;
+    lowpass->SetCutoffFrequency(300.0f);
+    Frames(10);
+    ASSERT_NE(nullptr, lowpass->GetExistingDSP());
+    EXPECT_NE(nullptr, lowpass->GetExistingDSP()->GetGroup()) << "chained while playing";
+    source->Stop();
+    EXPECT_EQ(nullptr, lowpass->GetExistingDSP()->GetGroup()) << "out of the chain once stopped";
+    source->Play();
+    EXPECT_NE(nullptr, lowpass->GetExistingDSP()->GetGroup()) << "chained again by the next play";
+    Frames(10);
+    AudioKitTest::WavFrames out = Finish();
+    EXPECT_NEAR(kToneRms, out.Rms(0, 2048, 6000), 0.005f) << "unfiltered before the filter came";
+    EXPECT_LT(out.Rms(0, 13 * 1024, 6000), kToneRms * 0.01f) << "5 kHz through the added 300 Hz low-pass";
+    EXPECT_LT(out.Rms(0, 23 * 1024, 6000), kToneRms * 0.01f) << "and after playing again";
+}
+
+// Without a clip only a script filter can be the signal.
+TEST_F(AudioTest, PlayingWithoutAClipBehindABuiltInFilterWarnsAndPlaysNothing)
+{
+    StartAudio();
+    GameObject* go = MakeObject(objects, "Silent", {"AudioSource", "AudioEchoFilter"});
+    AudioSource* source = go->QueryComponent<AudioSource>();
+    ConsoleCapture console;
+    source->Play();
+    EXPECT_TRUE(console.Contains("Only custom filters can be played. Please add a custom filter or an audioclip to the "
+                                 "audiosource (Silent)."))
+        << console.Text();
+    EXPECT_FALSE(source->IsPlaying());
+
+    GameObject* bare = MakeObject(objects, "Bare", {"AudioSource"});
+    ConsoleCapture quiet;
+    bare->QueryComponent<AudioSource>()->Play();
+    EXPECT_EQ("", quiet.Text()) << "no filter at all plays nothing, without a word";
+}

@@ -46,6 +46,8 @@ protected:
         RegisterAudioClasses();
         Object::InitializeAllClasses();
         GetMessageHandler().InitializeMessageIdentifiers();
+        // As the player's start-up: the classes' message registrations.
+        Object::CallInitializeClassCallbacks();
         BuildMessageHandler();
         TagManager::RegisterDefaultTagsAndLayers();
         static GameObjectServices services = {};

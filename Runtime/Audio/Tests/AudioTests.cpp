@@ -20,6 +20,7 @@
 #include "Runtime/GameCode/Behaviour.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Misc/Transform.h"
+#include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/ResourceImage.h"
 #include "Runtime/Serialize/Tests/TransferRoundTrip.h"
 #include "Runtime/Utilities/Tests/ConsoleCapture.h"
@@ -316,4 +317,46 @@ TEST_F(AudioTest, StreamedClipsReadTheirSectionOfTheStreamingImage)
     EXPECT_TRUE(clip->GetStreamingPath().empty());
     Object::DestroyAndFree(clip);
     unlink(path.c_str());
+}
+
+// A kit restart (a new output rate, buffer size or speaker mode) drops every
+// sound; an asset clip whose encoded bytes went after decoding reads them
+// back from its file and plays again.
+TEST_F(AudioTest, AnAssetClipPlaysAgainAfterTheKitRestarts)
+{
+    SetPersistentObjectCallbacks(&GetPersistentManagerObjectCallbacks());
+    PathNamePersistentManager persistent(0, 2);
+    std::string file = "/tmp/tavro-clip-reload-" + std::to_string(getpid()) + ".assets";
+    StartAudio();
+    AudioClip* clip = static_cast<AudioClip*>(Object::Produce<AudioClip>());
+    objects.push_back(clip->GetInstanceID());
+    clip->SetAudioData(AudioKitTest::EncodeWav(AudioKitTest::Tone(441.0f, 44100, 1, 1.0f), 44100, 1),
+                       AudioKit::kSoundTypeWAV, AudioClip::kDecompressOnLoad, false);
+    ASSERT_TRUE(persistent.MakeObjectPersistent(clip->GetInstanceID(), file, 1));
+    ASSERT_TRUE(persistent.WriteFile(file));
+    clip->OnAwake(0);
+    ASSERT_NE(nullptr, clip->GetSound());
+    EXPECT_TRUE(clip->GetAudioData().empty()) << "the decoded sample keeps no encoded bytes";
+
+    // A clip made at run time has no file: it is loaded again as it is.
+    AudioClip* runtime = MakeClip(AudioKitTest::Tone(441.0f, 44100, 1, 1.0f), 44100, 1);
+
+    ConsoleCapture console;
+    manager->Reload();
+    EXPECT_EQ("", console.Text());
+    ASSERT_NE(nullptr, clip->GetSound()) << "read back from its file";
+    EXPECT_EQ(44100u, clip->GetSampleCount());
+    EXPECT_EQ(nullptr, runtime->GetSound()) << "its bytes are gone with the old kit";
+
+    AudioSource* source = MakeSource("Reloaded", clip);
+    source->Play();
+    Frames(20);
+    AudioKitTest::WavFrames out = Finish();
+    EXPECT_NEAR(kToneRms, out.Rms(0, 2048, 10000), 0.01f) << "heard after the restart";
+
+    for (InstanceID id : objects)
+        if (Object* object = LookUpObjectInIDMap(id))
+            object->SetIsPersistent(false);
+    SetPersistentObjectCallbacks(nullptr);
+    unlink(file.c_str());
 }

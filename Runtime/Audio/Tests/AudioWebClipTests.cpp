@@ -100,3 +100,39 @@ TEST_F(AudioTest, AWebClipOfOggVorbisOrOfNoKnownTypeIsRefused)
         download->Release();
     }
 }
+
+// Every playback of a web stream opens its own stream over the download; a
+// whole web clip is one sample, played through the clip's pool of streams.
+TEST_F(AudioTest, AWebStreamIsOpenedAnewForEachPlaybackAndAWholeWebClipIsPooled)
+{
+    StartAudio();
+    std::vector<uint8_t> wav = AudioKitTest::EncodeWav(AudioKitTest::Tone(440.0f, 8000, 1, 1.0f), 8000, 1);
+    HandFedDownload* download = new HandFedDownload("http://host/sounds/clip.wav", wav);
+    download->Arrive(wav.size());
+    AudioClip* streamed = NewClip(objects);
+    AudioClip* whole = NewClip(objects);
+    ASSERT_TRUE(streamed->InitStream(download, true, 0));
+    ASSERT_TRUE(whole->InitStream(download, false, 0));
+    ASSERT_TRUE(streamed->ReadyToPlay());
+    ASSERT_TRUE(whole->ReadyToPlay());
+    for (AudioClip* clip : {streamed, whole})
+        EXPECT_NE(0u, clip->GetKitMode() & AudioKit::kModeCreateStream) << "an external clip's mode streams";
+    EXPECT_EQ(0u, streamed->GetStreamInstanceCount());
+    EXPECT_EQ(1u, whole->GetStreamInstanceCount());
+    EXPECT_EQ(8000u, whole->GetSampleCount());
+
+    AudioKit::Channel first = streamed->CreateChannel();
+    ASSERT_TRUE(first);
+    const int readsBefore = download->m_Reads;
+    AudioKit::Channel second = streamed->CreateChannel();
+    ASSERT_TRUE(second);
+    EXPECT_GT(download->m_Reads, readsBefore) << "a new stream over the download for the second playback";
+    EXPECT_EQ(0u, streamed->GetStreamInstanceCount());
+
+    AudioKit::Channel one = whole->CreateChannel();
+    AudioKit::Channel two = whole->CreateChannel();
+    ASSERT_TRUE(one);
+    ASSERT_TRUE(two);
+    EXPECT_EQ(2u, whole->GetStreamInstanceCount()) << "two playbacks at once, two pooled sounds";
+    download->Release();
+}

@@ -146,8 +146,6 @@ bool GfxDeviceGLES20::UploadImage2D(TextureName texture, int dimension, const ui
     SetTexture(kShaderFragment, 0, 0, texture, kTexDim2D, INFINITY);
     gGL.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
     const int baseLevel = std::max(0, std::min(mipCount - 1, skipMipLevels));
-    if (DeviceCaps.hasMipMaxLevel)
-        gGL.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL_APPLE, mipCount - 1);
     UploadScratch scratch;
     const uint8_t* level = data;
     int w = width, h = height, skippedForSize = 0, defined = 0;
@@ -173,6 +171,10 @@ bool GfxDeviceGLES20::UploadImage2D(TextureName texture, int dimension, const ui
         w = w > 1 ? w / 2 : 1;
         h = h > 1 ? h / 2 : 1;
     }
+    // The highest level is the last one defined: the source's count with
+    // levels skipped would leave the texture incomplete.
+    if (DeviceCaps.hasMipMaxLevel && defined > 0)
+        gGL.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL_APPLE, defined - 1);
     return defined > 0;
 }
 

@@ -142,5 +142,28 @@ namespace TavroEngineTests
             Assert.IsTrue(log.Contains("Priority can't be set to negative value"), log);
             Assert.IsTrue(operation.allowSceneActivation);
         }
+
+        [Test]
+        public void AnOperationWithoutItsNativeSideRaisesNullReference()
+        {
+            // Made by a script, the handle holds no native operation.
+            AsyncOperation empty = new AsyncOperation();
+            var calls = new[] {
+                new { name = "isDone", call = (Action)(() => { bool done = empty.isDone; }) },
+                new { name = "progress", call = (Action)(() => { float progress = empty.progress; }) },
+                new { name = "priority", call = (Action)(() => { int priority = empty.priority; }) },
+                new { name = "priority =", call = (Action)(() => empty.priority = 2) },
+                new { name = "allowSceneActivation", call = (Action)(() => { bool allow = empty.allowSceneActivation; }) },
+                new { name = "allowSceneActivation =", call = (Action)(() => empty.allowSceneActivation = false) },
+            };
+            foreach (var c in calls)
+            {
+                NullReferenceException raised = Assert.Throws<NullReferenceException>(c.call, c.name);
+                Assert.AreEqual("", raised.Message, c.name);
+            }
+            // A negative priority is still reported before the missing operation.
+            string log = BehaviourHost.Capture(() => Assert.Throws<NullReferenceException>(() => empty.priority = -5));
+            Assert.IsTrue(log.Contains("Priority can't be set to negative value"), log);
+        }
     }
 }

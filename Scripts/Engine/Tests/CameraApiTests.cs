@@ -9,6 +9,17 @@ using RenderingHost = RenderingApiTests.RenderingHost;
 
 namespace CameraApiTests
 {
+    /// Counts the renders its renderer was about to be part of.
+    public class WillRenderCounter : MonoBehaviour
+    {
+        public int calls;
+
+        void OnWillRenderObject()
+        {
+            calls++;
+        }
+    }
+
     [TestGroup("CameraApi")]
     public class CameraTests
     {
@@ -224,6 +235,35 @@ namespace CameraApiTests
             Assert.IsTrue(camera.IsFiltered(null));
             Camera.SetupCurrent(null);
             Assert.IsNull(Camera.current);
+        }
+
+        [Test]
+        public void ABehaviourAddedAfterItsRendererEnteredTheSceneIsToldBeforeEachRender()
+        {
+            Camera camera = MakeCamera("eye");
+            camera.transform.position = new Vector3(0, 0, -5);
+            var shown = new GameObject("shown");
+            made.Add(shown);
+            var mesh = new Mesh();
+            made.Add(mesh);
+            mesh.vertices = new[] {new Vector3(-1, -1, 0), new Vector3(1, -1, 0), new Vector3(1, 1, 0), new Vector3(-1, 1, 0)};
+            mesh.triangles = new[] {0, 1, 2, 0, 2, 3};
+            mesh.RecalculateBounds();
+            shown.AddComponent<MeshFilter>().mesh = mesh;
+            shown.AddComponent<MeshRenderer>();
+            camera.Render();
+
+            WillRenderCounter counter = shown.AddComponent<WillRenderCounter>();
+            camera.Render();
+            Assert.AreEqual(1, counter.calls, "added after the renderer entered the scene");
+            Object.DestroyImmediate(counter);
+            var later = shown.AddComponent<WillRenderCounter>();
+            camera.Render();
+            camera.Render();
+            Assert.AreEqual(2, later.calls);
+            shown.transform.position = new Vector3(0, 0, -50);
+            camera.Render();
+            Assert.AreEqual(2, later.calls, "not when out of view");
         }
 
         [Test]

@@ -37,6 +37,24 @@ namespace GUITests
         }
     }
 
+    /// Asks control IDs by content, with and without a rectangle; the first
+    /// content only while showFirst is set.
+    public class ContentIDs : MonoBehaviour
+    {
+        public static List<string> Seen = new List<string>();
+        public bool showFirst = true;
+
+        void OnGUI()
+        {
+            string ids = "";
+            if (showFirst)
+                ids += GUIUtility.GetControlID(new GUIContent("Deal"), FocusType.Keyboard) + " ";
+            ids += GUIUtility.GetControlID(new GUIContent("Pass"), FocusType.Passive) + " ";
+            ids += GUIUtility.GetControlID(new GUIContent("Pass"), FocusType.Passive, new Rect(0, 0, 10, 10));
+            Seen.Add(Event.current.type + ":" + ids);
+        }
+    }
+
     [TestGroup("IMGUI")]
     public class GUIDispatchTests
     {
@@ -133,6 +151,33 @@ namespace GUITests
             Assert.AreEqual("killer:Layout,victim:Layout,after:Layout,killer:MouseDown,after:MouseDown", Take());
             BehaviourHost.RepaintGUI();
             Assert.AreEqual("killer:Layout,after:Layout,after:Repaint,killer:Repaint", Take());
+        }
+
+        [Test]
+        public void ControlsAskingByContentKeepTheirIDsWhenOneBeforeThemGoes()
+        {
+            GameObject go = new GameObject("content ids");
+            m_Objects.Add(go);
+            ContentIDs controls = go.AddComponent<ContentIDs>();
+            ContentIDs.Seen.Clear();
+            BehaviourHost.RepaintGUI();
+            string repaint = ContentIDs.Seen.Find(e => e.StartsWith("Repaint:"));
+            Assert.IsNotNull(repaint, string.Join(",", ContentIDs.Seen.ToArray()));
+            string[] first = repaint.Substring("Repaint:".Length).Split(' ');
+            Assert.AreEqual(3, first.Length);
+            Assert.AreEqual(ContentIDs.Seen[0].Substring(ContentIDs.Seen[0].IndexOf(':')), ":" + string.Join(" ", first),
+                            "every event of a frame hands out the same IDs");
+            Assert.AreNotEqual(first[1], first[2], "the same content twice is two controls");
+
+            // Without the first control the others find their own entries,
+            // by their contents' hints.
+            controls.showFirst = false;
+            ContentIDs.Seen.Clear();
+            BehaviourHost.RepaintGUI();
+            Assert.AreEqual("Repaint:" + first[1] + " " + first[2], ContentIDs.Seen.Find(e => e.StartsWith("Repaint:")));
+
+            Assert.Throws<ArgumentNullException>(() => GUIUtility.GetControlID(null, FocusType.Passive));
+            Assert.Throws<ArgumentNullException>(() => GUIUtility.GetControlID((GUIContent)null, FocusType.Passive, new Rect()));
         }
 
         [Test]

@@ -28,6 +28,7 @@ TEST_F(RecordedDeviceTest, SkippedLevelsAndLevelsAboveTheMaximumSizeShiftTheGLLe
         {2048, 12, 0, 1024, 1024, 11}, // level 0 dropped, GL levels 0-10 from 1-11
         {256, 9, 20, 2048, 1, 1},   // a skip past the chain keeps the last level
     };
+    DeviceCaps.hasMipMaxLevel = true;
     for (const Case& c : cases)
     {
         DeviceCaps.maxTextureSize = c.maxSize;
@@ -39,6 +40,10 @@ TEST_F(RecordedDeviceTest, SkippedLevelsAndLevelsAboveTheMaximumSizeShiftTheGLLe
         EXPECT_EQ(m_Log.Count(FormatToString("TexImage2D(3553, 0, 6408, %d, %d,", c.firstGLSize, c.firstGLSize)), 1)
             << m_Log.Joined();
         EXPECT_EQ(m_Log.Count(FormatToString("TexImage2D(3553, %d, 6408, 1, 1,", c.definedLevels - 1)), 1)
+            << m_Log.Joined();
+        // The highest level is the last one defined, so the texture is complete.
+        EXPECT_EQ(m_Log.Count("TexParameteri(3553, 33085, "), 1) << m_Log.Joined();
+        EXPECT_EQ(m_Log.Count(FormatToString("TexParameteri(3553, 33085, %d)", c.definedLevels - 1)), 1)
             << m_Log.Joined();
     }
 }
