@@ -125,6 +125,15 @@ public sealed class ByteRingBuffer
         return capacity - read;
     }
 
+    /// Drops count bytes that StoredRun reported stored, without asking the
+    /// producer's index again.
+    public void Consume(int count)
+    {
+        int next = readIndex + count;
+        if (next >= capacity) next -= capacity;
+        Volatile.Write(ref readIndex, next);
+    }
+
     /// The byte in slot position mod capacity, whatever it holds.
     public byte PeekAt(int position)
     {

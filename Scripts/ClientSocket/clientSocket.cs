@@ -448,7 +448,7 @@ public sealed class clientSocket
         if (run >= total)
         {
             Buffer.BlockCopy(header, at + MessageDate.HeaderBytes, message.body, 0, bodyLength);
-            r.Skip(total);
+            r.Consume(total);
         }
         else
         {

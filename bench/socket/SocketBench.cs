@@ -10,13 +10,14 @@ static class SocketBench
     static int Main(string[] args)
     {
         SocketLog.Sink = new QuietSink();
-        double bareRate;
-        double decodeRate = DecodeFromRing(out bareRate);
+        double bareRate, pairedRatio;
+        double decodeRate = DecodeFromRing(out bareRate, out pairedRatio);
         double pingPong = RoundTrips(false);
         double pipelined = RoundTrips(true);
         Console.WriteLine("decode from ring:     {0,12:N0} messages/s", decodeRate);
         Console.WriteLine("bare copy loop:       {0,12:N0} messages/s (same stream: header parse, body copy into one buffer)", bareRate);
-        Console.WriteLine("decode / bare copy:   {0,12:F2} (target at least 0.80)", decodeRate / bareRate);
+        Console.WriteLine("decode / bare copy:   {0,12:F2} (median of the rounds' ratios; target at least 0.80)",
+                          pairedRatio);
         Console.WriteLine("round trips, one by one: {0,9:N0} messages/s", pingPong);
         Console.WriteLine("round trips, pipelined:  {0,9:N0} messages/s", pipelined);
         return 0;
@@ -54,7 +55,7 @@ static class SocketBench
     // bytes: parse each header into one reused message and copy the body into
     // one reused buffer, straight from the stream (no ring, no checks). The two alternate round by round, so a change of load falls on
     // both sides.
-    static double DecodeFromRing(out double bareRate)
+    static double DecodeFromRing(out double bareRate, out double pairedRatio)
     {
         int perRound;
         byte[] stream = RecordedStream(out perRound);
@@ -64,6 +65,7 @@ static class SocketBench
         long decoded = 0;
         long checksum = 0, bareChecksum = 0;
         TimeSpan spent = TimeSpan.Zero, bareSpent = TimeSpan.Zero;
+        List<double> ratios = new List<double>();
         for (int round = 0; round < 24; round++)
         {
             if (client.Ring.Write(stream, 0, stream.Length) != stream.Length) throw new Exception("stream does not fit the ring");
@@ -96,11 +98,14 @@ static class SocketBench
                 spent += decodeTime;
                 bareSpent += clock.Elapsed;
                 decoded += n;
+                ratios.Add(clock.Elapsed.TotalSeconds / decodeTime.TotalSeconds);
             }
         }
         if (checksum != bareChecksum) throw new Exception("the two loops read different bytes");
         Console.WriteLine("decoded {0:N0} messages ({1:N0} per round, checksum {2})", decoded, perRound, checksum);
         bareRate = decoded / bareSpent.TotalSeconds;
+        ratios.Sort();
+        pairedRatio = ratios[ratios.Count / 2];
         return decoded / spent.TotalSeconds;
     }
 
