@@ -1,10 +1,12 @@
 #include "Platform/PhysicsKit/PhysicsKit.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <map>
+#include <mutex>
 #include <set>
 #include <utility>
 
@@ -3412,7 +3414,23 @@ bool CollisionMesh::Load(Stream& stream)
 
 namespace
 {
-SDK* gInstance = nullptr;
+// Every live SDK, in the order made; the instance is the newest of them. A
+// second SDK (a tool's or a test's own) used to take the place of the first
+// for good: once it was released there was no instance at all, and every
+// mesh the first one's owners cooked afterwards came back null.
+struct LiveSDKList
+{
+    std::mutex mutex;
+    std::vector<SDK*> sdks;
+    // Read without the lock: meshes are made on the loading thread too.
+    std::atomic<SDK*> newest{nullptr};
+};
+
+LiveSDKList& LiveSDKs()
+{
+    static LiveSDKList live;
+    return live;
+}
 } // namespace
 
 // ---- the SDK ----
@@ -3440,20 +3458,28 @@ SDK* SDK::Create()
         return true;
     }();
     (void)allocatorInstalled;
-    gInstance = new SDK();
-    return gInstance;
+    SDK* sdk = new SDK();
+    LiveSDKList& live = LiveSDKs();
+    std::lock_guard<std::mutex> lock(live.mutex);
+    live.sdks.push_back(sdk);
+    live.newest.store(sdk);
+    return sdk;
 }
 
 void SDK::Release()
 {
-    if (gInstance == this)
-        gInstance = nullptr;
+    {
+        LiveSDKList& live = LiveSDKs();
+        std::lock_guard<std::mutex> lock(live.mutex);
+        live.sdks.erase(std::remove(live.sdks.begin(), live.sdks.end(), this), live.sdks.end());
+        live.newest.store(live.sdks.empty() ? nullptr : live.sdks.back());
+    }
     delete this;
 }
 
 SDK* SDK::GetInstance()
 {
-    return gInstance;
+    return LiveSDKs().newest.load();
 }
 
 CollisionMesh* SDK::CreateTriangleMesh(Stream& stream)

@@ -10,7 +10,7 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/ClassObjectLists.h"
-#include "Runtime/Threads/Mutex.h"
+#include "Runtime/Threads/ReadMostlyLock.h"
 #include "Runtime/Threads/Thread.h"
 
 namespace
@@ -112,14 +112,16 @@ bool gImmediateDestroyForbidden = false;
 
 PersistentObjectCallbacks gPersistent = {};
 
-Mutex& RegistryMutex()
+// Changes take the write lock. Look-ups off the main thread take the read
+// lock, so threads that only look objects up do not hold each other back.
+ReadMostlyLock& RegistryLock()
 {
-    static Mutex mutex;
-    return mutex;
+    static ReadMostlyLock lock;
+    return lock;
 }
 
-// The main thread reads the registry without the lock; every other thread
-// takes it, since the main thread may insert or erase at any time.
+// The main thread reads the registry without a lock; every other thread
+// takes the read lock, since the main thread may insert or erase at any time.
 bool NeedsRegistryLock()
 {
     return !Thread::CurrentThreadIsMainThread();
@@ -155,9 +157,7 @@ InstanceID NextRuntimeInstanceID()
 template<class Collect>
 int CollectObjectsOfClass(ClassID classID, Collect collect)
 {
-    bool locked = NeedsRegistryLock();
-    if (locked)
-        LockObjectIDMap();
+    bool taken = NeedsRegistryLock() && RegistryLock().LockRead();
     int count = 0;
     if (gObjectsByClass != nullptr)
     {
@@ -166,8 +166,7 @@ int CollectObjectsOfClass(ClassID classID, Collect collect)
             collect(object);
         });
     }
-    if (locked)
-        UnlockObjectIDMap();
+    RegistryLock().UnlockRead(taken);
     return count;
 }
 
@@ -364,7 +363,7 @@ Object* LookUpObjectInIDMap(InstanceID id)
 
 Object* LookUpObjectInIDMapLocked(InstanceID id)
 {
-    ObjectIDMapLock lock;
+    ReadMostlyLock::ReadScope lock(RegistryLock());
     return LookUpUnlocked(id);
 }
 
@@ -434,17 +433,17 @@ void InstanceIDToFileAndPathID(InstanceID id, SInt32& fileID, SInt32& pathID)
 
 void LockObjectIDMap()
 {
-    RegistryMutex().Lock();
+    RegistryLock().LockWrite();
 }
 
 void UnlockObjectIDMap()
 {
-    RegistryMutex().Unlock();
+    RegistryLock().UnlockWrite();
 }
 
 size_t GetObjectIDMapSize()
 {
-    ObjectIDMapLock lock;
+    ReadMostlyLock::ReadScope lock(RegistryLock());
     return gIDToObject ? gIDToObject->size() : 0;
 }
 

@@ -271,8 +271,9 @@ void Texture2D::ThreadAwake()
         Mutex::AutoLock lock(gPendingUploadMutex);
         gPendingUploads.push_back(this);
     }
-    // Gives the main thread a chance to drain the queue.
-    Thread::Sleep(0.001);
+    // The main thread drains the queue at its next integration step; the
+    // reading thread goes on at once (it used to sleep a millisecond per
+    // texture, which at start-up is on the main thread itself).
 }
 
 void Texture2D::UploadPendingTextures()

@@ -1,6 +1,5 @@
 #include "Runtime/Misc/PreloadManager.h"
 
-#include <chrono>
 #include <memory>
 
 #include "Runtime/BaseClasses/GameManager.h"
@@ -20,6 +19,8 @@ namespace
 const uint32_t kLoadingThreadStackSize = 524288;
 
 PreloadManager* gPreloadManager = nullptr;
+// The manager whose loading thread this is.
+thread_local PreloadManager* t_LoadingThreadManager = nullptr;
 
 void IntegrateLevelObjects(int, int, const std::string&, const std::vector<SInt32>&)
 {
@@ -123,13 +124,13 @@ void PreloadLevelOperation::LoadOnThread()
 
     if (m_LevelPath.empty())
     {
-        persistent.AllowIntegrationAndWait();
+        persistent.AllowIntegrationAndWait(&PreloadManager::WakeMainThreadForIntegration);
         MarkDone();
         return;
     }
     if (!m_PreloadPath.empty())
         persistent.LoadWholeFileThreaded(m_PreloadPath, nullptr, nullptr, -1, false, &progress);
-    persistent.AllowIntegrationAndWait();
+    persistent.AllowIntegrationAndWait(&PreloadManager::WakeMainThreadForIntegration);
     m_LevelInstanceIDs.assign(levelLocalIDs.size(), 0);
     persistent.LoadWholeFileThreaded(m_LevelPath, levelLocalIDs.data(), m_LevelInstanceIDs.data(),
                                      int(levelLocalIDs.size()), true, &progress);
@@ -196,11 +197,16 @@ unsigned PreloadManager::GetHandOverCount()
     return m_HandOvers;
 }
 
-void PreloadManager::WaitForLoadingThread(unsigned since, double maxSeconds)
+void PreloadManager::WakeMainThreadForIntegration()
+{
+    if (t_LoadingThreadManager != nullptr)
+        t_LoadingThreadManager->SignalMainThread();
+}
+
+void PreloadManager::WaitForLoadingThread(unsigned since)
 {
     std::unique_lock<std::mutex> lock(m_WakeMutex);
-    m_ThreadHandedOver.wait_for(lock, std::chrono::duration<double>(maxSeconds),
-                                [this, since] { return m_HandOvers != since; });
+    m_ThreadHandedOver.wait(lock, [this, since] { return m_HandOvers != since; });
 }
 
 size_t PreloadManager::PickNextOperation()
@@ -221,6 +227,7 @@ int PreloadManager::LoadingThreadMain(void* manager)
 
 int PreloadManager::RunLoadingThread()
 {
+    t_LoadingThreadManager = this;
     const AssetLoadingHooks& hooks = GetAssetLoadingHooks();
     if (hooks.attachThread != nullptr && m_ScriptDomain != nullptr)
         hooks.attachThread(m_ScriptDomain);
@@ -371,7 +378,7 @@ void PreloadManager::WaitUntilIdle()
         unsigned since = GetHandOverCount();
         UpdateOnMainThread();
         if (!HasIntegrationToDo())
-            WaitForLoadingThread(since, 0.02);
+            WaitForLoadingThread(since);
     }
     // The last operation's callbacks come with the step after it finished.
     ProcessFinishedOperations();
@@ -383,7 +390,8 @@ void PreloadManager::LockLoadingMutex()
     {
         unsigned since = GetHandOverCount();
         UpdateOnMainThread();
-        WaitForLoadingThread(since, 0.004);
+        if (!HasIntegrationToDo())
+            WaitForLoadingThread(since);
     }
 }
 
@@ -407,7 +415,7 @@ void PreloadManager::Stop()
         }
         UpdateOnMainThread();
         if (!HasIntegrationToDo())
-            WaitForLoadingThread(since, 0.01);
+            WaitForLoadingThread(since);
     }
     if (m_Thread.HasHandle())
         m_Thread.WaitForExit(false);

@@ -140,11 +140,14 @@ public:
     // Main thread: the loading thread counts its hand-overs (an operation
     // that waits for its finishing step, a finished operation, its own end).
     // Take the count before a step of main-thread work, then wait: a
-    // hand-over during the step ends the wait at once. Objects the thread
-    // reads for integration count as none, so callers that integrate come
-    // back within the time.
+    // hand-over during the step ends the wait at once. The thread also hands
+    // over when it lets the main thread integrate what it read, so the wait
+    // has no time-out: every state the main thread must act on wakes it.
     unsigned GetHandOverCount();
-    void WaitForLoadingThread(unsigned since, double maxSeconds);
+    void WaitForLoadingThread(unsigned since);
+    // Loading thread, once it allows integration: hands over to the main
+    // thread of the manager it belongs to.
+    static void WakeMainThreadForIntegration();
 
 private:
     static int LoadingThreadMain(void* manager);

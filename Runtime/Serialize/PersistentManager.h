@@ -10,10 +10,12 @@
 // Lock order: main mutex, then the integration mutex or the path-set mutex,
 // then the instance-ID map lock.
 
+#include <condition_variable>
 #include <list>
 #include <map>
 #include <memory>
 #include <memory_resource>
+#include <mutex>
 #include <set>
 #include <string>
 #include <vector>
@@ -93,7 +95,10 @@ public:
     void LoadObjectsThreaded(const SInt32* instanceIDs, int count, LoadProgress* progress);
     int LoadWholeFileThreaded(const std::string& path, const SInt32* localIDs, SInt32* outInstanceIDs, int count,
                               bool preallocate, LoadProgress* progress);
-    void AllowIntegrationAndWait();
+    // Lets the main thread integrate what was read and waits until it has;
+    // `wakeMainThread` (may be null) is called once integration is allowed,
+    // so a main thread waiting for the loading thread starts at once.
+    void AllowIntegrationAndWait(void (*wakeMainThread)() = nullptr);
 
     // Main thread.
     void IntegrateLoadedObjects(float budgetSeconds);
@@ -174,6 +179,11 @@ protected:
     bool IsIndexed(SInt32 instanceID) const;
     std::set<SInt32> m_LoadedSingly;
     bool m_IntegrationAllowed;
+    // Signalled (never under the integration mutex) whenever the integration
+    // list runs empty; the loading thread waits on it for the main thread.
+    std::mutex m_DrainedMutex;
+    std::condition_variable m_Drained;
+    void NotifyIntegrationDrained();
 };
 
 // Files identified by path name; paths that differ only in ASCII case are

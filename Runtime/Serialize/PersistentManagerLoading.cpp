@@ -8,7 +8,6 @@
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/Serialize/AwakeQueue.h"
 #include "Runtime/Serialize/PersistentManager.h"
-#include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 namespace
@@ -281,12 +280,27 @@ int PersistentManager::LoadWholeFileThreaded(const std::string& path, const SInt
     return 0;
 }
 
-void PersistentManager::AllowIntegrationAndWait()
+void PersistentManager::AllowIntegrationAndWait(void (*wakeMainThread)())
 {
     SetIntegrationAllowed(true);
-    while (HasPendingIntegration())
-        Thread::Sleep(0.1);
+    if (wakeMainThread != nullptr)
+        wakeMainThread();
+    // It used to poll every 0.1 s: each load's end waited that long for a
+    // main thread that had long finished.
+    {
+        std::unique_lock<std::mutex> lock(m_DrainedMutex);
+        m_Drained.wait(lock, [this] { return !HasPendingIntegration(); });
+    }
     SetIntegrationAllowed(false);
+}
+
+void PersistentManager::NotifyIntegrationDrained()
+{
+    // Taking the mutex orders this after a waiter's check of the list.
+    {
+        std::lock_guard<std::mutex> lock(m_DrainedMutex);
+    }
+    m_Drained.notify_all();
 }
 
 void PersistentManager::IntegrateRecord(IntegrationRecord record)
@@ -295,9 +309,12 @@ void PersistentManager::IntegrateRecord(IntegrationRecord record)
     // that a waiting loading thread can go on.
     if (record.object)
         RegisterObjectInIDMapLocked(record.object);
+    bool drained = m_IntegrationList.empty();
     m_IntegrationMutex.Unlock();
     if (record.object)
         record.object->OnAwake(3);
+    if (drained)
+        NotifyIntegrationDrained();
 }
 
 void PersistentManager::IntegrateLoadedObjects(float budgetSeconds)
@@ -370,4 +387,5 @@ void PersistentManager::IntegrateAllThreadedObjects()
     }
     queue.RegisterInIDMap();
     queue.AwakeAll(3);
+    NotifyIntegrationDrained();
 }

@@ -106,6 +106,34 @@ public sealed class ByteRingBuffer
         return CopyOut(destination, 0, count);
     }
 
+    /// For a reader that parses in place: the ring's storage, where the oldest
+    /// stored byte is at `offset`; returns how many stored bytes follow it
+    /// without wrapping, and `stored` is how many there are in all. They stay
+    /// put until the reader skips them.
+    public int StoredRun(out byte[] storage, out int offset, out int stored)
+    {
+        int read = readIndex;
+        int write = Volatile.Read(ref writeIndex);
+        storage = buffer;
+        offset = read;
+        if (write >= read)
+        {
+            stored = write - read;
+            return stored;
+        }
+        stored = write - read + capacity;
+        return capacity - read;
+    }
+
+    /// Drops count bytes that StoredRun reported stored, without asking the
+    /// producer's index again.
+    public void Consume(int count)
+    {
+        int next = readIndex + count;
+        if (next >= capacity) next -= capacity;
+        Volatile.Write(ref readIndex, next);
+    }
+
     /// The byte in slot position mod capacity, whatever it holds.
     public byte PeekAt(int position)
     {

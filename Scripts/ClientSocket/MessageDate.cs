@@ -48,6 +48,14 @@ public sealed partial class MessageDate
     {
     }
 
+    /// Clears what a reader or writer left in a message the socket client
+    /// takes again; the next received header and body replace the rest.
+    internal void ResetForReceive()
+    {
+        readPosition = 0;
+        writeFailed = false;
+    }
+
     public static int HeaderSize() { return HeaderBytes; }
 
     public int GetBodyLength() { return bodyLength; }

@@ -390,44 +390,110 @@ public sealed class clientSocket
         return true;
     }
 
+    // TryReceive's header bytes, and messages handed back through Recycle,
+    // kept by body length: a message taken again gets a body of exactly its
+    // length, as a new one would, so readers that go by body.Length see no
+    // other message's bytes. Main thread only, as TryReceive is.
+    readonly byte[] headerBytes = new byte[MessageDate.HeaderBytes];
+    readonly MessageDate[][] recycled = new MessageDate[MessageDate.MaxBodyLength + 1][];
+    readonly int[] recycledCount = new int[MessageDate.MaxBodyLength + 1];
+    const int RecycledPerLength = 4;
+    static readonly byte[] NoBody = new byte[0];
+
     /// The next whole message in the ring, or null when none has fully arrived.
     /// A header that cannot start a message closes the connection with an error.
+    /// The body is copied once, from the ring into the message; a caller done
+    /// with the message may hand it back with Recycle, and a later message of
+    /// the same length then reuses it instead of allocating.
     public MessageDate TryReceive()
     {
         if (desynchronised) return null;
         ByteRingBuffer r = ring;
-        if (r.Count() < MessageDate.HeaderBytes) return null;
-        byte[] header = new byte[MessageDate.HeaderBytes];
-        r.Peek(header, MessageDate.HeaderBytes);
-        MessageDate message = new MessageDate();
-        if (!message.ParseHeader(header))
+        byte[] header;
+        int at, stored;
+        int run = r.StoredRun(out header, out at, out stored);
+        if (stored < MessageDate.HeaderBytes) return null;
+        // The header is read where it lies, unless it wraps round the ring's end.
+        if (run < MessageDate.HeaderBytes)
+        {
+            r.Peek(headerBytes, MessageDate.HeaderBytes);
+            header = headerBytes;
+            at = 0;
+        }
+        int bodyLength = header[at + 2] | (header[at + 3] << 8);
+        if (header[at] != MessageDate.Marker || header[at + 19] != MessageDate.Marker ||
+            bodyLength > MessageDate.MaxBodyLength)
         {
             // Without a valid header there is no telling where the next message
             // starts; waiting would wedge the connection until a time-out.
             desynchronised = true;
-            RaiseError("invalid message header in the received stream: " + BitConverter.ToString(header));
+            RaiseError("invalid message header in the received stream: " +
+                       BitConverter.ToString(header, at, MessageDate.HeaderBytes));
             Close();
             return null;
         }
-        int total = MessageDate.HeaderBytes + message.bodyLength;
+        int total = MessageDate.HeaderBytes + bodyLength;
         if (total > r.Capacity - 1)
         {
             desynchronised = true;
             RaiseError(string.Format("received message {0}/{1} of {2} bytes cannot fit the receive ring of {3} bytes",
-                                     message.command, message.subCommand, total, r.Capacity - 1));
+                                     header[at + 6] | (header[at + 7] << 8), header[at + 8] | (header[at + 9] << 8),
+                                     total, r.Capacity - 1));
             Close();
             return null;
         }
-        if (r.Count() < total) return null;
-        r.Skip(MessageDate.HeaderBytes);
-        message.body = new byte[message.bodyLength];
-        r.Read(message.body, message.bodyLength);
-        message.readPosition = 0;
+        if (stored < total) return null;
+        MessageDate message = TakeRecycled(bodyLength);
+        message.ParseHeader(header, at);
+        if (run >= total)
+        {
+            Buffer.BlockCopy(header, at + MessageDate.HeaderBytes, message.body, 0, bodyLength);
+            r.Consume(total);
+        }
+        else
+        {
+            r.Skip(MessageDate.HeaderBytes);
+            r.Read(message.body, bodyLength);
+        }
         if (producerWaiting) roomFreed.Set();
         if (OnLogMessage != null)
             RaiseLog(string.Format("took message {0}/{1} of {2} bytes, {3} bytes left in the ring",
                                    message.command, message.subCommand, total, r.Count()));
         return message;
+    }
+
+    /// Hands back a message TryReceive returned, once nothing reads it any
+    /// more; its body may then carry a later message. Messages built for
+    /// sending, or with a body not of their length, are not taken.
+    public void Recycle(MessageDate message)
+    {
+        if (message == null || message.body == null || message.body.Length != message.bodyLength) return;
+        int length = message.bodyLength;
+        MessageDate[] kept = recycled[length];
+        if (kept == null) kept = recycled[length] = new MessageDate[RecycledPerLength];
+        int count = recycledCount[length];
+        if (count == RecycledPerLength) return;
+        for (int i = 0; i < count; i++)
+            if (ReferenceEquals(kept[i], message)) return;
+        kept[count] = message;
+        recycledCount[length] = count + 1;
+    }
+
+    MessageDate TakeRecycled(int bodyLength)
+    {
+        int count = recycledCount[bodyLength];
+        if (count > 0)
+        {
+            MessageDate[] kept = recycled[bodyLength];
+            MessageDate message = kept[count - 1];
+            kept[count - 1] = null;
+            recycledCount[bodyLength] = count - 1;
+            message.ResetForReceive();
+            return message;
+        }
+        MessageDate fresh = new MessageDate();
+        fresh.body = bodyLength == 0 ? NoBody : new byte[bodyLength];
+        return fresh;
     }
 
     // ---- Send ----

@@ -1,7 +1,7 @@
-// What a character move costs over the sweep it is made of: a capsule
-// controller walking (sideways and down, with its step pass) through a floor
-// and 200 boxes, next to a single Bullet convex sweep of the same capsule
-// along the same motion in an equal Bullet world.
+// What a character move costs: a capsule controller walking (its step pass
+// up, sideways and down) through a floor and 200 boxes, next to the same
+// three-pass collide-and-slide made of plain Bullet closest-hit sweeps of
+// the same capsule along the same motion in an equal Bullet world.
 
 #include <benchmark/benchmark.h>
 
@@ -77,7 +77,99 @@ void BM_ControllerMove(benchmark::State& state)
 }
 BENCHMARK(BM_ControllerMove);
 
-void BM_BulletConvexSweep(benchmark::State& state)
+// The same move made of plain Bullet sweeps, as a bare character controller
+// would: a pass up by the step offset, the sideways pass and a pass down by
+// what was climbed plus the fall, each a closest-hit capsule sweep that stops
+// the skin width short of the contact and slides the rest along the hit
+// normal (at most eight sweeps a pass) as the controller's passes do, the
+// capsule's own object passed by.
+struct BareMover
+{
+    btCollisionWorld& world;
+    btCapsuleShape capsule{0.3f, 1.4f};
+    btCollisionObject self;
+    btVector3 at{-31.5f, 1.08f, -16.5f};
+    const float skin = 0.08f, stepOffset = 0.3f, slopeLimit = 0.707f;
+
+    explicit BareMover(btCollisionWorld& w) : world(w)
+    {
+        self.setCollisionShape(&capsule);
+        self.getWorldTransform().setOrigin(at);
+        world.addCollisionObject(&self);
+    }
+
+    struct NotSelf : btCollisionWorld::ClosestConvexResultCallback
+    {
+        btCollisionObject* self;
+        NotSelf(const btVector3& from, const btVector3& to, btCollisionObject* me)
+            : ClosestConvexResultCallback(from, to), self(me)
+        {
+        }
+        bool needsCollision(btBroadphaseProxy* proxy) const override
+        {
+            return proxy->m_clientObject != self && ClosestConvexResultCallback::needsCollision(proxy);
+        }
+    };
+
+    enum Pass { kUp, kSide, kDown };
+
+    // Returns whether the pass hit anything. The pass up stops at its hit,
+    // the pass down at ground it can stand on; the sideways pass slides on.
+    bool Slide(btVector3 motion, Pass pass)
+    {
+        const btVector3 original = motion;
+        bool hit = false;
+        for (int iteration = 0; iteration < 8; iteration++)
+        {
+            btScalar distance = motion.length();
+            if (distance <= 1e-6f)
+                break;
+            btTransform from(btQuaternion::getIdentity(), at), to(btQuaternion::getIdentity(), at + motion);
+            NotSelf result(at, at + motion, &self);
+            world.convexSweepTest(&capsule, from, to, result);
+            btVector3 unit = motion / distance;
+            if (!result.hasHit())
+            {
+                at += motion;
+                break;
+            }
+            hit = true;
+            btVector3 normal = result.m_hitNormalWorld;
+            btScalar facing = -unit.dot(normal);
+            btScalar travel = result.m_closestHitFraction * distance - (facing > 1e-3f ? skin / facing : 0.0f);
+            travel = btMax(btScalar(0), btMin(travel, distance));
+            at += unit * travel;
+            bool walkable = normal.y() >= slopeLimit && normal.y() > 0.0f;
+            if (pass == kUp || (pass == kDown && walkable))
+                break;
+            if (pass == kSide && !walkable && normal.y() > 0.0f)
+            {
+                // A steep slope met sideways is a wall.
+                btVector3 flat(normal.x(), 0, normal.z());
+                if (flat.length2() > 1e-12f)
+                    normal = flat.normalized();
+            }
+            btVector3 rest = unit * (distance - travel);
+            motion = rest - normal * rest.dot(normal);
+            if (motion.dot(original) <= 0.0f)
+                break;
+        }
+        return hit;
+    }
+
+    void Move(const btVector3& displacement)
+    {
+        btScalar before = at.y();
+        Slide(btVector3(0, stepOffset, 0), kUp);
+        btScalar climbed = btMax(btScalar(0), btMin(at.y() - before, btScalar(stepOffset)));
+        Slide(btVector3(displacement.x(), 0, displacement.z()), kSide);
+        Slide(btVector3(0, -(climbed + btMax(-displacement.y(), btScalar(0))), 0), kDown);
+        self.getWorldTransform().setOrigin(at);
+        world.updateSingleAabb(&self);
+    }
+};
+
+void BM_BulletCharacterMove(benchmark::State& state)
 {
     btDefaultCollisionConfiguration configuration;
     btCollisionDispatcher dispatcher(&configuration);
@@ -96,21 +188,16 @@ void BM_BulletConvexSweep(benchmark::State& state)
         world.addCollisionObject(&objects[i + 1]);
     }
     world.updateAabbs();
-    btCapsuleShape capsule(0.3f, 1.4f);
-    btVector3 at(-31.5f, 1.08f, -16.5f);
+    BareMover mover(world);
     int step = 0;
     for (auto _ : state)
     {
         float x = (step++ / 200) % 2 == 0 ? 0.3f : -0.3f;
-        btTransform from(btQuaternion::getIdentity(), at), to(btQuaternion::getIdentity(), at + btVector3(x, -0.2f, 0.05f));
-        btCollisionWorld::ClosestConvexResultCallback result(from.getOrigin(), to.getOrigin());
-        world.convexSweepTest(&capsule, from, to, result);
-        if (!result.hasHit())
-            at = to.getOrigin();
-        benchmark::DoNotOptimize(result.m_closestHitFraction);
+        mover.Move(btVector3(x, -0.2f, 0.05f));
+        benchmark::DoNotOptimize(mover.at);
     }
 }
-BENCHMARK(BM_BulletConvexSweep);
+BENCHMARK(BM_BulletCharacterMove);
 } // namespace
 
 BENCHMARK_MAIN();

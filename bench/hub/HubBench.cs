@@ -76,12 +76,20 @@ public class HubBench
             client.Ring.Write(stream, 0, stream.Length);
             Stopwatch clock = Stopwatch.StartNew();
             MessageDate m;
-            while ((m = client.TryReceive()) != null) checksum += m.bodyLength;
+            while ((m = client.TryReceive()) != null)
+            {
+                checksum += m.bodyLength;
+                client.Recycle(m);
+            }
             if (round >= 0) bare += clock.Elapsed;
 
             client.Ring.Write(stream, 0, stream.Length);
             clock = Stopwatch.StartNew();
-            while ((m = client.TryReceive()) != null) hub.OnPacket(m);
+            while ((m = client.TryReceive()) != null)
+            {
+                hub.OnPacket(m);
+                client.Recycle(m);
+            }
             if (round >= 0) dispatched += clock.Elapsed;
         }
         int rounds = Rounds + WarmUpRounds;

@@ -1,13 +1,18 @@
 // The GUI's text layout cache and event dispatch.
 //
 // - a cache hit against a fresh layout of a 2,000-character text;
-// - a fresh layout per character against FreeType rendering the same glyphs
-//   (a dynamic font made anew for each run);
+// - a fresh layout per character against FreeType itself rendering the same
+//   glyphs into an atlas (a face opened anew for each run);
 // - one mouse-down dispatched to 50 GUI behaviours (layout pass, depth sort,
 //   input pass) against 50 plain calls of the same callback.
 
 #include <benchmark/benchmark.h>
 
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <algorithm>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -126,30 +131,62 @@ Font* NewDynamicFont(const std::vector<char>& bytes)
     return font;
 }
 
-// Glyph rendering of the text's characters through FreeType, on a new font.
+// The glyphs of the text's distinct characters rendered by FreeType itself
+// at the same size, on a face opened anew from the same font bytes for each
+// run, each bitmap copied into a 512 x 512 alpha atlas row by row (the work a
+// dynamic font's request is made of, without the engine's font).
 void BM_FreeTypeGlyphs(benchmark::State& state)
 {
-    SetUpEngine();
     std::vector<char> bytes = DejaVuBytes();
     if (bytes.empty())
     {
         state.SkipWithError("DejaVuSans.ttf (fonts-dejavu-core) is not installed");
         return;
     }
+    FT_Library library = nullptr;
+    if (FT_Init_FreeType(&library) != 0)
+    {
+        state.SkipWithError("FreeType did not start");
+        return;
+    }
     UTF16Text text = LongText(2000);
+    std::vector<UInt16> distinct;
+    for (int i = 0; i < text.length; i++)
+        if (std::find(distinct.begin(), distinct.end(), text.text[i]) == distinct.end())
+            distinct.push_back(text.text[i]);
+    std::vector<unsigned char> atlas(512 * 512);
     for (auto _ : state)
     {
-        state.PauseTiming();
-        Font* font = NewDynamicFont(bytes);
-        state.ResumeTiming();
-        font->RequestCharactersInTexture(text.text, text.length, 16, 0);
-        state.PauseTiming();
-        Texture* texture = font->GetTexture();
-        Object::DestroyAndFree(font);
-        if (texture != nullptr)
-            Object::DestroyAndFree(texture);
-        state.ResumeTiming();
+        FT_Face face = nullptr;
+        if (FT_New_Memory_Face(library, reinterpret_cast<const FT_Byte*>(bytes.data()), FT_Long(bytes.size()), 0,
+                               &face) != 0)
+        {
+            state.SkipWithError("FreeType cannot open the font");
+            break;
+        }
+        FT_Set_Pixel_Sizes(face, 0, 16);
+        int penX = 0, penY = 0, rowHeight = 0;
+        for (UInt16 c : distinct)
+        {
+            if (FT_Load_Char(face, c, FT_LOAD_RENDER) != 0)
+                continue;
+            const FT_Bitmap& bitmap = face->glyph->bitmap;
+            const int w = int(bitmap.width), h = int(bitmap.rows);
+            if (penX + w > 512)
+            {
+                penX = 0;
+                penY += rowHeight + 1;
+                rowHeight = 0;
+            }
+            for (int y = 0; y < h && penY + y < 512; y++)
+                memcpy(&atlas[size_t(penY + y) * 512 + size_t(penX)], bitmap.buffer + y * bitmap.pitch, size_t(w));
+            penX += w + 1;
+            rowHeight = std::max(rowHeight, h);
+        }
+        FT_Done_Face(face);
+        benchmark::DoNotOptimize(atlas.data());
     }
+    FT_Done_FreeType(library);
     state.SetItemsProcessed(state.iterations() * 2000);
 }
 BENCHMARK(BM_FreeTypeGlyphs);

@@ -3,7 +3,8 @@
 // manager and the bundle unloaded again, on the main thread
 // ("BM_BundleObjectLoads") and through the preload thread with main-thread
 // integration ("BM_BundleObjectLoadsThreaded"). items_per_second counts
-// objects read.
+// objects read per second of wall-clock time on both, so the two compare
+// (the threaded path's waits for hand-overs count, as they should).
 
 #include <benchmark/benchmark.h>
 
@@ -178,7 +179,7 @@ void BM_BundleObjectLoads(benchmark::State& state)
     }
     state.SetItemsProcessed(loaded);
 }
-BENCHMARK(BM_BundleObjectLoads)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BundleObjectLoads)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_BundleObjectLoadsThreaded(benchmark::State& state)
 {

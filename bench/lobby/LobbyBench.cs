@@ -8,7 +8,7 @@ using TavroTest;
 using Object = TavroEngine.Object;
 
 /// Prints the frame time of a lobby hall of 500 room rows with a panel
-/// switch in flight, beside frames of an empty scene, and the data tables'
+/// switch in flight, each paired with a clear-and-present frame, and the data tables'
 /// load beside a bare read of the same XML with the same reader.
 [TestGroup("LobbyBench")]
 public class LobbyBench
@@ -17,28 +17,6 @@ public class LobbyBench
     const int Frames = 120;
     const int WarmUpFrames = 10;
     const double FrameBudgetMs = 1000.0 / 60.0 / 3.0;
-
-    // A frame: the scripts' passes, then the camera's clear and draw into
-    // the headless device's frame, read back so the draw has finished.
-    static double FrameMilliseconds(Camera camera, Texture2D readBack, Action perFrame)
-    {
-        for (int i = 0; i < WarmUpFrames; i++)
-            Frame(camera, readBack, perFrame);
-        Stopwatch clock = Stopwatch.StartNew();
-        for (int i = 0; i < Frames; i++)
-            Frame(camera, readBack, perFrame);
-        return clock.Elapsed.TotalMilliseconds / Frames;
-    }
-
-    static void Frame(Camera camera, Texture2D readBack, Action perFrame)
-    {
-        perFrame();
-        BehaviourHost.RunFrames(1, 1f / 60f);
-        camera.Render();
-        RenderTexture.active = camera.targetTexture;
-        readBack.ReadPixels(new Rect(0, 0, 1, 1), 0, 0, false);
-        RenderTexture.active = null;
-    }
 
     [Test]
     public void HallFramesBesideEmptyFrames()
@@ -52,7 +30,6 @@ public class LobbyBench
         RenderTexture target = new RenderTexture(1024, 768, 16);
         camera.targetTexture = target;
         Texture2D readBack = new Texture2D(1, 1, TextureFormat.RGBA32, false);
-        double empty = FrameMilliseconds(camera, readBack, () => { });
 
         SpriteAtlas atlas = WidgetTests.BakedAssets.Atlas();
         BitmapFont font = WidgetTests.BakedAssets.Font();
@@ -97,14 +74,14 @@ public class LobbyBench
         transition.enabled = true;
         transition.Play(true);
         float y = 0;
-        double hallFrame = FrameMilliseconds(camera, readBack, () =>
+        PairedFrames paired = PairedFrames.Run(camera, readBack, Frames, WarmUpFrames, () =>
         {
             y += 4f;
             roomsObject.transform.localPosition = new Vector3(0, y % (Rows * 40f), 0);
         });
         Console.WriteLine("LobbyBench: hall frame {0:F2} ms (500 rows scrolling, a transition in flight), " +
-                          "clear-and-present frame {1:F2} ms, ratio {2:F2}; target within {3:F2} ms",
-                          hallFrame, empty, hallFrame / Math.Max(empty, 1e-6), FrameBudgetMs);
+                          "clear-and-present frame {1:F2} ms, paired ratio {2:F2} (medians of {3} frame pairs); " +
+                          "target within {4:F2} ms", paired.SceneMs, paired.ClearMs, paired.Ratio, Frames, FrameBudgetMs);
         camera.targetTexture = null;
         foreach (Object o in new Object[] { roomsObject, hallObject, group, from, to, cameraObject, target, readBack })
             Object.DestroyImmediate(o);

@@ -68,7 +68,8 @@ void BM_LookUpInstanceID(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations());
 }
-// One thread runs on the main thread (no lock); four contend for the lock.
+// One thread runs on the main thread (no lock); four other threads take the
+// registry's read lock, which look-ups on different threads share.
 BENCHMARK(BM_LookUpInstanceID)->Threads(1);
 BENCHMARK(BM_LookUpInstanceID)->Threads(4)->UseRealTime();
 

@@ -3,11 +3,12 @@
 // colour, size, velocity and force modules on, beside the same step with
 // every module off; and world collision at quality 0 (a ray per particle
 // per step) beside quality 2 (a budget of 256 rays and the plane cache), on
-// the same falling particles over a ground plane that the raycast interface
-// answers.
+// the same falling particles, the rays cast into a physics kit scene (a
+// ground slab and 100 boxes).
 
 #include <benchmark/benchmark.h>
 
+#include "Platform/PhysicsKit/PhysicsKit.h"
 #include "Runtime/Dynamics/RaycastInterface.h"
 #include "Runtime/Graphics/ParticleSystem/ParticleSystem.h"
 #include "Runtime/Graphics/ParticleSystem/ParticleSystemRenderer.h"
@@ -125,33 +126,67 @@ void BM_StepAndDrawValuesModulesOff(benchmark::State& run)
 }
 BENCHMARK(BM_StepAndDrawValuesModulesOff)->Unit(benchmark::kMicrosecond);
 
-// The ground y = 0 as a raycast interface answers it: the segment's crossing.
-class GroundRaycast : public IRaycast
+// A physics kit scene for the particles to fall into: a ground slab at
+// y = 0 and a grid of 100 boxes standing on it, the rays answered by closest-
+// shape raycasts into it, as the physics manager's raycast interface does.
+class SceneRaycast : public IRaycast
 {
 public:
+    SceneRaycast()
+    {
+        sdk = PhysicsKit::SDK::Create();
+        scene = sdk->CreateScene();
+        PhysicsKit::ActorDesc floor;
+        floor.globalPose.position = Vector3f(3.2f, -0.5f, 3.2f);
+        PhysicsKit::ShapeDesc slab(PhysicsKit::kBoxShape);
+        slab.dimensions = Vector3f(20, 0.5f, 20);
+        floor.shapes.push_back(slab);
+        scene->CreateActor(floor);
+        for (int i = 0; i < 100; i++)
+        {
+            PhysicsKit::ActorDesc desc;
+            desc.globalPose.position = Vector3f(float(i % 10) * 0.7f, 0.15f, float(i / 10) * 0.7f);
+            PhysicsKit::ShapeDesc box(PhysicsKit::kBoxShape);
+            box.dimensions = Vector3f(0.15f, 0.15f, 0.15f);
+            desc.shapes.push_back(box);
+            scene->CreateActor(desc);
+        }
+        scene->Simulate(0.02f);
+        scene->FetchResults();
+    }
+    ~SceneRaycast() override { sdk->Release(); }
+
     size_t BatchRaycast(const dynamic_array<RaycastSegment>& segments, dynamic_array<RaycastSegmentHit>& hits,
-                        UInt32, bool) override
+                        UInt32 layerMask, bool) override
     {
         size_t n = 0;
         for (size_t j = 0; j < segments.size(); ++j)
         {
-            const Vector3f a = segments[j].from, b = segments[j].to;
-            if ((a.y > 0.0f) == (b.y > 0.0f))
+            const Vector3f delta = segments[j].to - segments[j].from;
+            const float length = Magnitude(delta);
+            if (!(length > 1e-6f))
+                continue;
+            PhysicsKit::RaycastHit hit;
+            if (!scene->RaycastClosestShape(segments[j].from, delta / length, length, layerMask, hit))
                 continue;
             hits[n].segmentIndex = SInt32(j);
-            hits[n].point = a + (b - a) * (a.y / (a.y - b.y));
-            hits[n].normal = Vector3f(0, 1, 0);
+            hits[n].point = hit.point;
+            hits[n].normal = hit.normal;
             ++n;
         }
         rays += segments.size();
         return n;
     }
     size_t rays = 0;
+
+private:
+    PhysicsKit::SDK* sdk;
+    PhysicsKit::Scene* scene;
 };
 
 void RunCollision(benchmark::State& run, int quality)
 {
-    GroundRaycast ground;
+    SceneRaycast ground;
     SetRaycastInterface(&ground);
     ParticleSystemPlaybackSettings settings;
     settings.moveWithTransform = false;

@@ -2,8 +2,8 @@
 // closest-hit raycast (layer mask, hit record, collider lookup) against a
 // grid of box colliders, a fixed step with its report pass, and a fixed step
 // of stacked rigid bodies with hinges, each next to the bare Bullet call on
-// an equal world; the manager's interpolation pass next to a plain copy of
-// the same number of poses; and mesh colliders: cooking a 20,000-triangle
+// an equal world; the manager's interpolation pass next to a plain blend
+// and write of the same number of poses; and mesh colliders: cooking a 20,000-triangle
 // mesh (extraction, welding, the kit mesh and its tree) next to Bullet's
 // tree over the same, already welded arrays, and 10,000 rays through the
 // manager against that mesh collider next to Bullet's rayTest on its shape.
@@ -401,22 +401,35 @@ void BM_ManagerInterpolate500(benchmark::State& state)
 }
 BENCHMARK(BM_ManagerInterpolate500);
 
-// The floor of that pass: 500 stored poses copied into their transforms.
+// The same work as that pass without the manager: for each of the 500
+// bodies, the pose blended between two stored poses (a lerp and a slerp at
+// the same fraction) and written to its transform, with the same change
+// notices (the manager's transform messages off, so colliders and awake
+// bodies leave the writes alone, as during the pass).
 void BM_PlainPoseCopy500(benchmark::State& state)
 {
     FlyingBodies& flying = GetFlyingBodies();
+    PhysicsManager& manager = *GetEngineWorld().manager;
     std::vector<Tavro::Transform*> transforms;
-    std::vector<Vector3f> positions;
-    std::vector<Quaternionf> rotations;
+    std::vector<Vector3f> positions, previousPositions;
+    std::vector<Quaternionf> rotations, previousRotations;
     for (Rigidbody* body : flying.bodies)
     {
         transforms.push_back(body->GetGameObject().QueryComponent<Tavro::Transform>());
         positions.push_back(body->GetPosition());
         rotations.push_back(body->GetRotation());
+        previousPositions.push_back(body->GetPosition() - Vector3f(0.02f, 0, 0));
+        previousRotations.push_back(body->GetRotation());
     }
+    const float t = 0.5f;
     for (auto _ : state)
+    {
+        manager.SetTransformMessagesEnabled(false);
         for (size_t i = 0; i < transforms.size(); i++)
-            transforms[i]->SetPositionAndRotation(positions[i], rotations[i]);
+            transforms[i]->SetPositionAndRotation(previousPositions[i] * (1.0f - t) + positions[i] * t,
+                                                  QuaternionSlerp(previousRotations[i], rotations[i], t));
+        manager.SetTransformMessagesEnabled(true);
+    }
 }
 BENCHMARK(BM_PlainPoseCopy500);
 
@@ -465,6 +478,11 @@ void BM_CookMeshCollider20k(benchmark::State& state)
     {
         PhysicsKit::CollisionMesh* cooked =
             CreatePhysicsMesh(mesh, false, Matrix4x4f::identity, kNoScaleTransformType);
+        if (cooked == nullptr)
+        {
+            state.SkipWithError("the mesh collider could not be cooked");
+            break;
+        }
         benchmark::DoNotOptimize(cooked);
         PhysicsKit::SDK::ReleaseTriangleMesh(*cooked);
     }

@@ -10,10 +10,14 @@ static class SocketBench
     static int Main(string[] args)
     {
         SocketLog.Sink = new QuietSink();
-        double decodeRate = DecodeFromRing();
+        double bareRate, pairedRatio;
+        double decodeRate = DecodeFromRing(out bareRate, out pairedRatio);
         double pingPong = RoundTrips(false);
         double pipelined = RoundTrips(true);
-        Console.WriteLine("decode from ring:     {0,12:N0} messages/s (target 1,000,000)", decodeRate);
+        Console.WriteLine("decode from ring:     {0,12:N0} messages/s", decodeRate);
+        Console.WriteLine("bare copy loop:       {0,12:N0} messages/s (same stream: header parse, body copy into one buffer)", bareRate);
+        Console.WriteLine("decode / bare copy:   {0,12:F2} (median of the rounds' ratios; target at least 0.80)",
+                          pairedRatio);
         Console.WriteLine("round trips, one by one: {0,9:N0} messages/s", pingPong);
         Console.WriteLine("round trips, pipelined:  {0,9:N0} messages/s", pipelined);
         return 0;
@@ -46,15 +50,23 @@ static class SocketBench
         return stream.ToArray();
     }
 
-    static double DecodeFromRing()
+    // Each round decodes the stream out of the ring, handing every message
+    // back as the game's poll does, and then runs the bare loop over the same
+    // bytes: parse each header into one reused message and copy the body into
+    // one reused buffer, straight from the stream (no ring, no checks). The two alternate round by round, so a change of load falls on
+    // both sides.
+    static double DecodeFromRing(out double bareRate, out double pairedRatio)
     {
         int perRound;
         byte[] stream = RecordedStream(out perRound);
         clientSocket client = new clientSocket("127.0.0.1", 1);
+        byte[] bareBody = new byte[MessageDate.MaxBodyLength];
+        MessageDate bareHeader = new MessageDate();
         long decoded = 0;
-        long checksum = 0;
-        TimeSpan spent = TimeSpan.Zero;
-        for (int round = 0; round < 12; round++)
+        long checksum = 0, bareChecksum = 0;
+        TimeSpan spent = TimeSpan.Zero, bareSpent = TimeSpan.Zero;
+        List<double> ratios = new List<double>();
+        for (int round = 0; round < 24; round++)
         {
             if (client.Ring.Write(stream, 0, stream.Length) != stream.Length) throw new Exception("stream does not fit the ring");
             Stopwatch clock = Stopwatch.StartNew();
@@ -62,18 +74,38 @@ static class SocketBench
             int n = 0;
             while ((m = client.TryReceive()) != null)
             {
-                checksum += m.command + m.bodyLength;
+                checksum += m.command + m.bodyLength + (m.bodyLength > 0 ? m.body[m.bodyLength - 1] : 0);
+                client.Recycle(m);
                 n++;
             }
             clock.Stop();
-            if (n != perRound) throw new Exception("decoded " + n + " of " + perRound + " messages");
-            if (round >= 2)   // the first rounds warm up the JIT
+            TimeSpan decodeTime = clock.Elapsed;
+
+            clock = Stopwatch.StartNew();
+            int bare = 0;
+            for (int at = 0; at + MessageDate.HeaderBytes <= stream.Length; bare++)
             {
-                spent += clock.Elapsed;
+                bareHeader.ParseHeader(stream, at);
+                int length = bareHeader.bodyLength;
+                Buffer.BlockCopy(stream, at + MessageDate.HeaderBytes, bareBody, 0, length);
+                bareChecksum += bareHeader.command + length + (length > 0 ? bareBody[length - 1] : 0);
+                at += MessageDate.HeaderBytes + length;
+            }
+            clock.Stop();
+            if (n != perRound || bare != perRound) throw new Exception("decoded " + n + " and " + bare + " of " + perRound + " messages");
+            if (round >= 4)   // the first rounds warm up the JIT
+            {
+                spent += decodeTime;
+                bareSpent += clock.Elapsed;
                 decoded += n;
+                ratios.Add(clock.Elapsed.TotalSeconds / decodeTime.TotalSeconds);
             }
         }
+        if (checksum != bareChecksum) throw new Exception("the two loops read different bytes");
         Console.WriteLine("decoded {0:N0} messages ({1:N0} per round, checksum {2})", decoded, perRound, checksum);
+        bareRate = decoded / bareSpent.TotalSeconds;
+        ratios.Sort();
+        pairedRatio = ratios[ratios.Count / 2];
         return decoded / spent.TotalSeconds;
     }
 

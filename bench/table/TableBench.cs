@@ -7,7 +7,7 @@ using Object = TavroEngine.Object;
 
 /// Prints the frame time of the table scene after a deal (four hands, six
 /// discards a seat, two melds, the compass lit, the discard marker) beside
-/// frames of the same size that only clear and present, and the managed
+/// a clear-and-present frame of the same size after each, and the managed
 /// bytes each table frame allocates. The scene is laid out as the data
 /// build lays out the table level, with the data build's tile mesh, shader
 /// and faces.
@@ -22,6 +22,9 @@ public class TableBench
     // The data build's ids: the tile box, the plain quad, the table shader,
     // the plain texture and the first face.
     const int TileMesh = 8420, QuadMesh = 8421, TableShader = 8431, PlainTexture = 8430, FirstFace = 8600;
+    // The tiles' clips of the table level's clip library, in id order.
+    const int FirstTileClip = 8440;
+    static readonly string[] TileClipNames = { "own_deal", "own_draw", "other_deal", "other_insert", "lay_down" };
     static readonly int[] SeatAngles = { 0, -90, 180, 90 };
 
     readonly List<Object> made = new List<Object>();
@@ -30,30 +33,6 @@ public class TableBench
     {
         made.Add(o);
         return o;
-    }
-
-    static double FrameMilliseconds(Camera camera, Texture2D readBack, out long bytesPerFrame)
-    {
-        for (int i = 0; i < WarmUpFrames; i++)
-            Frame(camera, readBack);
-        long before = GC.GetAllocatedBytesForCurrentThread();
-        Stopwatch clock = Stopwatch.StartNew();
-        for (int i = 0; i < Frames; i++)
-            Frame(camera, readBack);
-        double ms = clock.Elapsed.TotalMilliseconds / Frames;
-        bytesPerFrame = (GC.GetAllocatedBytesForCurrentThread() - before) / Frames;
-        return ms;
-    }
-
-    // A frame: the scripts' passes, then the camera's clear and draw into
-    // the headless device's frame, read back so the draw has finished.
-    static void Frame(Camera camera, Texture2D readBack)
-    {
-        BehaviourHost.RunFrames(1, 1f / 60f);
-        camera.Render();
-        RenderTexture.active = camera.targetTexture;
-        readBack.ReadPixels(new Rect(0, 0, 1, 1), 0, 0, false);
-        RenderTexture.active = null;
     }
 
     static Vector3 Place(int seat, Vector3 local)
@@ -102,8 +81,6 @@ public class TableBench
         RenderTexture target = Keep(new RenderTexture(1024, 768, 16));
         camera.targetTexture = target;
         Texture2D readBack = Keep(new Texture2D(1, 1, TextureFormat.RGBA32, false));
-        long clearBytes;
-        double clear = FrameMilliseconds(camera, readBack, out clearBytes);
 
         Mesh tileMesh = WidgetTests.WidgetHost.LoadDataAsset(SharedAssets, TileMesh) as Mesh;
         Mesh quad = WidgetTests.WidgetHost.LoadDataAsset(SharedAssets, QuadMesh) as Mesh;
@@ -114,6 +91,20 @@ public class TableBench
             Console.WriteLine("TableBench: the data build's tile mesh, quad, shader or texture is missing");
             return;
         }
+        // The tiles' clips, as the table level's "Tile Clips" object holds them.
+        GameObject clipsObject = Keep(new GameObject("Tile Clips"));
+        Animation clipAnimation = clipsObject.AddComponent<Animation>();
+        for (int i = 0; i < TileClipNames.Length; i++)
+        {
+            AnimationClip clip = WidgetTests.WidgetHost.LoadDataAsset(SharedAssets, FirstTileClip + i) as AnimationClip;
+            if (clip == null)
+            {
+                Console.WriteLine("TableBench: the data build's tile clip " + TileClipNames[i] + " is missing");
+                return;
+            }
+            clipAnimation.AddClip(clip, TileClipNames[i]);
+        }
+        clipsObject.AddComponent<TableClipLibrary>();
         Material faceMaterial = Keep(new Material(shader));
         Material plainMaterial = Keep(new Material(shader));
         plainMaterial.mainTexture = plain;
@@ -185,14 +176,29 @@ public class TableBench
                 m.faceRenderer.material.mainTexture =
                     WidgetTests.WidgetHost.LoadDataAsset(SharedAssets, FirstFace + 2 * (m.code - 1)) as Texture;
         }
+        List<Majiang> shown = new List<Majiang>();
+        foreach (Object o in Resources.FindObjectsOfTypeAll(typeof(Majiang)))
+            if (((Majiang)o).code != 0) shown.Add((Majiang)o);
         int tiles = Resources.FindObjectsOfTypeAll(typeof(Majiang)).Length;
-        long tableBytes;
-        double tableFrame = FrameMilliseconds(camera, readBack, out tableBytes);
-        Console.WriteLine("TableBench: table frame {0:F2} ms ({1} tiles, 4 hands dealt, 24 discards, 2 melds), " +
-                          "clear-and-present frame {2:F2} ms, ratio {3:F2}; target within {4:F2} ms",
-                          tableFrame, tiles, clear, tableFrame / Math.Max(clear, 1e-6), FrameBudgetMs);
-        Console.WriteLine("TableBench: {0} managed bytes allocated per table frame after the deal " +
-                          "({1} per clear frame); target 0", tableBytes, clearBytes);
+        int frame = 0, animated = 0;
+        // Every tenth frame a tile of each hand plays its draw or insert clip,
+        // as a turn does, so the frames carry tiles in motion.
+        PairedFrames paired = PairedFrames.Run(camera, readBack, Frames, WarmUpFrames, () =>
+        {
+            if (frame++ % 10 != 0 || shown.Count == 0) return;
+            for (int k = 0; k < 4; k++)
+            {
+                Majiang m = shown[(frame / 10 * 4 + k) % shown.Count];
+                m.AddAnimationClip(k == 0 ? "own_draw" : "other_insert");
+                if (m.PlayClip(k == 0 ? "own_draw" : "other_insert", 1f)) animated++;
+            }
+        });
+        Console.WriteLine("TableBench: table frame {0:F2} ms ({1} tiles, 4 hands dealt, 24 discards, 2 melds, {2} clips " +
+                          "played), clear-and-present frame {3:F2} ms, paired ratio {4:F2} (medians of {5} frame pairs); " +
+                          "target within {6:F2} ms", paired.SceneMs, tiles, animated, paired.ClearMs, paired.Ratio, Frames,
+                          FrameBudgetMs);
+        Console.WriteLine("TableBench: {0} managed bytes allocated per table frame after the deal; target 0",
+                          paired.SceneBytesPerFrame);
         camera.targetTexture = null;
         Object.DestroyImmediate(areas);
         for (int i = made.Count - 1; i >= 0; --i)

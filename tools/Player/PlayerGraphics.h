@@ -8,4 +8,6 @@
 // an OpenGL ES 1.1 context (the fixed-function device), 2 an ES 2.0 one.
 bool CreatePlayerGraphics(int width, int height, int glesVersion);
 void PresentPlayerGraphics();
+// Waits until every frame handed to the device has been drawn.
+void FinishPlayerGraphics();
 void DestroyPlayerGraphics();

@@ -1,5 +1,7 @@
 #include "tools/Player/PlayerGraphics.h"
 
+#include <GLES2/gl2.h>
+
 #include "Platform/GL/GLContext.h"
 #include "Platform/GL/PlatformGfxDevice.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -38,6 +40,16 @@ void PresentPlayerGraphics()
     // A requested screenshot reads the finished frame before it is shown.
     UpdateCaptureScreenshot();
     gContext->Present();
+}
+
+void FinishPlayerGraphics()
+{
+    if (gContext == nullptr)
+        return;
+    // One pixel read back waits for the frames before it.
+    unsigned char pixel[4];
+    gContext->BindMainFramebuffer();
+    glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
 }
 
 void DestroyPlayerGraphics()

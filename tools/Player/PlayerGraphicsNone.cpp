@@ -12,6 +12,10 @@ void PresentPlayerGraphics()
 {
 }
 
+void FinishPlayerGraphics()
+{
+}
+
 void DestroyPlayerGraphics()
 {
 }

@@ -1,6 +1,7 @@
 // TavroPlayer [--data <data folder>] [--frames N] [--unpaced] [--gfx [--gles1]]
 //             [--load-level <name or index> [--at-frame N] [--additive]]
-//             [--print-first-frame-time] [--audio-wav FILE]
+//             [--print-first-frame-time] [--print-frame-loop-time]
+//             [--audio-wav FILE]
 //             [--microphone-test tone[:HZ]|FILE.wav]
 //
 // Starts the engine on a built data folder the way the application shell
@@ -45,10 +46,18 @@ int Usage()
 {
     fprintf(stderr, "usage: TavroPlayer [--data <data folder>] [--frames N] [--unpaced] [--gfx [--gles1]]\n"
                     "                   [--load-level <name or index> [--at-frame N] [--additive]]\n"
-                    "                   [--print-first-frame-time] [--audio-wav FILE] [--platform N]\n"
+                    "                   [--print-first-frame-time] [--print-frame-loop-time]\n"
+                    "                   [--audio-wav FILE] [--platform N]\n"
                     "                   [--microphone-test tone[:HZ]|FILE.wav]\n"
                     "                   [--size WxH] [--screenshot FILE --screenshot-frame N]\n");
     return 2;
+}
+
+long long WallClockNanoseconds()
+{
+    struct timespec now;
+    clock_gettime(CLOCK_REALTIME, &now);
+    return (long long)now.tv_sec * 1000000000LL + now.tv_nsec;
 }
 
 // The shell's pacing: the target rate, at most 60, and 30 when unset.
@@ -108,6 +117,7 @@ int main(int argc, char** argv)
     long loadAtFrame = 1;
     bool additive = false;
     bool printFirstFrameTime = false;
+    bool printFrameLoopTime = false;
     // With --gfx: the frame size, and one frame read back to a PNG file.
     long width = 480, height = 320;
     std::string screenshot;
@@ -149,6 +159,8 @@ int main(int argc, char** argv)
             graphics = fixedFunction = true;
         else if (strcmp(argv[i], "--print-first-frame-time") == 0)
             printFirstFrameTime = true;
+        else if (strcmp(argv[i], "--print-frame-loop-time") == 0)
+            printFrameLoopTime = true;
         else if (strcmp(argv[i], "--unpaced") == 0)
             paced = false;
         else if (strcmp(argv[i], "--audio-wav") == 0 && i + 1 < argc)
@@ -245,12 +257,13 @@ int main(int argc, char** argv)
         if (graphics)
             PresentPlayerGraphics();
         frame++;
-        if (frame == 1 && printFirstFrameTime)
+        if (frame == 1 && (printFirstFrameTime || printFrameLoopTime))
         {
-            // For the start-up benchmark, on the clock it started from.
-            struct timespec now;
-            clock_gettime(CLOCK_REALTIME, &now);
-            ConsolePrintf("first frame at %lld\n", (long long)now.tv_sec * 1000000000LL + now.tv_nsec);
+            // For the start-up and frame loop benchmarks, on the clock they
+            // started from; the frame loop's first frame drawn to the end.
+            if (printFrameLoopTime && graphics)
+                FinishPlayerGraphics();
+            ConsolePrintf("first frame at %lld\n", WallClockNanoseconds());
         }
         if (!level.empty() && frame == loadAtFrame)
             LoadRequestedLevel(level, additive);
@@ -262,6 +275,12 @@ int main(int argc, char** argv)
                 std::chrono::duration<double>(FrameSeconds()));
             std::this_thread::sleep_until(next);
         }
+    }
+    if (printFrameLoopTime)
+    {
+        if (graphics)
+            FinishPlayerGraphics();
+        ConsolePrintf("last frame at %lld\n", WallClockNanoseconds());
     }
     WaitForScreenshotWriter();
     ConsolePrintf("Player quitting after %ld frames\n", frame);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Platform/PhysicsKit/PhysicsKit.h"
+#include "Platform/PhysicsKit/Tests/BytesStream.h"
 
 using namespace PhysicsKit;
 
@@ -69,6 +70,35 @@ protected:
     Scene* scene;
     Recorder recorder;
 };
+
+// Meshes are made through the instance: another SDK made and released (a
+// tool's or a test's own) must leave the one still alive as the instance.
+TEST_F(PhysicsKitTest, TheInstanceIsTheNewestLiveSDK)
+{
+    EXPECT_EQ(sdk, SDK::GetInstance());
+    SDK* second = SDK::Create();
+    SDK* third = SDK::Create();
+    EXPECT_EQ(third, SDK::GetInstance());
+    second->Release();
+    EXPECT_EQ(third, SDK::GetInstance());
+    third->Release();
+    EXPECT_EQ(sdk, SDK::GetInstance());
+    BytesStream stream;
+    TriangleMeshDesc desc;
+    const Vector3f points[] = {Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(0, 0, 1), Vector3f(1, 0, 1)};
+    const uint16_t triangles[] = {0, 1, 2, 1, 3, 2};
+    desc.numVertices = 4;
+    desc.numTriangles = 2;
+    desc.pointStrideBytes = sizeof(Vector3f);
+    desc.triangleStrideBytes = 3 * sizeof(uint16_t);
+    desc.points = points;
+    desc.triangles = triangles;
+    desc.flags = kMesh16BitIndices;
+    ASSERT_TRUE(CookTriangleMesh(desc, stream));
+    CollisionMesh* mesh = SDK::GetInstance()->CreateTriangleMesh(stream);
+    ASSERT_NE(nullptr, mesh);
+    SDK::ReleaseTriangleMesh(*mesh);
+}
 
 TEST_F(PhysicsKitTest, ClosestRayHitsTheNearestBoxWithPointNormalAndDistance)
 {

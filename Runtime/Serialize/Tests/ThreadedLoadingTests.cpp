@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <future>
+#include <mutex>
 #include <thread>
 
 #include "Runtime/Serialize/SerializedFileWriter.h"
@@ -208,4 +212,49 @@ TEST_F(ThreadedLoadingTests, LoadingThreadWaitsForTheMainThread)
     EXPECT_FALSE(Manager().IsIntegrationAllowed());
     for (SInt32 local = 1; local <= 5; local++)
         EXPECT_NE(nullptr, LookUpObjectInIDMap(Manager().PathAndLocalIDToInstanceID(path, local)));
+}
+
+namespace
+{
+std::mutex gWakeMutex;
+std::condition_variable gWoken;
+int gWakes = 0;
+
+void WakeForTest()
+{
+    {
+        std::lock_guard<std::mutex> lock(gWakeMutex);
+        gWakes++;
+    }
+    gWoken.notify_all();
+}
+} // namespace
+
+// No polling on either side: the loader tells the main thread once it may
+// integrate, and one integration step that drains the list lets the loader
+// go on at once (it used to look again only every 0.1 s).
+TEST_F(ThreadedLoadingTests, HandOverWakesEachSideOnce)
+{
+    std::string path = WriteLevel({1, 2, 3});
+    gWakes = 0;
+    std::promise<void> finished;
+    std::future<void> loaderDone = finished.get_future();
+    std::thread loader([&] {
+        Manager().LoadWholeFileThreaded(path, nullptr, nullptr, -1, false, nullptr);
+        Manager().AllowIntegrationAndWait(&WakeForTest);
+        finished.set_value();
+    });
+    bool woken;
+    {
+        std::unique_lock<std::mutex> lock(gWakeMutex);
+        woken = gWoken.wait_for(lock, std::chrono::seconds(30), [] { return gWakes > 0; });
+    }
+    EXPECT_TRUE(woken);
+    EXPECT_TRUE(Manager().IsIntegrationAllowed());
+    Manager().IntegrateLoadedObjects(60.0f);
+    EXPECT_EQ(std::future_status::ready, loaderDone.wait_for(std::chrono::seconds(30)));
+    loader.join();
+    EXPECT_EQ(1, gWakes);
+    EXPECT_EQ(3u, AwakeLog().size());
+    EXPECT_FALSE(Manager().IsIntegrationAllowed());
 }

@@ -312,6 +312,46 @@ public class ClientSocketTests
         }
     }
 
+    // A recycled message carries a later message of its length only, fully
+    // replaced (header, body, read position, write state); a message of
+    // another length, or one that was read from and kept, is its own.
+    [Test]
+    public void RecycledMessagesCarryOnlyLaterMessagesOfTheirLength()
+    {
+        clientSocket client = new clientSocket("127.0.0.1", 1);
+        WirePacket first = P(4, 1, 12, 1), other = P(3, 5, 30, 2), same = P(2, 10, 12, 3), empty = P(100, 1, 0, 4);
+        foreach (WirePacket p in new[] { first, other, same, empty, empty })
+        {
+            byte[] wire = p.Encode();
+            Assert.AreEqual(wire.Length, client.Ring.Write(wire, 0, wire.Length));
+        }
+        MessageDate a = client.TryReceive();
+        SocketHarness.AssertSame(first, a);
+        a.ReadInt32();
+        client.Recycle(a);
+        MessageDate b = client.TryReceive();
+        SocketHarness.AssertSame(other, b);
+        Assert.IsFalse(ReferenceEquals(a, b), "another length gets its own message");
+        MessageDate c = client.TryReceive();
+        Assert.IsTrue(ReferenceEquals(a, c), "the same length reuses the handed-back message");
+        SocketHarness.AssertSame(same, c);
+        Assert.AreEqual(0, c.GetReadPosition(), "reading starts at the body's start again");
+        Assert.AreEqual(12, c.body.Length, "the body is exactly the message's length");
+        MessageDate d = client.TryReceive();
+        client.Recycle(d);
+        client.Recycle(d);
+        MessageDate e = client.TryReceive();
+        SocketHarness.AssertSame(empty, e);
+        Assert.IsTrue(ReferenceEquals(d, e), "a message handed back twice is kept once");
+        Assert.IsNull(client.TryReceive(), "the ring is drained");
+        MessageDate built = new MessageDate(2, 10, 0, 0);
+        built.WriteByte(1);
+        client.Recycle(built);
+        byte[] one = P(2, 10, 1, 5).Encode();
+        client.Ring.Write(one, 0, one.Length);
+        Assert.IsFalse(ReferenceEquals(built, client.TryReceive()), "a message built for sending is not taken");
+    }
+
     [Test]
     public void ClosingFromTheMainThreadEndsQuietly()
     {

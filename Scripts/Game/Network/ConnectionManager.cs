@@ -213,6 +213,9 @@ public static class ConnectionManager
                     }
                 }
             }
+            // Subscribers read a message during their call only; its body
+            // then carries a later message of the same length.
+            polled.Recycle(message);
             delivered++;
             if (delivered >= MessagesPerPoll || socket != polled) break;
         }
