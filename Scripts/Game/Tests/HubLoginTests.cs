@@ -335,7 +335,9 @@ namespace TavroGameTests
             {
                 hub.Dispose();
                 hub = new HubFixture();
-                ConnectionSettings.AnswerTimeoutSeconds = 2f;
+                // Frames pass game time far faster than a server's close
+                // arrives: only the silent servers are given a short time-out.
+                if (c.why == t.signInNoAnswer) ConnectionSettings.AnswerTimeoutSeconds = 2f;
                 List<string> failures = new List<string>();
                 MessageLogic.OnLoginFailed += (stage, why) => failures.Add(stage + " " + why);
                 Servers(s =>
