@@ -330,6 +330,8 @@ public sealed class clientSocket
             catch (Exception e)
             {
                 if (loop.owner != this) { RaiseLog("receive loop ended: the client was closed"); return; }
+                // The runtime aborts this thread when it shuts down: not a failed receive.
+                if (e is ThreadAbortException) { RaiseLog("receive loop ended: the runtime is shutting down"); return; }
                 RaiseError("receive failed: " + e.Message);
                 Close();
                 return;

@@ -3,6 +3,7 @@ using System.Collections.Generic;
 using System.Diagnostics;
 using System.Net;
 using System.Net.Sockets;
+using System.Reflection;
 using System.Threading;
 using TavroTest;
 using TavroTestServer;
@@ -363,6 +364,23 @@ public class ClientSocketTests
             Thread.Sleep(50);
             Assert.AreEqual("closed", string.Join(",", h.EventsSnapshot().ToArray()), "one close, no error from the pending read");
             Assert.AreEqual(SocketConnectionState.Closed, h.Client.State);
+        }
+    }
+
+    [Test]
+    public void AShutDownAbortingTheReceiveThreadIsNoError()
+    {
+        ScriptedServer server = new ScriptedServer(new ServerScript().Delay(10));
+        using (SocketHarness h = SocketHarness.Connected(server))
+        {
+            Thread reader = (Thread)typeof(clientSocket).GetField("worker", BindingFlags.NonPublic | BindingFlags.Instance)
+                                                      .GetValue(h.Client);
+            int before = TestLog.Instance.Lines.Count;
+            reader.Abort();
+            Assert.IsTrue(reader.Join(5000), "the receive thread ended");
+            List<string> lines = TestLog.Instance.Lines.GetRange(before, TestLog.Instance.Lines.Count - before);
+            Assert.IsFalse(string.Join("\n", lines.ToArray()).Contains("error:"), string.Join("\n", lines.ToArray()));
+            Assert.IsFalse(h.EventsSnapshot().Exists(e => e.StartsWith("error")), string.Join(",", h.EventsSnapshot().ToArray()));
         }
     }
 

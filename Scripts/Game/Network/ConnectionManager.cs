@@ -175,7 +175,9 @@ public static class ConnectionManager
         return 0;
     }
 
-    static void ShowConnectionDialog()
+    /// The connection-lost notice of the text tables, whose button quits (on
+    /// Android a question whose cancel quits).
+    public static void ShowConnectionDialog()
     {
         if ((int)Application.platform == Player.AndroidPlatform)
             PanelSwitcher.ShowChoiceDialog(TextTable.Texts.connectionChoiceText, DoNothing, Player.QuitApplication);

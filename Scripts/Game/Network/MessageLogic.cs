@@ -115,6 +115,15 @@ public partial class MessageLogic : MonoBehaviour
         EngineSocketLog.Uninstall();
     }
 
+    // A shut-down closes the connection first, so that its receive thread
+    // ends as on any close instead of being aborted with the runtime, which
+    // it used to log as a failed receive.
+    void OnApplicationQuit()
+    {
+        if (duplicate) return;
+        if (ConnectionManager.IsConnected()) CloseConnection();
+    }
+
     void Update()
     {
         if (duplicate) return;

@@ -5,10 +5,11 @@ using TavroEngine;
 /// Routes every received answer to its parser by command and sub-command,
 /// and reads the 122-byte player block of the table answers.
 ///
-/// Outside bytes are checked here, once: a parser that finds a body too
-/// short for what it must read, or a count the body cannot hold, says so in
-/// the engine's log with the answer's name and what it found; an answer too
-/// short to apply is dropped before anything changed.
+/// Outside bytes are checked here, once: every parser reads its answer
+/// through an AnswerReader into locals and applies it only when the body
+/// held every field its path reads; a shorter answer is dropped with one
+/// error naming it and both lengths, before anything changed. A list whose
+/// count the body cannot hold is read as far as its whole entries go.
 public partial class MessageLogic
 {
     public const int PlayerBlockLength = 122;
@@ -71,48 +72,14 @@ public partial class MessageLogic
             if (m.subCommand == 1) return Parse4x1(hub, m) == 0;
             return true;
         case 100:
-            if (m.subCommand == 1)
-            {
-                m.ReadInt32();
-                ServerClock = m.ReadInt32();
-            }
+            if (m.subCommand == 1) return Parse100x1(hub, m) == 0;
             return true;
         }
         return true;
     }
 
     /// The answer's result when it is dropped.
-    const int Dropped = -1;
-
-    static int Drop(MessageDate m, string why)
-    {
-        Debug.LogError(string.Format("MessageLogic: answer {0}/{1} with a body of {2} bytes is dropped: {3}",
-                                     m.command, m.subCommand, m.GetBodyLength(), why));
-        return Dropped;
-    }
-
-    /// The number of entries of a list that the rest of the body can hold,
-    /// at most the count the answer gives; a smaller number is logged.
-    static int Capped(MessageDate m, long count, int entryBytes, string what)
-    {
-        int left = Math.Max(0, m.GetBodyLength() - m.GetReadPosition());
-        long fits = entryBytes > 0 ? left / entryBytes : count;
-        if (count <= fits) return (int)Math.Max(0, count);
-        Debug.LogError(string.Format("MessageLogic: answer {0}/{1} lists {2} {3} but its body holds {4}; the rest is not read",
-                                     m.command, m.subCommand, count, what, fits));
-        return (int)fits;
-    }
-
-    /// The body bytes that may be indexed directly.
-    static int BodyBytes(MessageDate m)
-    {
-        return m.body == null ? 0 : Math.Min(m.GetBodyLength(), m.body.Length);
-    }
-
-    static int BytesLeft(MessageDate m)
-    {
-        return Math.Max(0, m.GetBodyLength() - m.GetReadPosition());
-    }
+    internal const int Dropped = -1;
 
     /// Fills a player from the 122-byte block at offset; the fields are
     /// applied in block order, so change notifications arrive in that order.
@@ -150,7 +117,7 @@ public partial class MessageLogic
 
     static int I32(byte[] b, int i)
     {
-        return b[i] | (b[i + 1] << 8) | (b[i + 2] << 16) | (b[i + 3] << 24);
+        return AnswerReader.Int32At(b, i);
     }
 
     static long I64(byte[] b, int i)

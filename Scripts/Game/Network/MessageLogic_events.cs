@@ -2,8 +2,8 @@ using System;
 using System.Collections.Generic;
 using TavroEngine;
 
-/// The hub's 33 events, in the order screens and the table know them, and
-/// their raising. Every subscriber is called on its own: one that throws is
+/// The hub's 33 events, in the order screens and the table know them, the
+/// failed login's after them, and their raising. Every subscriber is called on its own: one that throws is
 /// logged as a script exception and the later ones still see the event (a
 /// failing screen once hid every packet from the table controller).
 public partial class MessageLogic
@@ -47,6 +47,10 @@ public partial class MessageLogic
     /// 1 hand started, 2 hand finished, 3 table left.
     public static event Action<int> OnTableRelayB;
     public static event Action<int, int, int> OnMsg2x26;
+    /// A login that failed after its connection was made (the connection
+    /// ended, or no answer came in time): the stage (1 login server, 2 game
+    /// server) and the interface text that says why.
+    public static event Action<int, string> OnLoginFailed;
 
     /// Calls each subscriber of handlers with call, each in its own guard.
     static void Raise<T>(T handlers, Action<T> call) where T : class

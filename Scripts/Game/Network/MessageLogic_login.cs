@@ -81,7 +81,7 @@ public partial class MessageLogic
         if (RequestMsg1x1(account, secret, extraText, kind, config.profileKey, config.configNumber, PlatformByte()) < 0)
         {
             Debug.LogError("MessageLogic: the account or the secret is longer than 32 characters: no login");
-            FailAttempt();
+            FailAttempt(1, TextTable.Texts.signInNotSent);
             yield break;
         }
         IEnumerator waiting = AwaitAnswer(1, attempt, "1/1");
@@ -90,7 +90,8 @@ public partial class MessageLogic
 
     // Waits while the phase stays at the one of the request sent; an attempt
     // whose answer does not come within the time-out, or whose connection
-    // ends first, has failed.
+    // ends first (closed by the server, or by the socket after a header it
+    // could not read), has failed. The phase is also the stage.
     IEnumerator AwaitAnswer(int phase, int attempt, string answer)
     {
         float deadline = Time.time + ConnectionSettings.AnswerTimeoutSeconds;
@@ -99,24 +100,27 @@ public partial class MessageLogic
             if (!ConnectionManager.IsConnected())
             {
                 Debug.LogWarning("MessageLogic: the connection ended before answer " + answer + ": the login failed");
-                Phase = 100;
+                FailAttempt(phase, TextTable.Texts.signInConnectionEnded);
                 yield break;
             }
             if (Time.time >= deadline)
             {
                 Debug.LogWarning("MessageLogic: no answer " + answer + " within " + ConnectionSettings.AnswerTimeoutSeconds +
                                  " s: the login failed");
-                FailAttempt();
+                FailAttempt(phase, TextTable.Texts.signInNoAnswer);
                 yield break;
             }
             yield return null;
         }
     }
 
-    static void FailAttempt()
+    // Phase 100, from which the player may try again, and the screens are
+    // told why: they used to learn nothing and kept their spinner turning.
+    static void FailAttempt(int stage, string why)
     {
         Phase = 100;
         CloseConnection();
+        Raise(OnLoginFailed, h => h(stage, why));
     }
 
     /// Called by the parser of answer 1/1 with seat 0's player.
@@ -229,7 +233,7 @@ public partial class MessageLogic
                           GameConfigTable.Config.profileKey, Account.account, Account.secret) < 0)
         {
             Debug.LogError("MessageLogic: the game-server login could not be built: no login");
-            FailAttempt();
+            FailAttempt(2, TextTable.Texts.signInNotSent);
             yield break;
         }
         IEnumerator waiting = AwaitAnswer(2, attempt, "2/1");

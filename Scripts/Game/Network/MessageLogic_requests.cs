@@ -41,8 +41,8 @@ public partial class MessageLogic
     }
 
     /// The password field: a 32-character text is taken as a digest already
-    /// (the sign-in screen stores and sends digests), anything else is digested.
-    static string PasswordField(string password)
+    /// (the saved login keeps digests), anything else is digested.
+    public static string PasswordField(string password)
     {
         password = password ?? "";
         return password.Length == DigestLength ? password : MessageDate.SaltedMd5(password);

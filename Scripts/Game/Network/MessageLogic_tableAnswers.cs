@@ -3,28 +3,29 @@ using System.Text;
 using TavroEngine;
 
 /// The parsers of command 3 (entering and leaving tables, the seat list, a
-/// player's results, text messages) and command 4 (the table game's own
-/// messages, which the table controller reads through OnMessageReceived).
-/// 3/3, 3/10 and 4/1 read by body offset: their lengths are checked before
-/// anything changes, and a short answer is dropped with an error.
+/// player's results, text messages), command 4 (the table game's own
+/// messages, which the table controller reads through OnMessageReceived) and
+/// the keep-alive answer 100/1. 3/3, 3/10 and 4/1 are laid out by body
+/// offset; their fields follow each other, so they read in order like the
+/// others, and a short answer is dropped before anything changes.
 public partial class MessageLogic
 {
-    const int TableStateHeader = 19;
-    const int TextMessageStart = 23;
-
     static int Parse3x1(MessageLogic hub, MessageDate m)
     {
-        byte result = m.ReadByte();
+        AnswerReader r = new AnswerReader(m);
+        byte result = r.U8();
+        if (r.Short) return r.Drop();
         if (result != 1)
         {
-            RelayGameStateEventB(100, m.ReadRemainingText(Utf8));
+            RelayGameStateEventB(100, r.RemainingText());
             return 0;
         }
-        byte st = m.ReadByte();
-        byte pos = m.ReadByte();
-        int t = m.ReadInt32();
-        int u = m.ReadInt32();
-        int v = m.ReadInt32();
+        byte st = r.U8();
+        byte pos = r.U8();
+        int t = r.I32();
+        int u = r.I32();
+        int v = r.I32();
+        if (r.Short) return r.Drop();
         Player p = Seat0;
         switch (st)
         {
@@ -67,20 +68,24 @@ public partial class MessageLogic
     /// the earlier blocks were applied).
     static int Parse3x3(MessageLogic hub, MessageDate m)
     {
-        int length = BodyBytes(m);
+        AnswerReader r = new AnswerReader(m);
+        int tableNumber = r.I32();
+        int valueC = r.I32();
+        int valueD = r.I32();
+        int valueE = r.I32();
+        r.Skip(2);
+        int n = r.U8();
+        int blocks = r.Skip(n * PlayerBlockLength);
+        if (r.Short) return r.Drop();
         byte[] b = m.body;
-        if (length < TableStateHeader) return Drop(m, "the table state needs " + TableStateHeader + " bytes");
-        int n = b[18];
-        if (length < TableStateHeader + n * PlayerBlockLength)
-            return Drop(m, "it lists " + n + " player blocks of " + PlayerBlockLength + " bytes");
-        GameState.tableNumber = I32(b, 0);
-        GameState.tableValueC = I32(b, 4);
-        GameState.tableValueD = I32(b, 8);
-        GameState.tableValueE = I32(b, 12);
+        GameState.tableNumber = tableNumber;
+        GameState.tableValueC = valueC;
+        GameState.tableValueD = valueD;
+        GameState.tableValueE = valueE;
         byte[] present = new byte[GameState.SeatCount];
         for (int i = 0; i < n; i++)
         {
-            int offset = TableStateHeader + i * PlayerBlockLength;
+            int offset = blocks + i * PlayerBlockLength;
             byte pos = b[offset];
             byte seat = GameState.RelativeSeat(pos);
             if (seat >= GameState.SeatCount)
@@ -98,14 +103,12 @@ public partial class MessageLogic
 
     static int Parse3x5(MessageLogic hub, MessageDate m)
     {
-        int reason = m.ReadInt32();
-        m.ReadByte();
-        m.ReadByte();
-        m.ReadInt64();
-        byte pos = m.ReadByte();
-        m.ReadInt32();
-        m.ReadInt32();
-        int id = m.ReadInt32();
+        AnswerReader r = new AnswerReader(m);
+        int reason = r.I32();
+        r.Skip(1 + 1 + 8);
+        byte pos = r.U8();
+        r.Skip(8);
+        int id = r.I32();
         byte s = GameState.RelativeSeat(pos);
         Player local = Seat0;
         Player target = null;
@@ -113,23 +116,34 @@ public partial class MessageLogic
         else if (s >= 1 && s <= 3 && GameState.seats[s].DisplayUserId() == id) target = GameState.seats[s];
         if (target == null)
         {
+            if (r.Short) return r.Drop();
             Debug.Log("MessageLogic: answer 3/5 for user " + id + " matches no seat (local user " +
                       local.DisplayUserId() + ", seat " + s + ", position " + pos + ")");
             return 0;
         }
-        target.privilegeLevel = m.ReadInt32();
-        target.infoH = m.ReadInt32();
-        target.bigC = m.ReadInt64();
-        m.ReadByte();
-        m.ReadInt32();
-        target.ExtraValue11 = m.ReadInt32();
-        target.ExtraValue12 = m.ReadInt32();
-        target.bigA = m.ReadInt64();
-        target.bigB = m.ReadInt64();
-        for (int kind = 0; kind < 7; kind++) target.SetAmount(kind, m.ReadInt64());
-        target.ExtraInt14 = m.ReadInt32();
-        m.ReadInt64();
-        m.ReadByte();
+        int privilege = r.I32();
+        int infoH = r.I32();
+        long bigC = r.I64();
+        r.Skip(1 + 4);
+        int extra11 = r.I32();
+        int extra12 = r.I32();
+        long bigA = r.I64();
+        long bigB = r.I64();
+        long[] amounts = new long[7];
+        for (int kind = 0; kind < amounts.Length; kind++) amounts[kind] = r.I64();
+        int extra14 = r.I32();
+        r.Skip(8 + 1);
+        if (r.Short) return r.Drop();
+
+        target.privilegeLevel = privilege;
+        target.infoH = infoH;
+        target.bigC = bigC;
+        target.ExtraValue11 = extra11;
+        target.ExtraValue12 = extra12;
+        target.bigA = bigA;
+        target.bigB = bigB;
+        for (int kind = 0; kind < amounts.Length; kind++) target.SetAmount(kind, amounts[kind]);
+        target.ExtraInt14 = extra14;
         if (reason == 3)
         {
             string notice = TextTable.Texts.resultsNotice;
@@ -141,32 +155,25 @@ public partial class MessageLogic
 
     static int Parse3x6(MessageLogic hub, MessageDate m)
     {
-        m.ReadInt32();
-        m.ReadByte();
-        m.ReadByte();
-        m.ReadInt64();
-        m.ReadInt64();
-        return 0;
+        AnswerReader r = new AnswerReader(m);
+        r.Skip(4 + 1 + 1 + 8 + 8);
+        return r.Short ? r.Drop() : 0;
     }
 
     static int Parse3x10(MessageLogic hub, MessageDate m)
     {
-        int length = BodyBytes(m);
-        byte[] b = m.body;
-        if (length < TextMessageStart) return Drop(m, "a text message needs " + TextMessageStart + " bytes");
-        int kind = b[0];
-        int sub = b[1];
-        int sender = I32(b, 3);
-        int value = I32(b, 11);
-        int start = TextMessageStart;
-        int seat = 0;
-        if (kind == 3)
-        {
-            if (length < TextMessageStart + 1) return Drop(m, "a table text message needs " + (TextMessageStart + 1) + " bytes");
-            seat = GameState.SeatOfPosition(b[TextMessageStart]);
-            start++;
-        }
-        string text = Utf8.GetString(b, start, length - start);
+        AnswerReader r = new AnswerReader(m);
+        int kind = r.U8();
+        int sub = r.U8();
+        r.Skip(1);
+        int sender = r.I32();
+        r.Skip(4);
+        int value = r.I32();
+        r.Skip(8);
+        byte position = kind == 3 ? r.U8() : (byte)0;
+        string text = r.RemainingText();
+        if (r.Short) return r.Drop();
+        int seat = kind == 3 ? GameState.SeatOfPosition(position) : 0;
         Raise(OnMsg3Seat, h => h(kind, sub, seat, sender, text));
         Raise(OnMsg3x10, h => h(kind, sub, seat, sender, value, text));
         return 0;
@@ -174,7 +181,19 @@ public partial class MessageLogic
 
     static int Parse4x1(MessageLogic hub, MessageDate m)
     {
-        if (BodyBytes(m) < 2) return Drop(m, "a table message needs 2 bytes");
+        AnswerReader r = new AnswerReader(m);
+        r.Skip(2);
+        return r.Short ? r.Drop() : 0;
+    }
+
+    /// The server clock: the second of two 32-bit values.
+    static int Parse100x1(MessageLogic hub, MessageDate m)
+    {
+        AnswerReader r = new AnswerReader(m);
+        r.Skip(4);
+        int clock = r.I32();
+        if (r.Short) return r.Drop();
+        ServerClock = clock;
         return 0;
     }
 }

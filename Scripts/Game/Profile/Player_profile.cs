@@ -160,55 +160,65 @@ public partial class Player
 
     // ---- Saved login slots ----
 
-    /// Account and kind go to the saved settings, the secret to the protected
-    /// store only; a secret an older version left in the saved settings is
-    /// removed there. A store that refuses a write raises the saved-settings
-    /// error and nothing after it runs.
+    /// Account and kind go to the saved settings; of the secret only its
+    /// salted digest, the form both login requests send, goes to the
+    /// protected store, so a saved login signs in and the password itself
+    /// never rests on disk. A secret an older version left in the saved
+    /// settings is removed there. A store that refuses a write raises the
+    /// saved-settings error and nothing after it runs.
     public static void SaveLoginSlot(int slot, string account, string secret, int kind)
     {
         string n = Decimal(slot);
         PlayerPrefs.SetString(SlotAccountKey + n, account ?? "");
         PlayerPrefs.SetInt(SlotKindKey + n, kind);
-        ProtectedStore.SetString(SlotSecretKey + n, secret ?? "");
+        ProtectedStore.SetString(SlotSecretKey + n, SavedSecret(secret));
         if (PlayerPrefs.HasKey(SlotSecretKey + n)) PlayerPrefs.DeleteKey(SlotSecretKey + n);
         PlayerPrefs.Save();
     }
 
+    /// What a login slot keeps of a secret: its digest; an empty secret stays empty.
+    static string SavedSecret(string secret)
+    {
+        return string.IsNullOrEmpty(secret) ? "" : MessageLogic.PasswordField(secret);
+    }
+
     /// Fills the caller's values from the entries that exist and tells
-    /// whether account and secret are both non-empty. A secret still in the
-    /// saved settings (written by an older version) is moved to the protected
-    /// store; when the store refuses it, it stays where it was for the next try.
+    /// whether account and secret are both non-empty; the secret given is
+    /// the saved digest. A clear secret that an older version kept (in the
+    /// protected store, or in the saved settings) is replaced by its digest
+    /// in the protected store and removed from the saved settings; when the
+    /// store refuses the write, the digest is still given and the old entry
+    /// stays where it was for the next try.
     public static bool LoadLoginSlot(int slot, ref string account, ref string secret, ref int kind)
     {
         string n = Decimal(slot);
         if (PlayerPrefs.HasKey(SlotAccountKey + n)) account = PlayerPrefs.GetString(SlotAccountKey + n);
         if (PlayerPrefs.HasKey(SlotKindKey + n)) kind = PlayerPrefs.GetInt(SlotKindKey + n);
         string secretKey = SlotSecretKey + n;
-        if (ProtectedStore.HasKey(secretKey)) secret = ProtectedStore.GetString(secretKey);
-        if (PlayerPrefs.HasKey(secretKey))
+        bool inStore = ProtectedStore.HasKey(secretKey);
+        bool inSettings = PlayerPrefs.HasKey(secretKey);
+        if (!inStore && !inSettings) return !string.IsNullOrEmpty(account) && !string.IsNullOrEmpty(secret);
+        string stored = inStore ? ProtectedStore.GetString(secretKey) : PlayerPrefs.GetString(secretKey);
+        string digest = SavedSecret(stored);
+        secret = digest;
+        bool written = true;
+        if (digest != stored || !inStore)
         {
-            string plain = PlayerPrefs.GetString(secretKey);
-            bool moved = true;
-            if (!ProtectedStore.HasKey(secretKey))
+            try
             {
-                try
-                {
-                    ProtectedStore.SetString(secretKey, plain);
-                    secret = plain;
-                }
-                catch (PlayerPrefsWriteException)
-                {
-                    moved = false;
-                    secret = plain;
-                    Debug.LogError("Player: the login secret of slot " + n +
-                                   " could not be moved to the protected store; it stays in the saved settings");
-                }
+                ProtectedStore.SetString(secretKey, digest);
             }
-            if (moved)
+            catch (PlayerPrefsWriteException)
             {
-                PlayerPrefs.DeleteKey(secretKey);
-                PlayerPrefs.Save();
+                written = false;
+                Debug.LogError("Player: the login secret of slot " + n + " could not be kept as its digest in the " +
+                               "protected store; the older entry stays for the next try");
             }
+        }
+        if (written && inSettings)
+        {
+            PlayerPrefs.DeleteKey(secretKey);
+            PlayerPrefs.Save();
         }
         return !string.IsNullOrEmpty(account) && !string.IsNullOrEmpty(secret);
     }

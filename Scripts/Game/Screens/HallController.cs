@@ -270,16 +270,13 @@ public class HallController : MonoBehaviour
 
     void OnLeaveLobby() { Leave(); }
 
+    // The connection ended in the game-server phase: the connection-lost
+    // notice, not the quit question it used to show with a button that quit.
     void OnKeyPressed(int key)
     {
         if (key != BackKeyCode || kickedOut) return;
-        if ((int)Application.platform == Player.AndroidPlatform)
-            PanelSwitcher.ShowConfirm(TextTable.Field(14), DoNothing, Player.QuitApplication);
-        else
-            PanelSwitcher.ShowNotice(TextTable.Field(11), Player.QuitApplication);
+        ConnectionManager.ShowConnectionDialog();
     }
-
-    static void DoNothing() { }
 
     /// For tests and a new session of the same process.
     public static void ResetSession() { kickedOut = false; }

@@ -38,7 +38,7 @@ public sealed class TableBodyReader
         if (problem != null) return false;
         if (length - position < n)
         {
-            Fail("the body ends at byte " + length + " before " + what);
+            Fail("its body holds " + length + " bytes, " + what + " needs " + (position + n));
             return false;
         }
         return true;

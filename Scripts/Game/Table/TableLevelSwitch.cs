@@ -2,10 +2,13 @@ using TavroEngine;
 
 /// Moves the game between the hall and the table levels. In the hall a seat
 /// taken at a table (the game state's event 1, after the answer to the seat
-/// request that entering a room sends) loads the table level. In the table
-/// level the seat is announced ready once at start (the seat event was
-/// taken in the hall, before the table's controller existed), and leaving
-/// the table after a hand (table relay 3) loads the hall level again.
+/// request that entering a room sends) loads the table level. The ready
+/// answers the seat list that fills the table: when that list came in the
+/// hall, before the table's controller existed to answer it, the table
+/// level sends the ready at start; otherwise the controller sends it when
+/// the list comes. It used to be sent at start whatever the seats, so a
+/// server that deals on each ready dealt twice. Leaving the table after a
+/// hand (table relay 3) loads the hall level again.
 public class TableLevelSwitch : MonoBehaviour
 {
     public const int SeatTakenEvent = 1;
@@ -26,10 +29,14 @@ public class TableLevelSwitch : MonoBehaviour
         if (atTable)
         {
             MessageLogic.OnTableRelayB += OnTableRelay;
-            if (TableMessageHandler.Instance != null)
+            if (TableMessageHandler.Instance != null && GameState.CountPresent() == GameState.SeatCount)
             {
                 Debug.Log("TableLevelSwitch: at table " + GameState.tableNumber + ", the seat is ready");
                 TableMessageHandler.Instance.SendReady(true);
+            }
+            else
+            {
+                Debug.Log("TableLevelSwitch: at table " + GameState.tableNumber + ", waiting for the seat list");
             }
         }
         else

@@ -198,4 +198,9 @@ public sealed class TextRecord
     public string signInFailed = "账号或密码错误，登录失败。";
     public string signInElsewhere = "您的账号已在别处登录。";
     public string signInForceQuestion = "您的账号已在别处登录，是否继续登录？";
+    /// A login that failed once connected: the connection ended, no answer
+    /// came in time, or the request could not be built.
+    public string signInConnectionEnded = "与服务器的连接已断开，请重新登录。";
+    public string signInNoAnswer = "服务器没有响应，请稍后重新登录。";
+    public string signInNotSent = "账号或密码过长，无法登录。";
 }

@@ -152,8 +152,14 @@ namespace TavroGameTests
             RaiseHubEvent("OnConnectionLost", 2);
             Assert.IsTrue(PanelSwitcher.IsShown);
             bool android = (int)Application.platform == Player.AndroidPlatform;
-            Assert.AreEqual(TextTable.Field(android ? 14 : 11), PanelSwitcher.Text);
+            TextRecord t = TextTable.Texts;
+            Assert.AreEqual(android ? t.connectionChoiceText : t.connectionNoticeText, PanelSwitcher.Text,
+                            "the connection-lost notice, not the quit question");
             Assert.AreEqual(android, PanelSwitcher.IsChoice);
+            // Its button (the cancel of the question) quits, as the notice says.
+            Action button = (Action)typeof(PanelSwitcher).GetField(android ? "onCancel" : "onConfirm",
+                                                                   BindingFlags.NonPublic | BindingFlags.Static).GetValue(null);
+            Assert.AreEqual("Player.QuitApplication", button.Method.DeclaringType.Name + "." + button.Method.Name);
             PanelSwitcher.Hide();
 
             hub.Deliver(2, 2, new BodyWriter());

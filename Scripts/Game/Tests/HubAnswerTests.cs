@@ -41,8 +41,8 @@ namespace TavroGameTests
         {
             hub.Deliver(100, 1, new BodyWriter().Bytes(1, 0, 0, 0, 0x2A, 0, 0, 0));
             Assert.AreEqual(42, MessageLogic.ServerClock);
-            hub.Deliver(100, 1, new BodyWriter().I32(1).U8(9));
-            Assert.AreEqual(0, MessageLogic.ServerClock, "a short body stores the reader's default");
+            hub.Deliver(100, 1, new BodyWriter().I32(1).U8(9).U8(0).U8(0));
+            Assert.AreEqual(42, MessageLogic.ServerClock, "a short body is dropped: the clock keeps its value");
         }
 
         [Test]
@@ -317,17 +317,33 @@ namespace TavroGameTests
         }
 
         [Test]
-        public void RoomAndLimitCountsAreCutToTheBody()
+        public void ARoomWhoseLimitsDoNotFitEndsTheRoomList()
         {
             BodyWriter w = new BodyWriter().U8(9);
-            RecordedAnswers.Room(w, 5, "only", 0, new[] { 1 }, new[] { 2 });
+            RecordedAnswers.Room(w, 4, "whole", 0, new[] { 10, 20 }, new[] { 100, 200 });
+            int second = w.Length;
+            RecordedAnswers.Room(w, 5, "cut", 0, new[] { 1 }, new[] { 2 });
             byte[] body = w.ToArray();
-            // The room claims 40 limits but carries one.
-            body[1 + 61] = 40;
+            // The second room claims two limits but carries one lower and one upper.
+            body[second + 61] = 2;
             string log = HubFixture.Log(() => hub.Deliver(new WirePacket(2, 10, body)));
+            List<RoomType> rooms = WebRequests.roomTypes;
+            Assert.AreEqual(1, rooms.Count, "the list ends before the room whose limits do not fit");
+            Assert.AreEqual(4, rooms[0].id);
+            Assert.AreEqual("10-100 20-200", rooms[0].entryLimits[0].lower + "-" + rooms[0].entryLimits[0].upper + " " +
+                                             rooms[0].entryLimits[1].lower + "-" + rooms[0].entryLimits[1].upper);
+            Assert.IsTrue(log.Contains("lists 9 rooms") && log.Contains("2 entry limits; the list ends before room 1"), log);
+        }
+
+        [Test]
+        public void ARoomListEndingInsideARoomKeepsTheWholeRooms()
+        {
+            BodyWriter w = new BodyWriter().U8(2);
+            RecordedAnswers.Room(w, 4, "whole", 0, new[] { 10 }, new[] { 100 });
+            w.I32(5).U8(1);
+            string log = HubFixture.Log(() => hub.Deliver(2, 10, w));
             Assert.AreEqual(1, WebRequests.roomTypes.Count);
-            Assert.AreEqual(1, WebRequests.roomTypes[0].entryLimits.Count, "the 8 bytes left hold one limit");
-            Assert.IsTrue(log.Contains("40 entry limits") && log.Contains("lists 9 rooms"), log);
+            Assert.IsTrue(log.Contains("ends inside that room; the list ends before room 1"), log);
         }
 
         [Test]

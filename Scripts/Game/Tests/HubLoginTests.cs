@@ -100,9 +100,9 @@ namespace TavroGameTests
             Assert.AreEqual(3000L, GameState.seats[0].GetAmount(0), "the recorded results");
             Assert.AreEqual(0, servers.Failures.Count, string.Join("; ", servers.Failures.ToArray()));
 
-            // The secret reaches the protected store only: not the saved
-            // settings, not the log.
-            Assert.AreEqual("pw", ProtectedStore.GetString("LoginSecret1"));
+            // Of the secret only its digest is kept, in the protected store:
+            // not the saved settings, not the log.
+            Assert.AreEqual(ServerDigest.Salted("pw"), ProtectedStore.GetString("LoginSecret1"));
             Assert.IsFalse(File.ReadAllText(hub.PrefsPath).Contains("\tpw"), "no secret in the saved settings");
             Assert.IsFalse(log.Contains(ServerDigest.Salted("pw")), "no digest in the log");
         }
@@ -312,6 +312,48 @@ namespace TavroGameTests
             Assert.AreEqual("started, connect 1 True, lost 1", hub.EventText());
         }
 
+        static readonly byte[] BadHeader = { 0xFE, 0, 0, 0, 0, 0, 1, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF };
+
+        [Test]
+        public void ALoginThatFailsOnceConnectedSaysWhyAndMayStartAgain()
+        {
+            TextRecord t = TextTable.Texts;
+            var cases = new[]
+            {
+                new { name = "the login server closes", login = new ServerScript().Expect(1, 1).Close(), game = (ServerScript)null,
+                      stage = 1, why = t.signInConnectionEnded },
+                new { name = "a bad header from the login server", login = new ServerScript().Expect(1, 1).Do(c => c.Write(BadHeader)),
+                      game = (ServerScript)null, stage = 1, why = t.signInConnectionEnded },
+                new { name = "the login server is silent", login = new ServerScript().Expect(1, 1), game = (ServerScript)null,
+                      stage = 1, why = t.signInNoAnswer },
+                new { name = "the game server closes", login = (ServerScript)null, game = new ServerScript().Expect(2, 1).Close(),
+                      stage = 2, why = t.signInConnectionEnded },
+                new { name = "the game server is silent", login = (ServerScript)null, game = new ServerScript().Expect(2, 1),
+                      stage = 2, why = t.signInNoAnswer },
+            };
+            foreach (var c in cases)
+            {
+                hub.Dispose();
+                hub = new HubFixture();
+                // Frames pass game time far faster than a server's close
+                // arrives: only the silent servers are given a short time-out.
+                if (c.why == t.signInNoAnswer) ConnectionSettings.AnswerTimeoutSeconds = 2f;
+                List<string> failures = new List<string>();
+                MessageLogic.OnLoginFailed += (stage, why) => failures.Add(stage + " " + why);
+                Servers(s =>
+                {
+                    if (c.login != null) s.LoginScript = c.login;
+                    if (c.game != null) s.GameScript = c.game;
+                });
+                Assert.AreEqual(0, MessageLogic.Login("Player", "pw"), c.name);
+                RunUntilPhase(100, c.name, 10000, HubFixture.StepSeconds);
+                hub.Frames(2);
+                Assert.AreEqual(c.stage + " " + c.why, string.Join(", ", failures.ToArray()), c.name);
+                Assert.IsFalse(ConnectionManager.IsConnected(), c.name + ": closed");
+                Assert.AreEqual(0, MessageLogic.Login("Player", "pw"), c.name + ": a new login may start");
+            }
+        }
+
         [Test]
         public void NoReachableGameServerEndsTheAttempt()
         {
@@ -421,6 +463,20 @@ namespace TavroGameTests
             Assert.AreEqual("2/20 2/20 2/20", HubFixture.Requests(server), "empty lists ask again, at 50 only");
             hub.RunUntil(() => MessageLogic.ServerClock >= 100, "the clock at 100", 5000, HubFixture.StepSeconds);
             Assert.IsTrue(server.WaitForReceived(6, 5000), "and again at 100");
+        }
+
+        [Test]
+        public void AShutDownClosesTheConnectionWithoutAnError()
+        {
+            SignIn(Servers());
+            string log = HubFixture.Log(() =>
+            {
+                hub.Hall.SendMessage("OnApplicationQuit", SendMessageOptions.DontRequireReceiver);
+                HubFixture.SpinUntil(() => false, 200);
+                hub.Frames(1);
+            });
+            Assert.IsFalse(ConnectionManager.IsConnected(), "closed before the runtime goes");
+            Assert.IsFalse(log.Contains("receive failed"), log);
         }
 
         [Test]

@@ -309,39 +309,50 @@ namespace TavroGameTests
         }
 
         [Test]
-        public void TheLoginSecretIsKeptInTheProtectedStoreOnly()
+        public void OnlyTheSecretsDigestIsKeptInTheProtectedStore()
         {
+            string digest = MessageDate.SaltedMd5("s3cret-words");
             Player.SaveLoginSlot(1, "someone", "s3cret-words", 4);
             string account = "", secret = "";
             int kind = 0;
             Assert.IsTrue(Player.LoadLoginSlot(1, ref account, ref secret, ref kind));
-            Assert.AreEqual("someone|s3cret-words|4", account + "|" + secret + "|" + kind);
+            Assert.AreEqual("someone|" + digest + "|4", account + "|" + secret + "|" + kind);
             Assert.IsFalse(PlayerPrefs.HasKey("LoginSecret1"), "no plain secret entry");
-            Assert.AreEqual("s3cret-words", ProtectedStore.GetString("LoginSecret1"));
+            Assert.AreEqual(digest, ProtectedStore.GetString("LoginSecret1"));
             Assert.IsFalse(File.ReadAllText(hub.PrefsPath).Contains("s3cret"), "the saved settings file holds no secret");
-            Assert.IsTrue(File.ReadAllText(hub.PrefsPath + ".protected").Contains("s3cret-words"));
+            Assert.IsFalse(File.ReadAllText(hub.PrefsPath + ".protected").Contains("s3cret"), "nor the protected store");
 
-            // A restart reads both stores from disk again.
+            // A restart reads both stores from disk again; a digest is kept as it is.
             CoreApiHost.SetPlayerPrefsPath(hub.PrefsPath);
             account = secret = "";
             Assert.IsTrue(Player.LoadLoginSlot(1, ref account, ref secret, ref kind));
-            Assert.AreEqual("s3cret-words", secret);
+            Assert.AreEqual(digest, secret);
+            Player.SaveLoginSlot(1, "someone", digest, 4);
+            Assert.AreEqual(digest, ProtectedStore.GetString("LoginSecret1"), "a digest is not digested again");
         }
 
         [Test]
-        public void APlainSecretOfAnOlderVersionMovesToTheProtectedStore()
+        public void AClearSecretOfAnOlderVersionBecomesItsDigest()
         {
-            PlayerPrefs.SetString("LoginAccount1", "old");
-            PlayerPrefs.SetString("LoginSecret1", "plain-pw");
-            PlayerPrefs.SetInt("LoginKind1", 2);
-            PlayerPrefs.Save();
-            string account = "x", secret = "y";
-            int kind = 0;
-            Assert.IsTrue(Player.LoadLoginSlot(1, ref account, ref secret, ref kind));
-            Assert.AreEqual("old|plain-pw|2", account + "|" + secret + "|" + kind);
-            Assert.IsFalse(PlayerPrefs.HasKey("LoginSecret1"), "the plain entry is deleted");
-            Assert.IsFalse(File.ReadAllText(hub.PrefsPath).Contains("plain-pw"), "and gone from the file");
-            Assert.AreEqual("plain-pw", ProtectedStore.GetString("LoginSecret1"));
+            string digest = MessageDate.SaltedMd5("plain-pw");
+            // In the saved settings, and in the protected store.
+            foreach (bool inStore in new[] { false, true })
+            {
+                PlayerPrefs.SetString("LoginAccount1", "old");
+                PlayerPrefs.SetInt("LoginKind1", 2);
+                if (inStore) ProtectedStore.SetString("LoginSecret1", "plain-pw");
+                else PlayerPrefs.SetString("LoginSecret1", "plain-pw");
+                PlayerPrefs.Save();
+                string account = "x", secret = "y";
+                int kind = 0;
+                Assert.IsTrue(Player.LoadLoginSlot(1, ref account, ref secret, ref kind));
+                Assert.AreEqual("old|" + digest + "|2", account + "|" + secret + "|" + kind, "in store " + inStore);
+                Assert.IsFalse(PlayerPrefs.HasKey("LoginSecret1"), "the plain entry is deleted");
+                Assert.IsFalse(File.ReadAllText(hub.PrefsPath).Contains("plain-pw"), "and gone from the file");
+                Assert.AreEqual(digest, ProtectedStore.GetString("LoginSecret1"));
+                Assert.IsFalse(File.ReadAllText(hub.PrefsPath + ".protected").Contains("plain-pw"), "in store " + inStore);
+                ProtectedStore.DeleteKey("LoginSecret1");
+            }
         }
 
         [Test]

@@ -206,7 +206,7 @@ namespace TavroGameTests
                     secondTexts = "a@b", kinds = "0@2", rewards = "10@0" } }, "t");
             TierListScreen list = TierList("Records", 12);
             Assert.AreEqual(3, list.PageCount);
-            lobby.Hub.Deliver(2, 60, new BodyWriter().U8(1).I32(0).U8(0).I32(50).I32(150));
+            lobby.Hub.Deliver(2, 60, new BodyWriter().U8(1).I32(0).U8(0).I32(50).I32(150).Zeros(24));
             TierRow first = list.rows[0], second = list.rows[1];
             Assert.AreEqual("新手", first.titleLabel.text);
             Assert.AreEqual(TierRow.FirstPrefix + "胜50局" + TierRow.FirstSuffix, first.descriptionLabel.text);

@@ -382,7 +382,7 @@ namespace TavroGameTests
 
         static BodyWriter RoomEntered()
         {
-            return new BodyWriter().U8(1).U8(1).I32(40).U8(3).I32(9).I32(0).U8(0).I32(0);
+            return new BodyWriter().U8(1).U8(1).I32(40).U8(3).I32(9).I32(0).U8(0).I32(0).U8(0).U8(0).I32(0);
         }
 
         void MessageLogic_Raise2x26(int category, int id, int code)

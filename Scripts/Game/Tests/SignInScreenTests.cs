@@ -115,6 +115,24 @@ namespace TavroGameTests
         }
 
         [Test]
+        public void ASignInWhoseServerClosesStopsTheSpinnerSaysWhyAndMayBeTriedAgain()
+        {
+            SignInServers servers = Servers(s => s.LoginScript = new ServerScript().Expect(1, 1).Close());
+            Open();
+            Type("player", "123456");
+            SignInFixture.Click(root.transform.Find(SignInScreen.SignInButtonName).gameObject);
+            Assert.AreEqual(TextTable.Texts.signInProgress, Status());
+            hub.RunUntil(() => MessageLogic.Phase == 100, "the failed sign-in");
+            hub.Frames(2);
+            Assert.AreEqual(TextTable.Texts.signInConnectionEnded, Status());
+            Assert.IsFalse(BusySpinner.spinning, "the spinner stops");
+            int attempts = servers.LoginServer.Received.Count;
+            SignInFixture.Click(root.transform.Find(SignInScreen.SignInButtonName).gameObject);
+            Assert.AreEqual(TextTable.Texts.signInProgress, Status(), "the button signs in again");
+            hub.RunUntil(() => servers.LoginServer.Received.Count > attempts, "the second attempt's request");
+        }
+
+        [Test]
         public void TheHubsSignInCodesShowTheirTexts()
         {
             Open();
@@ -162,7 +180,8 @@ namespace TavroGameTests
                 hub.Frames(2);
             });
             Assert.AreEqual("saved", SignInScreen.accountInput.inputText);
-            Assert.AreEqual("hidden-words", SignInScreen.passwordInput.inputText);
+            Assert.AreEqual(MessageDate.SaltedMd5("hidden-words"), SignInScreen.passwordInput.inputText,
+                            "the saved login holds the password's digest");
             Assert.IsFalse(log.Contains("hidden-words"), "the password is never logged");
             Assert.IsFalse(File.ReadAllText(hub.PrefsPath).Contains("hidden-words"), "nor in the saved settings");
             Assert.AreEqual(0, web.Received.Count, "nothing saved: no guest fetch");
@@ -170,6 +189,21 @@ namespace TavroGameTests
             SignInFixture.Click(root.transform.Find(SignInScreen.QuickButtonName).gameObject);
             hub.RunUntil(() => MessageLogic.Phase == 3, "the saved sign-in");
             Assert.AreEqual("saved", servers.LoginServer.Received[0].Reader().Text(32));
+        }
+
+        [Test]
+        public void TheSavedDigestInThePasswordInputSignsInWithTheButton()
+        {
+            SignInServers servers = Servers();
+            Player.SaveLoginSlot(GameConfigTable.Config.profileKey, "saved", "hidden-words", 0);
+            Open(false);
+            MessageLogic.LoadSavedLogin();
+            hub.Frames(2);
+            SignInFixture.Click(root.transform.Find(SignInScreen.SignInButtonName).gameObject);
+            hub.RunUntil(() => MessageLogic.Phase == 3, "the sign-in with the saved digest");
+            BodyReader r = servers.LoginServer.Received[0].Reader();
+            Assert.AreEqual("saved", r.Text(32));
+            Assert.AreEqual(MessageDate.SaltedMd5("hidden-words"), r.Text(32), "the digest goes out as it is");
         }
 
         [Test]

@@ -117,6 +117,45 @@ namespace TavroGameTests
                    m.faceRenderer.gameObject.activeInHierarchy;
         }
 
+        static BodyWriter SeatList(int players)
+        {
+            BodyWriter w = new BodyWriter().I32(5).I32(0).I32(0).I32(0).U8(0).U8(0).U8(players);
+            for (int pos = 0; pos < players; pos++)
+                w.U8(pos).I32(0).I32(10).I32(100 + pos).Text("P" + pos, 32).Zeros(122 - 45);
+            return w;
+        }
+
+        static int Readies(ScriptedServer s)
+        {
+            System.Threading.Thread.Sleep(100);
+            int n = 0;
+            foreach (WirePacket p in s.Received)
+                if (p.Command == 4 && p.SubCommand == 1) n++;
+            return n;
+        }
+
+        [Test]
+        public void TheReadyAnswersTheSeatListThatFillsTheTableOnce()
+        {
+            // No seat list yet: the level waits for it.
+            foreach (Player p in GameState.seats) p.atTable = false;
+            Load();
+            Assert.AreEqual(0, Readies(server), "no ready before any seat list");
+            hub.Deliver(3, 3, SeatList(3));
+            Assert.AreEqual(0, Readies(server), "nor for a table not yet full");
+            hub.Deliver(3, 3, SeatList(4));
+            Assert.AreEqual(1, Readies(server), "the full table's seat list is answered");
+            hub.Deliver(3, 3, SeatList(4));
+            BehaviourHost.RunFrames(3, 0.02f);
+            Assert.AreEqual(1, Readies(server), "once");
+            End();
+            Begin();
+            // The seat list came in the hall: the level answers it at start, once.
+            Load();
+            BehaviourHost.RunFrames(3, 0.02f);
+            Assert.AreEqual(1, Readies(server), "the hall's seat list is answered at start");
+        }
+
         [Test]
         public void ThePanelsFindTheirPartsInTheLevel()
         {

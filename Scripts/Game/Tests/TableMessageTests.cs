@@ -155,6 +155,10 @@ namespace TavroGameTests
                 string log = HubFixture.Log(() => t.Deliver(c.p));
                 Assert.AreEqual(1, BehaviourHost.Count(log, "TableMessageHandler: message 4/" + c.p.SubCommand + " dropped"),
                                 c.name + ": " + log);
+                if (c.name.EndsWith("cut short"))
+                    Assert.IsTrue(System.Text.RegularExpressions.Regex.IsMatch(
+                                      log, "its body holds " + c.p.Body.Length + " bytes, .* needs [0-9]+"),
+                                  c.name + " names both lengths: " + log);
                 t.hub.Frames(3);
                 frames++;
                 Assert.AreEqual(TableController.Idle, t.controller.State(), c.name);

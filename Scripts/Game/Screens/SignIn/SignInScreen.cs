@@ -53,6 +53,7 @@ public class SignInScreen : ScreenBase
         MessageLogic.OnConnectResult += OnSignedRequestDone;
         MessageLogic.OnLoginStarted += OnHubBusy;
         MessageLogic.OnLoginPrompt += OnHubNotice;
+        MessageLogic.OnLoginFailed += OnSignInFailed;
 
         accountInput = InputAt(AccountInputName);
         passwordInput = InputAt(PasswordInputName);
@@ -99,6 +100,7 @@ public class SignInScreen : ScreenBase
         MessageLogic.OnConnectResult -= OnSignedRequestDone;
         MessageLogic.OnLoginStarted -= OnHubBusy;
         MessageLogic.OnLoginPrompt -= OnHubNotice;
+        MessageLogic.OnLoginFailed -= OnSignInFailed;
         if (instance == this) instance = null;
     }
 
@@ -148,7 +150,7 @@ public class SignInScreen : ScreenBase
     }
 
     /// The saved sign-in of the configuration: the account from the saved
-    /// settings, its password from the protected store only.
+    /// settings, its password's digest from the protected store only.
     public static bool TryGetSavedSignIn(out string account, out string password, out int kind)
     {
         account = "";
@@ -222,13 +224,22 @@ public class SignInScreen : ScreenBase
             Refuse(texts.signInEmptyPassword, passwordInput);
         else if (!Player.CheckNameText(account))
             Refuse(texts.signInBadAccount, accountInput);
-        else if (!Player.IsLength6To30(password))
+        else if (!Player.IsLength6To30(password) && !IsSavedSecret(account, password))
             Refuse(texts.signInBadPassword, passwordInput);
         else
         {
             MessageLogic.Login(account, password);
             ShowStatus(texts.signInProgress);
         }
+    }
+
+    // The saved login fills the password input with its digest, which the
+    // length rule of typed passwords does not fit.
+    static bool IsSavedSecret(string account, string password)
+    {
+        string savedAccount, saved;
+        int kind;
+        return TryGetSavedSignIn(out savedAccount, out saved, out kind) && savedAccount == account && saved == password;
     }
 
     static void Refuse(string text, TextInputField focus)
@@ -281,6 +292,13 @@ public class SignInScreen : ScreenBase
             BusySpinner.Hide();
             break;
         }
+    }
+
+    // The hub is back in a phase from which the buttons sign in again.
+    void OnSignInFailed(int stage, string why)
+    {
+        ShowStatus(why);
+        BusySpinner.Hide();
     }
 
     static void ForceSignIn()
