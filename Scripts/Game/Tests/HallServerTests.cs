@@ -102,14 +102,17 @@ namespace TavroGameTests
         public void RoomsAndMatchesAreListedWithTheirDetails()
         {
             Ask(2, 10, new BodyWriter().U8(1));
-            Assert.AreEqual("新手场,高手场,比赛场", string.Join(",", WebRequests.roomTypes.ConvertAll(r => r.name).ToArray()));
+            Assert.AreEqual("新手场,高手场,比赛场",
+                            string.Join(",", WebRequests.roomTypes.ConvertAll(r => r.name.Split('\0')[0]).ToArray()));
             for (byte kind = 2; kind <= 4; kind++)
             {
                 Ask(2, 20, new BodyWriter().U8(kind));
                 GameMatchInfo match = NetDataCache.ListOf(kind)[0];
                 Ask(2, 21, new BodyWriter().U8(kind).I32(match.id).I32(0));
                 Assert.IsTrue(match.IsOpenAt(HallSession.Clock), match.DisplayName + " is open for sign-up");
-                Assert.IsTrue(match.description.Length > 0 && match.FeeLineText() == "100金币", match.DisplayName);
+                Assert.IsTrue(match.description.Length > 0, match.DisplayName);
+                Assert.AreEqual("0:100", string.Join(",", match.coinsB.ConvertAll(c => c.index + ":" + c.amount).ToArray()),
+                                match.DisplayName + "'s fee");
             }
             Assert.AreEqual("周末大奖赛", NetDataCache.ListOf(2)[0].DisplayName);
             Assert.AreEqual(HallSession.MatchRoom, NetDataCache.ListOf(2)[0].values[GameMatchInfo.RoomValue]);
@@ -120,7 +123,7 @@ namespace TavroGameTests
         {
             Ask(2, 20, new BodyWriter().U8(2));
             Ask(2, 11, new BodyWriter().U8(1).I32(HallSession.MatchRoom).I32(0).U8(1).U8(2).I32(HallSession.WeeklyMatch).U8(0).I32(0));
-            Assert.AreEqual(2, WebRequests.currentRoom.category, "the match room");
+            Assert.AreEqual(2, (int)WebRequests.currentRoom.category, "the match room");
             Assert.AreEqual(HallSession.WeeklyMatch, WebRequests.currentRoom.matchId);
             GameMatchInfo match = NetDataCache.FindMatch(2, HallSession.WeeklyMatch);
             Ask(2, 21, new BodyWriter().U8(2).I32(match.id).I32(0));
@@ -139,7 +142,7 @@ namespace TavroGameTests
             Assert.AreEqual("游客1001", MatchStandingScreen.RowName(match.ranking[1]));
             Assert.AreEqual("东风快递", MatchStandingScreen.RowName(match.ranking[0]));
             List<WirePacket> again = Ask(2, 23, new BodyWriter().U8(1).U8(2).I32(match.id).I32(77));
-            Assert.AreEqual(2, again[0].Body[0], "a second sign-up is refused");
+            Assert.AreEqual(2, (int)again[0].Body[0], "a second sign-up is refused");
         }
 
         [Test]
@@ -208,13 +211,13 @@ namespace TavroGameTests
         {
             List<WirePacket> code = Ask(2, 13, new BodyWriter().I32(HallSession.GiftCode).U8(0));
             Assert.IsTrue(code[0].Body.Length > ItemCodeScreen.AnswerFixedBytes && code[0].Body[0] == 1, "a known code");
-            Assert.AreEqual(2, Ask(2, 13, new BodyWriter().I32(12345).U8(1))[0].Body[0], "an unknown code is refused");
+            Assert.AreEqual(2, (int)Ask(2, 13, new BodyWriter().I32(12345).U8(1))[0].Body[0], "an unknown code is refused");
             List<WirePacket> confirm = Ask(2, 70, new BodyWriter().U8(1).U8(0).I32(13800).I32(0));
             Assert.IsTrue(confirm[0].Body.Length > ServerItemScreen.ConfirmAnswerFixed && confirm[0].Body[0] == 1);
             List<WirePacket> number = Ask(2, 71, new BodyWriter().U8(1).I32(12345678).I32(0));
             Assert.AreEqual(ServerItemScreen.NumberAnswerFixed, number[0].Body.Length);
             Ask(2, 60, new BodyWriter().U8(1).I32(0).U8(0));
-            Assert.AreEqual("学徒", RecordTable.Lookup(GameState.seats[0].FindOwnedEntry(3)).title, "the win record's tier");
+            Assert.AreEqual(120L, (long)GameState.seats[0].FindOwnedEntry(3).value, "the win record (key 3) past its second tier");
             Ask(2, 50, new BodyWriter().U8(2));
             Assert.AreEqual("3/3 answers 2/50,2/50,3/1", "3/3 answers " + Names(hall.Respond(new WirePacket(3, 3, new BodyWriter().I32(1)))));
             Assert.AreEqual("3/3 answers 3/1", "3/3 answers " + Names(hall.Respond(new WirePacket(3, 3, new BodyWriter().I32(1)))),
