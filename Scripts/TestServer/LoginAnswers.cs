@@ -14,7 +14,7 @@ namespace TavroTestServer
         public int InfoA = 11;
         /// The plain session value; Encode complements its bytes.
         public int Session = 0x12345678;
-        public string Name = "player";
+        public string Name = "玩家";
         public int UserId = 20001;
         public long[] Amounts = { 1000, 1, 2, 3, 4, 5, 6000 };
         public int Portrait = 3;
@@ -93,7 +93,7 @@ namespace TavroTestServer
     {
         public byte Code = 1;
         public int InfoB = 0x7788;
-        public string Name = "player";
+        public string Name = "玩家";
         public int UserId = 20001;
         public int Portrait = 3;
         public byte Appearance = 1;
