@@ -2,7 +2,8 @@
 # Sets everything up on a fresh Debian machine, builds, and runs the game on
 # the game's data folder the build made, with the loopback test servers
 # (login, game and account web service) started on free ports for it and
-# stopped when it quits.
+# stopped when it quits; the servers log every request they receive in
+# build/TestServers.log.
 #   ./run.sh              run until the game quits
 #   ./run.sh --server HOST:PORT [--web-service http://HOST:PORT]
 #                         sign in at a real login server (and account web
@@ -50,8 +51,9 @@ stop_servers() {
     fi
 }
 if [[ -z "$server" ]]; then
-    servers_log="$(mktemp)"
-    trap 'stop_servers; rm -f "$servers_log"' EXIT
+    servers_log="$build/TestServers.log"
+    : >"$servers_log"
+    trap 'stop_servers' EXIT
     MONO_PATH="$build/Data/Managed:$build/ManagedTests" mono "$build/ManagedTests/TavroTestServers.exe" \
         >"$servers_log" 2>&1 &
     servers_pid=$!

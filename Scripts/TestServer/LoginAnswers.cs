@@ -1,4 +1,5 @@
 using System;
+using System.Collections.Generic;
 using System.Net;
 using System.Security.Cryptography;
 using System.Text;
@@ -13,7 +14,7 @@ namespace TavroTestServer
         public int InfoA = 11;
         /// The plain session value; Encode complements its bytes.
         public int Session = 0x12345678;
-        public string Name = "player";
+        public string Name = "玩家";
         public int UserId = 20001;
         public long[] Amounts = { 1000, 1, 2, 3, 4, 5, 6000 };
         public int Portrait = 3;
@@ -34,6 +35,8 @@ namespace TavroTestServer
         public byte InfoC = 6;
         public int Limit = 500000;
         public int Entries;
+        /// The shop's products, written in place of the Entries made-up ones when given.
+        public readonly List<ProductEntry> Products = new List<ProductEntry>();
         /// The text of codes 7 and 100.
         public string Message = "";
 
@@ -60,10 +63,29 @@ namespace TavroTestServer
             w.I32(AddressValue(GameHostA)).I32(AddressValue(GameHostB)).I32(GamePort).I32(0);
             w.U8(RateA).U8(RateB).U8(Flags).U8(SeriesLength).Zeros(14).U8(BlockKind);
             if (BlockKind == 1) w.I32(BlockA).U8(BlockB).I32(BlockC);
+            if (Products.Count > 0)
+            {
+                w.U8(InfoC).I32(Limit).U8(Products.Count);
+                foreach (ProductEntry p in Products)
+                    w.I16(p.Price).U8(p.Tier).U8(p.BonusKind).I32(p.Bonus).I32(p.Amount).U8(p.Tag);
+                return new WirePacket(1, 1, w);
+            }
             w.U8(InfoC).I32(Limit).U8(Entries);
             for (int i = 0; i < Entries; i++) w.I16(i + 1).U8(i).U8(2 * i).I32(-i).I32(i * 1000).U8(7);
             return new WirePacket(1, 1, w);
         }
+    }
+
+    /// One product of the shop in answer 1/1: its price, the tier it needs,
+    /// the bonus and its kind, the amount of gold it buys and its tag.
+    public sealed class ProductEntry
+    {
+        public int Price;
+        public byte Tier;
+        public byte BonusKind;
+        public int Bonus;
+        public int Amount;
+        public byte Tag;
     }
 
     /// The game server's answer 2/1.
@@ -71,7 +93,7 @@ namespace TavroTestServer
     {
         public byte Code = 1;
         public int InfoB = 0x7788;
-        public string Name = "player";
+        public string Name = "玩家";
         public int UserId = 20001;
         public int Portrait = 3;
         public byte Appearance = 1;

@@ -48,8 +48,8 @@ namespace TavroTestServer
         public static WirePacket RoomList()
         {
             BodyWriter w = new BodyWriter().U8(2);
-            Room(w, RoomA, "Beginners", 0, new[] { 1000 }, new[] { 50000 });
-            Room(w, RoomB, "Experts", 3, new[] { 0, 0, 20 }, new[] { 0, 0, 0 });
+            Room(w, RoomA, "新手场", 0, new[] { 1000 }, new[] { 50000 });
+            Room(w, RoomB, "高手场", 3, new[] { 0, 0, 20 }, new[] { 0, 0, 0 });
             return new WirePacket(2, 10, w);
         }
 

@@ -99,6 +99,9 @@ namespace TavroTestServer
 
         public int Port { get; private set; }
 
+        /// Raised on the services' threads for every request, as it was read.
+        public event Action<WebServiceRequest> Requested;
+
         public WebServices()
         {
             Port = FreePort();
@@ -202,6 +205,8 @@ namespace TavroTestServer
             try
             {
                 WebServiceRequest request = Read(context.Request);
+                Action<WebServiceRequest> requested = Requested;
+                if (requested != null) requested(request);
                 string refusal = Check(request);
                 WebAnswer answer;
                 lock (gate)

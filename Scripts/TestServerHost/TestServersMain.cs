@@ -71,10 +71,12 @@ namespace TavroTestServers
                 return 2;
             }
             SignInServers servers = new SignInServers();
-            servers.ExtraAnswers = RoomAnswersFor;
+            DescribeAccount(servers);
+            servers.LoginScript = LoginScript(servers);
             // The first connection plays at a table of its own as well.
             servers.GameScript = TableGameScript(servers, 0);
             WebServices web = new WebServices();
+            web.Requested += r => Log("web " + r.Method + " " + r.Path);
             try
             {
                 servers.Start();
@@ -82,9 +84,10 @@ namespace TavroTestServers
                 // sign-in of a long session.
                 for (int i = 1; i < Conversations; i++)
                 {
-                    servers.LoginServer.Then(servers.StandardLoginScript());
+                    servers.LoginServer.Then(LoginScript(servers));
                     servers.GameServer.Then(TableGameScript(servers, i));
                 }
+                ShopCatalog.Serve(web);
                 web.Standing(WebServices.GuestPath, WebAnswer.Text(GuestAnswer));
                 // A verification code is "sent" to every number asked for; the
                 // account service takes any code with the registration.
@@ -138,17 +141,71 @@ namespace TavroTestServers
         {
             List<byte> wall = arrangedHand ? ArrangedHandWall(seed) : choiceHand ? ChoiceHandWall(seed) : ScriptedTable.ShuffledWall(seed);
             ScriptedTable table = new ScriptedTable(wall);
-            return new ServerScript().Expect(2, 1).Do(c =>
+            HallSession hall = new HallSession(servers.GameLogin);
+            return new ServerScript().Expect(2, 1, LogRequest).Do(c =>
             {
                 c.ReadTimeoutMs = 0;
                 c.Write(servers.GameLogin.Encode().Encode());
-            }).AnswerAll(request => TableAnswersFor(request, table, servers));
+            }).AnswerAll(request => TableAnswersFor(request, table, hall, servers));
         }
 
-        static IEnumerable<WirePacket> TableAnswersFor(WirePacket request, ScriptedTable table, SignInServers servers)
+        static ServerScript LoginScript(SignInServers servers)
         {
-            foreach (WirePacket p in RecordedAnswers.Respond(request)) yield return p;
-            foreach (WirePacket p in RoomAnswersFor(request)) yield return p;
+            return new ServerScript().Expect(1, 1, LogRequest).Do(c => c.Write(servers.Login.Encode().Encode()));
+        }
+
+        static readonly object logGate = new object();
+
+        /// One line of the servers' log; the launcher and the tests read it.
+        public static void Log(string line)
+        {
+            lock (logGate)
+            {
+                Console.WriteLine("TestServers: " + line);
+                Console.Out.Flush();
+            }
+        }
+
+        static void LogRequest(WirePacket request)
+        {
+            Log("request " + HallSession.Describe(request));
+        }
+
+        /// The account as the servers describe it: a guest with a Chinese
+        /// name, a daily reward to collect, the shop's products and a safe
+        /// box that takes deposits in thousands.
+        static void DescribeAccount(SignInServers servers)
+        {
+            servers.Login.Name = servers.GameLogin.Name = "游客1001";
+            // 2000 gold, 30 ingots, 12 tickets, 20 diamonds and 5 cups.
+            servers.Login.Amounts = servers.GameLogin.Amounts = new long[] { 2000, 30, 12, 20, 0, 5, 0 };
+            servers.Login.BlockKind = 1;
+            servers.Login.BlockA = 3;
+            servers.Login.BlockB = 0;
+            servers.Login.BlockC = 15;
+            servers.Login.Limit = 1000;
+            // No feature flag: the menu bar keeps its shop, item-buy and item-code buttons.
+            servers.Login.Flags = 0;
+            int[][] products =
+            {
+                new[] { 6, 0, 0, 0, 60000, 0 }, new[] { 30, 0, 0, 30000, 300000, 1 }, new[] { 68, 1, 0, 100000, 680000, 2 },
+                new[] { 128, 2, 1, 20, 1280000, 3 }, new[] { 328, 3, 1, 60, 3280000, 0 }, new[] { 648, 5, 1, 150, 6480000, 1 },
+            };
+            foreach (int[] p in products)
+                servers.Login.Products.Add(new ProductEntry
+                {
+                    Price = p[0], Tier = (byte)p[1], BonusKind = (byte)p[2], Bonus = p[3], Amount = p[4], Tag = (byte)p[5],
+                });
+        }
+
+        static IEnumerable<WirePacket> TableAnswersFor(WirePacket request, ScriptedTable table, HallSession hall,
+                                                       SignInServers servers)
+        {
+            LogRequest(request);
+            if (!HallSession.Replaces(request))
+                foreach (WirePacket p in RecordedAnswers.Respond(request)) yield return p;
+            foreach (WirePacket p in hall.Respond(request)) yield return p;
+            if (request.Command == 3 && request.SubCommand == 3) yield return TableState(1, servers);
             if (request.Command == 3 && request.SubCommand == 1)
             {
                 byte mode = request.Body.Length > 0 ? request.Body[0] : (byte)0;
@@ -157,10 +214,15 @@ namespace TavroTestServers
                     // Leaving: the seat is given up.
                     yield return new WirePacket(3, 1, new BodyWriter().U8(1).U8(2).U8(0).I32(0).I32(0).I32(0));
                 }
+                else if (hall.SeatsInHall(request))
+                {
+                    yield return HallSession.WaitingForMatch();
+                }
                 else
                 {
                     yield return TableState(1, servers);
-                    yield return new WirePacket(3, 1, new BodyWriter().U8(1).U8(1).U8(table.ClientChair).I32(1).I32(1).I32(0));
+                    // Table 1, of kind 1, with 12 players in the room.
+                    yield return new WirePacket(3, 1, new BodyWriter().U8(1).U8(1).U8(table.ClientChair).I32(1).I32(1).I32(12));
                 }
             }
             int before = table.Log.Count;
@@ -196,23 +258,6 @@ namespace TavroTestServers
             BitConverter.GetBytes(portrait).CopyTo(block, 45);
             BitConverter.GetBytes(amount).CopyTo(block, 62);
             return block;
-        }
-
-        /// The room details (2/12) for each room asked about, and entering a
-        /// room (2/11) always succeeds.
-        static IEnumerable<WirePacket> RoomAnswersFor(WirePacket request)
-        {
-            if (request.Command == 2 && request.SubCommand == 12)
-            {
-                int id = request.Reader().I32();
-                yield return RoomAnswers.Details(id, 0, "房间 " + id, "点击进入房间", "条件不足，不能进入");
-            }
-            if (request.Command == 2 && request.SubCommand == 11)
-            {
-                BodyReader r = request.Reader();
-                r.U8();
-                yield return RoomAnswers.Entered(r.I32());
-            }
         }
     }
 }

@@ -169,13 +169,15 @@ public:
         std::string name, component;
         if (!value["object"].Get(name, error) || !value["component"].Get(component, error))
             return nullptr;
-        auto transform = m_Transforms.find(name);
-        if (value["object"].IsMissing() || transform == m_Transforms.end())
+        if (value["object"].IsMissing())
         {
             error = value.Refuse("names no asset (\"asset\") and no game object of this level (\"object\")");
             return nullptr;
         }
-        Tavro::GameObject& go = transform->second->GetGameObject();
+        Tavro::Transform* transform = FindNamedObject(value["object"], name, error);
+        if (transform == nullptr)
+            return nullptr;
+        Tavro::GameObject& go = transform->GetGameObject();
         if (component.empty())
             return &go;
         for (int i = 0; i < go.GetComponentCount(); i++)
@@ -186,6 +188,59 @@ public:
         }
         error = value["component"].Refuse("is not a component of " + name);
         return nullptr;
+    }
+
+    // A game object of the level named by its name, or by a path of names
+    // ("Sign In/Password Input/Password Input Text": the object, its parent,
+    // its parent's parent...) when the name alone is not enough. A name or
+    // path that fits more than one object is refused, naming two of them.
+    Tavro::Transform* FindNamedObject(const SourceValue& source, const std::string& path, std::string& error)
+    {
+        std::vector<std::string> names;
+        for (size_t start = 0;;)
+        {
+            size_t slash = path.find('/', start);
+            names.push_back(path.substr(start, slash == std::string::npos ? std::string::npos : slash - start));
+            if (slash == std::string::npos)
+                break;
+            start = slash + 1;
+        }
+        std::vector<const NamedObject*> fits;
+        auto candidates = m_NamedObjects.find(names.back());
+        if (candidates != m_NamedObjects.end())
+            for (const NamedObject& candidate : candidates->second)
+            {
+                Tavro::Transform* up = candidate.transform;
+                bool fit = true;
+                for (size_t i = names.size() - 1; i-- > 0 && fit;)
+                {
+                    up = up->GetParent();
+                    fit = up != nullptr && names[i] == up->GetGameObject().GetName();
+                }
+                if (fit)
+                    fits.push_back(&candidate);
+            }
+        if (fits.empty())
+        {
+            error = source.Refuse("names no game object of this level");
+            return nullptr;
+        }
+        if (fits.size() > 1)
+        {
+            error = source.Refuse("fits more than one game object: " + fits[0]->where + " (" +
+                                  HierarchyPath(*fits[0]->transform) + ") and " + fits[1]->where + " (" +
+                                  HierarchyPath(*fits[1]->transform) + "); name it by its path of parents");
+            return nullptr;
+        }
+        return fits[0]->transform;
+    }
+
+    static std::string HierarchyPath(Tavro::Transform& transform)
+    {
+        std::string path = transform.GetGameObject().GetName();
+        for (Tavro::Transform* up = transform.GetParent(); up != nullptr; up = up->GetParent())
+            path = std::string(up->GetGameObject().GetName()) + "/" + path;
+        return path;
     }
 
     bool Persist(Object* object, const char* path, SInt32 localID)
@@ -813,6 +868,7 @@ public:
     std::string BuildLevel(const SourceValue& objects, const char* path, SInt32 localID)
     {
         m_Transforms.clear();
+        m_NamedObjects.clear();
         std::string error;
         if (!objects.CheckList(error))
             return error;
@@ -877,6 +933,7 @@ public:
                 transform->SetParent(father->second, 0);
             }
             m_Transforms[go->GetName()] = transform;
+            m_NamedObjects[go->GetName()].push_back(NamedObject{transform, description.Path()});
             if (!Persist(transform, path, localID++))
                 return "cannot place transform";
             SourceValue components = description["components"];
@@ -895,10 +952,56 @@ public:
         {
             MonoBehaviour* behaviour = PPtr<MonoBehaviour>(entry.first);
             error = behaviour != nullptr ? ApplyScriptFields(*behaviour, entry.second, *this) : "a behaviour was lost";
+            if (error.empty())
+                error = CheckMessageButton(*behaviour, entry.second);
             if (!error.empty())
                 return error;
         }
         return "";
+    }
+
+    // A message button ("EventMessageSender") sends its message by name to
+    // its target (its own object when none is given): a name that no script
+    // of the target has a method for would make the button do nothing.
+    std::string CheckMessageButton(MonoBehaviour& button, const SourceValue& fields)
+    {
+        if (ScriptClassName(button) != "EventMessageSender")
+            return "";
+        std::string error, message;
+        Tavro::GameObject* target = &button.GetGameObject();
+        SourceValue where = fields;
+        for (size_t i = 0; i < fields.Size(); i++)
+        {
+            SourceValue field = fields[i];
+            std::string name;
+            if (!field["name"].Get(name, error))
+                return error;
+            if (name == "messageName")
+            {
+                if (!field["value"].Get(message, error))
+                    return error;
+                where = field["value"];
+            }
+            else if (name == "target")
+            {
+                Object* named = ResolveReference(field["value"], error);
+                if (named == nullptr)
+                    return error;
+                target = dynamic_cast<Tavro::GameObject*>(named);
+                if (target == nullptr)
+                    return field["value"].Refuse("is no game object");
+            }
+        }
+        if (message.empty())
+            return "";
+        for (int i = 0; i < target->GetComponentCount(); i++)
+        {
+            MonoBehaviour* script = dynamic_cast<MonoBehaviour*>(&target->GetComponentAtIndex(i));
+            if (script != nullptr && ScriptHasMessageMethod(*script, message))
+                return "";
+        }
+        return where.Refuse(std::string("is a message no script of the button's target \"") + target->GetName() +
+                            "\" has a method for");
     }
 
     // {"navMesh": a tile-set description below the sources}: the mesh asset
@@ -1369,7 +1472,15 @@ private:
     std::map<int, InstanceID> m_Materials;
     // Texture assets by shared asset id; behaviours name scripts only.
     std::map<int, InstanceID> m_Textures;
+    // The last object of each name, which a later object's "parent" names.
     std::map<std::string, Tavro::Transform*> m_Transforms;
+    // Every object of the level by name, with where its source is.
+    struct NamedObject
+    {
+        Tavro::Transform* transform;
+        std::string where;
+    };
+    std::map<std::string, std::vector<NamedObject>> m_NamedObjects;
     // The example scenes' parsed sources, which their values refer to.
     std::vector<std::unique_ptr<nlohmann::json>> m_SceneDocuments;
     // The game's shaders, atlases and fonts with their parts, by shared asset id.
@@ -1754,6 +1865,17 @@ bool ResolveBaseSources(json& document, const std::string& sourcesPath, std::str
             }
             for (const json& name : choice["without"])
             {
+                std::vector<size_t> named;
+                for (size_t k = 0; k < objects.size(); k++)
+                    if (objects[k].is_object() && objects[k].contains("name") && objects[k]["name"] == name)
+                        named.push_back(k);
+                if (named.size() > 1)
+                {
+                    error = FormatToString("%s.without: %s fits more than one object of the level: the base's "
+                                           "objects %zu and %zu",
+                                           where.c_str(), name.dump().c_str(), named[0], named[1]);
+                    return false;
+                }
                 auto at = std::find_if(objects.begin(), objects.end(), [&](const json& object) {
                     return object.is_object() && object.contains("name") && object["name"] == name;
                 });

@@ -15,6 +15,7 @@
 #include "Runtime/Mono/MonoRuntime.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/MonoScriptFieldSerialization.h"
+#include "Runtime/Scripting/Backend/ScriptingBackend.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Scripting/ScriptingManager.h"
 #include "Runtime/Scripting/ScriptingObjectBridge.h"
@@ -444,6 +445,29 @@ bool StartBuildScriptRuntime(const std::string& managedFolder)
 bool HasScriptInstance(MonoBehaviour& behaviour)
 {
     return behaviour.IsInstanceValid() && behaviour.GetClass() != nullptr;
+}
+
+std::string ScriptClassName(MonoBehaviour& behaviour)
+{
+    MonoClass* klass = behaviour.GetClass();
+    return klass != nullptr ? mono_class_get_name(klass) : "";
+}
+
+bool ScriptHasMessageMethod(MonoBehaviour& behaviour, const std::string& name)
+{
+    for (ScriptingClassPtr klass = behaviour.GetClass(); klass != nullptr; klass = GetParentClass(klass))
+    {
+        void* iterator = nullptr;
+        while (BackendMethod method = GetNextMethodOfClass(klass, &iterator))
+        {
+            bool isInstance = false;
+            int parameters = 0;
+            if (name == GetBackendMethodName(method) && GetBackendMethodSignature(method, isInstance, parameters) &&
+                isInstance && parameters <= 1)
+                return true;
+        }
+    }
+    return false;
 }
 
 namespace

@@ -77,6 +77,13 @@ public:
 // True when the behaviour has a live script instance the fields go into.
 bool HasScriptInstance(MonoBehaviour& behaviour);
 
+// The name of the behaviour's script class; empty without one.
+std::string ScriptClassName(MonoBehaviour& behaviour);
+
+// True when the behaviour's script class or a base of it has a method of
+// that name that a sent message reaches (no parameter or one).
+bool ScriptHasMessageMethod(MonoBehaviour& behaviour, const std::string& name);
+
 // Sets the listed fields, by name in any order, on the behaviour's script
 // instance; fields not listed keep the values the class's construction gave
 // them. "type" may be left out: the class's declaration decides. Empty on

@@ -43,7 +43,7 @@ public class AwardNoticePopup : ScreenBase
         closeButton = FindChild(CloseButtonName);
         tweens = PopupMotion.Collect(gameObject);
         popupBehaviour = GetComponent<WidgetPanel>();
-        if (closeButton != null) WidgetEventRelay.ForObject(closeButton).clickHandler = OnCloseClicked;
+        if (closeButton != null) ScreenParts.Relay(closeButton).clickHandler = OnCloseClicked;
         initialised = true;
     }
 

@@ -51,14 +51,14 @@ public class ChatLogScreen : ScreenBase
         MessageLogic.OnLoggedOut += OnTableEntered;
         MessageLogic.OnMsg3Seat += OnChatLine;
         inputButton = FindChild(InputButtonName);
-        if (inputButton != null) WidgetEventRelay.ForObject(inputButton).clickHandler = OnInputButtonClicked;
+        if (inputButton != null) ScreenParts.Relay(inputButton).clickHandler = OnInputButtonClicked;
         toggleButton = FindChild(ToggleButtonName);
-        if (toggleButton != null) WidgetEventRelay.ForObject(toggleButton).clickHandler = OnToggleClicked;
+        if (toggleButton != null) ScreenParts.Relay(toggleButton).clickHandler = OnToggleClicked;
         GameObject panel = FindChild(PanelName);
         logPanel = panel != null ? panel.GetComponent<WidgetPanel>() : null;
         GameObject list = FindChild(ListName);
         logList = list != null ? list.GetComponent<ScrollingTextList>() : null;
-        if (list != null) WidgetEventRelay.ForObject(list).dragHandler = OnLogDragged;
+        if (list != null) ScreenParts.Relay(list).dragHandler = OnLogDragged;
         initialised = true;
     }
 

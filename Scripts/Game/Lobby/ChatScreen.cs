@@ -57,8 +57,8 @@ public class ChatScreen : ScreenBase
         phraseList = Component<PopupList>(PhraseListName);
         channelList = Component<PopupList>(ChannelListName);
         warningLabel = Component<TextLabelWidget>(WarningName);
-        if (sendButton != null) WidgetEventRelay.ForObject(sendButton).clickHandler = OnSendClicked;
-        if (phraseButton != null) WidgetEventRelay.ForObject(phraseButton).clickHandler = OnPhraseButtonClicked;
+        if (sendButton != null) ScreenParts.Relay(sendButton).clickHandler = OnSendClicked;
+        if (phraseButton != null) ScreenParts.Relay(phraseButton).clickHandler = OnPhraseButtonClicked;
         // The lists report their choices to this screen when the scene left
         // their receivers open.
         Receive(channelList, ChannelChangedMessage);

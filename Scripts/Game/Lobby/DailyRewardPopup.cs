@@ -36,7 +36,7 @@ public class DailyRewardPopup : ScreenBase
         popupBehaviour = GetComponent<WidgetPanel>();
         dayTemplate = dayLabel != null ? dayLabel.text : "";
         nextTemplate = nextLabel != null ? nextLabel.text : "";
-        if (okButton != null) WidgetEventRelay.ForObject(okButton).clickHandler = OnOkClicked;
+        if (okButton != null) ScreenParts.Relay(okButton).clickHandler = OnOkClicked;
         popupObject = gameObject;
         popupObject.SetActiveRecursively(false);
         isShowing = false;

@@ -20,7 +20,7 @@ public class NoticeTextScreen : ScreenBase
         GameObject label = FindChild(LabelName);
         noticeLabel = label != null ? label.GetComponent<TextLabelWidget>() : null;
         backButton = FindChild(BackButtonName);
-        if (backButton != null) WidgetEventRelay.ForObject(backButton).clickHandler = OnBackClicked;
+        if (backButton != null) ScreenParts.Relay(backButton).clickHandler = OnBackClicked;
         GameObject hidden = FindChild(HiddenWidgetName);
         UIWidget widget = hidden != null ? hidden.GetComponent<UIWidget>() : null;
         if (widget != null) widget.enabled = false;

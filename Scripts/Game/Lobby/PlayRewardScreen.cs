@@ -50,7 +50,7 @@ public class PlayRewardScreen : ScreenBase
             SetCollider(button, false);
             readyEffect = button.GetComponent<TweenBase>();
             if (readyEffect != null) readyEffect.enabled = false;
-            WidgetEventRelay.ForObject(button).clickHandler = OnRewardClicked;
+            ScreenParts.Relay(button).clickHandler = OnRewardClicked;
         }
         progressLabel = PopupMotion.Label(this, ProgressLabelName);
         if (progressLabel != null)

@@ -52,14 +52,14 @@ public class PlayerProfileScreen : ScreenBase
         for (int i = 1; i <= 4; i++)
         {
             linkButtons[i - 1] = FindChild(LinkPrefix + i);
-            if (linkButtons[i - 1] != null) WidgetEventRelay.ForObject(linkButtons[i - 1]).clickHandler = OnLinkClicked;
+            if (linkButtons[i - 1] != null) ScreenParts.Relay(linkButtons[i - 1]).clickHandler = OnLinkClicked;
         }
         for (int i = 0; i < 5; i++) stars[i] = Part<SpriteWidget>(StarPrefix + i);
         rankBadge = Part<SpriteWidget>(BadgeName);
         GameObject close = FindChild(CloseButtonName);
-        if (close != null) WidgetEventRelay.ForObject(close).clickHandler = OnCloseClicked;
+        if (close != null) ScreenParts.Relay(close).clickHandler = OnCloseClicked;
         recordsButton = FindChild(RecordsButtonName);
-        if (recordsButton != null) WidgetEventRelay.ForObject(recordsButton).clickHandler = OnRecordsClicked;
+        if (recordsButton != null) ScreenParts.Relay(recordsButton).clickHandler = OnRecordsClicked;
     }
 
     void OnDestroy()

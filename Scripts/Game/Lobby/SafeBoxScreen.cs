@@ -56,7 +56,7 @@ public class SafeBoxScreen : ScreenBase
             tabColliders[i] = tabObjects[i] != null ? tabObjects[i].GetComponent<Collider>() : null;
         }
         GameObject close = FindChild(CloseButtonName);
-        if (close != null) WidgetEventRelay.ForObject(close).clickHandler = OnCloseClicked;
+        if (close != null) ScreenParts.Relay(close).clickHandler = OnCloseClicked;
         shown = this;
     }
 

@@ -35,7 +35,7 @@ public abstract class SafeMoneyPanel : MonoBehaviour
         messageLabel = SafeBoxScreen.Part<TextLabelWidget>(this, MessageName);
         AmountInput = SafeBoxScreen.Part<TextInputField>(this, AmountName);
         submitButton = SceneLookup.Child(this, SubmitName);
-        if (submitButton != null) WidgetEventRelay.ForObject(submitButton).clickHandler = OnSubmit;
+        if (submitButton != null) ScreenParts.Relay(submitButton).clickHandler = OnSubmit;
         MessageLogic.OnMsg2x31 += OnAnswer;
         ShowAmounts(SafeBoxScreen.LastWalletAmount, SafeBoxScreen.LastSafeAmount);
         OnInit();

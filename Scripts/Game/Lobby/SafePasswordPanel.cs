@@ -30,7 +30,7 @@ public class SafePasswordPanel : MonoBehaviour
             if (input != null) input.hideInput = true;
         messageLabel = SafeBoxScreen.Part<TextLabelWidget>(this, MessageName);
         submitButton = SceneLookup.Child(this, SubmitName);
-        if (submitButton != null) WidgetEventRelay.ForObject(submitButton).clickHandler = OnSubmit;
+        if (submitButton != null) ScreenParts.Relay(submitButton).clickHandler = OnSubmit;
         MessageLogic.OnMsg2x31 += OnAnswer;
     }
 

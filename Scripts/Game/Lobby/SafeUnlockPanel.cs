@@ -24,12 +24,12 @@ public class SafeUnlockPanel : MonoBehaviour
         if (passwordInput != null)
         {
             passwordInput.hideInput = true;
-            WidgetEventRelay.ForObject(passwordInput.gameObject).submitHandler = OnSubmit;
+            ScreenParts.Relay(passwordInput.gameObject).submitHandler = OnSubmit;
         }
         errorLabel = SafeBoxScreen.Part<TextLabelWidget>(this, ErrorName);
         hintLabel = SafeBoxScreen.Part<TextLabelWidget>(this, HintName);
         submitButton = SceneLookup.Child(this, SubmitName);
-        if (submitButton != null) WidgetEventRelay.ForObject(submitButton).clickHandler = OnSubmit;
+        if (submitButton != null) ScreenParts.Relay(submitButton).clickHandler = OnSubmit;
         MessageLogic.OnMsg2x31 += OnAnswer;
     }
 

@@ -6,6 +6,7 @@ using TavroEngine;
 /// The settings live for the run, not between runs.
 public class SoundSettingsScreen : ScreenBase
 {
+    public const string ScreenName = "Sound Settings";
     public const string CloseButtonName = "Close Button";
 
     public Behaviour channel1OffMark;
@@ -67,7 +68,7 @@ public class SoundSettingsScreen : ScreenBase
         // Each screen wires its own button: the settings outlive a level
         // loaded again, its button does not.
         closeButton = FindChild(CloseButtonName);
-        if (closeButton != null) WidgetEventRelay.ForObject(closeButton).clickHandler = OnCloseClicked;
+        if (closeButton != null) ScreenParts.Relay(closeButton).clickHandler = OnCloseClicked;
     }
 
     T Part<T>(string name) where T : Component

@@ -33,7 +33,7 @@ public class TableRewardPopup : ScreenBase
         limitTemplate = limitLabel != null ? limitLabel.text ?? "" : "";
         tweens = PopupMotion.Collect(gameObject);
         popupBehaviour = GetComponent<WidgetPanel>();
-        if (okButton != null) WidgetEventRelay.ForObject(okButton).clickHandler = OnOkClicked;
+        if (okButton != null) ScreenParts.Relay(okButton).clickHandler = OnOkClicked;
         ApplyVisibility(false, false);
     }
 

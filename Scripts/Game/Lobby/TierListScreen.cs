@@ -35,8 +35,8 @@ public class TierListScreen : ScreenBase
         nextButton = FindChild(NextName);
         GameObject label = FindChild(PageLabelName);
         pageLabel = label != null ? label.GetComponent<TextLabelWidget>() : null;
-        if (previousButton != null) WidgetEventRelay.ForObject(previousButton).clickHandler = OnPreviousClicked;
-        if (nextButton != null) WidgetEventRelay.ForObject(nextButton).clickHandler = OnNextClicked;
+        if (previousButton != null) ScreenParts.Relay(previousButton).clickHandler = OnPreviousClicked;
+        if (nextButton != null) ScreenParts.Relay(nextButton).clickHandler = OnNextClicked;
     }
 
     protected override void OnScreenInit()
@@ -45,7 +45,7 @@ public class TierListScreen : ScreenBase
         if (rows.Length == 0) rows = gameObject.GetComponentsInTree<TierRow>(true);
         MessageLogic.OnMsg2x60 += OnEntries;
         closeButton = FindChild(CloseButtonName);
-        if (closeButton != null) WidgetEventRelay.ForObject(closeButton).clickHandler = OnCloseClicked;
+        if (closeButton != null) ScreenParts.Relay(closeButton).clickHandler = OnCloseClicked;
     }
 
     void OnDestroy()

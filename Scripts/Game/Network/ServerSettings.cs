@@ -6,7 +6,9 @@ using TavroEngine;
 /// environment the launcher gives it:
 ///   TAVRO_LOGIN_SERVER  "host:port" of the login server
 ///   TAVRO_WEB_SERVICE   "http://host:port", the account web service's base;
-///                       each form goes to its path under it
+///                       each form, the web catalogue with its purchase and
+///                       payment-profile forms, and the purchase report go
+///                       to their paths under it
 /// A setting that is missing leaves the built-in addresses; one that does not
 /// parse is logged and leaves them too.
 public static class ServerSettings
@@ -20,6 +22,11 @@ public static class ServerSettings
     public const string VerificationPath = "/account/verify";
     public const string SettingsPath = "/account/settings";
     public const string GuestPath = "/account/guest";
+    /// The catalogue's folder: the document of each login kind is under it.
+    public const string CatalogPath = "/shop/";
+    public const string PurchasePath = "/shop/buy";
+    public const string ProfilePath = "/shop/profile";
+    public const string PurchaseReportPath = "/pay/report";
 
     public static void ApplyFromEnvironment()
     {
@@ -61,6 +68,10 @@ public static class ServerSettings
                 GameConfigTable.VerificationCodeAddress = root + VerificationPath;
                 GameConfigTable.SettingsRequestAddress = root + SettingsPath;
                 GameConfigTable.GuestAccountAddress = root + GuestPath;
+                GameConfigTable.CatalogAddresses = new[] { root + CatalogPath };
+                GameConfigTable.PurchaseAddresses = new[] { root + PurchasePath };
+                GameConfigTable.ProfileAddresses = new[] { root + ProfilePath };
+                GameConfigTable.PurchaseReportAddress = root + PurchaseReportPath;
                 Debug.Log("ServerSettings: the account web service is " + root);
             }
             else

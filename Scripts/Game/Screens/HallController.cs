@@ -95,6 +95,9 @@ public class HallController : MonoBehaviour
         // Back from the table the player is still signed in: the hall opens.
         if (ConnectionManager.IsConnected()) first = HallScreenName;
         ScreenBase.SetScreenVisible(first, true);
+        // The companion bar's shortcuts lead around the lobby: it waits for
+        // the hall on a scene that begins with the sign-in.
+        if (first != HallScreenName) SetCompanionVisible(false);
         // The web catalogue's downloads run on the hall; its start-up routine
         // runs when the lobby is entered.
         DownloadHelper.Host = this;
@@ -122,6 +125,30 @@ public class HallController : MonoBehaviour
         MessageLogic.OnConnectionLost -= OnKeyPressed;
         if (Instance == this) Instance = null;
         if (DownloadHelper.Host == this) DownloadHelper.Host = null;
+    }
+
+    /// Every lobby screen closes back to the hall: in the lobby, a frame
+    /// that ends with no screen of the lobby's group shown opens the hall.
+    void LateUpdate()
+    {
+        if (MessageLogic.Phase == 3) ShowHallWhenNoneIsShown();
+    }
+
+    /// Shows the hall when no screen of the lobby's group is shown; true when it did.
+    public static bool ShowHallWhenNoneIsShown()
+    {
+        if (LobbyGroup == null) return false;
+        foreach (ScreenBase screen in ScreenBase.Screens.Values)
+            if (screen != null && screen.group == LobbyGroup && screen.isShown) return false;
+        ScreenBase hall = ScreenBase.Find(HallScreenName);
+        if (hall == null) return false;
+        ScreenBase.SetScreenVisible(HallScreenName, true);
+        // The companion bar comes back with the hall (when it is a bar beside
+        // the lobby's screens, not one of them).
+        ScreenBase companion = ScreenBase.Find(CompanionScreenName);
+        if (companion != null && companion.group != LobbyGroup) SetCompanionVisible(true);
+        Debug.Log("HallController: no lobby screen is open, the hall is shown");
+        return true;
     }
 
     public static void SetCompanionVisible(bool visible)
@@ -195,6 +222,7 @@ public class HallController : MonoBehaviour
         {
             ScreenBase.SetScreenVisible(firstScreen, false);
             ScreenBase.SetScreenVisible(HallScreenName, true);
+            SetCompanionVisible(true);
             Debug.Log("HallController: signed in, " + firstScreen + " is closed and the hall is shown");
         }
         Func<IEnumerator> startup = CatalogStartup;

@@ -52,8 +52,8 @@ public class PanelSwitcher : MonoBehaviour
         view = GetComponent<WidgetPanel>();
         // The single button confirms like the confirm button.
         foreach (GameObject button in new[] { confirm, ok })
-            if (button != null) WidgetEventRelay.ForObject(button).clickHandler = OnConfirmClicked;
-        if (cancel != null) WidgetEventRelay.ForObject(cancel).clickHandler = OnCancelClicked;
+            if (button != null) ScreenParts.Relay(button).clickHandler = OnConfirmClicked;
+        if (cancel != null) ScreenParts.Relay(cancel).clickHandler = OnCancelClicked;
         SetRootActive(false);
     }
 

@@ -51,6 +51,7 @@ public class ScreenBase : MonoBehaviour
             element.owner = this;
             elements.Add(elementName, element);
         }
+        ScreenParts.FitControlColliders(gameObject);
         OnScreenInit();
     }
 
@@ -116,7 +117,7 @@ public class ScreenBase : MonoBehaviour
     {
         GameObject button = FindChild(path);
         if (button != null)
-            WidgetEventRelay.ForObject(button).clickHandler = onClick;
+            ScreenParts.Relay(button).clickHandler = onClick;
         else
             Debug.LogError("ScreenBase: " + gameObject.name + " has no button \"" + path + "\"");
         return button;

@@ -28,12 +28,81 @@ public static class ScreenParts
 
     public static TextLabelWidget Label(Transform root, string path) { return Part<TextLabelWidget>(root, path); }
 
+    /// The relay of an object the player clicks, presses, drags or types
+    /// into. The event camera finds such objects by their collider: an object
+    /// without one gets a trigger box fitted to its widgets here, so no
+    /// wired button can be left unclickable.
+    public static WidgetEventRelay Relay(GameObject go)
+    {
+        FitCollider(go);
+        return WidgetEventRelay.ForObject(go);
+    }
+
+    /// Fitting a box 0.1 behind the boxes inside it keeps a button within a
+    /// clickable panel (a shop slot and its buy button) in front of it.
+    const float kNestedBoxGap = 0.1f;
+
+    /// A trigger box fitted to the object's widgets when it has no collider;
+    /// the box lies behind the boxes of the objects under it and in front of
+    /// those of the objects above it, so the innermost control takes the click.
+    public static void FitCollider(GameObject go)
+    {
+        if (go == null || go.collider != null) return;
+        BoxCollider box = KitTools.FitBoxCollider(go);
+        if (box == null) return;
+        Transform t = go.transform;
+        float z = BoxWorldZ(box);
+        foreach (BoxCollider inner in go.GetComponentsInTree<BoxCollider>(true))
+        {
+            if (inner == box) continue;
+            float innerZ = BoxWorldZ(inner);
+            if (innerZ > z - kNestedBoxGap) z = innerZ + kNestedBoxGap;
+        }
+        MoveBoxTo(box, z);
+        for (Transform up = t.parent; up != null; up = up.parent)
+        {
+            BoxCollider outer = up.collider as BoxCollider;
+            if (outer != null && BoxWorldZ(outer) < z + kNestedBoxGap) MoveBoxTo(outer, z + kNestedBoxGap);
+        }
+    }
+
+    static float BoxWorldZ(BoxCollider box)
+    {
+        return box.transform.TransformPoint(box.center).z;
+    }
+
+    static void MoveBoxTo(BoxCollider box, float worldZ)
+    {
+        Transform t = box.transform;
+        Vector3 world = t.TransformPoint(box.center);
+        world.z = worldZ;
+        box.center = t.InverseTransformPoint(world);
+    }
+
+    /// Every control under root that the event camera must find (message
+    /// buttons, sprite buttons, toggles, sliders, text fields, pop-up lists)
+    /// gets its fitted box; a screen does this for its tree when it wakes, so
+    /// a control added to a scene needs no collider of its own.
+    public static void FitControlColliders(GameObject root)
+    {
+        if (root == null) return;
+        foreach (MonoBehaviour behaviour in root.GetComponentsInTree<MonoBehaviour>(true))
+            if (behaviour != null && IsControl(behaviour) && behaviour.gameObject.GetComponentsInTree<UIWidget>(true).Length > 0)
+                FitCollider(behaviour.gameObject);
+    }
+
+    static bool IsControl(MonoBehaviour b)
+    {
+        return b is EventMessageSender || b is SpriteSwapButton || b is CheckMarkToggle || b is SliderControl ||
+               b is TextInputField || b is PopupList || b is EventForwarder;
+    }
+
     /// The button's relay now calls onClick (replacing any earlier handler).
     public static GameObject Button(Transform root, string path, RelayHandler onClick, RelayBoolHandler onPress = null)
     {
         GameObject button = Object(root, path);
         if (button == null) return null;
-        WidgetEventRelay relay = WidgetEventRelay.ForObject(button);
+        WidgetEventRelay relay = Relay(button);
         relay.clickHandler = onClick;
         if (onPress != null) relay.pressHandler = onPress;
         return button;

@@ -70,6 +70,14 @@ namespace TavroGameTests
             Assert.AreEqual("11,12,12", Join(Ids(0)), "featured first, highest rank first; a featured item of list 0 twice");
             Assert.AreEqual("13,14,11", Join(Ids(2)), "by order rank; empty ranks are 0");
             Assert.AreEqual("15", Join(Ids(1)));
+            // The hub's web item list: the same items in the catalogue's order,
+            // which the item buy screen offers.
+            Assert.AreEqual("11,12,13,14,15", string.Join(",", WebRequests.Items.ConvertAll(i => i.id.ToString()).ToArray()));
+            Assert.AreEqual("物品12", WebRequests.Items[1].name);
+            Assert.AreEqual(1, WebRequests.Items[1].currencyKind);
+            Assert.IsTrue(WebRequests.Items[0].available && WebRequests.Items[0].maxQuantity > 1);
+            DownloadHelper.Reset();
+            Assert.AreEqual(0, WebRequests.Items.Count, "a new session starts without");
         }
 
         [Test]

@@ -246,7 +246,7 @@ namespace TavroGameTests
                 Assert.AreEqual(rates[i, 1], MessageLogic.RatePercentA, "rate byte " + rates[i, 0]);
             }
             Player p = Seat(0);
-            Assert.AreEqual("player", p.Name);
+            Assert.AreEqual("玩家", p.Name);
             Assert.AreEqual(0x12345678, p.infoB, "the session value is unscrambled with the protocol's mask");
             Assert.AreEqual(0x12345678, ConnectionManager.SessionValue);
             Assert.AreEqual(20001, ConnectionManager.UserId);
@@ -305,7 +305,7 @@ namespace TavroGameTests
             Assert.AreEqual(2, list.Count);
             RoomType a = list[0], b = list[1];
             Assert.AreEqual("1 2500 7 4 3 True", a.id + " " + a.bigValue + " " + a.byteA + " " + a.byteB + " " + a.byteC + " " + a.flag);
-            Assert.AreEqual("Beginners", a.name.TrimEnd('\0'));
+            Assert.AreEqual("新手场", a.name.TrimEnd('\0'));
             Assert.AreEqual("0:1000-50000", a.entryLimits[0].index + ":" + a.entryLimits[0].lower + "-" + a.entryLimits[0].upper);
             Assert.AreEqual("3 3 2:20", b.valueD + " " + b.entryLimits.Count + " " + b.entryLimits[2].index + ":" + b.entryLimits[2].lower);
             hub.Deliver(RecordedAnswers.RoomList());

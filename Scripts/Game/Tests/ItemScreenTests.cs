@@ -258,6 +258,47 @@ namespace TavroGameTests
             Assert.IsFalse(ItemDetailScreen.Busy);
         }
 
+        /// A cell draws its item's picture into its own copy of the picture's
+        /// material; a picture drawn from a shared atlas material is never
+        /// written, so no other widget of the atlas changes.
+        [Test]
+        public void ACellDrawsPicturesIntoItsOwnMaterialOnly()
+        {
+            Texture2D placeholder = new Texture2D(2, 2), page = new Texture2D(2, 2), icon = new Texture2D(4, 4);
+            Material shared = new Material(RenderingApiTests.Shaders.Tinted);
+            shared.mainTexture = page;
+            Material plain = new Material(RenderingApiTests.Shaders.Tinted);
+            plain.mainTexture = placeholder;
+            DownloadHelper.Host = hub.Hub;
+            CatalogItem item = new CatalogItem { itemId = 3, name = "金币礼包", price = 6, icon = icon };
+
+            GameObject atlasCell = f.Keep(new GameObject("Atlas Cell"));
+            SpriteWidget sprite = ScreenBuilder.Sprite(atlasCell, "Picture");
+            sprite.SetMaterial(shared);
+            ScreenBuilder.Label(atlasCell, "Price");
+            ScreenBuilder.Label(atlasCell, "Name");
+            CatalogCell first = atlasCell.AddComponent<CatalogCell>();
+            first.SetItem(item);
+            Assert.AreEqual(page, shared.mainTexture, "the atlas keeps its page");
+            Assert.AreEqual(shared, sprite.GetMaterial());
+
+            GameObject ownCell = f.Keep(new GameObject("Own Cell"));
+            TextureWidget picture = ScreenBuilder.Child(ownCell, "Picture").AddComponent<TextureWidget>();
+            picture.SetMaterial(plain);
+            ScreenBuilder.Label(ownCell, "Price");
+            ScreenBuilder.Label(ownCell, "Name");
+            CatalogCell second = ownCell.AddComponent<CatalogCell>();
+            second.SetItem(item);
+            Assert.IsTrue(picture.GetMaterial() != plain, "the cell draws into a copy");
+            Assert.AreEqual(icon, picture.GetMaterial().mainTexture);
+            Assert.AreEqual(placeholder, plain.mainTexture, "the scene's material keeps its texture");
+            item.icon = null;
+            second.SetItem(null);
+            second.SetItem(new CatalogItem { itemId = 4, name = "道具", price = 1 });
+            Assert.AreEqual(placeholder, picture.GetMaterial().mainTexture, "no picture yet: the placeholder");
+            Assert.AreEqual("道具", second.nameLabel.Text);
+        }
+
         [Test]
         public void TheCatalogueShowsSixItemsAPageInFourTabs()
         {

@@ -91,7 +91,7 @@ namespace TavroGameTests
             GameState.seats[0].privilegeLevel = 0;
             RoomListScreen.Show(WebRequests.roomTypes, GameState.seats[0]);
             RoomSlot a = RoomListScreen.slots[0], b = RoomListScreen.slots[1];
-            Assert.AreEqual("Beginners|Experts", a.nameLabel.Text + "|" + b.nameLabel.Text);
+            Assert.AreEqual("新手场|高手场", a.nameLabel.Text + "|" + b.nameLabel.Text);
             Assert.IsTrue(a.hotMark.enabled, "counter 20 is hot");
             Assert.IsFalse(a.flagMark.enabled, "flag byte 3");
             Assert.AreEqual("enter 1|blocked 2", a.hint + "|" + b.hint, "room B needs level 3");
@@ -209,6 +209,30 @@ namespace TavroGameTests
             Assert.AreEqual("" + 32, "" + SystemBar.RechargeDigest(new string('d', 32)).Length);
             Assert.AreEqual(new string('d', 32), SystemBar.RechargeDigest(new string('d', 32)), "a digest already");
             Assert.AreEqual(MessageDate.SaltedMd5("pw"), SystemBar.RechargeDigest("pw"));
+        }
+
+        /// The bar's toggles wait for the lobby entry; a bar made when the
+        /// player is in the lobby already (the hall loaded again after a
+        /// table hand, with no new lobby entry) answers at once.
+        [Test]
+        public void TheSystemBarTogglesAnswerInTheLobbyAndAfterTheTable()
+        {
+            if (Player.IsMobileOrEditorPlatform()) return;
+            foreach (int phase in new[] { 1, 3 })
+            {
+                MessageLogic.Phase = phase;
+                GameObject bar = f.Root("System Bar " + phase);
+                foreach (string name in new[] { SystemBar.ToggleAName, SystemBar.ToggleBName, SystemBar.ToggleCName,
+                                                SystemBar.FullScreenName, SystemBar.QuitName, SystemBar.RechargeName })
+                    f.Child(bar, name);
+                SystemBar screen = bar.AddComponent<SystemBar>();
+                Assert.IsNotNull(screen.toggleButtonB.collider, "a wired toggle has a box");
+                Assert.AreEqual(phase == 3, screen.toggleButtonB.collider.enabled, "phase " + phase);
+                MessageLogic.HandleGameLoginResult(1, GameState.seats[0]);
+                Assert.IsTrue(screen.toggleButtonB.collider.enabled, "the lobby entry enables it");
+            }
+            Assert.AreEqual(3, MessageLogic.RoomMode, "the table reads the lobby state as its room mode");
+            MessageLogic.Phase = 0;
         }
 
         [Test]

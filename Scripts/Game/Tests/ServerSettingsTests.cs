@@ -10,7 +10,8 @@ namespace TavroGameTests
     {
         string[] hosts;
         int port;
-        string account, guest;
+        string account, guest, report;
+        string[] catalog, purchase, profile;
 
         [SetUp]
         public void SetUp()
@@ -19,6 +20,10 @@ namespace TavroGameTests
             port = ConnectionSettings.LoginPort;
             account = GameConfigTable.AccountRequestAddress;
             guest = GameConfigTable.GuestAccountAddress;
+            catalog = GameConfigTable.CatalogAddresses;
+            purchase = GameConfigTable.PurchaseAddresses;
+            profile = GameConfigTable.ProfileAddresses;
+            report = GameConfigTable.PurchaseReportAddress;
         }
 
         [TearDown]
@@ -28,6 +33,10 @@ namespace TavroGameTests
             ConnectionSettings.LoginPort = port;
             GameConfigTable.AccountRequestAddress = account;
             GameConfigTable.GuestAccountAddress = guest;
+            GameConfigTable.CatalogAddresses = catalog;
+            GameConfigTable.PurchaseAddresses = purchase;
+            GameConfigTable.ProfileAddresses = profile;
+            GameConfigTable.PurchaseReportAddress = report;
         }
 
         [Test]
@@ -39,6 +48,11 @@ namespace TavroGameTests
             Assert.AreEqual("http://127.0.0.1:8080/account", GameConfigTable.AccountRequestAddress);
             Assert.AreEqual("http://127.0.0.1:8080/account/guest", GameConfigTable.GuestAccountAddress);
             Assert.AreEqual("http://127.0.0.1:8080/account/name", GameConfigTable.NameCheckAddress);
+            // The web catalogue, its two forms and the purchase report live on the same service.
+            Assert.AreSequenceEqual(new[] { "http://127.0.0.1:8080/shop/" }, GameConfigTable.CatalogAddresses);
+            Assert.AreSequenceEqual(new[] { "http://127.0.0.1:8080/shop/buy" }, GameConfigTable.PurchaseAddresses);
+            Assert.AreSequenceEqual(new[] { "http://127.0.0.1:8080/shop/profile" }, GameConfigTable.ProfileAddresses);
+            Assert.AreEqual("http://127.0.0.1:8080/pay/report", GameConfigTable.PurchaseReportAddress);
         }
 
         [Test]
@@ -59,6 +73,7 @@ namespace TavroGameTests
             {
                 Assert.IsFalse(ServerSettings.Apply(null, text), text);
                 Assert.AreEqual(account, GameConfigTable.AccountRequestAddress, text);
+                Assert.AreSequenceEqual(catalog, GameConfigTable.CatalogAddresses, text);
             }
             Assert.IsTrue(ServerSettings.Apply("", null), "nothing named keeps the built-in servers");
             Assert.AreSequenceEqual(hosts, GameConfigTable.LoginHosts);

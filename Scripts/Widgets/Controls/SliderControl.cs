@@ -145,6 +145,9 @@ public class SliderControl : RealTimeBehaviour
     {
         Camera cam = UICamera.GetEventCamera();
         MouseOrTouch pointer = UICamera.GetActivePointer();
+        // A box fitted after the slider woke counts as well.
+        if (ownCollider == null)
+            ownCollider = collider as BoxCollider;
         if (ownCollider == null || cam == null || pointer == null)
             return;
         pointer.clickMode = UICamera.ClickMode.None;

@@ -114,9 +114,12 @@ public class TextInputField : MonoBehaviour
 
     void OnDisable()
     {
-        // The component is already disabled here; the edit still has to end.
-        if (UICamera.HasHighlight(gameObject))
+        // The component is already disabled here; the edit still has to end,
+        // and the on-screen keyboard closes with the field's screen.
+        if (deviceKeyboard != null || IsFocused() || UICamera.HasHighlight(gameObject))
             Select(false);
+        if (UICamera.GetSelection() == gameObject)
+            UICamera.SetSelection(null);
     }
 
     void NotifySelect(bool selected)
@@ -162,9 +165,13 @@ public class TextInputField : MonoBehaviour
         }
         if (deviceKeyboard != null)
         {
-            // The keyboard's own completion finishes the edit.
-            deviceKeyboard.active = false;
-            return;
+            // Focus moved elsewhere: the field keeps what was typed so far,
+            // its keyboard closes and the caret goes.
+            TouchScreenKeyboard keyboard = deviceKeyboard;
+            deviceKeyboard = null;
+            if (keyboard.text != null)
+                text = keyboard.text;
+            keyboard.active = false;
         }
         if (blinkCaret)
             CancelInvoke(kToggleCaret);

@@ -381,9 +381,13 @@ public class UICamera : MonoBehaviour
     {
         if (!Application.isPlaying || !IsActiveHandler())
             return;
-        if (mouseEnabled || (touchEnabled && mouseAlsoForTouch))
+        // The shell reports every pointer as a touch and drives the mouse
+        // from it: where the mouse is read, the touches are the same pointer
+        // again, and reading both would deliver each click twice.
+        bool readMouse = mouseEnabled || (touchEnabled && mouseAlsoForTouch);
+        if (readMouse)
             PollMouse();
-        if (touchEnabled)
+        else if (touchEnabled)
             PollTouches();
         if (keyboardEnabled && selection != null && Input.GetKeyDown(KeyCode.Escape))
             SetSelection(null);

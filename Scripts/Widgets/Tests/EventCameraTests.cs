@@ -292,6 +292,22 @@ namespace WidgetTests
         }
 
         [Test]
+        public void APointerReportedAsTouchAndMouseClicksOnce()
+        {
+            // The shell reports the pointer as a touch and moves the mouse
+            // with it: both reach the frame.
+            Mouse(10, 10, 0, null);
+            EventJournal.Events.Clear();
+            WidgetHost.Touch(0, 0, 10, 10);
+            Mouse(10, 10, 0, true);
+            WidgetHost.Touch(0, 3, 10, 10);
+            Mouse(10, 10, 0, false);
+            Assert.AreEqual(1, EventJournal.Events.FindAll(e => e == "A.Click").Count,
+                            string.Join(",", EventJournal.Events.ToArray()));
+            Assert.AreEqual(1, EventJournal.Events.FindAll(e => e == "A.Press(True)").Count);
+        }
+
+        [Test]
         public void KeysReachTheSelection()
         {
             Mouse(10, 10, 0, null);

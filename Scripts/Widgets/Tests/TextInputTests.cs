@@ -81,6 +81,30 @@ namespace WidgetTests
         }
 
         [Test]
+        public void FocusLeavingAFieldDropsItsCaretAndAHiddenFieldClosesTheKeyboard()
+        {
+            TextInputField first = Fields.Make<TextInputField>(fixture, "first");
+            TextInputField second = Fields.Make<TextInputField>(fixture, "second");
+            first.SetFocused(true);
+            CoreApiHost.TypeText("Li");
+            ControlFixture.Frame();
+            Assert.AreEqual("Li|", Fields.Label(first).Text);
+            second.SetFocused(true);
+            ControlFixture.Frame();
+            Assert.AreEqual("Li", Fields.Label(first).Text, "the caret goes with the focus");
+            Assert.AreEqual("Li", first.inputText);
+            Assert.IsTrue(TouchScreenKeyboard.visible, "the second field's keyboard");
+            CoreApiHost.TypeText("Wu");
+            ControlFixture.Frame();
+            Assert.AreEqual("Li", first.inputText, "the first field no longer follows the keyboard");
+            // The second field's screen goes away: its keyboard goes too.
+            second.gameObject.SetActiveRecursively(false);
+            Assert.IsFalse(TouchScreenKeyboard.visible);
+            Assert.IsNull(UICamera.GetSelection());
+            Assert.AreEqual("Wu", second.inputText);
+        }
+
+        [Test]
         public void AMaskedFieldOpensASecureKeyboardThatLogsNothing()
         {
             TextInputField field = Fields.Make<TextInputField>(fixture, "password");

@@ -1318,6 +1318,25 @@ protected:
         return Run({"--sources", path, "--out", m_Out});
     }
 
+    // Sources of one level of the given objects; scripts 1 to 3 are the
+    // fixture's field kinds, message button and message receiver.
+    ToolRun BuildObjects(const json& objects)
+    {
+        json sources = json::parse(R"({
+          "managers": ["TagManager", {"class": "BuildSettings", "levels": ["Assets/A.tavro"]}],
+          "sharedAssets": [{"id": 1, "class": "MonoScript", "name": "FieldKinds", "className": "FieldKinds",
+                            "namespace": "BuildFixture", "assembly": "DataBuildFixture.dll"},
+                           {"id": 2, "class": "MonoScript", "name": "EventMessageSender", "className": "EventMessageSender",
+                            "namespace": "BuildFixture", "assembly": "DataBuildFixture.dll"},
+                           {"id": 3, "class": "MonoScript", "name": "MessageReceiver", "className": "MessageReceiver",
+                            "namespace": "BuildFixture", "assembly": "DataBuildFixture.dll"}]
+        })");
+        sources["level"] = objects;
+        std::string path = Path("whole.json");
+        WriteAll(path, sources.dump());
+        return Run({"--sources", path, "--out", m_Out});
+    }
+
     json DumpedFields()
     {
         ToolRun dump = Run({"--dump", JoinPath(m_Out, "mainData")});
@@ -1458,6 +1477,9 @@ TEST_F(DataBuildSources, ChoicesOfABaseThatDoNotFitAreRefused)
     nested["base"] = "base.json";
     WriteAll(Path("base.json"), GoodSources().dump());
     WriteAll(Path("nested.json"), nested.dump());
+    json twice = GoodSources();
+    twice["level"].push_back(json::parse(R"({"name": "Child", "parent": "Root"})"));
+    WriteAll(Path("twice.json"), twice.dump());
     const struct
     {
         const char* fault;
@@ -1469,6 +1491,8 @@ TEST_F(DataBuildSources, ChoicesOfABaseThatDoNotFitAreRefused)
         {"an object the level lacks", R"({"base": "base.json", "levels": [{"from": "A", "without": ["Nobody"]}]})",
          "levels[0].without: \"Nobody\" is no object of the level"},
         {"no levels", R"({"base": "base.json", "levels": []})", "lists at least one level"},
+        {"a name of two objects", R"({"base": "twice.json", "levels": [{"from": "A", "without": ["Child"]}]})",
+         "levels[0].without: \"Child\" fits more than one object of the level: the base's objects 1 and 2"},
         {"a base of a base", R"({"base": "nested.json", "levels": [{"from": "A"}]})",
          "a base must be a sources object without a base of its own"},
         {"a base that is not there", R"({"base": "missing.json", "levels": [{"from": "A"}]})", "missing.json"},
@@ -1540,5 +1564,90 @@ TEST_F(DataBuildSources, BadNetworkPrefabsAreRefused)
         EXPECT_EQ(1, run.exitCode) << c.fault << "\n" << run.err;
         EXPECT_NE(std::string::npos, run.err.find(c.message)) << c.fault << "\n" << run.err;
         ExpectFirstBuildIntact(c.fault);
+    }
+}
+
+// Two forms alike in a level: a reference by the bare name is refused,
+// naming both objects; a path of parents picks one of them.
+TEST_F(DataBuildWholeFields, ReferencesNameOneObjectByNameOrByPath)
+{
+    json level = json::parse(R"([
+      {"name": "Sign In", "components": []},
+      {"name": "Field", "parent": "Sign In", "components": []},
+      {"name": "Text", "parent": "Field", "components": []},
+      {"name": "Register", "components": []},
+      {"name": "Field", "parent": "Register", "components": []},
+      {"name": "Text", "parent": "Field", "components": []},
+      {"name": "Holder", "components": [{"class": "MonoBehaviour", "script": 1}]}
+    ])");
+    struct Case
+    {
+        const char* reference;
+        const char* message; // empty: it builds
+    } cases[] = {
+        {"Text", "fits more than one game object: level[2] (Sign In/Field/Text) and level[5] (Register/Field/Text)"},
+        {"Field/Text", "fits more than one game object"},
+        {"Sign In/Field/Text", ""},
+        {"Register/Field/Text", ""},
+        {"Register/Text", "names no game object of this level"},
+        {"Holder", ""},
+    };
+    for (const Case& c : cases)
+    {
+        level[6]["components"][0]["fields"] = json::array({{{"name", "target"}, {"value", {{"object", c.reference}}}}});
+        ToolRun build = BuildObjects(level);
+        if (*c.message == 0)
+        {
+            EXPECT_EQ(0, build.exitCode) << c.reference << "\n" << build.err;
+            continue;
+        }
+        EXPECT_NE(0, build.exitCode) << c.reference;
+        EXPECT_NE(std::string::npos, build.err.find(c.message)) << c.reference << "\n" << build.err;
+        EXPECT_NE(std::string::npos, build.err.find("level[6].components[0].fields[0].value")) << build.err;
+    }
+    // The path reaches the object it names: the two texts are told apart.
+    level[6]["components"][0]["fields"] = json::parse(R"([{"name": "target", "value": {"object": "Sign In/Field/Text"}}])");
+    ASSERT_EQ(0, BuildObjects(level).exitCode);
+    json first = DumpedFields()["target"];
+    level[6]["components"][0]["fields"] = json::parse(R"([{"name": "target", "value": {"object": "Register/Field/Text"}}])");
+    ASSERT_EQ(0, BuildObjects(level).exitCode);
+    EXPECT_NE(first, DumpedFields()["target"]);
+}
+
+// A message button whose target has no script method of the message's name
+// would do nothing when clicked: the build refuses it.
+TEST_F(DataBuildWholeFields, MessageButtonsNameAMethodOfTheirTarget)
+{
+    json level = json::parse(R"([
+      {"name": "Shortcuts", "components": [{"class": "MonoBehaviour", "script": 3}]},
+      {"name": "Plain", "components": []},
+      {"name": "Button", "components": [{"class": "MonoBehaviour", "script": 2}]}
+    ])");
+    struct Case
+    {
+        const char* target; // null: the button's own object
+        const char* message;
+        bool builds;
+    } cases[] = {
+        {"Shortcuts", "Open", true},
+        {"Shortcuts", "OpenWith", true},
+        {"Shortcuts", "", true},
+        {"Shortcuts", "Opne", false},
+        {"Shortcuts", "TakesTwo", false},
+        {"Plain", "Open", false},
+        {nullptr, "Open", false},
+    };
+    for (const Case& c : cases)
+    {
+        json fields = json::array({{{"name", "messageName"}, {"value", c.message}}});
+        if (c.target != nullptr)
+            fields.push_back({{"name", "target"}, {"value", {{"object", c.target}}}});
+        level[2]["components"][0]["fields"] = fields;
+        ToolRun build = BuildObjects(level);
+        EXPECT_EQ(c.builds, build.exitCode == 0) << c.message << "\n" << build.err;
+        if (!c.builds)
+            EXPECT_NE(std::string::npos, build.err.find("level[2].components[0].fields[0].value")) << build.err;
+        if (!c.builds)
+            EXPECT_NE(std::string::npos, build.err.find("no script of the button's target")) << build.err;
     }
 }

@@ -3,10 +3,9 @@
 # code in a virtual display against the loopback test servers, the bar shown
 # with its desktop buttons from the start, a guest signed in with the quick
 # button, and the bar's shop button, usable once the hall is reached,
-# showing the shop. (The shell turns its mouse into touches as a device
-# does, and the toolkit of a desktop player polls the mouse as well, so here
-# a click arrives twice: the test asks only that the shop is shown.) Skips
-# (77) without xvfb-run.
+# showing the shop with one click and closing it back to the hall with the
+# next (the shell reports the pointer as touches and as the mouse: each
+# click counts once). Skips (77) without xvfb-run.
 # usage: GameSystemBarTest.sh <shell> <game data folder> <TavroTestServers.exe> <assembly path>
 set -u
 shell="$1"; data="$2"; servers="$3"; assemblies="$4"
@@ -18,12 +17,19 @@ cat >"$out/bar-events" <<'EVENTS'
 62 up 512 514
 220 down 652 34
 222 up 652 34
+260 down 652 34
+262 up 652 34
 EVENTS
-run_game "$out/bar-events" 300 --platform 13
+run_game "$out/bar-events" 320 --platform 13
 expect_in_order \
     "SystemBar: shown with the full-screen switch and the recharge link" \
     "HallController: signed in, Sign In is closed and the hall is shown" \
     "SystemBar: Shop is shown" \
+    "SystemBar: Shop is hidden" \
+    "HallController: no lobby screen is open, the hall is shown" \
     "Player shut down cleanly"
+if [ "$(grep -c "SystemBar: Shop is" "$out/log")" -ne 2 ]; then
+    echo "each click toggles the shop once"; cat "$out/log"; exit 1
+fi
 refuse_in_log "Exception" "has no button" "a second screen named"
 exit 0

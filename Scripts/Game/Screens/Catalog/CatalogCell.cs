@@ -10,14 +10,18 @@ public class CatalogCell : MonoBehaviour
     public Material defaultMaterial;
     public CatalogItem item;
     bool subscribed;
+    /// The picture's own copy of the default material, the only material
+    /// the cell draws into: a picture that draws from a shared atlas has
+    /// none, and the atlas is never written.
+    Material ownMaterial;
 
     void Awake()
     {
         if (picture == null) picture = ScreenParts.Part<UIWidget>(transform, "Picture");
         if (priceLabel == null) priceLabel = ScreenParts.Label(transform, "Price");
         if (nameLabel == null) nameLabel = ScreenParts.Label(transform, "Name");
-        if (defaultMaterial == null && picture != null) defaultMaterial = picture.material;
-        WidgetEventRelay.ForObject(gameObject).clickHandler = go => OnClicked();
+        if (defaultMaterial == null && picture != null && picture.OwnsMaterial()) defaultMaterial = picture.GetMaterial();
+        ScreenParts.Relay(gameObject).clickHandler = go => OnClicked();
     }
 
     void OnDestroy()
@@ -38,7 +42,11 @@ public class CatalogCell : MonoBehaviour
         if (!subscribed)
         {
             DownloadHelper.IconLoaded += OnIconLoaded;
-            if (picture != null && defaultMaterial != null) picture.material = new Material(defaultMaterial);
+            if (picture != null && defaultMaterial != null && picture.OwnsMaterial())
+            {
+                ownMaterial = new Material(defaultMaterial);
+                picture.SetMaterial(ownMaterial);
+            }
             subscribed = true;
         }
         if (item == null)
@@ -62,7 +70,9 @@ public class CatalogCell : MonoBehaviour
 
     void Draw(Texture texture)
     {
-        if (picture != null && picture.material != null) picture.material.mainTexture = texture;
+        if (ownMaterial == null || picture == null) return;
+        ownMaterial.mainTexture = texture;
+        picture.FlagChanged();
     }
 
     void OnIconLoaded(CatalogItem loaded)

@@ -59,6 +59,7 @@ public static class DownloadHelper
     {
         for (int i = 0; i < ListCount; i++) ItemLists[i] = new List<CatalogItem>();
         CatalogLoaded = false;
+        WebRequests.Items = new List<WebItem>();
         Profile = new PaymentProfile();
         CatalogItem.ImageBase = "";
         iconLoaded = null;
@@ -132,6 +133,7 @@ public static class DownloadHelper
             Debug.LogError("DownloadHelper: the catalogue has no item count");
             return false;
         }
+        List<WebItem> webItems = new List<WebItem>();
         for (int number = 1; number <= count; number++)
         {
             XmlNode node = doc.SelectSingleNode(ItemPrefix + number);
@@ -139,11 +141,30 @@ public static class DownloadHelper
             if (item == null) continue;
             if (item.featuredRank > 0) ItemLists[0].Add(item);
             ItemLists[item.listIndex].Add(item);
+            if (item.paymentKind != ServerConfirmedKind) webItems.Add(WebItemOf(item));
         }
+        // The catalogue's items paid from a balance of the game are the hub's
+        // web item list too, in the catalogue's order: the item buy screen
+        // offers its first three.
+        WebRequests.Items = webItems;
         CatalogLoaded = true;
         ItemLists[0].Sort((a, b) => b.featuredRank.CompareTo(a.featuredRank));
         for (int i = 1; i < ListCount; i++) ItemLists[i].Sort((a, b) => b.orderRank.CompareTo(a.orderRank));
         return true;
+    }
+
+    /// The payment kind of a server-confirmed item, bought on its own screen.
+    public const int ServerConfirmedKind = 4;
+    /// How many of one item the item buy screen's quantity button offers at most.
+    public const int WebItemMaxQuantity = 5;
+
+    static WebItem WebItemOf(CatalogItem item)
+    {
+        return new WebItem
+        {
+            id = item.itemId, name = item.name, description = item.description, price = item.price,
+            available = true, maxQuantity = WebItemMaxQuantity, currencyKind = item.currencyKind,
+        };
     }
 
     static CatalogItem ReadItem(XmlNode node, int number)

@@ -102,7 +102,7 @@ public class ServerItemScreen : ScreenBase
         confirmCodeInput = Input(confirm, "Code Input");
         confirmCodeLabel = ScreenParts.Label(confirm, "Code");
         if (confirmCodeLabel != null)
-            WidgetEventRelay.ForObject(confirmCodeLabel.gameObject).clickHandler = go => { NewCode(confirmCodeLabel); ScreenParts.SetEnabled(confirmCodeLabel, true); };
+            ScreenParts.Relay(confirmCodeLabel.gameObject).clickHandler = go => { NewCode(confirmCodeLabel); ScreenParts.SetEnabled(confirmCodeLabel, true); };
         confirmResultLabel = ScreenParts.Label(confirm, "Result");
         confirmRewardLabel = ScreenParts.Label(confirm, "Reward");
         confirmErrorLabel = ScreenParts.Label(confirm, "Error");
@@ -122,7 +122,7 @@ public class ServerItemScreen : ScreenBase
         numberCodeLabel = ScreenParts.Label(form, "Code");
         codeLabelPrompt = ScreenParts.TextOf(numberCodeLabel);
         if (numberCodeLabel != null)
-            WidgetEventRelay.ForObject(numberCodeLabel.gameObject).clickHandler = go => OnNumberCheckClicked();
+            ScreenParts.Relay(numberCodeLabel.gameObject).clickHandler = go => OnNumberCheckClicked();
         numberInfoLabel = ScreenParts.Label(form, "Info");
         numberErrorLabel = ScreenParts.Label(form, "Error");
         numberInfoTexts = ScreenParts.TextOf(ScreenParts.Label(form, "Info Texts")).Split('|');

@@ -41,7 +41,7 @@ public class MatchTicker : ScreenBase
         bannerAnimation = anim != null ? anim.GetComponent<Animation>() : null;
         if (banner != null)
         {
-            WidgetEventRelay relay = WidgetEventRelay.ForObject(banner.gameObject);
+            WidgetEventRelay relay = ScreenParts.Relay(banner.gameObject);
             relay.clickHandler = OnBannerClicked;
             relay.pressHandler = OnBannerPressed;
         }

@@ -13,8 +13,8 @@ public static class MenuBarNames
 
     static readonly string[] screens =
     {
-        "", HallController.RoomListName, HallController.MatchListName, ShopScreen.ScreenName, "Catalog",
-        "Settings", "Item Buy", "", "Item Code", "Profile",
+        "", HallController.RoomListName, HallController.MatchListName, ShopScreen.ScreenName, CatalogScreen.ScreenName,
+        SoundSettingsScreen.ScreenName, ItemBuyScreen.ScreenName, "", "Item Code", "Profile",
     };
 
     /// The screen of button n (1 to 9; 7 is the relay button and has none).

@@ -69,7 +69,7 @@ public class ItemBuyScreen : ScreenBase
             Transform slot = ScreenParts.Find(screenTransform, SlotPrefix + i);
             if (slot == null) continue;
             slotObjects[i] = slot.gameObject;
-            WidgetEventRelay.ForObject(slot.gameObject).clickHandler = OnSlotClicked;
+            ScreenParts.Relay(slot.gameObject).clickHandler = OnSlotClicked;
             slotWidgets[i] = ScreenParts.Part<UIWidget>(slot, "Back");
             buyButtons[i] = ScreenParts.Button(slot, "Buy", OnBuyClicked);
             quantityButtons[i] = ScreenParts.Button(slot, "Quantity", OnQuantityClicked);

@@ -77,7 +77,7 @@ public class ShopScreen : ScreenBase
                 pressEffects[i] = effect.GetComponent<Animation>();
                 effect.gameObject.SetActiveRecursively(false);
             }
-            WidgetEventRelay.ForObject(slot.gameObject).pressHandler = OnSlotPressed;
+            ScreenParts.Relay(slot.gameObject).pressHandler = OnSlotPressed;
             amountLabels[i] = ScreenParts.Label(slot, "Amount");
             bonusLabels[i] = ScreenParts.Label(slot, "Bonus");
             levelNoteLabels[i] = ScreenParts.Label(slot, "Level Note");

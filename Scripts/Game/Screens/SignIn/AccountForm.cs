@@ -37,13 +37,13 @@ public class AccountForm : MonoBehaviour
             SetHint(i, "", false);
         }
         Transform submit = root.Find(AccountFormRules.SubmitButtonName);
-        if (submit != null) WidgetEventRelay.ForObject(submit.gameObject).clickHandler = Submit;
+        if (submit != null) ScreenParts.Relay(submit.gameObject).clickHandler = Submit;
         tabOrder.Clear();
         foreach (TextInputField input in new[] { nameInput, passwordInput, confirmInput, nicknameInput })
         {
             if (input == null) continue;
             tabOrder.Add(input.gameObject);
-            WidgetEventRelay.ForObject(input.gameObject).selectHandler = OnInputSelect;
+            ScreenParts.Relay(input.gameObject).selectHandler = OnInputSelect;
         }
     }
 

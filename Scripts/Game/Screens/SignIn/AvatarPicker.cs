@@ -67,7 +67,7 @@ public class AvatarPicker : MonoBehaviour
     {
         Transform t = root.Find(name);
         if (t == null) return null;
-        WidgetEventRelay.ForObject(t.gameObject).clickHandler = handler;
+        ScreenParts.Relay(t.gameObject).clickHandler = handler;
         return t.gameObject;
     }
 

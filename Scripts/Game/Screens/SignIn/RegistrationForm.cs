@@ -72,16 +72,16 @@ public class RegistrationForm : MonoBehaviour
         statusLabel = AccountFormRules.FindLabel(root, StatusLabelName);
         AccountFormRules.SetLabel(statusLabel, "");
         Transform submit = root.Find(AccountFormRules.SubmitButtonName);
-        if (submit != null) WidgetEventRelay.ForObject(submit.gameObject).clickHandler = Submit;
+        if (submit != null) ScreenParts.Relay(submit.gameObject).clickHandler = Submit;
         Transform code = root.Find(CodeButtonName);
         codeButton = code != null ? code.gameObject : null;
-        if (codeButton != null) WidgetEventRelay.ForObject(codeButton).clickHandler = OnGetCode;
+        if (codeButton != null) ScreenParts.Relay(codeButton).clickHandler = OnGetCode;
         tabOrder.Clear();
         foreach (TextInputField input in new[] { nameInput, codeInput, passwordInput, confirmInput, nicknameInput })
         {
             if (input == null) continue;
             tabOrder.Add(input.gameObject);
-            WidgetEventRelay.ForObject(input.gameObject).selectHandler = OnInputSelect;
+            ScreenParts.Relay(input.gameObject).selectHandler = OnInputSelect;
         }
         initialised = true;
     }

@@ -81,7 +81,7 @@ public class RoomListScreen : ScreenBase, IRoomListScreen
     {
         Transform t = Under(root, name);
         if (t == null) return null;
-        WidgetEventRelay.ForObject(t.gameObject).clickHandler = handler;
+        ScreenParts.Relay(t.gameObject).clickHandler = handler;
         return t.gameObject;
     }
 
@@ -121,7 +121,7 @@ public class RoomListScreen : ScreenBase, IRoomListScreen
             slot.stakeLabel = At<TextLabelWidget>(t, "Stake");
             slot.hotMark = At<SpriteWidget>(t, "Hot Mark");
             slot.flagMark = At<SpriteWidget>(t, "Flag Mark");
-            WidgetEventRelay relay = WidgetEventRelay.ForObject(t.gameObject);
+            WidgetEventRelay relay = ScreenParts.Relay(t.gameObject);
             relay.clickHandler = OnSlotClicked;
             if (onDevice) relay.pressHandler = OnSlotHoverOrPress;
             else relay.hoverHandler = OnSlotHoverOrPress;

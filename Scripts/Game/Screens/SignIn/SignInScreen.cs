@@ -66,7 +66,7 @@ public class SignInScreen : ScreenBase
             if (toggle != null) passwordToggle = toggle.GetComponent<CheckMarkToggle>();
             if (passwordToggle != null)
             {
-                WidgetEventRelay.ForObject(toggle).clickHandler = OnPasswordToggleClicked;
+                ScreenParts.Relay(toggle).clickHandler = OnPasswordToggleClicked;
                 hasPasswordToggle = true;
                 bool on = LoadToggle(ConfigValue);
                 passwordToggle.SetChecked(on);
@@ -90,7 +90,7 @@ public class SignInScreen : ScreenBase
         inputObjects.Clear();
         if (accountInput != null) inputObjects.Add(accountInput.gameObject);
         if (passwordInput != null) inputObjects.Add(passwordInput.gameObject);
-        foreach (GameObject input in inputObjects) WidgetEventRelay.ForObject(input).submitHandler = FocusNext;
+        foreach (GameObject input in inputObjects) ScreenParts.Relay(input).submitHandler = FocusNext;
     }
 
     void OnDestroy()

@@ -74,7 +74,9 @@ public class SystemBar : ScreenBase
         if (rechargeButton != null) rechargeButton.SetActiveRecursively(desktop);
         if (fullScreenButton != null) fullScreenButton.SetActiveRecursively(desktop);
         if (quitButton != null) quitButton.SetActiveRecursively(!desktop);
-        SetButtonsEnabled(false);
+        // The toggles wait for the lobby; a bar made when the player is in
+        // it already (the hall loaded again after a table hand) is live at once.
+        SetButtonsEnabled(MessageLogic.Phase == 3);
         initialised = true;
     }
 

@@ -43,3 +43,22 @@ namespace BuildFixture
         public int last = 42;
     }
 }
+
+namespace BuildFixture
+{
+    /// A message button as the game's scenes carry it: a target and the name
+    /// of the message it sends there.
+    public class EventMessageSender : MonoBehaviour
+    {
+        public GameObject target;
+        public string messageName;
+    }
+
+    /// The target of the fixture's message buttons.
+    public class MessageReceiver : MonoBehaviour
+    {
+        public void Open() { }
+        public void OpenWith(GameObject sender) { }
+        public void TakesTwo(int a, int b) { }
+    }
+}

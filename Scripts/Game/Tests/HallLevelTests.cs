@@ -1,0 +1,166 @@
+using System;
+using System.Collections.Generic;
+using TavroEngine;
+using TavroTest;
+using WidgetTests;
+using Object = TavroEngine.Object;
+
+namespace TavroGameTests
+{
+    /// The hall level of the player's data build, loaded beside a message hub
+    /// as the player loads it: every button of its screens can be found by
+    /// the event camera's ray, the menu bars carry labelled buttons for
+    /// screens the level registers, and a click that reaches the hall's
+    /// matches button through the camera opens the match list, which closes
+    /// back to the hall.
+    [TestGroup("HallLevel")]
+    public class HallLevelTests
+    {
+        // The hall of the player's data folder (the test host's): its fifth level.
+        const string LevelFile = "level3";
+        const string LevelName = "Hall Level Under Test";
+
+        HubFixture hub;
+        readonly List<GameObject> kept = new List<GameObject>();
+
+        [SetUp]
+        public void SetUp()
+        {
+            hub = new HubFixture();
+            kept.Clear();
+            foreach (Object o in Object.FindObjectsOfType(typeof(GameObject)))
+                kept.Add((GameObject)o);
+            Assert.IsTrue(WidgetHost.OfferScene(LevelFile, LevelName), "the data build made \"" + LevelFile + "\"");
+            Application.LoadLevelAdditive(LevelName);
+            // Past the level's probe, which opens the room list and a notice.
+            BehaviourHost.RunFrames(6, 0.02f);
+            Assert.IsNotNull(ScreenBase.Find(HallController.HallScreenName), "the level's hall registered");
+        }
+
+        [TearDown]
+        public void TearDown()
+        {
+            foreach (Object o in Object.FindObjectsOfType(typeof(GameObject)))
+            {
+                var go = (GameObject)o;
+                if (go != null && go.transform.parent == null && !kept.Contains(go)) Object.DestroyImmediate(go);
+            }
+            BehaviourHost.RunFrames(1, 0.02f);
+            NetDataCache.listsLoaded = false;
+            MessageLogic.Phase = 0;
+            hub.Dispose();
+        }
+
+        /// The level's components of the type, active or not.
+        List<T> AllInLevel<T>() where T : Component
+        {
+            var found = new List<T>();
+            foreach (Object o in Resources.FindObjectsOfTypeAll(typeof(T)))
+            {
+                T c = o as T;
+                if (c != null && !kept.Contains(c.transform.root.gameObject)) found.Add(c);
+            }
+            return found;
+        }
+
+        static string PathOf(Transform t)
+        {
+            string path = t.name;
+            for (Transform up = t.parent; up != null; up = up.parent) path = up.name + "/" + path;
+            return path;
+        }
+
+        /// Every object the player clicks, presses or types into: wired relays,
+        /// message buttons, toggles, sliders and text fields.
+        List<GameObject> Controls()
+        {
+            var controls = new List<GameObject>();
+            foreach (WidgetEventRelay relay in AllInLevel<WidgetEventRelay>())
+                if (relay.clickHandler != null || relay.pressHandler != null || relay.selectHandler != null)
+                    controls.Add(relay.gameObject);
+            foreach (EventMessageSender b in AllInLevel<EventMessageSender>()) controls.Add(b.gameObject);
+            foreach (CheckMarkToggle b in AllInLevel<CheckMarkToggle>()) controls.Add(b.gameObject);
+            foreach (SliderControl b in AllInLevel<SliderControl>()) controls.Add(b.gameObject);
+            foreach (TextInputField b in AllInLevel<TextInputField>()) controls.Add(b.gameObject);
+            return controls;
+        }
+
+        [Test]
+        public void EveryControlHasABoxTheEventCameraFinds()
+        {
+            List<GameObject> controls = Controls();
+            Assert.IsTrue(controls.Count > 100, "the lobby's screens are wired: " + controls.Count);
+            var faults = new List<string>();
+            foreach (GameObject go in controls)
+            {
+                BoxCollider box = go.collider as BoxCollider;
+                if (box == null)
+                {
+                    faults.Add(PathOf(go.transform) + " has no box");
+                    continue;
+                }
+                Vector3 scale = go.transform.lossyScale;
+                Vector3 size = new Vector3(box.size.x * scale.x, box.size.y * scale.y, box.size.z * scale.z);
+                if (Mathf.Abs(size.x) < 4f || Mathf.Abs(size.y) < 4f) faults.Add(PathOf(go.transform) + " has a box of " + size);
+            }
+            Assert.AreEqual(0, faults.Count, string.Join("\n", faults.ToArray()));
+        }
+
+        [Test]
+        public void TheMenuBarsLabelTheirButtonsAndOpenRegisteredScreens()
+        {
+            for (int n = 1; n <= 9; n++)
+            {
+                if (n == 7) continue;
+                string name = MenuBarNames.ScreenOf(n);
+                Assert.IsNotNull(ScreenBase.Find(name), "button " + n + " opens \"" + name + "\", a screen of the level");
+            }
+            Assert.AreEqual(SoundSettingsScreen.ScreenName, MenuBarNames.ScreenOf(5));
+            foreach (string barName in new[] { LobbyMenuBar.ScreenName, DesktopMenuBar.ScreenName })
+            {
+                Transform bar = ScreenBase.Find(barName).transform.Find(MenuBarNames.Bar);
+                Assert.IsNotNull(bar, barName);
+                int labelled = 0;
+                foreach (Transform button in bar)
+                {
+                    if (button.GetComponent<TextLabelWidget>() != null || !button.name.StartsWith("Button") && button.name != MenuBarNames.Quit)
+                        continue;
+                    TextLabelWidget[] labels = button.gameObject.GetComponentsInTree<TextLabelWidget>(true);
+                    Assert.IsTrue(labels.Length == 1 && labels[0].Text != "", barName + "/" + button.name + " has a label");
+                    labelled++;
+                }
+                Assert.AreEqual(barName == LobbyMenuBar.ScreenName ? 10 : 7, labelled, barName);
+            }
+            // On the device only the lobby menu bar is live: the desktop bar's handle stays hidden.
+            Assert.IsFalse(ScreenBase.Find(DesktopMenuBar.ScreenName).transform.Find(MenuBarNames.Handle).gameObject.activeSelf);
+        }
+
+        [Test]
+        public void AClickOnTheMatchesButtonOpensTheMatchListThatClosesBackToTheHall()
+        {
+            NetDataCache.listsLoaded = true;
+            MessageLogic.Phase = 3;
+            ScreenBase.SetScreenVisible(HallController.HallScreenName, true);
+            PanelSwitcher.Hide();
+            BehaviourHost.RunFrames(1, 0.02f);
+            Transform button = ScreenBase.Find(HallController.HallScreenName).transform.Find("Hall Matches Button");
+            Assert.IsNotNull(button, "the hall's matches button");
+            Camera camera = UICamera.HandlerCamera();
+            Assert.IsNotNull(camera, "the level's interface camera handles input");
+            Vector3 at = camera.WorldToScreenPoint(button.collider.bounds.center);
+            RaycastHit hit;
+            Assert.IsTrue(UICamera.Raycast(at, out hit) && hit.collider.gameObject == button.gameObject,
+                          "the ray at the button finds it");
+            WidgetHost.Touch(0, 0, at.x, at.y);
+            EventScene.Step();
+            WidgetHost.Touch(0, 3, at.x, at.y);
+            EventScene.Step();
+            ScreenBase list = ScreenBase.Find(HallController.MatchListName);
+            Assert.IsTrue(list.isShown, "the match list is shown");
+            Assert.IsFalse(ScreenBase.Find(HallController.HallScreenName).isShown, "in place of the hall");
+            ScreenBase.SetScreenVisible(HallController.MatchListName, false);
+            BehaviourHost.RunFrames(1, 0.02f);
+            Assert.IsTrue(ScreenBase.Find(HallController.HallScreenName).isShown, "closed back to the hall");
+        }
+    }
+}

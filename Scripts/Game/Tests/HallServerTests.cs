@@ -1,0 +1,228 @@
+using System;
+using System.Collections.Generic;
+using System.Text;
+using TavroEngine;
+using TavroTest;
+using TavroTestServer;
+using Assert = TavroTest.Assert;
+
+namespace TavroGameTests
+{
+    /// The hall of the loopback servers that ./run.sh starts, read by the
+    /// client's own parsers: every answer is whole (none is dropped as short
+    /// or malformed), its texts are the lobby's, and the session's
+    /// announcements follow the player's requests.
+    [TestGroup("HubAnswers")]
+    public class HallServerTests
+    {
+        HubFixture hub;
+        HallSession hall;
+        readonly List<string> events = new List<string>();
+
+        [SetUp]
+        public void SetUp()
+        {
+            hub = new HubFixture();
+            events.Clear();
+            GameLoginAnswer login = new GameLoginAnswer { Name = "游客1001", Amounts = new long[] { 2000, 30, 12, 20, 0, 5, 0 } };
+            hall = new HallSession(login);
+            Player own = GameState.seats[0];
+            own.userId = login.UserId;
+            MessageLogic.OnMsg2x26 += (kind, id, status) => events.Add("2/26 " + id + " " + status);
+            MessageLogic.OnMsg2x31 += (type, result, wallet, safe) => events.Add("2/31 " + type + " " + result + " " + wallet + " " + safe);
+            MessageLogic.OnMsg3Seat += (kind, form, seat, flags, text) => events.Add("3/10 " + kind + " " + flags + " " + text);
+            MessageLogic.OnMsg2x50 += (key, items) => events.Add("2/50 " + key + " " + items[0].amount + " " + items[5].amount);
+        }
+
+        [TearDown]
+        public void TearDown()
+        {
+            DownloadHelper.Reset();
+            DownloadHelper.Host = null;
+            GameConfigTable.CatalogAddresses = GameConfigTable.PurchaseAddresses = GameConfigTable.ProfileAddresses = new string[0];
+            hub.Dispose();
+        }
+
+        static System.Collections.IEnumerator Then(System.Collections.IEnumerator routine, Action after)
+        {
+            while (routine.MoveNext()) yield return routine.Current;
+            after();
+        }
+
+        [Test]
+        public void TheWebServiceSettingLeadsToTheCatalogueItsPicturesAndForms()
+        {
+            WebServices web = hub.Own(new WebServices());
+            ShopCatalog.Serve(web);
+            Assert.IsTrue(ServerSettings.Apply(null, "http://127.0.0.1:" + web.Port));
+            DownloadHelper.Host = hub.Hub;
+            MessageLogic.ServerClock = 1700000000;
+            MessageLogic.Account.displayUserId = 4321;
+            bool loaded = false;
+            hub.Hub.StartCoroutine(Then(DownloadHelper.LoadCatalog(), () => loaded = true));
+            hub.RunUntil(() => loaded, "the catalogue");
+            Assert.IsTrue(DownloadHelper.CatalogLoaded);
+            Assert.AreEqual("金币礼包,钻石宝箱,话费充值卡", string.Join(",", DownloadHelper.ItemLists[0].ConvertAll(i => i.name).ToArray()),
+                            "the featured items, best first");
+            for (int list = 1; list < DownloadHelper.ListCount; list++)
+                Assert.IsTrue(DownloadHelper.ItemLists[list].Count >= 2, "list " + list);
+            Assert.IsTrue(DownloadHelper.ItemLists[3].Exists(i => i.paymentKind == 4), "an item the game server confirms");
+            CatalogItem first = DownloadHelper.ItemLists[1][0];
+            DownloadHelper.RequestIcon(first);
+            hub.RunUntil(() => first.icon != null, "the item's picture");
+            Assert.AreEqual(64, first.icon.width);
+            DownloadHelper.LoadProfile();
+            hub.RunUntil(() => DownloadHelper.Profile[1] != "", "the payment profile");
+            Assert.AreEqual(3, DownloadHelper.PaymentKind(DownloadHelper.ItemLists[3].Find(i => i.paymentKind == 3)),
+                            "the address form is still to be filled");
+            int? code = null;
+            DownloadHelper.Purchase(first, c => code = c);
+            hub.RunUntil(() => code.HasValue, "the purchase");
+            Assert.AreEqual(DownloadHelper.PurchaseCredited, code.Value);
+            Assert.AreEqual("", web.Refusals, "every form is signed as the service expects");
+        }
+
+        /// Sends the request to the hall and delivers its answers; the log of
+        /// the delivery must hold no dropped or short answer.
+        List<WirePacket> Ask(ushort command, ushort subCommand, BodyWriter body)
+        {
+            List<WirePacket> answers = hall.Respond(new WirePacket(command, subCommand, body));
+            string log = HubFixture.Log(() => { foreach (WirePacket p in answers) hub.Deliver(p); });
+            foreach (string fault in new[] { "dropped", "shorter than", "but its body", "ignored", "no known match" })
+                Assert.IsFalse(log.Contains(fault), command + "/" + subCommand + ": " + log);
+            return answers;
+        }
+
+        static string Names(List<WirePacket> answers)
+        {
+            return string.Join(",", answers.ConvertAll(p => p.Command + "/" + p.SubCommand).ToArray());
+        }
+
+        [Test]
+        public void RoomsAndMatchesAreListedWithTheirDetails()
+        {
+            Ask(2, 10, new BodyWriter().U8(1));
+            Assert.AreEqual("新手场,高手场,比赛场",
+                            string.Join(",", WebRequests.roomTypes.ConvertAll(r => r.name.Split('\0')[0]).ToArray()));
+            for (byte kind = 2; kind <= 4; kind++)
+            {
+                Ask(2, 20, new BodyWriter().U8(kind));
+                GameMatchInfo match = NetDataCache.ListOf(kind)[0];
+                Ask(2, 21, new BodyWriter().U8(kind).I32(match.id).I32(0));
+                Assert.IsTrue(match.IsOpenAt(HallSession.Clock), match.DisplayName + " is open for sign-up");
+                Assert.IsTrue(match.description.Length > 0, match.DisplayName);
+                Assert.AreEqual("0:100", string.Join(",", match.coinsB.ConvertAll(c => c.index + ":" + c.amount).ToArray()),
+                                match.DisplayName + "'s fee");
+            }
+            Assert.AreEqual("周末大奖赛", NetDataCache.ListOf(2)[0].DisplayName);
+            Assert.AreEqual(HallSession.MatchRoom, NetDataCache.ListOf(2)[0].values[GameMatchInfo.RoomValue]);
+        }
+
+        [Test]
+        public void TheWeeklyMatchStartsAndEndsAsTheLobbyAsksAboutIt()
+        {
+            Ask(2, 20, new BodyWriter().U8(2));
+            Ask(2, 11, new BodyWriter().U8(1).I32(HallSession.MatchRoom).I32(0).U8(1).U8(2).I32(HallSession.WeeklyMatch).U8(0).I32(0));
+            Assert.AreEqual(2, (int)WebRequests.currentRoom.category, "the match room");
+            Assert.AreEqual(HallSession.WeeklyMatch, WebRequests.currentRoom.matchId);
+            GameMatchInfo match = NetDataCache.FindMatch(2, HallSession.WeeklyMatch);
+            Ask(2, 21, new BodyWriter().U8(2).I32(match.id).I32(0));
+            Ask(2, 23, new BodyWriter().U8(1).U8(2).I32(match.id).I32(77));
+            Assert.AreEqual(1, match.EntryState, "signed up");
+            Assert.IsTrue(hall.SeatsInHall(new WirePacket(3, 1, new BodyWriter().U8(1).I32(0).I32(0).U8(0))), "no table yet");
+            for (int i = 1; i < HallSession.StartAfterDetails; i++) Ask(2, 21, new BodyWriter().U8(2).I32(match.id).I32(0));
+            Assert.AreEqual(0, events.Count, string.Join(";", events.ToArray()));
+            Ask(2, 21, new BodyWriter().U8(2).I32(match.id).I32(0));
+            Assert.AreEqual("2/26 501 3", string.Join(";", events.ToArray()), "started");
+            Assert.AreEqual(3, match.GetPhase());
+            for (int i = 0; i < HallSession.EndAfterStandings; i++) Ask(2, 22, new BodyWriter().U8(2).I32(match.id));
+            Assert.AreEqual("2/26 501 3;2/26 501 4", string.Join(";", events.ToArray()), "over");
+            Ask(2, 22, new BodyWriter().U8(2).I32(match.id));
+            Assert.AreEqual(2, match.OwnRank, "the final standing");
+            Assert.AreEqual("游客1001", MatchStandingScreen.RowName(match.ranking[1]));
+            Assert.AreEqual("东风快递", MatchStandingScreen.RowName(match.ranking[0]));
+            List<WirePacket> again = Ask(2, 23, new BodyWriter().U8(1).U8(2).I32(match.id).I32(77));
+            Assert.AreEqual(2, (int)again[0].Body[0], "a second sign-up is refused");
+        }
+
+        [Test]
+        public void TheSafeBoxChecksItsPasswordAndKeepsTheMoney()
+        {
+            string right = MessageDate.SaltedMd5(HallSession.DefaultSafePassword), wrong = MessageDate.SaltedMd5("654321");
+            Func<byte, string, string, long, BodyWriter> op = (type, a, b, v) => new BodyWriter().U8(type).Text(a, 32).Text(b, 32).I64(v);
+            Ask(2, 31, op(1, wrong, "", 0));
+            Ask(2, 31, op(1, right, "", 0));
+            Ask(2, 31, op(3, right, "", 1000));
+            Ask(2, 31, op(3, right, "", 5000));
+            Ask(2, 31, op(4, right, "", 51000));
+            Ask(2, 31, op(4, right, "", 60000));
+            string fresh = MessageDate.SaltedMd5("abcdef");
+            Ask(2, 31, op(2, right, fresh, 0));
+            Ask(2, 31, op(1, right, "", 0));
+            Ask(2, 31, op(1, fresh, "", 0));
+            Assert.AreSequenceEqual(new[]
+            {
+                "2/31 1 1 2000 50000", "2/31 1 0 2000 50000", "2/31 3 0 1000 51000", "2/31 3 2 1000 51000",
+                "2/31 4 0 52000 0", "2/31 4 3 52000 0", "2/31 2 0 52000 0", "2/31 1 1 52000 0", "2/31 1 0 52000 0",
+            }, events);
+            Ask(3, 5, new BodyWriter().I32(1));
+            Assert.AreEqual(52000L, GameState.seats[0].GetAmount(0), "the results carry the wallet");
+        }
+
+        [Test]
+        public void AWalletBelowEveryRoomBringsTheSafeBoxNoticeOnce()
+        {
+            int notices = 0;
+            MessageLogic.OnMsg3x5 += () => notices++;
+            string right = MessageDate.SaltedMd5(HallSession.DefaultSafePassword);
+            Ask(3, 5, new BodyWriter().I32(1));
+            Ask(2, 31, new BodyWriter().U8(3).Text(right, 32).Text("", 32).I64(1500));
+            Ask(3, 5, new BodyWriter().I32(1));
+            Ask(3, 5, new BodyWriter().I32(1));
+            Assert.AreEqual(1, notices, "reason 3 once, when the wallet fell below the beginners' room");
+            Ask(2, 31, new BodyWriter().U8(4).Text(right, 32).Text("", 32).I64(1500));
+            Ask(3, 5, new BodyWriter().I32(1));
+            Ask(2, 31, new BodyWriter().U8(3).Text(right, 32).Text("", 32).I64(1500));
+            Ask(3, 5, new BodyWriter().I32(1));
+            Assert.AreEqual(2, notices, "and again after the wallet was refilled and emptied");
+            Ask(2, 30, new BodyWriter().U8(1).I64(0));
+            Assert.AreEqual(500L, GameState.seats[0].GetAmount(0), "not yet told about the relief");
+            Ask(3, 5, new BodyWriter().I32(1));
+            Assert.AreEqual(1500L, GameState.seats[0].GetAmount(0), "500 and the relief");
+        }
+
+        [Test]
+        public void ChatLinesComeBackAndTheFirstBringsTheAnnouncement()
+        {
+            byte[] text = Encoding.UTF8.GetBytes("【游客1001】大家好");
+            BodyWriter line = new BodyWriter().U8(3).U8(1).U8(1).U8(3).Zeros(15).U16(10).U16(0).U8(0).Bytes(text);
+            Assert.AreEqual("3/10,3/10", Names(Ask(3, 10, line)));
+            BodyWriter second = new BodyWriter().U8(3).U8(3).U8(0).U8(0).Zeros(15).U16(10).U16(0).U8(0).Bytes(text);
+            Assert.AreEqual("3/10", Names(Ask(3, 10, second)));
+            Assert.AreSequenceEqual(new[]
+            {
+                "3/10 3 3 【游客1001】大家好", "3/10 1 3 欢迎来到麻将大厅，周末大奖赛火热报名中！", "3/10 3 0 【游客1001】大家好",
+            }, events);
+            Assert.AreEqual(0, hall.Respond(new WirePacket(3, 10, new BodyWriter().U8(3))).Count, "a short line is not echoed");
+        }
+
+        [Test]
+        public void CodesItemsRewardsAndRecordsAreAnsweredWhole()
+        {
+            List<WirePacket> code = Ask(2, 13, new BodyWriter().I32(HallSession.GiftCode).U8(0));
+            Assert.IsTrue(code[0].Body.Length > ItemCodeScreen.AnswerFixedBytes && code[0].Body[0] == 1, "a known code");
+            Assert.AreEqual(2, (int)Ask(2, 13, new BodyWriter().I32(12345).U8(1))[0].Body[0], "an unknown code is refused");
+            List<WirePacket> confirm = Ask(2, 70, new BodyWriter().U8(1).U8(0).I32(13800).I32(0));
+            Assert.IsTrue(confirm[0].Body.Length > ServerItemScreen.ConfirmAnswerFixed && confirm[0].Body[0] == 1);
+            List<WirePacket> number = Ask(2, 71, new BodyWriter().U8(1).I32(12345678).I32(0));
+            Assert.AreEqual(ServerItemScreen.NumberAnswerFixed, number[0].Body.Length);
+            Ask(2, 60, new BodyWriter().U8(1).I32(0).U8(0));
+            Assert.AreEqual(120L, (long)GameState.seats[0].FindOwnedEntry(3).value, "the win record (key 3) past its second tier");
+            Ask(2, 50, new BodyWriter().U8(2));
+            Assert.AreEqual("3/3 answers 2/50,2/50,3/1", "3/3 answers " + Names(hall.Respond(new WirePacket(3, 3, new BodyWriter().I32(1)))));
+            Assert.AreEqual("3/3 answers 3/1", "3/3 answers " + Names(hall.Respond(new WirePacket(3, 3, new BodyWriter().I32(1)))),
+                            "the rewards come once");
+            Assert.AreEqual("2/50 2 500 0", events[0]);
+        }
+    }
+}

@@ -1,0 +1,463 @@
+using System;
+using System.Collections.Generic;
+using System.Globalization;
+using System.Text;
+
+namespace TavroTestServer
+{
+    /// What the loopback game server tells one signed-in player about the
+    /// hall: rooms, matches and their notices, the safe box, item codes,
+    /// confirmed items, rewards and records, and the chat lines, all with the
+    /// texts a Chinese lobby shows. One session per game connection keeps
+    /// that player's safe box, sign-ups and what has been announced to them.
+    /// Requests the hall does not answer (the table's, the clock) are left
+    /// to the other responders.
+    public sealed class HallSession
+    {
+        public const int BeginnerRoom = 1;
+        public const int ExpertRoom = 2;
+        public const int MatchRoom = 3;
+        public const int WeeklyMatch = 501;
+        public const int DailyMatch = 601;
+        public const int InvitationMatch = 701;
+        /// The id a sign-up for the invitation match (kind 4) names.
+        public const int InvitationSignupId = 200000000;
+        /// The clock of the keep-alive answer; the matches' times count from it.
+        public const int Clock = RecordedAnswers.Clock;
+        /// The redeemable code and the one that can only be looked up.
+        public const int GiftCode = 888888;
+        public const int SpentCode = 666666;
+        /// The safe box's password until the player changes it.
+        public const string DefaultSafePassword = "123456";
+        public const long StartingSafe = 50000;
+
+        readonly object gate = new object();
+        readonly int userId;
+        readonly string playerName;
+        readonly long[] amounts;
+        long wallet;
+        long safe = StartingSafe;
+        string safeDigest = ServerDigest.Salted(DefaultSafePassword);
+        readonly HashSet<int> signedUp = new HashSet<int>();
+        bool systemNoticeSent;
+        bool handRewardSent;
+        bool inMatchRoom;
+        bool safeNoticeSent;
+        /// The weekly match as the player sees it: 0 signed up or not, 3
+        /// started, 4 over.
+        int matchPhase;
+        int detailsSinceSignUp;
+        int standingsSinceStart;
+        /// The match starts when the player's lobby has asked this many times
+        /// for its details after the sign-up (the match banner asks every few
+        /// seconds), and ends after as many requests for its standing.
+        public const int StartAfterDetails = 2;
+        public const int EndAfterStandings = 3;
+
+        public HallSession(GameLoginAnswer login)
+        {
+            userId = login.UserId;
+            playerName = login.Name;
+            amounts = (long[])login.Amounts.Clone();
+            wallet = amounts[0];
+        }
+
+        /// The answers to one request; empty when the hall has none for it.
+        public List<WirePacket> Respond(WirePacket request)
+        {
+            List<WirePacket> answers = new List<WirePacket>();
+            lock (gate)
+            {
+                try
+                {
+                    Answer(request, answers);
+                }
+                catch (System.IO.EndOfStreamException)
+                {
+                    // A request shorter than its fields: the client is told nothing.
+                    answers.Clear();
+                }
+            }
+            return answers;
+        }
+
+        /// True for the requests whose recorded answers the hall replaces.
+        public static bool Replaces(WirePacket request)
+        {
+            if (request.Command == 2)
+                return request.SubCommand != 32 && request.SubCommand != 33 && request.SubCommand != 1;
+            return request.Command == 3 && (request.SubCommand == 5 || request.SubCommand == 10 || request.SubCommand == 3);
+        }
+
+        void Answer(WirePacket request, List<WirePacket> answers)
+        {
+            BodyReader r = request.Reader();
+            switch (request.Command * 1000 + request.SubCommand)
+            {
+            case 2010: answers.Add(RoomList()); break;
+            case 2011: EnterOrLeave(r, answers); break;
+            case 2012:
+                {
+                    int id = r.I32();
+                    answers.Add(RoomAnswers.Details(id, 0, RoomDescription(id), "点击进入房间", "条件不足，不能进入"));
+                    break;
+                }
+            case 2013: ItemCode(r.I32(), r.U8(), answers); break;
+            case 2020: answers.Add(MatchList(r.U8())); break;
+            case 2021:
+                {
+                    byte kind = r.U8();
+                    int id = r.I32();
+                    answers.Add(MatchDetails(kind, id));
+                    if (id == WeeklyMatch) MatchAsked(answers, ref detailsSinceSignUp, 0, StartAfterDetails, 3);
+                    break;
+                }
+            case 2022:
+                {
+                    byte kind = r.U8();
+                    int id = r.I32();
+                    answers.Add(Ranking(kind, id));
+                    if (id == WeeklyMatch) MatchAsked(answers, ref standingsSinceStart, 3, EndAfterStandings, 4);
+                    break;
+                }
+            case 2023: SignUp(r.U8(), r.U8(), r.I32(), answers); break;
+            case 2024: answers.Add(SignUps()); break;
+            case 2030: Relief(answers); break;
+            case 2031: SafeBox(r, answers); break;
+            case 2050: answers.Add(Amounts(r.U8(), 500, 0, 0, 0, 0, 0, 0)); break;
+            case 2060: answers.Add(Records()); break;
+            case 2070: Confirm(r, answers); break;
+            case 2071: NumberCheck(r, answers); break;
+            case 3003: HandOver(answers); break;
+            case 3005: answers.Add(Results(ResultsReason())); break;
+            case 3010: Chat(request, answers); break;
+            }
+        }
+
+        // ---- Rooms ----
+
+        static string RoomDescription(int id)
+        {
+            switch (id)
+            {
+            case BeginnerRoom: return "底注 10，携带 1000 金币以上可进入，适合刚入门的雀友";
+            case ExpertRoom: return "底注 20，等级 3 以上且持有 20 钻石的高手对决";
+            case MatchRoom: return "周末大奖赛的比赛房间，报名后在此等候开赛";
+            default: return "房间 " + id;
+            }
+        }
+
+        static WirePacket RoomList()
+        {
+            BodyWriter w = new BodyWriter().U8(3);
+            RecordedAnswers.Room(w, BeginnerRoom, "新手场", 0, new[] { 1000 }, new[] { 50000 });
+            RecordedAnswers.Room(w, ExpertRoom, "高手场", 3, new[] { 0, 0, 20 }, new[] { 0, 0, 0 });
+            RecordedAnswers.Room(w, MatchRoom, "比赛场", 0, new[] { 0 }, new[] { 0 });
+            return new WirePacket(2, 10, w);
+        }
+
+        /// Entering (mode 1) a room, or leaving it (mode 2). The match room
+        /// is a waiting room: the player stays in the hall until the match
+        /// has a table for them.
+        void EnterOrLeave(BodyReader r, List<WirePacket> answers)
+        {
+            byte mode = r.U8();
+            int room = r.I32();
+            if (mode == 2)
+            {
+                inMatchRoom = false;
+                answers.Add(new WirePacket(2, 11, new BodyWriter().U8(1).U8(2)));
+                return;
+            }
+            if (room == MatchRoom)
+            {
+                inMatchRoom = true;
+                answers.Add(new WirePacket(2, 11, new BodyWriter().U8(1).U8(1).I32(MatchRoom).U8(2).I32(WeeklyMatch).I32(0)
+                                                                .U8(0).I32(0).U8(1).U8(0).I32(0)));
+                return;
+            }
+            answers.Add(RoomAnswers.Entered(room));
+        }
+
+        /// The seat request in the match room: no table yet (position and
+        /// table 0), the player waits in the hall.
+        public bool SeatsInHall(WirePacket request)
+        {
+            lock (gate) return inMatchRoom && request.Body.Length > 0 && request.Body[0] != 2;
+        }
+
+        public static WirePacket WaitingForMatch()
+        {
+            return new WirePacket(3, 1, new BodyWriter().U8(1).U8(1).U8(0).I32(0).I32(0).I32(0));
+        }
+
+        // ---- Matches ----
+
+        static string MatchName(int kind)
+        {
+            return kind == 2 ? "周末大奖赛" : kind == 3 ? "每日积分赛" : "新春邀请赛";
+        }
+
+        static int MatchId(int kind)
+        {
+            return kind == 2 ? WeeklyMatch : kind == 3 ? DailyMatch : InvitationMatch;
+        }
+
+        /// One match per kind, open for sign-up from before the clock until
+        /// an hour after it, played for the hour after that.
+        static WirePacket MatchList(int kind)
+        {
+            if (kind < 2 || kind > 4) return new WirePacket(2, 20, new BodyWriter().U8(0).U8(0));
+            BodyWriter w = new BodyWriter().U8(0).U8(1).U8(kind).I32(MatchId(kind));
+            int[] values = { 77, Clock - 100, Clock + 3600, Clock + 7200, 4, 64, 0, 0, kind == 2 ? MatchRoom : BeginnerRoom };
+            foreach (int v in values) w.I32(v);
+            w.Text(MatchName(kind), 32);
+            return new WirePacket(2, 20, w);
+        }
+
+        WirePacket MatchDetails(int kind, int id)
+        {
+            int entered = 12 + signedUp.Count;
+            BodyWriter w = new BodyWriter().U8(kind).I32(id).I32(0).I32(entered).I32(entered);
+            w.Text(kind == 2 ? "每周六晚八点开赛，前三名瓜分奖池" : kind == 3 ? "每日积分排名，积分越高奖励越多" : "受邀雀友专享的春节赛事", 100);
+            int[] pool = { 100000, 0, 0, 0, 0, 500, 0 };
+            int[] fees = { 100, 0, 0, 0, 0, 0, 0 };
+            int[] bonus = { 5000, 0, 0, 0, 0, 0, 0 };
+            foreach (int v in pool) w.I32(v);
+            foreach (int v in fees) w.I32(v);
+            foreach (int v in bonus) w.I32(v);
+            w.U8(5).U8(3).U8(1).U8(1).I32(13).Text(kind == 2 ? "第十二届" : "本期", 32);
+            return new WirePacket(2, 21, w);
+        }
+
+        static readonly string[] RankNames = { "东风快递", "清一色", "杠上开花", "海底捞月", "七小对", "自摸达人", "碰碰胡", "小三元" };
+
+        /// The standing while the match is played, the final one after it.
+        WirePacket Ranking(int kind, int id)
+        {
+            int own = matchPhase >= 4 ? 2 : 4;
+            int ownScore = 3200 - 230 * (own - 1);
+            BodyWriter w = new BodyWriter().U8(kind).I32(id).I32(RankNames.Length + 1).I32(own).I32(ownScore);
+            w.I32(RankNames.Length + 1);
+            int score = 3200;
+            for (int i = 0; i <= RankNames.Length; i++)
+            {
+                bool self = i == own - 1;
+                // Name, user id and score.
+                w.Text(self ? playerName : RankNames[i < own - 1 ? i : i - 1], 32).I32(self ? userId : 30001 + i)
+                 .I32(score);
+                score -= 230;
+            }
+            return new WirePacket(2, 22, w);
+        }
+
+        /// A sign-up is taken once; a second one, or one for a match that is
+        /// not listed, is refused with the reason.
+        void SignUp(byte kindByte, byte kind, int id, List<WirePacket> answers)
+        {
+            if (kind == 4 && id == InvitationSignupId) id = InvitationMatch;
+            if (kind < 2 || kind > 4 || id != MatchId(kind))
+            {
+                answers.Add(new WirePacket(2, 23, new BodyWriter().U8(2).U8(0).Bytes(Encoding.UTF8.GetBytes("没有这场比赛"))));
+                return;
+            }
+            if (!signedUp.Add(id))
+            {
+                answers.Add(new WirePacket(2, 23, new BodyWriter().U8(2).U8(1).Bytes(Encoding.UTF8.GetBytes("您已报名这场比赛"))));
+                return;
+            }
+            answers.Add(new WirePacket(2, 23, new BodyWriter().U8(1).U8(1).U8(kind).I32(id).I32(0).I32(0)));
+        }
+
+        WirePacket SignUps()
+        {
+            BodyWriter w = new BodyWriter().U8(1).U8(signedUp.Count);
+            foreach (int id in signedUp) w.U8(id == WeeklyMatch ? 2 : id == DailyMatch ? 3 : 4).I32(id).I32(0).U8(0);
+            return new WirePacket(2, 24, w);
+        }
+
+        /// The notice that a match the player signed up for changed: 3 it has
+        /// started, 4 it is over.
+        public static WirePacket MatchNotice(int kind, int id, int status)
+        {
+            return new WirePacket(2, 26, new BodyWriter().I32(0).I32(kind).I32(id).I32(status));
+        }
+
+        /// Counts a request about the weekly match in the given phase and,
+        /// at the count, moves the match to the next phase with its notice.
+        void MatchAsked(List<WirePacket> answers, ref int asked, int phase, int count, int next)
+        {
+            if (!signedUp.Contains(WeeklyMatch) || matchPhase != phase) return;
+            if (++asked < count) return;
+            matchPhase = next;
+            answers.Add(MatchNotice(2, WeeklyMatch, next));
+        }
+
+        // ---- Money ----
+
+        void Relief(List<WirePacket> answers)
+        {
+            wallet += 1000;
+            answers.Add(new WirePacket(2, 30, new BodyWriter().U8(1).U8(0).I64(1000).U8(0)));
+        }
+
+        /// Type 1 unlocks, 2 changes the password, 3 deposits, 4 withdraws;
+        /// result 0 accepts, 1 a wrong password, 2 a deposit over the wallet,
+        /// 3 a withdrawal over the safe.
+        void SafeBox(BodyReader r, List<WirePacket> answers)
+        {
+            byte type = r.U8();
+            string digest = r.Text(32);
+            string fresh = r.Text(32);
+            long amount = r.I64();
+            int result = digest == safeDigest ? 0 : 1;
+            if (result == 0)
+            {
+                if (type == 2)
+                {
+                    if (fresh.Length == 32) safeDigest = fresh;
+                    else result = 1;
+                }
+                else if (type == 3)
+                {
+                    if (amount <= 0 || amount > wallet) result = 2;
+                    else { wallet -= amount; safe += amount; }
+                }
+                else if (type == 4)
+                {
+                    if (amount <= 0 || amount > safe) result = 3;
+                    else { wallet += amount; safe -= amount; }
+                }
+            }
+            answers.Add(new WirePacket(2, 31, new BodyWriter().U8(type).U8(result).I64(wallet).I64(safe)));
+        }
+
+        /// The gold the beginners' room asks for.
+        public const long RoomMinimum = 1000;
+
+        /// Reason 3 tells a player whose gold on hand no longer opens any
+        /// room, while the safe box holds some, to open the safe box; once,
+        /// until the wallet is back above the minimum. Reason 2 otherwise.
+        int ResultsReason()
+        {
+            if (wallet >= RoomMinimum || safe <= 0)
+            {
+                safeNoticeSent = false;
+                return 2;
+            }
+            if (safeNoticeSent) return 2;
+            safeNoticeSent = true;
+            return 3;
+        }
+
+        /// The player's results (3/5): the own amounts as the server holds them.
+        WirePacket Results(int reason)
+        {
+            BodyWriter w = new BodyWriter().I32(reason).U8(0).U8(0).I64(0).U8(0).I32(0).I32(0).I32(userId);
+            w.I32(4).I32(9).I64(301).U8(0).I32(0).I32(111).I32(112).I64(101).I64(201);
+            amounts[0] = wallet;
+            foreach (long a in amounts) w.I64(a);
+            w.I32(114).I64(0).U8(0);
+            return new WirePacket(3, 5, w);
+        }
+
+        // ---- Items ----
+
+        static void ItemCode(int code, byte mode, List<WirePacket> answers)
+        {
+            if (code == GiftCode || code == SpentCode && mode == 0)
+            {
+                string text = code == GiftCode ? "新手礼包：金币 5000" : "该兑换码已被使用";
+                answers.Add(new WirePacket(2, 13, new BodyWriter().U8(1).I32(0).I32(0).I32(0).I32(code == GiftCode ? 1 : 0)
+                                                                  .U8(0).Bytes(Encoding.UTF8.GetBytes(text))));
+                return;
+            }
+            answers.Add(new WirePacket(2, 13, new BodyWriter().U8(2).Bytes(Encoding.UTF8.GetBytes(
+                code == SpentCode ? "该兑换码已被使用，不能再次兑换" : "兑换码无效，请检查后重新输入"))));
+        }
+
+        /// 2/70: the value is confirmed and rewarded with gold.
+        void Confirm(BodyReader r, List<WirePacket> answers)
+        {
+            r.U8();
+            r.U8();
+            int value = r.I32();
+            if (value <= 0)
+            {
+                answers.Add(new WirePacket(2, 70, new BodyWriter().U8(2).Bytes(Encoding.UTF8.GetBytes("输入的号码无效"))));
+                return;
+            }
+            wallet += 2000;
+            answers.Add(new WirePacket(2, 70, new BodyWriter().U8(1).U32(0).U32(0).U8(0).U32(2000)
+                                                              .Bytes(Encoding.UTF8.GetBytes("验证成功，奖励已发放"))));
+        }
+
+        /// 2/71 kind 1 looks a number up (state 1: bound to 2 accounts), kind
+        /// 2 binds it.
+        void NumberCheck(BodyReader r, List<WirePacket> answers)
+        {
+            byte kind = r.U8();
+            int number = r.I32();
+            if (number <= 0)
+            {
+                answers.Add(new WirePacket(2, 71, new BodyWriter().U8(2).U8(kind).Bytes(Encoding.UTF8.GetBytes("号码无效"))));
+                return;
+            }
+            if (kind == 2) wallet += 3000;
+            answers.Add(new WirePacket(2, 71, new BodyWriter().U8(1).U8(kind).U8(1).U8(0).U32(kind == 2 ? 3000u : 2u)));
+        }
+
+        // ---- Rewards and records ----
+
+        public static WirePacket Amounts(int key, params int[] amounts)
+        {
+            BodyWriter body = new BodyWriter().U8(key).U8(1);
+            for (int i = 0; i < 7; i++) body.I32(i < amounts.Length ? amounts[i] : 0);
+            return new WirePacket(2, 50, body);
+        }
+
+        /// The eight record values; the first (wins, key 3) past its second tier.
+        static WirePacket Records()
+        {
+            BodyWriter w = new BodyWriter().U8(1).I32(0).U8(0);
+            int[] values = { 120, 35, 8, 2, 0, 0, 0, 0 };
+            foreach (int v in values) w.I32(v);
+            return new WirePacket(2, 60, w);
+        }
+
+        /// The hand is over (the client asks for the table's state): the
+        /// state, once per session the table reward and the award of the
+        /// win record, and the table's notice that the next hand waits.
+        void HandOver(List<WirePacket> answers)
+        {
+            if (!handRewardSent)
+            {
+                handRewardSent = true;
+                answers.Add(Amounts(2, 500));
+                answers.Add(Amounts(3, 0, 0, 0, 0, 0, 20));
+            }
+            answers.Add(new WirePacket(3, 1, new BodyWriter().U8(1).U8(1).U8(0).I32(1).I32(1).I32(12)));
+        }
+
+        // ---- Chat ----
+
+        /// Every line goes back to the room as it came; the first one also
+        /// brings the hall's announcement, which runs in the marquee.
+        void Chat(WirePacket request, List<WirePacket> answers)
+        {
+            if (request.Body.Length < 24) return;
+            answers.Add(new WirePacket(3, 10, request.Body));
+            if (systemNoticeSent) return;
+            systemNoticeSent = true;
+            answers.Add(new WirePacket(3, 10, new BodyWriter().U8(1).U8(1).U8(0).I32(3).Zeros(16)
+                                                              .Bytes(Encoding.UTF8.GetBytes("欢迎来到麻将大厅，周末大奖赛火热报名中！"))));
+        }
+
+        public static string Describe(WirePacket request)
+        {
+            return request.Command.ToString(CultureInfo.InvariantCulture) + "/" +
+                   request.SubCommand.ToString(CultureInfo.InvariantCulture) + " (" +
+                   request.Body.Length.ToString(CultureInfo.InvariantCulture) + " bytes)";
+        }
+    }
+}

@@ -1,0 +1,182 @@
+using System;
+using System.Globalization;
+using System.IO;
+using System.IO.Compression;
+using System.Security;
+using System.Text;
+
+namespace TavroTestServer
+{
+    /// The web catalogue of the account web service: the item document for
+    /// every login kind, a picture per item, the purchase form (every
+    /// purchase is credited) and the payment profile, whose address fields
+    /// are left for the player to fill in. One item (payment kind 4) is
+    /// confirmed through the game server instead (2/70 and 2/71).
+    public static class ShopCatalog
+    {
+        public const string PicturesPath = "/shop/pictures/";
+        /// The login kinds the document is served for.
+        public const int LoginKinds = 10;
+        /// The balance (amount 5) a credited purchase leaves.
+        public const long CreditedBalance = 1205;
+
+        sealed class Item
+        {
+            public int Id, Currency, Price, Payment, List, Featured, Order;
+            public string Name, Description;
+            public byte R, G, B;
+        }
+
+        static readonly Item[] Items =
+        {
+            new Item { Id = 101, Name = "金币礼包", Description = "立即获得 10000 金币", Currency = 1, Price = 6, Payment = 0, List = 1, Featured = 3, Order = 9, R = 230, G = 180, B = 40 },
+            new Item { Id = 102, Name = "钻石宝箱", Description = "内含 50 颗钻石", Currency = 1, Price = 30, Payment = 0, List = 1, Featured = 2, Order = 8, R = 80, G = 170, B = 230 },
+            new Item { Id = 103, Name = "记牌器（七天）", Description = "对局中显示剩余牌数", Currency = 0, Price = 800, Payment = 0, List = 2, Order = 7, R = 120, G = 200, B = 110 },
+            new Item { Id = 104, Name = "双倍积分卡", Description = "一小时内对局积分翻倍", Currency = 0, Price = 1500, Payment = 0, List = 2, Order = 6, R = 210, G = 90, B = 90 },
+            new Item { Id = 105, Name = "话费充值卡", Description = "充值 10 元话费到绑定手机", Currency = 3, Price = 10, Payment = 1, List = 3, Featured = 1, Order = 5, R = 170, G = 110, B = 210 },
+            new Item { Id = 107, Name = "绑定手机送金币", Description = "绑定手机号码，验证后赠送 3000 金币", Currency = 0, Price = 0, Payment = 4, List = 3, Order = 3, R = 240, G = 130, B = 60 },
+            new Item { Id = 106, Name = "麻将桌布", Description = "实物奖品，包邮到家", Currency = 2, Price = 10, Payment = 3, List = 3, Order = 4, R = 60, G = 140, B = 90 },
+        };
+
+        public static string Document(WebServices web)
+        {
+            StringBuilder xml = new StringBuilder("<?xml version=\"1.0\" encoding=\"utf-8\"?><catalog>");
+            xml.Append("<servers count=\"1\"><server1 address=\"").Append(web.Address(PicturesPath)).Append("\"/></servers>");
+            xml.Append("<items count=\"").Append(Items.Length.ToString(CultureInfo.InvariantCulture)).Append("\">");
+            for (int i = 0; i < Items.Length; i++)
+            {
+                Item item = Items[i];
+                string n = (i + 1).ToString(CultureInfo.InvariantCulture);
+                xml.Append("<item").Append(n)
+                   .Append(Attribute("id", item.Id)).Append(Attribute("name", item.Name)).Append(Attribute("picture", Picture(item)))
+                   .Append(Attribute("description", item.Description)).Append(Attribute("currency", item.Currency))
+                   .Append(Attribute("price", item.Price)).Append(Attribute("payment", item.Payment))
+                   .Append(Attribute("list", item.List)).Append(Attribute("featured", item.Featured))
+                   .Append(Attribute("order", item.Order)).Append("/>");
+            }
+            return xml.Append("</items></catalog>").ToString();
+        }
+
+        static string Picture(Item item) { return "item" + item.Id.ToString(CultureInfo.InvariantCulture) + ".png"; }
+
+        static string Attribute(string name, string value)
+        {
+            return " " + name + "=\"" + SecurityElement.Escape(value) + "\"";
+        }
+
+        static string Attribute(string name, int value)
+        {
+            return Attribute(name, value.ToString(CultureInfo.InvariantCulture));
+        }
+
+        /// Serves the catalogue, the pictures and the two forms on the web service.
+        public static void Serve(WebServices web)
+        {
+            string document = Document(web);
+            for (int kind = 0; kind < LoginKinds; kind++)
+                web.Standing("/shop/" + kind.ToString(CultureInfo.InvariantCulture) + "/catalog.xml", WebAnswer.Text(document));
+            foreach (Item item in Items)
+                web.Standing(PicturesPath + Picture(item), WebAnswer.Binary(Png(64, 64, item.R, item.G, item.B)));
+            web.Standing(WebServices.ShopPurchasePath, WebAnswer.Text(
+                "<result code=\"3\" amount=\"" + CreditedBalance.ToString(CultureInfo.InvariantCulture) + "\"/>"));
+            web.Standing(WebServices.ShopProfilePath, WebAnswer.Text(
+                "<result code=\"1\" p1=\"游客1001\" p2=\"13800138000\" p3=\"\" p4=\"\" p5=\"\" p6=\"\"/>"));
+        }
+
+        /// A picture of the item: a rounded tile of its colour with a light
+        /// frame, as an 8-bit RGBA PNG.
+        public static byte[] Png(int width, int height, byte r, byte g, byte b)
+        {
+            MemoryStream raw = new MemoryStream();
+            for (int y = 0; y < height; y++)
+            {
+                raw.WriteByte(0);
+                for (int x = 0; x < width; x++)
+                {
+                    int edge = Math.Min(Math.Min(x, width - 1 - x), Math.Min(y, height - 1 - y));
+                    bool corner = Math.Min(x, width - 1 - x) + Math.Min(y, height - 1 - y) < 6;
+                    byte alpha = corner ? (byte)0 : (byte)255;
+                    if (edge < 4)
+                    {
+                        raw.WriteByte(250); raw.WriteByte(240); raw.WriteByte(210);
+                    }
+                    else
+                    {
+                        // Lighter towards the top, as if lit from above.
+                        int light = 40 * (height - y) / height;
+                        raw.WriteByte((byte)Math.Min(255, r + light));
+                        raw.WriteByte((byte)Math.Min(255, g + light));
+                        raw.WriteByte((byte)Math.Min(255, b + light));
+                    }
+                    raw.WriteByte(alpha);
+                }
+            }
+            MemoryStream png = new MemoryStream();
+            png.Write(new byte[] { 137, 80, 78, 71, 13, 10, 26, 10 }, 0, 8);
+            Chunk(png, "IHDR", BigEndian(width).Concat(BigEndian(height)).Concat(new byte[] { 8, 6, 0, 0, 0 }));
+            Chunk(png, "IDAT", Zlib(raw.ToArray()));
+            Chunk(png, "IEND", new byte[0]);
+            return png.ToArray();
+        }
+
+        static byte[] BigEndian(int v)
+        {
+            return new[] { (byte)(v >> 24), (byte)(v >> 16), (byte)(v >> 8), (byte)v };
+        }
+
+        static byte[] Concat(this byte[] a, byte[] b)
+        {
+            byte[] all = new byte[a.Length + b.Length];
+            a.CopyTo(all, 0);
+            b.CopyTo(all, a.Length);
+            return all;
+        }
+
+        static byte[] Zlib(byte[] data)
+        {
+            MemoryStream output = new MemoryStream();
+            output.WriteByte(0x78);
+            output.WriteByte(0x9C);
+            using (DeflateStream deflate = new DeflateStream(output, CompressionMode.Compress, true))
+                deflate.Write(data, 0, data.Length);
+            uint a = 1, b = 0;
+            foreach (byte d in data)
+            {
+                a = (a + d) % 65521;
+                b = (b + a) % 65521;
+            }
+            output.Write(BigEndian((int)((b << 16) | a)), 0, 4);
+            return output.ToArray();
+        }
+
+        static void Chunk(Stream png, string type, byte[] data)
+        {
+            byte[] typeBytes = Encoding.ASCII.GetBytes(type);
+            png.Write(BigEndian(data.Length), 0, 4);
+            png.Write(typeBytes, 0, 4);
+            png.Write(data, 0, data.Length);
+            png.Write(BigEndian((int)Crc(typeBytes.Concat(data))), 0, 4);
+        }
+
+        static readonly uint[] CrcTable = MakeCrcTable();
+
+        static uint[] MakeCrcTable()
+        {
+            uint[] table = new uint[256];
+            for (uint n = 0; n < 256; n++)
+            {
+                uint c = n;
+                for (int k = 0; k < 8; k++) c = (c & 1) != 0 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+                table[n] = c;
+            }
+            return table;
+        }
+
+        static uint Crc(byte[] bytes)
+        {
+            uint c = 0xFFFFFFFFu;
+            foreach (byte x in bytes) c = CrcTable[(c ^ x) & 0xFF] ^ (c >> 8);
+            return c ^ 0xFFFFFFFFu;
+        }
+    }
+}

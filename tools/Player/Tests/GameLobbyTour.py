@@ -1,0 +1,277 @@
+#!/usr/bin/env python3
+"""A player's tour of the lobby, by mouse clicks only, against the loopback
+test servers that ./run.sh starts, in a virtual display.
+
+From the sign-in screen the tour signs in as a guest and then, step by step,
+opens each screen and dialog a player can open from the hall, does its main
+action and closes it back to the hall; the popups the servers raise during
+the session (daily reward, marquee, match notices, safe-box notice) are
+closed by a click too. Every step is checked three ways: its requests reach
+the servers (their log), the game logs what the step did, and the frames
+show it (the screen's area differs from the hall's before it opens and looks
+like the hall again once it is closed).
+
+Game time steps 1/60 s a frame (--capture-framerate), so the lobby's own
+timers (the match banner's requests, countdowns, tweens) fall on the same
+frames on any machine; each step leaves the servers' answers many frames.
+
+usage: GameLobbyTour.py SHELL DATA SERVERS_EXE ASSEMBLY_PATH [--platform N] [--keep DIR]
+Exits 77 (skipped) without xvfb-run, 1 with the failed steps listed.
+"""
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from CompareImages import read_png  # noqa: E402
+
+WIDTH, HEIGHT = 1024, 768
+# Screenshots every SHOT frames; checks read the shot at or before a frame.
+SHOT = 10
+# Frames from a click to the frame that shows its result (answers, tweens).
+SETTLE = 60
+
+
+def window(ux, uy):
+    """Window pixels of an interface point: the interface camera shows 768
+    units from top to bottom with its origin in the window's middle."""
+    return int(round(WIDTH / 2 + ux)), int(round(HEIGHT / 2 - uy))
+
+
+class Step:
+    """One screen of the tour: the clicks that open it (and typing), those
+    of its main action, those that close it; what the servers and the game
+    log for it; the interface box (x, y, w, h, centred) the screen covers.
+    Popups raised by the servers have no opening clicks: their step waits
+    for them."""
+
+    def __init__(self, name, path, open_clicks=(), act=(), close=(), box=None, requests=(), logs=(),
+                 settle=SETTLE, act_settle=SETTLE, desktop=None, hall_after=True):
+        self.name, self.path = name, path
+        self.open_clicks, self.act, self.close = list(open_clicks), list(act), list(close)
+        self.box, self.requests, self.logs = box, list(requests), list(logs)
+        self.settle, self.act_settle = settle, act_settle
+        # None: every platform; True: desktop codes only; False: mobile only.
+        self.desktop = desktop
+        self.hall_after = hall_after
+        self.frames = {}
+
+
+def click(ux, uy):
+    return ("click", ux, uy)
+
+
+def type_text(text):
+    return ("type", text)
+
+
+def wait(frames):
+    return ("wait", frames)
+
+
+class Timeline:
+    def __init__(self, start):
+        self.frame = start
+        self.lines = []
+
+    def run(self, actions):
+        for a in actions:
+            if a[0] == "click":
+                x, y = window(a[1], a[2])
+                self.lines.append("%d down %d %d" % (self.frame, x, y))
+                self.lines.append("%d up %d %d" % (self.frame + 2, x, y))
+                self.frame += 20
+            elif a[0] == "type":
+                self.lines.append("%d type %s" % (self.frame, a[1]))
+                self.frame += 20
+            elif a[0] == "wait":
+                self.frame += a[1]
+
+    def settle(self, frames):
+        self.frame += frames
+
+    def shot(self):
+        """The frame of the last shot at or before now."""
+        return self.frame - self.frame % SHOT
+
+
+def region_stats(path, box):
+    width, height, channels, rows = read_png(path)
+    cx, cy = window(box[0], box[1])
+    half_w, half_h = box[2] // 2, box[3] // 2
+    pixels = []
+    for y in range(max(0, cy - half_h), min(height, cy + half_h), 4):
+        row = rows[y]
+        for x in range(max(0, cx - half_w), min(width, cx + half_w), 4):
+            pixels.append(tuple(row[x * channels:x * channels + 3]))
+    return pixels
+
+
+def difference(a, b):
+    """Mean absolute channel difference of two equal samples."""
+    total = 0
+    for p, q in zip(a, b):
+        total += abs(p[0] - q[0]) + abs(p[1] - q[1]) + abs(p[2] - q[2])
+    return total / (3.0 * max(1, len(a)))
+
+
+def in_order(lines, wanted, start=0):
+    """The index after the first line at or after start that contains wanted, or -1."""
+    for i in range(start, len(lines)):
+        if wanted in lines[i]:
+            return i + 1
+    return -1
+
+
+def main():
+    args = sys.argv[1:]
+    keep = None
+    platform = None
+    if "--keep" in args:
+        i = args.index("--keep")
+        keep = args[i + 1]
+        del args[i:i + 2]
+    if "--platform" in args:
+        i = args.index("--platform")
+        platform = args[i + 1]
+        del args[i:i + 2]
+    if len(args) != 4:
+        print(__doc__)
+        return 2
+    shell, data, servers_exe, assemblies = args
+    if shutil.which("xvfb-run") is None:
+        print("xvfb-run is not installed: skipped")
+        return 77
+    desktop = platform is not None and platform not in ("0", "7", "8", "11")
+    from GameLobbyTourSteps import steps_for  # noqa: E402
+    steps = [s for s in steps_for(desktop) if s.desktop is None or s.desktop == desktop]
+
+    out = tempfile.mkdtemp(prefix="lobby-tour-")
+    servers_log = os.path.join(out, "servers")
+    env = dict(os.environ, MONO_PATH=assemblies, HOME=out)
+    server = subprocess.Popen(["mono", servers_exe, "--until-input-closes"], stdin=subprocess.PIPE,
+                              stdout=open(servers_log, "w"), stderr=subprocess.STDOUT, env=env)
+    try:
+        login = web = None
+        for _ in range(200):
+            with open(servers_log, encoding="utf-8", errors="replace") as f:
+                for line in f:
+                    if line.startswith("TestServers: login "):
+                        parts = line.split()
+                        login, web = parts[2], parts[4]
+            if login:
+                break
+            time.sleep(0.05)
+        if not login:
+            print("the test servers did not start")
+            print(open(servers_log, encoding="utf-8", errors="replace").read())
+            return 1
+
+        # The guest's quick sign-in, then the hall's steps one after another.
+        timeline = Timeline(60)
+        timeline.run([click(0, -130)])
+        timeline.settle(150)
+        hall_frames = []
+        for step in steps:
+            step.frames["before"] = timeline.shot() - SHOT
+            timeline.run(step.open_clicks)
+            timeline.settle(step.settle)
+            step.frames["open"] = timeline.shot()
+            timeline.run(step.act)
+            timeline.settle(step.act_settle)
+            step.frames["acted"] = timeline.shot()
+            timeline.run(step.close)
+            timeline.settle(SETTLE)
+            step.frames["closed"] = timeline.shot()
+        total = timeline.frame + 60
+        events = os.path.join(out, "events")
+        with open(events, "w") as f:
+            f.write("\n".join(timeline.lines) + "\n")
+        shots = os.path.join(out, "shots")
+        game_log = os.path.join(out, "log")
+        command = ["xvfb-run", "-a", "-s", "-screen 0 1280x1024x24 -nolisten tcp",
+                   "timeout", "-k", "5", str(60 + total // 20), shell, "--data", data, "--size", "%dx%d" % (WIDTH, HEIGHT),
+                   "--frames", str(total), "--capture-framerate", "60", "--input-events", events,
+                   "--screenshot-every", str(SHOT), shots]
+        if platform is not None:
+            command += ["--platform", platform]
+        genv = dict(env, TAVRO_LOGIN_SERVER=login, TAVRO_WEB_SERVICE=web)
+        with open(game_log, "w") as log:
+            status = subprocess.call(command, stdout=log, stderr=subprocess.STDOUT, env=genv)
+    finally:
+        server.stdin.close()
+        try:
+            server.wait(10)
+        except subprocess.TimeoutExpired:
+            server.kill()
+            server.wait()
+
+    if keep:
+        if os.path.exists(keep):
+            shutil.rmtree(keep)
+        shutil.copytree(out, keep)
+    game = open(game_log, encoding="utf-8", errors="replace").read().splitlines()
+    served = open(servers_log, encoding="utf-8", errors="replace").read().splitlines()
+    failures = []
+    if status != 0:
+        failures.append("the shell ended with status %d" % status)
+    for unwanted in ("Exception", "is dropped", "could not be loaded"):
+        for line in game:
+            if unwanted in line:
+                failures.append("the game's log: " + line)
+                break
+
+    def frame_path(n):
+        return os.path.join(shots, "frame%05d.png" % n)
+
+    server_at = 0
+    game_at = 0
+    for step in steps:
+        problems = []
+        for request in step.requests:
+            found = in_order(served, "TestServers: request " + request, server_at)
+            if found < 0:
+                problems.append("request %s did not reach the servers" % request)
+            else:
+                server_at = found
+        for wanted in step.logs:
+            found = in_order(game, wanted, game_at)
+            if found < 0:
+                problems.append("the game did not log \"%s\"" % wanted)
+            else:
+                game_at = found
+        if step.box is not None:
+            try:
+                before = region_stats(frame_path(step.frames["before"]), step.box)
+                shown = region_stats(frame_path(step.frames["open"]), step.box)
+                closed = region_stats(frame_path(step.frames["closed"]), step.box)
+                if difference(before, shown) < 12:
+                    problems.append("not drawn: frame %d looks like the hall of frame %d there"
+                                    % (step.frames["open"], step.frames["before"]))
+                if step.hall_after and difference(before, closed) > 8:
+                    problems.append("not closed: frame %d still differs from the hall of frame %d"
+                                    % (step.frames["closed"], step.frames["before"]))
+            except (IOError, OSError) as e:
+                problems.append("no frame: %s" % e)
+        if problems:
+            failures.append("%s (%s): %s" % (step.name, step.path, "; ".join(problems)))
+    if failures:
+        print("The lobby tour failed at:")
+        for f in failures:
+            print("  " + f)
+        print("--- the game's log (tail)")
+        print("\n".join(game[-80:]))
+        print("--- the servers' log (tail)")
+        print("\n".join(served[-80:]))
+        shutil.rmtree(out, ignore_errors=True)
+        return 1
+    print("The lobby tour passed %d steps in %d frames" % (len(steps), total))
+    shutil.rmtree(out, ignore_errors=True)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
