@@ -312,6 +312,12 @@ Result Channel::GetWaveData(float* samples, int count, int channel) const
     int channels = OutputChannelsFor(m_System->m_State->speakerMode);
     if (samples == nullptr || count <= 0 || uint32_t(count) > kHistoryFrames || channel < 0 || channel >= channels)
         return kErrInvalidParam;
+    // A channel that has not played at this speaker mode holds no history yet.
+    if (history.frames.size() < size_t(kHistoryFrames) * size_t(channels))
+    {
+        std::fill(samples, samples + count, 0.0f);
+        return kOk;
+    }
     uint32_t start = (history.write + kHistoryFrames - uint32_t(count)) % kHistoryFrames;
     for (int i = 0; i < count; ++i)
         samples[i] = history.frames[size_t((start + uint32_t(i)) % kHistoryFrames) * size_t(channels) + size_t(channel)];

@@ -309,10 +309,14 @@ Result System::Init(int maxChannels, uint32_t flags, const char* outputPath)
         s.master = master.get();
         s.groups.push_back(std::move(master));
         s.masterHistory.Reset(channels);
+        // A channel's history is made when it first plays: a hundred of them
+        // made here were 13 MB of zeros written at every start-up.
         for (ChannelSlot& slot : s.channels)
         {
             slot.active = false;
-            slot.history.Reset(channels);
+            slot.history.frames.clear();
+            slot.history.frames.shrink_to_fit();
+            slot.history.write = 0;
         }
         s.dspClock = 0;
         s.activeOutput = output;
@@ -619,7 +623,11 @@ ChannelSlot& ResetSlot(SystemState& s, int index)
     slot = ChannelSlot();
     slot.generation = generation;
     slot.history = std::move(history);
-    std::fill(slot.history.frames.begin(), slot.history.frames.end(), 0.0f);
+    const size_t frames = size_t(kHistoryFrames) * size_t(OutputChannelsFor(s.speakerMode));
+    if (slot.history.frames.size() != frames)
+        slot.history.Reset(OutputChannelsFor(s.speakerMode));
+    else
+        std::fill(slot.history.frames.begin(), slot.history.frames.end(), 0.0f);
     slot.active = true;
     slot.group = s.master;
     slot.playOrder = ++s.playCounter;

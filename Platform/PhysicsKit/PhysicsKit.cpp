@@ -609,7 +609,18 @@ struct Scene::Backend
         Scene& m_Scene;
     };
 
-    btDefaultCollisionConfiguration configuration;
+    // Bullet's default pools (4,096 contact manifolds and as many collision
+    // algorithms, every block written when made) cost each scene megabytes of
+    // fresh pages at start-up; a scene that needs more takes them from the
+    // heap as it goes.
+    static btDefaultCollisionConstructionInfo SmallPools()
+    {
+        btDefaultCollisionConstructionInfo info;
+        info.m_defaultMaxPersistentManifoldPoolSize = 256;
+        info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+        return info;
+    }
+    btDefaultCollisionConfiguration configuration{SmallPools()};
     Dispatcher dispatcher;
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
