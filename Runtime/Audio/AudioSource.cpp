@@ -528,10 +528,11 @@ AudioKit::Channel AudioSource::PlayScriptFilter()
         {
             if (static_cast<AudioFilter*>(component)->GetDSP() == nullptr)
                 continue;
+            Object* context = this;
             WarningStringObject(FormatToString("Only custom filters can be played. Please add a custom filter or an "
                                                "audioclip to the audiosource (%s).",
                                                go->GetName()),
-                                this);
+                                context);
             return AudioKit::Channel();
         }
         AudioCustomFilter* filter = GetScriptFilter(*component, true);

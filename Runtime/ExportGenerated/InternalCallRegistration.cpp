@@ -2,28 +2,33 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include "Runtime/Scripting/Backend/ScriptingBackend.h"
-#include "Runtime/Utilities/LogAssert.h"
-#include "Runtime/Utilities/Word.h"
 
 namespace
 {
-// Every name bound so far, with its function: the runtime itself would let
-// a later binding replace an earlier one without a word.
+// Every name bound so far, with its function.
 std::map<std::string, const void*>& RegisteredNames()
 {
     static std::map<std::string, const void*> names;
+    return names;
+}
+
+std::vector<std::string>& NamesBoundAgain()
+{
+    static std::vector<std::string> names;
     return names;
 }
 } // namespace
 
 void RegisterInternalCall(const char* name, const void* function)
 {
-    if (!RegisteredNames().emplace(name, function).second)
+    auto bound = RegisteredNames().emplace(name, function);
+    if (!bound.second)
     {
-        ErrorString(FormatToString("The internal call %s is registered twice; the first registration is kept", name));
-        return;
+        bound.first->second = function;
+        NamesBoundAgain().push_back(name);
     }
     AddInternalCallToBackend(name, function);
 }
@@ -38,4 +43,9 @@ const void* FindRegisteredInternalCall(const char* name)
 {
     auto found = RegisteredNames().find(name);
     return found != RegisteredNames().end() ? found->second : nullptr;
+}
+
+const std::vector<std::string>& GetInternalCallsBoundAgain()
+{
+    return NamesBoundAgain();
 }

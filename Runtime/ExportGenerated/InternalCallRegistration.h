@@ -5,14 +5,18 @@
 // folder has one file with one registration function listing its calls by
 // their managed names, "TavroEngine.Class::method"; start-up calls every area
 // in the order of RegisterAllInternalCalls, then the player's and the
-// shell's areas. A name belongs to one area: registering it again is
-// reported as an engine error and the first registration stays.
+// shell's areas. A name belongs to one area. Registering a name again binds
+// the new function in place of the first (for a method the runtime has not
+// called yet); the names bound again are kept, so that start-up can be
+// checked for two areas claiming one name.
 //
 // An internal call that must fail raises a managed exception through the
 // raise functions of Runtime/Mono/MonoExceptions.h and returns at once, so
 // that the destructors of its locals run before the runtime unwinds.
 
 #include <cstddef>
+#include <string>
+#include <vector>
 
 struct InternalCallEntry
 {
@@ -29,6 +33,10 @@ void RegisterInternalCalls(const InternalCallEntry* entries, size_t count);
 // The function bound under that name; null when none is. Native tests call
 // the bindings through it, exactly as registered.
 const void* FindRegisteredInternalCall(const char* name);
+
+// Every name registered more than once, once per repeated registration, in
+// order.
+const std::vector<std::string>& GetInternalCallsBoundAgain();
 
 template <size_t N>
 inline void RegisterInternalCalls(const InternalCallEntry (&entries)[N])

@@ -27,6 +27,18 @@
 
 namespace
 {
+// Static (constants included), read-only and not-serialized fields are never
+// stored; a private or protected one only where its class or the field asks.
+bool IsStoredField(ScriptingClassPtr klass, MonoClassField* field, bool serializeNonPublic,
+                   const CommonScriptingClasses& classes)
+{
+    UInt32 flags = mono_field_get_flags(field);
+    if ((flags & 0x00B0) != 0)
+        return false;
+    bool nonPublic = (flags & 1) != 0 || (flags & 0x0F) == 4;
+    return !nonPublic || serializeNonPublic || FieldHasAttribute(klass, field, classes.serializeField);
+}
+
 enum FieldKind
 {
     kNone,
@@ -558,13 +570,7 @@ void FieldWalker<Visitor>::WarnDepthLimit(const ScriptTransferContext& context, 
 template<class Visitor>
 bool FieldWalker<Visitor>::Field(const ScriptTransferContext& context, MonoClassField* field)
 {
-    UInt32 flags = mono_field_get_flags(field);
-    // Static (constants included), read-only and not-serialized fields.
-    if ((flags & 0x00B0) != 0)
-        return true;
-    bool nonPublic = (flags & 1) != 0 || (flags & 0x0F) == 4;
-    if (nonPublic && !context.serializeNonPublic &&
-        !FieldHasAttribute(context.klass, field, context.classes->serializeField))
+    if (!IsStoredField(context.klass, field, context.serializeNonPublic, *context.classes))
         return true;
 
     const char* name = mono_field_get_name(field);
@@ -1289,6 +1295,23 @@ bool FieldHasAttribute(ScriptingClassPtr klass, MonoClassField* field, Scripting
     if (klass == nullptr || field == nullptr || attributeClass == nullptr)
         return false;
     return HasAttribute(mono_custom_attrs_from_field(klass, field), attributeClass);
+}
+
+bool IsStoredScriptField(ScriptingClassPtr klass, ScriptingFieldPtr field, const CommonScriptingClasses& classes)
+{
+    return klass != nullptr && field != nullptr &&
+           IsStoredField(klass, field, ClassRequestsPrivateFieldSerialization(klass), classes);
+}
+
+ScriptingFieldPtr FindStoredScriptField(ScriptingClassPtr klass, const char* name,
+                                        const CommonScriptingClasses& classes)
+{
+    for (MonoClass* current = klass; current != nullptr && name != nullptr; current = mono_class_get_parent(current))
+    {
+        if (MonoClassField* field = mono_class_get_field_from_name(current, name))
+            return IsStoredScriptField(current, field, classes) ? field : nullptr;
+    }
+    return nullptr;
 }
 
 char* FormatPPtrTypeName(char* buffer, size_t bufferSize, ScriptingClassPtr klass)

@@ -57,6 +57,14 @@ void ReleaseScriptInstanceOfBehaviour(MonoBehaviour& behaviour);
 // The small questions the walk asks.
 bool ClassRequestsPrivateFieldSerialization(ScriptingClassPtr klass);
 bool FieldHasAttribute(ScriptingClassPtr klass, MonoClassField* field, ScriptingClassPtr attributeClass);
+// Whether the walk stores the field declared by klass: not static, read-only
+// or marked not serialized, and public, or else in a class asking for its
+// private fields or marked with the serialize-field attribute.
+bool IsStoredScriptField(ScriptingClassPtr klass, ScriptingFieldPtr field, const CommonScriptingClasses& classes);
+// The field of that name on klass or its nearest base declaring one, when
+// the walk stores it; null otherwise.
+ScriptingFieldPtr FindStoredScriptField(ScriptingClassPtr klass, const char* name,
+                                        const CommonScriptingClasses& classes);
 // "PPtr<$" + the class's plain name + ">"; a name that does not fit the
 // buffer is cut, the result always ends with ">" and a NUL. A buffer of
 // fewer than 8 bytes receives an empty text.

@@ -1,21 +1,8 @@
 #include "Runtime/Shaders/ShaderServices.h"
 
-#include "External/lumerka/Library/ShaderPass.h"
-#include "Runtime/Shaders/FakeRenderTextureGrab.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Utilities/LogAssert.h"
-
-void InstallShaderServices()
-{
-    Lumerka::SetFrameGrabHost(&GetFakeRenderTextureGrabHost());
-}
-
-void UninstallShaderServices()
-{
-    ReleaseFakeRenderTextureGrabTextures();
-    Lumerka::SetFrameGrabHost(nullptr);
-}
 
 int LoadRegisteredShaders()
 {

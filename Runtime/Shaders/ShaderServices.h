@@ -1,10 +1,8 @@
 #pragma once
 
-// The shader area's part of the player's start-up and shutdown.
+// The shader area's part of the player's start-up. Grab passes are served
+// by the cameras (Runtime/Camera/RenderLoops/CameraFrameGrabs.h).
 
-// Installs what grab passes need (so far the stand-in render textures).
-void InstallShaderServices();
-void UninstallShaderServices();
 // Once the global managers are loaded and a device exists: every shader the
 // name registry lists is found by its name, loaded from its file and built
 // for the device. Returns the number found; a name that finds nothing is an

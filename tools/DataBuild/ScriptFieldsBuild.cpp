@@ -10,12 +10,13 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Misc/Player/EngineWiring.h"
 #include "Runtime/Mono/MonoBehaviour.h"
-#include "Runtime/Mono/MonoIncludes.h"
+#include "Runtime/Mono/MonoUtility.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoRuntime.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/MonoScriptFieldSerialization.h"
 #include "Runtime/Scripting/Backend/ScriptingBackend.h"
+#include "Runtime/Scripting/Backend/ScriptingBackendValues.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Scripting/ScriptingManager.h"
 #include "Runtime/Scripting/ScriptingObjectBridge.h"
@@ -483,37 +484,22 @@ public:
     }
 
     // The stored field of that name on the class or a base, or null.
-    MonoClassField* FindStoredField(MonoClass* klass, const std::string& name) const
+    ScriptingFieldPtr FindStoredField(ScriptingClassPtr klass, const std::string& name) const
     {
-        bool serializeNonPublic = ClassRequestsPrivateFieldSerialization(klass);
-        for (MonoClass* current = klass; current != nullptr; current = mono_class_get_parent(current))
-        {
-            MonoClassField* field = mono_class_get_field_from_name(current, name.c_str());
-            if (field == nullptr)
-                continue;
-            UInt32 flags = mono_field_get_flags(field);
-            if ((flags & 0x00B0) != 0)
-                return nullptr;
-            bool nonPublic = (flags & 1) != 0 || (flags & 0x0F) == 4;
-            if (nonPublic && !serializeNonPublic &&
-                !FieldHasAttribute(current, field, m_Classes.serializeField))
-                return nullptr;
-            return field;
-        }
-        return nullptr;
+        return FindStoredScriptField(klass, name.c_str(), m_Classes);
     }
 
     // Sets every member of an object source on the instance of klass.
-    bool SetMembers(MonoObject* instance, MonoClass* klass, const SourceValue& members, std::string& error)
+    bool SetMembers(ScriptingObjectPtr instance, ScriptingClassPtr klass, const SourceValue& members, std::string& error)
     {
         if (!members.CheckObject(error))
             return false;
         for (const auto& member : members.Json().items())
         {
-            MonoClassField* field = FindStoredField(klass, member.key());
+            ScriptingFieldPtr field = FindStoredField(klass, member.key());
             if (field == nullptr)
             {
-                error = members.Path() + ": " + mono_class_get_name(klass) + " has no stored field '" + member.key() + "'";
+                error = members.Path() + ": " + GetClassName(klass) + " has no stored field '" + member.key() + "'";
                 return false;
             }
             if (!SetField(instance, field, members[member.key()], error))
@@ -522,18 +508,17 @@ public:
         return true;
     }
 
-    bool SetField(MonoObject* instance, MonoClassField* field, const SourceValue& value, std::string& error)
+    bool SetField(ScriptingObjectPtr instance, ScriptingFieldPtr field, const SourceValue& value, std::string& error)
     {
-        MonoType* type = mono_field_get_type(field);
         std::vector<UInt8> bytes;
-        MonoObject* object = nullptr;
+        ScriptingObjectPtr object = nullptr;
         bool isObject = false;
-        if (!MakeValue(type, value, bytes, object, isObject, error))
+        if (!MakeValue(GetScriptingFieldClass(field), value, bytes, object, isObject, error))
             return false;
         if (isObject)
-            mono_field_set_value(instance, field, object);
+            SetScriptingFieldObject(instance, field, object);
         else
-            mono_field_set_value(instance, field, bytes.data());
+            SetScriptingFieldValue(instance, field, bytes.data());
         return true;
     }
 
@@ -563,29 +548,28 @@ private:
         return true;
     }
 
-    MonoObject* NewObject(MonoClass* klass, const SourceValue& value, std::string& error)
+    ScriptingObjectPtr NewObject(ScriptingClassPtr klass, const SourceValue& value, std::string& error)
     {
-        MonoObject* object = mono_object_new(mono_domain_get(), klass);
+        ScriptingObjectPtr object = NewScriptingObject(klass, false);
         ScriptingExceptionPtr exception = nullptr;
         if (object != nullptr)
             RunDefaultConstructor(object, &exception);
         if (object == nullptr || exception != nullptr)
         {
-            error = value.Refuse(std::string("cannot be made: constructing ") + mono_class_get_name(klass) + " failed");
+            error = value.Refuse(std::string("cannot be made: constructing ") + GetClassName(klass) + " failed");
             return nullptr;
         }
         return object;
     }
 
-    bool MakeValue(MonoType* type, const SourceValue& value, std::vector<UInt8>& bytes, MonoObject*& object,
-                   bool& isObject, std::string& error)
+    bool MakeValue(ScriptingClassPtr klass, const SourceValue& value, std::vector<UInt8>& bytes,
+                   ScriptingObjectPtr& object, bool& isObject, std::string& error)
     {
-        int code = mono_type_get_type(type);
-        MonoClass* klass = mono_class_from_mono_type(type);
+        ScriptingValueKind kind = GetScriptingValueKind(klass);
         isObject = false;
-        switch (code)
+        switch (kind)
         {
-        case MONO_TYPE_BOOLEAN:
+        case ScriptingValueKind::kBoolean:
         {
             bool flag = false;
             if (!value.Get(flag, error))
@@ -593,7 +577,7 @@ private:
             Put<UInt8>(bytes, flag ? 1 : 0);
             return true;
         }
-        case MONO_TYPE_U1:
+        case ScriptingValueKind::kByte:
         {
             UInt8 number = 0;
             if (!value.GetInteger(number, error))
@@ -601,7 +585,7 @@ private:
             Put(bytes, number);
             return true;
         }
-        case MONO_TYPE_I4:
+        case ScriptingValueKind::kInt32:
         {
             SInt32 number = 0;
             if (!value.GetInteger(number, error))
@@ -609,7 +593,7 @@ private:
             Put(bytes, number);
             return true;
         }
-        case MONO_TYPE_R4:
+        case ScriptingValueKind::kSingle:
         {
             float number = 0;
             if (!value.Get(number, error))
@@ -617,7 +601,7 @@ private:
             Put(bytes, number);
             return true;
         }
-        case MONO_TYPE_R8:
+        case ScriptingValueKind::kDouble:
         {
             double number = 0;
             if (!value.Get(number, error))
@@ -625,7 +609,7 @@ private:
             Put(bytes, number);
             return true;
         }
-        case MONO_TYPE_STRING:
+        case ScriptingValueKind::kString:
         {
             isObject = true;
             if (value.Json().is_null())
@@ -636,25 +620,24 @@ private:
             std::string text;
             if (!value.Get(text, error))
                 return false;
-            object = (MonoObject*)mono_string_new_len(mono_domain_get(), text.data(), (unsigned)text.size());
+            object = (ScriptingObjectPtr)ScriptingStringFromUTF8Length(text.data(), (int)text.size());
             return true;
         }
-        case MONO_TYPE_VALUETYPE:
+        case ScriptingValueKind::kValueType:
             return MakeStruct(klass, value, bytes, error);
-        case MONO_TYPE_CLASS:
-        case MONO_TYPE_SZARRAY:
-        case MONO_TYPE_GENERICINST:
+        case ScriptingValueKind::kClass:
+        case ScriptingValueKind::kArray:
+        case ScriptingValueKind::kGenericInstance:
             isObject = true;
-            return MakeObject(code, klass, value, object, error);
+            return MakeObject(kind, klass, value, object, error);
         default:
             break;
         }
-        error = value.Refuse(std::string("is for a field of type ") + mono_type_get_name(type) +
-                             ", which the engine does not store");
+        error = value.Refuse("is for a field of type " + GetScriptingTypeName(klass) + ", which the engine does not store");
         return false;
     }
 
-    bool MakeStruct(MonoClass* klass, const SourceValue& value, std::vector<UInt8>& bytes, std::string& error)
+    bool MakeStruct(ScriptingClassPtr klass, const SourceValue& value, std::vector<UInt8>& bytes, std::string& error)
     {
         const CommonScriptingClasses& c = m_Classes;
         if (klass == c.vector2)
@@ -688,20 +671,20 @@ private:
             Put(bytes, mask);
             return true;
         }
-        if (mono_class_is_enum(klass))
+        if (ScriptingClassIsEnum(klass))
             return MakeEnum(klass, value, bytes, error);
-        error = value.Refuse(std::string("is for a field of type ") + mono_class_get_name(klass) +
+        error = value.Refuse(std::string("is for a field of type ") + GetClassName(klass) +
                              ", which the engine does not store");
         return false;
     }
 
     // An enumeration by member name or by number, in the width it is stored.
-    bool MakeEnum(MonoClass* klass, const SourceValue& value, std::vector<UInt8>& bytes, std::string& error)
+    bool MakeEnum(ScriptingClassPtr klass, const SourceValue& value, std::vector<UInt8>& bytes, std::string& error)
     {
-        int base = mono_type_get_type(mono_class_enum_basetype(klass));
-        if (base != MONO_TYPE_I4 && base != MONO_TYPE_U1)
+        ScriptingValueKind base = GetScriptingValueKind(GetEnumUnderlyingClass(klass));
+        if (base != ScriptingValueKind::kInt32 && base != ScriptingValueKind::kByte)
         {
-            error = value.Refuse(std::string("is for the enumeration ") + mono_class_get_name(klass) +
+            error = value.Refuse(std::string("is for the enumeration ") + GetClassName(klass) +
                                  ", whose width the engine does not store");
             return false;
         }
@@ -709,22 +692,17 @@ private:
         if (value.Json().is_string())
         {
             std::string name = value.Json().get<std::string>();
-            MonoClassField* member = mono_class_get_field_from_name(klass, name.c_str());
-            if (member == nullptr || (mono_field_get_flags(member) & 0x10) == 0)
-            {
-                error = value.Refuse(std::string("is not a member of ") + mono_class_get_name(klass));
-                return false;
-            }
-            MonoObject* boxed = mono_field_get_value_object(mono_domain_get(), member, nullptr);
+            ScriptingFieldPtr member = GetScriptingField(klass, name.c_str());
+            ScriptingObjectPtr boxed = member != nullptr ? GetStaticScriptingFieldValue(member) : nullptr;
             if (boxed == nullptr)
             {
-                error = value.Refuse("has no value");
+                error = value.Refuse(std::string("is not a member of ") + GetClassName(klass));
                 return false;
             }
-            void* raw = mono_object_unbox(boxed);
-            number = base == MONO_TYPE_U1 ? *(UInt8*)raw : *(SInt32*)raw;
+            void* raw = UnboxScriptingObject(boxed);
+            number = base == ScriptingValueKind::kByte ? *(UInt8*)raw : *(SInt32*)raw;
         }
-        else if (base == MONO_TYPE_U1)
+        else if (base == ScriptingValueKind::kByte)
         {
             UInt8 byte = 0;
             if (!value.GetInteger(byte, error))
@@ -738,19 +716,19 @@ private:
                 return false;
             number = word;
         }
-        if (base == MONO_TYPE_U1)
+        if (base == ScriptingValueKind::kByte)
             Put<UInt8>(bytes, (UInt8)number);
         else
             Put<SInt32>(bytes, (SInt32)number);
         return true;
     }
 
-    bool MakeObject(int code, MonoClass* klass, const SourceValue& value, MonoObject*& object,
-                    std::string& error)
+    bool MakeObject(ScriptingValueKind kind, ScriptingClassPtr klass, const SourceValue& value,
+                    ScriptingObjectPtr& object, std::string& error)
     {
         object = nullptr;
         const CommonScriptingClasses& c = m_Classes;
-        if (code == MONO_TYPE_CLASS && GetEngineClassIDOfScriptingClass(klass) != -1)
+        if (kind == ScriptingValueKind::kClass && GetEngineClassIDOfScriptingClass(klass) != -1)
         {
             if (value.Json().is_null())
                 return true;
@@ -758,16 +736,16 @@ private:
             if (target == nullptr)
                 return false;
             object = GetOrCreateScriptingObject(target);
-            if (object == nullptr || mono_object_isinst(object, klass) == nullptr)
+            if (!ScriptingObjectIsInstanceOf(object, klass))
             {
                 error = value.Refuse(std::string("names a ") + Object::GetClassName(*target) + ", which a field of type " +
-                                     mono_class_get_name(klass) + " cannot hold");
+                                     GetClassName(klass) + " cannot hold");
                 object = nullptr;
                 return false;
             }
             return true;
         }
-        if (code == MONO_TYPE_CLASS && klass == c.animationCurve && klass != nullptr)
+        if (kind == ScriptingValueKind::kClass && klass == c.animationCurve && klass != nullptr)
         {
             object = NewObject(klass, value, error);
             AnimationCurveTpl<float>* curve = object != nullptr ? GetScriptAnimationCurve(object) : nullptr;
@@ -781,16 +759,16 @@ private:
         }
         // A style is a native record: its members are the properties
         // that write it.
-        if (code == MONO_TYPE_CLASS && klass == c.guiStyle && klass != nullptr)
+        if (kind == ScriptingValueKind::kClass && klass == c.guiStyle && klass != nullptr)
         {
             if (value.Json().is_null())
                 return true;
             object = NewObject(klass, value, error);
             return object != nullptr && SetProperties(object, klass, value, error);
         }
-        if (code == MONO_TYPE_SZARRAY)
-            return MakeArray(mono_class_get_element_class(klass), value, object, error);
-        if (code == MONO_TYPE_GENERICINST)
+        if (kind == ScriptingValueKind::kArray)
+            return MakeArray(GetArrayElementClass(klass), value, object, error);
+        if (kind == ScriptingValueKind::kGenericInstance)
             return MakeList(klass, value, object, error);
         // A nested serializable class: its members by name, the rest as its
         // construction leaves them.
@@ -802,35 +780,34 @@ private:
 
     // The records a style hands out for its states and offsets: filled in
     // place through the style's getter, as they write the style itself.
-    bool IsStyleRecord(MonoClass* klass) const
+    bool IsStyleRecord(ScriptingClassPtr klass) const
     {
         if (klass == m_Classes.rectOffset)
             return true;
-        return klass != nullptr && std::string(mono_class_get_name(klass)) == "GUIStyleState" &&
-               std::string(mono_class_get_namespace(klass)) == "TavroEngine";
+        return klass != nullptr && std::string(GetClassName(klass)) == "GUIStyleState" &&
+               std::string(GetClassNamespace(klass)) == "TavroEngine";
     }
 
     // Sets the members of an object source through the class's properties.
-    bool SetProperties(MonoObject* instance, MonoClass* klass, const SourceValue& members, std::string& error)
+    bool SetProperties(ScriptingObjectPtr instance, ScriptingClassPtr klass, const SourceValue& members,
+                       std::string& error)
     {
         if (!members.CheckObject(error))
             return false;
         for (const auto& member : members.Json().items())
         {
             SourceValue value = members[member.key()];
-            MonoProperty* property = mono_class_get_property_from_name(klass, member.key().c_str());
-            MonoMethod* getter = property != nullptr ? mono_property_get_get_method(property) : nullptr;
-            if (getter == nullptr)
+            BackendMethod getter = FindPropertyGetter(klass, member.key().c_str());
+            ScriptingClassPtr propertyClass = getter != nullptr ? GetBackendMethodReturnClass(getter) : nullptr;
+            if (propertyClass == nullptr)
             {
-                error = members.Path() + ": " + mono_class_get_name(klass) + " has no property '" + member.key() + "'";
+                error = members.Path() + ": " + GetClassName(klass) + " has no property '" + member.key() + "'";
                 return false;
             }
-            MonoType* type = mono_signature_get_return_type(mono_method_signature(getter));
-            MonoClass* propertyClass = mono_class_from_mono_type(type);
-            MonoObject* exception = nullptr;
+            ScriptingExceptionPtr exception = nullptr;
             if (IsStyleRecord(propertyClass))
             {
-                MonoObject* record = mono_property_get_value(property, instance, nullptr, &exception);
+                ScriptingObjectPtr record = InvokeBackendMethod(getter, instance, nullptr, &exception);
                 if (record == nullptr || exception != nullptr)
                 {
                     error = value.Refuse("cannot be read from the style");
@@ -840,18 +817,19 @@ private:
                     return false;
                 continue;
             }
-            if (mono_property_get_set_method(property) == nullptr)
+            BackendMethod setter = FindPropertySetter(klass, member.key().c_str());
+            if (setter == nullptr)
             {
                 error = value.Refuse("is a property that cannot be set");
                 return false;
             }
             std::vector<UInt8> bytes;
-            MonoObject* object = nullptr;
+            ScriptingObjectPtr object = nullptr;
             bool isObject = false;
-            if (!MakeValue(type, value, bytes, object, isObject, error))
+            if (!MakeValue(propertyClass, value, bytes, object, isObject, error))
                 return false;
             void* arguments[1] = {isObject ? static_cast<void*>(object) : static_cast<void*>(bytes.data())};
-            mono_property_set_value(property, instance, arguments, &exception);
+            InvokeBackendMethod(setter, instance, arguments, &exception);
             if (exception != nullptr)
             {
                 error = value.Refuse("was refused by the property (it threw)");
@@ -861,54 +839,54 @@ private:
         return true;
     }
 
-    bool MakeArray(MonoClass* element, const SourceValue& value, MonoObject*& object, std::string& error)
+    bool MakeArray(ScriptingClassPtr element, const SourceValue& value, ScriptingObjectPtr& object, std::string& error)
     {
         if (!value.Json().is_array() || value.Size() > (size_t)std::numeric_limits<SInt32>::max())
         {
             error = value.Refuse("is not a list");
             return false;
         }
-        MonoArray* array = mono_array_new(mono_domain_get(), element, value.Size());
-        MonoType* elementType = mono_class_get_type(element);
-        int elementSize = mono_class_array_element_size(element);
+        ScriptingArrayPtr array = NewScriptingArray(element, value.Size());
+        bool references = !ScriptingClassIsValueType(element);
+        size_t elementSize = references ? sizeof(void*) : (size_t)GetScriptingValueClassSize(element);
         for (size_t i = 0; i < value.Size(); i++)
         {
             std::vector<UInt8> bytes;
-            MonoObject* item = nullptr;
+            ScriptingObjectPtr item = nullptr;
             bool isObject = false;
-            if (!MakeValue(elementType, value[i], bytes, item, isObject, error))
+            if (!MakeValue(element, value[i], bytes, item, isObject, error))
                 return false;
             if (isObject)
-                mono_array_setref(array, i, item);
+                SetScriptingArrayObject(array, i, item);
             else
-                memcpy(mono_array_addr_with_size(array, elementSize, i), bytes.data(),
-                       std::min(bytes.size(), (size_t)elementSize));
+                memcpy(static_cast<UInt8*>(GetScriptingArrayStart(array, (int)elementSize)) + i * elementSize,
+                       bytes.data(), std::min(bytes.size(), elementSize));
         }
-        object = (MonoObject*)array;
+        object = (ScriptingObjectPtr)array;
         return true;
     }
 
     // A List<T>: its items array and count, as the engine reads them back.
-    bool MakeList(MonoClass* listClass, const SourceValue& value, MonoObject*& object, std::string& error)
+    bool MakeList(ScriptingClassPtr listClass, const SourceValue& value, ScriptingObjectPtr& object,
+                  std::string& error)
     {
-        MonoClassField* items = mono_class_get_field_from_name(listClass, "_items");
-        MonoClassField* size = mono_class_get_field_from_name(listClass, "_size");
+        ScriptingFieldPtr items = GetScriptingField(listClass, "_items");
+        ScriptingFieldPtr size = GetScriptingField(listClass, "_size");
         if (items == nullptr || size == nullptr)
         {
-            error = value.Refuse(std::string("is for a field of type ") + mono_class_get_name(listClass) +
+            error = value.Refuse(std::string("is for a field of type ") + GetClassName(listClass) +
                                  ", which the engine does not store");
             return false;
         }
-        MonoClass* arrayClass = mono_class_from_mono_type(mono_field_get_type(items));
-        MonoObject* array = nullptr;
-        if (!MakeArray(mono_class_get_element_class(arrayClass), value, array, error))
+        ScriptingObjectPtr array = nullptr;
+        if (!MakeArray(GetArrayElementClass(GetScriptingFieldClass(items)), value, array, error))
             return false;
         object = NewObject(listClass, value, error);
         if (object == nullptr)
             return false;
         SInt32 count = (SInt32)value.Size();
-        mono_field_set_value(object, items, array);
-        mono_field_set_value(object, size, &count);
+        SetScriptingFieldObject(object, items, array);
+        SetScriptingFieldValue(object, size, &count);
         return true;
     }
 
@@ -922,8 +900,8 @@ std::string ApplyScriptFields(MonoBehaviour& behaviour, const SourceValue& field
     std::string error;
     if (!fields.CheckList(error))
         return error;
-    MonoObject* instance = behaviour.GetInstance();
-    MonoClass* klass = behaviour.GetClass();
+    ScriptingObjectPtr instance = behaviour.GetInstance();
+    ScriptingClassPtr klass = behaviour.GetClass();
     ScriptingManager* manager = GetScriptingManagerPtr();
     if (manager == nullptr || instance == nullptr || klass == nullptr)
         return fields.Path() + ": the behaviour has no script instance";
@@ -936,9 +914,9 @@ std::string ApplyScriptFields(MonoBehaviour& behaviour, const SourceValue& field
             return error;
         if (name.empty())
             return field.Path() + ": a script field needs a \"name\"";
-        MonoClassField* target = setter.FindStoredField(klass, name);
+        ScriptingFieldPtr target = setter.FindStoredField(klass, name);
         if (target == nullptr)
-            return field.Path() + ": the script class " + mono_class_get_name(klass) + " has no stored field '" + name +
+            return field.Path() + ": the script class " + GetClassName(klass) + " has no stored field '" + name +
                    "'";
         if (field["value"].IsMissing())
             return field.Path() + ": the script field '" + name + "' has no \"value\"";

@@ -1,5 +1,7 @@
 #include <cmath>
 
+#include "External/lumerka/Library/ShaderPass.h"
+
 #include "Runtime/Camera/Lighting/Skybox.h"
 #include "Runtime/Camera/RenderLoops/ForwardRenderLoop.h"
 #include "Runtime/Camera/RenderLoops/RenderLoop.h"
@@ -36,11 +38,14 @@ public:
                       VisibleList& visible) override
     {
         ::DoRenderLoop(static_cast<RenderLoopState&>(state), renderingPath, visible, false);
+        // The camera's named grabs go back to the pool: the next render grabs anew.
+        Lumerka::ReleaseFrameGrabs();
     }
     void RenderWithReplacementShader(Tavro::Camera&, VisibleList& visible, Object* shader,
                                      const std::string& tag) override
     {
         ::RenderWithReplacementShader(visible, dynamic_cast<Shader*>(shader), tag);
+        Lumerka::ReleaseFrameGrabs();
     }
     bool HasSkybox(Tavro::Camera& camera) override { return Tavro::FindSkyboxMaterial(camera) != nullptr; }
 };

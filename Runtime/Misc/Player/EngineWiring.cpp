@@ -61,7 +61,7 @@
 #include "Runtime/Serialize/AwakeQueue.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Shaders/MaterialAnimationWriter.h"
-#include "Runtime/Shaders/ShaderServices.h"
+#include "Runtime/Camera/RenderLoops/CameraFrameGrabs.h"
 
 namespace
 {
@@ -216,8 +216,9 @@ void InstallEngineServices()
     SetPrimitiveSetUpFunction(SetUpPrimitive);
     // Scene hierarchies read from files are checked before anything awakes.
     AwakeQueue::SetLoadedObjectsCheck(CheckLoadedScene);
-    InstallShaderServices();
-    // Cameras draw through the forward and vertex-lit loops.
+    // Cameras draw through the forward and vertex-lit loops, and serve grab
+    // passes from the render-texture pool.
+    InstallCameraFrameGrabs();
     SetCameraRenderLoops(&GetRenderLoops());
     SetFlareRaycast(PhysicsFlareRaycast);
     // Cloth renderers draw the cloth component of their game object.
@@ -271,7 +272,7 @@ void UninstallEngineServices()
     // The recorded pass goes before the shaders do.
     ClearGraphicsPassState();
     UninstallGUIRendering();
-    UninstallShaderServices();
+    UninstallCameraFrameGrabs();
     SetCameraScriptingHooks(nullptr);
     SetShadowScriptingHooks(nullptr);
     UninstallNetworkScripts();

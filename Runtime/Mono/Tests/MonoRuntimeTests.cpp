@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 
 #include "Runtime/Mono/MonoExceptions.h"
 #include "Runtime/Mono/MonoUtility.h"
@@ -49,40 +50,38 @@ int SecondBinding()
 }
 } // namespace
 
-TEST(MonoRuntime, AnInternalCallRegisteredTwiceIsAnEngineErrorAndTheFirstBindingStays)
+TEST(MonoRuntime, AnInternalCallRegisteredAgainBindsTheNewFunction)
 {
     Manager();
-    const char* const name = "HostFixture.Native::BoundTwice";
-    {
-        ConsoleCapture capture;
-        RegisterInternalCall(name, (const void*)&FirstBinding);
-        EXPECT_EQ("", capture.Text());
-    }
-    // One entry per refused name, in a table as well as on its own.
-    const InternalCallEntry again[] = {{name, (const void*)&SecondBinding}};
     struct Case
     {
-        const char* how;
-        void (*registerAgain)(const InternalCallEntry* entries, size_t count);
+        const char* name;
+        void (*registerAgain)(const char* name);
     } cases[] = {
-        {"one call",
-         [](const InternalCallEntry* entries, size_t) { RegisterInternalCall(entries[0].name, entries[0].function); }},
-        {"a table", [](const InternalCallEntry* entries, size_t count) { RegisterInternalCalls(entries, count); }},
+        {"HostFixture.Native::BoundTwice", [](const char* name) { RegisterInternalCall(name, (const void*)&SecondBinding); }},
+        {"HostFixture.Native::BoundTwiceInATable",
+         [](const char* name) {
+             const InternalCallEntry again[] = {{name, (const void*)&SecondBinding}};
+             RegisterInternalCalls(again);
+         }},
     };
     for (const Case& c : cases)
     {
+        size_t boundAgainBefore = GetInternalCallsBoundAgain().size();
         ConsoleCapture capture;
-        c.registerAgain(again, 1);
-        std::string text = capture.Text();
-        EXPECT_EQ(0u, text.find("The internal call HostFixture.Native::BoundTwice is registered twice; the first "
-                                "registration is kept\n"))
-            << c.how << ": " << text;
-        EXPECT_EQ(1, CountOf(text, "(Filename: ")) << c.how << ": " << text;
+        RegisterInternalCall(c.name, (const void*)&FirstBinding);
+        c.registerAgain(c.name);
+        EXPECT_EQ("", capture.Text()) << c.name;
+        EXPECT_EQ((const void*)&SecondBinding, FindRegisteredInternalCall(c.name)) << c.name;
+        ASSERT_EQ(boundAgainBefore + 1, GetInternalCallsBoundAgain().size()) << c.name;
+        EXPECT_EQ(c.name, GetInternalCallsBoundAgain().back());
+
+        const char* method = std::strchr(c.name, ':') + 2;
+        ScriptingInvocation invocation(FixtureClass("Native"), method);
+        MonoObject* result = invocation.Invoke();
+        ASSERT_NE(nullptr, result) << c.name;
+        EXPECT_EQ(2, *(int*)mono_object_unbox(result)) << c.name;
     }
-    ScriptingInvocation invocation(FixtureClass("Native"), "BoundTwice");
-    MonoObject* result = invocation.Invoke();
-    ASSERT_NE(nullptr, result);
-    EXPECT_EQ(1, *(int*)mono_object_unbox(result));
 }
 
 TEST(MonoRuntime, RuntimeStartsOncePerProcess)

@@ -10,6 +10,7 @@
 // Handles must be valid unless a function says what it does with null.
 
 #include <cstddef>
+#include <string>
 #include <vector>
 
 #include "Runtime/Scripting/ScriptingMethod.h"
@@ -83,6 +84,11 @@ void* GetAOTEntryPointInDomain(ScriptingDomainPtr domain, BackendMethod method);
 // Binds a native function to the managed method of that full name
 // ("Namespace.Class::method").
 void AddInternalCallToBackend(const char* name, const void* function);
+// Loads the assembly at the path into the current domain and appends the
+// full name of every method it declares as an internal call, as the runtime
+// looks it up ("Namespace.Class::method", nested classes as
+// "Outer/Inner"). False when the assembly cannot be loaded.
+bool ListInternalCallsOfAssembly(const char* path, std::vector<std::string>& names);
 
 // Objects and values.
 

@@ -4,8 +4,12 @@
 #include "Runtime/Scripting/Backend/ScriptingBackend.h"
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "Runtime/Mono/MonoIncludes.h"
+
+#include <mono/metadata/tokentype.h>
 
 ScriptingClassPtr GetClassOfObject(ScriptingObjectPtr object)
 {
@@ -176,4 +180,43 @@ bool MethodHasAttribute(ScriptingMethodPtr method, ScriptingClassPtr attributeCl
     bool has = mono_custom_attrs_has_attr(attributes, attributeClass);
     mono_custom_attrs_free(attributes);
     return has;
+}
+
+namespace
+{
+// A class's name as the runtime looks its internal calls up: the namespace,
+// then the enclosing classes and the class, nested ones joined by "/".
+std::string InternalCallClassName(MonoClass* klass)
+{
+    MonoClass* outer = mono_class_get_nesting_type(klass);
+    if (outer != nullptr)
+        return InternalCallClassName(outer) + "/" + mono_class_get_name(klass);
+    std::string nameSpace = mono_class_get_namespace(klass);
+    return nameSpace.empty() ? mono_class_get_name(klass) : nameSpace + "." + mono_class_get_name(klass);
+}
+} // namespace
+
+bool ListInternalCallsOfAssembly(const char* path, std::vector<std::string>& names)
+{
+    MonoAssembly* assembly = mono_domain_assembly_open(mono_domain_get(), path);
+    MonoImage* image = assembly != nullptr ? mono_assembly_get_image(assembly) : nullptr;
+    if (image == nullptr)
+        return false;
+    int types = mono_image_get_table_rows(image, MONO_TABLE_TYPEDEF);
+    // Row 1 is the module's pseudo class, which holds no methods of ours.
+    for (int row = 2; row <= types; ++row)
+    {
+        MonoClass* klass = mono_class_get(image, MONO_TOKEN_TYPE_DEF | row);
+        if (klass == nullptr)
+            continue;
+        void* iterator = nullptr;
+        while (MonoMethod* method = mono_class_get_methods(klass, &iterator))
+        {
+            uint32_t implementation = 0;
+            mono_method_get_flags(method, &implementation);
+            if ((implementation & MONO_METHOD_IMPL_ATTR_INTERNAL_CALL) != 0)
+                names.push_back(InternalCallClassName(klass) + "::" + mono_method_get_name(method));
+        }
+    }
+    return true;
 }

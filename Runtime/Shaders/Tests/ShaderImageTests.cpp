@@ -14,7 +14,6 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
-#include "Runtime/Shaders/ShaderServices.h"
 #include "Runtime/Shaders/ShadersClassRegistration.h"
 
 namespace
@@ -33,7 +32,6 @@ protected:
         RegisterShadersClasses();
         Object::InitializeAllClasses();
         InitializeManagerContextClassIDs();
-        InstallShaderServices();
     }
     void TearDown() override
     {
@@ -41,7 +39,6 @@ protected:
             Object::DestroyAndFree(shader);
         if (m_Sheet != nullptr)
             m_Sheet->Release();
-        UninstallShaderServices();
         Object::CleanupAllClasses();
         HeadlessDeviceTest::TearDown();
     }
@@ -112,25 +109,6 @@ TEST_F(ShaderImageTest, AlphaBlendingOverTheFramebuffer)
     m_Sheet->SetVector(FastPropertyName("_Color").index, Vector4f(0.0F, 1.0F, 0.0F, 1.0F));
     DrawWith(*shader);
     ExpectPixel(32, 32, {0, 255, 0, 255}, 4);
-}
-
-TEST_F(ShaderImageTest, GrabPassDrawsWhatWasOnScreen)
-{
-    Shader* shader = Make("Shader \"Grab\" { SubShader { GrabPass { } Pass { Cull Off SetTexture [_GrabTexture] { "
-                          "combine texture } } } }");
-    ASSERT_TRUE(shader->IsSupported());
-    GfxDevice& device = GetDevice();
-    device.BeginFrame();
-    device.Clear(kGfxClearAll, kGreen, 1.0F, 0);
-    Lumerka::SubShader& sub = shader->GetIntShader()->GetSubShader(0);
-    ASSERT_EQ(shader->ApplyPass(0, 0, m_Sheet), nullptr);
-    // The screen changes after the grab; the textured pass shows the grab.
-    device.Clear(kGfxClearAll, kRed, 1.0F, 0);
-    ASSERT_NE(sub.GetPass(1)->ApplyPass(m_Sheet), nullptr);
-    DrawQuad(-1.0F, -1.0F, 1.0F, 1.0F, 0.0F);
-    ExpectPixel(32, 32, {0, 255, 0, 255});
-    Lumerka::ReleaseFrameGrabs();
-    device.EndFrame();
 }
 
 TEST_F(ShaderImageTest, GlslProgramOfAPassCompilesAndReadsTheSheet)

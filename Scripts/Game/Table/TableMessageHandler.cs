@@ -33,7 +33,16 @@ public class TableMessageHandler : MonoBehaviour
         if (instance == null) instance = this;
         MessageLogic.OnMessageReceived += OnMessage;
         subscribed = true;
-        if (instance == this) TileRules.WinAnnouncement = SendWinAnnouncement;
+        if (instance == this)
+        {
+            TileRules.WinAnnouncement = SendWinAnnouncement;
+            TileRules.ErrorLog = LogRulesRefusal;
+        }
+    }
+
+    static void LogRulesRefusal(string message)
+    {
+        Debug.LogError(message);
     }
 
     void OnDestroy()
@@ -44,6 +53,7 @@ public class TableMessageHandler : MonoBehaviour
         {
             instance = null;
             if (TileRules.WinAnnouncement == (Action)SendWinAnnouncement) TileRules.WinAnnouncement = null;
+            if (TileRules.ErrorLog == (Action<string>)LogRulesRefusal) TileRules.ErrorLog = TileRules.StandardErrorLog;
         }
     }
 

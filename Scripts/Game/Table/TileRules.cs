@@ -33,9 +33,12 @@ public class TileRules
     /// installs its request here; the rules themselves make no engine calls.
     public static Action WinAnnouncement;
 
-    /// Where calls outside the rules' preconditions are reported; the table
-    /// points it at the engine's error log.
-    public static Action<string> ErrorLog = message => Console.Error.WriteLine(message);
+    /// Where calls outside the rules' preconditions are reported: standard
+    /// error by default (the rules make no engine calls of their own); the
+    /// table's message handler points it at the engine's error log while it
+    /// lives.
+    public static readonly Action<string> StandardErrorLog = message => Console.Error.WriteLine(message);
+    public static Action<string> ErrorLog = StandardErrorLog;
 
     public static bool AwaitingWinReply
     {

@@ -67,6 +67,18 @@ namespace TavroGameTests
         }
 
         [Test]
+        public void TheRulesRefusalsAreEngineErrorsWhileTheTableLives()
+        {
+            TileRules rules = RulesText.Position("11 12", "", "25", "33");
+            string log = BehaviourHost.Capture(() => rules.AddTile(200));
+            Assert.AreEqual(1, BehaviourHost.Count(log, "; the hand is unchanged"), log);
+            Assert.AreEqual("11 12", RulesText.ShowCounts(rules.counts));
+            t.Dispose();
+            Assert.AreEqual(TileRules.StandardErrorLog, TileRules.ErrorLog, "standard error again once the table goes");
+            t = new TableGameFixture();
+        }
+
+        [Test]
         public void ADealForAnotherSeatIsIgnoredWhole()
         {
             string log = HubFixture.Log(() =>

@@ -67,9 +67,12 @@ namespace HostFixture
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void Nothing();
 
-        // Bound by the test of a name registered twice.
+        // Bound by the tests of a name registered twice.
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern int BoundTwice();
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern int BoundTwiceInATable();
     }
 
     // A reference field and a native-handle field, written from native code.

@@ -17,7 +17,6 @@
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Shaders/Material.h"
-#include "Runtime/Shaders/ShaderServices.h"
 #include "Runtime/Shaders/ShadersClassRegistration.h"
 #include "Runtime/Utilities/Tests/ConsoleCapture.h"
 
@@ -65,7 +64,6 @@ protected:
         RegisterShadersClasses();
         Object::InitializeAllClasses();
         InitializeManagerContextClassIDs();
-        InstallShaderServices();
         const std::string text = ReadShaderText();
         ASSERT_FALSE(text.empty());
         m_Material = Material::CreateFromShaderText(text, 0);
@@ -89,7 +87,6 @@ protected:
             Object::DestroyAndFree(m_Texture);
         if (m_Material != nullptr)
             Object::DestroyAndFree(m_Material);
-        UninstallShaderServices();
         Object::CleanupAllClasses();
         HeadlessDeviceTest::TearDown();
     }
