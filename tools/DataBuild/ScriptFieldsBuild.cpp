@@ -450,8 +450,8 @@ bool HasScriptInstance(MonoBehaviour& behaviour)
 
 std::string ScriptClassName(MonoBehaviour& behaviour)
 {
-    MonoClass* klass = behaviour.GetClass();
-    return klass != nullptr ? mono_class_get_name(klass) : "";
+    ScriptingClassPtr klass = behaviour.GetClass();
+    return klass != nullptr ? GetClassName(klass) : "";
 }
 
 bool ScriptHasMessageMethod(MonoBehaviour& behaviour, const std::string& name)
