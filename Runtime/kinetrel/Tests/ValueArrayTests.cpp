@@ -102,8 +102,9 @@ TEST(KinetrelValueArray, FloatBlendsTouchOnlyFloatsAndMissingValuesBlendTheirDef
     float half = 0.5f;
     ValueArrayAdd(constant, c, a, 1.0f, &half, nullptr);
     EXPECT_EQ(6.0f, c->m_FloatValues[0]);
-    bool off = false;
-    ValueArrayAdd(constant, c, a, 1.0f, nullptr, &off);
+    // One mask entry per value of the constant.
+    bool off[2] = {false, false};
+    ValueArrayAdd(constant, c, a, 1.0f, nullptr, off);
     EXPECT_EQ(6.0f, c->m_FloatValues[0]);
 
     const ValueArrayConstant* constants[] = {constant, partial};
