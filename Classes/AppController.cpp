@@ -326,7 +326,8 @@ void AppController::prepareRunLoop()
     HideActivityIndicator();
     CreateKeyboardDelegate();
     SetLevelWillLoadCallback(&HideKeyboardIfPresent);
-    PlayerLoadFirstLevel();
+    if (!PlayerLoadFirstLevel())
+        Fail("   first level loading failed\n");
     state.firstLevelLoaded = true;
     state.runLoopPrepared = true;
     ConsolePrintf("Player started: level %d loaded\n", GetLoadedLevelIndex());

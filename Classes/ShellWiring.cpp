@@ -7,26 +7,14 @@
 #include "Platform/WebRequest/WebRequest.h"
 #include "Runtime/Network/NetworkManager.h"
 #include "PlatformDependent/iPhonePlayer/WebViewController.h"
-#include "PlatformDependent/iPhonePlayer/ApplicationShellBindings.h"
-#include "PlatformDependent/iPhonePlayer/InputBindings.h"
-#include "PlatformDependent/iPhonePlayer/DeviceBindings.h"
-#include "PlatformDependent/iPhonePlayer/KeyboardBindings.h"
-#include "PlatformDependent/iPhonePlayer/MovieBindings.h"
-#include "PlatformDependent/iPhonePlayer/PlayerPrefsBindings.h"
-#include "PlatformDependent/iPhonePlayer/ProtectedStoreBindings.h"
-#include "PlatformDependent/iPhonePlayer/ScreenBindings.h"
-#include "PlatformDependent/iPhonePlayer/SensorBindings.h"
+#include "PlatformDependent/iPhonePlayer/DeviceInternalCalls.h"
 #include "PlatformDependent/iPhonePlayer/DeviceKits.h"
 #include "Classes/AppController.h"
-#include "PlatformDependent/iPhonePlayer/AdBindings.h"
 #include "PlatformDependent/iPhonePlayer/AdServices.h"
 #include "PlatformDependent/iPhonePlayer/GameCenter.h"
-#include "PlatformDependent/iPhonePlayer/GameCenterBindings.h"
 #include "Runtime/Misc/Player/PlayerLoop.h"
 #include "PlatformDependent/iPhonePlayer/VideoTexture.h"
-#include "PlatformDependent/iPhonePlayer/WebCamTextureBindings.h"
 #include "Runtime/BaseClasses/BaseObject.h"
-#include "PlatformDependent/iPhonePlayer/NotificationBindings.h"
 #include "PlatformDependent/iPhonePlayer/Notifications.h"
 #include "PlatformDependent/iPhonePlayer/ScreenManagerIPhone.h"
 #include "PlatformDependent/iPhonePlayer/SettingsServices.h"
@@ -168,18 +156,6 @@ void InstallShellServices()
 void RegisterShellInternalCalls()
 {
     RegisterPlayerInternalCalls();
-    RegisterApplicationShellBindings();
-    RegisterInputBindings();
-    RegisterPlayerPrefsBindings();
-    RegisterProtectedStoreBindings();
-    RegisterScreenBindings();
-    RegisterKeyboardBindings();
-    RegisterDeviceBindings();
+    RegisterDeviceInternalCalls();
     RegisterActivityIndicatorBindings();
-    RegisterMovieBindings();
-    RegisterSensorBindings();
-    RegisterNotificationBindings();
-    RegisterWebCamTextureBindings();
-    RegisterAdBindings();
-    RegisterGameCenterBindings();
 }

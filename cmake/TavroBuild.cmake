@@ -134,6 +134,29 @@ function(tavro_tests name)
   gtest_discover_tests(${name} TEST_PREFIX "${name}." DISCOVERY_TIMEOUT 60 PROPERTIES ${properties})
 endfunction()
 
+# tavro_tsan_tests(NAME TESTS test.cpp... INSTRUMENT src... LINK lib...): a
+# test program under ThreadSanitizer. The tests and the INSTRUMENT sources
+# (the code whose threads meet) are compiled with the sanitizer; their
+# definitions take the place of the same objects in the LINK libraries, whose
+# other code runs uninstrumented (its locks are still seen). Not in sanitizer
+# builds, which cannot mix with it.
+function(tavro_tsan_tests name)
+  cmake_parse_arguments(A "" "" "TESTS;INSTRUMENT;LINK" ${ARGN})
+  if(NOT TAVRO_BUILD_TESTS OR TAVRO_SANITIZE)
+    return()
+  endif()
+  list(TRANSFORM A_TESTS PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/)
+  list(TRANSFORM A_INSTRUMENT PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/)
+  add_executable(${name} ${A_TESTS} ${A_INSTRUMENT})
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
+  target_compile_definitions(${name} PRIVATE ${TAVRO_TEST_DEFINITIONS})
+  target_compile_options(${name} PRIVATE -fsanitize=thread -fno-omit-frame-pointer)
+  target_link_options(${name} PRIVATE -fsanitize=thread)
+  target_link_libraries(${name} PRIVATE ${A_LINK} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
+  gtest_discover_tests(${name} TEST_PREFIX "${name}." DISCOVERY_TIMEOUT 60
+                       PROPERTIES TIMEOUT 300 ENVIRONMENT "TSAN_OPTIONS=halt_on_error=1")
+endfunction()
+
 # tavro_benchmark(NAME SOURCES src... [LINK lib...]): built, never run by ctest.
 function(tavro_benchmark name)
   cmake_parse_arguments(A "" "" "SOURCES;LINK" ${ARGN})

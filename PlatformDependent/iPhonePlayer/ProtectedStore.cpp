@@ -81,6 +81,25 @@ bool MakeFolders(const std::string& path)
     return true;
 }
 
+// The store's own folder is private whatever made it: an existing folder the
+// user owns is narrowed to 0700. A folder shared with others (someone else's,
+// or a sticky one such as /tmp) cannot be narrowed without harm, so the
+// secret is not written there at all.
+bool MakeFolderPrivate(const std::string& path)
+{
+    size_t slash = path.rfind('/');
+    std::string folder = slash == std::string::npos ? std::string(".") : slash == 0 ? std::string("/") : path.substr(0, slash);
+    int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat info;
+    bool ok = fstat(fd, &info) == 0 && info.st_uid == geteuid() && (info.st_mode & S_ISVTX) == 0;
+    if (ok && (info.st_mode & 0777) != 0700)
+        ok = fchmod(fd, 0700) == 0;
+    close(fd);
+    return ok;
+}
+
 bool WriteAll(int fd, const std::string& content)
 {
     size_t written = 0;
@@ -110,6 +129,11 @@ bool Write(const Entries& entries)
     if (!MakeFolders(path))
     {
         ErrorString(FormatToString("Protected store: cannot make the folder of '%s'", path.c_str()));
+        return false;
+    }
+    if (!MakeFolderPrivate(path))
+    {
+        ErrorString(FormatToString("Protected store: the folder of '%s' cannot be made private to this user", path.c_str()));
         return false;
     }
     std::string temp = path + ".tmp";

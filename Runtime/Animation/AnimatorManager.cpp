@@ -355,6 +355,9 @@ bool Animator::GameObjectSupports(const MessageIdentifier& message) const
 
 void Animator::FinishStatePass()
 {
+    // A script answering the message may destroy this animator: after it,
+    // nothing of this object is read unless the registry still holds it.
+    InstanceID id = GetInstanceID();
     if (GameObjectSupports(kAnimatorMove))
     {
         MessageData data;
@@ -362,7 +365,9 @@ void Animator::FinishStatePass()
     }
     else if (m_ApplyRootMotion)
         ApplyBuiltinRootMotion();
-    // A script may have released the records or destroyed the object.
+    if (LookUpObjectInIDMap(id) != this)
+        return;
+    // A script may have released the records or destroyed the game object.
     if (m_AvatarState != nullptr && GetGameObjectPtr() != nullptr)
         ReadRootFromTransform();
 }
@@ -377,8 +382,9 @@ void Animator::ApplyBuiltinRootMotion()
     move.handled = false;
     MessageData data;
     data.SetPointer(kMessageParameterRootMotion, &move);
+    InstanceID id = GetInstanceID();
     SendMessageToGameObject(kAnimatorMoveBuiltin, data);
-    if (move.handled || GetGameObjectPtr() == nullptr)
+    if (move.handled || LookUpObjectInIDMap(id) != this || GetGameObjectPtr() == nullptr)
         return;
     Tavro::Transform* transform = OwnTransform();
     if (transform == nullptr)

@@ -1,7 +1,16 @@
 #include "Runtime/Camera/BaseRenderer.h"
 
+#include "Runtime/Camera/RendererScene.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Utilities/LogAssert.h"
+
+BaseRenderer::~BaseRenderer()
+{
+    // Its entry (or one only waiting to be erased) must not outlive it: the
+    // scene's culls and its own end would call into freed memory.
+    if (RendererScene* scene = GetRendererScenePtr())
+        scene->ForgetRenderer(*this);
+}
 
 void BaseRenderer::SetLightmapIndex(int index)
 {

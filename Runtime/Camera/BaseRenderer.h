@@ -44,7 +44,8 @@ class BaseRenderer
 {
 public:
     explicit BaseRenderer(RendererType type) : m_RendererType(uint8_t(type)) {}
-    virtual ~BaseRenderer() {}
+    // A renderer that dies while the renderer scene holds it leaves the scene.
+    virtual ~BaseRenderer();
 
     virtual void Render(int subsetIndex, const ChannelBinding& channels) = 0;
     virtual void UpdateTransformInfo() = 0;

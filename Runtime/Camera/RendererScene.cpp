@@ -130,6 +130,17 @@ BaseRenderer* RendererScene::Erase(SceneHandle handle)
     return renderer;
 }
 
+void RendererScene::ForgetRenderer(BaseRenderer& renderer)
+{
+    SceneHandle handle = renderer.GetSceneHandle();
+    if (handle >= 0 && size_t(handle) < m_Entries.size() && m_Entries[size_t(handle)].renderer == &renderer)
+        Erase(handle);
+    renderer.SetSceneHandle(kInvalidSceneHandle);
+    for (SceneHandle waiting : m_DeferredErasures)
+        if (waiting >= 0 && size_t(waiting) < m_Entries.size() && m_Entries[size_t(waiting)].renderer == &renderer)
+            m_Entries[size_t(waiting)].renderer = nullptr;
+}
+
 void RendererScene::ApplyDeferredErasures()
 {
     if (m_DeferredErasures.empty())

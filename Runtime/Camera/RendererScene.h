@@ -86,6 +86,10 @@ public:
     // out of range. The caller forgets its handle.
     BaseRenderer* Erase(SceneHandle handle);
     void ApplyDeferredErasures();
+    // A renderer being destroyed: its entry is erased (while the erase lock
+    // is raised, it waits with no renderer), and entries erased earlier that
+    // still wait for the lock to drop forget it too.
+    void ForgetRenderer(BaseRenderer& renderer);
     void SetEraseLock(bool lock) { m_EraseLockCount += lock ? 1 : -1; }
     bool IsEraseLocked() const { return m_EraseLockCount > 0; }
 

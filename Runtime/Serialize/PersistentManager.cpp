@@ -208,7 +208,10 @@ PersistentManager::StreamSlot* PersistentManager::GetStream(int fileIndex)
     if (file->InitializeRead(real, images, FileCacherRead::kSerializedFileCacheSize, (size_t)m_MaxCacheBlocks,
                              options, 0))
     {
+        // Opened afresh (the file may have been written again since): what
+        // an earlier stream of it met is no longer known to hold.
         slot.openProblem.clear();
+        slot.objectProblem.clear();
         slot.stream = std::move(file);
         RegisterNameSpace(fileIndex);
     }

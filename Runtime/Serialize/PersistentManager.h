@@ -132,8 +132,8 @@ protected:
         std::vector<std::unique_ptr<ResourceImage>> images;
         // Why the last attempt to open the file was refused.
         std::string openProblem;
-        // The first corrupt object the file's closed stream met: kept, since
-        // the file on disk stays as damaged as it was.
+        // The first corrupt object the file's last stream met, kept when that
+        // stream is closed, until the file is opened again.
         std::string objectProblem;
     };
 

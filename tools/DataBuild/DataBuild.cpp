@@ -1663,7 +1663,8 @@ void DumpRoutine(BinaryTransferReader& transfer, void* userData)
 
 // Why the file cannot be opened as a serialized file, from the checks the
 // reader makes and the messages it gave.
-std::string ReadFailure(const std::string& path, size_t baseOffset, const std::string& messages)
+std::string ReadFailure(const std::string& path, size_t baseOffset, const std::string& messages,
+                        const std::string& headerProblem)
 {
     struct stat info;
     if (stat(path.c_str(), &info) != 0)
@@ -1684,7 +1685,8 @@ std::string ReadFailure(const std::string& path, size_t baseOffset, const std::s
         return "it was written by another engine version";
     if (messages.find("because it is corrupted") != std::string::npos)
         return "its metadata is corrupted";
-    return FormatToString("no serialized file header at byte %zu", baseOffset);
+    std::string failure = FormatToString("no serialized file header at byte %zu", baseOffset);
+    return headerProblem.empty() ? failure : failure + " (" + headerProblem + ")";
 }
 
 bool OpenForDump(SerializedFile& file, const std::string& path, size_t baseOffset, std::string& failure)
@@ -1709,7 +1711,7 @@ bool OpenForDump(SerializedFile& file, const std::string& path, size_t baseOffse
     if (opened)
         fputs(messages.c_str(), stderr);
     else
-        failure = ReadFailure(path, baseOffset, messages);
+        failure = ReadFailure(path, baseOffset, messages, file.GetReadProblem());
     return opened;
 }
 

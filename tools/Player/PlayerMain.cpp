@@ -34,7 +34,7 @@
 #include "Runtime/Misc/Player/PlayerLoop.h"
 #include "Runtime/Mono/MonoRuntime.h"
 #include "Runtime/Misc/CaptureScreenshot.h"
-#include "PlatformDependent/iPhonePlayer/InputBindings.h"
+#include "PlatformDependent/iPhonePlayer/DeviceInternalCalls.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/File.h"
 #include "Runtime/Utilities/PathNameUtility.h"
@@ -92,17 +92,21 @@ int CountGameObjects()
     return count;
 }
 
-void LoadRequestedLevel(const std::string& level, bool additive)
+// False when the level's files were found damaged; a level that is not
+// there is reported and the player runs on.
+bool LoadRequestedLevel(const std::string& level, bool additive)
 {
     long index = -1;
     bool byIndex = ParseCount(level.c_str(), index);
-    if (!PlayerLoadLevel(byIndex ? std::string() : level, byIndex ? (int)index : -1, additive))
+    bool damaged = false;
+    if (!PlayerLoadLevel(byIndex ? std::string() : level, byIndex ? (int)index : -1, additive, &damaged))
     {
         ConsolePrintf("Player could not load level %s\n", level.c_str());
-        return;
+        return !damaged;
     }
     ConsolePrintf("Player loaded level %d (%s%s): %d game objects\n", GetLoadedLevelIndex(),
                   GetLoadedLevelName().c_str(), additive ? ", additive" : "", CountGameObjects());
+    return true;
 }
 } // namespace
 
@@ -215,8 +219,9 @@ int main(int argc, char** argv)
         return 1;
     }
     RegisterPlayerInternalCalls();
-    // Scripts read touches, the mouse and keys through the device's bindings.
-    RegisterInputBindings();
+    // Scripts reach the screen, touches, the mouse, keys and saved settings
+    // through the device's bindings, as under the shell.
+    RegisterDeviceInternalCalls();
     if (!PlayerInitEngineNoGraphics(data, bundle))
     {
         ConsolePrintf("   engine intialization failed\n");
@@ -242,10 +247,17 @@ int main(int argc, char** argv)
         if (RenderManager* renderManager = GetRenderManagerPtr())
             renderManager->SetWindowRect(Rectf(0, 0, float(width), float(height)));
     }
-    PlayerLoadFirstLevel();
+    if (!PlayerLoadFirstLevel())
+    {
+        ConsolePrintf("   first level loading failed\n");
+        PlayerCleanup(true, true);
+        DestroyPlayerGraphics();
+        return 1;
+    }
     ConsolePrintf("Player started: level %d loaded\n", GetLoadedLevelIndex());
 
     long frame = 0;
+    int status = 0;
     auto next = std::chrono::steady_clock::now();
     while (frames < 0 || frame < frames)
     {
@@ -265,8 +277,10 @@ int main(int argc, char** argv)
                 FinishPlayerGraphics();
             ConsolePrintf("first frame at %lld\n", WallClockNanoseconds());
         }
-        if (!level.empty() && frame == loadAtFrame)
-            LoadRequestedLevel(level, additive);
+        // A level asked for on the command line whose files are damaged
+        // fails the run, though the player goes on with the scene it has.
+        if (!level.empty() && frame == loadAtFrame && !LoadRequestedLevel(level, additive))
+            status = 1;
         if (GetInputManager().ShouldQuit())
             break;
         if (paced)
@@ -287,5 +301,5 @@ int main(int argc, char** argv)
     PlayerCleanup(true, true);
     DestroyPlayerGraphics();
     ConsolePrintf("Player shut down cleanly\n");
-    return 0;
+    return status;
 }

@@ -72,6 +72,29 @@ TEST(ProtectedStore, LivesBesideTheSavedSettingsReadableByTheUserAlone)
     EXPECT_NE(0, access((ProtectedStore::GetStoragePath() + ".tmp").c_str(), F_OK));
 }
 
+TEST(ProtectedStore, AnExistingFolderIsNarrowedToTheUserAlone)
+{
+    TempStores stores;
+    // The folder was made by someone else first (the saved settings, an
+    // installer, a umask of 022), open to everyone.
+    ASSERT_EQ(0, mkdir(stores.SubFolder().c_str(), 0755));
+    ASSERT_EQ(0, chmod(stores.SubFolder().c_str(), 0755));
+    ASSERT_TRUE(ProtectedStore::SetString("secret", "words"));
+    EXPECT_EQ(0700, Mode(stores.SubFolder()));
+    EXPECT_EQ(0600, Mode(ProtectedStore::GetStoragePath()));
+}
+
+TEST(ProtectedStore, ASharedFolderGetsNoSecret)
+{
+    TempStores stores;
+    ASSERT_EQ(0, mkdir(stores.SubFolder().c_str(), 0777));
+    ASSERT_EQ(0, chmod(stores.SubFolder().c_str(), 01777));
+    EXPECT_FALSE(ProtectedStore::SetString("secret", "words"));
+    EXPECT_FALSE(ProtectedStore::HasKey("secret"));
+    EXPECT_NE(0, access(ProtectedStore::GetStoragePath().c_str(), F_OK));
+    EXPECT_EQ(0777, Mode(stores.SubFolder())) << "a shared folder is left as it was";
+}
+
 TEST(ProtectedStore, ValuesSurviveARestartAndDeletesToo)
 {
     TempStores stores;

@@ -291,3 +291,44 @@ TEST(BaseRenderer, LightmapIndexRange)
         EXPECT_EQ(c.error, console.Contains("Lightmap index must be less than 256")) << c.set;
     }
 }
+
+// A renderer deleted while the scene holds it (a stand-in renderer, a
+// component freed without being deactivated) leaves the scene at once, or,
+// under the erase lock, leaves a waiting entry that no longer points at it;
+// the scene's culls and its own end never call into it afterwards.
+TEST(RendererScene, ARendererDestroyedWhileRegisteredLeavesNoEntryBehind)
+{
+    CreateRendererScene();
+    RendererScene& scene = GetRendererScene();
+    BoxRenderer* a = new BoxRenderer(Vector3f(0, 0, 0));
+    BoxRenderer* b = new BoxRenderer(Vector3f(1, 0, 0));
+    BoxRenderer* c = new BoxRenderer(Vector3f(2, 0, 0));
+    Insert(scene, *a);
+    Insert(scene, *b);
+    Insert(scene, *c);
+
+    delete a;
+    ASSERT_EQ(2, scene.GetEntryCount());
+    EXPECT_EQ(c, scene.GetEntry(c->GetSceneHandle()).renderer);
+    EXPECT_EQ(b, scene.GetEntry(b->GetSceneHandle()).renderer);
+
+    scene.SetEraseLock(true);
+    SceneHandle waiting = b->GetSceneHandle();
+    delete b;
+    EXPECT_EQ(nullptr, scene.GetEntry(waiting).renderer);
+    EXPECT_EQ(std::vector<BaseRenderer*>{c}, Cull(scene, BoxQuery()));
+    scene.SetEraseLock(false);
+    scene.ApplyDeferredErasures();
+    ASSERT_EQ(1, scene.GetEntryCount());
+    EXPECT_EQ(c, scene.GetEntry(0).renderer);
+    EXPECT_EQ(0, c->GetSceneHandle());
+
+    // Erased under the lock by its owner, then deleted before the lock
+    // drops, and the scene ends first.
+    scene.SetEraseLock(true);
+    scene.Erase(c->GetSceneHandle());
+    c->SetSceneHandle(kInvalidSceneHandle);
+    delete c;
+    EXPECT_EQ(nullptr, scene.GetEntry(0).renderer);
+    DestroyRendererScene();
+}

@@ -5,6 +5,7 @@
 #include "Runtime/ExportGenerated/InternalCallRegistration.h"
 #include "Runtime/Misc/CaptureScreenshot.h"
 #include "Runtime/Misc/LevelLookup.h"
+#include "Runtime/Misc/Player/LevelLoading.h"
 #include "Runtime/Misc/Player/Player.h"
 #include "Runtime/Misc/Player/TargetFrameRate.h"
 #include "Runtime/Misc/PlayerSettings.h"
@@ -19,6 +20,9 @@ PreloadLevelOperation* ApplicationLoadLevel(const std::string& name, int index, 
     std::string sharedPath;
     int levelIndex = -1;
     if (!ResolveLevelPaths(name, index, path, sharedPath, levelIndex))
+        return nullptr;
+    // A damaged level is refused before the scene is touched.
+    if (!CheckLevelFilesBeforeLoad(name, levelIndex, path, sharedPath))
         return nullptr;
     return StartLevelLoad(path, sharedPath, levelIndex, additive ? kLoadAdditive : kLoadSingle,
                           mustCompleteNextFrame);

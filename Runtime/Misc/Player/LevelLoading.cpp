@@ -33,6 +33,7 @@
 #include "Runtime/Serialize/PointerRemapTransfer.h"
 #include "Runtime/Utilities/File.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Utilities/PathNameUtility.h"
 #include "Runtime/Utilities/Word.h"
 
 namespace
@@ -265,6 +266,46 @@ bool ReadLevelFiles(const std::string& path, const std::string& sharedPath)
     return true;
 }
 
+std::string GetLevelFilesProblem(const std::string& path, const std::string& sharedPath)
+{
+    PersistentManager& persistent = GetPersistentManager();
+    // A file is there on disk or was handed over in memory (a streamed level).
+    auto present = [&](const std::string& file) {
+        return persistent.IsFileLoaded(file) || IsRegularFile(persistent.RemapToAbsolutePath(file));
+    };
+    if (!present(path))
+        return FormatToString("'%s' is missing from the data folder", path.c_str());
+    SerializedFile* level = persistent.GetSerializedFile(path);
+    if (level == nullptr)
+        return FormatToString("'%s': %s", path.c_str(), persistent.GetFileReadProblem(path).c_str());
+    if (!sharedPath.empty())
+    {
+        if (!present(sharedPath))
+        {
+            for (const FileIdentifier& reference : level->GetExternalRefs())
+                if (LastPathComponent(reference.pathName) == sharedPath)
+                    return FormatToString("'%s', which '%s' refers to, is missing from the data folder",
+                                          sharedPath.c_str(), path.c_str());
+        }
+        else if (persistent.GetSerializedFile(sharedPath) == nullptr ||
+                 !persistent.GetFileReadProblem(sharedPath).empty())
+            return FormatToString("'%s': %s", sharedPath.c_str(), persistent.GetFileReadProblem(sharedPath).c_str());
+    }
+    std::string problem = persistent.GetFileReadProblem(path);
+    return problem.empty() ? problem : FormatToString("'%s': %s", path.c_str(), problem.c_str());
+}
+
+bool CheckLevelFilesBeforeLoad(const std::string& name, int index, const std::string& path,
+                               const std::string& sharedPath)
+{
+    std::string problem = GetLevelFilesProblem(path, sharedPath);
+    if (problem.empty())
+        return true;
+    ErrorString(FormatToString("Level '%s' (%d) couldn't be loaded because its files cannot be read: %s",
+                               name.c_str(), index, problem.c_str()));
+    return false;
+}
+
 void IntegrateFirstLevel(AwakeQueue& queue)
 {
     // The default level managers made before the load make way for the
@@ -282,14 +323,20 @@ void IntegrateFirstLevel(AwakeQueue& queue)
     GetDelayedCallManager().Update(kDelayedCallLevelLoaded);
 }
 
-bool PlayerLoadLevel(const std::string& name, int index, bool additive)
+bool PlayerLoadLevel(const std::string& name, int index, bool additive, bool* damaged)
 {
+    if (damaged != nullptr)
+        *damaged = false;
     std::string path, sharedPath;
     int resolved = -1;
     if (!ResolveLevelPaths(name, index, path, sharedPath, resolved))
         return false;
-    if (!ReadLevelFiles(path, sharedPath))
+    if (!CheckLevelFilesBeforeLoad(name, resolved, path, sharedPath) || !ReadLevelFiles(path, sharedPath))
+    {
+        if (damaged != nullptr)
+            *damaged = true;
         return false;
+    }
     AwakeQueue queue;
     if (additive)
         IntegrateAdditiveLevel(path, queue);

@@ -36,12 +36,24 @@ void CollectLoadedManagers(AwakeQueue& queue);
 void FinishLoadingFile(const std::string& path, AwakeQueue& queue);
 
 // Reads the level's files on this thread and completes the load at once.
-// False (nothing loaded) when the level cannot be resolved or read.
-bool PlayerLoadLevel(const std::string& name, int index, bool additive);
+// False (nothing loaded) when the level cannot be resolved or read; damaged,
+// when given, is set then to whether its files were found damaged.
+bool PlayerLoadLevel(const std::string& name, int index, bool additive, bool* damaged = nullptr);
 
 // Reads a level's shared assets and scene objects; they wait for integration
 // in the persistent manager. False when the level file cannot be read.
 bool ReadLevelFiles(const std::string& path, const std::string& sharedPath);
+
+// Why a level's files cannot be read whole, naming the file ("" when they
+// can): the level file missing or refused, its shared assets refused (or
+// missing while the level refers to them), or an object of either found
+// corrupt so far. Opens the files' headers; reads no object.
+std::string GetLevelFilesProblem(const std::string& path, const std::string& sharedPath);
+// Before a later level is loaded (by either path): false, with an engine
+// error that scripts' log handlers see, when its files cannot be read whole;
+// the current scene is then left as it is.
+bool CheckLevelFilesBeforeLoad(const std::string& name, int index, const std::string& path,
+                               const std::string& sharedPath);
 
 // The preload manager's main-thread end of every level load it read: the
 // steps below for the load mode (its LevelLoadFinisher).

@@ -378,7 +378,16 @@ void CheckManagerInstances(std::string& text)
     }
 }
 
-void PlayerLoadFirstLevel()
+namespace
+{
+bool RefuseFirstLevel(const std::string& problem)
+{
+    ErrorString(FormatToString("The first level could not be loaded: %s", problem.c_str()));
+    return false;
+}
+} // namespace
+
+bool PlayerLoadFirstLevel()
 {
     ClearKeptObjectList();
     SetLoadedLevelIndex(0);
@@ -387,6 +396,9 @@ void PlayerLoadFirstLevel()
         CollectLoadedManagers(empty);
     }
 
+    std::string problem = GetLevelFilesProblem(kMainData, kFirstSharedAssets);
+    if (!problem.empty())
+        return RefuseFirstLevel(problem);
     // The shared assets are read here first: the loading thread then finds
     // them loaded and has nothing to hand over before the level, so its
     // integration poll (0.1 s a turn) does not fall on start-up.
@@ -395,6 +407,9 @@ void PlayerLoadFirstLevel()
     {
         persistent.LoadWholeFileThreaded(kFirstSharedAssets, nullptr, nullptr, -1, false, nullptr);
         persistent.IntegrateAllThreadedObjects();
+        problem = GetLevelFilesProblem(kMainData, kFirstSharedAssets);
+        if (!problem.empty())
+            return RefuseFirstLevel(problem);
     }
     PreloadLevelOperation* operation =
         StartLevelLoad(kMainData, kFirstSharedAssets, 0, kLoadFirstLevel, true);
@@ -402,7 +417,15 @@ void PlayerLoadFirstLevel()
     // wait costs no polling.
     GetPreloadManager().WaitUntilIdle();
     operation->Release();
+    // The level's stream is closed by now; what its objects met is kept.
+    for (const char* file : {kMainData, kFirstSharedAssets})
+    {
+        problem = persistent.GetFileReadProblem(file);
+        if (!problem.empty())
+            return RefuseFirstLevel(FormatToString("'%s': %s", file, problem.c_str()));
+    }
     GetTimeManager().ResetTime();
+    return true;
 }
 
 void SleepWhileLoading()

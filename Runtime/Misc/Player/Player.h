@@ -31,8 +31,11 @@ void PlayerLoadGlobalManagers(std::string& error, const std::string& path);
 void CheckManagerInstances(std::string& text);
 
 // Loads level 0 of "mainData" with "sharedassets0.assets" and returns when it
-// is in memory and awake; time starts at 0 then.
-void PlayerLoadFirstLevel();
+// is in memory and awake; time starts at 0 then. False, with an error naming
+// the file and why, when either cannot be read whole: the shared assets are
+// checked before the level is read (a damaged copy would strip every
+// script), the level's objects after. The player then stops.
+bool PlayerLoadFirstLevel();
 
 void SetPlayerPause(int state);
 int GetPlayerPause();

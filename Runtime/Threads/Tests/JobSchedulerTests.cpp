@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <thread>
 #include <vector>
@@ -15,6 +16,13 @@ void* Square(void* data)
 {
     intptr_t value = (intptr_t)data;
     return (void*)(value * value);
+}
+
+std::atomic<bool> s_Squared(false);
+void* SquareAndTell(void* data)
+{
+    s_Squared = true;
+    return Square(data);
 }
 
 std::atomic<int> s_Runs(0);
@@ -86,10 +94,14 @@ TEST(JobScheduler, WaitAfterAllJobsFinishedDoesNotBlock)
 {
     JobScheduler scheduler(2, 4);
     void* result = nullptr;
+    s_Squared = false;
     int group = scheduler.BeginGroup(1);
-    scheduler.SubmitJob(group, Square, (void*)3, &result);
-    while (result == nullptr)
+    scheduler.SubmitJob(group, SquareAndTell, (void*)3, &result);
+    // The result slot is the scheduler's until the wait: the job says when
+    // it ran, and the worker has long finished when the wait begins.
+    while (!s_Squared)
         std::this_thread::yield();
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
     scheduler.WaitForGroup(group);
     EXPECT_EQ((void*)9, result);
 }

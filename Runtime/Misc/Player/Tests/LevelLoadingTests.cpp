@@ -19,7 +19,9 @@
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/Misc/Player/ApplicationPlayerBindings.h"
 #include "Runtime/Misc/Player/Player.h"
+#include "Runtime/Misc/PreloadManager.h"
 #include "Runtime/Misc/RandomGenerator.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/Misc/Transform.h"
@@ -371,6 +373,46 @@ TEST_F(LevelLoadingTest, AListedLevelWithoutItsFileIsReportedAsMissing)
     EXPECT_EQ(current, FindByName("Stays"));
     EXPECT_EQ(nullptr, FindByName("Lobby"));
     DestroyObjectImmediate(current, true);
+}
+
+// Level 1's shared assets cut short (the first half of "assets"): the load
+// is refused by either path, naming the file and why, and the current scene
+// stays; with the file whole again the level loads.
+TEST_F(LevelLoadingTest, ALevelWithDamagedSharedAssetsIsRefusedBeforeTheSceneIsTouched)
+{
+    UnloadSceneObjects();
+    Tavro::GameObject* current = MakeObject("Stays", nullptr);
+    FILE* in = fopen("assets", "rb");
+    ASSERT_NE(nullptr, in);
+    std::vector<char> bytes(1 << 16);
+    bytes.resize(fread(bytes.data(), 1, bytes.size(), in));
+    fclose(in);
+    ASSERT_GT(bytes.size(), 40u);
+    FILE* out = fopen("sharedassets1.assets", "wb");
+    ASSERT_NE(nullptr, out);
+    fwrite(bytes.data(), 1, bytes.size() / 2, out);
+    fclose(out);
+
+    bool damaged = false;
+    std::string sync = CaptureConsole([&] { return PlayerLoadLevel("Lobby", -1, false, &damaged); });
+    PreloadLevelOperation* operation = nullptr;
+    std::string async = CaptureConsole([&] { operation = ApplicationLoadLevel("Lobby", -1, false, true); });
+    std::string expected = FormatToString(
+        "Level 'Lobby' (1) couldn't be loaded because its files cannot be read: 'sharedassets1.assets': its header "
+        "gives a file of %zu bytes, but %zu are there",
+        bytes.size(), bytes.size() / 2);
+    EXPECT_NE(std::string::npos, sync.find(expected)) << sync;
+    EXPECT_NE(std::string::npos, sync.find("The serialized file")) << sync;
+    EXPECT_TRUE(damaged);
+    EXPECT_EQ(nullptr, operation);
+    EXPECT_NE(std::string::npos, async.find(expected)) << async;
+    EXPECT_EQ(current, FindByName("Stays"));
+    EXPECT_EQ(nullptr, FindByName("Lobby"));
+
+    ASSERT_EQ(0, unlink("sharedassets1.assets"));
+    EXPECT_TRUE(PlayerLoadLevel("Lobby", -1, false, &damaged));
+    EXPECT_FALSE(damaged);
+    EXPECT_NE(nullptr, FindByName("Lobby"));
 }
 
 TEST_F(LevelLoadingTest, LevelPathsFollowTheBuildSettings)
