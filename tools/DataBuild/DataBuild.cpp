@@ -157,7 +157,7 @@ public:
             SInt32 id = 0;
             if (!value["asset"].GetInteger(id, error))
                 return nullptr;
-            for (const std::map<int, InstanceID>* assets : {&m_Scripts, &m_Meshes, &m_AudioClips, &m_Textures, &m_WidgetAssets})
+            for (const std::map<int, InstanceID>* assets : {&m_Scripts, &m_Meshes, &m_AudioClips, &m_Textures, &m_WidgetAssets, &m_Materials})
             {
                 auto found = assets->find(id);
                 if (found != assets->end())
