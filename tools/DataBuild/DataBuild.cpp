@@ -157,7 +157,8 @@ public:
             SInt32 id = 0;
             if (!value["asset"].GetInteger(id, error))
                 return nullptr;
-            for (const std::map<int, InstanceID>* assets : {&m_Scripts, &m_Meshes, &m_AudioClips, &m_Textures, &m_WidgetAssets, &m_Materials})
+            for (const std::map<int, InstanceID>* assets :
+                 {&m_Scripts, &m_Meshes, &m_AudioClips, &m_Textures, &m_Materials, &m_WidgetAssets})
             {
                 auto found = assets->find(id);
                 if (found != assets->end())
@@ -222,7 +223,7 @@ public:
             }
         if (fits.empty())
         {
-            error = source.Refuse("names no game object of this level");
+            error = source.Refuse("names no asset (\"asset\") and no game object of this level (\"object\")");
             return nullptr;
         }
         if (fits.size() > 1)

@@ -49,6 +49,10 @@ public class HallController : MonoBehaviour
     public GameObject lobbyGroup;
     /// Names the lobby group's object when lobbyGroup is left empty.
     public string lobbyGroupName = "";
+    /// Names the match row's template when matchItemPrefab is left empty: a
+    /// hall on the hub's object, which outlives its level, names its scene's
+    /// objects, for everything it refers to would outlive the level with it.
+    public string matchItemPrefabName = "";
     /// The screen shown when the scene starts: the hall, or the sign-in
     /// screen when the scene begins the game.
     public string firstScreen = HallScreenName;
@@ -87,7 +91,7 @@ public class HallController : MonoBehaviour
         MessageLogic.OnRelayA += OnNewMatch;
         MessageLogic.OnLoggedOut += OnLeaveLobby;
         MessageLogic.OnConnectionLost += OnKeyPressed;
-        MatchItemPrefab = matchItemPrefab;
+        MatchItemPrefab = matchItemPrefab != null ? matchItemPrefab : SceneLookup.Find(matchItemPrefabName);
         SharedReferenceA = sharedReferenceA;
         SharedReferenceB = sharedReferenceB;
         LobbyGroup = lobbyGroup != null ? lobbyGroup : SceneLookup.Find(lobbyGroupName);
@@ -141,7 +145,7 @@ public class HallController : MonoBehaviour
         foreach (ScreenBase screen in ScreenBase.Screens.Values)
             if (screen != null && screen.group == LobbyGroup && screen.isShown) return false;
         ScreenBase hall = ScreenBase.Find(HallScreenName);
-        if (hall == null) return false;
+        if (hall == null || hall.isShown && hall.gameObject.activeSelf) return false;
         ScreenBase.SetScreenVisible(HallScreenName, true);
         // The companion bar comes back with the hall (when it is a bar beside
         // the lobby's screens, not one of them).

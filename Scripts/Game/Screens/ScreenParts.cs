@@ -48,9 +48,14 @@ public static class ScreenParts
     public static void FitCollider(GameObject go)
     {
         if (go == null || go.collider != null) return;
-        BoxCollider box = KitTools.FitBoxCollider(go);
-        if (box == null) return;
         Transform t = go.transform;
+        // The widgets of a hidden screen count too: screens wire their
+        // buttons while they are hidden.
+        Bounds b = LocalWidgetBounds(t);
+        BoxCollider box = go.AddComponent<BoxCollider>();
+        box.isTrigger = true;
+        box.center = new Vector3(b.center.x, b.center.y, -KitTools.NextDepth(go) * kDepthStep);
+        box.size = new Vector3(b.size.x, b.size.y, 0f);
         float z = BoxWorldZ(box);
         foreach (BoxCollider inner in go.GetComponentsInTree<BoxCollider>(true))
         {
@@ -64,6 +69,36 @@ public static class ScreenParts
             BoxCollider outer = up.collider as BoxCollider;
             if (outer != null && BoxWorldZ(outer) < z + kNestedBoxGap) MoveBoxTo(outer, z + kNestedBoxGap);
         }
+    }
+
+    /// Towards the camera per widget depth, as the toolkit fits its boxes.
+    const float kDepthStep = 0.25f;
+
+    /// The box of every widget under root, active or not, in root's space.
+    static Bounds LocalWidgetBounds(Transform root)
+    {
+        Matrix4x4 toLocal = root.worldToLocalMatrix;
+        Bounds b = new Bounds(Vector3.zero, Vector3.zero);
+        bool first = true;
+        foreach (UIWidget w in root.gameObject.GetComponentsInTree<UIWidget>(true))
+        {
+            Vector2 s = w.UnitSize();
+            Vector2 q = w.PivotShift();
+            float cx = (q.x + 0.5f) * s.x, cy = (q.y - 0.5f) * s.y, hx = s.x * 0.5f, hy = s.y * 0.5f;
+            for (int j = 0; j < 4; j++)
+            {
+                Vector3 corner = new Vector3(cx + (j < 2 ? -hx : hx), cy + (j % 2 == 0 ? -hy : hy), 0f);
+                Vector3 p = toLocal.MultiplyPointAffine(w.transform.TransformPoint(corner));
+                if (first)
+                {
+                    b = new Bounds(p, Vector3.zero);
+                    first = false;
+                }
+                else
+                    b.GrowToInclude(p);
+            }
+        }
+        return b;
     }
 
     static float BoxWorldZ(BoxCollider box)

@@ -47,6 +47,7 @@ namespace TavroGameTests
             }
             BehaviourHost.RunFrames(1, 0.02f);
             NetDataCache.listsLoaded = false;
+            NetDataCache.matchesKind2.Clear();
             MessageLogic.Phase = 0;
             hub.Dispose();
         }
@@ -136,9 +137,28 @@ namespace TavroGameTests
         }
 
         [Test]
+        public void TheHandlePullsTheLobbyMenuOutAndPutsItAwayAndButtonFiveOpensTheSoundSettings()
+        {
+            LobbyMenuBar menu = (LobbyMenuBar)ScreenBase.Find(LobbyMenuBar.ScreenName);
+            Assert.IsFalse(menu.handle.activeSelf, "the handle waits for the lobby");
+            MessageLogic.HandleGameLoginResult(1, GameState.seats[0]);
+            Assert.IsTrue(menu.handle.activeSelf);
+            Assert.AreEqual(0f, menu.bar.localPosition.y, "put away");
+            menu.handle.SendMessage(UICamera.NotifyClick, SendMessageOptions.DontRequireReceiver);
+            BehaviourHost.RunFrames(30, 0.02f);
+            Assert.IsTrue(menu.bar.localPosition.y < -40f, "pulled out: " + menu.bar.localPosition.y);
+            ScreenBuilder.Click(menu.button5);
+            Assert.IsTrue(ScreenBase.Find(SoundSettingsScreen.ScreenName).isShown, "button 5: the sound settings");
+            menu.handle.SendMessage(MenuBarNames.PutAwayMessage, SendMessageOptions.RequireReceiver);
+            BehaviourHost.RunFrames(30, 0.02f);
+            Assert.AreEqual(0f, menu.bar.localPosition.y, "put away again");
+        }
+
+        [Test]
         public void AClickOnTheMatchesButtonOpensTheMatchListThatClosesBackToTheHall()
         {
             NetDataCache.listsLoaded = true;
+            NetDataCache.matchesKind2.Add(new GameMatchInfo());
             MessageLogic.Phase = 3;
             ScreenBase.SetScreenVisible(HallController.HallScreenName, true);
             PanelSwitcher.Hide();
@@ -151,12 +171,15 @@ namespace TavroGameTests
             RaycastHit hit;
             Assert.IsTrue(UICamera.Raycast(at, out hit) && hit.collider.gameObject == button.gameObject,
                           "the ray at the button finds it");
-            WidgetHost.Touch(0, 0, at.x, at.y);
-            EventScene.Step();
-            WidgetHost.Touch(0, 3, at.x, at.y);
-            EventScene.Step();
+            string log = HubFixture.Log(() =>
+            {
+                WidgetHost.Touch(0, 0, at.x, at.y);
+                EventScene.Step();
+                WidgetHost.Touch(0, 3, at.x, at.y);
+                EventScene.Step();
+            });
             ScreenBase list = ScreenBase.Find(HallController.MatchListName);
-            Assert.IsTrue(list.isShown, "the match list is shown");
+            Assert.IsTrue(list.isShown, "the match list is shown: " + log);
             Assert.IsFalse(ScreenBase.Find(HallController.HallScreenName).isShown, "in place of the hall");
             ScreenBase.SetScreenVisible(HallController.MatchListName, false);
             BehaviourHost.RunFrames(1, 0.02f);

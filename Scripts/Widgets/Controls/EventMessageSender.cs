@@ -13,6 +13,7 @@ public class EventMessageSender : MonoBehaviour
     [SerializeField] float lastClickTime;
     [SerializeField] bool started;
     [SerializeField] bool highlighted;
+    [System.NonSerialized] bool clickedBefore;
 
     void Start() { started = true; }
 
@@ -44,8 +45,9 @@ public class EventMessageSender : MonoBehaviour
         if (!enabled)
             return;
         float now = Time.realtimeSinceStartup;
-        // The second click of a quick pair never counts as a plain click.
-        if (now < lastClickTime + kDoubleClickWindow)
+        // The second click of a quick pair never counts as a plain click; the
+        // first click of all is never a second one, however early it comes.
+        if (clickedBefore && now < lastClickTime + kDoubleClickWindow)
         {
             if (trigger == MessageTrigger.OnDoubleClick)
                 Send();
@@ -53,6 +55,7 @@ public class EventMessageSender : MonoBehaviour
         else if (trigger == MessageTrigger.OnClick)
             Send();
         lastClickTime = now;
+        clickedBefore = true;
     }
 
     void Send()

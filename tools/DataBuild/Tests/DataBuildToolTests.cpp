@@ -1589,7 +1589,7 @@ TEST_F(DataBuildWholeFields, ReferencesNameOneObjectByNameOrByPath)
         {"Field/Text", "fits more than one game object"},
         {"Sign In/Field/Text", ""},
         {"Register/Field/Text", ""},
-        {"Register/Text", "names no game object of this level"},
+        {"Register/Text", "no game object of this level"},
         {"Holder", ""},
     };
     for (const Case& c : cases)

@@ -17,8 +17,8 @@ fi
 line=0
 for expected in \
     "LobbyProbe: the notice button is Message Ok" \
-    "Player loaded level 4 (Hall): 578 game objects" \
-    "HallController: the hall is shown (28 screens)" \
+    "Player loaded level 4 (Hall): 677 game objects" \
+    "HallController: the hall is shown (29 screens)" \
     "LobbyProbe: frame 3 before: Hall (Lobby Screens), Menu Bar" \
     "LobbyProbe: frame 3 after: Menu Bar, Room List (Lobby Screens); message panel shown" \
     "LobbyProbe: the notice was confirmed" \

@@ -31,7 +31,7 @@ line=0
 for expected in \
     "LobbyLifeProbe: signing in on port" \
     "LobbyLifeProbe: in the lobby" \
-    "ChatLogScreen: 【我·player】说：大家好" \
+    "ChatLogScreen: 【我·玩家】说：大家好" \
     "ChatLogScreen: 【系统】欢迎来到麻将大厅" \
     "TableRewardPopup: 7元宝 waits for the table to close" \
     "AwardNoticePopup: " \
