@@ -353,12 +353,8 @@ namespace TavroTestServer
         /// The player's results (3/5): the own amounts as the server holds them.
         WirePacket Results(int reason)
         {
-            BodyWriter w = new BodyWriter().I32(reason).U8(0).U8(0).I64(0).U8(0).I32(0).I32(0).I32(userId);
-            w.I32(4).I32(9).I64(301).U8(0).I32(0).I32(111).I32(112).I64(101).I64(201);
             amounts[0] = wallet;
-            foreach (long a in amounts) w.I64(a);
-            w.I32(114).I64(0).U8(0);
-            return new WirePacket(3, 5, w);
+            return RecordedAnswers.Results(userId, reason, amounts);
         }
 
         // ---- Items ----

@@ -94,9 +94,15 @@ namespace TavroTestServer
         /// A player's results (answer 3/5) for the user at table position 0.
         public static WirePacket Results(int userId, int reason)
         {
+            return Results(userId, reason, new long[] { 3000, 3001, 3002, 3003, 3004, 3005, 3006 });
+        }
+
+        /// The same with the player's seven amounts.
+        public static WirePacket Results(int userId, int reason, long[] amounts)
+        {
             BodyWriter w = new BodyWriter().I32(reason).U8(0).U8(0).I64(0).U8(0).I32(0).I32(0).I32(userId);
             w.I32(4).I32(9).I64(301).U8(0).I32(0).I32(111).I32(112).I64(101).I64(201);
-            for (int kind = 0; kind < 7; kind++) w.I64(3000 + kind);
+            for (int kind = 0; kind < 7; kind++) w.I64(amounts[kind]);
             w.I32(114).I64(0).U8(0);
             return new WirePacket(3, 5, w);
         }

@@ -57,6 +57,8 @@ class Step:
         # None: every platform; True: desktop codes only; False: mobile only.
         self.desktop = desktop
         self.hall_after = hall_after
+        # Raised by the servers: nothing opens it.
+        self.raised = not self.open_clicks
         self.frames = {}
 
 
@@ -72,14 +74,34 @@ def wait(frames):
     return ("wait", frames)
 
 
+def menu(n):
+    """Button n of the lobby menu bar; the bar is pulled out by its handle
+    first unless it is still out (it goes away 10 s after its last touch)."""
+    return ("menu", n)
+
+
+# The lobby menu bar: its handle in the top right corner; its buttons along
+# the top edge once pulled out, 1 to 9 and quit.
+MENU_HANDLE = (470, 358)
+MENU_Y = 330
+MENU_X = {1: -415, 2: -322, 3: -230, 4: -138, 5: -46, 6: 46, 7: 138, 8: 230, 9: 322, "quit": 414}
+MENU_IDLE_FRAMES = 9 * 60
+
+
 class Timeline:
     def __init__(self, start):
         self.frame = start
         self.lines = []
+        self.menu_touched = -10 ** 6
 
     def run(self, actions):
         for a in actions:
-            if a[0] == "click":
+            if a[0] == "menu":
+                if self.frame - self.menu_touched > MENU_IDLE_FRAMES:
+                    self.run([click(*MENU_HANDLE), wait(30)])
+                self.run([click(MENU_X[a[1]], MENU_Y)])
+                self.menu_touched = self.frame
+            elif a[0] == "click":
                 x, y = window(a[1], a[2])
                 self.lines.append("%d down %d %d" % (self.frame, x, y))
                 self.lines.append("%d up %d %d" % (self.frame + 2, x, y))
@@ -231,12 +253,17 @@ def main():
     game_at = 0
     for step in steps:
         problems = []
+        # A step's requests may cross on the wire (the game and the web
+        # service are two connections): each is looked for after the
+        # previous step's.
+        step_start = server_at
         for request in step.requests:
-            found = in_order(served, "TestServers: request " + request, server_at)
+            wanted = "TestServers: " + (request if request.startswith("web ") else "request " + request)
+            found = in_order(served, wanted, step_start)
             if found < 0:
                 problems.append("request %s did not reach the servers" % request)
             else:
-                server_at = found
+                server_at = max(server_at, found)
         for wanted in step.logs:
             found = in_order(game, wanted, game_at)
             if found < 0:
@@ -248,10 +275,12 @@ def main():
                 before = region_stats(frame_path(step.frames["before"]), step.box)
                 shown = region_stats(frame_path(step.frames["open"]), step.box)
                 closed = region_stats(frame_path(step.frames["closed"]), step.box)
-                if difference(before, shown) < 12:
+                # Drawn: the area differs from the hall it closes back to
+                # (a popup the servers raise has no hall before it).
+                if difference(closed if step.raised else before, shown) < 12:
                     problems.append("not drawn: frame %d looks like the hall of frame %d there"
-                                    % (step.frames["open"], step.frames["before"]))
-                if step.hall_after and difference(before, closed) > 8:
+                                    % (step.frames["open"], step.frames["closed" if step.raised else "before"]))
+                if step.hall_after and not step.raised and difference(before, closed) > 8:
                     problems.append("not closed: frame %d still differs from the hall of frame %d"
                                     % (step.frames["closed"], step.frames["before"]))
             except (IOError, OSError) as e:
