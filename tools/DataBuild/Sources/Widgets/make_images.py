@@ -54,3 +54,7 @@ def framed(size, rings, middle, corner=2):
 write_png("Button.png", 32, 32, framed((32, 32), [(2, (16, 36, 70)), (6, (44, 104, 180))], (30, 82, 150)))
 # A jade panel with a gold rim.
 write_png("Panel.png", 24, 24, framed((24, 24), [(1, (214, 170, 60)), (1, (10, 40, 28)), (4, (16, 64, 42))], (18, 72, 48), 1))
+# The result board: near black with a gold rim, its rows a dark slate, so
+# that the board's light and saturated label colours all keep 4.5:1.
+write_png("BoardPanel.png", 24, 24, framed((24, 24), [(2, (214, 170, 60))], (8, 10, 18), 1))
+write_png("BoardRow.png", 24, 24, framed((24, 24), [(1, (58, 70, 96))], (24, 30, 46), 1))
