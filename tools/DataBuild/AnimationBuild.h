@@ -1,9 +1,11 @@
 #pragma once
 
-// Keyframe animation in the player's data: clips with position curves given
-// by keys, and Animation components naming shared clips.
+// Keyframe animation in the player's data: clips with position and rotation
+// curves given by keys, and Animation components naming shared clips.
 //   {"id": n, "class": "AnimationClip", "name": "...", "wrapMode": 2,
-//    "positionCurves": [{"path": "", "keys": [[time, x, y, z], ...]}]}
+//    "positionCurves": [{"path": "", "keys": [[time, x, y, z], ...]}],
+//    "rotationCurves": [{"path": "", "keys": [[time, x, y, z], ...]}]}
+// Rotation keys are Euler angles in degrees.
 //   {"class": "Animation", "clips": [id, ...], "clip": id, "playAutomatically": true}
 // Keys are joined by straight segments.
 

@@ -1,22 +1,17 @@
 #include "tools/DataBuild/TableFaceBuild.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "Runtime/Graphics/Image.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "tools/DataBuild/Painter.h"
+#include "tools/DataBuild/TileFacePainter.h"
 #include "tools/DataBuild/SourceReader.h"
-
-#include <ft2build.h>
-#include FT_FREETYPE_H
-
-#include <cstdint>
 
 namespace
 {
-struct Rgb
-{
-    uint8_t r = 0, g = 0, b = 0;
-};
-
-bool GetColor(const SourceValue& source, Rgb& out, std::string& error)
+bool GetColor(const SourceValue& source, PaintColor& out, std::string& error)
 {
     if (source.IsMissing())
         return true;
@@ -27,125 +22,34 @@ bool GetColor(const SourceValue& source, Rgb& out, std::string& error)
         error = source.Refuse("is not an [r, g, b] colour");
         return false;
     }
-    return source[0].GetInteger(out.r, error) && source[1].GetInteger(out.g, error) &&
-           source[2].GetInteger(out.b, error);
-}
-
-// The code points of UTF-8 text; false on a malformed sequence.
-bool DecodeUtf8(const std::string& text, std::vector<uint32_t>& out)
-{
-    for (size_t i = 0; i < text.size();)
-    {
-        const unsigned char lead = (unsigned char)text[i];
-        size_t length = lead < 0x80 ? 1 : (lead >> 5) == 6 ? 2 : (lead >> 4) == 14 ? 3 : (lead >> 3) == 30 ? 4 : 0;
-        if (length == 0 || i + length > text.size())
+    int c[3];
+    for (size_t i = 0; i < 3; i++)
+        if (!source[i].GetInteger(c[i], error, 0, 255))
             return false;
-        uint32_t code = length == 1 ? lead : lead & (0x7F >> length);
-        for (size_t k = 1; k < length; k++)
-        {
-            const unsigned char next = (unsigned char)text[i + k];
-            if ((next >> 6) != 2)
-                return false;
-            code = (code << 6) | (next & 0x3F);
-        }
-        out.push_back(code);
-        i += length;
-    }
+    out = PaintColor(float(c[0]), float(c[1]), float(c[2]));
     return true;
 }
 
-struct FreeTypeFace
-{
-    FT_Library library = nullptr;
-    FT_Face face = nullptr;
-    ~FreeTypeFace()
-    {
-        if (face != nullptr)
-            FT_Done_Face(face);
-        if (library != nullptr)
-            FT_Done_FreeType(library);
-    }
-};
-
-// An image, top row first, RGBA.
-struct Canvas
-{
-    int width, height;
-    std::vector<uint8_t> pixels;
-    Canvas(int w, int h) : width(w), height(h), pixels(size_t(w) * h * 4, 255) {}
-    void Fill(int x0, int y0, int x1, int y1, Rgb c)
-    {
-        for (int y = std::max(0, y0); y < std::min(height, y1); y++)
-            for (int x = std::max(0, x0); x < std::min(width, x1); x++)
-            {
-                uint8_t* p = &pixels[(size_t(y) * width + x) * 4];
-                p[0] = c.r, p[1] = c.g, p[2] = c.b, p[3] = 255;
-            }
-    }
-    void Blend(int x, int y, uint8_t coverage, Rgb c)
-    {
-        if (x < 0 || y < 0 || x >= width || y >= height)
-            return;
-        uint8_t* p = &pixels[(size_t(y) * width + x) * 4];
-        p[0] = uint8_t((c.r * coverage + p[0] * (255 - coverage)) / 255);
-        p[1] = uint8_t((c.g * coverage + p[1] * (255 - coverage)) / 255);
-        p[2] = uint8_t((c.b * coverage + p[2] * (255 - coverage)) / 255);
-    }
-};
-
-// Each line centred, the block of lines centred on the canvas.
-bool DrawText(FT_Face face, const std::vector<std::vector<uint32_t>>& lines, Rgb color, Canvas& canvas)
-{
-    const int lineHeight = int(face->size->metrics.height >> 6);
-    const int ascender = int(face->size->metrics.ascender >> 6);
-    int top = (canvas.height - lineHeight * int(lines.size())) / 2;
-    for (const std::vector<uint32_t>& line : lines)
-    {
-        int width = 0;
-        for (uint32_t code : line)
-        {
-            if (FT_Load_Char(face, code, FT_LOAD_DEFAULT) != 0)
-                return false;
-            width += int(face->glyph->advance.x >> 6);
-        }
-        int penX = (canvas.width - width) / 2;
-        const int baseline = top + ascender;
-        for (uint32_t code : line)
-        {
-            if (FT_Load_Char(face, code, FT_LOAD_RENDER) != 0)
-                return false;
-            const FT_GlyphSlot slot = face->glyph;
-            const FT_Bitmap& bitmap = slot->bitmap;
-            for (unsigned row = 0; row < bitmap.rows; row++)
-                for (unsigned col = 0; col < bitmap.width; col++)
-                    canvas.Blend(penX + slot->bitmap_left + int(col), baseline - slot->bitmap_top + int(row),
-                                 bitmap.buffer[row * bitmap.pitch + col], color);
-            penX += int(slot->advance.x >> 6);
-        }
-        top += lineHeight;
-    }
-    return true;
-}
-
-Texture2D* MakeTexture(const Canvas& canvas, const std::string& name)
+Texture2D* MakeTexture(const PaintCanvas& canvas, const std::string& name)
 {
     Texture2D* texture = Object::Produce<Texture2D>();
     texture->Reset();
     texture->SetName(name.c_str());
-    if (!texture->InitTexture(canvas.width, canvas.height, kTexFormatRGBA32, kTextureMipMap, 1))
+    const int width = canvas.Width(), height = canvas.Height();
+    if (!texture->InitTexture(width, height, kTexFormatRGBA32, kTextureMipMap, 1))
     {
         Object::DestroyAndFree(texture);
         return nullptr;
     }
     // Textures keep their bottom row first.
-    std::vector<uint8_t> flipped(canvas.pixels.size());
-    const size_t row = size_t(canvas.width) * 4;
-    for (int y = 0; y < canvas.height; y++)
-        std::copy(canvas.pixels.begin() + y * row, canvas.pixels.begin() + (y + 1) * row,
-                  flipped.begin() + (canvas.height - 1 - y) * row);
+    const std::vector<uint8_t> pixels = canvas.Bytes();
+    std::vector<uint8_t> flipped(pixels.size());
+    const size_t row = size_t(width) * 4;
+    for (int y = 0; y < height; y++)
+        std::copy(pixels.begin() + y * row, pixels.begin() + (y + 1) * row, flipped.begin() + (height - 1 - y) * row);
     PixelImageRef level0;
     texture->GetMipImage(level0, 0, 0);
-    level0.BlitFrom(PixelImageRef(kTexFormatRGBA32, canvas.width, canvas.height, int(row), flipped.data()));
+    level0.BlitFrom(PixelImageRef(kTexFormatRGBA32, width, height, int(row), flipped.data()));
     texture->RebuildMipMap();
     texture->GetSettings().m_FilterMode = 1;
     texture->GetSettings().m_WrapMode = 1;
@@ -158,18 +62,33 @@ void FreeAll(std::vector<TileFaceTexture>& made)
         Object::DestroyAndFree(face.texture);
     made.clear();
 }
+
+// The strip beside the face: the edge (the face's ivory layer, then the
+// back's colour) above, the back below.
+void PaintBody(PaintCanvas& canvas, int faceWidth, PaintColor side, PaintColor back)
+{
+    const int width = canvas.Width(), height = canvas.Height();
+    if (faceWidth >= width)
+        return;
+    const float split = faceWidth + (width - faceWidth) * 0.55f;
+    canvas.Rect(float(faceWidth), 0, split, height / 2.f, 0, side);
+    canvas.Rect(split, 0, float(width), height / 2.f, 0, back);
+    canvas.Rect(float(faceWidth), height / 2.f, float(width), float(height), 0, back);
+}
 } // namespace
 
 std::vector<TileFaceTexture> BuildTileFaceAssets(const SourceValue& asset, std::string& error)
 {
     std::vector<TileFaceTexture> made;
     std::string path, suffix = "_alt", font;
-    int firstId = 0, textSize = 0;
-    Rgb background{240, 236, 220}, alternative{250, 214, 120}, border{60, 110, 80};
+    int firstId = 0, textSize = 0, faceWidth = 0;
+    PaintColor background(240, 236, 220), alternative(250, 214, 120), border(60, 110, 80), back(22, 112, 84),
+        marking(214, 36, 36);
     if (!asset["path"].Get(path, error) || !asset["alternativeSuffix"].Get(suffix, error) ||
         !asset["font"].Get(font, error) || !asset["firstId"].GetInteger(firstId, error, 1) ||
         !GetColor(asset["background"], background, error) ||
-        !GetColor(asset["alternativeBackground"], alternative, error) || !GetColor(asset["border"], border, error))
+        !GetColor(asset["alternativeBackground"], alternative, error) || !GetColor(asset["border"], border, error) ||
+        !GetColor(asset["back"], back, error) || !GetColor(asset["marking"], marking, error))
         return made;
     const SourceValue size = asset["size"], faces = asset["faces"];
     int width = 0, height = 0;
@@ -181,66 +100,93 @@ std::vector<TileFaceTexture> BuildTileFaceAssets(const SourceValue& asset, std::
             error = size.Refuse("is not a [width, height] in pixels");
         return made;
     }
-    if (!asset["textSize"].GetInteger(textSize, error, 0, height))
+    faceWidth = width;
+    if (!asset["textSize"].GetInteger(textSize, error, 0, height) ||
+        !asset["faceWidth"].GetInteger(faceWidth, error, 8, width))
         return made;
     if (path.empty() || font.empty() || asset["firstId"].IsMissing())
     {
         error = asset.Refuse("needs a \"firstId\", a \"path\" and a \"font\"");
         return made;
     }
-    FreeTypeFace ft;
-    if (FT_Init_FreeType(&ft.library) != 0 || FT_New_Face(ft.library, font.c_str(), 0, &ft.face) != 0 ||
-        FT_Set_Pixel_Sizes(ft.face, 0, FT_UInt(textSize > 0 ? textSize : height / 3)) != 0)
     {
-        error = asset["font"].Refuse("is not a font file FreeType can open");
-        return made;
+        PaintCanvas probe(8, 8);
+        if (!probe.Text(font, "A", 0, 0, 8, 8, 8, PaintColor()))
+        {
+            error = asset["font"].Refuse("is not a font file FreeType can open");
+            return made;
+        }
     }
     for (size_t i = 0; i < faces.Size(); i++)
     {
         const SourceValue entry = faces[i];
-        int code = 0;
-        std::string text;
-        Rgb color{20, 20, 20};
-        if (!entry.CheckObject(error) || !entry["code"].GetInteger(code, error, 1, 255) ||
-            !entry["text"].Get(text, error) || !GetColor(entry["color"], color, error))
+        TileFaceDesign design;
+        if (!entry.CheckObject(error) || !entry["code"].GetInteger(design.code, error, 1, 255) ||
+            !entry["text"].Get(design.text, error) || !GetColor(entry["color"], design.color, error) ||
+            !entry["dots"].GetInteger(design.dots, error, 0, 9) ||
+            !entry["bamboo"].GetInteger(design.bamboo, error, 0, 9) || !entry["numeral"].Get(design.numeral, error) ||
+            !entry["suit"].Get(design.suit, error) || !entry["picture"].Get(design.picture, error))
         {
             FreeAll(made);
             return made;
         }
-        std::vector<std::vector<uint32_t>> lines(1);
         std::vector<uint32_t> codes;
-        if (!DecodeUtf8(text, codes))
+        if (!DecodeUtf8(design.text + design.numeral + design.suit, codes))
         {
             FreeAll(made);
             error = entry["text"].Refuse("is not UTF-8 text");
             return made;
         }
-        for (uint32_t c : codes)
-        {
-            if (c == '\n')
-                lines.emplace_back();
-            else
-                lines.back().push_back(c);
-        }
         for (int alt = 0; alt < 2; alt++)
         {
-            Canvas canvas(width, height);
-            canvas.Fill(0, 0, width, height, border);
-            const int edge = std::max(1, width / 20);
-            canvas.Fill(edge, edge, width - edge, height - edge, alt ? alternative : background);
-            const std::string resource = path + std::to_string(code) + (alt ? suffix : std::string());
-            Texture2D* texture = DrawText(ft.face, lines, color, canvas) ? MakeTexture(canvas, resource.substr(resource.rfind('/') + 1)) : nullptr;
+            PaintCanvas canvas(width, height, border);
+            // The face: a thin rim, then the face lighter towards its top.
+            PaintCanvas face(faceWidth, height, border);
+            const float edge = std::max(1.f, faceWidth / 30.f);
+            const PaintColor fill = alt ? alternative : background;
+            face.Rect(edge, edge, faceWidth - edge, height - edge, edge * 2,
+                      fill.Mix(PaintColor(255, 255, 255), 0.35f), fill);
+            bool drawn;
+            if (textSize > 0 && design.dots == 0 && design.bamboo == 0 && design.numeral.empty() && design.picture.empty())
+            {
+                // A face of lines at a set size.
+                drawn = true;
+                std::vector<std::string> lines;
+                size_t start = 0;
+                for (size_t k = 0; k <= design.text.size(); k++)
+                    if (k == design.text.size() || design.text[k] == '\n')
+                        lines.push_back(design.text.substr(start, k - start)), start = k + 1;
+                const float step = float(height) / lines.size();
+                for (size_t k = 0; k < lines.size() && drawn; k++)
+                    drawn = lines[k].empty() ||
+                            face.Text(font, lines[k], 0, step * k, float(faceWidth), step * (k + 1), float(textSize),
+                                      design.color);
+            }
+            else
+                drawn = PaintTileFace(face, design, font);
+            if (alt)
+            {
+                // The special tile's marking: a corner flag and a star.
+                const float s = std::min(faceWidth / 90.f, height / 128.f);
+                face.Polygon({faceWidth - edge - 30 * s, edge, faceWidth - edge, edge, faceWidth - edge, edge + 30 * s},
+                             marking);
+                face.Star(faceWidth - edge - 9 * s, edge + 9 * s, 6 * s, 2.6f * s, 5, PaintColor(255, 236, 120));
+            }
+            canvas.Paste(face, 0, 0);
+            PaintBody(canvas, faceWidth, background.Mix(PaintColor(0, 0, 0), 0.08f), back);
+            const std::string resource = path + std::to_string(design.code) + (alt ? suffix : std::string());
+            Texture2D* texture = drawn ? MakeTexture(canvas, resource.substr(resource.rfind('/') + 1)) : nullptr;
             if (texture == nullptr)
             {
                 FreeAll(made);
                 error = entry.Refuse("cannot be drawn");
                 return made;
             }
-            TileFaceTexture face;
-            face.id = firstId + int(2 * i) + alt;
-            face.resourcePath = resource;
-            face.texture = texture;
-            made.push_back(face);
+            TileFaceTexture made1;
+            made1.id = firstId + int(2 * i) + alt;
+            made1.resourcePath = resource;
+            made1.texture = texture;
+            made.push_back(made1);
         }
     }
     return made;

@@ -1,15 +1,18 @@
 #include "tools/DataBuild/TextureBuild.h"
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "Runtime/Graphics/CubemapTexture.h"
 #include "Runtime/Graphics/Image.h"
 #include "Runtime/Graphics/ImageDecoder.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "tools/DataBuild/Painter.h"
 #include "tools/DataBuild/SourceReader.h"
 
 namespace
@@ -23,6 +26,42 @@ int FormatByName(const std::string& name)
     auto found = kFormats.find(name);
     return found != kFormats.end() ? found->second : -1;
 }
+
+// A texture the build paints from its "draw" description (Painter.h).
+Texture2D* BuildPaintedTexture(const SourceValue& asset, const std::string& name, int format, bool mipmaps,
+                               int filterMode, int wrapMode, int aniso, bool readable, std::string& error)
+{
+    PaintCanvas* painted = nullptr;
+    if (!PaintImage(asset["draw"], painted, error))
+        return nullptr;
+    std::unique_ptr<PaintCanvas> canvas(painted);
+    const int width = canvas->Width(), height = canvas->Height();
+    Texture2D* texture = Object::Produce<Texture2D>();
+    texture->Reset();
+    texture->SetName(name.c_str());
+    if (!texture->InitTexture(width, height, format, mipmaps ? kTextureMipMap : 0, 1))
+    {
+        Object::DestroyAndFree(texture);
+        error = asset.Path() + ": the texture cannot be made";
+        return nullptr;
+    }
+    // Textures keep their bottom row first.
+    const std::vector<uint8_t> pixels = canvas->Bytes();
+    std::vector<uint8_t> flipped(pixels.size());
+    const size_t row = size_t(width) * 4;
+    for (int y = 0; y < height; y++)
+        std::copy(pixels.begin() + y * row, pixels.begin() + (y + 1) * row, flipped.begin() + (height - 1 - y) * row);
+    PixelImageRef level0;
+    texture->GetMipImage(level0, 0, 0);
+    level0.BlitFrom(PixelImageRef(kTexFormatRGBA32, width, height, int(row), flipped.data()));
+    texture->RebuildMipMap();
+    GLTextureSettings& settings = texture->GetSettings();
+    settings.m_FilterMode = filterMode;
+    settings.m_WrapMode = wrapMode;
+    settings.m_Aniso = aniso;
+    texture->SetIsReadable(readable);
+    return texture;
+}
 } // namespace
 
 Texture2D* BuildTextureAsset(const SourceValue& asset, const std::string& sourcesFolder, std::string& error)
@@ -35,9 +74,10 @@ Texture2D* BuildTextureAsset(const SourceValue& asset, const std::string& source
         !asset["readable"].Get(readable, error) || !asset["filterMode"].GetInteger(filterMode, error, 0, 2) ||
         !asset["wrapMode"].GetInteger(wrapMode, error, 0, 1) || !asset["aniso"].GetInteger(aniso, error, 1, 16))
         return nullptr;
-    if (sourceName.empty())
+    const bool painted = !asset["draw"].IsMissing();
+    if (sourceName.empty() == !painted)
     {
-        error = asset.Path() + ": a Texture2D needs a \"source\" image";
+        error = asset.Path() + ": a Texture2D needs a \"source\" image or a \"draw\" description, not both";
         return nullptr;
     }
     const int format = FormatByName(formatName);
@@ -46,6 +86,8 @@ Texture2D* BuildTextureAsset(const SourceValue& asset, const std::string& source
         error = asset["format"].Refuse("is not a texture format the build knows");
         return nullptr;
     }
+    if (painted)
+        return BuildPaintedTexture(asset, name, format, mipmaps, filterMode, wrapMode, aniso, readable, error);
     const std::string source = sourcesFolder + "/" + sourceName;
     std::ifstream in(source, std::ios::binary);
     if (!in)

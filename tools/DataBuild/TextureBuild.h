@@ -4,7 +4,8 @@
 // {"id": N, "class": "Texture2D", "name": ..., "source": "Textures/x.png",
 //  "format": "RGBA32" | "RGB24" | "ARGB32" | "Alpha8" | "RGB565" | "RGBA4444",
 //  "mipmaps": bool, "filterMode": 0-2, "wrapMode": 0-1, "aniso": 1-16,
-//  "readable": bool}.
+//  "readable": bool}; in place of "source", "draw" paints the image (see
+// PaintImage in Painter.h).
 
 // Cube maps of one colour per face, in the device's face order (+X, -X,
 // +Y, -Y, +Z, -Z):

@@ -22,6 +22,7 @@
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
+#include "tools/DataBuild/Painter.h"
 #include "tools/DataBuild/SourceReader.h"
 
 using nlohmann::json;
@@ -394,10 +395,21 @@ std::string BuildWidgetAtlas(const SourceValue& asset, WidgetBuildContext& conte
             !sprite["source"].Get(source, error) || !sprite["trim"].Get(trim, error) ||
             !ReadBorder(sprite["border"], border, error))
             return error;
-        if (spriteName.empty() || source.empty())
-            return sprite.Path() + ": a sprite needs a \"name\" and a \"source\"";
+        const bool painted = !sprite["draw"].IsMissing();
+        if (spriteName.empty() || source.empty() == !painted)
+            return sprite.Path() + ": a sprite needs a \"name\" and a \"source\" or a \"draw\" description";
         Image image;
-        if (!DecodePNG(context.sourcesFolder + "/" + source, image, why))
+        if (painted)
+        {
+            PaintCanvas* canvas = nullptr;
+            if (!PaintImage(sprite["draw"], canvas, error))
+                return error;
+            image.width = canvas->Width();
+            image.height = canvas->Height();
+            image.rgba = canvas->Bytes();
+            delete canvas;
+        }
+        else if (!DecodePNG(context.sourcesFolder + "/" + source, image, why))
             return sprite["source"].Refuse(why);
         if (border[0] + border[2] > image.width || border[1] + border[3] > image.height)
             return sprite["border"].Refuse("is wider or taller than the image");

@@ -12,6 +12,8 @@
 // packs the PNG sources into one RGBA texture: each sprite's frame rectangle
 // is where it lies (pixels, y down), its inner rectangle the frame less its
 // border, and a trimmed sprite loses its transparent edges, kept as margins.
+// A sprite may be painted by the build instead: "draw" in place of "source"
+// (see PaintImage in Painter.h).
 //
 // {"id": N, "class": "BitmapFont", "name": ..., "script": MonoScript id,
 //  "shader": shader name, "file": font file, "fallbackFile": font file,

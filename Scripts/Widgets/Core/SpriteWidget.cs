@@ -12,6 +12,10 @@ public class SpriteWidget : UIWidget, ISpriteSource
     protected Rect sourceOuterRect;
     protected Rect outerTexRect;
     protected bool spriteResolved;
+    // The last name reported missing, so a widget reports it once.
+    string reportedMissing;
+
+    public const string MissingSpriteText = "SpriteWidget: no sprite \"";
 
     public SpriteAtlas Atlas
     {
@@ -84,8 +88,9 @@ public class SpriteWidget : UIWidget, ISpriteSource
         SetMaterial(sprite != null && atlas != null ? atlas.AtlasMaterial : null);
     }
 
-    /// The sprite record drawn, resolved on demand; an unknown name falls
-    /// back to the atlas's first record and takes its name.
+    /// The sprite record drawn, resolved on demand. A widget without a name
+    /// takes the atlas's first record; a name the atlas does not hold is an
+    /// error naming it, reported once, and the widget draws nothing.
     public AtlasSprite Sprite
     {
         get
@@ -95,8 +100,15 @@ public class SpriteWidget : UIWidget, ISpriteSource
             if (sprite == null && atlas != null)
             {
                 if (!string.IsNullOrEmpty(spriteName))
+                {
                     StoreSprite(atlas.FindSprite(spriteName));
-                if (sprite == null && atlas.SpriteRecords.Count > 0)
+                    if (sprite == null && reportedMissing != spriteName)
+                    {
+                        reportedMissing = spriteName;
+                        Debug.LogError(MissingSpriteText + spriteName + "\" in the atlas " + atlas.name + " (" + name + ")");
+                    }
+                }
+                else if (atlas.SpriteRecords.Count > 0)
                 {
                     StoreSprite(atlas.SpriteRecords[0]);
                     spriteName = sprite != null ? sprite.spriteName : null;

@@ -116,7 +116,7 @@ namespace WidgetTests
             InvStorageGrid grid = GameObject.Find("Storage").GetComponent<InvStorageGrid>();
             Assert.AreEqual(6, grid.GetComponentsInTree<InvGridSlot>().Length, "the grid laid out its cells");
 
-            Color red = Rgb(220, 40, 40), white = Rgb(250, 250, 250), light = Rgb(170, 210, 250);
+            Color red = Rgb(220, 40, 40), white = Rgb(250, 250, 250), light = Rgb(30, 82, 150);
             Color clear = new Color(0.1f, 0.1f, 0.15f, 1);
             // world point, expected colour
             object[][] points =

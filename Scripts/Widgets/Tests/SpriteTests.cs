@@ -197,8 +197,16 @@ namespace WidgetTests
                 Assert.AreEqual(w.color, b.c[i]);
             }
             w.SetSource("no such sprite");
-            Assert.AreEqual("plain", w.Sprite.spriteName, "an unknown name falls back to the first record");
-            Assert.AreEqual("plain", w.spriteName);
+            BehaviourHost.BeginLogCapture();
+            AtlasSprite missing = w.Sprite;
+            AtlasSprite again = w.Sprite;
+            string log = BehaviourHost.EndLogCapture();
+            Assert.IsTrue(missing == null && again == null, "an unknown name resolves to nothing, not the first record");
+            Assert.AreEqual("no such sprite", w.spriteName, "the name is kept");
+            Assert.IsTrue(log.Contains(SpriteWidget.MissingSpriteText + "no such sprite\""), "the error names the sprite: " + log);
+            Assert.AreEqual(log.IndexOf(SpriteWidget.MissingSpriteText), log.LastIndexOf(SpriteWidget.MissingSpriteText),
+                            "reported once: " + log);
+            Assert.IsTrue(w.material == null, "without a sprite the widget has no material, so nothing is drawn");
         }
 
         [Test]

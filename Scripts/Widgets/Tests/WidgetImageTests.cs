@@ -111,7 +111,7 @@ namespace WidgetTests
             PlaceSprite<SlicedSpriteWidget>("Button", -120, 50, 100, 40);
             PlaceSprite<TiledSpriteWidget>("Tile", 0, 50, 40, 24);
             Render();
-            Color dark = Rgb(20, 40, 90), medium = Rgb(60, 110, 200), light = Rgb(170, 210, 250);
+            Color dark = Rgb(16, 36, 70), medium = Rgb(44, 104, 180), light = Rgb(30, 82, 150);
             Color red = Rgb(220, 40, 40), white = Rgb(250, 250, 250);
             // world point, expected colour
             object[][] points =

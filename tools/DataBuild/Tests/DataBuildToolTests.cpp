@@ -1153,6 +1153,66 @@ TEST_F(DataBuildSources, TableScenePiecesBuild)
     }
 }
 
+// Images the build paints: a texture from shape and text operations, and
+// tile faces drawn as pips, sticks and numerals with the tile's edge and back
+// beside the face.
+TEST_F(DataBuildSources, PaintedImagesBuild)
+{
+    json sources = GoodSources();
+    sources["managers"].push_back("ResourceManager");
+    sources["sharedAssets"].push_back(json::parse(R"({"id": 40, "class": "Texture2D", "name": "Digits",
+        "draw": {"size": [64, 32], "font": "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc", "ops": [
+          {"rect": [0, 0, 64, 32], "radius": 4, "color": [10, 10, 10], "to": [40, 40, 40]},
+          {"circle": [16, 16, 10], "color": [255, 0, 0, 128]}, {"ring": [48, 16, 10, 2], "color": [0, 255, 0]},
+          {"capsule": [2, 2, 60, 2, 1], "color": [0, 0, 255]}, {"star": [32, 16, 8, 4], "points": 5},
+          {"polygon": [0, 0, 8, 0, 4, 8]}, {"text": "7萬", "box": [0, 0, 64, 32], "size": 20, "bold": 1}]}})"));
+    sources["sharedAssets"].push_back(json::parse(R"({"class": "TileFaces", "firstId": 50, "path": "Table/Faces/tile_",
+        "font": "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc", "size": [128, 128], "faceWidth": 90,
+        "faces": [{"code": 32, "dots": 9}, {"code": 21, "bamboo": 1}, {"code": 10, "numeral": "一", "suit": "萬"},
+                  {"code": 7, "picture": "white"}, {"code": 41, "picture": "flower"}, {"code": 8}]})"));
+    ToolRun run = Build(sources.dump());
+    ASSERT_EQ(0, run.exitCode) << run.err;
+    run = Run({"--dump", JoinPath(m_Out, "sharedassets0.assets")});
+    ASSERT_EQ(0, run.exitCode) << run.err;
+    std::map<int, std::pair<int, int>> sizes;
+    for (const json& object : json::parse(run.out)["objects"])
+        if (object["class"] == "Texture2D")
+            sizes[object["localID"].get<int>()] = {object["fields"]["m_Width"], object["fields"]["m_Height"]};
+    EXPECT_EQ(std::make_pair(64, 32), sizes[40]);
+    EXPECT_EQ(13u, sizes.size()) << "the painted texture and six faces with their alternatives";
+    EXPECT_EQ(std::make_pair(128, 128), sizes[50]);
+
+    const struct
+    {
+        const char* fault;
+        std::function<void(json&)> change;
+        const char* message;
+    } refusals[] = {
+        {"an operation the painter lacks", [](json& s) { s["sharedAssets"][1]["draw"]["ops"][0] = {{"blob", 1}}; },
+         "is not a rect, circle, ring, capsule, star, polygon or text"},
+        {"a text without a font", [](json& s) { s["sharedAssets"][1]["draw"].erase("font"); },
+         "needs a \"font\" for its text"},
+        {"a character the font lacks", [](json& s) { s["sharedAssets"][1]["draw"]["ops"][6]["text"] = "\xF0\x9F\x82\xA1"; },
+         "lacks a character"},
+        {"a source and a drawing", [](json& s) { s["sharedAssets"][1]["source"] = "Textures/x.png"; },
+         "not both"},
+        {"a size of nothing", [](json& s) { s["sharedAssets"][1]["draw"]["size"] = {0, 32}; },
+         "is not a size of 1 to 4096 pixels a side"},
+        {"ten pips", [](json& s) { s["sharedAssets"][2]["faces"][0]["dots"] = 10; }, "outside the field's range"},
+        {"a polygon of two corners", [](json& s) { s["sharedAssets"][1]["draw"]["ops"][5]["polygon"] = {0, 0, 1, 1}; },
+         "is not a list of at least three x, y corners"},
+    };
+    for (const auto& refusal : refusals)
+    {
+        SCOPED_TRACE(refusal.fault);
+        json bad = sources;
+        refusal.change(bad);
+        run = Build(bad.dump());
+        EXPECT_NE(0, run.exitCode);
+        EXPECT_NE(std::string::npos, run.err.find(refusal.message)) << run.err;
+    }
+}
+
 TEST_F(DataBuildSources, MeshAssetsAndMeshComponentsBuild)
 {
     json sources = GoodSources();

@@ -59,8 +59,8 @@ for unwanted in "Exception" "could not be loaded" "must be on its panel's layer"
 done
 
 # The frames: the dealt hand's tile faces at the bottom; the offer's pass and
-# pung buttons (the widgets' light blue) over the table; the result board's
-# first row and its tile rows. Each is tested well inside the time it stays on screen.
+# pung buttons (the widgets' deep blue) over the table; the result board's
+# dark panel and its tile rows. Each is tested well inside the time it stays on screen.
 pixel="$(dirname "$0")/../../../Classes/Tests/png_pixel.py"
 check() {
     rgb=$(python3 "$pixel" "$shots/$1" "$2" "$3") || { echo "no frame $1"; exit 1; }
@@ -69,14 +69,16 @@ check() {
     fi
 }
 check frame00660.png 215 698 "200 255 200 255 180 255" "the dealt hand is not drawn"
-check frame00900.png 812 556 "140 240 180 255 220 255" "the offer's pass button is not drawn"
-check frame00900.png 716 556 "140 240 180 255 220 255" "the offer's pung button is not drawn"
+check frame00900.png 812 556 "10 70 60 130 120 200" "the offer's pass button is not drawn"
+check frame00900.png 716 556 "10 70 60 130 120 200" "the offer's pung button is not drawn"
 check frame00660.png 812 584 "0 60 60 130 30 100" "a button is drawn before any offer"
 # The board is drawn at 0.8 of its size on this screen.
-check frame02100.png 512 300 "140 240 180 255 220 255" "the result board is not drawn"
+check frame02100.png 512 300 "0 60 0 70 0 90" "the result board is not drawn"
 # The board's tile rows at its foot: the pung of 10s at the left end of the
 # meld row, the hand's tiles in their row; the table shows there before.
 check frame01800.png 503 550 "0 60 60 130 30 100" "a tile is drawn where the board's hand row will be"
 check frame02100.png 162 564 "200 255 200 255 180 255" "the board's meld row is not drawn"
 check frame02100.png 503 550 "200 255 200 255 180 255" "the board's hand row is not drawn"
+# The look of the sign-in screen, the dealt table, the offer and the board.
+python3 "$(dirname "$0")/LookCheck.py" "$(dirname "$0")/LookChecks.txt" "$shots" || exit 1
 exit 0
