@@ -154,6 +154,84 @@ namespace TavroGameTests
             Assert.AreEqual(0f, menu.bar.localPosition.y, "put away again");
         }
 
+        /// A press and release at the middle of the object's box, through the
+        /// event camera's ray as the player's finger arrives.
+        static void ClickThroughCamera(GameObject target, string what)
+        {
+            Assert.IsNotNull(target, what);
+            Assert.IsNotNull(target.collider, what + " has a box");
+            Camera camera = UICamera.HandlerCamera();
+            Vector3 at = camera.WorldToScreenPoint(target.collider.bounds.center);
+            RaycastHit hit;
+            Assert.IsTrue(UICamera.Raycast(at, out hit), "the ray at " + what + " finds a box: " + at + " " + target.collider.bounds + " " + target.collider.enabled + " " + target.activeInHierarchy);
+            Assert.AreEqual(PathOf(target.transform), PathOf(hit.collider.transform), "the ray at " + what);
+            WidgetHost.Touch(0, 0, at.x, at.y);
+            EventScene.Step();
+            WidgetHost.Touch(0, 3, at.x, at.y);
+            EventScene.Step();
+            BehaviourHost.RunFrames(2, 0.02f);
+        }
+
+        static void CloseKeyboard()
+        {
+            TouchScreenKeyboard closer = TouchScreenKeyboard.Open("");
+            closer.active = false;
+            closer.Destroy();
+            UICamera.SetSelection(null);
+        }
+
+        void EnterLobby()
+        {
+            MessageLogic.HandleGameLoginResult(1, GameState.seats[0]);
+            MessageLogic.Phase = 3;
+            ScreenBase.SetScreenVisible(HallController.HallScreenName, true);
+            PanelSwitcher.Hide();
+            BehaviourHost.RunFrames(2, 0.02f);
+        }
+
+        [Test]
+        public void TheChatOpensAndClosesFromItsButtonAndAClickOnItsInputOpensTheKeyboard()
+        {
+            EnterLobby();
+            ScreenBase log = ScreenBase.Find("Chat Log");
+            ScreenBase.SetScreenVisible("Chat Log", true);
+            BehaviourHost.RunFrames(1, 0.02f);
+            GameObject toggle = log.transform.Find(ChatLogScreen.InputButtonName).gameObject;
+            try
+            {
+                ClickThroughCamera(toggle, "聊天");
+                ChatScreen chat = ChatScreen.instance;
+                Assert.IsTrue(chat.isShown, "聊天 opens the chat");
+                ClickThroughCamera(chat.input.gameObject, "the chat input");
+                Assert.IsTrue(TouchScreenKeyboard.visible, "a click on the chat input opens the keyboard");
+                ClickThroughCamera(toggle, "聊天 again");
+                Assert.IsFalse(chat.isShown, "聊天 closes the chat again");
+                Assert.IsFalse(TouchScreenKeyboard.visible, "and its keyboard");
+            }
+            finally
+            {
+                CloseKeyboard();
+            }
+        }
+
+        [Test]
+        public void AClickOnTheItemCodeFieldOpensTheKeyboard()
+        {
+            EnterLobby();
+            ScreenBase.SetScreenVisible("Item Code", true);
+            BehaviourHost.RunFrames(1, 0.02f);
+            try
+            {
+                CloseKeyboard();
+                ClickThroughCamera(ItemCodeScreen.CodeInput.gameObject, "the item code field");
+                Assert.IsTrue(TouchScreenKeyboard.visible, "a click on the code field opens the keyboard");
+            }
+            finally
+            {
+                CloseKeyboard();
+            }
+        }
+
         [Test]
         public void AClickOnTheMatchesButtonOpensTheMatchListThatClosesBackToTheHall()
         {
