@@ -232,6 +232,26 @@ namespace TavroGameTests
             }
         }
 
+        /// The shop and the catalogue close from the top right corner, where
+        /// every other lobby screen has its 关闭.
+        [Test]
+        public void TheShopAndTheCatalogueCloseFromTheirOwnCloseButtons()
+        {
+            EnterLobby();
+            foreach (string name in new[] { ShopScreen.ScreenName, CatalogScreen.ScreenName })
+            {
+                ScreenBase.SetScreenVisible(name, true);
+                BehaviourHost.RunFrames(2, 0.02f);
+                ScreenBase screen = ScreenBase.Find(name);
+                Assert.IsTrue(screen.isShown, name);
+                Transform close = screen.transform.Find("Close");
+                Assert.AreEqual(new Vector3(380f, 230f, 0f), close.localPosition, name + "'s 关闭 in the corner");
+                ClickThroughCamera(close.gameObject, name + "'s 关闭");
+                Assert.IsFalse(screen.isShown, name + "'s 关闭 closes it");
+                Assert.IsTrue(ScreenBase.Find(HallController.HallScreenName).isShown, "back to the hall");
+            }
+        }
+
         [Test]
         public void AClickOnTheMatchesButtonOpensTheMatchListThatClosesBackToTheHall()
         {
