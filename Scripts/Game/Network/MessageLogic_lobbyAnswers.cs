@@ -471,6 +471,7 @@ public partial class MessageLogic
         if (b != 1) return 0;
         for (int slot = 0; slot < 7; slot++) coins.Add(new MatchCoin((byte)slot, m.ReadInt32()));
         Raise(OnMsg2x50, h => h(a, coins));
+        HoldForHall(() => Raise(OnMsg2x50, h => h(a, coins)));
         if (a > 2)
         {
             RequestMsg2x60(1, 0, 0);

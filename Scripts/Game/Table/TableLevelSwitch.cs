@@ -5,7 +5,8 @@ using TavroEngine;
 /// request that entering a room sends) loads the table level. In the table
 /// level the seat is announced ready once at start (the seat event was
 /// taken in the hall, before the table's controller existed), and leaving
-/// the table after a hand (table relay 3) loads the hall level again.
+/// the table after a hand (table relay 3) loads the hall level again, whose
+/// popups then hear what the hub kept for them while the table was loaded.
 public class TableLevelSwitch : MonoBehaviour
 {
     public const int SeatTakenEvent = 1;
@@ -25,6 +26,7 @@ public class TableLevelSwitch : MonoBehaviour
     {
         if (atTable)
         {
+            MessageLogic.TableLevelStarted();
             MessageLogic.OnTableRelayB += OnTableRelay;
             if (TableMessageHandler.Instance != null)
             {
@@ -37,6 +39,8 @@ public class TableLevelSwitch : MonoBehaviour
             MessageLogic.OnGameStateEventB += OnStateEvent;
         }
         subscribed = true;
+        // After a hand the hall's popups get what the hub heard at the table.
+        if (!atTable) MessageLogic.HallLevelStarted();
     }
 
     void OnDestroy()
