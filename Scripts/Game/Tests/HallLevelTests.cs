@@ -306,6 +306,23 @@ namespace TavroGameTests
         }
 
         [Test]
+        public void TheChatLogOpensFromItsButtonWithItsBackAndLinesDrawn()
+        {
+            EnterLobby();
+            ScreenBase log = ScreenBase.Find("Chat Log");
+            ScreenBase.SetScreenVisible("Chat Log", true);
+            BehaviourHost.RunFrames(1, 0.02f);
+            ChatLogScreen.logList.AddLine("【甲】说：你好");
+            ClickThroughCamera(log.transform.Find(ChatLogScreen.ToggleButtonName).gameObject, "记录");
+            WidgetPanel panel = ChatLogScreen.logPanel;
+            Assert.IsTrue(panel.gameObject.active && panel.enabled, "记录 opens the log");
+            Assert.AreEqual(2, panel.DrawCalls.Count, "the log's back and its lines");
+            foreach (DrawCallBuilder d in panel.DrawCalls) Assert.IsTrue(d.Mesh.vertexCount > 0, "each batch has quads");
+            ClickThroughCamera(log.transform.Find(ChatLogScreen.ToggleButtonName).gameObject, "记录 again");
+            Assert.IsFalse(panel.gameObject.active, "记录 closes the log again");
+        }
+
+        [Test]
         public void AClickOnTheMatchesButtonOpensTheMatchListThatClosesBackToTheHall()
         {
             NetDataCache.listsLoaded = true;
