@@ -189,13 +189,19 @@ namespace TavroGameTests
             BehaviourHost.RunFrames(2, 0.02f);
         }
 
+        /// The lobby with the chat log's buttons (聊天, 记录) shown, as signing in leaves it.
+        ScreenBase EnterLobbyWithChatLog()
+        {
+            EnterLobby();
+            ScreenBase.SetScreenVisible("Chat Log", true);
+            BehaviourHost.RunFrames(1, 0.02f);
+            return ScreenBase.Find("Chat Log");
+        }
+
         [Test]
         public void TheChatOpensAndClosesFromItsButtonAndAClickOnItsInputOpensTheKeyboard()
         {
-            EnterLobby();
-            ScreenBase log = ScreenBase.Find("Chat Log");
-            ScreenBase.SetScreenVisible("Chat Log", true);
-            BehaviourHost.RunFrames(1, 0.02f);
+            ScreenBase log = EnterLobbyWithChatLog();
             GameObject toggle = log.transform.Find(ChatLogScreen.InputButtonName).gameObject;
             try
             {
@@ -308,10 +314,7 @@ namespace TavroGameTests
         [Test]
         public void TheChatLogOpensFromItsButtonWithItsBackAndLinesDrawn()
         {
-            EnterLobby();
-            ScreenBase log = ScreenBase.Find("Chat Log");
-            ScreenBase.SetScreenVisible("Chat Log", true);
-            BehaviourHost.RunFrames(1, 0.02f);
+            ScreenBase log = EnterLobbyWithChatLog();
             ChatLogScreen.logList.AddLine("【甲】说：你好");
             ClickThroughCamera(log.transform.Find(ChatLogScreen.ToggleButtonName).gameObject, "记录");
             WidgetPanel panel = ChatLogScreen.logPanel;
