@@ -103,6 +103,12 @@ public class ChatLogScreen : ScreenBase
             Debug.LogWarning("ChatLogScreen: no screen \"" + ChatScreenName + "\" to open");
             return;
         }
+        // The button toggles the entry: a second click puts it away.
+        if (chat.isShown)
+        {
+            SetScreenVisible(ChatScreenName, false);
+            return;
+        }
         SetScreenVisible(ChatScreenName, true);
         chat.gameObject.SendMessage(OpenedMessage, gameObject, SendMessageOptions.DontRequireReceiver);
     }

@@ -235,7 +235,11 @@ public partial class MessageLogic : MonoBehaviour
         LocalPlayer.inMatch = false;
         int series = GameConfigTable.Config.serverLimit;
         int played = HandsPlayed;
-        if (series > 0) Raise(OnTableRelayA, h => h(2, played));
+        if (series > 0)
+        {
+            Raise(OnTableRelayA, h => h(2, played));
+            HoldForHall(() => Raise(OnTableRelayA, h => h(2, played)));
+        }
         LocalPlayer.Status = 10;
         RequestMsg3x3(LocalPlayer.DisplayUserId());
         RequestMsg2x60(1, 0, 0);
@@ -261,7 +265,7 @@ public partial class MessageLogic : MonoBehaviour
                 return true;
             }
         }
-        Raise(OnTableRelayB, h => h(3));
+        RaiseTableLeft();
         return false;
     }
 
@@ -269,7 +273,7 @@ public partial class MessageLogic : MonoBehaviour
     {
         InMatchTable = false;
         LocalPlayer.inMatch = false;
-        Raise(OnTableRelayB, h => h(3));
+        RaiseTableLeft();
         return false;
     }
 

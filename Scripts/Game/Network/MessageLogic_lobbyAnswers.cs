@@ -615,6 +615,7 @@ public partial class MessageLogic
         if (r.Short) return r.Drop();
         if (b != 1) return 0;
         Raise(OnMsg2x50, h => h(a, coins));
+        HoldForHall(() => Raise(OnMsg2x50, h => h(a, coins)));
         if (a > 2)
         {
             RequestMsg2x60(1, 0, 0);

@@ -8,7 +8,8 @@ using TavroEngine;
 /// level sends the ready at start; otherwise the controller sends it when
 /// the list comes. It used to be sent at start whatever the seats, so a
 /// server that deals on each ready dealt twice. Leaving the table after a
-/// hand (table relay 3) loads the hall level again.
+/// hand (table relay 3) loads the hall level again, whose popups then hear
+/// what the hub kept for them while the table was loaded.
 public class TableLevelSwitch : MonoBehaviour
 {
     public const int SeatTakenEvent = 1;
@@ -28,6 +29,7 @@ public class TableLevelSwitch : MonoBehaviour
     {
         if (atTable)
         {
+            MessageLogic.TableLevelStarted();
             MessageLogic.OnTableRelayB += OnTableRelay;
             if (TableMessageHandler.Instance != null && GameState.CountPresent() == GameState.SeatCount)
             {
@@ -44,6 +46,8 @@ public class TableLevelSwitch : MonoBehaviour
             MessageLogic.OnGameStateEventB += OnStateEvent;
         }
         subscribed = true;
+        // After a hand the hall's popups get what the hub heard at the table.
+        if (!atTable) MessageLogic.HallLevelStarted();
     }
 
     void OnDestroy()

@@ -154,6 +154,177 @@ namespace TavroGameTests
             Assert.AreEqual(0f, menu.bar.localPosition.y, "put away again");
         }
 
+        /// A press and release at the middle of the object's box, through the
+        /// event camera's ray as the player's finger arrives.
+        static void ClickThroughCamera(GameObject target, string what)
+        {
+            Assert.IsNotNull(target, what);
+            Assert.IsNotNull(target.collider, what + " has a box");
+            Camera camera = UICamera.HandlerCamera();
+            Vector3 at = camera.WorldToScreenPoint(target.collider.bounds.center);
+            RaycastHit hit;
+            Assert.IsTrue(UICamera.Raycast(at, out hit), "the ray at " + what + " finds a box: " + at + " " + target.collider.bounds + " " + target.collider.enabled + " " + target.activeInHierarchy);
+            Assert.AreEqual(PathOf(target.transform), PathOf(hit.collider.transform), "the ray at " + what);
+            WidgetHost.Touch(0, 0, at.x, at.y);
+            EventScene.Step();
+            WidgetHost.Touch(0, 3, at.x, at.y);
+            EventScene.Step();
+            BehaviourHost.RunFrames(2, 0.02f);
+        }
+
+        static void CloseKeyboard()
+        {
+            TouchScreenKeyboard closer = TouchScreenKeyboard.Open("");
+            closer.active = false;
+            closer.Destroy();
+            UICamera.SetSelection(null);
+        }
+
+        void EnterLobby()
+        {
+            MessageLogic.HandleGameLoginResult(1, GameState.seats[0]);
+            MessageLogic.Phase = 3;
+            ScreenBase.SetScreenVisible(HallController.HallScreenName, true);
+            PanelSwitcher.Hide();
+            BehaviourHost.RunFrames(2, 0.02f);
+        }
+
+        /// The lobby with the chat log's buttons (聊天, 记录) shown, as signing in leaves it.
+        ScreenBase EnterLobbyWithChatLog()
+        {
+            EnterLobby();
+            ScreenBase.SetScreenVisible("Chat Log", true);
+            BehaviourHost.RunFrames(1, 0.02f);
+            return ScreenBase.Find("Chat Log");
+        }
+
+        [Test]
+        public void TheChatOpensAndClosesFromItsButtonAndAClickOnItsInputOpensTheKeyboard()
+        {
+            ScreenBase log = EnterLobbyWithChatLog();
+            GameObject toggle = log.transform.Find(ChatLogScreen.InputButtonName).gameObject;
+            try
+            {
+                ClickThroughCamera(toggle, "聊天");
+                ChatScreen chat = ChatScreen.instance;
+                Assert.IsTrue(chat.isShown, "聊天 opens the chat");
+                ClickThroughCamera(chat.input.gameObject, "the chat input");
+                Assert.IsTrue(TouchScreenKeyboard.visible, "a click on the chat input opens the keyboard");
+                ClickThroughCamera(toggle, "聊天 again");
+                Assert.IsFalse(chat.isShown, "聊天 closes the chat again");
+                Assert.IsFalse(TouchScreenKeyboard.visible, "and its keyboard");
+            }
+            finally
+            {
+                CloseKeyboard();
+            }
+        }
+
+        [Test]
+        public void AClickOnTheItemCodeFieldOpensTheKeyboard()
+        {
+            EnterLobby();
+            ScreenBase.SetScreenVisible("Item Code", true);
+            BehaviourHost.RunFrames(1, 0.02f);
+            try
+            {
+                CloseKeyboard();
+                ClickThroughCamera(ItemCodeScreen.CodeInput.gameObject, "the item code field");
+                Assert.IsTrue(TouchScreenKeyboard.visible, "a click on the code field opens the keyboard");
+            }
+            finally
+            {
+                CloseKeyboard();
+            }
+        }
+
+        /// The shop and the catalogue close from the top right corner, where
+        /// every other lobby screen has its 关闭.
+        [Test]
+        public void TheShopAndTheCatalogueCloseFromTheirOwnCloseButtons()
+        {
+            EnterLobby();
+            foreach (string name in new[] { ShopScreen.ScreenName, CatalogScreen.ScreenName })
+            {
+                ScreenBase.SetScreenVisible(name, true);
+                BehaviourHost.RunFrames(2, 0.02f);
+                ScreenBase screen = ScreenBase.Find(name);
+                Assert.IsTrue(screen.isShown, name);
+                Transform close = screen.transform.Find("Close");
+                Assert.AreEqual(new Vector3(380f, 230f, 0f), close.localPosition, name + "'s 关闭 in the corner");
+                ClickThroughCamera(close.gameObject, name + "'s 关闭");
+                Assert.IsFalse(screen.isShown, name + "'s 关闭 closes it");
+                Assert.IsTrue(ScreenBase.Find(HallController.HallScreenName).isShown, "back to the hall");
+            }
+        }
+
+        /// The table level replaces the hall: the level's objects go.
+        void UnloadHall()
+        {
+            foreach (Object o in Object.FindObjectsOfType(typeof(GameObject)))
+            {
+                var go = (GameObject)o;
+                if (go != null && go.transform.parent == null && !kept.Contains(go)) Object.DestroyImmediate(go);
+            }
+            BehaviourHost.RunFrames(1, 0.02f);
+        }
+
+        /// The hall level again, with the level switch the player's hall carries.
+        void LoadHallWithItsSwitch()
+        {
+            Application.LoadLevelAdditive(LevelName);
+            new GameObject("Table Level Switch").AddComponent<TableLevelSwitch>();
+            BehaviourHost.RunFrames(6, 0.02f);
+        }
+
+        [Test]
+        public void WhatTheHubHeardAtTheTableRaisesTheHallsPopupsOnceTheHallIsBack()
+        {
+            EnterLobby();
+            UnloadHall();
+            Assert.AreEqual(0, AllInLevel<TableRewardPopup>().Count, "no hall while at the table");
+            MessageLogic.TableLevelStarted();
+            Assert.IsTrue(MessageLogic.HoldingForHall);
+            // The hand's rewards, then the table is left: nobody in the hall hears them yet.
+            hub.Deliver(2, 50, LobbyFixture.Amounts(2, 0, 0, 7));
+            hub.Deliver(2, 50, LobbyFixture.Amounts(3, 0, 0, 0, 0, 0, 20));
+            MessageLogic.OnTableClosed();
+
+            LoadHallWithItsSwitch();
+            Assert.IsFalse(MessageLogic.HoldingForHall, "the hall's start ends the keeping");
+            List<TableRewardPopup> popups = AllInLevel<TableRewardPopup>();
+            Assert.AreEqual(1, popups.Count, "the hall is back");
+            TableRewardPopup table = popups[0];
+            Assert.IsTrue(TableRewardPopup.isShowing && table.gameObject.active, "the table reward shows in the hall");
+            Assert.IsTrue(table.amountLabel.text.Contains("7" + TextTable.UnitName(2)), table.amountLabel.text);
+            Assert.AreEqual(1, AwardNoticePopup.queue.Count, "the award notice waits for the table reward");
+            ClickThroughCamera(table.okButton, "the table reward's button");
+            BehaviourHost.RunFrames(30, 0.02f);
+            Assert.IsFalse(table.gameObject.active, "dismissed");
+            Assert.AreEqual(0, AwardNoticePopup.queue.Count, "then the award notice has its turn");
+
+            // Back at the table and out again with nothing to tell: nothing shows twice.
+            UnloadHall();
+            MessageLogic.TableLevelStarted();
+            MessageLogic.OnTableClosed();
+            LoadHallWithItsSwitch();
+            Assert.IsFalse(TableRewardPopup.isShowing, "no reward this time");
+        }
+
+        [Test]
+        public void TheChatLogOpensFromItsButtonWithItsBackAndLinesDrawn()
+        {
+            ScreenBase log = EnterLobbyWithChatLog();
+            ChatLogScreen.logList.AddLine("【甲】说：你好");
+            ClickThroughCamera(log.transform.Find(ChatLogScreen.ToggleButtonName).gameObject, "记录");
+            WidgetPanel panel = ChatLogScreen.logPanel;
+            Assert.IsTrue(panel.gameObject.active && panel.enabled, "记录 opens the log");
+            Assert.AreEqual(2, panel.DrawCalls.Count, "the log's back and its lines");
+            foreach (DrawCallBuilder d in panel.DrawCalls) Assert.IsTrue(d.Mesh.vertexCount > 0, "each batch has quads");
+            ClickThroughCamera(log.transform.Find(ChatLogScreen.ToggleButtonName).gameObject, "记录 again");
+            Assert.IsFalse(panel.gameObject.active, "记录 closes the log again");
+        }
+
         [Test]
         public void AClickOnTheMatchesButtonOpensTheMatchListThatClosesBackToTheHall()
         {

@@ -25,6 +25,7 @@ public class TextInputField : MonoBehaviour
     [SerializeField] string text = "";
     [SerializeField] string hintText = "";
     TouchScreenKeyboard deviceKeyboard;
+    bool initialised;
     public int charLimit;
     public bool hideInput;
     public Color typingColor = Color.white;
@@ -78,6 +79,10 @@ public class TextInputField : MonoBehaviour
 
     protected void Init()
     {
+        // A screen may focus the field in the frame it shows it, before Start.
+        if (initialised)
+            return;
+        initialised = true;
         if (display == null)
         {
             ITextLabel found = FindLabel();
@@ -129,8 +134,16 @@ public class TextInputField : MonoBehaviour
         Select(selected);
     }
 
+    /// A click on the focused field brings back a keyboard the player put away.
+    void NotifyClick()
+    {
+        if (enabled && gameObject.activeInHierarchy && IsFocused() && OnDevice() && deviceKeyboard == null)
+            Select(true);
+    }
+
     void Select(bool selected)
     {
+        Init();
         ITextLabel label = Label;
         if (label == null)
             return;

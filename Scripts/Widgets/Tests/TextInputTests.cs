@@ -81,6 +81,25 @@ namespace WidgetTests
         }
 
         [Test]
+        public void AFieldFocusedBeforeItStartsOpensTheKeyboardAndKeepsItsHint()
+        {
+            // A screen shows its entry and focuses the field in one frame.
+            GameObject go = fixture.Make("chat");
+            go.AddComponent<BoxCollider>().isTrigger = true;
+            TestLabel label = fixture.Widget<TestLabel>(fixture.Make("chatLabel"));
+            label.transform.parent = go.transform;
+            label.SetText("Say something");
+            TextInputField field = go.AddComponent<TextInputField>();
+            UICamera.SetSelection(go);
+            Assert.IsTrue(TouchScreenKeyboard.visible, "the keyboard opens with the focus");
+            ControlFixture.Frame();
+            Assert.AreEqual("Say something", field.HintText, "Start does not take the focused text for the hint");
+            CoreApiHost.TypeText("hi");
+            ControlFixture.Frame();
+            Assert.AreEqual("hi", field.inputText);
+        }
+
+        [Test]
         public void FocusLeavingAFieldDropsItsCaretAndAHiddenFieldClosesTheKeyboard()
         {
             TextInputField first = Fields.Make<TextInputField>(fixture, "first");
