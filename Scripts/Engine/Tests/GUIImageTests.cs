@@ -116,42 +116,61 @@ namespace GUITests
             }
         }
 
-        [Test]
-        public void ALaidOutWindowDrawsItsScrollViewClippedAndItsSliderCentred()
+        // GUI rows count from the top, read-back rows from the bottom.
+        static int At(int x, int guiY) { return RenderingHost.ReadPixel(x, Screen.height - 1 - guiY); }
+
+        /// The smallest box holding the pixels that match, in GUI rows; Right
+        /// stays below Left when none does.
+        struct Extent
+        {
+            public int Left, Right, Top, Bottom;
+            public bool Found { get { return Right >= Left; } }
+            public override string ToString() { return Left + ".." + Right + " x " + Top + ".." + Bottom; }
+        }
+
+        static Extent Find(Func<int, int, int, bool> match)
+        {
+            Extent e = new Extent { Left = Screen.width, Right = -1, Top = Screen.height, Bottom = -1 };
+            for (int y = 0; y < Screen.height; y++)
+                for (int x = 0; x < Screen.width; x++)
+                    if (match(x, y, At(x, y)))
+                    {
+                        e.Left = Math.Min(e.Left, x);
+                        e.Right = Math.Max(e.Right, x);
+                        e.Top = Math.Min(e.Top, y);
+                        e.Bottom = Math.Max(e.Bottom, y);
+                    }
+            return e;
+        }
+
+        /// One GUI repaint, over the clear colour, of a new object holding the
+        /// script; the caller destroys the object.
+        static GameObject Repaint<T>(Color clear) where T : MonoBehaviour
         {
             Assert.IsTrue(RenderingHost.HasRealDevice());
             GameObject go = new GameObject("gui");
-            go.AddComponent<GUIImageScript>();
+            go.AddComponent<T>();
+            RenderingHost.Clear(clear);
+            BehaviourHost.RepaintGUI();
+            return go;
+        }
+
+        [Test]
+        public void ALaidOutWindowDrawsItsScrollViewClippedAndItsSliderCentred()
+        {
+            GameObject go = Repaint<GUIImageScript>(new Color(0, 0, 0, 1));
             try
             {
-                RenderingHost.Clear(new Color(0, 0, 0, 1));
-                BehaviourHost.RepaintGUI();
-                int w = Screen.width, h = Screen.height;
+                int w = Screen.width;
                 int red = Rgba(255, 0, 0), yellow = Rgba(255, 255, 0), green = Rgba(0, 255, 0), blue = Rgba(0, 0, 255);
                 Assert.AreEqual(Rgba(0, 0, 0), RenderingHost.ReadPixel(1, 1), "outside the window");
                 Assert.AreEqual(red, RenderingHost.ReadPixel(5, 4), "the window's bottom padding");
-                int yellowRight = -1, greenLeft = w, greenRight = -1, blueLeft = w, blueRight = -1;
-                for (int y = 0; y < h; y++)
-                    for (int x = 0; x < w; x++)
-                    {
-                        int p = RenderingHost.ReadPixel(x, y);
-                        if (p == yellow)
-                            yellowRight = Math.Max(yellowRight, x);
-                        else if (p == green)
-                        {
-                            greenLeft = Math.Min(greenLeft, x);
-                            greenRight = Math.Max(greenRight, x);
-                        }
-                        else if (p == blue)
-                        {
-                            blueLeft = Math.Min(blueLeft, x);
-                            blueRight = Math.Max(blueRight, x);
-                        }
-                    }
+                int yellowRight = Find((x, y, p) => p == yellow).Right;
+                Extent track = Find((x, y, p) => p == green), thumb = Find((x, y, p) => p == blue);
                 Assert.IsTrue(yellowRight >= 0, "the scroll view's content is drawn");
                 Assert.IsTrue(yellowRight < w - 6, "and cut off inside the window: " + yellowRight);
-                Assert.IsTrue(greenRight > greenLeft && blueRight > blueLeft, "track and thumb drawn");
-                float trackCentre = (greenLeft + greenRight) * 0.5f, thumbCentre = (blueLeft + blueRight) * 0.5f;
+                Assert.IsTrue(track.Right > track.Left && thumb.Right > thumb.Left, "track and thumb drawn");
+                float trackCentre = (track.Left + track.Right) * 0.5f, thumbCentre = (thumb.Left + thumb.Right) * 0.5f;
                 Assert.IsTrue(Math.Abs(trackCentre - thumbCentre) <= 1.5f,
                               "value 50 of 0..100 centres the thumb: " + trackCentre + " vs " + thumbCentre);
             }
@@ -161,76 +180,39 @@ namespace GUITests
             }
         }
 
-        // GUI rows count from the top, read-back rows from the bottom.
-        static int At(int x, int guiY) { return RenderingHost.ReadPixel(x, Screen.height - 1 - guiY); }
-        static bool IsRed(int p) { return p == Rgba(255, 0, 0); }
-        static bool IsGreen(int p) { return p == Rgba(0, 255, 0); }
-
         [Test]
         public void ALaidOutWindowDrawsItsLabelAboveItsButtonInsideItsPadding()
         {
-            Assert.IsTrue(RenderingHost.HasRealDevice());
-            GameObject go = new GameObject("gui");
-            go.AddComponent<GUILabelButtonWindowScript>();
+            GameObject go = Repaint<GUILabelButtonWindowScript>(new Color(0, 0, 1, 1));
             try
             {
-                RenderingHost.Clear(new Color(0, 0, 1, 1));
-                BehaviourHost.RepaintGUI();
                 int w = Screen.width, h = Screen.height;
                 // The window: red from (4, 4) to (w - 4, h - 4), the clear
                 // colour around it.
-                int blue = Rgba(0, 0, 255);
+                int red = Rgba(255, 0, 0), green = Rgba(0, 255, 0), blue = Rgba(0, 0, 255);
                 Assert.AreEqual(blue, At(3, 3), "outside the window");
                 Assert.AreEqual(blue, At(w - 4, h - 4), "outside the window's far corner");
                 foreach (int[] p in new[] { new[] { 4, 4 }, new[] { w - 5, 4 }, new[] { 4, h - 5 }, new[] { w - 5, h - 5 },
                                             new[] { w / 2, h - 10 } })
-                    Assert.IsTrue(IsRed(At(p[0], p[1])), "the window's background at " + p[0] + ", " + p[1] + ": " +
-                                                         At(p[0], p[1]).ToString("x8"));
+                    Assert.AreEqual(red, At(p[0], p[1]), "the window's background at " + p[0] + ", " + p[1]);
 
                 // The button: green, the width inside the padding, below the
                 // label's 16 rows, 16 rows high.
-                int left = w, right = -1, top = h, bottom = -1;
-                for (int y = 0; y < h; y++)
-                    for (int x = 0; x < w; x++)
-                        if (IsGreen(At(x, y)))
-                        {
-                            left = Math.Min(left, x);
-                            right = Math.Max(right, x);
-                            top = Math.Min(top, y);
-                            bottom = Math.Max(bottom, y);
-                        }
-                string box = left + ".." + right + " x " + top + ".." + bottom;
-                Assert.IsTrue(left == 8 && right == w - 9, "the button spans the padded width: " + box);
-                Assert.IsTrue(top == 24 && bottom == 39, "the button lies below the label: " + box);
+                Extent button = Find((x, y, p) => p == green);
+                Assert.IsTrue(button.Left == 8 && button.Right == w - 9, "the button spans the padded width: " + button);
+                Assert.IsTrue(button.Top == 24 && button.Bottom == 39, "the button lies below the label: " + button);
 
                 // The label's white ink in its own rows, from the left padding;
                 // the button's black ink on its green, about its middle.
-                int labelLeft = w, labelTop = h, labelBottom = -1;
-                int inkLeft = w, inkRight = -1;
-                for (int y = 0; y < h; y++)
-                    for (int x = 0; x < w; x++)
-                    {
-                        int p = At(x, y);
-                        int r = p & 0xff, g = (p >> 8) & 0xff, b = (p >> 16) & 0xff;
-                        if (r > 200 && g > 200 && b > 200)
-                        {
-                            labelLeft = Math.Min(labelLeft, x);
-                            labelTop = Math.Min(labelTop, y);
-                            labelBottom = Math.Max(labelBottom, y);
-                        }
-                        else if (y >= top && y <= bottom && x >= left && x <= right && g < 100)
-                        {
-                            inkLeft = Math.Min(inkLeft, x);
-                            inkRight = Math.Max(inkRight, x);
-                        }
-                    }
-                string label = labelLeft + " x " + labelTop + ".." + labelBottom;
-                Assert.IsTrue(labelBottom >= 0, "the label's text is drawn");
-                Assert.IsTrue(labelLeft >= 8 && labelLeft <= 10, "the label starts at the left padding: " + label);
-                Assert.IsTrue(labelTop >= 8 && labelBottom < 24, "the label keeps to its rows: " + label);
-                Assert.IsTrue(inkRight - inkLeft >= 6, "the button's text is drawn: " + inkLeft + ".." + inkRight);
-                Assert.IsTrue(Math.Abs((inkLeft + inkRight + 1) * 0.5f - (left + right + 1) * 0.5f) <= 2,
-                              "and centred on the button: " + inkLeft + ".." + inkRight);
+                Extent label = Find((x, y, p) => (p & 0xff) > 200 && ((p >> 8) & 0xff) > 200 && ((p >> 16) & 0xff) > 200);
+                Extent ink = Find((x, y, p) => x >= button.Left && x <= button.Right && y >= button.Top &&
+                                               y <= button.Bottom && ((p >> 8) & 0xff) < 100);
+                Assert.IsTrue(label.Found, "the label's text is drawn");
+                Assert.IsTrue(label.Left >= 8 && label.Left <= 10, "the label starts at the left padding: " + label);
+                Assert.IsTrue(label.Top >= 8 && label.Bottom < 24, "the label keeps to its rows: " + label);
+                Assert.IsTrue(ink.Right - ink.Left >= 6, "the button's text is drawn: " + ink);
+                Assert.IsTrue(Math.Abs((ink.Left + ink.Right + 1) * 0.5f - (button.Left + button.Right + 1) * 0.5f) <= 2,
+                              "and centred on the button: " + ink);
             }
             finally
             {
