@@ -14,7 +14,7 @@ namespace GUITests
         public Vector2 scroll;
         public Rect placed;
 
-        static GUIStyle Solid(Color color)
+        public static GUIStyle Solid(Color color)
         {
             Texture2D texture = new Texture2D(4, 4, TextureFormat.RGBA32, false);
             Color[] pixels = new Color[16];
@@ -61,6 +61,39 @@ namespace GUITests
         }
     }
 
+    /// A laid-out window holding a label over a button, in solid styles whose
+    /// text colours stand out from their backgrounds.
+    public class GUILabelButtonWindowScript : MonoBehaviour
+    {
+        public GUIStyle window, label, button;
+
+        void Awake()
+        {
+            window = GUIImageScript.Solid(Color.red);
+            window.padding = new RectOffset(4, 4, 4, 4);
+            label = new GUIStyle();
+            label.normal.textColor = Color.white;
+            label.fixedHeight = 16;
+            button = GUIImageScript.Solid(Color.green);
+            button.normal.textColor = Color.black;
+            button.hover.textColor = Color.black;
+            button.active.textColor = Color.black;
+            button.alignment = TextAnchor.MiddleCenter;
+            button.fixedHeight = 16;
+        }
+
+        void OnGUI()
+        {
+            GUILayoutControls.LayoutWindow(2, new Rect(4, 4, Screen.width - 8, Screen.height - 8), Contents, "", window);
+        }
+
+        void Contents(int id)
+        {
+            GUILayoutControls.LayoutLabel("Wind", label);
+            GUILayoutControls.LayoutButton("OK", button);
+        }
+    }
+
     [TestGroup("IMGUIImage")]
     public class GUIImageTests
     {
@@ -83,44 +116,103 @@ namespace GUITests
             }
         }
 
-        [Test]
-        public void ALaidOutWindowDrawsItsScrollViewClippedAndItsSliderCentred()
+        // GUI rows count from the top, read-back rows from the bottom.
+        static int At(int x, int guiY) { return RenderingHost.ReadPixel(x, Screen.height - 1 - guiY); }
+
+        /// The smallest box holding the pixels that match, in GUI rows; Right
+        /// stays below Left when none does.
+        struct Extent
+        {
+            public int Left, Right, Top, Bottom;
+            public bool Found { get { return Right >= Left; } }
+            public override string ToString() { return Left + ".." + Right + " x " + Top + ".." + Bottom; }
+        }
+
+        static Extent Find(Func<int, int, int, bool> match)
+        {
+            Extent e = new Extent { Left = Screen.width, Right = -1, Top = Screen.height, Bottom = -1 };
+            for (int y = 0; y < Screen.height; y++)
+                for (int x = 0; x < Screen.width; x++)
+                    if (match(x, y, At(x, y)))
+                    {
+                        e.Left = Math.Min(e.Left, x);
+                        e.Right = Math.Max(e.Right, x);
+                        e.Top = Math.Min(e.Top, y);
+                        e.Bottom = Math.Max(e.Bottom, y);
+                    }
+            return e;
+        }
+
+        /// One GUI repaint, over the clear colour, of a new object holding the
+        /// script; the caller destroys the object.
+        static GameObject Repaint<T>(Color clear) where T : MonoBehaviour
         {
             Assert.IsTrue(RenderingHost.HasRealDevice());
             GameObject go = new GameObject("gui");
-            go.AddComponent<GUIImageScript>();
+            go.AddComponent<T>();
+            RenderingHost.Clear(clear);
+            BehaviourHost.RepaintGUI();
+            return go;
+        }
+
+        [Test]
+        public void ALaidOutWindowDrawsItsScrollViewClippedAndItsSliderCentred()
+        {
+            GameObject go = Repaint<GUIImageScript>(new Color(0, 0, 0, 1));
             try
             {
-                RenderingHost.Clear(new Color(0, 0, 0, 1));
-                BehaviourHost.RepaintGUI();
-                int w = Screen.width, h = Screen.height;
+                int w = Screen.width;
                 int red = Rgba(255, 0, 0), yellow = Rgba(255, 255, 0), green = Rgba(0, 255, 0), blue = Rgba(0, 0, 255);
                 Assert.AreEqual(Rgba(0, 0, 0), RenderingHost.ReadPixel(1, 1), "outside the window");
                 Assert.AreEqual(red, RenderingHost.ReadPixel(5, 4), "the window's bottom padding");
-                int yellowRight = -1, greenLeft = w, greenRight = -1, blueLeft = w, blueRight = -1;
-                for (int y = 0; y < h; y++)
-                    for (int x = 0; x < w; x++)
-                    {
-                        int p = RenderingHost.ReadPixel(x, y);
-                        if (p == yellow)
-                            yellowRight = Math.Max(yellowRight, x);
-                        else if (p == green)
-                        {
-                            greenLeft = Math.Min(greenLeft, x);
-                            greenRight = Math.Max(greenRight, x);
-                        }
-                        else if (p == blue)
-                        {
-                            blueLeft = Math.Min(blueLeft, x);
-                            blueRight = Math.Max(blueRight, x);
-                        }
-                    }
+                int yellowRight = Find((x, y, p) => p == yellow).Right;
+                Extent track = Find((x, y, p) => p == green), thumb = Find((x, y, p) => p == blue);
                 Assert.IsTrue(yellowRight >= 0, "the scroll view's content is drawn");
                 Assert.IsTrue(yellowRight < w - 6, "and cut off inside the window: " + yellowRight);
-                Assert.IsTrue(greenRight > greenLeft && blueRight > blueLeft, "track and thumb drawn");
-                float trackCentre = (greenLeft + greenRight) * 0.5f, thumbCentre = (blueLeft + blueRight) * 0.5f;
+                Assert.IsTrue(track.Right > track.Left && thumb.Right > thumb.Left, "track and thumb drawn");
+                float trackCentre = (track.Left + track.Right) * 0.5f, thumbCentre = (thumb.Left + thumb.Right) * 0.5f;
                 Assert.IsTrue(Math.Abs(trackCentre - thumbCentre) <= 1.5f,
                               "value 50 of 0..100 centres the thumb: " + trackCentre + " vs " + thumbCentre);
+            }
+            finally
+            {
+                Object.DestroyImmediate(go);
+            }
+        }
+
+        [Test]
+        public void ALaidOutWindowDrawsItsLabelAboveItsButtonInsideItsPadding()
+        {
+            GameObject go = Repaint<GUILabelButtonWindowScript>(new Color(0, 0, 1, 1));
+            try
+            {
+                int w = Screen.width, h = Screen.height;
+                // The window: red from (4, 4) to (w - 4, h - 4), the clear
+                // colour around it.
+                int red = Rgba(255, 0, 0), green = Rgba(0, 255, 0), blue = Rgba(0, 0, 255);
+                Assert.AreEqual(blue, At(3, 3), "outside the window");
+                Assert.AreEqual(blue, At(w - 4, h - 4), "outside the window's far corner");
+                foreach (int[] p in new[] { new[] { 4, 4 }, new[] { w - 5, 4 }, new[] { 4, h - 5 }, new[] { w - 5, h - 5 },
+                                            new[] { w / 2, h - 10 } })
+                    Assert.AreEqual(red, At(p[0], p[1]), "the window's background at " + p[0] + ", " + p[1]);
+
+                // The button: green, the width inside the padding, below the
+                // label's 16 rows, 16 rows high.
+                Extent button = Find((x, y, p) => p == green);
+                Assert.IsTrue(button.Left == 8 && button.Right == w - 9, "the button spans the padded width: " + button);
+                Assert.IsTrue(button.Top == 24 && button.Bottom == 39, "the button lies below the label: " + button);
+
+                // The label's white ink in its own rows, from the left padding;
+                // the button's black ink on its green, about its middle.
+                Extent label = Find((x, y, p) => (p & 0xff) > 200 && ((p >> 8) & 0xff) > 200 && ((p >> 16) & 0xff) > 200);
+                Extent ink = Find((x, y, p) => x >= button.Left && x <= button.Right && y >= button.Top &&
+                                               y <= button.Bottom && ((p >> 8) & 0xff) < 100);
+                Assert.IsTrue(label.Found, "the label's text is drawn");
+                Assert.IsTrue(label.Left >= 8 && label.Left <= 10, "the label starts at the left padding: " + label);
+                Assert.IsTrue(label.Top >= 8 && label.Bottom < 24, "the label keeps to its rows: " + label);
+                Assert.IsTrue(ink.Right - ink.Left >= 6, "the button's text is drawn: " + ink);
+                Assert.IsTrue(Math.Abs((ink.Left + ink.Right + 1) * 0.5f - (button.Left + button.Right + 1) * 0.5f) <= 2,
+                              "and centred on the button: " + ink);
             }
             finally
             {

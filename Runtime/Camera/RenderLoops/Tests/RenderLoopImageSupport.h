@@ -47,6 +47,17 @@ protected:
         const uint8_t* p = &pixels[(size_t(y) * kSize + size_t(x)) * 4];
         return RGBA{p[0], p[1], p[2], p[3]};
     }
+    // Each channel within 3 of the expected; the frame is written out when
+    // it is not.
+    void ExpectPixel(int x, int y, int r, int g, int b)
+    {
+        const RGBA actual = Pixel(x, y);
+        const bool ok = abs(actual.r - r) <= 3 && abs(actual.g - g) <= 3 && abs(actual.b - b) <= 3;
+        EXPECT_TRUE(ok) << "pixel (" << x << ", " << y << ") is " << actual.r << " " << actual.g << " " << actual.b
+                        << ", expected " << r << " " << g << " " << b;
+        if (!ok)
+            WriteFailurePNG();
+    }
     void WriteFailurePNG()
     {
         const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();

@@ -78,15 +78,6 @@ protected:
         device.EndFrame();
         m_Manager->SetCurrentCamera(nullptr);
     }
-    void ExpectPixel(int x, int y, int r, int g, int b)
-    {
-        const RGBA actual = Pixel(x, y);
-        const bool ok = abs(actual.r - r) <= 3 && abs(actual.g - g) <= 3 && abs(actual.b - b) <= 3;
-        EXPECT_TRUE(ok) << "pixel (" << x << ", " << y << ") is " << actual.r << " " << actual.g << " " << actual.b
-                        << ", expected " << r << " " << g << " " << b;
-        if (!ok)
-            WriteFailurePNG();
-    }
 };
 } // namespace
 

@@ -112,13 +112,6 @@ protected:
         device.EndFrame();
         RenderTexture::SetActive(nullptr);
     }
-    void ExpectPixel(int x, int y, int r, int g, int b)
-    {
-        const RGBA actual = Pixel(x, y);
-        EXPECT_TRUE(abs(actual.r - r) <= 3 && abs(actual.g - g) <= 3 && abs(actual.b - b) <= 3)
-            << "pixel (" << x << ", " << y << ") is " << actual.r << " " << actual.g << " " << actual.b
-            << ", expected " << r << " " << g << " " << b;
-    }
 
     CurrentCameraView m_View;
 };

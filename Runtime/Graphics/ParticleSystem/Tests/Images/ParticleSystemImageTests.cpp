@@ -6,6 +6,9 @@
 
 #include "Platform/GL/GLContext.h"
 #include "Platform/GL/PlatformGfxDevice.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraClassRegistration.h"
+#include "Runtime/Math/Quaternion.h"
 #include "Runtime/Graphics/ParticleSystem/Tests/ParticleSystemTestSupport.h"
 #include "Runtime/GfxDevice/ChannelBinding.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -20,6 +23,7 @@ const float kBlack[4] = {0, 0, 0, 1};
 class ParticleSystemImageTest : public ParticleSystemFixture
 {
 protected:
+    void RegisterTestClasses() override { RegisterCameraClasses(); }
     void SetUp() override
     {
         ParticleSystemFixture::SetUp();
@@ -122,6 +126,23 @@ protected:
         }
     }
 
+    // A camera of 90 degrees and a square frame at the position, turned
+    // about y by the angle; its matrices are loaded onto the device as the
+    // render loop loads them.
+    Tavro::Camera* LookThroughCamera(const Vector3f& position, float yawRadians)
+    {
+        Tavro::GameObject* go = Make("camera", {"Camera"}, position);
+        Get<Tavro::Transform>(go)->SetRotation(AxisAngleToQuaternion(Vector3f(0, 1, 0), yawRadians));
+        Tavro::Camera* camera = Get<Tavro::Camera>(go);
+        camera->SetFov(90.0f);
+        camera->SetAspect(1.0f);
+        camera->SetNear(0.3f);
+        camera->SetFar(100.0f);
+        GetGfxDevice().LoadProjectionMatrix(camera->GetProjectionMatrix());
+        GetGfxDevice().LoadViewMatrix(camera->GetWorldToCameraMatrix());
+        return camera;
+    }
+
     GLContext* m_Context = nullptr;
     std::vector<Mesh*> m_Meshes;
 };
@@ -180,4 +201,58 @@ TEST_F(ParticleSystemImageTest, MeshModeDrawsACopyPerParticleTurnedAboutItsAxis)
                      {32, 32, 0, 0, 0},
                  },
                  "ParticleSystemImageTest.Meshes.png");
+}
+
+TEST_F(ParticleSystemImageTest, BillboardsFaceACameraTurnedAsideAtTheirProjectedPlaces)
+{
+    // A camera ten units out on +x looking back along -x at the origin: its
+    // right is world +z. Billboards drawn edge-on (facing world -z, as an
+    // unturned camera would see them) would not show at all.
+    LookThroughCamera(Vector3f(10, 0, 0), -1.57079633f);
+    // At a distance of 10 a 90-degree frame is 20 units high: 3.2 pixels a
+    // unit. A red square of 5 units at the origin covers 24..40; a yellow
+    // one of 2.5 units at 5 units to the right covers 44..52 around 48.
+    ParticleSystem* red = MakeParticles("red", {Vector3f(0, 0, 0)}, 5.0f, ColorRGBA32(255, 0, 0, 255));
+    ParticleSystem* yellow = MakeParticles("yellow", {Vector3f(0, 0, 5)}, 2.5f, ColorRGBA32(255, 255, 0, 255));
+    const std::vector<uint8_t> pixels = Draw({Get<ParticleSystemRenderer>(red->GetGameObjectPtr()),
+                                              Get<ParticleSystemRenderer>(yellow->GetGameObjectPtr())});
+    ExpectProbes(pixels,
+                 {
+                     {32, 32, 255, 0, 0}, {26, 26, 255, 0, 0}, {38, 38, 255, 0, 0}, // the red square
+                     {21, 32, 0, 0, 0},   {32, 43, 0, 0, 0},   {32, 21, 0, 0, 0},   // beside it
+                     {48, 32, 255, 255, 0}, {46, 30, 255, 255, 0}, {50, 34, 255, 255, 0}, // the yellow one
+                     {48, 38, 0, 0, 0},   {55, 32, 0, 0, 0},   {16, 32, 0, 0, 0},   // not on the left
+                 },
+                 "ParticleSystemImageTest.TurnedCamera.png");
+}
+
+TEST_F(ParticleSystemImageTest, AnEmptySystemDrawsNothingAndAStoppedOneOnlyUntilItsParticlesDie)
+{
+    LookThroughCamera(Vector3f(0, 0, -10), 0.0f);
+    ParticleSystem* empty = MakeSystem("empty", 0.0f);
+    empty->Play();
+    ParticleSystem* stopped = MakeParticles("stopped", {Vector3f(0, 0, 0)}, 5.0f, ColorRGBA32(0, 255, 0, 255));
+    stopped->Play();
+    Frame(0.1f);
+    EXPECT_EQ(0u, empty->GetParticleCount());
+    const std::vector<ParticleSystemRenderer*> renderers = {Get<ParticleSystemRenderer>(empty->GetGameObjectPtr()),
+                                                             Get<ParticleSystemRenderer>(stopped->GetGameObjectPtr())};
+    const std::vector<Probe> centre = {{32, 32, 0, 255, 0}, {4, 4, 0, 0, 0}};
+    ExpectProbes(Draw(renderers), centre, "ParticleSystemImageTest.Playing.png");
+
+    // Stopping ends the emission; the living particle is still drawn.
+    stopped->Stop();
+    Frame(0.1f);
+    ExpectProbes(Draw(renderers), centre, "ParticleSystemImageTest.Stopping.png");
+
+    // Past its lifetime of five seconds (frames of a quarter second, under
+    // the time manager's longest step) nothing is left to draw.
+    for (int i = 0; i < 24; ++i)
+        Frame(0.25f);
+    EXPECT_EQ(0u, stopped->GetParticleCount());
+    const std::vector<uint8_t> pixels = Draw(renderers);
+    size_t lit = 0;
+    for (size_t i = 0; i < pixels.size(); i += 4)
+        lit += (pixels[i] | pixels[i + 1] | pixels[i + 2]) != 0 ? 1 : 0;
+    EXPECT_EQ(0u, lit) << "pixels drawn by systems with no particles";
 }
