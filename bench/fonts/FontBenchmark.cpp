@@ -99,7 +99,6 @@ struct Engine
         SetGfxDevice(device);
         fontBytes = ReadFile(kCJKFont);
         Lumerka::InitShaderLibrary();
-        InstallShaderServices();
         RenderManager* manager = Object::Produce<RenderManager>();
         SetContextManager(ManagerContext::kRenderManager, manager);
         manager->SetWindowRect(Rectf(0, 0, 1024, 768));
