@@ -1706,8 +1706,9 @@ TEST_F(DataBuildWholeFields, MessageButtonsNameAMethodOfTheirTarget)
         ToolRun build = BuildObjects(level);
         EXPECT_EQ(c.builds, build.exitCode == 0) << c.message << "\n" << build.err;
         if (!c.builds)
+        {
             EXPECT_NE(std::string::npos, build.err.find("level[2].components[0].fields[0].value")) << build.err;
-        if (!c.builds)
             EXPECT_NE(std::string::npos, build.err.find("no script of the button's target")) << build.err;
+        }
     }
 }
