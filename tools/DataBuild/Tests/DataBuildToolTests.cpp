@@ -1175,7 +1175,10 @@ TEST_F(DataBuildSources, PaintedImagesBuild)
     run = Run({"--dump", JoinPath(m_Out, "sharedassets0.assets")});
     ASSERT_EQ(0, run.exitCode) << run.err;
     std::map<int, std::pair<int, int>> sizes;
-    for (const json& object : json::parse(run.out)["objects"])
+    // The parsed dump is kept: a loop over a member of a temporary would read
+    // a destroyed document.
+    json dump = json::parse(run.out);
+    for (const json& object : dump["objects"])
         if (object["class"] == "Texture2D")
             sizes[object["localID"].get<int>()] = {object["fields"]["m_Width"], object["fields"]["m_Height"]};
     EXPECT_EQ(std::make_pair(64, 32), sizes[40]);
