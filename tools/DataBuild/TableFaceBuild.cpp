@@ -8,6 +8,7 @@
 #include "tools/DataBuild/Painter.h"
 #include "tools/DataBuild/TileFacePainter.h"
 #include "tools/DataBuild/SourceReader.h"
+#include "tools/DataBuild/TextureBuild.h"
 
 namespace
 {
@@ -41,16 +42,7 @@ Texture2D* MakeTexture(const PaintCanvas& canvas, const std::string& name)
         Object::DestroyAndFree(texture);
         return nullptr;
     }
-    // Textures keep their bottom row first.
-    const std::vector<uint8_t> pixels = canvas.Bytes();
-    std::vector<uint8_t> flipped(pixels.size());
-    const size_t row = size_t(width) * 4;
-    for (int y = 0; y < height; y++)
-        std::copy(pixels.begin() + y * row, pixels.begin() + (y + 1) * row, flipped.begin() + (height - 1 - y) * row);
-    PixelImageRef level0;
-    texture->GetMipImage(level0, 0, 0);
-    level0.BlitFrom(PixelImageRef(kTexFormatRGBA32, width, height, int(row), flipped.data()));
-    texture->RebuildMipMap();
+    StoreCanvasInTexture(canvas, *texture);
     texture->GetSettings().m_FilterMode = 1;
     texture->GetSettings().m_WrapMode = 1;
     return texture;

@@ -45,16 +45,7 @@ Texture2D* BuildPaintedTexture(const SourceValue& asset, const std::string& name
         error = asset.Path() + ": the texture cannot be made";
         return nullptr;
     }
-    // Textures keep their bottom row first.
-    const std::vector<uint8_t> pixels = canvas->Bytes();
-    std::vector<uint8_t> flipped(pixels.size());
-    const size_t row = size_t(width) * 4;
-    for (int y = 0; y < height; y++)
-        std::copy(pixels.begin() + y * row, pixels.begin() + (y + 1) * row, flipped.begin() + (height - 1 - y) * row);
-    PixelImageRef level0;
-    texture->GetMipImage(level0, 0, 0);
-    level0.BlitFrom(PixelImageRef(kTexFormatRGBA32, width, height, int(row), flipped.data()));
-    texture->RebuildMipMap();
+    StoreCanvasInTexture(*canvas, *texture);
     GLTextureSettings& settings = texture->GetSettings();
     settings.m_FilterMode = filterMode;
     settings.m_WrapMode = wrapMode;
@@ -129,6 +120,21 @@ Texture2D* BuildTextureAsset(const SourceValue& asset, const std::string& source
     settings.m_Aniso = aniso;
     texture->SetIsReadable(readable);
     return texture;
+}
+
+void StoreCanvasInTexture(const PaintCanvas& canvas, Texture2D& texture)
+{
+    const int width = canvas.Width(), height = canvas.Height();
+    // Textures keep their bottom row first.
+    const std::vector<uint8_t> pixels = canvas.Bytes();
+    std::vector<uint8_t> flipped(pixels.size());
+    const size_t row = size_t(width) * 4;
+    for (int y = 0; y < height; y++)
+        std::copy(pixels.begin() + y * row, pixels.begin() + (y + 1) * row, flipped.begin() + (height - 1 - y) * row);
+    PixelImageRef level0;
+    texture.GetMipImage(level0, 0, 0);
+    level0.BlitFrom(PixelImageRef(kTexFormatRGBA32, width, height, int(row), flipped.data()));
+    texture.RebuildMipMap();
 }
 
 Cubemap* BuildCubemapAsset(const SourceValue& asset, std::string& error)

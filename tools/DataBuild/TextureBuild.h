@@ -15,6 +15,7 @@
 #include <string>
 
 class Cubemap;
+class PaintCanvas;
 class SourceValue;
 class Texture2D;
 
@@ -23,3 +24,8 @@ class Texture2D;
 // persistent, or null with the reason in `error`.
 Texture2D* BuildTextureAsset(const SourceValue& asset, const std::string& sourcesFolder, std::string& error);
 Cubemap* BuildCubemapAsset(const SourceValue& asset, std::string& error);
+
+// Stores a painted canvas as the first level of an RGBA32 texture made at
+// the canvas's size (bottom row first, as textures keep it) and rebuilds the
+// texture's mip levels from it.
+void StoreCanvasInTexture(const PaintCanvas& canvas, Texture2D& texture);
