@@ -7,6 +7,8 @@
 #include "Runtime/Camera/RenderLoops/Tests/RenderLoopImageSupport.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
 
+#include <memory>
+
 namespace
 {
 // The quad covers the middle of the view; it shows one minus the grab.
@@ -62,6 +64,19 @@ protected:
         m_Context = nullptr;
     }
 
+    // The quad drawn with a material of the shader text, and the camera
+    // that looks at it.
+    void MakeScene(const char* shaderText)
+    {
+        m_Camera = MakeCamera(Vector3f(0, 0, -10));
+        Material* material = MakeMaterial(MakeShader(shaderText));
+        ASSERT_TRUE(material->GetShader()->IsSupported());
+        m_Quad.reset(new QuadRenderer(m_Draws));
+        m_Quad->materials.push_back(PPtr<Object>(material));
+    }
+
+    void Render(const ColorRGBAf& background) { Render(*m_Camera, *m_Quad, background); }
+
     // One camera render of the quad over the background, through the
     // camera's render loop.
     void Render(Tavro::Camera& camera, QuadRenderer& quad, const ColorRGBAf& background)
@@ -78,41 +93,39 @@ protected:
         device.EndFrame();
         m_Manager->SetCurrentCamera(nullptr);
     }
+
+    Tavro::Camera* m_Camera = nullptr;
+    std::vector<RecordedDraw> m_Draws;
+    std::unique_ptr<QuadRenderer> m_Quad;
 };
 } // namespace
 
 TEST_F(GrabPassImageTest, AQuadShowsTheInverseOfWhatWasDrawnBelowIt)
 {
-    Tavro::Camera* camera = MakeCamera(Vector3f(0, 0, -10));
-    Material* material = MakeMaterial(MakeShader(kUnnamedGrabShader));
-    ASSERT_TRUE(material->GetShader()->IsSupported());
-    std::vector<RecordedDraw> draws;
-    QuadRenderer quad(draws);
-    quad.materials.push_back(PPtr<Object>(material));
-    Render(*camera, quad, ColorRGBAf(0.2f, 0.6f, 1.0f, 1.0f));
+    MakeScene(kUnnamedGrabShader);
+    if (HasFatalFailure())
+        return;
+    Render(ColorRGBAf(0.2f, 0.6f, 1.0f, 1.0f));
     ExpectPixel(32, 32, 204, 102, 0);
     ExpectPixel(2, 2, 51, 153, 255);
     // The last unnamed grab stays taken until the next one replaces it.
     EXPECT_EQ(1u, GetRenderBufferManager().GetTakenCount());
-    Render(*camera, quad, ColorRGBAf(1.0f, 0.0f, 0.0f, 1.0f));
+    Render(ColorRGBAf(1.0f, 0.0f, 0.0f, 1.0f));
     ExpectPixel(32, 32, 0, 255, 255);
     EXPECT_EQ(1u, GetRenderBufferManager().GetTakenCount());
 }
 
 TEST_F(GrabPassImageTest, ANamedGrabGoesBackToThePoolAfterEachCameraRender)
 {
-    Tavro::Camera* camera = MakeCamera(Vector3f(0, 0, -10));
-    Material* material = MakeMaterial(MakeShader(kNamedGrabShader));
-    ASSERT_TRUE(material->GetShader()->IsSupported());
-    std::vector<RecordedDraw> draws;
-    QuadRenderer quad(draws);
-    quad.materials.push_back(PPtr<Object>(material));
-    Render(*camera, quad, ColorRGBAf(0.2f, 0.6f, 1.0f, 1.0f));
+    MakeScene(kNamedGrabShader);
+    if (HasFatalFailure())
+        return;
+    Render(ColorRGBAf(0.2f, 0.6f, 1.0f, 1.0f));
     ExpectPixel(32, 32, 204, 102, 0);
     EXPECT_EQ(0u, GetRenderBufferManager().GetTakenCount());
     EXPECT_EQ(1u, GetRenderBufferManager().GetFreeCount());
     // The next render grabs its own frame, not the first one's.
-    Render(*camera, quad, ColorRGBAf(1.0f, 0.0f, 0.0f, 1.0f));
+    Render(ColorRGBAf(1.0f, 0.0f, 0.0f, 1.0f));
     ExpectPixel(32, 32, 0, 255, 255);
     EXPECT_EQ(0u, GetRenderBufferManager().GetTakenCount());
     EXPECT_EQ(1u, GetRenderBufferManager().GetFreeCount()) << "the same pooled texture, reused";
