@@ -15,7 +15,11 @@ Game time steps 1/60 s a frame (--capture-framerate), so the lobby's own
 timers (the match banner's requests, countdowns, tweens) fall on the same
 frames on any machine; each step leaves the servers' answers many frames.
 
-usage: GameLobbyTour.py SHELL DATA SERVERS_EXE ASSEMBLY_PATH [--platform N] [--keep DIR]
+The tours are modules beside this file, LobbyTour<Name>.py, each with its
+PLATFORM (an Application.platform code, or None for the default device) and
+steps(); one ctest entry runs each tour.
+
+usage: GameLobbyTour.py SHELL DATA SERVERS_EXE ASSEMBLY_PATH --tour NAME [--keep DIR]
 Exits 77 (skipped) without xvfb-run, 1 with the failed steps listed.
 """
 import os
@@ -151,25 +155,27 @@ def in_order(lines, wanted, start=0):
 def main():
     args = sys.argv[1:]
     keep = None
-    platform = None
+    tour = None
     if "--keep" in args:
         i = args.index("--keep")
         keep = args[i + 1]
         del args[i:i + 2]
-    if "--platform" in args:
-        i = args.index("--platform")
-        platform = args[i + 1]
+    if "--tour" in args:
+        i = args.index("--tour")
+        tour = args[i + 1]
         del args[i:i + 2]
-    if len(args) != 4:
+    if len(args) != 4 or tour is None:
         print(__doc__)
         return 2
     shell, data, servers_exe, assemblies = args
     if shutil.which("xvfb-run") is None:
         print("xvfb-run is not installed: skipped")
         return 77
-    desktop = platform is not None and platform not in ("0", "7", "8", "11")
-    from GameLobbyTourSteps import steps_for  # noqa: E402
-    steps = [s for s in steps_for(desktop) if s.desktop is None or s.desktop == desktop]
+    import importlib
+    module = importlib.import_module("LobbyTour" + tour)
+    platform = module.PLATFORM
+    desktop = platform is not None and str(platform) not in ("0", "7", "8", "11")
+    steps = [s for s in module.steps() if s.desktop is None or s.desktop == desktop]
 
     out = tempfile.mkdtemp(prefix="lobby-tour-")
     servers_log = os.path.join(out, "servers")
@@ -219,7 +225,7 @@ def main():
                    "--frames", str(total), "--capture-framerate", "60", "--input-events", events,
                    "--screenshot-every", str(SHOT), shots]
         if platform is not None:
-            command += ["--platform", platform]
+            command += ["--platform", str(platform)]
         genv = dict(env, TAVRO_LOGIN_SERVER=login, TAVRO_WEB_SERVICE=web)
         with open(game_log, "w") as log:
             status = subprocess.call(command, stdout=log, stderr=subprocess.STDOUT, env=genv)
@@ -297,7 +303,7 @@ def main():
         print("\n".join(served[-80:]))
         shutil.rmtree(out, ignore_errors=True)
         return 1
-    print("The lobby tour passed %d steps in %d frames" % (len(steps), total))
+    print("The lobby tour %s passed %d steps in %d frames" % (tour, len(steps), total))
     shutil.rmtree(out, ignore_errors=True)
     return 0
 

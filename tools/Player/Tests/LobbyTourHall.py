@@ -1,4 +1,4 @@
-"""The steps of the lobby tour (GameLobbyTour.py): each screen with the
+"""The hall tour of the lobby (GameLobbyTour.py): each screen with the
 clicks that open it, its main action, the clicks that close it, what reaches
 the servers and what the game logs, and the interface box it covers.
 
@@ -10,8 +10,11 @@ from GameLobbyTour import Step, click, menu, wait
 CLOSE = (380, 230)
 FULL = (0, 0, 700, 420)
 
+# The device's platform code (the default).
+PLATFORM = None
 
-def steps_for(desktop):
+
+def steps():
     return [
         Step("daily reward popup", "raised by the servers at sign-in", close=[click(0, -70)],
              box=(0, 0, 300, 160), settle=20, requests=["2/10", "web GET /shop/"],
