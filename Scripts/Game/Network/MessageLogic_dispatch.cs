@@ -2,8 +2,9 @@ using System;
 using System.Text;
 using TavroEngine;
 
-/// Routes every received answer to its parser by command and sub-command,
-/// and reads the 122-byte player block of the table answers.
+/// Routes every received answer to its parser by command and sub-command
+/// (or, for the answers the screens read, checks its length), and reads the
+/// 122-byte player block of the table answers.
 ///
 /// Outside bytes are checked here, once: every parser reads its answer
 /// through an AnswerReader into locals and applies it only when the body
@@ -42,6 +43,8 @@ public partial class MessageLogic
             case 2: return Parse2x2(hub, m) == 0;
             case 10: return Parse2x10(hub, m) == 0;
             case 11: return Parse2x11(hub, m) == 0;
+            case 12: return CheckScreenAnswer(m, RoomListScreen.DetailsBodyBytes);
+            case 13: return CheckScreenAnswer(m, 1, ItemCodeScreen.AnswerFixedBytes);
             case 20: return Parse2x20(hub, m) == 0;
             case 21: return Parse2x21(hub, m) == 0;
             case 22: return Parse2x22(hub, m) == 0;
@@ -55,6 +58,8 @@ public partial class MessageLogic
             case 33: return Parse2x33(hub, m) == 0;
             case 50: return Parse2x50(hub, m) == 0;
             case 60: return Parse2x60(hub, m) == 0;
+            case 70: return CheckScreenAnswer(m, 1, ServerItemScreen.ConfirmAnswerFixed);
+            case 71: return CheckScreenAnswer(m, 2, ServerItemScreen.NumberAnswerFixed);
             case 99: return Parse2x99(hub, m) == 0;
             }
             return true;
@@ -80,6 +85,28 @@ public partial class MessageLogic
 
     /// The answer's result when it is dropped.
     internal const int Dropped = -1;
+
+    /// Answers the screens read themselves from OnMessageReceived: the hub
+    /// hands them on only when the body holds the fixed fields their path
+    /// reads, so a short one is dropped here with the same one error as the
+    /// hub's own answers. The path starts with a result byte; a result of 1
+    /// reads successFixed bytes before its text, any other result
+    /// otherFixed bytes.
+    static bool CheckScreenAnswer(MessageDate m, int otherFixed, int successFixed)
+    {
+        AnswerReader r = new AnswerReader(m);
+        byte result = r.U8();
+        return CheckScreenAnswer(m, r.Short ? 1 : result == 1 ? successFixed : otherFixed);
+    }
+
+    static bool CheckScreenAnswer(MessageDate m, int fixedBytes)
+    {
+        AnswerReader r = new AnswerReader(m);
+        r.Skip(fixedBytes);
+        if (!r.Short) return true;
+        r.Drop();
+        return false;
+    }
 
     /// Fills a player from the 122-byte block at offset; the fields are
     /// applied in block order, so change notifications arrive in that order.

@@ -50,7 +50,7 @@ namespace TavroGameTests
         {
             List<string> order = new List<string>();
             MessageLogic.OnMessageReceived += m => order.Add(m.command + "/" + m.subCommand + " clock " + MessageLogic.ServerClock);
-            hub.Deliver(2, 12, new BodyWriter().U8(1));
+            hub.Deliver(2, 12, new BodyWriter().U8(1).Zeros(RoomListScreen.DetailsBodyBytes - 1));
             hub.Deliver(100, 1, new BodyWriter().I32(0).I32(7));
             hub.Deliver(3, 20, new BodyWriter());
             hub.Deliver(5, 1, new BodyWriter().U8(3));

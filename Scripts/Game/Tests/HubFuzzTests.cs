@@ -32,7 +32,7 @@ namespace TavroGameTests
         const int ResetEvery = 64;
 
         // Pairs outside the dispatch table go the same way (on to OnMessageReceived).
-        static readonly int[][] Unlisted = { new[] { 2, 12 }, new[] { 3, 20 }, new[] { 3, 3 }, new[] { 5, 1 }, new[] { 4, 10 } };
+        static readonly int[][] Unlisted = { new[] { 2, 14 }, new[] { 3, 20 }, new[] { 5, 1 }, new[] { 4, 10 } };
 
         HubFixture hub;
         DiscardServer sink;

@@ -123,7 +123,7 @@ namespace TavroGameTests
             hub.Deliver(2, 13, new BodyWriter().U8(1).I32(9).I32(0).I32(0).I32(3).U8(0).Bytes(System.Text.Encoding.UTF8.GetBytes("三天")));
             Assert.AreEqual("3个喇叭：三天", ItemCodeScreen.ResultLabel.Text);
             string log = HubFixture.Log(() => hub.Deliver(2, 13, new BodyWriter().U8(1).I32(9).I32(0)));
-            Assert.IsTrue(log.Contains("shorter"), log);
+            Assert.IsTrue(log.Contains("answer 2/13 is dropped: its body holds 9 bytes, its fields need 18"), log);
             Assert.AreEqual("3个喇叭：三天", ItemCodeScreen.ResultLabel.Text, "a short answer changes nothing");
 
             GameState.tableValueB = 77;
@@ -191,7 +191,7 @@ namespace TavroGameTests
             hub.Deliver(2, 70, new BodyWriter().U8(1).U32(0).U32(0).U8(3).U32(500).Bytes(System.Text.Encoding.UTF8.GetBytes("成功")));
             Assert.AreEqual("获得500" + TextTable.Lookup(TextTable.TextList1, 3), ServerItemScreen.ConfirmReward.Text);
             string log = HubFixture.Log(() => hub.Deliver(2, 70, new BodyWriter().U8(1).U32(0)));
-            Assert.IsTrue(log.Contains("shorter"), log);
+            Assert.IsTrue(log.Contains("answer 2/70 is dropped: its body holds 5 bytes, its fields need 14"), log);
 
             // The number form: the 9-digit rule and the answers.
             ServerItemScreen.ShowNumberPanel(true);
@@ -207,7 +207,7 @@ namespace TavroGameTests
             hub.Deliver(2, 71, new BodyWriter().U8(1).U8(2).U8(1).U8(0).U32(88));
             Assert.AreEqual("号码88", ServerItemScreen.NumberResult.Text);
             string shortLog = HubFixture.Log(() => hub.Deliver(2, 71, new BodyWriter().U8(1).U8(1).U8(1)));
-            Assert.IsTrue(shortLog.Contains("shorter"), shortLog);
+            Assert.IsTrue(shortLog.Contains("answer 2/71 is dropped: its body holds 3 bytes, its fields need 8"), shortLog);
         }
 
         ItemDetailScreen Detail()
