@@ -198,13 +198,16 @@ bool WWWCached::IsDone()
 
 void WWWCached::WaitUntilDone()
 {
+    // Each wait ends when the thread doing the work signals: the inner
+    // download when it ends, the loading thread at its next hand-over.
     while (!IsDone())
     {
+        if (m_Inner == nullptr && m_CacheOperation == nullptr)
+            break; // nothing left that could finish it
         if (m_Inner != nullptr)
             m_Inner->WaitUntilDone();
         if (m_CacheOperation != nullptr)
-            GetPreloadManager().Update();
-        Thread::Sleep(0.05);
+            GetPreloadManager().UpdateAndWaitForLoadingThread();
     }
 }
 
@@ -233,10 +236,7 @@ void WWWCached::Cancel()
     if (m_CacheOperation != nullptr && !m_BundleTaken)
     {
         while (!m_CacheOperation->IsDone())
-        {
-            GetPreloadManager().Update();
-            Thread::Sleep(0.05);
-        }
+            GetPreloadManager().UpdateAndWaitForLoadingThread();
         if (m_CacheOperation->GetAssetBundleInstanceID() != 0)
         {
             m_BundleTaken = true;

@@ -7,7 +7,6 @@
 #include "Runtime/Utilities/Word.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -56,7 +55,7 @@ TavroWebStream::TavroWebStream(const char* cachePath, int cacheVersion, uint32_t
 TavroWebStream::~TavroWebStream()
 {
     m_Abort = true;
-    m_Wake.notify_all();
+    WakeAll();
     m_Thread.WaitForExit(true);
     delete m_FileStream;
     m_FileStream = nullptr;
@@ -122,6 +121,29 @@ void TavroWebStream::SetErrorOnce(const std::string& error)
         m_Error = error;
         m_HasError = true;
     }
+    // A feeder waiting for a free block gives up on an error.
+    WakeAll();
+}
+
+void TavroWebStream::WakeAll()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_WakeMutex);
+        ++m_WakeCount;
+    }
+    m_Wake.notify_all();
+}
+
+unsigned TavroWebStream::WakeCount()
+{
+    std::lock_guard<std::mutex> lock(m_WakeMutex);
+    return m_WakeCount;
+}
+
+void TavroWebStream::WaitForWake(unsigned since)
+{
+    std::unique_lock<std::mutex> lock(m_WakeMutex);
+    m_Wake.wait(lock, [this, since] { return m_WakeCount != since || m_Abort.load(); });
 }
 
 std::string TavroWebStream::GetError()
@@ -134,12 +156,17 @@ std::string TavroWebStream::GetError()
 
 uint8_t* TavroWebStream::AcquireBlock()
 {
-    while (m_BlocksInUse.fetch_add(1) + 1 > kMaxDownloadBlocksPerStream)
+    for (;;)
     {
+        // Read before the count: a block released after it is a new wake.
+        unsigned since = WakeCount();
+        if (m_BlocksInUse.fetch_add(1) + 1 <= kMaxDownloadBlocksPerStream)
+            break;
         m_BlocksInUse.fetch_sub(1);
-        if (m_HasError || m_Abort)
+        // A stream that is done takes no more blocks off the queue.
+        if (m_HasError || m_Abort || m_Done)
             return nullptr;
-        Thread::Sleep(0.005);
+        WaitForWake(since);
     }
     {
         Mutex::AutoLock lock(BlockPoolMutex());
@@ -162,11 +189,14 @@ uint8_t* TavroWebStream::AcquireBlock()
 void TavroWebStream::ReleaseBlock(uint8_t* block)
 {
     m_BlocksInUse.fetch_sub(1);
-    Mutex::AutoLock lock(BlockPoolMutex());
-    if (BlockPool().size() > 3)
-        delete[] block;
-    else
-        BlockPool().push_back(block);
+    {
+        Mutex::AutoLock lock(BlockPoolMutex());
+        if (BlockPool().size() > 3)
+            delete[] block;
+        else
+            BlockPool().push_back(block);
+    }
+    WakeAll();
 }
 
 void TavroWebStream::FeedDownloadData(const uint8_t* bytes, uint32_t count, bool isLast)
@@ -197,12 +227,12 @@ void TavroWebStream::FeedDownloadData(const uint8_t* bytes, uint32_t count, bool
             Mutex::AutoLock lock(m_QueueMutex);
             m_Queue.push_back(block);
         }
-        m_Wake.notify_all();
+        WakeAll();
     }
     if (isLast)
     {
         m_DownloadComplete = true;
-        m_Wake.notify_all();
+        WakeAll();
     }
 }
 
@@ -217,6 +247,9 @@ int TavroWebStream::RunDecompression()
 {
     while (!m_Abort)
     {
+        // Read before the queue: whatever is queued after it wakes the wait
+        // below, so the thread sleeps only while there is nothing to do.
+        unsigned since = WakeCount();
         bool complete = m_DownloadComplete;
         for (;;)
         {
@@ -242,13 +275,13 @@ int TavroWebStream::RunDecompression()
             if (!ok)
             {
                 m_Done = true;
+                WakeAll();
                 return 0;
             }
             if (m_Abort)
                 break;
         }
-        std::unique_lock<std::mutex> lock(m_WakeMutex);
-        m_Wake.wait_for(lock, std::chrono::milliseconds(50));
+        WaitForWake(since);
     }
     Mutex::AutoLock lock(WebStreamMutex());
     if (m_FileStream != nullptr)

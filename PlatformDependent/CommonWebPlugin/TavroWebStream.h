@@ -80,6 +80,12 @@ private:
     uint8_t* AcquireBlock();
     void ReleaseBlock(uint8_t* block);
     void LeaveActiveList();
+    // Every change a waiting thread may be waiting for (a block queued or
+    // freed, the last data, an error, the abort) counts one wake; a waiter
+    // reads the count before it looks and sleeps until it changes.
+    void WakeAll();
+    unsigned WakeCount();
+    void WaitForWake(unsigned since);
 
     int m_RefCount = 0;
     std::string m_CachePath;
@@ -107,4 +113,5 @@ private:
     std::list<QueuedBlock> m_Queue;
     std::mutex m_WakeMutex;
     std::condition_variable m_Wake;
+    unsigned m_WakeCount = 0;
 };

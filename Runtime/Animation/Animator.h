@@ -151,14 +151,21 @@ public:
     bool IsControlled(Tavro::Transform& transform);
     const std::vector<SInt32>& GetBoundTransforms() const { return m_BoundTransforms; }
     const std::vector<SInt32>& GetBoundNodeIndices() const { return m_BoundNodeIndices; }
-    // Resolves the bound transforms for the write job, on the main thread.
+    // Resolves the bound transforms, in the write job: the registry's look-ups
+    // off the main thread take its read lock.
     void ResolveBoundTransforms();
+    // Main thread, before the write jobs: the transform whose children the
+    // job's change notices start from.
+    void PrepareChildNotices();
+    // Whether the write job sent the notices of this pass itself.
+    bool ChildNoticesSent() const { return m_ChildNoticesSent; }
 
     // Update passes (AnimatorManager.cpp).
     static void* StatePassJob(void* animator);
     static void* RetargetJob(void* animator);
     static void* IKPassJob(void* animator);
     static void* WriteTransformsJob(void* animator);
+    void WriteBoundTransforms();
     void FinishStatePass();
     void ApplyBuiltinRootMotion();
     void SendAnimatorIK(int layer);
@@ -307,9 +314,11 @@ private:
     float m_ForcedStateTime;
     std::vector<SInt32> m_BoundTransforms;
     std::vector<SInt32> m_BoundNodeIndices;
-    // The bound transforms resolved on the main thread before the write
-    // job group (entry k for m_BoundTransforms[k]; null when gone).
+    // The bound transforms resolved by the write job (entry k for
+    // m_BoundTransforms[k]; null when gone).
     std::vector<Tavro::Transform*> m_ResolvedTransforms;
+    Tavro::Transform* m_NoticeRoot = nullptr;
+    bool m_ChildNoticesSent = false;
     std::vector<Tavro::Renderer*> m_CullingRenderers;
     AnimatorController::UserList::Element m_ControllerListNode;
     AnimatorController::UserList::Element m_AvatarListNode;

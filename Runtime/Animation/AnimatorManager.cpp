@@ -67,10 +67,11 @@ void RunJobGroup(JobFunc job, const std::vector<Entry>& list)
 
 void RunWriteGroup(std::vector<Entry>& list)
 {
-    // Bound transforms are resolved here, on the main thread; the jobs only
-    // follow the pointers.
+    // The jobs resolve the bound transforms and, where they can, send the
+    // change notices of the transforms below (most of a frame's notices):
+    // done here one after another, they were a serial third of the frame.
     for (const Entry& e : list)
-        e.animator->ResolveBoundTransforms();
+        e.animator->PrepareChildNotices();
     RunJobGroup(Animator::WriteTransformsJob, list);
 }
 
@@ -83,7 +84,8 @@ void NotifyWritten(std::vector<Entry>& list)
         ControllerScratch* cx = e.animator->GetAvatarScratch()->m_ControllerScratch;
         if (cx->m_WritePending)
         {
-            e.animator->NotifyChildTransforms();
+            if (!e.animator->ChildNoticesSent())
+                e.animator->NotifyChildTransforms();
             cx->m_WritePending = false;
         }
     }
@@ -276,7 +278,8 @@ void AnimatorManager::UpdateAnimators(Animator* const* animators, size_t count, 
         ControllerScratch* cx = a.m_AvatarScratch->m_ControllerScratch;
         if (cx->m_WritePending)
         {
-            a.NotifyChildTransforms();
+            if (!a.ChildNoticesSent())
+                a.NotifyChildTransforms();
             cx->m_WritePending = false;
         }
         a.m_AvatarState->m_FirstEvaluation = a.m_AvatarState->m_FirstEvaluation && timeStep == 0.0f;

@@ -202,8 +202,8 @@ void Animator::ReleaseLayerMasks()
 
 void Animator::ResolveBoundTransforms()
 {
-    // On the main thread, before the write jobs: the jobs then touch no
-    // instance-ID map, which the preload thread may be adding to.
+    // The registry only, never a load: a transform not in memory is gone
+    // for this pass. The preload thread's additions wait for the read lock.
     m_ResolvedTransforms.resize(m_BoundTransforms.size());
     for (size_t k = 0; k < m_BoundTransforms.size(); k++)
     {
@@ -218,8 +218,21 @@ void* Animator::WriteTransformsJob(void* userData)
 {
     Animator& self = *static_cast<Animator*>(userData);
     ControllerScratch* cx = self.m_AvatarScratch->m_ControllerScratch;
-    if (cx == nullptr || !cx->m_WritePending || self.m_ResolvedTransforms.size() < 2)
+    if (cx == nullptr || !cx->m_WritePending)
         return nullptr;
+    self.ResolveBoundTransforms();
+    self.WriteBoundTransforms();
+    // The notices of the transforms below, when none needs the main thread
+    // (no listener, all children resolved); otherwise it sends them itself.
+    self.m_ChildNoticesSent = self.m_NoticeRoot != nullptr && self.m_NoticeRoot->DropDescendantMatrixCaches();
+    return nullptr;
+}
+
+void Animator::WriteBoundTransforms()
+{
+    Animator& self = *this;
+    if (self.m_ResolvedTransforms.size() < 2)
+        return;
     const kinetrel::skeleton::SkeletonPose* pose = self.m_AvatarResult->m_SkeletonPose;
     const UInt32* flags = self.m_AvatarScratch->m_NodeFlags;
     for (size_t k = 1; k < self.m_ResolvedTransforms.size(); k++)
@@ -245,7 +258,12 @@ void* Animator::WriteTransformsJob(void* userData)
             transform->RecalculateTransformType();
         }
     }
-    return nullptr;
+}
+
+void Animator::PrepareChildNotices()
+{
+    m_NoticeRoot = OwnTransform();
+    m_ChildNoticesSent = false;
 }
 
 Tavro::Transform* Animator::GetBoneTransform(int humanBone)

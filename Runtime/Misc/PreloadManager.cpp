@@ -384,6 +384,14 @@ void PreloadManager::WaitUntilIdle()
     ProcessFinishedOperations();
 }
 
+void PreloadManager::UpdateAndWaitForLoadingThread()
+{
+    unsigned since = GetHandOverCount();
+    Update();
+    if (IsLoadingOrQueued() && !HasIntegrationToDo())
+        WaitForLoadingThread(since);
+}
+
 void PreloadManager::LockLoadingMutex()
 {
     while (!m_LoadingMutex.TryLock())

@@ -145,6 +145,10 @@ public:
     // has no time-out: every state the main thread must act on wakes it.
     unsigned GetHandOverCount();
     void WaitForLoadingThread(unsigned since);
+    // Main thread, blocked on an operation of the loading thread: one
+    // Update, then, while the thread still works and nothing waits for
+    // integration, sleeps until its next hand-over.
+    void UpdateAndWaitForLoadingThread();
     // Loading thread, once it allows integration: hands over to the main
     // thread of the manager it belongs to.
     static void WakeMainThreadForIntegration();

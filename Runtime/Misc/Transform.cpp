@@ -882,6 +882,7 @@ void VisitDescendants(Transform& root, Visit visit)
     if (root.GetChildrenCount() == 0)
         return;
     std::vector<ChildCursor> stack;
+    stack.reserve(32);
     stack.push_back({&root, 0});
     while (!stack.empty())
     {
@@ -927,6 +928,32 @@ void Transform::SendTransformChangedToHierarchy(int flags)
     NotifyTransformChanged(flags);
     // Children see their father's change as a change of their own position.
     VisitDescendants(*this, [flags](Transform& child) { child.NotifyTransformChanged(flags | kPositionChanged); });
+}
+
+bool Transform::DropDescendantMatrixCaches() const
+{
+    std::vector<const Transform*> stack;
+    stack.reserve(32);
+    stack.push_back(this);
+    while (!stack.empty())
+    {
+        const Transform* t = stack.back();
+        stack.pop_back();
+        for (const TaggedObjectPtr<Transform>& link : t->m_Children)
+        {
+            if (link.IsTagged())
+                return false;
+            const Transform* child = reinterpret_cast<const Transform*>(link.GetWord());
+            if (child == nullptr)
+                continue;
+            if (child->m_HasChangeListeners)
+                return false;
+            __atomic_store_n(&child->m_HasCachedMatrix, UInt8(0), __ATOMIC_RELAXED);
+            __atomic_store_n(&child->m_CachedInSubtree, UInt8(0), __ATOMIC_RELAXED);
+            stack.push_back(child);
+        }
+    }
+    return true;
 }
 
 void Transform::InvalidateMatrixCache()

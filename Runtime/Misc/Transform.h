@@ -173,6 +173,13 @@ public:
         SendTransformChangedToHierarchy(flags);
     }
     void InvalidateMatrixCache();
+    // The part of SendTransformChanged to every transform below this one that
+    // a job may do while the main thread waits for it: their matrix caches
+    // dropped, with atomic stores (the jobs of nested hierarchies may drop
+    // the same ones). Loads nothing and sends nothing: it stops and answers
+    // false at a transform with change listeners or a child not yet resolved,
+    // and the main thread then sends the whole notice.
+    bool DropDescendantMatrixCaches() const;
     void BroadcastMessageToHierarchy(const MessageIdentifier& message, MessageData& data);
 
 private:

@@ -197,6 +197,36 @@ bool JobScheduler::FetchJob(int& currentGroup, JobInfo& job, int& jobGroup)
     return false;
 }
 
+bool JobScheduler::HasWork() const
+{
+    for (int i = 0; i < m_GroupCount; ++i)
+        if (m_Groups[i].nextJob.load() < m_Groups[i].jobCount.load())
+            return true;
+    return false;
+}
+
+bool JobScheduler::SpinForWork() const
+{
+    // Jobs come in bursts (a frame's passes one after another): a worker
+    // that has just run out looks again for a few microseconds before it
+    // sleeps, so the next burst does not wait for its wake-up.
+    const uint64_t until = GetAbsoluteTime() + kIdleSpinNanoseconds;
+    do
+    {
+        if (m_Quit.load(std::memory_order_relaxed))
+            return false;
+        if (HasWork())
+            return true;
+        for (int i = 0; i < 8; ++i)
+        {
+#if defined(__x86_64__) || defined(__i386__)
+            __builtin_ia32_pause();
+#endif
+        }
+    } while (GetAbsoluteTime() < until);
+    return false;
+}
+
 int JobScheduler::WorkerLoop(void* argument)
 {
     JobScheduler* scheduler = static_cast<JobScheduler*>(argument);
@@ -209,9 +239,19 @@ int JobScheduler::WorkerLoop(void* argument)
         {
             scheduler->RunJob(scheduler->m_Groups[jobGroup], job);
         }
-        else
+        else if (!scheduler->SpinForWork())
         {
             AtomicIncrement(&scheduler->m_IdleWorkers);
+            // A job submitted after the fetch above but before the count
+            // went up found no idle worker to wake: look once more, and
+            // take the count back as a submitter would. If a submitter
+            // claimed it meanwhile, its signal is on the way.
+            if (scheduler->HasWork())
+            {
+                if (AtomicDecrement(&scheduler->m_IdleWorkers) >= 0)
+                    continue;
+                AtomicIncrement(&scheduler->m_IdleWorkers);
+            }
             scheduler->m_WorkerSemaphore.WaitForSignal();
         }
     }

@@ -29,7 +29,9 @@ public:
     {
         kMaxWorkers = 128,
         kDefaultGroupCount = 4,
-        kJobArrayGranularity = 256
+        kJobArrayGranularity = 256,
+        // How long an idle worker looks for work before it sleeps.
+        kIdleSpinNanoseconds = 20000
     };
 
     JobScheduler(int workerCount, int groupCount, int firstProcessor = -1);
@@ -68,6 +70,8 @@ private:
     void RunJob(JobGroup& group, const JobInfo& job);
     bool FetchJob(int& currentGroup, JobInfo& job, int& jobGroup);
     void WakeWorkers(int count);
+    bool HasWork() const;
+    bool SpinForWork() const;
 
     JobGroup* m_Groups;
     int m_GroupCount;

@@ -1,4 +1,5 @@
 using System;
+using System.Runtime.CompilerServices;
 using System.Threading;
 
 /// Fixed-capacity circular byte queue between the receive thread (the only
@@ -110,6 +111,7 @@ public sealed class ByteRingBuffer
     /// stored byte is at `offset`; returns how many stored bytes follow it
     /// without wrapping, and `stored` is how many there are in all. They stay
     /// put until the reader skips them.
+    [MethodImpl(MethodImplOptions.AggressiveInlining)]
     public int StoredRun(out byte[] storage, out int offset, out int stored)
     {
         int read = readIndex;
@@ -127,6 +129,7 @@ public sealed class ByteRingBuffer
 
     /// Drops count bytes that StoredRun reported stored, without asking the
     /// producer's index again.
+    [MethodImpl(MethodImplOptions.AggressiveInlining)]
     public void Consume(int count)
     {
         int next = readIndex + count;

@@ -1,4 +1,5 @@
 using System;
+using System.Runtime.CompilerServices;
 using System.Text;
 
 /// One message of the game server protocol: a 20-byte header and a body of at
@@ -24,6 +25,10 @@ public sealed partial class MessageDate
     public ushort readPosition;
 
     bool writeFailed;
+    // Set while a socket client keeps the message for reuse, with the next
+    // kept message of its length.
+    internal bool kept;
+    internal MessageDate nextKept;
 
     static readonly Encoding Utf8 = new UTF8Encoding(false);
 
@@ -50,6 +55,7 @@ public sealed partial class MessageDate
 
     /// Clears what a reader or writer left in a message the socket client
     /// takes again; the next received header and body replace the rest.
+    [MethodImpl(MethodImplOptions.AggressiveInlining)]
     internal void ResetForReceive()
     {
         readPosition = 0;

@@ -1,4 +1,5 @@
 using System;
+using System.Runtime.CompilerServices;
 using System.Collections.Generic;
 using System.Diagnostics;
 using System.Net;
@@ -395,10 +396,16 @@ public sealed class clientSocket
     // TryReceive's header bytes, and messages handed back through Recycle,
     // kept by body length: a message taken again gets a body of exactly its
     // length, as a new one would, so readers that go by body.Length see no
-    // other message's bytes. Main thread only, as TryReceive is.
+    // other message's bytes. The kept messages of a length are a list through
+    // the messages themselves (no object-array stores on the way in or out).
+    // Main thread only, as TryReceive is.
+    struct RecycledList
+    {
+        public MessageDate first;
+        public int count;
+    }
     readonly byte[] headerBytes = new byte[MessageDate.HeaderBytes];
-    readonly MessageDate[][] recycled = new MessageDate[MessageDate.MaxBodyLength + 1][];
-    readonly int[] recycledCount = new int[MessageDate.MaxBodyLength + 1];
+    readonly RecycledList[] recycled = new RecycledList[MessageDate.MaxBodyLength + 1];
     const int RecycledPerLength = 4;
     static readonly byte[] NoBody = new byte[0];
 
@@ -423,27 +430,10 @@ public sealed class clientSocket
             at = 0;
         }
         int bodyLength = header[at + 2] | (header[at + 3] << 8);
-        if (header[at] != MessageDate.Marker || header[at + 19] != MessageDate.Marker ||
-            bodyLength > MessageDate.MaxBodyLength)
-        {
-            // Without a valid header there is no telling where the next message
-            // starts; waiting would wedge the connection until a time-out.
-            desynchronised = true;
-            RaiseError("invalid message header in the received stream: " +
-                       BitConverter.ToString(header, at, MessageDate.HeaderBytes));
-            Close();
-            return null;
-        }
         int total = MessageDate.HeaderBytes + bodyLength;
-        if (total > r.Capacity - 1)
-        {
-            desynchronised = true;
-            RaiseError(string.Format("received message {0}/{1} of {2} bytes cannot fit the receive ring of {3} bytes",
-                                     header[at + 6] | (header[at + 7] << 8), header[at + 8] | (header[at + 9] << 8),
-                                     total, r.Capacity - 1));
-            Close();
-            return null;
-        }
+        if ((header[at] & header[at + 19]) != MessageDate.Marker || bodyLength > MessageDate.MaxBodyLength ||
+            total > r.Capacity - 1)
+            return RefuseHeader(header, at, total);
         if (stored < total) return null;
         MessageDate message = TakeRecycled(bodyLength);
         message.ParseHeader(header, at);
@@ -458,10 +448,34 @@ public sealed class clientSocket
             r.Read(message.body, bodyLength);
         }
         if (producerWaiting) roomFreed.Set();
-        if (OnLogMessage != null)
-            RaiseLog(string.Format("took message {0}/{1} of {2} bytes, {3} bytes left in the ring",
-                                   message.command, message.subCommand, total, r.Count()));
+        if (OnLogMessage != null) LogTaken(message, total);
         return message;
+    }
+
+    // The rare paths of TryReceive, out of its way.
+    [MethodImpl(MethodImplOptions.NoInlining)]
+    MessageDate RefuseHeader(byte[] header, int at, int total)
+    {
+        // Without a valid header there is no telling where the next message
+        // starts; waiting would wedge the connection until a time-out.
+        desynchronised = true;
+        if (header[at] != MessageDate.Marker || header[at + 19] != MessageDate.Marker ||
+            total - MessageDate.HeaderBytes > MessageDate.MaxBodyLength)
+            RaiseError("invalid message header in the received stream: " +
+                       BitConverter.ToString(header, at, MessageDate.HeaderBytes));
+        else
+            RaiseError(string.Format("received message {0}/{1} of {2} bytes cannot fit the receive ring of {3} bytes",
+                                     header[at + 6] | (header[at + 7] << 8), header[at + 8] | (header[at + 9] << 8),
+                                     total, ring.Capacity - 1));
+        Close();
+        return null;
+    }
+
+    [MethodImpl(MethodImplOptions.NoInlining)]
+    void LogTaken(MessageDate message, int total)
+    {
+        RaiseLog(string.Format("took message {0}/{1} of {2} bytes, {3} bytes left in the ring",
+                               message.command, message.subCommand, total, ring.Count()));
     }
 
     /// Hands back a message TryReceive returned, once nothing reads it any
@@ -469,27 +483,25 @@ public sealed class clientSocket
     /// sending, or with a body not of their length, are not taken.
     public void Recycle(MessageDate message)
     {
-        if (message == null || message.body == null || message.body.Length != message.bodyLength) return;
+        if (message == null || message.kept || message.body == null || message.body.Length != message.bodyLength) return;
         int length = message.bodyLength;
-        MessageDate[] kept = recycled[length];
-        if (kept == null) kept = recycled[length] = new MessageDate[RecycledPerLength];
-        int count = recycledCount[length];
-        if (count == RecycledPerLength) return;
-        for (int i = 0; i < count; i++)
-            if (ReferenceEquals(kept[i], message)) return;
-        kept[count] = message;
-        recycledCount[length] = count + 1;
+        if (recycled[length].count == RecycledPerLength) return;
+        message.kept = true;
+        message.nextKept = recycled[length].first;
+        recycled[length].first = message;
+        recycled[length].count++;
     }
 
+    [MethodImpl(MethodImplOptions.AggressiveInlining)]
     MessageDate TakeRecycled(int bodyLength)
     {
-        int count = recycledCount[bodyLength];
-        if (count > 0)
+        MessageDate message = recycled[bodyLength].first;
+        if (message != null)
         {
-            MessageDate[] kept = recycled[bodyLength];
-            MessageDate message = kept[count - 1];
-            kept[count - 1] = null;
-            recycledCount[bodyLength] = count - 1;
+            recycled[bodyLength].first = message.nextKept;
+            recycled[bodyLength].count--;
+            message.nextKept = null;
+            message.kept = false;
             message.ResetForReceive();
             return message;
         }

@@ -116,6 +116,34 @@ TEST(TavroWebStream, DecodesCompressedAndRawFilesFedInAnyPieces)
     }
 }
 
+// More bytes than the stream's blocks hold at once: the feeder waits for the
+// decompression thread to free blocks, and is woken by each one freed, and
+// by an error that makes the rest of the download useless.
+TEST(TavroWebStream, FeedingPastTheBlockLimitWaitsForFreedBlocks)
+{
+    const size_t size = size_t(kMaxDownloadBlocksPerStream) * 3 * kDownloadBlockSize;
+    std::vector<WebStreamEntry> files = {{"CAB-big", Pattern(size, 6)}};
+    std::vector<uint8_t> data = BuildWebStreamData(files);
+    std::vector<uint8_t> file = BuildWebStreamFile(data, false, {uint32_t(data.size())}, 1);
+    for (size_t piece : {file.size(), size_t(kDownloadBlockSize) + 1})
+    {
+        StreamPtr stream = NewStream(FilesCRC(files));
+        FeedInPieces(*stream, file, piece);
+        stream->WaitForDecompression();
+        ASSERT_FALSE(stream->HasError()) << stream->GetError() << " piece " << piece;
+        EXPECT_TRUE(stream->IsReady()) << "piece " << piece;
+        const FileStreamEntry& entry = stream->GetFileStream()->GetFileList().at(0);
+        EXPECT_EQ(size, size_t(entry.end - entry.start));
+    }
+
+    std::vector<uint8_t> hostile(file.size(), 'x');
+    LogCapture log;
+    StreamPtr stream = NewStream();
+    stream->FeedDownloadData(hostile.data(), uint32_t(hostile.size()), true);
+    stream->WaitForDecompression();
+    EXPECT_NE(std::string::npos, stream->GetError().find("Can't parse header")) << stream->GetError();
+}
+
 TEST(TavroWebStream, OneByteAtATimeStillParsesTheHeader)
 {
     std::vector<uint8_t> data = BuildWebStreamData({{"a", {1, 2, 3, 4}}});

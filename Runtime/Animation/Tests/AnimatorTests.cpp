@@ -338,7 +338,16 @@ TEST_F(AnimatorTest, TheSameFramesWithAndWithoutWorkers)
                     a->SetBool((int)NameID("Go"), true);
             AnimatorManager::UpdateAnimators(animators.data(), animators.size(), 0.05f, true, true);
             for (const Character& c : characters)
+            {
                 xs.push_back(X(c.nodes[0]));
+                // The change notices (sent by the write jobs when workers
+                // run them) drop the matrix caches the last frame filled.
+                const Tavro::Transform& last = TransformOf(*c.nodes.back());
+                Vector3f cached = last.GetLocalToWorldMatrix().GetPosition();
+                Vector3f walked = last.GetPosition();
+                EXPECT_NEAR(walked.x, cached.x, 1e-4f) << "frame " << frame << ", " << processors << " processors";
+                EXPECT_NEAR(walked.y, cached.y, 1e-4f) << "frame " << frame << ", " << processors << " processors";
+            }
         }
         for (const Character& c : characters)
             DestroyObjectImmediate(c.root, false);

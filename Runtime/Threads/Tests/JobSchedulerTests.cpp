@@ -106,6 +106,28 @@ TEST(JobScheduler, WaitAfterAllJobsFinishedDoesNotBlock)
     EXPECT_EQ((void*)9, result);
 }
 
+// A job submitted just as the workers run out of work, or after they fell
+// asleep, is run by a worker without its owner's wait: none is left behind
+// for the owner, whatever the moment of the submission.
+TEST(JobScheduler, AJobSubmittedAsWorkersGoIdleStillWakesOne)
+{
+    JobScheduler scheduler(3, 4);
+    for (int round = 0; round < 3000; ++round)
+    {
+        s_Squared = false;
+        void* result = nullptr;
+        int group = scheduler.BeginGroup(1);
+        scheduler.SubmitJob(group, SquareAndTell, (void*)intptr_t(round % 7), &result);
+        while (!s_Squared)
+            std::this_thread::yield();
+        scheduler.WaitForGroup(group);
+        ASSERT_EQ((void*)intptr_t((round % 7) * (round % 7)), result) << "round " << round;
+        // Every few rounds the workers are given the time to fall asleep.
+        if (round % 8 == 0)
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+}
+
 TEST(JobScheduler, FifthGroupIsRefused)
 {
     JobScheduler scheduler(1, 4);
