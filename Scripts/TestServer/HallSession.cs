@@ -163,6 +163,21 @@ namespace TavroTestServer
         {
             byte mode = r.U8();
             int room = r.I32();
+            string itemName;
+            int itemPrice, itemCurrency;
+            // The item buy screen and a redeemed code buy an item of the web
+            // catalogue through the room request, naming the item for the room.
+            if (mode == 1 && ShopCatalog.GameItem(room, out itemName, out itemPrice, out itemCurrency))
+            {
+                r.I32();
+                r.U8();
+                r.U8();
+                r.I32();
+                byte quantity = r.U8();
+                int reference = r.I32();
+                ItemPurchase(itemName, itemPrice, itemCurrency, quantity, reference, answers);
+                return;
+            }
             if (mode == 2)
             {
                 inMatchRoom = false;
@@ -359,17 +374,58 @@ namespace TavroTestServer
 
         // ---- Items ----
 
+        /// The catalogue item the gift code gives.
+        public const int GiftItem = 103;
+        /// The purchase reference of a redeemed gift code.
+        public const int GiftReference = 1;
+
         static void ItemCode(int code, byte mode, List<WirePacket> answers)
         {
+            if (code == GiftCode && mode == 1)
+            {
+                // Redeemed: the client buys the item with the reference (2/11).
+                answers.Add(new WirePacket(2, 13, new BodyWriter().U8(1).I32(GiftItem).I32(0).I32(GiftReference).I32(1)
+                                                                  .U8(1).Bytes(Encoding.UTF8.GetBytes("新手礼包"))));
+                return;
+            }
             if (code == GiftCode || code == SpentCode && mode == 0)
             {
                 string text = code == GiftCode ? "新手礼包：金币 5000" : "该兑换码已被使用";
-                answers.Add(new WirePacket(2, 13, new BodyWriter().U8(1).I32(0).I32(0).I32(0).I32(code == GiftCode ? 1 : 0)
+                answers.Add(new WirePacket(2, 13, new BodyWriter().U8(1).I32(code == GiftCode ? GiftItem : 0).I32(0).I32(0).I32(code == GiftCode ? 1 : 0)
                                                                   .U8(0).Bytes(Encoding.UTF8.GetBytes(text))));
                 return;
             }
             answers.Add(new WirePacket(2, 13, new BodyWriter().U8(2).Bytes(Encoding.UTF8.GetBytes(
                 code == SpentCode ? "该兑换码已被使用，不能再次兑换" : "兑换码无效，请检查后重新输入"))));
+        }
+
+        /// The verdict on an item bought with the player's own currency, as
+        /// the table-state answer's text (3/1 with a result other than 1),
+        /// which the item buy screen shows in its notice. A quantity of 0
+        /// (an item a redeemed code gives) costs nothing.
+        void ItemPurchase(string name, int price, int currency, byte quantity, int reference, List<WirePacket> answers)
+        {
+            string text;
+            if (quantity == 0)
+            {
+                text = "兑换成功：" + name + "已放入您的背包";
+            }
+            else
+            {
+                long total = (long)price * quantity;
+                long held = currency == 0 ? wallet : amounts[currency];
+                if (total > held)
+                {
+                    text = "余额不足，购买" + name + "失败";
+                }
+                else
+                {
+                    if (currency == 0) wallet -= total;
+                    else amounts[currency] -= total;
+                    text = "购买成功：" + quantity.ToString(CultureInfo.InvariantCulture) + "个" + name + "已放入您的背包";
+                }
+            }
+            answers.Add(new WirePacket(3, 1, new BodyWriter().U8(2).Bytes(Encoding.UTF8.GetBytes(text))));
         }
 
         /// 2/70: the value is confirmed and rewarded with gold.
@@ -439,9 +495,22 @@ namespace TavroTestServer
 
         /// Every line goes back to the room as it came; the first one also
         /// brings the hall's announcement, which runs in the marquee.
+        /// A chat line ending in this asks the game server to end the
+        /// connection (unanswered), so a player sees the connection-lost notice.
+        public const string DropCommand = "/drop";
+        const int ChatTextOffset = 24;
+
+        /// True for the chat line that ends the game connection.
+        public static bool EndsConnection(WirePacket request)
+        {
+            if (request.Command != 3 || request.SubCommand != 10 || request.Body.Length < ChatTextOffset) return false;
+            string text = Encoding.UTF8.GetString(request.Body, ChatTextOffset, request.Body.Length - ChatTextOffset);
+            return text.TrimEnd('\0', ' ').EndsWith(DropCommand, StringComparison.Ordinal);
+        }
+
         void Chat(WirePacket request, List<WirePacket> answers)
         {
-            if (request.Body.Length < 24) return;
+            if (request.Body.Length < ChatTextOffset || EndsConnection(request)) return;
             answers.Add(new WirePacket(3, 10, request.Body));
             if (systemNoticeSent) return;
             systemNoticeSent = true;

@@ -52,12 +52,22 @@ namespace TavroTestServer
         /// Answers every request until the client closes the connection.
         public ServerScript AnswerAll(Func<WirePacket, IEnumerable<WirePacket>> responder)
         {
+            return AnswerAll(responder, p => false);
+        }
+
+        /// The same, ending this step once a request that isLast accepts is
+        /// answered (the script's next steps follow, a Close say).
+        public ServerScript AnswerAll(Func<WirePacket, IEnumerable<WirePacket>> responder, Func<WirePacket, bool> isLast)
+        {
             Steps.Add(c =>
             {
                 WirePacket p;
                 while ((p = c.ReadPacketOrEnd()) != null)
+                {
                     foreach (WirePacket answer in responder(p))
                         if (!c.TryWrite(answer.Encode())) return;  // the client has gone: its stream ends here
+                    if (isLast(p)) return;
+                }
             });
             return this;
         }

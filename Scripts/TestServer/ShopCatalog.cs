@@ -38,6 +38,25 @@ namespace TavroTestServer
             new Item { Id = 106, Name = "麻将桌布", Description = "实物奖品，包邮到家", Currency = 2, Price = 10, Payment = 3, List = 3, Order = 4, R = 60, G = 140, B = 90 },
         };
 
+        /// The name, price and currency of an item paid from a balance of the
+        /// game (the item buy screen's and the item codes'); false for other ids.
+        public static bool GameItem(int id, out string name, out int price, out int currency)
+        {
+            foreach (Item item in Items)
+            {
+                if (item.Id != id || item.Payment == ServerConfirmedPayment) continue;
+                name = item.Name;
+                price = item.Price;
+                currency = item.Currency;
+                return true;
+            }
+            name = "";
+            price = currency = 0;
+            return false;
+        }
+
+        const int ServerConfirmedPayment = 4;
+
         public static string Document(WebServices web)
         {
             StringBuilder xml = new StringBuilder("<?xml version=\"1.0\" encoding=\"utf-8\"?><catalog>");

@@ -146,7 +146,8 @@ namespace TavroTestServers
             {
                 c.ReadTimeoutMs = 0;
                 c.Write(servers.GameLogin.Encode().Encode());
-            }).AnswerAll(request => TableAnswersFor(request, table, hall, servers));
+            }).AnswerAll(request => TableAnswersFor(request, table, hall, servers), HallSession.EndsConnection)
+              .Do(c => Log("the game connection is closed as its chat line asked")).Close();
         }
 
         static ServerScript LoginScript(SignInServers servers)
@@ -177,6 +178,8 @@ namespace TavroTestServers
         static void DescribeAccount(SignInServers servers)
         {
             servers.Login.Name = servers.GameLogin.Name = "游客1001";
+            // An id past the low range, whose accounts the safe box refuses.
+            servers.Login.UserId = servers.GameLogin.UserId = 1001001;
             // 2000 gold, 30 ingots, 12 tickets, 20 diamonds and 5 cups.
             servers.Login.Amounts = servers.GameLogin.Amounts = new long[] { 2000, 30, 12, 20, 0, 5, 0 };
             servers.Login.BlockKind = 1;

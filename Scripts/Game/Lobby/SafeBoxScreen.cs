@@ -54,6 +54,13 @@ public class SafeBoxScreen : ScreenBase
         {
             tabObjects[i] = FindChild(TabPrefix + (i + 1));
             tabColliders[i] = tabObjects[i] != null ? tabObjects[i].GetComponent<Collider>() : null;
+            // The tabs are one radio group whose changes reach OnTab1 to
+            // OnTab3: without it a tab's click ticked it and showed nothing.
+            CheckMarkToggle toggle = tabObjects[i] != null ? tabObjects[i].GetComponent<CheckMarkToggle>() : null;
+            if (toggle == null) continue;
+            toggle.messageTarget = gameObject;
+            toggle.eventFunction = "OnTab" + (i + 1);
+            toggle.radioGroupRoot = transform;
         }
         GameObject close = FindChild(CloseButtonName);
         if (close != null) ScreenParts.Relay(close).clickHandler = OnCloseClicked;
@@ -94,6 +101,7 @@ public class SafeBoxScreen : ScreenBase
 
     void OnSafeNotice()
     {
+        Debug.Log("SafeBoxScreen: the results ask to open the safe box");
         SafeUnlockPanel.SetHintVisible(true);
         ApplyVisibility(true, true);
     }
@@ -101,6 +109,8 @@ public class SafeBoxScreen : ScreenBase
     static void OnAnswer(int type, int result, long wallet, long safe)
     {
         if (result != 0 || (type != 1 && type != 3 && type != 4)) return;
+        Debug.Log("SafeBoxScreen: operation " + type + " accepted, " + Decimal(wallet) + " on hand, " + Decimal(safe) +
+                  " in the safe");
         LastWalletAmount = wallet;
         LastSafeAmount = safe;
     }
@@ -123,6 +133,7 @@ public class SafeBoxScreen : ScreenBase
     /// The server accepted the password: the tabs open on the second one.
     public static void Unlocked()
     {
+        Debug.Log("SafeBoxScreen: unlocked");
         ShowPanel(panelTab2, true);
         foreach (GameObject tab in tabObjects)
             if (tab != null) tab.SetActiveRecursively(true);

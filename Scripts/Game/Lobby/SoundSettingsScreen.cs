@@ -69,6 +69,28 @@ public class SoundSettingsScreen : ScreenBase
         // loaded again, its button does not.
         closeButton = FindChild(CloseButtonName);
         if (closeButton != null) ScreenParts.Relay(closeButton).clickHandler = OnCloseClicked;
+        // The player's controls: a click on a channel's switch (its label or
+        // its off mark) turns it on or off, its slider sets its volume.
+        foreach (string prefix in new[] { LabelPrefix, OffMarkPrefix })
+        {
+            ScreenParts.Button(transform, prefix + 1, go => ToggleChannel1());
+            ScreenParts.Button(transform, prefix + 2, go => ToggleChannel2());
+        }
+        ListenTo(channel1Slider, "OnChannel1Slider");
+        ListenTo(channel2Slider, "OnChannel2Slider");
+    }
+
+    void ListenTo(SliderControl slider, string handler)
+    {
+        if (slider == null) return;
+        slider.messageTarget = gameObject;
+        slider.messageName = handler;
+    }
+
+    static void LogChange(int channel, bool on, float volume)
+    {
+        Debug.Log("SoundSettingsScreen: sound " + channel + (on ? " on" : " off") + ", volume " +
+                  volume.ToString("0.00", System.Globalization.CultureInfo.InvariantCulture));
     }
 
     T Part<T>(string name) where T : Component
@@ -84,6 +106,7 @@ public class SoundSettingsScreen : ScreenBase
         Mark(channel1OffMark, on);
         Label(channel1Label, on ? 135 : 134);
         MessageLogic.RaiseRelayC(1, channel1On, channel1Volume);
+        LogChange(1, channel1On, channel1Volume);
     }
 
     public void SetChannel2On(bool on)
@@ -93,6 +116,7 @@ public class SoundSettingsScreen : ScreenBase
         Mark(channel2OffMark, on);
         Label(channel2Label, on ? 137 : 136);
         MessageLogic.RaiseRelayC(2, channel2On, channel2Volume);
+        LogChange(2, channel2On, channel2Volume);
     }
 
     public void SetChannel1Volume(float volume)
@@ -103,6 +127,7 @@ public class SoundSettingsScreen : ScreenBase
         Mark(channel1OffMark, channel1On);
         Slider(channel1Slider, volume);
         MessageLogic.RaiseRelayC(1, channel1On, channel1Volume);
+        LogChange(1, channel1On, channel1Volume);
     }
 
     public void SetChannel2Volume(float volume)
@@ -113,6 +138,7 @@ public class SoundSettingsScreen : ScreenBase
         Mark(channel2OffMark, channel2On);
         Slider(channel2Slider, volume);
         MessageLogic.RaiseRelayC(2, channel2On, channel2Volume);
+        LogChange(2, channel2On, channel2Volume);
     }
 
     public void ToggleChannel1() { SetChannel1On(!channel1On); }
@@ -152,6 +178,12 @@ public class SoundSettingsScreen : ScreenBase
         SetChannel2On(true);
         SetChannel1Volume(1f);
         SetChannel2Volume(1f);
+        // A switch already in the state asked for changes nothing: its label
+        // and mark show the state from the start.
+        Label(channel1Label, channel1On ? 135 : 134);
+        Label(channel2Label, channel2On ? 137 : 136);
+        Mark(channel1OffMark, channel1On);
+        Mark(channel2OffMark, channel2On);
     }
 
     public void OnCloseClicked(GameObject button)

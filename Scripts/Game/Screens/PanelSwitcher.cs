@@ -77,8 +77,17 @@ public class PanelSwitcher : MonoBehaviour
         onCancel = null;
     }
 
-    public static void OnConfirmClicked(GameObject clicked) { Run(onConfirm); }
-    public static void OnCancelClicked(GameObject clicked) { Run(onCancel); }
+    public static void OnConfirmClicked(GameObject clicked)
+    {
+        Debug.Log("PanelSwitcher: confirmed");
+        Run(onConfirm);
+    }
+
+    public static void OnCancelClicked(GameObject clicked)
+    {
+        Debug.Log("PanelSwitcher: cancelled");
+        Run(onCancel);
+    }
 
     /// Hides the panel without running anything; the view stays enabled.
     public static void Hide()
@@ -125,6 +134,7 @@ public class PanelSwitcher : MonoBehaviour
         IsChoice = choice;
         IsShown = true;
         ShowCount++;
+        Debug.Log("PanelSwitcher: " + (choice ? "question " : "notice ") + text);
         Action<string> shown = DialogShown;
         if (shown != null) shown(Text);
         return true;

@@ -238,6 +238,95 @@ namespace TavroGameTests
             }
         }
 
+        /// Every screen the hall's menu bar and the profile open closes back to
+        /// the hall from its own button in the top right corner.
+        [Test]
+        public void EveryLobbyScreenClosesBackToTheHallFromItsCornerButton()
+        {
+            EnterLobby();
+            string[][] screens =
+            {
+                new[] { SoundSettingsScreen.ScreenName, "Close Button" },
+                new[] { "Profile", "Close Button" }, new[] { "Safe Box", "Close Button" }, new[] { ItemBuyScreen.ScreenName, "Close" },
+                new[] { "Item Code", "Close" }, new[] { "Item Detail", "Close" }, new[] { "Server Item", "Close" },
+            };
+            foreach (string[] entry in screens)
+            {
+                ScreenBase.SetScreenVisible(entry[0], true);
+                BehaviourHost.RunFrames(2, 0.02f);
+                ScreenBase screen = ScreenBase.Find(entry[0]);
+                Assert.IsTrue(screen != null && screen.isShown, entry[0]);
+                Transform close = screen.transform.Find(entry[1]);
+                Assert.IsNotNull(close, entry[0] + " has its " + entry[1]);
+                ClickThroughCamera(close.gameObject, entry[0] + "'s " + entry[1]);
+                BehaviourHost.RunFrames(30, 0.02f);
+                Assert.IsFalse(screen.isShown, entry[0] + "'s " + entry[1] + " closes it");
+                Assert.IsTrue(ScreenBase.Find(HallController.HallScreenName).isShown, entry[0] + ": back to the hall");
+            }
+        }
+
+        /// Once open, the safe box's tabs are one radio group: a click on a tab
+        /// shows its panel and unticks the tab that was ticked.
+        [Test]
+        public void TheSafeBoxTabsSwitchItsPanelsOnceItIsOpen()
+        {
+            EnterLobby();
+            ScreenBase.SetScreenVisible("Safe Box", true);
+            BehaviourHost.RunFrames(2, 0.02f);
+            ScreenBase safe = ScreenBase.Find("Safe Box");
+            try
+            {
+                SafeBoxScreen.PasswordDigest = new string('a', 32);
+                SafeBoxScreen.Unlocked();
+                BehaviourHost.RunFrames(2, 0.02f);
+                Assert.IsTrue(SafeBoxScreen.panelTab2.activeSelf, "the deposit panel after opening");
+                CheckMarkToggle deposit = safe.transform.Find(SafeBoxScreen.TabPrefix + 2).GetComponent<CheckMarkToggle>();
+                Assert.IsTrue(deposit.IsChecked());
+                ClickThroughCamera(safe.transform.Find(SafeBoxScreen.TabPrefix + 3).gameObject, "the withdraw tab");
+                Assert.IsTrue(SafeBoxScreen.panelTab3.activeSelf, "the withdraw tab shows its panel");
+                Assert.IsFalse(SafeBoxScreen.panelTab2.activeSelf, "alone");
+                Assert.IsFalse(deposit.IsChecked(), "and unticks the deposit tab");
+                ClickThroughCamera(safe.transform.Find(SafeBoxScreen.TabPrefix + 1).gameObject, "the password tab");
+                Assert.IsTrue(SafeBoxScreen.panelTab1.activeSelf, "the password tab shows its panel");
+            }
+            finally
+            {
+                safe.ApplyVisibility(false, false);
+            }
+        }
+
+        /// The sound settings change by the player's clicks: a channel's off
+        /// mark switches it, a click on its slider sets its volume there.
+        [Test]
+        public void TheSoundSettingsChangeByClicksOnTheirSwitchesAndSliders()
+        {
+            EnterLobby();
+            SoundSettingsScreen.ResetSettings();
+            ScreenBase.SetScreenVisible(SoundSettingsScreen.ScreenName, true);
+            BehaviourHost.RunFrames(2, 0.02f);
+            var screen = (SoundSettingsScreen)ScreenBase.Find(SoundSettingsScreen.ScreenName);
+            var relayed = new List<string>();
+            Action<int, bool, float> heard = (channel, on, volume) => relayed.Add(channel + (on ? " on " : " off ") + volume);
+            MessageLogic.OnRelayC += heard;
+            try
+            {
+                ClickThroughCamera(screen.transform.Find(SoundSettingsScreen.OffMarkPrefix + 2).gameObject, "sound 2's switch");
+                Assert.IsFalse(SoundSettingsScreen.Channel2On, "a click on the switch turns sound 2 off");
+                ClickThroughCamera(screen.transform.Find(SoundSettingsScreen.OffMarkPrefix + 2).gameObject, "sound 2's switch again");
+                Assert.IsTrue(SoundSettingsScreen.Channel2On, "and on again");
+                ClickThroughCamera(screen.channel1Slider.gameObject, "sound 1's slider");
+                Assert.IsTrue(Mathf.Abs(SoundSettingsScreen.Channel1Volume - 0.5f) < 0.05f,
+                              "a click in the slider's middle: half the volume, not " + SoundSettingsScreen.Channel1Volume);
+                Assert.AreEqual("2 off 1,2 on 1,1 on " + SoundSettingsScreen.Channel1Volume, string.Join(",", relayed.ToArray()),
+                                "every change reaches the sound manager's relay");
+            }
+            finally
+            {
+                MessageLogic.OnRelayC -= heard;
+                SoundSettingsScreen.ResetSettings();
+            }
+        }
+
         /// The shop and the catalogue close from the top right corner, where
         /// every other lobby screen has its 关闭.
         [Test]

@@ -206,6 +206,69 @@ namespace TavroGameTests
             Assert.AreEqual(0, hall.Respond(new WirePacket(3, 10, new BodyWriter().U8(3))).Count, "a short line is not echoed");
         }
 
+        static BodyWriter Purchase(int item, int quantity, int reference)
+        {
+            return new BodyWriter().U8(1).I32(item).I32(0).U8(0).U8(0).I32(0).U8(quantity).I32(reference);
+        }
+
+        static string VerdictOf(List<WirePacket> answers)
+        {
+            Assert.AreEqual("3/1", Names(answers), "a purchase is answered by the table-state verdict alone");
+            Assert.AreNotEqual(1, (int)answers[0].Body[0], "a verdict with a text, which the item buy screen shows");
+            return Encoding.UTF8.GetString(answers[0].Body, 1, answers[0].Body.Length - 1);
+        }
+
+        [Test]
+        public void ItemsBoughtThroughTheRoomRequestGetTheirVerdictAndEnterNoRoom()
+        {
+            // (item, quantity, the verdict's start): the first item bought
+            // twice from 30 ingots, the second five times (150) refused, the
+            // code's item for nothing.
+            object[][] cases =
+            {
+                new object[] { 101, 2, "购买成功：2个金币礼包" },
+                new object[] { 102, 5, "余额不足，购买钻石宝箱失败" },
+                new object[] { HallSession.GiftItem, 0, "兑换成功：记牌器（七天）" },
+            };
+            foreach (object[] c in cases)
+            {
+                string verdict = VerdictOf(Ask(2, 11, Purchase((int)c[0], (int)c[1], 0)));
+                Assert.IsTrue(verdict.StartsWith((string)c[2]), c[0] + " x" + c[1] + ": " + verdict);
+            }
+            Assert.AreEqual(0, GameState.seats[0].tableId, "no purchase seats the player");
+            Assert.AreEqual("2/11", Names(Ask(2, 11, Purchase(HallSession.BeginnerRoom, 0, 0))), "a room is still entered");
+        }
+
+        [Test]
+        public void OnlyTheDropLineEndsTheGameConnectionAndItIsNotEchoed()
+        {
+            var lines = new[] { new object[] { "【游客1001】/drop", true }, new object[] { "【游客1001】大家好", false },
+                                new object[] { "【游客1001】/drop 一下", false } };
+            foreach (object[] line in lines)
+            {
+                byte[] text = Encoding.UTF8.GetBytes((string)line[0]);
+                var request = new WirePacket(3, 10, new BodyWriter().U8(3).U8(1).U8(1).U8(3).Zeros(15).U16(10).U16(0).U8(0).Bytes(text));
+                Assert.AreEqual((bool)line[1], HallSession.EndsConnection(request), (string)line[0]);
+                if ((bool)line[1]) Assert.AreEqual(0, hall.Respond(request).Count, "the drop line is not echoed");
+            }
+            Assert.IsFalse(HallSession.EndsConnection(new WirePacket(2, 13, new BodyWriter().I32(1).U8(0))), "only a chat line");
+        }
+
+        [Test]
+        public void TheGiftCodeRedeemedNamesItsItemAndItsPurchaseReference()
+        {
+            WirePacket answer = Ask(2, 13, new BodyWriter().I32(HallSession.GiftCode).U8(1))[0];
+            BodyReader r = answer.Reader();
+            Assert.AreEqual(1, (int)r.U8());
+            Assert.AreEqual(HallSession.GiftItem, r.I32());
+            r.I32();
+            Assert.AreEqual(HallSession.GiftReference, r.I32());
+            r.I32();
+            Assert.AreEqual(1, (int)r.U8(), "a redemption's answer kind");
+            WirePacket lookup = Ask(2, 13, new BodyWriter().I32(HallSession.GiftCode).U8(0))[0];
+            Assert.AreEqual(0, (int)lookup.Body[17], "a lookup's answer kind");
+        }
+
         [Test]
         public void CodesItemsRewardsAndRecordsAreAnsweredWhole()
         {

@@ -53,10 +53,13 @@ class Step:
     for them."""
 
     def __init__(self, name, path, open_clicks=(), act=(), close=(), box=None, requests=(), logs=(),
-                 settle=SETTLE, act_settle=SETTLE, desktop=None, hall_after=True):
+                 settle=SETTLE, act_settle=SETTLE, desktop=None, hall_after=True, act_box=None, quits=False):
         self.name, self.path = name, path
         self.open_clicks, self.act, self.close = list(open_clicks), list(act), list(close)
         self.box, self.requests, self.logs = box, list(requests), list(logs)
+        self.act_box = act_box
+        # Its closing click ends the game (the last step): no hall after it.
+        self.quits = quits
         self.settle, self.act_settle = settle, act_settle
         # None: every platform; True: desktop codes only; False: mobile only.
         self.desktop = desktop
@@ -204,6 +207,9 @@ def main():
         timeline.settle(150)
         hall_frames = []
         for step in steps:
+            if step.quits and step is not steps[-1]:
+                print("%s: a step that ends the game must be the tour's last" % step.name)
+                return 2
             step.frames["before"] = timeline.shot() - SHOT
             timeline.run(step.open_clicks)
             timeline.settle(step.settle)
@@ -280,15 +286,24 @@ def main():
             try:
                 before = region_stats(frame_path(step.frames["before"]), step.box)
                 shown = region_stats(frame_path(step.frames["open"]), step.box)
-                closed = region_stats(frame_path(step.frames["closed"]), step.box)
+                closed = None if step.quits else region_stats(frame_path(step.frames["closed"]), step.box)
                 # Drawn: the area differs from the hall it closes back to
                 # (a popup the servers raise has no hall before it).
                 if difference(closed if step.raised else before, shown) < 12:
                     problems.append("not drawn: frame %d looks like the hall of frame %d there"
                                     % (step.frames["open"], step.frames["closed" if step.raised else "before"]))
-                if step.hall_after and not step.raised and difference(before, closed) > 8:
+                if step.hall_after and not step.raised and not step.quits and difference(before, closed) > 8:
                     problems.append("not closed: frame %d still differs from the hall of frame %d"
                                     % (step.frames["closed"], step.frames["before"]))
+            except (IOError, OSError) as e:
+                problems.append("no frame: %s" % e)
+        if step.act_box is not None:
+            try:
+                shown = region_stats(frame_path(step.frames["open"]), step.act_box)
+                acted = region_stats(frame_path(step.frames["acted"]), step.act_box)
+                if difference(shown, acted) < 12:
+                    problems.append("the action's result is not drawn: frame %d looks like frame %d there"
+                                    % (step.frames["acted"], step.frames["open"]))
             except (IOError, OSError) as e:
                 problems.append("no frame: %s" % e)
         if problems:

@@ -3,15 +3,52 @@ clicks that open it, its main action, the clicks that close it, what reaches
 the servers and what the game logs, and the interface box it covers.
 
 Interface units: the origin in the window's middle, y up, 768 units from the
-window's top to its bottom."""
-from GameLobbyTour import Step, click, menu, wait
+window's top to its bottom.
+
+The steps follow each other on one session of the servers: the safe box's
+deposit empties the wallet (so the servers send the results notice that asks
+to open the safe box) and its withdrawal fills it again before anything is
+bought."""
+from GameLobbyTour import Step, click, menu, type_text, wait
 
 # The close button in the top right corner of the full-window screens.
 CLOSE = (380, 230)
 FULL = (0, 0, 700, 420)
+# The hall's 房间 and 比赛 buttons, which a screen over the hall hides.
+HALL_BUTTONS = (0, 0, 480, 64)
+# The message panel and its buttons: the one button of a notice, the
+# confirm and cancel buttons of a question.
+PANEL = (0, 0, 500, 260)
+PANEL_OK = (0, -80)
+# A notice's button, where the screen below it draws little.
+PANEL_BUTTON = (0, -80, 160, 56)
+PANEL_CANCEL = (110, -80)
+
+# The profile's buttons.
+PROFILE_RECORDS = (300, -120)
+PROFILE_NOTICE = (20, -200)
+PROFILE_SAFE = (180, -200)
+
+# The safe box: its password field and button, the money panels' amount
+# field and button, the withdraw tab.
+SAFE_PASSWORD = (0, 40)
+SAFE_OPEN = (0, -60)
+SAFE_AMOUNT = (0, 0)
+SAFE_SUBMIT = (0, -120)
+SAFE_WITHDRAW_TAB = (20, 200)
+
+# The catalogue's second tab (list 3: the phone card, the table cloth that
+# is sent to an address, the phone binding the game server confirms) and its
+# first row of cells.
+CATALOG_LIST3_TAB = (-130, 240)
+CATALOG_CELL = {1: (-300, 120), 2: (0, 120), 3: (300, 120)}
 
 # The device's platform code (the default).
 PLATFORM = None
+
+
+def unlock_safe():
+    return [click(*SAFE_PASSWORD), type_text("123456"), click(*SAFE_OPEN), wait(40)]
 
 
 def steps():
@@ -21,28 +58,61 @@ def steps():
              logs=["DailyRewardPopup: day 3"]),
         Step("room list", "hall > 房间", open_clicks=[click(-130, 0)], close=[click(*CLOSE)], box=FULL,
              logs=["ListShortcutScreen: the room list is shown"]),
-        Step("sound settings", "menu bar > 设置", open_clicks=[menu(5)], close=[click(*CLOSE)], box=(0, 0, 500, 300)),
+        # Volume 1 to a quarter by a click on its slider, sound 2 off by its switch.
+        Step("sound settings", "menu bar > 设置", open_clicks=[menu(5)],
+             act=[click(25, 80), click(-150, -40)], close=[click(*CLOSE)], box=HALL_BUTTONS,
+             logs=["SoundSettingsScreen: sound 1 on, volume 0.25", "SoundSettingsScreen: sound 2 off"]),
         Step("profile", "menu bar > 个人", open_clicks=[menu(9)], close=[click(*CLOSE)], box=(0, 60, 500, 300)),
-        Step("notice text", "menu bar > 个人 > 公告", open_clicks=[menu(9), wait(40), click(20, -199)],
+        Step("records", "menu bar > 个人 > 成就", open_clicks=[menu(9), wait(40), click(*PROFILE_RECORDS)],
+             close=[click(*CLOSE)], box=HALL_BUTTONS, requests=["2/60"]),
+        Step("notice text", "menu bar > 个人 > 公告", open_clicks=[menu(9), wait(40), click(*PROFILE_NOTICE)],
              close=[click(*CLOSE), wait(30), click(*CLOSE)], box=(0, 60, 500, 300)),
-        Step("safe box", "menu bar > 个人 > 保险箱", open_clicks=[menu(9), wait(40), click(180, -199)],
-             close=[click(*CLOSE), wait(30), click(*CLOSE)], box=(0, 60, 500, 300)),
-    ]
-
-
-# Steps that no longer pass since the screens' last changes of layout (the
-# tour's clicks or frame boxes no longer meet their screens); kept here to be
-# brought back into the tour.
-def pending_steps():
-    return [
-        Step("match list and detail", "hall > 比赛 > first match",
-             open_clicks=[click(130, 0)], act=[click(-200, 150)], close=[click(400, 240)], box=FULL,
-             requests=["2/21"]),
-        Step("records", "menu bar > 个人 > 成就", open_clicks=[menu(9), wait(40), click(300, -119)],
-             close=[click(*CLOSE), wait(30), click(*CLOSE)], box=(0, 60, 500, 300)),
-        # The shop's own 关闭 does not close it yet: its menu button does.
-        Step("shop", "menu bar > 商城 (closed by 商城)", open_clicks=[menu(3)], close=[menu(3)], box=(0, 60, 500, 300)),
-        Step("catalogue", "menu bar > 道 (closed by 道)", open_clicks=[menu(4)], close=[menu(4)], box=(0, 60, 500, 300),
+        # Opened with its password; 2000 deposited leaves no gold on hand, so
+        # the results notice (3/5 reason 3) shows the safe box locked with its
+        # hint; opened again, the withdraw tab takes the safe's money out.
+        Step("safe box", "menu bar > 个人 > 保险箱", open_clicks=[menu(9), wait(40), click(*PROFILE_SAFE)],
+             act=unlock_safe() + [click(*SAFE_AMOUNT), type_text("2000"), click(*SAFE_SUBMIT), wait(60)]
+             + unlock_safe() + [click(*SAFE_WITHDRAW_TAB), click(*SAFE_AMOUNT), type_text("1000"), click(*SAFE_SUBMIT)],
+             close=[click(*CLOSE)], box=(0, 60, 500, 300), act_settle=90,
+             requests=["2/31", "3/5"], logs=["SafeBoxScreen: unlocked", "SafeBoxScreen: operation 3 accepted, 0 on hand",
+                                              "SafeBoxScreen: the results ask to open the safe box", "SafeBoxScreen: unlocked",
+                                              "SafeBoxScreen: operation 4 accepted, 52000 on hand, 0 in the safe"]),
+        # Two of the first item (the quantity button), bought: the servers'
+        # verdict in the message panel, closed by its button.
+        Step("item buy", "menu bar > 购买", open_clicks=[menu(6)], act=[click(120, 10), click(250, 10)],
+             close=[click(*PANEL_OK), wait(30), click(*CLOSE)], box=HALL_BUTTONS, act_box=PANEL_BUTTON,
+             requests=["2/11"], logs=["PanelSwitcher: notice 购买成功：2个金币礼包", "PanelSwitcher: confirmed"]),
+        # The gift code looked up, then redeemed: the code's item is bought
+        # for nothing and the notice closed by its button.
+        Step("item code", "menu bar > 兑换", open_clicks=[menu(8)],
+             act=[click(120, 80), type_text("888888"), click(-80, -60), wait(40), click(80, -60)],
+             close=[click(*PANEL_OK), wait(30), click(*CLOSE)], box=HALL_BUTTONS, act_box=PANEL_BUTTON,
+             requests=["2/13", "2/11"], logs=["PanelSwitcher: notice 兑换成功：记牌器（七天）"]),
+        Step("shop", "menu bar > 商城", open_clicks=[menu(3)], act=[click(-300, -80)], close=[click(*CLOSE)],
+             box=HALL_BUTTONS, logs=["MessageLogic: purchase answer 6 / 0"]),
+        Step("catalogue", "menu bar > 道具", open_clicks=[menu(4)], close=[click(*CLOSE)], box=HALL_BUTTONS,
              requests=["web GET /shop/pictures/item"]),
-        Step("item code", "menu bar > 兑换", open_clicks=[menu(8)], close=[click(*CLOSE)], box=(0, 60, 500, 300)),
+        # The table cloth is sent to an address: its form (name, e-mail,
+        # address, post code) is filled and the purchase posted.
+        Step("item detail and payment form", "menu bar > 道具 > 第二页 > 麻将桌布",
+             open_clicks=[menu(4), wait(40), click(*CATALOG_LIST3_TAB), wait(40), click(*CATALOG_CELL[2])],
+             act=[click(120, 80), type_text("WangWei"), click(120, 25), type_text("wang@example.com"),
+                  click(120, -30), type_text("BeijingRoad88"), click(120, -85), type_text("100000"), click(-140, -220)],
+             close=[click(*CLOSE)], box=HALL_BUTTONS, act_box=(100, -160, 80, 24), requests=["web POST /shop/buy"]),
+        # The phone binding: the number form opened, its number checked
+        # (2/71 kind 1), one digit added (a nine-digit number needs no code)
+        # and submitted (2/71 kind 2).
+        Step("server-confirmed item", "menu bar > 道具 > 第二页 > 绑定手机送金币",
+             open_clicks=[menu(4), wait(40), click(*CATALOG_LIST3_TAB), wait(40), click(*CATALOG_CELL[3])],
+             act=[click(-160, -200), wait(20), click(120, -30), wait(40), click(120, 80), type_text("1"),
+                  click(120, 25), type_text("1"), click(0, -200)],
+             close=[click(*CLOSE)], box=HALL_BUTTONS, act_box=(120, 100, 120, 20), requests=["2/71"]),
+        Step("quit question", "menu bar > 退出 > 取消", open_clicks=[menu("quit")], close=[click(*PANEL_CANCEL)],
+             box=PANEL, logs=["PanelSwitcher: question", "PanelSwitcher: cancelled"]),
+        # The servers end the game connection when a chat line asks them to:
+        # the connection-lost notice of the text tables, whose button quits.
+        Step("connection-lost notice", "聊天 > \"/drop\" 发送 > 确定",
+             open_clicks=[click(-300, -210), wait(20), click(-120, -250), type_text("/drop"), click(120, -250)],
+             close=[click(*PANEL_OK)], box=PANEL, requests=["3/10"], quits=True,
+             logs=["PanelSwitcher: notice 与服务器的连接已断开", "PanelSwitcher: confirmed", "Player shut down cleanly"]),
     ]
