@@ -36,11 +36,15 @@ public class PlayRewardScreen : ScreenBase
 
     protected override void OnScreenInit()
     {
-        if (!Player.IsMobileOrEditorPlatform() && TargetGames > 0)
+        bool desktop = !Player.IsMobileOrEditorPlatform();
+        if (desktop && TargetGames > 0)
         {
             MessageLogic.OnMsg2x50 += OnRewardAnswer;
             MessageLogic.OnTableRelayA += OnGameCounted;
         }
+        // Nothing else shows the panel: on the desktop builds it stands in
+        // the hall's corner while the player is in the lobby.
+        if (desktop) MessageLogic.OnMsg2x1 += OnLobbyEntered;
         MessageLogic.OnLoggedOut += OnTableEntered;
         GameObject button = FindChild(RewardButtonName);
         if (button != null)
@@ -64,7 +68,14 @@ public class PlayRewardScreen : ScreenBase
             noticeLabel.SetText("");
             noticeLabel.enabled = false;
         }
-        ApplyVisibility(false, false);
+        // A panel made once the player is in the lobby (the hall loaded again
+        // after a table hand) shows at once.
+        ApplyVisibility(desktop && MessageLogic.Phase == 3, false);
+    }
+
+    public void OnLobbyEntered(int result, Player player)
+    {
+        if (result == 1) ApplyVisibility(true, false);
     }
 
     void OnDestroy()
@@ -72,6 +83,7 @@ public class PlayRewardScreen : ScreenBase
         MessageLogic.OnMsg2x50 -= OnRewardAnswer;
         MessageLogic.OnTableRelayA -= OnGameCounted;
         MessageLogic.OnLoggedOut -= OnTableEntered;
+        MessageLogic.OnMsg2x1 -= OnLobbyEntered;
     }
 
     static void SetCollider(GameObject button, bool enabled)

@@ -144,7 +144,9 @@ namespace TavroGameTests
         public void ThirtyMinutesEnableTheRewardButton()
         {
             PlayRewardScreen screen = PlayReward();
-            Assert.IsFalse(screen.gameObject.active, "hidden after its set-up");
+            // Made in the lobby: the desktop's panel stands in the hall, the
+            // device has none.
+            Assert.AreEqual(Desktop, screen.gameObject.active, "shown after its set-up only on the desktop");
             Assert.IsFalse(screen.rewardButton.IsEnabled || screen.readyEffect.enabled);
             Assert.AreEqual("", screen.progressLabel.text);
             Assert.IsFalse(screen.noticeLabel.enabled);
@@ -152,6 +154,9 @@ namespace TavroGameTests
             Assert.AreEqual(Player.FormatClock(1), screen.progressLabel.text);
             LobbyFixture.Raise("OnLoggedOut");
             Assert.AreEqual(0, screen.seconds, "a table resets the count");
+            Assert.IsFalse(screen.gameObject.active, "a table hides it");
+            LobbyFixture.Raise("OnMsg2x1", 1, GameState.seats[0]);
+            Assert.AreEqual(Desktop, screen.gameObject.active, "the lobby entry shows it again on the desktop");
             for (int i = 0; i < 1799; i++) screen.Tick();
             Assert.IsFalse(screen.rewardButton.IsEnabled, "still at 1799");
             screen.Tick();

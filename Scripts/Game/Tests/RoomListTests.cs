@@ -235,6 +235,36 @@ namespace TavroGameTests
             MessageLogic.Phase = 0;
         }
 
+        /// A desktop player's 充值 opens the shop and closes it again, in the
+        /// lobby only; the web player's goes to the hosting page instead.
+        [Test]
+        public void TheDesktopRechargeButtonTogglesTheShop()
+        {
+            if (Player.IsMobileOrEditorPlatform()) return;
+            ScreenBase.Screens.Remove(SystemBar.TargetBName);
+            GameObject shop = f.Root(SystemBar.TargetBName);
+            PlainScreen shopScreen = shop.AddComponent<PlainScreen>();
+            GameObject bar = f.Root("System Bar");
+            f.Child(bar, SystemBar.RechargeName);
+            SystemBar screen = bar.AddComponent<SystemBar>();
+            try
+            {
+                MessageLogic.Phase = 2;
+                SignInFixture.Click(screen.rechargeButton);
+                Assert.IsFalse(shopScreen.isShown, "not before the lobby");
+                MessageLogic.Phase = 3;
+                SignInFixture.Click(screen.rechargeButton);
+                Assert.IsTrue(shopScreen.isShown, "one click opens the shop");
+                SignInFixture.Click(screen.rechargeButton);
+                Assert.IsFalse(shopScreen.isShown, "the next closes it");
+            }
+            finally
+            {
+                MessageLogic.Phase = 0;
+                ScreenBase.Screens.Remove(SystemBar.TargetBName);
+            }
+        }
+
         [Test]
         public void TheSpinnerTurnsFiveDegreesAFrameWithOneRoutine()
         {

@@ -28,6 +28,7 @@ namespace TavroGameTests
                                          MenuBarNames.ScreenOf(1), MenuBarNames.ScreenOf(5), HallController.MatchListName })
                 ScreenBase.Screens.Remove(n);
             MessageLogic.IsBusy = false;
+            MessageLogic.Phase = 0;
             hub.Dispose();
         }
 
@@ -202,6 +203,22 @@ namespace TavroGameTests
             if (handlers != null) handlers.DynamicInvoke(1, GameState.seats[0]);
         }
 
+        /// The hall level loaded again after a table hand makes a new bar
+        /// while the player is in the lobby already: no lobby entry comes,
+        /// and the handle shows at once.
+        [Test]
+        public void AMenuBarMadeInTheLobbyShowsItsHandleAtOnce()
+        {
+            MessageLogic.Phase = 3;
+            LobbyMenuBar bar;
+            GameObject barObject = MenuBar(LobbyMenuBar.ScreenName, out bar);
+            Assert.IsTrue(bar.handle.active, "the handle of a bar made in the lobby");
+            barObject.transform.localPosition = new Vector3(0f, -50f, 0f);
+            bar.idleSeconds = 1;
+            hub.RunSeconds(2f);
+            Assert.AreEqual(1, bar.handle.GetComponent<PutAwayRecorder>().calls, "its idle count runs");
+        }
+
         [Test]
         public void TheDesktopBarHidesItsHandleOnTheDevice()
         {
@@ -260,6 +277,26 @@ namespace TavroGameTests
             ScreenBase.Screens.Remove(DesktopMenuBar.ScreenName);
             ScreenBase.Screens.Remove(HallController.MatchListName);
             NetDataCache.ClearAll();
+            MessageLogic.Phase = 0;
+        }
+
+        /// As on the device: a bar made in the lobby (after a table hand)
+        /// shows its handle without a new lobby entry; before it, not.
+        [Test]
+        public void TheDesktopBarMadeInTheLobbyShowsItsHandleAtOnce()
+        {
+            foreach (int phase in new[] { 2, 3 })
+            {
+                MessageLogic.Phase = phase;
+                ScreenBase.Screens.Remove(DesktopMenuBar.ScreenName);
+                DesktopMenuBar bar = ScreenBuilder.Screen<DesktopMenuBar>(f, DesktopMenuBar.ScreenName, go =>
+                {
+                    ScreenBuilder.Child(go, MenuBarNames.Handle);
+                    GameObject b = ScreenBuilder.Child(go, MenuBarNames.Bar);
+                    for (int i = 1; i <= 7; i++) ScreenBuilder.Child(b, MenuBarNames.ButtonPrefix + i);
+                });
+                Assert.AreEqual(phase == 3, bar.handle.active, "phase " + phase);
+            }
         }
 
         [Test]

@@ -178,6 +178,14 @@ namespace TavroGameTests
                 Advance(3.2f);
                 Assert.AreEqual(c.shown, t.notice.gameObject.activeSelf, c.kind + " for " + c.seconds + " s");
             }
+            // A click closes even the sticky one, which the next notice shows again.
+            t.notice.ShowNotice(1, 0);
+            WidgetEventRelay relay = t.notice.GetComponent<WidgetEventRelay>();
+            Assert.IsNotNull(t.notice.collider, "the event camera finds the notice");
+            relay.clickHandler(t.notice.gameObject);
+            Assert.IsFalse(t.notice.gameObject.activeSelf, "a click closes the notice");
+            t.notice.ShowNotice(2, 0);
+            Assert.IsTrue(t.notice.gameObject.activeSelf);
         }
 
         string StatusShown()

@@ -33,6 +33,9 @@ public class DesktopMenuBar : ScreenBase
         button5 = Wire(bar, 5, go => MenuBarNames.Toggle(MenuBarNames.ScreenOf(5)));
         button6 = Wire(bar, 6, go => MenuBarNames.Toggle(MenuBarNames.ScreenOf(6)));
         button7 = Wire(bar, 7, OnRelayClicked);
+        // A bar made once the player is in the lobby (the hall loaded again
+        // after a table hand) hears no new lobby entry: it is live at once.
+        if (MessageLogic.Phase == 3) OnLobbyEntered(1, GameState.seats[0]);
     }
 
     void OnDestroy()

@@ -36,6 +36,9 @@ public class LobbyMenuBar : ScreenBase
         button8 = Wire(8, go => ToggleInLobby(8), false);
         button9 = Wire(9, go => ToggleInLobby(9), false);
         quitButton = ScreenParts.Button(bar, MenuBarNames.Quit, OnQuitClicked);
+        // A bar made once the player is in the lobby (the hall loaded again
+        // after a table hand) hears no new lobby entry: it is live at once.
+        if (InLobby()) OnLobbyEntered(1, GameState.seats[0]);
     }
 
     void OnDestroy()

@@ -1,3 +1,5 @@
+using TavroEngine;
+
 /// The object names both menu bars share, and the screens their buttons
 /// open: button n of either bar toggles the screen registered under
 /// ScreenOf(n).
@@ -27,6 +29,9 @@ public static class MenuBarNames
     public static void Toggle(string name)
     {
         ScreenBase screen = ScreenBase.Find(name);
-        if (screen != null) ScreenBase.SetScreenVisible(name, !screen.isShown);
+        if (screen == null) return;
+        bool show = !screen.isShown;
+        ScreenBase.SetScreenVisible(name, show);
+        Debug.Log("MenuBar: " + name + (show ? " is shown" : " is hidden"));
     }
 }

@@ -119,7 +119,14 @@ public class SystemBar : ScreenBase
 
     public void OnRechargeClicked(GameObject ignored)
     {
-        if (!Player.IsWebPlayer()) return;
+        // Only the web player has a hosting page to recharge on; a desktop
+        // player's 充值 would otherwise be a button that does nothing, so it
+        // opens the shop, where gold is bought.
+        if (!Player.IsWebPlayer())
+        {
+            if (MessageLogic.Phase == 3) Toggle(TargetBName);
+            return;
+        }
         Application.ExternalCall(RechargeFunction, MessageLogic.Account.displayUserId, RechargeDigest(MessageLogic.Account.secret),
                                  GameConfigTable.Config.configNumber);
     }
@@ -144,6 +151,7 @@ public class SystemBar : ScreenBase
         KeepStartSize();
         if (!on)
         {
+            Debug.Log("SystemBar: windowed at " + Size(savedWidth, savedHeight));
             Screen.SetResolution(savedWidth, savedHeight, false);
             return;
         }
@@ -158,6 +166,12 @@ public class SystemBar : ScreenBase
             fitted.width = savedWidth;
             fitted.height = savedHeight;
         }
+        Debug.Log("SystemBar: full screen at " + Size(fitted.width, fitted.height));
         Screen.SetResolution(fitted.width, fitted.height, true);
+    }
+
+    static string Size(int width, int height)
+    {
+        return width.ToString(CultureInfo.InvariantCulture) + "x" + height.ToString(CultureInfo.InvariantCulture);
     }
 }

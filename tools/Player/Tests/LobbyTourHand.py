@@ -1,0 +1,88 @@
+"""The hand tour of the lobby (GameLobbyTour.py): from the hall into a room
+by the room list, a hand at the table played with the mouse, and back in the
+hall the popups that the servers raise after a hand.
+
+The servers deal their arranged hand (--arranged-hand, as the
+Player_game_table_mouse test plays it): the player is the dealer with a pair
+of 10s, the next seat throws a 10, and the player's next draw, 24, wins once
+25 is thrown. Game time steps 1/60 s a frame, so each click falls inside its
+decision window on any machine.
+
+Interface units: the origin in the window's middle, y up, 768 units from the
+window's top to its bottom (the table's interface camera frames the same
+window)."""
+from GameLobbyTour import Step, click, menu, wait
+
+PLATFORM = None
+SERVER_ARGS = ["--arranged-hand"]
+
+FULL = (0, 0, 700, 420)
+# The own hand's row and its left end; after the pung 25 sits in the middle.
+HAND_Y = -314
+OWN_33 = (-297, HAND_Y)
+OWN_25 = (-5, HAND_Y)
+# The operation buttons: pass at the right, the offered claim to its left.
+OFFER = (204, -200)
+# Frames from the room's click to the table's decisions.
+DISCARD_AT, PUNG_AT, THROW_AT, WIN_AT = 500, 740, 1010, 1250
+
+
+# The table's notice in the middle above the compass; the status panel's
+# first button (坐下) at the left, drawn at 1.5 times its size.
+NOTICE = (0, 120)
+STATUS_0 = (-360, -60)
+NOTICE_SHOWN = (10, 30, 60, 85, 40, 60)
+TABLE_FELT = (18, 32, 85, 110, 55, 75)
+STATUS_BLUE = (20, 45, 70, 95, 135, 165)
+TABLE_FELT_DARK = (0, 40, 30, 80, 20, 60)
+BOARD_DARK = (0, 60, 0, 70, 0, 90)
+TILE_FACE = (200, 255, 200, 255, 180, 255)
+POPUP_GREEN = (10, 30, 60, 85, 35, 60)
+# The hall's 房间 button, under the middle popups.
+HALL_ROOMS = (-130, 0)
+
+
+def steps():
+    return [
+        Step("daily reward popup", "raised by the servers at sign-in", close=[click(0, -70)],
+             box=(0, 0, 300, 160), settle=20, requests=["2/10"], logs=["DailyRewardPopup: day 3"]),
+        # The room's click starts the act, at frame 470.
+        Step("a room from the room list", "hall > 房间 > 新手场", open_clicks=[click(-200, 0)],
+             act=[click(-330, 60)], act_settle=20, box=FULL, hall_after=False,
+             requests=["2/11", "3/1"], logs=["RoomListScreen: the room was entered",
+                                             "TableLevelSwitch: seated at table 1, loading level Table"]),
+        # The hand's four clicks; at its end the servers' seat answer (3/1)
+        # brings the notice 请准备 and the status button 坐下; a click on the
+        # notice closes it.
+        Step("the hand, the table notice and the status buttons", "at the table: 33, 碰, 25, 胡; the notice",
+             open_clicks=[wait(DISCARD_AT - 100), click(*OWN_33), wait(PUNG_AT - DISCARD_AT - 20), click(*OFFER),
+                          wait(THROW_AT - PUNG_AT - 20), click(*OWN_25), wait(WIN_AT - THROW_AT - 20), click(*OFFER)],
+             act=[click(*NOTICE)], act_settle=40, hall_after=False,
+             requests=["3/3"],
+             logs=["TableLevelSwitch: a hand is dealt at table 1", "TableLevelSwitch: the hand is over at table 1",
+                   "TableNoticePanel: the notice is closed by a click"],
+             pixels=[("before", NOTICE[0], NOTICE[1], TABLE_FELT, "a notice before the hand's end"),
+                     ("open", NOTICE[0], NOTICE[1], NOTICE_SHOWN, "the notice 请准备 is not drawn"),
+                     ("open", STATUS_0[0], STATUS_0[1], STATUS_BLUE, "the status button 坐下 is not drawn"),
+                     ("acted", NOTICE[0], NOTICE[1], TABLE_FELT, "the notice is not closed"),
+                     ("acted", STATUS_0[0], STATUS_0[1], STATUS_BLUE, "the status button went with the notice")]),
+        # The board's dark panel and, at its foot, the meld row's pung of 10s;
+        # it closes on its own and the hall comes back.
+        Step("the result board", "at the table, after the hand", open_clicks=[wait(300)], hall_after=False,
+             logs=["TableLevelSwitch: the table is left, loading level Hall"],
+             pixels=[("before", 0, 84, TABLE_FELT_DARK, "the board is drawn too early"),
+                     ("open", 0, 84, BOARD_DARK, "the result board is not drawn"),
+                     ("open", -350, -180, TILE_FACE, "the board's meld row is not drawn")]),
+        # Back in the hall the table reward (the servers' 2/50 of key 2 at
+        # the hand's end) comes in over the hall's 房间; 确定 closes it, and
+        # the award of the win record (2/50 of key 3) follows.
+        Step("table reward popup", "raised by the servers after a hand", settle=440, close=[click(0, -70)],
+             act_settle=40, logs=["TableRewardPopup: 500金币"],
+             pixels=[("open", *HALL_ROOMS, POPUP_GREEN, "the table reward is not drawn over the hall")]),
+        Step("award notice popup", "raised by the servers after a hand", settle=40, close=[click(0, -80)],
+             act_settle=40, logs=["AwardNoticePopup: 学徒 20"],
+             pixels=[("open", *HALL_ROOMS, POPUP_GREEN, "the award notice is not drawn over the hall"),
+                     ("closed", *HALL_ROOMS, STATUS_BLUE, "the hall's 房间 is not uncovered")]),
+        Step("sound settings after the hand", "menu bar > 设置", open_clicks=[menu(5)], close=[click(380, 230)],
+             box=(0, 0, 500, 300)),
+    ]
