@@ -15,6 +15,7 @@
 #include "Classes/ShellWiring.h"
 #include "Classes/SplashScreen.h"
 #include "Classes/ViewOrientation.h"
+#include "Platform/GL/GLContext.h"
 #include "Classes/iPhone_GlesSupport.h"
 #include "Platform/GameKit/GameKit.h"
 #include "Platform/UIKit/UIApplication.h"
@@ -425,7 +426,14 @@ void AppController::Repaint()
     if (state.paused)
         return;
     if (!state.surfaceCreated)
-        return;
+    {
+        // A surface lost with its context is made again, frames continue
+        // on the new one; before start-up made it there is nothing to draw.
+        const ShellOptions& options = GetShellOptions();
+        if (!IsGfxDevice() || !RemakeLostSurface(options.headless))
+            return;
+        state.surfaceSizeChanged = true;
+    }
     if (state.surfaceSizeChanged)
     {
         state.surfaceSizeChanged = false;
@@ -442,6 +450,8 @@ void AppController::Repaint()
         DrawGameCenterViewOverFrame();
         PresentSurface();
         gFrameCount++;
+        if (gFrameCount == GetShellOptions().loseContextAtFrame && state.context != nullptr)
+            state.context->MarkLost();
     }
     else if (!UIKeyWindowSubviews().empty())
     {
@@ -475,6 +485,7 @@ void AppController::Repaint()
     UpdateOrientation();
     FreePendingKeyboardRequests();
     AccelerometerUpkeep(GetAccelerometerFrequency(), gHasAccelerationSource);
+    DropLostSurface();
 }
 
 int RunShell()

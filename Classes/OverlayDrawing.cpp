@@ -273,6 +273,11 @@ void DrawGameCenterViewOverFrame()
     DrawOverlayList(list, width, height);
 }
 
+void ForgetOverlayTextures()
+{
+    gTexts.clear();
+}
+
 void ReleaseOverlayDrawing()
 {
     if (IsGfxDevice())

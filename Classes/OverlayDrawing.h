@@ -8,6 +8,8 @@
 void DrawOverlayList(const UIDrawList& list, float viewWidth, float viewHeight);
 // Drops the text textures and the font (the device goes away).
 void ReleaseOverlayDrawing();
+// Forgets the text textures, whose context was lost; the font stays.
+void ForgetOverlayTextures();
 // The key window's views (an in-game web view) over the frame.
 void DrawKeyWindowOverFrame();
 // The Game Center view shown modally, when there is one.

@@ -78,6 +78,11 @@ bool ParseShellOptions(int argc, char** argv, ShellOptions& options)
             if (!ParseNumber(argv[++i], 0, LONG_MAX, options.frames))
                 return false;
         }
+        else if (strcmp(arg, "--lose-context-at") == 0 && hasValue)
+        {
+            if (!ParseNumber(argv[++i], 1, LONG_MAX, options.loseContextAtFrame))
+                return false;
+        }
         else if (strcmp(arg, "--size") == 0 && hasValue)
         {
             if (!ParseSize(argv[++i], options.width, options.height))
@@ -168,7 +173,7 @@ const char* GetShellUsage()
            "[--input-events FILE] [--capture-framerate N] [--quality-level N] [--gles1] [--idiom phone|pad] [--screen-scale 1-3] "
            "[--web-connect-timeout S] [--web-timeout S] [--web-max-body BYTES] [--platform N] "
            "[--device-kits FILE] [--master-server HOST[:PORT]] [--facilitator HOST[:PORT]] "
-           "[--connection-tester HOST[:PORT]] [--proxy HOST[:PORT]]";
+           "[--connection-tester HOST[:PORT]] [--proxy HOST[:PORT]] [--lose-context-at N]";
 }
 
 void SetShellOptions(const ShellOptions& options)

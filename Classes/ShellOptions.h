@@ -45,6 +45,10 @@ struct ShellOptions
     // Hosts of the multiplayer services, "name" or "name:port" (empty: none;
     // a name without a port keeps the service's own port).
     std::string masterServerHost, facilitatorHost, connectionTesterHost, proxyHost;
+    // After this frame is presented the shell drops its GL context as a
+    // device reset does (-1: never); the next frame makes the surface and
+    // every GPU object again.
+    long loseContextAtFrame = -1;
 };
 
 // Parses the shell's options; false for an unknown option, a missing value

@@ -5,6 +5,7 @@
 #include <string>
 #include <type_traits>
 
+#include "Classes/OverlayDrawing.h"
 #include "Classes/ShellState.h"
 #include "Classes/SurfaceSettings.h"
 #include "Platform/GL/GLContext.h"
@@ -533,6 +534,40 @@ void DestroySurfaceWithContext()
     state.surfaceCreated = false;
     gSurface = GLESSurface();
     gDefaultFramebuffer = 0;
+}
+
+namespace
+{
+// The system size of the surface that was lost, for the one made again.
+int gLostSurfaceWidth = 0, gLostSurfaceHeight = 0;
+} // namespace
+
+bool DropLostSurface()
+{
+    ShellState& state = GetShellState();
+    if (state.context == nullptr || !state.context->IsLost())
+        return false;
+    ConsolePrintf("The GL context was lost; the surface is made again\n");
+    gLostSurfaceWidth = state.context->GetWidth();
+    gLostSurfaceHeight = state.context->GetHeight();
+    // The overlays' text textures went with the context.
+    ForgetOverlayTextures();
+    DestroySurfaceWithContext();
+    return true;
+}
+
+bool RemakeLostSurface(bool headless)
+{
+    if (GetShellState().surfaceCreated)
+        return true;
+    if (gLostSurfaceWidth <= 0 || !CreateGLESGfxDevice(headless, gLostSurfaceWidth, gLostSurfaceHeight))
+    {
+        ErrorString("The GL surface could not be made again after the context was lost");
+        return false;
+    }
+    if (IsGfxDevice())
+        GetGfxDevice().RebuildGpuObjects();
+    return true;
 }
 
 bool ResizeSystemSurface(int width, int height)

@@ -42,6 +42,13 @@ void DestroySurfaceWithContext();
 // Rebuilds the surface for a new system size; the target size becomes the
 // screen manager's. Presents are dropped meanwhile.
 bool RecreateSurface(int systemWidth, int systemHeight);
+// The context was lost (GLContext::IsLost): the surface goes with it, the
+// graphics device stays. False when there was nothing to drop.
+bool DropLostSurface();
+// Makes the surface lost before in a new context of the same settings and
+// size, and has the device make every GPU object again in it. False (after
+// an engine error) when no context can be made; the next frame tries again.
+bool RemakeLostSurface(bool headless);
 // Asks the system surface for a new size (the window, or the headless FBO).
 bool ResizeSystemSurface(int width, int height);
 // Resolves screenshots, draws the scaling framebuffer over the system one,

@@ -55,6 +55,7 @@ TEST(ShellOptions, AcceptedOptionsAndTheirValues)
         {{"--capture-framerate", "60"}, [](ShellOptions& o) { o.captureFramerate = 60; }},
         {{"--frames", "0"}, [](ShellOptions& o) { o.frames = 0; }},
         {{"--frames", "30"}, [](ShellOptions& o) { o.frames = 30; }},
+        {{"--lose-context-at", "20"}, [](ShellOptions& o) { o.loseContextAtFrame = 20; }},
         {{"--data", "/games/Data"}, [](ShellOptions& o) { o.dataFolder = "/games/Data"; }},
         {{"--web-connect-timeout", "5", "--web-timeout", "0", "--web-max-body", "1048576"},
          [](ShellOptions& o) { o.webConnectTimeout = 5, o.webTimeout = 0, o.webMaxBodyBytes = 1048576; }},
@@ -86,6 +87,7 @@ TEST(ShellOptions, AcceptedOptionsAndTheirValues)
         EXPECT_EQ(expected.dataFolder, options.dataFolder) << Describe(c.args);
         EXPECT_EQ(expected.headless, options.headless) << Describe(c.args);
         EXPECT_EQ(expected.frames, options.frames) << Describe(c.args);
+        EXPECT_EQ(expected.loseContextAtFrame, options.loseContextAtFrame) << Describe(c.args);
         EXPECT_EQ(expected.width, options.width) << Describe(c.args);
         EXPECT_EQ(expected.height, options.height) << Describe(c.args);
         EXPECT_EQ(expected.screenshotEvery, options.screenshotEvery) << Describe(c.args);
@@ -154,6 +156,7 @@ TEST(ShellOptions, BadValuesAreRefused)
         {"--capture-framerate", "30fps"},
         {"--capture-framerate"},
         {"--frames", "-1"},
+        {"--lose-context-at", "0"},
         {"--frames", "5x"},
         {"--frames", ""},
         {"--frames", "99999999999999999999"},

@@ -198,7 +198,10 @@ bool GLContext::MakeCurrent()
     if (!eglMakeCurrent(static_cast<EGLDisplay>(m_Display), EGL_NO_SURFACE, EGL_NO_SURFACE,
                         static_cast<EGLContext>(m_EGLContext)))
     {
-        ErrorString(FormatToString("EGL: cannot make the context current (0x%x)", eglGetError()));
+        const EGLint error = eglGetError();
+        if (error == EGL_CONTEXT_LOST)
+            m_Lost = true;
+        ErrorString(FormatToString("EGL: cannot make the context current (0x%x)", error));
         return false;
     }
     return true;

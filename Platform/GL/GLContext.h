@@ -61,6 +61,11 @@ public:
     bool MakeCurrent();
     void BindMainFramebuffer();
     void Present();
+    // True once the context was lost (the driver reset it, or the shell
+    // dropped it as a reset would): every GL object made in it is gone and
+    // the context is only good for deleting.
+    bool IsLost() const { return m_Lost; }
+    void MarkLost() { m_Lost = true; }
 
     // Reads the main framebuffer, rows bottom first, 4 bytes RGBA per pixel.
     bool ReadPixels(std::vector<uint8_t>& outRGBA);
@@ -82,6 +87,7 @@ private:
     unsigned m_Framebuffer = 0;
     unsigned m_ColorBuffer = 0;
     unsigned m_DepthBuffer = 0;
+    bool m_Lost = false;
     // Framebuffer entry points of the context's API: the core ones on
     // ES 2.0, the OES ones on ES 1.1 (where the core names do not exist).
     struct FramebufferCalls

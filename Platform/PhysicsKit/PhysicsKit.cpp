@@ -1952,6 +1952,15 @@ void Joint::ApplySettings()
     {
         if (angular[i] == kMotionLocked)
             d6.setLimit(3 + i, 0, 0);
+        else if (angular[i] == kMotionLimited && i == 0 && AngularLimitIsSoft(0) &&
+                 !(m_D6.twistLimit.low.spring > 0.0f && m_D6.twistLimit.high.spring > 0.0f))
+        {
+            // One soft twist side: the other keeps its hard stop.
+            const bool lowSoft = m_D6.twistLimit.low.spring > 0.0f;
+            d6.setLimit(3, lowSoft ? -SIMD_PI : lows[0], lowSoft ? highs[0] : SIMD_PI);
+        }
+        else if (angular[i] == kMotionLimited && AngularLimitIsSoft(i))
+            d6.setLimit(3 + i, 1, -1); // soft: the axis spring of BeforeStep holds it
         else if (angular[i] == kMotionLimited)
             d6.setLimit(3 + i, lows[i], highs[i]);
         else
@@ -1963,24 +1972,13 @@ void Joint::ApplySettings()
                                        slerp ? &m_D6.slerpDrive : &m_D6.twistDrive,
                                        slerp ? &m_D6.slerpDrive : &m_D6.swingDrive,
                                        slerp ? &m_D6.slerpDrive : &m_D6.swingDrive};
-    btVector3 angles(0, 0, 0);
-    btGeneric6DofSpring2Constraint::matrixToEulerXYZ(btMatrix3x3(ToBt(Normalize(m_D6.driveOrientation))), angles);
-    const float targets[6] = {m_D6.drivePosition.x, m_D6.drivePosition.y, m_D6.drivePosition.z,
-                              float(angles.x()), float(angles.y()), float(angles.z())};
     const float velocities[6] = {m_D6.driveLinearVelocity.x,  m_D6.driveLinearVelocity.y,
                                  m_D6.driveLinearVelocity.z,  m_D6.driveAngularVelocity.x,
                                  m_D6.driveAngularVelocity.y, m_D6.driveAngularVelocity.z};
     for (int i = 0; i < 6; i++)
     {
         const JointDriveDesc& drive = *drives[i];
-        bool position = (drive.driveType & kDrivePosition) != 0 && drive.spring > 0.0f;
-        d6.enableSpring(i, position);
-        if (position)
-        {
-            d6.setStiffness(i, drive.spring);
-            d6.setDamping(i, drive.damping);
-            d6.setEquilibriumPoint(i, targets[i]);
-        }
+        SetDriveSpring(i);
         bool velocity = (drive.driveType & kDriveVelocity) != 0;
         d6.enableMotor(i, velocity);
         if (velocity)
@@ -1988,6 +1986,83 @@ void Joint::ApplySettings()
             d6.setTargetVelocity(i, velocities[i]);
             d6.setMaxMotorForce(i, drive.forceLimit);
         }
+    }
+}
+
+bool Joint::AngularLimitIsSoft(int axis) const
+{
+    const JointLimitSoftDesc* limits[3] = {&m_D6.twistLimit.low, &m_D6.swing1Limit, &m_D6.swing2Limit};
+    if (axis == 0)
+        return m_D6.twistLimit.low.spring > 0.0f || m_D6.twistLimit.high.spring > 0.0f;
+    return limits[axis]->spring > 0.0f;
+}
+
+void Joint::SetDriveSpring(int axis)
+{
+    btGeneric6DofSpring2Constraint& d6 = *static_cast<btGeneric6DofSpring2Constraint*>(m_Backend->constraint);
+    const bool slerp = (m_D6.flags & kD6SlerpDrive) != 0;
+    const JointDriveDesc* drives[6] = {&m_D6.xDrive, &m_D6.yDrive, &m_D6.zDrive,
+                                       slerp ? &m_D6.slerpDrive : &m_D6.twistDrive,
+                                       slerp ? &m_D6.slerpDrive : &m_D6.swingDrive,
+                                       slerp ? &m_D6.slerpDrive : &m_D6.swingDrive};
+    const JointDriveDesc& drive = *drives[axis];
+    const bool position = (drive.driveType & kDrivePosition) != 0 && drive.spring > 0.0f;
+    d6.enableSpring(axis, position);
+    if (!position)
+        return;
+    float target = 0.0f;
+    if (axis < 3)
+        target = axis == 0 ? m_D6.drivePosition.x : (axis == 1 ? m_D6.drivePosition.y : m_D6.drivePosition.z);
+    else
+    {
+        btVector3 angles(0, 0, 0);
+        btGeneric6DofSpring2Constraint::matrixToEulerXYZ(btMatrix3x3(ToBt(Normalize(m_D6.driveOrientation))),
+                                                         angles);
+        target = float(angles[axis - 3]);
+    }
+    d6.setStiffness(axis, drive.spring);
+    d6.setDamping(axis, drive.damping);
+    d6.setEquilibriumPoint(axis, target);
+}
+
+void Joint::ApplyAngularSoftLimits()
+{
+    // A limited angular motion whose soft limit has a spring is free in
+    // Bullet (ApplySettings). Past the limit the constraint's own spring on
+    // that axis pulls it back to the limit with the limit's spring and
+    // damper; inside it the axis spring is the drive's again.
+    const int motions[3] = {m_D6.twistMotion, m_D6.swing1Motion, m_D6.swing2Motion};
+    btGeneric6DofSpring2Constraint* d6 = nullptr;
+    for (int i = 0; i < 3; i++)
+    {
+        if (motions[i] != kMotionLimited || !AngularLimitIsSoft(i))
+            continue;
+        if (d6 == nullptr)
+        {
+            d6 = static_cast<btGeneric6DofSpring2Constraint*>(m_Backend->constraint);
+            d6->calculateTransforms();
+        }
+        const float angle = float(d6->getAngle(i));
+        JointLimitSoftDesc limit;
+        if (i == 0)
+            limit = angle < 0.0f ? m_D6.twistLimit.low : m_D6.twistLimit.high;
+        else
+        {
+            // Swing 1 stays inside the quarter turn Bullet's y angle spans.
+            limit = i == 1 ? m_D6.swing1Limit : m_D6.swing2Limit;
+            const float bound = i == 1 ? std::min(limit.value, 1.5607964f) : limit.value;
+            limit.value = angle < 0.0f ? -bound : bound;
+        }
+        const bool past = angle < 0.0f ? angle < limit.value : angle > limit.value;
+        if (!past || !(limit.spring > 0.0f))
+        {
+            SetDriveSpring(3 + i);
+            continue;
+        }
+        d6->enableSpring(3 + i, true);
+        d6->setStiffness(3 + i, limit.spring);
+        d6->setDamping(3 + i, std::max(limit.damping, 0.0f));
+        d6->setEquilibriumPoint(3 + i, limit.value);
     }
 }
 
@@ -2148,6 +2223,7 @@ void Joint::BeforeStep(float dt)
     }
     if (m_Type == kD6Joint)
     {
+        ApplyAngularSoftLimits();
         // A limited linear motion whose soft limit has a spring is free in
         // Bullet (ApplySettings); past the limit the spring and damper pull
         // the anchors back along that axis of side 1's frame.

@@ -966,6 +966,11 @@ private:
     void Bind();
     void Unbind();
     void ApplySettings();
+    // A six-degree joint's angular soft limits and the drive springs they
+    // share the constraint's axis springs with.
+    bool AngularLimitIsSoft(int axis) const;
+    void SetDriveSpring(int axis);
+    void ApplyAngularSoftLimits();
     void BeforeStep(float dt);
     // Projection: after a step, a joint whose anchors drifted further apart
     // than its projection distance moves its body back to that distance.

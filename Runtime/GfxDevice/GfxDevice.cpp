@@ -147,6 +147,22 @@ void GfxDevice::RecreateAllVertexBuffers()
     StreamingVertexBuffer().RestoreBuffers();
 }
 
+namespace
+{
+GpuResourceReloader gGpuResourceReloader = nullptr;
+}
+
+void SetGpuResourceReloader(GpuResourceReloader reloader)
+{
+    gGpuResourceReloader = reloader;
+}
+
+void GfxDevice::ReloadGpuResources(int flags)
+{
+    if (gGpuResourceReloader != nullptr)
+        gGpuResourceReloader(flags);
+}
+
 bool renderLoopStateReuse = false;
 
 GfxDevice& GetGfxDevice() { return *gDevice; }

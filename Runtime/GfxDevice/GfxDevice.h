@@ -317,7 +317,18 @@ public:
     virtual void StashStats() { m_StashedStats.CopyCountersFrom(m_Stats); }
     virtual void UnstashStats() { m_Stats.CopyCountersFrom(m_StashedStats); }
 
+    // After the GL context was lost and a new one made current: every GPU
+    // object is made again in the new context (vertex buffers, the device's
+    // own caches, then the resources of the layers above, flags 7).
     virtual void RebuildGpuObjects() {}
+    // Asks the layers above to make their GPU resources again: bit 2 every
+    // texture uploads its data, bit 1 every shader is reloaded, bit 0 the back
+    // buffer becomes the target and every render texture drops its surfaces.
+    void ReloadGpuResources(int flags);
+    // True while a rebuild runs: the GL names held from the lost context are
+    // forgotten instead of deleted, since the new context may already have
+    // handed the same numbers to live objects (the shell's framebuffers).
+    bool IsForgettingLostNames() const { return m_ForgettingLostNames; }
     virtual int DefaultRenderTextureFormat() const { return kRTFormatARGB32; }
     virtual int DefaultHDRRenderTextureFormat() const { return kRTFormatARGBHalf; }
     virtual void ResetCachedBuffers() {}
@@ -369,6 +380,7 @@ protected:
     bool m_UsesHalfTexelOffset = false;
     int m_MaxQueuedFrames = 0;
     VBO* m_VBOListHead = nullptr;
+    bool m_ForgettingLostNames = false;
     VBO* m_VBOListTail = nullptr;
 };
 
@@ -401,6 +413,18 @@ private:
     bool m_OpenedFrame = false;
     bool m_Usable = true;
 };
+
+// The layers above the device fill this once (the engine's wiring place):
+// ReloadGpuResources hands it its flags.
+enum
+{
+    kGpuReloadRenderTextures = 1 << 0,
+    kGpuReloadShaders = 1 << 1,
+    kGpuReloadTextures = 1 << 2,
+    kGpuReloadAll = 7,
+};
+typedef void (*GpuResourceReloader)(int flags);
+void SetGpuResourceReloader(GpuResourceReloader reloader);
 
 // The process-wide texture-name counter behind AllocTextureName; the device's
 // own GL textures take their names here too, so no two textures share one.

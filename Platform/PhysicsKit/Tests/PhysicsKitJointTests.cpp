@@ -389,6 +389,69 @@ TEST_F(PhysicsKitJointTest, ASoftLinearLimitGivesWayLikeItsSpring)
     }
 }
 
+TEST_F(PhysicsKitJointTest, SoftAngularLimitsGiveWayLikeTheirSpring)
+{
+    // A steady torque about one angular axis of a joint holding everything
+    // else: a hard limit stops the turn at the limit, a soft one lets it
+    // past by torque over spring.
+    struct Case
+    {
+        const char* name;
+        int axis; // 0 twist (x), 1 swing 1 (y), 2 swing 2 (z)
+        float spring;
+        float expected;
+    } cases[] = {{"hard twist", 0, 0.0f, 0.3f},
+                 {"soft twist", 0, 20.0f, 0.3f + 2.0f / 20.0f},
+                 {"soft swing 1", 1, 20.0f, 0.3f + 2.0f / 20.0f},
+                 {"soft swing 2", 2, 40.0f, 0.3f + 2.0f / 40.0f},
+                 {"hard swing 2", 2, 0.0f, 0.3f}};
+    for (const Case& c : cases)
+    {
+        Actor* wheel = Body(Vector3f(0, 5, 0));
+        wheel->RaiseBodyFlag(kBodyDisableGravity);
+        D6JointDesc desc;
+        desc.actor[0] = wheel;
+        desc.localAnchor[1] = Vector3f(0, 5, 0);
+        desc.localAxis[0] = desc.localAxis[1] = Vector3f(1, 0, 0);
+        desc.localNormal[0] = desc.localNormal[1] = Vector3f(0, 1, 0);
+        desc.xMotion = desc.yMotion = desc.zMotion = kMotionLocked;
+        desc.twistMotion = desc.swing1Motion = desc.swing2Motion = kMotionLocked;
+        const JointLimitSoftDesc limit{0.3f, 0.0f, c.spring, 4.0f};
+        if (c.axis == 0)
+        {
+            desc.twistMotion = kMotionLimited;
+            desc.twistLimit.low = JointLimitSoftDesc{-0.3f, 0.0f, c.spring, 4.0f};
+            desc.twistLimit.high = limit;
+        }
+        else if (c.axis == 1)
+        {
+            desc.swing1Motion = kMotionLimited;
+            desc.swing1Limit = limit;
+        }
+        else
+        {
+            desc.swing2Motion = kMotionLimited;
+            desc.swing2Limit = limit;
+        }
+        Joint* joint = scene->CreateJoint(desc);
+        ASSERT_NE(nullptr, joint) << c.name;
+        Vector3f torque = Vector3f::zero;
+        (c.axis == 0 ? torque.x : (c.axis == 1 ? torque.y : torque.z)) = 2.0f;
+        for (int i = 0; i < 300; i++)
+        {
+            wheel->AddTorque(torque, kForce);
+            Step(1);
+        }
+        // The turn about the torque's axis.
+        const Quaternionf rotation = wheel->GetGlobalPose().rotation;
+        const float angle = 2.0f * std::atan2(c.axis == 0 ? rotation.x : (c.axis == 1 ? rotation.y : rotation.z),
+                                              rotation.w);
+        EXPECT_NEAR(c.expected, angle, 0.02f) << c.name;
+        scene->ReleaseJoint(*joint);
+        scene->ReleaseActor(*wheel);
+    }
+}
+
 TEST_F(PhysicsKitJointTest, ActorSweepsHitOthersButNeverThemselves)
 {
     Actor* mover = Body(Vector3f(0, 0, 0));

@@ -938,8 +938,12 @@ void GfxDeviceGLES::GLFinish()
 
 void GfxDeviceGLES::RebuildGpuObjects()
 {
+    m_ForgettingLostNames = true;
     RecreateAllVertexBuffers();
     m_Framebuffer = 0;
     ResetRenderSurfaceStateGLES();
+    InvalidateState();
+    ReloadGpuResources(kGpuReloadAll);
+    m_ForgettingLostNames = false;
     InvalidateState();
 }

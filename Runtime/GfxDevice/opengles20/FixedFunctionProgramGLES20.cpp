@@ -120,15 +120,19 @@ void ApplyFixedFunctionProgram(FixedFunctionProgram& program, const ShaderProper
 
 void ClearFixedFunctionCaches()
 {
+    // After a context loss the names are only forgotten.
+    const bool deleteNames = !(IsGfxDevice() && GetGfxDevice().IsForgettingLostNames());
     for (auto& entry : gVertexShaders)
-        gGL.DeleteShader(entry.second);
+        if (deleteNames)
+            gGL.DeleteShader(entry.second);
     gVertexShaders.clear();
     for (auto& entry : gFragmentShaders)
-        gGL.DeleteShader(entry.second);
+        if (deleteNames)
+            gGL.DeleteShader(entry.second);
     gFragmentShaders.clear();
     for (auto& entry : gPrograms)
     {
-        if (entry.second->program != 0)
+        if (entry.second->program != 0 && deleteNames)
             gGL.DeleteProgram(entry.second->program);
         delete entry.second;
     }

@@ -1066,9 +1066,17 @@ bool GfxDeviceGLES20::PrepareDraw(bool)
 
 void GfxDeviceGLES20::RebuildGpuObjects()
 {
+    m_ForgettingLostNames = true;
     RecreateAllVertexBuffers();
+    // The generated programs go before the shaders are reloaded: their names
+    // died with the old context, and the reload's new programs may get the
+    // same numbers.
     ClearFixedFunctionCaches();
     m_AuxFramebuffer = 0;
+    m_QuadIndexBuffer = 0;
     ResetRenderSurfaceStateGLES20();
+    InvalidateState();
+    ReloadGpuResources(kGpuReloadAll);
+    m_ForgettingLostNames = false;
     InvalidateState();
 }

@@ -529,6 +529,10 @@ int GlslGpuProgramGLES20::MakeFogVariant(int fogMode)
 
 GlslGpuProgramGLES20::~GlslGpuProgramGLES20()
 {
+    // A shader reload after a context loss drops programs whose names the
+    // old context took with it.
+    if (IsGfxDevice() && GetGfxDevice().IsForgettingLostNames())
+        return;
     for (int i = 0; i < 4; ++i)
     {
         if (m_VertexShader[i] != 0)

@@ -167,7 +167,9 @@ void DestroySurfaceGLES20(RenderSurfaceHandle& handle)
     }
     if (surface->textureID != 0)
         GetGfxDevice().DeleteTextureName(surface->textureID);
-    if (surface->renderbuffer != 0)
+    // A renderbuffer of a lost context is forgotten: its number may already
+    // name one of the new context.
+    if (surface->renderbuffer != 0 && !GetGfxDevice().IsForgettingLostNames())
         gGL.DeleteRenderbuffers(1, &surface->renderbuffer);
     delete surface;
     handle = nullptr;

@@ -37,6 +37,8 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Graphics/Texture.h"
+#include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Misc/GameObjectQueries.h"
 #include "Runtime/Filters/Mesh/PrimitiveSetUp.h"
@@ -206,10 +208,23 @@ void FlushTextLayoutsForFont(Font& font)
     // Scripts that cached glyph rectangles refresh them.
     InvokeManagedFontTextureRebuildCallback(font);
 }
+// After the GL context was lost the device asks for every resource the
+// engine keeps on the GPU: textures upload again, shaders rebuild their
+// programs, render textures make their surfaces again when next used.
+void ReloadEngineGpuResources(int flags)
+{
+    if (flags & kGpuReloadTextures)
+        Texture::ReloadAllTextures();
+    if (flags & kGpuReloadShaders)
+        Shader::ReloadAllShaders();
+    if (flags & kGpuReloadRenderTextures)
+        RenderTexture::ReleaseAll();
+}
 } // namespace
 
 void InstallEngineServices()
 {
+    SetGpuResourceReloader(ReloadEngineGpuResources);
     SetPersistentObjectCallbacks(&GetPersistentManagerObjectCallbacks());
     SetGameObjectServices(&HierarchyServices());
     SetLevelLoadFinisher(FinishPreloadedLevel);
@@ -269,6 +284,7 @@ void InstallEngineServices()
 
 void UninstallEngineServices()
 {
+    SetGpuResourceReloader(nullptr);
     // The recorded pass goes before the shaders do.
     ClearGraphicsPassState();
     UninstallGUIRendering();

@@ -454,3 +454,50 @@ TEST_F(RecordedDeviceTest, BuiltinBindingsNeverOutliveTheirProgram)
     m_Device->RebuildGpuObjects();
     EXPECT_EQ(&m_Device->GetBuiltinParamBindings(kShaderVertex), defaults);
 }
+
+namespace
+{
+int gReloadFlags = 0;
+bool gReloadForgetsNames = false;
+RenderSurfaceHandle gLostDepth = nullptr;
+// Stands in for the engine's reload: records what it is asked and, as a
+// render texture releasing its surfaces does, destroys a depth surface.
+void RecordReload(int flags)
+{
+    gReloadFlags |= flags;
+    gReloadForgetsNames = GetGfxDevice().IsForgettingLostNames();
+    GetGfxDevice().DestroySurface(gLostDepth);
+}
+} // namespace
+
+TEST_F(RecordedDeviceTest, RebuildAfterAContextLossForgetsTheOldNamesAndReloadsEveryResource)
+{
+    m_Device->GLBegin(kPrimitiveTriangles);
+    for (int i = 0; i < 3; ++i)
+        m_Device->GLVertex(0.0F, 0.0F, 0.0F);
+    m_Device->GLEnd();
+    ASSERT_GT(GetFixedFunctionProgramCacheSize(), 0u);
+    DeviceCaps.hasRenderToTexture = true;
+    gLostDepth = m_Device->CreateDepthSurface(0, 16, 16, kDepthFormat16, 0);
+    ASSERT_NE(gLostDepth, nullptr);
+    gReloadFlags = 0;
+    SetGpuResourceReloader(RecordReload);
+    m_Log.Clear();
+    m_Device->RebuildGpuObjects();
+    SetGpuResourceReloader(nullptr);
+    EXPECT_EQ(gReloadFlags, kGpuReloadAll);
+    EXPECT_TRUE(gReloadForgetsNames);
+    EXPECT_FALSE(m_Device->IsForgettingLostNames());
+    EXPECT_EQ(gLostDepth, nullptr);
+    EXPECT_EQ(GetFixedFunctionProgramCacheSize(), 0u);
+    // The old context's programs, shaders and renderbuffers are forgotten:
+    // the new context may already use their numbers.
+    EXPECT_EQ(m_Log.Count("DeleteProgram"), 0);
+    EXPECT_EQ(m_Log.Count("DeleteShader"), 0);
+    EXPECT_EQ(m_Log.Count("DeleteRenderbuffers"), 0);
+    // Outside a rebuild a destroyed surface deletes its renderbuffer.
+    RenderSurfaceHandle depth = m_Device->CreateDepthSurface(0, 16, 16, kDepthFormat16, 0);
+    m_Log.Clear();
+    m_Device->DestroySurface(depth);
+    EXPECT_EQ(m_Log.Count("DeleteRenderbuffers"), 1);
+}
