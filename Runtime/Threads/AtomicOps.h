@@ -31,5 +31,13 @@ inline bool AtomicCompareExchange(AtomicInt32* value, int32_t desired, int32_t e
 
 inline void MemoryBarrier()
 {
+#if defined(__SANITIZE_THREAD__)
+    // ThreadSanitizer does not see fences: in its builds every barrier is a
+    // read-modify-write of one shared word, which orders the threads that
+    // pass it in a way the sanitizer follows.
+    static std::atomic<int32_t> s_Barrier;
+    s_Barrier.fetch_add(0, std::memory_order_seq_cst);
+#else
     std::atomic_thread_fence(std::memory_order_seq_cst);
+#endif
 }
