@@ -89,6 +89,10 @@ public class TableSceneData : MonoBehaviour
         }
         go.transform.parent = seatAnchors[seat];
         go.transform.localRotation = Quaternion.identity;
+        // Parenting keeps the clone's size in the world; a tile takes its
+        // anchor's scale instead, as it does again whenever it is reset, so a
+        // scaled seat's tiles keep the size of their slots' steps.
+        go.transform.localScale = Vector3.one;
         go.transform.localPosition = local;
         tile.SetHomePosition(go.transform.localPosition);
         tile.SetShown(false);

@@ -29,6 +29,8 @@ public class TableUiController : TableSceneData
     public const string RollFiller = "0";
     public const string WinnerScorePrefix = "+";
     public const string OtherScorePrefix = "-";
+    /// What the board's tween sends the board when it comes to rest.
+    public const string TweenFinishedMessage = "OnBoardTweenFinished";
     /// Tiles a meld group of the second row spans.
     public const int GroupWidth = 4;
 
@@ -73,6 +75,9 @@ public class TableUiController : TableSceneData
     public static TableUiController Instance { get { return instance; } }
 
     bool subscribed;
+    // The board's panel draws only while the board shows: shrunk to its
+    // tween's start size it would still leave a speck in the table's middle.
+    WidgetPanel boardPanel;
 
     static T Part<T>(Transform parent, string name) where T : Component
     {
@@ -115,8 +120,14 @@ public class TableUiController : TableSceneData
             }
         }
         if (boardTween == null) boardTween = GetComponent<TweenBase>();
+        boardPanel = GetComponent<WidgetPanel>();
+        if (boardTween != null && string.IsNullOrEmpty(boardTween.finishedMessage))
+        {
+            boardTween.messageTarget = gameObject;
+            boardTween.finishedMessage = TweenFinishedMessage;
+        }
         HideTiles();
-        if (boardTween != null) boardTween.Play(false);
+        PlayBoard(false);
         MessageLogic.OnRelayB += ToggleResultPanel;
         subscribed = true;
     }
@@ -158,10 +169,26 @@ public class TableUiController : TableSceneData
         else if (sizeClass == 5) boardRoot.localScale = new Vector3(0.8f, 0.8f, 0.8f);
     }
 
+    /// The board's panel draws again before the board grows.
+    void PlayBoard(bool forward)
+    {
+        if (forward && boardPanel != null) boardPanel.enabled = true;
+        if (boardTween != null) boardTween.Play(forward);
+        else if (!forward && boardPanel != null) boardPanel.enabled = false;
+    }
+
+    void OnBoardTweenFinished(TweenBase tween)
+    {
+        if (tween == boardTween && tween.Direction < 0f && boardPanel != null) boardPanel.enabled = false;
+    }
+
+    /// Whether the board's panel draws (it does not while the board is hidden).
+    public bool IsBoardDrawn { get { return boardPanel == null || boardPanel.enabled; } }
+
     public void ToggleResultPanel(bool unused)
     {
         if (!resultAvailable) return;
-        if (boardTween != null) boardTween.Play(nextToggleForward);
+        PlayBoard(nextToggleForward);
         nextToggleForward = !nextToggleForward;
     }
 
@@ -223,7 +250,7 @@ public class TableUiController : TableSceneData
         if (!skipDisplay && Seat(record.winnerSeat))
         {
             int w = record.winnerSeat;
-            if (boardTween != null) boardTween.Play(true);
+            PlayBoard(true);
             nextToggleForward = false;
             for (int s = 0; s < 4; s++)
             {

@@ -38,6 +38,21 @@ namespace TavroGameTests
         }
 
         [Test]
+        public void TilesTakeTheScaleOfTheirSeat()
+        {
+            using (var scene = new TableSceneFixture())
+            {
+                scene.anchors[0].localScale = new Vector3(0.5f, 0.5f, 0.5f);
+                TableHandArea hand = scene.Area<TableHandArea>();
+                TableSceneFixture.Frames(1);
+                Transform tile = hand.hands[0][3].transform;
+                Assert.AreEqual(Vector3.one, tile.localScale, "made at its slot's scale, as a reset leaves it");
+                Assert.AreNear(0.5, tile.lossyScale.x, 1e-5);
+                Assert.AreEqual(Vector3.one, hand.hands[1][3].transform.localScale);
+            }
+        }
+
+        [Test]
         public void HandSlotsSortAndTheDrawnTileApart()
         {
             using (var scene = new TableSceneFixture())

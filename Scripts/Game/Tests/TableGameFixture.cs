@@ -163,6 +163,13 @@ namespace TavroGameTests
                     Child(row, TableUiController.RowValueName).AddComponent<TextLabelWidget>();
                 }
             }
+            go.AddComponent<WidgetPanel>();
+            ScaleTween grow = go.AddComponent<ScaleTween>();
+            // The tween keeps real time: a thousandth of a second passes in any
+            // frame run after a short sleep.
+            grow.duration = 0.001f;
+            grow.from = new Vector3(0.01f, 0.01f, 1f);
+            grow.to = Vector3.one;
             return go.AddComponent<TableUiController>();
         }
 

@@ -274,6 +274,26 @@ namespace TavroGameTests
             Assert.AreEqual("100:01", t.TableRequests(), "the player stays");
         }
 
+        [Test]
+        public void TheHiddenBoardDrawsNothing()
+        {
+            t.Record();
+            // The board's tween runs on real time (see the fixture).
+            System.Threading.Thread.Sleep(5);
+            Advance(0.1f);
+            Assert.IsFalse(t.board.IsBoardDrawn, "hidden from the start");
+            t.board.ShowHandResult(Record(1), false);
+            Advance(0.1f);
+            Assert.IsTrue(t.board.IsBoardDrawn, "drawn while it grows");
+            Advance(12f);
+            Assert.IsTrue(t.board.resultAvailable);
+            System.Threading.Thread.Sleep(5);
+            Advance(0.1f);
+            Assert.IsFalse(t.board.IsBoardDrawn, "hidden again once it has shrunk");
+            t.board.ToggleResultPanel(false);
+            Assert.IsTrue(t.board.IsBoardDrawn, "toggled back on");
+        }
+
         static bool IsLaidDown(Majiang m)
         {
             Quaternion down = Quaternion.FromEulerDegrees(Majiang.LaidDownAngles);

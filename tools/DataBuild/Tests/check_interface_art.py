@@ -9,7 +9,12 @@
   files;
 - every sprite name a scene gives a widget or a button, and every name the
   scripts build (rank badges, stars, result badges, portraits, record
-  pictures), is a sprite of the atlas it is drawn from.
+  pictures), is a sprite of the atlas it is drawn from, and every name the
+  scripts keep in a sprite constant (a "...Sprite..." string or string
+  array) is a sprite of one of the atlases;
+- every clip the table's scripts name (their "...Clip" and "...Sound"
+  constants) is a sound under "Sounds/" in the resources or an animation
+  clip of the data.
 Prints each fault and exits 1 when there is one.
 """
 import glob
@@ -95,6 +100,26 @@ def main():
         for name in names:
             if name not in atlases.get(atlas_id, set()):
                 faults.append("scripts: sprite \"%s\" is not in atlas %d" % (name, atlas_id))
+
+    every_sprite = set().union(*atlases.values())
+    sprite_constant = re.compile(r'(?:const|static readonly) string(?:\[\])?\s+\w*Sprite\w*\s*=\s*([^;]*);')
+    clip_constant = re.compile(r'const string\s+\w*(?:Clip|Sound)\s*=\s*"([^"]*)"')
+    sounds = {r["path"][len("Sounds/"):] for r in data.get("resources", []) if r.get("path", "").startswith("Sounds/")}
+    clips = {a.get("name") for a in data.get("sharedAssets", []) if a.get("class") == "AnimationClip"}
+    for path in sorted(glob.glob(os.path.join(scripts, "Game", "**", "*.cs"), recursive=True)):
+        if "/Tests/" in path:
+            continue
+        with open(path, encoding="utf-8") as f:
+            source = f.read()
+        where = os.path.relpath(path, scripts)
+        for value in sprite_constant.findall(source):
+            for name in re.findall(r'"([^"]*)"', value):
+                if name and name not in every_sprite:
+                    faults.append("%s: sprite \"%s\" is in no atlas" % (where, name))
+        if "/Table/" in path:
+            for name in clip_constant.findall(source):
+                if name not in sounds and name not in clips:
+                    faults.append("%s: clip \"%s\" is neither a sound nor an animation clip" % (where, name))
 
     # Characters of every text.
     texts = []

@@ -18,17 +18,17 @@ shell="$1"; data="$2"; servers="$3"; assemblies="$4"
 server_args=--arranged-hand
 . "$(dirname "$0")/GameServersSupport.sh"
 # Window pixels (origin top-left), the 4:3 window framing the table for its
-# aspect: the own hand's row at y 698, its left end at x 215 and, after the
-# pung, 五条 (25) at x 507; the pass button at (812, 584) and the next button
+# aspect: the own hand's row at y 698, its left end at x 144 and, after the
+# pung, 五条 (25) at x 470; the pass button at (812, 584) and the next button
 # to its left (pung, then win) at (716, 584).
 cp "$out/signin-events" "$out/events"
 cat >>"$out/events" <<'EVENTS'
-720 down 215 698
-722 up 215 698
+720 down 144 698
+722 up 144 698
 960 down 716 584
 962 up 716 584
-1230 down 507 698
-1232 up 507 698
+1230 down 470 698
+1232 up 470 698
 1470 down 716 584
 1472 up 716 584
 EVENTS
@@ -52,7 +52,7 @@ in_order "$out/log" \
     "TableLevelSwitch: the hand is over at table 1" \
     "TableLevelSwitch: the table is left, loading level Hall" \
     "Player shut down cleanly"
-for unwanted in "Exception" "could not be loaded" "must be on its panel's layer" "choice tiles"; do
+for unwanted in "Exception" "could not be loaded" "must be on its panel's layer" "choice tiles" "SpriteWidget: no sprite"; do
     if grep -q "$unwanted" "$out/log"; then
         echo "unexpected: $unwanted"; cat "$out/log"; exit 1
     fi
@@ -68,7 +68,7 @@ check() {
         echo "$5: pixel ($2, $3) of $1 is $rgb"; exit 1
     fi
 }
-check frame00660.png 215 698 "200 255 200 255 180 255" "the dealt hand is not drawn"
+check frame00660.png 144 698 "200 255 200 255 180 255" "the dealt hand is not drawn"
 check frame00900.png 812 556 "10 70 60 130 120 200" "the offer's pass button is not drawn"
 check frame00900.png 716 556 "10 70 60 130 120 200" "the offer's pung button is not drawn"
 check frame00660.png 812 584 "0 60 60 130 30 100" "a button is drawn before any offer"
