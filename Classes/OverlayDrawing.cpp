@@ -134,7 +134,7 @@ void DrawLine(GfxDevice& device, const ScreenMapping& map, const CachedText& lin
     stage.textureNameID = mainTex;
     stage.colorCombiner = kCombineColourOnly;
     stage.alphaCombiner = kCombineCoverageAlpha;
-    TextureCombinersHandle* combiners = device.CreateCombiners(1, &stage);
+    TextureCombinersHandle* combiners = device.CreateCombiners(1, &stage, nullptr, false, false);
     if (combiners == nullptr)
         return;
     device.SetCombiners(combiners, &sheet);
@@ -229,7 +229,7 @@ void DrawOverlayList(const UIDrawList& list, float viewWidth, float viewHeight)
     blend.srcBlend = blend.srcBlendAlpha = kBlendSrcAlpha;
     blend.dstBlend = blend.dstBlendAlpha = kBlendOneMinusSrcAlpha;
     device.BindBlendState(device.MakeBlendState(blend), 0.0f);
-    TextureCombinersHandle* plain = device.CreateCombiners(0, nullptr);
+    TextureCombinersHandle* plain = device.CreateCombiners(0, nullptr, nullptr, false, false);
     device.SetCombiners(plain, nullptr);
     for (const UIDrawBox& box : list.boxes)
         DrawBox(device, map, box.frame, box.colour);

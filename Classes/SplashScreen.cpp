@@ -98,7 +98,7 @@ void DrawSplashImage(GfxDevice& device)
     ShaderTexStage stage;
     stage.textureNameID = mainTex;
     stage.colorCombiner = stage.alphaCombiner = kCombineTextureOnly;
-    TextureCombinersHandle* combiners = device.CreateCombiners(1, &stage);
+    TextureCombinersHandle* combiners = device.CreateCombiners(1, &stage, nullptr, false, false);
     if (combiners == nullptr)
         return;
     device.SetCombiners(combiners, &sheet);
@@ -125,7 +125,7 @@ void DrawIndicator(GfxDevice& device)
     ActivityIndicatorSpoke spokes[kActivityIndicatorSpokes];
     // Centred in its parent view.
     ActivityIndicatorSpokes(look, width * 0.5f, height * 0.5f, GetSystemTimeSinceStartup() - gIndicator.started, spokes);
-    TextureCombinersHandle* combiners = device.CreateCombiners(0, nullptr);
+    TextureCombinersHandle* combiners = device.CreateCombiners(0, nullptr, nullptr, false, false);
     device.SetCombiners(combiners, nullptr);
     GfxBlendState blend;
     blend.srcBlend = blend.srcBlendAlpha = kBlendSrcAlpha;

@@ -122,7 +122,13 @@ public:
     virtual bool IsScissorEnabled() const = 0;
     virtual void GetScissorRect(int values[4]) const = 0;
 
-    virtual TextureCombinersHandle* CreateCombiners(int count, const ShaderTexStage* stages) = 0;
+    // The combiner set of a fixed-function pass: its stages, the sheet whose
+    // texture properties decide what each stage samples, whether lighting or
+    // vertex colours feed the first stage, and separate specular. Null when
+    // the device cannot express the stages.
+    virtual TextureCombinersHandle* CreateCombiners(int count, const ShaderTexStage* stages,
+                                                    const ShaderPropertySheet* sheet, bool vertexColorOrLighting,
+                                                    bool separateSpecular) = 0;
     virtual void DeleteCombiners(TextureCombinersHandle*& combiners) = 0;
     virtual void SetCombiners(TextureCombinersHandle* combiners, const ShaderPropertySheet* sheet) = 0;
     virtual void SetTexture(int shaderStage, int unit, int samplerUnit, TextureName texture, int dimension,

@@ -360,9 +360,14 @@ int Pass::UpdateLightMode()
     return lightMode;
 }
 
+bool Pass::FeedsVertexColorOrLighting() const
+{
+    return m_State.lighting || HasProgram(m_State, 1) || m_Channels.GetSourceForTarget(kVertexCompColor) >= 0 ||
+           m_State.colorMaterial != 0;
+}
+
 bool Pass::CanApply(const PropertySheet* sheet)
 {
-    (void)sheet;
     if (m_Kind == kUse)
         return false;
     if (m_Kind == kGrab)
@@ -391,7 +396,8 @@ bool Pass::CanApply(const PropertySheet* sheet)
         return true;
     if (!IsGfxDevice())
         return false;
-    m_Combiners = GetGfxDevice().CreateCombiners(int(m_DeviceStages.size()), m_DeviceStages.data());
+    m_Combiners = GetGfxDevice().CreateCombiners(int(m_DeviceStages.size()), m_DeviceStages.data(), sheet,
+                                                 FeedsVertexColorOrLighting(), m_State.separateSpecular != 0);
     return m_Combiners != nullptr;
 }
 
@@ -496,7 +502,8 @@ const ChannelAssignments* Pass::ApplyPass(const PropertySheet* sheet)
     if (!device.HasActiveShader())
     {
         if (m_Combiners == nullptr)
-            m_Combiners = device.CreateCombiners(int(m_DeviceStages.size()), m_DeviceStages.data());
+            m_Combiners = device.CreateCombiners(int(m_DeviceStages.size()), m_DeviceStages.data(), sheet,
+                                                 FeedsVertexColorOrLighting(), m_State.separateSpecular != 0);
         for (const TextureStage& stage : m_Stages)
             if (stage.matrixProperty != -1)
                 GetStageTexEnv(stage.textureProperty, stage.matrixProperty, sheet);

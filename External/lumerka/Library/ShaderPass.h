@@ -143,6 +143,9 @@ public:
 
     int UpdateLightMode();
     bool CanApply(const PropertySheet* sheet);
+    // Lighting, a vertex program, a bound vertex colour or a colour-material
+    // mode: the first stage's primary colour is not the constant colour.
+    bool FeedsVertexColorOrLighting() const;
     int GetChannelMask(const PropertySheet* sheet);
     // The channel assignments to draw with, or null (a grab pass).
     const ChannelAssignments* ApplyPass(const PropertySheet* sheet);

@@ -239,7 +239,8 @@ void GfxDeviceRecording::GetScissorRect(int values[4]) const
     memcpy(values, m_Scissor, sizeof(m_Scissor));
 }
 
-TextureCombinersHandle* GfxDeviceRecording::CreateCombiners(int count, const ShaderTexStage* stages)
+TextureCombinersHandle* GfxDeviceRecording::CreateCombiners(int count, const ShaderTexStage* stages,
+                                                            const ShaderPropertySheet*, bool, bool)
 {
     TextureCombinersHandle* handle = new TextureCombinersHandle();
     handle->count = count;

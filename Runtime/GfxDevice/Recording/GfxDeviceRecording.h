@@ -60,7 +60,8 @@ public:
     bool IsScissorEnabled() const override { return m_ScissorOn; }
     void GetScissorRect(int values[4]) const override;
 
-    TextureCombinersHandle* CreateCombiners(int count, const ShaderTexStage* stages) override;
+    TextureCombinersHandle* CreateCombiners(int count, const ShaderTexStage* stages, const ShaderPropertySheet* sheet,
+                                            bool vertexColorOrLighting, bool separateSpecular) override;
     void DeleteCombiners(TextureCombinersHandle*& combiners) override;
     void SetCombiners(TextureCombinersHandle*, const ShaderPropertySheet*) override { Record("SetCombiners"); }
     void SetTexture(int, int unit, int, TextureName texture, int, float) override;

@@ -129,7 +129,8 @@ public:
     bool IsScissorEnabled() const override { return m_ScissorEnabled == 1; }
     void GetScissorRect(int values[4]) const override;
 
-    TextureCombinersHandle* CreateCombiners(int count, const ShaderTexStage* stages) override;
+    TextureCombinersHandle* CreateCombiners(int count, const ShaderTexStage* stages, const ShaderPropertySheet* sheet,
+                                            bool vertexColorOrLighting, bool separateSpecular) override;
     void DeleteCombiners(TextureCombinersHandle*& combiners) override;
     void SetCombiners(TextureCombinersHandle* combiners, const ShaderPropertySheet* sheet) override;
     void ResetCachedBuffers() override;

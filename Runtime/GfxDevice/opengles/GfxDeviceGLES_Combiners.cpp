@@ -116,7 +116,8 @@ void GfxDeviceGLES::ApplyCombinerWords(TextureUnitStateGLES& unit, uint32_t colo
     }
 }
 
-TextureCombinersHandle* GfxDeviceGLES::CreateCombiners(int count, const ShaderTexStage* stages)
+TextureCombinersHandle* GfxDeviceGLES::CreateCombiners(int count, const ShaderTexStage* stages,
+                                                       const ShaderPropertySheet* sheet, bool, bool)
 {
     if (count < 0 || count > DeviceCaps.maxTexUnits || count > kMaxTextureUnits || (count > 0 && stages == nullptr))
         return nullptr;
@@ -126,6 +127,17 @@ TextureCombinersHandle* GfxDeviceGLES::CreateCombiners(int count, const ShaderTe
         // Only the interpolating form of the three-argument functions
         // exists in GL_COMBINE.
         if (CombinerIsBlend(word) && CombinerBlendFunctionOf(word) != kCombinerBlendInterpolate)
+            return nullptr;
+        // A stage sampling a cube map or a volume this device has not got
+        // cannot be drawn (lighting and separate specular need nothing of the
+        // combiners here: the fixed-function lighting and its colour material
+        // feed the primary colour, and ES 1.1 has no separate specular sum).
+        TextureBinding binding;
+        if (!DeviceCaps.hasCubeMaps &&
+            ResolveTexture(m_BuiltinParamValues, stages[i].textureNameID, kTexDimCUBE, sheet, binding))
+            return nullptr;
+        if (!DeviceCaps.has3DTextures &&
+            ResolveTexture(m_BuiltinParamValues, stages[i].textureNameID, kTexDim3D, sheet, binding))
             return nullptr;
     }
     TextureCombinersHandle* handle = new TextureCombinersHandle();

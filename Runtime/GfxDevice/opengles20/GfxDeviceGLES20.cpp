@@ -521,8 +521,11 @@ void GfxDeviceGLES20::GetScissorRect(int values[4]) const
     memcpy(values, m_Scissor, sizeof(m_Scissor));
 }
 
-TextureCombinersHandle* GfxDeviceGLES20::CreateCombiners(int count, const ShaderTexStage* stages)
+TextureCombinersHandle* GfxDeviceGLES20::CreateCombiners(int count, const ShaderTexStage* stages,
+                                                         const ShaderPropertySheet*, bool, bool)
 {
+    // The generated programs take lighting, vertex colours and specular from
+    // the draw's own state (the fixed-function key), not from the set.
     if (count + 3 >= DeviceCaps.gles20.maxVertexAttribs || count < 0)
         return nullptr;
     TextureCombinersHandle* handle = new TextureCombinersHandle();

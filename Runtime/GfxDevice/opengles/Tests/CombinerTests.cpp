@@ -93,16 +93,39 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(RecordedGLESDeviceTest, APassWithMoreStagesThanUnitsOrAnUnsupportedFunctionGetsNoCombiners)
 {
     ShaderTexStage stages[3];
-    EXPECT_EQ(m_Device->CreateCombiners(3, stages), nullptr); // two units
+    EXPECT_EQ(m_Device->CreateCombiners(3, stages, nullptr, false, false), nullptr); // two units
     stages[0].colorCombiner = MakeCombinerBlendWord(kCombinerBlendMultiplyAdd, kCombinerSourceTexture, 0,
                                                     kCombinerSourcePrevious, 0, kCombinerSourceConstant, false);
-    EXPECT_EQ(m_Device->CreateCombiners(1, stages), nullptr);
+    EXPECT_EQ(m_Device->CreateCombiners(1, stages, nullptr, false, false), nullptr);
     stages[0].colorCombiner = kModulateTexturePrevious;
-    TextureCombinersHandle* combiners = m_Device->CreateCombiners(2, stages);
+    TextureCombinersHandle* combiners = m_Device->CreateCombiners(2, stages, nullptr, false, false);
     ASSERT_NE(combiners, nullptr);
     EXPECT_EQ(combiners->count, 2);
     m_Device->DeleteCombiners(combiners);
     EXPECT_EQ(combiners, nullptr);
+}
+
+TEST_F(RecordedGLESDeviceTest, AStageSamplingACubeMapOrAVolumeGetsNoCombinersWithoutThem)
+{
+    // The stage's texture property in the sheet decides what it samples.
+    struct Case
+    {
+        int dimension;
+        bool refused;
+    } cases[] = {{kTexDim2D, false}, {kTexDimCUBE, true}, {kTexDim3D, true}};
+    for (const Case& c : cases)
+    {
+        Lumerka::PropertySheet sheet;
+        const int mainTex = FastPropertyName("_MainTex").index;
+        sheet.SetTextureID(mainTex, 40, c.dimension);
+        ShaderTexStage stage;
+        stage.textureNameID = mainTex;
+        stage.colorCombiner = stage.alphaCombiner = kModulateTexturePrevious;
+        TextureCombinersHandle* combiners = m_Device->CreateCombiners(1, &stage, &sheet, true, false);
+        EXPECT_EQ(combiners == nullptr, c.refused) << c.dimension;
+        if (combiners != nullptr)
+            m_Device->DeleteCombiners(combiners);
+    }
 }
 
 TEST_F(RecordedGLESDeviceTest, ASingleStageDisablesTheHigherUnitsAndLeavesUnitZeroActive)
@@ -114,8 +137,8 @@ TEST_F(RecordedGLESDeviceTest, ASingleStageDisablesTheHigherUnitsAndLeavesUnitZe
     stages[0].textureNameID = stages[1].textureNameID = mainTex;
     stages[0].colorCombiner = stages[0].alphaCombiner = kModulateTexturePrevious;
     stages[1].colorCombiner = stages[1].alphaCombiner = kModulateTexturePrevious;
-    TextureCombinersHandle* both = m_Device->CreateCombiners(2, stages);
-    TextureCombinersHandle* one = m_Device->CreateCombiners(1, stages);
+    TextureCombinersHandle* both = m_Device->CreateCombiners(2, stages, nullptr, false, false);
+    TextureCombinersHandle* one = m_Device->CreateCombiners(1, stages, nullptr, false, false);
     m_Device->SetCombiners(both, &sheet);
     EXPECT_TRUE(m_Device->GetTextureUnit(1).enabled);
     m_Log.Clear();
@@ -138,7 +161,7 @@ TEST_F(RecordedGLESDeviceTest, TheReuseSwitchSkipsAnUnchangedSetUntilTheCachesAr
     stage.colorCombiner = stage.alphaCombiner = kModulateTexturePrevious;
     stage.hasConstantColor = true;
     stage.constantColor = Vector4f(1.0F, 0.5F, 0.25F, 1.0F);
-    TextureCombinersHandle* combiners = m_Device->CreateCombiners(1, &stage);
+    TextureCombinersHandle* combiners = m_Device->CreateCombiners(1, &stage, nullptr, false, false);
     renderLoopStateReuse = true;
     m_Device->SetCombiners(combiners, &sheet);
     EXPECT_EQ(m_Log.Count("TexEnvfv(8960, 8705, ptr)"), 1); // the constant colour

@@ -41,7 +41,7 @@ protected:
         m_Stage.alphaCombiner = alphaWord;
         m_Stage.hasConstantColor = m_UseConstant;
         m_Stage.constantColor = m_Constant;
-        TextureCombinersHandle* combiners = GetDevice().CreateCombiners(1, &m_Stage);
+        TextureCombinersHandle* combiners = GetDevice().CreateCombiners(1, &m_Stage, nullptr, false, false);
         if (combiners != nullptr)
             GetDevice().SetCombiners(combiners, &sheet);
         return combiners;

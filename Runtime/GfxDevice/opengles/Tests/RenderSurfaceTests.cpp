@@ -116,7 +116,7 @@ protected:
         device.BindDepthState(device.MakeDepthState(depthState));
         NoCulling();
         // An untextured pass: creating the surface left its texture on unit 0.
-        TextureCombinersHandle* untextured = device.CreateCombiners(0, nullptr);
+        TextureCombinersHandle* untextured = device.CreateCombiners(0, nullptr, nullptr, false, false);
         device.SetCombiners(untextured, nullptr);
         device.DeleteCombiners(untextured);
         device.GLColor(0.0F, 1.0F, 0.0F, 1.0F);

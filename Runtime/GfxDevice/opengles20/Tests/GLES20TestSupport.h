@@ -33,7 +33,7 @@ protected:
         ShaderTexStage stage;
         stage.textureNameID = mainTex;
         stage.colorCombiner = stage.alphaCombiner = combiner;
-        TextureCombinersHandle* combiners = GetDevice().CreateCombiners(1, &stage);
+        TextureCombinersHandle* combiners = GetDevice().CreateCombiners(1, &stage, nullptr, false, false);
         if (combiners != nullptr)
             GetDevice().SetCombiners(combiners, &sheet);
         return combiners;

@@ -278,7 +278,7 @@ protected:
         ShaderTexStage stage;
         stage.textureNameID = mainTex;
         stage.colorCombiner = stage.alphaCombiner = kTextureOnly;
-        TextureCombinersHandle* combiners = device.CreateCombiners(1, &stage);
+        TextureCombinersHandle* combiners = device.CreateCombiners(1, &stage, nullptr, false, false);
         ASSERT_NE(combiners, nullptr);
         device.SetCombiners(combiners, &sheet);
         device.GLBegin(kPrimitiveTriangles);

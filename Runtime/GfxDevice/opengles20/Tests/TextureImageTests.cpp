@@ -256,7 +256,7 @@ void DrawCubeDirections(GfxDeviceGLES20& device, TextureName cube)
     ShaderTexStage stage;
     stage.textureNameID = mainTex;
     stage.colorCombiner = stage.alphaCombiner = kTextureOnly;
-    TextureCombinersHandle* combiners = device.CreateCombiners(1, &stage);
+    TextureCombinersHandle* combiners = device.CreateCombiners(1, &stage, nullptr, false, false);
     ASSERT_NE(combiners, nullptr);
     device.SetCombiners(combiners, &sheet);
     const float directions[6][3] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
