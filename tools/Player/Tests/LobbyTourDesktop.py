@@ -86,4 +86,10 @@ def hand_steps():
     """The hand tour's road from the room list to the hall after the hand,
     with the play reward panel's count of the series in the hall."""
     road = [s for s in hand.steps() if s.name not in ("daily reward popup", "sound settings after the hand")]
-    return road
+    board = [s.name for s in road].index("the result board")
+    # The servers' series is one hand long: as the hall comes back the
+    # panel counts the hand and asks for the series reward, before the
+    # popups come in.
+    counted = Step("play reward count", "the hall, as it comes back", open_clicks=[wait(1)], settle=0, act_settle=0,
+                   hall_after=False, requests=["2/50"], logs=["PlayRewardScreen: 1 games played, asking for the reward"])
+    return road[:board + 1] + [counted] + road[board + 1:]
