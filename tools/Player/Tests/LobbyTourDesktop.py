@@ -64,7 +64,9 @@ def steps():
         Step("system bar 全屏", "system bar > 全屏", open_clicks=[click(*FULL_SCREEN)],
              logs=["SystemBar: full screen at 1024x768"]),
         menu_toggle(1, "房间", "Room List", box=HALL_BUTTONS),
+        menu_toggle(2, "比赛", "Match List", box=HALL_BUTTONS, pull=False),
         menu_toggle(3, "商城", "Shop", box=HALL_BUTTONS, pull=False),
+        menu_toggle(4, "道具", "Catalog", box=HALL_BUTTONS, pull=False),
         menu_toggle(5, "设置", "Sound Settings", box=(0, 0, 500, 300), pull=False),
         menu_toggle(6, "购买", "Item Buy", box=HALL_BUTTONS, pull=False),
     ] + hand_steps() + [
