@@ -187,6 +187,9 @@ namespace TavroTestServers
             servers.Login.BlockB = 0;
             servers.Login.BlockC = 15;
             servers.Login.Limit = 1000;
+            // A series of one hand: the desktop's play reward asks for its
+            // reward (2/50 with 2) after every hand.
+            servers.Login.SeriesLength = 1;
             // No feature flag: the menu bar keeps its shop, item-buy and item-code buttons.
             servers.Login.Flags = 0;
             int[][] products =

@@ -1,0 +1,97 @@
+"""The desktop tour of the lobby (GameLobbyTour.py) on a desktop platform
+code: the system bar along the top (个人, 商城, 保险箱, 全屏, 充值) and the
+desktop menu bar pulled out by its 菜单 handle at the bottom right, each
+screen opened by one click and closed by the next (the shell reports the
+pointer as the mouse and as a touch: each click must count once); then a
+hand at the table, played with the mouse as in the hand tour, and the
+system bar and the menu bar answering again in the hall.
+
+Interface units: the origin in the window's middle, y up, 768 units from the
+window's top to its bottom."""
+from GameLobbyTour import Step, click, wait
+import LobbyTourHand as hand
+
+PLATFORM = 13
+SERVER_ARGS = ["--arranged-hand"]
+
+# The system bar's buttons along the top edge.
+BAR_Y = 350
+PROFILE, SHOP, SAFE_BOX, RECHARGE, FULL_SCREEN = (40, BAR_Y), (140, BAR_Y), (240, BAR_Y), (340, BAR_Y), (440, BAR_Y)
+# The desktop menu bar: its handle at the bottom right, its seven buttons in
+# a row once the bar is out.
+HANDLE = (470, -358)
+MENU_Y = -270
+MENU_X = {1: -276, 2: -184, 3: -92, 4: 0, 5: 92, 6: 184, 7: 276}
+# The play reward panel's button in the hall's top right corner.
+PLAY_REWARD = (380, 250)
+BUTTON_BLUE = (20, 45, 70, 95, 135, 165)
+SCREEN = (0, 60, 500, 300)
+# The hall's 房间 and 比赛 in the middle, which the full-window screens cover
+# (their own panels are the hall's dark green).
+HALL_BUTTONS = (0, 0, 500, 80)
+
+
+def bar_toggle(name, button, screen, box=SCREEN, path=None):
+    """A system-bar button opening its screen with one click and closing it
+    with the next."""
+    return Step("system bar %s" % name, path or "system bar > " + name, open_clicks=[click(*button)],
+                close=[click(*button)], box=box,
+                logs=["SystemBar: %s is shown" % screen, "SystemBar: %s is hidden" % screen])
+
+
+def menu_toggle(n, name, screen, box=SCREEN, pull=True, path=None):
+    """Button n of the desktop menu bar, the bar pulled out by its handle
+    first (it stays out for 10 s after its last press)."""
+    opening = ([click(*HANDLE), wait(40)] if pull else []) + [click(MENU_X[n], MENU_Y)]
+    return Step("menu bar %s" % name, path or "菜单 > " + name, open_clicks=opening, close=[click(MENU_X[n], MENU_Y)],
+                box=box, logs=["MenuBar: %s is shown" % screen, "MenuBar: %s is hidden" % screen])
+
+
+# The virtual display lists no display modes: full screen keeps the window's
+# 1024x768 (with a warning).
+def steps():
+    return [
+        Step("daily reward popup", "raised by the servers at sign-in", close=[click(0, -70)],
+             box=(0, 0, 300, 160), settle=20, requests=["2/10"], logs=["DailyRewardPopup: day 3"]),
+        Step("play reward panel", "the hall's top right corner", open_clicks=[wait(1)], settle=0, act_settle=0,
+             hall_after=False, pixels=[("open", *PLAY_REWARD, BUTTON_BLUE, "the play reward panel is not drawn")]),
+        bar_toggle("个人", PROFILE, "Profile"),
+        bar_toggle("商城", SHOP, "Shop", box=HALL_BUTTONS),
+        bar_toggle("保险箱", SAFE_BOX, "Safe Box"),
+        bar_toggle("充值", RECHARGE, "Shop", box=HALL_BUTTONS, path="system bar > 充值 (the shop)"),
+        # The shell keeps Screen.fullScreen false after the request, so the
+        # switch asks for full screen again at each click: one click here.
+        Step("system bar 全屏", "system bar > 全屏", open_clicks=[click(*FULL_SCREEN)],
+             logs=["SystemBar: full screen at 1024x768"]),
+        menu_toggle(1, "房间", "Room List", box=HALL_BUTTONS),
+        menu_toggle(2, "比赛", "Match List", box=HALL_BUTTONS, pull=False),
+        menu_toggle(3, "商城", "Shop", box=HALL_BUTTONS, pull=False),
+        menu_toggle(4, "道具", "Catalog", box=HALL_BUTTONS, pull=False),
+        menu_toggle(5, "设置", "Sound Settings", box=(0, 0, 500, 300), pull=False),
+        menu_toggle(6, "购买", "Item Buy", box=HALL_BUTTONS, pull=False),
+    ] + hand_steps() + [
+        Step("play reward panel after the hand", "the hall's top right corner", open_clicks=[wait(1)], settle=0,
+             act_settle=0, hall_after=False,
+             pixels=[("open", *PLAY_REWARD, BUTTON_BLUE, "the play reward panel is not back in the hall")]),
+        bar_toggle("商城 after the hand", SHOP, "Shop", box=HALL_BUTTONS),
+        menu_toggle(5, "设置 after the hand", "Sound Settings", box=(0, 0, 500, 300)),
+        # Each click counted once over the whole run: the shop was opened
+        # by the bar's 商城 and 充值, the menu's 商城, and 商城 after the hand.
+        Step("one toggle a click", "(the whole run)", settle=0, act_settle=0,
+             counted=[("SystemBar: Shop is shown", 3), ("SystemBar: Profile is shown", 1),
+                      ("SystemBar: Safe Box is shown", 1), ("MenuBar: Shop is shown", 1),
+                      ("MenuBar: Sound Settings is shown", 2), ("SystemBar: full screen at", 1)]),
+    ]
+
+
+def hand_steps():
+    """The hand tour's road from the room list to the hall after the hand,
+    with the play reward panel's count of the series in the hall."""
+    road = [s for s in hand.steps() if s.name not in ("daily reward popup", "sound settings after the hand")]
+    board = [s.name for s in road].index("the result board")
+    # The servers' series is one hand long: as the hall comes back the
+    # panel counts the hand and asks for the series reward, before the
+    # popups come in.
+    counted = Step("play reward count", "the hall, as it comes back", open_clicks=[wait(1)], settle=0, act_settle=0,
+                   hall_after=False, requests=["2/50"], logs=["PlayRewardScreen: 1 games played, asking for the reward"])
+    return road[:board + 1] + [counted] + road[board + 1:]
