@@ -258,6 +258,43 @@ namespace TavroGameTests
             Assert.IsFalse(ItemDetailScreen.Busy);
         }
 
+        /// The item detail shows an item's icon in its own copy of its
+        /// picture's material, the scene's material keeping its texture; a
+        /// picture drawn from an atlas is never written.
+        [Test]
+        public void TheItemDetailDrawsTheIconIntoItsOwnMaterialOnly()
+        {
+            Texture2D placeholder = new Texture2D(2, 2), page = new Texture2D(2, 2), icon = new Texture2D(4, 4);
+            CatalogItem item = new CatalogItem { itemId = 3, name = "金币礼包", price = 6, icon = icon };
+            foreach (bool fromAtlas in new[] { true, false })
+            {
+                Material scene = new Material(RenderingApiTests.Shaders.Tinted);
+                scene.mainTexture = fromAtlas ? page : placeholder;
+                UIWidget picture = null;
+                ItemDetailScreen screen = ScreenBuilder.Screen<ItemDetailScreen>(f, ItemDetailScreen.ScreenName, go =>
+                {
+                    foreach (string n in new[] { "Name", "Tab", "Price", "Description", "Balance", "Result" }) ScreenBuilder.Label(go, n);
+                    ScreenBuilder.Child(go, "Buy");
+                    if (fromAtlas)
+                        picture = ScreenBuilder.Sprite(go, "Picture");
+                    else
+                        picture = ScreenBuilder.Child(go, "Picture").AddComponent<TextureWidget>();
+                    picture.SetMaterial(scene);
+                });
+                ItemDetailScreen.ShowItem(item);
+                Assert.AreEqual(fromAtlas ? page : placeholder, scene.mainTexture, "the scene's material keeps its texture");
+                if (!fromAtlas)
+                {
+                    Assert.IsTrue(picture.GetMaterial() != scene, "the detail draws into a copy");
+                    Assert.AreEqual(icon, picture.GetMaterial().mainTexture);
+                    ItemDetailScreen.ShowItem(new CatalogItem { itemId = 4, name = "道具", price = 1 });
+                    Assert.AreEqual(placeholder, picture.GetMaterial().mainTexture, "no icon: the scene's texture");
+                }
+                TavroEngine.Object.DestroyImmediate(screen.gameObject);
+                ScreenBase.Screens.Remove(ItemDetailScreen.ScreenName);
+            }
+        }
+
         /// A cell draws its item's picture into its own copy of the picture's
         /// material; a picture drawn from a shared atlas material is never
         /// written, so no other widget of the atlas changes.

@@ -71,7 +71,15 @@ public class ItemDetailScreen : ScreenBase
             for (int i = 0; i < inputs[f].Length; i++) inputs[f][i] = ScreenParts.Part<TextInputField>(panel, "Input " + (i + 1));
             messages[f] = ScreenParts.Label(panel, "Message");
         }
-        if (picture != null && picture.material != null) defaultMaterial = new Material(picture.material);
+        // The picture draws into a copy of its own material: a picture drawn
+        // from an atlas shares its material with every widget of the atlas,
+        // which an item's icon written into it would replace; it is left alone.
+        if (picture != null && !picture.OwnsMaterial()) picture = null;
+        if (picture != null && picture.GetMaterial() != null)
+        {
+            defaultMaterial = new Material(picture.GetMaterial());
+            picture.SetMaterial(new Material(defaultMaterial));
+        }
         ScreenParts.SetEnabled(buyBehaviour, false);
         built = true;
     }
@@ -85,8 +93,11 @@ public class ItemDetailScreen : ScreenBase
         ScreenParts.SetText(tabLabel, TextTable.Lookup(TextTable.TextList5, shown.listIndex));
         ScreenParts.SetText(priceLabel, DownloadHelper.PriceText(shown));
         ScreenParts.SetText(descriptionLabel, shown.description);
-        if (picture != null && picture.material != null)
-            picture.material.mainTexture = shown.icon != null ? (Texture)shown.icon : defaultMaterial != null ? defaultMaterial.mainTexture : null;
+        if (picture != null && picture.GetMaterial() != null)
+        {
+            picture.GetMaterial().mainTexture = shown.icon != null ? (Texture)shown.icon : defaultMaterial != null ? defaultMaterial.mainTexture : null;
+            picture.FlagChanged();
+        }
         SetScreenVisible(ScreenName, true);
         foreach (TextInputField[] form in inputs)
             foreach (TextInputField input in form)
