@@ -131,6 +131,15 @@ MemoryManager& CreateMemoryManager()
     return *manager;
 }
 
+namespace
+{
+// GetMemoryManager reads g_MemoryManager without a lock: it is set here, by
+// the static initialisers on the main thread, before any other thread can
+// start, so every thread sees the manager whole. Left to the first
+// allocation, a worker could build it while another thread read the pointer.
+const bool s_MemoryManagerBuilt = (CreateMemoryManager(), true);
+} // namespace
+
 BaseAllocator* MemoryManager::GetAllocatorAt(int index) const
 {
     return index >= 0 && index < m_AllocatorCount ? m_Allocators[index] : nullptr;

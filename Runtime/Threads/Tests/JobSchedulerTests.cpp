@@ -175,8 +175,11 @@ TEST(JobScheduler, InvalidGroupsAndExtraJobsAreRefused)
         // Waiting twice, or submitting after the wait, finds a free group.
         scheduler.WaitForGroup(group);
         EXPECT_FALSE(scheduler.SubmitJob(group, Square, (void*)2, nullptr));
-        EXPECT_EQ(0, scheduler.BeginGroup(1));
-        scheduler.WaitForGroup(0);
+        // Which group comes back depends on whether a worker is still
+        // leaving group 0 (one without lingering workers is preferred).
+        int again = scheduler.BeginGroup(1);
+        EXPECT_GE(again, 0);
+        scheduler.WaitForGroup(again);
     }
 }
 
