@@ -19,8 +19,8 @@ SERVER_ARGS = ["--arranged-hand"]
 FULL = (0, 0, 700, 420)
 # The own hand's row and its left end; after the pung 25 sits in the middle.
 HAND_Y = -314
-OWN_33 = (-297, HAND_Y)
-OWN_25 = (-5, HAND_Y)
+OWN_33 = (-368, HAND_Y)
+OWN_25 = (-42, HAND_Y)
 # The operation buttons: pass at the right, the offered claim to its left.
 OFFER = (204, -200)
 # Frames from the room's click to the table's decisions.
@@ -30,7 +30,7 @@ DISCARD_AT, PUNG_AT, THROW_AT, WIN_AT = 500, 740, 1010, 1250
 # The table's notice in the middle above the compass; the status panel's
 # first button (坐下) at the left, drawn at 1.5 times its size.
 NOTICE = (0, 120)
-STATUS_0 = (-360, -60)
+STATUS_0 = (-360, -300)
 NOTICE_SHOWN = (10, 30, 60, 85, 40, 60)
 TABLE_FELT = (18, 32, 85, 110, 55, 75)
 STATUS_BLUE = (20, 45, 70, 95, 135, 165)
