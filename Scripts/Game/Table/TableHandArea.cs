@@ -25,9 +25,9 @@ public class TableHandArea : TableSceneData
 
     /// Where the own hand lies when it is laid down: on the table's edge in
     /// front of the player, where the table's view sees it, as the other
-    /// seats' hands lie in front of them. The own hand's anchor moves to this
-    /// place's position when the hand is laid down and back when the hands
-    /// are reset.
+    /// seats' hands lie in front of them. The own hand's anchor takes this
+    /// place's pose when the hand is laid down and its own back when the
+    /// hands are reset.
     public Transform ownLaidDownPlace;
 
     bool ownAnchorSaved;
@@ -393,20 +393,14 @@ public class TableHandArea : TableSceneData
             ownAnchorScale = anchor.localScale;
             ownAnchorSaved = true;
         }
-        // The far seat's laid-down hand lies face up with its faces upright
-        // for the player. The own row is that hand turned half round, so it
-        // runs from the player's left to right, and each own tile is turned
-        // back to the far seat's pose so its face reads upright too.
-        Quaternion far = seatAnchors[2].rotation;
-        Quaternion turned = Quaternion.AngleAxis(180f, Vector3.up) * far;
+        // The place tips the row forward onto its back, the faces up and
+        // their tops away from the player, as a hand is laid down.
         anchor.position = ownLaidDownPlace.position;
-        anchor.rotation = turned;
+        anchor.rotation = ownLaidDownPlace.rotation;
         anchor.localScale = ownLaidDownPlace.localScale;
-        // Set locally: the tile's pose relative to the anchor just turned.
-        Quaternion tileTurn = Quaternion.Inverse(turned) * far;
         foreach (Majiang tile in hands[0])
         {
-            tile.transform.localRotation = tileTurn;
+            tile.transform.localRotation = Quaternion.identity;
             if (tile.IsShown()) tile.ShowOnTableLayer(true);
         }
     }

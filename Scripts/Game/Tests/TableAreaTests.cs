@@ -71,17 +71,18 @@ namespace TavroGameTests
 
                 var place = scene.Keep(new GameObject("Own Laid Down"));
                 place.transform.position = new Vector3(2f, 0.2f, -3f);
+                place.transform.localEulerAngles = new Vector3(90f, 0f, 0f);
                 hand.ownLaidDownPlace = place.transform;
                 hand.LayDownHand(0);
                 Transform anchor = scene.anchors[0];
                 Assert.AreNear(0.0, (anchor.position - place.transform.position).magnitude, 1e-5, "on the table");
                 Assert.AreNear(1.0, anchor.localScale.x, 1e-5, "at the table's tile size");
                 // The row runs from the player's left to right, each tile posed
-                // as the far seat's tiles are, on the table's layer.
+                // as the place, on the table's layer.
                 Vector3 left = hand.hands[0][3].transform.position, right = hand.hands[0][13].transform.position;
                 Assert.IsTrue(right.x - left.x > 2.9f && Mathf.Abs(right.z - left.z) < 1e-4f, "row " + left + " to " + right);
                 foreach (Majiang tile in hand.hands[0])
-                    Assert.AreNear(1.0, Mathf.Abs(Quaternion.Dot(tile.transform.rotation, scene.anchors[2].rotation)), 1e-4);
+                    Assert.AreNear(1.0, Mathf.Abs(Quaternion.Dot(tile.transform.rotation, place.transform.rotation)), 1e-4);
                 Assert.AreEqual(TableSceneUtil.TableLayerName, LayerMask.LayerToName(hand.hands[0][13].gameObject.layer));
                 // The view looks at the middle of the shown row (slots 3 to 13).
                 Assert.AreEqual(hand.hands[0][8], hand.GetSeatMarkerTile(0));
