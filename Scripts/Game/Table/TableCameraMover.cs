@@ -5,8 +5,9 @@ using TavroEngine;
 public class TableCameraMover : MonoBehaviour
 {
     public const string MoveClip = "camera_move";
-    /// How far in front of each seat's marker tile the view stops.
-    public static readonly float[] FocusDistances = { 4.5f, 5.5f, 6.5f, 5.5f };
+    /// How far in front of each seat's marker tile the view stops; the own
+    /// hand, laid on the table's near edge, needs room for fourteen tiles.
+    public static readonly float[] FocusDistances = { 6.0f, 5.5f, 6.5f, 5.5f };
     public static readonly Vector3 NarrowHome = new Vector3(0f, 12.05f, -10.5f);
 
     public Vector3 homePosition;

@@ -53,6 +53,49 @@ namespace TavroGameTests
         }
 
         [Test]
+        public void TheOwnHandIsLaidOnTheTableAndComesBackForTheNextHand()
+        {
+            using (var scene = new TableSceneFixture())
+            {
+                TableHandArea hand = scene.Area<TableHandArea>();
+                scene.anchors[2].localEulerAngles = new Vector3(-90f, 180f, 0f);
+                scene.anchors[0].localScale = new Vector3(0.85f, 0.85f, 0.85f);
+                TableSceneFixture.Frames(1);
+                hand.DealHands(new byte[] { 11, 13, 13, 13 }, Codes("10 11 12 13 14 15 16 17 18 21 22"));
+                Vector3 home = scene.anchors[0].position;
+
+                // No place in the scene: the hand stays where it stands, and says so.
+                string log = BehaviourHost.Capture(() => hand.LayDownHand(0));
+                Assert.IsTrue(log.Contains("no place to lay the own hand down"), log);
+                Assert.AreNear(0.0, (scene.anchors[0].position - home).magnitude, 1e-5);
+
+                var place = scene.Keep(new GameObject("Own Laid Down"));
+                place.transform.position = new Vector3(2f, 0.2f, -3f);
+                place.transform.localEulerAngles = new Vector3(90f, 0f, 0f);
+                hand.ownLaidDownPlace = place.transform;
+                hand.LayDownHand(0);
+                Transform anchor = scene.anchors[0];
+                Assert.AreNear(0.0, (anchor.position - place.transform.position).magnitude, 1e-5, "on the table");
+                Assert.AreNear(1.0, anchor.localScale.x, 1e-5, "at the table's tile size");
+                // The row runs from the player's left to right, each tile posed
+                // as the place, on the table's layer.
+                Vector3 left = hand.hands[0][3].transform.position, right = hand.hands[0][13].transform.position;
+                Assert.IsTrue(right.x - left.x > 2.9f && Mathf.Abs(right.z - left.z) < 1e-4f, "row " + left + " to " + right);
+                foreach (Majiang tile in hand.hands[0])
+                    Assert.AreNear(1.0, Mathf.Abs(Quaternion.Dot(tile.transform.rotation, place.transform.rotation)), 1e-4);
+                Assert.AreEqual(TableSceneUtil.TableLayerName, LayerMask.LayerToName(hand.hands[0][13].gameObject.layer));
+                // The view looks at the middle of the shown row (slots 3 to 13).
+                Assert.AreEqual(hand.hands[0][8], hand.GetSeatMarkerTile(0));
+
+                hand.ResetHands();
+                Assert.AreNear(0.0, (anchor.position - home).magnitude, 1e-5, "back in front of the hand's camera");
+                Assert.AreNear(0.85, anchor.localScale.x, 1e-5);
+                Assert.AreNear(1.0, Mathf.Abs(Quaternion.Dot(hand.hands[0][5].transform.rotation, anchor.rotation)), 1e-4);
+                Assert.AreEqual(hand.hands[2][4], hand.GetSeatMarkerTile(2), "a seat showing no tile gives its fixed slot");
+            }
+        }
+
+        [Test]
         public void HandSlotsSortAndTheDrawnTileApart()
         {
             using (var scene = new TableSceneFixture())

@@ -14,10 +14,14 @@ server_args=--arranged-hand
 # its clicks lie at 640/768 of their 1024x768 distance from the middle
 # (568, 320); the own hand's row is drawn by its own camera, 256 pixels to
 # its unit: the hand's left end at x 126, 五条 (25) after the pung at x 518,
-# the row at y 582.
+# the row at y 582. The daily reward popup is closed by its button at
+# (568, 378) before the rooms button is clicked, so the hall itself shows at
+# frame 140.
 cat >"$out/events" <<'EVENTS'
 60 down 568 428
 62 up 568 428
+110 down 568 378
+112 up 568 378
 150 down 401 320
 152 up 401 320
 220 down 293 270
@@ -35,7 +39,7 @@ shots="$out/shots"
 HOME="$out" TAVRO_LOGIN_SERVER="$login" TAVRO_WEB_SERVICE="$web" \
     timeout -k 5 400 xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" \
     timeout -k 5 380 "$shell" --data "$data" --size 1136x640 --frames 2300 --capture-framerate 60 \
-    --input-events "$out/events" --screenshot-every 60 "$shots" >"$out/log" 2>&1
+    --input-events "$out/events" --screenshot-every 20 "$shots" >"$out/log" 2>&1
 status=$?
 if [ $status -ne 0 ]; then
     echo "the shell ended with status $status"; cat "$out/log"; exit 1

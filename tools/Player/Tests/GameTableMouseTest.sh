@@ -21,7 +21,10 @@ server_args=--arranged-hand
 # aspect: the own hand's row at y 698, its left end at x 144 and, after the
 # pung, 五条 (25) at x 470; the pass button at (812, 584) and the next button
 # to its left (pung, then win) at (716, 584).
-cp "$out/signin-events" "$out/events"
+# The daily reward popup that the sign-in raises is closed by its button at
+# (512, 454) before the hall's rooms button is clicked, so the hall itself
+# shows at frame 140.
+{ sed -n 1,2p "$out/signin-events"; printf '110 down 512 454\n112 up 512 454\n'; sed -n '3,$p' "$out/signin-events"; } >"$out/events"
 cat >>"$out/events" <<'EVENTS'
 720 down 144 698
 722 up 144 698
@@ -36,7 +39,7 @@ shots="$out/shots"
 HOME="$out" TAVRO_LOGIN_SERVER="$login" TAVRO_WEB_SERVICE="$web" \
     timeout -k 5 400 xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" \
     timeout -k 5 380 "$shell" --data "$data" --size 1024x768 --frames 2600 --capture-framerate 60 \
-    --input-events "$out/events" --screenshot-every 60 "$shots" >"$out/log" 2>&1
+    --input-events "$out/events" --screenshot-every 20 "$shots" >"$out/log" 2>&1
 status=$?
 if [ $status -ne 0 ]; then
     echo "the shell ended with status $status"; cat "$out/log"; exit 1
