@@ -53,7 +53,7 @@ class Step:
     for them."""
 
     def __init__(self, name, path, open_clicks=(), act=(), close=(), box=None, requests=(), logs=(),
-                 settle=SETTLE, act_settle=SETTLE, desktop=None, hall_after=True):
+                 settle=SETTLE, act_settle=SETTLE, desktop=None, hall_after=True, check=None):
         self.name, self.path = name, path
         self.open_clicks, self.act, self.close = list(open_clicks), list(act), list(close)
         self.box, self.requests, self.logs = box, list(requests), list(logs)
@@ -61,6 +61,9 @@ class Step:
         # None: every platform; True: desktop codes only; False: mobile only.
         self.desktop = desktop
         self.hall_after = hall_after
+        # A look of its own: check(frame) gives the problems it finds, where
+        # frame("open"|"acted"|...) is the path of that moment's shot.
+        self.check = check
         # Raised by the servers: nothing opens it.
         self.raised = not self.open_clicks
         self.frames = {}
@@ -289,6 +292,11 @@ def main():
                 if step.hall_after and not step.raised and difference(before, closed) > 8:
                     problems.append("not closed: frame %d still differs from the hall of frame %d"
                                     % (step.frames["closed"], step.frames["before"]))
+            except (IOError, OSError) as e:
+                problems.append("no frame: %s" % e)
+        if step.check is not None:
+            try:
+                problems += step.check(lambda moment: frame_path(step.frames[moment]))
             except (IOError, OSError) as e:
                 problems.append("no frame: %s" % e)
         if problems:
