@@ -55,7 +55,7 @@ class Step:
 
     def __init__(self, name, path, open_clicks=(), act=(), close=(), box=None, requests=(), logs=(),
                  settle=SETTLE, act_settle=SETTLE, desktop=None, hall_after=True, act_box=None, quits=False,
-                 pixels=(), counted=()):
+                 pixels=(), counted=(), check=None):
         self.name, self.path = name, path
         self.open_clicks, self.act, self.close = list(open_clicks), list(act), list(close)
         self.box, self.requests, self.logs = box, list(requests), list(logs)
@@ -73,6 +73,9 @@ class Step:
         # (line, times): the whole run's log holds the line that many times
         # (a click that arrived twice would toggle its screen twice).
         self.counted = list(counted)
+        # A look of its own: check(frame) gives the problems it finds, where
+        # frame("open"|"acted"|...) is the path of that moment's shot.
+        self.check = check
         # Raised by the servers: nothing opens it.
         self.raised = not self.open_clicks
         self.frames = {}
@@ -327,6 +330,11 @@ def main():
                 if difference(shown, acted) < 12:
                     problems.append("the action's result is not drawn: frame %d looks like frame %d there"
                                     % (step.frames["acted"], step.frames["open"]))
+            except (IOError, OSError) as e:
+                problems.append("no frame: %s" % e)
+        if step.check is not None:
+            try:
+                problems += step.check(lambda moment: frame_path(step.frames[moment]))
             except (IOError, OSError) as e:
                 problems.append("no frame: %s" % e)
         if problems:

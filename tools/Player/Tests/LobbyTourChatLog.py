@@ -1,0 +1,44 @@
+"""The chat log's tour (GameLobbyTour.py): a long line typed in the chat
+comes back from the servers into the log, whose panel clips at its 360 x 200
+backdrop: the line is cut at the backdrop's right edge, not drawn on over
+the hall beside it."""
+from GameLobbyTour import Step, click, region_stats, type_text, wait
+
+PLATFORM = None
+
+# Longer than the log is wide once the sender's name is put before it.
+LINE = "一二三四五六七八九十一二三四五六七八九十一二三四五六七八九十"
+
+# The log's panel: centred at (-300, -90), its backdrop 360 x 200; its two
+# lines of 16-unit text lie between y -74 and -104.
+INSIDE = (-300, -89, 320, 30)
+BESIDE = (-80, -89, 70, 30)
+
+
+def bright(pixels):
+    """The sampled pixels of the white text (the hall and the backdrop are
+    dark green)."""
+    return sum(1 for p in pixels if min(p) > 150)
+
+
+def cut_at_edge(frame):
+    problems = []
+    inside = bright(region_stats(frame("open"), INSIDE))
+    beside = bright(region_stats(frame("open"), BESIDE))
+    if inside < 20:
+        problems.append("the log's lines are not drawn (%d text pixels in the panel)" % inside)
+    if beside > 0:
+        problems.append("the log draws past its right edge (%d text pixels beside the panel)" % beside)
+    return problems
+
+
+def steps():
+    return [
+        Step("daily reward popup", "raised by the servers at sign-in", close=[click(0, -70)],
+             settle=20, requests=["2/10"]),
+        Step("chat log", "聊天 > a long line > 发送, then 记录",
+             open_clicks=[click(-300, -210), wait(30), click(-120, -250), type_text(LINE), click(120, -250),
+                          wait(40), click(-150, -205)],
+             settle=90, requests=["3/10"], logs=["ChatLogScreen: 【我·", "ChatLogScreen: 【系统】"],
+             hall_after=False, check=cut_at_edge),
+    ]
