@@ -17,7 +17,8 @@ frames on any machine; each step leaves the servers' answers many frames.
 
 The tours are modules beside this file, LobbyTour<Name>.py, each with its
 PLATFORM (an Application.platform code, or None for the default device) and
-steps(); one ctest entry runs each tour.
+steps(), and optionally SERVER_ARGS (the test servers' options, say
+["--arranged-hand"]); one ctest entry runs each tour.
 
 usage: GameLobbyTour.py SHELL DATA SERVERS_EXE ASSEMBLY_PATH --tour NAME [--keep DIR]
 Exits 77 (skipped) without xvfb-run, 1 with the failed steps listed.
@@ -53,7 +54,8 @@ class Step:
     for them."""
 
     def __init__(self, name, path, open_clicks=(), act=(), close=(), box=None, requests=(), logs=(),
-                 settle=SETTLE, act_settle=SETTLE, desktop=None, hall_after=True, act_box=None, quits=False):
+                 settle=SETTLE, act_settle=SETTLE, desktop=None, hall_after=True, act_box=None, quits=False,
+                 pixels=(), counted=()):
         self.name, self.path = name, path
         self.open_clicks, self.act, self.close = list(open_clicks), list(act), list(close)
         self.box, self.requests, self.logs = box, list(requests), list(logs)
@@ -64,6 +66,13 @@ class Step:
         # None: every platform; True: desktop codes only; False: mobile only.
         self.desktop = desktop
         self.hall_after = hall_after
+        # (moment, ux, uy, (r_lo, r_hi, g_lo, g_hi, b_lo, b_hi), what): a pixel
+        # of the shot at that moment ("before", "open", "acted", "closed")
+        # within the ranges, as the table tests check their frames.
+        self.pixels = list(pixels)
+        # (line, times): the whole run's log holds the line that many times
+        # (a click that arrived twice would toggle its screen twice).
+        self.counted = list(counted)
         # Raised by the servers: nothing opens it.
         self.raised = not self.open_clicks
         self.frames = {}
@@ -183,7 +192,8 @@ def main():
     out = tempfile.mkdtemp(prefix="lobby-tour-")
     servers_log = os.path.join(out, "servers")
     env = dict(os.environ, MONO_PATH=assemblies, HOME=out)
-    server = subprocess.Popen(["mono", servers_exe, "--until-input-closes"], stdin=subprocess.PIPE,
+    server_args = list(getattr(module, "SERVER_ARGS", []))
+    server = subprocess.Popen(["mono", servers_exe, "--until-input-closes"] + server_args, stdin=subprocess.PIPE,
                               stdout=open(servers_log, "w"), stderr=subprocess.STDOUT, env=env)
     try:
         login = web = None
@@ -282,6 +292,19 @@ def main():
                 problems.append("the game did not log \"%s\"" % wanted)
             else:
                 game_at = found
+        for wanted, times in step.counted:
+            count = sum(1 for line in game if wanted in line)
+            if count != times:
+                problems.append("the game logged \"%s\" %d times, not %d" % (wanted, count, times))
+        for moment, ux, uy, ranges, what in step.pixels:
+            try:
+                width, height, channels, rows = read_png(frame_path(step.frames[moment]))
+                x, y = window(ux, uy)
+                rgb = tuple(rows[y][x * channels:x * channels + 3])
+                if any(not ranges[2 * i] <= rgb[i] <= ranges[2 * i + 1] for i in range(3)):
+                    problems.append("%s: pixel (%d, %d) of frame %d is %s" % (what, x, y, step.frames[moment], rgb))
+            except (IOError, OSError) as e:
+                problems.append("no frame: %s" % e)
         if step.box is not None:
             try:
                 before = region_stats(frame_path(step.frames["before"]), step.box)
