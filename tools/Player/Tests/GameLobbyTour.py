@@ -295,21 +295,24 @@ def main():
     def frame_path(n):
         return os.path.join(shots, "frame%05d.png" % n)
 
-    server_at = 0
+    # The game connection and the web service are two connections whose
+    # requests cross in the servers' log (a web request the sign-in starts
+    # may reach it after the next step's game request): each connection's
+    # requests are looked for in order after that connection's last one of
+    # the steps before.
+    server_at = {"game": 0, "web": 0}
     game_at = 0
     for step in steps:
         problems = []
-        # A step's requests may cross on the wire (the game and the web
-        # service are two connections): each is looked for after the
-        # previous step's.
-        step_start = server_at
+        step_start = dict(server_at)
         for request in step.requests:
-            wanted = "TestServers: " + (request if request.startswith("web ") else "request " + request)
-            found = in_order(served, wanted, step_start)
+            kind = "web" if request.startswith("web ") else "game"
+            wanted = "TestServers: " + (request if kind == "web" else "request " + request)
+            found = in_order(served, wanted, step_start[kind])
             if found < 0:
                 problems.append("request %s did not reach the servers" % request)
             else:
-                server_at = max(server_at, found)
+                server_at[kind] = max(server_at[kind], found)
         for wanted in step.logs:
             found = in_order(game, wanted, game_at)
             if found < 0:
