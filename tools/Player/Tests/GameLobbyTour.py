@@ -29,9 +29,11 @@ import subprocess
 import sys
 import tempfile
 import time
+from collections import Counter
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from CompareImages import read_png  # noqa: E402
+from LookCheck import ratio  # noqa: E402
 
 WIDTH, HEIGHT = 1024, 768
 # Screenshots every SHOT frames; checks read the shot at or before a frame.
@@ -55,7 +57,7 @@ class Step:
 
     def __init__(self, name, path, open_clicks=(), act=(), close=(), box=None, requests=(), logs=(),
                  settle=SETTLE, act_settle=SETTLE, desktop=None, hall_after=True, act_box=None, quits=False,
-                 pixels=(), counted=(), check=None):
+                 pixels=(), counted=(), check=None, contrast=(), plain=()):
         self.name, self.path = name, path
         self.open_clicks, self.act, self.close = list(open_clicks), list(act), list(close)
         self.box, self.requests, self.logs = box, list(requests), list(logs)
@@ -76,6 +78,13 @@ class Step:
         # A look of its own: check(frame) gives the problems it finds, where
         # frame("open"|"acted"|...) is the path of that moment's shot.
         self.check = check
+        # (moment, (x, y, w, h), least, what): a label's box in the shot, as
+        # LookCheck.py judges text: its glyphs against its most common colour
+        # with at least that contrast ratio.
+        self.contrast = list(contrast)
+        # (moment, (x, y, w, h), what): a box between labels that holds no
+        # text or stray widget: every pixel near the box's most common colour.
+        self.plain = list(plain)
         # Raised by the servers: nothing opens it.
         self.raised = not self.open_clicks
         self.frames = {}
@@ -139,16 +148,31 @@ class Timeline:
         return self.frame - self.frame % SHOT
 
 
-def region_stats(path, box):
+def region_stats(path, box, step=4):
     width, height, channels, rows = read_png(path)
     cx, cy = window(box[0], box[1])
     half_w, half_h = box[2] // 2, box[3] // 2
     pixels = []
-    for y in range(max(0, cy - half_h), min(height, cy + half_h), 4):
+    for y in range(max(0, cy - half_h), min(height, cy + half_h), step):
         row = rows[y]
-        for x in range(max(0, cx - half_w), min(width, cx + half_w), 4):
+        for x in range(max(0, cx - half_w), min(width, cx + half_w), step):
             pixels.append(tuple(row[x * channels:x * channels + 3]))
     return pixels
+
+
+# A plain box's pixels stay this close to its most common colour in every
+# channel (a panel's shading, not a glyph or a sprite's edge).
+PLAIN_TOLERANCE = 24
+
+
+def text_contrast(pixels):
+    """The contrast ratio of a label's glyph cores (the fiftieth of the box's
+    pixels farthest from its most common colour) to that colour."""
+    back = Counter(pixels).most_common(1)[0][0]
+    far = sorted(pixels, key=lambda p: -sum(abs(a - b) for a, b in zip(p, back)))
+    text = far[:max(1, len(far) // 50)]
+    mean = tuple(sum(p[i] for p in text) / len(text) for i in range(3))
+    return ratio(mean, back)
 
 
 def difference(a, b):
@@ -274,21 +298,24 @@ def main():
     def frame_path(n):
         return os.path.join(shots, "frame%05d.png" % n)
 
-    server_at = 0
+    # The game connection and the web service are two connections whose
+    # requests cross in the servers' log (a web request the sign-in starts
+    # may reach it after the next step's game request): each connection's
+    # requests are looked for in order after that connection's last one of
+    # the steps before.
+    server_at = {"game": 0, "web": 0}
     game_at = 0
     for step in steps:
         problems = []
-        # A step's requests may cross on the wire (the game and the web
-        # service are two connections): each is looked for after the
-        # previous step's.
-        step_start = server_at
+        step_start = dict(server_at)
         for request in step.requests:
-            wanted = "TestServers: " + (request if request.startswith("web ") else "request " + request)
-            found = in_order(served, wanted, step_start)
+            kind = "web" if request.startswith("web ") else "game"
+            wanted = "TestServers: " + (request if kind == "web" else "request " + request)
+            found = in_order(served, wanted, step_start[kind])
             if found < 0:
                 problems.append("request %s did not reach the servers" % request)
             else:
-                server_at = max(server_at, found)
+                server_at[kind] = max(server_at[kind], found)
         for wanted in step.logs:
             found = in_order(game, wanted, game_at)
             if found < 0:
@@ -306,6 +333,23 @@ def main():
                 rgb = tuple(rows[y][x * channels:x * channels + 3])
                 if any(not ranges[2 * i] <= rgb[i] <= ranges[2 * i + 1] for i in range(3)):
                     problems.append("%s: pixel (%d, %d) of frame %d is %s" % (what, x, y, step.frames[moment], rgb))
+            except (IOError, OSError) as e:
+                problems.append("no frame: %s" % e)
+        for moment, box, least, what in step.contrast:
+            try:
+                pixels = region_stats(frame_path(step.frames[moment]), box, 1)
+                seen = text_contrast(pixels)
+                if seen < least:
+                    problems.append("%s: contrast %.2f:1 in frame %d, below %.1f:1" % (what, seen, step.frames[moment], least))
+            except (IOError, OSError) as e:
+                problems.append("no frame: %s" % e)
+        for moment, box, what in step.plain:
+            try:
+                pixels = region_stats(frame_path(step.frames[moment]), box, 1)
+                back = Counter(pixels).most_common(1)[0][0]
+                odd = sum(1 for p in pixels if max(abs(a - b) for a, b in zip(p, back)) > PLAIN_TOLERANCE)
+                if odd:
+                    problems.append("%s: %d pixels of frame %d stand out of %s" % (what, odd, step.frames[moment], back))
             except (IOError, OSError) as e:
                 problems.append("no frame: %s" % e)
         if step.box is not None:

@@ -43,6 +43,41 @@ SAFE_WITHDRAW_TAB = (20, 200)
 CATALOG_LIST3_TAB = (-130, 240)
 CATALOG_CELL = {1: (-300, 120), 2: (0, 120), 3: (300, 120)}
 
+# Colour ranges (r, g, b low and high) of what the screens draw: the toolkit's
+# blue buttons, the shop's coin icon, the test servers' item pictures.
+BUTTON_BLUE = (15, 60, 60, 110, 120, 190)
+COIN_GREEN = (30, 70, 95, 145, 50, 90)
+PICTURE_GREEN = (120, 180, 200, 255, 110, 170)
+PICTURE_RED = (210, 255, 90, 150, 90, 150)
+PICTURE_SEA = (60, 100, 140, 180, 90, 130)
+PICTURE_ORANGE = (230, 255, 120, 180, 60, 110)
+# Labels of white or gold glyphs on the dark panels read at least this well.
+READABLE = 4.5
+
+# The shop's first page: three slots at x -300, 0 and 300, each with its coin
+# icon above its labels and its buy button (the price over it) at the bottom.
+SHOP_SLOT_X = (-300, 0, 300)
+SHOP_ICON_Y = 126
+SHOP_BUY_Y = -78
+
+
+def shop_checks():
+    pixels, contrast = [], []
+    for x in SHOP_SLOT_X:
+        pixels += [("open", x, SHOP_BUY_Y, BUTTON_BLUE, "the 购买 button of the slot at %d is not drawn" % x),
+                   ("open", x + 20, SHOP_ICON_Y, COIN_GREEN, "the coin icon of the slot at %d is not drawn" % x)]
+        contrast += [("open", (x, 66, 120, 24), READABLE, "the amount of the slot at %d" % x),
+                     ("open", (x, -40, 80, 24), READABLE, "the price of the slot at %d" % x),
+                     ("open", (x, SHOP_BUY_Y, 60, 24), READABLE, "the 购买 caption of the slot at %d" % x),
+                     ("open", (x, -12, 160, 20), READABLE, "the level note of the slot at %d" % x)]
+    # Between the slots and under them the screen's panel shows: no glow,
+    # no stretched frame, no stray button.
+    plain = [("open", (-150, 40, 36, 300), "between the first two slots"),
+             ("open", (150, 40, 36, 300), "between the last two slots"),
+             ("open", (0, -165, 800, 50), "under the slots")]
+    return pixels, contrast, plain
+
+
 # The device's platform code (the default).
 PLATFORM = None
 
@@ -52,6 +87,7 @@ def unlock_safe():
 
 
 def steps():
+    shop_pixels, shop_contrast, shop_plain = shop_checks()
     return [
         Step("daily reward popup", "raised by the servers at sign-in", close=[click(0, -70)],
              box=(0, 0, 300, 160), settle=20, requests=["2/10", "web GET /shop/"],
@@ -81,24 +117,39 @@ def steps():
         # verdict in the message panel, closed by its button.
         Step("item buy", "menu bar > 购买", open_clicks=[menu(6)], act=[click(120, 10), click(250, 10)],
              close=[click(*PANEL_OK), wait(30), click(*CLOSE)], box=HALL_BUTTONS, act_box=PANEL_BUTTON,
-             requests=["2/11"], logs=["PanelSwitcher: notice 购买成功：2个金币礼包", "PanelSwitcher: confirmed"]),
+             requests=["2/11"], logs=["PanelSwitcher: notice 购买成功：2个金币礼包", "PanelSwitcher: confirmed"],
+             contrast=[("open", (-250, 10, 120, 24), READABLE, "the first item's name"),
+                       ("open", (-20, 10, 60, 24), READABLE, "the first item's total")],
+             plain=[("open", (-125, 10, 150, 24), "between the first item's name and total"),
+                    ("open", (0, -52, 600, 14), "between the first two items")]),
         # The gift code looked up, then redeemed: the code's item is bought
         # for nothing and the notice closed by its button.
         Step("item code", "menu bar > 兑换", open_clicks=[menu(8)],
              act=[click(120, 80), type_text("888888"), click(-80, -60), wait(40), click(80, -60)],
              close=[click(*PANEL_OK), wait(30), click(*CLOSE)], box=HALL_BUTTONS, act_box=PANEL_BUTTON,
              requests=["2/13", "2/11"], logs=["PanelSwitcher: notice 兑换成功：记牌器（七天）"]),
-        Step("shop", "menu bar > 商城", open_clicks=[menu(3)], act=[click(-300, -80)], close=[click(*CLOSE)],
-             box=HALL_BUTTONS, logs=["MessageLogic: purchase answer 6 / 0"]),
+        # The first slot's buy button starts the purchase of product 6.
+        Step("shop", "menu bar > 商城", open_clicks=[menu(3)], act=[click(-300, SHOP_BUY_Y)], close=[click(*CLOSE)],
+             box=HALL_BUTTONS, logs=["MessageLogic: purchase answer 6 / 0"],
+             pixels=shop_pixels, contrast=shop_contrast, plain=shop_plain),
+        # The starting list's two items: their pictures from the web service
+        # (the name gives way to the picture) over their prices.
         Step("catalogue", "menu bar > 道具", open_clicks=[menu(4)], close=[click(*CLOSE)], box=HALL_BUTTONS,
-             requests=["web GET /shop/pictures/item"]),
+             requests=["web GET /shop/pictures/item"],
+             pixels=[("open", -300, 150, PICTURE_GREEN, "the first cell's picture is not drawn"),
+                     ("open", 0, 150, PICTURE_RED, "the second cell's picture is not drawn")],
+             contrast=[("open", (-300, 18, 100, 24), READABLE, "the first cell's price"),
+                       ("open", (0, 18, 100, 24), READABLE, "the second cell's price")],
+             plain=[("open", (-150, 120, 60, 140), "between the first two cells")]),
         # The table cloth is sent to an address: its form (name, e-mail,
         # address, post code) is filled and the purchase posted.
         Step("item detail and payment form", "menu bar > 道具 > 第二页 > 麻将桌布",
              open_clicks=[menu(4), wait(40), click(*CATALOG_LIST3_TAB), wait(40), click(*CATALOG_CELL[2])],
              act=[click(120, 80), type_text("WangWei"), click(120, 25), type_text("wang@example.com"),
                   click(120, -30), type_text("BeijingRoad88"), click(120, -85), type_text("100000"), click(-140, -220)],
-             close=[click(*CLOSE)], box=HALL_BUTTONS, act_box=(100, -160, 80, 24), requests=["web POST /shop/buy"]),
+             close=[click(*CLOSE)], box=HALL_BUTTONS, act_box=(100, -160, 80, 24), requests=["web POST /shop/buy"],
+             pixels=[("open", -280, 110, PICTURE_SEA, "the item's picture is not drawn")],
+             contrast=[("open", (-280, -10, 120, 24), READABLE, "the item's name under its picture")]),
         # The phone binding: the number form opened, its number checked
         # (2/71 kind 1), one digit added (a nine-digit number needs no code)
         # and submitted (2/71 kind 2).
@@ -106,7 +157,8 @@ def steps():
              open_clicks=[menu(4), wait(40), click(*CATALOG_LIST3_TAB), wait(40), click(*CATALOG_CELL[3])],
              act=[click(-160, -200), wait(20), click(120, -30), wait(40), click(120, 80), type_text("1"),
                   click(120, 25), type_text("1"), click(0, -200)],
-             close=[click(*CLOSE)], box=HALL_BUTTONS, act_box=(120, 100, 120, 20), requests=["2/71"]),
+             close=[click(*CLOSE)], box=HALL_BUTTONS, act_box=(120, 100, 120, 20), requests=["2/71"],
+             pixels=[("open", -300, 120, PICTURE_ORANGE, "the item's icon is not drawn")]),
         Step("quit question", "menu bar > 退出 > 取消", open_clicks=[menu("quit")], close=[click(*PANEL_CANCEL)],
              box=PANEL, logs=["PanelSwitcher: question", "PanelSwitcher: cancelled"]),
         # The servers end the game connection when a chat line asks them to:
