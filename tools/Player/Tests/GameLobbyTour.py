@@ -17,7 +17,9 @@ frames on any machine; each step leaves the servers' answers many frames.
 
 The tours are modules beside this file, LobbyTour<Name>.py, each with its
 PLATFORM (an Application.platform code, or None for the default device) and
-steps(); one ctest entry runs each tour.
+steps(); one ctest entry runs each tour. A tour that starts elsewhere than
+in the hall sets START, the clicks made before its first step (by default
+the guest's quick sign-in; an empty list leaves the sign-in screen open).
 
 usage: GameLobbyTour.py SHELL DATA SERVERS_EXE ASSEMBLY_PATH --tour NAME [--keep DIR]
 Exits 77 (skipped) without xvfb-run, 1 with the failed steps listed.
@@ -53,14 +55,20 @@ class Step:
     for them."""
 
     def __init__(self, name, path, open_clicks=(), act=(), close=(), box=None, requests=(), logs=(),
-                 settle=SETTLE, act_settle=SETTLE, desktop=None, hall_after=True):
+                 settle=SETTLE, act_settle=SETTLE, desktop=None, hall_after=True, close_settle=SETTLE,
+                 against_start=False):
         self.name, self.path = name, path
         self.open_clicks, self.act, self.close = list(open_clicks), list(act), list(close)
         self.box, self.requests, self.logs = box, list(requests), list(logs)
-        self.settle, self.act_settle = settle, act_settle
+        # close_settle: frames from the closing clicks to the frame that
+        # shows the step closed (shorter to catch what the closing starts).
+        self.settle, self.act_settle, self.close_settle = settle, act_settle, close_settle
         # None: every platform; True: desktop codes only; False: mobile only.
         self.desktop = desktop
         self.hall_after = hall_after
+        # A strip that stays once raised (a banner) is seen drawn against
+        # the hall as the tour found it before its first step.
+        self.against_start = against_start
         # Raised by the servers: nothing opens it.
         self.raised = not self.open_clicks
         self.frames = {}
@@ -198,9 +206,11 @@ def main():
             print(open(servers_log, encoding="utf-8", errors="replace").read())
             return 1
 
-        # The guest's quick sign-in, then the hall's steps one after another.
+        # The guest's quick sign-in (or the tour's own start), then the
+        # tour's steps one after another.
         timeline = Timeline(60)
-        timeline.run([click(0, -130)])
+        start = getattr(module, "START", None)
+        timeline.run([click(0, -130)] if start is None else start)
         timeline.settle(150)
         hall_frames = []
         for step in steps:
@@ -212,7 +222,7 @@ def main():
             timeline.settle(step.act_settle)
             step.frames["acted"] = timeline.shot()
             timeline.run(step.close)
-            timeline.settle(SETTLE)
+            timeline.settle(step.close_settle)
             step.frames["closed"] = timeline.shot()
         total = timeline.frame + 60
         events = os.path.join(out, "events")
@@ -283,9 +293,13 @@ def main():
                 closed = region_stats(frame_path(step.frames["closed"]), step.box)
                 # Drawn: the area differs from the hall it closes back to
                 # (a popup the servers raise has no hall before it).
-                if difference(closed if step.raised else before, shown) < 12:
+                hall = "closed" if step.raised else "before"
+                if step.against_start:
+                    hall = "start"
+                    step.frames["start"] = steps[0].frames["before"]
+                if difference(region_stats(frame_path(step.frames[hall]), step.box), shown) < 12:
                     problems.append("not drawn: frame %d looks like the hall of frame %d there"
-                                    % (step.frames["open"], step.frames["closed" if step.raised else "before"]))
+                                    % (step.frames["open"], step.frames[hall]))
                 if step.hall_after and not step.raised and difference(before, closed) > 8:
                     problems.append("not closed: frame %d still differs from the hall of frame %d"
                                     % (step.frames["closed"], step.frames["before"]))
