@@ -52,7 +52,7 @@ namespace TavroTestServer
         /// for its details after the sign-up (the match banner asks every few
         /// seconds), and ends after as many requests for its standing.
         public const int StartAfterDetails = 2;
-        public const int EndAfterStandings = 3;
+        public const int EndAfterStandings = 6;
 
         public HallSession(GameLoginAnswer login)
         {
@@ -103,7 +103,7 @@ namespace TavroTestServer
                     break;
                 }
             case 2013: ItemCode(r.I32(), r.U8(), answers); break;
-            case 2020: answers.Add(MatchList(r.U8())); break;
+            case 2020: answers.Add(MatchList(r.U8(), matchPhase)); break;
             case 2021:
                 {
                     byte kind = r.U8();
@@ -219,12 +219,17 @@ namespace TavroTestServer
         }
 
         /// One match per kind, open for sign-up from before the clock until
-        /// an hour after it, played for the hour after that.
-        static WirePacket MatchList(int kind)
+        /// an hour after it, played for the hour after that. Once the weekly
+        /// match has started (phase 3 on) it started a minute ago and ends in
+        /// an hour, so that the lobby counts down to its end, not its start.
+        static WirePacket MatchList(int kind, int weeklyPhase)
         {
             if (kind < 2 || kind > 4) return new WirePacket(2, 20, new BodyWriter().U8(0).U8(0));
             BodyWriter w = new BodyWriter().U8(0).U8(1).U8(kind).I32(MatchId(kind));
-            int[] values = { 77, Clock - 100, Clock + 3600, Clock + 7200, 4, 64, 0, 0, kind == 2 ? MatchRoom : BeginnerRoom };
+            bool started = kind == 2 && weeklyPhase >= 3;
+            int start = started ? Clock - 60 : Clock + 3600;
+            int end = started ? Clock + 3600 : Clock + 7200;
+            int[] values = { 77, Clock - 100, start, end, 4, 64, 0, 0, kind == 2 ? MatchRoom : BeginnerRoom };
             foreach (int v in values) w.I32(v);
             w.Text(MatchName(kind), 32);
             return new WirePacket(2, 20, w);
@@ -305,6 +310,8 @@ namespace TavroTestServer
             if (!signedUp.Contains(WeeklyMatch) || matchPhase != phase) return;
             if (++asked < count) return;
             matchPhase = next;
+            // The list's times follow the start before the notice is read.
+            if (next == 3) answers.Add(MatchList(2, matchPhase));
             answers.Add(MatchNotice(2, WeeklyMatch, next));
         }
 

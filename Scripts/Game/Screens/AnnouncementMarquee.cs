@@ -64,6 +64,7 @@ public class AnnouncementMarquee : MonoBehaviour
         startPosition = new Vector3(reach, t.localPosition.y, t.localPosition.z);
         Vector3 end = new Vector3(-reach, startPosition.y, startPosition.z);
         queue.Remove(text);
+        Debug.Log("AnnouncementMarquee: " + text);
         Instance.StartCoroutine(ScrollRoutine(end));
     }
 

@@ -67,6 +67,7 @@ public class FloatingText : MonoBehaviour
         go.transform.localScale = scale;
         label.SnapToPixels();
         go.transform.localScale = scale;
+        Debug.Log("FloatingText: " + text);
         Instance.StartCoroutine(FlyRoutine(go.transform, FlightSeconds, start, end));
         return go;
     }

@@ -63,6 +63,12 @@ public class HallController : MonoBehaviour
     public static GameObject LobbyGroup;
     public static HallController Instance;
     static bool kickedOut;
+    /// The companion bar's shortcuts lead around the lobby (its 大厅 opens
+    /// the hall): on the sign-in road, before the lobby is entered, it stays
+    /// put away whatever a screen asks. Every screen passes its companion
+    /// flag on, so the sign-in screen shown again by the account entry's
+    /// 返回登录 or the help's 返回 used to bring the bar up under it.
+    static bool companionAllowed = true;
 
     /// The catalogue's start-up routine, run on the hall when the lobby is
     /// entered; set by the download helper.
@@ -98,6 +104,7 @@ public class HallController : MonoBehaviour
         string first = string.IsNullOrEmpty(firstScreen) ? HallScreenName : firstScreen;
         // Back from the table the player is still signed in: the hall opens.
         if (ConnectionManager.IsConnected()) first = HallScreenName;
+        companionAllowed = first == HallScreenName;
         ScreenBase.SetScreenVisible(first, true);
         // The companion bar's shortcuts lead around the lobby: it waits for
         // the hall on a scene that begins with the sign-in.
@@ -127,7 +134,11 @@ public class HallController : MonoBehaviour
         MessageLogic.OnRelayA -= OnNewMatch;
         MessageLogic.OnLoggedOut -= OnLeaveLobby;
         MessageLogic.OnConnectionLost -= OnKeyPressed;
-        if (Instance == this) Instance = null;
+        if (Instance == this)
+        {
+            Instance = null;
+            companionAllowed = true;
+        }
         if (DownloadHelper.Host == this) DownloadHelper.Host = null;
     }
 
@@ -157,8 +168,11 @@ public class HallController : MonoBehaviour
 
     public static void SetCompanionVisible(bool visible)
     {
+        if (visible && !companionAllowed) return;
         ScreenBase.SetScreenVisible(CompanionScreenName, visible);
     }
+
+    public static bool CompanionAllowed { get { return companionAllowed; } }
 
     public static void HideLobbyScreens()
     {
@@ -219,6 +233,7 @@ public class HallController : MonoBehaviour
     void OnLobbyEntered(int result, Player player)
     {
         if (result != 1) return;
+        companionAllowed = true;
         ScreenBase.SetScreenVisible(HallScreenName, false);
         // A scene that begins with another screen (the game's sign-in) leads
         // from it into the hall.
@@ -311,5 +326,9 @@ public class HallController : MonoBehaviour
     }
 
     /// For tests and a new session of the same process.
-    public static void ResetSession() { kickedOut = false; }
+    public static void ResetSession()
+    {
+        kickedOut = false;
+        companionAllowed = true;
+    }
 }

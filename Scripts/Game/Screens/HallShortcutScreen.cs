@@ -8,6 +8,7 @@ public class HallShortcutScreen : ScreenBase
     public void OpenHall()
     {
         ScreenBase.SetScreenVisible(HallController.HallScreenName, true);
+        Debug.Log("HallShortcutScreen: the hall is shown");
     }
 
     /// Nothing when the hub refuses to start a connection.

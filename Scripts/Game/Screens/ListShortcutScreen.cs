@@ -8,6 +8,7 @@ public class ListShortcutScreen : ScreenBase
         ScreenBase.SetScreenVisible(HallController.MatchListName, true);
         IMatchListScreen list = ScreenBase.Find(HallController.MatchListName) as IMatchListScreen;
         if (list != null) list.Init();
+        TavroEngine.Debug.Log("ListShortcutScreen: the match list is shown");
     }
 
     public void OpenRoomList()

@@ -135,6 +135,9 @@ namespace TavroGameTests
             Ask(2, 21, new BodyWriter().U8(2).I32(match.id).I32(0));
             Assert.AreEqual("2/26 501 3", string.Join(";", events.ToArray()), "started");
             Assert.AreEqual(3, match.GetPhase());
+            // The lobby counts down to the end of a started match, not to its start.
+            Assert.IsTrue(match.StartTimeValue < HallSession.Clock && match.EndTimeValue > HallSession.Clock,
+                          "the started match's times: " + match.StartTimeValue + " to " + match.EndTimeValue);
             for (int i = 0; i < HallSession.EndAfterStandings; i++) Ask(2, 22, new BodyWriter().U8(2).I32(match.id));
             Assert.AreEqual("2/26 501 3;2/26 501 4", string.Join(";", events.ToArray()), "over");
             Ask(2, 22, new BodyWriter().U8(2).I32(match.id));

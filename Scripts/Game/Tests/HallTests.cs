@@ -99,6 +99,33 @@ namespace TavroGameTests
         }
 
         [Test]
+        public void OnTheSignInRoadTheCompanionBarWaitsForTheLobby()
+        {
+            const string signInName = "Sign In";
+            ScreenBase.Screens.Remove(signInName);
+            PlainScreen signIn = Named<PlainScreen>(signInName);
+            HallController road = f.Object("Sign-in Hall").AddComponent<HallController>();
+            road.lobbyGroup = group;
+            road.firstScreen = signInName;
+            hub.Frames(2);
+            try
+            {
+                Assert.IsTrue(signIn.isShown, "the road begins with the sign-in");
+                Assert.IsFalse(HallController.CompanionAllowed);
+                // The sign-in screen shown again (返回登录) passes its companion flag on.
+                HallController.SetCompanionVisible(true);
+                Assert.IsFalse(menuBar.isShown || menuBar.gameObject.active, "no lobby shortcuts before the lobby");
+                RaiseHubEvent("OnMsg2x1", 1, GameState.seats[0]);
+                Assert.IsTrue(menuBar.isShown, "the bar comes with the hall");
+                Assert.IsFalse(signIn.isShown, "the sign-in is closed");
+            }
+            finally
+            {
+                ScreenBase.Screens.Remove(signInName);
+            }
+        }
+
+        [Test]
         public void SignInResultsShowTheirNotices()
         {
             Player local = GameState.seats[0];

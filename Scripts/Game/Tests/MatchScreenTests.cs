@@ -161,10 +161,15 @@ namespace TavroGameTests
             {
                 Vector3 p = rows[i].transform.localPosition;
                 Assert.AreEqual(new Vector3(-157f, 130f - 75f * i, -0.1f), p, "row " + i);
+                // A row made from a prefab without a collider is still clicked.
+                Assert.IsNotNull(rows[i].collider, "row " + i + " has its box");
             }
             Assert.AreEqual(MatchListScreen.Tab(0), MatchListScreen.SelectedTab, "the first tab");
             Assert.IsFalse(MatchListScreen.Tab(2).active, "an empty category's tab is hidden");
             Assert.AreEqual(rows[0].record, MatchDetailPanel.current);
+            // The event camera's click on a row shows that row's match.
+            rows[2].gameObject.SendMessage(UICamera.NotifyClick, SendMessageOptions.DontRequireReceiver);
+            Assert.AreEqual(rows[2].record, MatchDetailPanel.current, "the clicked row's details");
             Assert.AreEqual("1" + TextTable.Field(85), rows[0].countdownLabel.Text.Substring(TextTable.Field(58).Length + 2));
             hub.Frames(2);
             Assert.IsTrue(server.WaitForReceived(5, 5000), "each row asks for its details");

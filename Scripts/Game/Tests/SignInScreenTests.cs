@@ -36,7 +36,7 @@ namespace TavroGameTests
             toggle.AddComponent<CheckMarkToggle>();
             foreach (string name in new[] { SignInScreen.CloseButtonName, SignInScreen.SignInButtonName,
                                             SignInScreen.RegisterButtonName, SignInScreen.QuickButtonName,
-                                            SignInScreen.WebButtonName })
+                                            SignInScreen.WebButtonName, SignInScreen.HelpButtonName })
                 f.Child(root, name);
         }
 
@@ -268,6 +268,36 @@ namespace TavroGameTests
             BodyReader r = servers.LoginServer.Received[0].Reader();
             Assert.AreEqual("guest42", r.Text(32));
             Assert.AreEqual(ServerDigest.Salted("pw4242"), r.Text(32));
+        }
+
+        [Test]
+        public void TheHelpSheetClosesBackToTheSignInAndStaysShutWithoutItsText()
+        {
+            GameObject group = f.Root("Help Test Group");
+            GameObject help = root.transform.Find(SignInScreen.HelpButtonName).gameObject;
+            GameObject sheetRoot = f.Root(InfoSheetScreen.ScreenName);
+            for (int i = 1; i <= 7; i++) f.Label(sheetRoot, InfoSheetScreen.LabelPrefix + i);
+            GameObject close = f.Child(sheetRoot, InfoSheetScreen.CloseName);
+            InfoSheetScreen sheet = sheetRoot.AddComponent<InfoSheetScreen>();
+            sheet.group = group;
+            Open();
+            screen.group = group;
+            screen.ApplyVisibility(true, true);
+
+            // The test host's resources hold no help text: nothing opens.
+            SignInFixture.Click(help);
+            Assert.IsFalse(sheet.isShown, "no help without its text");
+            Assert.IsTrue(screen.isShown, "the sign-in screen stays");
+
+            InfoSheetRecord record = new InfoSheetRecord { text1 = "游戏说明", text7 = "文明游戏" };
+            sheet.Show(record);
+            Assert.IsTrue(sheet.isShown);
+            Assert.IsFalse(screen.isShown, "the sheet takes the sign-in screen's place in its group");
+            Assert.AreEqual("游戏说明|文明游戏", SignInFixture.Text(sheet.labels[0]) + "|" + SignInFixture.Text(sheet.labels[6]));
+
+            SignInFixture.Click(close);
+            Assert.IsFalse(sheet.isShown);
+            Assert.IsTrue(screen.isShown, "closed back to the sign-in screen, not an empty window");
         }
     }
 }

@@ -418,12 +418,12 @@ TEST_F(DataBuildDump, TableAssetsAreListedByPath)
     const json* resources = FindObjectOfClass(main, "ResourceManager");
     ASSERT_NE(nullptr, resources) << main.dump(2);
     const json& container = (*resources)["fields"]["m_Container"];
-    // The nine tables (the table scene's texts among them), the table's 42
-    // faces and their alternatives, its nineteen sound clips, and the
-    // compute shader the engine's tests load.
-    ASSERT_EQ(9u + 84u + 19u + 1u, container.size()) << resources->dump(2);
+    // The ten tables (the table scene's texts and the game's help among
+    // them), the table's 42 faces and their alternatives, its nineteen sound
+    // clips, and the compute shader the engine's tests load.
+    ASSERT_EQ(10u + 84u + 19u + 1u, container.size()) << resources->dump(2);
     for (const char* path : {"table/faces/tile_1", "table/faces/tile_42_alt", "sounds/tile_place", "sounds/table_music",
-                             "tabletexts", "compute/fixture"})
+                             "tabletexts", "tables/infosheet", "compute/fixture"})
     {
         bool listed = false;
         for (const json& entry : container)

@@ -18,7 +18,10 @@ frames on any machine; each step leaves the servers' answers many frames.
 The tours are modules beside this file, LobbyTour<Name>.py, each with its
 PLATFORM (an Application.platform code, or None for the default device) and
 steps(), and optionally SERVER_ARGS (the test servers' options, say
-["--arranged-hand"]); one ctest entry runs each tour.
+["--arranged-hand"]); one ctest entry runs each tour. A tour that starts
+elsewhere than in the hall sets START, the clicks made before its first step
+(by default the guest's quick sign-in; an empty list leaves the sign-in
+screen open).
 
 usage: GameLobbyTour.py SHELL DATA SERVERS_EXE ASSEMBLY_PATH --tour NAME [--keep DIR]
 Exits 77 (skipped) without xvfb-run, 1 with the failed steps listed.
@@ -57,14 +60,17 @@ class Step:
 
     def __init__(self, name, path, open_clicks=(), act=(), close=(), box=None, requests=(), logs=(),
                  settle=SETTLE, act_settle=SETTLE, desktop=None, hall_after=True, act_box=None, quits=False,
-                 pixels=(), counted=(), check=None, contrast=(), plain=()):
+                 pixels=(), counted=(), check=None, contrast=(), plain=(), close_settle=SETTLE,
+                 against_start=False):
         self.name, self.path = name, path
         self.open_clicks, self.act, self.close = list(open_clicks), list(act), list(close)
         self.box, self.requests, self.logs = box, list(requests), list(logs)
         self.act_box = act_box
         # Its closing click ends the game (the last step): no hall after it.
         self.quits = quits
-        self.settle, self.act_settle = settle, act_settle
+        # close_settle: frames from the closing clicks to the frame that
+        # shows the step closed (shorter to catch what the closing starts).
+        self.settle, self.act_settle, self.close_settle = settle, act_settle, close_settle
         # None: every platform; True: desktop codes only; False: mobile only.
         self.desktop = desktop
         self.hall_after = hall_after
@@ -85,6 +91,9 @@ class Step:
         # (moment, (x, y, w, h), what): a box between labels that holds no
         # text or stray widget: every pixel near the box's most common colour.
         self.plain = list(plain)
+        # A strip that stays once raised (a banner) is seen drawn against
+        # the hall as the tour found it before its first step.
+        self.against_start = against_start
         # Raised by the servers: nothing opens it.
         self.raised = not self.open_clicks
         self.frames = {}
@@ -238,9 +247,11 @@ def main():
             print(open(servers_log, encoding="utf-8", errors="replace").read())
             return 1
 
-        # The guest's quick sign-in, then the hall's steps one after another.
+        # The guest's quick sign-in (or the tour's own start), then the
+        # tour's steps one after another.
         timeline = Timeline(60)
-        timeline.run([click(0, -130)])
+        start = getattr(module, "START", None)
+        timeline.run([click(0, -130)] if start is None else start)
         timeline.settle(150)
         hall_frames = []
         for step in steps:
@@ -255,7 +266,7 @@ def main():
             timeline.settle(step.act_settle)
             step.frames["acted"] = timeline.shot()
             timeline.run(step.close)
-            timeline.settle(SETTLE)
+            timeline.settle(step.close_settle)
             step.frames["closed"] = timeline.shot()
         total = timeline.frame + 60
         events = os.path.join(out, "events")
@@ -359,9 +370,13 @@ def main():
                 closed = None if step.quits else region_stats(frame_path(step.frames["closed"]), step.box)
                 # Drawn: the area differs from the hall it closes back to
                 # (a popup the servers raise has no hall before it).
-                if difference(closed if step.raised else before, shown) < 12:
+                hall = "closed" if step.raised else "before"
+                if step.against_start:
+                    hall = "start"
+                    step.frames["start"] = steps[0].frames["before"]
+                if difference(region_stats(frame_path(step.frames[hall]), step.box), shown) < 12:
                     problems.append("not drawn: frame %d looks like the hall of frame %d there"
-                                    % (step.frames["open"], step.frames["closed" if step.raised else "before"]))
+                                    % (step.frames["open"], step.frames[hall]))
                 if step.hall_after and not step.raised and not step.quits and difference(before, closed) > 8:
                     problems.append("not closed: frame %d still differs from the hall of frame %d"
                                     % (step.frames["closed"], step.frames["before"]))

@@ -62,6 +62,7 @@ public class MatchEntryScreen : ScreenBase, IMatchEntryScreen
         }
         for (int i = 0; i < 3; i++) ScreenParts.SetText(prizeLabels[i], match.PlacePrizeText(i));
         ApplyVisibility(true, true);
+        Debug.Log("MatchEntryScreen: " + ScreenParts.TextOf(titleLabel) + " is shown");
         StartCoroutine(Countdown(match));
     }
 

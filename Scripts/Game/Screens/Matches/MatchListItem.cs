@@ -185,14 +185,15 @@ public class MatchListItem : MonoBehaviour
         return "";
     }
 
-    /// The toolkit's click message on the row.
-    void OnClick()
+    /// The toolkit's click message on the row (UICamera.NotifyClick; under
+    /// another name the row never heard its clicks).
+    void NotifyClick()
     {
         MatchChangedHandler handlers = clicked;
         if (handlers != null && record != null) handlers(record);
     }
 
-    public void Click() { OnClick(); }
+    public void Click() { NotifyClick(); }
 
     void OnDestroy()
     {

@@ -76,7 +76,11 @@ public class MatchListScreen : ScreenBase, IMatchListScreen
 
     static void OnTabClicked(GameObject tab) { SelectTab(tab, false); }
 
-    static void OnItemClicked(GameMatchInfo record) { MatchDetailPanel.Show(record); }
+    static void OnItemClicked(GameMatchInfo record)
+    {
+        MatchDetailPanel.Show(record);
+        if (record != null) Debug.Log("MatchListScreen: the row of " + record.DisplayName + " is chosen");
+    }
 
     public static MatchListItem CreateItem(GameObject prefab, GameMatchInfo record)
     {
@@ -91,6 +95,9 @@ public class MatchListScreen : ScreenBase, IMatchListScreen
         row.transform.parent = listRoot;
         row.transform.localScale = new Vector3(1f, 1f, 1f);
         row.transform.localPosition = new Vector3(RowX, FirstRowY - RowSpacing * items.Count, -0.1f);
+        // The row answers its click itself: the event camera finds it by a
+        // box fitted to its widgets.
+        ScreenParts.FitCollider(row);
         MatchListItem item = row.GetComponent<MatchListItem>();
         if (item == null) item = row.AddComponent<MatchListItem>();
         item.Bind(record);

@@ -99,6 +99,7 @@ public class MatchResultScreen : ScreenBase
             ScreenParts.SetEnabled(placeLabels[2], true);
         }
         ApplyVisibility(true, true);
+        Debug.Log("MatchResultScreen: " + match.DisplayName + " is shown, place " + rank);
     }
 
     public override void ApplyVisibility(bool show, bool companion)

@@ -76,6 +76,8 @@ public class MatchStandingScreen : ScreenBase
         ScreenParts.SetText(ownRankLabel, ScreenParts.Decimal(match.OwnRank) + RankSeparator +
                                           ScreenParts.Decimal(match.RankingTotal));
         ApplyVisibility(true, true);
+        Debug.Log("MatchStandingScreen: " + match.DisplayName + " is shown, place " + match.OwnRank + " of " +
+                  match.RankingTotal);
         StartCoroutine(Countdown(match));
     }
 

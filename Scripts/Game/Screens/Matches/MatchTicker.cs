@@ -72,6 +72,7 @@ public class MatchTicker : ScreenBase
     void ShowTicker()
     {
         if (Seated()) return;
+        if (!tickerActive) Debug.Log("MatchTicker: the banner is shown");
         SetActive(true);
         ShowNextLine();
     }

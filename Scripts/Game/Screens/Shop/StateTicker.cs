@@ -56,9 +56,11 @@ public class StateTicker : ScreenBase
                 if (shown) SetShown(false);
                 return;
             }
+            bool wasShown = shown;
             SetShown(true);
             nextTextIndex = 0;
             ShowNextText();
+            if (!wasShown) Debug.Log("StateTicker: " + ScreenParts.TextOf(tickerLabel));
         }
         else if ((code == 4 || code == 100) && shown)
         {

@@ -36,6 +36,7 @@ public class BusySpinner : MonoBehaviour
     public static void Show()
     {
         if (spinning) return;
+        Debug.Log("BusySpinner: shown");
         if (indicator != null) indicator.enabled = true;
         spinning = true;
         if (instance != null)

@@ -24,10 +24,17 @@ public sealed class InfoSheetRecord
     }
 }
 
-/// Shows the seven texts of a record in seven labels.
+/// Shows the seven texts of a record in seven labels: the game's help
+/// (the text asset "Tables/InfoSheet"), opened by the sign-in screen's 说明.
+/// Its close leads back to the screen it was opened from: the sign-in
+/// screen before the lobby is entered, the hall in it.
 public class InfoSheetScreen : ScreenBase
 {
+    public const string ScreenName = "Info Sheet";
     public const string LabelPrefix = "Info Text ";
+    public const string CloseName = "Info Close";
+    public const string HelpPath = "Tables/InfoSheet";
+    public const string SignInName = "Sign In";
     public List<TextLabelWidget> labels = new List<TextLabelWidget>();
 
     protected override void OnScreenInit()
@@ -38,6 +45,31 @@ public class InfoSheetScreen : ScreenBase
             GameObject go = FindChild(LabelPrefix + i);
             labels.Add(go != null ? go.GetComponent<TextLabelWidget>() : null);
         }
+        GameObject close = FindChild(CloseName);
+        if (close != null) ScreenParts.Relay(close).clickHandler = OnCloseClicked;
+    }
+
+    static void OnCloseClicked(GameObject ignored)
+    {
+        ScreenBase sheet = Find(ScreenName);
+        if (sheet != null) sheet.ApplyVisibility(false, false);
+        SetScreenVisible(MessageLogic.Phase == 3 ? HallController.HallScreenName : SignInName, true);
+    }
+
+    /// The game's help in the scene's sheet; a missing sheet or an unreadable
+    /// text asset is logged and nothing opens.
+    public static void ShowHelp()
+    {
+        InfoSheetScreen sheet = Find(ScreenName) as InfoSheetScreen;
+        if (sheet == null)
+        {
+            Debug.LogWarning("InfoSheetScreen: no info sheet in the scene");
+            return;
+        }
+        InfoSheetRecord record = TableText.Read<InfoSheetRecord>(HelpPath);
+        if (record == null) return;
+        sheet.Show(record);
+        Debug.Log("InfoSheetScreen: " + record.text1 + " is shown");
     }
 
     public void Show(InfoSheetRecord record)

@@ -21,6 +21,7 @@ public class SignInScreen : ScreenBase
     public const string RegisterButtonName = "Register Button";
     public const string QuickButtonName = "Quick Button";
     public const string WebButtonName = "Web Button";
+    public const string HelpButtonName = "Help Button";
     public const string HintWidgetName = "Sign-in Hint";
     public const string ExtraWidgetName = "Sign-in Extra";
     /// The screen the register button shows.
@@ -79,6 +80,7 @@ public class SignInScreen : ScreenBase
         WireButton(RegisterButtonName, OnRegisterClicked);
         WireButton(QuickButtonName, OnQuickSignInClicked);
         GameObject web = WireButton(WebButtonName, OnWebPageClicked);
+        WireButton(HelpButtonName, OnHelpClicked);
         DisableWidget(FindChild(HintWidgetName));
         DisableWidget(FindChild(ExtraWidgetName));
         if (web != null)
@@ -202,6 +204,11 @@ public class SignInScreen : ScreenBase
         Debug.Log("SignInScreen: " + RegistrationScreenName + " is shown for a registration");
     }
 
+    public void OnHelpClicked(GameObject ignored)
+    {
+        InfoSheetScreen.ShowHelp();
+    }
+
     public void OnWebPageClicked(GameObject ignored)
     {
         Player.OpenPage(GameConfigTable.HelpPageAddress);
@@ -244,6 +251,7 @@ public class SignInScreen : ScreenBase
 
     static void Refuse(string text, TextInputField focus)
     {
+        Debug.Log("SignInScreen: the sign-in is refused: " + text);
         ShowStatus(text);
         if (!Player.IsMobileOrEditorPlatform() && focus != null) UICamera.SetSelection(focus.gameObject);
     }

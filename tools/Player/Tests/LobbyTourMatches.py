@@ -1,0 +1,96 @@
+"""The matches tour of the lobby (GameLobbyTour.py): the companion bar and
+the hall's shortcuts, the match list with its rows, details and sign-up,
+the match as it runs on the local server (entry, start notice, standing,
+final result, the match banner), the state ticker of the match room's
+queue, and the chat with its log and the announcement marquee.
+
+Interface units: the origin in the window's middle, y up, 768 units from the
+window's top to its bottom."""
+from GameLobbyTour import Step, click, type_text, wait
+
+# The close button in the top right corner of the full-window screens.
+CLOSE = (380, 230)
+FULL = (0, 0, 700, 420)
+
+# The companion bar under the hall: 大厅, 房间, 比赛, 快速开始.
+BAR_Y = -340
+HALL_SHORTCUT = (-270, BAR_Y)
+ROOMS_SHORTCUT = (-90, BAR_Y)
+MATCHES_SHORTCUT = (90, BAR_Y)
+QUICK_SHORTCUT = (270, BAR_Y)
+
+# The hall's own buttons.
+HALL_ROOMS = (-130, 0)
+HALL_MATCHES = (130, 0)
+
+# The match list: its first row (the list's root at x -50, the first row
+# 157 left of it at y 130) and the detail panel's sign-up button; the
+# interface boxes of the first row, of the entry screen's prizes and of the
+# standing's and the result's rows, where the hall behind them is empty.
+FIRST_ROW = (-207, 130)
+SIGN_UP = (220, -200)
+ROW_BOX = (-207, 130, 440, 64)
+PRIZES_BOX = (0, 20, 500, 120)
+ROWS_BOX = (0, 60, 600, 120)
+# The match banner above the hall.
+TICKER = (0, 305)
+# The result screen's 确定.
+RESULT_OK = (0, -220)
+
+# The chat log's buttons (聊天 opens the entry, 记录 folds the log out), the
+# chat entry's input and send button.
+CHAT_BUTTON = (-300, -210)
+LOG_BUTTON = (-150, -210)
+CHAT_INPUT = (-120, -250)
+SEND = (120, -250)
+
+# The device's platform code (the default).
+PLATFORM = None
+
+# Game time between two lines of the match banner.
+TICK = 300
+
+
+def steps():
+    return [
+        Step("daily reward popup", "raised by the servers at sign-in", close=[click(0, -70)], close_settle=0,
+             box=(0, 0, 300, 160), settle=20, requests=["2/10"], logs=["DailyRewardPopup: day 3"]),
+        Step("floating text", "the daily reward's summary, flying once its popup is closed", box=(0, 0, 240, 40),
+             settle=10, close=[wait(60)], logs=["FloatingText: "]),
+        Step("room list by the companion bar, back by 大厅", "companion bar > 房间, then 大厅",
+             open_clicks=[click(*ROOMS_SHORTCUT)], close=[click(*HALL_SHORTCUT)], box=FULL,
+             logs=["ListShortcutScreen: the room list is shown", "HallShortcutScreen: the hall is shown"]),
+        Step("match list by the companion bar", "companion bar > 比赛", open_clicks=[click(*MATCHES_SHORTCUT)],
+             close=[click(*CLOSE)], box=ROW_BOX, requests=["2/21"],
+             logs=["MatchListScreen: 1 of 1 matches listed", "ListShortcutScreen: the match list is shown"]),
+        Step("match list, a row and its details", "hall > 比赛 > the first row",
+             open_clicks=[click(*HALL_MATCHES)], act=[click(*FIRST_ROW)], close=[click(*CLOSE)], box=ROW_BOX,
+             requests=["2/21"], logs=["MatchListScreen: 1 of 1 matches listed", "ListShortcutScreen: the match list is shown",
+                                      "MatchListScreen: the row of 周末大奖赛 is chosen"]),
+        Step("sign-up and match entry", "hall > 比赛 > 立即报名 (enters the match room)",
+             open_clicks=[click(*HALL_MATCHES), wait(40), click(*SIGN_UP)], close=[click(*CLOSE)], box=PRIZES_BOX,
+             settle=90, requests=["2/11", "2/23"],
+             logs=["MatchDetailPanel: sign-up for match 501 gives 0", "MatchTicker: the banner is shown",
+                   "MatchEntryScreen: 周末大奖赛 is shown"]),
+        Step("match banner", "raised in the match room", box=(0, 305, 560, 36), settle=0, close=[wait(20)],
+             hall_after=False, against_start=True),
+        Step("match entry by the banner", "match banner (before the start)", open_clicks=[click(*TICKER)],
+             close=[click(*CLOSE)], box=PRIZES_BOX, settle=40, logs=["MatchEntryScreen: 周末大奖赛 is shown"]),
+        Step("match start notice", "raised by the servers when the match starts", close=[click(*CLOSE)],
+             box=PRIZES_BOX, settle=2 * TICK, requests=["2/21", "2/21"],
+             logs=["MatchEntryScreen: 周末大奖赛（进行中） is shown"]),
+        Step("match standing by the banner", "match banner (while the match runs)", open_clicks=[click(*TICKER)],
+             close=[click(*CLOSE)], box=ROWS_BOX, settle=40, requests=["2/22"],
+             logs=["MatchStandingScreen: 周末大奖赛 is shown"]),
+        Step("match result", "raised by the servers when the match is over", close=[click(*RESULT_OK)],
+             box=ROWS_BOX, settle=6 * TICK, requests=["2/22"], logs=["MatchResultScreen: 周末大奖赛 is shown, place 2"]),
+        Step("chat", "聊天, typed through the on-screen keyboard, 发送", open_clicks=[click(*CHAT_BUTTON)],
+             act=[click(*CHAT_INPUT), type_text("大家好")], close=[click(*SEND)], box=(0, -250, 700, 50),
+             requests=["3/10"], logs=["ChatLogScreen: 【我·"]),
+        Step("chat log", "记录 (closed by 记录)", open_clicks=[click(*LOG_BUTTON)], close=[click(*LOG_BUTTON)],
+             box=(-300, -90, 360, 200)),
+        # Raised by the server's first answer to a chat line; it scrolls at
+        # 50 units a second and has left the strip some 20 seconds later.
+        Step("announcement marquee", "raised by the server with the first chat line", box=(0, 345, 600, 30),
+             settle=0, close=[wait(1000)], logs=["AnnouncementMarquee: 【系统】"]),
+    ]
