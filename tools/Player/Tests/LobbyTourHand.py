@@ -30,11 +30,13 @@ DISCARD_AT, PUNG_AT, THROW_AT, WIN_AT = 500, 740, 1010, 1250
 # The table's notice in the middle above the compass; the status panel's
 # first button (坐下) at the left, drawn at 1.5 times its size.
 NOTICE = (0, 120)
+# A point of the notice's left part that the felt shows through once it is
+# closed (the winner's view has moved the compass under the notice's middle).
+NOTICE_LEFT = (-132, 120)
 STATUS_0 = (-360, -300)
 NOTICE_SHOWN = (10, 30, 60, 85, 40, 60)
 TABLE_FELT = (18, 32, 85, 110, 55, 75)
 STATUS_BLUE = (20, 45, 70, 95, 135, 165)
-TABLE_FELT_DARK = (0, 40, 30, 80, 20, 60)
 BOARD_DARK = (0, 60, 0, 70, 0, 90)
 TILE_FACE = (200, 255, 200, 255, 180, 255)
 POPUP_GREEN = (10, 30, 60, 85, 35, 60)
@@ -64,13 +66,14 @@ def steps():
              pixels=[("before", NOTICE[0], NOTICE[1], TABLE_FELT, "a notice before the hand's end"),
                      ("open", NOTICE[0], NOTICE[1], NOTICE_SHOWN, "the notice 请准备 is not drawn"),
                      ("open", STATUS_0[0], STATUS_0[1], STATUS_BLUE, "the status button 坐下 is not drawn"),
-                     ("acted", NOTICE[0], NOTICE[1], TABLE_FELT, "the notice is not closed"),
+                     ("open", NOTICE_LEFT[0], NOTICE_LEFT[1], NOTICE_SHOWN, "the notice's left part is not drawn"),
+                     ("acted", NOTICE_LEFT[0], NOTICE_LEFT[1], TABLE_FELT, "the notice is not closed"),
                      ("acted", STATUS_0[0], STATUS_0[1], STATUS_BLUE, "the status button went with the notice")]),
         # The board's dark panel and, at its foot, the meld row's pung of 10s;
         # it closes on its own and the hall comes back.
         Step("the result board", "at the table, after the hand", open_clicks=[wait(300)], hall_after=False,
              logs=["TableLevelSwitch: the table is left, loading level Hall"],
-             pixels=[("before", 0, 84, TABLE_FELT_DARK, "the board is drawn too early"),
+             pixels=[("before", 0, 84, TABLE_FELT, "the board is drawn too early"),
                      ("open", 0, 84, BOARD_DARK, "the result board is not drawn"),
                      ("open", -350, -180, TILE_FACE, "the board's meld row is not drawn")]),
         # Back in the hall the table reward (the servers' 2/50 of key 2 at
