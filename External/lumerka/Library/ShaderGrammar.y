@@ -245,6 +245,9 @@ shader:
     SHADER STRING
         {
             ctx->shader->name = ctx->TakeText($2);
+            // The name stays on the parser's stack until the rule ends: an
+            // error in the body would hand it to the destructor once more.
+            $2 = nullptr;
             ctx->shaderName = ctx->shader->name;
         }
     '{' properties shader_body '}'
