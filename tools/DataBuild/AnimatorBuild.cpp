@@ -11,6 +11,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/kinetrel/NameID.h"
 #include "Runtime/kinetrel/animation/ClipBinding.h"
+#include "tools/DataBuild/HumanoidBuild.h"
 
 using namespace kinetrel;
 using namespace kinetrel::animation;
@@ -36,13 +37,10 @@ OffsetPtr<T>* Links(memory::Allocator& blob, const std::vector<T*>& records)
 const char* const kAttributes[] = {"PositionX",   "PositionY",   "PositionZ", "QuaternionX", "QuaternionY",
                                    "QuaternionZ", "QuaternionW", "ScaleX",    "ScaleY",      "ScaleZ"};
 
-struct Key
-{
-    float time, value;
-};
+} // namespace
 
 // Straight segments between the keys; the ends hold.
-float Sample(const std::vector<Key>& keys, float t)
+float SampleMuscleKeys(const std::vector<MuscleKey>& keys, float t)
 {
     if (t <= keys.front().time)
         return keys.front().value;
@@ -55,6 +53,8 @@ float Sample(const std::vector<Key>& keys, float t)
     return keys.back().value;
 }
 
+namespace
+{
 bool ReadVector(const SourceValue& value, float out[3], std::string& error)
 {
     if (value.IsMissing())
@@ -74,6 +74,15 @@ bool ReadVector(const SourceValue& value, float out[3], std::string& error)
 bool BuildMuscleClip(const SourceValue& asset, AnimationClip& clip, std::string& error)
 {
     SourceValue curves = asset["muscleCurves"];
+    if (!asset["humanCurves"].IsMissing())
+    {
+        if (!curves.IsMissing())
+        {
+            error = curves.Refuse("cannot go with \"humanCurves\": a clip is generic or human");
+            return false;
+        }
+        return BuildHumanClip(asset, clip, error);
+    }
     if (curves.IsMissing())
         return true;
     bool loop = false;
@@ -86,7 +95,7 @@ bool BuildMuscleClip(const SourceValue& asset, AnimationClip& clip, std::string&
         return false;
     }
     std::vector<UInt32> paths, attributes;
-    std::vector<std::vector<Key>> keys;
+    std::vector<std::vector<MuscleKey>> keys;
     float length = 0.0f;
     for (size_t c = 0; c < curves.Size(); c++)
     {
@@ -101,37 +110,53 @@ bool BuildMuscleClip(const SourceValue& asset, AnimationClip& clip, std::string&
             error = curve["attribute"].Refuse("is not a transform channel (PositionX .. ScaleZ)");
             return false;
         }
-        SourceValue list = curve["keys"];
-        if (!list.CheckList(error))
+        std::vector<MuscleKey> frames;
+        if (!ReadMuscleKeys(curve["keys"], frames, error))
             return false;
-        std::vector<Key> frames;
-        for (size_t k = 0; k < list.Size(); k++)
-        {
-            Key key;
-            if (!list[k].Json().is_array() || list[k].Size() != 2 || !list[k][0].Get(key.time, error) ||
-                !list[k][1].Get(key.value, error))
-            {
-                if (error.empty())
-                    error = list[k].Refuse("is not a time and a value");
-                return false;
-            }
-            if (!std::isfinite(key.time) || key.time < 0.0f || (!frames.empty() && !(key.time > frames.back().time)))
-            {
-                error = list[k].Refuse("does not come after the key before it");
-                return false;
-            }
-            frames.push_back(key);
-        }
-        if (frames.empty())
-        {
-            error = list.Refuse("has no keys");
-            return false;
-        }
         length = std::max(length, frames.back().time);
         paths.push_back(path.empty() ? 0 : NameID(path.c_str()));
         attributes.push_back(GetPredefinedNameID(kPositionXName + int(found - kAttributes)));
         keys.push_back(frames);
     }
+    ClipMuscleConstant* muscle = WriteDenseMuscleClip(clip, paths, attributes, keys, rate, length);
+    muscle->m_LoopBlend = loop;
+    clip.SetAnimationType(AnimationClip::kGeneric);
+    return true;
+}
+
+bool ReadMuscleKeys(const SourceValue& list, std::vector<MuscleKey>& frames, std::string& error)
+{
+    if (!list.CheckList(error))
+        return false;
+    for (size_t k = 0; k < list.Size(); k++)
+    {
+        MuscleKey key;
+        if (!list[k].Json().is_array() || list[k].Size() != 2 || !list[k][0].Get(key.time, error) ||
+            !list[k][1].Get(key.value, error))
+        {
+            if (error.empty())
+                error = list[k].Refuse("is not a time and a value");
+            return false;
+        }
+        if (!std::isfinite(key.time) || key.time < 0.0f || (!frames.empty() && !(key.time > frames.back().time)))
+        {
+            error = list[k].Refuse("does not come after the key before it");
+            return false;
+        }
+        frames.push_back(key);
+    }
+    if (frames.empty())
+    {
+        error = list.Refuse("has no keys");
+        return false;
+    }
+    return true;
+}
+
+ClipMuscleConstant* WriteDenseMuscleClip(AnimationClip& clip, const std::vector<UInt32>& ids,
+                                         const std::vector<UInt32>& typeIDs,
+                                         const std::vector<std::vector<MuscleKey>>& keys, float rate, float length)
+{
     memory::ChainedAllocator& blob = clip.GetBlobAllocator();
     ClipMuscleConstant* muscle = clip.EnsureMuscleClip();
     for (SInt32& e : muscle->m_IndexArray)
@@ -141,12 +166,12 @@ bool BuildMuscleClip(const SourceValue& asset, AnimationClip& clip, std::string&
     float* samples = memory::AllocateArray<float>(blob, (size_t)frames * count, 4);
     for (int f = 0; f < frames; f++)
         for (UInt32 k = 0; k < count; k++)
-            samples[(size_t)f * count + k] = Sample(keys[k], float(f) / rate);
+            samples[(size_t)f * count + k] = SampleMuscleKeys(keys[k], float(f) / rate);
     ValueConstant* values = Records<ValueConstant>(blob, count);
     for (UInt32 k = 0; k < count; k++)
     {
-        values[k].m_ID = paths[k];
-        values[k].m_TypeID = attributes[k];
+        values[k].m_ID = ids[k];
+        values[k].m_TypeID = typeIDs[k];
         values[k].m_Type = kFloatType;
         values[k].m_Index = k;
     }
@@ -163,9 +188,7 @@ bool BuildMuscleClip(const SourceValue& asset, AnimationClip& clip, std::string&
     muscle->m_Clip = data;
     muscle->m_StartTime = 0.0f;
     muscle->m_StopTime = length > 0.0f ? length : 1.0f / rate;
-    muscle->m_LoopBlend = loop;
-    clip.SetAnimationType(AnimationClip::kGeneric);
-    return true;
+    return muscle;
 }
 
 Avatar* BuildAvatarAsset(const SourceValue& asset, std::string& error)
@@ -226,6 +249,18 @@ Avatar* BuildAvatarAsset(const SourceValue& asset, std::string& error)
     constant->m_Skeleton = s;
     constant->m_SkeletonPose = defaults;
     constant->m_RootMotionBoneIndex = rootMotionNode;
+    if (IsHumanAvatarSource(asset) && !BuildHumanDescription(asset, *avatar, error))
+    {
+        DeleteObject(avatar);
+        return nullptr;
+    }
+    const char* reason = nullptr;
+    if (!animation::IsAvatarConstantValid(constant, reason))
+    {
+        error = asset.Path() + ": the avatar is not valid (" + (reason != nullptr ? reason : "") + ")";
+        DeleteObject(avatar);
+        return nullptr;
+    }
     return avatar;
 }
 
@@ -355,8 +390,10 @@ AnimatorController* BuildAnimatorControllerAsset(const SourceValue& asset, const
         std::string stateName;
         SInt32 clipID = 0;
         float speed = 1.0f;
+        bool footIK = false;
         if (!state.CheckObject(error) || !state["name"].Get(stateName, error) ||
-            !state["clip"].GetInteger(clipID, error) || !state["speed"].Get(speed, error))
+            !state["clip"].GetInteger(clipID, error) || !state["speed"].Get(speed, error) ||
+            !state["footIK"].Get(footIK, error))
             return fail();
         auto clip = clips.find(clipID);
         if (clip == clips.end())
@@ -392,6 +429,8 @@ AnimatorController* BuildAnimatorControllerAsset(const SourceValue& asset, const
         record->m_ID = NameID(fullName.c_str());
         record->m_Speed = speed;
         record->m_Loop = muscle != nullptr && muscle->m_LoopBlend;
+        // Feet held by IK where a human clip's foot goals put them.
+        record->m_IKOnFeet = footIK;
         controller->GetTOS()[record->m_ID] = fullName;
         stateRecords.push_back(record);
     }
