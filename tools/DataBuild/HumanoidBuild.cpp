@@ -375,10 +375,12 @@ bool BuildHumanClip(const SourceValue& asset, AnimationClip& clip, std::string& 
     // The start seen from the end, and each muscle's way back to its start:
     // what loop blending adds over a cycle.
     k.m_DeltaPose.m_RootX = InvMul(stop, start);
+    k.m_DeltaPose.m_RootX.s = float4(1, 1, 1, 1);
     for (int g = 0; g < 4; g++)
     {
         xform a = transformAt(kChannelGoal + 7 * g, 0.0f), b = transformAt(kChannelGoal + 7 * g, end);
         k.m_DeltaPose.m_GoalArray[(size_t)g].m_X = InvMul(b, a);
+        k.m_DeltaPose.m_GoalArray[(size_t)g].m_X.s = float4(1, 1, 1, 1);
         if (g == 0)
             k.m_LeftFootStartX = a;
         if (g == 1)

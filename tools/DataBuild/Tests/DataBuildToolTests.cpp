@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
@@ -939,6 +940,171 @@ TEST_F(DataBuildSources, BadAnimatorSourcesAreRefused)
     sources["level"][0]["components"].push_back(json::parse(R"({"class": "Animator", "avatar": 901, "controller": 902})"));
     ToolRun run = Build(sources.dump());
     EXPECT_EQ(0, run.exitCode) << run.err;
+}
+
+namespace
+{
+// A humanoid standing on its root, hips 1 above it, facing +z: legs, spine,
+// head and arms out to the sides.
+json HumanFigure()
+{
+    return json::parse(R"({"id": 910, "class": "Avatar", "name": "Figure", "nodes": [
+        {"name": "", "parent": -1},
+        {"name": "Hips", "parent": 0, "position": [0, 1, 0], "bone": "Hips"},
+        {"name": "LUL", "parent": 1, "position": [-0.1, 0, 0], "bone": "LeftUpperLeg",
+         "min": [-30, -40, -60], "max": [30, 40, 90]},
+        {"name": "LLL", "parent": 2, "position": [0, -0.5, 0], "bone": "LeftLowerLeg"},
+        {"name": "LF", "parent": 3, "position": [0, -0.5, 0], "bone": "LeftFoot", "length": 0.1},
+        {"name": "RUL", "parent": 1, "position": [0.1, 0, 0], "bone": "RightUpperLeg"},
+        {"name": "RLL", "parent": 5, "position": [0, -0.5, 0], "bone": "RightLowerLeg"},
+        {"name": "RF", "parent": 6, "position": [0, -0.5, 0], "bone": "RightFoot"},
+        {"name": "Spine", "parent": 1, "position": [0, 0.1, 0], "bone": "Spine"},
+        {"name": "Head", "parent": 8, "position": [0, 0.5, 0], "bone": "Head"},
+        {"name": "LUA", "parent": 8, "position": [-0.2, 0.4, 0], "bone": "LeftUpperArm"},
+        {"name": "LLA", "parent": 10, "position": [-0.3, 0, 0], "bone": "LeftLowerArm"},
+        {"name": "LH", "parent": 11, "position": [-0.2, 0, 0], "bone": "LeftHand"},
+        {"name": "RUA", "parent": 8, "position": [0.2, 0.4, 0], "bone": "RightUpperArm"},
+        {"name": "RLA", "parent": 13, "position": [0.3, 0, 0], "bone": "RightLowerArm"},
+        {"name": "RH", "parent": 14, "position": [0.2, 0, 0], "bone": "RightHand"}],
+      "human": {"armTwist": 0.25}})");
+}
+
+json HumanWalk()
+{
+    return json::parse(R"({"id": 911, "class": "AnimationClip", "name": "Walk", "loop": true, "sampleRate": 10,
+      "humanCurves": [{"channel": "RootT.y", "keys": [[0, 1], [1, 1]]},
+                      {"channel": "RootT.z", "keys": [[0, 0], [1, 2]]},
+                      {"muscle": 18, "keys": [[0, 0.5], [1, -0.5]]},
+                      {"leftFinger": 3, "keys": [[0, 0]]},
+                      {"channel": "LeftFootT.x", "keys": [[0, -0.1], [1, 0.3]]}]})");
+}
+
+// v turned by the unit quaternion q of a dump.
+std::array<double, 3> Rotate(const json& q, std::array<double, 3> v)
+{
+    double x = q["x"], y = q["y"], z = q["z"], w = q["w"];
+    double cx = y * v[2] - z * v[1], cy = z * v[0] - x * v[2], cz = x * v[1] - y * v[0];
+    return {v[0] + 2 * (w * cx + y * cz - z * cy), v[1] + 2 * (w * cy + z * cx - x * cz),
+            v[2] + 2 * (w * cz + x * cy - y * cx)};
+}
+} // namespace
+
+TEST_F(DataBuildSources, BadHumanSourcesAreRefused)
+{
+    // The hips and the spine swapped: the hips hang below the spine.
+    json swapped = HumanFigure()["nodes"];
+    swapped[1]["bone"] = "Spine";
+    swapped[8]["bone"] = "Hips";
+    struct Case
+    {
+        const char* fault;
+        const char* pointer;
+        json value;
+        std::string message;
+    } cases[] = {
+        {"a bone the human model lacks", "/1/nodes/3/bone", "Knee", "nodes[3].bone: \"Knee\" is not a human bone"},
+        {"one bone on two nodes", "/1/nodes/5/bone", "LeftUpperLeg", "is a human bone an earlier node already is"},
+        {"a needed bone missing", "/1/nodes/9/bone", "Neck", "has no Head bone, which a human avatar needs"},
+        {"the hips below another bone", "/1/nodes", swapped, "has the hips elsewhere than at node 1"},
+        {"a bone on the root", "/1/nodes/0/bone", "Jaw", "is on the root node"},
+        {"limits the wrong way round", "/1/nodes/2/min", json::parse("[-30, 50, -60]"),
+         "the limits 50.000000 to 40.000000 of axis y are not degrees from -180 to 180"},
+        {"a bone of no length", "/1/nodes/4/length", 0, "nodes[4]: the bone needs a length above 0"},
+        {"a figure hanging below its root", "/1/nodes/1/position", json::parse("[0, -1, 0]"),
+         "centre of mass at or below its root"},
+        {"a channel of no transform lane", "/2/humanCurves/0/channel", "RootT.w",
+         "is not a body root or goal channel"},
+        {"a muscle past the body's", "/2/humanCurves/2/muscle", 52, "humanCurves[2].muscle"},
+        {"a curve of two kinds", "/2/humanCurves/2/channel", "RootT.x", "needs one of \"channel\", \"muscle\""},
+        {"two curves on one channel", "/2/humanCurves/1/channel", "RootT.y",
+         "drives a channel an earlier curve already drives"},
+        {"generic and human curves at once", "/2/muscleCurves",
+         json::parse(R"([{"path": "", "attribute": "PositionX", "keys": [[0, 0]]}])"), "cannot go with \"humanCurves\""},
+    };
+    for (const Case& c : cases)
+    {
+        json sources = GoodSources();
+        sources["sharedAssets"].push_back(HumanFigure());
+        sources["sharedAssets"].push_back(HumanWalk());
+        sources["sharedAssets"][json::json_pointer(c.pointer)] = c.value;
+        ToolRun run = Build(sources.dump());
+        EXPECT_EQ(1, run.exitCode) << c.fault << "\n" << run.err;
+        EXPECT_NE(std::string::npos, run.err.find(c.message)) << c.fault << "\n" << run.err;
+        EXPECT_EQ(1, std::count(run.err.begin(), run.err.end(), '\n')) << c.fault << "\n" << run.err;
+        ExpectFirstBuildIntact(c.fault);
+    }
+}
+
+// The stored human avatar and clip: bones mapped, axes along the figure,
+// limits in radians, the human skeleton the avatar's own, the scale the
+// height of the centre of mass; the clip's channels in their slots and its
+// start and start-to-end difference from its curves.
+TEST_F(DataBuildSources, HumanAvatarsAndClipsAreStoredForTheRuntime)
+{
+    json sources = GoodSources();
+    sources["sharedAssets"].push_back(HumanFigure());
+    sources["sharedAssets"].push_back(HumanWalk());
+    ToolRun run = Build(sources.dump());
+    ASSERT_EQ(0, run.exitCode) << run.err;
+    run = Run({"--dump", JoinPath(m_Out, "sharedassets0.assets")});
+    ASSERT_EQ(0, run.exitCode) << run.err;
+    json dump = json::parse(run.out);
+    const json* avatar = FindObjectOfClass(dump, "Avatar");
+    const json* clip = FindObjectOfClass(dump, "AnimationClip");
+    ASSERT_TRUE(avatar != nullptr && clip != nullptr) << dump.dump(2);
+
+    const json& constant = (*avatar)["fields"]["m_Avatar"];
+    const json& human = constant["m_Human"]["data"];
+    EXPECT_EQ(json::parse("[1, 2, 5, 3, 6, 4, 7, 8, -1, -1, 9, -1, -1, 10, 13, 11, 14, 12, 15, -1, -1, -1, -1, -1]"),
+              human["m_HumanBoneIndex"]);
+    EXPECT_EQ(json::parse("[0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15]"),
+              constant["m_HumanSkeletonIndexArray"]);
+    EXPECT_EQ(0.25, human["m_ArmTwist"]);
+    EXPECT_EQ(0.5, human["m_LegTwist"]);
+    double scale = human["m_Scale"];
+    EXPECT_GT(scale, 0.9);
+    EXPECT_LT(scale, 1.2);
+    EXPECT_NEAR(scale, human["m_RootX"]["t"]["y"].get<double>(), 1e-6);
+    const json& skeleton = constant["m_Skeleton"]["data"];
+    ASSERT_EQ(15u, skeleton["m_AxesArray"].size()) << "one axes record per human bone";
+    EXPECT_EQ(-1, skeleton["m_Node"][0]["m_AxesId"]);
+    const json& leg = skeleton["m_AxesArray"][(int)skeleton["m_Node"][2]["m_AxesId"]];
+    EXPECT_EQ(1, leg["m_Type"]);
+    EXPECT_NEAR(-60 * 0.0174533, leg["m_Limit"]["m_Min"]["z"].get<double>(), 1e-5);
+    EXPECT_NEAR(90 * 0.0174533, leg["m_Limit"]["m_Max"]["z"].get<double>(), 1e-5);
+    EXPECT_NEAR(0.5, leg["m_Length"].get<double>(), 1e-6);
+    EXPECT_EQ(leg["m_PreQ"], leg["m_PostQ"]);
+    // The leg's x axis points down it, its z axis to the figure's right.
+    std::array<double, 3> down = Rotate(leg["m_PreQ"], {1, 0, 0}), right = Rotate(leg["m_PreQ"], {0, 0, 1});
+    for (int k = 0; k < 3; k++)
+    {
+        EXPECT_NEAR(k == 1 ? -1.0 : 0.0, down[(size_t)k], 1e-5) << k;
+        EXPECT_NEAR(k == 0 ? 1.0 : 0.0, right[(size_t)k], 1e-5) << k;
+    }
+    // An arm lies along the right: its z axis is the figure's front.
+    const json& arm = skeleton["m_AxesArray"][(int)skeleton["m_Node"][10]["m_AxesId"]];
+    std::array<double, 3> out = Rotate(arm["m_PreQ"], {1, 0, 0}), front = Rotate(arm["m_PreQ"], {0, 0, 1});
+    EXPECT_NEAR(-1.0, out[0], 1e-5);
+    EXPECT_NEAR(1.0, front[2], 1e-5);
+    EXPECT_NEAR(0.1, skeleton["m_AxesArray"][(int)skeleton["m_Node"][4]["m_AxesId"]]["m_Length"].get<double>(), 1e-6);
+
+    const json& fields = (*clip)["fields"];
+    EXPECT_EQ(3, fields["m_AnimationType"]) << "a human clip";
+    const json& muscle = fields["m_MuscleClip"];
+    const json& slots = muscle["m_IndexArray"];
+    ASSERT_EQ(134u, slots.size());
+    // RootT.y, RootT.z, muscle 18, left finger 3, left foot x.
+    for (auto [slot, curve] : std::vector<std::pair<int, int>>{{8, 0}, {9, 1}, {60, 2}, {97, 3}, {14, 4}})
+        EXPECT_EQ(curve, slots[(size_t)slot]) << slot;
+    EXPECT_EQ(129, std::count(slots.begin(), slots.end(), json(-1)));
+    EXPECT_EQ(true, muscle["m_LoopBlend"]);
+    EXPECT_EQ(1.0, muscle["m_StartX"]["t"]["y"]);
+    EXPECT_NEAR(-2.0, muscle["m_DeltaPose"]["m_RootX"]["t"]["z"].get<double>(), 1e-5);
+    EXPECT_EQ(1.0, muscle["m_DeltaPose"]["m_RootX"]["s"]["x"]);
+    EXPECT_NEAR(1.0, muscle["m_DeltaPose"]["m_DoFArray"][18].get<double>(), 1e-6);
+    EXPECT_NEAR(-0.1, muscle["m_LeftFootStartX"]["t"]["x"].get<double>(), 1e-6);
+    EXPECT_NEAR(-0.4, muscle["m_DeltaPose"]["m_GoalArray"][0]["m_X"]["t"]["x"].get<double>(), 1e-5);
+    EXPECT_NEAR(2.0, muscle["m_AverageSpeed"]["z"].get<double>(), 1e-5);
 }
 
 TEST_F(DataBuildSources, ASuccessfulBuildReplacesThePreviousOne)
