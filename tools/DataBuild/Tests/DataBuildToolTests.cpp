@@ -1019,7 +1019,8 @@ TEST_F(DataBuildSources, BadHumanSourcesAreRefused)
         {"two curves on one channel", "/2/humanCurves/1/channel", "RootT.y",
          "drives a channel an earlier curve already drives"},
         {"generic and human curves at once", "/2/muscleCurves",
-         json::parse(R"([{"path": "", "attribute": "PositionX", "keys": [[0, 0]]}])"), "cannot go with \"humanCurves\""},
+         json::parse(R"([{"path": "", "attribute": "PositionX", "keys": [[0, 0]]}])"),
+         "cannot go with \"humanCurves\""},
     };
     for (const Case& c : cases)
     {
@@ -1044,6 +1045,9 @@ TEST_F(DataBuildSources, HumanAvatarsAndClipsAreStoredForTheRuntime)
     json sources = GoodSources();
     sources["sharedAssets"].push_back(HumanFigure());
     sources["sharedAssets"].push_back(HumanWalk());
+    // A state's feet held by IK only when it says so.
+    sources["sharedAssets"].push_back(json::parse(R"({"id": 912, "class": "AnimatorController", "name": "k",
+        "states": [{"name": "Walk", "clip": 911, "footIK": true}, {"name": "Stand", "clip": 911}]})"));
     ToolRun run = Build(sources.dump());
     ASSERT_EQ(0, run.exitCode) << run.err;
     run = Run({"--dump", JoinPath(m_Out, "sharedassets0.assets")});
@@ -1105,6 +1109,13 @@ TEST_F(DataBuildSources, HumanAvatarsAndClipsAreStoredForTheRuntime)
     EXPECT_NEAR(-0.1, muscle["m_LeftFootStartX"]["t"]["x"].get<double>(), 1e-6);
     EXPECT_NEAR(-0.4, muscle["m_DeltaPose"]["m_GoalArray"][0]["m_X"]["t"]["x"].get<double>(), 1e-5);
     EXPECT_NEAR(2.0, muscle["m_AverageSpeed"]["z"].get<double>(), 1e-5);
+
+    const json* controller = FindObjectOfClass(dump, "AnimatorController");
+    ASSERT_NE(nullptr, controller);
+    const json& machine = (*controller)["fields"]["m_Controller"]["m_StateMachineArray"][0]["data"];
+    const json& states = machine["m_StateConstantArray"];
+    EXPECT_EQ(true, states[0]["data"]["m_IKOnFeet"]);
+    EXPECT_EQ(false, states[1]["data"]["m_IKOnFeet"]);
 }
 
 TEST_F(DataBuildSources, ASuccessfulBuildReplacesThePreviousOne)
