@@ -1,7 +1,11 @@
 using TavroEngine;
 
-/// The table's message labels, reachable through a static array that the
-/// last board to wake replaces.
+/// The table's message labels (the seats' speech bubbles, one per seat in
+/// the order of the game state's seats), reachable through a static array
+/// that the last board to wake replaces. While a board lives it is the chat
+/// log's seat bubbles, and it hands the hub's chat lines to the chat log's
+/// routine itself: the hall's log, which hears them in the lobby, is
+/// unloaded with the hall while the player sits at the table.
 public class TableLabelBoard : MonoBehaviour
 {
     public const float ShowSeconds = 10f;
@@ -9,14 +13,25 @@ public class TableLabelBoard : MonoBehaviour
     static TextBubble[] shared = new TextBubble[0];
 
     public TextBubble[] labels;
+    bool listening;
 
     void Awake()
     {
         shared = labels != null ? (TextBubble[])labels.Clone() : new TextBubble[0];
+        ChatLogScreen.SeatBubble = ShowSeatBubble;
+        MessageLogic.OnMsg3Seat += OnChatLine;
+        listening = true;
     }
 
     void OnDestroy()
     {
+        if (listening)
+        {
+            MessageLogic.OnMsg3Seat -= OnChatLine;
+            listening = false;
+            if (ChatLogScreen.SeatBubble == (System.Action<int, string, float>)ShowSeatBubble)
+                ChatLogScreen.SeatBubble = null;
+        }
         // A board that goes takes its labels with it.
         if (labels != null && shared.Length == labels.Length)
         {
@@ -24,6 +39,18 @@ public class TableLabelBoard : MonoBehaviour
             for (int i = 0; i < labels.Length && same; i++) same = ReferenceEquals(shared[i], labels[i]);
             if (same) shared = new TextBubble[0];
         }
+    }
+
+    void OnChatLine(int kind, int form, int seat, int flags, string text)
+    {
+        ChatLogScreen.AppendChat(kind, form, seat, flags, text);
+    }
+
+    void ShowSeatBubble(int seat, string words, float seconds)
+    {
+        if (seat < 0 || seat >= shared.Length || shared[seat] == null) return;
+        Debug.Log("TableLabelBoard: seat " + seat + " says " + words);
+        shared[seat].Show(words, seconds);
     }
 
     /// Shows the text on the numbered label; an index outside the labels or

@@ -27,6 +27,7 @@ public class StateTicker : ScreenBase
 
     public void SetShown(bool on)
     {
+        if (shown && !on) Debug.Log("StateTicker: put away");
         shown = on;
         gameObject.SetActiveRecursively(on);
         ScreenParts.SetEnabled(view, on);
