@@ -26,8 +26,8 @@ public class ChatLogScreen : ScreenBase
     public const int AnnounceBit = 2;
 
     /// The table scene's seat bubbles (seat, words, seconds), set by the
-    /// table's bubble board while it lives (TableLabelBoard), and the sound effects (clip name, channel),
-    /// the scene's sound manager unless set.
+    /// table's bubble registry while it lives, and the sound effects (clip
+    /// name, channel), the scene's sound manager unless set.
     public static Action<int, string, float> SeatBubble;
     public static Action<string, int> PlayEffect;
 

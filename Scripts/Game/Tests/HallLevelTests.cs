@@ -460,6 +460,30 @@ namespace TavroGameTests
         }
 
         [Test]
+        public void AClickWhereAScreenCoversTheChatsButtonsDoesNotReachThem()
+        {
+            ScreenBase log = EnterLobbyWithChatLog();
+            Camera camera = UICamera.HandlerCamera();
+            foreach (string name in new[] { HallController.RoomListName, "Sound Settings", "Profile", "Shop" })
+            {
+                ScreenBase.SetScreenVisible(name, true);
+                BehaviourHost.RunFrames(2, 0.02f);
+                ScreenBase screen = ScreenBase.Find(name);
+                Assert.IsTrue(screen.isShown, name + " is open");
+                foreach (string button in new[] { ChatLogScreen.InputButtonName, ChatLogScreen.ToggleButtonName })
+                {
+                    Transform chat = log.transform.Find(button);
+                    Vector3 at = camera.WorldToScreenPoint(chat.collider.bounds.center);
+                    RaycastHit hit;
+                    if (UICamera.Raycast(at, out hit))
+                        Assert.IsFalse(hit.collider.transform.IsChildOf(log.transform),
+                                       "a click on " + name + " reaches the chat's " + button);
+                }
+                ScreenBase.SetScreenVisible(name, false);
+            }
+        }
+
+        [Test]
         public void ASettlementWithoutATableShowsTheStateTickerInTheHallUntilThePlaceIsLeft()
         {
             EnterLobby();

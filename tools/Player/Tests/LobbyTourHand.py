@@ -82,7 +82,7 @@ def steps():
         # the bubble beside its plate for 10 seconds.
         Step("seat bubble", "at the table: the next seat's greeting", open_clicks=[wait(BUBBLE_AT - 60)],
              act_settle=0, close_settle=0, hall_after=False,
-             logs=["TableLevelSwitch: a hand is dealt at table 1", "TableLabelBoard: seat 1 says 大家好，多多关照！"],
+             logs=["TableLevelSwitch: a hand is dealt at table 1", "TableBubbleRegistry: seat 1 says 大家好，多多关照！"],
              check=bubble_at_seat_1),
         # The hand's four clicks; at its end the servers' seat answer (3/1)
         # brings the notice 请准备 and the status button 坐下; a click on the

@@ -1,12 +1,12 @@
 using TavroEngine;
 
-/// The table's message labels (the seats' speech bubbles, one per seat in
-/// the order of the game state's seats), reachable through a static array
-/// that the last board to wake replaces. While a board lives it is the chat
-/// log's seat bubbles, and it hands the hub's chat lines to the chat log's
-/// routine itself: the hall's log, which hears them in the lobby, is
-/// unloaded with the hall while the player sits at the table.
-public class TableLabelBoard : MonoBehaviour
+/// The table's speech bubbles, one per seat in the order of the game state's
+/// seats, reachable through a static array that the last registry to wake
+/// replaces. While a registry lives it is the chat log's seat bubbles, and it
+/// hands the hub's chat lines to the chat log's routine itself: the hall's
+/// log, which hears them in the lobby, is unloaded with the hall while the
+/// player sits at the table.
+public class TableBubbleRegistry : MonoBehaviour
 {
     public const float ShowSeconds = 10f;
 
@@ -32,7 +32,7 @@ public class TableLabelBoard : MonoBehaviour
             if (ChatLogScreen.SeatBubble == (System.Action<int, string, float>)ShowSeatBubble)
                 ChatLogScreen.SeatBubble = null;
         }
-        // A board that goes takes its labels with it.
+        // A registry that goes takes its bubbles with it.
         if (labels != null && shared.Length == labels.Length)
         {
             bool same = true;
@@ -49,7 +49,7 @@ public class TableLabelBoard : MonoBehaviour
     void ShowSeatBubble(int seat, string words, float seconds)
     {
         if (seat < 0 || seat >= shared.Length || shared[seat] == null) return;
-        Debug.Log("TableLabelBoard: seat " + seat + " says " + words);
+        Debug.Log("TableBubbleRegistry: seat " + seat + " says " + words);
         shared[seat].Show(words, seconds);
     }
 
