@@ -132,9 +132,9 @@ namespace TavroTestServer
             case 2070: Confirm(r, answers); break;
             case 2071: NumberCheck(r, answers); break;
             case 3003: HandOver(answers); break;
-            case 100001: KeepAlive(answers); break;
             case 3005: answers.Add(Results(ResultsReason())); break;
             case 3010: Chat(request, answers); break;
+            case 100001: KeepAlive(answers); break;
             }
         }
 
