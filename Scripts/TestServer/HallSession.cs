@@ -48,6 +48,9 @@ namespace TavroTestServer
         int matchPhase;
         int detailsSinceSignUp;
         int standingsSinceStart;
+        /// Keep-alives since the weekly match's settlement was announced; -1
+        /// while no settlement is held.
+        int keepAlivesSinceSettlement = -1;
         /// The match starts when the player's lobby has asked this many times
         /// for its details after the sign-up (the match banner asks every few
         /// seconds), and ends after as many requests for its standing.
@@ -131,6 +134,7 @@ namespace TavroTestServer
             case 3003: HandOver(answers); break;
             case 3005: answers.Add(Results(ResultsReason())); break;
             case 3010: Chat(request, answers); break;
+            case 100001: KeepAlive(answers); break;
             }
         }
 
@@ -250,13 +254,18 @@ namespace TavroTestServer
             return new WirePacket(2, 21, w);
         }
 
+        /// The player's place once the weekly match is over.
+        public const int FinalPlace = 2;
+
+        static int ScoreOfPlace(int place) { return 3200 - 230 * (place - 1); }
+
         static readonly string[] RankNames = { "东风快递", "清一色", "杠上开花", "海底捞月", "七小对", "自摸达人", "碰碰胡", "小三元" };
 
         /// The standing while the match is played, the final one after it.
         WirePacket Ranking(int kind, int id)
         {
-            int own = matchPhase >= 4 ? 2 : 4;
-            int ownScore = 3200 - 230 * (own - 1);
+            int own = matchPhase >= 4 ? FinalPlace : 4;
+            int ownScore = ScoreOfPlace(own);
             BodyWriter w = new BodyWriter().U8(kind).I32(id).I32(RankNames.Length + 1).I32(own).I32(ownScore);
             w.I32(RankNames.Length + 1);
             int score = 3200;
@@ -313,6 +322,34 @@ namespace TavroTestServer
             // The list's times follow the start before the notice is read.
             if (next == 3) answers.Add(MatchList(2, matchPhase));
             answers.Add(MatchNotice(2, WeeklyMatch, next));
+            if (next == 4) Settle(answers);
+        }
+
+        /// The prize of the weekly match and the final score.
+        public const int WeeklyPrize = 5000;
+        /// The settlement is held until this many keep-alives have come
+        /// after it (15 s apart on the client: 15 to 30 s).
+        public const int SettlementKeepAlives = 2;
+
+        /// The weekly match is over: the table-state answer places the player
+        /// at the final place without a table (st 6, table 0) and carries the
+        /// prize and the final score, which the lobby's state ticker shows.
+        void Settle(List<WirePacket> answers)
+        {
+            int place = FinalPlace;
+            answers.Add(new WirePacket(3, 1, new BodyWriter().U8(1).U8(6).U8((byte)place).I32(0).I32(WeeklyPrize)
+                                                            .I32(ScoreOfPlace(place))));
+            keepAlivesSinceSettlement = 0;
+        }
+
+        /// The held settlement is released: the player is back without a
+        /// place and the values are 0 (the answer of a player waiting in the
+        /// hall), so the state ticker goes at its next turn.
+        void KeepAlive(List<WirePacket> answers)
+        {
+            if (keepAlivesSinceSettlement < 0 || ++keepAlivesSinceSettlement < SettlementKeepAlives) return;
+            keepAlivesSinceSettlement = -1;
+            answers.Add(WaitingForMatch());
         }
 
         // ---- Money ----
@@ -523,6 +560,14 @@ namespace TavroTestServer
             systemNoticeSent = true;
             answers.Add(new WirePacket(3, 10, new BodyWriter().U8(1).U8(1).U8(0).I32(3).Zeros(16)
                                                               .Bytes(Encoding.UTF8.GetBytes("欢迎来到麻将大厅，周末大奖赛火热报名中！"))));
+        }
+
+        /// A line written by the player at the table position (3/10 of kind
+        /// 3, typed, no flags), as the room relays it to the other seats.
+        public static WirePacket SeatLine(byte position, string name, string words)
+        {
+            BodyWriter w = new BodyWriter().U8(3).U8(1).U8(0).I32(0).Zeros(ChatTextOffset - 8).U8(position);
+            return new WirePacket(3, 10, w.Bytes(Encoding.UTF8.GetBytes("【" + name + "】说：" + words)));
         }
 
         public static string Describe(WirePacket request)

@@ -233,6 +233,12 @@ namespace TavroTestServers
             }
             int before = table.Log.Count;
             foreach (WirePacket p in table.Respond(request)) yield return p;
+            // The next seat greets the table once its first hand is dealt.
+            if (request.Command == ScriptedTable.CommandTable && request.SubCommand == 1 && table.HandsStarted == 1)
+            {
+                byte chair = (byte)((table.ClientChair + 1) % 4);
+                yield return HallSession.SeatLine(chair, "电脑" + chair, Greeting);
+            }
             List<string> log = table.Log;
             for (int i = before; i < log.Count; i++)
             {
@@ -243,6 +249,9 @@ namespace TavroTestServers
 
         /// The table's state (3/3): the client at chair 0 as its game login
         /// named it, and three scripted players at the chairs after it.
+        /// What the next seat says at the table's first deal.
+        public const string Greeting = "大家好，多多关照！";
+
         static WirePacket TableState(int tableNumber, SignInServers servers)
         {
             GameLoginAnswer own = servers.GameLogin;

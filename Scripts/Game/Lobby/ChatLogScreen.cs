@@ -26,8 +26,8 @@ public class ChatLogScreen : ScreenBase
     public const int AnnounceBit = 2;
 
     /// The table scene's seat bubbles (seat, words, seconds), set by the
-    /// table scene when it loads, and the sound effects (clip name, channel),
-    /// the scene's sound manager unless set.
+    /// table's bubble registry while it lives, and the sound effects (clip
+    /// name, channel), the scene's sound manager unless set.
     public static Action<int, string, float> SeatBubble;
     public static Action<string, int> PlayEffect;
 
@@ -170,7 +170,9 @@ public class ChatLogScreen : ScreenBase
         return TextTable.Field(kind == 1 ? 82 : 83) + text;
     }
 
-    public void AppendChat(int kind, int form, int seat, int flags, string text)
+    /// Static: at a table, where the hall's log is unloaded, the table's
+    /// bubbles hand the lines here themselves.
+    public static void AppendChat(int kind, int form, int seat, int flags, string text)
     {
         text = text ?? "";
         string words = WordsOf(text);
@@ -191,7 +193,7 @@ public class ChatLogScreen : ScreenBase
     }
 
     /// Speaks phrase n (from 1) with the voice of the player in the seat.
-    public void PlayPhraseVoice(int n, int seat, int kind)
+    public static void PlayPhraseVoice(int n, int seat, int kind)
     {
         TextRecordC record = TextTable.RecordC;
         if (seat < 0 || seat >= GameState.seats.Length || record == null || record.phrases == null ||

@@ -2,7 +2,10 @@ using TavroEngine;
 
 /// Moves the game between the hall and the table levels. In the hall a seat
 /// taken at a table (the game state's event 1, after the answer to the seat
-/// request that entering a room sends) loads the table level. The ready
+/// request that entering a room sends) loads the table level. The same event
+/// comes for a place without a table (table 0: a match's settlement, a
+/// purchase's values), which the hall's screens show: that one leaves the
+/// hall in place (it used to load an empty table). The ready
 /// answers the seat list that fills the table: when that list came in the
 /// hall, before the table's controller existed to answer it, the table
 /// level sends the ready at start; otherwise the controller sends it when
@@ -61,6 +64,7 @@ public class TableLevelSwitch : MonoBehaviour
     void OnStateEvent(int kind, string text)
     {
         if (kind != SeatTakenEvent || loading) return;
+        if (GameState.tableNumber <= 0) return;
         loading = true;
         Debug.Log("TableLevelSwitch: seated at table " + GameState.tableNumber + ", loading level " + tableLevel);
         Application.LoadLevel(tableLevel);

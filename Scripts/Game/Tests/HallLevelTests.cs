@@ -400,6 +400,118 @@ namespace TavroGameTests
             Assert.IsFalse(TableRewardPopup.isShowing, "no reward this time");
         }
 
+        /// The hall's strips, which stay up beside the lobby's screens.
+        static readonly string[] Strips = { "Chat", "Chat Log", "Marquee", "Match Ticker", "State Ticker", "Play Reward" };
+
+        [Test]
+        public void EveryFullWindowScreenIsDrawnInFrontOfTheHallsStrips()
+        {
+            // The interface camera (looking along +z) draws the panels' batches
+            // far to near: a screen covers a strip only when all of it lies
+            // nearer than all of the strip.
+            List<UIWidget> widgets = AllInLevel<UIWidget>();
+            var covering = new List<ScreenBase>();
+            foreach (ScreenBase screen in AllInLevel<ScreenBase>())
+            {
+                if (screen.name == HallController.HallScreenName) continue;
+                foreach (UIWidget w in widgets)
+                {
+                    Vector3 size = w.transform.lossyScale;
+                    if (w.transform.IsChildOf(screen.transform) && size.x >= 900f && size.y >= 560f)
+                    {
+                        covering.Add(screen);
+                        break;
+                    }
+                }
+            }
+            Assert.IsTrue(covering.Count >= 10, "the lobby's full-window screens: " + covering.Count);
+            var strips = new List<Transform>();
+            foreach (Transform t in AllInLevel<Transform>())
+                if (Array.IndexOf(Strips, t.name) >= 0 && t.parent != null && t.parent.name == "Interface Root") strips.Add(t);
+            Assert.AreEqual(Strips.Length, strips.Count, "the hall's strips");
+            var faults = new List<string>();
+            foreach (Transform strip in strips)
+            {
+                string name = strip.name;
+                float stripNearest = float.MaxValue;
+                foreach (UIWidget w in widgets)
+                    if (w.transform.IsChildOf(strip)) stripNearest = Mathf.Min(stripNearest, w.transform.position.z);
+                Assert.IsTrue(stripNearest < float.MaxValue, name + " has widgets");
+                foreach (ScreenBase screen in covering)
+                {
+                    float screenFarthest = float.MinValue;
+                    foreach (UIWidget w in widgets)
+                        if (w.transform.IsChildOf(screen.transform))
+                            screenFarthest = Mathf.Max(screenFarthest, w.transform.position.z);
+                    if (screenFarthest >= stripNearest)
+                        faults.Add(name + " (z " + stripNearest + ") is drawn over " + screen.name + " (z " + screenFarthest + ")");
+                }
+            }
+            Assert.AreEqual(0, faults.Count, string.Join("\n", faults.ToArray()));
+            // In front of the hall itself, though.
+            float hallNearest = float.MaxValue;
+            foreach (UIWidget w in widgets)
+                if (w.transform.IsChildOf(ScreenBase.Find(HallController.HallScreenName).transform))
+                    hallNearest = Mathf.Min(hallNearest, w.transform.position.z);
+            foreach (Transform strip in strips)
+                foreach (UIWidget w in widgets)
+                    if (w.transform.IsChildOf(strip))
+                        Assert.IsTrue(w.transform.position.z < hallNearest, PathOf(w.transform) + " lies behind the hall");
+        }
+
+        [Test]
+        public void AClickWhereAScreenCoversTheChatsButtonsDoesNotReachThem()
+        {
+            ScreenBase log = EnterLobbyWithChatLog();
+            Camera camera = UICamera.HandlerCamera();
+            foreach (string name in new[] { HallController.RoomListName, "Sound Settings", "Profile", "Shop" })
+            {
+                ScreenBase.SetScreenVisible(name, true);
+                BehaviourHost.RunFrames(2, 0.02f);
+                ScreenBase screen = ScreenBase.Find(name);
+                Assert.IsTrue(screen.isShown, name + " is open");
+                foreach (string button in new[] { ChatLogScreen.InputButtonName, ChatLogScreen.ToggleButtonName })
+                {
+                    Transform chat = log.transform.Find(button);
+                    Vector3 at = camera.WorldToScreenPoint(chat.collider.bounds.center);
+                    RaycastHit hit;
+                    if (UICamera.Raycast(at, out hit))
+                        Assert.IsFalse(hit.collider.transform.IsChildOf(log.transform),
+                                       "a click on " + name + " reaches the chat's " + button);
+                }
+                ScreenBase.SetScreenVisible(name, false);
+            }
+        }
+
+        [Test]
+        public void ASettlementWithoutATableShowsTheStateTickerInTheHallUntilThePlaceIsLeft()
+        {
+            EnterLobby();
+            new GameObject("Table Level Switch").AddComponent<TableLevelSwitch>();
+            hub.ConnectRecorder();
+            BehaviourHost.RunFrames(2, 0.02f);
+            var ticker = (StateTicker)ScreenBase.Find("State Ticker");
+            Assert.IsNotNull(ticker, "the hall's state ticker");
+            Assert.IsFalse(ticker.Shown);
+            // Placed at the final place of a match, table 0, with the prize and the score.
+            string log = HubFixture.Log(() =>
+            {
+                hub.Deliver(3, 1, new TavroTestServer.BodyWriter().U8(1).U8(6).U8(2).I32(0).I32(5000).I32(2970));
+                BehaviourHost.RunFrames(2, 0.02f);
+            });
+            Assert.IsTrue(ticker.Shown && ticker.gameObject.active, "the ticker shows");
+            Assert.AreEqual("比赛奖励5000金币已到账", ticker.tickerLabel.Text);
+            Assert.IsFalse(log.Contains("loading level"), "no table to load: " + log);
+            Assert.IsTrue(ScreenBase.Find(HallController.HallScreenName).isShown, "the hall stays");
+            hub.RunSeconds(5f);
+            Assert.AreEqual(TextTable.Field(36) + StateTicker.Separator + "2970", ticker.tickerLabel.Text);
+            // Back without a place and with no value: the ticker goes at its next turn.
+            hub.Deliver(TavroTestServer.HallSession.WaitingForMatch());
+            Assert.IsTrue(ticker.Shown, "until its turn");
+            hub.RunSeconds(5f);
+            Assert.IsFalse(ticker.Shown || ticker.gameObject.active, "put away");
+        }
+
         [Test]
         public void TheChatLogOpensFromItsButtonWithItsBackAndLinesDrawn()
         {

@@ -140,6 +140,19 @@ namespace TavroGameTests
                           "the started match's times: " + match.StartTimeValue + " to " + match.EndTimeValue);
             for (int i = 0; i < HallSession.EndAfterStandings; i++) Ask(2, 22, new BodyWriter().U8(2).I32(match.id));
             Assert.AreEqual("2/26 501 3;2/26 501 4", string.Join(";", events.ToArray()), "over");
+            // The settlement: placed at the final place without a table, with the prize and the final score.
+            Assert.AreEqual(0, GameState.tableNumber, "no table");
+            Assert.AreEqual(HallSession.FinalPlace, (int)GameState.seats[0].tablePosition);
+            Assert.AreEqual(1, GameState.tableActive);
+            Assert.AreEqual(HallSession.WeeklyPrize, GameState.tableValueB);
+            Assert.AreEqual(2970, GameState.tableValueC, "the final score");
+            // Held until the second keep-alive after it, then the place is left.
+            for (int i = 1; i < HallSession.SettlementKeepAlives; i++)
+                Assert.AreEqual("", Names(hall.Respond(new WirePacket(100, 1, new BodyWriter().U16(7)))), "still held");
+            Assert.AreEqual("3/1", Names(Ask(100, 1, new BodyWriter().U16(7))), "released");
+            Assert.AreEqual(0, (int)GameState.seats[0].tablePosition);
+            Assert.AreEqual(0, GameState.tableActive);
+            Assert.AreEqual("", Names(hall.Respond(new WirePacket(100, 1, new BodyWriter().U16(7)))), "released once");
             Ask(2, 22, new BodyWriter().U8(2).I32(match.id));
             Assert.AreEqual(2, match.OwnRank, "the final standing");
             Assert.AreEqual("游客1001", MatchStandingScreen.RowName(match.ranking[1]));

@@ -317,6 +317,54 @@ namespace TavroGameTests
             Assert.AreEqual("1 你好 10", string.Join("|", bubbles.ToArray()));
             Assert.AreEqual(1, voices.Count, "the phrase is spoken");
         }
+
+        [Test]
+        public void AtTheTableTheBubbleRegistryShowsALineInTheSendersBubbleForTenSeconds()
+        {
+            // The hall's log is unloaded at the table; the table's registry takes the lines.
+            TavroEngine.Object.DestroyImmediate(log.gameObject);
+            GameObject board = lobby.Root("Seat Bubbles");
+            board.SetActive(false);
+            var registry = board.AddComponent<TableBubbleRegistry>();
+            var seatBubbles = new TextBubble[4];
+            for (int k = 0; k < 4; k++)
+            {
+                GameObject b = lobby.Child(board, "Bubble " + k);
+                b.AddComponent<WidgetPanel>();
+                seatBubbles[k] = b.AddComponent<TextBubble>();
+                seatBubbles[k].label = lobby.Label(b, "Text");
+            }
+            registry.labels = seatBubbles;
+            board.SetActive(true);
+            lobby.Hub.Frames(1);
+            // The own seat at position 2; the seats after it at 3, 0 and 1.
+            GameState.UpdatePresence(new byte[] { 1, 1, 1, 1 });
+            for (int k = 0; k < 4; k++) GameState.seats[k].TablePosition = (byte)((2 + k) % 4);
+            var cases = new[]
+            {
+                new { position = (byte)1, seat = 3 },
+                new { position = (byte)3, seat = 1 },
+                new { position = (byte)2, seat = 0 },
+            };
+            foreach (var c in cases)
+            {
+                string engineLog = HubFixture.Log(() => lobby.Hub.Deliver(HallSession.SeatLine(c.position, "电脑", "大家好")));
+                // The own line (seat 0) is logged with its name part rewritten.
+                Assert.IsTrue(engineLog.Contains(c.seat == 0 ? "ChatLogScreen: 【我·电脑】说：大家好" : "ChatLogScreen: 【电脑】说：大家好"),
+                              "logged: " + engineLog);
+                for (int k = 0; k < 4; k++)
+                    Assert.AreEqual(k == c.seat, seatBubbles[k].view.enabled, "position " + c.position + ": bubble " + k);
+                Assert.AreEqual("大家好", seatBubbles[c.seat].label.text);
+                lobby.Hub.RunSeconds(9.5f);
+                Assert.IsTrue(seatBubbles[c.seat].view.enabled, "shown for 10 seconds");
+                lobby.Hub.RunSeconds(1f);
+                Assert.IsFalse(seatBubbles[c.seat].view.enabled, "then gone");
+            }
+            TavroEngine.Object.DestroyImmediate(board);
+            Assert.IsNull(ChatLogScreen.SeatBubble, "a registry that goes takes its bubbles with it");
+            string after = HubFixture.Log(() => lobby.Hub.Deliver(HallSession.SeatLine(1, "电脑", "再见")));
+            Assert.IsFalse(after.Contains("再见"), "nobody listens once the table is gone: " + after);
+        }
     }
 
     [TestGroup("LobbyChatDesktop")]

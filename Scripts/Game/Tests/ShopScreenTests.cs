@@ -253,6 +253,18 @@ namespace TavroGameTests
             GameState.tableActive = 0;
             ticker.OnStateEvent(1, "");
             Assert.IsFalse(ticker.Shown, "no purchase value keeps it hidden");
+            // A seat at a numbered table (whose kind is the same value) shows nothing in the hall.
+            GameState.tableActive = 1;
+            GameState.tableNumber = 1;
+            try
+            {
+                ticker.OnStateEvent(1, "");
+                Assert.IsFalse(ticker.Shown, "a table's seat answer");
+            }
+            finally
+            {
+                GameState.tableNumber = 0;
+            }
         }
     }
 

@@ -256,13 +256,13 @@ namespace TavroGameTests
             {
                 GameObject go = scene.Keep(new GameObject("labels"));
                 go.SetActive(false);
-                TableLabelBoard board = go.AddComponent<TableLabelBoard>();
+                TableBubbleRegistry board = go.AddComponent<TableBubbleRegistry>();
                 board.labels = new TextBubble[] { null };
                 go.SetActive(true);
                 string log = BehaviourHost.Capture(() =>
                 {
                     foreach (int index in new[] { -1, 0, 1, int.MinValue })
-                        TableLabelBoard.ShowText(index, "x");
+                        TableBubbleRegistry.ShowText(index, "x");
                 });
                 Assert.AreEqual("", log);
             }

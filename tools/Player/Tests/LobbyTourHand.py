@@ -1,6 +1,7 @@
 """The hand tour of the lobby (GameLobbyTour.py): from the hall into a room
-by the room list, a hand at the table played with the mouse, and back in the
-hall the popups that the servers raise after a hand.
+by the room list, the next seat's greeting in its speech bubble, a hand at
+the table played with the mouse, and back in the hall the popups that the
+servers raise after a hand.
 
 The servers deal their arranged hand (--arranged-hand, as the
 Player_game_table_mouse test plays it): the player is the dealer with a pair
@@ -11,7 +12,7 @@ decision window on any machine.
 Interface units: the origin in the window's middle, y up, 768 units from the
 window's top to its bottom (the table's interface camera frames the same
 window)."""
-from GameLobbyTour import Step, click, menu, wait
+from GameLobbyTour import Step, click, menu, region_stats, wait
 
 PLATFORM = None
 SERVER_ARGS = ["--arranged-hand"]
@@ -42,6 +43,29 @@ TILE_FACE = (200, 255, 200, 255, 180, 255)
 POPUP_GREEN = (10, 30, 60, 85, 35, 60)
 # The hall's 房间 button, under the middle popups.
 HALL_ROOMS = (-130, 0)
+# The seats' speech bubbles: seat 1 (the right) above its plate, seat 3 (the
+# left) likewise; the room around them is the table camera's dark green.
+BUBBLE_1 = (400, 115, 220, 40)
+BUBBLE_3 = (-400, 115, 220, 40)
+TABLE_BACK = (5, 30, 40, 65, 25, 50)
+# Frames from the end of the room's step to the bubble's look.
+BUBBLE_AT = 200
+
+
+def cream(pixels):
+    """The sampled pixels of a speech bubble's pale backdrop."""
+    return sum(1 for p in pixels if p[0] > 220 and p[1] > 210 and 170 < p[2] < 235)
+
+
+def bubble_at_seat_1(frame):
+    problems = []
+    right = cream(region_stats(frame("open"), BUBBLE_1))
+    left = cream(region_stats(frame("open"), BUBBLE_3))
+    if right < 40:
+        problems.append("the greeting's bubble is not drawn at seat 1 (%d bubble pixels)" % right)
+    if left > 0:
+        problems.append("a bubble is drawn at seat 3 (%d bubble pixels)" % left)
+    return problems
 
 
 def steps():
@@ -53,22 +77,30 @@ def steps():
              act=[click(-330, 60)], act_settle=20, box=FULL, hall_after=False,
              requests=["2/11", "3/1"], logs=["RoomListScreen: the room was entered",
                                              "TableLevelSwitch: seated at table 1, loading level Table"]),
+        # The next seat (电脑1, at the player's right) greets the table once
+        # the hand is dealt (a 3/10 line the servers relay): its words stand in
+        # the bubble beside its plate for 10 seconds.
+        Step("seat bubble", "at the table: the next seat's greeting", open_clicks=[wait(BUBBLE_AT - 60)],
+             act_settle=0, close_settle=0, hall_after=False,
+             logs=["TableLevelSwitch: a hand is dealt at table 1", "TableBubbleRegistry: seat 1 says 大家好，多多关照！"],
+             check=bubble_at_seat_1),
         # The hand's four clicks; at its end the servers' seat answer (3/1)
         # brings the notice 请准备 and the status button 坐下; a click on the
         # notice closes it.
         Step("the hand, the table notice and the status buttons", "at the table: 33, 碰, 25, 胡; the notice",
-             open_clicks=[wait(DISCARD_AT - 100), click(*OWN_33), wait(PUNG_AT - DISCARD_AT - 20), click(*OFFER),
+             open_clicks=[wait(DISCARD_AT - 100 - BUBBLE_AT), click(*OWN_33), wait(PUNG_AT - DISCARD_AT - 20), click(*OFFER),
                           wait(THROW_AT - PUNG_AT - 20), click(*OWN_25), wait(WIN_AT - THROW_AT - 20), click(*OFFER)],
              act=[click(*NOTICE)], act_settle=40, hall_after=False,
              requests=["3/3"],
-             logs=["TableLevelSwitch: a hand is dealt at table 1", "TableLevelSwitch: the hand is over at table 1",
+             logs=["TableLevelSwitch: the hand is over at table 1",
                    "TableNoticePanel: the notice is closed by a click"],
              pixels=[("before", NOTICE[0], NOTICE[1], TABLE_FELT, "a notice before the hand's end"),
                      ("open", NOTICE[0], NOTICE[1], NOTICE_SHOWN, "the notice 请准备 is not drawn"),
                      ("open", STATUS_0[0], STATUS_0[1], STATUS_BLUE, "the status button 坐下 is not drawn"),
                      ("open", NOTICE_LEFT[0], NOTICE_LEFT[1], NOTICE_SHOWN, "the notice's left part is not drawn"),
                      ("acted", NOTICE_LEFT[0], NOTICE_LEFT[1], TABLE_FELT, "the notice is not closed"),
-                     ("acted", STATUS_0[0], STATUS_0[1], STATUS_BLUE, "the status button went with the notice")]),
+                     ("acted", STATUS_0[0], STATUS_0[1], STATUS_BLUE, "the status button went with the notice"),
+                     ("open", BUBBLE_1[0], BUBBLE_1[1], TABLE_BACK, "the greeting's bubble did not go away")]),
         # The board's dark panel and, at its foot, the meld row's pung of 10s;
         # it closes on its own and the hall comes back.
         Step("the result board", "at the table, after the hand", open_clicks=[wait(300)], hall_after=False,

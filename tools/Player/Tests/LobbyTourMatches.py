@@ -1,12 +1,14 @@
 """The matches tour of the lobby (GameLobbyTour.py): the companion bar and
 the hall's shortcuts, the match list with its rows, details and sign-up,
 the match as it runs on the local server (entry, start notice, standing,
-final result, the match banner), the state ticker of the match room's
-queue, and the chat with its log and the announcement marquee.
+final result, the match banner), the state ticker with the match's
+settlement, and the chat with its log and the announcement marquee. The
+full-window screens cover the hall's strips (the chat's buttons, the
+tickers): a pixel of the chat's 聊天 shows the screen's backdrop.
 
 Interface units: the origin in the window's middle, y up, 768 units from the
 window's top to its bottom."""
-from GameLobbyTour import Step, click, type_text, wait
+from GameLobbyTour import Step, click, region_stats, type_text, wait
 
 # The close button in the top right corner of the full-window screens.
 CLOSE = (380, 230)
@@ -47,8 +49,27 @@ SEND = (120, -250)
 # The device's platform code (the default).
 PLATFORM = None
 
-# Game time between two lines of the match banner.
+# Game time between two lines of the match banner (and of the state ticker).
 TICK = 300
+
+# A full-window screen's backdrop (dark green), where the hall's chat button
+# would show blue if it were drawn over the screen.
+SCREEN_BACK = (5, 35, 50, 95, 30, 65)
+# The state ticker under the hall's title: its strip, and a point of its
+# blue backdrop beside the text; the hall there once it is put away.
+STATE_TICKER = (0, 190, 480, 36)
+TICKER_EDGE = (-225, 190)
+TICKER_BLUE = (20, 45, 65, 100, 130, 170)
+
+
+def ticker_turns(frame):
+    """The ticker's second text replaces the first five seconds later."""
+    shown = region_stats(frame("open"), STATE_TICKER, 2)
+    turned = region_stats(frame("acted"), STATE_TICKER, 2)
+    changed = sum(1 for p, q in zip(shown, turned) if max(abs(a - b) for a, b in zip(p, q)) > 60)
+    if changed < 20:
+        return ["the ticker's text did not change after %d frames (%d pixels differ)" % (TICK, changed)]
+    return []
 
 
 def steps():
@@ -59,10 +80,12 @@ def steps():
              settle=10, close=[wait(60)], logs=["FloatingText: "]),
         Step("room list by the companion bar, back by 大厅", "companion bar > 房间, then 大厅",
              open_clicks=[click(*ROOMS_SHORTCUT)], close=[click(*HALL_SHORTCUT)], box=FULL,
-             logs=["ListShortcutScreen: the room list is shown", "HallShortcutScreen: the hall is shown"]),
+             logs=["ListShortcutScreen: the room list is shown", "HallShortcutScreen: the hall is shown"],
+             pixels=[("open", *CHAT_BUTTON, SCREEN_BACK, "the chat's 聊天 draws over the room list")]),
         Step("match list by the companion bar", "companion bar > 比赛", open_clicks=[click(*MATCHES_SHORTCUT)],
              close=[click(*CLOSE)], box=ROW_BOX, requests=["2/21"],
-             logs=["MatchListScreen: 1 of 1 matches listed", "ListShortcutScreen: the match list is shown"]),
+             logs=["MatchListScreen: 1 of 1 matches listed", "ListShortcutScreen: the match list is shown"],
+             pixels=[("open", *LOG_BUTTON, SCREEN_BACK, "the chat's 记录 draws over the match list")]),
         Step("match list, a row and its details", "hall > 比赛 > the first row",
              open_clicks=[click(*HALL_MATCHES)], act=[click(*FIRST_ROW)], close=[click(*CLOSE)], box=ROW_BOX,
              requests=["2/21"], logs=["MatchListScreen: 1 of 1 matches listed", "ListShortcutScreen: the match list is shown",
@@ -83,7 +106,15 @@ def steps():
              close=[click(*CLOSE)], box=ROWS_BOX, settle=40, requests=["2/22"],
              logs=["MatchStandingScreen: 周末大奖赛 is shown"]),
         Step("match result", "raised by the servers when the match is over", close=[click(*RESULT_OK)],
-             box=ROWS_BOX, settle=6 * TICK, requests=["2/22"], logs=["MatchResultScreen: 周末大奖赛 is shown, place 2"]),
+             box=ROWS_BOX, settle=4 * TICK, requests=["2/22"],
+             logs=["StateTicker: 比赛奖励5000金币已到账", "MatchResultScreen: 周末大奖赛 is shown, place 2"]),
+        # The match's settlement (a table-state answer without a table) came
+        # with its end: the ticker, under the result until it closed, shows
+        # the prize, then the final score.
+        Step("state ticker", "raised by the servers with the match's settlement", box=STATE_TICKER, settle=20,
+             act=[wait(TICK)], act_settle=0, close_settle=0, hall_after=False, against_start=True,
+             check=ticker_turns,
+             pixels=[("open", *TICKER_EDGE, TICKER_BLUE, "the state ticker's strip is not drawn")]),
         Step("chat", "聊天, typed through the on-screen keyboard, 发送", open_clicks=[click(*CHAT_BUTTON)],
              act=[click(*CHAT_INPUT), type_text("大家好")], close=[click(*SEND)], box=(0, -250, 700, 50),
              requests=["3/10"], logs=["ChatLogScreen: 【我·"]),
@@ -93,4 +124,10 @@ def steps():
         # 50 units a second and has left the strip some 20 seconds later.
         Step("announcement marquee", "raised by the server with the first chat line", box=(0, 345, 600, 30),
              settle=0, close=[wait(1000)], logs=["AnnouncementMarquee: 【系统】"]),
+        # The servers released the settlement (at the second keep-alive after
+        # it, 15 to 30 seconds on, while the chat steps run): the ticker went
+        # at its next turn, once.
+        Step("state ticker put away", "released by the servers", settle=0, close_settle=0, act_settle=0,
+             hall_after=False, counted=[("StateTicker: put away", 1)],
+             pixels=[("open", *TICKER_EDGE, SCREEN_BACK, "the state ticker is still drawn")]),
     ]

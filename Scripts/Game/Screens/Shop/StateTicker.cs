@@ -27,6 +27,7 @@ public class StateTicker : ScreenBase
 
     public void SetShown(bool on)
     {
+        if (shown && !on) Debug.Log("StateTicker: put away");
         shown = on;
         gameObject.SetActiveRecursively(on);
         ScreenParts.SetEnabled(view, on);
@@ -51,7 +52,10 @@ public class StateTicker : ScreenBase
     {
         if (code == 1)
         {
-            if (LastPurchaseFlag == 0)
+            // A seat at a numbered table is no value of the hall's: the table
+            // level replaces the hall at once (the seat answer's table kind
+            // used to flash here as an amount for a frame).
+            if (LastPurchaseFlag == 0 || GameState.tableNumber > 0)
             {
                 if (shown) SetShown(false);
                 return;
