@@ -435,20 +435,16 @@ namespace TavroTestServer
             answers.Add(new WirePacket(3, 1, new BodyWriter().U8(2).Bytes(Encoding.UTF8.GetBytes(text))));
         }
 
-        /// Gold a yuan of a store purchase buys.
-        public const int GoldPerYuan = 10000;
-
         /// A store purchase of the price step that the payment service has
-        /// confirmed: its gold credited once per transaction, and what the
-        /// client is sent at once (the notice and the amounts, 3/5). Empty
-        /// for a transaction credited before.
-        public List<WirePacket> CreditPurchase(int step, string transaction)
+        /// confirmed: the gold its product gives credited once per
+        /// transaction, and what the client is sent at once (the notice and
+        /// the amounts, 3/5). Empty for a transaction credited before.
+        public List<WirePacket> CreditPurchase(int step, long gold, string transaction)
         {
             List<WirePacket> packets = new List<WirePacket>();
             lock (gate)
             {
-                if (step <= 0 || !creditedTransactions.Add(transaction ?? "")) return packets;
-                long gold = (long)step * GoldPerYuan;
+                if (step <= 0 || gold <= 0 || !creditedTransactions.Add(transaction ?? "")) return packets;
                 wallet += gold;
                 string text = "充值成功：" + step.ToString(CultureInfo.InvariantCulture) + " 元购得 " +
                               gold.ToString(CultureInfo.InvariantCulture) + " 金币";

@@ -72,6 +72,7 @@ namespace TavroTestServers
             }
             SignInServers servers = new SignInServers();
             DescribeAccount(servers);
+            loginAnswer = servers.Login;
             servers.LoginScript = LoginScript(servers);
             // The first connection plays at a table of its own as well.
             servers.GameScript = TableGameScript(servers, 0);
@@ -160,6 +161,7 @@ namespace TavroTestServers
         }
 
         static readonly object liveGate = new object();
+        static LoginAnswer loginAnswer;
         static HallSession liveHall;
         static ServerConnection liveConnection;
 
@@ -174,6 +176,15 @@ namespace TavroTestServers
                 Log("purchase report with the step '" + r.Field("step") + "' refused");
                 return "refused";
             }
+            // The gold the shop shows for the product of that price.
+            long gold = 0;
+            foreach (ProductEntry p in loginAnswer.Products)
+                if (p.Price == step) gold = (long)p.Amount * loginAnswer.RateA / 100;
+            if (gold <= 0)
+            {
+                Log("purchase report for " + step.ToString(CultureInfo.InvariantCulture) + " yuan, which no product costs, refused");
+                return "refused";
+            }
             HallSession hall;
             ServerConnection connection;
             lock (liveGate)
@@ -186,10 +197,10 @@ namespace TavroTestServers
                 Log("purchase report for user " + r.Field("user") + " with nobody signed in: kept for later");
                 return "ok";
             }
-            List<WirePacket> packets = hall.CreditPurchase(step, r.Field("order"));
+            List<WirePacket> packets = hall.CreditPurchase(step, gold, r.Field("order"));
             Log(packets.Count > 0
-                    ? "purchase report: user " + r.Field("user") + " credited " +
-                          ((long)step * HallSession.GoldPerYuan).ToString(CultureInfo.InvariantCulture) + " gold for " + step.ToString(CultureInfo.InvariantCulture) + " yuan"
+                    ? "purchase report: user " + r.Field("user") + " credited " + gold.ToString(CultureInfo.InvariantCulture) +
+                          " gold for " + step.ToString(CultureInfo.InvariantCulture) + " yuan"
                     : "purchase report: user " + r.Field("user") + " reported a credited transaction again");
             foreach (WirePacket p in packets) connection.TryWrite(p.Encode());
             return "ok";
@@ -246,7 +257,7 @@ namespace TavroTestServers
             // No feature flag: the menu bar keeps its shop, item-buy and item-code buttons.
             servers.Login.Flags = 0;
             // Priced at the store's six price steps, so that each can be bought
-            // in the store; a step buys HallSession.GoldPerYuan gold a yuan.
+            // in the store; a report of a purchase credits the product's gold.
             int[][] products =
             {
                 new[] { 6, 0, 0, 0, 60000, 0 }, new[] { 18, 0, 0, 18000, 180000, 1 }, new[] { 50, 1, 0, 50000, 500000, 2 },

@@ -179,7 +179,7 @@ def steps():
              requests=["web GET /pay/report"],
              logs=["Store: the purchase of com.kovandel.nq.trelk.rmb6 waits for the user",
                    "Store: the user confirmed the purchase", "MessageLogic: purchase answer 6 / (a store transaction of",
-                   "PanelSwitcher: notice 充值成功：6 元购得 60000 金币", "PanelSwitcher: confirmed"],
+                   "PanelSwitcher: notice 充值成功：6 元购得 30000 金币", "PanelSwitcher: confirmed"],
              pixels=[("open", -140, 50, SHEET_CARD, "the store's sheet is not drawn")],
              counted=[("Store: the user confirmed the purchase", 1)]),
         # The starting list's two items: their pictures from the web service
