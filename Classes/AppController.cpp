@@ -8,6 +8,7 @@
 
 #include "Classes/FramePacing.h"
 #include "Classes/KeyboardBar.h"
+#include "Classes/PurchaseSheet.h"
 #include "Classes/OverlayDrawing.h"
 #include "Classes/ScriptedInput.h"
 #include "Classes/ShellOptions.h"
@@ -97,6 +98,9 @@ public:
                     MovieTouchEndedAt(record.location[0], record.location[1], float(viewWidth), float(viewHeight));
                 continue;
             }
+            // The store's purchase sheet is modal over everything else.
+            if (PurchaseSheetTouch(record.identity, record.phase, record.location[0], record.location[1]))
+                continue;
             // The key window's views and the keyboard's editing bar lie over
             // the game's view too.
             if (UIKeyWindowHandleTouch(record.identity, record.phase, record.location[0], record.location[1]))
@@ -448,6 +452,7 @@ void AppController::Repaint()
         DrawKeyboardBarOverFrame();
         DrawKeyWindowOverFrame();
         DrawGameCenterViewOverFrame();
+        DrawPurchaseSheetOverFrame();
         PresentSurface();
         gFrameCount++;
         if (gFrameCount == GetShellOptions().loseContextAtFrame && state.context != nullptr)
@@ -552,6 +557,7 @@ int RunShell()
     app.applicationWillTerminate();
     WaitForScreenshotWriter();
     ReleaseKeyboardBar();
+    ReleasePurchaseSheet();
     ReleaseOverlayDrawing();
     if (IsGfxDevice())
         DestroyGfxDevice();

@@ -147,7 +147,7 @@ void ApplyOrientation(int orientation)
     // The base keeps the value as it is; the device's screen manager reshapes
     // its size, which SetScreenOrientation skips when the value is the same.
     if (screen.GetScreenOrientation() == orientation)
-        screen.SetResolutionImmediate(screen.GetWidth(), screen.GetHeight(), true, 60);
+        screen.SetResolutionImmediate(screen.GetWidth(), screen.GetHeight(), screen.IsFullScreen(), 60);
     else
         screen.SetScreenOrientation(orientation);
     // The display turns with the screen: the system surface takes the

@@ -31,7 +31,7 @@ void ScreenManagerIPhone::SetNativeSize(int width, int height)
     m_Height = height;
 }
 
-bool ScreenManagerIPhone::SetResolutionImmediate(int width, int height, bool, int)
+bool ScreenManagerIPhone::SetResolutionImmediate(int width, int height, bool fullscreen, int)
 {
     bool native = width == m_NativeWidth && height == m_NativeHeight;
     if (!native && DeviceCaps.npotSupport == 0)
@@ -59,6 +59,11 @@ bool ScreenManagerIPhone::SetResolutionImmediate(int width, int height, bool, in
         m_Height = big;
     }
     SetRenderWindowRect(ScreenRect{0, 0, m_Width, m_Height});
+    if (fullscreen != m_IsFullscreen)
+    {
+        m_IsFullscreen = fullscreen;
+        LogString(FormatToString("Screen: %s at %dx%d", m_IsFullscreen ? "full screen" : "windowed", m_Width, m_Height));
+    }
     return true;
 }
 
@@ -89,7 +94,7 @@ void ScreenManagerIPhone::SetScreenOrientation(int orientation)
     m_ScreenOrientation = orientation;
     int width = m_RequestedWidth != -1 ? m_RequestedWidth : m_Width;
     int height = m_RequestedHeight != -1 ? m_RequestedHeight : m_Height;
-    SetResolutionImmediate(width, height, true, 60);
+    SetResolutionImmediate(width, height, m_IsFullscreen, 60);
 }
 
 void InstallScreenManagerIPhone()

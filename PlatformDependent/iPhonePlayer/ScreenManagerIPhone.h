@@ -16,6 +16,8 @@ class ScreenManagerIPhone : public ScreenManager
 public:
     ScreenManagerIPhone();
 
+    // The size is the rendering surface's; the full-screen flag is the state
+    // reported afterwards (the shell's window keeps its size).
     bool SetResolutionImmediate(int width, int height, bool fullscreen, int refreshRate) override;
     ScreenResolution GetCurrentResolution() const override;
     int GetSleepTimeout() const override;

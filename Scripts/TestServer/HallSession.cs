@@ -472,6 +472,27 @@ namespace TavroTestServer
             answers.Add(new WirePacket(3, 1, new BodyWriter().U8(2).Bytes(Encoding.UTF8.GetBytes(text))));
         }
 
+        /// A store purchase of the price step that the payment service has
+        /// confirmed: the gold its product gives credited once per
+        /// transaction, and what the client is sent at once (the notice and
+        /// the amounts, 3/5). Empty for a transaction credited before.
+        public List<WirePacket> CreditPurchase(int step, long gold, string transaction)
+        {
+            List<WirePacket> packets = new List<WirePacket>();
+            lock (gate)
+            {
+                if (step <= 0 || gold <= 0 || !creditedTransactions.Add(transaction ?? "")) return packets;
+                wallet += gold;
+                string text = "充值成功：" + step.ToString(CultureInfo.InvariantCulture) + " 元购得 " +
+                              gold.ToString(CultureInfo.InvariantCulture) + " 金币";
+                packets.Add(new WirePacket(3, 1, new BodyWriter().U8(2).Bytes(Encoding.UTF8.GetBytes(text))));
+                packets.Add(Results(2));
+            }
+            return packets;
+        }
+
+        readonly HashSet<string> creditedTransactions = new HashSet<string>();
+
         /// 2/70: the value is confirmed and rewarded with gold.
         void Confirm(BodyReader r, List<WirePacket> answers)
         {

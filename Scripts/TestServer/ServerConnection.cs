@@ -12,6 +12,9 @@ namespace TavroTestServer
         byte[] pending = new byte[8192];
         int pendingCount;
         bool closed;
+        // Packets written from another thread (a purchase the web service
+        // credits) go out whole between the script's own.
+        readonly object writeGate = new object();
 
         public readonly int Index;
         /// How long ReadPacket waits for a request before the script fails.
@@ -116,12 +119,15 @@ namespace TavroTestServer
 
         public void Write(byte[] bytes, int offset, int count)
         {
-            int sent = 0;
-            while (sent < count)
+            lock (writeGate)
             {
-                int n = socket.Send(bytes, offset + sent, count - sent, SocketFlags.None);
-                if (n <= 0) throw new ScriptFailure("the server could not write to the client");
-                sent += n;
+                int sent = 0;
+                while (sent < count)
+                {
+                    int n = socket.Send(bytes, offset + sent, count - sent, SocketFlags.None);
+                    if (n <= 0) throw new ScriptFailure("the server could not write to the client");
+                    sent += n;
+                }
             }
         }
 

@@ -74,6 +74,9 @@ namespace TavroTestServer
         public const string VerificationPath = "/account/verify";
         public const string SettingsPath = "/account/settings";
         public const string ReportPath = "/pay/report";
+        /// The web payment page, opened in the browser with the purchase's
+        /// account, login kind, amount, signature and slot.
+        public const string PaymentPagePath = "/pay/page";
         /// A new guest account: "account|name|value|value|password|kind".
         public const string GuestPath = "/account/guest";
 
@@ -87,6 +90,7 @@ namespace TavroTestServer
         static readonly string[] SettingsFields = { Account, Number1, Number2, Number3, Sign };
         static readonly string[] ReportFields = { "user", "step", "order", "slot", "key" };
         static readonly string[] GuestFields = { "platform", Number1 };
+        static readonly string[] PaymentPageFields = { Account, Number2, "amount", Sign, "slot" };
 
         readonly HttpListener listener = new HttpListener();
         readonly Thread thread;
@@ -312,9 +316,10 @@ namespace TavroTestServer
             case SettingsPath: expected = SettingsFields; break;
             case ReportPath: expected = ReportFields; break;
             case GuestPath: expected = GuestFields; break;
+            case PaymentPagePath: expected = PaymentPageFields; break;
             default: return "no such service";
             }
-            string wantMethod = r.Path == ReportPath ? "GET" : "POST";
+            string wantMethod = r.Path == ReportPath || r.Path == PaymentPagePath ? "GET" : "POST";
             if (r.Method != wantMethod) return "a " + r.Method + " where a " + wantMethod + " is expected";
             string names = r.FieldNames();
             if (names != string.Join(",", expected)) return "fields " + names + ", expected " + string.Join(",", expected);

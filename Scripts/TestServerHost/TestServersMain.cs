@@ -72,6 +72,7 @@ namespace TavroTestServers
             }
             SignInServers servers = new SignInServers();
             DescribeAccount(servers);
+            loginAnswer = servers.Login;
             servers.LoginScript = LoginScript(servers);
             // The first connection plays at a table of its own as well.
             servers.GameScript = TableGameScript(servers, 0);
@@ -96,6 +97,10 @@ namespace TavroTestServers
                 foreach (string path in new[] { WebServices.AccountPath, WebServices.CodeCheckPath,
                                                 WebServices.NameCheckPath, WebServices.SettingsPath })
                     web.Standing(path, WebAnswer.Text("0"));
+                // A store purchase whose report carries a valid key is credited
+                // to the player on the live game connection.
+                web.Standing(WebServices.ReportPath, WebAnswer.From(CreditReport));
+                web.Standing(WebServices.PaymentPagePath, WebAnswer.From(PaymentPage));
                 Console.WriteLine("TestServers: login 127.0.0.1:" + servers.LoginPort.ToString(CultureInfo.InvariantCulture)
                                   + " web http://127.0.0.1:" + web.Port.ToString(CultureInfo.InvariantCulture));
                 Console.Out.Flush();
@@ -144,10 +149,69 @@ namespace TavroTestServers
             HallSession hall = new HallSession(servers.GameLogin);
             return new ServerScript().Expect(2, 1, LogRequest).Do(c =>
             {
+                lock (liveGate)
+                {
+                    liveHall = hall;
+                    liveConnection = c;
+                }
                 c.ReadTimeoutMs = 0;
                 c.Write(servers.GameLogin.Encode().Encode());
             }).AnswerAll(request => TableAnswersFor(request, table, hall, servers), HallSession.EndsConnection)
               .Do(c => Log("the game connection is closed as its chat line asked")).Close();
+        }
+
+        static readonly object liveGate = new object();
+        static LoginAnswer loginAnswer;
+        static HallSession liveHall;
+        static ServerConnection liveConnection;
+
+        /// The purchase report's answer: "ok" once the report is taken (the
+        /// services refuse one whose key does not match before this); the
+        /// step's gold goes to the player signed in last, who is told at once.
+        static string CreditReport(WebServiceRequest r)
+        {
+            int step;
+            if (!int.TryParse(r.Field("step"), NumberStyles.None, CultureInfo.InvariantCulture, out step))
+            {
+                Log("purchase report with the step '" + r.Field("step") + "' refused");
+                return "refused";
+            }
+            // The gold the shop shows for the product of that price.
+            long gold = 0;
+            foreach (ProductEntry p in loginAnswer.Products)
+                if (p.Price == step) gold = (long)p.Amount * loginAnswer.RateA / 100;
+            if (gold <= 0)
+            {
+                Log("purchase report for " + step.ToString(CultureInfo.InvariantCulture) + " yuan, which no product costs, refused");
+                return "refused";
+            }
+            HallSession hall;
+            ServerConnection connection;
+            lock (liveGate)
+            {
+                hall = liveHall;
+                connection = liveConnection;
+            }
+            if (hall == null || connection == null)
+            {
+                Log("purchase report for user " + r.Field("user") + " with nobody signed in: kept for later");
+                return "ok";
+            }
+            List<WirePacket> packets = hall.CreditPurchase(step, gold, r.Field("order"));
+            Log(packets.Count > 0
+                    ? "purchase report: user " + r.Field("user") + " credited " + gold.ToString(CultureInfo.InvariantCulture) +
+                          " gold for " + step.ToString(CultureInfo.InvariantCulture) + " yuan"
+                    : "purchase report: user " + r.Field("user") + " reported a credited transaction again");
+            foreach (WirePacket p in packets) connection.TryWrite(p.Encode());
+            return "ok";
+        }
+
+        /// The web payment page a platform without the store opens.
+        static string PaymentPage(WebServiceRequest r)
+        {
+            return "<html><head><meta charset=\"utf-8\"><title>充值</title></head><body><h1>充值 " +
+                   System.Net.WebUtility.HtmlEncode(r.Field("amount")) + " 元</h1><p>账号 " +
+                   System.Net.WebUtility.HtmlEncode(r.Field("account")) + "</p></body></html>";
         }
 
         static ServerScript LoginScript(SignInServers servers)
@@ -192,10 +256,12 @@ namespace TavroTestServers
             servers.Login.SeriesLength = 1;
             // No feature flag: the menu bar keeps its shop, item-buy and item-code buttons.
             servers.Login.Flags = 0;
+            // Priced at the store's six price steps, so that each can be bought
+            // in the store; a report of a purchase credits the product's gold.
             int[][] products =
             {
-                new[] { 6, 0, 0, 0, 60000, 0 }, new[] { 30, 0, 0, 30000, 300000, 1 }, new[] { 68, 1, 0, 100000, 680000, 2 },
-                new[] { 128, 2, 1, 20, 1280000, 3 }, new[] { 328, 3, 1, 60, 3280000, 0 }, new[] { 648, 5, 1, 150, 6480000, 1 },
+                new[] { 6, 0, 0, 0, 60000, 0 }, new[] { 18, 0, 0, 18000, 180000, 1 }, new[] { 50, 1, 0, 50000, 500000, 2 },
+                new[] { 118, 2, 1, 20, 1180000, 3 }, new[] { 258, 3, 1, 60, 2580000, 0 }, new[] { 588, 5, 1, 150, 5880000, 1 },
             };
             foreach (int[] p in products)
                 servers.Login.Products.Add(new ProductEntry

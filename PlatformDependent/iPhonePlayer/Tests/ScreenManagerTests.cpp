@@ -183,3 +183,34 @@ TEST(ScreenManagerInstance, ShellFactoryMakesTheDeviceScreenManager)
     SetScreenManagerFactory(nullptr);
     EXPECT_EQ(nullptr, GetScreenManagerPtr());
 }
+
+TEST_F(ScreenManagerIPhoneTest, FullScreenIsTheStateLastTaken)
+{
+    // Each request in turn: the state seen after it, and whether the screen
+    // logged a change (a request for the state it is in changes nothing).
+    struct Case
+    {
+        bool request, expected, logged;
+    } cases[] = {{true, true, true}, {true, true, false}, {false, false, true}, {false, false, false}, {true, true, true}};
+    for (const Case& c : cases)
+    {
+        const size_t before = m_Console.Count("Screen: ");
+        m_Screen.RequestFullscreen(c.request);
+        m_Screen.ApplyRequests();
+        EXPECT_EQ(c.expected, m_Screen.IsFullScreen()) << c.request;
+        EXPECT_EQ(c.logged ? before + 1 : before, m_Console.Count("Screen: ")) << c.request;
+    }
+    // A turn of the screen keeps the state it is in; a resolution request
+    // carries its own.
+    m_Screen.SetScreenOrientation(3);
+    EXPECT_TRUE(m_Screen.IsFullScreen());
+    m_Screen.RequestResolution(1024, 768, false, 0);
+    m_Screen.ApplyRequests();
+    EXPECT_FALSE(m_Screen.IsFullScreen());
+    EXPECT_EQ(1024, m_Screen.GetWidth());
+    EXPECT_NE(std::string::npos, m_Console.Text().find("Screen: windowed at 1024x768"));
+    // A refused size leaves the state as it was.
+    m_Screen.RequestResolution(0, 768, true, 0);
+    m_Screen.ApplyRequests();
+    EXPECT_FALSE(m_Screen.IsFullScreen());
+}

@@ -7,8 +7,8 @@ using TavroEngine;
 ///   TAVRO_LOGIN_SERVER  "host:port" of the login server
 ///   TAVRO_WEB_SERVICE   "http://host:port", the account web service's base;
 ///                       each form, the web catalogue with its purchase and
-///                       payment-profile forms, and the purchase report go
-///                       to their paths under it
+///                       payment-profile forms, the purchase report and the
+///                       web payment page go to their paths under it
 /// A setting that is missing leaves the built-in addresses; one that does not
 /// parse is logged and leaves them too.
 public static class ServerSettings
@@ -27,6 +27,7 @@ public static class ServerSettings
     public const string PurchasePath = "/shop/buy";
     public const string ProfilePath = "/shop/profile";
     public const string PurchaseReportPath = "/pay/report";
+    public const string PaymentPagePath = "/pay/page";
 
     public static void ApplyFromEnvironment()
     {
@@ -72,6 +73,7 @@ public static class ServerSettings
                 GameConfigTable.PurchaseAddresses = new[] { root + PurchasePath };
                 GameConfigTable.ProfileAddresses = new[] { root + ProfilePath };
                 GameConfigTable.PurchaseReportAddress = root + PurchaseReportPath;
+                GameConfigTable.PaymentPageAddress = root + PaymentPagePath;
                 Debug.Log("ServerSettings: the account web service is " + root);
             }
             else

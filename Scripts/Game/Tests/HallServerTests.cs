@@ -99,6 +99,38 @@ namespace TavroGameTests
         }
 
         [Test]
+        public void AConfirmedStorePurchaseIsCreditedOncePerTransaction()
+        {
+            // In turn: the step, its gold, the transaction, what the client is
+            // sent, and the wallet the amounts (3/5) then carry.
+            var cases = new[]
+            {
+                new { step = 6, gold = 30000L, order = "V3[]1000000000000001", sent = "3/1,3/5", wallet = 32000L },
+                new { step = 6, gold = 30000L, order = "V3[]1000000000000001", sent = "", wallet = 32000L },
+                new { step = 18, gold = 90000L, order = "V3[]1000000000000002", sent = "3/1,3/5", wallet = 122000L },
+                new { step = 0, gold = 10L, order = "V3[]1000000000000003", sent = "", wallet = 122000L },
+                new { step = 50, gold = 0L, order = "V3[]1000000000000004", sent = "", wallet = 122000L },
+            };
+            hub.ConnectRecorder();
+            List<string> notices = new List<string>();
+            MessageLogic.OnGameStateEventB += (code, text) => notices.Add(code + " " + text);
+            foreach (var c in cases)
+            {
+                List<WirePacket> packets = hall.CreditPurchase(c.step, c.gold, c.order);
+                Assert.AreEqual(c.sent, Names(packets), c.order);
+                foreach (WirePacket p in packets) hub.Deliver(p);
+                if (packets.Count > 0)
+                {
+                    Assert.AreEqual("100 充值成功：" + c.step + " 元购得 " + c.gold + " 金币", notices[notices.Count - 1]);
+                    Assert.AreEqual(c.wallet, GameState.seats[0].GetAmount(0), c.order);
+                }
+            }
+            Assert.AreEqual(2, notices.FindAll(n => n.StartsWith("100 ")).Count);
+            // The next amounts the hall sends carry the credited wallet too.
+            Assert.AreEqual("3/5", Names(hall.Respond(new WirePacket(3, 5, new BodyWriter()))));
+        }
+
+        [Test]
         public void RoomsAndMatchesAreListedWithTheirDetails()
         {
             Ask(2, 10, new BodyWriter().U8(1));

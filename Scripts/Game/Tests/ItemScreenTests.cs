@@ -156,6 +156,47 @@ namespace TavroGameTests
         }
 
         [Test]
+        public void ASeededCheckCodeSourceDrawsTheCodesATourWorksOut()
+        {
+            // The values the tour's own copy of the generator gives for these
+            // seeds: a change of the generator must change both.
+            ServerItem();
+            string saved = Environment.GetEnvironmentVariable(CheckCodeSource.SeedVariable);
+            try
+            {
+                var cases = new[]
+                {
+                    new { seed = "20261217", codes = new[] { "702983", "650710", "121179" }, error = false },
+                    new { seed = "4294967295", codes = new[] { "353983" }, error = false },
+                    new { seed = "0", codes = new string[0], error = true },
+                    new { seed = "-5", codes = new string[0], error = true },
+                    new { seed = "4294967296", codes = new string[0], error = true },
+                    new { seed = "12ab", codes = new string[0], error = true },
+                };
+                foreach (var c in cases)
+                {
+                    Environment.SetEnvironmentVariable(CheckCodeSource.SeedVariable, c.seed);
+                    CheckCodeSource.Reset();
+                    string log = HubFixture.Log(() => ServerItemScreen.ShowConfirmPanel(true));
+                    Assert.AreEqual(c.error, log.Contains("CheckCodeSource: " + CheckCodeSource.SeedVariable + " '" + c.seed +
+                                                          "' is no number"), c.seed + ": " + log);
+                    string first = ServerItemScreen.ConfirmCode.Text;
+                    Assert.AreEqual(6, first.Length, c.seed);
+                    for (int i = 0; i < c.codes.Length; i++)
+                    {
+                        if (i > 0) ServerItemScreen.ResetConfirmPanel();
+                        Assert.AreEqual(c.codes[i], ServerItemScreen.ConfirmCode.Text, c.seed + " code " + i);
+                    }
+                }
+            }
+            finally
+            {
+                Environment.SetEnvironmentVariable(CheckCodeSource.SeedVariable, saved);
+                CheckCodeSource.Reset();
+            }
+        }
+
+        [Test]
         public void ConfirmedItemsCheckTheirDigitsAndSendExactRequests()
         {
             ServerItem();

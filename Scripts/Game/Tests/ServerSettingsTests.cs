@@ -10,7 +10,7 @@ namespace TavroGameTests
     {
         string[] hosts;
         int port;
-        string account, guest, report;
+        string account, guest, report, page;
         string[] catalog, purchase, profile;
 
         [SetUp]
@@ -24,6 +24,7 @@ namespace TavroGameTests
             purchase = GameConfigTable.PurchaseAddresses;
             profile = GameConfigTable.ProfileAddresses;
             report = GameConfigTable.PurchaseReportAddress;
+            page = GameConfigTable.PaymentPageAddress;
         }
 
         [TearDown]
@@ -37,6 +38,7 @@ namespace TavroGameTests
             GameConfigTable.PurchaseAddresses = purchase;
             GameConfigTable.ProfileAddresses = profile;
             GameConfigTable.PurchaseReportAddress = report;
+            GameConfigTable.PaymentPageAddress = page;
         }
 
         [Test]
@@ -53,6 +55,7 @@ namespace TavroGameTests
             Assert.AreSequenceEqual(new[] { "http://127.0.0.1:8080/shop/buy" }, GameConfigTable.PurchaseAddresses);
             Assert.AreSequenceEqual(new[] { "http://127.0.0.1:8080/shop/profile" }, GameConfigTable.ProfileAddresses);
             Assert.AreEqual("http://127.0.0.1:8080/pay/report", GameConfigTable.PurchaseReportAddress);
+            Assert.AreEqual("http://127.0.0.1:8080/pay/page", GameConfigTable.PaymentPageAddress);
         }
 
         [Test]
@@ -73,6 +76,7 @@ namespace TavroGameTests
             {
                 Assert.IsFalse(ServerSettings.Apply(null, text), text);
                 Assert.AreEqual(account, GameConfigTable.AccountRequestAddress, text);
+                Assert.AreEqual(page, GameConfigTable.PaymentPageAddress, text);
                 Assert.AreSequenceEqual(catalog, GameConfigTable.CatalogAddresses, text);
             }
             Assert.IsTrue(ServerSettings.Apply("", null), "nothing named keeps the built-in servers");

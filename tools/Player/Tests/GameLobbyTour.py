@@ -18,7 +18,8 @@ frames on any machine; each step leaves the servers' answers many frames.
 The tours are modules beside this file, LobbyTour<Name>.py, each with its
 PLATFORM (an Application.platform code, or None for the default device) and
 steps(), and optionally SERVER_ARGS (the test servers' options, say
-["--arranged-hand"]); one ctest entry runs each tour. A tour that starts
+["--arranged-hand"]) and GAME_ENV (settings of the game's environment, say a
+seed of its check codes); one ctest entry runs each tour. A tour that starts
 elsewhere than in the hall sets START, the clicks made before its first step
 (by default the guest's quick sign-in; an empty list leaves the sign-in
 screen open).
@@ -281,6 +282,7 @@ def main():
         if platform is not None:
             command += ["--platform", str(platform)]
         genv = dict(env, TAVRO_LOGIN_SERVER=login, TAVRO_WEB_SERVICE=web)
+        genv.update(getattr(module, "GAME_ENV", {}))
         with open(game_log, "w") as log:
             status = subprocess.call(command, stdout=log, stderr=subprocess.STDOUT, env=genv)
     finally:

@@ -8,6 +8,7 @@ system bar and the menu bar answering again in the hall.
 
 Interface units: the origin in the window's middle, y up, 768 units from the
 window's top to its bottom."""
+from CompareImages import read_png
 from GameLobbyTour import Step, click, wait
 import LobbyTourHand as hand
 
@@ -47,8 +48,20 @@ def menu_toggle(n, name, screen, box=SCREEN, pull=True, path=None):
                 box=box, logs=["MenuBar: %s is shown" % screen, "MenuBar: %s is hidden" % screen])
 
 
-# The virtual display lists no display modes: full screen keeps the window's
-# 1024x768 (with a warning).
+# The 全屏 button's label, which names the state the other click leads to.
+FULL_SCREEN_LABEL = (FULL_SCREEN[0], FULL_SCREEN[1], 36, 18)
+
+
+def frame_sizes(frame):
+    """The frames keep the window's 1024x768 through the switch."""
+    problems = []
+    for moment in ("open", "closed"):
+        width, height = read_png(frame(moment))[:2]
+        if (width, height) != (1024, 768):
+            problems.append("the %s frame is %dx%d" % (moment, width, height))
+    return problems
+
+
 def steps():
     return [
         Step("daily reward popup", "raised by the servers at sign-in", close=[click(0, -70)],
@@ -59,10 +72,13 @@ def steps():
         bar_toggle("商城", SHOP, "Shop", box=HALL_BUTTONS),
         bar_toggle("保险箱", SAFE_BOX, "Safe Box"),
         bar_toggle("充值", RECHARGE, "Shop", box=HALL_BUTTONS, path="system bar > 充值 (the shop)"),
-        # The shell keeps Screen.fullScreen false after the request, so the
-        # switch asks for full screen again at each click: one click here.
-        Step("system bar 全屏", "system bar > 全屏", open_clicks=[click(*FULL_SCREEN)],
-             logs=["SystemBar: full screen at 1024x768"]),
+        # The first click asks for full screen, the second for the window
+        # again: the screen reports each state and the button's label follows
+        # it. The shell lists no display modes, so both keep 1024x768.
+        Step("system bar 全屏", "system bar > 全屏 (twice)", open_clicks=[click(*FULL_SCREEN)],
+             close=[click(*FULL_SCREEN)], box=FULL_SCREEN_LABEL,
+             logs=["SystemBar: full screen at 1024x768", "Screen: full screen at 1024x768", "SystemBar: windowed at 1024x768",
+                   "Screen: windowed at 1024x768"], check=frame_sizes),
         menu_toggle(1, "房间", "Room List", box=HALL_BUTTONS),
         menu_toggle(2, "比赛", "Match List", box=HALL_BUTTONS, pull=False),
         menu_toggle(3, "商城", "Shop", box=HALL_BUTTONS, pull=False),
@@ -80,7 +96,8 @@ def steps():
         Step("one toggle a click", "(the whole run)", settle=0, act_settle=0,
              counted=[("SystemBar: Shop is shown", 3), ("SystemBar: Profile is shown", 1),
                       ("SystemBar: Safe Box is shown", 1), ("MenuBar: Shop is shown", 1),
-                      ("MenuBar: Sound Settings is shown", 2), ("SystemBar: full screen at", 1)]),
+                      ("MenuBar: Sound Settings is shown", 2), ("SystemBar: full screen at", 1),
+                      ("SystemBar: windowed at", 1)]),
     ]
 
 

@@ -54,6 +54,13 @@ PICTURE_ORANGE = (230, 255, 120, 180, 60, 110)
 # Labels of white or gold glyphs on the dark panels read at least this well.
 READABLE = 4.5
 
+# The store's purchase sheet, drawn by the shell over the game in the
+# window's middle: its card and its two buttons.
+SHEET = (0, 0, 300, 170)
+SHEET_CANCEL = (-75, -63)
+SHEET_BUY = (75, -63)
+SHEET_CARD = (230, 255, 230, 255, 230, 255)
+
 # The shop's first page: three slots at x -300, 0 and 300, each with its coin
 # icon above its labels and its buy button (the price over it) at the bottom.
 SHOP_SLOT_X = (-300, 0, 300)
@@ -80,6 +87,33 @@ def shop_checks():
 
 # The device's platform code (the default).
 PLATFORM = None
+
+# The confirm panel's check codes follow from this seed, as a player would
+# copy them from the panel.
+CHECK_CODE_SEED = 20261217
+GAME_ENV = {"TAVRO_CHECK_CODE_SEED": str(CHECK_CODE_SEED)}
+
+
+def check_codes(seed, count):
+    """The first codes the game draws from the seed: its xorshift32, each code
+    100000 plus the state modulo 899999."""
+    state = seed or 0x9E3779B9
+    codes = []
+    for _ in range(count):
+        state ^= (state << 13) & 0xFFFFFFFF
+        state ^= state >> 17
+        state ^= (state << 5) & 0xFFFFFFFF
+        codes.append(str(100000 + state % 899999))
+    return codes
+
+
+# The server-confirmed item's confirm tab and the confirm panel's fields:
+# the value, its repeat, the copied code and the submit button.
+CONFIRM_TAB = (-300, 230)
+CONFIRM_VALUE = (120, 80)
+CONFIRM_REPEAT = (120, 25)
+CONFIRM_CODE = (120, -30)
+CONFIRM_SUBMIT = (0, -200)
 
 
 def unlock_safe():
@@ -128,10 +162,26 @@ def steps():
              act=[click(120, 80), type_text("888888"), click(-80, -60), wait(40), click(80, -60)],
              close=[click(*PANEL_OK), wait(30), click(*CLOSE)], box=HALL_BUTTONS, act_box=PANEL_BUTTON,
              requests=["2/13", "2/11"], logs=["PanelSwitcher: notice 兑换成功：记牌器（七天）"]),
-        # The first slot's buy button starts the purchase of product 6.
-        Step("shop", "menu bar > 商城", open_clicks=[menu(3)], act=[click(-300, SHOP_BUY_Y)], close=[click(*CLOSE)],
-             box=HALL_BUTTONS, logs=["MessageLogic: purchase answer 6 / 0"],
+        # The first slot's buy button starts the store's purchase of the 6
+        # yuan product; its sheet is cancelled: nothing is bought.
+        Step("shop", "menu bar > 商城", open_clicks=[menu(3)],
+             act=[click(-300, SHOP_BUY_Y), wait(30), click(*SHEET_CANCEL)], close=[click(*CLOSE)],
+             box=HALL_BUTTONS, logs=["Store: the purchase of com.kovandel.nq.trelk.rmb6 waits for the user",
+                                     "Store: the user cancelled the purchase",
+                                     "Store: the purchase of com.kovandel.nq.trelk.rmb6 was cancelled"],
              pixels=shop_pixels, contrast=shop_contrast, plain=shop_plain),
+        # Bought in the store's sheet: the completed purchase is reported to
+        # the payment service, which credits the gold; the game server's
+        # notice of it is closed by its button.
+        Step("store purchase", "menu bar > 商城 > 购买 > (the store's sheet) 购买",
+             open_clicks=[menu(3), wait(40), click(-300, SHOP_BUY_Y)], act=[click(*SHEET_BUY)],
+             close=[click(*PANEL_OK), wait(30), click(*CLOSE)], box=SHEET, act_box=PANEL_BUTTON, act_settle=90,
+             requests=["web GET /pay/report"],
+             logs=["Store: the purchase of com.kovandel.nq.trelk.rmb6 waits for the user",
+                   "Store: the user confirmed the purchase", "MessageLogic: purchase answer 6 / (a store transaction of",
+                   "PanelSwitcher: notice 充值成功：6 元购得 30000 金币", "PanelSwitcher: confirmed"],
+             pixels=[("open", -140, 50, SHEET_CARD, "the store's sheet is not drawn")],
+             counted=[("Store: the user confirmed the purchase", 1)]),
         # The starting list's two items: their pictures from the web service
         # (the name gives way to the picture) over their prices.
         Step("catalogue", "menu bar > 道具", open_clicks=[menu(4)], close=[click(*CLOSE)], box=HALL_BUTTONS,
@@ -159,6 +209,18 @@ def steps():
                   click(120, 25), type_text("1"), click(0, -200)],
              close=[click(*CLOSE)], box=HALL_BUTTONS, act_box=(120, 100, 120, 20), requests=["2/71"],
              pixels=[("open", -300, 120, PICTURE_ORANGE, "the item's icon is not drawn")]),
+        # The confirm panel of the same item: a value typed twice and the
+        # panel's code copied, submitted (2/70); the servers' verdict and
+        # reward are shown under the fields. Both panels draw their codes
+        # from the seed: the number panel's answer in the step before drew the
+        # first, the confirm tab draws the second as it opens.
+        Step("confirm panel", "menu bar > 道具 > 第二页 > 绑定手机送金币 > 确认码",
+             open_clicks=[menu(4), wait(40), click(*CATALOG_LIST3_TAB), wait(40), click(*CATALOG_CELL[3]), wait(40),
+                          click(*CONFIRM_TAB)],
+             act=[click(*CONFIRM_VALUE), type_text("88886666"), click(*CONFIRM_REPEAT), type_text("88886666"),
+                  click(*CONFIRM_CODE), type_text(check_codes(CHECK_CODE_SEED, 2)[1]), click(*CONFIRM_SUBMIT)],
+             close=[click(*CLOSE)], box=HALL_BUTTONS, act_box=(120, -140, 240, 50), requests=["2/70", "3/5"],
+             logs=["ServerItemScreen: confirmed, a reward of 2000 in currency 0"]),
         Step("quit question", "menu bar > 退出 > 取消", open_clicks=[menu("quit")], close=[click(*PANEL_CANCEL)],
              box=PANEL, logs=["PanelSwitcher: question", "PanelSwitcher: cancelled"]),
         # The servers end the game connection when a chat line asks them to:

@@ -153,7 +153,7 @@ public class ServerItemScreen : ScreenBase
 
     static void NewCode(TextLabelWidget label)
     {
-        ScreenParts.SetText(label, ScreenParts.Decimal(Random.Range(100000, 999999)));
+        ScreenParts.SetText(label, ScreenParts.Decimal(CheckCodeSource.Range(100000, 999999)));
     }
 
     static void Clear(TextInputField input) { if (input != null) input.SetText(""); }
@@ -316,6 +316,8 @@ public class ServerItemScreen : ScreenBase
                 ScreenParts.Decimal(amount) + TextTable.Lookup(TextTable.TextList1, currency)));
             ScreenParts.SetEnabled(confirmResultLabel, true);
             ScreenParts.SetEnabled(confirmRewardLabel, true);
+            Debug.Log("ServerItemScreen: confirmed, a reward of " + ScreenParts.Decimal(amount) + " in currency " +
+                      ScreenParts.Decimal(currency));
             MessageLogic.RequestMsg3x5(1);
         }
         else
