@@ -582,6 +582,7 @@ void GameObject::SendMessageToComponents(const MessageIdentifier& message, Messa
 {
     const MessageHandler& handler = GetMessageHandler();
     int messageID = message.messageID;
+    const InstanceID self = GetInstanceID();
     // The length is read again each time: receivers may add components.
     for (size_t i = 0; i < m_Component.size(); ++i)
     {
@@ -589,8 +590,12 @@ void GameObject::SendMessageToComponents(const MessageIdentifier& message, Messa
         if (!handler.HasMessageCallback(classID, messageID))
             continue;
         Component* component = m_Component[i].second.Get();
-        if (component != nullptr)
-            handler.HandleMessage(static_cast<Object*>(component), classID, messageID, data);
+        if (component == nullptr)
+            continue;
+        handler.HandleMessage(static_cast<Object*>(component), classID, messageID, data);
+        // A receiver may destroy this game object: nothing of it is read after.
+        if (LookUpObjectInIDMap(self) != this)
+            return;
     }
 }
 

@@ -66,9 +66,9 @@ namespace TavroGameTests
             ConnectionManager.Reset();
             ConnectionManager.ClearRefusals();
             ConnectionSettings.RestoreDefaults();
-            // Loopback connects fail or succeed at once; a short limit keeps
-            // the time-out cases quick.
-            ConnectionSettings.ConnectTimeoutMs = 500;
+            // A loopback connect is quick, but a loaded machine may leave its
+            // thread waiting: the fixture keeps the default limit, and the
+            // tests of the connect's time-out set a short one themselves.
             // Frames run far faster than the loopback servers answer: game time
             // would pass the answer and idle time-outs while an answer is on its
             // way. The tests of those time-outs set them back to 25 s.

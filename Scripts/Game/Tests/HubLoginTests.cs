@@ -244,6 +244,7 @@ namespace TavroGameTests
             RunUntilPhase(100, "the refused connect");
             Assert.AreEqual("started, connect 1 False", hub.EventText());
 
+            ConnectionSettings.ConnectTimeoutMs = 500;
             using (Socket full = new Socket(AddressFamily.InterNetwork, SocketType.Stream, ProtocolType.Tcp))
             {
                 full.Bind(new IPEndPoint(IPAddress.Loopback, 0));
@@ -335,9 +336,11 @@ namespace TavroGameTests
             {
                 hub.Dispose();
                 hub = new HubFixture();
-                // Frames pass game time far faster than a server's close
-                // arrives: only the silent servers are given a short time-out.
-                if (c.why == t.signInNoAnswer) ConnectionSettings.AnswerTimeoutSeconds = 2f;
+                // Only the silent servers are given a short time-out, and game
+                // time passes only once the stage under test waits: a loaded
+                // machine's late answer must not end an earlier stage.
+                bool silent = c.why == t.signInNoAnswer;
+                if (silent) ConnectionSettings.AnswerTimeoutSeconds = 2f;
                 List<string> failures = new List<string>();
                 MessageLogic.OnLoginFailed += (stage, why) => failures.Add(stage + " " + why);
                 Servers(s =>
@@ -346,7 +349,8 @@ namespace TavroGameTests
                     if (c.game != null) s.GameScript = c.game;
                 });
                 Assert.AreEqual(0, MessageLogic.Login("Player", "pw"), c.name);
-                RunUntilPhase(100, c.name, 10000, HubFixture.StepSeconds);
+                hub.RunUntil(() => MessageLogic.Phase >= c.stage, c.name + ": the stage under test", 10000, 0f);
+                RunUntilPhase(100, c.name, 10000, silent ? HubFixture.StepSeconds : 0f);
                 hub.Frames(2);
                 Assert.AreEqual(c.stage + " " + c.why, string.Join(", ", failures.ToArray()), c.name);
                 Assert.IsFalse(ConnectionManager.IsConnected(), c.name + ": closed");
