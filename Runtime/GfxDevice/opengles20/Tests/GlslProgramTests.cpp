@@ -85,14 +85,14 @@ TEST_F(GLES20DeviceTest, TextsTheRulesRefuseGetNoProgramButTheRuleMessage)
         EXPECT_EQ(MakeProgram(record, "!!error", unknown), nullptr);
         console = capture.Text();
     }
-    ASSERT_EQ(unknown.errors.size(), 1u);
-    EXPECT_EQ(unknown.errors[0].message, "Unrecognized program string: hello worl ...");
+    ASSERT_EQ(unknown.GetEntries().size(), 1u);
+    EXPECT_EQ(unknown.GetEntries().begin()->message, "Unrecognized program string: hello worl ...");
     EXPECT_EQ(console, "Shader had programs with errors, disabling subshader\n");
     // Desktop GL and other platforms' texts are refused without a word.
     ShaderErrors other;
     EXPECT_EQ(MakeProgram(record, "!!GLSL x", other), nullptr);
     EXPECT_EQ(MakeProgram(record, "vs_2_0 dcl", other), nullptr);
-    EXPECT_TRUE(other.errors.empty());
+    EXPECT_TRUE(other.IsEmpty());
 }
 
 TEST_F(GLES20DeviceTest, FogVariantIsBuiltOnceAndFogsTheColour)
