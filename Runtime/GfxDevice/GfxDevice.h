@@ -25,7 +25,7 @@ class PixelImageRef;
 class DynamicVBO;
 class GpuProgram;
 struct GpuProgramRecord;
-struct ShaderErrors;
+class ShaderErrors;
 
 struct FogParams
 {

@@ -5,21 +5,9 @@
 // for the values of a program's parameters and of texture stages. Built-in
 // names (tagged IDs) never reach a sheet: the device answers them itself.
 
-#include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/GfxDevice/TextureBinding.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Vector4.h"
-
-// What a texture property binds on a unit.
-struct TextureBinding
-{
-    TextureName textureName = 0;
-    int nameID = -1; // the texture property
-    int dimension = kTexDim2D;
-    float mipBias = 0.0F;
-    int texGen = kTexGenDisabled;
-    bool identityMatrix = true;
-    Matrix4x4f matrix;
-};
 
 class ShaderPropertySheet
 {

@@ -9,6 +9,7 @@
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/ChannelBinding.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/Graphics/ShaderErrors.h"
 
 struct ValueParamEntry
 {
@@ -119,19 +120,6 @@ protected:
     unsigned m_Programs[4] = {0, 0, 0, 0};
 };
 
-// Errors of one shader, each with an empty file name and line -1.
-struct ShaderErrors
-{
-    struct Entry
-    {
-        std::string message;
-        std::string file;
-        int line;
-    };
-    std::vector<Entry> errors;
-    void AddError(const std::string& message) { errors.push_back(Entry{message, std::string(), -1}); }
-};
-
 // The prefix rules of program texts, for a device of the renderer kind
 // (kGfxRenderer...): texts for desktop GL, for other platforms or for another
 // renderer, and texts that are not programs, are refused; a device builds the
@@ -141,5 +129,5 @@ struct ShaderErrors
 bool CanUseProgramText(const std::string& text, int renderer);
 // Whether the text goes to the device of the renderer kind to be built
 // ("!!GLES" on OpenGL ES 2.0). For a text refused, the rule's console line
-// has been printed or its error added to errors.
+// has been printed or its error (with no line) added to the shader's errors.
 bool IsProgramTextForDevice(const std::string& text, int renderer, ShaderErrors& errors);

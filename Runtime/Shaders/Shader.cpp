@@ -3,11 +3,11 @@
 #include <climits>
 
 #include "External/lumerka/Library/PropertySheet.h"
-#include "External/lumerka/Library/ShaderErrors.h"
 #include "External/lumerka/Library/ShaderLibrary.h"
 #include "External/lumerka/Library/ShaderParser.h"
 #include "Runtime/GfxDevice/DeviceCaps.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/ShaderErrors.h"
 #include "Runtime/Serialize/BinaryTransferReader.h"
 #include "Runtime/Serialize/BinaryTransferWriter.h"
 #include "Runtime/Serialize/PointerRemapTransfer.h"
@@ -41,7 +41,7 @@ void BuildDefaultIntShader()
     if (gDefaultIntShader != nullptr)
         return;
     Lumerka::InitShaderLibrary();
-    Lumerka::ShaderErrors errors;
+    ShaderErrors errors;
     std::unique_ptr<Lumerka::ParserShader> tree;
     gDefaultIntShader = Lumerka::BuildShaderFromText(kDefaultShaderText, sizeof(kDefaultShaderText) - 1, nullptr,
                                                      false, tree, errors, DeviceApiType());
@@ -183,7 +183,7 @@ void Shader::Parse(const std::string& text)
     m_NeedsParsing = false;
     DestroyParsed();
     m_Parsing = true;
-    Lumerka::ShaderErrors errors;
+    ShaderErrors errors;
     std::unique_ptr<Lumerka::ParserShader> tree;
     ShaderDependencies dependencies(*this);
     Lumerka::IntShader* parsed = Lumerka::BuildShaderFromText(text.c_str(), text.size(), &dependencies,

@@ -69,7 +69,7 @@ void BM_ParseShaderTexts(benchmark::State& state)
     for (auto _ : state)
         for (const std::string& text : texts)
         {
-            Lumerka::ShaderErrors errors;
+            ShaderErrors errors;
             std::unique_ptr<ParserShader> shader = ParseShaderText(text.data(), text.size(), 8, errors);
             benchmark::DoNotOptimize(shader.get());
         }
@@ -83,7 +83,7 @@ void BM_ScanShaderTexts(benchmark::State& state)
     for (auto _ : state)
         for (const std::string& text : texts)
         {
-            Lumerka::ShaderErrors errors;
+            ShaderErrors errors;
             benchmark::DoNotOptimize(CountShaderTokens(text.data(), text.size(), errors));
         }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(TotalBytes()));
@@ -169,7 +169,7 @@ void BM_ParseAndBuildShaderTexts(benchmark::State& state)
     for (auto _ : state)
         for (const std::string& text : texts)
         {
-            Lumerka::ShaderErrors errors;
+            ShaderErrors errors;
             std::unique_ptr<ParserShader> tree;
             IntShader* shader = BuildShaderFromText(text.data(), text.size(), nullptr, false, tree, errors,
                                                     kGfxRendererOpenGLES20);
@@ -191,7 +191,7 @@ void BM_ParseBuildableShaderTexts(benchmark::State& state)
     for (auto _ : state)
         for (const std::string& text : texts)
         {
-            Lumerka::ShaderErrors errors;
+            ShaderErrors errors;
             std::unique_ptr<ParserShader> tree = ParseShaderText(text.data(), text.size(), 8, errors);
             benchmark::DoNotOptimize(tree.get());
         }
@@ -204,7 +204,7 @@ void BM_ApplyUnchangedPass(benchmark::State& state)
 {
     BenchDevice();
     const std::string& text = ShaderTexts()[1];
-    Lumerka::ShaderErrors errors;
+    ShaderErrors errors;
     std::unique_ptr<ParserShader> tree;
     IntShader* shader =
         BuildShaderFromText(text.data(), text.size(), nullptr, false, tree, errors, kGfxRendererOpenGLES20);
@@ -242,7 +242,7 @@ Program* MakeVariantProgram()
     Program* program = new Program(count);
     for (int i = 0; i < count; ++i)
     {
-        ::ShaderErrors errors;
+        ShaderErrors errors;
         const uint64_t mask = (uint64_t(1) << (i * 2)) | (uint64_t(1) << (i * 2 + 1));
         program->AddSubProgram(new SubProgram("!!GLES\n#ifdef VERTEX\nvoid main(){}\n#endif\n", errors),
                                uint32_t(mask), uint32_t(mask >> 32));

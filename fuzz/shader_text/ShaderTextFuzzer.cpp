@@ -63,7 +63,7 @@ GfxDeviceRecording* StartDevice()
 
 void BuildAndApply(const char* text, size_t size, int api, OneShader& previous)
 {
-    Lumerka::ShaderErrors errors;
+    ShaderErrors errors;
     std::unique_ptr<ParserShader> tree;
     IntShader* shader = BuildShaderFromText(text, size, &previous, false, tree, errors, api);
     if (shader == nullptr)
@@ -81,9 +81,9 @@ void BuildAndApply(const char* text, size_t size, int api, OneShader& previous)
     previous.shader = shader;
 }
 
-bool HasSyntaxError(const Lumerka::ShaderErrors& errors)
+bool HasSyntaxError(const ShaderErrors& errors)
 {
-    for (const Lumerka::ShaderErrors::Entry& entry : errors.GetEntries())
+    for (const ShaderErrors::Entry& entry : errors.GetEntries())
         if (entry.message == "Parse error: syntax error" || entry.message == "Parse error: memory exhausted")
             return true;
     return false;
@@ -101,10 +101,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // The first byte picks the graphics API, so every label rule is reached.
     const int api = size > 0 ? data[0] % 12 : 8;
 
-    Lumerka::ShaderErrors scanErrors;
+    ShaderErrors scanErrors;
     CountShaderTokens(text, size, scanErrors);
 
-    Lumerka::ShaderErrors errors;
+    ShaderErrors errors;
     std::unique_ptr<ParserShader> shader = ParseShaderText(text, size, api, errors);
     if (shader != nullptr)
     {

@@ -3,11 +3,11 @@
 #include <fstream>
 #include <sstream>
 
-#include "External/lumerka/Library/ShaderErrors.h"
 #include "External/lumerka/Library/ShaderParser.h"
 #include "Runtime/GfxDevice/DeviceCaps.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/Recording/GfxDeviceRecording.h"
+#include "Runtime/Graphics/ShaderErrors.h"
 #include "Runtime/Misc/BuiltinResources.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Shaders/Shader.h"
@@ -54,13 +54,13 @@ std::string BuildBuiltinShaders(const SourceValue& list, const std::string& sour
         const std::string source = text.str();
 
         // The text's own problems, which the asset drops, name the refusal.
-        Lumerka::ShaderErrors errors;
+        ShaderErrors errors;
         std::unique_ptr<Lumerka::ParserShader> tree = Lumerka::ParseShaderText(
             source.c_str(), source.size(), kGfxRendererOpenGLES20, errors);
         if (tree == nullptr || errors.HasErrors())
         {
             std::string messages;
-            for (const Lumerka::ShaderErrors::Entry& entry : errors.GetEntries())
+            for (const ShaderErrors::Entry& entry : errors.GetEntries())
                 messages += "\n  line " + std::to_string(entry.line) + ": " + entry.message;
             return list[i].Refuse("does not parse:" + messages);
         }

@@ -12,11 +12,11 @@
 
 #include <nlohmann/json.hpp>
 
-#include "External/lumerka/Library/ShaderErrors.h"
 #include "External/lumerka/Library/ShaderParser.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/Graphics/ImageDecoder.h"
+#include "Runtime/Graphics/ShaderErrors.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Misc/Transform.h"
 #include "Runtime/Mono/MonoBehaviour.h"
@@ -344,13 +344,13 @@ Shader* BuildShaderAsset(const SourceValue& asset, const std::string& sourcesFol
     std::stringstream text;
     text << in.rdbuf();
     const std::string source = text.str();
-    Lumerka::ShaderErrors errors;
+    ShaderErrors errors;
     std::unique_ptr<Lumerka::ParserShader> tree =
         Lumerka::ParseShaderText(source.c_str(), source.size(), kGfxRendererOpenGLES20, errors);
     if (tree == nullptr || errors.HasErrors())
     {
         std::string messages;
-        for (const Lumerka::ShaderErrors::Entry& entry : errors.GetEntries())
+        for (const ShaderErrors::Entry& entry : errors.GetEntries())
             messages += "\n  line " + std::to_string(entry.line) + ": " + entry.message;
         error = asset["source"].Refuse("does not parse:" + messages);
         return nullptr;

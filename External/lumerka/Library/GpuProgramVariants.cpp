@@ -16,7 +16,7 @@ void LoadChannelAssignments(ChannelAssignments& assignments, const ParserChannel
     }
 }
 
-SubProgram::SubProgram(const std::string& text, ::ShaderErrors& errors)
+SubProgram::SubProgram(const std::string& text, ShaderErrors& errors)
 {
     // The record starts with the four parameter sets the ES 2.0 device's
     // programs fill, one per fog variant.

@@ -30,7 +30,7 @@ class SubProgram
 {
 public:
     // Asks the device for the GPU program of the text; it may give none.
-    SubProgram(const std::string& text, ::ShaderErrors& errors);
+    SubProgram(const std::string& text, ShaderErrors& errors);
     ~SubProgram();
     SubProgram(const SubProgram&) = delete;
     SubProgram& operator=(const SubProgram&) = delete;

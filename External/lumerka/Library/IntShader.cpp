@@ -4,12 +4,12 @@
 
 #include "External/lumerka/Library/PropertySheet.h"
 #include "External/lumerka/Library/RenderQueue.h"
-#include "External/lumerka/Library/ShaderErrors.h"
 #include "External/lumerka/Library/ShaderLibrary.h"
 #include "External/lumerka/Library/ShaderParser.h"
 #include "External/lumerka/Library/TexEnv.h"
 #include "Runtime/GfxDevice/DeviceCaps.h"
 #include "Runtime/GfxDevice/ShaderPropertyName.h"
+#include "Runtime/Graphics/ShaderErrors.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/Word.h"
 

@@ -15,11 +15,12 @@
 #include "External/lumerka/Library/ShaderPass.h"
 #include "External/lumerka/Library/ShaderTags.h"
 
+class ShaderErrors;
+
 namespace Lumerka
 {
 class IntShader;
 class PropertySheet;
-class ShaderErrors;
 
 // How the build finds the shaders a text names (fallback, dependencies,
 // use-passes): the shader asset that owns the build answers, keeping the

@@ -1,7 +1,7 @@
 #include "External/lumerka/Library/ParserChannelBindings.h"
 
-#include "External/lumerka/Library/ShaderErrors.h"
 #include "Runtime/GfxDevice/ChannelBinding.h"
+#include "Runtime/Graphics/ShaderErrors.h"
 #include "Runtime/Utilities/Word.h"
 
 namespace Lumerka

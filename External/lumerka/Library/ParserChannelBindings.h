@@ -5,9 +5,10 @@
 
 #include <cstdint>
 
+class ShaderErrors;
+
 namespace Lumerka
 {
-class ShaderErrors;
 
 class ParserChannelBindings
 {

@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "External/lumerka/Library/ParserShader.h"
-#include "External/lumerka/Library/ShaderErrors.h"
 #include "Runtime/Allocator/StackAllocator.h"
+#include "Runtime/Graphics/ShaderErrors.h"
 
 namespace Lumerka
 {

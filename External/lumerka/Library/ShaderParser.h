@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "External/lumerka/Library/ParserShader.h"
-#include "External/lumerka/Library/ShaderErrors.h"
+#include "Runtime/Graphics/ShaderErrors.h"
 
 namespace Lumerka
 {

@@ -4,11 +4,11 @@
 #include <cstring>
 
 #include "External/lumerka/Library/PropertySheet.h"
-#include "External/lumerka/Library/ShaderErrors.h"
 #include "External/lumerka/Library/ShaderLibrary.h"
 #include "External/lumerka/Library/TexEnv.h"
 #include "Runtime/GfxDevice/DeviceCaps.h"
 #include "Runtime/GfxDevice/ShaderPropertyName.h"
+#include "Runtime/Graphics/ShaderErrors.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 namespace Lumerka
@@ -277,10 +277,9 @@ void Pass::BuildPrograms(const ParserPass& node, ShaderErrors& errors)
             SubProgram* subProgram = nullptr;
             if (IsGfxDevice() && CanUseProgramText(source->programText, renderer))
             {
-                ::ShaderErrors programErrors;
-                subProgram = new SubProgram(source->programText, programErrors);
-                for (const ::ShaderErrors::Entry& entry : programErrors.errors)
-                    errors.AddError(entry.message, entry.line);
+                // The device reports a text it cannot build into the shader's
+                // own list, beside the shader language's messages.
+                subProgram = new SubProgram(source->programText, errors);
                 ChannelAssignments& channels = subProgram->GetChannels();
                 if (channels.targetMask == 0)
                     LoadChannelAssignments(channels, source->channels);

@@ -15,10 +15,11 @@
 #include "External/lumerka/Library/ShaderTags.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 
+class ShaderErrors;
+
 namespace Lumerka
 {
 class PropertySheet;
-class ShaderErrors;
 class TexEnvTexture;
 
 // A value written in the text, or the property that gives it (the literal

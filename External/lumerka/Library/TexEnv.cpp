@@ -9,6 +9,7 @@
 #include "Runtime/GfxDevice/DeviceCaps.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/ShaderPropertyName.h"
+#include "Runtime/GfxDevice/TextureBinding.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/Word.h"
 
@@ -18,7 +19,6 @@ namespace
 {
 const float kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 const float kPlacementEpsilon = 1e-6F;
-const int kMaxTransformUnits = 8;
 } // namespace
 
 const char* TextureDimensionName(int dimension)
@@ -317,11 +317,7 @@ void TexEnv::PrepareBinding(int propertyName, const PropertySheet* sheet, Textur
 
 void TexEnv::ApplyBinding(int unit, int samplerUnit, const TextureBinding& binding)
 {
-    GfxDevice& device = GetGfxDevice();
-    device.SetTexture(kShaderFragment, unit, samplerUnit, binding.textureName, binding.dimension, binding.mipBias);
-    if (unit >= 0 && unit < kMaxTransformUnits)
-        device.SetTextureTransform(unit, binding.dimension, binding.texGen, binding.identityMatrix,
-                                   binding.matrix.GetPtr());
+    ApplyTextureBinding(GetGfxDevice(), unit, samplerUnit, binding);
 }
 
 bool TexEnv::IsDimensionSupported(int dimension)

@@ -6,6 +6,7 @@
 #include "Runtime/GfxDevice/CombinerWord.h"
 #include "Runtime/GfxDevice/DeviceCaps.h"
 #include "Runtime/GfxDevice/ShaderPropertyName.h"
+#include "Runtime/GfxDevice/TextureBinding.h"
 #include "Runtime/GfxDevice/opengles/GLESApi.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 
@@ -53,25 +54,6 @@ void ProgramCombiner(const CombinerNames& names, uint32_t word, bool alpha)
                       (word & kCombinerFactorOneMinusBit) ? GL_ONE_MINUS_SRC_ALPHA : GL_SRC_ALPHA);
     }
     gGLES.TexEnvf(GL_TEXTURE_ENV, names.scale, float(CombinerScale(word)));
-}
-
-bool ResolveTexture(const BuiltinShaderParamValues& builtins, int nameID, int dimension,
-                    const ShaderPropertySheet* sheet, TextureBinding& out)
-{
-    if (IsBuiltinPropertyID(nameID) && BuiltinPropertyKind(nameID) == kShaderPropBuiltinTexEnv)
-    {
-        const BuiltinTexEnvValue& value = builtins.texEnvs[BuiltinPropertyIndex(nameID)];
-        if (value.dimension != dimension)
-            return false;
-        out = TextureBinding();
-        out.textureName = value.textureName;
-        out.dimension = value.dimension;
-        return true;
-    }
-    if (sheet != nullptr && sheet->GetTexture(nameID, dimension, out))
-        return true;
-    const ShaderPropertySheet* global = GetGlobalShaderPropertySheet();
-    return global != nullptr && global->GetTexture(nameID, dimension, out);
 }
 
 Vector4f ResolveColor(const BuiltinShaderParamValues& builtins, const ShaderTexStage& stage,
@@ -134,10 +116,10 @@ TextureCombinersHandle* GfxDeviceGLES::CreateCombiners(int count, const ShaderTe
         // feed the primary colour, and ES 1.1 has no separate specular sum).
         TextureBinding binding;
         if (!DeviceCaps.hasCubeMaps &&
-            ResolveTexture(m_BuiltinParamValues, stages[i].textureNameID, kTexDimCUBE, sheet, binding))
+            ResolveTextureBinding(m_BuiltinParamValues, stages[i].textureNameID, kTexDimCUBE, sheet, binding))
             return nullptr;
         if (!DeviceCaps.has3DTextures &&
-            ResolveTexture(m_BuiltinParamValues, stages[i].textureNameID, kTexDim3D, sheet, binding))
+            ResolveTextureBinding(m_BuiltinParamValues, stages[i].textureNameID, kTexDim3D, sheet, binding))
             return nullptr;
     }
     TextureCombinersHandle* handle = new TextureCombinersHandle();
@@ -188,9 +170,8 @@ void GfxDeviceGLES::SetCombiners(TextureCombinersHandle* combiners, const Shader
             }
             const ShaderTexStage& stage = combiners->stages[u];
             TextureBinding binding;
-            ResolveTexture(m_BuiltinParamValues, stage.textureNameID, kTexDim2D, sheet, binding);
-            SetTexture(kShaderFragment, u, u, binding.textureName, kTexDim2D, binding.mipBias);
-            SetTextureTransform(u, kTexDim2D, binding.texGen, binding.identityMatrix, binding.matrix.GetPtr());
+            ResolveTextureBinding(m_BuiltinParamValues, stage.textureNameID, kTexDim2D, sheet, binding);
+            ApplyTextureBinding(*this, u, u, binding);
             ActivateUnit(u);
             if (stage.hasConstantColor)
             {

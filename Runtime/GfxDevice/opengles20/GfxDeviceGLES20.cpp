@@ -5,6 +5,7 @@
 
 #include "Runtime/GfxDevice/DeviceCaps.h"
 #include "Runtime/GfxDevice/ShaderPropertyName.h"
+#include "Runtime/GfxDevice/TextureBinding.h"
 #include "Runtime/GfxDevice/opengles20/FixedFunctionProgramGLES20.h"
 #include "Runtime/GfxDevice/opengles20/GLES20Api.h"
 #include "Runtime/GfxDevice/opengles20/GlslGpuProgramGLES20.h"
@@ -551,10 +552,9 @@ void GfxDeviceGLES20::SetCombiners(TextureCombinersHandle* combiners, const Shad
     {
         const ShaderTexStage& stage = combiners->stages[i];
         TextureBinding binding;
-        if (!ResolveTexture(stage.textureNameID, kTexDim2D, sheet, binding))
-            ResolveTexture(stage.textureNameID, kTexDimCUBE, sheet, binding);
-        SetTexture(kShaderFragment, i, i, binding.textureName, binding.dimension, binding.mipBias);
-        SetTextureTransform(i, binding.dimension, binding.texGen, binding.identityMatrix, binding.matrix.GetPtr());
+        if (!ResolveTextureBinding(m_BuiltinParamValues, stage.textureNameID, kTexDim2D, sheet, binding))
+            ResolveTextureBinding(m_BuiltinParamValues, stage.textureNameID, kTexDimCUBE, sheet, binding);
+        ApplyTextureBinding(*this, i, i, binding);
         Vector4f color = stage.constantColor;
         if (stage.hasConstantColor && stage.constantColorNameID >= 0)
             color = ResolveVector(stage.constantColorNameID, sheet);
@@ -794,25 +794,6 @@ Matrix4x4f GfxDeviceGLES20::ResolveMatrix(int nameID, const ShaderPropertySheet*
     if (global != nullptr && global->GetMatrix(nameID, value))
         return value;
     return Matrix4x4f();
-}
-
-bool GfxDeviceGLES20::ResolveTexture(int nameID, int dimension, const ShaderPropertySheet* sheet,
-                                     TextureBinding& out) const
-{
-    if (IsBuiltinPropertyID(nameID) && BuiltinPropertyKind(nameID) == kShaderPropBuiltinTexEnv)
-    {
-        const BuiltinTexEnvValue& value = m_BuiltinParamValues.texEnvs[BuiltinPropertyIndex(nameID)];
-        if (value.dimension != dimension)
-            return false;
-        out = TextureBinding();
-        out.textureName = value.textureName;
-        out.dimension = value.dimension;
-        return true;
-    }
-    if (sheet != nullptr && sheet->GetTexture(nameID, dimension, out))
-        return true;
-    const ShaderPropertySheet* global = GetGlobalShaderPropertySheet();
-    return global != nullptr && global->GetTexture(nameID, dimension, out);
 }
 
 namespace

@@ -194,7 +194,6 @@ public:
     // sheet, then the global sheet; zero when nobody has the value.
     Vector4f ResolveVector(int nameID, const ShaderPropertySheet* sheet) const;
     Matrix4x4f ResolveMatrix(int nameID, const ShaderPropertySheet* sheet) const;
-    bool ResolveTexture(int nameID, int dimension, const ShaderPropertySheet* sheet, TextureBinding& out) const;
     // Uploads a table's value parameters (vectors by column count, 3x3 and
     // 4x4 matrices) from the sheet.
     void UploadValueParams(GpuParamTable& table, const ShaderPropertySheet* sheet);

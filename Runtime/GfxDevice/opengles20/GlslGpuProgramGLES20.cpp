@@ -5,6 +5,7 @@
 
 #include "Runtime/GfxDevice/DeviceCaps.h"
 #include "Runtime/GfxDevice/ShaderPropertyName.h"
+#include "Runtime/GfxDevice/TextureBinding.h"
 #include "Runtime/GfxDevice/opengles20/GLES20Api.h"
 #include "Runtime/GfxDevice/opengles20/GfxDeviceGLES20.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -558,9 +559,10 @@ int ApplyGlslProgram(GlslGpuProgramGLES20& program, const ShaderPropertySheet* s
     for (size_t i = 0; i < textures.size(); ++i)
     {
         TextureBinding binding;
-        if (!device.ResolveTexture(textures[i].nameID, textures[i].dimension, sheet, binding))
+        if (!ResolveTextureBinding(device.GetBuiltinParamValues(), textures[i].nameID, textures[i].dimension, sheet,
+                                   binding))
             continue;
-        device.SetTexture(kShaderFragment, int(i), int(i), binding.textureName, binding.dimension, binding.mipBias);
+        ApplyTextureBinding(device, int(i), int(i), binding);
     }
     if (variant > 0)
     {

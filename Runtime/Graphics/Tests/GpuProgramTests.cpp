@@ -115,13 +115,16 @@ void ExpectRuleOutput(const ProgramTextCase& c, const std::string& console, cons
 {
     EXPECT_EQ(console, c.console) << c.text;
     if (c.error[0] == 0)
-        EXPECT_TRUE(errors.errors.empty()) << c.text;
+        EXPECT_TRUE(errors.IsEmpty()) << c.text;
     else
     {
-        ASSERT_EQ(errors.errors.size(), 1u) << c.text;
-        EXPECT_EQ(errors.errors[0].message, c.error);
-        EXPECT_EQ(errors.errors[0].line, -1);
-        EXPECT_TRUE(errors.errors[0].file.empty());
+        ASSERT_EQ(errors.GetEntries().size(), 1u) << c.text;
+        const ShaderErrors::Entry& entry = *errors.GetEntries().begin();
+        EXPECT_EQ(entry.message, c.error);
+        EXPECT_EQ(entry.line, -1);
+        EXPECT_TRUE(entry.file.empty());
+        EXPECT_FALSE(entry.warning);
+        EXPECT_TRUE(errors.HasErrors());
     }
 }
 

@@ -4,7 +4,7 @@
 
 #include "External/lumerka/Library/ParserChannelBindings.h"
 #include "External/lumerka/Library/ParserSubProgram.h"
-#include "External/lumerka/Library/ShaderErrors.h"
+#include "Runtime/Graphics/ShaderErrors.h"
 #include "Runtime/Shaders/Keywords/ShaderKeywords.h"
 
 using namespace Lumerka;

@@ -8,13 +8,13 @@
 
 #include "External/lumerka/Library/IntShader.h"
 #include "External/lumerka/Library/PropertySheet.h"
-#include "External/lumerka/Library/ShaderErrors.h"
 #include "External/lumerka/Library/ShaderLibrary.h"
 #include "External/lumerka/Library/ShaderParser.h"
-#include "External/lumerka/Library/TexEnv.h"
 #include "External/lumerka/Library/Tests/LumerkaTestSupport.h"
+#include "External/lumerka/Library/TexEnv.h"
 #include "Runtime/GfxDevice/DeviceCaps.h"
 #include "Runtime/GfxDevice/ShaderPropertyName.h"
+#include "Runtime/Graphics/ShaderErrors.h"
 #include "Runtime/Shaders/Keywords/ShaderKeywords.h"
 #include "Runtime/Utilities/LogAssert.h"
 
@@ -44,7 +44,7 @@ public:
     }
     void Add(const std::string& name, const std::string& text)
     {
-        Lumerka::ShaderErrors errors;
+        ShaderErrors errors;
         std::unique_ptr<ParserShader> tree;
         IntShader* shader = BuildShaderFromText(text.c_str(), text.size(), this, false, tree, errors,
                                                 kGfxRendererOpenGLES20);
@@ -77,7 +77,7 @@ protected:
         GetEnabledShaderKeywords().Reset();
     }
 
-    IntShader* Build(const std::string& text, Lumerka::ShaderErrors& errors, ShaderDependencyResolver* resolver = nullptr)
+    IntShader* Build(const std::string& text, ShaderErrors& errors, ShaderDependencyResolver* resolver = nullptr)
     {
         std::unique_ptr<ParserShader> tree;
         IntShader* shader = BuildShaderFromText(text.c_str(), text.size(), resolver != nullptr ? resolver : &named,
@@ -89,12 +89,12 @@ protected:
     }
     IntShader* Build(const std::string& text)
     {
-        Lumerka::ShaderErrors errors;
+        ShaderErrors errors;
         return Build(text, errors);
     }
-    static bool HasMessage(const Lumerka::ShaderErrors& errors, const std::string& text, bool warning)
+    static bool HasMessage(const ShaderErrors& errors, const std::string& text, bool warning)
     {
-        for (const Lumerka::ShaderErrors::Entry& entry : errors.GetEntries())
+        for (const ShaderErrors::Entry& entry : errors.GetEntries())
             if (entry.message == text && entry.warning == warning)
                 return true;
         return false;
@@ -134,7 +134,7 @@ TEST_F(RuntimeShaderTest, BuildResults)
     };
     for (const auto& c : cases)
     {
-        Lumerka::ShaderErrors errors;
+        ShaderErrors errors;
         IntShader* shader = Build(c[0], errors);
         const std::string expected = c[1];
         const size_t colon = expected.find(": ");
@@ -152,7 +152,7 @@ TEST_F(RuntimeShaderTest, BuildResults)
         {
             const std::string message = expected.substr(colon + 2);
             bool found = false;
-            for (const Lumerka::ShaderErrors::Entry& entry : errors.GetEntries())
+            for (const ShaderErrors::Entry& entry : errors.GetEntries())
                 found = found || entry.message == message;
             EXPECT_TRUE(found) << c[0] << " lacks " << message;
         }
@@ -160,6 +160,48 @@ TEST_F(RuntimeShaderTest, BuildResults)
         {
             EXPECT_TRUE(errors.IsEmpty()) << c[0];
         }
+    }
+}
+
+TEST_F(RuntimeShaderTest, AProgramTheDeviceCannotBuildIsReportedOnceInTheShadersList)
+{
+    struct Case
+    {
+        const char* programs; // the sub-programs of the pass's vertex program
+        const char* error;
+    };
+    const Case cases[] = {
+        {"SubProgram \"gles \" { \"hello world!\" }", "Unrecognized program string: hello worl ..."},
+        {"SubProgram \"gles \" { \"\" }", "Empty program string"},
+        // Two keyword variants with the same bad text: one entry.
+        {"SubProgram \"gles \" { Keywords { \"A\" } \"short\" } SubProgram \"gles \" { Keywords { \"B\" } "
+         "\"short\" }",
+         "Unrecognized program string: short ..."},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.programs);
+        // The second sub-shader runs in place of the first; the fallback to
+        // itself is the shader language's own warning.
+        const std::string text = std::string("Shader \"A\" { SubShader { Pass { Program \"vp\" { ") + c.programs +
+                                 " } } } SubShader { Pass { } } Fallback \"A\" }";
+        ShaderErrors errors;
+        IntShader* shader = Build(text, errors);
+        ASSERT_NE(shader, nullptr);
+        EXPECT_EQ(shader->GetSubShaderCount(), 1);
+        int programErrors = 0;
+        for (const ShaderErrors::Entry& entry : errors.GetEntries())
+        {
+            if (entry.message != c.error)
+                continue;
+            ++programErrors;
+            EXPECT_EQ(entry.line, -1);
+            EXPECT_FALSE(entry.warning);
+        }
+        EXPECT_EQ(programErrors, 1);
+        EXPECT_TRUE(HasMessage(errors, "can't fallback to the same shader name 'A'", true));
+        EXPECT_EQ(errors.GetEntries().size(), 2u);
+        EXPECT_TRUE(errors.HasErrors());
     }
 }
 
@@ -301,7 +343,7 @@ TEST_F(RuntimeShaderTest, UsePassReferences)
     };
     for (const Case& c : cases)
     {
-        Lumerka::ShaderErrors errors;
+        ShaderErrors errors;
         IntShader* shader = Build("Shader \"U\" { SubShader { UsePass \"" + c.reference +
                                       "\" Pass { } } SubShader { Pass { } } }",
                                   errors);
@@ -388,7 +430,7 @@ TEST_F(RuntimeShaderTest, ChannelAssignments)
     std::string stages;
     for (int i = 0; i < 30; ++i)
         stages += "SetTexture [_T" + std::to_string(i) + "] { combine texture * previous } ";
-    Lumerka::ShaderErrors errors;
+    ShaderErrors errors;
     IntShader* many = Build("Shader \"M\" { SubShader { Pass { Lighting On " + stages + "} } }", errors);
     ASSERT_NE(many, nullptr);
     Pass* manyPass = many->GetSubShader(0).GetPass(0);
@@ -435,7 +477,7 @@ TEST_F(RuntimeShaderTest, VariantsAreScoredAndTheChoiceCached)
     const int a = ShaderKeywordIndexForName("TEST_A");
     const int b = ShaderKeywordIndexForName("TEST_B");
     auto variant = []() {
-        ::ShaderErrors errors;
+        ShaderErrors errors;
         return new SubProgram("!!GLES\n#ifdef VERTEX\nvoid main(){}\n#endif\n", errors);
     };
     struct Case
@@ -468,7 +510,7 @@ TEST_F(RuntimeShaderTest, VariantsAreScoredAndTheChoiceCached)
     }
     // A variant whose GPU program the device refuses fails the program.
     Program* failed = new Program(1);
-    ::ShaderErrors errors;
+    ShaderErrors errors;
     failed->AddSubProgram(new SubProgram("!!ARBvp1.0 END", errors), 0, 0);
     EXPECT_FALSE(failed->IsSupported());
     failed->Release();
@@ -489,7 +531,7 @@ TEST_F(RuntimeShaderTest, NegativeTextureUnitsMakeTheProgramUnusable)
         sub->programText = "!!GLES\n#ifdef VERTEX\nvoid main(){}\n#endif\n";
         sub->AddTextureParam("_MainTex", c.index, kTexDim2D, c.sampler);
         node.Program(1).push_back(std::move(sub));
-        Lumerka::ShaderErrors errors;
+        ShaderErrors errors;
         std::vector<int> referenced;
         Pass* pass = Pass::BuildPass(node, errors, referenced);
         EXPECT_EQ(pass->CanApply(nullptr), c.applicable) << c.index << " " << c.sampler;

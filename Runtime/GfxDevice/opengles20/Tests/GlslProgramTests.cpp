@@ -85,14 +85,14 @@ TEST_F(GLES20DeviceTest, TextsTheRulesRefuseGetNoProgramButTheRuleMessage)
         EXPECT_EQ(MakeProgram(record, "!!error", unknown), nullptr);
         console = capture.Text();
     }
-    ASSERT_EQ(unknown.errors.size(), 1u);
-    EXPECT_EQ(unknown.errors[0].message, "Unrecognized program string: hello worl ...");
+    ASSERT_EQ(unknown.GetEntries().size(), 1u);
+    EXPECT_EQ(unknown.GetEntries().begin()->message, "Unrecognized program string: hello worl ...");
     EXPECT_EQ(console, "Shader had programs with errors, disabling subshader\n");
     // Desktop GL and other platforms' texts are refused without a word.
     ShaderErrors other;
     EXPECT_EQ(MakeProgram(record, "!!GLSL x", other), nullptr);
     EXPECT_EQ(MakeProgram(record, "vs_2_0 dcl", other), nullptr);
-    EXPECT_TRUE(other.errors.empty());
+    EXPECT_TRUE(other.IsEmpty());
 }
 
 TEST_F(GLES20DeviceTest, FogVariantIsBuiltOnceAndFogsTheColour)
@@ -169,6 +169,64 @@ TEST_F(GLES20DeviceTest, UniformArraysAndSamplersAreListedInGLOrder)
         EXPECT_EQ(value, unit);
     }
     GetDevice().FreeProgram(program);
+}
+
+TEST_F(GLES20DeviceTest, SamplersBindTheirPropertysTextureAndTextureMatrix)
+{
+    const char* text =
+        "!!GLES\n"
+        "#ifdef VERTEX\n"
+        "attribute vec4 _glesVertex;\n"
+        "attribute vec4 _glesMultiTexCoord0;\n"
+        "uniform mat4 glstate_matrix_mvp;\n"
+        "uniform mat4 glstate_matrix_texture0;\n"
+        "varying vec2 uv;\n"
+        "void main() { uv = (glstate_matrix_texture0 * _glesMultiTexCoord0).xy; "
+        "gl_Position = glstate_matrix_mvp * _glesVertex; }\n"
+        "#endif\n"
+        "#ifdef FRAGMENT\n"
+        "uniform sampler2D _MainTex;\n"
+        "varying vec2 uv;\n"
+        "void main() { gl_FragColor = texture2D(_MainTex, uv); }\n"
+        "#endif\n";
+    GfxDeviceGLES20& device = GetDevice();
+    GpuProgramRecord record;
+    ShaderErrors errors;
+    GpuProgram* program = MakeProgram(record, text, errors);
+    ASSERT_TRUE(program != nullptr && program->IsUsable());
+
+    // Two texels, red then green, repeating.
+    const uint8_t texels[8] = {255, 0, 0, 255, 0, 255, 0, 255};
+    const TextureName texture = device.AllocTextureName();
+    ASSERT_TRUE(device.UploadImage2D(texture, kTexDim2D, texels, sizeof(texels), 2, 1, kTexFormatRGBA32, 1, 0, 0));
+    device.SetTextureParams(texture, kTexDim2D, kTexFilterNearest, kTexWrapRepeat, 1, false, 0);
+    Lumerka::PropertySheet sheet;
+    const int mainTex = FastPropertyName("_MainTex").index;
+    sheet.SetTextureID(mainTex, texture, kTexDim2D);
+    // The property's placement moves the texture by half its width.
+    sheet.GetTexEnv(mainTex)->SetOffset(0.5F, 0.0F);
+
+    device.Clear(kGfxClearAll, kBlack, 1.0F, 0);
+    GfxRasterState noCull;
+    noCull.cullMode = kCullOff;
+    device.BindRasterState(device.MakeRasterState(noCull));
+    device.LoadViewMatrix(Matrix4x4f::identity);
+    device.LoadWorldMatrix(Matrix4x4f::identity);
+    device.SetFadeVector(1.0F);
+    device.BindShaders(program, &sheet);
+    device.GLBegin(kPrimitiveTriangles);
+    const float xs[6] = {-1, 1, 1, -1, 1, -1}, ys[6] = {-1, 1, -1, -1, 1, 1};
+    for (int i = 0; i < 6; ++i)
+    {
+        device.GLTexCoord((xs[i] + 1) * 0.5F, (ys[i] + 1) * 0.5F, 0.0F);
+        device.GLVertex(xs[i], ys[i], 0.0F);
+    }
+    device.GLEnd();
+    // Unmoved the left half would be red; moved, green comes first.
+    ExpectPixel(16, 32, {0, 255, 0, 255}, 0);
+    ExpectPixel(48, 32, {255, 0, 0, 255}, 0);
+    device.FreeProgram(program);
+    device.DeleteTextureName(texture);
 }
 
 TEST_F(GLES20DeviceTest, LightModelAmbientUniformReceivesTheBuiltinValue)

@@ -1,14 +1,13 @@
 #pragma once
 
-// The ordered error list of one shader: the scanner, the parser and the
-// runtime build report into it; its owner (the shader asset) shows it and
-// decides whether the shader can be used.
+// The ordered error list of one shader. The shader language's scanner,
+// parser and runtime build and the device's GPU-program factory all report
+// into it; its owner (the shader asset, the data build) shows it and decides
+// whether the shader can be used.
 
 #include <set>
 #include <string>
 
-namespace Lumerka
-{
 class ShaderErrors
 {
 public:
@@ -31,7 +30,7 @@ public:
     typedef std::set<Entry> Entries;
 
     void Add(const std::string& message, int line, bool warning, bool persistent);
-    void AddError(const std::string& message, int line) { Add(message, line, false, false); }
+    void AddError(const std::string& message, int line = -1) { Add(message, line, false, false); }
     void AddWarning(const std::string& message, int line) { Add(message, line, true, false); }
     bool HasErrors() const;
     // Removes every entry that is not persistent.
@@ -43,4 +42,3 @@ public:
 private:
     Entries m_Entries;
 };
-} // namespace Lumerka

@@ -1,7 +1,5 @@
-#include "External/lumerka/Library/ShaderErrors.h"
+#include "Runtime/Graphics/ShaderErrors.h"
 
-namespace Lumerka
-{
 void ShaderErrors::Add(const std::string& message, int line, bool warning, bool persistent)
 {
     Entry entry;
@@ -30,4 +28,3 @@ void ShaderErrors::Clear()
             it = m_Entries.erase(it);
     }
 }
-} // namespace Lumerka
