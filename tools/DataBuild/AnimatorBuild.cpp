@@ -53,8 +53,6 @@ float SampleMuscleKeys(const std::vector<MuscleKey>& keys, float t)
     return keys.back().value;
 }
 
-namespace
-{
 bool ReadVector(const SourceValue& value, float out[3], std::string& error)
 {
     if (value.IsMissing())
@@ -69,7 +67,6 @@ bool ReadVector(const SourceValue& value, float out[3], std::string& error)
             return false;
     return true;
 }
-} // namespace
 
 bool BuildMuscleClip(const SourceValue& asset, AnimationClip& clip, std::string& error)
 {

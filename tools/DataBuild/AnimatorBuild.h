@@ -47,6 +47,9 @@ namespace Tavro
 class GameObject;
 }
 
+// A list of three numbers into out; a missing value leaves out as it is.
+bool ReadVector(const SourceValue& value, float out[3], std::string& error);
+
 // One key of a muscle clip's curve: straight segments run between keys.
 struct MuscleKey
 {

@@ -38,21 +38,6 @@ const UInt32 kHumanCurveType = 95;
 const char* const kGoalNames[4] = {"LeftFoot", "RightFoot", "LeftHand", "RightHand"};
 const char* const kLanes[7] = {"T.x", "T.y", "T.z", "Q.x", "Q.y", "Q.z", "Q.w"};
 
-bool ReadTriple(const SourceValue& value, float out[3], std::string& error)
-{
-    if (value.IsMissing())
-        return true;
-    if (!value.Json().is_array() || value.Size() != 3)
-    {
-        error = value.Refuse("is not a list of three numbers");
-        return false;
-    }
-    for (size_t i = 0; i < 3; i++)
-        if (!value[i].Get(out[i], error))
-            return false;
-    return true;
-}
-
 float Length3(const float4& v)
 {
     return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
@@ -192,8 +177,8 @@ bool BuildHumanDescription(const SourceValue& asset, Avatar& avatar, std::string
             continue;
         SourceValue node = nodes[i];
         float minimum[3] = {-40, -40, -40}, maximum[3] = {40, 40, 40}, sign[3] = {1, 1, 1};
-        if (!ReadTriple(node["min"], minimum, error) || !ReadTriple(node["max"], maximum, error) ||
-            !ReadTriple(node["sign"], sign, error) || !node["length"].Get(length, error))
+        if (!ReadVector(node["min"], minimum, error) || !ReadVector(node["max"], maximum, error) ||
+            !ReadVector(node["sign"], sign, error) || !node["length"].Get(length, error))
             return false;
         for (int k = 0; k < 3; k++)
             if (!(minimum[k] >= -180.0f && minimum[k] <= maximum[k] && maximum[k] <= 180.0f))

@@ -45,6 +45,7 @@
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Platform/GL/GLContext.h"
 #include "Platform/GL/PlatformGfxDevice.h"
+#include "Platform/StoreKit/SKPaymentQueue.h"
 #include "PlatformDependent/iPhonePlayer/ScreenBindings.h"
 #include "PlatformDependent/iPhonePlayer/SettingsServices.h"
 #include "Runtime/Filters/Mesh/MeshClassRegistration.h"
@@ -281,6 +282,10 @@ int main(int argc, char** argv)
     PathNamePersistentManager persistent(0, 0);
     persistent.SetPathRemap("library/tavro default resources", JoinPath(data, "tavro default resources"));
     InitializeBuiltinResources();
+    // Nobody answers the store's confirm sheet here: the host is a device
+    // whose purchases are turned off, so the bridge answers at once and sends
+    // the player to the payment page. The store road has its own tests.
+    SKPaymentQueue::Default().SetCanMakePayments(false);
     GLContext* context = nullptr;
     if (graphics)
     {

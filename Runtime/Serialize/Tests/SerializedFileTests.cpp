@@ -375,9 +375,11 @@ TEST(SerializedFile, HostileFilesAreRejected)
             << c.fault;
         EXPECT_FALSE(open.file->GetReadProblem().empty()) << c.fault;
         if (!c.reportedCorrupt)
+        {
             EXPECT_TRUE(console.Contains("The serialized file 'MemoryStream' cannot be read: " +
                                          open.file->GetReadProblem()))
                 << c.fault << ": " << console.Text();
+        }
     }
 }
 
