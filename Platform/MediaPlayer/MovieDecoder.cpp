@@ -1,12 +1,14 @@
 #include "Platform/MediaPlayer/MovieDecoder.h"
 
 #include "Platform/WebRequest/WebRequest.h"
+#include "Runtime/Utilities/SystemLibrary.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/channel_layout.h>
 #include <libavutil/imgutils.h>
+#include <libavutil/macros.h>
 #include <libavutil/opt.h>
 #include <libswresample/swresample.h>
 #include <libswscale/swscale.h>
@@ -16,6 +18,87 @@ extern "C" {
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
+
+namespace
+{
+// FFmpeg and the hundred libraries it pulls in are opened with the first
+// movie, not mapped by every start of the player.
+#define TAVRO_FFMPEG_FUNCTIONS(X) \
+    X(av_dict_free) \
+    X(av_dict_set) \
+    X(av_find_best_stream) \
+    X(av_frame_alloc) \
+    X(av_frame_free) \
+    X(av_frame_get_buffer) \
+    X(av_frame_unref) \
+    X(av_free) \
+    X(av_freep) \
+    X(av_malloc) \
+    X(av_packet_alloc) \
+    X(av_packet_free) \
+    X(av_packet_unref) \
+    X(av_read_frame) \
+    X(av_rescale_rnd) \
+    X(av_strerror) \
+    X(avcodec_alloc_context3) \
+    X(avcodec_find_decoder) \
+    X(avcodec_free_context) \
+    X(avcodec_open2) \
+    X(avcodec_parameters_to_context) \
+    X(avcodec_receive_frame) \
+    X(avcodec_send_packet) \
+    X(avformat_alloc_context) \
+    X(avformat_close_input) \
+    X(avformat_find_stream_info) \
+    X(avformat_open_input) \
+    X(avio_alloc_context) \
+    X(avio_context_free) \
+    X(swr_alloc_set_opts2) \
+    X(swr_convert) \
+    X(swr_free) \
+    X(swr_get_delay) \
+    X(swr_init) \
+    X(sws_freeContext) \
+    X(sws_getCachedContext) \
+    X(sws_scale)
+
+struct FFmpegApi
+{
+    TAVRO_FFMPEG_FUNCTIONS(TAVRO_SYSTEM_LIBRARY_POINTER)
+};
+
+FFmpegApi gFFmpeg;
+
+// Null with the reason when FFmpeg cannot be loaded; the first answer holds
+// for the process.
+const FFmpegApi* LoadFFmpeg(std::string& error)
+{
+    static std::string loadError;
+    static const bool loaded = [] {
+        static SystemLibrary library;
+        static const char* const names[] = {TAVRO_FFMPEG_FUNCTIONS(TAVRO_SYSTEM_LIBRARY_NAME)};
+        static_assert(sizeof(FFmpegApi) == sizeof(names) / sizeof(names[0]) * sizeof(void*),
+                      "the table holds one pointer per name");
+        return library.Open({"libavformat.so." AV_STRINGIFY(LIBAVFORMAT_VERSION_MAJOR),
+                             "libavcodec.so." AV_STRINGIFY(LIBAVCODEC_VERSION_MAJOR),
+                             "libswscale.so." AV_STRINGIFY(LIBSWSCALE_VERSION_MAJOR),
+                             "libswresample.so." AV_STRINGIFY(LIBSWRESAMPLE_VERSION_MAJOR),
+                             "libavutil.so." AV_STRINGIFY(LIBAVUTIL_VERSION_MAJOR)},
+                            loadError) &&
+               LoadSystemLibraryFunctions(library, names, &gFFmpeg, sizeof(names) / sizeof(names[0]), loadError);
+    }();
+    if (!loaded)
+        error = "movie decoding unavailable: " + loadError;
+    return loaded ? &gFFmpeg : nullptr;
+}
+
+// The table, once a decoder opened: every other use follows a successful
+// load.
+const FFmpegApi& FF()
+{
+    return gFFmpeg;
+}
+} // namespace
 
 namespace
 {
@@ -122,23 +205,23 @@ int64_t SeekURL(void* source, int64_t offset, int whence)
 std::string AVErrorText(int code)
 {
     char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(code, text, sizeof(text));
+    FF().av_strerror(code, text, sizeof(text));
     return text;
 }
 
 AVCodecContext* OpenStreamCodec(AVStream* stream)
 {
-    const AVCodec* codec = avcodec_find_decoder(stream->codecpar->codec_id);
+    const AVCodec* codec = FF().avcodec_find_decoder(stream->codecpar->codec_id);
     if (codec == nullptr)
         return nullptr;
-    AVCodecContext* context = avcodec_alloc_context3(codec);
+    AVCodecContext* context = FF().avcodec_alloc_context3(codec);
     if (context == nullptr)
         return nullptr;
     // As many decoding threads as the machine has cores, like the ffmpeg tool.
     context->thread_count = 0;
-    if (avcodec_parameters_to_context(context, stream->codecpar) < 0 || avcodec_open2(context, codec, nullptr) < 0)
+    if (FF().avcodec_parameters_to_context(context, stream->codecpar) < 0 || FF().avcodec_open2(context, codec, nullptr) < 0)
     {
-        avcodec_free_context(&context);
+        FF().avcodec_free_context(&context);
         return nullptr;
     }
     return context;
@@ -162,20 +245,21 @@ struct MovieDecoder::State
     bool inputEnded = false;
     bool videoEnded = false;
 
+    // A state exists only once FFmpeg is loaded.
     ~State()
     {
-        av_frame_free(&converted);
-        av_frame_free(&frame);
-        av_packet_free(&packet);
-        swr_free(&resampler);
-        sws_freeContext(scaler);
-        avcodec_free_context(&audio);
-        avcodec_free_context(&video);
-        avformat_close_input(&format);
+        FF().av_frame_free(&converted);
+        FF().av_frame_free(&frame);
+        FF().av_packet_free(&packet);
+        FF().swr_free(&resampler);
+        FF().sws_freeContext(scaler);
+        FF().avcodec_free_context(&audio);
+        FF().avcodec_free_context(&video);
+        FF().avformat_close_input(&format);
         if (io != nullptr)
         {
-            av_freep(&io->buffer);
-            avio_context_free(&io);
+            FF().av_freep(&io->buffer);
+            FF().avio_context_free(&io);
         }
         source.reset();
     }
@@ -184,12 +268,12 @@ struct MovieDecoder::State
     {
         if (resampler == nullptr)
             return;
-        int capacity = int(av_rescale_rnd(swr_get_delay(resampler, audio->sample_rate) + decoded->nb_samples,
+        int capacity = int(FF().av_rescale_rnd(FF().swr_get_delay(resampler, audio->sample_rate) + decoded->nb_samples,
                                           kAudioRate, audio->sample_rate, AV_ROUND_UP));
         size_t start = out.size();
         out.resize(start + size_t(capacity) * kAudioChannels);
         uint8_t* target = reinterpret_cast<uint8_t*>(out.data() + start);
-        int made = swr_convert(resampler, &target, capacity, const_cast<const uint8_t**>(decoded->extended_data),
+        int made = FF().swr_convert(resampler, &target, capacity, const_cast<const uint8_t**>(decoded->extended_data),
                                decoded->nb_samples);
         out.resize(start + size_t(std::max(made, 0)) * kAudioChannels);
     }
@@ -238,9 +322,12 @@ bool MovieDecoder::OpenURL(const std::string& url, std::string& error)
 
 bool MovieDecoder::Open(const std::string& name, bool isURL, std::string& error)
 {
+    m_State.reset();
+    if (LoadFFmpeg(error) == nullptr)
+        return false;
     m_State.reset(new State());
     State& s = *m_State;
-    s.format = avformat_alloc_context();
+    s.format = FF().avformat_alloc_context();
     if (s.format == nullptr)
     {
         error = "out of memory";
@@ -252,12 +339,12 @@ bool MovieDecoder::Open(const std::string& name, bool isURL, std::string& error)
     {
         s.source.reset(new URLByteSource(name));
         const int kBufferSize = 64 * 1024;
-        uint8_t* buffer = static_cast<uint8_t*>(av_malloc(kBufferSize));
-        s.io = buffer != nullptr ? avio_alloc_context(buffer, kBufferSize, 0, s.source.get(), ReadURL, nullptr, SeekURL)
+        uint8_t* buffer = static_cast<uint8_t*>(FF().av_malloc(kBufferSize));
+        s.io = buffer != nullptr ? FF().avio_alloc_context(buffer, kBufferSize, 0, s.source.get(), ReadURL, nullptr, SeekURL)
                                  : nullptr;
         if (s.io == nullptr)
         {
-            av_free(buffer);
+            FF().av_free(buffer);
             error = "out of memory";
             return false;
         }
@@ -267,38 +354,38 @@ bool MovieDecoder::Open(const std::string& name, bool isURL, std::string& error)
     }
     // Only local files: a container that names other resources (playlists,
     // references) cannot make FFmpeg open sockets of its own.
-    av_dict_set(&options, "protocol_whitelist", "file", 0);
-    int result = avformat_open_input(&s.format, openName.empty() ? nullptr : openName.c_str(), nullptr, &options);
-    av_dict_free(&options);
+    FF().av_dict_set(&options, "protocol_whitelist", "file", 0);
+    int result = FF().avformat_open_input(&s.format, openName.empty() ? nullptr : openName.c_str(), nullptr, &options);
+    FF().av_dict_free(&options);
     if (result < 0)
     {
         std::string loadError = s.source != nullptr ? s.source->GetError() : std::string();
         error = !loadError.empty() ? loadError : AVErrorText(result);
         return false;
     }
-    if ((result = avformat_find_stream_info(s.format, nullptr)) < 0)
+    if ((result = FF().avformat_find_stream_info(s.format, nullptr)) < 0)
     {
         error = AVErrorText(result);
         return false;
     }
-    s.videoStream = av_find_best_stream(s.format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    s.videoStream = FF().av_find_best_stream(s.format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
     if (s.videoStream < 0 || (s.video = OpenStreamCodec(s.format->streams[s.videoStream])) == nullptr ||
         s.video->width <= 0 || s.video->height <= 0)
     {
         error = "no playable video stream";
         return false;
     }
-    s.audioStream = av_find_best_stream(s.format, AVMEDIA_TYPE_AUDIO, -1, s.videoStream, nullptr, 0);
+    s.audioStream = FF().av_find_best_stream(s.format, AVMEDIA_TYPE_AUDIO, -1, s.videoStream, nullptr, 0);
     if (s.audioStream >= 0 && (s.audio = OpenStreamCodec(s.format->streams[s.audioStream])) != nullptr)
     {
         AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
-        if (swr_alloc_set_opts2(&s.resampler, &stereo, AV_SAMPLE_FMT_S16, kAudioRate, &s.audio->ch_layout,
+        if (FF().swr_alloc_set_opts2(&s.resampler, &stereo, AV_SAMPLE_FMT_S16, kAudioRate, &s.audio->ch_layout,
                                 s.audio->sample_fmt, s.audio->sample_rate, 0, nullptr) < 0 ||
-            swr_init(s.resampler) < 0)
-            swr_free(&s.resampler);
+            FF().swr_init(s.resampler) < 0)
+            FF().swr_free(&s.resampler);
     }
-    s.packet = av_packet_alloc();
-    s.frame = av_frame_alloc();
+    s.packet = FF().av_packet_alloc();
+    s.frame = FF().av_frame_alloc();
     if (s.packet == nullptr || s.frame == nullptr)
     {
         error = "out of memory";
@@ -336,7 +423,7 @@ bool MovieDecoder::ReadFrame(MovieFrame& out, std::vector<int16_t>& audio)
     State& s = *m_State;
     while (!s.videoEnded)
     {
-        int received = avcodec_receive_frame(s.video, s.frame);
+        int received = FF().avcodec_receive_frame(s.video, s.frame);
         if (received == 0)
         {
             int width = s.frame->width, height = s.frame->height;
@@ -345,22 +432,22 @@ bool MovieDecoder::ReadFrame(MovieFrame& out, std::vector<int16_t>& audio)
             if (format != AV_PIX_FMT_YUV420P && format != AV_PIX_FMT_YUVJ420P)
             {
                 // Other layouts are brought to 4:2:0 on the CPU first.
-                s.scaler = sws_getCachedContext(s.scaler, width, height, format, width, height, AV_PIX_FMT_YUV420P,
+                s.scaler = FF().sws_getCachedContext(s.scaler, width, height, format, width, height, AV_PIX_FMT_YUV420P,
                                                 SWS_BILINEAR, nullptr, nullptr, nullptr);
                 if (s.scaler == nullptr)
                     return false;
                 if (s.converted == nullptr)
-                    s.converted = av_frame_alloc();
+                    s.converted = FF().av_frame_alloc();
                 if (s.converted->width != width || s.converted->height != height)
                 {
-                    av_frame_unref(s.converted);
+                    FF().av_frame_unref(s.converted);
                     s.converted->format = AV_PIX_FMT_YUV420P;
                     s.converted->width = width;
                     s.converted->height = height;
-                    if (av_frame_get_buffer(s.converted, 0) < 0)
+                    if (FF().av_frame_get_buffer(s.converted, 0) < 0)
                         return false;
                 }
-                sws_scale(s.scaler, s.frame->data, s.frame->linesize, 0, height, s.converted->data,
+                FF().sws_scale(s.scaler, s.frame->data, s.frame->linesize, 0, height, s.converted->data,
                           s.converted->linesize);
                 source = s.converted;
             }
@@ -381,7 +468,7 @@ bool MovieDecoder::ReadFrame(MovieFrame& out, std::vector<int16_t>& audio)
             int64_t pts = s.frame->best_effort_timestamp;
             AVRational base = s.format->streams[s.videoStream]->time_base;
             out.time = pts == AV_NOPTS_VALUE ? 0.0 : double(pts) * av_q2d(base);
-            av_frame_unref(s.frame);
+            FF().av_frame_unref(s.frame);
             return true;
         }
         if (received == AVERROR_EOF)
@@ -393,36 +480,36 @@ bool MovieDecoder::ReadFrame(MovieFrame& out, std::vector<int16_t>& audio)
             return false;
         if (s.inputEnded)
         {
-            avcodec_send_packet(s.video, nullptr);
+            FF().avcodec_send_packet(s.video, nullptr);
             continue;
         }
-        int read = av_read_frame(s.format, s.packet);
+        int read = FF().av_read_frame(s.format, s.packet);
         if (read < 0)
         {
             s.inputEnded = true;
             if (s.audio != nullptr)
             {
-                avcodec_send_packet(s.audio, nullptr);
-                while (avcodec_receive_frame(s.audio, s.frame) == 0)
+                FF().avcodec_send_packet(s.audio, nullptr);
+                while (FF().avcodec_receive_frame(s.audio, s.frame) == 0)
                 {
                     s.AppendAudio(s.frame, audio);
-                    av_frame_unref(s.frame);
+                    FF().av_frame_unref(s.frame);
                 }
             }
             continue;
         }
         if (s.packet->stream_index == s.videoStream)
-            avcodec_send_packet(s.video, s.packet);
+            FF().avcodec_send_packet(s.video, s.packet);
         else if (s.packet->stream_index == s.audioStream && s.audio != nullptr)
         {
-            if (avcodec_send_packet(s.audio, s.packet) == 0)
-                while (avcodec_receive_frame(s.audio, s.frame) == 0)
+            if (FF().avcodec_send_packet(s.audio, s.packet) == 0)
+                while (FF().avcodec_receive_frame(s.audio, s.frame) == 0)
                 {
                     s.AppendAudio(s.frame, audio);
-                    av_frame_unref(s.frame);
+                    FF().av_frame_unref(s.frame);
                 }
         }
-        av_packet_unref(s.packet);
+        FF().av_packet_unref(s.packet);
     }
     return false;
 }

@@ -1,5 +1,6 @@
 #include "Platform/WebRequest/WebRequest.h"
 
+#include "Runtime/Utilities/SystemLibrary.h"
 #include "Runtime/Utilities/Word.h"
 
 #include <curl/curl.h>
@@ -8,10 +9,60 @@
 
 namespace
 {
-void InitializeCurlOnce()
+// libcurl and the libraries it pulls in are opened with the first request,
+// not mapped by every start of the player.
+#define TAVRO_CURL_FUNCTIONS(X) \
+    X(curl_easy_cleanup) \
+    X(curl_easy_getinfo) \
+    X(curl_easy_init) \
+    X(curl_easy_perform) \
+    X(curl_easy_setopt) \
+    X(curl_easy_strerror) \
+    X(curl_free) \
+    X(curl_global_init) \
+    X(curl_slist_append) \
+    X(curl_slist_free_all) \
+    X(curl_url) \
+    X(curl_url_cleanup) \
+    X(curl_url_get) \
+    X(curl_url_set)
+
+struct CurlApi
 {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    TAVRO_CURL_FUNCTIONS(TAVRO_SYSTEM_LIBRARY_POINTER)
+};
+
+CurlApi gCurl;
+
+// Null with the reason when libcurl cannot be loaded; the first answer holds
+// for the process. Its global set-up runs once, with the load.
+const CurlApi* LoadCurl(std::string& error)
+{
+    static std::string loadError;
+    static const bool loaded = [] {
+        static SystemLibrary library;
+        static const char* const names[] = {TAVRO_CURL_FUNCTIONS(TAVRO_SYSTEM_LIBRARY_NAME)};
+        static_assert(sizeof(CurlApi) == sizeof(names) / sizeof(names[0]) * sizeof(void*),
+                      "the table holds one pointer per name");
+        if (!library.Open({"libcurl.so.4"}, loadError) ||
+            !LoadSystemLibraryFunctions(library, names, &gCurl, sizeof(names) / sizeof(names[0]), loadError))
+            return false;
+        if (gCurl.curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK)
+        {
+            loadError = "libcurl's global set-up failed";
+            return false;
+        }
+        return true;
+    }();
+    if (!loaded)
+        error = "URL loading unavailable: " + loadError;
+    return loaded ? &gCurl : nullptr;
+}
+
+// The table, once loaded: every other use follows a successful load.
+const CurlApi& Curl()
+{
+    return gCurl;
 }
 
 std::mutex& SettingsMutex()
@@ -55,34 +106,38 @@ std::string RemoveURLUserInfo(const std::string& url, std::string* user, std::st
     if (password != nullptr)
         password->clear();
     // The user information is read from the authority as libcurl parses it:
-    // an at sign in the path or the query is not part of it.
-    CURLU* parsed = curl_url();
+    // an at sign in the path or the query is not part of it. Without
+    // libcurl no request can be made: the URL is kept as it is.
+    std::string loadError;
+    if (LoadCurl(loadError) == nullptr)
+        return url;
+    CURLU* parsed = Curl().curl_url();
     if (parsed == nullptr)
         return url;
     std::string result = url;
-    if (curl_url_set(parsed, CURLUPART_URL, url.c_str(), CURLU_NON_SUPPORT_SCHEME) == CURLUE_OK)
+    if (Curl().curl_url_set(parsed, CURLUPART_URL, url.c_str(), CURLU_NON_SUPPORT_SCHEME) == CURLUE_OK)
     {
         char* part = nullptr;
-        bool hadUser = curl_url_get(parsed, CURLUPART_USER, &part, CURLU_URLDECODE) == CURLUE_OK;
+        bool hadUser = Curl().curl_url_get(parsed, CURLUPART_USER, &part, CURLU_URLDECODE) == CURLUE_OK;
         if (hadUser && user != nullptr)
             *user = part;
-        curl_free(part);
+        Curl().curl_free(part);
         part = nullptr;
-        bool hadPassword = curl_url_get(parsed, CURLUPART_PASSWORD, &part, CURLU_URLDECODE) == CURLUE_OK;
+        bool hadPassword = Curl().curl_url_get(parsed, CURLUPART_PASSWORD, &part, CURLU_URLDECODE) == CURLUE_OK;
         if (hadPassword && password != nullptr)
             *password = part;
-        curl_free(part);
+        Curl().curl_free(part);
         part = nullptr;
         if (hadUser || hadPassword)
         {
-            curl_url_set(parsed, CURLUPART_USER, nullptr, 0);
-            curl_url_set(parsed, CURLUPART_PASSWORD, nullptr, 0);
-            if (curl_url_get(parsed, CURLUPART_URL, &part, 0) == CURLUE_OK)
+            Curl().curl_url_set(parsed, CURLUPART_USER, nullptr, 0);
+            Curl().curl_url_set(parsed, CURLUPART_PASSWORD, nullptr, 0);
+            if (Curl().curl_url_get(parsed, CURLUPART_URL, &part, 0) == CURLUE_OK)
                 result = part;
-            curl_free(part);
+            Curl().curl_free(part);
         }
     }
-    curl_url_cleanup(parsed);
+    Curl().curl_url_cleanup(parsed);
     return result;
 }
 
@@ -151,7 +206,6 @@ URLLoader::URLLoader(const std::string& url, const std::vector<uint8_t>* postDat
         m_Post = *postData;
         m_Headers = headers;
     }
-    InitializeCurlOnce();
     m_Thread = std::thread(&URLLoader::Run, this);
 }
 
@@ -211,9 +265,9 @@ bool URLLoader::PublishResponse()
     m_Published = true;
     CURL* curl = static_cast<CURL*>(m_Curl);
     long status = 0;
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    Curl().curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
     curl_off_t length = -1;
-    curl_easy_getinfo(curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+    Curl().curl_easy_getinfo(curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
     m_Delegate->OnResponse(status, int64_t(length), m_ResponseHeaders);
     if (status != 0 && status != 200)
     {
@@ -247,39 +301,45 @@ int URLLoader::ProgressCallback(void* user, int64_t, int64_t, int64_t uploadTota
 
 void URLLoader::Run()
 {
-    CURL* curl = curl_easy_init();
+    std::string loadError;
+    if (LoadCurl(loadError) == nullptr)
+    {
+        m_Delegate->OnFinished(loadError);
+        return;
+    }
+    CURL* curl = Curl().curl_easy_init();
     if (curl == nullptr)
     {
         m_Delegate->OnFinished("Could not start the request");
         return;
     }
     m_Curl = curl;
-    curl_easy_setopt(curl, CURLOPT_URL, m_URL.c_str());
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https,file");
-    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 10L);
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+    Curl().curl_easy_setopt(curl, CURLOPT_URL, m_URL.c_str());
+    Curl().curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https,file");
+    Curl().curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    Curl().curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+    Curl().curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 10L);
+    Curl().curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    Curl().curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+    Curl().curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
     if (m_Settings.connectTimeoutSeconds > 0)
-        curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, m_Settings.connectTimeoutSeconds);
+        Curl().curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, m_Settings.connectTimeoutSeconds);
     if (m_Settings.totalTimeoutSeconds > 0)
-        curl_easy_setopt(curl, CURLOPT_TIMEOUT, m_Settings.totalTimeoutSeconds);
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &URLLoader::WriteCallback);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, this);
-    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &URLLoader::HeaderCallback);
-    curl_easy_setopt(curl, CURLOPT_HEADERDATA, this);
-    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &URLLoader::ProgressCallback);
-    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, this);
+        Curl().curl_easy_setopt(curl, CURLOPT_TIMEOUT, m_Settings.totalTimeoutSeconds);
+    Curl().curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &URLLoader::WriteCallback);
+    Curl().curl_easy_setopt(curl, CURLOPT_WRITEDATA, this);
+    Curl().curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &URLLoader::HeaderCallback);
+    Curl().curl_easy_setopt(curl, CURLOPT_HEADERDATA, this);
+    Curl().curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    Curl().curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &URLLoader::ProgressCallback);
+    Curl().curl_easy_setopt(curl, CURLOPT_XFERINFODATA, this);
     if (!m_User.empty() || !m_Password.empty())
     {
         // Sent only in answer to a challenge; a refused credential is not
         // offered twice, so the second challenge's status ends the request.
-        curl_easy_setopt(curl, CURLOPT_USERNAME, m_User.c_str());
-        curl_easy_setopt(curl, CURLOPT_PASSWORD, m_Password.c_str());
-        curl_easy_setopt(curl, CURLOPT_HTTPAUTH, long(CURLAUTH_ANY));
+        Curl().curl_easy_setopt(curl, CURLOPT_USERNAME, m_User.c_str());
+        Curl().curl_easy_setopt(curl, CURLOPT_PASSWORD, m_Password.c_str());
+        Curl().curl_easy_setopt(curl, CURLOPT_HTTPAUTH, long(CURLAUTH_ANY));
     }
     curl_slist* headers = nullptr;
     for (const std::string& header : m_Headers)
@@ -287,22 +347,22 @@ void URLLoader::Run()
         // A header line with a line break would smuggle a second header
         // or a second request into the connection.
         if (header.find_first_of("\r\n") == std::string::npos)
-            headers = curl_slist_append(headers, header.c_str());
+            headers = Curl().curl_slist_append(headers, header.c_str());
     }
     if (m_IsPost)
     {
         // The body goes at once, without waiting for a "100 Continue".
-        headers = curl_slist_append(headers, "Expect:");
-        curl_easy_setopt(curl, CURLOPT_POST, 1L);
-        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, m_Post.data());
-        curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(m_Post.size()));
+        headers = Curl().curl_slist_append(headers, "Expect:");
+        Curl().curl_easy_setopt(curl, CURLOPT_POST, 1L);
+        Curl().curl_easy_setopt(curl, CURLOPT_POSTFIELDS, m_Post.data());
+        Curl().curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(m_Post.size()));
     }
     if (headers != nullptr)
-        curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+        Curl().curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
     char errorBuffer[CURL_ERROR_SIZE] = {};
-    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
+    Curl().curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
 
-    CURLcode result = curl_easy_perform(curl);
+    CURLcode result = Curl().curl_easy_perform(curl);
     if (result == CURLE_OK || result == CURLE_WRITE_ERROR)
         PublishResponse();
     std::string error;
@@ -315,9 +375,9 @@ void URLLoader::Run()
     else if (m_Cancel && (result == CURLE_ABORTED_BY_CALLBACK || result == CURLE_WRITE_ERROR))
         error = "aborted";
     else
-        error = errorBuffer[0] != '\0' ? errorBuffer : curl_easy_strerror(result);
-    curl_slist_free_all(headers);
-    curl_easy_cleanup(curl);
+        error = errorBuffer[0] != '\0' ? errorBuffer : Curl().curl_easy_strerror(result);
+    Curl().curl_slist_free_all(headers);
+    Curl().curl_easy_cleanup(curl);
     m_Curl = nullptr;
     m_Delegate->OnFinished(error);
 }

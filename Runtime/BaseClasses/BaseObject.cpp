@@ -6,8 +6,20 @@
 
 Object::Object(MemLabelId label)
     : m_InstanceID(0), m_PersistentWord(0), m_MemLabel(label), m_Flags(0), m_GCHandle(0), m_ClassListIndex(0),
-      m_ListedClassID(kNotListed), m_ScriptingObject(nullptr)
+      m_ListedClassID(kNotListed), m_PassMarks(0), m_ScriptingObject(nullptr)
 {
+}
+
+UInt32 Object::BeginMarkPass()
+{
+    // Pass 0 is "never marked". After 2^28 - 1 passes the numbers come
+    // round again; an object would have to sit out exactly that many passes
+    // to meet its old marks.
+    static UInt32 s_LastPass = 0;
+    s_LastPass = (s_LastPass + 1) & 0x0FFFFFFFu;
+    if (s_LastPass == 0)
+        s_LastPass = 1;
+    return s_LastPass;
 }
 
 Object::~Object()

@@ -118,6 +118,16 @@ public:
     UInt32 GetTemporaryFlags() const { return (m_Flags >> 4) & 0xFFu; }
     void SetTemporaryFlags(UInt32 marks) { m_Flags = (m_Flags & ~0xFF0u) | ((marks & 0xFFu) << 4); }
 
+    // Up to four marks a pass over many objects keeps on the objects
+    // themselves instead of in a table keyed by their addresses (the load's
+    // checks of tens of thousands of objects). They belong to the pass that
+    // set them: a new pass sees none, so nothing has to clear them. Main
+    // thread only.
+    static UInt32 BeginMarkPass();
+    UInt32 GetPassMarks(UInt32 pass) const { return (m_PassMarks >> 4) == pass ? (m_PassMarks & 0xFu) : 0u; }
+    void AddPassMarks(UInt32 pass, UInt32 marks) { m_PassMarks = (pass << 4) | GetPassMarks(pass) | (marks & 0xFu); }
+    void ClearPassMarks(UInt32 pass, UInt32 marks) { m_PassMarks = (pass << 4) | (GetPassMarks(pass) & ~marks); }
+
     bool IsDerivedFrom(ClassID baseID) const { return IsDerivedFrom(GetClassID(), baseID); }
     template<class T>
     bool IsDerivedFrom() const { return IsDerivedFrom(GetClassID(), T::GetClassIDStatic()); }
@@ -212,6 +222,9 @@ private:
     // (kNotListed when it is not) and its index in that list.
     UInt32 m_ClassListIndex;
     ClassID m_ListedClassID;
+    // The pass number (upper 28 bits) and its marks (lower 4); in what was
+    // padding before the pointer.
+    UInt32 m_PassMarks;
     MonoObject* m_ScriptingObject;
 };
 

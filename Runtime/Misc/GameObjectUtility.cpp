@@ -2,8 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
-#include <unordered_set>
 #include <vector>
+
+#include <sparsehash/dense_hash_set>
 
 #include "Runtime/BaseClasses/ScriptingHost.h"
 #include "Runtime/GameCode/Behaviour.h"
@@ -403,38 +404,50 @@ void DeleteGameObjectAndComponents(GameObject& gameObject)
 }
 
 // Children before their father, each game object's children taken before
-// any of them goes.
+// any of them goes. The children lists of the game objects on the walk lie
+// one after another in one array, and the game objects entered are kept in
+// one open-addressing table: a chain as deep as the level allocates no node
+// or list per game object.
 void DeleteHierarchy(GameObject& gameObject)
 {
     struct Step
     {
         InstanceID id;
-        std::vector<InstanceID> children;
+        size_t begin; // the step's children in `children`: [begin, end)
         size_t next;
+        size_t end;
     };
-    std::vector<Step> stack(1);
-    stack.back().id = gameObject.GetInstanceID();
-    stack.back().next = 0;
-    ChildGameObjects(gameObject, stack.back().children);
-    // Each game object is taken once, should a list name it again.
-    std::unordered_set<InstanceID> entered;
+    std::vector<InstanceID> children;
+    ChildGameObjects(gameObject, children);
+    std::vector<Step> stack(1, Step{gameObject.GetInstanceID(), 0, 0, children.size()});
+    // Each game object is taken once, should a list name it again. ID 0 is
+    // no object's; IDs step by two, so they are mixed before the table
+    // masks them.
+    struct IDHash
+    {
+        size_t operator()(InstanceID id) const { return InstanceIDHash(id); }
+    };
+    google::dense_hash_set<InstanceID, IDHash> entered;
+    entered.set_empty_key(0);
     entered.insert(gameObject.GetInstanceID());
     while (!stack.empty())
     {
         Step& top = stack.back();
-        if (top.next < top.children.size())
+        if (top.next < top.end)
         {
-            GameObject* child = LookUpGameObject(top.children[top.next++]);
+            GameObject* child = LookUpGameObject(children[top.next++]);
             if (child == nullptr || !entered.insert(child->GetInstanceID()).second)
                 continue;
-            stack.emplace_back();
-            stack.back().id = child->GetInstanceID();
-            stack.back().next = 0;
-            ChildGameObjects(*child, stack.back().children);
+            // Above every list still being walked: it goes when its step does.
+            size_t begin = children.size();
+            ChildGameObjects(*child, children);
+            stack.push_back(Step{child->GetInstanceID(), begin, begin, children.size()});
             continue;
         }
-        GameObject* go = LookUpGameObject(top.id);
+        InstanceID id = top.id;
+        children.resize(top.begin);
         stack.pop_back();
+        GameObject* go = LookUpGameObject(id);
         if (go != nullptr)
             DeleteGameObjectAndComponents(*go);
     }

@@ -6,7 +6,6 @@
 #include "Runtime/Misc/Transform.h"
 #include "Runtime/Serialize/AwakeQueue.h"
 #include "Runtime/Utilities/LogAssert.h"
-#include "Runtime/Utilities/PointerSet.h"
 
 using Tavro::Component;
 using Tavro::GameObject;
@@ -14,6 +13,14 @@ using Tavro::Transform;
 
 namespace
 {
+// The marks of one check: a game object read in this load, a component that
+// a checked list keeps.
+enum : UInt32
+{
+    kLoadedGameObject = 1,
+    kListedComponent = 2,
+};
+
 const char* ClassNameOf(const Object& object)
 {
     return Object::GetClassName(object).c_str();
@@ -22,7 +29,7 @@ const char* ClassNameOf(const Object& object)
 // Keeps the entries of the game object's list that load, name it as their
 // game object and come once, with the class each really is; a second
 // transform goes too. Returns the components kept.
-void CheckComponentList(GameObject& go, PointerSet<Component>& listed)
+void CheckComponentList(GameObject& go, UInt32 pass)
 {
     GameObject::Container& list = go.GetComponentContainerInternal();
     bool hasTransform = false;
@@ -45,7 +52,7 @@ void CheckComponentList(GameObject& go, PointerSet<Component>& listed)
                          kError, go.GetInstanceID());
             continue;
         }
-        if (listed.Contains(component))
+        if (component->GetPassMarks(pass) & kListedComponent)
         {
             TAVRO_REPORT(FormatToString("The game object '%s' lists its %s twice; the second entry is removed",
                                         go.GetName(), ClassNameOf(*component)),
@@ -69,19 +76,18 @@ void CheckComponentList(GameObject& go, PointerSet<Component>& listed)
                          kError, go.GetInstanceID());
             list[i].first = component->GetClassID();
         }
-        listed.Insert(component);
+        component->AddPassMarks(pass, kListedComponent);
         list[kept++] = list[i];
     }
     list.resize(kept);
 }
 
-bool IsListedBy(GameObject& go, Component& component, const PointerSet<GameObject>& loaded,
-                const PointerSet<Component>& listed)
+bool IsListedBy(GameObject& go, Component& component, UInt32 pass)
 {
     // A game object read with the component has had its list checked, and
     // a checked list holds only its own components.
-    if (loaded.Contains(&go))
-        return listed.Contains(&component);
+    if (go.GetPassMarks(pass) & kLoadedGameObject)
+        return (component.GetPassMarks(pass) & kListedComponent) != 0;
     return go.GetComponentIndex(&component) != -1;
 }
 } // namespace
@@ -110,17 +116,16 @@ void CheckLoadedScene(const AwakeQueue& queue)
     if (gameObjects.empty() && components.empty())
         return;
 
-    PointerSet<GameObject> loaded(gameObjects.size());
+    const UInt32 pass = Object::BeginMarkPass();
     for (GameObject* go : gameObjects)
-        loaded.Insert(go);
-    PointerSet<Component> listed(components.size());
+        go->AddPassMarks(pass, kLoadedGameObject);
     for (GameObject* go : gameObjects)
-        CheckComponentList(*go, listed);
+        CheckComponentList(*go, pass);
 
     for (Component* component : components)
     {
         GameObject* go = component->GetGameObjectPtr();
-        if (go == nullptr || IsListedBy(*go, *component, loaded, listed))
+        if (go == nullptr || IsListedBy(*go, *component, pass))
             continue;
         TAVRO_REPORT(FormatToString("The %s of '%s' is not listed by its game object; it is cut loose from it",
                                     ClassNameOf(*component), go->GetName()),

@@ -10,7 +10,6 @@
 
 #include "Runtime/Misc/Transform.h"
 #include "Runtime/Utilities/LogAssert.h"
-#include "Runtime/Utilities/PointerSet.h"
 
 namespace Tavro
 {
@@ -36,9 +35,18 @@ void Transform::CheckLoadedHierarchy(const std::vector<Transform*>& loaded)
 {
     if (loaded.empty())
         return;
-    PointerSet<Transform> batch(loaded.size());
+    // Marks of this check on the transforms themselves: read in this load,
+    // kept by its father's list, on the walk up, walked to its root.
+    enum : UInt32
+    {
+        kInBatch = 1,
+        kListed = 2,
+        kOnWalk = 4,
+        kDone = 8
+    };
+    const UInt32 pass = Object::BeginMarkPass();
     for (Transform* t : loaded)
-        batch.Insert(t);
+        t->AddPassMarks(pass, kInBatch);
 
     // Without its game object a transform is in no hierarchy: nothing would
     // destroy it with its father or its children.
@@ -54,7 +62,6 @@ void Transform::CheckLoadedHierarchy(const std::vector<Transform*>& loaded)
     // A list keeps the entries that load, name it as their father and come
     // once. Only the father can keep a child, so a child met twice is a
     // second entry of the same list.
-    PointerSet<Transform> listed(loaded.size());
     for (Transform* t : loaded)
     {
         size_t kept = 0;
@@ -66,10 +73,13 @@ void Transform::CheckLoadedHierarchy(const std::vector<Transform*>& loaded)
             else if (child->m_Father.GetInstanceID() != t->GetInstanceID())
                 ReportCut(*t, "lists a child (" + Describe(*child) +
                                   ") whose father is another transform; the entry is removed");
-            else if (!listed.Insert(child))
+            else if (child->GetPassMarks(pass) & kListed)
                 ReportCut(*t, "lists the child " + Describe(*child) + " twice; the second entry is removed");
             else
+            {
+                child->AddPassMarks(pass, kListed);
                 t->m_Children[kept++] = t->m_Children[i];
+            }
         }
         t->m_Children.resize(kept);
     }
@@ -81,7 +91,8 @@ void Transform::CheckLoadedHierarchy(const std::vector<Transform*>& loaded)
         Transform* father = t->GetParent();
         if (father == nullptr)
             continue;
-        bool listedByFather = batch.Contains(father) ? listed.Contains(t) : father->FindChild(t) != -1;
+        bool listedByFather = (father->GetPassMarks(pass) & kInBatch) ? (t->GetPassMarks(pass) & kListed) != 0
+                                                                       : father->FindChild(t) != -1;
         if (listedByFather)
             continue;
         ReportCut(*t, "is not listed by its father; it becomes a root");
@@ -91,22 +102,16 @@ void Transform::CheckLoadedHierarchy(const std::vector<Transform*>& loaded)
     // Fathers and lists agree now; a chain of fathers that comes back to a
     // transform on it is cut where it closes. Transforms read before are
     // checked already, so a walk stops at them.
-    enum : UInt8
-    {
-        kOnWalk = 1,
-        kDone = 2
-    };
-    PointerMap<Transform, UInt8> state(loaded.size());
     std::vector<Transform*> walk;
     for (Transform* start : loaded)
     {
         walk.clear();
-        for (Transform* t = start; t != nullptr && batch.Contains(t); t = t->GetParent())
+        for (Transform* t = start; t != nullptr && (t->GetPassMarks(pass) & kInBatch); t = t->GetParent())
         {
-            UInt8& seen = state[t];
-            if (seen == kDone)
+            const UInt32 seen = t->GetPassMarks(pass);
+            if (seen & kDone)
                 break;
-            if (seen == kOnWalk)
+            if (seen & kOnWalk)
             {
                 Transform* last = walk.back();
                 ReportCut(*last, "closes a cycle of fathers; it becomes a root");
@@ -116,11 +121,14 @@ void Transform::CheckLoadedHierarchy(const std::vector<Transform*>& loaded)
                 last->m_Father = nullptr;
                 break;
             }
-            seen = kOnWalk;
+            t->AddPassMarks(pass, kOnWalk);
             walk.push_back(t);
         }
         for (Transform* t : walk)
-            state[t] = kDone;
+        {
+            t->ClearPassMarks(pass, kOnWalk);
+            t->AddPassMarks(pass, kDone);
+        }
     }
 }
 

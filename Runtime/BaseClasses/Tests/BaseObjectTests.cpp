@@ -813,3 +813,29 @@ TEST_F(ObjectRegistryTest, DestroyByInstanceIDAndTheImmediateDestroyGuard)
     EXPECT_TRUE(IsImmediateDestroyForbidden());
     SetImmediateDestroyForbidden(false);
 }
+
+TEST_F(ObjectRegistryTest, PassMarksBelongToThePassThatSetThem)
+{
+    EditorExtension* a = NewObject();
+    EditorExtension* b = NewObject();
+    const UInt32 first = Object::BeginMarkPass();
+    a->AddPassMarks(first, 1);
+    a->AddPassMarks(first, 4);
+    b->AddPassMarks(first, 2);
+    EXPECT_EQ(5u, a->GetPassMarks(first));
+    EXPECT_EQ(2u, b->GetPassMarks(first));
+    a->ClearPassMarks(first, 1);
+    EXPECT_EQ(4u, a->GetPassMarks(first));
+
+    // A later pass starts with no marks on any object, and its marks hide
+    // the earlier pass's.
+    const UInt32 second = Object::BeginMarkPass();
+    EXPECT_NE(first, second);
+    EXPECT_EQ(0u, a->GetPassMarks(second));
+    EXPECT_EQ(0u, b->GetPassMarks(second));
+    b->AddPassMarks(second, 8);
+    EXPECT_EQ(8u, b->GetPassMarks(second));
+    EXPECT_EQ(0u, b->GetPassMarks(first));
+    DeleteObject(a);
+    DeleteObject(b);
+}

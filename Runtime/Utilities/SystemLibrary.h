@@ -1,0 +1,48 @@
+#pragma once
+
+// A system library opened when first needed instead of at start-up. The
+// media and network libraries pull in a hundred more of their own; linked
+// into the player, the dynamic loader maps and relocates all of them before
+// main, for a movie or a download that most runs never start. Their users
+// look the functions they call up once into a table of pointers:
+//
+//   #define MY_FUNCTIONS(X) X(foo_open) X(foo_close)
+//   struct FooApi { MY_FUNCTIONS(TAVRO_SYSTEM_LIBRARY_POINTER) };
+//   ... LoadSystemLibraryFunctions(library, names, table, count, error)
+
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#define TAVRO_SYSTEM_LIBRARY_POINTER(name) decltype(&::name) name = nullptr;
+#define TAVRO_SYSTEM_LIBRARY_NAME(name) #name,
+
+class SystemLibrary
+{
+public:
+    SystemLibrary() = default;
+    SystemLibrary(const SystemLibrary&) = delete;
+    SystemLibrary& operator=(const SystemLibrary&) = delete;
+    // The library stays loaded to the process's exit: code of it (a thread,
+    // a callback) may still run when its user goes away.
+    ~SystemLibrary() = default;
+
+    // Opens the libraries by their file names ("libfoo.so.1"), once: all of
+    // them, or none (false, with the loader's message in `error`).
+    bool Open(std::initializer_list<const char*> fileNames, std::string& error);
+    bool IsOpen() const { return !m_Handles.empty(); }
+
+    // The address of a function of the open libraries (or of what they
+    // depend on), or null with `error`.
+    void* Find(const char* name, std::string& error) const;
+
+private:
+    std::vector<void*> m_Handles;
+    std::string m_FileNames;
+};
+
+// Fills `table` (a struct of `count` function pointers, in the order of
+// `names`) from `library`. Either every pointer is found, or the table is
+// left cleared and `error` names the first missing function.
+bool LoadSystemLibraryFunctions(const SystemLibrary& library, const char* const* names, void* table, size_t count,
+                                std::string& error);

@@ -1,0 +1,56 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include "Runtime/Utilities/SystemLibrary.h"
+
+namespace
+{
+struct MathApi
+{
+    double (*cos)(double) = nullptr;
+    double (*sqrt)(double) = nullptr;
+};
+const char* const kMathNames[] = {"cos", "sqrt"};
+
+TEST(SystemLibrary, FillsTheTableFromTheLibrariesOpened)
+{
+    SystemLibrary library;
+    std::string error;
+    // The function is found in the second library when the first lacks it.
+    ASSERT_TRUE(library.Open({"libz.so.1", "libm.so.6"}, error)) << error;
+    MathApi api;
+    ASSERT_TRUE(LoadSystemLibraryFunctions(library, kMathNames, &api, 2, error)) << error;
+    EXPECT_DOUBLE_EQ(api.sqrt(81.0), 9.0);
+    EXPECT_DOUBLE_EQ(api.cos(0.0), 1.0);
+    // Opening again keeps what is open.
+    EXPECT_TRUE(library.Open({"libnot-there.so.9"}, error));
+}
+
+TEST(SystemLibrary, AMissingLibraryOpensNoneOfThem)
+{
+    SystemLibrary library;
+    std::string error;
+    EXPECT_FALSE(library.Open({"libm.so.6", "libnot-there.so.9"}, error));
+    EXPECT_NE(error.find("could not load libnot-there.so.9"), std::string::npos) << error;
+    EXPECT_FALSE(library.IsOpen());
+    error.clear();
+    EXPECT_EQ(library.Find("cos", error), nullptr);
+    EXPECT_FALSE(error.empty());
+}
+
+TEST(SystemLibrary, AMissingFunctionLeavesTheTableUntouched)
+{
+    SystemLibrary library;
+    std::string error;
+    ASSERT_TRUE(library.Open({"libm.so.6"}, error)) << error;
+    const char* const names[] = {"cos", "no_such_function_here"};
+    MathApi api;
+    EXPECT_FALSE(LoadSystemLibraryFunctions(library, names, &api, 2, error));
+    EXPECT_EQ(error, "no function no_such_function_here in libm.so.6");
+    EXPECT_EQ(api.cos, nullptr);
+    EXPECT_EQ(api.sqrt, nullptr);
+}
+} // namespace
