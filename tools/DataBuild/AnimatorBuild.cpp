@@ -53,6 +53,18 @@ float SampleMuscleKeys(const std::vector<MuscleKey>& keys, float t)
     return keys.back().value;
 }
 
+bool ReadClipTiming(const SourceValue& asset, const SourceValue& curves, bool& loop, float& rate, std::string& error)
+{
+    if (!curves.CheckList(error) || !asset["loop"].Get(loop, error) || !asset["sampleRate"].Get(rate, error))
+        return false;
+    if (!(rate > 0.0f) || rate > 1000.0f)
+    {
+        error = asset["sampleRate"].Refuse("is not a rate above 0 and up to 1000");
+        return false;
+    }
+    return true;
+}
+
 bool ReadVector(const SourceValue& value, float out[3], std::string& error)
 {
     if (value.IsMissing())
@@ -84,13 +96,8 @@ bool BuildMuscleClip(const SourceValue& asset, AnimationClip& clip, std::string&
         return true;
     bool loop = false;
     float rate = 30.0f;
-    if (!curves.CheckList(error) || !asset["loop"].Get(loop, error) || !asset["sampleRate"].Get(rate, error))
+    if (!ReadClipTiming(asset, curves, loop, rate, error))
         return false;
-    if (!(rate > 0.0f) || rate > 1000.0f)
-    {
-        error = asset["sampleRate"].Refuse("is not a rate above 0 and up to 1000");
-        return false;
-    }
     std::vector<UInt32> paths, attributes;
     std::vector<std::vector<MuscleKey>> keys;
     float length = 0.0f;

@@ -47,6 +47,9 @@ namespace Tavro
 class GameObject;
 }
 
+// A clip's curve list, its "loop" and its "sampleRate" (above 0, up to 1000).
+bool ReadClipTiming(const SourceValue& asset, const SourceValue& curves, bool& loop, float& rate, std::string& error);
+
 // A list of three numbers into out; a missing value leaves out as it is.
 bool ReadVector(const SourceValue& value, float out[3], std::string& error);
 

@@ -250,13 +250,8 @@ bool BuildHumanClip(const SourceValue& asset, AnimationClip& clip, std::string& 
     SourceValue curves = asset["humanCurves"];
     bool loop = false;
     float rate = 30.0f;
-    if (!curves.CheckList(error) || !asset["loop"].Get(loop, error) || !asset["sampleRate"].Get(rate, error))
+    if (!ReadClipTiming(asset, curves, loop, rate, error))
         return false;
-    if (!(rate > 0.0f) || rate > 1000.0f)
-    {
-        error = asset["sampleRate"].Refuse("is not a rate above 0 and up to 1000");
-        return false;
-    }
     if (curves.Size() == 0)
     {
         error = curves.Refuse("has no curves");
