@@ -24,6 +24,8 @@ class LoopbackService
 {
 public:
     LoopbackService() {}
+    // Each service stops its thread in its own destructor: by the time this
+    // one runs, the thread's next packet would reach a pure Handle.
     virtual ~LoopbackService() { Stop(); }
     LoopbackService(const LoopbackService&) = delete;
     LoopbackService& operator=(const LoopbackService&) = delete;
@@ -62,6 +64,7 @@ private:
 class MasterServer : public LoopbackService
 {
 public:
+    ~MasterServer() override { Stop(); }
     void SetPassword(const std::string& password);
     // The next query is answered with these bytes instead of the table.
     void SetNextReply(const std::vector<uint8_t>& bytes);
@@ -90,6 +93,9 @@ private:
 // Pairs a client asking for a GUID with the connected peer of that GUID.
 class Facilitator : public LoopbackService
 {
+public:
+    ~Facilitator() override { Stop(); }
+
 protected:
     void Handle(NetworkKit::Peer& peer, const NetworkKit::Packet& packet) override;
 
@@ -103,6 +109,7 @@ private:
 class RelayProxy : public LoopbackService
 {
 public:
+    ~RelayProxy() override { Stop(); }
     int GetRegisteredServers();
 
 protected:
@@ -120,6 +127,7 @@ private:
 class ConnectionTester : public LoopbackService
 {
 public:
+    ~ConnectionTester() override { Stop(); }
     void SetNatType(int type) { m_NatType = type; }
 
 protected:
