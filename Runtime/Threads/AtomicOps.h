@@ -41,3 +41,14 @@ inline void MemoryBarrier()
     std::atomic_thread_fence(std::memory_order_seq_cst);
 #endif
 }
+
+// Tells the processor that the thread is waiting in a loop for another
+// thread's store, so it yields the core's shared resources meanwhile.
+inline void CpuRelax()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#elif defined(__aarch64__) || defined(__arm__)
+    __asm__ __volatile__("yield");
+#endif
+}

@@ -218,10 +218,23 @@ bool JobScheduler::SpinForWork() const
         if (HasWork())
             return true;
         for (int i = 0; i < 8; ++i)
+            CpuRelax();
+    } while (GetAbsoluteTime() < until);
+    return false;
+}
+
+bool JobScheduler::SpinForGroupEnd(JobGroup& group) const
+{
+    // The group's last jobs are running on workers and end within
+    // microseconds; asleep, the waiter would add its own wake-up to them.
+    const uint64_t until = GetAbsoluteTime() + kGroupEndSpinNanoseconds;
+    do
+    {
+        for (int i = 0; i < 8; ++i)
         {
-#if defined(__x86_64__) || defined(__i386__)
-            __builtin_ia32_pause();
-#endif
+            if (group.pending.load(std::memory_order_acquire) == 0)
+                return true;
+            CpuRelax();
         }
     } while (GetAbsoluteTime() < until);
     return false;
@@ -277,6 +290,9 @@ void JobScheduler::WaitForGroup(int groupIndex)
         JobInfo job;
         while (TakeJob(group, job))
             RunJob(group, job);
+        // Whether or not the spin saw the end, the wait takes the last
+        // job's signal, which follows the count down to zero.
+        SpinForGroupEnd(group);
         group.doneSemaphore.WaitForSignal();
     }
     AtomicDecrement(&group.pending);

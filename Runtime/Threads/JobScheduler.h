@@ -30,8 +30,13 @@ public:
         kMaxWorkers = 128,
         kDefaultGroupCount = 4,
         kJobArrayGranularity = 256,
-        // How long an idle worker looks for work before it sleeps.
-        kIdleSpinNanoseconds = 20000
+        // How long an idle worker looks for work before it sleeps: longer
+        // than the gap between a frame's job groups, which a worker's
+        // wake-up would otherwise add to each group.
+        kIdleSpinNanoseconds = 50000,
+        // How long a group's owner looks for the group's end before it
+        // sleeps until the last job signals.
+        kGroupEndSpinNanoseconds = 50000
     };
 
     JobScheduler(int workerCount, int groupCount, int firstProcessor = -1);
@@ -72,6 +77,7 @@ private:
     void WakeWorkers(int count);
     bool HasWork() const;
     bool SpinForWork() const;
+    bool SpinForGroupEnd(JobGroup& group) const;
 
     JobGroup* m_Groups;
     int m_GroupCount;

@@ -67,6 +67,14 @@ void Semaphore::Signal()
 
 void SemaphoreLock::Lock()
 {
+    // Taken only while it is free: with lockers queued the count is above
+    // zero, and the unlocker hands the lock to the first of them.
+    for (int i = 0; i < kFreeLookups; ++i)
+    {
+        if (m_Count.load(std::memory_order_relaxed) == 0 && AtomicCompareExchange(&m_Count, 1, 0))
+            return;
+        CpuRelax();
+    }
     if (AtomicIncrement(&m_Count) == 1)
         return;
     m_Semaphore.WaitForSignal();

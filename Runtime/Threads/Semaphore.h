@@ -27,10 +27,17 @@ private:
     bool m_Created = false;
 };
 
-// A lock that needs the system call only under contention.
+// A lock that needs the system call only under contention. Its users hold
+// it for a few instructions, so a locker that finds it taken first looks
+// again for a moment: queueing on the semaphore costs a sleep and a wake-up,
+// which several threads arriving together would pay one after another.
 class SemaphoreLock
 {
 public:
+    enum
+    {
+        kFreeLookups = 256
+    };
     SemaphoreLock() : m_Count(0) {}
     void Lock();
     void Unlock();

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <thread>
+#include <vector>
 
 #include "Runtime/Allocator/BaseAllocator.h"
 #include "Runtime/Allocator/MemoryManager.h"
@@ -132,6 +133,35 @@ TEST(SemaphoreLock, SecondThreadWaitsUntilUnlock)
     lock.Unlock();
     second.join();
     EXPECT_TRUE(entered.load());
+}
+
+// Lockers that find the lock free take it at once and the rest queue: under
+// heavy contention both ways must still let one thread in at a time and lose
+// no queued locker.
+TEST(SemaphoreLock, ContendedIncrementsAreNeitherLostNorDoubled)
+{
+    SemaphoreLock lock;
+    int counter = 0;
+    int inside = 0;
+    bool overlapped = false;
+    const int kThreads = 6, kRounds = 20000;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&] {
+            for (int i = 0; i < kRounds; ++i)
+            {
+                lock.Lock();
+                if (++inside != 1)
+                    overlapped = true;
+                ++counter;
+                --inside;
+                lock.Unlock();
+            }
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_FALSE(overlapped);
+    EXPECT_EQ(kThreads * kRounds, counter);
 }
 
 namespace
