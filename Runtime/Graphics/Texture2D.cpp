@@ -28,6 +28,9 @@ const int kMaxTextureEdge = 10000;
 const int kMaxImageCount = 6;
 // Above this many queued bytes the queue stays locked while they upload.
 const int64_t kLargeUploadBatchBytes = 0x80000;
+// Image data from this size up is mapped from its file when it can be; a
+// smaller copy costs less than a mapping.
+const SInt32 kMappedImageDataBytes = 0x10000;
 
 // The loading thread queues the textures it has read; the main thread
 // uploads them. Created by this file's static initialiser.
@@ -126,9 +129,19 @@ void Texture2D::Transfer(TransferFunction& transfer)
         }
         else
         {
-            m_TexData = static_cast<uint8_t*>(TAVRO_MALLOC_ALIGNED(
-                kMemTexture, size_t(byteSize) + size_t(std::max(GetBytesPerPixel(m_TextureFormat), 1)), 32));
-            transfer.TransferTypelessData(byteSize, m_TexData);
+            // Conversions may read one pixel past the end.
+            const size_t readablePast = size_t(std::max(GetBytesPerPixel(m_TextureFormat), 1));
+            // Large images are mapped from their file rather than copied:
+            // most are uploaded once and released, and the headless players
+            // never read them at all.
+            if (byteSize >= kMappedImageDataBytes)
+                m_TexData = transfer.MapTypelessData(byteSize, readablePast, m_TexDataMapping);
+            if (m_TexData == nullptr)
+            {
+                m_TexData = static_cast<uint8_t*>(
+                    TAVRO_MALLOC_ALIGNED(kMemTexture, size_t(byteSize) + readablePast, 32));
+                transfer.TransferTypelessData(byteSize, m_TexData);
+            }
         }
         m_CreationFlags = m_MipMap ? kTextureMipMap : 0;
         UpdateDerivedSizes();
@@ -173,7 +186,10 @@ void Texture2D::UpdateDerivedSizes()
 
 void Texture2D::ReleaseData()
 {
-    TAVRO_FREE(kMemTexture, m_TexData);
+    if (m_TexDataMapping.IsMapped())
+        UnmapFileBytes(m_TexDataMapping);
+    else
+        TAVRO_FREE(kMemTexture, m_TexData);
     m_TexData = nullptr;
 }
 

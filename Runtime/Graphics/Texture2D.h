@@ -4,12 +4,14 @@
 // each with an optional mip chain, rows bottom first), its device copies
 // (the texture itself, and for a non-power-of-two size a padded copy), and
 // the pixel operations scripts, fonts and web downloads use. Textures read
-// on the loading thread are queued and uploaded by the main thread.
+// on the loading thread are queued and uploaded by the main thread. Large
+// images loaded from a file stay in a copy-on-write mapping of it.
 
 #include <vector>
 
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/Math/Color.h"
+#include "Runtime/Utilities/FileMapping.h"
 
 class PixelImageRef;
 
@@ -61,6 +63,8 @@ public:
     int GetCompleteImageSize() const { return m_CompleteImageSize; }
     const uint8_t* GetRawImageData() const { return m_TexData; }
     uint8_t* GetRawImageData() { return m_TexData; }
+    // Whether the pixels lie in a mapping of the file they were loaded from.
+    bool IsImageDataMapped() const { return m_TexDataMapping.IsMapped(); }
     bool IsPowerOfTwo() const { return m_PowerOfTwo; }
     bool IsTextureUploaded() const { return m_TextureUploaded; }
     bool IsUnscaledTextureUploaded() const { return m_UnscaledTextureUploaded; }
@@ -109,6 +113,8 @@ protected:
     int GetMipLevelOffset(int mipLevel) const;
 
     uint8_t* m_TexData = nullptr;
+    // Where m_TexData lies in a mapping of the file it was loaded from.
+    FileMapping m_TexDataMapping;
     int m_Width = 0;
     int m_Height = 0;
     int m_TextureFormat = kTexFormatARGB32;

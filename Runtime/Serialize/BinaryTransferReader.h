@@ -123,6 +123,21 @@ public:
         m_Cache.Align();
     }
 
+    // Raw bytes mapped from the file instead of copied, for large blocks
+    // that are loaded far more often than read (a texture's pixels), with
+    // `readable` bytes after them that may be read too. Null, reading
+    // nothing, where they cannot be mapped: TransferTypelessData then
+    // copies them.
+    UInt8* MapTypelessData(SInt32 byteSize, size_t readable, FileMapping& mapping)
+    {
+        if (byteSize <= 0)
+            return nullptr;
+        UInt8* data = m_Cache.MapDirect((size_t)byteSize, readable, mapping);
+        if (data != nullptr)
+            m_Cache.Align();
+        return data;
+    }
+
     void TransferReference(SInt32& instanceID);
 
     // Reads an element count and checks it against the bytes left.

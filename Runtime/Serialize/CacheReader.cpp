@@ -8,6 +8,11 @@
 
 CacheReaderBase::~CacheReaderBase() {}
 
+UInt8* CacheReaderBase::MapRange(size_t, size_t, FileMapping&)
+{
+    return nullptr;
+}
+
 UInt8* CacheReaderBase::GetAddressOfMemory()
 {
     ErrorString("GetAddressOfMemory called on CacheReaderBase which does not support it");
@@ -275,6 +280,18 @@ void CacheWrapReader::Read(void* dst, size_t size)
         position += n;
         size -= n;
     }
+}
+
+UInt8* CacheWrapReader::MapDirect(size_t size, size_t readable, FileMapping& mapping)
+{
+    // A short or damaged stream goes the copying way, which reports it.
+    if (m_Reader == nullptr || size == 0 || size > GetRemaining() || readable > SIZE_MAX - size)
+        return nullptr;
+    size_t position = GetPosition();
+    UInt8* data = m_Reader->MapRange(position, size + readable, mapping);
+    if (data != nullptr)
+        SetPosition(position + size);
+    return data;
 }
 
 void CacheWrapReader::ReadDirect(void* dst, size_t size)

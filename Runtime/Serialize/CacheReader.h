@@ -12,6 +12,7 @@
 #include "Runtime/Serialize/SerializationTypes.h"
 
 class ResourceImage;
+struct FileMapping;
 
 // Where a streamed resource's bytes are: stored by a field instead of the
 // bytes themselves.
@@ -35,6 +36,10 @@ public:
     virtual std::string GetPathName() const = 0;
     virtual size_t GetFileLength() const = 0;
     virtual UInt8* GetAddressOfMemory();
+    // Maps `size` bytes at an absolute position copy-on-write instead of
+    // copying them; null (nothing mapped) where the reader has no file to
+    // map them from.
+    virtual UInt8* MapRange(size_t position, size_t size, FileMapping& mapping);
 };
 
 // A reader over a list of memory blocks of one size; never owns them.
@@ -111,6 +116,10 @@ public:
     void Read(void* dst, size_t size);
     // Large reads go around the block cache in whole blocks.
     void ReadDirect(void* dst, size_t size);
+    // The next `size` bytes mapped instead of copied, with `readable` more
+    // after them that the file must also hold (the cursor passes only
+    // `size`); null, reading nothing, where the reader cannot map them.
+    UInt8* MapDirect(size_t size, size_t readable, FileMapping& mapping);
     // Moves to the next multiple of four counted from the alignment origin.
     void Align();
     size_t GetAlignOrigin() const { return m_AlignOrigin; }

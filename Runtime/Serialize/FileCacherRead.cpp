@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "Runtime/Utilities/FileMapping.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 std::string MakeSerializePathAbsolute(const std::string& path)
@@ -37,6 +38,11 @@ FileCacherRead::~FileCacherRead()
 {
     if (m_File >= 0)
         close(m_File);
+}
+
+UInt8* FileCacherRead::MapRange(size_t position, size_t size, FileMapping& mapping)
+{
+    return MapFileBytes(m_File, m_FileSize, position, size, mapping);
 }
 
 size_t FileCacherRead::ReadAt(void* dst, size_t position, size_t size)

@@ -25,6 +25,7 @@ public:
     void UnlockCacheBlock(size_t block) override;
     size_t GetCacheSize() const override { return m_CacheSize; }
     std::string GetPathName() const override { return m_Path; }
+    UInt8* MapRange(size_t position, size_t size, FileMapping& mapping) override;
     size_t GetFileLength() const override { return m_FileSize; }
 
     bool IsOpen() const { return m_File >= 0; }

@@ -1,9 +1,14 @@
 #include "Runtime/Graphics/Tests/TextureTestSupport.h"
 
+#include <stdlib.h>
+#include <unistd.h>
+
 #include <cstring>
 #include <thread>
 
 #include "Runtime/Graphics/Image.h"
+#include "Runtime/Serialize/BinaryTransferReader.h"
+#include "Runtime/Serialize/FileCacherRead.h"
 #include "Runtime/Serialize/TransferUtility.h"
 #include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/Serialize/Tests/SerializeTestUtilities.h"
@@ -13,6 +18,30 @@ namespace
 class Texture2DTest : public TextureFixture
 {
 };
+
+// Reads `object` through the file reader that levels and shared assets load
+// with, from a file holding `lead` bytes, the object's bytes and `trail`
+// bytes; `cut` bytes of the object's end are left out of the file.
+void ReadObjectFromFile(Object& object, const std::vector<UInt8>& bytes, size_t lead, size_t trail, size_t cut = 0)
+{
+    char pattern[] = "/tmp/tavro-texture-XXXXXX";
+    int fd = mkstemp(pattern);
+    ASSERT_GE(fd, 0);
+    std::vector<UInt8> file(lead, 0x5A);
+    file.insert(file.end(), bytes.begin(), bytes.end() - cut);
+    file.insert(file.end(), trail, 0xA5);
+    ASSERT_EQ(write(fd, file.data(), file.size()), ssize_t(file.size()));
+    close(fd);
+    {
+        FileCacherRead reader(pattern, FileCacherRead::kSerializedFileCacheSize, 4);
+        BinaryTransferReader transfer;
+        transfer.InitRead(reader, lead, bytes.size(), 0, lead);
+        object.TransferRead(transfer);
+        transfer.End();
+    }
+    // A mapping outlives its file's name and reader.
+    unlink(pattern);
+}
 } // namespace
 
 TEST_F(Texture2DTest, InitTextureBoundsAndFormats)
@@ -330,6 +359,53 @@ TEST_F(Texture2DTest, StoredLayoutsThatDoNotAddUpLoadAnEmptyTexture)
         m_Device->log.clear();
         read->OnAwake(1);
         EXPECT_EQ(m_Device->Count("UploadImage2D"), 0) << patch.why;
+    }
+}
+
+TEST_F(Texture2DTest, LargeImagesFromAFileAreMappedWithTheirBytesAndWritesStayPrivate)
+{
+    struct Case
+    {
+        int edge;
+        size_t lead, trail, cut;
+        bool mapped;
+        const char* why;
+    } cases[] = {
+        {256, 7, 16, 0, true, "a large image at an offset off any page or word boundary"},
+        {256, 4096, 16, 0, true, "a large image on a page boundary"},
+        {16, 7, 16, 0, false, "a small image is copied"},
+        {256, 7, 0, 0, false, "the pixel conversions may read past a large image that ends the file"},
+        {256, 7, 0, 1000, false, "a cut-short file"},
+    };
+    for (const Case& c : cases)
+    {
+        Texture2D* texture = MakeTexture(c.edge, c.edge, kTexFormatRGBA32);
+        const size_t size = size_t(c.edge) * c.edge * 4;
+        for (size_t i = 0; i < size; ++i)
+            texture->GetRawImageData()[i] = uint8_t(i * 7 + i / 251);
+        std::vector<UInt8> bytes;
+        ASSERT_TRUE(WriteObjectToVector(*texture, bytes));
+        Texture2D* read = Object::Produce<Texture2D>();
+        ConsoleCapture console;
+        ReadObjectFromFile(*read, bytes, c.lead, c.trail, c.cut);
+        EXPECT_EQ(read->IsImageDataMapped(), c.mapped) << c.why;
+        if (c.cut > 0)
+        {
+            EXPECT_TRUE(console.Contains("is corrupted")) << c.why;
+            continue;
+        }
+        ASSERT_NE(read->GetRawImageData(), nullptr) << c.why;
+        EXPECT_EQ(memcmp(read->GetRawImageData(), texture->GetRawImageData(), size), 0) << c.why;
+        // Written pixels are the texture's own; the next load is unchanged.
+        read->GetRawImageData()[0] ^= 0xFF;
+        read->GetRawImageData()[size - 1] ^= 0xFF;
+        Texture2D* again = Object::Produce<Texture2D>();
+        ReadObjectFromFile(*again, bytes, c.lead, c.trail);
+        EXPECT_EQ(memcmp(again->GetRawImageData(), texture->GetRawImageData(), size), 0) << c.why;
+        // Released, a mapped image gives way to a fresh one.
+        ASSERT_TRUE(read->InitTexture(4, 4, kTexFormatRGBA32, 0));
+        EXPECT_FALSE(read->IsImageDataMapped()) << c.why;
+        read->GetRawImageData()[63] = 1;
     }
 }
 

@@ -1,0 +1,31 @@
+#include "Runtime/Utilities/FileMapping.h"
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include "Runtime/Utilities/LogAssert.h"
+
+uint8_t* MapFileBytes(int fd, size_t fileLength, size_t offset, size_t size, FileMapping& mapping)
+{
+    mapping = FileMapping();
+    if (fd < 0 || size == 0 || offset > fileLength || size > fileLength - offset)
+        return nullptr;
+    static const size_t pageSize = size_t(sysconf(_SC_PAGESIZE));
+    const size_t start = offset - offset % pageSize;
+    const size_t length = offset - start + size;
+    void* base = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE, fd, off_t(start));
+    if (base == MAP_FAILED)
+        return nullptr;
+    mapping.base = base;
+    mapping.length = length;
+    return static_cast<uint8_t*>(base) + (offset - start);
+}
+
+void UnmapFileBytes(FileMapping& mapping)
+{
+    if (!mapping.IsMapped())
+        return;
+    if (munmap(mapping.base, mapping.length) != 0)
+        ErrorString("Could not unmap file bytes");
+    mapping = FileMapping();
+}
