@@ -676,6 +676,18 @@ protected:
     }
 
     // The output folder holds the first build's files and nothing else.
+    // A build of `sources` refused with one error line holding `message`,
+    // leaving the first build's files as they were.
+    void ExpectBuildRefused(const std::string& sources, const std::string& fault, const std::string& message)
+    {
+        ToolRun run = Build(sources);
+        EXPECT_EQ(1, run.exitCode) << fault << "\n" << run.err;
+        EXPECT_EQ(0u, run.err.find("TavroDataBuild: ")) << fault << "\n" << run.err;
+        EXPECT_NE(std::string::npos, run.err.find(message)) << fault << "\n" << run.err;
+        EXPECT_EQ(1, std::count(run.err.begin(), run.err.end(), '\n')) << fault << "\n" << run.err;
+        ExpectFirstBuildIntact(fault);
+    }
+
     void ExpectFirstBuildIntact(const std::string& what)
     {
         std::set<std::string> entries;
@@ -811,12 +823,7 @@ TEST_F(DataBuildSources, BadSourcesAreRefusedAndThePreviousBuildStays)
     };
     for (const auto& c : cases)
     {
-        ToolRun run = Build(c.sources);
-        EXPECT_EQ(1, run.exitCode) << c.fault << "\n" << run.err;
-        EXPECT_EQ(0u, run.err.find("TavroDataBuild: ")) << c.fault << "\n" << run.err;
-        EXPECT_NE(std::string::npos, run.err.find(c.message)) << c.fault << "\n" << run.err;
-        EXPECT_EQ(1, std::count(run.err.begin(), run.err.end(), '\n')) << c.fault << "\n" << run.err;
-        ExpectFirstBuildIntact(c.fault);
+        ExpectBuildRefused(c.sources, c.fault, c.message);
     }
 }
 
@@ -884,11 +891,7 @@ TEST_F(DataBuildSources, BadNavigationSourcesAreRefused)
     {
         json sources = GoodSources();
         sources["exampleScenes"] = json::array({{{"file", "example nav"}, {"source", c.source}}});
-        ToolRun run = Build(sources.dump());
-        EXPECT_EQ(1, run.exitCode) << c.fault << "\n" << run.err;
-        EXPECT_NE(std::string::npos, run.err.find(c.message)) << c.fault << "\n" << run.err;
-        EXPECT_EQ(1, std::count(run.err.begin(), run.err.end(), '\n')) << c.fault << "\n" << run.err;
-        ExpectFirstBuildIntact(c.fault);
+        ExpectBuildRefused(sources.dump(), c.fault, c.message);
     }
 }
 
@@ -926,11 +929,7 @@ TEST_F(DataBuildSources, BadAnimatorSourcesAreRefused)
         sources["sharedAssets"].push_back(avatar);
         sources["sharedAssets"].push_back(controller);
         sources["sharedAssets"][json::json_pointer(c.pointer)] = c.value;
-        ToolRun run = Build(sources.dump());
-        EXPECT_EQ(1, run.exitCode) << c.fault << "\n" << run.err;
-        EXPECT_NE(std::string::npos, run.err.find(c.message)) << c.fault << "\n" << run.err;
-        EXPECT_EQ(1, std::count(run.err.begin(), run.err.end(), '\n')) << c.fault << "\n" << run.err;
-        ExpectFirstBuildIntact(c.fault);
+        ExpectBuildRefused(sources.dump(), c.fault, c.message);
     }
     // The same assets as given build, with an animator on the root.
     json sources = GoodSources();
@@ -1028,11 +1027,7 @@ TEST_F(DataBuildSources, BadHumanSourcesAreRefused)
         sources["sharedAssets"].push_back(HumanFigure());
         sources["sharedAssets"].push_back(HumanWalk());
         sources["sharedAssets"][json::json_pointer(c.pointer)] = c.value;
-        ToolRun run = Build(sources.dump());
-        EXPECT_EQ(1, run.exitCode) << c.fault << "\n" << run.err;
-        EXPECT_NE(std::string::npos, run.err.find(c.message)) << c.fault << "\n" << run.err;
-        EXPECT_EQ(1, std::count(run.err.begin(), run.err.end(), '\n')) << c.fault << "\n" << run.err;
-        ExpectFirstBuildIntact(c.fault);
+        ExpectBuildRefused(sources.dump(), c.fault, c.message);
     }
 }
 
@@ -1171,11 +1166,7 @@ TEST_F(DataBuildSources, ExampleScenesBuildIntoFilesOfTheirOwn)
     };
     for (const auto& c : cases)
     {
-        ToolRun run = Build(withScene(c.scene));
-        EXPECT_EQ(1, run.exitCode) << c.fault << "\n" << run.err;
-        EXPECT_NE(std::string::npos, run.err.find(c.message)) << c.fault << "\n" << run.err;
-        EXPECT_EQ(1, std::count(run.err.begin(), run.err.end(), '\n')) << c.fault << "\n" << run.err;
-        ExpectFirstBuildIntact(c.fault);
+        ExpectBuildRefused(withScene(c.scene), c.fault, c.message);
     }
 
     ToolRun run = Build(withScene({{"file", "example one"}, {"source", "scene.json"}}));
