@@ -130,6 +130,23 @@ public sealed partial class MessageDate
         return IsValidHeader();
     }
 
+    /// Fills the header fields from a header the caller has already checked:
+    /// both markers and the body length, which it passes, are valid.
+    [MethodImpl(MethodImplOptions.AggressiveInlining)]
+    internal void FillCheckedHeader(byte[] source, int offset, int length)
+    {
+        startMarker = Marker;
+        endMarker = Marker;
+        bodyLength = (ushort)length;
+        reserved = source[offset + 1];
+        sequence = (ushort)(source[offset + 4] | (source[offset + 5] << 8));
+        command = (ushort)(source[offset + 6] | (source[offset + 7] << 8));
+        subCommand = (ushort)(source[offset + 8] | (source[offset + 9] << 8));
+        userId = source[offset + 10] | (source[offset + 11] << 8) | (source[offset + 12] << 16) | (source[offset + 13] << 24);
+        sessionValue = source[offset + 14] | (source[offset + 15] << 8) | (source[offset + 16] << 16) | (source[offset + 17] << 24);
+        checkByte = source[offset + 18];
+    }
+
     /// The header and the first bodyLength body bytes as they go on the wire,
     /// or null when the body buffer does not hold bodyLength bytes.
     public byte[] ToWireBytes()

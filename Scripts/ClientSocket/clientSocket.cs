@@ -436,7 +436,7 @@ public sealed class clientSocket
             return RefuseHeader(header, at, total);
         if (stored < total) return null;
         MessageDate message = TakeRecycled(bodyLength);
-        message.ParseHeader(header, at);
+        message.FillCheckedHeader(header, at, bodyLength);
         if (run >= total)
         {
             Buffer.BlockCopy(header, at + MessageDate.HeaderBytes, message.body, 0, bodyLength);

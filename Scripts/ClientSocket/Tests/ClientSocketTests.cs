@@ -194,6 +194,50 @@ public class ClientSocketTests
         return pieces;
     }
 
+    // A received header's fields are the ones on the wire, for a fresh
+    // message, a recycled one of the same length and a header that wraps
+    // round the ring's end.
+    [Test]
+    public void ReceivedHeadersCarryEveryWireField()
+    {
+        clientSocket client = new clientSocket("127.0.0.1", 1);
+        // Messages taken through the ring up to ten bytes before its end, so
+        // that the third header below wraps round it.
+        int end = client.Ring.Capacity - 10 - 2 * 23;
+        for (int at = 0; at < end;)
+        {
+            int body = Math.Min(MessageDate.MaxBodyLength, end - at - MessageDate.HeaderBytes);
+            if (body < 0) body = 0;
+            byte[] filler = new WirePacket(1, 1, new byte[body]).Encode();
+            Assert.AreEqual(filler.Length, client.Ring.Write(filler, 0, filler.Length));
+            client.Recycle(client.TryReceive());
+            at += filler.Length;
+            if (end - at < MessageDate.HeaderBytes) end = at;
+        }
+        for (int i = 0; i < 3; i++)
+        {
+            WirePacket sent = new WirePacket((ushort)(0x1234 + i), (ushort)(0xFEDC - i), new byte[] { 9, 8, (byte)i })
+            {
+                Reserved = (byte)(0xA0 + i), Sequence = (ushort)(0xBEEF + i), UserId = -123456789 + i,
+                SessionValue = 0x7ABBCCDD - i, CheckByteOverride = (byte)(0x5A + i),
+            };
+            byte[] wire = sent.Encode();
+            MessageDate expected = new MessageDate();
+            Assert.IsTrue(expected.ParseHeader(wire, 0));
+            Assert.AreEqual(wire.Length, client.Ring.Write(wire, 0, wire.Length));
+            MessageDate got = client.TryReceive();
+            Assert.IsNotNull(got, "message " + i);
+            Assert.AreSequenceEqual(new object[] { expected.startMarker, expected.reserved, expected.bodyLength, expected.sequence,
+                                           expected.command, expected.subCommand, expected.userId, expected.sessionValue,
+                                           expected.checkByte, expected.endMarker },
+                            new object[] { got.startMarker, got.reserved, got.bodyLength, got.sequence, got.command,
+                                           got.subCommand, got.userId, got.sessionValue, got.checkByte, got.endMarker },
+                            "message " + i);
+            Assert.AreSequenceEqual(new byte[] { 9, 8, (byte)i }, got.body, "message " + i);
+            client.Recycle(got);
+        }
+    }
+
     [Test]
     public void ReceivedCheckByteAndBodyAreNotJudged()
     {
