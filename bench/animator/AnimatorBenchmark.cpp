@@ -23,6 +23,7 @@
 #include "Runtime/Misc/Transform.h"
 #include "Runtime/Threads/JobScheduler.h"
 #include "Runtime/kinetrel/Tests/GenericRigBuilder.h"
+#include "bench/PairedRounds.h"
 
 namespace
 {
@@ -114,26 +115,51 @@ Scene& GetScene()
     return *scene;
 }
 
-void Frame(benchmark::State& state, bool workers)
+void UseScheduler(bool workers)
 {
-    Scene& scene = GetScene();
     DestroyJobScheduler();
     if (workers)
         CreateJobScheduler();
     else
         CreateJobScheduler(1);
+}
+
+void OneFrame(Scene& scene, int& frame)
+{
+    // Half way through a run the second state is asked for, so frames
+    // with transitions are measured too.
+    if (++frame % 120 == 60)
+        for (Animator* a : scene.animators)
+            a->SetBool((int)kinetrel::NameID("Go"), frame % 240 == 60);
+    AnimatorManager::UpdateAnimators(scene.animators.data(), scene.animators.size(), kFrame, true, true);
+}
+
+void Frame(benchmark::State& state, bool workers)
+{
+    Scene& scene = GetScene();
+    UseScheduler(workers);
     state.counters["workers"] = GetJobScheduler().GetWorkerCount();
     int frame = 0;
     for (auto _ : state)
-    {
-        // Half way through a run the second state is asked for, so frames
-        // with transitions are measured too.
-        if (++frame % 120 == 60)
-            for (Animator* a : scene.animators)
-                a->SetBool((int)kinetrel::NameID("Go"), frame % 240 == 60);
-        AnimatorManager::UpdateAnimators(scene.animators.data(), scene.animators.size(), kFrame, true, true);
-    }
+        OneFrame(scene, frame);
     state.counters["animators"] = kAnimators;
+}
+
+// The two sides in turns, 15 rounds of 120 frames each: the median of the
+// rounds' ratios is the workers' speed-up.
+void BM_AnimatorFrameWorkersPaired(benchmark::State& state)
+{
+    Scene& scene = GetScene();
+    int frame = 0;
+    auto oneFrame = [&] { OneFrame(scene, frame); };
+    for (auto _ : state)
+    {
+        PairedFigures figures =
+            RunPairedRounds(15, 120, {[] { UseScheduler(true); }, oneFrame}, {[] { UseScheduler(false); }, oneFrame});
+        state.counters["workers_us"] = figures.firstMicroseconds;
+        state.counters["no_workers_us"] = figures.secondMicroseconds;
+        state.counters["speedup"] = figures.ratio;
+    }
 }
 
 void BM_AnimatorFrameWithWorkers(benchmark::State& state)
@@ -149,4 +175,5 @@ void BM_AnimatorFrameWithoutWorkers(benchmark::State& state)
 
 BENCHMARK(BM_AnimatorFrameWithoutWorkers)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_AnimatorFrameWithWorkers)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AnimatorFrameWorkersPaired)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

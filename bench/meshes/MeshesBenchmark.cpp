@@ -25,6 +25,7 @@
 #include "Runtime/Serialize/BinaryTransferWriter.h"
 #include "Runtime/Serialize/CacheReader.h"
 #include "Runtime/Serialize/CacheWriter.h"
+#include "bench/PairedRounds.h"
 
 namespace
 {
@@ -371,5 +372,38 @@ static void BM_Skin8MeshesSkinJobs(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * SkinBenchData::kVertices * kSkinnedMeshes);
 }
 BENCHMARK(BM_Skin8MeshesSkinJobs)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// The two above in turns, 25 rounds of 200 frames each: the median of the
+// rounds' ratios is the skin jobs' speed-up.
+static void BM_Skin8MeshesPaired(benchmark::State& state)
+{
+    const SkinBenchData& d = GetSkinBenchData();
+    std::vector<std::vector<float>> outs(kSkinnedMeshes, std::vector<float>(d.out.size()));
+    GfxDeviceRecording device;
+    auto jobs = [&] {
+        device.StartSkinJobs(kSkinnedMeshes);
+        for (int i = 0; i < kSkinnedMeshes; ++i)
+            device.QueueSkinJob(d.Record(outs[size_t(i)].data()), nullptr);
+        device.FinishSkinJobs();
+        benchmark::ClobberMemory();
+    };
+    auto oneThread = [&] {
+        for (int i = 0; i < kSkinnedMeshes; ++i)
+        {
+            SkinMeshInfo info = d.Record(outs[size_t(i)].data());
+            DeformSkinnedMesh(info);
+            info.Release();
+        }
+        benchmark::ClobberMemory();
+    };
+    for (auto _ : state)
+    {
+        PairedFigures figures = RunPairedRounds(25, 200, {[] {}, jobs}, {[] {}, oneThread});
+        state.counters["skin_jobs_us"] = figures.firstMicroseconds;
+        state.counters["one_thread_us"] = figures.secondMicroseconds;
+        state.counters["speedup"] = figures.ratio;
+    }
+}
+BENCHMARK(BM_Skin8MeshesPaired)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -23,6 +23,7 @@
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Misc/Transform.h"
 #include "Runtime/Threads/JobScheduler.h"
+#include "bench/PairedRounds.h"
 
 using namespace Tavro;
 
@@ -113,6 +114,30 @@ void BM_FrameUpdateNoWorkers(benchmark::State& state)
     RunFrames(state, 1);
 }
 BENCHMARK(BM_FrameUpdateNoWorkers)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// The two above in turns, 25 rounds of 400 frames each: the median of the
+// rounds' ratios is the workers' speed-up.
+void BM_FrameUpdateWorkersPaired(benchmark::State& state)
+{
+    Scene& scene = GetScene();
+    const int processors = int(std::max(2u, std::thread::hardware_concurrency()));
+    auto withSchedulerOf = [](int count) {
+        return [count] {
+            DestroyJobScheduler();
+            CreateJobScheduler(count);
+        };
+    };
+    auto frame = [&scene] { Frame(scene); };
+    for (auto _ : state)
+    {
+        PairedFigures figures =
+            RunPairedRounds(25, 400, {withSchedulerOf(processors), frame}, {withSchedulerOf(1), frame});
+        state.counters["workers_us"] = figures.firstMicroseconds;
+        state.counters["no_workers_us"] = figures.secondMicroseconds;
+        state.counters["speedup"] = figures.ratio;
+    }
+}
+BENCHMARK(BM_FrameUpdateWorkersPaired)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 ParticleSystemParticles QuadParticles()
 {
