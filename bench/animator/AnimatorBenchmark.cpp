@@ -145,7 +145,7 @@ void Frame(benchmark::State& state, bool workers)
     state.counters["animators"] = kAnimators;
 }
 
-// The two sides in turns, 15 rounds of 120 frames each: the median of the
+// The two sides in turns, 10 rounds of 300 frames each: the median of the
 // rounds' ratios is the workers' speed-up.
 void BM_AnimatorFrameWorkersPaired(benchmark::State& state)
 {
@@ -155,7 +155,7 @@ void BM_AnimatorFrameWorkersPaired(benchmark::State& state)
     for (auto _ : state)
     {
         PairedFigures figures =
-            RunPairedRounds(15, 120, {[] { UseScheduler(true); }, oneFrame}, {[] { UseScheduler(false); }, oneFrame});
+            RunPairedRounds(10, 300, {[] { UseScheduler(true); }, oneFrame}, {[] { UseScheduler(false); }, oneFrame});
         state.counters["workers_us"] = figures.firstMicroseconds;
         state.counters["no_workers_us"] = figures.secondMicroseconds;
         state.counters["speedup"] = figures.ratio;

@@ -373,7 +373,7 @@ static void BM_Skin8MeshesSkinJobs(benchmark::State& state)
 }
 BENCHMARK(BM_Skin8MeshesSkinJobs)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
-// The two above in turns, 25 rounds of 200 frames each: the median of the
+// The two above in turns, 10 rounds of 1,000 frames each: the median of the
 // rounds' ratios is the skin jobs' speed-up.
 static void BM_Skin8MeshesPaired(benchmark::State& state)
 {
@@ -398,7 +398,7 @@ static void BM_Skin8MeshesPaired(benchmark::State& state)
     };
     for (auto _ : state)
     {
-        PairedFigures figures = RunPairedRounds(25, 200, {[] {}, jobs}, {[] {}, oneThread});
+        PairedFigures figures = RunPairedRounds(10, 1000, {[] {}, jobs}, {[] {}, oneThread});
         state.counters["skin_jobs_us"] = figures.firstMicroseconds;
         state.counters["one_thread_us"] = figures.secondMicroseconds;
         state.counters["speedup"] = figures.ratio;

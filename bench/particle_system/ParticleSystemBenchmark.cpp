@@ -115,7 +115,7 @@ void BM_FrameUpdateNoWorkers(benchmark::State& state)
 }
 BENCHMARK(BM_FrameUpdateNoWorkers)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
-// The two above in turns, 25 rounds of 400 frames each: the median of the
+// The two above in turns, 10 rounds of 2,000 frames each: the median of the
 // rounds' ratios is the workers' speed-up.
 void BM_FrameUpdateWorkersPaired(benchmark::State& state)
 {
@@ -131,7 +131,7 @@ void BM_FrameUpdateWorkersPaired(benchmark::State& state)
     for (auto _ : state)
     {
         PairedFigures figures =
-            RunPairedRounds(25, 400, {withSchedulerOf(processors), frame}, {withSchedulerOf(1), frame});
+            RunPairedRounds(10, 2000, {withSchedulerOf(processors), frame}, {withSchedulerOf(1), frame});
         state.counters["workers_us"] = figures.firstMicroseconds;
         state.counters["no_workers_us"] = figures.secondMicroseconds;
         state.counters["speedup"] = figures.ratio;
