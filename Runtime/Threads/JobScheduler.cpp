@@ -24,6 +24,7 @@ JobScheduler::JobScheduler(int workerCount, int groupCount, int firstProcessor)
       m_Workers(nullptr),
       m_Quit(false),
       m_IdleWorkers(0),
+      m_WakingWorkers(0),
       m_LastServedGroup(0)
 {
     if (m_WorkerCount > kMaxWorkers)
@@ -125,20 +126,35 @@ bool JobScheduler::SubmitJob(int groupIndex, JobFunc func, void* userData, void*
     job.func = func;
     job.userData = userData;
     job.result = result;
-    int count = AtomicIncrement(&group.jobCount);
-    WakeWorkers(count - group.nextJob.load());
+    AtomicIncrement(&group.jobCount);
+    WakeForUnclaimedJobs();
     return true;
 }
 
-void JobScheduler::WakeWorkers(int count)
+int JobScheduler::UnclaimedJobs() const
 {
-    for (int i = 0; i < count && m_IdleWorkers.load() > 0; ++i)
+    int unclaimed = 0;
+    for (int i = 0; i < m_GroupCount; ++i)
     {
+        int left = m_Groups[i].jobCount.load() - m_Groups[i].nextJob.load();
+        unclaimed += left > 0 ? left : 0;
+    }
+    return unclaimed;
+}
+
+void JobScheduler::WakeForUnclaimedJobs()
+{
+    while (m_IdleWorkers.load() > 0)
+    {
+        int waking = m_WakingWorkers.load();
+        if (waking >= kWakesInFlight || UnclaimedJobs() <= waking)
+            return;
         if (AtomicDecrement(&m_IdleWorkers) < 0)
         {
             AtomicIncrement(&m_IdleWorkers);
-            break;
+            return;
         }
+        AtomicIncrement(&m_WakingWorkers);
         m_WorkerSemaphore.Signal();
     }
 }
@@ -244,15 +260,27 @@ int JobScheduler::WorkerLoop(void* argument)
 {
     JobScheduler* scheduler = static_cast<JobScheduler*>(argument);
     int currentGroup = -1;
+    // Set while this worker is back from sleep or a spin and has not yet
+    // passed the wake-ups on.
+    bool arriving = true;
     while (!scheduler->m_Quit.load())
     {
         JobInfo job;
         int jobGroup;
         if (scheduler->FetchJob(currentGroup, job, jobGroup))
         {
+            if (arriving)
+            {
+                arriving = false;
+                scheduler->WakeForUnclaimedJobs();
+            }
             scheduler->RunJob(scheduler->m_Groups[jobGroup], job);
         }
-        else if (!scheduler->SpinForWork())
+        else if (scheduler->SpinForWork())
+        {
+            arriving = true;
+        }
+        else
         {
             AtomicIncrement(&scheduler->m_IdleWorkers);
             // A job submitted after the fetch above but before the count
@@ -262,10 +290,15 @@ int JobScheduler::WorkerLoop(void* argument)
             if (scheduler->HasWork())
             {
                 if (AtomicDecrement(&scheduler->m_IdleWorkers) >= 0)
+                {
+                    arriving = true;
                     continue;
+                }
                 AtomicIncrement(&scheduler->m_IdleWorkers);
             }
             scheduler->m_WorkerSemaphore.WaitForSignal();
+            AtomicDecrement(&scheduler->m_WakingWorkers);
+            arriving = true;
         }
     }
     if (currentGroup >= 0)

@@ -36,7 +36,14 @@ public:
         kIdleSpinNanoseconds = 50000,
         // How long a group's owner looks for the group's end before it
         // sleeps until the last job signals.
-        kGroupEndSpinNanoseconds = 50000
+        kGroupEndSpinNanoseconds = 50000,
+        // How many sleeping workers may be on their way up at once. A
+        // submitter wakes no more than these; each worker that comes up
+        // and finds jobs nobody is coming for wakes the next ones, so the
+        // wake-ups (each a system call and a processor interrupt) are
+        // shared among the workers instead of all falling on the
+        // submitting thread.
+        kWakesInFlight = 2
     };
 
     JobScheduler(int workerCount, int groupCount, int firstProcessor = -1);
@@ -74,7 +81,8 @@ private:
     bool TakeJob(JobGroup& group, JobInfo& job);
     void RunJob(JobGroup& group, const JobInfo& job);
     bool FetchJob(int& currentGroup, JobInfo& job, int& jobGroup);
-    void WakeWorkers(int count);
+    void WakeForUnclaimedJobs();
+    int UnclaimedJobs() const;
     bool HasWork() const;
     bool SpinForWork() const;
     bool SpinForGroupEnd(JobGroup& group) const;
@@ -87,6 +95,8 @@ private:
     SemaphoreLock m_Lock;
     Semaphore m_WorkerSemaphore;
     AtomicInt32 m_IdleWorkers;
+    // Workers signalled and not yet back at work.
+    AtomicInt32 m_WakingWorkers;
     std::atomic<int> m_LastServedGroup;
 };
 

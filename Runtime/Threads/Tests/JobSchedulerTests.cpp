@@ -5,6 +5,8 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <functional>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -125,6 +127,46 @@ TEST(JobScheduler, AJobSubmittedAsWorkersGoIdleStillWakesOne)
         // Every few rounds the workers are given the time to fall asleep.
         if (round % 8 == 0)
             std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+}
+
+std::atomic<int> s_Arrived(0);
+void* ArriveAndHold(void* data)
+{
+    // Each job holds its worker until every job has a worker of its own,
+    // so no worker can run two of them.
+    int jobs = int(intptr_t(data));
+    s_Arrived++;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (s_Arrived.load() < jobs && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::yield();
+    return (void*)std::hash<std::thread::id>()(std::this_thread::get_id());
+}
+
+// The submitter wakes only a few sleeping workers; the ones that come up
+// wake the rest. Every sleeping worker must still be reached, again and
+// again, without the owner's wait running any of the jobs.
+TEST(JobScheduler, WorkersWokenForABurstWakeEveryOtherSleepingWorker)
+{
+    const int workers = 6;
+    JobScheduler scheduler(workers, 4);
+    for (int round = 0; round < 20; ++round)
+    {
+        // Past the workers' spin: all of them are asleep.
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        s_Arrived = 0;
+        std::vector<void*> results(workers, nullptr);
+        int group = scheduler.BeginGroup(workers);
+        for (int i = 0; i < workers; ++i)
+            scheduler.SubmitJob(group, ArriveAndHold, (void*)intptr_t(workers), &results[i]);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (s_Arrived.load() < workers && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::yield();
+        ASSERT_EQ(workers, s_Arrived.load()) << "round " << round << ": a sleeping worker was never woken";
+        scheduler.WaitForGroup(group);
+        std::set<void*> threads(results.begin(), results.end());
+        EXPECT_EQ(size_t(workers), threads.size()) << "round " << round;
+        EXPECT_EQ(0u, threads.count((void*)std::hash<std::thread::id>()(std::this_thread::get_id())));
     }
 }
 
