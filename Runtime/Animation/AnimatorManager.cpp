@@ -393,7 +393,12 @@ void Animator::ApplyBuiltinRootMotion()
     if (transform == nullptr)
         return;
     float4 t = m_AvatarState != nullptr ? m_AvatarState->m_RootX.t : float4(0, 0, 0, 0);
-    transform->SetPositionAndRotation(Vector3f(t.x, t.y, t.z), move.rotation);
+    Vector3f position(t.x, t.y, t.z);
+    // Clips without root motion leave the root where it is: its change
+    // notice would only walk the whole skeleton below it for nothing.
+    if (transform->GetPosition() == position && transform->GetRotation() == move.rotation)
+        return;
+    transform->SetPositionAndRotation(position, move.rotation);
 }
 
 void Animator::SendAnimatorIK(int layer)
