@@ -280,16 +280,26 @@ void ParticleSystem::BeginUpdateAll()
     int withBudget = 0;
     for (ParticleSystem* system : systems)
         withBudget += system->m_RaycastBudget > 0 ? 1 : 0;
+    // A group only where there are jobs for it. A system whose group was
+    // refused (every group in use) is updated here rather than left still.
     JobScheduler& scheduler = GetJobScheduler();
-    live.groupA = scheduler.BeginGroup(withBudget);
-    live.groupB = scheduler.BeginGroup(int(systems.size()) - withBudget);
+    const int withoutBudget = int(systems.size()) - withBudget;
+    live.groupA = withBudget > 0 ? scheduler.BeginGroup(withBudget) : -1;
+    live.groupB = withoutBudget > 0 ? scheduler.BeginGroup(withoutBudget) : -1;
     for (ParticleSystem* system : systems)
     {
         system->m_FrameDeltaTime = deltaTime;
-        scheduler.SubmitJob(system->m_RaycastBudget > 0 ? live.groupA : live.groupB, UpdateJob, system, nullptr);
+        int group = system->m_RaycastBudget > 0 ? live.groupA : live.groupB;
+        if (group < 0)
+            UpdateJob(system);
+        else
+            scheduler.SubmitJob(group, UpdateJob, system, nullptr);
     }
-    scheduler.WaitForGroup(live.groupA);
-    live.groupA = -1;
+    if (live.groupA != -1)
+    {
+        scheduler.WaitForGroup(live.groupA);
+        live.groupA = -1;
+    }
 }
 
 void ParticleSystem::SyncJobs()

@@ -6,6 +6,8 @@
 #include <limits>
 
 #include "Runtime/Graphics/ParticleSystem/Tests/ParticleSystemTestSupport.h"
+#include "Runtime/Threads/JobScheduler.h"
+#include "Runtime/Utilities/Tests/ConsoleCapture.h"
 
 using namespace Tavro;
 
@@ -105,6 +107,29 @@ TEST_F(ParticleSystemWorkersTest, DestroyingASystemWhileItsJobRunsWaitsForTheJob
     for (ParticleSystem* live : ParticleSystem::GetLiveSystems())
         EXPECT_GT(live->GetParticleCount(), 0u);
     Frame(0.1f);
+}
+
+// With every job group of the scheduler taken (by other passes' jobs in
+// flight), the frame still moves every system: the ones without a group
+// are updated on the calling thread.
+TEST_F(ParticleSystemWorkersTest, SystemsAreUpdatedWhenTheSchedulerHasNoGroupLeft)
+{
+    std::vector<ParticleSystem*> systems;
+    for (int i = 0; i < 3; ++i)
+        systems.push_back(MakeSystem("starved", 500.0f, UInt32(40 + i)));
+    JobScheduler& scheduler = GetJobScheduler();
+    std::vector<int> taken;
+    for (int i = 0; i < scheduler.GetGroupCount(); ++i)
+        taken.push_back(scheduler.BeginGroup(0));
+    {
+        ConsoleCapture capture;
+        Frame(0.1f);
+        EXPECT_GT(capture.Count("JobScheduler: too many job groups"), 0u);
+    }
+    for (ParticleSystem* system : systems)
+        EXPECT_GT(system->GetParticleCount(), 0u);
+    for (int group : taken)
+        scheduler.WaitForGroup(group);
 }
 
 TEST_F(ParticleSystemTest, HugeOrNaNSpansRunAtMostTheStepsOfTheSimulationWindow)
