@@ -162,6 +162,10 @@ bool CacheWrapReader::CheckReadRange(size_t position, size_t size)
     // not come out as a small end.
     size_t end = size > SIZE_MAX - position ? SIZE_MAX : position + size;
     size_t length = m_Reader->GetFileLength();
+    if (end <= length && end <= m_RangeEnd && m_RangeStart <= position)
+        return true;
+    // Every object's read checks its range twice: the path is copied only for
+    // a report.
     std::string path = m_Reader->GetPathName();
     if (end > length)
     {
