@@ -500,10 +500,18 @@ void GameObject::FinishActivation(const ActivationStep& step, DeactivateOperatio
 void GameObject::PropagateActivation(DeactivateOperation operation, AwakeQueue& queue)
 {
     // Children before each game object's own components, with a stack of
-    // our own: hierarchies are as deep as the data make them.
-    std::vector<ActivationStep> stack(1);
-    if (!BeginActivation(stack.back()))
+    // our own: hierarchies are as deep as the data make them. A game object
+    // without children needs no stack.
+    ActivationStep first{};
+    if (!BeginActivation(first))
         return;
+    if (first.children.empty())
+    {
+        FinishActivation(first, operation, queue);
+        return;
+    }
+    std::vector<ActivationStep> stack;
+    stack.push_back(std::move(first));
     while (!stack.empty())
     {
         ActivationStep& top = stack.back();

@@ -347,31 +347,34 @@ GameObject* LookUpGameObject(InstanceID id)
 // here keep their own stacks: hierarchies are as deep as the data make them.
 void PrepareHierarchyForDestruction(GameObject& gameObject)
 {
-    std::vector<InstanceID> pending(1, gameObject.GetInstanceID());
+    // A game object without children (most of a level's) fills no list.
+    std::vector<InstanceID> pending;
     std::vector<InstanceID> children;
-    bool first = true;
-    while (!pending.empty())
-    {
-        GameObject* go = LookUpGameObject(pending.back());
-        pending.pop_back();
+    auto prepare = [&pending, &children](GameObject* go, bool first) {
         // One destroying already below the first was prepared before.
         bool prepared = go != nullptr && !first && go->IsDestroying();
-        first = false;
         if (go == nullptr || prepared)
-            continue;
+            return;
         if (go->IsActivating())
         {
             TAVRO_REPORT(kActivationInProgress, kError, go->GetInstanceID());
-            continue;
+            return;
         }
         InstanceID id = go->GetInstanceID();
         go->WillDestroyGameObject();
         GameObject* self = LookUpGameObject(id);
         if (self == nullptr)
-            continue;
+            return;
         children.clear();
         ChildGameObjects(*self, children);
         pending.insert(pending.end(), children.rbegin(), children.rend());
+    };
+    prepare(LookUpGameObject(gameObject.GetInstanceID()), true);
+    while (!pending.empty())
+    {
+        GameObject* go = LookUpGameObject(pending.back());
+        pending.pop_back();
+        prepare(go, false);
     }
 }
 
@@ -391,15 +394,28 @@ void DeleteGameObjectAndComponents(GameObject& gameObject)
         return;
     }
     // The list is emptied before the components go, so that nothing reaches a
-    // freed component through it while the game object is still alive.
-    std::vector<Component*> components;
+    // freed component through it while the game object is still alive. The
+    // first few are held on the stack: most game objects have no more, and a
+    // level's unload would otherwise allocate a list for each.
+    const int kHeldOnStack = 8;
+    Component* heldOnStack[kHeldOnStack];
+    std::vector<Component*> heldBeyond;
+    int held = 0;
     for (int i = 0; i < gameObject.GetComponentCount(); ++i)
-        if (Component* component = gameObject.GetComponentPtrAtIndex(i))
-            components.push_back(component);
+    {
+        Component* component = gameObject.GetComponentPtrAtIndex(i);
+        if (component == nullptr)
+            continue;
+        if (held < kHeldOnStack)
+            heldOnStack[held] = component;
+        else
+            heldBeyond.push_back(component);
+        held++;
+    }
     while (gameObject.GetComponentCount() > 0)
         gameObject.RemoveComponentAtIndex(gameObject.GetComponentCount() - 1);
-    for (Component* component : components)
-        DeleteObject(component);
+    for (int i = 0; i < held; ++i)
+        DeleteObject(i < kHeldOnStack ? heldOnStack[i] : heldBeyond[size_t(i - kHeldOnStack)]);
     DeleteObject(&gameObject);
 }
 
@@ -419,6 +435,12 @@ void DeleteHierarchy(GameObject& gameObject)
     };
     std::vector<InstanceID> children;
     ChildGameObjects(gameObject, children);
+    if (children.empty())
+    {
+        // No walk, no list and no table for a game object without children.
+        DeleteGameObjectAndComponents(gameObject);
+        return;
+    }
     std::vector<Step> stack(1, Step{gameObject.GetInstanceID(), 0, 0, children.size()});
     // Each game object is taken once, should a list name it again. ID 0 is
     // no object's; IDs step by two, so they are mixed before the table
