@@ -283,9 +283,20 @@ bool SerializedFile::ReadObjectData(const SerializedObjectEntry& entry, UInt32 e
 
 const SerializedObjectEntry* SerializedFile::FindEntry(SInt32 localID) const
 {
+    // A whole file is read in the order of its entries: the one after the
+    // last found is tried before a search, which would make reading a file
+    // cost more per object the more objects it has. The hint is only a
+    // guess, checked before use, so readers on other threads may race on it.
+    size_t next = m_NextEntryHint.load(std::memory_order_relaxed);
+    if (next < m_Objects.size() && m_Objects[next].localID == localID)
+    {
+        m_NextEntryHint.store(next + 1, std::memory_order_relaxed);
+        return &m_Objects[next];
+    }
     auto found = std::lower_bound(m_Objects.begin(), m_Objects.end(), localID, EntryLess);
     if (found == m_Objects.end() || found->localID != localID)
         return nullptr;
+    m_NextEntryHint.store(size_t(found - m_Objects.begin()) + 1, std::memory_order_relaxed);
     return &*found;
 }
 

@@ -11,6 +11,7 @@
 //   after the header; versions 0 and 2 to 8 keep it at the end of the file,
 //   led by its endianness byte.
 
+#include <atomic>
 #include <map>
 #include <memory>
 #include <string>
@@ -115,6 +116,8 @@ private:
 
     size_t m_BaseOffset;
     std::vector<SerializedObjectEntry> m_Objects;
+    // Where FindEntry looks first: the entry after the one it found last.
+    mutable std::atomic<size_t> m_NextEntryHint{0};
     UInt8 m_Endianness;
     bool m_Dirty;
     bool m_MemoryBacked;
