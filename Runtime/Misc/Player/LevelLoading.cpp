@@ -253,6 +253,15 @@ bool ReadLevelFiles(const std::string& path, const std::string& sharedPath)
     }
     std::vector<SInt32> localIDs;
     file->GetLoadableLocalIDs(localIDs);
+    // Only the behaviours among the level's objects want a look after the
+    // read, and the file's entries name them: the other objects are not
+    // visited once more.
+    std::vector<size_t> behaviours;
+    for (size_t i = 0; i < localIDs.size(); i++)
+    {
+        if (Object::IsDerivedFrom(file->GetClassID(localIDs[i]), kMonoBehaviourClassID))
+            behaviours.push_back(i);
+    }
     // Read with preallocated IDs the level's objects are scene objects, not
     // persistent ones.
     std::vector<SInt32> instanceIDs(localIDs.size(), 0);
@@ -262,7 +271,11 @@ bool ReadLevelFiles(const std::string& path, const std::string& sharedPath)
         ErrorString(FormatToString("The level file '%s' could not be read", path.c_str()));
         return false;
     }
-    CreatePendingScriptInstances(instanceIDs);
+    std::vector<SInt32> behaviourIDs;
+    behaviourIDs.reserve(behaviours.size());
+    for (size_t i : behaviours)
+        behaviourIDs.push_back(instanceIDs[i]);
+    CreatePendingScriptInstances(behaviourIDs);
     return true;
 }
 
