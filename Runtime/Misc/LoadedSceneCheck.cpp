@@ -97,18 +97,21 @@ void CheckLoadedScene(const AwakeQueue& queue)
     std::vector<GameObject*> gameObjects;
     std::vector<Component*> components;
     std::vector<Transform*> transforms;
+    // Sorted by the classes the queue recorded: the objects themselves are
+    // first visited by the checks, not by this sorting as well (at a large
+    // level every visit is a cache miss per object).
     for (int q = 0; q < AwakeQueue::kQueueCount; q++)
     {
         for (const AwakeQueue::Item& item : queue.GetQueue(q))
         {
             if (item.object == nullptr)
                 continue;
-            if (item.object->IsDerivedFrom(kGameObjectClassID))
+            if (Object::IsDerivedFrom(item.classID, kGameObjectClassID))
                 gameObjects.push_back(static_cast<GameObject*>(item.object));
-            else if (item.object->IsDerivedFrom(kComponentClassID))
+            else if (Object::IsDerivedFrom(item.classID, kComponentClassID))
             {
                 components.push_back(static_cast<Component*>(item.object));
-                if (item.object->IsDerivedFrom(kTransformClassID))
+                if (Object::IsDerivedFrom(item.classID, kTransformClassID))
                     transforms.push_back(static_cast<Transform*>(item.object));
             }
         }
@@ -116,11 +119,14 @@ void CheckLoadedScene(const AwakeQueue& queue)
     if (gameObjects.empty() && components.empty())
         return;
 
+    // A list's check looks at no other game object's mark, so each game
+    // object is marked as its list is checked.
     const UInt32 pass = Object::BeginMarkPass();
     for (GameObject* go : gameObjects)
+    {
         go->AddPassMarks(pass, kLoadedGameObject);
-    for (GameObject* go : gameObjects)
         CheckComponentList(*go, pass);
+    }
 
     for (Component* component : components)
     {

@@ -45,13 +45,12 @@ void Transform::CheckLoadedHierarchy(const std::vector<Transform*>& loaded)
         kDone = 8
     };
     const UInt32 pass = Object::BeginMarkPass();
-    for (Transform* t : loaded)
-        t->AddPassMarks(pass, kInBatch);
-
     // Without its game object a transform is in no hierarchy: nothing would
-    // destroy it with its father or its children.
+    // destroy it with its father or its children. (Marked in the same walk:
+    // this looks at no other transform.)
     for (Transform* t : loaded)
     {
+        t->AddPassMarks(pass, kInBatch);
         if (t->GetGameObjectPtr() != nullptr || (t->m_Father.IsNull() && t->m_Children.empty()))
             continue;
         ReportCut(*t, "is cut from the hierarchy");
