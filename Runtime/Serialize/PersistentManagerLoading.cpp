@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/BaseClasses/InstanceIDRegistry.h"
 #include "Runtime/Serialize/AwakeQueue.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -378,14 +379,24 @@ void PersistentManager::IntegrateAllThreadedObjects()
     {
         Mutex::AutoLock lock(m_IntegrationMutex);
         queue.Reserve(m_IntegrationList.size());
+        // Each object is queued and entered in the ID map in one visit: a
+        // level's objects are out of the cache by the time a second walk
+        // would come to them. (Objects of one class go to one queue, so the
+        // registry's class lists get them in the same order as when the
+        // queues were entered one after another.)
+        ObjectIDMapLock idMapLock;
+        if (!m_IntegrationList.empty())
+            ReserveIDMapEntries(m_IntegrationList.size());
         for (const IntegrationRecord& record : m_IntegrationList)
         {
             if (record.object)
+            {
                 queue.Add(*record.object);
+                RegisterObjectInIDMap(record.object);
+            }
         }
         ClearIntegrationRecords();
     }
-    queue.RegisterInIDMap();
     queue.AwakeAll(3);
     NotifyIntegrationDrained();
 }
