@@ -81,17 +81,19 @@ public:
 };
 
 // Instance IDs are handed out in steps of two, and a level's objects are
-// made, looked up and destroyed in runs of neighbouring IDs. Eight
-// neighbours share a group of eight buckets (two cache lines) and the groups
-// are scattered over the table: a run walks the table a cache line at a time
-// instead of missing at every object, and a miss leaves its group after a
-// few probes.
+// made, looked up and destroyed in runs of neighbouring IDs. 64 neighbours
+// share a group of 64 buckets (a kilobyte) and the groups are scattered over
+// the table: a run walks the table a cache line at a time, and a large
+// level's walks in ID order meet a new group (a cache and TLB miss in a
+// table of megabytes) every 32 game objects. Groups of eight made that every
+// four game objects, which the level's every pass of look-ups paid; a miss
+// leaves a full group after about ten probes instead of three.
 struct InstanceIDHashFunctor
 {
     size_t operator()(InstanceID id) const
     {
         UInt32 value = UInt32(id) >> 1;
-        return (size_t(InstanceIDHash(InstanceID(value >> 3))) << 3) | (value & 7u);
+        return (size_t(InstanceIDHash(InstanceID(value >> 6))) << 6) | (value & 63u);
     }
 };
 
