@@ -45,7 +45,20 @@ bool ScriptingClassIsSubclassOf(ScriptingClassPtr klass, ScriptingClassPtr paren
 {
     if (klass == nullptr || parent == nullptr)
         return false;
-    return mono_class_is_subclass_of(klass, parent, countInterfaces);
+    if (ScriptingClassIsInterface(parent))
+        return mono_class_is_subclass_of(klass, parent, countInterfaces);
+    // A class is found on the chain of base classes, which the runtime sets
+    // when it loads a class. The runtime's own check initialises both classes
+    // first (method tables, layout), which every script asset's type check
+    // would then pay for at start-up, for classes most of which are never
+    // instantiated. Like the runtime, every class and interface counts as
+    // derived from System.Object.
+    if (parent == mono_get_object_class())
+        return true;
+    for (ScriptingClassPtr current = klass; current != nullptr; current = mono_class_get_parent(current))
+        if (current == parent)
+            return true;
+    return false;
 }
 
 ScriptingClassPtr FindClassInImage(ScriptingImagePtr image, const char* nameSpace, const char* name)

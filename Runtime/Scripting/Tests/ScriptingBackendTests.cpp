@@ -70,6 +70,30 @@ TEST(ScriptingBackend, SubclassAndInterfaceQueries)
     EXPECT_FALSE(ScriptingClassIsSubclassOf(nullptr, FixtureClass("Base")));
 }
 
+TEST(ScriptingBackend, SubclassQueriesAnswerAsTheRuntimeDoes)
+{
+    Manager();
+    // Class targets are answered from the base-class chain; every pair, with
+    // and without interfaces, must agree with the runtime's own check
+    // (interfaces derive from System.Object there, arrays from System.Array).
+    ScriptingClassPtr classes[] = {
+        FixtureClass("Derived"), FixtureClass("Base"), FixtureClass("Unrelated"),
+        CoreClass("System", "Object"), CoreClass("System", "String"), CoreClass("System", "ValueType"),
+        CoreClass("System", "Int32"), CoreClass("System", "Enum"), CoreClass("System", "DayOfWeek"),
+        CoreClass("System", "Array"), GetArrayClass(FixtureClass("Base"), 1),
+        CoreClass("System.Collections", "IEnumerable"), CoreClass("System.Collections", "ICollection"),
+    };
+    for (ScriptingClassPtr klass : classes)
+    {
+        ASSERT_NE(nullptr, klass);
+        for (ScriptingClassPtr parent : classes)
+            for (bool interfaces : {true, false})
+                EXPECT_EQ(bool(mono_class_is_subclass_of(klass, parent, interfaces)),
+                          ScriptingClassIsSubclassOf(klass, parent, interfaces))
+                    << mono_class_get_name(klass) << " of " << mono_class_get_name(parent) << " interfaces " << interfaces;
+    }
+}
+
 TEST(ScriptingBackend, SystemTypesAndBoxedValues)
 {
     Manager();
