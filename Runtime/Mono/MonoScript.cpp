@@ -4,6 +4,7 @@
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Scripting/Backend/ScriptingBackend.h"
 #include "Runtime/Scripting/CommonScriptingClasses.h"
+#include "Runtime/Scripting/InstanceMethodTable.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Serialize/BinaryTransferReader.h"
 #include "Runtime/Serialize/BinaryTransferWriter.h"
@@ -81,10 +82,7 @@ MonoScript::MonoScript(MemLabelId label, ObjectCreationMode mode)
 {
 }
 
-MonoScript::~MonoScript()
-{
-    m_Methods.clear();
-}
+MonoScript::~MonoScript() = default;
 
 template<class TransferFunction>
 void MonoScript::Transfer(TransferFunction& transfer)
@@ -153,17 +151,12 @@ bool MonoScript::Rebuild(ScriptingClassPtr klass)
         return false;
     }
 
-    m_Methods.clear();
-    std::vector<ScriptingMethodPtr> methods;
-    manager->GetMethodRegistry().AllMethods(klass, methods, kScriptingMethodInstanceOnly);
-    for (ScriptingMethodPtr method : methods)
-        m_Methods.insert(std::make_pair(std::string(GetMethodName(method)), method));
-
+    m_Methods = manager->GetMethodRegistry().GetInstanceMethods(klass);
     if (s_RPCNameHook != nullptr && common.rpc != nullptr)
     {
-        for (std::map<std::string, ScriptingMethodPtr>::value_type& entry : m_Methods)
+        for (const InstanceMethodTable::Entry& entry : m_Methods->GetEntries())
             if (MethodHasAttribute(entry.second, common.rpc))
-                s_RPCNameHook(entry.first.c_str());
+                s_RPCNameHook(entry.first);
     }
     BuildMethodCache();
     return true;
@@ -327,10 +320,9 @@ ScriptingMethodPtr MonoScript::CheckEngineMessage(ScriptingMethodPtr method, con
 
 ScriptingMethodPtr MonoScript::FindMethod(const char* name) const
 {
-    if (m_ScriptClass == nullptr || name == nullptr)
+    if (m_ScriptClass == nullptr || m_Methods == nullptr)
         return nullptr;
-    std::map<std::string, ScriptingMethodPtr>::const_iterator found = m_Methods.find(name);
-    return found != m_Methods.end() ? found->second : nullptr;
+    return m_Methods->Find(name);
 }
 
 std::string MonoScript::GetScriptFullClassName() const

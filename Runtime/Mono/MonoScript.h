@@ -6,12 +6,14 @@
 // instance methods by name and the method cache through which script
 // behaviours call their messages, each entry checked for a valid signature.
 
-#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "Runtime/Scripting/ScriptingMethod.h"
 #include "Runtime/Scripting/TextAsset.h"
+
+class InstanceMethodTable;
 
 // The fixed part of the method cache.
 enum ScriptMessageIndex
@@ -125,7 +127,8 @@ private:
     ScriptingClassPtr m_ScriptClass;
     MethodCache m_MethodCache;
     std::vector<void*> m_DirectEntries;
-    std::map<std::string, ScriptingMethodPtr> m_Methods;
+    // Shared with every other script asset of the class.
+    std::shared_ptr<const InstanceMethodTable> m_Methods;
     std::string m_ClassName;
     std::string m_Namespace;
     std::string m_AssemblyName;

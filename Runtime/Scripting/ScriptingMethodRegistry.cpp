@@ -80,6 +80,25 @@ void ScriptingMethodRegistry::AllMethods(ScriptingClassPtr klass, std::vector<Sc
     }
 }
 
+std::shared_ptr<const InstanceMethodTable> ScriptingMethodRegistry::GetInstanceMethods(ScriptingClassPtr klass)
+{
+    if (klass == nullptr)
+        return nullptr;
+    std::lock_guard<std::recursive_mutex> lock(m_Lock);
+    std::map<ScriptingClassPtr, std::shared_ptr<const InstanceMethodTable>>::iterator found = m_InstanceMethods.find(klass);
+    if (found != m_InstanceMethods.end())
+        return found->second;
+    ScriptingClassPtr parent = GetParentClass(klass);
+    std::shared_ptr<const InstanceMethodTable> inherited = parent != nullptr ? GetInstanceMethods(parent) : nullptr;
+    std::vector<ScriptingMethodPtr> own;
+    void* iterator = nullptr;
+    while (BackendMethod method = GetNextMethodOfClass(klass, &iterator))
+        own.push_back(GetOrWrapMethod(method));
+    std::shared_ptr<const InstanceMethodTable> table = std::make_shared<InstanceMethodTable>(own, inherited.get());
+    m_InstanceMethods[klass] = table;
+    return table;
+}
+
 ScriptingMethodPtr ScriptingMethodRegistry::GetOrWrapMethod(BackendMethod method)
 {
     std::lock_guard<std::recursive_mutex> lock(m_Lock);
@@ -95,6 +114,7 @@ void ScriptingMethodRegistry::Clear()
 {
     std::lock_guard<std::recursive_mutex> lock(m_Lock);
     m_ByClass.clear();
+    m_InstanceMethods.clear();
     for (std::map<BackendMethod, ScriptingMethodPtr>::value_type& entry : m_Wrappers)
         m_Factory->ReleaseMethod(entry.second);
     m_Wrappers.clear();

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
 
 #include "Runtime/Scripting/IScriptingMethodFactory.h"
+#include "Runtime/Scripting/InstanceMethodTable.h"
 
 class ScriptingTypeRegistry;
 
@@ -33,6 +35,11 @@ public:
     // Every method of the class that passes the flags, own methods first in
     // metadata order, then those of each base class (unless flag 8).
     void AllMethods(ScriptingClassPtr klass, std::vector<ScriptingMethodPtr>& out, int flags = 0);
+    // The class's instance methods by name (see InstanceMethodTable); null
+    // for a null class. Built once per class until Clear, each class's table
+    // over its base class's, so the engine's script base classes are read
+    // once for all the script classes derived from them.
+    std::shared_ptr<const InstanceMethodTable> GetInstanceMethods(ScriptingClassPtr klass);
     ScriptingMethodPtr GetOrWrapMethod(BackendMethod method);
     void Clear();
 
@@ -44,6 +51,7 @@ private:
     std::recursive_mutex m_Lock;
     std::map<ScriptingClassPtr, MethodsByName> m_ByClass;
     std::map<BackendMethod, ScriptingMethodPtr> m_Wrappers;
+    std::map<ScriptingClassPtr, std::shared_ptr<const InstanceMethodTable>> m_InstanceMethods;
     IScriptingMethodFactory* m_Factory;
     ScriptingTypeRegistry* m_Types;
 };

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <set>
+#include <string>
 #include <thread>
 
 #include "Runtime/Mono/MonoUtility.h"
@@ -162,6 +165,53 @@ TEST(ScriptingMethodRegistry, AllMethodsListsOwnMethodsBeforeBaseOnes)
     EXPECT_EQ(r.methods.GetOrWrapMethod(own[0]->method), own[0]);
     for (ScriptingMethodPtr method : all)
         EXPECT_TRUE(method->isInstance);
+}
+
+TEST(ScriptingMethodRegistry, InstanceMethodTablesAnswerAsTheFirstMethodOfEachName)
+{
+    Manager();
+    Registries r;
+    MonoClass* derived = FixtureClass("Derived");
+    std::shared_ptr<const InstanceMethodTable> table = r.methods.GetInstanceMethods(derived);
+    ASSERT_NE(nullptr, table);
+    // Each name answers the first instance method of that name in the order
+    // of AllMethods: own methods in metadata order, then each base class's.
+    std::vector<ScriptingMethodPtr> all;
+    r.methods.AllMethods(derived, all, kScriptingMethodInstanceOnly);
+    std::set<std::string> names;
+    for (ScriptingMethodPtr method : all)
+    {
+        if (names.insert(GetMethodName(method)).second)
+        {
+            EXPECT_EQ(method, table->Find(GetMethodName(method))) << GetMethodName(method);
+        }
+    }
+    EXPECT_EQ(names.size(), table->GetEntries().size());
+    for (size_t i = 1; i < table->GetEntries().size(); ++i)
+        EXPECT_LT(strcmp(table->GetEntries()[i - 1].first, table->GetEntries()[i].first), 0);
+
+    std::shared_ptr<const InstanceMethodTable> base = r.methods.GetInstanceMethods(FixtureClass("Base"));
+    ASSERT_NE(nullptr, base);
+    ASSERT_NE(nullptr, table->Find("Value"));
+    EXPECT_NE(base->Find("Value"), table->Find("Value")) << "the override hides the base method";
+    EXPECT_EQ(base->Find("OnlyInBase"), table->Find("OnlyInBase"));
+    ASSERT_NE(nullptr, table->Find("Overloaded"));
+    EXPECT_EQ(1, GetParameterCount(table->Find("Overloaded"))) << "the first overload in metadata order";
+    EXPECT_NE(nullptr, table->Find("ToString"));
+    EXPECT_EQ(nullptr, table->Find("StaticSum"));
+    EXPECT_EQ(nullptr, table->Find("Missing"));
+    EXPECT_EQ(nullptr, table->Find(nullptr));
+    EXPECT_EQ(nullptr, r.methods.GetInstanceMethods(nullptr));
+
+    // Built once: asked again, the registry hands out the same tables and
+    // wraps no method anew.
+    int alive = r.factory.alive;
+    EXPECT_EQ(table, r.methods.GetInstanceMethods(derived));
+    EXPECT_EQ(base, r.methods.GetInstanceMethods(FixtureClass("Base")));
+    EXPECT_EQ(alive, r.factory.alive);
+    r.methods.Clear();
+    EXPECT_EQ(0, r.factory.alive);
+    EXPECT_NE(nullptr, r.methods.GetInstanceMethods(derived));
 }
 
 TEST(ScriptingMethodRegistry, ConcurrentLookupsAgreeOnOneRecordPerMethod)
