@@ -19,11 +19,16 @@
 #include "Runtime/Serialize/SerializeTraits.h"
 #include "Runtime/Serialize/TypeTreeTransfer.h"
 #include "Runtime/Utilities/File.h"
+#include "Runtime/Utilities/FileMapping.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/PathNameUtility.h"
 
 #include <mono/metadata/metadata.h>
 #include <mono/metadata/row-indexes.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 IMPLEMENT_CLASS(MonoManager, kMonoManagerClassID)
 IMPLEMENT_OBJECT_SERIALIZE(MonoManager)
@@ -39,6 +44,60 @@ std::string MakeAbsoluteDataPath(const std::string& path)
         return path;
     return JoinPath(GetScriptingDataFolder(), path);
 }
+
+// An assembly file's bytes for the runtime to open an image over: mapped
+// from the file, where the image reads them in place, so that only the pages
+// of the metadata and code that run are ever touched (a megabyte of
+// assemblies was read into a buffer zeroed first, and copied again by the
+// runtime). Read when the system refuses the mapping; empty when the file is
+// missing, empty or no regular file.
+class AssemblyFileBytes
+{
+public:
+    explicit AssemblyFileBytes(const std::string& path)
+    {
+        int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd >= 0)
+        {
+            struct stat info;
+            if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0)
+            {
+                m_Data = reinterpret_cast<char*>(MapFileBytes(fd, size_t(info.st_size), 0, size_t(info.st_size), m_Mapping));
+                m_Size = m_Data != nullptr ? size_t(info.st_size) : 0;
+            }
+            close(fd);
+        }
+        if (m_Data == nullptr && ReadWholeFile(m_Read, path) && !m_Read.empty())
+        {
+            m_Data = &m_Read[0];
+            m_Size = m_Read.size();
+        }
+    }
+    ~AssemblyFileBytes() { UnmapFileBytes(m_Mapping); }
+    AssemblyFileBytes(const AssemblyFileBytes&) = delete;
+    AssemblyFileBytes& operator=(const AssemblyFileBytes&) = delete;
+
+    char* Data() const { return m_Data; }
+    size_t Size() const { return m_Size; }
+    // Whether the runtime must copy the bytes: read ones go with this object.
+    bool MustCopy() const { return !m_Mapping.IsMapped(); }
+    // An image opened over mapped bytes reads them for its whole life, and
+    // the runtime closes no image of its root domain before it stops at the
+    // process's end: the mapping stays for the process.
+    void KeepForImage()
+    {
+        static std::vector<FileMapping> kept;
+        if (m_Mapping.IsMapped())
+            kept.push_back(m_Mapping);
+        m_Mapping = FileMapping();
+    }
+
+private:
+    FileMapping m_Mapping;
+    std::string m_Read;
+    char* m_Data = nullptr;
+    size_t m_Size = 0;
+};
 } // namespace
 
 MonoManager::MonoManager(MemLabelId label, ObjectCreationMode mode)
@@ -186,18 +245,19 @@ void MonoManager::LoadAssemblies(const std::vector<bool>& mask)
 
         std::string relative = GetAssemblyPath(i);
         std::string absolute = MakeAbsoluteDataPath(relative);
-        std::string bytes;
-        if (!ReadWholeFile(bytes, absolute) || bytes.empty())
+        AssemblyFileBytes bytes(absolute);
+        if (bytes.Data() == nullptr)
             continue;
 
         MonoImageOpenStatus status = MONO_IMAGE_OK;
-        MonoImage* image =
-            mono_image_open_from_data_with_name(&bytes[0], (uint32_t)bytes.size(), true, &status, false, absolute.c_str());
+        MonoImage* image = mono_image_open_from_data_with_name(bytes.Data(), (uint32_t)bytes.Size(), bytes.MustCopy(),
+                                                               &status, false, absolute.c_str());
         if (status != MONO_IMAGE_OK || image == nullptr)
         {
             ConsolePrintf("Failed loading assembly %s\n", relative.c_str());
             continue;
         }
+        bytes.KeepForImage();
         ConsolePrintf("Loading %s into Tavro Child Domain\n", absolute.c_str());
         MonoAssembly* assembly = mono_assembly_load_from_full(image, absolute.c_str(), &status, false);
         if (status != MONO_IMAGE_OK || assembly == nullptr)

@@ -2,9 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/Tests/ScriptingTestRuntime.h"
 #include "Runtime/Serialize/Tests/TransferRoundTrip.h"
+#include "Runtime/Utilities/File.h"
 
 using namespace ScriptingTest;
 
@@ -154,6 +160,59 @@ TEST(MonoManager, ReloadReportsEachFailedAssemblyOnceAndKeepsTheOthers)
     std::vector<bool> mask = manager.BuildAssemblyMask();
     mask[2] = true;
     EXPECT_EQ(MonoManager::kReloadSucceeded, manager.ReloadAssemblies(mask));
+}
+
+TEST(MonoManager, EmptyOrDamagedAssemblyFilesFailAloneAndTheOthersLoad)
+{
+    MonoManager& manager = Manager();
+    std::vector<std::string> names = manager.GetAssemblyNames();
+    // Beside the managed tests, as the fixture is: named from "Managed".
+    const std::string folder = std::string(TAVRO_BINARY_DIR) + "/MonoManagerTestAssemblies";
+    mkdir(folder.c_str(), 0755);
+    std::string garbage = "MZ";
+    garbage.append(8190, 'x');
+    const struct
+    {
+        const char* name;
+        std::string bytes;
+    } files[] = {{"Empty.dll", ""}, {"Damaged.dll", garbage}, {"Folder.dll", ""}};
+    for (const auto& file : files)
+    {
+        const std::string path = folder + "/" + file.name;
+        if (std::string(file.name) == "Folder.dll")
+            mkdir(path.c_str(), 0755);
+        else
+            ASSERT_TRUE(WriteBytesToFile(file.bytes.data(), (int)file.bytes.size(), path));
+    }
+    manager.SetAssemblyNames({"TavroEngine.dll", "", "../../MonoManagerTestAssemblies/Empty.dll",
+                              "../../MonoManagerTestAssemblies/Damaged.dll", "../../MonoManagerTestAssemblies/Folder.dll",
+                              FixtureAssemblyName()});
+    ConsoleCapture capture;
+    EXPECT_EQ(MonoManager::kReloadSomeAssembliesFailed, manager.ReloadAssemblies({true, false, true, true, true, true}));
+    std::string text = capture.Text();
+    for (const auto& file : files)
+    {
+        EXPECT_EQ(1, CountOf(text, std::string("Loading script assembly \"Managed/../../MonoManagerTestAssemblies/") +
+                                       file.name + "\" failed!"))
+            << text;
+    }
+    EXPECT_EQ(3, CountOf(text, "failed!")) << text;
+    for (unsigned i = 2; i < 5; ++i)
+        EXPECT_EQ(nullptr, manager.GetAssemblyImage(i));
+    EXPECT_NE(nullptr, manager.GetAssemblyImage(5));
+    EXPECT_NE(nullptr, manager.GetEngineImage());
+
+    manager.SetAssemblyNames(names);
+    std::vector<bool> mask = manager.BuildAssemblyMask();
+    mask[2] = true;
+    EXPECT_EQ(MonoManager::kReloadSucceeded, manager.ReloadAssemblies(mask));
+    for (const auto& file : files)
+    {
+        const std::string path = folder + "/" + file.name;
+        std::remove(path.c_str());
+        rmdir(path.c_str());
+    }
+    rmdir(folder.c_str());
 }
 
 TEST(MonoManager, ReloadWhileScriptAssetsLiveIsReported)
