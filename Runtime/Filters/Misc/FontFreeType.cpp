@@ -57,7 +57,7 @@ void Font::InitializeClass()
         ErrorString("Could not initialize FreeType");
         gLibrary = nullptr;
     }
-    RegisterSystemFonts(gLibrary);
+    RegisterSystemFontsWhenRead(gLibrary);
     gLibraryInitialized = gLibrary != nullptr;
 }
 
@@ -68,6 +68,9 @@ void Font::CleanupClass()
         FT_Bitmap_Done(gLibrary, &gConversionBitmap);
         gConversionBitmapCreated = false;
     }
+    // Once the library is gone a fill left for the first read cannot be
+    // made; with no library no face would open from the registry anyway.
+    ForgetPendingSystemFonts();
     if (gLibraryInitialized)
     {
         FT_Done_FreeType(gLibrary);

@@ -1,6 +1,7 @@
 #include "Runtime/Filters/Misc/SystemFontRegistry.h"
 
 #include <cstring>
+#include <mutex>
 #include <set>
 
 #include <ft2build.h>
@@ -15,6 +16,13 @@ std::string gDataFolder;
 std::vector<std::string> gFolders;
 bool gFoldersSet = false;
 std::map<FontKey, SystemFontEntry> gRegistry;
+// A fill left for the first read: the files listed, the library to read
+// them with. Glyphs are rendered on the main thread and fonts loaded on the
+// loading thread, so the fill is taken under a lock.
+std::mutex gPendingLock;
+bool gPending = false;
+FT_LibraryRec_* gPendingLibrary = nullptr;
+std::vector<std::string> gPendingFiles;
 
 bool EndsWith(const std::string& s, const char* suffix)
 {
@@ -112,10 +120,12 @@ bool ReadFontFileInfo(FT_LibraryRec_* library, const std::string& path, int face
     return ok;
 }
 
-void RegisterSystemFonts(FT_LibraryRec_* library)
+namespace
+{
+void FillRegistry(FT_LibraryRec_* library, const std::vector<std::string>& files)
 {
     gRegistry.clear();
-    for (const std::string& path : ListSystemFontFiles())
+    for (const std::string& path : files)
     {
         int faceCount = 1;
         for (int i = 0; i < faceCount; i++)
@@ -139,8 +149,43 @@ void RegisterSystemFonts(FT_LibraryRec_* library)
     }
 }
 
+} // namespace
+
+void RegisterSystemFonts(FT_LibraryRec_* library)
+{
+    std::lock_guard<std::mutex> lock(gPendingLock);
+    gPending = false;
+    gPendingFiles.clear();
+    FillRegistry(library, ListSystemFontFiles());
+}
+
+void RegisterSystemFontsWhenRead(FT_LibraryRec_* library)
+{
+    std::lock_guard<std::mutex> lock(gPendingLock);
+    gRegistry.clear();
+    gPending = true;
+    gPendingLibrary = library;
+    gPendingFiles = ListSystemFontFiles();
+}
+
+void ForgetPendingSystemFonts()
+{
+    std::lock_guard<std::mutex> lock(gPendingLock);
+    gPending = false;
+    gPendingLibrary = nullptr;
+    gPendingFiles.clear();
+}
+
 const std::map<FontKey, SystemFontEntry>& GetSystemFontRegistry()
 {
+    std::lock_guard<std::mutex> lock(gPendingLock);
+    if (gPending)
+    {
+        gPending = false;
+        FillRegistry(gPendingLibrary, gPendingFiles);
+        gPendingLibrary = nullptr;
+        gPendingFiles.clear();
+    }
     return gRegistry;
 }
 

@@ -1,9 +1,8 @@
 #pragma once
 
 // The fonts of the machine: a registry from family name and style to a
-// font file and a face inside it, filled once at start-up from the font
-// folders, and the family names tried when none of a font's own has a
-// character.
+// font file and a face inside it, filled from the font folders, and the
+// family names tried when none of a font's own has a character.
 
 #include <map>
 #include <string>
@@ -41,5 +40,13 @@ const FontFileInfo* LookupKnownFontFile(const std::string& fileName);
 bool ReadFontFileInfo(FT_LibraryRec_* library, const std::string& path, int faceIndex, FontFileInfo& info);
 // Fills the registry from the folders (replacing what it held).
 void RegisterSystemFonts(FT_LibraryRec_* library);
+// Lists the folders' font files now and fills the registry from them when
+// it is first read: reading every face's names costs a start-up that draws
+// no text from a system font a good part of its time. The library must stay
+// until the registry is read or ForgetPendingSystemFonts is called.
+void RegisterSystemFontsWhenRead(FT_LibraryRec_* library);
+// Drops a fill still pending (the library is going); the registry is left
+// empty.
+void ForgetPendingSystemFonts();
 const std::map<FontKey, SystemFontEntry>& GetSystemFontRegistry();
 const std::vector<std::string>& GetFallbackFontNames();

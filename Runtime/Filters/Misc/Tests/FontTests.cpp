@@ -483,3 +483,43 @@ TEST(SystemFontRegistryTest, FiltersKnownFilesAndDuplicates)
         std::remove((folder + "/" + name).c_str());
     rmdir(folder.c_str());
 }
+
+TEST(SystemFontRegistryTest, AFillLeftForTheFirstReadTakesTheFilesOfItsTime)
+{
+    char folderTemplate[] = "/tmp/fontlazyXXXXXX";
+    ASSERT_NE(nullptr, mkdtemp(folderTemplate));
+    const std::string folder = folderTemplate;
+    const std::string file = folder + "/face.ttf";
+    {
+        const std::vector<char> dejaVu = ReadFile(kDejaVu);
+        std::ofstream out(file, std::ios::binary);
+        out.write(dejaVu.data(), static_cast<std::streamsize>(dejaVu.size()));
+    }
+    FT_Library library;
+    ASSERT_EQ(0, FT_Init_FreeType(&library));
+
+    // The files are listed when the fill is left; the setting changed
+    // before the first read does not change what is read.
+    SetSystemFontFolders({folder});
+    RegisterSystemFontsWhenRead(library);
+    SetSystemFontFolders({folder + "/missing"});
+    const auto& registry = GetSystemFontRegistry();
+    ASSERT_EQ(1u, registry.size());
+    auto it = registry.find(FontKey{"DejaVu Sans", 0});
+    ASSERT_NE(registry.end(), it);
+    EXPECT_EQ(file, it->second.path);
+    EXPECT_EQ(&registry, &GetSystemFontRegistry());
+    EXPECT_EQ(1u, GetSystemFontRegistry().size());
+
+    // Forgotten before any read, it leaves the registry empty.
+    SetSystemFontFolders({folder});
+    RegisterSystemFontsWhenRead(library);
+    ForgetPendingSystemFonts();
+    EXPECT_TRUE(GetSystemFontRegistry().empty());
+
+    SetSystemFontFolders({"/usr/share/fonts/truetype/dejavu", "/usr/share/fonts/truetype/wqy"});
+    RegisterSystemFonts(library);
+    FT_Done_FreeType(library);
+    std::remove(file.c_str());
+    rmdir(folder.c_str());
+}
