@@ -175,15 +175,22 @@ int MonoManager::ReloadAssemblies(const std::vector<bool>& mask)
 {
     ConsolePrintf("Begin MonoManager ReloadAssembly\n");
     std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
-    if (!m_AssemblyImages.empty())
+    bool reloading = !m_AssemblyImages.empty();
+    if (reloading)
         ErrorString("Reload Assembly may not be called multiple times in the player");
 
     // Wrappers made from the old assemblies must not outlive them.
     std::vector<Object*> objects;
     Object::FindObjectsOfClass(kObjectClassID, &objects, false);
+    bool droppedWrappers = false;
     for (Object* object : objects)
+    {
         if (object->GetCachedScriptingObject() != nullptr)
+        {
             Object::SetCachedScriptingObject(object, nullptr);
+            droppedWrappers = true;
+        }
+    }
 
     ClearCommonScriptingClasses(m_CommonClasses);
     GetMethodRegistry().Clear();
@@ -201,7 +208,11 @@ int MonoManager::ReloadAssemblies(const std::vector<bool>& mask)
         result = kReloadSomeAssembliesFailed;
     }
 
-    mono_gc_collect(mono_gc_max_generation());
+    // What the old assemblies left goes before the new classes are set up.
+    // The first load of a process drops nothing: the full collection, with
+    // every attached thread stopped, is then left out of the start-up.
+    if (reloading || droppedWrappers)
+        mono_gc_collect(mono_gc_max_generation());
 
     if (GetEngineImage() == nullptr)
     {

@@ -215,6 +215,17 @@ TEST(MonoManager, EmptyOrDamagedAssemblyFilesFailAloneAndTheOthersLoad)
     rmdir(folder.c_str());
 }
 
+TEST(MonoManager, AReloadCollectsWhatTheOldAssembliesLeft)
+{
+    MonoManager& manager = Manager();
+    std::vector<bool> mask = manager.BuildAssemblyMask();
+    mask[2] = true;
+    int collections = mono_gc_collection_count(mono_gc_max_generation());
+    ConsoleCapture capture;
+    EXPECT_EQ(MonoManager::kReloadSucceeded, manager.ReloadAssemblies(mask));
+    EXPECT_GT(mono_gc_collection_count(mono_gc_max_generation()), collections);
+}
+
 TEST(MonoManager, ReloadWhileScriptAssetsLiveIsReported)
 {
     MonoManager& manager = Manager();
