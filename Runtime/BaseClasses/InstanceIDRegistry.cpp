@@ -17,10 +17,10 @@ namespace
 {
 
 // The registry's table is filled with the empty key in one pass as soon as
-// it is made (2 MiB at start-up, every page written). Backed by huge pages
-// that pass costs a few page faults instead of one per 4 KiB page, which on
-// a virtual machine is most of the engine's own start-up. Only advice: the
-// kernel may decline it.
+// it is made, every page written; a table of 2 MiB or more (a level of some
+// 65536 objects) is backed by huge pages, so that the pass costs a few page
+// faults instead of one per 4 KiB page, which on a virtual machine cost more
+// than the filling. Only advice: the kernel may decline it.
 const size_t kHugePageSize = size_t(2) << 20;
 
 void AdviseHugePages(void* start, size_t bytes)
@@ -101,10 +101,13 @@ typedef google::dense_hash_map<InstanceID, Object*, InstanceIDHashFunctor, std::
                                RegistryAllocator<std::pair<const InstanceID, Object*>>>
     InstanceIDToObjectMap;
 
-// The registry starts with 131072 buckets, so start-up and level loads do not
-// rehash. The table grows once the expected count reaches half its buckets:
-// 65536 would start it at 262144 buckets, 4 MiB filled at start-up.
-const size_t kRegistryExpectedEntries = 65535;
+// The registry starts with 2048 buckets (32 KiB). It grows once its count
+// reaches half its buckets, a load makes room for all its objects at once
+// (ReserveIDMapEntries), and the first erase shrinks a table that is less
+// than a fifth full: the 131072 buckets it once started with were 2 MiB
+// filled at every start-up and then shrunk to the player's few hundred
+// objects before the first frame.
+const size_t kRegistryExpectedEntries = 1023;
 
 InstanceIDToObjectMap* gIDToObject = nullptr;
 // The map's objects by class, for searches; made and freed with the map.
