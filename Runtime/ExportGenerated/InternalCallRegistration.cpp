@@ -1,17 +1,19 @@
 #include "Runtime/ExportGenerated/InternalCallRegistration.h"
 
-#include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "Runtime/Scripting/Backend/ScriptingBackend.h"
 
 namespace
 {
-// Every name bound so far, with its function.
-std::map<std::string, const void*>& RegisteredNames()
+// Every name bound so far, with its function. Hashed: the engine binds a few
+// thousand names at start-up, which in a tree cost a dozen comparisons of
+// long names that share their namespace each.
+std::unordered_map<std::string, const void*>& RegisteredNames()
 {
-    static std::map<std::string, const void*> names;
+    static std::unordered_map<std::string, const void*> names(4096);
     return names;
 }
 
