@@ -2,6 +2,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -32,7 +34,11 @@ public:
                 mix(block.data(), blockFrames);
                 Consume(block.data(), blockFrames);
                 next += period;
-                std::this_thread::sleep_until(next);
+                // Stop wakes the wait: a sleep to the next block kept every
+                // shut-down waiting for up to a block's time (23 ms at 1024
+                // frames) for a thread that would only have ended then.
+                std::unique_lock<std::mutex> lock(m_WakeLock);
+                m_Wake.wait_until(lock, next, [this] { return !m_Running; });
             }
         });
         return true;
@@ -40,7 +46,11 @@ public:
 
     void Stop() override
     {
-        m_Running = false;
+        {
+            std::lock_guard<std::mutex> lock(m_WakeLock);
+            m_Running = false;
+        }
+        m_Wake.notify_all();
         if (m_Thread.joinable())
             m_Thread.join();
     }
@@ -50,6 +60,8 @@ protected:
 
 private:
     std::atomic<bool> m_Running{false};
+    std::mutex m_WakeLock;
+    std::condition_variable m_Wake;
     std::thread m_Thread;
 };
 

@@ -1,13 +1,17 @@
 #include "Platform/AudioKit/AudioKit.h"
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <thread>
 
 #include <gtest/gtest.h>
 
 #include "Platform/AudioKit/AudioDecoders.h"
+#include "Platform/AudioKit/AudioOutput.h"
 #include "Platform/AudioKit/TestSupport/AudioKitTestSupport.h"
 
 using namespace AudioKit;
@@ -427,4 +431,26 @@ TEST(AudioKit, ARateChangedEveryBlockStaysContinuous)
     EXPECT_LT(steepest, 0.06f);
     // A new rate is reached over one block; held, it carries the raised tone.
     EXPECT_NEAR(660.0f, out.Frequency(0, 1024 * 25, 1024 * 10), 5.0f);
+}
+
+TEST(AudioKitOutput, StoppingThePacedOutputEndsItsWaitForTheNextBlock)
+{
+    // Blocks of ten minutes: once the first is mixed the output waits for
+    // the next, and Stop must end that wait rather than sit it out.
+    std::unique_ptr<AudioOutput> output = CreateNoSoundOutput();
+    ASSERT_TRUE(output->IsRealTime());
+    std::atomic<int> mixed{0};
+    ASSERT_TRUE(output->Start(1, 2, 600, 4, [&](float*, uint32_t frames) {
+        EXPECT_EQ(600u, frames);
+        mixed++;
+    }));
+    for (int i = 0; i < 5000 && mixed.load() == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_EQ(1, mixed.load());
+    output->Stop();
+    EXPECT_EQ(1, mixed.load());
+    // Stopping again, and destroying a stopped output, do nothing more.
+    output->Stop();
+    output.reset();
+    EXPECT_EQ(1, mixed.load());
 }
