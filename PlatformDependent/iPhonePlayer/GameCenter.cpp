@@ -553,6 +553,10 @@ struct LeaderboardLoad
 {
     ScriptingGCHandle owner = 0;
     bool cancelled = false;
+    // Set on the main thread when the answer is handed over: the kit ends
+    // its load on its own thread before that, and until the answer is in
+    // the board is still loading for its scripts.
+    bool answered = false;
 };
 
 struct GcLeaderboardNative
@@ -605,6 +609,8 @@ void DeliverLeaderboardDetails(ScriptingObjectPtr owner, const GKLeaderboard& le
 void OnLeaderboardScoresLoaded(const GKLeaderboard& leaderboard, const std::shared_ptr<LeaderboardLoad>& load,
                                const std::optional<std::vector<GKScore>>& scores, const GKErrorPtr& error)
 {
+    if (load)
+        load->answered = true;
     if (load && load->cancelled)
         return;
     const size_t n = scores ? scores->size() : 0;
@@ -670,7 +676,7 @@ void GameCenterStartLeaderboardLoad(ScriptingObjectPtr owner, const std::shared_
 bool GameCenterLeaderboardLoading(ScriptingObjectPtr owner)
 {
     auto record = (GcLeaderboardNative*)GetNativePointerField(owner, kLeaderboardField);
-    return record != nullptr && record->leaderboard->isLoading();
+    return record != nullptr && record->load && !record->load->answered;
 }
 
 void GameCenterDisposeLeaderboard(ScriptingObjectPtr owner)

@@ -257,7 +257,11 @@ namespace TavroEngineTests
             Assert.IsFalse(platform.GetLoading(board));
             bool? answer = null;
             platform.LoadScores(board, ok => answer = ok);
-            Assert.IsTrue(board.loading || answer.HasValue);
+            // The kit ends its load on its own thread well within this wait;
+            // the board is loading until its answer comes in a frame.
+            System.Threading.Thread.Sleep(50);
+            Assert.IsTrue(board.loading);
+            Assert.IsFalse(answer.HasValue);
             // The collector may move the owner while the load is under way.
             GC.Collect();
             FramesUntil(() => answer.HasValue);
