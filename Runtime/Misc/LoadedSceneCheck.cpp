@@ -6,6 +6,7 @@
 #include "Runtime/Misc/Transform.h"
 #include "Runtime/Serialize/AwakeQueue.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Utilities/Prefetch.h"
 
 using Tavro::Component;
 using Tavro::GameObject;
@@ -20,6 +21,11 @@ enum : UInt32
     kLoadedGameObject = 1,
     kListedComponent = 2,
 };
+
+// A level's reader makes each game object's components right after it, so
+// they usually follow it in memory: the walk over the lists asks for that
+// much ahead of each game object.
+const size_t kGameObjectAndComponentsBytes = 640;
 
 const char* ClassNameOf(const Object& object)
 {
@@ -122,14 +128,18 @@ void CheckLoadedScene(const AwakeQueue& queue)
     // A list's check looks at no other game object's mark, so each game
     // object is marked as its list is checked.
     const UInt32 pass = Object::BeginMarkPass();
-    for (GameObject* go : gameObjects)
+    for (size_t i = 0; i < gameObjects.size(); i++)
     {
+        PrefetchAhead(gameObjects.data(), gameObjects.size(), i, kGameObjectAndComponentsBytes);
+        GameObject* go = gameObjects[i];
         go->AddPassMarks(pass, kLoadedGameObject);
         CheckComponentList(*go, pass);
     }
 
-    for (Component* component : components)
+    for (size_t i = 0; i < components.size(); i++)
     {
+        PrefetchAhead(components.data(), components.size(), i, sizeof(Component));
+        Component* component = components[i];
         GameObject* go = component->GetGameObjectPtr();
         if (go == nullptr || IsListedBy(*go, *component, pass))
             continue;

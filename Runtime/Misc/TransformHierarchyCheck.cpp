@@ -10,6 +10,7 @@
 
 #include "Runtime/Misc/Transform.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Utilities/Prefetch.h"
 
 namespace Tavro
 {
@@ -48,8 +49,10 @@ void Transform::CheckLoadedHierarchy(const std::vector<Transform*>& loaded)
     // Without its game object a transform is in no hierarchy: nothing would
     // destroy it with its father or its children. (Marked in the same walk:
     // this looks at no other transform.)
-    for (Transform* t : loaded)
+    for (size_t index = 0; index < loaded.size(); index++)
     {
+        PrefetchAhead(loaded.data(), loaded.size(), index, sizeof(Transform));
+        Transform* t = loaded[index];
         t->AddPassMarks(pass, kInBatch);
         if (t->GetGameObjectPtr() != nullptr || (t->m_Father.IsNull() && t->m_Children.empty()))
             continue;
@@ -61,8 +64,10 @@ void Transform::CheckLoadedHierarchy(const std::vector<Transform*>& loaded)
     // A list keeps the entries that load, name it as their father and come
     // once. Only the father can keep a child, so a child met twice is a
     // second entry of the same list.
-    for (Transform* t : loaded)
+    for (size_t index = 0; index < loaded.size(); index++)
     {
+        PrefetchAhead(loaded.data(), loaded.size(), index, sizeof(Transform));
+        Transform* t = loaded[index];
         size_t kept = 0;
         for (size_t i = 0; i < t->m_Children.size(); i++)
         {
@@ -85,8 +90,10 @@ void Transform::CheckLoadedHierarchy(const std::vector<Transform*>& loaded)
 
     // A father that its child names must list it; one read before this load
     // was checked then, and is asked.
-    for (Transform* t : loaded)
+    for (size_t index = 0; index < loaded.size(); index++)
     {
+        PrefetchAhead(loaded.data(), loaded.size(), index, sizeof(Transform));
+        Transform* t = loaded[index];
         Transform* father = t->GetParent();
         if (father == nullptr)
             continue;
@@ -102,8 +109,10 @@ void Transform::CheckLoadedHierarchy(const std::vector<Transform*>& loaded)
     // transform on it is cut where it closes. Transforms read before are
     // checked already, so a walk stops at them.
     std::vector<Transform*> walk;
-    for (Transform* start : loaded)
+    for (size_t index = 0; index < loaded.size(); index++)
     {
+        PrefetchAhead(loaded.data(), loaded.size(), index, sizeof(Transform));
+        Transform* start = loaded[index];
         walk.clear();
         for (Transform* t = start; t != nullptr && (t->GetPassMarks(pass) & kInBatch); t = t->GetParent())
         {

@@ -4,11 +4,16 @@
 
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/InstanceIDRegistry.h"
+#include "Runtime/Utilities/Prefetch.h"
 
 namespace
 {
 AwakeQueue::ExecutionOrderFunction* gExecutionOrder = nullptr;
 AwakeQueue::LoadedObjectsCheck* gLoadedObjectsCheck = nullptr;
+
+// What an awakening reads of the objects of a level: a game object or a
+// component is about this big.
+const size_t kAwakenedBytes = 256;
 
 Object* FindItemObject(SInt32 instanceID)
 {
@@ -76,10 +81,14 @@ void AwakeQueue::RegisterInIDMap()
 
 void AwakeQueue::AwakeItems(std::vector<Item>& queue, int mode)
 {
-    for (const Item& item : queue)
+    for (size_t i = 0; i < queue.size(); i++)
     {
         // The stored pointer is not trusted: the object may have been
-        // destroyed by an earlier item's awakening.
+        // destroyed by an earlier item's awakening. (Asking for its memory
+        // ahead of the visit is harmless even then.)
+        if (i + kPrefetchDistance < queue.size())
+            PrefetchBytes(queue[i + kPrefetchDistance].object, kAwakenedBytes);
+        const Item& item = queue[i];
         if (item.instanceID == 0)
             continue;
         Object* object = FindItemObject(item.instanceID);
