@@ -7,16 +7,16 @@ bool ClassObjectLists::IsDerived(ClassID derivedID, ClassID baseID)
     return Object::IsDerivedFrom(derivedID, baseID);
 }
 
-std::vector<Object*>* ClassObjectLists::ListHolding(const Object* object)
+ClassObjectLists::List* ClassObjectLists::ListHolding(const Object* object)
 {
     if (object->m_ListedClassID == Object::kNotListed)
         return nullptr;
-    std::map<ClassID, std::vector<Object*>>::iterator found = m_Lists.find(object->m_ListedClassID);
+    std::map<ClassID, List>::iterator found = m_Lists.find(object->m_ListedClassID);
     if (found == m_Lists.end())
         return nullptr;
-    std::vector<Object*>& list = found->second;
+    List& list = found->second;
     // A place left over from lists that were cleared says nothing.
-    if (object->m_ClassListIndex >= list.size() || list[object->m_ClassListIndex] != object)
+    if (object->m_ClassListIndex >= list.objects.size() || list.objects[object->m_ClassListIndex] != object)
         return nullptr;
     return &list;
 }
@@ -25,30 +25,46 @@ void ClassObjectLists::Add(Object* object, ClassID classID)
 {
     if (object == nullptr || ListHolding(object) != nullptr)
         return;
-    std::vector<Object*>& list = m_Lists[classID];
+    List& list = m_Lists[classID];
     object->m_ListedClassID = classID;
-    object->m_ClassListIndex = UInt32(list.size());
-    list.push_back(object);
+    object->m_ClassListIndex = UInt32(list.objects.size());
+    list.objects.push_back(object);
     ++m_Count;
 }
 
 void ClassObjectLists::Remove(Object* object)
 {
-    std::vector<Object*>* list = ListHolding(object);
+    List* list = ListHolding(object);
     if (list == nullptr)
         return;
-    // The last object takes the freed slot, so removal does not depend on
-    // how many objects the class has.
-    const UInt32 index = object->m_ClassListIndex;
-    Object* last = list->back();
-    list->pop_back();
-    if (last != object)
-    {
-        (*list)[index] = last;
-        last->m_ClassListIndex = index;
-    }
+    list->objects[object->m_ClassListIndex] = nullptr;
+    list->holes++;
     object->m_ListedClassID = Object::kNotListed;
     --m_Count;
+    // Each sweep moves at most a quarter of the list, the objects that
+    // outlived three times as many: removal stays constant work on average,
+    // and a search walks at most four places per listed object.
+    if (list->holes == list->objects.size())
+    {
+        list->objects.clear();
+        list->holes = 0;
+    }
+    else if (list->holes * 4 > list->objects.size() * 3)
+        Sweep(*list);
+}
+
+void ClassObjectLists::Sweep(List& list)
+{
+    size_t kept = 0;
+    for (Object* object : list.objects)
+    {
+        if (object == nullptr)
+            continue;
+        object->m_ClassListIndex = UInt32(kept);
+        list.objects[kept++] = object;
+    }
+    list.objects.resize(kept);
+    list.holes = 0;
 }
 
 void ClassObjectLists::Clear()
