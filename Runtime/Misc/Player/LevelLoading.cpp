@@ -361,14 +361,16 @@ bool PlayerLoadLevel(const std::string& name, int index, bool additive, bool* da
 void CollectSceneGameObjects(std::vector<InstanceID>& ids)
 {
     ids.clear();
-    std::vector<InstanceID> all;
-    Object::FindInstanceIDsOfClass(kGameObjectClassID, &all, true);
-    for (InstanceID id : all)
+    // The registry's listed game objects are the ones its map holds: each is
+    // visited once, in one walk, and none is looked up by its ID.
+    std::vector<Object*> all;
+    Object::FindObjectsOfClass(kGameObjectClassID, &all, false);
+    for (const Object* object : all)
     {
-        Object* object = LookUpObjectInIDMap(id);
-        if (object != nullptr && !object->IsPersistent() && !IsMarked(*object))
-            ids.push_back(id);
+        if (!object->IsPersistent() && !IsMarked(*object))
+            ids.push_back(object->GetInstanceID());
     }
+    std::sort(ids.begin(), ids.end());
 }
 
 void CollectLevelGameManagers(std::vector<InstanceID>& ids)
