@@ -175,6 +175,11 @@ private:
     friend struct GameObjectAccess;
 };
 
+// What a walk over a level's game objects asks for ahead of each one
+// (Runtime/Utilities/Prefetch.h): a level's reader makes each game object's
+// components right after it, so they usually follow it in memory.
+const size_t kGameObjectWithComponentsBytes = 640;
+
 // The two program-wide lists of game objects active in the hierarchy.
 struct ActiveGameObjectLists
 {

@@ -22,11 +22,6 @@ enum : UInt32
     kListedComponent = 2,
 };
 
-// A level's reader makes each game object's components right after it, so
-// they usually follow it in memory: the walk over the lists asks for that
-// much ahead of each game object.
-const size_t kGameObjectAndComponentsBytes = 640;
-
 const char* ClassNameOf(const Object& object)
 {
     return Object::GetClassName(object).c_str();
@@ -130,7 +125,7 @@ void CheckLoadedScene(const AwakeQueue& queue)
     const UInt32 pass = Object::BeginMarkPass();
     for (size_t i = 0; i < gameObjects.size(); i++)
     {
-        PrefetchAhead(gameObjects.data(), gameObjects.size(), i, kGameObjectAndComponentsBytes);
+        PrefetchAhead(gameObjects.data(), gameObjects.size(), i, Tavro::kGameObjectWithComponentsBytes);
         GameObject* go = gameObjects[i];
         go->AddPassMarks(pass, kLoadedGameObject);
         CheckComponentList(*go, pass);

@@ -10,6 +10,7 @@
 #include "Runtime/Serialize/AwakeQueue.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Utilities/Prefetch.h"
 
 namespace
 {
@@ -387,8 +388,15 @@ void PersistentManager::IntegrateAllThreadedObjects()
         ObjectIDMapLock idMapLock;
         if (!m_IntegrationList.empty())
             ReserveIDMapEntries(m_IntegrationList.size());
+        // The walk asks for the object some records ahead (Prefetch.h); what
+        // it reads of each lies in the object's base.
+        IntegrationIterator ahead = m_IntegrationList.begin();
+        for (size_t i = 0; i < kPrefetchDistance && ahead != m_IntegrationList.end(); i++)
+            ++ahead;
         for (const IntegrationRecord& record : m_IntegrationList)
         {
+            if (ahead != m_IntegrationList.end())
+                PrefetchBytes((ahead++)->object, sizeof(Object));
             if (record.object)
             {
                 queue.Add(*record.object);

@@ -10,16 +10,17 @@
 // meanwhile) costs nothing but the fetch.
 
 #include <cstddef>
+#include <cstdint>
 
 // How many objects ahead a walk asks for.
 const size_t kPrefetchDistance = 8;
 
-// The lines of an object's first bytes that a walk reads.
+// Every cache line of the bytes from start on that a walk reads.
 inline void PrefetchBytes(const void* start, size_t bytes)
 {
-    const char* address = static_cast<const char*>(start);
-    for (size_t offset = 0; offset < bytes; offset += 64)
-        __builtin_prefetch(address + offset);
+    const uintptr_t end = uintptr_t(start) + bytes;
+    for (uintptr_t line = uintptr_t(start) & ~uintptr_t(63); line < end; line += 64)
+        __builtin_prefetch(reinterpret_cast<const void*>(line));
 }
 
 // The element of a walk's array that lies kPrefetchDistance ahead of index,

@@ -34,6 +34,7 @@
 #include "Runtime/Utilities/File.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/PathNameUtility.h"
+#include "Runtime/Utilities/Prefetch.h"
 #include "Runtime/Utilities/Word.h"
 
 namespace
@@ -365,10 +366,12 @@ void CollectSceneGameObjects(std::vector<InstanceID>& ids)
     // visited once, in one walk, and none is looked up by its ID.
     std::vector<Object*> all;
     Object::FindObjectsOfClass(kGameObjectClassID, &all, false);
-    for (const Object* object : all)
+    for (size_t i = 0; i < all.size(); i++)
     {
-        if (!object->IsPersistent() && !IsMarked(*object))
-            ids.push_back(object->GetInstanceID());
+        PrefetchAhead(all.data(), all.size(), i, sizeof(Object));
+        const Object& object = *all[i];
+        if (!object.IsPersistent() && !IsMarked(object))
+            ids.push_back(object.GetInstanceID());
     }
     std::sort(ids.begin(), ids.end());
 }
@@ -388,10 +391,13 @@ void UnloadSceneObjects()
 {
     std::vector<InstanceID> ids;
     CollectSceneGameObjects(ids);
-    // Roots first: each takes its hierarchy along.
-    for (InstanceID id : ids)
+    // Roots first: each takes its hierarchy along. (The game object some
+    // steps ahead is asked for: a hint, harmless should it be gone by then.)
+    for (size_t i = 0; i < ids.size(); i++)
     {
-        Tavro::GameObject* go = dynamic_cast<Tavro::GameObject*>(LookUpObjectInIDMap(id));
+        if (i + kPrefetchDistance < ids.size())
+            PrefetchBytes(LookUpObjectInIDMap(ids[i + kPrefetchDistance]), Tavro::kGameObjectWithComponentsBytes);
+        Tavro::GameObject* go = dynamic_cast<Tavro::GameObject*>(LookUpObjectInIDMap(ids[i]));
         if (go != nullptr && IsTransformRoot(*go))
             DestroyObjectImmediate(go, true);
     }
