@@ -335,7 +335,10 @@ bool GameObject::IsActiveInHierarchy()
     // Up the fathers to the first whose answer is known, then the answer is
     // every one's on the way: a loop, not a recursion, as hierarchies are as
     // deep as the data make them. Each game object holds its own flag while
-    // its fathers are asked, which ends a loop in the hierarchy.
+    // its fathers are asked, which ends a loop in the hierarchy. (The last
+    // one below the known answer is not listed: a game object whose father
+    // is answered already, as in a level's awakening from the roots down,
+    // lists none.)
     std::vector<GameObject*> answeredByFather;
     GameObject* go = this;
     bool active;
@@ -350,12 +353,13 @@ bool GameObject::IsActiveInHierarchy()
             active = own;
             break;
         }
-        answeredByFather.push_back(go);
         if (parent->m_ActiveCache == 0 || parent->m_ActiveCache == 1)
         {
             active = parent->m_ActiveCache != 0;
+            go->m_ActiveCache = active ? 1 : 0;
             break;
         }
+        answeredByFather.push_back(go);
         go = parent;
     }
     for (GameObject* below : answeredByFather)
@@ -439,11 +443,22 @@ struct GameObject::ActivationStep
     GameObject* gameObject;
     bool changed;
     bool active;
-    std::vector<GameObject*> children;
+    // The step's children in the walk's one list: [begin, end), next the
+    // one to take.
+    size_t begin;
     size_t next;
+    size_t end;
 };
 
-bool GameObject::BeginActivation(ActivationStep& step)
+// The children lists of the game objects on a walk, one after another, and
+// the list the hierarchy fills for each (it may replace what it is given).
+struct GameObject::ActivationLists
+{
+    std::vector<GameObject*> children;
+    std::vector<GameObject*> found;
+};
+
+bool GameObject::BeginActivation(ActivationStep& step, ActivationLists& lists)
 {
     if (m_IsActivating)
     {
@@ -452,7 +467,6 @@ bool GameObject::BeginActivation(ActivationStep& step)
     }
     m_IsActivating = true;
     step.gameObject = this;
-    step.next = 0;
     if (m_ActiveCache == 0xFF)
     {
         step.changed = true;
@@ -465,8 +479,14 @@ bool GameObject::BeginActivation(ActivationStep& step)
         step.active = IsActiveInHierarchy();
         step.changed = wasActive != step.active;
     }
+    step.begin = step.next = lists.children.size();
     if (gServices.getChildren)
-        gServices.getChildren(*this, step.children);
+    {
+        lists.found.clear();
+        gServices.getChildren(*this, lists.found);
+        lists.children.insert(lists.children.end(), lists.found.begin(), lists.found.end());
+    }
+    step.end = lists.children.size();
     return true;
 }
 
@@ -500,32 +520,36 @@ void GameObject::FinishActivation(const ActivationStep& step, DeactivateOperatio
 void GameObject::PropagateActivation(DeactivateOperation operation, AwakeQueue& queue)
 {
     // Children before each game object's own components, with a stack of
-    // our own: hierarchies are as deep as the data make them. A game object
+    // our own: hierarchies are as deep as the data make them. The children
+    // lists of the game objects on the walk lie one after another in one
+    // array, so a deep hierarchy allocates no list per game object, and one
     // without children needs no stack.
+    ActivationLists lists;
     ActivationStep first{};
-    if (!BeginActivation(first))
+    if (!BeginActivation(first, lists))
         return;
-    if (first.children.empty())
+    if (first.end == first.begin)
     {
         FinishActivation(first, operation, queue);
         return;
     }
-    std::vector<ActivationStep> stack;
-    stack.push_back(std::move(first));
+    std::vector<ActivationStep> stack(1, first);
     while (!stack.empty())
     {
         ActivationStep& top = stack.back();
-        if (top.next < top.children.size())
+        if (top.next < top.end)
         {
-            GameObject* child = top.children[top.next++];
+            GameObject* child = lists.children[top.next++];
             if (child == nullptr)
                 continue;
-            stack.emplace_back();
-            if (!child->BeginActivation(stack.back()))
-                stack.pop_back();
+            // Above every list still being walked: it goes when its step does.
+            ActivationStep step{};
+            if (child->BeginActivation(step, lists))
+                stack.push_back(step);
             continue;
         }
         top.gameObject->FinishActivation(top, operation, queue);
+        lists.children.resize(top.begin);
         stack.pop_back();
     }
 }

@@ -158,7 +158,8 @@ private:
     // The two halves of one game object's turn in PropagateActivation:
     // before its children (false when it is already activating) and after.
     struct ActivationStep;
-    bool BeginActivation(ActivationStep& step);
+    struct ActivationLists;
+    bool BeginActivation(ActivationStep& step, ActivationLists& lists);
     void FinishActivation(const ActivationStep& step, DeactivateOperation operation, AwakeQueue& awakeQueue);
 
     Container m_Component;
