@@ -13,16 +13,29 @@
 // waiting of a busy machine, where the wall-clock figure says little. A load
 // that scales keeps the per-object figures close from the smallest level to
 // the largest and deepest.
+//
+// The baseline ("BM_BareBlocksOfLevel", 1,000 to 50,000 game objects) is the
+// floor of the memory such a level touches: per game object, blocks of a
+// game object's, its component list's and its transform's sizes made one
+// after another through the engine's allocator, as the level's reader makes
+// them, walked kBareWalks times (each walk reads through the three blocks
+// by their pointers and writes a word of the first, as the load's passes
+// over all the objects do), then freed. Its per-object figure also rises
+// with the count once the blocks no longer fit the caches: the level's rise
+// beyond that is the engine's own.
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <string>
 #include <unistd.h>
 #include <vector>
 
+#include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/Player/LevelLoading.h"
@@ -153,6 +166,78 @@ void RunLevel(benchmark::State& state, int count, bool chain)
     unlink(kLevelFile);
 }
 
+// The walks over all of a level's objects in its load and unload: the
+// registration, the scene and hierarchy checks, the awakening, the unused
+// asset collection, the level-loaded message, the unload's collection and
+// its destruction.
+const int kBareWalks = 16;
+
+struct BareGameObject
+{
+    char* object;
+    char* list;
+    char* transform;
+};
+
+char* MakeBareBlock(size_t size)
+{
+    char* block = static_cast<char*>(MemAllocateAligned(size, 16, kMemBaseObject, 0, __FILE__, __LINE__));
+    memset(block, 0, size);
+    return block;
+}
+
+void BM_BareBlocksOfLevel(benchmark::State& state)
+{
+    // The same engine, and so the same heap, as the levels' runs.
+    GetEngine();
+    const int count = int(state.range(0));
+    std::vector<BareGameObject> made(static_cast<size_t>(count));
+    double wall = 0;
+    double cpu = 0;
+    uint64_t sum = 0;
+    for (auto _ : state)
+    {
+        const double wallStart = WallSeconds();
+        const double cpuStart = ThreadCPUSeconds();
+        for (BareGameObject& go : made)
+        {
+            go.object = MakeBareBlock(sizeof(Tavro::GameObject));
+            go.list = MakeBareBlock(sizeof(Tavro::GameObject::ComponentPair));
+            go.transform = MakeBareBlock(sizeof(Tavro::Transform));
+            memcpy(go.object, &go.list, sizeof(char*));
+            memcpy(go.list, &go.transform, sizeof(char*));
+        }
+        for (int walk = 0; walk < kBareWalks; walk++)
+        {
+            for (const BareGameObject& go : made)
+            {
+                char* list;
+                char* transform;
+                memcpy(&list, go.object, sizeof(char*));
+                memcpy(&transform, list, sizeof(char*));
+                sum += uint64_t(transform[sizeof(char*)]);
+                go.object[sizeof(char*)] = char(walk);
+            }
+        }
+        for (BareGameObject& go : made)
+        {
+            MemFree(go.transform, kMemBaseObject);
+            MemFree(go.list, kMemBaseObject);
+            MemFree(go.object, kMemBaseObject);
+        }
+        cpu += ThreadCPUSeconds() - cpuStart;
+        wall += WallSeconds() - wallStart;
+    }
+    benchmark::DoNotOptimize(sum);
+    const double loads = double(state.iterations()) * double(count);
+    if (loads > 0)
+    {
+        state.counters["per_object"] = benchmark::Counter(wall / loads * 1e6);
+        state.counters["per_object_cpu"] = benchmark::Counter(cpu / loads * 1e6);
+    }
+    state.SetLabel("us per game object; wall clock and main-thread CPU");
+}
+
 void BM_LevelOfRoots(benchmark::State& state)
 {
     RunLevel(state, int(state.range(0)), false);
@@ -168,6 +253,7 @@ void BM_LevelOfOneChain(benchmark::State& state)
 // grows the engine's tables and the heap to it, which later loads reuse.
 BENCHMARK(BM_LevelOfRoots)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond)->MinTime(1);
 BENCHMARK(BM_LevelOfOneChain)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(1);
+BENCHMARK(BM_BareBlocksOfLevel)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond)->MinTime(1);
 
 int main(int argc, char** argv)
 {
