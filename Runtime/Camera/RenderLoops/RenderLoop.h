@@ -139,8 +139,20 @@ public:
     void RunRest() { RunUpTo(m_End - 1); }
 
 private:
+    typedef std::pair<int, Renderable*> Entry;
+    const Entry& Pending(size_t index) const
+    {
+        return index < kInlineCount ? m_Inline[index] : m_Overflow[index - kInlineCount];
+    }
+
+    // Every render of every camera makes a runner, and a phase has a few
+    // renderables at most (the halo manager's): those are held inline, so a
+    // render allocates nothing for them.
+    static const size_t kInlineCount = 4;
     Tavro::Camera* m_Camera;
-    std::vector<std::pair<int, Renderable*>> m_Pending;
+    Entry m_Inline[kInlineCount];
+    std::vector<Entry> m_Overflow;
+    size_t m_Count = 0;
     size_t m_Next = 0;
     int m_End;
     bool m_Skip;

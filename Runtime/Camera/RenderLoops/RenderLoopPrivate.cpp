@@ -161,14 +161,20 @@ QueueRenderableRunner::QueueRenderableRunner(const RenderLoopState& state)
     // A copy: a renderable may register or unregister others while it draws.
     const RenderManager::QueueRenderables& all = manager->GetQueueRenderables();
     for (auto it = all.lower_bound(state.queueStart); it != all.end() && it->first < state.queueEnd; ++it)
-        m_Pending.push_back(*it);
+    {
+        if (m_Count < kInlineCount)
+            m_Inline[m_Count] = *it;
+        else
+            m_Overflow.push_back(*it);
+        m_Count++;
+    }
 }
 
 void QueueRenderableRunner::RunUpTo(int queue)
 {
-    while (!m_Skip && m_Next < m_Pending.size() && m_Pending[m_Next].first <= queue && m_Pending[m_Next].first < m_End)
+    while (!m_Skip && m_Next < m_Count && Pending(m_Next).first <= queue && Pending(m_Next).first < m_End)
     {
-        Renderable* renderable = m_Pending[m_Next++].second;
+        Renderable* renderable = Pending(m_Next++).second;
         renderable->RenderAtQueue(*m_Camera);
     }
 }

@@ -30,11 +30,12 @@ const char kVertexShader[] =
 class QueueRecorder : public Renderable
 {
 public:
-    QueueRecorder(std::vector<RecordedDraw>& log) : m_Log(log) {}
-    void RenderAtQueue(Tavro::Camera&) override { m_Log.push_back({"renderable", 0}); }
+    QueueRecorder(std::vector<RecordedDraw>& log, const char* name = "renderable") : m_Log(log), m_Name(name) {}
+    void RenderAtQueue(Tavro::Camera&) override { m_Log.push_back({m_Name, 0}); }
 
 private:
     std::vector<RecordedDraw>& m_Log;
+    const char* m_Name;
 };
 
 class RenderLoopTest : public RenderLoopFixture
@@ -252,6 +253,34 @@ TEST_F(RenderLoopTest, QueueRenderablesRunInsideTheirPhaseAfterTheirQueue)
     DoRenderLoop(*m_State, kRenderPathVertex, onlySolid, false);
     EXPECT_EQ((std::vector<std::string>{"solid", "renderable"}), DrawnNames());
     m_Manager->UnregisterQueueRenderable(&projector);
+}
+
+TEST_F(RenderLoopTest, ManyQueueRenderablesEachRunOnceInQueueOrder)
+{
+    // More renderables in a phase than the runner holds without allocating.
+    Shader* shader = MakeShader(kPlainShader);
+    StandInRenderer& solid = Renderer("solid", {MakeMaterial(shader, 2000)});
+    StandInRenderer& glass = Renderer("glass", {MakeMaterial(shader, 3000)});
+    const struct
+    {
+        const char* name;
+        int queue;
+    } kRenderables[] = {{"r2400", 2400}, {"r1000a", 1000}, {"r4000", 4000}, {"r2500", 2500}, {"r1000b", 1000},
+                        {"r1500", 1500}, {"r2000", 2000}, {"r3500", 3500}, {"r2501", 2501}, {"r3000", 3000},
+                        {"r4999", 4999}, {"r2600", 2600}};
+    std::vector<std::unique_ptr<QueueRecorder>> recorders;
+    for (const auto& entry : kRenderables)
+    {
+        recorders.emplace_back(new QueueRecorder(m_Draws, entry.name));
+        m_Manager->RegisterQueueRenderable(recorders.back().get(), entry.queue);
+    }
+    VisibleList visible = {Visible(glass, Vector3f(0, 0, 0)), Visible(solid, Vector3f(0, 0, 0))};
+    DoRenderLoop(*m_State, kRenderPathForward, visible, false);
+    const std::vector<std::string> expected = {"r1000a", "r1000b", "r1500", "r2000", "solid", "r2400", "r2500",
+                                               "r2501", "r2600", "r3000", "glass", "r3500", "r4000", "r4999"};
+    EXPECT_EQ(expected, DrawnNames());
+    for (const std::unique_ptr<QueueRecorder>& recorder : recorders)
+        m_Manager->UnregisterQueueRenderable(recorder.get());
 }
 
 TEST_F(RenderLoopTest, LevelOfDetailFadesBatchWithinOneSixteenth)
