@@ -39,7 +39,11 @@ void PresentPlayerGraphics()
         return;
     // A requested screenshot reads the finished frame before it is shown.
     UpdateCaptureScreenshot();
-    gContext->Present();
+    // Headless, presenting is a flush, and the device's present at the end
+    // of the player loop has flushed the frame already; a second flush only
+    // walks the driver's flush path again with nothing queued.
+    if (gContext->GetKind() == GLContext::kWindowed)
+        gContext->Present();
 }
 
 void FinishPlayerGraphics()
