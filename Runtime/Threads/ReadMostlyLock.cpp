@@ -1,11 +1,40 @@
 #include "Runtime/Threads/ReadMostlyLock.h"
 
+#include <cstdint>
 #include <sched.h>
 
 namespace
 {
-std::atomic<unsigned> s_NextReaderSlot{0};
+// The owned slots' indices, a bit each, set while a thread owns it. A thread
+// gives its slot back when it ends, so threads that come and go reuse them.
+std::atomic<uint64_t> s_OwnedSlots{0};
 thread_local int t_ReaderSlot = -1;
+
+struct SlotRelease
+{
+    int slot = -1;
+    ~SlotRelease()
+    {
+        if (slot >= 0)
+            s_OwnedSlots.fetch_and(~(uint64_t(1) << slot), std::memory_order_release);
+        // A read lock taken by a later thread-exit destructor shares.
+        t_ReaderSlot = -2;
+    }
+};
+thread_local SlotRelease t_SlotRelease;
+
+int ClaimOwnedSlot()
+{
+    uint64_t owned = s_OwnedSlots.load(std::memory_order_relaxed);
+    while (~owned != 0)
+    {
+        int slot = __builtin_ctzll(~owned);
+        if (s_OwnedSlots.compare_exchange_weak(owned, owned | (uint64_t(1) << slot), std::memory_order_seq_cst,
+                                               std::memory_order_relaxed))
+            return slot;
+    }
+    return -1;
+}
 
 void Pause(int& spins)
 {
@@ -36,11 +65,22 @@ ReadMostlyLock::~ReadMostlyLock()
     pthread_mutex_destroy(&m_WriteMutex);
 }
 
-ReadMostlyLock::ReaderSlot& ReadMostlyLock::OwnSlot()
+int ReadMostlyLock::ThisThreadsSlot()
 {
-    if (t_ReaderSlot < 0)
-        t_ReaderSlot = int(s_NextReaderSlot.fetch_add(1, std::memory_order_relaxed) % kReaderSlots);
-    return m_Slots[t_ReaderSlot];
+    if (t_ReaderSlot >= 0)
+        return t_ReaderSlot;
+    int slot = kSharedReaderSlot;
+    if (t_ReaderSlot == -1)
+    {
+        int owned = ClaimOwnedSlot();
+        if (owned >= 0)
+        {
+            t_SlotRelease.slot = owned;
+            slot = owned;
+        }
+    }
+    t_ReaderSlot = slot;
+    return slot;
 }
 
 bool ReadMostlyLock::WriterIsThisThread() const
@@ -59,12 +99,20 @@ void ReadMostlyLock::LockWrite()
     // Announced before the slots are read, and a reader counts itself before
     // it reads the flag: one of the two always sees the other.
     m_Writing.store(true, std::memory_order_seq_cst);
-    for (ReaderSlot& slot : m_Slots)
-    {
-        int spins = 0;
-        while (slot.readers.load(std::memory_order_seq_cst) != 0)
-            Pause(spins);
-    }
+    // Only the slots some thread owns, and the shared one. A thread that
+    // claims a slot after this look counts itself in it afterwards, and so
+    // sees the flag.
+    uint64_t owned = s_OwnedSlots.load(std::memory_order_seq_cst);
+    WaitForReaders(m_Slots[kSharedReaderSlot]);
+    for (; owned != 0; owned &= owned - 1)
+        WaitForReaders(m_Slots[__builtin_ctzll(owned)]);
+}
+
+void ReadMostlyLock::WaitForReaders(ReaderSlot& slot)
+{
+    int spins = 0;
+    while (slot.readers.load(std::memory_order_seq_cst) != 0)
+        Pause(spins);
 }
 
 void ReadMostlyLock::UnlockWrite()
@@ -77,18 +125,42 @@ void ReadMostlyLock::UnlockWrite()
     pthread_mutex_unlock(&m_WriteMutex);
 }
 
+namespace
+{
+// Only its thread writes an owned slot, so it counts with plain stores; the
+// entering one must still be seen before the writer's flag is read, which
+// the seq_cst store and load on both sides give.
+void Enter(std::atomic<int>& readers, bool shared)
+{
+    if (shared)
+        readers.fetch_add(1, std::memory_order_seq_cst);
+    else
+        readers.store(readers.load(std::memory_order_relaxed) + 1, std::memory_order_seq_cst);
+}
+
+void Leave(std::atomic<int>& readers, bool shared)
+{
+    if (shared)
+        readers.fetch_sub(1, std::memory_order_release);
+    else
+        readers.store(readers.load(std::memory_order_relaxed) - 1, std::memory_order_release);
+}
+} // namespace
+
 bool ReadMostlyLock::LockRead()
 {
     if (WriterIsThisThread())
         return false;
-    ReaderSlot& slot = OwnSlot();
+    int index = ThisThreadsSlot();
+    std::atomic<int>& readers = m_Slots[index].readers;
+    bool shared = index == kSharedReaderSlot;
     for (;;)
     {
-        slot.readers.fetch_add(1, std::memory_order_seq_cst);
+        Enter(readers, shared);
         if (!m_Writing.load(std::memory_order_seq_cst))
             return true;
         // A writer is in or waiting: step out of its way until it is done.
-        slot.readers.fetch_sub(1, std::memory_order_release);
+        Leave(readers, shared);
         int spins = 0;
         while (m_Writing.load(std::memory_order_acquire))
             Pause(spins);
@@ -98,5 +170,5 @@ bool ReadMostlyLock::LockRead()
 void ReadMostlyLock::UnlockRead(bool taken)
 {
     if (taken)
-        m_Slots[t_ReaderSlot].readers.fetch_sub(1, std::memory_order_release);
+        Leave(m_Slots[t_ReaderSlot].readers, t_ReaderSlot == kSharedReaderSlot);
 }

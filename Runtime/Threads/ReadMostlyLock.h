@@ -1,11 +1,12 @@
 #pragma once
 
 // A lock for data read from many threads and changed rarely. Readers take no
-// shared cache line: each thread counts itself in one of a few padded reader
-// slots, so readers on different threads never contend. A writer excludes
-// other writers through a recursive mutex (the thread that holds it may lock
-// again), then waits for the readers inside to leave; readers arriving
-// meanwhile wait for it.
+// shared cache line: each thread owns a padded reader slot of its own (while
+// slots last; threads past them share one more), so readers on different
+// threads never contend, and a thread that owns its slot leaves it with a
+// plain store. A writer excludes other writers through a recursive mutex
+// (the thread that holds it may lock again), then waits for the readers
+// inside to leave; readers arriving meanwhile wait for it.
 //
 // A thread holding the write lock may also read (the read lock is then a
 // no-op); a thread holding a read lock must not ask for the write lock.
@@ -43,17 +44,21 @@ public:
 private:
     enum
     {
-        kReaderSlots = 16
+        // Slots owned by one thread each, for every lock alike; the one
+        // after them is shared by the threads that found none free.
+        kOwnedReaderSlots = 64,
+        kSharedReaderSlot = kOwnedReaderSlots
     };
     struct alignas(64) ReaderSlot
     {
         std::atomic<int> readers{0};
     };
 
-    ReaderSlot& OwnSlot();
+    static int ThisThreadsSlot();
+    static void WaitForReaders(ReaderSlot& slot);
     bool WriterIsThisThread() const;
 
-    ReaderSlot m_Slots[kReaderSlots];
+    ReaderSlot m_Slots[kOwnedReaderSlots + 1];
     alignas(64) std::atomic<bool> m_Writing{false};
     // The writing thread, or zero (no thread's ID) while there is none.
     std::atomic<pthread_t> m_Writer{};

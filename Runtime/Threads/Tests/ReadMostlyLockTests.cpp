@@ -74,3 +74,60 @@ TEST(ReadMostlyLock, TheWriterReadsItselfAndOthersWait)
     other.join();
     EXPECT_TRUE(otherRead.load());
 }
+
+// More reading threads than there are slots of their own: those past them
+// share one, and the writer still waits for a reader inside that one. The
+// first threads read once and stay, holding every owned slot; the readers
+// that come after them share. A second round after all have ended takes
+// the slots the first gave back.
+TEST(ReadMostlyLock, AWriterWaitsForReadersPastTheOwnedSlots)
+{
+    const int kParked = 100;
+    const int kReaders = 8;
+    ReadMostlyLock lock;
+    for (int round = 0; round < 2; round++)
+    {
+        std::atomic<int> parked{0};
+        std::atomic<int> inside{0};
+        std::atomic<bool> leave{false};
+        std::atomic<bool> written{false};
+        std::atomic<int> sawWrite{0};
+        std::vector<std::thread> threads;
+        for (int p = 0; p < kParked; p++)
+            threads.emplace_back([&] {
+                {
+                    ReadMostlyLock::ReadScope scope(lock);
+                }
+                parked++;
+                while (!leave.load())
+                    std::this_thread::yield();
+            });
+        while (parked.load() < kParked)
+            std::this_thread::yield();
+        for (int r = 0; r < kReaders; r++)
+            threads.emplace_back([&] {
+                ReadMostlyLock::ReadScope scope(lock);
+                inside++;
+                while (!leave.load())
+                    std::this_thread::yield();
+                if (written.load())
+                    sawWrite++;
+            });
+        while (inside.load() < kReaders)
+            std::this_thread::yield();
+        std::thread writer([&] {
+            lock.LockWrite();
+            written = true;
+            lock.UnlockWrite();
+        });
+        for (int i = 0; i < 1000; i++)
+            std::this_thread::yield();
+        EXPECT_FALSE(written.load());
+        leave = true;
+        for (std::thread& t : threads)
+            t.join();
+        writer.join();
+        EXPECT_TRUE(written.load());
+        EXPECT_EQ(0, sawWrite.load());
+    }
+}
