@@ -7,6 +7,7 @@
 // The batch state is process-wide: only one render loop batches at a time,
 // on the main thread.
 
+#include <algorithm>
 #include <cstring>
 #include <deque>
 
@@ -76,10 +77,47 @@ DynamicBatchState gDynamicBatch;
 std::deque<SkinJob> gSkinJobs;
 int gSkinJobGroup = -1;
 
-void* DeformSkinnedMeshJob(void* userData)
+// A large mesh is skinned in runs of its vertices, a job each: with one job
+// a mesh, a frame of a few big meshes waited for whichever thread came last
+// to a second whole mesh. Runs are at least kSkinRunVertices long, a mesh is
+// cut into at most kSkinRunsPerMesh of them, and each starts on a multiple
+// of 16 vertices.
+const int kSkinRunVertices = 2048;
+const int kSkinRunsPerMesh = 8;
+
+struct SkinRun
 {
-    DeformSkinnedMesh(static_cast<SkinJob*>(userData)->request);
+    SkinMeshInfo range;
+};
+std::deque<SkinRun> gSkinRuns;
+
+void* DeformSkinRunJob(void* userData)
+{
+    DeformSkinnedMesh(static_cast<SkinRun*>(userData)->range);
     return nullptr;
+}
+
+// The mesh's runs go to the group; a run the group refuses (or all of them,
+// without a group) is skinned here and now rather than dropped, so the mesh
+// is never drawn half skinned.
+void SubmitSkinRuns(const SkinMeshInfo& request)
+{
+    JobScheduler& scheduler = GetJobScheduler();
+    const int vertices = std::max(request.vertexCount, 0);
+    int runs = 1;
+    if (gSkinJobGroup >= 0 && scheduler.GetWorkerCount() > 0)
+        runs = std::min(std::max(vertices / kSkinRunVertices, 1), kSkinRunsPerMesh);
+    const int runLength = ((vertices + runs - 1) / runs + 15) & ~15;
+    int first = 0;
+    do
+    {
+        const int count = runs > 1 ? std::min(runLength, vertices - first) : vertices;
+        gSkinRuns.push_back(SkinRun{SkinMeshInfoRange(request, first, count)});
+        SkinRun& run = gSkinRuns.back();
+        if (gSkinJobGroup < 0 || !scheduler.SubmitJob(gSkinJobGroup, DeformSkinRunJob, &run, nullptr))
+            DeformSkinnedMesh(run.range);
+        first += count;
+    } while (first < vertices);
 }
 
 int PrimitiveCountOfTopology(int topology, uint32_t n)
@@ -202,7 +240,7 @@ uint32_t StaticBatchIndexCapacity()
 
 void GfxDevice::StartSkinJobs(int count)
 {
-    gSkinJobGroup = GetJobScheduler().BeginGroup(count);
+    gSkinJobGroup = GetJobScheduler().BeginGroup(std::max(count, 0) * kSkinRunsPerMesh);
 }
 
 bool GfxDevice::QueueSkinJob(const SkinMeshInfo& request, VBO* vbo)
@@ -221,11 +259,7 @@ bool GfxDevice::QueueSkinJob(const SkinMeshInfo& request, VBO* vbo)
         job.request.outVertices = mapping.pointer;
     }
     gSkinJobs.push_back(job);
-    SkinJob& queued = gSkinJobs.back();
-    // Without a job group (all taken, or none begun) the mesh is skinned
-    // here and now rather than dropped, so it is never drawn unskinned.
-    if (gSkinJobGroup < 0 || !GetJobScheduler().SubmitJob(gSkinJobGroup, DeformSkinnedMeshJob, &queued, nullptr))
-        DeformSkinnedMesh(queued.request);
+    SubmitSkinRuns(gSkinJobs.back().request);
     return true;
 }
 
@@ -241,6 +275,7 @@ void GfxDevice::FinishSkinJobs()
         job.request.Release();
     }
     gSkinJobs.clear();
+    gSkinRuns.clear();
 }
 
 void GfxDevice::OpenStaticBatch(const ChannelBinding& channels, int topology)

@@ -154,6 +154,19 @@ void DeformSkinnedMeshGeneric(SkinMeshInfo& info)
     }
 }
 
+SkinMeshInfo SkinMeshInfoRange(const SkinMeshInfo& info, int first, int count)
+{
+    SkinMeshInfo range = info;
+    size_t influenceSize = info.bonesPerVertex == 1   ? sizeof(int32_t)
+                           : info.bonesPerVertex == 2 ? sizeof(TwoBoneInfluence)
+                                                      : sizeof(BoneInfluence);
+    range.influences = static_cast<const uint8_t*>(info.influences) + size_t(first) * influenceSize;
+    range.inVertices = static_cast<const uint8_t*>(info.inVertices) + size_t(first) * size_t(info.inStride);
+    range.outVertices = static_cast<uint8_t*>(info.outVertices) + size_t(first) * size_t(info.outStride);
+    range.vertexCount = count;
+    return range;
+}
+
 void DeformSkinnedMesh(SkinMeshInfo& info)
 {
     // The packed kernels walk fixed vertex sizes; any other layout (a stream

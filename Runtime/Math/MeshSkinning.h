@@ -35,6 +35,12 @@ struct SkinMeshInfo
     void Release();
 };
 
+// The vertices [first, first + count) of a record, sharing its skin
+// matrices: the view is skinned like a record of its own but never released
+// (the record it came from owns the matrices). Both bounds must lie within
+// the record's vertices.
+SkinMeshInfo SkinMeshInfoRange(const SkinMeshInfo& info, int first, int count);
+
 // The packed kernels when the layout is the packed one (position, normal at
 // 12, tangent at 24, no gaps), else the strided ones.
 void DeformSkinnedMesh(SkinMeshInfo& info);

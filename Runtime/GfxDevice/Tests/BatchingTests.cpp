@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -195,8 +196,9 @@ TEST_F(BatchingTest, DynamicStripsAreStitched)
 
 namespace
 {
-// Packed position + normal vertices skinned by two bones: bone 0 moves by
-// +1 in x, bone 1 rotates 90 degrees about z.
+// Packed position + normal vertices skinned by two bones, with weights that
+// differ from vertex to vertex: bone 0 moves by +1 in x, bone 1 rotates 90
+// degrees about z.
 struct SkinFixture
 {
     explicit SkinFixture(int vertexCount)
@@ -205,7 +207,9 @@ struct SkinFixture
         {
             const float v[6] = {float(i), float(i % 7), 1.0F, 0.0F, 1.0F, 0.0F};
             vertices.insert(vertices.end(), v, v + 6);
-            BoneInfluence influence = {{0.25F + 0.5F * float(i % 2), 0.75F - 0.5F * float(i % 2), 0, 0}, {0, 1, 0, 0}};
+            // Weights in 64ths, so every kernel's sums are exact.
+            const float weight = float((i * 37) % 61 + 1) / 64.0F;
+            BoneInfluence influence = {{weight, 1.0F - weight, 0, 0}, {0, 1, 0, 0}};
             influences.push_back(influence);
         }
     }
@@ -234,28 +238,41 @@ struct SkinFixture
 };
 } // namespace
 
+// Small meshes are a job each; large ones are cut into runs of vertices
+// (the last one shorter), which must join up to the whole mesh with nothing
+// written past its end.
 TEST_F(BatchingTest, SkinJobsOnWorkersMatchInlineSkinning)
 {
     const int kMeshes = 12;
-    SkinFixture fixture(500);
-    std::vector<float> inlineResult(fixture.vertices.size());
-    SkinMeshInfo reference = fixture.Request(inlineResult.data());
-    DeformSkinnedMesh(reference);
-    reference.Release();
-    // The strided path gives the same vertices as the packed one.
-    std::vector<float> strided(fixture.vertices.size());
-    SkinMeshInfo generic = fixture.Request(strided.data());
-    DeformSkinnedMeshGeneric(generic);
-    generic.Release();
-    EXPECT_EQ(strided, inlineResult);
+    for (int vertexCount : {500, 3 * 2048 + 5, 20000})
+    {
+        SCOPED_TRACE(vertexCount);
+        SkinFixture fixture(vertexCount);
+        const size_t floats = fixture.vertices.size();
+        std::vector<float> inlineResult(floats);
+        SkinMeshInfo reference = fixture.Request(inlineResult.data());
+        DeformSkinnedMesh(reference);
+        reference.Release();
+        // The strided path gives the same vertices as the packed one.
+        std::vector<float> strided(floats);
+        SkinMeshInfo generic = fixture.Request(strided.data());
+        DeformSkinnedMeshGeneric(generic);
+        generic.Release();
+        EXPECT_EQ(strided, inlineResult);
 
-    std::vector<std::vector<float>> outputs(kMeshes, std::vector<float>(fixture.vertices.size()));
-    m_Device->StartSkinJobs(kMeshes);
-    for (int m = 0; m < kMeshes; ++m)
-        EXPECT_TRUE(m_Device->QueueSkinJob(fixture.Request(outputs[m].data()), nullptr));
-    m_Device->FinishSkinJobs();
-    for (int m = 0; m < kMeshes; ++m)
-        EXPECT_EQ(outputs[m], inlineResult) << "mesh " << m;
+        const float kGuard = -12345.0F;
+        std::vector<std::vector<float>> outputs(kMeshes, std::vector<float>(floats + 16, kGuard));
+        m_Device->StartSkinJobs(kMeshes);
+        for (int m = 0; m < kMeshes; ++m)
+            EXPECT_TRUE(m_Device->QueueSkinJob(fixture.Request(outputs[m].data()), nullptr));
+        m_Device->FinishSkinJobs();
+        for (int m = 0; m < kMeshes; ++m)
+        {
+            EXPECT_TRUE(std::equal(inlineResult.begin(), inlineResult.end(), outputs[m].begin())) << "mesh " << m;
+            EXPECT_EQ(std::vector<float>(16, kGuard), std::vector<float>(outputs[m].begin() + long(floats), outputs[m].end()))
+                << "written past mesh " << m;
+        }
+    }
 }
 
 TEST_F(BatchingTest, SkinJobsWithoutAJobGroupRunInline)
