@@ -4,6 +4,7 @@
 
 #include "Runtime/ExportGenerated/RegisterAllInternalCalls.h"
 #include "Runtime/Mono/MonoIncludes.h"
+#include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 namespace
@@ -12,6 +13,10 @@ std::vector<std::string> s_SearchFolders;
 std::string s_DataFolder;
 bool s_Running = false;
 bool s_EverStarted = false;
+// Started once by StartScriptRuntimeWarmUp, joined by the clean-up; never
+// freed, so that a process that exits without the clean-up does not stop
+// in its destructor.
+Thread* s_WarmUpThread = nullptr;
 
 std::string JoinFolders(const std::vector<std::string>& folders)
 {
@@ -57,6 +62,57 @@ void ApplyUserRuntimeOptions()
         mono_jit_parse_options(int(options.size()), options.data());
     if (debug)
         mono_debug_init(MONO_DEBUG_FORMAT_MONO);
+}
+
+// A value's ToString through the runtime, as a script calls it; a failure
+// is left to the script that formats a number first.
+void InvokeToString(MonoClass* klass, const char* description, void* value, void** arguments)
+{
+    MonoMethodDesc* desc = mono_method_desc_new(description, true);
+    MonoMethod* method = desc != nullptr ? mono_method_desc_search_in_class(desc, klass) : nullptr;
+    if (desc != nullptr)
+        mono_method_desc_free(desc);
+    if (method == nullptr)
+        return;
+    MonoObject* exception = nullptr;
+    mono_runtime_invoke(method, value, arguments, &exception);
+}
+
+// The class libraries set up the current culture's data and load their
+// native library (libmono-native, and the Kerberos libraries it links) the
+// first time a number is formatted: 15 to 25 ms on the thread that formats
+// it, which is the main thread in the middle of the frame loop when a script
+// logs its first number. Formatting a float and an integer once here does
+// that work; what it builds is shared by every thread, and a script that
+// formats a number before this is done builds its own copy as before.
+int WarmUpNumberFormatting(void*)
+{
+    MonoDomain* domain = mono_get_root_domain();
+    MonoThread* thread = mono_thread_attach(domain);
+    // The native library first, through the initialiser of the class that
+    // binds it: its load is the longest part, and the engine's own loads of
+    // its graphics libraries, a few milliseconds into start-up, would wait
+    // for it.
+    if (MonoClass* native = mono_class_from_name(mono_get_corlib(), "", "Interop/Sys"))
+        if (MonoVTable* table = mono_class_vtable(domain, native))
+            mono_runtime_class_init(table);
+    float single = 0.5f;
+    int integer = 1;
+    void* formatArgument[] = {mono_string_new(domain, "F3")};
+    InvokeToString(mono_get_single_class(), "System.Single:ToString(string)", &single, formatArgument);
+    InvokeToString(mono_get_single_class(), "System.Single:ToString()", &single, nullptr);
+    InvokeToString(mono_get_int32_class(), "System.Int32:ToString()", &integer, nullptr);
+    mono_thread_detach(thread);
+    return 0;
+}
+
+// Also run at exit: a start-up that fails after the warm-up began leaves
+// the process without the runtime's clean-up, and the thread must not be
+// inside the runtime while the process's libraries are torn down.
+void WaitForScriptRuntimeWarmUp()
+{
+    if (s_WarmUpThread != nullptr && s_WarmUpThread->HasHandle())
+        s_WarmUpThread->WaitForExit(false);
 }
 } // namespace
 
@@ -168,10 +224,21 @@ void CleanupScriptRuntime()
 {
     if (!s_Running)
         return;
+    WaitForScriptRuntimeWarmUp();
     SetLogPreprocessCallback(nullptr);
     mono_runtime_set_shutting_down();
     mono_jit_cleanup(mono_get_root_domain());
     s_Running = false;
+}
+
+void StartScriptRuntimeWarmUp()
+{
+    if (!s_Running || s_WarmUpThread != nullptr)
+        return;
+    s_WarmUpThread = new Thread();
+    s_WarmUpThread->SetName("Script runtime warm-up");
+    s_WarmUpThread->Run(WarmUpNumberFormatting, nullptr);
+    atexit(WaitForScriptRuntimeWarmUp);
 }
 
 bool IsScriptRuntimeRunning()

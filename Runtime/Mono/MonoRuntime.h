@@ -20,8 +20,15 @@ bool InitializeScriptRuntime(const std::vector<std::string>& searchFolders, cons
 // blanks inside one, and a backslash takes the next character as it is.
 std::vector<std::string> SplitScriptRuntimeOptions(const std::string& text);
 
-// Stops the runtime; does nothing when it is not running.
+// Stops the runtime, once the warm-up below has finished; does nothing when
+// it is not running.
 void CleanupScriptRuntime();
+
+// Runs, on a thread of its own, the class libraries' set-up on their first
+// use of culture data and number formatting, which a script's first
+// formatted number otherwise pays for on the main thread. Once per process;
+// does nothing when the runtime is not running.
+void StartScriptRuntimeWarmUp();
 
 // True between a successful InitializeScriptRuntime and CleanupScriptRuntime.
 bool IsScriptRuntimeRunning();

@@ -169,6 +169,8 @@ bool PlayerInitEngineNoGraphics(const std::string& dataFolder, const std::string
         ConsolePrintf("No mainData file was found, quitting player!\n");
         return false;
     }
+    // Beside the engine's start-up, off the frame loop.
+    StartScriptRuntimeWarmUp();
     gPersistentManager.reset(new PathNamePersistentManager(0, 0));
     // Files are named relative to the data folder, as the data build wrote
     // them; the serialized-file layer resolves relative paths from the

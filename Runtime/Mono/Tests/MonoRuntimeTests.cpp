@@ -147,3 +147,48 @@ TEST(MonoRuntime, DebugAmongTheUserOptionsGivesTracesTheirLines)
     Manager();
     EXPECT_TRUE(mono_debug_enabled());
 }
+
+namespace
+{
+std::string FormattedOnThisThread(MonoClass* klass, const char* description, void* value, const char* format)
+{
+    MonoMethodDesc* desc = mono_method_desc_new(description, true);
+    MonoMethod* method = mono_method_desc_search_in_class(desc, klass);
+    mono_method_desc_free(desc);
+    if (method == nullptr)
+        return "(no method)";
+    void* arguments[] = {format != nullptr ? mono_string_new(mono_domain_get(), format) : nullptr};
+    MonoObject* exception = nullptr;
+    MonoObject* result = mono_runtime_invoke(method, value, format != nullptr ? arguments : nullptr, &exception);
+    if (exception != nullptr || result == nullptr)
+        return "(failed)";
+    char* text = mono_string_to_utf8((MonoString*)result);
+    std::string copy = text;
+    mono_free(text);
+    return copy;
+}
+} // namespace
+
+TEST(MonoRuntime, NumbersFormatTheSameWhileTheWarmUpRunsAndAfter)
+{
+    Manager();
+    ConsoleCapture capture;
+    StartScriptRuntimeWarmUp();
+    // A second start finds the first one's thread.
+    StartScriptRuntimeWarmUp();
+    // The main thread formats at once, racing the warm-up for the same
+    // first-use set-up, and goes on after it has finished.
+    for (int round = 0; round < 200; round++)
+    {
+        float single = 0.5f;
+        int integer = -12;
+        std::string fixed =
+            FormattedOnThisThread(mono_get_single_class(), "System.Single:ToString(string)", &single, "F3");
+        // The separator is the current culture's.
+        ASSERT_EQ(5u, fixed.size()) << fixed;
+        EXPECT_EQ('0', fixed[0]);
+        EXPECT_EQ("500", fixed.substr(2));
+        EXPECT_EQ("-12", FormattedOnThisThread(mono_get_int32_class(), "System.Int32:ToString()", &integer, nullptr));
+    }
+    EXPECT_EQ("", capture.Text());
+}
