@@ -120,14 +120,17 @@ void PreloadLevelOperation::LoadOnThread()
     progress.out = reinterpret_cast<float*>(&ProgressField());
     progress.weight = 0.9f;
     progress.total = float(m_PreloadInstanceIDs.size() + levelLocalIDs.size());
-    persistent.LoadObjectsThreaded(m_PreloadInstanceIDs.data(), int(m_PreloadInstanceIDs.size()), &progress);
-
     if (m_LevelPath.empty())
     {
-        persistent.AllowIntegrationAndWait(&PreloadManager::WakeMainThreadForIntegration);
+        // Assets only: each may come into the world as soon as it is read.
+        // (A level's assets still wait for each other, and its objects for
+        // the whole level.)
+        persistent.LoadObjectsThreadedAndIntegrate(m_PreloadInstanceIDs.data(), int(m_PreloadInstanceIDs.size()),
+                                                   &progress, &PreloadManager::WakeMainThreadForIntegration);
         MarkDone();
         return;
     }
+    persistent.LoadObjectsThreaded(m_PreloadInstanceIDs.data(), int(m_PreloadInstanceIDs.size()), &progress);
     if (!m_PreloadPath.empty())
         persistent.LoadWholeFileThreaded(m_PreloadPath, nullptr, nullptr, -1, false, &progress);
     persistent.AllowIntegrationAndWait(&PreloadManager::WakeMainThreadForIntegration);
@@ -362,12 +365,14 @@ bool PreloadManager::IsLoadingOrQueued()
 namespace
 {
 // Objects the main thread may integrate now. Those read while integration is
-// not allowed (a level waiting for its finishing step) only wait: spinning
-// over them took the processor from the thread that reads them.
+// not allowed (a level waiting for its finishing step) only wait, and so does
+// the main thread once it has integrated every object read so far of a load
+// that it integrates beside the reads: spinning over them took the processor
+// from the thread that reads them.
 bool HasIntegrationToDo()
 {
     PersistentManager* persistent = GetPersistentManagerInstance();
-    return persistent != nullptr && persistent->IsIntegrationAllowed() && persistent->HasPendingIntegration();
+    return persistent != nullptr && persistent->HasReadyIntegration();
 }
 } // namespace
 

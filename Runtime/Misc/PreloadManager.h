@@ -141,16 +141,19 @@ public:
     // that waits for its finishing step, a finished operation, its own end).
     // Take the count before a step of main-thread work, then wait: a
     // hand-over during the step ends the wait at once. The thread also hands
-    // over when it lets the main thread integrate what it read, so the wait
-    // has no time-out: every state the main thread must act on wakes it.
+    // over when it lets the main thread integrate what it read, and after
+    // each batch of reads that the main thread integrates as they come, so
+    // the wait has no time-out: every state the main thread must act on
+    // wakes it.
     unsigned GetHandOverCount();
     void WaitForLoadingThread(unsigned since);
     // Main thread, blocked on an operation of the loading thread: one
     // Update, then, while the thread still works and nothing waits for
     // integration, sleeps until its next hand-over.
     void UpdateAndWaitForLoadingThread();
-    // Loading thread, once it allows integration: hands over to the main
-    // thread of the manager it belongs to.
+    // Loading thread, once it allows integration or has read more that the
+    // main thread may integrate: hands over to the main thread of the
+    // manager it belongs to.
     static void WakeMainThreadForIntegration();
 
 private:

@@ -475,25 +475,39 @@ void PersistentManager::GetLoadedInstanceIDsOfFile(const std::string& path, std:
 
 Object* PersistentManager::LoadObject(SInt32 instanceID)
 {
-    {
-        // An object still waiting for integration is integrated now; one
-        // whose loading-thread read is unfinished is not read a second time.
-        // A level's scene objects come into the world together, checked and
-        // in their awake order: a reference followed to one of them before
-        // (a script's constructor, a stored reference naming the wrong
-        // object) finds nothing, rather than one alone, awake and unchecked,
-        // that the old scene's unloading might destroy.
-        m_IntegrationMutex.Lock();
-        IntegrationIterator found = FindIntegrationRecord(instanceID);
-        bool pending = found != m_IntegrationList.end();
-        bool waitsForItsLevel = pending && found->sceneObject;
-        m_IntegrationMutex.Unlock();
-        if (waitsForItsLevel)
-            return nullptr;
-        if (pending)
-            return IntegrateObjectNow(instanceID);
-    }
+    // An object still waiting for integration is integrated now; one whose
+    // loading-thread read is unfinished is not read a second time. A level's
+    // scene objects come into the world together, checked and in their awake
+    // order: a reference followed to one of them before (a script's
+    // constructor, a stored reference naming the wrong object) finds nothing,
+    // rather than one alone, awake and unchecked, that the old scene's
+    // unloading might destroy.
+    m_IntegrationMutex.Lock();
+    IntegrationIterator found = FindIntegrationRecord(instanceID);
+    bool pending = found != m_IntegrationList.end();
+    bool waitsForItsLevel = pending && found->sceneObject;
+    bool read = pending && found->ready;
+    unsigned added = m_IntegrationEntriesAdded.load(std::memory_order_relaxed);
+    m_IntegrationMutex.Unlock();
+    if (waitsForItsLevel)
+        return nullptr;
+    if (read)
+        return IntegrateObjectNow(instanceID);
     Mutex::AutoLock lock(m_Mutex);
+    // One being read, or not read yet, may have been read by the loading
+    // thread while this call waited for the main mutex (the thread holds it
+    // through its reads, and the main thread integrates beside them): the
+    // list is asked again rather than a second object read under the same ID.
+    if (pending || m_IntegrationEntriesAdded.load(std::memory_order_relaxed) != added)
+    {
+        m_IntegrationMutex.Lock();
+        found = FindIntegrationRecord(instanceID);
+        pending = found != m_IntegrationList.end();
+        waitsForItsLevel = pending && found->sceneObject;
+        m_IntegrationMutex.Unlock();
+        if (pending)
+            return waitsForItsLevel ? nullptr : IntegrateObjectNow(instanceID);
+    }
     // Nor is one not read yet read alone while its level is read (on this
     // thread, by PlayerLoadLevel): the level's read would then make a second
     // object under the same ID.

@@ -10,6 +10,7 @@
 // Lock order: main mutex, then the integration mutex or the path-set mutex,
 // then the instance-ID map lock.
 
+#include <atomic>
 #include <condition_variable>
 #include <list>
 #include <map>
@@ -99,6 +100,13 @@ public:
     // `wakeMainThread` (may be null) is called once integration is allowed,
     // so a main thread waiting for the loading thread starts at once.
     void AllowIntegrationAndWait(void (*wakeMainThread)() = nullptr);
+    // LoadObjectsThreaded, then AllowIntegrationAndWait, except that the main
+    // thread may integrate each object as soon as it is read: integration
+    // goes on beside the reads instead of after them. `wakeMainThread` (may
+    // be null) is also called after every kIntegrationHandOverBatch reads.
+    void LoadObjectsThreadedAndIntegrate(const SInt32* instanceIDs, int count, LoadProgress* progress,
+                                         void (*wakeMainThread)());
+    static const int kIntegrationHandOverBatch = 128;
 
     // Main thread.
     void IntegrateLoadedObjects(float budgetSeconds);
@@ -118,6 +126,9 @@ public:
     // objects.
     IntegrationRecord* AddIntegrationEntry(SInt32 instanceID, bool sceneObject = false);
     bool HasPendingIntegration();
+    // Integration is allowed and its next record is read: what a main thread
+    // that waits for the loading thread may do at once.
+    bool HasReadyIntegration();
     bool IsInstanceIDBeingLoaded(SInt32 instanceID);
     Object* FindPendingIntegrationObject(SInt32 instanceID);
     void RemovePendingAndLoadedIDs(SInt32* instanceIDs, int count);
@@ -145,6 +156,7 @@ protected:
     int GetActiveNameSpace() const { return m_ActiveNameSpace.empty() ? -1 : m_ActiveNameSpace.back(); }
     void ReadObjectThreaded(SerializedFile& file, SInt32 localID, SInt32 instanceID, bool persistent,
                             LoadProgress* progress);
+    void ReadObjectsThreaded(const SInt32* instanceIDs, int count, LoadProgress* progress, void (*wakeMainThread)());
     void IntegrateRecord(IntegrationRecord record);
     // With the integration mutex held.
     typedef std::pmr::list<IntegrationRecord>::iterator IntegrationIterator;
@@ -179,6 +191,14 @@ protected:
     bool IsIndexed(SInt32 instanceID) const;
     std::set<SInt32> m_LoadedSingly;
     bool m_IntegrationAllowed;
+    // While the loading thread reads objects that the main thread integrates
+    // as they come (LoadObjectsThreadedAndIntegrate), a record not read yet
+    // at the head of the list is no fault, and an object read and integrated
+    // already is in the ID map rather than the list.
+    bool m_ReadingWhileIntegrating = false;
+    // Records ever added; a main-thread load that waited for the main mutex
+    // looks at the list again only when it grew in between.
+    std::atomic<unsigned> m_IntegrationEntriesAdded{0};
     // Signalled (never under the integration mutex) whenever the integration
     // list runs empty; the loading thread waits on it for the main thread.
     std::mutex m_DrainedMutex;

@@ -41,6 +41,11 @@ PersistentManager::IntegrationRecord* PersistentManager::AddIntegrationEntry(SIn
     Mutex::AutoLock lock(m_IntegrationMutex);
     if (!IsIndexableID(instanceID) || IsIndexed(instanceID))
         return nullptr;
+    // An ID named twice in one request may have been integrated between
+    // its two reads.
+    if (m_ReadingWhileIntegrating && LookUpObjectInIDMapLocked(instanceID) != nullptr)
+        return nullptr;
+    m_IntegrationEntriesAdded.fetch_add(1, std::memory_order_relaxed);
     IntegrationRecord record;
     record.instanceID = instanceID;
     record.sceneObject = sceneObject;
@@ -80,6 +85,12 @@ bool PersistentManager::HasPendingIntegration()
 {
     Mutex::AutoLock lock(m_IntegrationMutex);
     return !m_IntegrationList.empty();
+}
+
+bool PersistentManager::HasReadyIntegration()
+{
+    Mutex::AutoLock lock(m_IntegrationMutex);
+    return m_IntegrationAllowed && !m_IntegrationList.empty() && m_IntegrationList.front().ready;
 }
 
 bool PersistentManager::IsInstanceIDBeingLoaded(SInt32 instanceID)
@@ -151,6 +162,10 @@ Object* PersistentManager::LoadObjectOffMainThread(SInt32 instanceID)
         IntegrationIterator found = FindIntegrationRecord(instanceID);
         if (found != m_IntegrationList.end())
             return found->object;
+        // The main thread may have integrated it since the caller looked in
+        // the ID map; it does so under the integration mutex.
+        if (Object* integrated = LookUpObjectInIDMapLocked(instanceID))
+            return integrated;
     }
     // A level's scene object not read yet comes with its level: read here,
     // inside the read of the object that names it, a chain of such names
@@ -177,7 +192,33 @@ Object* PersistentManager::LoadObjectOffMainThread(SInt32 instanceID)
 
 void PersistentManager::LoadObjectsThreaded(const SInt32* instanceIDs, int count, LoadProgress* progress)
 {
+    ReadObjectsThreaded(instanceIDs, count, progress, nullptr);
+}
+
+void PersistentManager::LoadObjectsThreadedAndIntegrate(const SInt32* instanceIDs, int count, LoadProgress* progress,
+                                                        void (*wakeMainThread)())
+{
+    {
+        Mutex::AutoLock lock(m_IntegrationMutex);
+        m_IntegrationAllowed = true;
+        m_ReadingWhileIntegrating = true;
+    }
+    ReadObjectsThreaded(instanceIDs, count, progress, wakeMainThread);
+    {
+        Mutex::AutoLock lock(m_IntegrationMutex);
+        m_ReadingWhileIntegrating = false;
+    }
+    AllowIntegrationAndWait(wakeMainThread);
+}
+
+void PersistentManager::ReadObjectsThreaded(const SInt32* instanceIDs, int count, LoadProgress* progress,
+                                            void (*wakeMainThread)())
+{
     Mutex::AutoLock lock(m_Mutex);
+    // A main thread that integrates as objects come is woken once a batch is
+    // read rather than for each: a wake-up costs both threads more than
+    // integrating an object.
+    int readSinceWake = 0;
     std::vector<SInt32> ids(instanceIDs, instanceIDs + std::max(count, 0));
     RemovePendingAndLoadedIDs(ids.data(), (int)ids.size());
     for (SInt32 id : ids)
@@ -201,6 +242,11 @@ void PersistentManager::LoadObjectsThreaded(const SInt32* instanceIDs, int count
         m_ActiveNameSpace.push_back(fileIndex);
         ReadObjectThreaded(*file, localID, id, true, progress);
         m_ActiveNameSpace.pop_back();
+        if (wakeMainThread != nullptr && ++readSinceWake == kIntegrationHandOverBatch)
+        {
+            wakeMainThread();
+            readSinceWake = 0;
+        }
     }
     Mutex::AutoLock integration(m_IntegrationMutex);
     m_LoadedSingly.clear();
@@ -336,7 +382,10 @@ void PersistentManager::IntegrateLoadedObjects(float budgetSeconds)
             IntegrationRecord& first = m_IntegrationList.front();
             if (!first.ready)
             {
-                ErrorString("Stalling Integration because ThreadAwake for object is not completed");
+                // The loading thread is reading it now, and hands over once
+                // it has read more.
+                if (!m_ReadingWhileIntegrating)
+                    ErrorString("Stalling Integration because ThreadAwake for object is not completed");
                 break;
             }
             IntegrationRecord record = first;

@@ -258,3 +258,112 @@ TEST_F(ThreadedLoadingTests, HandOverWakesEachSideOnce)
     EXPECT_EQ(3u, AwakeLog().size());
     EXPECT_FALSE(Manager().IsIntegrationAllowed());
 }
+
+namespace
+{
+// The loading thread's first batch hand-over waits until the main thread
+// has integrated that batch; later ones only count.
+std::mutex gBatchMutex;
+std::condition_variable gBatchChanged;
+int gBatchWakes = 0;
+bool gFirstBatchIntegrated = false;
+
+void WakeAfterBatch()
+{
+    std::unique_lock<std::mutex> lock(gBatchMutex);
+    gBatchWakes++;
+    gBatchChanged.notify_all();
+    if (gBatchWakes == 1)
+        gBatchChanged.wait(lock, [] { return gFirstBatchIntegrated; });
+}
+
+bool WaitForBatchWakes(int wakes)
+{
+    std::unique_lock<std::mutex> lock(gBatchMutex);
+    return gBatchChanged.wait_for(lock, std::chrono::seconds(30), [wakes] { return gBatchWakes >= wakes; });
+}
+
+void ReleaseFirstBatch()
+{
+    {
+        std::lock_guard<std::mutex> lock(gBatchMutex);
+        gFirstBatchIntegrated = true;
+    }
+    gBatchChanged.notify_all();
+}
+
+int CountAwakenings(SInt32 id)
+{
+    int count = 0;
+    for (const AwakeRecord& record : AwakeLog())
+        count += record.instanceID == id ? 1 : 0;
+    return count;
+}
+} // namespace
+
+// The main thread integrates each batch while the loading thread reads the
+// next; an ID named again after its first read was integrated, and one the
+// main thread asks for before the loading thread has come to it, are each
+// read once.
+TEST_F(ThreadedLoadingTests, ObjectsAreIntegratedWhileTheRestAreRead)
+{
+    const int count = PersistentManager::kIntegrationHandOverBatch * 2 + 10;
+    std::vector<SInt32> locals;
+    for (int i = 1; i <= count; i++)
+        locals.push_back(i);
+    std::string path = WriteLevel(locals);
+    std::vector<SInt32> request;
+    for (SInt32 local : locals)
+        request.push_back(Manager().PathAndLocalIDToInstanceID(path, local));
+    request.push_back(request.front());
+    SInt32 askedEarly = request[count - 1];
+    gBatchWakes = 0;
+    gFirstBatchIntegrated = false;
+
+    LoadProgress progress;
+    progress.total = float(request.size());
+    std::promise<void> finished;
+    std::future<void> loaderDone = finished.get_future();
+    std::thread loader([&] {
+        Manager().LoadObjectsThreadedAndIntegrate(request.data(), int(request.size()), &progress, &WakeAfterBatch);
+        finished.set_value();
+        // Its end also ends the main thread's wait below.
+        WakeAfterBatch();
+    });
+    ASSERT_TRUE(WaitForBatchWakes(1));
+    EXPECT_TRUE(Manager().HasReadyIntegration());
+    ConsoleCapture console;
+    Manager().IntegrateLoadedObjects(60.0f);
+    EXPECT_EQ(size_t(PersistentManager::kIntegrationHandOverBatch), AwakeLog().size());
+    EXPECT_NE(nullptr, LookUpObjectInIDMap(request.front()));
+    EXPECT_FALSE(Manager().HasPendingIntegration());
+    EXPECT_NE(std::future_status::ready, loaderDone.wait_for(std::chrono::seconds(0)));
+    ReleaseFirstBatch();
+
+    // Waits for the loading thread's reads and takes the object it read.
+    Object* early = LoadPersistentObject(askedEarly);
+    ASSERT_NE(nullptr, early);
+    EXPECT_EQ(early, LookUpObjectInIDMap(askedEarly));
+    while (loaderDone.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+    {
+        int seen;
+        {
+            std::lock_guard<std::mutex> lock(gBatchMutex);
+            seen = gBatchWakes;
+        }
+        Manager().IntegrateLoadedObjects(60.0f);
+        if (!Manager().HasReadyIntegration())
+            WaitForBatchWakes(seen + 1);
+    }
+    loader.join();
+
+    EXPECT_EQ(size_t(count), ThreadAwakeLog().size());
+    EXPECT_EQ(size_t(count), AwakeLog().size());
+    EXPECT_EQ(1, CountAwakenings(request.front()));
+    EXPECT_EQ(1, CountAwakenings(askedEarly));
+    EXPECT_EQ(float(request.size()), progress.done);
+    EXPECT_FALSE(console.Contains("Stalling Integration"));
+    EXPECT_FALSE(Manager().IsIntegrationAllowed());
+    for (SInt32 id : request)
+        EXPECT_NE(nullptr, LookUpObjectInIDMap(id));
+}
