@@ -114,7 +114,7 @@ PersistentManager::~PersistentManager()
     Mutex::AutoLock lock(m_IntegrationMutex);
     for (IntegrationRecord& record : m_IntegrationList)
     {
-        if (record.object && record.ready)
+        if (record.ready && record.object)
         {
             record.object->SetIsPersistent(false);
             DestroyAndFreeLocked(record.object);

@@ -116,9 +116,23 @@ public:
     // Integration queries.
     struct IntegrationRecord
     {
+        IntegrationRecord() = default;
+        IntegrationRecord(const IntegrationRecord& other) { *this = other; }
+        IntegrationRecord& operator=(const IntegrationRecord& other)
+        {
+            instanceID = other.instanceID;
+            object = other.object;
+            ready = other.ready.load();
+            sceneObject = other.sceneObject;
+            return *this;
+        }
+
         SInt32 instanceID = 0;
+        // Read only once `ready` is seen set.
         Object* object = nullptr;
-        bool ready = false;
+        // Set by the loading thread after `object`, without the integration
+        // mutex: a reader that sees it set sees the object.
+        std::atomic<bool> ready{false};
         // A level's scene object: it waits for the whole level.
         bool sceneObject = false;
     };
@@ -154,15 +168,19 @@ protected:
     void RegisterNameSpace(int fileIndex);
     void CloseStream(int fileIndex);
     int GetActiveNameSpace() const { return m_ActiveNameSpace.empty() ? -1 : m_ActiveNameSpace.back(); }
+    // With `skipLoadedSingly`, an object read alone during the request is
+    // not read again.
     void ReadObjectThreaded(SerializedFile& file, SInt32 localID, SInt32 instanceID, bool persistent,
-                            LoadProgress* progress);
+                            LoadProgress* progress, bool skipLoadedSingly = false);
     void ReadObjectsThreaded(const SInt32* instanceIDs, int count, LoadProgress* progress, void (*wakeMainThread)());
     void IntegrateRecord(IntegrationRecord record);
     // With the integration mutex held.
+    IntegrationRecord* AddIntegrationEntryLocked(SInt32 instanceID, bool sceneObject);
     typedef std::pmr::list<IntegrationRecord>::iterator IntegrationIterator;
     IntegrationIterator FindIntegrationRecord(SInt32 instanceID);
     void EraseIntegrationRecord(IntegrationIterator record);
     void ClearIntegrationRecords();
+    void ForgetIntegratedWhileReading();
 
     std::vector<StreamSlot> m_Streams;
     std::vector<std::map<int, int>> m_GlobalToLocal;
@@ -193,8 +211,9 @@ protected:
     bool m_IntegrationAllowed;
     // While the loading thread reads objects that the main thread integrates
     // as they come (LoadObjectsThreadedAndIntegrate), a record not read yet
-    // at the head of the list is no fault, and an object read and integrated
-    // already is in the ID map rather than the list.
+    // at the head of the list is no fault, and the index keeps the ID of each
+    // record integrated, pointing at the list's end: an ID named twice in the
+    // request is not read again after its first read was integrated.
     bool m_ReadingWhileIntegrating = false;
     // Records ever added; a main-thread load that waited for the main mutex
     // looks at the list again only when it grew in between.

@@ -33,17 +33,22 @@ bool PersistentManager::IsIndexableID(SInt32 instanceID)
 
 bool PersistentManager::IsIndexed(SInt32 instanceID) const
 {
-    return IsIndexableID(instanceID) && m_IntegrationIndex.find(instanceID) != m_IntegrationIndex.end();
+    if (!IsIndexableID(instanceID))
+        return false;
+    auto found = m_IntegrationIndex.find(instanceID);
+    return found != m_IntegrationIndex.end() && found->second != m_IntegrationList.end();
 }
 
 PersistentManager::IntegrationRecord* PersistentManager::AddIntegrationEntry(SInt32 instanceID, bool sceneObject)
 {
     Mutex::AutoLock lock(m_IntegrationMutex);
-    if (!IsIndexableID(instanceID) || IsIndexed(instanceID))
-        return nullptr;
-    // An ID named twice in one request may have been integrated between
-    // its two reads.
-    if (m_ReadingWhileIntegrating && LookUpObjectInIDMapLocked(instanceID) != nullptr)
+    return AddIntegrationEntryLocked(instanceID, sceneObject);
+}
+
+PersistentManager::IntegrationRecord* PersistentManager::AddIntegrationEntryLocked(SInt32 instanceID, bool sceneObject)
+{
+    // Waiting, or integrated already during this request.
+    if (!IsIndexableID(instanceID) || m_IntegrationIndex.find(instanceID) != m_IntegrationIndex.end())
         return nullptr;
     m_IntegrationEntriesAdded.fetch_add(1, std::memory_order_relaxed);
     IntegrationRecord record;
@@ -65,6 +70,12 @@ PersistentManager::IntegrationIterator PersistentManager::FindIntegrationRecord(
 
 void PersistentManager::EraseIntegrationRecord(IntegrationIterator record)
 {
+    if (m_ReadingWhileIntegrating)
+    {
+        m_IntegrationIndex[record->instanceID] = m_IntegrationList.end();
+        m_IntegrationList.erase(record);
+        return;
+    }
     m_IntegrationIndex.erase(record->instanceID);
     m_IntegrationList.erase(record);
     // The index never shrinks, and erased entries only leave it when it is
@@ -79,6 +90,23 @@ void PersistentManager::ClearIntegrationRecords()
     m_IntegrationIndex.clear_no_resize();
     m_IntegrationErased = 0;
     m_IntegrationList.clear();
+}
+
+void PersistentManager::ForgetIntegratedWhileReading()
+{
+    if (m_IntegrationList.empty())
+    {
+        ClearIntegrationRecords();
+        return;
+    }
+    for (auto entry = m_IntegrationIndex.begin(); entry != m_IntegrationIndex.end(); ++entry)
+    {
+        if (entry->second == m_IntegrationList.end())
+        {
+            m_IntegrationIndex.erase(entry);
+            m_IntegrationErased++;
+        }
+    }
 }
 
 bool PersistentManager::HasPendingIntegration()
@@ -103,7 +131,7 @@ Object* PersistentManager::FindPendingIntegrationObject(SInt32 instanceID)
 {
     Mutex::AutoLock lock(m_IntegrationMutex);
     IntegrationIterator found = FindIntegrationRecord(instanceID);
-    return found == m_IntegrationList.end() ? nullptr : found->object;
+    return found == m_IntegrationList.end() || !found->ready ? nullptr : found->object;
 }
 
 void PersistentManager::RemovePendingAndLoadedIDs(SInt32* instanceIDs, int count)
@@ -133,9 +161,15 @@ bool PersistentManager::IsIntegrationAllowed()
 }
 
 void PersistentManager::ReadObjectThreaded(SerializedFile& file, SInt32 localID, SInt32 instanceID, bool persistent,
-                                           LoadProgress* progress)
+                                           LoadProgress* progress, bool skipLoadedSingly)
 {
-    IntegrationRecord* record = AddIntegrationEntry(instanceID, !persistent);
+    IntegrationRecord* record;
+    {
+        Mutex::AutoLock lock(m_IntegrationMutex);
+        record = skipLoadedSingly && m_LoadedSingly.count(instanceID) != 0
+                     ? nullptr
+                     : AddIntegrationEntryLocked(instanceID, !persistent);
+    }
     // A list of IDs that names one twice (preload data can) reads it once.
     if (record == nullptr)
     {
@@ -149,9 +183,8 @@ void PersistentManager::ReadObjectThreaded(SerializedFile& file, SInt32 localID,
         object->ThreadAwake();
     // List nodes do not move, so the record stays valid while other entries
     // are added; only the main thread removes them, and only ready ones.
-    Mutex::AutoLock lock(m_IntegrationMutex);
     record->object = object;
-    record->ready = true;
+    record->ready.store(true, std::memory_order_release);
 }
 
 Object* PersistentManager::LoadObjectOffMainThread(SInt32 instanceID)
@@ -161,7 +194,7 @@ Object* PersistentManager::LoadObjectOffMainThread(SInt32 instanceID)
         Mutex::AutoLock integration(m_IntegrationMutex);
         IntegrationIterator found = FindIntegrationRecord(instanceID);
         if (found != m_IntegrationList.end())
-            return found->object;
+            return found->ready ? found->object : nullptr;
         // The main thread may have integrated it since the caller looked in
         // the ID map; it does so under the integration mutex.
         if (Object* integrated = LookUpObjectInIDMapLocked(instanceID))
@@ -207,6 +240,7 @@ void PersistentManager::LoadObjectsThreadedAndIntegrate(const SInt32* instanceID
     {
         Mutex::AutoLock lock(m_IntegrationMutex);
         m_ReadingWhileIntegrating = false;
+        ForgetIntegratedWhileReading();
     }
     AllowIntegrationAndWait(wakeMainThread);
 }
@@ -223,15 +257,10 @@ void PersistentManager::ReadObjectsThreaded(const SInt32* instanceIDs, int count
     RemovePendingAndLoadedIDs(ids.data(), (int)ids.size());
     for (SInt32 id : ids)
     {
-        bool singly;
-        {
-            Mutex::AutoLock integration(m_IntegrationMutex);
-            singly = m_LoadedSingly.count(id) != 0;
-        }
         int fileIndex;
         SInt32 localID;
         StreamSlot* slot = nullptr;
-        if (id != 0 && !singly && m_Remapper->InstanceIDToSerializedObject(id, fileIndex, localID) && fileIndex != -1)
+        if (id != 0 && m_Remapper->InstanceIDToSerializedObject(id, fileIndex, localID) && fileIndex != -1)
             slot = GetStream(fileIndex);
         if (slot == nullptr || !slot->stream)
         {
@@ -240,7 +269,7 @@ void PersistentManager::ReadObjectsThreaded(const SInt32* instanceIDs, int count
         }
         SerializedFile* file = slot->stream.get();
         m_ActiveNameSpace.push_back(fileIndex);
-        ReadObjectThreaded(*file, localID, id, true, progress);
+        ReadObjectThreaded(*file, localID, id, true, progress, true);
         m_ActiveNameSpace.pop_back();
         if (wakeMainThread != nullptr && ++readSinceWake == kIntegrationHandOverBatch)
         {
