@@ -124,6 +124,7 @@ public:
             object = other.object;
             ready = other.ready.load();
             sceneObject = other.sceneObject;
+            queued = other.queued;
             return *this;
         }
 
@@ -135,6 +136,10 @@ public:
         std::atomic<bool> ready{false};
         // A level's scene object: it waits for the whole level.
         bool sceneObject = false;
+        // Added ahead of its read with the rest of a batch of a request, and
+        // not being read yet. Only the thread that holds the main mutex for
+        // the request touches it before the record is ready.
+        bool queued = false;
     };
     // Null when the ID is already waiting: one instance ID never names two
     // objects.
@@ -168,10 +173,12 @@ protected:
     void RegisterNameSpace(int fileIndex);
     void CloseStream(int fileIndex);
     int GetActiveNameSpace() const { return m_ActiveNameSpace.empty() ? -1 : m_ActiveNameSpace.back(); }
-    // With `skipLoadedSingly`, an object read alone during the request is
-    // not read again.
-    void ReadObjectThreaded(SerializedFile& file, SInt32 localID, SInt32 instanceID, bool persistent,
-                            LoadProgress* progress, bool skipLoadedSingly = false);
+    // The object read; null when none was (also when the ID was waiting
+    // already).
+    Object* ReadObjectThreaded(SerializedFile& file, SInt32 localID, SInt32 instanceID, bool persistent,
+                               LoadProgress* progress);
+    // Reads the object of a queued record, with the main mutex held.
+    Object* ReadQueuedObject(IntegrationRecord& record, SerializedFile& file, SInt32 localID, LoadProgress* progress);
     void ReadObjectsThreaded(const SInt32* instanceIDs, int count, LoadProgress* progress, void (*wakeMainThread)());
     void IntegrateRecord(IntegrationRecord record);
     // With the integration mutex held.

@@ -160,21 +160,15 @@ bool PersistentManager::IsIntegrationAllowed()
     return m_IntegrationAllowed;
 }
 
-void PersistentManager::ReadObjectThreaded(SerializedFile& file, SInt32 localID, SInt32 instanceID, bool persistent,
-                                           LoadProgress* progress, bool skipLoadedSingly)
+Object* PersistentManager::ReadObjectThreaded(SerializedFile& file, SInt32 localID, SInt32 instanceID,
+                                              bool persistent, LoadProgress* progress)
 {
-    IntegrationRecord* record;
-    {
-        Mutex::AutoLock lock(m_IntegrationMutex);
-        record = skipLoadedSingly && m_LoadedSingly.count(instanceID) != 0
-                     ? nullptr
-                     : AddIntegrationEntryLocked(instanceID, !persistent);
-    }
+    IntegrationRecord* record = AddIntegrationEntry(instanceID, !persistent);
     // A list of IDs that names one twice (preload data can) reads it once.
     if (record == nullptr)
     {
         Advance(progress, 1);
-        return;
+        return nullptr;
     }
     Object* object = nullptr;
     file.ReadObject(localID, instanceID, kCreateOnLoadingThread, persistent, &object);
@@ -185,19 +179,42 @@ void PersistentManager::ReadObjectThreaded(SerializedFile& file, SInt32 localID,
     // are added; only the main thread removes them, and only ready ones.
     record->object = object;
     record->ready.store(true, std::memory_order_release);
+    return object;
+}
+
+// The record is handed to the main thread (marked ready) by the batch that
+// queued it, in its place.
+Object* PersistentManager::ReadQueuedObject(IntegrationRecord& record, SerializedFile& file, SInt32 localID,
+                                            LoadProgress* progress)
+{
+    record.queued = false;
+    Object* object = nullptr;
+    file.ReadObject(localID, record.instanceID, kCreateOnLoadingThread, true, &object);
+    Advance(progress, 1);
+    if (object)
+        object->ThreadAwake();
+    record.object = object;
+    return object;
 }
 
 Object* PersistentManager::LoadObjectOffMainThread(SInt32 instanceID)
 {
     Mutex::AutoLock lock(m_Mutex);
+    // Queued in the batch being read (by this thread, since it holds the
+    // main mutex), after the object that names it: read now, as if it came
+    // first.
+    IntegrationRecord* queued = nullptr;
     {
         Mutex::AutoLock integration(m_IntegrationMutex);
         IntegrationIterator found = FindIntegrationRecord(instanceID);
+        // Whoever wrote the record held the main mutex, as this call does.
+        if (found != m_IntegrationList.end() && !found->queued)
+            return found->object;
         if (found != m_IntegrationList.end())
-            return found->ready ? found->object : nullptr;
+            queued = &*found;
         // The main thread may have integrated it since the caller looked in
         // the ID map; it does so under the integration mutex.
-        if (Object* integrated = LookUpObjectInIDMapLocked(instanceID))
+        else if (Object* integrated = LookUpObjectInIDMapLocked(instanceID))
             return integrated;
     }
     // A level's scene object not read yet comes with its level: read here,
@@ -214,13 +231,24 @@ Object* PersistentManager::LoadObjectOffMainThread(SInt32 instanceID)
         return nullptr;
     SerializedFile* file = slot->stream.get();
     m_ActiveNameSpace.push_back(fileIndex);
+    Object* object;
+    if (queued != nullptr)
     {
-        Mutex::AutoLock integration(m_IntegrationMutex);
-        m_LoadedSingly.insert(instanceID);
+        object = ReadQueuedObject(*queued, *file, localID, nullptr);
     }
-    ReadObjectThreaded(*file, localID, instanceID, true, nullptr);
+    else
+    {
+        {
+            Mutex::AutoLock integration(m_IntegrationMutex);
+            m_LoadedSingly.insert(instanceID);
+        }
+        // The main thread may integrate it as soon as it is read.
+        object = ReadObjectThreaded(*file, localID, instanceID, true, nullptr);
+        if (object == nullptr)
+            object = FindPendingIntegrationObject(instanceID);
+    }
     m_ActiveNameSpace.pop_back();
-    return FindPendingIntegrationObject(instanceID);
+    return object;
 }
 
 void PersistentManager::LoadObjectsThreaded(const SInt32* instanceIDs, int count, LoadProgress* progress)
@@ -249,34 +277,78 @@ void PersistentManager::ReadObjectsThreaded(const SInt32* instanceIDs, int count
                                             void (*wakeMainThread)())
 {
     Mutex::AutoLock lock(m_Mutex);
-    // A main thread that integrates as objects come is woken once a batch is
-    // read rather than for each: a wake-up costs both threads more than
-    // integrating an object.
-    int readSinceWake = 0;
     std::vector<SInt32> ids(instanceIDs, instanceIDs + std::max(count, 0));
     RemovePendingAndLoadedIDs(ids.data(), (int)ids.size());
-    for (SInt32 id : ids)
+    // The IDs are queued in batches, under one lock of the integration mutex
+    // each, and each object is marked read without it: taking that mutex for
+    // every object held the reader back on the main thread's integration
+    // beside it. A main thread that integrates as objects come is woken once
+    // a batch is read rather than for each (a wake-up costs both threads more
+    // than integrating an object), and only once the next batch is queued:
+    // woken before, it met the mutex taken for that.
+    struct QueuedRead
     {
+        IntegrationRecord* record;
+        SerializedFile* file;
         int fileIndex;
         SInt32 localID;
-        StreamSlot* slot = nullptr;
-        if (id != 0 && m_Remapper->InstanceIDToSerializedObject(id, fileIndex, localID) && fileIndex != -1)
-            slot = GetStream(fileIndex);
-        if (slot == nullptr || !slot->stream)
+    };
+    std::vector<QueuedRead> batch;
+    batch.reserve(size_t(std::min<size_t>(ids.size(), kIntegrationHandOverBatch)));
+    for (size_t start = 0; start < ids.size(); start += kIntegrationHandOverBatch)
+    {
+        size_t end = std::min(ids.size(), start + size_t(kIntegrationHandOverBatch));
+        batch.clear();
+        for (size_t i = start; i < end; i++)
         {
-            Advance(progress, 1);
-            continue;
+            QueuedRead read = {nullptr, nullptr, -1, 0};
+            StreamSlot* slot = nullptr;
+            if (ids[i] != 0 && m_Remapper->InstanceIDToSerializedObject(ids[i], read.fileIndex, read.localID) &&
+                read.fileIndex != -1)
+                slot = GetStream(read.fileIndex);
+            if (slot != nullptr && slot->stream)
+                read.file = slot->stream.get();
+            batch.push_back(read);
         }
-        SerializedFile* file = slot->stream.get();
-        m_ActiveNameSpace.push_back(fileIndex);
-        ReadObjectThreaded(*file, localID, id, true, progress, true);
-        m_ActiveNameSpace.pop_back();
-        if (wakeMainThread != nullptr && ++readSinceWake == kIntegrationHandOverBatch)
         {
+            Mutex::AutoLock integration(m_IntegrationMutex);
+            for (size_t i = start; i < end; i++)
+            {
+                QueuedRead& read = batch[i - start];
+                // An ID named twice, or read alone meanwhile, is read once.
+                if (read.file == nullptr || m_LoadedSingly.count(ids[i]) != 0)
+                    continue;
+                read.record = AddIntegrationEntryLocked(ids[i], false);
+                if (read.record != nullptr)
+                    read.record->queued = true;
+            }
+        }
+        if (wakeMainThread != nullptr && start > 0)
             wakeMainThread();
-            readSinceWake = 0;
+        for (QueuedRead& read : batch)
+        {
+            if (read.record == nullptr)
+            {
+                Advance(progress, 1);
+                continue;
+            }
+            // Not queued any more: read already, when an object before it
+            // named it; it is handed to the main thread only now, in its
+            // place, so the record stays until then.
+            if (read.record->queued)
+            {
+                m_ActiveNameSpace.push_back(read.fileIndex);
+                ReadQueuedObject(*read.record, *read.file, read.localID, progress);
+                m_ActiveNameSpace.pop_back();
+            }
+            else
+            {
+                Advance(progress, 1);
+            }
+            read.record->ready.store(true, std::memory_order_release);
         }
     }
+    // The last batch is handed over by the caller (AllowIntegrationAndWait).
     Mutex::AutoLock integration(m_IntegrationMutex);
     m_LoadedSingly.clear();
 }

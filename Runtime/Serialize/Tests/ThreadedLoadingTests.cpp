@@ -267,6 +267,10 @@ std::mutex gBatchMutex;
 std::condition_variable gBatchChanged;
 int gBatchWakes = 0;
 bool gFirstBatchIntegrated = false;
+// Followed on the loading thread at the first hand-over, as a reference
+// followed inside a read would be: an object queued in the next batch.
+SInt32 gFollowedOnLoader = 0;
+Object* gFoundOnLoader = nullptr;
 
 void WakeAfterBatch()
 {
@@ -274,7 +278,10 @@ void WakeAfterBatch()
     gBatchWakes++;
     gBatchChanged.notify_all();
     if (gBatchWakes == 1)
+    {
+        gFoundOnLoader = FindObjectByIDLocked(gFollowedOnLoader);
         gBatchChanged.wait(lock, [] { return gFirstBatchIntegrated; });
+    }
 }
 
 bool WaitForBatchWakes(int wakes)
@@ -302,9 +309,9 @@ int CountAwakenings(SInt32 id)
 } // namespace
 
 // The main thread integrates each batch while the loading thread reads the
-// next; an ID named again after its first read was integrated, and one the
-// main thread asks for before the loading thread has come to it, are each
-// read once.
+// next; an ID named again after its first read was integrated, one the main
+// thread asks for before the loading thread has come to it, and one followed
+// on the loading thread before its turn in the batch, are each read once.
 TEST_F(ThreadedLoadingTests, ObjectsAreIntegratedWhileTheRestAreRead)
 {
     const int count = PersistentManager::kIntegrationHandOverBatch * 2 + 10;
@@ -319,6 +326,8 @@ TEST_F(ThreadedLoadingTests, ObjectsAreIntegratedWhileTheRestAreRead)
     SInt32 askedEarly = request[count - 1];
     gBatchWakes = 0;
     gFirstBatchIntegrated = false;
+    gFollowedOnLoader = request[PersistentManager::kIntegrationHandOverBatch + 5];
+    gFoundOnLoader = nullptr;
 
     LoadProgress progress;
     progress.total = float(request.size());
@@ -336,7 +345,9 @@ TEST_F(ThreadedLoadingTests, ObjectsAreIntegratedWhileTheRestAreRead)
     Manager().IntegrateLoadedObjects(60.0f);
     EXPECT_EQ(size_t(PersistentManager::kIntegrationHandOverBatch), AwakeLog().size());
     EXPECT_NE(nullptr, LookUpObjectInIDMap(request.front()));
-    EXPECT_FALSE(Manager().HasPendingIntegration());
+    // The next batch is queued, not read.
+    EXPECT_FALSE(Manager().HasReadyIntegration());
+    EXPECT_TRUE(Manager().IsInstanceIDBeingLoaded(request[PersistentManager::kIntegrationHandOverBatch]));
     EXPECT_NE(std::future_status::ready, loaderDone.wait_for(std::chrono::seconds(0)));
     ReleaseFirstBatch();
 
@@ -361,6 +372,9 @@ TEST_F(ThreadedLoadingTests, ObjectsAreIntegratedWhileTheRestAreRead)
     EXPECT_EQ(size_t(count), AwakeLog().size());
     EXPECT_EQ(1, CountAwakenings(request.front()));
     EXPECT_EQ(1, CountAwakenings(askedEarly));
+    ASSERT_NE(nullptr, gFoundOnLoader);
+    EXPECT_EQ(gFoundOnLoader, LookUpObjectInIDMap(gFollowedOnLoader));
+    EXPECT_EQ(1, CountAwakenings(gFollowedOnLoader));
     EXPECT_EQ(float(request.size()), progress.done);
     EXPECT_FALSE(console.Contains("Stalling Integration"));
     EXPECT_FALSE(Manager().IsIntegrationAllowed());
