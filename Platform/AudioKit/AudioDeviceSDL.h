@@ -4,23 +4,28 @@
 // subsystem started once, and a device of 32-bit float samples opened and
 // running.
 
-#include <SDL2/SDL.h>
+#include "Platform/SDL/SDLLibrary.h"
 
 namespace AudioKit
 {
-inline bool StartSDLAudio()
+// SDL's table with its audio started, or null when SDL cannot be opened
+// (logged where it is opened) or has no audio driver.
+inline const SDLApi* StartSDLAudio()
 {
-    if (SDL_WasInit(SDL_INIT_AUDIO) != 0)
-        return true;
-    return SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+    const SDLApi* sdl = LoadSDL();
+    if (sdl == nullptr)
+        return nullptr;
+    std::lock_guard<std::mutex> lock(SDLSubSystemLock());
+    if (sdl->SDL_WasInit(SDL_INIT_AUDIO) != 0)
+        return sdl;
+    return sdl->SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 ? sdl : nullptr;
 }
 
 // Null name: the default device. Returns 0 when SDL refuses the device.
-inline SDL_AudioDeviceID OpenFloatAudioDevice(const char* name, bool capture, int frequency, int channels,
-                                              int blockFrames, SDL_AudioCallback callback, void* user)
+inline SDL_AudioDeviceID OpenFloatAudioDevice(const SDLApi& sdl, const char* name, bool capture, int frequency,
+                                              int channels, int blockFrames, SDL_AudioCallback callback, void* user)
 {
-    SDL_AudioSpec wanted;
-    SDL_zero(wanted);
+    SDL_AudioSpec wanted = {};
     wanted.freq = frequency;
     wanted.format = AUDIO_F32SYS;
     wanted.channels = Uint8(channels);
@@ -28,9 +33,9 @@ inline SDL_AudioDeviceID OpenFloatAudioDevice(const char* name, bool capture, in
     wanted.callback = callback;
     wanted.userdata = user;
     SDL_AudioSpec obtained;
-    const SDL_AudioDeviceID device = SDL_OpenAudioDevice(name, capture ? 1 : 0, &wanted, &obtained, 0);
+    const SDL_AudioDeviceID device = sdl.SDL_OpenAudioDevice(name, capture ? 1 : 0, &wanted, &obtained, 0);
     if (device != 0)
-        SDL_PauseAudioDevice(device, 0);
+        sdl.SDL_PauseAudioDevice(device, 0);
     return device;
 }
 } // namespace AudioKit

@@ -15,19 +15,21 @@ public:
     bool Start(int sampleRate, int channels, uint32_t blockFrames, int blockCount, MixFunction mix) override
     {
         (void)blockCount;
-        if (!StartSDLAudio())
+        const SDLApi* sdl = StartSDLAudio();
+        if (sdl == nullptr)
             return false;
         m_Mix = std::move(mix);
         // The channel count is set before the device runs its first callback.
         m_Channels = channels;
-        m_Device = OpenFloatAudioDevice(nullptr, false, sampleRate, channels, int(blockFrames), Callback, this);
+        m_Device = OpenFloatAudioDevice(*sdl, nullptr, false, sampleRate, channels, int(blockFrames), Callback, this);
         return m_Device != 0;
     }
 
     void Stop() override
     {
+        // A device was opened through SDL's table: it is loaded.
         if (m_Device != 0)
-            SDL_CloseAudioDevice(m_Device);
+            LoadSDL()->SDL_CloseAudioDevice(m_Device);
         m_Device = 0;
     }
 
@@ -47,16 +49,18 @@ private:
 
 int CountSDLOutputDevices()
 {
-    if (!StartSDLAudio())
+    const SDLApi* sdl = StartSDLAudio();
+    if (sdl == nullptr)
         return 0;
-    int count = SDL_GetNumAudioDevices(0);
+    int count = sdl->SDL_GetNumAudioDevices(0);
     // -1: the driver cannot list its devices but has a default one.
     return count < 0 ? 1 : count;
 }
 
 std::string SDLOutputDeviceName(int index)
 {
-    const char* name = StartSDLAudio() ? SDL_GetAudioDeviceName(index, 0) : nullptr;
+    const SDLApi* sdl = StartSDLAudio();
+    const char* name = sdl != nullptr ? sdl->SDL_GetAudioDeviceName(index, 0) : nullptr;
     return name != nullptr ? name : "default";
 }
 

@@ -26,14 +26,18 @@ public:
     bool Start(int frequency) override
     {
         Stop();
-        m_Device = OpenFloatAudioDevice(m_Name.c_str(), true, frequency, 1, 1024, Callback, this);
+        const SDLApi* sdl = StartSDLAudio();
+        if (sdl == nullptr)
+            return false;
+        m_Device = OpenFloatAudioDevice(*sdl, m_Name.c_str(), true, frequency, 1, 1024, Callback, this);
         return m_Device != 0;
     }
 
     void Stop() override
     {
+        // A device was opened through SDL's table: it is loaded.
         if (m_Device != 0)
-            SDL_CloseAudioDevice(m_Device);
+            LoadSDL()->SDL_CloseAudioDevice(m_Device);
         m_Device = 0;
         std::lock_guard<std::mutex> lock(m_Lock);
         m_Queue.clear();
@@ -69,12 +73,13 @@ private:
 std::vector<std::unique_ptr<RecordDriver>> CreateSDLRecordDrivers()
 {
     std::vector<std::unique_ptr<RecordDriver>> drivers;
-    if (!StartSDLAudio())
+    const SDLApi* sdl = StartSDLAudio();
+    if (sdl == nullptr)
         return drivers;
-    int count = SDL_GetNumAudioDevices(1);
+    int count = sdl->SDL_GetNumAudioDevices(1);
     for (int i = 0; i < count; ++i)
     {
-        const char* name = SDL_GetAudioDeviceName(i, 1);
+        const char* name = sdl->SDL_GetAudioDeviceName(i, 1);
         if (name != nullptr)
             drivers.emplace_back(new SDLRecordDriver(name));
     }

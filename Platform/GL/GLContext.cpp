@@ -4,7 +4,6 @@
 #include <EGL/eglext.h>
 #include <GLES2/gl2.h>
 #include <GLES2/gl2ext.h>
-#include <SDL2/SDL.h>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -12,7 +11,17 @@
 #include <type_traits>
 
 #include "Platform/GL/FramebufferImage.h"
+#include "Platform/SDL/SDLLibrary.h"
 #include "Runtime/Utilities/LogAssert.h"
+
+namespace
+{
+// SDL's table for a windowed context: one exists only once SDL has opened.
+const SDLApi& WindowSDL()
+{
+    return *LoadSDL();
+}
+} // namespace
 
 void* GetEGLProcAddress(const char* name)
 {
@@ -70,10 +79,11 @@ GLContext::~GLContext()
     if (m_Kind == kWindowed)
     {
         if (m_SDLContext != nullptr)
-            SDL_GL_DeleteContext(static_cast<SDL_GLContext>(m_SDLContext));
+            WindowSDL().SDL_GL_DeleteContext(static_cast<SDL_GLContext>(m_SDLContext));
         if (m_Window != nullptr)
-            SDL_DestroyWindow(static_cast<SDL_Window*>(m_Window));
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+            WindowSDL().SDL_DestroyWindow(static_cast<SDL_Window*>(m_Window));
+        std::lock_guard<std::mutex> lock(SDLSubSystemLock());
+        WindowSDL().SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
 }
 
@@ -133,38 +143,43 @@ GLContext* GLContext::CreateHeadless(int width, int height, const GLSurfaceForma
 
 GLContext* GLContext::CreateWindowed(const char* title, int width, int height, const GLSurfaceFormat& format)
 {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+    // The library's own failure is logged where it is opened.
+    const SDLApi* sdl = LoadSDL();
+    if (sdl == nullptr)
+        return nullptr;
+    std::lock_guard<std::mutex> subSystems(SDLSubSystemLock());
+    if (sdl->SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
     {
-        ErrorString(FormatToString("SDL: cannot initialise video: %s", SDL_GetError()));
+        ErrorString(FormatToString("SDL: cannot initialise video: %s", sdl->SDL_GetError()));
         return nullptr;
     }
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, format.clientVersion == 1 ? 1 : 2);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, format.clientVersion == 1 ? 1 : 0);
-    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, format.use32BitColor ? 8 : 5);
-    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, format.use32BitColor ? 8 : 6);
-    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, format.use32BitColor ? 8 : 5);
-    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, format.use32BitColor ? 8 : 0);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, format.depthBits);
-    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, format.depthBits > 0 ? 8 : 0);
-    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, format.samples > 1 ? 1 : 0);
-    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, format.samples > 1 ? format.samples : 0);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_Window* window = SDL_CreateWindow(title, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width, height,
-                                          SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
+    sdl->SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    sdl->SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, format.clientVersion == 1 ? 1 : 2);
+    sdl->SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, format.clientVersion == 1 ? 1 : 0);
+    sdl->SDL_GL_SetAttribute(SDL_GL_RED_SIZE, format.use32BitColor ? 8 : 5);
+    sdl->SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, format.use32BitColor ? 8 : 6);
+    sdl->SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, format.use32BitColor ? 8 : 5);
+    sdl->SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, format.use32BitColor ? 8 : 0);
+    sdl->SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, format.depthBits);
+    sdl->SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, format.depthBits > 0 ? 8 : 0);
+    sdl->SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, format.samples > 1 ? 1 : 0);
+    sdl->SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, format.samples > 1 ? format.samples : 0);
+    sdl->SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_Window* window = sdl->SDL_CreateWindow(title, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width,
+                                               height, SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
     if (window == nullptr)
     {
-        ErrorString(FormatToString("SDL: cannot create the window: %s", SDL_GetError()));
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        ErrorString(FormatToString("SDL: cannot create the window: %s", sdl->SDL_GetError()));
+        sdl->SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
-    SDL_GLContext context = SDL_GL_CreateContext(window);
+    SDL_GLContext context = sdl->SDL_GL_CreateContext(window);
     if (context == nullptr)
     {
         ErrorString(FormatToString("SDL: cannot create an OpenGL ES %s context: %s",
-                                   format.clientVersion == 1 ? "1.1" : "2.0", SDL_GetError()));
-        SDL_DestroyWindow(window);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+                                   format.clientVersion == 1 ? "1.1" : "2.0", sdl->SDL_GetError()));
+        sdl->SDL_DestroyWindow(window);
+        sdl->SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
     GLContext* result = new GLContext();
@@ -173,7 +188,7 @@ GLContext* GLContext::CreateWindowed(const char* title, int width, int height, c
     result->m_Window = window;
     result->m_SDLContext = context;
     result->ResolveFramebufferCalls();
-    SDL_GL_GetDrawableSize(window, &result->m_Width, &result->m_Height);
+    sdl->SDL_GL_GetDrawableSize(window, &result->m_Width, &result->m_Height);
     result->MakeCurrent();
     return result;
 }
@@ -194,7 +209,8 @@ GLContext* GLContext::CreateDefault(const char* title, int width, int height, co
 bool GLContext::MakeCurrent()
 {
     if (m_Kind == kWindowed)
-        return SDL_GL_MakeCurrent(static_cast<SDL_Window*>(m_Window), static_cast<SDL_GLContext>(m_SDLContext)) == 0;
+        return WindowSDL().SDL_GL_MakeCurrent(static_cast<SDL_Window*>(m_Window),
+                                              static_cast<SDL_GLContext>(m_SDLContext)) == 0;
     if (!eglMakeCurrent(static_cast<EGLDisplay>(m_Display), EGL_NO_SURFACE, EGL_NO_SURFACE,
                         static_cast<EGLContext>(m_EGLContext)))
     {
@@ -280,7 +296,7 @@ bool GLContext::Resize(int width, int height)
     }
     if (m_Kind == kWindowed)
     {
-        SDL_SetWindowSize(static_cast<SDL_Window*>(m_Window), width, height);
+        WindowSDL().SDL_SetWindowSize(static_cast<SDL_Window*>(m_Window), width, height);
         RefreshSize();
         return true;
     }
@@ -324,7 +340,7 @@ bool GLContext::SetColorDepth(bool use32BitColor)
 void GLContext::RefreshSize()
 {
     if (m_Kind == kWindowed)
-        SDL_GL_GetDrawableSize(static_cast<SDL_Window*>(m_Window), &m_Width, &m_Height);
+        WindowSDL().SDL_GL_GetDrawableSize(static_cast<SDL_Window*>(m_Window), &m_Width, &m_Height);
 }
 
 void GLContext::BindMainFramebuffer()
@@ -335,7 +351,7 @@ void GLContext::BindMainFramebuffer()
 void GLContext::Present()
 {
     if (m_Kind == kWindowed)
-        SDL_GL_SwapWindow(static_cast<SDL_Window*>(m_Window));
+        WindowSDL().SDL_GL_SwapWindow(static_cast<SDL_Window*>(m_Window));
     else
         glFlush();
 }

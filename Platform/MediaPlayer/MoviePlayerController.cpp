@@ -1,7 +1,8 @@
 #include "Platform/MediaPlayer/MoviePlayerController.h"
 
+#include "Platform/SDL/SDLLibrary.h"
+
 #include <GLES2/gl2.h>
-#include <SDL2/SDL.h>
 
 #include <algorithm>
 
@@ -86,19 +87,24 @@ bool MoviePlayerController::Open(const std::string& pathOrURL, bool isURL, std::
         error = "the movie holds no frame";
         return false;
     }
-    if (m_AudioEnabled && m_Decoder.HasAudio() && SDL_InitSubSystem(SDL_INIT_AUDIO) == 0)
+    // Without SDL the movie plays silently; the library's failure is logged
+    // where it is opened.
+    const SDLApi* sdl = m_AudioEnabled && m_Decoder.HasAudio() ? LoadSDL() : nullptr;
+    std::unique_lock<std::mutex> subSystems(SDLSubSystemLock());
+    if (sdl != nullptr && sdl->SDL_InitSubSystem(SDL_INIT_AUDIO) == 0)
     {
         SDL_AudioSpec wanted = {};
         wanted.freq = MovieDecoder::kAudioRate;
         wanted.format = AUDIO_S16SYS;
         wanted.channels = MovieDecoder::kAudioChannels;
         wanted.samples = 1024;
-        m_AudioDevice = SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0);
+        m_AudioDevice = sdl->SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0);
         if (m_AudioDevice != 0)
-            SDL_PauseAudioDevice(m_AudioDevice, 0);
+            sdl->SDL_PauseAudioDevice(m_AudioDevice, 0);
         else
-            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+            sdl->SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
+    subSystems.unlock();
     QueueAudio();
     return true;
 }
@@ -114,7 +120,7 @@ void MoviePlayerController::SetBackgroundColor(float r, float g, float b, float 
 void MoviePlayerController::QueueAudio()
 {
     if (m_AudioDevice != 0 && !m_Audio.empty())
-        SDL_QueueAudio(m_AudioDevice, m_Audio.data(), Uint32(m_Audio.size() * sizeof(int16_t)));
+        LoadSDL()->SDL_QueueAudio(m_AudioDevice, m_Audio.data(), Uint32(m_Audio.size() * sizeof(int16_t)));
     m_Audio.clear();
 }
 
@@ -259,9 +265,10 @@ void MoviePlayerController::Stop()
     m_Stopped = true;
     if (m_AudioDevice != 0)
     {
-        SDL_CloseAudioDevice(m_AudioDevice);
+        LoadSDL()->SDL_CloseAudioDevice(m_AudioDevice);
         m_AudioDevice = 0;
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        std::lock_guard<std::mutex> subSystems(SDLSubSystemLock());
+        LoadSDL()->SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
 }
 
@@ -281,5 +288,5 @@ void MoviePlayerController::ReleaseGL()
 void MoviePlayerController::SetPaused(bool paused)
 {
     if (m_AudioDevice != 0)
-        SDL_PauseAudioDevice(m_AudioDevice, paused ? 1 : 0);
+        LoadSDL()->SDL_PauseAudioDevice(m_AudioDevice, paused ? 1 : 0);
 }

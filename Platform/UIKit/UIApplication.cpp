@@ -2,8 +2,9 @@
 
 #include "Platform/UIKit/UIKeyboard.h"
 
-#include <SDL.h>
+#include "Platform/SDL/SDLLibrary.h"
 
+#include <chrono>
 #include <vector>
 
 namespace
@@ -35,6 +36,15 @@ struct ScriptedMouseEvent
     int x, y;
 };
 std::vector<ScriptedMouseEvent> gScriptedWithoutVideo;
+
+// Their times: milliseconds since the process started, as SDL counts them
+// once it runs; a headless run need not open SDL for its clock.
+const std::chrono::steady_clock::time_point gProcessStart = std::chrono::steady_clock::now();
+uint32_t MillisecondsSinceStart()
+{
+    return uint32_t(
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - gProcessStart).count());
+}
 
 const void* IdentityOf(int64_t key)
 {
@@ -101,7 +111,8 @@ void Report(UIApplicationDelegate& delegate, int64_t key, int phase, float x, fl
 
 bool UIApplicationPumpEvents(UIApplicationDelegate& delegate)
 {
-    if (SDL_WasInit(SDL_INIT_VIDEO) == 0)
+    const SDLApi* sdl = StartedSDL(SDL_INIT_VIDEO);
+    if (sdl == nullptr)
     {
         // Taken out first: a touch handler may script the next event.
         std::vector<ScriptedMouseEvent> events;
@@ -110,12 +121,12 @@ bool UIApplicationPumpEvents(UIApplicationDelegate& delegate)
         {
             if (event.phase == 1 && Find(kMouseKey) == nullptr)
                 continue;
-            Report(delegate, kMouseKey, event.phase, (float)event.x, (float)event.y, SDL_GetTicks());
+            Report(delegate, kMouseKey, event.phase, (float)event.x, (float)event.y, MillisecondsSinceStart());
         }
         return false;
     }
     SDL_Event event;
-    while (SDL_PollEvent(&event))
+    while (sdl->SDL_PollEvent(&event))
     {
         // While an editor is first responder the keys and text are its own.
         if (UIKeyboardHandleEvent(event))
@@ -148,11 +159,11 @@ bool UIApplicationPumpEvents(UIApplicationDelegate& delegate)
             case SDL_FINGERUP:
             {
                 int width = 1, height = 1;
-                SDL_Window* window = SDL_GetMouseFocus();
+                SDL_Window* window = sdl->SDL_GetMouseFocus();
                 if (window == nullptr)
-                    window = SDL_GetKeyboardFocus();
+                    window = sdl->SDL_GetKeyboardFocus();
                 if (window != nullptr)
-                    SDL_GetWindowSize(window, &width, &height);
+                    sdl->SDL_GetWindowSize(window, &width, &height);
                 int phase = event.type == SDL_FINGERDOWN ? 0 : event.type == SDL_FINGERUP ? 3 : 1;
                 Report(delegate, (int64_t)event.tfinger.fingerId & 0x7fffffff, phase, event.tfinger.x * width,
                        event.tfinger.y * height, event.tfinger.timestamp);
@@ -169,13 +180,13 @@ bool UIApplicationPushMouseEvent(int phase, int x, int y)
 {
     if (phase != 0 && phase != 1 && phase != 3)
         return false;
-    if (SDL_WasInit(SDL_INIT_VIDEO) == 0)
+    const SDLApi* sdl = StartedSDL(SDL_INIT_VIDEO);
+    if (sdl == nullptr)
     {
         gScriptedWithoutVideo.push_back(ScriptedMouseEvent{phase, x, y});
         return true;
     }
-    SDL_Event event;
-    SDL_zero(event);
+    SDL_Event event = {};
     if (phase == 1)
     {
         event.type = SDL_MOUSEMOTION;
@@ -192,27 +203,29 @@ bool UIApplicationPushMouseEvent(int phase, int x, int y)
         event.button.x = x;
         event.button.y = y;
     }
-    return SDL_PushEvent(&event) == 1;
+    return sdl->SDL_PushEvent(&event) == 1;
 }
 
 float UIApplicationDisplayDPI()
 {
-    if (SDL_WasInit(SDL_INIT_VIDEO) == 0)
+    const SDLApi* sdl = StartedSDL(SDL_INIT_VIDEO);
+    if (sdl == nullptr)
         return 0.0f;
     float diagonal = 0.0f;
-    if (SDL_GetDisplayDPI(0, &diagonal, nullptr, nullptr) != 0)
+    if (sdl->SDL_GetDisplayDPI(0, &diagonal, nullptr, nullptr) != 0)
         return 0.0f;
     return diagonal;
 }
 
 void UIApplicationSetIdleTimerEnabled(bool enabled)
 {
-    if (SDL_WasInit(SDL_INIT_VIDEO) == 0)
+    const SDLApi* sdl = StartedSDL(SDL_INIT_VIDEO);
+    if (sdl == nullptr)
         return;
     if (enabled)
-        SDL_EnableScreenSaver();
+        sdl->SDL_EnableScreenSaver();
     else
-        SDL_DisableScreenSaver();
+        sdl->SDL_DisableScreenSaver();
 }
 
 void UIApplicationSetGLViewInWindow(bool present)

@@ -1,6 +1,6 @@
 #include "Platform/UIKit/UIKeyboard.h"
 
-#include <SDL.h>
+#include "Platform/SDL/SDLLibrary.h"
 
 namespace
 {
@@ -35,14 +35,14 @@ size_t NextCharacter(const std::string& text, size_t at)
 
 void StartTextInput()
 {
-    if (SDL_WasInit(SDL_INIT_VIDEO) != 0)
-        SDL_StartTextInput();
+    if (const SDLApi* sdl = StartedSDL(SDL_INIT_VIDEO))
+        sdl->SDL_StartTextInput();
 }
 
 void StopTextInput()
 {
-    if (SDL_WasInit(SDL_INIT_VIDEO) != 0)
-        SDL_StopTextInput();
+    if (const SDLApi* sdl = StartedSDL(SDL_INIT_VIDEO))
+        sdl->SDL_StopTextInput();
 }
 } // namespace
 

@@ -1,6 +1,7 @@
 #include "Platform/UIKit/UIApplication.h"
 
-#include <SDL.h>
+#include "Platform/SDL/SDLLibrary.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -29,13 +30,12 @@ public:
 
 void PushFinger(Uint32 type, SDL_FingerID finger)
 {
-    SDL_Event event;
-    SDL_zero(event);
+    SDL_Event event = {};
     event.type = type;
     event.tfinger.fingerId = finger;
     event.tfinger.x = 0.25f;
     event.tfinger.y = 0.5f;
-    SDL_PushEvent(&event);
+    LoadSDL()->SDL_PushEvent(&event);
 }
 
 class GLViewTouches : public ::testing::Test
@@ -44,12 +44,15 @@ protected:
     void SetUp() override
     {
         setenv("SDL_VIDEODRIVER", "dummy", 1);
-        ASSERT_EQ(0, SDL_InitSubSystem(SDL_INIT_VIDEO)) << SDL_GetError();
+        const SDLApi* sdl = LoadSDL();
+        ASSERT_NE(nullptr, sdl);
+        ASSERT_EQ(0, sdl->SDL_InitSubSystem(SDL_INIT_VIDEO)) << sdl->SDL_GetError();
     }
     void TearDown() override
     {
         UIApplicationSetGLViewInWindow(false);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        if (const SDLApi* sdl = LoadSDL())
+            sdl->SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
     // Two fingers: the first down, the second down and up, the first up.
     std::vector<Seen> TwoFingers()
@@ -91,7 +94,7 @@ TEST_F(GLViewTouches, WithoutMultipleTouchesTheSecondFingerIsLeftOut)
 // delegate, in order, as one finger.
 TEST(ScriptedMouseWithoutVideo, ReachesTheDelegateAtTheNextIntake)
 {
-    ASSERT_EQ(0u, SDL_WasInit(SDL_INIT_VIDEO));
+    ASSERT_EQ(nullptr, StartedSDL(SDL_INIT_VIDEO));
     EXPECT_TRUE(UIApplicationPushMouseEvent(1, 5, 5)); // a move with no button held is dropped
     EXPECT_TRUE(UIApplicationPushMouseEvent(0, 10, 20));
     EXPECT_TRUE(UIApplicationPushMouseEvent(1, 12, 22));

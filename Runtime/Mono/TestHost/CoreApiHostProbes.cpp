@@ -1,5 +1,6 @@
 #include "Runtime/Mono/TestHost/CoreApiHostProbes.h"
 
+#include <cstdio>
 #include <string>
 
 #include <SDL.h>
@@ -94,19 +95,17 @@ float CurrentCursorHotSpotY() { return GetCurrentCursor().hotSpotY; }
 // events handed to the first responder as the run loop's pump does.
 void TypeText(MonoString* text)
 {
-    SDL_Event event;
-    SDL_zero(event);
+    SDL_Event event = {};
     event.type = SDL_TEXTINPUT;
-    SDL_strlcpy(event.text.text, ScriptingStringToStdString(text).c_str(), sizeof(event.text.text));
+    snprintf(event.text.text, sizeof(event.text.text), "%s", ScriptingStringToStdString(text).c_str());
     UIKeyboardHandleEvent(event);
 }
 
 void ComposeText(MonoString* text)
 {
-    SDL_Event event;
-    SDL_zero(event);
+    SDL_Event event = {};
     event.type = SDL_TEXTEDITING;
-    SDL_strlcpy(event.edit.text, ScriptingStringToStdString(text).c_str(), sizeof(event.edit.text));
+    snprintf(event.edit.text, sizeof(event.edit.text), "%s", ScriptingStringToStdString(text).c_str());
     UIKeyboardHandleEvent(event);
 }
 
@@ -117,8 +116,7 @@ void PressKey(int key)
     static const SDL_Keycode kKeys[] = {SDLK_RETURN, SDLK_ESCAPE, SDLK_BACKSPACE, SDLK_LEFT, SDLK_DELETE};
     if (key < 0 || key >= (int)(sizeof(kKeys) / sizeof(kKeys[0])))
         return;
-    SDL_Event event;
-    SDL_zero(event);
+    SDL_Event event = {};
     event.type = SDL_KEYDOWN;
     event.key.keysym.sym = kKeys[key];
     UIKeyboardHandleEvent(event);
