@@ -601,6 +601,8 @@ private:
     System();
     ~System();
     Result CreateUserSound(uint32_t mode, const CreateSoundInfo& record, Sound*& sound);
+    // Waits for the SDL output's opening to end (the caller holds no lock).
+    void WaitForDevice() const;
     // Mixing helpers (the caller holds the lock).
     static ChannelGroup* Route(ChannelGroup* group, float& gain);
     void RunChain(ChannelGroup& group, float* samples, uint32_t frames, int channels);

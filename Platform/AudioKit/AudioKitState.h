@@ -11,6 +11,7 @@
 #include <list>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 namespace AudioKit
@@ -118,6 +119,10 @@ struct SystemState
     std::vector<float> unitSignal;
     OutputHistory masterHistory;
     std::unique_ptr<AudioOutput> device;
+    // The thread that finds and opens the SDL output (AudioSystem.cpp); its
+    // lock lets one caller at a time wait for it.
+    std::thread deviceOpener;
+    std::mutex deviceOpenerLock;
     std::vector<float> scratch;
     std::vector<float> voiceInput; // one voice's converted frames, on the mixing thread
     bool recordDriversListed = false;

@@ -149,6 +149,8 @@ Result System::SetOutput(int output)
 
 Result System::GetOutput(int& output) const
 {
+    // The output taken is known once the device search is over.
+    WaitForDevice();
     Lock lock(m_State->lock);
     output = m_State->initialized ? m_State->activeOutput : m_State->output;
     return kOk;
@@ -277,6 +279,8 @@ Result System::Init(int maxChannels, uint32_t flags, const char* outputPath)
 {
     (void)flags;
     std::unique_ptr<AudioOutput> device;
+    int output = kOutputAutoDetect;
+    int channels = 2;
     {
         Lock lock(m_State->lock);
         SystemState& s = *m_State;
@@ -285,10 +289,8 @@ Result System::Init(int maxChannels, uint32_t flags, const char* outputPath)
         if (maxChannels <= 0 || maxChannels > kMaxChannels)
             return kErrInvalidParam;
         s.channelCount = maxChannels;
-        int channels = OutputChannelsFor(s.speakerMode);
-        int output = s.output;
-        if (output == kOutputAutoDetect)
-            output = CountSDLOutputDevices() > 0 ? kOutputSDL : kOutputNoSound;
+        channels = OutputChannelsFor(s.speakerMode);
+        output = s.output;
         if (output == kOutputWavWriter || output == kOutputWavWriterNRT)
         {
             std::string path = outputPath != nullptr && outputPath[0] != 0 ? outputPath : "audiokit.wav";
@@ -298,9 +300,7 @@ Result System::Init(int maxChannels, uint32_t flags, const char* outputPath)
         }
         else if (output == kOutputNoSoundNRT)
             device = CreateNoSoundNRTOutput();
-        else if (output == kOutputSDL)
-            device = CreateSDLOutput();
-        else
+        else if (output == kOutputNoSound)
             device = CreateNoSoundOutput();
 
         std::unique_ptr<ChannelGroup> master(new ChannelGroup());
@@ -326,22 +326,53 @@ Result System::Init(int maxChannels, uint32_t flags, const char* outputPath)
     // them outside it.
     SystemState& s = *m_State;
     auto mix = [this](float* out, uint32_t frames) { MixBlock(out, frames); };
-    int channels = OutputChannelsFor(s.speakerMode);
-    if (!device->Start(s.sampleRate, channels, s.dspBufferLength, s.dspBufferCount, mix))
+    if (device == nullptr)
     {
-        // A listed device that does not open: play silently instead.
-        device = CreateNoSoundOutput();
-        device->Start(s.sampleRate, channels, s.dspBufferLength, s.dspBufferCount, mix);
-        Lock lock(s.lock);
-        s.activeOutput = kOutputNoSound;
+        // SDL's output is found and opened on a thread of its own: SDL's
+        // start (its library and the three dozen it pulls in, the sound
+        // servers it asks) and the device search took the caller's start-up
+        // tens of milliseconds. Until a device runs nothing is mixed, as
+        // before a device's first callback; GetOutput and Close wait for it.
+        const int rate = s.sampleRate;
+        const uint32_t blockFrames = s.dspBufferLength;
+        const int blockCount = s.dspBufferCount;
+        std::lock_guard<std::mutex> opener(s.deviceOpenerLock);
+        s.deviceOpener = std::thread([&s, output, channels, rate, blockFrames, blockCount, mix]() {
+            int chosen = output;
+            if (chosen == kOutputAutoDetect)
+                chosen = CountSDLOutputDevices() > 0 ? kOutputSDL : kOutputNoSound;
+            std::unique_ptr<AudioOutput> opened = chosen == kOutputSDL ? CreateSDLOutput() : CreateNoSoundOutput();
+            if (!opened->Start(rate, channels, blockFrames, blockCount, mix))
+            {
+                // A listed device that does not open: play silently instead.
+                opened = CreateNoSoundOutput();
+                opened->Start(rate, channels, blockFrames, blockCount, mix);
+                chosen = kOutputNoSound;
+            }
+            Lock lock(s.lock);
+            s.device = std::move(opened);
+            s.activeOutput = chosen;
+        });
+        return kOk;
     }
+    device->Start(s.sampleRate, channels, s.dspBufferLength, s.dspBufferCount, mix);
     Lock lock(s.lock);
     s.device = std::move(device);
     return kOk;
 }
 
+void System::WaitForDevice() const
+{
+    SystemState& s = *m_State;
+    std::lock_guard<std::mutex> opener(s.deviceOpenerLock);
+    if (s.deviceOpener.joinable())
+        s.deviceOpener.join();
+}
+
 Result System::Close()
 {
+    // Before the lock: the opening thread takes it to hand its device over.
+    WaitForDevice();
     std::unique_ptr<AudioOutput> device;
     {
         Lock lock(m_State->lock);

@@ -173,13 +173,19 @@ bool AudioManager::InitDriver()
         m_System->SetOutput(gOutputChoice.output);
     if (!gOutputChoice.recordTestDrivers.empty())
         m_System->SetRecordTestDrivers(gOutputChoice.recordTestDrivers);
-    int drivers = 0;
-    if (!CheckResult(m_System->GetNumDrivers(drivers), "FMOD failed to get number of drivers ... "))
-        return false;
-    if (drivers == 0)
+    // Left to detect, the kit searches the devices itself, off this thread,
+    // and takes the silent output when there is none.
+    if (gOutputChoice.output != AudioKit::kOutputAutoDetect)
     {
-        if (!CheckResult(m_System->SetOutput(AudioKit::kOutputNoSound), "FMOD failed to initialize nosound device ... "))
+        int drivers = 0;
+        if (!CheckResult(m_System->GetNumDrivers(drivers), "FMOD failed to get number of drivers ... "))
             return false;
+        if (drivers == 0)
+        {
+            if (!CheckResult(m_System->SetOutput(AudioKit::kOutputNoSound),
+                             "FMOD failed to initialize nosound device ... "))
+                return false;
+        }
     }
     if (!CheckResult(m_System->GetDriverCaps(0, m_DriverCaps, m_DriverSpeakerMode),
                      "FMOD failed to get driver capabilities ... "))
