@@ -197,9 +197,16 @@ bool InitializeScriptRuntime(const std::vector<std::string>& searchFolders, cons
     // is kept.
     setenv("MONO_SLEEP_ABORT_LIMIT", "10000", 0);
 
-    // The runtime's default optimizations apply unless the user's options
-    // choose others.
+    // No assembly of ours or of the installed class libraries comes with
+    // ahead-of-time code, yet the runtime looked for it at every assembly
+    // load: four failed library opens each, which wait for the dynamic
+    // loader's lock while another thread opens a library (the audio output
+    // opens SDL at start-up). Otherwise the runtime's default optimizations
+    // apply unless the user's options choose others.
     mono_config_parse(nullptr);
+    char noAheadOfTimeCode[] = "-O=-aot";
+    char* defaults[] = {noAheadOfTimeCode};
+    mono_jit_parse_options(1, defaults);
     ApplyUserRuntimeOptions();
 
     MonoDomain* domain = mono_jit_init_version("Tavro Root Domain", "v4.0.30319");
