@@ -20,6 +20,7 @@
 #include <map>
 
 #include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Utilities/SystemLibrary.h"
 #include "Runtime/Utilities/Word.h"
 
 const char* const kNoBackupAttribute = "user.com.apple.MobileBackup";
@@ -210,6 +211,43 @@ bool IsSystemVersionInRange(const char* minimum, const char* maximum)
     return IsVersionInRange(GetSystemVersion(), minimum, maximum);
 }
 
+namespace
+{
+// libcrypto, for the identifier's digest alone, is opened when the
+// identifier is first asked for: relocating it took every start of the
+// player a few milliseconds.
+#define TAVRO_CRYPTO_FUNCTIONS(X) \
+    X(EVP_Digest) \
+    X(EVP_md5)
+
+struct CryptoApi
+{
+    TAVRO_CRYPTO_FUNCTIONS(TAVRO_SYSTEM_LIBRARY_POINTER)
+};
+
+// Null when libcrypto cannot be loaded, logged once; the first answer holds
+// for the process.
+const CryptoApi* LoadCrypto()
+{
+    static CryptoApi api;
+    static const bool loaded = [] {
+        static SystemLibrary library;
+        static const char* const names[] = {TAVRO_CRYPTO_FUNCTIONS(TAVRO_SYSTEM_LIBRARY_NAME)};
+        static_assert(sizeof(CryptoApi) == sizeof(names) / sizeof(names[0]) * sizeof(void*),
+                      "the table holds one pointer per name");
+        std::string error;
+        if (!library.Open({"libcrypto.so.3"}, error) ||
+            !LoadSystemLibraryFunctions(library, names, &api, sizeof(names) / sizeof(names[0]), error))
+        {
+            ErrorString("Error: no digest for the device identifier: " + error);
+            return false;
+        }
+        return true;
+    }();
+    return loaded ? &api : nullptr;
+}
+} // namespace
+
 std::string DeviceIdentifierOfAddress(const unsigned char address[6])
 {
     char text[18];
@@ -217,7 +255,9 @@ std::string DeviceIdentifierOfAddress(const unsigned char address[6])
              address[4], address[5]);
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int size = 0;
-    if (EVP_Digest(text, 17, digest, &size, EVP_md5(), nullptr) != 1 || size != 16)
+    const CryptoApi* crypto = LoadCrypto();
+    if (crypto == nullptr || crypto->EVP_Digest(text, 17, digest, &size, crypto->EVP_md5(), nullptr) != 1 ||
+        size != 16)
         return std::string();
     char hex[33];
     for (unsigned int i = 0; i < size; i++)
