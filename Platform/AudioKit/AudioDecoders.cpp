@@ -1,11 +1,12 @@
 #include "Platform/AudioKit/AudioDecoders.h"
 
+#include "Platform/AudioKit/AudioSndfile.h"
+
 #include <algorithm>
 #include <cstring>
 
 #include <libopenmpt/libopenmpt.h>
 #include <mpg123.h>
-#include <sndfile.h>
 #include <vorbis/vorbisfile.h>
 
 namespace AudioKit
@@ -120,7 +121,10 @@ Result DecodeWithSndfile(const uint8_t* data, size_t size, int type, const Creat
         sfInfo.samplerate = info.defaultFrequency;
         sfInfo.channels = info.numChannels;
     }
-    SNDFILE* sound = sf_open_virtual(&io, SFM_READ, &sfInfo, &file);
+    const SndfileApi* sndfile = LoadSndfile();
+    if (sndfile == nullptr)
+        return kErrUnsupported;
+    SNDFILE* sound = sndfile->sf_open_virtual(&io, SFM_READ, &sfInfo, &file);
     if (sound == nullptr)
         return kErrFormat;
     Result result = kOk;
@@ -142,7 +146,7 @@ Result DecodeWithSndfile(const uint8_t* data, size_t size, int type, const Creat
             sf_count_t framesPerBlock = sf_count_t(4096 / out.channels);
             for (;;)
             {
-                sf_count_t n = sf_readf_float(sound, block, framesPerBlock);
+                sf_count_t n = sndfile->sf_readf_float(sound, block, framesPerBlock);
                 if (n <= 0)
                     break;
                 if (!FitsInClip(out, uint64_t(n) * uint64_t(out.channels)))
@@ -152,11 +156,11 @@ Result DecodeWithSndfile(const uint8_t* data, size_t size, int type, const Creat
                 }
                 out.samples.insert(out.samples.end(), block, block + n * out.channels);
             }
-            if (result == kOk && sf_error(sound) != SF_ERR_NO_ERROR)
+            if (result == kOk && sndfile->sf_error(sound) != SF_ERR_NO_ERROR)
                 result = kErrFileBad;
         }
     }
-    sf_close(sound);
+    sndfile->sf_close(sound);
     return result;
 }
 

@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-#include <sndfile.h>
+#include "Platform/AudioKit/AudioSndfile.h"
 
 namespace AudioKit
 {
@@ -83,22 +83,24 @@ public:
         info.samplerate = sampleRate;
         info.channels = channels;
         info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
-        m_File = sf_open(path.c_str(), SFM_WRITE, &info);
+        m_Sndfile = LoadSndfile();
+        m_File = m_Sndfile != nullptr ? m_Sndfile->sf_open(path.c_str(), SFM_WRITE, &info) : nullptr;
         return m_File != nullptr;
     }
     void Write(const float* frames, uint32_t count)
     {
         if (m_File != nullptr)
-            sf_writef_float(m_File, frames, sf_count_t(count));
+            m_Sndfile->sf_writef_float(m_File, frames, sf_count_t(count));
     }
     void Close()
     {
         if (m_File != nullptr)
-            sf_close(m_File);
+            m_Sndfile->sf_close(m_File);
         m_File = nullptr;
     }
 
 private:
+    const SndfileApi* m_Sndfile = nullptr;
     SNDFILE* m_File = nullptr;
 };
 
