@@ -99,34 +99,54 @@ int JobScheduler::BeginGroup(int jobCount)
 
 bool JobScheduler::SubmitJob(int groupIndex, JobFunc func, void* userData, void** result)
 {
+    return Submit(groupIndex, func, &userData, &result, 1);
+}
+
+bool JobScheduler::SubmitJobs(int groupIndex, JobFunc func, void* const* userData, int count)
+{
+    return Submit(groupIndex, func, userData, nullptr, count);
+}
+
+bool JobScheduler::Submit(int groupIndex, JobFunc func, void* const* userData, void** const* results, int count)
+{
     if (!IsValidGroup(groupIndex) || m_Groups[groupIndex].pending.load() == -1)
     {
         ErrorString("Invalid job group ID");
         return false;
     }
+    if (count <= 0)
+        return true;
     if (m_WorkerCount <= 0)
     {
-        void* value = func(userData);
-        if (result != nullptr)
-            *result = value;
+        for (int i = 0; i < count; ++i)
+        {
+            void* value = func(userData[i]);
+            if (results != nullptr && results[i] != nullptr)
+                *results[i] = value;
+        }
         return true;
     }
 
     JobGroup& group = m_Groups[groupIndex];
-    int slot = group.jobCount.load();
+    int first = group.jobCount.load();
     // The job table was sized by BeginGroup; workers read it concurrently, so
     // it cannot grow here.
-    if (slot >= group.capacity)
+    if (count > group.capacity - first)
     {
         ErrorString(FormatToString("JobScheduler: job group %d holds only %d jobs", groupIndex, group.capacity));
         return false;
     }
-    AtomicIncrement(&group.pending);
-    JobInfo& job = group.jobs[slot];
-    job.func = func;
-    job.userData = userData;
-    job.result = result;
-    AtomicIncrement(&group.jobCount);
+    AtomicAdd(&group.pending, count);
+    for (int i = 0; i < count; ++i)
+    {
+        JobInfo& job = group.jobs[first + i];
+        job.func = func;
+        job.userData = userData[i];
+        job.result = results != nullptr ? results[i] : nullptr;
+    }
+    // One store publishes them all: a worker that sees the count sees the
+    // jobs below it.
+    AtomicAdd(&group.jobCount, count);
     WakeForUnclaimedJobs();
     return true;
 }

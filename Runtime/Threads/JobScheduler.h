@@ -7,6 +7,10 @@
 //   int group = scheduler.BeginGroup(count);
 //   for (...) scheduler.SubmitJob(group, Function, data, &result);
 //   scheduler.WaitForGroup(group);
+//
+// A burst of jobs of one function is better handed over at once with
+// SubmitJobs: the workers find them all together, instead of one after
+// another while they contend with the submitter for the group's counters.
 
 #include "Runtime/Threads/AtomicOps.h"
 #include "Runtime/Threads/Semaphore.h"
@@ -55,6 +59,10 @@ public:
     int BeginGroup(int jobCount);
     // True when the job was accepted (or, without workers, run at once).
     bool SubmitJob(int group, JobFunc func, void* userData, void** result);
+    // `count` jobs of `func`, one for each of userData[0..count), published
+    // together. True when all were accepted (or, without workers, run at
+    // once); false, with none accepted, when the group has no room for them.
+    bool SubmitJobs(int group, JobFunc func, void* const* userData, int count);
     void WaitForGroup(int group);
 
     int GetWorkerCount() const { return m_WorkerCount; }
@@ -78,6 +86,8 @@ private:
 
     static int WorkerLoop(void* scheduler);
     bool IsValidGroup(int group) const { return group >= 0 && group < m_GroupCount; }
+    // results may be null, and so may each of its entries.
+    bool Submit(int group, JobFunc func, void* const* userData, void** const* results, int count);
     bool TakeJob(JobGroup& group, JobInfo& job);
     void RunJob(JobGroup& group, const JobInfo& job);
     bool FetchJob(int& currentGroup, JobInfo& job, int& jobGroup);

@@ -29,6 +29,9 @@ struct LiveParticleSystems
     int groupA = -1;
     int groupB = -1;
     bool jobsInFlight = false;
+    // The frame's jobs of each group, handed to the scheduler together.
+    dynamic_array<void*> jobsA;
+    dynamic_array<void*> jobsB;
 
     LiveParticleSystems() { systems.reserve(32); }
 };
@@ -39,6 +42,16 @@ LiveParticleSystems& Live()
     return live;
 }
 } // namespace
+
+// All of a group's systems at once, so that the workers find them together;
+// a burst the group refuses is updated here rather than left still.
+void ParticleSystem::SubmitUpdateJobs(int group, dynamic_array<void*>& jobs)
+{
+    if (jobs.empty() || GetJobScheduler().SubmitJobs(group, UpdateJob, jobs.data(), int(jobs.size())))
+        return;
+    for (void* system : jobs)
+        UpdateJob(system);
+}
 
 namespace
 {
@@ -286,6 +299,8 @@ void ParticleSystem::BeginUpdateAll()
     const int withoutBudget = int(systems.size()) - withBudget;
     live.groupA = withBudget > 0 ? scheduler.BeginGroup(withBudget) : -1;
     live.groupB = withoutBudget > 0 ? scheduler.BeginGroup(withoutBudget) : -1;
+    live.jobsA.clear();
+    live.jobsB.clear();
     for (ParticleSystem* system : systems)
     {
         system->m_FrameDeltaTime = deltaTime;
@@ -293,8 +308,10 @@ void ParticleSystem::BeginUpdateAll()
         if (group < 0)
             UpdateJob(system);
         else
-            scheduler.SubmitJob(group, UpdateJob, system, nullptr);
+            (group == live.groupA ? live.jobsA : live.jobsB).push_back(system);
     }
+    SubmitUpdateJobs(live.groupA, live.jobsA);
+    SubmitUpdateJobs(live.groupB, live.jobsB);
     if (live.groupA != -1)
     {
         scheduler.WaitForGroup(live.groupA);

@@ -168,6 +168,7 @@ private:
     void TakeTransform();
     ParticleSystemRenderer* GetRenderer();
     static void* UpdateJob(void* userData);
+    static void SubmitUpdateJobs(int group, dynamic_array<void*>& jobs);
 
     ParticleSystemParticles m_Particles;
     ParticleSystemParticles m_IncomingParticles;

@@ -225,6 +225,37 @@ TEST(JobScheduler, InvalidGroupsAndExtraJobsAreRefused)
     }
 }
 
+// A burst handed over at once runs every job once, beside single jobs of
+// the same group; a burst the group has no room for is refused whole, and
+// without workers a burst runs inside the call.
+TEST(JobScheduler, BurstsRunEveryJobOnceAndAreRefusedWhole)
+{
+    for (int workers : {0, 3})
+    {
+        SCOPED_TRACE(workers);
+        JobScheduler scheduler(workers, 4);
+        s_Runs = 0;
+        std::vector<void*> data(40, nullptr);
+        for (int round = 0; round < 200; ++round)
+        {
+            int group = scheduler.BeginGroup(42);
+            ASSERT_GE(group, 0);
+            ASSERT_TRUE(scheduler.SubmitJob(group, CountRun, nullptr, nullptr));
+            ASSERT_TRUE(scheduler.SubmitJobs(group, CountRun, data.data(), 40));
+            if (workers > 0)
+            {
+                ConsoleCapture capture;
+                EXPECT_FALSE(scheduler.SubmitJobs(group, CountRun, data.data(), 2));
+                EXPECT_EQ(1u, capture.Count("JobScheduler: job group"));
+            }
+            ASSERT_TRUE(scheduler.SubmitJobs(group, CountRun, data.data(), 1));
+            ASSERT_TRUE(scheduler.SubmitJobs(group, CountRun, data.data(), 0));
+            scheduler.WaitForGroup(group);
+        }
+        EXPECT_EQ(200 * 42, s_Runs.load());
+    }
+}
+
 TEST(JobScheduler, ProgramSchedulerIsCreatedAndDestroyed)
 {
     CreateJobScheduler(3);
