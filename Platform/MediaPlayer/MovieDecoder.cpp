@@ -77,15 +77,13 @@ const FFmpegApi* LoadFFmpeg(std::string& error)
     static const bool loaded = [] {
         static SystemLibrary library;
         static const char* const names[] = {TAVRO_FFMPEG_FUNCTIONS(TAVRO_SYSTEM_LIBRARY_NAME)};
-        static_assert(sizeof(FFmpegApi) == sizeof(names) / sizeof(names[0]) * sizeof(void*),
-                      "the table holds one pointer per name");
-        return library.Open({"libavformat.so." AV_STRINGIFY(LIBAVFORMAT_VERSION_MAJOR),
-                             "libavcodec.so." AV_STRINGIFY(LIBAVCODEC_VERSION_MAJOR),
-                             "libswscale.so." AV_STRINGIFY(LIBSWSCALE_VERSION_MAJOR),
-                             "libswresample.so." AV_STRINGIFY(LIBSWRESAMPLE_VERSION_MAJOR),
-                             "libavutil.so." AV_STRINGIFY(LIBAVUTIL_VERSION_MAJOR)},
-                            loadError) &&
-               LoadSystemLibraryFunctions(library, names, &gFFmpeg, sizeof(names) / sizeof(names[0]), loadError);
+        return OpenSystemLibraryTable(library,
+                                      {"libavformat.so." AV_STRINGIFY(LIBAVFORMAT_VERSION_MAJOR),
+                                       "libavcodec.so." AV_STRINGIFY(LIBAVCODEC_VERSION_MAJOR),
+                                       "libswscale.so." AV_STRINGIFY(LIBSWSCALE_VERSION_MAJOR),
+                                       "libswresample.so." AV_STRINGIFY(LIBSWRESAMPLE_VERSION_MAJOR),
+                                       "libavutil.so." AV_STRINGIFY(LIBAVUTIL_VERSION_MAJOR)},
+                                      names, gFFmpeg, loadError);
     }();
     if (!loaded)
         error = "movie decoding unavailable: " + loadError;

@@ -19,10 +19,7 @@ const SDLApi* LoadSDL(std::string& error)
     static const bool loaded = [] {
         static SystemLibrary library;
         static const char* const names[] = {TAVRO_SDL_FUNCTIONS(TAVRO_SYSTEM_LIBRARY_NAME)};
-        static_assert(sizeof(SDLApi) == sizeof(names) / sizeof(names[0]) * sizeof(void*),
-                      "the table holds one pointer per name");
-        if (!library.Open({"libSDL2-2.0.so.0"}, loadError) ||
-            !LoadSystemLibraryFunctions(library, names, &gSDL, sizeof(names) / sizeof(names[0]), loadError))
+        if (!OpenSystemLibraryTable(library, {"libSDL2-2.0.so.0"}, names, gSDL, loadError))
         {
             loadError = "SDL2 unavailable (no window, input or sound device): " + loadError;
             ErrorString(loadError);

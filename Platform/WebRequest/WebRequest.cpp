@@ -42,10 +42,7 @@ const CurlApi* LoadCurl(std::string& error)
     static const bool loaded = [] {
         static SystemLibrary library;
         static const char* const names[] = {TAVRO_CURL_FUNCTIONS(TAVRO_SYSTEM_LIBRARY_NAME)};
-        static_assert(sizeof(CurlApi) == sizeof(names) / sizeof(names[0]) * sizeof(void*),
-                      "the table holds one pointer per name");
-        if (!library.Open({"libcurl.so.4"}, loadError) ||
-            !LoadSystemLibraryFunctions(library, names, &gCurl, sizeof(names) / sizeof(names[0]), loadError))
+        if (!OpenSystemLibraryTable(library, {"libcurl.so.4"}, names, gCurl, loadError))
             return false;
         if (gCurl.curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK)
         {

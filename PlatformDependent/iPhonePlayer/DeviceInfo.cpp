@@ -233,11 +233,8 @@ const CryptoApi* LoadCrypto()
     static const bool loaded = [] {
         static SystemLibrary library;
         static const char* const names[] = {TAVRO_CRYPTO_FUNCTIONS(TAVRO_SYSTEM_LIBRARY_NAME)};
-        static_assert(sizeof(CryptoApi) == sizeof(names) / sizeof(names[0]) * sizeof(void*),
-                      "the table holds one pointer per name");
         std::string error;
-        if (!library.Open({"libcrypto.so.3"}, error) ||
-            !LoadSystemLibraryFunctions(library, names, &api, sizeof(names) / sizeof(names[0]), error))
+        if (!OpenSystemLibraryTable(library, {"libcrypto.so.3"}, names, api, error))
         {
             ErrorString("Error: no digest for the device identifier: " + error);
             return false;

@@ -8,8 +8,10 @@
 //
 //   #define MY_FUNCTIONS(X) X(foo_open) X(foo_close)
 //   struct FooApi { MY_FUNCTIONS(TAVRO_SYSTEM_LIBRARY_POINTER) };
-//   ... LoadSystemLibraryFunctions(library, names, table, count, error)
+//   static const char* const names[] = {MY_FUNCTIONS(TAVRO_SYSTEM_LIBRARY_NAME)};
+//   ... OpenSystemLibraryTable(library, {"libfoo.so.1"}, names, table, error)
 
+#include <cstddef>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -46,3 +48,13 @@ private:
 // left cleared and `error` names the first missing function.
 bool LoadSystemLibraryFunctions(const SystemLibrary& library, const char* const* names, void* table, size_t count,
                                 std::string& error);
+
+// Opens `fileNames` into `library` and fills `table` from `names`, one name
+// for each of the table's pointers: a library's first use, all or nothing.
+template <class Table, size_t Count>
+bool OpenSystemLibraryTable(SystemLibrary& library, std::initializer_list<const char*> fileNames,
+                            const char* const (&names)[Count], Table& table, std::string& error)
+{
+    static_assert(sizeof(Table) == Count * sizeof(void*), "the table holds one pointer per name");
+    return library.Open(fileNames, error) && LoadSystemLibraryFunctions(library, names, &table, Count, error);
+}
