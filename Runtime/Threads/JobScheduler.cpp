@@ -7,7 +7,10 @@
 namespace
 {
 JobScheduler* s_JobScheduler = nullptr;
-}
+// The run of a dealt burst this thread takes first: a worker's own, 0 for
+// every other thread (a group's owner).
+thread_local int t_DealtRun = 0;
+} // namespace
 
 int JobScheduler::WorkerCountForProcessors(int processorCount)
 {
@@ -25,12 +28,16 @@ JobScheduler::JobScheduler(int workerCount, int groupCount, int firstProcessor)
       m_Quit(false),
       m_IdleWorkers(0),
       m_WakingWorkers(0),
-      m_LastServedGroup(0)
+      m_LastServedGroup(0),
+      m_StartedWorkers(0)
 {
     if (m_WorkerCount > kMaxWorkers)
         m_WorkerCount = kMaxWorkers;
     if (m_GroupCount > 0)
         m_Groups = new JobGroup[m_GroupCount];
+    if (m_WorkerCount > 0)
+        for (int i = 0; i < m_GroupCount; ++i)
+            m_Groups[i].runs = new DealtRun[RunCount()];
     if (m_WorkerCount > 0)
     {
         m_Workers = new Thread[m_WorkerCount];
@@ -66,7 +73,7 @@ int JobScheduler::BeginGroup(int jobCount)
     m_Lock.Lock();
     int found = -1;
     for (int i = 0; i < m_GroupCount && found < 0; ++i)
-        if (m_Groups[i].pending.load() == -1 && m_Groups[i].activeWorkers == 0)
+        if (m_Groups[i].pending.load() == -1 && m_Groups[i].activeWorkers.load() == 0)
             found = i;
     for (int i = 0; i < m_GroupCount && found < 0; ++i)
         if (m_Groups[i].pending.load() == -1)
@@ -80,15 +87,16 @@ int JobScheduler::BeginGroup(int jobCount)
 
     JobGroup& group = m_Groups[found];
     group.pending.store(1);
-    // Workers leave a group by taking the lock: give them the chance.
-    while (group.activeWorkers != 0)
-    {
-        m_Lock.Unlock();
+    // Workers still in the group from its last use are on their way out:
+    // every job is taken, so none finds more.
+    while (group.activeWorkers.load() != 0)
         sched_yield();
-        m_Lock.Lock();
-    }
-    group.nextJob.store(0);
+    // A worker that joins from here on finds nothing to take until the new
+    // jobs are published: the count goes to zero before the next job does,
+    // so no worker sees the next job at zero and an old count above it.
     group.jobCount.store(0);
+    group.nextJob.store(0);
+    group.dealtLeft.store(0);
     size_t rounded = ((size_t)jobCount + kJobArrayGranularity - 1) / kJobArrayGranularity * kJobArrayGranularity;
     group.jobs.reserve(rounded);
     group.jobs.resize_uninitialized(jobCount);
@@ -145,7 +153,9 @@ bool JobScheduler::Submit(int groupIndex, JobFunc func, void* const* userData, v
         job.result = results != nullptr ? results[i] : nullptr;
     }
     // One store publishes them all: a worker that sees the count sees the
-    // jobs below it.
+    // jobs below it (and a dealt burst's runs).
+    if (first == 0 && count > 1)
+        DealBurst(group, count);
     AtomicAdd(&group.jobCount, count);
     WakeForUnclaimedJobs();
     return true;
@@ -158,6 +168,7 @@ int JobScheduler::UnclaimedJobs() const
     {
         int left = m_Groups[i].jobCount.load() - m_Groups[i].nextJob.load();
         unclaimed += left > 0 ? left : 0;
+        unclaimed += m_Groups[i].dealtLeft.load();
     }
     return unclaimed;
 }
@@ -179,8 +190,46 @@ void JobScheduler::WakeForUnclaimedJobs()
     }
 }
 
+void JobScheduler::DealBurst(JobGroup& group, int count)
+{
+    // Runs of neighbouring jobs, as even as the count allows; the jobs past
+    // the burst are taken in order after it.
+    const int runs = RunCount();
+    for (int i = 0; i < runs; ++i)
+    {
+        group.runs[i].next.store(int(int64_t(count) * i / runs), std::memory_order_relaxed);
+        group.runs[i].end = int(int64_t(count) * (i + 1) / runs);
+    }
+    group.nextJob.store(count, std::memory_order_relaxed);
+    group.dealtLeft.store(count);
+}
+
+bool JobScheduler::TakeDealtJob(JobGroup& group, JobInfo& job)
+{
+    // This thread's own run first, then the others' in turn: a worker that
+    // is late (or asleep) leaves its run to whoever comes by.
+    const int runs = RunCount();
+    const int own = t_DealtRun < runs ? t_DealtRun : 0;
+    for (int i = 0; i < runs; ++i)
+    {
+        DealtRun& run = group.runs[(own + i) % runs];
+        if (run.next.load(std::memory_order_relaxed) >= run.end)
+            continue;
+        const int index = AtomicIncrement(&run.next) - 1;
+        if (index < run.end)
+        {
+            AtomicDecrement(&group.dealtLeft);
+            job = group.jobs[index];
+            return true;
+        }
+    }
+    return false;
+}
+
 bool JobScheduler::TakeJob(JobGroup& group, JobInfo& job)
 {
+    if (group.dealtLeft.load() > 0 && TakeDealtJob(group, job))
+        return true;
     for (;;)
     {
         int next = group.nextJob.load();
@@ -213,22 +262,29 @@ bool JobScheduler::FetchJob(int& currentGroup, JobInfo& job, int& jobGroup)
         jobGroup = currentGroup;
         return true;
     }
-    SemaphoreLock::AutoLock lock(m_Lock);
+    // A worker joins a group before it looks for a job there, and a group
+    // is not begun again while a worker is in it: no lock, so workers that
+    // come to a burst together do not queue for one.
     if (currentGroup >= 0)
-        m_Groups[currentGroup].activeWorkers--;
+        AtomicDecrement(&m_Groups[currentGroup].activeWorkers);
     currentGroup = -1;
     int start = m_LastServedGroup.load();
     for (int i = 0; i < m_GroupCount; ++i)
     {
         int index = (start + i) % m_GroupCount;
-        if (TakeJob(m_Groups[index], job))
+        JobGroup& group = m_Groups[index];
+        if (!HasUnclaimedJobs(group))
+            continue;
+        AtomicIncrement(&group.activeWorkers);
+        if (TakeJob(group, job))
         {
-            m_Groups[index].activeWorkers++;
-            m_LastServedGroup.store(index);
+            if (m_LastServedGroup.load(std::memory_order_relaxed) != index)
+                m_LastServedGroup.store(index);
             currentGroup = index;
             jobGroup = index;
             return true;
         }
+        AtomicDecrement(&group.activeWorkers);
     }
     return false;
 }
@@ -236,7 +292,7 @@ bool JobScheduler::FetchJob(int& currentGroup, JobInfo& job, int& jobGroup)
 bool JobScheduler::HasWork() const
 {
     for (int i = 0; i < m_GroupCount; ++i)
-        if (m_Groups[i].nextJob.load() < m_Groups[i].jobCount.load())
+        if (HasUnclaimedJobs(m_Groups[i]))
             return true;
     return false;
 }
@@ -263,12 +319,15 @@ bool JobScheduler::SpinForGroupEnd(JobGroup& group) const
 {
     // The group's last jobs are running on workers and end within
     // microseconds; asleep, the waiter would add its own wake-up to them.
+    // The spin ends with the last job's signal taken, not with the count
+    // at zero: the signal follows the count, and a waiter that went to the
+    // semaphore in between would sleep and have the last job wake it.
     const uint64_t until = GetAbsoluteTime() + kGroupEndSpinNanoseconds;
     do
     {
         for (int i = 0; i < 8; ++i)
         {
-            if (group.pending.load(std::memory_order_acquire) == 0)
+            if (group.pending.load(std::memory_order_acquire) == 0 && group.doneSemaphore.TryWaitForSignal())
                 return true;
             CpuRelax();
         }
@@ -279,6 +338,7 @@ bool JobScheduler::SpinForGroupEnd(JobGroup& group) const
 int JobScheduler::WorkerLoop(void* argument)
 {
     JobScheduler* scheduler = static_cast<JobScheduler*>(argument);
+    t_DealtRun = AtomicIncrement(&scheduler->m_StartedWorkers);
     int currentGroup = -1;
     // Set while this worker is back from sleep or a spin and has not yet
     // passed the wake-ups on.
@@ -322,10 +382,7 @@ int JobScheduler::WorkerLoop(void* argument)
         }
     }
     if (currentGroup >= 0)
-    {
-        SemaphoreLock::AutoLock lock(scheduler->m_Lock);
-        scheduler->m_Groups[currentGroup].activeWorkers--;
-    }
+        AtomicDecrement(&scheduler->m_Groups[currentGroup].activeWorkers);
     return 0;
 }
 
@@ -343,10 +400,8 @@ void JobScheduler::WaitForGroup(int groupIndex)
         JobInfo job;
         while (TakeJob(group, job))
             RunJob(group, job);
-        // Whether or not the spin saw the end, the wait takes the last
-        // job's signal, which follows the count down to zero.
-        SpinForGroupEnd(group);
-        group.doneSemaphore.WaitForSignal();
+        if (!SpinForGroupEnd(group))
+            group.doneSemaphore.WaitForSignal();
     }
     AtomicDecrement(&group.pending);
 }

@@ -11,6 +11,11 @@
 // A burst of jobs of one function is better handed over at once with
 // SubmitJobs: the workers find them all together, instead of one after
 // another while they contend with the submitter for the group's counters.
+// A burst that opens its group is also dealt out in runs, one for each
+// thread (the group's owner and every worker), and each thread takes its
+// own run before it helps with the others: a frame's recurring jobs (the
+// same systems in the same order) then run where they ran the frame before,
+// on data still in that core's cache.
 
 #include "Runtime/Threads/AtomicOps.h"
 #include "Runtime/Threads/Semaphore.h"
@@ -72,16 +77,41 @@ public:
     static int WorkerCountForProcessors(int processorCount);
 
 private:
+    // A thread's run of a dealt burst: jobs [next, end) of the group's table.
+    struct alignas(64) DealtRun
+    {
+        AtomicInt32 next;
+        int end;
+        DealtRun() : next(0), end(0) {}
+    };
+
+    // The counters each job changes (pending, dealtLeft) and the one each
+    // worker changes as it comes and goes sit on cache lines of their own:
+    // idle workers keep reading the group's counts, and every write to a
+    // line they share costs each of them a transfer of it.
     struct JobGroup
     {
-        AtomicInt32 pending;
-        int activeWorkers;
-        AtomicInt32 nextJob;
+        alignas(64) AtomicInt32 pending;
+        // Workers in the group: each joins before it looks for a job there
+        // and leaves when it finds none.
+        alignas(64) AtomicInt32 activeWorkers;
+        // Jobs past the dealt burst, taken in order: the next one to take.
+        alignas(64) AtomicInt32 nextJob;
         AtomicInt32 jobCount;
         int capacity;
         dynamic_array<JobInfo> jobs;
-        Semaphore doneSemaphore;
-        JobGroup() : pending(-1), activeWorkers(0), nextJob(0), jobCount(0), capacity(0), jobs(kMemDynamicArray) {}
+        // The burst that opened the group, dealt out in one run per thread
+        // (the first for the owner, then one per worker); `dealtLeft` counts
+        // its jobs nobody has taken yet.
+        DealtRun* runs;
+        alignas(64) AtomicInt32 dealtLeft;
+        alignas(64) Semaphore doneSemaphore;
+        JobGroup()
+            : pending(-1), activeWorkers(0), nextJob(0), jobCount(0), capacity(0), jobs(kMemDynamicArray),
+              runs(nullptr), dealtLeft(0)
+        {
+        }
+        ~JobGroup() { delete[] runs; }
     };
 
     static int WorkerLoop(void* scheduler);
@@ -89,11 +119,19 @@ private:
     // results may be null, and so may each of its entries.
     bool Submit(int group, JobFunc func, void* const* userData, void** const* results, int count);
     bool TakeJob(JobGroup& group, JobInfo& job);
+    bool TakeDealtJob(JobGroup& group, JobInfo& job);
+    void DealBurst(JobGroup& group, int count);
+    // Runs a dealt burst is cut into: the owner's and one per worker.
+    int RunCount() const { return m_WorkerCount + 1; }
     void RunJob(JobGroup& group, const JobInfo& job);
     bool FetchJob(int& currentGroup, JobInfo& job, int& jobGroup);
     void WakeForUnclaimedJobs();
     int UnclaimedJobs() const;
     bool HasWork() const;
+    static bool HasUnclaimedJobs(const JobGroup& group)
+    {
+        return group.dealtLeft.load() > 0 || group.nextJob.load() < group.jobCount.load();
+    }
     bool SpinForWork() const;
     bool SpinForGroupEnd(JobGroup& group) const;
 
@@ -108,6 +146,8 @@ private:
     // Workers signalled and not yet back at work.
     AtomicInt32 m_WakingWorkers;
     std::atomic<int> m_LastServedGroup;
+    // Gives each worker, as it starts, its run of dealt bursts (1 and up).
+    AtomicInt32 m_StartedWorkers;
 };
 
 // The program's scheduler, created at engine start-up. Without an argument

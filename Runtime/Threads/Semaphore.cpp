@@ -54,6 +54,23 @@ bool Semaphore::WaitForSignal()
     }
 }
 
+bool Semaphore::TryWaitForSignal()
+{
+    if (!m_Created)
+        return false;
+    for (;;)
+    {
+        if (sem_trywait(&m_Semaphore) == 0)
+            return true;
+        int error = errno;
+        if (error == EINTR)
+            continue;
+        if (error != EAGAIN)
+            ReportSemaphoreFailure("wait on", error, __FILE__, __LINE__);
+        return false;
+    }
+}
+
 void Semaphore::Signal()
 {
     if (!m_Created)

@@ -20,6 +20,8 @@ public:
     // Returns only on a real signal: an interrupted wait is retried, and a
     // failed one is reported and returns false instead of counting as one.
     bool WaitForSignal();
+    // Takes a signal already posted; false, at once, when there is none.
+    bool TryWaitForSignal();
     void Signal();
 
 private:

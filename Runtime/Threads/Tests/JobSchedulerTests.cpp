@@ -256,6 +256,93 @@ TEST(JobScheduler, BurstsRunEveryJobOnceAndAreRefusedWhole)
     }
 }
 
+namespace
+{
+void* CountIntoSlot(void* data)
+{
+    static_cast<std::atomic<int>*>(data)->fetch_add(1);
+    return nullptr;
+}
+} // namespace
+
+// A burst that opens its group is dealt out in runs, one for each thread:
+// whatever its size against the number of runs, and with single jobs and
+// bursts after it in the same group, every job runs exactly once.
+TEST(JobScheduler, ADealtBurstRunsEachJobExactlyOnce)
+{
+    for (int workers : {1, 3, 7})
+    {
+        const int runs = workers + 1;
+        for (int size : {2, runs - 1, runs, runs + 1, 3 * runs + 2, 500})
+        {
+            if (size < 2)
+                continue;
+            SCOPED_TRACE(testing::Message() << workers << " workers, a burst of " << size);
+            JobScheduler scheduler(workers, 4);
+            std::vector<std::atomic<int>> counts(size + 3);
+            std::vector<void*> burst, tail;
+            for (int i = 0; i < size; ++i)
+                burst.push_back(&counts[i]);
+            tail.push_back(&counts[size + 2]);
+            const int rounds = 50;
+            for (int round = 0; round < rounds; ++round)
+            {
+                int group = scheduler.BeginGroup(size + 3);
+                ASSERT_GE(group, 0);
+                ASSERT_TRUE(scheduler.SubmitJobs(group, CountIntoSlot, burst.data(), size));
+                ASSERT_TRUE(scheduler.SubmitJob(group, CountIntoSlot, &counts[size], nullptr));
+                ASSERT_TRUE(scheduler.SubmitJob(group, CountIntoSlot, &counts[size + 1], nullptr));
+                ASSERT_TRUE(scheduler.SubmitJobs(group, CountIntoSlot, tail.data(), 1));
+                scheduler.WaitForGroup(group);
+            }
+            for (int i = 0; i < size + 3; ++i)
+                ASSERT_EQ(rounds, counts[i].load()) << "job " << i;
+        }
+    }
+}
+
+namespace
+{
+std::atomic<int> s_Blocked(0);
+std::atomic<bool> s_Release(false);
+void* BlockUntilReleased(void*)
+{
+    s_Blocked++;
+    while (!s_Release.load())
+        std::this_thread::yield();
+    return nullptr;
+}
+} // namespace
+
+// The runs dealt to workers that never come (busy with another group's
+// jobs) are taken by whoever does: the owner finishes the burst alone.
+TEST(JobScheduler, TheOwnerTakesTheRunsOfBusyWorkers)
+{
+    JobScheduler scheduler(2, 4);
+    s_Blocked = 0;
+    s_Release = false;
+    int busy = scheduler.BeginGroup(2);
+    ASSERT_GE(busy, 0);
+    ASSERT_TRUE(scheduler.SubmitJob(busy, BlockUntilReleased, nullptr, nullptr));
+    ASSERT_TRUE(scheduler.SubmitJob(busy, BlockUntilReleased, nullptr, nullptr));
+    while (s_Blocked.load() < 2)
+        std::this_thread::yield();
+
+    std::vector<std::atomic<int>> counts(9);
+    std::vector<void*> burst;
+    for (std::atomic<int>& count : counts)
+        burst.push_back(&count);
+    int group = scheduler.BeginGroup(9);
+    ASSERT_GE(group, 0);
+    ASSERT_TRUE(scheduler.SubmitJobs(group, CountIntoSlot, burst.data(), 9));
+    scheduler.WaitForGroup(group);
+    for (std::atomic<int>& count : counts)
+        EXPECT_EQ(1, count.load());
+
+    s_Release = true;
+    scheduler.WaitForGroup(busy);
+}
+
 TEST(JobScheduler, ProgramSchedulerIsCreatedAndDestroyed)
 {
     CreateJobScheduler(3);
