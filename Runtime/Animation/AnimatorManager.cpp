@@ -49,20 +49,22 @@ void Prune(std::vector<Entry>& list)
     list.erase(std::remove_if(list.begin(), list.end(), [](const Entry& e) { return !StillInPass(e); }), list.end());
 }
 
-// One job per animator, waited for.
+// One job per animator, handed over as one burst and waited for: each
+// frame the same animators then go to the same threads, whose caches hold
+// their state from the frame before.
 void RunJobGroup(JobFunc job, const std::vector<Entry>& list)
 {
     JobScheduler& scheduler = GetJobScheduler();
     int group = scheduler.BeginGroup(int(list.size()));
-    if (group < 0)
-    {
-        for (const Entry& e : list)
-            job(e.animator);
-        return;
-    }
+    static std::vector<void*> animators;
+    animators.clear();
     for (const Entry& e : list)
-        scheduler.SubmitJob(group, job, e.animator, nullptr);
-    scheduler.WaitForGroup(group);
+        animators.push_back(e.animator);
+    if (group < 0 || !scheduler.SubmitJobs(group, job, animators.data(), int(animators.size())))
+        for (void* animator : animators)
+            job(animator);
+    if (group >= 0)
+        scheduler.WaitForGroup(group);
 }
 
 void RunWriteGroup(std::vector<Entry>& list)
