@@ -378,9 +378,16 @@ bool HasIntegrationToDo()
 
 void PreloadManager::WaitUntilIdle()
 {
-    while (IsLoadingOrQueued())
+    // The hand-over count is read before the look at the thread: a thread
+    // that ends its last operation between the two has then either been
+    // seen idle or counted a hand-over after the one read, and the wait
+    // returns. Read after the look, the count could already hold the
+    // thread's last hand-over, and the wait would be for one never coming.
+    for (;;)
     {
         unsigned since = GetHandOverCount();
+        if (!IsLoadingOrQueued())
+            break;
         UpdateOnMainThread();
         if (!HasIntegrationToDo())
             WaitForLoadingThread(since);
@@ -399,9 +406,13 @@ void PreloadManager::UpdateAndWaitForLoadingThread()
 
 void PreloadManager::LockLoadingMutex()
 {
-    while (!m_LoadingMutex.TryLock())
+    // As in WaitUntilIdle, the count is read before the try: the thread
+    // hands over after it lets go of the mutex.
+    for (;;)
     {
         unsigned since = GetHandOverCount();
+        if (m_LoadingMutex.TryLock())
+            return;
         UpdateOnMainThread();
         if (!HasIntegrationToDo())
             WaitForLoadingThread(since);

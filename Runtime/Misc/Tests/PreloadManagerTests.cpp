@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Runtime/Misc/AssetBundleLoading.h"
@@ -131,6 +135,32 @@ TEST_F(PreloadManagerTests, MainThreadStepWaitsForSceneActivation)
     EXPECT_TRUE(level->IsDone());
     EXPECT_FLOAT_EQ(1.0f, level->GetProgress());
     level->Release();
+}
+
+// The main thread waits for the loading thread's hand-overs: one that
+// comes as the wait begins (the last operation ending) must not be missed,
+// or the wait lasts for ever. Thousands of quick operations, each waited
+// for, meet that moment many times; a watchdog turns a hang into a failure.
+TEST_F(PreloadManagerTests, WaitUntilIdleReturnsHoweverTheLastOperationEnds)
+{
+    std::atomic<bool> finished{false};
+    std::thread watchdog([&finished] {
+        for (int i = 0; i < 1200 && !finished.load(); i++)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        if (!finished.load())
+        {
+            fprintf(stderr, "WaitUntilIdle missed the loading thread's last hand-over\n");
+            std::abort();
+        }
+    });
+    for (int i = 0; i < 50000; i++)
+    {
+        QueueAndRelease(new RecordingOperation("quick"));
+        GetPreloadManager().WaitUntilIdle();
+        ASSERT_FALSE(GetPreloadManager().IsLoadingOrQueued());
+    }
+    finished = true;
+    watchdog.join();
 }
 
 TEST_F(PreloadManagerTests, MustCompleteThisFrameMakesUpdateWaitUntilIdle)
