@@ -4,7 +4,8 @@
 // ("BM_BundleObjectLoads") and through the preload thread with main-thread
 // integration ("BM_BundleObjectLoadsThreaded"). items_per_second counts
 // objects read per second of wall-clock time on both, so the two compare
-// (the threaded path's waits for hand-overs count, as they should).
+// (the threaded path's waits for hand-overs count, as they should); and
+// the two in turns, paired ("BM_BundleObjectLoadsPaired").
 
 #include <benchmark/benchmark.h>
 
@@ -18,6 +19,7 @@
 #include "Runtime/Misc/AssetClassRegistration.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/TransferFunctions.h"
+#include "bench/PairedRounds.h"
 
 namespace
 {
@@ -160,50 +162,82 @@ Fixture& GetFixture()
     return fixture;
 }
 
-void BM_BundleObjectLoads(benchmark::State& state)
+// One load of the whole bundle and its unload: the objects read, or 0 when
+// the bundle did not open.
+int LoadOnMainThread(const Fixture& fixture)
+{
+    AssetBundle* bundle = CreateAssetBundleFromFile(fixture.bundlePath);
+    if (bundle == nullptr)
+        return 0;
+    LoadAssetBundlePreloadRange(*bundle, bundle->m_MainAsset);
+    const int loaded = int(bundle->m_PreloadTable.size());
+    UnloadAssetBundleFiles(*bundle, true);
+    return loaded;
+}
+
+int LoadThroughPreloadThread(const Fixture& fixture)
+{
+    AssetBundle* bundle = CreateAssetBundleFromFile(fixture.bundlePath);
+    if (bundle == nullptr)
+        return 0;
+    PreloadLevelOperation* operation = StartAssetBundleAssetLoad(*bundle, "");
+    GetPreloadManager().WaitUntilIdle();
+    operation->Release();
+    const int loaded = int(bundle->m_PreloadTable.size());
+    UnloadAssetBundleFiles(*bundle, true);
+    return loaded;
+}
+
+void RunLoads(benchmark::State& state, int (*load)(const Fixture&))
 {
     Fixture& fixture = GetFixture();
     PathNamePersistentManager persistent(0, 0);
     int64_t loaded = 0;
     for (auto _ : state)
     {
-        AssetBundle* bundle = CreateAssetBundleFromFile(fixture.bundlePath);
-        if (bundle == nullptr)
+        const int objects = load(fixture);
+        if (objects == 0)
         {
             state.SkipWithError("the bundle did not open");
             return;
         }
-        LoadAssetBundlePreloadRange(*bundle, bundle->m_MainAsset);
-        loaded += SInt32(bundle->m_PreloadTable.size());
-        UnloadAssetBundleFiles(*bundle, true);
+        loaded += objects;
     }
+    ReleasePreloadManager();
     state.SetItemsProcessed(loaded);
+}
+
+void BM_BundleObjectLoads(benchmark::State& state)
+{
+    RunLoads(state, LoadOnMainThread);
 }
 BENCHMARK(BM_BundleObjectLoads)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_BundleObjectLoadsThreaded(benchmark::State& state)
 {
-    Fixture& fixture = GetFixture();
-    PathNamePersistentManager persistent(0, 0);
-    int64_t loaded = 0;
-    for (auto _ : state)
-    {
-        AssetBundle* bundle = CreateAssetBundleFromFile(fixture.bundlePath);
-        if (bundle == nullptr)
-        {
-            state.SkipWithError("the bundle did not open");
-            return;
-        }
-        PreloadLevelOperation* operation = StartAssetBundleAssetLoad(*bundle, "");
-        GetPreloadManager().WaitUntilIdle();
-        operation->Release();
-        loaded += SInt32(bundle->m_PreloadTable.size());
-        UnloadAssetBundleFiles(*bundle, true);
-    }
-    ReleasePreloadManager();
-    state.SetItemsProcessed(loaded);
+    RunLoads(state, LoadThroughPreloadThread);
 }
 BENCHMARK(BM_BundleObjectLoadsThreaded)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The two paths in turns, 10 rounds of 20 loads each: "threaded_over_main"
+// is the median of the rounds' ratios of the threaded path's time to the
+// main thread's.
+void BM_BundleObjectLoadsPaired(benchmark::State& state)
+{
+    Fixture& fixture = GetFixture();
+    PathNamePersistentManager persistent(0, 0);
+    auto none = [] {};
+    for (auto _ : state)
+    {
+        PairedFigures figures = RunPairedRounds(10, 20, {none, [&fixture] { LoadOnMainThread(fixture); }},
+                                                {none, [&fixture] { LoadThroughPreloadThread(fixture); }});
+        state.counters["main_ms"] = figures.firstMicroseconds / 1000.0;
+        state.counters["threaded_ms"] = figures.secondMicroseconds / 1000.0;
+        state.counters["threaded_over_main"] = figures.ratio;
+    }
+    ReleasePreloadManager();
+}
+BENCHMARK(BM_BundleObjectLoadsPaired)->Iterations(1)->Unit(benchmark::kMillisecond);
 } // namespace
 
 BENCHMARK_MAIN();
