@@ -355,11 +355,20 @@ void PreloadManager::Update()
 
 bool PreloadManager::IsLoadingOrQueued()
 {
+    // The queue first, then the loading mutex: the thread lets go of the
+    // mutex after it has taken its operation off the queue and finished it,
+    // so an operation that ends between the two looks is still seen by the
+    // second. The other way round, one that ran whole between them was in
+    // neither look, and its thread could still hold the mutex.
+    {
+        Mutex::AutoLock lock(m_QueueMutex);
+        if (m_Current != nullptr || !m_Queue.empty())
+            return true;
+    }
     if (!m_LoadingMutex.TryLock())
         return true;
     m_LoadingMutex.Unlock();
-    Mutex::AutoLock lock(m_QueueMutex);
-    return m_Current != nullptr || !m_Queue.empty();
+    return false;
 }
 
 namespace

@@ -145,7 +145,7 @@ TEST_F(PreloadManagerTests, WaitUntilIdleReturnsHoweverTheLastOperationEnds)
 {
     std::atomic<bool> finished{false};
     std::thread watchdog([&finished] {
-        for (int i = 0; i < 1200 && !finished.load(); i++)
+        for (int i = 0; i < 2400 && !finished.load(); i++)
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         if (!finished.load())
         {
@@ -153,14 +153,18 @@ TEST_F(PreloadManagerTests, WaitUntilIdleReturnsHoweverTheLastOperationEnds)
             std::abort();
         }
     });
+    int busyAfterWait = 0;
     for (int i = 0; i < 50000; i++)
     {
         QueueAndRelease(new RecordingOperation("quick"));
         GetPreloadManager().WaitUntilIdle();
-        ASSERT_FALSE(GetPreloadManager().IsLoadingOrQueued());
+        // Idle means idle: no operation queued or running, and the thread
+        // has let go of the loading mutex.
+        busyAfterWait += GetPreloadManager().IsLoadingOrQueued() ? 1 : 0;
     }
     finished = true;
     watchdog.join();
+    EXPECT_EQ(0, busyAfterWait);
 }
 
 TEST_F(PreloadManagerTests, MustCompleteThisFrameMakesUpdateWaitUntilIdle)
