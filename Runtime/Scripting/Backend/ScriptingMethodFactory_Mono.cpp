@@ -28,10 +28,19 @@ ScriptingMethodPtr ScriptingMethodFactory_Mono::WrapMethod(BackendMethod method)
 {
     ScriptingMethod* record = new ScriptingMethod();
     record->method = method;
-    MonoMethodSignature* signature = mono_method_signature(method);
-    record->isInstance = signature != nullptr && mono_signature_is_instance(signature);
-    if (record->isInstance && mono_signature_get_param_count(signature) == 0)
-        record->directEntry = GetAOTEntryPoint(method);
+    // Whether it is static is in the method's flags. Its signature is read
+    // only where it is needed: the runtime parses it on first use, loading
+    // the class of every parameter, and a script class's method table wraps
+    // all its methods and its base classes', of which a few are ever called.
+    record->isInstance = (mono_method_get_flags(method, nullptr) & MONO_METHOD_ATTR_STATIC) == 0;
+    if (record->isInstance)
+    {
+        // A direct entry is for parameterless methods only.
+        void* entry = GetAOTEntryPoint(method);
+        MonoMethodSignature* signature = entry != nullptr ? mono_method_signature(method) : nullptr;
+        if (signature != nullptr && mono_signature_get_param_count(signature) == 0)
+            record->directEntry = entry;
+    }
     return record;
 }
 
