@@ -44,20 +44,20 @@ struct FacePainter
             canvas.Circle(X(45), Y(64), 5 * s, PaintColor(250, 246, 232));
             return;
         }
-        case 2: r = 19; pips = {{45, 36, kGreen}, {45, 92, kBlue}}; break;
-        case 3: r = 15; pips = {{23, 26, kBlue}, {45, 64, kRed}, {67, 102, kGreen}}; break;
-        case 4: r = 17; pips = {{25, 36, kBlue}, {65, 36, kGreen}, {25, 92, kGreen}, {65, 92, kBlue}}; break;
+        case 2: r = 19; pips = std::vector<P>{{45, 36, kGreen}, {45, 92, kBlue}}; break;
+        case 3: r = 15; pips = std::vector<P>{{23, 26, kBlue}, {45, 64, kRed}, {67, 102, kGreen}}; break;
+        case 4: r = 17; pips = std::vector<P>{{25, 36, kBlue}, {65, 36, kGreen}, {25, 92, kGreen}, {65, 92, kBlue}}; break;
         case 5:
             r = 14.5f;
-            pips = {{23, 28, kBlue}, {67, 28, kGreen}, {45, 64, kRed}, {23, 100, kGreen}, {67, 100, kBlue}};
+            pips = std::vector<P>{{23, 28, kBlue}, {67, 28, kGreen}, {45, 64, kRed}, {23, 100, kGreen}, {67, 100, kBlue}};
             break;
         case 6:
             r = 13.5f;
-            pips = {{26, 24, kGreen}, {64, 24, kGreen}, {26, 68, kRed}, {64, 68, kRed}, {26, 104, kRed}, {64, 104, kRed}};
+            pips = std::vector<P>{{26, 24, kGreen}, {64, 24, kGreen}, {26, 68, kRed}, {64, 68, kRed}, {26, 104, kRed}, {64, 104, kRed}};
             break;
         case 7:
             r = 11.5f;
-            pips = {{21, 18, kGreen}, {45, 32, kGreen}, {69, 46, kGreen}, {27, 78, kRed},
+            pips = std::vector<P>{{21, 18, kGreen}, {45, 32, kGreen}, {69, 46, kGreen}, {27, 78, kRed},
                     {63, 78, kRed},   {27, 107, kRed},  {63, 107, kRed}};
             break;
         case 8:
@@ -108,8 +108,8 @@ struct FacePainter
             canvas.Capsule(X(34), Y(64), X(56), Y(64), 4 * s, kRed);
             return;
         }
-        case 2: sticks = {{45, top[0], top[1], kGreen}, {45, bottom[0], bottom[1], kBlue}}; break;
-        case 3: sticks = {{45, top[0], top[1], kGreen}, {28, bottom[0], bottom[1], kBlue}, {62, bottom[0], bottom[1], kBlue}}; break;
+        case 2: sticks = std::vector<S>{{45, top[0], top[1], kGreen}, {45, bottom[0], bottom[1], kBlue}}; break;
+        case 3: sticks = std::vector<S>{{45, top[0], top[1], kGreen}, {28, bottom[0], bottom[1], kBlue}, {62, bottom[0], bottom[1], kBlue}}; break;
         case 4:
             for (float x : {28.f, 62.f})
                 sticks.push_back({x, top[0], top[1], x < 45 ? kGreen : kBlue}), sticks.push_back({x, bottom[0], bottom[1], x < 45 ? kBlue : kGreen});
