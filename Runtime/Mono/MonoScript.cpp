@@ -151,11 +151,12 @@ bool MonoScript::Rebuild(ScriptingClassPtr klass)
         return false;
     }
 
-    m_Methods = manager->GetMethodRegistry().GetInstanceMethods(klass);
+    ScriptingMethodRegistry& registry = manager->GetMethodRegistry();
+    m_Methods = registry.GetInstanceMethods(klass);
     if (s_RPCNameHook != nullptr && common.rpc != nullptr)
     {
         for (const InstanceMethodTable::Entry& entry : m_Methods->GetEntries())
-            if (MethodHasAttribute(entry.second, common.rpc))
+            if (registry.HasAttribute(entry.second, common.rpc))
                 s_RPCNameHook(entry.first);
     }
     BuildMethodCache();

@@ -110,11 +110,24 @@ ScriptingMethodPtr ScriptingMethodRegistry::GetOrWrapMethod(BackendMethod method
     return record;
 }
 
+bool ScriptingMethodRegistry::HasAttribute(ScriptingMethodPtr method, ScriptingClassPtr attributeClass)
+{
+    if (method == nullptr || attributeClass == nullptr)
+        return false;
+    std::lock_guard<std::recursive_mutex> lock(m_Lock);
+    std::pair<std::map<std::pair<ScriptingMethodPtr, ScriptingClassPtr>, bool>::iterator, bool> inserted =
+        m_Attributes.insert(std::make_pair(std::make_pair(method, attributeClass), false));
+    if (inserted.second)
+        inserted.first->second = MethodHasAttribute(method, attributeClass);
+    return inserted.first->second;
+}
+
 void ScriptingMethodRegistry::Clear()
 {
     std::lock_guard<std::recursive_mutex> lock(m_Lock);
     m_ByClass.clear();
     m_InstanceMethods.clear();
+    m_Attributes.clear();
     for (std::map<BackendMethod, ScriptingMethodPtr>::value_type& entry : m_Wrappers)
         m_Factory->ReleaseMethod(entry.second);
     m_Wrappers.clear();

@@ -41,6 +41,11 @@ public:
     // once for all the script classes derived from them.
     std::shared_ptr<const InstanceMethodTable> GetInstanceMethods(ScriptingClassPtr klass);
     ScriptingMethodPtr GetOrWrapMethod(BackendMethod method);
+    // Whether the method carries the attribute, asked of the runtime once
+    // per method and attribute until Clear: a script class's table holds
+    // its base classes' methods too, which every script class derived from
+    // them would otherwise ask about again.
+    bool HasAttribute(ScriptingMethodPtr method, ScriptingClassPtr attributeClass);
     void Clear();
 
 private:
@@ -52,6 +57,7 @@ private:
     std::map<ScriptingClassPtr, MethodsByName> m_ByClass;
     std::map<BackendMethod, ScriptingMethodPtr> m_Wrappers;
     std::map<ScriptingClassPtr, std::shared_ptr<const InstanceMethodTable>> m_InstanceMethods;
+    std::map<std::pair<ScriptingMethodPtr, ScriptingClassPtr>, bool> m_Attributes;
     IScriptingMethodFactory* m_Factory;
     ScriptingTypeRegistry* m_Types;
 };
