@@ -1,5 +1,6 @@
 #include "Runtime/Utilities/SystemInformation.h"
 
+#include <sched.h>
 #include <sys/utsname.h>
 #include <unistd.h>
 
@@ -25,6 +26,19 @@ int GetProcessorCount()
 {
     long count = sysconf(_SC_NPROCESSORS_ONLN);
     return count > 0 ? int(count) : 1;
+}
+
+int GetUsableProcessorCount()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof(set), &set) == 0)
+    {
+        const int count = CPU_COUNT(&set);
+        if (count > 0)
+            return count;
+    }
+    return GetProcessorCount();
 }
 
 int GetSystemMemoryMB()

@@ -11,6 +11,11 @@ std::string GetOperatingSystemName();
 std::string GetProcessorTypeName();
 // Processors online; 1 when the system cannot tell.
 int GetProcessorCount();
+// Processors this process may run on (its affinity mask, which a container,
+// taskset or a CPU set narrows); the processor count when the system cannot
+// tell. Threads that spin for work are sized by this one: more of them than
+// processors only take turns.
+int GetUsableProcessorCount();
 // Megabytes of memory the system has; read once, 0 (and asked again next
 // time) when the system cannot tell.
 int GetSystemMemoryMB();

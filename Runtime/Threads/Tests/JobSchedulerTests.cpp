@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sched.h>
+
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -10,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "Runtime/Utilities/SystemInformation.h"
 #include "Runtime/Utilities/Tests/ConsoleCapture.h"
 
 namespace
@@ -354,4 +357,28 @@ TEST(JobScheduler, ProgramSchedulerIsCreatedAndDestroyed)
     GetJobScheduler().WaitForGroup(group);
     EXPECT_EQ((void*)25, result);
     DestroyJobScheduler();
+}
+
+// A process held to fewer processors than the machine has (taskset, a
+// container's CPU set) gets workers for the processors it may use: more
+// spinning workers than processors only take turns with the main thread.
+TEST(JobScheduler, ProgramSchedulerIsSizedByTheProcessorsTheProcessMayUse)
+{
+    cpu_set_t original;
+    ASSERT_EQ(0, sched_getaffinity(0, sizeof(original), &original));
+    int first = 0;
+    while (!CPU_ISSET(first, &original))
+        ++first;
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(first, &one);
+    ASSERT_EQ(0, sched_setaffinity(0, sizeof(one), &one));
+    EXPECT_EQ(1, GetUsableProcessorCount());
+    CreateJobScheduler();
+    EXPECT_EQ(0, GetJobScheduler().GetWorkerCount());
+    DestroyJobScheduler();
+    ASSERT_EQ(0, sched_setaffinity(0, sizeof(original), &original));
+
+    EXPECT_EQ(CPU_COUNT(&original), GetUsableProcessorCount());
+    EXPECT_LE(GetUsableProcessorCount(), GetProcessorCount());
 }
