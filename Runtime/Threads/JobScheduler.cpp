@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Utilities/SystemInformation.h"
 
 namespace
 {
@@ -297,12 +298,27 @@ bool JobScheduler::HasWork() const
     return false;
 }
 
+bool JobScheduler::HasOpenGroup() const
+{
+    for (int i = 0; i < m_GroupCount; ++i)
+        if (m_Groups[i].pending.load(std::memory_order_relaxed) > 0)
+            return true;
+    return false;
+}
+
 bool JobScheduler::SpinForWork() const
 {
     // Jobs come in bursts (a frame's passes one after another): a worker
     // that has just run out looks again for a few microseconds before it
-    // sleeps, so the next burst does not wait for its wake-up.
-    const uint64_t until = GetAbsoluteTime() + kIdleSpinNanoseconds;
+    // sleeps, so the next burst does not wait for its wake-up. While a
+    // group is still open it looks on (up to a bound): a worker that came
+    // up late, after its group's jobs were all taken, would otherwise go
+    // back to sleep before the group ended and miss the next one too, and
+    // a frame's groups would then be run by the few workers that happened
+    // to be awake.
+    uint64_t now = GetAbsoluteTime();
+    const uint64_t latest = now + kOpenGroupSpinNanoseconds;
+    uint64_t until = now + kIdleSpinNanoseconds;
     do
     {
         if (m_Quit.load(std::memory_order_relaxed))
@@ -311,7 +327,10 @@ bool JobScheduler::SpinForWork() const
             return true;
         for (int i = 0; i < 8; ++i)
             CpuRelax();
-    } while (GetAbsoluteTime() < until);
+        now = GetAbsoluteTime();
+        if (now >= until && now < latest && HasOpenGroup())
+            until = std::min(latest, now + kIdleSpinNanoseconds);
+    } while (now < until);
     return false;
 }
 
@@ -416,8 +435,7 @@ void CreateJobScheduler(int processorCount)
 
 void CreateJobScheduler()
 {
-    long processors = sysconf(_SC_NPROCESSORS_ONLN);
-    CreateJobScheduler(processors > 0 ? (int)processors : 1);
+    CreateJobScheduler(GetUsableProcessorCount());
 }
 
 JobScheduler& GetJobScheduler()

@@ -43,6 +43,10 @@ public:
         // than the gap between a frame's job groups, which a worker's
         // wake-up would otherwise add to each group.
         kIdleSpinNanoseconds = 50000,
+        // How long at most an idle worker looks for work while a group is
+        // open: its jobs may all be taken, but the frame's next group
+        // follows within microseconds of its end.
+        kOpenGroupSpinNanoseconds = 1000000,
         // How long a group's owner looks for the group's end before it
         // sleeps until the last job signals.
         kGroupEndSpinNanoseconds = 50000,
@@ -132,6 +136,7 @@ private:
     {
         return group.dealtLeft.load() > 0 || group.nextJob.load() < group.jobCount.load();
     }
+    bool HasOpenGroup() const;
     bool SpinForWork() const;
     bool SpinForGroupEnd(JobGroup& group) const;
 
