@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstring>
 #include <deque>
+#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -90,6 +91,7 @@ struct SkinRun
     SkinMeshInfo range;
 };
 std::deque<SkinRun> gSkinRuns;
+std::vector<void*> gSkinRunData;
 
 void* DeformSkinRunJob(void* userData)
 {
@@ -97,10 +99,9 @@ void* DeformSkinRunJob(void* userData)
     return nullptr;
 }
 
-// The mesh's runs go to the group; a run the group refuses (or all of them,
-// without a group) is skinned here and now rather than dropped, so the mesh
-// is never drawn half skinned.
-void SubmitSkinRuns(const SkinMeshInfo& request)
+// Cuts the mesh into its runs; they wait in gSkinRuns for FinishSkinJobs,
+// which hands the frame's runs over to the workers as one burst.
+void QueueSkinRuns(const SkinMeshInfo& request)
 {
     JobScheduler& scheduler = GetJobScheduler();
     const int vertices = std::max(request.vertexCount, 0);
@@ -113,9 +114,6 @@ void SubmitSkinRuns(const SkinMeshInfo& request)
     {
         const int count = runs > 1 ? std::min(runLength, vertices - first) : vertices;
         gSkinRuns.push_back(SkinRun{SkinMeshInfoRange(request, first, count)});
-        SkinRun& run = gSkinRuns.back();
-        if (gSkinJobGroup < 0 || !scheduler.SubmitJob(gSkinJobGroup, DeformSkinRunJob, &run, nullptr))
-            DeformSkinnedMesh(run.range);
         first += count;
     } while (first < vertices);
 }
@@ -259,12 +257,31 @@ bool GfxDevice::QueueSkinJob(const SkinMeshInfo& request, VBO* vbo)
         job.request.outVertices = mapping.pointer;
     }
     gSkinJobs.push_back(job);
-    SubmitSkinRuns(gSkinJobs.back().request);
+    QueueSkinRuns(gSkinJobs.back().request);
     return true;
 }
 
 void GfxDevice::FinishSkinJobs()
 {
+    // The frame's runs go to the group together: handed over one by one,
+    // each met every spinning worker at the group's counters, and a frame
+    // with more workers came out slower. As a burst they are also dealt out
+    // a share to each thread, the same meshes' runs to the same thread each
+    // frame. Runs the group refuses (or all of them, without a group) are
+    // skinned here and now rather than dropped, so no mesh is drawn half
+    // skinned.
+    bool submitted = false;
+    if (gSkinJobGroup >= 0 && !gSkinRuns.empty())
+    {
+        gSkinRunData.clear();
+        for (SkinRun& run : gSkinRuns)
+            gSkinRunData.push_back(&run);
+        submitted = GetJobScheduler().SubmitJobs(gSkinJobGroup, DeformSkinRunJob, gSkinRunData.data(),
+                                                 int(gSkinRunData.size()));
+    }
+    if (!submitted)
+        for (SkinRun& run : gSkinRuns)
+            DeformSkinnedMesh(run.range);
     if (gSkinJobGroup >= 0)
         GetJobScheduler().WaitForGroup(gSkinJobGroup);
     gSkinJobGroup = -1;

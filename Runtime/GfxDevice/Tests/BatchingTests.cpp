@@ -300,6 +300,33 @@ TEST_F(BatchingTest, SkinJobsWithoutAJobGroupRunInline)
     EXPECT_EQ(out, expected);
 }
 
+// More meshes queued than the frame announced: the group has no room for
+// the frame's runs, and every mesh is still skinned whole, here.
+TEST_F(BatchingTest, SkinJobsBeyondTheGroupsRoomAreSkinnedHere)
+{
+    SkinFixture fixture(20000);
+    std::vector<float> expected(fixture.vertices.size());
+    SkinMeshInfo reference = fixture.Request(expected.data());
+    DeformSkinnedMesh(reference);
+    reference.Release();
+
+    const int kMeshes = 3;
+    std::vector<std::vector<float>> outputs(kMeshes, std::vector<float>(fixture.vertices.size()));
+    {
+        ConsoleCapture console;
+        m_Device->StartSkinJobs(1);
+        for (int m = 0; m < kMeshes; ++m)
+            EXPECT_TRUE(m_Device->QueueSkinJob(fixture.Request(outputs[m].data()), nullptr));
+        m_Device->FinishSkinJobs();
+        if (GetJobScheduler().GetWorkerCount() > 0)
+        {
+            EXPECT_NE(std::string::npos, console.Text().find("holds only"));
+        }
+    }
+    for (int m = 0; m < kMeshes; ++m)
+        EXPECT_EQ(expected, outputs[m]) << "mesh " << m;
+}
+
 TEST_F(BatchingTest, SkinJobsWriteIntoMappedBuffersAndRefuseUnmappableOnes)
 {
     SkinFixture fixture(8);
