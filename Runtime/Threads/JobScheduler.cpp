@@ -316,17 +316,24 @@ bool JobScheduler::SpinForWork() const
     // back to sleep before the group ended and miss the next one too, and
     // a frame's groups would then be run by the few workers that happened
     // to be awake.
+    // Past the first stretch the worker yields its processor between looks:
+    // where there are more runnable threads than processors, the thread it
+    // would keep waiting may be the one running the group's last job.
     uint64_t now = GetAbsoluteTime();
     const uint64_t latest = now + kOpenGroupSpinNanoseconds;
     uint64_t until = now + kIdleSpinNanoseconds;
+    const uint64_t firstStretch = until;
     do
     {
         if (m_Quit.load(std::memory_order_relaxed))
             return false;
         if (HasWork())
             return true;
-        for (int i = 0; i < 8; ++i)
-            CpuRelax();
+        if (now < firstStretch)
+            for (int i = 0; i < 8; ++i)
+                CpuRelax();
+        else
+            sched_yield();
         now = GetAbsoluteTime();
         if (now >= until && now < latest && HasOpenGroup())
             until = std::min(latest, now + kIdleSpinNanoseconds);

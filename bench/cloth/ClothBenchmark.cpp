@@ -4,7 +4,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <thread>
 #include <vector>
 
 #include "Platform/PhysicsKit/PhysicsKit.h"
@@ -16,6 +15,7 @@
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Threads/JobScheduler.h"
+#include "Runtime/Utilities/SystemInformation.h"
 
 namespace
 {
@@ -104,7 +104,7 @@ void RunClothUpdate(benchmark::State& state, int processors)
 
 void BM_ClothUpdateAllWorkers(benchmark::State& state)
 {
-    RunClothUpdate(state, int(std::thread::hardware_concurrency()));
+    RunClothUpdate(state, GetUsableProcessorCount());
 }
 BENCHMARK(BM_ClothUpdateAllWorkers)->Unit(benchmark::kMicrosecond)->UseRealTime();
 

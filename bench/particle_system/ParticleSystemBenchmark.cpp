@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <thread>
 #include <vector>
 
 #include "Runtime/BaseClasses/BaseObject.h"
@@ -23,6 +22,7 @@
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Misc/Transform.h"
 #include "Runtime/Threads/JobScheduler.h"
+#include "Runtime/Utilities/SystemInformation.h"
 #include "bench/PairedRounds.h"
 
 using namespace Tavro;
@@ -105,7 +105,7 @@ void RunFrames(benchmark::State& state, int processors)
 
 void BM_FrameUpdateAllWorkers(benchmark::State& state)
 {
-    RunFrames(state, int(std::max(2u, std::thread::hardware_concurrency())));
+    RunFrames(state, std::max(2, GetUsableProcessorCount()));
 }
 BENCHMARK(BM_FrameUpdateAllWorkers)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
@@ -120,7 +120,7 @@ BENCHMARK(BM_FrameUpdateNoWorkers)->Unit(benchmark::kMicrosecond)->UseRealTime()
 void BM_FrameUpdateWorkersPaired(benchmark::State& state)
 {
     Scene& scene = GetScene();
-    const int processors = int(std::max(2u, std::thread::hardware_concurrency()));
+    const int processors = std::max(2, GetUsableProcessorCount());
     auto withSchedulerOf = [](int count) {
         return [count] {
             DestroyJobScheduler();
