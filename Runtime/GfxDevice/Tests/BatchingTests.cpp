@@ -233,6 +233,15 @@ struct SkinFixture
         info.skinMatrices[1].m_Data[5] = 0.0F;
         return info;
     }
+    // The mesh skinned here, on this thread.
+    std::vector<float> SkinnedInline()
+    {
+        std::vector<float> out(vertices.size());
+        SkinMeshInfo info = Request(out.data());
+        DeformSkinnedMesh(info);
+        info.Release();
+        return out;
+    }
     std::vector<float> vertices;
     std::vector<BoneInfluence> influences;
 };
@@ -249,10 +258,7 @@ TEST_F(BatchingTest, SkinJobsOnWorkersMatchInlineSkinning)
         SCOPED_TRACE(vertexCount);
         SkinFixture fixture(vertexCount);
         const size_t floats = fixture.vertices.size();
-        std::vector<float> inlineResult(floats);
-        SkinMeshInfo reference = fixture.Request(inlineResult.data());
-        DeformSkinnedMesh(reference);
-        reference.Release();
+        const std::vector<float> inlineResult = fixture.SkinnedInline();
         // The strided path gives the same vertices as the packed one.
         std::vector<float> strided(floats);
         SkinMeshInfo generic = fixture.Request(strided.data());
@@ -278,10 +284,7 @@ TEST_F(BatchingTest, SkinJobsOnWorkersMatchInlineSkinning)
 TEST_F(BatchingTest, SkinJobsWithoutAJobGroupRunInline)
 {
     SkinFixture fixture(16);
-    std::vector<float> expected(fixture.vertices.size());
-    SkinMeshInfo reference = fixture.Request(expected.data());
-    DeformSkinnedMesh(reference);
-    reference.Release();
+    const std::vector<float> expected = fixture.SkinnedInline();
 
     // Every group of the scheduler taken: the skin jobs cannot begin one.
     JobScheduler& scheduler = GetJobScheduler();
@@ -305,10 +308,7 @@ TEST_F(BatchingTest, SkinJobsWithoutAJobGroupRunInline)
 TEST_F(BatchingTest, SkinJobsBeyondTheGroupsRoomAreSkinnedHere)
 {
     SkinFixture fixture(20000);
-    std::vector<float> expected(fixture.vertices.size());
-    SkinMeshInfo reference = fixture.Request(expected.data());
-    DeformSkinnedMesh(reference);
-    reference.Release();
+    const std::vector<float> expected = fixture.SkinnedInline();
 
     const int kMeshes = 3;
     std::vector<std::vector<float>> outputs(kMeshes, std::vector<float>(fixture.vertices.size()));
@@ -330,10 +330,7 @@ TEST_F(BatchingTest, SkinJobsBeyondTheGroupsRoomAreSkinnedHere)
 TEST_F(BatchingTest, SkinJobsWriteIntoMappedBuffersAndRefuseUnmappableOnes)
 {
     SkinFixture fixture(8);
-    std::vector<float> expected(fixture.vertices.size());
-    SkinMeshInfo reference = fixture.Request(expected.data());
-    DeformSkinnedMesh(reference);
-    reference.Release();
+    const std::vector<float> expected = fixture.SkinnedInline();
 
     VBOVertexData data;
     data.channels[kShaderChannelVertex] = {0, 0, kChannelFormatFloat, 3};
