@@ -449,6 +449,8 @@ namespace TavroEngine
         /// anything is queued for drawing.
         internal static void CullAllTerrains(int cullingMask)
         {
+            // Indexed loops: a foreach over an ArrayList allocates its
+            // enumerator, three times a camera each frame, with no terrain.
             culledTerrains.Clear();
             for (int i = 0; i < activeTerrains.Count; i++)
             {
@@ -480,8 +482,9 @@ namespace TavroEngine
                 }
             }
 
-            foreach (Terrain t in culledTerrains)
+            for (int i = 0; i < culledTerrains.Count; i++)
             {
+                var t = (Terrain)culledTerrains[i];
                 TerrainRenderer tr = t.GetTerrainRendererIfExists();
                 if (tr == null || !t.DrawsHeightmap)
                     continue;
@@ -489,15 +492,17 @@ namespace TavroEngine
                                 NeighborRenderer(t.m_RightNeighbor), NeighborRenderer(t.m_BottomNeighbor));
             }
 
-            foreach (Terrain t in culledTerrains)
+            for (int i = 0; i < culledTerrains.Count; i++)
             {
+                var t = (Terrain)culledTerrains[i];
                 TerrainRenderer tr = t.GetTerrainRendererIfExists();
                 if (tr != null && t.DrawsHeightmap)
                     tr.RenderStep2();
             }
 
-            foreach (Terrain t in culledTerrains)
+            for (int i = 0; i < culledTerrains.Count; i++)
             {
+                var t = (Terrain)culledTerrains[i];
                 CameraRenderers r = t.GetOrCreateCameraRenderers();
                 if (r == null)
                     continue;
