@@ -197,16 +197,14 @@ bool InitializeScriptRuntime(const std::vector<std::string>& searchFolders, cons
     // is kept.
     setenv("MONO_SLEEP_ABORT_LIMIT", "10000", 0);
 
-    // No assembly of ours or of the installed class libraries comes with
-    // ahead-of-time code, yet the runtime looked for it at every assembly
-    // load: four failed library opens each, which wait for the dynamic
-    // loader's lock while another thread opens a library (the audio output
-    // opens SDL at start-up). Otherwise the runtime's default optimizations
-    // apply unless the user's options choose others.
+    // The runtime's default optimizations apply unless the user's options
+    // choose others. They include ahead-of-time code: the installed runtime
+    // keeps compiled code for its core library in its cache, and without it
+    // every core-library method the start-up calls is compiled first (the
+    // player's first frame came 3 ms later and its whole one-frame run took
+    // 19% more processor time). The look for an assembly's code costs two
+    // failed library opens for each assembly that has none, ours among them.
     mono_config_parse(nullptr);
-    char noAheadOfTimeCode[] = "-O=-aot";
-    char* defaults[] = {noAheadOfTimeCode};
-    mono_jit_parse_options(1, defaults);
     ApplyUserRuntimeOptions();
 
     MonoDomain* domain = mono_jit_init_version("Tavro Root Domain", "v4.0.30319");
