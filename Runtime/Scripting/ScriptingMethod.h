@@ -1,5 +1,8 @@
 #pragma once
 
+#include <atomic>
+#include <cstdint>
+
 #include "Runtime/Scripting/ScriptingTypes.h"
 
 // The record of one managed method, made by the method factory and owned by
@@ -12,6 +15,9 @@ struct ScriptingMethod
     // null on this runtime, which compiles just in time.
     void* directEntry = nullptr;
     bool isInstance = false;
+    // Whether the method carries the attribute the registry answers for
+    // (ScriptingMethodRegistry::HasAttribute): 0 not yet asked, 1 no, 2 yes.
+    std::atomic<uint8_t> attributeAnswer{0};
 };
 
 typedef ScriptingMethod* ScriptingMethodPtr;

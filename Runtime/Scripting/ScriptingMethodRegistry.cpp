@@ -114,12 +114,22 @@ bool ScriptingMethodRegistry::HasAttribute(ScriptingMethodPtr method, ScriptingC
 {
     if (method == nullptr || attributeClass == nullptr)
         return false;
-    std::lock_guard<std::recursive_mutex> lock(m_Lock);
-    std::pair<std::map<std::pair<ScriptingMethodPtr, ScriptingClassPtr>, bool>::iterator, bool> inserted =
-        m_Attributes.insert(std::make_pair(std::make_pair(method, attributeClass), false));
-    if (inserted.second)
-        inserted.first->second = MethodHasAttribute(method, attributeClass);
-    return inserted.first->second;
+    ScriptingClassPtr answered = m_AnsweredAttribute.load(std::memory_order_acquire);
+    if (answered == nullptr)
+    {
+        m_AnsweredAttribute.compare_exchange_strong(answered, attributeClass, std::memory_order_acq_rel);
+        answered = m_AnsweredAttribute.load(std::memory_order_acquire);
+    }
+    if (attributeClass != answered)
+        return MethodHasAttribute(method, attributeClass);
+    // Two threads asking at once both ask the runtime and keep the same answer.
+    uint8_t answer = method->attributeAnswer.load(std::memory_order_relaxed);
+    if (answer == 0)
+    {
+        answer = MethodHasAttribute(method, attributeClass) ? 2 : 1;
+        method->attributeAnswer.store(answer, std::memory_order_relaxed);
+    }
+    return answer == 2;
 }
 
 void ScriptingMethodRegistry::Clear()
@@ -127,7 +137,7 @@ void ScriptingMethodRegistry::Clear()
     std::lock_guard<std::recursive_mutex> lock(m_Lock);
     m_ByClass.clear();
     m_InstanceMethods.clear();
-    m_Attributes.clear();
+    m_AnsweredAttribute.store(nullptr, std::memory_order_release);
     for (std::map<BackendMethod, ScriptingMethodPtr>::value_type& entry : m_Wrappers)
         m_Factory->ReleaseMethod(entry.second);
     m_Wrappers.clear();

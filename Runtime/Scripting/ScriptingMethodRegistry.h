@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -41,10 +42,12 @@ public:
     // once for all the script classes derived from them.
     std::shared_ptr<const InstanceMethodTable> GetInstanceMethods(ScriptingClassPtr klass);
     ScriptingMethodPtr GetOrWrapMethod(BackendMethod method);
-    // Whether the method carries the attribute, asked of the runtime once
-    // per method and attribute until Clear: a script class's table holds
+    // Whether the method carries the attribute. For the first attribute
+    // class asked about after a Clear (the remote-call attribute, asked of
+    // every script class's methods) the runtime is asked once per method and
+    // the answer kept in the method's record: a script class's table holds
     // its base classes' methods too, which every script class derived from
-    // them would otherwise ask about again.
+    // them would otherwise ask about again. Other classes are asked each time.
     bool HasAttribute(ScriptingMethodPtr method, ScriptingClassPtr attributeClass);
     void Clear();
 
@@ -57,7 +60,7 @@ private:
     std::map<ScriptingClassPtr, MethodsByName> m_ByClass;
     std::map<BackendMethod, ScriptingMethodPtr> m_Wrappers;
     std::map<ScriptingClassPtr, std::shared_ptr<const InstanceMethodTable>> m_InstanceMethods;
-    std::map<std::pair<ScriptingMethodPtr, ScriptingClassPtr>, bool> m_Attributes;
+    std::atomic<ScriptingClassPtr> m_AnsweredAttribute{nullptr};
     IScriptingMethodFactory* m_Factory;
     ScriptingTypeRegistry* m_Types;
 };

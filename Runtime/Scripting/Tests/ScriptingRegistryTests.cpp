@@ -259,6 +259,43 @@ TEST(ScriptingTypeRegistry, MissesAreCachedAndTypesAreTheirClasses)
     EXPECT_EQ(FixtureClass("Base"), GetScriptingTypeFromSystemType(r.types, systemType));
 }
 
+// The first attribute class asked about after a clear has its answers kept
+// in the methods' records; any other is asked of the runtime each time, and
+// a clear lets another class be the kept one.
+TEST(ScriptingReflection, AttributeAnswersAreKeptForTheFirstClassAsked)
+{
+    Manager();
+    Registries r;
+    MonoClass* obsolete = mono_class_from_name(mono_get_corlib(), "System", "ObsoleteAttribute");
+    MonoClass* stepThrough = mono_class_from_name(mono_get_corlib(), "System.Diagnostics", "DebuggerStepThroughAttribute");
+    ASSERT_NE(nullptr, obsolete);
+    ASSERT_NE(nullptr, stepThrough);
+    ScriptingMethodPtr oldWay = r.methods.FindMethod(FixtureClass("Attributed"), "OldWay", 0);
+    ScriptingMethodPtr stepped = r.methods.FindMethod(FixtureClass("Attributed"), "Stepped", 0);
+    ASSERT_NE(nullptr, oldWay);
+    ASSERT_NE(nullptr, stepped);
+
+    for (int ask = 0; ask < 2; ++ask)
+    {
+        EXPECT_TRUE(r.methods.HasAttribute(oldWay, obsolete));
+        EXPECT_FALSE(r.methods.HasAttribute(stepped, obsolete));
+    }
+    EXPECT_EQ(2, oldWay->attributeAnswer.load());
+    EXPECT_EQ(1, stepped->attributeAnswer.load());
+    // Another class is answered by the runtime and leaves the kept answers.
+    EXPECT_TRUE(r.methods.HasAttribute(stepped, stepThrough));
+    EXPECT_FALSE(r.methods.HasAttribute(oldWay, stepThrough));
+    EXPECT_EQ(2, oldWay->attributeAnswer.load());
+    EXPECT_FALSE(r.methods.HasAttribute(nullptr, obsolete));
+    EXPECT_FALSE(r.methods.HasAttribute(oldWay, nullptr));
+
+    r.methods.Clear();
+    stepped = r.methods.FindMethod(FixtureClass("Attributed"), "Stepped", 0);
+    ASSERT_NE(nullptr, stepped);
+    EXPECT_TRUE(r.methods.HasAttribute(stepped, stepThrough));
+    EXPECT_EQ(2, stepped->attributeAnswer.load());
+}
+
 TEST(ScriptingReflection, ClassAndMethodQueries)
 {
     Manager();

@@ -99,3 +99,14 @@ namespace HostFixture
         public class Inner { }
     }
 }
+
+// Methods with attributes, for the registry's attribute answers; at the end
+// of the file, so that the lines the traces above report stay where they are.
+namespace HostFixture
+{
+    public class Attributed
+    {
+        [Obsolete] public void OldWay() { }
+        [System.Diagnostics.DebuggerStepThrough] public void Stepped() { }
+    }
+}
