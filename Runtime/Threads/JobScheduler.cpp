@@ -310,15 +310,15 @@ bool JobScheduler::SpinForWork() const
 {
     // Jobs come in bursts (a frame's passes one after another): a worker
     // that has just run out looks again for a few microseconds before it
-    // sleeps, so the next burst does not wait for its wake-up. While a
-    // group is still open it looks on (up to a bound): a worker that came
-    // up late, after its group's jobs were all taken, would otherwise go
-    // back to sleep before the group ended and miss the next one too, and
-    // a frame's groups would then be run by the few workers that happened
-    // to be awake.
-    // Past the first stretch the worker yields its processor between looks:
-    // where there are more runnable threads than processors, the thread it
-    // would keep waiting may be the one running the group's last job.
+    // sleeps, so the next burst does not wait for its wake-up.
+    //
+    // While a group is still open it looks on, up to a bound: a worker that
+    // came up late, after its group's jobs were all taken, would otherwise
+    // go back to sleep before the group ended and miss the next one too,
+    // and a frame's groups would then be run by the few workers that
+    // happened to be awake. Past the first stretch it yields its processor
+    // between looks: with more runnable threads than processors, the thread
+    // it would keep waiting may be the one running the group's last job.
     uint64_t now = GetAbsoluteTime();
     const uint64_t latest = now + kOpenGroupSpinNanoseconds;
     uint64_t until = now + kIdleSpinNanoseconds;
