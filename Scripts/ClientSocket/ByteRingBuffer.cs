@@ -1,5 +1,4 @@
 using System;
-using System.Runtime.CompilerServices;
 using System.Threading;
 
 /// Fixed-capacity circular byte queue between the receive thread (the only
@@ -7,13 +6,15 @@ using System.Threading;
 /// full and empty differ; it holds at most capacity - 1 bytes.
 public sealed class ByteRingBuffer
 {
-    readonly byte[] buffer;
+    // The socket client's reader takes messages straight out of these (see
+    // clientSocket.TryReceive) under the same rules as the methods here.
+    internal readonly byte[] buffer;
     // Each index has one writer: writeIndex the producer, readIndex the consumer.
     // A store is published after its bytes are in place (release), and the other
     // side reads the index before touching those bytes (acquire).
-    int readIndex;
-    int writeIndex;
-    readonly int capacity;
+    internal int readIndex;
+    internal int writeIndex;
+    internal readonly int capacity;
 
     public ByteRingBuffer(int capacity)
     {
@@ -105,36 +106,6 @@ public sealed class ByteRingBuffer
     public bool Peek(byte[] destination, int count)
     {
         return CopyOut(destination, 0, count);
-    }
-
-    /// For a reader that parses in place: the ring's storage, where the oldest
-    /// stored byte is at `offset`; returns how many stored bytes follow it
-    /// without wrapping, and `stored` is how many there are in all. They stay
-    /// put until the reader skips them.
-    [MethodImpl(MethodImplOptions.AggressiveInlining)]
-    public int StoredRun(out byte[] storage, out int offset, out int stored)
-    {
-        int read = readIndex;
-        int write = Volatile.Read(ref writeIndex);
-        storage = buffer;
-        offset = read;
-        if (write >= read)
-        {
-            stored = write - read;
-            return stored;
-        }
-        stored = write - read + capacity;
-        return capacity - read;
-    }
-
-    /// Drops count bytes that StoredRun reported stored, without asking the
-    /// producer's index again.
-    [MethodImpl(MethodImplOptions.AggressiveInlining)]
-    public void Consume(int count)
-    {
-        int next = readIndex + count;
-        if (next >= capacity) next -= capacity;
-        Volatile.Write(ref readIndex, next);
     }
 
     /// The byte in slot position mod capacity, whatever it holds.

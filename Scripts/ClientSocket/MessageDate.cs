@@ -25,10 +25,12 @@ public sealed partial class MessageDate
     public ushort readPosition;
 
     bool writeFailed;
-    // Set while a socket client keeps the message for reuse, with the next
-    // kept message of its length.
-    internal bool kept;
-    internal MessageDate nextKept;
+    // The pool of received messages (a socket client's) that holds this one,
+    // the next message of the same body length in that pool, and whether it
+    // has been handed back and may carry the next message of its length.
+    internal object pool;
+    internal MessageDate nextPooled;
+    internal bool free;
 
     static readonly Encoding Utf8 = new UTF8Encoding(false);
 
@@ -114,37 +116,43 @@ public sealed partial class MessageDate
 
     /// Fills the header fields from 20 bytes and returns IsValidHeader; a source
     /// too short to hold a header is invalid and changes nothing.
-    public bool ParseHeader(byte[] source, int offset)
+    public unsafe bool ParseHeader(byte[] source, int offset)
     {
         if (source == null || offset < 0 || offset > source.Length - HeaderBytes) return false;
-        startMarker = source[offset];
-        reserved = source[offset + 1];
-        bodyLength = GetUInt16(source, offset + 2);
-        sequence = GetUInt16(source, offset + 4);
-        command = GetUInt16(source, offset + 6);
-        subCommand = GetUInt16(source, offset + 8);
-        userId = GetInt32(source, offset + 10);
-        sessionValue = GetInt32(source, offset + 14);
-        checkByte = source[offset + 18];
-        endMarker = source[offset + 19];
+        // One bounds check for the whole header, as the socket client's
+        // receive path reads it.
+        fixed (byte* header = &source[offset])
+        {
+            startMarker = header[0];
+            reserved = header[1];
+            bodyLength = (ushort)(header[2] | (header[3] << 8));
+            sequence = (ushort)(header[4] | (header[5] << 8));
+            command = (ushort)(header[6] | (header[7] << 8));
+            subCommand = (ushort)(header[8] | (header[9] << 8));
+            userId = header[10] | (header[11] << 8) | (header[12] << 16) | (header[13] << 24);
+            sessionValue = header[14] | (header[15] << 8) | (header[16] << 16) | (header[17] << 24);
+            checkByte = header[18];
+            endMarker = header[19];
+        }
         return IsValidHeader();
     }
 
-    /// Fills the header fields from a header the caller has already checked:
-    /// both markers and the body length, which it passes, are valid.
+    /// Fills the header fields from the 20 header bytes at the pointer, which
+    /// the caller has already checked: both markers and the body length, which
+    /// it passes, are valid.
     [MethodImpl(MethodImplOptions.AggressiveInlining)]
-    internal void FillCheckedHeader(byte[] source, int offset, int length)
+    internal unsafe void FillCheckedHeader(byte* source, int length)
     {
         startMarker = Marker;
         endMarker = Marker;
         bodyLength = (ushort)length;
-        reserved = source[offset + 1];
-        sequence = (ushort)(source[offset + 4] | (source[offset + 5] << 8));
-        command = (ushort)(source[offset + 6] | (source[offset + 7] << 8));
-        subCommand = (ushort)(source[offset + 8] | (source[offset + 9] << 8));
-        userId = source[offset + 10] | (source[offset + 11] << 8) | (source[offset + 12] << 16) | (source[offset + 13] << 24);
-        sessionValue = source[offset + 14] | (source[offset + 15] << 8) | (source[offset + 16] << 16) | (source[offset + 17] << 24);
-        checkByte = source[offset + 18];
+        reserved = source[1];
+        sequence = (ushort)(source[4] | (source[5] << 8));
+        command = (ushort)(source[6] | (source[7] << 8));
+        subCommand = (ushort)(source[8] | (source[9] << 8));
+        userId = source[10] | (source[11] << 8) | (source[12] << 16) | (source[13] << 24);
+        sessionValue = source[14] | (source[15] << 8) | (source[16] << 16) | (source[17] << 24);
+        checkByte = source[18];
     }
 
     /// The header and the first bodyLength body bytes as they go on the wire,

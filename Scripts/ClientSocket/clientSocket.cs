@@ -379,6 +379,12 @@ public sealed class clientSocket
         {
             roomFreed.Reset();
             producerWaiting = true;
+            // The flag must be seen before the ring's read index is read
+            // again, or the reader may free room without seeing the flag
+            // while this thread misses the room (the runtime's volatile store
+            // is no full fence). The reader fences its side where it finds
+            // nothing more to take (TakeWrapped).
+            Thread.MemoryBarrier();
             stored += loop.ring.Write(chunk, stored, n - stored);
             if (stored < n)
             {
@@ -393,11 +399,17 @@ public sealed class clientSocket
         return true;
     }
 
-    // TryReceive's header bytes, and messages handed back through Recycle,
-    // kept by body length: a message taken again gets a body of exactly its
-    // length, as a new one would, so readers that go by body.Length see no
-    // other message's bytes. The kept messages of a length are a list through
-    // the messages themselves (no object-array stores on the way in or out).
+    // TryReceive's header bytes, and the messages it hands out, pooled by
+    // body length: a message taken again gets a body of exactly its length,
+    // as a new one would, so readers that go by body.Length see no other
+    // message's bytes. A length's pool is a list through the messages
+    // themselves, filled as messages are first made; Recycle and a later take
+    // only flip the message's free flag, so the per-message round trip stores
+    // no object references (each would cost a write barrier). A message the
+    // game never hands back keeps its place, and once a length's pool holds
+    // RecycledPerLength messages in use, further ones are made unpooled.
+    // A message names its pool by the array, not the client, so that one the
+    // game keeps does not keep the client and its ring alive.
     // Main thread only, as TryReceive is.
     struct RecycledList
     {
@@ -414,42 +426,95 @@ public sealed class clientSocket
     /// The body is copied once, from the ring into the message; a caller done
     /// with the message may hand it back with Recycle, and a later message of
     /// the same length then reuses it instead of allocating.
-    public MessageDate TryReceive()
+    public unsafe MessageDate TryReceive()
     {
         if (desynchronised) return null;
+        // The ring's fields are read here rather than through its methods:
+        // the runtime passes out arguments through memory, with a write
+        // barrier for the storage reference, which cost several percent of a
+        // short message's decode. The rules are the ring's: the producer's
+        // index is read before the bytes it covers, and the read index is
+        // published once they are no longer needed.
         ByteRingBuffer r = ring;
-        byte[] header;
-        int at, stored;
-        int run = r.StoredRun(out header, out at, out stored);
-        if (stored < MessageDate.HeaderBytes) return null;
-        // The header is read where it lies, unless it wraps round the ring's end.
-        if (run < MessageDate.HeaderBytes)
+        int read = r.readIndex;
+        int write = Volatile.Read(ref r.writeIndex);
+        // The stored bytes that follow the read index without wrapping.
+        int run = (write >= read ? write : r.capacity) - read;
+        // A ring without a whole header here, and a header or body that
+        // wraps round the ring's end, take the general path.
+        if (run < MessageDate.HeaderBytes) return TakeWrapped(r);
+        byte[] storage = r.buffer;
+        MessageDate message;
+        int total;
+        // One bounds check for the whole header: the run holds its 20 bytes.
+        fixed (byte* header = &storage[read])
         {
-            r.Peek(headerBytes, MessageDate.HeaderBytes);
-            header = headerBytes;
-            at = 0;
+            int bodyLength = header[2] | (header[3] << 8);
+            total = MessageDate.HeaderBytes + bodyLength;
+            if ((header[0] & header[19]) != MessageDate.Marker || bodyLength > MessageDate.MaxBodyLength ||
+                total > r.capacity - 1)
+                return RefuseHeader(storage, read, total);
+            if (run < total) return TakeWrapped(r);
+            // The length's newest pooled message: while the game handles one
+            // message of a length at a time, the one it handed back. Checked
+            // here in line: a call, or the runtime's inlined copy of one (it
+            // copies the argument and the result through the stack), costs a
+            // few percent of the decode.
+            message = recycled[bodyLength].first;
+            if (message != null && message.free && message.body != null && message.body.Length == bodyLength)
+            {
+                message.free = false;
+                message.ResetForReceive();
+            }
+            else
+            {
+                message = TakeRecycled(bodyLength);
+            }
+            message.FillCheckedHeader(header, bodyLength);
+            Buffer.BlockCopy(storage, read + MessageDate.HeaderBytes, message.body, 0, bodyLength);
         }
-        int bodyLength = header[at + 2] | (header[at + 3] << 8);
-        int total = MessageDate.HeaderBytes + bodyLength;
-        if ((header[at] & header[at + 19]) != MessageDate.Marker || bodyLength > MessageDate.MaxBodyLength ||
-            total > r.Capacity - 1)
-            return RefuseHeader(header, at, total);
-        if (stored < total) return null;
-        MessageDate message = TakeRecycled(bodyLength);
-        message.FillCheckedHeader(header, at, bodyLength);
-        if (run >= total)
-        {
-            Buffer.BlockCopy(header, at + MessageDate.HeaderBytes, message.body, 0, bodyLength);
-            r.Consume(total);
-        }
-        else
-        {
-            r.Skip(MessageDate.HeaderBytes);
-            r.Read(message.body, bodyLength);
-        }
+        int next = read + total;
+        if (next >= r.capacity) next -= r.capacity;
+        Volatile.Write(ref r.readIndex, next);
         if (producerWaiting) roomFreed.Set();
         if (OnLogMessage != null) LogTaken(message, total);
         return message;
+    }
+
+    // The next message as TryReceive takes it, through the ring's methods,
+    // for a header or body that wraps round the ring's end or has not fully
+    // arrived: the header is copied out and checked as TryReceive checks it.
+    [MethodImpl(MethodImplOptions.NoInlining)]
+    unsafe MessageDate TakeWrapped(ByteRingBuffer r)
+    {
+        int stored = r.Count();
+        if (stored < MessageDate.HeaderBytes) return NothingWhole();
+        r.Peek(headerBytes, MessageDate.HeaderBytes);
+        byte[] header = headerBytes;
+        int bodyLength = header[2] | (header[3] << 8);
+        int total = MessageDate.HeaderBytes + bodyLength;
+        if ((header[0] & header[19]) != MessageDate.Marker || bodyLength > MessageDate.MaxBodyLength ||
+            total > r.Capacity - 1)
+            return RefuseHeader(header, 0, total);
+        if (stored < total) return NothingWhole();
+        MessageDate message = TakeRecycled(bodyLength);
+        fixed (byte* copied = header) message.FillCheckedHeader(copied, bodyLength);
+        r.Skip(MessageDate.HeaderBytes);
+        r.Read(message.body, bodyLength);
+        if (producerWaiting) roomFreed.Set();
+        if (OnLogMessage != null) LogTaken(message, total);
+        return message;
+    }
+
+    // The reader's side of the wake-up: the check after each take has no
+    // fence, so its read of the flag may pass its own store of the read
+    // index and miss a producer that began waiting meanwhile. Every drain
+    // ends here, where the fenced check sees that producer.
+    MessageDate NothingWhole()
+    {
+        Thread.MemoryBarrier();
+        if (producerWaiting) roomFreed.Set();
+        return null;
     }
 
     // The rare paths of TryReceive, out of its way.
@@ -479,34 +544,41 @@ public sealed class clientSocket
     }
 
     /// Hands back a message TryReceive returned, once nothing reads it any
-    /// more; its body may then carry a later message. Messages built for
-    /// sending, or with a body not of their length, are not taken.
+    /// more; its body may then carry a later message of its length. Messages
+    /// this client did not pool (built for sending, received by another
+    /// client, or made while the length's pool was full) are not taken, and a
+    /// message handed back twice is kept once.
     public void Recycle(MessageDate message)
     {
-        if (message == null || message.kept || message.body == null || message.body.Length != message.bodyLength) return;
-        int length = message.bodyLength;
-        if (recycled[length].count == RecycledPerLength) return;
-        message.kept = true;
-        message.nextKept = recycled[length].first;
-        recycled[length].first = message;
-        recycled[length].count++;
+        if (message == null || message.pool != recycled) return;
+        message.free = true;
     }
 
-    [MethodImpl(MethodImplOptions.AggressiveInlining)]
+    // A free pooled message of the length, or a new one, pooled while the
+    // length's pool has room.
+    [MethodImpl(MethodImplOptions.NoInlining)]
     MessageDate TakeRecycled(int bodyLength)
     {
-        MessageDate message = recycled[bodyLength].first;
-        if (message != null)
+        ref RecycledList kept = ref recycled[bodyLength];
+        for (MessageDate message = kept.first; message != null; message = message.nextPooled)
         {
-            recycled[bodyLength].first = message.nextKept;
-            recycled[bodyLength].count--;
-            message.nextKept = null;
-            message.kept = false;
+            if (!message.free) continue;
+            message.free = false;
+            // A reader may have put another array in the public field.
+            if (message.body == null || message.body.Length != bodyLength)
+                message.body = bodyLength == 0 ? NoBody : new byte[bodyLength];
             message.ResetForReceive();
             return message;
         }
         MessageDate fresh = new MessageDate();
         fresh.body = bodyLength == 0 ? NoBody : new byte[bodyLength];
+        if (kept.count < RecycledPerLength)
+        {
+            fresh.pool = recycled;
+            fresh.nextPooled = kept.first;
+            kept.first = fresh;
+            kept.count++;
+        }
         return fresh;
     }
 

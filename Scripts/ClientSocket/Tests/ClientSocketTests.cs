@@ -397,6 +397,59 @@ public class ClientSocketTests
         Assert.IsFalse(ReferenceEquals(built, client.TryReceive()), "a message built for sending is not taken");
     }
 
+    // The pool keeps the messages it made, handed out or not: a message the
+    // reader still holds is never handed out again, one whose body the reader
+    // swapped gets a body of exactly its length back, and only the client
+    // that made a message takes it back.
+    [Test]
+    public void PooledMessagesInUseOrSwappedOrForeignAreNotReusedAsTheyAre()
+    {
+        clientSocket client = new clientSocket("127.0.0.1", 1);
+        clientSocket other = new clientSocket("127.0.0.1", 1);
+        Func<clientSocket, WirePacket, MessageDate> receive = (c, p) =>
+        {
+            byte[] wire = p.Encode();
+            Assert.AreEqual(wire.Length, c.Ring.Write(wire, 0, wire.Length));
+            MessageDate m = c.TryReceive();
+            SocketHarness.AssertSame(p, m);
+            return m;
+        };
+        // Five messages of one length held at once (one more than a length's
+        // pool keeps), then handed back: each later one is a distinct message.
+        List<MessageDate> held = new List<MessageDate>();
+        for (int i = 0; i < 5; i++)
+        {
+            MessageDate m = receive(client, P(2, 10, 6, i));
+            Assert.IsFalse(held.Exists(h => ReferenceEquals(h, m)), "message " + i + " is not one still held");
+            held.Add(m);
+        }
+        foreach (MessageDate m in held) client.Recycle(m);
+        List<MessageDate> again = new List<MessageDate>();
+        for (int i = 0; i < 5; i++)
+        {
+            MessageDate m = receive(client, P(2, 11, 6, 10 + i));
+            Assert.IsFalse(again.Exists(h => ReferenceEquals(h, m)), "message " + i + " again is not one still held");
+            again.Add(m);
+        }
+        Assert.AreEqual(4, again.FindAll(m => held.Contains(m)).Count, "the handed-back messages are taken again, four of a length");
+        foreach (MessageDate m in again) client.Recycle(m);
+
+        // A reader that put a longer array, full of its own bytes, in the body.
+        MessageDate swapped = receive(client, P(3, 5, 6, 20));
+        swapped.body = new byte[64];
+        for (int i = 0; i < swapped.body.Length; i++) swapped.body[i] = 0xEE;
+        client.Recycle(swapped);
+        // A message of this client handed to another one.
+        MessageDate foreign = receive(client, P(3, 5, 9, 21));
+        other.Recycle(foreign);
+        MessageDate next = receive(client, P(3, 6, 6, 22));
+        Assert.IsTrue(ReferenceEquals(swapped, next), "the swapped message is reused");
+        MessageDate fromOther = receive(other, P(3, 6, 9, 23));
+        Assert.IsFalse(ReferenceEquals(foreign, fromOther), "another client's message is not taken");
+        Assert.IsFalse(ReferenceEquals(foreign, receive(client, P(3, 7, 9, 24))),
+                       "nor freed for its own client by the other one");
+    }
+
     [Test]
     public void ClosingFromTheMainThreadEndsQuietly()
     {
