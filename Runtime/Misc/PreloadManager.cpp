@@ -9,6 +9,7 @@
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Threads/AtomicOps.h"
+#include "Runtime/Threads/SpinWait.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 IMPLEMENT_CLASS(PreloadData, kPreloadDataClassID)
@@ -196,8 +197,7 @@ void PreloadManager::SignalMainThread()
 
 unsigned PreloadManager::GetHandOverCount()
 {
-    std::lock_guard<std::mutex> lock(m_WakeMutex);
-    return m_HandOvers;
+    return m_HandOvers.load();
 }
 
 void PreloadManager::WakeMainThreadForIntegration()
@@ -208,6 +208,15 @@ void PreloadManager::WakeMainThreadForIntegration()
 
 void PreloadManager::WaitForLoadingThread(unsigned since)
 {
+    // Longer than the reads of a batch of kIntegrationHandOverBatch objects
+    // (65-105 us each on a quiet machine): a main thread that integrates as
+    // objects come then stays up through a whole load, and the reader hands
+    // each batch over without waking it.
+    const uint64_t kRelaxNanoseconds = 50000;
+    const uint64_t kSpinNanoseconds = 250000;
+    if (SpinUntil([this, since] { return m_HandOvers.load(std::memory_order_acquire) != since; }, kRelaxNanoseconds,
+                  kSpinNanoseconds))
+        return;
     std::unique_lock<std::mutex> lock(m_WakeMutex);
     m_ThreadHandedOver.wait(lock, [this, since] { return m_HandOvers != since; });
 }

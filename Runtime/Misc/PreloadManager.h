@@ -144,7 +144,9 @@ public:
     // over when it lets the main thread integrate what it read, and after
     // each batch of reads that the main thread integrates as they come, so
     // the wait has no time-out: every state the main thread must act on
-    // wakes it.
+    // wakes it. The wait looks for the hand-over for a moment before it
+    // sleeps (SpinWait.h): the thread hands over a batch of reads every
+    // tens of microseconds.
     unsigned GetHandOverCount();
     void WaitForLoadingThread(unsigned since);
     // Main thread, blocked on an operation of the loading thread: one
@@ -182,7 +184,9 @@ private:
     std::condition_variable m_WorkQueued;
     bool m_HasNewWork = false;
     std::condition_variable m_ThreadHandedOver;
-    unsigned m_HandOvers = 0;
+    // Changed under m_WakeMutex; a waiting main thread also looks at it
+    // without the mutex while it spins before it sleeps.
+    std::atomic<unsigned> m_HandOvers{0};
     bool m_ThreadEnded = false;
 };
 

@@ -229,6 +229,8 @@ protected:
     // list runs empty; the loading thread waits on it for the main thread.
     std::mutex m_DrainedMutex;
     std::condition_variable m_Drained;
+    // Counts those signals, for the loading thread's look before it sleeps.
+    std::atomic<unsigned> m_Drains{0};
     void NotifyIntegrationDrained();
 };
 

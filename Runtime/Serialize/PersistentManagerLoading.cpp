@@ -9,6 +9,7 @@
 #include "Runtime/BaseClasses/InstanceIDRegistry.h"
 #include "Runtime/Serialize/AwakeQueue.h"
 #include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Threads/SpinWait.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/Prefetch.h"
 
@@ -431,11 +432,32 @@ int PersistentManager::LoadWholeFileThreaded(const std::string& path, const SInt
 
 void PersistentManager::AllowIntegrationAndWait(void (*wakeMainThread)())
 {
+    // Read before the look at the list below: a drain after that look
+    // changes it.
+    unsigned drains = m_Drains.load(std::memory_order_acquire);
     SetIntegrationAllowed(true);
     if (wakeMainThread != nullptr)
         wakeMainThread();
     // It used to poll every 0.1 s: each load's end waited that long for a
-    // main thread that had long finished.
+    // main thread that had long finished. A main thread that integrates
+    // beside the reads has only the last batch left, some tens of
+    // microseconds: the thread looks for its end for a moment (without the
+    // integration mutex, which the main thread takes for every object)
+    // before it sleeps.
+    const uint64_t kRelaxNanoseconds = 50000;
+    const uint64_t kSpinNanoseconds = 250000;
+    if (HasPendingIntegration())
+    {
+        SpinUntil(
+            [this, &drains] {
+                unsigned now = m_Drains.load(std::memory_order_acquire);
+                if (now == drains)
+                    return false;
+                drains = now;
+                return !HasPendingIntegration();
+            },
+            kRelaxNanoseconds, kSpinNanoseconds);
+    }
     {
         std::unique_lock<std::mutex> lock(m_DrainedMutex);
         m_Drained.wait(lock, [this] { return !HasPendingIntegration(); });
@@ -445,6 +467,7 @@ void PersistentManager::AllowIntegrationAndWait(void (*wakeMainThread)())
 
 void PersistentManager::NotifyIntegrationDrained()
 {
+    m_Drains.fetch_add(1, std::memory_order_release);
     // Taking the mutex orders this after a waiter's check of the list.
     {
         std::lock_guard<std::mutex> lock(m_DrainedMutex);
