@@ -444,7 +444,7 @@ void PersistentManager::AllowIntegrationAndWait(void (*wakeMainThread)())
     // microseconds: the thread looks for its end for a moment (without the
     // integration mutex, which the main thread takes for every object)
     // before it sleeps.
-    const uint64_t kRelaxNanoseconds = 50000;
+    const uint64_t kRelaxNanoseconds = 10000;
     const uint64_t kSpinNanoseconds = 250000;
     if (HasPendingIntegration())
     {
