@@ -6,19 +6,41 @@
 // objects read per second of wall-clock time on both, so the two compare
 // (the threaded path's waits for hand-overs count, as they should); and
 // the two in turns, paired ("BM_BundleObjectLoadsPaired").
+//
+// The floor of the threaded path's extra cost on the machine at hand
+// ("BM_BareBlocksPaired"), without the engine: per asset, a block of the
+// asset's size (through the engine's allocator, as objects are made) and one
+// of its values' (64 numbers, through operator new, as the vector's) are
+// made and filled, the asset block's first line is read (as integration
+// reads an object's header), and at the end each asset block is read whole
+// and both are freed (as the unload destroys them). On one thread it all
+// runs on the main thread; on two, a thread of its own (woken for each load
+// as the loading thread is) makes and fills the blocks and hands them over
+// in batches of the reader's size, the main thread reads each batch as it
+// comes and frees them all at the end. The two in turns, 10 rounds of 20
+// loads: what two threads cost over one is the price of the blocks' lines
+// going from one core to the other, and of the two threads' processors.
 
 #include <benchmark/benchmark.h>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
+#include <cstring>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
+#include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/Misc/AssetBundleLoading.h"
 #include "Runtime/Misc/AssetClassRegistration.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/TransferFunctions.h"
+#include "Runtime/Threads/AtomicOps.h"
 #include "bench/PairedRounds.h"
 
 namespace
@@ -238,6 +260,159 @@ void BM_BundleObjectLoadsPaired(benchmark::State& state)
     ReleasePreloadManager();
 }
 BENCHMARK(BM_BundleObjectLoadsPaired)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+const size_t kBareValuesBytes = 64 * sizeof(SInt32);
+const int kBareBatch = PersistentManager::kIntegrationHandOverBatch;
+
+struct BareAsset
+{
+    char* asset;
+    char* values;
+};
+
+void MakeBareAsset(BareAsset& made, int index)
+{
+    made.asset = static_cast<char*>(MemAllocateAligned(sizeof(BenchAsset), 16, kMemBaseObject, 0, __FILE__, __LINE__));
+    memset(made.asset, index & 0xff, sizeof(BenchAsset));
+    made.values = static_cast<char*>(::operator new(kBareValuesBytes));
+    memset(made.values, index & 0xff, kBareValuesBytes);
+}
+
+uint64_t ReadAndFreeBareAssets(std::vector<BareAsset>& assets)
+{
+    uint64_t sum = 0;
+    for (BareAsset& made : assets)
+    {
+        for (size_t i = 0; i < sizeof(BenchAsset); i += 64)
+            sum += uint64_t(made.asset[i]);
+        ::operator delete(made.values);
+        MemFree(made.asset, kMemBaseObject);
+    }
+    return sum;
+}
+
+// The blocks' maker on a thread of its own: it sleeps until a load is asked
+// for, as the loading thread does between operations, and publishes how many
+// assets it has made after each batch.
+class BareMaker
+{
+public:
+    explicit BareMaker(std::vector<BareAsset>& assets) : m_Assets(assets), m_Thread([this] { Run(); }) {}
+    ~BareMaker()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_Mutex);
+            m_Quit = true;
+        }
+        m_Asked.notify_one();
+        m_Thread.join();
+    }
+    void Ask()
+    {
+        m_Made.store(0, std::memory_order_relaxed);
+        {
+            std::lock_guard<std::mutex> lock(m_Mutex);
+            m_Loads++;
+        }
+        m_Asked.notify_one();
+    }
+    int Made() const { return m_Made.load(std::memory_order_acquire); }
+
+private:
+    void Run()
+    {
+        unsigned done = 0;
+        for (;;)
+        {
+            {
+                std::unique_lock<std::mutex> lock(m_Mutex);
+                m_Asked.wait(lock, [this, done] { return m_Quit || m_Loads != done; });
+                if (m_Quit)
+                    return;
+                done = m_Loads;
+            }
+            for (int start = 0; start < kAssetCount; start += kBareBatch)
+            {
+                const int end = std::min(kAssetCount, start + kBareBatch);
+                for (int i = start; i < end; i++)
+                    MakeBareAsset(m_Assets[size_t(i)], i);
+                m_Made.store(end, std::memory_order_release);
+            }
+        }
+    }
+
+    std::vector<BareAsset>& m_Assets;
+    std::mutex m_Mutex;
+    std::condition_variable m_Asked;
+    unsigned m_Loads = 0;
+    bool m_Quit = false;
+    std::atomic<int> m_Made{0};
+    std::thread m_Thread;
+};
+
+void BM_BareBlocksPaired(benchmark::State& state)
+{
+    GetFixture();
+    std::vector<BareAsset> assets(static_cast<size_t>(kAssetCount));
+    BareMaker maker(assets);
+    uint64_t sum = 0;
+    // Each side's time to the last asset made and read, and of the frees,
+    // added up over its loads.
+    double made[2] = {0, 0};
+    double freed[2] = {0, 0};
+    int loads[2] = {0, 0};
+    auto now = [] { return std::chrono::steady_clock::now(); };
+    auto micros = [](std::chrono::steady_clock::duration elapsed) {
+        return std::chrono::duration<double, std::micro>(elapsed).count();
+    };
+    auto none = [] {};
+    auto oneThread = [&] {
+        const auto start = now();
+        for (int i = 0; i < kAssetCount; i++)
+        {
+            MakeBareAsset(assets[size_t(i)], i);
+            sum += uint64_t(assets[size_t(i)].asset[0]);
+        }
+        const auto read = now();
+        sum += ReadAndFreeBareAssets(assets);
+        made[0] += micros(read - start);
+        freed[0] += micros(now() - read);
+        loads[0]++;
+    };
+    auto twoThreads = [&] {
+        const auto start = now();
+        maker.Ask();
+        for (int read = 0; read < kAssetCount;)
+        {
+            const int ready = maker.Made();
+            if (ready == read)
+            {
+                CpuRelax();
+                continue;
+            }
+            for (; read < ready; read++)
+                sum += uint64_t(assets[size_t(read)].asset[0]);
+        }
+        const auto read = now();
+        sum += ReadAndFreeBareAssets(assets);
+        made[1] += micros(read - start);
+        freed[1] += micros(now() - read);
+        loads[1]++;
+    };
+    for (auto _ : state)
+    {
+        PairedFigures figures = RunPairedRounds(10, 20, {none, oneThread}, {none, twoThreads});
+        state.counters["one_thread_us"] = figures.firstMicroseconds;
+        state.counters["two_threads_us"] = figures.secondMicroseconds;
+        state.counters["two_over_one"] = figures.ratio;
+        state.counters["make_one_us"] = made[0] / loads[0];
+        state.counters["make_two_us"] = made[1] / loads[1];
+        state.counters["free_one_us"] = freed[0] / loads[0];
+        state.counters["free_two_us"] = freed[1] / loads[1];
+    }
+    benchmark::DoNotOptimize(sum);
+}
+BENCHMARK(BM_BareBlocksPaired)->Iterations(1)->Unit(benchmark::kMillisecond);
 } // namespace
 
 BENCHMARK_MAIN();
