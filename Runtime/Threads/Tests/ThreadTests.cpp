@@ -12,6 +12,7 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Threads/Mutex.h"
 #include "Runtime/Threads/Semaphore.h"
+#include "Runtime/Threads/SpinWait.h"
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/Tests/ConsoleCapture.h"
 
@@ -288,4 +289,42 @@ TEST(AbsoluteTime, ConvertsWithTheTimebase)
     uint64_t a = GetAbsoluteTime();
     uint64_t b = GetAbsoluteTime();
     EXPECT_LE(a, b);
+}
+
+TEST(SpinUntil, EndsOnTheHandOverOrAfterItsBound)
+{
+    // A hand-over made by another thread some time into the look (never, for
+    // the last case), with the look's first stretch and bound.
+    struct Case
+    {
+        int handOverAfterMicroseconds;
+        uint64_t relaxNanoseconds;
+        uint64_t boundNanoseconds;
+        bool seen;
+    };
+    const Case cases[] = {
+        {0, 10000, 1000000000, true},         // made already
+        {1000, 1000000000, 1000000000, true}, // seen while it only relaxes
+        {1000, 0, 1000000000, true},          // seen while it yields
+        {-1, 10000, 2000000, false},          // never made: it gives up
+    };
+    for (const Case& test : cases)
+    {
+        std::atomic<bool> handedOver(test.handOverAfterMicroseconds == 0);
+        std::thread other([&] {
+            if (test.handOverAfterMicroseconds <= 0)
+                return;
+            std::this_thread::sleep_for(std::chrono::microseconds(test.handOverAfterMicroseconds));
+            handedOver.store(true);
+        });
+        const uint64_t start = GetAbsoluteTime();
+        const bool seen = SpinUntil([&] { return handedOver.load(); }, test.relaxNanoseconds, test.boundNanoseconds);
+        const uint64_t elapsed = GetAbsoluteTime() - start;
+        other.join();
+        EXPECT_EQ(test.seen, seen) << "hand-over after " << test.handOverAfterMicroseconds << " us";
+        if (!test.seen)
+            EXPECT_GE(elapsed, test.boundNanoseconds);
+        else
+            EXPECT_LT(elapsed, test.boundNanoseconds);
+    }
 }
