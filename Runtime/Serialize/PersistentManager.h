@@ -229,8 +229,10 @@ protected:
     // list runs empty; the loading thread waits on it for the main thread.
     std::mutex m_DrainedMutex;
     std::condition_variable m_Drained;
-    // Counts those signals, for the loading thread's look before it sleeps.
-    std::atomic<unsigned> m_Drains{0};
+    // The records in the integration list, changed with it under the
+    // integration mutex and read without it by the loading thread waiting
+    // for the list to drain.
+    std::atomic<size_t> m_PendingRecords{0};
     void NotifyIntegrationDrained();
 };
 

@@ -56,6 +56,7 @@ PersistentManager::IntegrationRecord* PersistentManager::AddIntegrationEntryLock
     record.instanceID = instanceID;
     record.sceneObject = sceneObject;
     m_IntegrationList.push_back(record);
+    m_PendingRecords.fetch_add(1, std::memory_order_relaxed);
     IntegrationIterator added = std::prev(m_IntegrationList.end());
     m_IntegrationIndex.insert(std::make_pair(instanceID, added));
     return &*added;
@@ -75,10 +76,12 @@ void PersistentManager::EraseIntegrationRecord(IntegrationIterator record)
     {
         m_IntegrationIndex[record->instanceID] = m_IntegrationList.end();
         m_IntegrationList.erase(record);
+        m_PendingRecords.fetch_sub(1, std::memory_order_release);
         return;
     }
     m_IntegrationIndex.erase(record->instanceID);
     m_IntegrationList.erase(record);
+    m_PendingRecords.fetch_sub(1, std::memory_order_release);
     // The index never shrinks, and erased entries only leave it when it is
     // rehashed, which then doubles it: once drained with many erased, it
     // drops them in place.
@@ -91,6 +94,7 @@ void PersistentManager::ClearIntegrationRecords()
     m_IntegrationIndex.clear_no_resize();
     m_IntegrationErased = 0;
     m_IntegrationList.clear();
+    m_PendingRecords.store(0, std::memory_order_release);
 }
 
 void PersistentManager::ForgetIntegratedWhileReading()
@@ -432,42 +436,29 @@ int PersistentManager::LoadWholeFileThreaded(const std::string& path, const SInt
 
 void PersistentManager::AllowIntegrationAndWait(void (*wakeMainThread)())
 {
-    // Read before the look at the list below: a drain after that look
-    // changes it.
-    unsigned drains = m_Drains.load(std::memory_order_acquire);
     SetIntegrationAllowed(true);
     if (wakeMainThread != nullptr)
         wakeMainThread();
     // It used to poll every 0.1 s: each load's end waited that long for a
     // main thread that had long finished. A main thread that integrates
     // beside the reads has only the last batch left, some tens of
-    // microseconds: the thread looks for its end for a moment (without the
-    // integration mutex, which the main thread takes for every object)
-    // before it sleeps.
+    // microseconds: the thread looks for its end for a moment before it
+    // sleeps. Neither the look nor the wait takes the integration mutex: the
+    // main thread's integration step only tries that mutex, and one that met
+    // it taken here, just after the wake, integrated nothing.
+    auto drained = [this] { return m_PendingRecords.load(std::memory_order_acquire) == 0; };
     const uint64_t kRelaxNanoseconds = 10000;
     const uint64_t kSpinNanoseconds = 250000;
-    if (HasPendingIntegration())
-    {
-        SpinUntil(
-            [this, &drains] {
-                unsigned now = m_Drains.load(std::memory_order_acquire);
-                if (now == drains)
-                    return false;
-                drains = now;
-                return !HasPendingIntegration();
-            },
-            kRelaxNanoseconds, kSpinNanoseconds);
-    }
+    if (!SpinUntil(drained, kRelaxNanoseconds, kSpinNanoseconds))
     {
         std::unique_lock<std::mutex> lock(m_DrainedMutex);
-        m_Drained.wait(lock, [this] { return !HasPendingIntegration(); });
+        m_Drained.wait(lock, drained);
     }
     SetIntegrationAllowed(false);
 }
 
 void PersistentManager::NotifyIntegrationDrained()
 {
-    m_Drains.fetch_add(1, std::memory_order_release);
     // Taking the mutex orders this after a waiter's check of the list.
     {
         std::lock_guard<std::mutex> lock(m_DrainedMutex);
