@@ -118,7 +118,7 @@ void PreloadLevelOperation::LoadOnThread()
     }
 
     LoadProgress progress;
-    progress.out = reinterpret_cast<float*>(&ProgressField());
+    progress.out = &ProgressField();
     progress.weight = 0.9f;
     progress.total = float(m_PreloadInstanceIDs.size() + levelLocalIDs.size());
     if (m_LevelPath.empty())

@@ -44,11 +44,11 @@ TEST_F(ThreadedLoadingTests, WholeFileWithPreallocatedIDsWaitsForIntegration)
     std::string path = WriteLevel({1, 7, 40});
     Manager().ReserveLowInstanceIDs();
     LoadProgress progress;
-    float reported = -1;
+    std::atomic<float> reported{-1};
     progress.out = &reported;
     EXPECT_EQ(0, Manager().LoadWholeFileThreaded(path, nullptr, nullptr, -1, true, &progress));
     EXPECT_EQ(10082, Manager().GetRemapper().GetHighestInstanceID());
-    EXPECT_EQ(1.0f, reported);
+    EXPECT_EQ(1.0f, reported.load());
     // Read and thread-awakened, but not yet visible.
     EXPECT_EQ(std::vector<SInt32>({10004, 10016, 10082}), ThreadAwakeLog());
     EXPECT_EQ(nullptr, LookUpObjectInIDMap(10004));
@@ -134,12 +134,12 @@ TEST_F(ThreadedLoadingTests, LoadedIDsAreNotReadAgainButCountInProgress)
     AwakeLog().clear();
     LoadProgress progress;
     progress.total = 4;
-    float reported = 0;
+    std::atomic<float> reported{0};
     progress.out = &reported;
     SInt32 request[4] = {ids[0], ids[1], ids[2], 0};
     Manager().LoadObjectsThreaded(request, 4, &progress);
     EXPECT_EQ(std::vector<SInt32>({ids[0], ids[2]}), ThreadAwakeLog());
-    EXPECT_EQ(1.0f, reported);
+    EXPECT_EQ(1.0f, reported.load());
     EXPECT_EQ(4.0f, progress.done);
 }
 
