@@ -295,10 +295,12 @@ void ParticleSystem::BeginUpdateAll()
         withBudget += system->m_RaycastBudget > 0 ? 1 : 0;
     // A group only where there are jobs for it. A system whose group was
     // refused (every group in use) is updated here rather than left still.
-    JobScheduler& scheduler = GetJobScheduler();
+    // Without systems the scheduler is not asked for: its first use starts
+    // its workers, a thread for each processor but one.
+    JobScheduler* scheduler = systems.empty() ? nullptr : &GetJobScheduler();
     const int withoutBudget = int(systems.size()) - withBudget;
-    live.groupA = withBudget > 0 ? scheduler.BeginGroup(withBudget) : -1;
-    live.groupB = withoutBudget > 0 ? scheduler.BeginGroup(withoutBudget) : -1;
+    live.groupA = withBudget > 0 ? scheduler->BeginGroup(withBudget) : -1;
+    live.groupB = withoutBudget > 0 ? scheduler->BeginGroup(withoutBudget) : -1;
     live.jobsA.clear();
     live.jobsB.clear();
     for (ParticleSystem* system : systems)
@@ -314,7 +316,7 @@ void ParticleSystem::BeginUpdateAll()
     SubmitUpdateJobs(live.groupB, live.jobsB);
     if (live.groupA != -1)
     {
-        scheduler.WaitForGroup(live.groupA);
+        scheduler->WaitForGroup(live.groupA);
         live.groupA = -1;
     }
 }
