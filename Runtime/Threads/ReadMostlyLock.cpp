@@ -10,18 +10,28 @@ namespace
 std::atomic<uint64_t> s_OwnedSlots{0};
 thread_local int t_ReaderSlot = -1;
 
-struct SlotRelease
+void ReleaseSlot(void* value)
 {
-    int slot = -1;
-    ~SlotRelease()
-    {
-        if (slot >= 0)
-            s_OwnedSlots.fetch_and(~(uint64_t(1) << slot), std::memory_order_release);
-        // A read lock taken by a later thread-exit destructor shares.
-        t_ReaderSlot = -2;
-    }
-};
-thread_local SlotRelease t_SlotRelease;
+    const int slot = int(reinterpret_cast<intptr_t>(value)) - 1;
+    if (slot >= 0)
+        s_OwnedSlots.fetch_and(~(uint64_t(1) << slot), std::memory_order_release);
+    // A read lock taken by a later thread-exit destructor shares.
+    t_ReaderSlot = -2;
+}
+
+// The slot goes back through a thread-specific key's destructor rather than
+// a thread_local object's: registering that object's destructor, at a
+// thread's first read, takes the dynamic loader's lock, and waited for as
+// long as another thread was opening a library.
+pthread_key_t SlotReleaseKey()
+{
+    static const pthread_key_t key = [] {
+        pthread_key_t created;
+        pthread_key_create(&created, ReleaseSlot);
+        return created;
+    }();
+    return key;
+}
 
 int ClaimOwnedSlot()
 {
@@ -75,7 +85,7 @@ int ReadMostlyLock::ThisThreadsSlot()
         int owned = ClaimOwnedSlot();
         if (owned >= 0)
         {
-            t_SlotRelease.slot = owned;
+            pthread_setspecific(SlotReleaseKey(), reinterpret_cast<void*>(intptr_t(owned) + 1));
             slot = owned;
         }
     }
