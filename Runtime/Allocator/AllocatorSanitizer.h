@@ -2,8 +2,9 @@
 
 // The engine's own heaps under AddressSanitizer. Memory a heap keeps for
 // later (the temporary allocator's block, a pool's free blocks) is poisoned
-// while no one owns it and unpoisoned as it is handed out, and the general
-// allocator gives freed blocks straight back to the system heap instead of
+// while no one owns it and unpoisoned as it is handed out (so are the free
+// blocks of the general allocator's slabs), and the general allocator gives
+// its other freed blocks straight back to the system heap instead of
 // caching them; so a use after free or past the end inside these heaps fails
 // as loudly as one in the system heap. Without the sanitizer this is nothing.
 

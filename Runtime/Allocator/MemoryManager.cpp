@@ -103,7 +103,7 @@ MemoryManager::MemoryManager() : m_TempAllocator(nullptr), m_Allocators(), m_All
     m_Allocators[m_AllocatorCount++] = temp;
     m_Allocators[m_AllocatorCount++] = new (s_Arena.general[0].bytes) GeneralAllocator("ALLOC_DEFAULT");
     m_Allocators[m_AllocatorCount++] = new (s_Arena.newDelete.bytes) IphoneNewLabelAllocator("IOS new_delete");
-    m_Allocators[m_AllocatorCount++] = new (s_Arena.general[1].bytes) GeneralAllocator("ALLOC_GAMEOBJECT");
+    m_Allocators[m_AllocatorCount++] = new (s_Arena.general[1].bytes) GeneralAllocator("ALLOC_GAMEOBJECT", true);
     m_Allocators[m_AllocatorCount++] = new (s_Arena.general[2].bytes) GeneralAllocator("ALLOC_GFX");
     m_Allocators[m_AllocatorCount++] = new (s_Arena.general[3].bytes) GeneralAllocator("ALLOC_PROFILER");
 

@@ -2,6 +2,7 @@
 
 #include "Runtime/Allocator/AllocatorSanitizer.h"
 
+#include <cstdlib>
 #include <cstring>
 
 namespace
@@ -55,10 +56,38 @@ size_t NodeEntryBytes(int level)
 }
 } // namespace
 
+// A slab's header, at its start (slabs are aligned to their size, so a
+// block finds its slab by rounding its address down). Its blocks follow: the
+// free ones on a list, the never used ones past `bump`.
 template <class LLAlloc>
-TavroDefaultAllocator<LLAlloc>::TavroDefaultAllocator(const char* name)
-    : BaseAllocator(name), m_Root(nullptr), m_FreeNodes(), m_Cache()
+struct TavroDefaultAllocator<LLAlloc>::Slab
 {
+    Slab* previous;
+    Slab* next;
+    Slab* previousPartial;
+    Slab* nextPartial;
+    char* freeList;
+    char* bump;
+    uint32_t live;
+    uint32_t blockBytes;
+    bool partial;
+
+    char* FirstBlock() { return reinterpret_cast<char*>(this) + kSlabHeaderBytes; }
+    char* End() { return reinterpret_cast<char*>(this) + kSlabBytes; }
+    bool IsFull() { return freeList == nullptr && bump + blockBytes > End(); }
+};
+
+namespace
+{
+const uint32_t kPooledPaddingBit = 0x80000000u;
+} // namespace
+
+template <class LLAlloc>
+TavroDefaultAllocator<LLAlloc>::TavroDefaultAllocator(const char* name, bool poolSmallBlocks)
+    : BaseAllocator(name), m_Root(nullptr), m_FreeNodes(), m_Cache(),
+      m_PoolSmallBlocks(poolSmallBlocks), m_PartialSlabs(), m_Slabs(nullptr)
+{
+    static_assert(sizeof(Slab) <= kSlabHeaderBytes, "a slab's header fits before its first block");
 }
 
 template <class LLAlloc>
@@ -93,6 +122,11 @@ TavroDefaultAllocator<LLAlloc>::~TavroDefaultAllocator()
             m_FreeNodes[level] = node->nextFree;
             LLAlloc::Free(node);
         }
+    }
+    while (Slab* slab = m_Slabs)
+    {
+        m_Slabs = slab->next;
+        free(slab);
     }
 }
 
@@ -282,7 +316,15 @@ size_t TavroDefaultAllocator<LLAlloc>::GetPadding(const void* ptr)
 {
     uint32_t padding;
     memcpy(&padding, static_cast<const char*>(ptr) - 8, sizeof(padding));
-    return padding;
+    return padding & ~kPooledPaddingBit;
+}
+
+template <class LLAlloc>
+bool TavroDefaultAllocator<LLAlloc>::IsPooled(const void* ptr)
+{
+    uint32_t padding;
+    memcpy(&padding, static_cast<const char*>(ptr) - 8, sizeof(padding));
+    return (padding & kPooledPaddingBit) != 0;
 }
 
 template <class LLAlloc>
@@ -300,10 +342,11 @@ char* TavroDefaultAllocator<LLAlloc>::BlockStart(void* user)
 }
 
 template <class LLAlloc>
-void TavroDefaultAllocator<LLAlloc>::WriteHeader(char* user, size_t size, size_t padding, size_t alignment)
+void TavroDefaultAllocator<LLAlloc>::WriteHeader(char* user, size_t size, size_t padding, size_t alignment,
+                                                 bool pooled)
 {
     uint64_t sizeWord = ((uint64_t)size << 1) | (padding != 0 ? 1u : 0u);
-    uint32_t paddingWord = (uint32_t)padding;
+    uint32_t paddingWord = (uint32_t)padding | (pooled ? kPooledPaddingBit : 0u);
     uint16_t id = (uint16_t)m_AllocatorIdentifier;
     uint16_t tag = (uint16_t)(kAlignmentTag | (Log2(alignment) & 15));
     uint32_t guard = kGuardWord;
@@ -315,11 +358,12 @@ void TavroDefaultAllocator<LLAlloc>::WriteHeader(char* user, size_t size, size_t
 }
 
 template <class LLAlloc>
-char* TavroDefaultAllocator<LLAlloc>::PlaceAndRegister(char* raw, size_t size, size_t alignment, size_t overhead)
+char* TavroDefaultAllocator<LLAlloc>::PlaceAndRegister(char* raw, size_t size, size_t alignment, size_t overhead,
+                                                       bool pooled)
 {
     size_t padding = (size_t)(-(intptr_t)(raw + kHeaderSize)) & (alignment - 1);
     char* user = raw + padding + kHeaderSize;
-    WriteHeader(user, size, padding, alignment);
+    WriteHeader(user, size, padding, alignment, pooled);
     if (!RegisterPointer(user))
         return nullptr;
     RegisterAllocation(size, overhead);
@@ -334,6 +378,8 @@ void* TavroDefaultAllocator<LLAlloc>::Allocate(size_t size, size_t alignment)
     size_t overhead = AllocationOverhead(alignment);
     if (size > SIZE_MAX / 2 - overhead)
         return nullptr;
+    if (size_t pooled = PooledBlockBytes(size, alignment))
+        return AllocatePooled(size, alignment, pooled);
     size_t blockSize = size + overhead;
     int sizeClass = CacheClass(blockSize);
     if (sizeClass >= 0)
@@ -345,7 +391,7 @@ void* TavroDefaultAllocator<LLAlloc>::Allocate(size_t size, size_t alignment)
             m_Cache[sizeClass].head = *reinterpret_cast<char**>(raw);
             m_Cache[sizeClass].count--;
             m_ReservedBytes -= blockSize;
-            if (char* user = PlaceAndRegister(raw, size, alignment, overhead))
+            if (char* user = PlaceAndRegister(raw, size, alignment, overhead, false))
                 return user;
             LLAlloc::Free(raw);
             return nullptr;
@@ -356,11 +402,140 @@ void* TavroDefaultAllocator<LLAlloc>::Allocate(size_t size, size_t alignment)
         return nullptr;
     {
         Mutex::AutoLock lock(m_Mutex);
-        if (char* user = PlaceAndRegister(raw, size, alignment, overhead))
+        if (char* user = PlaceAndRegister(raw, size, alignment, overhead, false))
             return user;
     }
     LLAlloc::Free(raw);
     return nullptr;
+}
+
+template <class LLAlloc>
+size_t TavroDefaultAllocator<LLAlloc>::PooledBlockBytes(size_t size, size_t alignment) const
+{
+    if (!m_PoolSmallBlocks || size > kCacheClasses * kCacheGranule)
+        return 0;
+    // Blocks in a slab start 16-aligned: a larger alignment pads by at most
+    // the difference.
+    size_t bytes = kHeaderSize + size + kGuardSize + (alignment - kCacheGranule);
+    bytes = (bytes + kCacheGranule - 1) & ~size_t(kCacheGranule - 1);
+    return bytes <= kCacheClasses * kCacheGranule ? bytes : 0;
+}
+
+template <class LLAlloc>
+void* TavroDefaultAllocator<LLAlloc>::AllocatePooled(size_t size, size_t alignment, size_t blockBytes)
+{
+    const int sizeClass = CacheClass(blockBytes);
+    Mutex::AutoLock lock(m_Mutex);
+    Slab* slab = m_PartialSlabs[sizeClass];
+    if (slab == nullptr)
+    {
+        slab = static_cast<Slab*>(aligned_alloc(kSlabBytes, kSlabBytes));
+        if (slab == nullptr)
+            return nullptr;
+        slab->previous = nullptr;
+        slab->next = m_Slabs;
+        if (m_Slabs != nullptr)
+            m_Slabs->previous = slab;
+        m_Slabs = slab;
+        slab->previousPartial = nullptr;
+        slab->nextPartial = nullptr;
+        slab->partial = true;
+        m_PartialSlabs[sizeClass] = slab;
+        slab->freeList = nullptr;
+        slab->bump = slab->FirstBlock();
+        slab->live = 0;
+        slab->blockBytes = (uint32_t)blockBytes;
+        m_ReservedBytes += kSlabBytes;
+        // Under the address sanitizer a slab's blocks are poisoned while
+        // nobody owns them.
+        PoisonUnownedBytes(slab->FirstBlock(), kSlabBytes - kSlabHeaderBytes);
+    }
+    char* raw = slab->freeList;
+    if (raw != nullptr)
+    {
+        UnpoisonOwnedBytes(raw, blockBytes);
+        slab->freeList = *reinterpret_cast<char**>(raw);
+    }
+    else
+    {
+        raw = slab->bump;
+        slab->bump += blockBytes;
+        UnpoisonOwnedBytes(raw, blockBytes);
+    }
+    char* user = PlaceAndRegister(raw, size, alignment, AllocationOverhead(alignment), true);
+    if (user == nullptr)
+    {
+        *reinterpret_cast<char**>(raw) = slab->freeList;
+        slab->freeList = raw;
+        PoisonUnownedBytes(raw, blockBytes);
+        return nullptr;
+    }
+    slab->live++;
+    m_ReservedBytes -= blockBytes;
+    if (slab->IsFull())
+        UnlinkPartial(slab);
+    return user;
+}
+
+template <class LLAlloc>
+void TavroDefaultAllocator<LLAlloc>::UnlinkPartial(Slab* slab)
+{
+    if (slab->previousPartial != nullptr)
+        slab->previousPartial->nextPartial = slab->nextPartial;
+    else
+        m_PartialSlabs[CacheClass(slab->blockBytes)] = slab->nextPartial;
+    if (slab->nextPartial != nullptr)
+        slab->nextPartial->previousPartial = slab->previousPartial;
+    slab->previousPartial = nullptr;
+    slab->nextPartial = nullptr;
+    slab->partial = false;
+}
+
+// Entered with the mutex held.
+template <class LLAlloc>
+void TavroDefaultAllocator<LLAlloc>::FreePooled(char* raw)
+{
+    Slab* slab = reinterpret_cast<Slab*>((uintptr_t)raw & ~(uintptr_t)(kSlabBytes - 1));
+    *reinterpret_cast<char**>(raw) = slab->freeList;
+    slab->freeList = raw;
+    PoisonUnownedBytes(raw, slab->blockBytes);
+    slab->live--;
+    m_ReservedBytes += slab->blockBytes;
+    if (!slab->partial)
+    {
+        Slab*& head = m_PartialSlabs[CacheClass(slab->blockBytes)];
+        slab->previousPartial = nullptr;
+        slab->nextPartial = head;
+        if (head != nullptr)
+            head->previousPartial = slab;
+        head = slab;
+        slab->partial = true;
+    }
+    if (slab->live != 0)
+        return;
+    // Emptied: the last slab of its size stays, laid out afresh so that its
+    // blocks are handed out in address order again; the others go.
+    if (slab->previousPartial == nullptr && slab->nextPartial == nullptr)
+    {
+        slab->freeList = nullptr;
+        slab->bump = slab->FirstBlock();
+        return;
+    }
+    ReleaseSlab(slab);
+}
+
+template <class LLAlloc>
+void TavroDefaultAllocator<LLAlloc>::ReleaseSlab(Slab* slab)
+{
+    UnlinkPartial(slab);
+    if (slab->previous != nullptr)
+        slab->previous->next = slab->next;
+    else
+        m_Slabs = slab->next;
+    if (slab->next != nullptr)
+        slab->next->previous = slab->previous;
+    m_ReservedBytes -= kSlabBytes;
+    free(slab);
 }
 
 template <class LLAlloc>
@@ -382,6 +557,11 @@ bool TavroDefaultAllocator<LLAlloc>::TryDeallocate(void* ptr)
             return false;
         raw = BlockStart(ptr);
         RegisterDeallocation(GetAllocationSize(ptr), AllocationOverhead(GetAlignment(ptr)));
+        if (IsPooled(ptr))
+        {
+            FreePooled(raw);
+            return true;
+        }
         size_t blockSize = LLAlloc::GetRequestedSize(raw);
         int sizeClass = CacheClass(blockSize);
         // Under the address sanitizer nothing is cached: a freed block goes
@@ -415,7 +595,7 @@ void* TavroDefaultAllocator<LLAlloc>::Reallocate(void* ptr, size_t size, size_t 
         // Shrinking a little: keep the block, rewrite the size and the guard.
         Mutex::AutoLock lock(m_Mutex);
         m_AllocatedBytes -= oldSize - size;
-        WriteHeader(static_cast<char*>(ptr), size, GetPadding(ptr), alignment);
+        WriteHeader(static_cast<char*>(ptr), size, GetPadding(ptr), alignment, IsPooled(ptr));
         return ptr;
     }
     void* user = Allocate(size, alignment);

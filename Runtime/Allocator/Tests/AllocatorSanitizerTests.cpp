@@ -47,6 +47,15 @@ void ReadAfterFreeFromAPool()
     Touch(static_cast<char*>(block) + 16);
 }
 
+void ReadAfterFreeFromTheObjectsSlabs()
+{
+    char* kept = static_cast<char*>(MemAllocate(48, kMemBaseObject, __FILE__, __LINE__));
+    char* bytes = static_cast<char*>(MemAllocate(48, kMemBaseObject, __FILE__, __LINE__));
+    MemFree(bytes, kMemBaseObject);
+    Touch(bytes + 8);
+    MemFree(kept, kMemBaseObject);
+}
+
 void ReadAfterFreeFromTheGeneralAllocator()
 {
     char* bytes = static_cast<char*>(MemAllocate(48, kMemDefault, __FILE__, __LINE__));
@@ -71,6 +80,7 @@ TEST(AllocatorUnderSanitizer, AUseOfFreedOrUnownedMemoryFailsLoudly)
         {"temporary block, out of order", ReadAfterFreeOutOfOrderFromTheTemporaryBlock},
         {"past a temporary allocation", ReadPastTheEndOfATemporaryAllocation},
         {"pool", ReadAfterFreeFromAPool},
+        {"objects' slabs", ReadAfterFreeFromTheObjectsSlabs},
         {"general allocator", ReadAfterFreeFromTheGeneralAllocator},
     };
     for (const Case& c : cases)
@@ -87,6 +97,17 @@ TEST(AllocatorUnderSanitizer, ReusedMemoryIsWholeAgain)
         char* bigger = static_cast<char*>(MemReallocateAligned(temp, 300, 16, kMemTempAlloc, 0, __FILE__, __LINE__));
         memset(bigger, round, 300);
         MemFree(bigger, kMemTempAlloc);
+    }
+    for (int round = 0; round < 3; ++round)
+    {
+        char* blocks[20];
+        for (char*& block : blocks)
+        {
+            block = static_cast<char*>(MemAllocate(40, kMemBaseObject, __FILE__, __LINE__));
+            memset(block, round, 40);
+        }
+        for (char* block : blocks)
+            MemFree(block, kMemBaseObject);
     }
     MemoryPool pool(false, "test", 24, 256);
     for (int round = 0; round < 3; ++round)

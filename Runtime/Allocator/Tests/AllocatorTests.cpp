@@ -171,9 +171,19 @@ TEST(GeneralAllocator, FailedReallocationKeepsTheOldBlock)
     allocator.Deallocate(p);
 }
 
+void ShareBetweenThreads(GeneralAllocator& allocator);
+
 TEST(GeneralAllocator, SharedBetweenThreads)
 {
-    GeneralAllocator allocator("shared");
+    for (bool pooled : {false, true})
+    {
+        GeneralAllocator allocator("shared", pooled);
+        ShareBetweenThreads(allocator);
+    }
+}
+
+void ShareBetweenThreads(GeneralAllocator& allocator)
+{
     std::vector<std::thread> threads;
     std::vector<void*> handoff[4];
     for (int t = 0; t < 4; ++t)
@@ -200,6 +210,134 @@ TEST(GeneralAllocator, SharedBetweenThreads)
         }
     EXPECT_EQ(0, allocator.GetAllocationCount());
     EXPECT_EQ(0u, allocator.GetOverheadBytes());
+}
+
+// Pooled small blocks: the same header, guard, alignment, statistics and
+// ownership as the system heap's blocks, for sizes in slabs and beyond.
+TEST(GeneralAllocator, PooledBlocksKeepHeaderGuardAndOwnership)
+{
+    GeneralAllocator allocator("pooled", true);
+    struct Case
+    {
+        size_t size, alignment;
+        bool pooled;
+    } cases[] = {{1, 16, true},    {16, 16, true},  {160, 16, true},  {200, 32, true},
+                 {50, 256, true},  {480, 16, true}, {493, 16, false}, {400, 128, false},
+                 {4000, 16, false}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.size << " bytes aligned to " << c.alignment);
+        char* p = static_cast<char*>(allocator.Allocate(c.size, c.alignment));
+        ASSERT_NE(nullptr, p);
+        EXPECT_EQ(c.pooled, GeneralAllocator::IsPooled(p));
+        EXPECT_EQ(0u, (uintptr_t)p % c.alignment);
+        EXPECT_EQ(c.size, allocator.GetAllocationSize(p));
+        EXPECT_EQ(c.alignment, GeneralAllocator::GetAlignment(p));
+        EXPECT_LT(GeneralAllocator::GetPadding(p), c.alignment);
+        EXPECT_EQ(0xDFA0, Word16At(p, -2) & 0xFFF0);
+        EXPECT_EQ(0xFDFDFDFDu, Word32At(p, (ptrdiff_t)c.size));
+        EXPECT_TRUE(allocator.Contains(p));
+        EXPECT_FALSE(allocator.Contains(p + 16));
+        EXPECT_EQ(1, allocator.GetAllocationCount());
+        EXPECT_EQ(c.size, allocator.GetAllocatedBytes());
+        memset(p, 0xAB, c.size);
+        allocator.Deallocate(p);
+        EXPECT_FALSE(allocator.Contains(p));
+        EXPECT_EQ(0, allocator.GetAllocationCount());
+        EXPECT_EQ(0u, allocator.GetOverheadBytes());
+    }
+    // An allocator without pooling takes none of them from slabs.
+    GeneralAllocator plain("plain");
+    void* p = plain.Allocate(160, 16);
+    EXPECT_FALSE(GeneralAllocator::IsPooled(p));
+    plain.Deallocate(p);
+}
+
+// Blocks of one size made one after another lie one after another; freed in
+// any order, their memory is handed out again without one block overlapping
+// another, and the emptied slabs go back to the system heap.
+TEST(GeneralAllocator, PooledBlocksLieInOrderAndAreReused)
+{
+    GeneralAllocator allocator("pooled", true);
+    const size_t kSize = 200;
+    const int kCount = 3000; // some ten slabs
+    std::vector<char*> blocks;
+    for (int i = 0; i < kCount; ++i)
+    {
+        char* p = static_cast<char*>(allocator.Allocate(kSize, 16));
+        ASSERT_NE(nullptr, p);
+        memset(p, i & 0xFF, kSize);
+        blocks.push_back(p);
+    }
+    int adjacent = 0;
+    for (int i = 1; i < kCount; ++i)
+        adjacent += blocks[i] - blocks[i - 1] == 224 ? 1 : 0;
+    // Only a slab's first block is elsewhere.
+    EXPECT_GE(adjacent, kCount - kCount / 250);
+    const size_t full = allocator.GetReservedBytes();
+    // Every other block freed, then made again and again: each block keeps
+    // its contents whatever was freed and made around it.
+    for (int round = 0; round < 3; ++round)
+    {
+        for (int i = round % 2; i < kCount; i += 2)
+        {
+            allocator.Deallocate(blocks[i]);
+            blocks[i] = nullptr;
+        }
+        for (int i = 0; i < kCount; ++i)
+        {
+            if (blocks[i] != nullptr)
+                continue;
+            blocks[i] = static_cast<char*>(allocator.Allocate(kSize, 16));
+            ASSERT_NE(nullptr, blocks[i]);
+            memset(blocks[i], i & 0xFF, kSize);
+        }
+        for (int i = 0; i < kCount; ++i)
+        {
+            ASSERT_EQ(char(i & 0xFF), blocks[i][0]) << i;
+            ASSERT_EQ(char(i & 0xFF), blocks[i][kSize - 1]) << i;
+            ASSERT_EQ(0xFDFDFDFDu, Word32At(blocks[i], kSize)) << i;
+        }
+        // Freed blocks were used again before any new slab.
+        EXPECT_EQ(full, allocator.GetReservedBytes());
+    }
+    EXPECT_EQ(kCount, allocator.GetAllocationCount());
+    for (char* p : blocks)
+        allocator.Deallocate(p);
+    EXPECT_EQ(0, allocator.GetAllocationCount());
+    EXPECT_EQ(0u, allocator.GetAllocatedBytes());
+    // One empty slab of the size is kept.
+    EXPECT_EQ(size_t(GeneralAllocator::kSlabBytes), allocator.GetReservedBytes());
+    // Laid out afresh: new blocks start at its beginning again, in order.
+    char* first = static_cast<char*>(allocator.Allocate(kSize, 16));
+    char* second = static_cast<char*>(allocator.Allocate(kSize, 16));
+    EXPECT_EQ(224, second - first);
+    allocator.Deallocate(first);
+    allocator.Deallocate(second);
+}
+
+// Reallocation between pooled and system-heap blocks keeps the contents.
+TEST(GeneralAllocator, PooledBlocksReallocate)
+{
+    GeneralAllocator allocator("pooled", true);
+    char* p = static_cast<char*>(allocator.Allocate(100, 16));
+    for (int i = 0; i < 100; ++i)
+        p[i] = char(i);
+    p = static_cast<char*>(allocator.Reallocate(p, 90, 16));
+    EXPECT_TRUE(GeneralAllocator::IsPooled(p));
+    EXPECT_EQ(90u, allocator.GetAllocationSize(p));
+    EXPECT_EQ(0xFDFDFDFDu, Word32At(p, 90));
+    p = static_cast<char*>(allocator.Reallocate(p, 2000, 16));
+    EXPECT_FALSE(GeneralAllocator::IsPooled(p));
+    for (int i = 0; i < 90; ++i)
+        ASSERT_EQ(char(i), p[i]);
+    p = static_cast<char*>(allocator.Reallocate(p, 60, 64));
+    EXPECT_TRUE(GeneralAllocator::IsPooled(p));
+    EXPECT_EQ(0u, (uintptr_t)p % 64);
+    for (int i = 0; i < 60; ++i)
+        ASSERT_EQ(char(i), p[i]);
+    allocator.Deallocate(p);
+    EXPECT_EQ(0, allocator.GetAllocationCount());
 }
 
 class StackAllocatorTest : public ::testing::Test

@@ -10,6 +10,7 @@
 
 #include "Runtime/Allocator/BaseAllocator.h"
 #include "Runtime/Allocator/StackAllocator.h"
+#include "Runtime/Allocator/TavroDefaultAllocator.h"
 #include "Runtime/Utilities/Tests/ConsoleCapture.h"
 
 // Huge requests must fail with null under the sanitizers too.
@@ -167,6 +168,25 @@ TEST(MemoryManager, FreeUnderWrongLabelFindsTheOwner)
     MemFree(p, kMemBaseObject);
     EXPECT_EQ(countBefore, gfx->GetAllocationCount());
     EXPECT_FALSE(gfx->Contains(p));
+}
+
+// The engine objects' small blocks come from slabs, so that the objects a
+// level's reader makes one after another lie one after another; other
+// labels' do not.
+TEST(MemoryManager, ObjectsSmallBlocksArePooled)
+{
+    const struct
+    {
+        MemLabelId label;
+        size_t size;
+        bool pooled;
+    } cases[] = {{kMemBaseObject, 160, true}, {kMemBaseObject, 4000, false}, {kMemDefault, 160, false}};
+    for (const auto& c : cases)
+    {
+        void* p = MemAllocateAligned(c.size, 16, c.label, 0, __FILE__, __LINE__);
+        EXPECT_EQ(c.pooled, GeneralAllocator::IsPooled(p)) << GetMemLabelName(c.label) << " " << c.size;
+        MemFree(p, c.label);
+    }
 }
 
 TEST(MemoryManager, SystemHeapPointersGoToTheSystem)
