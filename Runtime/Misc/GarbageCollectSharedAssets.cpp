@@ -206,15 +206,21 @@ void GarbageCollectSharedAssets(bool keepObjectsWithReferencedWrapper)
     all.clear();
     Object::FindObjectsOfClass(kObjectClassID, &all, false);
     std::vector<InstanceID> unownedBehaviours, collectedBehaviours, unused;
+    // The marks are the collector's own: left behind they would read as the
+    // marks of later passes (a level load's survive mark among them). They
+    // are cleared in this walk, once read: what it does not keep is only
+    // destroyed, and its marks are not asked for again.
     for (Object* object : all)
     {
-        bool traced = HasMark(*object, kGCTraced);
+        const bool traced = HasMark(*object, kGCTraced);
+        const bool wrapperCollected = HasMark(*object, kGCWrapperCollected);
+        object->SetTemporaryFlags(0);
         if (object->IsScriptBehaviour())
         {
             InstanceID owner = GameObjectOfBehaviour(*object);
             if (owner == 0 && !traced)
                 unownedBehaviours.push_back(object->GetInstanceID());
-            else if (HasMark(*object, kGCWrapperCollected))
+            else if (wrapperCollected)
             {
                 if (owner != 0 && hooks.recreateScriptInstance != nullptr)
                     hooks.recreateScriptInstance(object);
@@ -261,15 +267,9 @@ void GarbageCollectSharedAssets(bool keepObjectsWithReferencedWrapper)
     for (InstanceID id : unused)
     {
         Object* object = LookUpObjectInIDMapLocked(id);
-        if (object != nullptr && !HasMark(*object, kGCTraced) && !IsProtected(*object))
+        if (object != nullptr && !IsProtected(*object))
             Object::DestroyAndFree(object);
     }
-    // The marks are the collector's own: left behind they would read as the
-    // marks of later passes (a level load's survive mark among them).
-    all.clear();
-    Object::FindObjectsOfClass(kObjectClassID, &all, false);
-    for (Object* object : all)
-        object->SetTemporaryFlags(0);
     if (PersistentManager* persistent = GetPersistentManagerInstance())
         persistent->UnloadUnusedStreams();
 
