@@ -393,14 +393,28 @@ void UnloadSceneObjects()
     CollectSceneGameObjects(ids);
     // Roots first: each takes its hierarchy along. (The game object some
     // steps ahead is asked for: a hint, harmless should it be gone by then.)
+    // What is still there after its turn (a game object below another, one
+    // whose destruction was refused) is destroyed after the roots, should it
+    // be there still then: the game objects that went with their roots are
+    // not looked for a second time, each a miss in a registry of tens of
+    // thousands of objects.
+    size_t left = 0;
     for (size_t i = 0; i < ids.size(); i++)
     {
         if (i + kPrefetchDistance < ids.size())
             PrefetchBytes(LookUpObjectInIDMap(ids[i + kPrefetchDistance]), Tavro::kGameObjectWithComponentsBytes);
         Tavro::GameObject* go = dynamic_cast<Tavro::GameObject*>(LookUpObjectInIDMap(ids[i]));
-        if (go != nullptr && IsTransformRoot(*go))
+        if (go == nullptr)
+            continue;
+        if (IsTransformRoot(*go))
+        {
             DestroyObjectImmediate(go, true);
+            if (LookUpObjectInIDMap(ids[i]) == nullptr)
+                continue;
+        }
+        ids[left++] = ids[i];
     }
+    ids.resize(left);
     for (InstanceID id : ids)
     {
         if (Object* object = LookUpObjectInIDMap(id))

@@ -283,6 +283,38 @@ TEST_F(LevelLoadingTest, ASingleLoadReplacesTheSceneAndKeepsMarkedHierarchies)
     DestroyObjectImmediate(kept, true);
 }
 
+// A single load's unload takes every scene game object: roots with their
+// hierarchies (a child made before its father as well as after it) and those
+// below an object the scene does not own, which no root of the scene takes
+// along.
+TEST_F(LevelLoadingTest, ASingleLoadTakesEverySceneGameObjectAndKeepsWhatTheSceneDoesNotOwn)
+{
+    Tavro::GameObject* earlyChild = MakeObject("EarlyChild", nullptr);
+    Tavro::GameObject* root = MakeObject("Root", nullptr);
+    Tavro::GameObject* lateChild = MakeObject("LateChild", root);
+    Tavro::Transform* earlyTransform = earlyChild->QueryComponent<Tavro::Transform>();
+    ASSERT_TRUE(earlyTransform->SetParent(root->QueryComponent<Tavro::Transform>(), 0));
+    Tavro::GameObject* asset = MakeObject("Asset", nullptr);
+    // Kept from the unused-asset collection too.
+    asset->SetIsPersistent(true);
+    asset->SetHideFlags(kDontSave);
+    Tavro::GameObject* belowAsset = MakeObject("BelowAsset", asset);
+    Tavro::GameObject* belowBelow = MakeObject("BelowBelow", belowAsset);
+    std::vector<InstanceID> scene;
+    for (Tavro::GameObject* go : {earlyChild, root, lateChild, belowAsset, belowBelow})
+        scene.push_back(go->GetInstanceID());
+    const InstanceID assetID = asset->GetInstanceID();
+
+    ASSERT_TRUE(PlayerLoadLevel("lobby", -1, false));
+
+    for (InstanceID id : scene)
+        EXPECT_EQ(nullptr, LookUpObjectInIDMap(id)) << id;
+    ASSERT_EQ(asset, LookUpObjectInIDMap(assetID));
+    EXPECT_EQ(0, asset->QueryComponent<Tavro::Transform>()->GetChildrenCount());
+    asset->SetIsPersistent(false);
+    DestroyObjectImmediate(asset, true);
+}
+
 TEST_F(LevelLoadingTest, AnAdditiveLoadKeepsTheCurrentScene)
 {
     Tavro::GameObject* current = MakeObject("Current", nullptr);
