@@ -177,9 +177,11 @@ private:
 };
 
 // What a walk over a level's game objects asks for ahead of each one
-// (Runtime/Utilities/Prefetch.h): a level's reader makes each game object's
-// components right after it, so they usually follow it in memory.
-const size_t kGameObjectWithComponentsBytes = 640;
+// (Runtime/Utilities/Prefetch.h): the game object itself. Its components
+// and its list of them lie in slabs of their own sizes (the game objects'
+// allocator pools small blocks), each in the order the level's reader made
+// them, so a walk in that order meets them one after another too.
+const size_t kGameObjectPrefetchBytes = sizeof(GameObject);
 
 // The two program-wide lists of game objects active in the hierarchy.
 struct ActiveGameObjectLists

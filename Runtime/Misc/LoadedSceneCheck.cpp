@@ -125,7 +125,7 @@ void CheckLoadedScene(const AwakeQueue& queue)
     const UInt32 pass = Object::BeginMarkPass();
     for (size_t i = 0; i < gameObjects.size(); i++)
     {
-        PrefetchAhead(gameObjects.data(), gameObjects.size(), i, Tavro::kGameObjectWithComponentsBytes);
+        PrefetchAhead(gameObjects.data(), gameObjects.size(), i, Tavro::kGameObjectPrefetchBytes);
         GameObject* go = gameObjects[i];
         go->AddPassMarks(pass, kLoadedGameObject);
         CheckComponentList(*go, pass);

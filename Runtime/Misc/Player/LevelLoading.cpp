@@ -402,7 +402,7 @@ void UnloadSceneObjects()
     for (size_t i = 0; i < ids.size(); i++)
     {
         if (i + kPrefetchDistance < ids.size())
-            PrefetchBytes(LookUpObjectInIDMap(ids[i + kPrefetchDistance]), Tavro::kGameObjectWithComponentsBytes);
+            PrefetchBytes(LookUpObjectInIDMap(ids[i + kPrefetchDistance]), Tavro::kGameObjectPrefetchBytes);
         Tavro::GameObject* go = dynamic_cast<Tavro::GameObject*>(LookUpObjectInIDMap(ids[i]));
         if (go == nullptr)
             continue;
