@@ -337,7 +337,7 @@ int Object::FindInstanceIDsOfClass(ClassID classID, std::vector<InstanceID>* out
         if (out)
             out->push_back(object->GetInstanceID());
     });
-    if (out && sorted && count > 0)
+    if (out && sorted && count > 0 && !std::is_sorted(out->begin() + first, out->end()))
         std::sort(out->begin() + first, out->end());
     return count;
 }

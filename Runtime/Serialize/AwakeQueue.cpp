@@ -138,7 +138,12 @@ void AwakeQueue::AwakeAllInScriptOrder(int mode)
 void AwakeQueue::AwakeQueueSorted(int queue, int mode)
 {
     std::vector<Item>& items = m_Queues[queue];
-    std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.instanceID < b.instanceID; });
+    // A level's objects are queued as read, in the order of their IDs: the
+    // check is one walk over the queue, where sorting a sorted queue of tens
+    // of thousands takes as many as its log2 of them.
+    auto byID = [](const Item& a, const Item& b) { return a.instanceID < b.instanceID; };
+    if (!std::is_sorted(items.begin(), items.end(), byID))
+        std::sort(items.begin(), items.end(), byID);
     AwakeItems(items, mode);
 }
 

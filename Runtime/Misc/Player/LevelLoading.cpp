@@ -373,7 +373,10 @@ void CollectSceneGameObjects(std::vector<InstanceID>& ids)
         if (!object.IsPersistent() && !IsMarked(object))
             ids.push_back(object.GetInstanceID());
     }
-    std::sort(ids.begin(), ids.end());
+    // The registry lists a level's game objects in the order they joined
+    // it, mostly that of their IDs.
+    if (!std::is_sorted(ids.begin(), ids.end()))
+        std::sort(ids.begin(), ids.end());
 }
 
 void CollectLevelGameManagers(std::vector<InstanceID>& ids)
