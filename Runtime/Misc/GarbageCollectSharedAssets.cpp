@@ -150,9 +150,12 @@ void GarbageCollectSharedAssets(bool keepObjectsWithReferencedWrapper)
             roots.push_back(object);
         else if (classID == kGameObjectClassID)
         {
-            gameObjects.push_back(object);
+            // A root is traced whatever it references: only the others may
+            // be found unreached and freed.
             if (!object->IsPersistent() || IsProtected(*object))
                 roots.push_back(object);
+            else
+                gameObjects.push_back(object);
         }
         else if (IsProtected(*object))
             roots.push_back(object);
