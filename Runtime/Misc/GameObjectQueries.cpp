@@ -61,7 +61,9 @@ void SendMessageToAllActiveGameObjects(const MessageIdentifier& message, Message
         if (go.IsActiveInHierarchy())
             ids.push_back(go.GetInstanceID());
     });
-    std::sort(ids.begin(), ids.end());
+    // A level's game objects join the lists as they awake, in ID order.
+    if (!std::is_sorted(ids.begin(), ids.end()))
+        std::sort(ids.begin(), ids.end());
     ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
     for (InstanceID id : ids)
     {
