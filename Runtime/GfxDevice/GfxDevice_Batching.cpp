@@ -83,7 +83,7 @@ int gSkinJobGroup = -1;
 // to a second whole mesh. Runs are at least kSkinRunVertices long, a mesh is
 // cut into at most kSkinRunsPerMesh of them, and each starts on a multiple
 // of 16 vertices.
-const int kSkinRunVertices = 2048;
+const int kSkinRunVertices = 1024;
 const int kSkinRunsPerMesh = 8;
 
 struct SkinRun
@@ -99,6 +99,36 @@ void* DeformSkinRunJob(void* userData)
     return nullptr;
 }
 
+// The meshes StartSkinJobs was told of: the frame's runs are dealt out in
+// equal shares to the threads, so a mesh is cut into as many runs as leave
+// the threads' shares most even.
+int gSkinMeshesExpected = 0;
+
+// Of 1 to `most` runs a mesh, the count whose frame of `meshes` such meshes
+// fills the last round of `threads` most fully; of equals, the most runs,
+// which leave a late worker the least to catch up on. Cut into four runs,
+// eight meshes make three rounds on fifteen threads where two and a bit
+// would do; into three, two rounds of which the second is 60% full.
+int BalancedSkinRuns(int most, int meshes, int threads)
+{
+    if (meshes <= 0 || threads <= 1)
+        return most;
+    int best = most;
+    double bestFill = 0.0;
+    for (int runs = most; runs >= 1; --runs)
+    {
+        const int jobs = meshes * runs;
+        const int rounds = (jobs + threads - 1) / threads;
+        const double fill = double(jobs) / double(rounds * threads);
+        if (fill > bestFill + 1e-9)
+        {
+            best = runs;
+            bestFill = fill;
+        }
+    }
+    return best;
+}
+
 // Cuts the mesh into its runs; they wait in gSkinRuns for FinishSkinJobs,
 // which hands the frame's runs over to the workers as one burst.
 void QueueSkinRuns(const SkinMeshInfo& request)
@@ -107,7 +137,8 @@ void QueueSkinRuns(const SkinMeshInfo& request)
     const int vertices = std::max(request.vertexCount, 0);
     int runs = 1;
     if (gSkinJobGroup >= 0 && scheduler.GetWorkerCount() > 0)
-        runs = std::min(std::max(vertices / kSkinRunVertices, 1), kSkinRunsPerMesh);
+        runs = BalancedSkinRuns(std::min(std::max(vertices / kSkinRunVertices, 1), kSkinRunsPerMesh),
+                                gSkinMeshesExpected, scheduler.GetWorkerCount() + 1);
     const int runLength = ((vertices + runs - 1) / runs + 15) & ~15;
     int first = 0;
     do
@@ -238,7 +269,8 @@ uint32_t StaticBatchIndexCapacity()
 
 void GfxDevice::StartSkinJobs(int count)
 {
-    gSkinJobGroup = GetJobScheduler().BeginGroup(std::max(count, 0) * kSkinRunsPerMesh);
+    gSkinMeshesExpected = std::max(count, 0);
+    gSkinJobGroup = GetJobScheduler().BeginGroup(gSkinMeshesExpected * kSkinRunsPerMesh);
 }
 
 bool GfxDevice::QueueSkinJob(const SkinMeshInfo& request, VBO* vbo)
