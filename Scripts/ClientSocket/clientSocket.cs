@@ -355,7 +355,11 @@ public sealed class clientSocket
                 return;
             }
 
-            if (!StoreAll(loop, chunk, n)) return;
+            if (!StoreAll(loop, chunk, n))
+            {
+                RaiseLog("receive loop ended: the client was closed while the ring was full");
+                return;
+            }
             // Counted once the bytes are in the ring, so a reader that sees the
             // count also finds the bytes.
             loop.receivedTotal += n;
@@ -391,7 +395,14 @@ public sealed class clientSocket
                 if (!reported && OnLogMessage != null)
                     RaiseLog(string.Format("receive ring full: {0} of {1} bytes stored, waiting for room", stored, n));
                 reported = true;
-                roomFreed.Wait(50);
+                // No time-out: every take of the reader looks at the flag
+                // after it frees room and sets the event. A look that raced
+                // the flag's store (the reader's look has no fence) is made
+                // again by its next take, or by the fenced look where it
+                // finds nothing whole. Close sets the event after it gives
+                // the loop up; a close before the reset above is seen here.
+                if (loop.owner != this) { producerWaiting = false; return false; }
+                roomFreed.Wait();
             }
             producerWaiting = false;
             if (loop.owner != this) return false;

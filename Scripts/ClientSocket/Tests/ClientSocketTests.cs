@@ -507,6 +507,25 @@ public class ClientSocketTests
     }
 
     [Test]
+    public void CloseEndsAReceiveThreadWaitingForRoom()
+    {
+        // The receive thread waits for room without a time-out: the close
+        // must wake it, and nothing else will (the reader takes no more).
+        List<WirePacket> packets = new List<WirePacket>();
+        for (int i = 0; i < 40; i++) packets.Add(P(4, 10, 50, i));
+        ScriptedServer server = new ScriptedServer(new ServerScript().Send(packets.ToArray()));
+        using (SocketHarness h = SocketHarness.Connected(server, 300))
+        {
+            ManualResetEventSlim ended = new ManualResetEventSlim(false);
+            h.Client.OnLogMessage += (c, text) => { if (text.StartsWith("receive loop ended")) ended.Set(); };
+            Assert.IsTrue(SocketHarness.WaitUntil(() => h.Client.Ring.FreeSpace() < 70), "the ring fills up");
+            h.Client.Close();
+            Assert.IsTrue(ended.Wait(5000), "the receive thread ended after the close");
+            Assert.AreEqual(0, h.Errors.Count);
+        }
+    }
+
+    [Test]
     public void MessageLargerThanTheRingIsAnError()
     {
         ScriptedServer server = new ScriptedServer(new ServerScript().Send(P(2, 99, 300, 1)));
