@@ -415,8 +415,10 @@ size_t TavroDefaultAllocator<LLAlloc>::PooledBlockBytes(size_t size, size_t alig
     if (!m_PoolSmallBlocks || size > kCacheClasses * kCacheGranule)
         return 0;
     // Blocks in a slab start 16-aligned: a larger alignment pads by at most
-    // the difference.
-    size_t bytes = kHeaderSize + size + kGuardSize + (alignment - kCacheGranule);
+    // the difference, a smaller one (from a caller other than the memory
+    // manager, which rounds up to 16) by nothing.
+    const size_t extra = alignment > kCacheGranule ? alignment - kCacheGranule : 0;
+    size_t bytes = kHeaderSize + size + kGuardSize + extra;
     bytes = (bytes + kCacheGranule - 1) & ~size_t(kCacheGranule - 1);
     return bytes <= kCacheClasses * kCacheGranule ? bytes : 0;
 }

@@ -221,7 +221,7 @@ TEST(GeneralAllocator, PooledBlocksKeepHeaderGuardAndOwnership)
     {
         size_t size, alignment;
         bool pooled;
-    } cases[] = {{1, 16, true},    {16, 16, true},  {160, 16, true},  {200, 32, true},
+    } cases[] = {{1, 16, true},    {16, 16, true},  {160, 16, true},  {200, 32, true},  {48, 8, true},
                  {50, 256, true},  {480, 16, true}, {493, 16, false}, {400, 128, false},
                  {4000, 16, false}};
     for (const Case& c : cases)
@@ -241,6 +241,14 @@ TEST(GeneralAllocator, PooledBlocksKeepHeaderGuardAndOwnership)
         EXPECT_EQ(1, allocator.GetAllocationCount());
         EXPECT_EQ(c.size, allocator.GetAllocatedBytes());
         memset(p, 0xAB, c.size);
+        // A neighbour of the same request, written whole, leaves the
+        // block's guard alone.
+        char* next = static_cast<char*>(allocator.Allocate(c.size, c.alignment));
+        ASSERT_NE(nullptr, next);
+        memset(next, 0xCD, c.size);
+        EXPECT_EQ(0xFDFDFDFDu, Word32At(p, (ptrdiff_t)c.size));
+        EXPECT_EQ(0xFDFDFDFDu, Word32At(next, (ptrdiff_t)c.size));
+        allocator.Deallocate(next);
         allocator.Deallocate(p);
         EXPECT_FALSE(allocator.Contains(p));
         EXPECT_EQ(0, allocator.GetAllocationCount());
