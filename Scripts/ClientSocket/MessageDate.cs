@@ -124,15 +124,9 @@ public sealed partial class MessageDate
         fixed (byte* header = &source[offset])
         {
             startMarker = header[0];
-            reserved = header[1];
             bodyLength = (ushort)(header[2] | (header[3] << 8));
-            sequence = (ushort)(header[4] | (header[5] << 8));
-            command = (ushort)(header[6] | (header[7] << 8));
-            subCommand = (ushort)(header[8] | (header[9] << 8));
-            userId = header[10] | (header[11] << 8) | (header[12] << 16) | (header[13] << 24);
-            sessionValue = header[14] | (header[15] << 8) | (header[16] << 16) | (header[17] << 24);
-            checkByte = header[18];
             endMarker = header[19];
+            ReadHeaderFields(header);
         }
         return IsValidHeader();
     }
@@ -146,13 +140,20 @@ public sealed partial class MessageDate
         startMarker = Marker;
         endMarker = Marker;
         bodyLength = (ushort)length;
-        reserved = source[1];
-        sequence = (ushort)(source[4] | (source[5] << 8));
-        command = (ushort)(source[6] | (source[7] << 8));
-        subCommand = (ushort)(source[8] | (source[9] << 8));
-        userId = source[10] | (source[11] << 8) | (source[12] << 16) | (source[13] << 24);
-        sessionValue = source[14] | (source[15] << 8) | (source[16] << 16) | (source[17] << 24);
-        checkByte = source[18];
+        ReadHeaderFields(source);
+    }
+
+    // The header's fields between its length and its end marker.
+    [MethodImpl(MethodImplOptions.AggressiveInlining)]
+    unsafe void ReadHeaderFields(byte* header)
+    {
+        reserved = header[1];
+        sequence = (ushort)(header[4] | (header[5] << 8));
+        command = (ushort)(header[6] | (header[7] << 8));
+        subCommand = (ushort)(header[8] | (header[9] << 8));
+        userId = header[10] | (header[11] << 8) | (header[12] << 16) | (header[13] << 24);
+        sessionValue = header[14] | (header[15] << 8) | (header[16] << 16) | (header[17] << 24);
+        checkByte = header[18];
     }
 
     /// The header and the first bodyLength body bytes as they go on the wire,
