@@ -23,14 +23,22 @@ void ReleaseSlot(void* value)
 // a thread_local object's: registering that object's destructor, at a
 // thread's first read, takes the dynamic loader's lock, and waited for as
 // long as another thread was opening a library.
-pthread_key_t SlotReleaseKey()
+// False when the key could not be made (the process is out of keys): a
+// thread then shares, since it could not give an owned slot back.
+bool SlotReleaseKey(pthread_key_t& key)
 {
-    static const pthread_key_t key = [] {
-        pthread_key_t created;
-        pthread_key_create(&created, ReleaseSlot);
-        return created;
+    struct Made
+    {
+        pthread_key_t key;
+        bool ok;
+    };
+    static const Made made = [] {
+        Made m;
+        m.ok = pthread_key_create(&m.key, ReleaseSlot) == 0;
+        return m;
     }();
-    return key;
+    key = made.key;
+    return made.ok;
 }
 
 int ClaimOwnedSlot()
@@ -82,11 +90,14 @@ int ReadMostlyLock::ThisThreadsSlot()
     int slot = kSharedReaderSlot;
     if (t_ReaderSlot == -1)
     {
-        int owned = ClaimOwnedSlot();
+        pthread_key_t release;
+        int owned = SlotReleaseKey(release) ? ClaimOwnedSlot() : -1;
         if (owned >= 0)
         {
-            pthread_setspecific(SlotReleaseKey(), reinterpret_cast<void*>(intptr_t(owned) + 1));
-            slot = owned;
+            if (pthread_setspecific(release, reinterpret_cast<void*>(intptr_t(owned) + 1)) == 0)
+                slot = owned;
+            else
+                s_OwnedSlots.fetch_and(~(uint64_t(1) << owned), std::memory_order_release);
         }
     }
     t_ReaderSlot = slot;
