@@ -208,18 +208,11 @@ void PreloadManager::WakeMainThreadForIntegration()
 
 void PreloadManager::WaitForLoadingThread(unsigned since)
 {
-    // Longer than the reads of a batch of kIntegrationHandOverBatch objects
-    // (65-105 us each on a quiet machine): a main thread that integrates as
-    // objects come then stays up through a whole load, and the reader hands
-    // each batch over without waking it. It yields its processor between
-    // looks after the first 10 us: a processor of its own hands the yield
-    // straight back, and one it shares with the reader goes to the reader
-    // (held to one processor, threaded loads took 1.12x the main thread's
-    // with a first stretch of 50 us, 1.07-1.11x with 10 us).
-    const uint64_t kRelaxNanoseconds = 10000;
-    const uint64_t kSpinNanoseconds = 250000;
-    if (SpinUntil([this, since] { return m_HandOvers.load(std::memory_order_acquire) != since; }, kRelaxNanoseconds,
-                  kSpinNanoseconds))
+    // A main thread that integrates as objects come stays up through a whole
+    // load, and the reader hands each batch of kIntegrationHandOverBatch
+    // objects over without waking it.
+    if (SpinUntil([this, since] { return m_HandOvers.load(std::memory_order_acquire) != since; },
+                  kHandOverRelaxNanoseconds, kHandOverSpinNanoseconds))
         return;
     std::unique_lock<std::mutex> lock(m_WakeMutex);
     m_ThreadHandedOver.wait(lock, [this, since] { return m_HandOvers != since; });

@@ -447,9 +447,7 @@ void PersistentManager::AllowIntegrationAndWait(void (*wakeMainThread)())
     // main thread's integration step only tries that mutex, and one that met
     // it taken here, just after the wake, integrated nothing.
     auto drained = [this] { return m_PendingRecords.load(std::memory_order_acquire) == 0; };
-    const uint64_t kRelaxNanoseconds = 10000;
-    const uint64_t kSpinNanoseconds = 250000;
-    if (!SpinUntil(drained, kRelaxNanoseconds, kSpinNanoseconds))
+    if (!SpinUntil(drained, kHandOverRelaxNanoseconds, kHandOverSpinNanoseconds))
     {
         std::unique_lock<std::mutex> lock(m_DrainedMutex);
         m_Drained.wait(lock, drained);

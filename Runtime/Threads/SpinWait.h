@@ -21,6 +21,17 @@
 #include "Runtime/Threads/AtomicOps.h"
 #include "Runtime/Threads/Thread.h"
 
+// The look the loading hand-overs use (the main thread waiting for the
+// loading thread's next batch, the loading thread for the last batch's
+// integration): longer than the reads of a batch (65-105 us on a quiet
+// machine), so a thread that takes batches as they come stays up through a
+// load; it yields after the first 10 us, so a waiter sharing a processor
+// with the thread it waits for hands it over (held to one processor,
+// threaded loads took 1.12x the main thread's with a first stretch of 50 us,
+// 1.07-1.11x with 10 us).
+const uint64_t kHandOverRelaxNanoseconds = 10000;
+const uint64_t kHandOverSpinNanoseconds = 250000;
+
 // True once `ready()` is; false when `boundNanoseconds` passed first. Past
 // the first `relaxNanoseconds` it yields its processor between looks: with
 // more runnable threads than processors, the thread it waits for may be the
