@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "Platform/PhysicsKit/PhysicsKit.h"
+#include "Platform/PhysicsKit/CharacterControllerKit.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 namespace PhysicsKit

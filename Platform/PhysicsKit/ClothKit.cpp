@@ -17,7 +17,7 @@
 #include <BulletSoftBody/btSoftBody.h>
 #include <BulletSoftBody/btSoftBodyHelpers.h>
 
-#include "Platform/PhysicsKit/PhysicsKit.h"
+#include "Platform/PhysicsKit/ClothKit.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 namespace PhysicsKit

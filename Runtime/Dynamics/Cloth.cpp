@@ -1,5 +1,6 @@
 #include "Runtime/Dynamics/Cloth.h"
 
+#include "Platform/PhysicsKit/ClothKit.h"
 #include "Platform/PhysicsKit/PhysicsKit.h"
 #include "Runtime/Dynamics/Collider.h"
 #include "Runtime/Dynamics/PhysicsManager.h"

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "Platform/PhysicsKit/ClothKit.h"
 #include "Platform/PhysicsKit/PhysicsKit.h"
 #include "Runtime/Dynamics/Cooking/MemoryStream.h"
 #include "Runtime/Dynamics/PhysicsManager.h"

@@ -6,11 +6,12 @@
 
 #include <vector>
 
+#include "Platform/PhysicsKit/ClothKit.h"
 #include "Platform/PhysicsKit/PhysicsKit.h"
 #include "Platform/PhysicsKit/Tests/ClothGrid.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
-#include "Runtime/Dynamics/Cooking/MemoryStream.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/Dynamics/Cooking/MemoryStream.h"
 #include "Runtime/Dynamics/DynamicsClassRegistration.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Input/TimeManager.h"

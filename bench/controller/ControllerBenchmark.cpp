@@ -7,6 +7,7 @@
 
 #include <btBulletCollisionCommon.h>
 
+#include "Platform/PhysicsKit/CharacterControllerKit.h"
 #include "Platform/PhysicsKit/PhysicsKit.h"
 
 namespace

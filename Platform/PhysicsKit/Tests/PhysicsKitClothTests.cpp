@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "Platform/PhysicsKit/ClothKit.h"
 #include "Platform/PhysicsKit/PhysicsKit.h"
 #include "Platform/PhysicsKit/Tests/BytesStream.h"
 #include "Platform/PhysicsKit/Tests/ClothGrid.h"

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <vector>
 
+#include "Platform/PhysicsKit/CharacterControllerKit.h"
 #include "Platform/PhysicsKit/PhysicsKit.h"
 #include "Runtime/Utilities/Tests/ConsoleCapture.h"
 

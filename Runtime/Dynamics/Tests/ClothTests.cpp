@@ -9,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+#include "Platform/PhysicsKit/ClothKit.h"
 #include "Platform/PhysicsKit/PhysicsKit.h"
 #include "Runtime/Dynamics/BoxCollider.h"
 #include "Runtime/Dynamics/Cloth.h"

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <vector>
 
+#include "Platform/PhysicsKit/CharacterControllerKit.h"
 #include "Platform/PhysicsKit/PhysicsKit.h"
 #include "Runtime/Dynamics/CharacterController.h"
 #include "Runtime/Dynamics/RaycastCollider.h"
