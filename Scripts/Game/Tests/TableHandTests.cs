@@ -3,6 +3,7 @@ using System.Collections.Generic;
 using TavroEngine;
 using TavroTest;
 using TavroTestServer;
+using Object = TavroEngine.Object;
 
 namespace TavroGameTests
 {
@@ -151,6 +152,34 @@ namespace TavroGameTests
             Assert.IsFalse(t.board.resultAvailable, "nothing was shown on the board");
             Assert.IsNull(t.controller.lastResult);
             Assert.IsTrue(t.timer.autoPlay || t.timer.timeoutCount > 0, "the player's turns ran out on the timers");
+        }
+
+        // The music comes up to half volume when a hand is dealt and back to
+        // its own volume once the hand is over and the table reset.
+        [Test]
+        public void TheMusicRisesOnTheDealAndReturnsAfterTheHand()
+        {
+            AudioHost.StartAudio(AudioHost.TempWav("table-hand-music"));
+            SoundManager sound = null;
+            try
+            {
+                sound = t.AddSound(0.8f);
+                AudioSource music = sound.sources[0];
+                music.volume = 0f;
+                Start("", "", table => table.WallReserve = 136 - 53 - 6);
+                BehaviourHost.RunFrames(110, 0.02f);
+                Assert.AreNear(0.5, music.volume, 1e-3, "the music during the hand");
+                t.RunUntil(() => t.table.HandOver, "the wall to run out", 60000, 0.25f);
+                t.RunUntil(() => t.controller.State() == TableController.Idle && t.CountRequests(4, 100) == 1,
+                           "the continue request and the reset", 60000, 0.25f);
+                BehaviourHost.RunFrames(110, 0.02f);
+                Assert.AreNear(0.8, music.volume, 1e-3, "the music between hands");
+            }
+            finally
+            {
+                if (sound != null) Object.DestroyImmediate(sound.gameObject);
+                AudioHost.StopAudio();
+            }
         }
 
         static WirePacket Rejoin(byte mode)
