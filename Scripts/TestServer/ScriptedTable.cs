@@ -455,9 +455,10 @@ namespace TavroTestServer
             case 16:
                 Note("win " + tile);
                 answers.Add(Operation(me, 16, tile));
-                if (claimableFrom != 255 && tile == lastDiscard) hands[me].Add(tile);
+                byte discarder = claimableFrom != 255 && tile == lastDiscard ? claimableFrom : SelfDrawn;
+                if (discarder != SelfDrawn) hands[me].Add(tile);
                 claimableFrom = 255;
-                EndWithWinner(me, tile, answers);
+                EndWithWinner(me, discarder, tile, answers);
                 break;
             }
         }
@@ -478,25 +479,56 @@ namespace TavroTestServer
             answers.Add(Notice(1));
         }
 
-        /// Scores of the scripted result: the winner gains 3 x 100.
-        public static ResultEntry[] Entries(byte winner)
+        /// No seat threw the winning tile: the winner drew it.
+        public const byte SelfDrawn = 255;
+        /// Points a loser pays the winner, and coins per point.
+        public const int PointsPerLoser = 10, CoinsPerPoint = 10;
+        /// The badge of the seat that threw the winning tile (点炮).
+        public const byte DiscarderBadge = 1;
+        /// Title bits of the first title word: a win on the winner's own
+        /// draw, and a win on another seat's discard.
+        public const long SelfDrawnTitle = 0x40, DiscardTitle = 0x10;
+
+        /// The seats' entries of a win, as a table sends them. On its own
+        /// draw the winner takes PointsPerLoser from each of the three
+        /// others; on a discard the discarder pays the three shares alone
+        /// and is the only seat with a badge. The client shows a loser's
+        /// loss as its score plus the winner's, so a loser's score is its
+        /// loss less the winner's gain: the losses then add up to the gain
+        /// and the coins of the four seats to nothing.
+        public static ResultEntry[] Entries(byte winner, byte discarder)
         {
+            int gain = 3 * PointsPerLoser;
             var entries = new ResultEntry[4];
             for (int c = 0; c < 4; c++)
+            {
+                int loss = c == winner ? 0 : discarder == SelfDrawn ? PointsPerLoser : c == discarder ? gain : 0;
                 entries[c] = new ResultEntry
                 {
-                    Score = c == winner ? 30 : -10, ValueV = 1, Coins = c == winner ? 300 : -100,
-                    P0 = (byte)(c == winner ? 2 : 0), P1 = 1, Badge = (byte)(c == winner ? 0 : 1),
+                    Score = c == winner ? gain : loss - gain, ValueV = 1,
+                    Coins = (long)(c == winner ? gain : -loss) * CoinsPerPoint,
+                    P0 = (byte)(c == winner ? 2 : 0), P1 = 1,
+                    Badge = c != winner && c == discarder ? DiscarderBadge : (byte)0,
                 };
+            }
             return entries;
         }
 
-        void EndWithWinner(byte winner, byte last, List<WirePacket> answers)
+        /// The result of a win: the title of its kind, the dealer as the
+        /// flag seat, and as the self seat the seat whose tile completed the
+        /// hand (the winner on its own draw, else the discarder).
+        public static WirePacket WinResult(byte winner, byte discarder, byte dealer, List<byte> winning, byte last)
+        {
+            bool selfDrawn = discarder == SelfDrawn;
+            return Result(winner, dealer, selfDrawn ? winner : discarder, 4, 8, 2, selfDrawn ? SelfDrawnTitle : DiscardTitle, 0,
+                          winning, last, Entries(winner, discarder));
+        }
+
+        void EndWithWinner(byte winner, byte discarder, byte last, List<WirePacket> answers)
         {
             HandOver = true;
             answers.Add(Reveal(Hands(), new List<byte>()));
-            answers.Add(Result(winner, winner, lastChair, 4, 8, 2, 0x40, 0, new List<byte>(hands[winner]), last,
-                               Entries(winner)));
+            answers.Add(WinResult(winner, discarder, DealerChair, new List<byte>(hands[winner]), last));
             answers.Add(Notice(1));
         }
     }

@@ -12,11 +12,12 @@ namespace TavroTestServers
     /// the recorded room list, room details and
     /// a room entered. Prints one line with the addresses, then serves until
     /// the process is stopped (or standard input closes, if asked).
-    ///   mono TavroTestServers.exe [--until-input-closes] [--arranged-hand | --choice-hand]
+    ///   mono TavroTestServers.exe [--until-input-closes] [--arranged-hand | --discard-win-hand | --choice-hand]
     ///   -> "TestServers: login 127.0.0.1:P web http://127.0.0.1:Q"
     /// With --arranged-hand every table deals the arranged hand of
-    /// ArrangedHandWall instead of a shuffled wall; with --choice-hand the
-    /// hand of ChoiceHandWall.
+    /// ArrangedHandWall instead of a shuffled wall; with --discard-win-hand
+    /// the hand of DiscardWinHandWall; with --choice-hand the hand of
+    /// ChoiceHandWall.
     public static class Program
     {
         public const int Conversations = 1000;
@@ -24,6 +25,7 @@ namespace TavroTestServers
         public const string VerificationCode = "246810";
 
         static bool arrangedHand;
+        static bool discardWinHand;
         static bool choiceHand;
 
         /// A hand for playing by hand: the client (the dealer) holds a pair of
@@ -32,7 +34,13 @@ namespace TavroTestServers
         /// cannot claim, and the client's next draw, 24, completes its hand
         /// (after it discards 25) for a win on its own draw. The others hold
         /// no pair of 25 or 33, so they claim none of those discards.
-        public static List<byte> ArrangedHandWall(int seed)
+        public static List<byte> ArrangedHandWall(int seed) { return ArrangedHand(seed, false); }
+
+        /// The arranged hand won on a discard instead: the last seat draws
+        /// the client's winning tile, 24, and throws it.
+        public static List<byte> DiscardWinHandWall(int seed) { return ArrangedHand(seed, true); }
+
+        static List<byte> ArrangedHand(int seed, bool discardWin)
         {
             var others = new List<byte> { 4, 5, 6, 17, 18, 26, 27, 28, 29, 32, 34, 35, 36 };
             var hands = new[]
@@ -40,7 +48,8 @@ namespace TavroTestServers
                 new List<byte> { 10, 10, 11, 12, 13, 14, 15, 16, 21, 22, 23, 24, 25 },
                 new List<byte>(others), new List<byte>(others), new List<byte>(others),
             };
-            return ScriptedTable.ArrangedWall(hands, new List<byte> { 33, 10, 1, 2, 3, 24 }, seed);
+            var draws = discardWin ? new List<byte> { 33, 10, 1, 2, 24 } : new List<byte> { 33, 10, 1, 2, 3, 24 };
+            return ScriptedTable.ArrangedWall(hands, draws, seed);
         }
 
         /// A hand whose first turn offers a choice: the client (the dealer)
@@ -59,15 +68,17 @@ namespace TavroTestServers
         {
             foreach (string arg in args)
             {
-                if (arg == "--until-input-closes" || arg == "--arranged-hand" || arg == "--choice-hand") continue;
-                Console.Error.WriteLine("usage: TavroTestServers.exe [--until-input-closes] [--arranged-hand | --choice-hand]");
+                if (arg == "--until-input-closes" || arg == "--arranged-hand" || arg == "--discard-win-hand" ||
+                    arg == "--choice-hand") continue;
+                Console.Error.WriteLine("usage: TavroTestServers.exe [--until-input-closes] [--arranged-hand | --discard-win-hand | --choice-hand]");
                 return 2;
             }
             arrangedHand = Array.IndexOf(args, "--arranged-hand") >= 0;
+            discardWinHand = Array.IndexOf(args, "--discard-win-hand") >= 0;
             choiceHand = Array.IndexOf(args, "--choice-hand") >= 0;
-            if (arrangedHand && choiceHand)
+            if ((arrangedHand ? 1 : 0) + (discardWinHand ? 1 : 0) + (choiceHand ? 1 : 0) > 1)
             {
-                Console.Error.WriteLine("TestServers: --arranged-hand and --choice-hand deal different hands; pick one");
+                Console.Error.WriteLine("TestServers: --arranged-hand, --discard-win-hand and --choice-hand deal different hands; pick one");
                 return 2;
             }
             SignInServers servers = new SignInServers();
@@ -144,7 +155,8 @@ namespace TavroTestServers
         /// The player thinks longer than a read timeout between requests.
         static ServerScript TableGameScript(SignInServers servers, int seed)
         {
-            List<byte> wall = arrangedHand ? ArrangedHandWall(seed) : choiceHand ? ChoiceHandWall(seed) : ScriptedTable.ShuffledWall(seed);
+            List<byte> wall = arrangedHand ? ArrangedHandWall(seed) : discardWinHand ? DiscardWinHandWall(seed)
+                            : choiceHand ? ChoiceHandWall(seed) : ScriptedTable.ShuffledWall(seed);
             ScriptedTable table = new ScriptedTable(wall);
             HallSession hall = new HallSession(servers.GameLogin);
             return new ServerScript().Expect(2, 1, LogRequest).Do(c =>

@@ -6,8 +6,9 @@ public class TableCameraMover : MonoBehaviour
 {
     public const string MoveClip = "camera_move";
     /// How far in front of each seat's marker tile the view stops; the own
-    /// hand, laid on the table's near edge, needs room for fourteen tiles.
-    public static readonly float[] FocusDistances = { 6.0f, 5.5f, 6.5f, 5.5f };
+    /// hand, laid on the table's near edge, is seen with its melds beside it
+    /// and the compass beyond (nearer, they fall out of the view).
+    public static readonly float[] FocusDistances = { 10.5f, 5.5f, 6.5f, 5.5f };
     public static readonly Vector3 NarrowHome = new Vector3(0f, 12.05f, -10.5f);
 
     public Vector3 homePosition;

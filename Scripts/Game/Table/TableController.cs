@@ -16,6 +16,8 @@ public class TableController : MonoBehaviour
     /// A wall count below this makes the rest of the hand a late wall.
     public const int LateWallCount = 16;
     public const float TurnSeconds = 8f;
+    /// The music plays at half volume while a hand is played.
+    public const float DealMusicVolume = 0.5f;
     public const string DiscardClip = "tile_discard";
     public const string SelectClip = "tile_select";
 
@@ -196,7 +198,7 @@ public class TableController : MonoBehaviour
         if (!ValidSeat(dealer, "a deal") || hand == null || hand.Count == 0 || hand.Count > TableHandArea.SlotCount) return;
         MessageLogic.OnHandStarted();
         HideStatusAndNotice();
-        if (Sound != null) Sound.FadeMusicTo(SoundChannel.Music, 0f, 100);
+        if (Sound != null) Sound.FadeMusicTo(SoundChannel.Music, DealMusicVolume, 100);
         tableState = InPlay;
         rules.AddTiles(hand);
         if (handArea != null) handArea.SetOwnHandCodes(0, hand);

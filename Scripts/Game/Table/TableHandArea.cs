@@ -393,8 +393,8 @@ public class TableHandArea : TableSceneData
             ownAnchorScale = anchor.localScale;
             ownAnchorSaved = true;
         }
-        // The place tips the row forward onto its back, the faces up and
-        // their tops away from the player, as a hand is laid down.
+        // The place stands the row on the table's near edge; the laying
+        // clip then tips each tile onto its back, as at every seat.
         anchor.position = ownLaidDownPlace.position;
         anchor.rotation = ownLaidDownPlace.rotation;
         anchor.localScale = ownLaidDownPlace.localScale;

@@ -173,6 +173,22 @@ namespace TavroGameTests
             return go.AddComponent<TableUiController>();
         }
 
+        /// A sound manager with seven silent sources (no music clip is played)
+        /// and the given music volume; the caller starts and stops the audio.
+        public SoundManager AddSound(float musicVolume)
+        {
+            GameObject go = scene.Keep(new GameObject("Sound Manager"));
+            go.SetActive(false);
+            SoundManager sound = go.AddComponent<SoundManager>();
+            sound.sources = new AudioSource[7];
+            for (int i = 0; i < 7; i++) sound.sources[i] = Child(go, "Channel " + i).AddComponent<AudioSource>();
+            sound.musicOn = false;
+            sound.musicVolume = musicVolume;
+            go.SetActive(true);
+            TableSceneFixture.Frames(1);
+            return sound;
+        }
+
         /// Starts a scripted table on a loopback server and connects; the server
         /// sends first at once.
         public ScriptedTable Play(ScriptedTable scripted, params WirePacket[] first)

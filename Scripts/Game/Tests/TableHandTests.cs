@@ -3,6 +3,7 @@ using System.Collections.Generic;
 using TavroEngine;
 using TavroTest;
 using TavroTestServer;
+using Object = TavroEngine.Object;
 
 namespace TavroGameTests
 {
@@ -151,6 +152,107 @@ namespace TavroGameTests
             Assert.IsFalse(t.board.resultAvailable, "nothing was shown on the board");
             Assert.IsNull(t.controller.lastResult);
             Assert.IsTrue(t.timer.autoPlay || t.timer.timeoutCount > 0, "the player's turns ran out on the timers");
+        }
+
+        // Each kind of win as the scripted table reports it and the board
+        // shows it. The dealer (chair 1) discards Bamboo 5, which the client
+        // pungs, and the client discards Dots 2; it then waits on Bamboo 2.
+        // On its own draw each of the three others pays a share and none has
+        // the discarder's badge; on a discard the discarder alone pays and
+        // has it. Either way the losses add up to the winner's gain.
+        [Test]
+        public void TheResultOfEachKindOfWin()
+        {
+            var cases = new[]
+            {
+                // Chair 2 draws Red, a bar tile, and lays it out; the client draws Bamboo 2.
+                new { kind = "self-drawn", draws = "25 1 5 2 3 22", discarder = -1, title = "T0", selfSeat = 0, selfRow = "T14",
+                      losses = new[] { 0, 10, 10, 10 } },
+                // Chair 1 draws Bamboo 2 and throws it.
+                new { kind = "on a discard", draws = "25 22", discarder = 1, title = "T1", selfSeat = 1, selfRow = "T15",
+                      losses = new[] { 0, 30, 0, 0 } },
+            };
+            foreach (var c in cases)
+            {
+                if (t.server != null)
+                {
+                    t.Dispose();
+                    t = new TableGameFixture();
+                }
+                Start("10 11 12 13 14 15 16 17 18 22 25 25 33", c.draws, table =>
+                {
+                    table.Bar = Codes("5");
+                    table.OthersClaim = false;
+                });
+                t.RunUntil(() => t.ButtonShown(TableHandPanel.PungButton), c.kind + ": the pung offer", 30000);
+                t.handPanel.OnPungButton();
+                t.RunUntil(() => t.timer.running && t.timer.kind == 2, c.kind + ": the discard after the claim");
+                t.controller.OnTileDiscardRequested(t.hands.hands[0].Find(m => m.IsShown() && m.GetCode() == 33));
+                t.RunUntil(() => t.ButtonShown(TableHandPanel.WinButton), c.kind + ": the win offer", 30000);
+                t.handPanel.OnWinButton();
+                t.RunUntil(() => t.controller.State() == TableController.Ended, c.kind + ": the result");
+
+                HandResultRecord r = t.controller.lastResult;
+                Assert.AreEqual(0, (int)r.winnerSeat, c.kind);
+                Assert.AreEqual(c.title, r.title, c.kind + ": the title");
+                Assert.AreEqual("30T19T20", r.seatTextsC[0], c.kind + ": the winner's gain");
+                Assert.AreEqual(300L, r.seatScoreChanges[0], c.kind + ": the winner's coins");
+                int lost = 0;
+                long paid = 0;
+                for (int s = 1; s < 4; s++)
+                {
+                    Assert.AreEqual("T18" + c.losses[s] + "T19", r.seatTextsC[s], c.kind + ": seat " + s + "'s loss");
+                    Assert.AreEqual(10L * c.losses[s], r.seatScoreChanges[s], c.kind + ": seat " + s + "'s coins");
+                    Assert.AreEqual(s == c.discarder ? 1 : 0, (int)r.seatBadges[s], c.kind + ": seat " + s + "'s badge");
+                    lost += c.losses[s];
+                    paid += r.seatScoreChanges[s];
+                }
+                Assert.AreEqual(30, lost, c.kind + ": the losses add up to the gain");
+                Assert.AreEqual(300L, paid, c.kind + ": the coins paid add up to the coins won");
+                for (int s = 0; s < 4; s++)
+                    Assert.AreEqual(s == c.selfSeat ? c.selfRow : "", r.seatPatternNames[s][5],
+                                    c.kind + ": seat " + s + "'s row of the winning tile's seat");
+
+                t.RunUntil(() => t.board.resultAvailable, c.kind + ": the board", 30000);
+                Assert.AreEqual(c.title, t.board.titleLabel.Text, c.kind);
+                for (int s = 0; s < 4; s++)
+                {
+                    SpriteWidget badge = t.board.seatBadgeSprites[s];
+                    Assert.AreEqual(s == c.discarder, badge.enabled, c.kind + ": seat " + s + "'s badge on the board");
+                    if (badge.enabled) Assert.AreEqual(TableUiController.BadgePrefix + "1", badge.spriteName);
+                    string rolled = s == 0 ? "+300" : c.losses[s] > 0 ? "-" + 10 * c.losses[s] : "";
+                    Assert.AreEqual(rolled, t.board.seatScoreLabels[s].Text, c.kind + ": seat " + s + "'s rolled coins");
+                }
+                Assert.AreEqual(0, t.server.Failures.Count, string.Join("; ", t.server.Failures.ToArray()));
+            }
+        }
+
+        // The music comes up to half volume when a hand is dealt and back to
+        // its own volume once the hand is over and the table reset.
+        [Test]
+        public void TheMusicRisesOnTheDealAndReturnsAfterTheHand()
+        {
+            AudioHost.StartAudio(AudioHost.TempWav("table-hand-music"));
+            SoundManager sound = null;
+            try
+            {
+                sound = t.AddSound(0.8f);
+                AudioSource music = sound.sources[0];
+                music.volume = 0f;
+                Start("", "", table => table.WallReserve = 136 - 53 - 6);
+                BehaviourHost.RunFrames(110, 0.02f);
+                Assert.AreNear(0.5, music.volume, 1e-3, "the music during the hand");
+                t.RunUntil(() => t.table.HandOver, "the wall to run out", 60000, 0.25f);
+                t.RunUntil(() => t.controller.State() == TableController.Idle && t.CountRequests(4, 100) == 1,
+                           "the continue request and the reset", 60000, 0.25f);
+                BehaviourHost.RunFrames(110, 0.02f);
+                Assert.AreNear(0.8, music.volume, 1e-3, "the music between hands");
+            }
+            finally
+            {
+                if (sound != null) Object.DestroyImmediate(sound.gameObject);
+                AudioHost.StopAudio();
+            }
         }
 
         static WirePacket Rejoin(byte mode)

@@ -285,6 +285,31 @@ namespace TavroGameTests
             return string.Join(" ", shown.ToArray());
         }
 
+        // At a hand's end every seat's tiles lie face up on the table, their
+        // tops towards its middle: the laying clip had stood the side seats'
+        // rows edge-on to the view (and the far seat's upside down).
+        [Test]
+        public void LaidDownHandsLieFaceUpAtEverySeat()
+        {
+            Load();
+            TableHandArea hands = TableController.Instance.handArea;
+            hands.DealHands(new byte[] { 13, 13, 13, 13 }, Codes("10 11 12 13 14 15 16 17 18 21 22 23 24"));
+            hands.LayDownHand(0);
+            hands.LayDownOtherHands(0);
+            Advance(0.5f);
+            for (int s = 0; s < 4; s++)
+                foreach (int k in new[] { 1, 7, 13 })
+                {
+                    Transform face = hands.hands[s][k].faceRenderer.transform;
+                    // The face mesh looks along its x axis; its top is at -z.
+                    Assert.IsTrue(face.rightAxis.y > 0.99f, "seat " + s + " slot " + k + " faces " + face.rightAxis);
+                    Vector3 middle = -face.position;
+                    middle.y = 0f;
+                    Assert.IsTrue(Vector3.Dot(-face.forwardAxis, middle.normalized) > 0.7f,
+                                  "seat " + s + " slot " + k + "'s top points " + (-face.forwardAxis));
+                }
+        }
+
         [Test]
         public void TheBoardShowsItsTileRowsAndPatternRows()
         {

@@ -198,7 +198,7 @@ namespace TavroGameTests
         public void ResultTextsFlagsAndCoinMagnitudes()
         {
             HandResultRecord seen;
-            var entries = ScriptedTable.Entries(1);
+            var entries = ScriptedTable.Entries(1, ScriptedTable.SelfDrawn);
             entries[0].Coins = long.MinValue;
             entries[1].Coins = 16777217;
             entries[2].Coins = -16777219;
@@ -220,7 +220,7 @@ namespace TavroGameTests
             Assert.AreEqual("T21" + TableMessageHandler.Separator + "8", seen.seatTextsB[1]);
             Assert.AreEqual("T23" + TableMessageHandler.Separator + "1", seen.seatTextsB[0]);
             Assert.AreEqual("30T19T20", seen.seatTextsC[1]);
-            Assert.AreEqual("T1820T19", seen.seatTextsC[0], "the winner's score plus the seat's");
+            Assert.AreEqual("T1810T19", seen.seatTextsC[0], "the winner's score plus the seat's");
             Assert.AreEqual("P2", seen.seatTextsA[2]);
             // Winner rows: T9 2, T10 0, T11 4, T12 1, T13 0, empty self, T17, T16 (flag seat).
             Assert.AreSequenceEqual(new[] { "T9", "T10", "T11", "T12", "T13", "", "T17", "T16" }, seen.seatPatternNames[1].ToArray());

@@ -16,6 +16,10 @@ one frame, in window pixels from the top-left corner:
       through a panel that let the table be seen).
   colour FRAME X0 Y0 X1 Y1 R G B TOLERANCE COUNT WHAT
       at least COUNT pixels of the box are within TOLERANCE of the colour.
+  height FRAME X0 Y0 X1 Y1 MIN WHAT
+      the text in the box (its pixels at least half as far from the box's
+      most common colour as the farthest) spans at least MIN pixel rows:
+      glyphs tall enough to read.
   distinct FRAME Y0 Y1 X0 X1 [X0 X1 ...] MIN WHAT
       the boxes (one row of tiles) differ pairwise by at least MIN on average
       per pixel: faces that can be told apart.
@@ -130,6 +134,21 @@ def main():
             seen = sum(1 for p in box(rows, x0, y0, x1, y1) if near(p, (r, g, b), tol))
             if seen < count:
                 failures.append("%s: %d pixels of (%d, %d, %d), fewer than %d" % (what, seen, r, g, b, count))
+        elif kind == "height":
+            x0, y0, x1, y1, least = map(int, rest[:5])
+            what = " ".join(rest[5:])
+            back = Counter(box(rows, x0, y0, x1, y1)).most_common(1)[0][0]
+
+            def distance(p):
+                return sum(abs(a - b) for a, b in zip(p, back))
+            farthest = max(distance(p) for p in box(rows, x0, y0, x1, y1))
+            inked = [y for y in range(y0, y1)
+                     if farthest and any(2 * distance(rows[y][x]) >= farthest for x in range(x0, x1))]
+            seen = inked[-1] - inked[0] + 1 if inked else 0
+            if seen < least:
+                failures.append("%s: text %d pixels high, below %d" % (what, seen, least))
+            else:
+                print("%s: text %d pixels high" % (what, seen))
         elif kind == "distinct":
             numbers = [token for token in rest if token.lstrip("-").replace(".", "", 1).isdigit()]
             what = " ".join(rest[len(numbers):])
