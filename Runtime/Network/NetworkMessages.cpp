@@ -326,7 +326,7 @@ void NetworkManager::MsgServerInit()
     for (int32_t& batch : batches)
     {
         m_BitStream.ReadInt32(batch);
-        if (batch < 0)
+        if (!NetworkViewIDAllocator::BatchFits(batch, batchSize))
         {
             NetworkLog(kNetworkError, nullptr, "Malformed initialization message from %s (batch %d); message dropped.",
                        AddressToString(packet.sender).c_str(), batch);
