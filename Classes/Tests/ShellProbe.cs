@@ -11,6 +11,8 @@ namespace Tavro.ShellTests
     // keyboard on that frame (text "-" for an empty one) and prints when its
     // edit ends. "SHELL_PROBE_GAMECENTER" set: the local user authenticates
     // with the active social platform at start, and the answer is printed.
+    // "SHELL_PROBE_SENSORS" set: the allowed orientations are printed at
+    // start and the acceleration with its sample count every frame.
     public class ShellProbe : MonoBehaviour
     {
         int frame;
@@ -21,6 +23,7 @@ namespace Tavro.ShellTests
         int keyboardFrame = -1;
         string keyboardText;
         TouchScreenKeyboard keyboard;
+        bool logSensors;
 
         void Start()
         {
@@ -29,6 +32,12 @@ namespace Tavro.ShellTests
             Console.WriteLine("ShellProbe: screen " + Screen.width + "x" + Screen.height + " orientation " +
                               (int)Screen.orientation + " refresh " + Screen.currentResolution.refreshRate);
             logFrames = Environment.GetEnvironmentVariable("SHELL_PROBE_FRAMES") != null;
+            logSensors = Environment.GetEnvironmentVariable("SHELL_PROBE_SENSORS") != null;
+            if (logSensors)
+                Console.WriteLine("ShellProbe: autorotate portrait " + Screen.autorotateToPortrait + " upside down " +
+                                  Screen.autorotateToPortraitUpsideDown + " landscape left " +
+                                  Screen.autorotateToLandscapeLeft + " landscape right " +
+                                  Screen.autorotateToLandscapeRight);
             if (Environment.GetEnvironmentVariable("SHELL_PROBE_GAMECENTER") != null)
             {
                 ISocialPlatform platform = SocialApi.Active;
@@ -67,6 +76,13 @@ namespace Tavro.ShellTests
             frame++;
             if (logFrames)
                 Console.WriteLine("ShellProbe: frame " + frame);
+            if (logSensors)
+            {
+                Vector3 a = Input.acceleration;
+                Console.WriteLine("ShellProbe: frame " + frame + " acceleration " + a.x.ToString("F2") + "," +
+                                  a.y.ToString("F2") + "," + a.z.ToString("F2") + " samples " +
+                                  Input.accelerationEventCount);
+            }
             for (int i = 0; i < Input.touchCount; i++)
             {
                 Touch touch = Input.GetTouch(i);
