@@ -11,8 +11,6 @@ namespace Tavro.ShellTests
     // keyboard on that frame (text "-" for an empty one) and prints when its
     // edit ends. "SHELL_PROBE_GAMECENTER" set: the local user authenticates
     // with the active social platform at start, and the answer is printed.
-    // "SHELL_PROBE_SENSORS" set: the allowed orientations are printed at
-    // start and the acceleration with its sample count every frame.
     public class ShellProbe : MonoBehaviour
     {
         int frame;
@@ -23,6 +21,8 @@ namespace Tavro.ShellTests
         int keyboardFrame = -1;
         string keyboardText;
         TouchScreenKeyboard keyboard;
+        // "SHELL_PROBE_SENSORS" set: the allowed orientations are printed at
+        // start and the acceleration with its sample count every frame.
         bool logSensors;
 
         void Start()
@@ -32,12 +32,6 @@ namespace Tavro.ShellTests
             Console.WriteLine("ShellProbe: screen " + Screen.width + "x" + Screen.height + " orientation " +
                               (int)Screen.orientation + " refresh " + Screen.currentResolution.refreshRate);
             logFrames = Environment.GetEnvironmentVariable("SHELL_PROBE_FRAMES") != null;
-            logSensors = Environment.GetEnvironmentVariable("SHELL_PROBE_SENSORS") != null;
-            if (logSensors)
-                Console.WriteLine("ShellProbe: autorotate portrait " + Screen.autorotateToPortrait + " upside down " +
-                                  Screen.autorotateToPortraitUpsideDown + " landscape left " +
-                                  Screen.autorotateToLandscapeLeft + " landscape right " +
-                                  Screen.autorotateToLandscapeRight);
             if (Environment.GetEnvironmentVariable("SHELL_PROBE_GAMECENTER") != null)
             {
                 ISocialPlatform platform = SocialApi.Active;
@@ -64,6 +58,12 @@ namespace Tavro.ShellTests
                     resizeHeight = int.Parse(parts[2]);
                 }
             }
+            logSensors = Environment.GetEnvironmentVariable("SHELL_PROBE_SENSORS") != null;
+            if (logSensors)
+                Console.WriteLine("ShellProbe: autorotate portrait " + Screen.autorotateToPortrait + " upside down " +
+                                  Screen.autorotateToPortraitUpsideDown + " landscape left " +
+                                  Screen.autorotateToLandscapeLeft + " landscape right " +
+                                  Screen.autorotateToLandscapeRight);
         }
 
         void OnApplicationPause(bool paused)
