@@ -714,6 +714,23 @@ TEST_F(NetworkLoopbackTest, MalformedAndMisdirectedEngineMessagesAreDropped)
     ASSERT_TRUE(PumpUntil([&] { return stateConsole.Contains("but the NetworkView doesn't exist"); }));
     EXPECT_EQ(1u, stateConsole.Count("Received state update for view id' " + missing.ToText() + "'"));
     EXPECT_FALSE(stateConsole.Contains("not found during lookup"));
+
+    // A relayed client initialisation from a peer that is not the proxy
+    // registers no player for the address it names.
+    BitStream relayed;
+    relayed.WriteUInt8(kIDRelayedMessage);
+    NetAddress forged;
+    ASSERT_TRUE(AddressFromString("127.0.0.1:40000", forged));
+    WriteNetAddress(relayed, forged);
+    relayed.WriteUInt8(kIDClientInit);
+    relayed.WriteInt32(1);
+    relayed.WriteInt32(1);
+    const int players = server->GetConnectionCount();
+    ConsoleCapture relayConsole;
+    ASSERT_TRUE(rogue.Send(relayed, kHighPriority, kReliableOrdered, 0, accepted->sender, false));
+    ASSERT_TRUE(PumpUntil([&] { return relayConsole.Contains("which is not our proxy server"); }));
+    EXPECT_EQ(players, server->GetConnectionCount());
+    EXPECT_FALSE(relayConsole.Contains("Registering new proxied client"));
 }
 
 TEST(NetworkMessages, ProxyInitPasswordLengthIsBounded)
