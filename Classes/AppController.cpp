@@ -16,6 +16,7 @@
 #include "Classes/ShellWiring.h"
 #include "Classes/SplashScreen.h"
 #include "Classes/ViewOrientation.h"
+#include "Platform/CoreMotion/CMMotionManager.h"
 #include "Platform/GL/GLContext.h"
 #include "Classes/iPhone_GlesSupport.h"
 #include "Platform/GameKit/GameKit.h"
@@ -39,6 +40,7 @@
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/CachingManager.h"
+#include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Misc/CaptureScreenshot.h"
 #include "Runtime/Misc/Player/Player.h"
 #include "Runtime/Misc/Player/PlayerLoop.h"
@@ -53,8 +55,13 @@ namespace
 {
 long gFrameCount = 0;
 int gAccelerometerFrequency = 0;
-bool gHasAccelerationSource = false;
-float gAccelerationSource[3] = {0, 0, 0};
+// The shared accelerometer's delegate is set (registerAccelerometer): samples
+// are delivered at its update interval, from the motion kit's readings.
+bool gAccelerometerDelegate = false;
+double gAccelerometerInterval = 0.0;
+double gNextAccelerometerSample = 0.0;
+// A frame after a long stall delivers at most this many samples.
+const int kMaxAccelerometerSamplesPerFrame = 16;
 bool gQuitRequested = false;
 PacingThread* gPacingThread = nullptr;
 
@@ -162,12 +169,19 @@ void AppInit(const std::string& bundlePath)
     SetOrientationMaskChangedCallback(&MarkOrientationMaskChanged);
     if (!PlayerInitEngineNoGraphics(data, DeleteLastPathNameComponent(data)))
         Fail("   engine intialization failed\n");
+    // The player settings' allowed orientations and requested orientation,
+    // and the accelerometer's frequency.
+    ApplyOrientationSettings(GetPlayerSettings());
+    SetAccelerometerFrequency(GetPlayerSettings().accelerometerFrequency);
     SetOrientationFollowsWindow(options.orientation == 0);
     if (!CreateGLESGfxDevice(options.headless, options.width, options.height))
         Fail("   gfx device intialization failed\n");
     SetViewSize(GetSurfaceWidth(), GetSurfaceHeight());
-    int orientation = options.orientation != 0 ? options.orientation : OrientationForWindow(GetViewWidth(), GetViewHeight());
-    StartOrientation(orientation);
+    // The command line's orientation (else the window's aspect) is how the
+    // device is held; the requested orientation decides what the screen shows.
+    int held = options.orientation != 0 ? options.orientation : OrientationForWindow(GetViewWidth(), GetViewHeight());
+    ScreenManager& screen = GetScreenManager();
+    StartOrientation(StartingOrientation(screen.GetRequestedOrientation(), held, screen.GetAllowedAutorotateMask()));
     SetScreenDPI(UIApplicationDisplayDPI());
     SetScreenCanDarkenCallback(&UIApplicationSetIdleTimerEnabled);
     SetMouseEmulationScreenHeight((float)GetScreenManager().GetHeight());
@@ -351,13 +365,12 @@ void AppController::prepareRunLoop()
 
 void AppController::registerAccelerometer()
 {
-    gHasAccelerationSource = false;
+    gAccelerometerDelegate = false;
     if (GetAccelerometerFrequency() < 1)
         return;
-    const char* source = getenv("TAVRO_ACCELERATION");
-    if (source != nullptr && sscanf(source, "%f,%f,%f", &gAccelerationSource[0], &gAccelerationSource[1],
-                                    &gAccelerationSource[2]) == 3)
-        gHasAccelerationSource = true;
+    gAccelerometerInterval = 1.0 / GetAccelerometerFrequency();
+    gNextAccelerometerSample = ShellMonotonicSeconds();
+    gAccelerometerDelegate = true;
 }
 
 void AppController::accelerometerDidAccelerate(float x, float y, float z, double timestamp)
@@ -370,17 +383,35 @@ void AppController::accelerometerDidAccelerate(float x, float y, float z, double
 
 namespace
 {
+// The accelerometer's samples due since the last frame, one per update
+// interval, each the motion kit's reading (none while the kit has none).
+void DeliverAccelerometerSamples(double now)
+{
+    if (!gAccelerometerDelegate)
+        return;
+    for (int n = 0; n < kMaxAccelerometerSamplesPerFrame && gNextAccelerometerSample <= now; n++)
+    {
+        CMVector reading;
+        if (CoreMotionAccelerometerReading(reading))
+            GetAppController().accelerometerDidAccelerate(float(reading.x), float(reading.y), float(reading.z),
+                                                           gNextAccelerometerSample);
+        gNextAccelerometerSample += gAccelerometerInterval;
+    }
+    if (gNextAccelerometerSample <= now)
+        gNextAccelerometerSample = now + gAccelerometerInterval;
+}
+
 void AppPreFrameInput()
 {
     if (GetPlayerPause() != kPlayerRunning)
         return;
     // The device kits deliver what is due (fixes, headings, notifications,
-    // ad events) and the gyroscope is sampled for this frame.
-    PumpDeviceKits(ShellMonotonicSeconds());
+    // ad events) and the gyroscope and the accelerometer are sampled for
+    // this frame.
+    const double now = ShellMonotonicSeconds();
+    PumpDeviceKits(now);
     SampleGyroscope();
-    if (gHasAccelerationSource)
-        GetAppController().accelerometerDidAccelerate(gAccelerationSource[0], gAccelerationSource[1],
-                                                       gAccelerationSource[2], ShellMonotonicSeconds());
+    DeliverAccelerometerSamples(now);
     UpdateTouchesForNewFrame();
 }
 
@@ -489,7 +520,7 @@ void AppController::Repaint()
     }
     UpdateOrientation();
     FreePendingKeyboardRequests();
-    AccelerometerUpkeep(GetAccelerometerFrequency(), gHasAccelerationSource);
+    AccelerometerUpkeep(GetAccelerometerFrequency(), gAccelerometerDelegate);
     DropLostSurface();
 }
 

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "Runtime/ExportGenerated/ApplicationPlatform.h"
+#include "Runtime/Utilities/Argv.h"
 
 namespace
 {
@@ -184,4 +185,10 @@ void SetShellOptions(const ShellOptions& options)
 const ShellOptions& GetShellOptions()
 {
     return gOptions;
+}
+
+int InitCommandLine(int argc, char** argv)
+{
+    SetupCommandLine(argc, const_cast<const char**>(argv));
+    return 1;
 }

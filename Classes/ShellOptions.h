@@ -51,6 +51,11 @@ struct ShellOptions
     long loseContextAtFrame = -1;
 };
 
+// Hands the process's command line to the engine (the flags scripts and
+// managers read, such as "-batchmode"); always 1. The vector must outlive
+// the process's use of it (main's does).
+int InitCommandLine(int argc, char** argv);
+
 // Parses the shell's options; false for an unknown option, a missing value
 // or a value out of its range (the caller prints the usage line).
 bool ParseShellOptions(int argc, char** argv, ShellOptions& options);

@@ -9,6 +9,7 @@
 #include "PlatformDependent/iPhonePlayer/iPhoneKeyboard.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/ScreenManager.h"
+#include "Runtime/Misc/PlayerSettings.h"
 
 namespace
 {
@@ -101,6 +102,37 @@ int RequestedOrientationForSetting(int setting)
     }
 }
 
+namespace
+{
+// Allowed-orientation bit of orientations 1-4.
+const int kOrientationBits[5] = {0, 1, 2, 4, 8};
+} // namespace
+
+void ApplyOrientationSettings(const PlayerSettings& settings)
+{
+    ScreenManager& screen = GetScreenManager();
+    // Settings indices 0-3: portrait, upside down, landscape right, left.
+    const int bits[4] = {kAutorotateToPortrait, kAutorotateToPortraitUpsideDown, kAutorotateToLandscapeRight,
+                         kAutorotateToLandscapeLeft};
+    for (int index = 0; index < 4; index++)
+        screen.SetAutorotateBit(bits[index], settings.GetAutorotationAllowed(index));
+    screen.SetRequestedOrientation(RequestedOrientationForSetting(settings.defaultScreenOrientation));
+}
+
+int StartingOrientation(int requestedOrientation, int held, int allowedBits)
+{
+    if (requestedOrientation >= 1 && requestedOrientation <= 4)
+        return requestedOrientation;
+    if (held < 1 || held > 4)
+        held = 1;
+    if (requestedOrientation != 5 || (allowedBits & kOrientationBits[held]) != 0)
+        return held;
+    for (int orientation = 1; orientation <= 4; orientation++)
+        if (allowedBits & kOrientationBits[orientation])
+            return orientation;
+    return held;
+}
+
 int OrientationForWindow(int width, int height)
 {
     return width > height ? 3 : 1;
@@ -109,10 +141,8 @@ int OrientationForWindow(int width, int height)
 void StartOrientation(int orientation)
 {
     ShellState& state = GetShellState();
-    ScreenManager& screen = GetScreenManager();
     state.currentOrientation = orientation;
     state.pendingOrientation = 0;
-    screen.SetRequestedOrientation(orientation);
     ApplyOrientation(orientation);
 }
 
@@ -243,11 +273,13 @@ void TurnScreenWithView()
     ShellState& state = GetShellState();
     ScreenManager& screen = GetScreenManager();
     int orientation = OrientationForWindow(gSurfaceWidth, gSurfaceHeight);
-    if (gOrientationFromWindow && screen.GetRequestedOrientation() == state.currentOrientation &&
-        orientation != state.currentOrientation)
-    {
-        screen.SetRequestedOrientation(orientation);
-        state.currentOrientation = orientation;
-        screen.SetScreenOrientation(orientation);
-    }
+    if (!gOrientationFromWindow || orientation == state.currentOrientation)
+        return;
+    // A fixed request keeps its orientation however the device is held.
+    const int requested = screen.GetRequestedOrientation();
+    const bool follows = requested == 0 || (requested == 5 && screen.IsOrientationAllowed(kOrientationBits[orientation]));
+    if (!follows)
+        return;
+    state.currentOrientation = orientation;
+    screen.SetScreenOrientation(orientation);
 }

@@ -3,6 +3,8 @@
 // 1 portrait, 2 upside down, 3 and 4 landscape, 5 automatic rotation; their
 // allowed-orientation bits 1, 2, 4, 8 and the platform's masks 2, 4, 8, 16.
 
+class PlayerSettings;
+
 struct OrientedBounds
 {
     int x, y, width, height;
@@ -24,13 +26,23 @@ bool ShouldAutorotateTo(int platformOrientation, int requestedOrientation, int a
 bool IsLandscapeOrientation(int orientation);
 // Requested orientation for the player setting "defaultScreenOrientation".
 int RequestedOrientationForSetting(int setting);
+// Start-up: the player settings' four "allowed autorotate to" switches
+// become the screen manager's allowed-orientation bits, and
+// "defaultScreenOrientation" its requested orientation.
+void ApplyOrientationSettings(const PlayerSettings& settings);
+// The orientation the screen starts in, the device held in `held`: a fixed
+// request (1-4) is shown whatever the device does; automatic rotation (5)
+// follows the device when its orientation is allowed, else takes the first
+// allowed one; no request follows the device.
+int StartingOrientation(int requestedOrientation, int held, int allowedBits);
 // Orientation from the window: landscape (3) when wider than tall.
 int OrientationForWindow(int width, int height);
 
 // Orientation upkeep of the views (engine orientations 1-4, 5 automatic),
 // on the screen manager and the shell's state.
-// The starting orientation: current and requested, the screen manager's,
-// and the surface turned to match.
+// The starting orientation: the current one and the screen manager's, and
+// the surface turned to match (the requested orientation stays the
+// settings').
 void StartOrientation(int orientation);
 void MarkOrientationMaskChanged();
 void SetPendingOrientation(int orientation);
@@ -52,6 +64,7 @@ void SurfaceResized(int width, int height);
 // Without an orientation on the command line the window's aspect decides,
 // and a resized window turns the screen with it.
 void SetOrientationFollowsWindow(bool follows);
-// After the screen took the view's new size: a window turned by its user
-// turns the screen when nothing else chose the orientation.
+// After the screen took the view's new size: a window turned by its user is
+// the device turned, which turns the screen under automatic rotation (to an
+// allowed orientation) or without a request.
 void TurnScreenWithView();

@@ -11,11 +11,6 @@
 extern const char gShellReadOnlyMarker[];
 const char gShellReadOnlyMarker[] = "TavroShell";
 
-int InitCommandLine(int, char**)
-{
-    return 1;
-}
-
 int main(int argc, char** argv)
 {
     if (InitCommandLine(argc, argv) != 1)

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Classes/ShellOptions.h"
+#include "Runtime/Utilities/Argv.h"
 
 namespace
 {
@@ -185,6 +186,17 @@ TEST(ShellOptions, BadValuesAreRefused)
         ShellOptions options;
         EXPECT_FALSE(Parse(args, options)) << Describe(args);
     }
+}
+
+// The process's command line reaches the engine as it was given.
+TEST(ShellOptions, TheCommandLineIsHandedToTheEngine)
+{
+    char* argv[] = {(char*)"TavroShell", (char*)"--headless", (char*)"--frames", (char*)"3", nullptr};
+    EXPECT_EQ(1, InitCommandLine(4, argv));
+    ASSERT_EQ(4, GetArgc());
+    EXPECT_STREQ("--frames", GetArgv()[2]);
+    EXPECT_STREQ("3", GetArgumentValue("-frames"));
+    SetupCommandLine(0, nullptr);
 }
 
 // The process entry refuses a bad value before anything starts: the usage

@@ -21,6 +21,9 @@ namespace Tavro.ShellTests
         int keyboardFrame = -1;
         string keyboardText;
         TouchScreenKeyboard keyboard;
+        // "SHELL_PROBE_SENSORS" set: the allowed orientations are printed at
+        // start and the acceleration with its sample count every frame.
+        bool logSensors;
 
         void Start()
         {
@@ -55,6 +58,12 @@ namespace Tavro.ShellTests
                     resizeHeight = int.Parse(parts[2]);
                 }
             }
+            logSensors = Environment.GetEnvironmentVariable("SHELL_PROBE_SENSORS") != null;
+            if (logSensors)
+                Console.WriteLine("ShellProbe: autorotate portrait " + Screen.autorotateToPortrait + " upside down " +
+                                  Screen.autorotateToPortraitUpsideDown + " landscape left " +
+                                  Screen.autorotateToLandscapeLeft + " landscape right " +
+                                  Screen.autorotateToLandscapeRight);
         }
 
         void OnApplicationPause(bool paused)
@@ -67,6 +76,13 @@ namespace Tavro.ShellTests
             frame++;
             if (logFrames)
                 Console.WriteLine("ShellProbe: frame " + frame);
+            if (logSensors)
+            {
+                Vector3 a = Input.acceleration;
+                Console.WriteLine("ShellProbe: frame " + frame + " acceleration " + a.x.ToString("F2") + "," +
+                                  a.y.ToString("F2") + "," + a.z.ToString("F2") + " samples " +
+                                  Input.accelerationEventCount);
+            }
             for (int i = 0; i < Input.touchCount; i++)
             {
                 Touch touch = Input.GetTouch(i);

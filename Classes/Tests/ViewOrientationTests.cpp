@@ -45,3 +45,23 @@ TEST(ViewOrientation, LandscapeSwapsTheBounds)
     EXPECT_FLOAT_EQ(-3.14159265f / 2, RotationForOrientation(4));
     EXPECT_FLOAT_EQ(0.0f, RotationForOrientation(7));
 }
+
+// Bits 1, 2, 4, 8 allow orientations 1 to 4.
+TEST(ViewOrientation, TheStartingOrientationFollowsTheRequestAndTheAllowedOnes)
+{
+    struct Case
+    {
+        int requested, held, allowed, expected;
+    } cases[] = {
+        {1, 3, 15, 1}, // a fixed request wins over the device
+        {4, 1, 0, 4},
+        {5, 3, 15, 3}, // automatic rotation follows the device
+        {5, 2, 1 | 4 | 8, 1}, // unless that orientation is not allowed
+        {5, 1, 4 | 8, 3},
+        {5, 3, 0, 3}, // nothing allowed: the device's
+        {0, 4, 0, 4}, // no request: the device's
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.expected, StartingOrientation(c.requested, c.held, c.allowed))
+            << c.requested << " held " << c.held << " allowed " << c.allowed;
+}

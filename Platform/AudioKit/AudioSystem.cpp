@@ -918,9 +918,13 @@ void System::MixUnitSignal(ChannelSlot& slot, float* bus, uint32_t frames, int c
     }
     else if (!dsp->m_Bypass && dsp->m_Processor != nullptr)
         dsp->m_Processor->Process(s.unitSignal.data(), frames, channels, s.sampleRate);
-    float gain = slot.mute ? 0.0f : slot.volume * groupGain;
+    // A unit played in 3D is placed like a sound: distance attenuation and
+    // 3D pan (it has no pitch to shift for doppler).
+    const bool is3D = (slot.mode & kMode3D) != 0;
+    float gain = slot.mute ? 0.0f : slot.volume * groupGain * (is3D ? slot.distanceGain : 1.0f);
+    float pan = is3D ? slot.pan * (1.0f - slot.panLevel) + slot.pan3D * slot.panLevel : slot.pan;
     float left, right;
-    PanGains(slot.pan, left, right);
+    PanGains(pan, left, right);
     for (uint32_t f = 0; f < frames; ++f)
     {
         float* o = &s.unitSignal[size_t(f) * size_t(channels)];

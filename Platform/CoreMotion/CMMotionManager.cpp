@@ -171,6 +171,17 @@ void CoreMotionSetTime(double seconds)
     Kit().now = seconds;
 }
 
+bool CoreMotionAccelerometerReading(CMVector& acceleration)
+{
+    MotionSample sample;
+    if (!FindSample(Kit().now, sample))
+        return false;
+    const CMVector& g = sample.motion.gravity;
+    const CMVector& user = sample.motion.userAcceleration;
+    acceleration = CMVector{g.x + user.x, g.y + user.y, g.z + user.z};
+    return true;
+}
+
 int CoreMotionLiveManagerCount()
 {
     return Kit().liveManagers;

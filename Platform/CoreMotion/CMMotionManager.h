@@ -7,6 +7,12 @@
 //    "samples": [{"time": 0.0, "rotationRate": [x, y, z], "rotationRateUnbiased": [x, y, z],
 //                 "gravity": [x, y, z], "userAcceleration": [x, y, z], "attitude": [x, y, z, w]}]}
 //
+// The same samples drive the accelerometer (the platform's shared
+// accelerometer, which every device has): it reads "gravity" plus
+// "userAcceleration" of the last sample whose "time" has passed on the kit's
+// clock (seconds since the shell started), whether or not the motion
+// manager is "present".
+//
 // "rotationRate" is what the gyroscope itself reads, "rotationRateUnbiased"
 // the rate device motion gives (the same when left out). "present" says
 // whether the manager class exists at all, "gyroscope"
@@ -80,5 +86,8 @@ private:
 void CoreMotionConfigure(const nlohmann::json& settings);
 // The kit's clock in seconds; the shell advances it once per frame.
 void CoreMotionSetTime(double seconds);
+// The accelerometer's reading at the kit's clock, in g; false when the kit
+// has no sample due yet (or no settings at all).
+bool CoreMotionAccelerometerReading(CMVector& acceleration);
 // How many managers exist (for the shell's tests of their lifetime).
 int CoreMotionLiveManagerCount();

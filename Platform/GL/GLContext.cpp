@@ -173,7 +173,17 @@ GLContext* GLContext::CreateWindowed(const char* title, int width, int height, c
         sdl->SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
+    // A context that reports a driver reset as lost, so the shell can make
+    // the surface and the GPU objects again; a driver that cannot make one
+    // gives a plain context (whose resets then go unseen, as before).
+    sdl->SDL_GL_SetAttribute(SDL_GL_CONTEXT_RESET_NOTIFICATION, SDL_GL_CONTEXT_RESET_LOSE_CONTEXT);
     SDL_GLContext context = sdl->SDL_GL_CreateContext(window);
+    if (context == nullptr)
+    {
+        sdl->SDL_GL_SetAttribute(SDL_GL_CONTEXT_RESET_NOTIFICATION, SDL_GL_CONTEXT_RESET_NO_NOTIFICATION);
+        context = sdl->SDL_GL_CreateContext(window);
+    }
+    sdl->SDL_GL_SetAttribute(SDL_GL_CONTEXT_RESET_NOTIFICATION, SDL_GL_CONTEXT_RESET_NO_NOTIFICATION);
     if (context == nullptr)
     {
         ErrorString(FormatToString("SDL: cannot create an OpenGL ES %s context: %s",
@@ -190,6 +200,7 @@ GLContext* GLContext::CreateWindowed(const char* title, int width, int height, c
     result->ResolveFramebufferCalls();
     sdl->SDL_GL_GetDrawableSize(window, &result->m_Width, &result->m_Height);
     result->MakeCurrent();
+    result->ResolveResetStatusQuery();
     return result;
 }
 
@@ -209,8 +220,14 @@ GLContext* GLContext::CreateDefault(const char* title, int width, int height, co
 bool GLContext::MakeCurrent()
 {
     if (m_Kind == kWindowed)
-        return WindowSDL().SDL_GL_MakeCurrent(static_cast<SDL_Window*>(m_Window),
-                                              static_cast<SDL_GLContext>(m_SDLContext)) == 0;
+    {
+        if (WindowSDL().SDL_GL_MakeCurrent(static_cast<SDL_Window*>(m_Window),
+                                           static_cast<SDL_GLContext>(m_SDLContext)) == 0)
+            return true;
+        ErrorString(FormatToString("SDL: cannot make the context current: %s", WindowSDL().SDL_GetError()));
+        CheckForReset();
+        return false;
+    }
     if (!eglMakeCurrent(static_cast<EGLDisplay>(m_Display), EGL_NO_SURFACE, EGL_NO_SURFACE,
                         static_cast<EGLContext>(m_EGLContext)))
     {
@@ -351,9 +368,45 @@ void GLContext::BindMainFramebuffer()
 void GLContext::Present()
 {
     if (m_Kind == kWindowed)
+    {
         WindowSDL().SDL_GL_SwapWindow(static_cast<SDL_Window*>(m_Window));
+        // A window's swap reports nothing: the driver's reset shows only in
+        // the context's reset status (the headless context's loss shows as
+        // EGL_CONTEXT_LOST when it is made current).
+        CheckForReset();
+    }
     else
         glFlush();
+}
+
+void GLContext::ResolveResetStatusQuery()
+{
+    m_GetResetStatus = nullptr;
+    const char* names[][2] = {{"GL_KHR_robustness", "glGetGraphicsResetStatusKHR"},
+                              {"GL_EXT_robustness", "glGetGraphicsResetStatusEXT"}};
+    for (const auto& entry : names)
+    {
+        if (!ContextHasGLExtension(entry[0]))
+            continue;
+        void* function = m_Kind == kWindowed ? WindowSDL().SDL_GL_GetProcAddress(entry[1]) : GetEGLProcAddress(entry[1]);
+        if (function != nullptr)
+        {
+            m_GetResetStatus = reinterpret_cast<unsigned (*)()>(function);
+            return;
+        }
+    }
+}
+
+void GLContext::CheckForReset()
+{
+    if (m_Lost || m_GetResetStatus == nullptr)
+        return;
+    const unsigned status = m_GetResetStatus();
+    if (status != GL_NO_ERROR)
+    {
+        ErrorString(FormatToString("GL: the driver reset the context (0x%x)", status));
+        m_Lost = true;
+    }
 }
 
 bool GLContext::ReadPixels(std::vector<uint8_t>& outRGBA)

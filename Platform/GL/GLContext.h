@@ -63,7 +63,9 @@ public:
     void Present();
     // True once the context was lost (the driver reset it, or the shell
     // dropped it as a reset would): every GL object made in it is gone and
-    // the context is only good for deleting.
+    // the context is only good for deleting. A window's context asks the
+    // driver after every present, where the driver grants reset
+    // notification; the headless one learns it when made current.
     bool IsLost() const { return m_Lost; }
     void MarkLost() { m_Lost = true; }
 
@@ -75,6 +77,9 @@ private:
     GLContext() = default;
     bool CreateMainFramebuffer();
     void ResolveFramebufferCalls();
+    void ResolveResetStatusQuery();
+    // Marks the context lost when the driver reports a reset.
+    void CheckForReset();
 
     Kind m_Kind = kHeadless;
     GLSurfaceFormat m_Format;
@@ -88,6 +93,8 @@ private:
     unsigned m_ColorBuffer = 0;
     unsigned m_DepthBuffer = 0;
     bool m_Lost = false;
+    // The robustness extensions' reset status query, null without them.
+    unsigned (*m_GetResetStatus)() = nullptr;
     // Framebuffer entry points of the context's API: the core ones on
     // ES 2.0, the OES ones on ES 1.1 (where the core names do not exist).
     struct FramebufferCalls

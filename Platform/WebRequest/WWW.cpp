@@ -74,9 +74,17 @@ bool WWW::IsForCache()
 
 void WWW::SetThreadPriority(int priority)
 {
-    m_ThreadPriority = priority;
+    Mutex::AutoLock lock(m_PriorityMutex);
+    m_ThreadPriority.store(priority);
     if (TavroWebStream* stream = m_Stream.load())
         stream->GetThread().SetPriority(priority);
+}
+
+void WWW::PublishStream(TavroWebStream* stream)
+{
+    Mutex::AutoLock lock(m_PriorityMutex);
+    stream->GetThread().SetPriority(m_ThreadPriority.load());
+    m_Stream.store(stream);
 }
 
 uint64_t WWW::GetWebStreamSize()
@@ -198,8 +206,7 @@ private:
     {
         TavroWebStream* stream = new TavroWebStream(cachePath, m_Version, m_CRC);
         stream->Retain();
-        stream->GetThread().SetPriority(m_ThreadPriority);
-        m_Stream.store(stream);
+        PublishStream(stream);
     }
 
     void Feed(TavroWebStream& stream, const uint8_t* bytes, size_t count)

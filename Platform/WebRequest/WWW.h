@@ -63,6 +63,9 @@ public:
     virtual std::string GetResponseHeaders() { return std::string(); }
     virtual bool IsDataAvailable();
     virtual void WaitUntilDone() = 0;
+    // 1 when the content may be handed to scripts; every download of this
+    // platform may.
+    virtual int GetAccessPolicy() const { return 1; }
     virtual int GetKind() const = 0;
     virtual TavroWebStream* GetWebStream() { return m_Stream.load(); }
     // The download writes into the download cache.
@@ -74,12 +77,20 @@ public:
 
     int GetVersion() const { return m_Version; }
     uint32_t GetCRC() const { return m_CRC; }
-    int GetThreadPriority() const { return m_ThreadPriority; }
+    int GetThreadPriority() const { return m_ThreadPriority.load(); }
 
 protected:
+    // Called on the download's thread: the stream takes the priority and
+    // becomes the download's, in one step against SetThreadPriority on the
+    // main thread, so a priority set meanwhile is never lost.
+    void PublishStream(TavroWebStream* stream);
+
     int m_Version;
     uint32_t m_CRC;
-    int m_ThreadPriority;
+    // Written by scripts on the main thread, read by the download's thread
+    // when it makes the stream.
+    std::atomic<int> m_ThreadPriority;
+    Mutex m_PriorityMutex;
     bool m_Cached;
     // Set by the download's thread when its first bytes show a web stream.
     std::atomic<TavroWebStream*> m_Stream;

@@ -3,6 +3,7 @@
 #include "Runtime/Animation/AnimationBlobTransfer.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/Misc/NotificationManager.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/kinetrel/animation/ControllerRecords.h"
 
@@ -84,7 +85,7 @@ void AnimatorController::RebuildClipLinks()
 
 void AnimatorController::NotifyUsers(const MessageIdentifier& message)
 {
-    NotifyUserList(m_Users, message);
+    SendMessageToComponentList(m_Users, message);
 }
 
 ControllerConstant* AnimatorController::EnsureConstant()

@@ -3,6 +3,7 @@
 #include "Runtime/Animation/AnimationBlobTransfer.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/Misc/NotificationManager.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/kinetrel/human/Human.h"
 #include "Runtime/kinetrel/human/HumanModel.h"
@@ -30,35 +31,11 @@ Avatar::Avatar(MemLabelId label, ObjectCreationMode mode)
 {
 }
 
-void NotifyUserList(LinkedList<Object>& users, const MessageIdentifier& message)
-{
-    // Each user may unlink itself (or others) while it handles the message:
-    // every element is moved to a side list before its owner is told, so
-    // the walk never follows a link that was just undone and every user is
-    // told once. The elements still linked afterwards come back in order.
-    LinkedList<Object> pending;
-    pending.append(users);
-    const MessageHandler& handler = GetMessageHandler();
-    MessageData data;
-    while (!pending.empty())
-    {
-        LinkedList<Object>::Element& user = *pending.begin();
-        user.RemoveFromList();
-        users.push_back(user);
-        Object* owner = user.GetData();
-        if (owner == nullptr)
-            continue;
-        ClassID classID = owner->GetClassID();
-        if (handler.HasMessageCallback(classID, message.messageID))
-            handler.HandleMessage(owner, classID, message.messageID, data);
-    }
-}
-
 Avatar::~Avatar()
 {
     // Animators let go of their records, which point into the constant,
     // before it is freed; they bind again as for a missing avatar.
-    NotifyUserList(m_Users, kDidModifyAnimatorController);
+    SendMessageToComponentList(m_Users, kDidModifyAnimatorController);
     m_Users.clear();
     m_TOS.clear();
     m_Avatar = nullptr;

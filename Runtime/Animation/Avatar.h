@@ -26,10 +26,6 @@ const std::string& LookupTOS(const TOSTable& table, UInt32 hash);
 
 struct MessageIdentifier;
 
-// Sends the built-in message to the owner of every element of the list, in
-// list order; an owner may leave the list while it handles the message.
-void NotifyUserList(LinkedList<Object>& users, const MessageIdentifier& message);
-
 class Avatar : public NamedObject
 {
     REGISTER_DERIVED_CLASS(Avatar, NamedObject)

@@ -543,6 +543,9 @@ AudioKit::Channel AudioSource::PlayScriptFilter()
         AudioKit::Channel channel;
         if (manager->GetSystem()->PlayDSP(-1, dsp, true, channel) != AudioKit::kOk)
             return AudioKit::Channel();
+        // The script's signal is placed like a clip's: without the 3D mode the
+        // distance never attenuated it.
+        LogKit(channel.SetMode(AudioKit::kMode3D));
         filter->SetPlayingSource(this);
         m_PlayedFilter = filter;
         return channel;

@@ -105,6 +105,8 @@ BaseRenderer* RendererScene::Erase(SceneHandle handle)
         }
         return renderer;
     }
+    if (m_TellingInvisible)
+        ForgetPendingInvisible(handle, SceneHandle(m_Entries.size()) - 1);
     if (handle < GetStaticObjectCount())
     {
         m_VisibilityStates[size_t(handle)] = 0;
@@ -128,6 +130,19 @@ BaseRenderer* RendererScene::Erase(SceneHandle handle)
     m_WorldBounds.pop_back();
     m_VisibilityStates.pop_back();
     return renderer;
+}
+
+void RendererScene::ForgetPendingInvisible(SceneHandle erased, SceneHandle last)
+{
+    // The erased entry is told nothing more; the last one, which takes its
+    // slot, is told there.
+    for (SceneHandle& pending : m_PendingInvisible)
+    {
+        if (pending == erased)
+            pending = kInvalidSceneHandle;
+        else if (pending == last && erased >= GetStaticObjectCount())
+            pending = erased;
+    }
 }
 
 void RendererScene::ForgetRenderer(BaseRenderer& renderer)
@@ -331,16 +346,32 @@ void RendererScene::ReportNewlyVisible()
 
 void RendererScene::EndFrameVisibility()
 {
+    // Every state byte moves on first and the renderers are told afterwards,
+    // from a list of handles: a notification may erase entries (the lock is
+    // not raised), and an erase moves the last entry into the freed slot.
+    // Telling while walking the bytes skipped that moved entry's notice or,
+    // with the erased entry's old byte written over it, sent it a second one.
+    m_PendingInvisible.clear();
     for (size_t i = 0; i < m_VisibilityStates.size(); i++)
     {
         const uint8_t state = m_VisibilityStates[i];
         if (state == kVisiblePreviousFrame && m_Entries[i].renderer != nullptr && !m_Entries[i].pendingErase)
-            m_Entries[i].renderer->RendererBecameInvisible();
-        // A notification may have erased entries (the lock is not raised).
-        if (i >= m_VisibilityStates.size())
-            break;
+            m_PendingInvisible.push_back(SceneHandle(i));
         m_VisibilityStates[i] = (state & kVisibleThisFrame) ? kVisiblePreviousFrame : 0;
     }
+    // Erase keeps the list's handles in step with the entries while it runs.
+    m_TellingInvisible = true;
+    for (size_t k = 0; k < m_PendingInvisible.size(); k++)
+    {
+        const SceneHandle handle = m_PendingInvisible[k];
+        if (handle < 0 || size_t(handle) >= m_Entries.size())
+            continue;
+        BaseRenderer* renderer = m_Entries[size_t(handle)].renderer;
+        if (renderer != nullptr && !m_Entries[size_t(handle)].pendingErase)
+            renderer->RendererBecameInvisible();
+    }
+    m_TellingInvisible = false;
+    m_PendingInvisible.clear();
 }
 
 void RendererScene::ResetVisibility()

@@ -132,6 +132,8 @@ private:
     void CullIntermediateList(const IntermediateRendererList& list, const CullQuery& query,
                               SceneCullCallback callback, void* userData);
     void CullAnimations(const CullQuery& query);
+    // An erase while EndFrameVisibility tells its renderers.
+    void ForgetPendingInvisible(SceneHandle erased, SceneHandle last);
 
     IntermediateRendererList m_SceneIntermediateRenderers;
     std::vector<SceneHandle> m_DeferredErasures;
@@ -141,6 +143,9 @@ private:
     std::vector<SceneHandle> m_DirtyHandles;
     // Entries the culls since the last report saw for the first time.
     std::vector<SceneHandle> m_NewlyVisible;
+    // The entries EndFrameVisibility is telling they became invisible.
+    std::vector<SceneHandle> m_PendingInvisible;
+    bool m_TellingInvisible = false;
     LinkedList<AnimationCullEntry> m_CulledAnimations;
     void* m_OcclusionQuery = nullptr;
     std::vector<uint32_t> m_PortalStates;

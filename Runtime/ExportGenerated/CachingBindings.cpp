@@ -22,7 +22,7 @@ int64_t ToScriptSize(uint64_t bytes)
 ScriptingBool Caching_get_enabled() { return GetCachingManager().GetEnabled(); }
 void Caching_set_enabled(ScriptingBool enabled) { GetCachingManager().SetEnabled(enabled != 0); }
 int64_t Caching_get_spaceUsed() { return ToScriptSize(GetCachingManager().GetSpaceUsedTotal()); }
-int64_t Caching_get_spaceFree() { return ToScriptSize(GetCachingManager().GetSpaceFree()); }
+int64_t Caching_get_spaceFree() { return GetCachingManager().GetSpaceFree(); }
 int64_t Caching_get_maximumAvailableDiskSpace()
 {
     return ToScriptSize(GetCachingManager().GetMaximumAvailableDiskSpace());

@@ -195,6 +195,16 @@ ScriptingObjectPtr WWW_get_assetBundle(ScriptingObjectPtr self)
     return bundle != nullptr ? GetOrCreateScriptingObject(bundle) : nullptr;
 }
 
+// An image whose download may not be handed to scripts is not readable,
+// and neither is the screen from then on (it may show the image).
+void WithdrawReadingUnlessAllowed(const WWW& download, Texture2D& texture)
+{
+    if (download.GetAccessPolicy() == 1)
+        return;
+    texture.SetReadAllowed(false);
+    Texture2D::SetScreenReadAllowed(false);
+}
+
 // A new texture holding the downloaded image; one without data (or with
 // bytes no decoder takes) holds the image loader's placeholder.
 ScriptingObjectPtr WWW_GetTexture(ScriptingObjectPtr self, ScriptingBool markNonReadable)
@@ -208,6 +218,7 @@ ScriptingObjectPtr WWW_GetTexture(ScriptingObjectPtr self, ScriptingBool markNon
     bool available = download->IsDataAvailable();
     LoadImageIntoTexture(*texture, available ? download->GetData() : nullptr, available ? download->GetSize() : 0,
                          false, markNonReadable != 0);
+    WithdrawReadingUnlessAllowed(*download, *texture);
     return GetOrCreateScriptingObject(texture);
 }
 
@@ -228,6 +239,7 @@ void WWW_LoadImageIntoTexture(ScriptingObjectPtr self, ScriptingObjectPtr textur
         return;
     LoadImageIntoTexture(*texture, download->GetData(), download->GetSize(),
                          IsCompressedTextureFormat(texture->GetTextureFormat()), false);
+    WithdrawReadingUnlessAllowed(*download, *texture);
 }
 
 std::string ClipNameOfURL(const std::string& url)

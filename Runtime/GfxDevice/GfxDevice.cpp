@@ -248,3 +248,9 @@ uint64_t GetHostTicks()
                         std::chrono::steady_clock::now().time_since_epoch())
                         .count());
 }
+
+bool GfxDevice::IsTextureUnitInUse(int unit)
+{
+    const int kDeviceTextureUnits = 8;
+    return unit >= 0 && unit < DeviceCaps.maxTexUnits && unit < kDeviceTextureUnits;
+}

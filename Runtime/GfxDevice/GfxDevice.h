@@ -368,6 +368,10 @@ public:
 
 protected:
     void ResetCommonState();
+    // Whether SetTexture may bind the unit: one of the units the caps give
+    // (maxTexUnits) and of the eight the devices keep. A unit past the caps
+    // was bound on units the hardware did not have.
+    static bool IsTextureUnitInUse(int unit);
     // The device's own program for a text the prefix rules give it ("!!GLES"
     // on OpenGL ES 2.0); null here, for devices that build none.
     virtual GpuProgram* CreateDeviceGpuProgram(GpuProgramRecord& record, const std::string& source);

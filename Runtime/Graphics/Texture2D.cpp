@@ -292,6 +292,22 @@ void Texture2D::ThreadAwake()
     // texture, which at start-up is on the main thread itself).
 }
 
+namespace
+{
+// Main thread only, as the scripts that read it.
+bool gScreenReadAllowed = true;
+} // namespace
+
+bool Texture2D::IsScreenReadAllowed()
+{
+    return gScreenReadAllowed;
+}
+
+void Texture2D::SetScreenReadAllowed(bool allowed)
+{
+    gScreenReadAllowed = allowed;
+}
+
 void Texture2D::UploadPendingTextures()
 {
     gPendingUploadMutex.Lock();

@@ -94,6 +94,12 @@ public:
     void Compress(bool highQuality);
     bool EncodeToPNG(std::vector<uint8_t>& out);
 
+    // The process-wide permission to read the screen back into a texture:
+    // a downloaded image whose access policy refuses reading withdraws it
+    // for the rest of the run (ReadPixels then raises a security exception).
+    static bool IsScreenReadAllowed();
+    static void SetScreenReadAllowed(bool allowed);
+
     // The main thread's share of threaded loading.
     static void UploadPendingTextures();
     // Queued textures (tests).

@@ -50,7 +50,10 @@ public:
     AssetBundle(MemLabelId label, ObjectCreationMode mode);
     // Releases the source stream; files on disk are closed by unloading.
     ~AssetBundle() override;
-    bool KeepWithoutFollowingReferences() const override { return true; }
+    // The unused-asset collection follows a loaded bundle's references, so
+    // its assets stay loaded until the bundle is unloaded (as a leaf it let
+    // them go while scripts could still load them from it).
+    bool KeepWithoutFollowingReferences() const override { return false; }
 
     Range GetPathRange(const std::string& path) const;
     Range GetAll() const { return Range(m_Container.begin(), m_Container.end()); }

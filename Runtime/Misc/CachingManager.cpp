@@ -8,6 +8,7 @@
 #include "Runtime/Utilities/PathNameUtility.h"
 #include "Runtime/Utilities/Word.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cinttypes>
 #include <cstdio>
@@ -530,14 +531,18 @@ uint64_t CachingManager::GetSpaceUsedTotal()
     return GetSpaceUsed();
 }
 
-uint64_t CachingManager::GetSpaceFree()
+int64_t CachingManager::GetSpaceFree()
 {
     Mutex::AutoLock lock(m_Lock);
     if (m_CurrentCache == nullptr)
         return 0;
-    uint64_t used = m_CurrentCache->GetUsed();
-    uint64_t maximum = m_CurrentCache->GetMaximum();
-    return used <= maximum ? maximum - used : 0;
+    // Negative when the cache holds more than its budget (a budget lowered
+    // below what is stored); the unlimited budget counts as the largest
+    // signed size, so the difference never wraps.
+    const uint64_t kLargest = uint64_t(INT64_MAX);
+    int64_t used = int64_t(std::min(m_CurrentCache->GetUsed(), kLargest));
+    int64_t maximum = int64_t(std::min(m_CurrentCache->GetMaximum(), kLargest));
+    return maximum - used;
 }
 
 uint64_t CachingManager::GetMaximumAvailableDiskSpace()

@@ -131,7 +131,8 @@ public:
     void SetEnabled(bool enabled) { m_Enabled = enabled; }
     bool IsReady();
     uint64_t GetSpaceUsedTotal();
-    uint64_t GetSpaceFree();
+    // The budget minus the bytes used; negative when the cache holds more.
+    int64_t GetSpaceFree();
     uint64_t GetMaximumAvailableDiskSpace();
     void SetMaximumAvailableDiskSpace(uint64_t bytes);
     int GetExpirationDelay();

@@ -97,13 +97,51 @@ NotificationManager* GetNotificationManagerPtr()
                : nullptr;
 }
 
+namespace
+{
+// Made only by GetNotificationManager while slot 12 is empty; lives until
+// the process ends.
+NotificationManager* gStandInManager = nullptr;
+} // namespace
+
 NotificationManager& GetNotificationManager()
 {
-    return *GetNotificationManagerPtr();
+    if (NotificationManager* manager = GetNotificationManagerPtr())
+        return *manager;
+    // The slot was dereferenced as it was, empty or not; a caller before
+    // start-up crashed.
+    if (gStandInManager == nullptr)
+        gStandInManager = new NotificationManager(kMemBaseObject, kCreateOnMainThread);
+    return *gStandInManager;
 }
 
 void PostComponentDestroyedNotification(Tavro::Component& component)
 {
     if (NotificationManager* manager = GetNotificationManagerPtr())
         manager->PostNotification(kDidDestroyComponent, &component);
+    else if (gStandInManager != nullptr)
+        gStandInManager->PostNotification(kDidDestroyComponent, &component);
+}
+
+void SendMessageToComponentList(LinkedList<Object>& list, const MessageIdentifier& message)
+{
+    // Every element is moved to a side list before its owner is told, so the
+    // walk never follows a link that the owner just undid, and every owner is
+    // told once. The elements still linked afterwards come back in order.
+    LinkedList<Object> pending;
+    pending.append(list);
+    const MessageHandler& handler = GetMessageHandler();
+    MessageData data;
+    while (!pending.empty())
+    {
+        LinkedList<Object>::Element& element = *pending.begin();
+        element.RemoveFromList();
+        list.push_back(element);
+        Object* owner = element.GetData();
+        if (owner == nullptr)
+            continue;
+        ClassID classID = owner->GetClassID();
+        if (handler.HasMessageCallback(classID, message.messageID))
+            handler.HandleMessage(owner, classID, message.messageID, data);
+    }
 }

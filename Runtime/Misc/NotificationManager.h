@@ -10,6 +10,7 @@
 
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
+#include "Runtime/Utilities/LinkedList.h"
 
 namespace Tavro
 {
@@ -48,7 +49,15 @@ private:
 
 // Null before start-up has filled slot 12.
 NotificationManager* GetNotificationManagerPtr();
+// The manager of slot 12; before start-up has filled it (or after clean-up
+// emptied it), a stand-in made on first use, which the component-destroyed
+// notification reaches too.
 NotificationManager& GetNotificationManager();
+
+// Sends the message, without argument, to the component owning each element
+// of the list, in list order. A component may leave the list (or take others
+// out) while it handles the message; each one still linked is told once.
+void SendMessageToComponentList(LinkedList<Object>& list, const MessageIdentifier& message);
 
 // Posts "OnDestroyedComponent" for a component being destroyed; installed
 // as the object model's component-destroyed service at start-up.

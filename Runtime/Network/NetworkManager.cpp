@@ -638,7 +638,8 @@ void NetworkManager::RPCReceiveViewIDBatch(const RemoteCallParameters& call)
 {
     BitStream payload(call.input, (call.numberOfBitsOfData + 7) / 8);
     int32_t batch = -1;
-    if (call.numberOfBitsOfData < 32 || !payload.ReadInt32(batch) || call.sender != m_ServerAddress || batch < 0)
+    if (call.numberOfBitsOfData < 32 || !payload.ReadInt32(batch) || call.sender != m_ServerAddress ||
+        !NetworkViewIDAllocator::BatchFits(batch, m_ViewIDAllocator.GetBatchSize()))
     {
         NetworkLog(kNetworkLevelError, nullptr, "Failed receiving RPC batch index");
         return;

@@ -326,7 +326,7 @@ void NetworkManager::MsgServerInit()
     for (int32_t& batch : batches)
     {
         m_BitStream.ReadInt32(batch);
-        if (batch < 0)
+        if (!NetworkViewIDAllocator::BatchFits(batch, batchSize))
         {
             NetworkLog(kNetworkError, nullptr, "Malformed initialization message from %s (batch %d); message dropped.",
                        AddressToString(packet.sender).c_str(), batch);
@@ -515,10 +515,18 @@ void NetworkManager::MsgRelayed()
     const Packet& packet = *m_Packet;
     LoadPacket(m_BitStream, packet);
     m_BitStream.IgnoreBits(8);
-    NetAddress client;
-    if (!IsServer() || !ReadNetAddress(m_BitStream, client) || packet.length() < 8)
+    // Only the proxy this server relays through speaks for proxied clients:
+    // taken from anyone, a peer could register, disconnect or speak as any
+    // address it named (and become the proxy the server answers through).
+    if (!IsServer() || !m_UseProxy || packet.sender != m_ProxyAddress)
+    {
+        NetworkLog(kNetworkError, nullptr, "Ignored a relayed message from %s, which is not our proxy server.",
+                   AddressToString(packet.sender).c_str());
         return;
-    m_ProxyAddress = packet.sender;
+    }
+    NetAddress client;
+    if (!ReadNetAddress(m_BitStream, client) || packet.length() < 8)
+        return;
     int inner = packet.bytes[7];
     if (inner == kIDTimestamp)
         inner = packet.length() > 16 ? packet.bytes[16] : -1;

@@ -21,6 +21,16 @@ public:
     int FindOwner(const NetworkViewID& viewID) const;
 
     int GetBatchSize() const { return m_BatchSize; }
+    // The largest allocated ID a packet can carry (the long form's 29 bits).
+    static const int32_t kLargestAllocatedViewID = 536870911;
+    // Whether every ID of the batch (batch x size to batch x size + size - 1)
+    // is one this peer can count and send; batches and sizes come from the
+    // wire, and their product overflowed an int.
+    static bool BatchFits(int32_t batch, int32_t batchSize)
+    {
+        return batch >= 0 && batchSize > 0 &&
+               int64_t(batch) * batchSize + (batchSize - 1) <= int64_t(kLargestAllocatedViewID);
+    }
     void SetMinAvailable(int count) { m_MinAvailable = count; }
     void AddPendingBatches(int count) { m_PendingBatches += count; }
     void ReceivedPendingBatch()

@@ -15,7 +15,7 @@ namespace TavroEngine
         /// Bytes of the cached bundles.
         public static extern long spaceUsed { [MethodImpl(MethodImplOptions.InternalCall)] get; }
         public static long spaceOccupied { get { return spaceUsed; } }
-        /// Bytes left of the budget.
+        /// Bytes left of the budget; negative when the cache holds more.
         public static extern long spaceFree { [MethodImpl(MethodImplOptions.InternalCall)] get; }
         public static long spaceAvailable { get { return spaceFree; } }
 

@@ -432,3 +432,44 @@ TEST(AudioKitDSP, UnitPlaysAsAChannelsSignal)
     master->AddDSP(chained);
     EXPECT_EQ(kErrInvalidParam, other->PlayDSP(-1, chained, false, channel)) << "a unit in a chain";
 }
+
+// A unit's channel set to 3D is attenuated by its distance like a sound's:
+// 10 units away with a minimum distance of 1, a tenth; to the listener's
+// right, panned right.
+TEST(AudioKitDSP, AUnitPlayedIn3DFadesWithDistanceAndPans)
+{
+    struct Case
+    {
+        const char* name;
+        bool is3D;
+        Vector position;
+        float left, right;
+    } cases[] = {
+        {"2D: as it is", false, {0, 0, 10}, 0.25f, 0.25f},
+        {"3D ahead", true, {0, 0, 10}, 0.025f, 0.025f},
+        {"3D to the right", true, {10, 0, 0}, 0.0f, 0.025f},
+    };
+    for (const Case& c : cases)
+    {
+        WavSystem kit("unitsignal3d");
+        DSPDescription description;
+        description.read = Generate;
+        DSP* dsp = nullptr;
+        ASSERT_EQ(kOk, kit->CreateDSP(description, dsp));
+        Channel channel;
+        ASSERT_EQ(kOk, kit->PlayDSP(-1, dsp, false, channel));
+        if (c.is3D)
+        {
+            ASSERT_EQ(kOk, channel.SetMode(kMode3D));
+            ASSERT_EQ(kOk, channel.Set3DAttributes(&c.position, nullptr));
+            ASSERT_EQ(kOk, channel.Set3DMinMaxDistance(1.0f, 1000.0f));
+        }
+        kit->Update();
+        kit.Mix(0.1f);
+        EXPECT_EQ(kOk, dsp->Release());
+        WavFrames out = kit.Finish();
+        ASSERT_EQ(2, out.channels);
+        EXPECT_NEAR(c.left, out.samples[2000], 1e-5f) << c.name;
+        EXPECT_NEAR(c.right, out.samples[2001], 1e-5f) << c.name;
+    }
+}

@@ -72,6 +72,10 @@ TEST(GLContext, WindowedContextWhenADisplayIsThere)
     ASSERT_TRUE(context->ReadPixels(pixels));
     EXPECT_EQ(pixels[1], 255);
     context->Present();
+    // The present asks the driver for resets (where the context was granted
+    // reset notification; Xvfb's software GLX grants none): an undisturbed
+    // frame leaves the context whole.
+    EXPECT_FALSE(context->IsLost());
     delete context;
 }
 

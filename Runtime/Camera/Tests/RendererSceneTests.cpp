@@ -209,6 +209,71 @@ TEST(RendererScene, BecameVisibleOncePerFrameAndInvisibleOnceAfter)
     EXPECT_EQ(2, a.becameVisible);
 }
 
+// A renderer may leave the scene from its own became-invisible notice, or
+// take another with it: the entry moved into the freed slot is told once and
+// keeps its own state, whether its turn has come or not.
+TEST(RendererScene, ErasingFromABecameInvisibleNoticeMissesNoneAndRepeatsNone)
+{
+    struct Leaving : BoxRenderer
+    {
+        using BoxRenderer::BoxRenderer;
+        RendererScene* scene = nullptr;
+        BoxRenderer* target = nullptr;
+        void RendererBecameInvisible() override
+        {
+            BoxRenderer::RendererBecameInvisible();
+            if (target != nullptr && target->GetSceneHandle() != kInvalidSceneHandle)
+            {
+                SceneHandle handle = target->GetSceneHandle();
+                target->SetSceneHandle(kInvalidSceneHandle);
+                scene->Erase(handle);
+            }
+        }
+    };
+    struct Case
+    {
+        const char* name;
+        int eraser, erased; // handles at the start of the frame
+    };
+    const Case cases[] = {
+        {"the first erases itself", 0, 0},
+        {"a middle one erases itself", 1, 1},
+        {"the first erases a later one", 0, 2},
+        {"the first erases the last one", 0, 3},
+        {"a later one erases the first", 2, 0},
+    };
+    for (const Case& c : cases)
+    {
+        RendererScene scene;
+        Leaving all[4] = {Leaving(Vector3f(0, 0, 0)), Leaving(Vector3f(1, 0, 0)), Leaving(Vector3f(2, 0, 0)),
+                          Leaving(Vector3f(3, 0, 0))};
+        for (Leaving& renderer : all)
+        {
+            renderer.scene = &scene;
+            Insert(scene, renderer);
+        }
+        // One frame seen, then one seen by no camera: each is due one notice.
+        Cull(scene, BoxQuery());
+        scene.EndFrameVisibility();
+        all[c.eraser].target = &all[c.erased];
+        scene.EndFrameVisibility();
+        for (int i = 0; i < 4; i++)
+        {
+            const bool erasedBeforeItsTurn = c.erased != c.eraser && c.erased > c.eraser && i == c.erased;
+            EXPECT_EQ(erasedBeforeItsTurn ? 0 : 1, all[i].becameInvisible) << c.name << ": renderer " << i;
+        }
+        // Nothing is due any more.
+        scene.EndFrameVisibility();
+        ASSERT_EQ(3, scene.GetEntryCount()) << c.name;
+        for (int h = 0; h < 3; h++)
+        {
+            EXPECT_EQ(h, scene.GetEntry(h).renderer->GetSceneHandle()) << c.name;
+            EXPECT_EQ(0, scene.GetVisibilityState(h)) << c.name;
+            EXPECT_EQ(1, static_cast<Leaving*>(scene.GetEntry(h).renderer)->becameInvisible) << c.name;
+        }
+    }
+}
+
 TEST(RendererScene, SceneWideAndCameraOneFrameRenderersAreCulledToo)
 {
     RendererScene scene;

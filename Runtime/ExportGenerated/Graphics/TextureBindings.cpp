@@ -400,6 +400,12 @@ void Texture2D_INTERNAL_CALL_ReadPixels(ScriptingObjectPtr self, const Rectf* so
     Texture2D* t = Readable(Self2D(self));
     if (t == nullptr)
         return;
+    if (!Texture2D::IsScreenReadAllowed())
+    {
+        RaiseSecurityExceptionFormat("Reading from the screen is not allowed when you have used a downloaded texture "
+                                     "without proper crossdomain.xml authorization");
+        return;
+    }
     // Whole pixels of the source, as the device reads them.
     const int x = int(source->x), y = int(source->y), width = int(source->width), height = int(source->height);
     // GL targets keep their bottom row first, as textures do: nothing to flip.

@@ -789,7 +789,7 @@ void GfxDeviceGLES::UpdateTexGenMasks(int unit)
 
 void GfxDeviceGLES::SetTexture(int, int unit, int, TextureName texture, int, float bias)
 {
-    if (unit < 0 || unit >= kMaxTextureUnits)
+    if (!IsTextureUnitInUse(unit))
         return;
     ActivateUnit(unit);
     TextureUnitStateGLES& state = m_Units[unit];

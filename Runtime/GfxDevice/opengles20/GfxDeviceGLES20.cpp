@@ -574,7 +574,7 @@ void GfxDeviceGLES20::SetCombiners(TextureCombinersHandle* combiners, const Shad
 
 void GfxDeviceGLES20::SetTexture(int, int unit, int, TextureName texture, int dimension, float)
 {
-    if (unit < 0 || unit >= kMaxTextureUnits)
+    if (!IsTextureUnitInUse(unit))
         return;
     TextureUnitStateGLES20& state = m_Textures[unit];
     if (unit < m_TextureCount && state.textureName == texture)

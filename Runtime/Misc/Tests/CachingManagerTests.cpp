@@ -162,6 +162,13 @@ TEST_F(CachingManagerTest, FreeSpaceEvictsOldestUnlockedFoldersFirst)
     CachingManager& manager = Manager();
     uint64_t used = manager.GetSpaceUsedTotal();
     manager.SetMaximumAvailableDiskSpace(used);
+    EXPECT_EQ(0, manager.GetSpaceFree());
+    // A budget below what the cache holds leaves a negative free space.
+    manager.SetMaximumAvailableDiskSpace(used - 1200);
+    EXPECT_EQ(-1200, manager.GetSpaceFree());
+    manager.SetMaximumAvailableDiskSpace(~uint64_t(0));
+    EXPECT_EQ(INT64_MAX - int64_t(used), manager.GetSpaceFree()) << "the unlimited budget";
+    manager.SetMaximumAvailableDiskSpace(used);
 
     // Another holder has the oldest folder's file locked: it stays.
     int fd = open(JoinPath(oldest, "CAB-1").c_str(), O_RDONLY);

@@ -99,15 +99,22 @@ TEST_F(GarbageCollectTests, UnreferencedAssetsGoAndReferencedOnesStay)
     Collect();
     EXPECT_FALSE(Alive(lonelyID));
     EXPECT_FALSE(Alive(listedID)) << "a preload list is a leaf: what it lists is not kept";
-    // A bundle is a root but a leaf as well: it names its assets without
-    // keeping them.
-    EXPECT_FALSE(Alive(inBundleID));
-    EXPECT_FALSE(Alive(reachedID));
+    // A loaded bundle is a root whose references are followed: its assets,
+    // and what they reference, stay while it is loaded.
+    EXPECT_TRUE(Alive(inBundleID));
+    EXPECT_TRUE(Alive(reachedID));
     EXPECT_TRUE(Alive(bundle->GetInstanceID()));
     EXPECT_TRUE(Alive(protectedID));
     EXPECT_FALSE(Alive(runtimeID));
-    EXPECT_NE(std::string::npos, m_Summary.find("Unloading 6 unused Assets to reduce memory usage. Loaded Objects now: 2."))
+    EXPECT_NE(std::string::npos, m_Summary.find("Unloading 4 unused Assets to reduce memory usage. Loaded Objects now: 4."))
         << m_Summary;
+
+    // Once the bundle is gone, the next run frees what only it kept.
+    Object::DestroyAndFree(bundle);
+    Collect();
+    EXPECT_FALSE(Alive(inBundleID));
+    EXPECT_FALSE(Alive(reachedID));
+    EXPECT_TRUE(Alive(protectedID));
 }
 
 TEST_F(GarbageCollectTests, SceneObjectsStayAndUnreferencedPrefabsGoWithTheirComponents)

@@ -108,3 +108,16 @@ TEST(DeveloperConsole, EachRequestReportsThatItIsNotSupported)
     ASSERT_NE(std::string::npos, first);
     EXPECT_NE(std::string::npos, text.find(message, first + 1));
 }
+
+// Slot 12 is empty here: the accessor answers a stand-in instead of
+// dereferencing nothing, and the component-destroyed notification reaches it.
+TEST_F(NotificationManagerTest, WithAnEmptySlotTheAccessorAnswersAStandInThatPostsReach)
+{
+    ASSERT_EQ(nullptr, GetNotificationManagerPtr());
+    NotificationManager& standIn = GetNotificationManager();
+    EXPECT_EQ(&standIn, &GetNotificationManager());
+    standIn.AddObserver(kDidDestroyComponent, Note, (void*)"stand-in", targets[0]);
+    PostComponentDestroyedNotification(*targets[0]);
+    EXPECT_EQ((std::vector<std::string>{"stand-in"}), gCalled);
+    EXPECT_TRUE(standIn.RemoveObserver(kDidDestroyComponent, (void*)"stand-in"));
+}

@@ -9,6 +9,7 @@
 #include "Runtime/Camera/Lighting/RenderSettings.h"
 #include "Runtime/Camera/CameraRenderView.h"
 #include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/ExportGenerated/BindingsSupport.h"
 #include "Runtime/ExportGenerated/GraphicsBindingsSupport.h"
 #include "Runtime/ExportGenerated/InternalCallRegistration.h"
@@ -229,6 +230,11 @@ ScriptingBool RenderingHost_TerrainNeighborIs(ScriptingObjectPtr renderer, int s
     const auto* expected = static_cast<TerrainRenderer*>(GetNativePointerField(neighbor, "nativeRenderer"));
     return BoolToScriptingBool(native != nullptr && side >= 0 && side < 4 && native->GetNeighbor(side) == expected);
 }
+// Stands for a download whose access policy refuses reading.
+void RenderingHost_SetScreenReadAllowed(ScriptingBool allowed)
+{
+    Texture2D::SetScreenReadAllowed(allowed != 0);
+}
 } // namespace
 
 void RegisterRenderingHostProbes(bool realDevice)
@@ -249,6 +255,7 @@ void RegisterRenderingHostProbes(bool realDevice)
         {"RenderingApiTests.RenderingHost::INTERNAL_CALL_EmptyColorCall",
          (const void*)&RenderingHost_INTERNAL_CALL_EmptyColorCall},
         {"RenderingApiTests.RenderingHost::TerrainNeighborIs", (const void*)&RenderingHost_TerrainNeighborIs},
+        {"RenderingApiTests.RenderingHost::SetScreenReadAllowed", (const void*)&RenderingHost_SetScreenReadAllowed},
         {"RenderingApiTests.RenderingHost::UseLevelManagers", (const void*)&RenderingHost_UseLevelManagers},
         {"RenderingApiTests.RenderingHost::INTERNAL_CALL_PublishedFog",
          (const void*)&RenderingHost_INTERNAL_CALL_PublishedFog},

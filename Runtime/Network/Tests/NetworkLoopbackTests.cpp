@@ -639,7 +639,11 @@ TEST_F(NetworkLoopbackTest, MalformedAndMisdirectedEngineMessagesAreDropped)
         int32_t batchSize;
         int32_t count;
         int written;
-    } cases[] = {{50, 0x7FFFFFFF, 1}, {50, 100000, 100000 / 64}, {50, 3, 2}, {0, 1, 1}, {50, -1, 0}};
+        int32_t firstBatch = 1;
+    } cases[] = {{50, 0x7FFFFFFF, 1}, {50, 100000, 100000 / 64}, {50, 3, 2}, {0, 1, 1}, {50, -1, 0},
+                 // Batches whose IDs lie past the largest ID a packet carries,
+                 // or past any int.
+                 {50, 1, 1, 10737418}, {50, 1, 1, 50000000}, {1 << 30, 1, 1, 2}, {0x7FFFFFFF, 1, 1, 1}};
     for (const Case& c : cases)
     {
         BitStream init;
@@ -650,10 +654,11 @@ TEST_F(NetworkLoopbackTest, MalformedAndMisdirectedEngineMessagesAreDropped)
         init.WriteInt32(c.batchSize);
         init.WriteInt32(c.count);
         for (int i = 0; i < c.written; ++i)
-            init.WriteInt32(i + 1);
+            init.WriteInt32(c.firstBatch + i);
         ConsoleCapture console;
         ASSERT_TRUE(fake.Send(init, kHighPriority, kReliableOrdered, 0, joined->sender, false));
-        ASSERT_TRUE(PumpUntil([&] { return console.Contains("Malformed initialization message"); })) << c.count;
+        ASSERT_TRUE(PumpUntil([&] { return console.Contains("Malformed initialization message"); }))
+            << c.count << " " << c.firstBatch;
         EXPECT_FALSE(client1->IsClient());
     }
     // 131 and 130 reach only a server.
@@ -709,6 +714,23 @@ TEST_F(NetworkLoopbackTest, MalformedAndMisdirectedEngineMessagesAreDropped)
     ASSERT_TRUE(PumpUntil([&] { return stateConsole.Contains("but the NetworkView doesn't exist"); }));
     EXPECT_EQ(1u, stateConsole.Count("Received state update for view id' " + missing.ToText() + "'"));
     EXPECT_FALSE(stateConsole.Contains("not found during lookup"));
+
+    // A relayed client initialisation from a peer that is not the proxy
+    // registers no player for the address it names.
+    BitStream relayed;
+    relayed.WriteUInt8(kIDRelayedMessage);
+    NetAddress forged;
+    ASSERT_TRUE(AddressFromString("127.0.0.1:40000", forged));
+    WriteNetAddress(relayed, forged);
+    relayed.WriteUInt8(kIDClientInit);
+    relayed.WriteInt32(1);
+    relayed.WriteInt32(1);
+    const int players = server->GetConnectionCount();
+    ConsoleCapture relayConsole;
+    ASSERT_TRUE(rogue.Send(relayed, kHighPriority, kReliableOrdered, 0, accepted->sender, false));
+    ASSERT_TRUE(PumpUntil([&] { return relayConsole.Contains("which is not our proxy server"); }));
+    EXPECT_EQ(players, server->GetConnectionCount());
+    EXPECT_FALSE(relayConsole.Contains("Registering new proxied client"));
 }
 
 TEST(NetworkMessages, ProxyInitPasswordLengthIsBounded)

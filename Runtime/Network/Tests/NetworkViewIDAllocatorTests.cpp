@@ -45,3 +45,14 @@ TEST(NetworkViewIDAllocator, ClientOwnsOnlyItsBatches)
     EXPECT_EQ(0, a.FindOwner(NetworkViewID::Allocated(60)));  // another client's
     EXPECT_EQ(0, a.FindOwner(NetworkViewID::Allocated(250)));
 }
+
+// A batch is taken only when all its IDs fit the wire's allocated form.
+TEST(NetworkViewIDAllocator, BatchesPastTheLargestSendableIDDoNotFit)
+{
+    EXPECT_TRUE(NetworkViewIDAllocator::BatchFits(0, 50));
+    EXPECT_TRUE(NetworkViewIDAllocator::BatchFits(10737417, 50)); // IDs up to 536870899
+    EXPECT_FALSE(NetworkViewIDAllocator::BatchFits(10737418, 50)); // up to 536870949
+    EXPECT_FALSE(NetworkViewIDAllocator::BatchFits(2, 1 << 30));
+    EXPECT_FALSE(NetworkViewIDAllocator::BatchFits(-1, 50));
+    EXPECT_FALSE(NetworkViewIDAllocator::BatchFits(1, 0));
+}

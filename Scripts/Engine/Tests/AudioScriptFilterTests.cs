@@ -124,6 +124,30 @@ namespace TavroEngineTests
         }
 
         [Test]
+        public void TheScriptsSignalFadesWithDistanceLikeAClip()
+        {
+            string path = AudioHost.TempWav("script-signal-far");
+            AudioHost.StartAudio(path);
+            var go = new GameObject("FarSynth");
+            go.transform.position = new Vector3(0.0f, 0.0f, 10.0f);
+            var source = (AudioSource)go.AddComponent(typeof(AudioSource));
+            source.playOnAwake = false;
+            go.AddComponent<ConstantGenerator>();
+            source.Play();
+            AudioHost.UpdateAudio(4);
+            AudioHost.StopAudio();
+            int channels;
+            float[] mix = AudioHost.ReadFloatWav(path, out channels);
+            File.Delete(path);
+            float left = Math.Abs(mix[2048 * channels]), right = Math.Abs(mix[2048 * channels + 1]);
+            // 10 units away with the default rolloff (minimum distance 1) the
+            // constant 0.25 comes at a tenth, shared between the speakers.
+            Assert.IsTrue(left + right > 0.0f, "heard");
+            Assert.IsTrue(left < 0.05f && right < 0.05f, "attenuated: " + left + ", " + right);
+            TavroEngine.Object.DestroyImmediate(go);
+        }
+
+        [Test]
         public void DestroyingThePlayingSourceFirstLeavesTheScriptUsable()
         {
             AudioHost.StartAudio(AudioHost.TempWav("script-signal-order"));

@@ -18,7 +18,7 @@ namespace TavroEngineTests
             Assert.AreEqual(long.MaxValue, Caching.maximumAvailableDiskSpace);
             Caching.maximumAvailableDiskSpace = -5;
             Assert.AreEqual(0L, Caching.maximumAvailableDiskSpace);
-            Assert.AreEqual(0L, Caching.spaceFree);
+            Assert.AreEqual(-Caching.spaceUsed, Caching.spaceFree);
             Caching.maximumAvailableDiskSpace = 1000;
             Assert.AreEqual(1000L - Caching.spaceUsed, Caching.spaceAvailable);
             Caching.maximumAvailableDiskSpace = long.MaxValue;

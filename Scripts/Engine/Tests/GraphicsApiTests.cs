@@ -402,6 +402,24 @@ namespace GraphicsApiTests
                 Assert.AreNear(1.0, c.g, 0.01);
                 // Negative destinations clip instead of writing outside.
                 readBack.ReadPixels(new Rect(0, 0, kSize, kSize), -10, -20, false);
+
+                // Once a download without read access withdrew the permission,
+                // reading the screen raises and changes nothing.
+                RenderingHost.Clear(new Color(1, 0, 0, 1));
+                RenderingHost.SetScreenReadAllowed(false);
+                try
+                {
+                    var refused = Assert.Throws<System.Security.SecurityException>(
+                        () => readBack.ReadPixels(new Rect(0, 0, kSize, kSize), 0, 0, false));
+                    Assert.AreEqual("Reading from the screen is not allowed when you have used a downloaded texture " +
+                                    "without proper crossdomain.xml authorization", refused.Message);
+                }
+                finally
+                {
+                    RenderingHost.SetScreenReadAllowed(true);
+                }
+                readBack.Apply();
+                Assert.AreNear(1.0, readBack.GetPixel(20, 40).g, 0.01);
             }
             finally
             {

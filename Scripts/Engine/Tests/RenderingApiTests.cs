@@ -50,6 +50,11 @@ namespace RenderingApiTests
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern bool UseLevelManagers();
 
+        // The process-wide permission to read the screen back, as a
+        // download without read access withdraws it.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void SetScreenReadAllowed(bool allowed);
+
         [MethodImpl(MethodImplOptions.InternalCall)]
         static extern void INTERNAL_CALL_PublishedFog(out Vector4 passes, out Vector4 device);
 

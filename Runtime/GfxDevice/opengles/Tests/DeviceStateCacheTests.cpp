@@ -184,6 +184,17 @@ TEST_F(RecordedGLESDeviceTest, DeletingATextureResetsEveryUnitHoldingIt)
     EXPECT_EQ(m_Log.Count("Enable(3553)"), 1);
 }
 
+// The caps give two units here: a bind past them reaches no GL at all.
+TEST_F(RecordedGLESDeviceTest, TexturesBindOnlyOnTheUnitsTheCapsGive)
+{
+    for (int unit : {2, 7, 8, -1})
+        m_Device->SetTexture(kShaderFragment, unit, unit, 50, kTexDim2D, 0.0F);
+    EXPECT_EQ(m_Log.Count("BindTexture"), 0);
+    EXPECT_EQ(m_Log.Count("ActiveTexture"), 0);
+    m_Device->SetTexture(kShaderFragment, 1, 1, 50, kTexDim2D, 0.0F);
+    EXPECT_EQ(m_Log.Count("BindTexture(3553, 50)"), 1);
+}
+
 TEST_F(RecordedGLESDeviceTest, DisablingLightsAfterAResetReachesEveryLight)
 {
     m_Device->DisableLightsFrom(0);

@@ -133,6 +133,16 @@ TEST_F(RecordedDeviceTest, ScissorAndTextureBindingsAreFiltered)
     m_Device->DeleteTextureName(21);
     EXPECT_EQ(m_Device->GetTextureUnit(0).textureName, -1);
     EXPECT_EQ(m_Device->GetTextureUnit(1).textureName, 22);
+
+    // A unit past the image units the caps give is not bound.
+    DeviceCaps.maxTexUnits = 4;
+    m_Log.Clear();
+    m_Device->SetTexture(kShaderFragment, 4, 4, 23, kTexDim2D, 0.0F);
+    m_Device->SetTexture(kShaderFragment, 8, 8, 23, kTexDim2D, 0.0F);
+    EXPECT_EQ(m_Log.Count("BindTexture"), 0);
+    EXPECT_EQ(m_Device->GetActiveStageCount(), 2);
+    m_Device->SetTexture(kShaderFragment, 3, 3, 23, kTexDim2D, 0.0F);
+    EXPECT_EQ(m_Log.Count("BindTexture(3553, 23)"), 1);
 }
 
 TEST_F(RecordedDeviceTest, InvalidTextureRequestsUploadNothing)

@@ -7,6 +7,11 @@
 #include "Runtime/Graphics/ParticleSystem/ParticleSystemCurves.h"
 #include "Runtime/Graphics/ParticleSystem/ParticleSystemGradients.h"
 #include "Runtime/Math/Vector2.h"
+#include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Utilities/Word.h"
+
+#include <algorithm>
+#include <cstdint>
 
 class UVModule : public ParticleSystemModule
 {
@@ -32,6 +37,12 @@ public:
     // tiles each particle has reached, in [0, 1); the renderer picks the tile.
     void Update(const ParticleSystemParticles& particles, float* frames, size_t first, size_t end) const;
 
+    // Whether the sheet's tile count (each count at least 1) fits an int.
+    static bool TileCountFits(SInt32 x, SInt32 y)
+    {
+        return int64_t(std::max<SInt32>(x, 1)) * int64_t(std::max<SInt32>(y, 1)) <= int64_t(INT32_MAX);
+    }
+
     static const char* GetTypeString() { return "UVModule"; }
     static bool MightContainPPtr() { return false; }
     template<class TransferFunction>
@@ -39,8 +50,20 @@ public:
     {
         TransferEnabled(transfer);
         transfer.Transfer(frameOverTime, "frameOverTime");
+        const SInt32 previousX = tilesX, previousY = tilesY;
         transfer.Transfer(tilesX, "tilesX");
         transfer.Transfer(tilesY, "tilesY");
+        // The renderer and the row share multiply the two counts as ints: a
+        // sheet whose tile count does not fit is refused and the module keeps
+        // its sheet.
+        if (transfer.IsReading() && !TileCountFits(tilesX, tilesY))
+        {
+            ErrorString(FormatToString("Texture sheet of %d x %d tiles has more tiles than the particle system counts; "
+                                       "the sheet stays %d x %d.",
+                                       int(tilesX), int(tilesY), int(previousX), int(previousY)));
+            tilesX = previousX;
+            tilesY = previousY;
+        }
         transfer.Transfer(animationType, "animationType");
         transfer.Transfer(rowIndex, "rowIndex");
         transfer.Transfer(cycles, "cycles");

@@ -15,6 +15,7 @@
 #include "Runtime/Filters/Mesh/LodMesh.h"
 #include "Runtime/Graphics/ParticleSystem/Tests/ParticleSystemTestSupport.h"
 #include "Runtime/Serialize/Tests/TransferRoundTrip.h"
+#include "Runtime/Utilities/Tests/ConsoleCapture.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Terrain/Wind/Wind.h"
 
@@ -147,6 +148,38 @@ TEST(ParticleDrawModules, TextureSheetFramesRunThroughTheSheetOrOneRow)
     float frame;
     fresh.Update(p, &frame, 0, 1);
     EXPECT_EQ(frame, 0.0f);
+}
+
+// A stored sheet whose tile count does not fit an int is refused with an
+// error, and the module keeps the sheet it had.
+TEST(ParticleDrawModules, AStoredSheetWithTooManyTilesIsRefused)
+{
+    struct Case
+    {
+        SInt32 tilesX, tilesY;
+        bool taken;
+    } cases[] = {
+        {46340, 46340, true},
+        {46341, 46341, false},
+        {65536, 65536, false},
+        {-7, 2147483647, true}, // a count below 1 counts as 1
+        {2, 2147483647, false},
+    };
+    for (const Case& c : cases)
+    {
+        UVModule stored;
+        stored.tilesX = c.tilesX;
+        stored.tilesY = c.tilesY;
+        std::vector<UInt8> bytes = WriteValue(stored);
+        UVModule read;
+        read.tilesX = 4;
+        read.tilesY = 2;
+        ConsoleCapture console;
+        ReadValue(read, bytes);
+        EXPECT_EQ(c.taken ? c.tilesX : 4, read.tilesX) << c.tilesX << " x " << c.tilesY;
+        EXPECT_EQ(c.taken ? c.tilesY : 2, read.tilesY) << c.tilesX << " x " << c.tilesY;
+        EXPECT_EQ(!c.taken, console.Contains("has more tiles than the particle system counts")) << console.Text();
+    }
 }
 
 TEST(ParticleStepModules, ClampVelocityLimitsTheTotalVelocity)
