@@ -1,0 +1,457 @@
+// A script written to the scripting API's names and signatures, as a game
+// script would use them. It is only compiled (against TavroEngine.dll
+// alone): a member renamed, dropped or given another signature breaks the
+// compile and so the test. Method groups are bound to delegates of the exact
+// signature; properties are read into, and written from, typed locals.
+using System;
+using System.Collections;
+using TavroEngine;
+using TavroEngine.SocialPlatforms;
+using Object = TavroEngine.Object;
+
+namespace ScriptApiNames
+{
+    public class ObjectNames
+    {
+        public static void Use(Object o, Object other, Type type)
+        {
+            bool alive = o;
+            bool same = o == other;
+            bool differ = o != other;
+            bool equal = o.Equals((object)other);
+            int hash = o.GetHashCode();
+            int id = o.FetchInstanceID();
+            string text = o.ToString();
+            string name = o.name;
+            o.name = name;
+            HideFlags flags = o.hideFlags;
+            o.hideFlags = flags;
+            Action<Object> keep = Object.DontDestroyOnLoad;
+            Func<Object, Object> clone = Object.CloneChecked;
+            Func<Object, Vector3, Quaternion, Object> placed = Object.CloneChecked;
+            Action<Object, float> destroyLater = Object.Destroy;
+            Action<Object> destroy = Object.Destroy;
+            Action<Object, float> destroyObjectLater = Object.DestroyObject;
+            Action<Object> destroyObject = Object.DestroyObject;
+            Action<Object, bool> destroyNow = Object.DestroyImmediate;
+            Action<Object> destroyNowPlain = Object.DestroyImmediate;
+            Func<Type, Object[]> find = Object.FindObjectsOfType;
+            Func<Type, Object[]> findScene = Object.FindSceneObjectsOfType;
+            Func<Type, Object[]> findAssets = Object.FindObjectsOfTypeIncludingAssets;
+            Func<Type, Object> findFirst = Object.FindFirstObjectOfType;
+            Func<Type, Object[]> listAll = Object.ListAllObjectsOfType;
+        }
+    }
+
+    public class ComponentNames : MonoBehaviour
+    {
+        public void Use(Component c, GameObject go, AnimationClip clip, Type type)
+        {
+            new Component();
+            new GameObject();
+            new GameObject("named");
+            new GameObject("with parts", typeof(Rigidbody), typeof(BoxCollider));
+            Func<PrimitiveType, GameObject> primitive = GameObject.CreatePrimitive;
+
+            Transform transform = c.transform;
+            transform = go.transform;
+            Rigidbody body = c.rigidbody;
+            body = go.rigidbody;
+            Camera camera = c.camera;
+            camera = go.camera;
+            Light light = c.light;
+            light = go.light;
+            Animation animation = c.animation;
+            animation = go.animation;
+            ConstantForce force = c.constantForce;
+            force = go.constantForce;
+            Renderer renderer = c.renderer;
+            renderer = go.renderer;
+            AudioSource audio = c.audio;
+            audio = go.audio;
+            GUIText guiText = c.guiText;
+            guiText = go.guiText;
+            NetworkView view = c.networkView;
+            view = go.networkView;
+            GUIElement element = c.guiElement;
+            element = go.guiElement;
+            GUITexture guiTexture = c.guiTexture;
+            guiTexture = go.guiTexture;
+            Collider collider = c.collider;
+            collider = go.collider;
+            HingeJoint hinge = c.hingeJoint;
+            hinge = go.hingeJoint;
+            ParticleEmitter emitter = c.particleEmitter;
+            emitter = go.particleEmitter;
+            ParticleSystem particles = c.particleSystem;
+            particles = go.particleSystem;
+
+            GameObject owner = c.gameObject;
+            owner = go.gameObject;
+            Func<Type, Component> byType = c.GetComponent;
+            byType = go.GetComponent;
+            Func<string, Component> byName = c.GetComponent;
+            byName = go.GetComponent;
+            Rigidbody generic = c.GetComponent<Rigidbody>();
+            generic = go.GetComponent<Rigidbody>();
+            Func<Type, Component> inTree = c.FindComponentInTree;
+            inTree = go.FindComponentInTree;
+            generic = c.FindComponentInTree<Rigidbody>();
+            generic = go.FindComponentInTree<Rigidbody>();
+            Func<Type, Component[]> all = c.GetComponents;
+            all = go.GetComponents;
+            Rigidbody[] typed = c.GetComponents<Rigidbody>();
+            typed = go.GetComponents<Rigidbody>();
+            Func<Type, Component[]> tree = c.GetComponentsInTree;
+            tree = go.GetComponentsInTree;
+            Func<Type, bool, Component[]> treeInactive = c.GetComponentsInTree;
+            treeInactive = go.GetComponentsInTree;
+            typed = c.GetComponentsInTree<Rigidbody>();
+            typed = go.GetComponentsInTree<Rigidbody>();
+            typed = c.GetComponentsInTree<Rigidbody>(true);
+            typed = go.GetComponentsInTree<Rigidbody>(true);
+
+            bool active = c.active;
+            c.active = active;
+            active = go.active;
+            go.active = active;
+            Action<bool> setActive = go.SetActive;
+            bool self = go.activeSelf;
+            bool inHierarchy = go.activeInHierarchy;
+            Action<bool> recursively = go.SetActiveRecursively;
+            bool isStatic = go.isStatic;
+            go.isStatic = isStatic;
+            bool batchable = go.isStaticBatchable;
+            int layer = go.layer;
+            go.layer = layer;
+            string tag = c.tag;
+            c.tag = tag;
+            tag = go.tag;
+            go.tag = tag;
+            Func<string, bool> compare = c.CompareTag;
+            compare = go.CompareTag;
+            Func<string, GameObject> withTag = GameObject.FindGameObjectWithTag;
+            withTag = GameObject.FindFirstWithTag;
+            Func<string, GameObject[]> allWithTag = GameObject.FindGameObjectsWithTag;
+            Func<string, GameObject> findPath = GameObject.Find;
+
+            Action<string, object, SendMessageOptions> full = c.SendMessage;
+            Action<string, object> withValue = c.SendMessage;
+            Action<string> plain = c.SendMessage;
+            Action<string, SendMessageOptions> withOptions = c.SendMessage;
+            full = c.SendMessageUpwards;
+            withValue = c.SendMessageUpwards;
+            plain = c.SendMessageUpwards;
+            withOptions = c.SendMessageUpwards;
+            full = c.BroadcastMessage;
+            withValue = c.BroadcastMessage;
+            plain = c.BroadcastMessage;
+            withOptions = c.BroadcastMessage;
+            full = go.SendMessage;
+            withValue = go.SendMessage;
+            plain = go.SendMessage;
+            withOptions = go.SendMessage;
+            full = go.SendMessageUpwards;
+            withValue = go.SendMessageUpwards;
+            plain = go.SendMessageUpwards;
+            withOptions = go.SendMessageUpwards;
+            full = go.BroadcastMessage;
+            withValue = go.BroadcastMessage;
+            plain = go.BroadcastMessage;
+            withOptions = go.BroadcastMessage;
+
+            Func<string, Component> addByName = go.AddComponent;
+            Func<Type, Component> addByType = go.AddComponent;
+            generic = go.AddComponent<Rigidbody>();
+            Action<AnimationClip, float> sample = go.SampleAnimation;
+            Action<AnimationClip> play = go.PlayAnimation;
+            Action stop = go.StopAnimation;
+        }
+    }
+
+    public class InputNames
+    {
+        public static void Use()
+        {
+            Func<KeyCode, bool> key = Input.GetKey;
+            key = Input.GetKeyDown;
+            key = Input.GetKeyUp;
+            Func<string, bool> named = Input.GetKey;
+            named = Input.GetKeyDown;
+            named = Input.GetKeyUp;
+            Func<string, float> axis = Input.GetAxis;
+            axis = Input.GetAxisRaw;
+            Func<string, bool> button = Input.GetButton;
+            button = Input.GetButtonDown;
+            button = Input.GetButtonUp;
+            Func<int, bool> mouse = Input.GetMouseButton;
+            mouse = Input.GetMouseButtonDown;
+            mouse = Input.GetMouseButtonUp;
+            Vector3 mousePosition = Input.mousePosition;
+            bool any = Input.anyKey;
+            any = Input.anyKeyDown;
+            string typed = Input.inputString;
+            Action reset = Input.ResetInputAxes;
+            Func<string[]> joysticks = Input.GetJoystickNames;
+            int touchCount = Input.touchCount;
+            Func<int, Touch> touch = Input.GetTouch;
+            Touch[] touches = Input.touches;
+            bool multiTouch = Input.multiTouchEnabled;
+            Input.multiTouchEnabled = multiTouch;
+            Vector3 acceleration = Input.acceleration;
+            int sampleCount = Input.accelerationEventCount;
+            Func<int, AccelerationEvent> sample = Input.GetAccelerationEvent;
+            AccelerationEvent[] samples = Input.accelerationEvents;
+            bool compensate = Input.compensateSensors;
+            Input.compensateSensors = compensate;
+            bool gyroAvailable = Input.isGyroAvailable;
+            Gyroscope gyro = Input.gyroscope;
+            LocationService location = Input.locationService;
+            Compass compass = Input.compass;
+            int deviceOrientation = (int)Input.deviceOrientation;
+            bool eat = Input.eatKeyPressOnTextFieldFocus;
+            Input.eatKeyPressOnTextFieldFocus = eat;
+            IMECompositionMode mode = Input.imeCompositionMode;
+            Input.imeCompositionMode = mode;
+            string composition = Input.compositionString;
+            Vector2 cursor = Input.compositionCursorPos;
+            Input.compositionCursorPos = cursor;
+            bool selected = Input.imeIsSelected;
+        }
+    }
+
+    public class ScreenNames
+    {
+        public static void Use()
+        {
+            int width = Screen.width;
+            int height = Screen.height;
+            float dpi = Screen.dpi;
+            Resolution current = Screen.currentResolution;
+            current.width = current.width;
+            current.height = current.height;
+            current.refreshRate = current.refreshRate;
+            Resolution[] modes = Screen.resolutions;
+            Func<Resolution[]> forward = Screen.ForwardGetResolutions;
+            Action<int, int, bool, int> request = Screen.SetResolution;
+            Action<int, int, bool> requestDefault = Screen.SetResolution;
+            bool full = Screen.fullScreen;
+            Screen.fullScreen = full;
+            ScreenOrientation orientation = Screen.orientation;
+            Screen.orientation = orientation;
+            bool rotate = Screen.autorotateToPortrait;
+            Screen.autorotateToPortrait = rotate;
+            rotate = Screen.autorotateToPortraitUpsideDown;
+            Screen.autorotateToPortraitUpsideDown = rotate;
+            rotate = Screen.autorotateToLandscapeLeft;
+            Screen.autorotateToLandscapeLeft = rotate;
+            rotate = Screen.autorotateToLandscapeRight;
+            Screen.autorotateToLandscapeRight = rotate;
+            int sleep = Screen.sleepTimeout;
+            Screen.sleepTimeout = sleep;
+            bool cursor = Screen.showCursor;
+            Screen.showCursor = cursor;
+            cursor = Screen.lockCursor;
+            Screen.lockCursor = cursor;
+        }
+    }
+
+    public class GUIUtilityNames
+    {
+        public static void Use(GUIContent content, Rect rect)
+        {
+            Func<int, FocusType, int> id = GUIUtility.GetControlID;
+            Func<FocusType, int> focusOnly = GUIUtility.GetControlID;
+            Func<GUIContent, FocusType, int> byContent = GUIUtility.GetControlID;
+            Func<FocusType, Rect, int> withRect = GUIUtility.GetControlID;
+            Func<int, FocusType, Rect, int> hintWithRect = GUIUtility.GetControlID;
+            Func<GUIContent, FocusType, Rect, int> contentWithRect = GUIUtility.GetControlID;
+            Func<int> permanent = GUIUtility.GetPermanentControlID;
+            int hot = GUIUtility.hotControl;
+            GUIUtility.hotControl = hot;
+            int keyboard = GUIUtility.keyboardControl;
+            GUIUtility.keyboardControl = keyboard;
+            string copied = GUIUtility.systemCopyBuffer;
+            GUIUtility.systemCopyBuffer = copied;
+            Func<Vector2, Vector2> toScreen = GUIUtility.ConvertGUIPointToScreen;
+            Func<Rect, Rect> rectToScreen = GUIUtility.ConvertGUIRectToScreen;
+            Func<Vector2, Vector2> toGUI = GUIUtility.ConvertScreenPointToGUI;
+            Action<float, Vector2> rotate = GUIUtility.RotateGUIAroundPivot;
+            Action<Vector2, Vector2> scale = GUIUtility.ScaleGUIAroundPivot;
+        }
+    }
+
+    public class GizmosNames
+    {
+        public static void Use()
+        {
+            Action<Vector3, Vector3> line = Gizmos.DrawLine;
+            Action<Vector3, Vector3> ray = Gizmos.DrawRay;
+            Action<Ray> wholeRay = Gizmos.DrawRay;
+            Action<Vector3, float> sphere = Gizmos.DrawWireSphere;
+            sphere = Gizmos.DrawSphere;
+            Action<Vector3, Vector3> cube = Gizmos.DrawWireCube;
+            cube = Gizmos.DrawCube;
+            Action<Vector3, string, bool> icon = Gizmos.DrawIcon;
+            Action<Vector3, string> scaledIcon = Gizmos.DrawIcon;
+            Action<Rect, Texture, int, int, int, int, Material> bordered = Gizmos.DrawGUITexture;
+            Action<Rect, Texture, int, int, int, int> borderedPlain = Gizmos.DrawGUITexture;
+            Action<Rect, Texture, Material> withMaterial = Gizmos.DrawGUITexture;
+            Action<Rect, Texture> texture = Gizmos.DrawGUITexture;
+            Color color = Gizmos.color;
+            Gizmos.color = color;
+            Matrix4x4 matrix = Gizmos.matrix;
+            Gizmos.matrix = matrix;
+            Action<Vector3, float, float, float, float> frustum = Gizmos.DrawFrustum;
+        }
+    }
+
+    public class DeviceNames
+    {
+        public static void Use()
+        {
+            iPhoneScreenOrientation orientation = iPhoneSettings.screenOrientation;
+            iPhoneSettings.screenOrientation = orientation;
+            bool vertical = iPhoneSettings.verticalOrientation;
+            iPhoneSettings.verticalOrientation = vertical;
+            bool darken = iPhoneSettings.screenCanDarken;
+            iPhoneSettings.screenCanDarken = darken;
+            string text = iPhoneSettings.uniqueIdentifier;
+            text = iPhoneSettings.name;
+            text = iPhoneSettings.model;
+            text = iPhoneSettings.systemName;
+            text = iPhoneSettings.systemVersion;
+            int reachability = (int)iPhoneSettings.internetReachability;
+            iPhoneGeneration generation = iPhoneSettings.generation;
+            LocationServiceStatus status = iPhoneSettings.locationServiceStatus;
+            bool allowed = iPhoneSettings.locationServiceEnabledByUser;
+            Action<float, float> start = iPhoneSettings.StartLocationServiceUpdates;
+            Action<float> startAccuracy = iPhoneSettings.StartLocationServiceUpdates;
+            Action startDefault = iPhoneSettings.StartLocationServiceUpdates;
+            Action stop = iPhoneSettings.StopLocationServiceUpdates;
+
+            generation = iPhone.generation;
+            Action<string> backup = iPhone.SetNoBackupFlag;
+            backup = iPhone.ResetNoBackupFlag;
+            Action vibrate = Handheld.Vibrate;
+            vibrate = iPhoneUtils.Vibrate;
+            new iPhoneUtils();
+            bool use32 = Handheld.use32BitDisplayBuffer;
+            Handheld.use32BitDisplayBuffer = use32;
+            Func<int> style = Handheld.GetActivityIndicatorStyle;
+            Action<iOSActivityIndicatorStyle> setStyle = Handheld.SetActivityIndicatorStyle;
+            Action indicator = Handheld.StartActivityIndicator;
+            indicator = Handheld.StopActivityIndicator;
+        }
+    }
+
+    public class PhysicsResultNames
+    {
+        public static void Use(RaycastHit hit)
+        {
+            Vector3 point = hit.point;
+            hit.point = point;
+            Vector3 normal = hit.normal;
+            hit.normal = normal;
+            Vector3 barycentric = hit.barycentricCoordinate;
+            hit.barycentricCoordinate = barycentric;
+            float distance = hit.distance;
+            hit.distance = distance;
+            int triangle = hit.triangleIndex;
+            Vector2 uv = hit.textureCoord;
+            uv = hit.textureCoord2;
+            uv = hit.lightmapCoord;
+            Collider collider = hit.collider;
+            Rigidbody body = hit.rigidbody;
+            Transform transform = hit.transform;
+        }
+    }
+
+    public class KeyboardNames
+    {
+        public static void Use()
+        {
+            Func<string, TouchScreenKeyboardType, bool, bool, bool, bool, string, TouchScreenKeyboard> show =
+                TouchScreenKeyboard.Show;
+            Func<string, TouchScreenKeyboardType, bool, bool, bool, bool, TouchScreenKeyboard> show6 = TouchScreenKeyboard.Show;
+            Func<string, TouchScreenKeyboardType, bool, bool, bool, TouchScreenKeyboard> show5 = TouchScreenKeyboard.Show;
+            Func<string, TouchScreenKeyboardType, bool, bool, TouchScreenKeyboard> show4 = TouchScreenKeyboard.Show;
+            Func<string, TouchScreenKeyboardType, bool, TouchScreenKeyboard> show3 = TouchScreenKeyboard.Show;
+            Func<string, TouchScreenKeyboardType, TouchScreenKeyboard> show2 = TouchScreenKeyboard.Show;
+            Func<string, TouchScreenKeyboard> show1 = TouchScreenKeyboard.Show;
+            Func<string, TouchScreenKeyboard> open = TouchScreenKeyboard.Open;
+            TouchScreenKeyboard keyboard =
+                new TouchScreenKeyboard("", TouchScreenKeyboardType.Default, true, false, false, false, "");
+            string text = keyboard.text;
+            keyboard.text = text;
+            bool state = keyboard.active;
+            keyboard.active = state;
+            state = keyboard.done;
+            state = keyboard.wasCanceled;
+            Action destroy = keyboard.Destroy;
+            state = TouchScreenKeyboard.hideInput;
+            TouchScreenKeyboard.hideInput = state;
+            state = TouchScreenKeyboard.autorotateToPortrait;
+            TouchScreenKeyboard.autorotateToPortrait = state;
+            state = TouchScreenKeyboard.autorotateToPortraitUpsideDown;
+            TouchScreenKeyboard.autorotateToPortraitUpsideDown = state;
+            state = TouchScreenKeyboard.autorotateToLandscapeLeft;
+            TouchScreenKeyboard.autorotateToLandscapeLeft = state;
+            state = TouchScreenKeyboard.autorotateToLandscapeRight;
+            TouchScreenKeyboard.autorotateToLandscapeRight = state;
+            Rect area = TouchScreenKeyboard.area;
+            state = TouchScreenKeyboard.visible;
+
+            Func<string, iPhoneKeyboardType, bool, bool, bool, bool, string, iPhoneKeyboard> older = iPhoneKeyboard.Show;
+            Func<string, iPhoneKeyboardType, bool, bool, bool, bool, iPhoneKeyboard> older6 = iPhoneKeyboard.Show;
+            Func<string, iPhoneKeyboardType, bool, bool, bool, iPhoneKeyboard> older5 = iPhoneKeyboard.Show;
+            Func<string, iPhoneKeyboardType, bool, bool, iPhoneKeyboard> older4 = iPhoneKeyboard.Show;
+            Func<string, iPhoneKeyboardType, bool, iPhoneKeyboard> older3 = iPhoneKeyboard.Show;
+            Func<string, iPhoneKeyboardType, iPhoneKeyboard> older2 = iPhoneKeyboard.Show;
+            Func<string, iPhoneKeyboard> older1 = iPhoneKeyboard.Show;
+            iPhoneKeyboard old = new iPhoneKeyboard("", iPhoneKeyboardType.Default, true, false, false, false, "");
+            text = old.text;
+            old.text = text;
+            state = old.active;
+            old.active = state;
+            state = old.done;
+            destroy = old.Destroy;
+            state = iPhoneKeyboard.hideInput;
+            iPhoneKeyboard.hideInput = state;
+            state = iPhoneKeyboard.autorotateToPortrait;
+            iPhoneKeyboard.autorotateToPortrait = state;
+            state = iPhoneKeyboard.autorotateToPortraitUpsideDown;
+            iPhoneKeyboard.autorotateToPortraitUpsideDown = state;
+            state = iPhoneKeyboard.autorotateToLandscapeLeft;
+            iPhoneKeyboard.autorotateToLandscapeLeft = state;
+            state = iPhoneKeyboard.autorotateToLandscapeRight;
+            iPhoneKeyboard.autorotateToLandscapeRight = state;
+            area = iPhoneKeyboard.area;
+            state = iPhoneKeyboard.visible;
+        }
+    }
+
+    public class SocialNames
+    {
+        public static void Use(IScore a, IScore b)
+        {
+            var platform = SocialApi.Active;
+            SocialApi.Active = platform;
+            ActiveSocialPlatform.Instance = platform;
+            ILocalUser user = SocialApi.localUser;
+            Action<string[], Action<IUserProfile[]>> loadUsers = SocialApi.LoadUsers;
+            Action<string, double, Action<bool>> progress = SocialApi.ReportProgress;
+            Action<Action<IAchievementDescription[]>> descriptions = SocialApi.LoadAchievementDescriptions;
+            Action<Action<IAchievement[]>> achievements = SocialApi.LoadAchievements;
+            Action<long, string, Action<bool>> report = SocialApi.ReportScore;
+            Action<string, Action<IScore[]>> scores = SocialApi.LoadScores;
+            Func<ILeaderboard> board = SocialApi.CreateLeaderboard;
+            Func<IAchievement> achievement = SocialApi.CreateAchievement;
+            Action screen = SocialApi.ShowAchievementsUI;
+            screen = SocialApi.ShowLeaderboardUI;
+            TavroEngine.SocialPlatforms.Range range = new TavroEngine.SocialPlatforms.Range(1, 10);
+            int first = range.from;
+            int count = range.count;
+        }
+    }
+}
