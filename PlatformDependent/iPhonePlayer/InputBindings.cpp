@@ -182,6 +182,15 @@ void RegisterInputBindings()
         {"TavroEngine.Input::get_imeIsSelected", (const void*)&Input_get_imeIsSelected},
         {"TavroEngine.Input::get_eatKeyPressOnTextFieldFocus", (const void*)&Input_get_eatKeyPressOnTextFieldFocus},
         {"TavroEngine.Input::set_eatKeyPressOnTextFieldFocus", (const void*)&Input_set_eatKeyPressOnTextFieldFocus},
+        // The older iPhoneInput reads the same platform input.
+        {"TavroEngine.iPhoneInput::get_touchCount", (const void*)&Input_get_touchCount},
+        {"TavroEngine.iPhoneInput::INTERNAL_CALL_GetTouch", (const void*)&Input_GetTouch},
+        {"TavroEngine.iPhoneInput::get_multiTouchEnabled", (const void*)&Input_get_multiTouchEnabled},
+        {"TavroEngine.iPhoneInput::set_multiTouchEnabled", (const void*)&Input_set_multiTouchEnabled},
+        {"TavroEngine.iPhoneInput::get_accelerationEventCount", (const void*)&Input_get_accelerationEventCount},
+        {"TavroEngine.iPhoneInput::INTERNAL_CALL_GetAccelerationEvent", (const void*)&Input_GetAccelerationEvent},
+        {"TavroEngine.iPhoneInput::INTERNAL_get_acceleration", (const void*)&Input_get_acceleration},
+        {"TavroEngine.iPhoneInput::get_orientation", (const void*)&Input_get_deviceOrientation},
     };
     RegisterInternalCalls(kCalls);
 }

@@ -92,6 +92,7 @@ void RegisterSensorBindings()
         {"TavroEngine.LocationService::Start", (const void*)&LocationService_Start},
         {"TavroEngine.LocationService::Stop", (const void*)&LocationService_Stop},
         {"TavroEngine.LocationService::get_lastData", (const void*)&LocationService_get_lastData},
+        {"TavroEngine.iPhoneInput::get_lastLocation", (const void*)&LastLocationWithNotice},
         {"TavroEngine.iPhoneSettings::get_locationServiceStatus",
          (const void*)&iPhoneSettings_get_locationServiceStatus},
         {"TavroEngine.iPhoneSettings::get_locationServiceEnabledByUser",

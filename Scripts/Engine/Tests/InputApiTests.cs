@@ -130,5 +130,29 @@ namespace TavroEngineTests
                 Assert.AreEqual(Input.GetAccelerationEvent(i).acceleration, samples[i].acceleration);
             Assert.Throws<TavroException>(() => Input.GetAccelerationEvent(samples.Length));
         }
+    
+        [Test]
+        public void TheOlderInputClassReadsTheSamePlatformInput()
+        {
+            CoreApiHost.AddAcceleration(0.5f, -0.5f, -1f, 60.0);
+            CoreApiHost.AddAcceleration(0.25f, 0f, -1f, 60.5);
+            Assert.AreEqual(Input.accelerationEventCount, iPhoneInput.accelerationEventCount);
+            iPhoneAccelerationEvent[] samples = iPhoneInput.accelerationEvents;
+            Assert.AreEqual(Input.accelerationEventCount, samples.Length);
+            iPhoneAccelerationEvent last = samples[samples.Length - 1];
+            Assert.AreEqual(new Vector3(0.25f, 0f, -1f), last.acceleration);
+            Assert.AreEqual(0.5f, last.deltaTime);
+            Assert.AreEqual(0.5f, last.timeDelta);
+            Assert.AreEqual(Input.acceleration, iPhoneInput.acceleration);
+            Assert.Throws<TavroException>(() => iPhoneInput.GetAccelerationEvent(samples.Length));
+
+            Assert.AreEqual(Input.touchCount, iPhoneInput.touchCount);
+            Assert.AreEqual(Input.touchCount, iPhoneInput.touches.Length);
+            var e = Assert.Throws<TavroException>(() => iPhoneInput.GetTouch(iPhoneInput.touchCount));
+            Assert.AreEqual("Index out of bounds.", e.Message);
+            Assert.AreEqual(Input.deviceOrientation, iPhoneInput.orientation);
+            Assert.AreEqual(Input.multiTouchEnabled, iPhoneInput.multiTouchEnabled);
+            Assert.AreEqual(Input.locationService.lastData.latitude, iPhoneInput.lastLocation.latitude);
+        }
     }
 }

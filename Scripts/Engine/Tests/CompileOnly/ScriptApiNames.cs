@@ -220,6 +220,24 @@ namespace ScriptApiNames
         }
     }
 
+    public class OlderInputNames
+    {
+        public static void Use()
+        {
+            int touchCount = iPhoneInput.touchCount;
+            Func<int, iPhoneTouch> touch = iPhoneInput.GetTouch;
+            iPhoneTouch[] touches = iPhoneInput.touches;
+            bool multiTouch = iPhoneInput.multiTouchEnabled;
+            iPhoneInput.multiTouchEnabled = multiTouch;
+            int sampleCount = iPhoneInput.accelerationEventCount;
+            Func<int, iPhoneAccelerationEvent> sample = iPhoneInput.GetAccelerationEvent;
+            iPhoneAccelerationEvent[] samples = iPhoneInput.accelerationEvents;
+            Vector3 acceleration = iPhoneInput.acceleration;
+            int orientation = (int)iPhoneInput.orientation;
+            LocationInfo last = iPhoneInput.lastLocation;
+        }
+    }
+
     public class ScreenNames
     {
         public static void Use()
