@@ -472,4 +472,289 @@ namespace ScriptApiNames
             int count = range.count;
         }
     }
+
+    public class TransformNames
+    {
+        public static void Use(Transform t, Transform other)
+        {
+            Vector3 v = t.position; t.position = v;
+            v = t.localPosition; t.localPosition = v;
+            v = t.localEulerAngles; t.localEulerAngles = v;
+            Quaternion q = t.rotation; t.rotation = q;
+            q = t.localRotation; t.localRotation = q;
+            v = t.localScale; t.localScale = v;
+            v = t.lossyScale;
+            Matrix4x4 m = t.worldToLocalMatrix; m = t.localToWorldMatrix;
+            v = t.worldEulerAngles; t.worldEulerAngles = v;
+            v = t.rightAxis; t.rightAxis = v;
+            v = t.upAxis; t.upAxis = v;
+            v = t.forwardAxis; t.forwardAxis = v;
+            Transform p = t.parent; t.parent = p;
+            p = t.root;
+            int n = t.childCount; Func<int> count = t.GetChildCount;
+            Func<int, Transform> child = t.GetChild;
+            Action detach = t.DetachChildren;
+            Func<Transform, bool> isChild = t.IsChildOf;
+            Func<string, Transform> find = t.Find; find = t.FindByName;
+            IEnumerator e = t.GetEnumerator();
+            Func<Vector3, Vector3> dir = t.TransformDirection; dir = t.InverseTransformDirection; dir = t.TransformPoint; dir = t.InverseTransformPoint;
+            Func<float, float, float, Vector3> dir3 = t.TransformDirection; dir3 = t.InverseTransformDirection; dir3 = t.TransformPoint; dir3 = t.InverseTransformPoint;
+            Action<Vector3> move = t.Move; Action<Vector3, RelativeSpace> moveIn = t.Move;
+            Action<float, float, float> move3 = t.Move; Action<float, float, float, RelativeSpace> move3In = t.Move;
+            Action<Vector3, Transform> moveRel = t.Move; Action<float, float, float, Transform> move3Rel = t.Move;
+            Action<Vector3> turn = t.Turn; Action<Vector3, RelativeSpace> turnIn = t.Turn;
+            Action<float, float, float> turn3 = t.Turn; Action<float, float, float, RelativeSpace> turn3In = t.Turn;
+            Action<Vector3, float> turnAxis = t.Turn; Action<Vector3, float, RelativeSpace> turnAxisIn = t.Turn;
+            Action<Vector3, Vector3, float> orbit = t.OrbitAround;
+            Action<Vector3, float> around = t.RotateAround; around = t.RotateAroundLocal;
+            Action<Transform> look = t.LookAt; Action<Transform, Vector3> lookUp = t.LookAt;
+            Action<Vector3, Vector3> lookAtUp = t.LookAt; Action<Vector3> lookAt = t.LookAt;
+        }
+    }
+
+    public class TimeAndRandomNames
+    {
+        public static void Use()
+        {
+            float f = Time.time;
+            f = Time.timeSinceLevelLoad;
+            f = Time.deltaTime;
+            f = Time.fixedTime;
+            f = Time.fixedDeltaTime;
+            Time.fixedDeltaTime = f;
+            f = Time.maximumDeltaTime;
+            Time.maximumDeltaTime = f;
+            f = Time.smoothDeltaTime;
+            f = Time.timeScale;
+            Time.timeScale = f;
+            int frames = Time.frameCount;
+            frames = Time.renderedFrameCount;
+            f = Time.realtimeSinceStartup;
+            frames = Time.captureFramerate;
+            Time.captureFramerate = frames;
+
+            int seed = TavroEngine.Random.seed;
+            TavroEngine.Random.seed = seed;
+            f = TavroEngine.Random.value;
+            Func<float, float, float> range = TavroEngine.Random.Range;
+            Func<int, int, int> rangeInt = TavroEngine.Random.RandomRangeInt;
+            rangeInt = TavroEngine.Random.Range;
+            range = TavroEngine.Random.RandomRange;
+            rangeInt = TavroEngine.Random.RandomRange;
+            Vector3 v = TavroEngine.Random.insideUnitSphere;
+            v = TavroEngine.Random.onUnitSphere;
+            Vector2 disc;
+            TavroEngine.Random.GetRandomUnitCircle(out disc);
+            disc = TavroEngine.Random.insideUnitCircle;
+            Quaternion q = TavroEngine.Random.rotation;
+            q = TavroEngine.Random.rotationUniform;
+        }
+    }
+
+    public class BehaviourNames : MonoBehaviour
+    {
+        public void Use(Behaviour b, IEnumerator routine)
+        {
+            new MonoBehaviour();
+            bool on = b.enabled;
+            b.enabled = on;
+            Action<string, float> invoke = Invoke;
+            Action<string, float, float> repeating = InvokeRepeating;
+            Action cancelAll = CancelInvoke;
+            Action<string> cancel = CancelInvoke;
+            Func<bool> invoking = IsInvoking;
+            Func<string, bool> invokingNamed = IsInvoking;
+            Func<IEnumerator, Coroutine> start = StartCoroutine;
+            Func<IEnumerator, Coroutine> startAuto = StartCoroutine_Auto;
+            Func<string, object, Coroutine> startNamedValue = StartCoroutine;
+            Func<string, Coroutine> startNamed = StartCoroutine;
+            Action<string> stop = StopCoroutine;
+            Action stopAll = StopAllCoroutines;
+            bool layout = useGUILayout;
+            useGUILayout = layout;
+        }
+    }
+
+    public class ApplicationNames
+    {
+        public static void Use(Object o)
+        {
+            Action quit = Application.Quit;
+            quit = Application.CancelQuit;
+            int level = Application.loadedLevel;
+            string text = Application.loadedLevelName;
+            bool flag = Application.isLoadingLevel;
+            level = Application.levelCount;
+            Func<string, float> progressByName = Application.GetStreamProgressForLevelByName;
+            Func<int, float> progress = Application.GetStreamProgressForLevel;
+            progressByName = Application.GetStreamProgressForLevel;
+            level = Application.streamedBytes;
+            Func<string, bool> canByName = Application.CanStreamedLevelBeLoaded;
+            Func<int, bool> can = Application.CanStreamedLevelBeLoaded;
+            flag = Application.isPlaying;
+            flag = Application.isEditor;
+            flag = Application.isWebPlayer;
+            flag = Application.isRunningOutsideEditor;
+            PlatformKind platform = Application.platform;
+            Action<string, int> capture = Application.CaptureScreenshot;
+            Action<string> captureDefault = Application.CaptureScreenshot;
+            flag = Application.runInBackground;
+            Application.runInBackground = flag;
+            Action<Object> keep = Application.DontDestroyOnLoad;
+            text = Application.dataPath;
+            text = Application.streamingAssetsPath;
+            text = Application.persistentDataPath;
+            text = Application.temporaryCachePath;
+            text = Application.srcValue;
+            text = Application.absoluteURL;
+            text = Application.tavroVersion;
+            Func<int> buildVersion = Application.GetBuildTavroVersion;
+            Func<string, int> numericVersion = Application.GetNumericTavroVersion;
+            flag = Application.webSecurityEnabled;
+            text = Application.webSecurityHostUrl;
+            Action<string> open = Application.OpenURL;
+            level = Application.targetFrameRate;
+            Application.targetFrameRate = level;
+            LanguageKind language = Application.systemLanguage;
+            TavroEngine.ThreadPriority priority = Application.backgroundLoadingPriority;
+            Application.backgroundLoadingPriority = priority;
+            ReachabilityKind reachability = Application.internetReachability;
+            Func<UserAuthorization, AsyncOperation> request = Application.RequestUserAuthorization;
+            Func<UserAuthorization, bool> has = Application.HasUserAuthorization;
+            Action<bool, bool> reply = Application.ReplyToUserAuthorizationRequest;
+            Action<bool> replyOnce = Application.ReplyToUserAuthorizationRequest;
+            level = Application.userAuthorizationRequestMode;
+            Action<int> loadIndex = Application.LoadLevel;
+            Action<string> loadName = Application.LoadLevel;
+            Func<int, AsyncOperation> asyncIndex = Application.LoadLevelAsync;
+            Func<string, AsyncOperation> asyncName = Application.LoadLevelAsync;
+            asyncIndex = Application.LoadLevelAdditiveAsync;
+            asyncName = Application.LoadLevelAdditiveAsync;
+            loadIndex = Application.LoadLevelAdditive;
+            loadName = Application.LoadLevelAdditive;
+            Action<string, object[]> call = Application.ExternalCall;
+            Action<string> evaluate = Application.ExternalEvaluate;
+            LogCallback handler = (condition, trace, type) => { };
+            Action<LogCallback> setHandler = Application.SetLogHandler;
+            setHandler = Application.SetLogHandlerThreaded;
+        }
+    }
+
+    public class LogAndSettingsNames
+    {
+        public static void Use(Object context, Exception exception, Type type)
+        {
+            Action<object> log = Debug.Log;
+            Action<object, Object> logContext = Debug.Log;
+            log = Debug.LogWarning;
+            logContext = Debug.LogWarning;
+            log = Debug.LogError;
+            logContext = Debug.LogError;
+            Action<Exception> logException = Debug.LogException;
+            Action<Exception, Object> logExceptionContext = Debug.LogException;
+            Action<Vector3, Vector3, Color, float, bool> line5 = Debug.DrawLine;
+            Action<Vector3, Vector3, Color, float> line4 = Debug.DrawLine;
+            Action<Vector3, Vector3, Color> line3 = Debug.DrawLine;
+            Action<Vector3, Vector3> line2 = Debug.DrawLine;
+            line5 = Debug.DrawRay;
+            line4 = Debug.DrawRay;
+            line3 = Debug.DrawRay;
+            line2 = Debug.DrawRay;
+            Action pause = Debug.Break;
+            pause = Debug.DebugBreak;
+            bool debugBuild = Debug.isDebugBuild;
+            Action console = Debug.OpenConsoleFile;
+
+            Action<string, int> setInt = PlayerPrefs.SetInt;
+            Action<string, float> setFloat = PlayerPrefs.SetFloat;
+            Action<string, string> setString = PlayerPrefs.SetString;
+            Func<string, int, int> getInt = PlayerPrefs.GetInt;
+            Func<string, int> getIntDefault = PlayerPrefs.GetInt;
+            Func<string, float, float> getFloat = PlayerPrefs.GetFloat;
+            Func<string, float> getFloatDefault = PlayerPrefs.GetFloat;
+            Func<string, string, string> getString = PlayerPrefs.GetString;
+            Func<string, string> getStringDefault = PlayerPrefs.GetString;
+            Func<string, bool> hasKey = PlayerPrefs.HasKey;
+            Action<string> deleteKey = PlayerPrefs.DeleteKey;
+            Action deleteAll = PlayerPrefs.DeleteAll;
+            Action save = PlayerPrefs.Save;
+
+            string text = SystemInfo.operatingSystem;
+            text = SystemInfo.processorType;
+            int number = SystemInfo.processorCount;
+            number = SystemInfo.systemMemorySize;
+            number = SystemInfo.graphicsMemorySize;
+            text = SystemInfo.graphicsDeviceName;
+            text = SystemInfo.graphicsDeviceVendor;
+            number = SystemInfo.graphicsDeviceID;
+            number = SystemInfo.graphicsDeviceVendorID;
+            text = SystemInfo.graphicsDeviceVersion;
+            number = SystemInfo.graphicsShaderLevel;
+            number = SystemInfo.graphicsPixelFillrate;
+            bool supports = SystemInfo.supportsShadows;
+            supports = SystemInfo.supportsRenderTextures;
+            supports = SystemInfo.supportsImageEffects;
+            supports = SystemInfo.supports3DTextures;
+            supports = SystemInfo.supportsComputeShaders;
+            supports = SystemInfo.supportsInstancing;
+            number = SystemInfo.supportedRenderTargetCount;
+            supports = SystemInfo.supportsVertexPrograms;
+            Func<RenderTextureFormat, bool> format = SystemInfo.SupportsRenderTextureFormat;
+            text = SystemInfo.deviceUniqueIdentifier;
+            text = SystemInfo.deviceName;
+            text = SystemInfo.deviceModel;
+            supports = SystemInfo.supportsAccelerometer;
+            supports = SystemInfo.supportsGyroscope;
+            supports = SystemInfo.supportsLocationService;
+            supports = SystemInfo.supportsVibration;
+            DeviceKind kind = SystemInfo.deviceType;
+
+            Func<string, Type, Object> load = Resources.Load;
+            Func<string, Object> loadAny = Resources.Load;
+            Func<string, Type, Object[]> loadAll = Resources.LoadAll;
+            Func<string, Object[]> loadAllAny = Resources.LoadAll;
+            Func<Type, Object[]> all = Resources.FindObjectsOfTypeAll;
+            Func<Type, string, Object> builtin = Resources.GetBuiltinResource;
+            Func<string, Type, Object> atPath = Resources.LoadAssetAtPath;
+            Action<Object> unload = Resources.UnloadAsset;
+            Func<AsyncOperation> unloadUnused = Resources.UnloadUnusedAssets;
+        }
+    }
+
+    public class SensorNames
+    {
+        public static void Use(Gyroscope gyro, LocationService location, Compass compass)
+        {
+            Vector3 v = gyro.rotationRate;
+            v = gyro.rotationRateUnbiased;
+            v = gyro.gravity;
+            v = gyro.userAcceleration;
+            Quaternion q = gyro.attitude;
+            bool on = gyro.enabled;
+            gyro.enabled = on;
+            float interval = gyro.updateInterval;
+            gyro.updateInterval = interval;
+
+            on = location.isEnabledByUser;
+            LocationServiceStatus status = location.status;
+            LocationInfo fix = location.lastData;
+            Action<float, float> start = location.Start;
+            Action<float> startAccuracy = location.Start;
+            Action startDefault = location.Start;
+            Action stop = location.Stop;
+            float f = fix.latitude;
+            f = fix.longitude;
+            f = fix.altitude;
+            f = fix.horizontalAccuracy;
+            f = fix.verticalAccuracy;
+            double time = fix.timestamp;
+
+            f = compass.magneticHeading;
+            f = compass.trueHeading;
+            v = compass.rawVector;
+            time = compass.timestamp;
+            on = compass.enabled;
+            compass.enabled = on;
+        }
+    }
 }
