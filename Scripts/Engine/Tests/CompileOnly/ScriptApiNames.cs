@@ -757,4 +757,139 @@ namespace ScriptApiNames
             compass.enabled = on;
         }
     }
+
+    public class Settings : ScriptableObject
+    {
+    }
+
+    public class SmallClassNames
+    {
+        public static void Use(Object target, Texture2D image)
+        {
+            new WaitForSeconds(0.5f);
+            new WaitForFixedUpdate();
+            new WaitForEndOfFrame();
+            Action dirty = ScriptableObject.CreateInstance<Settings>().SetDirty;
+            Func<string, ScriptableObject> byName = ScriptableObject.CreateInstance;
+            Func<Type, ScriptableObject> byType = ScriptableObject.CreateInstance;
+
+            LayerMask mask = new LayerMask();
+            int bits = mask.value;
+            mask.value = bits;
+            Func<int, string> layerName = LayerMask.LayerToName;
+            Func<string, int> layerNumber = LayerMask.NameToLayer;
+
+            bool flag = Profiler.supported;
+            string file = Profiler.logFile;
+            Profiler.logFile = file;
+            flag = Profiler.enableBinaryLog;
+            Profiler.enableBinaryLog = flag;
+            flag = Profiler.enabled;
+            Profiler.enabled = flag;
+            Action<string> frames = Profiler.AddFramesFromFile;
+            Action<string> begin = Profiler.BeginSample;
+            Action<string, Object> beginFor = Profiler.BeginSample;
+            Action end = Profiler.EndSample;
+            uint size = Profiler.usedHeapSize;
+            Func<Object, int> runtimeSize = Profiler.GetRuntimeMemorySize;
+            Func<uint> heap = Profiler.GetMonoHeapSize;
+            heap = Profiler.GetMonoUsedSize;
+
+            Action<Texture2D, CursorMode> cursor = Cursor.SetCursor;
+            Action<Texture2D, Vector2, CursorMode> cursorAt = Cursor.SetCursor;
+        }
+    }
+
+    public class NotificationNames
+    {
+        public static void Use(LocalNotification local, RemoteNotification remote)
+        {
+            local = new LocalNotification();
+            DateTime when = local.fireDate;
+            local.fireDate = when;
+            string text = local.timeZone;
+            local.timeZone = text;
+            CalendarUnit unit = local.repeatInterval;
+            local.repeatInterval = unit;
+            CalendarIdentifier calendar = local.repeatCalendar;
+            local.repeatCalendar = calendar;
+            text = local.alertBody;
+            local.alertBody = text;
+            text = local.alertAction;
+            local.alertAction = text;
+            text = local.alertLaunchImage;
+            local.alertLaunchImage = text;
+            text = local.soundName;
+            local.soundName = text;
+            bool action = local.hasAction;
+            local.hasAction = action;
+            int badge = local.applicationIconBadgeNumber;
+            local.applicationIconBadgeNumber = badge;
+            text = LocalNotification.defaultSoundName;
+            IDictionary info = local.userInfo;
+            local.userInfo = info;
+
+            text = remote.alertBody;
+            action = remote.hasAction;
+            badge = remote.applicationIconBadgeNumber;
+            text = remote.soundName;
+            info = remote.userInfo;
+
+            int count = NotificationServices.localNotificationCount;
+            Func<int, LocalNotification> getLocal = NotificationServices.GetLocalNotification;
+            LocalNotification[] locals = NotificationServices.localNotifications;
+            Action<LocalNotification> schedule = NotificationServices.ScheduleLocalNotification;
+            schedule = NotificationServices.PresentLocalNotificationNow;
+            schedule = NotificationServices.CancelLocalNotification;
+            Action clear = NotificationServices.CancelAllLocalNotifications;
+            locals = NotificationServices.scheduledLocalNotifications;
+            count = NotificationServices.remoteNotificationCount;
+            Func<int, RemoteNotification> getRemote = NotificationServices.GetRemoteNotification;
+            RemoteNotification[] remotes = NotificationServices.remoteNotifications;
+            clear = NotificationServices.ClearLocalNotifications;
+            clear = NotificationServices.ClearRemoteNotifications;
+            Action<RemoteNotificationType> register = NotificationServices.RegisterForRemoteNotificationTypes;
+            clear = NotificationServices.UnregisterForRemoteNotifications;
+            RemoteNotificationType enabled = NotificationServices.enabledRemoteNotificationTypes;
+            byte[] token = NotificationServices.deviceToken;
+            text = NotificationServices.registrationError;
+        }
+    }
+
+    public class AdNames
+    {
+        public static void Use(ADBannerView banner, ADInterstitialAd ad)
+        {
+            banner = new ADBannerView();
+            Action show = banner.Show;
+            show = banner.Hide;
+            bool flag = banner.visible;
+            flag = banner.loaded;
+            flag = banner.actionInProgress;
+            show = banner.CancelAction;
+            ADError error = banner.error;
+            int code = error.code;
+            string text = error.description;
+            text = error.reason;
+            ADSizeIdentifier size = banner.currentSizeIdentifier;
+            banner.currentSizeIdentifier = size;
+            ADSizeIdentifier[] sizes = banner.requiredSizeIdentifiers;
+            banner.requiredSizeIdentifiers = sizes;
+            flag = banner.autoSize;
+            banner.autoSize = flag;
+            ADPosition placement = banner.autoPosition;
+            banner.autoPosition = placement;
+            Vector2 position = banner.position;
+            banner.position = position;
+            Func<ADSizeIdentifier, Vector2> sizeOf = ADBannerView.GetSizeFromSizeIdentifier;
+
+            ad = new ADInterstitialAd();
+            flag = ad.loaded;
+            flag = ad.actionInProgress;
+            show = ad.CancelAction;
+            flag = ad.visible;
+            Func<bool> present = ad.Present;
+            error = ad.error;
+        }
+    }
 }
