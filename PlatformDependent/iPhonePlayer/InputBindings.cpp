@@ -1,5 +1,6 @@
-// Internal calls of TavroEngine.Input. They live with the platform input
-// they read and are registered by the shell after the engine's own.
+// Internal calls of TavroEngine.Input and of the older iPhoneInput. They
+// live with the platform input they read and are registered by the shell
+// after the engine's own.
 #include "PlatformDependent/iPhonePlayer/InputBindings.h"
 
 #include "PlatformDependent/iPhonePlayer/iPhoneInputImpl.h"
