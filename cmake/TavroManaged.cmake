@@ -34,6 +34,9 @@ function(tavro_assembly name)
     if(NOT dir MATCHES "(^|/)Tests$")
       list(FILTER dir_srcs EXCLUDE REGEX "/Tests/")
     endif()
+    # Scripts under a CompileOnly/ folder are compiled by their own test
+    # (tavro_managed_compile_test), never into an assembly.
+    list(FILTER dir_srcs EXCLUDE REGEX "/CompileOnly/")
     list(APPEND srcs ${dir_srcs})
   endforeach()
   list(SORT srcs)
@@ -111,4 +114,29 @@ function(tavro_managed_tests)
   endif()
   set_tests_properties(managed.${A_GROUP} PROPERTIES TIMEOUT ${A_TIMEOUT}
     FAIL_REGULAR_EXPRESSION "[1-9][0-9]* failed")
+endfunction()
+
+# tavro_managed_compile_test(NAME name SOURCE_DIR dir REFERENCES asm...)
+# Registers one ctest entry that compiles the scripts of SOURCE_DIR against
+# the named assemblies alone (built by tavro_assembly): it passes when mcs
+# accepts them, so a script written to an API's names keeps that API so.
+function(tavro_managed_compile_test)
+  cmake_parse_arguments(A "" "NAME;SOURCE_DIR" "REFERENCES" ${ARGN})
+  if(NOT TAVRO_BUILD_TESTS OR NOT TAVRO_MCS)
+    return()
+  endif()
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${A_SOURCE_DIR}/*.cs)
+  list(SORT srcs)
+  set(refs)
+  foreach(ref ${A_REFERENCES})
+    get_property(ref_path GLOBAL PROPERTY TAVRO_ASSEMBLY_${ref})
+    if(NOT ref_path)
+      message(FATAL_ERROR "compile test ${A_NAME} references ${ref}, which is not defined before it")
+    endif()
+    list(APPEND refs -r:${ref_path})
+  endforeach()
+  add_test(NAME managed.${A_NAME}
+    COMMAND ${TAVRO_MCS} -nologo -target:library -warn:4 -nowarn:219,168 ${refs}
+            -out:${CMAKE_CURRENT_BINARY_DIR}/${A_NAME}.dll ${srcs})
+  set_tests_properties(managed.${A_NAME} PROPERTIES TIMEOUT 120)
 endfunction()

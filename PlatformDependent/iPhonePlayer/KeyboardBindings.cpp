@@ -139,7 +139,7 @@ void Keyboard_INTERNAL_get_area(ManagedRect* out)
     *out = ManagedRect{area.x, area.y, area.width, area.height};
 }
 
-void RegisterFor(const std::string& managedClass, bool withCanceled)
+void RegisterFor(const std::string& managedClass)
 {
     struct Call
     {
@@ -171,8 +171,6 @@ void RegisterFor(const std::string& managedClass, bool withCanceled)
     for (const Call& call : calls)
     {
         std::string method = call.name;
-        if (method == "get_wasCanceled" && !withCanceled)
-            continue;
         // The constructor's helper carries the class name in its own.
         if (method[0] == '_')
             method = managedClass + method;
@@ -184,6 +182,6 @@ void RegisterFor(const std::string& managedClass, bool withCanceled)
 void RegisterKeyboardBindings()
 {
     CreateKeyboardDelegate();
-    RegisterFor("TouchScreenKeyboard", true);
-    RegisterFor("iPhoneKeyboard", false);
+    // The older iPhoneKeyboard is a managed front over TouchScreenKeyboard.
+    RegisterFor("TouchScreenKeyboard");
 }

@@ -2,8 +2,14 @@
 // requests wait for the next frame's ApplyRequests.
 #include "PlatformDependent/iPhonePlayer/ScreenBindings.h"
 
+#include <cstring>
+#include <vector>
+
+#include "Runtime/ExportGenerated/BindingsSupport.h"
 #include "Runtime/ExportGenerated/InternalCallRegistration.h"
 #include "Runtime/Graphics/ScreenManager.h"
+#include "Runtime/Scripting/CommonScriptingClasses.h"
+#include "Runtime/Scripting/ScriptingManager.h"
 
 namespace
 {
@@ -11,21 +17,25 @@ int Screen_get_width() { return GetScreenManager().GetWidth(); }
 int Screen_get_height() { return GetScreenManager().GetHeight(); }
 float Screen_get_dpi() { return GetScreenManager().GetDPI(); }
 
-void Screen_get_currentResolution(ScreenResolution* out)
-{
-    if (out != nullptr)
-        *out = GetScreenManager().GetCurrentResolution();
-}
+// Returned by value: three ints come back in registers.
+ScreenResolution Screen_get_currentResolution() { return GetScreenManager().GetCurrentResolution(); }
 
-int Screen_get_resolutionCount() { return (int)GetScreenManager().GetResolutions().size(); }
-
-bool Screen_GetResolution(int index, ScreenResolution* out)
+// Always an array, empty when the manager lists no modes.
+ScriptingArrayPtr Screen_get_resolutions()
 {
+    ScriptingManager* scripting = GetScriptingManagerPtr();
+    ScriptingClassPtr klass = scripting != nullptr ? scripting->GetCommonClasses().resolution : nullptr;
+    if (klass == nullptr)
+    {
+        RaiseNullReferenceExceptionFormat("The engine API has no Resolution type.");
+        return nullptr;
+    }
     std::vector<ScreenResolution> all = GetScreenManager().GetResolutions();
-    if (out == nullptr || index < 0 || index >= (int)all.size())
-        return false;
-    *out = all[(size_t)index];
-    return true;
+    ScriptingArrayPtr array = NewScriptingArray(klass, all.size());
+    if (array != nullptr && !all.empty())
+        std::memcpy(GetScriptingArrayStart(array, sizeof(ScreenResolution)), all.data(),
+                    all.size() * sizeof(ScreenResolution));
+    return array;
 }
 
 void Screen_SetResolution(int width, int height, bool fullscreen, int refreshRate)
@@ -34,7 +44,12 @@ void Screen_SetResolution(int width, int height, bool fullscreen, int refreshRat
 }
 
 bool Screen_get_fullScreen() { return GetScreenManager().IsFullScreen(); }
-void Screen_set_fullScreen(bool fullscreen) { GetScreenManager().RequestFullscreen(fullscreen); }
+// Asking for the state the screen is already in leaves nothing pending.
+void Screen_set_fullScreen(bool fullscreen)
+{
+    if (fullscreen != GetScreenManager().IsFullScreen())
+        GetScreenManager().RequestFullscreen(fullscreen);
+}
 bool Screen_get_showCursor() { return GetScreenManager().GetShowCursor(); }
 void Screen_set_showCursor(bool show) { GetScreenManager().SetShowCursor(show); }
 bool Screen_get_lockCursor() { return GetScreenManager().GetLockCursor(); }
@@ -82,9 +97,8 @@ void RegisterScreenBindings()
         {"TavroEngine.Screen::get_width", (const void*)&Screen_get_width},
         {"TavroEngine.Screen::get_height", (const void*)&Screen_get_height},
         {"TavroEngine.Screen::get_dpi", (const void*)&Screen_get_dpi},
-        {"TavroEngine.Screen::INTERNAL_get_currentResolution", (const void*)&Screen_get_currentResolution},
-        {"TavroEngine.Screen::INTERNAL_get_resolutionCount", (const void*)&Screen_get_resolutionCount},
-        {"TavroEngine.Screen::INTERNAL_CALL_GetResolution", (const void*)&Screen_GetResolution},
+        {"TavroEngine.Screen::get_currentResolution", (const void*)&Screen_get_currentResolution},
+        {"TavroEngine.Screen::get_resolutions", (const void*)&Screen_get_resolutions},
         {"TavroEngine.Screen::SetResolution", (const void*)&Screen_SetResolution},
         {"TavroEngine.Screen::get_fullScreen", (const void*)&Screen_get_fullScreen},
         {"TavroEngine.Screen::set_fullScreen", (const void*)&Screen_set_fullScreen},

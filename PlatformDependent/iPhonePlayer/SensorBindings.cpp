@@ -41,6 +41,15 @@ void LocationService_Start(ScriptingObjectPtr, float desiredAccuracy, float upda
 }
 void LocationService_Stop(ScriptingObjectPtr) { StopLocationUpdates(); }
 
+// The older settings class reaches the same location service.
+int iPhoneSettings_get_locationServiceStatus() { return GetLocationStatus(); }
+ScriptingBool iPhoneSettings_get_locationServiceEnabledByUser() { return IsLocationServiceEnabledByUser(); }
+void iPhoneSettings_StartLocationServiceUpdates(float desiredAccuracy, float updateDistance)
+{
+    LocationService_Start(nullptr, desiredAccuracy, updateDistance);
+}
+void iPhoneSettings_StopLocationServiceUpdates() { StopLocationUpdates(); }
+
 LocationInfo LastLocationWithNotice()
 {
     if (GetLocationStatus() != kLocationServiceRunning)
@@ -83,6 +92,14 @@ void RegisterSensorBindings()
         {"TavroEngine.LocationService::Start", (const void*)&LocationService_Start},
         {"TavroEngine.LocationService::Stop", (const void*)&LocationService_Stop},
         {"TavroEngine.LocationService::get_lastData", (const void*)&LocationService_get_lastData},
+        {"TavroEngine.iPhoneInput::get_lastLocation", (const void*)&LastLocationWithNotice},
+        {"TavroEngine.iPhoneSettings::get_locationServiceStatus",
+         (const void*)&iPhoneSettings_get_locationServiceStatus},
+        {"TavroEngine.iPhoneSettings::get_locationServiceEnabledByUser",
+         (const void*)&iPhoneSettings_get_locationServiceEnabledByUser},
+        {"TavroEngine.iPhoneSettings::StartLocationServiceUpdates",
+         (const void*)&iPhoneSettings_StartLocationServiceUpdates},
+        {"TavroEngine.iPhoneSettings::StopLocationServiceUpdates", (const void*)&iPhoneSettings_StopLocationServiceUpdates},
         {"TavroEngine.Compass::get_magneticHeading", (const void*)&Compass_get_magneticHeading},
         {"TavroEngine.Compass::get_trueHeading", (const void*)&Compass_get_trueHeading},
         {"TavroEngine.Compass::get_rawVector", (const void*)&Compass_get_rawVector},

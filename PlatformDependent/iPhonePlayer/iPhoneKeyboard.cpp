@@ -189,8 +189,12 @@ void KeyboardDelegate::TextEditorCancelled(UITextEditor&)
 
 std::string KeyboardDelegate::GetText(const OnScreenKeyboardRequest& request)
 {
+    // The editor of the open edit gives its text even when the user emptied
+    // it: keeping the last non-empty text made a field backspaced to nothing
+    // show its old text until Done. Once the edit has ended, the text it
+    // ended with (empty after Cancel) stands.
     const UITextEditor& editor = request.multiline ? textView : textField;
-    if (!editor.GetText().empty())
+    if (active && inputView == &editor)
         text = editor.GetText();
     return text;
 }

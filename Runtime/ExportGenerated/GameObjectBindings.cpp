@@ -235,7 +235,7 @@ void GameObject_StopAnimation(ScriptingObjectPtr)
 
 void GameObject_PlayAnimation(ScriptingObjectPtr, ScriptingObjectPtr)
 {
-    ErrorString("gameObject.PlayAnimation(); is not supported anymore. Use animation.Stop();");
+    ErrorString("gameObject.PlayAnimation(); is not supported anymore. Use animation.Play();");
 }
 
 ScriptingBool GameObject_AlwaysFalse(ScriptingObjectPtr self)

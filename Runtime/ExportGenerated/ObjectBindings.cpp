@@ -74,17 +74,7 @@ void Object_set_hideFlags(ScriptingObjectPtr self, int flags)
 
 ScriptingStringPtr Object_ToString(ScriptingObjectPtr self)
 {
-    Object* object = ScriptingObjectToNativeObject(self);
-    if (object == nullptr)
-        return ScriptingStringFromUTF8OrEmpty("null");
-    std::string type = Object::GetClassName(*object);
-    if (object->GetClassID() == kMonoBehaviourClassID)
-    {
-        std::string script = static_cast<MonoBehaviour*>(object)->GetScriptClassName();
-        if (!script.empty())
-            type = script;
-    }
-    return ScriptingStringFromStdString(FormatToString("%s (%s)", object->GetName(), type.c_str()));
+    return ScriptingStringFromStdString(DescribeObject(ScriptingObjectToNativeObject(self)));
 }
 
 void Object_Destroy(ScriptingObjectPtr object, float delay)

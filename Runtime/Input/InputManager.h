@@ -131,6 +131,11 @@ public:
     void SetTextFieldInput(bool input) { m_TextFieldInput = input; }
     bool GetEatKeyPressOnTextFieldFocus() const { return m_EatKeyPressOnTextFieldFocus; }
     void SetEatKeyPressOnTextFieldFocus(bool eat) { m_EatKeyPressOnTextFieldFocus = eat; }
+    // The scripts' composition mode, kept as given (no input method here
+    // reads it); the selected flag stays false without one.
+    int GetIMECompositionMode() const { return m_IMECompositionMode; }
+    void SetIMECompositionMode(int mode) { m_IMECompositionMode = mode; }
+    bool GetIMEIsSelected() const { return m_IMESelected; }
 
     bool ShouldQuit() const { return m_ShouldQuit; }
     void QuitApplication() { m_ShouldQuit = true; }

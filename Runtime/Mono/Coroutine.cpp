@@ -198,9 +198,13 @@ void Coroutine::HandleYieldedObject(Coroutine* coroutine, ScriptingObjectPtr val
     if (IsInstanceOf(value, classes.www))
     {
         // A download resumes its coroutine in the first frame that finds it
-        // done; a finished (or disposed) one resumes it in the next frame.
+        // done; a finished one resumes it in the next frame. One without a
+        // native download (disposed) has nothing to wait for: the coroutine
+        // ends with its last use.
         WWW* download = static_cast<WWW*>(GetNativePointerField(value));
-        if (download != nullptr && !download->IsDone())
+        if (download == nullptr)
+            return;
+        if (!download->IsDone())
         {
             download->Retain();
             coroutine->m_AwaitedDownload = download;

@@ -7,9 +7,9 @@ namespace TavroEngine
     /// every GUI callback (called by the engine around each OnGUI).
     public class GUIUtility
     {
-        internal static int s_SkinMode;
-        internal static int s_OwnerID;
-        internal static Vector2 s_EditorScreenPointOffset = Vector2.zero;
+        internal static int skinMode;
+        internal static int ownerID;
+        internal static Vector2 screenOffset = Vector2.zero;
 
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern int GetControlID(int hint, FocusType focus);
@@ -146,10 +146,10 @@ namespace TavroEngine
         }
 
         // Before every GUI callback.
-        internal static void BeginGUI(int skinMode, int instanceID, int useGUILayout)
+        internal static void BeginGUI(int skinNumber, int instanceID, int useGUILayout)
         {
-            s_SkinMode = skinMode;
-            s_OwnerID = instanceID;
+            skinMode = skinNumber;
+            ownerID = instanceID;
             GUI.DoSetSkin(null);
             if (useGUILayout != 0)
             {
@@ -171,7 +171,7 @@ namespace TavroEngine
 
         internal static GUISkin GetBuiltinSkin()
         {
-            return LoadBuiltinSkin(s_SkinMode);
+            return LoadBuiltinSkin(skinMode);
         }
 
         // After a GUI callback that returned normally.
@@ -186,7 +186,7 @@ namespace TavroEngine
                     else if (layoutType == 2)
                         GUILayoutUtility.LayoutFullScreen();
                 }
-                GUILayoutUtility.SelectOwner(s_OwnerID, false);
+                GUILayoutUtility.SelectOwner(ownerID, false);
             }
             finally
             {
@@ -205,23 +205,23 @@ namespace TavroEngine
             return true;
         }
 
-        public static Vector2 GUIToScreenPoint(Vector2 guiPoint)
+        public static Vector2 ConvertGUIPointToScreen(Vector2 guiPoint)
         {
-            return GUIClip.Unclip(guiPoint) + s_EditorScreenPointOffset;
+            return GUIClip.Unclip(guiPoint) + screenOffset;
         }
 
-        internal static Rect GUIToScreenRect(Rect guiRect)
+        public static Rect ConvertGUIRectToScreen(Rect guiRect)
         {
-            Vector2 corner = GUIToScreenPoint(new Vector2(guiRect.x, guiRect.y));
+            Vector2 corner = ConvertGUIPointToScreen(new Vector2(guiRect.x, guiRect.y));
             return new Rect(corner.x, corner.y, guiRect.width, guiRect.height);
         }
 
-        public static Vector2 ScreenToGUIPoint(Vector2 screenPoint)
+        public static Vector2 ConvertScreenPointToGUI(Vector2 screenPoint)
         {
-            return GUIClip.Clip(screenPoint) - s_EditorScreenPointOffset;
+            return GUIClip.Clip(screenPoint) - screenOffset;
         }
 
-        public static void RotateAroundPivot(float angle, Vector2 pivotPoint)
+        public static void RotateGUIAroundPivot(float angle, Vector2 pivotPoint)
         {
             Matrix4x4 matrix = GUIClip.GetMatrix();
             GUIClip.SetMatrix(Matrix4x4.identity);
@@ -231,7 +231,7 @@ namespace TavroEngine
             GUIClip.SetMatrix(rotated);
         }
 
-        public static void ScaleAroundPivot(Vector2 scale, Vector2 pivotPoint)
+        public static void ScaleGUIAroundPivot(Vector2 scale, Vector2 pivotPoint)
         {
             Matrix4x4 matrix = GUIClip.GetMatrix();
             Vector2 p = GUIClip.Unclip(pivotPoint);

@@ -266,6 +266,12 @@ namespace TavroEngine
             get;
         }
 
+        /// No longer supported: logs an error and does nothing (the Animation
+        /// component plays clips).
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public extern void PlayAnimation(AnimationClip animation);
+
+        /// No longer supported: logs an error and does nothing.
         [MethodImpl(MethodImplOptions.InternalCall)]
         public extern void StopAnimation();
 

@@ -10,6 +10,10 @@ namespace TavroEngine
         [MethodImpl(MethodImplOptions.InternalCall)]
         static extern void INTERNAL_CALL_DrawLine(ref Vector3 from, ref Vector3 to);
 
+        public static void DrawRay(Vector3 from, Vector3 direction) { DrawLine(from, from + direction); }
+
+        public static void DrawRay(Ray r) { DrawLine(r.origin, r.origin + r.direction); }
+
         public static void DrawWireSphere(Vector3 center, float radius) { INTERNAL_CALL_DrawWireSphere(ref center, radius); }
         [MethodImpl(MethodImplOptions.InternalCall)]
         static extern void INTERNAL_CALL_DrawWireSphere(ref Vector3 center, float radius);
@@ -31,7 +35,19 @@ namespace TavroEngine
         [MethodImpl(MethodImplOptions.InternalCall)]
         static extern void INTERNAL_CALL_DrawIcon(ref Vector3 center, string name, bool allowScaling);
 
-        public static void DrawGUITexture(Rect screenRect, Texture texture) { DrawGUITexture(screenRect, texture, 0, 0, 0, 0, null); }
+        public static void DrawGUITexture(Rect screenRect, Texture texture) { DrawGUITexture(screenRect, texture, null); }
+
+        public static void DrawGUITexture(Rect screenRect, Texture texture, Material mat)
+        {
+            DrawGUITexture(screenRect, texture, 0, 0, 0, 0, mat);
+        }
+
+        public static void DrawGUITexture(Rect screenRect, Texture texture, int leftBorder, int rightBorder, int topBorder,
+                                          int bottomBorder)
+        {
+            DrawGUITexture(screenRect, texture, leftBorder, rightBorder, topBorder, bottomBorder, null);
+        }
+
         public static void DrawGUITexture(Rect screenRect, Texture texture, int leftBorder, int rightBorder, int topBorder,
                                           int bottomBorder, Material mat)
         {

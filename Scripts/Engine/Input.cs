@@ -56,6 +56,19 @@ namespace TavroEngine
             return value;
         }
 
+        /// The frame's acceleration samples, oldest first.
+        public static AccelerationEvent[] accelerationEvents
+        {
+            get
+            {
+                int count = accelerationEventCount;
+                AccelerationEvent[] all = new AccelerationEvent[count];
+                for (int i = 0; i < count; i++)
+                    all[i] = GetAccelerationEvent(i);
+                return all;
+            }
+        }
+
         public static extern bool multiTouchEnabled
         {
             [MethodImpl(MethodImplOptions.InternalCall)]
@@ -97,18 +110,64 @@ namespace TavroEngine
         [MethodImpl(MethodImplOptions.InternalCall)]
         static extern bool GetKeyUpInt(int key);
 
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern bool GetKeyString(string name);
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern bool GetKeyDownString(string name);
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern bool GetKeyUpString(string name);
+
         /// True while the key is held.
         public static bool GetKey(KeyCode key) { return GetKeyInt((int)key); }
+
+        /// The same for a key named as the input settings name it ("space").
+        public static bool GetKey(string name) { return GetKeyString(name); }
 
         /// True in the frame the key went down.
         public static bool GetKeyDown(KeyCode key) { return GetKeyDownInt((int)key); }
 
+        public static bool GetKeyDown(string name) { return GetKeyDownString(name); }
+
         /// True in the frame the key went up.
         public static bool GetKeyUp(KeyCode key) { return GetKeyUpInt((int)key); }
+
+        public static bool GetKeyUp(string name) { return GetKeyUpString(name); }
+
+        /// True while any key or mouse button is held or went down this frame.
+        public static extern bool anyKey { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+
+        /// True in the frame any key or mouse button went down.
+        public static extern bool anyKeyDown { [MethodImpl(MethodImplOptions.InternalCall)] get; }
 
         /// The current value of a configured axis; 0 for a name no axis has.
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern float GetAxis(string axisName);
+
+        /// The axis value without smoothing: -1, 0 or 1 for a key axis.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern float GetAxisRaw(string axisName);
+
+        /// Whether a button of the axis of that name is held; false for a name
+        /// no axis has.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern bool GetButton(string buttonName);
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern bool GetButtonDown(string buttonName);
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern bool GetButtonUp(string buttonName);
+
+        /// Asks the platform input to forget its axes; the device has none to
+        /// forget, so keys and axes keep their values.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void ResetInputAxes();
+
+        /// The names of the connected joysticks: none on the device.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern string[] GetJoystickNames();
 
         /// The characters typed this frame.
         public static extern string inputString { [MethodImpl(MethodImplOptions.InternalCall)] get; }
@@ -119,16 +178,44 @@ namespace TavroEngine
         /// Where the input method shows its composition window (GUI space).
         public static Vector2 compositionCursorPos
         {
+            get
+            {
+                Vector2 value;
+                INTERNAL_get_compositionCursorPos(out value);
+                return value;
+            }
             set { INTERNAL_set_compositionCursorPos(ref value); }
         }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        static extern void INTERNAL_get_compositionCursorPos(out Vector2 value);
 
         [MethodImpl(MethodImplOptions.InternalCall)]
         static extern void INTERNAL_set_compositionCursorPos(ref Vector2 value);
 
         /// Whether an input method composes text for the focused field. The
         /// players here take text from the keyboard without an input method,
-        /// so the mode is kept for the scripts that set it.
-        public static IMECompositionMode imeCompositionMode { get; set; }
+        /// so the input manager keeps the mode for the scripts that set it.
+        public static extern IMECompositionMode imeCompositionMode
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            set;
+        }
+
+        /// Whether the user has picked an input method: never without one.
+        public static extern bool imeIsSelected { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+
+        /// Whether the key press that focuses a text field is kept from the
+        /// field; true at start.
+        public static extern bool eatKeyPressOnTextFieldFocus
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            set;
+        }
 
         /// Whether every sensor vector follows the screen orientation
         /// instead of the device's own axes; true at start.

@@ -60,6 +60,24 @@ namespace TavroEngine
 
         public Vector2 textureCoord2Alias { get { return textureCoord2; } }
 
+        /// The second texture coordinate placed in the lightmap by the hit
+        /// renderer's tiling and offset (unchanged without a renderer).
+        public Vector2 lightmapCoord
+        {
+            get
+            {
+                Vector2 coord;
+                CalculateRaycastTexCoord(out coord, m_Collider, m_UV, m_Point, m_FaceID, 1);
+                if (m_Collider != null && m_Collider.renderer != null)
+                {
+                    Vector4 s = m_Collider.renderer.lightmapTilingOffset;
+                    coord.x = coord.x * s.x + s.z;
+                    coord.y = coord.y * s.y + s.w;
+                }
+                return coord;
+            }
+        }
+
         public Collider collider { get { return m_Collider; } }
 
         public Rigidbody rigidbody { get { return m_Collider != null ? m_Collider.attachedRigidbody : null; } }

@@ -45,36 +45,15 @@ namespace TavroEngine
         public static extern int height { [MethodImpl(MethodImplOptions.InternalCall)] get; }
         public static extern float dpi { [MethodImpl(MethodImplOptions.InternalCall)] get; }
 
-        [MethodImpl(MethodImplOptions.InternalCall)]
-        static extern void INTERNAL_get_currentResolution(out Resolution value);
+        /// The drawable's size at 60 hertz.
+        public static extern Resolution currentResolution { [MethodImpl(MethodImplOptions.InternalCall)] get; }
 
-        public static Resolution currentResolution
+        /// The platform's modes; an empty array on this device.
+        public static extern Resolution[] resolutions { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+
+        public static Resolution[] ForwardGetResolutions()
         {
-            get
-            {
-                Resolution value;
-                INTERNAL_get_currentResolution(out value);
-                return value;
-            }
-        }
-
-        [MethodImpl(MethodImplOptions.InternalCall)]
-        static extern int INTERNAL_get_resolutionCount();
-
-        [MethodImpl(MethodImplOptions.InternalCall)]
-        static extern bool INTERNAL_CALL_GetResolution(int index, out Resolution value);
-
-        /// The platform's modes, smallest first.
-        public static Resolution[] resolutions
-        {
-            get
-            {
-                int count = INTERNAL_get_resolutionCount();
-                Resolution[] all = new Resolution[count];
-                for (int i = 0; i < count; i++)
-                    INTERNAL_CALL_GetResolution(i, out all[i]);
-                return all;
-            }
+            return resolutions;
         }
 
         /// The new size takes effect at the start of the next frame.

@@ -47,6 +47,6 @@ namespace TavroEngine
         public static extern int supportedRenderTargetCount { [MethodImpl(MethodImplOptions.InternalCall)] get; }
 
         [MethodImpl(MethodImplOptions.InternalCall)]
-        public static extern bool SupportsRenderTextureFormat(int format);
+        public static extern bool SupportsRenderTextureFormat(RenderTextureFormat format);
     }
 }

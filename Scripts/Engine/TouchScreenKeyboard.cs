@@ -30,8 +30,9 @@ namespace TavroEngine
     }
 
     /// Text entry through the system keyboard. Every keyboard object reads
-    /// the state of the one on-screen keyboard: `active`, `done` and `wasCanceled` and
-    /// `text` belong to the last edit.
+    /// the state of the one on-screen keyboard: `active`, `done`,
+    /// `wasCanceled` and `text` belong to the last edit. iPhoneKeyboard is
+    /// the older name over this class.
     public sealed class TouchScreenKeyboard
     {
         // The native request of this keyboard; null once destroyed.

@@ -243,5 +243,36 @@ namespace TavroEngine
             [MethodImpl(MethodImplOptions.InternalCall)]
             set;
         }
+
+        /// The location service's state, as Input.locationService.status.
+        public static extern LocationServiceStatus locationServiceStatus
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
+        }
+
+        public static extern bool locationServiceEnabledByUser
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
+        }
+
+        /// Starts location updates with the accuracy asked for and the
+        /// distance the device must move between fixes, both in metres.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void StartLocationServiceUpdates(float desiredAccuracyInMeters, float updateDistanceInMeters);
+
+        public static void StartLocationServiceUpdates(float desiredAccuracyInMeters)
+        {
+            StartLocationServiceUpdates(desiredAccuracyInMeters, 10f);
+        }
+
+        public static void StartLocationServiceUpdates()
+        {
+            StartLocationServiceUpdates(10f, 10f);
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void StopLocationServiceUpdates();
     }
 }

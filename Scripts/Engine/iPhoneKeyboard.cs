@@ -1,10 +1,6 @@
-using System;
-using System.Runtime.CompilerServices;
-using System.Runtime.InteropServices;
-
 namespace TavroEngine
 {
-    /// The system keyboard's layouts.
+    /// The system keyboard's layouts, by their older name.
     public enum iPhoneKeyboardType
     {
         Default = 0,
@@ -17,66 +13,37 @@ namespace TavroEngine
         EmailAddress = 7
     }
 
-    [StructLayout(LayoutKind.Sequential)]
-    internal struct iPhoneKeyboard_InternalConstructorHelperArguments
-    {
-        public string text;
-        public string placeholder;
-        public uint keyboardType;
-        public uint autocorrection;
-        public uint multiline;
-        public uint secure;
-        public uint alert;
-    }
-
-    /// Text entry through the system keyboard. Every keyboard object reads
-    /// the state of the one on-screen keyboard: `active`, `done` and
-    /// `text` belong to the last edit.
+    /// The older name of TouchScreenKeyboard: every member is the newer
+    /// class's, over a keyboard object of its own (it only lacks
+    /// wasCanceled).
     public sealed class iPhoneKeyboard
     {
-        // The native request of this keyboard; null once destroyed.
-        [NonSerialized]
-        internal IntPtr m_KeyboardWrapper;
+        readonly TouchScreenKeyboard m_Keyboard;
 
-        public iPhoneKeyboard(string text, iPhoneKeyboardType keyboardType, bool autocorrection, bool multiline, bool secure, bool alert,
-                       string textPlaceholder)
+        public iPhoneKeyboard(string text, iPhoneKeyboardType keyboardType, bool autocorrection, bool multiline, bool secure,
+                              bool alert, string textPlaceholder)
         {
-            iPhoneKeyboard_InternalConstructorHelperArguments arguments = new iPhoneKeyboard_InternalConstructorHelperArguments();
-            arguments.text = text;
-            arguments.placeholder = textPlaceholder;
-            arguments.keyboardType = unchecked((uint)(int)keyboardType);
-            arguments.autocorrection = autocorrection ? 1u : 0u;
-            arguments.multiline = multiline ? 1u : 0u;
-            arguments.secure = secure ? 1u : 0u;
-            arguments.alert = alert ? 1u : 0u;
-            iPhoneKeyboard_InternalConstructorHelper(ref arguments);
+            m_Keyboard = new TouchScreenKeyboard(text, (TouchScreenKeyboardType)keyboardType, autocorrection, multiline,
+                                                 secure, alert, textPlaceholder);
         }
-
-        ~iPhoneKeyboard()
-        {
-            Destroy();
-        }
-
-        [MethodImpl(MethodImplOptions.InternalCall)]
-        extern void iPhoneKeyboard_InternalConstructorHelper(ref iPhoneKeyboard_InternalConstructorHelperArguments arguments);
 
         /// Frees the native request; the keyboard stays on screen.
-        [MethodImpl(MethodImplOptions.InternalCall)]
-        public extern void Destroy();
+        public void Destroy() { m_Keyboard.Destroy(); }
 
-        public static iPhoneKeyboard Open(string text, iPhoneKeyboardType keyboardType, bool autocorrection, bool multiline, bool secure,
-                                  bool alert, string textPlaceholder)
+        public static iPhoneKeyboard Open(string text, iPhoneKeyboardType keyboardType, bool autocorrection, bool multiline,
+                                          bool secure, bool alert, string textPlaceholder)
         {
             return new iPhoneKeyboard(text, keyboardType, autocorrection, multiline, secure, alert, textPlaceholder);
         }
 
-        public static iPhoneKeyboard Open(string text, iPhoneKeyboardType keyboardType, bool autocorrection, bool multiline, bool secure,
-                                  bool alert)
+        public static iPhoneKeyboard Open(string text, iPhoneKeyboardType keyboardType, bool autocorrection, bool multiline,
+                                          bool secure, bool alert)
         {
             return Open(text, keyboardType, autocorrection, multiline, secure, alert, "");
         }
 
-        public static iPhoneKeyboard Open(string text, iPhoneKeyboardType keyboardType, bool autocorrection, bool multiline, bool secure)
+        public static iPhoneKeyboard Open(string text, iPhoneKeyboardType keyboardType, bool autocorrection, bool multiline,
+                                          bool secure)
         {
             return Open(text, keyboardType, autocorrection, multiline, secure, false, "");
         }
@@ -101,19 +68,20 @@ namespace TavroEngine
             return Open(text, iPhoneKeyboardType.Default, true, false, false, false, "");
         }
 
-        public static iPhoneKeyboard Show(string text, iPhoneKeyboardType keyboardType, bool autocorrection, bool multiline, bool secure,
-                                  bool alert, string textPlaceholder)
+        public static iPhoneKeyboard Show(string text, iPhoneKeyboardType keyboardType, bool autocorrection, bool multiline,
+                                          bool secure, bool alert, string textPlaceholder)
         {
             return Open(text, keyboardType, autocorrection, multiline, secure, alert, textPlaceholder);
         }
 
-        public static iPhoneKeyboard Show(string text, iPhoneKeyboardType keyboardType, bool autocorrection, bool multiline, bool secure,
-                                  bool alert)
+        public static iPhoneKeyboard Show(string text, iPhoneKeyboardType keyboardType, bool autocorrection, bool multiline,
+                                          bool secure, bool alert)
         {
             return Open(text, keyboardType, autocorrection, multiline, secure, alert);
         }
 
-        public static iPhoneKeyboard Show(string text, iPhoneKeyboardType keyboardType, bool autocorrection, bool multiline, bool secure)
+        public static iPhoneKeyboard Show(string text, iPhoneKeyboardType keyboardType, bool autocorrection, bool multiline,
+                                          bool secure)
         {
             return Open(text, keyboardType, autocorrection, multiline, secure);
         }
@@ -138,86 +106,53 @@ namespace TavroEngine
             return Open(text);
         }
 
-        public extern string text
+        public string text
         {
-            [MethodImpl(MethodImplOptions.InternalCall)]
-            get;
-            [MethodImpl(MethodImplOptions.InternalCall)]
-            set;
+            get { return m_Keyboard.text; }
+            set { m_Keyboard.text = value; }
         }
 
-        public static extern bool hideInput
+        public bool active
         {
-            [MethodImpl(MethodImplOptions.InternalCall)]
-            get;
-            [MethodImpl(MethodImplOptions.InternalCall)]
-            set;
+            get { return m_Keyboard.active; }
+            set { m_Keyboard.active = value; }
         }
 
-        public extern bool active
+        public bool done { get { return m_Keyboard.done; } }
+
+        public static bool hideInput
         {
-            [MethodImpl(MethodImplOptions.InternalCall)]
-            get;
-            [MethodImpl(MethodImplOptions.InternalCall)]
-            set;
+            get { return TouchScreenKeyboard.hideInput; }
+            set { TouchScreenKeyboard.hideInput = value; }
         }
 
-        public extern bool done
+        public static bool autorotateToPortrait
         {
-            [MethodImpl(MethodImplOptions.InternalCall)]
-            get;
+            get { return TouchScreenKeyboard.autorotateToPortrait; }
+            set { TouchScreenKeyboard.autorotateToPortrait = value; }
         }
 
-        public static extern bool autorotateToPortrait
+        public static bool autorotateToPortraitUpsideDown
         {
-            [MethodImpl(MethodImplOptions.InternalCall)]
-            get;
-            [MethodImpl(MethodImplOptions.InternalCall)]
-            set;
+            get { return TouchScreenKeyboard.autorotateToPortraitUpsideDown; }
+            set { TouchScreenKeyboard.autorotateToPortraitUpsideDown = value; }
         }
 
-        public static extern bool autorotateToPortraitUpsideDown
+        public static bool autorotateToLandscapeLeft
         {
-            [MethodImpl(MethodImplOptions.InternalCall)]
-            get;
-            [MethodImpl(MethodImplOptions.InternalCall)]
-            set;
+            get { return TouchScreenKeyboard.autorotateToLandscapeLeft; }
+            set { TouchScreenKeyboard.autorotateToLandscapeLeft = value; }
         }
 
-        public static extern bool autorotateToLandscapeLeft
+        public static bool autorotateToLandscapeRight
         {
-            [MethodImpl(MethodImplOptions.InternalCall)]
-            get;
-            [MethodImpl(MethodImplOptions.InternalCall)]
-            set;
+            get { return TouchScreenKeyboard.autorotateToLandscapeRight; }
+            set { TouchScreenKeyboard.autorotateToLandscapeRight = value; }
         }
-
-        public static extern bool autorotateToLandscapeRight
-        {
-            [MethodImpl(MethodImplOptions.InternalCall)]
-            get;
-            [MethodImpl(MethodImplOptions.InternalCall)]
-            set;
-        }
-
-        [MethodImpl(MethodImplOptions.InternalCall)]
-        static extern void INTERNAL_get_area(out Rect value);
 
         /// The keyboard's frame in view points; all zero while none is shown.
-        public static Rect area
-        {
-            get
-            {
-                Rect value;
-                INTERNAL_get_area(out value);
-                return value;
-            }
-        }
+        public static Rect area { get { return TouchScreenKeyboard.area; } }
 
-        public static extern bool visible
-        {
-            [MethodImpl(MethodImplOptions.InternalCall)]
-            get;
-        }
+        public static bool visible { get { return TouchScreenKeyboard.visible; } }
     }
 }

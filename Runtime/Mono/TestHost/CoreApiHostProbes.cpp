@@ -14,6 +14,7 @@
 #include "PlatformDependent/iPhonePlayer/MoviePlayer.h"
 #include "PlatformDependent/iPhonePlayer/DeviceInfo.h"
 #include "PlatformDependent/iPhonePlayer/KeyboardBindings.h"
+#include "PlatformDependent/iPhonePlayer/iPhoneInputImpl.h"
 #include "PlatformDependent/iPhonePlayer/iPhoneKeyboard.h"
 #include "PlatformDependent/iPhonePlayer/ShellAccessors.h"
 #include "Runtime/BaseClasses/Cursor.h"
@@ -158,6 +159,23 @@ void SetCompositionString(MonoString* text)
     GetInputManager().GetCompositionString() = text != nullptr ? ScriptingStringToStdString(text) : std::string();
 }
 
+// A key of the input manager's table held or let go before the next frame,
+// as the platform layer writes them.
+void SetInputKey(int key, ScriptingBool down) { GetInputManager().SetKeyState(key, down != 0); }
+
+// The player loop's input steps around a frame: the axes follow the keys
+// before it, the frame's key edges end after it.
+void InputFrame(ScriptingBool begin)
+{
+    if (begin)
+        GetInputManager().ProcessInput();
+    else
+        GetInputManager().EndFrame();
+}
+
+// An accelerometer sample as the shell hands it over.
+void AddAcceleration(float x, float y, float z, double timestamp) { AddAccelerationSample(x, y, z, timestamp); }
+
 float CompositionCursorX() { return GetInputManager().GetCompositionCursorPos().x; }
 float CompositionCursorY() { return GetInputManager().GetCompositionCursorPos().y; }
 
@@ -224,6 +242,9 @@ void RegisterCoreApiHostProbes()
         {"TavroTest.CoreApiHost::KeyboardDisplayText", (const void*)&KeyboardDisplayText},
         {"TavroTest.CoreApiHost::KeyboardComposition", (const void*)&KeyboardComposition},
         {"TavroTest.CoreApiHost::SetCompositionString", (const void*)&SetCompositionString},
+        {"TavroTest.CoreApiHost::SetInputKey", (const void*)&SetInputKey},
+        {"TavroTest.CoreApiHost::InputFrame", (const void*)&InputFrame},
+        {"TavroTest.CoreApiHost::AddAcceleration", (const void*)&AddAcceleration},
         {"TavroTest.CoreApiHost::CompositionCursorX", (const void*)&CompositionCursorX},
         {"TavroTest.CoreApiHost::CompositionCursorY", (const void*)&CompositionCursorY},
         {"TavroTest.CoreApiHost::KeyboardEditorKeyboardType", (const void*)&KeyboardEditorKeyboardType},

@@ -1,7 +1,8 @@
 namespace TavroEngine.SocialPlatforms
 {
-    /// Holds the one active social platform, made on first use: the Game
-    /// Center platform on the device, the offline platform elsewhere.
+    /// Holds the one active social platform, made on first use: the built-in
+    /// local platform on every device. A script that wants Game Center sets
+    /// it here (or through SocialApi.Active).
     public static class ActiveSocialPlatform
     {
         static ISocialPlatform s_Active;
@@ -21,8 +22,6 @@ namespace TavroEngine.SocialPlatforms
 
         static ISocialPlatform SelectSocialPlatform()
         {
-            if (Application.platform == PlatformKind.IPhonePlayer)
-                return new GameCenter.GameCenterPlatform();
             return new LocalSocialPlatform();
         }
     }

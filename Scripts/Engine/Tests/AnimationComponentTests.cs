@@ -312,6 +312,35 @@ namespace TavroEngineTests
         }
 
         [Test]
+        public void TheGameObjectsOwnPlayAndStopOnlySayTheyAreGone()
+        {
+            var go = new GameObject("unplayed");
+            AnimationClip clip = Slide(2, 4);
+            var errors = new System.Collections.Generic.List<string>();
+            Application.SetLogHandler((condition, trace, type) =>
+            {
+                if (type == LogType.Error)
+                    errors.Add(condition);
+            });
+            try
+            {
+                go.PlayAnimation(clip);
+                BehaviourHost.RunFrames(2, 0.5f);
+                go.StopAnimation();
+            }
+            finally
+            {
+                Application.SetLogHandler(null);
+            }
+            Assert.AreEqual(2, errors.Count);
+            Assert.IsTrue(errors[0].Contains("animation.Play()"), errors[0]);
+            Assert.IsTrue(errors[1].Contains("animation.Stop()"), errors[1]);
+            Assert.AreEqual(Vector3.zero, go.transform.localPosition);
+            Assert.IsNull(go.animation);
+            Object.DestroyImmediate(go);
+        }
+
+        [Test]
         public void ClipsAnimateFloatFieldsOfScripts()
         {
             GameObject go;

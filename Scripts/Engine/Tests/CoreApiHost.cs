@@ -68,6 +68,15 @@ namespace TavroTest
         public static extern float CompositionCursorX();
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern float CompositionCursorY();
+        /// A key of the input manager held (true) or let go.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void SetInputKey(int key, bool down);
+        /// The player loop's input step before a frame (true) or after it.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void InputFrame(bool begin);
+        /// An accelerometer sample of the coming frame, as the shell gives it.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void AddAcceleration(float x, float y, float z, double timestamp);
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern int PendingKeyboardRequests();
         [MethodImpl(MethodImplOptions.InternalCall)]

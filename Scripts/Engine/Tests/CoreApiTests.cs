@@ -291,11 +291,11 @@ namespace TavroEngineTests
                 Assert.AreEqual(0, SystemInfo.supportedRenderTargetCount);
                 Assert.IsFalse(SystemInfo.supportsShadows);
                 Assert.IsFalse(SystemInfo.supportsImageEffects);
-                Assert.IsFalse(SystemInfo.SupportsRenderTextureFormat(0));
+                Assert.IsFalse(SystemInfo.SupportsRenderTextureFormat(RenderTextureFormat.ARGB32));
             }
             // Formats outside the table are refused, never read past it.
-            Assert.IsFalse(SystemInfo.SupportsRenderTextureFormat(-1));
-            Assert.IsFalse(SystemInfo.SupportsRenderTextureFormat(1 << 20));
+            Assert.IsFalse(SystemInfo.SupportsRenderTextureFormat((RenderTextureFormat)(-1)));
+            Assert.IsFalse(SystemInfo.SupportsRenderTextureFormat((RenderTextureFormat)(1 << 20)));
         }
 
         [Test]

@@ -37,6 +37,18 @@ namespace TavroEngineTests
         }
 
         [Test]
+        public void TheScreenListsNoModesAndReportsItsOwnSize()
+        {
+            Resolution[] modes = Screen.resolutions;
+            Assert.IsNotNull(modes);
+            Assert.AreEqual(0, modes.Length);
+            Assert.AreEqual(0, Screen.ForwardGetResolutions().Length);
+            Resolution current = Screen.currentResolution;
+            Assert.AreEqual(Screen.width, current.width);
+            Assert.AreEqual(Screen.height, current.height);
+        }
+
+        [Test]
         public void TheDisplayBufferSettingIsThePlayers()
         {
             bool before = Handheld.use32BitDisplayBuffer;

@@ -55,6 +55,51 @@ namespace GUITests
         }
     }
 
+    // Turns and scales the GUI about a pivot in its repaint and records where
+    // points land.
+    public class PivotProbe : MonoBehaviour
+    {
+        public static List<string> Seen = new List<string>();
+
+        static string At(Vector3 p) { return p.x.ToString("0.###") + "," + p.y.ToString("0.###"); }
+        static string At(Vector2 p) { return p.x.ToString("0.###") + "," + p.y.ToString("0.###"); }
+
+        void OnGUI()
+        {
+            if (Event.current.type != EventType.Repaint)
+                return;
+            Matrix4x4 before = GUI.matrix;
+            GUIUtility.ScaleGUIAroundPivot(new Vector2(2, 3), new Vector2(10, 10));
+            Seen.Add("scaled " + At(GUI.matrix.MultiplyPointAffine(new Vector3(10, 10, 0))) + " " +
+                     At(GUI.matrix.MultiplyPointAffine(new Vector3(20, 20, 0))));
+            GUI.matrix = before;
+            GUIUtility.RotateGUIAroundPivot(90, new Vector2(10, 10));
+            Seen.Add("turned " + At(GUI.matrix.MultiplyPointAffine(new Vector3(10, 10, 0))) + " " +
+                     At(GUI.matrix.MultiplyPointAffine(new Vector3(20, 10, 0))));
+            GUI.matrix = before;
+            Rect screen = GUIUtility.ConvertGUIRectToScreen(new Rect(5, 6, 7, 8));
+            Seen.Add("screen " + At(GUIUtility.ConvertGUIPointToScreen(new Vector2(5, 6))) + " " +
+                     At(GUIUtility.ConvertScreenPointToGUI(new Vector2(5, 6))) + " " + screen.x + "," + screen.y + "," +
+                     screen.width + "," + screen.height);
+        }
+    }
+
+    [TestGroup("IMGUI")]
+    public class GUIPivotTests
+    {
+        [Test]
+        public void ScaleAndRotationKeepThePivotInPlace()
+        {
+            PivotProbe.Seen.Clear();
+            GameObject go = new GameObject("pivots");
+            go.AddComponent<PivotProbe>();
+            BehaviourHost.RepaintGUI();
+            Object.DestroyImmediate(go);
+            Assert.AreEqual("scaled 10,10 30,40|turned 10,10 10,20|screen 5,6 5,6 5,6,7,8",
+                            string.Join("|", PivotProbe.Seen.ToArray()));
+        }
+    }
+
     [TestGroup("IMGUI")]
     public class GUIDispatchTests
     {

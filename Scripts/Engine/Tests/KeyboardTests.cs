@@ -66,6 +66,23 @@ namespace TavroEngineTests
         }
 
         [Test]
+        public void AFieldBackspacedToNothingReadsEmpty()
+        {
+            var keyboard = TouchScreenKeyboard.Open("ab");
+            CoreApiHost.PressKey(kBackspace);
+            Assert.AreEqual("a", keyboard.text);
+            CoreApiHost.PressKey(kBackspace);
+            Assert.AreEqual("", keyboard.text, "the emptied field, not its last text");
+            CoreApiHost.TypeText("c");
+            Assert.AreEqual("c", keyboard.text);
+            CoreApiHost.PressKey(kBackspace);
+            Assert.AreEqual("", keyboard.text);
+            CoreApiHost.PressKey(kReturn);
+            Assert.IsTrue(keyboard.done);
+            Assert.AreEqual("", keyboard.text);
+        }
+
+        [Test]
         public void EditingKeysWorkOnWholeCharacters()
         {
             var keyboard = TouchScreenKeyboard.Open("");

@@ -41,6 +41,23 @@ namespace BehaviourTests
         }
 
         [Test]
+        public void ToStringGivesTheNameAndTheFullClassName()
+        {
+            GameObject go = new GameObject("Board");
+            Counter counter = go.AddComponent<Counter>();
+            var cases = new[] {
+                new { o = (Object)go, text = "Board (TavroEngine.GameObject)" },
+                new { o = (Object)go.transform, text = "Board (TavroEngine.Transform)" },
+                new { o = (Object)go.AddComponent<BoxCollider>(), text = "Board (TavroEngine.BoxCollider)" },
+                new { o = (Object)counter, text = "Board (BehaviourTests.Counter)" },
+            };
+            foreach (var c in cases)
+                Assert.AreEqual(c.text, c.o.ToString());
+            Object.DestroyImmediate(go);
+            Assert.AreEqual("null", counter.ToString());
+        }
+
+        [Test]
         public void DestroyedObjectsCompareEqualToNullAndRaise()
         {
             GameObject go = new GameObject("gone");

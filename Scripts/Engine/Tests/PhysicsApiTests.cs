@@ -354,6 +354,32 @@ namespace PhysicsApiTests
         }
 
         [Test]
+        public void TheLightmapCoordinateIsTheSecondSetPlacedByTheRenderer()
+        {
+            Mesh mesh = Square();
+            mesh.uv2 = new Vector2[] { new Vector2(0, 0), new Vector2(0, 0.5f), new Vector2(0.5f, 0.5f), new Vector2(0.5f, 0) };
+            MeshCollider bare = Collider("bare", mesh, new Vector3(0, 0, 0), Vector3.one);
+            MeshCollider lit = Collider("lit", mesh, new Vector3(10, 0, 0), Vector3.one);
+            MeshRenderer renderer = lit.gameObject.AddComponent<MeshRenderer>();
+            renderer.lightmapTilingOffset = new Vector4(0.5f, 0.25f, 0.1f, 0.2f);
+
+            RaycastHit hit;
+            Assert.IsTrue(Physics.Raycast(new Vector3(0.25f, 5, -0.25f), Vector3.down, out hit));
+            Assert.AreEqual(bare, hit.collider);
+            Vector2 second = hit.textureCoord2;
+            // Half of the first set's (0.625, 0.375).
+            Assert.AreNear(0.3125f, second.x, 1e-4f);
+            Assert.AreNear(0.1875f, second.y, 1e-4f);
+            Assert.AreEqual(second, hit.lightmapCoord, "no renderer: the coordinate as it is");
+
+            Assert.IsTrue(Physics.Raycast(new Vector3(10.25f, 5, -0.25f), Vector3.down, out hit));
+            Assert.AreEqual(lit, hit.collider);
+            Vector2 placed = hit.lightmapCoord;
+            Assert.AreNear(0.3125f * 0.5f + 0.1f, placed.x, 1e-4f);
+            Assert.AreNear(0.1875f * 0.25f + 0.2f, placed.y, 1e-4f);
+        }
+
+        [Test]
         public void RaysHitScaledMirroredAndConvexMeshColliders()
         {
             Mesh mesh = Square();

@@ -543,4 +543,25 @@ namespace RenderingApiTests
             Object.DestroyImmediate(material);
         }
     }
+
+    [TestGroup("RenderingApi")]
+    public class GizmosApiTests
+    {
+        [Test]
+        public void GizmosDrawNothingAndKeepWhiteAndIdentity()
+        {
+            Gizmos.color = Color.red;
+            Gizmos.matrix = Matrix4x4.TRS(new Vector3(1, 2, 3), Quaternion.identity, Vector3.one);
+            Gizmos.DrawRay(Vector3.zero, Vector3.up);
+            Gizmos.DrawRay(new Ray(Vector3.zero, new Vector3(0, 0, 1)));
+            Rect screen = new Rect(0, 0, 16, 16);
+            Gizmos.DrawGUITexture(screen, null);
+            Gizmos.DrawGUITexture(screen, null, null);
+            Gizmos.DrawGUITexture(screen, null, 1, 2, 3, 4);
+            Gizmos.DrawGUITexture(screen, null, 1, 2, 3, 4, null);
+            Gizmos.DrawIcon(Vector3.zero, null);
+            Assert.AreEqual(Color.white, Gizmos.color);
+            Assert.AreEqual(Matrix4x4.identity, Gizmos.matrix);
+        }
+    }
 }

@@ -163,6 +163,35 @@ namespace TavroEngineTests
         }
 
         [Test]
+        public void TheOlderSettingsClassDrivesTheSameLocationService()
+        {
+            Reset(kLocationDevice);
+            LocationService location = Input.locationService;
+            if (location.status == LocationServiceStatus.Running)
+                location.Stop();
+            Assert.IsTrue(iPhoneSettings.locationServiceEnabledByUser);
+            Assert.AreEqual(LocationServiceStatus.Stopped, iPhoneSettings.locationServiceStatus);
+            DeviceKitHost.Frame(400.0);
+            iPhoneSettings.StartLocationServiceUpdates();
+            Assert.AreEqual(LocationServiceStatus.Initializing, iPhoneSettings.locationServiceStatus);
+            DeviceKitHost.Frame(401.5);
+            Assert.AreEqual(LocationServiceStatus.Running, iPhoneSettings.locationServiceStatus);
+            Assert.AreEqual(LocationServiceStatus.Running, location.status);
+            Assert.AreNear(31.2304, location.lastData.latitude, 1e-5);
+            iPhoneSettings.StopLocationServiceUpdates();
+            Assert.AreEqual(LocationServiceStatus.Stopped, location.status);
+            // The shorter forms start it too.
+            DeviceKitHost.Frame(402.0);
+            iPhoneSettings.StartLocationServiceUpdates(5f);
+            Assert.AreEqual(LocationServiceStatus.Initializing, location.status);
+            DeviceKitHost.Frame(403.5);
+            Assert.AreEqual(LocationServiceStatus.Running, iPhoneSettings.locationServiceStatus);
+            iPhoneSettings.StopLocationServiceUpdates();
+            Reset("{\"location\": {\"enabled\": false}}");
+            Assert.IsFalse(iPhoneSettings.locationServiceEnabledByUser);
+        }
+
+        [Test]
         public void TheCompassIsEnabledOnceHeadingsArrive()
         {
             Reset(kLocationDevice);

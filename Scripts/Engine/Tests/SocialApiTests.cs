@@ -23,12 +23,9 @@ namespace TavroEngineTests
         {
             SocialApi.Active = null;
             ISocialPlatform first = SocialApi.Active;
-            // The device's platform is Game Center (here without the kit, so
-            // nobody authenticates); elsewhere the offline one.
-            if (Application.platform == PlatformKind.IPhonePlayer)
-                Assert.IsTrue(first is GameCenterPlatform);
-            else
-                Assert.IsTrue(first is LocalSocialPlatform);
+            // The local platform on every device, the device player included.
+            Assert.AreEqual(PlatformKind.IPhonePlayer, Application.platform);
+            Assert.AreEqual(typeof(LocalSocialPlatform), first.GetType());
             Assert.IsTrue(ReferenceEquals(first, SocialApi.Active));
             SocialApi.Active = null;
             Assert.IsFalse(ReferenceEquals(first, SocialApi.Active));

@@ -439,6 +439,13 @@ namespace TavroEngineTests
                 BehaviourHost.RunFrames(1, 0.02f);
                 Assert.AreEqual(4, DownloadWaiter.Steps.Count);
                 www.Dispose();
+
+                // A disposed one has no download left to wait for: the
+                // coroutine ends where it yields.
+                waiter.StartCoroutine(waiter.Fetch(www));
+                BehaviourHost.RunFrames(3, 0.02f);
+                Assert.AreEqual("waits", DownloadWaiter.Steps[4]);
+                Assert.AreEqual(5, DownloadWaiter.Steps.Count);
             }
             TavroEngine.Object.DestroyImmediate(go);
         }
