@@ -9,8 +9,8 @@
 
 unsigned GfxDeviceGLES::EnsureFramebuffer()
 {
-    if (m_Framebuffer == 0 && DeviceCaps.hasRenderToTexture && gGLES.GenFramebuffersOES != nullptr)
-        gGLES.GenFramebuffersOES(1, &m_Framebuffer);
+    if (m_Framebuffer == 0 && DeviceCaps.hasRenderToTexture && gGLES.GenFramebuffers != nullptr)
+        gGLES.GenFramebuffers(1, &m_Framebuffer);
     return m_Framebuffer;
 }
 
@@ -41,9 +41,9 @@ void GfxDeviceGLES::BindRenderTarget(int colorCount, const RenderSurfaceHandle* 
                                      int face, uint32_t)
 {
     const unsigned framebuffer = EnsureFramebuffer();
-    RenderSurfaceGLES* color =
-        colorCount > 0 && colors != nullptr ? static_cast<RenderSurfaceGLES*>(colors[0]) : nullptr;
-    if (SetRenderTargetGLES(color, static_cast<RenderSurfaceGLES*>(depth), face, framebuffer))
+    RenderSurfaceGL* color =
+        colorCount > 0 && colors != nullptr ? static_cast<RenderSurfaceGL*>(colors[0]) : nullptr;
+    if (SetRenderTargetGLES(color, static_cast<RenderSurfaceGL*>(depth), face, framebuffer))
     {
         // The colour write mask depends on the target (none on a depth-only
         // one): the next blend state goes through again.
@@ -51,29 +51,10 @@ void GfxDeviceGLES::BindRenderTarget(int colorCount, const RenderSurfaceHandle* 
     }
 }
 
-RenderSurfaceHandle GfxDeviceGLES::CurrentColorSurface() const
-{
-    return CurrentColorSurfaceGLES();
-}
-
-RenderSurfaceHandle GfxDeviceGLES::CurrentDepthSurface() const
-{
-    return CurrentDepthSurfaceGLES();
-}
-
 void GfxDeviceGLES::CopyFramebufferToTexture(RenderSurfaceHandle color, RenderSurfaceHandle depth, int x, int y,
                                              int width, int height)
 {
     const unsigned framebuffer = EnsureFramebuffer();
-    CopyFramebufferToTextureGLES(static_cast<RenderSurfaceGLES*>(color), static_cast<RenderSurfaceGLES*>(depth), x, y,
+    CopyFramebufferToTextureGLES(static_cast<RenderSurfaceGL*>(color), static_cast<RenderSurfaceGL*>(depth), x, y,
                                  width, height, framebuffer);
-}
-
-int GfxDeviceGLES::DefaultRenderTextureFormat() const
-{
-    int format = CurrentColorFormatGLES();
-    if (IsDepthRenderTextureFormat(format))
-        format = BackBufferFormatGLES();
-    return format >= 0 && format < kRTFormatCount && DeviceCaps.supportsRenderTextureFormat[format] ? format
-                                                                                                    : kRTFormatARGB32;
 }

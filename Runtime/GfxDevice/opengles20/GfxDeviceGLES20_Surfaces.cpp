@@ -38,13 +38,13 @@ void GfxDeviceGLES20::BindRenderTarget(int colorCount, const RenderSurfaceHandle
                                        int face, uint32_t)
 {
     const unsigned framebuffer = EnsureAuxFramebuffer();
-    RenderSurfaceGLES20* color =
-        colorCount > 0 && colors != nullptr ? static_cast<RenderSurfaceGLES20*>(colors[0]) : nullptr;
-    if (SetRenderTargetGLES20(color, static_cast<RenderSurfaceGLES20*>(depth), face, framebuffer))
+    RenderSurfaceGL* color =
+        colorCount > 0 && colors != nullptr ? static_cast<RenderSurfaceGL*>(colors[0]) : nullptr;
+    if (SetRenderTargetGLES20(color, static_cast<RenderSurfaceGL*>(depth), face, framebuffer))
     {
         // The colour write mask depends on the target (none on a depth-only
         // one): the next blend state goes through again.
-        m_CurrBlendState = nullptr;
+        m_BoundBlend = nullptr;
     }
 }
 
@@ -55,31 +55,10 @@ void GfxDeviceGLES20::DiscardContents(RenderSurfaceHandle surface)
         surface->discardRequested = true;
 }
 
-RenderSurfaceHandle GfxDeviceGLES20::CurrentColorSurface() const
-{
-    return CurrentColorSurfaceGLES20();
-}
-
-RenderSurfaceHandle GfxDeviceGLES20::CurrentDepthSurface() const
-{
-    return CurrentDepthSurfaceGLES20();
-}
-
 void GfxDeviceGLES20::CopyFramebufferToTexture(RenderSurfaceHandle color, RenderSurfaceHandle depth, int x, int y,
                                                int width, int height)
 {
     const unsigned framebuffer = EnsureAuxFramebuffer();
-    CopyFramebufferToTextureGLES20(static_cast<RenderSurfaceGLES20*>(color), static_cast<RenderSurfaceGLES20*>(depth),
+    CopyFramebufferToTextureGLES20(static_cast<RenderSurfaceGL*>(color), static_cast<RenderSurfaceGL*>(depth),
                                    x, y, width, height, framebuffer);
-}
-
-int GfxDeviceGLES20::DefaultRenderTextureFormat() const
-{
-    // While a depth-only target is bound its format is no colour format:
-    // the default is then the back buffer's.
-    int format = CurrentColorFormatGLES20();
-    if (IsDepthRenderTextureFormat(format))
-        format = BackBufferFormatGLES20();
-    return format >= 0 && format < kRTFormatCount && DeviceCaps.supportsRenderTextureFormat[format] ? format
-                                                                                                    : kRTFormatARGB32;
 }

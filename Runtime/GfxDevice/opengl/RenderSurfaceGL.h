@@ -1,0 +1,69 @@
+#pragma once
+
+// Render surfaces as both OpenGL ES devices keep them. A colour surface is a
+// GL texture (or a renderbuffer), a depth surface a depth texture or a depth
+// renderbuffer; bound surfaces are attached to the device's one
+// framebuffer object and detached again when rendering returns to the
+// shell's main framebuffer (MainFramebuffer.h). The binding state (current
+// colour and depth surface, cube face) is process-wide, as there is one GL
+// context. Each device keeps only how it binds and resolves them.
+
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
+
+struct GLApi;
+
+struct RenderSurfaceGL : RenderSurfaceBase
+{
+    unsigned renderbuffer = 0;
+    int format = 0;    // RenderTextureFormat of a colour surface; depth format of a depth surface
+    int dimension = 0; // colour surfaces only
+};
+
+// A new surface record of the request (nothing made in GL yet).
+RenderSurfaceGL* NewColorSurfaceGL(TextureName texture, int width, int height, int dimension, int format,
+                                   uint32_t createFlags);
+RenderSurfaceGL* NewDepthSurfaceGL(TextureName texture, int width, int height, int depthFormat);
+
+// The GL pixel format and type of a colour render-texture format (false,
+// and the output untouched, for one without).
+bool GetColorFormatGL(int format, unsigned& glFormat, unsigned& glType);
+// Defines the colour surface's 2D texture (bound on unit 0) without
+// filtering or wrapping, as render textures are sampled.
+void DefineColorTexture2DGL(GLApi& gl, const RenderSurfaceGL& surface);
+// Makes the surface's renderbuffer with the storage format.
+void MakeRenderbufferGL(GLApi& gl, RenderSurfaceGL& surface, unsigned storage);
+// Attaches the depth surface (texture or renderbuffer) to the bound framebuffer.
+void AttachDepthSurfaceGL(GLApi& gl, const RenderSurfaceGL& depth);
+// Binds the texture on unit 0 through the current device.
+void BindOnUnit0GL(TextureName texture, int dimension);
+// Builds the mip chain of a colour surface that rendering has left, when it
+// asked for one.
+void BuildMipChainAfterRenderingGL(GLApi& gl, const RenderSurfaceGL* previous);
+
+// Deletes the surface (its texture through the device, its renderbuffer
+// unless the names of a lost context are being forgotten); a bound one is
+// first switched away from through the device's switchToMain.
+void DestroySurfaceGL(GLApi& gl, RenderSurfaceHandle& surface, void (*switchToMain)());
+
+RenderSurfaceGL* CurrentColorSurfaceGL();
+RenderSurfaceGL* CurrentDepthSurfaceGL();
+int CurrentFaceGL();
+// Whether the request differs from what is bound.
+bool IsCurrentTargetGL(const RenderSurfaceGL* color, const RenderSurfaceGL* depth, int face);
+void SetCurrentTargetGL(RenderSurfaceGL* color, RenderSurfaceGL* depth, int face);
+// False while a depth-format colour surface is bound: nothing writes colour.
+bool CurrentTargetHasColorGL();
+int CurrentColorFormatGL(GLApi& gl);
+int BackBufferFormatGL(GLApi& gl);
+// The bound framebuffer; on a GL error of the query, the fallback's value
+// (0 without one).
+unsigned GetBoundFramebufferGL(GLApi& gl, const unsigned* fallback);
+// The shell's framebuffer when it has installed itself, else the one bound
+// at the first switch or clear.
+unsigned EnsureMainFramebufferKnownGL(GLApi& gl);
+// The render-texture format a new render texture takes by default.
+int DefaultRenderTextureFormatGL(GLApi& gl);
+// Copies the rectangle of the bound framebuffer into the texture (bound on unit 0).
+void CopyIntoTextureGL(GLApi& gl, TextureName texture, int x, int y, int width, int height);
+// Forgets the binding state (a new context).
+void ResetRenderSurfaceStateGL();
