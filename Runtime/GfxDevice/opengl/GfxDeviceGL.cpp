@@ -1,5 +1,7 @@
 #include "Runtime/GfxDevice/opengl/GfxDeviceGL.h"
 
+#include "Runtime/GfxDevice/DeviceCaps.h"
+#include "Runtime/GfxDevice/VBO.h"
 #include "Runtime/GfxDevice/opengl/GLApi.h"
 #include "Runtime/GfxDevice/opengl/RenderSurfaceGL.h"
 
@@ -30,7 +32,24 @@ GfxDeviceGL::GfxDeviceGL(GLApi& gl, const GLDeviceTraits& traits) : m_GL(gl), m_
     ResetImmediateVertex();
 }
 
-GfxDeviceGL::~GfxDeviceGL() = default;
+GfxDeviceGL::~GfxDeviceGL()
+{
+    if (m_Framebuffer != 0 && m_GL.DeleteFramebuffers != nullptr)
+        m_GL.DeleteFramebuffers(1, &m_Framebuffer);
+    ResetRenderSurfaceStateGL();
+}
+
+void GfxDeviceGL::StartUp(int renderer)
+{
+    GfxDevice* previous = IsGfxDevice() ? &GetGfxDevice() : nullptr;
+    SetGfxDevice(this);
+    ResetRenderSurfaceStateGL();
+    InvalidateState();
+    SetGfxDevice(previous);
+    m_Renderer = renderer;
+    m_UsesOpenGLTextureCoords = true;
+    m_UsesHalfTexelOffset = false;
+}
 
 void GfxDeviceGL::InvalidateStateCache()
 {
@@ -91,43 +110,74 @@ void GfxDeviceGL::Clear(uint32_t flags, const float color[4], float depth, int s
         m_GL.Clear(bits);
 }
 
+bool GfxDeviceGL::SwitchBlendState(const DeviceBlendState* state, float alphaRef)
+{
+    if (state == m_BoundBlend && alphaRef == m_AlphaRef)
+        return false;
+    m_BoundBlend = state;
+    return state != nullptr;
+}
+
+bool GfxDeviceGL::SwitchStencilState(const DeviceStencilState* state, int stencilRef)
+{
+    if (state == m_BoundStencil && stencilRef == m_StencilRef)
+        return false;
+    m_BoundStencil = state;
+    return state != nullptr;
+}
+
+void GfxDeviceGL::ApplyColorWriteMask(const GfxBlendState& desc)
+{
+    // A depth-only target has a placeholder colour buffer nobody reads.
+    const int mask = CurrentTargetHasColorGL() ? desc.renderTargetWriteMask : 0;
+    if (mask == m_ColorWriteMask)
+        return;
+    m_GL.ColorMask((mask & kColorWriteR) != 0, (mask & kColorWriteG) != 0, (mask & kColorWriteB) != 0,
+                   (mask & kColorWriteA) != 0);
+    m_ColorWriteMask = mask;
+}
+
 DeviceDepthState* GfxDeviceGL::MakeDepthState(const GfxDepthState& state)
 {
-    auto inserted = m_DepthStates.insert(std::make_pair(state, DeviceDepthStateGL()));
-    DeviceDepthStateGL& result = inserted.first->second;
-    if (inserted.second)
-    {
-        result.sourceState = state;
-        result.glFunc = GLCompareFunction(state.depthFunc);
-    }
-    return &result;
+    return &FindOrMakeState(m_DepthStates, state,
+                            [&](DeviceDepthStateGL& made) { made.glFunc = GLCompareFunction(state.depthFunc); });
 }
 
 DeviceStencilState* GfxDeviceGL::MakeStencilState(const GfxStencilState& state)
 {
-    auto inserted = m_StencilStates.insert(std::make_pair(state, DeviceStencilStateGL()));
-    DeviceStencilStateGL& result = inserted.first->second;
-    if (inserted.second)
-    {
-        result.sourceState = state;
-        result.glFuncFront = GLCompareFunction(state.stencilFuncFront);
-        result.glFailFront = GLStencilOperation(state.stencilFailOpFront);
-        result.glZFailFront = GLStencilOperation(state.stencilZFailOpFront);
-        result.glPassFront = GLStencilOperation(state.stencilPassOpFront);
-        result.glFuncBack = GLCompareFunction(state.stencilFuncBack);
-        result.glFailBack = GLStencilOperation(state.stencilFailOpBack);
-        result.glZFailBack = GLStencilOperation(state.stencilZFailOpBack);
-        result.glPassBack = GLStencilOperation(state.stencilPassOpBack);
-    }
-    return &result;
+    return &FindOrMakeState(m_StencilStates, state, [&](DeviceStencilStateGL& made) {
+        made.glFuncFront = GLCompareFunction(state.stencilFuncFront);
+        made.glFailFront = GLStencilOperation(state.stencilFailOpFront);
+        made.glZFailFront = GLStencilOperation(state.stencilZFailOpFront);
+        made.glPassFront = GLStencilOperation(state.stencilPassOpFront);
+        made.glFuncBack = GLCompareFunction(state.stencilFuncBack);
+        made.glFailBack = GLStencilOperation(state.stencilFailOpBack);
+        made.glZFailBack = GLStencilOperation(state.stencilZFailOpBack);
+        made.glPassBack = GLStencilOperation(state.stencilPassOpBack);
+    });
 }
 
 DeviceRasterState* GfxDeviceGL::MakeRasterState(const GfxRasterState& state)
 {
-    auto inserted = m_RasterStates.insert(std::make_pair(state, DeviceRasterStateGL()));
-    if (inserted.second)
-        inserted.first->second.sourceState = state;
-    return &inserted.first->second;
+    return &FindOrMakeState(m_RasterStates, state, [](DeviceRasterStateGL&) {});
+}
+
+void GfxDeviceGL::FreeVertexBuffer(VBO* vbo)
+{
+    if (vbo == nullptr)
+        return;
+    UnregisterVertexBuffer(vbo);
+    delete vbo;
+}
+
+void GfxDeviceGL::PresentFrame()
+{
+    m_GL.Flush();
+}
+
+void GfxDeviceGL::GLFinish()
+{
+    m_GL.Finish();
 }
 
 void GfxDeviceGL::SetViewport(int x, int y, int width, int height)
@@ -170,6 +220,58 @@ void GfxDeviceGL::DisableScissor()
 void GfxDeviceGL::GetScissorRect(int values[4]) const
 {
     memcpy(values, m_ScissorRect, sizeof(m_ScissorRect));
+}
+
+unsigned GfxDeviceGL::EnsureFramebuffer()
+{
+    if (m_Framebuffer == 0 && DeviceCaps.hasRenderToTexture && m_GL.GenFramebuffers != nullptr)
+        m_GL.GenFramebuffers(1, &m_Framebuffer);
+    return m_Framebuffer;
+}
+
+RenderSurfaceHandle GfxDeviceGL::CreateColorSurface(TextureName texture, int width, int height, int, int dimension,
+                                                    int format, uint32_t createFlags)
+{
+    EnsureFramebuffer();
+    return m_Traits.surfaces->createColor(texture, width, height, dimension, format, createFlags);
+}
+
+RenderSurfaceHandle GfxDeviceGL::CreateDepthSurface(TextureName texture, int width, int height, int depthFormat,
+                                                    uint32_t)
+{
+    EnsureFramebuffer();
+    return m_Traits.surfaces->createDepth(texture, width, height, depthFormat);
+}
+
+void GfxDeviceGL::DestroySurface(RenderSurfaceHandle& surface)
+{
+    if (surface == nullptr)
+        return;
+    EnsureFramebuffer();
+    DestroySurfaceGL(m_GL, surface, m_Traits.surfaces->setTarget);
+    if (m_Traits.resetStateAfterSurfaceDestroyed)
+        InvalidateState();
+}
+
+void GfxDeviceGL::BindRenderTarget(int colorCount, const RenderSurfaceHandle* colors, RenderSurfaceHandle depth,
+                                   int face, uint32_t)
+{
+    const unsigned framebuffer = EnsureFramebuffer();
+    RenderSurfaceGL* color = colorCount > 0 && colors != nullptr ? static_cast<RenderSurfaceGL*>(colors[0]) : nullptr;
+    if (m_Traits.surfaces->setTarget(color, static_cast<RenderSurfaceGL*>(depth), face, framebuffer))
+    {
+        // The colour write mask depends on the target (none on a depth-only
+        // one): the next blend state goes through again.
+        m_BoundBlend = nullptr;
+    }
+}
+
+void GfxDeviceGL::CopyFramebufferToTexture(RenderSurfaceHandle color, RenderSurfaceHandle depth, int x, int y,
+                                           int width, int height)
+{
+    const unsigned framebuffer = EnsureFramebuffer();
+    m_Traits.surfaces->copyToTexture(static_cast<RenderSurfaceGL*>(color), static_cast<RenderSurfaceGL*>(depth), x, y,
+                                     width, height, framebuffer);
 }
 
 RenderSurfaceHandle GfxDeviceGL::CurrentColorSurface() const

@@ -21,6 +21,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 
 struct GLApi;
+struct RenderSurfaceFunctionsGL;
 
 struct DeviceDepthStateGL : DeviceDepthState
 {
@@ -57,10 +58,18 @@ struct GLDeviceTraits
     bool hasCubeMaps;
     int immediateTexCoordSize;   // floats of each texture coordinate an immediate vertex keeps
     int immediateFlushVertices;  // immediate geometry is drawn in pieces of about this many vertices
+    const RenderSurfaceFunctionsGL* surfaces;
+    bool resetStateAfterSurfaceDestroyed;
 };
 
 // Fills the index list of `quads` quads (two triangles each, four vertices apart).
 void FillQuadIndices(uint16_t* indices, int quads);
+
+// State objects are cached by the bytes of their description.
+struct BytesLess
+{
+    template <class T> bool operator()(const T& a, const T& b) const { return memcmp(&a, &b, sizeof(T)) < 0; }
+};
 
 class GfxDeviceGL : public GfxDevice
 {
@@ -109,6 +118,19 @@ public:
     bool ReadPixelsToImage(const PixelImageRef& image, int x, int y, int width, int height, int destinationX,
                            int destinationY) override;
 
+    void FreeVertexBuffer(VBO* vbo) override;
+
+    RenderSurfaceHandle CreateColorSurface(TextureName texture, int width, int height, int volumeDepth, int dimension,
+                                           int format, uint32_t createFlags) override;
+    RenderSurfaceHandle CreateDepthSurface(TextureName texture, int width, int height, int depthFormat,
+                                           uint32_t createFlags) override;
+    void DestroySurface(RenderSurfaceHandle& surface) override;
+    void BindRenderTarget(int colorCount, const RenderSurfaceHandle* colors, RenderSurfaceHandle depth, int face,
+                          uint32_t flags) override;
+    void CopyFramebufferToTexture(RenderSurfaceHandle color, RenderSurfaceHandle depth, int x, int y, int width,
+                                  int height) override;
+    // The framebuffer render surfaces are attached to, made on first need.
+    unsigned EnsureFramebuffer();
     RenderSurfaceHandle CurrentColorSurface() const override;
     RenderSurfaceHandle CurrentDepthSurface() const override;
     int DefaultRenderTextureFormat() const override;
@@ -116,6 +138,10 @@ public:
 
     void BeginFrame() override { m_InsideFrame = true; }
     void EndFrame() override { m_InsideFrame = false; }
+    // The shell presents the main renderbuffer; the device only hands the
+    // frame's commands to the driver.
+    void PresentFrame() override;
+    void GLFinish() override;
 
     void GLBegin(int primitive) override;
     void GLVertex(float x, float y, float z) override;
@@ -143,10 +169,25 @@ public:
 
 protected:
     GfxDeviceGL(GLApi& gl, const GLDeviceTraits& traits);
+    // Resets GL and the caches for a new device of the renderer, the device
+    // current meanwhile (buffers, surfaces and programs call back into it).
+    void StartUp(int renderer);
 
     // Forgets what GL holds: every cached value unknown, no state object
     // bound, identity matrices, no viewport or scissor, no immediate geometry.
     void InvalidateStateCache();
+    // Whether the blend (stencil) state and reference must reach GL: false
+    // for the bound one again, and for none; the state is bound either way.
+    bool SwitchBlendState(const DeviceBlendState* state, float alphaRef);
+    bool SwitchStencilState(const DeviceStencilState* state, int stencilRef);
+    // The blend state's colour write mask on the current target (none on a
+    // depth-only one), unless GL has it.
+    void ApplyColorWriteMask(const GfxBlendState& desc);
+    // The cached state object of the description, made by fill the first
+    // time it is asked for.
+    template <class Object, class Desc, class Fill>
+    static Object& FindOrMakeState(std::map<Desc, Object, BytesLess>& states, const Desc& desc, Fill fill);
+
     // The GL stencil operation of the engine's numbering.
     virtual unsigned GLStencilOperation(int op) const = 0;
     // Binds the texture for an upload: on unit 0, and unit 0 active.
@@ -168,6 +209,7 @@ protected:
 
     GLApi& m_GL;
     const GLDeviceTraits m_Traits;
+    unsigned m_Framebuffer = 0;
 
     // Render-state cache.
     int m_DepthFunc = -1;
@@ -190,11 +232,6 @@ protected:
     int m_ScissorRect[4] = {0, 0, 0, 0};
     Matrix4x4f m_World, m_View, m_Projection;
 
-    struct BytesLess
-    {
-        template <class T> bool operator()(const T& a, const T& b) const { return memcmp(&a, &b, sizeof(T)) < 0; }
-    };
-
 private:
     std::map<GfxDepthState, DeviceDepthStateGL, BytesLess> m_DepthStates;
     std::map<GfxStencilState, DeviceStencilStateGL, BytesLess> m_StencilStates;
@@ -213,3 +250,16 @@ private:
     CurrentVertex m_CurrentVertex;
     int m_ImmediatePrimitive = kPrimitiveTriangles;
 };
+
+template <class Object, class Desc, class Fill>
+Object& GfxDeviceGL::FindOrMakeState(std::map<Desc, Object, BytesLess>& states, const Desc& desc, Fill fill)
+{
+    auto inserted = states.insert(std::make_pair(desc, Object()));
+    Object& result = inserted.first->second;
+    if (inserted.second)
+    {
+        result.sourceState = desc;
+        fill(result);
+    }
+    return result;
+}

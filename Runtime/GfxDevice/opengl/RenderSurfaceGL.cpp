@@ -93,7 +93,8 @@ void BuildMipChainAfterRenderingGL(GLApi& gl, const RenderSurfaceGL* previous)
     gl.GenerateMipmap(GL_TEXTURE_2D);
 }
 
-void DestroySurfaceGL(GLApi& gl, RenderSurfaceHandle& handle, void (*switchToMain)())
+void DestroySurfaceGL(GLApi& gl, RenderSurfaceHandle& handle,
+                      bool (*setTarget)(RenderSurfaceGL*, RenderSurfaceGL*, int, unsigned))
 {
     RenderSurfaceGL* surface = static_cast<RenderSurfaceGL*>(handle);
     if (surface == nullptr)
@@ -106,7 +107,7 @@ void DestroySurfaceGL(GLApi& gl, RenderSurfaceHandle& handle, void (*switchToMai
         // would make GL create a new, leaked texture under it.
         if (surface == gCurrentColor)
             surface->flags &= ~uint32_t(kSurfaceCreateMipmap);
-        switchToMain();
+        setTarget(nullptr, nullptr, -1, 0);
     }
     if (surface->textureID != 0)
         GetGfxDevice().DeleteTextureName(surface->textureID);

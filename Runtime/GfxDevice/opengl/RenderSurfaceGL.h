@@ -40,10 +40,24 @@ void BindOnUnit0GL(TextureName texture, int dimension);
 // asked for one.
 void BuildMipChainAfterRenderingGL(GLApi& gl, const RenderSurfaceGL* previous);
 
+// How a device makes, binds and copies its surfaces.
+struct RenderSurfaceFunctionsGL
+{
+    RenderSurfaceGL* (*createColor)(TextureName texture, int width, int height, int dimension, int format,
+                                    uint32_t createFlags);
+    RenderSurfaceGL* (*createDepth)(TextureName texture, int width, int height, int depthFormat);
+    // Binds the surfaces (a null colour or depth: the main framebuffer) to
+    // the device's framebuffer and answers whether the target changed.
+    bool (*setTarget)(RenderSurfaceGL* color, RenderSurfaceGL* depth, int face, unsigned framebuffer);
+    void (*copyToTexture)(RenderSurfaceGL* color, RenderSurfaceGL* depth, int x, int y, int width, int height,
+                          unsigned framebuffer);
+};
+
 // Deletes the surface (its texture through the device, its renderbuffer
 // unless the names of a lost context are being forgotten); a bound one is
-// first switched away from through the device's switchToMain.
-void DestroySurfaceGL(GLApi& gl, RenderSurfaceHandle& surface, void (*switchToMain)());
+// first switched away from to the main framebuffer through setTarget.
+void DestroySurfaceGL(GLApi& gl, RenderSurfaceHandle& surface,
+                      bool (*setTarget)(RenderSurfaceGL*, RenderSurfaceGL*, int, unsigned));
 
 RenderSurfaceGL* CurrentColorSurfaceGL();
 RenderSurfaceGL* CurrentDepthSurfaceGL();

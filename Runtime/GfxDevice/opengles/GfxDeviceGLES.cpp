@@ -89,7 +89,9 @@ namespace
 {
 // GL_EXT_texture_format_BGRA8888 wants the same BGRA name as internal format
 // and format (a BGRA internal format with RGBA data is refused).
-const GLDeviceTraits kTraitsGLES = {"OpenGLES", GL_BGRA_EXT, false, 2, GfxDeviceGLES::kImmediateFlushVertices};
+// The device's state is reset after a surface goes.
+const GLDeviceTraits kTraitsGLES = {"OpenGLES", GL_BGRA_EXT, false, 2, GfxDeviceGLES::kImmediateFlushVertices,
+                                    &kRenderSurfacesGLES, true};
 } // namespace
 
 static_assert(sizeof(ImmediateVertexGLES) == GfxDeviceGLES::kImmediateVertexSize &&
@@ -104,25 +106,13 @@ GfxDeviceGLES::GfxDeviceGLES() : GfxDeviceGL(gGLES, kTraitsGLES)
         unit.Reset();
     FillQuadIndices(m_QuadIndices, kImmediateQuads);
     ConsolePrintf("Creating OpenGLES1.x graphics device\n");
-    // The buffers and surfaces call back into the current device while the
-    // state is reset.
-    GfxDevice* previous = IsGfxDevice() ? &GetGfxDevice() : nullptr;
-    SetGfxDevice(this);
-    ResetRenderSurfaceStateGL();
-    InvalidateState();
-    SetGfxDevice(previous);
-    m_Renderer = kGfxRendererOpenGLES;
-    m_UsesOpenGLTextureCoords = true;
-    m_UsesHalfTexelOffset = false;
+    StartUp(kGfxRendererOpenGLES);
 }
 
 GfxDeviceGLES::~GfxDeviceGLES()
 {
     delete m_StreamingBuffer;
     m_StreamingBuffer = nullptr;
-    if (m_Framebuffer != 0 && gGLES.DeleteFramebuffers != nullptr)
-        gGLES.DeleteFramebuffers(1, &m_Framebuffer);
-    ResetRenderSurfaceStateGL();
 }
 
 void GfxDeviceGLES::InvalidateState()
@@ -227,37 +217,22 @@ void GfxDeviceGLES::SetNormalizeAndBackface(int mode, bool mirrored)
 
 DeviceBlendState* GfxDeviceGLES::MakeBlendState(const GfxBlendState& state)
 {
-    auto inserted = m_BlendStates.insert(std::make_pair(state, DeviceBlendStateGLES()));
-    DeviceBlendStateGLES& result = inserted.first->second;
-    if (inserted.second)
-    {
-        result.sourceState = state;
-        result.glSrc = GLBlendSourceFactorES1(state.srcBlend);
-        result.glDst = GLBlendDestinationFactorES1(state.dstBlend);
-        result.glSrcAlpha = GLBlendSourceFactorES1(state.srcBlendAlpha);
-        result.glDstAlpha = GLBlendDestinationFactorES1(state.dstBlendAlpha);
-        result.glAlphaFunc = GLCompareFunctionES1(state.alphaTest);
-    }
-    return &result;
+    return &FindOrMakeState(m_BlendStates, state, [&](DeviceBlendStateGLES& made) {
+        made.glSrc = GLBlendSourceFactorES1(state.srcBlend);
+        made.glDst = GLBlendDestinationFactorES1(state.dstBlend);
+        made.glSrcAlpha = GLBlendSourceFactorES1(state.srcBlendAlpha);
+        made.glDstAlpha = GLBlendDestinationFactorES1(state.dstBlendAlpha);
+        made.glAlphaFunc = GLCompareFunctionES1(state.alphaTest);
+    });
 }
 
 void GfxDeviceGLES::BindBlendState(const DeviceBlendState* base, float alphaRef)
 {
+    if (!SwitchBlendState(base, alphaRef))
+        return;
     const DeviceBlendStateGLES* state = static_cast<const DeviceBlendStateGLES*>(base);
-    if (state == m_BoundBlend && alphaRef == m_AlphaRef)
-        return;
-    m_BoundBlend = state;
-    if (state == nullptr)
-        return;
     const GfxBlendState& desc = state->sourceState;
-
-    const int mask = CurrentTargetHasColorGL() ? desc.renderTargetWriteMask : 0;
-    if (mask != m_ColorWriteMask)
-    {
-        gGLES.ColorMask((mask & kColorWriteR) != 0, (mask & kColorWriteG) != 0, (mask & kColorWriteB) != 0,
-                        (mask & kColorWriteA) != 0);
-        m_ColorWriteMask = mask;
-    }
+    ApplyColorWriteMask(desc);
 
     bool blending = !(desc.srcBlend == kBlendOne && desc.dstBlend == kBlendZero && desc.srcBlendAlpha == kBlendOne &&
                       desc.dstBlendAlpha == kBlendZero);
@@ -348,13 +323,10 @@ void GfxDeviceGLES::BindDepthState(const DeviceDepthState* base)
 
 void GfxDeviceGLES::BindStencilState(const DeviceStencilState* base, int stencilRef)
 {
+    if (!SwitchStencilState(base, stencilRef))
+        return;
     // Front values drive GL; ES 1.1 has no separate back-face stencil.
     const DeviceStencilStateGL* state = static_cast<const DeviceStencilStateGL*>(base);
-    if (state == m_BoundStencil && stencilRef == m_StencilRef)
-        return;
-    m_BoundStencil = state;
-    if (state == nullptr)
-        return;
     const GfxStencilState& desc = state->sourceState;
     if (desc.stencilEnable)
         gGLES.Enable(GL_STENCIL_TEST);
@@ -776,31 +748,11 @@ VBO* GfxDeviceGLES::NewVertexBuffer()
     return vbo;
 }
 
-void GfxDeviceGLES::FreeVertexBuffer(VBO* vbo)
-{
-    if (vbo == nullptr)
-        return;
-    UnregisterVertexBuffer(vbo);
-    delete vbo;
-}
-
 DynamicVBO& GfxDeviceGLES::StreamingVertexBuffer()
 {
     if (m_StreamingBuffer == nullptr)
         m_StreamingBuffer = new DynamicGLESVBO();
     return *m_StreamingBuffer;
-}
-
-void GfxDeviceGLES::PresentFrame()
-{
-    // The shell presents the main renderbuffer; the device only hands the
-    // frame's commands to the driver.
-    gGLES.Flush();
-}
-
-void GfxDeviceGLES::GLFinish()
-{
-    gGLES.Finish();
 }
 
 void GfxDeviceGLES::RebuildGpuObjects()

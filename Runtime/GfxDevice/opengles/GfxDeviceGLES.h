@@ -13,9 +13,9 @@
 // One class in several files: GfxDeviceGLES.cpp holds the core (creation,
 // render state, matrices, lighting, fog, texture units, draw preparation);
 // _Caps.cpp the capability detection, _Combiners.cpp the texture combiners,
-// _Textures.cpp the texture units' part of texture deletion, _Surfaces.cpp
-// the render surfaces, _Immediate.cpp the immediate-mode draw. VBOGLES holds
-// the buffers.
+// _Textures.cpp the texture units' part of texture deletion, _Immediate.cpp
+// the immediate-mode draw. RenderSurfaceGLES makes and binds the render
+// surfaces, VBOGLES holds the buffers.
 
 #include <map>
 
@@ -126,26 +126,12 @@ public:
     void FogOff() override;
 
     VBO* NewVertexBuffer() override;
-    void FreeVertexBuffer(VBO* vbo) override;
     DynamicVBO& StreamingVertexBuffer() override;
 
     void DeleteTextureName(TextureName texture) override;
 
-    RenderSurfaceHandle CreateColorSurface(TextureName texture, int width, int height, int volumeDepth, int dimension,
-                                           int format, uint32_t createFlags) override;
-    RenderSurfaceHandle CreateDepthSurface(TextureName texture, int width, int height, int depthFormat,
-                                           uint32_t createFlags) override;
-    void DestroySurface(RenderSurfaceHandle& surface) override;
-    void BindRenderTarget(int colorCount, const RenderSurfaceHandle* colors, RenderSurfaceHandle depth, int face,
-                          uint32_t flags) override;
     void DiscardContents(RenderSurfaceHandle) override {}
-    void CopyFramebufferToTexture(RenderSurfaceHandle color, RenderSurfaceHandle depth, int x, int y, int width,
-                                  int height) override;
-    // The framebuffer render surfaces are attached to, made on first need.
-    unsigned EnsureFramebuffer();
 
-    void PresentFrame() override;
-    void GLFinish() override;
 
     bool PrepareDraw(bool immediate) override;
 
@@ -180,7 +166,6 @@ private:
     void LoadTextureMatrix(const Matrix4x4f& matrix);
 
     // Render-state cache beyond GfxDeviceGL's.
-    unsigned m_Framebuffer = 0;
     bool m_Mirrored = false;
     bool m_RevertBackfacing = false;
     int m_NormalizeMode = -1;

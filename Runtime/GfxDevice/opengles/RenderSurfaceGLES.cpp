@@ -26,11 +26,6 @@ void DetachAndBindMain()
     gGLES.BindFramebuffer(GL_FRAMEBUFFER_OES, main);
 }
 
-void SwitchToMain()
-{
-    SetRenderTargetGLES(nullptr, nullptr, -1, 0);
-}
-} // namespace
 
 RenderSurfaceGL* CreateColorSurfaceGLES(TextureName texture, int width, int height, int dimension, int format,
                                         uint32_t createFlags)
@@ -65,11 +60,6 @@ RenderSurfaceGL* CreateDepthSurfaceGLES(TextureName texture, int width, int heig
     gGLES.TexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16_OES, width, height, 0, GL_DEPTH_COMPONENT16_OES,
                      GL_UNSIGNED_BYTE, nullptr);
     return surface;
-}
-
-void DestroySurfaceGLES(RenderSurfaceHandle& handle)
-{
-    DestroySurfaceGL(gGLES, handle, &SwitchToMain);
 }
 
 bool SetRenderTargetGLES(RenderSurfaceGL* color, RenderSurfaceGL* depth, int face, unsigned framebuffer)
@@ -116,3 +106,7 @@ void CopyFramebufferToTextureGLES(RenderSurfaceGL* color, RenderSurfaceGL* depth
     }
     CopyIntoTextureGL(gGLES, color->textureID, x, y, width, height);
 }
+} // namespace
+
+const RenderSurfaceFunctionsGL kRenderSurfacesGLES = {&CreateColorSurfaceGLES, &CreateDepthSurfaceGLES,
+                                                      &SetRenderTargetGLES, &CopyFramebufferToTextureGLES};

@@ -69,7 +69,8 @@ GfxDevice* CreateGfxDeviceGLES20()
 namespace
 {
 // GL_APPLE_texture_format_BGRA8888 takes BGRA data into an RGBA texture.
-const GLDeviceTraits kTraitsGLES20 = {"OpenGLES 2.0", GL_RGBA, true, 3, GfxDeviceGLES20::kImmediateFlushVertices};
+const GLDeviceTraits kTraitsGLES20 = {"OpenGLES 2.0", GL_RGBA, true, 3, GfxDeviceGLES20::kImmediateFlushVertices,
+                                      &kRenderSurfacesGLES20, false};
 } // namespace
 
 static_assert(GfxDeviceGL::kImmediateTexCoordOffset + sizeof(float) * 3 * 8 == GfxDeviceGLES20::kImmediateVertexSize,
@@ -80,16 +81,7 @@ GfxDeviceGLES20::GfxDeviceGLES20() : GfxDeviceGL(gGL, kTraitsGLES20)
     ConsolePrintf("Creating OpenGLES2.0 graphics device\n");
     for (int& kind : m_LightKinds)
         kind = kLightDirectional;
-    // The device must be current while it resets GL state (programs and
-    // buffers call back into it).
-    GfxDevice* previous = IsGfxDevice() ? &GetGfxDevice() : nullptr;
-    SetGfxDevice(this);
-    ResetRenderSurfaceStateGL();
-    InvalidateState();
-    SetGfxDevice(previous);
-    m_Renderer = kGfxRendererOpenGLES20;
-    m_UsesOpenGLTextureCoords = true;
-    m_UsesHalfTexelOffset = false;
+    StartUp(kGfxRendererOpenGLES20);
 }
 
 GfxDeviceGLES20::~GfxDeviceGLES20()
@@ -102,9 +94,6 @@ GfxDeviceGLES20::~GfxDeviceGLES20()
     m_DynamicVBO = nullptr;
     if (m_QuadIndexBuffer != 0 && gGL.DeleteBuffers != nullptr)
         gGL.DeleteBuffers(1, &m_QuadIndexBuffer);
-    if (m_AuxFramebuffer != 0 && gGL.DeleteFramebuffers != nullptr)
-        gGL.DeleteFramebuffers(1, &m_AuxFramebuffer);
-    ResetRenderSurfaceStateGL();
 }
 
 void GfxDeviceGLES20::InvalidateState()
@@ -184,40 +173,25 @@ void GfxDeviceGLES20::ApplyFrontFace()
 
 DeviceBlendState* GfxDeviceGLES20::MakeBlendState(const GfxBlendState& state)
 {
-    auto inserted = m_BlendStates.insert(std::make_pair(state, DeviceBlendStateGLES20()));
-    DeviceBlendStateGLES20& result = inserted.first->second;
-    if (inserted.second)
-    {
-        result.sourceState = state;
-        result.glSrc = GLBlendFactorES20(state.srcBlend);
-        result.glDst = GLBlendFactorES20(state.dstBlend);
-        result.glSrcAlpha = GLBlendFactorES20(state.srcBlendAlpha);
-        result.glDstAlpha = GLBlendFactorES20(state.dstBlendAlpha);
-        result.glOp = GLBlendOpES20(state.blendOp);
-        result.glOpAlpha = GLBlendOpES20(state.blendOpAlpha);
-    }
-    return &result;
+    return &FindOrMakeState(m_BlendStates, state, [&](DeviceBlendStateGLES20& made) {
+        made.glSrc = GLBlendFactorES20(state.srcBlend);
+        made.glDst = GLBlendFactorES20(state.dstBlend);
+        made.glSrcAlpha = GLBlendFactorES20(state.srcBlendAlpha);
+        made.glDstAlpha = GLBlendFactorES20(state.dstBlendAlpha);
+        made.glOp = GLBlendOpES20(state.blendOp);
+        made.glOpAlpha = GLBlendOpES20(state.blendOpAlpha);
+    });
 }
 
 void GfxDeviceGLES20::BindBlendState(const DeviceBlendState* base, float alphaRef)
 {
+    if (!SwitchBlendState(base, alphaRef))
+        return;
     const DeviceBlendStateGLES20* state = static_cast<const DeviceBlendStateGLES20*>(base);
-    if (state == m_BoundBlend && alphaRef == m_AlphaRef)
-        return;
-    m_BoundBlend = state;
-    if (state == nullptr)
-        return;
     const GfxBlendState& desc = state->sourceState;
     const bool blendOff = desc.srcBlend == kBlendOne && desc.dstBlend == kBlendZero &&
                           desc.srcBlendAlpha == kBlendOne && desc.dstBlendAlpha == kBlendZero;
-    // A depth-only target has a placeholder colour buffer nobody reads.
-    int mask = CurrentTargetHasColorGL() ? desc.renderTargetWriteMask : 0;
-    if (mask != m_ColorWriteMask)
-    {
-        gGL.ColorMask((mask & kColorWriteR) != 0, (mask & kColorWriteG) != 0, (mask & kColorWriteB) != 0,
-                      (mask & kColorWriteA) != 0);
-        m_ColorWriteMask = mask;
-    }
+    ApplyColorWriteMask(desc);
     if (blendOff)
         SetGLCapability(GL_BLEND, 0, m_BlendEnabled);
     else
@@ -281,12 +255,9 @@ void GfxDeviceGLES20::BindDepthState(const DeviceDepthState* base)
 
 void GfxDeviceGLES20::BindStencilState(const DeviceStencilState* base, int stencilRef)
 {
+    if (!SwitchStencilState(base, stencilRef))
+        return;
     const DeviceStencilStateGL* state = static_cast<const DeviceStencilStateGL*>(base);
-    if (state == m_BoundStencil && stencilRef == m_StencilRef)
-        return;
-    m_BoundStencil = state;
-    if (state == nullptr)
-        return;
     const GfxStencilState& desc = state->sourceState;
     SetGLCapability(GL_STENCIL_TEST, desc.stencilEnable ? 1 : 0, m_StencilEnabled);
     if (DeviceCaps.hasTwoSidedStencil)
@@ -609,29 +580,11 @@ VBO* GfxDeviceGLES20::NewVertexBuffer()
     return vbo;
 }
 
-void GfxDeviceGLES20::FreeVertexBuffer(VBO* vbo)
-{
-    if (vbo == nullptr)
-        return;
-    UnregisterVertexBuffer(vbo);
-    delete vbo;
-}
-
 DynamicVBO& GfxDeviceGLES20::StreamingVertexBuffer()
 {
     if (m_DynamicVBO == nullptr)
         m_DynamicVBO = new DynamicGLES2VBO();
     return *m_DynamicVBO;
-}
-
-void GfxDeviceGLES20::PresentFrame()
-{
-    gGL.Flush();
-}
-
-void GfxDeviceGLES20::GLFinish()
-{
-    gGL.Finish();
 }
 
 void GfxDeviceGLES20::UseGLProgram(unsigned program)
@@ -941,7 +894,7 @@ void GfxDeviceGLES20::RebuildGpuObjects()
     // died with the old context, and the reload's new programs may get the
     // same numbers.
     ClearFixedFunctionCaches();
-    m_AuxFramebuffer = 0;
+    m_Framebuffer = 0;
     m_QuadIndexBuffer = 0;
     ResetRenderSurfaceStateGL();
     InvalidateState();

@@ -12,7 +12,7 @@
 // One class in several files: GfxDeviceGLES20.cpp holds the core (creation,
 // render state, matrices, fixed-function state, programs, draw preparation);
 // _Caps.cpp the capability detection, _Textures.cpp the texture units' part
-// of uploads and deletion, _Surfaces.cpp the render surfaces, _Immediate.cpp
+// of uploads and deletion, _Surfaces.cpp discarding surface contents, _Immediate.cpp
 // the immediate-mode draw.
 
 #include <map>
@@ -109,26 +109,12 @@ public:
     void FogOff() override;
 
     VBO* NewVertexBuffer() override;
-    void FreeVertexBuffer(VBO* vbo) override;
     DynamicVBO& StreamingVertexBuffer() override;
 
     void DeleteTextureName(TextureName texture) override;
 
-    RenderSurfaceHandle CreateColorSurface(TextureName texture, int width, int height, int volumeDepth, int dimension,
-                                           int format, uint32_t createFlags) override;
-    RenderSurfaceHandle CreateDepthSurface(TextureName texture, int width, int height, int depthFormat,
-                                           uint32_t createFlags) override;
-    void DestroySurface(RenderSurfaceHandle& surface) override;
-    void BindRenderTarget(int colorCount, const RenderSurfaceHandle* colors, RenderSurfaceHandle depth, int face,
-                          uint32_t flags) override;
     void DiscardContents(RenderSurfaceHandle surface) override;
-    void CopyFramebufferToTexture(RenderSurfaceHandle color, RenderSurfaceHandle depth, int x, int y, int width,
-                                  int height) override;
-    // The framebuffer render surfaces are attached to, made on first need.
-    unsigned EnsureAuxFramebuffer();
 
-    void PresentFrame() override;
-    void GLFinish() override;
 
     bool PrepareDraw(bool immediate) override;
 
@@ -177,7 +163,6 @@ private:
     void ApplyBuiltinInstanceParams(const BuiltinParamBindings& bindings);
 
     // Render-state cache beyond GfxDeviceGL's.
-    unsigned m_AuxFramebuffer = 0;
     int m_BlendOp = -1, m_BlendOpAlpha = -1;
     uint8_t m_UserBackface = 0;
     uint8_t m_InvertBackface = 0;

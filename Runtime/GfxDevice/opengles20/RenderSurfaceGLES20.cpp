@@ -38,11 +38,8 @@ void DetachAndBindMain()
     gGL.BindFramebuffer(GL_FRAMEBUFFER, main);
 }
 
-void SwitchToMain()
-{
-    SetRenderTargetGLES20(nullptr, nullptr, -1, 0);
-}
-} // namespace
+bool SetRenderTargetGLES20(RenderSurfaceGL* color, RenderSurfaceGL* depth, int face, unsigned framebuffer);
+void DiscardAttachments(bool colorDiscard, bool depthDiscard, const RenderSurfaceGL* depth);
 
 RenderSurfaceGL* CreateColorSurfaceGLES20(TextureName texture, int width, int height, int dimension, int format,
                                           uint32_t createFlags)
@@ -97,11 +94,6 @@ RenderSurfaceGL* CreateDepthSurfaceGLES20(TextureName texture, int width, int he
     gGL.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     gGL.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     return surface;
-}
-
-void DestroySurfaceGLES20(RenderSurfaceHandle& handle)
-{
-    DestroySurfaceGL(gGL, handle, &SwitchToMain);
 }
 
 bool SetRenderTargetGLES20(RenderSurfaceGL* color, RenderSurfaceGL* depth, int face, unsigned framebuffer)
@@ -168,15 +160,12 @@ bool IsMultisampleActive(unsigned framebuffer)
     return shell != nullptr && shell->IsMultisampleActive(framebuffer);
 }
 
-namespace
-{
 unsigned TextureOf(const RenderSurfaceGL* surface)
 {
     if (surface == nullptr || (surface->colorSurface && IsDepthRenderTextureFormat(surface->format)))
         return 0;
     return unsigned(surface->textureID);
 }
-} // namespace
 
 void CopyFramebufferToTextureGLES20(RenderSurfaceGL* color, RenderSurfaceGL* depth, int x, int y,
                                     int width, int height, unsigned framebuffer)
@@ -223,6 +212,10 @@ void CopyFramebufferToTextureGLES20(RenderSurfaceGL* color, RenderSurfaceGL* dep
         gGL.BindFramebuffer(GL_FRAMEBUFFER, GLuint(previousFramebuffer));
         SetRenderTargetGLES20(previousColor, previousDepth, previousFace, framebuffer);
     }
-    DestroySurfaceGLES20(tempColor);
-    DestroySurfaceGLES20(tempDepth);
+    DestroySurfaceGL(gGL, tempColor, &SetRenderTargetGLES20);
+    DestroySurfaceGL(gGL, tempDepth, &SetRenderTargetGLES20);
 }
+} // namespace
+
+const RenderSurfaceFunctionsGL kRenderSurfacesGLES20 = {&CreateColorSurfaceGLES20, &CreateDepthSurfaceGLES20,
+                                                        &SetRenderTargetGLES20, &CopyFramebufferToTextureGLES20};
