@@ -196,6 +196,10 @@ protected:
     virtual int ImmediateTexCoordUnits() const { return kMaxImmediateTexCoords; }
     // Draws the collected immediate vertices.
     virtual void DrawImmediate() = 0;
+    // The draw call of the collected immediate vertices, once their arrays
+    // are set up and the draw prepared; quads index through quadIndices
+    // (client memory, or an offset into the bound index buffer).
+    void IssueImmediateDraw(const void* quadIndices);
 
     const uint8_t* ImmediateVertexData() const { return m_ImmediateVertices.data(); }
     int ImmediateVertexCount() const { return int(m_ImmediateVertices.size() / ImmediateVertexSize()); }

@@ -5,6 +5,7 @@
 
 #include "Runtime/GfxDevice/opengl/GfxDeviceGL.h"
 
+#include "Runtime/GfxDevice/opengl/GLApi.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 namespace
@@ -99,6 +100,36 @@ void GfxDeviceGL::GLMultiTexCoord(int unit, float x, float y, float z)
     m_CurrentVertex.texCoords[unit][0] = x;
     m_CurrentVertex.texCoords[unit][1] = y;
     m_CurrentVertex.texCoords[unit][2] = z;
+}
+
+void GfxDeviceGL::IssueImmediateDraw(const void* quadIndices)
+{
+    const int n = ImmediateVertexCount();
+    const uint64_t start = GetHostTicks();
+    int primitives = 0;
+    switch (m_ImmediatePrimitive)
+    {
+    case kPrimitiveTriangles:
+        m_GL.DrawArrays(GL_TRIANGLES, 0, n);
+        primitives = n / 3;
+        break;
+    case kPrimitiveTriangleStripDeprecated:
+        m_GL.DrawArrays(GL_TRIANGLE_STRIP, 0, n);
+        // A strip of fewer than three vertices draws nothing (not a
+        // negative count).
+        primitives = n > 2 ? n - 2 : 0;
+        break;
+    case kPrimitiveQuads:
+        m_GL.DrawElements(GL_TRIANGLES, 3 * (n / 2), GL_UNSIGNED_SHORT, quadIndices);
+        primitives = n / 2;
+        break;
+    case kPrimitiveLines:
+        m_GL.DrawArrays(GL_LINES, 0, n);
+        primitives = n / 2;
+        break;
+    default: break;
+    }
+    m_Stats.AddDrawCall(primitives, n, GetHostTicks() - start);
 }
 
 void GfxDeviceGL::GLEnd()

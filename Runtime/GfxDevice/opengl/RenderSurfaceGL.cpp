@@ -85,12 +85,37 @@ void BindOnUnit0GL(TextureName texture, int dimension)
     GetGfxDevice().SetTexture(kShaderFragment, 0, 0, texture, dimension, INFINITY);
 }
 
-void BuildMipChainAfterRenderingGL(GLApi& gl, const RenderSurfaceGL* previous)
+bool BeginRenderTargetSwitchGL(GLApi& gl, const RenderSurfaceGL* color, const RenderSurfaceGL* depth, int face)
 {
-    if (previous == nullptr || !(previous->flags & kSurfaceCreateMipmap) || previous->textureID == 0)
-        return;
-    BindOnUnit0GL(previous->textureID, kTexDim2D);
-    gl.GenerateMipmap(GL_TEXTURE_2D);
+    if (IsCurrentTargetGL(color, depth, face))
+        return false;
+    EnsureMainFramebufferKnownGL(gl);
+    GetGfxDevice().GetStats().renderTargetChanges++;
+    return true;
+}
+
+void EndRenderTargetSwitchGL(GLApi& gl, RenderSurfaceGL* color, RenderSurfaceGL* depth, int face,
+                             bool rebuildBoundColor)
+{
+    // The mip chain of a render texture is built when rendering to it ends.
+    const RenderSurfaceGL* previous = gCurrentColor;
+    if (previous != nullptr && (rebuildBoundColor || previous != color) && (previous->flags & kSurfaceCreateMipmap) &&
+        previous->textureID != 0)
+    {
+        BindOnUnit0GL(previous->textureID, kTexDim2D);
+        gl.GenerateMipmap(GL_TEXTURE_2D);
+    }
+    SetCurrentTargetGL(color, depth, face);
+}
+
+void AttachColorSurfaceGL(GLApi& gl, const RenderSurfaceGL& color, unsigned textureTarget, bool detachWithoutOne)
+{
+    if (color.textureID != 0 && !IsDepthRenderTextureFormat(color.format))
+        gl.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, textureTarget, GLuint(color.textureID), 0);
+    else if (color.renderbuffer != 0)
+        gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color.renderbuffer);
+    else if (detachWithoutOne)
+        gl.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
 }
 
 void DestroySurfaceGL(GLApi& gl, RenderSurfaceHandle& handle,

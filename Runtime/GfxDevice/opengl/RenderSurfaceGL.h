@@ -32,13 +32,22 @@ bool GetColorFormatGL(int format, unsigned& glFormat, unsigned& glType);
 void DefineColorTexture2DGL(GLApi& gl, const RenderSurfaceGL& surface);
 // Makes the surface's renderbuffer with the storage format.
 void MakeRenderbufferGL(GLApi& gl, RenderSurfaceGL& surface, unsigned storage);
+// The start of a switch of render target: false when the surfaces are bound
+// already; else the main framebuffer is known and the change counted.
+bool BeginRenderTargetSwitchGL(GLApi& gl, const RenderSurfaceGL* color, const RenderSurfaceGL* depth, int face);
+// The end of one: the mip chain of the colour surface rendering has left
+// (when it asked for one, and unless it stays bound while
+// rebuildBoundColor is false), and the new binding recorded.
+void EndRenderTargetSwitchGL(GLApi& gl, RenderSurfaceGL* color, RenderSurfaceGL* depth, int face,
+                             bool rebuildBoundColor);
+// Attaches the colour surface to the bound framebuffer: its texture (at the
+// texture target) unless it is a depth-format placeholder, else its
+// renderbuffer, else (detachWithoutOne) no texture.
+void AttachColorSurfaceGL(GLApi& gl, const RenderSurfaceGL& color, unsigned textureTarget, bool detachWithoutOne);
 // Attaches the depth surface (texture or renderbuffer) to the bound framebuffer.
 void AttachDepthSurfaceGL(GLApi& gl, const RenderSurfaceGL& depth);
 // Binds the texture on unit 0 through the current device.
 void BindOnUnit0GL(TextureName texture, int dimension);
-// Builds the mip chain of a colour surface that rendering has left, when it
-// asked for one.
-void BuildMipChainAfterRenderingGL(GLApi& gl, const RenderSurfaceGL* previous);
 
 // How a device makes, binds and copies its surfaces.
 struct RenderSurfaceFunctionsGL

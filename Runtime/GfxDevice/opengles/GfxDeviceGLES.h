@@ -132,7 +132,6 @@ public:
 
     void DiscardContents(RenderSurfaceHandle) override {}
 
-
     bool PrepareDraw(bool immediate) override;
 
     bool TexGenNeedsPosition(int unit) const override

@@ -12,7 +12,6 @@
 
 void GfxDeviceGLES::DrawImmediate()
 {
-    const int n = ImmediateVertexCount();
     const uint8_t* base = ImmediateVertexData();
     const GLsizei stride = kImmediateVertexSize;
     const uint8_t* position = base + offsetof(ImmediateVertexGLES, position);
@@ -42,28 +41,6 @@ void GfxDeviceGLES::DrawImmediate()
                                   base + offsetof(ImmediateVertexGLES, texCoords) + sizeof(float) * 2 * unit);
     }
     PrepareDraw(true);
-    const uint64_t start = GetHostTicks();
-    int primitives = 0;
-    switch (ImmediatePrimitive())
-    {
-    case kPrimitiveTriangles:
-        gGLES.DrawArrays(GL_TRIANGLES, 0, n);
-        primitives = n / 3;
-        break;
-    case kPrimitiveTriangleStripDeprecated:
-        gGLES.DrawArrays(GL_TRIANGLE_STRIP, 0, n);
-        primitives = n > 2 ? n - 2 : 0;
-        break;
-    case kPrimitiveQuads:
-        gGLES.DrawElements(GL_TRIANGLES, 3 * (n / 2), GL_UNSIGNED_SHORT, m_QuadIndices);
-        primitives = n / 2;
-        break;
-    case kPrimitiveLines:
-        gGLES.DrawArrays(GL_LINES, 0, n);
-        primitives = n / 2;
-        break;
-    default: break;
-    }
-    m_Stats.AddDrawCall(primitives, n, GetHostTicks() - start);
+    IssueImmediateDraw(m_QuadIndices);
     ResetClientArrays();
 }

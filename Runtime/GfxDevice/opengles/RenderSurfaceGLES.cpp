@@ -64,29 +64,17 @@ RenderSurfaceGL* CreateDepthSurfaceGLES(TextureName texture, int width, int heig
 
 bool SetRenderTargetGLES(RenderSurfaceGL* color, RenderSurfaceGL* depth, int face, unsigned framebuffer)
 {
-    if (IsCurrentTargetGL(color, depth, face))
+    if (!BeginRenderTargetSwitchGL(gGLES, color, depth, face))
         return false;
-    EnsureMainFramebufferKnownGL(gGLES);
-    GetGfxDevice().GetStats().renderTargetChanges++;
     if (color == nullptr || depth == nullptr)
         DetachAndBindMain();
     else
     {
         gGLES.BindFramebuffer(GL_FRAMEBUFFER_OES, framebuffer);
-        if (color->textureID != 0 && !IsDepthRenderTextureFormat(color->format))
-            gGLES.FramebufferTexture2D(GL_FRAMEBUFFER_OES, GL_COLOR_ATTACHMENT0_OES, GL_TEXTURE_2D,
-                                       GLuint(color->textureID), 0);
-        else if (color->renderbuffer != 0)
-            gGLES.FramebufferRenderbuffer(GL_FRAMEBUFFER_OES, GL_COLOR_ATTACHMENT0_OES, GL_RENDERBUFFER_OES,
-                                          color->renderbuffer);
-        else
-            gGLES.FramebufferTexture2D(GL_FRAMEBUFFER_OES, GL_COLOR_ATTACHMENT0_OES, GL_TEXTURE_2D, 0, 0);
+        AttachColorSurfaceGL(gGLES, *color, GL_TEXTURE_2D, true);
         AttachDepthSurfaceGL(gGLES, *depth);
     }
-    // The mip chain of a render texture is built when rendering to it ends.
-    RenderSurfaceGL* previous = CurrentColorSurfaceGL();
-    BuildMipChainAfterRenderingGL(gGLES, previous != color ? previous : nullptr);
-    SetCurrentTargetGL(color, depth, face);
+    EndRenderTargetSwitchGL(gGLES, color, depth, face, false);
     return true;
 }
 

@@ -18,7 +18,6 @@ int GfxDeviceGLES20::ImmediateTexCoordUnits() const
 
 void GfxDeviceGLES20::DrawImmediate()
 {
-    const int n = ImmediateVertexCount();
     const int primitive = ImmediatePrimitive();
     ResetVertexAttributes();
     if (primitive == kPrimitiveQuads && m_QuadIndexBuffer == 0)
@@ -60,31 +59,7 @@ void GfxDeviceGLES20::DrawImmediate()
     // without colours must not turn them into the constant colour.
     m_VertexColorsPresent = true;
     if (PrepareDraw(true))
-    {
-        const uint64_t start = GetHostTicks();
-        int primitives = 0;
-        switch (primitive)
-        {
-        case kPrimitiveTriangles:
-            gGL.DrawArrays(GL_TRIANGLES, 0, n);
-            primitives = n / 3;
-            break;
-        case kPrimitiveTriangleStripDeprecated:
-            gGL.DrawArrays(GL_TRIANGLE_STRIP, 0, n);
-            primitives = n - 2;
-            break;
-        case kPrimitiveQuads:
-            gGL.DrawElements(GL_TRIANGLES, (n / 2) * 3, GL_UNSIGNED_SHORT, nullptr);
-            primitives = n / 2;
-            break;
-        case kPrimitiveLines:
-            gGL.DrawArrays(GL_LINES, 0, n);
-            primitives = n / 2;
-            break;
-        default: break;
-        }
-        m_Stats.AddDrawCall(primitives, n, GetHostTicks() - start);
-    }
+        IssueImmediateDraw(nullptr);
     gGL.BindBuffer(GL_ARRAY_BUFFER, 0);
     gGL.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
     ResetVertexAttributes();

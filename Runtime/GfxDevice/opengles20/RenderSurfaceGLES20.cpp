@@ -98,32 +98,24 @@ RenderSurfaceGL* CreateDepthSurfaceGLES20(TextureName texture, int width, int he
 
 bool SetRenderTargetGLES20(RenderSurfaceGL* color, RenderSurfaceGL* depth, int face, unsigned framebuffer)
 {
-    if (IsCurrentTargetGL(color, depth, face))
+    if (!BeginRenderTargetSwitchGL(gGL, color, depth, face))
         return false;
-    EnsureMainFramebufferKnownGL(gGL);
-    GetGfxDevice().GetStats().renderTargetChanges++;
     if (color == nullptr || depth == nullptr)
         DetachAndBindMain();
     else
     {
         gGL.BindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-        if (!IsDepthRenderTextureFormat(color->format) && color->textureID != 0)
-        {
-            const GLenum target = color->dimension == kTexDimCUBE
-                                      ? GL_TEXTURE_CUBE_MAP_POSITIVE_X + GLenum(face < 0 ? 0 : face)
-                                      : GL_TEXTURE_2D;
-            gGL.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, target, GLuint(color->textureID), 0);
-        }
-        else if (color->renderbuffer != 0)
-            gGL.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color->renderbuffer);
+        AttachColorSurfaceGL(gGL, *color,
+                             color->dimension == kTexDimCUBE ? GL_TEXTURE_CUBE_MAP_POSITIVE_X + GLenum(face < 0 ? 0 : face)
+                                                             : GL_TEXTURE_2D,
+                             false);
         AttachDepthSurfaceGL(gGL, *depth);
         DiscardAttachments(color->discardRequested, depth->discardRequested, depth);
         color->discardRequested = false;
         depth->discardRequested = false;
         gGL.CheckFramebufferStatus(GL_FRAMEBUFFER);
     }
-    BuildMipChainAfterRenderingGL(gGL, CurrentColorSurfaceGL());
-    SetCurrentTargetGL(color, depth, face);
+    EndRenderTargetSwitchGL(gGL, color, depth, face, true);
     return true;
 }
 
