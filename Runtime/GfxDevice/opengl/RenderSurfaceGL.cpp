@@ -20,6 +20,9 @@ int gMainFramebuffer = -1;
 RenderSurfaceGL* NewColorSurfaceGL(TextureName texture, int width, int height, int dimension, int format,
                                    uint32_t createFlags)
 {
+    if (!DeviceCaps.hasRenderToTexture || format < 0 || format >= kRTFormatCount ||
+        !DeviceCaps.supportsRenderTextureFormat[format])
+        return nullptr;
     RenderSurfaceGL* surface = new RenderSurfaceGL();
     surface->textureID = texture;
     surface->width = width;
@@ -33,6 +36,8 @@ RenderSurfaceGL* NewColorSurfaceGL(TextureName texture, int width, int height, i
 
 RenderSurfaceGL* NewDepthSurfaceGL(TextureName texture, int width, int height, int depthFormat)
 {
+    if (!DeviceCaps.hasRenderToTexture)
+        return nullptr;
     RenderSurfaceGL* surface = new RenderSurfaceGL();
     surface->textureID = texture;
     surface->width = width;
@@ -85,27 +90,32 @@ void BindOnUnit0GL(TextureName texture, int dimension)
     GetGfxDevice().SetTexture(kShaderFragment, 0, 0, texture, dimension, INFINITY);
 }
 
-bool BeginRenderTargetSwitchGL(GLApi& gl, const RenderSurfaceGL* color, const RenderSurfaceGL* depth, int face)
+bool SwitchRenderTargetGL(GLApi& gl, const RenderTargetBindingGL& binding, RenderSurfaceGL* color,
+                          RenderSurfaceGL* depth, int face, unsigned framebuffer)
 {
-    if (IsCurrentTargetGL(color, depth, face))
+    if (color == gCurrentColor && depth == gCurrentDepth && face == gCurrentFace)
         return false;
     EnsureMainFramebufferKnownGL(gl);
     GetGfxDevice().GetStats().renderTargetChanges++;
-    return true;
-}
-
-void EndRenderTargetSwitchGL(GLApi& gl, RenderSurfaceGL* color, RenderSurfaceGL* depth, int face,
-                             bool rebuildBoundColor)
-{
+    if (color == nullptr || depth == nullptr)
+        binding.bindMain();
+    else
+    {
+        gl.BindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+        binding.attach(*color, *depth, face);
+    }
     // The mip chain of a render texture is built when rendering to it ends.
     const RenderSurfaceGL* previous = gCurrentColor;
-    if (previous != nullptr && (rebuildBoundColor || previous != color) && (previous->flags & kSurfaceCreateMipmap) &&
-        previous->textureID != 0)
+    if (previous != nullptr && (binding.rebuildBoundColor || previous != color) &&
+        (previous->flags & kSurfaceCreateMipmap) && previous->textureID != 0)
     {
         BindOnUnit0GL(previous->textureID, kTexDim2D);
         gl.GenerateMipmap(GL_TEXTURE_2D);
     }
-    SetCurrentTargetGL(color, depth, face);
+    gCurrentColor = color;
+    gCurrentDepth = depth;
+    gCurrentFace = face;
+    return true;
 }
 
 void AttachColorSurfaceGL(GLApi& gl, const RenderSurfaceGL& color, unsigned textureTarget, bool detachWithoutOne)
@@ -157,18 +167,6 @@ RenderSurfaceGL* CurrentDepthSurfaceGL()
 int CurrentFaceGL()
 {
     return gCurrentFace;
-}
-
-bool IsCurrentTargetGL(const RenderSurfaceGL* color, const RenderSurfaceGL* depth, int face)
-{
-    return color == gCurrentColor && depth == gCurrentDepth && face == gCurrentFace;
-}
-
-void SetCurrentTargetGL(RenderSurfaceGL* color, RenderSurfaceGL* depth, int face)
-{
-    gCurrentColor = color;
-    gCurrentDepth = depth;
-    gCurrentFace = face;
 }
 
 bool CurrentTargetHasColorGL()

@@ -19,7 +19,8 @@ struct RenderSurfaceGL : RenderSurfaceBase
     int dimension = 0; // colour surfaces only
 };
 
-// A new surface record of the request (nothing made in GL yet).
+// A new surface record of the request (nothing made in GL yet); null when
+// the device cannot render into textures, or not in the colour format.
 RenderSurfaceGL* NewColorSurfaceGL(TextureName texture, int width, int height, int dimension, int format,
                                    uint32_t createFlags);
 RenderSurfaceGL* NewDepthSurfaceGL(TextureName texture, int width, int height, int depthFormat);
@@ -32,14 +33,22 @@ bool GetColorFormatGL(int format, unsigned& glFormat, unsigned& glType);
 void DefineColorTexture2DGL(GLApi& gl, const RenderSurfaceGL& surface);
 // Makes the surface's renderbuffer with the storage format.
 void MakeRenderbufferGL(GLApi& gl, RenderSurfaceGL& surface, unsigned storage);
-// The start of a switch of render target: false when the surfaces are bound
-// already; else the main framebuffer is known and the change counted.
-bool BeginRenderTargetSwitchGL(GLApi& gl, const RenderSurfaceGL* color, const RenderSurfaceGL* depth, int face);
-// The end of one: the mip chain of the colour surface rendering has left
-// (when it asked for one, and unless it stays bound while
-// rebuildBoundColor is false), and the new binding recorded.
-void EndRenderTargetSwitchGL(GLApi& gl, RenderSurfaceGL* color, RenderSurfaceGL* depth, int face,
-                             bool rebuildBoundColor);
+// How a device binds a render target.
+struct RenderTargetBindingGL
+{
+    // Detaches the surfaces and binds the main framebuffer.
+    void (*bindMain)();
+    // Attaches the surfaces to the device's framebuffer, bound.
+    void (*attach)(RenderSurfaceGL& color, RenderSurfaceGL& depth, int face);
+    // Whether the mip chain of a colour surface that stays bound (the depth
+    // or face changed) is rebuilt too.
+    bool rebuildBoundColor;
+};
+// Binds the surfaces (a null colour or depth: the main framebuffer) and
+// answers whether the target changed; the mip chain of the colour surface
+// rendering has left is built when it asked for one.
+bool SwitchRenderTargetGL(GLApi& gl, const RenderTargetBindingGL& binding, RenderSurfaceGL* color,
+                          RenderSurfaceGL* depth, int face, unsigned framebuffer);
 // Attaches the colour surface to the bound framebuffer: its texture (at the
 // texture target) unless it is a depth-format placeholder, else its
 // renderbuffer, else (detachWithoutOne) no texture.
@@ -72,8 +81,6 @@ RenderSurfaceGL* CurrentColorSurfaceGL();
 RenderSurfaceGL* CurrentDepthSurfaceGL();
 int CurrentFaceGL();
 // Whether the request differs from what is bound.
-bool IsCurrentTargetGL(const RenderSurfaceGL* color, const RenderSurfaceGL* depth, int face);
-void SetCurrentTargetGL(RenderSurfaceGL* color, RenderSurfaceGL* depth, int face);
 // False while a depth-format colour surface is bound: nothing writes colour.
 bool CurrentTargetHasColorGL();
 int CurrentColorFormatGL(GLApi& gl);

@@ -30,11 +30,8 @@ void DetachAndBindMain()
 RenderSurfaceGL* CreateColorSurfaceGLES(TextureName texture, int width, int height, int dimension, int format,
                                         uint32_t createFlags)
 {
-    if (!DeviceCaps.hasRenderToTexture || format < 0 || format >= kRTFormatCount ||
-        !DeviceCaps.supportsRenderTextureFormat[format])
-        return nullptr;
     RenderSurfaceGL* surface = NewColorSurfaceGL(texture, width, height, dimension, format, createFlags);
-    if (IsDepthRenderTextureFormat(format))
+    if (surface == nullptr || IsDepthRenderTextureFormat(format))
         return surface;
     BindOnUnit0GL(texture, kTexDim2D);
     DefineColorTexture2DGL(gGLES, *surface);
@@ -45,9 +42,9 @@ RenderSurfaceGL* CreateColorSurfaceGLES(TextureName texture, int width, int heig
 
 RenderSurfaceGL* CreateDepthSurfaceGLES(TextureName texture, int width, int height, int depthFormat)
 {
-    if (!DeviceCaps.hasRenderToTexture)
-        return nullptr;
     RenderSurfaceGL* surface = NewDepthSurfaceGL(texture, width, height, depthFormat);
+    if (surface == nullptr)
+        return nullptr;
     if (texture == 0)
     {
         if (depthFormat != kDepthFormatNone)
@@ -62,20 +59,17 @@ RenderSurfaceGL* CreateDepthSurfaceGLES(TextureName texture, int width, int heig
     return surface;
 }
 
+void AttachSurfaces(RenderSurfaceGL& color, RenderSurfaceGL& depth, int)
+{
+    AttachColorSurfaceGL(gGLES, color, GL_TEXTURE_2D, true);
+    AttachDepthSurfaceGL(gGLES, depth);
+}
+
+const RenderTargetBindingGL kBinding = {&DetachAndBindMain, &AttachSurfaces, false};
+
 bool SetRenderTargetGLES(RenderSurfaceGL* color, RenderSurfaceGL* depth, int face, unsigned framebuffer)
 {
-    if (!BeginRenderTargetSwitchGL(gGLES, color, depth, face))
-        return false;
-    if (color == nullptr || depth == nullptr)
-        DetachAndBindMain();
-    else
-    {
-        gGLES.BindFramebuffer(GL_FRAMEBUFFER_OES, framebuffer);
-        AttachColorSurfaceGL(gGLES, *color, GL_TEXTURE_2D, true);
-        AttachDepthSurfaceGL(gGLES, *depth);
-    }
-    EndRenderTargetSwitchGL(gGLES, color, depth, face, false);
-    return true;
+    return SwitchRenderTargetGL(gGLES, kBinding, color, depth, face, framebuffer);
 }
 
 void CopyFramebufferToTextureGLES(RenderSurfaceGL* color, RenderSurfaceGL* depth, int x, int y, int width,

@@ -38,16 +38,14 @@ void DetachAndBindMain()
     gGL.BindFramebuffer(GL_FRAMEBUFFER, main);
 }
 
-bool SetRenderTargetGLES20(RenderSurfaceGL* color, RenderSurfaceGL* depth, int face, unsigned framebuffer);
 void DiscardAttachments(bool colorDiscard, bool depthDiscard, const RenderSurfaceGL* depth);
 
 RenderSurfaceGL* CreateColorSurfaceGLES20(TextureName texture, int width, int height, int dimension, int format,
                                           uint32_t createFlags)
 {
-    if (!DeviceCaps.hasRenderToTexture || format < 0 || format >= kRTFormatCount ||
-        !DeviceCaps.supportsRenderTextureFormat[format])
-        return nullptr;
     RenderSurfaceGL* surface = NewColorSurfaceGL(texture, width, height, dimension, format, createFlags);
+    if (surface == nullptr)
+        return nullptr;
     if (IsDepthRenderTextureFormat(format))
     {
         // A depth-only render texture still needs a colour attachment for
@@ -77,9 +75,9 @@ RenderSurfaceGL* CreateColorSurfaceGLES20(TextureName texture, int width, int he
 
 RenderSurfaceGL* CreateDepthSurfaceGLES20(TextureName texture, int width, int height, int depthFormat)
 {
-    if (!DeviceCaps.hasRenderToTexture)
-        return nullptr;
     RenderSurfaceGL* surface = NewDepthSurfaceGL(texture, width, height, depthFormat);
+    if (surface == nullptr)
+        return nullptr;
     const DepthFormatGL gl = GetDepthFormatGL(depthFormat);
     if (texture == 0)
     {
@@ -96,27 +94,24 @@ RenderSurfaceGL* CreateDepthSurfaceGLES20(TextureName texture, int width, int he
     return surface;
 }
 
+void AttachSurfaces(RenderSurfaceGL& color, RenderSurfaceGL& depth, int face)
+{
+    AttachColorSurfaceGL(gGL, color,
+                         color.dimension == kTexDimCUBE ? GL_TEXTURE_CUBE_MAP_POSITIVE_X + GLenum(face < 0 ? 0 : face)
+                                                        : GL_TEXTURE_2D,
+                         false);
+    AttachDepthSurfaceGL(gGL, depth);
+    DiscardAttachments(color.discardRequested, depth.discardRequested, &depth);
+    color.discardRequested = false;
+    depth.discardRequested = false;
+    gGL.CheckFramebufferStatus(GL_FRAMEBUFFER);
+}
+
+const RenderTargetBindingGL kBinding = {&DetachAndBindMain, &AttachSurfaces, true};
+
 bool SetRenderTargetGLES20(RenderSurfaceGL* color, RenderSurfaceGL* depth, int face, unsigned framebuffer)
 {
-    if (!BeginRenderTargetSwitchGL(gGL, color, depth, face))
-        return false;
-    if (color == nullptr || depth == nullptr)
-        DetachAndBindMain();
-    else
-    {
-        gGL.BindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-        AttachColorSurfaceGL(gGL, *color,
-                             color->dimension == kTexDimCUBE ? GL_TEXTURE_CUBE_MAP_POSITIVE_X + GLenum(face < 0 ? 0 : face)
-                                                             : GL_TEXTURE_2D,
-                             false);
-        AttachDepthSurfaceGL(gGL, *depth);
-        DiscardAttachments(color->discardRequested, depth->discardRequested, depth);
-        color->discardRequested = false;
-        depth->discardRequested = false;
-        gGL.CheckFramebufferStatus(GL_FRAMEBUFFER);
-    }
-    EndRenderTargetSwitchGL(gGL, color, depth, face, true);
-    return true;
+    return SwitchRenderTargetGL(gGL, kBinding, color, depth, face, framebuffer);
 }
 
 void DiscardAttachments(bool colorDiscard, bool depthDiscard, const RenderSurfaceGL* depth)
