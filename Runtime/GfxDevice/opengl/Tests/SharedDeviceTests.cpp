@@ -3,20 +3,37 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
+#include <tuple>
+#include <vector>
 
 #include "Platform/GL/Tests/HeadlessDeviceTest.h"
 #include "Runtime/GfxDevice/opengl/GLApi.h"
 #include "Runtime/GfxDevice/opengl/GfxDeviceGL.h"
+#include "Runtime/Utilities/Tests/ConsoleCapture.h"
 
 namespace
 {
+const float kWhite[4] = {1.0F, 1.0F, 1.0F, 1.0F};
 const float kBlack[4] = {0.0F, 0.0F, 0.0F, 1.0F};
+const char* const kCompareNames[kFuncCount] = {"Disabled", "Never",    "Less",   "Equal", "LessEqual",
+                                               "Greater",  "NotEqual", "GreaterEqual", "Always"};
 
-// The context's client version: 1 builds the ES 1.1 device, 2 the ES 2.0 one.
-class SharedDeviceTest : public HeadlessDeviceTest, public ::testing::WithParamInterface<int>
+// The table of devices: the context's client version (1 builds the ES 1.1
+// device, 2 the ES 2.0 one).
+const int kDevices[] = {1, 2};
+
+std::string DeviceName(int version)
+{
+    return version == 1 ? "ES11" : "ES20";
+}
+
+// A device of the table (the version given by the parameter) on the
+// headless context.
+template <class Param> class DeviceTableTest : public HeadlessDeviceTest, public ::testing::WithParamInterface<Param>
 {
 protected:
-    int ClientVersion() const override { return GetParam(); }
+    int ClientVersion() const override { return VersionOf(this->GetParam()); }
     GfxDeviceGL& Device() { return static_cast<GfxDeviceGL&>(GetDevice()); }
 
     void NoCulling()
@@ -25,19 +42,205 @@ protected:
         noCull.cullMode = kCullOff;
         Device().BindRasterState(Device().MakeRasterState(noCull));
     }
+
+private:
+    static int VersionOf(int version) { return version; }
+    template <class Case> static int VersionOf(const std::tuple<int, Case>& param) { return std::get<0>(param); }
 };
 
-std::string DeviceName(const ::testing::TestParamInfo<int>& info)
+class SharedDeviceTest : public DeviceTableTest<int>
 {
-    return info.param == 1 ? "ES11" : "ES20";
+};
+
+// Depth tests: a quad at window depth 0.25 and one at 0.75 against a cleared 0.5.
+struct DepthCase
+{
+    int function;
+    bool nearerPasses;
+    bool fartherPasses;
+};
+const DepthCase kDepthCases[] = {
+    {kFuncDisabled, true, true}, {kFuncNever, false, false},   {kFuncLess, true, false},
+    {kFuncEqual, false, false},  {kFuncLEqual, true, false},   {kFuncGreater, false, true},
+    {kFuncNotEqual, true, true}, {kFuncGEqual, false, true},   {kFuncAlways, true, true},
+};
+class SharedDepthTest : public DeviceTableTest<std::tuple<int, DepthCase>>
+{
+};
+
+// Culling: a clockwise quad on the left, a counter-clockwise one on the
+// right. Front faces are clockwise on this engine.
+struct CullCase
+{
+    int cullMode;
+    bool clockwiseDrawn;
+    bool counterClockwiseDrawn;
+};
+const CullCase kCullCases[] = {{kCullOff, true, true}, {kCullBack, true, false}, {kCullFront, false, true}};
+class SharedCullTest : public DeviceTableTest<std::tuple<int, CullCase>>
+{
+};
+} // namespace
+
+namespace
+{
+std::string DeviceCaseName(const ::testing::TestParamInfo<int>& info)
+{
+    return DeviceName(info.param);
+}
+
+std::string DepthCaseName(const ::testing::TestParamInfo<std::tuple<int, DepthCase>>& info)
+{
+    return DeviceName(std::get<0>(info.param)) + "_" + kCompareNames[std::get<1>(info.param).function];
+}
+
+std::string CullCaseName(const ::testing::TestParamInfo<std::tuple<int, CullCase>>& info)
+{
+    static const char* const kNames[3] = {"Off", "Front", "Back"};
+    return DeviceName(std::get<0>(info.param)) + "_" + kNames[std::get<1>(info.param).cullMode];
 }
 } // namespace
 
-INSTANTIATE_TEST_SUITE_P(Devices, SharedDeviceTest, ::testing::Values(1, 2), DeviceName);
+INSTANTIATE_TEST_SUITE_P(Devices, SharedDeviceTest, ::testing::ValuesIn(kDevices), DeviceCaseName);
+INSTANTIATE_TEST_SUITE_P(Devices, SharedDepthTest,
+                         ::testing::Combine(::testing::ValuesIn(kDevices), ::testing::ValuesIn(kDepthCases)),
+                         DepthCaseName);
+INSTANTIATE_TEST_SUITE_P(Devices, SharedCullTest,
+                         ::testing::Combine(::testing::ValuesIn(kDevices), ::testing::ValuesIn(kCullCases)),
+                         CullCaseName);
 
 TEST_P(SharedDeviceTest, TheFactoryBuildsTheDeviceOfTheContext)
 {
     EXPECT_EQ(Device().GetRenderer(), GetParam() == 1 ? kGfxRendererOpenGLES : kGfxRendererOpenGLES20);
+}
+
+TEST_P(SharedDeviceTest, ClearFillsTheMainFramebuffer)
+{
+    const float color[4] = {0.25F, 0.5F, 0.75F, 1.0F};
+    Device().Clear(kGfxClearAll, color, 1.0F, 0);
+    ExpectPixel(0, 0, {64, 128, 191, 255}, 1);
+    ExpectPixel(kSize - 1, kSize - 1, {64, 128, 191, 255}, 1);
+}
+
+TEST_P(SharedDeviceTest, VertexColoursReachTheFramebuffer)
+{
+    GfxDeviceGL& device = Device();
+    device.Clear(kGfxClearAll, kBlack, 1.0F, 0);
+    device.BindDepthState(device.MakeDepthState(GfxDepthState()));
+    NoCulling();
+    device.GLColor(1.0F, 0.0F, 0.0F, 1.0F);
+    DrawQuad(-1.0F, -1.0F, 0.0F, 1.0F, 0.0F);
+    device.GLColor(0.0F, 0.0F, 1.0F, 1.0F);
+    DrawQuad(0.0F, -1.0F, 1.0F, 1.0F, 0.0F);
+    ExpectPixel(16, 32, {255, 0, 0, 255});
+    ExpectPixel(48, 32, {0, 0, 255, 255});
+    EXPECT_EQ(device.GetStats().drawCalls, 2);
+}
+
+TEST_P(SharedDeviceTest, BlendStateMixesSourceOverDestination)
+{
+    GfxDeviceGL& device = Device();
+    device.Clear(kGfxClearAll, kWhite, 1.0F, 0);
+    NoCulling();
+    GfxBlendState blend;
+    blend.srcBlend = blend.srcBlendAlpha = kBlendSrcAlpha;
+    blend.dstBlend = blend.dstBlendAlpha = kBlendOneMinusSrcAlpha;
+    device.BindBlendState(device.MakeBlendState(blend), 0.0F);
+    device.GLColor(0.0F, 0.0F, 0.0F, 0.25F);
+    DrawQuad(-1.0F, -1.0F, 1.0F, 1.0F, 0.0F);
+    ExpectPixel(32, 32, {191, 191, 191, 207}, 2);
+
+    // One/Zero turns blending off again: the colour replaces the frame.
+    device.BindBlendState(device.MakeBlendState(GfxBlendState()), 0.0F);
+    device.GLColor(0.0F, 0.0F, 0.0F, 0.25F);
+    DrawQuad(-1.0F, -1.0F, 1.0F, 1.0F, 0.0F);
+    ExpectPixel(32, 32, {0, 0, 0, 64}, 1);
+}
+
+TEST_P(SharedDeviceTest, AlphaTestDiscardsFragmentsBelowTheReference)
+{
+    GfxDeviceGL& device = Device();
+    device.Clear(kGfxClearAll, kBlack, 1.0F, 0);
+    NoCulling();
+    GfxBlendState blend;
+    blend.alphaTest = kFuncGreater;
+    device.BindBlendState(device.MakeBlendState(blend), 0.5F);
+    device.GLColor(1.0F, 1.0F, 1.0F, 0.25F);
+    DrawQuad(-1.0F, -1.0F, 0.0F, 1.0F, 0.0F);
+    device.GLColor(1.0F, 1.0F, 1.0F, 0.75F);
+    DrawQuad(0.0F, -1.0F, 1.0F, 1.0F, 0.0F);
+    ExpectPixel(16, 32, {0, 0, 0, 255});
+    ExpectPixel(48, 32, {255, 255, 255, 191});
+}
+
+TEST_P(SharedDepthTest, EveryComparisonDecidesAsItsNameSays)
+{
+    const DepthCase c = std::get<1>(GetParam());
+    GfxDeviceGL& device = Device();
+    NoCulling();
+    device.Clear(kGfxClearAll, kBlack, 0.5F, 0);
+    GfxDepthState depth;
+    depth.depthWrite = 0;
+    depth.depthFunc = c.function;
+    device.BindDepthState(device.MakeDepthState(depth));
+    device.GLColor(0.0F, 1.0F, 0.0F, 1.0F);
+    DrawQuad(-1.0F, -1.0F, 0.0F, 1.0F, -0.5F); // window depth 0.25
+    DrawQuad(0.0F, -1.0F, 1.0F, 1.0F, 0.5F);   // window depth 0.75
+    const RGBA drawn = {0, 255, 0, 255};
+    const RGBA cleared = {0, 0, 0, 255};
+    ExpectPixel(16, 32, c.nearerPasses ? drawn : cleared, 1);
+    ExpectPixel(48, 32, c.fartherPasses ? drawn : cleared, 1);
+}
+
+TEST_P(SharedCullTest, CullModeRemovesTheFacesItNames)
+{
+    const CullCase c = std::get<1>(GetParam());
+    GfxDeviceGL& device = Device();
+    device.Clear(kGfxClearAll, kBlack, 1.0F, 0);
+    GfxRasterState raster;
+    raster.cullMode = c.cullMode;
+    device.BindRasterState(device.MakeRasterState(raster));
+    device.GLColor(1.0F, 1.0F, 0.0F, 1.0F);
+    DrawQuad(-1.0F, -1.0F, 0.0F, 1.0F, 0.0F, false);
+    DrawQuad(0.0F, -1.0F, 1.0F, 1.0F, 0.0F, true);
+    const RGBA drawn = {255, 255, 0, 255};
+    const RGBA cleared = {0, 0, 0, 255};
+    ExpectPixel(16, 32, c.clockwiseDrawn ? drawn : cleared, 1);
+    ExpectPixel(48, 32, c.counterClockwiseDrawn ? drawn : cleared, 1);
+}
+
+TEST_P(SharedDeviceTest, CaptureScreenshotReadsTheFrameBack)
+{
+    const float color[4] = {1.0F, 0.0F, 0.0F, 1.0F};
+    Device().Clear(kGfxClearAll, color, 1.0F, 0);
+    std::vector<uint8_t> pixels(size_t(kSize) * kSize * 4);
+    ASSERT_TRUE(Device().CaptureScreenshot(0, 0, kSize, kSize, pixels.data()));
+    EXPECT_EQ(pixels[0], 255);
+    EXPECT_EQ(pixels[1], 0);
+    EXPECT_EQ(pixels[3], 255);
+}
+
+TEST_P(SharedDeviceTest, CaptureScreenshotFromAnIncompleteFramebufferFails)
+{
+    GLApi& gl = Device().GetGLApi();
+    GLuint framebuffer = 0;
+    gl.GenFramebuffers(1, &framebuffer);
+    gl.BindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    std::vector<uint8_t> pixels(size_t(kSize) * kSize * 4);
+    ConsoleCapture console;
+    EXPECT_FALSE(Device().CaptureScreenshot(0, 0, kSize, kSize, pixels.data()));
+    EXPECT_TRUE(console.Contains("reading the frame back failed")) << console.Text();
+    gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
+    gl.DeleteFramebuffers(1, &framebuffer);
+}
+
+TEST_P(SharedDeviceTest, CaptureScreenshotOfAnEmptyRectangleFails)
+{
+    uint8_t pixel[4] = {};
+    ConsoleCapture console;
+    EXPECT_FALSE(Device().CaptureScreenshot(0, 0, -1, kSize, pixel));
+    EXPECT_FALSE(Device().CaptureScreenshot(0, 0, kSize, 0, pixel));
+    EXPECT_FALSE(Device().CaptureScreenshot(0, 0, kSize, kSize, nullptr));
 }
 
 // A reset (as after a context rebuild) leaves GL's depth state unknown: the
