@@ -1,11 +1,9 @@
 #include "Runtime/GfxDevice/opengles/GLESApi.h"
 
-#include <cstdio>
 #include <cstring>
-#include <string>
-#include <type_traits>
 
 #include "Runtime/GfxDevice/DeviceCaps.h"
+#include "Runtime/GfxDevice/opengl/GLApiRecording.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 GLESApi gGLES;
@@ -32,52 +30,11 @@ bool InitializeGLESApi()
 
 namespace
 {
-GLCallLog* gLog = nullptr;
+GLRecording::Recorder gRecorder;
 bool gForward = false;
 GLESApi gSaved;
 bool gRecording = false;
-GLuint gNextName = 1;
-const char* gRecordName = "";
-
-void AppendArg(std::string& out, float value)
-{
-    char buffer[32];
-    snprintf(buffer, sizeof(buffer), "%g", double(value));
-    out += buffer;
-}
-template <class T> void AppendArg(std::string& out, T value)
-{
-    if constexpr (std::is_pointer<T>::value)
-        out += value != nullptr ? "ptr" : "null";
-    else
-        out += std::to_string(static_cast<long long>(value));
-}
-
-void AppendArgs(std::string&) {}
-template <class T, class... Rest> void AppendArgs(std::string& out, T first, Rest... rest)
-{
-    AppendArg(out, first);
-    if (sizeof...(rest) > 0)
-        out += ", ";
-    AppendArgs(out, rest...);
-}
-
-template <class... A> void RecordCall(A... args)
-{
-    if (gLog == nullptr)
-        return;
-    std::string text(gRecordName);
-    text += '(';
-    AppendArgs(text, args...);
-    text += ')';
-    gLog->calls.push_back(text);
-}
-
-void FillNames(GLsizei count, GLuint* names)
-{
-    for (GLsizei i = 0; i < count; ++i)
-        names[i] = gNextName++;
-}
+using GLRecording::FillNames;
 
 // Offline answers: names for Gen*, completeness for status queries, zero
 // for everything else.
@@ -100,8 +57,8 @@ void RecordFallback_GetFramebufferAttachmentParameteriv(GLenum, GLenum, GLenum, 
 #define GLES_API_RECORDER(ret, name, params, args)                       \
     ret GL_APIENTRY Record_##name params                                 \
     {                                                                    \
-        gRecordName = #name;                                             \
-        RecordCall args;                                                 \
+        gRecorder.callName = #name;                                          \
+        gRecorder args;                                                  \
         if (gForward && gSaved.name != nullptr)                          \
             return gSaved.name args;                                     \
         return RecordFallback_##name args;                               \
@@ -112,8 +69,8 @@ GLES_API_FUNCTIONS(GLES_API_RECORDER)
 #define GLES_API_RECORDER_OES(ret, name, params, args)                   \
     ret GL_APIENTRY Record_##name params                                 \
     {                                                                    \
-        gRecordName = #name "OES";                                       \
-        RecordCall args;                                                 \
+        gRecorder.callName = #name "OES";                                    \
+        gRecorder args;                                                  \
         if (gForward && gSaved.name != nullptr)                          \
             return gSaved.name args;                                     \
         return RecordFallback_##name args;                               \
@@ -127,7 +84,7 @@ void InstallRecordingGLESApi(GLCallLog* log, bool forwardToReal)
     if (!gRecording)
         gSaved = gGLES;
     gRecording = true;
-    gLog = log;
+    gRecorder.log = log;
     gForward = forwardToReal;
 #define GLES_API_INSTALL(ret, name, params, args) gGLES.name = &Record_##name;
     GLES_API_FUNCTIONS(GLES_API_INSTALL)
@@ -141,5 +98,5 @@ void UninstallRecordingGLESApi()
         return;
     gGLES = gSaved;
     gRecording = false;
-    gLog = nullptr;
+    gRecorder.log = nullptr;
 }
