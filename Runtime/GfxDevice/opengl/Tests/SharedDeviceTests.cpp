@@ -7,7 +7,10 @@
 #include <tuple>
 #include <vector>
 
+#include "External/lumerka/Library/PropertySheet.h"
 #include "Platform/GL/Tests/HeadlessDeviceTest.h"
+#include "Runtime/GfxDevice/CombinerWord.h"
+#include "Runtime/GfxDevice/ShaderPropertyName.h"
 #include "Runtime/GfxDevice/opengl/GLApi.h"
 #include "Runtime/GfxDevice/opengl/GfxDeviceGL.h"
 #include "Runtime/Utilities/Tests/ConsoleCapture.h"
@@ -135,6 +138,51 @@ TEST_P(SharedDeviceTest, VertexColoursReachTheFramebuffer)
     ExpectPixel(16, 32, {255, 0, 0, 255});
     ExpectPixel(48, 32, {0, 0, 255, 255});
     EXPECT_EQ(device.GetStats().drawCalls, 2);
+}
+
+// The fixed-function path of each device (combiners on ES 1.1, a generated
+// program on ES 2.0): a 2x2 texture (bottom row red, green; top row blue,
+// white) modulated by a directional light shining along +z onto the quad,
+// whose normal faces -z: half intensity, no ambient.
+TEST_P(SharedDeviceTest, LitTexturedQuadThroughTheFixedFunctionPath)
+{
+    GfxDeviceGL& device = Device();
+    device.Clear(kGfxClearAll, kBlack, 1.0F, 0);
+    NoCulling();
+    const uint8_t texels[16] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
+    const TextureName texture = device.AllocTextureName();
+    ASSERT_TRUE(device.UploadImage2D(texture, kTexDim2D, texels, sizeof(texels), 2, 2, kTexFormatRGBA32, 1, 0, 0));
+    device.SetTextureParams(texture, kTexDim2D, kTexFilterNearest, kTexWrapClamp, 1, false, 0);
+
+    Lumerka::PropertySheet sheet;
+    const int mainTex = FastPropertyName("_MainTex").index;
+    sheet.SetTextureID(mainTex, texture, kTexDim2D);
+    ShaderTexStage stage;
+    stage.textureNameID = mainTex;
+    stage.colorCombiner = stage.alphaCombiner =
+        MakeCombinerWord(kCombinerModulate, kCombinerSourceTexture, 0, kCombinerSourcePrevious, 0);
+    TextureCombinersHandle* combiners = device.CreateCombiners(1, &stage, nullptr, false, false);
+    ASSERT_NE(combiners, nullptr);
+    device.SetCombiners(combiners, &sheet);
+
+    const float none[4] = {0, 0, 0, 1};
+    device.SetFixedLighting(true, false, kColorMatDisabled);
+    device.SetMaterial(none, kWhite, none, none, 0.0F);
+    device.LoadAmbient(none);
+    GfxVertexLight light;
+    light.type = kLightDirectional;
+    light.position = Vector4f(0.0F, 0.0F, 1.0F, 0.0F);
+    light.color = ColorRGBAf(0.5F, 0.5F, 0.5F, 1.0F);
+    device.LoadLight(0, light);
+    device.DisableLightsFrom(1);
+
+    DrawQuad(-1.0F, -1.0F, 1.0F, 1.0F, 0.0F);
+    ExpectPixel(16, 16, {128, 0, 0, 255}, 3);
+    ExpectPixel(48, 16, {0, 128, 0, 255}, 3);
+    ExpectPixel(16, 48, {0, 0, 128, 255}, 3);
+    ExpectPixel(48, 48, {128, 128, 128, 255}, 3);
+    device.DeleteCombiners(combiners);
+    EXPECT_EQ(combiners, nullptr);
 }
 
 TEST_P(SharedDeviceTest, BlendStateMixesSourceOverDestination)

@@ -23,37 +23,6 @@ TEST_F(GLESDeviceTest, TheFactoryBuildsTheFixedFunctionDevice)
     EXPECT_GE(DeviceCaps.maxTexUnits, 2);
 }
 
-TEST_F(GLESDeviceTest, LitTexturedQuadThroughTheCombiners)
-{
-    GfxDeviceGLES& device = GetDevice();
-    device.Clear(kGfxClearAll, kBlack, 1.0F, 0);
-    NoCulling();
-    const TextureName texture = UploadQuadrantTexture();
-    Lumerka::PropertySheet sheet;
-    TextureCombinersHandle* combiners = SetTextureCombiner(sheet, texture, kModulateTexturePrevious);
-    ASSERT_NE(combiners, nullptr);
-
-    // A directional light shining along +z onto the quad, whose normal
-    // faces -z: half intensity, no ambient.
-    device.SetFixedLighting(true, false, kColorMatDisabled);
-    device.SetMaterial(kNone, kWhite, kNone, kNone, 0.0F);
-    device.LoadAmbient(kNone);
-    GfxVertexLight light;
-    light.type = kLightDirectional;
-    light.position = Vector4f(0.0F, 0.0F, 1.0F, 0.0F);
-    light.color = ColorRGBAf(0.5F, 0.5F, 0.5F, 1.0F);
-    device.LoadLight(0, light);
-    device.DisableLightsFrom(1);
-
-    DrawQuad(-1.0F, -1.0F, 1.0F, 1.0F, 0.0F);
-    ExpectPixel(16, 16, {128, 0, 0, 255}, 3);
-    ExpectPixel(48, 16, {0, 128, 0, 255}, 3);
-    ExpectPixel(16, 48, {0, 0, 128, 255}, 3);
-    ExpectPixel(48, 48, {128, 128, 128, 255}, 3);
-    device.DeleteCombiners(combiners);
-    EXPECT_EQ(combiners, nullptr);
-}
-
 struct CombinerImageCase
 {
     const char* name;
