@@ -22,8 +22,9 @@ SOURCE_FOLDERS = ["Runtime", "Platform", "PlatformDependent", "Classes", "tools"
 SOURCE_SUFFIXES = (".h", ".hpp", ".c", ".cpp", ".inc")
 
 BACKEND_FOLDERS = ["Runtime/GfxDevice/opengles20/", "Runtime/GfxDevice/opengles/"]
-# What the GL back ends share, theirs alone.
+# What the GL back ends share, theirs alone; its tests run against each back end.
 SHARED_BACKEND_FOLDER = "Runtime/GfxDevice/opengl/"
+SHARED_BACKEND_TESTS = SHARED_BACKEND_FOLDER + "Tests/"
 # Files outside a back end's folder that name it by design.
 BACKEND_USERS = {
     "Platform/GL/PlatformGfxDevice.cpp",   # the platform's create function
@@ -127,7 +128,8 @@ def check_file(path, text, layers, root):
         if target == RUNTIME_HEADER and not runtime_user(path):
             yield "runtime-headers", written, runtime_why
         for backend in BACKEND_FOLDERS:
-            if target.startswith(backend) and not path.startswith(backend) and path not in BACKEND_USERS:
+            if (target.startswith(backend) and not path.startswith(backend) and path not in BACKEND_USERS and
+                    not path.startswith(SHARED_BACKEND_TESTS)):
                 yield "backend", written, f"includes the back end {backend} from outside its folder"
         if (target.startswith(SHARED_BACKEND_FOLDER) and path not in BACKEND_USERS and
                 not any(path.startswith(folder) for folder in BACKEND_FOLDERS + [SHARED_BACKEND_FOLDER])):

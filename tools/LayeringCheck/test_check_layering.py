@@ -35,6 +35,7 @@ CASES = [
     ("Runtime/GfxDevice/opengles20/Device.cpp", '#include "Runtime/GfxDevice/opengl/Shared.h"', None),
     ("Runtime/GfxDevice/opengl/Tests/T.cpp", '#include "Runtime/GfxDevice/opengl/Shared.h"', None),
     ("Runtime/GfxDevice/opengl/Shared.cpp", '#include "Runtime/GfxDevice/opengles20/Device.h"', "backend"),
+    ("Runtime/GfxDevice/opengl/Tests/T.cpp", '#include "Runtime/GfxDevice/opengles20/Device.h"', None),
     ("Runtime/Top/Top.cpp", '#include "Runtime/Mono/MonoIncludes.h"', "runtime-headers"),
     ("Runtime/Top/Top.cpp", "#include <mono/metadata/object.h>", "runtime-headers"),
     ("Runtime/Scripting/Backend/B.cpp", "#include <mono/metadata/object.h>", None),

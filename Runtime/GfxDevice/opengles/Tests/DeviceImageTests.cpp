@@ -10,9 +10,7 @@
 
 namespace
 {
-const float kWhite[4] = {1, 1, 1, 1};
 const float kBlack[4] = {0, 0, 0, 1};
-const float kNone[4] = {0, 0, 0, 1};
 } // namespace
 
 TEST_F(GLESDeviceTest, TheFactoryBuildsTheFixedFunctionDevice)

@@ -19,36 +19,6 @@ std::vector<uint8_t> ChainData(int width, int height, int format, int mips)
 }
 } // namespace
 
-TEST_F(RecordedGLESDeviceTest, GLLevelsAreNumberedFromTheFirstLevelUploaded)
-{
-    struct Case
-    {
-        int size, mips, skip, maxSize;
-        int firstGLSize, definedLevels;
-    } cases[] = {
-        {256, 9, 2, 2048, 64, 7},      // source levels 2-8 become GL levels 0-6
-        {2048, 12, 0, 1024, 1024, 11}, // level 0 is too large: GL level 0 is source level 1
-        {256, 9, 20, 2048, 1, 1},      // a skip past the chain keeps the last level
-    };
-    DeviceCaps.hasMipMaxLevel = true;
-    for (const Case& c : cases)
-    {
-        DeviceCaps.maxTextureSize = c.maxSize;
-        std::vector<uint8_t> data = ChainData(c.size, c.size, kTexFormatRGBA32, c.mips);
-        m_Log.Clear();
-        ASSERT_TRUE(m_Device->UploadImage2D(40, kTexDim2D, data.data(), int(data.size()), c.size, c.size,
-                                            kTexFormatRGBA32, c.mips, 1, c.skip));
-        EXPECT_EQ(m_Log.Count("TexImage2D("), c.definedLevels) << c.size;
-        EXPECT_EQ(m_Log.Count(FormatToString("TexImage2D(3553, 0, 6408, %d, %d,", c.firstGLSize, c.firstGLSize)), 1)
-            << m_Log.Joined();
-        EXPECT_EQ(m_Log.Count(FormatToString("TexImage2D(3553, %d, 6408, 1, 1,", c.definedLevels - 1)), 1)
-            << m_Log.Joined();
-        // The highest level is the last one defined, so the texture is complete.
-        EXPECT_EQ(m_Log.Count(FormatToString("TexParameteri(3553, 33085, %d)", c.definedLevels - 1)), 1)
-            << m_Log.Joined();
-    }
-}
-
 TEST_F(RecordedGLESDeviceTest, FormatsGoNativeConvertedOrDecompressed)
 {
     struct Case
@@ -104,21 +74,6 @@ TEST_F(RecordedGLESDeviceTest, UploadsStopAtTheDataTheyAreGiven)
     std::vector<uint8_t> block(2 * 2 * 4, 9);
     ASSERT_TRUE(m_Device->UpdateImage2DRect(51, block.data(), int(block.size()), 1, 2, 3, 2, 2, kTexFormatARGB32));
     EXPECT_EQ(m_Log.Count("TexSubImage2D(3553, 1, 2, 3, 2, 2, 6408, 5121, ptr)"), 1) << m_Log.Joined();
-}
-
-TEST_F(RecordedGLESDeviceTest, ReadBackRefusesRectanglesOutsideTheImage)
-{
-    PixelImage image(20, 10, kTexFormatRGBA32);
-    ConsoleCapture console;
-    EXPECT_FALSE(m_Device->ReadPixelsToImage(image, 0, 0, 10, 10, 11, 0));
-    EXPECT_FALSE(m_Device->ReadPixelsToImage(image, 0, 0, 10, 10, 0, 1));
-    EXPECT_FALSE(m_Device->ReadPixelsToImage(image, 0, 0, 10, 10, -1, 0));
-    EXPECT_EQ(m_Log.Count("ReadPixels("), 0);
-    PixelImageRef unsupported(kTexFormatBGRA32, 4, 4, 16, image.GetData());
-    EXPECT_FALSE(m_Device->ReadPixelsToImage(unsupported, 0, 0, 4, 4, 0, 0));
-    // A 10x10 block into a 20-wide image always reads through a buffer.
-    EXPECT_TRUE(m_Device->ReadPixelsToImage(image, 3, 4, 10, 10, 10, 0));
-    EXPECT_EQ(m_Log.Count("ReadPixels(3, 4, 10, 10, 6408, 5121, ptr)"), 1) << m_Log.Joined();
 }
 
 struct UploadFormatCase

@@ -52,31 +52,6 @@ TEST_F(RecordedDeviceTest, RebindingTheCurrentStateIssuesNoGLCalls)
     EXPECT_EQ(m_Log.Count("BlendFuncSeparate"), 0);
 }
 
-// A reset (or a context rebuild) leaves GL's depth and stencil state
-// unknown: the objects bound before it go through again, not skipped as
-// current while the caches say unknown.
-TEST_F(RecordedDeviceTest, AResetForgetsTheBoundDepthAndStencilObjects)
-{
-    GfxDepthState depthDesc;
-    depthDesc.depthFunc = kFuncLess;
-    DeviceDepthState* depth = m_Device->MakeDepthState(depthDesc);
-    GfxStencilState stencilDesc;
-    stencilDesc.stencilEnable = true;
-    DeviceStencilState* stencil = m_Device->MakeStencilState(stencilDesc);
-    m_Device->BindDepthState(depth);
-    m_Device->BindStencilState(stencil, 1);
-
-    m_Device->InvalidateState();
-    m_Log.Clear();
-    m_Device->BindDepthState(depth);
-    m_Device->BindStencilState(stencil, 1);
-    EXPECT_EQ(m_Log.Count("Enable(2929)"), 1) << m_Log.Joined(); // GL_DEPTH_TEST
-    EXPECT_EQ(m_Log.Count("DepthFunc(513)"), 1);
-    EXPECT_EQ(m_Log.Count("Enable(2960)"), 1); // GL_STENCIL_TEST
-    EXPECT_EQ(m_Log.Count("StencilFuncSeparate("), 2);
-    EXPECT_EQ(m_Log.Count("StencilMask("), 1);
-}
-
 TEST_F(RecordedDeviceTest, OneZeroBlendingTurnsBlendingOffWhateverTheEquation)
 {
     GfxBlendState desc;
