@@ -100,6 +100,58 @@ TEST_P(SharedRecordedTest, SkippedLevelsAndLevelsAboveTheMaximumSizeShiftTheGLLe
     }
 }
 
+// One format table for both devices; only the internal format BGRA data
+// takes differs (the BGRA extension each device checks).
+TEST_P(SharedRecordedTest, FormatsGoNativeConvertedOrDecompressed)
+{
+    const char* const nativeBGRA = GetParam() == 1 ? "TexImage2D(3553, 0, 32993, 2, 2, 0, 32993, 5121, ptr)"
+                                                   : "TexImage2D(3553, 0, 6408, 2, 2, 0, 32993, 5121, ptr)";
+    struct Case
+    {
+        int format, width, height;
+        bool supported;
+        const char* expected;
+        const char* warning;
+    } cases[] = {
+        {kTexFormatDXT1, 4, 4, true, "CompressedTexImage2D(3553, 0, 33776, 4, 4, 0, 8, ptr)", nullptr},
+        {kTexFormatDXT1, 6, 6, true, "CompressedTexImage2D(3553, 0, 33776, 6, 6, 0, 32, ptr)", nullptr},
+        {kTexFormatPVRTC_RGB4, 4, 4, true, "CompressedTexImage2D(3553, 0, 35840, 4, 4, 0, 32, ptr)", nullptr},
+        {kTexFormatETC_RGB4, 4, 4, true, "CompressedTexImage2D(3553, 0, 36196, 4, 4, 0, 8, ptr)", nullptr},
+        {kTexFormatPVRTC_RGBA4, 8, 8, false, "TexImage2D(3553, 0, 6408, 8, 8, 0, 6408, 5121, ptr)",
+         "WARNING: PVRTC texture format is not supported, decompressing texture\n"},
+        {kTexFormatDXT5, 4, 4, false, "TexImage2D(3553, 0, 6408, 4, 4, 0, 6408, 5121, ptr)",
+         "WARNING: DXT texture format is not supported, decompressing texture\n"},
+        {kTexFormatETC_RGB4, 4, 4, false, "TexImage2D(3553, 0, 6408, 4, 4, 0, 6408, 5121, ptr)",
+         "WARNING: ETC texture format is not supported, decompressing texture\n"},
+        // ATC never goes to GL compressed, whatever the capabilities say.
+        {kTexFormatATC_RGB4, 4, 4, true, "TexImage2D(3553, 0, 6408, 4, 4, 0, 6408, 5121, ptr)",
+         "WARNING: ATC texture format is not supported, decompressing texture\n"},
+        {kTexFormatBGRA32, 2, 2, true, nativeBGRA, nullptr},
+        {kTexFormatBGRA32, 2, 2, false, "TexImage2D(3553, 0, 6408, 2, 2, 0, 6408, 5121, ptr)", nullptr},
+        {kTexFormatARGB32, 2, 2, true, "TexImage2D(3553, 0, 6408, 2, 2, 0, 6408, 5121, ptr)", nullptr},
+        {kTexFormatARGB32, 2, 2, false, "TexImage2D(3553, 0, 6408, 2, 2, 0, 6408, 5121, ptr)", nullptr},
+        {kTexFormatRGB24Alias, 2, 2, true, "TexImage2D(3553, 0, 6407, 2, 2, 0, 6407, 5121, ptr)", nullptr},
+        {kTexFormatRGB565, 2, 2, true, "TexImage2D(3553, 0, 6407, 2, 2, 0, 6407, 33635, ptr)", nullptr},
+        {kTexFormatARGB4444, 2, 2, true, "TexImage2D(3553, 0, 6408, 2, 2, 0, 6408, 32819, ptr)", nullptr},
+        {kTexFormatAlpha16, 2, 2, false, "TexImage2D(3553, 0, 6406, 2, 2, 0, 6406, 5121, ptr)", nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        DeviceCaps.supportsTextureFormat[c.format] = c.supported;
+        std::vector<uint8_t> data = ChainData(c.width, c.height, c.format, 1);
+        m_Log.Clear();
+        ConsoleCapture console;
+        ASSERT_TRUE(m_Device->UploadImage2D(41, kTexDim2D, data.data(), int(data.size()), c.width, c.height,
+                                            c.format, 1, 1, 0))
+            << c.format;
+        EXPECT_EQ(m_Log.Count(c.expected), 1) << c.format << "\n" << m_Log.Joined();
+        if (c.warning != nullptr)
+        {
+            EXPECT_TRUE(console.Contains(c.warning)) << c.format << ": " << console.Text();
+        }
+    }
+}
+
 TEST_P(SharedRecordedTest, ReadBackRefusesRectanglesOutsideTheImage)
 {
     PixelImage image(20, 10, kTexFormatRGBA32);

@@ -1,6 +1,7 @@
-// Texture uploads and read-back of the ES 1.1 device: which levels, formats
-// and sizes reach GL (recording table), and every upload format drawn and
-// read back on Mesa.
+// Texture uploads and read-back of the ES 1.1 device: the requests it
+// refuses (recording table), and every upload format drawn and read back on
+// Mesa. What both devices upload the same way is tested on both in
+// opengl/Tests.
 
 #include "Runtime/GfxDevice/opengles/Tests/GLESTestSupport.h"
 
@@ -10,55 +11,6 @@
 #include "Runtime/Graphics/Image.h"
 #include "Runtime/Graphics/TextureFormat.h"
 #include "Runtime/Utilities/Word.h"
-
-namespace
-{
-std::vector<uint8_t> ChainData(int width, int height, int format, int mips)
-{
-    return std::vector<uint8_t>(size_t(ComputeMipLevelsSize(width, height, format, mips)) + 16, 0x55);
-}
-} // namespace
-
-TEST_F(RecordedGLESDeviceTest, FormatsGoNativeConvertedOrDecompressed)
-{
-    struct Case
-    {
-        int format, width, height;
-        bool supported;
-        const char* expected;
-        const char* warning;
-    } cases[] = {
-        {kTexFormatDXT1, 4, 4, true, "CompressedTexImage2D(3553, 0, 33776, 4, 4, 0, 8, ptr)", nullptr},
-        {kTexFormatETC_RGB4, 4, 4, true, "CompressedTexImage2D(3553, 0, 36196, 4, 4, 0, 8, ptr)", nullptr},
-        {kTexFormatPVRTC_RGBA4, 8, 8, false, "TexImage2D(3553, 0, 6408, 8, 8, 0, 6408, 5121, ptr)",
-         "WARNING: PVRTC texture format is not supported, decompressing texture\n"},
-        {kTexFormatDXT5, 4, 4, false, "TexImage2D(3553, 0, 6408, 4, 4, 0, 6408, 5121, ptr)",
-         "WARNING: DXT texture format is not supported, decompressing texture\n"},
-        {kTexFormatATC_RGB4, 4, 4, true, "TexImage2D(3553, 0, 6408, 4, 4, 0, 6408, 5121, ptr)",
-         "WARNING: ATC texture format is not supported, decompressing texture\n"},
-        {kTexFormatBGRA32, 2, 2, true, "TexImage2D(3553, 0, 32993, 2, 2, 0, 32993, 5121, ptr)", nullptr},
-        {kTexFormatBGRA32, 2, 2, false, "TexImage2D(3553, 0, 6408, 2, 2, 0, 6408, 5121, ptr)", nullptr},
-        {kTexFormatARGB32, 2, 2, false, "TexImage2D(3553, 0, 6408, 2, 2, 0, 6408, 5121, ptr)", nullptr},
-        {kTexFormatRGB565, 2, 2, true, "TexImage2D(3553, 0, 6407, 2, 2, 0, 6407, 33635, ptr)", nullptr},
-        {kTexFormatARGB4444, 2, 2, true, "TexImage2D(3553, 0, 6408, 2, 2, 0, 6408, 32819, ptr)", nullptr},
-        {kTexFormatAlpha16, 2, 2, false, "TexImage2D(3553, 0, 6406, 2, 2, 0, 6406, 5121, ptr)", nullptr},
-    };
-    for (const Case& c : cases)
-    {
-        DeviceCaps.supportsTextureFormat[c.format] = c.supported;
-        std::vector<uint8_t> data = ChainData(c.width, c.height, c.format, 1);
-        m_Log.Clear();
-        ConsoleCapture console;
-        ASSERT_TRUE(m_Device->UploadImage2D(41, kTexDim2D, data.data(), int(data.size()), c.width, c.height,
-                                            c.format, 1, 1, 0))
-            << c.format;
-        EXPECT_EQ(m_Log.Count(c.expected), 1) << c.format << "\n" << m_Log.Joined();
-        if (c.warning != nullptr)
-        {
-            EXPECT_TRUE(console.Contains(c.warning)) << c.format << ": " << console.Text();
-        }
-    }
-}
 
 TEST_F(RecordedGLESDeviceTest, UploadsStopAtTheDataTheyAreGiven)
 {

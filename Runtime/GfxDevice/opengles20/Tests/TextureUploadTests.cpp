@@ -1,5 +1,6 @@
-// Texture uploads and read-back of the ES 2.0 device against the recording
-// GL table: which levels, formats and sizes reach GL.
+// Texture uploads of the ES 2.0 device against the recording GL table: cube
+// maps, rectangles and the requests it refuses. What both devices upload the
+// same way is tested on both in opengl/Tests.
 
 #include "Runtime/GfxDevice/opengles20/Tests/GLES20TestSupport.h"
 
@@ -16,50 +17,6 @@ std::vector<uint8_t> ChainData(int width, int height, int format, int mips)
     return std::vector<uint8_t>(size_t(ComputeMipLevelsSize(width, height, format, mips)) + 16, 0x55);
 }
 } // namespace
-
-TEST_F(RecordedDeviceTest, CompressedFormatsGoNativeOrDecompressAsTheCapabilitiesSay)
-{
-    struct Case
-    {
-        int format, width, height;
-        bool supported;
-        const char* expected;
-        const char* warning;
-    } cases[] = {
-        {kTexFormatDXT1, 6, 6, true, "CompressedTexImage2D(3553, 0, 33776, 6, 6, 0, 32, ptr)", nullptr},
-        {kTexFormatPVRTC_RGB4, 4, 4, true, "CompressedTexImage2D(3553, 0, 35840, 4, 4, 0, 32, ptr)", nullptr},
-        {kTexFormatETC_RGB4, 4, 4, true, "CompressedTexImage2D(3553, 0, 36196, 4, 4, 0, 8, ptr)", nullptr},
-        {kTexFormatPVRTC_RGBA4, 8, 8, false, "TexImage2D(3553, 0, 6408, 8, 8, 0, 6408, 5121, ptr)",
-         "WARNING: PVRTC texture format is not supported, decompressing texture\n"},
-        {kTexFormatDXT5, 4, 4, false, "TexImage2D(3553, 0, 6408, 4, 4, 0, 6408, 5121, ptr)",
-         "WARNING: DXT texture format is not supported, decompressing texture\n"},
-        {kTexFormatETC_RGB4, 4, 4, false, "TexImage2D(3553, 0, 6408, 4, 4, 0, 6408, 5121, ptr)",
-         "WARNING: ETC texture format is not supported, decompressing texture\n"},
-        // ATC never goes to GL compressed, whatever the capabilities say.
-        {kTexFormatATC_RGB4, 4, 4, true, "TexImage2D(3553, 0, 6408, 4, 4, 0, 6408, 5121, ptr)",
-         "WARNING: ATC texture format is not supported, decompressing texture\n"},
-        {kTexFormatBGRA32, 2, 2, true, "TexImage2D(3553, 0, 6408, 2, 2, 0, 32993, 5121, ptr)", nullptr},
-        {kTexFormatBGRA32, 2, 2, false, "TexImage2D(3553, 0, 6408, 2, 2, 0, 6408, 5121, ptr)", nullptr},
-        {kTexFormatARGB32, 2, 2, true, "TexImage2D(3553, 0, 6408, 2, 2, 0, 6408, 5121, ptr)", nullptr},
-        {kTexFormatRGB24Alias, 2, 2, true, "TexImage2D(3553, 0, 6407, 2, 2, 0, 6407, 5121, ptr)", nullptr},
-    };
-    for (const Case& c : cases)
-    {
-        DeviceCaps.supportsTextureFormat[c.format] = c.supported;
-        std::vector<uint8_t> data = ChainData(c.width, c.height, c.format, 1);
-        m_Log.Clear();
-        ConsoleCapture console;
-        ASSERT_TRUE(m_Device->UploadImage2D(41, kTexDim2D, data.data(), int(data.size()), c.width, c.height,
-                                            c.format, 1, 1, 0))
-            << c.format;
-        EXPECT_EQ(m_Log.Count(c.expected), 1) << c.format << "\n" << m_Log.Joined();
-        const std::string text = console.Text();
-        if (c.warning != nullptr)
-        {
-            EXPECT_NE(text.find(c.warning), std::string::npos) << c.format << ": " << text;
-        }
-    }
-}
 
 TEST_F(RecordedDeviceTest, NewUploadPathsStopAtTheDataTheyAreGiven)
 {
