@@ -57,7 +57,7 @@ void RecordFallback_GetFramebufferAttachmentParameteriv(GLenum, GLenum, GLenum, 
 #define GLES_API_RECORDER(ret, name, params, args)                       \
     ret GL_APIENTRY Record_##name params                                 \
     {                                                                    \
-        gRecorder.callName = #name;                                          \
+        gRecorder.callName = #name;                                      \
         gRecorder args;                                                  \
         if (gForward && gSaved.name != nullptr)                          \
             return gSaved.name args;                                     \
@@ -69,7 +69,7 @@ GLES_API_FUNCTIONS(GLES_API_RECORDER)
 #define GLES_API_RECORDER_OES(ret, name, params, args)                   \
     ret GL_APIENTRY Record_##name params                                 \
     {                                                                    \
-        gRecorder.callName = #name "OES";                                    \
+        gRecorder.callName = #name "OES";                                \
         gRecorder args;                                                  \
         if (gForward && gSaved.name != nullptr)                          \
             return gSaved.name args;                                     \

@@ -44,7 +44,7 @@ template <class R> struct Fallback
 #define GLES20_API_RECORDER(ret, name, params, args)                     \
     static ret GL_APIENTRY Record_##name params                          \
     {                                                                    \
-        gRecorder.callName = #name;                                          \
+        gRecorder.callName = #name;                                      \
         gRecorder args;                                                  \
         if (gForward && gSaved.name != nullptr)                          \
             return gSaved.name args;                                     \

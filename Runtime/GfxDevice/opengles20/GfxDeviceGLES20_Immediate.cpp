@@ -37,9 +37,9 @@ void GfxDeviceGLES20::DrawImmediate()
     gGL.EnableVertexAttribArray(0);
     gGL.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, base);
     gGL.EnableVertexAttribArray(2);
-    gGL.VertexAttribPointer(2, 3, GL_FLOAT, GL_FALSE, stride, base + 12);
+    gGL.VertexAttribPointer(2, 3, GL_FLOAT, GL_FALSE, stride, base + kImmediateNormalOffset);
     gGL.EnableVertexAttribArray(1);
-    gGL.VertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, base + 24);
+    gGL.VertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, base + kImmediateColorOffset);
     for (int unit = 0; unit < DeviceCaps.maxTexUnits && unit < kMaxTextureUnits; ++unit)
     {
         if (3 + unit >= DeviceCaps.gles20.maxVertexAttribs)
@@ -47,11 +47,11 @@ void GfxDeviceGLES20::DrawImmediate()
         // Generated coordinates (the GUI's clip texture, projectors) come
         // from the positions or normals, mapped by the texture matrix that
         // PrepareDraw loads, as the vertex buffers feed them.
-        const uint8_t* source = base + 28 + 12 * unit;
+        const uint8_t* source = base + kImmediateTexCoordOffset + 12 * unit;
         if (TexGenNeedsPosition(unit))
             source = base;
         else if (TexGenNeedsNormal(unit))
-            source = base + 12;
+            source = base + kImmediateNormalOffset;
         gGL.EnableVertexAttribArray(GLuint(3 + unit));
         gGL.VertexAttribPointer(GLuint(3 + unit), 3, GL_FLOAT, GL_FALSE, stride, source);
     }

@@ -170,10 +170,9 @@ TEST_P(SharedRecordedTest, ReadBackRefusesRectanglesOutsideTheImage)
 // What both devices reset: after it the same state objects reach GL again.
 TEST_P(SharedRecordedTest, AResetForgetsEveryBoundStateObject)
 {
-    GfxBlendState blendDesc;
-    blendDesc.srcBlend = blendDesc.srcBlendAlpha = kBlendSrcAlpha;
-    blendDesc.dstBlend = blendDesc.dstBlendAlpha = kBlendOneMinusSrcAlpha;
-    DeviceBlendState* blend = m_Device->MakeBlendState(blendDesc);
+    GfxBlendState additive;
+    additive.dstBlend = additive.dstBlendAlpha = kBlendOne;
+    DeviceBlendState* blend = m_Device->MakeBlendState(additive);
     GfxDepthState depthDesc;
     depthDesc.depthFunc = kFuncLess;
     DeviceDepthState* depth = m_Device->MakeDepthState(depthDesc);
