@@ -5,7 +5,8 @@
                    declares the libraries bottom-up; a library outside Runtime/
                    sits one step above the highest library it links, a test
                    folder with the highest library its program links.
-  backend          a graphics back end is included from outside its folder.
+  backend          a graphics back end is included from outside its folder, or
+                   the GL half the back ends share from outside them.
   runtime-headers  the CLI runtime's headers are included outside the folders
                    that hold the runtime-specific code.
 
@@ -21,6 +22,9 @@ SOURCE_FOLDERS = ["Runtime", "Platform", "PlatformDependent", "Classes", "tools"
 SOURCE_SUFFIXES = (".h", ".hpp", ".c", ".cpp", ".inc")
 
 BACKEND_FOLDERS = ["Runtime/GfxDevice/opengles20/", "Runtime/GfxDevice/opengles/"]
+# What the GL back ends share, theirs alone; its tests run against each back end.
+SHARED_BACKEND_FOLDER = "Runtime/GfxDevice/opengl/"
+SHARED_BACKEND_TESTS = SHARED_BACKEND_FOLDER + "Tests/"
 # Files outside a back end's folder that name it by design.
 BACKEND_USERS = {
     "Platform/GL/PlatformGfxDevice.cpp",   # the platform's create function
@@ -124,8 +128,12 @@ def check_file(path, text, layers, root):
         if target == RUNTIME_HEADER and not runtime_user(path):
             yield "runtime-headers", written, runtime_why
         for backend in BACKEND_FOLDERS:
-            if target.startswith(backend) and not path.startswith(backend) and path not in BACKEND_USERS:
+            if (target.startswith(backend) and not path.startswith(backend) and path not in BACKEND_USERS and
+                    not path.startswith(SHARED_BACKEND_TESTS)):
                 yield "backend", written, f"includes the back end {backend} from outside its folder"
+        if (target.startswith(SHARED_BACKEND_FOLDER) and path not in BACKEND_USERS and
+                not any(path.startswith(folder) for folder in BACKEND_FOLDERS + [SHARED_BACKEND_FOLDER])):
+            yield "backend", written, f"includes {SHARED_BACKEND_FOLDER}, the back ends' shared half, from outside them"
         mine, theirs = layer_of(path, layers), layer_of(target, layers)
         if mine and theirs and theirs[0] > mine[0]:
             yield "order", written, f"{mine[1]} reaches into {theirs[1]}, which is declared after it"

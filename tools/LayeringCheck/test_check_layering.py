@@ -17,6 +17,7 @@ TREE = {
     "Runtime/Base/Base.h": "",
     "Runtime/Top/Top.h": "",
     "Runtime/GfxDevice/opengles20/Device.h": "",
+    "Runtime/GfxDevice/opengl/Shared.h": "",
     "Runtime/Mono/MonoIncludes.h": "#include <mono/jit/jit.h>\n",
 }
 
@@ -30,6 +31,11 @@ CASES = [
     ("Runtime/Top/Top.cpp", '#include "Runtime/GfxDevice/opengles20/Device.h"', "backend"),
     ("Runtime/GfxDevice/opengles20/Tests/T.cpp", '#include "Runtime/GfxDevice/opengles20/Device.h"', None),
     ("Platform/GL/PlatformGfxDevice.cpp", '#include "Runtime/GfxDevice/opengles20/Device.h"', None),
+    ("Runtime/Top/Top.cpp", '#include "Runtime/GfxDevice/opengl/Shared.h"', "backend"),
+    ("Runtime/GfxDevice/opengles20/Device.cpp", '#include "Runtime/GfxDevice/opengl/Shared.h"', None),
+    ("Runtime/GfxDevice/opengl/Tests/T.cpp", '#include "Runtime/GfxDevice/opengl/Shared.h"', None),
+    ("Runtime/GfxDevice/opengl/Shared.cpp", '#include "Runtime/GfxDevice/opengles20/Device.h"', "backend"),
+    ("Runtime/GfxDevice/opengl/Tests/T.cpp", '#include "Runtime/GfxDevice/opengles20/Device.h"', None),
     ("Runtime/Top/Top.cpp", '#include "Runtime/Mono/MonoIncludes.h"', "runtime-headers"),
     ("Runtime/Top/Top.cpp", "#include <mono/metadata/object.h>", "runtime-headers"),
     ("Runtime/Scripting/Backend/B.cpp", "#include <mono/metadata/object.h>", None),

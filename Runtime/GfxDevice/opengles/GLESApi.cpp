@@ -1,11 +1,9 @@
 #include "Runtime/GfxDevice/opengles/GLESApi.h"
 
-#include <cstdio>
 #include <cstring>
-#include <string>
-#include <type_traits>
 
 #include "Runtime/GfxDevice/DeviceCaps.h"
+#include "Runtime/GfxDevice/opengl/GLApiRecording.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 GLESApi gGLES;
@@ -22,86 +20,63 @@ bool InitializeGLESApi()
     }
     GLES_API_FUNCTIONS(GLES_API_RESOLVE)
 #undef GLES_API_RESOLVE
+    // The framebuffer objects are the OES extension's, null without it.
+#define GLES_API_RESOLVE_OES(ret, name, params, args)                                               \
+    gGLES.name = reinterpret_cast<ret(GL_APIENTRY*) params>(GetGLProcAddress("gl" #name "OES"));
+    GL_FRAMEBUFFER_API_FUNCTIONS(GLES_API_RESOLVE_OES)
+#undef GLES_API_RESOLVE_OES
     return complete;
 }
 
 namespace
 {
-GLCallLog* gLog = nullptr;
+GLRecording::Recorder gRecorder;
 bool gForward = false;
 GLESApi gSaved;
 bool gRecording = false;
-GLuint gNextName = 1;
-const char* gRecordName = "";
-
-void AppendArg(std::string& out, float value)
-{
-    char buffer[32];
-    snprintf(buffer, sizeof(buffer), "%g", double(value));
-    out += buffer;
-}
-template <class T> void AppendArg(std::string& out, T value)
-{
-    if constexpr (std::is_pointer<T>::value)
-        out += value != nullptr ? "ptr" : "null";
-    else
-        out += std::to_string(static_cast<long long>(value));
-}
-
-void AppendArgs(std::string&) {}
-template <class T, class... Rest> void AppendArgs(std::string& out, T first, Rest... rest)
-{
-    AppendArg(out, first);
-    if (sizeof...(rest) > 0)
-        out += ", ";
-    AppendArgs(out, rest...);
-}
-
-template <class... A> void RecordCall(A... args)
-{
-    if (gLog == nullptr)
-        return;
-    std::string text(gRecordName);
-    text += '(';
-    AppendArgs(text, args...);
-    text += ')';
-    gLog->calls.push_back(text);
-}
-
-void FillNames(GLsizei count, GLuint* names)
-{
-    for (GLsizei i = 0; i < count; ++i)
-        names[i] = gNextName++;
-}
+using GLRecording::FillNames;
 
 // Offline answers: names for Gen*, completeness for status queries, zero
 // for everything else.
 #define GLES_DEFAULT_FALLBACK(ret, name, params, args)                                       \
     template <class... A> ret RecordFallback_##name(A...) { return static_cast<ret>(0); }
 GLES_API_FUNCTIONS(GLES_DEFAULT_FALLBACK)
+GL_FRAMEBUFFER_API_FUNCTIONS(GLES_DEFAULT_FALLBACK)
 #undef GLES_DEFAULT_FALLBACK
 
 void RecordFallback_GenBuffers(GLsizei count, GLuint* names) { FillNames(count, names); }
 void RecordFallback_GenTextures(GLsizei count, GLuint* names) { FillNames(count, names); }
-void RecordFallback_GenFramebuffersOES(GLsizei count, GLuint* names) { FillNames(count, names); }
-void RecordFallback_GenRenderbuffersOES(GLsizei count, GLuint* names) { FillNames(count, names); }
+void RecordFallback_GenFramebuffers(GLsizei count, GLuint* names) { FillNames(count, names); }
+void RecordFallback_GenRenderbuffers(GLsizei count, GLuint* names) { FillNames(count, names); }
 void RecordFallback_GenVertexArraysOES(GLsizei count, GLuint* names) { FillNames(count, names); }
-GLenum RecordFallback_CheckFramebufferStatusOES(GLenum) { return GL_FRAMEBUFFER_COMPLETE_OES; }
+GLenum RecordFallback_CheckFramebufferStatus(GLenum) { return GL_FRAMEBUFFER_COMPLETE_OES; }
 void RecordFallback_GetIntegerv(GLenum, GLint*) {}
 void RecordFallback_GetFloatv(GLenum, GLfloat*) {}
-void RecordFallback_GetFramebufferAttachmentParameterivOES(GLenum, GLenum, GLenum, GLint*) {}
+void RecordFallback_GetFramebufferAttachmentParameteriv(GLenum, GLenum, GLenum, GLint*) {}
 
 #define GLES_API_RECORDER(ret, name, params, args)                       \
     ret GL_APIENTRY Record_##name params                                 \
     {                                                                    \
-        gRecordName = #name;                                             \
-        RecordCall args;                                                 \
+        gRecorder.callName = #name;                                      \
+        gRecorder args;                                                  \
         if (gForward && gSaved.name != nullptr)                          \
             return gSaved.name args;                                     \
         return RecordFallback_##name args;                               \
     }
 GLES_API_FUNCTIONS(GLES_API_RECORDER)
 #undef GLES_API_RECORDER
+// Recorded under the entry point's own name, with its OES suffix.
+#define GLES_API_RECORDER_OES(ret, name, params, args)                   \
+    ret GL_APIENTRY Record_##name params                                 \
+    {                                                                    \
+        gRecorder.callName = #name "OES";                                \
+        gRecorder args;                                                  \
+        if (gForward && gSaved.name != nullptr)                          \
+            return gSaved.name args;                                     \
+        return RecordFallback_##name args;                               \
+    }
+GL_FRAMEBUFFER_API_FUNCTIONS(GLES_API_RECORDER_OES)
+#undef GLES_API_RECORDER_OES
 } // namespace
 
 void InstallRecordingGLESApi(GLCallLog* log, bool forwardToReal)
@@ -109,10 +84,11 @@ void InstallRecordingGLESApi(GLCallLog* log, bool forwardToReal)
     if (!gRecording)
         gSaved = gGLES;
     gRecording = true;
-    gLog = log;
+    gRecorder.log = log;
     gForward = forwardToReal;
 #define GLES_API_INSTALL(ret, name, params, args) gGLES.name = &Record_##name;
     GLES_API_FUNCTIONS(GLES_API_INSTALL)
+    GL_FRAMEBUFFER_API_FUNCTIONS(GLES_API_INSTALL)
 #undef GLES_API_INSTALL
 }
 
@@ -122,5 +98,5 @@ void UninstallRecordingGLESApi()
         return;
     gGLES = gSaved;
     gRecording = false;
-    gLog = nullptr;
+    gRecorder.log = nullptr;
 }

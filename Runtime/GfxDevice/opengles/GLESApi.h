@@ -9,50 +9,19 @@
 #include <GLES/glext.h>
 
 #include "Runtime/GfxDevice/GLCallLog.h"
+#include "Runtime/GfxDevice/opengl/GLApi.h"
 
-#define GLES_API_FUNCTIONS(X)                                                                                    \
-    X(void, ActiveTexture, (GLenum a), (a))                                                                      \
+#define GLES_OWN_API_FUNCTIONS(X)                                                                                \
     X(void, AlphaFunc, (GLenum a, GLfloat b), (a, b))                                                            \
-    X(void, BindBuffer, (GLenum a, GLuint b), (a, b))                                                            \
-    X(void, BindTexture, (GLenum a, GLuint b), (a, b))                                                           \
     X(void, BlendFunc, (GLenum a, GLenum b), (a, b))                                                             \
-    X(void, BufferData, (GLenum a, GLsizeiptr b, const void* c, GLenum d), (a, b, c, d))                         \
-    X(void, Clear, (GLbitfield a), (a))                                                                          \
-    X(void, ClearColor, (GLfloat a, GLfloat b, GLfloat c, GLfloat d), (a, b, c, d))                              \
-    X(void, ClearDepthf, (GLfloat a), (a))                                                                       \
-    X(void, ClearStencil, (GLint a), (a))                                                                        \
     X(void, ClientActiveTexture, (GLenum a), (a))                                                                \
     X(void, Color4f, (GLfloat a, GLfloat b, GLfloat c, GLfloat d), (a, b, c, d))                                 \
-    X(void, ColorMask, (GLboolean a, GLboolean b, GLboolean c, GLboolean d), (a, b, c, d))                       \
     X(void, ColorPointer, (GLint a, GLenum b, GLsizei c, const void* d), (a, b, c, d))                           \
-    X(void, CompressedTexImage2D, (GLenum a, GLint b, GLenum c, GLsizei d, GLsizei e, GLint f, GLsizei g,        \
-                                   const void* h),                                                               \
-      (a, b, c, d, e, f, g, h))                                                                                  \
-    X(void, CopyTexSubImage2D, (GLenum a, GLint b, GLint c, GLint d, GLint e, GLint f, GLsizei g, GLsizei h),    \
-      (a, b, c, d, e, f, g, h))                                                                                  \
-    X(void, CullFace, (GLenum a), (a))                                                                           \
-    X(void, DeleteBuffers, (GLsizei a, const GLuint* b), (a, b))                                                 \
-    X(void, DeleteTextures, (GLsizei a, const GLuint* b), (a, b))                                                \
-    X(void, DepthFunc, (GLenum a), (a))                                                                          \
-    X(void, DepthMask, (GLboolean a), (a))                                                                       \
-    X(void, Disable, (GLenum a), (a))                                                                            \
     X(void, DisableClientState, (GLenum a), (a))                                                                 \
-    X(void, DrawArrays, (GLenum a, GLint b, GLsizei c), (a, b, c))                                               \
-    X(void, DrawElements, (GLenum a, GLsizei b, GLenum c, const void* d), (a, b, c, d))                          \
-    X(void, Enable, (GLenum a), (a))                                                                             \
     X(void, EnableClientState, (GLenum a), (a))                                                                  \
-    X(void, Finish, (), ())                                                                                      \
-    X(void, Flush, (), ())                                                                                       \
     X(void, Fogf, (GLenum a, GLfloat b), (a, b))                                                                 \
     X(void, Fogfv, (GLenum a, const GLfloat* b), (a, b))                                                         \
     X(void, Fogx, (GLenum a, GLfixed b), (a, b))                                                                 \
-    X(void, FrontFace, (GLenum a), (a))                                                                          \
-    X(void, GenBuffers, (GLsizei a, GLuint* b), (a, b))                                                          \
-    X(void, GenTextures, (GLsizei a, GLuint* b), (a, b))                                                         \
-    X(GLenum, GetError, (), ())                                                                                  \
-    X(void, GetFloatv, (GLenum a, GLfloat* b), (a, b))                                                           \
-    X(void, GetIntegerv, (GLenum a, GLint* b), (a, b))                                                           \
-    X(const GLubyte*, GetString, (GLenum a), (a))                                                                \
     X(void, Hint, (GLenum a, GLenum b), (a, b))                                                                  \
     X(void, LightModelf, (GLenum a, GLfloat b), (a, b))                                                          \
     X(void, LightModelfv, (GLenum a, const GLfloat* b), (a, b))                                                  \
@@ -64,48 +33,21 @@
     X(void, Materialfv, (GLenum a, GLenum b, const GLfloat* c), (a, b, c))                                       \
     X(void, MatrixMode, (GLenum a), (a))                                                                         \
     X(void, NormalPointer, (GLenum a, GLsizei b, const void* c), (a, b, c))                                      \
-    X(void, PixelStorei, (GLenum a, GLint b), (a, b))                                                            \
-    X(void, PolygonOffset, (GLfloat a, GLfloat b), (a, b))                                                       \
-    X(void, ReadPixels, (GLint a, GLint b, GLsizei c, GLsizei d, GLenum e, GLenum f, void* g),                   \
-      (a, b, c, d, e, f, g))                                                                                     \
-    X(void, Scissor, (GLint a, GLint b, GLsizei c, GLsizei d), (a, b, c, d))                                     \
-    X(void, StencilFunc, (GLenum a, GLint b, GLuint c), (a, b, c))                                               \
-    X(void, StencilMask, (GLuint a), (a))                                                                        \
-    X(void, StencilOp, (GLenum a, GLenum b, GLenum c), (a, b, c))                                                \
     X(void, TexCoordPointer, (GLint a, GLenum b, GLsizei c, const void* d), (a, b, c, d))                        \
     X(void, TexEnvf, (GLenum a, GLenum b, GLfloat c), (a, b, c))                                                 \
     X(void, TexEnvfv, (GLenum a, GLenum b, const GLfloat* c), (a, b, c))                                         \
     X(void, TexEnvi, (GLenum a, GLenum b, GLint c), (a, b, c))                                                   \
-    X(void, TexImage2D, (GLenum a, GLint b, GLint c, GLsizei d, GLsizei e, GLint f, GLenum g, GLenum h,          \
-                         const void* i),                                                                         \
-      (a, b, c, d, e, f, g, h, i))                                                                               \
-    X(void, TexParameterf, (GLenum a, GLenum b, GLfloat c), (a, b, c))                                           \
-    X(void, TexParameteri, (GLenum a, GLenum b, GLint c), (a, b, c))                                             \
-    X(void, TexSubImage2D, (GLenum a, GLint b, GLint c, GLint d, GLsizei e, GLsizei f, GLenum g, GLenum h,       \
-                            const void* i),                                                                      \
-      (a, b, c, d, e, f, g, h, i))                                                                               \
-    X(void, VertexPointer, (GLint a, GLenum b, GLsizei c, const void* d), (a, b, c, d))                          \
-    X(void, Viewport, (GLint a, GLint b, GLsizei c, GLsizei d), (a, b, c, d))                                    \
-    X(void, BindFramebufferOES, (GLenum a, GLuint b), (a, b))                                                    \
-    X(void, BindRenderbufferOES, (GLenum a, GLuint b), (a, b))                                                   \
-    X(GLenum, CheckFramebufferStatusOES, (GLenum a), (a))                                                        \
-    X(void, DeleteFramebuffersOES, (GLsizei a, const GLuint* b), (a, b))                                         \
-    X(void, DeleteRenderbuffersOES, (GLsizei a, const GLuint* b), (a, b))                                        \
-    X(void, FramebufferRenderbufferOES, (GLenum a, GLenum b, GLenum c, GLuint d), (a, b, c, d))                  \
-    X(void, FramebufferTexture2DOES, (GLenum a, GLenum b, GLenum c, GLuint d, GLint e), (a, b, c, d, e))         \
-    X(void, GenFramebuffersOES, (GLsizei a, GLuint* b), (a, b))                                                  \
-    X(void, GenRenderbuffersOES, (GLsizei a, GLuint* b), (a, b))                                                 \
-    X(void, GenerateMipmapOES, (GLenum a), (a))                                                                  \
-    X(void, GetFramebufferAttachmentParameterivOES, (GLenum a, GLenum b, GLenum c, GLint* d), (a, b, c, d))      \
-    X(void, RenderbufferStorageOES, (GLenum a, GLenum b, GLsizei c, GLsizei d), (a, b, c, d))                    \
-    X(void, BindVertexArrayOES, (GLuint a), (a))                                                                 \
-    X(void, DeleteVertexArraysOES, (GLsizei a, const GLuint* b), (a, b))                                         \
-    X(void, GenVertexArraysOES, (GLsizei a, GLuint* b), (a, b))
+    X(void, VertexPointer, (GLint a, GLenum b, GLsizei c, const void* d), (a, b, c, d))
 
-struct GLESApi
+// The entry points of the table resolved under their own name: the shared
+// ones and the fixed-function ones (the framebuffer objects of the base take
+// the OES suffix).
+#define GLES_API_FUNCTIONS(X) GL_SHARED_API_FUNCTIONS(X) GLES_OWN_API_FUNCTIONS(X)
+
+struct GLESApi : GLApi
 {
 #define GLES_API_MEMBER(ret, name, params, args) ret(GL_APIENTRY* name) params = nullptr;
-    GLES_API_FUNCTIONS(GLES_API_MEMBER)
+    GLES_OWN_API_FUNCTIONS(GLES_API_MEMBER)
 #undef GLES_API_MEMBER
 };
 

@@ -1,6 +1,7 @@
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 
 #include "Runtime/GfxDevice/DeviceCaps.h"
@@ -12,9 +13,7 @@
 
 unsigned GLCompareFunctionES1(int function)
 {
-    static const unsigned kFunctions[kFuncCount] = {GL_ALWAYS,  GL_NEVER,    GL_LESS,   GL_EQUAL, GL_LEQUAL,
-                                                    GL_GREATER, GL_NOTEQUAL, GL_GEQUAL, GL_ALWAYS};
-    return function >= 0 && function < kFuncCount ? kFunctions[function] : GL_ALWAYS;
+    return GLCompareFunction(function);
 }
 
 unsigned GLBlendSourceFactorES1(int factor)
@@ -86,46 +85,34 @@ GfxDevice* CreateGfxDeviceGLES()
     return new GfxDeviceGLES();
 }
 
-GfxDeviceGLES::GfxDeviceGLES()
+namespace
+{
+// GL_EXT_texture_format_BGRA8888 wants the same BGRA name as internal format
+// and format (a BGRA internal format with RGBA data is refused).
+// The device's state is reset after a surface goes.
+const GLDeviceTraits kTraitsGLES = {"OpenGLES", GL_BGRA_EXT, false, 2, GfxDeviceGLES::kImmediateFlushVertices,
+                                    &kRenderSurfacesGLES, true};
+} // namespace
+
+static_assert(sizeof(ImmediateVertexGLES) == GfxDeviceGLES::kImmediateVertexSize &&
+                  offsetof(ImmediateVertexGLES, normal) == GfxDeviceGL::kImmediateNormalOffset &&
+                  offsetof(ImmediateVertexGLES, color) == GfxDeviceGL::kImmediateColorOffset &&
+                  offsetof(ImmediateVertexGLES, texCoords) == GfxDeviceGL::kImmediateTexCoordOffset,
+              "immediate vertex layout");
+
+GfxDeviceGLES::GfxDeviceGLES() : GfxDeviceGL(gGLES, kTraitsGLES)
 {
     for (TextureUnitStateGLES& unit : m_Units)
         unit.Reset();
-    memset(&m_Current, 0, sizeof(m_Current));
-    for (int q = 0; q < kImmediateQuads; ++q)
-    {
-        const uint16_t a = uint16_t(4 * q);
-        uint16_t* indices = &m_QuadIndices[q * 6];
-        indices[0] = uint16_t(a + 1);
-        indices[1] = uint16_t(a + 2);
-        indices[2] = a;
-        indices[3] = uint16_t(a + 2);
-        indices[4] = uint16_t(a + 3);
-        indices[5] = a;
-    }
+    FillQuadIndices(m_QuadIndices, kImmediateQuads);
     ConsolePrintf("Creating OpenGLES1.x graphics device\n");
-    // The buffers and surfaces call back into the current device while the
-    // state is reset.
-    GfxDevice* previous = IsGfxDevice() ? &GetGfxDevice() : nullptr;
-    SetGfxDevice(this);
-    ResetRenderSurfaceStateGLES();
-    InvalidateState();
-    SetGfxDevice(previous);
-    m_Renderer = kGfxRendererOpenGLES;
-    m_UsesOpenGLTextureCoords = true;
-    m_UsesHalfTexelOffset = false;
-    m_BoundBlend = nullptr;
-    m_BoundDepth = nullptr;
-    m_BoundStencil = nullptr;
-    m_BoundRaster = nullptr;
+    StartUp(kGfxRendererOpenGLES);
 }
 
 GfxDeviceGLES::~GfxDeviceGLES()
 {
     delete m_StreamingBuffer;
     m_StreamingBuffer = nullptr;
-    if (m_Framebuffer != 0 && gGLES.DeleteFramebuffersOES != nullptr)
-        gGLES.DeleteFramebuffersOES(1, &m_Framebuffer);
-    ResetRenderSurfaceStateGLES();
 }
 
 void GfxDeviceGLES::InvalidateState()
@@ -142,12 +129,8 @@ void GfxDeviceGLES::InvalidateState()
 
 void GfxDeviceGLES::ApplyDefaultState()
 {
-    m_DepthFunc = m_DepthWrite = -1;
-    m_BlendEnabled = m_BlendSrc = m_BlendDst = m_BlendSrcAlpha = m_BlendDstAlpha = -1;
-    m_AlphaFunc = -1;
-    m_AlphaRef = -1.0F;
-    m_CullMode = -1;
-    m_NormalizeMode = m_ScissorEnabled = m_LightingEnabled = -1;
+    InvalidateStateCache();
+    m_NormalizeMode = m_LightingEnabled = -1;
     SetUnknown(m_MaterialDiffuse);
     SetUnknown(m_MaterialAmbient);
     SetUnknown(m_MaterialSpecular);
@@ -155,14 +138,7 @@ void GfxDeviceGLES::ApplyDefaultState()
     SetUnknown(m_LightModelAmbient);
     m_Shininess = -1.0F;
     m_ColorMaterialMode = -1;
-    m_PolygonOffsetFactor = m_PolygonOffsetUnits = -1000.0F;
-    m_ColorWriteMask = -1;
     SetUnknown(m_CurrentColor);
-    m_BoundBlend = nullptr;
-    m_BoundDepth = nullptr;
-    m_BoundStencil = nullptr;
-    m_BoundRaster = nullptr;
-    m_StencilRef = -1;
 
     const int units = DeviceCaps.maxTexUnits < kMaxTextureUnits ? DeviceCaps.maxTexUnits : kMaxTextureUnits;
     for (int unit = 0; unit < units; ++unit)
@@ -188,18 +164,12 @@ void GfxDeviceGLES::ApplyDefaultState()
     m_StreamingBuffer = nullptr;
     m_LastCombinerSet = nullptr;
     m_LastCombinerSheet = nullptr;
-    m_World.SetIdentity();
-    m_View.SetIdentity();
-    m_Projection.SetIdentity();
     // GL's matrices follow the cache, so what the queries answer is what
     // GL draws with.
     gGLES.MatrixMode(GL_PROJECTION);
     gGLES.LoadIdentity();
     gGLES.MatrixMode(GL_MODELVIEW);
     gGLES.LoadIdentity();
-    memset(m_Viewport, 0, sizeof(m_Viewport));
-    memset(m_ScissorRect, 0, sizeof(m_ScissorRect));
-    m_Vertices.clear();
     ResetClientArrays();
 }
 
@@ -245,110 +215,24 @@ void GfxDeviceGLES::SetNormalizeAndBackface(int mode, bool mirrored)
     }
 }
 
-void GfxDeviceGLES::Clear(uint32_t flags, const float color[4], float depth, int stencil)
-{
-    EnsureMainFramebufferKnownGLES();
-    GLbitfield bits = 0;
-    if ((flags & kGfxClearColor) && CurrentTargetHasColorGLES())
-    {
-        if (m_ColorWriteMask != kColorWriteAll)
-        {
-            gGLES.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-            m_ColorWriteMask = kColorWriteAll;
-            m_BoundBlend = nullptr;
-        }
-        gGLES.ClearColor(color[0], color[1], color[2], color[3]);
-        bits |= GL_COLOR_BUFFER_BIT;
-    }
-    if (flags & kGfxClearDepth)
-    {
-        gGLES.DepthMask(GL_TRUE);
-        m_DepthWrite = 1;
-        m_BoundDepth = nullptr;
-        gGLES.ClearDepthf(depth);
-        bits |= GL_DEPTH_BUFFER_BIT;
-    }
-    if (flags & kGfxClearStencil)
-    {
-        gGLES.ClearStencil(stencil);
-        bits |= GL_STENCIL_BUFFER_BIT;
-    }
-    if (bits != 0)
-        gGLES.Clear(bits);
-}
-
 DeviceBlendState* GfxDeviceGLES::MakeBlendState(const GfxBlendState& state)
 {
-    auto inserted = m_BlendStates.insert(std::make_pair(state, DeviceBlendStateGLES()));
-    DeviceBlendStateGLES& result = inserted.first->second;
-    if (inserted.second)
-    {
-        result.sourceState = state;
-        result.glSrc = GLBlendSourceFactorES1(state.srcBlend);
-        result.glDst = GLBlendDestinationFactorES1(state.dstBlend);
-        result.glSrcAlpha = GLBlendSourceFactorES1(state.srcBlendAlpha);
-        result.glDstAlpha = GLBlendDestinationFactorES1(state.dstBlendAlpha);
-        result.glAlphaFunc = GLCompareFunctionES1(state.alphaTest);
-    }
-    return &result;
-}
-
-DeviceDepthState* GfxDeviceGLES::MakeDepthState(const GfxDepthState& state)
-{
-    auto inserted = m_DepthStates.insert(std::make_pair(state, DeviceDepthStateGLES()));
-    DeviceDepthStateGLES& result = inserted.first->second;
-    if (inserted.second)
-    {
-        result.sourceState = state;
-        result.glFunc = GLCompareFunctionES1(state.depthFunc);
-    }
-    return &result;
-}
-
-DeviceStencilState* GfxDeviceGLES::MakeStencilState(const GfxStencilState& state)
-{
-    auto inserted = m_StencilStates.insert(std::make_pair(state, DeviceStencilStateGLES()));
-    DeviceStencilStateGLES& result = inserted.first->second;
-    if (inserted.second)
-    {
-        result.sourceState = state;
-        result.glFuncFront = GLCompareFunctionES1(state.stencilFuncFront);
-        result.glFailFront = GLStencilOpES1(state.stencilFailOpFront);
-        result.glZFailFront = GLStencilOpES1(state.stencilZFailOpFront);
-        result.glPassFront = GLStencilOpES1(state.stencilPassOpFront);
-        result.glFuncBack = GLCompareFunctionES1(state.stencilFuncBack);
-        result.glFailBack = GLStencilOpES1(state.stencilFailOpBack);
-        result.glZFailBack = GLStencilOpES1(state.stencilZFailOpBack);
-        result.glPassBack = GLStencilOpES1(state.stencilPassOpBack);
-    }
-    return &result;
-}
-
-DeviceRasterState* GfxDeviceGLES::MakeRasterState(const GfxRasterState& state)
-{
-    auto inserted = m_RasterStates.insert(std::make_pair(state, DeviceRasterStateGLES()));
-    if (inserted.second)
-        inserted.first->second.sourceState = state;
-    return &inserted.first->second;
+    return &FindOrMakeState(m_BlendStates, state, [&](DeviceBlendStateGLES& made) {
+        made.glSrc = GLBlendSourceFactorES1(state.srcBlend);
+        made.glDst = GLBlendDestinationFactorES1(state.dstBlend);
+        made.glSrcAlpha = GLBlendSourceFactorES1(state.srcBlendAlpha);
+        made.glDstAlpha = GLBlendDestinationFactorES1(state.dstBlendAlpha);
+        made.glAlphaFunc = GLCompareFunctionES1(state.alphaTest);
+    });
 }
 
 void GfxDeviceGLES::BindBlendState(const DeviceBlendState* base, float alphaRef)
 {
+    if (!SwitchBlendState(base, alphaRef))
+        return;
     const DeviceBlendStateGLES* state = static_cast<const DeviceBlendStateGLES*>(base);
-    if (state == m_BoundBlend && alphaRef == m_AlphaRef)
-        return;
-    m_BoundBlend = state;
-    if (state == nullptr)
-        return;
     const GfxBlendState& desc = state->sourceState;
-
-    const int mask = CurrentTargetHasColorGLES() ? desc.renderTargetWriteMask : 0;
-    if (mask != m_ColorWriteMask)
-    {
-        gGLES.ColorMask((mask & kColorWriteR) != 0, (mask & kColorWriteG) != 0, (mask & kColorWriteB) != 0,
-                        (mask & kColorWriteA) != 0);
-        m_ColorWriteMask = mask;
-    }
+    ApplyColorWriteMask(desc);
 
     bool blending = !(desc.srcBlend == kBlendOne && desc.dstBlend == kBlendZero && desc.srcBlendAlpha == kBlendOne &&
                       desc.dstBlendAlpha == kBlendZero);
@@ -411,7 +295,7 @@ void GfxDeviceGLES::BindBlendState(const DeviceBlendState* base, float alphaRef)
 
 void GfxDeviceGLES::BindDepthState(const DeviceDepthState* base)
 {
-    const DeviceDepthStateGLES* state = static_cast<const DeviceDepthStateGLES*>(base);
+    const DeviceDepthStateGL* state = static_cast<const DeviceDepthStateGL*>(base);
     if (state == m_BoundDepth)
         return;
     m_BoundDepth = state;
@@ -439,12 +323,10 @@ void GfxDeviceGLES::BindDepthState(const DeviceDepthState* base)
 
 void GfxDeviceGLES::BindStencilState(const DeviceStencilState* base, int stencilRef)
 {
-    const DeviceStencilStateGLES* state = static_cast<const DeviceStencilStateGLES*>(base);
-    if (state == m_BoundStencil && stencilRef == m_StencilRef)
+    if (!SwitchStencilState(base, stencilRef))
         return;
-    m_BoundStencil = state;
-    if (state == nullptr)
-        return;
+    // Front values drive GL; ES 1.1 has no separate back-face stencil.
+    const DeviceStencilStateGL* state = static_cast<const DeviceStencilStateGL*>(base);
     const GfxStencilState& desc = state->sourceState;
     if (desc.stencilEnable)
         gGLES.Enable(GL_STENCIL_TEST);
@@ -458,11 +340,10 @@ void GfxDeviceGLES::BindStencilState(const DeviceStencilState* base, int stencil
 
 void GfxDeviceGLES::BindRasterState(const DeviceRasterState* base)
 {
-    const DeviceRasterStateGLES* state = static_cast<const DeviceRasterStateGLES*>(base);
-    m_BoundRaster = state;
-    if (state == nullptr)
+    m_BoundRaster = base;
+    if (base == nullptr)
         return;
-    const GfxRasterState& desc = state->sourceState;
+    const GfxRasterState& desc = base->sourceState;
     if (desc.cullMode != m_CullMode)
     {
         if (desc.cullMode == kCullBack)
@@ -601,48 +482,6 @@ void GfxDeviceGLES::SetColor(const float color[4])
     gGLES.Color4f(color[0], color[1], color[2], color[3]);
     Store(m_CurrentColor, color);
     GLColor(color[0], color[1], color[2], color[3]);
-}
-
-void GfxDeviceGLES::SetViewport(int x, int y, int width, int height)
-{
-    m_Viewport[0] = x;
-    m_Viewport[1] = y;
-    m_Viewport[2] = width;
-    m_Viewport[3] = height;
-    gGLES.Viewport(x, y, width, height);
-}
-
-void GfxDeviceGLES::GetViewport(int* values) const
-{
-    memcpy(values, m_Viewport, sizeof(m_Viewport));
-}
-
-void GfxDeviceGLES::SetScissorRect(int x, int y, int width, int height)
-{
-    if (m_ScissorEnabled != 1)
-    {
-        gGLES.Enable(GL_SCISSOR_TEST);
-        m_ScissorEnabled = 1;
-    }
-    m_ScissorRect[0] = x;
-    m_ScissorRect[1] = y;
-    m_ScissorRect[2] = width;
-    m_ScissorRect[3] = height;
-    gGLES.Scissor(x, y, width, height);
-}
-
-void GfxDeviceGLES::DisableScissor()
-{
-    if (m_ScissorEnabled != 0)
-    {
-        gGLES.Disable(GL_SCISSOR_TEST);
-        m_ScissorEnabled = 0;
-    }
-}
-
-void GfxDeviceGLES::GetScissorRect(int values[4]) const
-{
-    memcpy(values, m_ScissorRect, sizeof(m_ScissorRect));
 }
 
 void GfxDeviceGLES::LoadAmbient(const float ambient[4])
@@ -909,14 +748,6 @@ VBO* GfxDeviceGLES::NewVertexBuffer()
     return vbo;
 }
 
-void GfxDeviceGLES::FreeVertexBuffer(VBO* vbo)
-{
-    if (vbo == nullptr)
-        return;
-    UnregisterVertexBuffer(vbo);
-    delete vbo;
-}
-
 DynamicVBO& GfxDeviceGLES::StreamingVertexBuffer()
 {
     if (m_StreamingBuffer == nullptr)
@@ -924,24 +755,12 @@ DynamicVBO& GfxDeviceGLES::StreamingVertexBuffer()
     return *m_StreamingBuffer;
 }
 
-void GfxDeviceGLES::PresentFrame()
-{
-    // The shell presents the main renderbuffer; the device only hands the
-    // frame's commands to the driver.
-    gGLES.Flush();
-}
-
-void GfxDeviceGLES::GLFinish()
-{
-    gGLES.Finish();
-}
-
 void GfxDeviceGLES::RebuildGpuObjects()
 {
     m_ForgettingLostNames = true;
     RecreateAllVertexBuffers();
     m_Framebuffer = 0;
-    ResetRenderSurfaceStateGLES();
+    ResetRenderSurfaceStateGL();
     InvalidateState();
     ReloadGpuResources(kGpuReloadAll);
     m_ForgettingLostNames = false;

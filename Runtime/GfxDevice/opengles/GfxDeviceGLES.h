@@ -7,17 +7,19 @@
 // Render state arrives as cached state objects, translated to GL
 // enumerations once, when the object is made.
 //
+// What both ES devices do the same way (the state cache, texture upload,
+// render-surface queries, immediate-mode batching) is GfxDeviceGL's.
+//
 // One class in several files: GfxDeviceGLES.cpp holds the core (creation,
 // render state, matrices, lighting, fog, texture units, draw preparation);
 // _Caps.cpp the capability detection, _Combiners.cpp the texture combiners,
-// _Textures.cpp texture upload and read-back, _Surfaces.cpp the render
-// surfaces, _Immediate.cpp immediate mode. VBOGLES holds the buffers.
+// _Textures.cpp the texture units' part of texture deletion, _Immediate.cpp
+// the immediate-mode draw. RenderSurfaceGLES makes and binds the render
+// surfaces, VBOGLES holds the buffers.
 
-#include <cstring>
 #include <map>
-#include <vector>
 
-#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/opengl/GfxDeviceGL.h"
 
 class DynamicGLESVBO;
 
@@ -25,19 +27,6 @@ struct DeviceBlendStateGLES : DeviceBlendState
 {
     unsigned glSrc, glDst, glSrcAlpha, glDstAlpha;
     unsigned glAlphaFunc;
-};
-struct DeviceDepthStateGLES : DeviceDepthState
-{
-    unsigned glFunc;
-};
-struct DeviceStencilStateGLES : DeviceStencilState
-{
-    // Front values drive GL; ES 1.1 has no separate back-face stencil.
-    unsigned glFuncFront, glFailFront, glZFailFront, glPassFront;
-    unsigned glFuncBack, glFailBack, glZFailBack, glPassBack;
-};
-struct DeviceRasterStateGLES : DeviceRasterState
-{
 };
 
 struct TextureUnitStateGLES
@@ -63,7 +52,8 @@ struct LightStateGLES
     float spotAngle;
 };
 
-// The immediate-mode vertex: the layout GL reads with stride 92.
+// The immediate-mode vertex: the layout GL reads with stride 92 (GfxDeviceGL's
+// with two floats a texture coordinate).
 struct ImmediateVertexGLES
 {
     float position[3];
@@ -78,7 +68,7 @@ unsigned GLBlendSourceFactorES1(int factor);
 unsigned GLBlendDestinationFactorES1(int factor);
 unsigned GLStencilOpES1(int op);
 
-class GfxDeviceGLES : public GfxDevice
+class GfxDeviceGLES : public GfxDeviceGL
 {
 public:
     enum
@@ -96,12 +86,8 @@ public:
     ~GfxDeviceGLES() override;
 
     void InvalidateState() override;
-    void Clear(uint32_t flags, const float color[4], float depth, int stencil) override;
 
     DeviceBlendState* MakeBlendState(const GfxBlendState& state) override;
-    DeviceDepthState* MakeDepthState(const GfxDepthState& state) override;
-    DeviceStencilState* MakeStencilState(const GfxStencilState& state) override;
-    DeviceRasterState* MakeRasterState(const GfxRasterState& state) override;
     void BindBlendState(const DeviceBlendState* state, float alphaRef) override;
     void BindRasterState(const DeviceRasterState* state) override;
     void BindDepthState(const DeviceDepthState* state) override;
@@ -112,22 +98,12 @@ public:
     void LoadViewMatrix(const Matrix4x4f& matrix) override;
     void LoadProjectionMatrix(const Matrix4x4f& matrix) override;
     void GetModelView(Matrix4x4f& outModelView) override;
-    const Matrix4x4f& QueryWorldMatrix() const override { return m_World; }
-    const Matrix4x4f& QueryViewMatrix() const override { return m_View; }
-    const Matrix4x4f& QueryProjectionMatrix() const override { return m_Projection; }
-    const Matrix4x4f& GetDeviceProjectionMatrix() const override { return m_Projection; }
     void SetNormalizeAndBackface(int mode, bool backface) override;
 
     void SetFixedLighting(bool on, bool separateSpecular, int colorMaterial) override;
     void SetMaterial(const float ambient[4], const float diffuse[4], const float specular[4],
                      const float emissive[4], float shininess) override;
     void SetColor(const float color[4]) override;
-    void SetViewport(int x, int y, int width, int height) override;
-    void GetViewport(int* values) const override;
-    void SetScissorRect(int x, int y, int width, int height) override;
-    void DisableScissor() override;
-    bool IsScissorEnabled() const override { return m_ScissorEnabled == 1; }
-    void GetScissorRect(int values[4]) const override;
 
     TextureCombinersHandle* CreateCombiners(int count, const ShaderTexStage* stages, const ShaderPropertySheet* sheet,
                                             bool vertexColorOrLighting, bool separateSpecular) override;
@@ -136,8 +112,6 @@ public:
     void ResetCachedBuffers() override;
     void SetTexture(int shaderStage, int unit, int samplerUnit, TextureName texture, int dimension,
                     float bias) override;
-    void SetTextureParams(TextureName texture, int dimension, int filter, int wrap, int anisoLevel, bool hasMipMap,
-                          int colorSpace) override;
     void SetTextureTransform(int unit, int dimension, int texGen, bool identity, const float matrix[16]) override;
 
     void BindShaders(GpuProgram* vertexProgram, const ShaderPropertySheet* sheet) override;
@@ -152,50 +126,12 @@ public:
     void FogOff() override;
 
     VBO* NewVertexBuffer() override;
-    void FreeVertexBuffer(VBO* vbo) override;
     DynamicVBO& StreamingVertexBuffer() override;
 
-    bool UploadImage2D(TextureName texture, int dimension, const uint8_t* data, int dataSize, int width, int height,
-                       int format, int mipCount, uint32_t uploadFlags, int skipMipLevels) override;
-    bool UpdateImage2DRect(TextureName texture, const uint8_t* data, int dataSize, int mipLevel, int x, int y,
-                           int width, int height, int format) override;
-    bool UploadImageCube(TextureName texture, const uint8_t* data, int dataSize, int faceDataSize, int faceSize,
-                         int format, int mipCount, uint32_t uploadFlags) override;
-    void UploadImage3D(TextureName texture, const uint8_t* data, int dataSize, int width, int height, int depth,
-                       int format, int mipCount, uint32_t uploadFlags) override;
     void DeleteTextureName(TextureName texture) override;
 
-    RenderSurfaceHandle CreateColorSurface(TextureName texture, int width, int height, int volumeDepth, int dimension,
-                                           int format, uint32_t createFlags) override;
-    RenderSurfaceHandle CreateDepthSurface(TextureName texture, int width, int height, int depthFormat,
-                                           uint32_t createFlags) override;
-    void DestroySurface(RenderSurfaceHandle& surface) override;
-    void BindRenderTarget(int colorCount, const RenderSurfaceHandle* colors, RenderSurfaceHandle depth, int face,
-                          uint32_t flags) override;
     void DiscardContents(RenderSurfaceHandle) override {}
-    RenderSurfaceHandle CurrentColorSurface() const override;
-    RenderSurfaceHandle CurrentDepthSurface() const override;
-    void CopyFramebufferToTexture(RenderSurfaceHandle color, RenderSurfaceHandle depth, int x, int y, int width,
-                                  int height) override;
-    // The framebuffer render surfaces are attached to, made on first need.
-    unsigned EnsureFramebuffer();
 
-    void BeginFrame() override { m_InsideFrame = true; }
-    void EndFrame() override { m_InsideFrame = false; }
-    void PresentFrame() override;
-    void GLFinish() override;
-
-    void GLVertex(float x, float y, float z) override;
-    void GLNormal(float x, float y, float z) override;
-    void GLColor(float r, float g, float b, float a) override;
-    void GLTexCoord(float x, float y, float z) override;
-    void GLMultiTexCoord(int unit, float x, float y, float z) override;
-    void GLBegin(int primitive) override;
-    void GLEnd() override;
-
-    bool CaptureScreenshot(int left, int bottom, int width, int height, uint8_t* rgba32) override;
-    bool ReadPixelsToImage(const PixelImageRef& image, int x, int y, int width, int height, int destinationX,
-                           int destinationY) override;
     bool PrepareDraw(bool immediate) override;
 
     bool TexGenNeedsPosition(int unit) const override
@@ -210,8 +146,6 @@ public:
     bool AnyTexGenNeedsNormal() const override { return m_TexGenNormalUnits != 0; }
 
     void RebuildGpuObjects() override;
-    int DefaultRenderTextureFormat() const override;
-    int DefaultHDRRenderTextureFormat() const override { return DefaultRenderTextureFormat(); }
 
     // Read by tests and the buffers.
     const TextureUnitStateGLES& GetTextureUnit(int unit) const { return m_Units[unit]; }
@@ -220,35 +154,25 @@ public:
     // the unit's cache already holds).
     static void ApplyCombinerWords(TextureUnitStateGLES& unit, uint32_t colorWord, uint32_t alphaWord);
 
+protected:
+    unsigned GLStencilOperation(int op) const override { return GLStencilOpES1(op); }
+    void DrawImmediate() override;
 private:
     void ApplyDefaultState();
     void ApplyFrontFace();
     void ActivateUnit(int unit);
     void UpdateTexGenMasks(int unit);
     void LoadTextureMatrix(const Matrix4x4f& matrix);
-    void DrawImmediate();
 
-    // Render-state cache.
-    unsigned m_Framebuffer = 0;
-    int m_DepthFunc = -1;
-    int m_DepthWrite = -1;
-    int m_BlendEnabled = -1;
-    int m_BlendSrc = -1, m_BlendDst = -1, m_BlendSrcAlpha = -1, m_BlendDstAlpha = -1;
-    int m_AlphaFunc = -1;
-    float m_AlphaRef = -1.0F;
-    int m_CullMode = -1;
+    // Render-state cache beyond GfxDeviceGL's.
     bool m_Mirrored = false;
     bool m_RevertBackfacing = false;
     int m_NormalizeMode = -1;
-    int m_ScissorEnabled = -1;
     int m_LightingEnabled = -1;
     float m_MaterialDiffuse[4], m_MaterialAmbient[4], m_MaterialSpecular[4], m_MaterialEmission[4];
     float m_LightModelAmbient[4];
     float m_Shininess = -1.0F;
     int m_ColorMaterialMode = -1;
-    float m_PolygonOffsetFactor = -1000.0F;
-    float m_PolygonOffsetUnits = -1000.0F;
-    int m_ColorWriteMask = -1;
     float m_CurrentColor[4];
 
     TextureUnitStateGLES m_Units[kMaxTextureUnits];
@@ -258,43 +182,14 @@ private:
     LightStateGLES m_Lights[kMaxLights];
 
     DynamicGLESVBO* m_StreamingBuffer = nullptr;
-    int m_Viewport[4] = {0, 0, 0, 0};
-    int m_ScissorRect[4] = {0, 0, 0, 0};
     const TextureCombinersHandle* m_LastCombinerSet = nullptr;
     const ShaderPropertySheet* m_LastCombinerSheet = nullptr;
 
-    struct BytesLess
-    {
-        template <class T> bool operator()(const T& a, const T& b) const { return memcmp(&a, &b, sizeof(T)) < 0; }
-    };
     std::map<GfxBlendState, DeviceBlendStateGLES, BytesLess> m_BlendStates;
-    std::map<GfxDepthState, DeviceDepthStateGLES, BytesLess> m_DepthStates;
-    std::map<GfxStencilState, DeviceStencilStateGLES, BytesLess> m_StencilStates;
-    std::map<GfxRasterState, DeviceRasterStateGLES, BytesLess> m_RasterStates;
-    const DeviceBlendStateGLES* m_BoundBlend = nullptr;
-    const DeviceDepthStateGLES* m_BoundDepth = nullptr;
-    const DeviceStencilStateGLES* m_BoundStencil = nullptr;
-    int m_StencilRef = -1;
-    const DeviceRasterStateGLES* m_BoundRaster = nullptr;
 
-    // Immediate mode.
-    std::vector<ImmediateVertexGLES> m_Vertices;
-    ImmediateVertexGLES m_Current;
-    int m_Primitive = kPrimitiveTriangles;
+    // Immediate mode: the index list of its quads.
     uint16_t m_QuadIndices[kImmediateQuads * 6];
-
-    Matrix4x4f m_View, m_World, m_Projection;
 };
-
-// How a TextureFormat reaches GL: unchanged, as its fallback (converted on
-// the CPU) or decompressed to RGBA32 when the driver lacks the format.
-struct UploadFormatGLES
-{
-    int format;
-    bool compressed;
-    bool decompress;
-};
-UploadFormatGLES ChooseUploadFormat(int format);
 
 GfxDevice* CreateGfxDeviceGLES();
 // Fills DeviceCaps from the current ES 1.1 context.

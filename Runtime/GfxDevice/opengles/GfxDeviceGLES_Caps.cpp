@@ -34,9 +34,9 @@ bool ProbeFormat(unsigned texture, unsigned depth, GLenum format, GLenum type)
     gGLES.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     gGLES.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     gGLES.TexImage2D(GL_TEXTURE_2D, 0, GLint(format), 8, 8, 0, format, type, nullptr);
-    gGLES.FramebufferTexture2DOES(GL_FRAMEBUFFER_OES, GL_COLOR_ATTACHMENT0_OES, GL_TEXTURE_2D, texture, 0);
-    gGLES.FramebufferRenderbufferOES(GL_FRAMEBUFFER_OES, GL_DEPTH_ATTACHMENT_OES, GL_RENDERBUFFER_OES, depth);
-    const bool complete = gGLES.CheckFramebufferStatusOES(GL_FRAMEBUFFER_OES) == GL_FRAMEBUFFER_COMPLETE_OES;
+    gGLES.FramebufferTexture2D(GL_FRAMEBUFFER_OES, GL_COLOR_ATTACHMENT0_OES, GL_TEXTURE_2D, texture, 0);
+    gGLES.FramebufferRenderbuffer(GL_FRAMEBUFFER_OES, GL_DEPTH_ATTACHMENT_OES, GL_RENDERBUFFER_OES, depth);
+    const bool complete = gGLES.CheckFramebufferStatus(GL_FRAMEBUFFER_OES) == GL_FRAMEBUFFER_COMPLETE_OES;
     gGLES.BindTexture(GL_TEXTURE_2D, 0);
     return complete;
 }
@@ -91,17 +91,17 @@ void ProbeRenderTextureFormats()
     caps.supportsRenderTextureFormat[kRTFormatRGB565] = false;
     caps.supportsRenderTextureFormat[kRTFormatARGB4444] = false;
     caps.supportsRenderTextureFormat[kRTFormatARGB1555] = false;
-    if (gGLES.GenFramebuffersOES == nullptr || gGLES.GenRenderbuffersOES == nullptr)
+    if (gGLES.GenFramebuffers == nullptr || gGLES.GenRenderbuffers == nullptr)
         return;
     GLint previousFramebuffer = 0, previousRenderbuffer = 0;
     gGLES.GetIntegerv(GL_FRAMEBUFFER_BINDING_OES, &previousFramebuffer);
     gGLES.GetIntegerv(GL_RENDERBUFFER_BINDING_OES, &previousRenderbuffer);
     GLuint framebuffer = 0, depth = 0;
-    gGLES.GenFramebuffersOES(1, &framebuffer);
-    gGLES.BindFramebufferOES(GL_FRAMEBUFFER_OES, framebuffer);
-    gGLES.GenRenderbuffersOES(1, &depth);
-    gGLES.BindRenderbufferOES(GL_RENDERBUFFER_OES, depth);
-    gGLES.RenderbufferStorageOES(GL_RENDERBUFFER_OES, GL_DEPTH_COMPONENT16_OES, 8, 8);
+    gGLES.GenFramebuffers(1, &framebuffer);
+    gGLES.BindFramebuffer(GL_FRAMEBUFFER_OES, framebuffer);
+    gGLES.GenRenderbuffers(1, &depth);
+    gGLES.BindRenderbuffer(GL_RENDERBUFFER_OES, depth);
+    gGLES.RenderbufferStorage(GL_RENDERBUFFER_OES, GL_DEPTH_COMPONENT16_OES, 8, 8);
     // The probe texture takes an engine name, so it cannot collide with one.
     const GLuint texture = GLuint(AllocGlobalTextureName());
     caps.supportsRenderTextureFormat[kRTFormatRGB565] = ProbeFormat(texture, depth, GL_RGB, GL_UNSIGNED_SHORT_5_6_5);
@@ -109,12 +109,12 @@ void ProbeRenderTextureFormats()
         ProbeFormat(texture, depth, GL_RGBA, GL_UNSIGNED_SHORT_4_4_4_4);
     caps.supportsRenderTextureFormat[kRTFormatARGB1555] =
         ProbeFormat(texture, depth, GL_RGBA, GL_UNSIGNED_SHORT_5_5_5_1);
-    gGLES.FramebufferTexture2DOES(GL_FRAMEBUFFER_OES, GL_COLOR_ATTACHMENT0_OES, GL_TEXTURE_2D, 0, 0);
-    gGLES.FramebufferRenderbufferOES(GL_FRAMEBUFFER_OES, GL_DEPTH_ATTACHMENT_OES, GL_RENDERBUFFER_OES, 0);
-    gGLES.BindFramebufferOES(GL_FRAMEBUFFER_OES, GLuint(previousFramebuffer));
-    gGLES.DeleteFramebuffersOES(1, &framebuffer);
-    gGLES.BindRenderbufferOES(GL_RENDERBUFFER_OES, GLuint(previousRenderbuffer));
-    gGLES.DeleteRenderbuffersOES(1, &depth);
+    gGLES.FramebufferTexture2D(GL_FRAMEBUFFER_OES, GL_COLOR_ATTACHMENT0_OES, GL_TEXTURE_2D, 0, 0);
+    gGLES.FramebufferRenderbuffer(GL_FRAMEBUFFER_OES, GL_DEPTH_ATTACHMENT_OES, GL_RENDERBUFFER_OES, 0);
+    gGLES.BindFramebuffer(GL_FRAMEBUFFER_OES, GLuint(previousFramebuffer));
+    gGLES.DeleteFramebuffers(1, &framebuffer);
+    gGLES.BindRenderbuffer(GL_RENDERBUFFER_OES, GLuint(previousRenderbuffer));
+    gGLES.DeleteRenderbuffers(1, &depth);
     gGLES.DeleteTextures(1, &texture);
 }
 
@@ -156,7 +156,7 @@ void DetectCapsGLES()
     caps.hasVertexPrograms = caps.hasShadows = false;
     caps.hasCubeMaps = caps.has3DTextures = false;
     caps.npotSupport = QueryGLExtension("GL_OES_texture_npot") ? 2 : 1;
-    caps.hasRenderToTexture = QueryGLExtension("GL_OES_framebuffer_object") && gGLES.GenFramebuffersOES != nullptr;
+    caps.hasRenderToTexture = QueryGLExtension("GL_OES_framebuffer_object") && gGLES.GenFramebuffers != nullptr;
     caps.hasRenderToCubemap = false;
     caps.hasStencil = caps.renderLoopTexUnitSwitch = caps.hasPackedDepthStencil = false;
     caps.hasNativeDepthTexture = caps.hasStencilInDepthTexture = caps.hasNativeShadowMap = false;

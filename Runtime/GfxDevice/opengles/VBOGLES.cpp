@@ -5,6 +5,7 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/GfxDevice/DeviceCaps.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/opengl/GfxDeviceGL.h"
 #include "Runtime/GfxDevice/opengles/GLESApi.h"
 #include "Runtime/Utilities/LogAssert.h"
 
@@ -536,17 +537,7 @@ void DynamicGLESVBO::DrawChunk(const ChannelBinding& binding)
         m_QuadIndices = static_cast<uint16_t*>(TAVRO_MALLOC_ALIGNED(kMemDynamicGeometry, bytes, 32));
         if (m_QuadIndices == nullptr)
             return;
-        for (int q = 0; q < kMaxQuadsInSharedIndexBuffer; ++q)
-        {
-            const uint16_t a = uint16_t(4 * q);
-            uint16_t* indices = &m_QuadIndices[size_t(q) * 6];
-            indices[0] = uint16_t(a + 1);
-            indices[1] = uint16_t(a + 2);
-            indices[2] = a;
-            indices[3] = uint16_t(a + 2);
-            indices[4] = uint16_t(a + 3);
-            indices[5] = a;
-        }
+        FillQuadIndices(m_QuadIndices, kMaxQuadsInSharedIndexBuffer);
     }
 
     // Quads go through the shared quad index list, which covers 16380

@@ -5,6 +5,7 @@
 #include <type_traits>
 
 #include "Runtime/GfxDevice/DeviceCaps.h"
+#include "Runtime/GfxDevice/opengl/GLApiRecording.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 GLES20Api gGL;
@@ -26,53 +27,11 @@ bool InitializeGLES20Api()
 
 namespace
 {
-GLCallLog* gLog = nullptr;
+GLRecording::Recorder gRecorder;
 bool gForward = false;
 GLES20Api gSaved;
 bool gRecording = false;
-GLuint gNextName = 1;
-
-void AppendArg(std::string& out, const char* value)
-{
-    out += '"';
-    out += value != nullptr ? value : "";
-    out += '"';
-}
-void AppendArg(std::string& out, float value)
-{
-    char buffer[32];
-    snprintf(buffer, sizeof(buffer), "%g", double(value));
-    out += buffer;
-}
-template <class T> void AppendArg(std::string& out, T value)
-{
-    if constexpr (std::is_pointer<T>::value)
-        out += value != nullptr ? "ptr" : "null";
-    else
-        out += std::to_string(static_cast<long long>(value));
-}
-
-void AppendArgs(std::string&) {}
-template <class T, class... Rest> void AppendArgs(std::string& out, T first, Rest... rest)
-{
-    AppendArg(out, first);
-    if (sizeof...(rest) > 0)
-        out += ", ";
-    AppendArgs(out, rest...);
-}
-
-const char* gRecordName = "";
-
-template <class... A> void RecordCall(A... args)
-{
-    if (gLog == nullptr)
-        return;
-    std::string text(gRecordName);
-    text += '(';
-    AppendArgs(text, args...);
-    text += ')';
-    gLog->calls.push_back(text);
-}
+using GLRecording::FillNames;
 
 // What a call answers when no context is behind the recorder.
 template <class R> struct Fallback
@@ -80,18 +39,13 @@ template <class R> struct Fallback
     static R Value(const char*) { return R(); }
 };
 
-void FillNames(GLsizei count, GLuint* names)
-{
-    for (GLsizei i = 0; i < count; ++i)
-        names[i] = gNextName++;
-}
 } // namespace
 
 #define GLES20_API_RECORDER(ret, name, params, args)                     \
     static ret GL_APIENTRY Record_##name params                          \
     {                                                                    \
-        gRecordName = #name;                                             \
-        RecordCall args;                                                 \
+        gRecorder.callName = #name;                                      \
+        gRecorder args;                                                  \
         if (gForward && gSaved.name != nullptr)                          \
             return gSaved.name args;                                     \
         return RecordFallback_##name args;                               \
@@ -110,8 +64,18 @@ void RecordFallback_GenTextures(GLsizei count, GLuint* names) { FillNames(count,
 void RecordFallback_GenFramebuffers(GLsizei count, GLuint* names) { FillNames(count, names); }
 void RecordFallback_GenRenderbuffers(GLsizei count, GLuint* names) { FillNames(count, names); }
 void RecordFallback_GenVertexArraysOES(GLsizei count, GLuint* names) { FillNames(count, names); }
-GLuint RecordFallback_CreateProgram() { return gNextName++; }
-GLuint RecordFallback_CreateShader(GLenum) { return gNextName++; }
+GLuint RecordFallback_CreateProgram()
+{
+    GLuint name = 0;
+    FillNames(1, &name);
+    return name;
+}
+GLuint RecordFallback_CreateShader(GLenum)
+{
+    GLuint name = 0;
+    FillNames(1, &name);
+    return name;
+}
 GLenum RecordFallback_CheckFramebufferStatus(GLenum) { return GL_FRAMEBUFFER_COMPLETE; }
 GLint RecordFallback_GetUniformLocation(GLuint, const GLchar*) { return -1; }
 GLint RecordFallback_GetAttribLocation(GLuint, const GLchar*) { return -1; }
@@ -121,7 +85,7 @@ void RecordFallback_GetShaderiv(GLuint, GLenum pname, GLint* value)
 }
 void RecordFallback_GetProgramiv(GLuint, GLenum pname, GLint* value)
 {
-    *value = pname == GL_LINK_STATUS ? (gLog != nullptr && gLog->failLinks ? 0 : 1) : 0;
+    *value = pname == GL_LINK_STATUS ? (gRecorder.log != nullptr && gRecorder.log->failLinks ? 0 : 1) : 0;
 }
 void RecordFallback_GetIntegerv(GLenum, GLint*) {}
 void RecordFallback_GetShaderInfoLog(GLuint, GLsizei, GLsizei* length, GLchar* log)
@@ -148,7 +112,7 @@ void InstallRecordingGLES20Api(GLCallLog* log, bool forwardToReal)
     if (!gRecording)
         gSaved = gGL;
     gRecording = true;
-    gLog = log;
+    gRecorder.log = log;
     gForward = forwardToReal;
 #define GLES20_API_INSTALL(ret, name, params, args) gGL.name = &Record_##name;
     GLES20_API_FUNCTIONS(GLES20_API_INSTALL)
@@ -161,5 +125,5 @@ void UninstallRecordingGLES20Api()
         return;
     gGL = gSaved;
     gRecording = false;
-    gLog = nullptr;
+    gRecorder.log = nullptr;
 }

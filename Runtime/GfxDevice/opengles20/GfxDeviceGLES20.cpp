@@ -17,11 +17,8 @@
 
 unsigned GLCompareFunctionES20(int function)
 {
-    // Disabled behaves as always; Never is a real never-pass test (the depth
-    // state turns the test off only for Disabled).
-    static const unsigned kFunctions[kFuncCount] = {GL_ALWAYS,  GL_NEVER,    GL_LESS,   GL_EQUAL, GL_LEQUAL,
-                                                    GL_GREATER, GL_NOTEQUAL, GL_GEQUAL, GL_ALWAYS};
-    return function >= 0 && function < kFuncCount ? kFunctions[function] : GL_ALWAYS;
+    // The depth state turns the test off only for Disabled.
+    return GLCompareFunction(function);
 }
 
 unsigned GLBlendFactorES20(int factor)
@@ -69,22 +66,22 @@ GfxDevice* CreateGfxDeviceGLES20()
     return new GfxDeviceGLES20();
 }
 
-GfxDeviceGLES20::GfxDeviceGLES20()
+namespace
+{
+// GL_APPLE_texture_format_BGRA8888 takes BGRA data into an RGBA texture.
+const GLDeviceTraits kTraitsGLES20 = {"OpenGLES 2.0", GL_RGBA, true, 3, GfxDeviceGLES20::kImmediateFlushVertices,
+                                      &kRenderSurfacesGLES20, false};
+} // namespace
+
+static_assert(GfxDeviceGL::kImmediateTexCoordOffset + sizeof(float) * 3 * 8 == GfxDeviceGLES20::kImmediateVertexSize,
+              "immediate vertex layout");
+
+GfxDeviceGLES20::GfxDeviceGLES20() : GfxDeviceGL(gGL, kTraitsGLES20)
 {
     ConsolePrintf("Creating OpenGLES2.0 graphics device\n");
     for (int& kind : m_LightKinds)
         kind = kLightDirectional;
-    memset(&m_CurrentVertex, 0, sizeof(m_CurrentVertex));
-    // The device must be current while it resets GL state (programs and
-    // buffers call back into it).
-    GfxDevice* previous = IsGfxDevice() ? &GetGfxDevice() : nullptr;
-    SetGfxDevice(this);
-    ResetRenderSurfaceStateGLES20();
-    InvalidateState();
-    SetGfxDevice(previous);
-    m_Renderer = kGfxRendererOpenGLES20;
-    m_UsesOpenGLTextureCoords = true;
-    m_UsesHalfTexelOffset = false;
+    StartUp(kGfxRendererOpenGLES20);
 }
 
 GfxDeviceGLES20::~GfxDeviceGLES20()
@@ -97,9 +94,6 @@ GfxDeviceGLES20::~GfxDeviceGLES20()
     m_DynamicVBO = nullptr;
     if (m_QuadIndexBuffer != 0 && gGL.DeleteBuffers != nullptr)
         gGL.DeleteBuffers(1, &m_QuadIndexBuffer);
-    if (m_AuxFramebuffer != 0 && gGL.DeleteFramebuffers != nullptr)
-        gGL.DeleteFramebuffers(1, &m_AuxFramebuffer);
-    ResetRenderSurfaceStateGLES20();
 }
 
 void GfxDeviceGLES20::InvalidateState()
@@ -107,24 +101,14 @@ void GfxDeviceGLES20::InvalidateState()
     m_FogParams.mode = kFogUnknown;
     m_FogParams.color = ColorRGBAf(-1.0F, -1.0F, -1.0F, -1.0F);
     m_FogParams.start = m_FogParams.end = m_FogParams.density = -1.0F;
-    m_World.SetIdentity();
-    m_View.SetIdentity();
-    m_Projection.SetIdentity();
+    InvalidateStateCache();
     m_ViewProjection.SetIdentity();
     m_ModelView.SetIdentity();
     m_MatrixDirty = 7;
 
-    m_DepthFunc = m_DepthWrite = m_Blending = -1;
-    m_SrcBlend = m_DstBlend = m_SrcBlendAlpha = m_DstBlendAlpha = -1;
     m_BlendOp = m_BlendOpAlpha = -1;
-    m_AlphaFunc = -1;
-    m_AlphaRef = -1.0F;
-    m_CullMode = -1;
     m_NormalizationMode = -1;
-    m_ScissorEnabled = -1;
-    m_PolygonOffsetFactor = m_PolygonOffsetUnits = -1000.0F;
     m_PolygonOffsetEnabled = -1;
-    m_ColorWriteMask = -1;
     m_StencilEnabled = -1;
     m_UserBackface = m_InvertBackface = 0;
     m_FrontFace = -1;
@@ -139,16 +123,13 @@ void GfxDeviceGLES20::InvalidateState()
     for (int& kind : m_LightKinds)
         kind = kLightDirectional;
     m_VertexColorsPresent = true;
-    memset(m_Viewport, 0, sizeof(m_Viewport));
-    memset(m_Scissor, 0, sizeof(m_Scissor));
     m_BoundProgram = nullptr;
     m_BoundSheet = nullptr;
     m_CurrentProgram = 0xFFFFFFFFu;
     // The recorded bindings belong to a program that a cache clear or a
     // FreeProgram may delete; the defaults are always valid.
     m_BuiltinParamBindings[kShaderVertex] = &m_DefaultBindings;
-    m_ImmediateVertices.clear();
-    memset(&m_CurrentVertex, 0, sizeof(m_CurrentVertex));
+    ResetImmediateVertex();
     m_QuadIndexBuffer = 0;
 
     BuiltinShaderParamValues& values = m_BuiltinParamValues;
@@ -190,126 +171,39 @@ void GfxDeviceGLES20::ApplyFrontFace()
     m_FrontFace = face;
 }
 
-void GfxDeviceGLES20::Clear(uint32_t flags, const float color[4], float depth, int stencil)
-{
-    EnsureMainFramebufferKnownGLES20();
-    if (!CurrentTargetHasColorGLES20())
-        flags &= ~uint32_t(kGfxClearColor);
-    GLbitfield bits = 0;
-    if (flags & kGfxClearColor)
-    {
-        if (m_ColorWriteMask != 15)
-        {
-            gGL.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-            m_ColorWriteMask = 15;
-            m_CurrBlendState = nullptr;
-        }
-        gGL.ClearColor(color[0], color[1], color[2], color[3]);
-        bits |= GL_COLOR_BUFFER_BIT;
-    }
-    if (flags & kGfxClearDepth)
-    {
-        gGL.DepthMask(GL_TRUE);
-        m_DepthWrite = 1;
-        m_CurrDepthState = nullptr;
-        gGL.ClearDepthf(depth);
-        bits |= GL_DEPTH_BUFFER_BIT;
-    }
-    if (flags & kGfxClearStencil)
-    {
-        gGL.ClearStencil(stencil);
-        bits |= GL_STENCIL_BUFFER_BIT;
-    }
-    gGL.Clear(bits);
-}
-
 DeviceBlendState* GfxDeviceGLES20::MakeBlendState(const GfxBlendState& state)
 {
-    auto inserted = m_BlendStates.insert(std::make_pair(state, DeviceBlendStateGLES20()));
-    DeviceBlendStateGLES20& result = inserted.first->second;
-    if (inserted.second)
-    {
-        result.sourceState = state;
-        result.glSrc = GLBlendFactorES20(state.srcBlend);
-        result.glDst = GLBlendFactorES20(state.dstBlend);
-        result.glSrcAlpha = GLBlendFactorES20(state.srcBlendAlpha);
-        result.glDstAlpha = GLBlendFactorES20(state.dstBlendAlpha);
-        result.glOp = GLBlendOpES20(state.blendOp);
-        result.glOpAlpha = GLBlendOpES20(state.blendOpAlpha);
-    }
-    return &result;
-}
-
-DeviceDepthState* GfxDeviceGLES20::MakeDepthState(const GfxDepthState& state)
-{
-    auto inserted = m_DepthStates.insert(std::make_pair(state, DeviceDepthStateGLES20()));
-    DeviceDepthStateGLES20& result = inserted.first->second;
-    if (inserted.second)
-    {
-        result.sourceState = state;
-        result.glFunc = GLCompareFunctionES20(state.depthFunc);
-    }
-    return &result;
-}
-
-DeviceStencilState* GfxDeviceGLES20::MakeStencilState(const GfxStencilState& state)
-{
-    auto inserted = m_StencilStates.insert(std::make_pair(state, DeviceStencilStateGLES20()));
-    DeviceStencilStateGLES20& result = inserted.first->second;
-    if (inserted.second)
-    {
-        result.sourceState = state;
-        result.glFuncFront = GLCompareFunctionES20(state.stencilFuncFront);
-        result.glFailFront = GLStencilOpES20(state.stencilFailOpFront);
-        result.glZFailFront = GLStencilOpES20(state.stencilZFailOpFront);
-        result.glPassFront = GLStencilOpES20(state.stencilPassOpFront);
-        result.glFuncBack = GLCompareFunctionES20(state.stencilFuncBack);
-        result.glFailBack = GLStencilOpES20(state.stencilFailOpBack);
-        result.glZFailBack = GLStencilOpES20(state.stencilZFailOpBack);
-        result.glPassBack = GLStencilOpES20(state.stencilPassOpBack);
-    }
-    return &result;
-}
-
-DeviceRasterState* GfxDeviceGLES20::MakeRasterState(const GfxRasterState& state)
-{
-    auto inserted = m_RasterStates.insert(std::make_pair(state, DeviceRasterStateGLES20()));
-    if (inserted.second)
-        inserted.first->second.sourceState = state;
-    return &inserted.first->second;
+    return &FindOrMakeState(m_BlendStates, state, [&](DeviceBlendStateGLES20& made) {
+        made.glSrc = GLBlendFactorES20(state.srcBlend);
+        made.glDst = GLBlendFactorES20(state.dstBlend);
+        made.glSrcAlpha = GLBlendFactorES20(state.srcBlendAlpha);
+        made.glDstAlpha = GLBlendFactorES20(state.dstBlendAlpha);
+        made.glOp = GLBlendOpES20(state.blendOp);
+        made.glOpAlpha = GLBlendOpES20(state.blendOpAlpha);
+    });
 }
 
 void GfxDeviceGLES20::BindBlendState(const DeviceBlendState* base, float alphaRef)
 {
+    if (!SwitchBlendState(base, alphaRef))
+        return;
     const DeviceBlendStateGLES20* state = static_cast<const DeviceBlendStateGLES20*>(base);
-    if (state == m_CurrBlendState && alphaRef == m_AlphaRef)
-        return;
-    m_CurrBlendState = state;
-    if (state == nullptr)
-        return;
     const GfxBlendState& desc = state->sourceState;
     const bool blendOff = desc.srcBlend == kBlendOne && desc.dstBlend == kBlendZero &&
                           desc.srcBlendAlpha == kBlendOne && desc.dstBlendAlpha == kBlendZero;
-    // A depth-only target has a placeholder colour buffer nobody reads.
-    int mask = CurrentTargetHasColorGLES20() ? desc.renderTargetWriteMask : 0;
-    if (mask != m_ColorWriteMask)
-    {
-        gGL.ColorMask((mask & kColorWriteR) != 0, (mask & kColorWriteG) != 0, (mask & kColorWriteB) != 0,
-                      (mask & kColorWriteA) != 0);
-        m_ColorWriteMask = mask;
-    }
+    ApplyColorWriteMask(desc);
     if (blendOff)
-        SetGLCapability(GL_BLEND, 0, m_Blending);
+        SetGLCapability(GL_BLEND, 0, m_BlendEnabled);
     else
     {
-        if (int(state->glSrc) != m_SrcBlend || int(state->glDst) != m_DstBlend ||
-            int(state->glSrcAlpha) != m_SrcBlendAlpha || int(state->glDstAlpha) != m_DstBlendAlpha)
+        if (int(state->glSrc) != m_BlendSrc || int(state->glDst) != m_BlendDst ||
+            int(state->glSrcAlpha) != m_BlendSrcAlpha || int(state->glDstAlpha) != m_BlendDstAlpha)
         {
             gGL.BlendFuncSeparate(state->glSrc, state->glDst, state->glSrcAlpha, state->glDstAlpha);
-            m_SrcBlend = int(state->glSrc);
-            m_DstBlend = int(state->glDst);
-            m_SrcBlendAlpha = int(state->glSrcAlpha);
-            m_DstBlendAlpha = int(state->glDstAlpha);
+            m_BlendSrc = int(state->glSrc);
+            m_BlendDst = int(state->glDst);
+            m_BlendSrcAlpha = int(state->glSrcAlpha);
+            m_BlendDstAlpha = int(state->glDstAlpha);
         }
         if (int(state->glOp) != m_BlendOp || int(state->glOpAlpha) != m_BlendOpAlpha)
         {
@@ -321,7 +215,7 @@ void GfxDeviceGLES20::BindBlendState(const DeviceBlendState* base, float alphaRe
                 m_BlendOpAlpha = int(state->glOpAlpha);
             }
         }
-        SetGLCapability(GL_BLEND, 1, m_Blending);
+        SetGLCapability(GL_BLEND, 1, m_BlendEnabled);
     }
     int alphaFunc = desc.alphaTest;
     if (DeviceCaps.gles20.isPowerVROrAdreno && alphaFunc == kFuncGreater && alphaRef <= 0.01F)
@@ -332,10 +226,10 @@ void GfxDeviceGLES20::BindBlendState(const DeviceBlendState* base, float alphaRe
 
 void GfxDeviceGLES20::BindDepthState(const DeviceDepthState* base)
 {
-    const DeviceDepthStateGLES20* state = static_cast<const DeviceDepthStateGLES20*>(base);
-    if (state == nullptr || state == m_CurrDepthState)
+    const DeviceDepthStateGL* state = static_cast<const DeviceDepthStateGL*>(base);
+    if (state == nullptr || state == m_BoundDepth)
         return;
-    m_CurrDepthState = state;
+    m_BoundDepth = state;
     // Disabled turns the test off; every other function, Never included, is
     // tested as asked.
     const int func = state->sourceState.depthFunc == kFuncDisabled ? -2 : int(state->glFunc);
@@ -361,12 +255,9 @@ void GfxDeviceGLES20::BindDepthState(const DeviceDepthState* base)
 
 void GfxDeviceGLES20::BindStencilState(const DeviceStencilState* base, int stencilRef)
 {
-    const DeviceStencilStateGLES20* state = static_cast<const DeviceStencilStateGLES20*>(base);
-    if (state == m_CurrStencilState && stencilRef == m_StencilRef)
+    if (!SwitchStencilState(base, stencilRef))
         return;
-    m_CurrStencilState = state;
-    if (state == nullptr)
-        return;
+    const DeviceStencilStateGL* state = static_cast<const DeviceStencilStateGL*>(base);
     const GfxStencilState& desc = state->sourceState;
     SetGLCapability(GL_STENCIL_TEST, desc.stencilEnable ? 1 : 0, m_StencilEnabled);
     if (DeviceCaps.hasTwoSidedStencil)
@@ -387,11 +278,10 @@ void GfxDeviceGLES20::BindStencilState(const DeviceStencilState* base, int stenc
 
 void GfxDeviceGLES20::BindRasterState(const DeviceRasterState* base)
 {
-    const DeviceRasterStateGLES20* state = static_cast<const DeviceRasterStateGLES20*>(base);
-    m_CurrRasterState = state;
-    if (state == nullptr)
+    m_BoundRaster = base;
+    if (base == nullptr)
         return;
-    const GfxRasterState& desc = state->sourceState;
+    const GfxRasterState& desc = base->sourceState;
     if (desc.cullMode != m_CullMode)
     {
         if (desc.cullMode == kCullOff)
@@ -486,40 +376,6 @@ void GfxDeviceGLES20::SetColor(const float color[4])
 {
     m_ConstantColor.Set(color[0], color[1], color[2], color[3]);
     GLColor(color[0], color[1], color[2], color[3]);
-}
-
-void GfxDeviceGLES20::SetViewport(int x, int y, int width, int height)
-{
-    m_Viewport[0] = x;
-    m_Viewport[1] = y;
-    m_Viewport[2] = width;
-    m_Viewport[3] = height;
-    gGL.Viewport(x, y, width, height);
-}
-
-void GfxDeviceGLES20::GetViewport(int* values) const
-{
-    memcpy(values, m_Viewport, sizeof(m_Viewport));
-}
-
-void GfxDeviceGLES20::SetScissorRect(int x, int y, int width, int height)
-{
-    SetGLCapability(GL_SCISSOR_TEST, 1, m_ScissorEnabled);
-    m_Scissor[0] = x;
-    m_Scissor[1] = y;
-    m_Scissor[2] = width;
-    m_Scissor[3] = height;
-    gGL.Scissor(x, y, width, height);
-}
-
-void GfxDeviceGLES20::DisableScissor()
-{
-    SetGLCapability(GL_SCISSOR_TEST, 0, m_ScissorEnabled);
-}
-
-void GfxDeviceGLES20::GetScissorRect(int values[4]) const
-{
-    memcpy(values, m_Scissor, sizeof(m_Scissor));
 }
 
 TextureCombinersHandle* GfxDeviceGLES20::CreateCombiners(int count, const ShaderTexStage* stages,
@@ -724,29 +580,11 @@ VBO* GfxDeviceGLES20::NewVertexBuffer()
     return vbo;
 }
 
-void GfxDeviceGLES20::FreeVertexBuffer(VBO* vbo)
-{
-    if (vbo == nullptr)
-        return;
-    UnregisterVertexBuffer(vbo);
-    delete vbo;
-}
-
 DynamicVBO& GfxDeviceGLES20::StreamingVertexBuffer()
 {
     if (m_DynamicVBO == nullptr)
         m_DynamicVBO = new DynamicGLES2VBO();
     return *m_DynamicVBO;
-}
-
-void GfxDeviceGLES20::PresentFrame()
-{
-    gGL.Flush();
-}
-
-void GfxDeviceGLES20::GLFinish()
-{
-    gGL.Finish();
 }
 
 void GfxDeviceGLES20::UseGLProgram(unsigned program)
@@ -1056,9 +894,9 @@ void GfxDeviceGLES20::RebuildGpuObjects()
     // died with the old context, and the reload's new programs may get the
     // same numbers.
     ClearFixedFunctionCaches();
-    m_AuxFramebuffer = 0;
+    m_Framebuffer = 0;
     m_QuadIndexBuffer = 0;
-    ResetRenderSurfaceStateGLES20();
+    ResetRenderSurfaceStateGL();
     InvalidateState();
     ReloadGpuResources(kGpuReloadAll);
     m_ForgettingLostNames = false;

@@ -6,6 +6,7 @@
 
 #include "Runtime/GfxDevice/DeviceCaps.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/opengl/GfxDeviceGL.h"
 #include "Runtime/GfxDevice/opengles20/GLES20Api.h"
 #include "Runtime/GfxDevice/opengles20/GfxDeviceGLES20.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -851,17 +852,7 @@ unsigned DynamicGLES2VBO::GetQuadIndexBuffer()
     if (m_QuadIndices.data() == nullptr)
     {
         uint16_t* indices = reinterpret_cast<uint16_t*>(m_QuadIndices.Reserve(bytes, false));
-        for (int k = 0; k < kMaxQuadsInSharedIndexBuffer; ++k)
-        {
-            const uint16_t a = uint16_t(4 * k);
-            uint16_t* q = &indices[size_t(k) * 6];
-            q[0] = uint16_t(a + 1);
-            q[1] = uint16_t(a + 2);
-            q[2] = a;
-            q[3] = uint16_t(a + 2);
-            q[4] = uint16_t(a + 3);
-            q[5] = a;
-        }
+        FillQuadIndices(indices, kMaxQuadsInSharedIndexBuffer);
     }
     gGL.GenBuffers(1, &m_QuadIndexBuffer);
     gGL.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_QuadIndexBuffer);

@@ -107,7 +107,7 @@ protected:
         ASSERT_NE(color, nullptr);
         ASSERT_NE(depth, nullptr);
         device.BindRenderTarget(1, &color, depth, -1, 0);
-        EXPECT_EQ(gGLES.CheckFramebufferStatusOES(GL_FRAMEBUFFER_OES), GLenum(GL_FRAMEBUFFER_COMPLETE_OES));
+        EXPECT_EQ(gGLES.CheckFramebufferStatus(GL_FRAMEBUFFER_OES), GLenum(GL_FRAMEBUFFER_COMPLETE_OES));
         device.SetViewport(0, 0, 32, 32);
         device.Clear(kGfxClearAll, kBlack, 1.0F, 0);
         // Depth test on: a nearer green quad wins over a farther red one.
@@ -162,7 +162,7 @@ TEST_F(RenderSurfaceImageTest, TheBackBufferDecidesTheDefaultFormat)
 {
     EXPECT_EQ(GetDevice().DefaultRenderTextureFormat(), kRTFormatARGB32);
     m_Context->SetColorDepth(false); // RGB565 main colour buffer
-    EXPECT_EQ(BackBufferFormatGLES(), kRTFormatRGB565);
+    EXPECT_EQ(BackBufferFormatGL(gGLES), kRTFormatRGB565);
     EXPECT_EQ(GetDevice().DefaultRenderTextureFormat(), kRTFormatRGB565);
 }
 

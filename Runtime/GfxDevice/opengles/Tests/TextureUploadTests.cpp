@@ -1,6 +1,7 @@
-// Texture uploads and read-back of the ES 1.1 device: which levels, formats
-// and sizes reach GL (recording table), and every upload format drawn and
-// read back on Mesa.
+// Texture uploads and read-back of the ES 1.1 device: the requests it
+// refuses (recording table), and every upload format drawn and read back on
+// Mesa. What both devices upload the same way is tested on both in
+// opengl/Tests.
 
 #include "Runtime/GfxDevice/opengles/Tests/GLESTestSupport.h"
 
@@ -10,85 +11,6 @@
 #include "Runtime/Graphics/Image.h"
 #include "Runtime/Graphics/TextureFormat.h"
 #include "Runtime/Utilities/Word.h"
-
-namespace
-{
-std::vector<uint8_t> ChainData(int width, int height, int format, int mips)
-{
-    return std::vector<uint8_t>(size_t(ComputeMipLevelsSize(width, height, format, mips)) + 16, 0x55);
-}
-} // namespace
-
-TEST_F(RecordedGLESDeviceTest, GLLevelsAreNumberedFromTheFirstLevelUploaded)
-{
-    struct Case
-    {
-        int size, mips, skip, maxSize;
-        int firstGLSize, definedLevels;
-    } cases[] = {
-        {256, 9, 2, 2048, 64, 7},      // source levels 2-8 become GL levels 0-6
-        {2048, 12, 0, 1024, 1024, 11}, // level 0 is too large: GL level 0 is source level 1
-        {256, 9, 20, 2048, 1, 1},      // a skip past the chain keeps the last level
-    };
-    DeviceCaps.hasMipMaxLevel = true;
-    for (const Case& c : cases)
-    {
-        DeviceCaps.maxTextureSize = c.maxSize;
-        std::vector<uint8_t> data = ChainData(c.size, c.size, kTexFormatRGBA32, c.mips);
-        m_Log.Clear();
-        ASSERT_TRUE(m_Device->UploadImage2D(40, kTexDim2D, data.data(), int(data.size()), c.size, c.size,
-                                            kTexFormatRGBA32, c.mips, 1, c.skip));
-        EXPECT_EQ(m_Log.Count("TexImage2D("), c.definedLevels) << c.size;
-        EXPECT_EQ(m_Log.Count(FormatToString("TexImage2D(3553, 0, 6408, %d, %d,", c.firstGLSize, c.firstGLSize)), 1)
-            << m_Log.Joined();
-        EXPECT_EQ(m_Log.Count(FormatToString("TexImage2D(3553, %d, 6408, 1, 1,", c.definedLevels - 1)), 1)
-            << m_Log.Joined();
-        // The highest level is the last one defined, so the texture is complete.
-        EXPECT_EQ(m_Log.Count(FormatToString("TexParameteri(3553, 33085, %d)", c.definedLevels - 1)), 1)
-            << m_Log.Joined();
-    }
-}
-
-TEST_F(RecordedGLESDeviceTest, FormatsGoNativeConvertedOrDecompressed)
-{
-    struct Case
-    {
-        int format, width, height;
-        bool supported;
-        const char* expected;
-        const char* warning;
-    } cases[] = {
-        {kTexFormatDXT1, 4, 4, true, "CompressedTexImage2D(3553, 0, 33776, 4, 4, 0, 8, ptr)", nullptr},
-        {kTexFormatETC_RGB4, 4, 4, true, "CompressedTexImage2D(3553, 0, 36196, 4, 4, 0, 8, ptr)", nullptr},
-        {kTexFormatPVRTC_RGBA4, 8, 8, false, "TexImage2D(3553, 0, 6408, 8, 8, 0, 6408, 5121, ptr)",
-         "WARNING: PVRTC texture format is not supported, decompressing texture\n"},
-        {kTexFormatDXT5, 4, 4, false, "TexImage2D(3553, 0, 6408, 4, 4, 0, 6408, 5121, ptr)",
-         "WARNING: DXT texture format is not supported, decompressing texture\n"},
-        {kTexFormatATC_RGB4, 4, 4, true, "TexImage2D(3553, 0, 6408, 4, 4, 0, 6408, 5121, ptr)",
-         "WARNING: ATC texture format is not supported, decompressing texture\n"},
-        {kTexFormatBGRA32, 2, 2, true, "TexImage2D(3553, 0, 32993, 2, 2, 0, 32993, 5121, ptr)", nullptr},
-        {kTexFormatBGRA32, 2, 2, false, "TexImage2D(3553, 0, 6408, 2, 2, 0, 6408, 5121, ptr)", nullptr},
-        {kTexFormatARGB32, 2, 2, false, "TexImage2D(3553, 0, 6408, 2, 2, 0, 6408, 5121, ptr)", nullptr},
-        {kTexFormatRGB565, 2, 2, true, "TexImage2D(3553, 0, 6407, 2, 2, 0, 6407, 33635, ptr)", nullptr},
-        {kTexFormatARGB4444, 2, 2, true, "TexImage2D(3553, 0, 6408, 2, 2, 0, 6408, 32819, ptr)", nullptr},
-        {kTexFormatAlpha16, 2, 2, false, "TexImage2D(3553, 0, 6406, 2, 2, 0, 6406, 5121, ptr)", nullptr},
-    };
-    for (const Case& c : cases)
-    {
-        DeviceCaps.supportsTextureFormat[c.format] = c.supported;
-        std::vector<uint8_t> data = ChainData(c.width, c.height, c.format, 1);
-        m_Log.Clear();
-        ConsoleCapture console;
-        ASSERT_TRUE(m_Device->UploadImage2D(41, kTexDim2D, data.data(), int(data.size()), c.width, c.height,
-                                            c.format, 1, 1, 0))
-            << c.format;
-        EXPECT_EQ(m_Log.Count(c.expected), 1) << c.format << "\n" << m_Log.Joined();
-        if (c.warning != nullptr)
-        {
-            EXPECT_TRUE(console.Contains(c.warning)) << c.format << ": " << console.Text();
-        }
-    }
-}
 
 TEST_F(RecordedGLESDeviceTest, UploadsStopAtTheDataTheyAreGiven)
 {
@@ -104,21 +26,6 @@ TEST_F(RecordedGLESDeviceTest, UploadsStopAtTheDataTheyAreGiven)
     std::vector<uint8_t> block(2 * 2 * 4, 9);
     ASSERT_TRUE(m_Device->UpdateImage2DRect(51, block.data(), int(block.size()), 1, 2, 3, 2, 2, kTexFormatARGB32));
     EXPECT_EQ(m_Log.Count("TexSubImage2D(3553, 1, 2, 3, 2, 2, 6408, 5121, ptr)"), 1) << m_Log.Joined();
-}
-
-TEST_F(RecordedGLESDeviceTest, ReadBackRefusesRectanglesOutsideTheImage)
-{
-    PixelImage image(20, 10, kTexFormatRGBA32);
-    ConsoleCapture console;
-    EXPECT_FALSE(m_Device->ReadPixelsToImage(image, 0, 0, 10, 10, 11, 0));
-    EXPECT_FALSE(m_Device->ReadPixelsToImage(image, 0, 0, 10, 10, 0, 1));
-    EXPECT_FALSE(m_Device->ReadPixelsToImage(image, 0, 0, 10, 10, -1, 0));
-    EXPECT_EQ(m_Log.Count("ReadPixels("), 0);
-    PixelImageRef unsupported(kTexFormatBGRA32, 4, 4, 16, image.GetData());
-    EXPECT_FALSE(m_Device->ReadPixelsToImage(unsupported, 0, 0, 4, 4, 0, 0));
-    // A 10x10 block into a 20-wide image always reads through a buffer.
-    EXPECT_TRUE(m_Device->ReadPixelsToImage(image, 3, 4, 10, 10, 10, 0));
-    EXPECT_EQ(m_Log.Count("ReadPixels(3, 4, 10, 10, 6408, 5121, ptr)"), 1) << m_Log.Joined();
 }
 
 struct UploadFormatCase

@@ -80,7 +80,7 @@ TEST_F(RecordedSurfaceTest, DepthOnlyTargetHasPlaceholderColourAndClearsNoColour
     RenderSurfaceHandle depth = m_Device->CreateDepthSurface(30, 32, 32, kDepthFormat24, 0);
     m_Log.Clear();
     Bind(color, depth);
-    const unsigned renderbuffer = static_cast<RenderSurfaceGLES20*>(color)->renderbuffer;
+    const unsigned renderbuffer = static_cast<RenderSurfaceGL*>(color)->renderbuffer;
     EXPECT_EQ(1, m_Log.Count("FramebufferRenderbuffer(" + kFB + ", " + std::to_string(GL_COLOR_ATTACHMENT0) + ", " +
                              std::to_string(GL_RENDERBUFFER) + ", " + std::to_string(renderbuffer) + ")"));
     EXPECT_EQ(1, m_Log.Count("FramebufferTexture2D(" + kFB + ", " + std::to_string(GL_DEPTH_ATTACHMENT) + ", " +

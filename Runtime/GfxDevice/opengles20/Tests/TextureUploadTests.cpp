@@ -1,5 +1,6 @@
-// Texture uploads and read-back of the ES 2.0 device against the recording
-// GL table: which levels, formats and sizes reach GL.
+// Texture uploads of the ES 2.0 device against the recording GL table: cube
+// maps, rectangles and the requests it refuses. What both devices upload the
+// same way is tested on both in opengl/Tests.
 
 #include "Runtime/GfxDevice/opengles20/Tests/GLES20TestSupport.h"
 
@@ -16,81 +17,6 @@ std::vector<uint8_t> ChainData(int width, int height, int format, int mips)
     return std::vector<uint8_t>(size_t(ComputeMipLevelsSize(width, height, format, mips)) + 16, 0x55);
 }
 } // namespace
-
-TEST_F(RecordedDeviceTest, SkippedLevelsAndLevelsAboveTheMaximumSizeShiftTheGLLevels)
-{
-    struct Case
-    {
-        int size, mips, skip, maxSize;
-        int firstGLSize, definedLevels;
-    } cases[] = {
-        {256, 9, 2, 2048, 64, 7},   // source levels 2-8 become GL levels 0-6
-        {2048, 12, 0, 1024, 1024, 11}, // level 0 dropped, GL levels 0-10 from 1-11
-        {256, 9, 20, 2048, 1, 1},   // a skip past the chain keeps the last level
-    };
-    DeviceCaps.hasMipMaxLevel = true;
-    for (const Case& c : cases)
-    {
-        DeviceCaps.maxTextureSize = c.maxSize;
-        std::vector<uint8_t> data = ChainData(c.size, c.size, kTexFormatRGBA32, c.mips);
-        m_Log.Clear();
-        ASSERT_TRUE(m_Device->UploadImage2D(40, kTexDim2D, data.data(), int(data.size()), c.size, c.size,
-                                            kTexFormatRGBA32, c.mips, 1, c.skip));
-        EXPECT_EQ(m_Log.Count("TexImage2D("), c.definedLevels) << c.size;
-        EXPECT_EQ(m_Log.Count(FormatToString("TexImage2D(3553, 0, 6408, %d, %d,", c.firstGLSize, c.firstGLSize)), 1)
-            << m_Log.Joined();
-        EXPECT_EQ(m_Log.Count(FormatToString("TexImage2D(3553, %d, 6408, 1, 1,", c.definedLevels - 1)), 1)
-            << m_Log.Joined();
-        // The highest level is the last one defined, so the texture is complete.
-        EXPECT_EQ(m_Log.Count("TexParameteri(3553, 33085, "), 1) << m_Log.Joined();
-        EXPECT_EQ(m_Log.Count(FormatToString("TexParameteri(3553, 33085, %d)", c.definedLevels - 1)), 1)
-            << m_Log.Joined();
-    }
-}
-
-TEST_F(RecordedDeviceTest, CompressedFormatsGoNativeOrDecompressAsTheCapabilitiesSay)
-{
-    struct Case
-    {
-        int format, width, height;
-        bool supported;
-        const char* expected;
-        const char* warning;
-    } cases[] = {
-        {kTexFormatDXT1, 6, 6, true, "CompressedTexImage2D(3553, 0, 33776, 6, 6, 0, 32, ptr)", nullptr},
-        {kTexFormatPVRTC_RGB4, 4, 4, true, "CompressedTexImage2D(3553, 0, 35840, 4, 4, 0, 32, ptr)", nullptr},
-        {kTexFormatETC_RGB4, 4, 4, true, "CompressedTexImage2D(3553, 0, 36196, 4, 4, 0, 8, ptr)", nullptr},
-        {kTexFormatPVRTC_RGBA4, 8, 8, false, "TexImage2D(3553, 0, 6408, 8, 8, 0, 6408, 5121, ptr)",
-         "WARNING: PVRTC texture format is not supported, decompressing texture\n"},
-        {kTexFormatDXT5, 4, 4, false, "TexImage2D(3553, 0, 6408, 4, 4, 0, 6408, 5121, ptr)",
-         "WARNING: DXT texture format is not supported, decompressing texture\n"},
-        {kTexFormatETC_RGB4, 4, 4, false, "TexImage2D(3553, 0, 6408, 4, 4, 0, 6408, 5121, ptr)",
-         "WARNING: ETC texture format is not supported, decompressing texture\n"},
-        // ATC never goes to GL compressed, whatever the capabilities say.
-        {kTexFormatATC_RGB4, 4, 4, true, "TexImage2D(3553, 0, 6408, 4, 4, 0, 6408, 5121, ptr)",
-         "WARNING: ATC texture format is not supported, decompressing texture\n"},
-        {kTexFormatBGRA32, 2, 2, true, "TexImage2D(3553, 0, 6408, 2, 2, 0, 32993, 5121, ptr)", nullptr},
-        {kTexFormatBGRA32, 2, 2, false, "TexImage2D(3553, 0, 6408, 2, 2, 0, 6408, 5121, ptr)", nullptr},
-        {kTexFormatARGB32, 2, 2, true, "TexImage2D(3553, 0, 6408, 2, 2, 0, 6408, 5121, ptr)", nullptr},
-        {kTexFormatRGB24Alias, 2, 2, true, "TexImage2D(3553, 0, 6407, 2, 2, 0, 6407, 5121, ptr)", nullptr},
-    };
-    for (const Case& c : cases)
-    {
-        DeviceCaps.supportsTextureFormat[c.format] = c.supported;
-        std::vector<uint8_t> data = ChainData(c.width, c.height, c.format, 1);
-        m_Log.Clear();
-        ConsoleCapture console;
-        ASSERT_TRUE(m_Device->UploadImage2D(41, kTexDim2D, data.data(), int(data.size()), c.width, c.height,
-                                            c.format, 1, 1, 0))
-            << c.format;
-        EXPECT_EQ(m_Log.Count(c.expected), 1) << c.format << "\n" << m_Log.Joined();
-        const std::string text = console.Text();
-        if (c.warning != nullptr)
-        {
-            EXPECT_NE(text.find(c.warning), std::string::npos) << c.format << ": " << text;
-        }
-    }
-}
 
 TEST_F(RecordedDeviceTest, NewUploadPathsStopAtTheDataTheyAreGiven)
 {
@@ -134,18 +60,3 @@ TEST_F(RecordedDeviceTest, CubeMapsRectanglesAndMaxLevel)
     EXPECT_EQ(m_Log.Count("TexParameteri(3553, 33085, 2)"), 1);
 }
 
-TEST_F(RecordedDeviceTest, ReadBackRefusesRectanglesOutsideTheImage)
-{
-    PixelImage image(20, 10, kTexFormatRGBA32);
-    ConsoleCapture console;
-    EXPECT_FALSE(m_Device->ReadPixelsToImage(image, 0, 0, 10, 10, 11, 0));
-    EXPECT_FALSE(m_Device->ReadPixelsToImage(image, 0, 0, 10, 10, 0, 1));
-    EXPECT_FALSE(m_Device->ReadPixelsToImage(image, 0, 0, 10, 10, -1, 0));
-    EXPECT_EQ(m_Log.Count("ReadPixels("), 0);
-    PixelImage alpha16(4, 4, kTexFormatRGB24);
-    PixelImageRef unsupported(kTexFormatBGRA32, 4, 4, 16, image.GetData());
-    EXPECT_FALSE(m_Device->ReadPixelsToImage(unsupported, 0, 0, 4, 4, 0, 0));
-    // A 10x10 block into a 20-wide image always reads through a buffer.
-    EXPECT_TRUE(m_Device->ReadPixelsToImage(image, 3, 4, 10, 10, 10, 0));
-    EXPECT_EQ(m_Log.Count("ReadPixels(3, 4, 10, 10, 6408, 5121, ptr)"), 1) << m_Log.Joined();
-}
