@@ -7,6 +7,7 @@
 
 #include "Runtime/ExportGenerated/ApplicationPlatform.h"
 #include "Runtime/Utilities/Argv.h"
+#include "Runtime/Utilities/File.h"
 
 namespace
 {
@@ -56,6 +57,13 @@ bool ParseSize(const char* text, int& width, int& height)
     height = (int)h;
     return true;
 }
+// A path given on the command line, taken from the directory the program was
+// started in: the player enters the data folder at start-up, where a
+// relative screenshot folder was made and a relative input file not found.
+std::string FromStartDirectory(const char* path)
+{
+    return *path == 0 ? std::string() : MakeAbsoluteToWorkingDirectory(path);
+}
 } // namespace
 
 bool ParseShellOptions(int argc, char** argv, ShellOptions& options)
@@ -65,7 +73,7 @@ bool ParseShellOptions(int argc, char** argv, ShellOptions& options)
         const char* arg = argv[i];
         bool hasValue = i + 1 < argc;
         if (strcmp(arg, "--data") == 0 && hasValue)
-            options.dataFolder = argv[++i];
+            options.dataFolder = FromStartDirectory(argv[++i]);
         else if ((strcmp(arg, "--headless") == 0) || strcmp(arg, "-batchmode") == 0)
             options.headless = true;
         else if (strcmp(arg, "--unpaced") == 0)
@@ -93,7 +101,7 @@ bool ParseShellOptions(int argc, char** argv, ShellOptions& options)
         {
             if (!ParseIntOption(argv[++i], 1, INT_MAX, options.screenshotEvery))
                 return false;
-            options.screenshotFolder = argv[++i];
+            options.screenshotFolder = FromStartDirectory(argv[++i]);
         }
         else if (strcmp(arg, "--quality-level") == 0 && hasValue)
         {
@@ -126,9 +134,9 @@ bool ParseShellOptions(int argc, char** argv, ShellOptions& options)
                 return false;
         }
         else if (strcmp(arg, "--input-events") == 0 && hasValue)
-            options.inputEventsPath = argv[++i];
+            options.inputEventsPath = FromStartDirectory(argv[++i]);
         else if (strcmp(arg, "--device-kits") == 0 && hasValue)
-            options.deviceKitsPath = argv[++i];
+            options.deviceKitsPath = FromStartDirectory(argv[++i]);
         else if (strcmp(arg, "--master-server") == 0 && hasValue)
             options.masterServerHost = argv[++i];
         else if (strcmp(arg, "--facilitator") == 0 && hasValue)

@@ -20,6 +20,14 @@ if(TAVRO_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+if(TAVRO_BUILD_FUZZ AND NOT TAVRO_SANITIZE)
+  # The fuzz targets instrument engine libraries for libFuzzer and the
+  # address sanitizer; every program that links one of them (the data tool
+  # the build runs, the seed generators, the player) needs the sanitizer's
+  # runtime, or it fails to link.
+  add_link_options(-fsanitize=address)
+endif()
+
 find_package(Threads REQUIRED)
 
 set(TAVRO_DATA_DIR ${CMAKE_BINARY_DIR}/Data CACHE PATH "The player's data folder built from the repository")

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 #include "Classes/ShellOptions.h"
@@ -16,6 +17,13 @@ bool Parse(const std::vector<const char*>& args, ShellOptions& options)
     for (const char* arg : args)
         argv.push_back((char*)arg);
     return ParseShellOptions((int)argv.size(), argv.data(), options);
+}
+
+// A relative path as the options hold it: from the directory the test runs in.
+std::string Here(const char* path)
+{
+    char cwd[4096];
+    return std::string(getcwd(cwd, sizeof(cwd)) != nullptr ? cwd : "") + "/" + path;
 }
 
 std::string Describe(const std::vector<const char*>& args)
@@ -49,7 +57,10 @@ TEST(ShellOptions, AcceptedOptionsAndTheirValues)
         {{"--gles1"}, [](ShellOptions& o) { o.gles1 = true; }},
         {{"--idiom", "pad", "--screen-scale", "2"}, [](ShellOptions& o) { o.padIdiom = true, o.screenScale = 2.0f; }},
         {{"--idiom", "phone"}, [](ShellOptions& o) { o.padIdiom = false; }},
-        {{"--input-events", "events.txt"}, [](ShellOptions& o) { o.inputEventsPath = "events.txt"; }},
+        {{"--input-events", "events.txt"}, [](ShellOptions& o) { o.inputEventsPath = Here("events.txt"); }},
+        {{"--screenshot-every", "3", "shots/run"},
+         [](ShellOptions& o) { o.screenshotEvery = 3, o.screenshotFolder = Here("shots/run"); }},
+        {{"--device-kits", "kits.json"}, [](ShellOptions& o) { o.deviceKitsPath = Here("kits.json"); }},
         {{"--quality-level", "0"}, [](ShellOptions& o) { o.qualityLevel = 0; }},
         {{"--quality-level", "3"}, [](ShellOptions& o) { o.qualityLevel = 3; }},
         {{"--capture-framerate", "1"}, [](ShellOptions& o) { o.captureFramerate = 1; }},
@@ -71,8 +82,8 @@ TEST(ShellOptions, AcceptedOptionsAndTheirValues)
         {{"--data", "D", "--headless", "--frames", "5", "--size", "64x48", "--orientation", "2", "--unpaced",
           "--screenshot-every", "2", "S", "--input-events", "E", "--quality-level", "1"},
          [](ShellOptions& o) {
-             o.dataFolder = "D", o.headless = true, o.frames = 5, o.width = 64, o.height = 48, o.orientation = 2;
-             o.unpaced = true, o.screenshotEvery = 2, o.screenshotFolder = "S", o.inputEventsPath = "E";
+             o.dataFolder = Here("D"), o.headless = true, o.frames = 5, o.width = 64, o.height = 48, o.orientation = 2;
+             o.unpaced = true, o.screenshotEvery = 2, o.screenshotFolder = Here("S"), o.inputEventsPath = Here("E");
              o.qualityLevel = 1;
          }},
     };
@@ -97,6 +108,7 @@ TEST(ShellOptions, AcceptedOptionsAndTheirValues)
         EXPECT_EQ(expected.unpaced, options.unpaced) << Describe(c.args);
         EXPECT_EQ(expected.pacingThread, options.pacingThread) << Describe(c.args);
         EXPECT_EQ(expected.inputEventsPath, options.inputEventsPath) << Describe(c.args);
+        EXPECT_EQ(expected.deviceKitsPath, options.deviceKitsPath) << Describe(c.args);
         EXPECT_EQ(expected.qualityLevel, options.qualityLevel) << Describe(c.args);
         EXPECT_EQ(expected.captureFramerate, options.captureFramerate) << Describe(c.args);
         EXPECT_EQ(expected.gles1, options.gles1) << Describe(c.args);

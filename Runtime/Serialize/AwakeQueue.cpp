@@ -111,6 +111,12 @@ void AwakeQueue::AwakeAll(int mode)
         AwakeQueueSorted(i, mode);
 }
 
+void AwakeQueue::CheckLoaded()
+{
+    if (gLoadedObjectsCheck != nullptr)
+        gLoadedObjectsCheck(*this);
+}
+
 void AwakeQueue::AwakeAllInScriptOrder(int mode)
 {
     for (int i = 0; i < kQueueCount; i++)

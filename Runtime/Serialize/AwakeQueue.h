@@ -37,6 +37,9 @@ public:
     void Add(Object& object);
     void RegisterInIDMap();
     void AwakeAll(int mode);
+    // Only the loaded-objects check of AwakeAll, without the awakes: for
+    // objects read and then discarded.
+    void CheckLoaded();
     void AwakeAllInScriptOrder(int mode);
     void AwakeQueueSorted(int queue, int mode);
     void ClearQueue(int queue);

@@ -28,6 +28,7 @@
 #include "Runtime/Serialize/SerializedFile.h"
 #include "Runtime/Threads/Mutex.h"
 
+class AwakeQueue;
 class Object;
 class ResourceImage;
 
@@ -111,6 +112,10 @@ public:
     // Main thread.
     void IntegrateLoadedObjects(float budgetSeconds);
     void IntegrateAllThreadedObjects();
+    // The scene objects read and waiting for integration, entered in the ID
+    // map without their awake and given to the caller in the queue (who
+    // destroys them: a level refused after its read); assets stay waiting.
+    void TakeThreadedSceneObjects(AwakeQueue& queue);
     Object* IntegrateObjectNow(SInt32 instanceID);
 
     // Integration queries.

@@ -536,6 +536,26 @@ Object* PersistentManager::IntegrateObjectNow(SInt32 instanceID)
     return record.object;
 }
 
+void PersistentManager::TakeThreadedSceneObjects(AwakeQueue& queue)
+{
+    Mutex::AutoLock lock(m_IntegrationMutex);
+    ObjectIDMapLock idMapLock;
+    for (IntegrationIterator record = m_IntegrationList.begin(); record != m_IntegrationList.end();)
+    {
+        IntegrationIterator next = std::next(record);
+        if (record->sceneObject)
+        {
+            if (record->object)
+            {
+                queue.Add(*record->object);
+                RegisterObjectInIDMap(record->object);
+            }
+            EraseIntegrationRecord(record);
+        }
+        record = next;
+    }
+}
+
 void PersistentManager::IntegrateAllThreadedObjects()
 {
     AwakeQueue queue;

@@ -139,10 +139,15 @@ bool SerializedFile::ReadHeader()
     std::vector<UInt8> metadata((size_t)metadataSize);
     if (metadataSize)
         reader.DirectRead(metadata.data(), (size_t)metadataPosition, (size_t)metadataSize);
+    m_ReadProblem.clear();
     if (!ReadMetadata(version, dataOffset, metadata.data(), metadata.size(), limit, endianness == 1))
     {
         ErrorString(FormatToString("Failed to read file '%s' because it is corrupted.", reader.GetPathName().c_str()));
-        m_ReadProblem = "its metadata (build target, type trees or object table) cannot be read";
+        if (m_ReadProblem.empty())
+            m_ReadProblem = "its metadata (build target, type trees or object table) cannot be read";
+        else
+            ErrorString(FormatToString("The serialized file '%s' cannot be read: %s", reader.GetPathName().c_str(),
+                                       m_ReadProblem.c_str()));
         m_Objects.clear();
         m_Externals.clear();
         m_TypeTrees.clear();
@@ -221,8 +226,37 @@ bool SerializedFile::ReadMetadata(UInt32 version, UInt64 dataOffset, const UInt8
         // ambiguous; such a table is rejected.
         if (!m_Objects.empty() && entry.localID <= m_Objects.back().localID)
             return false;
+        // A stored entry is live (0) or destroyed (1): any other value is a
+        // damaged table.
+        if (entry.destroyed > 1)
+        {
+            m_ReadProblem = FormatToString("the object table gives object %d the destroyed mark %u",
+                                           (int)entry.localID, (unsigned)entry.destroyed);
+            return false;
+        }
         entry.byteStart = (UInt32)start;
         m_Objects.push_back(entry);
+    }
+    // Mended: objects are stored one after another, so two whose ranges
+    // overlap come from a damaged start or size; each was read from the
+    // other's bytes without a word.
+    std::vector<const SerializedObjectEntry*> byStart;
+    byStart.reserve(m_Objects.size());
+    for (const SerializedObjectEntry& entry : m_Objects)
+        if (entry.byteSize != 0)
+            byStart.push_back(&entry);
+    std::sort(byStart.begin(), byStart.end(), [](const SerializedObjectEntry* a, const SerializedObjectEntry* b) {
+        return a->byteStart != b->byteStart ? a->byteStart < b->byteStart : a->localID < b->localID;
+    });
+    for (size_t i = 1; i < byStart.size(); i++)
+    {
+        const SerializedObjectEntry& before = *byStart[i - 1];
+        if ((UInt64)before.byteStart + before.byteSize > byStart[i]->byteStart)
+        {
+            m_ReadProblem = FormatToString("the object table places objects %d and %d over each other",
+                                           (int)before.localID, (int)byStart[i]->localID);
+            return false;
+        }
     }
 
     if (!m_Objects.empty() && typeCount == 0 && !(m_Options & kBuiltinResourcesFile))
@@ -395,9 +429,23 @@ void SerializedFile::ReadObject(SInt32 localID, SInt32 instanceID, int creationM
                     "of your scripts?",
                     (int)bytesRead, (int)entry->byteSize));
             else
+            {
                 ErrorString(FormatToString(
                     "Mismatched serialization in the builtin class '%s'. (Read %d bytes but expected %d bytes)",
                     Object::ClassIDToClassName(entry->classID).c_str(), (int)bytesRead, (int)entry->byteSize));
+                // Mended: without type trees a built-in class reads exactly
+                // what was written for it, so another length is a damaged
+                // entry or object; it was only logged and the object used.
+                if (m_TypeTrees.empty())
+                {
+                    ErrorString(FormatToString("Object %d of class %d in '%s' is corrupted: it reads %d of its %d bytes.",
+                                               (int)localID, (int)entry->classID, m_Reader->GetPathName().c_str(),
+                                               (int)bytesRead, (int)entry->byteSize));
+                    if (m_ReadProblem.empty())
+                        m_ReadProblem = FormatToString("object %d (%s) is corrupted", (int)localID,
+                                                       Object::ClassIDToClassName(entry->classID).c_str());
+                }
+            }
         }
     }
     if (m_Options & kBuiltinResourcesFile)

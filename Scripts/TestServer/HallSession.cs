@@ -57,8 +57,18 @@ namespace TavroTestServer
         public const int StartAfterDetails = 2;
         public const int EndAfterStandings = 6;
 
-        public HallSession(GameLoginAnswer login)
+        /// The account that outlives this session: what it was credited and
+        /// rewarded with, and the references it may still buy with.
+        public readonly ServiceAccount Account;
+
+        /// A session with an account of its own.
+        public HallSession(GameLoginAnswer login) : this(login, new ServiceAccount(login.UserId))
         {
+        }
+
+        public HallSession(GameLoginAnswer login, ServiceAccount account)
+        {
+            Account = account;
             userId = login.UserId;
             playerName = login.Name;
             amounts = (long[])login.Amounts.Clone();
@@ -423,10 +433,11 @@ namespace TavroTestServer
         /// The purchase reference of a redeemed gift code.
         public const int GiftReference = 1;
 
-        static void ItemCode(int code, byte mode, List<WirePacket> answers)
+        void ItemCode(int code, byte mode, List<WirePacket> answers)
         {
             if (code == GiftCode && mode == 1)
             {
+                Account.IssueReference(GiftReference);
                 // Redeemed: the client buys the item with the reference (2/11).
                 answers.Add(new WirePacket(2, 13, new BodyWriter().U8(1).I32(GiftItem).I32(0).I32(GiftReference).I32(1)
                                                                   .U8(1).Bytes(Encoding.UTF8.GetBytes("新手礼包"))));
@@ -446,11 +457,17 @@ namespace TavroTestServer
         /// The verdict on an item bought with the player's own currency, as
         /// the table-state answer's text (3/1 with a result other than 1),
         /// which the item buy screen shows in its notice. A quantity of 0
-        /// (an item a redeemed code gives) costs nothing.
+        /// (an item a redeemed code gives) costs nothing, but only with the
+        /// reference the redemption issued, once: a quantity of 0 was free
+        /// with any reference, and an unknown reference is refused too.
         void ItemPurchase(string name, int price, int currency, byte quantity, int reference, List<WirePacket> answers)
         {
             string text;
-            if (quantity == 0)
+            if ((quantity == 0 || reference != 0) && !Account.SpendReference(reference))
+            {
+                text = quantity == 0 ? "购买失败：购买数量无效" : "购买失败：无效的购买凭证";
+            }
+            else if (quantity == 0)
             {
                 text = "兑换成功：" + name + "已放入您的背包";
             }
@@ -481,7 +498,9 @@ namespace TavroTestServer
             List<WirePacket> packets = new List<WirePacket>();
             lock (gate)
             {
-                if (step <= 0 || gold <= 0 || !creditedTransactions.Add(transaction ?? "")) return packets;
+                // Kept with the account: a replay after a new sign-in was
+                // credited again when each connection kept its own list.
+                if (step <= 0 || gold <= 0 || !Account.TakeTransaction(transaction ?? "")) return packets;
                 wallet += gold;
                 string text = "充值成功：" + step.ToString(CultureInfo.InvariantCulture) + " 元购得 " +
                               gold.ToString(CultureInfo.InvariantCulture) + " 金币";
@@ -491,9 +510,8 @@ namespace TavroTestServer
             return packets;
         }
 
-        readonly HashSet<string> creditedTransactions = new HashSet<string>();
-
-        /// 2/70: the value is confirmed and rewarded with gold.
+        /// 2/70: the value is confirmed and rewarded with gold, once per
+        /// account (it was paid again on every request).
         void Confirm(BodyReader r, List<WirePacket> answers)
         {
             r.U8();
@@ -504,13 +522,18 @@ namespace TavroTestServer
                 answers.Add(new WirePacket(2, 70, new BodyWriter().U8(2).Bytes(Encoding.UTF8.GetBytes("输入的号码无效"))));
                 return;
             }
+            if (!Account.TakeReward(ServiceAccount.ConfirmReward))
+            {
+                answers.Add(new WirePacket(2, 70, new BodyWriter().U8(2).Bytes(Encoding.UTF8.GetBytes("该账号已领取过验证奖励"))));
+                return;
+            }
             wallet += 2000;
             answers.Add(new WirePacket(2, 70, new BodyWriter().U8(1).U32(0).U32(0).U8(0).U32(2000)
                                                               .Bytes(Encoding.UTF8.GetBytes("验证成功，奖励已发放"))));
         }
 
         /// 2/71 kind 1 looks a number up (state 1: bound to 2 accounts), kind
-        /// 2 binds it.
+        /// 2 binds it, rewarded once per account.
         void NumberCheck(BodyReader r, List<WirePacket> answers)
         {
             byte kind = r.U8();
@@ -518,6 +541,11 @@ namespace TavroTestServer
             if (number <= 0)
             {
                 answers.Add(new WirePacket(2, 71, new BodyWriter().U8(2).U8(kind).Bytes(Encoding.UTF8.GetBytes("号码无效"))));
+                return;
+            }
+            if (kind == 2 && !Account.TakeReward(ServiceAccount.BindReward))
+            {
+                answers.Add(new WirePacket(2, 71, new BodyWriter().U8(2).U8(kind).Bytes(Encoding.UTF8.GetBytes("该账号已绑定号码，奖励已领取"))));
                 return;
             }
             if (kind == 2) wallet += 3000;

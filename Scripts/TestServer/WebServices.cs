@@ -28,6 +28,9 @@ namespace TavroTestServer
         public static WebAnswer Empty() { return new WebAnswer { Body = "" }; }
         public static WebAnswer Never() { return new WebAnswer { Hang = true }; }
         public static WebAnswer From(Func<WebServiceRequest, string> reply) { return new WebAnswer { Reply = reply }; }
+        /// A whole answer (its status too) decided from the request.
+        public static WebAnswer Decided(Func<WebServiceRequest, WebAnswer> decide) { return new WebAnswer { Decide = decide }; }
+        public Func<WebServiceRequest, WebAnswer> Decide;
     }
 
     /// A request as the services received it: the form fields in posting
@@ -102,6 +105,14 @@ namespace TavroTestServer
         readonly ManualResetEvent stopping = new ManualResetEvent(false);
 
         public int Port { get; private set; }
+
+        /// The services' clock in seconds, against which the time a signed
+        /// shop form carries is checked: the time of day by default; a
+        /// service beside a game server uses the clock that server gives out,
+        /// which is the one the client signs with.
+        public Func<long> Clock = () => DateTimeOffset.UtcNow.ToUnixTimeSeconds();
+        /// How far a form's time may be from the clock, either way.
+        public const long ClockTolerance = 300;
 
         /// Raised on the services' threads for every request, as it was read.
         public event Action<WebServiceRequest> Requested;
@@ -220,6 +231,13 @@ namespace TavroTestServer
                     answer = NextAnswer(request.Path);
                 }
                 if (refusal != null) answer = new WebAnswer { Status = 400, Body = "refused" };
+                if (answer.Decide != null)
+                {
+                    // A decided answer of 400 or more is a refusal like the checks'.
+                    answer = answer.Decide(request);
+                    if (answer.Status >= 400)
+                        lock (gate) refusals.Add(request.Path + ": " + answer.Body);
+                }
                 if (answer.Hang)
                 {
                     stopping.WaitOne();
@@ -303,7 +321,7 @@ namespace TavroTestServer
         }
 
         /// Null when the request is one the services accept, else why not.
-        static string Check(WebServiceRequest r)
+        string Check(WebServiceRequest r)
         {
             if (r.Path.StartsWith(ShopPrefix, StringComparison.Ordinal)) return CheckShop(r);
             string[] expected;
@@ -350,13 +368,23 @@ namespace TavroTestServer
         static readonly string[] ShopPurchaseFields = { "user", "item", "p1", "p2", "p3", "p4", "p5", "p6", "time", "sign" };
         static readonly string[] ShopProfileFields = { "user", "time", "sign" };
 
-        static string CheckShop(WebServiceRequest r)
+        string CheckShop(WebServiceRequest r)
         {
             string[] expected = r.Path == ShopPurchasePath ? ShopPurchaseFields : r.Path == ShopProfilePath ? ShopProfileFields : null;
             if (expected == null) return r.Method == "GET" ? null : "a " + r.Method + " for a document";
             if (r.Method != "POST") return "a " + r.Method + " where a POST is expected";
             string names = r.FieldNames();
             if (names != string.Join(",", expected)) return "fields " + names + ", expected " + string.Join(",", expected);
+            // The time is signed so that a form cannot be sent again later:
+            // one far from the clock is refused (a signature over time=1 was
+            // taken before).
+            long time;
+            if (!long.TryParse(r.Field("time"), System.Globalization.NumberStyles.AllowLeadingSign,
+                               System.Globalization.CultureInfo.InvariantCulture, out time))
+                return "the time '" + r.Field("time") + "' is no number";
+            long now = Clock();
+            if (time < now - ClockTolerance || time > now + ClockTolerance)
+                return "the time " + time + " is too far from the clock " + now;
             if (r.Path == ShopProfilePath) return SignatureCheck(r, r.Field("user") + r.Field("time"));
             return SignatureCheck(r, r.Field("user") + r.Field("item") + r.Field("p1") + r.Field("p2") + r.Field("p4") +
                                      r.Field("p6") + r.Field("time"));

@@ -88,6 +88,8 @@ namespace TavroTestServers
             // The first connection plays at a table of its own as well.
             servers.GameScript = TableGameScript(servers, 0);
             WebServices web = new WebServices();
+            // The shop forms are signed with the clock the game server gives out.
+            web.Clock = () => RecordedAnswers.Clock;
             web.Requested += r => Log("web " + r.Method + " " + r.Path);
             try
             {
@@ -109,8 +111,8 @@ namespace TavroTestServers
                                                 WebServices.NameCheckPath, WebServices.SettingsPath })
                     web.Standing(path, WebAnswer.Text("0"));
                 // A store purchase whose report carries a valid key is credited
-                // to the player on the live game connection.
-                web.Standing(WebServices.ReportPath, WebAnswer.From(CreditReport));
+                // to the account it names, on that account's live game connection.
+                web.Standing(WebServices.ReportPath, WebAnswer.Decided(CreditReport));
                 web.Standing(WebServices.PaymentPagePath, WebAnswer.From(PaymentPage));
                 Console.WriteLine("TestServers: login 127.0.0.1:" + servers.LoginPort.ToString(CultureInfo.InvariantCulture)
                                   + " web http://127.0.0.1:" + web.Port.ToString(CultureInfo.InvariantCulture));
@@ -158,35 +160,35 @@ namespace TavroTestServers
             List<byte> wall = arrangedHand ? ArrangedHandWall(seed) : discardWinHand ? DiscardWinHandWall(seed)
                             : choiceHand ? ChoiceHandWall(seed) : ScriptedTable.ShuffledWall(seed);
             ScriptedTable table = new ScriptedTable(wall);
-            HallSession hall = new HallSession(servers.GameLogin);
+            HallSession hall = new HallSession(servers.GameLogin, accounts.Open(servers.GameLogin.UserId));
             return new ServerScript().Expect(2, 1, LogRequest).Do(c =>
             {
-                lock (liveGate)
-                {
-                    liveHall = hall;
-                    liveConnection = c;
-                }
+                hall.Account.SignedIn(hall, bytes => c.TryWrite(bytes));
                 c.ReadTimeoutMs = 0;
                 c.Write(servers.GameLogin.Encode().Encode());
             }).AnswerAll(request => TableAnswersFor(request, table, hall, servers), HallSession.EndsConnection)
-              .Do(c => Log("the game connection is closed as its chat line asked")).Close();
+              .Do(c =>
+              {
+                  hall.Account.SignedOut(hall);
+                  Log("the game connection is closed as its chat line asked");
+              }).Close();
         }
 
-        static readonly object liveGate = new object();
         static LoginAnswer loginAnswer;
-        static HallSession liveHall;
-        static ServerConnection liveConnection;
+        /// The accounts for the life of the servers: a credited transaction
+        /// or a one-time reward stays taken across sign-ins.
+        static readonly ServiceAccounts accounts = new ServiceAccounts();
 
-        /// The purchase report's answer: "ok" once the report is taken (the
-        /// services refuse one whose key does not match before this); the
-        /// step's gold goes to the player signed in last, who is told at once.
-        static string CreditReport(WebServiceRequest r)
+        /// The purchase report's answer (the services refuse one whose key
+        /// does not match before this): the step's gold goes to the account
+        /// the report names, which is told at once.
+        static WebAnswer CreditReport(WebServiceRequest r)
         {
             int step;
             if (!int.TryParse(r.Field("step"), NumberStyles.None, CultureInfo.InvariantCulture, out step))
             {
                 Log("purchase report with the step '" + r.Field("step") + "' refused");
-                return "refused";
+                return WebAnswer.Text("refused");
             }
             // The gold the shop shows for the product of that price.
             long gold = 0;
@@ -195,27 +197,9 @@ namespace TavroTestServers
             if (gold <= 0)
             {
                 Log("purchase report for " + step.ToString(CultureInfo.InvariantCulture) + " yuan, which no product costs, refused");
-                return "refused";
+                return WebAnswer.Text("refused");
             }
-            HallSession hall;
-            ServerConnection connection;
-            lock (liveGate)
-            {
-                hall = liveHall;
-                connection = liveConnection;
-            }
-            if (hall == null || connection == null)
-            {
-                Log("purchase report for user " + r.Field("user") + " with nobody signed in: kept for later");
-                return "ok";
-            }
-            List<WirePacket> packets = hall.CreditPurchase(step, gold, r.Field("order"));
-            Log(packets.Count > 0
-                    ? "purchase report: user " + r.Field("user") + " credited " + gold.ToString(CultureInfo.InvariantCulture) +
-                          " gold for " + step.ToString(CultureInfo.InvariantCulture) + " yuan"
-                    : "purchase report: user " + r.Field("user") + " reported a credited transaction again");
-            foreach (WirePacket p in packets) connection.TryWrite(p.Encode());
-            return "ok";
+            return accounts.CreditReport(r.Field("user"), step, gold, r.Field("order"), Log);
         }
 
         /// The web payment page a platform without the store opens.

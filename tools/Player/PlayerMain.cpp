@@ -112,6 +112,8 @@ bool LoadRequestedLevel(const std::string& level, bool additive)
 
 int main(int argc, char** argv)
 {
+    // Files named on the command line are taken from the directory the
+    // player was started in, not the data folder it enters.
     std::string data;
     long frames = -1;
     bool paced = true;
@@ -141,7 +143,7 @@ int main(int argc, char** argv)
                 return Usage();
         }
         else if (strcmp(argv[i], "--screenshot") == 0 && i + 1 < argc)
-            screenshot = argv[++i];
+            screenshot = MakeAbsoluteToWorkingDirectory(argv[++i]);
         else if (strcmp(argv[i], "--screenshot-frame") == 0 && i + 1 < argc)
         {
             if (!ParseCount(argv[++i], screenshotFrame))
@@ -173,7 +175,7 @@ int main(int argc, char** argv)
             // of a device.
             AudioOutputChoice choice = GetAudioOutputChoice();
             choice.output = AudioKit::kOutputWavWriterNRT;
-            choice.path = argv[++i];
+            choice.path = MakeAbsoluteToWorkingDirectory(argv[++i]);
             SetAudioOutputChoice(choice);
         }
         else if (strcmp(argv[i], "--microphone-test") == 0 && i + 1 < argc)
@@ -190,7 +192,7 @@ int main(int argc, char** argv)
                     driver.toneFrequency = float(atof(input.c_str() + 5));
             }
             else
-                driver.wavPath = input;
+                driver.wavPath = MakeAbsoluteToWorkingDirectory(input);
             AudioOutputChoice choice = GetAudioOutputChoice();
             choice.recordTestDrivers.assign(1, driver);
             SetAudioOutputChoice(choice);

@@ -214,10 +214,63 @@ void FinishLoadingFile(const std::string& path, AwakeQueue& queue)
     queue.AwakeAll(3);
 }
 
+namespace
+{
+// A level refused after its read: its scene objects are destroyed before
+// any awakes, and the scene it was to replace stays as it was.
+void DiscardReadLevel(const std::string& path)
+{
+    PersistentManager& persistent = GetPersistentManager();
+    AwakeQueue queue;
+    persistent.TakeThreadedSceneObjects(queue);
+    // The check makes the damaged objects' lists and hierarchy whole, so
+    // that each game object takes its components and children along.
+    queue.CheckLoaded();
+    std::vector<SInt32> ids;
+    for (int q = 0; q < AwakeQueue::kQueueCount; q++)
+        for (const AwakeQueue::Item& item : queue.GetQueue(q))
+            ids.push_back(item.instanceID);
+    // Game objects first: each takes its components along.
+    for (SInt32 id : ids)
+    {
+        Object* object = LookUpObjectInIDMap(id);
+        if (object != nullptr && object->IsDerivedFrom(kGameObjectClassID))
+            DestroyObjectImmediate(object, true);
+    }
+    for (SInt32 id : ids)
+    {
+        if (Object* object = LookUpObjectInIDMap(id))
+            DestroyObjectImmediate(object, true);
+    }
+    // The assets read with it come into the world as any others.
+    persistent.IntegrateAllThreadedObjects();
+    if (!persistent.IsStreamLoadedExplicitly(path))
+        persistent.UnloadStream(path);
+}
+
+// True when the level read is whole; else it is reported and discarded.
+bool AcceptReadLevel(const std::string& name, int index, const std::string& path, const std::string& sharedPath)
+{
+    std::string problem = GetLevelFilesProblem(path, sharedPath);
+    if (problem.empty())
+        return true;
+    // Mended: a level with a damaged object was loaded without it, and the
+    // scripts that expected it failed frame after frame.
+    ErrorString(FormatToString("Level '%s' (%d) couldn't be loaded because its files cannot be read: %s",
+                               name.c_str(), index, problem.c_str()));
+    DiscardReadLevel(path);
+    return false;
+}
+} // namespace
+
 // The preload manager's main-thread end of every level load it read.
 void FinishPreloadedLevel(int mode, int levelIndex, const std::string& levelPath,
                           const std::vector<SInt32>& levelInstanceIDs)
 {
+    // The first level is judged by its loader, which stops the player.
+    if ((mode == kLoadSingle || mode == kLoadAdditive) &&
+        !AcceptReadLevel(LastPathComponent(levelPath), levelIndex, levelPath, std::string()))
+        return;
     CreatePendingScriptInstances(levelInstanceIDs);
     AwakeQueue queue;
     switch (mode)
@@ -305,6 +358,27 @@ std::string GetLevelFilesProblem(const std::string& path, const std::string& sha
                  !persistent.GetFileReadProblem(sharedPath).empty())
             return FormatToString("'%s': %s", sharedPath.c_str(), persistent.GetFileReadProblem(sharedPath).c_str());
     }
+    // Mended: an object whose class this player does not know (a damaged
+    // class ID in the object table) was left out of the load without a word.
+    for (const SerializedObjectEntry& entry : level->GetObjects())
+    {
+        if (entry.destroyed == 0 && Object::ClassIDToClassInfo(entry.classID) == nullptr)
+            return FormatToString("'%s': object %d has the class ID %d, which this player does not know", path.c_str(),
+                                  (int)entry.localID, (int)entry.classID);
+    }
+    // Mended: a file the level refers to that is not there (a damaged name in
+    // its references) left its objects' references empty without a word,
+    // and every behaviour that took a script from it lost its script.
+    for (const FileIdentifier& reference : level->GetExternalRefs())
+    {
+        // The built-in resources are the engine's own; a player without
+        // them goes on, and names each resource it misses.
+        if (reference.pathName.empty() || CompareCaseInsensitiveAscii(reference.pathName, kBuiltinResourcesPath) == 0)
+            continue;
+        if (!present(reference.pathName))
+            return FormatToString("'%s', which '%s' refers to, is missing from the data folder",
+                                  reference.pathName.c_str(), path.c_str());
+    }
     std::string problem = persistent.GetFileReadProblem(path);
     return problem.empty() ? problem : FormatToString("'%s': %s", path.c_str(), problem.c_str());
 }
@@ -345,7 +419,9 @@ bool PlayerLoadLevel(const std::string& name, int index, bool additive, bool* da
     int resolved = -1;
     if (!ResolveLevelPaths(name, index, path, sharedPath, resolved))
         return false;
-    if (!CheckLevelFilesBeforeLoad(name, resolved, path, sharedPath) || !ReadLevelFiles(path, sharedPath))
+    const std::string& shown = name.empty() ? path : name;
+    if (!CheckLevelFilesBeforeLoad(shown, resolved, path, sharedPath) || !ReadLevelFiles(path, sharedPath) ||
+        !AcceptReadLevel(shown, resolved, path, sharedPath))
     {
         if (damaged != nullptr)
             *damaged = true;

@@ -102,7 +102,7 @@ public sealed class AnswerReader
         if (count <= 0) return 0;
         long fits = Left / entryBytes;
         if (count <= fits) return (int)count;
-        Debug.LogError(string.Format("MessageLogic: answer {0} lists {1} {2} but its body holds {3}; the rest is not read",
+        AnswerErrorLog.Error(string.Format("MessageLogic: answer {0} lists {1} {2} but its body holds {3}; the rest is not read",
                                      Name, count, what, fits));
         return (int)fits;
     }
@@ -112,7 +112,7 @@ public sealed class AnswerReader
     /// Logs the one error of a dropped answer and gives the parsers' result for it.
     public int Drop()
     {
-        Debug.LogError(string.Format("MessageLogic: answer {0} is dropped: its body holds {1} bytes, its fields need {2}",
+        AnswerErrorLog.Error(string.Format("MessageLogic: answer {0} is dropped: its body holds {1} bytes, its fields need {2}",
                                      Name, length, position));
         return MessageLogic.Dropped;
     }

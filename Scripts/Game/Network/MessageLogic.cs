@@ -75,6 +75,7 @@ public partial class MessageLogic : MonoBehaviour
             return;
         }
         Instance = this;
+        AnswerErrorLog.Reset();
         GameConfigTable.Load();
         ServerSettings.ApplyFromEnvironment();
         LoadTables();
@@ -128,6 +129,7 @@ public partial class MessageLogic : MonoBehaviour
     {
         if (duplicate) return;
         EngineSocketLog.Flush();
+        AnswerErrorLog.Flush();
         if (ConnectionManager.IsConnected()) ConnectionManager.Poll();
         int reason = Interlocked.Exchange(ref pendingDisconnect, 0);
         if (reason > 0) Raise(OnConnectionLost, h => h(reason));

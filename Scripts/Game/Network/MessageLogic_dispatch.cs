@@ -116,7 +116,7 @@ public partial class MessageLogic
     {
         if (bytes == null || offset < 0 || offset > bytes.Length - PlayerBlockLength)
         {
-            Debug.LogError(string.Format("MessageLogic: a player block at offset {0} does not fit {1} bytes", offset,
+            AnswerErrorLog.Error(string.Format("MessageLogic: a player block at offset {0} does not fit {1} bytes", offset,
                                          bytes == null ? 0 : bytes.Length));
             return 0;
         }

@@ -256,7 +256,7 @@ public partial class MessageLogic
 
     static void LogRoomListEnds(int count, int index, string why)
     {
-        Debug.LogError(string.Format("MessageLogic: answer 2/10 lists {0} rooms but {1}; the list ends before room {2}",
+        AnswerErrorLog.Error(string.Format("MessageLogic: answer 2/10 lists {0} rooms but {1}; the list ends before room {2}",
                                      count, why, index));
     }
 
@@ -345,7 +345,7 @@ public partial class MessageLogic
             MatchEntry entry = new MatchEntry { kind = r.U8(), id = r.I32() };
             if (NetDataCache.ListOf(entry.kind) == null)
             {
-                Debug.LogError("MessageLogic: answer 2/20 names a match of unknown kind " + entry.kind + "; it is skipped");
+                AnswerErrorLog.Error("MessageLogic: answer 2/20 names a match of unknown kind " + entry.kind + "; it is skipped");
                 r.Skip(MatchEntryRest);
                 continue;
             }

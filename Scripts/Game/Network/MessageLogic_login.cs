@@ -25,6 +25,10 @@ public partial class MessageLogic
     // attempt, or of one before a logout, sees the change and ends.
     int loginAttempt;
     int resetCount;
+    // The attempt whose game server is being connected: a login answer
+    // repeated by the server started one connect (and one game login with
+    // the account and digest) per copy, all on the same connection.
+    int gameConnectAttempt = -1;
 
     public static int Login(string account, string secret)
     {
@@ -175,6 +179,12 @@ public partial class MessageLogic
     {
         MessageLogic hub = Instance;
         if (hub == null) return;
+        if (hub.gameConnectAttempt == hub.loginAttempt)
+        {
+            Debug.LogWarning("MessageLogic: a repeated login answer is ignored: the game server is connected once per login");
+            return;
+        }
+        hub.gameConnectAttempt = hub.loginAttempt;
         hub.StartCoroutine(hub.GameServerConnectRoutine(hub.loginAttempt));
     }
 
@@ -229,8 +239,10 @@ public partial class MessageLogic
             Phase = 100;
             yield break;
         }
-        if (RequestMsg2x1(Account.sessionValue, Account.displayUserId, Account.loginKind,
-                          GameConfigTable.Config.profileKey, Account.account, Account.secret) < 0)
+        int sent = RequestMsg2x1(Account.sessionValue, Account.displayUserId, Account.loginKind,
+                                 GameConfigTable.Config.profileKey, Account.account, Account.secret);
+        if (sent == GameLoginSentAlready) yield break;
+        if (sent < 0)
         {
             Debug.LogError("MessageLogic: the game-server login could not be built: no login");
             FailAttempt(2, TextTable.Texts.signInNotSent);

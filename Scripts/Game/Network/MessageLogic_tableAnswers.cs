@@ -90,7 +90,7 @@ public partial class MessageLogic
             byte seat = GameState.RelativeSeat(pos);
             if (seat >= GameState.SeatCount)
             {
-                Debug.LogError("MessageLogic: answer 3/3 places player block " + i + " at table position " + pos +
+                AnswerErrorLog.Error("MessageLogic: answer 3/3 places player block " + i + " at table position " + pos +
                                ", which is no seat; the block is skipped");
                 continue;
             }

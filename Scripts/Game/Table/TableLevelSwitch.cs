@@ -1,3 +1,4 @@
+using System.Collections;
 using TavroEngine;
 
 /// Moves the game between the hall and the table levels. In the hall a seat
@@ -12,13 +13,20 @@ using TavroEngine;
 /// the list comes. It used to be sent at start whatever the seats, so a
 /// server that deals on each ready dealt twice. Leaving the table after a
 /// hand (table relay 3) loads the hall level again, whose popups then hear
-/// what the hub kept for them while the table was loaded.
+/// what the hub kept for them while the table was loaded. A table level
+/// the engine refuses (its files cannot be read, or an object in them is
+/// damaged) leaves the hall in place: the player is told in the message
+/// panel and the seat is left with the leave request, where the player used
+/// to stay in the hall without a word while the server kept the seat.
 public class TableLevelSwitch : MonoBehaviour
 {
     public const int SeatTakenEvent = 1;
     public const int HandStartedRelay = 1;
     public const int HandFinishedRelay = 2;
     public const int TableLeftRelay = 3;
+    /// Frames after the table level's load by which it has replaced the hall
+    /// (the load completes in the next frame).
+    public const int TableLoadFrames = 3;
 
     public string tableLevel = "Table";
     public string hallLevel = "Hall";
@@ -68,6 +76,21 @@ public class TableLevelSwitch : MonoBehaviour
         loading = true;
         Debug.Log("TableLevelSwitch: seated at table " + GameState.tableNumber + ", loading level " + tableLevel);
         Application.LoadLevel(tableLevel);
+        StartCoroutine(WatchTableLoad());
+    }
+
+    // Runs on only while the hall is still there: a table level that loaded
+    // has destroyed this switch with the hall.
+    IEnumerator WatchTableLoad()
+    {
+        for (int i = 0; i < TableLoadFrames; i++) yield return null;
+        if (Application.loadedLevelName == tableLevel) yield break;
+        int table = GameState.tableNumber;
+        Debug.LogError("TableLevelSwitch: the table level " + tableLevel + " could not be loaded; table " + table +
+                       " is left and the player stays in the hall");
+        if (table > 0) MessageLogic.RequestMsg3x1Default(2, table, 0);
+        loading = false;
+        PanelSwitcher.ShowNotice(TextTable.Texts.tableLevelFailed, null);
     }
 
     void OnTableRelay(int code)

@@ -203,4 +203,6 @@ public sealed class TextRecord
     public string signInConnectionEnded = "与服务器的连接已断开，请重新登录。";
     public string signInNoAnswer = "服务器没有响应，请稍后重新登录。";
     public string signInNotSent = "账号或密码过长，无法登录。";
+    /// The table level could not be loaded: the seat is left, the player stays in the hall.
+    public string tableLevelFailed = "牌桌数据已损坏，无法进入牌桌，已为您返回大厅。";
 }

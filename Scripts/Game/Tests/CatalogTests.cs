@@ -20,6 +20,7 @@ namespace TavroGameTests
         {
             hub = new HubFixture();
             web = hub.Own(new WebServices());
+            web.Clock = () => 1700000000;
             DownloadHelper.Reset();
             DownloadHelper.Host = hub.Hub;
             MessageLogic.ServerClock = 1700000000;
@@ -176,6 +177,40 @@ namespace TavroGameTests
             Assert.AreEqual("4321", first.Field("user"));
             Assert.AreEqual("77", first.Field("item"));
             Assert.AreEqual("1700000000", first.Field("time"));
+        }
+
+        [Test]
+        public void SignedFormsWithATimeFarFromTheServicesClockAreRefused()
+        {
+            // (the client's clock, whether the purchase form is taken); the
+            // services' clock is 1700000000 and a form may be 300 s off.
+            var cases = new[]
+            {
+                new { clock = 1700000000, taken = true }, new { clock = 1700000000 - 300, taken = true },
+                new { clock = 1700000000 + 300, taken = true }, new { clock = 1, taken = false },
+                new { clock = 1700000000 + 301, taken = false }, new { clock = 1700000000 - 3600, taken = false },
+            };
+            CatalogItem item = new CatalogItem { itemId = 77, price = 10 };
+            web.Standing(WebServices.ShopPurchasePath, WebAnswer.Text("<result code=\"2\" amount=\"5\"/>"));
+            foreach (var c in cases)
+            {
+                MessageLogic.ServerClock = c.clock;
+                int before = web.Refusals.Length;
+                int? got = null;
+                DownloadHelper.Purchase(item, code => got = code);
+                hub.RunUntil(() => got.HasValue, "the purchase callback");
+                Assert.AreEqual(c.taken ? 2 : -1, got.Value, "clock " + c.clock);
+                Assert.AreEqual(c.taken, web.Refusals.Length == before, "clock " + c.clock + ": " + web.Refusals);
+            }
+            Assert.IsTrue(web.Refusals.Contains("the time 1 is too far from the clock 1700000000"), web.Refusals);
+            // The profile form's time is checked the same way.
+            MessageLogic.ServerClock = 1000;
+            web.Script(WebServices.ShopProfilePath, WebAnswer.Text("<result code=\"1\" p1=\"a\"/>"));
+            DownloadHelper.LoadProfile();
+            hub.RunUntil(() => web.ReceivedAt(WebServices.ShopProfilePath).Count == 1, "the profile request");
+            hub.RunFor(100);
+            Assert.IsTrue(web.Refusals.Contains(WebServices.ShopProfilePath + ": the time 1000 is too far"), web.Refusals);
+            Assert.AreEqual("", DownloadHelper.Profile[0], "a refused profile fills nothing");
         }
 
         [Test]

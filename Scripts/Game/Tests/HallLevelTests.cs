@@ -513,6 +513,40 @@ namespace TavroGameTests
         }
 
         [Test]
+        public void ATableLevelThatCannotBeLoadedIsToldTheSeatIsLeftAndTheHallStays()
+        {
+            EnterLobby();
+            // A level the engine refuses, as it refuses one whose files are
+            // damaged: the hall is not replaced.
+            TableLevelSwitch tableSwitch = new GameObject("Table Level Switch").AddComponent<TableLevelSwitch>();
+            tableSwitch.tableLevel = "Damaged Table Under Test";
+            TavroTestServer.ScriptedServer server = hub.ConnectRecorder();
+            BehaviourHost.RunFrames(2, 0.02f);
+            string log = HubFixture.Log(() =>
+            {
+                // Seated at table 7.
+                hub.Deliver(3, 1, new TavroTestServer.BodyWriter().U8(1).U8(1).U8(2).I32(7).I32(1).I32(12));
+                BehaviourHost.RunFrames(TableLevelSwitch.TableLoadFrames + 2, 0.02f);
+            });
+            Assert.IsTrue(PanelSwitcher.IsShown, "the player is told: " + log);
+            Assert.AreEqual(TextTable.Texts.tableLevelFailed, PanelSwitcher.Text);
+            TavroTestServer.WirePacket leave = HubFixture.WaitForRequest(server, 0);
+            Assert.AreEqual("3/1", leave.Command + "/" + leave.SubCommand, HubFixture.Requests(server));
+            TavroTestServer.BodyReader r = leave.Reader();
+            Assert.AreEqual("2 7", r.U8() + " " + r.I32(), "the seat at table 7 is left");
+            Assert.IsTrue(ScreenBase.Find(HallController.HallScreenName) != null, "the hall is still there");
+            Assert.IsTrue(log.Contains("could not be loaded"), log);
+            // The server's answer to the leave takes the player off the table;
+            // a later seat tries the table level again.
+            hub.Deliver(3, 1, new TavroTestServer.BodyWriter().U8(1).U8(2).U8(0).I32(0).I32(0).I32(0));
+            PanelSwitcher.Hide();
+            hub.Deliver(3, 1, new TavroTestServer.BodyWriter().U8(1).U8(1).U8(2).I32(8).I32(1).I32(12));
+            BehaviourHost.RunFrames(TableLevelSwitch.TableLoadFrames + 2, 0.02f);
+            Assert.IsTrue(PanelSwitcher.IsShown, "told again");
+            HubFixture.WaitForRequest(server, 1);
+        }
+
+        [Test]
         public void TheChatLogOpensFromItsButtonWithItsBackAndLinesDrawn()
         {
             ScreenBase log = EnterLobbyWithChatLog();

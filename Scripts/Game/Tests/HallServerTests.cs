@@ -53,6 +53,7 @@ namespace TavroGameTests
         public void TheWebServiceSettingLeadsToTheCatalogueItsPicturesAndForms()
         {
             WebServices web = hub.Own(new WebServices());
+            web.Clock = () => 1700000000;
             ShopCatalog.Serve(web);
             Assert.IsTrue(ServerSettings.Apply(null, "http://127.0.0.1:" + web.Port));
             DownloadHelper.Host = hub.Hub;
@@ -128,6 +129,54 @@ namespace TavroGameTests
             Assert.AreEqual(2, notices.FindAll(n => n.StartsWith("100 ")).Count);
             // The next amounts the hall sends carry the credited wallet too.
             Assert.AreEqual("3/5", Names(hall.Respond(new WirePacket(3, 5, new BodyWriter()))));
+        }
+
+        [Test]
+        public void AReportCreditsOnlyTheAccountItNamesOncePerTransactionAcrossSignIns()
+        {
+            ServiceAccounts accounts = new ServiceAccounts();
+            GameLoginAnswer other = new GameLoginAnswer { UserId = 1002002, Name = "游客1002", Amounts = new long[7] };
+            HallSession own = new HallSession(new GameLoginAnswer { UserId = 1001001, Amounts = new long[7] }, accounts.Open(1001001));
+            HallSession theirs = new HallSession(other, accounts.Open(other.UserId));
+            var sent = new Dictionary<HallSession, int> { { own, 0 }, { theirs, 0 } };
+            List<string> log = new List<string>();
+            Func<string, string, string> report = (user, order) =>
+            {
+                WebAnswer a = accounts.CreditReport(user, 6, 30000, order, log.Add);
+                return a.Status + " " + a.Body;
+            };
+            Assert.AreEqual("503 not signed in", report("1001001", "T1"), "kept by the client until the account signs in");
+            own.Account.SignedIn(own, bytes => sent[own]++);
+            // The other account signs in last; the report names the first.
+            theirs.Account.SignedIn(theirs, bytes => sent[theirs]++);
+            // (user, transaction, answer, packets to the first account, to the other)
+            var cases = new[]
+            {
+                new { user = "1001001", order = "T1", answer = "200 ok", own = 2, theirs = 0 },
+                new { user = "3003003", order = "T2", answer = "400 no such account", own = 2, theirs = 0 },
+                new { user = "-1", order = "T3", answer = "400 no such account", own = 2, theirs = 0 },
+                new { user = "", order = "T4", answer = "400 no such account", own = 2, theirs = 0 },
+                new { user = "1001001", order = "T1", answer = "200 ok", own = 2, theirs = 0 },
+                new { user = "1002002", order = "T5", answer = "200 ok", own = 2, theirs = 2 },
+            };
+            foreach (var c in cases)
+            {
+                Assert.AreEqual(c.answer, report(c.user, c.order), c.user + " " + c.order);
+                Assert.AreEqual(c.own + " " + c.theirs, sent[own] + " " + sent[theirs], c.user + " " + c.order);
+            }
+            // A new sign-in of the first account: the transaction credited on
+            // its last connection is not credited again.
+            HallSession again = new HallSession(new GameLoginAnswer { UserId = 1001001, Amounts = new long[7] }, accounts.Open(1001001));
+            int toAgain = 0;
+            again.Account.SignedIn(again, bytes => toAgain++);
+            Assert.AreEqual("200 ok", report("1001001", "T1"));
+            Assert.AreEqual(0, toAgain, "a replayed transaction credits nothing");
+            Assert.AreEqual(0, again.CreditPurchase(6, 30000, "T1").Count);
+            Assert.AreEqual("200 ok", report("1001001", "T6"));
+            Assert.AreEqual(2, toAgain, "a new transaction goes to the live connection");
+            own.Account.SignedOut(own);
+            Assert.AreEqual("200 ok", report("1001001", "T7"), "the old connection's end leaves the new one live");
+            Assert.IsTrue(log.Exists(l => l.Contains("reported a credited transaction again")), string.Join("; ", log.ToArray()));
         }
 
         [Test]
@@ -269,19 +318,33 @@ namespace TavroGameTests
         [Test]
         public void ItemsBoughtThroughTheRoomRequestGetTheirVerdictAndEnterNoRoom()
         {
-            // (item, quantity, the verdict's start): the first item bought
-            // twice from 30 ingots, the second five times (150) refused, the
-            // code's item for nothing.
+            // (item, quantity, reference, the verdict's start): the first item
+            // bought twice from 30 ingots, the second five times (150)
+            // refused; the code's item for nothing only with the reference
+            // its redemption issued, once; a made-up reference and a quantity
+            // of 0 without one are refused.
             object[][] cases =
             {
-                new object[] { 101, 2, "购买成功：2个金币礼包" },
-                new object[] { 102, 5, "余额不足，购买钻石宝箱失败" },
-                new object[] { HallSession.GiftItem, 0, "兑换成功：记牌器（七天）" },
+                new object[] { 101, 2, 0, "购买成功：2个金币礼包" },
+                new object[] { 102, 5, 0, "余额不足，购买钻石宝箱失败" },
+                new object[] { HallSession.GiftItem, 0, 0, "购买失败：购买数量无效" },
+                new object[] { HallSession.GiftItem, 0, 777, "购买失败：购买数量无效" },
+                new object[] { 101, 1, 777, "购买失败：无效的购买凭证" },
+                new object[] { HallSession.GiftItem, 0, HallSession.GiftReference, "购买失败：购买数量无效" },
+                new object[] { -1, 0, 0, "" },
+                new object[] { HallSession.GiftItem, 0, HallSession.GiftReference, "兑换成功：记牌器（七天）" },
+                new object[] { HallSession.GiftItem, 0, HallSession.GiftReference, "购买失败：购买数量无效" },
             };
             foreach (object[] c in cases)
             {
-                string verdict = VerdictOf(Ask(2, 11, Purchase((int)c[0], (int)c[1], 0)));
-                Assert.IsTrue(verdict.StartsWith((string)c[2]), c[0] + " x" + c[1] + ": " + verdict);
+                if ((int)c[0] < 0)
+                {
+                    // The gift code is redeemed: its reference is issued.
+                    Ask(2, 13, new BodyWriter().I32(HallSession.GiftCode).U8(1));
+                    continue;
+                }
+                string verdict = VerdictOf(Ask(2, 11, Purchase((int)c[0], (int)c[1], (int)c[2])));
+                Assert.IsTrue(verdict.StartsWith((string)c[3]), c[0] + " x" + c[1] + " ref " + c[2] + ": " + verdict);
             }
             Assert.AreEqual(0, GameState.seats[0].tableId, "no purchase seats the player");
             Assert.AreEqual("2/11", Names(Ask(2, 11, Purchase(HallSession.BeginnerRoom, 0, 0))), "a room is still entered");
@@ -327,6 +390,25 @@ namespace TavroGameTests
             Assert.IsTrue(confirm[0].Body.Length > ServerItemScreen.ConfirmAnswerFixed && confirm[0].Body[0] == 1);
             List<WirePacket> number = Ask(2, 71, new BodyWriter().U8(1).I32(12345678).I32(0));
             Assert.AreEqual(ServerItemScreen.NumberAnswerFixed, number[0].Body.Length);
+            // The rewards of a confirmed value and a bound number come once
+            // per account, on a later connection of the account too.
+            HallSession later = new HallSession(new GameLoginAnswer { Amounts = new long[7] }, hall.Account);
+            var rewards = new[]
+            {
+                new { session = hall, sub = 71, kind = 2, result = 1 }, new { session = hall, sub = 71, kind = 2, result = 2 },
+                new { session = later, sub = 71, kind = 2, result = 2 }, new { session = later, sub = 71, kind = 1, result = 1 },
+                new { session = hall, sub = 70, kind = 1, result = 2 }, new { session = later, sub = 70, kind = 1, result = 2 },
+            };
+            foreach (var c in rewards)
+            {
+                BodyWriter body = c.sub == 70 ? new BodyWriter().U8(1).U8(0).I32(13800).I32(0)
+                                              : new BodyWriter().U8((byte)c.kind).I32(12345678).I32(0);
+                List<WirePacket> answer = c.session.Respond(new WirePacket(2, (ushort)c.sub, body));
+                Assert.AreEqual(c.result, (int)answer[0].Body[0], "2/" + c.sub + " kind " + c.kind);
+                if (c.result != 1) hub.Deliver(answer[0]);
+            }
+            Ask(3, 5, new BodyWriter().I32(1));
+            Assert.AreEqual(2000L + 2000 + 3000, GameState.seats[0].GetAmount(0), "each reward paid once");
             Ask(2, 60, new BodyWriter().U8(1).I32(0).U8(0));
             Assert.AreEqual(120L, (long)GameState.seats[0].FindOwnedEntry(3).value, "the win record (key 3) past its second tier");
             Ask(2, 50, new BodyWriter().U8(2));

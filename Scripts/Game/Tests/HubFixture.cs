@@ -95,6 +95,7 @@ namespace TavroGameTests
             GameState.tableActive = GameState.tableValueB = 0;
             foreach (Player p in GameState.seats) p.ownedEntries.Clear();
             PanelSwitcher.CloseDialog();
+            AnswerErrorLog.Reset();
         }
 
         void Subscribe()

@@ -108,6 +108,30 @@ namespace TavroGameTests
         }
 
         [Test]
+        public void ALoginAnswerRepeatedSendsTheGameLoginOnce()
+        {
+            SignInServers servers = Servers(s => s.LoginScript = new ServerScript().Expect(1, 1).Do(c =>
+            {
+                byte[] answer = s.Login.Encode().Encode();
+                List<byte> five = new List<byte>();
+                for (int i = 0; i < 5; i++) five.AddRange(answer);
+                c.Write(five.ToArray());
+            }));
+            string log = HubFixture.Log(() =>
+            {
+                SignIn(servers);
+                hub.RunUntil(() => servers.GameServer.Received.Count >= 3, "the requests after the game login");
+                hub.RunFor(300);
+            });
+            List<WirePacket> game = servers.GameServer.Received;
+            Assert.AreEqual(1, game.FindAll(p => p.Command == 2 && p.SubCommand == 1).Count,
+                            "one game login with the account and digest: " + Names(game, game.Count));
+            Assert.AreEqual(1, servers.GameServer.ConnectionCount, "one game connection");
+            Assert.AreEqual(3, MessageLogic.Phase);
+            Assert.IsTrue(log.Contains("a repeated login answer is ignored"), log);
+        }
+
+        [Test]
         public void EachLoginCodeEndsInItsPhase()
         {
             // code, follow-up set, phase, events after "login <code>", connection open afterwards

@@ -80,6 +80,49 @@ namespace TavroGameTests
         }
 
         [Test]
+        public void AFloodOfOneShortAnswerIsLoggedOnceWithACountPerSecond()
+        {
+            double now = 100;
+            Func<double> clock = AnswerErrorLog.Clock;
+            AnswerErrorLog.Clock = () => now;
+            try
+            {
+                byte[] cut = new byte[1];
+                // (seconds on, answers delivered, the lines then logged)
+                var steps = new[]
+                {
+                    new { at = 0.0, answers = 150, lines = "drop" },
+                    new { at = 0.5, answers = 150, lines = "" },
+                    new { at = 1.0, answers = 150, lines = "count 299" },
+                    new { at = 1.9, answers = 0, lines = "" },
+                    new { at = 2.0, answers = 0, lines = "count 150" },
+                    new { at = 3.0, answers = 0, lines = "" },
+                    new { at = 3.5, answers = 2, lines = "drop" },
+                };
+                foreach (var step in steps)
+                {
+                    now = 100 + step.at;
+                    string log = HubFixture.Log(() =>
+                    {
+                        for (int i = 0; i < step.answers; i++) hub.Deliver(new WirePacket(2, 30, cut));
+                        hub.Frames(1);
+                    });
+                    List<string> lines = new List<string>();
+                    foreach (Match m in Regex.Matches(log, @"answer 2/30 is dropped[^\n]*?(?:\((\d+) more times in the last second\))?$",
+                                                      RegexOptions.Multiline))
+                        lines.Add(m.Groups[1].Success ? "count " + m.Groups[1].Value : "drop");
+                    Assert.AreEqual(step.lines, string.Join(",", lines.ToArray()), "at " + step.at + " s: " + log);
+                }
+                Assert.AreEqual(1, Regex.Matches(HubFixture.Log(() => hub.Deliver(new WirePacket(2, 31, cut))),
+                                                 "answer 2/31 is dropped").Count, "another answer's error is its own");
+            }
+            finally
+            {
+                AnswerErrorLog.Clock = clock;
+            }
+        }
+
+        [Test]
         public void AWholeLoginAnswerIsApplied()
         {
             MessageLogic.Phase = 1;

@@ -432,6 +432,7 @@ namespace TavroGameTests
                 ScreenBuilder.Child(go, "Buy");
             });
             WebServices web = hub.Own(new WebServices());
+            web.Clock = () => MessageLogic.ServerClock;
             DownloadHelper.Host = hub.Hub;
             GameConfigTable.PurchaseAddresses = new[] { web.Address(WebServices.ShopPurchasePath) };
             web.Script(WebServices.ShopPurchasePath, WebAnswer.Fail(500), WebAnswer.Text("<result code=\"9\" amount=\"0\"/>"));
