@@ -35,7 +35,7 @@ namespace TavroTestServer
             new Item { Id = 104, Name = "双倍积分卡", Description = "一小时内对局积分翻倍", Currency = 0, Price = 1500, Payment = 0, List = 2, Order = 6, R = 210, G = 90, B = 90 },
             new Item { Id = 105, Name = "话费充值卡", Description = "充值 10 元话费到绑定手机", Currency = 3, Price = 10, Payment = 1, List = 3, Featured = 1, Order = 5, R = 170, G = 110, B = 210 },
             new Item { Id = 107, Name = "绑定手机送金币", Description = "绑定手机号码，验证后赠送 3000 金币", Currency = 0, Price = 0, Payment = 4, List = 3, Order = 3, R = 240, G = 130, B = 60 },
-            new Item { Id = 106, Name = "麻将桌布", Description = "实物奖品，包邮到家", Currency = 2, Price = 10, Payment = 3, List = 3, Order = 4, R = 60, G = 140, B = 90 },
+            new Item { Id = 106, Name = "麻将桌布", Description = "实物奖品，顺丰包邮，港澳台及海外除外", Currency = 2, Price = 10, Payment = 3, List = 3, Order = 4, R = 60, G = 140, B = 90 },
         };
 
         /// The name, price and currency of an item paid from a balance of the

@@ -1,11 +1,14 @@
 #include "tools/DataBuild/WidgetBuild.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <set>
 #include <sstream>
+
+#include <iconv.h>
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -144,27 +147,43 @@ bool Pack(const std::vector<Image>& images, int padding, int maxSize, std::vecto
 
 // The atlas texture from the packed images: RGBA, bottom row first as the
 // engine stores textures, bilinear and clamped.
+// RGBA32, or RGBA4444 (half the memory: a font's white glyphs keep 16
+// coverage levels, which at interface sizes reads the same).
 Texture2D* MakeTexture(const std::string& name, int width, int height, const std::vector<Image>& images,
-                       const std::vector<Placement>& placed)
+                       const std::vector<Placement>& placed, TextureFormat format = kTexFormatRGBA32)
 {
     Texture2D* texture = Object::Produce<Texture2D>();
     texture->Reset();
     texture->SetName(name.c_str());
-    if (!texture->InitTexture(width, height, kTexFormatRGBA32, 0, 1))
+    if (!texture->InitTexture(width, height, format, 0, 1))
     {
         Object::DestroyAndFree(texture);
         return nullptr;
     }
+    const bool packed = format == kTexFormatRGBA4444;
+    const size_t pixelBytes = packed ? 2 : 4;
     uint8_t* pixels = texture->GetRawImageData();
-    memset(pixels, 0, size_t(width) * height * 4);
+    memset(pixels, 0, size_t(width) * height * pixelBytes);
     for (size_t i = 0; i < images.size(); i++)
     {
         const Image& image = images[i];
         for (int y = 0; y < image.height; y++)
         {
             int row = height - 1 - (placed[i].y + y);
-            memcpy(pixels + (size_t(row) * width + placed[i].x) * 4, &image.rgba[size_t(y) * image.width * 4],
-                   size_t(image.width) * 4);
+            const uint8_t* from = &image.rgba[size_t(y) * image.width * 4];
+            uint8_t* to = pixels + (size_t(row) * width + placed[i].x) * pixelBytes;
+            if (!packed)
+            {
+                memcpy(to, from, size_t(image.width) * 4);
+                continue;
+            }
+            for (int x = 0; x < image.width; x++, from += 4, to += 2)
+            {
+                auto four = [](uint8_t v) { return uint16_t((v * 15 + 127) / 255); };
+                const uint16_t value =
+                    uint16_t(four(from[0]) << 12 | four(from[1]) << 8 | four(from[2]) << 4 | four(from[3]));
+                memcpy(to, &value, 2);
+            }
         }
     }
     GLTextureSettings& settings = texture->GetSettings();
@@ -454,15 +473,45 @@ std::string BuildWidgetAtlas(const SourceValue& asset, WidgetBuildContext& conte
     return MakePrefab(asset, context, name, texture, fields);
 }
 
+// Every character of a two-byte national character set in its EUC form
+// (lead and trail bytes 0xA1 to 0xFE), decoded by the C library's converter:
+// "GB2312" gives its 6,763 Chinese characters and 682 symbols. False when the
+// converter does not know the set.
+bool AddCharacterSet(const std::string& set, std::set<int>& codes)
+{
+    iconv_t converter = iconv_open("UTF-8", set.c_str());
+    if (converter == reinterpret_cast<iconv_t>(-1))
+        return false;
+    std::string text;
+    for (int lead = 0xA1; lead <= 0xFE; lead++)
+        for (int trail = 0xA1; trail <= 0xFE; trail++)
+        {
+            char in[2] = {char(lead), char(trail)}, out[8];
+            char* from = in;
+            char* to = out;
+            size_t left = sizeof(in), room = sizeof(out);
+            // An unassigned pair fails on its own and adds nothing.
+            if (iconv(converter, &from, &left, &to, &room) != size_t(-1) && left == 0)
+                text.append(out, size_t(to - out));
+            iconv(converter, nullptr, nullptr, nullptr, nullptr);
+        }
+    iconv_close(converter);
+    AddCharacters(text, codes);
+    return true;
+}
+
 std::string BuildBitmapFont(const SourceValue& asset, WidgetBuildContext& context)
 {
-    std::string error, name, file, fallbackFile, characters, charactersFile;
+    std::string error, name, file, fallbackFile, characters, charactersFile, characterSet, format = "RGBA32";
     int size = 20, padding = 1;
     if (!asset["name"].Get(name, error) || !asset["file"].Get(file, error) ||
         !asset["fallbackFile"].Get(fallbackFile, error) || !asset["size"].GetInteger(size, error, 4, 256) ||
         !asset["characters"].Get(characters, error) || !asset["charactersFile"].Get(charactersFile, error) ||
+        !asset["characterSet"].Get(characterSet, error) || !asset["format"].Get(format, error) ||
         !asset["padding"].GetInteger(padding, error, 0, 16))
         return error;
+    if (format != "RGBA32" && format != "RGBA4444")
+        return asset["format"].Refuse("is neither \"RGBA32\" nor \"RGBA4444\"");
     std::set<int> codes;
     for (int c = 32; c < 127; c++)
         codes.insert(c);
@@ -474,6 +523,8 @@ std::string BuildBitmapFont(const SourceValue& asset, WidgetBuildContext& contex
             return asset["charactersFile"].Refuse("cannot be opened");
         AddCharacters(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()), codes);
     }
+    if (!characterSet.empty() && !AddCharacterSet(characterSet, codes))
+        return asset["characterSet"].Refuse("is not a character set the converter knows");
 
     FontFaces faces;
     if (FT_Init_FreeType(&faces.library) != 0)
@@ -559,7 +610,8 @@ std::string BuildBitmapFont(const SourceValue& asset, WidgetBuildContext& contex
         }
         list.push_back(glyph);
     }
-    Texture2D* texture = MakeTexture(name, width, height, images, placed);
+    Texture2D* texture =
+        MakeTexture(name, width, height, images, placed, format == "RGBA4444" ? kTexFormatRGBA4444 : kTexFormatRGBA32);
     if (texture == nullptr)
         return asset.Path() + ": the glyph texture cannot be made";
     json data = {{"atlasSpriteName", ""}, {"glyphList", list},   {"lineHeight", lineHeight},

@@ -18,8 +18,10 @@
 // {"id": N, "class": "BitmapFont", "name": ..., "script": MonoScript id,
 //  "shader": shader name, "file": font file, "fallbackFile": font file,
 //  "size": pixels, "characters": text, "charactersFile": UTF-8 text file
-//  relative to the sources, "padding": pixels (1)}
-// renders every character of the texts (and printable ASCII) with FreeType,
+//  relative to the sources, "characterSet": a two-byte national set by its
+//  converter name ("GB2312"), "format": "RGBA32" (default) or "RGBA4444",
+//  "padding": pixels (1)}
+// renders every character of the texts, of the set (and printable ASCII) with FreeType,
 // from the fallback face where the first lacks it, packs the glyphs into one
 // texture (white, the coverage in alpha) and stores their rectangles,
 // offsets, advances and the first face's kerning pairs.

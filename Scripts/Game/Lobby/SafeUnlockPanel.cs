@@ -27,6 +27,8 @@ public class SafeUnlockPanel : MonoBehaviour
             ScreenParts.Relay(passwordInput.gameObject).submitHandler = OnSubmit;
         }
         errorLabel = SafeBoxScreen.Part<TextLabelWidget>(this, ErrorName);
+        // The wrong-password line answers a try: none has been made yet.
+        if (errorLabel != null) errorLabel.enabled = false;
         hintLabel = SafeBoxScreen.Part<TextLabelWidget>(this, HintName);
         submitButton = SceneLookup.Child(this, SubmitName);
         if (submitButton != null) ScreenParts.Relay(submitButton).clickHandler = OnSubmit;
@@ -67,6 +69,9 @@ public class SafeUnlockPanel : MonoBehaviour
     void Refuse()
     {
         if (errorLabel != null) errorLabel.enabled = true;
+        // The refused password is masked: typed on after it, the next try
+        // would be the old one with the new one appended, unseen.
+        if (passwordInput != null) passwordInput.SetText("");
         if (!Player.IsMobileOrEditorPlatform() && passwordInput != null)
             UICamera.SetSelection(passwordInput.gameObject);
     }

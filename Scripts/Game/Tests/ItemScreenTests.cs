@@ -236,7 +236,12 @@ namespace TavroGameTests
 
             // The number form: the 9-digit rule and the answers.
             ServerItemScreen.ShowNumberPanel(true);
+            ServerItemScreen.NumberInput.SetText("17791714");
             ServerItemScreen.ShowNumberForm();
+            Assert.AreEqual("", ServerItemScreen.NumberInput.inputText, "the form opens empty: typing would append to a number put in");
+            Assert.IsFalse(ServerItemScreen.NumberForm.transform.Find("Info Texts").GetComponent<TextLabelWidget>().enabled,
+                           "the label of the info texts is not drawn over the form");
+            Assert.AreEqual("请输入", ServerItemScreen.NumberInfo.Text);
             ServerItemScreen.NumberInput.SetText("123456789");
             ServerItemScreen.NumberCodeInput.SetText("111111");
             ServerItemScreen.OnNumberSubmit();

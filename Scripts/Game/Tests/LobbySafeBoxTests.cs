@@ -127,6 +127,7 @@ namespace TavroGameTests
         public void UnlockingOpensTheSecondTabAndHidingForgetsTheDigest()
         {
             const string password = "my-safe-password-of-25ch";
+            Assert.IsFalse(unlock.errorLabel.enabled, "no wrong-password line before a try");
             string log = HubFixture.Log(() =>
             {
                 SafeUnlockPanel.passwordInput.SetText(password);
@@ -134,6 +135,7 @@ namespace TavroGameTests
                 Answer(1, 7, 0, 0);
             });
             Assert.IsTrue(unlock.errorLabel.enabled, "a refused password shows the error");
+            Assert.AreEqual("", SafeUnlockPanel.passwordInput.inputText, "a retyped password replaces the refused one");
             Assert.AreEqual("", SafeBoxScreen.PasswordDigest);
             Assert.IsFalse(deposit.gameObject.active);
 

@@ -207,18 +207,22 @@ namespace TavroGameTests
         }
 
         [Test]
-        public void ThePasswordToggleStartsOnAndIsSavedOnSignIn()
+        public void ThePasswordToggleStartsHiddenAndIsSavedOnSignIn()
         {
-            Assert.IsTrue(SignInScreen.LoadToggle(7), "a missing setting counts as on");
+            Assert.IsFalse(SignInScreen.LoadToggle(7), "a missing setting counts as off: hidden");
+            TextLabelWidget shown = f.Label(root.transform.Find(SignInScreen.PasswordInputName).gameObject, "Text");
             Open();
             Assert.IsTrue(screen.hasPasswordToggle);
-            Assert.IsTrue(SignInScreen.passwordToggle.IsChecked());
-            Assert.IsFalse(SignInScreen.passwordInput.hideInput, "shown while on");
-            SignInScreen.passwordToggle.SetChecked(false);
-            screen.OnPasswordToggleClicked(null);
+            Assert.IsFalse(SignInScreen.passwordToggle.IsChecked());
             Assert.IsTrue(SignInScreen.passwordInput.hideInput, "hidden while off");
+            SignInScreen.passwordInput.SetText("typed-words");
+            Assert.IsTrue(shown.MaskText, "a filled password is masked");
+            SignInScreen.passwordToggle.SetChecked(true);
+            screen.OnPasswordToggleClicked(null);
+            Assert.IsFalse(SignInScreen.passwordInput.hideInput, "shown while on");
+            Assert.IsFalse(shown.MaskText, "and drawn in the clear");
             MessageLogic.HandleGameLoginResult(1, GameState.seats[0]);
-            Assert.IsFalse(SignInScreen.LoadToggle(GameConfigTable.Config.profileKey), "saved on answer 2/1");
+            Assert.IsTrue(SignInScreen.LoadToggle(GameConfigTable.Config.profileKey), "saved on answer 2/1");
         }
 
         void Fetch(Action<object, int> completion)

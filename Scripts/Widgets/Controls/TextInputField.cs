@@ -53,7 +53,10 @@ public class TextInputField : MonoBehaviour
             return;
         string shown = string.IsNullOrEmpty(value) ? hintText : value;
         label.ParseColorCodes = false;
+        // A value set from code (a saved login, a guest password) is masked
+        // like a typed one; only the hint of an empty field stays readable.
         bool focused = IsFocused();
+        label.MaskText = hideInput && (focused || !string.IsNullOrEmpty(value));
         label.SetText(focused ? shown + caretMark : shown);
         label.RevealLastChar = focused;
         display.SetColor(focused || shown != hintText ? typingColor : hintColor);

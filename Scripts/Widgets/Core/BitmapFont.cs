@@ -24,6 +24,11 @@ public class BitmapFont : MonoBehaviour
     public int spacingY;
     [NonSerialized]
     bool spriteLookedUp;
+    // The characters this font was asked to draw and has no glyph for, each
+    // reported once: typed and server texts are open, and a log line per
+    // frame would drown the rest.
+    [NonSerialized]
+    HashSet<int> missingReported;
 
     BitmapFont Target
     {
@@ -546,7 +551,10 @@ public class BitmapFont : MonoBehaviour
             }
             BMGlyph g = fontData.FindGlyph(c);
             if (g == null)
+            {
+                ReportMissing(c);
                 continue;
+            }
             if (prev != 0)
                 x += g.KerningWith(prev);
             if (c != ' ')
@@ -585,6 +593,18 @@ public class BitmapFont : MonoBehaviour
         }
         if (alignment != 0 && verts.size > lineStart)
             ShiftLine(verts, lineStart, alignment, x, lineWidth, lineHeight);
+    }
+
+    void ReportMissing(char c)
+    {
+        if (missingReported == null)
+            missingReported = new HashSet<int>();
+        if (!missingReported.Add(c))
+            return;
+        // Half of a pair outside the basic plane is named by its code alone.
+        string shown = char.IsSurrogate(c) ? "" : "'" + c + "' ";
+        Debug.LogWarning("The font " + KitTools.HierarchyPath(gameObject) + " has no glyph for " + shown + "U+" +
+                         ((int)c).ToString("X4") + ": it is not drawn");
     }
 
     static void ShiftLine(KitList<Vector3> verts, int from, int alignment, int x, int lineWidth, int lineHeight)

@@ -96,6 +96,11 @@ namespace WidgetTests
                 Assert.IsTrue(g.srcX + g.srcWidth <= d.textureWidth && g.srcY + g.srcHeight <= d.textureHeight);
             }
             Assert.IsTrue(d.FindGlyph('麻').advance > d.FindGlyph('i').advance, "ideographs are wide");
+            // Names, addresses and server notices are open text: the whole
+            // common Chinese set is there, its last character too.
+            foreach (char c in "张三北京市朝阳区1号服务器维护中齄")
+                Assert.IsTrue(d.FindGlyph(c) != null, "a glyph for " + c);
+            Assert.IsTrue(d.GlyphCount > 7400, d.GlyphCount + " glyphs");
             Assert.IsTrue(d.FindGlyph(' ').srcWidth == 0, "the space draws nothing");
             int kerned = 0;
             foreach (BMGlyph g in d.glyphList)

@@ -280,6 +280,32 @@ namespace WidgetTests
         }
 
         [Test]
+        public void AValueSetFromCodeIsMaskedAsATypedOneIs()
+        {
+            TextInputField password = Fields.Make<TextInputField>(fixture, "password");
+            TestLabel masked = Fields.Label(password);
+            password.hideInput = true;
+            // hidden, value, masked afterwards, shown text
+            object[][] cases =
+            {
+                new object[] { true, "0123456789abcdef0123456789abcdef", true, "0123456789abcdef0123456789abcdef" },
+                new object[] { true, "", false, "Your name" },
+                new object[] { false, "s3cret", false, "s3cret" },
+                new object[] { true, "s3cret", true, "s3cret" },
+            };
+            foreach (object[] c in cases)
+            {
+                password.hideInput = (bool)c[0];
+                password.SetText((string)c[1]);
+                Assert.AreEqual((bool)c[2], masked.MaskText, (string)c[1]);
+                Assert.AreEqual((string)c[3], masked.Text);
+            }
+            password.SetFocused(true);
+            password.SetText("");
+            Assert.IsTrue(masked.MaskText, "a focused password field stays masked");
+        }
+
+        [Test]
         public void DisablingTheFieldEndsTheEdit()
         {
             field.SetFocused(true);

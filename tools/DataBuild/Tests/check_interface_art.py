@@ -144,6 +144,14 @@ def main():
     known.update(ord(c) for c in font.get("characters", ""))
     with open(os.path.join(sources, font["charactersFile"]), encoding="utf-8") as f:
         known.update(ord(c) for c in f.read() if c not in "\r\n")
+    if font.get("characterSet"):
+        # Every pair of the set's two-byte (EUC) form, as the data build reads it.
+        for lead in range(0xA1, 0xFF):
+            for trail in range(0xA1, 0xFF):
+                try:
+                    known.update(ord(c) for c in bytes((lead, trail)).decode(font["characterSet"]))
+                except UnicodeDecodeError:
+                    pass
     drawable = font_charset(font["file"]) | font_charset(font["fallbackFile"])
     missing = {}
     for where, text in texts:

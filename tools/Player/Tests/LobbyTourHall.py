@@ -200,12 +200,12 @@ def steps():
              close=[click(*CLOSE)], box=HALL_BUTTONS, act_box=(100, -160, 80, 24), requests=["web POST /shop/buy"],
              pixels=[("open", -280, 110, PICTURE_SEA, "the item's picture is not drawn")],
              contrast=[("open", (-280, -10, 120, 24), READABLE, "the item's name under its picture")]),
-        # The phone binding: the number form opened, its number checked
-        # (2/71 kind 1), one digit added (a nine-digit number needs no code)
-        # and submitted (2/71 kind 2).
+        # The phone binding: the number form opened empty, a nine-digit
+        # number typed (it needs no code) and checked (2/71 kind 1), then
+        # submitted (2/71 kind 2).
         Step("server-confirmed item", "menu bar > 道具 > 第二页 > 绑定手机送金币",
              open_clicks=[menu(4), wait(40), click(*CATALOG_LIST3_TAB), wait(40), click(*CATALOG_CELL[3])],
-             act=[click(-160, -200), wait(20), click(120, -30), wait(40), click(120, 80), type_text("1"),
+             act=[click(-160, -200), wait(20), click(120, 80), type_text("138001380"), click(120, -30), wait(40),
                   click(120, 25), type_text("1"), click(0, -200)],
              close=[click(*CLOSE)], box=HALL_BUTTONS, act_box=(120, 100, 120, 20), requests=["2/71"],
              pixels=[("open", -300, 120, PICTURE_ORANGE, "the item's icon is not drawn")]),

@@ -125,7 +125,11 @@ public class ServerItemScreen : ScreenBase
             ScreenParts.Relay(numberCodeLabel.gameObject).clickHandler = go => OnNumberCheckClicked();
         numberInfoLabel = ScreenParts.Label(form, "Info");
         numberErrorLabel = ScreenParts.Label(form, "Error");
-        numberInfoTexts = ScreenParts.TextOf(ScreenParts.Label(form, "Info Texts")).Split('|');
+        TextLabelWidget infoTexts = ScreenParts.Label(form, "Info Texts");
+        numberInfoTexts = ScreenParts.TextOf(infoTexts).Split('|');
+        // The label only carries the texts: drawn, its raw templates lay
+        // over the form's fields.
+        ScreenParts.SetEnabled(infoTexts, false);
         ScreenParts.Button(form, "Submit", go => OnNumberSubmit());
         panelsBuilt = true;
     }
@@ -205,7 +209,9 @@ public class ServerItemScreen : ScreenBase
     {
         ScreenParts.SetActive(numberForm, true);
         ScreenParts.SetEnabled(numberPanelHint, false);
-        if (numberInput != null) numberInput.SetText(ScreenParts.Decimal(Random.Range(10000000, 99999999)));
+        // The form opens empty: a number put in for the player was one that
+        // typing appended to, so what was sent was neither.
+        Clear(numberInput);
         Clear(numberCodeInput);
         ScreenParts.SetEnabled(numberErrorLabel, false);
         ScreenParts.SetEnabled(numberResultLabel, false);

@@ -178,7 +178,9 @@ public class SignInScreen : ScreenBase
 
     public static bool LoadToggle(int configValue)
     {
-        return PlayerPrefs.GetInt(ToggleKeyPrefix + configValue.ToString(CultureInfo.InvariantCulture), 1) > 0;
+        // Without a saved choice the password starts hidden: shown in the
+        // clear, it (or a saved login's digest) is read over the shoulder.
+        return PlayerPrefs.GetInt(ToggleKeyPrefix + configValue.ToString(CultureInfo.InvariantCulture), 0) > 0;
     }
 
     static void SetPasswordHidden(bool hidden)
