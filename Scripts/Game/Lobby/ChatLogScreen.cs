@@ -42,6 +42,10 @@ public class ChatLogScreen : ScreenBase
     {
         Init();
         ApplyVisibility(false, false);
+        // The hall level loaded again after a hand is the lobby already: no
+        // new lobby entry (2/1) comes to open the log, whose 聊天 and 记录
+        // were gone from the hall after the first hand.
+        if (MessageLogic.Phase == 3 && ConnectionManager.IsConnected()) ApplyVisibility(true, true);
     }
 
     public void Init()

@@ -248,6 +248,14 @@ public partial class MessageLogic
             for (int j = 0; j < limits; j++) room.entryLimits[j].upper = r.I32();
             read.Add(room);
         }
+        // A list that names rooms but holds none whole is dropped: taken, it
+        // raised an empty room list (over the sign-in screen when it came
+        // before the lobby) and held the hub from taking the next one.
+        if (n > 0 && read.Count == 0)
+        {
+            Debug.LogError("MessageLogic: answer 2/10 is dropped: it lists " + n + " rooms and holds none whole");
+            return Dropped;
+        }
         rooms.AddRange(read);
         Raise(OnMsg2x10, h => h(rooms));
         foreach (RoomType room in rooms.ToArray()) RequestMsg2x12(room.id);

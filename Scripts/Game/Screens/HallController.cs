@@ -109,6 +109,7 @@ public class HallController : MonoBehaviour
         // The companion bar's shortcuts lead around the lobby: it waits for
         // the hall on a scene that begins with the sign-in.
         if (first != HallScreenName) SetCompanionVisible(false);
+        if (ConnectionManager.IsConnected() && MessageLogic.Phase == 3) RestoreRoomList();
         // The web catalogue's downloads run on the hall; its start-up routine
         // runs when the lobby is entered.
         DownloadHelper.Host = this;
@@ -195,6 +196,27 @@ public class HallController : MonoBehaviour
         if (list != null) list.Show(rooms, GameState.seats[0]);
     }
 
+    /// The hall level loaded again after a hand brings a new room list
+    /// screen, which has never seen the rooms: the hub keeps the list of the
+    /// sign-in for the whole session (it ignores a second 2/10 while it holds
+    /// one), so the screen is filled from it, without being opened. Without
+    /// a held list the hub asks the server again. The hall's and the
+    /// companion bar's 房间 did nothing after a hand and the menu's opened
+    /// an empty list.
+    static void RestoreRoomList()
+    {
+        if (WebRequests.roomTypes.Count > 0)
+        {
+            ShowRoomList(WebRequests.roomTypes);
+            Debug.Log("HallController: the room list is filled again (" + WebRequests.roomTypes.Count + " rooms)");
+        }
+        else
+        {
+            MessageLogic.RequestMsg2x10();
+            Debug.Log("HallController: no room list is held, it is asked for again");
+        }
+    }
+
     public static void Leave()
     {
         if (Instance != null) Instance.CancelInvoke("SweepMatches");
@@ -270,7 +292,9 @@ public class HallController : MonoBehaviour
     {
         ShowRoomList(rooms);
         Player local = GameState.seats[0];
-        if (local == null || !local.atTable)
+        // Only in the lobby: a list that comes before it (on the sign-in
+        // road) fills the screen but never opens it over the sign-in.
+        if (MessageLogic.Phase == 3 && (local == null || !local.atTable))
         {
             ScreenBase.SetScreenVisible(RoomListName, true);
             Debug.Log("HallController: the room list is shown (" + (rooms != null ? rooms.Count : 0) + " rooms)");

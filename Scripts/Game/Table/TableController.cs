@@ -197,6 +197,10 @@ public class TableController : MonoBehaviour
     {
         if (!ValidSeat(dealer, "a deal") || hand == null || hand.Count == 0 || hand.Count > TableHandArea.SlotCount) return;
         MessageLogic.OnHandStarted();
+        // A deal while the last hand's result still shows (the player's 坐下
+        // before the board closed): that result gives way to the new hand.
+        bool boardUp = TableUiController.Instance != null && TableUiController.Instance.OnNextHandDealt();
+        if (tableState == Ended || boardUp) ResetTable();
         HideStatusAndNotice();
         if (Sound != null) Sound.FadeMusicTo(SoundChannel.Music, DealMusicVolume, 100);
         tableState = InPlay;
@@ -288,6 +292,7 @@ public class TableController : MonoBehaviour
 
     public void StartDrawGameRoutine()
     {
+        Debug.Log("TableController: the hand is drawn at table " + GameState.tableNumber);
         if (TableStatusPanel.Instance != null) TableStatusPanel.Instance.HideButtons();
         StartRoutine(new DrawGameRoutine(this));
     }

@@ -52,6 +52,8 @@ public class TableUiController : TableSceneData
     public TweenBase boardTween;
     public bool continueAfterResult;
     public bool resultAvailable;
+    /// From a presentation's start until its close.
+    bool presenting;
     public bool nextToggleForward;
 
     static readonly Color32[] Title = { C(0xFFEF8FFF), C(0x0AFF98FF) };
@@ -197,6 +199,22 @@ public class TableUiController : TableSceneData
         if (!nextToggleForward) ToggleResultPanel(false);
     }
 
+    /// The next hand is dealt while the board is up (the player's 坐下 under
+    /// it): the board goes and its close never runs, for that close decides
+    /// how the table goes on after the last hand. It used to leave the table
+    /// for the hall and reset it in the middle of the new hand. True when a
+    /// board was up.
+    public bool OnNextHandDealt()
+    {
+        if (!presenting) return false;
+        StopAllCoroutines();
+        presenting = false;
+        resultAvailable = true;
+        HideResultPanel();
+        Debug.Log("TableUiController: the next hand is dealt, the board goes and the table plays on");
+        return true;
+    }
+
     void HideTiles()
     {
         foreach (Majiang t in tilesRow1) t.SetShown(false);
@@ -207,6 +225,7 @@ public class TableUiController : TableSceneData
     public void ShowHandResult(HandResultRecord record, bool skipDisplay)
     {
         foreach (Majiang t in tilesRow2) t.SetLaidDown(false);
+        presenting = true;
         StartCoroutine(ShowHandResultRoutine(record, skipDisplay || record == null));
     }
 
@@ -348,6 +367,7 @@ public class TableUiController : TableSceneData
     /// How the table goes on after the board.
     void Close()
     {
+        presenting = false;
         if (GameState.IsLocalSeatMarked())
         {
             if (continueAfterResult && TableMessageHandler.Instance != null) TableMessageHandler.Instance.SendContinue();

@@ -229,6 +229,11 @@ namespace TavroGameTests
             Assert.AreEqual("rooms 2", string.Join(",", rooms.calls.ToArray()));
             Assert.IsFalse(rooms.isShown, "in a room the list is updated, not shown");
             local.atTable = false;
+            // On the sign-in road (before the lobby) a list never opens over the sign-in.
+            MessageLogic.Phase = 1;
+            RaiseHubEvent("OnMsg2x10", new List<RoomType>());
+            Assert.IsFalse(rooms.isShown, "a list before the lobby is not shown");
+            MessageLogic.Phase = 3;
             RaiseHubEvent("OnMsg2x10", new List<RoomType>());
             Assert.IsTrue(rooms.isShown);
 

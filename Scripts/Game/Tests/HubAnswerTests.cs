@@ -347,6 +347,21 @@ namespace TavroGameTests
         }
 
         [Test]
+        public void ARoomListHoldingNoWholeRoomIsDroppedAndTheNextIsTaken()
+        {
+            int raised = 0;
+            MessageLogic.OnMsg2x10 += rooms => raised++;
+            // Three rooms named, the first cut inside its fixed fields.
+            string log = HubFixture.Log(() => hub.Deliver(2, 10, new BodyWriter().U8(3).I32(4).U8(1)));
+            Assert.AreEqual(0, WebRequests.roomTypes.Count);
+            Assert.AreEqual(0, raised, "no empty room list is raised");
+            Assert.IsTrue(log.Contains("answer 2/10 is dropped: it lists 3 rooms and holds none whole"), log);
+            hub.Deliver(RecordedAnswers.RoomList());
+            Assert.AreEqual(2, WebRequests.roomTypes.Count, "the next whole list is taken");
+            Assert.AreEqual(1, raised);
+        }
+
+        [Test]
         public void RoomEntryFillsTheCurrentRoomAndTakesASeat()
         {
             ScriptedServer server = hub.ConnectRecorder();

@@ -92,7 +92,8 @@ namespace TavroGameTests
         {
             f.Dispose();
             ScreenBase.Screens.Remove(HallController.MatchListName);
-            foreach (string n in new[] { HallController.MatchEntryName, "Match Standing", "Match Result", "Match Ticker" })
+            foreach (string n in new[] { HallController.MatchEntryName, "Match Standing", "Match Result", "Match Ticker",
+                                         HallController.CompanionScreenName })
                 ScreenBase.Screens.Remove(n);
             HallController.MatchItemPrefab = null;
             hub.Dispose();
@@ -383,6 +384,41 @@ namespace TavroGameTests
             Assert.AreEqual(MatchTicker.SafeFormat(TextTable.Field(63), 50), waiting[2]);
             Assert.AreEqual(MatchTicker.SafeFormat(TextTable.Field(62)), MatchTicker.LinesOf(m, m.StartTimeValue - 30)[2]);
             Assert.AreEqual("{x", MatchTicker.SafeFormat("{x", 1), "a field that is no format shows as it is");
+        }
+
+        [Test]
+        public void ABannerClickBeforeTheSignUpKeepsTheCompanionBar()
+        {
+            PlainScreen bar = ScreenBuilder.Screen<PlainScreen>(f, HallController.CompanionScreenName, null);
+            ScreenBuilder.Screen<MatchEntryScreen>(f, HallController.MatchEntryName, go =>
+            {
+                foreach (string n in new[] { "Title", "Category", "Countdown", "Countdown Caption" }) ScreenBuilder.Label(go, n);
+                for (int i = 0; i < 3; i++) ScreenBuilder.Label(go, MatchEntryScreen.PrizePrefix + i);
+            });
+            ScreenBuilder.Screen<MatchStandingScreen>(f, "Match Standing", go =>
+            {
+                foreach (string n in new[] { "Own Score", "Own Rank", "Countdown", "Gap" }) ScreenBuilder.Label(go, n);
+            });
+            MatchTicker ticker = ScreenBuilder.Screen<MatchTicker>(f, "Match Ticker", go =>
+            {
+                GameObject b = ScreenBuilder.Child(go, MatchTicker.BannerName);
+                ScreenBuilder.Label(b, MatchTicker.LabelName);
+                ScreenBuilder.Child(b, MatchTicker.AnimationName).AddComponent<Animation>();
+            });
+            hub.Frames(1);
+            Match(3, 9, 3000);
+            WebRequests.currentRoom.roomId = 40;
+            WebRequests.currentRoom.category = 3;
+            WebRequests.currentRoom.matchId = 9;
+            hub.Deliver(2, 11, RoomEntered());
+            Assert.IsTrue(ticker.IsActive());
+            bar.ApplyVisibility(true, true);
+            // A click: press, release, click, on a match the player has not entered.
+            GameObject banner = ticker.banner.gameObject;
+            ScreenBuilder.Press(banner, true);
+            ScreenBuilder.Press(banner, false);
+            ScreenBuilder.Click(banner);
+            Assert.IsTrue(bar.isShown, "the companion bar stays");
         }
 
         static BodyWriter RoomEntered()

@@ -111,6 +111,35 @@ namespace TavroGameTests
         }
 
         [Test]
+        public void AReadyUnderTheResultBoardPlaysTheNextHandAtTheTable()
+        {
+            // The won hand above; the player's ready (坐下) while its board shows.
+            Start("10 11 12 13 14 15 16 17 18 22 25 25 33", "25 1 5 2 3 22", table =>
+            {
+                table.Bar = Codes("5");
+                table.OthersClaim = false;
+            });
+            int left = 0;
+            MessageLogic.OnTableRelayB += code => { if (code == 3) left++; };
+            t.RunUntil(() => t.ButtonShown(TableHandPanel.PungButton), "the pung offer", 30000);
+            t.handPanel.OnPungButton();
+            t.RunUntil(() => t.timer.running && t.timer.kind == 2, "the discard after the claim");
+            t.controller.OnTileDiscardRequested(t.hands.hands[0].Find(m => m.IsShown() && m.GetCode() == 33));
+            t.RunUntil(() => t.ButtonShown(TableHandPanel.WinButton), "the win offer", 30000);
+            t.handPanel.OnWinButton();
+            t.RunUntil(() => t.board.titleLabel.Text == "T0", "the board", 30000);
+            t.handler.SendReady(true);
+            t.RunUntil(() => t.table.HandsStarted == 2 && t.controller.State() == TableController.InPlay, "the next deal");
+            // Past the board's whole presentation: its close never comes.
+            Advance(12f);
+            Assert.AreEqual(TableController.InPlay, t.controller.State(), "the next hand plays on");
+            Assert.IsFalse(t.board.IsBoardDrawn, "the board went with the deal");
+            Assert.AreEqual(0, t.CountRequests(4, 100), "no continue for the hand before");
+            Assert.AreEqual(0, left, "the table is not left for the hall");
+            Assert.IsTrue(t.ShownTiles(0) >= 13, "the new hand's tiles stay dealt");
+        }
+
+        [Test]
         public void AClaimedPungAndAnExposedKong()
         {
             var cases = new[]

@@ -215,8 +215,13 @@ public class MatchTicker : ScreenBase
         }
         else
         {
-            if (MatchEntryScreen.instance != null) MatchEntryScreen.instance.ApplyVisibility(false, false);
-            if (MatchStandingScreen.instance != null) MatchStandingScreen.instance.ApplyVisibility(false, false);
+            // Only a shown screen is put away: each hide takes the companion
+            // bar with it, so a release over a banner that peeked at nothing
+            // (a match not entered yet) left the hall without its bar.
+            if (MatchEntryScreen.instance != null && MatchEntryScreen.instance.isShown)
+                MatchEntryScreen.instance.ApplyVisibility(false, false);
+            if (MatchStandingScreen.instance != null && MatchStandingScreen.instance.isShown)
+                MatchStandingScreen.instance.ApplyVisibility(false, false);
         }
     }
 }
