@@ -244,9 +244,10 @@ TEST(RendererScene, ErasingFromABecameInvisibleNoticeMissesNoneAndRepeatsNone)
     };
     for (const Case& c : cases)
     {
-        RendererScene scene;
+        // The renderers outlive the scene, as components outlive it at shut-down.
         Leaving all[4] = {Leaving(Vector3f(0, 0, 0)), Leaving(Vector3f(1, 0, 0)), Leaving(Vector3f(2, 0, 0)),
                           Leaving(Vector3f(3, 0, 0))};
+        RendererScene scene;
         for (Leaving& renderer : all)
         {
             renderer.scene = &scene;
