@@ -247,6 +247,24 @@ void NetworkManager::RPCNetworkInstantiate(const RemoteCallParameters& call)
         LogMalformedInstantiate(call.sender);
         return;
     }
+    // The server builds and passes on only views whose IDs the sender owns:
+    // taken as they came, a client could give its object the views of
+    // another player's (or the server's) objects. A peer whose allocator was
+    // empty sends unassigned IDs, which name no one's view.
+    if (IsServer())
+    {
+        const int senderID = FindPlayerIndex(call.sender);
+        for (const NetworkViewID& id : check.ids)
+        {
+            if (id == NetworkViewID() || (id.type == 0 && GetViewIDOwner(id) == senderID))
+                continue;
+            NetworkLog(kNetworkError, nullptr,
+                       "Network.Instantiate from %s names view ID %s, which player %d does not own; nothing was "
+                       "instantiated.",
+                       AddressToString(call.sender).c_str(), id.ToText().c_str(), senderID);
+            return;
+        }
+    }
     payload.ResetRead();
     NetworkInstantiateImpl(payload, call.sender, call.remoteTimestamp);
     payload.ResetRead();

@@ -971,6 +971,45 @@ TEST_F(NetworkLoopbackTest, MalformedInstantiatePayloadsBuildNothing)
     }
 }
 
+// A client's instantiate naming view IDs it does not own (here the
+// server's first batch) is neither built on the server nor passed on.
+TEST_F(NetworkLoopbackTest, AnInstantiateWithAnotherPlayersViewIDsBuildsNothing)
+{
+    ConnectAll();
+    MakePrefab(TestGUID(4), 3);
+    BitStream payload;
+    NetworkValuePacker packer(payload, false);
+    int32_t group = 0;
+    packer.Serialize(group);
+    for (uint32_t word : TestGUID(4).data)
+    {
+        int32_t value = int32_t(word);
+        packer.Serialize(value);
+    }
+    char index = char(255);
+    packer.Serialize(index);
+    float zero = 0;
+    for (int i = 0; i < 7; ++i)
+        packer.Serialize(zero);
+    int32_t count = 3;
+    packer.Serialize(count);
+    for (uint32_t i = 1; i <= 3; ++i)
+    {
+        NetworkViewID id = NetworkViewID::Allocated(i);
+        packer.Serialize(id);
+    }
+    ConsoleCapture console;
+    uint64_t now = KitTime();
+    Use(client1);
+    ASSERT_TRUE(client1->GetPeer().CallRemote("__RPCNetworkInstantiate", &payload, kHighPriority, kReliableOrdered, 0,
+                                              client1->GetServerAddress(), &now));
+    ASSERT_TRUE(PumpUntil([&] { return console.Contains("does not own; nothing was instantiated"); })) << console.Text();
+    Pump(50);
+    EXPECT_TRUE(ViewsNamed(*server, "Prefab(Clone)").empty());
+    EXPECT_TRUE(ViewsNamed(*client2, "Prefab(Clone)").empty());
+    EXPECT_EQ(0u, server->GetBufferedRPCCount());
+}
+
 TEST(NetworkUtility, PublicAddressRanges)
 {
     struct Case
