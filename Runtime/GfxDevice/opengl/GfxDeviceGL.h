@@ -5,14 +5,16 @@
 // polygon offset, means unknown and forces the next setting through) and its
 // reset, the cached depth, stencil and raster state objects, viewport and
 // scissor, the GL-level texture upload and read-back with its format table,
-// render-surface queries, and immediate-mode batching. The ES 1.1 device
+// the render-surface operations (over each device's surface functions,
+// RenderSurfaceGL.h) and immediate-mode batching. The ES 1.1 device
 // (opengles/) and the ES 2.0 device (opengles20/) derive from it and keep
 // what differs: fixed-function state and texture combiners against
 // generated programs, and how each binds blending, depth, stencil and
 // raster state and draws.
 //
-// One class in several files: GfxDeviceGL.cpp holds the state cache,
-// _Textures.cpp texture upload and read-back, _Immediate.cpp immediate mode.
+// One class in several files: GfxDeviceGL.cpp holds the state cache and the
+// render-surface operations, _Textures.cpp texture upload and read-back,
+// _Immediate.cpp immediate mode.
 
 #include <cstring>
 #include <map>
