@@ -60,3 +60,17 @@ TEST_F(RecordedDeviceTest, CubeMapsRectanglesAndMaxLevel)
     EXPECT_EQ(m_Log.Count("TexParameteri(3553, 33085, 2)"), 1);
 }
 
+// An upload goes to unit 0 even when its texture is bound there already and
+// another unit is active: the level must not land in that unit's texture.
+TEST_F(RecordedDeviceTest, AnUploadOfATextureBoundOnUnitZeroActivatesUnitZero)
+{
+    m_Device->SetTexture(kShaderFragment, 0, 0, 60, kTexDim2D, 0.0F);
+    m_Device->SetTexture(kShaderFragment, 1, 1, 61, kTexDim2D, 0.0F);
+    const std::vector<uint8_t> texels(4 * 4 * 4, 7);
+    m_Log.Clear();
+    ASSERT_TRUE(m_Device->UploadImage2D(60, kTexDim2D, texels.data(), int(texels.size()), 4, 4, kTexFormatRGBA32, 1,
+                                        0, 0));
+    ASSERT_EQ(m_Log.Count("ActiveTexture(33984)"), 1) << m_Log.Joined(); // GL_TEXTURE0
+    EXPECT_LT(m_Log.Joined().find("ActiveTexture(33984)"), m_Log.Joined().find("TexImage2D("));
+}
+
