@@ -30,14 +30,15 @@ public static class AnswerErrorLog
     {
         lock (gate)
         {
-            Flush(Clock());
+            double now = Clock();
+            Flush(now);
             Entry entry;
             if (recent.TryGetValue(line, out entry))
             {
                 entry.repeats++;
                 return;
             }
-            if (recent.Count < MaxLines) recent[line] = new Entry { start = Clock() };
+            if (recent.Count < MaxLines) recent[line] = new Entry { start = now };
         }
         TavroEngine.Debug.LogError(line);
     }

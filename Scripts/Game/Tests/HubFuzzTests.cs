@@ -45,11 +45,20 @@ namespace TavroGameTests
             // The hall is in the first level: no level is loaded by a login.
             hub.Hub.hallInFirstLevel = true;
             sink = new DiscardServer();
+            // Each answer's drop is told by its own error line: every read of
+            // the error log's clock is a second after the last, so no line is
+            // held back as a repeat.
+            double tick = 0;
+            clock = AnswerErrorLog.Clock;
+            AnswerErrorLog.Clock = () => tick += AnswerErrorLog.WindowSeconds;
         }
+
+        Func<double> clock;
 
         [TearDown]
         public void TearDown()
         {
+            AnswerErrorLog.Clock = clock;
             hub.Dispose();
             sink.Dispose();
         }
