@@ -9,7 +9,7 @@ The steps follow each other on one session of the servers: the safe box's
 deposit empties the wallet (so the servers send the results notice that asks
 to open the safe box) and its withdrawal fills it again before anything is
 bought."""
-from GameLobbyTour import Step, click, menu, type_text, wait
+from GameLobbyTour import Step, click, difference, menu, region_stats, type_text, wait
 
 # The close button in the top right corner of the full-window screens.
 CLOSE = (380, 230)
@@ -133,6 +133,20 @@ CHAT_PHRASE_2 = (128, -206)
 CHAT_PHRASE_LIST = (130, -192, 230, 80)
 
 
+def distinct_links(frame):
+    """No two of the profile's link buttons read alike: their caption boxes
+    differ pairwise (the same caption twice draws the same pixels)."""
+    shot = frame("open")
+    boxes = [(x, -200, 100, 24) for x, _ in (PROFILE_SHOP, PROFILE_SAFE, PROFILE_NOTICE, PROFILE_RECHARGE)]
+    samples = [region_stats(shot, box, 1) for box in boxes]
+    problems = []
+    for i in range(len(samples)):
+        for j in range(i + 1, len(samples)):
+            if difference(samples[i], samples[j]) < 4:
+                problems.append("links %d and %d of the profile read alike" % (i + 1, j + 1))
+    return problems
+
+
 def unlock_safe():
     return [click(*SAFE_PASSWORD), type_text("123456"), click(*SAFE_OPEN), wait(40)]
 
@@ -150,7 +164,7 @@ def steps():
              act=[click(25, 80), click(-150, -40)], close=[click(*CLOSE)], box=HALL_BUTTONS,
              logs=["SoundSettingsScreen: sound 1 on, volume 0.25", "SoundSettingsScreen: sound 2 off"]),
         Step("profile", "menu bar > 个人", open_clicks=[menu(9)], close=[click(*CLOSE)], box=(0, 60, 500, 300),
-             contrast=[("open", box, READABLE, "the caption of profile row %d" % (i + 1))
+             check=distinct_links, contrast=[("open", box, READABLE, "the caption of profile row %d" % (i + 1))
                        for i, box in enumerate(PROFILE_CAPTIONS)]),
         # The first and the fourth link open the shop (商城 and 充值).
         Step("profile shop", "menu bar > 个人 > 商城", open_clicks=[menu(9), wait(40), click(*PROFILE_SHOP)],
