@@ -5,10 +5,13 @@
 
 namespace
 {
+// Each title names the gold the game's shop shows for the product of that
+// price (the account's amount at its rate, in the shop's units), so the
+// sheet confirms the amount the slot offered rather than the price again.
 const std::vector<SKProduct> kProducts = {
-    {"com.kovandel.nq.trelk.rmb6", "6 元金币", 6},       {"com.kovandel.nq.trelk.rmb18", "18 元金币", 18},
-    {"com.kovandel.nq.trelk.rmb50", "50 元金币", 50},    {"com.kovandel.nq.trelk.rmb118", "118 元金币", 118},
-    {"com.kovandel.nq.trelk.rmb258", "258 元金币", 258}, {"com.kovandel.nq.trelk.rmb588", "588 元金币", 588},
+    {"com.kovandel.nq.trelk.rmb6", "3万金币", 6},       {"com.kovandel.nq.trelk.rmb18", "9万金币", 18},
+    {"com.kovandel.nq.trelk.rmb50", "25万金币", 50},    {"com.kovandel.nq.trelk.rmb118", "59万金币", 118},
+    {"com.kovandel.nq.trelk.rmb258", "129万金币", 258}, {"com.kovandel.nq.trelk.rmb588", "294万金币", 588},
 };
 
 // The receipt of the simulated store: what it sold, to whom it does not

@@ -30,6 +30,9 @@ namespace TavroTestServer
         /// The safe box's password until the player changes it.
         public const string DefaultSafePassword = "123456";
         public const long StartingSafe = 50000;
+        /// The reward 2/50 reports, and the kind of it that is paid (the desktop's presence reward).
+        public const int PresenceReward = 500;
+        public const byte PresenceRewardKind = 1;
 
         readonly object gate = new object();
         readonly int userId;
@@ -137,7 +140,15 @@ namespace TavroTestServer
             case 2024: answers.Add(SignUps()); break;
             case 2030: Relief(answers); break;
             case 2031: SafeBox(r, answers); break;
-            case 2050: answers.Add(Amounts(r.U8(), 500, 0, 0, 0, 0, 0, 0)); break;
+            case 2050:
+                {
+                    byte kind = r.U8();
+                    // The presence reward (kind 1) is paid into the wallet the
+                    // amounts that follow carry; the series rewards are reported only.
+                    if (kind == PresenceRewardKind) wallet += PresenceReward;
+                    answers.Add(Amounts(kind, PresenceReward, 0, 0, 0, 0, 0, 0));
+                    break;
+                }
             case 2060: answers.Add(Records()); break;
             case 2070: Confirm(r, answers); break;
             case 2071: NumberCheck(r, answers); break;
@@ -502,12 +513,21 @@ namespace TavroTestServer
                 // credited again when each connection kept its own list.
                 if (step <= 0 || gold <= 0 || !Account.TakeTransaction(transaction ?? "")) return packets;
                 wallet += gold;
-                string text = "充值成功：" + step.ToString(CultureInfo.InvariantCulture) + " 元购得 " +
-                              gold.ToString(CultureInfo.InvariantCulture) + " 金币";
+                string text = "充值成功：" + step.ToString(CultureInfo.InvariantCulture) + " 元购得 " + GoldText(gold);
                 packets.Add(new WirePacket(3, 1, new BodyWriter().U8(2).Bytes(Encoding.UTF8.GetBytes(text))));
                 packets.Add(Results(2));
             }
             return packets;
+        }
+
+        /// Gold as the shop's slot and the store's sheet name it: whole ten
+        /// thousands in 万, any other amount in digits.
+        public static string GoldText(long gold)
+        {
+            string digits = gold >= 10000 && gold % 10000 == 0
+                                ? (gold / 10000).ToString(CultureInfo.InvariantCulture) + "万"
+                                : gold.ToString(CultureInfo.InvariantCulture);
+            return digits + "金币";
         }
 
         /// 2/70: the value is confirmed and rewarded with gold, once per

@@ -107,9 +107,10 @@ namespace TavroTestServers
                 // account service takes any code with the registration.
                 web.Standing(WebServices.VerificationPath,
                              WebAnswer.From(r => WebServices.VerificationAnswer(VerificationCode, r.Field("mobile"))));
-                foreach (string path in new[] { WebServices.AccountPath, WebServices.CodeCheckPath,
-                                                WebServices.NameCheckPath, WebServices.SettingsPath })
+                foreach (string path in new[] { WebServices.CodeCheckPath, WebServices.NameCheckPath, WebServices.SettingsPath })
                     web.Standing(path, WebAnswer.Text("0"));
+                // A registered account signs in with its own password from then on.
+                web.Standing(WebServices.AccountPath, WebAnswer.From(Register));
                 // A store purchase whose report carries a valid key is credited
                 // to the account it names, on that account's live game connection.
                 web.Standing(WebServices.ReportPath, WebAnswer.Decided(CreditReport));
@@ -210,9 +211,42 @@ namespace TavroTestServers
                    System.Net.WebUtility.HtmlEncode(r.Field("account")) + "</p></body></html>";
         }
 
+        /// The accounts the login server signs in: the guest account the web
+        /// service hands out and every account registered since the start.
+        static readonly LoginAccounts logins = NewLogins();
+
+        static LoginAccounts NewLogins()
+        {
+            LoginAccounts known = new LoginAccounts();
+            string[] guest = GuestAnswer.Split('|');
+            known.Add(guest[0], guest[4]);
+            return known;
+        }
+
+        static string Register(WebServiceRequest r)
+        {
+            logins.Add(r.Field("account"), r.Field("password"));
+            Log("account '" + r.Field("account") + "' registered");
+            return "0";
+        }
+
+        /// The sign-in (1/1): the account's own password is accepted, a wrong
+        /// one or an unknown account refused with the codes the client shows
+        /// as a failed sign-in.
         static ServerScript LoginScript(SignInServers servers)
         {
-            return new ServerScript().Expect(1, 1, LogRequest).Do(c => c.Write(servers.Login.Encode().Encode()));
+            return new ServerScript().Answer(1, request =>
+            {
+                LogRequest(request);
+                if (request.Command != 1 || request.SubCommand != 1)
+                    throw new ScriptFailure("expected request 1/1, got " + request);
+                string account;
+                byte code = logins.Check(request, out account);
+                if (code == LoginAccounts.Accepted) return new[] { servers.Login.Encode() };
+                Log("sign-in of '" + account + "' refused: " +
+                    (code == LoginAccounts.WrongPassword ? "wrong password" : "no such account"));
+                return new[] { new LoginAnswer { Code = code }.Encode() };
+            });
         }
 
         static readonly object logGate = new object();

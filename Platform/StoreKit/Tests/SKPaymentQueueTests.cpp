@@ -105,10 +105,11 @@ TEST_F(SKPaymentQueueTest, TheSheetShowsTheWaitingPaymentAndKnowsItsButtons)
     EXPECT_FALSE(SKPurchaseSheetLayoutFor(queue.WaitingPayment(), 0, 768).shown);
     const SKPurchaseSheetLayout layout = SKPurchaseSheetLayoutFor(queue.WaitingPayment(), 1024, 768);
     ASSERT_TRUE(layout.shown);
-    bool namesPrice = false;
+    // The price and the gold the shop's slot offers for it, not the price twice.
+    bool namesPriceAndGold = false;
     for (const UIDrawText& text : layout.items.texts)
-        namesPrice = namesPrice || text.text.find("¥6 ") != std::string::npos;
-    EXPECT_TRUE(namesPrice);
+        namesPriceAndGold = namesPriceAndGold || text.text == "以 ¥6 购买 3万金币";
+    EXPECT_TRUE(namesPriceAndGold);
     // The card is centred; cancel on its left half, buy on its right.
     EXPECT_FLOAT_EQ(1024 / 2.0f, layout.card.x + layout.card.width / 2);
     struct Case

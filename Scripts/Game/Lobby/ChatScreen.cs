@@ -63,17 +63,21 @@ public class ChatScreen : ScreenBase
         // their receivers open.
         Receive(channelList, ChannelChangedMessage);
         Receive(phraseList, PhrasePickedMessage);
-        if (phraseList != null)
-        {
-            phraseList.items.Clear();
-            TextRecordC record = TextTable.RecordC;
-            if (record != null && record.phrases != null)
-                foreach (PhraseEntry entry in record.phrases)
-                    phraseList.items.Add(entry != null ? entry.phraseText ?? "" : "");
-            // Not empty, or the list would start on its first phrase and send it.
-            phraseList.selection = PhraseListRest;
-        }
+        FillPhrases();
         initialised = true;
+    }
+
+    /// The phrase list's items: the phrases of the text table, in order.
+    static void FillPhrases()
+    {
+        if (phraseList == null) return;
+        phraseList.items.Clear();
+        TextRecordC record = TextTable.RecordC;
+        if (record != null && record.phrases != null)
+            foreach (PhraseEntry entry in record.phrases)
+                phraseList.items.Add(entry != null ? entry.phraseText ?? "" : "");
+        // Not empty, or the list would start on its first phrase and send it.
+        phraseList.selection = PhraseListRest;
     }
 
     void Receive(PopupList list, string message)
@@ -106,6 +110,9 @@ public class ChatScreen : ScreenBase
     public void OnPhraseButtonClicked(GameObject button)
     {
         if (phraseList == null) return;
+        // A screen that woke before the hub had read the text tables found no
+        // phrases, and a list of none never opens: it takes them now.
+        if (phraseList.items.Count == 0) FillPhrases();
         GameObject list = phraseList.gameObject;
         list.SetActiveRecursively(true);
         list.SendMessage(UICamera.NotifySelect, true, SendMessageOptions.DontRequireReceiver);

@@ -23,9 +23,11 @@ public class PlayerProfileScreen : ScreenBase
     public const string FilledStar = "star_on";
     public const string EmptyStar = "star_off";
     /// The screens that the link buttons open: the first and the fourth
-    /// share one.
-    public const string FirstLinkedScreen = "Safe Box";
-    public const string SecondLinkedScreen = "Sound Settings";
+    /// share the shop (商城, and 充值 where the store sells), so that no
+    /// screen is offered twice under one caption; the second is the safe box,
+    /// the third the notice. The sound settings have the menu bar's button.
+    public const string FirstLinkedScreen = ShopScreen.ScreenName;
+    public const string SecondLinkedScreen = "Safe Box";
     public const string ThirdLinkedScreen = "Notice Text";
     public const string RecordsScreenName = "Records";
 

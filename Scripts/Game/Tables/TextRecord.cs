@@ -103,7 +103,7 @@ public sealed class TextRecord
     public string text94 = "";
     public string text95 = "金币,元宝,奖券,钻石,星星,奖杯,经验,勋章";
     public string text96 = "新手,学徒,玩家,高手,大师,宗师";
-    public string text97 = "东,南,西,北";
+    public string text97 = "个,十,百,千,万,十万,百万,千万,亿";
     public string text98 = "今天也要开心哦！,好运马上就来！,休息一下再战吧！,";
     public string text99 = "一,二,三,四";
     public string text100 = "请正确填写手机号码";

@@ -40,6 +40,8 @@ public static class TextTable
     public static string[] TextList1;
     /// Rank tier names (field 96).
     public static string[] TextList2;
+    /// Number units by power of ten (field 97): the shop's amounts take
+    /// entry 4 (ten thousand) and entry 8 (a hundred million).
     public static string[] TextList3;
     /// The tips of PickRandomText (field 98).
     public static string[] TextList4;

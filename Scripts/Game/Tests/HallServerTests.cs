@@ -103,14 +103,15 @@ namespace TavroGameTests
         public void AConfirmedStorePurchaseIsCreditedOncePerTransaction()
         {
             // In turn: the step, its gold, the transaction, what the client is
-            // sent, and the wallet the amounts (3/5) then carry.
+            // sent, the notice's gold (in the shop's and the store sheet's
+            // words), and the wallet the amounts (3/5) then carry.
             var cases = new[]
             {
-                new { step = 6, gold = 30000L, order = "V3[]1000000000000001", sent = "3/1,3/5", wallet = 32000L },
-                new { step = 6, gold = 30000L, order = "V3[]1000000000000001", sent = "", wallet = 32000L },
-                new { step = 18, gold = 90000L, order = "V3[]1000000000000002", sent = "3/1,3/5", wallet = 122000L },
-                new { step = 0, gold = 10L, order = "V3[]1000000000000003", sent = "", wallet = 122000L },
-                new { step = 50, gold = 0L, order = "V3[]1000000000000004", sent = "", wallet = 122000L },
+                new { step = 6, gold = 30000L, order = "V3[]1000000000000001", sent = "3/1,3/5", text = "3万金币", wallet = 32000L },
+                new { step = 6, gold = 30000L, order = "V3[]1000000000000001", sent = "", text = "", wallet = 32000L },
+                new { step = 18, gold = 95000L, order = "V3[]1000000000000002", sent = "3/1,3/5", text = "95000金币", wallet = 127000L },
+                new { step = 0, gold = 10L, order = "V3[]1000000000000003", sent = "", text = "", wallet = 127000L },
+                new { step = 50, gold = 0L, order = "V3[]1000000000000004", sent = "", text = "", wallet = 127000L },
             };
             hub.ConnectRecorder();
             List<string> notices = new List<string>();
@@ -122,7 +123,7 @@ namespace TavroGameTests
                 foreach (WirePacket p in packets) hub.Deliver(p);
                 if (packets.Count > 0)
                 {
-                    Assert.AreEqual("100 充值成功：" + c.step + " 元购得 " + c.gold + " 金币", notices[notices.Count - 1]);
+                    Assert.AreEqual("100 充值成功：" + c.step + " 元购得 " + c.text, notices[notices.Count - 1]);
                     Assert.AreEqual(c.wallet, GameState.seats[0].GetAmount(0), c.order);
                 }
             }
@@ -177,6 +178,40 @@ namespace TavroGameTests
             own.Account.SignedOut(own);
             Assert.AreEqual("200 ok", report("1001001", "T7"), "the old connection's end leaves the new one live");
             Assert.IsTrue(log.Exists(l => l.Contains("reported a credited transaction again")), string.Join("; ", log.ToArray()));
+        }
+
+        [Test]
+        public void TheLoginServerSignsInAKnownAccountOnlyWithItsOwnPassword()
+        {
+            ScriptedServer server = hub.ConnectRecorder();
+            LoginAccounts accounts = new LoginAccounts();
+            accounts.Add("guest1001", "guest-1001");
+            // An account form posts the password's digest.
+            accounts.Add("WangWei88", MessageDate.SaltedMd5("secret2"));
+            // Sent by the client's own request builder: a fault in the case of
+            // the name or in the digest shows here.
+            var cases = new[]
+            {
+                new { account = "guest1001", password = "guest-1001", code = LoginAccounts.Accepted },
+                new { account = "Guest1001", password = "guest-1001", code = LoginAccounts.Accepted },
+                new { account = "guest1001", password = MessageDate.SaltedMd5("guest-1001"), code = LoginAccounts.Accepted },
+                new { account = "guest1001", password = "guest-1002", code = LoginAccounts.WrongPassword },
+                new { account = "guest1001", password = "", code = LoginAccounts.WrongPassword },
+                new { account = "wangwei88", password = "secret2", code = LoginAccounts.Accepted },
+                new { account = "wangwei88", password = "guest-1001", code = LoginAccounts.WrongPassword },
+                new { account = "nobody", password = "guest-1001", code = LoginAccounts.UnknownAccount },
+            };
+            for (int i = 0; i < cases.Length; i++)
+            {
+                var c = cases[i];
+                Assert.AreEqual(0, MessageLogic.RequestMsg1x1(c.account, c.password, "", 0, 0, 0, 8), c.account);
+                string seen;
+                Assert.AreEqual(c.code, accounts.Check(HubFixture.WaitForRequest(server, i), out seen), c.account + " / " + c.password);
+                Assert.AreEqual(c.account.ToLowerInvariant(), seen);
+            }
+            string none;
+            Assert.AreEqual(LoginAccounts.UnknownAccount, accounts.Check(new WirePacket(1, 1, new byte[40]), out none),
+                            "a body too short for the password");
         }
 
         [Test]

@@ -90,6 +90,17 @@ namespace TavroGameTests
             Assert.AreEqual(TextTable.Field(45), PanelSwitcher.Text, "one purchase at a time");
         }
 
+        [Test]
+        public void AServerNoticeIsToldBeforeTheItemBuyScreenWasEverShown()
+        {
+            // The game server announces a store purchase's credit so; the
+            // player may never have opened the item buy screen.
+            ScreenBuilder.Screen<ItemBuyScreen>(f, ItemBuyScreen.ScreenName, go => { });
+            const string credit = "充值成功：6 元购得 3万金币";
+            hub.Deliver(new WirePacket(3, 1, new BodyWriter().U8(2).Bytes(System.Text.Encoding.UTF8.GetBytes(credit))));
+            Assert.AreEqual(credit, PanelSwitcher.Text);
+        }
+
         ItemCodeScreen CodeScreen()
         {
             ItemCodeScreen screen = ScreenBuilder.Screen<ItemCodeScreen>(f, "Item Code", go =>

@@ -168,6 +168,38 @@ namespace TavroGameTests
         }
 
         [Test]
+        public void TheReadyRewardButtonClaimsThePresenceRewardAndCountsAgain()
+        {
+            PlayRewardScreen screen = PlayReward();
+            GameObject button = screen.rewardButton.gameObject;
+            // The desktop's panel takes the click through its button's relay;
+            // the device shows no panel, whose handler is called as it is.
+            Action press = () =>
+            {
+                if (Desktop) LobbyFixture.Click(button);
+                else screen.OnRewardClicked(button);
+            };
+            press();
+            for (int i = 0; i < 1799; i++) screen.Tick();
+            press();
+            Assert.AreEqual(1799, screen.seconds, "a click before the thirty minutes claims nothing");
+            screen.Tick();
+            press();
+            Assert.AreEqual(0, screen.seconds, "the claim starts the next thirty minutes");
+            Assert.IsFalse(screen.rewardButton.IsEnabled || button.GetComponent<Collider>().enabled || screen.readyEffect.enabled);
+            Assert.AreEqual(Player.FormatClock(PlayRewardScreen.PresenceSeconds), screen.progressLabel.text);
+            press();
+            HubFixture.SpinUntil(() => LobbyFixture.RequestsOf(server, 2, 50).Count > 0, 5000);
+            lobby.Hub.RunFor(100);
+            Assert.AreSequenceEqual(new[] { "01" }, LobbyFixture.RequestsOf(server, 2, 50), "one claim, 2/50 with 1");
+            lobby.Hub.Deliver(2, 50, LobbyFixture.Amounts(1, 500));
+            Assert.AreEqual(Desktop, screen.noticeLabel.enabled, "the paid reward is told on the desktop");
+            if (Desktop) Assert.AreEqual(PlayRewardScreen.ClaimedPrefix + "500" + Unit(0), screen.noticeLabel.text);
+            for (int i = 0; i < 1800; i++) screen.Tick();
+            Assert.IsTrue(screen.rewardButton.IsEnabled, "ready again after the next thirty minutes");
+        }
+
+        [Test]
         public void TheExactGameCountAsksForTheReward()
         {
             PlayRewardScreen screen = PlayReward();

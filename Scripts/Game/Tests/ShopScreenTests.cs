@@ -78,6 +78,19 @@ namespace TavroGameTests
         }
 
         [Test]
+        public void ASlotNamesTheGoldInTheUnitsOfTheTextTable()
+        {
+            // The servers' first product: 6 yuan for 60000 gold at a rate of
+            // 50, which the store's sheet and the payment notice call 3万金币.
+            ShopScreen shop = Shop();
+            MessageLogic.RatePercentA = 50;
+            shop.SetProducts(new List<InputInfo> { Product(6, 0, 0, 0, 60000), Product(588, 5, 1, 150, 500000000) });
+            Assert.AreEqual("3万金币", shop.amountLabels[0].Text);
+            Assert.AreEqual("6元", shop.priceLabels[0].Text);
+            Assert.AreEqual("2亿金币", shop.amountLabels[1].Text);
+        }
+
+        [Test]
         public void ProductsPagesAndSlots()
         {
             ShopScreen shop = Shop();

@@ -19,7 +19,9 @@ The tours are modules beside this file, LobbyTour<Name>.py, each with its
 PLATFORM (an Application.platform code, or None for the default device) and
 steps(), and optionally SERVER_ARGS (the test servers' options, say
 ["--arranged-hand"]) and GAME_ENV (settings of the game's environment, say a
-seed of its check codes); one ctest entry runs each tour. A tour that starts
+seed of its check codes) and CAPTURE_FRAMERATE (game time steps 1/N s a
+frame, 60 by default; 1 lets a tour wait out the lobby's half-hour timers in
+a minute); one ctest entry runs each tour. A tour that starts
 elsewhere than in the hall sets START, the clicks made before its first step
 (by default the guest's quick sign-in; an empty list leaves the sign-in
 screen open).
@@ -277,7 +279,8 @@ def main():
         game_log = os.path.join(out, "log")
         command = ["xvfb-run", "-a", "-s", "-screen 0 1280x1024x24 -nolisten tcp",
                    "timeout", "-k", "5", str(60 + total // 20), shell, "--data", data, "--size", "%dx%d" % (WIDTH, HEIGHT),
-                   "--frames", str(total), "--capture-framerate", "60", "--input-events", events,
+                   "--frames", str(total), "--capture-framerate", str(getattr(module, "CAPTURE_FRAMERATE", 60)),
+                   "--input-events", events,
                    "--screenshot-every", str(SHOT), shots]
         if platform is not None:
             command += ["--platform", str(platform)]

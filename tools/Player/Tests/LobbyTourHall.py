@@ -9,7 +9,7 @@ The steps follow each other on one session of the servers: the safe box's
 deposit empties the wallet (so the servers send the results notice that asks
 to open the safe box) and its withdrawal fills it again before anything is
 bought."""
-from GameLobbyTour import Step, click, menu, type_text, wait
+from GameLobbyTour import Step, click, difference, menu, region_stats, type_text, wait
 
 # The close button in the top right corner of the full-window screens.
 CLOSE = (380, 230)
@@ -24,10 +24,15 @@ PANEL_OK = (0, -80)
 PANEL_BUTTON = (0, -80, 160, 56)
 PANEL_CANCEL = (110, -80)
 
-# The profile's buttons.
+# The profile's buttons: 成就, and the row of 商城, 保险箱, 公告 and 充值.
 PROFILE_RECORDS = (300, -120)
+PROFILE_SHOP = (-300, -200)
+PROFILE_SAFE = (-140, -200)
 PROFILE_NOTICE = (20, -200)
-PROFILE_SAFE = (180, -200)
+PROFILE_RECHARGE = (180, -200)
+# The profile's captions, right-aligned before their values (账号, 昵称, ID,
+# 金币, 奖杯, 称号), one row every 40 units.
+PROFILE_CAPTIONS = [(-40, 180 - 40 * i, 56, 22) for i in range(6)]
 
 # The safe box: its password field and button, the money panels' amount
 # field and button, the withdraw tab.
@@ -116,6 +121,32 @@ CONFIRM_CODE = (120, -30)
 CONFIRM_SUBMIT = (0, -200)
 
 
+# The chat: 聊天 under the chat log, and in the chat's bar the channel
+# selector, 短语 and the lists they open above the bar (the second phrase,
+# the second channel).
+CHAT = (-300, -210)
+CHAT_CHANNEL = (-330, -250)
+CHAT_CHANNEL_2 = (-352, -186)
+CHAT_CHANNEL_LIST = (-350, -170, 40, 90)
+CHAT_PHRASES = (270, -250)
+CHAT_PHRASE_2 = (128, -206)
+CHAT_PHRASE_LIST = (130, -192, 230, 80)
+
+
+def distinct_links(frame):
+    """No two of the profile's link buttons read alike: their caption boxes
+    differ pairwise (the same caption twice draws the same pixels)."""
+    shot = frame("open")
+    boxes = [(x, -200, 100, 24) for x, _ in (PROFILE_SHOP, PROFILE_SAFE, PROFILE_NOTICE, PROFILE_RECHARGE)]
+    samples = [region_stats(shot, box, 1) for box in boxes]
+    problems = []
+    for i in range(len(samples)):
+        for j in range(i + 1, len(samples)):
+            if difference(samples[i], samples[j]) < 4:
+                problems.append("links %d and %d of the profile read alike" % (i + 1, j + 1))
+    return problems
+
+
 def unlock_safe():
     return [click(*SAFE_PASSWORD), type_text("123456"), click(*SAFE_OPEN), wait(40)]
 
@@ -132,7 +163,14 @@ def steps():
         Step("sound settings", "menu bar > 设置", open_clicks=[menu(5)],
              act=[click(25, 80), click(-150, -40)], close=[click(*CLOSE)], box=HALL_BUTTONS,
              logs=["SoundSettingsScreen: sound 1 on, volume 0.25", "SoundSettingsScreen: sound 2 off"]),
-        Step("profile", "menu bar > 个人", open_clicks=[menu(9)], close=[click(*CLOSE)], box=(0, 60, 500, 300)),
+        Step("profile", "menu bar > 个人", open_clicks=[menu(9)], close=[click(*CLOSE)], box=(0, 60, 500, 300),
+             check=distinct_links, contrast=[("open", box, READABLE, "the caption of profile row %d" % (i + 1))
+                       for i, box in enumerate(PROFILE_CAPTIONS)]),
+        # The first and the fourth link open the shop (商城 and 充值).
+        Step("profile shop", "menu bar > 个人 > 商城", open_clicks=[menu(9), wait(40), click(*PROFILE_SHOP)],
+             close=[click(*CLOSE)], box=HALL_BUTTONS, pixels=shop_pixels[:2]),
+        Step("profile recharge", "menu bar > 个人 > 充值", open_clicks=[menu(9), wait(40), click(*PROFILE_RECHARGE)],
+             close=[click(*CLOSE)], box=HALL_BUTTONS, pixels=shop_pixels[:2]),
         Step("records", "menu bar > 个人 > 成就", open_clicks=[menu(9), wait(40), click(*PROFILE_RECORDS)],
              close=[click(*CLOSE)], box=HALL_BUTTONS, requests=["2/60"]),
         Step("notice text", "menu bar > 个人 > 公告", open_clicks=[menu(9), wait(40), click(*PROFILE_NOTICE)],
@@ -144,24 +182,11 @@ def steps():
              act=unlock_safe() + [click(*SAFE_AMOUNT), type_text("2000"), click(*SAFE_SUBMIT), wait(60)]
              + unlock_safe() + [click(*SAFE_WITHDRAW_TAB), click(*SAFE_AMOUNT), type_text("1000"), click(*SAFE_SUBMIT)],
              close=[click(*CLOSE)], box=(0, 60, 500, 300), act_settle=90,
+             contrast=[("acted", (-60, 100, 90, 22), READABLE, "the 携带金币 caption"),
+                       ("acted", (-70, 60, 110, 22), READABLE, "the 保险箱金币 caption")],
              requests=["2/31", "3/5"], logs=["SafeBoxScreen: unlocked", "SafeBoxScreen: operation 3 accepted, 0 on hand",
                                               "SafeBoxScreen: the results ask to open the safe box", "SafeBoxScreen: unlocked",
                                               "SafeBoxScreen: operation 4 accepted, 52000 on hand, 0 in the safe"]),
-        # Two of the first item (the quantity button), bought: the servers'
-        # verdict in the message panel, closed by its button.
-        Step("item buy", "menu bar > 购买", open_clicks=[menu(6)], act=[click(120, 10), click(250, 10)],
-             close=[click(*PANEL_OK), wait(30), click(*CLOSE)], box=HALL_BUTTONS, act_box=PANEL_BUTTON,
-             requests=["2/11"], logs=["PanelSwitcher: notice 购买成功：2个金币礼包", "PanelSwitcher: confirmed"],
-             contrast=[("open", (-250, 10, 120, 24), READABLE, "the first item's name"),
-                       ("open", (-20, 10, 60, 24), READABLE, "the first item's total")],
-             plain=[("open", (-125, 10, 150, 24), "between the first item's name and total"),
-                    ("open", (0, -52, 600, 14), "between the first two items")]),
-        # The gift code looked up, then redeemed: the code's item is bought
-        # for nothing and the notice closed by its button.
-        Step("item code", "menu bar > 兑换", open_clicks=[menu(8)],
-             act=[click(120, 80), type_text("888888"), click(-80, -60), wait(40), click(80, -60)],
-             close=[click(*PANEL_OK), wait(30), click(*CLOSE)], box=HALL_BUTTONS, act_box=PANEL_BUTTON,
-             requests=["2/13", "2/11"], logs=["PanelSwitcher: notice 兑换成功：记牌器（七天）"]),
         # The first slot's buy button starts the store's purchase of the 6
         # yuan product; its sheet is cancelled: nothing is bought.
         Step("shop", "menu bar > 商城", open_clicks=[menu(3)],
@@ -179,9 +204,26 @@ def steps():
              requests=["web GET /pay/report"],
              logs=["Store: the purchase of com.kovandel.nq.trelk.rmb6 waits for the user",
                    "Store: the user confirmed the purchase", "MessageLogic: purchase answer 6 / (a store transaction of",
-                   "PanelSwitcher: notice 充值成功：6 元购得 30000 金币", "PanelSwitcher: confirmed"],
+                   "PanelSwitcher: notice 充值成功：6 元购得 3万金币", "PanelSwitcher: confirmed"],
              pixels=[("open", -140, 50, SHEET_CARD, "the store's sheet is not drawn")],
              counted=[("Store: the user confirmed the purchase", 1)]),
+        # Two of the first item (the quantity button), bought: the servers'
+        # verdict in the message panel, closed by its button.
+        Step("item buy", "menu bar > 购买", open_clicks=[menu(6)], act=[click(120, 10), click(250, 10)],
+             close=[click(*PANEL_OK), wait(30), click(*CLOSE)], box=HALL_BUTTONS, act_box=PANEL_BUTTON,
+             requests=["2/11"], logs=["PanelSwitcher: notice 购买成功：2个金币礼包", "PanelSwitcher: confirmed"],
+             contrast=[("open", (-250, 10, 120, 24), READABLE, "the first item's name"),
+                       ("open", (-20, 10, 60, 24), READABLE, "the first item's total")],
+             plain=[("open", (-125, 10, 150, 24), "between the first item's name and total"),
+                    ("open", (0, -52, 600, 14), "between the first two items")]),
+        # The gift code looked up, then redeemed: the code's item is bought
+        # for nothing and the notice closed by its button.
+        Step("item code", "menu bar > 兑换", open_clicks=[menu(8)],
+             act=[click(120, 80), type_text("888888"), click(-80, -60), wait(40), click(80, -60)],
+             close=[click(*PANEL_OK), wait(30), click(*CLOSE)], box=HALL_BUTTONS, act_box=PANEL_BUTTON,
+             requests=["2/13", "2/11"], logs=["PanelSwitcher: notice 兑换成功：记牌器（七天）"],
+             contrast=[("open", (-56, 80, 64, 22), READABLE, "the 兑换码 caption"),
+                       ("open", (-58, 20, 80, 22), READABLE, "the 查询结果 caption")]),
         # The starting list's two items: their pictures from the web service
         # (the name gives way to the picture) over their prices.
         Step("catalogue", "menu bar > 道具", open_clicks=[menu(4)], close=[click(*CLOSE)], box=HALL_BUTTONS,
@@ -199,7 +241,9 @@ def steps():
                   click(120, -30), type_text("BeijingRoad88"), click(120, -85), type_text("100000"), click(-140, -220)],
              close=[click(*CLOSE)], box=HALL_BUTTONS, act_box=(100, -160, 80, 24), requests=["web POST /shop/buy"],
              pixels=[("open", -280, 110, PICTURE_SEA, "the item's picture is not drawn")],
-             contrast=[("open", (-280, -10, 120, 24), READABLE, "the item's name under its picture")]),
+             contrast=[("open", (-280, -10, 120, 24), READABLE, "the item's name under its picture")]
+             + [("open", (-317, y, 48, 22), READABLE, "the %s caption" % what)
+                for y, what in ((-45, "分类"), (-80, "价格"), (-115, "奖杯"))]),
         # The phone binding: the number form opened empty, a nine-digit
         # number typed (it needs no code) and checked (2/71 kind 1), then
         # submitted (2/71 kind 2).
@@ -223,10 +267,21 @@ def steps():
              logs=["ServerItemScreen: confirmed, a reward of 2000 in currency 0"]),
         Step("quit question", "menu bar > 退出 > 取消", open_clicks=[menu("quit")], close=[click(*PANEL_CANCEL)],
              box=PANEL, logs=["PanelSwitcher: question", "PanelSwitcher: cancelled"]),
+        # The chat's 短语 opens the phrase list; a phrase picked goes out at
+        # once (3/10) and the list closes. 聊天 puts the chat away again.
+        Step("chat phrases", "聊天 > 短语 > 大家好，很高兴见到各位！",
+             open_clicks=[click(*CHAT), wait(20), click(*CHAT_PHRASES)], act=[click(*CHAT_PHRASE_2)],
+             close=[click(*CHAT)], box=CHAT_PHRASE_LIST, requests=["3/10"]),
+        # The channel selector, drawn at the chat's left with its channel,
+        # opens the channel list; 大厅 is chosen (the guest may write there).
+        Step("chat channels", "聊天 > 世界 > 大厅", open_clicks=[click(*CHAT), wait(20), click(*CHAT_CHANNEL)],
+             act=[click(*CHAT_CHANNEL_2)], close=[click(*CHAT)], box=CHAT_CHANNEL_LIST,
+             logs=["ChatScreen: channel 1 chosen"],
+             contrast=[("open", (CHAT_CHANNEL[0], CHAT_CHANNEL[1], 40, 22), READABLE, "the channel selector's channel")]),
         # The servers end the game connection when a chat line asks them to:
         # the connection-lost notice of the text tables, whose button quits.
         Step("connection-lost notice", "聊天 > \"/drop\" 发送 > 确定",
-             open_clicks=[click(-300, -210), wait(20), click(-120, -250), type_text("/drop"), click(120, -250)],
+             open_clicks=[click(*CHAT), wait(20), click(-120, -250), type_text("/drop"), click(120, -250)],
              close=[click(*PANEL_OK)], box=PANEL, requests=["3/10"], quits=True,
              logs=["PanelSwitcher: notice 与服务器的连接已断开", "PanelSwitcher: confirmed", "Player shut down cleanly"]),
     ]

@@ -29,6 +29,7 @@ public class ItemBuyScreen : ScreenBase
     static TextLabelWidget[] nameLabels = new TextLabelWidget[SlotCount];
     static int[] quantities = new int[SlotCount];
     static TextLabelWidget hintLabel;
+    static bool listening;
 
     public static GameObject SlotObject(int i) { return slotObjects[i]; }
     public static GameObject BuyButton(int i) { return buyButtons[i]; }
@@ -43,15 +44,20 @@ public class ItemBuyScreen : ScreenBase
         instance = this;
         screenTransform = transform;
         resultTemplate = resultText ?? "";
+        // The server's notices (code 100) are told from the start: one that
+        // waited for this screen's first show left a store purchase, whose
+        // credit the game server announces so, without a word to the player.
+        if (!listening) MessageLogic.OnGameStateEventB += OnPurchaseResult;
+        listening = true;
         ApplyVisibility(false, false);
     }
 
     void OnDestroy()
     {
         if (instance != this) return;
-        if (built) MessageLogic.OnGameStateEventB -= OnPurchaseResult;
+        if (listening) MessageLogic.OnGameStateEventB -= OnPurchaseResult;
         instance = null;
-        built = awaitingResult = false;
+        built = awaitingResult = listening = false;
         slotObjects = new GameObject[SlotCount];
         buyButtons = new GameObject[SlotCount];
         quantityButtons = new GameObject[SlotCount];
@@ -60,7 +66,6 @@ public class ItemBuyScreen : ScreenBase
     static void BuildSlots()
     {
         if (built || screenTransform == null) return;
-        MessageLogic.OnGameStateEventB += OnPurchaseResult;
         ScreenParts.Button(screenTransform, "Close", go => instance.ApplyVisibility(false, false));
         hintLabel = ScreenParts.Label(screenTransform, "Hint");
         ScreenParts.SetText(hintLabel, "");

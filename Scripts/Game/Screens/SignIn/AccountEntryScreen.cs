@@ -68,6 +68,7 @@ public class AccountEntryScreen : ScreenBase
     /// The first option's state: shows its panel with a fresh registration form.
     public void ShowFirstPanel(bool on)
     {
+        Debug.Log("AccountEntryScreen: the first panel is " + (on ? "shown" : "hidden"));
         AvatarPicker.Hide();
         if (on)
         {
@@ -83,6 +84,7 @@ public class AccountEntryScreen : ScreenBase
 
     public void ShowSecondPanel(bool on)
     {
+        Debug.Log("AccountEntryScreen: the second panel is " + (on ? "shown" : "hidden"));
         AvatarPicker.Hide();
         SetPanel(secondPanel, on);
     }

@@ -129,6 +129,7 @@ public class AccountForm : MonoBehaviour
         switch (code)
         {
         case 0:
+            Debug.Log(GetType().Name + ": the account was created; the avatar picker follows");
             AvatarPicker.Show(accountName, password, nickname, channel);
             gameObject.SetActiveRecursively(false);
             break;

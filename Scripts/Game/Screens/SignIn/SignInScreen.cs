@@ -203,6 +203,9 @@ public class SignInScreen : ScreenBase
     {
         if (MessageLogic.Phase != 0 && MessageLogic.Phase != 100) return;
         SetScreenVisible(RegistrationScreenName, true);
+        // The account entry opens on its default form; its two options lead
+        // to the account forms without a verification code.
+        AccountEntryScreen.SetOptionsVisible(true);
         Debug.Log("SignInScreen: " + RegistrationScreenName + " is shown for a registration");
     }
 
@@ -295,6 +298,7 @@ public class SignInScreen : ScreenBase
         case 5:
         case 6:
             ShowStatus(TextTable.Texts.signInFailed);
+            Debug.Log("SignInScreen: the sign-in was refused: " + TextTable.Texts.signInFailed);
             BusySpinner.Hide();
             break;
         case 7:

@@ -1,0 +1,79 @@
+"""The accounts tour of the lobby (GameLobbyTour.py): a wrong password
+refused by the login server, the account entry's two options and their
+account forms without a verification code, the first form's registration,
+the avatar picker and the new account's sign-in with its own password, into
+the hall. It starts on the sign-in screen, whose inputs hold the new guest
+account the web service handed out.
+
+Interface units: the origin in the window's middle, y up, 768 units from the
+window's top to its bottom."""
+from GameLobbyTour import Step, click, type_text, wait
+
+# The sign-in screen: the password input, 登录, 注册, and the status line
+# under the inputs.
+PASSWORD = (60, 20)
+SIGN_IN = (-200, -130)
+REGISTER = (200, -130)
+STATUS = (0, -40, 300, 24)
+
+# The account entry: its two options along the top, 返回登录, and where the
+# default form has its code button (the account forms have no row there).
+FIRST_OPTION = (-350, 232)
+SECOND_OPTION = (-210, 232)
+OPTIONS = (-280, 232, 260, 40)
+BACK_TO_SIGN_IN = (110, -200)
+# An account form's 确认密码 caption, where the sign-in screen has its panel.
+FORM_CAPTION = (-330, 10, 90, 24)
+# An account form's inputs, a hint of the name and the submit button.
+NAME, PASSWORD_ROW, CONFIRM, NICKNAME = (-40, 150), (-40, 80), (-40, 10), (-40, -60)
+SUBMIT = (-110, -200)
+# The avatar picker: OK; its picture.
+AVATAR_OK = (0, -180)
+AVATAR_BOX = (0, 70, 96, 96)
+HALL_BOX = (0, -10, 520, 40)
+
+# The device's platform code (the default).
+PLATFORM = None
+
+# The tour starts on the sign-in screen.
+START = []
+
+
+def fill(name, password, nickname):
+    return [click(*NAME), type_text(name), click(*PASSWORD_ROW), wait(20), type_text(password), click(*CONFIRM),
+            type_text(password), click(*NICKNAME), wait(20), type_text(nickname)]
+
+
+def steps():
+    return [
+        # The guest's password with a letter more: the login server refuses
+        # it and the status line says so; no game connection follows.
+        Step("wrong password", "sign-in > (password + \"x\") 登录", open_clicks=[wait(1)], settle=0,
+             act=[click(*PASSWORD), type_text("x"), click(*SIGN_IN)], act_settle=90, act_box=STATUS,
+             hall_after=False, requests=["1/1"],
+             logs=["SignInScreen: the sign-in was refused: 账号或密码错误，登录失败。"]),
+        Step("account entry options", "sign-in > 注册 (账号注册, 自由注册)", open_clicks=[click(*REGISTER)],
+             close=[click(*BACK_TO_SIGN_IN)], box=OPTIONS,
+             logs=["SignInScreen: Account Entry is shown for a registration"]),
+        # The second form takes a leading "_": leaving the name input asks
+        # the service whether the name is free (the name check).
+        Step("free account form", "sign-in > 注册 > 自由注册", open_clicks=[click(*REGISTER), wait(20), click(*SECOND_OPTION)],
+             act=[click(*NAME), type_text("_wang.wei"), click(*PASSWORD_ROW)],
+             close=[click(*SECOND_OPTION), wait(20), click(*BACK_TO_SIGN_IN)], box=FORM_CAPTION,
+             requests=["web POST /account/check"],
+             logs=["AccountEntryScreen: the second panel is shown", "AccountEntryScreen: the second panel is hidden"]),
+        Step("account form", "sign-in > 注册 > 账号注册, the form filled in, 注册",
+             open_clicks=[click(*REGISTER), wait(20), click(*FIRST_OPTION)],
+             act=fill("wangwei88", "secret2", "Player8") + [click(*SUBMIT)], box=FORM_CAPTION, hall_after=False,
+             requests=["web POST /account/check", "web POST /account/name", "web POST /account"],
+             logs=["AccountEntryScreen: the first panel is shown",
+                   "AccountForm: the account was created; the avatar picker follows"]),
+        Step("avatar picker", "after the registration: 确定", open_clicks=[wait(1)], act=[click(*AVATAR_OK)],
+             box=AVATAR_BOX, hall_after=False, against_start=True, requests=["web POST /account/settings"],
+             logs=["AvatarPicker: shown for the new account", "the new account signs in"]),
+        # Registered with its password, the account is known to the login
+        # server, which accepts that password.
+        Step("hall after the sign-in", "the new account in the hall", box=HALL_BOX, settle=120, hall_after=False,
+             against_start=True, requests=["1/1", "2/1"],
+             logs=["HallController: signed in, Sign In is closed and the hall is shown"]),
+    ]
