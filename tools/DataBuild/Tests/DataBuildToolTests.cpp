@@ -1627,6 +1627,67 @@ TEST_F(DataBuildWholeFields, LeftOutFieldsKeepTheirDefaultsAndEveryKindRoundTrip
     EXPECT_FALSE(fields.contains("wide")) << "the engine stores no 64-bit fields";
 }
 
+// A bitmap font's national character set is read through the C library's
+// converter and its glyphs packed in the format asked for; a set the
+// converter does not know and a format the build does not write are refused.
+TEST_F(DataBuildWholeFields, BitmapFontCharacterSetsAndFormats)
+{
+    const std::string game = JoinPath(TAVRO_DATA_DIR, "Managed/TavroGame.dll");
+    ASSERT_EQ(0, symlink(game.c_str(), JoinPath(m_Out, "Managed/TavroGame.dll").c_str()));
+    WriteAll(Path("Plain.shader"), "Shader \"Test/Plain\" { SubShader { Pass { SetTexture [_MainTex] { Combine texture } } } }");
+    json sources = json::parse(R"({
+      "managers": ["TagManager", {"class": "BuildSettings", "levels": ["Assets/A.tavro"]}],
+      "sharedAssets": [
+        {"id": 1, "class": "MonoScript", "name": "BitmapFont", "className": "BitmapFont", "namespace": "",
+         "assembly": "TavroGame.dll"},
+        {"id": 2, "class": "Shader", "source": "Plain.shader"},
+        {"id": 10, "class": "BitmapFont", "name": "Font", "script": 1, "shader": "Test/Plain", "size": 12,
+         "file": "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+         "fallbackFile": "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc", "characterSet": "GB2312",
+         "format": "RGBA4444"}],
+      "level": [{"name": "Root"}]
+    })");
+    auto build = [&](const json& s) {
+        std::string path = Path("font.json");
+        WriteAll(path, s.dump());
+        return Run({"--sources", path, "--out", m_Out});
+    };
+    ToolRun run = build(sources);
+    ASSERT_EQ(0, run.exitCode) << run.err;
+    // The toolkit's fonts and atlases are written into a file of their own.
+    run = Run({"--dump", JoinPath(m_Out, "widgets.assets")});
+    ASSERT_EQ(0, run.exitCode) << run.err;
+    json widgets = json::parse(run.out);
+    const json* texture = FindObjectOfClass(widgets, "Texture2D");
+    ASSERT_NE(nullptr, texture);
+    EXPECT_EQ(13, (*texture)["fields"]["m_TextureFormat"]) << texture->dump(2); // RGBA4444
+    // 7,445 characters of the set (and ASCII) at 12 pixels fill more than a
+    // 1024-pixel square, two bytes a pixel.
+    EXPECT_EQ(2048, (*texture)["fields"]["m_Width"]);
+    EXPECT_EQ(2048 * 1024 * 2, (*texture)["fields"]["m_CompleteImageSize"]);
+
+    const struct
+    {
+        const char* fault;
+        std::function<void(json&)> change;
+        const char* message;
+    } refusals[] = {
+        {"a set the converter does not know", [](json& s) { s["sharedAssets"][2]["characterSet"] = "NO-SUCH-SET"; },
+         "is not a character set the converter knows"},
+        {"a format the build does not write", [](json& s) { s["sharedAssets"][2]["format"] = "ETC"; },
+         "is neither \"RGBA32\" nor \"RGBA4444\""},
+    };
+    for (const auto& refusal : refusals)
+    {
+        SCOPED_TRACE(refusal.fault);
+        json bad = sources;
+        refusal.change(bad);
+        run = build(bad);
+        EXPECT_NE(0, run.exitCode);
+        EXPECT_NE(std::string::npos, run.err.find(refusal.message)) << run.err;
+    }
+}
+
 TEST_F(DataBuildWholeFields, UnknownNamesAndValuesThatDoNotFitNameTheField)
 {
     struct Case
