@@ -23,6 +23,9 @@ one frame, in window pixels from the top-left corner:
   distinct FRAME Y0 Y1 X0 X1 [X0 X1 ...] MIN WHAT
       the boxes (one row of tiles) differ pairwise by at least MIN on average
       per pixel: faces that can be told apart.
+FRAME may be FIRST..LAST (say frame01760.png..frame02100.png): the check
+holds when it holds in one of the frames kept between the two, for what
+shows for a moment whose frame depends on when the servers answered.
 Prints every failure; exits 1 when one fails.
 """
 import os
@@ -89,6 +92,68 @@ def near(a, b, tolerance):
     return all(abs(p - q) <= tolerance for p, q in zip(a, b))
 
 
+def judge(kind, rows, rest, line):
+    """One check on one frame: (failure, None) or (None, what it saw)."""
+    note = None
+    if kind == "contrast":
+        x0, y0, x1, y1 = map(int, rest[:4])
+        least, what = float(rest[4]), " ".join(rest[5:])
+        pixels = box(rows, x0, y0, x1, y1)
+        back = Counter(pixels).most_common(1)[0][0]
+        far = sorted(pixels, key=lambda p: -sum(abs(a - b) for a, b in zip(p, back)))
+        text = far[:max(1, len(far) // 50)]
+        mean = tuple(sum(p[i] for p in text) / len(text) for i in range(3))
+        seen = ratio(mean, back)
+        if seen < least:
+            return ("%s: contrast %.2f:1 of text %s on %s, below %.1f:1" %
+                    (what, seen, tuple(int(v) for v in mean), back, least)), None
+        else:
+            note = "%s: contrast %.2f:1" % (what, seen)
+    elif kind == "opaque":
+        x0, y0, x1, y1, r, g, b, tol = map(int, rest[:8])
+        what = " ".join(rest[8:])
+        seen = sum(1 for p in box(rows, x0, y0, x1, y1) if near(p, (r, g, b), tol))
+        if seen:
+            return "%s: %d pixels of the colour behind show through" % (what, seen), None
+    elif kind == "colour":
+        x0, y0, x1, y1, r, g, b, tol, count = map(int, rest[:9])
+        what = " ".join(rest[9:])
+        seen = sum(1 for p in box(rows, x0, y0, x1, y1) if near(p, (r, g, b), tol))
+        if seen < count:
+            return "%s: %d pixels of (%d, %d, %d), fewer than %d" % (what, seen, r, g, b, count), None
+    elif kind == "height":
+        x0, y0, x1, y1, least = map(int, rest[:5])
+        what = " ".join(rest[5:])
+        back = Counter(box(rows, x0, y0, x1, y1)).most_common(1)[0][0]
+
+        def distance(p):
+            return sum(abs(a - b) for a, b in zip(p, back))
+        farthest = max(distance(p) for p in box(rows, x0, y0, x1, y1))
+        inked = [y for y in range(y0, y1)
+                 if farthest and any(2 * distance(rows[y][x]) >= farthest for x in range(x0, x1))]
+        seen = inked[-1] - inked[0] + 1 if inked else 0
+        if seen < least:
+            return "%s: text %d pixels high, below %d" % (what, seen, least), None
+        else:
+            note = "%s: text %d pixels high" % (what, seen)
+    elif kind == "distinct":
+        numbers = [token for token in rest if token.lstrip("-").replace(".", "", 1).isdigit()]
+        what = " ".join(rest[len(numbers):])
+        y0, y1, least = int(numbers[0]), int(numbers[1]), float(numbers[-1])
+        spans = [(int(numbers[i]), int(numbers[i + 1])) for i in range(2, len(numbers) - 1, 2)]
+        crops = [box(rows, a, y0, b, y1) for a, b in spans]
+        for i in range(len(crops)):
+            for j in range(i + 1, len(crops)):
+                n = min(len(crops[i]), len(crops[j]))
+                diff = sum(sum(abs(p - q) for p, q in zip(crops[i][k], crops[j][k])) for k in range(n)) / max(1, n)
+                if diff < least:
+                    return ("%s: tiles %d and %d differ by %.1f per pixel, below %.1f" %
+                            (what, i, j, diff, least)), None
+    else:
+        return "%s: no such check" % line, None
+    return None, note
+
+
 def main():
     checks, frames = sys.argv[1], sys.argv[2]
     cache, failures = {}, []
@@ -103,67 +168,26 @@ def main():
         if not line:
             continue
         kind, name, *rest = line.split()
-        try:
-            rows = frame(name)
-        except OSError:
-            failures.append("%s: no frame %s" % (line, name))
-            continue
-        if kind == "contrast":
-            x0, y0, x1, y1 = map(int, rest[:4])
-            least, what = float(rest[4]), " ".join(rest[5:])
-            pixels = box(rows, x0, y0, x1, y1)
-            back = Counter(pixels).most_common(1)[0][0]
-            far = sorted(pixels, key=lambda p: -sum(abs(a - b) for a, b in zip(p, back)))
-            text = far[:max(1, len(far) // 50)]
-            mean = tuple(sum(p[i] for p in text) / len(text) for i in range(3))
-            seen = ratio(mean, back)
-            if seen < least:
-                failures.append("%s: contrast %.2f:1 of text %s on %s, below %.1f:1" %
-                                (what, seen, tuple(int(v) for v in mean), back, least))
-            else:
-                print("%s: contrast %.2f:1" % (what, seen))
-        elif kind == "opaque":
-            x0, y0, x1, y1, r, g, b, tol = map(int, rest[:8])
-            what = " ".join(rest[8:])
-            seen = sum(1 for p in box(rows, x0, y0, x1, y1) if near(p, (r, g, b), tol))
-            if seen:
-                failures.append("%s: %d pixels of the colour behind show through" % (what, seen))
-        elif kind == "colour":
-            x0, y0, x1, y1, r, g, b, tol, count = map(int, rest[:9])
-            what = " ".join(rest[9:])
-            seen = sum(1 for p in box(rows, x0, y0, x1, y1) if near(p, (r, g, b), tol))
-            if seen < count:
-                failures.append("%s: %d pixels of (%d, %d, %d), fewer than %d" % (what, seen, r, g, b, count))
-        elif kind == "height":
-            x0, y0, x1, y1, least = map(int, rest[:5])
-            what = " ".join(rest[5:])
-            back = Counter(box(rows, x0, y0, x1, y1)).most_common(1)[0][0]
-
-            def distance(p):
-                return sum(abs(a - b) for a, b in zip(p, back))
-            farthest = max(distance(p) for p in box(rows, x0, y0, x1, y1))
-            inked = [y for y in range(y0, y1)
-                     if farthest and any(2 * distance(rows[y][x]) >= farthest for x in range(x0, x1))]
-            seen = inked[-1] - inked[0] + 1 if inked else 0
-            if seen < least:
-                failures.append("%s: text %d pixels high, below %d" % (what, seen, least))
-            else:
-                print("%s: text %d pixels high" % (what, seen))
-        elif kind == "distinct":
-            numbers = [token for token in rest if token.lstrip("-").replace(".", "", 1).isdigit()]
-            what = " ".join(rest[len(numbers):])
-            y0, y1, least = int(numbers[0]), int(numbers[1]), float(numbers[-1])
-            spans = [(int(numbers[i]), int(numbers[i + 1])) for i in range(2, len(numbers) - 1, 2)]
-            crops = [box(rows, a, y0, b, y1) for a, b in spans]
-            for i in range(len(crops)):
-                for j in range(i + 1, len(crops)):
-                    n = min(len(crops[i]), len(crops[j]))
-                    diff = sum(sum(abs(p - q) for p, q in zip(crops[i][k], crops[j][k])) for k in range(n)) / max(1, n)
-                    if diff < least:
-                        failures.append("%s: tiles %d and %d differ by %.1f per pixel, below %.1f" %
-                                        (what, i, j, diff, least))
+        # FIRST..LAST: the check holds in one of the frames kept between
+        # them, for a sight whose frame depends on when the servers answer.
+        if ".." in name:
+            first, last = name.split("..", 1)
+            names = sorted(f for f in os.listdir(frames) if first <= f <= last and f.endswith(".png"))
         else:
-            failures.append("%s: no such check" % line)
+            names = [name]
+        failure, note = "%s: no frame %s" % (line, name), None
+        for one in names:
+            try:
+                rows = frame(one)
+            except OSError:
+                continue
+            failure, note = judge(kind, rows, rest, line)
+            if failure is None:
+                break
+        if failure is not None:
+            failures.append(failure)
+        elif note is not None:
+            print(note)
     for failure in failures:
         print(failure)
     return 1 if failures else 0
