@@ -5,7 +5,7 @@
 void RegisterModules()
 {
     GetShellState().gyroscopeAtStartup = false;
-    // The purchase bridge's native symbol would be registered here for the
-    // scripts' platform-invoke import; this player has no store, so the
-    // import fails in the runtime with its own message when called.
+    // The purchase bridge's native symbol needs no registration: the
+    // executable exports "_iosIapManager" (PurchaseExport.cpp) and the
+    // scripts' "__Internal" import resolves against it.
 }

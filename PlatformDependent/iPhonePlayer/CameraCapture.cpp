@@ -72,8 +72,10 @@ bool ChooseCapturePreset(int requestedWidth, const std::function<bool(AVCaptureS
     const PresetEntry* best = nullptr;
     for (const PresetEntry& entry : kPresets)
     {
-        bool considered = best == nullptr ||
-                          std::abs(requestedWidth - entry.width) < std::abs(requestedWidth - best->width);
+        // In 64 bits: a script's width near the ends of the int range
+        // overflowed the difference.
+        const long long wanted = requestedWidth;
+        bool considered = best == nullptr || std::llabs(wanted - entry.width) < std::llabs(wanted - best->width);
         if (considered && canUse(entry.preset))
             best = &entry;
     }

@@ -4,7 +4,7 @@
 #include "Runtime/Utilities/LogAssert.h"
 
 const char kStoreBundleIdentifier[] = "com.kovandel.nq.trelk";
-const char kStoreBundleVersion[] = "1.0";
+const char kStoreBundleVersion[] = "1.2";
 
 namespace
 {

@@ -97,7 +97,7 @@ TEST_F(StorePurchaseTest, APriceStepWaitsForTheSheetAndABuyIsAnsweredAsAComplete
     EXPECT_EQ(std::string::npos, parts[1].find_first_not_of(
                                      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/="));
     EXPECT_EQ(kStoreBundleIdentifier, parts[2]);
-    EXPECT_EQ(kStoreBundleVersion, parts[3]);
+    EXPECT_STREQ("1.2", parts[3].c_str()) << "the version the receipts were issued for";
     EXPECT_TRUE(SKPaymentQueue::Default().Transactions().empty()) << "the manager finished it";
 }
 

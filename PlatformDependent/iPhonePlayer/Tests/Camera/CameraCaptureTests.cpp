@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <climits>
 #include <cstring>
 #include <thread>
 #include <vector>
@@ -130,7 +131,9 @@ TEST(CameraCapture, PresetsAndDeviceLookups)
     const Case cases[] = {{500, kAVCaptureSessionPresetMedium},
                           {2000, kAVCaptureSessionPreset1280x720},
                           {0, kAVCaptureSessionPresetLow},
-                          {640, kAVCaptureSessionPreset640x480}};
+                          {640, kAVCaptureSessionPreset640x480},
+                          {INT_MIN, kAVCaptureSessionPresetLow},
+                          {INT_MAX, kAVCaptureSessionPreset1280x720}};
     for (const Case& c : cases)
     {
         AVCaptureSessionPreset chosen = kAVCaptureSessionPresetHigh;
