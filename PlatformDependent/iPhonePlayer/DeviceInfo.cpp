@@ -15,6 +15,7 @@
 #include <openssl/evp.h>
 
 #include <atomic>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -41,7 +42,12 @@ bool StartsWith(const std::string& text, const char* prefix)
 int NumberAfterComma(const std::string& model)
 {
     size_t comma = model.find(',');
-    return comma == std::string::npos ? 0 : atoi(model.c_str() + comma + 1);
+    if (comma == std::string::npos)
+        return 0;
+    // strtol saturates where atoi's result was undefined: the model comes
+    // from outside (the environment) and may carry any digits.
+    long number = strtol(model.c_str() + comma + 1, nullptr, 10);
+    return number > INT_MAX ? INT_MAX : number < INT_MIN ? INT_MIN : int(number);
 }
 
 // The hardware address of an interface; false when it has none.

@@ -18,7 +18,8 @@ TEST(DeviceInfo, ModelsMapToTheirGeneration)
         {"iPhone5,2", 13},    {"iPod1,1", 4},       {"iPod2,1", 5},       {"iPod3,1", 6},      {"iPod4,1", 9},
         {"iPod5,1", 14},      {"iPad1,1", 7},       {"iPad2,4", 10},      {"iPad2,5", 15},     {"iPad3,3", 12},
         {"iPad3,4", 16},      {"iPhone1,11", 10001}, {"iPhone9,1", 10001}, {"iPad1,2", 10002}, {"iPod4,2", 10003},
-        {"x86_64", 0},        {"", 0},
+        {"x86_64", 0},        {"", 0},              {"iPad2,99999999999999999999", 15},
+        {"iPad3,-99999999999999999999", 12},
     };
     for (const auto& c : kCases)
         EXPECT_EQ(c.generation, DeviceGenerationOfModel(c.model)) << c.model;
