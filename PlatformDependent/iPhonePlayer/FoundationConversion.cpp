@@ -226,7 +226,13 @@ ScriptingObjectPtr NumberToScripting(const FoundationValue& number)
 ScriptingObjectPtr DateToScripting(double seconds, bool& raised)
 {
     const CoreClasses& classes = GetCoreClasses();
-    int64_t ticks = (int64_t)std::trunc(seconds * 1e7) + kReferenceDateTicks;
+    // A date outside DateTime's ticks (or not a number) is no value a script
+    // can hold: converting it to 64 bits was undefined.
+    const double kMaxTicks = 3155378975999999999.0;
+    const double offset = std::trunc(seconds * 1e7);
+    if (!(offset >= -double(kReferenceDateTicks) && offset <= kMaxTicks - double(kReferenceDateTicks)))
+        return RaiseInvalid(raised);
+    int64_t ticks = (int64_t)offset + kReferenceDateTicks;
     ScriptingObjectPtr date = NewScriptingObject(classes.dateTime, false);
     void* arguments[] = {&ticks};
     // Out of DateTime's range raises.

@@ -62,6 +62,10 @@ namespace TavroEngineTests
         {
             AssertInvalid(() => DeviceKitHost.FromFoundation("{\"a\": null}"));
             AssertInvalid(() => DeviceKitHost.FromFoundation("[null]"));
+            // Dates past either end of DateTime's range.
+            AssertInvalid(() => DeviceKitHost.FromFoundation("{\"$date\": 1e300}"));
+            AssertInvalid(() => DeviceKitHost.FromFoundation("{\"$date\": -1e300}"));
+            AssertInvalid(() => DeviceKitHost.FromFoundation("{\"$date\": -63113904001}"));
             AssertInvalid(() => DeviceKitHost.SelfHoldingArray());
         }
 
