@@ -303,7 +303,9 @@ public sealed partial class MessageDate
 
     bool Has(int width)
     {
-        return width >= 0 && body != null && readPosition + width <= bodyLength && readPosition + width <= body.Length;
+        // Compared as room left, so that a width read from a message near
+        // int.MaxValue cannot wrap the sum and pass as present.
+        return width >= 0 && body != null && width <= Math.Min(bodyLength, body.Length) - readPosition;
     }
 
     int Take(int width)

@@ -273,6 +273,22 @@ public class MessageDateTests
     }
 
     [Test]
+    public void HugeCountsFromAMessageAreShortages()
+    {
+        // Counts a handler read from the body: their sum with the read
+        // position must not wrap round to a small number that passes.
+        foreach (int count in new[] { int.MaxValue, int.MaxValue - 1, int.MinValue, -1 })
+        {
+            MessageDate m = Received(1, 2, 3, 4);
+            m.ReadByte();
+            Assert.AreEqual("", m.ReadText(count), "ReadText " + count);
+            string hex;
+            Assert.AreEqual(-1, m.TryReadHexText(out hex, count), "TryReadHexText " + count);
+            Assert.AreEqual(1, m.GetReadPosition(), "nothing taken for " + count);
+        }
+    }
+
+    [Test]
     public void ReadersDecodeLittleEndian()
     {
         MessageDate m = Received(0xFE, 0xFF, 0xFF, 0xFF, 0x08, 0x07, 0x06, 0x05, 0x04, 0x03, 0x02, 0x81, 0x80);
