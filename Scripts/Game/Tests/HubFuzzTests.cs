@@ -161,6 +161,14 @@ namespace TavroGameTests
             Reset();
             long answers = 0, dropped = 0, taken = 0, slowest = 0;
             Stopwatch clock = Stopwatch.StartNew();
+            // A drop is told by its error line, which the hub's error log
+            // counts instead of logging when the same line came within its
+            // window: each answer gets a window of its own.
+            Func<double> errorClock = AnswerErrorLog.Clock;
+            double errorNow = 0;
+            AnswerErrorLog.Clock = () => errorNow;
+            try
+            {
             using (HubProbe probe = new HubProbe())
             {
                 while (seconds > 0 ? clock.Elapsed.TotalSeconds < seconds : answers < BoundedRuns)
@@ -168,6 +176,7 @@ namespace TavroGameTests
                     if (answers % ResetEvery == 0) Reset();
                     ushort command, sub;
                     byte[] body = Body(out command, out sub);
+                    errorNow += AnswerErrorLog.WindowSeconds;
                     string before = HubProbe.Snapshot(hub.Hub);
                     int raised = probe.Raised, delivered = probe.Delivered, sent = ConnectionManager.SentCount;
                     Stopwatch one = Stopwatch.StartNew();
@@ -198,6 +207,11 @@ namespace TavroGameTests
                                     " (seed " + seed + ", answer " + answers + "): " + fault + "; log: " + log);
                     Reconnect();
                 }
+            }
+            }
+            finally
+            {
+                AnswerErrorLog.Clock = errorClock;
             }
             Console.WriteLine(string.Format(CultureInfo.InvariantCulture,
                 "HubFuzz: {0} answers in {1:F0} s (seed {2}): {3} dropped, {4} taken, slowest {5} ms, no fault",
