@@ -1,4 +1,5 @@
 using System;
+using System.Collections;
 using System.Threading;
 using TavroEngine;
 
@@ -95,9 +96,10 @@ public partial class MessageLogic : MonoBehaviour
         ServerClock = 0;
         Raise(OnHubStarted);
         // Bundles are loaded only where the build carries none: never on the
-        // device and the editors, the platforms this player runs as.
+        // device and the editors.
         if (!Player.IsMobileOrEditorPlatform())
-            Debug.LogWarning("MessageLogic: no bundle loader: the configured bundles are not loaded");
+            foreach (string bundle in GameConfigTable.BundleList)
+                BundleLoader.StartBundleLoad(bundle, this, null);
         AutoLogin();
         ResendPurchaseReports();
         OnStartedHook();
@@ -285,6 +287,27 @@ public partial class MessageLogic : MonoBehaviour
         HandFinished = false;
         InMatchTable = false;
         return false;
+    }
+
+    /// Fetches the path from one of the configured web addresses, picked at
+    /// random, and hands the finished request to the handler with (0, state).
+    public static void FetchUrl(string path, Action<int, object, WWW> handler, object state)
+    {
+        string[] bases = GameConfigTable.WebBaseAddresses;
+        if (Instance == null || bases == null || bases.Length == 0)
+        {
+            Debug.LogError("MessageLogic: FetchUrl " + path + ": no hub or no web address configured");
+            return;
+        }
+        string address = bases[TavroEngine.Random.Range(0, 100) % bases.Length] + (path ?? "");
+        Instance.StartCoroutine(FetchUrlRoutine(address, handler, state));
+    }
+
+    static IEnumerator FetchUrlRoutine(string address, Action<int, object, WWW> handler, object state)
+    {
+        WWW www = new WWW(address);
+        yield return www;
+        if (handler != null) handler(0, state, www);
     }
 
     public static bool IsLowDisplayId()
