@@ -58,11 +58,20 @@ public static partial class WebRequests
         {
             if (limit.lower == 0 && limit.upper == 0) continue;
             long have = p.GetAmount(limit.index);
-            if (combineKinds && limit.index == 0) have += p.GetAmount(2);
+            if (combineKinds && limit.index == 0) have = SaturatingSum(have, p.GetAmount(2));
             if (limit.lower > 0 && have < limit.lower) return false;
             if (limit.upper > 0 && have > limit.upper) return false;
         }
         return true;
+    }
+
+    // Amounts come from the server as any 64-bit values: a wrapped sum of
+    // two large ones turned a rich player away as a poor one.
+    static long SaturatingSum(long a, long b)
+    {
+        if (b > 0 && a > long.MaxValue - b) return long.MaxValue;
+        if (b < 0 && a < long.MinValue - b) return long.MinValue;
+        return a + b;
     }
 
     /// The level and the minimums only: whether the player may stay.

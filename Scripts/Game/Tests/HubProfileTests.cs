@@ -149,6 +149,12 @@ namespace TavroGameTests
                 Assert.AreEqual(players[i, 4] == 1, WebRequests.CanEnterRoomCombined(p, r, true), who + " enters combined");
                 Assert.AreEqual(players[i, 5] == 1, WebRequests.MeetsRoomMinimums(p, r), who + " stays");
             }
+            // Two amounts whose sum passes the 64-bit range count as the largest amount.
+            Player rich = new Player();
+            rich.Amount0 = long.MaxValue;
+            rich.Amount2 = long.MaxValue;
+            Assert.IsTrue(WebRequests.CanEnterRoomCombined(rich, Room(0, 0, 1000, 0), true), "combined amounts saturate");
+            Assert.IsFalse(WebRequests.CanEnterRoomCombined(rich, Room(0, 0, 1000, 50000), true), "and stay above a maximum");
             Player low = new Player();
             RoomType needsLevel = Room(3);
             needsLevel.textB = "come in";
