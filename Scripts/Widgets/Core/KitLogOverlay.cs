@@ -1,8 +1,7 @@
 using System.Collections.Generic;
 using TavroEngine;
 
-/// An on-screen list of the last log lines. Until the immediate-mode GUI's
-/// layout label is there, the lines also go to the engine log.
+/// An on-screen list of the last log lines; the lines also go to the engine log.
 public class KitLogOverlay : MonoBehaviour
 {
     const int kMaxLines = 21;
@@ -43,5 +42,7 @@ public class KitLogOverlay : MonoBehaviour
 
     void OnGUI()
     {
+        for (int i = 0; i < lines.Count; i++)
+            GUILayoutControls.LayoutLabel(lines[i]);
     }
 }

@@ -173,7 +173,11 @@ public static partial class KitTools
     {
         if (min == max)
             return min;
-        return TavroEngine.Random.Range(min, max + 1);
+        // max + 1 wrapped to int.MinValue for the largest max: the range is
+        // drawn one lower and moved up instead.
+        if (max == int.MaxValue && min > int.MinValue)
+            return TavroEngine.Random.Range(min - 1, max) + 1;
+        return TavroEngine.Random.Range(min, max == int.MaxValue ? max : max + 1);
     }
 
     public static WWW StartWebRequest(string url)

@@ -180,6 +180,8 @@ namespace WidgetTests
             {
                 int r = KitTools.RandomInclusive(1, 2);
                 Assert.IsTrue(r == 1 || r == 2, "the maximum is included");
+                int top = KitTools.RandomInclusive(int.MaxValue - 1, int.MaxValue);
+                Assert.IsTrue(top == int.MaxValue - 1 || top == int.MaxValue, "the largest maximum does not wrap: " + top);
             }
 
             ActivationJournal.Events.Clear();
