@@ -127,7 +127,8 @@ public static partial class KitTools
             if (widgets[i].depth > highest)
                 highest = widgets[i].depth;
         }
-        return highest + 1;
+        // A depth of int.MaxValue from scene data wrapped to the lowest depth.
+        return highest == int.MaxValue ? highest : highest + 1;
     }
 
     /// A new widget under go, above every widget there, 100 units square.

@@ -45,6 +45,8 @@ namespace WidgetTests
             Assert.IsFalse(plain is SlicedSpriteWidget);
             Assert.AreEqual(9, plain.depth);
             Assert.AreEqual("plain", plain.spriteName);
+            plain.SetDepth(int.MaxValue);
+            Assert.AreEqual(int.MaxValue, KitTools.NextDepth(root), "the highest depth does not wrap");
         }
 
         [Test]
