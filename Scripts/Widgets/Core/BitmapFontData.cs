@@ -64,32 +64,37 @@ public class BMGlyph
     /// Trims the rectangle to the bounds (texture pixels, maxima exclusive)
     /// and moves the drawing offset with it, so the part that stays is drawn
     /// where it was.
+    /// The sums and differences are taken in 64 bits: a glyph rectangle of
+    /// the font's data near the int range wrapped its far edge round and kept
+    /// its whole width.
     public void Clip(int xMin, int yMin, int xMax, int yMax)
     {
-        int x1 = srcX + srcWidth;
-        int y1 = srcY + srcHeight;
+        long x1 = (long)srcX + srcWidth;
+        long y1 = (long)srcY + srcHeight;
+        long width = srcWidth, height = srcHeight;
+        long offsetX = drawOffsetX, offsetY = drawOffsetY;
         if (srcX < xMin)
         {
-            int d = xMin - srcX;
+            long d = (long)xMin - srcX;
             srcX = xMin;
-            srcWidth -= d;
-            drawOffsetX += d;
+            width -= d;
+            offsetX += d;
         }
         if (srcY < yMin)
         {
-            int d = yMin - srcY;
+            long d = (long)yMin - srcY;
             srcY = yMin;
-            srcHeight -= d;
-            drawOffsetY += d;
+            height -= d;
+            offsetY += d;
         }
         if (x1 > xMax)
-            srcWidth -= x1 - xMax;
+            width -= x1 - xMax;
         if (y1 > yMax)
-            srcHeight -= y1 - yMax;
-        if (srcWidth < 0)
-            srcWidth = 0;
-        if (srcHeight < 0)
-            srcHeight = 0;
+            height -= y1 - yMax;
+        srcWidth = (int)Math.Max(0L, Math.Min(int.MaxValue, width));
+        srcHeight = (int)Math.Max(0L, Math.Min(int.MaxValue, height));
+        drawOffsetX = (int)Math.Max(int.MinValue, Math.Min(int.MaxValue, offsetX));
+        drawOffsetY = (int)Math.Max(int.MinValue, Math.Min(int.MaxValue, offsetY));
     }
 }
 

@@ -69,6 +69,8 @@ namespace WidgetTests
                 new[] { 10, 20, 12, 25, 12, 13, 2 },
                 new[] { 10, 20, 0, 100, 10, 20, 0 },
                 new[] { 10, 20, 40, 50, 40, 0, 30 },
+                // A far edge past the int range is still past the clip.
+                new[] { int.MaxValue - 10, 100, 0, 1024, int.MaxValue - 10, 0, 0 },
             };
             foreach (int[] c in clips)
             {
