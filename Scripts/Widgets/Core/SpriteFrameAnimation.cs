@@ -73,7 +73,8 @@ public class SpriteFrameAnimation : MonoBehaviour
         {
             elapsed = rate > 0f ? elapsed - rate : 0f;
             frameIndex++;
-            if (frameIndex >= frameNames.Count)
+            // A stored index below 0 once indexed the list with it every frame.
+            if (frameIndex >= frameNames.Count || frameIndex < 0)
                 frameIndex = 0;
             sprite.SetSource(frameNames[frameIndex]);
             sprite.SnapToPixels();

@@ -216,6 +216,14 @@ namespace WidgetTests
             int first = fast.FrameIndex;
             BehaviourHost.RunFrames(1, 0.02f);
             Assert.AreEqual((first + 1) % 3, fast.FrameIndex);
+
+            // A frame index stored below 0 starts again at the first frame.
+            typeof(SpriteFrameAnimation).GetField("frameIndex", System.Reflection.BindingFlags.NonPublic |
+                                                                System.Reflection.BindingFlags.Instance)
+                .SetValue(fast, -5);
+            BehaviourHost.RunFrames(1, 0.02f);
+            Assert.AreEqual(0, fast.FrameIndex);
+            Assert.AreEqual("a1", fast.sprite.spriteName);
         }
     }
 
