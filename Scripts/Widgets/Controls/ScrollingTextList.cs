@@ -133,9 +133,13 @@ public class ScrollingTextList : MonoBehaviour
         if (broke)
             CountLines();
 
-        int maxLines = maxHeight > 0f ? Mathf.FloorToInteger(maxHeight / textLabel.CachedTransform().localScale.y) : 100000;
-        int skip = (int)System.Math.Round(scrollOffset, System.MidpointRounding.ToEven);
-        if (maxLines + skip > totalLines)
+        // Both counts are taken within 0..int.MaxValue: a far wheel offset or
+        // a tiny label scale turned into int.MinValue and the sum wrapped, so
+        // the offset was never clamped and the list showed the wrong page.
+        int maxLines = maxHeight > 0f ? ClampedCount(System.Math.Floor(maxHeight / textLabel.CachedTransform().localScale.y))
+                                      : 100000;
+        int skip = ClampedCount(System.Math.Round(scrollOffset, System.MidpointRounding.ToEven));
+        if ((long)maxLines + skip > totalLines)
         {
             skip = Mathf.Max(0, totalLines - maxLines);
             scrollOffset = skip;
@@ -163,6 +167,13 @@ public class ScrollingTextList : MonoBehaviour
             }
         }
         textLabel.SetText(shownText.ToString());
+    }
+
+    static int ClampedCount(double value)
+    {
+        if (!(value > 0))
+            return 0;
+        return value >= int.MaxValue ? int.MaxValue : (int)value;
     }
 
     void NotifyHover(bool over) { scrollArmed = over; }

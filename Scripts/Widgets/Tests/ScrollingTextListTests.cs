@@ -94,6 +94,9 @@ namespace WidgetTests
                 new object[] { TextListStyle.FromStart, 0f, 0f, 1, 5 },
                 new object[] { TextListStyle.FromStart, -1f, 7f, 8, 12 },
                 new object[] { TextListStyle.FromStart, 0.3f, 0f, 1, 5 },
+                // Offsets past the int range are clamped like the others.
+                new object[] { TextListStyle.FromEnd, 1e12f, 7f, 1, 5 },
+                new object[] { TextListStyle.FromStart, -1e12f, 7f, 8, 12 },
             };
             foreach (object[] c in cases)
             {
