@@ -231,7 +231,7 @@ public class InvItem
             {
                 if (s == null)
                     continue;
-                int amount = Mathf.RoundToInteger(m * s.amount);
+                int amount = Saturate(Math.Round(m * s.amount, MidpointRounding.ToEven));
                 if (amount == 0)
                     continue;
                 InvStat existing = null;
@@ -244,13 +244,27 @@ public class InvItem
                     }
                 }
                 if (existing != null)
-                    existing.amount += amount;
+                    existing.amount = Saturate((double)existing.amount + amount);
                 else
                     result.Add(new InvStat(s.kind, s.modifier, amount));
             }
         }
         result.Sort(InvStat.CompareKind6First);
         return result;
+    }
+
+    // A rank or amount of the scene data far out of range scaled past the int
+    // range (which the conversion turned into int.MinValue) and merged sums
+    // wrapped: both now stop at the int range's ends.
+    static int Saturate(double value)
+    {
+        if (double.IsNaN(value))
+            return 0;
+        if (value >= int.MaxValue)
+            return int.MaxValue;
+        if (value <= int.MinValue)
+            return int.MinValue;
+        return (int)value;
     }
 }
 

@@ -162,6 +162,16 @@ namespace WidgetTests
             cursed.itemRank = 50;
             Assert.AreEqual("Armor-2,Damage-8,Damage%-10,Crit3,Strength-10,Mana-1", ItemKit.Describe(cursed.SumStats()));
 
+            // Scaled and merged amounts stop at the int range instead of wrapping.
+            InvItemTemplate heavy = ItemKit.Template("Heavy", 2, InvSlotKind.Weapon,
+                ItemKit.Stat(InvStatKind.Armor, InvStatModifier.Added, int.MaxValue),
+                ItemKit.Stat(InvStatKind.Armor, InvStatModifier.Added, int.MaxValue));
+            InvItem huge = new InvItem(8, heavy);
+            huge.itemRank = 50;
+            Assert.AreEqual("Armor" + int.MaxValue, ItemKit.Describe(huge.SumStats()));
+            huge.itemRank = 1000000;
+            Assert.AreEqual("Armor" + int.MaxValue, ItemKit.Describe(huge.SumStats()), "a rank far out of range");
+
             InvItem orphan = new InvItem(99 << 16);
             Assert.IsNull(orphan.Name());
             Assert.AreEqual(0, orphan.SumStats().Count);
