@@ -210,7 +210,9 @@ public class InvStorageGrid : MonoBehaviour
                         cell.slot = count;
                     }
                 }
-                bounds.GrowToInclude(new Vector3(padding * 2 + (x + 1) * spacing, -padding * 2 - (y + 1) * spacing, 0f));
+                // In floats: the scene's spacing and padding multiplied in ints
+                // wrapped round for a large grid and shrank the background.
+                bounds.GrowToInclude(new Vector3(padding * 2f + (x + 1f) * spacing, -padding * 2f - (y + 1f) * spacing, 0f));
                 if (++count >= slotLimit)
                 {
                     full = true;

@@ -552,6 +552,22 @@ namespace WidgetTests
             // The bounds' size; the widget keeps its own z scale at 1.
             Vector3 size = layout.background.transform.localScale;
             Assert.AreEqual(new Vector2(532, 276), new Vector2(size.x, size.y));
+
+            // A spacing whose multiples pass the int range still spans the cells.
+            GameObject wide = fixture.Make("bag3");
+            wide.SetActive(false);
+            InvStorageGrid far = wide.AddComponent<InvStorageGrid>();
+            far.slotPrefab = prefab;
+            far.slotLimit = 2;
+            far.rowLimit = 1;
+            far.columnLimit = 2;
+            far.spacing = 1500000000;
+            far.background = fixture.Widget<QuadWidget>("wideBack");
+            wide.SetActive(true);
+            ControlFixture.Frame();
+            Vector3 span = far.background.transform.localScale;
+            Assert.AreNear(3000000020.0, span.x, 1000.0, "width of two cells");
+            Assert.AreNear(1500000020.0, span.y, 1000.0, "height of one row");
         }
 
         [Test]
