@@ -1,13 +1,10 @@
 #include "Platform/AudioKit/AudioDecoders.h"
 
+#include "Platform/AudioKit/AudioLibraries.h"
 #include "Platform/AudioKit/AudioSndfile.h"
 
 #include <algorithm>
 #include <cstring>
-
-#include <libopenmpt/libopenmpt.h>
-#include <mpg123.h>
-#include <vorbis/vorbisfile.h>
 
 namespace AudioKit
 {
@@ -187,13 +184,16 @@ long VorbisTell(void* user)
 
 Result DecodeVorbis(const uint8_t* data, size_t size, DecodedSound& out)
 {
+    const VorbisfileApi* vorbisApi = LoadVorbisfile();
+    if (vorbisApi == nullptr)
+        return kErrUnsupported;
     MemoryFile file = {data, size, 0};
     ov_callbacks callbacks = {VorbisRead, VorbisSeek, nullptr, VorbisTell};
     OggVorbis_File vorbis;
-    if (ov_open_callbacks(&file, &vorbis, nullptr, 0, callbacks) != 0)
+    if (vorbisApi->ov_open_callbacks(&file, &vorbis, nullptr, 0, callbacks) != 0)
         return kErrFormat;
     Result result = kOk;
-    vorbis_info* info = ov_info(&vorbis, -1);
+    vorbis_info* info = vorbisApi->ov_info(&vorbis, -1);
     if (info == nullptr || info->channels <= 0 || info->channels > 16 || info->rate <= 0)
         result = kErrFormat;
     else
@@ -203,14 +203,14 @@ Result DecodeVorbis(const uint8_t* data, size_t size, DecodedSound& out)
         out.bits = 16;
         out.channels = info->channels;
         out.frequency = int(info->rate);
-        ogg_int64_t total = ov_pcm_total(&vorbis, -1);
+        ogg_int64_t total = vorbisApi->ov_pcm_total(&vorbis, -1);
         if (total > 0 && !ReserveFrames(out, uint64_t(total)))
             result = kErrSoundTooLong;
         int section = 0;
         while (result == kOk)
         {
             float** pcm = nullptr;
-            long n = ov_read_float(&vorbis, &pcm, 4096, &section);
+            long n = vorbisApi->ov_read_float(&vorbis, &pcm, 4096, &section);
             if (n == OV_HOLE)
                 continue;
             if (n < 0)
@@ -220,7 +220,7 @@ Result DecodeVorbis(const uint8_t* data, size_t size, DecodedSound& out)
             }
             if (n == 0)
                 break;
-            vorbis_info* current = ov_info(&vorbis, section);
+            vorbis_info* current = vorbisApi->ov_info(&vorbis, section);
             if (current == nullptr || current->channels != out.channels)
             {
                 result = kErrFormat;
@@ -236,7 +236,7 @@ Result DecodeVorbis(const uint8_t* data, size_t size, DecodedSound& out)
                     out.samples.push_back(pcm[c][i]);
         }
     }
-    ov_clear(&vorbis);
+    vorbisApi->ov_clear(&vorbis);
     return result;
 }
 
@@ -256,32 +256,35 @@ off_t MpgSeek(void* user, off_t offset, int whence)
 
 Result DecodeMpeg(const uint8_t* data, size_t size, DecodedSound& out)
 {
-    static const bool initialized = mpg123_init() == MPG123_OK;
+    const Mpg123Api* mpg = LoadMpg123();
+    if (mpg == nullptr)
+        return kErrUnsupported;
+    static const bool initialized = mpg->mpg123_init() == MPG123_OK;
     if (!initialized)
         return kErrInitialization;
     int error = 0;
-    mpg123_handle* handle = mpg123_new(nullptr, &error);
+    mpg123_handle* handle = mpg->mpg123_new(nullptr, &error);
     if (handle == nullptr)
         return kErrMemory;
     MemoryFile file = {data, size, 0};
     Result result = kOk;
-    mpg123_param(handle, MPG123_ADD_FLAGS, MPG123_QUIET, 0.0);
-    mpg123_format_none(handle);
+    mpg->mpg123_param2(handle, MPG123_ADD_FLAGS, MPG123_QUIET, 0.0);
+    mpg->mpg123_format_none(handle);
     const long* rates = nullptr;
     size_t rateCount = 0;
-    mpg123_rates(&rates, &rateCount);
+    mpg->mpg123_rates(&rates, &rateCount);
     for (size_t i = 0; i < rateCount; ++i)
-        mpg123_format(handle, rates[i], MPG123_MONO | MPG123_STEREO, MPG123_ENC_FLOAT_32);
-    if (mpg123_replace_reader_handle(handle, MpgRead, MpgSeek, nullptr) != MPG123_OK ||
-        mpg123_open_handle(handle, &file) != MPG123_OK)
+        mpg->mpg123_format(handle, rates[i], MPG123_MONO | MPG123_STEREO, MPG123_ENC_FLOAT_32);
+    if (mpg->mpg123_replace_reader_handle(handle, MpgRead, MpgSeek, nullptr) != MPG123_OK ||
+        mpg->mpg123_open_handle(handle, &file) != MPG123_OK)
     {
-        mpg123_delete(handle);
+        mpg->mpg123_delete(handle);
         return kErrFormat;
     }
     long rate = 0;
     int channels = 0;
     int encoding = 0;
-    if (mpg123_getformat(handle, &rate, &channels, &encoding) != MPG123_OK || channels <= 0 || rate <= 0)
+    if (mpg->mpg123_getformat(handle, &rate, &channels, &encoding) != MPG123_OK || channels <= 0 || rate <= 0)
         result = kErrFormat;
     else
     {
@@ -293,14 +296,14 @@ Result DecodeMpeg(const uint8_t* data, size_t size, DecodedSound& out)
         // The frame count from the headers (exact with a Xing/LAME tag, else
         // an estimate) sizes the samples once, when the bytes can hold that
         // many frames (no MPEG frame carries more than ~48 per byte).
-        off_t estimated = mpg123_length(handle);
+        off_t estimated = mpg->mpg123_length(handle);
         if (estimated > 0 && uint64_t(estimated) <= uint64_t(size) * 48u)
             ReserveFrames(out, uint64_t(estimated) + 1152);
         float block[4608];
         while (result == kOk)
         {
             size_t done = 0;
-            int status = mpg123_read(handle, reinterpret_cast<unsigned char*>(block), sizeof(block), &done);
+            int status = mpg->mpg123_read(handle, reinterpret_cast<unsigned char*>(block), sizeof(block), &done);
             size_t count = done / sizeof(float);
             if (!FitsInClip(out, count))
             {
@@ -314,7 +317,7 @@ Result DecodeMpeg(const uint8_t* data, size_t size, DecodedSound& out)
             {
                 long newRate = 0;
                 int newChannels = 0;
-                mpg123_getformat(handle, &newRate, &newChannels, &encoding);
+                mpg->mpg123_getformat(handle, &newRate, &newChannels, &encoding);
                 if (newChannels != out.channels)
                 {
                     result = kErrFormat;
@@ -330,8 +333,8 @@ Result DecodeMpeg(const uint8_t* data, size_t size, DecodedSound& out)
         }
         out.samples.resize(out.samples.size() - out.samples.size() % size_t(out.channels));
     }
-    mpg123_close(handle);
-    mpg123_delete(handle);
+    mpg->mpg123_close(handle);
+    mpg->mpg123_delete(handle);
     return result;
 }
 
@@ -369,24 +372,27 @@ bool IsModTag(const uint8_t* tag)
 
 Result DecodeTracker(const uint8_t* data, size_t size, int type, DecodedSound& out)
 {
+    const OpenmptApi* openmpt = LoadOpenmpt();
+    if (openmpt == nullptr)
+        return kErrUnsupported;
     int error = 0;
-    openmpt_module* module = openmpt_module_create_from_memory2(data, size, openmpt_log_func_silent, nullptr,
-                                                                openmpt_error_func_ignore, nullptr, &error,
+    openmpt_module* module = openmpt->openmpt_module_create_from_memory2(data, size, openmpt->openmpt_log_func_silent, nullptr,
+                                                                openmpt->openmpt_error_func_ignore, nullptr, &error,
                                                                 nullptr, nullptr);
     if (module == nullptr)
         return kErrFormat;
     Result result = kOk;
-    openmpt_module_set_repeat_count(module, 0);
-    const char* typeName = openmpt_module_get_metadata(module, "type");
+    openmpt->openmpt_module_set_repeat_count(module, 0);
+    const char* typeName = openmpt->openmpt_module_get_metadata(module, "type");
     out.type = TrackerTypeFromName(typeName, type);
-    openmpt_free_string(typeName);
+    openmpt->openmpt_free_string(typeName);
     out.format = kFormatPCMFloat;
     out.bits = 32;
     out.channels = 2;
     out.frequency = kTrackerRate;
     // The song's length is known before a sample is rendered: one longer
     // than a clip is refused at once rather than rendered to the bound.
-    double seconds = openmpt_module_get_duration_seconds(module);
+    double seconds = openmpt->openmpt_module_get_duration_seconds(module);
     if (!(seconds >= 0.0))
         result = kErrFormat;
     else if (seconds * kTrackerRate * 2.0 > double(ClipSampleLimit(kTrackerRate, 2)) ||
@@ -396,7 +402,7 @@ Result DecodeTracker(const uint8_t* data, size_t size, int type, DecodedSound& o
     float block[kBlock * 2];
     while (result == kOk)
     {
-        size_t n = openmpt_module_read_interleaved_float_stereo(module, kTrackerRate, kBlock, block);
+        size_t n = openmpt->openmpt_module_read_interleaved_float_stereo(module, kTrackerRate, kBlock, block);
         if (n == 0)
             break;
         if (!FitsInClip(out, uint64_t(n) * 2))
@@ -406,7 +412,7 @@ Result DecodeTracker(const uint8_t* data, size_t size, int type, DecodedSound& o
         }
         out.samples.insert(out.samples.end(), block, block + n * 2);
     }
-    openmpt_module_destroy(module);
+    openmpt->openmpt_module_destroy(module);
     return result;
 }
 } // namespace

@@ -1,9 +1,9 @@
 #include "Platform/AudioKit/AudioKitState.h"
 
+#include "Platform/AudioKit/AudioLibraries.h"
+
 #include <cmath>
 #include <vector>
-
-#include <kiss_fftr.h>
 
 namespace AudioKit
 {
@@ -18,6 +18,9 @@ Result ComputeSpectrum(const OutputHistory& history, int channels, float* spectr
     if (spectrum == nullptr || count < 64 || count > 8192 || (count & (count - 1)) != 0 || channel < 0 ||
         channel >= channels || window < 0 || window >= kWindowCount || history.frames.empty())
         return kErrInvalidParam;
+    const KissfftApi* kissfft = LoadKissfft();
+    if (kissfft == nullptr)
+        return kErrUnsupported;
     const int n = count * 2;
     std::vector<kiss_fft_scalar> input(static_cast<size_t>(n));
     uint32_t start = (history.write + kHistoryFrames - uint32_t(n)) % kHistoryFrames;
@@ -41,11 +44,11 @@ Result ComputeSpectrum(const OutputHistory& history, int channels, float* spectr
         float sample = history.frames[size_t((start + uint32_t(i)) % kHistoryFrames) * size_t(channels) + size_t(channel)];
         input[size_t(i)] = kiss_fft_scalar(sample * w);
     }
-    kiss_fftr_cfg config = kiss_fftr_alloc(n, 0, nullptr, nullptr);
+    kiss_fftr_cfg config = kissfft->kiss_fftr_alloc(n, 0, nullptr, nullptr);
     if (config == nullptr)
         return kErrMemory;
     std::vector<kiss_fft_cpx> output(static_cast<size_t>(count + 1));
-    kiss_fftr(config, input.data(), output.data());
+    kissfft->kiss_fftr(config, input.data(), output.data());
     kiss_fftr_free(config);
     for (int i = 0; i < count; ++i)
     {

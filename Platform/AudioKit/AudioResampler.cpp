@@ -1,12 +1,11 @@
 #include "Platform/AudioKit/AudioResampler.h"
 
 #include "Platform/AudioKit/AudioKit.h"
+#include "Platform/AudioKit/AudioLibraries.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-
-#include <samplerate.h>
 
 namespace AudioKit
 {
@@ -21,8 +20,9 @@ struct VoiceResampler
 
 void VoiceResamplerDeleter::operator()(VoiceResampler* resampler) const
 {
+    // A converter was made, so the library is open.
     if (resampler->state != nullptr)
-        src_delete(resampler->state);
+        LoadSamplerate()->src_delete(resampler->state);
     delete resampler;
 }
 
@@ -66,11 +66,15 @@ long FeedConverter(void* user, float** data)
 
 VoiceResamplerPtr MakeResampler(const Sound& sound, double position, int setting)
 {
+    // Opened by the voice's start (System::PlaySound), off the mixer's thread.
+    const SamplerateApi* samplerate = LoadSamplerate();
+    if (samplerate == nullptr)
+        return nullptr;
     VoiceResamplerPtr r(new VoiceResampler);
     r->sound = &sound;
     r->feed = uint32_t(std::min(position, double(sound.FrameCount())));
     int error = 0;
-    r->state = src_callback_new(FeedConverter, ConverterFor(setting), sound.ChannelCount(), &error, r.get());
+    r->state = samplerate->src_callback_new(FeedConverter, ConverterFor(setting), sound.ChannelCount(), &error, r.get());
     if (r->state == nullptr)
         return nullptr;
     return r;
@@ -126,7 +130,7 @@ uint32_t ReadVoice(const Sound& sound, bool loop, double& position, VoiceResampl
     resampler->loop = loop;
     // libsamplerate's ratio is output over input frames, within 1/256..256.
     double ratio = std::min(256.0, std::max(1.0 / 256.0, 1.0 / step));
-    long produced = src_callback_read(resampler->state, ratio, long(count), dest);
+    long produced = LoadSamplerate()->src_callback_read(resampler->state, ratio, long(count), dest);
     if (produced < 0)
         produced = 0;
     position += double(produced) / ratio;

@@ -8,6 +8,7 @@
 
 #include "Platform/AudioKit/AudioDSP.h"
 #include "Platform/AudioKit/AudioDecoders.h"
+#include "Platform/AudioKit/AudioLibraries.h"
 
 namespace AudioKit
 {
@@ -733,6 +734,9 @@ Result System::CreateUserSound(uint32_t mode, const CreateSoundInfo& record, Sou
 Result System::PlaySound(int channelIndex, Sound* sound, bool paused, Channel& channel)
 {
     channel = Channel();
+    // The resampler's library is opened here, on the caller's thread, not by
+    // the mixer's thread in the middle of a block.
+    LoadSamplerate();
     Lock lock(m_State->lock);
     SystemState& s = *m_State;
     if (!s.initialized)

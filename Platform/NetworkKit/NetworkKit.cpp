@@ -1,9 +1,15 @@
 #include "Platform/NetworkKit/NetworkKit.h"
 
+#include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Utilities/SystemLibrary.h"
+
 #include <enet/enet.h>
 #include <sodium.h>
 
 #include <arpa/inet.h>
+#include <random>
+#include <string.h>
+#include <sys/random.h>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -34,12 +40,76 @@ const size_t kPingLength = 4 + 1 + 8;
 const size_t kNonceBytes = 32;
 const size_t kKeyBytes = 32;
 
+// ENet and libsodium, opened with the kit's first host, address or keys
+// instead of at start-up: a player that never goes on line does not have the
+// dynamic loader map and relocate them before its first frame.
+#define TAVRO_ENET_FUNCTIONS(X) \
+    X(enet_address_set_host) \
+    X(enet_host_connect) \
+    X(enet_host_create) \
+    X(enet_host_destroy) \
+    X(enet_host_flush) \
+    X(enet_host_service) \
+    X(enet_initialize) \
+    X(enet_packet_create) \
+    X(enet_packet_destroy) \
+    X(enet_peer_disconnect) \
+    X(enet_peer_disconnect_later) \
+    X(enet_peer_reset) \
+    X(enet_peer_send) \
+    X(enet_peer_timeout) \
+    X(enet_socket_get_address) \
+    X(enet_socket_send)
+#define TAVRO_SODIUM_FUNCTIONS(X) \
+    X(crypto_aead_xchacha20poly1305_ietf_decrypt) \
+    X(crypto_aead_xchacha20poly1305_ietf_encrypt) \
+    X(crypto_auth) \
+    X(crypto_auth_verify) \
+    X(crypto_generichash) \
+    X(crypto_kx_client_session_keys) \
+    X(crypto_kx_keypair) \
+    X(crypto_kx_server_session_keys) \
+    X(randombytes_buf) \
+    X(sodium_init) \
+    X(sodium_memcmp) \
+    X(sodium_memzero)
+
+struct NetworkLibraries
+{
+    TAVRO_ENET_FUNCTIONS(TAVRO_SYSTEM_LIBRARY_POINTER)
+    TAVRO_SODIUM_FUNCTIONS(TAVRO_SYSTEM_LIBRARY_POINTER)
+};
+
 std::once_flag gInitOnce;
 bool gInitialized = false;
+NetworkLibraries gLibraries;
 
-void InitializeLibraries()
+// Opens and starts both libraries once, from any thread: false, logged the
+// first time, when either cannot be loaded or started.
+bool InitializeLibraries()
 {
-    std::call_once(gInitOnce, [] { gInitialized = enet_initialize() == 0 && sodium_init() >= 0; });
+    std::call_once(gInitOnce, [] {
+        static SystemLibrary library;
+        static const char* const names[] = {TAVRO_ENET_FUNCTIONS(TAVRO_SYSTEM_LIBRARY_NAME)
+                                                TAVRO_SODIUM_FUNCTIONS(TAVRO_SYSTEM_LIBRARY_NAME)};
+        std::string error;
+        if (!OpenSystemLibraryTable(library, {"libenet.so.7", "libsodium.so.23"}, names, gLibraries, error))
+        {
+            ErrorString("the network libraries are unavailable (no host, connection or keys): " + error);
+            return;
+        }
+        gInitialized = gLibraries.enet_initialize() == 0 && gLibraries.sodium_init() >= 0;
+        if (!gInitialized)
+            ErrorString("the network libraries did not start (no host, connection or keys)");
+    });
+    return gInitialized;
+}
+
+// The functions, for code reached only once InitializeLibraries succeeded
+// (a started host, its connections and packets).
+const NetworkLibraries& Libraries()
+{
+    return gLibraries;
 }
 
 // The intercept callback gets only the host: this maps it back.
@@ -73,7 +143,7 @@ uint64_t GetU64(const uint8_t* in)
 // passwords give equal keys and the password itself is never sent.
 void PasswordKey(const std::string& password, uint8_t key[crypto_auth_KEYBYTES])
 {
-    crypto_generichash(key, crypto_auth_KEYBYTES, reinterpret_cast<const unsigned char*>(password.data()),
+    Libraries().crypto_generichash(key, crypto_auth_KEYBYTES, reinterpret_cast<const unsigned char*>(password.data()),
                        password.size(), reinterpret_cast<const unsigned char*>("tavro-net-password"), 18);
 }
 } // namespace
@@ -114,7 +184,8 @@ std::string AddressToString(const NetAddress& address, bool withPort)
 
 bool AddressFromString(const std::string& text, NetAddress& address)
 {
-    InitializeLibraries();
+    if (!InitializeLibraries())
+        return false;
     std::string host = text;
     uint16_t port = 0;
     size_t colon = text.rfind(':');
@@ -124,7 +195,7 @@ bool AddressFromString(const std::string& text, NetAddress& address)
         port = uint16_t(std::strtoul(text.c_str() + colon + 1, nullptr, 10));
     }
     ENetAddress resolved;
-    if (host.empty() || enet_address_set_host(&resolved, host.c_str()) != 0)
+    if (host.empty() || Libraries().enet_address_set_host(&resolved, host.c_str()) != 0)
         return false;
     address.binaryAddress = resolved.host;
     address.port = port;
@@ -188,16 +259,21 @@ void KitSleep(unsigned milliseconds)
 
 SecurityKeys GenerateSecurityKeys()
 {
-    InitializeLibraries();
     SecurityKeys keys;
-    crypto_kx_keypair(keys.publicKey, keys.secretKey);
+    // Without the libraries no host starts, so the cleared keys are never used.
+    if (InitializeLibraries())
+        Libraries().crypto_kx_keypair(keys.publicKey, keys.secretKey);
+    else
+        memset(&keys, 0, sizeof(keys));
     return keys;
 }
 
 Peer::Peer()
 {
-    InitializeLibraries();
-    randombytes_buf(&m_Guid.g, sizeof(m_Guid.g));
+    // The kernel's generator, as libsodium's is on this system: a peer made
+    // at start-up does not open the network libraries before it starts.
+    if (getrandom(&m_Guid.g, sizeof(m_Guid.g), 0) != ssize_t(sizeof(m_Guid.g)))
+        m_Guid.g = (uint64_t(std::random_device()()) << 32) | std::random_device()();
     // The all-ones value stands for "unassigned".
     if (m_Guid.g == ~uint64_t(0))
         m_Guid.g = 1;
@@ -212,12 +288,12 @@ Peer::~Peer()
 
 bool Peer::Startup(int maxConnections, int, uint16_t localPort, int)
 {
-    if (m_Host != nullptr || !gInitialized || maxConnections <= 0)
+    if (m_Host != nullptr || maxConnections <= 0 || !InitializeLibraries())
         return false;
     ENetAddress address;
     address.host = m_BindAddress != 0 ? m_BindAddress : ENET_HOST_ANY;
     address.port = localPort;
-    ENetHost* host = enet_host_create(&address, size_t(maxConnections), 2, 0, 0);
+    ENetHost* host = Libraries().enet_host_create(&address, size_t(maxConnections), 2, 0, 0);
     if (host == nullptr)
         return false;
     host->intercept = reinterpret_cast<ENetInterceptCallback>(&Peer::Intercept);
@@ -243,32 +319,32 @@ void Peer::Shutdown(unsigned blockMs, int, PacketPriority)
         Connection& connection = *entry.second;
         if (connection.state != Connection::kClosing)
         {
-            enet_peer_disconnect(connection.peer, kGracefulDisconnect);
+            Libraries().enet_peer_disconnect(connection.peer, kGracefulDisconnect);
             connection.state = Connection::kClosing;
             waiting = true;
         }
     }
-    enet_host_flush(host);
+    Libraries().enet_host_flush(host);
     // Give the disconnects the time asked for to reach the other side.
     uint64_t until = KitTime() + blockMs;
     while (waiting && KitTime() < until)
     {
         ENetEvent event;
-        int result = enet_host_service(host, &event, 1);
+        int result = Libraries().enet_host_service(host, &event, 1);
         if (result > 0 && event.type == ENET_EVENT_TYPE_RECEIVE)
-            enet_packet_destroy(event.packet);
+            Libraries().enet_packet_destroy(event.packet);
         if (result > 0 && event.type == ENET_EVENT_TYPE_DISCONNECT)
             DestroyConnection(event.peer);
         waiting = !m_Connections.empty();
     }
     for (auto& entry : m_Connections)
-        enet_peer_reset(static_cast<ENetPeer*>(entry.first));
+        Libraries().enet_peer_reset(static_cast<ENetPeer*>(entry.first));
     m_Connections.clear();
     {
         std::lock_guard<std::mutex> lock(gHostsMutex);
         gHosts.erase(host);
     }
-    enet_host_destroy(host);
+    Libraries().enet_host_destroy(host);
     m_Host = nullptr;
     m_Queue.clear();
     m_QueueHead = 0;
@@ -296,18 +372,18 @@ bool Peer::Connect(const std::string& hostText, uint16_t port, const std::string
     ENetAddress address;
     address.host = target.binaryAddress;
     address.port = target.port;
-    ENetPeer* peer = enet_host_connect(host, &address, 2, 0);
+    ENetPeer* peer = Libraries().enet_host_connect(host, &address, 2, 0);
     if (peer == nullptr)
         return false;
     uint32_t limit = uint32_t((attempts > 0 ? attempts : 1) * (intervalMs > 0 ? intervalMs : 500));
-    enet_peer_timeout(peer, 0, limit, limit);
+    Libraries().enet_peer_timeout(peer, 0, limit, limit);
     std::unique_ptr<Connection> connection(new Connection);
     connection->peer = peer;
     connection->address = FromENet(address, peer->incomingPeerID);
     connection->password = password;
     peer->data = connection.get();
     m_Connections[peer] = std::move(connection);
-    enet_host_flush(host);
+    Libraries().enet_host_flush(host);
     return true;
 }
 
@@ -320,14 +396,14 @@ void Peer::CloseConnection(const NetAddress& address, bool notify, int, PacketPr
             continue;
         if (notify)
         {
-            enet_peer_disconnect(connection.peer, kGracefulDisconnect);
+            Libraries().enet_peer_disconnect(connection.peer, kGracefulDisconnect);
             connection.state = Connection::kClosing;
-            enet_host_flush(static_cast<ENetHost*>(m_Host));
+            Libraries().enet_host_flush(static_cast<ENetHost*>(m_Host));
         }
         else
         {
             ENetPeer* peer = connection.peer;
-            enet_peer_reset(peer);
+            Libraries().enet_peer_reset(peer);
             DestroyConnection(peer);
         }
         return;
@@ -369,7 +445,7 @@ void Peer::DisableSecurity()
 {
     m_Secure = false;
     m_HasExpectedServerKey = false;
-    sodium_memzero(&m_Keys, sizeof(m_Keys));
+    explicit_bzero(&m_Keys, sizeof(m_Keys)); // libsodium's memzero, without opening it
 }
 
 void Peer::Queue(const NetAddress& sender, const NetGUID& guid, std::vector<uint8_t> bytes)
@@ -395,16 +471,16 @@ void Peer::DestroyConnection(void* enetPeer)
 
 void Peer::SendControl(Connection& connection, const std::vector<uint8_t>& message)
 {
-    ENetPacket* packet = enet_packet_create(message.data(), message.size(), ENET_PACKET_FLAG_RELIABLE);
-    if (enet_peer_send(connection.peer, kControlChannel, packet) != 0)
-        enet_packet_destroy(packet);
-    enet_host_flush(static_cast<ENetHost*>(m_Host));
+    ENetPacket* packet = Libraries().enet_packet_create(message.data(), message.size(), ENET_PACKET_FLAG_RELIABLE);
+    if (Libraries().enet_peer_send(connection.peer, kControlChannel, packet) != 0)
+        Libraries().enet_packet_destroy(packet);
+    Libraries().enet_host_flush(static_cast<ENetHost*>(m_Host));
 }
 
 void Peer::Reject(Connection& connection, uint8_t code)
 {
     SendControl(connection, {uint8_t(kReject), code});
-    enet_peer_disconnect_later(connection.peer, 0);
+    Libraries().enet_peer_disconnect_later(connection.peer, 0);
     connection.state = Connection::kClosing;
 }
 
@@ -423,7 +499,7 @@ void Peer::OnConnect(void* enetPeer)
     {
         // Our own connect reached the server: the datagram layer's timeouts
         // return to their defaults; the server speaks first.
-        enet_peer_timeout(peer, 0, 0, 0);
+        Libraries().enet_peer_timeout(peer, 0, 0, 0);
         return;
     }
     std::unique_ptr<Connection> incoming(new Connection);
@@ -443,7 +519,7 @@ void Peer::OnConnect(void* enetPeer)
         Reject(created, kIDNoFreeIncomingConnections);
         return;
     }
-    randombytes_buf(created.nonce, kNonceBytes);
+    Libraries().randombytes_buf(created.nonce, kNonceBytes);
     std::vector<uint8_t> hello{uint8_t(kHello)};
     PutU64(hello, m_Guid.g);
     hello.insert(hello.end(), created.nonce, created.nonce + kNonceBytes);
@@ -472,19 +548,19 @@ void Peer::OnHandshake(Connection& connection, const uint8_t* data, size_t lengt
         // Security on this side never falls back to clear text; a preset
         // server key must match.
         if ((m_Secure && !serverSecure) ||
-            (m_HasExpectedServerKey && sodium_memcmp(serverKey, m_ExpectedServerKey, kKeyBytes) != 0))
+            (m_HasExpectedServerKey && Libraries().sodium_memcmp(serverKey, m_ExpectedServerKey, kKeyBytes) != 0))
         {
             connection.outcomeReported = true;
             QueueEvent(connection, kIDPublicKeyMismatch);
-            enet_peer_disconnect(connection.peer, kGracefulDisconnect);
+            Libraries().enet_peer_disconnect(connection.peer, kGracefulDisconnect);
             connection.state = Connection::kClosing;
             return;
         }
         uint8_t key[crypto_auth_KEYBYTES];
         PasswordKey(connection.password, key);
         uint8_t mac[crypto_auth_BYTES];
-        crypto_auth(mac, nonce, kNonceBytes, key);
-        sodium_memzero(key, sizeof(key));
+        Libraries().crypto_auth(mac, nonce, kNonceBytes, key);
+        Libraries().sodium_memzero(key, sizeof(key));
         std::vector<uint8_t> auth{uint8_t(kAuth)};
         PutU64(auth, m_Guid.g);
         auth.insert(auth.end(), mac, mac + crypto_auth_BYTES);
@@ -492,16 +568,16 @@ void Peer::OnHandshake(Connection& connection, const uint8_t* data, size_t lengt
         if (serverSecure)
         {
             uint8_t pk[crypto_kx_PUBLICKEYBYTES], sk[crypto_kx_SECRETKEYBYTES];
-            crypto_kx_keypair(pk, sk);
-            if (crypto_kx_client_session_keys(connection.rxKey, connection.txKey, pk, sk, serverKey) != 0)
+            Libraries().crypto_kx_keypair(pk, sk);
+            if (Libraries().crypto_kx_client_session_keys(connection.rxKey, connection.txKey, pk, sk, serverKey) != 0)
             {
                 connection.outcomeReported = true;
                 QueueEvent(connection, kIDPublicKeyMismatch);
-                enet_peer_disconnect(connection.peer, kGracefulDisconnect);
+                Libraries().enet_peer_disconnect(connection.peer, kGracefulDisconnect);
                 connection.state = Connection::kClosing;
                 return;
             }
-            sodium_memzero(sk, sizeof(sk));
+            Libraries().sodium_memzero(sk, sizeof(sk));
             connection.secure = true;
             auth.insert(auth.end(), pk, pk + kKeyBytes);
         }
@@ -520,8 +596,8 @@ void Peer::OnHandshake(Connection& connection, const uint8_t* data, size_t lengt
         {
             uint8_t key[crypto_auth_KEYBYTES];
             PasswordKey(m_IncomingPassword, key);
-            bool ok = crypto_auth_verify(mac, connection.nonce, kNonceBytes, key) == 0;
-            sodium_memzero(key, sizeof(key));
+            bool ok = Libraries().crypto_auth_verify(mac, connection.nonce, kNonceBytes, key) == 0;
+            Libraries().sodium_memzero(key, sizeof(key));
             if (!ok)
             {
                 Reject(connection, kIDInvalidPassword);
@@ -531,7 +607,7 @@ void Peer::OnHandshake(Connection& connection, const uint8_t* data, size_t lengt
         if (m_Secure)
         {
             if (!clientSecure || length < 10 + crypto_auth_BYTES + kKeyBytes ||
-                crypto_kx_server_session_keys(connection.rxKey, connection.txKey, m_Keys.publicKey,
+                Libraries().crypto_kx_server_session_keys(connection.rxKey, connection.txKey, m_Keys.publicKey,
                                               m_Keys.secretKey, data + 10 + crypto_auth_BYTES) != 0)
             {
                 Reject(connection, kIDPublicKeyMismatch);
@@ -583,7 +659,7 @@ void Peer::OnReceive(void* enetPeer, const uint8_t* data, size_t length, int cha
         if (opened)
         {
             bytes.resize(length - overhead);
-            opened = crypto_aead_xchacha20poly1305_ietf_decrypt(
+            opened = Libraries().crypto_aead_xchacha20poly1305_ietf_decrypt(
                          bytes.data(), &plainLength, nullptr,
                          data + crypto_aead_xchacha20poly1305_ietf_NPUBBYTES,
                          length - crypto_aead_xchacha20poly1305_ietf_NPUBBYTES, nullptr, 0, data,
@@ -639,7 +715,7 @@ int Peer::Intercept(void* hostPointer, void*)
         ENetBuffer buffer;
         buffer.data = answer;
         buffer.dataLength = kPingLength;
-        enet_socket_send(host->socket, &host->receivedAddress, &buffer, 1);
+        Libraries().enet_socket_send(host->socket, &host->receivedAddress, &buffer, 1);
     }
     else if (data[4] == 'O')
     {
@@ -667,7 +743,7 @@ bool SendUnconnected(void* hostPointer, uint32_t binaryAddress, uint16_t port, c
     ENetBuffer buffer;
     buffer.data = datagram.data();
     buffer.dataLength = datagram.size();
-    return enet_socket_send(host->socket, &address, &buffer, 1) >= 0;
+    return Libraries().enet_socket_send(host->socket, &address, &buffer, 1) >= 0;
 }
 } // namespace
 
@@ -695,7 +771,7 @@ NetAddress Peer::LocalAddress() const
     if (host == nullptr)
         return kUnassignedAddress;
     ENetAddress bound;
-    if (enet_socket_get_address(host->socket, &bound) != 0)
+    if (Libraries().enet_socket_get_address(host->socket, &bound) != 0)
         return kUnassignedAddress;
     NetAddress address;
     address.binaryAddress = htonl(INADDR_LOOPBACK);
@@ -726,23 +802,23 @@ bool Peer::SendTo(Connection& connection, const uint8_t* data, size_t length, Pa
     if (connection.secure)
     {
         const size_t nonceBytes = crypto_aead_xchacha20poly1305_ietf_NPUBBYTES;
-        packet = enet_packet_create(nullptr, nonceBytes + length + crypto_aead_xchacha20poly1305_ietf_ABYTES, flags);
+        packet = Libraries().enet_packet_create(nullptr, nonceBytes + length + crypto_aead_xchacha20poly1305_ietf_ABYTES, flags);
         if (packet == nullptr)
             return false;
-        randombytes_buf(packet->data, nonceBytes);
+        Libraries().randombytes_buf(packet->data, nonceBytes);
         unsigned long long sealed = 0;
-        crypto_aead_xchacha20poly1305_ietf_encrypt(packet->data + nonceBytes, &sealed, data, length, nullptr, 0,
+        Libraries().crypto_aead_xchacha20poly1305_ietf_encrypt(packet->data + nonceBytes, &sealed, data, length, nullptr, 0,
                                                    nullptr, packet->data, connection.txKey);
     }
     else
     {
-        packet = enet_packet_create(data, length, flags);
+        packet = Libraries().enet_packet_create(data, length, flags);
         if (packet == nullptr)
             return false;
     }
-    if (enet_peer_send(connection.peer, kDataChannel, packet) != 0)
+    if (Libraries().enet_peer_send(connection.peer, kDataChannel, packet) != 0)
     {
-        enet_packet_destroy(packet);
+        Libraries().enet_packet_destroy(packet);
         return false;
     }
     return true;
@@ -771,7 +847,7 @@ bool Peer::Send(const uint8_t* data, size_t length, PacketPriority, PacketReliab
     {
         sent = SendTo(*connection, data, length, reliability);
     }
-    enet_host_flush(static_cast<ENetHost*>(m_Host));
+    Libraries().enet_host_flush(static_cast<ENetHost*>(m_Host));
     return sent;
 }
 
@@ -861,7 +937,7 @@ void Peer::Service()
     if (host == nullptr)
         return;
     ENetEvent event;
-    while (m_Host != nullptr && enet_host_service(host, &event, 0) > 0)
+    while (m_Host != nullptr && Libraries().enet_host_service(host, &event, 0) > 0)
     {
         switch (event.type)
         {
@@ -873,7 +949,7 @@ void Peer::Service()
             break;
         case ENET_EVENT_TYPE_RECEIVE:
             OnReceive(event.peer, event.packet->data, event.packet->dataLength, event.channelID);
-            enet_packet_destroy(event.packet);
+            Libraries().enet_packet_destroy(event.packet);
             break;
         default:
             break;

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <dlfcn.h>
 #include <functional>
 #include <map>
 
@@ -277,4 +280,37 @@ TEST(NetworkKitValues, AddressesAndGuidsPrintAndParse)
     ASSERT_TRUE(GuidFromString("18446744073709551000", guid));
     EXPECT_EQ("18446744073709551000", GuidToString(guid));
     EXPECT_FALSE(GuidFromString("12x", guid));
+}
+
+namespace
+{
+bool IsLoaded(const char* library)
+{
+    void* handle = dlopen(library, RTLD_NOW | RTLD_NOLOAD);
+    if (handle != nullptr)
+        dlclose(handle);
+    return handle != nullptr;
+}
+} // namespace
+
+// The network manager makes its peer at every start: ENet and libsodium
+// must wait for the peer's start, and two peers' identifiers still differ.
+TEST(NetworkKitLibraries, APeerOpensENetAndLibsodiumOnlyWhenItStarts)
+{
+    // A fresh process: this one's earlier tests have opened both.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            Peer first;
+            Peer second;
+            bool closedBefore = !IsLoaded("libenet.so.7") && !IsLoaded("libsodium.so.23");
+            bool distinct = first.GuidOf(NetAddress()).g != second.GuidOf(NetAddress()).g;
+            bool started = first.Startup(1, 1, 0);
+            bool openAfter = IsLoaded("libenet.so.7") && IsLoaded("libsodium.so.23");
+            first.Shutdown(0);
+            std::fprintf(stderr, "closed before %d, distinct %d, started %d, open after %d\n", closedBefore,
+                         distinct, started, openAfter);
+            std::_Exit(closedBefore && distinct && started && openAfter ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "closed before 1, distinct 1, started 1, open after 1");
 }
