@@ -62,6 +62,15 @@ bool QueryGLExtension(const char* name)
     return FindGLExtension(gExtensions.c_str(), name);
 }
 
+int DetectNpotSupport(bool es2)
+{
+    if (QueryGLExtension("GL_OES_texture_npot") || QueryGLExtension("GL_ARB_texture_non_power_of_two"))
+        return 2;
+    if (es2 || QueryGLExtension("GL_APPLE_texture_2D_limited_npot") || QueryGLExtension("GL_IMG_texture_npot"))
+        return 1;
+    return 0;
+}
+
 void SetGLProcResolver(GLProcResolver resolver)
 {
     gProcResolver = resolver;

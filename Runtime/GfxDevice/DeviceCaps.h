@@ -110,6 +110,10 @@ bool FindGLExtension(const char* extensions, const char* name);
 typedef const char* (*GLExtensionStringReader)();
 void SetGLExtensionStringReader(GLExtensionStringReader reader);
 
+// Non-power-of-two support from the extensions: 2 full, 1 restricted, 0
+// none. ES 2.0 always has the restricted form; ES 1.1 only by extension.
+int DetectNpotSupport(bool es2);
+
 // Optional GL entry points: first the running program's own symbols, then
 // the resolver the platform layer installed (EGL's, as libglvnd exports no
 // extension entry points).

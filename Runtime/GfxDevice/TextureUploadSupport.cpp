@@ -27,6 +27,8 @@ const uint8_t* PrepareUploadLevel(bool decompress, int uploadFormat, int sourceF
 {
     if (decompress)
     {
+        // The decoder writes every family (DXT3 and DXT5 too) as RGBA32 bytes
+        // in order, so no channel swap follows: one would turn them to ABGR.
         const int pw = w < 4 ? 4 : w, ph = h < 4 ? 4 : h;
         uint8_t* pixels = scratch.Get(size_t(ComputeTextureSize(pw, ph, uploadFormat)));
         if (!DecompressTextureLevelToRGBA32(sourceFormat, w, h, source, pixels))

@@ -105,9 +105,24 @@ AtlasNode* AtlasNode::Insert(int w, int h, int padding, bool alignTo4)
     return children[0]->Insert(w, h, padding, alignTo4);
 }
 
+namespace
+{
+// A padding below 0 (a script's argument) splits nodes that never shrink, so
+// the packer would recurse without end: refused before anything changes.
+bool PaddingIsValid(int padding)
+{
+    if (padding >= 0)
+        return true;
+    ErrorString(FormatToString("Texture atlas padding %d is negative", padding));
+    return false;
+}
+} // namespace
+
 bool PackTexturesUnique(Texture2D& atlas, int maxAtlasSize, int count, Texture2D* const* inputs, Rectf* outRects,
                         int padding, bool updateAtlas, bool makeNoLongerReadable)
 {
+    if (!PaddingIsValid(padding))
+        return false;
     const int maxSize = std::min(maxAtlasSize, DeviceCaps.maxTextureSize);
     std::vector<Texture2D*> distinct;
     std::vector<int> slot(size_t(std::max(count, 0)), -1);
@@ -150,6 +165,8 @@ bool PackTexturesUnique(Texture2D& atlas, int maxAtlasSize, int count, Texture2D
 bool PackTextures(Texture2D& atlas, int maxAtlasSize, int count, Texture2D* const* inputs, Rectf* outRects,
                   int padding, int extraCreationFlags)
 {
+    if (!PaddingIsValid(padding))
+        return false;
     const int maxSize = std::max(maxAtlasSize, 8);
     int mode = kPackDXT1;
     bool someWithoutMips = false, anyWithMips = false;

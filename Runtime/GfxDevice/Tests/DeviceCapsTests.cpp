@@ -78,3 +78,37 @@ TEST(DeviceCaps, ProcAddressFallsBackToTheInstalledResolver)
     EXPECT_NE(GetGLProcAddress("malloc"), nullptr); // the program's own symbols come first
     SetGLProcResolver(nullptr);
 }
+
+namespace
+{
+const char* gNpotExtensions = nullptr;
+const char* NpotReader()
+{
+    return gNpotExtensions;
+}
+} // namespace
+
+TEST(DeviceCaps, NpotSupportByDeviceAndExtension)
+{
+    struct Case
+    {
+        const char* extensions;
+        bool es2;
+        int support;
+    } cases[] = {
+        {"GL_OES_rgb8_rgba8", false, 0},
+        {"GL_APPLE_texture_2D_limited_npot", false, 1},
+        {"GL_IMG_texture_npot", false, 1},
+        {"GL_OES_texture_npot", false, 2},
+        {"GL_ARB_texture_non_power_of_two", false, 2},
+        {"GL_OES_rgb8_rgba8", true, 1},
+        {"GL_IMG_texture_npot GL_OES_texture_npot", true, 2},
+    };
+    for (const Case& c : cases)
+    {
+        gNpotExtensions = c.extensions;
+        SetGLExtensionStringReader(&NpotReader);
+        EXPECT_EQ(DetectNpotSupport(c.es2), c.support) << c.extensions << (c.es2 ? " (ES 2.0)" : " (ES 1.1)");
+    }
+    SetGLExtensionStringReader(nullptr);
+}

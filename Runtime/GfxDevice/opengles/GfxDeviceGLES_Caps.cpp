@@ -155,7 +155,7 @@ void DetectCapsGLES()
     caps.hasRenderTextureMipMaps = false;
     caps.hasVertexPrograms = caps.hasShadows = false;
     caps.hasCubeMaps = caps.has3DTextures = false;
-    caps.npotSupport = QueryGLExtension("GL_OES_texture_npot") ? 2 : 1;
+    caps.npotSupport = DetectNpotSupport(false);
     caps.hasRenderToTexture = QueryGLExtension("GL_OES_framebuffer_object") && gGLES.GenFramebuffers != nullptr;
     caps.hasRenderToCubemap = false;
     caps.hasStencil = caps.renderLoopTexUnitSwitch = caps.hasPackedDepthStencil = false;

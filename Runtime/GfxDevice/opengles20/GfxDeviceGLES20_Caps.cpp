@@ -101,9 +101,7 @@ void DetectCapsGLES20()
     caps.hasBlendSrcColorFactors = true;
     caps.hasVertexPrograms = true;
     caps.hasShadows = true;
-    caps.npotSupport = (QueryGLExtension("GL_OES_texture_npot") || QueryGLExtension("GL_ARB_texture_non_power_of_two"))
-                           ? 2
-                           : 1;
+    caps.npotSupport = DetectNpotSupport(true);
     caps.hasRenderToTexture = true;
     caps.hasRenderToCubemap = true;
     caps.hasCubeMaps = true;

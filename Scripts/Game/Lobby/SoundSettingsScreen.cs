@@ -168,6 +168,20 @@ public class SoundSettingsScreen : ScreenBase
         // group hides it: the hall's start would show the menu bar otherwise.
         if (show || wasShown) HallController.SetCompanionVisible(companion);
         InitOnce();
+        // The settings outlive the hall level, its widgets do not: a hall
+        // loaded again after a table showed its scene's switches and sliders,
+        // not the sound the player had set.
+        if (show) ShowSettings();
+    }
+
+    void ShowSettings()
+    {
+        Label(channel1Label, channel1On ? 135 : 134);
+        Label(channel2Label, channel2On ? 137 : 136);
+        Mark(channel1OffMark, channel1On);
+        Mark(channel2OffMark, channel2On);
+        Slider(channel1Slider, channel1Volume);
+        Slider(channel2Slider, channel2Volume);
     }
 
     void InitOnce()
@@ -178,12 +192,6 @@ public class SoundSettingsScreen : ScreenBase
         SetChannel2On(true);
         SetChannel1Volume(1f);
         SetChannel2Volume(1f);
-        // A switch already in the state asked for changes nothing: its label
-        // and mark show the state from the start.
-        Label(channel1Label, channel1On ? 135 : 134);
-        Label(channel2Label, channel2On ? 137 : 136);
-        Mark(channel1OffMark, channel1On);
-        Mark(channel2OffMark, channel2On);
     }
 
     public void OnCloseClicked(GameObject button)

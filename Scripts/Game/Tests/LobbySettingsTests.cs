@@ -104,6 +104,32 @@ namespace TavroGameTests
         }
 
         [Test]
+        public void AHallLoadedAgainShowsTheSettingsHeldFromBefore()
+        {
+            SoundSettingsScreen first = Sound();
+            first.ApplyVisibility(true, false);
+            first.ToggleChannel1();
+            first.OnChannel2Slider(0.25f);
+            first.ToggleChannel2();
+            first.ApplyVisibility(false, false);
+            TavroEngine.Object.DestroyImmediate(first.gameObject);
+            relayed.Clear();
+
+            // The screen of the hall that comes back after a table.
+            SoundSettingsScreen again = Sound();
+            again.channel1OffMark.enabled = false;
+            again.channel2OffMark.enabled = false;
+            again.ApplyVisibility(true, false);
+            Assert.AreEqual(0, relayed.Count, "showing the held settings changes no sound");
+            Assert.IsTrue(again.channel1OffMark.enabled, "sound 1 is still off");
+            Assert.AreEqual(TextTable.Field(134), again.channel1Label.text);
+            Assert.AreEqual(1f, again.channel1Slider.Value);
+            Assert.IsTrue(again.channel2OffMark.enabled, "sound 2 is still off");
+            Assert.AreEqual(TextTable.Field(136), again.channel2Label.text);
+            Assert.AreEqual(0.25f, again.channel2Slider.Value);
+        }
+
+        [Test]
         public void TheNoticeIsLoadedOnce()
         {
             GameObject root = lobby.Root("Notice Text");

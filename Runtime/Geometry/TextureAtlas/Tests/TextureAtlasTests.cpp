@@ -152,6 +152,22 @@ TEST_F(TextureAtlasTest, InputsThatCannotFitAfterAllShrinkRoundsFail)
     EXPECT_LE(atlas->GetDataHeight(), 1000);
 }
 
+TEST_F(TextureAtlasTest, ANegativePaddingIsRefusedAndTheAtlasKept)
+{
+    // A script's padding below 0 made splits that never shrank: the packer
+    // recursed without end.
+    Texture2D* atlas = Object::Produce<Texture2D>();
+    Texture2D* inputs[] = {Filled(16, 16, kTexFormatRGBA32, 1), Filled(8, 8, kTexFormatRGBA32, 2)};
+    for (int padding : {-1, -10, -2147483647 - 1})
+    {
+        Rectf rects[2];
+        ConsoleCapture console;
+        EXPECT_FALSE(PackTexturesUnique(*atlas, 2048, 2, inputs, rects, padding, true, false)) << padding;
+        EXPECT_TRUE(console.Contains("Texture atlas padding")) << padding;
+        EXPECT_EQ(atlas->GetRawImageData(), nullptr) << padding;
+    }
+}
+
 TEST(AtlasNode, InsertSplitsAlongTheLongerLeftover)
 {
     AtlasNode root(0.0F, 0.0F, 64.0F, 32.0F);
