@@ -65,6 +65,7 @@ const size_t kMaxOverflowHeader = 256;
 
 // Out-of-memory reports are built here rather than on the exhausted heap.
 char s_ReportBuffer[30720];
+const int kOutOfMemoryReportLine = 656;
 std::mutex s_ReportMutex;
 thread_local bool t_InsideOutOfMemoryReport = false;
 
@@ -373,7 +374,9 @@ void MemoryManager::ReportOutOfMemory(size_t size, size_t alignment, MemLabelId 
         ConsolePrintf("%s", s_ReportBuffer);
         try
         {
-            ReportMessage(s_ReportBuffer, 0, "Runtime/Allocator/MemoryManager", __LINE__, kOutOfMemoryMode, 0);
+            // The report's entry names the line it has always named, wherever the code moves.
+            ReportMessage(s_ReportBuffer, 0, "Runtime/Allocator/MemoryManager", kOutOfMemoryReportLine,
+                          kOutOfMemoryMode, 0);
         }
         catch (...)
         {

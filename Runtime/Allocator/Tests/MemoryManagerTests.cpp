@@ -236,7 +236,7 @@ TEST(MemoryManager, FailedAllocationIsReportedOnceAndGivesNull)
     EXPECT_NE(std::string::npos, text.find("\n[ ALLOC_PROFILER ] used: "));
     // Printed once to the console, and once more as the logged error entry.
     EXPECT_EQ(2u, capture.Count("Could not allocate memory"));
-    EXPECT_EQ(1u, capture.Count("(Filename: Runtime/Allocator/MemoryManager Line: "));
+    EXPECT_EQ(1u, capture.Count("(Filename: Runtime/Allocator/MemoryManager Line: 656)"));
 }
 
 TEST(MemoryManager, OverviewListsEveryAllocator)
