@@ -88,8 +88,13 @@ void DrawSoftwareCursor()
     float mouseY = 0.0f;
     if (gServices.getPointerPosition)
         gServices.getPointerPosition(mouseX, mouseY);
-    float left = float(int(mouseX - cursor.hotSpotX));
-    float top = float(int(mouseY + cursor.hotSpotY));
+    // Truncated as floats: a script's hot spot can put the corner beyond the
+    // range of an int, where converting to one is undefined; a corner that is
+    // not a finite number has no place to draw at.
+    float left = std::trunc(mouseX - cursor.hotSpotX);
+    float top = std::trunc(mouseY + cursor.hotSpotY);
+    if (!std::isfinite(left) || !std::isfinite(top))
+        return;
     float width = gServices.textureWidth ? float(gServices.textureWidth(*texture)) : 0.0f;
     // Drawn downwards from the top in the window's y-up pixel space.
     float height = gServices.textureHeight ? -float(gServices.textureHeight(*texture)) : 0.0f;

@@ -1,4 +1,6 @@
 #include "Runtime/BaseClasses/Cursor.h"
+
+#include <limits>
 #include "Runtime/BaseClasses/Tests/ObjectTestSupport.h"
 
 // A texture stand-in registered under the Texture2D class ID.
@@ -102,6 +104,38 @@ TEST_F(CursorTest, TheCursorIsDrawnAtThePointerLessTheHotSpot)
     gVisible = false;
     DrawSoftwareCursor();
     EXPECT_EQ(1u, gDraws.size());
+    DeleteObject(texture);
+}
+
+TEST_F(CursorTest, AHotSpotBeyondTheIntRangeIsTruncatedAndANonFiniteOneIsNotDrawn)
+{
+    const float kInfinity = std::numeric_limits<float>::infinity();
+    const float kNaN = std::numeric_limits<float>::quiet_NaN();
+    struct Case
+    {
+        float hotX, hotY;
+        bool drawn;
+        float left, top;
+    };
+    const Case cases[] = {
+        {-4.5f, 0.5f, true, 105.0f, 50.0f},   // int(100.7 + 4.5), int(50.2 + 0.5)
+        {1e30f, 0.0f, true, -1e30f, 50.0f},   // far off the window, not wrapped to an int's end
+        {0.0f, -3e9f, true, 100.0f, -3e9f},
+        {kNaN, 0.0f, false, 0, 0},
+        {0.0f, kInfinity, false, 0, 0},
+    };
+    CursorTexture* texture = MakeTexture(9);
+    for (const Case& c : cases)
+    {
+        gDraws.clear();
+        SetCursor(texture, c.hotX, c.hotY);
+        DrawSoftwareCursor();
+        ASSERT_EQ(c.drawn ? 1u : 0u, gDraws.size()) << c.hotX << ", " << c.hotY;
+        if (!c.drawn)
+            continue;
+        EXPECT_EQ(c.left, gDraws[0].left) << c.hotX;
+        EXPECT_EQ(c.top, gDraws[0].top) << c.hotY;
+    }
     DeleteObject(texture);
 }
 
