@@ -221,6 +221,15 @@ void GameObject::Transfer(TransferFunction& transfer)
         }
     }
     transfer.Transfer(m_Layer, "m_Layer");
+    // A stored layer past 31 would be shifted out of every layer mask and
+    // handed to physics as a group it has no row for: the default layer is
+    // kept instead.
+    if (transfer.IsReading() && m_Layer >= 32)
+    {
+        TAVRO_REPORT("A game object can only be in one layer. The layer needs to be in the range [0...31]", kError,
+                     GetInstanceID());
+        m_Layer = 0;
+    }
     std::string name(m_Name.c_str(), m_Name.size());
     transfer.Transfer(name, "m_Name");
     if (transfer.IsReading())

@@ -412,6 +412,33 @@ TEST_F(GameObjectTest, BinaryFormRoundTrips)
     DestroyGameObject(go);
 }
 
+TEST_F(GameObjectTest, AStoredLayerOutsideTheRangeReadsAsTheDefaultLayer)
+{
+    struct Case
+    {
+        UInt32 stored;
+        UInt32 read;
+        bool reported;
+    };
+    const Case cases[] = {{31, 31, false}, {32, 0, true}, {40, 0, true}, {0xFFFFFFFFu, 0, true}};
+    for (const Case& c : cases)
+    {
+        std::vector<UInt8> bytes;
+        Append32(bytes, c.stored);
+        Append32(bytes, 2);
+        bytes.insert(bytes.end(), {'g', 'o', 0, 0});
+        bytes.insert(bytes.end(), {0, 0});  // tag
+        bytes.push_back(1);                 // active
+        GameObject* go = Object::Produce<GameObject>();
+        LogCapture log;
+        EXPECT_TRUE(ReadObject(*go, bytes, kSkipOwnerReferences)) << c.stored;
+        EXPECT_EQ(c.read, go->GetLayer()) << c.stored;
+        EXPECT_EQ(c.reported, log.Contains("The layer needs to be in the range [0...31]")) << c.stored;
+        EXPECT_STREQ("go", go->GetName());
+        DeleteObject(go);
+    }
+}
+
 TEST_F(GameObjectTest, ComponentOwnerReferenceRoundTripsAndRemaps)
 {
     GameObject* go = MakeGameObject("Owner", {"c"});
