@@ -1,5 +1,8 @@
 #include "Runtime/GameCode/DelayedCallManager.h"
 
+#include <cmath>
+#include <limits>
+
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/GameObjectUtility.h"
@@ -33,6 +36,11 @@ void DelayedCallManager::CallDelayed(Callback* callback, InstanceID object, floa
     TimeManager& timeManager = GetTimeManager();
     Entry entry;
     double due = (time == 0.0f ? -1.0 : double(time)) + timeManager.GetCurTime();
+    // A delay that is not a number (a script's Invoke, Destroy or yielded wait)
+    // has no place in the ordered queue: at its front it stopped every pass, so
+    // no invoke or coroutine behind it ever ran again. It never falls due.
+    if (std::isnan(due))
+        due = std::numeric_limits<double>::infinity();
     entry.dueFrame = (mode & kDelayedCallNotBeforeNextFrame) ? timeManager.GetFrameCount() + 1 : -1;
     entry.repeatRate = repeatRate;
     entry.repeat = repeatRate != 0.0f;

@@ -1,5 +1,6 @@
 #include "Runtime/GameCode/DelayedCallManager.h"
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -76,6 +77,27 @@ TEST_F(DelayedCallManagerTest, CallsRunInDueOrderAndQueueOrderWithinOnePass)
     manager.Update(kDelayedCallFramePass);
     EXPECT_EQ((std::vector<std::string>{"first", "second", "late"}), gCalls);
     EXPECT_EQ(0u, manager.GetPendingCount());
+}
+
+TEST_F(DelayedCallManagerTest, ADelayThatIsNotANumberNeverFallsDueAndHoldsNoOtherCallBack)
+{
+    const float kNaN = std::numeric_limits<float>::quiet_NaN();
+    const float kInfinity = std::numeric_limits<float>::infinity();
+    InstanceID id = owner->GetInstanceID();
+    manager.CallDelayed(Record, id, kNaN, (void*)"nan", 0.0f, RecordCleanup, kDelayedCallFramePass);
+    manager.CallDelayed(Record, id, kInfinity, (void*)"forever", 0.0f, nullptr, kDelayedCallFramePass);
+    manager.CallDelayed(Record, id, 0.0f, (void*)"now", 0.0f, nullptr, kDelayedCallFramePass);
+    manager.CallDelayed(Record, id, 0.1f, (void*)"soon", 0.0f, nullptr, kDelayedCallFramePass);
+    manager.CallDelayed(Record, id, -kInfinity, (void*)"overdue", 0.0f, nullptr, kDelayedCallFramePass);
+    for (int i = 0; i < 3; ++i)
+    {
+        Frame(0.125f);
+        manager.Update(kDelayedCallFramePass);
+    }
+    EXPECT_EQ((std::vector<std::string>{"overdue", "now", "soon"}), gCalls);
+    EXPECT_EQ(2u, manager.GetPendingCount());
+    manager.ClearAll();
+    EXPECT_EQ((std::vector<std::string>{"nan"}), gCleanups);
 }
 
 TEST_F(DelayedCallManagerTest, PassMaskModeAndFrameDecideWhenACallMayRun)
