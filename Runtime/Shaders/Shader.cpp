@@ -268,8 +268,14 @@ void Shader::SetGlobalMaximumLOD(int lod)
     std::vector<Shader*> shaders;
     Object::FindObjectsOfType(shaders);
     for (Shader* shader : shaders)
-        if (shader->m_Parsed != nullptr)
-            shader->m_Parsed->SelectSubShader();
+    {
+        if (shader->m_Parsed == nullptr)
+            continue;
+        shader->m_Parsed->SelectSubShader();
+        // The sub-shader chosen now may bring another queue; pinned queues stay.
+        for (LinkedListElement<Material>& material : shader->m_Materials)
+            material->SetRenderQueueFromShader(shader->m_Parsed->GetRenderQueue());
+    }
 }
 
 Shader* Shader::GetDependency(const std::string& name)

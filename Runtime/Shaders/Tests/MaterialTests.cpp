@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <cstring>
 
@@ -284,4 +285,23 @@ TEST_F(MaterialTest, ATruncatedOrLyingFileLeavesNoHalfReadMaterial)
         EXPECT_TRUE(read->GetSavedProperties().m_Floats.empty()) << c.what;
         EXPECT_NE(log.Text().find("could not be read"), std::string::npos) << c.what;
     }
+}
+
+TEST_F(MaterialTest, AMaterialsQueueFollowsTheSubShaderEitherMaximumLevelOfDetailPicks)
+{
+    const char* text = "Shader \"Lod\" { SubShader { LOD 300 Tags { \"Queue\" = \"Transparent\" } Pass { } } "
+                       "SubShader { LOD 100 Tags { \"Queue\" = \"Overlay\" } Pass { } } }";
+    Shader* shader = MakeShader(text);
+    Material* follows = Material::CreateFromShader(shader, 0);
+    Material* pinned = Material::CreateFromShader(shader, 0);
+    pinned->SetCustomRenderQueue(2500);
+    EXPECT_EQ(follows->GetRenderQueue(), 3000);
+    Shader::SetGlobalMaximumLOD(150);
+    EXPECT_EQ(follows->GetRenderQueue(), 4000);
+    EXPECT_EQ(pinned->GetRenderQueue(), 2500);
+    Shader::SetGlobalMaximumLOD(INT_MAX);
+    EXPECT_EQ(follows->GetRenderQueue(), 3000);
+    shader->SetMaximumLOD(150);
+    EXPECT_EQ(follows->GetRenderQueue(), 4000);
+    EXPECT_EQ(pinned->GetRenderQueue(), 2500);
 }
