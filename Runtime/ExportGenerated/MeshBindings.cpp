@@ -22,6 +22,9 @@ using Tavro::MeshFilter;
 
 namespace
 {
+// The most submeshes a script may ask for.
+const int kMaxSubMeshCount = 0x10000;
+
 const CommonScriptingClasses* Common()
 {
     ScriptingManager* manager = GetScriptingManagerPtr();
@@ -376,6 +379,14 @@ void Mesh_set_subMeshCount(ScriptingObjectPtr self, int count)
     if (count < 0)
     {
         ReportGraphicsBindingsError("subMeshCount can't be set to negative value", __LINE__);
+        return;
+    }
+    // A script's count near int.MaxValue made that many submesh records and
+    // ran out of memory; a renderer draws at most 65536 subsets anyway.
+    if (count > kMaxSubMeshCount)
+    {
+        ReportGraphicsBindingsError(
+            FormatToString("subMeshCount can't be set to %d, more than %d", count, kMaxSubMeshCount), __LINE__);
         return;
     }
     mesh->SetSubMeshCount(UInt32(count));

@@ -375,6 +375,11 @@ namespace RenderingApiTests
             Assert.IsTrue(log.Contains("Failed getting topology. Submesh index is out of bounds."), log);
             log = BehaviourHost.Capture(() => mesh.subMeshCount = -1);
             Assert.IsTrue(log.Contains("subMeshCount can't be set to negative value"), log);
+            log = BehaviourHost.Capture(() => mesh.subMeshCount = int.MaxValue);
+            Assert.IsTrue(log.Contains("subMeshCount can't be set to 2147483647, more than 65536"), log);
+            Assert.AreEqual(1, mesh.subMeshCount);
+            mesh.subMeshCount = 65536;
+            Assert.AreEqual(65536, mesh.subMeshCount);
         }
 
         [Test]
