@@ -487,7 +487,12 @@ std::string CheckScriptToAdd(Object* object)
     if (script == nullptr)
         return "Can't add script behaviour because the script couldn't be found.";
     const char* name = script->GetName();
-    switch (script->GetScriptType())
+    int type = script->GetScriptType();
+    if (type != kScriptTypeMonoBehaviourDerived && type != 4 && script->IsEditorScript())
+        return FormatToString("Can't add script behaviour %s because it is an editor script. To attach a script it "
+                              "needs to be outside the 'Editor' folder.",
+                              name);
+    switch (type)
     {
     case kScriptTypeMonoBehaviourDerived:
         break;

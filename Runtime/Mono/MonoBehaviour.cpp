@@ -507,6 +507,10 @@ void MonoBehaviour::DeliverMessage(void* receiver, int messageIndex, MessageData
     ScriptingMethodPtr method = behaviour.GetMethod(kScriptMessageCount + messageIndex);
     if (method == nullptr || !behaviour.IsInstanceValid())
         return;
+    const MessageHandler& handler = GetMessageHandler();
+    if (!behaviour.GetEnabled() && messageIndex >= 0 && messageIndex < handler.GetMessageCount() &&
+        (handler.GetMessageIdentifier(messageIndex).options & MessageIdentifier::kDontSendToDisables) != 0)
+        return;
     ScriptingInvocation invocation(method);
     invocation.object = behaviour.GetInstance();
     invocation.logContextInstanceID = behaviour.GetInstanceID();

@@ -1,6 +1,8 @@
 #include "Runtime/Mono/MonoExceptions.h"
 
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
 
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoManager.h"
@@ -175,7 +177,10 @@ bool ParseNextStackFrameLocation(const std::string& trace, size_t& position, int
     if (colon == std::string::npos)
         return false;
     file = trace.substr(start, colon - start);
-    line = atoi(trace.c_str() + colon + 1);
+    // The trace is a script's text: a line number past the int range is
+    // saturated (atoi's result for it was undefined).
+    long number = strtol(trace.c_str() + colon + 1, nullptr, 10);
+    line = number > INT_MAX ? INT_MAX : number < INT_MIN ? INT_MIN : (int)number;
     position = colon;
     std::replace(file.begin(), file.end(), '\\', '/');
     return true;

@@ -2,6 +2,7 @@
 
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/MonoScriptFieldSerialization.h"
 #include "Runtime/Scripting/Backend/ScriptingBackend.h"
 #include "Runtime/Scripting/CommonScriptingClasses.h"
 #include "Runtime/Scripting/InstanceMethodTable.h"
@@ -11,6 +12,7 @@
 #include "Runtime/Serialize/PointerRemapTransfer.h"
 #include "Runtime/Serialize/SerializeTraits.h"
 #include "Runtime/Serialize/TypeTreeTransfer.h"
+#include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 IMPLEMENT_CLASS(MonoScript, kMonoScriptClassID)
@@ -82,7 +84,15 @@ MonoScript::MonoScript(MemLabelId label, ObjectCreationMode mode)
 {
 }
 
-MonoScript::~MonoScript() = default;
+MonoScript::~MonoScript()
+{
+    // A behaviour keeps a pointer to this script's method cache: a behaviour
+    // that outlived its script (an asset bundle unloaded with its objects)
+    // would call through freed memory, so it gives up its managed instance
+    // and its delayed calls first. Scripts are destroyed on the main thread.
+    if (Thread::CurrentThreadIsMainThread())
+        ReleaseScriptInstancesOfScript(GetInstanceID());
+}
 
 template<class TransferFunction>
 void MonoScript::Transfer(TransferFunction& transfer)

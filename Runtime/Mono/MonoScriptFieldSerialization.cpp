@@ -1282,6 +1282,15 @@ void ReleaseScriptInstanceOfBehaviour(MonoBehaviour& behaviour)
     behaviour.ReleaseScriptInstance();
 }
 
+void ReleaseScriptInstancesOfScript(InstanceID script)
+{
+    std::vector<MonoBehaviour*> behaviours;
+    Object::FindObjectsOfType(behaviours);
+    for (MonoBehaviour* behaviour : behaviours)
+        if (behaviour->GetScriptInstanceID() == script)
+            ReleaseScriptInstanceOfBehaviour(*behaviour);
+}
+
 bool ClassRequestsPrivateFieldSerialization(ScriptingClassPtr klass)
 {
     ScriptingClassPtr attribute = Common().serializePrivateVariables;

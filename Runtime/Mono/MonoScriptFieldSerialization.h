@@ -18,6 +18,7 @@
 
 #include <cstddef>
 
+#include "Runtime/BaseClasses/InstanceID.h"
 #include "Runtime/Scripting/ScriptingTypes.h"
 
 class BinaryTransferWriter;
@@ -53,6 +54,8 @@ void TransferScriptObject(TypeTreeTransfer& transfer, ScriptingObjectPtr instanc
 // Called for every behaviour bound to a script asset that is destroyed:
 // cancels the instance's delayed calls and releases the instance.
 void ReleaseScriptInstanceOfBehaviour(MonoBehaviour& behaviour);
+// The same for every behaviour whose script is the given one.
+void ReleaseScriptInstancesOfScript(InstanceID script);
 
 // The small questions the walk asks.
 bool ClassRequestsPrivateFieldSerialization(ScriptingClassPtr klass);

@@ -592,22 +592,25 @@ void PlayerCompleteLoadLevel(int index, const std::string& path, AwakeQueue& que
         KeptObjectCollector(keptIDs).Collect(*object);
         i++;
     }
-    std::vector<Object*> marked;
+    // Kept by ID: a script's OnDestroy during the unload may destroy a kept
+    // object at once, and its pointer would then be freed.
+    std::vector<InstanceID> marked;
     for (InstanceID id : keptIDs)
     {
         Object* object = LookUpObjectInIDMap(id);
         if (object != nullptr && !IsMarked(*object))
         {
             SetMarked(*object, true);
-            marked.push_back(object);
+            marked.push_back(id);
         }
     }
 
     BaseVideoTexture::SuspendAll();
     UnloadSceneObjects();
 
-    for (Object* object : marked)
-        SetMarked(*object, false);
+    for (InstanceID id : marked)
+        if (Object* object = LookUpObjectInIDMap(id))
+            SetMarked(*object, false);
     SetLoadedLevelIndex(index);
     FinishLevelLoad(path, queue);
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "Runtime/Mono/MonoRuntime.h"
 #include "Runtime/Mono/Tests/ScriptingTestRuntime.h"
 
@@ -39,6 +41,8 @@ TEST(MonoExceptions, FileAndLineComeFromTheFirstProjectFrame)
         {"X:Y () (at " + data + "/Scripts/A.cs:5)\nX:Z () (at Game/Table.cs:40)\n", false, data + "/Scripts/A.cs", 5},
         {"X:Y () (at Game\\Win.cs:8)\n", false, "Game/Win.cs", 8},
         {"X:Y ()\n", false, "", -1},
+        {"X:Y () (at Game/Big.cs:99999999999999999999)\n", false, "Game/Big.cs", INT_MAX},
+        {"X:Y () (at Game/Big.cs:-99999999999999999999)\n", false, "Game/Big.cs", INT_MIN},
     };
     for (const Case& c : cases)
     {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/Tests/ScriptingTestRuntime.h"
 #include "Runtime/Scripting/Backend/ScriptingBackend.h"
 
@@ -200,4 +201,31 @@ TEST_F(MonoScriptTest, RegistrySearchesDropDestroyedScripts)
     EXPECT_EQ(nullptr, manager.FindMonoScriptByClassName("NoSuchScript"));
     EXPECT_EQ(0u, manager.GetRegisteredScripts().count(0));
     EXPECT_EQ(tile, manager.FindMonoScriptByClassName("TileScript"));
+}
+
+TEST_F(MonoScriptTest, DestroyedScriptReleasesTheBehavioursThatUseIt)
+{
+    Object::CleanupAllClasses();
+    Object::RegisterClassCallbacks(kMonoScriptClassID, MonoScript::RegisterClass, nullptr, nullptr, nullptr);
+    Object::RegisterClassCallbacks(kMonoBehaviourClassID, MonoBehaviour::RegisterClass, nullptr, nullptr, nullptr);
+    Object::InitializeAllClasses();
+    MonoScript* plain = Script("PlainScript");
+    MonoScript* tile = Script("TileScript", "Game.Table");
+    MonoBehaviour* user = Object::Produce<MonoBehaviour>();
+    MonoBehaviour* other = Object::Produce<MonoBehaviour>();
+    user->SetScript(plain->GetInstanceID());
+    other->SetScript(tile->GetInstanceID());
+    ASSERT_NE(nullptr, user->GetInstance());
+    ASSERT_NE(nullptr, user->GetMethod(0));
+    ASSERT_NE(nullptr, other->GetInstance());
+
+    // The behaviour read its methods through the script's cache: once the
+    // script is gone it has neither instance nor methods.
+    DeleteObject(plain);
+    created.erase(created.begin());
+    EXPECT_EQ(nullptr, user->GetInstance());
+    EXPECT_EQ(nullptr, user->GetMethod(0));
+    EXPECT_NE(nullptr, other->GetInstance());
+    DeleteObject(user);
+    DeleteObject(other);
 }

@@ -261,6 +261,10 @@ namespace CameraApiTests
             camera.Render();
             camera.Render();
             Assert.AreEqual(2, later.calls);
+            later.enabled = false;
+            camera.Render();
+            Assert.AreEqual(2, later.calls, "not while the behaviour is disabled");
+            later.enabled = true;
             shown.transform.position = new Vector3(0, 0, -50);
             camera.Render();
             Assert.AreEqual(2, later.calls, "not when out of view");

@@ -75,10 +75,27 @@ void Holder::Transfer(TransferFunction& transfer)
 IMPLEMENT_OBJECT_SERIALIZE(Holder)
 IMPLEMENT_CLASS(Holder, 212)
 
+// Destroys the game object it holds at once when it is destroyed itself, as
+// a script's OnDestroy may.
+class DestroyerOnDestroy : public Tavro::Component
+{
+    REGISTER_DERIVED_CLASS(DestroyerOnDestroy, Component)
+public:
+    DestroyerOnDestroy(MemLabelId label, ObjectCreationMode mode) : Component(label, mode) {}
+    void WillDestroyComponent() override
+    {
+        if (Object* target = LookUpObjectInIDMap(held))
+            DestroyObjectImmediate(target, true);
+    }
+    InstanceID held = 0;
+};
+IMPLEMENT_CLASS(DestroyerOnDestroy, 214)
+
 void RegisterLevelTestClasses()
 {
     LevelListener::RegisterClass();
     Holder::RegisterClass();
+    DestroyerOnDestroy::RegisterClass();
 }
 } // namespace LevelTest
 
@@ -281,6 +298,24 @@ TEST_F(LevelLoadingTest, ASingleLoadReplacesTheSceneAndKeepsMarkedHierarchies)
     EXPECT_NEAR(0.0, time.GetTimeSinceLevelLoad(), 1e-9);
 
     DestroyObjectImmediate(kept, true);
+}
+
+TEST_F(LevelLoadingTest, AKeptObjectDestroyedByASceneObjectDuringTheUnloadIsGone)
+{
+    Tavro::GameObject* old = MakeObject("Old", nullptr);
+    Tavro::GameObject* kept = MakeObject("Kept", nullptr);
+    DestroyerOnDestroy* destroyer = Object::Produce<DestroyerOnDestroy>();
+    old->AddComponentInternal(destroyer);
+    destroyer->held = kept->GetInstanceID();
+    old->Activate();
+    kept->Activate();
+    MarkDontDestroyOnLoad(kept);
+    InstanceID keptID = kept->GetInstanceID();
+
+    ASSERT_TRUE(PlayerLoadLevel("lobby", -1, false));
+    EXPECT_EQ(nullptr, LookUpObjectInIDMap(keptID));
+    EXPECT_EQ(nullptr, FindByName("Old"));
+    ASSERT_NE(nullptr, FindByName("Lobby"));
 }
 
 // A single load's unload takes every scene game object: roots with their
