@@ -23,6 +23,15 @@ Vector2f TransformPoint(const Matrix4x4f& m, const Vector2f& p)
     return Vector2f((m[0] * p.x + m[4] * p.y + m[12]) / w, (m[1] * p.x + m[5] * p.y + m[13]) / w);
 }
 
+// Group rectangles come from scripts and may lie beyond the int range or be NaN, where
+// converting a float to int is undefined: such values are clamped (NaN gives 0).
+int ToPixel(float v)
+{
+    if (std::isnan(v))
+        return 0;
+    return (int)std::max(-1.0e9F, std::min(1.0e9F, v));
+}
+
 bool Contains(const Rectf& r, const Vector2f& p)
 {
     return p.x >= r.x && p.x < r.x + r.width && p.y >= r.y && p.y < r.y + r.height;
@@ -207,10 +216,10 @@ void GUIClipState::Apply(GUIEventRecord& event, const GUIClipEntry& e)
     if (event.type != kGUIRepaint || !IsGfxDevice())
         return;
 
-    int rx = (int)std::floor(e.absRect.x - e.renderOffset.x + 0.5F);
-    int ry = (int)std::floor(e.absRect.y - e.renderOffset.y + 0.5F);
-    int rw = (int)(std::max(0.0F, e.absRect.width) + 0.5F);
-    int rh = (int)(std::max(0.0F, e.absRect.height) + 0.5F);
+    int rx = ToPixel(std::floor(e.absRect.x - e.renderOffset.x + 0.5F));
+    int ry = ToPixel(std::floor(e.absRect.y - e.renderOffset.y + 0.5F));
+    int rw = ToPixel(std::max(0.0F, e.absRect.width) + 0.5F);
+    int rh = ToPixel(std::max(0.0F, e.absRect.height) + 0.5F);
     float width, height;
     if (RenderTexture* target = RenderTexture::GetActive())
     {

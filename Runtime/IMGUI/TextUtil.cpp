@@ -1,5 +1,7 @@
 #include "Runtime/IMGUI/TextUtil.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -213,7 +215,15 @@ int HexDigit(char c)
         return c - 'a' + 10;
     if (c >= 'A' && c <= 'F')
         return c - 'A' + 10;
-    return 0;
+    return -1;
+}
+
+// Size and material values come from the text itself: atoi of a number beyond
+// the int range is undefined, so such a number saturates at the int limits.
+int ParseTagInt(const std::string& value)
+{
+    long long parsed = strtoll(value.c_str(), nullptr, 10);
+    return (int)std::max<long long>(INT_MIN, std::min<long long>(INT_MAX, parsed));
 }
 
 int MatchQuadAttribute(const UTF16Text& text, int& pos)
@@ -243,11 +253,11 @@ void ParseQuadAttributes(const UTF16Text& text, int& pos, TextFormatChange& reco
             break;
         case 3:
             record.flags |= kTextFormatSize;
-            record.size = atoi(ReadTagValue(text, pos, true).c_str());
+            record.size = ParseTagInt(ReadTagValue(text, pos, true));
             break;
         case 4:
             record.flags |= kTextFormatMaterial;
-            record.material = atoi(ReadTagValue(text, pos, true).c_str());
+            record.material = ParseTagInt(ReadTagValue(text, pos, true));
             break;
         case 6:
         case 7:
@@ -287,8 +297,16 @@ ColorRGBA32 ParseTagColor(std::string v)
         {
             UInt8* bytes[] = {&result.r, &result.g, &result.b, &result.a};
             int count = v.size() == 7 ? 3 : 4;
+            // Decoding stops at the first pair that is not hexadecimal: the bytes from there
+            // on stay 255 ('#zz0000' is white, not black).
             for (int i = 0; i < count; ++i)
-                *bytes[i] = (UInt8)((HexDigit(v[1 + 2 * i]) << 4) | HexDigit(v[2 + 2 * i]));
+            {
+                int high = HexDigit(v[1 + 2 * i]);
+                int low = HexDigit(v[2 + 2 * i]);
+                if (high < 0 || low < 0)
+                    break;
+                *bytes[i] = (UInt8)((high << 4) | low);
+            }
         }
         return result;
     }
@@ -324,9 +342,9 @@ void ParseRichText(const UTF16Text& text, std::vector<TextFormatChange>& records
             if (t == 2)
                 record.color = ParseTagColor(ReadTagValue(text, pos, false));
             else if (t == 3)
-                record.size = atoi(ReadTagValue(text, pos, false).c_str());
+                record.size = ParseTagInt(ReadTagValue(text, pos, false));
             else if (t == 4)
-                record.material = atoi(ReadTagValue(text, pos, false).c_str());
+                record.material = ParseTagInt(ReadTagValue(text, pos, false));
             else if (t == 5)
                 ParseQuadAttributes(text, pos, record);
         }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -73,6 +74,8 @@ TEST(RichText, ColorValues)
         {u"<color=#f008>x</color>", 255, 0, 0, 136},    {u"<color=#ff0>x</color>", 255, 255, 0, 255},
         {u"<color=nonsense>x</color>", 255, 255, 255, 255}, {u"<color=\"red\">x</color>", 255, 0, 0, 255},
         {u"<color=Orange>x</color>", 255, 165, 0, 255}, {u"<color=#12345>x</color>", 255, 255, 255, 255},
+        // Decoding stops at the first pair that is not hexadecimal.
+        {u"<color=#zz0000>x</color>", 255, 255, 255, 255}, {u"<color=#00zz00>x</color>", 0, 255, 255, 255},
     };
     for (const Case& c : cases)
     {
@@ -84,6 +87,31 @@ TEST(RichText, ColorValues)
         EXPECT_EQ(c.b, records[0].color.b);
         EXPECT_EQ(c.a, records[0].color.a);
     }
+}
+
+TEST(RichText, SizeAndMaterialNumbersSaturateAtTheIntLimits)
+{
+    struct Case
+    {
+        std::u16string text;
+        int value;
+    };
+    const Case cases[] = {
+        {u"<size=20>x</size>", 20},
+        {u"<size=99999999999999999999>x</size>", INT_MAX},
+        {u"<size=-99999999999>x</size>", INT_MIN},
+        {u"<size=abc>x</size>", 0},
+    };
+    for (const Case& c : cases)
+    {
+        std::vector<TextFormatChange> records = Parse(c.text);
+        ASSERT_EQ(2u, records.size());
+        EXPECT_EQ(c.value, records[0].size) << std::string(c.text.begin(), c.text.end());
+    }
+    std::vector<TextFormatChange> quad = Parse(u"<quad material=98888888887 size=-77777777778>");
+    ASSERT_EQ(2u, quad.size());
+    EXPECT_EQ(INT_MAX, quad[0].material);
+    EXPECT_EQ(INT_MIN, quad[0].size);
 }
 
 TEST(RichText, QuadClosesItselfAndCarriesItsAttributes)
