@@ -115,13 +115,14 @@ RECT_OFFSET_PROPERTY(bottom)
 int RectOffset_get_horizontal(ScriptingObjectPtr self)
 {
     RectOffset* value = NativeOrRaise<RectOffset>(self);
-    return value != nullptr ? value->left + value->right : 0;
+    // Wraps as the scripts' own int addition does instead of overflowing undefined.
+    return value != nullptr ? (int)((UInt32)value->left + (UInt32)value->right) : 0;
 }
 
 int RectOffset_get_vertical(ScriptingObjectPtr self)
 {
     RectOffset* value = NativeOrRaise<RectOffset>(self);
-    return value != nullptr ? value->top + value->bottom : 0;
+    return value != nullptr ? (int)((UInt32)value->top + (UInt32)value->bottom) : 0;
 }
 
 void RectOffset_INTERNAL_CALL_Add(ScriptingObjectPtr self, const Rectf* rect, Rectf* result)

@@ -269,8 +269,9 @@ void GUIStyle::CalcMinMaxWidth(const GUIContent& content, float& minWidth, float
         default: break;
         }
     }
-    minWidth += m_Padding.left + m_Padding.right;
-    maxWidth += m_Padding.left + m_Padding.right;
+    // Paddings come from skins and scripts: summed as floats, two large ones cannot overflow.
+    minWidth += (float)m_Padding.left + (float)m_Padding.right;
+    maxWidth += (float)m_Padding.left + (float)m_Padding.right;
 }
 
 float GUIStyle::GetLineHeight() const
@@ -288,7 +289,7 @@ int GUIStyle::GetNumCharactersThatFitWithinWidth(const UTF16Text& text, float wi
         return -1;
     }
     font->RequestCharactersInTexture(text.text, text.length, 0, 0);
-    const float limit = width - (m_Padding.left + m_Padding.right);
+    const float limit = width - ((float)m_Padding.left + (float)m_Padding.right);
     float sum = 0.0F;
     for (int i = 0; i < text.length; ++i)
     {

@@ -1,3 +1,5 @@
+#include <climits>
+
 #include "Runtime/IMGUI/Tests/IMGUITestFixture.h"
 
 #include "Runtime/IMGUI/GUIStyle.h"
@@ -124,6 +126,22 @@ TEST_F(GUIStyleMetricsTest, SizesFromTheCachedLayoutAndThePadding)
     ConsoleCapture capture;
     EXPECT_EQ(-1, style.GetNumCharactersThatFitWithinWidth(Text(u"abcdef"), 40.0F));
     EXPECT_TRUE(capture.Contains("Cannot calculate num characters that fit within width when no font is assigned"));
+}
+
+TEST_F(GUIStyleMetricsTest, LargePaddingsAddUpWithoutWrapping)
+{
+    Font* font = NewFixedFont();
+    GUIStyle style;
+    style.m_Font = font->GetInstanceID();
+    style.m_Padding.left = INT_MAX;
+    style.m_Padding.right = INT_MAX;
+    GUIContent content;
+    content.m_Text = Text(u"abcd");
+    float minWidth, maxWidth;
+    style.CalcMinMaxWidth(content, minWidth, maxWidth);
+    EXPECT_FLOAT_EQ(2.0F * (float)INT_MAX, minWidth);
+    EXPECT_FLOAT_EQ(2.0F * (float)INT_MAX, maxWidth);
+    EXPECT_EQ(0, style.GetNumCharactersThatFitWithinWidth(Text(u"abcdef"), 40.0F)) << "nothing fits";
 }
 
 TEST_F(GUIStyleMetricsTest, WordWrapWithImageOnlyHasNoText)
