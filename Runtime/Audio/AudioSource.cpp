@@ -604,6 +604,16 @@ void AudioSource::SetAudioClip(AudioClip* clip)
     m_AudioClip = clip;
 }
 
+namespace
+{
+// Seconds come from scripts: a product beyond the unsigned range converts undefined, so it saturates.
+UInt32 SecondsToUnits(float seconds, float perSecond)
+{
+    const double units = double(seconds) * double(perSecond);
+    return units >= 4294967295.0 ? 0xFFFFFFFFu : UInt32(units);
+}
+} // namespace
+
 float AudioSource::GetSecOffset() const
 {
     UInt32 position = 0;
@@ -621,11 +631,11 @@ void AudioSource::SetSecOffset(float seconds)
         seconds = 0.0f;
     if (m_Channel)
     {
-        m_Channel.SetPosition(UInt32(seconds * 1000.0f), AudioKit::kTimeUnitMs);
+        m_Channel.SetPosition(SecondsToUnits(seconds, 1000.0f), AudioKit::kTimeUnitMs);
         return;
     }
     AudioClip* clip = m_AudioClip;
-    m_SamplePosition = clip != nullptr ? UInt32(seconds * float(clip->GetFrequency())) : 0;
+    m_SamplePosition = clip != nullptr ? SecondsToUnits(seconds, float(clip->GetFrequency())) : 0;
 }
 
 UInt32 AudioSource::GetSampleOffset() const

@@ -266,8 +266,12 @@ void AudioSource_Play(ScriptingObjectPtr self, UInt64 delay)
     if (source == nullptr)
         return;
     // The delay is given in samples at 44100 Hz; the kit counts output samples.
+    // A script's delay near the 64-bit limit scaled up would convert undefined: it saturates.
     if (delay != 0)
-        delay = UInt64(double(delay) * (double(OutputSampleRate()) / 44100.0));
+    {
+        const double scaled = double(delay) * (double(OutputSampleRate()) / 44100.0);
+        delay = scaled >= 18446744073709551615.0 ? ~UInt64(0) : UInt64(scaled);
+    }
     source->Play(delay);
 }
 

@@ -145,6 +145,23 @@ TEST_F(AudioTest, TimeAndTimeSamplesBeforeAndDuringPlayback)
     EXPECT_EQ(100u, source->GetSampleOffset());
 }
 
+TEST_F(AudioTest, TimesBeyondTheSampleRangeSaturate)
+{
+    StartAudio();
+    AudioSource* source = MakeSource("Far", MakeClip(AudioKitTest::Tone(441.0f, 22050, 1, 2.0f), 22050, 1));
+    struct Case
+    {
+        float seconds;
+        UInt32 samples;
+    };
+    const Case cases[] = {{1.0e10f, 0xFFFFFFFFu}, {194783.0f, 194783u * 22050u}, {-3.0f, 0u}};
+    for (const Case& c : cases)
+    {
+        source->SetSecOffset(c.seconds);
+        EXPECT_EQ(c.samples, source->GetSampleOffset()) << c.seconds;
+    }
+}
+
 TEST_F(AudioTest, DistanceRolloffModes)
 {
     StartAudio();
