@@ -357,6 +357,8 @@ void AudioSource::SetLoop(bool loop)
 void AudioSource::SetMinDistance(float distance)
 {
     m_MinDistance = std::max(0.0f, distance);
+    // The maximum follows a minimum set above it: the kit refuses a minimum above the
+    // maximum, so the new minimum would otherwise never be heard.
     m_MaxDistance = std::max(m_MaxDistance, m_MinDistance);
     ApplyToChannels(
         [](AudioSource& s, AudioKit::Channel c, float) { c.Set3DMinMaxDistance(s.m_MinDistance, s.m_MaxDistance); });
