@@ -50,18 +50,24 @@ void TestRect(int rect[4])
         rect[i] = gRect[i];
 }
 
-std::vector<float> gTileOffsets;
-int gRestores = 0;
-void RecordTile(float dx, float dy, bool restore)
+// The tiles asked for, in order, as (tx, ty) pairs, and the calls around them.
+struct RecordingTiles : ScreenshotTileRenderer
 {
-    if (restore)
+    std::vector<int> tiles;
+    int begins = 0, ends = 0, factor = 0;
+    void Begin(int superSize) override
     {
-        gRestores++;
-        return;
+        begins++;
+        factor = superSize;
     }
-    gTileOffsets.push_back(dx);
-    gTileOffsets.push_back(dy);
-}
+    void RenderTile(int tileX, int tileY, int) override
+    {
+        tiles.push_back(tileX);
+        tiles.push_back(tileY);
+    }
+    void End() override { ends++; }
+};
+RecordingTiles gTiles;
 
 struct Png
 {
@@ -100,14 +106,13 @@ protected:
         SetGfxDevice(m_Device);
         gRect[0] = 0, gRect[1] = 0, gRect[2] = 4, gRect[3] = 3;
         SetScreenshotRectFunction(&TestRect);
-        gTileOffsets.clear();
-        gRestores = 0;
+        gTiles = RecordingTiles();
     }
     void TearDown() override
     {
         WaitForScreenshotWriter();
         SetScreenshotRectFunction(nullptr);
-        SetScreenshotTileRenderFunction(nullptr);
+        SetScreenshotTileRenderer(nullptr);
         SetGfxDevice(nullptr);
         delete m_Device;
         SetApplicationFolders("", "", "");
@@ -211,16 +216,15 @@ TEST_F(CaptureScreenshotTest, ImpossibleSizesAreRefusedNotAllocated)
 
 TEST_F(CaptureScreenshotTest, SuperSizeInterleavesShiftedTiles)
 {
-    SetScreenshotTileRenderFunction(&RecordTile);
+    SetScreenshotTileRenderer(&gTiles);
     QueueScreenshot("big.png", 2);
     UpdateCaptureScreenshot();
     WaitForScreenshotWriter();
-    ASSERT_EQ(8u, gTileOffsets.size());
-    EXPECT_EQ(1, gRestores);
-    // Tile (0, 0) is shifted by half a pixel down-left: -0.5 / (w / 2).
-    EXPECT_FLOAT_EQ(-0.5f / 2.0f, gTileOffsets[0]);
-    EXPECT_FLOAT_EQ(-0.5f / 1.5f, gTileOffsets[1]);
-    EXPECT_FLOAT_EQ(0.0f, gTileOffsets[2]);
+    // Row by row, each tile once, between one Begin and one End.
+    EXPECT_EQ((std::vector<int>{0, 0, 1, 0, 0, 1, 1, 1}), gTiles.tiles);
+    EXPECT_EQ(1, gTiles.begins);
+    EXPECT_EQ(2, gTiles.factor);
+    EXPECT_EQ(1, gTiles.ends);
     Png png = ReadPng(Documents("big.png"));
     ASSERT_TRUE(png.ok);
     EXPECT_EQ(8, png.width);
@@ -238,7 +242,7 @@ TEST_F(CaptureScreenshotTest, SuperSizeInterleavesShiftedTiles)
 
 TEST_F(CaptureScreenshotTest, ASuperSizeTileThatCannotBeReadWritesNothing)
 {
-    SetScreenshotTileRenderFunction(&RecordTile);
+    SetScreenshotTileRenderer(&gTiles);
     m_Device->failingRead = 1;
     ConsoleCapture console;
     QueueScreenshot("holed.png", 2);
@@ -246,7 +250,7 @@ TEST_F(CaptureScreenshotTest, ASuperSizeTileThatCannotBeReadWritesNothing)
     WaitForScreenshotWriter();
     EXPECT_TRUE(console.Contains("Failed to capture screen shot"));
     EXPECT_EQ(2, m_Device->reads);
-    EXPECT_EQ(1, gRestores);
+    EXPECT_EQ(1, gTiles.ends);
     struct stat info;
     EXPECT_NE(0, stat(Documents("holed.png").c_str(), &info));
 }

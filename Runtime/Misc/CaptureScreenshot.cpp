@@ -27,7 +27,7 @@ bool gPending = false;
 std::string gPendingPath;
 int gSuperSize = 0;
 ScreenshotRectFunction* gRectFunction = nullptr;
-ScreenshotTileRenderFunction* gTileRender = nullptr;
+ScreenshotTileRenderer* gTileRenderer = nullptr;
 
 Thread& GetWriter()
 {
@@ -126,9 +126,9 @@ void SetScreenshotRectFunction(ScreenshotRectFunction* function)
     gRectFunction = function;
 }
 
-void SetScreenshotTileRenderFunction(ScreenshotTileRenderFunction* function)
+void SetScreenshotTileRenderer(ScreenshotTileRenderer* renderer)
 {
-    gTileRender = function;
+    gTileRenderer = renderer;
 }
 
 void InterleaveScreenshotTile(const uint8_t* tile, int width, int height, int superSize, int tileX, int tileY,
@@ -186,23 +186,21 @@ void UpdateCaptureScreenshot()
     {
         std::vector<uint8_t> tile(size_t(w) * size_t(h) * 4);
         bool captured = true;
+        if (gTileRenderer != nullptr)
+            gTileRenderer->Begin(n);
         for (int ty = 0; ty < n && captured; ty++)
         {
             for (int tx = 0; tx < n && captured; tx++)
             {
-                if (gTileRender != nullptr)
-                {
-                    float dx = ((float)tx / n - 0.5f) / (w / 2.0f);
-                    float dy = ((float)ty / n - 0.5f) / (h / 2.0f);
-                    gTileRender(dx, dy, false);
-                }
+                if (gTileRenderer != nullptr)
+                    gTileRenderer->RenderTile(tx, ty, n);
                 captured = device.CaptureScreenshot(x, y, w, h, tile.data());
                 if (captured)
                     InterleaveScreenshotTile(tile.data(), w, h, n, tx, ty, request->rgba.data());
             }
         }
-        if (gTileRender != nullptr)
-            gTileRender(0.0f, 0.0f, true);
+        if (gTileRenderer != nullptr)
+            gTileRenderer->End();
         // A tile that could not be read would leave a hole of stale bytes in
         // the picture: nothing is written.
         if (!captured)

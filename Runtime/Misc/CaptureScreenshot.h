@@ -25,12 +25,21 @@ void WaitForScreenshotWriter();
 // render manager's window rectangle, installed by the shell's wiring.
 typedef void ScreenshotRectFunction(int outRect[4]);
 void SetScreenshotRectFunction(ScreenshotRectFunction* function);
-// Renders the scene again for one tile of a super-size capture with every
-// camera's projection shifted by (dx, dy) in clip units and puts the
-// cameras back when `restore` is set. Without one, each tile is the frame
+// Renders the scene again for the tiles of a super-size capture; the
+// engine's wiring installs the one that knows the cameras. Begin saves what
+// the tiles change and sharpens what the factor asks for; RenderTile draws
+// the frame again with every camera's projection shifted to tile (tx, ty)
+// of n x n; End puts everything back. Without one, each tile is the frame
 // already drawn.
-typedef void ScreenshotTileRenderFunction(float dx, float dy, bool restore);
-void SetScreenshotTileRenderFunction(ScreenshotTileRenderFunction* function);
+class ScreenshotTileRenderer
+{
+public:
+    virtual ~ScreenshotTileRenderer() {}
+    virtual void Begin(int superSize) = 0;
+    virtual void RenderTile(int tileX, int tileY, int superSize) = 0;
+    virtual void End() = 0;
+};
+void SetScreenshotTileRenderer(ScreenshotTileRenderer* renderer);
 
 // Interleaves a w x h tile into an (n w) x (n h) RGBA image at tile (tx, ty).
 void InterleaveScreenshotTile(const uint8_t* tile, int width, int height, int superSize, int tileX, int tileY,

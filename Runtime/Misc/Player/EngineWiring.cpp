@@ -46,7 +46,9 @@
 #include "Runtime/Misc/GameObjectQueries.h"
 #include "Runtime/Misc/LoadedSceneCheck.h"
 #include "Runtime/Misc/NotificationManager.h"
+#include "Runtime/Misc/CaptureScreenshot.h"
 #include "Runtime/Misc/Player/LevelLoading.h"
+#include "Runtime/Misc/Player/ScreenshotTiles.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Misc/PreloadManager.h"
 #include "Runtime/Misc/Transform.h"
@@ -278,13 +280,14 @@ void InstallEngineServices()
         SetAnimationScriptFields(&GetMonoAnimationScriptFields());
         AnimationState::SetWrapperRelease(ReleaseAnimationStateWrapper);
     }
-    // Left to their defaults until the areas that fill them exist: tiled
-    // screenshots (SetScreenshotTileRenderFunction).
+    // A super-size screenshot draws the scene again for each of its tiles.
+    SetScreenshotTileRenderer(&GetSceneScreenshotTiles());
 }
 
 void UninstallEngineServices()
 {
     SetGpuResourceReloader(nullptr);
+    SetScreenshotTileRenderer(nullptr);
     // The recorded pass goes before the shaders do.
     ClearGraphicsPassState();
     UninstallGUIRendering();

@@ -29,9 +29,11 @@
 #include "Runtime/IMGUI/TextMeshGenerator2.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Misc/CaptureScreenshot.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Misc/Player/LevelLoading.h"
 #include "Runtime/Misc/Player/Player.h"
+#include "Runtime/Misc/Player/ScreenshotTiles.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Misc/Transform.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -594,6 +596,55 @@ TEST_F(PlayerLoopTest, TheFrameRunsTheNetworkStepOfTheNetworkManager)
     {
         Object* manager = GetContextManager(ManagerContext::kNetworkManager);
         SetContextManager(ManagerContext::kNetworkManager, nullptr);
+        Object::DestroyAndFree(manager);
+    }
+}
+
+// A super-size screenshot's tiles: each renders the screen cameras again
+// with the projection shifted to the tile's fraction of the camera's own
+// pixel, the textures with mip maps take the sharper bias meanwhile, and
+// End gives the cameras back their computed projection (a script's own is
+// dropped) and the textures their bias.
+TEST_F(PlayerLoopTest, ScreenshotTilesShiftEachCameraAndPutEverythingBack)
+{
+    const bool hadManager = GetRenderManagerPtr() != nullptr;
+    if (!hadManager)
+        SetContextManager(ManagerContext::kRenderManager, CreateDefaultManager(kRenderManagerClassID));
+    ClearOrderDevice* device = new ClearOrderDevice();
+    SetGfxDevice(device);
+    GetRenderManager().SetWindowRect(Rectf(0, 0, 200, 100));
+    Tavro::Camera* camera = MakeFrameCamera(0, 0.5f);
+    const Matrix4x4f computed = camera->GetProjectionMatrix();
+    Matrix4x4f scripted = computed;
+    scripted[0] *= 2.0f;
+    camera->SetProjectionMatrix(scripted);
+    Texture2D* texture = Object::Produce<Texture2D>();
+    texture->Reset();
+    texture->InitTexture(8, 8, kTexFormatRGBA32);
+    texture->SetMipMapBias(0.25f);
+
+    ScreenshotTileRenderer& tiles = GetSceneScreenshotTiles();
+    tiles.Begin(2);
+    EXPECT_FLOAT_EQ(0.25f - 2.0f, texture->GetMipMapBias());
+    tiles.RenderTile(1, 0, 2);
+    const Matrix4x4f& shifted = camera->GetProjectionMatrix();
+    // Tile (1, 0) of 2: no shift across, half a pixel down of 100 pixels.
+    EXPECT_FLOAT_EQ(computed[8], shifted[8]);
+    EXPECT_FLOAT_EQ(computed[9] - 0.5f / 50.0f, shifted[9]);
+    EXPECT_FLOAT_EQ(computed[0], shifted[0]);
+    EXPECT_EQ((std::vector<float>{0.5f}), device->reds);
+    tiles.End();
+    EXPECT_TRUE(camera->IsImplicitProjection());
+    EXPECT_FLOAT_EQ(computed[9], camera->GetProjectionMatrix()[9]);
+    EXPECT_FLOAT_EQ(0.25f, texture->GetMipMapBias());
+
+    Object::DestroyAndFree(texture);
+    DestroyObjectImmediate(&camera->GetGameObject(), false);
+    DestroyGfxDevice();
+    if (!hadManager)
+    {
+        Object* manager = GetContextManager(ManagerContext::kRenderManager);
+        SetContextManager(ManagerContext::kRenderManager, nullptr);
         Object::DestroyAndFree(manager);
     }
 }
