@@ -218,7 +218,13 @@ bool IsClipValid(const Clip* clip)
     const DenseClip& dense = clip->m_DenseClip;
     if (dense.m_FrameCount < 0 || (UInt64)dense.m_FrameCount * dense.m_CurveCount > dense.m_SampleArraySize)
         return false;
-    return IsValueArrayConstantValid(clip->m_Binding.Get());
+    // Each curve has its value in the binding. A streamed count is checked
+    // against nothing else, and the animator allocates its key cache and
+    // channel pairs by it: a damaged count asked for gigabytes.
+    const ValueArrayConstant* binding = clip->m_Binding.Get();
+    if (binding != nullptr && (UInt64)clip->m_StreamedClip.curveCount + dense.m_CurveCount > binding->m_Count)
+        return false;
+    return IsValueArrayConstantValid(binding);
 }
 
 } // namespace animation
