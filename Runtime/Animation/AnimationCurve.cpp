@@ -261,6 +261,10 @@ float AnimationCurveTpl<T>::WrapCurveTime(float time) const
     float length = last - first;
     if (mode == kCurveWrapClamp)
         return time < first ? first : last;
+    // Keys that all share one time have no range to repeat or mirror: the
+    // formulas divided by a length of 0 and answered NaN.
+    if (!(length > 0.0f))
+        return first;
     if (mode == kCurveWrapPingPong)
     {
         float q = std::floor(x / (2.0f * length));
@@ -335,7 +339,9 @@ float AnimationCurveTpl<T>::Evaluate(float time)
         return m_Cache.Evaluate(time);
     }
 
-    if (mode != kCurveWrapRepeat)
+    // Keys that all share one time leave no range to repeat (the formula
+    // below divided by 0 and cached NaN); they take the uncached path.
+    if (mode != kCurveWrapRepeat || !(last - first > 0.0f))
         return EvaluateHermite(time);
     // The cache interval moves with the repetition, so the rest of this
     // repetition hits the cache directly.

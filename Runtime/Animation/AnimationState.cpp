@@ -176,6 +176,12 @@ int AnimationState::PingPongCycle(double time) const
     float cycle = float(std::floor((time - m_StartTime) / length));
     if (!std::isfinite(cycle))
         return 0;
+    // A time a script set far off gives a cycle past the int range, whose
+    // conversion is undefined; floats that large are even, as these bounds.
+    if (cycle >= 2147483648.0f)
+        return 2147483646;
+    if (cycle < -2147483648.0f)
+        return -2147483647 - 1;
     if (cycle < 0.0f)
         cycle += -0.99999994f;
     return int(cycle);

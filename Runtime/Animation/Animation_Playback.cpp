@@ -277,10 +277,16 @@ void Animation::SyncLayer(int layer)
 
 void Animation::SyncLayerTime(int layer)
 {
+    // A state of a clip of no length has no normalized time: divided by its
+    // length of 0 it made the layer's average NaN and every state's time
+    // with it, so it is left out of the sync (it plays at its own speed).
+    auto synced = [layer](const AnimationState& state) {
+        return state.GetLayer() == layer && state.GetEnabled() && state.GetStopTime() > 0.0f;
+    };
     float weightSum = 0.0f, timeSum = 0.0f, speedSum = 0.0f;
     for (AnimationState* state : m_States)
     {
-        if (state->GetLayer() != layer || !state->GetEnabled())
+        if (!synced(*state))
             continue;
         float w = std::max(state->GetWeight(), 0.0f);
         weightSum += w;
@@ -292,7 +298,7 @@ void Animation::SyncLayerTime(int layer)
     const float time = timeSum / weightSum, speed = speedSum / weightSum;
     for (AnimationState* state : m_States)
     {
-        if (state->GetLayer() != layer || !state->GetEnabled())
+        if (!synced(*state))
             continue;
         state->SetEffectiveSpeed(state->GetStopTime() * speed);
         state->SetTime(state->GetStopTime() * time);

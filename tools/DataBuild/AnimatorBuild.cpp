@@ -122,6 +122,8 @@ bool BuildMuscleClip(const SourceValue& asset, AnimationClip& clip, std::string&
         attributes.push_back(GetPredefinedNameID(kPositionXName + int(found - kAttributes)));
         keys.push_back(frames);
     }
+    if (!CheckMuscleClipSamples(curves, length, rate, keys.size(), error))
+        return false;
     ClipMuscleConstant* muscle = WriteDenseMuscleClip(clip, paths, attributes, keys, rate, length);
     muscle->m_LoopBlend = loop;
     clip.SetAnimationType(AnimationClip::kGeneric);
@@ -152,6 +154,21 @@ bool ReadMuscleKeys(const SourceValue& list, std::vector<MuscleKey>& frames, std
     if (frames.empty())
     {
         error = list.Refuse("has no keys");
+        return false;
+    }
+    return true;
+}
+
+bool CheckMuscleClipSamples(const SourceValue& curves, float length, float rate, size_t curveCount,
+                            std::string& error)
+{
+    // The frame count of a far key time passed the int range (converting it
+    // was undefined) and its samples the stored clip's 32-bit byte size.
+    const double kMostSamples = 16.0 * 1024 * 1024;
+    double frames = std::ceil((double)length * rate) + 1.0;
+    if (frames * (double)curveCount > kMostSamples)
+    {
+        error = curves.Refuse("holds more than 16777216 samples at its rate (the last key is too late)");
         return false;
     }
     return true;

@@ -60,6 +60,10 @@ struct MuscleKey
 };
 // A list of [time, value] keys, times from 0 and rising; at least one.
 bool ReadMuscleKeys(const SourceValue& list, std::vector<MuscleKey>& keys, std::string& error);
+// Whether a clip of this length, rate and curve count has dense samples that
+// fit a stored muscle clip; refuses the curve list otherwise.
+bool CheckMuscleClipSamples(const SourceValue& curves, float length, float rate, size_t curveCount,
+                            std::string& error);
 // The value at t: straight between the keys, the ends held.
 float SampleMuscleKeys(const std::vector<MuscleKey>& keys, float t);
 // The clip's muscle clip as dense samples of the curves at the rate from 0

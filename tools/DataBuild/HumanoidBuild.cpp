@@ -322,6 +322,8 @@ bool BuildHumanClip(const SourceValue& asset, AnimationClip& clip, std::string& 
         types.push_back(kHumanCurveType);
         keys.push_back(frames);
     }
+    if (!CheckMuscleClipSamples(curves, length, rate, keys.size(), error))
+        return false;
     ClipMuscleConstant& k = *WriteDenseMuscleClip(clip, ids, types, keys, rate, length);
     for (size_t c = 0; c < slots.size(); c++)
         k.m_IndexArray[(size_t)slots[c]] = (SInt32)c;

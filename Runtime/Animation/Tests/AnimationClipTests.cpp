@@ -479,6 +479,27 @@ TEST_F(AnimationClipTest, AMuscleClipWhoseDenseSamplesDoNotMatchItsCountsIsRefus
     EXPECT_TRUE(log.Contains("The animation clip 'dense' has a muscle clip whose sizes")) << log.Text();
 }
 
+TEST_F(AnimationClipTest, AMuscleClipWithMoreCurvesThanBoundValuesIsRefused)
+{
+    // The binding written for a new clip is empty, so any curve count is more.
+    for (bool streamed : {true, false})
+    {
+        ClipHolder clip(NewClip("counts"));
+        WriteObjectBytes(*clip);
+        kinetrel::animation::Clip& data = *clip->GetMuscleClip()->m_Clip;
+        if (streamed)
+            data.m_StreamedClip.curveCount = 0x40000000u;
+        else
+            data.m_DenseClip.m_CurveCount = 1;
+        std::vector<UInt8> bytes = WriteObjectBytes(*clip);
+        ClipHolder read(Object::Produce<AnimationClip>());
+        ConsoleCapture log;
+        EXPECT_TRUE(ReadObjectBytes(*read, bytes));
+        EXPECT_EQ(nullptr, read->GetMuscleClip()) << streamed;
+        EXPECT_TRUE(log.Contains("The animation clip 'counts' has a muscle clip whose sizes")) << log.Text();
+    }
+}
+
 TEST_F(AnimationClipTest, TimeRangeCopiesAppendTrimmedCurves)
 {
     ClipHolder source(NewClip());

@@ -472,6 +472,25 @@ TEST_F(AnimationComponentTest, SyncedLayersShareOneNormalizedTime)
     animation.UpdateAnimation(0.0);
     EXPECT_NEAR(0.3f, float(shortState->GetTime()), 1e-5f);
     EXPECT_NEAR(0.6f, float(longState->GetTime()), 1e-5f);
+
+    // A pose clip (keys at 0 only) in the layer has no normalized time and
+    // does not disturb the others' sync.
+    AnimationClip* pose = NewClip("pose");
+    objects.push_back(pose->GetInstanceID());
+    AddRotationCurve(*pose, "", Quaternionf::identity(), 0.0f);
+    animation.AddClip(*pose);
+    AnimationState* poseState = animation.GetState("pose");
+    shortState = animation.GetState("short");
+    longState = animation.GetState("long");
+    poseState->SetEnabled(true);
+    poseState->SetWeight(1.0f);
+    shortState->SetTime(0.2f);
+    longState->SetTime(0.8f);
+    animation.UpdateAnimation(0.0);
+    EXPECT_NEAR(0.3f, float(shortState->GetTime()), 1e-5f);
+    EXPECT_NEAR(0.6f, float(longState->GetTime()), 1e-5f);
+    EXPECT_TRUE(std::isfinite(poseState->GetTime()));
+    EXPECT_EQ(1.0f, poseState->GetEffectiveSpeed());
 }
 
 TEST_F(AnimationComponentTest, TheManagerUpdatesTheFixedListOnlyInFixedStepsAndMovesSwitchedComponents)

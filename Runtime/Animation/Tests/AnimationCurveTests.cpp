@@ -163,6 +163,17 @@ TEST(AnimationCurve, KeysOfOneTimeDivideByNothing)
     }
     AnimationCurve same = Curve({Key(1, 3, 2, 2), Key(1, 7, 2, 2)}, kCurveWrapPingPong, kCurveWrapPingPong);
     EXPECT_EQ(3.0f, same.EvaluateHermite(1.0f)) << "a segment of no length gives its left value";
+    // Keys that all share one time leave no range to repeat or mirror.
+    for (int wrap : {(int)kCurveWrapRepeat, (int)kCurveWrapPingPong, 7})
+    {
+        AnimationCurve one = Curve({Key(1, 3, 2, 2), Key(1, 7, 2, 2)}, wrap, wrap);
+        for (float t : {-4.0f, 1.0f, 2.5f})
+        {
+            EXPECT_TRUE(std::isfinite(one.Evaluate(t))) << wrap << " at " << t;
+            EXPECT_TRUE(std::isfinite(one.Evaluate(t))) << wrap << " at " << t << " from the cache";
+        }
+        EXPECT_EQ(1.0f, one.WrapCurveTime(-4.0f)) << wrap;
+    }
 }
 
 TEST(AnimationCurve, SamplingAtTheLastKeyLeavesAnEmptyInterval)

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <limits>
 #include <vector>
@@ -137,6 +138,26 @@ TEST(KinetrelClipSampling, DenseFramesAreClampedAndInterpolated)
         EXPECT_EQ(c.first, first) << c.time;
         EXPECT_EQ(c.second, second) << c.time;
         EXPECT_NEAR(c.fraction, fraction, 1e-4f) << c.time;
+    }
+    // Times and frame counts a file or a script gives: a NaN time and a frame
+    // count at the end of the int range stay inside the frames.
+    const int most = std::numeric_limits<int>::max();
+    struct Far
+    {
+        int frameCount;
+        float time;
+        int first, second;
+    } far[] = {{10, std::nanf(""), 0, 1}, {10, 1e30f, 9, 9}, {10, -1e30f, 0, 0},
+               {most, 1e30f, most - 1, most - 1}, {most, std::nanf(""), 0, 1}};
+    for (const Far& c : far)
+    {
+        DenseClip wide = dense;
+        wide.m_FrameCount = c.frameCount;
+        int first, second;
+        float fraction;
+        GetDenseClipFrames(wide, c.time, first, second, fraction);
+        EXPECT_EQ(c.first, first) << c.frameCount << " at " << c.time;
+        EXPECT_EQ(c.second, second) << c.frameCount << " at " << c.time;
     }
     Clip* clip = b.New<Clip>();
     clip->m_DenseClip = dense;

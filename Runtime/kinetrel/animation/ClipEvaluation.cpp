@@ -150,10 +150,13 @@ void GetDenseClipFrames(const DenseClip& clip, float time, int& first, int& seco
     float whole = std::trunc(f);
     fraction = f - whole;
     int last = std::max(clip.m_FrameCount - 1, 0);
-    // Clamped in floating point first, so a far-off time cannot overflow.
-    int i = (int)std::min(std::max(whole, -1.0f), (float)last + 1.0f);
+    // Clamped in double first, so a far-off time cannot overflow; a NaN time
+    // (converted to int it was undefined) takes the first frame, and a frame
+    // count near the int range no longer rounds its bound up past it.
+    double clamped = whole == whole ? std::min(std::max((double)whole, -1.0), (double)last + 1.0) : 0.0;
+    int i = (int)clamped;
     first = std::min(std::max(i, 0), last);
-    second = std::min(std::max(i + 1, 0), last);
+    second = i < last ? std::max(i + 1, 0) : last;
 }
 
 namespace
@@ -215,7 +218,13 @@ bool IsClipValid(const Clip* clip)
     const DenseClip& dense = clip->m_DenseClip;
     if (dense.m_FrameCount < 0 || (UInt64)dense.m_FrameCount * dense.m_CurveCount > dense.m_SampleArraySize)
         return false;
-    return IsValueArrayConstantValid(clip->m_Binding.Get());
+    // Each curve has its value in the binding. A streamed count is checked
+    // against nothing else, and the animator allocates its key cache and
+    // channel pairs by it: a damaged count asked for gigabytes.
+    const ValueArrayConstant* binding = clip->m_Binding.Get();
+    if (binding != nullptr && (UInt64)clip->m_StreamedClip.curveCount + dense.m_CurveCount > binding->m_Count)
+        return false;
+    return IsValueArrayConstantValid(binding);
 }
 
 } // namespace animation

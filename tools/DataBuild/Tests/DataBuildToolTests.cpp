@@ -921,6 +921,8 @@ TEST_F(DataBuildSources, BadAnimatorSourcesAreRefused)
         {"a state naming no clip", "/3/states/1/clip", 12345, "names no shared animation clip asset"},
         {"a condition naming no parameter", "/3/transitions/0/if", "Gone", "names no parameter of the controller"},
         {"a parameter of no known type", "/3/parameters/0/type", "string", "is not bool, float or int"},
+        {"a key too late for the rate", "/1/muscleCurves/0/keys", json::parse("[[0, 0], [1e30, 1]]"),
+         "holds more than 16777216 samples"},
     };
     for (const Case& c : cases)
     {
