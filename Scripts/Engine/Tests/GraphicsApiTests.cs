@@ -265,6 +265,14 @@ namespace GraphicsApiTests
         }
     }
 
+    /// Counts the OnRenderObject calls it gets after each camera.
+    public class RenderObjectCounter : MonoBehaviour
+    {
+        public static int runs;
+
+        void OnRenderObject() { runs++; }
+    }
+
     /// Pixels drawn on the headless device and read back.
     [TestGroup("GraphicsImage")]
     public class GraphicsImageTests
@@ -369,6 +377,41 @@ namespace GraphicsApiTests
             {
                 Object.DestroyImmediate(go);
                 Object.DestroyImmediate(InvertImage.material);
+            }
+        }
+
+        // A script with OnRenderObject is called once after each camera's
+        // render while it is enabled, and not while it or its object is off.
+        [Test]
+        public void ARenderObjectScriptIsCalledAfterEachCamera()
+        {
+            var go = new GameObject("eye");
+            Camera camera = go.AddComponent<Camera>();
+            var other = new GameObject("drawer");
+            RenderObjectCounter.runs = 0;
+            try
+            {
+                camera.clearFlags = CameraClearFlags.SolidColor;
+                RenderObjectCounter counter = other.AddComponent<RenderObjectCounter>();
+                camera.Render();
+                Assert.AreEqual(1, RenderObjectCounter.runs, "after one render");
+                camera.Render();
+                Assert.AreEqual(2, RenderObjectCounter.runs, "after a second render");
+                counter.enabled = false;
+                camera.Render();
+                Assert.AreEqual(2, RenderObjectCounter.runs, "disabled");
+                counter.enabled = true;
+                other.SetActive(false);
+                camera.Render();
+                Assert.AreEqual(2, RenderObjectCounter.runs, "inactive object");
+                other.SetActive(true);
+                camera.Render();
+                Assert.AreEqual(3, RenderObjectCounter.runs, "enabled again");
+            }
+            finally
+            {
+                Object.DestroyImmediate(other);
+                Object.DestroyImmediate(go);
             }
         }
 
