@@ -380,6 +380,32 @@ namespace GraphicsApiTests
             }
         }
 
+        // GL.ClearWithSkybox draws the camera's sky over what was there; a
+        // camera without a sky material leaves the target as it was.
+        [Test]
+        public void ClearWithSkyboxDrawsTheCamerasSky()
+        {
+            var go = new GameObject("eye");
+            Camera camera = go.AddComponent<Camera>();
+            var sky = new Material(
+                "Shader \"Test/GreenSky\" { SubShader { Pass { ZWrite Off Cull Off Lighting Off Color (0,1,0,1) } } }");
+            try
+            {
+                camera.clearFlags = CameraClearFlags.Skybox;
+                RenderingHost.Clear(new Color(1, 0, 0, 1));
+                GL.ClearWithSkybox(true, camera);
+                Assert.AreEqual(Rgba(255, 0, 0, 255), RenderingHost.ReadPixel(32, 32), "no sky material");
+                go.AddComponent<Skybox>().material = sky;
+                GL.ClearWithSkybox(true, camera);
+                Assert.AreEqual(Rgba(0, 255, 0, 255), RenderingHost.ReadPixel(32, 32), "the sky drawn");
+            }
+            finally
+            {
+                Object.DestroyImmediate(go);
+                Object.DestroyImmediate(sky);
+            }
+        }
+
         // A script with OnRenderObject is called once after each camera's
         // render while it is enabled, and not while it or its object is off.
         [Test]
