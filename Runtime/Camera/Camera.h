@@ -347,6 +347,10 @@ public:
                                              const std::string& tag) = 0;
     // Whether the camera has a skybox material to draw after a skybox clear.
     virtual bool HasSkybox(Tavro::Camera& camera) = 0;
+    // Draws that skybox material for the camera (nothing without one).
+    virtual void DrawSkybox(Tavro::Camera&) {}
+    // Sets a global matrix property of the shaders.
+    virtual void SetGlobalMatrix(const char*, const Matrix4x4f&) {}
 };
 void SetCameraRenderLoops(CameraRenderLoops* loops);
 CameraRenderLoops* GetCameraRenderLoops();

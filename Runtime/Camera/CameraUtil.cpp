@@ -2,6 +2,7 @@
 // rounding, device viewport flips, frustum planes, saved device matrices,
 // pixel and unit matrices, projection and unprojection of points.
 
+#include <climits>
 #include <cmath>
 
 #include "Runtime/Camera/Camera.h"
@@ -9,13 +10,29 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/RenderTexture.h"
 
+namespace
+{
+// Scripts hand in rectangles (GL.Viewport) whose values no int holds, or
+// NaN: those saturate (NaN gives 0) instead of an undefined conversion.
+int SaturatedPixel(float value)
+{
+    if (!(value == value))
+        return 0;
+    if (value >= 2147483648.0f)
+        return INT_MAX;
+    if (value <= -2147483648.0f)
+        return INT_MIN;
+    return int(value);
+}
+} // namespace
+
 IntRect RoundRectToPixels(const Rectf& rect)
 {
     IntRect out;
-    out.x = int(std::floor(rect.x + 0.5f));
-    out.y = int(std::floor(rect.y + 0.5f));
-    out.width = int(rect.width + 0.5f);
-    out.height = int(rect.height + 0.5f);
+    out.x = SaturatedPixel(std::floor(rect.x + 0.5f));
+    out.y = SaturatedPixel(std::floor(rect.y + 0.5f));
+    out.width = SaturatedPixel(rect.width + 0.5f);
+    out.height = SaturatedPixel(rect.height + 0.5f);
     return out;
 }
 

@@ -423,6 +423,15 @@ void Camera::PublishShaderParameters()
         values.GetWritableMatrix(worldToCamera) = transform->GetWorldToLocalMatrixNoScale();
         values.GetWritableMatrix(cameraToWorld) = transform->GetLocalToWorldMatrixNoScale();
     }
+    if (transform != nullptr && gRenderLoops != nullptr)
+    {
+        // The camera's rotation with Y mirrored, for reflection shaders.
+        Matrix4x4f reflection = transform->GetLocalToWorldMatrixNoScale();
+        reflection.SetPosition(Vector3f(0, 0, 0));
+        Matrix4x4f mirror;
+        mirror.SetScale(Vector3f(1, -1, 1));
+        gRenderLoops->SetGlobalMatrix("_Reflection", reflection * mirror);
+    }
     PublishCameraClipPlanes();
 
     TimeManager* time = GetTimeManagerPtr();
@@ -495,8 +504,9 @@ void Camera::DrawContents(CustomRenderFunction custom, bool skipMessages, Object
         color.b = SRGBToLinear(color.b);
     }
     // Without a skybox material a skybox clear clears colour too; with one
-    // the loop draws the sky after the opaque objects.
-    const bool hasSkybox = gRenderLoops != nullptr && gRenderLoops->HasSkybox(*this);
+    // the loop draws the sky after the opaque objects. A replacement-shader
+    // render draws no sky, so it clears colour as well.
+    const bool hasSkybox = shader == nullptr && gRenderLoops != nullptr && gRenderLoops->HasSkybox(*this);
     ClearTarget(m_ClearFlags, GetTargetPixelRect(), color, hasSkybox);
     device.SetSRGBOutput(false);
     if (custom != nullptr)
@@ -522,6 +532,8 @@ void Camera::DoClear()
         return;
     const bool hasSkybox = gRenderLoops != nullptr && gRenderLoops->HasSkybox(*this);
     ClearTarget(m_ClearFlags, GetTargetPixelRect(), m_BackGroundColor, hasSkybox);
+    if (m_ClearFlags == kCameraClearSkybox && hasSkybox)
+        gRenderLoops->DrawSkybox(*this);
 }
 
 CameraRenderLoopState* Camera::GetRenderLoopState()

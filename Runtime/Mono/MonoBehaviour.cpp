@@ -180,7 +180,7 @@ ScriptingObjectPtr ConvertArgument(MonoType* parameter, ScriptingObjectPtr argum
 MonoBehaviour::MonoBehaviour(MemLabelId label, ObjectCreationMode mode)
     : Behaviour(label, mode), m_Script(0), m_ScriptClass(nullptr), m_Methods(nullptr), m_ScriptType(-1),
       m_UpdateNode(this), m_FixedUpdateNode(this), m_LateUpdateNode(this), m_GUINode(this),
-      m_ControlIDList(nullptr), m_DidAwake(false), m_DidStart(false),
+      m_RenderObjectLink(*this), m_ControlIDList(nullptr), m_DidAwake(false), m_DidStart(false),
       m_UseGUILayout(1), m_DidWillDestroy(false)
 {
 }
@@ -218,6 +218,7 @@ MonoBehaviour::~MonoBehaviour()
     m_FixedUpdateNode.RemoveFromList();
     m_LateUpdateNode.RemoveFromList();
     m_GUINode.RemoveFromList();
+    m_RenderObjectLink.GetRenderObjectNode().RemoveFromList();
     delete m_ControlIDList;
     while (!m_ActiveCoroutines.empty())
     {
@@ -663,6 +664,14 @@ void MonoBehaviour::JoinUpdateLists()
         Tavro::GetLateBehaviourManager().AddBehaviour(m_LateUpdateNode, order);
     if (GetMethod(kGUI) != nullptr)
         GetGUIManager().AddGUIBehaviour(m_GUINode);
+    if (GetMethod(kRenderObject) != nullptr && !m_RenderObjectLink.GetRenderObjectNode().IsInList())
+        if (RenderManager* renderManager = GetRenderManagerPtr())
+            renderManager->AddRenderObjectReceiver(m_RenderObjectLink);
+}
+
+void MonoBehaviour::RenderObjectLink::CallOnRenderObject()
+{
+    m_Owner.CallUpdateMethod(kRenderObject);
 }
 
 ControlIDList& MonoBehaviour::GetControlIDList()
@@ -742,6 +751,7 @@ bool MonoBehaviour::DoGUI(int layoutFlag, int skin)
 void MonoBehaviour::RemoveFromManager()
 {
     m_GUINode.RemoveFromList();
+    m_RenderObjectLink.GetRenderObjectNode().RemoveFromList();
     if (Tavro::Camera* camera = CameraOf(*this))
     {
         ImageFilter filter;

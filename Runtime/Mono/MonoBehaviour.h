@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/Camera/RenderManager.h"
 #include "Runtime/GameCode/Behaviour.h"
 #include "Runtime/IMGUI/GUIManager.h"
 #include "Runtime/Mono/MonoScript.h"
@@ -113,6 +114,18 @@ protected:
     void RemoveFromManager() override;
 
 private:
+    // The link in the render manager's list of behaviours whose script has
+    // OnRenderObject, called after each camera renders.
+    class RenderObjectLink : public RenderObjectReceiver
+    {
+    public:
+        explicit RenderObjectLink(MonoBehaviour& owner) : m_Owner(owner) {}
+        void CallOnRenderObject() override;
+
+    private:
+        MonoBehaviour& m_Owner;
+    };
+
     bool IsAlive() const { return IsInstanceValid(); }
     void CallMethodIfAvailable(int index);
     void JoinUpdateLists();
@@ -128,6 +141,7 @@ private:
     Tavro::BehaviourListNode m_FixedUpdateNode;
     Tavro::BehaviourListNode m_LateUpdateNode;
     GUIBehaviourList::Element m_GUINode;
+    RenderObjectLink m_RenderObjectLink;
     ControlIDList* m_ControlIDList;
     bool m_DidAwake;
     bool m_DidStart;

@@ -1,5 +1,7 @@
 #include <cmath>
 
+#include "External/lumerka/Library/PropertySheet.h"
+#include "External/lumerka/Library/ShaderLibrary.h"
 #include "External/lumerka/Library/ShaderPass.h"
 
 #include "Runtime/Camera/Lighting/Skybox.h"
@@ -10,6 +12,7 @@
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Geometry/ModuleInterfaces.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/ShaderPropertyName.h"
 #include "Runtime/Graphics/GeneratedTextures.h"
 #include "Runtime/Graphics/LightmapSettings.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
@@ -48,6 +51,15 @@ public:
         Lumerka::ReleaseFrameGrabs();
     }
     bool HasSkybox(Tavro::Camera& camera) override { return Tavro::FindSkyboxMaterial(camera) != nullptr; }
+    void DrawSkybox(Tavro::Camera& camera) override
+    {
+        Tavro::Skybox::RenderSkybox(Tavro::FindSkyboxMaterial(camera), camera);
+    }
+    void SetGlobalMatrix(const char* name, const Matrix4x4f& matrix) override
+    {
+        if (Lumerka::PropertySheet* globals = Lumerka::GetGlobalProperties())
+            globals->SetFloatBlock(FastPropertyName(name).index, 16, matrix.GetPtr());
+    }
 };
 } // namespace
 

@@ -5,6 +5,7 @@
 #include "Runtime/Camera/IntermediateRenderer.h"
 #include "Runtime/Camera/Tests/CameraTestSupport.h"
 
+#include <climits>
 #include <cmath>
 
 #include "Runtime/Camera/CullQuery.h"
@@ -159,6 +160,33 @@ TEST_F(CameraTest, PixelRectAndAspectFromTheViewport)
     }
     camera->SetNormalizedViewportRect(Rectf(0.5f, 0, 0.5f, 1));
     EXPECT_NEAR(0.6667f, camera->GetAspect(), 0.0001f);
+}
+
+// Rounding to pixels: x and y to the nearest integer, sizes truncated after
+// adding a half; values no int holds saturate and NaN gives 0.
+TEST(CameraUtil, RoundRectToPixelsRoundsAndSaturates)
+{
+    struct Case
+    {
+        Rectf rect;
+        int x, y, width, height;
+    };
+    const float nan = std::nanf("");
+    const Case cases[] = {
+        {Rectf(1.5f, -1.5f, 10.4f, 10.5f), 2, -1, 10, 11},
+        {Rectf(-0.6f, 0.49f, 0.0f, 0.4f), -1, 0, 0, 0},
+        {Rectf(1e20f, -1e20f, 1e20f, -1e20f), INT_MAX, INT_MIN, INT_MAX, INT_MIN},
+        {Rectf(nan, nan, nan, nan), 0, 0, 0, 0},
+        {Rectf(INFINITY, -INFINITY, INFINITY, 4.0f), INT_MAX, INT_MIN, INT_MAX, 4},
+    };
+    for (const Case& c : cases)
+    {
+        const IntRect r = RoundRectToPixels(c.rect);
+        EXPECT_EQ(c.x, r.x);
+        EXPECT_EQ(c.y, r.y);
+        EXPECT_EQ(c.width, r.width);
+        EXPECT_EQ(c.height, r.height);
+    }
 }
 
 TEST_F(CameraTest, MatricesIgnoreTheTransformScale)

@@ -693,17 +693,22 @@ void GL_INTERNAL_CALL_Clear(ScriptingBool clearDepth, ScriptingBool clearColor, 
 
 void GL_ClearWithSkybox(ScriptingBool clearDepth, ScriptingObjectPtr cameraObject)
 {
+    // Nothing without a camera or a skybox material; the sky itself is drawn
+    // after the optional depth clear (it was left out, clearing depth only).
     Camera* camera = ScriptingObjectToObject<Camera>(cameraObject);
-    if (camera == nullptr)
+    CameraRenderLoops* loops = GetCameraRenderLoops();
+    if (camera == nullptr || loops == nullptr || !loops->HasSkybox(*camera))
         return;
     GfxDevice& device = GetGfxDevice();
     device.LoadProjectionMatrix(camera->GetProjectionMatrix());
     device.LoadViewMatrix(camera->GetWorldToCameraMatrix());
+    PublishCameraClipPlanes();
     if (ScriptingBoolToBool(clearDepth))
     {
         const float none[4] = {0, 0, 0, 0};
         device.Clear(6, none, 1.0F, 0);
     }
+    loops->DrawSkybox(*camera);
 }
 
 void GL_InvalidateState()

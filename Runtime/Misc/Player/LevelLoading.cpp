@@ -10,6 +10,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/Camera/Culler.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Filters/Renderer.h"
@@ -509,6 +510,9 @@ void UnloadSceneObjects()
     }
     // The next level lays its texts out afresh.
     TextMeshGenerator2::FlushAll();
+    // Kept cameras start the next level with empty results, and every kept
+    // renderer is seen anew.
+    FlushAllCullers();
 }
 
 void FinishLevelLoad(const std::string& path, AwakeQueue& queue)

@@ -265,6 +265,14 @@ namespace GraphicsApiTests
         }
     }
 
+    /// Counts the OnRenderObject calls it gets after each camera.
+    public class RenderObjectCounter : MonoBehaviour
+    {
+        public static int runs;
+
+        void OnRenderObject() { runs++; }
+    }
+
     /// Pixels drawn on the headless device and read back.
     [TestGroup("GraphicsImage")]
     public class GraphicsImageTests
@@ -369,6 +377,67 @@ namespace GraphicsApiTests
             {
                 Object.DestroyImmediate(go);
                 Object.DestroyImmediate(InvertImage.material);
+            }
+        }
+
+        // GL.ClearWithSkybox draws the camera's sky over what was there; a
+        // camera without a sky material leaves the target as it was.
+        [Test]
+        public void ClearWithSkyboxDrawsTheCamerasSky()
+        {
+            var go = new GameObject("eye");
+            Camera camera = go.AddComponent<Camera>();
+            var sky = new Material(
+                "Shader \"Test/GreenSky\" { SubShader { Pass { ZWrite Off Cull Off Lighting Off Color (0,1,0,1) } } }");
+            try
+            {
+                camera.clearFlags = CameraClearFlags.Skybox;
+                RenderingHost.Clear(new Color(1, 0, 0, 1));
+                GL.ClearWithSkybox(true, camera);
+                Assert.AreEqual(Rgba(255, 0, 0, 255), RenderingHost.ReadPixel(32, 32), "no sky material");
+                go.AddComponent<Skybox>().material = sky;
+                GL.ClearWithSkybox(true, camera);
+                Assert.AreEqual(Rgba(0, 255, 0, 255), RenderingHost.ReadPixel(32, 32), "the sky drawn");
+            }
+            finally
+            {
+                Object.DestroyImmediate(go);
+                Object.DestroyImmediate(sky);
+            }
+        }
+
+        // A script with OnRenderObject is called once after each camera's
+        // render while it is enabled, and not while it or its object is off.
+        [Test]
+        public void ARenderObjectScriptIsCalledAfterEachCamera()
+        {
+            var go = new GameObject("eye");
+            Camera camera = go.AddComponent<Camera>();
+            var other = new GameObject("drawer");
+            RenderObjectCounter.runs = 0;
+            try
+            {
+                camera.clearFlags = CameraClearFlags.SolidColor;
+                RenderObjectCounter counter = other.AddComponent<RenderObjectCounter>();
+                camera.Render();
+                Assert.AreEqual(1, RenderObjectCounter.runs, "after one render");
+                camera.Render();
+                Assert.AreEqual(2, RenderObjectCounter.runs, "after a second render");
+                counter.enabled = false;
+                camera.Render();
+                Assert.AreEqual(2, RenderObjectCounter.runs, "disabled");
+                counter.enabled = true;
+                other.SetActive(false);
+                camera.Render();
+                Assert.AreEqual(2, RenderObjectCounter.runs, "inactive object");
+                other.SetActive(true);
+                camera.Render();
+                Assert.AreEqual(3, RenderObjectCounter.runs, "enabled again");
+            }
+            finally
+            {
+                Object.DestroyImmediate(other);
+                Object.DestroyImmediate(go);
             }
         }
 

@@ -3,12 +3,14 @@
 // light, queue renderables inside their phase, batching keys, replacement
 // shaders and the level-of-detail fade.
 
+#include "External/lumerka/Library/PropertySheet.h"
 #include "Runtime/Camera/RenderLoops/ForwardRenderLoop.h"
 #include "Runtime/Camera/RenderLoops/ReplacementRenderLoop.h"
 #include "Runtime/Camera/RenderLoops/Tests/RenderLoopTestSupport.h"
 #include "Runtime/Camera/RenderLoops/VertexLitRenderLoop.h"
 #include "Runtime/Filters/Mesh/MeshRenderer.h"
 #include "Runtime/GfxDevice/MaterialPropertyBlock.h"
+#include "Runtime/GfxDevice/ShaderPropertyName.h"
 #include "Runtime/Misc/QualitySettings.h"
 #include "Runtime/Utilities/Tests/ConsoleCapture.h"
 
@@ -371,6 +373,50 @@ TEST_F(RenderLoopTest, RenderersAtPositionsThatAreNotNumbersStillSortStrictly)
     const std::vector<PassEntry>& passes = m_State->forward->GetPasses();
     ASSERT_FALSE(passes.empty());
     EXPECT_TRUE(std::isnan(m_State->transparent[size_t(passes[0].entryIndex)].visibleEntry->transform.worldBounds.GetCenter().x));
+}
+
+// "_Reflection" is the camera's rotation without its position, Y mirrored.
+TEST_F(RenderLoopTest, TheReflectionMatrixIsTheCameraRotationWithYMirrored)
+{
+    Tavro::Transform* transform = m_Camera->GetGameObject().QueryComponent<Tavro::Transform>();
+    transform->SetPosition(Vector3f(5, 6, 7));
+    transform->SetRotation(AxisAngleToQuaternion(Vector3f(0, 1, 0), 0.5f));
+    transform->SetLocalScale(Vector3f(2, 2, 2));
+    m_Camera->PrepareRenderState(0);
+    int count = 0;
+    const float* block = Lumerka::GetGlobalProperties()->GetFloatBlock(FastPropertyName("_Reflection").index, count);
+    ASSERT_NE(nullptr, block);
+    ASSERT_EQ(16, count);
+    Matrix4x4f expected = transform->GetLocalToWorldMatrixNoScale();
+    for (int row = 0; row < 4; row++)
+        expected.Get(row, 1) = -expected.Get(row, 1);
+    expected.SetPosition(Vector3f(0, 0, 0));
+    for (int i = 0; i < 16; i++)
+        EXPECT_NEAR(expected.GetPtr()[i], block[i], 1e-6f) << i;
+}
+
+// A skybox clear with a sky material clears depth and stencil only and
+// then needs the sky: Camera.DoClear draws it, and a replacement-shader
+// render, which draws no sky, clears colour too.
+TEST_F(RenderLoopTest, ASkyboxClearDrawsTheSkyFromDoClearAndClearsColourUnderAReplacementShader)
+{
+    Material* sky = MakeMaterial(MakeShader("Shader \"Test/Sky1\" { SubShader { Pass { } } }"));
+    Tavro::GameObject& go = m_Camera->GetGameObject();
+    ASSERT_NE(nullptr, AddComponentByName(go, "Skybox", nullptr));
+    go.QueryComponent<Tavro::Skybox>()->SetMaterial(sky);
+    m_Camera->SetClearFlags(kCameraClearSkybox);
+
+    m_Device->log.clear();
+    m_Camera->DoClear();
+    EXPECT_EQ(1, m_Device->Count("Clear(6)"));
+    EXPECT_EQ(1, m_Device->Count("Draw("));
+
+    Shader* replacement = MakeShader("Shader \"Test/Replace\" { SubShader { Pass { } } }");
+    m_Device->log.clear();
+    m_Camera->Render(kRenderFlagStandalone | kRenderFlagSetTarget, replacement, std::string());
+    EXPECT_EQ(1, m_Device->Count("Clear(7)"));
+    EXPECT_EQ(0, m_Device->Count("Clear(6)"));
+    EXPECT_EQ(0, m_Device->Count("Draw("));
 }
 
 TEST_F(RenderLoopTest, ASixPassSkyboxDrawsOneFacePerPassInsideTheFarPlane)
