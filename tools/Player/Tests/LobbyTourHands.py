@@ -16,7 +16,7 @@ same frames from the room's click.
 
 Interface units: the origin in the window's middle, y up, 768 units from the
 window's top to its bottom."""
-from GameLobbyTour import Step, click, menu, type_text, wait
+from GameLobbyTour import Step, click, menu, region_stats, type_text, wait
 from LobbyTourHand import (BOARD_DARK, DISCARD_AT, NOTICE, NOTICE_LEFT, NOTICE_SHOWN, OFFER, OWN_25, OWN_33, POPUP_GREEN,
                            PUNG_AT, STATUS_0, STATUS_BLUE, TABLE_FELT, THROW_AT, TILE_FACE, WIN_AT)
 
@@ -48,6 +48,7 @@ ITEM_MORE = (120, 10)
 ITEM_BUY = (250, 10)
 ITEM_CLOSE = (380, 230)
 ITEM_CLOSE_EDGE = (345, 230)
+PANEL = (0, 0, 500, 260)
 PANEL_OK = (0, -80)
 PANEL_OK_EDGE = (-60, -80)
 # A button's blue, its label aside.
@@ -89,6 +90,20 @@ def arranged_hand(n, entry, room_click):
     ]
 
 
+def log_folds_out(frame):
+    """The log's panel and its lines stand out of the hall where it folds
+    out, and are gone once 记录 folds it in."""
+    problems = []
+    for moment, least, most in (("open", 400, None), ("closed", None, 40)):
+        changed = sum(1 for p, q in zip(region_stats(frame("before"), LOG_BOX, 1), region_stats(frame(moment), LOG_BOX, 1))
+                      if max(abs(a - b) for a, b in zip(p, q)) > 40)
+        if least is not None and changed < least:
+            problems.append("the log is not drawn: %d pixels differ from the hall" % changed)
+        if most is not None and changed > most:
+            problems.append("the log is not folded in: %d pixels differ from the hall" % changed)
+    return problems
+
+
 def hall_again(n):
     """The hall after hand n: a chat line sent, and the log that shows it."""
     return [
@@ -97,7 +112,7 @@ def hall_again(n):
              box=CHAT_ENTRY, requests=["3/10"], logs=["ChatLogScreen: 【我·"],
              pixels=[("before", *CHAT_EDGE, BUTTON_BLUE, "the hall's 聊天 is not drawn")]),
         Step("after hand %d: chat log" % n, "记录 (closed by 记录)", open_clicks=[click(*LOG_BUTTON)],
-             close=[click(*LOG_BUTTON)], box=LOG_BOX),
+             close=[click(*LOG_BUTTON)], check=log_folds_out),
     ]
 
 
@@ -146,7 +161,7 @@ def steps():
             # Buy's 关闭 beside the notice reaches nothing under it.
             Step("the message panel is modal", "menu bar > 购买, two of the first item; 关闭 under the notice",
                  open_clicks=[menu(6), wait(40), click(*ITEM_MORE), click(*ITEM_BUY)], act=[click(*ITEM_CLOSE)],
-                 act_settle=40, close=[click(*PANEL_OK), wait(30), click(*ITEM_CLOSE)], box=FULL,
+                 act_settle=40, close=[click(*PANEL_OK), wait(30), click(*ITEM_CLOSE)], box=PANEL,
                  requests=["2/11"], logs=["PanelSwitcher: notice 购买成功：2个金币礼包", "PanelSwitcher: confirmed"],
                  pixels=[("acted", *PANEL_OK_EDGE, BUTTON_BLUE, "the notice went with a click beside it"),
                          ("acted", *ITEM_CLOSE_EDGE, BUTTON_BLUE, "Item Buy closed under the notice")]),
