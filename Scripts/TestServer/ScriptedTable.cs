@@ -19,7 +19,7 @@ namespace TavroTestServer
         public const byte CommandTable = 4;
 
         readonly object gate = new object();
-        readonly List<byte> wall;
+        List<byte> wall;
         int wallNext;
         readonly List<byte>[] hands = new List<byte>[4];
         readonly List<string> log = new List<string>();
@@ -38,6 +38,9 @@ namespace TavroTestServer
         public int WallReserve;
         public int HandsStarted;
         public bool HandOver;
+        /// The wall of each hand by its number from 1, when set; otherwise
+        /// every hand deals the wall the table was made with.
+        public Func<int, List<byte>> WallOfHand;
         /// The discard the client may claim: its chair, or 255.
         byte claimableFrom = 255;
         byte lastDiscard;
@@ -304,6 +307,7 @@ namespace TavroTestServer
         {
             HandsStarted++;
             HandOver = false;
+            if (WallOfHand != null) wall = new List<byte>(WallOfHand(HandsStarted));
             wallNext = 0;
             claimableFrom = 255;
             for (int c = 0; c < 4; c++)

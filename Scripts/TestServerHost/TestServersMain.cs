@@ -12,12 +12,13 @@ namespace TavroTestServers
     /// the recorded room list, room details and
     /// a room entered. Prints one line with the addresses, then serves until
     /// the process is stopped (or standard input closes, if asked).
-    ///   mono TavroTestServers.exe [--until-input-closes] [--arranged-hand | --discard-win-hand | --choice-hand]
+    ///   mono TavroTestServers.exe [--until-input-closes] [--arranged-hand | --arranged-hands N | --discard-win-hand | --choice-hand]
     ///   -> "TestServers: login 127.0.0.1:P web http://127.0.0.1:Q"
     /// With --arranged-hand every table deals the arranged hand of
-    /// ArrangedHandWall instead of a shuffled wall; with --discard-win-hand
-    /// the hand of DiscardWinHandWall; with --choice-hand the hand of
-    /// ChoiceHandWall.
+    /// ArrangedHandWall instead of a shuffled wall; with --arranged-hands N
+    /// the first N hands of each game connection are the arranged one and
+    /// the later ones shuffled; with --discard-win-hand the hand of
+    /// DiscardWinHandWall; with --choice-hand the hand of ChoiceHandWall.
     public static class Program
     {
         public const int Conversations = 1000;
@@ -27,6 +28,10 @@ namespace TavroTestServers
         static bool arrangedHand;
         static bool discardWinHand;
         static bool choiceHand;
+        /// The arranged hands before the shuffled ones (--arranged-hands N).
+        static int arrangedHands;
+        const string Usage =
+            "usage: TavroTestServers.exe [--until-input-closes] [--arranged-hand | --arranged-hands N | --discard-win-hand | --choice-hand]";
 
         /// A hand for playing by hand: the client (the dealer) holds a pair of
         /// 10s and its 14th tile is 33; the next seat discards a 10, which the
@@ -66,19 +71,27 @@ namespace TavroTestServers
 
         public static int Main(string[] args)
         {
-            foreach (string arg in args)
+            for (int i = 0; i < args.Length; i++)
             {
+                string arg = args[i];
                 if (arg == "--until-input-closes" || arg == "--arranged-hand" || arg == "--discard-win-hand" ||
                     arg == "--choice-hand") continue;
-                Console.Error.WriteLine("usage: TavroTestServers.exe [--until-input-closes] [--arranged-hand | --discard-win-hand | --choice-hand]");
+                if (arg == "--arranged-hands" && i + 1 < args.Length &&
+                    int.TryParse(args[i + 1], NumberStyles.None, CultureInfo.InvariantCulture, out arrangedHands) &&
+                    arrangedHands > 0)
+                {
+                    i++;
+                    continue;
+                }
+                Console.Error.WriteLine(Usage);
                 return 2;
             }
             arrangedHand = Array.IndexOf(args, "--arranged-hand") >= 0;
             discardWinHand = Array.IndexOf(args, "--discard-win-hand") >= 0;
             choiceHand = Array.IndexOf(args, "--choice-hand") >= 0;
-            if ((arrangedHand ? 1 : 0) + (discardWinHand ? 1 : 0) + (choiceHand ? 1 : 0) > 1)
+            if ((arrangedHand ? 1 : 0) + (arrangedHands > 0 ? 1 : 0) + (discardWinHand ? 1 : 0) + (choiceHand ? 1 : 0) > 1)
             {
-                Console.Error.WriteLine("TestServers: --arranged-hand, --discard-win-hand and --choice-hand deal different hands; pick one");
+                Console.Error.WriteLine("TestServers: --arranged-hand, --arranged-hands, --discard-win-hand and --choice-hand deal different hands; pick one");
                 return 2;
             }
             SignInServers servers = new SignInServers();
@@ -158,9 +171,15 @@ namespace TavroTestServers
         /// The player thinks longer than a read timeout between requests.
         static ServerScript TableGameScript(SignInServers servers, int seed)
         {
-            List<byte> wall = arrangedHand ? ArrangedHandWall(seed) : discardWinHand ? DiscardWinHandWall(seed)
+            List<byte> wall = arrangedHand || arrangedHands > 0 ? ArrangedHandWall(seed) : discardWinHand ? DiscardWinHandWall(seed)
                             : choiceHand ? ChoiceHandWall(seed) : ScriptedTable.ShuffledWall(seed);
             ScriptedTable table = new ScriptedTable(wall);
+            if (arrangedHands > 0)
+            {
+                List<byte> shuffled = ScriptedTable.ShuffledWall(seed);
+                int arranged = arrangedHands;
+                table.WallOfHand = hand => hand <= arranged ? wall : shuffled;
+            }
             HallSession hall = new HallSession(servers.GameLogin, accounts.Open(servers.GameLogin.UserId));
             return new ServerScript().Expect(2, 1, LogRequest).Do(c =>
             {

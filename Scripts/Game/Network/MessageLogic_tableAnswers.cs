@@ -57,6 +57,10 @@ public partial class MessageLogic
             p.tableId = 0;
             GameState.tableValueB = 0;
             GameState.UpdatePresence(new byte[GameState.SeatCount]);
+            // A seat given up in the hall (on the way back from a hand) leaves
+            // the player in the lobby as the game login did: without the
+            // lobby byte the player's own chat lines found no seat there.
+            if (Phase == 3 && !HoldingForHall) p.atTable = true;
             break;
         }
         return 0;

@@ -109,7 +109,11 @@ public class HallController : MonoBehaviour
         // The companion bar's shortcuts lead around the lobby: it waits for
         // the hall on a scene that begins with the sign-in.
         if (first != HallScreenName) SetCompanionVisible(false);
-        if (ConnectionManager.IsConnected() && MessageLogic.Phase == 3) RestoreRoomList();
+        if (ConnectionManager.IsConnected() && MessageLogic.Phase == 3)
+        {
+            RestoreRoomList();
+            RoomListScreen.LeaveRoomAfterHand();
+        }
         // The web catalogue's downloads run on the hall; its start-up routine
         // runs when the lobby is entered.
         DownloadHelper.Host = this;

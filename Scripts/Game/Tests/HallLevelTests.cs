@@ -265,6 +265,45 @@ namespace TavroGameTests
             }
         }
 
+        /// The message panel is modal: under a notice a click on a screen's
+        /// button beside it reaches the panel's box, not the button.
+        [Test]
+        public void UnderANoticeAClickBesideItReachesNothing()
+        {
+            EnterLobby();
+            ScreenBase.SetScreenVisible(ItemBuyScreen.ScreenName, true);
+            BehaviourHost.RunFrames(2, 0.02f);
+            ScreenBase buy = ScreenBase.Find(ItemBuyScreen.ScreenName);
+            GameObject close = buy.transform.Find("Close").gameObject;
+            try
+            {
+                PanelSwitcher.ShowNotice("购买成功", null);
+                BehaviourHost.RunFrames(1, 0.02f);
+                Camera camera = UICamera.HandlerCamera();
+                Vector3 at = camera.WorldToScreenPoint(close.collider.bounds.center);
+                RaycastHit hit;
+                Assert.IsTrue(UICamera.Raycast(at, out hit), "the ray at 关闭 finds a box");
+                Assert.AreEqual("Message Blocker", hit.collider.gameObject.name, "the ray at 关闭 under the notice");
+                WidgetHost.Touch(0, 0, at.x, at.y);
+                EventScene.Step();
+                WidgetHost.Touch(0, 3, at.x, at.y);
+                EventScene.Step();
+                BehaviourHost.RunFrames(30, 0.02f);
+                Assert.IsTrue(buy.isShown, "Item Buy stays under the notice");
+                Assert.IsTrue(PanelSwitcher.IsShown, "and so does the notice");
+                ClickThroughCamera(GameObject.Find("Message Ok"), "the notice's 确定");
+                Assert.IsFalse(PanelSwitcher.IsShown, "its button closes the notice");
+                ClickThroughCamera(close, "关闭 once the notice is gone");
+                BehaviourHost.RunFrames(30, 0.02f);
+                Assert.IsFalse(buy.isShown, "then 关闭 closes Item Buy");
+            }
+            finally
+            {
+                PanelSwitcher.Hide();
+                buy.ApplyVisibility(false, false);
+            }
+        }
+
         /// Once open, the safe box's tabs are one radio group: a click on a tab
         /// shows its panel and unticks the tab that was ticked.
         [Test]

@@ -120,6 +120,40 @@ namespace TavroGameTests
         }
 
         [Test]
+        public void BackFromATableTheRoomIsLeftWithoutOpeningTheList()
+        {
+            RoomListScreen screen = Rooms();
+            ScriptedServer server = hub.ConnectRecorder();
+            MessageLogic.FeatureFlagA = true;
+            GameState.seats[0].tableId = 1;
+            GameState.tableNumber = 1;
+            WebRequests.currentRoom.roomId = 1;
+            WebRequests.currentRoom.matchId = 0;
+            RoomListScreen.LeaveRoomAfterHand();
+            Assert.IsTrue(server.WaitForReceived(2, 5000));
+            Assert.AreEqual("3/1 2/11", HubFixture.Requests(server), "the table, then the room");
+            Assert.AreEqual(2, (int)server.Received[1].Body[0], "a leave");
+            // The seat given up in the hall leaves the player in the lobby, as
+            // the game login did: the own chat lines find seat 0 again.
+            MessageLogic.Phase = 3;
+            hub.Deliver(3, 1, new BodyWriter().U8(1).U8(2).U8(0).I32(0).I32(0).I32(0));
+            Assert.IsTrue(GameState.seats[0].atTable, "the lobby byte");
+            Assert.AreEqual(0, (int)GameState.SeatOfPosition(0));
+            hub.Deliver(2, 11, new BodyWriter().U8(1).U8(2));
+            Assert.AreEqual(-1, WebRequests.currentRoom.roomId);
+            Assert.IsFalse(screen.isShown, "the hall's own leave opens nothing");
+
+            // A match's room keeps its player; the player's own leave opens the list.
+            WebRequests.currentRoom.roomId = 3;
+            WebRequests.currentRoom.matchId = 501;
+            RoomListScreen.LeaveRoomAfterHand();
+            hub.RunFor(100);
+            Assert.AreEqual(2, server.Received.Count, "nothing more is sent");
+            hub.Deliver(2, 11, new BodyWriter().U8(1).U8(2));
+            Assert.IsTrue(screen.isShown, "a leave of the player's own shows the list");
+        }
+
+        [Test]
         public void AShortDetailsAnswerIsLoggedAndIgnored()
         {
             Rooms();

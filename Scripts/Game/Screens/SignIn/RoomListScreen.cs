@@ -63,6 +63,7 @@ public class RoomListScreen : ScreenBase, IRoomListScreen
         MessageLogic.OnMsg2x11 -= OnRoomAnswer;
         MessageLogic.OnMessageReceived -= OnRoomDetails;
         initialised = false;
+        quietLeaves = 0;
         slots = null;
         rooms = null;
         player = null;
@@ -352,6 +353,41 @@ public class RoomListScreen : ScreenBase, IRoomListScreen
         EnterRoom(1, room.id, room.valueB);
     }
 
+    /// The quick start of a signed-in player: the first listed room the
+    /// local player may enter, entered as its slot's click enters it. False
+    /// when there is none (or a match is running), for the list to show why.
+    /// Leaves the hall sends itself on its way back from a table, whose
+    /// answers (op 2) open no screen.
+    static int quietLeaves;
+
+    /// Back in the hall after a hand the player leaves the table and the room
+    /// (a room of a match keeps its player): the hall after a hand is the
+    /// hall before it. Kept in the room, the next room request (Item Buy's
+    /// purchase too) left it first, and its answer opened the room list over
+    /// the screen that sent it.
+    public static void LeaveRoomAfterHand()
+    {
+        CurrRoomInfo room = WebRequests.currentRoom;
+        if (room.roomId == -1 || room.matchId != 0) return;
+        Init();
+        if (initialised) quietLeaves++;
+        Debug.Log("RoomListScreen: back from the table, room " + room.roomId + " is left");
+        MessageLogic.RequestMsg2x11Default(2, room.roomId, 0, 0, 0, 0);
+    }
+
+    public static bool EnterFirstOpenRoom()
+    {
+        Player local = GameState.seats[0];
+        if (MessageLogic.InMatchTable || local == null) return false;
+        foreach (RoomType room in WebRequests.roomTypes)
+        {
+            if (!WebRequests.CanEnterRoom(local, room)) continue;
+            EnterRoom(1, room.id, room.valueB);
+            return true;
+        }
+        return false;
+    }
+
     public static void EnterRoom(byte ignored, int roomId, int entryArg)
     {
         Debug.Log("RoomListScreen: entering room " + roomId);
@@ -421,6 +457,10 @@ public class RoomListScreen : ScreenBase, IRoomListScreen
         {
             Debug.Log("RoomListScreen: the room was entered");
             HallController.HideLobbyScreens();
+        }
+        else if (op == 2 && quietLeaves > 0)
+        {
+            quietLeaves--;
         }
         else if (op == 2)
         {

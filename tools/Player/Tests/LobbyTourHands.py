@@ -1,0 +1,168 @@
+"""The hands tour of the lobby (GameLobbyTour.py): three hands in one
+session, each from the hall into a room and back to the hall, which is the
+hall before the hand each time: its chat opens with 聊天 and sends a line,
+its log folds out with 记录 and shows it, and the room list shows its rooms
+(by the hall's 房间, the companion bar's 房间 and the menu's 房间). The
+player leaves the table and the room on the way back, so Item Buy's purchase
+(a room request) opens no room list. The third hand is the shuffled
+wall that ./run.sh deals, entered by the companion bar's 快速开始 and played
+on by the turn timer until the wall is used up. Last, the message panel is
+modal: Item Buy's 关闭 does nothing under the purchase's notice.
+
+The servers deal the arranged hand of the hand tour (LobbyTourHand.py) for
+a connection's first two hands and the shuffled wall after them
+(--arranged-hands 2), so the first two hands take the same clicks at the
+same frames from the room's click.
+
+Interface units: the origin in the window's middle, y up, 768 units from the
+window's top to its bottom."""
+from GameLobbyTour import Step, click, menu, region_stats, type_text, wait
+from LobbyTourHand import (BOARD_DARK, DISCARD_AT, NOTICE, NOTICE_LEFT, NOTICE_SHOWN, OFFER, OWN_25, OWN_33, POPUP_GREEN,
+                           PUNG_AT, STATUS_0, STATUS_BLUE, TABLE_FELT, THROW_AT, TILE_FACE, WIN_AT)
+
+PLATFORM = None
+SERVER_ARGS = ["--arranged-hands", "2"]
+
+FULL = (0, 0, 700, 420)
+# The hall's 房间 and the room list's first slot (新手场) and 返回.
+HALL_ROOMS = (-130, 0)
+FIRST_ROOM = (-330, 60)
+ROOM_BACK = (380, 230)
+# The companion bar under the hall: 大厅, 房间, 快速开始.
+BAR_Y = -340
+ROOMS_SHORTCUT = (-90, BAR_Y)
+QUICK_SHORTCUT = (270, BAR_Y)
+# The chat log's buttons: 聊天 opens the chat entry, 记录 folds the log out.
+CHAT_BUTTON = (-300, -210)
+LOG_BUTTON = (-150, -210)
+# The chat entry's input and 发送.
+CHAT_INPUT = (-120, -250)
+SEND = (120, -250)
+# A point of 聊天 beside its label.
+CHAT_EDGE = (-350, -210)
+CHAT_ENTRY = (0, -250, 700, 50)
+LOG_BOX = (-300, -90, 360, 200)
+# Item Buy: the first item's quantity and buy buttons, its 关闭; the message
+# panel's button.
+ITEM_MORE = (120, 10)
+ITEM_BUY = (250, 10)
+ITEM_CLOSE = (380, 230)
+ITEM_CLOSE_EDGE = (345, 230)
+PANEL = (0, 0, 500, 260)
+PANEL_OK = (0, -80)
+PANEL_OK_EDGE = (-60, -80)
+# A button's blue, its label aside.
+BUTTON_BLUE = (15, 60, 60, 110, 120, 190)
+
+# An enterable room's slot is a blue button; a slot with no room a dark panel.
+SLOT_BLUE = (20, 45, 60, 100, 130, 190)
+PANEL_DARK = (10, 40, 50, 95, 35, 75)
+# Frames from the quick start's click to the hall after the shuffled hand:
+# its first two turns wait for the whole countdown, then the timer plays
+# each turn in a second until the wall is used up, some 3,900 frames.
+SHUFFLED_HAND = 4300
+
+
+def arranged_hand(n, entry, room_click):
+    """Hand n on the arranged wall: entry clicks to the room list (or none),
+    the room's click, the hand's four clicks, its notice and its board, back
+    to the hall."""
+    seated = ["RoomListScreen: the room was entered", "TableLevelSwitch: seated at table 1, loading level Table"]
+    return [
+        Step("hand %d: a room" % n, "%s > 新手场" % entry[0], open_clicks=entry[1], act=[click(*room_click)],
+             act_settle=20, box=FULL, hall_after=False, requests=["2/11", "3/1"], logs=seated,
+             pixels=[("open", *FIRST_ROOM, SLOT_BLUE, "the room list shows no enterable 新手场")]),
+        Step("hand %d: played" % n, "at the table: 33, 碰, 25, 胡; the notice",
+             open_clicks=[wait(DISCARD_AT - 100), click(*OWN_33), wait(PUNG_AT - DISCARD_AT - 20), click(*OFFER),
+                          wait(THROW_AT - PUNG_AT - 20), click(*OWN_25), wait(WIN_AT - THROW_AT - 20), click(*OFFER)],
+             act=[click(*NOTICE)], act_settle=40, hall_after=False, requests=["4/1", "3/3"],
+             logs=["TableLevelSwitch: a hand is dealt at table 1", "TableLevelSwitch: the hand is over at table 1",
+                   "TableNoticePanel: the notice is closed by a click"],
+             pixels=[("open", *NOTICE, NOTICE_SHOWN, "the notice 请准备 is not drawn"),
+                     ("open", *STATUS_0, STATUS_BLUE, "the status button 坐下 is not drawn"),
+                     ("acted", *NOTICE_LEFT, TABLE_FELT, "the notice is not closed")]),
+        Step("hand %d: the result board" % n, "at the table, after the hand", open_clicks=[wait(300)], hall_after=False,
+             requests=["4/100"],
+             logs=["TableLevelSwitch: the table is left, loading level Hall",
+                   "HallController: the room list is filled again (3 rooms)"],
+             pixels=[("open", 0, 84, BOARD_DARK, "the result board is not drawn"),
+                     ("open", -350, -180, TILE_FACE, "the board's meld row is not drawn")]),
+    ]
+
+
+def log_folds_out(frame):
+    """The log's panel and its lines stand out of the hall where it folds
+    out, and are gone once 记录 folds it in."""
+    problems = []
+    for moment, least, most in (("open", 400, None), ("closed", None, 40)):
+        changed = sum(1 for p, q in zip(region_stats(frame("before"), LOG_BOX, 1), region_stats(frame(moment), LOG_BOX, 1))
+                      if max(abs(a - b) for a, b in zip(p, q)) > 40)
+        if least is not None and changed < least:
+            problems.append("the log is not drawn: %d pixels differ from the hall" % changed)
+        if most is not None and changed > most:
+            problems.append("the log is not folded in: %d pixels differ from the hall" % changed)
+    return problems
+
+
+def hall_again(n):
+    """The hall after hand n: a chat line sent, and the log that shows it."""
+    return [
+        Step("after hand %d: chat" % n, "聊天, a line typed through the on-screen keyboard, 发送",
+             open_clicks=[click(*CHAT_BUTTON)], act=[click(*CHAT_INPUT), type_text("大家好")], close=[click(*SEND)],
+             box=CHAT_ENTRY, requests=["3/10"], logs=["ChatLogScreen: 【我·"],
+             pixels=[("before", *CHAT_EDGE, BUTTON_BLUE, "the hall's 聊天 is not drawn")]),
+        Step("after hand %d: chat log" % n, "记录 (closed by 记录)", open_clicks=[click(*LOG_BUTTON)],
+             close=[click(*LOG_BUTTON)], check=log_folds_out),
+    ]
+
+
+def steps():
+    popups = [
+        # The servers' rewards of the session's first hand, over the hall.
+        Step("table reward popup", "raised by the servers after the first hand", settle=440, close=[click(0, -70)],
+             act_settle=40, logs=["TableRewardPopup: 500金币"],
+             pixels=[("open", *HALL_ROOMS, POPUP_GREEN, "the table reward is not drawn over the hall")]),
+        Step("award notice popup", "raised by the servers after the first hand", settle=40, close=[click(0, -80)],
+             act_settle=40, logs=["AwardNoticePopup: 学徒 20"]),
+    ]
+    return (
+        [Step("daily reward popup", "raised by the servers at sign-in", close=[click(0, -70)],
+              box=(0, 0, 300, 160), settle=20, requests=["2/10"], logs=["DailyRewardPopup: day 3"])]
+        + arranged_hand(1, ("hall > 房间", [click(*HALL_ROOMS)]), FIRST_ROOM) + popups + hall_again(1)
+        # The hall's 房间 after a hand: the list with its rooms, whose
+        # 新手场 seats the player again.
+        + arranged_hand(2, ("hall > 房间", [click(*HALL_ROOMS)]), FIRST_ROOM)
+        + [Step("back in the hall after hand 2", "the hall level loaded again", open_clicks=[wait(380)], hall_after=False,
+                pixels=[("open", *HALL_ROOMS, BUTTON_BLUE, "the hall is not back after the second hand")])]
+        + hall_again(2)
+        + [
+            Step("after hand 2: the room list by the companion bar", "companion bar > 房间, 返回",
+                 open_clicks=[click(*ROOMS_SHORTCUT)], close=[click(*ROOM_BACK)], box=FULL,
+                 logs=["ListShortcutScreen: the room list is shown"],
+                 pixels=[("open", *FIRST_ROOM, SLOT_BLUE, "the room list shows no enterable 新手场")]),
+            # 快速开始 once signed in seats the player in the first open room.
+            Step("hand 3: quick start", "companion bar > 快速开始", open_clicks=[click(*QUICK_SHORTCUT)], settle=40,
+                 hall_after=False, requests=["2/11", "3/1"],
+                 logs=["HallShortcutScreen: quick start into the first open room", "RoomListScreen: the room was entered",
+                       "TableLevelSwitch: seated at table 1, loading level Table"]),
+            Step("hand 3: the shuffled wall, played on by the turn timer", "at the table until the wall is used up",
+                 open_clicks=[wait(SHUFFLED_HAND)], hall_after=False, requests=["4/1", "4/100"],
+                 logs=["TableLevelSwitch: a hand is dealt at table 1", "TableController: the hand is drawn at table 1",
+                       "TableLevelSwitch: the table is left, loading level Hall",
+                       "HallController: the room list is filled again (3 rooms)"],
+                 pixels=[("open", *HALL_ROOMS, BUTTON_BLUE, "the hall is not back after the shuffled hand")]),
+        ]
+        + hall_again(3)
+        + [
+            Step("after hand 3: the room list by the menu", "menu bar > 房间, 返回", open_clicks=[menu(1)],
+                 close=[click(*ROOM_BACK), wait(40)], box=FULL,
+                 pixels=[("open", *FIRST_ROOM, SLOT_BLUE, "the room list shows no enterable 新手场")]),
+            # The purchase's verdict in the message panel; a click on Item
+            # Buy's 关闭 beside the notice reaches nothing under it.
+            Step("the message panel is modal", "menu bar > 购买, two of the first item; 关闭 under the notice",
+                 open_clicks=[menu(6), wait(40), click(*ITEM_MORE), click(*ITEM_BUY)], act=[click(*ITEM_CLOSE)],
+                 act_settle=40, close=[click(*PANEL_OK), wait(30), click(*ITEM_CLOSE)], box=PANEL,
+                 requests=["2/11"], logs=["PanelSwitcher: notice 购买成功：2个金币礼包", "PanelSwitcher: confirmed"],
+                 pixels=[("acted", *PANEL_OK_EDGE, BUTTON_BLUE, "the notice went with a click beside it"),
+                         ("acted", *ITEM_CLOSE_EDGE, BUTTON_BLUE, "Item Buy closed under the notice")]),
+        ])
