@@ -1,10 +1,12 @@
 #include "Runtime/Misc/LoadedSceneCheck.h"
 
+#include <string>
 #include <vector>
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Misc/Transform.h"
 #include "Runtime/Serialize/AwakeQueue.h"
+#include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/Prefetch.h"
 
@@ -27,6 +29,18 @@ const char* ClassNameOf(const Object& object)
     return Object::GetClassName(object).c_str();
 }
 
+// The file a loaded object was read from, for the reports that skip part of
+// it; empty for an object of no file.
+std::string FileOf(InstanceID id)
+{
+    PersistentManager* persistent = GetPersistentManagerInstance();
+    if (persistent == nullptr || id <= 0)
+        return std::string();
+    SInt32 fileID = 0, pathID = 0;
+    persistent->InstanceIDToFileAndPathID(id, fileID, pathID);
+    return fileID >= 0 ? persistent->PathIndexToPathName(fileID) : std::string();
+}
+
 // Keeps the entries of the game object's list that load, name it as their
 // game object and come once, with the class each really is; a second
 // transform goes too. Returns the components kept.
@@ -40,8 +54,10 @@ void CheckComponentList(GameObject& go, UInt32 pass)
         Component* component = list[i].second.Get();
         if (component == nullptr)
         {
-            TAVRO_REPORT(FormatToString("Component %s could not be loaded when loading game object '%s'. Cleaning up!",
-                                        Object::ClassIDToClassName(list[i].first).c_str(), go.GetName()),
+            TAVRO_REPORT(FormatToString("Component %s could not be loaded when loading game object '%s' of the file "
+                                        "'%s'. Cleaning up!",
+                                        Object::ClassIDToClassName(list[i].first).c_str(), go.GetName(),
+                                        FileOf(go.GetInstanceID()).c_str()),
                          kError, go.GetInstanceID());
             continue;
         }

@@ -363,6 +363,15 @@ TEST_F(LoadedHierarchyTest, EachWrongLinkIsReportedAndCut)
          },
          {},
          {"Root"}},
+        {"a component that can't be loaded",
+         [](StoredScene& s) {
+             StoredComponentEntry missing;
+             missing.first = kMeshFilterClassID;
+             missing.second = StoredReference(99);
+             s.GameObjectNamed("Leaf").m_Component.push_back(missing);
+         },
+         {"Component MeshFilter could not be loaded when loading game object 'Leaf' of the file 'level0'. Cleaning up!"},
+         {"Root"}},
         {"a transform recorded under another class",
          [](StoredScene& s) { s.GameObjectNamed("Root").m_Component[0].first = kMonoBehaviourClassID; },
          {"The game object 'Root' records its Transform as class 114; corrected"},
