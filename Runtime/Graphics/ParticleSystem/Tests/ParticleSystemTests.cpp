@@ -287,3 +287,28 @@ TEST_F(ParticleSystemTest, TheRendererTakesTheBoundsOfItsHierarchy)
     const AABB& bounds = Get<ParticleSystemRenderer>(root->GetGameObjectPtr())->GetParticleLocalBounds();
     EXPECT_NEAR(1.42f, bounds.GetExtent().y, 1e-5f);
 }
+
+TEST(ParticleSystemSettings, LoadedSettingsAreClampedAndNaNTakesTheBound)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case
+    {
+        float length, delay, speed;
+        float wantLength, wantDelay, wantSpeed;
+    } cases[] = {
+        {0.0f, -1.0f, -2.0f, 0.1f, 0.0f, 0.0f},
+        {3.0f, 0.5f, 2.0f, 3.0f, 0.5f, 2.0f},
+        {nan, nan, nan, 0.1f, 0.0f, 0.0f},
+    };
+    for (const Case& c : cases)
+    {
+        ParticleSystemPlaybackSettings s;
+        s.lengthInSec = c.length;
+        s.startDelay = c.delay;
+        s.speed = c.speed;
+        s.Clamp();
+        EXPECT_EQ(c.wantLength, s.lengthInSec) << c.length;
+        EXPECT_EQ(c.wantDelay, s.startDelay) << c.delay;
+        EXPECT_EQ(c.wantSpeed, s.speed) << c.speed;
+    }
+}
