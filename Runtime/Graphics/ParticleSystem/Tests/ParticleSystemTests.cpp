@@ -147,6 +147,13 @@ TEST_F(ParticleSystemTest, HugeOrNaNSpansRunAtMostTheStepsOfTheSimulationWindow)
     system->Simulate(std::numeric_limits<float>::quiet_NaN(), false);
     EXPECT_EQ(0, system->GetLastUpdateStepCount());
 
+    // A restart pre-rolls the emission phase over the skipped span: bounded,
+    // where a walk of 1e9 s in fixed steps would never end.
+    system->Simulate(1e9f, true);
+    EXPECT_GT(system->GetLastUpdateStepCount(), 0);
+    EXPECT_LE(system->GetLastUpdateStepCount(), window);
+    EXPECT_GT(system->GetParticleCount(), 0u);
+
     // A script's playback speed of 1e9 or NaN in the frame update.
     system->Play();
     system->GetSettings().speed = 1e9f;
