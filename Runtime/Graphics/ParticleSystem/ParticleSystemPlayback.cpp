@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 
 #include "Runtime/Graphics/ParticleSystem/ParticleSystem.h"
@@ -113,9 +114,35 @@ void ParticleSystem::Simulate(float t, bool restart)
         g = std::max(g, 0.0f);
     }
     float start = g;
+    float p = g;
     if (g < 0.0f)
+    {
         start = g + std::ceil(-g / L) * L;
+        p = -g;
+    }
     state.t = std::fmod(start, L);
+    // Pre-roll the emission over the skipped span so that the window starts
+    // with the phase it would have had. Walked in double with a step count
+    // fixed up front, and at most the last kMaxPreRollSteps steps: a float
+    // walk of a long span never ends once s + h rounds to s.
+    float ph = 0.0f;
+    if (m_EmissionModule.enabled && h > 0.0f && p > 0.0001f)
+    {
+        const double kMaxPreRollSteps = 65536.0;
+        const double steps = std::ceil((double(p) - 0.0001) / double(h));
+        const double skipped = std::max(steps - kMaxPreRollSteps, 0.0);
+        EmissionState scratch;
+        const Vector3f still(0.0f, 0.0f, 0.0f);
+        for (double k = skipped; k < steps; k += 1.0)
+        {
+            const double s = double(start) + k * double(h);
+            const float t0 = float(std::fmod(s, double(L)));
+            const float t1 = float(std::fmod(s + double(h), double(L)));
+            m_EmissionModule.ComputeCount(scratch, still, t0, t1, h, L, m_InitialModule.maxNumParticles);
+        }
+        ph = scratch.phase;
+    }
+    state.emissionState.phase = (g < 0.0f ? 1.0f - ph : ph) + 0.0001f;
     UpdateImmediate(span, true, CanUseProceduralMode(), 0);
     state.playing = false;
     state.stopped = false;

@@ -28,9 +28,11 @@ struct ParticleSystemPlaybackSettings
     // Right after every transfer of the settings.
     void Clamp()
     {
-        lengthInSec = std::max(lengthInSec, 0.1f);
-        startDelay = std::max(startDelay, 0.0f);
-        speed = std::max(speed, 0.0f);
+        // Written so that a NaN from a damaged file takes the lower bound too
+        // (std::max would keep it and feed it to every curve and cycle).
+        lengthInSec = lengthInSec >= 0.1f ? lengthInSec : 0.1f;
+        startDelay = startDelay >= 0.0f ? startDelay : 0.0f;
+        speed = speed >= 0.0f ? speed : 0.0f;
     }
 };
 

@@ -78,7 +78,10 @@ int ParticleSystem::EstimateFrameParticles(float deltaTime) const
     long sum = 0;
     if (step >= 0.00001f)
     {
-        const int steps = int(std::floor(deltaTime / step));
+        // Capped before the conversion: a frame of a huge stored maximum
+        // time step would overflow the int (undefined). Each step with
+        // particles adds at least one, so the cap reaches the same result.
+        const int steps = int(std::min(std::floor(double(deltaTime) / double(step)), double(kEnough)));
         EmissionState scratch = state.emissionState;
         const float L = m_Settings->lengthInSec;
         float t = state.t;

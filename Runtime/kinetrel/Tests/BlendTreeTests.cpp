@@ -108,3 +108,22 @@ TEST(KinetrelBlendTree, ChildrenBeforeTheirParentOrPastTheNodesAreInvalid)
     tree->m_NodeArray[0]->m_ChildIndices[1] = 0;
     EXPECT_FALSE(IsBlendTreeValid(tree));
 }
+
+TEST(KinetrelBlendTree, SharedChildrenAreCountedOnceAndQuickly)
+{
+    // Every node blends the same next node twice: a count that follows
+    // each path would visit 2^80 paths.
+    Builder b;
+    const UInt32 depth = 80;
+    BlendTreeConstant* chain = b.Tree({}, nullptr);
+    OffsetPtr<BlendTreeNodeConstant>* nodes =
+        memory::ConstructArray<OffsetPtr<BlendTreeNodeConstant>>(b.blob, depth + 1);
+    for (UInt32 i = 0; i < depth; i++)
+        nodes[i] = b.Blend(5, {i + 1, i + 1}, {0, 0});
+    nodes[depth] = b.Leaf(1, 1);
+    chain->m_NodeCount = depth + 1;
+    chain->m_NodeArray = nodes;
+    EXPECT_EQ(1u, GetBlendTreeMaxLeafCount(*chain));
+    Evaluated e(chain, 0.5f);
+    EXPECT_EQ(1u, e.output->m_LeafOutputArray[0].m_ID);
+}

@@ -129,7 +129,12 @@ TEST(KinetrelClipSampling, DenseFramesAreClampedAndInterpolated)
         float time;
         int first, second;
         float fraction;
-    } cases[] = {{0.05f, 1, 2, 0.5f}, {1.0f, 9, 9, 0.0f}, {-0.01f, 0, 1, -0.3f}};
+    } cases[] = {{0.05f, 1, 2, 0.5f},
+                 {1.0f, 9, 9, 0.0f},
+                 {-0.01f, 0, 1, -0.3f},
+                 // Infinite times sample an end frame with no NaN fraction.
+                 {std::numeric_limits<float>::infinity(), 9, 9, 0.0f},
+                 {-std::numeric_limits<float>::infinity(), 0, 0, 0.0f}};
     for (const Case& c : cases)
     {
         int first, second;

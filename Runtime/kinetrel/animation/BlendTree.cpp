@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace kinetrel
 {
@@ -82,28 +83,34 @@ void EvaluateBlendTree(const BlendTreeConstant& constant, const BlendTreeMemory&
         output.m_Duration = 1.0f;
 }
 
-namespace
-{
-UInt32 NodeLeafCount(const BlendTreeConstant& constant, UInt32 index, int depth)
-{
-    const BlendTreeNodeConstant& node = *constant.m_NodeArray[index];
-    UInt32 count = node.m_ClipID != 0xFFFFFFFFu ? 1 : 0;
-    if (depth > 64)
-        return count;
-    UInt32 previous = 0;
-    for (UInt32 c = 0; c < node.m_ChildCount; c++)
-    {
-        UInt32 child = NodeLeafCount(constant, node.m_ChildIndices[c], depth + 1);
-        count = std::max(count, child + previous);
-        previous = child;
-    }
-    return count;
-}
-} // namespace
-
 UInt32 GetBlendTreeMaxLeafCount(const BlendTreeConstant& constant)
 {
-    return constant.m_NodeCount == 0 ? 0 : NodeLeafCount(constant, 0, 0);
+    UInt32 nodes = constant.m_NodeCount;
+    if (nodes == 0)
+        return 0;
+    // Children come after their parent, so one pass from the last node up
+    // counts each node once: a stored tree sharing a child between parents
+    // would make a recursive count take exponential time.
+    std::vector<UInt32> counts(nodes, 0);
+    UInt32 clips = 0;
+    for (UInt32 i = nodes; i-- > 0;)
+    {
+        const BlendTreeNodeConstant& node = *constant.m_NodeArray[i];
+        UInt32 count = node.m_ClipID != 0xFFFFFFFFu ? 1 : 0;
+        clips += count;
+        UInt32 previous = 0;
+        for (UInt32 c = 0; c < node.m_ChildCount; c++)
+        {
+            UInt32 index = node.m_ChildIndices[c];
+            UInt32 child = index > i && index < nodes ? counts[index] : 0;
+            // A shared child is appended once per evaluation, so no tree
+            // weights more leaves than it has clip nodes.
+            count = std::max(count, (UInt32)std::min<UInt64>((UInt64)child + previous, clips));
+            previous = child;
+        }
+        counts[i] = count;
+    }
+    return counts[0];
 }
 
 BlendTreeMemory* CreateBlendTreeMemory(const BlendTreeConstant* constant, memory::Allocator& allocator)

@@ -147,9 +147,13 @@ float SampleStreamedClipCurve(const StreamedClip& clip, StreamedClipCache& cache
 void GetDenseClipFrames(const DenseClip& clip, float time, int& first, int& second, float& fraction)
 {
     float f = (time - clip.m_BeginTime) * clip.m_SampleRate;
+    int last = std::max(clip.m_FrameCount - 1, 0);
+    // An infinite time or stored rate would give a NaN fraction (and so NaN
+    // samples): it samples an end frame instead.
+    if (!std::isfinite(f))
+        f = std::isnan(f) ? 0.0f : (f > 0.0f ? (float)last + 1.0f : -1.0f);
     float whole = std::trunc(f);
     fraction = f - whole;
-    int last = std::max(clip.m_FrameCount - 1, 0);
     // Clamped in double first, so a far-off time cannot overflow; a NaN time
     // (converted to int it was undefined) takes the first frame, and a frame
     // count near the int range no longer rounds its bound up past it.

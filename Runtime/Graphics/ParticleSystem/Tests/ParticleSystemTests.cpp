@@ -147,6 +147,13 @@ TEST_F(ParticleSystemTest, HugeOrNaNSpansRunAtMostTheStepsOfTheSimulationWindow)
     system->Simulate(std::numeric_limits<float>::quiet_NaN(), false);
     EXPECT_EQ(0, system->GetLastUpdateStepCount());
 
+    // A restart pre-rolls the emission phase over the skipped span: bounded,
+    // where a walk of 1e9 s in fixed steps would never end.
+    system->Simulate(1e9f, true);
+    EXPECT_GT(system->GetLastUpdateStepCount(), 0);
+    EXPECT_LE(system->GetLastUpdateStepCount(), window);
+    EXPECT_GT(system->GetParticleCount(), 0u);
+
     // A script's playback speed of 1e9 or NaN in the frame update.
     system->Play();
     system->GetSettings().speed = 1e9f;
@@ -286,4 +293,29 @@ TEST_F(ParticleSystemTest, TheRendererTakesTheBoundsOfItsHierarchy)
     root->EndUpdate();
     const AABB& bounds = Get<ParticleSystemRenderer>(root->GetGameObjectPtr())->GetParticleLocalBounds();
     EXPECT_NEAR(1.42f, bounds.GetExtent().y, 1e-5f);
+}
+
+TEST(ParticleSystemSettings, LoadedSettingsAreClampedAndNaNTakesTheBound)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case
+    {
+        float length, delay, speed;
+        float wantLength, wantDelay, wantSpeed;
+    } cases[] = {
+        {0.0f, -1.0f, -2.0f, 0.1f, 0.0f, 0.0f},
+        {3.0f, 0.5f, 2.0f, 3.0f, 0.5f, 2.0f},
+        {nan, nan, nan, 0.1f, 0.0f, 0.0f},
+    };
+    for (const Case& c : cases)
+    {
+        ParticleSystemPlaybackSettings s;
+        s.lengthInSec = c.length;
+        s.startDelay = c.delay;
+        s.speed = c.speed;
+        s.Clamp();
+        EXPECT_EQ(c.wantLength, s.lengthInSec) << c.length;
+        EXPECT_EQ(c.wantDelay, s.startDelay) << c.delay;
+        EXPECT_EQ(c.wantSpeed, s.speed) << c.speed;
+    }
 }
