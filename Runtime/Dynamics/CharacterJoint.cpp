@@ -120,10 +120,18 @@ void CharacterJoint::Create()
         SetTargetRotation(transform->GetRotation());
 }
 
+// The length is taken in double precision: in floats a script's rotation
+// with components near 1e20 squared to infinity and was stored as a zero
+// quaternion. One that is not finite stores the identity, as a zero one
+// does, so that the kit's drive never receives NaN.
 void CharacterJoint::SetTargetRotation(const Quaternionf& rotation)
 {
-    float n = std::sqrt(SqrMagnitude(rotation));
-    m_TargetRotation = n < 1e-5f ? Quaternionf(0, 0, 0, 1) : rotation / n;
+    const double x = rotation.x, y = rotation.y, z = rotation.z, w = rotation.w;
+    const double n = std::sqrt(x * x + y * y + z * z + w * w);
+    if (!(n >= 1e-5) || !std::isfinite(n))
+        m_TargetRotation = Quaternionf(0, 0, 0, 1);
+    else
+        m_TargetRotation = Quaternionf(float(x / n), float(y / n), float(z / n), float(w / n));
     ApplyTargetRotation();
 }
 

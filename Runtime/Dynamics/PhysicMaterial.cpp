@@ -96,13 +96,19 @@ void PhysicMaterial::OnAwake(int mode)
     UpdateDefaultKitMaterial();
 }
 
+// The scene's default takes this material's kit material as it stands (a
+// bounciness set since the last awake unclamped), or the fields before the
+// kit material exists.
 void PhysicMaterial::WriteToDefaultKitMaterial() const
 {
     PhysicsKit::Scene* scene = GetPhysicsScene();
     if (scene == nullptr)
         return;
     PhysicsKit::MaterialDesc desc;
-    FillKitDesc(desc);
+    if (m_KitMaterial != nullptr)
+        m_KitMaterial->SaveToDesc(desc);
+    else
+        FillKitDesc(desc);
     scene->GetMaterialFromIndex(0)->LoadFromDesc(desc);
 }
 
@@ -113,14 +119,16 @@ void PhysicMaterial::UpdateDefaultKitMaterial()
         WriteToDefaultKitMaterial();
 }
 
+// Every setter changes its own value only: the restitution stays what the
+// kit holds (clamped by the last awake), so that a friction change after an
+// awake does not bring back a bounciness above 1.
 void PhysicMaterial::ApplyToKit()
 {
     if (m_KitMaterial != nullptr)
     {
         PhysicsKit::MaterialDesc desc;
         FillKitDesc(desc);
-        // The restitution reaches the kit as set until the next awake.
-        desc.restitution = m_Bounciness;
+        desc.restitution = m_KitMaterial->GetDesc().restitution;
         m_KitMaterial->LoadFromDesc(desc);
     }
 }
@@ -141,6 +149,9 @@ void PhysicMaterial::SetBounciness(float value)
 {
     m_Bounciness = value;
     ApplyToKit();
+    // The restitution reaches the kit as set until the next awake.
+    if (m_KitMaterial != nullptr)
+        m_KitMaterial->SetRestitution(value);
     UpdateDefaultKitMaterial();
 }
 

@@ -254,7 +254,9 @@ void SkinnedCloth::LateUpdate()
             SetEnabled(false);
         return;
     }
-    if (m_FadeTime == 0.0f)
+    // A script's fade time below 0 or NaN fades at once like 0: the step
+    // went away from the target, or made the fade NaN for good.
+    if (!(m_FadeTime > 0.0f))
         m_Fade = m_TargetFade;
     else
     {

@@ -226,12 +226,16 @@ void Rigidbody_INTERNAL_CALL_WakeUp(ScriptingObjectPtr self)
         body->WakeUp();
 }
 
+// The length is taken in double precision: in floats a script's direction
+// of 1e20 squared to infinity and became a zero vector. A direction that is
+// not a finite vector answers nothing.
 bool UnitDirection(const Vector3f& direction, Vector3f& unit)
 {
-    float length = Magnitude(direction);
-    if (!(length > 1e-5f))
+    const double x = direction.x, y = direction.y, z = direction.z;
+    const double length = std::sqrt(x * x + y * y + z * z);
+    if (!(length > double(1e-5f)) || !std::isfinite(length))
         return false;
-    unit = direction / length;
+    unit = Vector3f(float(x / length), float(y / length), float(z / length));
     return true;
 }
 

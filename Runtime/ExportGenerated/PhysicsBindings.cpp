@@ -24,13 +24,17 @@ namespace
 {
 const float kMinimumDirection = 0.00001f;
 
-// The unit direction, or false for a (near) zero one.
+// The unit direction, or false for a (near) zero one. The length is taken in
+// double precision: in floats a script's direction of 1e20 squared to
+// infinity and was "normalised" to a zero vector. A direction that is not a
+// finite vector answers nothing.
 bool NormalizeDirection(const Vector3f& direction, Vector3f& unit)
 {
-    float length = std::sqrt(direction.x * direction.x + direction.y * direction.y + direction.z * direction.z);
-    if (!(length > kMinimumDirection))
+    const double x = direction.x, y = direction.y, z = direction.z;
+    const double length = std::sqrt(x * x + y * y + z * z);
+    if (!(length > double(kMinimumDirection)) || !std::isfinite(length))
         return false;
-    unit = Vector3f(direction.x / length, direction.y / length, direction.z / length);
+    unit = Vector3f(float(x / length), float(y / length), float(z / length));
     return true;
 }
 

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include "Platform/PhysicsKit/ClothKit.h"
@@ -472,6 +473,21 @@ TEST_F(SkinnedClothTest, ANewSkinnedClothHasDefaultCoefficientsAndFadesIn)
     EXPECT_EQ(0.0f, cloth->GetFade());
     EXPECT_EQ(0.25f, cloth->GetFadeTime());
     EXPECT_TRUE(cloth->NeedsInitialPositions());
+    // A script's fade time that is not a positive number fades at once, as
+    // 0 does, instead of moving away from the target or to NaN.
+    const float times[] = {-0.5f, std::numeric_limits<float>::quiet_NaN()};
+    for (float time : times)
+    {
+        cloth->SetEnabledFading(true, time);
+        GetTimeManager().NextFrame(0.05f);
+        cloth->LateUpdate();
+        EXPECT_EQ(1.0f, cloth->GetFade()) << time;
+        cloth->SetEnabledFading(false, time);
+        GetTimeManager().NextFrame(0.05f);
+        cloth->LateUpdate();
+        EXPECT_EQ(0.0f, cloth->GetFade()) << time;
+        EXPECT_FALSE(cloth->GetEnabled()) << time;
+    }
 }
 
 TEST_F(SkinnedClothTest, SkinnedBuffersGoToTheKitAndComeBackAfterTheStep)

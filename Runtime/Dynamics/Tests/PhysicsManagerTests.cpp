@@ -12,6 +12,7 @@
 #include "Runtime/Dynamics/BoxCollider.h"
 #include "Runtime/Dynamics/CapsuleCollider.h"
 #include "Runtime/Dynamics/DynamicsClassRegistration.h"
+#include "Runtime/Dynamics/PhysicMaterial.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Dynamics/RaycastInterface.h"
 #include "Runtime/Dynamics/SphereCollider.h"
@@ -428,5 +429,43 @@ TEST_F(PhysicsManagerTest, QueriesOfEveryKind)
     ASSERT_EQ(1u, manager->OverlapSphere(Vector3f(0, 0, 4), 0.6f, -1).size());
     EXPECT_EQ(near, manager->OverlapSphere(Vector3f(0, 0, 4), 0.6f, -1)[0]);
     EXPECT_TRUE(manager->OverlapSphere(Vector3f(0, 0, 4), 0.6f, 0).empty());
+}
+
+// A bounciness above 1 reaches the kit as set until the material's next
+// awake clamps it; later friction changes keep the clamped value, and the
+// scene's default takes the material's kit material as it stands.
+TEST_F(PhysicsManagerTest, MaterialSettersChangeOnlyTheirValueAndTheDefaultFollowsTheKitMaterial)
+{
+    PhysicMaterial* material = Object::Produce<PhysicMaterial>();
+    made.push_back(material->GetInstanceID());
+    material->Reset();
+    material->OnAwake(0);
+    manager->SetDefaultMaterial(PPtr<PhysicMaterial>(material));
+    const PhysicsKit::MaterialDesc& own =
+        GetPhysicsScene()->GetMaterialFromIndex(material->GetMaterialIndex())->GetDesc();
+    const PhysicsKit::MaterialDesc& scene = GetPhysicsScene()->GetMaterialFromIndex(0)->GetDesc();
+    struct Step
+    {
+        const char* what;
+        void (*apply)(PhysicMaterial&);
+        float ownRestitution, ownDynamicFriction, sceneRestitution, sceneDynamicFriction;
+    };
+    const Step steps[] = {
+        {"bounciness 2", [](PhysicMaterial& m) { m.SetBounciness(2.0f); }, 2.0f, 0.4f, 2.0f, 0.4f},
+        {"awake", [](PhysicMaterial& m) { m.OnAwake(0); }, 1.0f, 0.4f, 1.0f, 0.4f},
+        {"dynamic friction", [](PhysicMaterial& m) { m.SetDynamicFriction(0.7f); }, 1.0f, 0.7f, 1.0f, 0.4f},
+        {"static friction 2", [](PhysicMaterial& m) { m.SetStaticFriction2(0.3f); }, 1.0f, 0.7f, 1.0f, 0.7f},
+    };
+    for (const Step& step : steps)
+    {
+        step.apply(*material);
+        EXPECT_FLOAT_EQ(step.ownRestitution, own.restitution) << step.what;
+        EXPECT_FLOAT_EQ(step.ownDynamicFriction, own.dynamicFriction) << step.what;
+        EXPECT_FLOAT_EQ(step.sceneRestitution, scene.restitution) << step.what;
+        EXPECT_FLOAT_EQ(step.sceneDynamicFriction, scene.dynamicFriction) << step.what;
+    }
+    EXPECT_FLOAT_EQ(2.0f, material->GetBounciness());
+    EXPECT_FLOAT_EQ(0.3f, scene.staticFrictionV);
+    manager->SetDefaultMaterial(PPtr<PhysicMaterial>());
 }
 } // namespace

@@ -374,11 +374,31 @@ TEST_F(RigidbodyTest, ACharacterJointResetsClampsAndNormalisesItsTarget)
     EXPECT_EQ(0, desc.slerpDrive.driveType);
     EXPECT_EQ(0, joint->GetRotationDrive().mode);
 
-    joint->SetTargetRotation(Quaternionf(0, 0, 0, 0));
-    EXPECT_EQ(1.0f, joint->GetTargetRotation().w);
-    joint->SetTargetRotation(Quaternionf(0, 0, 3, 4));
-    EXPECT_FLOAT_EQ(0.6f, joint->GetTargetRotation().z);
-    EXPECT_FLOAT_EQ(0.8f, joint->GetTargetRotation().w);
+    // A length that squares beyond a float is still a rotation; one that is
+    // not finite is no rotation and stores the identity.
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const struct
+    {
+        Quaternionf given, stored;
+    } targets[] = {
+        {Quaternionf(0, 0, 0, 0), Quaternionf(0, 0, 0, 1)},
+        {Quaternionf(0, 0, 0, 2), Quaternionf(0, 0, 0, 1)},
+        {Quaternionf(0, 0, 3, 4), Quaternionf(0, 0, 0.6f, 0.8f)},
+        {Quaternionf(0, 0, 3e20f, 4e20f), Quaternionf(0, 0, 0.6f, 0.8f)},
+        {Quaternionf(0, nan, 0, 1), Quaternionf(0, 0, 0, 1)},
+        {Quaternionf(0, 0, std::numeric_limits<float>::infinity(), 1), Quaternionf(0, 0, 0, 1)},
+    };
+    for (const auto& target : targets)
+    {
+        joint->SetTargetRotation(target.given);
+        const Quaternionf stored = joint->GetTargetRotation();
+        EXPECT_FLOAT_EQ(target.stored.x, stored.x);
+        EXPECT_FLOAT_EQ(target.stored.y, stored.y);
+        EXPECT_FLOAT_EQ(target.stored.z, stored.z);
+        EXPECT_FLOAT_EQ(target.stored.w, stored.w);
+        joint->GetKitJoint()->SaveToDesc(desc);
+        EXPECT_TRUE(std::isfinite(desc.driveOrientation.w) && std::isfinite(desc.driveOrientation.z));
+    }
 
     joint->SetLowTwistLimit(Tavro::SoftJointLimit{-200.0f, 0, 0, 0});
     joint->SetSwing1Limit(Tavro::SoftJointLimit{-10.0f, 0, 0, 0});

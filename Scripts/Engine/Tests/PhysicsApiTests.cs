@@ -94,6 +94,26 @@ namespace PhysicsApiTests
             Assert.AreEqual(point, hit.point);
             Assert.AreEqual(0, Physics.RaycastAll(Vector3.zero, Vector3.zero).Length);
             Assert.AreEqual(0, Physics.CapsuleCastAll(Vector3.zero, Vector3.up, 0.5f, Vector3.zero).Length);
+            // A direction whose squared length overflows a float is still a
+            // direction; one that is not a finite vector answers nothing.
+            Vector3[] far = { new Vector3(0, 0, 1e20f), new Vector3(1e-3f, 1e-3f, 3e38f) };
+            foreach (Vector3 direction in far)
+            {
+                Assert.IsTrue(Physics.Raycast(Vector3.zero, direction, out hit), direction.ToString());
+                Assert.AreNear(4.5, hit.distance, 1e-3);
+                Assert.IsTrue(Physics.Raycast(Vector3.zero, direction), direction.ToString());
+                Assert.AreEqual(1, Physics.RaycastAll(Vector3.zero, direction).Length);
+                Assert.IsTrue(Physics.SphereCast(Vector3.zero, 0.1f, direction, out hit), direction.ToString());
+            }
+            Vector3[] broken = { new Vector3(0, 0, float.PositiveInfinity), new Vector3(0, float.NaN, 1) };
+            foreach (Vector3 direction in broken)
+            {
+                Assert.IsFalse(Physics.Raycast(Vector3.zero, direction, out hit), direction.ToString());
+                Assert.IsNull(hit.collider);
+                Assert.IsFalse(Physics.Raycast(Vector3.zero, direction), direction.ToString());
+                Assert.AreEqual(0, Physics.RaycastAll(Vector3.zero, direction).Length);
+                Assert.IsFalse(Physics.SphereCast(Vector3.zero, 0.1f, direction, out hit), direction.ToString());
+            }
         }
 
         [Test]

@@ -101,6 +101,34 @@ namespace PhysicsApiTests
         }
 
         [Test]
+        public void SweepsTakeAnyFiniteDirectionAndAnswerNothingForOthers()
+        {
+            Rigidbody body = Body("sweeper", new Vector3(0, 30, 0)).rigidbody;
+            body.useGravity = false;
+            var wall = new GameObject("wall");
+            made.Add(wall);
+            wall.transform.position = new Vector3(0, 30, 5);
+            wall.AddComponent<BoxCollider>();
+            RaycastHit hit;
+            // A direction whose squared length overflows a float is still a direction.
+            Vector3[] far = { new Vector3(0, 0, 1), new Vector3(0, 0, 1e20f) };
+            foreach (Vector3 direction in far)
+            {
+                Assert.IsTrue(body.SweepTest(direction, out hit), direction.ToString());
+                Assert.AreEqual("wall", hit.collider.gameObject.name);
+                Assert.AreNear(4.0, hit.distance, 1e-2);
+                Assert.AreEqual(1, body.SweepTestAll(direction).Length);
+            }
+            Vector3[] broken = { Vector3.zero, new Vector3(0, 0, float.PositiveInfinity), new Vector3(float.NaN, 0, 1) };
+            foreach (Vector3 direction in broken)
+            {
+                Assert.IsFalse(body.SweepTest(direction, out hit), direction.ToString());
+                Assert.IsNull(hit.collider);
+                Assert.AreEqual(0, body.SweepTestAll(direction).Length);
+            }
+        }
+
+        [Test]
         public void SettingsReadBackAsTheBodyStoresThem()
         {
             GameObject go = Body("settings", new Vector3(0, 20, 0));
