@@ -1,6 +1,7 @@
 #include "Runtime/Camera/RenderLayers/GUILayer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <vector>
 
@@ -73,8 +74,15 @@ void GUILayer::RenderGUILayer()
     for (InstanceID id : registry->GetElements())
         if (GUIElement* element = ResolveGUIElement(id))
             elements.push_back(element);
+    // A script may set a NaN local z: it sorts as the lowest depth, since a
+    // NaN in the comparison breaks the sort's ordering (undefined, and it can
+    // run off the array).
+    auto depth = [](GUIElement& element) {
+        const float z = GetGUIElementDepth(element);
+        return std::isnan(z) ? -std::numeric_limits<float>::infinity() : z;
+    };
     std::sort(elements.begin(), elements.end(),
-              [](GUIElement* a, GUIElement* b) { return GetGUIElementDepth(*a) < GetGUIElementDepth(*b); });
+              [&depth](GUIElement* a, GUIElement* b) { return depth(*a) < depth(*b); });
     Camera* camera = LayerCamera(*this);
     if (camera == nullptr)
         return;

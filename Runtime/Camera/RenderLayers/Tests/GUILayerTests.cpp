@@ -166,6 +166,31 @@ TEST_F(GUILayerTest, DrawsByLocalZWithinTheCullingMaskWhenTheCameraRenders)
     EXPECT_TRUE(gDrawn.empty()) << "a disabled GUI layer draws nothing";
 }
 
+TEST_F(GUILayerTest, ElementsWithANaNDepthDrawFirstAndTheRestKeepTheirOrder)
+{
+    MakeLayerCamera();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    // Enough elements for the sort to leave its small-range path.
+    std::vector<std::pair<float, InstanceID>> byDepth;
+    std::vector<InstanceID> undefinedDepth;
+    for (int i = 0; i < 40; ++i)
+    {
+        const float z = i % 3 == 0 ? nan : float((i * 7) % 40);
+        StandInElement* element = MakeElement(Rectf(0, 0, 10, 10), z);
+        if (std::isnan(z))
+            undefinedDepth.push_back(element->GetInstanceID());
+        else
+            byDepth.push_back({z, element->GetInstanceID()});
+    }
+    m_Manager->RenderScreenCameras();
+    ASSERT_EQ(40u, gDrawn.size());
+    std::sort(byDepth.begin(), byDepth.end());
+    const std::set<InstanceID> first(gDrawn.begin(), gDrawn.begin() + std::ptrdiff_t(undefinedDepth.size()));
+    EXPECT_EQ(std::set<InstanceID>(undefinedDepth.begin(), undefinedDepth.end()), first);
+    for (size_t i = 0; i < byDepth.size(); ++i)
+        EXPECT_EQ(byDepth[i].second, gDrawn[undefinedDepth.size() + i]) << i;
+}
+
 TEST_F(GUILayerTest, HitTestFindsTheTopmostCandidateOnHalfOpenRectangles)
 {
     GUILayer* layer = MakeLayerCamera();

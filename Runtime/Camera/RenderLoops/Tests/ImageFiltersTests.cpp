@@ -319,6 +319,25 @@ TEST_F(ImageFiltersTest, BlitRefusalsDrawNothing)
     }
 }
 
+TEST_F(ImageFiltersTest, ARefusedBlitPassStillLeavesTheDestinationActive)
+{
+    Material* material = MakeMaterial(MakeShader(kCopyShader));
+    RenderTexture* destination = Object::Produce<RenderTexture>();
+    m_Assets.push_back(destination);
+    destination->Reset();
+    destination->SetWidth(16);
+    destination->SetHeight(16);
+    destination->OnAwake(4);
+    for (int pass : {2, -2})
+    {
+        RenderTexture::SetActive(nullptr);
+        ConsoleCapture console;
+        ImageFilters::BlitWithMaterial(nullptr, destination, *material, pass, true);
+        EXPECT_TRUE(console.Contains("Invalid pass number for Graphics.Blit")) << pass;
+        EXPECT_EQ(destination, RenderTexture::GetActive()) << pass;
+    }
+}
+
 TEST_F(ImageFiltersTest, MultiTapOffsetsAreInSourceTexelsAndStopAtTheDeviceUnits)
 {
     DeviceCaps.maxTexUnits = 2;
