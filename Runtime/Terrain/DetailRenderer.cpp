@@ -175,7 +175,9 @@ void DetailRenderer::Render(Tavro::Camera& camera, float viewDistance, int layer
 
 void DetailRenderer::Render(const DetailCameraView& view, float viewDistance, int layer, float density)
 {
-    density = std::clamp(density, 0.0f, 1.0f);
+    // A script's not-a-number density draws nothing instead of reaching the
+    // instance counts' float to integer conversion.
+    density = density > 0.0f ? std::min(density, 1.0f) : 0.0f;
     TerrainData* data = m_TerrainData;
     const DetailDatabase* database = data != nullptr ? &data->GetDetailDatabase() : nullptr;
     if (IsPlayModeActive())

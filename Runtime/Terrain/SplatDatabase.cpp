@@ -29,6 +29,20 @@ struct SplatSampler
     int mw = 1;
 };
 
+// Tile sizes and offsets and the terrain size come from scripts and files:
+// a zero, huge or non-finite one saturates instead of making the float to
+// integer conversion undefined.
+SInt32 TruncateSaturated(float value)
+{
+    if (!(value == value))
+        return 0;
+    if (value >= 2147483647.0f)
+        return 2147483647;
+    if (value <= -2147483648.0f)
+        return -2147483647 - 1;
+    return SInt32(value);
+}
+
 UInt32 PackARGB32(const ColorRGBAf& color)
 {
     const ColorRGBA32 c(color);
@@ -263,9 +277,9 @@ void SplatDatabase::RecalculateBasemap(bool upload)
         const int w = texture->GetDataWidth(), h = texture->GetDataHeight();
         const float repX = size.x / splat.tileSize.x;
         const float repZ = size.z / splat.tileSize.y;
-        const int tx = std::max(1, int(float(res) / repX));
-        const int tz = std::max(1, int(float(res) / repZ));
-        const int quotient = (w * h) / (tx * tz);
+        const SInt64 tx = std::max(1, TruncateSaturated(float(res) / repX));
+        const SInt64 tz = std::max(1, TruncateSaturated(float(res) / repZ));
+        const SInt64 quotient = (SInt64(w) * h) / (tx * tz);
         int mip = quotient > 0 ? int(0.5f * std::log2(float(quotient))) : 0;
         mip = std::clamp(mip, 0, std::max(0, texture->CountMipmaps() - 1));
         const int block = GetTextureSizeAllowedMultiple(texture->GetTextureFormat());
@@ -282,10 +296,10 @@ void SplatDatabase::RecalculateBasemap(bool upload)
         sampler.mw = mw;
         sampler.maskX = UInt32(mw) * 65536u - 1u;
         sampler.maskY = UInt32(mh) * 65536u - 1u;
-        sampler.stepX = UInt32(repX * float(mw) / float(res) * 65536.0f);
-        sampler.stepY = UInt32(repZ * float(mh) / float(res) * 65536.0f);
-        sampler.offX = UInt32(SInt32(splat.tileOffset.x / size.x * repX * float(mw) * 65536.0f));
-        sampler.offY = UInt32(SInt32(splat.tileOffset.y / size.z * repZ * float(mh) * 65536.0f));
+        sampler.stepX = UInt32(TruncateSaturated(repX * float(mw) / float(res) * 65536.0f));
+        sampler.stepY = UInt32(TruncateSaturated(repZ * float(mh) / float(res) * 65536.0f));
+        sampler.offX = UInt32(TruncateSaturated(splat.tileOffset.x / size.x * repX * float(mw) * 65536.0f));
+        sampler.offY = UInt32(TruncateSaturated(splat.tileOffset.y / size.z * repZ * float(mh) * 65536.0f));
         sampler.posY = (sampler.offY + sampler.stepY / 2) & sampler.maskY;
     }
     m_BaseMap->SetStoredColorSpace(anyColorSpace ? 1 : 0);

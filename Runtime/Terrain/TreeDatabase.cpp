@@ -17,6 +17,13 @@ namespace
 {
 const int kRuntimeHideFlags = 13;
 
+// Positions come from scripts: a not-a-number one lands at 0, so every
+// tree stays inside the terrain as the renderers and the collider expect.
+float Clamp01(float value)
+{
+    return value > 0.0f ? std::min(value, 1.0f) : 0.0f;
+}
+
 std::string PrefabName(const Tavro::GameObject& prefab)
 {
     return prefab.GetName();
@@ -151,9 +158,9 @@ void TreeDatabase::ClampTreeInstances()
     const int maxIndex = int(m_TreePrototypes.size()) - 1;
     for (TreeInstance& tree : m_Instances)
     {
-        tree.position.x = std::clamp(tree.position.x, 0.0f, 1.0f);
-        tree.position.y = std::clamp(tree.position.y, 0.0f, 1.0f);
-        tree.position.z = std::clamp(tree.position.z, 0.0f, 1.0f);
+        tree.position.x = Clamp01(tree.position.x);
+        tree.position.y = Clamp01(tree.position.y);
+        tree.position.z = Clamp01(tree.position.z);
         if (tree.index < 0)
             tree.index = 0;
         else if (tree.index > maxIndex)

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <cmath>
 
 #include "Runtime/Camera/IntermediateRenderer.h"
@@ -233,6 +235,40 @@ TEST_F(DetailRendererTest, DirtyPatchesAreDroppedWhileUsersHearAndDensityWaitsFo
     EXPECT_EQ(LookUpObjectInIDMap(untouched), nullptr);
     renderer.Render(LookDown(32, 30, 32), 100, 0, 0.25f);
     EXPECT_LT(renderer.GetCache(2).at(1).mesh->GetVertexCount(), fullCount / 2);
+}
+
+TEST_F(DetailRendererTest, DensitiesOutsideZeroToOneAreBounded)
+{
+    TerrainData* data = MakeGrassTerrain(64, 2, {DetailRenderMode::WavingMesh}, 4);
+    UInt32 fullCount = 0;
+    {
+        DetailRenderer renderer(data, Vector3f::zero, 0);
+        renderer.Render(LookDown(32, 30, 32), 100, 0, 1.0f);
+        ASSERT_EQ(renderer.GetCache(2).count(0), 1u);
+        fullCount = renderer.GetCache(2).at(0).mesh->GetVertexCount();
+    }
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case
+    {
+        float density;
+        bool drawn;
+    };
+    // Scripts set the density: not-a-number and below zero draw nothing,
+    // above one draws as one.
+    const Case cases[] = {{std::numeric_limits<float>::quiet_NaN(), false}, {-inf, false}, {-3.0f, false},
+                          {0.0f, false}, {2.0f, true}, {inf, true}};
+    for (const Case& c : cases)
+    {
+        DetailRenderer renderer(data, Vector3f::zero, 0);
+        renderer.Render(LookDown(32, 30, 32), 100, 0, c.density);
+        ASSERT_EQ(renderer.GetCache(2).count(0), 1u) << c.density;
+        const Mesh* mesh = renderer.GetCache(2).at(0).mesh;
+        EXPECT_EQ(mesh != nullptr, c.drawn) << c.density;
+        if (mesh != nullptr)
+        {
+            EXPECT_EQ(mesh->GetVertexCount(), fullCount) << c.density;
+        }
+    }
 }
 
 TEST_F(DetailRendererTest, CameraVectorsFaceTheCameraAndStayUpright)

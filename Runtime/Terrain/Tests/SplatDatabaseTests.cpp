@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "Runtime/Terrain/SplatMaterials.h"
 #include "Runtime/Terrain/Tests/TerrainTestSupport.h"
 #include "Runtime/Utilities/Tests/ConsoleCapture.h"
@@ -194,6 +196,36 @@ TEST_F(SplatDatabaseTest, TheBaseMapMixesLayersBitForBit)
         SetEverywhere(splats, c.weights);
         splats.RecalculateBasemap(true);
         EXPECT_EQ(BaseTexel(splats, c.x, c.y), c.expected) << c.what;
+    }
+}
+
+TEST_F(SplatDatabaseTest, DegenerateTilingStillMixesAFullWeightLayer)
+{
+    TerrainData* data = MakeSmallTerrain();
+    SplatDatabase& splats = data->GetSplatDatabase();
+    Texture2D* white = White();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case
+    {
+        const char* what;
+        Vector2f tileSize, tileOffset;
+    };
+    // Scripts and files may hand any float: each gives a defined base map.
+    const Case cases[] = {
+        {"zero tile size", Vector2f(0, 0), Vector2f(0, 0)},
+        {"huge tile size", Vector2f(3e38f, 3e38f), Vector2f(0, 0)},
+        {"tiny tile size", Vector2f(1e-30f, 1e-30f), Vector2f(0, 0)},
+        {"negative tile size", Vector2f(-5, -5), Vector2f(0, 0)},
+        {"not-a-number tile size", Vector2f(nan, nan), Vector2f(nan, nan)},
+        {"huge offset", Vector2f(32, 32), Vector2f(3e38f, -inf)},
+    };
+    for (const Case& c : cases)
+    {
+        splats.SetSplatPrototypes({Layer(white, c.tileSize, c.tileOffset)});
+        SetEverywhere(splats, {1});
+        splats.RecalculateBasemap(true);
+        EXPECT_EQ(BaseTexel(splats, 7, 7), ColorRGBA32(254, 254, 254, 0)) << c.what;
     }
 }
 

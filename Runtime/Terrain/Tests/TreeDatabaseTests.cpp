@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "Runtime/Terrain/ImposterRenderTexture.h"
 #include "Runtime/Terrain/Tests/TreeTestSupport.h"
@@ -144,8 +145,12 @@ TEST_F(TreeDatabaseTest, IndicesWithoutPrototypesBecomeMinusOneAndComeBackLater)
 {
     TerrainData* data = MakeTerrainData();
     TreeDatabase& trees = data->GetTreeDatabase();
-    trees.GetInstances() = {Tree(0.5f, 0.5f, -3), Tree(0.5f, 0.5f, 2), Tree(1.5f, -1, 0)};
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    trees.GetInstances() = {Tree(0.5f, 0.5f, -3), Tree(0.5f, 0.5f, 2), Tree(1.5f, -1, 0), Tree(nan, nan, 0)};
+    trees.GetInstances()[3].position.y = nan;
     trees.OnTreeInstancesReplaced();
+    // A not-a-number position from a script lands inside the terrain.
+    EXPECT_EQ(trees.GetInstances()[3].position, Vector3f(0, 0, 0));
     EXPECT_EQ(trees.GetInstances()[0].index, 0);
     EXPECT_EQ(trees.GetInstances()[1].index, -1);
     EXPECT_EQ(trees.GetInstances()[2].index, -1);
