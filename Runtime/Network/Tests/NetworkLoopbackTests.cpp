@@ -824,6 +824,25 @@ std::vector<NetworkViewID> ViewsNamed(NetworkManager& peer, const std::string& n
     });
     return found;
 }
+
+// An instantiate payload's head as a client writes it: group 0, the
+// prefab's GUID, no prefab index, the zero position and rotation; the view
+// ID count and the IDs follow.
+void PackInstantiateHead(NetworkValuePacker& packer, const NetworkAssetGUID& prefab)
+{
+    int32_t group = 0;
+    packer.Serialize(group);
+    for (uint32_t word : prefab.data)
+    {
+        int32_t value = int32_t(word);
+        packer.Serialize(value);
+    }
+    char index = char(255);
+    packer.Serialize(index);
+    float zero = 0;
+    for (int i = 0; i < 7; ++i)
+        packer.Serialize(zero);
+}
 } // namespace
 
 TEST_F(NetworkLoopbackTest, NetworkInstantiateBuildsThePrefabOnEveryPeerWithMatchingViewIDs)
@@ -938,18 +957,7 @@ TEST_F(NetworkLoopbackTest, MalformedInstantiatePayloadsBuildNothing)
     {
         BitStream payload;
         NetworkValuePacker packer(payload, false);
-        int32_t group = 0;
-        packer.Serialize(group);
-        for (uint32_t word : TestGUID(4).data)
-        {
-            int32_t value = int32_t(word);
-            packer.Serialize(value);
-        }
-        char index = char(255);
-        packer.Serialize(index);
-        float zero = 0;
-        for (int i = 0; i < 7; ++i)
-            packer.Serialize(zero);
+        PackInstantiateHead(packer, TestGUID(4));
         int32_t count = c.count;
         packer.Serialize(count);
         for (int i = 0; i < c.written; ++i)
@@ -979,18 +987,7 @@ TEST_F(NetworkLoopbackTest, AnInstantiateWithAnotherPlayersViewIDsBuildsNothing)
     MakePrefab(TestGUID(4), 3);
     BitStream payload;
     NetworkValuePacker packer(payload, false);
-    int32_t group = 0;
-    packer.Serialize(group);
-    for (uint32_t word : TestGUID(4).data)
-    {
-        int32_t value = int32_t(word);
-        packer.Serialize(value);
-    }
-    char index = char(255);
-    packer.Serialize(index);
-    float zero = 0;
-    for (int i = 0; i < 7; ++i)
-        packer.Serialize(zero);
+    PackInstantiateHead(packer, TestGUID(4));
     int32_t count = 3;
     packer.Serialize(count);
     for (uint32_t i = 1; i <= 3; ++i)
