@@ -450,7 +450,7 @@ bool Font::ResetCachedTexture()
     m_CharacterRects.clear();
     RebuildLookup();
 
-    unsigned limit = static_cast<unsigned>(std::min(DeviceCaps.maxTextureSize, 4096));
+    unsigned limit = static_cast<unsigned>(std::min(DeviceCaps.maxTextureSize, int(kMaxDynamicGlyphSize)));
     if (m_TexWidth > limit || m_TexHeight > limit)
     {
         TAVRO_REPORT("Failed to generate dynamic font texture, because all the needed characters do not fit "

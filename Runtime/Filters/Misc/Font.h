@@ -79,6 +79,8 @@ enum FontStyleBits
 };
 
 enum { kDynamicFontConvertCase = -2 };
+// The largest font texture a side, and so the largest glyph a dynamic font renders.
+enum { kMaxDynamicGlyphSize = 4096 };
 
 // A family name with engine style bits, ordered by name then style.
 struct FontKey

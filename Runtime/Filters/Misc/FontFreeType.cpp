@@ -196,6 +196,16 @@ bool Font::RenderGlyphBitmap(int code, int size, unsigned style, GlyphBitmap& ou
         size = m_FontSize;
     if (gLibrary == nullptr || size <= 0)
         return false;
+    // No font texture is larger than 4096 texels a side, so a larger glyph
+    // can never be placed; a script's size in the tens of thousands would
+    // still have FreeType render a bitmap that many pixels square.
+    if (size > kMaxDynamicGlyphSize)
+    {
+        TAVRO_REPORT(FormatToString("Font size %d is too large for a dynamic font: at most %d", size,
+                                    kMaxDynamicGlyphSize),
+                     kError, GetInstanceID());
+        return false;
+    }
     FT_Face face = FindFace(m_DynamicFontData, m_FontNames, m_FallbackFonts, style, code);
     if (face == nullptr)
     {

@@ -322,6 +322,22 @@ TEST_F(FontTest, GlyphsThatCannotFitTheDeviceLimitFailWithTheError)
     EXPECT_EQ(256u, font->GetTextureHeight());
 }
 
+TEST_F(FontTest, ASizeNoFontTextureCouldHoldIsRefusedBeforeItIsRendered)
+{
+    Font* font = NewDynamicFont(16, ReadFile(kDejaVu));
+    ConsoleCapture console;
+    Request(*font, u"H", 100000);
+    EXPECT_NE(std::string::npos, console.Text().find("Font size 100000 is too large for a dynamic font: at most 4096"));
+    Rectf uv, vert;
+    bool flipped = false;
+    font->GetCharacterInfo('H', 100000, 0, uv, vert, flipped);
+    EXPECT_EQ(0.0f, vert.width);
+    // An ordinary size still renders.
+    EXPECT_TRUE(Request(*font, u"H", 24));
+    font->GetCharacterInfo('H', 24, 0, uv, vert, flipped);
+    EXPECT_GT(vert.width, 0.0f);
+}
+
 TEST_F(FontTest, FormatChangesApplyStylesAndAStrayClosingTagKeepsTheBase)
 {
     Font* font = NewDynamicFont(20, ReadFile(kDejaVu));
