@@ -90,7 +90,9 @@ void Cloth::Reset()
 
 float Cloth::CheckRange(float value, float low, bool lowInclusive, float high, bool checkHigh)
 {
-    if (lowInclusive ? value < low : value <= low)
+    // Asked the other way round, a value that is not a number fails the low
+    // bound too, instead of passing both tests and reaching the kit.
+    if (!(lowInclusive ? value >= low : value > low))
     {
         ErrorString(lowInclusive ? kGreaterOrEqualZero : kGreaterThanZero);
         return low;

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <limits>
 #include <vector>
@@ -218,6 +219,12 @@ TEST_F(ClothTest, SettersClampOutOfRangeValuesWithTheirMessages)
         {"attachment response 3", [](InteractiveCloth& c, float v) { c.SetAttachmentResponse(v); },
          [](const InteractiveCloth& c) { return c.GetAttachmentResponse(); }, 3.0f, 1.0f,
          "value must be smaller than or equal to 1"},
+        {"friction NaN", [](InteractiveCloth& c, float v) { c.SetFriction(v); },
+         [](const InteractiveCloth& c) { return c.GetFriction(); }, std::nanf(""), 0.0f,
+         "value must be greater than or equal to 0"},
+        {"thickness NaN", [](InteractiveCloth& c, float v) { c.SetThickness(v); },
+         [](const InteractiveCloth& c) { return c.GetThickness(); }, std::nanf(""), 0.0f,
+         "value must be greater than 0"},
     };
     for (const Case& c : cases)
     {
