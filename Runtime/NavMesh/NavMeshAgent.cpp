@@ -23,6 +23,8 @@ using Tavro::Transform;
 IMPLEMENT_CLASS(NavMeshAgent, kNavMeshAgentClassID)
 IMPLEMENT_OBJECT_SERIALIZE(NavMeshAgent)
 
+bool NavMeshAgent::s_TransformMessagesOff = false;
+
 namespace
 {
 const float kInfinity = std::numeric_limits<float>::infinity();
@@ -53,7 +55,7 @@ NavMeshAgent::NavMeshAgent(MemLabelId label, ObjectCreationMode mode)
       m_BaseOffset(0.0f), m_Speed(3.5f), m_AngularSpeed(120.0f), m_Yaw(kInfinity), m_Acceleration(8.0f),
       m_StoppingDistance(0.0f), m_Handle(-1), m_DestinationPolygon(kNoPolygon), m_ObstacleAvoidanceType(4),
       m_WalkableMask(0xFFFFFFFFu), m_AvoidancePriority(50), m_AutoTraverseOffMeshLink(true), m_AutoRepath(true),
-      m_State(kUpdatePosition | kUpdateRotation), m_WritingTransform(false)
+      m_State(kUpdatePosition | kUpdateRotation)
 {
 }
 
@@ -296,7 +298,7 @@ void NavMeshAgent::WriteTransform(float deltaTime)
     Transform* transform = GetTransformPtr();
     if (member == nullptr || transform == nullptr)
         return;
-    m_WritingTransform = true;
+    s_TransformMessagesOff = true;
     if (m_State & kUpdatePosition)
         transform->SetPositionWithLocalOffset(ToVector(member->position), Vector3f(0, -m_BaseOffset, 0));
     if ((m_State & kUpdateRotation) && (m_State & kRotationHeld) == 0)
@@ -319,12 +321,12 @@ void NavMeshAgent::WriteTransform(float deltaTime)
         }
         transform->SetRotation(Quaternionf(0.0f, std::sin(m_Yaw * 0.5f), 0.0f, std::cos(m_Yaw * 0.5f)));
     }
-    m_WritingTransform = false;
+    s_TransformMessagesOff = false;
 }
 
 void NavMeshAgent::OnTransformChanged(int mask)
 {
-    if (m_WritingTransform || m_Handle == -1)
+    if (s_TransformMessagesOff || m_Handle == -1)
         return;
     dtAgentCrowd* crowd = Crowd();
     if (crowd == nullptr)
@@ -406,9 +408,9 @@ void NavMeshAgent::SetBaseOffset(float value)
     Transform* transform = GetTransformPtr();
     if (member != nullptr && transform != nullptr && (m_State & kUpdatePosition))
     {
-        m_WritingTransform = true;
+        s_TransformMessagesOff = true;
         transform->SetPositionWithLocalOffset(ToVector(member->position), Vector3f(0, -value, 0));
-        m_WritingTransform = false;
+        s_TransformMessagesOff = false;
     }
 }
 

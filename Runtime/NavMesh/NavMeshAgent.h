@@ -162,7 +162,8 @@ private:
     bool m_AutoTraverseOffMeshLink;
     bool m_AutoRepath;
     UInt8 m_State;
-    // Set while the agent writes its own transform, whose change messages
-    // must not come back as teleports.
-    bool m_WritingTransform;
+    // Set while an agent writes its own transform: no agent takes the
+    // change messages then, so that neither the writer's own move nor that of
+    // an agent below it in the hierarchy comes back as a teleport.
+    static bool s_TransformMessagesOff;
 };

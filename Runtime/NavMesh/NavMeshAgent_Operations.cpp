@@ -132,9 +132,9 @@ void NavMeshAgent::Move(const Vector3f& offset)
     Transform* transform = GetTransformPtr();
     if (GetUpdatePosition() && transform != nullptr)
     {
-        m_WritingTransform = true;
+        s_TransformMessagesOff = true;
         transform->SetPositionWithLocalOffset(ToVector(member->position), Vector3f(0, -m_BaseOffset, 0));
-        m_WritingTransform = false;
+        s_TransformMessagesOff = false;
     }
 }
 

@@ -146,6 +146,26 @@ TEST_F(NavAgent, MovingTheTransformTeleportsTheCrowdMember)
     EXPECT_FLOAT_EQ(member->position[2], 6.0f);
 }
 
+TEST_F(NavAgent, AnAgentsOwnWritesReachNoAgentBelowIt)
+{
+    // A child agent moved along by its parent agent's write is not
+    // teleported: it stays where the crowd has it and puts its transform back.
+    LoadLevelMesh(FixtureBytes("flat_square"));
+    NavMeshAgent* parent = MakeAgent(Vector3f(2, 0, 2));
+    NavMeshAgent* child = MakeAgent(Vector3f(8, 0, 8));
+    ASSERT_TRUE(parent->IsPlaced());
+    ASSERT_TRUE(child->IsPlaced());
+    child->GetGameObject().QueryComponent<Transform>()->SetParent(
+        parent->GetGameObject().QueryComponent<Transform>());
+    ASSERT_TRUE(parent->SetDestination(Vector3f(2, 0, 6)));
+    Frames(30);
+    EXPECT_GT(PositionOf(*parent).z, 3.0f);
+    const dtCrowdMember* member = Manager().GetCrowd()->MemberAt(child->GetHandle());
+    EXPECT_NEAR(member->position[0], 8.0f, 0.05f);
+    EXPECT_NEAR(member->position[2], 8.0f, 0.05f);
+    EXPECT_NEAR(PositionOf(*child).z, 8.0f, 0.05f);
+}
+
 TEST_F(NavAgent, LayerCostsPerAgentAndGlobal)
 {
     LoadLevelMesh(FixtureBytes("flat_square"));

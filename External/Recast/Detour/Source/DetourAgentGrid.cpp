@@ -62,8 +62,13 @@ void dtAgentGrid::Reset(float cellWidth, float cellDepth)
 
 int dtAgentGrid::Cell(float v, float inv) const
 {
-    // Items keep 16-bit cells; far-away positions share the edge cells.
-    return static_cast<int>(dtClampf(std::floor(v * inv), -32767.0f, 32767.0f));
+    // Items keep 16-bit cells; far-away positions share the edge cells, and a
+    // position that is not a number (converting it would be undefined) the
+    // origin's.
+    const float cell = std::floor(v * inv);
+    if (!(cell == cell))
+        return 0;
+    return static_cast<int>(dtClampf(cell, -32767.0f, 32767.0f));
 }
 
 uint32_t dtAgentGrid::Bucket(int x, int y) const
@@ -102,7 +107,7 @@ void dtAgentGrid::Insert(uint16_t id, float minx, float minz, float maxx, float 
 
 int dtAgentGrid::Query(float minx, float minz, float maxx, float maxz, uint16_t* ids, int max) const
 {
-    if (m_Items == nullptr)
+    if (m_Items == nullptr || max <= 0)
         return 0;
     const int x0 = std::max(m_Bounds[0], Cell(minx, m_InvCellWidth));
     const int y0 = std::max(m_Bounds[1], Cell(minz, m_InvCellDepth));

@@ -409,7 +409,7 @@ void dtWallBoundary::Insert(float distSqr, const float* start, const float* end,
     else
     {
         int i = 0;
-        while (i < m_Count && distSqr >= m_Segments[i].distSqr)
+        while (i < m_Count && m_Segments[i].distSqr < distSqr)
             i++;
         const int tail = m_Count - i - (m_Count >= kMaxSegments ? 1 : 0);
         if (tail > 0)

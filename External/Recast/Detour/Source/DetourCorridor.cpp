@@ -189,7 +189,8 @@ void dtCorridor::SlideStart(const float* position, dtMeshQuery* query, const dtP
         return;
     m_Count = dtSpliceStartVisited(m_Path, m_Count, m_Capacity, visited, n);
     float h = m_Position[1];
-    query->PolygonHeightAt(m_Path[0], result, &h);
+    if (dtFailed(query->PolygonHeightAt(m_Path[0], result, &h)))
+        h = m_Position[1]; // a height source may write its guess even when it fails
     result[1] = h;
     dtVcopy(m_Position, result);
 }

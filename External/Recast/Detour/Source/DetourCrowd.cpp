@@ -1186,6 +1186,9 @@ void dtAgentCrowd::Step(float dt, dtCrowdDebugHook* debug, dtContext* context)
                 anim.t += 2 * m->params.maxSpeed * dt;
                 if (anim.t > anim.length)
                 {
+                    // The traversal ends on the link's end point: carrying
+                    // the interpolation past it would overshoot the link by
+                    // the step's excess before the slide brought it back.
                     CompleteOffMeshTraversal(index);
                     dtVcopy(m->position, anim.end);
                 }

@@ -3,6 +3,8 @@
 #include "External/Recast/Detour/Source/DetourPathQueue.h"
 #include "External/Recast/Detour/Source/Tests/NavTestSupport.h"
 
+#include <limits>
+
 namespace
 {
 TEST(CorridorSplice, Table)
@@ -192,5 +194,24 @@ TEST(AgentGrid, CollidingBucketsDoNotLeakAcrossCells)
     uint16_t ids[4];
     EXPECT_EQ(grid.Query(1.5f, 3.5f, 2.5f, 3.5f, ids, 4), 0);
     EXPECT_EQ(grid.Query(3.5f, 3.5f, 3.5f, 3.5f, ids, 4), 1);
+}
+}
+
+namespace
+{
+TEST(AgentGrid, ABoxThatIsNotANumberTakesTheOriginCellAndAnEmptyQueryWritesNothing)
+{
+    dtAgentGrid grid;
+    ASSERT_TRUE(grid.Initialize(8));
+    grid.Reset(1, 1);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    grid.Insert(4, nan, nan, nan, nan);
+    uint16_t ids[2] = {0xBEEF, 0xBEEF};
+    EXPECT_EQ(grid.Query(0.5f, 0.5f, 0.5f, 0.5f, ids, 2), 1);
+    EXPECT_EQ(ids[0], 4);
+    EXPECT_EQ(grid.Query(5, 5, 6, 6, ids, 2), 0);
+    ids[0] = 0xBEEF;
+    EXPECT_EQ(grid.Query(0.5f, 0.5f, 0.5f, 0.5f, ids, 0), 0);
+    EXPECT_EQ(ids[0], 0xBEEF);
 }
 }
