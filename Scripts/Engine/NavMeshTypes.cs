@@ -52,8 +52,8 @@ namespace TavroEngine
         public bool valid { get { return m_Valid != 0; } }
         public bool activated { get { return m_Activated != 0; } }
         public int linkType { get { return m_LinkType; } }
-        public Vector3 startPos { get { return m_StartPos; } }
-        public Vector3 endPos { get { return m_EndPos; } }
+        public Vector3 startPosition { get { return m_StartPos; } }
+        public Vector3 endPosition { get { return m_EndPos; } }
         public OffMeshLink offMeshLink { get { return GetOffMeshLinkInternal(m_InstanceID); } }
 
         [System.Runtime.CompilerServices.MethodImpl(System.Runtime.CompilerServices.MethodImplOptions.InternalCall)]

@@ -892,4 +892,62 @@ namespace ScriptApiNames
             error = ad.error;
         }
     }
+
+    public class NavigationNames
+    {
+        public static void Use(NavMeshAgent agent, NavMeshObstacle obstacle, OffMeshLink link)
+        {
+            OffMeshLinkData data = agent.currentOffMeshLinkData;
+            bool valid = data.valid;
+            bool activated = data.activated;
+            int linkType = data.linkType;
+            Vector3 start = data.startPosition;
+            Vector3 end = data.endPosition;
+            OffMeshLink owner = data.offMeshLink;
+            data = agent.nextOffMeshLinkData;
+            NavMeshHit hit;
+            bool found = NavMesh.SamplePosition(start, out hit, 1.0f, -1);
+            found = NavMesh.Raycast(start, end, out hit, -1) || NavMesh.FindClosestEdge(start, out hit, -1);
+            hit.position = hit.normal;
+            hit.distance = hit.distance;
+            hit.layerMask = hit.layerMask;
+            hit.hit = hit.hit;
+            NavMeshPath path = new NavMeshPath();
+            found = NavMesh.CalculatePath(start, end, -1, path) && agent.CalculatePath(end, path);
+            Vector3[] corners = path.corners;
+            path.ClearCorners();
+            NavPathStatus status = path.status;
+            Vector3[] vertices;
+            int[] indices;
+            NavMesh.Triangulate(out vertices, out indices);
+            NavMesh.SetLayerCost(NavMesh.GetNavMeshLayerFromName("Jump"), NavMesh.GetLayerCost(1));
+            found = agent.SetDestination(end) && agent.SetPath(agent.path);
+            agent.destination = agent.steeringTarget + agent.desiredVelocity + agent.pathEndPosition;
+            agent.velocity = agent.velocity;
+            agent.nextPosition = agent.nextPosition;
+            agent.stoppingDistance = agent.remainingDistance + agent.baseOffset;
+            agent.baseOffset = agent.speed + agent.angularSpeed + agent.acceleration + agent.radius + agent.height;
+            agent.autoTraverseOffMeshLink = agent.isOnOffMeshLink || agent.hasPath || agent.pathPending || agent.isPathStale;
+            agent.autoRepath = agent.autoRepath;
+            agent.updatePosition = agent.updateRotation;
+            agent.walkableMask = agent.walkableMask;
+            agent.avoidancePriority = agent.avoidancePriority;
+            agent.obstacleAvoidanceType = ObstacleAvoidanceType.HighQuality;
+            status = agent.pathStatus;
+            agent.ActivateCurrentOffMeshLink(true);
+            agent.CompleteOffMeshLink();
+            agent.Move(end);
+            agent.Stop(true);
+            agent.Stop();
+            agent.Resume();
+            agent.ResetPath();
+            agent.path = path;
+            found = agent.FindClosestEdge(out hit) || agent.Raycast(end, out hit) || agent.SamplePathPosition(-1, 2.0f, out hit);
+            agent.SetLayerCost(2, agent.GetLayerCost(2));
+            obstacle.height = obstacle.radius;
+            obstacle.velocity = obstacle.velocity;
+            link.activated = link.occupied;
+            link.costOverride = link.costOverride;
+        }
+    }
 }
