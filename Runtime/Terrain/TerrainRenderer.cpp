@@ -266,7 +266,11 @@ TerrainRenderer::Patch* TerrainRenderer::FindNeighborPatch(int x, int z, int lev
         owner = m_Neighbors[kTop];
         z = 0;
     }
-    return owner != nullptr ? owner->FindPatch(x, z, level) : nullptr;
+    // A neighbour with fewer levels has no patch that lines up with ours:
+    // it counts as absent.
+    if (owner == nullptr || owner->m_Levels < m_Levels)
+        return nullptr;
+    return owner->FindPatch(x, z, level);
 }
 
 void TerrainRenderer::RenderStep2()

@@ -193,6 +193,26 @@ TEST_F(TerrainRendererTest, TheFixUpSplitsTheCoarserNeighbourAcrossTheBorder)
     EXPECT_EQ(right.ComputeEdgeMask(*right.GetPatch(0, 0, 2)) & 1, 1);
 }
 
+TEST_F(TerrainRendererTest, ANeighbourWithFewerLevelsCountsAsAbsent)
+{
+    // Left has three levels, right two: the right terrain's patches do not
+    // line up with the left's, so the left one neither stitches to them nor
+    // splits them.
+    TerrainData* leftData = MakeBumpyTerrain(129, Vector3f(128, 20, 128));
+    TerrainData* rightData = MakeTerrainData(65, Vector3f(128, 20, 128));
+    TerrainRenderer left(0, leftData, Vector3f::zero, -1);
+    TerrainRenderer right(0, rightData, Vector3f(128, 0, 0), -1);
+    const Vector3f camera(120, 30, 64);
+    Choose(left, camera, 1);
+    Choose(right, camera, 1);
+    ASSERT_EQ(right.GetPatches().back().state, TerrainRenderer::kDrawn);
+    ASSERT_EQ(left.GetPatch(3, 1, 1)->state, TerrainRenderer::kDrawn);
+    left.SetNeighbors(nullptr, nullptr, &right, nullptr);
+    left.RenderStep2();
+    EXPECT_EQ(right.GetPatches().back().state, TerrainRenderer::kDrawn);
+    EXPECT_EQ(left.ComputeEdgeMask(*left.GetPatch(3, 1, 1)) & 2, 2);
+}
+
 TEST_F(TerrainRendererTest, MeshesFollowTheDrawnPatchesAndDrawsAreQueued)
 {
     TerrainData* data = MakeBumpyTerrain(65, Vector3f(64, 20, 64));
