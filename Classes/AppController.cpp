@@ -63,6 +63,10 @@ double gNextAccelerometerSample = 0.0;
 // A frame after a long stall delivers at most this many samples.
 const int kMaxAccelerometerSamplesPerFrame = 16;
 bool gQuitRequested = false;
+// The scripts asked to quit (Application.Quit): the player is cleaned up at
+// once, with no resign-active step and so no "OnApplicationPause" before
+// "OnApplicationQuit".
+bool gScriptQuit = false;
 PacingThread* gPacingThread = nullptr;
 
 void PlatformLog(const char* line)
@@ -426,7 +430,7 @@ void AppPlayerLoopStep()
     ShellFrameCallback callback;
     PlayerLoop(false, true, &callback);
     if (GetInputManager().ShouldQuit())
-        gQuitRequested = true;
+        gQuitRequested = gScriptQuit = true;
 }
 
 void RebuildSurfaceForNewSize()
@@ -584,8 +588,15 @@ int RunShell()
     delete gPacingThread;
     gPacingThread = nullptr;
     ConsolePrintf("Player quitting after %ld frames\n", gFrameCount);
-    app.applicationWillResignActive();
-    app.applicationWillTerminate();
+    if (gScriptQuit)
+    {
+        AppShutdown();
+    }
+    else
+    {
+        app.applicationWillResignActive();
+        app.applicationWillTerminate();
+    }
     WaitForScreenshotWriter();
     ReleaseKeyboardBar();
     ReleasePurchaseSheet();

@@ -25,6 +25,8 @@ namespace Tavro.ShellTests
         // "SHELL_PROBE_SENSORS" set: the allowed orientations are printed at
         // start and the acceleration with its sample count every frame.
         bool logSensors;
+        // "SHELL_PROBE_QUIT" = "frame": the probe asks to quit on that frame.
+        int quitFrame = -1;
 
         void Start()
         {
@@ -61,6 +63,9 @@ namespace Tavro.ShellTests
                 }
             }
             logSensors = Environment.GetEnvironmentVariable("SHELL_PROBE_SENSORS") != null;
+            string quit = Environment.GetEnvironmentVariable("SHELL_PROBE_QUIT");
+            if (quit != null)
+                quitFrame = int.Parse(quit);
             if (logSensors)
                 Console.WriteLine("ShellProbe: autorotate portrait " + Screen.autorotateToPortrait + " upside down " +
                                   Screen.autorotateToPortraitUpsideDown + " landscape left " +
@@ -71,6 +76,11 @@ namespace Tavro.ShellTests
         void OnApplicationPause(bool paused)
         {
             Console.WriteLine("ShellProbe: frame " + frame + " pause " + paused);
+        }
+
+        void OnApplicationQuit()
+        {
+            Console.WriteLine("ShellProbe: frame " + frame + " quit");
         }
 
         void Update()
@@ -111,6 +121,8 @@ namespace Tavro.ShellTests
                                   ", text " + keyboard.text);
                 keyboard = null;
             }
+            if (frame == quitFrame)
+                Application.Quit();
             if (frame == resizeFrame)
             {
                 Console.WriteLine("ShellProbe: frame " + frame + " asks for " + resizeWidth + "x" + resizeHeight);

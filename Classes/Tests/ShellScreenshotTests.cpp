@@ -161,8 +161,27 @@ TEST_F(ShellScreenshots, ResignedApplicationRunsNoFramesUntilActiveAgain)
         "-> applicationDidBecomeActive()", "ShellProbe: frame 3 pause False",
         "ShellProbe: frame 4", "ShellProbe: frame 5", "ShellProbe: frame 6",
         "-> applicationWillResignActive()", "ShellProbe: frame 6 pause True",
-        "-> applicationWillTerminate()"};
+        "-> applicationWillTerminate()", "ShellProbe: frame 6 quit"};
     EXPECT_EQ(expected, probe) << m_Log;
+}
+
+// A script's quit cleans the player up after that frame: the scripts hear
+// "OnApplicationQuit" and no pause before it, and the shell exits with 0.
+TEST_F(ShellScreenshots, ScriptQuitCleansUpWithoutPausing)
+{
+    ASSERT_EQ(0, RunShell("SHELL_PROBE_FRAMES=1 SHELL_PROBE_QUIT=3", "--frames 6 --size 64x48")) << m_Log;
+    std::vector<std::string> probe;
+    std::istringstream lines(m_Log);
+    for (std::string line; std::getline(lines, line);)
+    {
+        if (line.rfind("ShellProbe: frame", 0) == 0 || line.rfind("-> application", 0) == 0)
+            probe.push_back(line);
+    }
+    std::vector<std::string> expected = {
+        "-> applicationDidFinishLaunching()", "-> applicationDidBecomeActive()", "ShellProbe: frame 1",
+        "ShellProbe: frame 2", "ShellProbe: frame 3", "ShellProbe: frame 3 quit"};
+    EXPECT_EQ(expected, probe) << m_Log;
+    EXPECT_NE(std::string::npos, m_Log.find("Player shut down cleanly")) << m_Log;
 }
 
 TEST_F(ShellScreenshots, ResizedSurfaceTurnsTheScreenWithIt)

@@ -409,7 +409,14 @@ void IntegrateFirstLevel(AwakeQueue& queue)
     queue.RegisterInIDMap();
     CollectLoadedManagers(queue);
     FinishLoadingFile("mainData", queue);
+    // The physics manager takes its settings again now that the assets it
+    // names (its default material) are in, and the current quality level
+    // applies to the first level as to every later one.
+    if (Object* physics = GetContextManager(ManagerContext::kPhysicsManager))
+        physics->OnAwake(kDefaultAwakeFromLoad);
     GetDelayedCallManager().Update(kDelayedCallLevelLoaded);
+    if (QualitySettings* quality = GetQualitySettingsPtr())
+        quality->ApplySettings(-1, false);
 }
 
 bool PlayerLoadLevel(const std::string& name, int index, bool additive, bool* damaged)

@@ -102,6 +102,10 @@ void RunFixedSteps()
     {
         if (count == 0 && physics != nullptr)
             physics->PrepareFixedSteps();
+        // Listeners and sources take their velocities before the scripts'
+        // FixedUpdate and the physics step move them.
+        if (AudioManager* audio = GetAudioManagerPtr())
+            audio->FixedUpdate();
         {
             TimedInto timed(gFrameStats.fixedBehaviourUpdate);
             Tavro::GetFixedBehaviourManager().Update();
@@ -124,8 +128,6 @@ void RunFixedSteps()
             TimedInto timed(gFrameStats.animation);
             AnimatorManager::FinishFixedPass();
         }
-        if (AudioManager* audio = GetAudioManagerPtr())
-            audio->FixedUpdate();
         RunDelayedCalls(kDelayedCallFixedStep);
         count++;
     }
@@ -346,9 +348,6 @@ bool PlayerLoop(bool hostRenders, bool performRendering, PlayerFrameCallback* fr
     // Scene-wide one-frame draws were seen by every camera of this frame.
     if (RendererScene* scene = GetRendererScenePtr())
         scene->ClearIntermediateRenderers();
-    // One queued game-service result per frame reaches the scripts.
-    DeliverGameCenterCallbacks();
-
     if (input != nullptr)
     {
         input->EndFrame();
@@ -357,6 +356,9 @@ bool PlayerLoop(bool hostRenders, bool performRendering, PlayerFrameCallback* fr
     }
     // Glyphs requested from here on count as used in the next frame.
     AdvanceFontUsageFrame();
+    // One queued game-service result per frame reaches the scripts, after
+    // the frame's input has ended.
+    DeliverGameCenterCallbacks();
     if (frameFlag == 1 && IsGfxDevice())
         GetGfxDevice().ClearStats();
 
