@@ -111,11 +111,11 @@ void RegisterRandomBindings()
         {"TavroEngine.Random::get_value", (const void*)&Random_get_value},
         {"TavroEngine.Random::Range", (const void*)&Random_Range},
         {"TavroEngine.Random::RandomRangeInt", (const void*)&Random_RandomRangeInt},
-        {"TavroEngine.Random::INTERNAL_get_onUnitSphere", (const void*)&Random_get_onUnitSphere},
-        {"TavroEngine.Random::INTERNAL_get_insideUnitSphere", (const void*)&Random_get_insideUnitSphere},
+        {"TavroEngine.Random::get_onUnitSphere", (const void*)&Random_get_onUnitSphere},
+        {"TavroEngine.Random::get_insideUnitSphere", (const void*)&Random_get_insideUnitSphere},
         {"TavroEngine.Random::GetRandomUnitCircle", (const void*)&Random_GetRandomUnitCircle},
-        {"TavroEngine.Random::INTERNAL_get_rotation", (const void*)&Random_get_rotation},
-        {"TavroEngine.Random::INTERNAL_get_rotationUniform", (const void*)&Random_get_rotationUniform},
+        {"TavroEngine.Random::get_rotation", (const void*)&Random_get_rotation},
+        {"TavroEngine.Random::get_rotationUniform", (const void*)&Random_get_rotationUniform},
     };
     RegisterInternalCalls(kCalls);
 }

@@ -42,26 +42,26 @@ namespace TavroEngine
             get
             {
                 Vector3 value;
-                INTERNAL_get_insideUnitSphere(out value);
+                get_insideUnitSphere(out value);
                 return value;
             }
         }
 
         [MethodImpl(MethodImplOptions.InternalCall)]
-        static extern void INTERNAL_get_insideUnitSphere(out Vector3 value);
+        static extern void get_insideUnitSphere(out Vector3 value);
 
         public static Vector3 onUnitSphere
         {
             get
             {
                 Vector3 value;
-                INTERNAL_get_onUnitSphere(out value);
+                get_onUnitSphere(out value);
                 return value;
             }
         }
 
         [MethodImpl(MethodImplOptions.InternalCall)]
-        static extern void INTERNAL_get_onUnitSphere(out Vector3 value);
+        static extern void get_onUnitSphere(out Vector3 value);
 
         public static Vector2 insideUnitCircle
         {
@@ -82,25 +82,25 @@ namespace TavroEngine
             get
             {
                 Quaternion value;
-                INTERNAL_get_rotation(out value);
+                get_rotation(out value);
                 return value;
             }
         }
 
         [MethodImpl(MethodImplOptions.InternalCall)]
-        static extern void INTERNAL_get_rotation(out Quaternion value);
+        static extern void get_rotation(out Quaternion value);
 
         public static Quaternion rotationUniform
         {
             get
             {
                 Quaternion value;
-                INTERNAL_get_rotationUniform(out value);
+                get_rotationUniform(out value);
                 return value;
             }
         }
 
         [MethodImpl(MethodImplOptions.InternalCall)]
-        static extern void INTERNAL_get_rotationUniform(out Quaternion value);
+        static extern void get_rotationUniform(out Quaternion value);
     }
 }
