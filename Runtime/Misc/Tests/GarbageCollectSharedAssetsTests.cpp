@@ -89,13 +89,22 @@ TEST_F(GarbageCollectTests, UnreferencedAssetsGoAndReferencedOnesStay)
     inBundle->m_Strong = PPtr<Object>(reachedThroughBundleAsset);
     AssetBundle* bundle = Object::Produce<AssetBundle>();
     bundle->m_PreloadTable.push_back(PPtr<Object>(inBundle));
+    // Assets the bundle names only by path or as its main asset stay too:
+    // scripts can still load them from it.
+    TestAsset* byPath = Asset("named by the bundle's path table only");
+    AssetInfo pathEntry;
+    pathEntry.asset = PPtr<Object>(byPath);
+    bundle->m_Container.insert(std::make_pair(std::string("assets/by path"), pathEntry));
+    TestAsset* mainAsset = Asset("the bundle's main asset only");
+    bundle->m_MainAsset.asset = PPtr<Object>(mainAsset);
     TestAsset* protectedAsset = Asset("protected");
     protectedAsset->SetHideFlags(kDontSave);
     TestAsset* runtimeAsset = Asset("made at run time", false);
 
     InstanceID lonelyID = lonely->GetInstanceID(), listedID = listed->GetInstanceID(),
                inBundleID = inBundle->GetInstanceID(), reachedID = reachedThroughBundleAsset->GetInstanceID(),
-               protectedID = protectedAsset->GetInstanceID(), runtimeID = runtimeAsset->GetInstanceID();
+               protectedID = protectedAsset->GetInstanceID(), runtimeID = runtimeAsset->GetInstanceID(),
+               byPathID = byPath->GetInstanceID(), mainAssetID = mainAsset->GetInstanceID();
     Collect();
     EXPECT_FALSE(Alive(lonelyID));
     EXPECT_FALSE(Alive(listedID)) << "a preload list is a leaf: what it lists is not kept";
@@ -103,10 +112,12 @@ TEST_F(GarbageCollectTests, UnreferencedAssetsGoAndReferencedOnesStay)
     // and what they reference, stay while it is loaded.
     EXPECT_TRUE(Alive(inBundleID));
     EXPECT_TRUE(Alive(reachedID));
+    EXPECT_TRUE(Alive(byPathID));
+    EXPECT_TRUE(Alive(mainAssetID));
     EXPECT_TRUE(Alive(bundle->GetInstanceID()));
     EXPECT_TRUE(Alive(protectedID));
     EXPECT_FALSE(Alive(runtimeID));
-    EXPECT_NE(std::string::npos, m_Summary.find("Unloading 4 unused Assets to reduce memory usage. Loaded Objects now: 4."))
+    EXPECT_NE(std::string::npos, m_Summary.find("Unloading 4 unused Assets to reduce memory usage. Loaded Objects now: 6."))
         << m_Summary;
 
     // Once the bundle is gone, the next run frees what only it kept.
@@ -114,6 +125,8 @@ TEST_F(GarbageCollectTests, UnreferencedAssetsGoAndReferencedOnesStay)
     Collect();
     EXPECT_FALSE(Alive(inBundleID));
     EXPECT_FALSE(Alive(reachedID));
+    EXPECT_FALSE(Alive(byPathID));
+    EXPECT_FALSE(Alive(mainAssetID));
     EXPECT_TRUE(Alive(protectedID));
 }
 
