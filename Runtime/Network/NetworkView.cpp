@@ -302,13 +302,15 @@ void NetworkView::SendState(const NetAddress& target, bool broadcast)
             relay.WriteUInt8(kIDRelayToClient);
             WriteNetAddress(relay, player.address);
             relay.WriteBytes(stream.GetData(), stream.GetNumberOfBytesUsed());
+            // Failed sends are errors of the manager's level-aware writer:
+            // a negative debug level silences them as it does the others.
             if (!peer.Send(relay, kHighPriority, reliability, 0, manager.GetProxyAddress(), false))
-                ErrorString(relayError);
+                NetworkLog(kNetworkLevelError, this, "%s", relayError);
             NetworkLog(kNetworkFull, this, relayLine, AddressToString(player.address).c_str());
         }
         else if (!peer.Send(stream, kHighPriority, reliability, 0, player.address, false))
         {
-            ErrorString(directError);
+            NetworkLog(kNetworkLevelError, this, "%s", directError);
         }
     };
     bool delta = m_StateSynchronization == kReliableDeltaCompressed;
