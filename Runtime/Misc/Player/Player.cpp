@@ -33,6 +33,7 @@
 #include "Runtime/Graphics/GraphicsClassRegistration.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Camera/CameraClassRegistration.h"
 #include "Runtime/Camera/Lighting/LightingClassRegistration.h"
 #include "Runtime/Camera/Effects/CameraEffectsClassRegistration.h"
@@ -78,6 +79,17 @@ const char* const kEngineVersion = "2.1.3k5";
 
 namespace
 {
+// A paused or quitting player has no pointer over it and holds no cursor
+// lock.
+void ReleaseScreenPointer()
+{
+    if (ScreenManager* screen = GetScreenManagerPtr())
+    {
+        screen->SetMouseInsideWindow(false);
+        screen->SetLockCursor(false);
+    }
+}
+
 const char* const kMainData = "mainData";
 const char* const kFirstSharedAssets = "sharedassets0.assets";
 // The global managers load in slot order, but for the audio manager, which
@@ -467,6 +479,8 @@ void SetPlayerPause(int state)
         return;
     if (AudioManager* audio = GetAudioManagerPtr())
         audio->SetPause(state == kPlayerPaused);
+    if (state == kPlayerPaused)
+        ReleaseScreenPointer();
     MessageData data;
     data.SetBool(state == kPlayerPaused);
     SendMessageToAllActiveGameObjects(kApplicationPause, data);
@@ -482,10 +496,12 @@ bool NotifyPlayerQuit(bool force)
     SendMessageToAllActiveGameObjects(kApplicationQuit, data);
     if (!force && !input->ShouldQuit())
         return false;
+    BaseVideoTexture::StopAll();
     // The multiplayer managers shut their peers down once the quit is real.
     for (int slot : {int(ManagerContext::kNetworkManager), int(ManagerContext::kMasterServerInterface)})
         if (GameManager* manager = dynamic_cast<GameManager*>(GetContextManager(slot)))
             manager->ApplicationQuit();
+    ReleaseScreenPointer();
     // The loading thread stops before anything is destroyed.
     StopPreloadManager();
     return true;

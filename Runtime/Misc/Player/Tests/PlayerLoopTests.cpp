@@ -29,6 +29,7 @@
 #include "Runtime/IMGUI/TextMeshGenerator2.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/CaptureScreenshot.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Misc/Player/LevelLoading.h"
@@ -215,6 +216,28 @@ TEST_F(PlayerLoopTest, TheMouseInsideFlagFollowsThePointer)
         GetInputManager().SetMousePosition(Vector2f(c.x, c.y));
         Frame(0.02, nullptr);
         EXPECT_EQ(c.inside, GetScreenManager().GetMouseInsideWindow()) << c.x << "," << c.y;
+    }
+    ReleaseScreenManager();
+}
+
+// A paused player has no pointer over it: the pause clears the screen's
+// mouse-inside flag, and the pause state goes back to running on resume.
+TEST_F(PlayerLoopTest, PausingThePlayerTakesThePointerOffTheScreen)
+{
+    InitScreenManager();
+    bool madeBuildSettings = GetBuildSettingsPtr() == nullptr;
+    if (madeBuildSettings)
+        SetContextManager(ManagerContext::kBuildSettings, CreateDefaultManager(kBuildSettingsClassID));
+    GetScreenManager().SetMouseInsideWindow(true);
+    SetPlayerPause(kPlayerPaused);
+    EXPECT_EQ(kPlayerPaused, GetPlayerPause());
+    EXPECT_FALSE(GetScreenManager().GetMouseInsideWindow());
+    SetPlayerPause(kPlayerRunning);
+    EXPECT_EQ(kPlayerRunning, GetPlayerPause());
+    if (madeBuildSettings)
+    {
+        Object::DestroyAndFree(GetContextManager(ManagerContext::kBuildSettings));
+        SetContextManager(ManagerContext::kBuildSettings, nullptr);
     }
     ReleaseScreenManager();
 }
