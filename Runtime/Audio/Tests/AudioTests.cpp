@@ -281,6 +281,34 @@ TEST_F(AudioPhysicsTest, ASourceOnARigidBodyTakesTheBodysVelocity)
     }
 }
 
+// A clip a script fills is attenuated by its source's rolloff like any other
+// clip, streamed or not.
+TEST_F(AudioTest, AThreeDScriptClipFollowsItsSourcesRolloff)
+{
+    StartAudio();
+    const char* const listenerComponents[] = {"Transform", "AudioListener", nullptr};
+    GameObject* ears = CreateGameObjectWithComponents("Ears", listenerComponents);
+    objects.push_back(ears->GetInstanceID());
+    for (bool stream : {false, true})
+    {
+        AudioClip* clip = static_cast<AudioClip*>(Object::Produce<AudioClip>());
+        objects.push_back(clip->GetInstanceID());
+        ASSERT_TRUE(clip->InitScriptClip("Made", 44100, 1, 44100, true, stream));
+        AudioSource* source = MakeSource("Far", clip);
+        source->GetGameObject().QueryComponent<Transform>()->SetPosition(Vector3f(0.0f, 0.0f, 50.0f));
+        source->SetMinDistance(10.0f);
+        source->SetMaxDistance(100.0f);
+        source->SetRolloffMode(1);
+        source->SetVelocityUpdateMode(2);
+        source->Play();
+        Frames(2);
+        float gain = -1.0f;
+        ASSERT_EQ(AudioKit::kOk, source->GetMainChannel().GetAudibility(gain)) << stream;
+        EXPECT_NEAR((100.0f - 50.0f) / (100.0f - 10.0f), gain, 1e-4f) << "linear rolloff, stream " << stream;
+        source->Stop();
+    }
+}
+
 TEST_F(AudioTest, SpreadAndPanLevelAreSingleKeyCurves)
 {
     StartAudio();
