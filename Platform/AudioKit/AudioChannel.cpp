@@ -209,6 +209,16 @@ Result Channel::Set3DAttributes(const Vector* position, const Vector* velocity)
     return kOk;
 }
 
+Result Channel::Get3DAttributes(Vector* position, Vector* velocity) const
+{
+    RESOLVE_SLOT();
+    if (position)
+        *position = slot->position3D;
+    if (velocity)
+        *velocity = slot->velocity3D;
+    return kOk;
+}
+
 Result Channel::Set3DMinMaxDistance(float minimum, float maximum)
 {
     RESOLVE_SLOT();

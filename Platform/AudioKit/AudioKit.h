@@ -321,6 +321,8 @@ public:
     Result GetPosition(uint32_t& position, int timeUnit) const;
     Result SetDelay(int delayType, uint32_t clockHigh, uint32_t clockLow);
     Result Set3DAttributes(const Vector* position, const Vector* velocity);
+    // Either pointer may be null.
+    Result Get3DAttributes(Vector* position, Vector* velocity) const;
     Result Set3DMinMaxDistance(float minimum, float maximum);
     Result Set3DDopplerLevel(float level);
     Result Set3DPanLevel(float level);

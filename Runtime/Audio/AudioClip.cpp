@@ -180,13 +180,14 @@ void AudioClip::OnAwake(int mode)
 
 UInt32 AudioClip::GetKitMode() const
 {
-    if (m_IsScriptClip)
-        return AudioKit::kModeOpenUser | AudioKit::kModeSoftware | (m_3D ? AudioKit::kMode3D : AudioKit::kMode2D) |
-               (m_ScriptStream ? AudioKit::kModeCreateStream : 0u);
+    // Every kind, script clips included, takes the source's rolloff through
+    // the custom-rolloff bit.
     UInt32 mode = AudioKit::kMode3DCustomRolloff | AudioKit::kModeMpegSearch | AudioKit::kModeSoftware |
                   AudioKit::kModeLoopNormal | (m_3D ? AudioKit::kMode3D : AudioKit::kMode2D);
     if (m_IsExternal)
         mode |= AudioKit::kModeCreateStream;
+    else if (m_IsScriptClip)
+        mode |= AudioKit::kModeOpenUser | (m_ScriptStream ? AudioKit::kModeCreateStream : 0u);
     else if (!m_StreamingPath.empty())
         mode |= AudioKit::kModeCreateStream;
     else if (m_Stream != kCompressedInMemory)

@@ -12,6 +12,7 @@
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/BaseClasses/ObjectReferenceTransfer.h"
+#include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/Transform.h"
 #include "Runtime/Serialize/TransferFunctions.h"
@@ -732,10 +733,21 @@ bool AudioSource::UpdateChannel3D(AudioKit::Channel channel)
     if (channel.IsPlaying(playing) == AudioKit::kErrInvalidHandle)
         return false;
     Vector3f position = CurrentPosition();
-    TimeManager* time = GetTimeManagerPtr();
-    float inverseDeltaTime = time != nullptr ? time->GetInvDeltaTime() : 0.0f;
-    // No physics yet: the velocity always comes from the move.
-    Vector3f velocity = (position - m_LastPosition) * inverseDeltaTime;
+    // A rigid body on the game object gives its own velocity; otherwise the
+    // velocity is the move since the last update.
+    Tavro::GameObject* owner = GetGameObjectPtr();
+    Rigidbody* body = owner != nullptr && Object::ClassIDToClassInfo(kRigidbodyClassID) != nullptr
+                          ? static_cast<Rigidbody*>(owner->FindComponentDerivedFrom(kRigidbodyClassID))
+                          : nullptr;
+    Vector3f velocity;
+    if (body != nullptr)
+        velocity = body->GetVelocity();
+    else
+    {
+        TimeManager* time = GetTimeManagerPtr();
+        float inverseDeltaTime = time != nullptr ? time->GetInvDeltaTime() : 0.0f;
+        velocity = (position - m_LastPosition) * inverseDeltaTime;
+    }
     AudioKit::Vector kitPosition = {position.x, position.y, position.z};
     AudioKit::Vector kitVelocity = {velocity.x, velocity.y, velocity.z};
     channel.Set3DAttributes(&kitPosition, &kitVelocity);

@@ -134,7 +134,7 @@ namespace TavroEngine
 
         // Selection
 
-        public bool hasSelection
+        public bool HasSelection
         {
             get { return cursorIndex != selectIndex; }
         }
@@ -186,7 +186,7 @@ namespace TavroEngine
 
         public void Copy()
         {
-            if (hasSelection && !isPasswordField)
+            if (HasSelection && !isPasswordField)
                 GUIUtility.systemCopyBuffer = SelectedText;
         }
 
@@ -351,7 +351,7 @@ namespace TavroEngine
             switch (operation)
             {
             case TextEditOp.MoveLeft:
-                if (!hasSelection)
+                if (!HasSelection)
                 {
                     cursorIndex = Math.Max(cursorIndex - 1, 0);
                     selectIndex = cursorIndex;
@@ -364,7 +364,7 @@ namespace TavroEngine
                 return false;
             case TextEditOp.MoveRight:
                 ClearAlt();
-                if (!hasSelection)
+                if (!HasSelection)
                 {
                     cursorIndex++;
                     SyncFocusAndClamp();
@@ -430,14 +430,14 @@ namespace TavroEngine
                 return false;
             case TextEditOp.MoveToStartOfNextWord:
                 ClearAlt();
-                if (!hasSelection)
+                if (!HasSelection)
                     cursorIndex = selectIndex = NextClassifiedStop(cursorIndex);
                 else
                     cursorIndex = selectIndex = high;
                 return false;
             case TextEditOp.MoveToEndOfPreviousWord:
                 ClearAlt();
-                if (!hasSelection)
+                if (!HasSelection)
                     cursorIndex = selectIndex = PrevClassifiedStop(cursorIndex);
                 else
                     cursorIndex = selectIndex = low;
@@ -579,7 +579,7 @@ namespace TavroEngine
                 return false;
             }
             case TextEditOp.Delete:
-                if (hasSelection)
+                if (HasSelection)
                     return DeleteSelected();
                 if (cursorIndex < length)
                 {
@@ -588,7 +588,7 @@ namespace TavroEngine
                 }
                 return false;
             case TextEditOp.Backspace:
-                if (hasSelection)
+                if (HasSelection)
                     return DeleteSelected();
                 if (cursorIndex >= 1)
                 {
@@ -600,7 +600,7 @@ namespace TavroEngine
                 return false;
             case TextEditOp.DeleteWordBack:
             {
-                if (hasSelection)
+                if (HasSelection)
                     return DeleteSelected();
                 int p = PrevClassifiedStop(cursorIndex);
                 if (p == cursorIndex)
@@ -611,7 +611,7 @@ namespace TavroEngine
             }
             case TextEditOp.DeleteWordForward:
             {
-                if (hasSelection)
+                if (HasSelection)
                     return DeleteSelected();
                 int p = NextClassifiedStop(cursorIndex);
                 if (cursorIndex < length)
@@ -623,7 +623,7 @@ namespace TavroEngine
             }
             case TextEditOp.DeleteLineBack:
             {
-                if (hasSelection)
+                if (HasSelection)
                     return DeleteSelected();
                 int p = cursorIndex > 0 ? text.LastIndexOf('\n', cursorIndex - 1) + 1 : 0;
                 if (p == cursorIndex)

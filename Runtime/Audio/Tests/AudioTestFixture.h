@@ -44,6 +44,7 @@ protected:
                                        Tavro::Behaviour::CleanupClass, nullptr);
         RegisterAnimationClasses();
         RegisterAudioClasses();
+        RegisterTestClasses();
         Object::InitializeAllClasses();
         GetMessageHandler().InitializeMessageIdentifiers();
         // As the player's start-up: the classes' message registrations.
@@ -76,6 +77,8 @@ protected:
         Object::CleanupAllClasses();
         remove(path.c_str());
     }
+    // Classes of a fixture's own, registered with the audio classes.
+    virtual void RegisterTestClasses() {}
     AudioManager& StartAudio(int rate = 44100)
     {
         manager = static_cast<AudioManager*>(Object::Produce<AudioManager>());

@@ -17,6 +17,9 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/Tags.h"
+#include "Runtime/Dynamics/DynamicsClassRegistration.h"
+#include "Runtime/Dynamics/PhysicsManager.h"
+#include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/GameCode/Behaviour.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Misc/Transform.h"
@@ -209,6 +212,101 @@ TEST_F(AudioTest, ThreeDSourceIsAttenuatedByTheRolloffInTheMix)
     Frames(20);
     AudioKitTest::WavFrames out = Finish();
     EXPECT_NEAR(kToneRms * 0.5f, out.Rms(0, 4096, 12000), 0.005f) << "logarithmic: 5 / 10";
+}
+
+// The audio world with the physics classes and a physics manager.
+class AudioPhysicsTest : public AudioTest
+{
+protected:
+    void RegisterTestClasses() override { RegisterDynamicsClasses(); }
+    void SetUp() override
+    {
+        AudioTest::SetUp();
+        physics = Object::Produce<PhysicsManager>();
+        physics->Reset();
+        SetContextManager(ManagerContext::kPhysicsManager, physics);
+        physics->OnAwake(0);
+    }
+    void TearDown() override
+    {
+        // The bodies go before the physics manager that holds their scene.
+        for (InstanceID id : objects)
+            if (Object* object = LookUpObjectInIDMap(id))
+                DestroyObjectImmediate(object, false);
+        objects.clear();
+        SetContextManager(ManagerContext::kPhysicsManager, nullptr);
+        DeleteObject(physics);
+        AudioTest::TearDown();
+    }
+    PhysicsManager* physics = nullptr;
+};
+
+// The kit hears a source on a rigid body move at the body's velocity, not at
+// the speed of its transform (which a body moved by physics between frames
+// would not give).
+TEST_F(AudioPhysicsTest, ASourceOnARigidBodyTakesTheBodysVelocity)
+{
+    StartAudio();
+    const char* const listenerComponents[] = {"Transform", "AudioListener", nullptr};
+    GameObject* ears = CreateGameObjectWithComponents("Ears", listenerComponents);
+    objects.push_back(ears->GetInstanceID());
+    struct Case
+    {
+        bool body;
+        Vector3f expected;
+    } cases[] = {{true, Vector3f(3.0f, 0.0f, -4.0f)}, {false, Vector3f(0.0f, 0.0f, 0.0f)}};
+    for (const Case& c : cases)
+    {
+        AudioSource* source = MakeSource("Moving", MakeClip(AudioKitTest::Tone(441.0f, 44100, 1, 1.0f), 44100, 1, true));
+        if (c.body)
+        {
+            Rigidbody* body = static_cast<Rigidbody*>(
+                AddComponentChecked(source->GetGameObject(), kRigidbodyClassID, nullptr, nullptr));
+            ASSERT_NE(nullptr, body);
+            body->SetUseGravity(false);
+            body->SetVelocity(c.expected);
+            ASSERT_EQ(c.expected, body->GetVelocity());
+        }
+        source->SetVelocityUpdateMode(2);
+        source->Play();
+        Frames(2);
+        AudioKit::Channel channel = source->GetMainChannel();
+        ASSERT_TRUE(bool(channel)) << c.body;
+        AudioKit::Vector velocity = {-1.0f, -1.0f, -1.0f};
+        ASSERT_EQ(AudioKit::kOk, channel.Get3DAttributes(nullptr, &velocity));
+        EXPECT_FLOAT_EQ(c.expected.x, velocity.x) << c.body;
+        EXPECT_FLOAT_EQ(c.expected.y, velocity.y) << c.body;
+        EXPECT_FLOAT_EQ(c.expected.z, velocity.z) << c.body;
+        source->Stop();
+    }
+}
+
+// A clip a script fills is attenuated by its source's rolloff like any other
+// clip, streamed or not.
+TEST_F(AudioTest, AThreeDScriptClipFollowsItsSourcesRolloff)
+{
+    StartAudio();
+    const char* const listenerComponents[] = {"Transform", "AudioListener", nullptr};
+    GameObject* ears = CreateGameObjectWithComponents("Ears", listenerComponents);
+    objects.push_back(ears->GetInstanceID());
+    for (bool stream : {false, true})
+    {
+        AudioClip* clip = static_cast<AudioClip*>(Object::Produce<AudioClip>());
+        objects.push_back(clip->GetInstanceID());
+        ASSERT_TRUE(clip->InitScriptClip("Made", 44100, 1, 44100, true, stream));
+        AudioSource* source = MakeSource("Far", clip);
+        source->GetGameObject().QueryComponent<Transform>()->SetPosition(Vector3f(0.0f, 0.0f, 50.0f));
+        source->SetMinDistance(10.0f);
+        source->SetMaxDistance(100.0f);
+        source->SetRolloffMode(1);
+        source->SetVelocityUpdateMode(2);
+        source->Play();
+        Frames(2);
+        float gain = -1.0f;
+        ASSERT_EQ(AudioKit::kOk, source->GetMainChannel().GetAudibility(gain)) << stream;
+        EXPECT_NEAR((100.0f - 50.0f) / (100.0f - 10.0f), gain, 1e-4f) << "linear rolloff, stream " << stream;
+        source->Stop();
+    }
 }
 
 TEST_F(AudioTest, SpreadAndPanLevelAreSingleKeyCurves)

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -201,6 +202,29 @@ TEST(KinetrelHumanClip, MatchTargets)
     EXPECT_EQ(0.0f, r.m_LoopBlendWeight);
     EXPECT_EQ(xform(), r.m_X[0]);
     ExpectX(At(0.2f, 0, 1), r.m_X[7], "the end from the start");
+}
+
+// A target time far beyond the clip (a script's SetTarget may pass any
+// float) moves a looping clip's target on by at most kMaxTargetCycles
+// cycles, and an infinite one ends as well.
+TEST(KinetrelHumanClip, AHugeTargetTimeStopsAtTheCycleCap)
+{
+    WalkClip capped;
+    capped.clip->m_LoopBlend = true;
+    const xform atCap = capped.Evaluate(0.3f, 0.3f, kTargetRoot, float(kMaxTargetCycles)).m_X[7];
+    // One step of z per cycle, less the drift of that many products.
+    EXPECT_GT(atCap.t.z, float(kMaxTargetCycles) * 0.9f);
+    for (float tau : {1e30f, float(kMaxTargetCycles) * 4.0f})
+    {
+        WalkClip walk;
+        walk.clip->m_LoopBlend = true;
+        const xform x = walk.Evaluate(0.3f, 0.3f, kTargetRoot, tau).m_X[7];
+        EXPECT_EQ(atCap.t.x, x.t.x) << tau;
+        EXPECT_EQ(atCap.t.z, x.t.z) << tau;
+    }
+    WalkClip endless;
+    endless.clip->m_LoopBlend = true;
+    endless.Evaluate(0.3f, 0.3f, kTargetRoot, std::numeric_limits<float>::infinity());
 }
 
 TEST(KinetrelHumanClip, MirrorExchangesAndTurnsTheFeet)

@@ -93,8 +93,12 @@ void ComputeClipTarget(const ClipMuscleConstant& clip, const ClipInput& input, c
         float n = first - std::trunc(input.m_Time + clip.m_CycleOffset);
         if (n >= 1.0f)
         {
+            // A script's target time may be huge or infinite: the count of
+            // cycles is capped so that the product ends (counting in floats
+            // stops advancing at 2^24, and an infinite count never ends).
+            UInt32 cycles = n < float(kMaxTargetCycles) ? UInt32(n) : kMaxTargetCycles;
             xform cycle = InvMul(m.start, m.end);
-            for (float k = 0.0f; k < n; k += 1.0f)
+            for (UInt32 k = 0; k < cycles; k++)
                 mTCycled = Mul(mTCycled, cycle);
         }
     }

@@ -24,6 +24,9 @@ enum ClipTarget
     kTargetRightHand = 5,
 };
 
+// The most whole cycles a looping clip's match target is moved on by.
+const UInt32 kMaxTargetCycles = 1u << 16;
+
 // Writes the result's output, human pose, m_X[0] (delta), m_X[1]
 // (identity), m_X[4] (previous body root), m_X[5] and m_X[6] (previous left
 // and right foot), m_X[7] (match target) and the normalised time; m_X[2]

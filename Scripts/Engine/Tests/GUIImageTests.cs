@@ -94,6 +94,20 @@ namespace GUITests
         }
     }
 
+    /// A texture drawn by GUI.DrawTexture into a square, in the scale mode
+    /// the test sets.
+    public class GUIDrawTextureScript : MonoBehaviour
+    {
+        public static readonly Rect Square = new Rect(4, 4, 40, 40);
+        public Texture2D texture;
+        public int mode;
+
+        void OnGUI()
+        {
+            GUI.DrawTexture(Square, texture, (ScaleMode)mode);
+        }
+    }
+
     [TestGroup("IMGUIImage")]
     public class GUIImageTests
     {
@@ -178,6 +192,56 @@ namespace GUITests
             {
                 Object.DestroyImmediate(go);
             }
+        }
+
+        [Test]
+        public void DrawTextureFitsATwoToOneTextureIntoASquareByItsScaleMode()
+        {
+            Assert.IsTrue(RenderingHost.HasRealDevice());
+            int red = Rgba(255, 0, 0), green = Rgba(0, 255, 0), blue = Rgba(0, 0, 255), black = Rgba(0, 0, 0);
+            // 8 x 4 texels: a quarter red, the middle half green, a quarter blue.
+            Texture2D texture = new Texture2D(8, 4, TextureFormat.RGBA32, false);
+            Color[] pixels = new Color[32];
+            for (int i = 0; i < pixels.Length; i++)
+            {
+                int column = i % 8;
+                pixels[i] = column < 2 ? Color.red : column < 6 ? Color.green : Color.blue;
+            }
+            texture.SetPixels(pixels);
+            texture.filterMode = FilterMode.Point;
+            texture.Apply();
+            // Scale mode, a pixel inside the 40 x 40 square -> its colour.
+            var cases = new[]
+            {
+                new { mode = 0, x = 2, y = 20, colour = red, what = "stretched: the first quarter at the left" },
+                new { mode = 1, x = 2, y = 20, colour = green, what = "cropped to the middle half" },
+                new { mode = 1, x = 37, y = 2, colour = green, what = "cropped to the middle half" },
+                new { mode = 2, x = 20, y = 5, colour = black, what = "fitted: empty above the 20-high band" },
+                new { mode = 2, x = 20, y = 34, colour = black, what = "fitted: empty below the band" },
+                new { mode = 2, x = 2, y = 20, colour = red, what = "fitted: the whole width in the band" },
+                new { mode = 2, x = 37, y = 20, colour = blue, what = "fitted: the whole width in the band" },
+                new { mode = 3, x = 20, y = 20, colour = black, what = "another mode draws nothing" },
+            };
+            foreach (var c in cases)
+            {
+                GameObject go = new GameObject("gui");
+                GUIDrawTextureScript script = go.AddComponent<GUIDrawTextureScript>();
+                script.texture = texture;
+                script.mode = c.mode;
+                try
+                {
+                    RenderingHost.Clear(new Color(0, 0, 0, 1));
+                    BehaviourHost.RepaintGUI();
+                    Rect square = GUIDrawTextureScript.Square;
+                    Assert.AreEqual(c.colour, At((int)square.x + c.x, (int)square.y + c.y),
+                                    "mode " + c.mode + " at " + c.x + ", " + c.y + ": " + c.what);
+                }
+                finally
+                {
+                    Object.DestroyImmediate(go);
+                }
+            }
+            Object.DestroyImmediate(texture);
         }
 
         [Test]

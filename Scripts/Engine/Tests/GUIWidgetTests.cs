@@ -384,8 +384,12 @@ namespace GUITests
             Assert.IsFalse(e.Cut());
             Assert.AreEqual("", GUIUtility.systemCopyBuffer, "a password field copies nothing");
             e.isPasswordField = false;
+            Assert.IsTrue(e.HasSelection);
+            Assert.IsFalse(e.CanPaste());
             Assert.IsTrue(e.Cut());
+            Assert.IsFalse(e.HasSelection, "the cut text was the selection");
             Assert.AreEqual("hell", GUIUtility.systemCopyBuffer);
+            Assert.IsTrue(e.CanPaste());
             Assert.AreEqual("o", e.content.text);
             Assert.IsTrue(e.Paste());
             Assert.AreEqual("hello", e.content.text);
