@@ -173,11 +173,18 @@ void DetectCapsGLES()
         caps.supportsTextureFormat[f] = pvrtc;
     caps.supportsTextureFormat[kTexFormatETC_RGB4] = QueryGLExtension("GL_OES_compressed_ETC1_RGB8_texture");
     caps.supportsTextureFormat[kTexFormatATC_RGB4] = caps.supportsTextureFormat[kTexFormatATC_RGBA8] = false;
+    // Only with the extension: a driver without it refuses the BGRA upload,
+    // where the unsupported format would be converted to RGBA first.
     caps.supportsTextureFormat[kTexFormatBGRA32] = QueryGLExtension("GL_EXT_texture_format_BGRA8888");
 
     for (bool& supported : caps.supportsRenderTextureFormat)
         supported = false;
     caps.supportsRenderTextureFormat[kRTFormatARGB32] = caps.hasRenderToTexture;
+    // The device's default formats stand for one of the above, as on the
+    // ES 2.0 device: clearing them told scripts this device renders into no
+    // default-format texture.
+    caps.supportsRenderTextureFormat[kRTFormatDefault] = caps.hasRenderToTexture;
+    caps.supportsRenderTextureFormat[kRTFormatDefaultHDR] = caps.hasRenderToTexture;
     if (caps.hasRenderToTexture)
         ProbeRenderTextureFormats();
     caps.meshChannelSwitch = false;
