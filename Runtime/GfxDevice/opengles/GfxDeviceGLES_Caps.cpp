@@ -166,6 +166,8 @@ void DetectCapsGLES()
     caps.supportsTextureFormat[kTexFormatRGB24Alias] = caps.supportsTextureFormat[kTexFormatAlpha16] = false;
     const bool s3tc = QueryGLExtension("GL_EXT_texture_compression_s3tc");
     caps.supportsTextureFormat[kTexFormatDXT1] = s3tc || QueryGLExtension("GL_EXT_texture_compression_dxt1");
+    // Mesa's ES 1.1 names DXT3 and DXT5 only under the ANGLE extensions, which
+    // take the same compressed formats.
     caps.supportsTextureFormat[kTexFormatDXT3] = s3tc || QueryGLExtension("GL_ANGLE_texture_compression_dxt3");
     caps.supportsTextureFormat[kTexFormatDXT5] = s3tc || QueryGLExtension("GL_ANGLE_texture_compression_dxt5");
     const bool pvrtc = QueryGLExtension("GL_IMG_texture_compression_pvrtc");
