@@ -95,9 +95,11 @@ int EstimateVideoMemoryMB(int m)
 {
     if (m <= 0)
         return 0;
-    int p = 1;
+    // 64-bit: the power of two above a count near the 32-bit limit would
+    // overflow.
+    long long p = 1;
     while (p < m)
         p <<= 1;
-    int value = p - m < p / 4 ? p - m : p / 4;
-    return value > m / 16 ? value : m / 16;
+    long long value = p - m < p / 4 ? p - m : p / 4;
+    return int(value > m / 16 ? value : m / 16);
 }

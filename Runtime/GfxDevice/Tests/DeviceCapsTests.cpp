@@ -62,7 +62,7 @@ TEST(DeviceCaps, DefaultsBeforeAnyDevice)
 
 TEST(DeviceCaps, VideoMemoryEstimate)
 {
-    const int cases[][2] = {{256, 16}, {512, 32}, {1000, 62}, {768, 256}, {16, 1}, {0, 0}};
+    const int cases[][2] = {{256, 16}, {512, 32}, {1000, 62}, {768, 256}, {16, 1}, {0, 0}, {2147483647, 134217727}};
     for (const auto& c : cases)
         EXPECT_EQ(EstimateVideoMemoryMB(c[0]), c[1]) << c[0] << " MB";
 }

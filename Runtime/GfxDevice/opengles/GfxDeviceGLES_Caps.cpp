@@ -166,6 +166,8 @@ void DetectCapsGLES()
     caps.supportsTextureFormat[kTexFormatRGB24Alias] = caps.supportsTextureFormat[kTexFormatAlpha16] = false;
     const bool s3tc = QueryGLExtension("GL_EXT_texture_compression_s3tc");
     caps.supportsTextureFormat[kTexFormatDXT1] = s3tc || QueryGLExtension("GL_EXT_texture_compression_dxt1");
+    // Mesa's ES 1.1 names DXT3 and DXT5 only under the ANGLE extensions, which
+    // take the same compressed formats.
     caps.supportsTextureFormat[kTexFormatDXT3] = s3tc || QueryGLExtension("GL_ANGLE_texture_compression_dxt3");
     caps.supportsTextureFormat[kTexFormatDXT5] = s3tc || QueryGLExtension("GL_ANGLE_texture_compression_dxt5");
     const bool pvrtc = QueryGLExtension("GL_IMG_texture_compression_pvrtc");
@@ -173,11 +175,18 @@ void DetectCapsGLES()
         caps.supportsTextureFormat[f] = pvrtc;
     caps.supportsTextureFormat[kTexFormatETC_RGB4] = QueryGLExtension("GL_OES_compressed_ETC1_RGB8_texture");
     caps.supportsTextureFormat[kTexFormatATC_RGB4] = caps.supportsTextureFormat[kTexFormatATC_RGBA8] = false;
+    // Only with the extension: a driver without it refuses the BGRA upload,
+    // where the unsupported format would be converted to RGBA first.
     caps.supportsTextureFormat[kTexFormatBGRA32] = QueryGLExtension("GL_EXT_texture_format_BGRA8888");
 
     for (bool& supported : caps.supportsRenderTextureFormat)
         supported = false;
     caps.supportsRenderTextureFormat[kRTFormatARGB32] = caps.hasRenderToTexture;
+    // The device's default formats stand for one of the above, as on the
+    // ES 2.0 device: clearing them told scripts this device renders into no
+    // default-format texture.
+    caps.supportsRenderTextureFormat[kRTFormatDefault] = caps.hasRenderToTexture;
+    caps.supportsRenderTextureFormat[kRTFormatDefaultHDR] = caps.hasRenderToTexture;
     if (caps.hasRenderToTexture)
         ProbeRenderTextureFormats();
     caps.meshChannelSwitch = false;

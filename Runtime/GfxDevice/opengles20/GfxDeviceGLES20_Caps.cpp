@@ -5,6 +5,7 @@
 #include "Runtime/GfxDevice/DeviceCaps.h"
 #include "Runtime/GfxDevice/opengles20/GLES20Api.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Utilities/SystemInformation.h"
 
 namespace
 {
@@ -68,6 +69,18 @@ void DetectCapsGLES20()
     ConsolePrintf("Renderer: %s\n", caps.rendererString.c_str());
     ConsolePrintf("Vendor:   %s\n", caps.vendorString.c_str());
     ConsolePrintf("Version:  %s\n", caps.versionString.c_str());
+    // The common part of the detection, as on the ES 1.1 device: the
+    // extension string in the log and the video memory estimate (it stayed
+    // at its default of 16 MB here, which the shadow budget and the scripts'
+    // graphicsMemorySize read).
+    const char* extensions = ExtensionStringFromGL();
+    if (extensions != nullptr)
+        ConsolePrintf("%s\n", extensions);
+    else
+        ConsolePrintf("glGetString(GL_EXTENSIONS) - failure\n");
+    caps.vendorID = 0;
+    caps.deviceID = 0;
+    caps.videoMemoryMB = float(EstimateVideoMemoryMB(GetSystemMemoryMB()));
 
     caps.shaderCaps = 30;
     caps.maxLights = 4;

@@ -264,6 +264,10 @@ namespace TavroGameTests
                 Assert.AreEqual(phase == 3, screen.toggleButtonB.collider.enabled, "phase " + phase);
                 MessageLogic.HandleGameLoginResult(1, GameState.seats[0]);
                 Assert.IsTrue(screen.toggleButtonB.collider.enabled, "the lobby entry enables it");
+                LobbyFixture.Raise("OnLoggedOut");
+                Assert.IsFalse(screen.toggleButtonB.collider.enabled, "the sign-out disables it");
+                MessageLogic.HandleGameLoginResult(1, GameState.seats[0]);
+                Assert.IsTrue(screen.toggleButtonB.collider.enabled, "the next lobby entry enables it again");
             }
             Assert.AreEqual(3, MessageLogic.RoomMode, "the table reads the lobby state as its room mode");
             MessageLogic.Phase = 0;

@@ -158,6 +158,14 @@ TEST_F(RenderSurfaceImageTest, RenderIntoASixteenBitColourTexture)
     RenderThroughTexture(kDepthFormat16, kRTFormatRGB565);
 }
 
+TEST_F(RenderSurfaceImageTest, TheDefaultFormatsAreRenderableWithRenderToTexture)
+{
+    ASSERT_TRUE(DeviceCaps.hasRenderToTexture);
+    EXPECT_TRUE(DeviceCaps.supportsRenderTextureFormat[kRTFormatDefault]);
+    EXPECT_TRUE(DeviceCaps.supportsRenderTextureFormat[kRTFormatDefaultHDR]);
+    EXPECT_FALSE(DeviceCaps.supportsRenderTextureFormat[kRTFormatDepth]);
+}
+
 TEST_F(RenderSurfaceImageTest, TheBackBufferDecidesTheDefaultFormat)
 {
     EXPECT_EQ(GetDevice().DefaultRenderTextureFormat(), kRTFormatARGB32);

@@ -9,6 +9,7 @@
 #include "Runtime/GfxDevice/opengles20/VBOGLES20.h"
 #include "Runtime/GfxDevice/opengles20/FixedFunctionProgramGLES20.h"
 #include "Runtime/GfxDevice/opengles20/GlslGpuProgramGLES20.h"
+#include "Runtime/Utilities/SystemInformation.h"
 
 
 TEST_F(RecordedDeviceTest, RebindingTheCurrentStateIssuesNoGLCalls)
@@ -310,6 +311,14 @@ TEST_F(RecordedDeviceTest, CapabilityProbeTakesEngineTextureNames)
     EXPECT_EQ(after - before - 1, 3); // one engine name per probed format
     for (TextureName name = before + 1; name < after; ++name)
         EXPECT_EQ(m_Log.Count("BindTexture(3553, " + std::to_string(name) + ")"), 1) << name;
+}
+
+TEST_F(RecordedDeviceTest, CapabilityDetectionEstimatesTheVideoMemory)
+{
+    DeviceCaps.videoMemoryMB = 16.0F;
+    DetectCapsGLES20();
+    EXPECT_EQ(DeviceCaps.videoMemoryMB, float(EstimateVideoMemoryMB(GetSystemMemoryMB())));
+    EXPECT_GT(DeviceCaps.videoMemoryMB, 16.0F) << "a machine of more than 256 MB";
 }
 
 TEST_F(RecordedDeviceTest, FreeingAProgramForgetsTheProgramInUse)

@@ -55,14 +55,19 @@ public class SystemBar : ScreenBase
     {
         if (!initialised) return;
         MessageLogic.OnMsg2x1 -= OnLobbyReturned;
-        MessageLogic.OnTableRelayB -= OnTableEntered;
+        MessageLogic.OnLoggedOut -= OnTableEntered;
+        MessageLogic.OnTableRelayB -= OnHandStarted;
     }
 
     void Init()
     {
         if (initialised) return;
         MessageLogic.OnMsg2x1 += OnLobbyReturned;
-        MessageLogic.OnTableRelayB += OnTableEntered;
+        // The hub's sign-out leaves the lobby: the toggles wait for the next
+        // lobby entry, as they do at start (they opened the profile, the shop
+        // and the safe box of a signed-out player over the sign-in).
+        MessageLogic.OnLoggedOut += OnTableEntered;
+        MessageLogic.OnTableRelayB += OnHandStarted;
         toggleButtonA = WireButton(ToggleAName, OnToggleA);
         toggleButtonB = WireButton(ToggleBName, OnToggleB);
         fullScreenButton = WireButton(FullScreenName, OnFullScreenClicked);
@@ -138,7 +143,9 @@ public class SystemBar : ScreenBase
         return password.Length == MessageLogic.DigestLength ? password : MessageDate.SaltedMd5(password);
     }
 
-    void OnTableEntered(int code)
+    void OnTableEntered() { SetButtonsEnabled(false); }
+
+    void OnHandStarted(int code)
     {
         if (code == 1) SetButtonsEnabled(false);
     }
