@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "Runtime/Dynamics/ColliderSupport.h"
+#include "Runtime/Filters/AABBUtility.h"
 
 IMPLEMENT_CLASS(BoxCollider, kBoxColliderClassID)
 IMPLEMENT_OBJECT_SERIALIZE(BoxCollider)
@@ -28,12 +29,20 @@ void BoxCollider::Reset()
     m_Size = Vector3f::one;
 }
 
-// Fits the box to the game object's local bounds; nothing here gives
-// bounds yet (no renderers or meshes), so the box keeps its reset size.
-void BoxCollider::ResetToContextDefaults()
+void BoxCollider::FitToBounds()
 {
-    SetSize(Vector3f::one);
-    SetCenter(Vector3f::zero);
+    Tavro::GameObject* gameObject = GetGameObjectPtr();
+    AABB bounds;
+    if (gameObject != nullptr && CalculateLocalAABB(*gameObject, bounds))
+    {
+        SetSize(bounds.GetExtent() * 2.0f);
+        SetCenter(bounds.GetCenter());
+    }
+    else
+    {
+        SetSize(Vector3f::one);
+        SetCenter(Vector3f::zero);
+    }
 }
 
 void BoxCollider::OnAwake(int mode)

@@ -14,7 +14,9 @@ public:
     BoxCollider(MemLabelId label, ObjectCreationMode mode);
 
     void Reset() override;
-    void ResetToContextDefaults() override;
+    // Added at run time: sized from the game object's local bounds.
+    void ResetToContextDefaults() override { FitToBounds(); }
+    void FitToBounds();
     void OnAwake(int mode) override;
 
     const Vector3f& GetCenter() const { return m_Center; }

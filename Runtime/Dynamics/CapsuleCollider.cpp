@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "Runtime/Dynamics/ColliderSupport.h"
+#include "Runtime/Filters/AABBUtility.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 IMPLEMENT_CLASS(CapsuleCollider, kCapsuleColliderClassID)
@@ -48,11 +49,24 @@ void CapsuleCollider::Reset()
     m_Center = Vector3f::zero;
 }
 
-void CapsuleCollider::ResetToContextDefaults()
+// The direction stays as it is.
+void CapsuleCollider::FitToBounds()
 {
-    SetRadius(0.5f);
-    SetHeight(1.0f);
-    SetCenter(Vector3f::zero);
+    Tavro::GameObject* gameObject = GetGameObjectPtr();
+    AABB bounds;
+    if (gameObject != nullptr && CalculateLocalAABB(*gameObject, bounds))
+    {
+        const Vector3f& e = bounds.GetExtent();
+        SetRadius(std::max(e.x, e.z));
+        SetHeight(2.0f * e.y);
+        SetCenter(bounds.GetCenter());
+    }
+    else
+    {
+        SetRadius(0.5f);
+        SetHeight(1.0f);
+        SetCenter(Vector3f::zero);
+    }
 }
 
 void CapsuleCollider::OnAwake(int mode)

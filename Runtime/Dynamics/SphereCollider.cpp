@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "Runtime/Dynamics/ColliderSupport.h"
+#include "Runtime/Filters/AABBUtility.h"
 
 IMPLEMENT_CLASS(SphereCollider, kSphereColliderClassID)
 IMPLEMENT_OBJECT_SERIALIZE(SphereCollider)
@@ -29,10 +30,21 @@ void SphereCollider::Reset()
     m_Center = Vector3f::zero;
 }
 
-void SphereCollider::ResetToContextDefaults()
+void SphereCollider::FitToBounds()
 {
-    SetRadius(0.5f);
-    SetCenter(Vector3f::zero);
+    Tavro::GameObject* gameObject = GetGameObjectPtr();
+    AABB bounds;
+    if (gameObject != nullptr && CalculateLocalAABB(*gameObject, bounds))
+    {
+        const Vector3f& e = bounds.GetExtent();
+        SetRadius(std::max(e.x, std::max(e.y, e.z)));
+        SetCenter(bounds.GetCenter());
+    }
+    else
+    {
+        SetRadius(0.5f);
+        SetCenter(Vector3f::zero);
+    }
 }
 
 void SphereCollider::OnAwake(int mode)

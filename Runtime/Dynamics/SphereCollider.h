@@ -13,7 +13,9 @@ public:
     SphereCollider(MemLabelId label, ObjectCreationMode mode);
 
     void Reset() override;
-    void ResetToContextDefaults() override;
+    // Added at run time: sized from the game object's local bounds.
+    void ResetToContextDefaults() override { FitToBounds(); }
+    void FitToBounds();
     void OnAwake(int mode) override;
     AABB GetBounds() override;
 

@@ -8,11 +8,14 @@
 #include "Platform/PhysicsKit/PhysicsKit.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/Dynamics/BoxCollider.h"
+#include "Runtime/Dynamics/CapsuleCollider.h"
 #include "Runtime/Dynamics/DynamicsClassRegistration.h"
 #include "Runtime/Dynamics/Joint.h"
 #include "Runtime/Dynamics/MeshCollider.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Dynamics/Rigidbody.h"
+#include "Runtime/Dynamics/SphereCollider.h"
 #include "Runtime/Dynamics/Tests/PhysicsWorldTest.h"
 #include "Runtime/Filters/Mesh/MeshRenderer.h"
 #include "Runtime/GameCode/Behaviour.h"
@@ -320,6 +323,47 @@ TEST_F(MeshColliderTest, ANewJointSitsOnTheTopOfItsObjectsBoundsOrAtTheOrigin)
     GameObject* plain = Make("plain", Vector3f(0, 5, 0));
     Add<Rigidbody>(*plain);
     EXPECT_EQ(Vector3f(0, 0, 0), Add<Tavro::FixedJoint>(*plain)->GetAnchor());
+}
+
+TEST_F(MeshColliderTest, PrimitiveCollidersAddedAtRunTimeFitTheirObjectsLocalBounds)
+{
+    // Bounds centred on (1, 0, 0) with extents (1, 2, 3).
+    const Vector3f positions[4] = {{0, -2, -3}, {2, 2, 3}, {2, -2, 3}, {0, 2, -3}};
+    mesh->SetVertices(positions, 4);
+    mesh->RecalculateBounds();
+    struct Case
+    {
+        const char* name;
+        bool withMesh;
+        Vector3f boxSize, center;
+        float sphereRadius, capsuleRadius, capsuleHeight;
+    };
+    const Case cases[] = {
+        {"mesh bounds", true, Vector3f(2, 4, 6), Vector3f(1, 0, 0), 3.0f, 3.0f, 4.0f},
+        {"no bounds: the reset sizes", false, Vector3f(1, 1, 1), Vector3f(0, 0, 0), 0.5f, 0.5f, 1.0f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        GameObject* go = Make(c.name, Vector3f::zero);
+        if (c.withMesh)
+            Add<Tavro::MeshFilter>(*go)->SetSharedMesh(PPtr<Mesh>(mesh));
+        BoxCollider* box = Add<BoxCollider>(*go);
+        SphereCollider* sphere = Add<SphereCollider>(*go);
+        CapsuleCollider* capsule = Add<CapsuleCollider>(*go);
+        ASSERT_NE(nullptr, box);
+        ASSERT_NE(nullptr, sphere);
+        ASSERT_NE(nullptr, capsule);
+        EXPECT_EQ(c.boxSize, box->GetSize());
+        EXPECT_EQ(c.center, box->GetCenter());
+        EXPECT_EQ(c.boxSize * 0.5f, box->GetGlobalExtents()) << "the kit shape is built from the fitted size";
+        EXPECT_EQ(c.sphereRadius, sphere->GetRadius());
+        EXPECT_EQ(c.center, sphere->GetCenter());
+        EXPECT_EQ(c.capsuleRadius, capsule->GetRadius());
+        EXPECT_EQ(c.capsuleHeight, capsule->GetHeight());
+        EXPECT_EQ(c.center, capsule->GetCenter());
+        EXPECT_EQ(1, capsule->GetDirection());
+    }
 }
 
 TEST_F(MeshColliderTest, RoundTripsByteExact)
