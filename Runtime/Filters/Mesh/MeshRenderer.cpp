@@ -14,6 +14,7 @@
 #include "Runtime/Serialize/BinaryTransferWriter.h"
 #include "Runtime/Serialize/PPtrTransfer.h"
 #include "Runtime/Serialize/PointerRemapTransfer.h"
+#include "Runtime/Serialize/TransferNameConversions.h"
 #include "Runtime/Serialize/TypeTreeTransfer.h"
 
 namespace Tavro
@@ -55,6 +56,9 @@ MeshFilter::MeshFilter(MemLabelId label, ObjectCreationMode mode) : Component(la
 
 void MeshFilter::InitializeClass()
 {
+    // The mesh reference was stored as "m_LodMesh" of type "PPtr<LodMesh>" before.
+    RegisterAllowedFieldRename("MeshFilter", "m_LodMesh", "m_Mesh");
+    RegisterAllowedTypeConversion("PPtr<LodMesh>", "PPtr<Mesh>");
     RegisterMessageCallback(kMeshFilterClassID, kDidAddComponent, FilterDidAddComponent, kComponentClassID);
 }
 

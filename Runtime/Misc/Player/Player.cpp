@@ -20,6 +20,7 @@
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/BaseClasses/Cursor.h"
 #include "Runtime/Dynamics/DynamicsClassRegistration.h"
+#include "Runtime/Geometry/ModuleInterfaces.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
@@ -232,6 +233,7 @@ bool InitializeEngine()
 {
     GetMemoryManager().ThreadInitialize(256 * 1024);
     gMainThread = std::this_thread::get_id();
+    InitializeModuleInterfaces();
     // Every area of the engine in library order; the object model's own
     // classes come first through RegisterAllClasses.
     AddClassRegistrationArea(RegisterGraphicsClasses);

@@ -230,7 +230,7 @@ namespace TavroEngine.SocialPlatforms
             foreach (IScore score in board.scores)
                 scores.Add((Score)score);
             if (s_ScoreComparison == null)
-                s_ScoreComparison = (a, b) => b.value.CompareTo(a.value);
+                s_ScoreComparison = (a, b) => ScoreOrdering.Compare(a, b);
             scores.Sort(s_ScoreComparison);
             for (int i = 0; i < scores.Count; i++)
                 scores[i].SetRank(i + 1);
