@@ -6,6 +6,7 @@
 #include "Platform/PhysicsKit/PhysicsKit.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/Dynamics/ColliderSupport.h"
 #include "Runtime/Dynamics/PhysicMaterial.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Dynamics/Rigidbody.h"
@@ -384,6 +385,9 @@ void Collider::TransformChanged(int mask)
         ReCreate();
         return;
     }
+    // A shape that moves against its body (its own centre, or its object
+    // apart from the body's) or changes size shifts the body's mass.
+    bool refreshMass = false;
     if (body != nullptr)
     {
         // A shape on a body keeps its place relative to the body; only a
@@ -391,15 +395,17 @@ void Collider::TransformChanged(int mask)
         PhysicsKit::Pose pose;
         if (GetPoseOnBody(*body, pose))
             m_Shape->SetLocalPose(pose);
+        refreshMass = body->GetGameObjectPtr() != GetGameObjectPtr() ||
+                      (mask & (kColliderCenterChanged | kScaleChanged)) != 0;
     }
     else
         UpdateStaticPose();
     if ((mask & kScaleChanged) != 0)
-    {
         ScaleChanged();
-        if (body != nullptr)
-            UpdateAttachedRigidbodyMass();
-    }
+    // After the new dimensions are set: a mass taken before would come from
+    // the old size.
+    if (refreshMass)
+        UpdateAttachedRigidbodyMass();
 }
 
 Vector3f Collider::ClosestPointOnBounds(const Vector3f& position, float& squaredDistance)

@@ -174,6 +174,27 @@ TEST_F(RigidbodyTest, EveryOperationOfABodyWithoutActorIsSafe)
     Step(1);
 }
 
+TEST_F(RigidbodyTest, AShapeMovedAgainstItsBodyMovesTheBodysCentreOfMass)
+{
+    // The collider's centre set on the body's own object.
+    GameObject* go = Box("centred", Vector3f(0, 10, 0));
+    Rigidbody* body = go->QueryComponent<Rigidbody>();
+    ASSERT_NE(nullptr, body->GetActor());
+    go->QueryComponent<BoxCollider>()->SetCenter(Vector3f(2, 0, 0));
+    EXPECT_NEAR(2.0f, body->GetCenterOfMass().x, 1e-4f);
+
+    // A collider on a child object moved by its transform.
+    GameObject* parent = Make("parent", Vector3f(0, 20, 0));
+    Rigidbody* carrier = Add<Rigidbody>(*parent);
+    GameObject* child = Make("child", Vector3f::zero);
+    child->QueryComponent<Transform>()->SetParent(parent->QueryComponent<Transform>(), 0);
+    Add<BoxCollider>(*child);
+    ASSERT_NE(nullptr, carrier->GetActor());
+    EXPECT_NEAR(0.0f, carrier->GetCenterOfMass().y, 1e-4f);
+    child->QueryComponent<Transform>()->SetLocalPosition(Vector3f(0, 3, 0));
+    EXPECT_NEAR(3.0f, carrier->GetCenterOfMass().y, 1e-4f);
+}
+
 TEST_F(RigidbodyTest, AFixedJointBreaksWithTheMessageBeforeItGoes)
 {
     GameObject* go = Box("held", Vector3f(0, 10, 0));
