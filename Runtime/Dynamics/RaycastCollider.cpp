@@ -91,8 +91,12 @@ void RaycastCollider::SetCenter(const Vector3f& center)
 void RaycastCollider::SetLength(float length)
 {
     m_Length = length;
-    if (m_Shape != nullptr)
-        m_Shape->SetHeight(GetGlobalLength());
+    if (m_Shape == nullptr)
+        return;
+    m_Shape->SetHeight(GetGlobalLength());
+    // The shape's origin is the segment's lower end, which moves with the
+    // length: left where it was, the segment no longer sat on its centre.
+    TransformChanged(kPositionChanged | kRotationChanged);
 }
 
 void RaycastCollider::Create(Rigidbody* skip)

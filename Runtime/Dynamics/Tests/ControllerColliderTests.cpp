@@ -133,6 +133,8 @@ TEST_F(ControllerColliderTest, ARaycastColliderIsAThinCapsuleAlongItsSegmentThat
     // The segment's lower end, 1.5 below the centre along the scaled y axis.
     PhysicsKit::Pose pose = collider->GetGlobalPose();
     EXPECT_NEAR(2.0f - 1.5f, pose.position.y, 1e-5f);
+    EXPECT_NEAR(pose.position.y, collider->GetShape()->GetGlobalPose().position.y, 1e-5f)
+        << "the kit shape follows its new lower end";
     EXPECT_FLOAT_EQ(7.0f, body->GetMass());
     // Triggers take a thicker tube when their shape is built.
     collider->SetIsTrigger(true);
