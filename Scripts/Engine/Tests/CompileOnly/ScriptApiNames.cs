@@ -383,6 +383,26 @@ namespace ScriptApiNames
             Rigidbody body = hit.rigidbody;
             Transform transform = hit.transform;
         }
+
+        public static void Use(WheelHit hit)
+        {
+            Collider collider = hit.collider;
+            hit.collider = collider;
+            Vector3 point = hit.point;
+            hit.point = point;
+            Vector3 normal = hit.normal;
+            hit.normal = normal;
+            Vector3 forward = hit.forwardDirection;
+            hit.forwardDirection = forward;
+            Vector3 sideways = hit.sidewaysDirection;
+            hit.sidewaysDirection = sideways;
+            float force = hit.force;
+            hit.force = force;
+            float slip = hit.forwardSlip;
+            hit.forwardSlip = slip;
+            slip = hit.sidewaysSlip;
+            hit.sidewaysSlip = slip;
+        }
     }
 
     public class KeyboardNames
