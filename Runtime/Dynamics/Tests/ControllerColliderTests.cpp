@@ -72,6 +72,41 @@ TEST_F(ControllerColliderTest, TheControllersCapsuleFollowsTheScale)
     }
 }
 
+TEST_F(ControllerColliderTest, TheUprightCapsuleFollowsTransformMovesToItsCentreButNotTurns)
+{
+    GameObject* go = Make("character", Vector3f(0, 5, 0));
+    CharacterController* controller = Add<CharacterController>(*go);
+    controller->SetCenter(Vector3f(0, 1, 0));
+    ASSERT_NE(nullptr, controller->GetShape());
+    Transform* transform = go->QueryComponent<Transform>();
+    struct Step
+    {
+        const char* name;
+        Vector3f position;
+        float turnDegrees;
+        Vector3f capsule;
+    };
+    // A quarter turn about z lays the centre offset along -x, but only a
+    // move brings the capsule there.
+    const Step steps[] = {
+        {"moved", Vector3f(2, 5, 0), 0.0f, Vector3f(2, 6, 0)},
+        {"turned", Vector3f(2, 5, 0), 90.0f, Vector3f(2, 6, 0)},
+        {"moved while turned", Vector3f(-3, 4, 1), 90.0f, Vector3f(-4, 4, 1)},
+    };
+    for (const Step& step : steps)
+    {
+        SCOPED_TRACE(step.name);
+        transform->SetPosition(step.position);
+        const float half = step.turnDegrees * 3.1415927f / 360.0f;
+        transform->SetRotation(Quaternionf(0, 0, std::sin(half), std::cos(half)));
+        PhysicsKit::Pose pose = controller->GetShape()->GetGlobalPose();
+        EXPECT_NEAR(step.capsule.x, pose.position.x, 1e-5f);
+        EXPECT_NEAR(step.capsule.y, pose.position.y, 1e-5f);
+        EXPECT_NEAR(step.capsule.z, pose.position.z, 1e-5f);
+        EXPECT_NEAR(1.0f, std::fabs(pose.rotation.w), 1e-5f) << "upright";
+    }
+}
+
 TEST_F(ControllerColliderTest, SlopeLimitsReachTheKitAsClampedCosines)
 {
     struct Case
