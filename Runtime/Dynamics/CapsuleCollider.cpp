@@ -85,8 +85,9 @@ void CapsuleCollider::GetGlobalExtents(float& radius, float& height)
 {
     Vector3f s = LossyScaleOf(*this);
     float k = std::max(std::fabs(s.x), std::fabs(s.z));
-    radius = std::max(kSmallestKitSize, m_Radius * k);
-    height = std::max(kSmallestKitSize, std::max(kSmallestKitSize, std::fabs(m_Height * s.y)) - 2.0f * m_Radius * k);
+    // The bound second: a NaN stays NaN for the kit's check to refuse.
+    radius = std::max(m_Radius * k, kSmallestKitSize);
+    height = std::max(std::max(std::fabs(m_Height * s.y), kSmallestKitSize) - 2.0f * m_Radius * k, kSmallestKitSize);
 }
 
 PhysicsKit::Pose CapsuleCollider::GetGlobalPose()

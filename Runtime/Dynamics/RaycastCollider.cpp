@@ -66,7 +66,8 @@ void RaycastCollider::OnAwake(int mode)
 
 float RaycastCollider::GetGlobalLength()
 {
-    return std::max(kSmallestKitSize, std::fabs(m_Length * LossyScaleOf(*this).y));
+    // The bound second: a NaN stays NaN for the kit's check to refuse.
+    return std::max(std::fabs(m_Length * LossyScaleOf(*this).y), kSmallestKitSize);
 }
 
 PhysicsKit::Pose RaycastCollider::GetGlobalPose()

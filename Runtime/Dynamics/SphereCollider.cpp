@@ -61,7 +61,10 @@ float SphereCollider::GetGlobalRadius()
 {
     Vector3f s = LossyScaleOf(*this);
     float largest = std::max(std::fabs(s.x), std::max(std::fabs(s.y), std::fabs(s.z)));
-    return std::max(kSmallestKitSize, std::fabs(m_Radius * largest));
+    // A NaN stays NaN (max with the bound second), so the kit's descriptor
+    // check refuses it with the illegal-parameters message instead of the
+    // collider becoming a speck.
+    return std::max(std::fabs(m_Radius * largest), kSmallestKitSize);
 }
 
 Vector3f SphereCollider::GetGlobalCenter()

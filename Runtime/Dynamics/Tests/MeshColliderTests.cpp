@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <limits>
 #include <vector>
 
 #include "Platform/PhysicsKit/PhysicsKit.h"
@@ -14,6 +16,7 @@
 #include "Runtime/Dynamics/Joint.h"
 #include "Runtime/Dynamics/MeshCollider.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
+#include "Runtime/Dynamics/RaycastCollider.h"
 #include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/Dynamics/SphereCollider.h"
 #include "Runtime/Dynamics/Tests/PhysicsWorldTest.h"
@@ -363,6 +366,34 @@ TEST_F(MeshColliderTest, PrimitiveCollidersAddedAtRunTimeFitTheirObjectsLocalBou
         EXPECT_EQ(c.capsuleHeight, capsule->GetHeight());
         EXPECT_EQ(c.center, capsule->GetCenter());
         EXPECT_EQ(1, capsule->GetDirection());
+    }
+}
+
+TEST_F(MeshColliderTest, ANotANumberSizeIsRefusedAsIllegalRatherThanShrunkToTheSmallestShape)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case
+    {
+        const char* name;
+        std::function<::Collider*(GameObject&)> make;
+    };
+    const Case cases[] = {
+        {"sphere radius", [&](GameObject& go) { SphereCollider* c = Add<SphereCollider>(go); c->SetRadius(nan); return c; }},
+        {"capsule radius", [&](GameObject& go) { CapsuleCollider* c = Add<CapsuleCollider>(go); c->SetRadius(nan); return c; }},
+        {"capsule height", [&](GameObject& go) { CapsuleCollider* c = Add<CapsuleCollider>(go); c->SetHeight(nan); return c; }},
+        {"raycast length", [&](GameObject& go) { RaycastCollider* c = Add<RaycastCollider>(go); c->SetLength(nan); return c; }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        GameObject* go = Make(c.name, Vector3f::zero);
+        ::Collider* collider = c.make(*go);
+        ASSERT_NE(nullptr, collider);
+        collider->SetEnabled(false);
+        ConsoleCapture console;
+        collider->SetEnabled(true);
+        EXPECT_EQ(nullptr, collider->GetShape());
+        EXPECT_TRUE(console.Contains("This collider has some illegal parameters."));
     }
 }
 
