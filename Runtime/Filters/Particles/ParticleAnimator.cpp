@@ -143,8 +143,8 @@ void ParticleAnimator::Transfer(TransferFunction& transfer)
     transfer.Transfer(m_RndForce, "rndForce", 0x800 | 0x200000);
     transfer.Transfer(m_Force, "force", 0x800 | 0x200000);
     transfer.Transfer(m_Damping, "damping", 0x800);
-    // Kept in [0, 1] under every visitor.
-    m_Damping = m_Damping < 0.0f ? 0.0f : (m_Damping > 1.0f ? 1.0f : m_Damping);
+    // Kept in [0, 1] under every visitor; a NaN from a damaged file gives 0.
+    m_Damping = m_Damping > 0.0f ? std::min(m_Damping, 1.0f) : 0.0f;
     transfer.Transfer(m_StopSimulation, "stopSimulation", kHideInEditorMask);
     bool autodestruct = m_Autodestruct != 0;
     transfer.Transfer(autodestruct, "autodestruct");

@@ -251,7 +251,7 @@ void ParticleEmitter::Update(float d)
         return;
     EmitterFrameInfo& info = m_FrameInfo;
     info.maxEmitSize = info.maxParticleSize = m_MaxSize;
-    info.maxEnergy = m_MaxEnergy < 0.0f ? 0.0f : (m_MaxEnergy > 1e20f ? 1e20f : m_MaxEnergy);
+    info.maxEnergy = m_MaxEnergy > 0.0f ? std::min(m_MaxEnergy, 1e20f) : 0.0f; // NaN gives 0
     info.useWorldSpace = m_UseWorldSpace;
     if (m_Emit)
         info.emitWasOn = true;
@@ -282,7 +282,10 @@ void ParticleEmitter::TimedEmit(float d)
     else
     {
         // Rounded in single precision first: an integral product p gives p + 1.
-        const volatile float sum = std::min(float(kMaxLegacyParticles), m_MaxEmission * m_MaxEnergy) + 0.99999994f;
+        // A NaN product (a damaged file's energy) reserves nothing, as 0 does.
+        const float steady = m_MaxEmission * m_MaxEnergy;
+        const volatile float sum =
+            std::min(float(kMaxLegacyParticles), steady >= 0.0f ? steady : 0.0f) + 0.99999994f;
         capacity = TruncateToCount(sum);
     }
     if (m_Particles.capacity() < capacity)
@@ -370,7 +373,8 @@ void ParticleEmitter::PrepareEmitFrame(Vector3f& velocity, Matrix3x3f& rotation,
 void ParticleEmitter::InitParticleEnergy(ParticleRandom& random, Particle& p, float d) const
 {
     float e = random.Range(m_MinEnergy, m_MaxEnergy);
-    e = e < 0.0f ? 0.0f : std::min(e, 1e20f);
+    // A NaN energy from a damaged file counts as 0: it would never run out.
+    e = e > 0.0f ? std::min(e, 1e20f) : 0.0f;
     p.energy = e + d + 0.001f;
     p.startEnergy = e;
 }

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <string>
 
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
@@ -220,6 +221,13 @@ TEST_F(AnimatorTest, ReadingClampsDampingAndKeepsTheAutodestructState)
     EXPECT_EQ(2, read.GetAutodestructState());
     ASSERT_TRUE(ReadObjectBytes(read, bytes));
     EXPECT_EQ(2, read.GetAutodestructState()) << "a state of 2 survives a re-read";
+
+    // A NaN damping from a damaged file would turn every velocity into NaN.
+    std::vector<UInt8> damaged = bytes;
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    memcpy(&damaged[damaged.size() - 2 - 4], &nan, 4);
+    ASSERT_TRUE(ReadObjectBytes(read, damaged));
+    EXPECT_EQ(0.0f, read.GetDamping());
 }
 
 namespace

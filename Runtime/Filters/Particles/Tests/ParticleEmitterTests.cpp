@@ -223,23 +223,26 @@ TEST_F(EmitterTest, AOneShotBurstWaitsUntilEveryParticleDied)
 
 TEST_F(EmitterTest, NegativeEnergiesAndRatesAreClampedWhereTheyAreUsed)
 {
-    EllipsoidParticleEmitter* emitter = MakeEmitter();
-    // The file's values, which the scripts' setters would clamp.
-    std::vector<UInt8> bytes = WriteObjectBytes(*emitter);
-    const float minusOne = -1.0f;
-    const size_t base = bytes.size() - 108;
-    memcpy(&bytes[base + 12], &minusOne, 4); // minEnergy
-    memcpy(&bytes[base + 16], &minusOne, 4); // maxEnergy
-    ASSERT_TRUE(ReadObjectBytes(*emitter, bytes));
-    Frame(0.5f);
-    EXPECT_EQ(0.0f, emitter->GetFrameInfo().maxEnergy);
-    // The stream reserves no room for a steady population of 0 particles.
-    EXPECT_EQ(0, emitter->GetParticleCount());
-    emitter->EmitFromScript(3);
-    ASSERT_GT(emitter->GetParticleCount(), 0);
-    const Particle& p = emitter->GetParticles()[0];
-    EXPECT_EQ(0.0f, p.startEnergy);
-    EXPECT_FLOAT_EQ(m_Time->GetDeltaTime() + 0.001f, p.energy);
+    // The file's values, which the scripts' setters would clamp; a NaN from
+    // a damaged file counts as 0 too (such particles would never run out).
+    for (const float energy : {-1.0f, std::numeric_limits<float>::quiet_NaN()})
+    {
+        EllipsoidParticleEmitter* emitter = MakeEmitter();
+        std::vector<UInt8> bytes = WriteObjectBytes(*emitter);
+        const size_t base = bytes.size() - 108;
+        memcpy(&bytes[base + 12], &energy, 4); // minEnergy
+        memcpy(&bytes[base + 16], &energy, 4); // maxEnergy
+        ASSERT_TRUE(ReadObjectBytes(*emitter, bytes));
+        Frame(0.5f);
+        EXPECT_EQ(0.0f, emitter->GetFrameInfo().maxEnergy) << energy;
+        // The stream reserves no room for a steady population of 0 particles.
+        EXPECT_EQ(0, emitter->GetParticleCount()) << energy;
+        emitter->EmitFromScript(3);
+        ASSERT_GT(emitter->GetParticleCount(), 0) << energy;
+        const Particle& p = emitter->GetParticles()[0];
+        EXPECT_EQ(0.0f, p.startEnergy) << energy;
+        EXPECT_FLOAT_EQ(m_Time->GetDeltaTime() + 0.001f, p.energy) << energy;
+    }
 
     // A negative rate emits nothing but is carried in the remainder.
     EllipsoidParticleEmitter* negative = MakeEmitter();

@@ -47,7 +47,7 @@ public:
         dampen = ClampFloat(dampen, 0.0f, 1.0f);
         for (MinMaxCurve* c : {&x, &y, &z, &magnitude})
         {
-            c->scalar = std::max(c->scalar, 0.0f);
+            c->scalar = AtLeast(c->scalar, 0.0f);
             c->BuildCompactCurves();
         }
     }

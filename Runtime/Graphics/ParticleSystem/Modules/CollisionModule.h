@@ -84,6 +84,6 @@ public:
         dampen = ClampFloat(dampen, 0.0f, 1.0f);
         bounce = ClampFloat(bounce, 0.0f, 2.0f);
         energyLossOnCollision = ClampFloat(energyLossOnCollision, 0.0f, 1.0f);
-        particleRadius = std::max(particleRadius, 0.01f);
+        particleRadius = AtLeast(particleRadius, 0.01f);
     }
 };

@@ -4,13 +4,13 @@
 
 void EmissionModule::CheckConsistency()
 {
-    data.rate.scalar = std::max(data.rate.scalar, 0.0f);
+    data.rate.scalar = AtLeast(data.rate.scalar, 0.0f);
     data.rate.BuildCompactCurves();
     // A file can hold up to 255 bursts in use; the table has four slots.
     if (data.burstCountUsed > kMaxBursts)
         data.burstCountUsed = kMaxBursts;
     for (int i = 0; i < data.burstCountUsed; ++i)
-        data.burstTime[i] = std::max(data.burstTime[i], 0.0f);
+        data.burstTime[i] = AtLeast(data.burstTime[i], 0.0f);
     // The step loop and the count routine read any other type differently
     // (one as time, the other as distance); both agree on rate over time.
     if (data.type != kEmissionRateOverTime && data.type != kEmissionRateOverDistance)

@@ -17,7 +17,7 @@ void InitialModule::CheckConsistency()
 {
     startLifetime.scalar = ClampFloat(startLifetime.scalar, 0.05f, 100000000.0f);
     startLifetime.BuildCompactCurves();
-    startSize.scalar = std::max(startSize.scalar, 0.0f);
+    startSize.scalar = AtLeast(startSize.scalar, 0.0f);
     startSize.BuildCompactCurves();
     if (maxNumParticles < 1)
         maxNumParticles = 0;

@@ -29,7 +29,16 @@ protected:
     }
 };
 
+// Written so that a NaN from a damaged file takes the lower bound, as the
+// playback settings do (a NaN lifetime never runs out, a NaN size or
+// radius spreads through every position and box).
 inline float ClampFloat(float v, float lo, float hi)
 {
-    return v < lo ? lo : (v > hi ? hi : v);
+    return v >= lo ? (v > hi ? hi : v) : lo;
+}
+
+// max(v, lo), with a NaN taking lo.
+inline float AtLeast(float v, float lo)
+{
+    return v >= lo ? v : lo;
 }

@@ -50,11 +50,11 @@ void ShapeModule::CheckConsistency()
     type = std::min(std::max(type, 0), 9);
     placementMode = std::min(std::max(placementMode, 0), 2);
     angle = ClampFloat(angle, 0.0f, 90.0f);
-    radius = std::max(radius, 0.01f);
-    length = std::max(length, 0.0f);
-    boxX = std::max(boxX, 0.0f);
-    boxY = std::max(boxY, 0.0f);
-    boxZ = std::max(boxZ, 0.0f);
+    radius = AtLeast(radius, 0.01f);
+    length = AtLeast(length, 0.0f);
+    boxX = AtLeast(boxX, 0.0f);
+    boxY = AtLeast(boxY, 0.0f);
+    boxZ = AtLeast(boxZ, 0.0f);
 }
 
 void ShapeModule::ResetSeed(const ParticleSystemPlaybackSettings& settings)

@@ -319,3 +319,61 @@ TEST(ParticleSystemSettings, LoadedSettingsAreClampedAndNaNTakesTheBound)
         EXPECT_EQ(c.wantSpeed, s.speed) << c.speed;
     }
 }
+
+TEST(ParticleSystemSettings, ModuleFixUpsGiveANaNTheLowBound)
+{
+    // A damaged file's NaN would otherwise stay: a lifetime that never runs
+    // out, or a size, radius or limit that turns every position into NaN.
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    InitialModule initial;
+    initial.startLifetime.scalar = initial.startSize.scalar = nan;
+    initial.CheckConsistency();
+    EXPECT_EQ(0.05f, initial.startLifetime.scalar);
+    EXPECT_EQ(0.0f, initial.startSize.scalar);
+
+    EmissionModule emission;
+    emission.data.burstCountUsed = 1;
+    emission.data.rate.scalar = emission.data.burstTime[0] = nan;
+    emission.CheckConsistency();
+    EXPECT_EQ(0.0f, emission.data.rate.scalar);
+    EXPECT_EQ(0.0f, emission.data.burstTime[0]);
+
+    ShapeModule shape;
+    shape.angle = shape.radius = shape.length = shape.boxX = shape.boxY = shape.boxZ = nan;
+    shape.CheckConsistency();
+    EXPECT_EQ(0.0f, shape.angle);
+    EXPECT_EQ(0.01f, shape.radius);
+    EXPECT_EQ(0.0f, shape.length);
+    EXPECT_EQ(0.0f, shape.boxX + shape.boxY + shape.boxZ);
+
+    ClampVelocityModule clamp;
+    clamp.dampen = clamp.magnitude.scalar = clamp.y.scalar = nan;
+    clamp.CheckConsistency();
+    EXPECT_EQ(0.0f, clamp.dampen);
+    EXPECT_EQ(0.0f, clamp.magnitude.scalar);
+    EXPECT_EQ(0.0f, clamp.y.scalar);
+
+    CollisionModule collision;
+    collision.dampen = collision.bounce = collision.energyLossOnCollision = collision.particleRadius = nan;
+    collision.CheckConsistency();
+    EXPECT_EQ(0.0f, collision.dampen + collision.bounce + collision.energyLossOnCollision);
+    EXPECT_EQ(0.01f, collision.particleRadius);
+
+    UVModule sheet;
+    sheet.frameOverTime.scalar = nan;
+    sheet.CheckConsistency();
+    EXPECT_EQ(0.0f, sheet.frameOverTime.scalar);
+
+    // Ordinary values keep their fix-ups.
+    initial.startLifetime.scalar = 1e9f;
+    shape.angle = 120.0f;
+    shape.radius = 1.5f;
+    collision.bounce = 3.0f;
+    initial.CheckConsistency();
+    shape.CheckConsistency();
+    collision.CheckConsistency();
+    EXPECT_EQ(1e8f, initial.startLifetime.scalar);
+    EXPECT_EQ(90.0f, shape.angle);
+    EXPECT_EQ(1.5f, shape.radius);
+    EXPECT_EQ(2.0f, collision.bounce);
+}
