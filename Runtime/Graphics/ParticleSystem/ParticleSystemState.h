@@ -162,8 +162,6 @@ struct ParticleSystemState
             list.clear_dealloc();
         pendingSpawns.clear_dealloc();
         pendingSpawnCapacity = 0;
-        collisionPlanes.clear_dealloc();
-        windZones.clear_dealloc();
     }
 };
 

@@ -89,6 +89,8 @@ void ParticleSystem::PreUpdate(float deltaTime, bool fixedStep)
 void ParticleSystem::EndUpdate()
 {
     HandPendingSpawns();
+    CollisionModule::ReleasePlanes(*m_State);
+    ExternalForcesModule::ReleaseFrame(*m_State);
     m_State->ReleaseFrameBuffers();
     MergeIncoming();
     if (ParticleSystemRenderer* renderer = GetRenderer())
@@ -556,18 +558,17 @@ float ChainLength(const ParticleSystem& system, float base, std::vector<const Pa
         return 0.0f;
     float longest = 0.0f;
     chain.push_back(&system);
-    for (int kind = 0; kind < kSubEmitterKindCount; ++kind)
+    ParticleSystem* subs[6];
+    const int n = s.GetSubModule().GetAllSubEmitters(subs);
+    for (int i = 0; i < n; ++i)
     {
-        for (int slot = 0; slot < 2; ++slot)
-        {
-            ParticleSystem* sub = s.GetSubModule().subEmitters[kind][slot];
-            // A system already on the chain adds nothing further: cycles end here.
-            if (sub == nullptr || std::find(chain.begin(), chain.end(), sub) != chain.end())
-                continue;
-            float length = base + sub->GetInitialModule().startLifetime.GetValueRange().highest;
-            longest = std::max(longest, length);
-            longest = std::max(longest, ChainLength(*sub, length, chain));
-        }
+        ParticleSystem* sub = subs[i];
+        // A system already on the chain adds nothing further: cycles end here.
+        if (std::find(chain.begin(), chain.end(), sub) != chain.end())
+            continue;
+        float length = base + sub->GetInitialModule().startLifetime.GetValueRange().highest;
+        longest = std::max(longest, length);
+        longest = std::max(longest, ChainLength(*sub, length, chain));
     }
     chain.pop_back();
     return longest;

@@ -353,9 +353,11 @@ void ShapeModule::Start(const ParticleSystemState& state, ParticleSystemParticle
         }
         case kShapeMesh:
         {
-            // Without a usable mesh, particles keep their start values.
-            if (mesh == nullptr || vertexCache.empty() || (placementMode != 0 && triangleCache.empty()) ||
-                placementMode < 0 || placementMode > 2)
+            // Without a usable mesh (one with triangles in its first
+            // sub-mesh, also for vertex placement), particles keep their
+            // start values.
+            if (mesh == nullptr || vertexCache.empty() || triangleCache.empty() || placementMode < 0 ||
+                placementMode > 2)
                 continue;
             const ShapeMeshSample s =
                 placementMode == 0 ? SampleMeshVertex(random) : SampleMeshTriangle(random, placementMode == 1);

@@ -863,6 +863,42 @@ TEST_F(ParticleModuleSystemTest, MeshPlacementCachesTheMeshAndRebuildsAfterTheJo
     Frame(0.02f); // emission without the mesh keeps the start values
 }
 
+TEST_F(ParticleModuleSystemTest, AMeshWithoutTrianglesPlacesNoParticle)
+{
+    Mesh* mesh = Object::Produce<Mesh>();
+    m_Made.push_back(mesh->GetInstanceID());
+    const Vector3f vertices[3] = {{5, 5, 5}, {5, 5, 5}, {5, 5, 5}};
+    mesh->SetVertices(vertices, 3);
+    ParticleSystem* s = MakeSystem("mesh", 0.0f, 9);
+    ShapeModule& shape = s->GetShapeModule();
+    shape.type = kShapeMesh;
+    shape.m_Mesh = PPtr<Mesh>(mesh);
+    Matrix4x4f identity;
+    identity.SetIdentity();
+    // Without a triangle no placement mode moves a particle, not even to a
+    // vertex; once the sub-mesh holds one, vertex placement uses the mesh.
+    struct Case
+    {
+        UInt32 indexCount;
+        int placementMode;
+        float wantX;
+    } cases[] = {{0, 0, 0.0f}, {0, 1, 0.0f}, {0, 2, 0.0f}, {3, 0, 5.0f}};
+    for (const Case& c : cases)
+    {
+        const UInt16 indices[3] = {0, 1, 2};
+        ASSERT_TRUE(mesh->SetIndices(indices, c.indexCount, 0, kTopologyTriangles, 1));
+        shape.placementMode = c.placementMode;
+        shape.AwakeFromLoad(s, s->GetSettings());
+        ASSERT_EQ(shape.vertexCache.size(), 3u);
+        ParticleSystemParticles p = Particles(2);
+        p.velocity[0] = p.velocity[1] = Vector3f(0, 0, 1);
+        shape.Start(s->GetState(), p, identity, 0);
+        EXPECT_EQ(c.wantX, p.position[1].x) << c.indexCount << " indices, mode " << c.placementMode;
+        if (c.wantX == 0.0f)
+            ExpectNear(p.velocity[1], Vector3f(0, 0, 1), 0.0f);
+    }
+}
+
 class ParticleWindTest : public ParticleSystemFixture
 {
 protected:
