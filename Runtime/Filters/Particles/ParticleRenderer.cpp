@@ -354,6 +354,8 @@ void ParticleRenderer::UpdateTransformInfo()
         return;
     ParticleEmitter* emitter = FindEmitter();
     const AABB zero(Vector3f(0, 0, 0), Vector3f(0, 0, 0));
+    // An empty frame box (no particle grew it) gives the zero box too: widened
+    // as it stands it would be infinite.
     if (emitter == nullptr || emitter->GetFrameInfo().aabb.IsEmpty())
     {
         info.worldBounds = info.localBounds = zero;
