@@ -161,10 +161,11 @@ void MeshParticleEmitter::InitParticles(ParticleArray& particles, const Vector3f
                 break;
             case kRandomVertex:
             {
-                // The energy draw comes first, then the vertex.
+                // The vertex is drawn first; the particle at it then takes
+                // its energy draw like every other.
                 ParticleRandom& G = GetMeshEmitterRandom();
-                InitParticleEnergy(G, p, frame.deltaTime);
                 const UInt32 vertex = G.Next() % vertexCount;
+                InitParticleEnergy(G, p, frame.deltaTime);
                 InitParticleAtVertex(p, frame, vertex);
                 break;
             }

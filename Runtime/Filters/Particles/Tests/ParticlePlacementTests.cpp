@@ -145,6 +145,27 @@ TEST_F(PlacementTest, EllipsoidLimitsAndSpinSettings)
     EXPECT_EQ(G.Next(), GetEllipsoidRandom().Next());
 }
 
+TEST_F(PlacementTest, ARandomVertexIsDrawnBeforeTheParticlesEnergy)
+{
+    const std::vector<Vector3f> corners = {{1, 0, 0}, {2, 0, 0}, {3, 0, 0}, {4, 0, 0}, {5, 0, 0}};
+    MeshParticleEmitter* emitter = MakeMeshEmitter(MakeMesh(corners, {0, 1, 2, 2, 3, 4}, kTopologyTriangles));
+    emitter->SetMinEnergy(1);
+    emitter->SetMaxEnergy(2);
+    ParticleRandom G = GetMeshEmitterRandom();
+    emitter->EmitFromScript(8);
+    ASSERT_EQ(8, emitter->GetParticleCount());
+    for (const Particle& p : emitter->GetParticles())
+    {
+        // Vertex, energy, the frame spread (2), the normal speed, the random
+        // velocity (3), the spin and the size.
+        const UInt32 vertex = G.Next() % 5;
+        EXPECT_EQ(G.Range(1, 2), p.startEnergy);
+        for (int k = 0; k < 8; k++)
+            G.Next();
+        EXPECT_EQ(corners[vertex], p.position);
+    }
+}
+
 TEST_F(PlacementTest, SystematicEmissionWalksTheVerticesAndRestartsOnAShorterMesh)
 {
     MeshParticleEmitter* emitter = MakeMeshEmitter(MakeMesh(kSquare, {0, 1, 2, 0, 2, 3}, kTopologyTriangles));
