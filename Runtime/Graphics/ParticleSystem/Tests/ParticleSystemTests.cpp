@@ -206,6 +206,88 @@ TEST_F(ParticleSystemTest, EmissionFixUpsClampBurstsAndUnknownTypes)
     EXPECT_EQ(1000, count.rateCount);
 }
 
+TEST(ParticleEmission, RatesCarryTheirFractionsAndBurstsFireInTheirWindow)
+{
+    // A rate of 2.5 per window emits 2, 3, 2, 3: the remainder is carried.
+    EmissionModule module;
+    module.data.rate.SetScalar(2.5f);
+    EmissionState state;
+    const int expected[4] = {2, 3, 2, 3};
+    for (int k = 0; k < 4; ++k)
+    {
+        const EmissionCount count =
+            module.ComputeCount(state, Vector3f(0, 0, 0), float(k), float(k + 1), 1.0f, 10.0f, 1000);
+        EXPECT_EQ(expected[k], count.total) << k;
+        EXPECT_EQ(expected[k], count.rateCount) << k;
+        EXPECT_EQ(k % 2 == 0 ? 0.5f : 0.0f, state.phase) << k;
+        EXPECT_EQ(0.4f, state.interval) << k;
+    }
+    // One per second in 0.25 s steps: one particle every fourth step, at an
+    // interval of four steps (values a float holds exactly).
+    module.data.rate.SetScalar(1.0f);
+    state = EmissionState();
+    for (int k = 0; k < 8; ++k)
+    {
+        const EmissionCount count =
+            module.ComputeCount(state, Vector3f(0, 0, 0), 0.25f * float(k), 0.25f * float(k + 1), 0.25f, 5.0f, 1000);
+        EXPECT_EQ(k % 4 == 3 ? 1 : 0, count.rateCount) << k;
+        EXPECT_EQ(4.0f, state.interval) << k;
+    }
+
+    // Windows of a 5 s cycle with a rate of 4 and bursts of 1 at 0, 2 at
+    // 0.05, 4 at 4.95 and 8 at 5: bursts count in [from, to), and the
+    // wrapping window takes the rate of both parts and reaches up to the
+    // cycle's end.
+    module.data.rate.SetScalar(4.0f);
+    module.data.burstCountUsed = 4;
+    const float times[4] = {0.0f, 0.05f, 4.95f, 5.0f};
+    const UInt16 counts[4] = {1, 2, 4, 8};
+    for (int i = 0; i < 4; ++i)
+    {
+        module.data.burstTime[i] = times[i];
+        module.data.burstCount[i] = counts[i];
+    }
+    struct Case
+    {
+        const char* name;
+        float t0, t1;
+        int rate, total;
+    } cases[] = {
+        {"the cycle's start", 0.0f, 0.03125f, 0, 1},
+        {"after the start", 0.03125f, 0.0625f, 0, 2},
+        {"the cycle wraps", 4.75f, 0.25f, 2, 2 + 1 + 2 + 4 + 8},
+        {"before the end", 4.0f, 4.5f, 2, 2},
+    };
+    for (const Case& c : cases)
+    {
+        EmissionState fresh;
+        const EmissionCount count = module.ComputeCount(fresh, Vector3f(0, 0, 0), c.t0, c.t1, 0.02f, 5.0f, 1000);
+        EXPECT_EQ(c.rate, count.rateCount) << c.name;
+        EXPECT_EQ(c.total, count.total) << c.name;
+    }
+    // No bursts in use: none fire.
+    module.data.burstCountUsed = 0;
+    EmissionState fresh;
+    EXPECT_EQ(0, module.ComputeCount(fresh, Vector3f(0, 0, 0), 0.0f, 0.02f, 0.02f, 5.0f, 1000).total);
+
+    // Over distance: the emitter's speed drives the rate; bursts play no part.
+    module.data.type = kEmissionRateOverDistance;
+    module.data.burstCountUsed = 4;
+    fresh = EmissionState();
+    EXPECT_EQ(0, module.ComputeCount(fresh, Vector3f(0, 0, 0), 0.0f, 0.5f, 0.5f, 5.0f, 1000).total);
+    fresh = EmissionState();
+    EXPECT_EQ(4 * 5 / 2, module.ComputeCount(fresh, Vector3f(0, 5, 0), 0.0f, 0.5f, 0.5f, 5.0f, 1000).total)
+        << "4 per unit, 5 units a second, half a second";
+
+    // Between two curves the rate is always the upper one's.
+    module.data.type = kEmissionRateOverTime;
+    module.data.burstCountUsed = 0;
+    module.data.rate.minMaxState = kMinMaxTwoCurves;
+    module.data.rate.SetScalar(3.0f);
+    fresh = EmissionState();
+    EXPECT_EQ(3, module.ComputeCount(fresh, Vector3f(0, 0, 0), 1.0f, 2.0f, 1.0f, 5.0f, 1000).total);
+}
+
 TEST_F(ParticleSystemTest, NewbornsAgeByTheirPlaceInTheStepWhenOthersDieAtBirth)
 {
     // Lifetimes between a tenth of a step and a whole step: some newborns of
