@@ -416,7 +416,10 @@ void ShapeModule::CalculateProceduralBounds(Vector3f& boundsMin, Vector3f& bound
     {
         float l = R + length * sinA;
         lo = Vector3f(-l, -l, 0.0f);
-        hi = Vector3f(l, l, length * cosA);
+        // Inside the cone volume a particle near the axis goes up to the
+        // whole length (its direction is steeper than the wall's): the box
+        // must hold it, or the system is culled while its particles show.
+        hi = Vector3f(l, l, type == kShapeConeVolume ? length : length * cosA);
         break;
     }
     }

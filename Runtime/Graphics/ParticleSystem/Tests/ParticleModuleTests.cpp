@@ -333,6 +333,177 @@ TEST(ParticleStepModules, WindZonesPushAndFadeTowardsTheirRadius)
     EXPECT_TRUE(state.windZones.empty());
 }
 
+TEST(ParticleShape, EachShapePlacesAndAimsItsParticlesWithItsDraws)
+{
+    // Per type: where particles start, which way they leave, and how many
+    // draws each takes from the module's generator (the next particle and
+    // the following emission see the rest of the sequence).
+    const float kTwoPi = 6.2831855f;
+    struct Case
+    {
+        const char* name;
+        int type;
+        bool randomDirection;
+        int draws;
+    } cases[] = {
+        {"sphere", kShapeSphere, false, 3},        {"sphere shell", kShapeSphereShell, false, 2},
+        {"hemisphere", kShapeHemisphere, false, 3}, {"hemisphere shell", kShapeHemisphereShell, false, 2},
+        {"cone", kShapeCone, false, 2},            {"cone, random", kShapeCone, true, 4},
+        {"box", kShapeBox, false, 3},              {"cone shell", kShapeConeShell, false, 1},
+        {"cone shell, random", kShapeConeShell, true, 3}, {"cone volume", kShapeConeVolume, false, 3},
+        {"cone volume shell", kShapeConeVolumeShell, false, 2}, {"sphere, random", kShapeSphere, true, 5},
+        {"box, random", kShapeBox, true, 5},
+    };
+    ParticleSystemState state;
+    Matrix4x4f identity;
+    identity.SetIdentity();
+    for (const Case& c : cases)
+    {
+        ShapeModule shape;
+        shape.type = c.type;
+        shape.randomDirection = c.randomDirection;
+        shape.radius = 2.0f;
+        shape.angle = 30.0f;
+        shape.length = 3.0f;
+        shape.boxX = 1.0f;
+        shape.boxY = 2.0f;
+        shape.boxZ = 0.0f;
+        shape.random.SetSeed(77);
+        ParticleRandom expected(77);
+        const size_t n = 200;
+        ParticleSystemParticles p = Particles(n);
+        for (size_t i = 0; i < n; ++i)
+            p.velocity[i] = Vector3f(0, 0, 3); // the initial module's start, at speed 3
+        shape.Start(state, p, identity, 0);
+        for (size_t k = 0; k < n * size_t(c.draws); ++k)
+            expected.Next();
+        EXPECT_EQ(expected.Next(), shape.random.Next()) << c.name << ": draws per particle";
+        const float sinA = std::sin(30.0f / 360.0f * kTwoPi), cosA = std::cos(30.0f / 360.0f * kTwoPi);
+        Vector3f lo, hi;
+        shape.CalculateProceduralBounds(lo, hi, Vector3f(1, 1, 1), 0.0f, 0.0f);
+        for (size_t i = 0; i < n; ++i)
+        {
+            const Vector3f pos = p.position[i], v = p.velocity[i];
+            const float rho = std::sqrt(pos.x * pos.x + pos.y * pos.y);
+            EXPECT_NEAR(3.0f, Magnitude(v), 1e-4f) << c.name << ": the speed stays";
+            switch (c.type)
+            {
+            case kShapeSphere:
+            case kShapeHemisphere:
+                EXPECT_LE(Magnitude(pos), 2.0001f) << c.name;
+                break;
+            case kShapeSphereShell:
+            case kShapeHemisphereShell:
+                EXPECT_NEAR(2.0f, Magnitude(pos), 1e-4f) << c.name;
+                break;
+            case kShapeCone:
+                EXPECT_EQ(0.0f, pos.z) << c.name;
+                EXPECT_LE(rho, 2.0001f) << c.name;
+                // The direction stays inside the cone, also when random.
+                EXPECT_GE(v.z / 3.0f, cosA - 1e-4f) << c.name;
+                break;
+            case kShapeConeShell:
+                EXPECT_NEAR(2.0f, rho, 1e-4f) << c.name;
+                if (c.randomDirection)
+                {
+                    EXPECT_GE(v.z / 3.0f, cosA - 1e-4f) << c.name;
+                }
+                else
+                {
+                    EXPECT_NEAR(cosA, v.z / 3.0f, 1e-4f) << c.name << ": exactly the angle";
+                }
+                break;
+            case kShapeBox:
+                EXPECT_EQ(0.0f, pos.z) << c.name;
+                EXPECT_LE(std::fabs(pos.x), 0.5f) << c.name;
+                EXPECT_LE(std::fabs(pos.y), 1.0f) << c.name;
+                break;
+            case kShapeConeVolumeShell:
+                // On the wall, up to length along it.
+                EXPECT_NEAR(2.0f + pos.z / cosA * sinA, rho, 1e-4f) << c.name;
+                break;
+            }
+            // The shape's share of the procedural bounds, without any travel,
+            // holds every start position.
+            const float e = 1e-4f;
+            EXPECT_TRUE(pos.x >= lo.x - e && pos.y >= lo.y - e && pos.z >= lo.z - e && pos.x <= hi.x + e &&
+                        pos.y <= hi.y + e && pos.z <= hi.z + e)
+                << c.name << ": " << pos.x << " " << pos.y << " " << pos.z << " outside the shape's box up to "
+                << hi.x << " " << hi.y << " " << hi.z;
+            if (c.type == kShapeHemisphere || c.type == kShapeHemisphereShell)
+            {
+                EXPECT_GE(pos.z, 0.0f) << c.name;
+            }
+            if (c.randomDirection)
+                continue;
+            if (c.type <= kShapeHemisphereShell && Magnitude(pos) > 1e-3f)
+                ExpectNear(v / 3.0f, pos / Magnitude(pos), 1e-4f); // outward from the centre
+            if (c.type == kShapeBox)
+                ExpectNear(v, Vector3f(0, 0, 3), 0.0f);
+        }
+    }
+
+    // A scale of (2, 1, 1) stretches a sphere along x and leaves the speed.
+    ShapeModule sphere;
+    sphere.type = kShapeSphereShell;
+    sphere.radius = 1.0f;
+    ParticleSystemState scaled;
+    scaled.emitterScale = Vector3f(2, 1, 1);
+    ParticleSystemParticles p = Particles(100);
+    for (size_t i = 0; i < 100; ++i)
+        p.velocity[i] = Vector3f(0, 0, 1);
+    sphere.Start(scaled, p, identity, 0);
+    float widest = 0.0f;
+    for (size_t i = 0; i < 100; ++i)
+    {
+        widest = std::max(widest, std::fabs(p.position[i].x));
+        EXPECT_LE(std::fabs(p.position[i].y), 1.0001f);
+        EXPECT_NEAR(1.0f, Magnitude(p.velocity[i]), 1e-5f);
+    }
+    EXPECT_GT(widest, 1.5f);
+}
+
+TEST(ParticleShape, TheRotationAxisComesFromTheDirectionElseThePosition)
+{
+    Matrix4x4f identity;
+    identity.SetIdentity();
+    struct Case
+    {
+        const char* name;
+        Vector3f position, direction, axis;
+    } cases[] = {
+        {"sideways", Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(0, 1, 0)},
+        {"along +z, off the axis", Vector3f(0, 2, 0), Vector3f(0, 0, 1), Vector3f(-1, 0, 0)},
+        {"along +z on the axis", Vector3f(0, 0, 0), Vector3f(0, 0, 1), Vector3f(0, 1, 0)},
+    };
+    for (const Case& c : cases)
+    {
+        ParticleSystemParticles p = Particles(1);
+        p.SetUsesAxisOfRotation();
+        p.velocity[0] = Vector3f(0, 0, 1);
+        ParticleRandom unused(1);
+        ShapeModule::ApplySample(identity, Vector3f(1, 1, 1), p, 0, c.position, c.direction, unused, false);
+        ExpectNear(p.axisOfRotation[0], c.axis, 1e-6f);
+        ExpectNear(p.velocity[0], c.direction, 1e-6f);
+    }
+}
+
+TEST(ParticleShape, FileValuesAreClampedIntoTheirRanges)
+{
+    ShapeModule shape;
+    shape.type = 12;
+    shape.placementMode = -3;
+    shape.angle = 120.0f;
+    shape.radius = 0.0f;
+    shape.length = -1.0f;
+    shape.CheckConsistency();
+    EXPECT_EQ(kShapeConeVolumeShell, shape.type);
+    EXPECT_EQ(0, shape.placementMode);
+    EXPECT_EQ(90.0f, shape.angle);
+    EXPECT_EQ(0.01f, shape.radius);
+    EXPECT_EQ(0.0f, shape.length);
+}
+
 TEST(ParticleCollisionPlaneCache, CellsDirectionsHashAndGrowth)
 {
     EXPECT_EQ(CollisionPlaneCache::CellCoordinate(-0.1f, 0.5f), -1);
