@@ -333,6 +333,95 @@ TEST(ParticleStepModules, WindZonesPushAndFadeTowardsTheirRadius)
     EXPECT_TRUE(state.windZones.empty());
 }
 
+TEST(ParticleInitial, NewParticlesTakeTheirValuesThenTheirSeedFromTheModulesDraws)
+{
+    // Size and lifetime between two constants share one random value: the
+    // larger particles live longer.
+    InitialModule initial;
+    initial.startSize.minMaxState = kMinMaxTwoScalars;
+    KeyframeTpl<float> one(0.0f, 1.0f), three(0.0f, 3.0f), two(0.0f, 2.0f), six(0.0f, 6.0f);
+    initial.startSize.minCurve.Assign(&one, &one + 1);
+    initial.startSize.maxCurve.Assign(&three, &three + 1);
+    initial.startLifetime.minMaxState = kMinMaxTwoScalars;
+    initial.startLifetime.minCurve.Assign(&two, &two + 1);
+    initial.startLifetime.maxCurve.Assign(&six, &six + 1);
+    initial.random.SetSeed(5);
+    ParticleRandom expected(5);
+    ParticleSystemPlaybackSettings settings;
+    Matrix4x4f m;
+    m.SetTranslationRotation(Vector3f(1, 2, 3), Quaternionf(std::sqrt(0.5f), 0.0f, 0.0f, std::sqrt(0.5f)));
+    ParticleSystemParticles p;
+    p.Resize(4);
+    initial.Start(settings, p, m, 1, 0.0f);
+    for (size_t i = 1; i < 4; ++i)
+    {
+        const float r = RandomDrawToValue(expected.Next());
+        EXPECT_FLOAT_EQ(1.0f * (1.0f - r) + 3.0f * r, p.size[i]) << i;
+        EXPECT_FLOAT_EQ(2.0f * (1.0f - r) + 6.0f * r, p.lifetime[i]) << i;
+        EXPECT_EQ(p.lifetime[i], p.startLifetime[i]);
+        EXPECT_EQ(expected.Next(), p.randomSeed[i]) << i << ": the seed is the second draw";
+        ExpectNear(p.position[i], Vector3f(1, 2, 3), 0.0f);
+        ExpectNear(p.velocity[i], m.MultiplyVector3(Vector3f(0, 0, 1)), 1e-6f);
+    }
+
+    // A queued emission recreates only the particles still alive at its
+    // age: the rate particles with the lowest indices live longest, burst
+    // particles all start at the beginning of their step. Every particle
+    // spends its value draw; only the created ones draw a seed.
+    InitialModule queued;
+    queued.startLifetime.SetScalar(1.0f);
+    queued.random.SetSeed(9);
+    ParticleSystemState state;
+    const QueuedEmission record = {2.0f, 0.75f, 0.0f, 0.25f, 5, 3, 0};
+    ParticleSystemParticles q;
+    queued.StartQueued(settings, state, q, record);
+    ASSERT_EQ(4u, q.GetParticleCount());
+    const float remaining[4] = {0.25f, 0.0f, 0.25f, 0.25f};
+    for (size_t i = 0; i < 4; ++i)
+    {
+        EXPECT_EQ(remaining[i], q.lifetime[i]) << i;
+        EXPECT_EQ(1.0f, q.startLifetime[i]);
+    }
+    ParticleRandom after(9);
+    for (int k = 0; k < 5 + 4; ++k)
+        after.Next();
+    EXPECT_EQ(after.Next(), queued.random.Next());
+}
+
+TEST(ParticleInitial, GravityIsCarriedIntoLocalSpaceAndZeroGravityWritesNoVelocity)
+{
+    InitialModule initial;
+    initial.gravityModifier = 2.0f;
+    ParticleSystemPlaybackSettings settings;
+    ParticleSystemState state;
+    state.localToWorld = RotationZ90();
+    // No physics manager here: its default gravity, (0, -9.81, 0).
+    settings.moveWithTransform = false;
+    ExpectNear(initial.GetGravity(settings, state), Vector3f(0, -19.62f, 0), 1e-4f);
+    settings.moveWithTransform = true;
+    ExpectNear(initial.GetGravity(settings, state), Vector3f(-19.62f, 0, 0), 1e-4f);
+
+    ParticleSystemParticles p = Particles(3);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    for (size_t i = 0; i < 3; ++i)
+    {
+        p.velocity[i] = Vector3f(nan, 1, 2);
+        p.animatedVelocity[i] = Vector3f(4, 5, 6);
+        p.angularVelocity[i] = 7.0f;
+    }
+    initial.gravityModifier = 0.0f;
+    initial.Update(settings, state, p, 1, 3, 0.1f);
+    EXPECT_TRUE(std::isnan(p.velocity[1].x)) << "no gravity: the velocity is not written";
+    ExpectNear(p.animatedVelocity[0], Vector3f(4, 5, 6), 0.0f);
+    ExpectNear(p.animatedVelocity[2], Vector3f(0, 0, 0), 0.0f);
+    EXPECT_EQ(7.0f, p.angularVelocity[0]);
+    EXPECT_EQ(0.0f, p.angularVelocity[1]);
+    initial.gravityModifier = 1.0f;
+    p.velocity[2] = Vector3f(0, 0, 0);
+    initial.Update(settings, state, p, 2, 3, 0.5f);
+    ExpectNear(p.velocity[2], Vector3f(-4.905f, 0, 0), 1e-4f);
+}
+
 TEST(ParticleShape, EachShapePlacesAndAimsItsParticlesWithItsDraws)
 {
     // Per type: where particles start, which way they leave, and how many
