@@ -74,9 +74,9 @@ int TriggerSubEmitter(EmissionState& emissionState, const SubEmitterSnapshot& sn
         velocity = state.localToWorld.MultiplyVector3(velocity);
     }
     const float windowEnd = std::min(windowStart + windowLength, duration);
-    const int cap = snapshot.system != nullptr ? snapshot.system->GetInitialModule().maxNumParticles : 0;
+    // The snapshot's cap: the job does not read the other system.
     const EmissionCount count = ComputeEmissionCount(snapshot.emission, emissionState, velocity, windowStart,
-                                                     windowEnd, windowLength, duration, std::max(cap, 0));
+                                                     windowEnd, windowLength, duration, snapshot.maxParticles);
     if (count.total == 0)
         return 0;
     SubEmitterSpawn spawn;

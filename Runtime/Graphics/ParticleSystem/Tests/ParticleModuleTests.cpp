@@ -422,6 +422,68 @@ TEST(ParticleInitial, GravityIsCarriedIntoLocalSpaceAndZeroGravityWritesNoVeloci
     ExpectNear(p.velocity[2], Vector3f(-4.905f, 0, 0), 1e-4f);
 }
 
+TEST(ParticleSubEmitters, BirthSubEmittersPlayTheirCycleAlongEachParentsLife)
+{
+    // A sub-emitter with a start delay of 1 and a cycle of 2 s at 10 a
+    // second emits for parents aged 1 to 3 s only, counted over the step
+    // from each parent's age at its start, and the fraction it still owes
+    // stays with the parent particle.
+    ParticleSystemPlaybackSettings settings;
+    settings.moveWithTransform = false;
+    ParticleSystemState state;
+    state.frameUpdate = true;
+    state.pendingSpawnCapacity = 16;
+    SubEmitterSnapshot snapshot;
+    snapshot.emission.rate.SetScalar(10.0f);
+    snapshot.startDelay = 1.0f;
+    snapshot.duration = 2.0f;
+    snapshot.system = nullptr;
+    snapshot.maxParticles = 1000;
+    state.subEmitters[kSubEmitterBirth].push_back(snapshot);
+
+    const float dt = 0.5f;
+    struct Case
+    {
+        float ageAtStepStart;
+        int count;      // 0: no spawn
+        float window;   // its window start
+        float owed;     // the parent's accumulator afterwards
+    } cases[] = {
+        {0.5f, 0, 0.0f, 0.0f},   // before the delay
+        {1.0f, 5, 0.0f, 0.0f},   // the sub-emitter's cycle starts
+        {2.5f, 5, 1.5f, 0.0f},
+        {2.75f, 2, 1.75f, 0.5f}, // the window ends with the cycle: 2.5 owed
+        {3.0f, 0, 0.0f, 0.0f},   // the cycle is over
+    };
+    const size_t n = sizeof(cases) / sizeof(cases[0]);
+    ParticleSystemParticles p = Particles(n);
+    p.SetAccumulatorCount(1);
+    for (size_t i = 0; i < n; ++i)
+    {
+        p.startLifetime[i] = 10.0f;
+        p.lifetime[i] = 10.0f - cases[i].ageAtStepStart - dt; // already aged by this step
+        p.position[i] = Vector3f(float(i), 0, 0);
+        p.emitAccumulator[0][i] = 0.0f;
+    }
+    SubModule module;
+    module.UpdateBirthSubEmitters(settings, state, p, 0, n, dt);
+    size_t spawn = 0;
+    for (size_t i = 0; i < n; ++i)
+    {
+        EXPECT_EQ(cases[i].owed, p.emitAccumulator[0][i]) << i;
+        if (cases[i].count == 0)
+            continue;
+        ASSERT_LT(spawn, state.pendingSpawns.size()) << i;
+        const SubEmitterSpawn& s = state.pendingSpawns[spawn++];
+        EXPECT_EQ(cases[i].count, s.count) << i;
+        EXPECT_EQ(cases[i].window, s.windowStart) << i;
+        EXPECT_EQ(dt, s.windowLength) << i;
+        EXPECT_EQ(kSubEmitterBirth, s.kind);
+        EXPECT_EQ(float(i), s.position.x) << i;
+    }
+    EXPECT_EQ(spawn, state.pendingSpawns.size());
+}
+
 TEST(ParticleShape, EachShapePlacesAndAimsItsParticlesWithItsDraws)
 {
     // Per type: where particles start, which way they leave, and how many

@@ -158,6 +158,37 @@ TEST_F(ParticleSystemRendererTest, ANewSystemBringsItsRendererAndOnlyASystemMake
     EXPECT_FALSE(alone->IsRenderable());
 }
 
+TEST_F(ParticleSystemRendererTest, MeshesAreCachedFromTheFirstFreeSlotAndOnlyWithOneSubMesh)
+{
+    const Vector3f vertices[4] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}};
+    auto mesh = [&](const std::vector<UInt16>& indices, int topology, UInt32 subMeshes) {
+        Mesh* m = Object::Produce<Mesh>();
+        m_Made.push_back(m->GetInstanceID());
+        m->SetVertices(vertices, 4);
+        m->SetSubMeshCount(subMeshes);
+        for (UInt32 k = 0; k < subMeshes; ++k)
+            EXPECT_TRUE(m->SetIndices(indices.data(), UInt32(indices.size()), k, topology, 1));
+        return m;
+    };
+    Mesh* list = mesh({0, 1, 2}, kTopologyTriangles, 1);
+    Mesh* two = mesh({0, 1, 2}, kTopologyTriangles, 2);
+    // A strip whose first triangle is degenerate: one triangle is left.
+    Mesh* strip = mesh({0, 0, 1, 2}, kTopologyTriangleStrip, 1);
+    ParticleSystemRenderer* renderer = Get<ParticleSystemRenderer>(Make("renderer", {"ParticleSystemRenderer"}));
+    renderer->SetMesh(1, PPtr<Mesh>(list));
+    renderer->SetMesh(2, PPtr<Mesh>(two));
+    renderer->SetMesh(3, PPtr<Mesh>(strip));
+    renderer->CacheMeshes();
+    ASSERT_EQ(2, renderer->GetCachedMeshCount());
+    EXPECT_EQ(list, renderer->GetCachedMesh(0)) << "the second slot's mesh comes first";
+    EXPECT_EQ(strip, renderer->GetCachedMesh(1)) << "a mesh of two sub-meshes is never used";
+    EXPECT_EQ(3u, renderer->GetCachedMeshIndices(0).size());
+    ASSERT_EQ(3u, renderer->GetCachedMeshIndices(1).size());
+    const dynamic_array<UInt16>& triangle = renderer->GetCachedMeshIndices(1);
+    // The strip's second triangle, its winding turned back.
+    EXPECT_EQ(std::vector<UInt16>({1, 0, 2}), std::vector<UInt16>(triangle.begin(), triangle.end()));
+}
+
 TEST(ParticleSystemQuads, BillboardCornersTurnWithTheRotation)
 {
     Matrix4x4f view;
