@@ -484,6 +484,41 @@ TEST(ParticleSubEmitters, BirthSubEmittersPlayTheirCycleAlongEachParentsLife)
     EXPECT_EQ(spawn, state.pendingSpawns.size());
 }
 
+TEST(ParticleStepModules, ForceAndVelocityBoundsHoldTheirDisplacements)
+{
+    // A constant force (0, 2, 0) over 3 s moves a particle up to 2 x 3^2 / 2
+    // = 9 along y; a constant velocity (0, 2, 0) up to 6; nothing along x
+    // and z. Curves in world axes are carried into the system's axes.
+    ForceModule force;
+    force.x.SetScalar(0.0f);
+    force.y.SetScalar(2.0f);
+    force.z.SetScalar(0.0f);
+    VelocityModule velocity;
+    velocity.x.SetScalar(0.0f);
+    velocity.y.SetScalar(2.0f);
+    velocity.z.SetScalar(0.0f);
+    Matrix4x4f identity;
+    identity.SetIdentity();
+    Vector3f lo, hi;
+    force.CalculateProceduralBounds(lo, hi, identity, 3.0f);
+    ExpectNear(lo, Vector3f(0, 0, 0), 1e-5f);
+    ExpectNear(hi, Vector3f(0, 9, 0), 1e-5f);
+    velocity.CalculateProceduralBounds(lo, hi, identity, 3.0f);
+    ExpectNear(lo, Vector3f(0, 0, 0), 1e-5f);
+    ExpectNear(hi, Vector3f(0, 6, 0), 1e-5f);
+    // World up on a system turned a quarter about z is its +x axis.
+    force.inWorldSpace = true;
+    force.CalculateProceduralBounds(lo, hi, RotationZ90(), 3.0f);
+    ExpectNear(lo, Vector3f(0, 0, 0), 1e-4f);
+    ExpectNear(hi, Vector3f(9, 0, 0), 1e-4f);
+    // A curve from -1 to 1 over the life: its integral dips to -1/4 at half
+    // life and comes back to 0 at the end.
+    LinearCurve(velocity.y, -1.0f, 1.0f);
+    velocity.CalculateProceduralBounds(lo, hi, identity, 2.0f);
+    EXPECT_NEAR(-0.5f, lo.y, 1e-4f);
+    EXPECT_NEAR(0.0f, hi.y, 1e-4f);
+}
+
 TEST(ParticleShape, EachShapePlacesAndAimsItsParticlesWithItsDraws)
 {
     // Per type: where particles start, which way they leave, and how many
