@@ -210,6 +210,36 @@ TEST_F(RendererTest, TheRendererIsInTheSceneExactlyWhileItsEmitterHasParticles)
     EXPECT_FALSE(renderer->IsInScene());
 }
 
+TEST_F(RendererTest, TheStretchModesBoxReachesBackToTheTails)
+{
+    // Stretch mode only: a particle at x = 10 moving at 4 along x, with a
+    // velocity scale of 0.5 and a length scale of 2, has its tail at
+    // 10 - 4 x (0.5 + 2 x 1 / 4) = 6; the box is padded by the size / sqrt 2.
+    struct Case
+    {
+        int mode;
+        float minX;
+    } cases[] = {{kParticleStretch, 6.0f}, {kParticleForwardStretch, 10.0f}, {kParticleBillboard, 10.0f}};
+    for (const Case& c : cases)
+    {
+        GameObject* go = Make("stretched", {"EllipsoidParticleEmitter", "ParticleRenderer"}, Vector3f(10, 0, 0));
+        ParticleEmitter* emitter = Get<ParticleEmitter>(go);
+        ParticleRenderer* renderer = Get<ParticleRenderer>(go);
+        emitter->SetEmit(false);
+        emitter->SetMaxSize(1);
+        renderer->SetRenderMode(c.mode);
+        renderer->SetVelocityScale(0.5f);
+        renderer->SetLengthScale(2.0f);
+        emitter->EmitOne(Vector3f(10, 0, 0), Vector3f(4, 0, 0), 1, 5, ColorRGBA32(), 0, 0);
+        emitter->Update(0.1f);
+        FlushPendingRendererUpdates();
+        const AABB& bounds = renderer->GetWorldAABB();
+        EXPECT_NEAR(c.minX - 0.70710677f, bounds.m_Center.x - bounds.m_Extent.x, 1e-5f) << c.mode;
+        EXPECT_NEAR(10.0f + 0.70710677f, bounds.m_Center.x + bounds.m_Extent.x, 1e-5f) << c.mode;
+        DestroyObjectImmediate(go, true);
+    }
+}
+
 TEST_F(RendererTest, GameObjectBoxesComeFromADrawableRendererElseTheMesh)
 {
     Mesh* mesh = Object::Produce<Mesh>();
