@@ -210,6 +210,40 @@ TEST(ParticleSystemQuads, BillboardCornersTurnWithTheRotation)
     ExpectNear(square[2], v[1].position, "turned billboard", 1);
 }
 
+TEST(ParticleSystemQuads, NormalsBendFromTheQuadToTheCameraByTheNormalDirection)
+{
+    // theta = direction x 90 degrees; N0 = sin(theta) toward the camera, and
+    // each corner bends by cos(theta) along its offset (by 1/sqrt 2 more for
+    // billboards, whose offsets are diagonals). Identity view: the camera
+    // looks down -z, right is x, up is y.
+    Matrix4x4f view;
+    view.SetIdentity();
+    struct Case
+    {
+        int mode;
+        float direction;
+        Vector3f corner0, corner2;
+    } cases[] = {
+        {kParticleSystemBillboard, 1.0f, {0, 0, 1}, {0, 0, 1}},
+        {kParticleSystemBillboard, 0.0f, {-0.70710677f, 0.70710677f, 0}, {0.70710677f, -0.70710677f, 0}},
+        {kParticleSystemBillboard, 0.5f, {-0.5f, 0.5f, 0.70710677f}, {0.5f, -0.5f, 0.70710677f}},
+        // Stretched along +x at (0, 0, -10): its side is -y, full bend.
+        {kParticleSystemStretched, 0.0f, {0, -1, 0}, {0, 1, 0}},
+        {kParticleSystemStretched, 1.0f, {0, 0, 1}, {0, 0, 1}},
+    };
+    for (const Case& c : cases)
+    {
+        ParticleSystemParticles p = MakeParticles({Vector3f(0, 0, -10)}, 1.0f);
+        p.velocity[0] = Vector3f(1, 0, 0);
+        ParticleSystemQuadSettings settings;
+        settings.normalDirection = c.direction;
+        ParticleSystemQuadVertex v[4];
+        Quads(c.mode, view, p, v, settings);
+        ExpectNear(c.corner0, v[0].normal, "normal", 0);
+        ExpectNear(c.corner2, v[2].normal, "normal", 2);
+    }
+}
+
 TEST(ParticleSystemQuads, HorizontalQuadsLieInTheWorldPlane)
 {
     Matrix4x4f view;
