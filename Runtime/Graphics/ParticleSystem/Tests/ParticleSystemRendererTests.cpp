@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include "Runtime/Camera/BatchRenderer.h"
+#include "Runtime/GfxDevice/Recording/GfxDeviceRecording.h"
 #include "Runtime/Graphics/ParticleSystem/Tests/ParticleSystemTestSupport.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Serialize/BinaryTransferReader.h"
@@ -187,6 +189,79 @@ TEST_F(ParticleSystemRendererTest, MeshesAreCachedFromTheFirstFreeSlotAndOnlyWit
     const dynamic_array<UInt16>& triangle = renderer->GetCachedMeshIndices(1);
     // The strip's second triangle, its winding turned back.
     EXPECT_EQ(std::vector<UInt16>({1, 0, 2}), std::vector<UInt16>(triangle.begin(), triangle.end()));
+}
+
+class ParticleSystemBatchDrawTest : public ParticleSystemFixture
+{
+protected:
+    void SetUp() override
+    {
+        ParticleSystemFixture::SetUp();
+        SetGfxDevice(new GfxDeviceRecording());
+    }
+    void TearDown() override
+    {
+        ParticleSystemFixture::TearDown();
+        DestroyGfxDevice();
+    }
+    // A renderer whose system holds n particles at rest.
+    ParticleSystemRenderer* RendererWith(size_t n)
+    {
+        ParticleSystem* system = MakeSystem("batched", 0.0f);
+        ParticleSystemParticles& p = system->GetParticlesStorage();
+        p.Resize(n);
+        for (size_t i = 0; i < n; ++i)
+        {
+            p.position[i] = Vector3f(float(i % 7), 0, -10);
+            p.velocity[i] = p.animatedVelocity[i] = Vector3f(0, 0, 0);
+            p.rotation[i] = 0.0f;
+            p.size[i] = 1.0f;
+            p.color[i] = ColorRGBA32(1, 2, 3, 4);
+            p.randomSeed[i] = UInt32(i);
+            p.lifetime[i] = p.startLifetime[i] = 1.0f;
+        }
+        return Get<ParticleSystemRenderer>(system->GetGameObjectPtr());
+    }
+};
+
+TEST_F(ParticleSystemBatchDrawTest, RenderersShareAChunkUpToItsParticlesAndALargeOneDrawsInChunks)
+{
+    GfxDeviceRecording& device = static_cast<GfxDeviceRecording&>(GetGfxDevice());
+    ChannelBinding channels;
+    struct Case
+    {
+        std::vector<size_t> counts;
+        std::vector<int> drawnVertices; // per draw, in order
+        int batches, batchedObjects;
+    } cases[] = {
+        // 3000 and 2000 in one chunk, 1000 alone; only the shared one counts as a batch.
+        {{3000, 2000, 1000}, {20000, 4000}, 1, 2},
+        // 6000 alone in chunks of at most 5333; its neighbour starts a group of its own.
+        {{6000, 10}, {21332, 2668, 40}, 0, 0},
+        // A renderer without particles joins the group (and its count) and draws nothing.
+        {{0, 5}, {20}, 1, 2},
+    };
+    for (const Case& c : cases)
+    {
+        std::vector<BatchInstanceData> instances(c.counts.size());
+        for (size_t i = 0; i < c.counts.size(); ++i)
+            instances[i].renderer = RendererWith(c.counts[i]);
+        device.log.clear();
+        device.GetStats().ClearCounters();
+        const int before = device.GetStats().vertices;
+        ParticleSystemRenderer::RenderBatch(instances.data(), instances.size(), channels);
+        EXPECT_EQ(int(c.drawnVertices.size()), device.Count("Draw(")) << c.counts.size() << " renderers";
+        int total = 0;
+        for (int v : c.drawnVertices)
+            total += v;
+        EXPECT_EQ(total, device.GetStats().vertices - before);
+        EXPECT_EQ(c.batches, device.GetStats().batches);
+        EXPECT_EQ(c.batchedObjects, device.GetStats().batchedObjects);
+        EXPECT_EQ(size_t(c.drawnVertices.back()) * sizeof(ParticleSystemQuadVertex),
+                  device.lastChunkVertices.size());
+        for (const BatchInstanceData& instance : instances)
+            DestroyObjectImmediate(static_cast<ParticleSystemRenderer*>(instance.renderer)->GetGameObjectPtr(), true);
+    }
 }
 
 TEST(ParticleSystemQuads, BillboardCornersTurnWithTheRotation)
