@@ -3,6 +3,7 @@
 // groups and mesh chunks.
 
 #include <cmath>
+#include <cstring>
 
 #include "Runtime/Camera/BatchRenderer.h"
 #include "Runtime/GfxDevice/Recording/GfxDeviceRecording.h"
@@ -261,6 +262,63 @@ TEST_F(ParticleSystemBatchDrawTest, RenderersShareAChunkUpToItsParticlesAndALarg
                   device.lastChunkVertices.size());
         for (const BatchInstanceData& instance : instances)
             DestroyObjectImmediate(static_cast<ParticleSystemRenderer*>(instance.renderer)->GetGameObjectPtr(), true);
+    }
+}
+
+TEST_F(ParticleSystemBatchDrawTest, MeshCopiesWriteTheChannelsThePassUsesAndTintByTheVertexColours)
+{
+    Mesh* mesh = Object::Produce<Mesh>();
+    m_Made.push_back(mesh->GetInstanceID());
+    const Vector3f vertices[3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+    const Vector3f normals[3] = {{0, 0, 1}, {0, 0, 1}, {0, 0, 1}};
+    const Vector4f tangents[3] = {{1, 0, 0, -1}, {1, 0, 0, -1}, {1, 0, 0, -1}};
+    const ColorRGBA32 colours[3] = {ColorRGBA32(255, 255, 255, 255), ColorRGBA32(127, 127, 127, 127),
+                                    ColorRGBA32(0, 0, 0, 0)};
+    mesh->SetVertices(vertices, 3);
+    mesh->SetNormals(normals, 3);
+    mesh->SetTangents(tangents, 3);
+    mesh->SetColors32(colours, 3);
+    const UInt16 indices[3] = {0, 1, 2};
+    ASSERT_TRUE(mesh->SetIndices(indices, 3, 0, kTopologyTriangles, 1));
+    ParticleSystemRenderer* renderer = RendererWith(2);
+    ParticleSystem* system = renderer->GetRootSystem();
+    ParticleSystemParticles& p = system->GetParticlesStorage();
+    p.color[0] = p.color[1] = ColorRGBA32(200, 200, 200, 200);
+    p.size[0] = p.size[1] = 2.0f;
+    renderer->SetRenderMode(kParticleSystemMesh);
+    renderer->SetMesh(0, PPtr<Mesh>(mesh));
+    renderer->CacheMeshes();
+    GfxDeviceRecording& device = static_cast<GfxDeviceRecording&>(GetGfxDevice());
+    // Position, colour and uv always; normals for passes with normals or
+    // tangents; tangents only with tangents.
+    struct Case
+    {
+        const char* pass;
+        uint32_t sourceMask;
+        size_t stride;
+    } cases[] = {
+        {"plain", 0, 24},
+        {"normals", 1u << kShaderChannelNormal, 36},
+        {"tangents", 1u << kShaderChannelTangent, 52},
+        {"both", (1u << kShaderChannelNormal) | (1u << kShaderChannelTangent), 52},
+    };
+    for (const Case& c : cases)
+    {
+        ChannelBinding channels;
+        channels.sourceMask = c.sourceMask;
+        renderer->Render(0, channels);
+        ASSERT_EQ(6 * c.stride, device.lastChunkVertices.size()) << c.pass;
+        EXPECT_EQ((std::vector<uint16_t>{0, 1, 2, 3, 4, 5}), device.lastChunkIndices) << c.pass;
+        const uint8_t* bytes = device.lastChunkVertices.data();
+        const size_t colourAt = c.stride == 24 ? 12 : 24;
+        // (200 x (vertex + 1)) >> 8 per channel: 200, 100 and 0.
+        EXPECT_EQ(200, bytes[colourAt]) << c.pass;
+        EXPECT_EQ(100, bytes[c.stride + colourAt]) << c.pass;
+        EXPECT_EQ(0, bytes[2 * c.stride + colourAt]) << c.pass;
+        // The copy is scaled by the particle's size about its position.
+        Vector3f second;
+        memcpy(&second, bytes + c.stride, sizeof(second));
+        EXPECT_NEAR(2.0f, second.x - p.position[0].x, 1e-5f) << c.pass;
     }
 }
 
