@@ -14,7 +14,9 @@ status=$?
 if [ "$status" -ne 0 ]; then
     echo "player exited with $status"; cat "$log"; exit 1
 fi
-if grep -q "Error\|error\|Exception" "$log"; then
+# The graphics device's extension list (a line of GL_ names) holds
+# "GL_KHR_no_error"; it is not a message.
+if grep -v "^GL_" "$log" | grep -q "Error\|error\|Exception"; then
     echo "errors in the log"; cat "$log"; exit 1
 fi
 # "ParticleCountLogger: frame N particles P emit on|off rate R", in order.
