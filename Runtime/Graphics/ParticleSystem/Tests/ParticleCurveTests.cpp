@@ -310,3 +310,55 @@ TEST(MinMaxGradient, EvaluatesEachModeAndItsMergedKeys)
     EXPECT_EQ(gradient.maxGradient.Evaluate(1.0f).GetUInt32(), merged[0].Evaluate(1.0f).GetUInt32());
     EXPECT_EQ(0xFFFFFFFFu, MergedKeyGradient().Evaluate(0.5f).GetUInt32());
 }
+
+TEST(MinMaxCurveIntegrator, MatchesNumericIntegrationInEveryMode)
+{
+    // A compact curve (two keys over [0, 1]) and one that needs segments
+    // (four keys), alone and between a lower curve, at several random
+    // factors: the closed forms equal midpoint sums of Evaluate.
+    struct Case
+    {
+        const char* name;
+        SInt16 mode;
+        std::vector<Keyframe> upper, lower;
+    } cases[] = {
+        {"compact curve", kMinMaxCurve, {Key(0.0f, 1.0f, 2.0f), Key(1.0f, 3.0f, 2.0f)}, {}},
+        {"segmented curve", kMinMaxCurve, {Key(0.1f, 1.0f), Key(0.4f, -2.0f, 1.0f), Key(0.7f, 2.0f), Key(0.9f, 0.5f)},
+         {}},
+        {"two compact curves", kMinMaxTwoCurves, {Key(0.0f, 1.0f), Key(1.0f, 5.0f, 4.0f)},
+         {Key(0.0f, -1.0f), Key(1.0f, 0.0f, 1.0f)}},
+        {"two segmented curves", kMinMaxTwoCurves, {Key(0.1f, 1.0f), Key(0.4f, -2.0f, 1.0f), Key(0.7f, 2.0f), Key(0.9f, 0.5f)},
+         {Key(0.2f, 0.0f), Key(0.5f, 1.0f), Key(0.6f, -1.0f), Key(0.8f, 0.0f)}},
+        {"two constants", kMinMaxTwoScalars, {Key(0.3f, 4.0f)}, {Key(0.6f, -2.0f)}},
+    };
+    for (const Case& c : cases)
+    {
+        MinMaxCurve curve;
+        curve.minMaxState = c.mode;
+        curve.scalar = 1.5f;
+        curve.maxCurve = MakeCurve(c.upper);
+        if (!c.lower.empty())
+            curve.minCurve = MakeCurve(c.lower);
+        curve.compactValid = curve.BuildCompactCurves();
+        const MinMaxCurveIntegrator integrator(curve);
+        for (float r : {0.0f, 0.3f, 1.0f})
+        {
+            const int steps = 20000;
+            double integral = 0.0, doubleIntegral = 0.0;
+            for (int i = 0; i < steps; ++i)
+            {
+                const double t = (i + 0.5) / steps;
+                const double v = curve.Evaluate(float(t), r);
+                doubleIntegral += (integral + v * 0.5 / steps) / steps;
+                integral += v / steps;
+                if ((i + 1) % 5000 == 0)
+                {
+                    const float end = float(double(i + 1) / steps);
+                    EXPECT_NEAR(integral, integrator.Integral(end, r), 5e-4) << c.name << " r " << r << " t " << end;
+                    EXPECT_NEAR(doubleIntegral, integrator.DoubleIntegral(end, r), 5e-4)
+                        << c.name << " r " << r << " t " << end;
+                }
+            }
+        }
+    }
+}
