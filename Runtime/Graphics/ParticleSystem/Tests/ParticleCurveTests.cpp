@@ -362,3 +362,68 @@ TEST(MinMaxCurveIntegrator, MatchesNumericIntegrationInEveryMode)
         }
     }
 }
+
+TEST(MinMaxCurve, ValueAndIntegralRangesAreTheSampledExtremes)
+{
+    // The ranges hold every value (and every running integral over [0, 1])
+    // of both bounding curves, and reach the extremes that sampling finds;
+    // a segmented curve's last segment runs on to 1.01, whose integral
+    // counts too.
+    struct Case
+    {
+        const char* name;
+        SInt16 mode;
+        std::vector<Keyframe> upper, lower;
+    } cases[] = {
+        {"bump", kMinMaxCurve, {Key(0.0f, 0.0f, 4.0f), Key(1.0f, 0.0f, -4.0f)}, {}},
+        {"segments", kMinMaxCurve, {Key(0.1f, 1.0f), Key(0.4f, -2.0f, 1.0f), Key(0.7f, 2.0f), Key(0.9f, 0.5f)}, {}},
+        {"two curves", kMinMaxTwoCurves, {Key(0.0f, 1.0f, -3.0f), Key(1.0f, 1.0f, 3.0f)},
+         {Key(0.2f, -1.0f), Key(0.5f, 2.0f), Key(0.6f, -3.0f), Key(0.8f, 0.0f)}},
+    };
+    for (const Case& c : cases)
+    {
+        MinMaxCurve curve;
+        curve.minMaxState = c.mode;
+        curve.scalar = 2.0f;
+        curve.maxCurve = MakeCurve(c.upper);
+        if (!c.lower.empty())
+            curve.minCurve = MakeCurve(c.lower);
+        curve.compactValid = curve.BuildCompactCurves();
+        const CurveRange values = curve.GetValueRange();
+        const CurveRange integrals = curve.GetIntegralRange();
+        float lo = 1e30f, hi = -1e30f;
+        float ilo = 0.0f, ihi = 0.0f;         // the running integral over [0, 1]
+        float ilo101 = 0.0f, ihi101 = 0.0f;   // and on to 1.01
+        for (float r : {0.0f, 1.0f})
+        {
+            const int steps = 4040;
+            double integral = 0.0;
+            for (int i = 0; i <= steps; ++i)
+            {
+                const float t = float(i) / 4000.0f;
+                const float v = curve.Evaluate(t, r);
+                if (i <= 4000)
+                {
+                    lo = std::min(lo, v);
+                    hi = std::max(hi, v);
+                }
+                if (i == 0)
+                    continue;
+                integral += 0.5 * (v + curve.Evaluate(float(i - 1) / 4000.0f, r)) / 4000.0;
+                ilo101 = std::min(ilo101, float(integral));
+                ihi101 = std::max(ihi101, float(integral));
+                if (i <= 4000)
+                {
+                    ilo = std::min(ilo, float(integral));
+                    ihi = std::max(ihi, float(integral));
+                }
+            }
+        }
+        EXPECT_NEAR(lo, values.lowest, 1e-3f) << c.name;
+        EXPECT_NEAR(hi, values.highest, 1e-3f) << c.name;
+        EXPECT_LE(integrals.lowest, ilo + 1e-3f) << c.name;
+        EXPECT_GE(integrals.highest, ihi - 1e-3f) << c.name;
+        EXPECT_GE(integrals.lowest, ilo101 - 1e-3f) << c.name;
+        EXPECT_LE(integrals.highest, ihi101 + 1e-3f) << c.name;
+    }
+}
