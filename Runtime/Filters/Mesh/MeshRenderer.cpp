@@ -60,6 +60,9 @@ void MeshFilter::InitializeClass()
     RegisterAllowedFieldRename("MeshFilter", "m_LodMesh", "m_Mesh");
     RegisterAllowedTypeConversion("PPtr<LodMesh>", "PPtr<Mesh>");
     RegisterMessageCallback(kMeshFilterClassID, kDidAddComponent, FilterDidAddComponent, kComponentClassID);
+    // Older data names the field and its type after the level-of-detail mesh.
+    RegisterAllowedFieldRename("MeshFilter", "m_LodMesh", "m_Mesh");
+    RegisterAllowedTypeConversion("PPtr<LodMesh>", "PPtr<Mesh>");
 }
 
 void MeshFilter::OnAwake(int mode)

@@ -4,6 +4,7 @@
 #include "Runtime/Filters/Mesh/MeshRenderer.h"
 #include "Runtime/GfxDevice/ChannelBinding.h"
 #include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/Serialize/TransferNameConversions.h"
 
 using Tavro::GameObject;
 using Tavro::MeshFilter;
@@ -57,6 +58,12 @@ TEST_F(MeshRendererTest, TheFilterHandsItsMeshToARendererAddedLater)
         users += it->GetData() == renderer;
     EXPECT_EQ(1, users);
     EXPECT_EQ(mesh->GetLocalAABB(), renderer->GetWorldAABB());
+}
+
+TEST_F(MeshRendererTest, OlderDataNamesOfTheFiltersMeshAreAccepted)
+{
+    EXPECT_TRUE(IsAllowedFieldRename("MeshFilter", "m_LodMesh", "m_Mesh"));
+    EXPECT_TRUE(IsAllowedTypeConversion("PPtr<LodMesh>", "PPtr<Mesh>"));
 }
 
 TEST_F(MeshRendererTest, OwnedMeshIsAPrivateCopyMadeOnce)
