@@ -23,7 +23,7 @@
 
 namespace
 {
-const char* const kLeaderboardField = "m_InternalLeaderboard";
+const char* const kLeaderboardField = "m_NativeRecord";
 
 struct GameCenterState
 {

@@ -47,7 +47,7 @@ void GameCenterReportScore(int64_t value, const std::optional<std::string>& cate
 void GameCenterLoadScores(const std::optional<std::string>& category);
 
 // The loads of a managed GcLeaderboard (its native record in
-// "m_InternalLeaderboard"): a new load replaces the object's earlier record,
+// "m_NativeRecord"): a new load replaces the object's earlier record,
 // and a disposed record's load ends without touching its owner.
 void GameCenterStartLeaderboardLoad(ScriptingObjectPtr owner, const std::shared_ptr<GKLeaderboard>& leaderboard,
                                     const std::optional<std::string>& category, int from, int count, int playerScope,

@@ -109,6 +109,10 @@ public:
     virtual const Matrix4x4f& GetDeviceProjectionMatrix() const = 0;
     // "tavro_Scale" := (0, 0, 0, v), v the inverse uniform scale of the object.
     virtual void SetFadeVector(float v);
+    // The whole fade vector that following draws read (z the LOD fade, w the
+    // inverse uniform scale), for draws that change it and put it back.
+    const Vector4f& GetLODFade() const { return m_BuiltinParamValues.instanceVectorValue; }
+    void SetLODFade(const Vector4f& fade) { m_BuiltinParamValues.instanceVectorValue = fade; }
     virtual void SetNormalizeAndBackface(int mode, bool backface) = 0;
 
     virtual void SetFixedLighting(bool on, bool separateSpecular, int colorMaterial) = 0;
@@ -160,6 +164,14 @@ public:
     virtual DynamicVBO& StreamingVertexBuffer() = 0;
 
     void CountBatchStats(int triangles, int vertices, int objects);
+
+    // Fences mark device work that still reads a mesh's data; a mesh about
+    // to change waits on the one it was stamped with. The ES devices finish
+    // every draw before the CPU touches that data again: ids are 0 and
+    // waiting returns at once.
+    virtual uint32_t NextFenceId() { return 0; }
+    virtual uint32_t MarkFence() { return 0; }
+    virtual void WaitForFence(uint32_t /*fence*/) {}
 
     // Skinning jobs: StartSkinJobs(n), then QueueSkinJob per mesh, then
     // FinishSkinJobs before any result is drawn. A request with a vertex

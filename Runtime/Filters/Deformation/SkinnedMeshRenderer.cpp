@@ -17,6 +17,7 @@
 #include "Runtime/Serialize/BinaryTransferWriter.h"
 #include "Runtime/Serialize/PPtrTransfer.h"
 #include "Runtime/Serialize/PointerRemapTransfer.h"
+#include "Runtime/Serialize/TransferNameConversions.h"
 #include "Runtime/Serialize/TypeTreeTransfer.h"
 #include "Runtime/Utilities/LogAssert.h"
 
@@ -35,8 +36,6 @@ const char* const kMeshWithoutSkin = "SkinnedMeshRenderer requires a mesh with s
 LinkedList<SkinnedMeshRenderer> gVisibleSkinned;
 // The renderers prepared in the latest pass, in record order.
 std::vector<SkinnedMeshRenderer*> gPrepared;
-// The records of the latest cloth pass stay for the upload after the step.
-UInt32 gSkinFence = 0;
 
 // Scratch arrays stay on the stack below this many bytes.
 const size_t kStackScratchBytes = 2000;
@@ -108,6 +107,8 @@ void SkinnedMeshRenderer::InitializeClass()
     RegisterMessageCallback(kSkinnedMeshRendererClassID, kDidModifyMesh, MeshChanged, 0);
     RegisterMessageCallback(kSkinnedMeshRendererClassID, kDidDeleteMesh, MeshDeleted, 0);
     RegisterMessageCallback(kSkinnedMeshRendererClassID, kDidModifyBounds, MeshBoundsChanged, 0);
+    // Older data names the mesh after the level-of-detail mesh.
+    RegisterAllowedFieldRename("SkinnedMeshRenderer", "m_LodMesh", "m_Mesh");
 }
 
 void SkinnedMeshRenderer::FreeVBO()
@@ -504,11 +505,12 @@ void SkinnedMeshRenderer::UpdateAllSkinnedMeshes(int pass)
     if (prepared == 0)
         return;
     GfxDevice& device = GetGfxDevice();
-    const UInt32 fence = ++gSkinFence;
+    const UInt32 fence = device.NextFenceId();
     device.StartSkinJobs(int(prepared));
     for (size_t i = 0; i < prepared; ++i)
         gPrepared[i]->SubmitSkinJob(records[i], fence, !clothPass);
     device.FinishSkinJobs();
+    device.MarkFence();
     if (!clothPass)
         return;
     for (size_t i = 0; i < prepared; ++i)
@@ -539,13 +541,14 @@ void SkinnedMeshRenderer::UploadSkinnedClothVertices()
 bool SkinnedMeshRenderer::SkinImmediately(UInt32 channelMask)
 {
     GfxDevice& device = GetGfxDevice();
-    const UInt32 fence = ++gSkinFence;
+    const UInt32 fence = device.NextFenceId();
     device.StartSkinJobs(1);
     SkinMeshInfo info;
     const bool prepared = PrepareSkin(info, channelMask, 0);
     if (prepared)
         SubmitSkinJob(info, fence, true);
     device.FinishSkinJobs();
+    device.MarkFence();
     return prepared;
 }
 
@@ -565,6 +568,8 @@ void SkinnedMeshRenderer::Render(int subsetIndex, const ChannelBinding& channels
         return;
     if (m_VBO == nullptr || mesh->GetSubMeshCount() == 0)
         return;
+    if (GetCustomProperties() != nullptr)
+        GetGfxDevice().SetPropertyOverrides(GetCustomProperties());
     const SubMesh& s = mesh->GetSubMeshClamped(subsetIndex);
     m_VBO->DrawRange(channels, s.firstByte, s.indexCount, PrimitiveTopology(s.topology), s.firstVertex,
                      s.vertexCount);

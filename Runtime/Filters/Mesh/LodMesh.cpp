@@ -85,8 +85,10 @@ void Mesh::FreeVBO()
 
 void Mesh::WaitForPendingDraw()
 {
-    // The ES devices finish every draw before the CPU touches the data
-    // again: waiting on a fence returns at once.
+    // A batch or skinning job that read this mesh stamped it; the ES devices
+    // finish every draw first, so their wait returns at once.
+    if (m_HasPendingFence && IsGfxDevice())
+        GetGfxDevice().WaitForFence(m_PendingFence);
     m_HasPendingFence = 0;
 }
 

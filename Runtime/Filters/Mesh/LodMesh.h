@@ -227,6 +227,8 @@ public:
     void AddUser(UserList::Element& user) { m_Users.push_back(user); }
     UserList& GetUsers() { return m_Users; }
     void WaitForPendingDraw();
+    bool HasPendingFence() const { return m_HasPendingFence != 0; }
+    UInt32 GetPendingFence() const { return m_PendingFence; }
     void SetPendingFence(UInt32 fence)
     {
         m_PendingFence = fence;

@@ -60,6 +60,9 @@ void MeshFilter::InitializeClass()
     RegisterAllowedFieldRename("MeshFilter", "m_LodMesh", "m_Mesh");
     RegisterAllowedTypeConversion("PPtr<LodMesh>", "PPtr<Mesh>");
     RegisterMessageCallback(kMeshFilterClassID, kDidAddComponent, FilterDidAddComponent, kComponentClassID);
+    // Older data names the field and its type after the level-of-detail mesh.
+    RegisterAllowedFieldRename("MeshFilter", "m_LodMesh", "m_Mesh");
+    RegisterAllowedTypeConversion("PPtr<LodMesh>", "PPtr<Mesh>");
 }
 
 void MeshFilter::OnAwake(int mode)
@@ -224,6 +227,8 @@ void MeshRenderer::Render(int subsetIndex, const ChannelBinding& channels)
     Mesh* mesh = GetDrawMesh();
     if (mesh == nullptr)
         return;
+    if (GetCustomProperties() != nullptr)
+        GetGfxDevice().SetPropertyOverrides(GetCustomProperties());
     DrawMeshSubmesh(channels, *mesh, subsetIndex);
 }
 
@@ -269,6 +274,9 @@ void MeshRenderer::DrawInstances(const BatchInstanceData* instances, size_t coun
     const UInt32 channels = channelBinding.sourceMask;
     const BuildSettings* settings = GetBuildSettingsPtr();
     const bool dynamicBatching = settings == nullptr || settings->enableDynamicBatching;
+    // The run shares the fade vector the render loop set; a dynamic batch
+    // changes it, and every draw by itself gets it back.
+    const Vector4f savedFade = device.GetLODFade();
     size_t i = 0;
     while (i < count)
     {
@@ -304,8 +312,11 @@ void MeshRenderer::DrawInstances(const BatchInstanceData* instances, size_t coun
                 vertexTotal = vertices;
                 indexTotal = indices;
             }
+            // A batch that gets no room in the streaming buffer is drawn one
+            // by one below rather than dropped for the frame.
             if (end - i >= 2)
             {
+                const UInt32 fence = device.NextFenceId();
                 if (device.OpenDynamicBatch(channelBinding, first.uploaded, vertexTotal, indexTotal, topology))
                 {
                     for (size_t j = i; j < end; ++j)
@@ -316,6 +327,7 @@ void MeshRenderer::DrawInstances(const BatchInstanceData* instances, size_t coun
                         instance.mesh->BuildVertexBufferData(vertexData, instance.uploaded);
                         IndexBufferData indexData;
                         instance.mesh->BuildIndexBufferData(indexData);
+                        instance.mesh->SetPendingFence(fence);
                         const SubMesh& s = *instance.subMesh;
                         device.AddDynamicBatchMesh(instances[j].xform, vertexData, s.firstVertex, s.vertexCount,
                                                    indexData.indices, s.firstByte, s.indexCount);
@@ -325,10 +337,16 @@ void MeshRenderer::DrawInstances(const BatchInstanceData* instances, size_t coun
                     const int flags = (transformType & kUniformScaleTransformType)
                                           ? ((transformType & ~kUniformScaleTransformType) | kNonUniformScaleTransformType)
                                           : transformType;
+                    // The batch's vertices are in world space with their
+                    // scale applied: no inverse scale is left to undo.
+                    Vector4f batchFade = savedFade;
+                    batchFade.w = 1.0f;
+                    device.SetLODFade(batchFade);
                     device.FlushDynamicBatch(flags);
+                    device.MarkFence();
+                    i = end;
+                    continue;
                 }
-                i = end;
-                continue;
             }
         }
         else if (first.staticBatchID != 0)
@@ -359,6 +377,7 @@ void MeshRenderer::DrawInstances(const BatchInstanceData* instances, size_t coun
                                               s.indexCount);
                 }
                 device.FlushStaticBatch(first.vbo, instances[i].xform, transformType);
+                first.mesh->SetPendingFence(device.MarkFence());
                 i = end;
                 continue;
             }
@@ -368,6 +387,7 @@ void MeshRenderer::DrawInstances(const BatchInstanceData* instances, size_t coun
             InstanceMesh instance;
             if (!ResolveInstance(instances[j], channels, instance))
                 continue;
+            device.SetLODFade(savedFade);
             device.SetWorldMatrixWithFlags(instances[j].xform, instances[j].xformType);
             const SubMesh& s = *instance.subMesh;
             instance.vbo->DrawRange(channelBinding, s.firstByte, s.indexCount, PrimitiveTopology(s.topology),
@@ -375,6 +395,7 @@ void MeshRenderer::DrawInstances(const BatchInstanceData* instances, size_t coun
         }
         i = end;
     }
+    device.SetLODFade(savedFade);
 }
 
 int MeshRenderer::GetStaticBatchIndex() const

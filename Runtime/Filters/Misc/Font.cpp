@@ -30,6 +30,8 @@ namespace
 {
 int gFontUsageFrame = 0;
 void (*gTextureRebuiltCallback)(Font&) = nullptr;
+void (*gFlushTextLayouts)() = nullptr;
+void (*gRebuildTextMeshes)() = nullptr;
 int gRebuildNesting = 0;
 
 const char kOverrideError[] = "Font size and style overrides are only supported for dynamic fonts.";
@@ -73,6 +75,12 @@ void AdvanceFontUsageFrame()
 void Font::SetTextureRebuiltCallback(void (*callback)(Font&))
 {
     gTextureRebuiltCallback = callback;
+}
+
+void Font::SetTextLayoutHooks(void (*flushLayouts)(), void (*rebuildTextMeshes)())
+{
+    gFlushTextLayouts = flushLayouts;
+    gRebuildTextMeshes = rebuildTextMeshes;
 }
 
 Font::Font(MemLabelId label, ObjectCreationMode mode) : NamedObject(label, mode)
@@ -167,6 +175,9 @@ void Font::OnAwake(int mode)
         LoadFontFromMemory();
         ResetCachedTexture();
     }
+    // Bit 0: read from a file, before the text meshes that use it awake.
+    if ((mode & 1) == 0 && gRebuildTextMeshes != nullptr)
+        gRebuildTextMeshes();
 }
 
 int Font::GetCharacterIndex(int code) const
@@ -607,10 +618,17 @@ bool Font::RequestCharactersInTexture(const UInt16* characters, int count, int s
 
     if (didReset)
     {
+        // A text mesh rebuilt here may ask again and reset again: that inner
+        // reset rebuilds too, or the meshes laid out before it would keep
+        // rectangles of the old packing. Only the outermost tells the scripts.
         gRebuildNesting++;
-        if (gTextureRebuiltCallback != nullptr && gRebuildNesting == 1)
-            gTextureRebuiltCallback(*this);
+        if (gFlushTextLayouts != nullptr)
+            gFlushTextLayouts();
+        if (gRebuildTextMeshes != nullptr)
+            gRebuildTextMeshes();
         gRebuildNesting--;
+        if (gRebuildNesting == 0 && gTextureRebuiltCallback != nullptr)
+            gTextureRebuiltCallback(*this);
     }
     return true;
 }

@@ -185,8 +185,13 @@ public:
     unsigned GetTextureHeight() const { return m_TexHeight; }
     unsigned GetPackingCellSize() const { return m_PackingCellSize; }
 
-    // Called when a reset happened during a request (text meshes and the
-    // managed callback hook in here).
+    // The layers above fonts hook in here. After a texture reset during a
+    // request the text generator's cached layouts are dropped and every text
+    // mesh lays its text out again (also when that happens inside another
+    // request's rebuild); the texture-rebuilt callback (the scripts') runs
+    // once the outermost rebuild is done. A font made at run time (not read
+    // from a file) lays out every text mesh again at its awake.
+    static void SetTextLayoutHooks(void (*flushLayouts)(), void (*rebuildTextMeshes)());
     static void SetTextureRebuiltCallback(void (*callback)(Font&));
 
 private:

@@ -202,11 +202,17 @@ bool PhysicsFlareRaycast(const Vector3f& origin, const Vector3f& direction, floa
     return physics != nullptr && physics->RaycastTest(origin, direction, length, int(layerMask));
 }
 
-void FlushTextLayoutsForFont(Font& font)
+void FlushTextLayouts()
 {
     TextMeshGenerator2::FlushAll();
+}
+void RebuildTextMeshes()
+{
     // Text meshes copied their layouts: they lay their text out again.
     Tavro::TextMesh::ApplyToAllTextMeshes();
+}
+void FontTextureRebuilt(Font& font)
+{
     // Scripts that cached glyph rectangles refresh them.
     InvokeManagedFontTextureRebuildCallback(font);
 }
@@ -250,7 +256,8 @@ void InstallEngineServices()
     SetSoftwareCursorServices(&CursorServices());
     // Cached text layouts and the text meshes made from them hold texture
     // coordinates into font textures.
-    Font::SetTextureRebuiltCallback(FlushTextLayoutsForFont);
+    Font::SetTextLayoutHooks(FlushTextLayouts, RebuildTextMeshes);
+    Font::SetTextureRebuiltCallback(FontTextureRebuilt);
     // The data tool starts the engine without the script runtime, which it
     // starts later for a dump only; it calls this again then.
     if (IsScriptRuntimeRunning())

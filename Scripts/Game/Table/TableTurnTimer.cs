@@ -88,7 +88,9 @@ public class TableTurnTimer : MonoBehaviour
                 progressWidget.FlagChanged();
             }
             int secondsLeft = (int)(length - elapsed + 1f);
-            if (secondsLeft < 6 && secondsLeft != lastShown)
+            // The frame that runs past the end would show 0 with a sixth
+            // tick just before the timeout acts: the count stops at 1.
+            if (secondsLeft < 6 && secondsLeft >= 1 && secondsLeft != lastShown)
             {
                 if (secondsLabel != null)
                 {

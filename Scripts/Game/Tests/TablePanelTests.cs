@@ -159,6 +159,23 @@ namespace TavroGameTests
             Advance(1.2f);
             Assert.IsFalse(t.timer.running, "in auto-play a countdown lasts one second");
             Assert.AreEqual(0, t.timer.timeoutCount, "auto-play counts no further");
+
+            // Frames that do not land on the end: the last one runs past it,
+            // and the count still stops at 1.
+            foreach (float step in new[] { 0.03f, 0.07f })
+            {
+                t.timer.SetAutoPlay(false);
+                ticks.Clear();
+                t.timer.StartCountdown(3, 6f);
+                while (t.timer.running)
+                {
+                    BehaviourHost.RunFrames(1, step);
+                    string shown = t.timer.running && t.timer.secondsLabel.gameObject.activeSelf
+                                       ? t.timer.secondsLabel.Text : "";
+                    if (shown != "" && (ticks.Count == 0 || ticks[ticks.Count - 1] != shown)) ticks.Add(shown);
+                }
+                Assert.AreEqual("5 4 3 2 1", string.Join(" ", ticks.ToArray()), "frames of " + step + " s");
+            }
         }
 
         [Test]

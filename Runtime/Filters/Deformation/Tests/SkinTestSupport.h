@@ -105,6 +105,16 @@ public:
         log.push_back("FinishSkinJobs");
         GfxDeviceRecording::FinishSkinJobs();
     }
+    uint32_t NextFenceId() override
+    {
+        log.push_back("NextFenceId");
+        return 7;
+    }
+    uint32_t MarkFence() override
+    {
+        log.push_back("MarkFence");
+        return 0;
+    }
     std::vector<MappedVBO*> buffers;
 };
 

@@ -1,6 +1,7 @@
 #include "Runtime/Filters/Deformation/Tests/SkinTestSupport.h"
 
 #include "Runtime/GfxDevice/ChannelBinding.h"
+#include "Runtime/Serialize/TransferNameConversions.h"
 #include "Runtime/Serialize/TransferUtility.h"
 #include "Runtime/Utilities/Tests/ConsoleCapture.h"
 
@@ -51,9 +52,11 @@ TEST_F(SkinnedMeshRendererTest, ThePassSkinsVisibleRenderersWithTheirBonesPerVer
         ASSERT_TRUE(rig.renderer->IsInVisibleSkinnedList());
         m_Device->log.clear();
         SkinnedMeshRenderer::UpdateAllSkinnedMeshes(SkinnedMeshRenderer::kSkinNormalPass);
-        EXPECT_EQ(1, m_Device->Count("StartSkinJobs(1)"));
-        EXPECT_EQ(1, m_Device->Count("QueueSkinJob"));
-        EXPECT_EQ(1, m_Device->Count("FinishSkinJobs"));
+        const std::vector<std::string> pass = {"NextFenceId", "StartSkinJobs(1)", "QueueSkinJob", "FinishSkinJobs",
+                                               "MarkFence"};
+        EXPECT_EQ(pass, m_Device->log);
+        EXPECT_TRUE(rig.renderer->GetMesh()->HasPendingFence());
+        EXPECT_EQ(7u, rig.renderer->GetMesh()->GetPendingFence()) << "the pass's fence id";
         MappedVBO* vbo = VBOOf(*rig.renderer);
         ASSERT_NE(nullptr, vbo);
         ExpectNear(Vector3f(0, 0, 0), vbo->Position(0), "vertex 0 stays with the shoulder");
@@ -290,4 +293,5 @@ TEST_F(SkinnedMeshRendererTest, SerializedFieldsComeBackUnchanged)
     ASSERT_TRUE(WriteObjectToVector(*copy, again));
     EXPECT_EQ(bytes, again);
     Object::DestroyAndFree(copy);
+    EXPECT_TRUE(IsAllowedFieldRename("SkinnedMeshRenderer", "m_LodMesh", "m_Mesh")) << "older data's name";
 }

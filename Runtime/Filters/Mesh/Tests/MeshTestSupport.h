@@ -34,6 +34,7 @@ public:
                    uint32_t) override
     {
         draws.push_back({firstByte, indexCount});
+        drawFades.push_back(GetGfxDevice().GetLODFade());
     }
     void DrawCustomIndices(const ChannelBinding&, const uint16_t*, uint32_t, PrimitiveTopology, uint32_t, uint32_t,
                            uint32_t) override
@@ -50,6 +51,8 @@ public:
     int lastIndexCount = 0;
     VBOVertexData lastVertices;
     std::vector<std::pair<uint32_t, uint32_t>> draws;
+    // The device's fade vector at each draw.
+    std::vector<Vector4f> drawFades;
 };
 
 class CountingDevice : public GfxDeviceRecording

@@ -308,6 +308,70 @@ TEST_F(FontTest, ARebuildKeepsOnlyTheGlyphsUsedThisFrame)
         EXPECT_TRUE(font->HasCharacterInTexture(c, 0, 0)) << int(c);
 }
 
+namespace
+{
+std::vector<std::string> gHookLog;
+Font* gNestedFont = nullptr;
+void LogFlush() { gHookLog.push_back("flush"); }
+void LogRebuild()
+{
+    gHookLog.push_back("rebuild");
+    // The first rebuild lays out a text that overflows the texture again.
+    if (gNestedFont == nullptr)
+        return;
+    Font* font = gNestedFont;
+    gNestedFont = nullptr;
+    AdvanceFontUsageFrame();
+    std::u16string text;
+    for (char16_t c = 'A'; c <= 'Z'; c++)
+        text += c;
+    for (char16_t c = 0xC0; c < 0x100; c++)
+        text += c;
+    font->RequestCharactersInTexture(reinterpret_cast<const UInt16*>(text.data()), int(text.size()), 0, 0);
+    gHookLog.push_back("rebuilt");
+}
+void LogTextureRebuilt(Font&) { gHookLog.push_back("scripts"); }
+
+// Hooks for one test, taken away again at its end.
+struct TextLayoutHookScope
+{
+    TextLayoutHookScope()
+    {
+        gHookLog.clear();
+        Font::SetTextLayoutHooks(LogFlush, LogRebuild);
+        Font::SetTextureRebuiltCallback(LogTextureRebuilt);
+    }
+    ~TextLayoutHookScope()
+    {
+        Font::SetTextLayoutHooks(nullptr, nullptr);
+        Font::SetTextureRebuiltCallback(nullptr);
+        gNestedFont = nullptr;
+    }
+};
+} // namespace
+
+TEST_F(FontTest, AResetInsideARebuildRebuildsAgainAndTheScriptsHearOnce)
+{
+    TextLayoutHookScope hooks;
+    Font* font = NewDynamicFont(96, ReadFile(kDejaVu));
+    EXPECT_EQ(std::vector<std::string>{"rebuild"}, gHookLog) << "a font made at run time lays out the text meshes";
+    gHookLog.clear();
+    std::u16string text;
+    for (char16_t c = 'a'; c <= 'z'; c++)
+        text += c;
+    gNestedFont = font;
+    ASSERT_TRUE(Request(*font, text));
+    const std::vector<std::string> expected = {"flush", "rebuild", "flush", "rebuild", "rebuilt", "scripts"};
+    EXPECT_EQ(expected, gHookLog);
+    EXPECT_TRUE(font->HasCharacterInTexture('Z', 0, 0));
+
+    // A font read from a file awakes before its text meshes: no layout then.
+    gHookLog.clear();
+    Font* loaded = NewStaticFont();
+    loaded->OnAwake(1);
+    EXPECT_TRUE(gHookLog.empty());
+}
+
 TEST_F(FontTest, GlyphsThatCannotFitTheDeviceLimitFailWithTheError)
 {
     DeviceCaps.maxTextureSize = 256;

@@ -10,13 +10,13 @@ namespace TavroEngine.SocialPlatforms.GameCenter
     {
         // Set and read by the native side only.
 #pragma warning disable 169
-        IntPtr m_InternalLeaderboard;
+        IntPtr m_NativeRecord;
 #pragma warning restore 169
-        Leaderboard m_GenericLeaderboard;
+        Leaderboard m_Leaderboard;
 
         internal GcLeaderboard(Leaderboard board)
         {
-            m_GenericLeaderboard = board;
+            m_Leaderboard = board;
         }
 
         ~GcLeaderboard()
@@ -26,35 +26,35 @@ namespace TavroEngine.SocialPlatforms.GameCenter
 
         internal bool Represents(Leaderboard board)
         {
-            return ReferenceEquals(m_GenericLeaderboard, board);
+            return ReferenceEquals(m_Leaderboard, board);
         }
 
         internal void SetScores(GcScoreData[] scoreDatas)
         {
-            if (m_GenericLeaderboard == null)
+            if (m_Leaderboard == null)
                 return;
             Score[] scores = new Score[scoreDatas.Length];
             for (int i = 0; i < scoreDatas.Length; i++)
                 scores[i] = scoreDatas[i].ToScore();
-            m_GenericLeaderboard.SetScores(scores);
+            m_Leaderboard.SetScores(scores);
         }
 
         internal void SetLocalScore(GcScoreData scoreData)
         {
-            if (m_GenericLeaderboard != null)
-                m_GenericLeaderboard.SetLocalUserScore(scoreData.ToScore());
+            if (m_Leaderboard != null)
+                m_Leaderboard.SetLocalUserScore(scoreData.ToScore());
         }
 
         internal void SetMaxRange(uint maxRange)
         {
-            if (m_GenericLeaderboard != null)
-                m_GenericLeaderboard.SetMaxRange(maxRange);
+            if (m_Leaderboard != null)
+                m_Leaderboard.SetMaxRange(maxRange);
         }
 
         internal void SetTitle(string title)
         {
-            if (m_GenericLeaderboard != null)
-                m_GenericLeaderboard.SetTitle(title);
+            if (m_Leaderboard != null)
+                m_Leaderboard.SetTitle(title);
         }
 
         [MethodImpl(MethodImplOptions.InternalCall)]
