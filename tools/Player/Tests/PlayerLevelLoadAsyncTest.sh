@@ -45,7 +45,9 @@ fi
 if grep -q "Player quitting after 1200 frames" "$log"; then
     echo "the coroutine never resumed"; cat "$log"; exit 1
 fi
-if grep -q "Error\|error\|Exception" "$log"; then
+# The graphics device's extension list (a line of GL_ names) holds
+# "GL_KHR_no_error"; it is not a message.
+if grep -v "^GL_" "$log" | grep -q "Error\|error\|Exception"; then
     echo "errors in the log"; cat "$log"; exit 1
 fi
 exit 0

@@ -44,7 +44,9 @@ expect_in_order \
 if grep -q "FrameLogger: boot application quit" "$log"; then
     echo "the first level's script outlived the load"; cat "$log"; exit 1
 fi
-if grep -q "Error\|error\|Exception" "$log"; then
+# The graphics device's extension list (a line of GL_ names) holds
+# "GL_KHR_no_error"; it is not a message.
+if grep -v "^GL_" "$log" | grep -q "Error\|error\|Exception"; then
     echo "errors in the log"; cat "$log"; exit 1
 fi
 
