@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets everything up on a fresh Debian machine, builds, and runs the game on
 # the game's data folder the build made, with the loopback test servers
-# (login, game and account web service) started on free ports for it and
+# (login, game and account web service, which also serves the data build's
+# badge bundle) started on free ports for it and
 # stopped when it quits; the servers log every request they receive in
 # build/TestServers.log.
 #   ./run.sh              run until the game quits
@@ -55,7 +56,7 @@ if [[ -z "$server" ]]; then
     : >"$servers_log"
     trap 'stop_servers' EXIT
     MONO_PATH="$build/Data/Managed:$build/ManagedTests" mono "$build/ManagedTests/TavroTestServers.exe" \
-        >"$servers_log" 2>&1 &
+        --bundle "$build/GameData/badges.tavro3d" >"$servers_log" 2>&1 &
     servers_pid=$!
     for _ in $(seq 1 100); do
         grep -q '^TestServers: login' "$servers_log" && break

@@ -15,6 +15,9 @@ namespace TavroTestServer
     public static class ShopCatalog
     {
         public const string PicturesPath = "/shop/pictures/";
+        /// Where the asset bundle with the badge atlas is served, when the
+        /// services are given one.
+        public const string BundlePath = "/shop/badges.tavro3d";
         /// The login kinds the document is served for.
         public const int LoginKinds = 10;
         /// The balance (amount 5) a credited purchase leaves.
@@ -135,6 +138,24 @@ namespace TavroTestServer
             Chunk(png, "IHDR", BigEndian(width).Concat(BigEndian(height)).Concat(new byte[] { 8, 6, 0, 0, 0 }));
             Chunk(png, "IDAT", Zlib(raw.ToArray()));
             Chunk(png, "IEND", new byte[0]);
+            return png.ToArray();
+        }
+
+        /// A picture of the colour exactly `bytes` long: a 16 by 16 PNG whose
+        /// comment chunk fills it up (at least 100 bytes).
+        public static byte[] PngOfSize(int bytes, byte r, byte g, byte b)
+        {
+            byte[] plain = Png(16, 16, r, g, b);
+            const int iendBytes = 12, chunkOverhead = 12;
+            int fill = bytes - plain.Length - chunkOverhead;
+            if (fill < 8) throw new ArgumentException("a picture of " + bytes + " bytes is too small", "bytes");
+            MemoryStream png = new MemoryStream();
+            png.Write(plain, 0, plain.Length - iendBytes);
+            byte[] text = new byte[fill];
+            Encoding.ASCII.GetBytes("Comment\0").CopyTo(text, 0);
+            for (int i = 8; i < fill; i++) text[i] = (byte)' ';
+            Chunk(png, "tEXt", text);
+            png.Write(plain, plain.Length - iendBytes, iendBytes);
             return png.ToArray();
         }
 

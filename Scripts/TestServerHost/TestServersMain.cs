@@ -1,6 +1,7 @@
 using System;
 using System.Collections.Generic;
 using System.Globalization;
+using System.IO;
 using System.Threading;
 using TavroTestServer;
 
@@ -13,12 +14,15 @@ namespace TavroTestServers
     /// a room entered. Prints one line with the addresses, then serves until
     /// the process is stopped (or standard input closes, if asked).
     ///   mono TavroTestServers.exe [--until-input-closes] [--arranged-hand | --arranged-hands N | --discard-win-hand | --choice-hand]
+    ///                             [--bundle FILE]
     ///   -> "TestServers: login 127.0.0.1:P web http://127.0.0.1:Q"
     /// With --arranged-hand every table deals the arranged hand of
     /// ArrangedHandWall instead of a shuffled wall; with --arranged-hands N
     /// the first N hands of each game connection are the arranged one and
     /// the later ones shuffled; with --discard-win-hand the hand of
     /// DiscardWinHandWall; with --choice-hand the hand of ChoiceHandWall.
+    /// With --bundle the web service serves that asset bundle file (the data
+    /// build's badge atlas) at ShopCatalog.BundlePath.
     public static class Program
     {
         public const int Conversations = 1000;
@@ -30,8 +34,10 @@ namespace TavroTestServers
         static bool choiceHand;
         /// The arranged hands before the shuffled ones (--arranged-hands N).
         static int arrangedHands;
+        /// The bundle file served (--bundle FILE), or null.
+        static string bundleFile;
         const string Usage =
-            "usage: TavroTestServers.exe [--until-input-closes] [--arranged-hand | --arranged-hands N | --discard-win-hand | --choice-hand]";
+            "usage: TavroTestServers.exe [--until-input-closes] [--arranged-hand | --arranged-hands N | --discard-win-hand | --choice-hand] [--bundle FILE]";
 
         /// A hand for playing by hand: the client (the dealer) holds a pair of
         /// 10s and its 14th tile is 33; the next seat discards a 10, which the
@@ -83,6 +89,11 @@ namespace TavroTestServers
                     i++;
                     continue;
                 }
+                if (arg == "--bundle" && i + 1 < args.Length && bundleFile == null)
+                {
+                    bundleFile = args[++i];
+                    continue;
+                }
                 Console.Error.WriteLine(Usage);
                 return 2;
             }
@@ -93,6 +104,16 @@ namespace TavroTestServers
             {
                 Console.Error.WriteLine("TestServers: --arranged-hand, --arranged-hands, --discard-win-hand and --choice-hand deal different hands; pick one");
                 return 2;
+            }
+            byte[] bundle = null;
+            if (bundleFile != null)
+            {
+                try { bundle = File.ReadAllBytes(bundleFile); }
+                catch (Exception e)
+                {
+                    Console.Error.WriteLine("TestServers: the bundle " + bundleFile + " cannot be read: " + e.Message);
+                    return 2;
+                }
             }
             SignInServers servers = new SignInServers();
             DescribeAccount(servers);
@@ -115,6 +136,7 @@ namespace TavroTestServers
                     servers.GameServer.Then(TableGameScript(servers, i));
                 }
                 ShopCatalog.Serve(web);
+                if (bundle != null) web.Standing(ShopCatalog.BundlePath, WebAnswer.Binary(bundle));
                 web.Standing(WebServices.GuestPath, WebAnswer.Text(GuestAnswer));
                 // A verification code is "sent" to every number asked for; the
                 // account service takes any code with the registration.

@@ -65,6 +65,12 @@ Object* Builder::ResolveReference(const SourceValue& value, std::string& error)
         SInt32 id = 0;
         if (!value["asset"].GetInteger(id, error))
             return nullptr;
+        if (m_BundleAssets != nullptr)
+        {
+            auto found = m_BundleAssets->find(id);
+            if (found != m_BundleAssets->end())
+                return LookUpObjectInIDMap(found->second);
+        }
         for (const std::map<int, InstanceID>* assets :
              {&m_Scripts, &m_Meshes, &m_AudioClips, &m_Textures, &m_Materials, &m_WidgetAssets})
         {
@@ -299,6 +305,11 @@ std::string Builder::Build(const SourceValue& sources, std::vector<std::string>&
     if (!error.empty())
         return error;
     levelFiles.insert(levelFiles.end(), sceneFiles.begin(), sceneFiles.end());
+    // Asset bundles last: nothing of the levels refers to their objects.
+    std::vector<std::string> bundleFiles;
+    error = BuildAssetBundles(sources["bundles"], bundleFiles);
+    if (!error.empty())
+        return error;
     if (!builtinShaders.empty() && !m_Persistent.WriteFile(kBuiltinResourcesPathName))
         return std::string("writing ") + kBuiltinResourcesFileName + " failed";
     if (!m_Persistent.WriteFile(kSharedAssets))
@@ -319,6 +330,7 @@ std::string Builder::Build(const SourceValue& sources, std::vector<std::string>&
             return error;
     }
     files = levelFiles;
+    files.insert(files.end(), bundleFiles.begin(), bundleFiles.end());
     if (!builtinShaders.empty())
         files.push_back(kBuiltinResourcesFileName);
     files.push_back(kSharedAssets);

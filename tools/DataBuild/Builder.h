@@ -66,6 +66,7 @@ public:
                                    std::map<int, InstanceID>& table, const std::string& error);
     bool IsFreeAssetID(SInt32 id) const;
     std::string BuildWidgetAsset(const SourceValue& asset, const std::string& className);
+    std::string BuildAssetBundles(const SourceValue& bundles, std::vector<std::string>& files);
     std::string BuildExampleScenes(const SourceValue& scenes, std::vector<std::string>& files);
     std::string BuildLevel(const SourceValue& objects, const char* path, SInt32 localID);
     std::string CheckMessageButton(MonoBehaviour& button, const SourceValue& fields);
@@ -121,6 +122,9 @@ private:
     std::vector<std::unique_ptr<nlohmann::json>> m_SceneDocuments;
     // The game's shaders, atlases and fonts with their parts, by shared asset id.
     std::map<int, InstanceID> m_WidgetAssets;
+    // While a bundle is built: its own objects by local ID, which its
+    // references name before the shared assets.
+    const std::map<int, InstanceID>* m_BundleAssets = nullptr;
     // Every shader materials may name: the built-in ones, then the game's.
     std::vector<Shader*> m_Shaders;
     // Text assets by shared asset id, and the manager that lists them by path.

@@ -1,6 +1,9 @@
 // TavroDataBuild --bundle <out> <Bundle.json>
 // TavroDataBuild --check-bundle <file> [<asset path>]
 //
+// The data build's "bundles" (Builder::BuildAssetBundles, below) write
+// bundles of prefab assets beside the data files.
+//
 // Builds an uncompressed asset bundle ("TavroRaw") from a readable
 // description: one serialized file holding the bundle's index object at
 // local ID 1 and its text assets after it, each under its lower-case path.
@@ -18,6 +21,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Misc/AssetBundleLoading.h"
 #include "Runtime/Misc/Player/Player.h"
 #include "Runtime/Scripting/TextAsset.h"
@@ -25,7 +29,11 @@
 #include "Runtime/Utilities/File.h"
 #include "Runtime/Utilities/PathNameUtility.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include "tools/DataBuild/Builder.h"
+#include "tools/DataBuild/DataBuild.h"
+#include "tools/DataBuild/ScriptFieldsBuild.h"
 #include "tools/DataBuild/SourceReader.h"
+#include "tools/DataBuild/WidgetBuild.h"
 
 using nlohmann::json;
 
@@ -62,39 +70,6 @@ void AppendText(std::vector<UInt8>& out, const std::string& text)
 void StartClasses()
 {
     InitializeEngine();
-}
-
-// Header, directory and the files. Every file starts at a multiple of four
-// bytes of the bundle file; the player reads a file at any offset, but the
-// padding keeps the bundles this tool has written byte for byte the same.
-std::vector<UInt8> BuildRawBundle(const std::string& fileName, const std::vector<UInt8>& file)
-{
-    std::vector<UInt8> directory;
-    AppendU32(directory, 1);
-    AppendText(directory, fileName);
-    UInt32 directorySize = UInt32(directory.size() + 8);
-    UInt32 padding = (4 - (kHeaderSize + directorySize) % 4) % 4;
-    AppendU32(directory, directorySize + padding);
-    AppendU32(directory, UInt32(file.size()));
-    directory.insert(directory.end(), padding, 0);
-    UInt32 total = kHeaderSize + UInt32(directory.size() + file.size());
-
-    std::vector<UInt8> out;
-    AppendText(out, "TavroRaw");
-    AppendU32(out, kStreamFormatVersion);
-    AppendText(out, "3.x.x");
-    AppendText(out, kEngineVersion);
-    AppendU32(out, total);
-    AppendU32(out, kHeaderSize);
-    AppendU32(out, 1);
-    AppendU32(out, 1);
-    AppendU32(out, total);
-    AppendU32(out, total);
-    AppendU32(out, total);
-    AppendU32(out, directorySize + padding);
-    out.insert(out.end(), directory.begin(), directory.end());
-    out.insert(out.end(), file.begin(), file.end());
-    return out;
 }
 
 std::string BuildBundleFile(const SourceValue& sources, const std::string& serializedPath)
@@ -219,6 +194,39 @@ int CheckBundle(const std::string& path, const std::string& assetPath)
 }
 } // namespace
 
+// Header, directory and the files. Every file starts at a multiple of four
+// bytes of the bundle file; the player reads a file at any offset, but the
+// padding keeps the bundles this tool has written byte for byte the same.
+std::vector<UInt8> BuildRawBundle(const std::string& fileName, const std::vector<UInt8>& file)
+{
+    std::vector<UInt8> directory;
+    AppendU32(directory, 1);
+    AppendText(directory, fileName);
+    UInt32 directorySize = UInt32(directory.size() + 8);
+    UInt32 padding = (4 - (kHeaderSize + directorySize) % 4) % 4;
+    AppendU32(directory, directorySize + padding);
+    AppendU32(directory, UInt32(file.size()));
+    directory.insert(directory.end(), padding, 0);
+    UInt32 total = kHeaderSize + UInt32(directory.size() + file.size());
+
+    std::vector<UInt8> out;
+    AppendText(out, "TavroRaw");
+    AppendU32(out, kStreamFormatVersion);
+    AppendText(out, "3.x.x");
+    AppendText(out, kEngineVersion);
+    AppendU32(out, total);
+    AppendU32(out, kHeaderSize);
+    AppendU32(out, 1);
+    AppendU32(out, 1);
+    AppendU32(out, total);
+    AppendU32(out, total);
+    AppendU32(out, total);
+    AppendU32(out, directorySize + padding);
+    out.insert(out.end(), directory.begin(), directory.end());
+    out.insert(out.end(), file.begin(), file.end());
+    return out;
+}
+
 int BundleCommand(int argc, char** argv)
 {
     if (argc < 2)
@@ -228,4 +236,92 @@ int BundleCommand(int argc, char** argv)
     if (strcmp(argv[1], "--check-bundle") == 0)
         return argc == 3 || argc == 4 ? CheckBundle(argv[2], argc == 4 ? argv[3] : "") : BundleUsage();
     return -1;
+}
+
+// "bundles": [{"file": bundle file name in the data folder, "cab": the name
+// of its serialized file (CAB-...), "name": the bundle's name, "path": the
+// asset's path in the bundle, "atlas": a widget atlas as the shared assets
+// describe one ("WidgetAtlas", WidgetBuild.h) with local IDs from 2}].
+// The bundle index sits at local ID 1 and lists the atlas's prefab as its
+// main asset; the atlas's script and shader stay in the data files, which
+// the bundle's file refers to.
+std::string Builder::BuildAssetBundles(const SourceValue& bundles, std::vector<std::string>& files)
+{
+    std::string error;
+    if (!bundles.CheckList(error))
+        return error;
+    for (size_t i = 0; i < bundles.Size(); i++)
+    {
+        const SourceValue entry = bundles[i];
+        std::string file, cab, name = "bundle", path;
+        if (!entry.CheckObject(error) || !entry["file"].Get(file, error) || !entry["cab"].Get(cab, error) ||
+            !entry["name"].Get(name, error) || !entry["path"].Get(path, error))
+            return error;
+        if (file.empty() || file.find('/') != std::string::npos || path.empty())
+            return entry.Path() + ": a bundle needs a plain \"file\" name and a \"path\"";
+        if (!IsValidAssetBundleDirectory(std::vector<std::string>(1, cab)))
+            return entry["cab"].Refuse("must begin with CAB, CustomAssetBundle or BuildPlayer-");
+        if (!m_LiveScripts)
+            return entry.Path() + ": a bundle's atlas needs the script classes in the data folder's \"Managed\"";
+        SInt32 atlasID = 0;
+        if (!entry["atlas"]["id"].GetInteger(atlasID, error, 2, 0x7FFFFFF0))
+            return error;
+
+        AssetBundle* bundle = Object::Produce<AssetBundle>();
+        bundle->SetName(name.c_str());
+        if (!Persist(bundle, cab.c_str(), 1))
+            return entry["cab"].Refuse("is the name of a file the build writes already");
+        std::map<int, InstanceID> placed;
+        WidgetBuildContext context;
+        context.sourcesFolder = gSourcesFolder;
+        context.shaders = &m_Shaders;
+        context.place = [&](Object* object, SInt32 localID) {
+            if (localID < 2 || placed.count(localID) != 0 || !Persist(object, cab.c_str(), localID))
+                return false;
+            placed[localID] = object->GetInstanceID();
+            return true;
+        };
+        context.script = [this](SInt32 scriptID) -> Object* {
+            auto found = m_Scripts.find(scriptID);
+            return found != m_Scripts.end() ? LookUpObjectInIDMap(found->second) : nullptr;
+        };
+        context.applyFields = [this](MonoBehaviour& behaviour, const SourceValue& fields) {
+            if (!HasScriptInstance(behaviour))
+                return fields.Path() + ": the behaviour's script class is not in the data folder's \"Managed\"";
+            return ApplyScriptFields(behaviour, fields, *this);
+        };
+        m_BundleAssets = &placed;
+        error = BuildWidgetAtlas(entry["atlas"], context);
+        m_BundleAssets = nullptr;
+        if (!error.empty())
+            return error;
+        // The prefab's game object is the asset; loading it brings in every
+        // object of the bundle's file.
+        auto root = placed.find(atlasID + 2);
+        if (root == placed.end() || dynamic_cast<Tavro::GameObject*>(LookUpObjectInIDMap(root->second)) == nullptr)
+            return entry["atlas"].Refuse("made no prefab");
+        AssetInfo info;
+        info.preloadIndex = 0;
+        for (const auto& object : placed)
+            bundle->m_PreloadTable.push_back(PPtr<Object>(LookUpObjectInIDMap(object.second)));
+        info.preloadSize = SInt32(bundle->m_PreloadTable.size());
+        info.asset = PPtr<Object>(LookUpObjectInIDMap(root->second));
+        bundle->m_Container.insert(std::make_pair(ToLowerAssetPath(path), info));
+        bundle->m_MainAsset = info;
+        if (!m_Persistent.WriteFile(cab))
+            return "writing " + cab + " failed";
+        std::string serialized;
+        if (!ReadWholeFile(serialized, cab))
+            return "cannot read back " + cab;
+        unlink(cab.c_str());
+        std::vector<UInt8> raw = BuildRawBundle(cab, std::vector<UInt8>(serialized.begin(), serialized.end()));
+        FILE* output = fopen(file.c_str(), "wb");
+        bool written = output != nullptr && fwrite(raw.data(), 1, raw.size(), output) == raw.size();
+        if (output != nullptr && fclose(output) != 0)
+            written = false;
+        if (!written)
+            return "cannot write " + file;
+        files.push_back(file);
+    }
+    return "";
 }

@@ -7,8 +7,9 @@ using TavroEngine;
 ///   TAVRO_LOGIN_SERVER  "host:port" of the login server
 ///   TAVRO_WEB_SERVICE   "http://host:port", the account web service's base;
 ///                       each form, the web catalogue with its purchase and
-///                       payment-profile forms, the purchase report and the
-///                       web payment page go to their paths under it
+///                       payment-profile forms, the purchase report, the
+///                       web payment page and the bundle list go to their
+///                       paths under it
 /// A setting that is missing leaves the built-in addresses; one that does not
 /// parse is logged and leaves them too.
 public static class ServerSettings
@@ -28,6 +29,9 @@ public static class ServerSettings
     public const string ProfilePath = "/shop/profile";
     public const string PurchaseReportPath = "/pay/report";
     public const string PaymentPagePath = "/pay/page";
+    /// The asset bundle with the badge atlas, loaded at start on platforms
+    /// other than the device and the editors.
+    public const string BundlePath = "/shop/badges.tavro3d";
 
     public static void ApplyFromEnvironment()
     {
@@ -74,6 +78,7 @@ public static class ServerSettings
                 GameConfigTable.ProfileAddresses = new[] { root + ProfilePath };
                 GameConfigTable.PurchaseReportAddress = root + PurchaseReportPath;
                 GameConfigTable.PaymentPageAddress = root + PaymentPagePath;
+                GameConfigTable.BundleList = new[] { root + BundlePath };
                 Debug.Log("ServerSettings: the account web service is " + root);
             }
             else

@@ -30,6 +30,11 @@ public static partial class BundleLoader
             if (bundle != null)
             {
                 LoadedAtlas = bundle.Load(AtlasAssetName, typeof(SpriteAtlas)) as SpriteAtlas;
+                if (LoadedAtlas != null)
+                    Debug.Log("BundleLoader: the atlas of " + address + " holds " +
+                              LoadedAtlas.SpriteRecords.Count.ToString(CultureInfo.InvariantCulture) + " sprites");
+                else
+                    Debug.LogError("BundleLoader: the bundle at " + address + " holds no atlas \"" + AtlasAssetName + "\"");
             }
             else
             {

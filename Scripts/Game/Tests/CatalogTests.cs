@@ -1,9 +1,11 @@
 using System;
 using System.Collections.Generic;
+using System.IO;
 using System.Text;
 using TavroEngine;
 using TavroTest;
 using TavroTestServer;
+using WidgetTests;
 
 namespace TavroGameTests
 {
@@ -132,20 +134,40 @@ namespace TavroGameTests
         }
 
         [Test]
-        public void APlaceholderPictureIsNoPicture()
+        public void OnlyAPictureOfThePlaceholdersSizeIsNoPicture()
         {
+            // (answer bytes, whether the item gets its icon): real pictures a
+            // byte either side of the placeholder's size are pictures.
+            var cases = new[]
+            {
+                new { bytes = DownloadHelper.PlaceholderBytes - 1, icon = true },
+                new { bytes = DownloadHelper.PlaceholderBytes, icon = false },
+                new { bytes = DownloadHelper.PlaceholderBytes + 1, icon = true },
+            };
             CatalogItem.ImageBase = web.Address("/shop/img/");
-            web.Standing("/shop/img/p.png", WebAnswer.Binary(new byte[DownloadHelper.PlaceholderBytes]));
-            CatalogItem item = new CatalogItem { picturePath = "p.png" };
-            int raised = 0;
-            Action<CatalogItem> onIcon = i => raised++;
-            DownloadHelper.IconLoaded += onIcon;
-            DownloadHelper.RequestIcon(item);
-            hub.RunUntil(() => web.Received.Count == 1, "the picture request");
-            hub.RunFor(200);
-            DownloadHelper.IconLoaded -= onIcon;
-            Assert.IsNull(item.icon);
-            Assert.AreEqual(0, raised);
+            foreach (var c in cases)
+            {
+                string name = "p" + c.bytes + ".png";
+                byte[] picture = ShopCatalog.PngOfSize(c.bytes, 200, 80, 40);
+                Assert.AreEqual(c.bytes, picture.Length);
+                web.Standing("/shop/img/" + name, WebAnswer.Binary(picture));
+                CatalogItem item = new CatalogItem { picturePath = name };
+                int raised = 0;
+                Action<CatalogItem> onIcon = i => { if (i == item) raised++; };
+                DownloadHelper.IconLoaded += onIcon;
+                int before = web.Received.Count;
+                DownloadHelper.RequestIcon(item);
+                hub.RunUntil(() => web.Received.Count == before + 1, "the picture request of " + c.bytes + " bytes");
+                hub.RunFor(200);
+                DownloadHelper.IconLoaded -= onIcon;
+                Assert.AreEqual(c.icon, item.icon != null, c.bytes + " bytes");
+                Assert.AreEqual(c.icon ? 1 : 0, raised, c.bytes + " bytes");
+                if (c.icon)
+                {
+                    Assert.AreEqual(16, item.icon.width, c.bytes + " bytes");
+                    Assert.AreEqual(16, item.icon.height, c.bytes + " bytes");
+                }
+            }
         }
 
         [Test]
@@ -260,6 +282,69 @@ namespace TavroGameTests
             }
             Assert.AreEqual(TextTable.Field(110), DownloadHelper.PriceText(new CatalogItem { price = 0 }));
             Assert.IsFalse(DownloadHelper.IsUnaffordable(new CatalogItem { currencyKind = 9, price = 5 }, GameState.seats[0]));
+        }
+    }
+
+    /// The data build's badge bundle, served by the web service and loaded
+    /// by the hub at its start as a desktop player does.
+    [TestGroup("ScreenCatalogDesktop")]
+    public class CatalogBundleTests
+    {
+        const string BundleFile = "badges.tavro3d";
+
+        [Test]
+        public void TheHubLoadsTheServedBundleAndItsNumberedSprites()
+        {
+            Assert.IsFalse(Player.IsMobileOrEditorPlatform(), "a desktop platform code");
+            // The data folder holds the bundle beside the game's assemblies' "Managed".
+            string managed = Path.GetDirectoryName(typeof(MessageLogic).Assembly.Location);
+            byte[] bundle = File.ReadAllBytes(Path.Combine(Path.GetDirectoryName(managed), BundleFile));
+            // The bundle's atlas names its script and shader in the data
+            // files, which the host then finds as the player does.
+            Assert.IsTrue(WidgetHost.OfferScene("level3", "Bundle Test Shared Files"));
+            var saved = new Dictionary<System.Reflection.FieldInfo, object>();
+            foreach (var f in typeof(GameConfigTable).GetFields(System.Reflection.BindingFlags.Static | System.Reflection.BindingFlags.Public))
+                if (!f.IsLiteral && !f.IsInitOnly) saved[f] = f.GetValue(null);
+            using (WebServices web = new WebServices())
+            {
+                web.Standing(ShopCatalog.BundlePath, WebAnswer.Binary(bundle));
+                BundleLoader.LoadedAtlas = null;
+                HubFixture hub = null;
+                string log = HubFixture.Log(() =>
+                {
+                    // The addresses as the launcher's web service gives them.
+                    hub = new HubFixture(() => Assert.IsTrue(ServerSettings.Apply(null, web.Address(""))));
+                    hub.RunUntil(() => web.ReceivedAt(ShopCatalog.BundlePath).Count == 1, "the bundle's request");
+                    for (int i = 0; i < 400 && BundleLoader.LoadedAtlas == null; i++) hub.RunFor(10);
+                });
+                try
+                {
+                    Assert.IsNotNull(BundleLoader.LoadedAtlas, log);
+                    Assert.AreEqual(1, web.ReceivedAt(ShopCatalog.BundlePath).Count, log);
+                    Assert.IsTrue(log.Contains("BundleLoader: the atlas of " + web.Address(ShopCatalog.BundlePath) + " holds 4 sprites"), log);
+                    for (int number = 1; number <= 4; number++)
+                    {
+                        SpriteAtlas atlas;
+                        AtlasSprite sprite = BundleLoader.GetBundleSprite(number, out atlas);
+                        Assert.IsNotNull(sprite, "sprite " + number);
+                        Assert.AreEqual(number.ToString(), sprite.spriteName);
+                        Assert.IsTrue(atlas == BundleLoader.LoadedAtlas, "the atlas of sprite " + number);
+                        Assert.AreEqual(48f, sprite.frameRect.width, "sprite " + number);
+                    }
+                    Texture texture = BundleLoader.LoadedAtlas.Texture;
+                    Assert.IsNotNull(texture, "the atlas's material and texture come with the bundle");
+                    Assert.IsTrue(texture.width >= 96 && texture.height >= 96, texture.width + "x" + texture.height);
+                    SpriteAtlas none;
+                    Assert.IsNull(BundleLoader.GetBundleSprite(5, out none));
+                    Assert.IsTrue(none == BundleLoader.LoadedAtlas, "the atlas is given even for a missing sprite");
+                }
+                finally
+                {
+                    BundleLoader.LoadedAtlas = null;
+                    if (hub != null) hub.Dispose();
+                    foreach (var f in saved) f.Key.SetValue(null, f.Value);
+                }
+            }
         }
     }
 }

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <functional>
 #include <map>
@@ -1678,6 +1679,90 @@ TEST_F(DataBuildWholeFields, BitmapFontCharacterSetsAndFormats)
          "is not a character set the converter knows"},
         {"a format the build does not write", [](json& s) { s["sharedAssets"][2]["format"] = "ETC"; },
          "is neither \"RGBA32\" nor \"RGBA4444\""},
+    };
+    for (const auto& refusal : refusals)
+    {
+        SCOPED_TRACE(refusal.fault);
+        json bad = sources;
+        refusal.change(bad);
+        run = build(bad);
+        EXPECT_NE(0, run.exitCode);
+        EXPECT_NE(std::string::npos, run.err.find(refusal.message)) << run.err;
+    }
+}
+
+// A bundle of the sources' "bundles" holds its index and the atlas's prefab
+// in a serialized file of its own; the script and the shader stay in the
+// data files, which that file refers to.
+TEST_F(DataBuildWholeFields, BundlesCarryAnAtlasPrefabThatNamesTheDataFiles)
+{
+    const std::string game = JoinPath(TAVRO_DATA_DIR, "Managed/TavroGame.dll");
+    ASSERT_EQ(0, symlink(game.c_str(), JoinPath(m_Out, "Managed/TavroGame.dll").c_str()));
+    WriteAll(Path("Plain.shader"), "Shader \"Test/Plain\" { SubShader { Pass { SetTexture [_MainTex] { Combine texture } } } }");
+    json sources = json::parse(R"({
+      "managers": ["TagManager", {"class": "BuildSettings", "levels": ["Assets/A.tavro"]}],
+      "sharedAssets": [
+        {"id": 1, "class": "MonoScript", "name": "SpriteAtlas", "className": "SpriteAtlas", "namespace": "",
+         "assembly": "TavroGame.dll"},
+        {"id": 2, "class": "Shader", "source": "Plain.shader"}],
+      "bundles": [{"file": "numbers.tavro3d", "cab": "CAB-numbers", "name": "numbers", "path": "Atlas",
+        "atlas": {"id": 2, "class": "WidgetAtlas", "name": "Numbers", "script": 1, "shader": "Test/Plain",
+          "sprites": [{"name": "1", "draw": {"size": [8, 8], "ops": [{"circle": [4, 4, 3], "color": [255, 0, 0]}]}},
+                      {"name": "2", "draw": {"size": [6, 10], "ops": [{"circle": [3, 5, 3], "color": [0, 0, 255]}]}}]}}],
+      "level": [{"name": "Root"}]
+    })");
+    auto build = [&](const json& s) {
+        std::string path = Path("bundle.json");
+        WriteAll(path, s.dump());
+        return Run({"--sources", path, "--out", m_Out});
+    };
+    ToolRun run = build(sources);
+    ASSERT_EQ(0, run.exitCode) << run.err;
+    std::string bundle;
+    ASSERT_TRUE(ReadWholeFile(bundle, JoinPath(m_Out, "numbers.tavro3d")));
+    ASSERT_EQ(0, bundle.compare(0, 9, std::string("TavroRaw\0", 9)));
+    // The directory after the 59-byte header: a count, the file's name and
+    // its offset from the directory's start.
+    const size_t at = 59 + 4 + strlen("CAB-numbers") + 1;
+    ASSERT_GT(bundle.size(), at + 4);
+    UInt32 offset = 0;
+    for (size_t i = 0; i < 4; i++)
+        offset = (offset << 8) | UInt8(bundle[at + i]);
+    ASSERT_EQ(0, bundle.compare(59 + 4, 12, std::string("CAB-numbers\0", 12)));
+    run = Run({"--dump", JoinPath(m_Out, "numbers.tavro3d"), "--base-offset", std::to_string(59 + offset)});
+    ASSERT_EQ(0, run.exitCode) << run.err;
+    json dump = json::parse(run.out);
+    std::string externals = dump["externals"].dump();
+    EXPECT_NE(std::string::npos, externals.find("sharedassets0.assets")) << externals;
+    EXPECT_NE(std::string::npos, externals.find("widgets.assets")) << externals;
+    for (const char* className : {"AssetBundle", "Texture2D", "Material", "GameObject", "Transform", "MonoBehaviour"})
+        EXPECT_NE(nullptr, FindObjectOfClass(dump, className)) << className << " in " << dump.dump(2).substr(0, 2000);
+    const json* index = FindObjectOfClass(dump, "AssetBundle");
+    ASSERT_NE(nullptr, index);
+    EXPECT_EQ(1, (*index)["localID"]) << index->dump(2);
+    std::string container = (*index)["fields"].dump();
+    EXPECT_NE(std::string::npos, container.find("\"atlas\"")) << container;
+    // Nothing of the bundle is left in the data files.
+    run = Run({"--dump", JoinPath(m_Out, "widgets.assets")});
+    ASSERT_EQ(0, run.exitCode) << run.err;
+    json widgets = json::parse(run.out);
+    EXPECT_EQ(nullptr, FindObjectOfClass(widgets, "Texture2D"));
+    EXPECT_EQ(nullptr, FindObjectOfClass(widgets, "MonoBehaviour"));
+
+    const struct
+    {
+        const char* fault;
+        std::function<void(json&)> change;
+        const char* message;
+    } refusals[] = {
+        {"a serialized file name the player refuses", [](json& s) { s["bundles"][0]["cab"] = "numbers"; },
+         "must begin with CAB, CustomAssetBundle or BuildPlayer-"},
+        {"a file name with a folder", [](json& s) { s["bundles"][0]["file"] = "../numbers.tavro3d"; },
+         "a bundle needs a plain \"file\" name and a \"path\""},
+        {"an atlas id over the index", [](json& s) { s["bundles"][0]["atlas"]["id"] = 1; },
+         "is outside the field's range"},
+        {"a script the sources lack", [](json& s) { s["bundles"][0]["atlas"]["script"] = 9; },
+         "names no shared script asset"},
     };
     for (const auto& refusal : refusals)
     {

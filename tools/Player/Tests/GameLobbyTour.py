@@ -232,6 +232,9 @@ def main():
     servers_log = os.path.join(out, "servers")
     env = dict(os.environ, MONO_PATH=assemblies, HOME=out)
     server_args = list(getattr(module, "SERVER_ARGS", []))
+    # The web service serves the data folder's badge bundle, which desktop
+    # players load at start.
+    server_args += ["--bundle", os.path.join(data, "badges.tavro3d")]
     server = subprocess.Popen(["mono", servers_exe, "--until-input-closes"] + server_args, stdin=subprocess.PIPE,
                               stdout=open(servers_log, "w"), stderr=subprocess.STDOUT, env=env)
     try:

@@ -1,6 +1,7 @@
 # What the game's runs against the loopback test servers share; sourced by
 # their scripts after they set shell, data, servers and assemblies (and
-# server_args, the test servers' options, if any). Skips
+# server_args, the test servers' options, if any; the servers serve the data
+# folder's badge bundle). Skips
 # (77) without xvfb-run; starts the test servers on free ports and stops
 # them on exit; sets out (a scratch folder), login and web (the servers'
 # addresses), and writes out/signin-events: the clicks of a newcomer's road,
@@ -17,7 +18,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-MONO_PATH="$assemblies" mono "$servers" ${server_args:-} >"$out/servers" 2>&1 &
+MONO_PATH="$assemblies" mono "$servers" ${server_args:-} --bundle "$data/badges.tavro3d" >"$out/servers" 2>&1 &
 server_pid=$!
 for _ in $(seq 1 100); do
     grep -q '^TestServers: login' "$out/servers" && break

@@ -64,8 +64,10 @@ def frame_sizes(frame):
 
 def steps():
     return [
+        # A desktop player loads the web service's badge bundle at start, once.
         Step("daily reward popup", "raised by the servers at sign-in", close=[click(0, -70)],
-             box=(0, 0, 300, 160), settle=20, requests=["2/10"], logs=["DailyRewardPopup: day 3"]),
+             box=(0, 0, 300, 160), settle=20, requests=["web GET /shop/badges.tavro3d", "2/10"],
+             logs=["DailyRewardPopup: day 3"], counted=[(" holds 4 sprites", 1)]),
         Step("play reward panel", "the hall's top right corner", open_clicks=[wait(1)], settle=0, act_settle=0,
              hall_after=False, pixels=[("open", *PLAY_REWARD, BUTTON_BLUE, "the play reward panel is not drawn")]),
         bar_toggle("个人", PROFILE, "Profile"),
