@@ -125,6 +125,36 @@ namespace TavroGameTests
         }
 
         [Test]
+        public void ACountdownShowsOnlyInTheLastDayBeforeTheStart()
+        {
+            // (start, clock, the countdown's remaining text or null for none).
+            var cases = new[]
+            {
+                new { start = 100000 + 5400, clock = 100000, text = "1" + TextTable.Field(85) },
+                new { start = 100000 + 86399, clock = 100000, text = "23" + TextTable.Field(85) },
+                new { start = 100000 + 86400, clock = 100000, text = (string)null },
+                new { start = 100000, clock = 100000, text = (string)null },
+                new { start = 99000, clock = 100000, text = (string)null },
+                // Far apart: the difference does not fit 32 bits.
+                new { start = int.MinValue + 10, clock = int.MaxValue - 10, text = (string)null },
+                new { start = int.MaxValue, clock = int.MinValue, text = (string)null },
+            };
+            GameObject go = f.Keep((GameObject)TavroEngine.Object.Instantiate(prefab));
+            MatchListItem row = go.GetComponent<MatchListItem>();
+            GameMatchInfo m = Match(2, 1, 5400);
+            row.Bind(m);
+            foreach (var c in cases)
+            {
+                m.values[GameMatchInfo.StartTime] = c.start;
+                MessageLogic.ServerClock = c.clock;
+                row.UpdateCountdown();
+                string what = "start " + c.start + " at " + c.clock;
+                Assert.AreEqual(c.text != null, row.countdownLabel.enabled, what);
+                if (c.text != null) Assert.AreEqual(TextTable.Field(58) + MatchListItem.Separator + c.text, row.countdownLabel.Text, what);
+            }
+        }
+
+        [Test]
         public void BadgesAndTiers()
         {
             var cases = new[]

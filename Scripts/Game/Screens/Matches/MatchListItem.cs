@@ -164,11 +164,13 @@ public class MatchListItem : MonoBehaviour
             ScreenParts.SetEnabled(countdownLabel, false);
             return;
         }
-        int remaining = record.StartTimeValue - MessageLogic.ServerClock;
+        // In 64 bits: a start and a clock from the server far apart wrapped
+        // round in 32 and showed a countdown for a match long started.
+        long remaining = (long)record.StartTimeValue - MessageLogic.ServerClock;
         if (remaining > 0 && remaining < 86400)
         {
             ScreenParts.SetEnabled(countdownLabel, true);
-            ScreenParts.SetText(countdownLabel, TextTable.Field(58) + Separator + FormatRemaining(remaining));
+            ScreenParts.SetText(countdownLabel, TextTable.Field(58) + Separator + FormatRemaining((int)remaining));
         }
         else
         {
