@@ -146,8 +146,11 @@ public class ServerItemScreen : ScreenBase
         ScreenParts.SetText(priceLabel, DownloadHelper.PriceText(p));
         ScreenParts.SetText(descriptionLabel, p.description);
         if (iconWidget != null && iconWidget.material != null)
+        {
             iconWidget.material.mainTexture = p.icon != null ? (Texture)p.icon
                 : defaultIconMaterial != null ? defaultIconMaterial.mainTexture : null;
+            iconWidget.FlagChanged();
+        }
         SetScreenVisible(ScreenName, true);
         ScreenParts.SetActive(confirmPanel, false);
         ScreenParts.SetActive(numberPanel, false);
