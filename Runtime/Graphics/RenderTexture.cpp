@@ -296,8 +296,8 @@ bool RenderTexture::Create()
     device.AddRenderTextureMemory(int64_t(GetSurfaceMemorySize()));
     if (m_DiscardOnReuse)
     {
-        device.SetSurfaceFlags(m_ColorHandle, kSurfaceDiscardable, ~uint32_t(4));
-        device.SetSurfaceFlags(m_DepthHandle, kSurfaceDiscardable, ~uint32_t(4));
+        device.SetSurfaceFlags(m_ColorHandle, kSurfaceDiscardable, uint32_t(-4));
+        device.SetSurfaceFlags(m_DepthHandle, kSurfaceDiscardable, uint32_t(-4));
     }
     m_ColorSpace = m_SRGB ? 1 : 0;
     ApplySettings();

@@ -8,6 +8,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/Image.h"
 #include "Runtime/Graphics/ImageDecoder.h"
+#include "Runtime/Graphics/RenderViewServices.h"
 #include "Runtime/Serialize/BinaryTransferReader.h"
 #include "Runtime/Serialize/BinaryTransferWriter.h"
 #include "Runtime/Serialize/PersistentManager.h"
@@ -716,6 +717,14 @@ void Texture2D::ReadPixels(int imageIndex, int x, int y, int width, int height, 
     {
         ErrorStringThis("Unable to retrieve image reference");
         return;
+    }
+    // The back buffer is read in window coordinates: the source rectangle
+    // is relative to the render manager's window.
+    if (device.GetActiveRenderTexture() == nullptr)
+    {
+        const RenderViewRect window = GetRenderViewServices().GetWindowRect();
+        x += window.x;
+        y += window.y;
     }
     // The block is clipped on all four sides: a negative source corner is
     // cut off the block, a negative destination moves the source along with

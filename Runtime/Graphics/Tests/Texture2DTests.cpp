@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "Runtime/Graphics/Image.h"
+#include "Runtime/Graphics/RenderViewServices.h"
 #include "Runtime/Serialize/BinaryTransferReader.h"
 #include "Runtime/Serialize/FileCacherRead.h"
 #include "Runtime/Serialize/TransferUtility.h"
@@ -262,6 +263,21 @@ TEST_F(Texture2DTest, ReadPixelsClipsTheSourceAndRefusesDestinationsOutside)
     m_Device->log.clear();
     texture->ReadPixels(0, 0, 0, 10, 10, -10, 0, false, false);
     EXPECT_EQ(m_Device->Count("ReadPixelsToImage"), 0) << "clipped away";
+    // The back buffer's source rectangle is relative to the window's origin.
+    class Window : public RenderViewServices
+    {
+    public:
+        RenderViewRect GetWindowRect() override { return RenderViewRect{20, 10, 60, 40}; }
+        bool GetCurrentCameraPixelRect(CameraPixelRect&) override { return false; }
+        bool GetCurrentCameraWorldToCamera(Matrix4x4f&) override { return false; }
+    } window;
+    SetRenderViewServices(&window);
+    m_Device->log.clear();
+    texture->ReadPixels(0, 5, 5, 10, 10, 0, 0, false, false);
+    texture->ReadPixels(0, -30, 0, 50, 10, 0, 0, false, false);
+    SetRenderViewServices(nullptr);
+    EXPECT_EQ(m_Device->Count("ReadPixelsToImage(25 15 10x10 to 0 0)"), 1);
+    EXPECT_EQ(m_Device->Count("ReadPixelsToImage(0 10 40x10 to 0 0)"), 1) << "clipped after the offset";
     struct Case
     {
         int x, y;
