@@ -1,10 +1,23 @@
 #include "Runtime/Graphics/DrawUtil.h"
 
+#include <climits>
+#include <cstdint>
+
 #include "Runtime/GfxDevice/ChannelBinding.h"
 #include "Runtime/GfxDevice/DeviceCaps.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/RenderViewServices.h"
 #include "Runtime/Utilities/LogAssert.h"
+
+namespace
+{
+// Frame statistics stop at the largest count instead of wrapping.
+void AddSaturated(int& counter, int64_t amount)
+{
+    const int64_t sum = int64_t(counter) + amount;
+    counter = sum > INT_MAX ? INT_MAX : int(sum);
+}
+} // namespace
 
 namespace DrawUtil
 {
@@ -67,14 +80,23 @@ void DrawProcedural(int topology, int vertexCount, int instanceCount)
         ErrorString("Can't do instanced Graphics.DrawProcedural");
         return;
     }
+    // The counts come from scripts: a negative one would make the product
+    // (and the statistics) meaningless, or overflow it.
+    if (vertexCount < 0 || instanceCount < 0)
+    {
+        ErrorString(FormatToString("Graphics.DrawProcedural: vertex count %d and instance count %d must not be "
+                                   "negative",
+                                   vertexCount, instanceCount));
+        return;
+    }
     GfxDevice& device = GetGfxDevice();
     device.DrawProcedural(topology, vertexCount, instanceCount);
     GfxDeviceStats& stats = device.GetStats();
-    const int drawn = vertexCount * instanceCount;
+    const int64_t drawn = int64_t(vertexCount) * instanceCount;
     stats.drawCalls += 1;
-    stats.triangles += drawn;
-    stats.primitives += drawn;
-    stats.vertices += drawn;
+    AddSaturated(stats.triangles, drawn);
+    AddSaturated(stats.primitives, drawn);
+    AddSaturated(stats.vertices, drawn);
 }
 
 void DrawProceduralIndirect(int topology, intptr_t bufferHandle, int byteOffset)

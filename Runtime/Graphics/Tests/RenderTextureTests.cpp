@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "Runtime/GfxDevice/ChannelBinding.h"
 #include "Runtime/Graphics/DrawUtil.h"
 #include "Runtime/Graphics/MatrixStack.h"
@@ -477,6 +479,27 @@ TEST_F(RenderTextureFixture, DrawProceduralCountsOrRefuses)
     EXPECT_TRUE(console.Contains("Can't do indirect Graphics.DrawProcedural"));
     EXPECT_EQ(1, stats.drawCalls);
     EXPECT_EQ(300, stats.vertices);
+    // Script counts: negative ones are refused, huge ones never wrap the
+    // statistics.
+    struct Case
+    {
+        int vertices, instances;
+        bool drawn;
+    } cases[] = {{-1, 1, false}, {INT_MIN, -1, false}, {5, -3, false}, {INT_MAX, 1, true}, {INT_MAX, 1, true}};
+    for (const Case& c : cases)
+    {
+        const int before = stats.drawCalls;
+        const size_t refusals = console.Count("must not be negative");
+        DrawUtil::DrawProcedural(kPrimitiveTopologyTriangles, c.vertices, c.instances);
+        EXPECT_EQ(before + (c.drawn ? 1 : 0), stats.drawCalls) << c.vertices << " x " << c.instances;
+        EXPECT_EQ(refusals + (c.drawn ? 0 : 1), console.Count("must not be negative"))
+            << c.vertices << " x " << c.instances;
+        EXPECT_GE(stats.vertices, 300);
+    }
+    EXPECT_EQ(INT_MAX, stats.vertices);
+    EXPECT_EQ(INT_MAX, stats.triangles);
+    m_Device->ClearStats();
+    DrawUtil::DrawProcedural(kPrimitiveTopologyTriangles, 300, 1);
     DeviceCaps.hasInstancing = DeviceCaps.hasComputeShaders = true;
     DrawUtil::DrawProceduralIndirect(kPrimitiveTopologyTriangles, 0, 0);
     EXPECT_TRUE(console.Contains("Graphics.DrawProcedural with invalid buffer"));
