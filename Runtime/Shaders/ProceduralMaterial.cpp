@@ -97,17 +97,18 @@ void ProceduralMaterial::ResolveOutputTextures(bool loadingThread)
         const InstanceID id = m_Textures[i].GetInstanceID();
         Object* object = nullptr;
         if (loadingThread)
-        {
             object = LookUpObjectInIDMapLocked(id);
-            if (object != nullptr && !object->IsDerivedFrom(kProceduralTextureClassID))
-                object = nullptr;
-        }
         else if (id != 0)
         {
             object = LookUpObjectInIDMap(id);
             if (object == nullptr)
                 object = LoadPersistentObject(id);
         }
+        // An output reference to an object of another class (a damaged or
+        // hand-edited file) is missing on either thread: keeping it would
+        // list a non-procedural object as a procedural texture.
+        if (object != nullptr && !object->IsDerivedFrom(kProceduralTextureClassID))
+            object = nullptr;
         m_ResolvedTextures[i] = static_cast<ProceduralTexture*>(object);
         if (object == nullptr)
         {

@@ -155,6 +155,23 @@ TEST_F(ProceduralTest, MaterialsResolveTheirOutputsUpToTheFirstMissingOne)
     EXPECT_EQ(material->GetTextures()[2].GetInstanceID(), third->GetInstanceID());
     EXPECT_NE(material->GetFlags() & kProceduralFlagMissingTexture, 0u);
 
+    // An output that is not a procedural texture counts as missing on the
+    // main thread as on the loading thread.
+    for (bool loadingThread : {false, true})
+    {
+        ProceduralMaterial* wrong = Object::Produce<ProceduralMaterial>();
+        wrong->Reset();
+        wrong->GetTextures() = {PPtr<ProceduralTexture>(first), PPtr<ProceduralTexture>(empty->GetInstanceID())};
+        if (loadingThread)
+            wrong->ThreadAwake();
+        else
+            wrong->OnAwake(1);
+        ASSERT_EQ(wrong->GetResolvedTextures().size(), 2u);
+        EXPECT_EQ(wrong->GetResolvedTextures()[1], nullptr) << loadingThread;
+        EXPECT_EQ(wrong->GetTextures()[1].GetInstanceID(), 0) << loadingThread;
+        EXPECT_NE(wrong->GetFlags() & kProceduralFlagMissingTexture, 0u) << loadingThread;
+    }
+
     // Objects woken after a loading-thread pass do not resolve again.
     ProceduralMaterial* threaded = Object::Produce<ProceduralMaterial>();
     threaded->GetTextures() = {PPtr<ProceduralTexture>(first)};
