@@ -210,9 +210,11 @@ int WrapOrClampCoordinate(int c, int size, bool clamp)
         return 0;
     if (clamp)
         return c < 0 ? 0 : (c > size - 1 ? size - 1 : c);
-    if (c < 0)
-        c += (1 - c / size) * size;
-    return c % size;
+    // In 64 bits: for coordinates near INT_MIN the shift overflows an int.
+    int64_t wrapped = c;
+    if (wrapped < 0)
+        wrapped += (1 - wrapped / size) * int64_t(size);
+    return int(wrapped % size);
 }
 
 uint8_t ColorChannelToByte(float c)
@@ -284,9 +286,22 @@ void GetImagePixelBilinear(ColorRGBAf& out, const uint8_t* data, int width, int 
         return;
     }
     const float x = u * float(width), y = v * float(height);
+    // Script coordinates: a value that is not finite has no texel, and one
+    // beyond the int range cannot be converted; repeating is periodic and
+    // clamping saturates, so reducing the tap first changes no result.
+    if (!std::isfinite(x) || !std::isfinite(y))
+    {
+        ErrorString(FormatToString("Texture coordinates (%g, %g) are not finite", double(u), double(v)));
+        return;
+    }
     const float fx = std::floor(x), fy = std::floor(y);
     const float tx = x - fx, ty = y - fy;
-    const int x0 = int(fx), y0 = int(fy);
+    const auto tap = [clamp](float f, int size) {
+        if (clamp)
+            return int(std::min(std::max(f, -2.0F), float(size) + 1.0F));
+        return int(std::fmod(f, float(size)));
+    };
+    const int x0 = tap(fx, width), y0 = tap(fy, height);
     uint8_t c00[4], c10[4], c01[4], c11[4];
     GetImagePixel(c00, data, width, height, format, clamp, x0, y0);
     GetImagePixel(c10, data, width, height, format, clamp, x0 + 1, y0);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -156,6 +158,45 @@ TEST(ImagePixels, CoordinatesWrapOrClamp)
     EXPECT_EQ(out[3], 11);
     EXPECT_EQ(out[0], 255); // alpha-only reads white
     EXPECT_EQ(WrapOrClampCoordinate(5, 0, false), 0);
+    // Script coordinates at the ends of the int range wrap like any other.
+    struct Case
+    {
+        int c, size;
+        bool clamp;
+        int expected;
+    } extremes[] = {
+        {INT_MIN, 4, false, 0}, {INT_MIN + 1, 4, false, 1}, {INT_MIN, 3, false, 1},
+        {INT_MAX, 4, false, 3}, {INT_MIN, 4, true, 0},      {INT_MAX, 4, true, 3},
+    };
+    for (const Case& c : extremes)
+        EXPECT_EQ(WrapOrClampCoordinate(c.c, c.size, c.clamp), c.expected) << c.c << " in " << c.size;
+}
+
+TEST(ImagePixels, BilinearReadsTakeAnyScriptCoordinate)
+{
+    PixelImage image(4, 1, kTexFormatAlpha8);
+    for (int x = 0; x < 4; ++x)
+        image.GetData()[x] = uint8_t(40 * x);
+    struct Case
+    {
+        float u;
+        bool clamp;
+        float alpha;
+    } cases[] = {
+        {0.0F, false, 0.0F},  {0.25F, false, 40.0F},   {-0.25F, false, 120.0F}, {1e20F, false, 0.0F},
+        {-1e20F, false, 0.0F}, {1e20F, true, 120.0F}, {-1e20F, true, 0.0F},   {0.875F, false, 60.0F},
+    };
+    for (const Case& c : cases)
+    {
+        ColorRGBAf out;
+        GetImagePixelBilinear(out, image.GetData(), 4, 1, kTexFormatAlpha8, c.clamp, c.u, 0.0F);
+        EXPECT_FLOAT_EQ(out.a * 255.0F, c.alpha) << c.u << (c.clamp ? " clamped" : " repeated");
+    }
+    ConsoleCapture console;
+    ColorRGBAf out(0.0F, 0.0F, 0.0F, 0.0F);
+    GetImagePixelBilinear(out, image.GetData(), 4, 1, kTexFormatAlpha8, false, std::nanf(""), 0.0F);
+    EXPECT_EQ(out.a, 1.0F) << "a failed read answers white";
+    EXPECT_TRUE(console.Contains("are not finite"));
 }
 
 TEST(ImagePixels, ColourChannelsRoundToBytes)
