@@ -210,9 +210,8 @@ ScriptingArrayPtr Camera_get_layerCullDistances(ScriptingObjectPtr self)
 
 void Camera_set_layerCullDistances(ScriptingObjectPtr self, ScriptingArrayPtr distances)
 {
-    Camera* c = Self(self);
-    if (c == nullptr)
-        return;
+    // The array is checked before the receiver: a bad array raises its own
+    // exception also on a destroyed camera.
     if (distances == nullptr)
     {
         RaiseNullReferenceExceptionFormat("(null)");
@@ -223,6 +222,9 @@ void Camera_set_layerCullDistances(ScriptingObjectPtr self, ScriptingArrayPtr di
         RaiseTavroExceptionFormat(" Array needs to contain exactly 32 floats for layerCullDistances.");
         return;
     }
+    Camera* c = Self(self);
+    if (c == nullptr)
+        return;
     c->SetLayerCullDistances(static_cast<const float*>(GetScriptingArrayStart(distances, sizeof(float))));
 }
 
@@ -346,31 +348,33 @@ void Camera_SetupCurrent(ScriptingObjectPtr camera)
     SetupCurrentCamera(ScriptingObjectToObject<Camera>(camera));
 }
 
+// The target is checked before the receiver: a missing one only logs, also
+// on a destroyed camera.
 bool Camera_Internal_RenderToCubemapTexture(ScriptingObjectPtr self, ScriptingObjectPtr cubemap, int faceMask)
 {
-    Camera* c = Self(self);
-    if (c == nullptr)
-        return false;
     Cubemap* native = static_cast<Cubemap*>(ScriptingObjectToNativeObjectOfClass(cubemap, kCubemapClassID));
     if (native == nullptr)
     {
         ErrorString("Cubemap must not be null");
         return false;
     }
+    Camera* c = Self(self);
+    if (c == nullptr)
+        return false;
     return c->RenderToCubemap(native, faceMask);
 }
 
 bool Camera_Internal_RenderToCubemapRT(ScriptingObjectPtr self, ScriptingObjectPtr texture, int faceMask)
 {
-    Camera* c = Self(self);
-    if (c == nullptr)
-        return false;
     RenderTexture* native = ToRenderTexture(texture);
     if (native == nullptr)
     {
         ErrorString("Cubemap must not be null");
         return false;
     }
+    Camera* c = Self(self);
+    if (c == nullptr)
+        return false;
     return c->RenderToCubemapTexture(native, faceMask);
 }
 

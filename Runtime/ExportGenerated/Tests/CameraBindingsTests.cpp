@@ -199,3 +199,28 @@ TEST_F(CameraBindingsTest, NullArgumentsAreLoggedAndRefused)
     EXPECT_EQ(42.0f, camera->GetFov());
     EXPECT_TRUE(Registered<bool (*)(MonoObject*, MonoObject*)>("TavroEngine.Camera::IsFiltered")(self, nullptr));
 }
+
+TEST_F(CameraBindingsTest, ArgumentsAreCheckedBeforeTheReceiverIsResolved)
+{
+    Camera* camera = MakeCamera(0);
+    MonoObject* self = Wrapper(camera);
+    DestroyObjectImmediate(&camera->GetGameObject(), false);
+    // On a destroyed camera a bad array still raises the array's exception
+    // and a missing cube-map target still only logs.
+    void* shortArray[] = {Floats(31, 1.0f)};
+    EXPECT_EQ("TavroEngine.TavroException:  Array needs to contain exactly 32 floats for layerCullDistances.",
+              InvokeManaged(self, "set_layerCullDistances", shortArray, 1));
+    void* none[] = {nullptr};
+    EXPECT_EQ("System.NullReferenceException: (null)", InvokeManaged(self, "set_layerCullDistances", none, 1));
+    int mask = 63;
+    void* cubeArguments[] = {nullptr, &mask};
+    for (const char* call : {"Internal_RenderToCubemapTexture", "Internal_RenderToCubemapRT"})
+    {
+        ConsoleCapture console;
+        EXPECT_EQ("", InvokeManaged(self, call, cubeArguments, 2)) << call;
+        EXPECT_TRUE(console.Contains("Cubemap must not be null")) << call << ": " << console.Text();
+    }
+    // A good array on a destroyed camera meets the receiver check.
+    void* fullArray[] = {Floats(32, 1.0f)};
+    EXPECT_EQ(0u, InvokeManaged(self, "set_layerCullDistances", fullArray, 1).find("System.NullReferenceException"));
+}
