@@ -135,7 +135,9 @@ void Graphics_Internal_DrawMeshMatrix(const DrawMeshMatrixArguments* arguments, 
 
 // ---- Immediate mesh draws ------------------------------------------------
 
-void DrawMeshNow(ScriptingObjectPtr meshObject, const Matrix4x4f& matrix, int materialIndex)
+// Transform flags: 0 for a position and rotation (unit scale), 1 for a
+// script's matrix, which may scale, so that normals are renormalized.
+void DrawMeshNow(ScriptingObjectPtr meshObject, const Matrix4x4f& matrix, int materialIndex, int transformFlags)
 {
     const ChannelBinding* channels = GetGraphicsPassChannels();
     if (channels == nullptr)
@@ -160,7 +162,7 @@ void DrawMeshNow(ScriptingObjectPtr meshObject, const Matrix4x4f& matrix, int ma
     RenderManager* manager = GetRenderManagerPtr();
     if (Camera* current = manager != nullptr ? manager->GetCurrentCamera() : nullptr)
         device.LoadViewMatrix(current->GetWorldToCameraMatrix());
-    SetWorldMatrixOnDevice(matrix, 0);
+    SetWorldMatrixOnDevice(matrix, transformFlags);
     for (int i = 0; i < count; i++)
         if (materialIndex == -1 || materialIndex == i)
             DrawMeshSubmesh(*channels, *mesh, i);
@@ -173,12 +175,12 @@ void Graphics_INTERNAL_CALL_Internal_DrawMeshNow1(ScriptingObjectPtr mesh, const
 {
     Matrix4x4f matrix;
     matrix.SetTranslationRotationScale(*position, *rotation, Vector3f(1, 1, 1));
-    DrawMeshNow(mesh, matrix, materialIndex);
+    DrawMeshNow(mesh, matrix, materialIndex, 0);
 }
 
 void Graphics_INTERNAL_CALL_Internal_DrawMeshNow2(ScriptingObjectPtr mesh, const Matrix4x4f* matrix, int materialIndex)
 {
-    DrawMeshNow(mesh, *matrix, materialIndex);
+    DrawMeshNow(mesh, *matrix, materialIndex, 1);
 }
 
 void Graphics_DrawProcedural(int topology, int vertexCount, int instanceCount)
