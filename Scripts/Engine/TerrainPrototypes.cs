@@ -65,16 +65,28 @@ namespace TavroEngine
     }
 
     /// One tree on a terrain, laid out as the engine keeps it (36 bytes):
-    /// position 0..1 across the terrain, scales, colours, prototype index.
+    /// position 0..1 across the terrain, scales, colours, prototype index and
+    /// a working value of the tree renderer. The colours are kept as bytes
+    /// and read and written as Color (each byte / 255; each channel clamped
+    /// to 0..1, times 255, truncated).
     [StructLayout(LayoutKind.Sequential)]
     public struct TreeInstance
     {
-        public Vector3 position;
-        public float widthScale;
-        public float heightScale;
-        public Color32 color;
-        public Color32 lightmapColor;
-        public int prototypeIndex;
-        internal float temporaryDistance;
+        Vector3 m_Position;
+        float m_WidthScale;
+        float m_HeightScale;
+        Color32 m_Color;
+        Color32 m_LightmapColor;
+        int m_Index;
+        float m_ScratchValue;
+
+        public Vector3 position { get { return m_Position; } set { m_Position = value; } }
+        public float widthScale { get { return m_WidthScale; } set { m_WidthScale = value; } }
+        public float heightScale { get { return m_HeightScale; } set { m_HeightScale = value; } }
+        public Color color { get { return m_Color; } set { m_Color = value; } }
+        public Color lightmapColor { get { return m_LightmapColor; } set { m_LightmapColor = value; } }
+        /// The tree prototype.
+        public int index { get { return m_Index; } set { m_Index = value; } }
+        public float scratchValue { get { return m_ScratchValue; } set { m_ScratchValue = value; } }
     }
 }

@@ -271,12 +271,19 @@ namespace TavroEngineTests
             tree.widthScale = 1;
             tree.heightScale = 1;
             tree.color = new Color32(1, 2, 3, 4);
-            tree.prototypeIndex = 5;
+            tree.index = 5;
             data.treeInstances = new[] {tree};
             TreeInstance back = data.treeInstances[0];
             Assert.AreEqual(1.0f, back.position.z, "positions are clamped");
-            Assert.AreEqual(0, back.prototypeIndex, "indices are clamped");
-            Assert.AreEqual((byte)3, back.color.b);
+            Assert.AreEqual(0, back.index, "indices are clamped");
+            Assert.AreEqual(3 / 255f, back.color.b);
+            // Colours are stored as bytes: clamped, times 255, truncated.
+            tree.color = new Color(1.5f, -1, 0.5f, 1);
+            tree.lightmapColor = new Color(0.25f, 1, 2, 0);
+            data.treeInstances = new[] {tree};
+            back = data.treeInstances[0];
+            Assert.AreEqual(new Color(1, 0, 127 / 255f, 1), back.color);
+            Assert.AreEqual(new Color(63 / 255f, 1, 1, 0), back.lightmapColor);
             var e = Assert.Throws<NullReferenceException>(() => data.treeInstances = null);
             Assert.AreEqual("(null)", e.Message);
             Assert.AreEqual(1, data.treeInstances.Length);

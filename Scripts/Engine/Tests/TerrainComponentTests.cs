@@ -620,7 +620,7 @@ namespace TavroEngineTests
                 trees[i].heightScale = 1;
                 trees[i].color = Color.white;
                 trees[i].lightmapColor = Color.white;
-                trees[i].prototypeIndex = column % 2;
+                trees[i].index = column % 2;
             }
             data.treeInstances = trees;
             Assert.AreEqual(2000, data.treeInstances.Length);
