@@ -36,6 +36,9 @@ void DrawVBOSubmesh(VBO& vbo, const DrawableMesh& mesh, const ChannelBinding& ch
 
 void DrawMeshSubmesh(const ChannelBinding& channels, DrawableMesh& mesh, int subMeshIndex)
 {
+    // Nothing to draw: the mesh is not asked to build a buffer for it.
+    if (mesh.GetSubMeshCount() <= 0)
+        return;
     VBO* vbo = mesh.GetSharedVBO(channels.sourceMask);
     if (vbo == nullptr)
         return;

@@ -156,18 +156,8 @@ void DrawMeshNow(ScriptingObjectPtr meshObject, const Matrix4x4f& matrix, int ma
                                     __LINE__);
         return;
     }
-    GfxDevice& device = GetGfxDevice();
-    const Matrix4x4f savedView = device.QueryViewMatrix();
-    const Matrix4x4f savedWorld = device.QueryWorldMatrix();
-    RenderManager* manager = GetRenderManagerPtr();
-    if (Camera* current = manager != nullptr ? manager->GetCurrentCamera() : nullptr)
-        device.LoadViewMatrix(current->GetWorldToCameraMatrix());
-    SetWorldMatrixOnDevice(matrix, transformFlags);
-    for (int i = 0; i < count; i++)
-        if (materialIndex == -1 || materialIndex == i)
-            DrawMeshSubmesh(*channels, *mesh, i);
-    device.LoadViewMatrix(savedView);
-    device.LoadWorldMatrix(savedWorld);
+    MeshDrawable drawable(*mesh);
+    DrawUtil::DrawMeshNow(*channels, drawable, matrix, materialIndex, transformFlags);
 }
 
 void Graphics_INTERNAL_CALL_Internal_DrawMeshNow1(ScriptingObjectPtr mesh, const Vector3f* position,

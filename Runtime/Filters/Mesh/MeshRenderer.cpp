@@ -435,16 +435,21 @@ void MeshRenderer::Transfer(TransferFunction& transfer)
 
 } // namespace Tavro
 
+const SubMeshRecord& MeshDrawable::GetSubMesh(int index) const
+{
+    const SubMesh& s = m_Mesh.GetSubMeshClamped(index);
+    m_Record.firstByte = s.firstByte;
+    m_Record.indexCount = s.indexCount;
+    m_Record.topology = s.topology;
+    m_Record.firstVertex = s.firstVertex;
+    m_Record.vertexCount = s.vertexCount;
+    return m_Record;
+}
+
 void DrawMeshSubmesh(const ChannelBinding& channels, Mesh& mesh, int subsetIndex)
 {
-    if (mesh.GetSubMeshCount() == 0)
-        return;
-    VBO* vbo = mesh.AcquireVBO(channels.sourceMask);
-    if (vbo == nullptr)
-        return;
-    const SubMesh& s = mesh.GetSubMeshClamped(subsetIndex);
-    vbo->DrawRange(channels, s.firstByte, s.indexCount, PrimitiveTopology(s.topology), s.firstVertex,
-                   s.vertexCount);
+    MeshDrawable drawable(mesh);
+    DrawUtil::DrawMeshSubmesh(channels, drawable, subsetIndex);
 }
 
 bool CanDynamicBatchMesh(const Mesh& mesh, UInt32 channels, UInt32 vertexCount)

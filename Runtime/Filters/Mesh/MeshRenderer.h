@@ -7,6 +7,7 @@
 
 #include "Runtime/Filters/Mesh/LodMesh.h"
 #include "Runtime/Filters/Renderer.h"
+#include "Runtime/Graphics/DrawUtil.h"
 
 struct ChannelBinding;
 struct BatchInstanceData;
@@ -94,7 +95,23 @@ private:
 
 } // namespace Tavro
 
-// Draws one submesh of a mesh through its VBO with the channel binding.
+// What immediate drawing (DrawUtil) reads of a mesh: its submesh records
+// and its vertex buffer for a set of source channels.
+class MeshDrawable : public DrawableMesh
+{
+public:
+    explicit MeshDrawable(Mesh& mesh) : m_Mesh(mesh) {}
+    int GetSubMeshCount() const override { return m_Mesh.GetSubMeshCount(); }
+    const SubMeshRecord& GetSubMesh(int index) const override;
+    VBO* GetSharedVBO(uint32_t sourceChannels) override { return m_Mesh.AcquireVBO(sourceChannels); }
+
+private:
+    Mesh& m_Mesh;
+    mutable SubMeshRecord m_Record;
+};
+
+// Draws one submesh of a mesh through its VBO with the channel binding
+// (DrawUtil::DrawMeshSubmesh): an index past the end draws the last one.
 void DrawMeshSubmesh(const ChannelBinding& channels, Mesh& mesh, int subsetIndex);
 
 // Whether a submesh is small enough to have its vertices transformed on the
