@@ -45,6 +45,16 @@ void OnLayerChangedMessage(void* receiver, int, MessageData&)
 }
 } // namespace
 
+namespace
+{
+// Stands for the material class in the type name of stored references.
+struct StoredMaterialName
+{
+    static const char* GetClassStringStatic() { return "Material"; }
+};
+typedef PPtr<StoredMaterialName> StoredMaterialReference;
+} // namespace
+
 static Transform* gStaticBatchIdentityTransform = nullptr;
 static InstanceID gStaticBatchIdentityTransformID = 0;
 
@@ -433,7 +443,23 @@ void Renderer::Transfer(TransferFunction& transfer)
     m_ReceiveShadows = receiveShadows;
     transfer.Transfer(m_LightmapIndex, "m_LightmapIndex", kHideInEditorMask);
     transfer.Transfer(m_LightmapTilingOffset, "m_LightmapTilingOffset", kHideInEditorMask);
-    transfer.Transfer(m_Materials, "m_Materials");
+    // Through a copy that names the references "PPtr<Material>", as the
+    // stored form does (the material class lies above this library).
+    std::vector<StoredMaterialReference> materials;
+    if constexpr (!TransferFunction::IsReading())
+    {
+        materials.reserve(m_Materials.size());
+        for (const PPtr<Object>& material : m_Materials)
+            materials.push_back(StoredMaterialReference(material.GetInstanceID()));
+    }
+    transfer.Transfer(materials, "m_Materials");
+    if constexpr (TransferFunction::IsReading() || TransferFunction::IsRemapPPtrTransfer())
+    {
+        m_Materials.resize(materials.size());
+        for (size_t i = 0; i < materials.size(); ++i)
+            m_Materials[i] = PPtr<Object>(materials[i].GetInstanceID());
+        m_Materials.shrink_to_fit();
+    }
     transfer.Transfer(m_SubsetIndices, "m_SubsetIndices", kHideInEditorMask);
     transfer.Transfer(m_StaticBatchRoot, "m_StaticBatchRoot", kHideInEditorMask);
     transfer.Transfer(m_UseLightProbes, "m_UseLightProbes");

@@ -10,6 +10,8 @@
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Serialize/Tests/TransferRoundTrip.h"
+#include "Runtime/Serialize/TransferUtility.h"
+#include "Runtime/Serialize/TypeTree.h"
 
 using Tavro::GameObject;
 using Tavro::MeshRenderer;
@@ -258,6 +260,25 @@ TEST_F(RendererBaseTest, TheStoredFormIsByteExact)
     ASSERT_TRUE(ReadObjectBytes(*fit, fitted));
     EXPECT_EQ(fit->GetMaterialCount(), 1);
     EXPECT_EQ(Subsets(*fit), (std::vector<UInt32>{9}));
+
+    // The type tree names what each reference points at.
+    TypeTree tree;
+    GenerateTypeTree(*renderer, tree);
+    const std::string text = TypeTreeToString(tree);
+    struct Field
+    {
+        const char* name;
+        const char* type;
+    } fields[] = {
+        {"m_Materials", "vector"},
+        {"data", "PPtr<Material>"},
+        {"m_StaticBatchRoot", "PPtr<Transform>"},
+        {"m_LightProbeAnchor", "PPtr<Transform>"},
+        {"m_LightmapTilingOffset", "Vector4f"},
+        {"m_LightmapIndex", "UInt8"},
+    };
+    for (const Field& f : fields)
+        EXPECT_NE(text.find(std::string(f.type) + " " + f.name + " "), std::string::npos) << f.name << "\n" << text;
     for (Object* object : {static_cast<Object*>(renderer), static_cast<Object*>(read), static_cast<Object*>(fit)})
         Object::DestroyAndFree(object);
 }
