@@ -372,6 +372,19 @@ bool Texture2D::UploadTexture(bool full)
     else
     {
         const bool compressed = IsCompressedTextureFormat(m_TextureFormat);
+        // The copies are the power-of-two size: a large float texture (a
+        // script's 10000 x 10000 ARGBFloat) needs more bytes than the
+        // 32-bit sizes of the upload can count.
+        const int64_t texelBytes = std::max(4, GetBytesPerPixel(m_TextureFormat));
+        int64_t copyBytes = 0;
+        for (int level = 0; level < deviceMips; ++level)
+            copyBytes += int64_t(std::max(m_GLWidth >> level, 1)) * std::max(m_GLHeight >> level, 1) * texelBytes;
+        if (copyBytes * m_ImageCount > int64_t(INT_MAX))
+        {
+            ErrorStringThis(FormatToString("Texture '%s' of %dx%d format %d is too large to upload as %dx%d",
+                                           GetName(), m_Width, m_Height, m_TextureFormat, m_GLWidth, m_GLHeight));
+            return false;
+        }
         scaledFormat = compressed ? int(kTexFormatRGBA32) : m_TextureFormat;
         scaledSize = ComputeMipLevelsSize(m_GLWidth, m_GLHeight, scaledFormat, deviceMips);
         paddedSize = ComputeMipLevelsSize(m_GLWidth, m_GLHeight, m_TextureFormat, deviceMips);
