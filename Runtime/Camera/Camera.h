@@ -252,7 +252,8 @@ private:
 
     void OnTransformChanged();
     static void OnTransformChangedMessage(void* receiver, int, MessageData&);
-    void RenderDepthPass(RenderTexture*& slot, int format, Object* shader, const ColorRGBAf& clearColor,
+    // False when no texture could be had for it.
+    bool RenderDepthPass(RenderTexture*& slot, int format, Object* shader, const ColorRGBAf& clearColor,
                          const char* textureName);
 
     // Serialized.

@@ -601,26 +601,21 @@ void Camera::PrepareDepthTextures()
     {
         if (Object* shader =
                 gRenderLoops->FindSupportedShader("Hidden/Camera-DepthTexture", "Camera-DepthTexture.shader"))
-        {
-            RenderDepthPass(m_DepthTexture, kRTFormatDepth, shader, ColorRGBAf(1, 1, 1, 1), "_CameraDepthTexture");
-            rendered = true;
-        }
+            rendered |= RenderDepthPass(m_DepthTexture, kRTFormatDepth, shader, ColorRGBAf(1, 1, 1, 1),
+                                        "_CameraDepthTexture");
     }
     if (mode & kDepthTexDepthNormalsBit)
     {
         if (Object* shader = gRenderLoops->FindSupportedShader("Hidden/Camera-DepthNormalTexture",
                                                               "Camera-DepthNormalTexture.shader"))
-        {
-            RenderDepthPass(m_DepthNormalsTexture, kRTFormatARGB32, shader, ColorRGBAf(0.5f, 0.5f, 1, 1),
-                            "_CameraDepthNormalsTexture");
-            rendered = true;
-        }
+            rendered |= RenderDepthPass(m_DepthNormalsTexture, kRTFormatARGB32, shader,
+                                        ColorRGBAf(0.5f, 0.5f, 1, 1), "_CameraDepthNormalsTexture");
     }
     if (rendered)
         RenderTexture::SetActive(m_CurrentTarget);
 }
 
-void Camera::RenderDepthPass(RenderTexture*& slot, int format, Object* shader, const ColorRGBAf& clearColor,
+bool Camera::RenderDepthPass(RenderTexture*& slot, int format, Object* shader, const ColorRGBAf& clearColor,
                              const char* textureName)
 {
     RenderBufferManager* buffers = GetRenderBufferManagerPtr();
@@ -628,12 +623,12 @@ void Camera::RenderDepthPass(RenderTexture*& slot, int format, Object* shader, c
         buffers->ReleaseTempBuffer(slot);
     slot = nullptr;
     if (buffers == nullptr)
-        return;
+        return false;
     // Sized to the current camera's pixel rectangle; the depth-normals
     // texture holds data, not colours, so it is never sRGB.
     RenderTexture* texture = buffers->GetTempBuffer(-1, -1, kDepthFormat24, format, 0, kTempBufferLinear);
     if (texture == nullptr)
-        return;
+        return false;
     slot = texture;
     RenderTexture::SetActive(texture);
     GfxDevice& device = GetGfxDevice();
@@ -646,6 +641,7 @@ void Camera::RenderDepthPass(RenderTexture*& slot, int format, Object* shader, c
     }
     device.SetNormalizeAndBackface(0, false);
     gRenderLoops->SetGlobalTexture(textureName, texture);
+    return true;
 }
 
 void Camera::ReleaseDepthTextures()
