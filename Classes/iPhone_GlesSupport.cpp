@@ -351,19 +351,6 @@ void ResolveFrame()
     }
 }
 
-// A super-size screenshot's tiles are drawn where the engine draws a frame
-// and resolved like one before each is read.
-void BindScreenshotTileTarget()
-{
-    BindDefaultFramebuffer();
-}
-
-void ResolveScreenshotTile()
-{
-    ResolveFrame();
-    gFB.BindFramebuffer(GL_FRAMEBUFFER, ResolvedFramebuffer());
-}
-
 void PreparePresent()
 {
     const GLuint resolved = ResolvedFramebuffer();
@@ -373,9 +360,7 @@ void PreparePresent()
         GLint bound = 0;
         glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
         gFB.BindFramebuffer(GL_FRAMEBUFFER, resolved);
-        SetScreenshotTileTargets(&BindScreenshotTileTarget, &ResolveScreenshotTile);
         UpdateCaptureScreenshot();
-        SetScreenshotTileTargets(nullptr, nullptr);
         gFB.BindFramebuffer(GL_FRAMEBUFFER, GLuint(bound));
     }
     if (gSurface.scaleFramebuffer != 0)
@@ -632,6 +617,28 @@ unsigned GetDefaultFramebuffer()
 void BindDefaultFramebuffer()
 {
     gFB.BindFramebuffer(GL_FRAMEBUFFER, GetDefaultFramebuffer());
+}
+
+namespace
+{
+// A super-size screenshot's tiles are drawn where the engine draws a frame
+// and resolved like one before each is read.
+class SurfaceScreenshotTiles : public ScreenshotTileTargets
+{
+public:
+    void BeforeTile() override { BindDefaultFramebuffer(); }
+    void AfterTile() override
+    {
+        ResolveFrame();
+        gFB.BindFramebuffer(GL_FRAMEBUFFER, ResolvedFramebuffer());
+    }
+};
+} // namespace
+
+ScreenshotTileTargets& GetSurfaceScreenshotTileTargets()
+{
+    static SurfaceScreenshotTiles targets;
+    return targets;
 }
 
 namespace

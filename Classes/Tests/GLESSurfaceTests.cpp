@@ -213,6 +213,7 @@ TEST_F(HeadlessSurface, SuperSizeScreenshotTilesOfAMultisampledFrameAreResolvedB
     if (!surface.msaaSupported)
         GTEST_SKIP() << "no multisample resolve on this GL context";
     SetScreenshotRectFunction(&WholeSurfaceRect);
+    SetScreenshotTileTargets(&GetSurfaceScreenshotTileTargets());
     char folder[] = "/tmp/tilecaptureXXXXXX";
     ASSERT_NE(nullptr, mkdtemp(folder));
     for (bool bindsFramebuffer : {true, false})
@@ -244,6 +245,7 @@ TEST_F(HeadlessSurface, SuperSizeScreenshotTilesOfAMultisampledFrameAreResolvedB
                 << "tile " << i << " is drawn multisampled, binds: " << bindsFramebuffer;
         }
     }
+    SetScreenshotTileTargets(nullptr);
     SetScreenshotRectFunction(nullptr);
     EXPECT_EQ(0, system((std::string("rm -rf '") + folder + "'").c_str()));
     EXPECT_FALSE(console.Contains("OpenGLES error"));

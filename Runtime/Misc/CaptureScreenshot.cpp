@@ -28,8 +28,7 @@ std::string gPendingPath;
 int gSuperSize = 0;
 ScreenshotRectFunction* gRectFunction = nullptr;
 ScreenshotTileRenderer* gTileRenderer = nullptr;
-ScreenshotTileTargetFunction* gBeforeTile = nullptr;
-ScreenshotTileTargetFunction* gAfterTile = nullptr;
+ScreenshotTileTargets* gTileTargets = nullptr;
 
 Thread& GetWriter()
 {
@@ -133,10 +132,9 @@ void SetScreenshotTileRenderer(ScreenshotTileRenderer* renderer)
     gTileRenderer = renderer;
 }
 
-void SetScreenshotTileTargets(ScreenshotTileTargetFunction* before, ScreenshotTileTargetFunction* after)
+void SetScreenshotTileTargets(ScreenshotTileTargets* targets)
 {
-    gBeforeTile = before;
-    gAfterTile = after;
+    gTileTargets = targets;
 }
 
 void InterleaveScreenshotTile(const uint8_t* tile, int width, int height, int superSize, int tileX, int tileY,
@@ -205,11 +203,11 @@ void UpdateCaptureScreenshot()
                 // every tile of a multisampled frame showed the first frame.
                 if (gTileRenderer != nullptr)
                 {
-                    if (gBeforeTile != nullptr)
-                        gBeforeTile();
+                    if (gTileTargets != nullptr)
+                        gTileTargets->BeforeTile();
                     gTileRenderer->RenderTile(tx, ty, n);
-                    if (gAfterTile != nullptr)
-                        gAfterTile();
+                    if (gTileTargets != nullptr)
+                        gTileTargets->AfterTile();
                 }
                 captured = device.CaptureScreenshot(x, y, w, h, tile.data());
                 if (captured)
