@@ -134,6 +134,7 @@ void InstallShellServices()
     hosts.proxy = options.proxyHost;
     SetDefaultNetworkServiceHosts(hosts);
     SetScreenshotRectFunction(&ScreenshotRect);
+    SetScreenshotTileTargets(&GetSurfaceScreenshotTileTargets());
     InstallQualitySettingsServices(&RequestRenderTargetRebuild);
     SetMainFramebufferShell(&gMainFramebuffer);
     SetRenderViewServices(&gRenderView);

@@ -334,16 +334,27 @@ void DiscardAttachments(GLuint framebuffer, bool color)
     gDiscardFramebuffer(GL_FRAMEBUFFER, color ? 3 : 2, color ? all : all + 1);
 }
 
-void PreparePresent()
+GLuint ResolvedFramebuffer()
 {
-    GLuint resolved = gSurface.scaleFramebuffer != 0 ? gSurface.scaleFramebuffer : gSurface.systemFramebuffer;
+    return gSurface.scaleFramebuffer != 0 ? gSurface.scaleFramebuffer : gSurface.systemFramebuffer;
+}
+
+// The multisampled frame into the buffer that is read and presented.
+void ResolveFrame()
+{
     if (MultisampleActive() && gSurface.msaaFramebuffer != 0)
     {
         gFB.BindFramebuffer(kReadFramebuffer, gSurface.msaaFramebuffer);
-        gFB.BindFramebuffer(kDrawFramebuffer, resolved);
+        gFB.BindFramebuffer(kDrawFramebuffer, ResolvedFramebuffer());
         ResolveBoundFramebuffers(GL_COLOR_BUFFER_BIT);
         CheckGLESError(__FILE__, __LINE__);
     }
+}
+
+void PreparePresent()
+{
+    const GLuint resolved = ResolvedFramebuffer();
+    ResolveFrame();
     if (IsScreenshotRequested())
     {
         GLint bound = 0;
@@ -606,6 +617,28 @@ unsigned GetDefaultFramebuffer()
 void BindDefaultFramebuffer()
 {
     gFB.BindFramebuffer(GL_FRAMEBUFFER, GetDefaultFramebuffer());
+}
+
+namespace
+{
+// A super-size screenshot's tiles are drawn where the engine draws a frame
+// and resolved like one before each is read.
+class SurfaceScreenshotTiles : public ScreenshotTileTargets
+{
+public:
+    void BeforeTile() override { BindDefaultFramebuffer(); }
+    void AfterTile() override
+    {
+        ResolveFrame();
+        gFB.BindFramebuffer(GL_FRAMEBUFFER, ResolvedFramebuffer());
+    }
+};
+} // namespace
+
+ScreenshotTileTargets& GetSurfaceScreenshotTileTargets()
+{
+    static SurfaceScreenshotTiles targets;
+    return targets;
 }
 
 namespace

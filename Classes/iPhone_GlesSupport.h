@@ -11,6 +11,8 @@
 // multisampled renderbuffers and blit, or an Apple/ANGLE extension), the
 // engine renders into a multisampled framebuffer at the target size that
 // the present step resolves into the scaling or system one.
+class ScreenshotTileTargets;
+
 struct GLESSurface
 {
     unsigned systemFramebuffer;  // the context's main framebuffer
@@ -55,6 +57,9 @@ bool ResizeSystemSurface(int width, int height);
 // presents, and rebuilds the render targets when the screen manager's size
 // changed. Dropped while paused or inside a surface rebuild.
 void PresentSurface();
+// Where the tiles of a super-size screenshot are drawn and read: the
+// shell's wiring installs it.
+ScreenshotTileTargets& GetSurfaceScreenshotTileTargets();
 
 // The framebuffer the engine renders into: the scaling one when it exists.
 unsigned GetDefaultFramebuffer();

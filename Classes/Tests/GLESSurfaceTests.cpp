@@ -1,5 +1,7 @@
 #include <GLES2/gl2.h>
 #include <gtest/gtest.h>
+#include <stdlib.h>
+#include <string>
 #include <vector>
 
 #include "Classes/RegisterModules.h"
@@ -8,7 +10,9 @@
 #include "Classes/SurfaceSettings.h"
 #include "Classes/iPhone_GlesSupport.h"
 #include "Platform/GL/GLContext.h"
+#include "Runtime/GfxDevice/Recording/GfxDeviceRecording.h"
 #include "Runtime/Graphics/ScreenManager.h"
+#include "Runtime/Misc/CaptureScreenshot.h"
 #include "Runtime/Utilities/Tests/ConsoleCapture.h"
 
 TEST(SurfaceSettings, TargetResolutionTable)
@@ -148,6 +152,102 @@ TEST_F(HeadlessSurface, MultisampledFramebufferIsResolvedAtPresent)
     EXPECT_EQ(surface.msaaFramebuffer, 0u);
     EXPECT_EQ(GetDefaultFramebuffer(), surface.systemFramebuffer);
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    EXPECT_FALSE(console.Contains("OpenGLES error"));
+}
+
+namespace
+{
+// Reads the frame back from the bound framebuffer as the GL devices do and
+// keeps each read's first pixel.
+class ReadBackDevice : public GfxDeviceRecording
+{
+public:
+    std::vector<std::vector<uint8_t>> reads;
+    bool CaptureScreenshot(int left, int bottom, int width, int height, uint8_t* rgba) override
+    {
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(left, bottom, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+        if (glGetError() != GL_NO_ERROR)
+            return false;
+        reads.push_back(std::vector<uint8_t>(rgba, rgba + 4));
+        return true;
+    }
+};
+
+void WholeSurfaceRect(int rect[4])
+{
+    rect[0] = rect[1] = 0;
+    rect[2] = 32;
+    rect[3] = 16;
+}
+
+// Each tile is a frame of its own colour, drawn as the engine draws the
+// screen: after binding its framebuffer when its render target changed
+// since the last frame, else into what is bound.
+struct ColouredTiles : ScreenshotTileRenderer
+{
+    explicit ColouredTiles(bool bindsFramebuffer) : bindsFramebuffer(bindsFramebuffer) {}
+    void Begin(int) override {}
+    void RenderTile(int tileX, int tileY, int) override
+    {
+        if (bindsFramebuffer)
+            BindDefaultFramebuffer();
+        GLint bound = 0;
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+        framebuffers.push_back(unsigned(bound));
+        glViewport(0, 0, 32, 16);
+        glClearColor(tileX * 0.5f, tileY * 0.5f, 1.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
+    void End() override {}
+    bool bindsFramebuffer;
+    std::vector<unsigned> framebuffers;
+};
+} // namespace
+
+TEST_F(HeadlessSurface, SuperSizeScreenshotTilesOfAMultisampledFrameAreResolvedBeforeTheyAreRead)
+{
+    ConsoleCapture console;
+    InitGLESSurface(0x8058, 0x81A5, 4);
+    const GLESSurface& surface = GetGLESSurface();
+    if (!surface.msaaSupported)
+        GTEST_SKIP() << "no multisample resolve on this GL context";
+    SetScreenshotRectFunction(&WholeSurfaceRect);
+    SetScreenshotTileTargets(&GetSurfaceScreenshotTileTargets());
+    char folder[] = "/tmp/tilecaptureXXXXXX";
+    ASSERT_NE(nullptr, mkdtemp(folder));
+    for (bool bindsFramebuffer : {true, false})
+    {
+        const unsigned multisampled = surface.msaaFramebuffer;
+        ASSERT_NE(0u, multisampled);
+        ReadBackDevice device;
+        SetGfxDevice(&device);
+        ColouredTiles tiles(bindsFramebuffer);
+        SetScreenshotTileRenderer(&tiles);
+        // The frame before the capture is red; the tiles are read at its present.
+        ClearDefault(1.0f, 0.0f, 0.0f);
+        QueueScreenshotAtPath(std::string(folder) + "/shot.png", 2);
+        PresentSurface();
+        WaitForScreenshotWriter();
+        SetScreenshotTileRenderer(nullptr);
+        SetGfxDevice(nullptr);
+        // The present rebuilt the targets without samples (no quality level).
+        InitGLESSurface(0x8058, 0x81A5, 4);
+
+        ASSERT_EQ(4u, device.reads.size()) << "binds: " << bindsFramebuffer;
+        const int expected[4][2] = {{0, 0}, {127, 0}, {0, 127}, {127, 127}};
+        for (int i = 0; i < 4; i++)
+        {
+            EXPECT_NEAR(expected[i][0], device.reads[i][0], 2) << "tile " << i << " binds: " << bindsFramebuffer;
+            EXPECT_NEAR(expected[i][1], device.reads[i][1], 2) << "tile " << i << " binds: " << bindsFramebuffer;
+            EXPECT_EQ(255, device.reads[i][2]) << "tile " << i << " binds: " << bindsFramebuffer;
+            EXPECT_EQ(multisampled, tiles.framebuffers[size_t(i)])
+                << "tile " << i << " is drawn multisampled, binds: " << bindsFramebuffer;
+        }
+    }
+    SetScreenshotTileTargets(nullptr);
+    SetScreenshotRectFunction(nullptr);
+    EXPECT_EQ(0, system((std::string("rm -rf '") + folder + "'").c_str()));
     EXPECT_FALSE(console.Contains("OpenGLES error"));
 }
 

@@ -252,7 +252,9 @@ private:
 
     void OnTransformChanged();
     static void OnTransformChangedMessage(void* receiver, int, MessageData&);
-    void RenderDepthPass(RenderTexture*& slot, int format, const char* shaderName, const ColorRGBAf& clearColor);
+    // False when no texture could be had for it.
+    bool RenderDepthPass(RenderTexture*& slot, int format, Object* shader, const ColorRGBAf& clearColor,
+                         const char* textureName);
 
     // Serialized.
     UInt32 m_ClearFlags;
@@ -351,6 +353,13 @@ public:
     virtual void DrawSkybox(Tavro::Camera&) {}
     // Sets a global matrix property of the shaders.
     virtual void SetGlobalMatrix(const char*, const Matrix4x4f&) {}
+    // The shader registered under the name (else the built-in resource of
+    // that file name) when the device runs it; null otherwise.
+    virtual Object* FindSupportedShader(const char*, const char*) { return nullptr; }
+    // Sets a global texture property of the shaders.
+    virtual void SetGlobalTexture(const char*, RenderTexture*) {}
+    // Switches a keyword of the global keyword set.
+    virtual void SetGlobalKeyword(const char*, bool) {}
 };
 void SetCameraRenderLoops(CameraRenderLoops* loops);
 CameraRenderLoops* GetCameraRenderLoops();

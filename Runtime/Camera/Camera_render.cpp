@@ -585,11 +585,64 @@ bool Camera::CheckHDRSupport() const
 
 void Camera::PrepareDepthTextures()
 {
-    // Depth passes draw with replacement shaders, which come with the render
-    // loops; until then no depth texture is made and none is published.
+    if (gRenderLoops != nullptr)
+        gRenderLoops->SetGlobalKeyword("SOFTPARTICLES_ON", false);
+    const UInt32 mode = m_DepthTextureMode;
+    if (mode == 0 || gRenderLoops == nullptr || !RenderTexture::IsEnabled() || DeviceCaps.shaderCaps < 20 ||
+        !DeviceCaps.supportsRenderTextureFormat[kRTFormatDepth])
+        return;
+    QualitySettings* quality = GetQualitySettingsPtr();
+    if (quality != nullptr && quality->GetCurrent().softParticles && (mode & kDepthTexDepthBit) != 0)
+        gRenderLoops->SetGlobalKeyword("SOFTPARTICLES_ON", true);
+    if (!IsValidToRender())
+        return;
+    bool rendered = false;
+    if (mode & kDepthTexDepthBit)
+    {
+        if (Object* shader =
+                gRenderLoops->FindSupportedShader("Hidden/Camera-DepthTexture", "Camera-DepthTexture.shader"))
+            rendered |= RenderDepthPass(m_DepthTexture, kRTFormatDepth, shader, ColorRGBAf(1, 1, 1, 1),
+                                        "_CameraDepthTexture");
+    }
+    if (mode & kDepthTexDepthNormalsBit)
+    {
+        if (Object* shader = gRenderLoops->FindSupportedShader("Hidden/Camera-DepthNormalTexture",
+                                                              "Camera-DepthNormalTexture.shader"))
+            rendered |= RenderDepthPass(m_DepthNormalsTexture, kRTFormatARGB32, shader,
+                                        ColorRGBAf(0.5f, 0.5f, 1, 1), "_CameraDepthNormalsTexture");
+    }
+    if (rendered)
+        RenderTexture::SetActive(m_CurrentTarget);
 }
 
-void Camera::RenderDepthPass(RenderTexture*&, int, const char*, const ColorRGBAf&) {}
+bool Camera::RenderDepthPass(RenderTexture*& slot, int format, Object* shader, const ColorRGBAf& clearColor,
+                             const char* textureName)
+{
+    RenderBufferManager* buffers = GetRenderBufferManagerPtr();
+    if (slot != nullptr && buffers != nullptr)
+        buffers->ReleaseTempBuffer(slot);
+    slot = nullptr;
+    if (buffers == nullptr)
+        return false;
+    // Sized to the current camera's pixel rectangle; the depth-normals
+    // texture holds data, not colours, so it is never sRGB.
+    RenderTexture* texture = buffers->GetTempBuffer(-1, -1, kDepthFormat24, format, 0, kTempBufferLinear);
+    if (texture == nullptr)
+        return false;
+    slot = texture;
+    RenderTexture::SetActive(texture);
+    GfxDevice& device = GetGfxDevice();
+    const float color[4] = {clearColor.r, clearColor.g, clearColor.b, clearColor.a};
+    device.Clear(kGfxClearAll, color, 1.0f, 0);
+    PrepareRenderState(0);
+    {
+        ScopedCullRenderDepth depth;
+        gRenderLoops->RenderWithReplacementShader(*this, m_VisibleList, shader, "RenderType");
+    }
+    device.SetNormalizeAndBackface(0, false);
+    gRenderLoops->SetGlobalTexture(textureName, texture);
+    return true;
+}
 
 void Camera::ReleaseDepthTextures()
 {

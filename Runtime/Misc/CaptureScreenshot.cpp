@@ -28,6 +28,7 @@ std::string gPendingPath;
 int gSuperSize = 0;
 ScreenshotRectFunction* gRectFunction = nullptr;
 ScreenshotTileRenderer* gTileRenderer = nullptr;
+ScreenshotTileTargets* gTileTargets = nullptr;
 
 Thread& GetWriter()
 {
@@ -131,6 +132,11 @@ void SetScreenshotTileRenderer(ScreenshotTileRenderer* renderer)
     gTileRenderer = renderer;
 }
 
+void SetScreenshotTileTargets(ScreenshotTileTargets* targets)
+{
+    gTileTargets = targets;
+}
+
 void InterleaveScreenshotTile(const uint8_t* tile, int width, int height, int superSize, int tileX, int tileY,
                               uint8_t* result)
 {
@@ -192,8 +198,17 @@ void UpdateCaptureScreenshot()
         {
             for (int tx = 0; tx < n && captured; tx++)
             {
+                // The tile is drawn into the frame's own (perhaps multisampled)
+                // buffer and resolved before it is read; read as it was drawn,
+                // every tile of a multisampled frame showed the first frame.
                 if (gTileRenderer != nullptr)
+                {
+                    if (gTileTargets != nullptr)
+                        gTileTargets->BeforeTile();
                     gTileRenderer->RenderTile(tx, ty, n);
+                    if (gTileTargets != nullptr)
+                        gTileTargets->AfterTile();
+                }
                 captured = device.CaptureScreenshot(x, y, w, h, tile.data());
                 if (captured)
                     InterleaveScreenshotTile(tile.data(), w, h, n, tx, ty, request->rgba.data());

@@ -40,6 +40,19 @@ public:
     virtual void End() = 0;
 };
 void SetScreenshotTileRenderer(ScreenshotTileRenderer* renderer);
+// The shell's framebuffers around each tile a tile renderer draws: Before
+// binds the one the engine renders a frame into, After makes what the tile
+// drew readable (a multisampled frame is resolved into the buffer the
+// capture reads) and binds that for the read. Without them a tile is read
+// from whatever the tile left bound.
+class ScreenshotTileTargets
+{
+public:
+    virtual ~ScreenshotTileTargets() {}
+    virtual void BeforeTile() = 0;
+    virtual void AfterTile() = 0;
+};
+void SetScreenshotTileTargets(ScreenshotTileTargets* targets);
 
 // Interleaves a w x h tile into an (n w) x (n h) RGBA image at tile (tx, ty).
 void InterleaveScreenshotTile(const uint8_t* tile, int width, int height, int superSize, int tileX, int tileY,

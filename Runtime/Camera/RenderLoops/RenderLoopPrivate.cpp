@@ -18,9 +18,12 @@
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Misc/BuiltinResources.h"
 #include "Runtime/Shaders/Keywords/ShaderKeywords.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderTexture.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 namespace
@@ -59,6 +62,27 @@ public:
     {
         if (Lumerka::PropertySheet* globals = Lumerka::GetGlobalProperties())
             globals->SetFloatBlock(FastPropertyName(name).index, 16, matrix.GetPtr());
+    }
+    Object* FindSupportedShader(const char* name, const char* builtinFileName) override
+    {
+        Shader* shader = FindShaderInScriptMapper(name);
+        if (shader == nullptr && builtinFileName != nullptr)
+            shader = dynamic_cast<Shader*>(
+                GetBuiltinResourceManager().GetResource(kShaderClassID, std::string(builtinFileName)));
+        return shader != nullptr && shader->IsSupported() ? shader : nullptr;
+    }
+    void SetGlobalTexture(const char* name, RenderTexture* texture) override
+    {
+        if (Lumerka::PropertySheet* globals = Lumerka::GetGlobalProperties())
+            globals->SetTexture(FastPropertyName(name).index, GetShaderTexture(texture));
+    }
+    void SetGlobalKeyword(const char* name, bool on) override
+    {
+        const int index = ShaderKeywordIndexForName(name);
+        if (on)
+            GetEnabledShaderKeywords().Enable(index);
+        else
+            GetEnabledShaderKeywords().Disable(index);
     }
 };
 } // namespace

@@ -346,14 +346,14 @@ TEST_F(DataBuildDump, BuiltinShadersAndTheirRegistry)
     // The built-in ones below, and the widget toolkit's five, the table's
     // one, the terrain's two splat passes, its three detail shaders and its
     // five tree shaders in their own file.
-    ASSERT_EQ(26u, entries.size()) << mapper->dump(2);
+    ASSERT_EQ(28u, entries.size()) << mapper->dump(2);
     bool table = false;
     for (const json& entry : entries)
         table |= entry["second"] == "Table/Unlit";
     EXPECT_TRUE(table) << mapper->dump(2);
     // The vertex-lit and diffuse shaders, the blit copy, the GUI's three, the
-    // screen-space GUI textures', the fonts', the halos' and the flares', at
-    // their table local IDs.
+    // screen-space GUI textures', the fonts', the halos', the flares' and the
+    // camera's two depth passes', at their table local IDs.
     const std::pair<const char*, int> expected[] = {{"VertexLit", 6},
                                                     {"Diffuse", 7},
                                                     {"Hidden/BlitCopy", 66},
@@ -363,7 +363,9 @@ TEST_F(DataBuildDump, BuiltinShadersAndTheirRegistry)
                                                     {"Hidden/Internal-GUITexture", 9002},
                                                     {"GUI/Text Shader", 10101},
                                                     {"Hidden/Internal-Flare", 102},
-                                                    {"Hidden/Internal-Halo", 105}};
+                                                    {"Hidden/Internal-Halo", 105},
+                                                    {"Hidden/Camera-DepthTexture", 61},
+                                                    {"Hidden/Camera-DepthNormalTexture", 62}};
     for (const auto& shaderEntry : expected)
     {
         const json* found = nullptr;
