@@ -39,6 +39,9 @@ class ProceduralTexture : public Texture
 public:
     ProceduralTexture(MemLabelId label, ObjectCreationMode mode);
     ~ProceduralTexture() override;
+    // Unlike other textures this one names an object it needs, the material
+    // that regenerates it: the unused-asset collection follows that reference.
+    bool KeepWithoutFollowingReferences() const override { return false; }
 
     void OnAwake(int mode) override;
     void ThreadAwake() override {}

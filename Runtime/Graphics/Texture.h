@@ -35,6 +35,9 @@ public:
 
     void CheckConsistency() override;
     void Reset() override;
+    // A texture names no other object: the unused-asset collection marks it
+    // without reading its references.
+    bool KeepWithoutFollowingReferences() const override { return true; }
 
     virtual int GetDimension() const = 0;
     // Level 0 of one image, scaled into the destination; false when the
