@@ -6,6 +6,7 @@
 // SharedAssetsBuild.cpp (the shared assets) and LevelBuild.cpp (the levels
 // and their components).
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -18,6 +19,7 @@
 #include "Runtime/Serialize/SerializationTypes.h"
 #include "tools/DataBuild/ScriptFieldsBuild.h"
 #include "tools/DataBuild/SourceReader.h"
+#include "tools/DataBuild/WidgetBuild.h"
 #include "tools/NavTiles/NavTilesWriter.h"
 
 class MonoBehaviour;
@@ -66,6 +68,9 @@ public:
                                    std::map<int, InstanceID>& table, const std::string& error);
     bool IsFreeAssetID(SInt32 id) const;
     std::string BuildWidgetAsset(const SourceValue& asset, const std::string& className);
+    // What the widget builders need of this build, with the given way of
+    // placing the objects they make.
+    WidgetBuildContext MakeWidgetContext(std::function<bool(Object*, SInt32)> place);
     std::string BuildAssetBundles(const SourceValue& bundles, std::vector<std::string>& files);
     std::string BuildExampleScenes(const SourceValue& scenes, std::vector<std::string>& files);
     std::string BuildLevel(const SourceValue& objects, const char* path, SInt32 localID);

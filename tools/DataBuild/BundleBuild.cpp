@@ -272,24 +272,12 @@ std::string Builder::BuildAssetBundles(const SourceValue& bundles, std::vector<s
         if (!Persist(bundle, cab.c_str(), 1))
             return entry["cab"].Refuse("is the name of a file the build writes already");
         std::map<int, InstanceID> placed;
-        WidgetBuildContext context;
-        context.sourcesFolder = gSourcesFolder;
-        context.shaders = &m_Shaders;
-        context.place = [&](Object* object, SInt32 localID) {
+        WidgetBuildContext context = MakeWidgetContext([&](Object* object, SInt32 localID) {
             if (localID < 2 || placed.count(localID) != 0 || !Persist(object, cab.c_str(), localID))
                 return false;
             placed[localID] = object->GetInstanceID();
             return true;
-        };
-        context.script = [this](SInt32 scriptID) -> Object* {
-            auto found = m_Scripts.find(scriptID);
-            return found != m_Scripts.end() ? LookUpObjectInIDMap(found->second) : nullptr;
-        };
-        context.applyFields = [this](MonoBehaviour& behaviour, const SourceValue& fields) {
-            if (!HasScriptInstance(behaviour))
-                return fields.Path() + ": the behaviour's script class is not in the data folder's \"Managed\"";
-            return ApplyScriptFields(behaviour, fields, *this);
-        };
+        });
         m_BundleAssets = &placed;
         error = BuildWidgetAtlas(entry["atlas"], context);
         m_BundleAssets = nullptr;

@@ -442,15 +442,21 @@ std::string Builder::BuildWidgetAsset(const SourceValue& asset, const std::strin
     }
     if (!m_LiveScripts)
         return asset.Path() + ": a " + className + " needs the script classes in the data folder's \"Managed\"";
-    WidgetBuildContext context;
-    context.sourcesFolder = gSourcesFolder;
-    context.shaders = &m_Shaders;
-    context.place = [this](Object* object, SInt32 localID) {
+    WidgetBuildContext context = MakeWidgetContext([this](Object* object, SInt32 localID) {
         if (!IsFreeAssetID(localID) || !Persist(object, kWidgetAssets, localID))
             return false;
         m_WidgetAssets[localID] = object->GetInstanceID();
         return true;
-    };
+    });
+    return className == "WidgetAtlas" ? BuildWidgetAtlas(asset, context) : BuildBitmapFont(asset, context);
+}
+
+WidgetBuildContext Builder::MakeWidgetContext(std::function<bool(Object*, SInt32)> place)
+{
+    WidgetBuildContext context;
+    context.sourcesFolder = gSourcesFolder;
+    context.shaders = &m_Shaders;
+    context.place = std::move(place);
     context.script = [this](SInt32 scriptID) -> Object* {
         auto found = m_Scripts.find(scriptID);
         return found != m_Scripts.end() ? LookUpObjectInIDMap(found->second) : nullptr;
@@ -460,5 +466,5 @@ std::string Builder::BuildWidgetAsset(const SourceValue& asset, const std::strin
             return fields.Path() + ": the behaviour's script class is not in the data folder's \"Managed\"";
         return ApplyScriptFields(behaviour, fields, *this);
     };
-    return className == "WidgetAtlas" ? BuildWidgetAtlas(asset, context) : BuildBitmapFont(asset, context);
+    return context;
 }
