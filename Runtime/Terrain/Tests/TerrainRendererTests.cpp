@@ -168,49 +168,48 @@ TEST_F(TerrainRendererTest, DistantPatchesAreCoarserAndNearOnesKeepTheirSplats)
     EXPECT_GT(farLevel, 0);
 }
 
-TEST_F(TerrainRendererTest, TheFixUpSplitsTheCoarserNeighbourAcrossTheBorder)
+TEST_F(TerrainRendererTest, TheFixUpSplitsTheCoarserNeighbourAcrossTheBorderWhenTheirPatchesLineUp)
 {
-    // Left: bumpy, drawn at level 1 along its right edge. Right: flat, drawn
-    // whole (level 3) until the fix-up splits it to level 2.
-    TerrainData* leftData = MakeBumpyTerrain(129, Vector3f(128, 20, 128));
-    TerrainData* rightData = MakeTerrainData(129, Vector3f(128, 20, 128));
-    TerrainRenderer left(0, leftData, Vector3f::zero, -1);
-    TerrainRenderer right(0, rightData, Vector3f(128, 0, 0), -1);
-    const Vector3f camera(120, 30, 64);
-    Choose(left, camera, 1);
-    Choose(right, camera, 1);
-    ASSERT_EQ(right.GetPatches().back().state, TerrainRenderer::kDrawn);
-    ASSERT_EQ(left.GetPatch(3, 1, 1)->state, TerrainRenderer::kDrawn);
-    left.SetNeighbors(nullptr, nullptr, &right, nullptr);
-    right.SetNeighbors(&left, nullptr, nullptr, nullptr);
-    left.RenderStep2();
-    right.RenderStep2();
-    EXPECT_EQ(right.GetPatches().back().state, TerrainRenderer::kSplit);
-    EXPECT_EQ(CountState(right, 2, TerrainRenderer::kDrawn), 4);
-    // Drawn neighbours differ by one level at most: the left patch's right
-    // edge is stitched to the coarser patch beyond it.
-    EXPECT_EQ(left.ComputeEdgeMask(*left.GetPatch(3, 1, 1)) & 2, 0);
-    EXPECT_EQ(right.ComputeEdgeMask(*right.GetPatch(0, 0, 2)) & 1, 1);
-}
-
-TEST_F(TerrainRendererTest, ANeighbourWithFewerLevelsCountsAsAbsent)
-{
-    // Left has three levels, right two: the right terrain's patches do not
-    // line up with the left's, so the left one neither stitches to them nor
-    // splits them.
-    TerrainData* leftData = MakeBumpyTerrain(129, Vector3f(128, 20, 128));
-    TerrainData* rightData = MakeTerrainData(65, Vector3f(128, 20, 128));
-    TerrainRenderer left(0, leftData, Vector3f::zero, -1);
-    TerrainRenderer right(0, rightData, Vector3f(128, 0, 0), -1);
-    const Vector3f camera(120, 30, 64);
-    Choose(left, camera, 1);
-    Choose(right, camera, 1);
-    ASSERT_EQ(right.GetPatches().back().state, TerrainRenderer::kDrawn);
-    ASSERT_EQ(left.GetPatch(3, 1, 1)->state, TerrainRenderer::kDrawn);
-    left.SetNeighbors(nullptr, nullptr, &right, nullptr);
-    left.RenderStep2();
-    EXPECT_EQ(right.GetPatches().back().state, TerrainRenderer::kDrawn);
-    EXPECT_EQ(left.ComputeEdgeMask(*left.GetPatch(3, 1, 1)) & 2, 2);
+    // Left: bumpy, three levels, drawn at level 1 along its right edge.
+    // Right: flat, drawn whole. With three levels too the fix-up splits it to
+    // level 2 and the left patch's edge is stitched to the coarser patch
+    // beyond it; with two levels its patches do not line up with the left's,
+    // so it counts as absent: not split, and no edge stitched to it.
+    struct Case
+    {
+        const char* name;
+        int rightResolution;
+        TerrainRenderer::PatchState rightRoot;
+        int rightDrawnAtLevel2;
+        int leftRightEdgeBit;
+    };
+    const Case cases[] = {
+        {"same levels", 129, TerrainRenderer::kSplit, 4, 0},
+        {"fewer levels", 65, TerrainRenderer::kDrawn, 1, 2},
+    };
+    for (const Case& c : cases)
+    {
+        TerrainData* leftData = MakeBumpyTerrain(129, Vector3f(128, 20, 128));
+        TerrainData* rightData = MakeTerrainData(c.rightResolution, Vector3f(128, 20, 128));
+        TerrainRenderer left(0, leftData, Vector3f::zero, -1);
+        TerrainRenderer right(0, rightData, Vector3f(128, 0, 0), -1);
+        const Vector3f camera(120, 30, 64);
+        Choose(left, camera, 1);
+        Choose(right, camera, 1);
+        ASSERT_EQ(right.GetPatches().back().state, TerrainRenderer::kDrawn) << c.name;
+        ASSERT_EQ(left.GetPatch(3, 1, 1)->state, TerrainRenderer::kDrawn) << c.name;
+        left.SetNeighbors(nullptr, nullptr, &right, nullptr);
+        left.RenderStep2();
+        EXPECT_EQ(right.GetPatches().back().state, c.rightRoot) << c.name;
+        EXPECT_EQ(CountState(right, 2, TerrainRenderer::kDrawn), c.rightDrawnAtLevel2) << c.name;
+        EXPECT_EQ(left.ComputeEdgeMask(*left.GetPatch(3, 1, 1)) & 2, c.leftRightEdgeBit) << c.name;
+        if (c.rightResolution == 129)
+        {
+            right.SetNeighbors(&left, nullptr, nullptr, nullptr);
+            right.RenderStep2();
+            EXPECT_EQ(right.ComputeEdgeMask(*right.GetPatch(0, 0, 2)) & 1, 1);
+        }
+    }
 }
 
 TEST_F(TerrainRendererTest, MeshesFollowTheDrawnPatchesAndDrawsAreQueued)
