@@ -84,6 +84,19 @@ protected:
     std::string m_Folder;
     std::string m_Log;
 };
+
+// The probe's frame lines and the application's notices, in log order.
+std::vector<std::string> ProbeAndApplicationLines(const std::string& log)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(log);
+    for (std::string line; std::getline(in, line);)
+    {
+        if (line.rfind("ShellProbe: frame", 0) == 0 || line.rfind("-> application", 0) == 0)
+            lines.push_back(line);
+    }
+    return lines;
+}
 } // namespace
 
 TEST_F(ShellScreenshots, FilesHaveTheScreenSizeAndTheFramePixels)
@@ -147,13 +160,7 @@ TEST_F(ShellScreenshots, ResignedApplicationRunsNoFramesUntilActiveAgain)
     fclose(events);
     ASSERT_EQ(0, RunShell("SHELL_PROBE_FRAMES=1", "--frames 6 --size 64x48 --input-events '" + m_Folder + "/events'"))
         << m_Log;
-    std::vector<std::string> probe;
-    std::istringstream lines(m_Log);
-    for (std::string line; std::getline(lines, line);)
-    {
-        if (line.rfind("ShellProbe: frame", 0) == 0 || line.rfind("-> application", 0) == 0)
-            probe.push_back(line);
-    }
+    const std::vector<std::string> probe = ProbeAndApplicationLines(m_Log);
     std::vector<std::string> expected = {
         "-> applicationDidFinishLaunching()", "-> applicationDidBecomeActive()",
         "ShellProbe: frame 1", "ShellProbe: frame 2", "ShellProbe: frame 3",
@@ -170,13 +177,7 @@ TEST_F(ShellScreenshots, ResignedApplicationRunsNoFramesUntilActiveAgain)
 TEST_F(ShellScreenshots, ScriptQuitCleansUpWithoutPausing)
 {
     ASSERT_EQ(0, RunShell("SHELL_PROBE_FRAMES=1 SHELL_PROBE_QUIT=3", "--frames 6 --size 64x48")) << m_Log;
-    std::vector<std::string> probe;
-    std::istringstream lines(m_Log);
-    for (std::string line; std::getline(lines, line);)
-    {
-        if (line.rfind("ShellProbe: frame", 0) == 0 || line.rfind("-> application", 0) == 0)
-            probe.push_back(line);
-    }
+    const std::vector<std::string> probe = ProbeAndApplicationLines(m_Log);
     std::vector<std::string> expected = {
         "-> applicationDidFinishLaunching()", "-> applicationDidBecomeActive()", "ShellProbe: frame 1",
         "ShellProbe: frame 2", "ShellProbe: frame 3", "ShellProbe: frame 3 quit"};
