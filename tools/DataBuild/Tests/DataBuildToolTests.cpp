@@ -173,6 +173,30 @@ const json* FindObjectOfClass(const json& dump, const std::string& className)
             return &object;
     return nullptr;
 }
+
+// A change of good sources that the build must refuse, with a text its
+// error carries.
+struct SourceRefusal
+{
+    const char* fault;
+    std::function<void(json&)> change;
+    const char* message;
+};
+
+// Each change applied alone to the sources makes the build fail with its text.
+template<size_t N, class BuildFunction>
+void ExpectEachRefused(const json& sources, const SourceRefusal (&refusals)[N], BuildFunction build)
+{
+    for (const SourceRefusal& refusal : refusals)
+    {
+        SCOPED_TRACE(refusal.fault);
+        json bad = sources;
+        refusal.change(bad);
+        const ToolRun run = build(bad);
+        EXPECT_NE(0, run.exitCode);
+        EXPECT_NE(std::string::npos, run.err.find(refusal.message)) << run.err;
+    }
+}
 } // namespace
 
 TEST_F(DataBuildDump, HostileFilesAreRefusedWithOneLine)
@@ -1298,12 +1322,7 @@ TEST_F(DataBuildSources, TableScenePiecesBuild)
         }
     EXPECT_EQ(4, faces);
 
-    const struct
-    {
-        const char* fault;
-        std::function<void(json&)> change;
-        const char* message;
-    } refusals[] = {
+    const SourceRefusal refusals[] = {
         {"a font that is not one", [](json& s) { s["sharedAssets"][1]["font"] = "/nowhere.ttf"; },
          "is not a font file FreeType can open"},
         {"a face code of 0", [](json& s) { s["sharedAssets"][1]["faces"][0]["code"] = 0; }, "outside the field's range"},
@@ -1315,15 +1334,7 @@ TEST_F(DataBuildSources, TableScenePiecesBuild)
         {"a material that is not there", [](json& s) { s["level"][1]["components"][1]["material"] = 99; },
          "names no shared material asset"},
     };
-    for (const auto& refusal : refusals)
-    {
-        SCOPED_TRACE(refusal.fault);
-        json bad = sources;
-        refusal.change(bad);
-        run = Build(bad.dump());
-        EXPECT_NE(0, run.exitCode);
-        EXPECT_NE(std::string::npos, run.err.find(refusal.message)) << run.err;
-    }
+    ExpectEachRefused(sources, refusals, [&](const json& bad) { return Build(bad.dump()); });
 }
 
 // Images the build paints: a texture from shape and text operations, and
@@ -1358,12 +1369,7 @@ TEST_F(DataBuildSources, PaintedImagesBuild)
     EXPECT_EQ(13u, sizes.size()) << "the painted texture and six faces with their alternatives";
     EXPECT_EQ(std::make_pair(128, 128), sizes[50]);
 
-    const struct
-    {
-        const char* fault;
-        std::function<void(json&)> change;
-        const char* message;
-    } refusals[] = {
+    const SourceRefusal refusals[] = {
         {"an operation the painter lacks", [](json& s) { s["sharedAssets"][1]["draw"]["ops"][0] = {{"blob", 1}}; },
          "is not a rect, circle, ring, capsule, star, polygon or text"},
         {"a text without a font", [](json& s) { s["sharedAssets"][1]["draw"].erase("font"); },
@@ -1378,15 +1384,7 @@ TEST_F(DataBuildSources, PaintedImagesBuild)
         {"a polygon of two corners", [](json& s) { s["sharedAssets"][1]["draw"]["ops"][5]["polygon"] = {0, 0, 1, 1}; },
          "is not a list of at least three x, y corners"},
     };
-    for (const auto& refusal : refusals)
-    {
-        SCOPED_TRACE(refusal.fault);
-        json bad = sources;
-        refusal.change(bad);
-        run = Build(bad.dump());
-        EXPECT_NE(0, run.exitCode);
-        EXPECT_NE(std::string::npos, run.err.find(refusal.message)) << run.err;
-    }
+    ExpectEachRefused(sources, refusals, [&](const json& bad) { return Build(bad.dump()); });
 }
 
 TEST_F(DataBuildSources, MeshAssetsAndMeshComponentsBuild)
@@ -1671,26 +1669,13 @@ TEST_F(DataBuildWholeFields, BitmapFontCharacterSetsAndFormats)
     EXPECT_EQ(2048, (*texture)["fields"]["m_Width"]);
     EXPECT_EQ(2048 * 1024 * 2, (*texture)["fields"]["m_CompleteImageSize"]);
 
-    const struct
-    {
-        const char* fault;
-        std::function<void(json&)> change;
-        const char* message;
-    } refusals[] = {
+    const SourceRefusal refusals[] = {
         {"a set the converter does not know", [](json& s) { s["sharedAssets"][2]["characterSet"] = "NO-SUCH-SET"; },
          "is not a character set the converter knows"},
         {"a format the build does not write", [](json& s) { s["sharedAssets"][2]["format"] = "ETC"; },
          "is neither \"RGBA32\" nor \"RGBA4444\""},
     };
-    for (const auto& refusal : refusals)
-    {
-        SCOPED_TRACE(refusal.fault);
-        json bad = sources;
-        refusal.change(bad);
-        run = build(bad);
-        EXPECT_NE(0, run.exitCode);
-        EXPECT_NE(std::string::npos, run.err.find(refusal.message)) << run.err;
-    }
+    ExpectEachRefused(sources, refusals, build);
 }
 
 // A bundle of the sources' "bundles" holds its index and the atlas's prefab
@@ -1751,12 +1736,7 @@ TEST_F(DataBuildWholeFields, BundlesCarryAnAtlasPrefabThatNamesTheDataFiles)
     EXPECT_EQ(nullptr, FindObjectOfClass(widgets, "Texture2D"));
     EXPECT_EQ(nullptr, FindObjectOfClass(widgets, "MonoBehaviour"));
 
-    const struct
-    {
-        const char* fault;
-        std::function<void(json&)> change;
-        const char* message;
-    } refusals[] = {
+    const SourceRefusal refusals[] = {
         {"a serialized file name the player refuses", [](json& s) { s["bundles"][0]["cab"] = "numbers"; },
          "must begin with CAB, CustomAssetBundle or BuildPlayer-"},
         {"a file name with a folder", [](json& s) { s["bundles"][0]["file"] = "../numbers.tavro3d"; },
@@ -1766,15 +1746,7 @@ TEST_F(DataBuildWholeFields, BundlesCarryAnAtlasPrefabThatNamesTheDataFiles)
         {"a script the sources lack", [](json& s) { s["bundles"][0]["atlas"]["script"] = 9; },
          "names no shared script asset"},
     };
-    for (const auto& refusal : refusals)
-    {
-        SCOPED_TRACE(refusal.fault);
-        json bad = sources;
-        refusal.change(bad);
-        run = build(bad);
-        EXPECT_NE(0, run.exitCode);
-        EXPECT_NE(std::string::npos, run.err.find(refusal.message)) << run.err;
-    }
+    ExpectEachRefused(sources, refusals, build);
 }
 
 TEST_F(DataBuildWholeFields, UnknownNamesAndValuesThatDoNotFitNameTheField)
