@@ -6,6 +6,9 @@
 #include <cstring>
 #include <mutex>
 #include <new>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "Runtime/Allocator/BaseAllocator.h"
 #include "Runtime/Allocator/IphoneNewLabelAllocator.h"
@@ -125,9 +128,29 @@ MemoryManager::MemoryManager() : m_TempAllocator(nullptr), m_Allocators(), m_All
 
 MemoryManager* g_MemoryManager = nullptr;
 
+namespace
+{
+// The system heap keeps the pages it is given back instead of returning the
+// free top of the heap to the kernel whenever it passes the trim threshold.
+// Mesa's software rasterizer frees the last frame's bins at the next frame's
+// clear: the heap trimmed them each time (a brk shrink, whose TLB shoot-down
+// stops every processor of a virtual machine) and faulted them in again
+// while the next frame was binned, about 0.5 ms of a 1024x768 render-texture
+// frame of the table scene. The thresholds are those glibc's own sliding
+// ones stop at (blocks from 32 MiB up still get a mapping of their own and
+// go back when freed; at most 64 MiB of free heap top is kept).
+void KeepSystemHeapPages()
+{
+#if defined(__GLIBC__)
+    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
+#endif
+}
+} // namespace
+
 MemoryManager& CreateMemoryManager()
 {
-    static MemoryManager* manager = new (s_Arena.manager.bytes) MemoryManager();
+    static MemoryManager* manager = (KeepSystemHeapPages(), new (s_Arena.manager.bytes) MemoryManager());
     g_MemoryManager = manager;
     return *manager;
 }

@@ -5,10 +5,15 @@
 // every frame has been drawn. Prints "first frame at <ns>" and "last frame
 // at <ns>" on the wall clock, as the player does with
 // --print-frame-loop-time.
-// usage: BareFrames <frames> [WxH]
+// With --render-texture it is the floor of a camera's clear frame into a
+// render texture of 16-bit depth instead (the paired frame of the table and
+// lobby benches): an RGBA8 colour texture and a 16-bit depth texture, and
+// one pixel read back after every frame's clear, as those frames do.
+// usage: BareFrames <frames> [WxH] [--render-texture]
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 
 #include <EGL/egl.h>
@@ -32,9 +37,10 @@ int main(int argc, char** argv)
     int width = 1024, height = 768;
     if (argc > 2 && sscanf(argv[2], "%dx%d", &width, &height) != 2)
         frames = 0;
-    if (frames < 2 || width <= 0 || height <= 0)
+    const bool renderTexture = argc > 3 && strcmp(argv[3], "--render-texture") == 0;
+    if (frames < 2 || width <= 0 || height <= 0 || (argc > 3 && !renderTexture) || argc > 4)
     {
-        fprintf(stderr, "usage: BareFrames <frames, at least 2> [WxH]\n");
+        fprintf(stderr, "usage: BareFrames <frames, at least 2> [WxH] [--render-texture]\n");
         return 2;
     }
     PFNEGLGETPLATFORMDISPLAYEXTPROC getPlatformDisplay =
@@ -60,16 +66,31 @@ int main(int argc, char** argv)
         fprintf(stderr, "BareFrames: no OpenGL ES 2.0 context\n");
         return 1;
     }
-    GLuint framebuffer = 0, buffers[2] = {0, 0};
+    GLuint framebuffer = 0, buffers[2] = {0, 0}, textures[2] = {0, 0};
     glGenFramebuffers(1, &framebuffer);
-    glGenRenderbuffers(2, buffers);
-    glBindRenderbuffer(GL_RENDERBUFFER, buffers[0]);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8_OES, width, height);
-    glBindRenderbuffer(GL_RENDERBUFFER, buffers[1]);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24_OES, width, height);
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, buffers[0]);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, buffers[1]);
+    if (renderTexture)
+    {
+        glGenTextures(2, textures);
+        glBindTexture(GL_TEXTURE_2D, textures[0]);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glBindTexture(GL_TEXTURE_2D, textures[1]);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT, width, height, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT,
+                     nullptr);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, textures[0], 0);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, textures[1], 0);
+    }
+    else
+    {
+        glGenRenderbuffers(2, buffers);
+        glBindRenderbuffer(GL_RENDERBUFFER, buffers[0]);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8_OES, width, height);
+        glBindRenderbuffer(GL_RENDERBUFFER, buffers[1]);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24_OES, width, height);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, buffers[0]);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, buffers[1]);
+    }
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
     {
         fprintf(stderr, "BareFrames: the framebuffer is not complete\n");
@@ -81,7 +102,13 @@ int main(int argc, char** argv)
         glViewport(0, 0, width, height);
         glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        glFlush();
+        if (renderTexture)
+        {
+            unsigned char pixel[4];
+            glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+        }
+        else
+            glFlush();
         if (frame == 0)
         {
             unsigned char pixel[4];
@@ -93,6 +120,7 @@ int main(int argc, char** argv)
     glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
     printf("last frame at %lld\n", Now());
     glDeleteRenderbuffers(2, buffers);
+    glDeleteTextures(2, textures);
     glDeleteFramebuffers(1, &framebuffer);
     eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
     eglDestroyContext(display, context);

@@ -4,10 +4,16 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <thread>
+#include <vector>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
+#include "Runtime/Allocator/AllocatorSanitizer.h"
 #include "Runtime/Allocator/BaseAllocator.h"
 #include "Runtime/Allocator/StackAllocator.h"
 #include "Runtime/Allocator/TavroDefaultAllocator.h"
@@ -408,4 +414,43 @@ TEST(LabelledNew, PlainDeleteFindsTheLabelledAllocator)
     void* raw = MemAllocate(64, kMemTexture, __FILE__, __LINE__);
     operator delete(raw);
     EXPECT_FALSE(GetMemoryManager().GetAllocator(kMemTexture)->Contains(raw));
+}
+
+#if defined(__SANITIZE_THREAD__)
+#define TAVRO_TEST_THREAD_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define TAVRO_TEST_THREAD_SANITIZER 1
+#endif
+#endif
+
+// What the software rasterizer frees at each frame's clear (its last frame's
+// bins, in 64 KiB blocks) stays in the process's heap for the next frame:
+// trimmed back to the kernel, it was faulted in again every frame. Blocks of
+// a megabyte come from the heap too, not from a mapping of their own.
+TEST(MemoryManager, SystemHeapKeepsFreedPagesForTheNextFrame)
+{
+#if !defined(__GLIBC__) || TAVRO_ADDRESS_SANITIZER || defined(TAVRO_TEST_THREAD_SANITIZER)
+    GTEST_SKIP() << "glibc's own heap only";
+#else
+    const size_t kBlock = 64 * 1024, kCount = 256;
+    std::vector<void*> blocks;
+    for (size_t i = 0; i < kCount; ++i)
+    {
+        void* block = malloc(kBlock);
+        ASSERT_NE(nullptr, block);
+        memset(block, 1, kBlock);
+        blocks.push_back(block);
+    }
+    const size_t grown = mallinfo2().arena;
+    for (size_t i = kCount; i-- > 0;)
+        free(blocks[i]);
+    EXPECT_GE(mallinfo2().arena, grown) << "the freed top of the heap went back to the kernel";
+
+    const size_t mapped = mallinfo2().hblkhd;
+    void* large = malloc(1024 * 1024);
+    ASSERT_NE(nullptr, large);
+    EXPECT_EQ(mapped, mallinfo2().hblkhd) << "a megabyte got a mapping of its own";
+    free(large);
+#endif
 }

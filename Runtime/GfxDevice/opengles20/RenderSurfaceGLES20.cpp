@@ -22,6 +22,13 @@ DepthFormatGL GetDepthFormatGL(int depthFormat)
         return {GL_DEPTH24_STENCIL8_OES, GL_DEPTH_STENCIL_OES, GL_UNSIGNED_INT_24_8_OES};
     if (depthFormat == kDepthFormat24 && DeviceCaps.gles20.hasDepth24)
         return {GL_DEPTH_COMPONENT24_OES, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT};
+    // A 16-bit depth texture is defined with unsigned shorts: with unsigned
+    // ints the driver may store 32 bits (Mesa does), twice the memory the
+    // render texture accounts for, and every clear and depth test of the
+    // target walks the doubled buffer. A 24-bit request without 24-bit
+    // renderbuffers keeps unsigned ints, which give it at least its bits.
+    if (depthFormat == kDepthFormat16)
+        return {GL_DEPTH_COMPONENT16, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT};
     return {GL_DEPTH_COMPONENT16, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT};
 }
 

@@ -336,6 +336,38 @@ TEST_F(RenderTextureImageTest, DepthTextureTargetIsComplete)
     EXPECT_EQ(GLenum(GL_FRAMEBUFFER_COMPLETE), gGL.CheckFramebufferStatus(GL_FRAMEBUFFER));
 }
 
+// A depth texture gets the bits its render texture asked for: 16-bit
+// storage for a 16-bit depth (defined with unsigned ints the driver made it
+// 32-bit, twice the memory accounted and cleared), 24 or more for 24.
+TEST_F(RenderTextureImageTest, DepthTextureHasTheRequestedBits)
+{
+    if (!DeviceCaps.hasNativeDepthTexture)
+        GTEST_SKIP() << "no depth textures on this driver";
+    const struct
+    {
+        int format;
+        int minBits, maxBits;
+    } cases[] = {{kDepthFormat16, 16, 16}, {kDepthFormat24, 24, 32}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.format);
+        RenderTexture* texture = MakeRenderTexture(32, 32);
+        texture->SetDepthFormat(c.format);
+        ASSERT_TRUE(texture->Create());
+        ASSERT_TRUE(texture->HasDepthTexture());
+        ASSERT_TRUE(RenderTexture::SetActive(texture));
+        EXPECT_EQ(GLenum(GL_FRAMEBUFFER_COMPLETE), gGL.CheckFramebufferStatus(GL_FRAMEBUFFER));
+        GLint bits = 0;
+        gGL.GetIntegerv(GL_DEPTH_BITS, &bits);
+        EXPECT_LE(c.minBits, bits);
+        EXPECT_GE(c.maxBits, bits);
+        GetDevice().Clear(kGfxClearAll, kBlue, 1.0F, 0);
+        ExpectBoundPixel(16, 16, 32, 32, RGBA{0, 0, 255, 255});
+        EXPECT_EQ(GLenum(GL_NO_ERROR), gGL.GetError());
+        ASSERT_TRUE(RenderTexture::SetActive(nullptr));
+    }
+}
+
 TEST_F(RenderTextureImageTest, CubeFacesAreSeparateTargets)
 {
     RenderTexture* cube = MakeRenderTexture(16, 16, kTexDimCUBE);
