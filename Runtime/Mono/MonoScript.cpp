@@ -165,9 +165,8 @@ bool MonoScript::Rebuild(ScriptingClassPtr klass)
     m_Methods = registry.GetInstanceMethods(klass);
     if (s_RPCNameHook != nullptr && common.rpc != nullptr)
     {
-        for (const InstanceMethodTable::Entry& entry : m_Methods->GetEntries())
-            if (registry.HasAttribute(entry.second, common.rpc))
-                s_RPCNameHook(entry.first);
+        for (const char* name : registry.GetNamesWithAttribute(klass, common.rpc))
+            s_RPCNameHook(name);
     }
     BuildMethodCache();
     return true;

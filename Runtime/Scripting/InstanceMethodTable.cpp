@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "Runtime/Scripting/Backend/ScriptingBackend.h"
+#include "Runtime/Scripting/ScriptingMethodRegistry.h"
 
 namespace
 {
@@ -19,28 +20,31 @@ bool SameName(const InstanceMethodTable::Entry& a, const InstanceMethodTable::En
 }
 } // namespace
 
-InstanceMethodTable::InstanceMethodTable(const std::vector<ScriptingMethodPtr>& ownMethods,
+InstanceMethodTable::InstanceMethodTable(ScriptingMethodRegistry* registry,
+                                         const std::vector<BackendMethod>& ownInstanceMethods,
                                          const InstanceMethodTable* inherited)
+    : m_Registry(registry)
 {
-    std::vector<Entry> own;
-    own.reserve(ownMethods.size());
-    for (ScriptingMethodPtr method : ownMethods)
-        if (method->isInstance)
-            own.push_back(Entry(GetMethodName(method), method));
+    m_Own.reserve(ownInstanceMethods.size());
+    for (BackendMethod method : ownInstanceMethods)
+        m_Own.push_back(Entry(GetBackendMethodName(method), method));
     // Of overloads, the first in metadata order answers: the sort keeps it
     // first among its equals and unique keeps the first.
-    std::stable_sort(own.begin(), own.end(), NameLess);
-    own.erase(std::unique(own.begin(), own.end(), SameName), own.end());
+    std::stable_sort(m_Own.begin(), m_Own.end(), NameLess);
+    m_Own.erase(std::unique(m_Own.begin(), m_Own.end(), SameName), m_Own.end());
     if (inherited == nullptr)
+        m_Entries = m_Own;
+    else
     {
-        m_Entries.swap(own);
-        return;
+        // A name in both is taken from the first range: the class's own method
+        // hides its base classes'.
+        m_Entries.reserve(m_Own.size() + inherited->m_Entries.size());
+        std::set_union(m_Own.begin(), m_Own.end(), inherited->m_Entries.begin(), inherited->m_Entries.end(),
+                       std::back_inserter(m_Entries), NameLess);
     }
-    // A name in both is taken from the first range: the class's own method
-    // hides its base classes'.
-    m_Entries.reserve(own.size() + inherited->m_Entries.size());
-    std::set_union(own.begin(), own.end(), inherited->m_Entries.begin(), inherited->m_Entries.end(),
-                   std::back_inserter(m_Entries), NameLess);
+    m_Records.reset(new std::atomic<ScriptingMethodPtr>[m_Entries.size()]);
+    for (size_t i = 0; i < m_Entries.size(); ++i)
+        m_Records[i].store(nullptr, std::memory_order_relaxed);
 }
 
 ScriptingMethodPtr InstanceMethodTable::Find(const char* name) const
@@ -50,5 +54,16 @@ ScriptingMethodPtr InstanceMethodTable::Find(const char* name) const
     std::vector<Entry>::const_iterator found =
         std::lower_bound(m_Entries.begin(), m_Entries.end(), name,
                          [](const Entry& entry, const char* key) { return strcmp(entry.first, key) < 0; });
-    return found != m_Entries.end() && strcmp(found->first, name) == 0 ? found->second : nullptr;
+    if (found == m_Entries.end() || strcmp(found->first, name) != 0)
+        return nullptr;
+    std::atomic<ScriptingMethodPtr>& slot = m_Records[found - m_Entries.begin()];
+    ScriptingMethodPtr record = slot.load(std::memory_order_acquire);
+    if (record == nullptr)
+    {
+        // Two threads finding it at once get the same record from the
+        // registry and store the same pointer.
+        record = m_Registry->GetOrWrapMethod(found->second);
+        slot.store(record, std::memory_order_release);
+    }
+    return record;
 }

@@ -1,29 +1,43 @@
 #pragma once
 
+#include <atomic>
+#include <memory>
 #include <utility>
 #include <vector>
 
 #include "Runtime/Scripting/ScriptingMethod.h"
 
+class ScriptingMethodRegistry;
+
 // The instance methods a class answers to by name: for each name, the first
 // instance method in metadata order of the class itself or, failing that, of
 // the nearest base class that has one. Built by the method registry, once per
-// class, and immutable after; the names are the runtime's own strings, valid,
-// like the records, until the next assembly reload.
+// class, and immutable after but for the records: a method's record is made
+// (through the registry, one per runtime method) when a look-up first finds
+// it, since a script class's table holds every method of its base classes and
+// few of them are ever called. The names are the runtime's own strings,
+// valid, like the records, until the next assembly reload.
 class InstanceMethodTable
 {
 public:
-    typedef std::pair<const char*, ScriptingMethodPtr> Entry;
+    typedef std::pair<const char*, BackendMethod> Entry;
 
-    // The class's own methods in metadata order, over the table of its base
-    // class (null for a root class).
-    InstanceMethodTable(const std::vector<ScriptingMethodPtr>& ownMethods, const InstanceMethodTable* inherited);
+    // The class's own instance methods in metadata order, over the table of
+    // its base class (null for a root class).
+    InstanceMethodTable(ScriptingMethodRegistry* registry, const std::vector<BackendMethod>& ownInstanceMethods,
+                        const InstanceMethodTable* inherited);
 
     // Null when the class has no instance method of that name.
     ScriptingMethodPtr Find(const char* name) const;
     // Every entry, by name.
     const std::vector<Entry>& GetEntries() const { return m_Entries; }
+    // The entries of the class's own methods, by name.
+    const std::vector<Entry>& GetOwnEntries() const { return m_Own; }
 
 private:
+    ScriptingMethodRegistry* m_Registry;
     std::vector<Entry> m_Entries;
+    std::vector<Entry> m_Own;
+    // Parallel to m_Entries; null until the entry is first found.
+    std::unique_ptr<std::atomic<ScriptingMethodPtr>[]> m_Records;
 };

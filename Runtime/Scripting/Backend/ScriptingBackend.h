@@ -52,6 +52,8 @@ ScriptingClassPtr GetClassOfSystemType(ScriptingObjectPtr systemType);
 // null; null after the last one.
 BackendMethod GetNextMethodOfClass(ScriptingClassPtr klass, void** iterator);
 const char* GetBackendMethodName(BackendMethod method);
+// From the method's flags, without reading its signature.
+bool BackendMethodIsInstance(BackendMethod method);
 // False when the runtime cannot read the method's signature.
 bool GetBackendMethodSignature(BackendMethod method, bool& isInstance, int& parameterCount);
 // The class of a parameter; null for a method without that parameter.
@@ -69,6 +71,7 @@ const char* GetMethodName(ScriptingMethodPtr method);
 // Class of the return type; null for void.
 ScriptingClassPtr GetReturnClass(ScriptingMethodPtr method);
 bool MethodHasAttribute(ScriptingMethodPtr method, ScriptingClassPtr attributeClass);
+bool BackendMethodHasAttribute(BackendMethod method, ScriptingClassPtr attributeClass);
 
 // Invocation. A managed exception is stored in *exception and the result is
 // null; nothing unwinds through the caller.

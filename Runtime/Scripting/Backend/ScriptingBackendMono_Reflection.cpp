@@ -128,6 +128,13 @@ const char* GetBackendMethodName(BackendMethod method)
     return mono_method_get_name(method);
 }
 
+bool BackendMethodIsInstance(BackendMethod method)
+{
+    // The signature's this flag follows the static bit: the runtime parses a
+    // signature on first use, loading the class of every parameter.
+    return (mono_method_get_flags(method, nullptr) & MONO_METHOD_ATTR_STATIC) == 0;
+}
+
 bool GetBackendMethodSignature(BackendMethod method, bool& isInstance, int& parameterCount)
 {
     MonoMethodSignature* signature = mono_method_signature(method);
@@ -185,9 +192,14 @@ ScriptingClassPtr GetReturnClass(ScriptingMethodPtr method)
 
 bool MethodHasAttribute(ScriptingMethodPtr method, ScriptingClassPtr attributeClass)
 {
+    return BackendMethodHasAttribute(method->method, attributeClass);
+}
+
+bool BackendMethodHasAttribute(BackendMethod method, ScriptingClassPtr attributeClass)
+{
     if (attributeClass == nullptr)
         return false;
-    MonoCustomAttrInfo* attributes = mono_custom_attrs_from_method(method->method);
+    MonoCustomAttrInfo* attributes = mono_custom_attrs_from_method(method);
     if (attributes == nullptr)
         return false;
     bool has = mono_custom_attrs_has_attr(attributes, attributeClass);

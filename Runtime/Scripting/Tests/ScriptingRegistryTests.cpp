@@ -6,6 +6,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "Runtime/Mono/MonoUtility.h"
 #include "Runtime/Mono/Tests/ScriptingTestRuntime.h"
@@ -294,6 +295,50 @@ TEST(ScriptingReflection, AttributeAnswersAreKeptForTheFirstClassAsked)
     ASSERT_NE(nullptr, stepped);
     EXPECT_TRUE(r.methods.HasAttribute(stepped, stepThrough));
     EXPECT_EQ(2, stepped->attributeAnswer.load());
+}
+
+TEST(ScriptingReflection, NamesWithAttributeFollowTheTableEntries)
+{
+    Manager();
+    MonoClass* obsolete = mono_class_from_name(mono_get_corlib(), "System", "ObsoleteAttribute");
+    MonoClass* stepThrough = mono_class_from_name(mono_get_corlib(), "System.Diagnostics", "DebuggerStepThroughAttribute");
+    ASSERT_NE(nullptr, obsolete);
+    ASSERT_NE(nullptr, stepThrough);
+    struct Case
+    {
+        const char* className;
+        std::vector<std::string> names;
+    };
+    // A base method is named unless an own method of the class hides it, the
+    // own method then counting by its own attribute; static methods are not
+    // in the table.
+    const Case cases[] = {
+        {"AttributedDerived", {"Inherited", "Own"}},
+        {"AttributedBase", {"Hidden", "Inherited"}},
+        {"Attributed", {"OldWay"}},
+        {"Derived", {}},
+    };
+    // Kept per class when the attribute is the one the registry answers, and
+    // asked of every entry when another was asked about first: the same names.
+    for (bool kept : {true, false})
+    {
+        Registries r;
+        if (!kept)
+        {
+            EXPECT_EQ(1u, r.methods.GetNamesWithAttribute(FixtureClass("Attributed"), stepThrough).size());
+        }
+        for (int ask = 0; ask < 2; ++ask)
+        {
+            for (const Case& c : cases)
+            {
+                std::vector<const char*> names = r.methods.GetNamesWithAttribute(FixtureClass(c.className), obsolete);
+                EXPECT_EQ(c.names, std::vector<std::string>(names.begin(), names.end()))
+                    << c.className << (kept ? ", kept" : ", asked");
+            }
+        }
+        EXPECT_TRUE(r.methods.GetNamesWithAttribute(nullptr, obsolete).empty());
+        EXPECT_TRUE(r.methods.GetNamesWithAttribute(FixtureClass("Attributed"), nullptr).empty());
+    }
 }
 
 TEST(ScriptingReflection, ClassAndMethodQueries)

@@ -110,3 +110,21 @@ namespace HostFixture
         [System.Diagnostics.DebuggerStepThrough] public void Stepped() { }
     }
 }
+
+namespace HostFixture
+{
+    public class AttributedBase
+    {
+        [Obsolete] public virtual void Hidden() { }
+        [Obsolete] public void Inherited() { }
+        public void Plain() { }
+    }
+
+    public class AttributedDerived : AttributedBase
+    {
+        public override void Hidden() { }
+        [Obsolete] public void Own() { }
+        [Obsolete] public static void OwnStatic() { }
+        public void Plain(int overload) { }
+    }
+}
