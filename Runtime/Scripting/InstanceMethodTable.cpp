@@ -56,14 +56,59 @@ ScriptingMethodPtr InstanceMethodTable::Find(const char* name) const
                          [](const Entry& entry, const char* key) { return strcmp(entry.first, key) < 0; });
     if (found == m_Entries.end() || strcmp(found->first, name) != 0)
         return nullptr;
-    std::atomic<ScriptingMethodPtr>& slot = m_Records[found - m_Entries.begin()];
+    return RecordAt(found - m_Entries.begin());
+}
+
+void InstanceMethodTable::FindEach(const InstanceMethodNames& names, std::vector<ScriptingMethodPtr>& out) const
+{
+    out.assign(names.GetSlotCount(), nullptr);
+    // Both are in name order: one merge instead of a search per name.
+    size_t entry = 0;
+    for (const std::pair<std::string, std::vector<size_t>>& name : names.m_Names)
+    {
+        int order = 1;
+        while (entry < m_Entries.size() && (order = strcmp(m_Entries[entry].first, name.first.c_str())) < 0)
+            ++entry;
+        if (entry == m_Entries.size())
+            break;
+        if (order != 0)
+            continue;
+        ScriptingMethodPtr record = RecordAt(entry);
+        for (size_t slot : name.second)
+            out[slot] = record;
+    }
+}
+
+ScriptingMethodPtr InstanceMethodTable::RecordAt(size_t index) const
+{
+    std::atomic<ScriptingMethodPtr>& slot = m_Records[index];
     ScriptingMethodPtr record = slot.load(std::memory_order_acquire);
     if (record == nullptr)
     {
         // Two threads finding it at once get the same record from the
         // registry and store the same pointer.
-        record = m_Registry->GetOrWrapMethod(found->second);
+        record = m_Registry->GetOrWrapMethod(m_Entries[index].second);
         slot.store(record, std::memory_order_release);
     }
     return record;
+}
+
+InstanceMethodNames::InstanceMethodNames(const std::vector<std::string>& names) : m_SlotCount(names.size())
+{
+    std::vector<std::pair<std::string, size_t>> sorted;
+    sorted.reserve(names.size());
+    for (size_t i = 0; i < names.size(); ++i)
+        sorted.push_back(std::make_pair(names[i], i));
+    // The table compares with strcmp, so the names are ordered as it does.
+    std::sort(sorted.begin(), sorted.end(),
+              [](const std::pair<std::string, size_t>& a, const std::pair<std::string, size_t>& b) {
+                  int order = strcmp(a.first.c_str(), b.first.c_str());
+                  return order != 0 ? order < 0 : a.second < b.second;
+              });
+    for (const std::pair<std::string, size_t>& name : sorted)
+    {
+        if (m_Names.empty() || m_Names.back().first != name.first)
+            m_Names.push_back(std::make_pair(name.first, std::vector<size_t>()));
+        m_Names.back().second.push_back(name.second);
+    }
 }

@@ -2,12 +2,29 @@
 
 #include <atomic>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "Runtime/Scripting/ScriptingMethod.h"
 
 class ScriptingMethodRegistry;
+
+// Names that are looked up together in method tables (FindEach), each given
+// one or more slots of the answer: slot i is the i-th name given. Made once
+// for a set of names that many tables are asked about.
+class InstanceMethodNames
+{
+public:
+    explicit InstanceMethodNames(const std::vector<std::string>& names);
+    size_t GetSlotCount() const { return m_SlotCount; }
+
+private:
+    friend class InstanceMethodTable;
+    // Each name once, in name order, with its slots.
+    std::vector<std::pair<std::string, std::vector<size_t>>> m_Names;
+    size_t m_SlotCount;
+};
 
 // The instance methods a class answers to by name: for each name, the first
 // instance method in metadata order of the class itself or, failing that, of
@@ -29,12 +46,17 @@ public:
 
     // Null when the class has no instance method of that name.
     ScriptingMethodPtr Find(const char* name) const;
+    // Find of each name, in one walk of the table: out has the names' slot
+    // count, and a slot whose name the table lacks is set to null.
+    void FindEach(const InstanceMethodNames& names, std::vector<ScriptingMethodPtr>& out) const;
     // Every entry, by name.
     const std::vector<Entry>& GetEntries() const { return m_Entries; }
     // The entries of the class's own methods, by name.
     const std::vector<Entry>& GetOwnEntries() const { return m_Own; }
 
 private:
+    ScriptingMethodPtr RecordAt(size_t index) const;
+
     ScriptingMethodRegistry* m_Registry;
     std::vector<Entry> m_Entries;
     std::vector<Entry> m_Own;

@@ -215,6 +215,35 @@ TEST(ScriptingMethodRegistry, InstanceMethodTablesAnswerAsTheFirstMethodOfEachNa
     EXPECT_NE(nullptr, r.methods.GetInstanceMethods(derived));
 }
 
+TEST(ScriptingMethodRegistry, LookupsTogetherAnswerAsEachAlone)
+{
+    Manager();
+    Registries r;
+    std::shared_ptr<const InstanceMethodTable> table = r.methods.GetInstanceMethods(FixtureClass("Derived"));
+    ASSERT_NE(nullptr, table);
+    ASSERT_FALSE(table->GetEntries().empty());
+    // Names before the first entry and after the last, a name given twice
+    // (both slots answered), absent ones between, a static method's, and one
+    // that is a prefix of an entry's.
+    const std::vector<std::string> names = {"Value",      "Overloaded", "AAA",    "zzz",       "OnlyInBase",
+                                            "Value",      "StaticSum",  "Missing", "ToString", "Only",
+                                            "GetHashCode", "", table->GetEntries().back().first, table->GetEntries().front().first};
+    InstanceMethodNames together(names);
+    ASSERT_EQ(names.size(), together.GetSlotCount());
+    std::vector<ScriptingMethodPtr> found(3, nullptr);
+    table->FindEach(together, found);
+    ASSERT_EQ(names.size(), found.size());
+    for (size_t i = 0; i < names.size(); ++i)
+        EXPECT_EQ(table->Find(names[i].c_str()), found[i]) << "'" << names[i] << "'";
+    EXPECT_NE(nullptr, found[0]);
+    EXPECT_EQ(found[0], found[5]);
+    EXPECT_EQ(nullptr, found[6]);
+
+    InstanceMethodNames none(std::vector<std::string>{});
+    table->FindEach(none, found);
+    EXPECT_TRUE(found.empty());
+}
+
 TEST(ScriptingMethodRegistry, ConcurrentLookupsAgreeOnOneRecordPerMethod)
 {
     Manager();
