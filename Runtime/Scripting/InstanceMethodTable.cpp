@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <iterator>
+#include <utility>
 
 #include "Runtime/Scripting/Backend/ScriptingBackend.h"
 #include "Runtime/Scripting/ScriptingMethodRegistry.h"
@@ -20,14 +21,10 @@ bool SameName(const InstanceMethodTable::Entry& a, const InstanceMethodTable::En
 }
 } // namespace
 
-InstanceMethodTable::InstanceMethodTable(ScriptingMethodRegistry* registry,
-                                         const std::vector<BackendMethod>& ownInstanceMethods,
+InstanceMethodTable::InstanceMethodTable(ScriptingMethodRegistry* registry, std::vector<Entry> ownInstanceMethods,
                                          const InstanceMethodTable* inherited)
-    : m_Registry(registry)
+    : m_Registry(registry), m_Own(std::move(ownInstanceMethods))
 {
-    m_Own.reserve(ownInstanceMethods.size());
-    for (BackendMethod method : ownInstanceMethods)
-        m_Own.push_back(Entry(GetBackendMethodName(method), method));
     // Of overloads, the first in metadata order answers: the sort keeps it
     // first among its equals and unique keeps the first.
     std::stable_sort(m_Own.begin(), m_Own.end(), NameLess);
@@ -87,7 +84,10 @@ ScriptingMethodPtr InstanceMethodTable::RecordAt(size_t index) const
     {
         // Two threads finding it at once get the same record from the
         // registry and store the same pointer.
-        record = m_Registry->GetOrWrapMethod(m_Entries[index].second);
+        BackendMethod method = ResolveBackendMethodRef(m_Entries[index].second);
+        if (method == nullptr)
+            return nullptr;
+        record = m_Registry->GetOrWrapMethod(method);
         slot.store(record, std::memory_order_release);
     }
     return record;

@@ -29,19 +29,19 @@ private:
 // The instance methods a class answers to by name: for each name, the first
 // instance method in metadata order of the class itself or, failing that, of
 // the nearest base class that has one. Built by the method registry, once per
-// class, and immutable after but for the records: a method's record is made
-// (through the registry, one per runtime method) when a look-up first finds
-// it, since a script class's table holds every method of its base classes and
-// few of them are ever called. The names are the runtime's own strings,
+// class, and immutable after but for the records: a method's record, and the
+// runtime's method object under it, are made (through the registry, one per
+// runtime method) when a look-up first finds it, since a script class's table
+// holds every method of its base classes and few of them are ever called. The names are the runtime's own strings,
 // valid, like the records, until the next assembly reload.
 class InstanceMethodTable
 {
 public:
-    typedef std::pair<const char*, BackendMethod> Entry;
+    typedef std::pair<const char*, BackendMethodRef> Entry;
 
-    // The class's own instance methods in metadata order, over the table of
-    // its base class (null for a root class).
-    InstanceMethodTable(ScriptingMethodRegistry* registry, const std::vector<BackendMethod>& ownInstanceMethods,
+    // The class's own instance methods in metadata order with their names,
+    // over the table of its base class (null for a root class).
+    InstanceMethodTable(ScriptingMethodRegistry* registry, std::vector<Entry> ownInstanceMethods,
                         const InstanceMethodTable* inherited);
 
     // Null when the class has no instance method of that name.

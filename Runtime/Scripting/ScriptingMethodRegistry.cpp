@@ -92,12 +92,10 @@ std::shared_ptr<const InstanceMethodTable> ScriptingMethodRegistry::GetInstanceM
         return found->second;
     ScriptingClassPtr parent = GetParentClass(klass);
     std::shared_ptr<const InstanceMethodTable> inherited = parent != nullptr ? GetInstanceMethods(parent) : nullptr;
-    std::vector<BackendMethod> own;
-    void* iterator = nullptr;
-    while (BackendMethod method = GetNextMethodOfClass(klass, &iterator))
-        if (BackendMethodIsInstance(method))
-            own.push_back(method);
-    std::shared_ptr<const InstanceMethodTable> table = std::make_shared<InstanceMethodTable>(this, own, inherited.get());
+    std::vector<InstanceMethodTable::Entry> own;
+    GetInstanceMethodRefsOfClass(klass, own);
+    std::shared_ptr<const InstanceMethodTable> table =
+        std::make_shared<InstanceMethodTable>(this, std::move(own), inherited.get());
     m_InstanceMethods[klass] = table;
     return table;
 }
@@ -153,7 +151,7 @@ std::vector<const char*> ScriptingMethodRegistry::GetNamesWithAttribute(Scriptin
     }
     std::shared_ptr<const InstanceMethodTable> table = GetInstanceMethods(klass);
     for (const InstanceMethodTable::Entry& entry : table->GetEntries())
-        if (BackendMethodHasAttribute(entry.second, attributeClass))
+        if (BackendMethodRefHasAttribute(entry.second, attributeClass))
             names.push_back(entry.first);
     return names;
 }
@@ -182,7 +180,7 @@ const std::vector<const char*>& ScriptingMethodRegistry::KeptNamesWithAttribute(
             names.push_back(*base);
         if (base != inherited.end() && strcmp(*base, entry.first) == 0)
             ++base;
-        if (BackendMethodHasAttribute(entry.second, attributeClass))
+        if (BackendMethodRefHasAttribute(entry.second, attributeClass))
             names.push_back(entry.first);
     }
     names.insert(names.end(), base, inherited.end());

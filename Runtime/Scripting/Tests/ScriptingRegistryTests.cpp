@@ -215,6 +215,36 @@ TEST(ScriptingMethodRegistry, InstanceMethodTablesAnswerAsTheFirstMethodOfEachNa
     EXPECT_NE(nullptr, r.methods.GetInstanceMethods(derived));
 }
 
+TEST(ScriptingMethodRegistry, InstanceMethodTablesAgreeWithTheRuntimesWalk)
+{
+    Manager();
+    // Classes whose own methods are read from the metadata, and one over a
+    // generic instance, whose methods only the runtime's walk gives.
+    for (const char* className : {"Derived", "AttributedDerived", "GenericDerived", "Attributed"})
+    {
+        Registries r;
+        std::shared_ptr<const InstanceMethodTable> table = r.methods.GetInstanceMethods(FixtureClass(className));
+        ASSERT_NE(nullptr, table) << className;
+        std::vector<ScriptingMethodPtr> all;
+        r.methods.AllMethods(FixtureClass(className), all, kScriptingMethodInstanceOnly);
+        std::set<std::string> names;
+        for (ScriptingMethodPtr method : all)
+        {
+            if (names.insert(GetMethodName(method)).second)
+            {
+                EXPECT_EQ(method, table->Find(GetMethodName(method))) << className << "." << GetMethodName(method);
+            }
+        }
+        EXPECT_EQ(names.size(), table->GetEntries().size()) << className;
+    }
+    Registries r;
+    std::shared_ptr<const InstanceMethodTable> table = r.methods.GetInstanceMethods(FixtureClass("GenericDerived"));
+    ASSERT_NE(nullptr, table->Find("Held"));
+    EXPECT_EQ(nullptr, table->Find("Made"));
+    ASSERT_NE(nullptr, table->Find("Update"));
+    EXPECT_EQ(FixtureClass("GenericDerived"), mono_method_get_class(table->Find("Update")->method));
+}
+
 TEST(ScriptingMethodRegistry, LookupsTogetherAnswerAsEachAlone)
 {
     Manager();

@@ -128,3 +128,19 @@ namespace HostFixture
         public void Plain(int overload) { }
     }
 }
+
+namespace HostFixture
+{
+    public class GenericBase<T>
+    {
+        public T Held() { return default(T); }
+        public virtual void Update() { }
+        public static T Made() { return default(T); }
+    }
+
+    public class GenericDerived : GenericBase<int>
+    {
+        public override void Update() { }
+        public void Start() { }
+    }
+}
