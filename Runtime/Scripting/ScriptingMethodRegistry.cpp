@@ -171,6 +171,12 @@ const std::vector<const char*>& ScriptingMethodRegistry::KeptNamesWithAttribute(
     // else the base class's: the base class's names stay unless an own method
     // hides them, and an own method counts by its own attribute.
     const std::vector<InstanceMethodTable::Entry>& own = table->GetOwnEntries();
+    // The runtime is not asked about the methods of an image that cannot
+    // refer to the attribute (the core library's, for an engine attribute).
+    ScriptingImagePtr image = GetClassImage(klass);
+    std::map<ScriptingImagePtr, bool>::iterator mayCarry = m_ImagesWithAttribute.find(image);
+    if (mayCarry == m_ImagesWithAttribute.end())
+        mayCarry = m_ImagesWithAttribute.insert(std::make_pair(image, ImageMayCarryAttribute(image, attributeClass))).first;
     std::vector<const char*> names;
     names.reserve(inherited.size() + 4);
     std::vector<const char*>::const_iterator base = inherited.begin();
@@ -180,7 +186,7 @@ const std::vector<const char*>& ScriptingMethodRegistry::KeptNamesWithAttribute(
             names.push_back(*base);
         if (base != inherited.end() && strcmp(*base, entry.first) == 0)
             ++base;
-        if (BackendMethodRefHasAttribute(entry.second, attributeClass))
+        if (mayCarry->second && BackendMethodRefHasAttribute(entry.second, attributeClass))
             names.push_back(entry.first);
     }
     names.insert(names.end(), base, inherited.end());
@@ -193,6 +199,7 @@ void ScriptingMethodRegistry::Clear()
     m_ByClass.clear();
     m_InstanceMethods.clear();
     m_NamesWithAttribute.clear();
+    m_ImagesWithAttribute.clear();
     m_AnsweredAttribute.store(nullptr, std::memory_order_release);
     for (std::map<BackendMethod, ScriptingMethodPtr>::value_type& entry : m_Wrappers)
         m_Factory->ReleaseMethod(entry.second);

@@ -70,6 +70,8 @@ private:
     std::map<BackendMethod, ScriptingMethodPtr> m_Wrappers;
     std::map<ScriptingClassPtr, std::shared_ptr<const InstanceMethodTable>> m_InstanceMethods;
     std::map<ScriptingClassPtr, std::vector<const char*>> m_NamesWithAttribute;
+    // For the attribute class answered: whether an image's methods may carry it.
+    std::map<ScriptingImagePtr, bool> m_ImagesWithAttribute;
     std::atomic<ScriptingClassPtr> m_AnsweredAttribute{nullptr};
     IScriptingMethodFactory* m_Factory;
     ScriptingTypeRegistry* m_Types;

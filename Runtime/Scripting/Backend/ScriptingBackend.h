@@ -64,6 +64,11 @@ void GetInstanceMethodRefsOfClass(ScriptingClassPtr klass, std::vector<std::pair
 // The method object of a reference; null when the runtime cannot load it.
 BackendMethod ResolveBackendMethodRef(const BackendMethodRef& ref);
 bool BackendMethodRefHasAttribute(const BackendMethodRef& ref, ScriptingClassPtr attributeClass);
+ScriptingImagePtr GetClassImage(ScriptingClassPtr klass);
+// False when no method defined in the image can carry the attribute: the
+// attribute class is sealed, defined in another image, and not named among
+// the image's type references. True when that cannot be told.
+bool ImageMayCarryAttribute(ScriptingImagePtr image, ScriptingClassPtr attributeClass);
 // False when the runtime cannot read the method's signature.
 bool GetBackendMethodSignature(BackendMethod method, bool& isInstance, int& parameterCount);
 // The class of a parameter; null for a method without that parameter.

@@ -216,6 +216,38 @@ bool BackendMethodRefHasAttribute(const BackendMethodRef& ref, ScriptingClassPtr
     return has;
 }
 
+ScriptingImagePtr GetClassImage(ScriptingClassPtr klass)
+{
+    return klass != nullptr ? mono_class_get_image(klass) : nullptr;
+}
+
+bool ImageMayCarryAttribute(ScriptingImagePtr image, ScriptingClassPtr attributeClass)
+{
+    if (image == nullptr || attributeClass == nullptr)
+        return true;
+    // An attribute of another image is applied through a reference to its
+    // class, or to a class derived from it, which a sealed class cannot have.
+    if ((mono_class_get_flags(attributeClass) & MONO_TYPE_ATTR_SEALED) == 0 ||
+        mono_class_get_image(attributeClass) == image || mono_image_is_dynamic(image))
+        return true;
+    const MonoTableInfo* references = mono_image_get_table_info(image, MONO_TABLE_TYPEREF);
+    if (references == nullptr)
+        return true;
+    const char* name = mono_class_get_name(attributeClass);
+    const char* nameSpace = mono_class_get_namespace(attributeClass);
+    int rows = mono_table_info_get_rows(references);
+    for (int row = 0; row < rows; ++row)
+    {
+        if (strcmp(mono_metadata_string_heap(image, mono_metadata_decode_row_col(references, row, MONO_TYPEREF_NAME)),
+                   name) == 0 &&
+            strcmp(mono_metadata_string_heap(image,
+                                             mono_metadata_decode_row_col(references, row, MONO_TYPEREF_NAMESPACE)),
+                   nameSpace) == 0)
+            return true;
+    }
+    return false;
+}
+
 bool GetBackendMethodSignature(BackendMethod method, bool& isInstance, int& parameterCount)
 {
     MonoMethodSignature* signature = mono_method_signature(method);

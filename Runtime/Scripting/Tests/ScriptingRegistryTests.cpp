@@ -400,6 +400,35 @@ TEST(ScriptingReflection, NamesWithAttributeFollowTheTableEntries)
     }
 }
 
+TEST(ScriptingReflection, ImagesThatCannotReferToASealedAttributeAreTold)
+{
+    Manager();
+    MonoImage* corlib = mono_get_corlib();
+    MonoImage* fixture = GetClassImage(FixtureClass("Attributed"));
+    MonoClass* specialName = mono_class_from_name(corlib, "System.Runtime.CompilerServices", "SpecialNameAttribute");
+    ASSERT_NE(nullptr, specialName);
+    ASSERT_NE(0u, mono_class_get_flags(specialName) & MONO_TYPE_ATTR_SEALED);
+    struct Case
+    {
+        MonoImage* image;
+        MonoClass* attribute;
+        bool mayCarry;
+    };
+    const Case cases[] = {
+        {corlib, FixtureClass("SealedMark"), false},   // sealed, of another image, never referred to
+        {corlib, FixtureClass("OpenMark"), true},      // a derived class could be referred to instead
+        {fixture, FixtureClass("SealedMark"), true},   // its own image
+        {fixture, mono_class_from_name(corlib, "System", "ObsoleteAttribute"), true}, // referred to
+        {fixture, specialName, false},
+        {nullptr, specialName, true},
+        {fixture, nullptr, true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.mayCarry, ImageMayCarryAttribute(c.image, c.attribute))
+            << (c.image == corlib ? "corlib" : "fixture") << " / "
+            << (c.attribute != nullptr ? mono_class_get_name(c.attribute) : "none");
+}
+
 TEST(ScriptingReflection, ClassAndMethodQueries)
 {
     Manager();

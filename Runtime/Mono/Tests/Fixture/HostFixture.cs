@@ -144,3 +144,10 @@ namespace HostFixture
         public void Start() { }
     }
 }
+
+namespace HostFixture
+{
+    public sealed class SealedMark : Attribute { }
+
+    public class OpenMark : Attribute { }
+}
