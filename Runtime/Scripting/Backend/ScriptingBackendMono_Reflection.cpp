@@ -178,6 +178,8 @@ void GetInstanceMethodRefsOfClass(ScriptingClassPtr klass, std::vector<std::pair
                        : methodRows + 1;
     if (end > methodRows + 1)
         end = methodRows + 1;
+    if (first >= 1 && first < end)
+        out.reserve(out.size() + (end - first));
     for (uint32_t method = first; method >= 1 && method < end; ++method)
     {
         if (mono_metadata_decode_row_col(methods, method - 1, MONO_METHOD_FLAGS) & MONO_METHOD_ATTR_STATIC)
