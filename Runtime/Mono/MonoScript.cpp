@@ -63,9 +63,25 @@ bool ParameterAccepts(MonoClass* parameter, MonoClass* passed)
 }
 } // namespace
 
+namespace
+{
+// The names of the method cache's entries, looked up in a script class's
+// table in one walk.
+std::shared_ptr<const InstanceMethodNames> MakeCacheNames(const std::vector<ScriptEngineMessage>& messages)
+{
+    std::vector<std::string> names(kScriptMessageNames, kScriptMessageNames + kScriptMessageCount);
+    for (const ScriptEngineMessage& message : messages)
+        names.push_back(message.name);
+    return std::make_shared<const InstanceMethodNames>(names);
+}
+
+std::shared_ptr<const InstanceMethodNames> s_CacheNames = MakeCacheNames(s_EngineMessages);
+} // namespace
+
 void SetScriptEngineMessages(const std::vector<ScriptEngineMessage>& messages)
 {
     s_EngineMessages = messages;
+    s_CacheNames = MakeCacheNames(messages);
 }
 
 const std::vector<ScriptEngineMessage>& GetScriptEngineMessages()
@@ -165,9 +181,8 @@ bool MonoScript::Rebuild(ScriptingClassPtr klass)
     m_Methods = registry.GetInstanceMethods(klass);
     if (s_RPCNameHook != nullptr && common.rpc != nullptr)
     {
-        for (const InstanceMethodTable::Entry& entry : m_Methods->GetEntries())
-            if (registry.HasAttribute(entry.second, common.rpc))
-                s_RPCNameHook(entry.first);
+        for (const char* name : registry.GetNamesWithAttribute(klass, common.rpc))
+            s_RPCNameHook(name);
     }
     BuildMethodCache();
     return true;
@@ -209,10 +224,22 @@ void MonoScript::BuildMethodCache()
     m_MethodCache.assign(kScriptMessageCount + messages.size(), nullptr);
     m_DirectEntries.assign(kScriptMessageCount + messages.size(), nullptr);
     const CommonScriptingClasses& common = GetMonoManager().GetCommonClasses();
+    std::shared_ptr<const InstanceMethodNames> names = s_CacheNames;
+    std::vector<ScriptingMethodPtr> found;
+    if (m_Methods != nullptr && names->GetSlotCount() == m_MethodCache.size())
+        m_Methods->FindEach(*names, found);
+    else
+    {
+        // The messages were set anew while this cache was being built.
+        found.assign(m_MethodCache.size(), nullptr);
+        for (size_t i = 0; i < found.size(); ++i)
+            found[i] = FindMethod(i < kScriptMessageCount ? kScriptMessageNames[i]
+                                                          : messages[i - kScriptMessageCount].name.c_str());
+    }
 
     for (int i = 0; i < kScriptMessageCount; ++i)
     {
-        ScriptingMethodPtr method = FindMethod(kScriptMessageNames[i]);
+        ScriptingMethodPtr method = found[i];
         if (method == nullptr)
             continue;
         int parameters = GetParameterCount(method);
@@ -260,7 +287,7 @@ void MonoScript::BuildMethodCache()
     {
         if (!messages[m].scriptsMayReceive)
             continue;
-        ScriptingMethodPtr method = FindMethod(messages[m].name.c_str());
+        ScriptingMethodPtr method = found[kScriptMessageCount + m];
         if (method == nullptr)
             continue;
         ScriptingMethodPtr kept = CheckEngineMessage(method, messages[m]);

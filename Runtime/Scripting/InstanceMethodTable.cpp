@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cstring>
 #include <iterator>
+#include <utility>
 
 #include "Runtime/Scripting/Backend/ScriptingBackend.h"
+#include "Runtime/Scripting/ScriptingMethodRegistry.h"
 
 namespace
 {
@@ -19,28 +21,27 @@ bool SameName(const InstanceMethodTable::Entry& a, const InstanceMethodTable::En
 }
 } // namespace
 
-InstanceMethodTable::InstanceMethodTable(const std::vector<ScriptingMethodPtr>& ownMethods,
+InstanceMethodTable::InstanceMethodTable(ScriptingMethodRegistry* registry, std::vector<Entry> ownInstanceMethods,
                                          const InstanceMethodTable* inherited)
+    : m_Registry(registry), m_Own(std::move(ownInstanceMethods))
 {
-    std::vector<Entry> own;
-    own.reserve(ownMethods.size());
-    for (ScriptingMethodPtr method : ownMethods)
-        if (method->isInstance)
-            own.push_back(Entry(GetMethodName(method), method));
     // Of overloads, the first in metadata order answers: the sort keeps it
     // first among its equals and unique keeps the first.
-    std::stable_sort(own.begin(), own.end(), NameLess);
-    own.erase(std::unique(own.begin(), own.end(), SameName), own.end());
+    std::stable_sort(m_Own.begin(), m_Own.end(), NameLess);
+    m_Own.erase(std::unique(m_Own.begin(), m_Own.end(), SameName), m_Own.end());
     if (inherited == nullptr)
+        m_Entries = m_Own;
+    else
     {
-        m_Entries.swap(own);
-        return;
+        // A name in both is taken from the first range: the class's own method
+        // hides its base classes'.
+        m_Entries.reserve(m_Own.size() + inherited->m_Entries.size());
+        std::set_union(m_Own.begin(), m_Own.end(), inherited->m_Entries.begin(), inherited->m_Entries.end(),
+                       std::back_inserter(m_Entries), NameLess);
     }
-    // A name in both is taken from the first range: the class's own method
-    // hides its base classes'.
-    m_Entries.reserve(own.size() + inherited->m_Entries.size());
-    std::set_union(own.begin(), own.end(), inherited->m_Entries.begin(), inherited->m_Entries.end(),
-                   std::back_inserter(m_Entries), NameLess);
+    m_Records.reset(new std::atomic<ScriptingMethodPtr>[m_Entries.size()]);
+    for (size_t i = 0; i < m_Entries.size(); ++i)
+        m_Records[i].store(nullptr, std::memory_order_relaxed);
 }
 
 ScriptingMethodPtr InstanceMethodTable::Find(const char* name) const
@@ -50,5 +51,64 @@ ScriptingMethodPtr InstanceMethodTable::Find(const char* name) const
     std::vector<Entry>::const_iterator found =
         std::lower_bound(m_Entries.begin(), m_Entries.end(), name,
                          [](const Entry& entry, const char* key) { return strcmp(entry.first, key) < 0; });
-    return found != m_Entries.end() && strcmp(found->first, name) == 0 ? found->second : nullptr;
+    if (found == m_Entries.end() || strcmp(found->first, name) != 0)
+        return nullptr;
+    return RecordAt(found - m_Entries.begin());
+}
+
+void InstanceMethodTable::FindEach(const InstanceMethodNames& names, std::vector<ScriptingMethodPtr>& out) const
+{
+    out.assign(names.GetSlotCount(), nullptr);
+    // Both are in name order: one merge instead of a search per name.
+    size_t entry = 0;
+    for (const std::pair<std::string, std::vector<size_t>>& name : names.m_Names)
+    {
+        int order = 1;
+        while (entry < m_Entries.size() && (order = strcmp(m_Entries[entry].first, name.first.c_str())) < 0)
+            ++entry;
+        if (entry == m_Entries.size())
+            break;
+        if (order != 0)
+            continue;
+        ScriptingMethodPtr record = RecordAt(entry);
+        for (size_t slot : name.second)
+            out[slot] = record;
+    }
+}
+
+ScriptingMethodPtr InstanceMethodTable::RecordAt(size_t index) const
+{
+    std::atomic<ScriptingMethodPtr>& slot = m_Records[index];
+    ScriptingMethodPtr record = slot.load(std::memory_order_acquire);
+    if (record == nullptr)
+    {
+        // Two threads finding it at once get the same record from the
+        // registry and store the same pointer.
+        BackendMethod method = ResolveBackendMethodRef(m_Entries[index].second);
+        if (method == nullptr)
+            return nullptr;
+        record = m_Registry->GetOrWrapMethod(method);
+        slot.store(record, std::memory_order_release);
+    }
+    return record;
+}
+
+InstanceMethodNames::InstanceMethodNames(const std::vector<std::string>& names) : m_SlotCount(names.size())
+{
+    std::vector<std::pair<std::string, size_t>> sorted;
+    sorted.reserve(names.size());
+    for (size_t i = 0; i < names.size(); ++i)
+        sorted.push_back(std::make_pair(names[i], i));
+    // The table compares with strcmp, so the names are ordered as it does.
+    std::sort(sorted.begin(), sorted.end(),
+              [](const std::pair<std::string, size_t>& a, const std::pair<std::string, size_t>& b) {
+                  int order = strcmp(a.first.c_str(), b.first.c_str());
+                  return order != 0 ? order < 0 : a.second < b.second;
+              });
+    for (const std::pair<std::string, size_t>& name : sorted)
+    {
+        if (m_Names.empty() || m_Names.back().first != name.first)
+            m_Names.push_back(std::make_pair(name.first, std::vector<size_t>()));
+        m_Names.back().second.push_back(name.second);
+    }
 }

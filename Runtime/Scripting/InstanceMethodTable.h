@@ -1,29 +1,65 @@
 #pragma once
 
+#include <atomic>
+#include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "Runtime/Scripting/ScriptingMethod.h"
 
+class ScriptingMethodRegistry;
+
+// Names that are looked up together in method tables (FindEach), each given
+// one or more slots of the answer: slot i is the i-th name given. Made once
+// for a set of names that many tables are asked about.
+class InstanceMethodNames
+{
+public:
+    explicit InstanceMethodNames(const std::vector<std::string>& names);
+    size_t GetSlotCount() const { return m_SlotCount; }
+
+private:
+    friend class InstanceMethodTable;
+    // Each name once, in name order, with its slots.
+    std::vector<std::pair<std::string, std::vector<size_t>>> m_Names;
+    size_t m_SlotCount;
+};
+
 // The instance methods a class answers to by name: for each name, the first
 // instance method in metadata order of the class itself or, failing that, of
 // the nearest base class that has one. Built by the method registry, once per
-// class, and immutable after; the names are the runtime's own strings, valid,
-// like the records, until the next assembly reload.
+// class, and immutable after but for the records: a method's record, and the
+// runtime's method object under it, are made (through the registry, one per
+// runtime method) when a look-up first finds it, since a script class's table
+// holds every method of its base classes and few of them are ever called. The names are the runtime's own strings,
+// valid, like the records, until the next assembly reload.
 class InstanceMethodTable
 {
 public:
-    typedef std::pair<const char*, ScriptingMethodPtr> Entry;
+    typedef std::pair<const char*, BackendMethodRef> Entry;
 
-    // The class's own methods in metadata order, over the table of its base
-    // class (null for a root class).
-    InstanceMethodTable(const std::vector<ScriptingMethodPtr>& ownMethods, const InstanceMethodTable* inherited);
+    // The class's own instance methods in metadata order with their names,
+    // over the table of its base class (null for a root class).
+    InstanceMethodTable(ScriptingMethodRegistry* registry, std::vector<Entry> ownInstanceMethods,
+                        const InstanceMethodTable* inherited);
 
     // Null when the class has no instance method of that name.
     ScriptingMethodPtr Find(const char* name) const;
+    // Find of each name, in one walk of the table: out has the names' slot
+    // count, and a slot whose name the table lacks is set to null.
+    void FindEach(const InstanceMethodNames& names, std::vector<ScriptingMethodPtr>& out) const;
     // Every entry, by name.
     const std::vector<Entry>& GetEntries() const { return m_Entries; }
+    // The entries of the class's own methods, by name.
+    const std::vector<Entry>& GetOwnEntries() const { return m_Own; }
 
 private:
+    ScriptingMethodPtr RecordAt(size_t index) const;
+
+    ScriptingMethodRegistry* m_Registry;
     std::vector<Entry> m_Entries;
+    std::vector<Entry> m_Own;
+    // Parallel to m_Entries; null until the entry is first found.
+    std::unique_ptr<std::atomic<ScriptingMethodPtr>[]> m_Records;
 };

@@ -1,5 +1,7 @@
 #include "Runtime/Scripting/ScriptingMethodRegistry.h"
 
+#include <cstring>
+
 #include "Runtime/Scripting/Backend/ScriptingBackend.h"
 #include "Runtime/Scripting/ScriptingTypeRegistry.h"
 
@@ -90,11 +92,10 @@ std::shared_ptr<const InstanceMethodTable> ScriptingMethodRegistry::GetInstanceM
         return found->second;
     ScriptingClassPtr parent = GetParentClass(klass);
     std::shared_ptr<const InstanceMethodTable> inherited = parent != nullptr ? GetInstanceMethods(parent) : nullptr;
-    std::vector<ScriptingMethodPtr> own;
-    void* iterator = nullptr;
-    while (BackendMethod method = GetNextMethodOfClass(klass, &iterator))
-        own.push_back(GetOrWrapMethod(method));
-    std::shared_ptr<const InstanceMethodTable> table = std::make_shared<InstanceMethodTable>(own, inherited.get());
+    std::vector<InstanceMethodTable::Entry> own;
+    GetInstanceMethodRefsOfClass(klass, own);
+    std::shared_ptr<const InstanceMethodTable> table =
+        std::make_shared<InstanceMethodTable>(this, std::move(own), inherited.get());
     m_InstanceMethods[klass] = table;
     return table;
 }
@@ -110,17 +111,22 @@ ScriptingMethodPtr ScriptingMethodRegistry::GetOrWrapMethod(BackendMethod method
     return record;
 }
 
+ScriptingClassPtr ScriptingMethodRegistry::AnsweredAttribute(ScriptingClassPtr asked)
+{
+    ScriptingClassPtr answered = m_AnsweredAttribute.load(std::memory_order_acquire);
+    if (answered == nullptr)
+    {
+        m_AnsweredAttribute.compare_exchange_strong(answered, asked, std::memory_order_acq_rel);
+        answered = m_AnsweredAttribute.load(std::memory_order_acquire);
+    }
+    return answered;
+}
+
 bool ScriptingMethodRegistry::HasAttribute(ScriptingMethodPtr method, ScriptingClassPtr attributeClass)
 {
     if (method == nullptr || attributeClass == nullptr)
         return false;
-    ScriptingClassPtr answered = m_AnsweredAttribute.load(std::memory_order_acquire);
-    if (answered == nullptr)
-    {
-        m_AnsweredAttribute.compare_exchange_strong(answered, attributeClass, std::memory_order_acq_rel);
-        answered = m_AnsweredAttribute.load(std::memory_order_acquire);
-    }
-    if (attributeClass != answered)
+    if (attributeClass != AnsweredAttribute(attributeClass))
         return MethodHasAttribute(method, attributeClass);
     // Two threads asking at once both ask the runtime and keep the same answer.
     uint8_t answer = method->attributeAnswer.load(std::memory_order_relaxed);
@@ -132,11 +138,68 @@ bool ScriptingMethodRegistry::HasAttribute(ScriptingMethodPtr method, ScriptingC
     return answer == 2;
 }
 
+std::vector<const char*> ScriptingMethodRegistry::GetNamesWithAttribute(ScriptingClassPtr klass,
+                                                                       ScriptingClassPtr attributeClass)
+{
+    std::vector<const char*> names;
+    if (klass == nullptr || attributeClass == nullptr)
+        return names;
+    if (attributeClass == AnsweredAttribute(attributeClass))
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_Lock);
+        return KeptNamesWithAttribute(klass, attributeClass);
+    }
+    std::shared_ptr<const InstanceMethodTable> table = GetInstanceMethods(klass);
+    for (const InstanceMethodTable::Entry& entry : table->GetEntries())
+        if (BackendMethodRefHasAttribute(entry.second, attributeClass))
+            names.push_back(entry.first);
+    return names;
+}
+
+const std::vector<const char*>& ScriptingMethodRegistry::KeptNamesWithAttribute(ScriptingClassPtr klass,
+                                                                                ScriptingClassPtr attributeClass)
+{
+    std::map<ScriptingClassPtr, std::vector<const char*>>::iterator found = m_NamesWithAttribute.find(klass);
+    if (found != m_NamesWithAttribute.end())
+        return found->second;
+    std::shared_ptr<const InstanceMethodTable> table = GetInstanceMethods(klass);
+    ScriptingClassPtr parent = GetParentClass(klass);
+    static const std::vector<const char*> none;
+    const std::vector<const char*>& inherited =
+        parent != nullptr ? KeptNamesWithAttribute(parent, attributeClass) : none;
+    // The table's entry of a name is the class's own method when it has one,
+    // else the base class's: the base class's names stay unless an own method
+    // hides them, and an own method counts by its own attribute.
+    const std::vector<InstanceMethodTable::Entry>& own = table->GetOwnEntries();
+    // The runtime is not asked about the methods of an image that cannot
+    // refer to the attribute (the core library's, for an engine attribute).
+    ScriptingImagePtr image = GetClassImage(klass);
+    std::map<ScriptingImagePtr, bool>::iterator mayCarry = m_ImagesWithAttribute.find(image);
+    if (mayCarry == m_ImagesWithAttribute.end())
+        mayCarry = m_ImagesWithAttribute.insert(std::make_pair(image, ImageMayCarryAttribute(image, attributeClass))).first;
+    std::vector<const char*> names;
+    names.reserve(inherited.size() + 4);
+    std::vector<const char*>::const_iterator base = inherited.begin();
+    for (const InstanceMethodTable::Entry& entry : own)
+    {
+        for (; base != inherited.end() && strcmp(*base, entry.first) < 0; ++base)
+            names.push_back(*base);
+        if (base != inherited.end() && strcmp(*base, entry.first) == 0)
+            ++base;
+        if (mayCarry->second && BackendMethodRefHasAttribute(entry.second, attributeClass))
+            names.push_back(entry.first);
+    }
+    names.insert(names.end(), base, inherited.end());
+    return m_NamesWithAttribute[klass] = names;
+}
+
 void ScriptingMethodRegistry::Clear()
 {
     std::lock_guard<std::recursive_mutex> lock(m_Lock);
     m_ByClass.clear();
     m_InstanceMethods.clear();
+    m_NamesWithAttribute.clear();
+    m_ImagesWithAttribute.clear();
     m_AnsweredAttribute.store(nullptr, std::memory_order_release);
     for (std::map<BackendMethod, ScriptingMethodPtr>::value_type& entry : m_Wrappers)
         m_Factory->ReleaseMethod(entry.second);

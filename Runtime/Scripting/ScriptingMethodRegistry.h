@@ -39,7 +39,8 @@ public:
     // The class's instance methods by name (see InstanceMethodTable); null
     // for a null class. Built once per class until Clear, each class's table
     // over its base class's, so the engine's script base classes are read
-    // once for all the script classes derived from them.
+    // once for all the script classes derived from them. No method is wrapped
+    // until the table finds it.
     std::shared_ptr<const InstanceMethodTable> GetInstanceMethods(ScriptingClassPtr klass);
     ScriptingMethodPtr GetOrWrapMethod(BackendMethod method);
     // Whether the method carries the attribute. For the first attribute
@@ -49,17 +50,28 @@ public:
     // its base classes' methods too, which every script class derived from
     // them would otherwise ask about again. Other classes are asked each time.
     bool HasAttribute(ScriptingMethodPtr method, ScriptingClassPtr attributeClass);
+    // The names of the class's instance-method table (GetInstanceMethods)
+    // whose method carries the attribute, in name order. For the attribute
+    // class HasAttribute answers, kept per class and built over the base
+    // class's names, so that the runtime is asked about each class's own
+    // methods only, once; other classes are asked of every entry each time.
+    std::vector<const char*> GetNamesWithAttribute(ScriptingClassPtr klass, ScriptingClassPtr attributeClass);
     void Clear();
 
 private:
     typedef std::map<std::string, std::vector<ScriptingMethodPtr>> MethodsByName;
 
     ScriptingMethodPtr Adopt(ScriptingMethodPtr fresh);
+    ScriptingClassPtr AnsweredAttribute(ScriptingClassPtr asked);
+    const std::vector<const char*>& KeptNamesWithAttribute(ScriptingClassPtr klass, ScriptingClassPtr attributeClass);
 
     std::recursive_mutex m_Lock;
     std::map<ScriptingClassPtr, MethodsByName> m_ByClass;
     std::map<BackendMethod, ScriptingMethodPtr> m_Wrappers;
     std::map<ScriptingClassPtr, std::shared_ptr<const InstanceMethodTable>> m_InstanceMethods;
+    std::map<ScriptingClassPtr, std::vector<const char*>> m_NamesWithAttribute;
+    // For the attribute class answered: whether an image's methods may carry it.
+    std::map<ScriptingImagePtr, bool> m_ImagesWithAttribute;
     std::atomic<ScriptingClassPtr> m_AnsweredAttribute{nullptr};
     IScriptingMethodFactory* m_Factory;
     ScriptingTypeRegistry* m_Types;

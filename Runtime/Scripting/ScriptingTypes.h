@@ -28,6 +28,16 @@ typedef struct _MonoThread MonoThread;
 typedef MonoClass* ScriptingClassPtr;
 typedef MonoClass* ScriptingTypePtr;
 typedef MonoMethod* BackendMethod;
+// A method of a class named by its metadata token, the runtime's method
+// object made only when asked for (ResolveBackendMethodRef); or, where the
+// class's methods cannot be read from its metadata, the method object itself
+// (token 0).
+struct BackendMethodRef
+{
+    MonoClass* klass = nullptr;
+    uint32_t token = 0;
+    BackendMethod method = nullptr;
+};
 typedef MonoObject* ScriptingObjectPtr;
 typedef MonoString* ScriptingStringPtr;
 typedef MonoArray* ScriptingArrayPtr;

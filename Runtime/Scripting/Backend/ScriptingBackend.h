@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Runtime/Scripting/ScriptingMethod.h"
@@ -52,6 +53,22 @@ ScriptingClassPtr GetClassOfSystemType(ScriptingObjectPtr systemType);
 // null; null after the last one.
 BackendMethod GetNextMethodOfClass(ScriptingClassPtr klass, void** iterator);
 const char* GetBackendMethodName(BackendMethod method);
+// From the method's flags, without reading its signature.
+bool BackendMethodIsInstance(BackendMethod method);
+// The class's own instance methods in metadata order with their names. For a
+// class defined in a loaded assembly's metadata they are read from its method
+// table, without making the runtime's method objects (the runtime makes one
+// for every method of the class when they are first walked, with GetNext-
+// MethodOfClass); other classes (generic instances) are walked.
+void GetInstanceMethodRefsOfClass(ScriptingClassPtr klass, std::vector<std::pair<const char*, BackendMethodRef>>& out);
+// The method object of a reference; null when the runtime cannot load it.
+BackendMethod ResolveBackendMethodRef(const BackendMethodRef& ref);
+bool BackendMethodRefHasAttribute(const BackendMethodRef& ref, ScriptingClassPtr attributeClass);
+ScriptingImagePtr GetClassImage(ScriptingClassPtr klass);
+// False when no method defined in the image can carry the attribute: the
+// attribute class is sealed, defined in another image, and not named among
+// the image's type references. True when that cannot be told.
+bool ImageMayCarryAttribute(ScriptingImagePtr image, ScriptingClassPtr attributeClass);
 // False when the runtime cannot read the method's signature.
 bool GetBackendMethodSignature(BackendMethod method, bool& isInstance, int& parameterCount);
 // The class of a parameter; null for a method without that parameter.
@@ -69,6 +86,7 @@ const char* GetMethodName(ScriptingMethodPtr method);
 // Class of the return type; null for void.
 ScriptingClassPtr GetReturnClass(ScriptingMethodPtr method);
 bool MethodHasAttribute(ScriptingMethodPtr method, ScriptingClassPtr attributeClass);
+bool BackendMethodHasAttribute(BackendMethod method, ScriptingClassPtr attributeClass);
 
 // Invocation. A managed exception is stored in *exception and the result is
 // null; nothing unwinds through the caller.

@@ -9,6 +9,8 @@
 
 #include "Runtime/Mono/MonoIncludes.h"
 
+#include <mono/metadata/metadata.h>
+#include <mono/metadata/row-indexes.h>
 #include <mono/metadata/tokentype.h>
 
 ScriptingClassPtr GetClassOfObject(ScriptingObjectPtr object)
@@ -128,6 +130,126 @@ const char* GetBackendMethodName(BackendMethod method)
     return mono_method_get_name(method);
 }
 
+bool BackendMethodIsInstance(BackendMethod method)
+{
+    // The signature's this flag follows the static bit: the runtime parses a
+    // signature on first use, loading the class of every parameter.
+    return (mono_method_get_flags(method, nullptr) & MONO_METHOD_ATTR_STATIC) == 0;
+}
+
+void GetInstanceMethodRefsOfClass(ScriptingClassPtr klass, std::vector<std::pair<const char*, BackendMethodRef>>& out)
+{
+    if (klass == nullptr)
+        return;
+    MonoImage* image = mono_class_get_image(klass);
+    uint32_t token = mono_class_get_type_token(klass);
+    int kind = mono_type_get_type(mono_class_get_type(klass));
+    const MonoTableInfo* types = image != nullptr ? mono_image_get_table_info(image, MONO_TABLE_TYPEDEF) : nullptr;
+    const MonoTableInfo* methods = image != nullptr ? mono_image_get_table_info(image, MONO_TABLE_METHOD) : nullptr;
+    const MonoTableInfo* indirection = image != nullptr ? mono_image_get_table_info(image, MONO_TABLE_METHOD_POINTER) : nullptr;
+    uint32_t row = token & 0x00ffffff;
+    // Only plain classes of a loaded image whose method table the type's row
+    // indexes directly; a generic instance's methods are the runtime's own
+    // inflated ones.
+    bool fromMetadata = types != nullptr && methods != nullptr && (kind == MONO_TYPE_CLASS || kind == MONO_TYPE_OBJECT) &&
+                        (token & 0xff000000) == MONO_TOKEN_TYPE_DEF && row >= 1 &&
+                        (int)row <= mono_table_info_get_rows(types) && !mono_image_is_dynamic(image) &&
+                        (indirection == nullptr || mono_table_info_get_rows(indirection) == 0);
+    if (!fromMetadata)
+    {
+        void* iterator = nullptr;
+        while (MonoMethod* method = mono_class_get_methods(klass, &iterator))
+        {
+            if (!BackendMethodIsInstance(method))
+                continue;
+            BackendMethodRef ref;
+            ref.klass = klass;
+            ref.method = method;
+            out.push_back(std::make_pair(mono_method_get_name(method), ref));
+        }
+        return;
+    }
+    // The type's methods run from its method-list column to the next type's,
+    // or to the end of the method table for the last type (rows from 1).
+    uint32_t first = mono_metadata_decode_row_col(types, row - 1, MONO_TYPEDEF_METHOD_LIST);
+    uint32_t methodRows = (uint32_t)mono_table_info_get_rows(methods);
+    uint32_t end = (int)row < mono_table_info_get_rows(types)
+                       ? mono_metadata_decode_row_col(types, row, MONO_TYPEDEF_METHOD_LIST)
+                       : methodRows + 1;
+    if (end > methodRows + 1)
+        end = methodRows + 1;
+    if (first >= 1 && first < end)
+        out.reserve(out.size() + (end - first));
+    for (uint32_t method = first; method >= 1 && method < end; ++method)
+    {
+        if (mono_metadata_decode_row_col(methods, method - 1, MONO_METHOD_FLAGS) & MONO_METHOD_ATTR_STATIC)
+            continue;
+        BackendMethodRef ref;
+        ref.klass = klass;
+        ref.token = MONO_TOKEN_METHOD_DEF | method;
+        out.push_back(std::make_pair(
+            mono_metadata_string_heap(image, mono_metadata_decode_row_col(methods, method - 1, MONO_METHOD_NAME)), ref));
+    }
+}
+
+BackendMethod ResolveBackendMethodRef(const BackendMethodRef& ref)
+{
+    if (ref.method != nullptr || ref.token == 0)
+        return ref.method;
+    // The runtime keeps one method object per token of an image: the same
+    // one its walk of the class's methods hands out.
+    return mono_get_method(mono_class_get_image(ref.klass), ref.token, ref.klass);
+}
+
+bool BackendMethodRefHasAttribute(const BackendMethodRef& ref, ScriptingClassPtr attributeClass)
+{
+    if (ref.method != nullptr || ref.token == 0)
+        return ref.method != nullptr && BackendMethodHasAttribute(ref.method, attributeClass);
+    if (attributeClass == nullptr)
+        return false;
+    // The attributes of a method definition by its row, as the runtime reads
+    // them for the method object.
+    uint32_t index = ((ref.token & 0x00ffffff) << MONO_CUSTOM_ATTR_BITS) | MONO_CUSTOM_ATTR_METHODDEF;
+    MonoCustomAttrInfo* attributes = mono_custom_attrs_from_index(mono_class_get_image(ref.klass), index);
+    if (attributes == nullptr)
+        return false;
+    bool has = mono_custom_attrs_has_attr(attributes, attributeClass);
+    mono_custom_attrs_free(attributes);
+    return has;
+}
+
+ScriptingImagePtr GetClassImage(ScriptingClassPtr klass)
+{
+    return klass != nullptr ? mono_class_get_image(klass) : nullptr;
+}
+
+bool ImageMayCarryAttribute(ScriptingImagePtr image, ScriptingClassPtr attributeClass)
+{
+    if (image == nullptr || attributeClass == nullptr)
+        return true;
+    // An attribute of another image is applied through a reference to its
+    // class, or to a class derived from it, which a sealed class cannot have.
+    if ((mono_class_get_flags(attributeClass) & MONO_TYPE_ATTR_SEALED) == 0 ||
+        mono_class_get_image(attributeClass) == image || mono_image_is_dynamic(image))
+        return true;
+    const MonoTableInfo* references = mono_image_get_table_info(image, MONO_TABLE_TYPEREF);
+    if (references == nullptr)
+        return true;
+    const char* name = mono_class_get_name(attributeClass);
+    const char* nameSpace = mono_class_get_namespace(attributeClass);
+    int rows = mono_table_info_get_rows(references);
+    for (int row = 0; row < rows; ++row)
+    {
+        if (strcmp(mono_metadata_string_heap(image, mono_metadata_decode_row_col(references, row, MONO_TYPEREF_NAME)),
+                   name) == 0 &&
+            strcmp(mono_metadata_string_heap(image,
+                                             mono_metadata_decode_row_col(references, row, MONO_TYPEREF_NAMESPACE)),
+                   nameSpace) == 0)
+            return true;
+    }
+    return false;
+}
+
 bool GetBackendMethodSignature(BackendMethod method, bool& isInstance, int& parameterCount)
 {
     MonoMethodSignature* signature = mono_method_signature(method);
@@ -185,9 +307,14 @@ ScriptingClassPtr GetReturnClass(ScriptingMethodPtr method)
 
 bool MethodHasAttribute(ScriptingMethodPtr method, ScriptingClassPtr attributeClass)
 {
+    return BackendMethodHasAttribute(method->method, attributeClass);
+}
+
+bool BackendMethodHasAttribute(BackendMethod method, ScriptingClassPtr attributeClass)
+{
     if (attributeClass == nullptr)
         return false;
-    MonoCustomAttrInfo* attributes = mono_custom_attrs_from_method(method->method);
+    MonoCustomAttrInfo* attributes = mono_custom_attrs_from_method(method);
     if (attributes == nullptr)
         return false;
     bool has = mono_custom_attrs_has_attr(attributes, attributeClass);

@@ -32,7 +32,7 @@ ScriptingMethodPtr ScriptingMethodFactory_Mono::WrapMethod(BackendMethod method)
     // only where it is needed: the runtime parses it on first use, loading
     // the class of every parameter, and a script class's method table wraps
     // all its methods and its base classes', of which a few are ever called.
-    record->isInstance = (mono_method_get_flags(method, nullptr) & MONO_METHOD_ATTR_STATIC) == 0;
+    record->isInstance = BackendMethodIsInstance(method);
     if (record->isInstance)
     {
         // A direct entry is for parameterless methods only.

@@ -6,6 +6,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "Runtime/Mono/MonoUtility.h"
 #include "Runtime/Mono/Tests/ScriptingTestRuntime.h"
@@ -214,6 +215,65 @@ TEST(ScriptingMethodRegistry, InstanceMethodTablesAnswerAsTheFirstMethodOfEachNa
     EXPECT_NE(nullptr, r.methods.GetInstanceMethods(derived));
 }
 
+TEST(ScriptingMethodRegistry, InstanceMethodTablesAgreeWithTheRuntimesWalk)
+{
+    Manager();
+    // Classes whose own methods are read from the metadata, and one over a
+    // generic instance, whose methods only the runtime's walk gives.
+    for (const char* className : {"Derived", "AttributedDerived", "GenericDerived", "Attributed"})
+    {
+        Registries r;
+        std::shared_ptr<const InstanceMethodTable> table = r.methods.GetInstanceMethods(FixtureClass(className));
+        ASSERT_NE(nullptr, table) << className;
+        std::vector<ScriptingMethodPtr> all;
+        r.methods.AllMethods(FixtureClass(className), all, kScriptingMethodInstanceOnly);
+        std::set<std::string> names;
+        for (ScriptingMethodPtr method : all)
+        {
+            if (names.insert(GetMethodName(method)).second)
+            {
+                EXPECT_EQ(method, table->Find(GetMethodName(method))) << className << "." << GetMethodName(method);
+            }
+        }
+        EXPECT_EQ(names.size(), table->GetEntries().size()) << className;
+    }
+    Registries r;
+    std::shared_ptr<const InstanceMethodTable> table = r.methods.GetInstanceMethods(FixtureClass("GenericDerived"));
+    ASSERT_NE(nullptr, table->Find("Held"));
+    EXPECT_EQ(nullptr, table->Find("Made"));
+    ASSERT_NE(nullptr, table->Find("Update"));
+    EXPECT_EQ(FixtureClass("GenericDerived"), mono_method_get_class(table->Find("Update")->method));
+}
+
+TEST(ScriptingMethodRegistry, LookupsTogetherAnswerAsEachAlone)
+{
+    Manager();
+    Registries r;
+    std::shared_ptr<const InstanceMethodTable> table = r.methods.GetInstanceMethods(FixtureClass("Derived"));
+    ASSERT_NE(nullptr, table);
+    ASSERT_FALSE(table->GetEntries().empty());
+    // Names before the first entry and after the last, a name given twice
+    // (both slots answered), absent ones between, a static method's, and one
+    // that is a prefix of an entry's.
+    const std::vector<std::string> names = {"Value",      "Overloaded", "AAA",    "zzz",       "OnlyInBase",
+                                            "Value",      "StaticSum",  "Missing", "ToString", "Only",
+                                            "GetHashCode", "", table->GetEntries().back().first, table->GetEntries().front().first};
+    InstanceMethodNames together(names);
+    ASSERT_EQ(names.size(), together.GetSlotCount());
+    std::vector<ScriptingMethodPtr> found(3, nullptr);
+    table->FindEach(together, found);
+    ASSERT_EQ(names.size(), found.size());
+    for (size_t i = 0; i < names.size(); ++i)
+        EXPECT_EQ(table->Find(names[i].c_str()), found[i]) << "'" << names[i] << "'";
+    EXPECT_NE(nullptr, found[0]);
+    EXPECT_EQ(found[0], found[5]);
+    EXPECT_EQ(nullptr, found[6]);
+
+    InstanceMethodNames none(std::vector<std::string>{});
+    table->FindEach(none, found);
+    EXPECT_TRUE(found.empty());
+}
+
 TEST(ScriptingMethodRegistry, ConcurrentLookupsAgreeOnOneRecordPerMethod)
 {
     Manager();
@@ -294,6 +354,79 @@ TEST(ScriptingReflection, AttributeAnswersAreKeptForTheFirstClassAsked)
     ASSERT_NE(nullptr, stepped);
     EXPECT_TRUE(r.methods.HasAttribute(stepped, stepThrough));
     EXPECT_EQ(2, stepped->attributeAnswer.load());
+}
+
+TEST(ScriptingReflection, NamesWithAttributeFollowTheTableEntries)
+{
+    Manager();
+    MonoClass* obsolete = mono_class_from_name(mono_get_corlib(), "System", "ObsoleteAttribute");
+    MonoClass* stepThrough = mono_class_from_name(mono_get_corlib(), "System.Diagnostics", "DebuggerStepThroughAttribute");
+    ASSERT_NE(nullptr, obsolete);
+    ASSERT_NE(nullptr, stepThrough);
+    struct Case
+    {
+        const char* className;
+        std::vector<std::string> names;
+    };
+    // A base method is named unless an own method of the class hides it, the
+    // own method then counting by its own attribute; static methods are not
+    // in the table.
+    const Case cases[] = {
+        {"AttributedDerived", {"Inherited", "Own"}},
+        {"AttributedBase", {"Hidden", "Inherited"}},
+        {"Attributed", {"OldWay"}},
+        {"Derived", {}},
+    };
+    // Kept per class when the attribute is the one the registry answers, and
+    // asked of every entry when another was asked about first: the same names.
+    for (bool kept : {true, false})
+    {
+        Registries r;
+        if (!kept)
+        {
+            EXPECT_EQ(1u, r.methods.GetNamesWithAttribute(FixtureClass("Attributed"), stepThrough).size());
+        }
+        for (int ask = 0; ask < 2; ++ask)
+        {
+            for (const Case& c : cases)
+            {
+                std::vector<const char*> names = r.methods.GetNamesWithAttribute(FixtureClass(c.className), obsolete);
+                EXPECT_EQ(c.names, std::vector<std::string>(names.begin(), names.end()))
+                    << c.className << (kept ? ", kept" : ", asked");
+            }
+        }
+        EXPECT_TRUE(r.methods.GetNamesWithAttribute(nullptr, obsolete).empty());
+        EXPECT_TRUE(r.methods.GetNamesWithAttribute(FixtureClass("Attributed"), nullptr).empty());
+    }
+}
+
+TEST(ScriptingReflection, ImagesThatCannotReferToASealedAttributeAreTold)
+{
+    Manager();
+    MonoImage* corlib = mono_get_corlib();
+    MonoImage* fixture = GetClassImage(FixtureClass("Attributed"));
+    MonoClass* specialName = mono_class_from_name(corlib, "System.Runtime.CompilerServices", "SpecialNameAttribute");
+    ASSERT_NE(nullptr, specialName);
+    ASSERT_NE(0u, mono_class_get_flags(specialName) & MONO_TYPE_ATTR_SEALED);
+    struct Case
+    {
+        MonoImage* image;
+        MonoClass* attribute;
+        bool mayCarry;
+    };
+    const Case cases[] = {
+        {corlib, FixtureClass("SealedMark"), false},   // sealed, of another image, never referred to
+        {corlib, FixtureClass("OpenMark"), true},      // a derived class could be referred to instead
+        {fixture, FixtureClass("SealedMark"), true},   // its own image
+        {fixture, mono_class_from_name(corlib, "System", "ObsoleteAttribute"), true}, // referred to
+        {fixture, specialName, false},
+        {nullptr, specialName, true},
+        {fixture, nullptr, true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.mayCarry, ImageMayCarryAttribute(c.image, c.attribute))
+            << (c.image == corlib ? "corlib" : "fixture") << " / "
+            << (c.attribute != nullptr ? mono_class_get_name(c.attribute) : "none");
 }
 
 TEST(ScriptingReflection, ClassAndMethodQueries)

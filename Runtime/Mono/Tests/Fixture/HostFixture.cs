@@ -110,3 +110,44 @@ namespace HostFixture
         [System.Diagnostics.DebuggerStepThrough] public void Stepped() { }
     }
 }
+
+namespace HostFixture
+{
+    public class AttributedBase
+    {
+        [Obsolete] public virtual void Hidden() { }
+        [Obsolete] public void Inherited() { }
+        public void Plain() { }
+    }
+
+    public class AttributedDerived : AttributedBase
+    {
+        public override void Hidden() { }
+        [Obsolete] public void Own() { }
+        [Obsolete] public static void OwnStatic() { }
+        public void Plain(int overload) { }
+    }
+}
+
+namespace HostFixture
+{
+    public class GenericBase<T>
+    {
+        public T Held() { return default(T); }
+        public virtual void Update() { }
+        public static T Made() { return default(T); }
+    }
+
+    public class GenericDerived : GenericBase<int>
+    {
+        public override void Update() { }
+        public void Start() { }
+    }
+}
+
+namespace HostFixture
+{
+    public sealed class SealedMark : Attribute { }
+
+    public class OpenMark : Attribute { }
+}
