@@ -1,4 +1,5 @@
 using System;
+using System.Collections.Generic;
 using TavroEngine;
 
 /// The chat lines that the server sends back: every line goes into the
@@ -24,6 +25,8 @@ public class ChatLogScreen : ScreenBase
     public const float BubbleSeconds = 10f;
     public const int VoiceChannel = 6;
     public const int AnnounceBit = 2;
+    /// The session's lines the log holds, as many as the scene's list keeps.
+    public const int KeptLines = 50;
 
     /// The table scene's seat bubbles (seat, words, seconds), set by the
     /// table's bubble registry while it lives, and the sound effects (clip
@@ -37,6 +40,13 @@ public class ChatLogScreen : ScreenBase
     public static GameObject toggleButton;
     public static ScrollingTextList logList;
     public static WidgetPanel logPanel;
+
+    /// The log lines of the session, oldest first: the hall's log is unloaded
+    /// with the hall while the player sits at a table, and the hall that comes
+    /// back after a hand shows them again with the lines said meanwhile.
+    static readonly List<string> sessionLines = new List<string>();
+
+    public static IList<string> SessionLines { get { return sessionLines.AsReadOnly(); } }
 
     protected override void OnScreenInit()
     {
@@ -63,6 +73,7 @@ public class ChatLogScreen : ScreenBase
         GameObject list = FindChild(ListName);
         logList = list != null ? list.GetComponent<ScrollingTextList>() : null;
         if (list != null) ScreenParts.Relay(list).dragHandler = OnLogDragged;
+        RefillLog();
         initialised = true;
     }
 
@@ -86,7 +97,26 @@ public class ChatLogScreen : ScreenBase
 
     public void OnLobbyEntered(int result, Player player)
     {
-        if (result == 1) ApplyVisibility(true, true);
+        if (result != 1) return;
+        // A game login begins a session: the lines of an earlier one go.
+        ForgetSession();
+        ApplyVisibility(true, true);
+    }
+
+    /// Drops the session's lines from the log and from what it keeps.
+    public static void ForgetSession()
+    {
+        sessionLines.Clear();
+        if (logList != null) logList.Clear();
+    }
+
+    /// A log list that wakes with a hall loaded again holds the session's lines.
+    static void RefillLog()
+    {
+        if (logList == null) return;
+        logList.Clear();
+        foreach (string line in sessionLines) logList.AddLine(line, false);
+        logList.RefreshVisibleText();
     }
 
     public void OnTableEntered()
@@ -193,6 +223,8 @@ public class ChatLogScreen : ScreenBase
         if (kind == 3 && form == 2) return;
         string line = LogLineOf(kind, seat, flags, text);
         Debug.Log("ChatLogScreen: " + line);
+        sessionLines.Add(line);
+        if (sessionLines.Count > KeptLines) sessionLines.RemoveAt(0);
         if (logList != null) logList.AddLine(line);
     }
 

@@ -45,20 +45,27 @@ namespace TavroGameTests
             lobby.Label(chatRoot, ChatScreen.WarningName);
             chat = chatRoot.AddComponent<ChatScreen>();
 
-            GameObject logRoot = lobby.Root("Chat Log");
-            lobby.Child(logRoot, ChatLogScreen.InputButtonName);
-            lobby.Child(logRoot, ChatLogScreen.ToggleButtonName);
-            lobby.Part<WidgetPanel>(logRoot, ChatLogScreen.PanelName);
-            logList = lobby.Part<ScrollingTextList>(logRoot, ChatLogScreen.ListName);
-            log = logRoot.AddComponent<ChatLogScreen>();
+            log = NewLog();
             ChatLogScreen.SeatBubble = (seat, words, seconds) => bubbles.Add(seat + " " + words + " " + seconds);
             ChatLogScreen.PlayEffect = (clip, channel) => voices.Add(clip + " @" + channel);
             lobby.Hub.Frames(1);
         }
 
+        /// The hall's chat log, as a hall level that loads brings it.
+        ChatLogScreen NewLog()
+        {
+            GameObject logRoot = lobby.Root("Chat Log");
+            lobby.Child(logRoot, ChatLogScreen.InputButtonName);
+            lobby.Child(logRoot, ChatLogScreen.ToggleButtonName);
+            lobby.Part<WidgetPanel>(logRoot, ChatLogScreen.PanelName);
+            logList = lobby.Part<ScrollingTextList>(logRoot, ChatLogScreen.ListName);
+            return logRoot.AddComponent<ChatLogScreen>();
+        }
+
         [TearDown]
         public void TearDown()
         {
+            ChatLogScreen.ForgetSession();
             ChatLogScreen.SeatBubble = null;
             ChatLogScreen.PlayEffect = null;
             TextTable.Load();
@@ -302,6 +309,53 @@ namespace TavroGameTests
             LobbyFixture.Raise("OnMsg2x1", 1, GameState.seats[0]);
             string opened = HubFixture.Log(() => LobbyFixture.Click(ChatLogScreen.inputButton));
             Assert.IsTrue(chat.isShown, "the input button opens the chat entry: " + opened);
+        }
+
+        static string[] Texts(ScrollingTextList list)
+        {
+            var texts = new List<string>();
+            foreach (TextListEntry e in list.Entries) texts.Add(e.text);
+            return texts.ToArray();
+        }
+
+        [Test]
+        public void TheHallLoadedAgainAfterAHandShowsTheSessionsLines()
+        {
+            // The game login begins the session.
+            LobbyFixture.Raise("OnMsg2x1", 1, GameState.seats[0]);
+            Assert.AreEqual(0, logList.Entries.Count, "a session starts with an empty log");
+            log.OnChatLine(3, 1, 255, 0, "【小兰】说：一");
+            log.OnChatLine(1, 1, 0, 3, "系统维护");
+            log.OnChatLine(3, 2, 255, 0, "【小兰】说：不记");
+            // The hall goes with the table's level; the table's registry hands
+            // on the lines said at the table.
+            TavroEngine.Object.DestroyImmediate(log.gameObject);
+            ChatLogScreen.AppendChat(3, 1, 2, 0, "【小红】说：二");
+            string[] said = { "【小兰】说：一", TextTable.Field(82) + "系统维护", "【小红】说：二" };
+            for (int hand = 1; hand <= 2; hand++)
+            {
+                log = NewLog();
+                lobby.Hub.Frames(1);
+                Assert.AreSequenceEqual(said, Texts(logList), "the hall after hand " + hand);
+                TavroEngine.Object.DestroyImmediate(log.gameObject);
+            }
+
+            // The log keeps as many lines as its list: the newest.
+            for (int i = 0; i < ChatLogScreen.KeptLines + 5; i++) ChatLogScreen.AppendChat(3, 1, 255, 0, "【远方】说：" + i);
+            log = NewLog();
+            lobby.Hub.Frames(1);
+            string[] kept = Texts(logList);
+            Assert.AreEqual(ChatLogScreen.KeptLines, kept.Length);
+            Assert.AreEqual("【远方】说：5", kept[0]);
+            Assert.AreEqual("【远方】说：" + (ChatLogScreen.KeptLines + 4), kept[kept.Length - 1]);
+
+            // The next game login is a session of its own.
+            LobbyFixture.Raise("OnMsg2x1", 1, GameState.seats[0]);
+            Assert.AreEqual(0, logList.Entries.Count, "the log of a new session");
+            TavroEngine.Object.DestroyImmediate(log.gameObject);
+            log = NewLog();
+            lobby.Hub.Frames(1);
+            Assert.AreEqual(0, logList.Entries.Count, "and of the halls after its hands");
         }
 
         [Test]

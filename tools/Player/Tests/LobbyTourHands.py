@@ -1,7 +1,7 @@
 """The hands tour of the lobby (GameLobbyTour.py): three hands in one
 session, each from the hall into a room and back to the hall, which is the
 hall before the hand each time: its chat opens with 聊天 and sends a line,
-its log folds out with 记录 and shows it, and the room list shows its rooms
+its log folds out with 记录 and shows it after the session's earlier lines, and the room list shows its rooms
 (by the hall's 房间, the companion bar's 房间 and the menu's 房间). The
 player leaves the table and the room on the way back, so Item Buy's purchase
 (a room request) opens no room list. The third hand is the shuffled
@@ -16,7 +16,8 @@ same frames from the room's click.
 
 Interface units: the origin in the window's middle, y up, 768 units from the
 window's top to its bottom."""
-from GameLobbyTour import Step, click, menu, region_stats, type_text, wait
+from CompareImages import read_png
+from GameLobbyTour import Step, click, menu, region_stats, type_text, wait, window
 from LobbyTourHand import (BOARD_DARK, DISCARD_AT, NOTICE, NOTICE_LEFT, NOTICE_SHOWN, OFFER, OWN_25, OWN_33, POPUP_GREEN,
                            PUNG_AT, STATUS_0, STATUS_BLUE, TABLE_FELT, THROW_AT, TILE_FACE, WIN_AT)
 
@@ -90,6 +91,39 @@ def arranged_hand(n, entry, room_click):
     ]
 
 
+# The log's lines, below the hall's 房间 that the panel half covers.
+LOG_LINES = (-300, -100, 340, 160)
+
+
+def text_lines(path, box):
+    """The lines of white text in the box: bands of rows with a bright pixel."""
+    width, height, channels, rows = read_png(path)
+    cx, cy = window(box[0], box[1])
+    lines, run = 0, 0
+    for y in range(cy - box[3] // 2, cy + box[3] // 2 + 1):
+        row = rows[y]
+        lit = any(min(row[x * channels:x * channels + 3]) > 150 for x in range(cx - box[2] // 2, cx + box[2] // 2))
+        if lit:
+            run += 1
+        else:
+            lines += 1 if run >= 8 else 0
+            run = 0
+    return lines
+
+
+def log_keeps(lines):
+    """The log folds out with the session's lines: those said before the
+    hand too (the hall's log goes with the hall while the player sits at a
+    table)."""
+    def check(frame):
+        problems = log_folds_out(frame)
+        shown = text_lines(frame("open"), LOG_LINES)
+        if shown != lines:
+            problems.append("the log shows %d lines, not the session's %d" % (shown, lines))
+        return problems
+    return check
+
+
 def log_folds_out(frame):
     """The log's panel and its lines stand out of the hall where it folds
     out, and are gone once 记录 folds it in."""
@@ -105,14 +139,16 @@ def log_folds_out(frame):
 
 
 def hall_again(n):
-    """The hall after hand n: a chat line sent, and the log that shows it."""
+    """The hall after hand n: a chat line sent, and the log that shows it
+    after the session's earlier lines: the next seat's greeting at the first
+    table, the announcement of the first line and one line after each hand."""
     return [
         Step("after hand %d: chat" % n, "聊天, a line typed through the on-screen keyboard, 发送",
              open_clicks=[click(*CHAT_BUTTON)], act=[click(*CHAT_INPUT), type_text("大家好")], close=[click(*SEND)],
              box=CHAT_ENTRY, requests=["3/10"], logs=["ChatLogScreen: 【我·"],
              pixels=[("before", *CHAT_EDGE, BUTTON_BLUE, "the hall's 聊天 is not drawn")]),
         Step("after hand %d: chat log" % n, "记录 (closed by 记录)", open_clicks=[click(*LOG_BUTTON)],
-             close=[click(*LOG_BUTTON)], check=log_folds_out),
+             close=[click(*LOG_BUTTON)], check=log_keeps(n + 2)),
     ]
 
 
