@@ -10,7 +10,10 @@ public class ChatScreen : ScreenBase
     public const string SendButtonName = "Send Button";
     public const string PhraseButtonName = "Phrase Button";
     public const string InputName = "Chat Input";
-    public const string PhraseListName = "Phrase List";
+    /// The list opens from its parent's origin (it draws no widget of its
+    /// own): that place stands above the bar's top edge, left of 短语, so the
+    /// open list covers nothing of the bar.
+    public const string PhraseListName = "Phrase Place/Phrase List";
     public const string ChannelListName = "Channel List";
     public const string WarningName = "Channel Warning";
     public const string ChannelChangedMessage = "OnChannelChanged";

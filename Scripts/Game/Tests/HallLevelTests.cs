@@ -220,6 +220,49 @@ namespace TavroGameTests
             }
         }
 
+        // 短语 opens the phrase list above the chat bar, clear of it and
+        // inside the window: it opened over the bar's middle, on 发送.
+        [Test]
+        public void ThePhraseListOpensAboveTheChatBarWithoutCoveringIt()
+        {
+            ScreenBase log = EnterLobbyWithChatLog();
+            // The player's phrases (the host reads no text tables).
+            TextTable.RecordC = new TextRecordC();
+            foreach (string p in new[] { "快点吧，等得花儿都谢了！", "大家好，很高兴见到各位！", "不要走，决战到天亮！" })
+                TextTable.RecordC.phrases.Add(new PhraseEntry { phraseText = p, voiceName = "v" });
+            try
+            {
+                ClickThroughCamera(log.transform.Find(ChatLogScreen.InputButtonName).gameObject, "聊天");
+                ChatScreen chat = ChatScreen.instance;
+                ChatScreen.phraseList.items.Clear();
+                ClickThroughCamera(chat.phraseButton, "短语");
+                PopupList phrases = ChatScreen.phraseList;
+                Assert.IsTrue(phrases.IsOpen, "短语 opens the phrase list");
+                // Past the list's growing in.
+                BehaviourHost.RunFrames(20, 0.02f);
+                Transform root = chat.transform.parent;
+                Bounds list = KitTools.GetRelativeWidgetBounds(root, phrases.ListBackground.transform);
+                Bounds bar = new Bounds(Vector3.zero, Vector3.zero);
+                bool first = true;
+                foreach (UIWidget w in chat.gameObject.GetComponentsInTree<UIWidget>())
+                {
+                    // The bar's drawn widgets: the hidden warning label is none.
+                    if (w.transform.IsChildOf(phrases.ListRoot.transform) || !w.enabled || !w.gameObject.activeInHierarchy) continue;
+                    Bounds b = KitTools.GetRelativeWidgetBounds(root, w.transform);
+                    if (first) bar = b;
+                    else bar.GrowToInclude(b);
+                    first = false;
+                }
+                Assert.IsTrue(list.min.y >= bar.max.y - 0.5f, "the list " + list + " stands above the bar " + bar);
+                Assert.IsTrue(list.min.x >= bar.min.x && list.max.x <= bar.max.x, "the list " + list + " within the bar's width " + bar);
+            }
+            finally
+            {
+                CloseKeyboard();
+                TextTable.Load();
+            }
+        }
+
         [Test]
         public void AClickOnTheItemCodeFieldOpensTheKeyboard()
         {

@@ -1,7 +1,8 @@
-"""The chat log's tour (GameLobbyTour.py): a long line typed in the chat
-comes back from the servers into the log, whose panel clips at its 360 x 200
-backdrop: the line is cut at the backdrop's right edge, not drawn on over
-the hall beside it."""
+"""The chat log's tour (GameLobbyTour.py): the chat's 短语 opens the phrase
+list above the chat bar, covering none of it, and a phrase picked from it
+goes out; a long line typed in the chat comes back from the servers into
+the log, whose panel clips at its 360 x 200 backdrop: the line is cut at the
+backdrop's right edge, not drawn on over the hall beside it."""
 from GameLobbyTour import Step, click, region_stats, type_text, wait
 
 PLATFORM = None
@@ -13,6 +14,16 @@ LINE = "一二三四五六七八九十一二三四五六七八九十一二三四
 # lines of 16-unit text lie between y -74 and -104.
 INSIDE = (-300, -89, 320, 30)
 BESIDE = (-80, -89, 70, 30)
+
+
+# The chat bar's 聊天 (in the log's strip), 短语, and a point of 发送 beside
+# its label; the phrase list above the bar's right half, its last phrase.
+CHAT = (-300, -210)
+PHRASES = (270, -250)
+SEND_EDGE = (70, -250)
+PHRASE_LIST = (223, -160, 240, 90)
+LAST_PHRASE = (200, -194)
+BUTTON_BLUE = (15, 60, 60, 110, 120, 190)
 
 
 def bright(pixels):
@@ -41,4 +52,10 @@ def steps():
                           wait(40), click(-150, -205)],
              settle=90, requests=["3/10"], logs=["ChatLogScreen: 【我·", "ChatLogScreen: 【系统】"],
              hall_after=False, check=cut_at_edge),
+        # The list opened over the bar's middle, on 发送 and the input's end.
+        Step("phrase list", "聊天 > 短语 > its last phrase (closed by 聊天), the log left open",
+             open_clicks=[click(*CHAT), wait(30), click(*PHRASES)], settle=40, act=[click(*LAST_PHRASE)],
+             close=[click(*CHAT)], box=PHRASE_LIST, requests=["3/10"],
+             logs=["ChatLogScreen: 【我·游客1001】说：不要走，决战到天亮！"],
+             pixels=[("open", *SEND_EDGE, BUTTON_BLUE, "the phrase list covers the chat bar's 发送")]),
     ]
