@@ -416,6 +416,15 @@ public class TableHandArea : TableSceneData
         ownAnchorSaved = false;
     }
 
+    /// The own hand stands at the laid-down place on the table's layer, still
+    /// on its edges, until it is laid down: the table's view does not reach
+    /// the place in front of the hand's camera.
+    public void StandOwnHandOnTable()
+    {
+        if (!Ready("TableHandArea.StandOwnHandOnTable", 0)) return;
+        MoveOwnHandToTable();
+    }
+
     public void LayDownHand(int seat)
     {
         if (!Ready("TableHandArea.LayDownHand", seat)) return;

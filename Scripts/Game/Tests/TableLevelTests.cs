@@ -310,6 +310,53 @@ namespace TavroGameTests
                 }
         }
 
+        /// Whether a camera of the level that draws the tile's layer has the
+        /// tile's face in its view.
+        static bool InView(Majiang m)
+        {
+            Transform face = m.faceRenderer.transform;
+            foreach (Camera cam in Camera.allCameras)
+            {
+                if (!cam.enabled || (cam.cullingMask & (1 << face.gameObject.layer)) == 0) continue;
+                Vector3 v = cam.WorldToViewportPoint(face.position);
+                if (v.z > cam.nearClipPlane && v.z < cam.farClipPlane && v.x > 0f && v.x < 1f && v.y > 0f && v.y < 1f)
+                    return true;
+            }
+            return false;
+        }
+
+        static string OutOfView(List<Majiang> row)
+        {
+            var missing = new List<string>();
+            for (int i = 0; i < row.Count; i++)
+                if (row[i].IsShown() && !InView(row[i]))
+                    missing.Add(i + " at " + row[i].faceRenderer.transform.position + " on layer " + row[i].gameObject.layer);
+            return string.Join(", ", missing.ToArray());
+        }
+
+        // At a drawn game the own hand stays in the view from the draw-game
+        // effect until it is laid down with the others: moved onto the table's
+        // layer where the hand's camera had shown it, it vanished for those
+        // three seconds.
+        [Test]
+        public void AtADrawnGameTheOwnHandStaysInViewUntilItIsLaidDown()
+        {
+            Load();
+            TableHandArea hands = TableController.Instance.handArea;
+            hands.DealHands(new byte[] { 13, 13, 13, 13 }, Codes("10 11 12 13 14 15 16 17 18 21 22 23 24"));
+            Advance(0.1f);
+            Assert.AreEqual("", OutOfView(hands.hands[0]), "the dealt hand");
+            TableController.Instance.StartDrawGameRoutine();
+            // The lay-down comes 3 seconds after the effect; the board 2 after it.
+            foreach (float t in new[] { 0.1f, 1.4f, 1.4f, 0.6f })
+            {
+                Advance(t);
+                Assert.AreEqual("", OutOfView(hands.hands[0]), "the own hand at " + Time.time);
+            }
+            Transform face = hands.hands[0][7].faceRenderer.transform;
+            Assert.IsTrue(face.rightAxis.y > 0.99f, "then laid down face up: " + face.rightAxis);
+        }
+
         [Test]
         public void TheBoardShowsItsTileRowsAndPatternRows()
         {

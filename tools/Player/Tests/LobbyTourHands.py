@@ -16,8 +16,10 @@ same frames from the room's click.
 
 Interface units: the origin in the window's middle, y up, 768 units from the
 window's top to its bottom."""
+import os
+
 from CompareImages import read_png
-from GameLobbyTour import Step, click, menu, region_stats, type_text, wait, window
+from GameLobbyTour import SHOT, Step, click, menu, region_stats, type_text, wait, window
 from LobbyTourHand import (BOARD_DARK, DISCARD_AT, NOTICE, NOTICE_LEFT, NOTICE_SHOWN, OFFER, OWN_25, OWN_33, POPUP_GREEN,
                            PUNG_AT, STATUS_0, STATUS_BLUE, TABLE_FELT, THROW_AT, TILE_FACE, WIN_AT)
 
@@ -93,6 +95,12 @@ def arranged_hand(n, entry, room_click):
 
 # The log's lines, below the hall's 房间 that the panel half covers.
 LOG_LINES = (-300, -100, 340, 160)
+# The own hand's row in front of the hand's camera, and the table's near
+# edge where it stands and is laid down at a hand's end.
+OWN_ROW = (-100, -314, 700, 60)
+OWN_ON_TABLE = (0, -196, 420, 44)
+# Sampled pixels of tile faces that show a row of tiles.
+ROW_SHOWN = 200
 
 
 def text_lines(path, box):
@@ -109,6 +117,38 @@ def text_lines(path, box):
             lines += 1 if run >= 8 else 0
             run = 0
     return lines
+
+
+def face(p):
+    return p[0] > 200 and p[1] > 200 and p[2] > 170
+
+
+def own_hand_in_view(frame):
+    """At the hand's end the own hand is in view in every shot until the
+    board: in its row, then on the table's near edge from the drawn game's
+    effect on, laid down there with the others; it had vanished for the
+    three seconds between the effect and the lay-down. The shots are read
+    back from the hall after the hand (every third, a shot takes a while to
+    read) to the last one that shows the row."""
+    first = int(os.path.basename(frame("before"))[5:10])
+    last = int(os.path.basename(frame("open"))[5:10])
+    folder = os.path.dirname(frame("open"))
+    on_table, gone = None, []
+    for n in range(last, first - 1, -3 * SHOT):
+        path = os.path.join(folder, "frame%05d.png" % n)
+        if sum(1 for p in region_stats(path, OWN_ROW) if face(p)) > ROW_SHOWN:
+            break
+        if sum(1 for p in region_stats(path, OWN_ON_TABLE) if face(p)) > ROW_SHOWN:
+            on_table = n
+        elif on_table is not None:
+            gone.append(n)
+    else:
+        return ["the own hand's row is not drawn in the hand"]
+    if on_table is None:
+        return ["the own hand is not laid down on the table (its row is drawn in frame %d)" % n]
+    if gone:
+        return ["the own hand is not drawn in frames %d to %d, before it is laid down" % (gone[-1], gone[0])]
+    return []
 
 
 def log_keeps(lines):
@@ -186,7 +226,8 @@ def steps():
                  logs=["TableLevelSwitch: a hand is dealt at table 1", "TableController: the hand is drawn at table 1",
                        "TableLevelSwitch: the table is left, loading level Hall",
                        "HallController: the room list is filled again (3 rooms)"],
-                 pixels=[("open", *HALL_ROOMS, BUTTON_BLUE, "the hall is not back after the shuffled hand")]),
+                 pixels=[("open", *HALL_ROOMS, BUTTON_BLUE, "the hall is not back after the shuffled hand")],
+                 check=own_hand_in_view),
         ]
         + hall_again(3)
         + [
