@@ -642,6 +642,34 @@ namespace TavroGameTests
             Assert.IsFalse(panel.gameObject.active, "记录 closes the log again");
         }
 
+        // Lines that come in while the log is open show beside the earlier
+        // ones, broken at the log's width: the list's box was fitted to its
+        // empty label, which made the log one line of one character.
+        [Test]
+        public void TheOpenLogShowsTheLinesThatComeInBrokenAtItsWidth()
+        {
+            ScreenBase log = EnterLobbyWithChatLog();
+            ChatLogScreen.ForgetSession();
+            ChatLogScreen.AppendChat(3, 1, 255, 0, "【甲】说：一");
+            ClickThroughCamera(log.transform.Find(ChatLogScreen.ToggleButtonName).gameObject, "记录");
+            BehaviourHost.RunFrames(2, 0.02f);
+            ChatLogScreen.AppendChat(3, 1, 255, 0, "【乙】说：二");
+            string longLine = "【丙】说：" + new string('长', 40);
+            ChatLogScreen.AppendChat(3, 1, 255, 0, longLine);
+            BehaviourHost.RunFrames(2, 0.02f);
+            ScrollingTextList list = ChatLogScreen.logList;
+            string[] shown = list.textLabel.text.Split('\n');
+            Assert.AreEqual("【甲】说：一", shown[0], "the first line: " + list.textLabel.text);
+            Assert.AreEqual("【乙】说：二", shown[1], "a line that came in while the log was open");
+            Assert.IsTrue(shown.Length >= 4, "the long line is broken in lines: " + list.textLabel.text);
+            Assert.AreEqual(longLine, string.Join("", shown, 2, shown.Length - 2), "the long line, whole");
+            float unit = list.textLabel.CachedTransform().localScale.x;
+            for (int i = 2; i < shown.Length; i++)
+                Assert.AreEqual(shown[i], list.textLabel.Font.BreakIntoLines(shown[i], list.maxWidth / unit, true, true),
+                                "line " + i + " fits the log's width " + list.maxWidth);
+            Assert.IsTrue(list.maxWidth >= 300f, "the log's width is its panel's: " + list.maxWidth);
+        }
+
         [Test]
         public void AClickOnTheMatchesButtonOpensTheMatchListThatClosesBackToTheHall()
         {

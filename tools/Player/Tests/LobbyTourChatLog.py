@@ -4,6 +4,7 @@ goes out; a long line typed in the chat comes back from the servers into
 the log, whose panel clips at its 360 x 200 backdrop: the line is cut at the
 backdrop's right edge, not drawn on over the hall beside it."""
 from GameLobbyTour import Step, click, region_stats, type_text, wait
+from LobbyTourHands import LOG_LINES, text_lines
 
 PLATFORM = None
 
@@ -43,6 +44,14 @@ def cut_at_edge(frame):
     return problems
 
 
+def log_takes_the_phrase(frame):
+    """The open log shows the picked phrase under the lines before it: the
+    list's box had been fitted to its empty label, which left the log one
+    line high once it had opened."""
+    shown = text_lines(frame("closed"), LOG_LINES)
+    return [] if shown == 3 else ["the open log shows %d lines, not 3" % shown]
+
+
 def steps():
     return [
         Step("daily reward popup", "raised by the servers at sign-in", close=[click(0, -70)],
@@ -57,5 +66,6 @@ def steps():
              open_clicks=[click(*CHAT), wait(30), click(*PHRASES)], settle=40, act=[click(*LAST_PHRASE)],
              close=[click(*CHAT)], box=PHRASE_LIST, requests=["3/10"],
              logs=["ChatLogScreen: 【我·游客1001】说：不要走，决战到天亮！"],
-             pixels=[("open", *SEND_EDGE, BUTTON_BLUE, "the phrase list covers the chat bar's 发送")]),
+             pixels=[("open", *SEND_EDGE, BUTTON_BLUE, "the phrase list covers the chat bar's 发送")],
+             check=log_takes_the_phrase),
     ]
