@@ -8,14 +8,7 @@
 # paired ratios.
 # usage: FrameLoopBench.sh <player> <bare> <data folder> [frames] [runs]
 player="$1"; bare="$2"; data="$3"; frames="${4:-600}"; runs="${5:-7}"
-median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
-# Prints the frame's cost in ns.
-per_frame() {
-    "$@" 2>/dev/null | awk -v n="$frames" '
-        /^first frame at / { first = $4 }
-        /^last frame at / { last = $4 }
-        END { if (first == "" || last == "") exit 1; printf "%d\n", (last - first) / (n - 1) }'
-}
+. "$(dirname "$0")/../common/PairedRuns.sh"
 pairs=$(mktemp)
 trap 'rm -f "$pairs"' EXIT
 size=1024x768

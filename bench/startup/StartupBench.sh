@@ -10,7 +10,7 @@
 # alike; each ratio is the median of the paired ratios.
 # usage: StartupBench.sh <player> <bare> <data folder> [runs]
 player="$1"; bare="$2"; data="$3"; runs="${4:-9}"
-median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+. "$(dirname "$0")/../common/PairedRuns.sh"
 now() { date +%s%N; }
 # Prints "<start-up us> <whole run us>".
 time_run() {

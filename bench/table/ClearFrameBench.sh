@@ -9,13 +9,7 @@
 # load falls on both; the ratio is the median of the paired ratios.
 # usage: ClearFrameBench.sh <test host> <tests dll> <data folder> <bare> [runs]
 host="$1"; tests="$2"; data="$3"; bare="$4"; runs="${5:-7}"; frames=600
-median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
-per_frame() {
-    "$@" 2>/dev/null | awk -v n="$frames" '
-        /^first frame at / { first = $4 }
-        /^last frame at / { last = $4 }
-        END { if (first == "" || last == "") exit 1; printf "%d\n", (last - first) / (n - 1) }'
-}
+. "$(dirname "$0")/../common/PairedRuns.sh"
 pairs=$(mktemp)
 trap 'rm -f "$pairs"' EXIT
 i=0
