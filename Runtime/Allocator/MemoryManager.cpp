@@ -150,7 +150,10 @@ void KeepSystemHeapPages()
 
 MemoryManager& CreateMemoryManager()
 {
-    static MemoryManager* manager = (KeepSystemHeapPages(), new (s_Arena.manager.bytes) MemoryManager());
+    static MemoryManager* manager = [] {
+        KeepSystemHeapPages();
+        return new (s_Arena.manager.bytes) MemoryManager();
+    }();
     g_MemoryManager = manager;
     return *manager;
 }
