@@ -28,6 +28,13 @@ public:
 
 // The devices SDL reports (0 when SDL's audio cannot start).
 int CountSDLOutputDevices();
+// Whether the machine has anything SDL's drivers could play to: a sound
+// server's socket, an ALSA playback node or OSS device, an ALSA
+// configuration of the system's or the user's, a JACK server, or a driver or
+// server named in the environment. Without any of them SDL finds no device,
+// after loading itself and the few dozen libraries it pulls in. Paths of the
+// system are taken under root ("" for the machine's own).
+bool HostMayHaveSoundOutput(const std::string& root = std::string());
 std::string SDLOutputDeviceName(int index);
 std::unique_ptr<AudioOutput> CreateSDLOutput();
 // Mixes at real-time pace into nothing.

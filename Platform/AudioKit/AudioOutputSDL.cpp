@@ -2,6 +2,12 @@
 
 #include "Platform/AudioKit/AudioDeviceSDL.h"
 
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace AudioKit
 {
 namespace
@@ -46,6 +52,75 @@ private:
     MixFunction m_Mix;
 };
 } // namespace
+
+namespace
+{
+bool Exists(const std::string& path)
+{
+    struct stat info;
+    return !path.empty() && stat(path.c_str(), &info) == 0;
+}
+
+// True when the folder holds an entry whose name starts with prefix and, when
+// given, ends with suffix.
+bool HasEntry(const std::string& folder, const char* prefix, const char* suffix)
+{
+    DIR* dir = opendir(folder.c_str());
+    if (dir == nullptr)
+        return false;
+    bool found = false;
+    const size_t prefixLength = strlen(prefix);
+    const size_t suffixLength = suffix != nullptr ? strlen(suffix) : 0;
+    while (!found)
+    {
+        const dirent* entry = readdir(dir);
+        if (entry == nullptr)
+            break;
+        const size_t length = strlen(entry->d_name);
+        found = length >= prefixLength + suffixLength && strncmp(entry->d_name, prefix, prefixLength) == 0 &&
+                (suffixLength == 0 || strcmp(entry->d_name + length - suffixLength, suffix) == 0);
+    }
+    closedir(dir);
+    return found;
+}
+
+std::string Environment(const char* name)
+{
+    const char* value = getenv(name);
+    return value != nullptr ? value : "";
+}
+} // namespace
+
+bool HostMayHaveSoundOutput(const std::string& root)
+{
+    // A driver, device or server chosen in the environment is SDL's to try.
+    for (const char* name : {"SDL_AUDIODRIVER", "AUDIODEV", "AUDIODEVICE", "PULSE_SERVER", "PIPEWIRE_REMOTE",
+                             "ALSA_CONFIG_PATH", "JACK_DEFAULT_SERVER"})
+    {
+        if (!Environment(name).empty())
+            return true;
+    }
+    // ALSA's playback nodes are pcmC<card>D<device>p; OSS has /dev/dsp.
+    if (HasEntry(root + "/dev/snd", "pcmC", "p") || Exists(root + "/dev/dsp"))
+        return true;
+    // An ALSA configuration can route its default device anywhere.
+    if (Exists(root + "/etc/asound.conf"))
+        return true;
+    // System-wide sound servers, and JACK's shared memory.
+    if (Exists(root + "/run/pulse/native") || Exists(root + "/var/run/pulse/native") ||
+        Exists(root + "/run/pipewire/pipewire-0") || HasEntry(root + "/dev/shm", "jack", nullptr))
+        return true;
+    // The user's own servers and configurations.
+    std::string runtime = Environment("XDG_RUNTIME_DIR");
+    if (runtime.empty())
+        runtime = root + "/run/user/" + std::to_string(getuid());
+    if (Exists(runtime + "/pulse/native") || Exists(runtime + "/pipewire-0"))
+        return true;
+    const std::string home = Environment("HOME");
+    if (!home.empty() && (Exists(home + "/.asoundrc") || Exists(home + "/.config/pulse/client.conf")))
+        return true;
+    return false;
+}
 
 int CountSDLOutputDevices()
 {

@@ -99,6 +99,8 @@ Result System::GetNumDrivers(int& count)
     switch (m_State->output)
     {
         case kOutputAutoDetect:
+            count = HostMayHaveSoundOutput() ? CountSDLOutputDevices() : 0;
+            break;
         case kOutputSDL:
             count = CountSDLOutputDevices();
             break;
@@ -334,6 +336,9 @@ Result System::Init(int maxChannels, uint32_t flags, const char* outputPath)
         // servers it asks) and the device search took the caller's start-up
         // tens of milliseconds. Until a device runs nothing is mixed, as
         // before a device's first callback; GetOutput and Close wait for it.
+        // A machine with nothing to play to does not load SDL at all: its
+        // load on that thread held the loader's and the address space's
+        // locks through the caller's start-up.
         const int rate = s.sampleRate;
         const uint32_t blockFrames = s.dspBufferLength;
         const int blockCount = s.dspBufferCount;
@@ -341,7 +346,7 @@ Result System::Init(int maxChannels, uint32_t flags, const char* outputPath)
         s.deviceOpener = std::thread([&s, output, channels, rate, blockFrames, blockCount, mix]() {
             int chosen = output;
             if (chosen == kOutputAutoDetect)
-                chosen = CountSDLOutputDevices() > 0 ? kOutputSDL : kOutputNoSound;
+                chosen = HostMayHaveSoundOutput() && CountSDLOutputDevices() > 0 ? kOutputSDL : kOutputNoSound;
             std::unique_ptr<AudioOutput> opened = chosen == kOutputSDL ? CreateSDLOutput() : CreateNoSoundOutput();
             if (!opened->Start(rate, channels, blockFrames, blockCount, mix))
             {

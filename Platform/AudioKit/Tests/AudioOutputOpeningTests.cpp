@@ -1,11 +1,14 @@
 #include "Platform/AudioKit/AudioKit.h"
+#include "Platform/AudioKit/AudioOutput.h"
 
 #include "Platform/SDL/SDLLibrary.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <thread>
 
 using namespace AudioKit;
@@ -100,4 +103,93 @@ TEST(AudioKitDeviceOpening, ClosingWhileTheDeviceIsSoughtWaitsForItAndStartsAgai
     // Released right after an Init, with the search still going on.
     KitPtr other = MakeKit(kOutputAutoDetect);
     ASSERT_EQ(kOk, other->Init(32, 0, nullptr));
+}
+
+namespace
+{
+// A machine's file system under a temporary root, with the user's runtime and
+// home folders inside it and no sound setting in the environment.
+class SoundHost
+{
+public:
+    SoundHost()
+    {
+        char pattern[] = "/tmp/soundhostXXXXXX";
+        m_Root = mkdtemp(pattern);
+        for (const char* name : {"SDL_AUDIODRIVER", "AUDIODEV", "AUDIODEVICE", "PULSE_SERVER", "PIPEWIRE_REMOTE",
+                                 "ALSA_CONFIG_PATH", "JACK_DEFAULT_SERVER"})
+            unsetenv(name);
+        Make("/home/");
+        Make("/xdg/");
+        setenv("HOME", (m_Root + "/home").c_str(), 1);
+        setenv("XDG_RUNTIME_DIR", (m_Root + "/xdg").c_str(), 1);
+    }
+    ~SoundHost() { std::system(("rm -rf '" + m_Root + "'").c_str()); }
+
+    // A path ending in '/' is a folder; any other a file, its folders made.
+    void Make(const std::string& path)
+    {
+        std::string full = m_Root + path;
+        std::system(("mkdir -p '" + full.substr(0, full.rfind('/')) + "'").c_str());
+        if (full.back() != '/')
+            std::fclose(std::fopen(full.c_str(), "w"));
+    }
+    const std::string& Root() const { return m_Root; }
+
+private:
+    std::string m_Root;
+};
+} // namespace
+
+TEST(AudioKitDeviceOpening, AHostWithNothingToPlayToIsToldFromOneWithASoundServerOrDevice)
+{
+    struct Case
+    {
+        const char* made;        // under the root; null for none
+        const char* environment; // a variable set to "1"; null for none
+        bool expected;
+    };
+    const Case cases[] = {
+        {nullptr, nullptr, false},
+        {"/dev/snd/controlC0", nullptr, false},
+        {"/dev/snd/pcmC0D0c", nullptr, false}, // a capture node only
+        {"/dev/snd/pcmC0D0p", nullptr, true},
+        {"/dev/dsp", nullptr, true},
+        {"/etc/asound.conf", nullptr, true},
+        {"/run/pulse/native", nullptr, true},
+        {"/dev/shm/jack_default_0_0", nullptr, true},
+        {"/xdg/pulse/native", nullptr, true},
+        {"/xdg/pipewire-0", nullptr, true},
+        {"/home/.asoundrc", nullptr, true},
+        {nullptr, "SDL_AUDIODRIVER", true},
+        {nullptr, "PULSE_SERVER", true},
+    };
+    for (const Case& c : cases)
+    {
+        SoundHost host;
+        if (c.made != nullptr)
+            host.Make(c.made);
+        if (c.environment != nullptr)
+            setenv(c.environment, "1", 1);
+        EXPECT_EQ(c.expected, HostMayHaveSoundOutput(host.Root()))
+            << (c.made != nullptr ? c.made : "") << (c.environment != nullptr ? c.environment : "");
+    }
+}
+
+TEST(AudioKitDeviceOpening, AHostWithNothingToPlayToDetectsTheSilentOutputWithoutStartingSDL)
+{
+    if (StartedSDL(SDL_INIT_AUDIO) != nullptr)
+        GTEST_SKIP() << "SDL's audio was started by an earlier test of this process";
+    if (HostMayHaveSoundOutput())
+        GTEST_SKIP() << "this machine has a sound device or server";
+    KitPtr kit = MakeKit(kOutputAutoDetect);
+    int drivers = -1;
+    ASSERT_EQ(kOk, kit->GetNumDrivers(drivers));
+    EXPECT_EQ(0, drivers);
+    ASSERT_EQ(kOk, kit->Init(32, 0, nullptr));
+    int output = -1;
+    ASSERT_EQ(kOk, kit->GetOutput(output));
+    EXPECT_EQ(kOutputNoSound, output);
+    EXPECT_TRUE(OutputPulls(*kit));
+    EXPECT_EQ(nullptr, StartedSDL(SDL_INIT_AUDIO));
 }
