@@ -65,7 +65,27 @@ function(tavro_assembly name)
     DEPENDS ${srcs} ${deps} ${rsp}
     COMMENT "Compiling managed assembly ${name}"
     VERBATIM)
-  add_custom_target(managed_${name} ALL DEPENDS ${out})
+  set(products ${out})
+  # The player's own libraries get the runtime's ahead-of-time code beside
+  # them (<name>.dll.so), which the runtime loads in place of compiling their
+  # methods as they are first called: the start-up compiled some fifty. It
+  # checks the image against the assembly and what it references, and
+  # compiles as before when they differ, so an image left behind does no harm.
+  if(A_KIND STREQUAL "library" AND A_OUTPUT_DIR STREQUAL TAVRO_MANAGED_DIR AND TAVRO_MONO)
+    set(aot_deps)
+    foreach(ref ${A_REFERENCES})
+      get_property(ref_path GLOBAL PROPERTY TAVRO_ASSEMBLY_${ref})
+      list(APPEND aot_deps ${ref_path})
+    endforeach()
+    add_custom_command(OUTPUT ${out}.so
+      COMMAND ${CMAKE_COMMAND} -E env MONO_PATH=${A_OUTPUT_DIR} ${TAVRO_MONO} --debug --aot=outfile=${out}.so ${out}
+              > ${CMAKE_CURRENT_BINARY_DIR}/${name}.aot.log
+      DEPENDS ${out} ${aot_deps}
+      COMMENT "Compiling managed assembly ${name} ahead of time"
+      VERBATIM)
+    list(APPEND products ${out}.so)
+  endif()
+  add_custom_target(managed_${name} ALL DEPENDS ${products})
   set_property(GLOBAL PROPERTY TAVRO_ASSEMBLY_${name} ${out})
 endfunction()
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Utilities/SystemLibrary.h"
 
 namespace
 {
@@ -246,6 +247,30 @@ void PermuteBytes(const ImagingSurface& destination, const ImagingSurface& sourc
     }
 }
 
+// libsquish, with the OpenMP runtime it pulls in, is opened with the first
+// compressed block decoded: most runs decode none, and linked in it was
+// mapped and relocated before main. Its one function is looked up by its
+// C++ name, with the header's type.
+struct SquishApi
+{
+    decltype(&squish::Decompress) Decompress = nullptr;
+};
+const char* const kSquishNames[] = {"_ZN6squish10DecompressEPhPKvi"};
+
+const SquishApi* LoadSquish()
+{
+    static SystemLibrary library;
+    static SquishApi api;
+    static const bool opened = [] {
+        std::string error;
+        if (OpenSystemLibraryTable(library, {"libsquish.so.0"}, kSquishNames, api, error))
+            return true;
+        ErrorString("Imaging kit: compressed textures cannot be decoded: " + error);
+        return false;
+    }();
+    return opened ? &api : nullptr;
+}
+
 int SquishFlags(int version)
 {
     return version == 1 ? squish::kDxt1 : (version == 3 ? squish::kDxt3 : squish::kDxt5);
@@ -373,7 +398,11 @@ void ImagingMirrorRows(const ImagingSurface& surface)
 
 void ImagingDecompressDXTBlock(int version, const uint8_t* block, uint8_t rgba[64])
 {
-    squish::Decompress(rgba, block, SquishFlags(version));
+    // Without the library the block decodes to transparent black.
+    if (const SquishApi* squishApi = LoadSquish())
+        squishApi->Decompress(rgba, block, SquishFlags(version));
+    else
+        memset(rgba, 0, 64);
 }
 
 void ImagingDecompressDXT(int version, const uint8_t* blocks, int width, int height, uint8_t* rgba, int rowBytes)
