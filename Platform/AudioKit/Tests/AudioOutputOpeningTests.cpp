@@ -6,7 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <cstdlib>
 #include <string>
 #include <thread>
@@ -124,15 +125,19 @@ public:
         setenv("HOME", (m_Root + "/home").c_str(), 1);
         setenv("XDG_RUNTIME_DIR", (m_Root + "/xdg").c_str(), 1);
     }
-    ~SoundHost() { std::system(("rm -rf '" + m_Root + "'").c_str()); }
+    ~SoundHost()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(m_Root, ignored);
+    }
 
     // A path ending in '/' is a folder; any other a file, its folders made.
     void Make(const std::string& path)
     {
         std::string full = m_Root + path;
-        std::system(("mkdir -p '" + full.substr(0, full.rfind('/')) + "'").c_str());
+        std::filesystem::create_directories(full.substr(0, full.rfind('/')));
         if (full.back() != '/')
-            std::fclose(std::fopen(full.c_str(), "w"));
+            std::ofstream(full.c_str()).put('\n');
     }
     const std::string& Root() const { return m_Root; }
 
