@@ -46,6 +46,10 @@ PhysicsKit::SDK* gSDK = nullptr;
 PhysicsManager* gReportsOwner = nullptr;
 Scene* gScene = nullptr;
 Scene* gInactiveScene = nullptr;
+// The first manager made before the scenes were: it takes the reports when
+// they are made, as it would have at its making, unless the context has a
+// manager of its own by then.
+PhysicsManager* gManagerBeforeScenes = nullptr;
 // The cloth scenes, made on demand; null slots are not made yet.
 std::vector<Scene*> gClothScenes;
 bool gTransformMessagesEnabled = true;
@@ -171,8 +175,14 @@ private:
     std::vector<JointBreakEvent>& m_Queue;
 };
 
+// The two scenes are made when a collider, body, joint, material or
+// controller first asks for one: a run without physics objects never made
+// them (their configurations' pools were most of the engine's physics
+// start-up). Queries and steps before then find no scene and nothing in it.
 void CreateScenes()
 {
+    if (gSDK == nullptr || gScene != nullptr)
+        return;
     if (gInactiveScene == nullptr)
         gInactiveScene = gSDK->CreateScene();
     gScene = gSDK->CreateScene();
@@ -186,8 +196,14 @@ void CreateScenes()
     gScene->CreateMaterial(zero);
     zero.flags = 16;
     gScene->CreateMaterial(zero);
-    const int processors = int(std::thread::hardware_concurrency());
-    gClothScenes.assign(processors < 2 ? 1 : size_t(std::min(4 * processors, 32)), nullptr);
+    if (PhysicsManager* manager = GetPhysicsManagerPtr())
+        manager->ApplySettingsToScene();
+    else if (gManagerBeforeScenes != nullptr)
+    {
+        gManagerBeforeScenes->UpdateDefaultMaterial();
+        if (gReportsOwner == nullptr)
+            gManagerBeforeScenes->SetupReports();
+    }
 }
 
 void ReleaseClothScenes()
@@ -242,11 +258,13 @@ PhysicsKit::SDK* GetPhysicsSDK()
 
 Scene* GetPhysicsScene()
 {
+    CreateScenes();
     return gScene;
 }
 
 Scene* GetInactivePhysicsScene()
 {
+    CreateScenes();
     return gInactiveScene;
 }
 
@@ -341,7 +359,8 @@ void PhysicsManager::InitializeClass()
         ErrorString("Couldn't load physics");
         return;
     }
-    CreateScenes();
+    const int processors = int(std::thread::hardware_concurrency());
+    gClothScenes.assign(processors < 2 ? 1 : size_t(std::min(4 * processors, 32)), nullptr);
     gPhysicsRaycast.reset(new PhysicsRaycast);
     SetRaycastInterface(gPhysicsRaycast.get());
     CharacterController::CreateControllerManager();
@@ -486,15 +505,25 @@ PhysicsManager::PhysicsManager(MemLabelId label, ObjectCreationMode mode)
     if (gSDK != nullptr)
     {
         gSDK->skinWidth = 0.01f;
-        UpdateDefaultMaterial();
-        if (gReportsOwner == nullptr)
-            SetupReports();
+        if (gScene == nullptr)
+        {
+            if (gManagerBeforeScenes == nullptr)
+                gManagerBeforeScenes = this;
+        }
+        else
+        {
+            UpdateDefaultMaterial();
+            if (gReportsOwner == nullptr)
+                SetupReports();
+        }
     }
     Object::FindDerivedClasses(kColliderClassID, m_ColliderClasses, true);
 }
 
 PhysicsManager::~PhysicsManager()
 {
+    if (gManagerBeforeScenes == this)
+        gManagerBeforeScenes = nullptr;
     if (gReportsOwner == this)
         ReleaseReports();
 }
@@ -568,7 +597,13 @@ void PhysicsManager::CheckLayerCollisionMatrix()
 void PhysicsManager::OnAwake(int mode)
 {
     Super::OnAwake(mode);
-    if (gSDK == nullptr)
+    if (gScene != nullptr)
+        ApplySettingsToScene();
+}
+
+void PhysicsManager::ApplySettingsToScene()
+{
+    if (gScene == nullptr)
         return;
     gScene->SetGravity(m_Gravity);
     ApplyLayerCollisionMatrix();
@@ -611,6 +646,8 @@ void PhysicsManager::SetDefaultMaterial(PPtr<PhysicMaterial> material)
 
 void PhysicsManager::SetupReports()
 {
+    if (gScene == nullptr)
+        return;
     if (gReportsOwner != nullptr)
         gReportsOwner->ReleaseReports();
     gScene->SetTriggerReport(new TriggerMessage(m_Triggers));
@@ -792,8 +829,11 @@ void PhysicsManager::FixedUpdate()
             info.rotation = info.body->GetRotation();
         }
     }
-    gScene->Simulate(GetTimeManager().GetFixedDeltaTime());
-    gScene->FetchResults();
+    if (gScene != nullptr)
+    {
+        gScene->Simulate(GetTimeManager().GetFixedDeltaTime());
+        gScene->FetchResults();
+    }
     WriteBackPoses();
     // Scripts may not destroy components immediately while the records
     // still point at them.
@@ -940,7 +980,7 @@ void PhysicsManager::DispatchJointBreaks()
 
 void PhysicsManager::SimulateZeroTime()
 {
-    if (gSDK == nullptr)
+    if (gScene == nullptr)
         return;
     // What this finds waits in the queues for the next fixed step.
     gScene->Simulate(0.0f);

@@ -135,6 +135,9 @@ public:
     void SetupReports();
     void ReleaseReports();
     void UpdateDefaultMaterial();
+    // The scenes are made when something first needs them; the manager's
+    // settings go to them then.
+    void ApplySettingsToScene();
 
 private:
     void ApplyLayerCollisionMatrix();

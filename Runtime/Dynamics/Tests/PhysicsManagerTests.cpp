@@ -194,6 +194,25 @@ TEST_F(PhysicsManagerTest, LayerNumbersOutsideTheLayersAreRefused)
     EXPECT_TRUE(manager->GetIgnoreLayerCollision(5, 4));
 }
 
+TEST_F(PhysicsManagerTest, SettingsMadeBeforeTheFirstColliderReachTheScenesItMakes)
+{
+    // The scenes are made with the first physics object; until then the
+    // manager keeps what it is told and a ray meets nothing.
+    manager->SetGravity(Vector3f(0, -3, 0));
+    manager->IgnoreLayerCollision(8, 9, true);
+    RaycastHit hit;
+    EXPECT_FALSE(manager->Raycast(Vector3f(0, 10, 0), Vector3f(0, -1, 0), 100.0f, hit, -1));
+    EXPECT_TRUE(manager->GetIgnoreLayerCollision(9, 8));
+    BoxCollider* floor = Add<BoxCollider>("floor", Vector3f::zero);
+    PhysicsKit::Scene* scene = GetPhysicsScene();
+    ASSERT_NE(nullptr, scene);
+    EXPECT_EQ(Vector3f(0, -3, 0), scene->GetGravity());
+    EXPECT_FALSE(scene->GetGroupCollisionFlag(8, 9));
+    EXPECT_TRUE(scene->GetGroupCollisionFlag(8, 8));
+    ASSERT_TRUE(manager->Raycast(Vector3f(0, 10, 0), Vector3f(0, -1, 0), 100.0f, hit, -1));
+    EXPECT_EQ(floor, hit.m_Collider);
+}
+
 TEST_F(PhysicsManagerTest, RaycastsHitBoxCollidersSizedAndScaledByTheirTransforms)
 {
     BoxCollider* box = Add<BoxCollider>("tile", Vector3f(0, 0, 10));
