@@ -72,15 +72,10 @@ function(tavro_assembly name)
   # checks the image against the assembly and what it references, and
   # compiles as before when they differ, so an image left behind does no harm.
   if(A_KIND STREQUAL "library" AND A_OUTPUT_DIR STREQUAL TAVRO_MANAGED_DIR AND TAVRO_MONO)
-    set(aot_deps)
-    foreach(ref ${A_REFERENCES})
-      get_property(ref_path GLOBAL PROPERTY TAVRO_ASSEMBLY_${ref})
-      list(APPEND aot_deps ${ref_path})
-    endforeach()
     add_custom_command(OUTPUT ${out}.so
       COMMAND ${CMAKE_COMMAND} -E env MONO_PATH=${A_OUTPUT_DIR} ${TAVRO_MONO} --debug --aot=outfile=${out}.so ${out}
               > ${CMAKE_CURRENT_BINARY_DIR}/${name}.aot.log
-      DEPENDS ${out} ${aot_deps}
+      DEPENDS ${out} ${deps}
       COMMENT "Compiling managed assembly ${name} ahead of time"
       VERBATIM)
     list(APPEND products ${out}.so)

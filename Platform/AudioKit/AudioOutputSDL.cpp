@@ -3,10 +3,13 @@
 #include "Platform/AudioKit/AudioDeviceSDL.h"
 
 #include <cstdlib>
-#include <cstring>
-#include <dirent.h>
+#include <set>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "Runtime/Utilities/File.h"
+#include "Runtime/Utilities/PathNameUtility.h"
+#include "Runtime/Utilities/Word.h"
 
 namespace AudioKit
 {
@@ -65,23 +68,16 @@ bool Exists(const std::string& path)
 // given, ends with suffix.
 bool HasEntry(const std::string& folder, const char* prefix, const char* suffix)
 {
-    DIR* dir = opendir(folder.c_str());
-    if (dir == nullptr)
+    std::set<std::string> entries;
+    if (!ListDirectory(folder, entries))
         return false;
-    bool found = false;
-    const size_t prefixLength = strlen(prefix);
-    const size_t suffixLength = suffix != nullptr ? strlen(suffix) : 0;
-    while (!found)
+    for (const std::string& entry : entries)
     {
-        const dirent* entry = readdir(dir);
-        if (entry == nullptr)
-            break;
-        const size_t length = strlen(entry->d_name);
-        found = length >= prefixLength + suffixLength && strncmp(entry->d_name, prefix, prefixLength) == 0 &&
-                (suffixLength == 0 || strcmp(entry->d_name + length - suffixLength, suffix) == 0);
+        const std::string name = LastPathComponent(entry);
+        if (StringHasPrefix(name, prefix) && (suffix == nullptr || StringHasSuffix(name, suffix)))
+            return true;
     }
-    closedir(dir);
-    return found;
+    return false;
 }
 
 std::string Environment(const char* name)
