@@ -22,58 +22,83 @@ bool SameName(const InstanceMethodTable::Entry& a, const InstanceMethodTable::En
 } // namespace
 
 InstanceMethodTable::InstanceMethodTable(ScriptingMethodRegistry* registry, std::vector<Entry> ownInstanceMethods,
-                                         const InstanceMethodTable* inherited)
-    : m_Registry(registry), m_Own(std::move(ownInstanceMethods))
+                                         std::shared_ptr<const InstanceMethodTable> inherited)
+    : m_Registry(registry), m_Own(std::move(ownInstanceMethods)), m_Inherited(std::move(inherited))
 {
     // Of overloads, the first in metadata order answers: the sort keeps it
     // first among its equals and unique keeps the first.
     std::stable_sort(m_Own.begin(), m_Own.end(), NameLess);
     m_Own.erase(std::unique(m_Own.begin(), m_Own.end(), SameName), m_Own.end());
-    if (inherited == nullptr)
-        m_Entries = m_Own;
-    else
-    {
-        // A name in both is taken from the first range: the class's own method
-        // hides its base classes'.
-        m_Entries.reserve(m_Own.size() + inherited->m_Entries.size());
-        std::set_union(m_Own.begin(), m_Own.end(), inherited->m_Entries.begin(), inherited->m_Entries.end(),
-                       std::back_inserter(m_Entries), NameLess);
-    }
-    m_Records.reset(new std::atomic<ScriptingMethodPtr>[m_Entries.size()]);
-    for (size_t i = 0; i < m_Entries.size(); ++i)
+    m_Records.reset(new std::atomic<ScriptingMethodPtr>[m_Own.size()]);
+    for (size_t i = 0; i < m_Own.size(); ++i)
         m_Records[i].store(nullptr, std::memory_order_relaxed);
+}
+
+const InstanceMethodTable::Entry* InstanceMethodTable::FindOwn(const char* name) const
+{
+    std::vector<Entry>::const_iterator found =
+        std::lower_bound(m_Own.begin(), m_Own.end(), name,
+                         [](const Entry& entry, const char* key) { return strcmp(entry.first, key) < 0; });
+    if (found == m_Own.end() || strcmp(found->first, name) != 0)
+        return nullptr;
+    return &*found;
 }
 
 ScriptingMethodPtr InstanceMethodTable::Find(const char* name) const
 {
     if (name == nullptr)
         return nullptr;
-    std::vector<Entry>::const_iterator found =
-        std::lower_bound(m_Entries.begin(), m_Entries.end(), name,
-                         [](const Entry& entry, const char* key) { return strcmp(entry.first, key) < 0; });
-    if (found == m_Entries.end() || strcmp(found->first, name) != 0)
-        return nullptr;
-    return RecordAt(found - m_Entries.begin());
+    // The class's own method of the name hides its base classes'.
+    for (const InstanceMethodTable* table = this; table != nullptr; table = table->m_Inherited.get())
+    {
+        if (const Entry* entry = table->FindOwn(name))
+            return table->RecordAt(entry - table->m_Own.data());
+    }
+    return nullptr;
 }
 
 void InstanceMethodTable::FindEach(const InstanceMethodNames& names, std::vector<ScriptingMethodPtr>& out) const
 {
     out.assign(names.GetSlotCount(), nullptr);
-    // Both are in name order: one merge instead of a search per name.
-    size_t entry = 0;
-    for (const std::pair<std::string, std::vector<size_t>>& name : names.m_Names)
+    // A name answered by a class is not asked of its base classes.
+    std::vector<bool> answered(names.m_Names.size(), false);
+    size_t left = names.m_Names.size();
+    for (const InstanceMethodTable* table = this; table != nullptr && left > 0; table = table->m_Inherited.get())
     {
-        int order = 1;
-        while (entry < m_Entries.size() && (order = strcmp(m_Entries[entry].first, name.first.c_str())) < 0)
-            ++entry;
-        if (entry == m_Entries.size())
-            break;
-        if (order != 0)
-            continue;
-        ScriptingMethodPtr record = RecordAt(entry);
-        for (size_t slot : name.second)
-            out[slot] = record;
+        // Both are in name order: one merge instead of a search per name.
+        const std::vector<Entry>& entries = table->m_Own;
+        size_t entry = 0;
+        for (size_t n = 0; n < names.m_Names.size() && entry < entries.size(); ++n)
+        {
+            if (answered[n])
+                continue;
+            const std::pair<std::string, std::vector<size_t>>& name = names.m_Names[n];
+            int order = 1;
+            while (entry < entries.size() && (order = strcmp(entries[entry].first, name.first.c_str())) < 0)
+                ++entry;
+            if (entry == entries.size() || order != 0)
+                continue;
+            answered[n] = true;
+            --left;
+            ScriptingMethodPtr record = table->RecordAt(entry);
+            for (size_t slot : name.second)
+                out[slot] = record;
+        }
     }
+}
+
+std::vector<InstanceMethodTable::Entry> InstanceMethodTable::GetEntries() const
+{
+    if (m_Inherited == nullptr)
+        return m_Own;
+    std::vector<Entry> inherited = m_Inherited->GetEntries();
+    std::vector<Entry> entries;
+    entries.reserve(m_Own.size() + inherited.size());
+    // A name in both is taken from the first range: the class's own method
+    // hides its base classes'.
+    std::set_union(m_Own.begin(), m_Own.end(), inherited.begin(), inherited.end(), std::back_inserter(entries),
+                   NameLess);
+    return entries;
 }
 
 ScriptingMethodPtr InstanceMethodTable::RecordAt(size_t index) const
@@ -84,7 +109,7 @@ ScriptingMethodPtr InstanceMethodTable::RecordAt(size_t index) const
     {
         // Two threads finding it at once get the same record from the
         // registry and store the same pointer.
-        BackendMethod method = ResolveBackendMethodRef(m_Entries[index].second);
+        BackendMethod method = ResolveBackendMethodRef(m_Own[index].second);
         if (method == nullptr)
             return nullptr;
         record = m_Registry->GetOrWrapMethod(method);

@@ -29,11 +29,14 @@ private:
 // The instance methods a class answers to by name: for each name, the first
 // instance method in metadata order of the class itself or, failing that, of
 // the nearest base class that has one. Built by the method registry, once per
-// class, and immutable after but for the records: a method's record, and the
+// class, over its base class's table, which it holds: a look-up the class's
+// own methods do not answer goes on to the base class, so a class's table
+// holds only its own methods, and every class under a base shares the base's
+// records. Immutable after but for the records: a method's record, and the
 // runtime's method object under it, are made (through the registry, one per
-// runtime method) when a look-up first finds it, since a script class's table
-// holds every method of its base classes and few of them are ever called. The names are the runtime's own strings,
-// valid, like the records, until the next assembly reload.
+// runtime method) when a look-up first finds it, since few of a script
+// class's inherited methods are ever called. The names are the runtime's own
+// strings, valid, like the records, until the next assembly reload.
 class InstanceMethodTable
 {
 public:
@@ -42,24 +45,27 @@ public:
     // The class's own instance methods in metadata order with their names,
     // over the table of its base class (null for a root class).
     InstanceMethodTable(ScriptingMethodRegistry* registry, std::vector<Entry> ownInstanceMethods,
-                        const InstanceMethodTable* inherited);
+                        std::shared_ptr<const InstanceMethodTable> inherited);
 
     // Null when the class has no instance method of that name.
     ScriptingMethodPtr Find(const char* name) const;
-    // Find of each name, in one walk of the table: out has the names' slot
-    // count, and a slot whose name the table lacks is set to null.
+    // Find of each name, in one walk of each table up the chain: out has the
+    // names' slot count, and a slot whose name no table has is set to null.
     void FindEach(const InstanceMethodNames& names, std::vector<ScriptingMethodPtr>& out) const;
-    // Every entry, by name.
-    const std::vector<Entry>& GetEntries() const { return m_Entries; }
+    // Every entry, by name: the own entries and those of the base classes
+    // that they do not hide, gathered on each call.
+    std::vector<Entry> GetEntries() const;
     // The entries of the class's own methods, by name.
     const std::vector<Entry>& GetOwnEntries() const { return m_Own; }
 
 private:
+    // The own entry of that name; null when there is none.
+    const Entry* FindOwn(const char* name) const;
     ScriptingMethodPtr RecordAt(size_t index) const;
 
     ScriptingMethodRegistry* m_Registry;
-    std::vector<Entry> m_Entries;
     std::vector<Entry> m_Own;
-    // Parallel to m_Entries; null until the entry is first found.
+    std::shared_ptr<const InstanceMethodTable> m_Inherited;
+    // Parallel to m_Own; null until the entry is first found.
     std::unique_ptr<std::atomic<ScriptingMethodPtr>[]> m_Records;
 };

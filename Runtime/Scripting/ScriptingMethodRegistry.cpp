@@ -95,7 +95,7 @@ std::shared_ptr<const InstanceMethodTable> ScriptingMethodRegistry::GetInstanceM
     std::vector<InstanceMethodTable::Entry> own;
     GetInstanceMethodRefsOfClass(klass, own);
     std::shared_ptr<const InstanceMethodTable> table =
-        std::make_shared<InstanceMethodTable>(this, std::move(own), inherited.get());
+        std::make_shared<InstanceMethodTable>(this, std::move(own), std::move(inherited));
     m_InstanceMethods[klass] = table;
     return table;
 }

@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "Runtime/Utilities/FileMapping.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 std::string MakeSerializePathAbsolute(const std::string& path)
@@ -40,9 +39,16 @@ FileCacherRead::~FileCacherRead()
         close(m_File);
 }
 
+// The file is mapped once, whole, with the first block asked for: a data
+// file's large blocks (a level's or the shared assets' texture images) are
+// many, and one mapping for each cost the loading thread a system call and
+// an address-space change apiece. What is handed out shares the pages, so a
+// block stays readable after the reader is gone.
 UInt8* FileCacherRead::MapRange(size_t position, size_t size, FileMapping& mapping)
 {
-    return MapFileBytes(m_File, m_FileSize, position, size, mapping);
+    if (!m_WholeFile.IsMapped() && !m_WholeFileRefused)
+        m_WholeFileRefused = MapFileBytes(m_File, m_FileSize, 0, m_FileSize, m_WholeFile) == nullptr;
+    return ShareMappedBytes(m_WholeFile, position, size, mapping);
 }
 
 size_t FileCacherRead::ReadAt(void* dst, size_t position, size_t size)

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "Runtime/Serialize/CacheReader.h"
+#include "Runtime/Utilities/FileMapping.h"
 
 class FileCacherRead : public CacheReaderBase
 {
@@ -50,6 +51,9 @@ private:
     UInt32 m_UsageCounter;
     std::string m_Path;
     int m_File;
+    // The whole file, mapped with the first range asked for.
+    FileMapping m_WholeFile;
+    bool m_WholeFileRefused = false;
 };
 
 // The path made absolute against the working directory.

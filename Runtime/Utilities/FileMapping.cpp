@@ -16,16 +16,24 @@ uint8_t* MapFileBytes(int fd, size_t fileLength, size_t offset, size_t size, Fil
     void* base = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE, fd, off_t(start));
     if (base == MAP_FAILED)
         return nullptr;
-    mapping.base = base;
+    mapping.pages = std::shared_ptr<uint8_t>(static_cast<uint8_t*>(base), [length](uint8_t* pages) {
+        if (munmap(pages, length) != 0)
+            ErrorString("Could not unmap file bytes");
+    });
     mapping.length = length;
-    return static_cast<uint8_t*>(base) + (offset - start);
+    return mapping.pages.get() + (offset - start);
+}
+
+uint8_t* ShareMappedBytes(const FileMapping& whole, size_t offset, size_t size, FileMapping& part)
+{
+    part = FileMapping();
+    if (!whole.IsMapped() || size == 0 || offset > whole.length || size > whole.length - offset)
+        return nullptr;
+    part = whole;
+    return whole.pages.get() + offset;
 }
 
 void UnmapFileBytes(FileMapping& mapping)
 {
-    if (!mapping.IsMapped())
-        return;
-    if (munmap(mapping.base, mapping.length) != 0)
-        ErrorString("Could not unmap file bytes");
     mapping = FileMapping();
 }

@@ -187,9 +187,10 @@ TEST(ScriptingMethodRegistry, InstanceMethodTablesAnswerAsTheFirstMethodOfEachNa
             EXPECT_EQ(method, table->Find(GetMethodName(method))) << GetMethodName(method);
         }
     }
-    EXPECT_EQ(names.size(), table->GetEntries().size());
-    for (size_t i = 1; i < table->GetEntries().size(); ++i)
-        EXPECT_LT(strcmp(table->GetEntries()[i - 1].first, table->GetEntries()[i].first), 0);
+    const std::vector<InstanceMethodTable::Entry> entries = table->GetEntries();
+    EXPECT_EQ(names.size(), entries.size());
+    for (size_t i = 1; i < entries.size(); ++i)
+        EXPECT_LT(strcmp(entries[i - 1].first, entries[i].first), 0);
 
     std::shared_ptr<const InstanceMethodTable> base = r.methods.GetInstanceMethods(FixtureClass("Base"));
     ASSERT_NE(nullptr, base);
