@@ -1,10 +1,10 @@
 #include "PlatformDependent/CommonWebPlugin/FileStream.h"
 
 #include "PlatformDependent/CommonWebPlugin/Checksums.h"
+#include "PlatformDependent/CommonWebPlugin/LzmaLibrary.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/Word.h"
 
-#include <lzma.h>
 
 #include <algorithm>
 #include <cstring>
@@ -179,6 +179,8 @@ bool FileStreamBlocks::Write(uint32_t position, const uint8_t* bytes, uint32_t c
 
 struct CompressedFileStream::Decoder
 {
+    explicit Decoder(const LzmaApi& library) : lzma(library) {}
+    const LzmaApi& lzma;
     lzma_stream stream = LZMA_STREAM_INIT;
     lzma_options_lzma* options = nullptr;
 };
@@ -191,7 +193,7 @@ void CompressedFileStream::FreeDecoder()
 {
     if (m_Decoder != nullptr)
     {
-        lzma_end(&m_Decoder->stream);
+        m_Decoder->lzma.lzma_end(&m_Decoder->stream);
         free(m_Decoder->options);
         delete m_Decoder;
         m_Decoder = nullptr;
@@ -218,14 +220,20 @@ void CompressedFileStream::FeedData(const uint8_t* bytes, uint32_t count)
             SetError(FormatToString("Invalid Tavro Web File (LZMA header to short, got %d, needed %d).", int(count), 13));
             return;
         }
-        m_Decoder = new Decoder();
+        const LzmaApi* lzma = GetLzmaLibrary();
+        if (lzma == nullptr)
+        {
+            SetError("Invalid Tavro Web File (Decompression Failure).");
+            return;
+        }
+        m_Decoder = new Decoder(*lzma);
         lzma_filter filters[2];
         filters[0].id = LZMA_FILTER_LZMA1;
         filters[0].options = nullptr;
         filters[1].id = LZMA_VLI_UNKNOWN;
         filters[1].options = nullptr;
         m_UncompressedSize = uint32_t(bytes[5]) | (uint32_t(bytes[6]) << 8) | (uint32_t(bytes[7]) << 16) | (uint32_t(bytes[8]) << 24);
-        lzma_ret ret = lzma_properties_decode(&filters[0], nullptr, bytes, 5);
+        lzma_ret ret = lzma->lzma_properties_decode(&filters[0], nullptr, bytes, 5);
         if (ret == LZMA_OK)
         {
             m_Decoder->options = static_cast<lzma_options_lzma*>(filters[0].options);
@@ -235,7 +243,7 @@ void CompressedFileStream::FeedData(const uint8_t* bytes, uint32_t count)
             uint32_t needed = std::max<uint32_t>(m_UncompressedSize, LZMA_DICT_SIZE_MIN);
             if (m_Decoder->options->dict_size > needed)
                 m_Decoder->options->dict_size = needed;
-            ret = lzma_raw_decoder(&m_Decoder->stream, filters);
+            ret = lzma->lzma_raw_decoder(&m_Decoder->stream, filters);
         }
         if (ret != LZMA_OK)
         {
@@ -264,7 +272,7 @@ void CompressedFileStream::FeedData(const uint8_t* bytes, uint32_t count)
     {
         stream.next_out = m_Output;
         stream.avail_out = kDecompressBufferSize;
-        lzma_ret ret = lzma_code(&stream, LZMA_RUN);
+        lzma_ret ret = m_Decoder->lzma.lzma_code(&stream, LZMA_RUN);
         uint32_t produced = uint32_t(kDecompressBufferSize - stream.avail_out);
         if (ret != LZMA_OK && ret != LZMA_STREAM_END)
         {

@@ -1,6 +1,6 @@
 #include "PlatformDependent/CommonWebPlugin/WebStreamFormat.h"
+#include "PlatformDependent/CommonWebPlugin/LzmaLibrary.h"
 
-#include <lzma.h>
 
 #include <cstring>
 
@@ -146,8 +146,11 @@ std::vector<uint8_t> BuildWebStreamHeader(const AssetBundleHeader& header)
 
 bool CompressLZMAAlone(const std::vector<uint8_t>& data, std::vector<uint8_t>& out, uint32_t preset)
 {
+    const LzmaApi* lzma = GetLzmaLibrary();
+    if (lzma == nullptr)
+        return false;
     lzma_options_lzma options;
-    if (lzma_lzma_preset(&options, preset))
+    if (lzma->lzma_lzma_preset(&options, preset))
         return false;
     lzma_filter filters[2];
     filters[0].id = LZMA_FILTER_LZMA1;
@@ -158,7 +161,7 @@ bool CompressLZMAAlone(const std::vector<uint8_t>& data, std::vector<uint8_t>& o
     // The LZMA-Alone header: properties, then the size, which the readers
     // need (they size their buffers from it) so it is never left unknown.
     uint8_t props[5];
-    if (lzma_properties_encode(&filters[0], props) != LZMA_OK)
+    if (lzma->lzma_properties_encode(&filters[0], props) != LZMA_OK)
         return false;
     out.assign(props, props + 5);
     uint64_t size = data.size();
@@ -166,7 +169,7 @@ bool CompressLZMAAlone(const std::vector<uint8_t>& data, std::vector<uint8_t>& o
         out.push_back(uint8_t(size >> (8 * i)));
 
     lzma_stream stream = LZMA_STREAM_INIT;
-    if (lzma_raw_encoder(&stream, filters) != LZMA_OK)
+    if (lzma->lzma_raw_encoder(&stream, filters) != LZMA_OK)
         return false;
     stream.next_in = data.data();
     stream.avail_in = data.size();
@@ -176,10 +179,10 @@ bool CompressLZMAAlone(const std::vector<uint8_t>& data, std::vector<uint8_t>& o
     {
         stream.next_out = buffer;
         stream.avail_out = sizeof(buffer);
-        ret = lzma_code(&stream, LZMA_FINISH);
+        ret = lzma->lzma_code(&stream, LZMA_FINISH);
         out.insert(out.end(), buffer, buffer + (sizeof(buffer) - stream.avail_out));
     } while (ret == LZMA_OK);
-    lzma_end(&stream);
+    lzma->lzma_end(&stream);
     return ret == LZMA_STREAM_END;
 }
 
