@@ -59,32 +59,51 @@ ScriptingMethodPtr InstanceMethodTable::Find(const char* name) const
 
 void InstanceMethodTable::FindEach(const InstanceMethodNames& names, std::vector<ScriptingMethodPtr>& out) const
 {
-    out.assign(names.GetSlotCount(), nullptr);
-    // A name answered by a class is not asked of its base classes.
-    std::vector<bool> answered(names.m_Names.size(), false);
-    size_t left = names.m_Names.size();
-    for (const InstanceMethodTable* table = this; table != nullptr && left > 0; table = table->m_Inherited.get())
+    if (m_Inherited != nullptr)
+        out = m_Inherited->KeptAnswer(names);
+    else
+        out.assign(names.GetSlotCount(), nullptr);
+    // Both are in name order: one merge instead of a search per name. An own
+    // method of a name hides the base classes'.
+    size_t entry = 0;
+    for (const std::pair<std::string, std::vector<size_t>>& name : names.m_Names)
     {
-        // Both are in name order: one merge instead of a search per name.
-        const std::vector<Entry>& entries = table->m_Own;
-        size_t entry = 0;
-        for (size_t n = 0; n < names.m_Names.size() && entry < entries.size(); ++n)
+        int order = 1;
+        while (entry < m_Own.size() && (order = strcmp(m_Own[entry].first, name.first.c_str())) < 0)
+            ++entry;
+        if (entry == m_Own.size())
+            break;
+        if (order != 0)
+            continue;
+        ScriptingMethodPtr record = RecordAt(entry);
+        for (size_t slot : name.second)
+            out[slot] = record;
+    }
+}
+
+const std::vector<ScriptingMethodPtr>& InstanceMethodTable::KeptAnswer(const InstanceMethodNames& names) const
+{
+    {
+        std::lock_guard<std::mutex> lock(m_AnswersLock);
+        for (const auto& kept : m_Answers)
         {
-            if (answered[n])
-                continue;
-            const std::pair<std::string, std::vector<size_t>>& name = names.m_Names[n];
-            int order = 1;
-            while (entry < entries.size() && (order = strcmp(entries[entry].first, name.first.c_str())) < 0)
-                ++entry;
-            if (entry == entries.size() || order != 0)
-                continue;
-            answered[n] = true;
-            --left;
-            ScriptingMethodPtr record = table->RecordAt(entry);
-            for (size_t slot : name.second)
-                out[slot] = record;
+            if (kept.first == names.m_Serial)
+                return *kept.second;
         }
     }
+    // Made outside the lock: the base classes' answers it starts from take
+    // their own. Two threads making it at once make the same answer, and the
+    // first kept stays.
+    std::shared_ptr<std::vector<ScriptingMethodPtr>> answer = std::make_shared<std::vector<ScriptingMethodPtr>>();
+    FindEach(names, *answer);
+    std::lock_guard<std::mutex> lock(m_AnswersLock);
+    for (const auto& kept : m_Answers)
+    {
+        if (kept.first == names.m_Serial)
+            return *kept.second;
+    }
+    m_Answers.emplace_back(names.m_Serial, answer);
+    return *answer;
 }
 
 std::vector<InstanceMethodTable::Entry> InstanceMethodTable::GetEntries() const
@@ -120,6 +139,8 @@ ScriptingMethodPtr InstanceMethodTable::RecordAt(size_t index) const
 
 InstanceMethodNames::InstanceMethodNames(const std::vector<std::string>& names) : m_SlotCount(names.size())
 {
+    static std::atomic<uint64_t> s_Serials(0);
+    m_Serial = ++s_Serials;
     std::vector<std::pair<std::string, size_t>> sorted;
     sorted.reserve(names.size());
     for (size_t i = 0; i < names.size(); ++i)

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -24,6 +26,9 @@ private:
     // Each name once, in name order, with its slots.
     std::vector<std::pair<std::string, std::vector<size_t>>> m_Names;
     size_t m_SlotCount;
+    // Tells one set from another in the tables' kept answers; a copy is
+    // the same set.
+    uint64_t m_Serial;
 };
 
 // The instance methods a class answers to by name: for each name, the first
@@ -49,8 +54,10 @@ public:
 
     // Null when the class has no instance method of that name.
     ScriptingMethodPtr Find(const char* name) const;
-    // Find of each name, in one walk of each table up the chain: out has the
-    // names' slot count, and a slot whose name no table has is set to null.
+    // Find of each name: out has the names' slot count, and a slot whose
+    // name no table has is set to null. The base class's answer, kept by it
+    // for the next class under it, is overlaid with one walk of the own
+    // entries.
     void FindEach(const InstanceMethodNames& names, std::vector<ScriptingMethodPtr>& out) const;
     // Every entry, by name: the own entries and those of the base classes
     // that they do not hide, gathered on each call.
@@ -61,6 +68,9 @@ public:
 private:
     // The own entry of that name; null when there is none.
     const Entry* FindOwn(const char* name) const;
+    // FindEach's answer for the names, made once and kept: asked of a base
+    // class by each class under it.
+    const std::vector<ScriptingMethodPtr>& KeptAnswer(const InstanceMethodNames& names) const;
     ScriptingMethodPtr RecordAt(size_t index) const;
 
     ScriptingMethodRegistry* m_Registry;
@@ -68,4 +78,7 @@ private:
     std::shared_ptr<const InstanceMethodTable> m_Inherited;
     // Parallel to m_Own; null until the entry is first found.
     std::unique_ptr<std::atomic<ScriptingMethodPtr>[]> m_Records;
+    // KeptAnswer's answers by name set.
+    mutable std::mutex m_AnswersLock;
+    mutable std::vector<std::pair<uint64_t, std::shared_ptr<const std::vector<ScriptingMethodPtr>>>> m_Answers;
 };
