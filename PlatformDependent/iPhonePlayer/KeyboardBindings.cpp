@@ -1,5 +1,6 @@
 #include "PlatformDependent/iPhonePlayer/KeyboardBindings.h"
 
+#include <deque>
 #include <string>
 
 #include "PlatformDependent/iPhonePlayer/iPhoneKeyboard.h"
@@ -174,7 +175,11 @@ void RegisterFor(const std::string& managedClass)
         // The constructor's helper carries the class name in its own.
         if (method[0] == '_')
             method = managedClass + method;
-        RegisterInternalCall(("TavroEngine." + managedClass + "::" + method).c_str(), call.function);
+        // The registry keeps the names it is given: these, made here, are
+        // kept for the process.
+        static std::deque<std::string> names;
+        names.push_back("TavroEngine." + managedClass + "::" + method);
+        RegisterInternalCall(names.back().c_str(), call.function);
     }
 }
 } // namespace

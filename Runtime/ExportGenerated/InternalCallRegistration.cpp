@@ -1,6 +1,7 @@
 #include "Runtime/ExportGenerated/InternalCallRegistration.h"
 
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -10,10 +11,12 @@ namespace
 {
 // Every name bound so far, with its function. Hashed: the engine binds a few
 // thousand names at start-up, which in a tree cost a dozen comparisons of
-// long names that share their namespace each.
-std::unordered_map<std::string, const void*>& RegisteredNames()
+// long names that share their namespace each. Over the callers' strings, not
+// copies of them: a copy of each was a few hundred kilobytes of heap made and
+// touched at every start.
+std::unordered_map<std::string_view, const void*>& RegisteredNames()
 {
-    static std::unordered_map<std::string, const void*> names(4096);
+    static std::unordered_map<std::string_view, const void*> names(4096);
     return names;
 }
 
@@ -26,6 +29,8 @@ std::vector<std::string>& NamesBoundAgain()
 
 void RegisterInternalCall(const char* name, const void* function)
 {
+    if (name == nullptr)
+        return;
     auto bound = RegisteredNames().emplace(name, function);
     if (!bound.second)
     {
@@ -43,6 +48,8 @@ void RegisterInternalCalls(const InternalCallEntry* entries, size_t count)
 
 const void* FindRegisteredInternalCall(const char* name)
 {
+    if (name == nullptr)
+        return nullptr;
     auto found = RegisteredNames().find(name);
     return found != RegisteredNames().end() ? found->second : nullptr;
 }

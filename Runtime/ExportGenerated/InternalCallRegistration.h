@@ -24,7 +24,9 @@ struct InternalCallEntry
     const void* function;
 };
 
-// Binds one native function to the managed method of that full name.
+// Binds one native function to the managed method of that full name. The
+// name is kept, not copied: a string of the program's (the bindings' tables
+// are literals) that lives to its end.
 void RegisterInternalCall(const char* name, const void* function);
 
 // Binds a table of them, in order.
