@@ -271,6 +271,37 @@ const SquishApi* LoadSquish()
     return opened ? &api : nullptr;
 }
 
+// pixman is opened with the first blit that needs it: the player's start
+// needs none, and linked in it was mapped and relocated before main.
+#define TAVRO_PIXMAN_FUNCTIONS(X) \
+    X(pixman_image_composite32) \
+    X(pixman_image_create_bits) \
+    X(pixman_image_set_filter) \
+    X(pixman_image_set_repeat) \
+    X(pixman_image_set_transform) \
+    X(pixman_image_unref) \
+    X(pixman_transform_init_scale)
+
+struct PixmanApi
+{
+    TAVRO_PIXMAN_FUNCTIONS(TAVRO_SYSTEM_LIBRARY_POINTER)
+};
+
+const PixmanApi* LoadPixman()
+{
+    static SystemLibrary library;
+    static PixmanApi api;
+    static const char* const names[] = {TAVRO_PIXMAN_FUNCTIONS(TAVRO_SYSTEM_LIBRARY_NAME)};
+    static const bool opened = [] {
+        std::string error;
+        if (OpenSystemLibraryTable(library, {"libpixman-1.so.0"}, names, api, error))
+            return true;
+        ErrorString("Imaging kit: surfaces cannot be converted or scaled: " + error);
+        return false;
+    }();
+    return opened ? &api : nullptr;
+}
+
 int SquishFlags(int version)
 {
     return version == 1 ? squish::kDxt1 : (version == 3 ? squish::kDxt3 : squish::kDxt5);
@@ -334,6 +365,10 @@ bool ImagingBlit(const ImagingSurface& destination, const ImagingSurface& source
         return true;
     }
 
+    // Without pixman the destination is left as it was.
+    const PixmanApi* pixman = LoadPixman();
+    if (pixman == nullptr)
+        return false;
     PixmanBuffer in;
     PrepareSource(source, sourceRoute, sourceWidth, sourceHeight, in);
     PixmanBuffer out;
@@ -349,32 +384,32 @@ bool ImagingBlit(const ImagingSurface& destination, const ImagingSurface& source
         AllocatePixmanBuffer(out, width, height, destination.format.bitsPerPixel / 8);
     }
 
-    pixman_image_t* src = pixman_image_create_bits(sourceRoute.format, sourceWidth, sourceHeight,
-                                                   reinterpret_cast<uint32_t*>(in.pixels), in.stride);
-    pixman_image_t* dst = pixman_image_create_bits(destinationRoute.format, width, height,
-                                                   reinterpret_cast<uint32_t*>(out.pixels), out.stride);
+    pixman_image_t* src = pixman->pixman_image_create_bits(sourceRoute.format, sourceWidth, sourceHeight,
+                                                           reinterpret_cast<uint32_t*>(in.pixels), in.stride);
+    pixman_image_t* dst = pixman->pixman_image_create_bits(destinationRoute.format, width, height,
+                                                           reinterpret_cast<uint32_t*>(out.pixels), out.stride);
     if (src == nullptr || dst == nullptr)
     {
         if (src != nullptr)
-            pixman_image_unref(src);
+            pixman->pixman_image_unref(src);
         if (dst != nullptr)
-            pixman_image_unref(dst);
+            pixman->pixman_image_unref(dst);
         ErrorString("Imaging kit: pixman refused a surface");
         return false;
     }
     if (scale)
     {
         pixman_transform_t transform;
-        pixman_transform_init_scale(&transform, pixman_double_to_fixed(double(sourceWidth) / width),
-                                    pixman_double_to_fixed(double(sourceHeight) / height));
-        pixman_image_set_transform(src, &transform);
-        pixman_image_set_filter(src, PIXMAN_FILTER_BILINEAR, nullptr, 0);
+        pixman->pixman_transform_init_scale(&transform, pixman_double_to_fixed(double(sourceWidth) / width),
+                                            pixman_double_to_fixed(double(sourceHeight) / height));
+        pixman->pixman_image_set_transform(src, &transform);
+        pixman->pixman_image_set_filter(src, PIXMAN_FILTER_BILINEAR, nullptr, 0);
         // Edge taps repeat the border instead of blending with transparency.
-        pixman_image_set_repeat(src, PIXMAN_REPEAT_PAD);
+        pixman->pixman_image_set_repeat(src, PIXMAN_REPEAT_PAD);
     }
-    pixman_image_composite32(PIXMAN_OP_SRC, src, nullptr, dst, 0, 0, 0, 0, 0, 0, width, height);
-    pixman_image_unref(src);
-    pixman_image_unref(dst);
+    pixman->pixman_image_composite32(PIXMAN_OP_SRC, src, nullptr, dst, 0, 0, 0, 0, 0, 0, width, height);
+    pixman->pixman_image_unref(src);
+    pixman->pixman_image_unref(dst);
     if (!direct)
         CopyBackDestination(destination, destinationRoute, width, height, out);
     return true;

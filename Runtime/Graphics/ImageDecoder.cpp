@@ -15,6 +15,7 @@
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Utilities/File.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Utilities/SystemLibrary.h"
 
 // Red question mark on white, bottom row first.
 #define X_ 255, 0, 0
@@ -117,6 +118,40 @@ bool DecodePNGKernel(png_structp png, png_infop info, PNGMemoryReader* reader, D
 
 // ---- JPEG ----
 
+// libjpeg is opened with the first JPEG decoded, not mapped and relocated by
+// every start of the player.
+#define TAVRO_JPEG_FUNCTIONS(X) \
+    X(jpeg_CreateDecompress) \
+    X(jpeg_destroy_decompress) \
+    X(jpeg_finish_decompress) \
+    X(jpeg_read_header) \
+    X(jpeg_read_scanlines) \
+    X(jpeg_resync_to_restart) \
+    X(jpeg_start_decompress) \
+    X(jpeg_std_error)
+
+struct JpegApi
+{
+    TAVRO_JPEG_FUNCTIONS(TAVRO_SYSTEM_LIBRARY_POINTER)
+};
+
+// Null when libjpeg cannot be loaded, said once; the first answer holds for
+// the process.
+const JpegApi* LoadJpeg()
+{
+    static SystemLibrary library;
+    static JpegApi api;
+    static const char* const names[] = {TAVRO_JPEG_FUNCTIONS(TAVRO_SYSTEM_LIBRARY_NAME)};
+    static const bool opened = [] {
+        std::string error;
+        if (OpenSystemLibraryTable(library, {"libjpeg.so.62"}, names, api, error))
+            return true;
+        ErrorString("Image decoder: JPEG images cannot be decoded: " + error);
+        return false;
+    }();
+    return opened ? &api : nullptr;
+}
+
 struct JPEGErrorManager
 {
     jpeg_error_mgr manager;
@@ -171,7 +206,7 @@ void JPEGSkipInput(j_decompress_ptr info, long count)
     source->bytes_in_buffer -= size_t(count);
 }
 
-void SetJPEGMemorySource(j_decompress_ptr info, const uint8_t* bytes, size_t size)
+void SetJPEGMemorySource(const JpegApi& jpeg, j_decompress_ptr info, const uint8_t* bytes, size_t size)
 {
     if (info->src == nullptr)
         info->src = static_cast<jpeg_source_mgr*>((*info->mem->alloc_small)(reinterpret_cast<j_common_ptr>(info),
@@ -181,38 +216,38 @@ void SetJPEGMemorySource(j_decompress_ptr info, const uint8_t* bytes, size_t siz
     source->init_source = JPEGSourceNoop;
     source->fill_input_buffer = JPEGFillInput;
     source->skip_input_data = JPEGSkipInput;
-    source->resync_to_restart = jpeg_resync_to_restart;
+    source->resync_to_restart = jpeg.jpeg_resync_to_restart;
     source->term_source = JPEGSourceNoop;
     source->next_input_byte = bytes;
     source->bytes_in_buffer = size;
 }
 
-bool DecodeJPEGKernel(jpeg_decompress_struct* info, JPEGErrorManager* error, const uint8_t* bytes, size_t size,
-                      DecodeTargetFunction target, void* user)
+bool DecodeJPEGKernel(const JpegApi& jpeg, jpeg_decompress_struct* info, JPEGErrorManager* error,
+                      const uint8_t* bytes, size_t size, DecodeTargetFunction target, void* user)
 {
     uint8_t* volatile greyRow = nullptr;
     if (setjmp(error->jump))
     {
         free(greyRow);
-        jpeg_destroy_decompress(info);
+        jpeg.jpeg_destroy_decompress(info);
         return false;
     }
-    jpeg_create_decompress(info);
-    SetJPEGMemorySource(info, bytes, size);
-    jpeg_read_header(info, TRUE);
+    jpeg.jpeg_CreateDecompress(info, JPEG_LIB_VERSION, sizeof(jpeg_decompress_struct));
+    SetJPEGMemorySource(jpeg, info, bytes, size);
+    jpeg.jpeg_read_header(info, TRUE);
     if (info->num_components == 3)
         info->out_color_space = JCS_RGB;
-    jpeg_start_decompress(info);
+    jpeg.jpeg_start_decompress(info);
     if (info->output_components != 1 && info->output_components != 3)
     {
-        jpeg_destroy_decompress(info);
+        jpeg.jpeg_destroy_decompress(info);
         return false;
     }
     const JDIMENSION width = info->output_width, height = info->output_height;
     uint8_t* pixels = width <= 10000 && height <= 10000 ? target(user, int(width), int(height)) : nullptr;
     if (pixels == nullptr)
     {
-        jpeg_destroy_decompress(info);
+        jpeg.jpeg_destroy_decompress(info);
         return false;
     }
     if (info->output_components == 1)
@@ -220,7 +255,7 @@ bool DecodeJPEGKernel(jpeg_decompress_struct* info, JPEGErrorManager* error, con
         greyRow = static_cast<uint8_t*>(malloc(width > 0 ? width : 1));
         if (greyRow == nullptr)
         {
-            jpeg_destroy_decompress(info);
+            jpeg.jpeg_destroy_decompress(info);
             return false;
         }
     }
@@ -228,13 +263,13 @@ bool DecodeJPEGKernel(jpeg_decompress_struct* info, JPEGErrorManager* error, con
     {
         uint8_t* row = pixels + size_t(height - 1 - info->output_scanline) * width * 3;
         JSAMPROW scanline = info->output_components == 1 ? greyRow : row;
-        jpeg_read_scanlines(info, &scanline, 1);
+        jpeg.jpeg_read_scanlines(info, &scanline, 1);
         if (info->output_components == 1)
             for (JDIMENSION x = width; x-- > 0;)
                 row[x * 3] = row[x * 3 + 1] = row[x * 3 + 2] = greyRow[x];
     }
-    jpeg_finish_decompress(info);
-    jpeg_destroy_decompress(info);
+    jpeg.jpeg_finish_decompress(info);
+    jpeg.jpeg_destroy_decompress(info);
     free(greyRow);
     return true;
 }
@@ -314,14 +349,19 @@ bool DecodePNGToARGB32(const uint8_t* bytes, size_t size, DecodeTargetFunction t
 
 bool DecodeJPEGToRGB24(const uint8_t* bytes, size_t size, DecodeTargetFunction target, void* user)
 {
-    if (bytes == nullptr || size == 0)
+    // libjpeg refuses at once what does not start with its start-of-image
+    // marker: a PNG tried here first does not open the library.
+    if (bytes == nullptr || size < 2 || bytes[0] != 0xFF || bytes[1] != 0xD8)
+        return false;
+    const JpegApi* jpeg = LoadJpeg();
+    if (jpeg == nullptr)
         return false;
     jpeg_decompress_struct info;
     JPEGErrorManager error;
-    info.err = jpeg_std_error(&error.manager);
+    info.err = jpeg->jpeg_std_error(&error.manager);
     error.manager.error_exit = JPEGErrorExit;
     error.manager.output_message = JPEGOutputMessage;
-    return DecodeJPEGKernel(&info, &error, bytes, size, target, user);
+    return DecodeJPEGKernel(*jpeg, &info, &error, bytes, size, target, user);
 }
 
 bool LoadJPEGIntoTexture(Texture2D& texture, const uint8_t* bytes, size_t size, bool)
