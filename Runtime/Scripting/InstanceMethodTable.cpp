@@ -63,20 +63,16 @@ void InstanceMethodTable::FindEach(const InstanceMethodNames& names, std::vector
         out = m_Inherited->KeptAnswer(names);
     else
         out.assign(names.GetSlotCount(), nullptr);
-    // Both are in name order: one merge instead of a search per name. An own
-    // method of a name hides the base classes'.
-    size_t entry = 0;
-    for (const std::pair<std::string, std::vector<size_t>>& name : names.m_Names)
+    // An own method of a name hides the base classes'. A class has few
+    // methods of its own and is asked about many names: each own entry is
+    // looked up among the names.
+    for (size_t entry = 0; entry < m_Own.size(); ++entry)
     {
-        int order = 1;
-        while (entry < m_Own.size() && (order = strcmp(m_Own[entry].first, name.first.c_str())) < 0)
-            ++entry;
-        if (entry == m_Own.size())
-            break;
-        if (order != 0)
+        std::unordered_map<std::string_view, size_t>::const_iterator found = names.m_Index.find(m_Own[entry].first);
+        if (found == names.m_Index.end())
             continue;
         ScriptingMethodPtr record = RecordAt(entry);
-        for (size_t slot : name.second)
+        for (size_t slot : names.m_Names[found->second].second)
             out[slot] = record;
     }
 }
@@ -157,4 +153,8 @@ InstanceMethodNames::InstanceMethodNames(const std::vector<std::string>& names) 
             m_Names.push_back(std::make_pair(name.first, std::vector<size_t>()));
         m_Names.back().second.push_back(name.second);
     }
+    // Over the kept names, which move no more.
+    m_Index.reserve(m_Names.size());
+    for (size_t i = 0; i < m_Names.size(); ++i)
+        m_Index.emplace(m_Names[i].first, i);
 }

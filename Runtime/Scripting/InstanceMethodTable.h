@@ -5,6 +5,8 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -19,15 +21,19 @@ class InstanceMethodNames
 {
 public:
     explicit InstanceMethodNames(const std::vector<std::string>& names);
+    // The index views the kept names: a copy would view the original's.
+    InstanceMethodNames(const InstanceMethodNames&) = delete;
+    InstanceMethodNames& operator=(const InstanceMethodNames&) = delete;
     size_t GetSlotCount() const { return m_SlotCount; }
 
 private:
     friend class InstanceMethodTable;
     // Each name once, in name order, with its slots.
     std::vector<std::pair<std::string, std::vector<size_t>>> m_Names;
+    // Where each name stands in m_Names.
+    std::unordered_map<std::string_view, size_t> m_Index;
     size_t m_SlotCount;
-    // Tells one set from another in the tables' kept answers; a copy is
-    // the same set.
+    // Tells one set from another in the tables' kept answers.
     uint64_t m_Serial;
 };
 
@@ -56,8 +62,8 @@ public:
     ScriptingMethodPtr Find(const char* name) const;
     // Find of each name: out has the names' slot count, and a slot whose
     // name no table has is set to null. The base class's answer, kept by it
-    // for the next class under it, is overlaid with one walk of the own
-    // entries.
+    // for the next class under it, is overlaid with the own entries the
+    // names hold.
     void FindEach(const InstanceMethodNames& names, std::vector<ScriptingMethodPtr>& out) const;
     // Every entry, by name: the own entries and those of the base classes
     // that they do not hide, gathered on each call.
