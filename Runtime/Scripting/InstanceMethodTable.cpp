@@ -60,7 +60,7 @@ ScriptingMethodPtr InstanceMethodTable::Find(const char* name) const
 void InstanceMethodTable::FindEach(const InstanceMethodNames& names, std::vector<ScriptingMethodPtr>& out) const
 {
     if (m_Inherited != nullptr)
-        out = m_Inherited->KeptAnswer(names);
+        out = *m_Inherited->KeptAnswer(names);
     else
         out.assign(names.GetSlotCount(), nullptr);
     // An own method of a name hides the base classes'. A class has few
@@ -77,14 +77,15 @@ void InstanceMethodTable::FindEach(const InstanceMethodNames& names, std::vector
     }
 }
 
-const std::vector<ScriptingMethodPtr>& InstanceMethodTable::KeptAnswer(const InstanceMethodNames& names) const
+std::shared_ptr<const std::vector<ScriptingMethodPtr>>
+InstanceMethodTable::KeptAnswer(const InstanceMethodNames& names) const
 {
     {
         std::lock_guard<std::mutex> lock(m_AnswersLock);
         for (const auto& kept : m_Answers)
         {
             if (kept.first == names.m_Serial)
-                return *kept.second;
+                return kept.second;
         }
     }
     // Made outside the lock: the base classes' answers it starts from take
@@ -96,10 +97,15 @@ const std::vector<ScriptingMethodPtr>& InstanceMethodTable::KeptAnswer(const Ins
     for (const auto& kept : m_Answers)
     {
         if (kept.first == names.m_Serial)
-            return *kept.second;
+            return kept.second;
     }
+    // The engine's message names change with its message set, once or twice
+    // a run: a table keeps the answers of the last few sets only.
+    const size_t kKeptSets = 4;
+    if (m_Answers.size() == kKeptSets)
+        m_Answers.erase(m_Answers.begin());
     m_Answers.emplace_back(names.m_Serial, answer);
-    return *answer;
+    return answer;
 }
 
 std::vector<InstanceMethodTable::Entry> InstanceMethodTable::GetEntries() const

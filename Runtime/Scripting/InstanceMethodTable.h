@@ -75,8 +75,8 @@ private:
     // The own entry of that name; null when there is none.
     const Entry* FindOwn(const char* name) const;
     // FindEach's answer for the names, made once and kept: asked of a base
-    // class by each class under it.
-    const std::vector<ScriptingMethodPtr>& KeptAnswer(const InstanceMethodNames& names) const;
+    // class by each class under it. The last few name sets' answers are kept.
+    std::shared_ptr<const std::vector<ScriptingMethodPtr>> KeptAnswer(const InstanceMethodNames& names) const;
     ScriptingMethodPtr RecordAt(size_t index) const;
 
     ScriptingMethodRegistry* m_Registry;

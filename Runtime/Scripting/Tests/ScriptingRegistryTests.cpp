@@ -270,6 +270,23 @@ TEST(ScriptingMethodRegistry, LookupsTogetherAnswerAsEachAlone)
     EXPECT_EQ(found[0], found[5]);
     EXPECT_EQ(nullptr, found[6]);
 
+    // The base class keeps its answer for each set of names it is asked
+    // about through the classes under it: another set, asked after, is
+    // answered for its own names, and asking again answers the same.
+    const std::vector<std::string> others = {"OnlyInBase", "Value", "Equals", "Missing"};
+    InstanceMethodNames otherSet(others);
+    for (int round = 0; round < 2; ++round)
+    {
+        table->FindEach(otherSet, found);
+        ASSERT_EQ(others.size(), found.size());
+        for (size_t i = 0; i < others.size(); ++i)
+            EXPECT_EQ(table->Find(others[i].c_str()), found[i]) << "'" << others[i] << "' in round " << round;
+    }
+    std::shared_ptr<const InstanceMethodTable> base = r.methods.GetInstanceMethods(FixtureClass("Base"));
+    base->FindEach(otherSet, found);
+    EXPECT_EQ(base->Find("Value"), found[1]);
+    EXPECT_NE(table->Find("Value"), found[1]) << "the base's own method, not the override";
+
     InstanceMethodNames none(std::vector<std::string>{});
     table->FindEach(none, found);
     EXPECT_TRUE(found.empty());

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <set>
 #include <string>
 #include <thread>
@@ -13,6 +14,7 @@
 
 #include "Runtime/Utilities/Argv.h"
 #include "Runtime/Utilities/File.h"
+#include "Runtime/Utilities/FileMapping.h"
 #include "Runtime/Utilities/PathNameUtility.h"
 #include "Runtime/Utilities/Tests/ConsoleCapture.h"
 
@@ -269,4 +271,46 @@ TEST(Argv, FlagsAreMatchedWithOneDashInAnyCase)
     EXPECT_TRUE(IsInteractiveRun());
     SetupCommandLine(0, nullptr);
     EXPECT_FALSE(HasArgument("player"));
+}
+
+// Blocks shared out of one mapping of a whole file keep its pages while any
+// of them is held: the whole file's mapping and one block let go, the other
+// block still reads its bytes; ranges outside the mapping share nothing.
+TEST(FileMapping, SharedBlocksOutliveTheWholeMappingAndEachOther)
+{
+    char pattern[] = "/tmp/tavro-mapping-XXXXXX";
+    int fd = mkstemp(pattern);
+    ASSERT_GE(fd, 0);
+    std::vector<uint8_t> bytes(3 * 4096 + 100);
+    for (size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = uint8_t(i * 7 + 3);
+    ASSERT_EQ(write(fd, bytes.data(), bytes.size()), ssize_t(bytes.size()));
+    FileMapping whole;
+    uint8_t* base = MapFileBytes(fd, bytes.size(), 0, bytes.size(), whole);
+    close(fd);
+    unlink(pattern);
+    ASSERT_NE(nullptr, base);
+
+    FileMapping first, second, outside;
+    uint8_t* a = ShareMappedBytes(whole, 10, 4096, first);
+    uint8_t* b = ShareMappedBytes(whole, 2 * 4096 + 50, 50, second);
+    ASSERT_EQ(base + 10, a);
+    ASSERT_EQ(base + 2 * 4096 + 50, b);
+    EXPECT_TRUE(first.IsMapped() && second.IsMapped());
+    struct Range
+    {
+        size_t offset, size;
+    } refused[] = {{0, 0}, {bytes.size(), 1}, {bytes.size() - 10, 11}, {size_t(-1), 2}};
+    for (const Range& r : refused)
+    {
+        EXPECT_EQ(nullptr, ShareMappedBytes(whole, r.offset, r.size, outside)) << r.offset << "+" << r.size;
+        EXPECT_FALSE(outside.IsMapped());
+    }
+
+    UnmapFileBytes(whole);
+    UnmapFileBytes(first);
+    EXPECT_FALSE(whole.IsMapped() || first.IsMapped());
+    EXPECT_EQ(nullptr, ShareMappedBytes(whole, 0, 1, outside)) << "nothing is shared out of an empty mapping";
+    EXPECT_EQ(0, memcmp(b, bytes.data() + 2 * 4096 + 50, 50));
+    UnmapFileBytes(second);
 }
