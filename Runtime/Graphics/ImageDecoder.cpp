@@ -409,7 +409,11 @@ bool ImageToPNGBytes(const PixelImageRef& image, std::vector<uint8_t>& out)
         return false;
     const bool rgb = image.GetFormat() == kTexFormatRGB24 || image.GetFormat() == kTexFormatRGB565;
     PixelImage converted(image.GetWidth(), image.GetHeight(), rgb ? kTexFormatRGB24 : kTexFormatRGBA32);
-    converted.BlitFrom(image, kImageBlitCopy);
+    // A conversion that fails (the imaging kit refuses the format, or its
+    // library cannot be opened) leaves no pixels to encode: no PNG of a
+    // blank buffer.
+    if (!converted.BlitFrom(image, kImageBlitCopy))
+        return false;
     out.reserve(4096);
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, PNGErrorJump, PNGIgnoreWarning);
     if (png == nullptr)

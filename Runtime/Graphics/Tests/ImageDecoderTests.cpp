@@ -322,4 +322,11 @@ TEST_F(ImageDecoderTest, EncodeToPNGRoundTrips)
     ConsoleCapture console;
     EXPECT_FALSE(dxt->EncodeToPNG(bytes));
     EXPECT_TRUE(console.Contains("Unsupported texture format - needs to be ARGB32, RGBA32, RGB24 or Alpha8"));
+
+    // Pixels the imaging kit cannot convert give no PNG, not one of a blank
+    // buffer.
+    PixelImage floats(2, 2, kTexFormatARGBFloat);
+    EXPECT_FALSE(ImageToPNGBytes(floats, bytes));
+    EXPECT_TRUE(bytes.empty());
+    EXPECT_TRUE(console.Contains("Float blitting is not supported in the standalone player"));
 }
