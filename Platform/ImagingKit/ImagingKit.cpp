@@ -259,16 +259,8 @@ const char* const kSquishNames[] = {"_ZN6squish10DecompressEPhPKvi"};
 
 const SquishApi* LoadSquish()
 {
-    static SystemLibrary library;
-    static SquishApi api;
-    static const bool opened = [] {
-        std::string error;
-        if (OpenSystemLibraryTable(library, {"libsquish.so.0"}, kSquishNames, api, error))
-            return true;
-        ErrorString("Imaging kit: compressed textures cannot be decoded: " + error);
-        return false;
-    }();
-    return opened ? &api : nullptr;
+    return OpenSystemLibraryTableOnce<SquishApi>({"libsquish.so.0"}, kSquishNames,
+                                                 "Imaging kit: compressed textures cannot be decoded");
 }
 
 // pixman is opened with the first blit that needs it: the player's start
@@ -289,17 +281,8 @@ struct PixmanApi
 
 const PixmanApi* LoadPixman()
 {
-    static SystemLibrary library;
-    static PixmanApi api;
     static const char* const names[] = {TAVRO_PIXMAN_FUNCTIONS(TAVRO_SYSTEM_LIBRARY_NAME)};
-    static const bool opened = [] {
-        std::string error;
-        if (OpenSystemLibraryTable(library, {"libpixman-1.so.0"}, names, api, error))
-            return true;
-        ErrorString("Imaging kit: surfaces cannot be converted or scaled: " + error);
-        return false;
-    }();
-    return opened ? &api : nullptr;
+    return OpenSystemLibraryTableOnce<PixmanApi>({"libpixman-1.so.0"}, names, "Imaging kit: surfaces cannot be converted or scaled");
 }
 
 int SquishFlags(int version)

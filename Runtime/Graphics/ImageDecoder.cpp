@@ -139,17 +139,8 @@ struct JpegApi
 // the process.
 const JpegApi* LoadJpeg()
 {
-    static SystemLibrary library;
-    static JpegApi api;
     static const char* const names[] = {TAVRO_JPEG_FUNCTIONS(TAVRO_SYSTEM_LIBRARY_NAME)};
-    static const bool opened = [] {
-        std::string error;
-        if (OpenSystemLibraryTable(library, {"libjpeg.so.62"}, names, api, error))
-            return true;
-        ErrorString("Image decoder: JPEG images cannot be decoded: " + error);
-        return false;
-    }();
-    return opened ? &api : nullptr;
+    return OpenSystemLibraryTableOnce<JpegApi>({"libjpeg.so.62"}, names, "Image decoder: JPEG images cannot be decoded");
 }
 
 struct JPEGErrorManager

@@ -4,6 +4,8 @@
 
 #include <dlfcn.h>
 
+#include "Runtime/Utilities/LogAssert.h"
+
 bool SystemLibrary::Open(std::initializer_list<const char*> fileNames, std::string& error)
 {
     if (!m_Handles.empty())
@@ -54,4 +56,14 @@ bool LoadSystemLibraryFunctions(const SystemLibrary& library, const char* const*
     // array of them; it is written whole or not at all.
     memcpy(table, found.data(), count * sizeof(void*));
     return true;
+}
+
+bool OpenSystemLibraryTableOrReport(SystemLibrary& library, std::initializer_list<const char*> fileNames,
+                                    const char* const* names, void* table, size_t count, const char* failure)
+{
+    std::string error;
+    if (library.Open(fileNames, error) && LoadSystemLibraryFunctions(library, names, table, count, error))
+        return true;
+    ErrorString(std::string(failure) + ": " + error);
+    return false;
 }

@@ -10,6 +10,11 @@
 //   struct FooApi { MY_FUNCTIONS(TAVRO_SYSTEM_LIBRARY_POINTER) };
 //   static const char* const names[] = {MY_FUNCTIONS(TAVRO_SYSTEM_LIBRARY_NAME)};
 //   ... OpenSystemLibraryTable(library, {"libfoo.so.1"}, names, table, error)
+//
+// or, opened once for the process on the first call and said once in the
+// log when it cannot be:
+//
+//   const FooApi* foo = OpenSystemLibraryTableOnce<FooApi>({"libfoo.so.1"}, names, "Foo: no foo");
 
 #include <cstddef>
 #include <initializer_list>
@@ -57,4 +62,23 @@ bool OpenSystemLibraryTable(SystemLibrary& library, std::initializer_list<const 
 {
     static_assert(sizeof(Table) == Count * sizeof(void*), "the table holds one pointer per name");
     return library.Open(fileNames, error) && LoadSystemLibraryFunctions(library, names, &table, Count, error);
+}
+
+// Opens `fileNames` into `library` and fills `table` from `names`; when that
+// fails, logs `failure` with the loader's message and returns false.
+bool OpenSystemLibraryTableOrReport(SystemLibrary& library, std::initializer_list<const char*> fileNames,
+                                    const char* const* names, void* table, size_t count, const char* failure);
+
+// The table of one library, opened on the first call from any thread and
+// kept for the process: null, the failure said once, when it cannot be
+// opened. One table type stands for one library.
+template <class Table, size_t Count>
+const Table* OpenSystemLibraryTableOnce(std::initializer_list<const char*> fileNames,
+                                        const char* const (&names)[Count], const char* failure)
+{
+    static_assert(sizeof(Table) == Count * sizeof(void*), "the table holds one pointer per name");
+    static SystemLibrary library;
+    static Table table;
+    static const bool opened = OpenSystemLibraryTableOrReport(library, fileNames, names, &table, Count, failure);
+    return opened ? &table : nullptr;
 }

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "Runtime/Utilities/SystemLibrary.h"
+#include "Runtime/Utilities/Tests/ConsoleCapture.h"
 
 namespace
 {
@@ -52,5 +53,31 @@ TEST(SystemLibrary, AMissingFunctionLeavesTheTableUntouched)
     EXPECT_EQ(error, "no function no_such_function_here in libm.so.6");
     EXPECT_EQ(api.cos, nullptr);
     EXPECT_EQ(api.sqrt, nullptr);
+}
+
+// Opened once for the process: the table a second time without opening
+// anew, and a library that cannot be opened said once, then null each time.
+struct OnceMathApi
+{
+    double (*cos)(double) = nullptr;
+    double (*sqrt)(double) = nullptr;
+};
+struct MissingApi
+{
+    double (*cos)(double) = nullptr;
+};
+
+TEST(SystemLibrary, ATableOpenedOnceIsKeptAndAFailureSaidOnce)
+{
+    const OnceMathApi* math = OpenSystemLibraryTableOnce<OnceMathApi>({"libm.so.6"}, kMathNames, "no maths");
+    ASSERT_NE(math, nullptr);
+    EXPECT_DOUBLE_EQ(math->sqrt(16.0), 4.0);
+    EXPECT_EQ(math, OpenSystemLibraryTableOnce<OnceMathApi>({"libnot-there.so.9"}, kMathNames, "no maths"));
+
+    const char* const names[] = {"cos"};
+    ConsoleCapture console;
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(nullptr, OpenSystemLibraryTableOnce<MissingApi>({"libnot-there.so.9"}, names, "Test kit: no cosines"));
+    EXPECT_EQ(1, console.Count("Test kit: no cosines: could not load libnot-there.so.9"));
 }
 } // namespace
