@@ -9,21 +9,42 @@
 
 namespace
 {
-// Every name bound so far, with its function. Hashed: the engine binds a few
-// thousand names at start-up, which in a tree cost a dozen comparisons of
-// long names that share their namespace each. Over the callers' strings, not
-// copies of them: a copy of each was a few hundred kilobytes of heap made and
-// touched at every start.
-std::unordered_map<std::string_view, const void*>& RegisteredNames()
+// Every binding in the order it was made. The look-up by name is built from
+// it only when something asks (the tests and start-up checks): hashing a few
+// thousand names at every start, for a table the player never reads, was a
+// third of the binding's cost.
+std::vector<InternalCallEntry>& Bindings()
 {
-    static std::unordered_map<std::string_view, const void*> names(4096);
-    return names;
+    static std::vector<InternalCallEntry> bindings;
+    return bindings;
 }
 
-std::vector<std::string>& NamesBoundAgain()
+struct NameIndex
 {
-    static std::vector<std::string> names;
-    return names;
+    // Over the callers' strings, not copies of them.
+    std::unordered_map<std::string_view, const void*> functions;
+    std::vector<std::string> boundAgain;
+    size_t indexed = 0;
+};
+
+// Brought up to date with every binding made since it was last read.
+NameIndex& IndexedBindings()
+{
+    static NameIndex index;
+    const std::vector<InternalCallEntry>& bindings = Bindings();
+    if (index.indexed == 0)
+        index.functions.reserve(bindings.size());
+    for (; index.indexed < bindings.size(); ++index.indexed)
+    {
+        const InternalCallEntry& entry = bindings[index.indexed];
+        auto bound = index.functions.emplace(entry.name, entry.function);
+        if (!bound.second)
+        {
+            bound.first->second = entry.function;
+            index.boundAgain.push_back(entry.name);
+        }
+    }
+    return index;
 }
 } // namespace
 
@@ -31,12 +52,10 @@ void RegisterInternalCall(const char* name, const void* function)
 {
     if (name == nullptr)
         return;
-    auto bound = RegisteredNames().emplace(name, function);
-    if (!bound.second)
-    {
-        bound.first->second = function;
-        NamesBoundAgain().push_back(name);
-    }
+    std::vector<InternalCallEntry>& bindings = Bindings();
+    if (bindings.empty())
+        bindings.reserve(4096);
+    bindings.push_back({name, function});
     AddInternalCallToBackend(name, function);
 }
 
@@ -50,11 +69,12 @@ const void* FindRegisteredInternalCall(const char* name)
 {
     if (name == nullptr)
         return nullptr;
-    auto found = RegisteredNames().find(name);
-    return found != RegisteredNames().end() ? found->second : nullptr;
+    const NameIndex& index = IndexedBindings();
+    auto found = index.functions.find(name);
+    return found != index.functions.end() ? found->second : nullptr;
 }
 
 const std::vector<std::string>& GetInternalCallsBoundAgain()
 {
-    return NamesBoundAgain();
+    return IndexedBindings().boundAgain;
 }

@@ -35,8 +35,8 @@ IMPLEMENT_OBJECT_SERIALIZE(MonoManager)
 
 namespace
 {
-// Storage of the manager's vtable table, read by CreateScriptingObjectForClassID.
-const std::vector<MonoVTable*>* s_ClassIDToVTable = nullptr;
+// The manager whose vtable table CreateScriptingObjectForClassID reads.
+const MonoManager* s_VTableOwner = nullptr;
 
 std::string MakeAbsoluteDataPath(const std::string& path)
 {
@@ -112,8 +112,8 @@ MonoManager::~MonoManager()
     ReleaseScriptingRegistries();
     // A second manager (a damaged or foreign level's copy, swept after the
     // load) leaves the running one's tables and log hook alone.
-    if (s_ClassIDToVTable == &m_ClassIDToVTable)
-        s_ClassIDToVTable = nullptr;
+    if (s_VTableOwner == this)
+        s_VTableOwner = nullptr;
     if (GetContextManager(ManagerContext::kMonoManager) == this)
         SetLogPreprocessCallback(nullptr);
 }
@@ -219,7 +219,8 @@ int MonoManager::ReloadAssemblies(const std::vector<bool>& mask)
         std::fill(m_AssemblyImages.begin(), m_AssemblyImages.end(), nullptr);
         m_ScriptTypeNames.clear();
         ClearClassTables();
-        m_ClassIDToVTable.clear();
+        m_ClassIDToVTable.reset();
+        m_VTableTableSize = 0;
         ClearCommonScriptingClasses(m_CommonClasses);
         return kReloadEngineAssemblyMissing;
     }
@@ -283,16 +284,25 @@ void MonoManager::LoadAssemblies(const std::vector<bool>& mask)
 
 namespace
 {
-bool NameLess(const std::pair<const char*, const char*>& a, const std::pair<const char*, const char*>& b)
+// A type's full name as one number: the index keeps these, sorted, since
+// sorting numbers is a fraction of sorting the names. Two names that share a
+// number only cost the search the index spares.
+uint64_t TypeNameKey(const char* nameSpace, const char* name)
 {
-    int byNamespace = strcmp(a.first, b.first);
-    return byNamespace != 0 ? byNamespace < 0 : strcmp(a.second, b.second) < 0;
+    uint64_t hash = 14695981039346656037ull; // 64-bit FNV-1a
+    for (const char* c = nameSpace; *c != 0; ++c)
+        hash = (hash ^ uint8_t(*c)) * 1099511628211ull;
+    hash = (hash ^ uint8_t('.')) * 1099511628211ull;
+    hash = (hash ^ uint8_t(0)) * 1099511628211ull;
+    for (const char* c = name; *c != 0; ++c)
+        hash = (hash ^ uint8_t(*c)) * 1099511628211ull;
+    return hash;
 }
 
 const int kMaxColumns = int(MONO_TYPEDEF_SIZE) > int(MONO_EXP_TYPE_SIZE) ? int(MONO_TYPEDEF_SIZE) : int(MONO_EXP_TYPE_SIZE);
 
 void AddTableNames(MonoImage* image, int table, int nameColumn, int namespaceColumn, int columns,
-                   std::vector<std::pair<const char*, const char*>>& out)
+                   std::vector<uint64_t>& out)
 {
     const MonoTableInfo* info = mono_image_get_table_info(image, table);
     int rows = info != nullptr ? mono_table_info_get_rows(info) : 0;
@@ -300,8 +310,8 @@ void AddTableNames(MonoImage* image, int table, int nameColumn, int namespaceCol
     {
         uint32_t values[kMaxColumns];
         mono_metadata_decode_row(info, row, values, columns);
-        out.push_back(std::make_pair(mono_metadata_string_heap(image, values[namespaceColumn]),
-                                     mono_metadata_string_heap(image, values[nameColumn])));
+        out.push_back(TypeNameKey(mono_metadata_string_heap(image, values[namespaceColumn]),
+                                  mono_metadata_string_heap(image, values[nameColumn])));
     }
 }
 } // namespace
@@ -318,13 +328,12 @@ void MonoManager::IndexScriptTypeNames()
         AddTableNames(image, MONO_TABLE_EXPORTEDTYPE, MONO_EXP_TYPE_NAME, MONO_EXP_TYPE_NAMESPACE, MONO_EXP_TYPE_SIZE,
                       m_ScriptTypeNames);
     }
-    std::sort(m_ScriptTypeNames.begin(), m_ScriptTypeNames.end(), NameLess);
+    std::sort(m_ScriptTypeNames.begin(), m_ScriptTypeNames.end());
 }
 
 bool MonoManager::ScriptAssembliesDefine(const char* nameSpace, const char* name) const
 {
-    return std::binary_search(m_ScriptTypeNames.begin(), m_ScriptTypeNames.end(), std::make_pair(nameSpace, name),
-                              NameLess);
+    return std::binary_search(m_ScriptTypeNames.begin(), m_ScriptTypeNames.end(), TypeNameKey(nameSpace, name));
 }
 
 std::string MonoManager::GetAssemblyPath(unsigned index) const
@@ -355,8 +364,13 @@ ScriptingImagePtr MonoManager::GetAssemblyImage(unsigned index) const
 
 ScriptingClassPtr MonoManager::FindClass(const char* nameSpace, const char* name)
 {
-    MonoClass* klass = mono_class_from_name(mono_get_corlib(), nameSpace, name);
-    if (klass != nullptr || nameSpace == nullptr || name == nullptr)
+    if (nameSpace == nullptr || name == nullptr)
+        return mono_class_from_name(mono_get_corlib(), nameSpace, name);
+    // The system library defines nothing in the engine's own namespaces,
+    // which most look-ups are for.
+    MonoClass* klass = strncmp(nameSpace, "Tavro", 5) != 0 ? mono_class_from_name(mono_get_corlib(), nameSpace, name)
+                                                            : nullptr;
+    if (klass != nullptr)
         return klass;
     // A nested class ("Outer/Inner") is listed under its own name only, so it
     // is searched.
@@ -421,21 +435,26 @@ void MonoManager::RebuildClassIDToScriptingClass(const std::vector<EngineClassIn
 
 void MonoManager::RebuildVTables()
 {
-    m_ClassIDToVTable.assign(GetClassIDTableSize(), nullptr);
-    s_ClassIDToVTable = &m_ClassIDToVTable;
-    for (size_t i = 0; i < m_ClassIDToVTable.size(); ++i)
-    {
-        MonoClass* klass = ClassIDToScriptingClass((int)i);
-        if (klass != nullptr)
-            m_ClassIDToVTable[i] = mono_class_vtable(mono_domain_get(), klass);
-    }
+    // Each filled on first use, in the domain the assemblies were loaded in,
+    // whichever thread asks.
+    m_VTableTableSize = GetClassIDTableSize();
+    m_ClassIDToVTable.reset(new LazySlot<MonoVTable*>[m_VTableTableSize]);
+    m_VTableDomain = mono_domain_get();
+    s_VTableOwner = this;
 }
 
 MonoVTable* MonoManager::GetClassIDVTable(int classID) const
 {
-    if (classID < 0 || (size_t)classID >= m_ClassIDToVTable.size())
+    if (classID < 0 || (size_t)classID >= m_VTableTableSize)
         return nullptr;
-    return m_ClassIDToVTable[classID];
+    LazySlot<MonoVTable*>& slot = m_ClassIDToVTable[classID];
+    if (slot.found.load(std::memory_order_acquire))
+        return slot.value.load(std::memory_order_relaxed);
+    MonoClass* klass = ClassIDToScriptingClass(classID);
+    MonoVTable* vtable = klass != nullptr ? mono_class_vtable(m_VTableDomain, klass) : nullptr;
+    slot.value.store(vtable, std::memory_order_relaxed);
+    slot.found.store(true, std::memory_order_release);
+    return vtable;
 }
 
 void MonoManager::AfterAssembliesLoaded()
@@ -529,9 +548,7 @@ BackendMethod FindEngineStaticMethod(const char* className, const char* methodNa
 
 ScriptingObjectPtr CreateScriptingObjectForClassID(int classID)
 {
-    if (s_ClassIDToVTable == nullptr || classID < 0 || (size_t)classID >= s_ClassIDToVTable->size())
-        return nullptr;
-    MonoVTable* vtable = (*s_ClassIDToVTable)[classID];
+    MonoVTable* vtable = s_VTableOwner != nullptr ? s_VTableOwner->GetClassIDVTable(classID) : nullptr;
     return vtable != nullptr ? mono_object_new_alloc_specific(vtable) : nullptr;
 }
 

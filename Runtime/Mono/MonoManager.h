@@ -87,15 +87,17 @@ private:
     void RebuildVTables();
 
     std::vector<ScriptingImagePtr> m_AssemblyImages;
-    // Every type the loaded script assemblies define or export, as
-    // (namespace, name) into their string heaps, sorted. A look-up of a class
+    // Every type the loaded script assemblies define or export, as a number
+    // made from its namespace and name, sorted. A look-up of a class
     // that none of them has, such as an engine class not built yet, is
     // answered here instead of by a failing search of each image in turn.
-    std::vector<std::pair<const char*, const char*>> m_ScriptTypeNames;
+    std::vector<uint64_t> m_ScriptTypeNames;
     void IndexScriptTypeNames();
     bool ScriptAssembliesDefine(const char* nameSpace, const char* name) const;
     std::vector<std::string> m_AssemblyNames;
-    std::vector<MonoVTable*> m_ClassIDToVTable;
+    std::unique_ptr<LazySlot<MonoVTable*>[]> m_ClassIDToVTable;
+    size_t m_VTableTableSize = 0;
+    MonoDomain* m_VTableDomain = nullptr;
 };
 
 MonoManager& GetMonoManager();

@@ -1,21 +1,12 @@
 #include "Runtime/Scripting/ScriptingManager.h"
 
 #include <algorithm>
-#include <map>
 
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Mono/MonoUtility.h"
 #include "Runtime/Scripting/Backend/ScriptingBackend.h"
 #include "Runtime/Scripting/IScriptingMethodFactory.h"
 #include "Runtime/Utilities/LogAssert.h"
-
-namespace
-{
-bool LessByClass(const std::pair<ScriptingClassPtr, int>& a, ScriptingClassPtr b)
-{
-    return a.first < b;
-}
-} // namespace
 
 ScriptingManager::ScriptingManager(MemLabelId label, ObjectCreationMode mode, IScriptingTypeProvider* provider,
                                    IScriptingMethodFactory* factory)
@@ -49,16 +40,66 @@ ScriptingClassPtr ScriptingManager::ClassIDToScriptingClass(int classID) const
 {
     // Callers pass registered IDs, but an unchecked index from a damaged file
     // must not read outside the table.
-    if (classID < 0 || (size_t)classID >= m_ClassIDToClass.size())
+    if (classID < 0 || (size_t)classID >= m_ClassIDTableSize)
         return nullptr;
-    return m_ClassIDToClass[classID];
+    LazySlot<ScriptingClassPtr>& slot = m_NearestClass[classID];
+    if (slot.found.load(std::memory_order_acquire))
+        return slot.value.load(std::memory_order_relaxed);
+    // The class itself, else its nearest ancestor with a managed class. A
+    // parent ID that loops back would never end the walk; a chain can be no
+    // longer than the number of classes.
+    ScriptingClassPtr found = OwnManagedClass(classID);
+    int walk = classID;
+    for (size_t steps = 0; found == nullptr && walk != 0 && steps <= m_EngineClasses.size(); ++steps)
+    {
+        const EngineClassInfo* info = EngineClassOf(walk);
+        if (info == nullptr)
+            break;
+        walk = info->parentClassID;
+        found = OwnManagedClass(walk);
+    }
+    slot.value.store(found, std::memory_order_relaxed);
+    slot.found.store(true, std::memory_order_release);
+    return found;
+}
+
+const EngineClassInfo* ScriptingManager::EngineClassOf(int classID) const
+{
+    if (classID < 0 || (size_t)classID >= m_ClassIDTableSize || m_EngineClassIndex[classID] < 0)
+        return nullptr;
+    return &m_EngineClasses[m_EngineClassIndex[classID]];
+}
+
+ScriptingClassPtr ScriptingManager::OwnManagedClass(int classID) const
+{
+    const EngineClassInfo* info = EngineClassOf(classID);
+    if (info == nullptr || m_RootClass == nullptr)
+        return nullptr;
+    LazySlot<ScriptingClassPtr>& slot = m_OwnClass[classID];
+    if (slot.found.load(std::memory_order_acquire))
+        return slot.value.load(std::memory_order_relaxed);
+    // The registry keeps what it finds and locks its own table.
+    ScriptingTypeRegistry& registry = const_cast<ScriptingTypeRegistry&>(m_TypeRegistry);
+    ScriptingClassPtr klass = registry.FindClass("TavroEngine", info->name.c_str());
+    if (klass != nullptr && klass != m_RootClass && !ScriptingClassIsSubclassOf(klass, m_RootClass))
+        klass = nullptr;
+    slot.value.store(klass, std::memory_order_relaxed);
+    slot.found.store(true, std::memory_order_release);
+    return klass;
 }
 
 int ScriptingManager::GetClassIDForScriptingClass(ScriptingClassPtr klass) const
 {
-    std::vector<std::pair<ScriptingClassPtr, int>>::const_iterator found =
-        std::lower_bound(m_ClassToClassID.begin(), m_ClassToClassID.end(), klass, LessByClass);
-    if (found == m_ClassToClassID.end() || found->first != klass)
+    // Only a class named as an engine class, in the engine's namespace, can
+    // be one; which one is settled by finding that engine class's own.
+    if (klass == nullptr)
+        return -1;
+    const char* nameSpace = ::GetClassNamespace(klass);
+    const char* name = ::GetClassName(klass);
+    if (nameSpace == nullptr || name == nullptr || std::string_view(nameSpace) != "TavroEngine")
+        return -1;
+    std::unordered_map<std::string_view, int>::const_iterator found = m_ClassIDOfName.find(name);
+    if (found == m_ClassIDOfName.end() || OwnManagedClass(found->second) != klass)
         return -1;
     return found->second;
 }
@@ -85,63 +126,34 @@ void ScriptingManager::RebuildClassIDToScriptingClass()
 
 void ScriptingManager::ClearClassTables()
 {
-    m_ClassIDToClass.clear();
-    m_ClassToClassID.clear();
+    m_EngineClasses.clear();
+    m_EngineClassIndex.clear();
+    m_ClassIDOfName.clear();
+    m_RootClass = nullptr;
+    m_ClassIDTableSize = 0;
+    m_OwnClass.reset();
+    m_NearestClass.reset();
 }
 
 void ScriptingManager::RebuildClassIDToScriptingClass(const std::vector<EngineClassInfo>& classes)
 {
-    std::map<int, const EngineClassInfo*> byID;
+    ClearClassTables();
     int largest = 0;
     for (const EngineClassInfo& info : classes)
-    {
-        byID[info.classID] = &info;
         largest = std::max(largest, info.classID);
-    }
-    m_ClassIDToClass.assign(largest + 1, nullptr);
-    m_ClassToClassID.clear();
-
-    ScriptingClassPtr root = m_TypeRegistry.FindClass("TavroEngine", "Object");
-    auto managedClassOf = [&](int classID) -> ScriptingClassPtr {
-        std::map<int, const EngineClassInfo*>::const_iterator info = byID.find(classID);
-        if (info == byID.end() || root == nullptr)
-            return nullptr;
-        ScriptingClassPtr klass = m_TypeRegistry.FindClass("TavroEngine", info->second->name.c_str());
-        if (klass == nullptr || (klass != root && !ScriptingClassIsSubclassOf(klass, root)))
-            return nullptr;
-        return klass;
-    };
-
-    for (std::map<int, const EngineClassInfo*>::value_type& entry : byID)
-    {
-        int classID = entry.first;
-        if (classID < 0)
-            continue;
-        ScriptingClassPtr own = managedClassOf(classID);
-        ScriptingClassPtr found = own;
-        int walk = classID;
-        // A parent ID that loops back would never end the walk; a chain can
-        // be no longer than the number of classes.
-        for (size_t steps = 0; found == nullptr && walk != 0 && steps <= byID.size(); ++steps)
-        {
-            std::map<int, const EngineClassInfo*>::const_iterator info = byID.find(walk);
-            if (info == byID.end())
-                break;
-            walk = info->second->parentClassID;
-            found = managedClassOf(walk);
-        }
-        m_ClassIDToClass[classID] = found;
-
-        if (own != nullptr)
-        {
-            std::vector<std::pair<ScriptingClassPtr, int>>::iterator at =
-                std::lower_bound(m_ClassToClassID.begin(), m_ClassToClassID.end(), own, LessByClass);
-            if (at != m_ClassToClassID.end() && at->first == own)
-                at->second = classID;
-            else
-                m_ClassToClassID.insert(at, std::make_pair(own, classID));
-        }
-    }
+    m_EngineClasses = classes;
+    m_ClassIDTableSize = size_t(largest) + 1;
+    m_EngineClassIndex.assign(m_ClassIDTableSize, -1);
+    // A class ID given twice is the later entry.
+    for (size_t i = 0; i < m_EngineClasses.size(); ++i)
+        if (m_EngineClasses[i].classID >= 0)
+            m_EngineClassIndex[m_EngineClasses[i].classID] = (int)i;
+    for (int classID = 0; classID <= largest; ++classID)
+        if (m_EngineClassIndex[classID] >= 0)
+            m_ClassIDOfName[m_EngineClasses[m_EngineClassIndex[classID]].name] = classID;
+    m_OwnClass.reset(new LazySlot<ScriptingClassPtr>[m_ClassIDTableSize]);
+    m_NearestClass.reset(new LazySlot<ScriptingClassPtr>[m_ClassIDTableSize]);
+    m_RootClass = m_TypeRegistry.FindClass("TavroEngine", "Object");
 }
 
 ScriptingManager& GetScriptingManager()

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -49,9 +52,18 @@ public:
     virtual void RebuildClassIDToScriptingClass();
     // The same from a given list of engine classes (each with its parent).
     void RebuildClassIDToScriptingClass(const std::vector<EngineClassInfo>& classes);
-    size_t GetClassIDTableSize() const { return m_ClassIDToClass.size(); }
+    size_t GetClassIDTableSize() const { return m_ClassIDTableSize; }
 
 protected:
+    // A value found on first use and kept; safe to fill from any thread, as
+    // two threads that fill it at once find the same value.
+    template<class T>
+    struct LazySlot
+    {
+        std::atomic<T> value{};
+        std::atomic<bool> found{false};
+    };
+
     void ClearClassTables();
     // Releases the cached types and methods. A derived manager that is itself
     // the type provider calls this in its destructor, while the provider lives.
@@ -59,11 +71,27 @@ protected:
 
     std::set<int> m_Scripts;
     CommonScriptingClasses m_CommonClasses;
-    std::vector<ScriptingClassPtr> m_ClassIDToClass;
-    // Sorted by class pointer for the reverse look-up.
-    std::vector<std::pair<ScriptingClassPtr, int>> m_ClassToClassID;
 
 private:
+    // The managed class named as the engine class, if it derives from the
+    // managed Object; null for a class ID without an engine class.
+    ScriptingClassPtr OwnManagedClass(int classID) const;
+    const EngineClassInfo* EngineClassOf(int classID) const;
+
+    // The class tables are filled on first use: a run asks for a few dozen of
+    // the engine's few hundred classes, and finding each managed class by
+    // name (and whether it derives from Object) was a millisecond of every
+    // start-up. Indexed by class ID, m_ClassIDTableSize entries each.
+    std::vector<EngineClassInfo> m_EngineClasses;
+    std::vector<int> m_EngineClassIndex;
+    // The class ID of each engine class name (the largest ID for a name given
+    // twice), for the look-up from a managed class.
+    std::unordered_map<std::string_view, int> m_ClassIDOfName;
+    ScriptingClassPtr m_RootClass = nullptr;
+    size_t m_ClassIDTableSize = 0;
+    std::unique_ptr<LazySlot<ScriptingClassPtr>[]> m_OwnClass;
+    std::unique_ptr<LazySlot<ScriptingClassPtr>[]> m_NearestClass;
+
     std::unique_ptr<IScriptingMethodFactory> m_MethodFactory;
     ScriptingTypeRegistry m_TypeRegistry;
     ScriptingMethodRegistry m_MethodRegistry;
