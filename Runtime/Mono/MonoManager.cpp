@@ -459,6 +459,7 @@ MonoVTable* MonoManager::GetClassIDVTable(int classID) const
 
 void MonoManager::AfterAssembliesLoaded()
 {
+    WarmUpEngineAssembly(GetEngineImage());
     InitCommonScriptingClasses(m_CommonClasses, *this);
 
     MonoMethod* setProjectFolder = GetEngineMonoMethod("StackTraceUtility", "SetProjectFolder");

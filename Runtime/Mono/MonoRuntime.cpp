@@ -1,6 +1,10 @@
 #include "Runtime/Mono/MonoRuntime.h"
 
+#include <atomic>
+#include <condition_variable>
 #include <cstdlib>
+#include <iterator>
+#include <mutex>
 
 #include "Runtime/ExportGenerated/RegisterAllInternalCalls.h"
 #include "Runtime/Mono/MonoIncludes.h"
@@ -17,6 +21,66 @@ bool s_EverStarted = false;
 // freed, so that a process that exits without the clean-up does not stop
 // in its destructor.
 Thread* s_WarmUpThread = nullptr;
+
+// The engine API assembly, handed to the warm-up once it is loaded; or the
+// word that it never will be.
+std::mutex s_WarmUpLock;
+std::condition_variable s_WarmUpWake;
+MonoImage* s_WarmUpEngineImage = nullptr;
+std::atomic<bool> s_WarmUpStop{false};
+
+// The internal calls the engine's own managed code makes in every first frame
+// (mouse events over the cameras, the GUI's events, behaviours made and
+// switched on, the log), whatever the game's scripts are. The runtime builds
+// the call's bridge from managed code on its first call, a tenth of a
+// millisecond each on the thread that calls; built here, beside the level's
+// load, the first frame finds them made.
+const char* const kFirstFrameInternalCalls[] = {
+    "TavroEngine.MonoBehaviour:.ctor",
+    "TavroEngine.Behaviour:set_enabled",
+    "TavroEngine.Debug:Internal_Log",
+    "TavroEngine.Object:CompareBaseObjects",
+    "TavroEngine.Component:GetComponent",
+    "TavroEngine.Time:get_realtimeSinceStartup",
+    "TavroEngine.Time:set_captureFramerate",
+    "TavroEngine.Input:INTERNAL_get_mousePosition",
+    "TavroEngine.Input:GetMouseButtonDown",
+    "TavroEngine.Input:GetMouseButton",
+    "TavroEngine.Camera:get_allCameras",
+    "TavroEngine.Camera:get_targetTexture",
+    "TavroEngine.Camera:INTERNAL_get_pixelRect",
+    "TavroEngine.Camera:get_farClipPlane",
+    "TavroEngine.Camera:get_cullingMask",
+    "TavroEngine.Camera:get_clearFlags",
+    "TavroEngine.Camera:INTERNAL_CALL_ScreenPointToRay",
+    "TavroEngine.Physics:INTERNAL_CALL_Internal_Raycast",
+    "TavroEngine.Event:Init",
+    "TavroEngine.Event:Internal_SetNativeEvent",
+    "TavroEngine.Event:Cleanup",
+};
+
+void CompileFirstFrameInternalCalls()
+{
+    MonoImage* image = nullptr;
+    {
+        std::unique_lock<std::mutex> lock(s_WarmUpLock);
+        s_WarmUpWake.wait(lock, [] { return s_WarmUpEngineImage != nullptr || s_WarmUpStop; });
+        if (s_WarmUpStop)
+            return;
+        image = s_WarmUpEngineImage;
+    }
+    for (const char* name : kFirstFrameInternalCalls)
+    {
+        if (s_WarmUpStop)
+            return;
+        MonoMethodDesc* desc = mono_method_desc_new(name, true);
+        MonoMethod* method = desc != nullptr ? mono_method_desc_search_in_image(desc, image) : nullptr;
+        if (desc != nullptr)
+            mono_method_desc_free(desc);
+        if (method != nullptr)
+            mono_compile_method(method);
+    }
+}
 
 std::string JoinFolders(const std::vector<std::string>& folders)
 {
@@ -83,9 +147,11 @@ void InvokeToString(MonoClass* klass, const char* description, void* value, void
 // first time a number is formatted: 15 to 25 ms on the thread that formats
 // it, which is the main thread in the middle of the frame loop when a script
 // logs its first number. Formatting a float and an integer once here does
-// that work; what it builds is shared by every thread, and a script that
-// formats a number before this is done builds its own copy as before.
-int WarmUpNumberFormatting(void*)
+// that work, and splitting a string does the like for the string routines;
+// what it builds is shared by every thread, and a script that gets there
+// before this is done builds its own copy as before. Then, once the engine
+// API assembly is loaded, the bridges of the first frame's internal calls.
+int WarmUpClassLibraries(void*)
 {
     MonoDomain* domain = mono_get_root_domain();
     MonoThread* thread = mono_thread_attach(domain);
@@ -102,6 +168,22 @@ int WarmUpNumberFormatting(void*)
     InvokeToString(mono_get_single_class(), "System.Single:ToString(string)", &single, formatArgument);
     InvokeToString(mono_get_single_class(), "System.Single:ToString()", &single, nullptr);
     InvokeToString(mono_get_int32_class(), "System.Int32:ToString()", &integer, nullptr);
+    // Splitting a string builds the libraries' shared pool of integer arrays
+    // and compiles the generic code over it, as much again as a number.
+    {
+        MonoArray* separators = mono_array_new(domain, mono_get_char_class(), 1);
+        mono_array_set(separators, uint16_t, 0, ',');
+        MonoString* text = mono_string_new(domain, "a,b");
+        MonoMethodDesc* desc = mono_method_desc_new("System.String:Split(char[])", true);
+        MonoMethod* split = desc != nullptr ? mono_method_desc_search_in_class(desc, mono_get_string_class()) : nullptr;
+        if (desc != nullptr)
+            mono_method_desc_free(desc);
+        void* splitArguments[] = {separators};
+        MonoObject* exception = nullptr;
+        if (split != nullptr)
+            mono_runtime_invoke(split, text, splitArguments, &exception);
+    }
+    CompileFirstFrameInternalCalls();
     mono_thread_detach(thread);
     return 0;
 }
@@ -111,6 +193,11 @@ int WarmUpNumberFormatting(void*)
 // inside the runtime while the process's libraries are torn down.
 void WaitForScriptRuntimeWarmUp()
 {
+    {
+        std::lock_guard<std::mutex> lock(s_WarmUpLock);
+        s_WarmUpStop = true;
+    }
+    s_WarmUpWake.notify_all();
     if (s_WarmUpThread != nullptr && s_WarmUpThread->HasHandle())
         s_WarmUpThread->WaitForExit(false);
 }
@@ -242,8 +329,26 @@ void StartScriptRuntimeWarmUp()
         return;
     s_WarmUpThread = new Thread();
     s_WarmUpThread->SetName("Script runtime warm-up");
-    s_WarmUpThread->Run(WarmUpNumberFormatting, nullptr);
+    s_WarmUpThread->Run(WarmUpClassLibraries, nullptr);
     atexit(WaitForScriptRuntimeWarmUp);
+}
+
+void WarmUpEngineAssembly(MonoImage* engineImage)
+{
+    if (engineImage == nullptr)
+        return;
+    {
+        std::lock_guard<std::mutex> lock(s_WarmUpLock);
+        if (s_WarmUpEngineImage != nullptr || s_WarmUpStop)
+            return;
+        s_WarmUpEngineImage = engineImage;
+    }
+    s_WarmUpWake.notify_all();
+}
+
+std::vector<const char*> GetFirstFrameInternalCallNames()
+{
+    return std::vector<const char*>(std::begin(kFirstFrameInternalCalls), std::end(kFirstFrameInternalCalls));
 }
 
 bool IsScriptRuntimeRunning()

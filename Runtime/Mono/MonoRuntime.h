@@ -25,10 +25,18 @@ std::vector<std::string> SplitScriptRuntimeOptions(const std::string& text);
 void CleanupScriptRuntime();
 
 // Runs, on a thread of its own, the class libraries' set-up on their first
-// use of culture data and number formatting, which a script's first
-// formatted number otherwise pays for on the main thread. Once per process;
-// does nothing when the runtime is not running.
+// use of culture data, number formatting and string splitting, which a
+// script's first formatted number otherwise pays for on the main thread.
+// Once per process; does nothing when the runtime is not running.
 void StartScriptRuntimeWarmUp();
+
+// Hands the loaded engine API assembly to the warm-up, which then builds the
+// bridges of the internal calls that every first frame makes. The first
+// assembly handed over counts; nothing is done without a warm-up running.
+struct _MonoImage;
+void WarmUpEngineAssembly(_MonoImage* engineImage);
+// Those internal calls, as "Namespace.Class:method".
+std::vector<const char*> GetFirstFrameInternalCallNames();
 
 // True between a successful InitializeScriptRuntime and CleanupScriptRuntime.
 bool IsScriptRuntimeRunning();

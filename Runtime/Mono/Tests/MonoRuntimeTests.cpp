@@ -169,6 +169,25 @@ std::string FormattedOnThisThread(MonoClass* klass, const char* description, voi
 }
 } // namespace
 
+TEST(MonoRuntime, TheWarmUpBuildsOnlyInternalCallsTheEngineAssemblyHas)
+{
+    // A name the engine API lost or renamed would be skipped in silence, and
+    // its first call paid for on the main thread again.
+    MonoImage* engine = Manager().GetEngineImage();
+    ASSERT_NE(nullptr, engine);
+    for (const char* name : GetFirstFrameInternalCallNames())
+    {
+        MonoMethodDesc* desc = mono_method_desc_new(name, true);
+        ASSERT_NE(nullptr, desc) << name;
+        MonoMethod* method = mono_method_desc_search_in_image(desc, engine);
+        mono_method_desc_free(desc);
+        ASSERT_NE(nullptr, method) << name;
+        uint32_t implementation = 0;
+        mono_method_get_flags(method, &implementation);
+        EXPECT_NE(0u, implementation & MONO_METHOD_IMPL_ATTR_INTERNAL_CALL) << name;
+    }
+}
+
 TEST(MonoRuntime, NumbersFormatTheSameWhileTheWarmUpRunsAndAfter)
 {
     Manager();
