@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+#include <vector>
+
 #include "Runtime/Mono/MonoUtility.h"
 #include "Runtime/Mono/Tests/ScriptingTestRuntime.h"
 
@@ -49,6 +53,51 @@ TEST(ScriptingManager, EngineClassesMapToTheirNearestManagedAncestor)
     EXPECT_EQ(nullptr, CreateScriptingObjectForClassID(7));
     EXPECT_EQ(nullptr, CreateScriptingObjectForClassID(41));
     EXPECT_EQ(nullptr, CreateScriptingObjectForClassID(-1));
+}
+
+TEST(ScriptingManager, ClassTablesFilledFromSeveralThreadsAtOnceAgree)
+{
+    // The tables are filled on first use: threads that ask at once, some
+    // from a managed class first and some from a class ID, find the answers
+    // of one thread alone.
+    MonoManager& manager = Manager();
+    std::vector<EngineClassInfo> classes = {
+        {0, -1, "Object"},
+        {2, 0, "FixtureComponent"},
+        {25, 2, "FixtureRenderer"},
+        {23, 25, "FixtureMeshRenderer"},
+        {30, 0, "FixtureStandalone"},
+    };
+    const std::pair<int, MonoClass*> expected[] = {
+        {0, EngineClass("Object")},           {2, EngineClass("FixtureComponent")},
+        {25, EngineClass("FixtureRenderer")}, {23, EngineClass("FixtureRenderer")},
+        {30, EngineClass("Object")},          {7, nullptr},
+    };
+    for (int round = 0; round < 20; ++round)
+    {
+        manager.RebuildClassIDToScriptingClass(classes);
+        std::atomic<int> wrong{0};
+        std::vector<std::thread> threads;
+        for (int t = 0; t < 4; ++t)
+            threads.emplace_back([&, t] {
+                MonoThread* attached = mono_thread_attach(mono_get_root_domain());
+                if (t % 2 == 1 && manager.GetClassIDForScriptingClass(EngineClass("FixtureRenderer")) != 25)
+                    wrong++;
+                for (const auto& entry : expected)
+                    if (manager.ClassIDToScriptingClass(entry.first) != entry.second)
+                        wrong++;
+                if (manager.GetClassIDForScriptingClass(EngineClass("FixtureComponent")) != 2 ||
+                    manager.GetClassIDForScriptingClass(EngineClass("FixtureStandalone")) != -1)
+                    wrong++;
+                MonoObject* renderer = CreateScriptingObjectForClassID(23);
+                if (renderer == nullptr || mono_object_get_class(renderer) != EngineClass("FixtureRenderer"))
+                    wrong++;
+                mono_thread_detach(attached);
+            });
+        for (std::thread& thread : threads)
+            thread.join();
+        ASSERT_EQ(0, wrong.load()) << "round " << round;
+    }
 }
 
 TEST(ScriptingManager, CommonClassesAreFilledByName)
