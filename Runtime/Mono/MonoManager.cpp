@@ -447,14 +447,10 @@ MonoVTable* MonoManager::GetClassIDVTable(int classID) const
 {
     if (classID < 0 || (size_t)classID >= m_VTableTableSize)
         return nullptr;
-    LazySlot<MonoVTable*>& slot = m_ClassIDToVTable[classID];
-    if (slot.found.load(std::memory_order_acquire))
-        return slot.value.load(std::memory_order_relaxed);
-    MonoClass* klass = ClassIDToScriptingClass(classID);
-    MonoVTable* vtable = klass != nullptr ? mono_class_vtable(m_VTableDomain, klass) : nullptr;
-    slot.value.store(vtable, std::memory_order_relaxed);
-    slot.found.store(true, std::memory_order_release);
-    return vtable;
+    return m_ClassIDToVTable[classID].Get([&] {
+        MonoClass* klass = ClassIDToScriptingClass(classID);
+        return klass != nullptr ? mono_class_vtable(m_VTableDomain, klass) : nullptr;
+    });
 }
 
 void MonoManager::AfterAssembliesLoaded()

@@ -128,9 +128,9 @@ void ApplyUserRuntimeOptions()
         mono_debug_init(MONO_DEBUG_FORMAT_MONO);
 }
 
-// A value's ToString through the runtime, as a script calls it; a failure
-// is left to the script that formats a number first.
-void InvokeToString(MonoClass* klass, const char* description, void* value, void** arguments)
+// A method found by its description in the class, called on the value as a
+// script calls it; a failure is left to the script that calls it first.
+void InvokeInClass(MonoClass* klass, const char* description, void* value, void** arguments)
 {
     MonoMethodDesc* desc = mono_method_desc_new(description, true);
     MonoMethod* method = desc != nullptr ? mono_method_desc_search_in_class(desc, klass) : nullptr;
@@ -165,24 +165,16 @@ int WarmUpClassLibraries(void*)
     float single = 0.5f;
     int integer = 1;
     void* formatArgument[] = {mono_string_new(domain, "F3")};
-    InvokeToString(mono_get_single_class(), "System.Single:ToString(string)", &single, formatArgument);
-    InvokeToString(mono_get_single_class(), "System.Single:ToString()", &single, nullptr);
-    InvokeToString(mono_get_int32_class(), "System.Int32:ToString()", &integer, nullptr);
+    InvokeInClass(mono_get_single_class(), "System.Single:ToString(string)", &single, formatArgument);
+    InvokeInClass(mono_get_single_class(), "System.Single:ToString()", &single, nullptr);
+    InvokeInClass(mono_get_int32_class(), "System.Int32:ToString()", &integer, nullptr);
     // Splitting a string builds the libraries' shared pool of integer arrays
     // and compiles the generic code over it, as much again as a number.
-    {
-        MonoArray* separators = mono_array_new(domain, mono_get_char_class(), 1);
-        mono_array_set(separators, uint16_t, 0, ',');
-        MonoString* text = mono_string_new(domain, "a,b");
-        MonoMethodDesc* desc = mono_method_desc_new("System.String:Split(char[])", true);
-        MonoMethod* split = desc != nullptr ? mono_method_desc_search_in_class(desc, mono_get_string_class()) : nullptr;
-        if (desc != nullptr)
-            mono_method_desc_free(desc);
-        void* splitArguments[] = {separators};
-        MonoObject* exception = nullptr;
-        if (split != nullptr)
-            mono_runtime_invoke(split, text, splitArguments, &exception);
-    }
+    MonoArray* separators = mono_array_new(domain, mono_get_char_class(), 1);
+    mono_array_set(separators, uint16_t, 0, ',');
+    void* splitArgument[] = {separators};
+    InvokeInClass(mono_get_string_class(), "System.String:Split(char[])", mono_string_new(domain, "a,b"),
+                  splitArgument);
     CompileFirstFrameInternalCalls();
     mono_thread_detach(thread);
     return 0;

@@ -42,25 +42,22 @@ ScriptingClassPtr ScriptingManager::ClassIDToScriptingClass(int classID) const
     // must not read outside the table.
     if (classID < 0 || (size_t)classID >= m_ClassIDTableSize)
         return nullptr;
-    LazySlot<ScriptingClassPtr>& slot = m_NearestClass[classID];
-    if (slot.found.load(std::memory_order_acquire))
-        return slot.value.load(std::memory_order_relaxed);
-    // The class itself, else its nearest ancestor with a managed class. A
-    // parent ID that loops back would never end the walk; a chain can be no
-    // longer than the number of classes.
-    ScriptingClassPtr found = OwnManagedClass(classID);
-    int walk = classID;
-    for (size_t steps = 0; found == nullptr && walk != 0 && steps <= m_EngineClasses.size(); ++steps)
-    {
-        const EngineClassInfo* info = EngineClassOf(walk);
-        if (info == nullptr)
-            break;
-        walk = info->parentClassID;
-        found = OwnManagedClass(walk);
-    }
-    slot.value.store(found, std::memory_order_relaxed);
-    slot.found.store(true, std::memory_order_release);
-    return found;
+    return m_NearestClass[classID].Get([&] {
+        // The class itself, else its nearest ancestor with a managed class. A
+        // parent ID that loops back would never end the walk; a chain can be
+        // no longer than the number of classes.
+        ScriptingClassPtr found = OwnManagedClass(classID);
+        int walk = classID;
+        for (size_t steps = 0; found == nullptr && walk != 0 && steps <= m_EngineClasses.size(); ++steps)
+        {
+            const EngineClassInfo* info = EngineClassOf(walk);
+            if (info == nullptr)
+                break;
+            walk = info->parentClassID;
+            found = OwnManagedClass(walk);
+        }
+        return found;
+    });
 }
 
 const EngineClassInfo* ScriptingManager::EngineClassOf(int classID) const
@@ -75,17 +72,14 @@ ScriptingClassPtr ScriptingManager::OwnManagedClass(int classID) const
     const EngineClassInfo* info = EngineClassOf(classID);
     if (info == nullptr || m_RootClass == nullptr)
         return nullptr;
-    LazySlot<ScriptingClassPtr>& slot = m_OwnClass[classID];
-    if (slot.found.load(std::memory_order_acquire))
-        return slot.value.load(std::memory_order_relaxed);
-    // The registry keeps what it finds and locks its own table.
-    ScriptingTypeRegistry& registry = const_cast<ScriptingTypeRegistry&>(m_TypeRegistry);
-    ScriptingClassPtr klass = registry.FindClass("TavroEngine", info->name.c_str());
-    if (klass != nullptr && klass != m_RootClass && !ScriptingClassIsSubclassOf(klass, m_RootClass))
-        klass = nullptr;
-    slot.value.store(klass, std::memory_order_relaxed);
-    slot.found.store(true, std::memory_order_release);
-    return klass;
+    return m_OwnClass[classID].Get([&] {
+        // The registry keeps what it finds and locks its own table.
+        ScriptingTypeRegistry& registry = const_cast<ScriptingTypeRegistry&>(m_TypeRegistry);
+        ScriptingClassPtr klass = registry.FindClass("TavroEngine", info->name.c_str());
+        if (klass != nullptr && klass != m_RootClass && !ScriptingClassIsSubclassOf(klass, m_RootClass))
+            klass = nullptr;
+        return klass;
+    });
 }
 
 int ScriptingManager::GetClassIDForScriptingClass(ScriptingClassPtr klass) const

@@ -62,6 +62,18 @@ protected:
     {
         std::atomic<T> value{};
         std::atomic<bool> found{false};
+
+        // The kept value, or the one `find` gives, kept.
+        template<class Find>
+        T Get(Find find)
+        {
+            if (found.load(std::memory_order_acquire))
+                return value.load(std::memory_order_relaxed);
+            T made = find();
+            value.store(made, std::memory_order_relaxed);
+            found.store(true, std::memory_order_release);
+            return made;
+        }
     };
 
     void ClearClassTables();
