@@ -1,28 +1,18 @@
-#include "Platform/PhysicsKit/PhysicsKitBackends.h"
+// The values, the descriptors and the SDK: the part of the kit that holds no
+// Bullet state, so that a program can make its SDK before the kit's module is
+// open (OnDemand/KitModule.h). Nothing here includes Bullet.
+#include "Platform/PhysicsKit/PhysicsKit.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <limits>
 #include <mutex>
 
-#include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 namespace PhysicsKit
 {
-namespace
-{
-void* KitAllocate(size_t size, int alignment)
-{
-    return MemAllocateAligned(size, size_t(alignment < 16 ? 16 : alignment), kMemPhysics, 0, __FILE__, __LINE__);
-}
-
-void KitFree(void* memory)
-{
-    if (memory != nullptr)
-        MemFree(memory, kMemPhysics);
-}
-} // namespace
-
 // ---- values ----
 
 Vector3f Pose::Apply(const Vector3f& point) const
@@ -53,12 +43,12 @@ ShapeDesc::ShapeDesc(ShapeType shapeType)
 
 bool ShapeDesc::IsValid() const
 {
-    if (group >= 32 || !IsFiniteVector(localPose.position))
+    if (group >= 32 || !IsFinite(localPose.position))
         return false;
     switch (type)
     {
     case kBoxShape:
-        return IsFiniteVector(dimensions) && dimensions.x >= 0 && dimensions.y >= 0 && dimensions.z >= 0;
+        return IsFinite(dimensions) && dimensions.x >= 0 && dimensions.y >= 0 && dimensions.z >= 0;
     case kSphereShape:
         return std::isfinite(radius) && radius >= 0;
     case kCapsuleShape:
@@ -98,8 +88,8 @@ BodyDesc::BodyDesc()
 
 bool BodyDesc::IsValid() const
 {
-    return IsFiniteVector(massLocalPose.position) && IsFiniteVector(massSpaceInertia) && std::isfinite(mass) &&
-           IsFiniteVector(linearVelocity) && IsFiniteVector(angularVelocity) && massSpaceInertia.x >= 0 &&
+    return IsFinite(massLocalPose.position) && IsFinite(massSpaceInertia) && std::isfinite(mass) &&
+           IsFinite(linearVelocity) && IsFinite(angularVelocity) && massSpaceInertia.x >= 0 &&
            massSpaceInertia.y >= 0 && massSpaceInertia.z >= 0 && linearDamping >= 0 && angularDamping >= 0 &&
            solverIterationCount >= 1;
 }
@@ -141,15 +131,6 @@ SDK::~SDK()
 
 SDK* SDK::Create()
 {
-    // Set once, before the first allocation of the kit, and kept: memory the
-    // kit holds is always freed through the function that made it.
-    static bool allocatorInstalled = [] {
-        btAlignedAllocSetCustomAligned(KitAllocate, KitFree);
-        // Bodies at rest fall asleep once their wake counter ran out.
-        gDeactivationTime = Actor::kDefaultWakeCounter;
-        return true;
-    }();
-    (void)allocatorInstalled;
     SDK* sdk = new SDK();
     LiveSDKList& live = LiveSDKs();
     std::lock_guard<std::mutex> lock(live.mutex);

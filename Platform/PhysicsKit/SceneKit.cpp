@@ -3,12 +3,34 @@
 #include <limits>
 
 #include "Platform/PhysicsKit/ClothKit.h"
+#include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 namespace PhysicsKit
 {
 namespace
 {
+void* KitAllocate(size_t size, int alignment)
+{
+    return MemAllocateAligned(size, size_t(alignment < 16 ? 16 : alignment), kMemPhysics, 0, __FILE__, __LINE__);
+}
+
+void KitFree(void* memory)
+{
+    if (memory != nullptr)
+        MemFree(memory, kMemPhysics);
+}
+
+// Set as the program (or the kit's module) starts, before the kit's first
+// allocation, and kept: memory the kit holds is always freed through the
+// function that made it.
+const bool gKitAllocatorInstalled = [] {
+    btAlignedAllocSetCustomAligned(KitAllocate, KitFree);
+    // Bodies at rest fall asleep once their wake counter ran out.
+    gDeactivationTime = Actor::kDefaultWakeCounter;
+    return true;
+}();
+
 uint64_t KeyOf(uint64_t key) { return key; }
 template<class T>
 uint64_t KeyOf(const T& touch) { return touch.key; }

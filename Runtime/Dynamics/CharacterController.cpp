@@ -173,8 +173,9 @@ void CharacterController::Create(Rigidbody*)
 {
     PhysicsKit::Scene* scene = GetPhysicsScene();
     GameObject* gameObject = GetGameObjectPtr();
-    if (scene == nullptr || gControllerManager == nullptr || gameObject == nullptr)
+    if (scene == nullptr || gameObject == nullptr)
         return;
+    CreateControllerManager();
     PhysicsKit::CapsuleControllerDesc desc;
     Vector3f centre = WorldCenter();
     for (int i = 0; i < 3; i++)

@@ -90,8 +90,8 @@ public:
     static void SetHitObjectMaker(HitObjectMaker maker);
 
     static void InitializeClass();
-    // The one kit controller manager, made and released by the physics
-    // manager with the kit.
+    // The one kit controller manager, made with the first controller and
+    // released by the physics manager with the kit.
     static void CreateControllerManager();
     static void DestroyControllerManager();
     static PhysicsKit::ControllerManager* GetControllerManager();

@@ -363,7 +363,6 @@ void PhysicsManager::InitializeClass()
     gClothScenes.assign(processors < 2 ? 1 : size_t(std::min(4 * processors, 32)), nullptr);
     gPhysicsRaycast.reset(new PhysicsRaycast);
     SetRaycastInterface(gPhysicsRaycast.get());
-    CharacterController::CreateControllerManager();
 }
 
 void PhysicsManager::CleanupClass()

@@ -1,0 +1,29 @@
+#!/bin/sh
+# The player opens the physics kit's module (and Bullet with it) with the
+# first physics object: not for the boot level, which has none; with the
+# lobby hall, whose buttons are colliders.
+# usage: PlayerPhysicsOnDemandTest.sh <player> <data folder>
+player="$1"; data="$2"
+log=$(mktemp)
+trap 'rm -f "$log"' EXIT
+
+LD_DEBUG=files "$player" --data "$data" --frames 3 --unpaced >"$log" 2>&1
+status=$?
+if [ "$status" -ne 0 ]; then
+    echo "player exited with $status"; cat "$log"; exit 1
+fi
+grep -q -x "Player shut down cleanly" "$log" || { echo "the boot run did not end cleanly"; cat "$log"; exit 1; }
+if grep -q "libTavroPhysicsKit.so\|libBullet" "$log"; then
+    echo "the boot level opened physics:"; grep "libTavroPhysicsKit.so\|libBullet" "$log"; exit 1
+fi
+
+LD_DEBUG=files "$player" --data "$data" --load-level Hall --at-frame 1 --frames 3 --unpaced >"$log" 2>&1
+status=$?
+if [ "$status" -ne 0 ]; then
+    echo "player exited with $status"; cat "$log"; exit 1
+fi
+grep -q "Player loaded level 4 (Hall)" "$log" || { echo "the hall did not load"; cat "$log"; exit 1; }
+grep -q "file=libBulletDynamics.* needed by .*/libTavroPhysicsKit.so" "$log" ||
+    { echo "the hall's colliders did not open the physics kit"; grep "file=" "$log"; exit 1; }
+grep -q -x "Player shut down cleanly" "$log" || { echo "the hall run did not end cleanly"; cat "$log"; exit 1; }
+exit 0
