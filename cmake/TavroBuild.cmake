@@ -178,3 +178,42 @@ function(tavro_benchmark name)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
 endfunction()
+
+# Where stubs can stand in for a library's functions until their first call
+# (cmake/WriteStubs.cmake writes x86-64 code).
+if(CMAKE_SYSTEM_NAME STREQUAL "Linux" AND CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64)$")
+  set(TAVRO_STUBS ON)
+endif()
+
+# tavro_stub_library(NAME PREFIX prefix SONAME file LIBRARY imported-target USERS target...)
+# An object library of stubs for the functions of a system library that the
+# USERS call: a program that links NAME opens the library with the first
+# call of any of them instead of at its start (Runtime/Utilities/StubLibrary.h).
+# Without TAVRO_STUBS there is no NAME, and programs link the library itself.
+function(tavro_stub_library name)
+  cmake_parse_arguments(A "" "PREFIX;SONAME;LIBRARY" "USERS" ${ARGN})
+  if(NOT TAVRO_STUBS)
+    return()
+  endif()
+  set(stubs ${CMAKE_CURRENT_BINARY_DIR}/${name}.S)
+  set(files "")
+  foreach(user IN LISTS A_USERS)
+    list(APPEND files $<TARGET_FILE:${user}>)
+  endforeach()
+  add_custom_command(OUTPUT ${stubs}
+                     COMMAND ${CMAKE_COMMAND} -DNM=${CMAKE_NM} -DPREFIX=${A_PREFIX} -DSONAME=${A_SONAME}
+                             "-DLIBRARY=$<TARGET_FILE:${A_LIBRARY}>" "-DUSERS=${files}" -DSTUBS=${stubs}
+                             -P ${PROJECT_SOURCE_DIR}/cmake/WriteStubs.cmake
+                     DEPENDS ${A_USERS} ${PROJECT_SOURCE_DIR}/cmake/WriteStubs.cmake
+                     COMMENT "Writing the stubs of ${A_SONAME}" VERBATIM)
+  add_library(${name} OBJECT ${stubs})
+  # The loader the stubs call.
+  target_link_libraries(${name} INTERFACE TavroCore)
+endfunction()
+
+# A player links the system libraries' stubs above in their place.
+function(tavro_link_stub_libraries target)
+  if(TAVRO_STUBS)
+    target_link_libraries(${target} PRIVATE TavroFreeTypeStubs TavroPNGStubs)
+  endif()
+endfunction()

@@ -6,6 +6,32 @@
 
 #include <algorithm>
 
+#include "Runtime/Utilities/SystemLibrary.h"
+
+// GL ES 2, opened with the first frame a movie draws: a player that shows no
+// movie (or draws through a device of its own) never maps it for this.
+#define TAVRO_MOVIE_GL_FUNCTIONS(X) X(glActiveTexture) X(glAttachShader) X(glBindAttribLocation) X(glBindBuffer) \
+    X(glBindTexture) X(glClear) X(glClearColor) X(glCompileShader) X(glCreateProgram) X(glCreateShader) \
+    X(glDeleteProgram) X(glDeleteShader) X(glDeleteTextures) X(glDisable) X(glDisableVertexAttribArray) \
+    X(glDrawArrays) X(glEnableVertexAttribArray) X(glGenTextures) X(glGetProgramiv) X(glGetShaderiv) \
+    X(glGetUniformLocation) X(glLinkProgram) X(glPixelStorei) X(glShaderSource) X(glTexImage2D) \
+    X(glTexParameteri) X(glTexSubImage2D) X(glUniform1i) X(glUniform2f) X(glUniform4f) X(glUseProgram) \
+    X(glVertexAttribPointer) X(glViewport)
+
+namespace
+{
+struct MovieGLApi
+{
+    TAVRO_MOVIE_GL_FUNCTIONS(TAVRO_SYSTEM_LIBRARY_POINTER)
+};
+
+const MovieGLApi* LoadMovieGL()
+{
+    static const char* const names[] = {TAVRO_MOVIE_GL_FUNCTIONS(TAVRO_SYSTEM_LIBRARY_NAME)};
+    return OpenSystemLibraryTableOnce<MovieGLApi>({"libGLESv2.so.2"}, names, "Movies: GL ES 2 cannot be opened");
+}
+} // namespace
+
 MovieRect ComputeMovieRect(int scalingMode, int movieWidth, int movieHeight, int viewWidth, int viewHeight)
 {
     float mw = float(std::max(movieWidth, 1)), mh = float(std::max(movieHeight, 1));
@@ -52,16 +78,16 @@ const char kFragmentShader[] = "precision mediump float;\n"
                                "                                 y + chroma.w * u), 0.0, 1.0), 1.0);\n"
                                "}\n";
 
-GLuint CompileShader(GLenum type, const char* text)
+GLuint CompileShader(const MovieGLApi& gl, GLenum type, const char* text)
 {
-    GLuint shader = glCreateShader(type);
-    glShaderSource(shader, 1, &text, nullptr);
-    glCompileShader(shader);
+    GLuint shader = gl.glCreateShader(type);
+    gl.glShaderSource(shader, 1, &text, nullptr);
+    gl.glCompileShader(shader);
     GLint ok = 0;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    gl.glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
     if (!ok)
     {
-        glDeleteShader(shader);
+        gl.glDeleteShader(shader);
         return 0;
     }
     return shader;
@@ -146,23 +172,24 @@ bool MoviePlayerController::EnsureProgram()
 {
     if (m_Program != 0)
         return true;
-    GLuint vertex = CompileShader(GL_VERTEX_SHADER, kVertexShader);
-    GLuint fragment = CompileShader(GL_FRAGMENT_SHADER, kFragmentShader);
+    const MovieGLApi& gl = *LoadMovieGL();
+    GLuint vertex = CompileShader(gl, GL_VERTEX_SHADER, kVertexShader);
+    GLuint fragment = CompileShader(gl, GL_FRAGMENT_SHADER, kFragmentShader);
     if (vertex == 0 || fragment == 0)
         return false;
-    m_Program = glCreateProgram();
-    glAttachShader(m_Program, vertex);
-    glAttachShader(m_Program, fragment);
-    glBindAttribLocation(m_Program, 0, "position");
-    glBindAttribLocation(m_Program, 1, "uv");
-    glLinkProgram(m_Program);
-    glDeleteShader(vertex);
-    glDeleteShader(fragment);
+    m_Program = gl.glCreateProgram();
+    gl.glAttachShader(m_Program, vertex);
+    gl.glAttachShader(m_Program, fragment);
+    gl.glBindAttribLocation(m_Program, 0, "position");
+    gl.glBindAttribLocation(m_Program, 1, "uv");
+    gl.glLinkProgram(m_Program);
+    gl.glDeleteShader(vertex);
+    gl.glDeleteShader(fragment);
     GLint linked = 0;
-    glGetProgramiv(m_Program, GL_LINK_STATUS, &linked);
+    gl.glGetProgramiv(m_Program, GL_LINK_STATUS, &linked);
     if (!linked)
     {
-        glDeleteProgram(m_Program);
+        gl.glDeleteProgram(m_Program);
         m_Program = 0;
         return false;
     }
@@ -171,7 +198,8 @@ bool MoviePlayerController::EnsureProgram()
 
 void MoviePlayerController::Upload(const MovieFrame& frame)
 {
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    const MovieGLApi& gl = *LoadMovieGL();
+    gl.glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     bool resized = frame.width != m_TextureWidth || frame.height != m_TextureHeight;
     for (int plane = 0; plane < 3; ++plane)
     {
@@ -180,21 +208,21 @@ void MoviePlayerController::Upload(const MovieFrame& frame)
             if (m_TextureNames[plane] != 0)
                 m_Textures[plane] = m_TextureNames[plane];
             else
-                glGenTextures(1, &m_Textures[plane]);
-            glBindTexture(GL_TEXTURE_2D, m_Textures[plane]);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+                gl.glGenTextures(1, &m_Textures[plane]);
+            gl.glBindTexture(GL_TEXTURE_2D, m_Textures[plane]);
+            gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+            gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+            gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+            gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
         }
-        glBindTexture(GL_TEXTURE_2D, m_Textures[plane]);
+        gl.glBindTexture(GL_TEXTURE_2D, m_Textures[plane]);
         int width = plane == 0 ? frame.width : frame.chromaWidth;
         int height = plane == 0 ? frame.height : frame.chromaHeight;
         if (resized)
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_LUMINANCE, width, height, 0, GL_LUMINANCE, GL_UNSIGNED_BYTE,
+            gl.glTexImage2D(GL_TEXTURE_2D, 0, GL_LUMINANCE, width, height, 0, GL_LUMINANCE, GL_UNSIGNED_BYTE,
                          frame.planes[plane].data());
         else
-            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_LUMINANCE, GL_UNSIGNED_BYTE,
+            gl.glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_LUMINANCE, GL_UNSIGNED_BYTE,
                             frame.planes[plane].data());
     }
     m_TextureWidth = frame.width;
@@ -203,16 +231,18 @@ void MoviePlayerController::Upload(const MovieFrame& frame)
 
 bool MoviePlayerController::Draw(double seconds, int viewWidth, int viewHeight)
 {
-    if (m_Stopped)
+    const MovieGLApi* api = m_Stopped ? nullptr : LoadMovieGL();
+    if (api == nullptr)
         return false;
+    const MovieGLApi& gl = *api;
     bool wasEnded = m_Ended;
     if (AdvanceTo(seconds))
         Upload(m_Shown);
-    glViewport(0, 0, viewWidth, viewHeight);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_BLEND);
-    glDisable(GL_CULL_FACE);
-    glDisable(GL_SCISSOR_TEST);
+    gl.glViewport(0, 0, viewWidth, viewHeight);
+    gl.glDisable(GL_DEPTH_TEST);
+    gl.glDisable(GL_BLEND);
+    gl.glDisable(GL_CULL_FACE);
+    gl.glDisable(GL_SCISSOR_TEST);
     bool hasFrame = m_Textures[0] != 0 && EnsureProgram() && viewWidth > 0 && viewHeight > 0;
     MovieRect rect = ComputeMovieRect(m_ScalingMode, m_Shown.width, m_Shown.height, viewWidth, viewHeight);
     // The background shows only where the picture leaves the view uncovered.
@@ -220,8 +250,8 @@ bool MoviePlayerController::Draw(double seconds, int viewWidth, int viewHeight)
                    rect.y + rect.height >= float(viewHeight);
     if (!covered)
     {
-        glClearColor(m_Background[0], m_Background[1], m_Background[2], m_Background[3]);
-        glClear(GL_COLOR_BUFFER_BIT);
+        gl.glClearColor(m_Background[0], m_Background[1], m_Background[2], m_Background[3]);
+        gl.glClear(GL_COLOR_BUFFER_BIT);
     }
     if (hasFrame)
     {
@@ -232,29 +262,29 @@ bool MoviePlayerController::Draw(double seconds, int viewWidth, int viewHeight)
         float y0 = rect.y / viewHeight * 2.0f - 1.0f, y1 = (rect.y + rect.height) / viewHeight * 2.0f - 1.0f;
         // Frame rows are top first: the top row goes to the top edge.
         const GLfloat vertices[] = {x0, y0, 0, 1, x1, y0, 1, 1, x0, y1, 0, 0, x1, y1, 1, 0};
-        glUseProgram(m_Program);
+        gl.glUseProgram(m_Program);
         MovieColorMatrix m = GetMovieColorMatrix(m_Shown.fullRange, m_Shown.bt709);
-        glUniform2f(glGetUniformLocation(m_Program, "luma"), m.lumaOffset, m.lumaScale);
-        glUniform4f(glGetUniformLocation(m_Program, "chroma"), m.rV, m.gU, m.gV, m.bU);
+        gl.glUniform2f(gl.glGetUniformLocation(m_Program, "luma"), m.lumaOffset, m.lumaScale);
+        gl.glUniform4f(gl.glGetUniformLocation(m_Program, "chroma"), m.rV, m.gU, m.gV, m.bU);
         const char* samplers[3] = {"planeY", "planeU", "planeV"};
         for (int plane = 0; plane < 3; ++plane)
         {
-            glUniform1i(glGetUniformLocation(m_Program, samplers[plane]), plane);
-            glActiveTexture(GLenum(GL_TEXTURE0 + plane));
-            glBindTexture(GL_TEXTURE_2D, m_Textures[plane]);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, plane == 0 ? filter : GL_LINEAR);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, plane == 0 ? filter : GL_LINEAR);
+            gl.glUniform1i(gl.glGetUniformLocation(m_Program, samplers[plane]), plane);
+            gl.glActiveTexture(GLenum(GL_TEXTURE0 + plane));
+            gl.glBindTexture(GL_TEXTURE_2D, m_Textures[plane]);
+            gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, plane == 0 ? filter : GL_LINEAR);
+            gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, plane == 0 ? filter : GL_LINEAR);
         }
-        glActiveTexture(GL_TEXTURE0);
-        glBindBuffer(GL_ARRAY_BUFFER, 0);
-        glEnableVertexAttribArray(0);
-        glEnableVertexAttribArray(1);
-        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 4 * sizeof(GLfloat), vertices);
-        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 4 * sizeof(GLfloat), vertices + 2);
-        glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-        glDisableVertexAttribArray(0);
-        glDisableVertexAttribArray(1);
-        glUseProgram(0);
+        gl.glActiveTexture(GL_TEXTURE0);
+        gl.glBindBuffer(GL_ARRAY_BUFFER, 0);
+        gl.glEnableVertexAttribArray(0);
+        gl.glEnableVertexAttribArray(1);
+        gl.glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 4 * sizeof(GLfloat), vertices);
+        gl.glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 4 * sizeof(GLfloat), vertices + 2);
+        gl.glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+        gl.glDisableVertexAttribArray(0);
+        gl.glDisableVertexAttribArray(1);
+        gl.glUseProgram(0);
     }
     // The last frame stays for one more draw after the decoder ran dry.
     return !wasEnded;
@@ -274,14 +304,21 @@ void MoviePlayerController::Stop()
 
 void MoviePlayerController::ReleaseGL()
 {
+    // Textures and a program exist only once GL was opened.
+    const MovieGLApi* api = m_Program != 0 || m_Textures[0] != 0 || m_Textures[1] != 0 || m_Textures[2] != 0
+                                ? LoadMovieGL()
+                                : nullptr;
+    if (api == nullptr)
+        return;
+    const MovieGLApi& gl = *api;
     for (unsigned& texture : m_Textures)
     {
         if (texture != 0)
-            glDeleteTextures(1, &texture);
+            gl.glDeleteTextures(1, &texture);
         texture = 0;
     }
     if (m_Program != 0)
-        glDeleteProgram(m_Program);
+        gl.glDeleteProgram(m_Program);
     m_Program = 0;
 }
 

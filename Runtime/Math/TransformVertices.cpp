@@ -170,6 +170,8 @@ constexpr std::array<TransformRoutine, kLayoutCount> kBaselineRoutines =
     MakeRoutines(std::make_integer_sequence<int, kLayoutCount>());
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <cpuid.h>
+
 // The same routines in the AVX encoding, for processors that have it: the
 // broadcasts become plain loads, which halves the work per vertex. Still
 // no fused multiply-add, so the sums round as the plain routine's do.
@@ -186,12 +188,18 @@ constexpr std::array<TransformRoutine, sizeof...(kLayouts)> MakeAvxRoutines(std:
     return {{&TransformLayoutAvx<kLayouts>...}};
 }
 
+// Asked on the first transform, of the processor itself: the compiler's
+// feature table would add a start-up constructor whose processor queries
+// each leave a virtual machine for its host.
 bool HasAvx()
 {
-    // The feature table may be asked before the runtime's own constructors
-    // filled it (a static initialiser transforming vertices).
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx");
+    unsigned eax, ebx, ecx, edx;
+    if (!__get_cpuid(1, &eax, &ebx, &ecx, &edx) || (ecx & bit_AVX) == 0 || (ecx & bit_OSXSAVE) == 0)
+        return false;
+    // The system must save the vector registers' upper halves.
+    unsigned low, high;
+    __asm__("xgetbv" : "=a"(low), "=d"(high) : "c"(0));
+    return (low & 6) == 6;
 }
 
 const std::array<TransformRoutine, kLayoutCount>& VectorRoutines()

@@ -1,17 +1,18 @@
 #include "Platform/PhysicsKit/OnDemand/KitModule.h"
 
-#include <dlfcn.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
+#include <memory>
 #include <mutex>
 #include <vector>
 
 #include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Utilities/StubLibrary.h"
+#include "Runtime/Utilities/SystemLibrary.h"
 
 // Written with the stubs: a slot for each stubbed function, their count,
 // and their names one after another, each ending in a zero.
@@ -50,31 +51,12 @@ bool LoadKitModule(const char* path, std::string& error)
     std::lock_guard<std::mutex> lock(gLoadMutex);
     if (gLoaded.load())
         return true;
-    void* module = dlopen(path, RTLD_NOW | RTLD_LOCAL);
-    if (module == nullptr)
-    {
-        const char* reason = dlerror();
-        error = reason != nullptr ? reason : path;
+    // Kept open for the process once bound.
+    std::unique_ptr<SystemLibrary> module(new SystemLibrary());
+    if (!module->Open({path}, error) ||
+        !BindStubSlots(*module, TavroPhysicsKitSymbolNames, TavroPhysicsKitSlots, TavroPhysicsKitSlotCount, error))
         return false;
-    }
-    std::vector<void*> functions;
-    functions.reserve(TavroPhysicsKitSlotCount);
-    const char* name = TavroPhysicsKitSymbolNames;
-    for (uint32_t i = 0; i < TavroPhysicsKitSlotCount; i++, name += std::strlen(name) + 1)
-    {
-        void* function = dlsym(module, name);
-        if (function == nullptr)
-        {
-            error = std::string(path) + " lacks " + name;
-            dlclose(module);
-            return false;
-        }
-        functions.push_back(function);
-    }
-    // A thread in a stub reads its slot once: the loader's entry before
-    // this store, the function after it.
-    for (uint32_t i = 0; i < TavroPhysicsKitSlotCount; i++)
-        __atomic_store_n(&TavroPhysicsKitSlots[i], functions[i], __ATOMIC_RELEASE);
+    module.release();
     gLoaded.store(true);
     return true;
 }

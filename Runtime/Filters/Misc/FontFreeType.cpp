@@ -3,6 +3,7 @@
 // rendering into 8-bit coverage bitmaps.
 
 #include <cmath>
+#include <mutex>
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -15,8 +16,13 @@
 
 namespace
 {
+// The library is made with the first face a font opens, so that a start-up
+// whose first level draws no text does not open FreeType at all; fonts are
+// loaded on the loading thread and glyphs drawn on the main one.
+std::mutex gLibraryLock;
 FT_Library gLibrary = nullptr;
 bool gLibraryInitialized = false;
+bool gLibraryTried = false;
 FT_Bitmap gConversionBitmap;
 bool gConversionBitmapCreated = false;
 
@@ -33,6 +39,21 @@ void CutWord(std::string& name, const char* word, unsigned bit, unsigned& style)
         return;
     name.erase(at, strlen(word));
     style |= bit;
+}
+FT_Library FreeTypeLibrary()
+{
+    std::lock_guard<std::mutex> lock(gLibraryLock);
+    if (!gLibraryTried)
+    {
+        gLibraryTried = true;
+        if (FT_Init_FreeType(&gLibrary) != 0)
+        {
+            ErrorString("Could not initialize FreeType");
+            gLibrary = nullptr;
+        }
+        gLibraryInitialized = gLibrary != nullptr;
+    }
+    return gLibrary;
 }
 } // namespace
 
@@ -52,13 +73,11 @@ void DynamicFontData::CloseAll()
 
 void Font::InitializeClass()
 {
-    if (FT_Init_FreeType(&gLibrary) != 0)
     {
-        ErrorString("Could not initialize FreeType");
-        gLibrary = nullptr;
+        std::lock_guard<std::mutex> lock(gLibraryLock);
+        gLibraryTried = false;
     }
-    RegisterSystemFontsWhenRead(gLibrary);
-    gLibraryInitialized = gLibrary != nullptr;
+    RegisterSystemFontsWhenRead(&FreeTypeLibrary);
 }
 
 void Font::CleanupClass()
@@ -71,12 +90,14 @@ void Font::CleanupClass()
     // Once the library is gone a fill left for the first read cannot be
     // made; with no library no face would open from the registry anyway.
     ForgetPendingSystemFonts();
+    std::lock_guard<std::mutex> lock(gLibraryLock);
     if (gLibraryInitialized)
     {
         FT_Done_FreeType(gLibrary);
         gLibrary = nullptr;
         gLibraryInitialized = false;
     }
+    gLibraryTried = false;
 }
 
 int GetFreeTypeLoadFlags(int mode)
@@ -98,12 +119,13 @@ int GetFreeTypeLoadFlags(int mode)
 
 void Font::LoadFontFromMemory()
 {
-    if (m_FontData.empty() || gLibrary == nullptr)
+    FT_Library library = m_FontData.empty() ? nullptr : FreeTypeLibrary();
+    if (library == nullptr)
         return;
     FT_Face face = nullptr;
     const FT_Byte* bytes = reinterpret_cast<const FT_Byte*>(m_FontData.data());
     FT_Long length = static_cast<FT_Long>(m_FontData.size());
-    if (FT_New_Memory_Face(gLibrary, bytes, length, 0, &face) != 0)
+    if (FT_New_Memory_Face(library, bytes, length, 0, &face) != 0)
     {
         TAVRO_REPORT("Failed to load font from memory", kError, GetInstanceID());
         return;
@@ -120,7 +142,7 @@ void Font::LoadFontFromMemory()
     if (style != 0)
     {
         FT_Face plain = nullptr;
-        if (FT_New_Memory_Face(gLibrary, bytes, length, 0, &plain) == 0)
+        if (FT_New_Memory_Face(library, bytes, length, 0, &plain) == 0)
         {
             FontKey plainKey{family, 0};
             auto it = m_DynamicFontData.faces.find(plainKey);
@@ -150,7 +172,8 @@ FT_FaceRec_* Font::GetFace(DynamicFontData& data, const std::vector<PPtr<Font>>&
     if (entry == registry.end())
         return nullptr;
     FT_Face face = nullptr;
-    if (gLibrary == nullptr || FT_New_Face(gLibrary, entry->second.path.c_str(), entry->second.faceIndex, &face) != 0)
+    FT_Library library = FreeTypeLibrary();
+    if (library == nullptr || FT_New_Face(library, entry->second.path.c_str(), entry->second.faceIndex, &face) != 0)
         face = nullptr;
     data.faces[key] = face;
     return face;
@@ -194,7 +217,8 @@ bool Font::RenderGlyphBitmap(int code, int size, unsigned style, GlyphBitmap& ou
     out = GlyphBitmap();
     if (size == 0)
         size = m_FontSize;
-    if (gLibrary == nullptr || size <= 0)
+    FT_Library library = size > 0 ? FreeTypeLibrary() : nullptr;
+    if (library == nullptr)
         return false;
     // No font texture is larger than 4096 texels a side, so a larger glyph
     // can never be placed; a script's size in the tens of thousands would
@@ -244,7 +268,7 @@ bool Font::RenderGlyphBitmap(int code, int size, unsigned style, GlyphBitmap& ou
             FT_Bitmap_New(&gConversionBitmap);
             gConversionBitmapCreated = true;
         }
-        if (FT_Bitmap_Convert(gLibrary, bitmap, &gConversionBitmap, 4) != 0)
+        if (FT_Bitmap_Convert(library, bitmap, &gConversionBitmap, 4) != 0)
             return false;
         bitmap = &gConversionBitmap;
         int levels = bitmap->num_grays;

@@ -22,6 +22,7 @@ std::map<FontKey, SystemFontEntry> gRegistry;
 std::mutex gPendingLock;
 bool gPending = false;
 FT_LibraryRec_* gPendingLibrary = nullptr;
+FT_LibraryRec_* (*gPendingLibraryMaker)() = nullptr;
 std::vector<std::string> gPendingFiles;
 
 bool EndsWith(const std::string& s, const char* suffix)
@@ -165,7 +166,15 @@ void RegisterSystemFontsWhenRead(FT_LibraryRec_* library)
     gRegistry.clear();
     gPending = true;
     gPendingLibrary = library;
+    gPendingLibraryMaker = nullptr;
     gPendingFiles = ListSystemFontFiles();
+}
+
+void RegisterSystemFontsWhenRead(FT_LibraryRec_* (*makeLibrary)())
+{
+    RegisterSystemFontsWhenRead(static_cast<FT_LibraryRec_*>(nullptr));
+    std::lock_guard<std::mutex> lock(gPendingLock);
+    gPendingLibraryMaker = makeLibrary;
 }
 
 void ForgetPendingSystemFonts()
@@ -173,6 +182,7 @@ void ForgetPendingSystemFonts()
     std::lock_guard<std::mutex> lock(gPendingLock);
     gPending = false;
     gPendingLibrary = nullptr;
+    gPendingLibraryMaker = nullptr;
     gPendingFiles.clear();
 }
 
@@ -182,8 +192,9 @@ const std::map<FontKey, SystemFontEntry>& GetSystemFontRegistry()
     if (gPending)
     {
         gPending = false;
-        FillRegistry(gPendingLibrary, gPendingFiles);
+        FillRegistry(gPendingLibraryMaker != nullptr ? gPendingLibraryMaker() : gPendingLibrary, gPendingFiles);
         gPendingLibrary = nullptr;
+        gPendingLibraryMaker = nullptr;
         gPendingFiles.clear();
     }
     return gRegistry;

@@ -45,6 +45,8 @@ void RegisterSystemFonts(FT_LibraryRec_* library);
 // no text from a system font a good part of its time. The library must stay
 // until the registry is read or ForgetPendingSystemFonts is called.
 void RegisterSystemFontsWhenRead(FT_LibraryRec_* library);
+// The same with the library made (or found) when the registry is first read.
+void RegisterSystemFontsWhenRead(FT_LibraryRec_* (*makeLibrary)());
 // Drops a fill still pending (the library is going); the registry is left
 // empty.
 void ForgetPendingSystemFonts();

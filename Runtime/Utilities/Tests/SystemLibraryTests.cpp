@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "Runtime/Utilities/StubLibrary.h"
 #include "Runtime/Utilities/SystemLibrary.h"
 #include "Runtime/Utilities/Tests/ConsoleCapture.h"
 
@@ -81,3 +82,21 @@ TEST(SystemLibrary, ATableOpenedOnceIsKeptAndAFailureSaidOnce)
     EXPECT_EQ(1, console.Count("Test kit: no cosines: could not load libnot-there.so.9"));
 }
 } // namespace
+
+// Stub slots are bound all at once from the names, or left as they were.
+TEST(StubLibrary, BindsEverySlotOrNone)
+{
+    SystemLibrary library;
+    std::string error;
+    ASSERT_TRUE(library.Open({"libm.so.6"}, error)) << error;
+    void* slots[2] = {&error, &error};
+    ASSERT_TRUE(BindStubSlots(library, "sqrt\0cos", slots, 2, error)) << error;
+    EXPECT_DOUBLE_EQ(reinterpret_cast<double (*)(double)>(slots[0])(81.0), 9.0);
+    EXPECT_DOUBLE_EQ(reinterpret_cast<double (*)(double)>(slots[1])(0.0), 1.0);
+
+    void* kept[3] = {&error, &error, &error};
+    EXPECT_FALSE(BindStubSlots(library, "sqrt\0not_a_function\0cos", kept, 3, error));
+    EXPECT_NE(error.find("no function not_a_function"), std::string::npos) << error;
+    for (void* slot : kept)
+        EXPECT_EQ(&error, slot);
+}

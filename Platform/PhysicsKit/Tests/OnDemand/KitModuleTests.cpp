@@ -123,7 +123,7 @@ TEST(KitModuleDeathTest, AMissingOrWrongModuleIsRefused)
             const bool loadedMissing = LoadKitModule("/nonexistent/libTavroPhysicsKit.so", missing);
             const bool loadedWrong = LoadKitModule("libm.so.6", wrong);
             const bool reasons = missing.find("/nonexistent/libTavroPhysicsKit.so") != std::string::npos &&
-                                 wrong.find("libm.so.6 lacks _ZN") == 0;
+                                 wrong.find("no function _ZN") == 0 && wrong.find("libm.so.6") != std::string::npos;
             std::exit(!loadedMissing && !loadedWrong && reasons && !IsKitModuleLoaded() ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");

@@ -1,6 +1,6 @@
 #pragma once
 
-// Functions reached through stubs written by WriteKitStubs.cmake, with the
+// Functions reached through stubs written by cmake/WriteStubs.cmake, with the
 // argument and result kinds whose registers the stubs' first call must keep:
 // integers and pointers past the six passed in registers, floats and doubles
 // in all eight vector registers and past them, and a structure returned

@@ -12,7 +12,7 @@
 
 #include "Platform/PhysicsKit/Tests/OnDemand/Probe/StubProbe.h"
 
-// The stubs WriteKitStubs.cmake writes, on a probe library of their own
+// The stubs cmake/WriteStubs.cmake writes, on a probe library of their own
 // (this program links its stubs, the functions are in a module): the first
 // call of a stub, which goes through the loader, must reach the function
 // with every argument and bring back its result, as later calls do. Each

@@ -1,36 +1,51 @@
-# Writes the players' stand-ins for the physics kit's Bullet side: for every
-# function the kit's archive defines outside its front, a stub that jumps
-# through a slot; until the kit's module is loaded each slot leads to the
-# loader, which opens the module, fills every slot from it and goes on into
-# the function called. Also writes the module's version script, which exports
-# those same names and nothing else, and the program's dynamic list: what the
-# module calls of the program (the front's functions and the engine's, as
-# listed in ENGINE).
+# Writes stubs that stand in a program for the functions of a library it
+# opens on their first call: for every function, a stub that jumps through a
+# slot; until the library is open each slot leads to the loader, which opens
+# it, fills every slot from it and goes on into the function called.
 #
-# The slots, their count, the names and the loader are <PREFIX>Slots,
-# <PREFIX>SlotCount, <PREFIX>SymbolNames and <PREFIX>Load (a C function the
-# program defines). FRONT, ENGINE and PROGRAM_EXPORTS may be left out.
+# The functions are either those an archive defines (ARCHIVE: a library of
+# our own built as a module too, like the physics kit; FRONT: objects of it
+# the program keeps linked, left out) or those a system library (LIBRARY, the
+# file to list) defines and the archives in USERS call. The slots, their
+# count, the names and the loader are <PREFIX>Slots, <PREFIX>SlotCount,
+# <PREFIX>SymbolNames and <PREFIX>Load: a C function the program defines or,
+# given SONAME, one written here that opens that system library through
+# TavroOpenStubLibrary (Runtime/Utilities/StubLibrary.h).
 #
-# usage: cmake -DNM=<nm> -DPREFIX=TavroPhysicsKit -DARCHIVE=<libTavroPhysicsKit.a>
-#              [-DFRONT=<front objects>] [-DENGINE=<EngineExports.txt>]
-#              -DSTUBS=<out.S> -DEXPORTS=<out.map> [-DPROGRAM_EXPORTS=<out.list>]
-#              -P WriteKitStubs.cmake
+# Also written, when asked: EXPORTS, a version script exporting the names and
+# nothing else (for the module); PROGRAM_EXPORTS, a dynamic list of what the
+# module calls of the program (the front's functions and those in ENGINE).
+#
+# usage: cmake -DNM=<nm> -DPREFIX=<prefix> -DSTUBS=<out.S>
+#              (-DARCHIVE=<lib.a> [-DFRONT=<objects>] [-DENGINE=<names.txt>]
+#               [-DEXPORTS=<out.map>] [-DPROGRAM_EXPORTS=<out.list>]
+#              | -DLIBRARY=<lib.so> -DUSERS=<archives> -DSONAME=<soname>)
+#              -P WriteStubs.cmake
 cmake_minimum_required(VERSION 3.25)
 
-# The global functions of the given objects or archives. Inline and template
-# functions (W) are compiled into every user; data would need a stand-in of
-# its own, and the kit exports none.
-function(defined_functions variable)
-  execute_process(COMMAND ${NM} -g --defined-only ${ARGN} OUTPUT_VARIABLE listing RESULT_VARIABLE failed)
+# Names taken from nm's listing of the files: the global functions ("T"), or
+# with UNDEFINED the functions the files call ("U").
+function(listed_names variable kind)
+  set(options --defined-only)
+  if(kind STREQUAL "UNDEFINED")
+    set(options --undefined-only)
+  elseif(kind STREQUAL "DYNAMIC")
+    set(options -D --defined-only)
+  endif()
+  execute_process(COMMAND ${NM} -g ${options} ${ARGN} OUTPUT_VARIABLE listing RESULT_VARIABLE failed)
   if(failed)
     message(FATAL_ERROR "nm could not list ${ARGN}")
   endif()
   string(REPLACE "\n" ";" lines "${listing}")
   set(names "")
   foreach(line IN LISTS lines)
-    if(line MATCHES "^[0-9a-f]+ T ([^ ]+)$")
+    if(kind STREQUAL "UNDEFINED" AND line MATCHES "^ +U ([^ @]+)")
       list(APPEND names "${CMAKE_MATCH_1}")
-    elseif(line MATCHES "^[0-9a-f]+ [BDGRS] ([^ ]+)$")
+    elseif(NOT kind STREQUAL "UNDEFINED" AND line MATCHES "^[0-9a-f]+ [Ti] ([^ @]+)")
+      list(APPEND names "${CMAKE_MATCH_1}")
+    elseif(kind STREQUAL "DEFINED" AND line MATCHES "^[0-9a-f]+ [BDGRS] ([^ ]+)$")
+      # Inline and template functions (W) are compiled into every user; data
+      # would need a stand-in of its own.
       message(FATAL_ERROR "${ARGN} exports data (${CMAKE_MATCH_1}); its users cannot reach it through stubs")
     endif()
   endforeach()
@@ -39,18 +54,32 @@ function(defined_functions variable)
   set(${variable} "${names}" PARENT_SCOPE)
 endfunction()
 
-defined_functions(names ${ARCHIVE})
 set(front "")
-if(FRONT)
-  defined_functions(front ${FRONT})
-  list(REMOVE_ITEM names ${front})
+if(ARCHIVE)
+  listed_names(names DEFINED ${ARCHIVE})
+  if(FRONT)
+    listed_names(front DEFINED ${FRONT})
+    list(REMOVE_ITEM names ${front})
+  endif()
+else()
+  listed_names(offered DYNAMIC ${LIBRARY})
+  listed_names(called UNDEFINED ${USERS})
+  set(names "${called}")
+  list(FILTER names INCLUDE REGEX ".")
+  set(kept "")
+  foreach(name IN LISTS names)
+    if(name IN_LIST offered)
+      list(APPEND kept ${name})
+    endif()
+  endforeach()
+  set(names "${kept}")
 endif()
 list(LENGTH names count)
 if(count EQUAL 0)
-  message(FATAL_ERROR "${ARCHIVE} defines no functions")
+  message(FATAL_ERROR "no functions to stub in ${ARCHIVE}${LIBRARY}")
 endif()
 
-set(stubs "# Written by WriteKitStubs.cmake from the physics kit's archive.\n")
+set(stubs "# Written by WriteStubs.cmake.\n")
 string(APPEND stubs "\t.section .note.GNU-stack,\"\",@progbits\n\t.text\n")
 set(slots "")
 set(strings "")
@@ -135,6 +164,15 @@ string(APPEND stubs "\n\t.section .rodata\n\t.p2align 2\n\t.globl ${PREFIX}SlotC
                     "\t.hidden ${PREFIX}SlotCount\n${PREFIX}SlotCount:\n\t.long ${count}\n"
                     "\t.globl ${PREFIX}SymbolNames\n\t.hidden ${PREFIX}SymbolNames\n"
                     "${PREFIX}SymbolNames:\n${strings}")
+if(SONAME)
+  # The loader: the library's image handed to TavroOpenStubLibrary.
+  string(APPEND stubs "\n\t.section .rodata\n.Lfile_name:\n\t.asciz \"${SONAME}\"\n"
+                      "\t.section .data.rel.ro,\"aw\"\n\t.p2align 3\n.Limage:\n\t.quad .Lfile_name\n"
+                      "\t.quad ${PREFIX}Slots\n\t.quad ${PREFIX}SymbolNames\n\t.long ${count}\n"
+                      "\t.text\n\t.p2align 4\n\t.globl ${PREFIX}Load\n\t.hidden ${PREFIX}Load\n"
+                      "\t.type ${PREFIX}Load, @function\n${PREFIX}Load:\n\tleaq .Limage(%rip), %rdi\n"
+                      "\tjmp TavroOpenStubLibrary\n\t.size ${PREFIX}Load, .-${PREFIX}Load\n")
+endif()
 string(APPEND exports "  local:\n    *;\n};\n")
 
 set(engine "")
