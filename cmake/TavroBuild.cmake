@@ -211,9 +211,13 @@ function(tavro_stub_library name)
   target_link_libraries(${name} INTERFACE TavroCore)
 endfunction()
 
-# A player links the system libraries' stubs above in their place.
+# A player links the system libraries' stubs above in their place; the
+# libraries themselves stay on its link line for its other users' sake, and
+# are not recorded as needed when nothing but the stubs' names called them
+# (the default of Debian's toolchain, which sanitizer builds turn off).
 function(tavro_link_stub_libraries target)
   if(TAVRO_STUBS)
     target_link_libraries(${target} PRIVATE TavroFreeTypeStubs TavroPNGStubs)
+    target_link_options(${target} PRIVATE "LINKER:--as-needed")
   endif()
 endfunction()
