@@ -23,8 +23,9 @@
 #              -P WriteStubs.cmake
 cmake_minimum_required(VERSION 3.25)
 
-# Names taken from nm's listing of the files: the global functions ("T"), or
-# with UNDEFINED the functions the files call ("U").
+# Names taken from nm's listing of the files: with DEFINED the objects' or
+# archives' global functions ("T"), with DYNAMIC a shared library's, with
+# UNDEFINED the functions the files call ("U").
 function(listed_names variable kind)
   set(options --defined-only)
   if(kind STREQUAL "UNDEFINED")
@@ -64,15 +65,12 @@ if(ARCHIVE)
 else()
   listed_names(offered DYNAMIC ${LIBRARY})
   listed_names(called UNDEFINED ${USERS})
-  set(names "${called}")
-  list(FILTER names INCLUDE REGEX ".")
-  set(kept "")
-  foreach(name IN LISTS names)
+  set(names "")
+  foreach(name IN LISTS called)
     if(name IN_LIST offered)
-      list(APPEND kept ${name})
+      list(APPEND names ${name})
     endif()
   endforeach()
-  set(names "${kept}")
 endif()
 list(LENGTH names count)
 if(count EQUAL 0)

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -29,6 +30,23 @@ bool BindStubSlots(const SystemLibrary& library, const char* names, void** slots
     return true;
 }
 
+bool OpenStubLibrary(const char* fileName, const char* names, void** slots, uint32_t count, std::string& error)
+{
+    std::unique_ptr<SystemLibrary> library(new SystemLibrary());
+    if (!library->Open({fileName}, error) || !BindStubSlots(*library, names, slots, count, error))
+        return false;
+    // The stubs lead into it from now on.
+    library.release();
+    return true;
+}
+
+void ExitForMissingStubLibrary(const std::string& message)
+{
+    ErrorString(message);
+    std::fflush(nullptr);
+    std::_Exit(127);
+}
+
 extern "C" void TavroOpenStubLibrary(const StubLibraryImage* image)
 {
     static std::mutex mutex;
@@ -36,15 +54,8 @@ extern "C" void TavroOpenStubLibrary(const StubLibraryImage* image)
     std::lock_guard<std::mutex> lock(mutex);
     if (std::find(bound.begin(), bound.end(), image) != bound.end())
         return;
-    // Kept open for the process: the stubs lead into it from now on.
-    SystemLibrary* library = new SystemLibrary();
     std::string error;
-    if (!library->Open({image->fileName}, error) ||
-        !BindStubSlots(*library, image->names, image->slots, image->count, error))
-    {
-        ErrorString(std::string("Couldn't open ") + image->fileName + ": " + error);
-        std::fflush(nullptr);
-        std::_Exit(127);
-    }
+    if (!OpenStubLibrary(image->fileName, image->names, image->slots, image->count, error))
+        ExitForMissingStubLibrary(std::string("Couldn't open ") + image->fileName + ": " + error);
     bound.push_back(image);
 }

@@ -25,6 +25,15 @@ struct StubLibraryImage
 // found: all of them, or none (false, with `error`).
 bool BindStubSlots(const SystemLibrary& library, const char* names, void** slots, uint32_t count, std::string& error);
 
+// Opens the library at `fileName` and binds the slots from it; the library
+// stays open for the process once they are bound. False, with `error` and no
+// slot changed, when it cannot be opened or lacks a name.
+bool OpenStubLibrary(const char* fileName, const char* names, void** slots, uint32_t count, std::string& error);
+
+// What a program does when its stubs' library cannot be opened: it reports
+// `message` and ends, as when a library it was linked to is missing.
+[[noreturn]] void ExitForMissingStubLibrary(const std::string& message);
+
 // The loader of a system library's stubs: opens it and binds its slots, once.
 // Without the library the program cannot go on, as when a library it was
 // linked to is missing: the reason is reported and the program ends.

@@ -4,15 +4,10 @@
 
 #include <atomic>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-#include <memory>
 #include <mutex>
 #include <vector>
 
-#include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/StubLibrary.h"
-#include "Runtime/Utilities/SystemLibrary.h"
 
 // Written with the stubs: a slot for each stubbed function, their count,
 // and their names one after another, each ending in a zero.
@@ -51,12 +46,8 @@ bool LoadKitModule(const char* path, std::string& error)
     std::lock_guard<std::mutex> lock(gLoadMutex);
     if (gLoaded.load())
         return true;
-    // Kept open for the process once bound.
-    std::unique_ptr<SystemLibrary> module(new SystemLibrary());
-    if (!module->Open({path}, error) ||
-        !BindStubSlots(*module, TavroPhysicsKitSymbolNames, TavroPhysicsKitSlots, TavroPhysicsKitSlotCount, error))
+    if (!OpenStubLibrary(path, TavroPhysicsKitSymbolNames, TavroPhysicsKitSlots, TavroPhysicsKitSlotCount, error))
         return false;
-    module.release();
     gLoaded.store(true);
     return true;
 }
@@ -82,7 +73,5 @@ extern "C" __attribute__((visibility("hidden"))) void TavroPhysicsKitLoad()
             return;
         reasons += "\n" + error;
     }
-    ErrorString("Couldn't load the physics kit module " TAVRO_PHYSICS_KIT_MODULE_NAME ":" + reasons);
-    std::fflush(nullptr);
-    std::_Exit(127);
+    ExitForMissingStubLibrary("Couldn't load the physics kit module " TAVRO_PHYSICS_KIT_MODULE_NAME ":" + reasons);
 }
