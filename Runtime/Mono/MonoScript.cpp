@@ -96,7 +96,7 @@ void SetScriptRPCNameHook(ScriptRPCNameHook* hook)
 
 MonoScript::MonoScript(MemLabelId label, ObjectCreationMode mode)
     : TextAsset(label, mode), m_ExecutionOrder(0), m_PropertiesHash(0), m_ScriptClass(nullptr),
-      m_ScriptType(kScriptTypeNotInitialized), m_IsEditorScript(false)
+      m_MethodCacheReady(true), m_ScriptType(kScriptTypeNotInitialized), m_IsEditorScript(false)
 {
 }
 
@@ -146,9 +146,14 @@ void MonoScript::RebuildFromNames()
 
 bool MonoScript::Rebuild(ScriptingClassPtr klass)
 {
-    m_ScriptClass = nullptr;
-    m_MethodCache.clear();
-    m_DirectEntries.clear();
+    {
+        std::lock_guard<std::mutex> lock(m_MethodCacheLock);
+        m_ScriptClass = nullptr;
+        m_MethodCache.clear();
+        m_DirectEntries.clear();
+        m_Methods.reset();
+        m_MethodCacheReady.store(true, std::memory_order_release);
+    }
     if (klass == nullptr)
     {
         m_ScriptType = kScriptTypeClassNotFound;
@@ -177,15 +182,37 @@ bool MonoScript::Rebuild(ScriptingClassPtr klass)
         return false;
     }
 
-    ScriptingMethodRegistry& registry = manager->GetMethodRegistry();
-    m_Methods = registry.GetInstanceMethods(klass);
+    // The network layer learns the class's remote calls now: a call may
+    // come in for a script before any behaviour of it asks for its cache.
     if (s_RPCNameHook != nullptr && common.rpc != nullptr)
     {
-        for (const char* name : registry.GetNamesWithAttribute(klass, common.rpc))
+        for (const char* name : manager->GetMethodRegistry().GetNamesWithAttribute(klass, common.rpc))
             s_RPCNameHook(name);
     }
-    BuildMethodCache();
+    m_MethodCacheReady.store(false, std::memory_order_release);
     return true;
+}
+
+void MonoScript::EnsureMethodCache() const
+{
+    if (m_MethodCacheReady.load(std::memory_order_acquire))
+        return;
+    // Reported once the cache is out, so that a log handler may use it.
+    ScriptErrors errors;
+    {
+        std::lock_guard<std::mutex> lock(m_MethodCacheLock);
+        if (m_MethodCacheReady.load(std::memory_order_relaxed))
+            return;
+        MonoManager* manager = GetMonoManagerPtr();
+        if (manager != nullptr && m_ScriptClass != nullptr)
+        {
+            m_Methods = manager->GetMethodRegistry().GetInstanceMethods(m_ScriptClass);
+            BuildMethodCache(errors);
+        }
+        m_MethodCacheReady.store(true, std::memory_order_release);
+    }
+    for (const std::string& error : errors)
+        ReportScriptError(error);
 }
 
 void MonoScript::ReportScriptError(const std::string& message) const
@@ -193,13 +220,14 @@ void MonoScript::ReportScriptError(const std::string& message) const
     ReportMessageString(message, 0, __FILE__, __LINE__, kScriptCompileError | kLog, GetInstanceID(), 0);
 }
 
-bool MonoScript::CheckParameters(ScriptingMethodPtr method, const std::vector<ScriptingClassPtr>& expected) const
+bool MonoScript::CheckParameters(ScriptingMethodPtr method, const std::vector<ScriptingClassPtr>& expected,
+                                 ScriptErrors& errors) const
 {
     std::string head = FormatToString("Script error: %s.\n", GetMethodName(method));
     if (GetParameterCount(method) != (int)expected.size())
     {
-        ReportScriptError(FormatToString("%sThe function must have exactly %i parameters.\n%s", head.c_str(),
-                                         (int)expected.size(), "The function will be ignored."));
+        errors.push_back(FormatToString("%sThe function must have exactly %i parameters.\n%s", head.c_str(),
+                                        (int)expected.size(), "The function will be ignored."));
         return false;
     }
     for (size_t i = 0; i < expected.size(); ++i)
@@ -212,13 +240,13 @@ bool MonoScript::CheckParameters(ScriptingMethodPtr method, const std::vector<Sc
             text += expected[j] != nullptr ? mono_class_get_name(expected[j]) : "";
             text += j + 1 < expected.size() ? " and " : ".";
         }
-        ReportScriptError(text + "\n" + "The function will be ignored.");
+        errors.push_back(text + "\n" + "The function will be ignored.");
         return false;
     }
     return true;
 }
 
-void MonoScript::BuildMethodCache()
+void MonoScript::BuildMethodCache(ScriptErrors& errors) const
 {
     const std::vector<ScriptEngineMessage>& messages = GetScriptEngineMessages();
     m_MethodCache.assign(kScriptMessageCount + messages.size(), nullptr);
@@ -247,22 +275,23 @@ void MonoScript::BuildMethodCache()
         switch (i)
         {
         case kRenderImage:
-            keep = CheckParameters(method, {common.renderTexture, common.renderTexture});
+            keep = CheckParameters(method, {common.renderTexture, common.renderTexture}, errors);
             break;
         case kSerializeNetView:
-            keep = parameters == 1 ? CheckParameters(method, {common.bitStream})
-                                   : CheckParameters(method, {common.bitStream, common.networkMessageInfo});
+            keep = parameters == 1
+                       ? CheckParameters(method, {common.bitStream}, errors)
+                       : CheckParameters(method, {common.bitStream, common.networkMessageInfo}, errors);
             break;
         case kNetworkInstantiate:
-            keep = CheckParameters(method, {common.networkMessageInfo});
+            keep = CheckParameters(method, {common.networkMessageInfo}, errors);
             break;
         case kAudioFilterRead:
-            keep = CheckParameters(method, {common.floatSingleArray, common.int32});
+            keep = CheckParameters(method, {common.floatSingleArray, common.int32}, errors);
             break;
         default:
             if (parameters != 0)
             {
-                ReportScriptError(std::string("Script error: ") + kScriptMessageNames[i] + "() can not take parameters.");
+                errors.push_back(std::string("Script error: ") + kScriptMessageNames[i] + "() can not take parameters.");
                 break;
             }
             {
@@ -271,8 +300,8 @@ void MonoScript::BuildMethodCache()
                 if (!coroutine || i == kCoroutineStart || i == kCoroutineMain)
                     keep = true;
                 else if (i != kStart && i != kMain)
-                    ReportScriptError(std::string("Script error: ") + kScriptMessageNames[i] +
-                                      "() can not be a coroutine.");
+                    errors.push_back(std::string("Script error: ") + kScriptMessageNames[i] +
+                                     "() can not be a coroutine.");
             }
             break;
         }
@@ -290,7 +319,7 @@ void MonoScript::BuildMethodCache()
         ScriptingMethodPtr method = found[kScriptMessageCount + m];
         if (method == nullptr)
             continue;
-        ScriptingMethodPtr kept = CheckEngineMessage(method, messages[m]);
+        ScriptingMethodPtr kept = CheckEngineMessage(method, messages[m], errors);
         if (kept != nullptr)
         {
             m_MethodCache[kScriptMessageCount + m] = kept;
@@ -299,21 +328,22 @@ void MonoScript::BuildMethodCache()
     }
 }
 
-ScriptingMethodPtr MonoScript::CheckEngineMessage(ScriptingMethodPtr method, const ScriptEngineMessage& message) const
+ScriptingMethodPtr MonoScript::CheckEngineMessage(ScriptingMethodPtr method, const ScriptEngineMessage& message,
+                                                  ScriptErrors& errors) const
 {
     std::string head = "Script error: " + message.name + "\n";
     const char* tail = "The message will be ignored.";
     int parameters = GetParameterCount(method);
     if (parameters >= 2)
     {
-        ReportScriptError(head + "The message must have 0 or 1 parameters.\n" + tail);
+        errors.push_back(head + "The message must have 0 or 1 parameters.\n" + tail);
         return nullptr;
     }
     if (parameters == 0)
         return method;
     if (message.parameterClassID == kMessageParameterNone)
     {
-        ReportScriptError(head + "The message may not have any parameters.\n" + tail);
+        errors.push_back(head + "The message may not have any parameters.\n" + tail);
         return nullptr;
     }
 
@@ -352,15 +382,16 @@ ScriptingMethodPtr MonoScript::CheckEngineMessage(ScriptingMethodPtr method, con
         (typeCode == MONO_TYPE_I4 && message.parameterClassID == kMessageParameterInt) ||
         (typeCode == MONO_TYPE_BOOLEAN && message.parameterClassID == kMessageParameterBool))
         return method;
-    ReportScriptError(head + "This message parameter has to be of type: " + expected + "\n" + tail);
+    errors.push_back(head + "This message parameter has to be of type: " + expected + "\n" + tail);
     return nullptr;
 }
 
 ScriptingMethodPtr MonoScript::FindMethod(const char* name) const
 {
-    if (m_ScriptClass == nullptr || m_Methods == nullptr)
+    if (m_ScriptClass == nullptr)
         return nullptr;
-    return m_Methods->Find(name);
+    EnsureMethodCache();
+    return m_Methods != nullptr ? m_Methods->Find(name) : nullptr;
 }
 
 std::string MonoScript::GetScriptFullClassName() const

@@ -6,7 +6,9 @@
 // instance methods by name and the method cache through which script
 // behaviours call their messages, each entry checked for a valid signature.
 
+#include <atomic>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -90,8 +92,12 @@ public:
     bool KeepWithoutFollowingReferences() const override { return true; }
     const std::string& GetScriptClassName() const override { return m_ClassName; }
 
-    // Resolves the class and fills both caches; false when the class is
-    // missing, abstract or not a script class.
+    // Resolves the class; false when the class is missing, abstract or not a
+    // script class. The method table and the method cache of a script class
+    // are made when they are first asked for (the first behaviour of the
+    // script, the first look-up by name): most of the scripts a level's
+    // shared assets hold are not used by its first frame. A method of a
+    // wrong signature is reported then, once.
     bool Rebuild(ScriptingClassPtr klass);
     void RebuildFromNames();
     void InitFromClass(ScriptingClassPtr klass);
@@ -102,8 +108,16 @@ public:
 
     ScriptingClassPtr GetClass() const { return m_ScriptClass; }
     int GetScriptType() const { return m_ScriptType; }
-    const MethodCache& GetMethodCache() const { return m_MethodCache; }
-    const std::vector<void*>& GetDirectEntries() const { return m_DirectEntries; }
+    const MethodCache& GetMethodCache() const
+    {
+        EnsureMethodCache();
+        return m_MethodCache;
+    }
+    const std::vector<void*>& GetDirectEntries() const
+    {
+        EnsureMethodCache();
+        return m_DirectEntries;
+    }
 
     const std::string& GetNameSpace() const { return m_Namespace; }
     const std::string& GetAssemblyName() const { return m_AssemblyName; }
@@ -117,18 +131,28 @@ public:
     bool IsEditorScript() const { return m_IsEditorScript; }
 
 private:
-    void BuildMethodCache();
+    typedef std::vector<std::string> ScriptErrors;
+    // Makes the method table and the method cache once after each rebuild;
+    // any thread may ask first.
+    void EnsureMethodCache() const;
+    void BuildMethodCache(ScriptErrors& errors) const;
     void ReportScriptError(const std::string& message) const;
-    bool CheckParameters(ScriptingMethodPtr method, const std::vector<ScriptingClassPtr>& expected) const;
-    ScriptingMethodPtr CheckEngineMessage(ScriptingMethodPtr method, const ScriptEngineMessage& message) const;
+    bool CheckParameters(ScriptingMethodPtr method, const std::vector<ScriptingClassPtr>& expected,
+                         ScriptErrors& errors) const;
+    ScriptingMethodPtr CheckEngineMessage(ScriptingMethodPtr method, const ScriptEngineMessage& message,
+                                          ScriptErrors& errors) const;
 
     SInt32 m_ExecutionOrder;
     UInt32 m_PropertiesHash;
     ScriptingClassPtr m_ScriptClass;
-    MethodCache m_MethodCache;
-    std::vector<void*> m_DirectEntries;
+    // The three below are made by EnsureMethodCache, under its lock, and
+    // published by m_MethodCacheReady.
+    mutable MethodCache m_MethodCache;
+    mutable std::vector<void*> m_DirectEntries;
     // Shared with every other script asset of the class.
-    std::shared_ptr<const InstanceMethodTable> m_Methods;
+    mutable std::shared_ptr<const InstanceMethodTable> m_Methods;
+    mutable std::atomic<bool> m_MethodCacheReady;
+    mutable std::mutex m_MethodCacheLock;
     std::string m_ClassName;
     std::string m_Namespace;
     std::string m_AssemblyName;

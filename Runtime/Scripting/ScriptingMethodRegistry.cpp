@@ -162,21 +162,25 @@ const std::vector<const char*>& ScriptingMethodRegistry::KeptNamesWithAttribute(
     std::map<ScriptingClassPtr, std::vector<const char*>>::iterator found = m_NamesWithAttribute.find(klass);
     if (found != m_NamesWithAttribute.end())
         return found->second;
-    std::shared_ptr<const InstanceMethodTable> table = GetInstanceMethods(klass);
     ScriptingClassPtr parent = GetParentClass(klass);
     static const std::vector<const char*> none;
     const std::vector<const char*>& inherited =
         parent != nullptr ? KeptNamesWithAttribute(parent, attributeClass) : none;
-    // The table's entry of a name is the class's own method when it has one,
-    // else the base class's: the base class's names stay unless an own method
-    // hides them, and an own method counts by its own attribute.
-    const std::vector<InstanceMethodTable::Entry>& own = table->GetOwnEntries();
     // The runtime is not asked about the methods of an image that cannot
     // refer to the attribute (the core library's, for an engine attribute).
     ScriptingImagePtr image = GetClassImage(klass);
     std::map<ScriptingImagePtr, bool>::iterator mayCarry = m_ImagesWithAttribute.find(image);
     if (mayCarry == m_ImagesWithAttribute.end())
         mayCarry = m_ImagesWithAttribute.insert(std::make_pair(image, ImageMayCarryAttribute(image, attributeClass))).first;
+    // Nothing to carry and nothing to hide: the class's own methods are not
+    // needed, and its table is left to its first look-up.
+    if (!mayCarry->second && inherited.empty())
+        return m_NamesWithAttribute[klass] = none;
+    std::shared_ptr<const InstanceMethodTable> table = GetInstanceMethods(klass);
+    // The table's entry of a name is the class's own method when it has one,
+    // else the base class's: the base class's names stay unless an own method
+    // hides them, and an own method counts by its own attribute.
+    const std::vector<InstanceMethodTable::Entry>& own = table->GetOwnEntries();
     std::vector<const char*> names;
     names.reserve(inherited.size() + 4);
     std::vector<const char*>::const_iterator base = inherited.begin();

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+#include <vector>
+
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/Tests/ScriptingTestRuntime.h"
 #include "Runtime/Scripting/Backend/ScriptingBackend.h"
@@ -82,6 +86,11 @@ TEST_F(MonoScriptTest, InvalidSignaturesAreReportedOnceAndLeftOut)
 {
     ConsoleCapture capture;
     MonoScript* script = Script("BrokenScript");
+    // The cache, and its report, are made when it is first asked for.
+    EXPECT_EQ("", capture.Text());
+    script->GetMethodCache();
+    script->GetDirectEntries();
+    EXPECT_EQ(nullptr, script->FindMethod("NoSuchMethod"));
     std::string text = capture.Text();
     const char* messages[] = {
         "Script error: Update() can not take parameters.",
@@ -95,6 +104,46 @@ TEST_F(MonoScriptTest, InvalidSignaturesAreReportedOnceAndLeftOut)
     for (int index : {kUpdate, kRenderImage, kEnable, kAudioFilterRead})
         EXPECT_EQ(nullptr, EntryName(*script, index)) << index;
     EXPECT_STREQ("LateUpdate", EntryName(*script, kLateUpdate));
+}
+
+TEST_F(MonoScriptTest, ThreadsAskingForTheCacheTogetherGetOneCacheAndOneReport)
+{
+    ConsoleCapture capture;
+    MonoScript* script = Script("BrokenScript");
+    MonoDomain* domain = mono_domain_get();
+    std::atomic<int> waiting(4);
+    std::vector<const MonoScript::MethodCache*> seen(4, nullptr);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&, t] {
+            mono_thread_attach(domain);
+            for (--waiting; waiting.load() > 0;)
+                std::this_thread::yield();
+            seen[t] = &script->GetMethodCache();
+            EXPECT_EQ(kScriptMessageCount, int(seen[t]->size()));
+            EXPECT_STREQ("LateUpdate", EntryName(*script, kLateUpdate));
+            mono_thread_detach(mono_thread_current());
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    for (const MonoScript::MethodCache* cache : seen)
+        EXPECT_EQ(&script->GetMethodCache(), cache);
+    EXPECT_EQ(1, CountOf(capture.Text(), "Script error: Update() can not take parameters.")) << capture.Text();
+}
+
+TEST_F(MonoScriptTest, ARebuildForgetsTheMethodsOfTheClassBefore)
+{
+    MonoScript* script = Script("PlainScript");
+    ASSERT_NE(nullptr, script->FindMethod("Update"));
+    script->SetClassName("PlainClass");
+    script->RebuildFromNames();
+    EXPECT_EQ(kScriptTypeNotScript, script->GetScriptType());
+    EXPECT_EQ(nullptr, script->FindMethod("Update"));
+    EXPECT_TRUE(script->GetMethodCache().empty());
+    // And back: the table is made again for the script class.
+    script->SetClassName("PlainScript");
+    script->RebuildFromNames();
+    EXPECT_STREQ("Update", EntryName(*script, kUpdate));
 }
 
 TEST_F(MonoScriptTest, DerivedDeclarationHidesTheBaseOne)
@@ -168,8 +217,8 @@ TEST_F(MonoScriptTest, EngineMessagesAreCheckedAgainstTheirParameter)
     });
     ConsoleCapture capture;
     MonoScript* script = Script("MessageScript");
-    std::string text = capture.Text();
     ASSERT_EQ((size_t)kScriptMessageCount + 9, script->GetMethodCache().size());
+    std::string text = capture.Text();
     const bool kept[] = {true, false, false, false, true, true, true, false, false};
     for (int m = 0; m < 9; ++m)
         EXPECT_EQ(kept[m], script->GetMethodCache()[kScriptMessageCount + m] != nullptr) << m;
