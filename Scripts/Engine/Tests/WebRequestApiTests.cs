@@ -401,8 +401,12 @@ namespace TavroEngineTests
             byte[] body = new byte[] { 0x63, 0x61, 0x66, 0xe9 };
             using (LoopbackHttpServer server = new LoopbackHttpServer("text/plain; charset=ISO-8859-1", body))
             {
+                // Held, so that the download cannot be done before the
+                // early look at its headers.
+                server.Hold();
                 WWW www = new WWW(server.Url("/latin1"));
                 Assert.Throws<TavroException>(() => { var early = www.responseHeaders; });
+                server.Answer();
                 Assert.IsTrue(WaitDone(www));
                 var headers = www.responseHeaders;
                 Assert.AreEqual("HTTP/1.1 200 OK", headers["STATUS"]);
