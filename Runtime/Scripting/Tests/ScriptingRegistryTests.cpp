@@ -106,6 +106,30 @@ TEST(ScriptingMethodRegistry, FiltersAndBaseClassSearch)
         Registries fresh;
         EXPECT_EQ(c.found, fresh.methods.FindMethod(c.klass, c.name, c.flags) != nullptr) << c.name << " " << c.flags;
     }
+    // Each filter finds its own overload of one name, whichever comes first
+    // in the class.
+    MonoClass* mixed = FixtureClass("MixedOverloads");
+    struct Overload
+    {
+        int flags;
+        bool isInstance;
+        int parameters;
+    } overloads[] = {
+        {kScriptingMethodInstanceOnly, true, 0},
+        {kScriptingMethodNoParameters, true, 0},
+        {kScriptingMethodStaticOnly, false, 1},
+        {0, false, 1},
+    };
+    for (const Overload& o : overloads)
+    {
+        Registries fresh;
+        ScriptingMethodPtr pick = fresh.methods.FindMethod(mixed, "Pick", o.flags);
+        ASSERT_NE(nullptr, pick) << o.flags;
+        EXPECT_EQ(o.isInstance, pick->isInstance) << o.flags;
+        EXPECT_EQ(o.parameters, GetParameterCount(pick)) << o.flags;
+    }
+    EXPECT_EQ(nullptr, r.methods.FindMethod(mixed, "Pick", kScriptingMethodStaticOnly | kScriptingMethodNoParameters));
+
     // A base-class method is cached under both classes: the base look-up
     // afterwards asks the factory nothing.
     ScriptingMethodPtr fromDerived = r.methods.FindMethod(derived, "OnlyInBase", 0);

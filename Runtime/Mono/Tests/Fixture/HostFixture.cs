@@ -151,3 +151,14 @@ namespace HostFixture
 
     public class OpenMark : Attribute { }
 }
+
+namespace HostFixture
+{
+    // One name, first static with a parameter, then an instance method
+    // without one.
+    public class MixedOverloads
+    {
+        public static int Pick(int a) { return a; }
+        public int Pick() { return 1; }
+    }
+}
