@@ -35,6 +35,7 @@ public class ChatLogScreen : ScreenBase
     public static Action<string, int> PlayEffect;
 
     public bool initialised;
+    bool logOnLobbyEntry;
 
     public static GameObject inputButton;
     public static GameObject toggleButton;
@@ -61,7 +62,10 @@ public class ChatLogScreen : ScreenBase
     public void Init()
     {
         if (initialised) return;
-        MessageLogic.OnMsg2x1 += OnLobbyEntered;
+        // The scene's switches: the first lets the input button open the chat
+        // entry, the second lets a lobby entry open the log.
+        logOnLobbyEntry = SceneCameraSwitch.SwitchTwo;
+        if (logOnLobbyEntry) MessageLogic.OnMsg2x1 += OnLobbyEntered;
         MessageLogic.OnLoggedOut += OnTableEntered;
         MessageLogic.OnMsg3Seat += OnChatLine;
         inputButton = FindChild(InputButtonName);
@@ -82,7 +86,7 @@ public class ChatLogScreen : ScreenBase
     void OnDestroy()
     {
         if (!initialised) return;
-        MessageLogic.OnMsg2x1 -= OnLobbyEntered;
+        if (logOnLobbyEntry) MessageLogic.OnMsg2x1 -= OnLobbyEntered;
         MessageLogic.OnLoggedOut -= OnTableEntered;
         MessageLogic.OnMsg3Seat -= OnChatLine;
     }
@@ -131,6 +135,7 @@ public class ChatLogScreen : ScreenBase
 
     public void OnInputButtonClicked(GameObject button)
     {
+        if (!SceneCameraSwitch.SwitchOne) return;
         ScreenBase chat = Find(ChatScreenName);
         if (chat == null)
         {
@@ -241,14 +246,9 @@ public class ChatLogScreen : ScreenBase
         else SoundManager.PlayEffectIfPresent(clip, (SoundChannel)VoiceChannel);
     }
 
-    /// The voice of a player: the configuration's value table, the row by
-    /// look set, the column by user id for the local player and by table
-    /// position for the others.
+    /// The voice of a player, the same as at the table.
     public static int VoiceNumber(Player p)
     {
-        if (p == null) return 0;
-        int row = p.appearance < 2 ? 0 : 1;
-        int column = p.seatIndex == 0 ? ((p.userId % 4) + 4) % 4 : p.tablePosition % 4;
-        return GameConfigTable.Value(row, column);
+        return p != null ? p.GetVoiceSet() : 0;
     }
 }

@@ -246,6 +246,16 @@ public partial class Player
         return GameConfigTable.PortraitNames[row, column];
     }
 
+    /// The voice set of the player's table and chat voices: the
+    /// configuration's value table, the row by look set, the column by user
+    /// id for the local player and by table position for the others.
+    public int GetVoiceSet()
+    {
+        int row = appearance < 2 ? 0 : 1;
+        int column = seatIndex == 0 ? ((userId % 4) + 4) % 4 : tablePosition % 4;
+        return GameConfigTable.Value(row, column);
+    }
+
     public string PortraitLabel()
     {
         return (appearance < 2 ? PortraitLabelPrefixA : PortraitLabelPrefixB) + portraitNumber;

@@ -29,12 +29,12 @@ public class SoundManager : MonoBehaviour
     public bool effectsOn = true;
     bool subscribed;
 
-    /// The voice set of a local seat's record (its appearance byte); -1
-    /// when the seat has no record.
+    /// The voice set of a local seat's record (the one the lobby's chat
+    /// speaks with too); -1 when the seat has no record.
     public static int SeatVoiceSet(int seat)
     {
         Player p = GameState.seats != null && seat >= 0 && seat < GameState.seats.Length ? GameState.seats[seat] : null;
-        return p != null ? p.appearance : -1;
+        return p != null ? p.GetVoiceSet() : -1;
     }
 
     public static SoundManager Instance { get { return instance; } }

@@ -311,6 +311,36 @@ namespace TavroGameTests
             Assert.IsTrue(chat.isShown, "the input button opens the chat entry: " + opened);
         }
 
+        // The table scene's switches gate the log: the first the input
+        // button's chat entry, the second the log's opening at a lobby entry.
+        [Test]
+        public void TheSceneSwitchesGateTheChatEntryAndTheLogsOpening()
+        {
+            Assert.IsTrue(SceneCameraSwitch.SwitchOne && SceneCameraSwitch.SwitchTwo && !SceneCameraSwitch.SwitchThree,
+                          "both chat switches start on");
+            TavroEngine.Object.DestroyImmediate(log.gameObject);
+            try
+            {
+                SceneCameraSwitch.SwitchOne = false;
+                SceneCameraSwitch.SwitchTwo = false;
+                log = NewLog();
+                lobby.Hub.Frames(1);
+                LobbyFixture.Raise("OnMsg2x1", 1, GameState.seats[0]);
+                Assert.IsFalse(log.isShown, "no log at a lobby entry with the second switch off");
+                log.ApplyVisibility(true, true);
+                LobbyFixture.Click(ChatLogScreen.inputButton);
+                Assert.IsFalse(chat.isShown, "no chat entry with the first switch off");
+                SceneCameraSwitch.SwitchOne = true;
+                LobbyFixture.Click(ChatLogScreen.inputButton);
+                Assert.IsTrue(chat.isShown, "the first switch on: the button opens the entry");
+            }
+            finally
+            {
+                SceneCameraSwitch.SwitchOne = true;
+                SceneCameraSwitch.SwitchTwo = true;
+            }
+        }
+
         static string[] Texts(ScrollingTextList list)
         {
             var texts = new List<string>();

@@ -106,12 +106,29 @@ namespace TavroGameTests
             Assert.AreEqual(first, sound.sources[5].clip);
 
             Player[] saved = GameState.seats;
+            int[,] savedValues = GameConfigTable.ValueTable;
             try
             {
+                // The voice set is the configuration's value: the row by look
+                // set, the column by table position (the own seat: user id).
+                GameConfigTable.ValueTable = new int[,] { { 10, 11, 12, 13 }, { 20, 21, 22, 23 } };
                 GameState.seats = new Player[4];
-                GameState.seats[2] = new Player { appearance = 1 };
-                AudioClip discardWin = Clip(SoundManager.VoiceKey(1, "58") + "_v1");
-                AudioClip selfWin = Clip(SoundManager.VoiceKey(1, "59") + "_v1");
+                var cases = new[]
+                {
+                    new { seat = 2, look = (byte)3, position = (byte)2, user = 5, voice = 22 },
+                    new { seat = 1, look = (byte)1, position = (byte)1, user = 5, voice = 11 },
+                    new { seat = 0, look = (byte)2, position = (byte)3, user = 6, voice = 22 },
+                    new { seat = 0, look = (byte)0, position = (byte)0, user = 7, voice = 13 },
+                };
+                foreach (var c in cases)
+                {
+                    GameState.seats[c.seat] = new Player { appearance = c.look, seatIndex = (byte)c.seat, tablePosition = c.position, userId = c.user };
+                    Assert.AreEqual(c.voice, SoundManager.SeatVoiceSet(c.seat), "seat " + c.seat + " look " + c.look);
+                    Assert.AreEqual(c.voice, ChatLogScreen.VoiceNumber(GameState.seats[c.seat]), "the chat speaks with the table's voice");
+                }
+                GameState.seats[2] = new Player { appearance = 3, seatIndex = 2, tablePosition = 2 };
+                AudioClip discardWin = Clip(SoundManager.VoiceKey(22, "58") + "_v1");
+                AudioClip selfWin = Clip(SoundManager.VoiceKey(22, "59") + "_v1");
                 sound.PlayOperationVoice(2, PaiOper.Win, 0);
                 Assert.AreEqual(selfWin, sound.sources[5].clip);
                 using (var scene = new TableSceneFixture(withLibrary: false))
@@ -127,6 +144,7 @@ namespace TavroGameTests
             finally
             {
                 GameState.seats = saved;
+                GameConfigTable.ValueTable = savedValues;
             }
             Assert.AreEqual(54, SoundManager.OperationVoice(PaiOper.BarTileOut, 5, false));
             Assert.AreEqual(57, SoundManager.OperationVoice(PaiOper.BarTileOut, 6, false));
