@@ -87,6 +87,29 @@ namespace TavroGameTests
             Assert.IsTrue(log.Contains(BundleLoader.MissingTextPrefix + GameConfigTable.ConfigPath + BundleLoader.MissingTextSuffix), log);
         }
 
+        // Another asset type at a table's path reads as a missing table, with
+        // an error line naming the path and the type.
+        [Test]
+        public void AnAssetOfAnotherTypeAtATablesPathIsNoTable()
+        {
+            var cases = new[]
+            {
+                new { found = (TavroEngine.Object)new Texture2D(2, 2), log = "BundleLoader: the asset at \"Tables/Texts\" is a Texture2D, not a text asset" },
+                new { found = (TavroEngine.Object)new GameObject("Tables"), log = "BundleLoader: the asset at \"Tables/Texts\" is a GameObject, not a text asset" },
+            };
+            foreach (var c in cases)
+            {
+                BehaviourHost.BeginLogCapture();
+                Assert.IsNull(BundleLoader.AsText(c.found, "Tables/Texts"));
+                string log = BehaviourHost.EndLogCapture();
+                Assert.IsTrue(log.Contains(c.log), log);
+                TavroEngine.Object.DestroyImmediate(c.found);
+            }
+            BehaviourHost.BeginLogCapture();
+            Assert.IsNull(BundleLoader.AsText(null, "Tables/Texts"));
+            Assert.AreEqual("", BehaviourHost.EndLogCapture());
+        }
+
         [Test]
         public void TextListsSplitKeepingEmptyItems()
         {
