@@ -2,7 +2,7 @@ using System.Collections;
 using TavroEngine;
 
 /// A one-line notice of the table text set, hidden again after a delay
-/// unless it is sticky, or at once when the player clicks it.
+/// unless it is sticky; the table hides it when the next hand begins.
 public class TableNoticePanel : MonoBehaviour
 {
     public const string LabelName = "Label";
@@ -21,9 +21,6 @@ public class TableNoticePanel : MonoBehaviour
             Transform t = transform.Find(LabelName);
             if (t != null) label = t.GetComponent<TextLabelWidget>();
         }
-        // A sticky notice ("waiting for the other players") would otherwise
-        // stay over the table until the next deal.
-        ScreenParts.Relay(gameObject).clickHandler = OnClicked;
         gameObject.SetActive(false);
     }
 
@@ -33,12 +30,6 @@ public class TableNoticePanel : MonoBehaviour
     }
 
     public void Hide() { gameObject.SetActive(false); }
-
-    public void OnClicked(GameObject clicked)
-    {
-        Debug.Log("TableNoticePanel: the notice is closed by a click");
-        Hide();
-    }
 
     public void ShowNotice(int kind, float seconds)
     {
