@@ -19,6 +19,9 @@ public static class PopupMotion
         TweenBase[] tweens = popup.GetComponents<TweenBase>();
         if (tweens.Length > 0) tweens[0].finishedMessage = ShownMessage;
         if (tweens.Length > 1) tweens[1].finishedMessage = HiddenMessage;
+        // They rest until a show or a hide plays one of them: both playing
+        // from the scene's start would pull the popup two ways at once.
+        foreach (TweenBase tween in tweens) tween.enabled = false;
         return tweens;
     }
 
@@ -37,7 +40,9 @@ public static class PopupMotion
             (comeIn ? shown : hidden)();
             return;
         }
-        tween.progress = 0f;
+        // The tween goes on from where it stands: a popup whose tween has
+        // played before comes in (or goes) at once.
+        tween.RefreshDirection();
         tween.Play(true);
     }
 

@@ -125,6 +125,16 @@ namespace TavroGameTests
             });
             Assert.IsFalse(d.active, "the out tween's end hides it");
             Assert.IsTrue(log.Contains(DailyRewardPopup.SummaryPrefix + "5" + Unit(0)), log);
+
+            // The next show turns the in tween forwards where it stands: it
+            // is not wound back to replay its slide.
+            popup.OnRewardAnnounced(1, 1, 0, 10);
+            popup.OnRewardShow(null);
+            Assert.AreEqual(1f, comeIn.Direction, "played forwards");
+            Assert.AreEqual(1f, comeIn.progress, "from where it stands");
+            lobby.Hub.RunFor(100);
+            Assert.IsTrue(d.active, "in again");
+            Assert.IsFalse(comeIn.enabled, "its play is over");
         }
 
         PlayRewardScreen PlayReward()

@@ -65,6 +65,16 @@ public abstract class TweenBase : RealTimeBehaviour
 
     public void Animate(bool forward) { Play(forward); }
 
+    /// Turns the tween the way its rate's sign says, the rate recomputed for
+    /// a changed duration; the progress stays where it is.
+    public void RefreshDirection()
+    {
+        bool backward = amountPerSecond < 0f;
+        amountPerSecond = Mathf.Abs(AmountPerSecond);
+        if (backward)
+            amountPerSecond = -amountPerSecond;
+    }
+
     /// Puts the progress at the start of the current direction; the property
     /// follows at the next update.
     public void ResetToStart() { progress = amountPerSecond < 0f ? 1f : 0f; }
