@@ -75,7 +75,9 @@ public class TableEffects : MonoBehaviour
     {
         GameObject marker = Marker;
         if (marker == null || parent == null) return;
-        marker.SetActive(true);
+        // Awake and HideMarker switch the whole marker off, its visible
+        // parts included, so it comes back on as a whole.
+        marker.SetActiveRecursively(true);
         marker.transform.parent = parent;
         marker.transform.localPosition = Vector3.zero;
         marker.transform.localScale = Vector3.one;

@@ -100,7 +100,15 @@ namespace TavroGameTests
                     faults.Add(PathOf(go.transform) + " has no box");
                     continue;
                 }
-                Vector3 scale = go.transform.lossyScale;
+                // A hidden screen with a transition is shrunk to nothing; its
+                // buttons are measured at the size they show at.
+                Vector3 scale = Vector3.one;
+                for (Transform t = go.transform; t != null; t = t.parent)
+                {
+                    if (t.GetComponent<ScreenTransition>() != null) continue;
+                    Vector3 own = t.localScale;
+                    scale = new Vector3(scale.x * own.x, scale.y * own.y, scale.z * own.z);
+                }
                 Vector3 size = new Vector3(box.size.x * scale.x, box.size.y * scale.y, box.size.z * scale.z);
                 if (Mathf.Abs(size.x) < 4f || Mathf.Abs(size.y) < 4f) faults.Add(PathOf(go.transform) + " has a box of " + size);
             }
@@ -469,8 +477,13 @@ namespace TavroGameTests
             Assert.IsTrue(TableRewardPopup.isShowing && table.gameObject.active, "the table reward shows in the hall");
             Assert.IsTrue(table.amountLabel.text.Contains("7" + TextTable.UnitName(2)), table.amountLabel.text);
             Assert.AreEqual(1, AwardNoticePopup.queue.Count, "the award notice waits for the table reward");
+            // It slides in first, on the toolkit's real-time clock.
+            Vector3 start = table.transform.localPosition;
+            hub.RunFor(400);
+            Assert.IsTrue(start.y > 300f, "it comes in from above the window: " + start);
+            Assert.AreNear(0.0, table.transform.localPosition.y, 1e-3, "and stands in the middle");
             ClickThroughCamera(table.okButton, "the table reward's button");
-            BehaviourHost.RunFrames(30, 0.02f);
+            hub.RunFor(400);
             Assert.IsFalse(table.gameObject.active, "dismissed");
             Assert.AreEqual(0, AwardNoticePopup.queue.Count, "then the award notice has its turn");
 

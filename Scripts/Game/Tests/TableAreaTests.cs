@@ -477,11 +477,17 @@ namespace TavroGameTests
                 effects.effects = new GameObject[8];
                 for (int i = 0; i < 8; i++) effects.effects[i] = scene.Keep(new GameObject("effect prefab " + i));
                 GameObject markerPrefab = effects.effects[0];
+                // The marker is drawn by a child, as in the table scene.
+                GameObject arrow = new GameObject("Discard Marker Arrow");
+                arrow.transform.parent = markerPrefab.transform;
                 for (int i = 0; i < 4; i++) effects.seatAnchors[i] = scene.anchors[i];
                 go.SetActive(true);
                 Assert.AreNotEqual(markerPrefab, effects.Marker, "the marker is a scene instance");
                 scene.Keep(effects.Marker);
                 Assert.IsFalse(effects.Marker.activeSelf);
+                Transform markerArrow = effects.Marker.transform.Find("Discard Marker Arrow");
+                Assert.IsNotNull(markerArrow, "the marker's instance carries its arrow");
+                Assert.IsFalse(markerArrow.gameObject.activeSelf, "the marker's instance is off as a whole");
 
                 Func<int> clones = () => GameObject.FindObjectsOfType(typeof(Transform)).Length;
                 int before = clones();
@@ -500,9 +506,13 @@ namespace TavroGameTests
                 tile.SetShown(true);
                 effects.AttachMarker(tile.transform);
                 Assert.IsTrue(effects.Marker.activeSelf);
+                Assert.IsTrue(markerArrow.gameObject.activeInHierarchy, "the marker's arrow shows on the discard");
                 Assert.AreEqual(tile.transform, effects.Marker.transform.parent);
                 effects.HideMarker();
                 Assert.IsFalse(effects.Marker.activeSelf);
+                Assert.IsFalse(markerArrow.gameObject.activeInHierarchy);
+                effects.AttachMarker(tile.transform);
+                Assert.IsTrue(markerArrow.gameObject.activeInHierarchy, "the marker shows again on the next discard");
                 Object.DestroyImmediate(go);
                 Assert.IsNull(TableEffects.Instance);
             }

@@ -1,0 +1,151 @@
+#!/usr/bin/env python3
+"""Checks that the game's built levels carry the components a player meets.
+
+  check_game_scenes.py TOOL GAME_DATA_DIR
+
+Reads the built data folder back with the data tool's --dump: the script
+class of every behaviour of each level (through the MonoScript assets of the
+files the level names), by the game object that carries it. Then:
+
+- the table level holds one of each of the table's behaviours (the
+  controller, its message handler, every area, the compass and effects, the
+  panels, the dice, the clock, the camera's shader switch, the holders, the
+  sound manager, the touch controller);
+- the hall level holds the hall controller, the message panel, the size
+  watcher and every lobby screen;
+- each reward popup of the hall carries its two tweens (in and out), with
+  its tween callbacks on the popup's own object;
+- at least one lobby screen carries a transform transition whose two
+  reference transforms are set.
+Prints each fault and exits 1 when there is one.
+"""
+import json
+import os
+import subprocess
+import sys
+
+TABLE = [
+    "TableController", "TableMessageHandler", "TableSetAsideArea", "TableCompass", "TableEffects",
+    "TableCounterLabel", "TableCameraMover", "TableObjectHolder", "TableBubbleRegistry", "TableClipLibrary",
+    "Majiang", "TableButtonsPanel", "DiceRoller", "ClockLabel", "CameraShaderSwitch", "TableTouchController",
+    "TableHandArea", "TableDiscardArea", "TableMeldArea", "TableSpareArea", "TableUiController",
+    "TableHandPanel", "SoundManager", "TableTurnTimer", "TableNoticePanel", "TableSpecialTilePanel",
+    "TableStatusPanel", "ScreenSizeWatcher", "TextBubble",
+]
+
+HALL = [
+    "HallController", "PanelSwitcher", "ScreenSizeWatcher", "AnnouncementMarquee", "FloatingText",
+    "SignInScreen", "AccountEntryScreen", "InfoSheetScreen", "AccountForm", "RegistrationForm", "AvatarPicker",
+    "BusySpinner", "RoomListScreen", "HallShortcutScreen", "ListShortcutScreen", "LobbyMenuBar",
+    "DesktopMenuBar", "SystemBar", "ChatScreen", "ChatInputKeys", "ChatLogScreen", "ShopScreen", "CatalogScreen",
+    "CatalogCell", "ItemDetailScreen", "ItemBuyScreen", "ItemCodeScreen", "ServerItemScreen",
+    "SoundSettingsScreen", "PlayerProfileScreen", "TierListScreen", "TierRow", "NoticeTextScreen",
+    "SafeBoxScreen", "SafeUnlockPanel", "SafeDepositPanel", "SafeWithdrawPanel", "SafePasswordPanel",
+    "MatchListScreen", "MatchListItem", "MatchDetailPanel", "MatchEntryScreen", "MatchStandingScreen",
+    "MatchResultScreen", "MatchTicker", "StateTicker", "PlayRewardScreen", "DailyRewardPopup",
+    "TableRewardPopup", "AwardNoticePopup",
+]
+
+POPUPS = ["DailyRewardPopup", "TableRewardPopup", "AwardNoticePopup"]
+TWEENS = {"PositionTween", "ScaleTween", "RotationTween", "ColourTween", "TransformTween"}
+TRANSITIONS = {"TransformTransition"}
+
+
+def dump(tool, path):
+    out = subprocess.run([tool, "--dump", path], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, check=True)
+    return json.loads(out.stdout.decode("utf-8"))
+
+
+class Level:
+    """The behaviours of one built level, by the game object carrying them."""
+
+    def __init__(self, tool, folder, name, scripts_of):
+        data = dump(tool, os.path.join(folder, name))
+        files = [name] + [e["path"] for e in data.get("externals", [])]
+        self.objects = {}
+        for o in data["objects"]:
+            if o["class"] == "GameObject":
+                self.objects[o["localID"]] = {"name": o["fields"]["m_Name"], "classes": [], "fields": []}
+        for o in data["objects"]:
+            if o["class"] != "MonoBehaviour":
+                continue
+            f = o["fields"]
+            script = f["m_Script"]
+            owner = self.objects.get(f["m_GameObject"]["m_PathID"])
+            if owner is None:
+                continue
+            cls = scripts_of(files[script["m_FileID"]]).get(script["m_PathID"], "?")
+            owner["classes"].append(cls)
+            owner["fields"].append(f)
+
+    def classes(self):
+        found = set()
+        for o in self.objects.values():
+            found.update(o["classes"])
+        return found
+
+
+def main():
+    if len(sys.argv) != 3:
+        print(__doc__)
+        return 2
+    tool, folder = sys.argv[1], sys.argv[2]
+    cache = {}
+
+    def scripts_of(name):
+        if name not in cache:
+            cache[name] = {}
+            if os.path.exists(os.path.join(folder, name)):
+                for o in dump(tool, os.path.join(folder, name))["objects"]:
+                    if o["class"] == "MonoScript":
+                        cache[name][o["localID"]] = o["fields"]["m_ClassName"]
+        return cache[name]
+
+    main_data = dump(tool, os.path.join(folder, "mainData"))
+    settings = [o for o in main_data["objects"] if o["class"] == "BuildSettings"][0]["fields"]
+    levels = {}
+    faults = []
+    for i, path in enumerate(settings["levels"]):
+        # The first level's scene is stored in "mainData" with the managers;
+        # level i after it in "level(i-1)".
+        name = "mainData" if i == 0 else "level%d" % (i - 1)
+        if not os.path.exists(os.path.join(folder, name)):
+            faults.append("the game's data has no file %s for %s" % (name, path))
+            continue
+        levels[os.path.splitext(os.path.basename(path))[0]] = Level(tool, folder, name, scripts_of)
+
+    for level, wanted in (("Table", TABLE), ("Hall", HALL)):
+        if level not in levels:
+            faults.append("the game's data has no level %s" % level)
+            continue
+        have = levels[level].classes()
+        for cls in wanted:
+            if cls not in have:
+                faults.append("the %s level has no %s" % (level, cls))
+
+    hall = levels.get("Hall")
+    if hall is not None:
+        for popup in POPUPS:
+            carriers = [o for o in hall.objects.values() if popup in o["classes"]]
+            for o in carriers:
+                tweens = [c for c in o["classes"] if c in TWEENS]
+                if len(tweens) < 2:
+                    faults.append("the popup %s (%s) carries %d tweens, not its in and out tweens"
+                                  % (o["name"], popup, len(tweens)))
+        moving = []
+        for o in hall.objects.values():
+            for cls, f in zip(o["classes"], o["fields"]):
+                if cls in TRANSITIONS and f.get("from", {}).get("m_PathID", 0) and f.get("to", {}).get("m_PathID", 0):
+                    moving.append(o["name"])
+        if not moving:
+            faults.append("no lobby screen carries a transition with both its reference transforms")
+
+    for f in faults:
+        print(f)
+    if not faults:
+        print("the game's levels carry every component checked (%s)" % ", ".join(sorted(levels)))
+    return 1 if faults else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
