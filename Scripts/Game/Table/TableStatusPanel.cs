@@ -175,4 +175,13 @@ public class TableStatusPanel : MonoBehaviour
         if (MessageLogic.RoomMode != 3) return;
         HideButtons();
     }
+
+    /// The scene's way out of auto-play: button 3, which two time-outs show
+    /// with its sign, also hands the turns back to the player.
+    public void EndAutoPlay()
+    {
+        if (TableTurnTimer.Instance == null || !TableTurnTimer.Instance.autoPlay) return;
+        Debug.Log("TableStatusPanel: auto-play is ended, the turns are the player's again");
+        TableTurnTimer.Instance.SetAutoPlay(false);
+    }
 }

@@ -389,6 +389,41 @@ namespace TavroGameTests
             Assert.AreNear(22.0, board.seatRowValueLabels[2][1].transform.localPosition.x, 1e-3);
         }
 
+        // Two time-outs put the player on auto-play: the status panel's
+        // button 3 says so, and a click on it hands the turns back.
+        [Test]
+        public void AutoPlayShowsItsSignAndAClickOnItEndsIt()
+        {
+            Load();
+            int phase = MessageLogic.RoomMode;
+            try
+            {
+                MessageLogic.RoomMode = 3;
+                TableTurnTimer timer = TableTurnTimer.Instance;
+                TableStatusPanel status = TableStatusPanel.Instance;
+                Assert.IsNotNull(timer, "the level's turn timer");
+                for (int i = 0; i < 2; i++)
+                {
+                    timer.StartCountdown(2, 0.1f);
+                    Advance(0.3f);
+                }
+                Assert.IsTrue(timer.autoPlay, "two time-outs");
+                Assert.IsTrue(status.IsShown(3), "the sign of auto-play");
+                Assert.AreEqual("托管中·取消", status.labels[3].Text);
+                string log = HubFixture.Log(() => status.buttons[3].SendMessage("NotifyClick"));
+                Assert.IsFalse(timer.autoPlay, "the click ends auto-play: " + log);
+                Assert.IsFalse(status.IsShown(3), "and the sign goes");
+                timer.StartCountdown(2, 5f);
+                Advance(1.5f);
+                Assert.IsTrue(timer.running, "the next countdown runs its whole length again");
+                timer.StopCountdown();
+            }
+            finally
+            {
+                MessageLogic.RoomMode = phase;
+            }
+        }
+
         [Test]
         public void APlateClickOpensTheSeatsDetailsAndADetailClickClosesIt()
         {
