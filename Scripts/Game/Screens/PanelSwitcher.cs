@@ -11,6 +11,14 @@ public class PanelSwitcher : MonoBehaviour
     public GameObject confirmButton;
     public GameObject okButton;
     public GameObject cancelButton;
+    /// The box the text must stay in, in interface pixels (the backdrop less
+    /// its margins, above the buttons). A text is broken into lines of this
+    /// width; lines taller than the box are drawn smaller, down to
+    /// minTextSize, and what still does not fit is cut with an ellipsis. A
+    /// long server text used to run on one line far past the dialog.
+    public int textWidth = 460;
+    public int textHeight = 160;
+    public int minTextSize = 12;
 
     // The children a panel without its references is built of.
     public const string LabelName = "Message Text";
@@ -26,6 +34,12 @@ public class PanelSwitcher : MonoBehaviour
     static Action onConfirm;
     static Action onCancel;
     static GameObject root;
+    static int boxWidth = 460;
+    static int boxHeight = 160;
+    static int smallestSize = 12;
+    // The label's size in the scene, the size a text is first tried at.
+    static float labelSize;
+    const string Ellipsis = "...";
 
     public static string Text { get; private set; }
     public static bool IsShown { get; private set; }
@@ -45,6 +59,10 @@ public class PanelSwitcher : MonoBehaviour
             GameObject text = SceneLookup.Child(this, LabelName);
             label = text != null ? text.GetComponent<TextLabelWidget>() : null;
         }
+        labelSize = label != null ? label.transform.localScale.y : 0f;
+        boxWidth = textWidth;
+        boxHeight = textHeight;
+        smallestSize = minTextSize;
         confirm = confirmButton != null ? confirmButton : SceneLookup.Child(this, ConfirmName);
         ok = okButton != null ? okButton : SceneLookup.Child(this, OkName);
         cancel = cancelButton != null ? cancelButton : SceneLookup.Child(this, CancelName);
@@ -125,7 +143,7 @@ public class PanelSwitcher : MonoBehaviour
     {
         if (string.IsNullOrEmpty(text)) return false;
         SetRootActive(true);
-        if (label != null) label.SetText(text);
+        if (label != null) FitText(text);
         SetButtonActive(confirm, choice);
         SetButtonActive(cancel, choice);
         SetButtonActive(ok, !choice);
@@ -138,6 +156,47 @@ public class PanelSwitcher : MonoBehaviour
         Action<string> shown = DialogShown;
         if (shown != null) shown(Text);
         return true;
+    }
+
+    /// The text on the label, broken into lines of the box's width, at the
+    /// largest size from the label's own down to the smallest whose lines
+    /// fit the box's height; past that, the longest start of the text that
+    /// fits at the smallest size, followed by an ellipsis.
+    static void FitText(string text)
+    {
+        label.WrapWidth = boxWidth;
+        if (label.Font == null || labelSize <= 0f)
+        {
+            label.SetText(text);
+            return;
+        }
+        float size = labelSize;
+        float smallest = Mathf.Min(labelSize, smallestSize);
+        while (true)
+        {
+            label.transform.localScale = new Vector3(size, size, 1f);
+            if (Fits(text)) return;
+            if (size - 1f < smallest) break;
+            size -= 1f;
+        }
+        int low = 0, high = text.Length;
+        while (low < high)
+        {
+            int n = (low + high + 1) / 2;
+            if (Fits(text.Substring(0, n) + Ellipsis)) low = n;
+            else high = n - 1;
+        }
+        if (low > 0 && char.IsHighSurrogate(text[low - 1])) low--;
+        Debug.Log("PanelSwitcher: a text of " + text.Length + " characters is cut to " + low + " to fit the panel");
+        label.SetText(text.Substring(0, low) + Ellipsis);
+    }
+
+    static bool Fits(string text)
+    {
+        label.SetText(text);
+        Vector2 size = label.UnitSize();
+        Vector3 scale = label.transform.localScale;
+        return size.y * scale.y <= boxHeight + 0.5f && size.x * scale.x <= boxWidth + 0.5f;
     }
 
     static void SetButtonActive(GameObject button, bool active)

@@ -1,6 +1,8 @@
 using System;
 using TavroEngine;
 using TavroTest;
+using WidgetTests;
+using Object = TavroEngine.Object;
 
 namespace TavroGameTests
 {
@@ -63,6 +65,51 @@ namespace TavroGameTests
             PanelSwitcher.OnCancelClicked(null);
             Assert.AreEqual(1, cancelled);
             Assert.IsFalse(PanelSwitcher.IsShown);
+        }
+
+        [Test]
+        public void ALongTextIsBrokenIntoLinesThatFitTheBox()
+        {
+            label.font = BakedAssets.Font();
+            Assert.IsNotNull(label.font, "the interface font");
+            label.transform.localScale = new Vector3(20f, 20f, 1f);
+            // The label's size is read when the panel wakes.
+            panel.gameObject.SetActiveRecursively(false);
+            GameObject root = panel.gameObject;
+            Object.DestroyImmediate(panel);
+            panel = root.AddComponent<PanelSwitcher>();
+            panel.messageLabel = label;
+            panel.okButton = ok;
+            root.SetActiveRecursively(true);
+
+            string server = "";
+            while (System.Text.Encoding.UTF8.GetByteCount(server) < 1000) server += "服务器维护中请稍后再试";
+            // text, drawn at the label's own size, shown whole
+            var cases = new[]
+            {
+                new { text = "确定退出游戏吗？", full = true, whole = true },
+                new { text = new string('长', 60), full = true, whole = true },
+                new { text = server, full = false, whole = true },
+                new { text = server + server + server, full = false, whole = false },
+            };
+            foreach (var c in cases)
+            {
+                PanelSwitcher.ShowNotice(c.text, null);
+                string what = c.text.Length + " characters";
+                Vector2 unit = label.UnitSize();
+                Vector3 scale = label.transform.localScale;
+                Assert.IsTrue(unit.x * scale.x <= panel.textWidth + 0.5f, what + ": " + unit.x * scale.x + " px wide");
+                Assert.IsTrue(unit.y * scale.y <= panel.textHeight + 0.5f, what + ": " + unit.y * scale.y + " px high");
+                Assert.AreEqual(c.full, scale.y == 20f, what + " at size " + scale.y);
+                Assert.IsTrue(scale.y >= panel.minTextSize, what + " at size " + scale.y);
+                Assert.AreEqual(c.whole, label.Text == c.text, what + " shown whole");
+                if (!c.whole)
+                    Assert.IsTrue(label.Text.EndsWith("...") && c.text.StartsWith(label.Text.Substring(0, label.Text.Length - 3)),
+                                  what + ": cut with an ellipsis");
+                if (c.text.Length > 30) Assert.IsTrue(label.ShownText.Contains("\n"), what + ": broken into lines");
+                Assert.AreEqual(c.text, PanelSwitcher.Text, what + ": the dialog keeps the whole text");
+                PanelSwitcher.Hide();
+            }
         }
 
         [Test]
