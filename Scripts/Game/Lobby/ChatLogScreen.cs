@@ -227,7 +227,7 @@ public class ChatLogScreen : ScreenBase
         if ((flags & AnnounceBit) != 0) AnnouncementMarquee.Enqueue(AnnouncedText(kind, text));
         if (kind == 3 && form == 2) return;
         string line = LogLineOf(kind, seat, flags, text);
-        Debug.Log("ChatLogScreen: " + line);
+        ChatLineLog.Line("ChatLogScreen: " + line);
         sessionLines.Add(line);
         if (sessionLines.Count > KeptLines) sessionLines.RemoveAt(0);
         if (logList != null) logList.AddLine(line);

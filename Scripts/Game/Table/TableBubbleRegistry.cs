@@ -49,7 +49,7 @@ public class TableBubbleRegistry : MonoBehaviour
     void ShowSeatBubble(int seat, string words, float seconds)
     {
         if (seat < 0 || seat >= shared.Length || shared[seat] == null) return;
-        Debug.Log("TableBubbleRegistry: seat " + seat + " says " + words);
+        ChatLineLog.Line("TableBubbleRegistry: seat " + seat + " says " + words);
         shared[seat].Show(words, seconds);
     }
 

@@ -266,8 +266,12 @@ namespace TavroGameTests
                 new { kind = 2, form = 0, seat = 0, flags = 0, text = "",
                       bubble = (string)null, voice = (string)null, marquee = (string)null, line = "" },
             };
+            // Each line in a stretch of its own, so that each reaches the engine log.
+            double now = 0;
+            ChatLineLog.Clock = () => now;
             foreach (var c in cases)
             {
+                now += ChatLineLog.WindowSeconds;
                 bubbles.Clear();
                 voices.Clear();
                 int queued = AnnouncementMarquee.Queued;
@@ -286,6 +290,31 @@ namespace TavroGameTests
                     Assert.IsTrue(engineLog.Contains("ChatLogScreen: " + c.line), name + ": engine log");
                 }
             }
+        }
+
+        [Test]
+        public void AFloodOfChatLinesFillsTheChatLogNotTheEngineLog()
+        {
+            double now = 100;
+            ChatLineLog.Clock = () => now;
+            const int flood = 200;
+            string engineLog = HubFixture.Log(() =>
+            {
+                for (int i = 0; i < flood; i++) log.OnChatLine(3, 3, 255, 0, "【远方】说：刷屏" + i);
+                now += ChatLineLog.WindowSeconds;
+                lobby.Hub.Frames(1);
+                log.OnChatLine(3, 3, 255, 0, "【远方】说：过后");
+            });
+            string[] lines = engineLog.Split('\n');
+            int chat = Array.FindAll(lines, l => l.Contains("ChatLogScreen: ")).Length;
+            Assert.AreEqual(ChatLineLog.LinesPerWindow + 1, chat, "the first lines of the stretch and the one after it");
+            Assert.IsTrue(engineLog.Contains("ChatLogScreen: 【远方】说：刷屏0"), engineLog);
+            Assert.IsFalse(engineLog.Contains("ChatLogScreen: 【远方】说：刷屏" + ChatLineLog.LinesPerWindow), engineLog);
+            Assert.IsTrue(engineLog.Contains((flood - ChatLineLog.LinesPerWindow) + " more chat lines"), engineLog);
+            Assert.IsTrue(engineLog.Contains("ChatLogScreen: 【远方】说：过后"), "a later stretch is logged again");
+            Assert.AreEqual("【远方】说：过后", logList.Entries[logList.Entries.Count - 1].text);
+            Assert.AreEqual("【远方】说：刷屏" + (flood - 1), logList.Entries[logList.Entries.Count - 2].text,
+                            "every line is in the chat log");
         }
 
         [Test]
@@ -430,8 +459,12 @@ namespace TavroGameTests
                 new { position = (byte)3, seat = 1 },
                 new { position = (byte)2, seat = 0 },
             };
+            // Each line in a stretch of its own, so that each reaches the engine log.
+            double now = 0;
+            ChatLineLog.Clock = () => now;
             foreach (var c in cases)
             {
+                now += ChatLineLog.WindowSeconds;
                 string engineLog = HubFixture.Log(() => lobby.Hub.Deliver(HallSession.SeatLine(c.position, "电脑", "大家好")));
                 // The own line (seat 0) is logged with its name part rewritten.
                 Assert.IsTrue(engineLog.Contains(c.seat == 0 ? "ChatLogScreen: 【我·电脑】说：大家好" : "ChatLogScreen: 【电脑】说：大家好"),
