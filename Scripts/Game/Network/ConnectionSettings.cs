@@ -22,6 +22,9 @@ public static class ConnectionSettings
     /// closed by the hub's second timer.
     public static float IdleCloseSeconds = 25f;
 
+    /// How long the player's room entry waits for answer 2/11.
+    public static float RoomAnswerTimeoutSeconds = 20f;
+
     /// The game-server addresses the login answer may name; null or empty
     /// allows every unicast IPv4 address.
     public static string[] AllowedGameServerHosts;
@@ -32,6 +35,7 @@ public static class ConnectionSettings
         ConnectTimeoutMs = 5000;
         AnswerTimeoutSeconds = 25f;
         IdleCloseSeconds = 25f;
+        RoomAnswerTimeoutSeconds = 20f;
         AllowedGameServerHosts = null;
     }
 

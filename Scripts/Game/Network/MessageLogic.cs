@@ -77,6 +77,7 @@ public partial class MessageLogic : MonoBehaviour
         }
         Instance = this;
         AnswerErrorLog.Reset();
+        ChatLineLog.Reset();
         GameConfigTable.Load();
         ServerSettings.ApplyFromEnvironment();
         LoadTables();
@@ -132,6 +133,7 @@ public partial class MessageLogic : MonoBehaviour
         if (duplicate) return;
         EngineSocketLog.Flush();
         AnswerErrorLog.Flush();
+        ChatLineLog.Flush();
         if (ConnectionManager.IsConnected()) ConnectionManager.Poll();
         int reason = Interlocked.Exchange(ref pendingDisconnect, 0);
         if (reason > 0) Raise(OnConnectionLost, h => h(reason));
@@ -241,8 +243,7 @@ public partial class MessageLogic : MonoBehaviour
         int played = HandsPlayed;
         if (series > 0)
         {
-            Raise(OnTableRelayA, h => h(2, played));
-            HoldForHall(() => Raise(OnTableRelayA, h => h(2, played)));
+            RaiseForHall(() => OnTableRelayA, h => h(2, played));
         }
         LocalPlayer.Status = 10;
         RequestMsg3x3(LocalPlayer.DisplayUserId());

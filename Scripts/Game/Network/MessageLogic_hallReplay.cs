@@ -33,14 +33,28 @@ public partial class MessageLogic
         foreach (Action raise in held) raise();
     }
 
-    static void HoldForHall(Action raise)
+    /// Raises the event now and, while the table level stands, keeps it for
+    /// the hall: once the hall is back it reaches the subscribers that did
+    /// not hear it now. Raised again to every subscriber, it reached one that
+    /// lives through both levels twice.
+    static void RaiseForHall<T>(Func<T> handlers, Action<T> call) where T : class
     {
-        if (holdingForHall) heldForHall.Add(raise);
+        T heard = handlers();
+        Raise(heard, call);
+        if (!holdingForHall) return;
+        Delegate list = heard as Delegate;
+        Delegate[] already = list != null ? list.GetInvocationList() : new Delegate[0];
+        heldForHall.Add(() =>
+        {
+            Delegate now = handlers() as Delegate;
+            if (now == null) return;
+            foreach (Delegate one in now.GetInvocationList())
+                if (Array.IndexOf(already, one) < 0) Raise((T)(object)one, call);
+        });
     }
 
     static void RaiseTableLeft()
     {
-        Raise(OnTableRelayB, h => h(3));
-        HoldForHall(() => Raise(OnTableRelayB, h => h(3)));
+        RaiseForHall(() => OnTableRelayB, h => h(3));
     }
 }

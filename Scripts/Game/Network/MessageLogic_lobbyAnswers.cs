@@ -141,7 +141,8 @@ public partial class MessageLogic
         byte delay = r.U8();
         if (r.Short) return r.Drop();
         CloseConnection();
-        RetryLogin(delay);
+        string failure = RetryAfterRefusal(delay, "answer 1/2 (try again after " + delay + " s)");
+        if (failure != null) Raise(OnLoginFailed, h => h(1, failure));
         return 0;
     }
 
@@ -298,6 +299,7 @@ public partial class MessageLogic
         }
         if (r.Short) return r.Drop();
 
+        EndRoomAnswerWait();
         CurrRoomInfo room = WebRequests.currentRoom;
         if (status == 1)
         {
@@ -622,8 +624,7 @@ public partial class MessageLogic
             for (int slot = 0; slot < 7; slot++) coins.Add(new MatchCoin((byte)slot, r.I32()));
         if (r.Short) return r.Drop();
         if (b != 1) return 0;
-        Raise(OnMsg2x50, h => h(a, coins));
-        HoldForHall(() => Raise(OnMsg2x50, h => h(a, coins)));
+        RaiseForHall(() => OnMsg2x50, h => h(a, coins));
         if (a > 2)
         {
             RequestMsg2x60(1, 0, 0);

@@ -29,6 +29,19 @@ public partial class MessageLogic
     // repeated by the server started one connect (and one game login with
     // the account and digest) per copy, all on the same connection.
     int gameConnectAttempt = -1;
+    // Retries the hub made by itself since the player last asked for a login
+    // (code 4, answer 1/2). A server that refused every attempt, or asked to
+    // try again at once, used to be called again without end.
+    int automaticRetries;
+    // The connection the start-up requests went out on: a repeated game
+    // login answer used to send the whole set again with every copy.
+    clientSocket startupSentOn;
+
+    /// Retries the hub makes by itself before it gives up and says why; each
+    /// waits twice as long as the one before, from one second (longer when
+    /// the server asks for longer).
+    public const int MaxAutomaticRetries = 4;
+    const float FirstRetrySeconds = 1f;
 
     public static int Login(string account, string secret)
     {
@@ -40,8 +53,16 @@ public partial class MessageLogic
         return BeginLogin(account, secret, "", GameConfigTable.Config.defaultLoginKind);
     }
 
-    /// 0 when the attempt started, -2 while another one runs.
+    /// 0 when the attempt started, -2 while another one runs. A login asked
+    /// for by the player starts the count of automatic retries again.
     public static int BeginLogin(string account, string secret, string extraText, int kind)
+    {
+        int started = StartAttempt(account, secret, extraText, kind);
+        if (started == 0) Instance.automaticRetries = 0;
+        return started;
+    }
+
+    static int StartAttempt(string account, string secret, string extraText, int kind)
     {
         if (Phase != 0 && Phase != 100) return -2;
         MessageLogic hub = Instance;
@@ -127,10 +148,13 @@ public partial class MessageLogic
         Raise(OnLoginFailed, h => h(stage, why));
     }
 
-    /// Called by the parser of answer 1/1 with seat 0's player.
+    /// Called by the parser of answer 1/1 with seat 0's player. A code the
+    /// client does not know fails the attempt with a general reason (it used
+    /// to leave the sign-in waiting with its connection open).
     public static void HandleLoginResult(int code, Player player, string message)
     {
         if (code != 1) Phase = 100;
+        string failure = null;
         if (code == 1 || code == 2)
         {
             Phase = 2;
@@ -151,13 +175,20 @@ public partial class MessageLogic
         else if (code == 4)
         {
             CloseConnection();
-            RetryLogin(1.0f);
+            failure = RetryAfterRefusal(1.0f, "answer 1/1 with code 4");
         }
         else if (code == 5 || code == 6 || code == 7 || code == 100)
         {
             CloseConnection();
         }
+        else
+        {
+            Debug.LogWarning("MessageLogic: answer 1/1 with the unknown code " + code + ": the login failed");
+            CloseConnection();
+            failure = TextTable.Texts.signInUnknownAnswer;
+        }
         Raise(OnLoginResult, h => h(code, player, message));
+        if (failure != null) Raise(OnLoginFailed, h => h(1, failure));
         if (code == 1 || code == 2) StartGameServerConnect();
     }
 
@@ -241,7 +272,6 @@ public partial class MessageLogic
         }
         int sent = RequestMsg2x1(Account.sessionValue, Account.displayUserId, Account.loginKind,
                                  GameConfigTable.Config.profileKey, Account.account, Account.secret);
-        if (sent == GameLoginSentAlready) yield break;
         if (sent < 0)
         {
             Debug.LogError("MessageLogic: the game-server login could not be built: no login");
@@ -252,20 +282,32 @@ public partial class MessageLogic
         while (waiting.MoveNext()) yield return waiting.Current;
     }
 
-    /// Called by the parser of answer 2/1 with seat 0's player.
+    /// Called by the parser of answer 2/1 with seat 0's player. A refusal
+    /// ends the attempt with its reason (it used to end it without a word).
+    /// The start-up requests go out once per connection: a repeated answer
+    /// sent the whole set again with every copy.
     public static void HandleGameLoginResult(int code, Player player)
     {
+        MessageLogic hub = Instance;
+        clientSocket connection = ConnectionManager.Socket;
+        if (hub != null && Phase == 3 && connection != null && hub.startupSentOn == connection)
+        {
+            Debug.LogWarning("MessageLogic: a repeated game login answer is ignored: the start-up requests went out on this connection");
+            return;
+        }
         Raise(OnMsg2x1, h => h(code, player));
         if (code != 1)
         {
-            Phase = 100;
+            Debug.LogWarning("MessageLogic: the game server refused the login with code " + code);
+            FailAttempt(2, TextTable.Texts.signInGameRefused);
             return;
         }
         Phase = 3;
         player.infoD = 2;
-        MessageLogic hub = Instance;
         if (hub != null)
         {
+            hub.startupSentOn = connection;
+            hub.automaticRetries = 0;
             hub.ResendPurchaseReports();
             hub.RequestMsg100x1();
             hub.CancelInvoke(SecondTimerName);
@@ -292,20 +334,50 @@ public partial class MessageLogic
     }
 
     /// Logs in again after the delay with the credentials of the attempt;
-    /// a logout in between cancels it.
+    /// a logout or a new login in between cancels it.
     public static void RetryLogin(float delay)
     {
         MessageLogic hub = Instance;
         if (hub == null) return;
-        hub.StartCoroutine(hub.RetryLoginRoutine(Account.account, Account.secret, Account.extraText, Account.loginKind,
-                                                 delay, hub.resetCount));
+        hub.automaticRetries = 0;
+        hub.ScheduleRetry(delay);
     }
 
-    IEnumerator RetryLoginRoutine(string account, string secret, string extraText, int kind, float delay, int resets)
+    void ScheduleRetry(float delay)
+    {
+        StartCoroutine(RetryLoginRoutine(Account.account, Account.secret, Account.extraText, Account.loginKind, delay,
+                                         resetCount, loginAttempt));
+    }
+
+    /// A retry the server's answer asks for: at most MaxAutomaticRetries in a
+    /// row, each waiting at least twice as long as the one before. Past them
+    /// the attempt has failed; the reason is returned for the screens (null
+    /// while a retry is on its way).
+    static string RetryAfterRefusal(float askedSeconds, string what)
+    {
+        MessageLogic hub = Instance;
+        if (hub == null) return null;
+        if (hub.automaticRetries >= MaxAutomaticRetries)
+        {
+            Debug.LogWarning("MessageLogic: " + what + " after " + MaxAutomaticRetries +
+                             " retries: the login failed, no more retries");
+            Phase = 100;
+            return TextTable.Texts.signInServerBusy;
+        }
+        float wait = Math.Max(askedSeconds, FirstRetrySeconds * (1 << hub.automaticRetries));
+        hub.automaticRetries++;
+        Debug.Log("MessageLogic: " + what + ": retry " + hub.automaticRetries + " of " + MaxAutomaticRetries + " in " +
+                  wait.ToString(CultureInfo.InvariantCulture) + " s");
+        hub.ScheduleRetry(wait);
+        return null;
+    }
+
+    IEnumerator RetryLoginRoutine(string account, string secret, string extraText, int kind, float delay, int resets,
+                                  int attempt)
     {
         yield return new WaitForSeconds(delay);
-        if (resets != resetCount) yield break;
-        BeginLogin(account, secret, extraText, kind);
+        if (resets != resetCount || attempt != loginAttempt) yield break;
+        StartAttempt(account, secret, extraText, kind);
     }
 
     void AutoLogin()
@@ -398,6 +470,7 @@ public partial class MessageLogic
         gameServerPort = 0;
         CancelInvoke(SecondTimerName);
         CancelInvoke(KeepAliveName);
+        EndRoomAnswerWait();
         loginAttempt++;
         resetCount++;
     }

@@ -95,24 +95,11 @@ public partial class MessageLogic
 
     /// x1 and x2 are not sent. -1 and -2 as for 1/1; -3 unless the login
     /// server has accepted the login (phase 2).
-    /// RequestMsg2x1's answer when the connection carried the game login already.
-    public const int GameLoginSentAlready = -4;
-    // The connection the game login (account and digest) went out on last.
-    static clientSocket gameLoginSocket;
-
     public static int RequestMsg2x1(int x1, int x2, int valueA, int valueB, string account, string password)
     {
         if ((account ?? "").Length > TextField) return -1;
         if ((password ?? "").Length > TextField) return -2;
         if (Phase != 2) return -3;
-        // The credentials go out once per connection, whatever asks again.
-        clientSocket socket = ConnectionManager.Socket;
-        if (socket != null && socket == gameLoginSocket)
-        {
-            Debug.LogWarning("MessageLogic: the game login was sent on this connection already; it is not sent again");
-            return GameLoginSentAlready;
-        }
-        gameLoginSocket = socket;
         MessageDate m = New(2, 1);
         m.WriteInt32(valueA);
         m.WriteInt32(valueB);

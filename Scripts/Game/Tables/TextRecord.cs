@@ -203,6 +203,14 @@ public sealed class TextRecord
     public string signInConnectionEnded = "与服务器的连接已断开，请重新登录。";
     public string signInNoAnswer = "服务器没有响应，请稍后重新登录。";
     public string signInNotSent = "账号或密码过长，无法登录。";
+    /// The login server's answer carries a code the client does not know.
+    public string signInUnknownAnswer = "服务器返回了无法识别的结果，登录失败，请重新登录。";
+    /// The login server kept asking to try again: the retries are used up.
+    public string signInServerBusy = "服务器繁忙，请稍后重新登录。";
+    /// The game server did not answer the room entry in time.
+    public string roomEntryNoAnswer = "服务器没有响应，进入房间失败，请稍后再试。";
+    /// The game server refused the login.
+    public string signInGameRefused = "游戏服务器拒绝了登录，请重新登录。";
     /// The table level could not be loaded: the seat is left, the player stays in the hall.
     public string tableLevelFailed = "牌桌数据已损坏，无法进入牌桌，已为您返回大厅。";
 }

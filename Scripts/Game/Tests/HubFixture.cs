@@ -74,6 +74,7 @@ namespace TavroGameTests
             // way. The tests of those time-outs set them back to 25 s.
             ConnectionSettings.AnswerTimeoutSeconds = 3600f;
             ConnectionSettings.IdleCloseSeconds = 3600f;
+            ConnectionSettings.RoomAnswerTimeoutSeconds = 3600f;
             GameConfigTable.Config = new ConfigRecord();
             GameConfigTable.LoginHosts = new[] { "127.0.0.1" };
             GameConfigTable.FallbackLoginHosts = new string[0];
@@ -96,6 +97,8 @@ namespace TavroGameTests
             foreach (Player p in GameState.seats) p.ownedEntries.Clear();
             PanelSwitcher.CloseDialog();
             AnswerErrorLog.Reset();
+            ChatLineLog.Clock = ChatLineLog.SteadyClock;
+            ChatLineLog.Reset();
         }
 
         void Subscribe()

@@ -132,14 +132,112 @@ namespace TavroGameTests
         }
 
         [Test]
+        public void ARepeatedGameLoginAnswerSendsTheStartUpRequestsOnce()
+        {
+            SignInServers servers = Servers(s => s.GameScript = new ServerScript().Expect(2, 1).Do(c =>
+            {
+                byte[] answer = s.GameLogin.Encode().Encode();
+                for (int i = 0; i < 3; i++) c.Write(answer);
+            }).AnswerAll(RecordedAnswers.Respond));
+            string log = HubFixture.Log(() =>
+            {
+                SignIn(servers);
+                hub.RunUntil(() => servers.GameServer.Received.Count >= 11, "the start-up requests");
+                hub.RunFor(300);
+            });
+            List<WirePacket> game = servers.GameServer.Received;
+            Assert.AreEqual("2/1 100/1 2/33 2/32 2/10 2/20 2/20 2/20 2/24 3/5 2/60", Names(game, 11));
+            // Of the requests that only the start-up sends, one each.
+            foreach (string once in new[] { "2/1", "2/33", "2/32", "2/10", "2/24", "3/5", "2/60" })
+                Assert.AreEqual(1, game.FindAll(p => p.Command + "/" + p.SubCommand == once).Count,
+                                once + " in " + Names(game, game.Count));
+            Assert.AreEqual("started, connect 1 True, login 1, lost 1, connect 2 True, game login 1", hub.EventText());
+            Assert.IsTrue(log.Contains("a repeated game login answer is ignored"), log);
+        }
+
+        [Test]
+        public void AGameServerThatRefusesTheLoginSaysWhyAndAllowsANewLogin()
+        {
+            SignInServers servers = Servers(s => s.GameLogin.Code = 5);
+            List<string> failures = new List<string>();
+            MessageLogic.OnLoginFailed += (stage, why) => failures.Add(stage + " " + why);
+            string log = HubFixture.Log(() =>
+            {
+                Assert.AreEqual(0, MessageLogic.Login("Player", "pw"));
+                hub.RunUntil(() => hub.Events.Contains("game login 5"), "the refusal");
+                hub.Frames(2);
+            });
+            Assert.AreEqual("2 " + TextTable.Texts.signInGameRefused, string.Join(", ", failures.ToArray()));
+            Assert.IsTrue(log.Contains("the game server refused the login with code 5"), log);
+            Assert.AreEqual(100, MessageLogic.Phase);
+            Assert.IsFalse(ConnectionManager.IsConnected(), "the refused connection is closed");
+            Assert.AreEqual(0, MessageLogic.Login("Player", "pw"), "a new login may start");
+        }
+
+        [Test]
+        public void ARoomEntryShowsTheSpinnerUntilItsAnswerAndGivesASilentServerUp()
+        {
+            // the server answers the entry, the engine seconds run before the look
+            foreach (bool answers in new[] { false, true })
+            {
+                hub.Dispose();
+                hub = new HubFixture();
+                SignInServers servers = Servers(s =>
+                {
+                    if (answers)
+                        s.ExtraAnswers = p => p.Command == 2 && p.SubCommand == 11
+                                                  ? new[] { new WirePacket(2, 11, new BodyWriter().U8(0)) }
+                                                  : new WirePacket[0];
+                });
+                SignIn(servers);
+                BusySpinner.Hide();
+                ConnectionSettings.RoomAnswerTimeoutSeconds = 5f;
+                string what = answers ? "an answered entry" : "a silent server";
+                int shown = PanelSwitcher.ShowCount;
+                string log = HubFixture.Log(() =>
+                {
+                    RoomListScreen.EnterRoom(1, RecordedAnswers.RoomA, 0);
+                    Assert.IsTrue(BusySpinner.spinning, what + ": the spinner turns while the entry waits");
+                    if (answers) hub.RunUntil(() => !BusySpinner.spinning, what + ": its answer");
+                    else
+                    {
+                        hub.RunSeconds(3.5f);
+                        Assert.IsTrue(BusySpinner.spinning, what + ": still waiting before the time-out");
+                        hub.RunSeconds(2f);
+                    }
+                    hub.RunSeconds(6f);
+                });
+                Assert.IsFalse(BusySpinner.spinning, what + ": the spinner stops");
+                Assert.IsFalse(MessageLogic.AwaitingRoomAnswer, what);
+                if (answers)
+                {
+                    Assert.AreEqual(shown, PanelSwitcher.ShowCount, what + ": no notice of a time-out");
+                }
+                else
+                {
+                    Assert.IsTrue(PanelSwitcher.IsShown && PanelSwitcher.Text == TextTable.Texts.roomEntryNoAnswer,
+                                  what + ": the reason is shown");
+                    Assert.IsTrue(log.Contains("no answer 2/11 to the room entry"), log);
+                    PanelSwitcher.CloseDialog();
+                }
+            }
+        }
+
+        [Test]
         public void EachLoginCodeEndsInItsPhase()
         {
-            // code, follow-up set, phase, events after "login <code>", connection open afterwards
+            // code, follow-up set, phase, events after "login <code>", connection open afterwards, the reason
+            // given (codes the client does not know fail with a general one)
+            string unknown = "1 " + TextTable.Texts.signInUnknownAnswer;
             object[,] cases =
             {
-                { 3, false, 100, "lost 1", false }, { 5, false, 100, "lost 1", false }, { 6, false, 100, "lost 1", false },
-                { 7, false, 100, "lost 1", false }, { 100, false, 100, "lost 1", false }, { 9, false, 100, "", true },
+                { 3, false, 100, "lost 1", false, "" }, { 5, false, 100, "lost 1", false, "" },
+                { 6, false, 100, "lost 1", false, "" }, { 7, false, 100, "lost 1", false, "" },
+                { 100, false, 100, "lost 1", false, "" }, { 9, false, 100, "lost 1", false, unknown },
+                { 0, false, 100, "lost 1", false, unknown },
             };
+            List<string> failures = new List<string>();
+            MessageLogic.OnLoginFailed += (stage, why) => failures.Add(stage + " " + why);
             for (int i = 0; i < cases.GetLength(0); i++)
             {
                 byte code = (byte)(int)cases[i, 0];
@@ -150,6 +248,7 @@ namespace TavroGameTests
                     s.Login.Message = "refused " + code;
                 });
                 hub.Events.Clear();
+                failures.Clear();
                 Assert.AreEqual(0, MessageLogic.Login("Player", "pw"), "code " + code);
                 RunUntilPhase(100, "the refusal of code " + code);
                 hub.RunFor(60);
@@ -159,6 +258,8 @@ namespace TavroGameTests
                                 "code " + code);
                 Assert.AreEqual((bool)cases[i, 4], ConnectionManager.IsConnected(), "code " + code + " connection");
                 Assert.AreEqual(0, servers.GameServer.ConnectionCount, "code " + code + " goes to no game server");
+                Assert.AreEqual((string)cases[i, 5], string.Join(", ", failures.ToArray()), "code " + code + " reason");
+                Assert.AreEqual(0, MessageLogic.Login("Player", "pw"), "code " + code + ": a new login may start");
                 MessageLogic.Logout();
                 servers.Dispose();
             }
@@ -214,6 +315,48 @@ namespace TavroGameTests
             Assert.AreEqual(1, servers.LoginServer.ConnectionCount, "the server asked for two seconds");
             RunUntilPhase(3, "the retry's sign-in", 5000, 0.1f);
             Assert.AreEqual(2, servers.LoginServer.ConnectionCount);
+        }
+
+        [Test]
+        public void ALoginServerThatAlwaysSaysTryAgainIsRetriedAFewTimesWithGrowingWaitsThenTheAttemptFails()
+        {
+            int tries = MessageLogic.MaxAutomaticRetries + 1;
+            var cases = new[]
+            {
+                new { name = "code 4 on every connection", follow = false,
+                      script = (Func<SignInServers, ServerScript>)(s => s.StandardLoginScript()) },
+                new { name = "answer 1/2 asking for no wait", follow = true,
+                      script = (Func<SignInServers, ServerScript>)(s => s.StandardLoginScript().Expect(1, 2)
+                                                                         .Send(new WirePacket(1, 2, new byte[] { 0, 0, 0 }))) },
+            };
+            foreach (var c in cases)
+            {
+                hub.Dispose();
+                hub = new HubFixture();
+                MessageLogic.FollowUpOnCode3 = c.follow;
+                List<string> failures = new List<string>();
+                MessageLogic.OnLoginFailed += (stage, why) => failures.Add(stage + " " + why);
+                SignInServers servers = Servers(s =>
+                {
+                    s.Login.Code = (byte)(c.follow ? 3 : 4);
+                    s.LoginScript = c.script(s);
+                });
+                for (int i = 1; i < tries + 2; i++) servers.LoginServer.Then(c.script(servers));
+                List<float> connectedAt = new List<float>();
+                MessageLogic.OnConnectResult += (ok, stage) => connectedAt.Add(Time.time);
+                Assert.AreEqual(0, MessageLogic.Login("Player", "pw"), c.name);
+                hub.RunUntil(() => failures.Count > 0, c.name + ": the reason", 20000, 0.1f);
+                hub.RunSeconds(40);
+                Assert.AreEqual("1 " + TextTable.Texts.signInServerBusy, string.Join(", ", failures.ToArray()), c.name);
+                Assert.AreEqual(tries, servers.LoginServer.ConnectionCount, c.name + ": the attempt and its retries, no more");
+                Assert.AreEqual(100, MessageLogic.Phase, c.name);
+                Assert.IsFalse(ConnectionManager.IsConnected(), c.name);
+                for (int i = 1; i < connectedAt.Count; i++)
+                    Assert.IsTrue(connectedAt[i] - connectedAt[i - 1] >= (1 << (i - 1)) - 0.05f,
+                                  c.name + ": retry " + i + " waited " + (connectedAt[i] - connectedAt[i - 1]) + " s");
+                Assert.AreEqual(0, MessageLogic.Login("Player", "pw"), c.name + ": the player may sign in again");
+                hub.RunUntil(() => servers.LoginServer.ConnectionCount == tries + 1, c.name + ": the player's own attempt");
+            }
         }
 
         [Test]

@@ -110,6 +110,10 @@ namespace TavroGameTests
             Assert.AreEqual(20001, p.UserId);
             Assert.AreEqual(0x5151, p.SessionValue);
             Assert.AreEqual("2/1", Requests(server, 1));
+            // The builder refuses only for the phase and the lengths: asked
+            // again while the login server's yes holds, it sends again.
+            Assert.AreEqual(0, MessageLogic.RequestMsg2x1(1, 2, 3, 4, "acc", "pw"));
+            Assert.AreSequenceEqual(expected, HubFixture.WaitForRequest(server, 1).Body, "the second 2/1 body");
         }
 
         [Test]
@@ -234,6 +238,30 @@ namespace TavroGameTests
             for (int i = 0; i < 5; i++) MessageLogic.OnHandFinished();
             Assert.AreEqual(5, MessageLogic.HandsPlayed, "without a series the count keeps growing");
             Assert.IsFalse(relays.Contains("2:1"));
+        }
+
+        [Test]
+        public void WhatTheTableRaisesReachesEachSubscriberOnceWhenTheHallIsBack()
+        {
+            hub.ConnectRecorder();
+            GameConfigTable.Config.serverLimit = 4;
+            List<string> staying = new List<string>(), hall = new List<string>();
+            // A subscriber through both levels, and one of the hall that comes back.
+            MessageLogic.OnTableRelayA += (code, played) => staying.Add("a" + played);
+            MessageLogic.OnTableRelayB += code => staying.Add("b" + code);
+            MessageLogic.OnMsg2x50 += (key, coins) => staying.Add("r" + key);
+            MessageLogic.TableLevelStarted();
+            MessageLogic.OnHandFinished();
+            hub.Deliver(2, 50, LobbyFixture.Amounts(2, 0, 0, 7));
+            MessageLogic.OnTableClosed();
+            Assert.AreEqual("a1 b2 r2 b3", string.Join(" ", staying.ToArray()), "heard at the table");
+            MessageLogic.OnTableRelayA += (code, played) => hall.Add("a" + played);
+            MessageLogic.OnTableRelayB += code => hall.Add("b" + code);
+            MessageLogic.OnMsg2x50 += (key, coins) => hall.Add("r" + key);
+            MessageLogic.HallLevelStarted();
+            Assert.AreEqual("a1 b2 r2 b3", string.Join(" ", staying.ToArray()), "nothing heard twice");
+            Assert.AreEqual("a1 r2 b3", string.Join(" ", hall.ToArray()),
+                            "the hall hears what was kept for it, once (the hand's end reaches the table only)");
         }
 
         [Test]

@@ -143,6 +143,14 @@ namespace TavroGameTests
             SignInScreen.statusLabel.SetText("before");
             MessageLogic.HandleLoginResult(6, p, "");
             Assert.AreEqual(TextTable.Texts.signInFailed, Status(), "code 6");
+            // A code the client does not know ends the wait with a general reason.
+            foreach (int code in new[] { 9, 0 })
+            {
+                BusySpinner.Show();
+                MessageLogic.HandleLoginResult(code, p, "");
+                Assert.AreEqual(TextTable.Texts.signInUnknownAnswer, Status(), "code " + code);
+                Assert.IsFalse(BusySpinner.spinning, "code " + code + " stops the spinner");
+            }
             foreach (int code in new[] { 7, 100, 4 })
             {
                 SignInScreen.statusLabel.SetText("before");

@@ -392,6 +392,7 @@ public class RoomListScreen : ScreenBase, IRoomListScreen
     {
         Debug.Log("RoomListScreen: entering room " + roomId);
         MessageLogic.RequestMsg2x11Default(1, roomId, entryArg, 0, 0, 0);
+        MessageLogic.AwaitRoomAnswer();
         if (Player.IsMobileOrEditorPlatform() || fullScreenBox == null) return;
         bool ticked = fullScreenBox.IsChecked();
         if (!Screen.fullScreen && ticked) SystemBar.SetFullScreen(true);
