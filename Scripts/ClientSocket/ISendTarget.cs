@@ -12,13 +12,27 @@ internal interface ISendTarget
 internal sealed class SocketSendTarget : ISendTarget
 {
     readonly Socket socket;
+    readonly int waitMicroseconds;
 
-    public SocketSendTarget(Socket socket) { this.socket = socket; }
+    /// waitMicroseconds: how long a call may wait for room in a full send
+    /// buffer before it takes nothing.
+    public SocketSendTarget(Socket socket, int waitMicroseconds)
+    {
+        this.socket = socket;
+        this.waitMicroseconds = waitMicroseconds;
+    }
 
     public int Send(byte[] buffer, int offset, int count, out SocketError error)
     {
         try
         {
+            // A full send buffer is waited for no longer than the budget:
+            // the bytes wait in the client's queue for a later call instead.
+            if (!socket.Poll(waitMicroseconds, SelectMode.SelectWrite))
+            {
+                error = SocketError.WouldBlock;
+                return 0;
+            }
             return socket.Send(buffer, offset, count, SocketFlags.None, out error);
         }
         catch (ObjectDisposedException)

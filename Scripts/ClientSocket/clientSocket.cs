@@ -54,7 +54,17 @@ public sealed class clientSocket
     ushort nextSequence;
     long sentBytes;
     long receivedBytes;
-    int sendRetries;
+    readonly OutgoingQueue outgoing = new OutgoingQueue();
+    readonly Stopwatch sendClock = Stopwatch.StartNew();
+    // When a send last found no room within its wait; for a while after it
+    // the socket is asked without waiting, so that a server that does not
+    // read costs the main thread one short wait now and then, not one per
+    // message.
+    long lastStallMs = -SendWaitGapMs;
+    /// The longest a send waits for room in a full send buffer (the
+    /// socket's send time-out).
+    public const int SendWaitMs = 5;
+    const int SendWaitGapMs = 30;
 
     public event SocketTextHandler OnLogMessage;
     public event SocketHandler OnClosed;
@@ -69,9 +79,12 @@ public sealed class clientSocket
 
     /// How long a connect may take, name resolution included.
     public int ConnectTimeoutMs = 5000;
-    /// How long Send keeps offering the rest of a block to a socket whose send
-    /// buffer is full before it gives the connection up.
-    public int SendDeadlineMs = 1000;
+    /// How long sent bytes may wait for a socket that takes none of them
+    /// before the connection is given up. Nothing waits on the calling
+    /// thread meanwhile: the bytes go out with later sends and polls.
+    public int SendDeadlineMs = 10000;
+    /// How many bytes may wait for the socket before the connection is given up.
+    public int MaxWaitingSendBytes = 1024 * 1024;
 
     public clientSocket(string host, int port)
         : this(host, port, ReceiveState.ChunkSize * 1024)
@@ -112,7 +125,10 @@ public sealed class clientSocket
     public long SentBytes { get { return Interlocked.Read(ref sentBytes); } }
     public long ReceivedBytes { get { return Interlocked.Read(ref receivedBytes); } }
     /// Times a send had to offer the rest of a block again (diagnostics).
-    public int SendRetries { get { return Volatile.Read(ref sendRetries); } }
+    public int SendRetries { get { return outgoing.StalledCalls; } }
+
+    /// Bytes of sent messages the socket has not taken yet (main thread).
+    public int WaitingSendBytes { get { return outgoing.Waiting; } }
     /// The sequence number the next sent message gets.
     public ushort NextSequence { get { return nextSequence; } }
 
@@ -439,6 +455,8 @@ public sealed class clientSocket
     /// the same length then reuses it instead of allocating.
     public unsafe MessageDate TryReceive()
     {
+        // The main thread's poll also hands on what waits to be sent.
+        if (outgoing.Waiting > 0) FlushSends();
         if (desynchronised) return null;
         // The ring's fields are read here rather than through its methods:
         // the runtime passes out arguments through memory, with a write
@@ -595,10 +613,13 @@ public sealed class clientSocket
 
     // ---- Send ----
 
-    /// Sends one message; true when every byte was handed to the socket. An
-    /// oversized or damaged message is refused with OnError before a sequence
-    /// number is used; a failed write is reported with OnError and closes the
-    /// connection, since the server would read the next message from inside it.
+    /// Sends one message; true when its bytes were handed to the socket or
+    /// wait, in order, for room in its send buffer (FlushSends offers them
+    /// again; the calling thread never waits for room). An oversized or
+    /// damaged message is refused with OnError before a sequence number is
+    /// used; a failed write, or bytes the socket would not take for
+    /// SendDeadlineMs, are reported with OnError and close the connection,
+    /// since the server would read the next message from inside a cut one.
     /// Without a connection nothing is written and false is returned.
     public bool Send(MessageDate message)
     {
@@ -634,15 +655,13 @@ public sealed class clientSocket
             s = socket;
             loop = receiveState;
         }
-        int sent, retries;
-        string failure;
-        bool ok = SendFully(new SocketSendTarget(s), block, SendDeadlineMs, out sent, out failure, out retries);
-        Interlocked.Add(ref sendRetries, retries);
-        if (!ok)
+        int stalls = outgoing.StalledCalls;
+        long now = sendClock.ElapsedMilliseconds;
+        string failure = outgoing.Offer(Target(s, now), block, now, SendDeadlineMs, MaxWaitingSendBytes);
+        NoteStall(stalls);
+        if (failure != null)
         {
-            RaiseError(string.Format("message {0}/{1} could not be sent ({2} of {3} bytes written): {4}",
-                                     message.command, message.subCommand, sent, block.Length, failure));
-            Close();
+            GiveUpSending("message " + message.command + "/" + message.subCommand, failure);
             return false;
         }
         if (loop != null) loop.sentTotal += block.Length;
@@ -650,52 +669,43 @@ public sealed class clientSocket
         return true;
     }
 
-    /// Offers the block until every byte is taken. A call that takes part of it
-    /// or times out on a full send buffer is followed by another for the rest,
-    /// up to deadlineMs; any other socket error ends the attempt.
-    internal static bool SendFully(ISendTarget target, byte[] block, int deadlineMs, out int sent, out string failure)
+    /// Offers the bytes that wait for the socket; TryReceive calls it, so
+    /// the connection manager's poll does every frame. A stall past SendDeadlineMs or a socket
+    /// error gives the connection up.
+    public void FlushSends()
     {
-        int retries;
-        return SendFully(target, block, deadlineMs, out sent, out failure, out retries);
-    }
-
-    internal static bool SendFully(ISendTarget target, byte[] block, int deadlineMs, out int sent, out string failure,
-                                   out int retries)
-    {
-        sent = 0;
-        failure = null;
-        retries = 0;
-        Stopwatch clock = null;
-        while (sent < block.Length)
+        if (outgoing.Waiting == 0) return;
+        Socket s;
+        lock (gate)
         {
-            SocketError error;
-            int n = target.Send(block, sent, block.Length - sent, out error);
-            if (n > 0) sent += Math.Min(n, block.Length - sent);
-            if (sent == block.Length) return true;
-            if (error != SocketError.Success && !IsTransient(error))
-            {
-                failure = ComposeSocketError("write failed", error);
-                return false;
-            }
-            if (clock == null) clock = Stopwatch.StartNew();
-            if (clock.ElapsedMilliseconds > deadlineMs)
-            {
-                failure = "the socket took no more bytes within " + deadlineMs + " ms";
-                return false;
-            }
-            retries++;
-            if (n <= 0) Thread.Sleep(1);
+            if (state != SocketConnectionState.Connected) return;
+            s = socket;
         }
-        return true;
+        int stalls = outgoing.StalledCalls;
+        long now = sendClock.ElapsedMilliseconds;
+        string failure = outgoing.Flush(Target(s, now), now, SendDeadlineMs);
+        NoteStall(stalls);
+        if (failure != null) GiveUpSending("waiting messages", failure);
     }
 
-    static bool IsTransient(SocketError error)
+    SocketSendTarget Target(Socket s, long now)
     {
-        return error == SocketError.WouldBlock || error == SocketError.TimedOut || error == SocketError.IOPending ||
-               error == SocketError.NoBufferSpaceAvailable || error == SocketError.Interrupted;
+        return new SocketSendTarget(s, now - lastStallMs >= SendWaitGapMs ? SendWaitMs * 1000 : 0);
     }
 
-    static string ComposeSocketError(string what, SocketError error)
+    void NoteStall(int stallsBefore)
+    {
+        if (outgoing.StalledCalls != stallsBefore) lastStallMs = sendClock.ElapsedMilliseconds;
+    }
+
+    void GiveUpSending(string what, string failure)
+    {
+        RaiseError(string.Format("{0} could not be sent ({1} bytes still waiting): {2}", what, outgoing.Waiting, failure));
+        outgoing.Clear();
+        Close();
+    }
+
+    internal static string ComposeSocketError(string what, SocketError error)
     {
         SocketException e = new SocketException((int)error);
         return string.Format("{0}: {1} (socket error {2}, native code {3}, error code {4})",

@@ -555,7 +555,7 @@ public class ClientSocketTests
                 MessageDate m = new MessageDate(3, (ushort)(i % 50), i, 0);
                 m.WriteInt32(i);
                 m.WriteText("n" + i, 16);
-                Assert.IsTrue(h.Client.Send(m));
+                Assert.IsTrue(h.Client.Send(m), "message " + i + ": " + string.Join("; ", h.Errors.ToArray()));
                 MessageDate answer;
                 while ((answer = h.Client.TryReceive()) != null) Check(answer, received++);
             }
@@ -592,7 +592,7 @@ public class ClientSocketTests
         // Far more than the two socket buffers hold, so that sends wait for room
         // while the server is not reading.
         const int count = 200;
-        ServerScript script = new ServerScript().Delay(150);
+        ServerScript script = new ServerScript().Delay(1000);
         for (int i = 0; i < count; i++)
         {
             int index = i;
@@ -607,8 +607,20 @@ public class ClientSocketTests
         using (SocketHarness h = SocketHarness.Connected(server))
         {
             h.Client.SendDeadlineMs = 5000;
+            h.Client.MaxWaitingSendBytes = count * 1044;
+            // The sending thread never waits for room: the server reads
+            // nothing for a second, and the sends are back well before that
+            // (they once waited for room, up to the send deadline).
+            Stopwatch clock = Stopwatch.StartNew();
             for (int i = 0; i < count; i++) Assert.IsTrue(h.Client.Send(Large(i)), "message " + i);
-            Assert.IsTrue(h.Client.SendRetries > 0, "some sends had to wait for room");
+            Assert.IsTrue(clock.ElapsedMilliseconds < 500, "the sends took " + clock.ElapsedMilliseconds + " ms");
+            Assert.IsTrue(h.Client.WaitingSendBytes > 0, "some messages wait for room");
+            // The frames' polls hand on what waits.
+            Assert.IsTrue(SocketHarness.WaitUntil(() =>
+            {
+                h.Client.FlushSends();
+                return h.Client.WaitingSendBytes == 0;
+            }));
             Assert.IsTrue(server.WaitForScripts(10000));
             h.AssertServerHappy();
             Assert.AreEqual(0, h.Errors.Count);
@@ -624,12 +636,38 @@ public class ClientSocketTests
         {
             h.Client.SendDeadlineMs = 100;
             int sent = 0;
+            // Sent faster than a stall shows: the waiting bytes' limit ends it.
             while (sent < 10000 && h.Client.Send(Large(sent))) sent++;
+            Assert.IsTrue(h.Errors.Count > 0 && h.Errors[0].Contains("wait for a socket that takes no more"), "the limit");
             release.Set();
             Assert.IsTrue(sent < 10000, "the send buffer fills up");
             Assert.IsTrue(h.Errors.Count > 0 && h.Errors[0].Contains("could not be sent"), "reported as a failure");
             Assert.AreEqual(SocketConnectionState.Closed, h.Client.State);
             Assert.IsTrue(h.EventsSnapshot().Contains("closed"));
+        }
+    }
+
+    [Test]
+    public void BytesASilentServerLeavesWaitingGiveTheConnectionUpAfterTheDeadline()
+    {
+        ManualResetEvent release = new ManualResetEvent(false);
+        ScriptedServer server = new ScriptedServer(new ServerScript().WaitFor(release)) { ReceiveBufferSize = 2048 };
+        using (SocketHarness h = SocketHarness.Connected(server))
+        {
+            h.Client.SendDeadlineMs = 200;
+            h.Client.MaxWaitingSendBytes = 1 << 22;
+            for (int i = 0; i < 1000; i++) Assert.IsTrue(h.Client.Send(Large(i)), "message " + i + " is taken or waits");
+            Assert.IsTrue(h.Client.WaitingSendBytes > 0, "the buffers are full");
+            Assert.AreEqual(SocketConnectionState.Connected, h.Client.State, "not given up at once");
+            Assert.IsTrue(SocketHarness.WaitUntil(() =>
+            {
+                h.Client.FlushSends();
+                return h.Client.State == SocketConnectionState.Closed;
+            }));
+            release.Set();
+            Assert.IsTrue(h.Errors.Count > 0 && h.Errors[0].Contains("could not be sent") && h.Errors[0].Contains("took no bytes"),
+                          h.Errors.Count > 0 ? h.Errors[0] : "no error");
+            Assert.IsFalse(h.Client.Send(Large(0)), "a closed client sends nothing");
         }
     }
 

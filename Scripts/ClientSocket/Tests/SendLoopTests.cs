@@ -42,6 +42,21 @@ public class SendLoopTests
         return new KeyValuePair<int, SocketError>(n, e);
     }
 
+    // Offers the block, then flushes as the frames' polls would, one
+    // millisecond of the clock apart, until nothing waits or it fails.
+    static string SendThrough(OutgoingQueue queue, PlannedTarget target, byte[] block, int stallLimitMs, out int calls)
+    {
+        long now = 0;
+        string failure = queue.Offer(target, block, now, stallLimitMs, 1 << 20);
+        calls = 1;
+        while (failure == null && queue.Waiting > 0 && calls < 10000)
+        {
+            failure = queue.Flush(target, ++now, stallLimitMs);
+            calls++;
+        }
+        return failure;
+    }
+
     [Test]
     public void PartialWritesAreFollowedByTheRest()
     {
@@ -55,16 +70,41 @@ public class SendLoopTests
         };
         foreach (PlannedTarget target in targets)
         {
-            int sent;
-            string failure;
-            Assert.IsTrue(clientSocket.SendFully(target, block, 1000, out sent, out failure), failure);
-            Assert.AreEqual(40, sent);
+            OutgoingQueue queue = new OutgoingQueue();
+            int calls;
+            string failure = SendThrough(queue, target, block, 1000, out calls);
+            Assert.IsNull(failure, failure);
+            Assert.AreEqual(0, queue.Waiting);
             Assert.AreSequenceEqual(block, target.Taken, "every byte once, in order");
         }
     }
 
     [Test]
-    public void SocketErrorsAreFailuresNotSuccess()
+    public void AFullSendBufferMakesTheRestWaitWithoutWaitingForIt()
+    {
+        byte[] first = new byte[30], second = new byte[20];
+        for (int i = 0; i < first.Length; i++) first[i] = (byte)(i + 1);
+        for (int i = 0; i < second.Length; i++) second[i] = (byte)(100 + i);
+        // Takes 10 bytes, then nothing twice, then everything.
+        PlannedTarget target = new PlannedTarget(SocketError.Success, Step(10, SocketError.WouldBlock),
+                                                 Step(0, SocketError.WouldBlock), Step(0, SocketError.WouldBlock));
+        OutgoingQueue queue = new OutgoingQueue();
+        Assert.IsNull(queue.Offer(target, first, 0, 1000, 1000));
+        Assert.AreEqual(20, queue.Waiting, "one call: what the socket did not take waits");
+        Assert.IsNull(queue.Offer(target, second, 1, 1000, 1000));
+        Assert.AreEqual(40, queue.Waiting, "the next message waits behind the first");
+        Assert.AreEqual(10, target.Taken.Count, "and is not offered before the first is out");
+        Assert.IsNull(queue.Flush(target, 2, 1000));
+        Assert.AreEqual(40, queue.Waiting, "a socket that takes nothing is asked once per call");
+        Assert.IsNull(queue.Flush(target, 3, 1000));
+        Assert.AreEqual(0, queue.Waiting);
+        List<byte> both = new List<byte>(first);
+        both.AddRange(second);
+        Assert.AreSequenceEqual(both.ToArray(), target.Taken, "both messages whole and in order");
+    }
+
+    [Test]
+    public void SocketErrorsStallsAndOverflowsAreFailuresNotSuccess()
     {
         byte[] block = new byte[40];
         // target, bytes taken before the failure, text expected in the failure
@@ -72,16 +112,24 @@ public class SendLoopTests
         {
             new object[] { new PlannedTarget(SocketError.ConnectionReset, Step(10, SocketError.Success)), 10, "ConnectionReset" },
             new object[] { new PlannedTarget(SocketError.Success, Step(0, SocketError.Shutdown)), 0, "Shutdown" },
-            new object[] { new PlannedTarget(SocketError.WouldBlock, Step(12, SocketError.WouldBlock)), 12, "within 20 ms" },
+            new object[] { new PlannedTarget(SocketError.WouldBlock, Step(12, SocketError.WouldBlock)), 12, "no bytes for 21 ms" },
             new object[] { new PlannedTarget(SocketError.Success, Step(4, SocketError.NotConnected)), 4, "NotConnected" },
         };
         foreach (object[] c in cases)
         {
-            int sent;
-            string failure;
-            Assert.IsFalse(clientSocket.SendFully((PlannedTarget)c[0], block, 20, out sent, out failure));
-            Assert.AreEqual((int)c[1], sent);
+            OutgoingQueue queue = new OutgoingQueue();
+            PlannedTarget target = (PlannedTarget)c[0];
+            int calls;
+            string failure = SendThrough(queue, target, block, 20, out calls);
+            Assert.AreEqual((int)c[1], target.Taken.Count);
             Assert.IsTrue(failure != null && failure.Contains((string)c[2]), failure);
         }
+        // More waiting than the queue holds.
+        OutgoingQueue full = new OutgoingQueue();
+        PlannedTarget stuck = new PlannedTarget(SocketError.WouldBlock);
+        Assert.IsNull(full.Offer(stuck, block, 0, 1000, 100));
+        Assert.IsNull(full.Offer(stuck, block, 0, 1000, 100));
+        string over = full.Offer(stuck, block, 0, 1000, 100);
+        Assert.IsTrue(over != null && over.Contains("120 bytes wait"), over);
     }
 }

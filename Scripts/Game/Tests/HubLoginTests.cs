@@ -158,7 +158,7 @@ namespace TavroGameTests
         [Test]
         public void AGameServerThatRefusesTheLoginSaysWhyAndAllowsANewLogin()
         {
-            SignInServers servers = Servers(s => s.GameLogin.Code = 5);
+            Servers(s => s.GameLogin.Code = 5);
             List<string> failures = new List<string>();
             MessageLogic.OnLoginFailed += (stage, why) => failures.Add(stage + " " + why);
             string log = HubFixture.Log(() =>
@@ -591,7 +591,7 @@ namespace TavroGameTests
             Func<int> keepAlives = () => second.GameServer.Received.FindAll(p => p.Command == 100).Count;
             HubFixture.SpinUntil(() => keepAlives() >= 4, 2000);
             System.Threading.Thread.Sleep(50);
-            Assert.AreEqual(4, keepAlives(), "the login's, then one repeat at 0, 15 and 30 s; " + HubFixture.Requests(second.GameServer) + "; events " + hub.EventText() );
+            Assert.AreEqual(4, keepAlives(), "the login's, then one repeat at 0, 15 and 30 s; " + HubFixture.Requests(second.GameServer) + "; events " + hub.EventText());
         }
 
         [Test]
