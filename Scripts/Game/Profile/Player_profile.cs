@@ -95,9 +95,9 @@ public partial class Player
         return SocketUtil.Md5Hex((text ?? "") + ProtocolSettings.PurchaseSignatureSuffix);
     }
 
-    /// Account, secret and kind from the command line (program, a, b, c).
-    /// A kind that is not a decimal number is no launch login, where it
-    /// used to end start-up with a format error.
+    /// Account, secret and kind from the command line (program, a, b, c);
+    /// false, assigning nothing, with fewer than four elements. A kind that
+    /// is not a decimal number raises a format error naming it.
     public static bool ReadLaunchArguments(out string a, out string b, out int c)
     {
         return ReadLaunchArguments(Environment.GetCommandLineArgs(), out a, out b, out c);
@@ -109,9 +109,10 @@ public partial class Player
         b = null;
         c = 0;
         int kind;
-        if (arguments == null || arguments.Length < 4 ||
-            !int.TryParse(arguments[3], NumberStyles.AllowLeadingSign, CultureInfo.InvariantCulture, out kind))
-            return false;
+        if (arguments == null || arguments.Length < 4) return false;
+        if (!int.TryParse(arguments[3], NumberStyles.AllowLeadingSign, CultureInfo.InvariantCulture, out kind))
+            throw new FormatException("Player.ReadLaunchArguments: the kind \"" + arguments[3] +
+                                      "\" of the command line is not a decimal number");
         a = arguments[1];
         b = arguments[2];
         c = kind;
@@ -148,13 +149,9 @@ public partial class Player
         float ratio = (float)w / h;
         height = h;
         if (ratio == aspect) return w;
-        // A narrower screen keeps its width: the width from the truncated
-        // height came out short (1280x1024 gave 1278x799).
-        if (ratio < aspect)
-        {
-            height = (int)(w / (double)aspect);
-            return w;
-        }
+        // A narrower screen gives up height first; the width then follows
+        // from the truncated height, so 1024x768 fits as 1022x639.
+        if (ratio < aspect) height = (int)(w / (double)aspect);
         return (int)(height * (double)aspect);
     }
 
@@ -250,11 +247,12 @@ public partial class Player
     // ---- Time texts ----
 
     /// Seconds since 1970 in local time. A text that is not a decimal number
-    /// of seconds reads as 1970 itself, where it used to raise a format error.
+    /// of seconds (or one past the calendar) raises a format error naming it.
     public static DateTime FromUnixSeconds(string seconds)
     {
         DateTime result;
-        TryFromUnixSeconds(seconds, out result);
+        if (!TryFromUnixSeconds(seconds, out result))
+            throw new FormatException("Player.FromUnixSeconds: \"" + seconds + "\" is not a decimal number of seconds");
         return result;
     }
 
@@ -263,8 +261,7 @@ public partial class Player
         DateTime epoch = new DateTime(1970, 1, 1, 0, 0, 0, DateTimeKind.Utc).ToLocalTime();
         result = epoch;
         long ticks;
-        if (seconds == null ||
-            !long.TryParse(seconds + TickSuffix, NumberStyles.AllowLeadingSign, CultureInfo.InvariantCulture, out ticks))
+        if (!long.TryParse(seconds + TickSuffix, NumberStyles.AllowLeadingSign, CultureInfo.InvariantCulture, out ticks))
             return false;
         try
         {

@@ -282,8 +282,10 @@ namespace TavroGameTests
             Assert.AreEqual("1:01:05", Player.FormatClock(3665));
             DateTime epoch = new DateTime(1970, 1, 1, 0, 0, 0, DateTimeKind.Utc).ToLocalTime();
             Assert.AreEqual(epoch.AddSeconds(86400), Player.FromUnixSeconds("86400"));
-            // Text that is no number of seconds reads as 1970 and formats as "".
-            Assert.AreEqual(epoch, Player.FromUnixSeconds("12ab"));
+            // Text that is no number of seconds is a format error; the day
+            // text of a server's such text is "".
+            foreach (string bad in new[] { "12ab", "x", "99999999999999999999" })
+                Assert.Throws<FormatException>(() => Player.FromUnixSeconds(bad), "\"" + bad + "\"");
             Assert.AreEqual("", Player.FormatDayAndTime("x", "100"));
             Assert.IsTrue(Player.FormatDayAndTime("100000", "100060").StartsWith(t.todayText));
             Assert.IsTrue(Player.FormatDayAndTime("100000", "186400").StartsWith(t.tomorrowText));
@@ -293,8 +295,8 @@ namespace TavroGameTests
             Assert.IsTrue(Player.ReadLaunchArguments(new[] { "game", "acc", "pw", "7" }, out a, out b, out c));
             Assert.AreEqual("acc|pw|7", a + "|" + b + "|" + c);
             Assert.IsFalse(Player.ReadLaunchArguments(new[] { "game", "acc", "pw" }, out a, out b, out c));
-            Assert.IsFalse(Player.ReadLaunchArguments(new[] { "game", "acc", "pw", "seven" }, out a, out b, out c),
-                           "a kind that is no number is no launch login");
+            Assert.Throws<FormatException>(() => Player.ReadLaunchArguments(new[] { "game", "acc", "pw", "seven" }, out a, out b, out c),
+                                           "a kind that is no number");
             Assert.IsTrue(Player.CheckNameText("  abc "));
             Assert.IsFalse(Player.CheckNameText("ab"));
             Assert.AreEqual("abc...", Player.Ellipsize("abcdefg", 3));
@@ -305,7 +307,7 @@ namespace TavroGameTests
         public void ResolutionFitCutsTheLargestResolutionToTheAspect()
         {
             // width, height, fitted width, fitted height
-            int[,] cases = { { 1136, 640, 1024, 640 }, { 1920, 1080, 1728, 1080 }, { 1280, 800, 1280, 800 }, { 1024, 768, 1024, 639 }, { 1280, 1024, 1280, 799 }, { 1440, 900, 1440, 900 } };
+            int[,] cases = { { 1136, 640, 1024, 640 }, { 1920, 1080, 1728, 1080 }, { 1280, 800, 1280, 800 }, { 1024, 768, 1022, 639 }, { 1280, 1024, 1278, 799 }, { 1440, 900, 1440, 900 } };
             for (int i = 0; i < cases.GetLength(0); i++)
             {
                 int height;
