@@ -46,6 +46,10 @@ namespace TavroTestServer
         byte lastDiscard;
         byte lastChair;
         bool clientMustDiscard;
+        /// What each chair's kongs and laid-out tiles are worth in the hand
+        /// being played: they enter its result's figures.
+        readonly int[] kongPoints = new int[4];
+        readonly int[] flowers = new int[4];
 
         public ScriptedTable(List<byte> wall)
         {
@@ -310,6 +314,8 @@ namespace TavroTestServer
             if (WallOfHand != null) wall = new List<byte>(WallOfHand(HandsStarted));
             wallNext = 0;
             claimableFrom = 255;
+            Array.Clear(kongPoints, 0, 4);
+            Array.Clear(flowers, 0, 4);
             for (int c = 0; c < 4; c++)
             {
                 hands[c].Clear();
@@ -352,6 +358,7 @@ namespace TavroTestServer
             {
                 byte kind = Bar.Contains(drawn) ? (byte)11 : (byte)10;
                 Remove(chair, drawn, kind == 11 ? 1 : 4);
+                Tally(chair, kind);
                 answers.Add(Operation(chair, kind, drawn));
                 Note("seat " + chair + " " + (kind == 11 ? "lays out " : "kongs ") + drawn);
                 if (WallEmpty)
@@ -441,18 +448,21 @@ namespace TavroTestServer
                 if (claimableFrom == 255) return;
                 claimableFrom = 255;
                 Remove(me, tile, 3);
+                Tally(me, 8);
                 answers.Add(Operation(me, 8, tile));
                 ClientDraw(8, answers);
                 break;
             case 9: case 10:
                 Note("kong " + kind + " " + tile);
                 Remove(me, tile, kind == 9 ? 1 : 4);
+                Tally(me, kind);
                 answers.Add(Operation(me, kind, tile));
                 ClientDraw(kind, answers);
                 break;
             case 11: case 12: case 13:
                 Note("lay out " + kind + " " + tile);
                 Remove(me, tile, 1);
+                Tally(me, kind);
                 answers.Add(Operation(me, kind, tile));
                 ClientDraw(kind, answers);
                 break;
@@ -485,54 +495,87 @@ namespace TavroTestServer
 
         /// No seat threw the winning tile: the winner drew it.
         public const byte SelfDrawn = 255;
-        /// Points a loser pays the winner, and coins per point.
-        public const int PointsPerLoser = 10, CoinsPerPoint = 10;
+        /// The base points of a win, its fan, and the stake: coins per point
+        /// (the board's 底注).
+        public const int BasePoints = 5, Fan = 1, Stake = 10;
         /// The badge of the seat that threw the winning tile (点炮).
         public const byte DiscarderBadge = 1;
         /// Title bits of the first title word: a win on the winner's own
         /// draw, and a win on another seat's discard.
         public const long SelfDrawnTitle = 0x40, DiscardTitle = 0x10;
 
-        /// The seats' entries of a win, as a table sends them. On its own
-        /// draw the winner takes PointsPerLoser from each of the three
-        /// others; on a discard the discarder pays the three shares alone
-        /// and is the only seat with a badge. The client shows a loser's
-        /// loss as its score plus the winner's, so a loser's score is its
-        /// loss less the winner's gain: the losses then add up to the gain
-        /// and the coins of the four seats to nothing.
-        public static ResultEntry[] Entries(byte winner, byte discarder)
+        /// What a kind of move adds to its chair's kong points (exposed and
+        /// added kongs 1, a concealed kong or the special tile laid out 2) or
+        /// to its laid-out tiles (a bar tile).
+        void Tally(int chair, byte kind)
         {
-            int gain = 3 * PointsPerLoser;
+            switch (kind)
+            {
+            case 8: case 9: kongPoints[chair] += 1; break;
+            case 10: case 12: kongPoints[chair] += 2; break;
+            case 11: flowers[chair] += 1; break;
+            }
+        }
+
+        /// The points one share of a win is worth: the base, the winner's kong
+        /// points and twice its laid-out tiles, times the fan. These are the
+        /// board's 底分, 杠分, 花分 (shown doubled) and 番数.
+        public static int SharePoints(int kongs, int laidOut)
+        {
+            return (BasePoints + kongs + 2 * laidOut) * Fan;
+        }
+
+        /// The seats' entries of a win, from the winner's kong points and
+        /// laid-out tiles. On its own draw each of the three others pays one
+        /// share; on a discard the discarder pays the three shares alone and
+        /// is the only seat with a badge. Each seat's pattern figures are
+        /// those of the shares it wins or pays, so (底分 + 杠分 + 花分) × 番数
+        /// is its figure of the hand, and a seat that pays nothing has none.
+        /// The client shows a loser's loss as its score plus the winner's, so
+        /// a loser's score is its loss less the winner's gain: the losses add
+        /// up to the gain, and the coins (points times the stake) of the four
+        /// seats to nothing.
+        public static ResultEntry[] Entries(byte winner, byte discarder, int kongs = 0, int laidOut = 0)
+        {
+            int share = SharePoints(kongs, laidOut);
+            int gain = 3 * share;
             var entries = new ResultEntry[4];
             for (int c = 0; c < 4; c++)
             {
-                int loss = c == winner ? 0 : discarder == SelfDrawn ? PointsPerLoser : c == discarder ? gain : 0;
+                int shares = c == winner ? 3 : discarder == SelfDrawn ? 1 : c == discarder ? 3 : 0;
+                int loss = c == winner ? 0 : shares * share;
+                long coins = (long)(c == winner ? gain : -loss) * Stake;
                 entries[c] = new ResultEntry
                 {
-                    Score = c == winner ? gain : loss - gain, ValueV = 1,
-                    Coins = (long)(c == winner ? gain : -loss) * CoinsPerPoint,
-                    P0 = (byte)(c == winner ? 2 : 0), P1 = 1,
+                    Score = c == winner ? gain : loss - gain, ValueV = (int)Math.Abs(coins),
+                    Coins = coins,
+                    P0 = (byte)(shares * BasePoints), P1 = (byte)(shares > 0 ? Fan : 0),
+                    P3 = (byte)(shares * laidOut), P4 = (byte)(shares * kongs),
                     Badge = c != winner && c == discarder ? DiscarderBadge : (byte)0,
                 };
             }
             return entries;
         }
 
-        /// The result of a win: the title of its kind, the dealer as the
-        /// flag seat, and as the self seat the seat whose tile completed the
-        /// hand (the winner on its own draw, else the discarder).
-        public static WirePacket WinResult(byte winner, byte discarder, byte dealer, List<byte> winning, byte last)
+        /// The result of a win: the title of its kind, the winner's coins
+        /// and the stake as the two values, the dealer as the flag seat, and
+        /// as the self seat the seat whose tile completed the hand (the
+        /// winner on its own draw, else the discarder).
+        public static WirePacket WinResult(byte winner, byte discarder, byte dealer, List<byte> winning, byte last,
+                                           int kongs = 0, int laidOut = 0)
         {
             bool selfDrawn = discarder == SelfDrawn;
-            return Result(winner, dealer, selfDrawn ? winner : discarder, 4, 8, 2, selfDrawn ? SelfDrawnTitle : DiscardTitle, 0,
-                          winning, last, Entries(winner, discarder));
+            ResultEntry[] entries = Entries(winner, discarder, kongs, laidOut);
+            return Result(winner, dealer, selfDrawn ? winner : discarder, 4, (int)entries[winner].Coins, Stake,
+                          selfDrawn ? SelfDrawnTitle : DiscardTitle, 0, winning, last, entries);
         }
 
         void EndWithWinner(byte winner, byte discarder, byte last, List<WirePacket> answers)
         {
             HandOver = true;
             answers.Add(Reveal(Hands(), new List<byte>()));
-            answers.Add(WinResult(winner, discarder, DealerChair, new List<byte>(hands[winner]), last));
+            answers.Add(WinResult(winner, discarder, DealerChair, new List<byte>(hands[winner]), last,
+                                  kongPoints[winner], flowers[winner]));
             answers.Add(Notice(1));
         }
     }

@@ -95,8 +95,8 @@ namespace TavroGameTests
             Assert.AreEqual(14, r.codesRow1.Count, "the winner's revealed hand");
             t.RunUntil(() => t.board.resultAvailable, "the board", 30000);
             Assert.AreEqual("T0", t.board.titleLabel.Text);
-            Assert.AreEqual("+300", t.board.seatScoreLabels[0].Text);
-            Assert.AreEqual("-100", t.board.seatScoreLabels[2].Text);
+            Assert.AreEqual("+150", t.board.seatScoreLabels[0].Text);
+            Assert.AreEqual("-50", t.board.seatScoreLabels[2].Text);
             Assert.AreEqual("P0", t.board.seatNameLabels[0].Text);
             t.RunUntil(() => t.CountRequests(4, 100) == 1 && t.table.Log.Contains("continue"), "the player stays: 4/100");
             t.hub.RunFor(200);
@@ -196,10 +196,10 @@ namespace TavroGameTests
             {
                 // Chair 2 draws Red, a bar tile, and lays it out; the client draws Bamboo 2.
                 new { kind = "self-drawn", draws = "25 1 5 2 3 22", discarder = -1, title = "T0", selfSeat = 0, selfRow = "T14",
-                      losses = new[] { 0, 10, 10, 10 } },
+                      losses = new[] { 0, 5, 5, 5 } },
                 // Chair 1 draws Bamboo 2 and throws it.
                 new { kind = "on a discard", draws = "25 22", discarder = 1, title = "T1", selfSeat = 1, selfRow = "T15",
-                      losses = new[] { 0, 30, 0, 0 } },
+                      losses = new[] { 0, 15, 0, 0 } },
             };
             foreach (var c in cases)
             {
@@ -224,20 +224,22 @@ namespace TavroGameTests
                 HandResultRecord r = t.controller.lastResult;
                 Assert.AreEqual(0, (int)r.winnerSeat, c.kind);
                 Assert.AreEqual(c.title, r.title, c.kind + ": the title");
-                Assert.AreEqual("30T19T20", r.seatTextsC[0], c.kind + ": the winner's gain");
-                Assert.AreEqual(300L, r.seatScoreChanges[0], c.kind + ": the winner's coins");
+                Assert.AreEqual("15T19T20", r.seatTextsC[0], c.kind + ": the winner's gain");
+                Assert.AreEqual(15, TableMessageTests.RowsFigure(r, 0), c.kind + ": the winner's rows make its gain");
+                Assert.AreEqual(150L, r.seatScoreChanges[0], c.kind + ": the winner's coins");
                 int lost = 0;
                 long paid = 0;
                 for (int s = 1; s < 4; s++)
                 {
                     Assert.AreEqual("T18" + c.losses[s] + "T19", r.seatTextsC[s], c.kind + ": seat " + s + "'s loss");
                     Assert.AreEqual(10L * c.losses[s], r.seatScoreChanges[s], c.kind + ": seat " + s + "'s coins");
+                    Assert.AreEqual(c.losses[s], TableMessageTests.RowsFigure(r, s), c.kind + ": seat " + s + "'s rows make its loss");
                     Assert.AreEqual(s == c.discarder ? 1 : 0, (int)r.seatBadges[s], c.kind + ": seat " + s + "'s badge");
                     lost += c.losses[s];
                     paid += r.seatScoreChanges[s];
                 }
-                Assert.AreEqual(30, lost, c.kind + ": the losses add up to the gain");
-                Assert.AreEqual(300L, paid, c.kind + ": the coins paid add up to the coins won");
+                Assert.AreEqual(15, lost, c.kind + ": the losses add up to the gain");
+                Assert.AreEqual(150L, paid, c.kind + ": the coins paid add up to the coins won");
                 for (int s = 0; s < 4; s++)
                     Assert.AreEqual(s == c.selfSeat ? c.selfRow : "", r.seatPatternNames[s][5],
                                     c.kind + ": seat " + s + "'s row of the winning tile's seat");
@@ -249,7 +251,7 @@ namespace TavroGameTests
                     SpriteWidget badge = t.board.seatBadgeSprites[s];
                     Assert.AreEqual(s == c.discarder, badge.enabled, c.kind + ": seat " + s + "'s badge on the board");
                     if (badge.enabled) Assert.AreEqual(TableUiController.BadgePrefix + "1", badge.spriteName);
-                    string rolled = s == 0 ? "+300" : c.losses[s] > 0 ? "-" + 10 * c.losses[s] : "";
+                    string rolled = s == 0 ? "+150" : c.losses[s] > 0 ? "-" + 10 * c.losses[s] : "";
                     Assert.AreEqual(rolled, t.board.seatScoreLabels[s].Text, c.kind + ": seat " + s + "'s rolled coins");
                 }
                 Assert.AreEqual(0, t.server.Failures.Count, string.Join("; ", t.server.Failures.ToArray()));

@@ -194,6 +194,70 @@ namespace TavroGameTests
             Assert.AreSequenceEqual(Codes("9"), t.controller.barTiles);
         }
 
+        /// A seat's figure of the hand from its pattern rows: (底分 + 杠分 +
+        /// 花分 + 连庄) × 番数, each row's value text a number and T19, or empty.
+        public static int RowsFigure(HandResultRecord r, int seat)
+        {
+            var v = new int[5];
+            for (int j = 0; j < 5; j++)
+            {
+                string text = r.seatPatternValues[seat][j];
+                v[j] = text == "" ? 0 : int.Parse(text.Substring(0, text.Length - "T19".Length));
+            }
+            return (v[0] + v[1] + v[2] + v[4]) * v[3];
+        }
+
+        // The figures of a result come from the hand that was played: the
+        // winner's kongs (the special tile laid out among them) and laid-out
+        // bar tiles enter its 杠分 and 花分, each seat's rows make its figure
+        // of the hand, the losses make the gain, and the coins are the points
+        // at the stake.
+        [Test]
+        public void AResultsFiguresComeFromTheHandPlayed()
+        {
+            var cases = new[]
+            {
+                // (kind, tile) of the winner's moves before its win
+                new { what = "a plain win", moves = new byte[0], kongRow = "", flowerRow = "", share = 5 },
+                new { what = "the special tile laid out", moves = new byte[] { 12, 7 }, kongRow = "6T19", flowerRow = "", share = 7 },
+                new { what = "a bar tile and a concealed kong", moves = new byte[] { 11, 5, 10, 7 }, kongRow = "6T19",
+                      flowerRow = "6T19", share = 9 },
+            };
+            foreach (var c in cases)
+            {
+                var dealt = new List<byte>[] { Codes("7 7 7 7 5 10 11 12 13 14 15 16 17"), null, null, null };
+                var table = new ScriptedTable(ScriptedTable.ArrangedWall(dealt, Codes("21 22 23"), 3));
+                var packets = new List<WirePacket>(table.Respond(new WirePacket(4, 1, new byte[] { 1 })));
+                for (int m = 0; m < c.moves.Length; m += 2)
+                    packets.AddRange(table.Respond(new WirePacket(4, 21, new byte[] { 0, c.moves[m], c.moves[m + 1], 0 })));
+                packets.AddRange(table.Respond(new WirePacket(4, 21, new byte[] { 0, 16, 23, 0 })));
+                WirePacket result = packets.Find(p => p.Command == 4 && p.SubCommand == 50);
+                Assert.IsNotNull(result, c.what + ": the result");
+                t.controller.lastResult = null;
+                t.Deliver(result);
+                HandResultRecord r = t.controller.lastResult;
+                Assert.IsNotNull(r, c.what);
+                int gain = 3 * c.share;
+                Assert.AreEqual(c.kongRow, r.seatPatternValues[0][1], c.what + ": the winner's 杠分");
+                Assert.AreEqual(c.flowerRow, r.seatPatternValues[0][2], c.what + ": the winner's 花分");
+                Assert.AreEqual(gain + "T19T20", r.seatTextsC[0], c.what + ": the winner's figure");
+                Assert.AreEqual(gain, RowsFigure(r, 0), c.what + ": the winner's rows make its figure");
+                Assert.AreEqual("T21" + TableMessageHandler.Separator + (gain * ScriptedTable.Stake), r.seatTextsB[0],
+                                c.what + ": the winner's coins");
+                Assert.AreEqual("T24" + TableMessageHandler.Separator + ScriptedTable.Stake + "T25", r.subtitle);
+                long paid = 0;
+                for (int s = 1; s < 4; s++)
+                {
+                    Assert.AreEqual("T18" + c.share + "T19", r.seatTextsC[s], c.what + ": seat " + s + " pays a share");
+                    Assert.AreEqual(c.share, RowsFigure(r, s), c.what + ": seat " + s + "'s rows make its loss");
+                    Assert.AreEqual((long)c.share * ScriptedTable.Stake, r.seatScoreChanges[s], c.what + ": seat " + s + "'s coins");
+                    Assert.AreEqual("T23" + TableMessageHandler.Separator + (c.share * ScriptedTable.Stake), r.seatTextsB[s]);
+                    paid += r.seatScoreChanges[s];
+                }
+                Assert.AreEqual(r.seatScoreChanges[0], paid, c.what + ": the coins paid are the coins won");
+            }
+        }
+
         [Test]
         public void ResultTextsFlagsAndCoinMagnitudes()
         {
@@ -218,13 +282,13 @@ namespace TavroGameTests
             Assert.AreEqual("-16777219", seen.seatTextsD[2]);
             Assert.AreEqual("T24" + TableMessageHandler.Separator + "2T25", seen.subtitle);
             Assert.AreEqual("T21" + TableMessageHandler.Separator + "8", seen.seatTextsB[1]);
-            Assert.AreEqual("T23" + TableMessageHandler.Separator + "1", seen.seatTextsB[0]);
-            Assert.AreEqual("30T19T20", seen.seatTextsC[1]);
-            Assert.AreEqual("T1810T19", seen.seatTextsC[0], "the winner's score plus the seat's");
+            Assert.AreEqual("T23" + TableMessageHandler.Separator + entries[0].ValueV, seen.seatTextsB[0]);
+            Assert.AreEqual("15T19T20", seen.seatTextsC[1]);
+            Assert.AreEqual("T185T19", seen.seatTextsC[0], "the winner's score plus the seat's");
             Assert.AreEqual("P2", seen.seatTextsA[2]);
-            // Winner rows: T9 2, T10 0, T11 4, T12 1, T13 0, empty self, T17, T16 (flag seat).
+            // Winner rows: T9 15, T10 0, T11 4, T12 1, T13 0, empty self, T17, T16 (flag seat).
             Assert.AreSequenceEqual(new[] { "T9", "T10", "T11", "T12", "T13", "", "T17", "T16" }, seen.seatPatternNames[1].ToArray());
-            Assert.AreSequenceEqual(new[] { "2T19", "", "4T19", "1T19", "", "", "1T19", "1T19" }, seen.seatPatternValues[1].ToArray());
+            Assert.AreSequenceEqual(new[] { "15T19", "", "4T19", "1T19", "", "", "1T19", "1T19" }, seen.seatPatternValues[1].ToArray());
             Assert.AreEqual("T15", seen.seatPatternNames[2][5], "the self seat's row");
             Assert.AreEqual("1T19", seen.seatPatternValues[2][5]);
         }
