@@ -11,6 +11,11 @@ if(TAVRO_CCACHE)
   set(CMAKE_CXX_COMPILER_LAUNCHER ${CMAKE_C_COMPILER_LAUNCHER})
 endif()
 
+# Test programs list their tests when ctest starts, not as a step of the
+# build: running a program the moment it is linked can fail with "Text file
+# busy" on a loaded machine and stop the build.
+set(CMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE PRE_TEST)
+
 add_compile_options(-Wall -Wextra -ffp-contract=off
   # Engine reports name their source relative to the source root.
   -fmacro-prefix-map=${CMAKE_SOURCE_DIR}/=)
