@@ -201,6 +201,8 @@ public class TableController : MonoBehaviour
         // before the board closed): that result gives way to the new hand.
         bool boardUp = TableUiController.Instance != null && TableUiController.Instance.OnNextHandDealt();
         if (tableState == Ended || boardUp) ResetTable();
+        // A deal starts a hand: no seat has melds yet.
+        seatMelds.Reset();
         HideStatusAndNotice();
         if (Sound != null) Sound.FadeMusicTo(SoundChannel.Music, DealMusicVolume, 100);
         tableState = InPlay;
@@ -250,9 +252,21 @@ public class TableController : MonoBehaviour
         if (TableCompass.Instance != null) TableCompass.Instance.SetTurn(seat);
     }
 
+    /// The other seats' melds as announced, checked as the own hand is.
+    public readonly SeatMeldCheck seatMelds = new SeatMeldCheck();
+
     public void OnOperation(byte seat, byte kind, byte tile)
     {
         if (!ValidSeat(seat, "an operation")) return;
+        if (seat != 0)
+        {
+            string impossible = seatMelds.Accept(seat, (PaiOper)kind, tile);
+            if (impossible != null)
+            {
+                Debug.LogError("TableController: the operation of seat " + seat + " is dropped: " + impossible);
+                return;
+            }
+        }
         if (TableTurnTimer.Instance != null) TableTurnTimer.Instance.StopCountdown();
         if (seat == 0) rules.ApplyOperation((PaiOper)kind, tile);
         if (TableEffects.Instance != null) TableEffects.Instance.ShowOperation(seat, kind);
@@ -325,6 +339,7 @@ public class TableController : MonoBehaviour
         if (meldArea != null) meldArea.ResetMelds();
         if (setAsideArea != null) setAsideArea.ResetTiles();
         rules.Reset();
+        seatMelds.Reset();
         tableCounter = 1;
         lateWallFlag = false;
         if (TableCompass.Instance != null) TableCompass.Instance.ResetCompass();
@@ -456,6 +471,7 @@ public class TableController : MonoBehaviour
         if (TableCompass.Instance != null) TableCompass.Instance.ShowDealer(dealer);
         if (handArea != null) handArea.DealHands(sizes, own);
         if (meldArea != null) meldArea.RestoreMelds(lists.meldTiles, lists.meldKinds);
+        seatMelds.Load(lists.meldTiles);
         if (setAsideArea != null) setAsideArea.SetSeatTiles(lists.laidOut);
         if (discardArea != null) discardArea.RestorePools(lists.discards, lists.lastSeat);
         rules.Load(wild, bar, own, lists.meldTiles[0], lists.meldKinds[0]);

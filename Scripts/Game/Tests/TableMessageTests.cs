@@ -90,6 +90,41 @@ namespace TavroGameTests
             Assert.AreEqual(13, t.controller.rules.ToString().Length > 0 ? CountTiles(t.controller.rules) : 0);
         }
 
+        [Test]
+        public void AnotherSeatsImpossibleMeldIsDroppedWithAnError()
+        {
+            t.Deliver(ScriptedTable.Deal(0, 1, new byte[] { 1, 2, 0, 0 }, Codes("10 11 12 13 14 15 16 17 18 21 22 23 24")));
+            t.hub.Frames(3);
+            // operation of seat 1 (kind, tile), taken or dropped, seat 1's tiles of the code afterwards
+            var cases = new[]
+            {
+                new { kind = PaiOper.Pung, tile = (byte)35, taken = true, laid = 3 },
+                new { kind = PaiOper.Pung, tile = (byte)35, taken = false, laid = 3 },
+                new { kind = PaiOper.Pung, tile = (byte)35, taken = false, laid = 3 },
+                new { kind = PaiOper.ExposedKong, tile = (byte)35, taken = false, laid = 3 },
+                new { kind = PaiOper.AddedKong, tile = (byte)35, taken = true, laid = 4 },
+                new { kind = PaiOper.AddedKong, tile = (byte)35, taken = false, laid = 4 },
+                new { kind = PaiOper.AddedKong, tile = (byte)33, taken = false, laid = 0 },
+                new { kind = PaiOper.ChowLow, tile = (byte)17, taken = true, laid = 1 },
+                new { kind = PaiOper.ChowHigh, tile = (byte)1, taken = false, laid = 0 },
+                new { kind = PaiOper.ExposedKong, tile = (byte)17, taken = false, laid = 1 },
+            };
+            foreach (var c in cases)
+            {
+                string name = c.kind + " of " + c.tile;
+                string log = HubFixture.Log(() =>
+                {
+                    t.Deliver(ScriptedTable.Operation(1, (byte)c.kind, c.tile));
+                    t.hub.Frames(3);
+                });
+                Assert.AreEqual(c.taken ? 0 : 1, BehaviourHost.Count(log, "the operation of seat 1 is dropped"), name + ": " + log);
+                Assert.AreEqual(c.laid, t.controller.seatMelds.Count(1, c.tile), name);
+            }
+            // Nothing the server says lays more than four of a tile in one seat's melds.
+            List<byte> laid = t.controller.meldArea.GetMeldCodes(1);
+            Assert.AreEqual(4, laid.FindAll(code => code == 35).Count, "seat 1's melds: " + string.Join(" ", laid.ConvertAll(x => x.ToString()).ToArray()));
+        }
+
         static int CountTiles(TileRules rules)
         {
             int n = 0;
