@@ -19,7 +19,13 @@ void ParticleSystem::Play(bool allowPrewarm)
         if (!m_Settings->prewarm)
             state.delayRemaining = m_Settings->startDelay;
         else if (allowPrewarm && m_Settings->looping)
+        {
+            // The prewarm spreads the particles over one lifetime and ends
+            // paused, as every restarting simulation does; the system was
+            // asked to play, so it plays on from there.
             Simulate(0.0f, true);
+            state.playing = true;
+        }
         state.t = 0.0f;
         state.loopCount = 0;
         state.invalidateProcedural = false;

@@ -155,8 +155,9 @@ void ParticleSystemRenderer::CacheMeshes()
     int next = 0;
     for (int slot = 0; slot < kMaxMeshes; ++slot)
     {
-        const InstanceID id = MeshSlot(slot)->GetInstanceID();
-        Mesh* mesh = id != 0 ? dynamic_cast<Mesh*>(LookUpObjectInIDMap(id)) : nullptr;
+        // Resolved as any reference is: a mesh whose file is not loaded yet
+        // is loaded now.
+        Mesh* mesh = *MeshSlot(slot);
         if (mesh == nullptr || mesh->GetSubMeshCount() != 1)
             continue;
         m_CachedMeshes[next] = PPtr<Mesh>(mesh);
@@ -219,16 +220,16 @@ void ParticleSystemRenderer::UpdateTransformInfo()
     TransformAABBByTR(m_LocalBounds, position, rotation, info.worldBounds);
 }
 
+// Visibility is the particle system's business alone: it culls and
+// catches up. The renderer's own visible flag and script messages stay out.
 void ParticleSystemRenderer::RendererBecameVisible()
 {
-    BaseRenderer::RendererBecameVisible();
     if (ParticleSystem* system = GetRootSystem())
         system->OnBecameVisible();
 }
 
 void ParticleSystemRenderer::RendererBecameInvisible()
 {
-    BaseRenderer::RendererBecameInvisible();
     if (ParticleSystem* system = GetRootSystem())
         system->OnBecameInvisible();
 }

@@ -190,6 +190,29 @@ TEST_F(ParticleSystemRendererTest, MeshesAreCachedFromTheFirstFreeSlotAndOnlyWit
     const dynamic_array<UInt16>& triangle = renderer->GetCachedMeshIndices(1);
     // The strip's second triangle, its winding turned back.
     EXPECT_EQ(std::vector<UInt16>({1, 0, 2}), std::vector<UInt16>(triangle.begin(), triangle.end()));
+
+    // A mesh of a file not loaded yet is loaded for the cache.
+    static Mesh* (*makeList)() = nullptr;
+    static const Vector3f* corners = vertices;
+    makeList = [] {
+        Mesh* m = Object::Produce<Mesh>(InstanceID(4242));
+        m->SetVertices(corners, 4);
+        const UInt16 indices[3] = {0, 1, 2};
+        m->SetIndices(indices, 3, 0, kTopologyTriangles, 1);
+        return m;
+    };
+    PersistentObjectCallbacks loader = {};
+    loader.loadObject = [](InstanceID id) -> Object* { return id == 4242 ? makeList() : nullptr; };
+    SetPersistentObjectCallbacks(&loader);
+    renderer->SetMesh(0, PPtr<Mesh>(InstanceID(4242)));
+    renderer->CacheMeshes();
+    SetPersistentObjectCallbacks(nullptr);
+    Object* loaded = LookUpObjectInIDMap(4242);
+    ASSERT_NE(nullptr, loaded);
+    m_Made.push_back(loaded->GetInstanceID());
+    ASSERT_EQ(3, renderer->GetCachedMeshCount());
+    EXPECT_EQ(loaded, renderer->GetCachedMesh(0));
+    EXPECT_EQ(3u, renderer->GetCachedMeshIndices(0).size());
 }
 
 class ParticleSystemBatchDrawTest : public ParticleSystemFixture

@@ -2,6 +2,7 @@
 // without workers, destruction while they run), emission clamps, bounded
 // simulation of huge spans, sub-emitter cycles and culling.
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -332,6 +333,29 @@ TEST_F(ParticleSystemTest, FrameStepsSplitLongFramesAndStopAtTheEndOfACycle)
     EXPECT_TRUE(system->IsPlaying()); // its particles play out
 }
 
+TEST_F(ParticleSystemTest, APrewarmedLoopingSystemPlaysFromItsSpreadParticles)
+{
+    ParticleSystem* system = MakeSystem("system", 10.0f);
+    system->GetSettings().prewarm = true;
+    system->GetSettings().looping = true;
+    system->Play();
+    EXPECT_TRUE(system->IsPlaying());
+    EXPECT_FALSE(system->IsPaused());
+    EXPECT_TRUE(system->IsListed());
+    // Spread over the largest start lifetime: old particles already there.
+    const ParticleSystemParticles& p = system->GetParticlesStorage();
+    ASSERT_GT(p.GetParticleCount(), 1u);
+    const float lifetime = system->GetInitialModule().startLifetime.GetValueRange().highest;
+    float oldest = lifetime;
+    for (size_t i = 0; i < p.GetParticleCount(); ++i)
+        oldest = std::min(oldest, p.lifetime[i]);
+    EXPECT_LT(oldest, 0.5f * lifetime);
+    Frame(0.1f);
+    EXPECT_GT(system->GetLastUpdateStepCount(), 0);
+    EXPECT_GT(system->GetState().t, 0.0f);
+    EXPECT_TRUE(system->IsPlaying());
+}
+
 TEST_F(ParticleSystemTest, AnInvisibleProceduralSystemIsCulledAndCatchesUpWhenSeen)
 {
     ParticleSystem* system = MakeSystem("system", 20.0f);
@@ -339,7 +363,12 @@ TEST_F(ParticleSystemTest, AnInvisibleProceduralSystemIsCulledAndCatchesUpWhenSe
     for (int i = 0; i < 10; ++i)
         Frame(0.05f);
     ASSERT_TRUE(system->CanUseProceduralMode());
-    system->OnBecameInvisible();
+    // The renderer hands its notices to the system and keeps no visible
+    // flag of its own.
+    ParticleSystemRenderer* renderer = Get<ParticleSystemRenderer>(system->GetGameObjectPtr());
+    renderer->RendererBecameVisible();
+    EXPECT_FALSE(renderer->IsVisibleInScene());
+    renderer->RendererBecameInvisible();
     EXPECT_TRUE(system->GetState().culled);
     EXPECT_FALSE(system->IsListed());
     EXPECT_EQ(0u, system->GetParticleCount());
