@@ -201,9 +201,8 @@ void ParticleSystem_SetParticles(ScriptingObjectPtr self, ScriptingArrayPtr part
     int length = 0;
     ParticleSystemParticleRecord* records = Records(particles, length);
     const int n = size < 0 || size > length ? length : size;
-    // The caller's records see the lifetimes the system will hold.
-    for (int i = 0; i < n; ++i)
-        records[i].lifetime = std::min(records[i].lifetime, records[i].startLifetime);
+    // The system clamps the lifetimes of its own copies; the caller's array
+    // is left as it was.
     s->SetParticles(records, n);
 }
 

@@ -263,7 +263,7 @@ namespace ParticleSystemApiTests
         }
 
         [Test]
-        public void SetParticlesClampsLifetimesInTheCallersArrayAndKeepsUntouchedElements()
+        public void SetParticlesClampsTheSystemsLifetimesAndLeavesTheCallersArray()
         {
             var system = Make();
             var records = new ParticleSystem.Particle[3];
@@ -275,11 +275,13 @@ namespace ParticleSystemApiTests
             }
             system.SetParticles(records, 5);
             Assert.AreEqual(3, system.particleCount);
-            Assert.AreEqual(2.0f, records[0].lifetime);
-            Assert.AreEqual(2.0f, records[2].lifetime);
+            Assert.AreEqual(9.0f, records[0].lifetime);
+            Assert.AreEqual(9.0f, records[2].lifetime);
             var read = new ParticleSystem.Particle[6];
             read[5].size = 42;
             Assert.AreEqual(3, system.GetParticles(read));
+            Assert.AreEqual(2.0f, read[0].lifetime);
+            Assert.AreEqual(2.0f, read[2].lifetime);
             Assert.AreEqual(42.0f, read[5].size);
         }
 
