@@ -16,7 +16,8 @@ const AABB kZeroBox(Vector3f(0, 0, 0), Vector3f(0, 0, 0));
 Renderer* DrawableRenderer(GameObject& gameObject)
 {
     Renderer* renderer = gameObject.QueryComponent<Renderer>();
-    if (renderer == nullptr || !gameObject.IsActiveInHierarchy() || !renderer->IsRenderable())
+    if (renderer == nullptr || !renderer->GetEnabled() || !gameObject.IsActiveInHierarchy() ||
+        !renderer->IsRenderable())
         return nullptr;
     return renderer;
 }

@@ -275,6 +275,16 @@ TEST_F(RendererTest, GameObjectBoxesComeFromADrawableRendererElseTheMesh)
     // rotation only; the drawing matrix's scale is undone again.
     EXPECT_NEAR(2.0f, local.m_Center.x, 1e-5f);
 
+    // A disabled renderer draws nothing: the mesh counts again, in both spaces.
+    Get<ParticleRenderer>(go)->SetEnabled(false);
+    ASSERT_TRUE(CalculateWorldAABB(*go, world));
+    EXPECT_EQ(Vector3f(5, 0, 0), world.m_Center);
+    EXPECT_EQ(Vector3f(2, 2, 2), world.m_Extent);
+    ASSERT_TRUE(CalculateLocalAABB(*go, local));
+    EXPECT_EQ(Vector3f(0, 0, 0), local.m_Center);
+    EXPECT_EQ(Vector3f(1, 1, 1), local.m_Extent);
+    Get<ParticleRenderer>(go)->SetEnabled(true);
+
     // An inactive object falls through to its mesh; nothing gives the zero box.
     go->Deactivate(kNormalDeactivate);
     ASSERT_TRUE(CalculateWorldAABB(*go, world));
