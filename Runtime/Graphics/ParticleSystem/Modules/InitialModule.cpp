@@ -8,6 +8,9 @@ namespace
 const Vector3f kDefaultGravity(0.0f, -9.81f, 0.0f);
 } // namespace
 
+// 0x322BCC76.
+const float InitialModule::kMinGravityStepSqr = 0x1.5798ecp-27f;
+
 InitialModule::InitialModule()
     : ParticleSystemModule(true), gravityModifier(0.0f), inheritVelocity(0.0f), maxNumParticles(1000), random(0)
 {
@@ -113,8 +116,7 @@ void InitialModule::Update(const ParticleSystemPlaybackSettings& settings, const
                            ParticleSystemParticles& particles, size_t first, size_t end, float dt) const
 {
     Vector3f d = GetGravity(settings, state) * dt;
-    // The float with bit pattern 0x322BCC76: below it velocities stay untouched.
-    if (SqrMagnitude(d) >= 1e-8f)
+    if (SqrMagnitude(d) >= kMinGravityStepSqr)
     {
         for (size_t i = first; i < end; ++i)
             particles.velocity[i] = particles.velocity[i] + d;

@@ -18,6 +18,10 @@ class InitialModule : public ParticleSystemModule
 public:
     InitialModule();
 
+    // A gravity step whose squared length is below this (the float with bit
+    // pattern 0x322BCC76, just under 1e-8) leaves the velocities untouched.
+    static const float kMinGravityStepSqr;
+
     MinMaxCurve startLifetime;
     MinMaxCurve startSpeed;
     MinMaxGradient startColor;

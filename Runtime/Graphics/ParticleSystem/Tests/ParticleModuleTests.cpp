@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstring>
 #include <chrono>
 #include <thread>
 
@@ -420,6 +421,12 @@ TEST(ParticleInitial, GravityIsCarriedIntoLocalSpaceAndZeroGravityWritesNoVeloci
     p.velocity[2] = Vector3f(0, 0, 0);
     initial.Update(settings, state, p, 2, 3, 0.5f);
     ExpectNear(p.velocity[2], Vector3f(-4.905f, 0, 0), 1e-4f);
+
+    // The smallest step that moves: squared length 0x322BCC76, one below 1e-8.
+    UInt32 bits = 0;
+    std::memcpy(&bits, &InitialModule::kMinGravityStepSqr, 4);
+    EXPECT_EQ(0x322BCC76u, bits);
+    EXPECT_LT(InitialModule::kMinGravityStepSqr, 1e-8f);
 }
 
 TEST(ParticleSubEmitters, BirthSubEmittersPlayTheirCycleAlongEachParentsLife)
