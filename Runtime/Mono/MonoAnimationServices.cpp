@@ -102,15 +102,16 @@ public:
         }
         ScriptingExceptionPtr exception = nullptr;
         ScriptingObjectPtr returned = mono_runtime_invoke(method->method, instance, arguments, &exception);
+        if (exception != nullptr)
+            LogScriptingException(exception, behaviour.GetInstanceID(), "");
+        // A returned enumerator starts as a coroutine while the event is still
+        // in scope: its first step runs now and may read the event and its
+        // state. Immediate destruction stays refused for that step, as it
+        // runs inside the animation update that owns the firing state.
+        else if (returned != nullptr && behaviour.IsInstanceValid())
+            behaviour.HandleCoroutineReturnValue(method, returned);
         if (managedEvent != nullptr)
             SetNativePointerField(managedEvent, nullptr);
-        if (exception != nullptr)
-        {
-            LogScriptingException(exception, behaviour.GetInstanceID(), "");
-            return;
-        }
-        if (returned != nullptr && behaviour.IsInstanceValid())
-            behaviour.HandleCoroutineReturnValue(method, returned);
     }
 };
 

@@ -1,4 +1,5 @@
 using System;
+using System.Collections;
 using System.Collections.Generic;
 using TavroEngine;
 using TavroTest;
@@ -46,6 +47,24 @@ namespace TavroEngineTests
         void WithTwo(int a, int b)
         {
             calls.Add("two");
+        }
+
+        // Its first step runs as the coroutine starts, still inside the event.
+        IEnumerator Spawn(AnimationEvent e)
+        {
+            calls.Add("spawn " + e.functionName + " state " +
+                      (e.animationState != null ? e.animationState.name : "none"));
+            Object.DestroyImmediate(GetComponent<SecondListener>());
+            calls.Add("destroyed " + (GetComponent<SecondListener>() == null));
+            yield return null;
+            try
+            {
+                calls.Add("later " + e.functionName);
+            }
+            catch (NullReferenceException)
+            {
+                calls.Add("later out of scope");
+            }
         }
     }
 
@@ -221,6 +240,29 @@ namespace TavroEngineTests
             Assert.AreEqual("events:Step@0.25 state evented|second|int 7", string.Join("|", EventListener.calls.ToArray()));
             Assert.IsTrue(log.Contains("Failed to call AnimationEvent WithTwo of class"), log);
             Assert.AreEqual(1, Count(log, "Failed to call AnimationEvent"), "once per firing");
+            Object.DestroyImmediate(go);
+        }
+
+        [Test]
+        public void AnEventCoroutineStartsWhileItsEventIsInScope()
+        {
+            EventListener.calls.Clear();
+            GameObject go;
+            Animation animation = Animated("spawner", out go);
+            go.AddComponent<EventListener>();
+            go.AddComponent<SecondListener>();
+            AnimationClip clip = Slide(1, 1);
+            var spawn = new AnimationEvent();
+            spawn.functionName = "Spawn";
+            spawn.time = 0.25f;
+            clip.AddEvent(spawn);
+            animation.AddClip(clip, "spawning");
+            animation.Play("spawning");
+            string log = BehaviourHost.Capture(() => BehaviourHost.RunFrames(4, 0.1f));
+            // The first step runs inside the animation update: destroying at
+            // once is still refused there.
+            Assert.AreEqual("spawn Spawn state spawning|destroyed False|later out of scope",
+                            string.Join("|", EventListener.calls.ToArray()), log);
             Object.DestroyImmediate(go);
         }
 
