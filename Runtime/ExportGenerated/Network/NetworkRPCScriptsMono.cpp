@@ -80,7 +80,9 @@ enum FindResult
     kFailed,
 };
 
-FindResult FindRPCMethod(MonoBehaviour& behaviour, const std::string& name, ScriptingMethodPtr& method)
+// Errors name the network view the call went through.
+FindResult FindRPCMethod(MonoBehaviour& behaviour, const std::string& name, ScriptingMethodPtr& method,
+                         NetworkView& view)
 {
     method = behaviour.GetInstance() != nullptr ? behaviour.FindMethod(name.c_str()) : nullptr;
     if (method != nullptr)
@@ -92,13 +94,13 @@ FindResult FindRPCMethod(MonoBehaviour& behaviour, const std::string& name, Scri
                               (klass != nullptr ? GetClassName(klass) : "") +
                               "' does not have the RPC attribute. You need to add the RPC attribute in front of the "
                               "function declaration",
-                          behaviour);
+                          view);
         return kFailed;
     }
     if (behaviour.GetInstance() != nullptr)
         return kNotHere;
     RPCError("RPC call failed because the script couldn't be loaded. The function was '" + name + "'.",
-                      behaviour);
+                      view);
     return kFailed;
 }
 
@@ -298,9 +300,16 @@ bool ReadArgumentsAndInvoke(MonoBehaviour& behaviour, ScriptingMethodPtr method,
         }
         case kString:
         {
+            // A text the sender could not have written (longer than the
+            // limit, or past the packet) fails the call: the parameters
+            // after it could not be found.
             std::string text;
-            arguments[size_t(i)] =
-                StringDecode(text, stream, kMaxCompressedString, 0) ? ScriptingStringFromStdString(text) : nullptr;
+            if (!StringDecode(text, stream, kMaxCompressedString, 0))
+            {
+                matched = false;
+                break;
+            }
+            arguments[size_t(i)] = ScriptingStringFromStdString(text);
             break;
         }
         case kBytes:
@@ -369,7 +378,7 @@ public:
                 continue;
             MonoBehaviour& behaviour = static_cast<MonoBehaviour&>(gameObject.GetComponentAtIndex(i));
             ScriptingMethodPtr method = nullptr;
-            FindResult found = FindRPCMethod(behaviour, name, method);
+            FindResult found = FindRPCMethod(behaviour, name, method, view);
             if (found == kFailed)
                 return false;
             if (found == kNotHere)
@@ -397,7 +406,7 @@ public:
                 continue;
             MonoBehaviour& behaviour = static_cast<MonoBehaviour&>(gameObject.GetComponentAtIndex(i));
             ScriptingMethodPtr method = nullptr;
-            FindResult found = FindRPCMethod(behaviour, name, method);
+            FindResult found = FindRPCMethod(behaviour, name, method, view);
             if (found == kFailed)
                 return false;
             if (found == kNotHere)

@@ -145,6 +145,39 @@ void NetworkHost_SendHelloWithByteLength(int sceneID, int length)
                                   gClient->GetServerAddress(), &now);
 }
 
+// A "Hello" call from the client whose text field declares a length and
+// carries that many bytes; the fields after it are well formed.
+void NetworkHost_SendHelloWithTextLength(int sceneID, int length)
+{
+    if (gClient == nullptr || length < 0 || length > 0xFFFF)
+        return;
+    NetworkKit::BitStream payload;
+    WriteViewID(payload, NetworkViewID::Scene(uint32_t(sceneID)));
+    uint8_t mode = 0;
+    payload.WriteBits(&mode, 3);
+    NetworkValuePacker packer(payload, false);
+    int32_t i = 1;
+    float f = 1.0f;
+    packer.Serialize(i);
+    packer.Serialize(f);
+    payload.WriteUInt16(uint16_t(length));
+    std::string text(size_t(length), '\0');
+    payload.WriteBytes(text.data(), text.size());
+    Vector3f v(1, 2, 3);
+    Quaternionf q(0, 0, 0, 1);
+    NetworkViewID id = NetworkViewID::Scene(1);
+    packer.Serialize(v);
+    packer.Serialize(q);
+    packer.Serialize(id);
+    int32_t byteCount = 1;
+    packer.Serialize(byteCount);
+    uint8_t one = 9;
+    packer.Serialize(&one, 1);
+    uint64_t now = NetworkKit::KitTime();
+    gClient->GetPeer().CallRemote("Hello", &payload, NetworkKit::kHighPriority, NetworkKit::kReliableOrdered, 0,
+                                  gClient->GetServerAddress(), &now);
+}
+
 int NetworkHost_ServerPort()
 {
     return gServer != nullptr ? gServer->GetPeer().LocalAddress().port : 0;
@@ -216,6 +249,7 @@ void RegisterNetworkHostProbes()
         {"TavroTest.NetworkHost::Pump", (const void*)&NetworkHost_Pump},
         {"TavroTest.NetworkHost::Stop", (const void*)&NetworkHost_Stop},
         {"TavroTest.NetworkHost::SendHelloWithByteLength", (const void*)&NetworkHost_SendHelloWithByteLength},
+        {"TavroTest.NetworkHost::SendHelloWithTextLength", (const void*)&NetworkHost_SendHelloWithTextLength},
         {"TavroTest.NetworkHost::ServerPort", (const void*)&NetworkHost_ServerPort},
         {"TavroTest.NetworkHost::LoadDataManagers", (const void*)&NetworkHost_LoadDataManagers},
         {"TavroTest.NetworkHost::BufferedRPCCount", (const void*)&NetworkHost_BufferedRPCCount},

@@ -47,5 +47,10 @@ namespace TavroTest
         /// but a byte array whose length the packet does not hold.
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void SendHelloWithByteLength(int sceneID, int length);
+
+        /// Sends RpcReceiver's "Hello" from the client with a text field of
+        /// that declared length and as many bytes, the rest well formed.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void SendHelloWithTextLength(int sceneID, int length);
     }
 }
