@@ -96,6 +96,7 @@ void BoxCollider::ScaleChanged()
 void BoxCollider::TransformChanged(int mask)
 {
     Collider::TransformChanged(mask);
+    FollowTransform(mask);
 }
 
 PhysicsKit::Pose BoxCollider::ShapeWorldPose()

@@ -182,6 +182,7 @@ void CapsuleCollider::ScaleChanged()
 void CapsuleCollider::TransformChanged(int mask)
 {
     Collider::TransformChanged(mask);
+    FollowTransform(mask);
 }
 
 PhysicsKit::Pose CapsuleCollider::ShapeWorldPose()

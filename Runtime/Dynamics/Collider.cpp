@@ -375,23 +375,26 @@ bool Collider::GetRelativePoseWithCenter(Transform& own, Transform& body, const 
     return true;
 }
 
+// The base reacts to a new parent only: a shape on a body keeps its local
+// pose until it is made again.
 void Collider::TransformChanged(int mask)
 {
     if (m_Shape == nullptr)
         return;
-    Rigidbody* body = GetRigidbody();
-    if ((mask & kParentingChanged) != 0 && body != FindNewAttachedRigidbody(nullptr))
-    {
+    if ((mask & kParentingChanged) != 0 && GetRigidbody() != FindNewAttachedRigidbody(nullptr))
         ReCreate();
+}
+
+void Collider::FollowTransform(int mask)
+{
+    if (m_Shape == nullptr)
         return;
-    }
     // A shape that moves against its body (its own centre, or its object
     // apart from the body's) or changes size shifts the body's mass.
     bool refreshMass = false;
+    Rigidbody* body = GetRigidbody();
     if (body != nullptr)
     {
-        // A shape on a body keeps its place relative to the body; only a
-        // move of its own against the body's changes it.
         PhysicsKit::Pose pose;
         if (GetPoseOnBody(*body, pose))
             m_Shape->SetLocalPose(pose);

@@ -82,6 +82,10 @@ protected:
     virtual void Create(Rigidbody* skip) = 0;
     virtual void ScaleChanged() = 0;
     virtual void TransformChanged(int mask);
+    // The primitive and mesh colliders' answer to a transform change: the
+    // shape's pose on its body (or its static pose), the scaled size, and
+    // the body's mass when the shape moved against it or changed size.
+    void FollowTransform(int mask);
     virtual bool GetRelativeToParentPositionAndRotation(Tavro::Transform& own, Tavro::Transform& body,
                                                         Matrix4x4f& matrix);
     virtual void UpdateStaticPose();

@@ -140,6 +140,9 @@ void MeshCollider::ScaleChanged()
 
 void MeshCollider::TransformChanged(int mask)
 {
+    // A new owning body rebuilds the shape from its cooked mesh; the scale
+    // rebuild below still follows, so a new scale is cooked in as well.
+    Collider::TransformChanged(mask);
     if (m_Shape == nullptr)
     {
         // A collider whose shape could not be built tries again.
@@ -147,7 +150,7 @@ void MeshCollider::TransformChanged(int mask)
             Create(nullptr);
         return;
     }
-    Collider::TransformChanged(mask);
+    FollowTransform(mask);
 }
 
 void MeshCollider::SetSharedMesh(PPtr<Mesh> mesh)

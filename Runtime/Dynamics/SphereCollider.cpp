@@ -116,6 +116,7 @@ void SphereCollider::ScaleChanged()
 void SphereCollider::TransformChanged(int mask)
 {
     Collider::TransformChanged(mask);
+    FollowTransform(mask);
 }
 
 PhysicsKit::Pose SphereCollider::ShapeWorldPose()

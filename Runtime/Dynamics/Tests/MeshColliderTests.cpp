@@ -129,6 +129,28 @@ TEST_F(MeshColliderTest, UnscaledCollidersShareTheMeshCopyAndScaledOnesCookTheir
     }
 }
 
+TEST_F(MeshColliderTest, ReparentingOntoAScaledBodyCooksTheNewScale)
+{
+    GameObject* parent = Make("parent", Vector3f::zero);
+    parent->QueryComponent<Transform>()->SetLocalScale(Vector3f(2, 2, 2));
+    Add<Rigidbody>(*parent)->SetIsKinematic(true);
+    GameObject* child = nullptr;
+    MeshCollider* collider = Collider("child", Vector3f::zero, &child);
+    ASSERT_TRUE(collider->UsesSharedMesh());
+    ASSERT_EQ(nullptr, collider->GetRigidbody());
+    // The owning body and the scale change together.
+    child->QueryComponent<Transform>()->SetParent(parent->QueryComponent<Transform>(), 0);
+    ASSERT_NE(nullptr, collider->GetShape());
+    EXPECT_EQ(parent->QueryComponent<Rigidbody>(), collider->GetRigidbody());
+    EXPECT_FALSE(collider->UsesSharedMesh());
+    ASSERT_NE(nullptr, collider->GetCookedMesh());
+    EXPECT_FLOAT_EQ(-2.0f, collider->GetCookedMesh()->GetVertices()[0].x);
+    RaycastHit hit;
+    ASSERT_TRUE(manager->Raycast(Vector3f(1.5f, 5, 1.5f), Vector3f(0, -1, 0), 100, hit, -1)) << "the doubled surface";
+    EXPECT_EQ(collider, hit.m_Collider);
+    DestroyObjectImmediate(parent, true);
+}
+
 TEST_F(MeshColliderTest, ReleasingOneSharingColliderKeepsTheSharedCopy)
 {
     MeshCollider* a = Collider("a", Vector3f(0, 0, 0));

@@ -71,6 +71,14 @@ PhysicsKit::Pose TerrainCollider::ShapeWorldPose()
     return PhysicsKit::Pose(Quaternionf::identity(), TerrainPosition());
 }
 
+// The shape sits at the terrain's position wherever it moves; rotation and
+// scale do not apply.
+void TerrainCollider::TransformChanged(int mask)
+{
+    Collider::TransformChanged(mask);
+    UpdateStaticPose();
+}
+
 void TerrainCollider::UpdateStaticPose()
 {
     if (m_Shape != nullptr)

@@ -42,6 +42,7 @@ public:
 protected:
     void Create(Rigidbody* skip) override;
     void ScaleChanged() override {}
+    void TransformChanged(int mask) override;
     void UpdateStaticPose() override;
     PhysicsKit::Pose ShapeWorldPose() override;
 
