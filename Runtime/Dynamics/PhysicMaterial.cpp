@@ -14,6 +14,12 @@
 IMPLEMENT_CLASS(PhysicMaterial, kPhysicMaterialClassID)
 IMPLEMENT_OBJECT_SERIALIZE(PhysicMaterial)
 
+namespace
+{
+// The meta flag stored with the friction direction's type-tree node.
+const int kFrictionDirectionMetaFlag = 0x200000;
+} // namespace
+
 PhysicMaterial::PhysicMaterial(MemLabelId label, ObjectCreationMode mode)
     : NamedObject(label, mode), m_FrictionDirection2(Vector3f::zero), m_FrictionCombine(0), m_BounceCombine(0),
       m_DynamicFriction(0.4f), m_StaticFriction(0.4f), m_Bounciness(0.0f), m_DynamicFriction2(0.0f),
@@ -41,7 +47,7 @@ void PhysicMaterial::Transfer(TransferFunction& transfer)
     transfer.Transfer(m_Bounciness, "bounciness", 2048);
     transfer.Transfer(m_FrictionCombine, "frictionCombine");
     transfer.Transfer(m_BounceCombine, "bounceCombine");
-    transfer.Transfer(m_FrictionDirection2, "frictionDirection2");
+    transfer.Transfer(m_FrictionDirection2, "frictionDirection2", kFrictionDirectionMetaFlag);
     transfer.Transfer(m_DynamicFriction2, "dynamicFriction2");
     transfer.Transfer(m_StaticFriction2, "staticFriction2");
 }
@@ -69,12 +75,18 @@ void PhysicMaterial::FillKitDesc(PhysicsKit::MaterialDesc& desc) const
     desc.staticFrictionV = m_StaticFriction2;
     desc.frictionCombineMode = m_FrictionCombine;
     desc.restitutionCombineMode = m_BounceCombine;
-    // A direction shorter than 0.1 switches anisotropic friction off.
+    // A direction shorter than 0.1 switches anisotropic friction off and
+    // leaves no direction in the kit.
     float length = Magnitude(m_FrictionDirection2);
     if (length >= 0.1f)
     {
         desc.dirOfAnisotropy = m_FrictionDirection2 / length;
         desc.flags |= 1;
+    }
+    else
+    {
+        desc.dirOfAnisotropy = Vector3f::zero;
+        desc.flags &= ~1u;
     }
 }
 

@@ -19,6 +19,8 @@
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Misc/Transform.h"
 #include "Runtime/Serialize/Tests/TransferRoundTrip.h"
+#include "Runtime/Serialize/TransferUtility.h"
+#include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/Utilities/Tests/ConsoleCapture.h"
 
 using Tavro::GameObject;
@@ -486,5 +488,47 @@ TEST_F(PhysicsManagerTest, MaterialSettersChangeOnlyTheirValueAndTheDefaultFollo
     EXPECT_FLOAT_EQ(2.0f, material->GetBounciness());
     EXPECT_FLOAT_EQ(0.3f, scene.staticFrictionV);
     manager->SetDefaultMaterial(PPtr<PhysicMaterial>());
+}
+
+// The kit's direction of anisotropy follows the material's: unit length
+// when on, none at all when the direction is too short to switch it on.
+TEST_F(PhysicsManagerTest, MaterialAnisotropyReachesTheKitAsDirectionAndFlag)
+{
+    PhysicMaterial* material = Object::Produce<PhysicMaterial>();
+    made.push_back(material->GetInstanceID());
+    material->Reset();
+    material->OnAwake(0);
+    const PhysicsKit::MaterialDesc& kit =
+        GetPhysicsScene()->GetMaterialFromIndex(material->GetMaterialIndex())->GetDesc();
+    struct Case
+    {
+        Vector3f direction;
+        Vector3f kitDirection;
+        uint32_t flag;
+    };
+    const Case cases[] = {
+        {Vector3f(0, 0, 0), Vector3f(0, 0, 0), 0},
+        {Vector3f(0, 0, 3), Vector3f(0, 0, 1), 1},
+        {Vector3f(0.05f, 0, 0), Vector3f(0, 0, 0), 0},
+        {Vector3f(0, 0.1f, 0), Vector3f(0, 1, 0), 1},
+    };
+    for (const Case& c : cases)
+    {
+        material->SetFrictionDirection2(c.direction);
+        EXPECT_EQ(c.kitDirection, kit.dirOfAnisotropy) << c.direction.x << " " << c.direction.y << " " << c.direction.z;
+        EXPECT_EQ(c.flag, kit.flags & 1u);
+    }
+
+    // The type tree marks the direction's node (and, inherited, its parts).
+    TypeTree tree;
+    GenerateTypeTree(*material, tree);
+    const TypeTree* direction = FindTypeTreeChildByPath(tree, "frictionDirection2");
+    ASSERT_NE(nullptr, direction);
+    EXPECT_EQ("Vector3f", direction->m_Type);
+    EXPECT_EQ(0x200000, direction->m_MetaFlag);
+    ASSERT_EQ(3u, direction->m_Children.size());
+    EXPECT_EQ(0x200000, direction->m_Children.front().m_MetaFlag);
+    EXPECT_EQ(2048, FindTypeTreeChildByPath(tree, "dynamicFriction")->m_MetaFlag);
+    EXPECT_EQ(0, FindTypeTreeChildByPath(tree, "dynamicFriction2")->m_MetaFlag);
 }
 } // namespace
