@@ -6,6 +6,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include "Platform/PhysicsKit/ClothKit.h"
 #include "Platform/PhysicsKit/PhysicsKit.h"
@@ -286,19 +287,135 @@ PhysicsManager& GetPhysicsManager()
 namespace
 {
 // The particle systems' batched raycasts. They run on job workers, several
-// at once; the kit's ray queries share scratch state in the broadphase, so
-// every batch is serialised behind one lock (the main thread is waiting for
-// these jobs while they run, so its own queries never contend).
+// at once; the kit's queries share scratch state in the broadphase, so they
+// are serialised behind one lock (the main thread is waiting for these jobs
+// while they run, so its own queries never contend).
+//
+// A batch first gathers the shapes inside the bounds of all its segments;
+// each segment then tests only the shapes whose boxes its own box meets.
+// A batch whose bounds hold more shapes than the candidate list takes casts
+// each segment through the whole scene instead, so that no shape is missed.
 class PhysicsRaycast : public IRaycast
 {
 public:
+    static const int kMaxCandidates = 256;
+
     size_t BatchRaycast(const dynamic_array<RaycastSegment>& segments, dynamic_array<RaycastSegmentHit>& hits,
                         UInt32 layerMask, bool staticOnly) override
     {
-        std::lock_guard<std::mutex> lock(m_Mutex);
-        size_t written = 0;
-        if (gScene == nullptr || layerMask == 0 || hits.size() < segments.size())
+        if (segments.empty() || layerMask == 0 || hits.size() < segments.size())
             return 0;
+        Vector3f low, high;
+        CalculateSegmentBounds(segments, low, high);
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        if (gScene == nullptr)
+            return 0;
+        std::vector<PhysicsKit::Shape*> candidates;
+        candidates.reserve(kMaxCandidates + 1);
+        gScene->OverlapBoundsShapes(low, high, layerMask, staticOnly, kMaxCandidates + 1, candidates);
+        if (int(candidates.size()) > kMaxCandidates)
+            return CastThroughScene(segments, hits, layerMask, staticOnly);
+        std::vector<Box> boxes;
+        boxes.reserve(candidates.size());
+        for (PhysicsKit::Shape* shape : candidates)
+        {
+            Box box;
+            shape->GetWorldBounds(box.low, box.high);
+            box.low = box.low - Vector3f(kBoundsMargin, kBoundsMargin, kBoundsMargin);
+            box.high = box.high + Vector3f(kBoundsMargin, kBoundsMargin, kBoundsMargin);
+            boxes.push_back(box);
+        }
+        size_t written = 0;
+        for (size_t j = 0; j < segments.size(); ++j)
+        {
+            const Vector3f from = segments[j].from, to = segments[j].to;
+            Box segment = {Min(from, to), Max(from, to)};
+            if (!SegmentBoundsOverlapAny(segment, boxes))
+                continue;
+            const Vector3f delta = to - from;
+            const float length = Magnitude(delta);
+            if (!(length > 1e-6f))
+                continue;
+            const Vector3f direction = delta / length;
+            bool found = false;
+            float nearest = 0.0f;
+            PhysicsKit::RaycastHit best;
+            for (size_t c = 0; c < candidates.size(); ++c)
+            {
+                if (!Overlap(segment, boxes[c]))
+                    continue;
+                // Triggers do not stop particles: their shapes take no rays.
+                if ((candidates[c]->GetFlags() & PhysicsKit::kDisableRaycasting) != 0)
+                    continue;
+                PhysicsKit::RaycastHit hit;
+                if (!candidates[c]->Raycast(from, direction, length, hit))
+                    continue;
+                const float distance = SqrMagnitude(hit.point - from);
+                if (!found || distance < nearest)
+                {
+                    best = hit;
+                    nearest = distance;
+                    found = true;
+                }
+            }
+            if (!found)
+                continue;
+            RaycastSegmentHit& out = hits[written++];
+            out.segmentIndex = SInt32(j);
+            out.point = best.point;
+            out.normal = best.normal;
+        }
+        return written;
+    }
+
+private:
+    static constexpr float kBoundsMargin = 1e-5f;
+
+    struct Box
+    {
+        Vector3f low, high;
+    };
+
+    static Vector3f Min(const Vector3f& a, const Vector3f& b)
+    {
+        return Vector3f(std::min(a.x, b.x), std::min(a.y, b.y), std::min(a.z, b.z));
+    }
+    static Vector3f Max(const Vector3f& a, const Vector3f& b)
+    {
+        return Vector3f(std::max(a.x, b.x), std::max(a.y, b.y), std::max(a.z, b.z));
+    }
+    static bool Overlap(const Box& a, const Box& b)
+    {
+        return a.low.x <= b.high.x && b.low.x <= a.high.x && a.low.y <= b.high.y && b.low.y <= a.high.y &&
+               a.low.z <= b.high.z && b.low.z <= a.high.z;
+    }
+
+    // The box around every start and end point, widened by the margin.
+    static void CalculateSegmentBounds(const dynamic_array<RaycastSegment>& segments, Vector3f& low, Vector3f& high)
+    {
+        low = high = segments[0].from;
+        for (const RaycastSegment& s : segments)
+        {
+            low = Min(low, Min(s.from, s.to));
+            high = Max(high, Max(s.from, s.to));
+        }
+        low = low - Vector3f(kBoundsMargin, kBoundsMargin, kBoundsMargin);
+        high = high + Vector3f(kBoundsMargin, kBoundsMargin, kBoundsMargin);
+    }
+
+    static bool SegmentBoundsOverlapAny(const Box& segment, const std::vector<Box>& boxes)
+    {
+        for (const Box& box : boxes)
+            if (Overlap(segment, box))
+                return true;
+        return false;
+    }
+
+    // Each segment through the whole scene (the caller holds the lock).
+    size_t CastThroughScene(const dynamic_array<RaycastSegment>& segments, dynamic_array<RaycastSegmentHit>& hits,
+                            UInt32 layerMask, bool staticOnly)
+    {
+        size_t written = 0;
         for (size_t j = 0; j < segments.size(); ++j)
         {
             const Vector3f delta = segments[j].to - segments[j].from;
@@ -329,7 +446,6 @@ public:
         return written;
     }
 
-private:
     struct NearestStatic : PhysicsKit::RaycastReport
     {
         bool found = false;
@@ -363,6 +479,8 @@ void PhysicsManager::InitializeClass()
     gClothScenes.assign(processors < 2 ? 1 : size_t(std::min(4 * processors, 32)), nullptr);
     gPhysicsRaycast.reset(new PhysicsRaycast);
     SetRaycastInterface(gPhysicsRaycast.get());
+    // One controller manager serves every character controller of the run.
+    CharacterController::CreateControllerManager();
 }
 
 void PhysicsManager::CleanupClass()

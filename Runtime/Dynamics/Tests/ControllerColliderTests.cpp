@@ -45,6 +45,14 @@ protected:
     }
 };
 
+TEST_F(ControllerColliderTest, TheControllerManagerIsMadeWithThePhysicsClassesBeforeAnyController)
+{
+    std::vector<CharacterController*> controllers;
+    Object::FindObjectsOfType(controllers);
+    ASSERT_TRUE(controllers.empty());
+    EXPECT_NE(nullptr, CharacterController::GetControllerManager());
+}
+
 TEST_F(ControllerColliderTest, TheControllersCapsuleFollowsTheScale)
 {
     struct Case
