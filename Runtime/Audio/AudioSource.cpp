@@ -756,7 +756,12 @@ bool AudioSource::UpdateChannel3D(AudioKit::Channel channel)
     if (listener != nullptr)
     {
         float distance = Magnitude(position - listener->GetLastPosition());
-        float t = m_MaxDistance > 0.0f ? distance / m_MaxDistance : 0.0f;
+        // A maximum distance of 0 puts every distance above it past the last
+        // key; only a listener right at a source of maximum 0 (0 / 0) reads
+        // the first key.
+        float t = distance / m_MaxDistance;
+        if (!(t == t))
+            t = 0.0f;
         channel.Set3DPanLevel(Clamp(CurveValueClamped(m_PanLevelCustomCurve, t), 0.0f, 1.0f));
         if (static_cast<AudioClip*>(m_AudioClip) != nullptr)
             channel.Set3DSpread(Clamp(CurveValueClamped(m_SpreadCustomCurve, t) * 360.0f, 0.0f, 360.0f));

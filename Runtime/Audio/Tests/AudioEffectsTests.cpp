@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -130,13 +131,20 @@ TEST_F(AudioTest, LowpassCutoffFollowsTheDistanceCurve)
     lowpass->GetCustomLowpassLevelCurve().Assign(keys, keys + 2);
     struct Case
     {
-        float distance, cutoff;
+        float maxDistance, distance, cutoff;
     };
-    for (const Case& c : {Case{0.0f, 22000.0f}, Case{10.0f, 11005.0f}, Case{20.0f, 10.0f}, Case{50.0f, 10.0f}})
+    // With a maximum distance of 0 any distance is past the last key; only
+    // the listener's own place reads the first.
+    for (const Case& c : {Case{20.0f, 0.0f, 22000.0f}, Case{20.0f, 10.0f, 11005.0f}, Case{20.0f, 20.0f, 10.0f},
+                          Case{20.0f, 50.0f, 10.0f}, Case{0.0f, 0.5f, 10.0f}, Case{0.0f, 30.0f, 10.0f},
+                          Case{0.0f, 0.0f, 22000.0f}})
     {
+        source->SetMinDistance(std::min(1.0f, c.maxDistance));
+        source->SetMaxDistance(c.maxDistance);
+        ASSERT_EQ(c.maxDistance, source->GetMaxDistance());
         go->QueryComponent<Transform>()->SetPosition(Vector3f(c.distance, 0.0f, 0.0f));
         Frames(1);
-        EXPECT_NEAR(c.cutoff, lowpass->GetCutoffFrequency(), 1.0f) << c.distance;
+        EXPECT_NEAR(c.cutoff, lowpass->GetCutoffFrequency(), 1.0f) << c.maxDistance << " " << c.distance;
         float kitCutoff = 0.0f;
         lowpass->GetExistingDSP()->GetParameter(0, kitCutoff);
         EXPECT_EQ(lowpass->GetCutoffFrequency(), kitCutoff);
