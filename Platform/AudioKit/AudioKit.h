@@ -49,6 +49,10 @@ enum Result
 // The kit's sentence for a result code; "Unknown error." for codes above 95.
 const char* ErrorText(int result);
 
+// The kit's diagnostic output level. This build has no diagnostic output:
+// every level answers kErrUnsupported.
+Result Debug_SetLevel(uint32_t level);
+
 // Sound and channel mode bits.
 enum Mode : uint32_t
 {
@@ -256,7 +260,8 @@ typedef Result (*FileReadCallback)(void* handle, void* buffer, uint32_t size, ui
 typedef Result (*FileSeekCallback)(void* handle, uint32_t position, void* userData);
 typedef Result (*FileCloseCallback)(void* handle, void* userData);
 
-// The creation record of a sound. A path names a file; with kModeOpenMemory
+// The creation record of a sound. A path names a file (UTF-8, or with
+// kModeUnicode UTF-16 ending in a 16-bit zero); with kModeOpenMemory
 // `data` holds `length` encoded bytes. `fileOffset`/`length` select a section
 // of a file. Raw PCM (kModeOpenRaw, type 16) takes format, frequency and
 // channel count from here.
@@ -287,6 +292,12 @@ struct CreateSoundInfo
     FileReadCallback fileRead = nullptr;
     FileSeekCallback fileSeek = nullptr;
     FileCloseCallback fileClose = nullptr;
+    // Bytes a stream decodes at a time (0: the kit's own); this kit decodes
+    // its streams whole, so it only keeps the value.
+    uint32_t decodeBufferSize = 0;
+    // For the hardware decoder (type 24): 0 lets the kit choose hardware or
+    // software, 1 keeps to software. This kit decodes in software always.
+    int audioQueuePolicy = 0;
 };
 
 // A channel is a handle into the system's 100 channels: it stays valid while

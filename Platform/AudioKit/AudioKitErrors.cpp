@@ -33,4 +33,9 @@ const char* ErrorText(int result)
     return result > 95 || result < 0 ? "Unknown error." : "The audio kit failed this call.";
 }
 
+Result Debug_SetLevel(uint32_t)
+{
+    return kErrUnsupported;
+}
+
 } // namespace AudioKit

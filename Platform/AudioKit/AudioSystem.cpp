@@ -14,6 +14,58 @@ namespace AudioKit
 {
 namespace
 {
+// A UTF-16 path of 16-bit units in the machine's order, ending in a zero
+// unit, as UTF-8; an unpaired surrogate becomes U+FFFD.
+std::string PathFromUTF16(const char* name)
+{
+    std::string path;
+    auto unitAt = [name](size_t i) {
+        uint16_t unit;
+        std::memcpy(&unit, name + 2 * i, 2);
+        return unit;
+    };
+    for (size_t i = 0;; ++i)
+    {
+        uint32_t code = unitAt(i);
+        if (code == 0)
+            break;
+        if (code >= 0xD800 && code < 0xDC00)
+        {
+            uint32_t low = unitAt(i + 1);
+            if (low >= 0xDC00 && low < 0xE000)
+            {
+                code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
+                ++i;
+            }
+            else
+                code = 0xFFFD;
+        }
+        else if (code >= 0xDC00 && code < 0xE000)
+            code = 0xFFFD;
+        if (code < 0x80)
+            path += char(code);
+        else if (code < 0x800)
+        {
+            path += char(0xC0 | (code >> 6));
+            path += char(0x80 | (code & 0x3F));
+        }
+        else if (code < 0x10000)
+        {
+            path += char(0xE0 | (code >> 12));
+            path += char(0x80 | ((code >> 6) & 0x3F));
+            path += char(0x80 | (code & 0x3F));
+        }
+        else
+        {
+            path += char(0xF0 | (code >> 18));
+            path += char(0x80 | ((code >> 12) & 0x3F));
+            path += char(0x80 | ((code >> 6) & 0x3F));
+            path += char(0x80 | (code & 0x3F));
+        }
+    }
+    return path;
+}
+
 // User streams are read this many frames beyond what a block consumes: the
 // converter of a voice at another rate pulls its input ahead.
 const uint32_t kStreamLead = 2048;
@@ -573,7 +625,8 @@ Result System::CreateSound(const char* nameOrData, uint32_t mode, const CreateSo
     {
         if (nameOrData == nullptr)
             return kErrInvalidParam;
-        std::ifstream file(nameOrData, std::ios::binary);
+        const std::string path = (mode & kModeUnicode) != 0 ? PathFromUTF16(nameOrData) : std::string(nameOrData);
+        std::ifstream file(path, std::ios::binary);
         if (!file)
             return kErrFileNotFound;
         file.seekg(0, std::ios::end);

@@ -80,23 +80,16 @@ AudioKit::Sound* AudioClip::CreateWebSound()
     AudioManager* manager = GetAudioManagerPtr();
     if (manager == nullptr || m_WebRequest == nullptr)
         return nullptr;
-    AudioKit::CreateSoundInfo info;
-    info.suggestedSoundType = m_Type;
-    info.userData = this;
-    info.fileOpen = WebStreamFileOpen;
-    info.fileRead = WebStreamFileRead;
-    info.fileSeek = WebStreamFileSeek;
-    info.fileClose = WebStreamFileClose;
-    // The clip's mode streams every external clip; the sound itself streams
-    // over the download only for a web stream, and is a whole sample once
-    // the download is complete otherwise.
-    UInt32 mode = GetKitMode() & ~UInt32(AudioKit::kModeOpenMemory);
-    if (!m_WebStream)
-        mode = (mode & ~UInt32(AudioKit::kModeCreateStream)) | AudioKit::kModeCreateSample;
-    if (m_Type == AudioKit::kSoundTypeRaw)
-        mode |= AudioKit::kModeOpenRaw;
-    // The kit hands the name back to the open callback: it is the clip.
-    return manager->CreateSound(reinterpret_cast<const char*>(this), mode, info, m_UseHardware);
+    AudioKit::CreateSoundInfo callbacks;
+    callbacks.fileOpen = WebStreamFileOpen;
+    callbacks.fileRead = WebStreamFileRead;
+    callbacks.fileSeek = WebStreamFileSeek;
+    callbacks.fileClose = WebStreamFileClose;
+    // The sound streams over the download only for a web stream, and is a
+    // whole sample once the download is complete otherwise. The open
+    // callback is handed the clip as the name.
+    return manager->CreateUserFileSound(this, m_3D, m_Type, m_Format, m_Frequency, m_Channels, m_WebStream,
+                                        callbacks);
 }
 
 AudioKit::Result AudioClip::WebStreamFileOpen(const char* name, uint32_t& fileSize, void*& handle, void*& userData)

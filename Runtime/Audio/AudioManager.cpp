@@ -132,6 +132,8 @@ void AudioManager::LogKitError(const char* message, int result)
 
 bool AudioManager::Init()
 {
+    // This kit build has no diagnostic output: its answer is of no use.
+    (void)AudioKit::Debug_SetLevel(0);
     if (m_System == nullptr)
     {
         if (!CheckResult(AudioKit::System::Create(m_System), "FMOD failed to initialize ... "))
@@ -173,19 +175,14 @@ bool AudioManager::InitDriver()
         m_System->SetOutput(gOutputChoice.output);
     if (!gOutputChoice.recordTestDrivers.empty())
         m_System->SetRecordTestDrivers(gOutputChoice.recordTestDrivers);
-    // Left to detect, the kit searches the devices itself, off this thread,
-    // and takes the silent output when there is none.
-    if (gOutputChoice.output != AudioKit::kOutputAutoDetect)
+    // A machine without an output driver runs on the kit's silent output.
+    int drivers = 0;
+    if (!CheckResult(m_System->GetNumDrivers(drivers), "FMOD failed to get number of drivers ... "))
+        return false;
+    if (drivers == 0)
     {
-        int drivers = 0;
-        if (!CheckResult(m_System->GetNumDrivers(drivers), "FMOD failed to get number of drivers ... "))
+        if (!CheckResult(m_System->SetOutput(AudioKit::kOutputNoSound), "FMOD failed to initialize nosound device ... "))
             return false;
-        if (drivers == 0)
-        {
-            if (!CheckResult(m_System->SetOutput(AudioKit::kOutputNoSound),
-                             "FMOD failed to initialize nosound device ... "))
-                return false;
-        }
     }
     if (!CheckResult(m_System->GetDriverCaps(0, m_DriverCaps, m_DriverSpeakerMode),
                      "FMOD failed to get driver capabilities ... "))
@@ -493,19 +490,87 @@ AudioKit::Channel AudioManager::PlaySound(AudioKit::Sound* sound, bool paused)
     return channel;
 }
 
+namespace
+{
+// A UTF-8 path as UTF-16 units in the machine's order with a terminating
+// zero unit; a malformed byte becomes U+FFFD.
+std::vector<uint16_t> PathToUTF16(const char* path)
+{
+    std::vector<uint16_t> units;
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(path);
+    while (*p != 0)
+    {
+        uint32_t code = 0xFFFD;
+        int extra = 0;
+        if (*p < 0x80)
+            code = *p;
+        else if ((*p & 0xE0) == 0xC0)
+            code = *p & 0x1F, extra = 1;
+        else if ((*p & 0xF0) == 0xE0)
+            code = *p & 0x0F, extra = 2;
+        else if ((*p & 0xF8) == 0xF0)
+            code = *p & 0x07, extra = 3;
+        ++p;
+        for (int i = 0; i < extra; ++i, ++p)
+        {
+            if ((*p & 0xC0) != 0x80)
+            {
+                code = 0xFFFD;
+                break;
+            }
+            code = (code << 6) | (*p & 0x3F);
+        }
+        if (code > 0x10FFFF || (code >= 0xD800 && code < 0xE000))
+            code = 0xFFFD;
+        if (code >= 0x10000)
+        {
+            code -= 0x10000;
+            units.push_back(uint16_t(0xD800 + (code >> 10)));
+            units.push_back(uint16_t(0xDC00 + (code & 0x3FF)));
+        }
+        else
+            units.push_back(uint16_t(code));
+    }
+    units.push_back(0);
+    return units;
+}
+} // namespace
+
 AudioKit::Sound* AudioManager::CreateSound(const char* nameOrData, UInt32 mode, AudioKit::CreateSoundInfo info,
                                            bool hardware)
 {
-    (void)hardware; // the kit decodes MPEG itself: there is no hardware decoder to prefer
     if (m_System == nullptr)
         return nullptr;
+    // A path goes to the kit as UTF-16.
+    std::vector<uint16_t> widePath;
+    const UInt32 notAPath = AudioKit::kModeOpenMemoryPoint | AudioKit::kModeUnicode | AudioKit::kModeOpenUser |
+                            AudioKit::kModeOpenMemory;
+    if ((mode & notAPath) == 0 && nameOrData != nullptr)
+    {
+        widePath = PathToUTF16(nameOrData);
+        nameOrData = reinterpret_cast<const char*>(widePath.data());
+        mode |= AudioKit::kModeUnicode;
+    }
+    // An MPEG stream goes to the platform's decoder, in hardware when the
+    // clip asks for it.
+    if ((mode & AudioKit::kModeCreateStream) != 0)
+    {
+        if (info.suggestedSoundType == AudioKit::kSoundTypeMPEG)
+            info.suggestedSoundType = AudioKit::kSoundTypeAudioQueue;
+        info.audioQueuePolicy = hardware ? 0 : 1;
+    }
     AudioKit::Sound* sound = nullptr;
     int result = m_System->CreateSound(nameOrData, mode, &info, sound);
-    if (result == AudioKit::kErrFormat && info.suggestedSoundType != AudioKit::kSoundTypeMPEG)
+    if (result == AudioKit::kErrFormat)
     {
         info.suggestedSoundType = AudioKit::kSoundTypeMPEG;
         result = m_System->CreateSound(nameOrData, mode, &info, sound);
     }
+    return FinishCreatedSound(result, sound);
+}
+
+AudioKit::Sound* AudioManager::FinishCreatedSound(int result, AudioKit::Sound* sound)
+{
     if (result != AudioKit::kOk)
     {
         RecordResult(result);
@@ -513,6 +578,33 @@ AudioKit::Sound* AudioManager::CreateSound(const char* nameOrData, UInt32 mode, 
     }
     sound->SetMode(AudioKit::kModeLoopOff);
     return sound;
+}
+
+AudioKit::Sound* AudioManager::CreateUserFileSound(void* userData, bool is3D, int soundType, int format, int frequency,
+                                                   int channels, bool stream, const AudioKit::CreateSoundInfo& callbacks)
+{
+    if (m_System == nullptr)
+        return nullptr;
+    AudioKit::CreateSoundInfo info;
+    info.decodeBufferSize = 16384;
+    info.suggestedSoundType = soundType;
+    info.format = format;
+    info.defaultFrequency = frequency;
+    info.numChannels = channels;
+    info.fileOpen = callbacks.fileOpen;
+    info.fileRead = callbacks.fileRead;
+    info.fileSeek = callbacks.fileSeek;
+    info.fileClose = callbacks.fileClose;
+    info.userData = userData;
+    UInt32 mode = AudioKit::kMode3DCustomRolloff | AudioKit::kModeLoopNormal | AudioKit::kModeSoftware |
+                  (is3D ? AudioKit::kMode3D : AudioKit::kMode2D) |
+                  (soundType == AudioKit::kSoundTypeMPEG ? AudioKit::kModeMpegSearch : AudioKit::kModeIgnoreTags) |
+                  (soundType == AudioKit::kSoundTypeRaw ? AudioKit::kModeOpenRaw : 0u) |
+                  (stream ? AudioKit::kModeCreateStream : AudioKit::kModeCreateSample);
+    // The kit hands the name back to the open callback: it is the user data.
+    AudioKit::Sound* sound = nullptr;
+    int result = m_System->CreateSound(static_cast<const char*>(userData), mode, &info, sound);
+    return FinishCreatedSound(result, sound);
 }
 
 AudioManager& GetAudioManager()

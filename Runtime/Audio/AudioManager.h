@@ -101,6 +101,10 @@ public:
     AudioKit::Channel PlaySound(AudioKit::Sound* sound, bool paused);
     // Name is a path unless the mode opens memory or user data.
     AudioKit::Sound* CreateSound(const char* nameOrData, UInt32 mode, AudioKit::CreateSoundInfo info, bool hardware);
+    // A sound read through the four user-file callbacks of `callbacks`, the
+    // user data also passed as the name; a stream or a whole sample.
+    AudioKit::Sound* CreateUserFileSound(void* userData, bool is3D, int soundType, int format, int frequency,
+                                         int channels, bool stream, const AudioKit::CreateSoundInfo& callbacks);
     bool CheckResult(int result, const char* message);
     void LogKitError(const char* message, int result);
 
@@ -127,6 +131,9 @@ public:
 
 private:
     void RecordResult(int result);
+    // The end of every sound creation: looping off on success, the kit's
+    // error kept on failure.
+    AudioKit::Sound* FinishCreatedSound(int result, AudioKit::Sound* sound);
     void ProcessScheduledSources();
 
     float m_ListenerVolume;

@@ -224,6 +224,32 @@ TEST(AudioKit, FileSectionsOutsideTheFileAreRefused)
     remove(path.c_str());
 }
 
+TEST(AudioKit, AUnicodePathIsReadAsUTF16)
+{
+    WavSystem kit("unicode");
+    std::vector<uint8_t> wav = EncodeWav(Tone(441.0f, 44100, 1, 0.1f), 44100, 1);
+    // "<path>-\u00e9\u4e2d\U0001F3B5.wav": two-, three- and four-byte UTF-8.
+    const std::string path = kit.path + "-\xC3\xA9\xE4\xB8\xAD\xF0\x9F\x8E\xB5.wav";
+    FILE* file = fopen(path.c_str(), "wb");
+    ASSERT_NE(nullptr, file);
+    fwrite(wav.data(), 1, wav.size(), file);
+    fclose(file);
+    std::vector<uint16_t> wide;
+    for (size_t i = 0; i < kit.path.size(); ++i)
+        wide.push_back(uint16_t(uint8_t(kit.path[i])));
+    for (uint16_t unit : {uint16_t('-'), uint16_t(0x00E9), uint16_t(0x4E2D), uint16_t(0xD83C), uint16_t(0xDFB5),
+                          uint16_t('.'), uint16_t('w'), uint16_t('a'), uint16_t('v'), uint16_t(0)})
+        wide.push_back(unit);
+    Sound* sound = nullptr;
+    EXPECT_EQ(kOk, kit->CreateSound(reinterpret_cast<const char*>(wide.data()), kModeUnicode, nullptr, sound));
+    ASSERT_NE(nullptr, sound);
+    uint32_t length = 0;
+    sound->GetLength(length, kTimeUnitPCM);
+    EXPECT_EQ(4410u, length);
+    sound->Release();
+    remove(path.c_str());
+}
+
 TEST(AudioKit, AllChannelsBusyStealsTheLeastImportant)
 {
     WavSystem kit("steal");

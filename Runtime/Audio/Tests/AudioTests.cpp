@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Platform/AudioKit/AudioOutput.h"
 #include "Platform/AudioKit/TestSupport/AudioKitTestSupport.h"
 #include "Runtime/Animation/AnimationClassRegistration.h"
 #include "Runtime/Audio/AudioClassRegistration.h"
@@ -328,6 +329,69 @@ TEST_F(AudioTest, ListenerVolumeBeforeTheKitChangesNothing)
     cold->SetVolume(0.3f);
     EXPECT_EQ(1.0f, cold->GetVolume());
     Object::DestroyAndFree(cold);
+}
+
+TEST_F(AudioTest, TheKitStartsWithTheDriversSpeakerModeAndTheSettingsBuffer)
+{
+    struct Case
+    {
+        int requested, dspBuffer;
+        int kitMode;
+        bool fallbackMessage;
+    };
+    // The output driver reports stereo.
+    const Case cases[] = {
+        {AudioKit::kSpeakerStereo, 0, AudioKit::kSpeakerStereo, false},
+        {AudioKit::kSpeaker5Point1, 512, AudioKit::kSpeakerStereo, false},
+        {AudioKit::kSpeakerPrologic, 0, AudioKit::kSpeakerPrologic, false},
+        {-1, 1024, AudioKit::kSpeakerStereo, true},
+    };
+    uint32_t kitDefaultLength = 0;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.requested);
+        AudioManager* audio = static_cast<AudioManager*>(Object::Produce<AudioManager>());
+        audio->m_DefaultSpeakerMode = c.requested;
+        audio->m_DSPBufferSize = c.dspBuffer;
+        ConsoleCapture console;
+        audio->OnAwake(0);
+        ASSERT_NE(nullptr, audio->GetSystem());
+        int kitMode = -1;
+        audio->GetSystem()->GetSpeakerMode(kitMode);
+        EXPECT_EQ(c.kitMode, kitMode);
+        EXPECT_EQ(c.requested, audio->GetActiveSpeakerMode());
+        EXPECT_EQ(c.fallbackMessage ? 1u : 0u,
+                  console.Count("FMOD could not set speaker mode to the one specified in the project settings. "
+                                "Falling back to stereo."));
+        uint32_t length = 0;
+        int count = 0;
+        audio->GetSystem()->GetDSPBufferSize(length, count);
+        if (c.dspBuffer == 0)
+        {
+            if (kitDefaultLength == 0)
+                kitDefaultLength = length;
+            EXPECT_EQ(kitDefaultLength, length) << "the kit's own";
+        }
+        else
+        {
+            EXPECT_EQ(uint32_t(c.dspBuffer), length);
+            EXPECT_EQ(4, count);
+        }
+        Object::DestroyAndFree(audio);
+    }
+
+    // A machine without an output driver runs on the silent output.
+    if (!AudioKit::HostMayHaveSoundOutput())
+    {
+        SetAudioOutputChoice(AudioOutputChoice());
+        AudioManager* audio = static_cast<AudioManager*>(Object::Produce<AudioManager>());
+        audio->OnAwake(0);
+        ASSERT_NE(nullptr, audio->GetSystem());
+        int output = -1;
+        audio->GetSystem()->GetOutput(output);
+        EXPECT_EQ(AudioKit::kOutputNoSound, output);
+        Object::DestroyAndFree(audio);
+    }
 }
 
 TEST_F(AudioTest, StoredFormsAreByteExact)

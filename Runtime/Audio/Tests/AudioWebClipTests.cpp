@@ -72,6 +72,18 @@ TEST_F(AudioTest, AWebClipReadsTheDownloadOnlyWhileItIsLocked)
     EXPECT_TRUE(whole->ReadyToPlay());
     EXPECT_EQ(8000u, whole->GetSampleCount());
     EXPECT_GT(download->m_Reads, 0);
+    // A web clip's sound: rolloff by the source, a 3D software sound (the
+    // clip's default), tags not searched for (not MPEG), a stream or a whole
+    // sample; looping is left to the channels.
+    const UInt32 common = AudioKit::kMode3DCustomRolloff | AudioKit::kModeSoftware | AudioKit::kMode3D |
+                          AudioKit::kModeIgnoreTags | AudioKit::kModeLoopOff;
+    for (AudioClip* clip : {streamed, whole})
+    {
+        ASSERT_NE(nullptr, clip->GetSound());
+        uint32_t mode = 0;
+        clip->GetSound()->GetMode(mode);
+        EXPECT_EQ(common | (clip == streamed ? AudioKit::kModeCreateStream : AudioKit::kModeCreateSample), mode);
+    }
     // The clips hold the download until they go.
     download->Release();
 }
