@@ -45,6 +45,13 @@ class Renderer;
 class Transform;
 }
 
+// The share of the remaining way that one step of target matching takes:
+// the step's part of the state's length over the normalized time left, so
+// that the match arrives at its target time; the whole way once no time is
+// left or in a state of no length (which reaches any time at once), and
+// nothing in a step without time. The caller clamps it to [0, 1].
+float TargetMatchingStepWeight(float deltaTime, float stateLength, float remaining);
+
 struct MatchTargetWeightMask
 {
     Vector3f positionXYZWeight = Vector3f(1, 1, 1);

@@ -423,6 +423,16 @@ void Animator::NotifyChildTransforms()
                                         kScaleChanged);
 }
 
+float TargetMatchingStepWeight(float deltaTime, float stateLength, float remaining)
+{
+    if (!(remaining > 0.0f))
+        return 1.0f;
+    if (stateLength > 0.0f)
+        return (deltaTime / stateLength) / remaining;
+    // (dt / 0) / remaining is infinite for any time at all; 0 / 0 moves nothing.
+    return deltaTime > 0.0f ? 1.0f : 0.0f;
+}
+
 void Animator::UpdateTargetMatching(bool complete)
 {
     if (!IsInitialized() || m_MatchStartTime < 0.0f)
@@ -448,11 +458,7 @@ void Animator::UpdateTargetMatching(bool complete)
     if (nt < m_MatchStartTime)
         return;
     float remaining = std::max(0.0f, settings.m_TargetNormalizedTime - nt);
-    // A state of no length or no elapsed time moves nothing this frame
-    // (instead of dividing by zero).
-    float w = 1.0f;
-    if (remaining > 0.0f)
-        w = length > 0.0f ? (settings.m_DeltaTime / length) / remaining : 0.0f;
+    float w = TargetMatchingStepWeight(settings.m_DeltaTime, length, remaining);
     xform T = result.m_TargetX;
     int target = settings.m_TargetIndex;
     if (!complete)

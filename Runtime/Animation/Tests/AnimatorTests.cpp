@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -492,6 +493,27 @@ TEST_F(AnimatorTest, AnAnimatorDisabledOrDestroyedFromOnAnimatorIKIsLeftAlone)
             EXPECT_EQ(nullptr, LookUpObjectInIDMap(id));
         else
             EXPECT_EQ(-1, c.animator->m_UpdateListIndex);
+    }
+}
+
+TEST(AnimatorTargetMatching, AStepTakesItsShareOfTheRemainingWay)
+{
+    struct Case
+    {
+        float deltaTime, length, remaining, weight;
+    };
+    const Case cases[] = {
+        {0.1f, 1.0f, 0.4f, 0.25f}, // a quarter of what is left
+        {0.1f, 2.0f, 0.05f, 1.0f}, // past the target time: the caller clamps to 1
+        {0.1f, 1.0f, 0.0f, 1.0f},  // at the target time: the whole way
+        {0.1f, 0.0f, 0.5f, 1.0f},  // a state of no length reaches its target at once
+        {0.0f, 0.0f, 0.5f, 0.0f},  // no time, no length: nothing
+        {0.0f, 1.0f, 0.5f, 0.0f},  // no time: nothing
+    };
+    for (const Case& c : cases)
+    {
+        const float w = std::min(std::max(TargetMatchingStepWeight(c.deltaTime, c.length, c.remaining), 0.0f), 1.0f);
+        EXPECT_FLOAT_EQ(c.weight, w) << c.deltaTime << " " << c.length << " " << c.remaining;
     }
 }
 
