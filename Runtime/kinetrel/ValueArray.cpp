@@ -197,11 +197,20 @@ void ValueArrayBlend(const ValueArrayConstant* const* sourceConstants, const Val
         for (UInt32 k = 0; k < count; k++)
         {
             float value = index < fallbackCount ? fallback[index] : 0.0f;
-            int found = sources[k] != nullptr ? FindValueIndex(sourceConstants[k], entries[i].m_ID) : -1;
-            if (found >= 0)
+            // Only a float of the same ID counts: a value of another kind
+            // under that ID is missing from this source, not a float slot.
+            if (sources[k] != nullptr && sourceConstants[k] != nullptr)
             {
-                const ValueConstant& entry = sourceConstants[k]->m_ValueArray[(size_t)found];
-                value = sources[k]->m_FloatValues[entry.m_Index];
+                const ValueArrayConstant& from = *sourceConstants[k];
+                for (UInt32 e = 0; e < from.m_Count; e++)
+                {
+                    const ValueConstant& entry = from.m_ValueArray[(size_t)e];
+                    if (entry.m_ID != entries[i].m_ID || entry.m_Type != kFloatType)
+                        continue;
+                    if (entry.m_Index < sources[k]->m_FloatCount)
+                        value = sources[k]->m_FloatValues[entry.m_Index];
+                    break;
+                }
             }
             weightSums[i] += weights[k];
             sum += value * weights[k];

@@ -106,6 +106,17 @@ TEST(KinetrelClipRootMotion, MotionTransformAndDeltaAcrossTheSeam)
     d = ComputeRootDelta(xform(), turned, start, stop, 0.2f, 0.3f, input, loop);
     EXPECT_TRUE(Finite(d));
     EXPECT_NEAR(1.0f, std::fabs(d.q.y), 1e-5f);
+    // The yaw keeps the exact tangent y / w of the delta's rotation.
+    for (float angle : {0.3f, 1.1f, 2.0f, -0.7f})
+    {
+        xform yawed(float4(), float4(0, std::sin(angle * 0.5f), 0, std::cos(angle * 0.5f)), float4(1, 1, 1, 1));
+        d = ComputeRootDelta(xform(), yawed, start, stop, 0.2f, 0.3f, input, loop);
+        const float4 q = InvMul(xform(), yawed).q;
+        const float tau = q.y / q.w;
+        const float r = Rsqrt(1.0f + tau * tau);
+        EXPECT_EQ(tau * r, d.q.y) << angle;
+        EXPECT_EQ(r, d.q.w) << angle;
+    }
     ClipMuscleConstant still;
     input.m_Time = input.m_PreviousTime;
     EXPECT_EQ(xform(), ComputeRootDelta(prev, cur, start, stop, 0.5f, 0.5f, input, still));

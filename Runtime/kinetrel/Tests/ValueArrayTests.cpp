@@ -114,6 +114,17 @@ TEST(KinetrelValueArray, FloatBlendsTouchOnlyFloatsAndMissingValuesBlendTheirDef
     EXPECT_FLOAT_EQ(0.25f * 4.0f + 0.75f * 100.0f, out->m_FloatValues[0]);
     EXPECT_FLOAT_EQ(1.0f, sums[0]);
     EXPECT_EQ(0, out->m_IntValues[0]);
+
+    // A source whose value of that ID is an int lacks the float: the default.
+    ValueArrayConstant* other = b.Values({{1, kIntType}, {3, kFloatType}});
+    ValueArray* o = CreateValueArray(other, allocator);
+    o->m_IntValues[0] = 7;
+    o->m_FloatValues[0] = 50.0f;
+    const ValueArrayConstant* mixed[] = {constant, other};
+    const ValueArray* mixedSources[] = {a, o};
+    ValueArrayBlend(mixed, mixedSources, weights, 2, constant, defaults, out, sums);
+    EXPECT_FLOAT_EQ(0.25f * 4.0f + 0.75f * 100.0f, out->m_FloatValues[0]);
+    DestroyValueArray(o, allocator);
     for (ValueArray* v : {a, c, p, defaults, out})
         DestroyValueArray(v, allocator);
 }

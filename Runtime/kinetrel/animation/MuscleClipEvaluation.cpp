@@ -138,7 +138,7 @@ xform ComputeRootDelta(const xform& previous, const xform& current, const xform&
     else
         d = InvMul(previous, Mul(start, InvMul(stop, current)));
     float w = d.q.w == 0.0f ? 1e-6f : d.q.w;
-    d.q = YRotationFromTangent(d.q.y * Rcp(w));
+    d.q = YRotationFromTangent(d.q.y / w);
     if (clip.m_LoopBlendPositionY)
         d.t.y = 0.0f;
     if (clip.m_LoopBlendPositionXZ)
