@@ -884,10 +884,14 @@ dtResult dtMeshQuery::TraceRay(dtPolyId startRef, const float* startPos, const f
             break;
         if (tmax > *t)
             *t = tmax;
-        if (visited != nullptr && n < max)
-            visited[n++] = cur;
-        else
-            status |= DT_BUFFER_TOO_SMALL;
+        // Without a buffer nobody asked for the path: nothing is too small.
+        if (visited != nullptr)
+        {
+            if (n < max)
+                visited[n++] = cur;
+            else
+                status |= DT_BUFFER_TOO_SMALL;
+        }
         if (segMax == -1)
         {
             *t = FLT_MAX;

@@ -87,6 +87,24 @@ TEST(WallBoundary, KeepsTheEightNearest)
     EXPECT_FLOAT_EQ(boundary.SegmentAt(7).distSqr, 7.0f);
 }
 
+TEST(WallBoundary, EqualDistancesGoBeforeTheInnerOnesAndAfterTheLast)
+{
+    dtWallBoundary boundary;
+    const float e[3] = {1, 0, 0};
+    // Each segment starts at x = its insertion number.
+    const float order[5] = {2, 5, 5, 2, 2};
+    for (int i = 0; i < 5; ++i)
+    {
+        const float s[3] = {float(i), 0, 0};
+        boundary.Insert(order[i], s, e, 1);
+    }
+    // A tie with the last is appended; a tie further in goes before its equals.
+    const float expected[5] = {4, 3, 0, 1, 2};
+    ASSERT_EQ(boundary.SegmentCount(), 5);
+    for (int k = 0; k < 5; ++k)
+        EXPECT_EQ(boundary.SegmentAt(k).start[0], expected[k]) << k;
+}
+
 TEST(WallBoundary, RefreshFindsTheWallsAround)
 {
     std::unique_ptr<dtTiledMesh> mesh = LoadFixture("l_corridor");

@@ -233,6 +233,12 @@ TEST_F(MeshQueryTest, RayCasts)
     EXPECT_NEAR(t, 9.0f / 11.0f, 1e-4f);
     EXPECT_EQ(n, 2);
     EXPECT_NEAR(normal[0], -1.0f, 1e-4f);
+    // Without a buffer the ray alone is asked for; a short one says so.
+    EXPECT_EQ(query.TraceRay(start, a, through, &filter, &t, normal, nullptr, &n, 0), DT_SUCCESS);
+    EXPECT_NEAR(t, 9.0f / 11.0f, 1e-4f);
+    EXPECT_EQ(query.TraceRay(start, a, through, &filter, &t, normal, visited, &n, 1),
+              DT_SUCCESS | DT_BUFFER_TOO_SMALL);
+    EXPECT_EQ(n, 1);
 
     uint32_t blocking = 0;
     float cost = 0;
