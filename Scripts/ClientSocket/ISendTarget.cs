@@ -14,8 +14,8 @@ internal sealed class SocketSendTarget : ISendTarget
     readonly Socket socket;
     readonly int waitMicroseconds;
 
-    /// waitMicroseconds: how long a call may wait for room in a full send
-    /// buffer before it takes nothing.
+    /// waitMicroseconds: 0 when a call must not wait for room in a full
+    /// send buffer; otherwise the socket's send time-out bounds its wait.
     public SocketSendTarget(Socket socket, int waitMicroseconds)
     {
         this.socket = socket;
@@ -26,9 +26,10 @@ internal sealed class SocketSendTarget : ISendTarget
     {
         try
         {
-            // A full send buffer is waited for no longer than the budget:
-            // the bytes wait in the client's queue for a later call instead.
-            if (!socket.Poll(waitMicroseconds, SelectMode.SelectWrite))
+            // Without a budget a full send buffer is not waited for at all;
+            // with one, the socket's send time-out bounds the wait. What
+            // the socket does not take waits in the client's queue.
+            if (waitMicroseconds == 0 && !socket.Poll(0, SelectMode.SelectWrite))
             {
                 error = SocketError.WouldBlock;
                 return 0;
