@@ -424,6 +424,43 @@ namespace TavroGameTests
             }
         }
 
+        // The seats' details open beside the plates: none covers a plate, the
+        // special tile's panel, the table's counter under it, the clock or
+        // another seat's details.
+        [Test]
+        public void TheSeatsDetailsCoverNoPlateNorTheSpecialTileAndItsCount()
+        {
+            Load();
+            TableButtonsPanel plates = TableButtonsPanel.Instance;
+            Transform root = plates.transform.parent;
+            TableSpecialTilePanel.Instance.gameObject.SetActiveRecursively(true);
+            TableCounterLabel.Instance.gameObject.SetActiveRecursively(true);
+            var others = new List<KeyValuePair<string, Transform>>();
+            for (int k = 0; k < 4; k++)
+                others.Add(new KeyValuePair<string, Transform>("plate " + k, plates.transform.Find(TableButtonsPanel.PlatePrefix + k)));
+            others.Add(new KeyValuePair<string, Transform>("the special tile", TableSpecialTilePanel.Instance.transform));
+            others.Add(new KeyValuePair<string, Transform>("the counter", TableCounterLabel.Instance.transform));
+            others.Add(new KeyValuePair<string, Transform>("the clock", GameObject.Find("Table Clock").transform));
+            for (byte k = 0; k < 4; k++) plates.ShowDetail(k);
+            for (int k = 0; k < 4; k++)
+                others.Add(new KeyValuePair<string, Transform>("details " + k, plates.detailPanels[k]));
+            var faults = new List<string>();
+            for (int k = 0; k < 4; k++)
+            {
+                Bounds d = KitTools.GetRelativeWidgetBounds(root, plates.detailPanels[k]);
+                Assert.IsTrue(d.size.x > 100f && d.size.y > 100f, "details " + k + " are drawn: " + d);
+                foreach (KeyValuePair<string, Transform> o in others)
+                {
+                    if (o.Value == plates.detailPanels[k]) continue;
+                    Bounds b = KitTools.GetRelativeWidgetBounds(root, o.Value);
+                    Assert.IsTrue(b.size.x > 0f, o.Key + " has widgets");
+                    bool overlap = d.min.x < b.max.x && b.min.x < d.max.x && d.min.y < b.max.y && b.min.y < d.max.y;
+                    if (overlap) faults.Add("details " + k + " " + d + " cover " + o.Key + " " + b);
+                }
+            }
+            Assert.AreEqual(0, faults.Count, string.Join("\n", faults.ToArray()));
+        }
+
         [Test]
         public void APlateClickOpensTheSeatsDetailsAndADetailClickClosesIt()
         {
