@@ -1,6 +1,8 @@
 #include "Runtime/Misc/GarbageCollectSharedAssets.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <unordered_set>
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
@@ -110,11 +112,26 @@ void GarbageCollectorTrace(std::vector<Object*>& roots, bool gameObjectRule, Gar
 
 namespace
 {
-void FreeGameObjectAndLoadedComponents(GameObject& gameObject)
+// The IDs of the components that go with the game object: those it lists,
+// but for one that names another game object (a damaged list), which goes
+// with that one.
+std::vector<InstanceID> ListedComponentIDs(GameObject& gameObject)
 {
     std::vector<InstanceID> components;
     for (const GameObject::ComponentPair& pair : gameObject.GetComponentContainerInternal())
-        components.push_back(pair.second.GetInstanceID());
+    {
+        InstanceID id = pair.second.GetInstanceID();
+        Component* component = dynamic_cast<Component*>(LookUpObjectInIDMapLocked(id));
+        if (component != nullptr && component->GetGameObjectInstanceID() != 0 &&
+            component->GetGameObjectInstanceID() != gameObject.GetInstanceID())
+            continue;
+        components.push_back(id);
+    }
+    return components;
+}
+
+void FreeGameObjectAndLoadedComponents(GameObject& gameObject, const std::vector<InstanceID>& components)
+{
     gameObject.GetComponentContainerInternal().clear();
     for (InstanceID id : components)
     {
@@ -122,6 +139,47 @@ void FreeGameObjectAndLoadedComponents(GameObject& gameObject)
             Object::DestroyAndFree(component);
     }
     Object::DestroyAndFree(&gameObject);
+}
+
+// Takes the components among the objects about to be freed out of every
+// game object's list. Freeing a component tells no game object, and one
+// that names its game object is listed by it alone, but a damaged file can
+// have a game object list a component that names another or none (one read
+// on its own, unchecked, or after the trace). Mended: such an entry was left
+// pointing at the freed component, and the next collection read it and
+// freed it again.
+void ForgetListedComponents(const std::vector<Object*>& freed)
+{
+    std::unordered_set<uintptr_t> components;
+    for (Object* object : freed)
+    {
+        if (object != nullptr && dynamic_cast<Component*>(object) != nullptr)
+            components.insert(reinterpret_cast<uintptr_t>(static_cast<Component*>(object)));
+    }
+    if (components.empty())
+        return;
+    std::vector<Object*> gameObjects;
+    Object::FindObjectsOfClass(kGameObjectClassID, &gameObjects, false);
+    for (Object* object : gameObjects)
+    {
+        GameObject::Container& list = static_cast<GameObject*>(object)->GetComponentContainerInternal();
+        // An entry not yet resolved holds an ID, looked up when it is used.
+        auto freedEntry = [&](const GameObject::ComponentPair& pair) {
+            return !pair.second.IsTagged() && components.count(pair.second.GetWord()) != 0;
+        };
+        list.erase(std::remove_if(list.begin(), list.end(), freedEntry), list.end());
+    }
+}
+
+std::vector<Object*> LookUpAll(const std::vector<InstanceID>& ids)
+{
+    std::vector<Object*> objects;
+    for (InstanceID id : ids)
+    {
+        if (Object* object = LookUpObjectInIDMapLocked(id))
+            objects.push_back(object);
+    }
+    return objects;
 }
 
 InstanceID GameObjectOfBehaviour(Object& object)
@@ -200,11 +258,20 @@ void GarbageCollectSharedAssets(bool keepObjectsWithReferencedWrapper)
     GarbageCollectorTrace(noRoots, true, &tracer);
 
     ObjectIDMapLock lock;
+    std::vector<std::pair<GameObject*, std::vector<InstanceID>>> unreached;
+    std::vector<InstanceID> unreachedComponents;
     for (Object* object : gameObjects)
     {
-        if (!HasMark(*object, kGCTraced))
-            FreeGameObjectAndLoadedComponents(*static_cast<GameObject*>(object));
+        if (HasMark(*object, kGCTraced))
+            continue;
+        GameObject* gameObject = static_cast<GameObject*>(object);
+        unreached.push_back({gameObject, ListedComponentIDs(*gameObject)});
+        unreachedComponents.insert(unreachedComponents.end(), unreached.back().second.begin(),
+                                   unreached.back().second.end());
     }
+    ForgetListedComponents(LookUpAll(unreachedComponents));
+    for (const auto& gameObject : unreached)
+        FreeGameObjectAndLoadedComponents(*gameObject.first, gameObject.second);
 
     all.clear();
     Object::FindObjectsOfClass(kObjectClassID, &all, false);
@@ -241,6 +308,8 @@ void GarbageCollectSharedAssets(bool keepObjectsWithReferencedWrapper)
         unused.push_back(object->GetInstanceID());
     }
 
+    // The steps below run scripts and load objects (game objects among
+    // them): what each frees leaves the lists just before.
     for (InstanceID id : unownedBehaviours)
     {
         Object* object = LookUpObjectInIDMapLocked(id);
@@ -249,7 +318,10 @@ void GarbageCollectSharedAssets(bool keepObjectsWithReferencedWrapper)
         if (hooks.disableBeforeUnload == nullptr || hooks.disableBeforeUnload(object))
         {
             if (Object* still = LookUpObjectInIDMapLocked(id))
+            {
+                ForgetListedComponents({still});
                 Object::DestroyAndFree(still);
+            }
         }
     }
     for (InstanceID id : collectedBehaviours)
@@ -265,8 +337,12 @@ void GarbageCollectSharedAssets(bool keepObjectsWithReferencedWrapper)
                 persistent->ReloadObjectFromDisk(object);
         }
         else
+        {
+            ForgetListedComponents({object});
             Object::DestroyAndFree(object);
+        }
     }
+    ForgetListedComponents(LookUpAll(unused));
     for (InstanceID id : unused)
     {
         Object* object = LookUpObjectInIDMapLocked(id);

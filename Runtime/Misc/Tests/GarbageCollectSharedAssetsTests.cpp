@@ -1,5 +1,7 @@
 #include "Runtime/Misc/GarbageCollectSharedAssets.h"
 
+#include <set>
+
 #include <gtest/gtest.h>
 
 #include "Runtime/BaseClasses/GameObject.h"
@@ -150,6 +152,60 @@ TEST_F(GarbageCollectTests, SceneObjectsStayAndUnreferencedPrefabsGoWithTheirCom
     EXPECT_TRUE(Alive(keptPrefab->GetInstanceID()));
     EXPECT_TRUE(Alive(keptPrefab->GetComponentPtrAtIndex(0)->GetInstanceID()));
     EXPECT_EQ(std::string::npos, m_Summary.find("BUG"));
+}
+
+// A damaged file can have a game object list another's component. The
+// collection frees an unreached prefab with what goes with it, never the
+// component of a game object that stays, and no list that stays points at
+// anything freed.
+TEST_F(GarbageCollectTests, AComponentListedByAnUnreachedPrefabAndByAGameObjectThatStaysStays)
+{
+    const struct
+    {
+        const char* what;
+        bool staysPersistent;
+    } cases[] = {
+        {"a scene object's transform", false},
+        {"a kept prefab's transform", true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        GameObject* stays = MakeGameObject(c.staysPersistent);
+        TestAsset* holder = Asset("holder");
+        holder->SetHideFlags(kDontSave);
+        holder->m_Strong = PPtr<Object>(stays);
+        Transform* shared = static_cast<Transform*>(stays->GetComponentPtrAtIndex(0));
+        GameObject* prefab = MakeGameObject(true);
+        prefab->GetComponentContainerInternal().push_back({kTransformClassID, shared});
+        InstanceID prefabID = prefab->GetInstanceID();
+        InstanceID sharedID = shared->GetInstanceID();
+
+        Collect();
+        EXPECT_FALSE(Alive(prefabID));
+        ASSERT_TRUE(Alive(stays->GetInstanceID()));
+        EXPECT_TRUE(Alive(sharedID));
+        // Every entry of every list left is an object still there.
+        std::vector<Object*> all;
+        Object::FindObjectsOfClass(kObjectClassID, &all, false);
+        std::set<uintptr_t> live;
+        for (Object* object : all)
+        {
+            if (Tavro::Component* component = dynamic_cast<Tavro::Component*>(object))
+                live.insert(reinterpret_cast<uintptr_t>(component));
+        }
+        for (Object* object : all)
+        {
+            GameObject* go = dynamic_cast<GameObject*>(object);
+            if (go == nullptr)
+                continue;
+            for (const GameObject::ComponentPair& pair : go->GetComponentContainerInternal())
+                EXPECT_TRUE(pair.second.IsTagged() || live.count(pair.second.GetWord()) != 0);
+        }
+        EXPECT_EQ(stays->GetComponentPtrAtIndex(0), shared);
+        for (Object* object : all)
+            DestroyAndFreeLocked(object);
+    }
 }
 
 TEST_F(GarbageCollectTests, ChainsFromRootsAreFollowedAndUnreachedCyclesGo)
