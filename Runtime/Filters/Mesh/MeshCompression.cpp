@@ -158,6 +158,18 @@ bool CompressedMesh::Decompress(Mesh& mesh) const
     for (const PackedBitVector* v : all)
         if (!v->HoldsItems())
             return false;
+    // Mended: a vector of 0 bits an item holds any count in no bytes at all,
+    // and a damaged mesh of a few hundred bytes claimed millions of indices
+    // (hundreds of megabytes decoded). What is stored bounds every count: a
+    // written mesh stores its positions in 10 bits or more each, and each
+    // other vector holds a few items a vertex, or its items in a bit or more
+    // each (its indices, unless all are 0).
+    UInt64 storedBits = 0;
+    for (const PackedBitVector* v : all)
+        storedBits += UInt64(v->m_Data.size()) * 8;
+    for (const PackedBitVector* v : all)
+        if (v->m_NumItems > storedBits)
+            return false;
     const UInt32 n = m_Vertices.m_NumItems / 3;
     if (m_Vertices.m_NumItems % 3 != 0 || n > kMaxCompressedVertices)
         return false;

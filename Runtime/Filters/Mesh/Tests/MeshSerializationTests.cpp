@@ -207,6 +207,18 @@ TEST_F(MeshSerializationTest, DamagedCompressedVectorsAreRefused)
              c.m_Triangles.m_NumItems = 0x7FFFFFFF;
              c.m_Triangles.m_BitSize = 0;
          }},
+        // Counts within the limits, of 0 bits an item: no stored byte backs
+        // them, so they would decode into memory far beyond the mesh's size.
+        {"indices of no bits, more than the mesh stores", [](CompressedMesh& c) {
+             c.m_Triangles.m_NumItems = 1u << 24;
+             c.m_Triangles.m_BitSize = 0;
+             c.m_Triangles.m_Data.clear();
+         }},
+        {"vertices of no bits, more than the mesh stores", [](CompressedMesh& c) {
+             c = CompressedMesh();
+             c.m_Vertices.m_NumItems = 3 * 65535;
+             c.m_Vertices.m_BitSize = 0;
+         }},
     };
     for (const auto& c : cases)
     {
