@@ -10,11 +10,21 @@
 //
 // The data folder is the build's (TAVRO_DATA_DIR) unless the environment
 // variable TAVRO_FUZZ_DATA names another.
+//
+// The player works inside its data folder (the scratch copy), so the paths
+// of the command line are made absolute before libFuzzer reads them: inputs
+// and corpus folders given relative to where the fuzzer was started are
+// found, and crash inputs land there too (or where -artifact_prefix says),
+// not in the scratch folder. The scratch folder goes when the process ends,
+// also when it ends by a crash.
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <csignal>
+#include <cstring>
 #include <set>
 #include <string>
 #include <unistd.h>
@@ -33,6 +43,7 @@
 #include "Runtime/Mono/MonoRuntime.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Utilities/File.h"
 #include "Runtime/Utilities/PathNameUtility.h"
 
 namespace
@@ -48,6 +59,87 @@ void Fail(const char* what)
     abort();
 }
 
+void RemoveScratchFolder()
+{
+    if (!gFolder.empty())
+        DeletePathRecursive(gFolder);
+}
+
+// Removes the folder once this process has ended, however it ends: a child
+// waits for the end of a pipe only this process holds open. (A crash leaves
+// by _exit, past the exit handlers.)
+void RemoveWhenThisProcessEnds(const std::string& folder)
+{
+    int ends[2];
+    if (pipe(ends) != 0)
+        Fail("no pipe for the scratch folder's removal");
+    pid_t child = fork();
+    if (child < 0)
+        Fail("cannot start the scratch folder's removal");
+    if (child == 0)
+    {
+        close(ends[1]);
+        // An interrupt of the fuzzer's terminal is for the fuzzer.
+        signal(SIGINT, SIG_IGN);
+        signal(SIGHUP, SIG_IGN);
+        signal(SIGTERM, SIG_IGN);
+        char byte;
+        while (read(ends[0], &byte, 1) > 0 || errno == EINTR)
+        {
+        }
+        execlp("rm", "rm", "-rf", "--", folder.c_str(), (char*)nullptr);
+        _exit(1);
+    }
+    close(ends[0]);
+    // The write end stays open until this process is gone; it is not handed
+    // to the programs libFuzzer starts.
+    fcntl(ends[1], F_SETFD, FD_CLOEXEC);
+    atexit(RemoveScratchFolder);
+}
+
+// libFuzzer reads its command line after this target's initialisation: a
+// relative input, corpus folder or file flag is made absolute here, and
+// crash inputs are written to the starting folder unless said otherwise.
+void MakeCommandLinePathsAbsolute(int* argc, char*** argv)
+{
+    static std::vector<std::string> texts;
+    static std::vector<char*> pointers;
+    const char* const kPathFlags[] = {"artifact_prefix", "exact_artifact_path", "dict", "merge_control_file",
+                                      "features_dir", "mutation_graph_file", "stop_file", "data_flow_trace"};
+    char cwd[4096];
+    if (getcwd(cwd, sizeof(cwd)) == nullptr)
+        return;
+    auto absolute = [&](const std::string& path) {
+        return path.empty() || path[0] == '/' ? path : std::string(cwd) + "/" + path;
+    };
+    bool hasArtifactPrefix = false;
+    texts.push_back((*argv)[0]);
+    for (int i = 1; i < *argc; i++)
+    {
+        std::string arg = (*argv)[i];
+        if (arg.size() > 1 && arg[0] == '-')
+        {
+            size_t equals = arg.find('=');
+            size_t name = arg[1] == '-' ? 2 : 1;
+            std::string flag = arg.substr(name, equals == std::string::npos ? std::string::npos : equals - name);
+            for (const char* pathFlag : kPathFlags)
+                if (equals != std::string::npos && flag == pathFlag)
+                    arg = arg.substr(0, equals + 1) + absolute(arg.substr(equals + 1));
+            hasArtifactPrefix = hasArtifactPrefix || flag == "artifact_prefix";
+        }
+        else
+            arg = absolute(arg);
+        texts.push_back(arg);
+    }
+    if (!hasArtifactPrefix)
+        texts.push_back(std::string("-artifact_prefix=") + cwd + "/");
+    for (std::string& text : texts)
+        pointers.push_back(&text[0]);
+    pointers.push_back(nullptr);
+    *argc = int(texts.size());
+    *argv = pointers.data();
+}
+
 // A scratch data folder beside the built one's files: only its "level0"
 // changes.
 std::string MakeScratchFolder(const std::string& data)
@@ -56,7 +148,8 @@ std::string MakeScratchFolder(const std::string& data)
     if (mkdtemp(pattern) == nullptr)
         Fail("no scratch folder");
     std::string folder = pattern;
-    for (const char* name : {"mainData", "sharedassets0.assets", "level1", "Managed"})
+    RemoveWhenThisProcessEnds(folder);
+    for (const char* name : {"mainData", "sharedassets0.assets", "level1", "Managed", "tavro default resources"})
     {
         std::string from = JoinPath(data, name);
         if (access(from.c_str(), F_OK) == 0 && symlink(from.c_str(), JoinPath(folder, name).c_str()) != 0)
@@ -119,8 +212,9 @@ void DestroyEverythingOfTheLevel()
 }
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
+    MakeCommandLinePathsAbsolute(argc, argv);
     static FILE* nowhere = fopen("/dev/null", "w");
     SetConsoleStream(nowhere);
     // The scripts write to standard output.
