@@ -161,6 +161,9 @@ void Fail(const char* line)
 
 void AppInit(const std::string& bundlePath)
 {
+    // The user's folders below come from the environment; the engine enters
+    // the data folder later.
+    ResolveRelativeEnvironmentPaths();
     const ShellOptions& options = GetShellOptions();
     std::string data = MakeAbsoluteToWorkingDirectory(options.dataFolder.empty() ? JoinPath(bundlePath, "Data") : options.dataFolder);
     std::string managed = JoinPath(data, "Managed");

@@ -30,21 +30,22 @@ const char* ClassNameOf(const Object& object)
 }
 
 // The file a loaded object was read from, for the reports that skip part of
-// it; empty for an object of no file.
-std::string FileOf(InstanceID id)
+// it: a scene object's is the file the queue was read from, an asset's the
+// one its ID belongs to (mended: the file of the object's file-relative
+// reference was named, the first file opened, for every object); empty when
+// not known.
+std::string FileOf(const AwakeQueue& queue, const Object& object)
 {
+    if (!object.IsPersistent())
+        return queue.GetFilePath();
     PersistentManager* persistent = GetPersistentManagerInstance();
-    if (persistent == nullptr || id <= 0)
-        return std::string();
-    SInt32 fileID = 0, pathID = 0;
-    persistent->InstanceIDToFileAndPathID(id, fileID, pathID);
-    return fileID >= 0 ? persistent->PathIndexToPathName(fileID) : std::string();
+    return persistent != nullptr ? persistent->InstanceIDToPathName(object.GetInstanceID()) : std::string();
 }
 
 // Keeps the entries of the game object's list that load, name it as their
 // game object and come once, with the class each really is; a second
 // transform goes too. Returns the components kept.
-void CheckComponentList(GameObject& go, UInt32 pass)
+void CheckComponentList(const AwakeQueue& queue, GameObject& go, UInt32 pass)
 {
     GameObject::Container& list = go.GetComponentContainerInternal();
     bool hasTransform = false;
@@ -57,7 +58,7 @@ void CheckComponentList(GameObject& go, UInt32 pass)
             TAVRO_REPORT(FormatToString("Component %s could not be loaded when loading game object '%s' of the file "
                                         "'%s'. Cleaning up!",
                                         Object::ClassIDToClassName(list[i].first).c_str(), go.GetName(),
-                                        FileOf(go.GetInstanceID()).c_str()),
+                                        FileOf(queue, go).c_str()),
                          kError, go.GetInstanceID());
             continue;
         }
@@ -144,7 +145,7 @@ void CheckLoadedScene(const AwakeQueue& queue)
         PrefetchAhead(gameObjects.data(), gameObjects.size(), i, Tavro::kGameObjectPrefetchBytes);
         GameObject* go = gameObjects[i];
         go->AddPassMarks(pass, kLoadedGameObject);
-        CheckComponentList(*go, pass);
+        CheckComponentList(queue, *go, pass);
     }
 
     for (size_t i = 0; i < components.size(); i++)

@@ -4,6 +4,7 @@
 // lets each find its dependencies awake: managers, plain assets, rigid
 // bodies, game objects and components, terrain data, script behaviours.
 
+#include <string>
 #include <vector>
 
 #include "Runtime/Serialize/SerializationTypes.h"
@@ -56,8 +57,15 @@ public:
     typedef void LoadedObjectsCheck(const AwakeQueue& queue);
     static void SetLoadedObjectsCheck(LoadedObjectsCheck* check);
 
+    // The file the queued scene objects were read from, for the check's
+    // reports (a persistent object's file is known by its ID); empty when
+    // not known.
+    void SetFilePath(const std::string& path) { m_FilePath = path; }
+    const std::string& GetFilePath() const { return m_FilePath; }
+
 private:
     void AwakeItems(std::vector<Item>& queue, int mode);
 
     std::vector<Item> m_Queues[kQueueCount];
+    std::string m_FilePath;
 };

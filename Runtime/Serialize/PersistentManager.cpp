@@ -399,6 +399,16 @@ void PersistentManager::PopActiveNameSpace()
         m_ActiveNameSpace.pop_back();
 }
 
+std::string PersistentManager::InstanceIDToPathName(SInt32 instanceID)
+{
+    Mutex::AutoLock lock(m_Mutex);
+    int global;
+    SInt32 local;
+    if (instanceID == 0 || !m_Remapper->InstanceIDToSerializedObject(instanceID, global, local))
+        return std::string();
+    return PathIndexToPathName(global);
+}
+
 void PersistentManager::InstanceIDToFileAndPathID(SInt32 instanceID, SInt32& fileID, SInt32& pathID)
 {
     Mutex::AutoLock lock(m_Mutex);

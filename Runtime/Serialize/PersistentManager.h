@@ -68,6 +68,9 @@ public:
     // Instance IDs.
     SInt32 PathAndLocalIDToInstanceID(const std::string& path, SInt32 localID);
     void InstanceIDToFileAndPathID(SInt32 instanceID, SInt32& fileID, SInt32& pathID);
+    // The path of the file the object of the ID belongs to; empty for an
+    // object of no file.
+    std::string InstanceIDToPathName(SInt32 instanceID);
     SInt32 FileAndPathIDToInstanceID(SInt32 fileID, SInt32 pathID);
     void ReserveLowInstanceIDs();
     bool ForgetFileInstanceIDs(const std::string& path);
@@ -111,7 +114,9 @@ public:
 
     // Main thread.
     void IntegrateLoadedObjects(float budgetSeconds);
-    void IntegrateAllThreadedObjects();
+    // `scenePath`: the file the scene objects among them were read from, for
+    // the loaded-objects check's reports.
+    void IntegrateAllThreadedObjects(const std::string& scenePath = std::string());
     // The scene objects read and waiting for integration, entered in the ID
     // map without their awake and given to the caller in the queue (who
     // destroys them: a level refused after its read); assets stay waiting.

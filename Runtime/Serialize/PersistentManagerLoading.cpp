@@ -556,7 +556,7 @@ void PersistentManager::TakeThreadedSceneObjects(AwakeQueue& queue)
     }
 }
 
-void PersistentManager::IntegrateAllThreadedObjects()
+void PersistentManager::IntegrateAllThreadedObjects(const std::string& scenePath)
 {
     AwakeQueue queue;
     {
@@ -587,6 +587,7 @@ void PersistentManager::IntegrateAllThreadedObjects()
         }
         ClearIntegrationRecords();
     }
+    queue.SetFilePath(scenePath);
     queue.AwakeAll(3);
     NotifyIntegrationDrained();
 }

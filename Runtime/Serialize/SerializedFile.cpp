@@ -429,22 +429,21 @@ void SerializedFile::ReadObject(SInt32 localID, SInt32 instanceID, int creationM
                     "of your scripts?",
                     (int)bytesRead, (int)entry->byteSize));
             else
-            {
                 ErrorString(FormatToString(
                     "Mismatched serialization in the builtin class '%s'. (Read %d bytes but expected %d bytes)",
                     Object::ClassIDToClassName(entry->classID).c_str(), (int)bytesRead, (int)entry->byteSize));
-                // Mended: without type trees a built-in class reads exactly
-                // what was written for it, so another length is a damaged
-                // entry or object; it was only logged and the object used.
-                if (m_TypeTrees.empty())
-                {
-                    ErrorString(FormatToString("Object %d of class %d in '%s' is corrupted: it reads %d of its %d bytes.",
-                                               (int)localID, (int)entry->classID, m_Reader->GetPathName().c_str(),
-                                               (int)bytesRead, (int)entry->byteSize));
-                    if (m_ReadProblem.empty())
-                        m_ReadProblem = FormatToString("object %d (%s) is corrupted", (int)localID,
-                                                       Object::ClassIDToClassName(entry->classID).c_str());
-                }
+            // Mended: without type trees an object reads exactly what was
+            // written for it (a script behaviour too: the build wrote it with
+            // the scripts the player runs), so another length is a damaged
+            // entry or object; it was only logged and the object used.
+            if (m_TypeTrees.empty())
+            {
+                ErrorString(FormatToString("Object %d of class %d in '%s' is corrupted: it reads %d of its %d bytes.",
+                                           (int)localID, (int)entry->classID, m_Reader->GetPathName().c_str(),
+                                           (int)bytesRead, (int)entry->byteSize));
+                if (m_ReadProblem.empty())
+                    m_ReadProblem = FormatToString("object %d (%s) is corrupted", (int)localID,
+                                                   Object::ClassIDToClassName(entry->classID).c_str());
             }
         }
     }

@@ -310,7 +310,9 @@ std::string Builder::Build(const SourceValue& sources, std::vector<std::string>&
     error = BuildAssetBundles(sources["bundles"], bundleFiles);
     if (!error.empty())
         return error;
-    if (!builtinShaders.empty() && !m_Persistent.WriteFile(kBuiltinResourcesPathName))
+    // Every data folder has its built-in resources file, empty when the
+    // sources name no built-in shader: the player does not start without it.
+    if (!m_Persistent.WriteFile(kBuiltinResourcesPathName))
         return std::string("writing ") + kBuiltinResourcesFileName + " failed";
     if (!m_Persistent.WriteFile(kSharedAssets))
         return "writing sharedassets0.assets failed";
@@ -331,8 +333,7 @@ std::string Builder::Build(const SourceValue& sources, std::vector<std::string>&
     }
     files = levelFiles;
     files.insert(files.end(), bundleFiles.begin(), bundleFiles.end());
-    if (!builtinShaders.empty())
-        files.push_back(kBuiltinResourcesFileName);
+    files.push_back(kBuiltinResourcesFileName);
     files.push_back(kSharedAssets);
     if (!m_WidgetAssets.empty())
         files.push_back(kWidgetAssets);

@@ -3,6 +3,7 @@
 #include "Runtime/IMGUI/TextMeshGenerator2.h"
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <set>
 
@@ -212,6 +213,7 @@ void FinishLoadingFile(const std::string& path, AwakeQueue& queue)
     PersistentManager& persistent = GetPersistentManager();
     if (!persistent.IsStreamLoadedExplicitly(path))
         persistent.UnloadStream(path);
+    queue.SetFilePath(path);
     queue.AwakeAll(3);
 }
 
@@ -224,6 +226,7 @@ void DiscardReadLevel(const std::string& path)
     PersistentManager& persistent = GetPersistentManager();
     AwakeQueue queue;
     persistent.TakeThreadedSceneObjects(queue);
+    queue.SetFilePath(path);
     // The check makes the damaged objects' lists and hierarchy whole, so
     // that each game object takes its components and children along.
     queue.CheckLoaded();
@@ -334,11 +337,42 @@ bool ReadLevelFiles(const std::string& path, const std::string& sharedPath)
     return true;
 }
 
+namespace
+{
+// What of an opened file's table the load would drop without a word: an
+// object of no known class, a file it refers to that is not there.
+std::string GetFileContentProblem(const std::string& path, SerializedFile& file,
+                                  const std::function<bool(const std::string&)>& present)
+{
+    // Mended: an object whose class this player does not know (a damaged
+    // class ID in the object table) was left out of the load without a word.
+    for (const SerializedObjectEntry& entry : file.GetObjects())
+    {
+        if (entry.destroyed == 0 && Object::ClassIDToClassInfo(entry.classID) == nullptr)
+            return FormatToString("'%s': object %d has the class ID %d, which this player does not know", path.c_str(),
+                                  (int)entry.localID, (int)entry.classID);
+    }
+    // Mended: a file the level refers to that is not there (a damaged name in
+    // its references) left its objects' references empty without a word,
+    // and every behaviour that took a script from it lost its script.
+    for (const FileIdentifier& reference : file.GetExternalRefs())
+    {
+        // The built-in resources are the engine's own, checked at start-up.
+        if (reference.pathName.empty() || CompareCaseInsensitiveAscii(reference.pathName, kBuiltinResourcesPath) == 0)
+            continue;
+        if (!present(reference.pathName))
+            return FormatToString("'%s', which '%s' refers to, is missing from the data folder",
+                                  reference.pathName.c_str(), path.c_str());
+    }
+    return std::string();
+}
+} // namespace
+
 std::string GetLevelFilesProblem(const std::string& path, const std::string& sharedPath)
 {
     PersistentManager& persistent = GetPersistentManager();
     // A file is there on disk or was handed over in memory (a streamed level).
-    auto present = [&](const std::string& file) {
+    std::function<bool(const std::string&)> present = [&](const std::string& file) {
         return persistent.IsFileLoaded(file) || IsRegularFile(persistent.RemapToAbsolutePath(file));
     };
     if (!present(path))
@@ -355,32 +389,23 @@ std::string GetLevelFilesProblem(const std::string& path, const std::string& sha
                     return FormatToString("'%s', which '%s' refers to, is missing from the data folder",
                                           sharedPath.c_str(), path.c_str());
         }
-        else if (persistent.GetSerializedFile(sharedPath) == nullptr ||
-                 !persistent.GetFileReadProblem(sharedPath).empty())
-            return FormatToString("'%s': %s", sharedPath.c_str(), persistent.GetFileReadProblem(sharedPath).c_str());
+        else
+        {
+            SerializedFile* shared = persistent.GetSerializedFile(sharedPath);
+            if (shared == nullptr || !persistent.GetFileReadProblem(sharedPath).empty())
+                return FormatToString("'%s': %s", sharedPath.c_str(),
+                                      persistent.GetFileReadProblem(sharedPath).c_str());
+            // Mended: the shared assets' objects of no known class and their
+            // missing files went unnoticed, checked for the level only.
+            std::string problem = GetFileContentProblem(sharedPath, *shared, present);
+            if (!problem.empty())
+                return problem;
+        }
     }
-    // Mended: an object whose class this player does not know (a damaged
-    // class ID in the object table) was left out of the load without a word.
-    for (const SerializedObjectEntry& entry : level->GetObjects())
-    {
-        if (entry.destroyed == 0 && Object::ClassIDToClassInfo(entry.classID) == nullptr)
-            return FormatToString("'%s': object %d has the class ID %d, which this player does not know", path.c_str(),
-                                  (int)entry.localID, (int)entry.classID);
-    }
-    // Mended: a file the level refers to that is not there (a damaged name in
-    // its references) left its objects' references empty without a word,
-    // and every behaviour that took a script from it lost its script.
-    for (const FileIdentifier& reference : level->GetExternalRefs())
-    {
-        // The built-in resources are the engine's own; a player without
-        // them goes on, and names each resource it misses.
-        if (reference.pathName.empty() || CompareCaseInsensitiveAscii(reference.pathName, kBuiltinResourcesPath) == 0)
-            continue;
-        if (!present(reference.pathName))
-            return FormatToString("'%s', which '%s' refers to, is missing from the data folder",
-                                  reference.pathName.c_str(), path.c_str());
-    }
-    std::string problem = persistent.GetFileReadProblem(path);
+    std::string problem = GetFileContentProblem(path, *level, present);
+    if (!problem.empty())
+        return problem;
+    problem = persistent.GetFileReadProblem(path);
     return problem.empty() ? problem : FormatToString("'%s': %s", path.c_str(), problem.c_str());
 }
 
@@ -405,7 +430,7 @@ void IntegrateFirstLevel(AwakeQueue& queue)
         if (manager != nullptr && manager->IsDerivedFrom(kLevelGameManagerClassID))
             DestroyObjectImmediate(manager, true);
     }
-    GetPersistentManager().IntegrateAllThreadedObjects();
+    GetPersistentManager().IntegrateAllThreadedObjects("mainData");
     queue.RegisterInIDMap();
     CollectLoadedManagers(queue);
     FinishLoadingFile("mainData", queue);
@@ -524,7 +549,7 @@ void UnloadSceneObjects()
 
 void FinishLevelLoad(const std::string& path, AwakeQueue& queue)
 {
-    GetPersistentManager().IntegrateAllThreadedObjects();
+    GetPersistentManager().IntegrateAllThreadedObjects(path);
     queue.RegisterInIDMap();
     CollectLoadedManagers(queue);
     FinishLoadingFile(path, queue);
@@ -636,7 +661,7 @@ void IntegrateAdditiveLevel(const std::string& path, AwakeQueue& queue)
 {
     // The current level's managers stay: an additive level's are not
     // collected.
-    GetPersistentManager().IntegrateAllThreadedObjects();
+    GetPersistentManager().IntegrateAllThreadedObjects(path);
     queue.RegisterInIDMap();
     FinishLoadingFile(path, queue);
     MergeLevelLightmapSettings(queue);

@@ -5,6 +5,7 @@
 #include "Runtime/IMGUI/TextMeshGenerator2.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <set>
 #include <chrono>
@@ -186,10 +187,42 @@ void DeleteObjectsNotDerivedFromManagers(bool (*keep)(Object&))
         Object::DestroyAndFree(object);
     }
 }
+
+// The environment's paths that the engine reads after it has entered the
+// data folder (the user's folders, temporary files, the overlay font).
+const char* const kEnvironmentPaths[] = {"HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_CONFIG_HOME", "TMPDIR",
+                                         "TAVRO_UI_FONT"};
+
+// Empty when the built-in resources file at `path` (its absolute place) is
+// there and opens, else what is wrong with it.
+std::string GetBuiltinResourcesProblem(const std::string& path)
+{
+    if (!IsRegularFile(path))
+        return FormatToString("the built-in resources file '%s' is missing", path.c_str());
+    PersistentManager& persistent = GetPersistentManager();
+    if (persistent.GetSerializedFile(kBuiltinResourcesPath) == nullptr)
+        return FormatToString("the built-in resources file '%s' cannot be read: %s", path.c_str(),
+                              persistent.GetFileReadProblem(kBuiltinResourcesPath).c_str());
+    return std::string();
+}
 } // namespace
 
-bool PlayerInitEngineNoGraphics(const std::string& dataFolder, const std::string& bundleFolder)
+// Mended: a relative path in the environment was resolved from the data
+// folder once the player had entered it; it names a place from where the
+// player was started, as the command line's paths do.
+void ResolveRelativeEnvironmentPaths()
 {
+    for (const char* name : kEnvironmentPaths)
+    {
+        const char* value = getenv(name);
+        if (value != nullptr && value[0] != 0 && value[0] != '/')
+            setenv(name, MakeAbsoluteToWorkingDirectory(value).c_str(), 1);
+    }
+}
+
+bool PlayerInitEngineNoGraphics(const std::string& dataFolder, const std::string& /*bundleFolder*/)
+{
+    ResolveRelativeEnvironmentPaths();
     if (!IsRegularFile(JoinPath(dataFolder, kMainData)))
     {
         ConsolePrintf("No mainData file was found, quitting player!\n");
@@ -211,12 +244,22 @@ bool PlayerInitEngineNoGraphics(const std::string& dataFolder, const std::string
     // System fonts are listed when the font class initialises: the data
     // folder's own "Fonts" folder leads the search.
     SetSystemFontDataFolder(dataFolder);
-    gPersistentManager->SetPathRemap("library/tavro default resources",
-                                     JoinPath(bundleFolder, "Data/tavro default resources"));
+    // The built-in resources are the data folder's own copy, whatever the
+    // folder is called (the bundle's "Data" folder on the device).
+    const std::string resources = JoinPath(dataFolder, "tavro default resources");
+    gPersistentManager->SetPathRemap(kBuiltinResourcesPath, resources);
 
     if (!InitializeEngine())
     {
         ConsolePrintf("PlayerInitEngineNoGraphics: InitializeEngine failed\n");
+        return false;
+    }
+    // Mended: without its built-in resources (or with a damaged copy) the
+    // player ran on, drawing nothing that needs their shaders.
+    std::string problem = GetBuiltinResourcesProblem(resources);
+    if (!problem.empty())
+    {
+        ConsolePrintf("PlayerInitEngineNoGraphics: %s\n", problem.c_str());
         return false;
     }
     std::string error;

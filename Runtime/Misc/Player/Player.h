@@ -20,6 +20,11 @@ enum PlayerPauseState
 // data folder, the class registry, the manager context and the five managers
 // preloaded from "mainData".
 bool PlayerInitEngineNoGraphics(const std::string& dataFolder, const std::string& bundleFolder);
+// Makes the relative paths among the environment's variables that the engine
+// reads (HOME, the XDG folders, TMPDIR, ...) absolute from the working
+// directory; PlayerInitEngineNoGraphics starts with it, before it enters the
+// data folder, and a program that reads them earlier calls it first.
+void ResolveRelativeEnvironmentPaths();
 // The rest of the global managers (slots 0 to 17).
 bool PlayerInitEngineGraphics();
 bool InitializeEngine();

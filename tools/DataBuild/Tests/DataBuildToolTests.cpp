@@ -722,7 +722,10 @@ protected:
         std::set<std::string> names;
         for (const std::string& entry : entries)
             names.insert(LastPathComponent(entry));
-        EXPECT_EQ((std::set<std::string>{"mainData", "sharedassets0.assets", "level0", "level1"}), names) << what;
+        EXPECT_EQ((std::set<std::string>{"mainData", "sharedassets0.assets", "level0", "level1",
+                                         "tavro default resources"}),
+                  names)
+            << what;
         for (const auto& built : m_Built)
             EXPECT_TRUE(built.second == ReadAll(JoinPath(m_Out, built.first))) << what << ": " << built.first;
     }

@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """Copies of the data folder damaged at chosen places: "mainData" (the first
-level and the global managers) as the player starts, and "level0" loaded
-with --load-level. Each copy must end the run with a failure status and a
-line naming the damaged file and what is wrong (a damaged copy used to run
-on, mostly without a word).
+level and the global managers), its shared assets and the built-in resources
+as the player starts, and "level0" loaded with --load-level. Each copy must
+end the run with a failure status and a line naming the damaged file and what
+is wrong (a damaged copy used to run on, mostly without a word), and no line
+naming another file as the damaged one.
 
 usage: PlayerDamagedDataTest.py <player> <built data folder>
 """
@@ -42,6 +43,8 @@ def first(entries, cls):
 
 
 GAME_OBJECT = 1
+TRANSFORM = 4
+SCRIPT_BEHAVIOUR = 114
 
 
 # Each case: (name, how it damages the bytes, the parts of a line the log must hold).
@@ -78,6 +81,33 @@ def header_size(d, entries, end):
     put(d, 4, ">I", len(d) + 100)
 
 
+def object_data(d, entry):
+    return struct.unpack_from(">I", d, 12)[0] + entry[2]
+
+
+def widgets_name(d, entries, end):
+    at = d.index(b"widgets.assets", end)
+    d[at] = ord("X")
+
+
+def script_missing(d, entries, end):
+    # The behaviour's script reference emptied: it reads its base fields only,
+    # not the script's fields stored after them.
+    put(d, object_data(d, first(entries, SCRIPT_BEHAVIOUR)) + 12, "<q", 0)
+
+
+def child_count(d, entries, end):
+    # A transform claiming far more children than its bytes hold; its game
+    # object lists it.
+    put(d, object_data(d, first(entries, TRANSFORM)) + 48, "<i", 0x7FFFFFFF)
+
+
+# The file is not there at all.
+REMOVED = None
+
+RESOURCES = "tavro default resources"
+
+
 CASES = [
     ("mainData", "objects laid over each other", overlap, ["mainData'", "places objects"]),
     ("mainData", "an object grown into the next", grown, ["mainData'", "places objects"]),
@@ -97,6 +127,18 @@ CASES = [
      ["'Xharedassets0.assets', which 'level0' refers to, is missing"]),
     ("level0", "a destroyed mark that is neither 0 nor 1", destroyed_mark, ["level0'", "the destroyed mark 255"]),
     ("level0", "a file size past its end", header_size, ["level0'", "its header gives a file of"]),
+    ("level0", "a script behaviour read at another length", script_missing,
+     ["'level0': object", "(MonoBehaviour) is corrupted"]),
+    ("mainData", "a script behaviour read at another length", script_missing,
+     ["'mainData': object", "(MonoBehaviour) is corrupted"]),
+    ("level0", "a component its game object lists is damaged", child_count, ["'level0': object", "is corrupted"]),
+    ("sharedassets0.assets", "a class ID no class has", unknown_class,
+     ["'sharedassets0.assets': object", "has the class ID 32752, which this player does not know"]),
+    ("sharedassets0.assets", "a damaged name of a file it refers to", widgets_name,
+     ["'Xidgets.assets', which 'sharedassets0.assets' refers to, is missing"]),
+    (RESOURCES, "no built-in resources file", REMOVED, ["the built-in resources file '", RESOURCES + "' is missing"]),
+    (RESOURCES, "a file size past its end", header_size,
+     ["the built-in resources file '", RESOURCES + "' cannot be read: its header gives a file of"]),
 ]
 
 
@@ -105,17 +147,20 @@ def main():
     work = tempfile.mkdtemp()
     failed = 0
     try:
-        # Named "Data" beside nothing else: the built-in resources are found
-        # as in the built folder.
-        data = os.path.join(work, "Data")
+        # Not named "Data", beside nothing else: the player reads the data
+        # folder's own built-in resources, whatever the folder is called.
+        data = os.path.join(work, "copy")
         shutil.copytree(built, data, symlinks=True)
         for target, name, damage, parts in CASES:
             original = open(os.path.join(built, target), "rb").read()
-            damaged = bytearray(original)
-            entries, end = object_table(original)
-            damage(damaged, entries, end)
-            with open(os.path.join(data, target), "wb") as f:
-                f.write(damaged)
+            if damage is REMOVED:
+                os.remove(os.path.join(data, target))
+            else:
+                damaged = bytearray(original)
+                entries, end = object_table(original)
+                damage(damaged, entries, end)
+                with open(os.path.join(data, target), "wb") as f:
+                    f.write(damaged)
             args = [player, "--data", data, "--frames", "3", "--unpaced"]
             if target == "level0":
                 args += ["--load-level", "1"]
@@ -124,6 +169,9 @@ def main():
             with open(os.path.join(data, target), "wb") as f:
                 f.write(original)
             lines = [l for l in log.splitlines() if all(p in l for p in parts)]
+            # Only the damaged file is named as the file of what is damaged.
+            others = [l for l in log.splitlines()
+                      if any("of the file '%s'" % f in l for f in ("mainData", "level0") if f != target)]
             what = target + ", " + name
             if run.returncode == 0 or run.returncode < 0:
                 print(what + ": the player ended with status %d" % run.returncode)
@@ -131,7 +179,10 @@ def main():
             elif not lines:
                 print(what + ": no line holds " + " and ".join(repr(p) for p in parts))
                 failed += 1
-            if run.returncode == 0 or not lines:
+            elif others:
+                print(what + ": another file is named: " + others[0].strip())
+                failed += 1
+            if run.returncode == 0 or not lines or others:
                 print(log)
             else:
                 print(what + ": status %d, %s" % (run.returncode, lines[0].strip()))

@@ -1,8 +1,8 @@
 #!/bin/sh
 # The player builds the shaders its registry names when its graphics device
 # is up: with the shipped data every one is found in the built-in resources
-# file and builds without a word; without that file each is reported by name
-# and the player runs on.
+# file and builds without a word; without that file the player does not
+# start, and says which file is missing.
 # usage: PlayerShadersTest.sh <player> <data folder>
 player="$1"; data="$2"
 work=$(mktemp -d)
@@ -27,8 +27,11 @@ grep -q "Player started: level 0 loaded" "$log" || { echo "the player did not st
 
 cp -R "$data" "$work/Data"
 rm "$work/Data/tavro default resources"
-run "$work/Data"
-grep -q "The shader 'VertexLit' of the shader registry could not be loaded" "$log" ||
-    { echo "a registered shader that is not there was not reported"; cat "$log"; exit 1; }
-grep -q "Player started: level 0 loaded" "$log" || { echo "the player did not start"; cat "$log"; exit 1; }
+"$player" --data "$work/Data" --frames 2 --unpaced --gfx >"$log" 2>&1 &&
+    { echo "the player started without its built-in resources"; cat "$log"; exit 1; }
+grep -q -F "the built-in resources file '$work/Data/tavro default resources' is missing" "$log" ||
+    { echo "the missing built-in resources file was not named"; cat "$log"; exit 1; }
+if grep -q "Player started: level 0 loaded" "$log"; then
+    echo "the player ran on"; cat "$log"; exit 1
+fi
 exit 0

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string>
 #include <vector>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -669,5 +670,45 @@ TEST_F(PlayerLoopTest, ScreenshotTilesShiftEachCameraAndPutEverythingBack)
         Object* manager = GetContextManager(ManagerContext::kRenderManager);
         SetContextManager(ManagerContext::kRenderManager, nullptr);
         Object::DestroyAndFree(manager);
+    }
+}
+
+// The player enters its data folder: a relative path in the environment means
+// a place from where it was started, so start-up makes it absolute first
+// (even when it stops at once, as here, for a folder without "mainData").
+TEST(PlayerEnvironment, RelativePathsAreResolvedFromTheStartingFolder)
+{
+    char start[4096];
+    ASSERT_NE(nullptr, getcwd(start, sizeof(start)));
+    const struct
+    {
+        const char* name;
+        const char* value;
+        std::string expected;
+    } cases[] = {
+        {"HOME", "relative home", std::string(start) + "/relative home"},
+        {"XDG_DATA_HOME", "data/home", std::string(start) + "/data/home"},
+        {"XDG_CACHE_HOME", "/an/absolute/cache", "/an/absolute/cache"},
+        {"TMPDIR", "", ""},
+    };
+    std::vector<std::pair<std::string, std::string>> saved;
+    for (const auto& c : cases)
+    {
+        const char* before = getenv(c.name);
+        saved.push_back({c.name, before != nullptr ? before : std::string(1, '\0')});
+        setenv(c.name, c.value, 1);
+    }
+    EXPECT_FALSE(PlayerInitEngineNoGraphics("/nonexistent data folder", "/"));
+    for (const auto& c : cases)
+    {
+        const char* now = getenv(c.name);
+        EXPECT_EQ(c.expected, now != nullptr ? std::string(now) : std::string("(unset)")) << c.name;
+    }
+    for (const auto& variable : saved)
+    {
+        if (variable.second == std::string(1, '\0'))
+            unsetenv(variable.first.c_str());
+        else
+            setenv(variable.first.c_str(), variable.second.c_str(), 1);
     }
 }
