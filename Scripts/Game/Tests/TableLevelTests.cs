@@ -471,6 +471,23 @@ namespace TavroGameTests
             TableButtonsPanel plates = TableButtonsPanel.Instance;
             Assert.IsTrue(plates.plateColliders[1].enabled, "the seated players' plates show at start");
             Assert.IsTrue(plates.plateLabels[1].Text.StartsWith("电脑1 "), plates.plateLabels[1].Text);
+            // The plate's background fits its text, drawn in the level's font,
+            // with a margin of 20: a longer name gives a wider plate by the
+            // width of the added characters.
+            var widths = new List<float>();
+            foreach (string name in new[] { "电脑1", "电脑1电脑1" })
+            {
+                p.displayName = name;
+                plates.ShowSeat(1);
+                TextLabelWidget label = plates.plateLabels[1];
+                float text = label.GetUnitSize().x * label.transform.localScale.x;
+                Assert.IsTrue(text > 40f, "the level's font draws " + name + ": " + text);
+                Assert.AreNear(text + 20f, plates.plateBackgrounds[1].transform.localScale.x, 0.5, name);
+                widths.Add(plates.plateBackgrounds[1].transform.localScale.x);
+            }
+            Assert.IsTrue(widths[1] > widths[0] + 30f, "the longer name's plate is wider: " + widths[0] + " " + widths[1]);
+            p.displayName = "电脑1";
+            plates.ShowSeat(1);
             // The toolkit's click on a plate reaches its relay.
             plates.plateColliders[1].gameObject.SendMessage("NotifyClick");
             for (int k = 0; k < 4; k++) Assert.IsTrue(Shown(plates.detailPanels[k]), "the occupied seat " + k + "'s details open");
