@@ -105,8 +105,11 @@ void BindSheetTexture(Lumerka::PropertySheet& sheet, Texture& texture, int dataW
         const float sx = Ratio(texture.GetDataWidth(), texture.GetGLWidth(), skip);
         const float sy = Ratio(texture.GetDataHeight(), texture.GetGLHeight(), skip);
         const float u = texture.GetUVScaleX(), v = texture.GetUVScaleY();
+        // The padded copy holds the image texel for texel (the main copy is
+        // stretched to the power-of-two size): the scale keeps sampling to
+        // where its data lies.
         if (property.texEnv != nullptr)
-            property.texEnv->SetTextureIDWithUVScale(texture.GetTextureID(), sx * u, sy * v);
+            property.texEnv->SetTextureIDWithUVScale(texture.GetUnscaledTextureName(), sx * u, sy * v);
         *property.scaleOffset = Vector4f(sx * u, sy * v, 0.0f, 0.0f);
     }
     else
@@ -371,8 +374,9 @@ void DrawGUITexture(const Rectf& screenRect, Texture* texture, const Rectf& sour
         std::memcpy(indexMemory, kNineSlice.values, sizeof(kNineSlice.values));
     }
     vbo.CommitChunk(vertexCount, indexCount);
-    // The material's per-pass state is stale: its texture changes per call.
-    material->SetTexture(MainTexName(), texture);
+    // The texture goes into the material's sheet only: the material's saved
+    // properties (what it stores and scripts read back) stay as they were.
+    // Its per-pass state is stale, the texture changes per call.
     Lumerka::PropertySheet& sheet = material->GetProperties();
     material->ClearCachedPassState();
     SetGUITextureSheetTexture(sheet, *texture);

@@ -9,6 +9,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/IntermediateRenderer.h"
 #include "Runtime/Camera/Lighting/Light.h"
+#include "Runtime/Camera/RenderLayers/GUITexture.h"
 #include "Runtime/Camera/RenderLoops/ImageFilters.h"
 #include "Runtime/Camera/RenderLoops/RenderingUtility.h"
 #include "Runtime/Camera/RenderManager.h"
@@ -191,143 +192,16 @@ void Graphics_DrawProceduralIndirect(int, ScriptingObjectPtr, int)
 
 // ---- Pixel-space drawing: textures and blits -----------------------------
 
-Material* BuiltinMaterial(const char* shaderFile)
+// The quad (nine patches with borders) in the current target's pixel
+// coordinates, with whatever matrices the caller loaded; without a material
+// the GUI texture material draws it, whose doubling combine shows the
+// default grey tint (128) as the texture's own colours.
+void Graphics_DrawTexture(const DrawTextureArguments* a)
 {
-    Shader* shader =
-        static_cast<Shader*>(GetBuiltinResourceManager().GetResource(kShaderClassID, std::string(shaderFile)));
-    if (shader == nullptr)
-        return nullptr;
-    Material* material = Material::CreateFromShader(shader, kDontSave | kHideInHierarchy);
-    return material;
-}
-
-Material* GUITextureMaterial()
-{
-    static PPtr<Material> material;
-    Material* m = material;
-    if (m == nullptr)
-    {
-        m = BuiltinMaterial("Internal-GUITextureBlit.shader");
-        material = m;
-    }
-    return m;
-}
-
-struct SavedMatrices
-{
-    SavedMatrices()
-    {
-        GfxDevice& device = GetGfxDevice();
-        world = device.QueryWorldMatrix();
-        view = device.QueryViewMatrix();
-        projection = device.QueryProjectionMatrix();
-    }
-    ~SavedMatrices()
-    {
-        GfxDevice& device = GetGfxDevice();
-        device.LoadProjectionMatrix(projection);
-        device.LoadViewMatrix(view);
-        device.LoadWorldMatrix(world);
-    }
-    Matrix4x4f world, view, projection;
-};
-
-void LoadOrthoMatrices(float left, float right, float bottom, float top)
-{
-    GfxDevice& device = GetGfxDevice();
-    Matrix4x4f projection;
-    projection.SetOrtho(left, right, bottom, top, -1.0F, 100.0F);
-    device.LoadProjectionMatrix(projection);
-    Matrix4x4f identity;
-    identity.SetIdentity();
-    device.LoadViewMatrix(identity);
-    device.LoadWorldMatrix(identity);
-}
-
-// The nine patches of a bordered rectangle (one patch without borders):
-// each column and row edge in pixels and in texture coordinates.
-void DrawTexturePatches(const DrawTextureArguments& a, const Texture& texture)
-{
-    const float texWidth = float(std::max(1, texture.GetDataWidth()));
-    const float texHeight = float(std::max(1, texture.GetDataHeight()));
-    const Rectf& s = a.screenRect;
-    const Rectf& uv = a.sourceRect;
-    const bool bordered = a.leftBorder != 0 || a.rightBorder != 0 || a.topBorder != 0 || a.bottomBorder != 0;
-    float xs[4], ys[4], us[4], vs[4];
-    int columns = 1, rows = 1;
-    // Screen y grows upwards here (pixel matrix over the target); the top
-    // border sits at the rectangle's top.
-    xs[0] = s.x;
-    ys[0] = s.y;
-    us[0] = uv.x;
-    vs[0] = uv.y;
-    if (bordered)
-    {
-        columns = rows = 3;
-        xs[1] = s.x + a.leftBorder;
-        xs[2] = s.x + s.width - a.rightBorder;
-        xs[3] = s.x + s.width;
-        ys[1] = s.y + a.bottomBorder;
-        ys[2] = s.y + s.height - a.topBorder;
-        ys[3] = s.y + s.height;
-        us[1] = uv.x + a.leftBorder / texWidth;
-        us[2] = uv.x + uv.width - a.rightBorder / texWidth;
-        us[3] = uv.x + uv.width;
-        vs[1] = uv.y + a.bottomBorder / texHeight;
-        vs[2] = uv.y + uv.height - a.topBorder / texHeight;
-        vs[3] = uv.y + uv.height;
-    }
-    else
-    {
-        xs[1] = s.x + s.width;
-        ys[1] = s.y + s.height;
-        us[1] = uv.x + uv.width;
-        vs[1] = uv.y + uv.height;
-    }
-    GfxDevice& device = GetGfxDevice();
-    device.GLBegin(kPrimitiveQuads);
-    device.GLColor(a.color.r / 255.0F, a.color.g / 255.0F, a.color.b / 255.0F, a.color.a / 255.0F);
-    for (int row = 0; row < rows; row++)
-        for (int column = 0; column < columns; column++)
-        {
-            const float x0 = xs[column], x1 = xs[column + 1], y0 = ys[row], y1 = ys[row + 1];
-            const float u0 = us[column], u1 = us[column + 1], v0 = vs[row], v1 = vs[row + 1];
-            device.GLTexCoord(u0, v0, 0);
-            device.GLVertex(x0, y0, 0);
-            device.GLTexCoord(u0, v1, 0);
-            device.GLVertex(x0, y1, 0);
-            device.GLTexCoord(u1, v1, 0);
-            device.GLVertex(x1, y1, 0);
-            device.GLTexCoord(u1, v0, 0);
-            device.GLVertex(x1, y0, 0);
-        }
-    device.GLEnd();
-}
-
-void Graphics_DrawTexture(const DrawTextureArguments* arguments)
-{
-    Texture* texture = ScriptingObjectToObject<Texture>(arguments->texture);
-    if (texture == nullptr)
-    {
-        ReportGraphicsBindingsError("DrawGUITexture: texture is null", __LINE__);
-        return;
-    }
-    Material* material = ScriptingObjectToObject<Material>(arguments->material);
-    if (material == nullptr)
-        material = GUITextureMaterial();
-    if (material == nullptr || !IsGfxDevice())
-        return;
-    material->SetTexture(FastPropertyName("_MainTex"), texture);
-    GfxDevice& device = GetGfxDevice();
-    SavedMatrices saved;
-    int viewport[4];
-    device.GetViewport(viewport);
-    LoadOrthoMatrices(0, float(viewport[2]), 0, float(viewport[3]));
-    for (int pass = 0; pass < material->GetPassCount(); pass++)
-    {
-        material->SetPass(pass, 0);
-        DrawTexturePatches(*arguments, *texture);
-    }
+    Texture* texture = ScriptingObjectToObject<Texture>(a->texture);
+    Material* material = ScriptingObjectToObject<Material>(a->material);
+    Tavro::DrawGUITexture(a->screenRect, texture, a->sourceRect, a->leftBorder, a->rightBorder, a->topBorder,
+                          a->bottomBorder, a->color, material);
 }
 
 void Graphics_Blit(ScriptingObjectPtr source, ScriptingObjectPtr destination)

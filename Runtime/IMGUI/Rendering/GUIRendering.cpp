@@ -7,6 +7,7 @@
 #include "External/lumerka/Library/ShaderLibrary.h"
 #include "External/lumerka/Library/TexEnv.h"
 #include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Camera/RenderLayers/GUITexture.h"
 #include "Runtime/Filters/Mesh/LodMesh.h"
 #include "Runtime/Filters/Mesh/MeshRenderer.h"
 #include "Runtime/Filters/Misc/Font.h"
@@ -81,39 +82,6 @@ private:
     Matrix4x4f m_View;
     Matrix4x4f m_World;
 };
-
-// The vertices of the nine-slice grid: 4 x 4 positions and texture
-// coordinates, rows from the top of the screen rectangle. The texture's
-// first row is its bottom, so v runs down from the source's top.
-void EmitNineSlice(const Rectf& r, const Rectf& s, float texWidth, float texHeight, int left, int right, int top,
-                   int bottom, ColorRGBA32 color)
-{
-    const float xs[4] = {r.x, r.x + left, r.x + r.width - right, r.x + r.width};
-    const float ys[4] = {r.y, r.y + top, r.y + r.height - bottom, r.y + r.height};
-    const float us[4] = {s.x, s.x + left / texWidth, s.x + s.width - right / texWidth, s.x + s.width};
-    const float vs[4] = {s.y + s.height, s.y + s.height - top / texHeight, s.y + bottom / texHeight, s.y};
-    const bool sliced = left != 0 || right != 0 || top != 0 || bottom != 0;
-    const int columns[2][4] = {{0, 3, 0, 0}, {0, 1, 2, 3}};
-    const int* index = columns[sliced ? 1 : 0];
-    const int cells = sliced ? 3 : 1;
-    GfxDevice& device = GetGfxDevice();
-    const float c[4] = {color.r / 255.0F, color.g / 255.0F, color.b / 255.0F, color.a / 255.0F};
-    device.GLBegin(kPrimitiveTriangles);
-    for (int row = 0; row < cells; ++row)
-        for (int column = 0; column < cells; ++column)
-        {
-            const int x0 = index[column], x1 = index[column + 1];
-            const int y0 = index[row], y1 = index[row + 1];
-            const int corners[6][2] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y0}, {x1, y1}, {x0, y1}};
-            for (const auto& corner : corners)
-            {
-                device.GLColor(c[0], c[1], c[2], c[3]);
-                device.GLTexCoord(us[corner[0]], vs[corner[1]], 0.0F);
-                device.GLVertex(xs[corner[0]], ys[corner[1]], 0.0F);
-            }
-        }
-    device.GLEnd();
-}
 
 void DrawTextureService(const Rectf& screenRect, Texture* texture, const Rectf& sourceRect, int left, int right,
                         int top, int bottom, ColorRGBA32 color, GUIMaterialKind kind)
@@ -207,26 +175,16 @@ Material* GetGUIBlitMaterial()
 void DrawGUITexture(const Rectf& screenRect, Texture* texture, const Rectf& sourceRect, int left, int right, int top,
                     int bottom, ColorRGBA32 color, Material* material)
 {
-    if (texture == nullptr)
+    // The clip stack loads the GUI's view and projection; the quad's
+    // vertices are already in GUI space.
+    if (IsGfxDevice())
     {
-        ErrorString("DrawGUITexture: texture is null");
-        return;
+        SavedMatrices saved;
+        GetGfxDevice().LoadWorldMatrix(Matrix4x4f::identity);
+        Tavro::DrawGUITexture(screenRect, texture, sourceRect, left, right, top, bottom, color, material);
     }
-    if (material == nullptr || !IsGfxDevice())
-        return;
-    const float texWidth = (float)std::max(1, texture->GetDataWidth());
-    const float texHeight = (float)std::max(1, texture->GetDataHeight());
-    material->SetTexture(MainTexName(), texture);
-    SavedMatrices saved;
-    GetGfxDevice().LoadWorldMatrix(Matrix4x4f::identity);
-    for (int pass = 0; pass < material->GetPassCount(); ++pass)
-        if (material->SetPass(pass) != nullptr)
-            EmitNineSlice(screenRect, sourceRect, texWidth, texHeight, left, right, top, bottom, color);
-}
-
-void DrawGUITextureFullRect(const Rectf& screenRect, Texture* texture, ColorRGBA32 color, Material* material)
-{
-    DrawGUITexture(screenRect, texture, Rectf(0.0F, 0.0F, 1.0F, 1.0F), 0, 0, 0, 0, color, material);
+    else
+        Tavro::DrawGUITexture(screenRect, texture, sourceRect, left, right, top, bottom, color, material);
 }
 
 void InstallGUIRendering()

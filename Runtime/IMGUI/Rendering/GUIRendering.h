@@ -21,11 +21,12 @@ Material* GetGUITextMaterial();
 Material* GetGUIBlitMaterial();
 
 // A nine-slice quad with every pass of the material, in GUI coordinates
-// (the device's matrices as the clip stack loads them). Logs
-// "DrawGUITexture: texture is null" for a null texture.
+// (the device's matrices as the clip stack loads them), through the one
+// textured-quad routine of the screen-space GUI: edges snapped to whole
+// pixels, padded non-power-of-two textures sampled where their data lies.
+// Logs "DrawGUITexture: texture is null" for a null texture.
 void DrawGUITexture(const Rectf& screenRect, Texture* texture, const Rectf& sourceRect, int left, int right, int top,
                     int bottom, ColorRGBA32 color, Material* material);
-void DrawGUITextureFullRect(const Rectf& screenRect, Texture* texture, ColorRGBA32 color, Material* material);
 
 // The GUI drawing services of this renderer.
 void InstallGUIRendering();

@@ -108,6 +108,18 @@ namespace GUITests
         }
     }
 
+    /// A texture drawn by GUI.DrawTexture at the rectangle the test sets.
+    public class GUIDrawTextureAtScript : MonoBehaviour
+    {
+        public Texture2D texture;
+        public Rect rect;
+
+        void OnGUI()
+        {
+            GUI.DrawTexture(rect, texture);
+        }
+    }
+
     [TestGroup("IMGUIImage")]
     public class GUIImageTests
     {
@@ -242,6 +254,40 @@ namespace GUITests
                 }
             }
             Object.DestroyImmediate(texture);
+        }
+
+        // Edges snap to whole pixels, halves up: 10.5 to 11 and 14.5 to 15.
+        [Test]
+        public void DrawTextureSnapsItsEdgesToWholePixels()
+        {
+            Assert.IsTrue(RenderingHost.HasRealDevice());
+            int white = Rgba(255, 255, 255), black = Rgba(0, 0, 0);
+            Texture2D texture = new Texture2D(2, 2, TextureFormat.RGBA32, false);
+            texture.SetPixels(new Color[] { Color.white, Color.white, Color.white, Color.white });
+            texture.Apply();
+            GameObject go = new GameObject("gui");
+            GUIDrawTextureAtScript script = go.AddComponent<GUIDrawTextureAtScript>();
+            script.texture = texture;
+            script.rect = new Rect(10.5f, 10.5f, 4, 4);
+            var cases = new[]
+            {
+                new { x = 10, y = 12, colour = black }, new { x = 11, y = 12, colour = white },
+                new { x = 14, y = 12, colour = white }, new { x = 15, y = 12, colour = black },
+                new { x = 12, y = 10, colour = black }, new { x = 12, y = 11, colour = white },
+                new { x = 12, y = 14, colour = white }, new { x = 12, y = 15, colour = black },
+            };
+            try
+            {
+                RenderingHost.Clear(new Color(0, 0, 0, 1));
+                BehaviourHost.RepaintGUI();
+                foreach (var c in cases)
+                    Assert.AreEqual(c.colour, At(c.x, c.y), "at " + c.x + ", " + c.y);
+            }
+            finally
+            {
+                Object.DestroyImmediate(go);
+                Object.DestroyImmediate(texture);
+            }
         }
 
         [Test]

@@ -144,8 +144,17 @@ namespace GraphicsApiTests
 
                 Graphics.SetRenderTarget(new RenderBuffer(), other.depthBuffer);
                 Assert.IsNull(RenderTexture.active, "screen colour with texture depth");
-                Graphics.SetRenderTarget(new RenderBuffer[5], other.depthBuffer);
-                Assert.IsNull(RenderTexture.active, "five colour buffers");
+                // Five good colour buffers are one too many: the target stays
+                // where it was.
+                RenderTexture.active = other;
+                var five = new RenderBuffer[5];
+                for (int i = 0; i < five.Length; i++)
+                    five[i] = other.colorBuffer;
+                Graphics.SetRenderTarget(five, other.depthBuffer);
+                Assert.AreEqual(other, RenderTexture.active, "five colour buffers");
+                RenderTexture.active = rt;
+                Graphics.SetRenderTarget(new[] { other.colorBuffer }, other.depthBuffer);
+                Assert.AreEqual(other, RenderTexture.active, "one colour buffer is bound");
             }
             finally
             {
@@ -308,6 +317,9 @@ namespace GraphicsApiTests
             }
         }
 
+        // A pixel of the target by y-down coordinates, as DrawTexture's rectangles are given.
+        static int AtTop(int x, int yDown) { return RenderingHost.ReadPixel(x, kSize - 1 - yDown); }
+
         // A 4 x 4 texture with a one-pixel red frame around blue: drawn over
         // 40 x 40 pixels with one-pixel borders, the frame stays one texel
         // (ten pixels unscaled would be wrong) while the middle stretches.
@@ -330,17 +342,58 @@ namespace GraphicsApiTests
             {
                 RenderingHost.Clear(new Color(0, 0, 0, 1));
                 GL.Viewport(new Rect(0, 0, kSize, kSize));
+                GL.PushMatrix();
+                GL.LoadPixelMatrix(0, kSize, kSize, 0);
                 Graphics.DrawTexture(new Rect(10, 10, 40, 40), texture, new Rect(0, 0, 1, 1), 1, 1, 1, 1,
                                      Color.white, material);
-                Assert.AreEqual(Rgba(255, 0, 0, 255), RenderingHost.ReadPixel(10, 30), "left border");
-                Assert.AreEqual(Rgba(0, 0, 255, 255), RenderingHost.ReadPixel(12, 30), "past the one-pixel border");
-                Assert.AreEqual(Rgba(0, 0, 255, 255), RenderingHost.ReadPixel(30, 30), "stretched middle");
-                Assert.AreEqual(Rgba(255, 0, 0, 255), RenderingHost.ReadPixel(30, 49), "top border");
-                Assert.AreEqual(Rgba(0, 0, 0, 255), RenderingHost.ReadPixel(5, 5), "outside");
+                GL.PopMatrix();
+                Assert.AreEqual(Rgba(255, 0, 0, 255), AtTop(10, 30), "left border");
+                Assert.AreEqual(Rgba(0, 0, 255, 255), AtTop(12, 30), "past the one-pixel border");
+                Assert.AreEqual(Rgba(0, 0, 255, 255), AtTop(30, 30), "stretched middle");
+                Assert.AreEqual(Rgba(255, 0, 0, 255), AtTop(30, 10), "top border");
+                Assert.AreEqual(Rgba(255, 0, 0, 255), AtTop(30, 49), "bottom border");
+                Assert.AreEqual(Rgba(0, 0, 0, 255), AtTop(5, 5), "outside");
             }
             finally
             {
                 Object.DestroyImmediate(material);
+                Object.DestroyImmediate(texture);
+            }
+        }
+
+        // Without a material the GUI texture material draws: the default
+        // tint (128 grey) shows a white texture white and opaque, and the
+        // edges snap to whole pixels (10.5 to 11, 12.5 to 13).
+        [Test]
+        public void DrawTextureWithoutAMaterialShowsTheTextureAsItIsOnWholePixels()
+        {
+            var texture = new Texture2D(2, 2, TextureFormat.RGBA32, false);
+            texture.SetPixels(new Color[] { Color.white, Color.white, Color.white, Color.white });
+            texture.Apply(false);
+            int white = Rgba(255, 255, 255, 255), black = Rgba(0, 0, 0, 255);
+            var cases = new[] {
+                new { rect = new Rect(8, 8, 16, 16), x = 8, y = 8, expected = white },
+                new { rect = new Rect(8, 8, 16, 16), x = 23, y = 23, expected = white },
+                new { rect = new Rect(8, 8, 16, 16), x = 7, y = 8, expected = black },
+                new { rect = new Rect(10.5f, 30, 2, 2), x = 10, y = 30, expected = black },
+                new { rect = new Rect(10.5f, 30, 2, 2), x = 11, y = 30, expected = white },
+                new { rect = new Rect(10.5f, 30, 2, 2), x = 12, y = 30, expected = white },
+            };
+            try
+            {
+                foreach (var c in cases)
+                {
+                    RenderingHost.Clear(new Color(0, 0, 0, 1));
+                    GL.Viewport(new Rect(0, 0, kSize, kSize));
+                    GL.PushMatrix();
+                    GL.LoadPixelMatrix(0, kSize, kSize, 0);
+                    Graphics.DrawTexture(c.rect, texture);
+                    GL.PopMatrix();
+                    Assert.AreEqual(c.expected, AtTop(c.x, c.y), c.rect + " at " + c.x + ", " + c.y);
+                }
+            }
+            finally
+            {
                 Object.DestroyImmediate(texture);
             }
         }

@@ -146,3 +146,38 @@ TEST_F(DrawGUITextureImageTest, ANullTextureIsReportedAndDrawsNothing)
     ExpectPixel(32, 32, kBlack, 0);
 }
 } // namespace
+
+// The texture is bound for the draw only: a material whose stored
+// properties name another main texture keeps that one.
+TEST_F(DrawGUITextureImageTest, TheMaterialsStoredMainTextureStaysAsItWas)
+{
+    Texture2D* stored = CreateGeneratedTexture2D(4, 4, kTexFormatRGBA32, FrameTexel, false);
+    ASSERT_NE(nullptr, stored);
+    const FastPropertyName mainTex("_MainTex");
+    m_Material->GetSavedProperties().m_TexEnvs[SavedPropertyName{mainTex}].m_Texture = stored;
+    Tavro::DrawGUITextureFullRect(Rectf(8, 8, 48, 48), m_Texture, ColorRGBA32(128, 128, 128, 128), m_Material);
+    ExpectPixel(10, Row(10), kBlue, 0);
+    EXPECT_EQ(stored, m_Material->GetTexture(mainTex));
+    Object::DestroyAndFree(stored);
+}
+
+// A texture that is not a power of two (6 x 6, uploaded padded to 8 x 8 for
+// drawing) shows all of its texels and only those: its far corners too.
+TEST_F(DrawGUITextureImageTest, ANonPowerOfTwoTextureShowsWholeAndOnlyItsOwnTexels)
+{
+    Texture2D* npot = CreateGeneratedTexture2D(6, 6, kTexFormatRGBA32, FrameTexel, false);
+    ASSERT_NE(nullptr, npot);
+    npot->SetFilterMode(0);
+    Tavro::DrawGUITextureFullRect(Rectf(8, 8, 24, 24), npot, ColorRGBA32(128, 128, 128, 128), m_Material);
+    struct Case
+    {
+        int x, y; // y down from the top of the target
+        RGBA expected;
+    };
+    const Case cases[] = {
+        {9, 9, kBlue}, {30, 9, kYellow}, {9, 30, kRed}, {30, 30, kGreen}, {20, 20, kWhite}, {33, 20, kBlack},
+    };
+    for (const Case& c : cases)
+        ExpectPixel(c.x, Row(c.y), c.expected, 0);
+    Object::DestroyAndFree(npot);
+}
