@@ -150,6 +150,11 @@ public:
     virtual void BindShaders(GpuProgram* vertexProgram, const ShaderPropertySheet* sheet) = 0;
     // Values of a material property block for the next draw only.
     virtual void SetPropertyOverrides(const ShaderPropertySheet* overrides) = 0;
+    // The overrides a pass must resolve its own values through when it is
+    // applied: a device that takes fixed-function state (colours, material,
+    // combiner constants) only when a pass is applied answers the pending
+    // block here; a device that reads the block at the draw answers null.
+    virtual const ShaderPropertySheet* GetPassPropertyOverrides() const { return nullptr; }
     virtual bool HasActiveShader() const = 0;
     virtual void FreeProgram(GpuProgram* program) = 0;
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "External/lumerka/Library/PropertySheet.h"
 #include "External/lumerka/Library/ShaderLibrary.h"
@@ -444,6 +445,64 @@ int Pass::GetChannelMask(const PropertySheet* sheet)
     return int(m_Channels.sourceMask) | m_ProgramChannelMask;
 }
 
+namespace
+{
+// A property block's values in the sheet while a pass is applied, for a
+// device that takes its fixed-function state then: each float and vector
+// of the sheet that the block also holds is replaced, and put back when the
+// pass is applied, so the material's own values stay for other draws.
+class ScopedSheetOverrides
+{
+public:
+    ScopedSheetOverrides(const PropertySheet* sheet, const ShaderPropertySheet* overrides)
+        : m_Sheet(const_cast<PropertySheet*>(sheet))
+    {
+        if (m_Sheet == nullptr || overrides == nullptr)
+            return;
+        for (const auto& entry : m_Sheet->GetFloats())
+        {
+            float value;
+            if (overrides->GetFloat(entry.first, value))
+                m_Floats.push_back({entry.first, entry.second, value});
+        }
+        for (const auto& entry : m_Sheet->GetVectors())
+        {
+            Vector4f value;
+            if (overrides->GetVector(entry.first, value))
+                m_Vectors.push_back({entry.first, entry.second, value});
+        }
+        for (const SavedFloat& saved : m_Floats)
+            m_Sheet->SetFloat(saved.name, saved.replacement);
+        for (const SavedVector& saved : m_Vectors)
+            m_Sheet->SetVector(saved.name, saved.replacement);
+    }
+    ~ScopedSheetOverrides()
+    {
+        for (const SavedFloat& saved : m_Floats)
+            m_Sheet->SetFloat(saved.name, saved.original);
+        for (const SavedVector& saved : m_Vectors)
+            m_Sheet->SetVector(saved.name, saved.original);
+    }
+    ScopedSheetOverrides(const ScopedSheetOverrides&) = delete;
+    ScopedSheetOverrides& operator=(const ScopedSheetOverrides&) = delete;
+
+private:
+    struct SavedFloat
+    {
+        int name;
+        float original, replacement;
+    };
+    struct SavedVector
+    {
+        int name;
+        Vector4f original, replacement;
+    };
+    PropertySheet* m_Sheet;
+    std::vector<SavedFloat> m_Floats;
+    std::vector<SavedVector> m_Vectors;
+};
+} // namespace
+
 const ChannelAssignments* Pass::ApplyPass(const PropertySheet* sheet)
 {
     if (m_Kind == kGrab)
@@ -451,6 +510,7 @@ const ChannelAssignments* Pass::ApplyPass(const PropertySheet* sheet)
     if (m_Kind != kNormal || !IsGfxDevice())
         return nullptr;
     GfxDevice& device = GetGfxDevice();
+    ScopedSheetOverrides overrides(sheet, device.GetPassPropertyOverrides());
 
     const int fogMode = m_State.fogMode == -1 ? gGlobalFog.mode : m_State.fogMode;
     if (fogMode != kFogDisabled)

@@ -437,12 +437,15 @@ void ForwardRenderLoop::RenderQueue(bool disableDynamicBatching, bool srgbWrite)
         if (settings != nullptr)
             settings->SetupAmbient();
         SetLodFadeParams(device, data.lodFade, data.inverseScale);
-        if (renderer->ApplyCustomProperties(*entry.material, data.subShader))
+        // The batch before is drawn first: the block counts for this
+        // renderer's own passes and draws only.
+        if (renderer->GetCustomProperties() != nullptr)
         {
             m_Batcher.Flush();
             batchCount = 0;
             running.material = nullptr;
         }
+        renderer->ApplyCustomProperties(*entry.material, data.subShader);
 
         if (mode == Lumerka::kLightModeForwardAdd)
         {
@@ -465,14 +468,14 @@ void ForwardRenderLoop::RenderQueue(bool disableDynamicBatching, bool srgbWrite)
                                               shadowed->matrices, false);
                     SetShadowsKeywords(light.GetType(), light.GetShadows(), false, softShadows);
                 }
+                // The device drops the overrides after each draw: every
+                // light's pass and draw takes them again.
+                if (l > 0)
+                    renderer->ApplyCustomProperties(*entry.material, data.subShader);
                 const ChannelBinding* add = entry.material->SetPassWithShader(passIndex, entry.shader,
                                                                               data.subShader);
                 if (add != nullptr)
                 {
-                    // The device drops the overrides after each draw: every
-                    // light's draw takes them again.
-                    if (l > 0)
-                        renderer->ApplyCustomProperties(*entry.material, data.subShader);
                     SetWorldMatrixOnDevice(visible.transform.worldMatrix, visible.transform.transformKind);
                     renderer->Render(entry.subsetIndex, *add);
                 }

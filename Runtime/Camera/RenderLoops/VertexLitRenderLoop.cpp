@@ -247,13 +247,16 @@ void VertexLitRenderLoop::Render(bool srgbWrite)
             settings->SetupAmbient();
         SetLodFadeParams(device, data.lodFade, data.inverseScale);
         bool setUp = batchCount < 1;
-        if (renderer->ApplyCustomProperties(*entry.material, data.subShader))
+        // The batch before is drawn first: the block counts for this
+        // renderer's own pass and draw only.
+        if (renderer->GetCustomProperties() != nullptr)
         {
             m_Batcher.Flush();
             batchCount = 0;
             running.material = nullptr;
             setUp = true;
         }
+        renderer->ApplyCustomProperties(*entry.material, data.subShader);
         if (setUp)
         {
             SetupLightmap(lightmaps, renderer->IsLightmapped() ? entry.lightmapIndex : 255, key.lightmapST, true);

@@ -670,6 +670,8 @@ void GfxDeviceGLES::LoadTextureMatrix(const Matrix4x4f& matrix)
 
 bool GfxDeviceGLES::PrepareDraw(bool)
 {
+    // A property block counts for one draw.
+    m_PropertyOverrides = nullptr;
     // ES 1.1 has no texture-coordinate generation: the buffers feed
     // positions or normals as texture coordinates and the texture matrix
     // maps them as the generation mode would.

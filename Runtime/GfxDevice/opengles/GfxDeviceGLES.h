@@ -115,7 +115,10 @@ public:
     void SetTextureTransform(int unit, int dimension, int texGen, bool identity, const float matrix[16]) override;
 
     void BindShaders(GpuProgram* vertexProgram, const ShaderPropertySheet* sheet) override;
-    void SetPropertyOverrides(const ShaderPropertySheet*) override {}
+    // The block stays until the next draw; passes applied meanwhile resolve
+    // their fixed-function values through it.
+    void SetPropertyOverrides(const ShaderPropertySheet* overrides) override { m_PropertyOverrides = overrides; }
+    const ShaderPropertySheet* GetPassPropertyOverrides() const override { return m_PropertyOverrides; }
     bool HasActiveShader() const override { return false; }
     void FreeProgram(GpuProgram* program) override;
 
@@ -184,6 +187,7 @@ private:
     DynamicGLESVBO* m_StreamingBuffer = nullptr;
     const TextureCombinersHandle* m_LastCombinerSet = nullptr;
     const ShaderPropertySheet* m_LastCombinerSheet = nullptr;
+    const ShaderPropertySheet* m_PropertyOverrides = nullptr;
 
     std::map<GfxBlendState, DeviceBlendStateGLES, BytesLess> m_BlendStates;
 

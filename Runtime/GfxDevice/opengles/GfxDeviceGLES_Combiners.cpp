@@ -181,5 +181,9 @@ void GfxDeviceGLES::SetCombiners(TextureCombinersHandle* combiners, const Shader
             ApplyCombinerWords(m_Units[u], stage.colorCombiner, stage.alphaCombiner);
         }
     }
+    // The sheet held a property block's values for this draw: the same
+    // combiners with the same sheet must be applied again for the next one.
+    if (m_PropertyOverrides != nullptr)
+        m_LastCombinerSet = nullptr;
     ActivateUnit(0);
 }
