@@ -598,10 +598,14 @@ void SetupVertexLights(const std::vector<Tavro::Light*>& lights)
 
 void SetLightScissorRect(const Rectf& rect, const Rectf& viewport, bool noViewportOffset, GfxDevice& device)
 {
-    float x = rect.x * viewport.width;
-    float y = rect.y * viewport.height;
-    const float w = rect.width * viewport.width;
-    const float h = rect.height * viewport.height;
+    // A light's rectangle may reach past the view; the scissor only needs
+    // the part inside it (which also keeps the pixel values in range).
+    const float x0 = std::max(rect.x, 0.0f), y0 = std::max(rect.y, 0.0f);
+    const float x1 = std::min(rect.x + rect.width, 1.0f), y1 = std::min(rect.y + rect.height, 1.0f);
+    float x = x0 * viewport.width;
+    float y = y0 * viewport.height;
+    const float w = std::max(x1 - x0, 0.0f) * viewport.width;
+    const float h = std::max(y1 - y0, 0.0f) * viewport.height;
     if (!noViewportOffset)
     {
         x += viewport.x;

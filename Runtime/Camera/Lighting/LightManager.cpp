@@ -8,6 +8,7 @@
 #include "Runtime/Camera/LightProbes.h"
 #include "Runtime/Filters/Renderer.h"
 #include "Runtime/Camera/Shadows/ShadowCulling.h"
+#include "Runtime/Geometry/FrustumCorners.h"
 #include "Runtime/Geometry/Intersection.h"
 #include "Runtime/Geometry/ModuleInterfaces.h"
 #include "Runtime/Geometry/Sphere.h"
@@ -259,7 +260,7 @@ void LightRegistry::CullLightsForCamera(const ShadowCullData& data, std::vector<
         Rectf rect(0, 0, 0, 0);
         if (visible.onScreen)
         {
-            rect = ComputeLightScreenRect(visible.bounds, data.worldToClip);
+            rect = ComputeLightScreenRect(data.worldToClip, light);
             if (rect.width <= 1e-5f || rect.height <= 1e-5f)
                 visible.onScreen = 0;
         }
@@ -287,31 +288,82 @@ float GetShadowDistanceForCamera(const ShadowCullData& data)
     return std::min(data.shadowDistance, far);
 }
 
-Rectf ComputeLightScreenRect(const AABB& bounds, const Matrix4x4f& worldToClip)
+Rectf ComputeLightScreenRect(const Matrix4x4f& worldToClip, const Tavro::Light& light)
 {
-    float minX = kInfinity, minY = kInfinity, maxX = -kInfinity, maxY = -kInfinity;
-    for (int corner = 0; corner < 8; corner++)
+    const int type = light.GetType();
+    if (type == kLightTypeDirectional)
+        return Rectf(0, 0, 1, 1);
+    // The faces of the lit volume: the cube of half size range around a
+    // point light, the pyramid of a spot light (its base and four sides).
+    Vector3f faces[6][4];
+    uint8_t faceSizes[6];
+    int faceCount = 0;
+    const Vector3f p = light.GetWorldPosition();
+    const float range = light.GetRange();
+    const Vector3f right = light.GetWorldDirection(Vector3f(1, 0, 0));
+    const Vector3f up = light.GetWorldDirection(Vector3f(0, 1, 0));
+    const Vector3f forward = light.GetWorldDirection(Vector3f(0, 0, 1));
+    if (type == kLightTypePoint)
     {
-        const Vector3f e = bounds.GetExtent();
-        const Vector3f p = bounds.GetCenter() + Vector3f(corner & 1 ? e.x : -e.x, corner & 2 ? e.y : -e.y,
-                                                         corner & 4 ? e.z : -e.z);
-        const Vector4f clip = worldToClip.MultiplyVector4(Vector4f(p.x, p.y, p.z, 1.0f));
-        if (!(clip.w > 1e-5f))
-            return Rectf(0, 0, 1, 1);
-        const float x = clip.x / clip.w * 0.5f + 0.5f;
-        const float y = clip.y / clip.w * 0.5f + 0.5f;
-        minX = std::min(minX, x);
-        minY = std::min(minY, y);
-        maxX = std::max(maxX, x);
-        maxY = std::max(maxY, y);
+        Vector3f c[8];
+        for (int i = 0; i < 8; i++)
+            c[i] = p + right * (i & 1 ? range : -range) + up * (i & 2 ? range : -range) +
+                   forward * (i & 4 ? range : -range);
+        static const int kQuads[6][4] = {{0, 1, 3, 2}, {4, 6, 7, 5}, {0, 4, 5, 1},
+                                         {2, 3, 7, 6}, {0, 2, 6, 4}, {1, 5, 7, 3}};
+        for (const auto& quad : kQuads)
+        {
+            for (int v = 0; v < 4; v++)
+                faces[faceCount][v] = c[quad[v]];
+            faceSizes[faceCount++] = 4;
+        }
     }
-    minX = std::max(minX, 0.0f);
-    minY = std::max(minY, 0.0f);
-    maxX = std::min(maxX, 1.0f);
-    maxY = std::min(maxY, 1.0f);
-    if (maxX <= minX || maxY <= minY)
+    else if (type == kLightTypeSpot)
+    {
+        const float b = range / light.GetSpotCotanHalfAngle();
+        const Vector3f far = p + forward * range;
+        const Vector3f base[4] = {far - right * b - up * b, far + right * b - up * b, far + right * b + up * b,
+                                  far - right * b + up * b};
+        for (int v = 0; v < 4; v++)
+            faces[faceCount][v] = base[v];
+        faceSizes[faceCount++] = 4;
+        for (int side = 0; side < 4; side++)
+        {
+            faces[faceCount][0] = p;
+            faces[faceCount][1] = base[side];
+            faces[faceCount][2] = base[(side + 1) % 4];
+            faceSizes[faceCount++] = 3;
+        }
+    }
+
+    // Clipped a little in front of the near plane, so that nothing projects
+    // from behind the eye; the extents are not clamped to the view.
+    Plane nearPlane;
+    ExtractNearPlane(worldToClip, nearPlane);
+    nearPlane.distance -= std::fabs(nearPlane.distance) * 1e-4f;
+    float minX = kInfinity, minY = kInfinity, maxX = -kInfinity, maxY = -kInfinity;
+    for (int f = 0; f < faceCount; f++)
+    {
+        Vector3f clipped[16];
+        Vector3f added[16];
+        uint8_t clippedCount = 0, addedCount = 0;
+        if (!ClipPolygonByPlane(faceSizes[f], faces[f], nearPlane, clippedCount, clipped, 16, addedCount, added, 16))
+            continue;
+        for (int v = 0; v < clippedCount; v++)
+        {
+            const Vector4f clip = worldToClip.MultiplyVector4(Vector4f(clipped[v].x, clipped[v].y, clipped[v].z, 1.0f));
+            if (!(clip.w > 0.0f))
+                continue;
+            const float x = clip.x / clip.w, y = clip.y / clip.w;
+            minX = std::min(minX, x);
+            minY = std::min(minY, y);
+            maxX = std::max(maxX, x);
+            maxY = std::max(maxY, y);
+        }
+    }
+    if (!(maxX >= minX) || !(maxY >= minY))
         return Rectf(0, 0, 0, 0);
-    return Rectf(minX, minY, maxX - minX, maxY - minY);
+    return Rectf((minX + 1.0f) * 0.5f, (minY + 1.0f) * 0.5f, (maxX - minX) * 0.5f, (maxY - minY) * 0.5f);
 }
 
 void GatherObjectLights(const LightRegistry& registry, const VisibleEntry& entry, bool bakedCovered,

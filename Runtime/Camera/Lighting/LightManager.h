@@ -49,9 +49,12 @@ struct ShadowCullData
 void SetupShadowCullData(Tavro::Camera& camera, const Vector3f& position, ShadowCullData& out);
 // The smaller of the quality shadow distance and the camera's far plane.
 float GetShadowDistanceForCamera(const ShadowCullData& data);
-// The light's bounds projected on the camera's view, normalized; the whole
-// view when any part lies behind the camera.
-Rectf ComputeLightScreenRect(const AABB& bounds, const Matrix4x4f& worldToClip);
+// The part of the view a light reaches, normalized (0..1 over the view) but
+// not clamped to it: the whole view for a directional light; for a point
+// light its cube of half size range, for a spot light its pyramid, clipped
+// just in front of the near plane and projected. Empty (0, 0, 0, 0) when
+// nothing is in front of the camera.
+Rectf ComputeLightScreenRect(const Matrix4x4f& worldToClip, const Tavro::Light& light);
 
 struct VisibleLight
 {

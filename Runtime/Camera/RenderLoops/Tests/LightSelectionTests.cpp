@@ -295,3 +295,41 @@ TEST_F(LightSelectionTest, VertexLightsFillConsecutiveSlotsUpToTheDevicesCount)
         EXPECT_EQ(1, m_Device->Count("LoadAmbient")) << "slots " << t.deviceSlots;
     }
 }
+
+// The light's screen rectangle from its clipped and projected volume, under
+// a 90-degree view from the origin along -z with near plane 1: not clamped
+// to the view, and a light around the eye measured from its part in front.
+TEST_F(LightSelectionTest, TheScreenRectangleIsTheProjectedVolumeInFrontOfTheEye)
+{
+    Matrix4x4f worldToClip;
+    worldToClip.SetPerspective(90.0f, 1.0f, 1.0f, 100.0f);
+    struct Case
+    {
+        int type;
+        Vector3f position;
+        float range;
+        Rectf expected;
+    };
+    const float ninth = 1.0f / 9.0f;
+    const Case cases[] = {
+        {kLightTypeDirectional, Vector3f(0, 0, -10), 1.0f, Rectf(0, 0, 1, 1)},
+        {kLightTypePoint, Vector3f(0, 0, -10), 1.0f, Rectf(0.5f - 0.5f * ninth, 0.5f - 0.5f * ninth, ninth, ninth)},
+        // Right of the view: x from 11/11 to 13/9 in clip space.
+        {kLightTypePoint, Vector3f(12, 0, -10), 1.0f,
+         Rectf(1.0f, 0.5f - 0.5f * ninth, 0.5f * (13.0f / 9.0f - 1.0f), ninth)},
+        // Around the eye: the cube's part beyond the near plane, from -2 to 2.
+        {kLightTypePoint, Vector3f(0, 0, 0), 2.0f, Rectf(-0.5f, -0.5f, 2.0f, 2.0f)},
+        // Wholly behind the eye: nothing.
+        {kLightTypePoint, Vector3f(0, 0, 10), 1.0f, Rectf(0, 0, 0, 0)},
+    };
+    for (const Case& c : cases)
+    {
+        Light* light = MakeLight(c.type, c.position, 1.0f, c.range);
+        const Rectf r = ComputeLightScreenRect(worldToClip, *light);
+        SCOPED_TRACE(::testing::Message() << "type " << c.type << " at " << c.position.x << ", " << c.position.z);
+        EXPECT_NEAR(c.expected.x, r.x, 1e-3f);
+        EXPECT_NEAR(c.expected.y, r.y, 1e-3f);
+        EXPECT_NEAR(c.expected.width, r.width, 1e-3f);
+        EXPECT_NEAR(c.expected.height, r.height, 1e-3f);
+    }
+}
