@@ -394,7 +394,9 @@ void Shader::ReloadAllShaders()
     Object::FindObjectsOfType(shaders);
     for (Shader* shader : shaders)
     {
-        if (shader == gDefaultShader || !shader->m_NeedsParsing)
+        // Also those that held "Default": what made them fall back (a
+        // missing fallback, the device) may be different now.
+        if (shader == gDefaultShader)
             continue;
         shader->Parse(shader->m_Script);
         shader->PostParse();

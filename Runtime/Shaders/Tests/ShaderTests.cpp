@@ -168,6 +168,22 @@ TEST_F(ShaderTest, ShadersFallingBackToEachOtherSurviveAReload)
     EXPECT_TRUE(a->IsSupported());
 }
 
+// A reload parses every shader again, also one that drew with "Default":
+// its fallback, missing at its first parse, is found now.
+TEST_F(ShaderTest, AReloadParsesAgainAShaderThatFellBackToDefault)
+{
+    ConsoleCapture log;
+    Shader* shader = Make("Shader \"Late/User\" { SubShader { Pass { Program \"vp\" { SubProgram \"gles \" { "
+                          "\"!!ARBvp1.0 END\" } } } } Fallback \"Late/Base\" }");
+    ASSERT_FALSE(shader->IsSupported());
+    Make("Shader \"Late/Base\" { SubShader { Pass { } } }");
+    Shader::ReloadAllShaders();
+    EXPECT_TRUE(shader->IsSupported());
+    EXPECT_NE(shader->GetIntShader(), Shader::GetDefaultIntShader());
+    // The default object itself keeps "Default".
+    EXPECT_EQ(Shader::GetDefault()->GetIntShader(), Shader::GetDefaultIntShader());
+}
+
 TEST_F(ShaderTest, LevelOfDetailReselects)
 {
     Shader* shader = Make("Shader \"L\" { SubShader { LOD 300 Pass { } } SubShader { LOD 100 Pass { } } }");
