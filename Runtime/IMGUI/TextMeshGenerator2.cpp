@@ -460,7 +460,9 @@ void TextMeshGenerator2::Generate()
                     m_CursorPositions[slot].x -= wordStartX;
                     m_CursorPositions[slot].y += lineHeight;
                 }
-                widest = std::max(widest, finished);
+                // The line measured up to the break, the word that moves on
+                // included: a wrapped text is as wide as its wrap width.
+                widest = std::max(widest, lineWidth);
                 pen.x -= wordStartX;
                 lineWidth = wordWidth;
                 pen.y += lineHeight;

@@ -63,6 +63,10 @@ TEST_F(TextMeshGeneratorTest, LayoutCases)
         {u"a\tb", 0, 0, 26, 16, {{1, Vector2f(10, 0)}, {2, Vector2f(16, 0)}, {3, Vector2f(26, 0)}}},
         {u"abcd efgh", 50, 0, 40, 32, {{5, Vector2f(0, 16)}, {9, Vector2f(40, 16)}}},
         {u"abcdefgh", 50, 0, 50, 32, {{4, Vector2f(40, 0)}, {5, Vector2f(0, 16)}}},
+        // The width counts the broken line up to the break, the moved word's
+        // first letters with it (80), not only the words left on it (40) nor
+        // the longest line drawn (60).
+        {u"abcd efghij", 80, 0, 80, 32, {{5, Vector2f(0, 16)}, {11, Vector2f(60, 16)}}},
         {u"ab\ncd", 0, 0, 20, 32, {{3, Vector2f(0, 16)}}},
         // Centre alignment: a line 50 wide moves by -25; pixel correction rounds.
         {u"abcde", 0, 1, 50, 16, {{0, Vector2f(-25, 0)}}},
