@@ -26,9 +26,11 @@ namespace TavroEngine
 
         public GUIStyle(GUIStyle other)
         {
+            // Refused before a native style is made: there is nothing to copy.
+            if (other == null)
+                throw new NullReferenceException(string.Empty);
             Init();
-            if (other != null)
-                InitCopy(other);
+            InitCopy(other);
         }
 
         ~GUIStyle()

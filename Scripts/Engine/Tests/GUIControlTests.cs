@@ -274,6 +274,12 @@ namespace GUITests
         }
 
         [Test]
+        public void CopyingANullStyleRaises()
+        {
+            Assert.Throws<NullReferenceException>(() => new GUIStyle(null));
+        }
+
+        [Test]
         public void ScreenSizeAddsThePaddingRoundedUp()
         {
             GUIStyle style = new GUIStyle();
