@@ -144,6 +144,7 @@ const SlotEntry kSlots[] = {
 #undef SLOT
 
 bool gParticleSystemRecordMatches = false;
+bool gCharacterInfoMatches = false;
 
 // Field offsets of a value type count from the start of its boxed form.
 int ValueFieldOffset(ScriptingClassPtr klass, const char* name)
@@ -153,28 +154,57 @@ int ValueFieldOffset(ScriptingClassPtr klass, const char* name)
 }
 } // namespace
 
+namespace
+{
+struct ExpectedField
+{
+    const char* field;
+    int offset;
+};
+
+// Whether a managed value type has the size and field offsets of the native
+// record it is copied to and from as a whole; reports a mismatch.
+template<size_t N>
+bool CheckValueClassLayout(ScriptingClassPtr klass, const char* name, const char* record, int recordSize,
+                           const ExpectedField (&fields)[N])
+{
+    const int size = GetScriptingValueClassSize(klass);
+    bool matches = size == recordSize;
+    for (const ExpectedField& expected : fields)
+        matches = matches && ValueFieldOffset(klass, expected.field) == expected.offset;
+    if (!matches)
+        ErrorString(FormatToString("%s (%d bytes) does not have the layout of the engine's %d-byte %s", name, size,
+                                   recordSize, record));
+    return matches;
+}
+} // namespace
+
 bool CheckParticleSystemRecordClass(ScriptingClassPtr klass)
 {
     if (klass == nullptr)
         return false; // an assembly without particle systems has nothing to check
-    struct Expected
-    {
-        const char* field;
-        int offset;
-    };
-    static const Expected kFields[] = {
+    static const ExpectedField kFields[] = {
         {"m_Position", 0}, {"m_Velocity", 12}, {"m_Rotation", 48}, {"m_Size", 56}, {"m_Color", 60},
         {"m_RandomSeed", 64}, {"m_Lifetime", 68}, {"m_StartLifetime", 72},
     };
-    const int size = GetScriptingValueClassSize(klass);
-    bool matches = size == kScriptParticleSystemRecordSize;
-    for (const Expected& expected : kFields)
-        matches = matches && ValueFieldOffset(klass, expected.field) == expected.offset;
-    if (!matches)
-        ErrorString(FormatToString("TavroEngine.ParticleSystem/Particle (%d bytes) does not have the layout of the "
-                                   "engine's %d-byte particle record",
-                                   size, kScriptParticleSystemRecordSize));
-    return matches;
+    return CheckValueClassLayout(klass, "TavroEngine.ParticleSystem/Particle", "particle record",
+                                 kScriptParticleSystemRecordSize, kFields);
+}
+
+bool CheckCharacterInfoClass(ScriptingClassPtr klass)
+{
+    if (klass == nullptr)
+        return false;
+    static const ExpectedField kFields[] = {
+        {"index", 0}, {"uv", 4}, {"vert", 20}, {"width", 36}, {"size", 40}, {"style", 44}, {"flipped", 48},
+    };
+    return CheckValueClassLayout(klass, "TavroEngine.CharacterInfo", "glyph record", kScriptCharacterInfoSize,
+                                 kFields);
+}
+
+bool ScriptCharacterInfoMatches()
+{
+    return gCharacterInfoMatches;
 }
 
 bool ScriptParticleSystemRecordMatches()
@@ -235,4 +265,6 @@ void InitCommonScriptingClasses(CommonScriptingClasses& classes, MonoManager& ma
     // The particle system's records cross as whole 84-byte blocks.
     gParticleSystemRecordMatches =
         CheckParticleSystemRecordClass(types.FindClass("TavroEngine", "ParticleSystem/Particle"));
+    // A font's glyph records cross as whole 52-byte blocks.
+    gCharacterInfoMatches = CheckCharacterInfoClass(classes.characterInfo);
 }

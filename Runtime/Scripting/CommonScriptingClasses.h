@@ -144,3 +144,13 @@ bool CheckParticleSystemRecordClass(ScriptingClassPtr klass);
 // Whether the loaded TavroEngine.ParticleSystem/Particle passed that check at
 // the last InitCommonScriptingClasses; particle arrays do not cross otherwise.
 bool ScriptParticleSystemRecordMatches();
+
+// The size of the native glyph record that TavroEngine.CharacterInfo arrays
+// are copied to and from.
+const int kScriptCharacterInfoSize = 52;
+// Whether a managed glyph record has that layout; reports a mismatch, false
+// for null.
+bool CheckCharacterInfoClass(ScriptingClassPtr klass);
+// Whether the loaded TavroEngine.CharacterInfo passed that check at the last
+// InitCommonScriptingClasses; glyph arrays do not cross otherwise.
+bool ScriptCharacterInfoMatches();

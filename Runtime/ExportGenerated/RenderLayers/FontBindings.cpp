@@ -10,9 +10,11 @@
 #include "Runtime/ExportGenerated/BindingsSupport.h"
 #include "Runtime/ExportGenerated/InternalCallRegistration.h"
 #include "Runtime/Filters/Misc/Font.h"
+#include "Runtime/Scripting/CommonScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Scripting/ScriptingManager.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Utilities/LogAssert.h"
 
 namespace
 {
@@ -26,6 +28,17 @@ struct ManagedCharacterInfo
     SInt32 style;
     UInt8 flipped;
 };
+static_assert(sizeof(ManagedCharacterInfo) == kScriptCharacterInfoSize, "glyph records cross as whole blocks");
+
+// Glyph arrays are copied as whole records: a managed record of another
+// layout would be read and written past its fields.
+bool CharacterInfoCrosses()
+{
+    if (ScriptCharacterInfoMatches())
+        return true;
+    ErrorString("Font characters cannot be copied: TavroEngine.CharacterInfo does not match the engine's record");
+    return false;
+}
 
 Font* Self(ScriptingObjectPtr self)
 {
@@ -112,7 +125,7 @@ ScriptingArrayPtr Font_get_characterInfo(ScriptingObjectPtr self)
 {
     Font* font = Self(self);
     ScriptingClassPtr klass = CharacterInfoClass();
-    if (font == nullptr || klass == nullptr)
+    if (font == nullptr || klass == nullptr || !CharacterInfoCrosses())
         return nullptr;
     const std::vector<CharacterInfo>& rects = font->GetCharacterRects();
     ScriptingArrayPtr array = NewScriptingArray(klass, rects.size());
@@ -128,7 +141,7 @@ ScriptingArrayPtr Font_get_characterInfo(ScriptingObjectPtr self)
 void Font_set_characterInfo(ScriptingObjectPtr self, ScriptingArrayPtr value)
 {
     Font* font = Self(self);
-    if (font == nullptr)
+    if (font == nullptr || !CharacterInfoCrosses())
         return;
     const int count = value != nullptr ? GetScriptingArraySize(value) : 0;
     const ManagedCharacterInfo* in =

@@ -186,6 +186,8 @@ TEST(ScriptingManager, MissingCommonEntriesAreReportedOnlyForRequiredKinds)
     // So does the particle system's 84-byte record.
     EXPECT_EQ(0, CountOf(text, "ParticleSystem/Particle")) << text;
     EXPECT_TRUE(ScriptParticleSystemRecordMatches());
+    EXPECT_EQ(0, CountOf(text, "TavroEngine.CharacterInfo")) << text;
+    EXPECT_TRUE(ScriptCharacterInfoMatches());
     EXPECT_EQ(0, CountOf(text, "RaycastHit")) << "optional engine classes are not reported";
     EXPECT_EQ(0, CountOf(text, "CullAllTerrains")) << "optional methods are not reported";
     EXPECT_EQ(0, CountOf(text, "GameCenter"));
@@ -201,6 +203,18 @@ TEST(ScriptingManager, AParticleRecordOfAnotherLayoutIsRefused)
         << capture.Text();
     EXPECT_FALSE(CheckParticleSystemRecordClass(nullptr));
     EXPECT_TRUE(CheckParticleSystemRecordClass(EngineClass("ParticleSystem/Particle")));
+}
+
+TEST(ScriptingManager, AGlyphRecordOfAnotherLayoutIsRefused)
+{
+    MonoClass* rect = EngineClass("Rect"); // starts the runtime outside the capture
+    ConsoleCapture capture;
+    EXPECT_FALSE(CheckCharacterInfoClass(rect));
+    EXPECT_EQ(1, CountOf(capture.Text(), "TavroEngine.CharacterInfo (16 bytes) does not have the layout of the "
+                                         "engine's 52-byte glyph record"))
+        << capture.Text();
+    EXPECT_FALSE(CheckCharacterInfoClass(nullptr));
+    EXPECT_TRUE(CheckCharacterInfoClass(EngineClass("CharacterInfo")));
 }
 
 TEST(ScriptingManager, InstantiateRunsNoConstructor)
