@@ -121,7 +121,7 @@ void RaiseSystemExceptionFormat(const char* className, const char* format, ...)
     va_end(arguments);
 }
 
-bool RaiseForMissing(ScriptingObjectPtr object, ClassID classID, Object* found)
+bool RaiseForMissing(ScriptingObjectPtr object, ClassID, Object* found)
 {
     if (found != nullptr)
         return false;
@@ -131,13 +131,8 @@ bool RaiseForMissing(ScriptingObjectPtr object, ClassID classID, Object* found)
                                    GetClassName(GetClassOfObject(object)));
         return true;
     }
-    Object* native = ScriptingObjectToNativeObject(object);
-    if (native != nullptr && classID >= 0 && !native->IsDerivedFrom(classID))
-    {
-        RaiseSystemExceptionFormat("InvalidCastException", "%s is not a %s", Object::GetClassName(*native).c_str(),
-                                   Object::ClassIDToClassName(classID).c_str());
-        return true;
-    }
+    // An engine object of another class converts to null, as a destroyed
+    // one does: both raise the empty null-reference error.
     RaiseNullReferenceException();
     return true;
 }

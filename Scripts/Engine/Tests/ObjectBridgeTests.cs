@@ -79,9 +79,11 @@ namespace BehaviourTests
             GameObject go = new GameObject("typed");
             Counter counter = go.AddComponent<Counter>();
             BehaviourHost.ConvertToBehaviour(counter);
-            var wrong = new object[] { go, "not an engine object", new object() };
+            var wrong = new object[] { "not an engine object", new object() };
             foreach (object value in wrong)
                 Assert.Throws<InvalidCastException>(() => BehaviourHost.ConvertToBehaviour(value), value.ToString());
+            // An engine object of another class is refused as null is.
+            Assert.AreEqual("", Assert.Throws<NullReferenceException>(() => BehaviourHost.ConvertToBehaviour(go)).Message);
             Assert.Throws<NullReferenceException>(() => BehaviourHost.ConvertToBehaviour(null));
             Object.DestroyImmediate(go);
             Assert.Throws<NullReferenceException>(() => BehaviourHost.ConvertToBehaviour(counter));
@@ -116,6 +118,9 @@ namespace BehaviourTests
                     object value = values[(i * 7 + round) % values.Count];
                     if (ReferenceEquals(value, counter))
                         BehaviourHost.ConvertToBehaviour(value);
+                    else if (value is Object)
+                        Assert.Throws<NullReferenceException>(() => BehaviourHost.ConvertToBehaviour(value),
+                                                              value.GetType() + " in round " + round);
                     else
                         Assert.Throws<InvalidCastException>(() => BehaviourHost.ConvertToBehaviour(value),
                                                             value.GetType() + " in round " + round);
