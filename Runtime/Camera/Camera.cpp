@@ -109,7 +109,6 @@ void Camera::Transfer(TransferFunction& transfer)
     m_RenderingPath = path;
     transfer.Transfer(m_TargetTexture, "m_TargetTexture");
     transfer.Transfer(m_HDR, "m_HDR");
-    transfer.Align();
 }
 
 void Camera::InitializeClass()

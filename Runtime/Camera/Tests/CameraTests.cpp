@@ -270,6 +270,9 @@ TEST_F(CameraTest, SerializationRoundTrip)
     camera->SetHDR(true);
     camera->SetClearFlags(kCameraClearDepthOnly);
     const std::vector<UInt8> bytes = WriteObjectBytes(*camera);
+    // The stored form ends with m_HDR's byte, unpadded.
+    ASSERT_FALSE(bytes.empty());
+    EXPECT_EQ(1, bytes.back());
     Camera* copy = Object::Produce<Camera>();
     ASSERT_TRUE(ReadObjectBytes(*copy, bytes));
     EXPECT_EQ(kCameraClearDepthOnly, int(copy->GetClearFlags()));
