@@ -155,11 +155,14 @@ void ClothRenderer::UpdateBounds(ClothRenderSource& cloth)
 {
     ClothRenderBuffers buffers;
     cloth.GetRenderBuffers(buffers);
-    if (buffers.simulatedCount > 0 && buffers.positions != nullptr)
+    // Every vertex drawn, not only the simulated ones: the box decides
+    // culling of the whole mesh.
+    const size_t count = std::min(size_t(std::max(buffers.vertexCount, 0)), buffers.sourceSize);
+    if (count > 0 && buffers.positions != nullptr)
     {
         MinMaxAABB box;
         box.m_Min = box.m_Max = buffers.positions[0];
-        for (UInt32 i = 1; i < buffers.simulatedCount; i++)
+        for (size_t i = 1; i < count; i++)
             box.Encapsulate(buffers.positions[i]);
         m_Bounds = AABB((box.m_Min + box.m_Max) * 0.5f, (box.m_Max - box.m_Min) * 0.5f);
     }

@@ -5,6 +5,8 @@
 
 #include "Runtime/Filters/Deformation/Tests/SkinTestSupport.h"
 
+#include <algorithm>
+
 #include "Runtime/Filters/Deformation/ClothRenderSource.h"
 #include "Runtime/Filters/Deformation/ClothRenderer.h"
 #include "Runtime/GfxDevice/ChannelBinding.h"
@@ -36,7 +38,7 @@ public:
         out.normals = normals.data();
         out.sourceSize = positions.size();
         out.vertexCount = int(positions.size());
-        out.simulatedCount = UInt32(positions.size());
+        out.simulatedCount = std::min(simulated, UInt32(positions.size()));
         out.indices = indices.data();
         out.indexCount = UInt32(indices.size());
         out.indexSourceSize = indices.size();
@@ -54,6 +56,8 @@ public:
     dynamic_array<Vector4f> tangents;
     dynamic_array<ColorRGBA32> colors;
     bool newData = true;
+    // How many of the vertices the simulation moves; the rest are drawn too.
+    UInt32 simulated = ~0u;
     int updates = 0;
     std::vector<bool> suspensions;
 };
@@ -200,6 +204,16 @@ TEST_F(ClothRendererTest, BoundsAreTakenFromTheClothOnceBeforeTheFirstStep)
     ClothRenderer::UpdateAllClothRenderers();
     EXPECT_EQ(2, cloth.updates);
     EXPECT_TRUE(renderer->GetClothBounds().GetCenter() == Vector3f(0, 0.5f, 2));
+}
+
+// The box holds every vertex drawn, also those the simulation does not move.
+TEST_F(ClothRendererTest, BoundsHoldEveryDrawnVertex)
+{
+    cloth.simulated = 2;
+    renderer->UpdateTransformInfo();
+    const AABB& bounds = renderer->GetTransformInfo().worldBounds;
+    EXPECT_TRUE(bounds.GetCenter() == Vector3f(1, 0.5f, 2));
+    EXPECT_TRUE(bounds.GetExtent() == Vector3f(1, 0.5f, 2));
 }
 
 TEST_F(ClothRendererTest, InvisibilitySuspendsTheClothOnlyWhenAskedTo)
