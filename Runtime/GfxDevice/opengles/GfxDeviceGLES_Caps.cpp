@@ -174,7 +174,9 @@ void DetectCapsGLES()
     for (int f = kTexFormatPVRTC_RGB2; f <= kTexFormatPVRTC_RGBA4; ++f)
         caps.supportsTextureFormat[f] = pvrtc;
     caps.supportsTextureFormat[kTexFormatETC_RGB4] = QueryGLExtension("GL_OES_compressed_ETC1_RGB8_texture");
-    caps.supportsTextureFormat[kTexFormatATC_RGB4] = caps.supportsTextureFormat[kTexFormatATC_RGBA8] = false;
+    const bool atc =
+        QueryGLExtension("GL_AMD_compressed_ATC_texture") || QueryGLExtension("GL_ATI_texture_compression_atitc");
+    caps.supportsTextureFormat[kTexFormatATC_RGB4] = caps.supportsTextureFormat[kTexFormatATC_RGBA8] = atc;
     // Only with the extension: a driver without it refuses the BGRA upload,
     // where the unsupported format would be converted to RGBA first.
     caps.supportsTextureFormat[kTexFormatBGRA32] = QueryGLExtension("GL_EXT_texture_format_BGRA8888");
@@ -190,7 +192,6 @@ void DetectCapsGLES()
     if (caps.hasRenderToTexture)
         ProbeRenderTextureFormats();
     caps.meshChannelSwitch = false;
-    caps.forwardShadowSwitch = false;
     caps.fontUploadSwitch = false;
     caps.forwardObjectSwitch = caps.cubemapRenderSwitch = caps.meshBatchSwitch = false;
 

@@ -21,6 +21,28 @@ TEST_F(GLESDeviceTest, TheFactoryBuildsTheFixedFunctionDevice)
     EXPECT_GE(DeviceCaps.maxTexUnits, 2);
 }
 
+// The capabilities this device fills from constants and from extensions.
+TEST_F(GLESDeviceTest, TheCapabilitiesFollowTheFixedFunctionDevicesTable)
+{
+    EXPECT_TRUE(DeviceCaps.forwardShadowSwitch);
+    EXPECT_FALSE(DeviceCaps.hasShadows);
+    EXPECT_FALSE(DeviceCaps.hasVertexPrograms);
+    const bool atc =
+        QueryGLExtension("GL_AMD_compressed_ATC_texture") || QueryGLExtension("GL_ATI_texture_compression_atitc");
+    struct Case
+    {
+        int format;
+        bool supported;
+    };
+    const Case cases[] = {
+        {kTexFormatARGB32, false}, {kTexFormatRGB24Alias, false}, {kTexFormatAlpha16, false},
+        {kTexFormatATC_RGB4, atc}, {kTexFormatATC_RGBA8, atc},
+        {kTexFormatETC_RGB4, QueryGLExtension("GL_OES_compressed_ETC1_RGB8_texture")},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.supported, DeviceCaps.supportsTextureFormat[c.format]) << "format " << c.format;
+}
+
 struct CombinerImageCase
 {
     const char* name;
