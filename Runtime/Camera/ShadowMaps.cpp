@@ -33,7 +33,11 @@ ShadowMapSize CalculateShadowMapSize(const ShadowMapSizeInput& in)
 {
     const int shift = ShadowResolutionShift(in.resolutionPreset);
     const bool bigMemory = in.videoMemoryMB >= 480.0f;
-    const float coverage = std::max(in.viewWidth * in.rectWidth, in.viewHeight * in.rectHeight);
+    // A light's rectangle may reach far past the view (a light around the
+    // eye): beyond the largest map size the coverage makes no difference,
+    // and is kept within what the integer sizes can hold.
+    const float coverage =
+        std::min(std::max(in.viewWidth * in.rectWidth, in.viewHeight * in.rectHeight), 1048576.0f);
     int size = 128;
     switch (in.lightType)
     {

@@ -31,6 +31,9 @@ TEST(ShadowMaps, SizeFollowsCoveragePresetAndCaps)
         {"area lights", kShadowLightArea, 2000, 2000, 1, 1, 3, 1, 1024, 128, 128},
         {"a preset above 3 clamps to shift 0", kShadowLightSpot, 1000, 600, 0.1f, 0.1f, 9, 1, 256, 256, 256},
         {"a preset below 0 clamps to shift 3", kShadowLightSpot, 1000, 600, 0.5f, 0.5f, -7, 1, 256, 128, 128},
+        // A light around the eye reaches far past the view: the largest map.
+        {"a spot far past the view", kShadowLightSpot, 1000, 600, 1e7f, 1e7f, 3, 1, 256, 1024, 1024},
+        {"a point far past the view", kShadowLightPoint, 1000, 600, 1e7f, 1e7f, 3, 1, 256, 512, 512},
     };
     for (const Case& c : cases)
     {
