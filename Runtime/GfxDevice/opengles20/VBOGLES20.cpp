@@ -105,8 +105,11 @@ void BindVertexAttributes(const ChannelBinding& binding, const void* const point
         const int channel = binding.GetSourceForTarget(target);
         if (channel < 0 || channel >= kShaderChannelCount || glTypes[channel] == 0)
             continue;
+        // Positions are whole units in any type, as on the fixed-function
+        // device; signed-byte normals and texture coordinates are -1..1.
         const GLboolean normalized =
-            (target == kVertexCompColor || glTypes[channel] == GL_BYTE) ? GL_TRUE : GL_FALSE;
+            (target == kVertexCompColor || (target != kVertexCompVertex && glTypes[channel] == GL_BYTE)) ? GL_TRUE
+                                                                                                         : GL_FALSE;
         gGL.VertexAttribPointer(GLuint(VertexAttributeLocationForTarget(target)), dimensions[channel],
                                 glTypes[channel], normalized, strides[channel], pointers[channel]);
     }

@@ -70,6 +70,49 @@ TEST_F(GLES20DeviceTest, StaticMeshQuadsDrawFromTheirOwnIndices)
     device.FreeVertexBuffer(vbo);
 }
 
+// Signed-byte positions are whole units, as on the fixed-function device:
+// (0, -1) to (1, 1) covers the right half of the target, not a sliver of
+// 1/127 of it. Signed-byte normals and texture coordinates are normalised.
+TEST_F(GLES20DeviceTest, SignedBytePositionsAreNotNormalised)
+{
+    struct ByteVertex
+    {
+        int8_t position[3];
+        int8_t pad;
+        uint8_t color[4];
+    };
+    static const ByteVertex vertices[4] = {
+        {{0, -1, 0}, 0, {0, 0, 255, 255}},
+        {{1, -1, 0}, 0, {0, 0, 255, 255}},
+        {{1, 1, 0}, 0, {0, 0, 255, 255}},
+        {{0, 1, 0}, 0, {0, 0, 255, 255}},
+    };
+    GfxDeviceGLES20& device = GetDevice();
+    GfxRasterState noCull;
+    noCull.cullMode = kCullOff;
+    device.BindRasterState(device.MakeRasterState(noCull));
+    device.Clear(kGfxClearAll, kBlack, 1.0F, 0);
+    VBOVertexData data;
+    data.channels[kShaderChannelVertex] = {0, 0, kChannelFormatByte, 3};
+    data.channels[kShaderChannelColor] = {0, 4, kChannelFormatColor, 1};
+    data.streams[0].channelMask = (1u << kShaderChannelVertex) | (1u << kShaderChannelColor);
+    data.streams[0].stride = sizeof(ByteVertex);
+    data.buffer = reinterpret_cast<uint8_t*>(const_cast<ByteVertex*>(vertices));
+    data.bufferSize = int(sizeof(vertices));
+    data.vertexCount = 4;
+    VBO* vbo = device.NewVertexBuffer();
+    vbo->UploadVertices(data);
+    static const uint16_t indices[4] = {0, 1, 2, 3};
+    VBOIndexData indexData;
+    indexData.indices = indices;
+    indexData.count = 4;
+    vbo->UploadIndices(indexData);
+    vbo->DrawRange(PositionAndColor(), 0, 4, kPrimitiveTopologyQuads, 0, 4);
+    ExpectPixel(48, 32, {0, 0, 255, 255}, 1);
+    ExpectPixel(16, 32, {0, 0, 0, 255}, 1);
+    device.FreeVertexBuffer(vbo);
+}
+
 TEST_F(GLES20DeviceTest, MeshWithoutColoursUsesTheConstantColour)
 {
     GfxDeviceGLES20& device = GetDevice();
