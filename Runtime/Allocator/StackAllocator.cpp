@@ -183,9 +183,11 @@ void* StackAllocator::Reallocate(void* ptr, size_t size, size_t alignment)
         bool aligned = ((uintptr_t)p & (alignment - 1)) == 0;
         if (p == m_Last && aligned)
         {
+            // Signed: the aligned end of the allocation may lie past the
+            // block's end, and then there is no room to grow in place.
             char* blockEnd = m_Block + m_BlockSize;
-            size_t room = (size_t)(blockEnd - AlignUp(p + oldSize, alignment)) + oldSize;
-            if (p + oldSize <= blockEnd && size < room)
+            ptrdiff_t room = (blockEnd - AlignUp(p + oldSize, alignment)) + (ptrdiff_t)oldSize;
+            if (p + oldSize <= blockEnd && room > 0 && size < (size_t)room)
             {
                 if (size > oldSize)
                     UnpoisonOwnedBytes(p, size);

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -430,6 +431,64 @@ TEST_F(StackAllocatorTest, GrowsTheLastAllocationInPlace)
     stack.Deallocate(out);
     stack.Deallocate(b);
     EXPECT_TRUE(stack.IsEmpty());
+}
+
+// The last allocation sits so close to the block's end that its end, rounded
+// up to the requested alignment, lies past the block: growing it must not
+// hand out bytes beyond the block.
+TEST(StackAllocator, GrowingNearTheBlockEndNeverPassesIt)
+{
+    // The new sizes pass the block's end by `beyond` bytes.
+    struct Case
+    {
+        size_t oldSize;
+        size_t beyond;
+    };
+    const Case cases[] = {{16, 4096}, {16, 1}, {1, 100}};
+    for (const Case& c : cases)
+    {
+        // A block whose end has its lowest set bit (`gap`) at 32 or above:
+        // with twice that alignment, the last aligned address lies `gap`
+        // bytes before the end. Block sizes 16 bytes apart reach one.
+        std::unique_ptr<StackAllocator> stack;
+        char* block = nullptr;
+        char* blockEnd = nullptr;
+        size_t gap = 0;
+        for (size_t extra = 0; extra < 8 * 16 && gap == 0; extra += 16)
+        {
+            const size_t size = (1 << 16) + extra;
+            stack.reset(new StackAllocator(size, "near the end"));
+            char* first = static_cast<char*>(stack->Allocate(0, 16));
+            block = first - 32;
+            ASSERT_TRUE(stack->InBlock(block));
+            ASSERT_FALSE(stack->InBlock(block - 1));
+            stack->Deallocate(first);
+            blockEnd = block + size;
+            uintptr_t end = reinterpret_cast<uintptr_t>(blockEnd);
+            size_t lowest = end & (~end + 1);
+            if (lowest >= 32 && lowest + 64 < size)
+                gap = lowest;
+        }
+        ASSERT_NE(0u, gap);
+        const size_t alignment = 2 * gap;
+        char* target = blockEnd - gap;
+        void* filler = stack->Allocate(size_t(target - 64 - block), 16);
+        ASSERT_NE(nullptr, filler);
+        char* p = static_cast<char*>(stack->Allocate(c.oldSize, 16));
+        ASSERT_EQ(target, p) << c.oldSize;
+        memset(p, 0x5A, c.oldSize);
+        const size_t newSize = gap + c.beyond;
+        char* q = static_cast<char*>(stack->Reallocate(p, newSize, alignment));
+        ASSERT_NE(nullptr, q);
+        EXPECT_EQ(0u, reinterpret_cast<uintptr_t>(q) % alignment);
+        ASSERT_FALSE(stack->InBlock(q) && q + newSize > blockEnd) << c.oldSize << " " << newSize;
+        for (size_t i = 0; i < c.oldSize; ++i)
+            EXPECT_EQ(0x5A, (unsigned char)q[i]);
+        memset(q, 0x11, newSize);
+        stack->Deallocate(q);
+        stack->Deallocate(filler);
+        EXPECT_TRUE(stack->IsEmpty());
+    }
 }
 
 TEST_F(StackAllocatorTest, ReallocatedOverflowBlocksStayLinked)
