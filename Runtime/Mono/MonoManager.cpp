@@ -457,6 +457,7 @@ void MonoManager::AfterAssembliesLoaded()
 {
     WarmUpEngineAssembly(GetEngineImage());
     InitCommonScriptingClasses(m_CommonClasses, *this);
+    InstallScriptLogWriter();
 
     MonoMethod* setProjectFolder = GetEngineMonoMethod("StackTraceUtility", "SetProjectFolder");
     if (setProjectFolder == nullptr)
@@ -469,6 +470,26 @@ void MonoManager::AfterAssembliesLoaded()
     mono_runtime_invoke(setProjectFolder, nullptr, arguments, &exception);
     if (exception != nullptr)
         LogScriptingException(exception, 0, "");
+}
+
+// The managed console writes into the engine's console from the first load
+// of the assemblies on; a reload in the same domain keeps the writer it has.
+void MonoManager::InstallScriptLogWriter()
+{
+    MonoDomain* domain = mono_domain_get();
+    if (domain == nullptr || domain == m_LogWriterDomain)
+        return;
+    MonoMethod* install = GetEngineMonoMethod("ScriptingApiStartup", "InstallScriptLogWriter");
+    if (install == nullptr)
+        return;
+    MonoObject* exception = nullptr;
+    mono_runtime_invoke(install, nullptr, nullptr, &exception);
+    if (exception != nullptr)
+    {
+        LogScriptingException(exception, 0, "");
+        return;
+    }
+    m_LogWriterDomain = domain;
 }
 
 void MonoManager::RegisterMonoScript(MonoScript* script)

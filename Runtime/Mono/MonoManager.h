@@ -66,6 +66,8 @@ public:
     // The same from a given list of engine classes.
     void RebuildClassIDToScriptingClass(const std::vector<EngineClassInfo>& classes);
     virtual void AfterAssembliesLoaded();
+    // Routes the managed console into the engine's console, once per domain.
+    void InstallScriptLogWriter();
 
     // The registry of script assets: every loaded or created script asset.
     // Searches walk it in instance-ID order and drop entries whose object is
@@ -98,6 +100,8 @@ private:
     std::unique_ptr<LazySlot<MonoVTable*>[]> m_ClassIDToVTable;
     size_t m_VTableTableSize = 0;
     MonoDomain* m_VTableDomain = nullptr;
+    // The domain whose console output already goes to the engine's console.
+    MonoDomain* m_LogWriterDomain = nullptr;
 };
 
 MonoManager& GetMonoManager();

@@ -39,6 +39,18 @@ namespace TavroEngineTests
             Console.Out.Write("\n");
         }
 
+        [Test]
+        public void TheConsoleReachesTheEngineLogFromStartUp()
+        {
+            // Nothing here installs a writer: the host did when it loaded
+            // the assemblies.
+            string log = BehaviourHost.Capture(() => {
+                Console.Write("console text ");
+                Console.WriteLine("reaches the log");
+            });
+            Assert.AreEqual("console text reaches the log" + Environment.NewLine, log);
+        }
+
         [EditorScript]
         class ToolOnly : MonoBehaviour { }
         class BelowToolOnly : ToolOnly { }
