@@ -252,6 +252,13 @@ void AppSetPaused(bool paused)
     PlayerPrefs::Sync();
 }
 
+void SetDisplayLinkFrameRate(int rate)
+{
+    DisplayLink* link = GetShellState().displayLink;
+    if (link != nullptr)
+        link->SetFrameInterval(DisplayLinkFrameInterval(rate));
+}
+
 void AppShutdown()
 {
     PlayerCleanup(true, true);
@@ -575,9 +582,7 @@ int RunShell()
         double wait = 0.0;
         if (!options.unpaced && state.displayLink != nullptr)
         {
-            DisplayLink& link = *state.displayLink;
-            link.SetFrameInterval(DisplayLinkFrameInterval(ClampTargetFrameRate(GetTargetFrameRate())));
-            wait = link.TakeTick(ShellMonotonicSeconds());
+            wait = state.displayLink->TakeTick(ShellMonotonicSeconds());
         }
         if (wait > 0.0)
         {

@@ -23,6 +23,10 @@ public:
 AppController& GetAppController();
 
 void AppSetPaused(bool paused);
+// Retimes the display link when the scripts set a target frame rate: a rate
+// below 1 gives one frame per refresh. Without a display link nothing
+// changes (the pacing thread reads the rate every frame).
+void SetDisplayLinkFrameRate(int rate);
 void AppShutdown();
 // The accelerometer upkeep at the end of a frame: true when it forced a
 // registration this frame.

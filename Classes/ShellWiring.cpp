@@ -26,6 +26,7 @@
 #include "Runtime/ExportGenerated/InternalCallRegistration.h"
 #include "Runtime/Misc/CaptureScreenshot.h"
 #include "Runtime/Misc/Player/PlayerBindings.h"
+#include "Runtime/Misc/Player/TargetFrameRate.h"
 
 namespace
 {
@@ -152,6 +153,8 @@ void InstallShellServices()
     SetAdShellServices(AdShellServices{&AppSetPaused, options.screenScale});
     // The frame's delivery of the game service's results.
     SetGameCenterDeliveryFunction(&DeliverGameCenterCallbacks);
+    // A rate set by the scripts retimes the display link at once.
+    SetTargetFrameRateChangedFunction(&SetDisplayLinkFrameRate);
 }
 
 void RegisterShellInternalCalls()

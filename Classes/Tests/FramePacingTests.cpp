@@ -6,6 +6,7 @@
 #include "Classes/ShellOptions.h"
 #include "Classes/ShellState.h"
 #include "Classes/ViewOrientation.h"
+#include "Runtime/Misc/Player/TargetFrameRate.h"
 
 TEST(FramePacing, TargetRatesGiveTheirIntervals)
 {
@@ -21,6 +22,33 @@ TEST(FramePacing, TargetRatesGiveTheirIntervals)
     }
     EXPECT_EQ(1, DisplayLinkFrameInterval(0));
     EXPECT_EQ(1, DisplayLinkFrameInterval(1000));
+}
+
+// The link starts from the clamped rate; a rate the scripts set afterwards
+// retimes it, and -1 or 0 then give one frame per refresh.
+TEST(FramePacing, ScriptRatesRetimeTheDisplayLink)
+{
+    ShellState& state = GetShellState();
+    DisplayLink* saved = state.displayLink;
+    DisplayLink link(DisplayLinkFrameInterval(ClampTargetFrameRate(-1)));
+    EXPECT_EQ(2, link.GetFrameInterval());
+    state.displayLink = &link;
+    SetTargetFrameRateChangedFunction(&SetDisplayLinkFrameRate);
+    struct Case
+    {
+        int rate, interval;
+    } cases[] = {{30, 2}, {-1, 1}, {20, 3}, {0, 1}, {45, 1}, {1, 60}, {-7, 1}, {100, 1}};
+    for (const Case& c : cases)
+    {
+        SetTargetFrameRate(c.rate);
+        EXPECT_EQ(c.interval, link.GetFrameInterval()) << c.rate;
+        EXPECT_EQ(c.rate, GetTargetFrameRate());
+    }
+    state.displayLink = nullptr;
+    SetTargetFrameRate(30);
+    SetTargetFrameRateChangedFunction(nullptr);
+    SetTargetFrameRate(-1);
+    state.displayLink = saved;
 }
 
 TEST(FramePacing, PacingThreadSleep)

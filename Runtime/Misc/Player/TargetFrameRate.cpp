@@ -3,6 +3,7 @@
 namespace
 {
 int gTargetFrameRate = -1;
+TargetFrameRateChangedFunction gRateChanged = nullptr;
 }
 
 int GetTargetFrameRate()
@@ -13,4 +14,11 @@ int GetTargetFrameRate()
 void SetTargetFrameRate(int rate)
 {
     gTargetFrameRate = rate;
+    if (gRateChanged != nullptr)
+        gRateChanged(rate);
+}
+
+void SetTargetFrameRateChangedFunction(TargetFrameRateChangedFunction function)
+{
+    gRateChanged = function;
 }
