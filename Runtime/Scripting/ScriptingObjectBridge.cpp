@@ -430,12 +430,16 @@ ScriptingObjectPtr ScriptingGetComponentByName(GameObject& gameObject, const cha
     MonoScript* script = manager != nullptr ? manager->FindMonoScriptByClassName(name) : nullptr;
     if (script == nullptr || script->GetClass() == nullptr)
         return nullptr;
+    // A script component without a live instance is passed over: a later
+    // one of the same class may still answer.
     for (int i = 0; i < gameObject.GetComponentCount(); ++i)
     {
         Component* component = gameObject.GetComponentPtrAtIndex(i);
-        if (component != nullptr && component->IsDerivedFrom(kMonoBehaviourClassID) &&
-            ComponentMatchesScriptingClass(*component, script->GetClass(), -1))
-            return static_cast<MonoBehaviour*>(component)->GetInstance();
+        if (component == nullptr || !component->IsDerivedFrom(kMonoBehaviourClassID))
+            continue;
+        ScriptingObjectPtr instance = static_cast<MonoBehaviour*>(component)->GetInstance();
+        if (instance != nullptr && ComponentMatchesScriptingClass(*component, script->GetClass(), -1))
+            return instance;
     }
     return nullptr;
 }

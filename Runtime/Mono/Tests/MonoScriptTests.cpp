@@ -6,9 +6,11 @@
 #include <thread>
 #include <vector>
 
+#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/Tests/ScriptingTestRuntime.h"
 #include "Runtime/Scripting/Backend/ScriptingBackend.h"
+#include "Runtime/Scripting/ScriptingObjectBridge.h"
 
 using namespace ScriptingTest;
 
@@ -277,4 +279,48 @@ TEST_F(MonoScriptTest, DestroyedScriptReleasesTheBehavioursThatUseIt)
     EXPECT_NE(nullptr, other->GetInstance());
     DeleteObject(user);
     DeleteObject(other);
+}
+
+// Looking a script component up by its class name passes over one that has
+// no live instance and answers with the next of that class.
+TEST_F(MonoScriptTest, ComponentByNameSkipsScriptComponentsWithoutAnInstance)
+{
+    Object::CleanupAllClasses();
+    Object::RegisterClassCallbacks(kMonoScriptClassID, MonoScript::RegisterClass, nullptr, nullptr, nullptr);
+    Object::RegisterClassCallbacks(kMonoBehaviourClassID, MonoBehaviour::RegisterClass, nullptr, nullptr, nullptr);
+    Object::RegisterClassCallbacks(kGameObjectClassID, Tavro::GameObject::RegisterClass, nullptr, nullptr, nullptr);
+    Object::InitializeAllClasses();
+    MonoScript* plain = Script("PlainScript");
+    Tavro::GameObject* go = Object::Produce<Tavro::GameObject>();
+    ASSERT_NE(nullptr, go);
+    MonoBehaviour* first = Object::Produce<MonoBehaviour>();
+    MonoBehaviour* second = Object::Produce<MonoBehaviour>();
+    go->AddComponentInternal(first);
+    go->AddComponentInternal(second);
+    first->SetScript(plain->GetInstanceID());
+    second->SetScript(plain->GetInstanceID());
+    ASSERT_NE(nullptr, first->GetInstance());
+    ASSERT_NE(nullptr, second->GetInstance());
+    EXPECT_EQ(first->GetInstance(), ScriptingGetComponentByName(*go, "PlainScript"));
+
+    WeakenScriptingObjectBinding(first);
+    ASSERT_EQ(nullptr, first->GetInstance());
+    ASSERT_NE(nullptr, first->GetClass());
+    struct Case
+    {
+        const char* name;
+        ScriptingObjectPtr expected;
+    } cases[] = {{"PlainScript", second->GetInstance()}, {"NoSuchScript", nullptr}};
+    for (const Case& c : cases)
+        EXPECT_EQ(c.expected, ScriptingGetComponentByName(*go, c.name)) << c.name;
+
+    WeakenScriptingObjectBinding(second);
+    EXPECT_EQ(nullptr, ScriptingGetComponentByName(*go, "PlainScript"));
+    while (go->GetComponentCount() > 0)
+    {
+        Tavro::Component* component = go->GetComponentPtrAtIndex(0);
+        go->RemoveComponentAtIndex(0);
+        DeleteObject(component);
+    }
+    DeleteObject(go);
 }
