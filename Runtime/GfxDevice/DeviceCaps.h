@@ -24,7 +24,7 @@ struct GfxDeviceCaps
     int maxProgramTextureUnits = 1;
     int maxTexCoords = 1;
     int maxTexUnits = 1;
-    int maxTextureSize = 256;
+    int maxTextureSize = 1024;
     int maxCubeMapSize = 64;
     int maxRenderTextureSize = 128;
     int maxMRTs = 1;

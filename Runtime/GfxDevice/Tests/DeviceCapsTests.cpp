@@ -53,6 +53,8 @@ TEST(DeviceCaps, DefaultsBeforeAnyDevice)
     EXPECT_EQ(caps.shaderCaps, 5);
     EXPECT_EQ(caps.maxTexUnits, 1);
     EXPECT_EQ(caps.maxRenderTextureSize, 128);
+    // Fonts and atlases packed before a device answers may use 1024 texels.
+    EXPECT_EQ(caps.maxTextureSize, 1024);
     EXPECT_TRUE(caps.supportsTextureFormat[13]);
     EXPECT_FALSE(caps.supportsTextureFormat[14]);
     EXPECT_TRUE(caps.supportsRenderTextureFormat[kRTFormatDefault]);
