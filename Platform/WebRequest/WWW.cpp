@@ -4,6 +4,7 @@
 #include "Platform/WebRequest/DownloadBuffer.h"
 #include "Platform/WebRequest/WebRequest.h"
 #include "PlatformDependent/CommonWebPlugin/TavroWebStream.h"
+#include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/Misc/AssetBundleLoading.h"
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -372,4 +373,101 @@ void ProcessPendingWWWReleases()
     }
     for (WWW* download : pending)
         download->Release();
+}
+
+namespace
+{
+// The downloads with a CallWhenDone request, each holding one reference.
+std::vector<WWW*>& WaitingDownloads()
+{
+    static std::vector<WWW*> waiting;
+    return waiting;
+}
+} // namespace
+
+void WWW::CallWhenDone(DoneCallback* callback, Object* context, void* userData, DoneCleanup* cleanup)
+{
+    CancelCallWhenDone();
+    if (callback == nullptr)
+        return;
+    m_DoneCallback = callback;
+    m_DoneContextID = context != nullptr ? context->GetInstanceID() : 0;
+    m_DoneUserData = userData;
+    m_DoneCleanup = cleanup;
+    Retain();
+    WaitingDownloads().push_back(this);
+}
+
+void WWW::TakeDoneCallback(DoneCallback*& callback, int& contextID, void*& userData, DoneCleanup*& cleanup)
+{
+    callback = m_DoneCallback;
+    contextID = m_DoneContextID;
+    userData = m_DoneUserData;
+    cleanup = m_DoneCleanup;
+    m_DoneCallback = nullptr;
+    m_DoneContextID = 0;
+    m_DoneUserData = nullptr;
+    m_DoneCleanup = nullptr;
+}
+
+void WWW::CancelCallWhenDone()
+{
+    if (m_DoneCallback == nullptr)
+        return;
+    DoneCallback* callback;
+    int contextID;
+    void* userData;
+    DoneCleanup* cleanup;
+    TakeDoneCallback(callback, contextID, userData, cleanup);
+    std::vector<WWW*>& waiting = WaitingDownloads();
+    std::vector<WWW*>::iterator found = std::find(waiting.begin(), waiting.end(), this);
+    bool held = found != waiting.end();
+    if (held)
+        waiting.erase(found);
+    if (cleanup != nullptr)
+        cleanup(userData);
+    if (held)
+        Release();
+}
+
+void ProcessWWWDoneCallbacks()
+{
+    struct Done
+    {
+        WWW* download;
+        WWW::DoneCallback* callback;
+        int contextID;
+        void* userData;
+        WWW::DoneCleanup* cleanup;
+    };
+    // The done requests are taken out before any is called: a callback may
+    // ask again or cancel another download's request.
+    std::vector<WWW*>& waiting = WaitingDownloads();
+    std::vector<Done> done;
+    for (size_t i = 0; i < waiting.size();)
+    {
+        WWW* download = waiting[i];
+        if (!download->IsDone())
+        {
+            ++i;
+            continue;
+        }
+        waiting.erase(waiting.begin() + i);
+        Done entry;
+        entry.download = download;
+        download->TakeDoneCallback(entry.callback, entry.contextID, entry.userData, entry.cleanup);
+        done.push_back(entry);
+    }
+    for (const Done& entry : done)
+    {
+        if (entry.callback != nullptr && entry.contextID != 0)
+        {
+            Object* context = LookUpObjectInIDMap(entry.contextID);
+            if (context != nullptr)
+                entry.callback(context, entry.userData);
+        }
+        if (entry.cleanup != nullptr)
+            entry.cleanup(entry.userData);
+        entry.download->Release();
+    }
 }

@@ -949,6 +949,16 @@ void MonoBehaviour::StopCoroutine(const char* name)
         return;
     GetDelayedCallManager().CancelCallDelayed(GetInstanceID(), Coroutine::ContinueCoroutine, MatchesCoroutineName,
                                               const_cast<char*>(name));
+    // A coroutine that waits for a download's done call is in no queue.
+    std::vector<Coroutine*> waiting;
+    for (LinkedList<Coroutine>::iterator i = m_ActiveCoroutines.begin(); i != m_ActiveCoroutines.end(); ++i)
+    {
+        Coroutine* coroutine = i->GetData();
+        if (coroutine->m_DownloadCallsBack && Coroutine::HasStartMethodName(coroutine, name))
+            waiting.push_back(coroutine);
+    }
+    for (Coroutine* coroutine : waiting)
+        Coroutine::CancelDownloadCallback(coroutine);
 }
 
 void MonoBehaviour::StopAllCoroutines()
@@ -973,6 +983,8 @@ void MonoBehaviour::StopAllCoroutines()
             // takes the callback off the operation.
             Coroutine::Release(coroutine);
         }
+        else if (coroutine->m_DownloadCallsBack)
+            Coroutine::CancelDownloadCallback(coroutine);
     }
 }
 

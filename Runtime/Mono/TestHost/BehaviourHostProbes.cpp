@@ -72,6 +72,7 @@ void RunFrames(int count, float seconds)
     {
         TimeManager& time = GetTimeManager();
         time.NextFrame(seconds);
+        ProcessWWWDoneCallbacks();
         if (PreloadManager* preload = GetPreloadManagerPtr())
             preload->Update();
         DelayedCallManager& calls = GetDelayedCallManager();

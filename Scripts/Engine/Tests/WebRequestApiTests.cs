@@ -285,6 +285,25 @@ namespace TavroEngineTests
         }
     }
 
+    // Records its per-frame updates beside the steps of its coroutines.
+    public class DownloadOrderWaiter : MonoBehaviour
+    {
+        public static System.Collections.Generic.List<string> Steps = new System.Collections.Generic.List<string>();
+        public static bool RecordUpdates;
+
+        void Update()
+        {
+            if (RecordUpdates)
+                Steps.Add("update");
+        }
+
+        public IEnumerator Fetch(WWW www)
+        {
+            yield return www;
+            Steps.Add("resumed");
+        }
+    }
+
     [TestGroup("WebRequests")]
     public class WWWTests
     {
@@ -414,6 +433,48 @@ namespace TavroEngineTests
                 Assert.AreEqual("4", headers["CONTENT-LENGTH"]);
                 Assert.AreEqual("caf\u00e9", www.text);
                 www.Dispose();
+            }
+        }
+
+        // The download calls its coroutine back in the frame's download
+        // step, so the coroutine has run before the scripts' updates of the
+        // first frame that finds it done; StopAllCoroutines drops the call.
+        [Test]
+        public void ADoneDownloadResumesItsCoroutineBeforeTheFramesUpdates()
+        {
+            GameObject go = new GameObject("download order");
+            DownloadOrderWaiter waiter = go.AddComponent<DownloadOrderWaiter>();
+            DownloadOrderWaiter.Steps.Clear();
+            DownloadOrderWaiter.RecordUpdates = false;
+            try
+            {
+                using (LoopbackHttpServer server = new LoopbackHttpServer("text/plain", Encoding.ASCII.GetBytes("x")))
+                {
+                    bool[] stop = { false, true };
+                    foreach (bool stopFirst in stop)
+                    {
+                        DownloadOrderWaiter.Steps.Clear();
+                        server.Hold();
+                        WWW www = new WWW(server.Url("/order"));
+                        waiter.StartCoroutine(waiter.Fetch(www));
+                        BehaviourHost.RunFrames(2, 0.02f);
+                        if (stopFirst)
+                            waiter.StopAllCoroutines();
+                        server.Answer();
+                        Assert.IsTrue(WaitDone(www));
+                        DownloadOrderWaiter.RecordUpdates = true;
+                        string log = BehaviourHost.Capture(() => BehaviourHost.RunFrames(2, 0.02f));
+                        DownloadOrderWaiter.RecordUpdates = false;
+                        string expected = stopFirst ? "update|update" : "resumed|update|update";
+                        Assert.AreEqual(expected, string.Join("|", DownloadOrderWaiter.Steps.ToArray()));
+                        Assert.AreEqual("", log);
+                        www.Dispose();
+                    }
+                }
+            }
+            finally
+            {
+                TavroEngine.Object.DestroyImmediate(go);
             }
         }
 
