@@ -42,6 +42,8 @@ public:
     virtual ~PersistentManager();
     PersistentManager(const PersistentManager&) = delete;
     PersistentManager& operator=(const PersistentManager&) = delete;
+    // The cache blocks each file's reader keeps.
+    int GetMaxCacheBlocks() const { return m_MaxCacheBlocks; }
 
     virtual int InsertFileIdentifier(const FileIdentifier& reference, bool create);
     virtual int InsertPathName(const std::string& path, bool create) = 0;

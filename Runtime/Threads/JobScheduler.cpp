@@ -452,6 +452,11 @@ JobScheduler& GetJobScheduler()
     return *s_JobScheduler;
 }
 
+JobScheduler* GetJobSchedulerPtr()
+{
+    return s_JobScheduler;
+}
+
 void DestroyJobScheduler()
 {
     delete s_JobScheduler;

@@ -155,9 +155,12 @@ private:
     AtomicInt32 m_StartedWorkers;
 };
 
-// The program's scheduler, created at engine start-up. Without an argument
-// the processor count is asked of the system.
+// The program's scheduler, created at engine start-up and destroyed at its
+// clean-up. Without an argument the processor count is asked of the system.
+// Code that runs without the engine (tools, tests) gets one made on first
+// use from GetJobScheduler; GetJobSchedulerPtr makes none.
 void CreateJobScheduler();
 void CreateJobScheduler(int processorCount);
 JobScheduler& GetJobScheduler();
+JobScheduler* GetJobSchedulerPtr();
 void DestroyJobScheduler();

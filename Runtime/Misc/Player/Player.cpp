@@ -60,6 +60,7 @@
 #include "Runtime/Misc/BuiltinResources.h"
 #include "Runtime/Misc/PreloadManager.h"
 #include "Runtime/Misc/PlayerSettings.h"
+#include "Runtime/Threads/JobScheduler.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoRuntime.h"
@@ -230,7 +231,7 @@ bool PlayerInitEngineNoGraphics(const std::string& dataFolder, const std::string
     }
     // Beside the engine's start-up, off the frame loop.
     StartScriptRuntimeWarmUp();
-    gPersistentManager.reset(new PathNamePersistentManager(0, 0));
+    gPersistentManager.reset(CreatePlayerPersistentManager());
     // Files are named relative to the data folder, as the data build wrote
     // them; the serialized-file layer resolves relative paths from the
     // working directory.
@@ -276,6 +277,7 @@ bool InitializeEngine()
 {
     GetMemoryManager().ThreadInitialize(256 * 1024);
     gMainThread = std::this_thread::get_id();
+    CreateJobScheduler();
     InitializeModuleInterfaces();
     // Every area of the engine in library order; the object model's own
     // classes come first through RegisterAllClasses.
@@ -352,6 +354,7 @@ bool InitializeEngineGraphics()
     if (gGraphicsInitialized)
         return true;
     ConsolePrintf("Initialize engine version: %s\n", kEngineVersion);
+    StoreDeviceColorSpace();
     Object::CallPostInitializeClassCallbacks();
     InitializeBuiltinResources();
     // The standard textures shaders fall back to, beside the built-in
@@ -360,6 +363,18 @@ bool InitializeEngineGraphics()
     Tavro::Renderer::CreateIdentityTransform();
     gGraphicsInitialized = true;
     return true;
+}
+
+PersistentManager* CreatePlayerPersistentManager()
+{
+    return new PathNamePersistentManager(0, 2);
+}
+
+void StoreDeviceColorSpace()
+{
+    PlayerSettings* settings = GetPlayerSettingsPtr();
+    if (settings != nullptr && IsGfxDevice())
+        SetActiveColorSpace(settings->GetValidatedColorSpace());
 }
 
 bool PlayerInitEngineGraphics()
@@ -629,6 +644,8 @@ void CleanupEngine()
     CleanupCursor();
     Object::CleanupAllClasses();
     UninstallEngineServices();
+    // Lights, physics and particles hand it no more jobs now.
+    DestroyJobScheduler();
     gEngineInitialized = false;
     gGraphicsInitialized = false;
 }

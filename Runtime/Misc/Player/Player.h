@@ -9,6 +9,8 @@
 
 #include "Runtime/Misc/LevelLookup.h"
 
+class PersistentManager;
+
 enum PlayerPauseState
 {
     kPlayerRunning = 0,
@@ -29,6 +31,13 @@ void ResolveRelativeEnvironmentPaths();
 bool PlayerInitEngineGraphics();
 bool InitializeEngine();
 bool InitializeEngineGraphics();
+// The player's persistent manager: files by path name, each read through two
+// cache blocks.
+PersistentManager* CreatePlayerPersistentManager();
+// Once the device exists, the player settings' colour space as the device
+// can render it becomes the engine's active colour space (the preload, with
+// no device, could only decide gamma).
+void StoreDeviceColorSpace();
 
 void PreloadGlobalManagers(std::string& error, const std::string& path);
 void PlayerLoadGlobalManagers(std::string& error, const std::string& path);

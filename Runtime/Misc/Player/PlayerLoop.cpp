@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "Platform/WebRequest/WWW.h"
+#include "Runtime/Allocator/MemoryManager.h"
 #include "PlatformDependent/CommonWebPlugin/TavroWebStream.h"
 #include "Runtime/Animation/AnimationManager.h"
 #include "Runtime/Animation/AnimatorManager.h"
@@ -232,11 +233,14 @@ bool PlayerLoop(bool hostRenders, bool performRendering, PlayerFrameCallback* fr
         GetGfxDevice().ClearStats();
     }
 
+    gFrameStats.tempAllocatedBytes = GetMemoryManager().GetTempAllocatedBytes();
     TimeManager& time = GetTimeManager();
     time.Update();
     TavroWebStream::UpdateAllWebStreams();
     // Downloads that managed finalizers let go of.
     ProcessPendingWWWReleases();
+    // Downloads that finished call back what waits for them (coroutines).
+    ProcessWWWDoneCallbacks();
     if (PreloadManager* preload = GetPreloadManagerPtr())
         preload->Update();
     // Renderers no camera saw last frame hear that they became invisible.

@@ -19,6 +19,9 @@ struct PlayerFrameStats
     uint64_t animation;
     uint64_t render;
     int32_t fixedStepCount;
+    // The main thread's temporary memory still in use when the frame
+    // started: a frame should hand back what it took.
+    uint64_t tempAllocatedBytes;
 };
 
 class PlayerFrameCallback

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 #include <unistd.h>
@@ -14,6 +15,7 @@
 #include "Runtime/Animation/AnimationState.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/Cursor.h"
+#include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/RenderManager.h"
@@ -34,7 +36,12 @@
 #include "Runtime/Misc/CaptureScreenshot.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Misc/Player/LevelLoading.h"
+#include "Runtime/Geometry/ModuleInterfaces.h"
 #include "Runtime/Misc/Player/Player.h"
+#include "Runtime/NavMesh/NavMeshManager.h"
+#include "Runtime/Terrain/TerrainManager.h"
+#include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Threads/JobScheduler.h"
 #include "Runtime/Misc/Player/ScreenshotTiles.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Misc/Transform.h"
@@ -89,6 +96,20 @@ public:
     bool seenThisFrame = false;
 };
 
+// Notes the temporary memory the frame found in use.
+class TempBytesReader : public PlayerFrameCallback
+{
+public:
+    void OnFrameStage() override
+    {
+        if (!seen)
+            bytes = GetPlayerFrameStats()->tempAllocatedBytes;
+        seen = true;
+    }
+    uint64_t bytes = 0;
+    bool seen = false;
+};
+
 class Reenter : public PlayerFrameCallback
 {
 public:
@@ -139,6 +160,28 @@ TEST_F(PlayerLoopTest, FixedStepsFollowTheClockAndCatchUpTheRemainder)
         expected.push_back(step.fixedSteps);
     EXPECT_EQ(expected, counter.counts);
     EXPECT_EQ(6, GetTimeManager().GetFrameCount());
+}
+
+// Each frame asks how much of the main thread's temporary memory is in use.
+TEST_F(PlayerLoopTest, EachFrameNotesTheTemporaryMemoryInUse)
+{
+    const size_t base = GetMemoryManager().GetTempAllocatedBytes();
+    void* held = MemAllocate(3000, kMemTempAlloc, __FILE__, __LINE__);
+    ASSERT_NE(nullptr, held);
+    struct Case
+    {
+        bool holding;
+        uint64_t bytes;
+    } cases[] = {{true, base + 3000}, {false, base}};
+    for (const Case& c : cases)
+    {
+        if (!c.holding)
+            MemFree(held, kMemTempAlloc);
+        TempBytesReader reader;
+        Frame(0.02, &reader);
+        ASSERT_TRUE(reader.seen);
+        EXPECT_EQ(c.bytes, reader.bytes) << c.holding;
+    }
 }
 
 TEST_F(PlayerLoopTest, ARecursiveCallIsRefusedAndTheRunningFrameGoesOn)
@@ -264,8 +307,75 @@ TEST_F(PlayerLoopTest, TheActiveColourSpaceFollowsTheDevice)
     DestroyObjectImmediate(settings, true);
 }
 
+// The preload decides the colour space before any device exists; the
+// graphics start-up decides it again for the device it then has.
+TEST_F(PlayerLoopTest, TheGraphicsStartUpStoresTheDevicesColourSpace)
+{
+    PlayerSettings* settings = dynamic_cast<PlayerSettings*>(CreateDefaultManager(kPlayerSettingsClassID));
+    ASSERT_NE(nullptr, settings);
+    Object* previous = GetContextManager(ManagerContext::kPlayerSettings);
+    SetContextManager(ManagerContext::kPlayerSettings, settings);
+    bool saved = DeviceCaps.hasSRGBReadWrite;
+    struct Case
+    {
+        int configured;
+        bool device, linearDevice;
+        int active;
+    } cases[] = {{1, true, true, 1}, {1, true, false, 0}, {0, true, true, 0}, {1, false, true, 0}};
+    for (const Case& c : cases)
+    {
+        settings->m_ActiveColorSpace = c.configured;
+        SetActiveColorSpace(kActiveColorSpaceUndecided);
+        settings->OnAwake(1);
+        EXPECT_EQ(0, GetActiveColorSpace()) << "decided at preload, without a device";
+        if (c.device)
+            SetGfxDevice(new GfxDeviceRecording());
+        DeviceCaps.hasSRGBReadWrite = c.linearDevice;
+        StoreDeviceColorSpace();
+        EXPECT_EQ(c.active, GetActiveColorSpace()) << c.configured << c.device << c.linearDevice;
+        DestroyGfxDevice();
+    }
+    DeviceCaps.hasSRGBReadWrite = saved;
+    SetActiveColorSpace(kActiveColorSpaceUndecided);
+    SetContextManager(ManagerContext::kPlayerSettings, previous);
+    DestroyObjectImmediate(settings, true);
+}
+
 // The cursor the scripts set is kept until the engine shuts down, which
 // clears it with everything else.
+TEST(PlayerPersistentManager, ReadsEachFileThroughTwoCacheBlocks)
+{
+    std::unique_ptr<PersistentManager> manager(CreatePlayerPersistentManager());
+    ASSERT_NE(nullptr, manager.get());
+    EXPECT_EQ(2, manager->GetMaxCacheBlocks());
+}
+
+// The navigation and terrain modules fill their slots when the engine starts
+// and empty them at its clean-up; the colour space waits for the graphics.
+TEST(PlayerModules, StartUpFillsTheModuleSlots)
+{
+    ASSERT_EQ(nullptr, GetINavMeshManager());
+    ASSERT_EQ(nullptr, GetITerrainManager());
+    InitializeEngine();
+    EXPECT_NE(nullptr, dynamic_cast<NavMeshManager*>(GetINavMeshManager()));
+    EXPECT_NE(nullptr, dynamic_cast<TerrainManager*>(GetITerrainManager()));
+    EXPECT_EQ(kActiveColorSpaceUndecided, GetActiveColorSpace());
+    CleanupEngine();
+    EXPECT_EQ(nullptr, GetINavMeshManager());
+    EXPECT_EQ(nullptr, GetITerrainManager());
+}
+
+// One scheduler for the run: made by the engine's start-up, gone after its
+// clean-up.
+TEST(PlayerJobScheduler, LivesFromStartUpToCleanUp)
+{
+    DestroyJobScheduler();
+    InitializeEngine();
+    EXPECT_NE(nullptr, GetJobSchedulerPtr());
+    CleanupEngine();
+    EXPECT_EQ(nullptr, GetJobSchedulerPtr());
+}
+
 TEST(PlayerCursor, TheEngineShutDownClearsTheCursor)
 {
     InitializeEngine();
