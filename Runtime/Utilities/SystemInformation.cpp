@@ -22,10 +22,14 @@ std::string GetProcessorTypeName()
     return "ARMv7";
 }
 
+int ProcessorCountFromQuery(long answer)
+{
+    return answer > 0 ? int(answer) : 0;
+}
+
 int GetProcessorCount()
 {
-    long count = sysconf(_SC_NPROCESSORS_ONLN);
-    return count > 0 ? int(count) : 1;
+    return ProcessorCountFromQuery(sysconf(_SC_NPROCESSORS_ONLN));
 }
 
 int GetUsableProcessorCount()

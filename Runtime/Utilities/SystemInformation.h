@@ -9,11 +9,13 @@
 std::string GetOperatingSystemName();
 // The device's processor family, the same on every device.
 std::string GetProcessorTypeName();
-// Processors online; 1 when the system cannot tell.
+// Processors online; 0 when the system cannot tell.
 int GetProcessorCount();
+// The processor count a system query's answer gives: 0 for a failed query.
+int ProcessorCountFromQuery(long answer);
 // Processors this process may run on (its affinity mask, which a container,
 // taskset or a CPU set narrows); the processor count when the system cannot
-// tell. Threads that spin for work are sized by this one: more of them than
+// tell (which may be 0: a scheduler then has no workers). Threads that spin for work are sized by this one: more of them than
 // processors only take turns.
 int GetUsableProcessorCount();
 // Megabytes of memory the system has; read once, 0 (and asked again next

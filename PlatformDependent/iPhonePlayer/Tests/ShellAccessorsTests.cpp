@@ -37,6 +37,10 @@ TEST(ShellAccessors, SystemFacts)
 {
     EXPECT_EQ("ARMv7", GetProcessorTypeName());
     EXPECT_GE(GetProcessorCount(), 1);
+    // A failed query counts no processors (a scheduler then has no workers).
+    const long answers[][2] = {{4, 4}, {1, 1}, {0, 0}, {-1, 0}};
+    for (const long* a : answers)
+        EXPECT_EQ(a[1], ProcessorCountFromQuery(a[0])) << a[0];
     EXPECT_GT(GetSystemMemoryMB(), 0);
     EXPECT_EQ(GetSystemMemoryMB(), GetSystemMemoryMB());
     std::string name = GetOperatingSystemName();
