@@ -289,7 +289,9 @@ bool CreateDirectoryRecursive(const std::string& path)
     std::string parent = DeleteLastPathNameComponent(trimmed);
     if (parent.empty() && !trimmed.empty() && trimmed[0] == '/')
         parent = "/";
-    if (IsDirectory(parent.empty() ? std::string(".") : parent))
+    // An empty parent is the base directory; without one there is nothing
+    // to create the path in (the working directory is not a stand-in).
+    if (IsDirectory(parent))
         return CreateDirectory(trimmed);
     if (trimmed.find('/') == std::string::npos)
         return false;

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -179,6 +180,31 @@ TEST_F(FileTest, WholeFileOperations)
     EXPECT_TRUE(IsRegularFile("whole"));
     EXPECT_EQ(Path("whole"), MakeAbsolutePath("whole"));
     EXPECT_EQ("/abs", MakeAbsolutePath("/abs"));
+}
+
+// A relative path is created under the base directory; without one it is
+// refused rather than made in the working directory.
+TEST_F(FileTest, RelativeDirectoriesNeedABaseDirectory)
+{
+    char saved[4096];
+    ASSERT_NE(nullptr, getcwd(saved, sizeof(saved)));
+    ASSERT_EQ(0, chdir(root.c_str()));
+    struct Case
+    {
+        bool based;
+        const char* path;
+        bool created;
+    } cases[] = {{false, "single", false}, {false, "two/levels", false}, {false, "", false},
+                 {true, "single", true},   {true, "two/levels", true}};
+    for (const Case& c : cases)
+    {
+        SetBaseDirectory(c.based ? root : std::string());
+        EXPECT_EQ(c.created, CreateDirectoryRecursive(c.path)) << c.based << " " << c.path;
+        SetBaseDirectory("");
+        struct stat status;
+        EXPECT_EQ(c.created, *c.path != 0 && stat(Path(c.path).c_str(), &status) == 0) << c.based << " " << c.path;
+    }
+    EXPECT_EQ(0, chdir(saved));
 }
 
 TEST_F(FileTest, DirectoriesAreCreatedListedAndDeleted)
