@@ -42,7 +42,10 @@ Quaternionf AxisAngleHalf(const Vector3f& axis, float halfAngle)
     return Quaternionf(axis.x * s, axis.y * s, axis.z * s, std::cos(halfAngle));
 }
 
-// The report stays on line 53; log listeners see this file and line.
+// Log listeners see this file and line 53 for the report, wherever the
+// call sits in the file.
+const int kLookRotationReportLine = 53;
+
 Quaternionf Quaternion_LookRotation(const Vector3f* forward, const Vector3f* upwards)
 {
     Quaternionf result = Quaternionf::identity();
@@ -51,7 +54,7 @@ Quaternionf Quaternion_LookRotation(const Vector3f* forward, const Vector3f* upw
     float length = Magnitude(*forward);
     if (!(length > Vector3f::epsilon))
     {
-        ReportMessage("Look rotation viewing vector is zero", 0, __FILE__, __LINE__, kLog, 0);
+        ReportMessage("Look rotation viewing vector is zero", 0, __FILE__, kLookRotationReportLine, kLog, 0);
         return Quaternionf::identity();
     }
     // Forward parallel to upwards: still look along forward.

@@ -50,7 +50,7 @@ namespace TavroEngineTests
         {
             string log = EngineHost.InvokeCapturingLog(typeof(LookRotationCalls), "LookAlongZero", true);
             Assert.IsTrue(log.StartsWith("Look rotation viewing vector is zero"), log);
-            Assert.IsTrue(log.Contains("Runtime/ExportGenerated/MathBindings Line: 54"), log);
+            Assert.IsTrue(log.Contains("Runtime/ExportGenerated/MathBindings Line: 53"), log);
             Assert.AreEqual(log.IndexOf("viewing vector"), log.LastIndexOf("viewing vector"), "one message");
             Assert.AreEqual(Identity, Quaternion.LookRotation(Vector3.zero));
         }
