@@ -221,7 +221,7 @@ namespace TavroEngineInternal
     }
 
     /// An engine camera as the dispatcher sees it; its settings are read when
-    /// the dispatcher asks. GUI elements are not hit-tested yet.
+    /// the dispatcher asks.
     sealed class EnginePointerCamera : IPointerCamera
     {
         readonly Camera m_Camera;
@@ -235,12 +235,12 @@ namespace TavroEngineInternal
         public int cullingMask { get { return m_Camera.cullingMask; } }
         public int clearFlags { get { return (int)m_Camera.clearFlags; } }
 
-        // The camera's own GUI layer, when it has an enabled one, picks the
-        // element under the point.
+        // The camera's own GUI layer, when it has one (enabled or not), picks
+        // the element under the point.
         public GameObject HitTestGUI(Vector3 position)
         {
             GUILayer layer = m_Camera.GetComponent(typeof(GUILayer)) as GUILayer;
-            if (layer == null || !layer.enabled)
+            if (layer == null)
                 return null;
             GUIElement element = layer.HitTest(position);
             return element != null ? element.gameObject : null;

@@ -137,9 +137,10 @@ namespace GUIElementApiTests
                 Assert.AreEqual("button.Down,button.Over", frame(50, 50, true, true));
                 Assert.AreEqual("button.UpAsButton,button.Up,button.Over", frame(52, 51, false, false));
                 Assert.AreEqual("button.Exit", frame(100, 50, false, false), "the right edge is outside");
-                // A disabled layer hits nothing.
+                // A disabled layer still picks the element under the pointer.
                 layer.enabled = false;
-                Assert.AreEqual("", frame(50, 50, true, true));
+                Assert.AreEqual("button.Down,button.Enter,button.Over", frame(50, 50, true, true));
+                Assert.AreEqual("button.UpAsButton,button.Up,button.Over", frame(50, 50, false, false));
             }
             finally
             {
