@@ -149,12 +149,21 @@ TEST_F(CursorTest, NullRestoresTheDefaultAndTheCacheReusesCloseHotSpots)
     SetCursor(nullptr, 0, 0);
     EXPECT_EQ(fallback->GetInstanceID(), GetCurrentCursor().texture);
 
-    SetCursor(scripted, 2.0f + 1e-7f, 2.0f);
-    EXPECT_EQ(2.0f, GetCurrentCursor().hotSpotX);
-    SetCursor(scripted, 2.5f, 2.0f);
-    EXPECT_EQ(2.5f, GetCurrentCursor().hotSpotX);
-    SetCursor(scripted, 2.0f, 2.0f);
-    EXPECT_EQ(2.0f, GetCurrentCursor().hotSpotX);
+    // Near 0.5 a float resolves steps of 6e-8, so hot spots within the
+    // cache's tolerance of 1e-6 are distinct floats that reuse the record.
+    SetCursor(scripted, 0.5f, 0.5f);
+    struct Case
+    {
+        float x, y, keptX, keptY;
+    } cases[] = {{0.5f + 5e-7f, 0.5f, 0.5f, 0.5f},          {0.5f, 0.5f - 9e-7f, 0.5f, 0.5f},
+                 {0.5f + 2e-6f, 0.5f, 0.5f + 2e-6f, 0.5f}, {0.5f, 0.5f, 0.5f, 0.5f},
+                 {0.5f, 0.5f + 3e-6f, 0.5f, 0.5f + 3e-6f}, {2.5f, 2.0f, 2.5f, 2.0f}};
+    for (const Case& c : cases)
+    {
+        SetCursor(scripted, c.x, c.y);
+        EXPECT_EQ(c.keptX, GetCurrentCursor().hotSpotX) << c.x << " " << c.y;
+        EXPECT_EQ(c.keptY, GetCurrentCursor().hotSpotY) << c.x << " " << c.y;
+    }
     DeleteObject(fallback);
     DeleteObject(scripted);
 }

@@ -174,10 +174,12 @@ struct Body
     size_t reserved = 0;
     Thread* thread = nullptr;
     bool onMainThread = true;
+    std::atomic<uintptr_t> handle{0};
 
     static int Run(void* data)
     {
         Body* body = static_cast<Body*>(data);
+        body->handle = (uintptr_t)pthread_self();
         body->reserved = GetMemoryManager().GetTempAllocator()->GetReservedBytes();
         body->onMainThread = Thread::CurrentThreadIsMainThread();
         while (!body->release.load() && !body->thread->IsQuitRequested())
@@ -267,18 +269,47 @@ TEST(Thread, SchedulingPriorityFollowsThePriorityValue)
         EXPECT_EQ(c.expected, Thread::SchedulingPriority(c.priority, 10, 47, 31)) << c.priority;
 }
 
+// The priorities are read back from the running thread. Under the default
+// policy every priority is the same, so the thread is started under a
+// round-robin policy (which it inherits) when the system allows one.
 TEST(Thread, PriorityIsAppliedAndRestored)
 {
+    pthread_t self = pthread_self();
+    int savedPolicy;
+    sched_param savedParam;
+    ASSERT_EQ(0, pthread_getschedparam(self, &savedPolicy, &savedParam));
+    sched_param roundRobin;
+    roundRobin.sched_priority = 10;
+    if (pthread_setschedparam(self, SCHED_RR, &roundRobin) != 0)
+        GTEST_SKIP() << "this system refuses a round-robin policy: every priority would read the same";
+
     Thread thread;
     Body body;
     body.thread = &thread;
-    thread.SetPriority(Thread::kHighPriority);
     thread.Run(Body::Run, &body);
-    int creation = thread.GetDefaultSchedulingPriority();
-    thread.SetPriority(Thread::kNormalPriority);
-    EXPECT_EQ(Thread::kNormalPriority, thread.GetPriority());
-    // SCHED_OTHER has one priority, so the restore is checked on the value.
-    EXPECT_EQ(creation, Thread::SchedulingPriority(thread.GetPriority(), 0, 0, creation));
+    pthread_setschedparam(self, savedPolicy, &savedParam);
+    while (body.handle.load() == 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    pthread_t handle = (pthread_t)body.handle.load();
+    EXPECT_EQ(10, thread.GetDefaultSchedulingPriority());
+    const int minimum = sched_get_priority_min(SCHED_RR), maximum = sched_get_priority_max(SCHED_RR);
+    struct Case
+    {
+        int priority, scheduled;
+    } cases[] = {{Thread::kHighPriority, maximum},
+                 {Thread::kBelowNormalPriority, minimum + (10 - minimum) / 2},
+                 {Thread::kLowPriority, minimum},
+                 {Thread::kNormalPriority, 10}};
+    for (const Case& c : cases)
+    {
+        EXPECT_TRUE(thread.SetPriority(c.priority));
+        EXPECT_EQ(c.priority, thread.GetPriority());
+        int policy;
+        sched_param param;
+        ASSERT_EQ(0, pthread_getschedparam(handle, &policy, &param));
+        EXPECT_EQ(SCHED_RR, policy);
+        EXPECT_EQ(c.scheduled, param.sched_priority) << c.priority;
+    }
     thread.WaitForExit(true);
 }
 

@@ -131,9 +131,24 @@ namespace TavroEngineTests
             Assert.IsTrue(d == Matrix4x4.zero && d.Equals(Matrix4x4.zero));
             Assert.IsFalse(d == Matrix4x4.identity);
             Assert.IsFalse(d.Equals(Vector4.zero));
-            int expected = a.GetColumn(0).GetHashCode() ^ (a.GetColumn(1).GetHashCode() << 2) ^
-                           (a.GetColumn(2).GetHashCode() >> 2) ^ (a.GetColumn(3).GetHashCode() >> 1);
-            Assert.AreEqual(expected, a.GetHashCode());
+            // Worked out by hand from the column hashes (arithmetic right
+            // shifts of negative column hashes included).
+            Matrix4x4 signs = new Matrix4x4();
+            signs.SetColumn(0, new Vector4(-2f, 0f, 0f, 0f));
+            signs.SetColumn(2, new Vector4(0f, -3f, 0f, 0f));
+            signs.SetColumn(3, new Vector4(0f, 0f, 0f, -0.5f));
+            Matrix4x4 sameColumns = new Matrix4x4();
+            for (int c = 0; c < 4; c++)
+                sameColumns.SetColumn(c, new Vector4(0f, 1f, 0f, 0f));
+            object[][] hashes = {
+                new object[] { a, -456589312 },
+                new object[] { Matrix4x4.identity, -879230976 },
+                new object[] { sameColumns, 109051904 },
+                new object[] { signs, 796917760 },
+                new object[] { Matrix4x4.zero, 0 },
+            };
+            foreach (object[] c in hashes)
+                Assert.AreEqual((int)c[1], ((Matrix4x4)c[0]).GetHashCode(), c[0].ToString());
             Matrix4x4 t = Matrix4x4.TRS(new Vector3(7f, 8f, 9f), Quaternion.identity, Vector3.one);
             string[] rows = t.ToString("F0").Split('\n');
             Assert.AreEqual("1\t0\t0\t7", rows[0]);
