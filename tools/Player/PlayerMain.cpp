@@ -35,6 +35,7 @@
 #include "Runtime/Mono/MonoRuntime.h"
 #include "Runtime/Misc/CaptureScreenshot.h"
 #include "PlatformDependent/iPhonePlayer/DeviceInternalCalls.h"
+#include "PlatformDependent/iPhonePlayer/VideoTexture.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/File.h"
 #include "Runtime/Utilities/PathNameUtility.h"
@@ -224,6 +225,8 @@ int main(int argc, char** argv)
     // Scripts reach the screen, touches, the mouse, keys and saved settings
     // through the device's bindings, as under the shell.
     RegisterDeviceInternalCalls();
+    // The device's classes (the camera texture), as under the shell.
+    AddClassRegistrationArea(RegisterDeviceClasses);
     if (!PlayerInitEngineNoGraphics(data, bundle))
     {
         ConsolePrintf("   engine intialization failed\n");
