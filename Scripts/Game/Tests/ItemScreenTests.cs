@@ -248,8 +248,18 @@ namespace TavroGameTests
             // The number form: the 9-digit rule and the answers.
             ServerItemScreen.ShowNumberPanel(true);
             ServerItemScreen.NumberInput.SetText("17791714");
-            ServerItemScreen.ShowNumberForm();
-            Assert.AreEqual("", ServerItemScreen.NumberInput.inputText, "the form opens empty: typing would append to a number put in");
+            ServerItemScreen.NumberCodeInput.SetText("123");
+            var suggested = new System.Collections.Generic.HashSet<string>();
+            for (int i = 0; i < 20; i++)
+            {
+                ServerItemScreen.ShowNumberForm();
+                string n = ServerItemScreen.NumberInput.inputText;
+                int v;
+                Assert.IsTrue(n.Length == 8 && int.TryParse(n, out v) && v >= 10000000 && v <= 99999998, "suggested " + n);
+                Assert.AreEqual("", ServerItemScreen.NumberCodeInput.inputText);
+                suggested.Add(n);
+            }
+            Assert.IsTrue(suggested.Count > 1, "each opening suggests a new number");
             Assert.IsFalse(ServerItemScreen.NumberForm.transform.Find("Info Texts").GetComponent<TextLabelWidget>().enabled,
                            "the label of the info texts is not drawn over the form");
             Assert.AreEqual("请输入", ServerItemScreen.NumberInfo.Text);
@@ -263,6 +273,16 @@ namespace TavroGameTests
             Assert.AreEqual("", ServerItemScreen.NumberCodeInput.inputText, "a code too long gives a fresh form");
             hub.Deliver(2, 71, new BodyWriter().U8(1).U8(2).U8(1).U8(0).U32(88));
             Assert.AreEqual("号码88", ServerItemScreen.NumberResult.Text);
+            // A refusal keeps the server's own words in the information line
+            // of the fresh form, for either kind.
+            foreach (byte kind in new byte[] { 1, 2 })
+            {
+                ServerItemScreen.NumberInput.SetText("1");
+                hub.Deliver(2, 71, new BodyWriter().U8(0).U8(kind).Bytes(System.Text.Encoding.UTF8.GetBytes("号码已被占用")));
+                Assert.AreEqual("号码已被占用", ServerItemScreen.NumberInfo.Text, "kind " + kind);
+                Assert.IsTrue(ServerItemScreen.NumberInfo.enabled);
+                Assert.AreEqual(8, ServerItemScreen.NumberInput.inputText.Length, "a fresh suggested number");
+            }
             string shortLog = HubFixture.Log(() => hub.Deliver(2, 71, new BodyWriter().U8(1).U8(1).U8(1)));
             Assert.IsTrue(shortLog.Contains("answer 2/71 is dropped: its body holds 3 bytes, its fields need 8"), shortLog);
         }

@@ -117,7 +117,7 @@ public class TextInputField : MonoBehaviour
     void OnEnable()
     {
         if (UICamera.HasHighlight(gameObject))
-            Select(true);
+            Select(true, false);
     }
 
     void OnDisable()
@@ -125,7 +125,7 @@ public class TextInputField : MonoBehaviour
         // The component is already disabled here; the edit still has to end,
         // and the on-screen keyboard closes with the field's screen.
         if (deviceKeyboard != null || IsFocused() || UICamera.HasHighlight(gameObject))
-            Select(false);
+            Select(false, false);
         if (UICamera.GetSelection() == gameObject)
             UICamera.SetSelection(null);
     }
@@ -134,17 +134,13 @@ public class TextInputField : MonoBehaviour
     {
         if (!enabled || !gameObject.activeInHierarchy)
             return;
-        Select(selected);
+        Select(selected, true);
     }
 
-    /// A click on the focused field brings back a keyboard the player put away.
-    void NotifyClick()
-    {
-        if (enabled && gameObject.activeInHierarchy && IsFocused() && OnDevice() && deviceKeyboard == null)
-            Select(true);
-    }
-
-    void Select(bool selected)
+    /// Focus on or off. A device keyboard put away by focus moving elsewhere
+    /// completes the edit as its done key would (the line is submitted), unless
+    /// the field itself goes away (<paramref name="submitOnLeave"/> false).
+    void Select(bool selected, bool submitOnLeave)
     {
         Init();
         ITextLabel label = Label;
@@ -181,13 +177,18 @@ public class TextInputField : MonoBehaviour
         }
         if (deviceKeyboard != null)
         {
-            // Focus moved elsewhere: the field keeps what was typed so far,
-            // its keyboard closes and the caret goes.
+            // Focus moved elsewhere: the keyboard is put away, which completes
+            // its edit. There is one on-screen keyboard, and the field that takes
+            // the focus may open it again in this frame, so the completion is
+            // handled here rather than by the next frame's polling: the field
+            // keeps what was typed so far and submits it, then the caret goes.
             TouchScreenKeyboard keyboard = deviceKeyboard;
             deviceKeyboard = null;
             if (keyboard.text != null)
                 text = keyboard.text;
             keyboard.active = false;
+            if (submitOnLeave)
+                SendSubmit();
         }
         if (blinkCaret)
             CancelInvoke(kToggleCaret);
@@ -246,12 +247,17 @@ public class TextInputField : MonoBehaviour
 
     void Submit()
     {
+        SendSubmit();
+        SetFocused(false);
+    }
+
+    void SendSubmit()
+    {
         submitting = this;
         if (submitTarget == null)
             submitTarget = gameObject;
         submitTarget.SendMessage(submitMessage, SendMessageOptions.DontRequireReceiver);
         submitting = null;
-        SetFocused(false);
     }
 
     protected void RefreshDisplay()

@@ -100,10 +100,15 @@ namespace WidgetTests
         }
 
         [Test]
-        public void FocusLeavingAFieldDropsItsCaretAndAHiddenFieldClosesTheKeyboard()
+        public void FocusLeavingAFieldSubmitsItsLineAndAHiddenFieldClosesTheKeyboard()
         {
             TextInputField first = Fields.Make<TextInputField>(fixture, "first");
             TextInputField second = Fields.Make<TextInputField>(fixture, "second");
+            first.submitTarget = fixture.Make("form");
+            first.submitTarget.AddComponent<MessageJournal>();
+            first.submitMessage = "OnSubmitted";
+            second.submitTarget = first.submitTarget;
+            second.submitMessage = "OnSubmitted";
             first.SetFocused(true);
             CoreApiHost.TypeText("Li");
             ControlFixture.Frame();
@@ -112,15 +117,42 @@ namespace WidgetTests
             ControlFixture.Frame();
             Assert.AreEqual("Li", Fields.Label(first).Text, "the caret goes with the focus");
             Assert.AreEqual("Li", first.inputText);
+            Assert.AreSequenceEqual(new[] { "submit:Li" }, MessageJournal.Heard, "leaving the field completes its edit");
+            Assert.IsTrue(second.IsFocused());
             Assert.IsTrue(TouchScreenKeyboard.visible, "the second field's keyboard");
             CoreApiHost.TypeText("Wu");
             ControlFixture.Frame();
             Assert.AreEqual("Li", first.inputText, "the first field no longer follows the keyboard");
-            // The second field's screen goes away: its keyboard goes too.
+            // The second field's screen goes away: its keyboard goes too, and
+            // nothing is sent for a field that is gone.
             second.gameObject.SetActiveRecursively(false);
             Assert.IsFalse(TouchScreenKeyboard.visible);
             Assert.IsNull(UICamera.GetSelection());
             Assert.AreEqual("Wu", second.inputText);
+            Assert.AreSequenceEqual(new[] { "submit:Li" }, MessageJournal.Heard);
+            // A click on a focused field whose keyboard is gone opens nothing.
+            GameObject third = Fields.Make<TextInputField>(fixture, "third").gameObject;
+            third.GetComponent<TextInputField>().enabled = false;
+            UICamera.SetSelection(third);
+            third.GetComponent<TextInputField>().enabled = true;
+            ControlFixture.Notify(third, UICamera.NotifyClick);
+            Assert.IsFalse(TouchScreenKeyboard.visible, "only a new focus opens the keyboard");
+        }
+
+        [Test]
+        public void ASavedFieldSavesWhenTheFocusMovesOn()
+        {
+            SavedTextInputField field = Fields.Make<SavedTextInputField>(fixture, "account");
+            field.prefsKey = "LastAccount";
+            TextInputField other = Fields.Make<TextInputField>(fixture, "password");
+            field.SetFocused(true);
+            CoreApiHost.TypeText("player9");
+            ControlFixture.Frame();
+            other.SetFocused(true);
+            ControlFixture.Frame();
+            Assert.AreEqual("player9", PlayerPrefs.GetString("LastAccount"));
+            Assert.IsTrue(other.IsFocused());
+            Assert.IsTrue(TouchScreenKeyboard.visible, "the next field's keyboard is open");
         }
 
         [Test]

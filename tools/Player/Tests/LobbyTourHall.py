@@ -244,13 +244,14 @@ def steps():
              contrast=[("open", (-280, -10, 120, 24), READABLE, "the item's name under its picture")]
              + [("open", (-317, y, 48, 22), READABLE, "the %s caption" % what)
                 for y, what in ((-45, "分类"), (-80, "价格"), (-115, "奖杯"))]),
-        # The phone binding: the number form opened empty, a nine-digit
-        # number typed (it needs no code) and checked (2/71 kind 1), then
-        # submitted (2/71 kind 2).
+        # The phone binding: the number form opens with a suggested number,
+        # which is checked (2/71 kind 1); the check code the answer shows (the
+        # first one drawn from the seed) is typed and the number submitted
+        # (2/71 kind 2).
         Step("server-confirmed item", "menu bar > 道具 > 第二页 > 绑定手机送金币",
              open_clicks=[menu(4), wait(40), click(*CATALOG_LIST3_TAB), wait(40), click(*CATALOG_CELL[3])],
-             act=[click(-160, -200), wait(20), click(120, 80), type_text("138001380"), click(120, -30), wait(40),
-                  click(120, 25), type_text("1"), click(0, -200)],
+             act=[click(-160, -200), wait(20), click(120, -30), wait(40),
+                  click(120, 25), type_text(check_codes(CHECK_CODE_SEED, 1)[0]), click(0, -200)],
              close=[click(*CLOSE)], box=HALL_BUTTONS, act_box=(120, 100, 120, 20), requests=["2/71"],
              pixels=[("open", -300, 120, PICTURE_ORANGE, "the item's icon is not drawn")]),
         # The confirm panel of the same item: a value typed twice and the

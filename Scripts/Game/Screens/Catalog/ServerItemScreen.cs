@@ -212,9 +212,9 @@ public class ServerItemScreen : ScreenBase
     {
         ScreenParts.SetActive(numberForm, true);
         ScreenParts.SetEnabled(numberPanelHint, false);
-        // The form opens empty: a number put in for the player was one that
-        // typing appended to, so what was sent was neither.
-        Clear(numberInput);
+        // Each opening suggests a fresh number; the check code is typed anew.
+        if (numberInput != null)
+            numberInput.SetText(ScreenParts.Decimal(Random.Range(10000000, 99999999)));
         Clear(numberCodeInput);
         ScreenParts.SetEnabled(numberErrorLabel, false);
         ScreenParts.SetEnabled(numberResultLabel, false);
@@ -374,7 +374,8 @@ public class ServerItemScreen : ScreenBase
             }
             return;
         }
-        ScreenParts.SetText(numberInfoLabel, m.ReadRemainingText(Encoding.UTF8));
+        string failure = m.ReadRemainingText(Encoding.UTF8);
+        ScreenParts.SetText(numberInfoLabel, failure);
         ScreenParts.SetEnabled(numberInfoLabel, true);
         ScreenParts.SetText(numberErrorLabel, "");
         NewCode(numberCodeLabel);
@@ -386,6 +387,10 @@ public class ServerItemScreen : ScreenBase
             ScreenParts.SetText(numberCodeLabel, codeLabelPrompt);
         }
         ShowNumberForm();
+        // The fresh form's own information would hide why the server said no:
+        // the server's text stays in the information line.
+        ScreenParts.SetText(numberInfoLabel, failure);
+        ScreenParts.SetEnabled(numberInfoLabel, true);
     }
 
     static void OnBalanceChanged(Player p, int index)
