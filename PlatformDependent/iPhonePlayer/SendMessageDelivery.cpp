@@ -3,6 +3,7 @@
 #include "PlatformDependent/iPhonePlayer/SendMessageQueue.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/ExportGenerated/BindingsSupport.h"
+#include "Runtime/Misc/Transform.h"
 
 namespace
 {
@@ -28,32 +29,15 @@ bool IsValidUTF8(const std::string& text)
     return true;
 }
 
-// Looks the name up as a "/"-separated path; the scene has no hierarchy
-// below the game object here, so the last name decides.
-Tavro::GameObject* FindGameObjectByPath(const std::string& path)
-{
-    std::string name = path;
-    size_t slash = name.find_last_of('/');
-    if (slash != std::string::npos)
-        name = name.substr(slash + 1);
-    if (name.empty())
-        return nullptr;
-    std::vector<Tavro::GameObject*> objects;
-    Object::FindObjectsOfType(objects);
-    for (Tavro::GameObject* object : objects)
-    {
-        if (object != nullptr && object->IsActiveInHierarchy() && name == object->GetName())
-            return object;
-    }
-    return nullptr;
-}
-
 class SceneReceiver : public MessageReceiver
 {
 public:
     bool Deliver(const QueuedMessage& message, bool& received) override
     {
-        Tavro::GameObject* object = FindGameObjectByPath(message.objectName);
+        // The name is a "/"-separated path through the active hierarchy, as a
+        // script's GameObject.Find reads it.
+        Tavro::Transform* found = FindGameObjectByPath(message.objectName.c_str());
+        Tavro::GameObject* object = found != nullptr ? found->GetGameObjectPtr() : nullptr;
         if (object == nullptr)
             return false;
         ScriptingObjectPtr value = MessageValueToManaged(message.value);

@@ -12,18 +12,19 @@ void SendMessageQueue::Enqueue(const QueuedMessage* messages, int count)
 
 void SendMessageQueue::Drain(MessageReceiver& receiver)
 {
-    // Only what was queued when the drain began is delivered now: a receiver
-    // that answers by queueing another message (on this thread, under the
-    // recursive lock) kept the old loop, which re-read the length, going for
-    // ever. Its message waits for the next frame's drain, and senders on
-    // other threads are not held up while the scripts run.
-    std::vector<QueuedMessage> messages;
+    // The lock is held for the whole drain: senders on other threads wait and
+    // their messages go to the next frame. A receiver that answers on this
+    // thread (the lock is recursive) appends behind the others, and the
+    // length is read again after every message, so its answer goes out in
+    // this drain. Answers that keep answering would hold the frame for ever:
+    // past a bound of follow-ups the rest waits for the next drain.
+    std::lock_guard<std::recursive_mutex> lock(m_Mutex);
+    const size_t limit = m_Messages.size() + kMaxFollowUpsPerDrain;
+    size_t index = 0;
+    for (; index < m_Messages.size() && index < limit; index++)
     {
-        std::lock_guard<std::recursive_mutex> lock(m_Mutex);
-        messages.swap(m_Messages);
-    }
-    for (const QueuedMessage& message : messages)
-    {
+        // Copied: delivery may append and so move the stored messages.
+        const QueuedMessage message = m_Messages[index];
         bool received = false;
         if (!receiver.Deliver(message, received))
             ConsolePrintf("SendMessage: object %s not found!\n", message.objectName.c_str());
@@ -31,6 +32,10 @@ void SendMessageQueue::Drain(MessageReceiver& receiver)
             ConsolePrintf("SendMessage: object %s does not have receiver for function %s!\n", message.objectName.c_str(),
                           message.methodName.c_str());
     }
+    if (index < m_Messages.size())
+        WarningString("SendMessage: native messages kept answering each other; the rest are delivered next frame");
+    // Emptied without giving its storage back.
+    m_Messages.erase(m_Messages.begin(), m_Messages.begin() + index);
 }
 
 size_t SendMessageQueue::GetCount()

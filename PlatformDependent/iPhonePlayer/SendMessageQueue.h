@@ -46,10 +46,11 @@ class SendMessageQueue
 {
 public:
     void Enqueue(const QueuedMessage* messages, int count);
-    // Delivers, in order, the messages queued before the drain began and
-    // takes them off the queue; those queued meanwhile (a receiver's answer
-    // among them) stay for the next drain.
+    // Delivers the queued messages in order and takes them off the queue,
+    // with the answers receivers queue on this thread meanwhile (at most
+    // kMaxFollowUpsPerDrain of them); other threads wait for the drain's end.
     void Drain(MessageReceiver& receiver);
+    static const size_t kMaxFollowUpsPerDrain = 1024;
     size_t GetCount();
 
 private:
