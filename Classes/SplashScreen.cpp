@@ -1,10 +1,12 @@
 #include "Classes/SplashScreen.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <vector>
 
 #include "Classes/ShellOptions.h"
+#include "Classes/ViewOrientation.h"
 #include "Classes/iPhone_GlesSupport.h"
 #include "External/lumerka/Library/PropertySheet.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -25,6 +27,8 @@ const uint32_t kCombineTextureOnly = (1u << 24) | (1u << 16);
 struct SplashState
 {
     bool shown = false;
+    // The orientation whose image is loaded (0 before one is chosen).
+    int orientation = 0;
     std::string imageName;
     TextureName texture = 0;
     int width = 0, height = 0;
@@ -86,12 +90,16 @@ void SetUpOverlayScreenSpace(GfxDevice& device)
 namespace
 {
 
-// The image stretched over the whole surface, as the image view fills its
-// bounds.
+// The image fills the splash view's bounds; the view keeps its own
+// orientation (portrait on a phone), so on a surface turned another way the
+// image is drawn turned against it rather than stretched over it.
 void DrawSplashImage(GfxDevice& device)
 {
     if (gSplash.texture == 0)
         return;
+    ScreenManager* screen = GetScreenManagerPtr();
+    const int turns = SplashImageQuarterTurns(GetLaunchImageDevice().pad, gSplash.orientation,
+                                              screen != nullptr ? screen->GetScreenOrientation() : 1);
     Lumerka::PropertySheet sheet;
     const int mainTex = FastPropertyName("_MainTex").index;
     sheet.SetTextureID(mainTex, gSplash.texture, kTexDim2D);
@@ -107,7 +115,9 @@ void DrawSplashImage(GfxDevice& device)
     const float xs[6] = {-1, 1, 1, -1, 1, -1}, ys[6] = {-1, 1, -1, -1, 1, 1};
     for (int i = 0; i < 6; ++i)
     {
-        device.GLTexCoord((xs[i] + 1) * 0.5f, (ys[i] + 1) * 0.5f, 0.0f);
+        float u, v;
+        SplashImageCoordinates(turns, xs[i], ys[i], u, v);
+        device.GLTexCoord(u, v, 0.0f);
         device.GLVertex(xs[i], ys[i], 0.0f);
     }
     device.GLEnd();
@@ -188,12 +198,47 @@ LaunchImageDevice GetLaunchImageDevice()
     return device;
 }
 
+int InitialSplashOrientation(int requestedOrientation, int controllerOrientation)
+{
+    if (requestedOrientation >= 1 && requestedOrientation <= 4)
+        return requestedOrientation;
+    return controllerOrientation >= 2 && controllerOrientation <= 4 ? controllerOrientation : 1;
+}
+
+int SplashImageQuarterTurns(bool pad, int splashOrientation, int surfaceOrientation)
+{
+    // A phone's splash view keeps the portrait transform; a tablet's takes
+    // the splash orientation's.
+    const float kQuarter = 3.14159265358979f / 2.0f;
+    const float turn = RotationForOrientation(pad ? splashOrientation : 1) - RotationForOrientation(surfaceOrientation);
+    const int turns = int(std::lround(turn / kQuarter)) % 4;
+    return turns < 0 ? turns + 4 : turns;
+}
+
+void SplashImageCoordinates(int quarterTurns, float x, float y, float& u, float& v)
+{
+    // Back from the surface to the image: undo each clockwise quarter turn
+    // (clockwise on screen takes the image's up to the surface's right).
+    for (int i = 0; i < (quarterTurns & 3); i++)
+    {
+        const float turnedX = -y;
+        y = x;
+        x = turnedX;
+    }
+    // The image's first row is its top.
+    u = (x + 1.0f) * 0.5f;
+    v = (1.0f - y) * 0.5f;
+}
+
 void CreateSplashScreen(const std::string& resourceFolder)
 {
     DestroySplashScreen();
     gSplash.shown = true;
-    int orientation = GetScreenManager().GetScreenOrientation();
-    gSplash.imageName = LaunchImageName(GetLaunchImageDevice(), orientation >= 1 && orientation <= 4 ? orientation : 1);
+    // The application's initial interface orientation is the requested one
+    // when it is fixed; otherwise the orientation the screen came up in.
+    ScreenManager& screen = GetScreenManager();
+    gSplash.orientation = InitialSplashOrientation(screen.GetRequestedOrientation(), screen.GetScreenOrientation());
+    gSplash.imageName = LaunchImageName(GetLaunchImageDevice(), gSplash.orientation);
     std::vector<uint8_t> bytes;
     if (!IsGfxDevice() || !ReadFile(JoinPath(resourceFolder, gSplash.imageName + ".png"), bytes))
         return;

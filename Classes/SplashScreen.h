@@ -16,6 +16,18 @@ class GfxDevice;
 // orientations.
 LaunchImageDevice GetLaunchImageDevice();
 
+// The orientation the launch image is chosen for: a fixed requested
+// orientation (1-4), else the controller's when it is 2, 3 or 4, else 1.
+int InitialSplashOrientation(int requestedOrientation, int controllerOrientation);
+// How many clockwise quarter turns (on screen) the launch image is drawn at
+// against the surface: a phone's splash view stays portrait, a tablet's
+// turns to the splash orientation.
+int SplashImageQuarterTurns(bool pad, int splashOrientation, int surfaceOrientation);
+// The image coordinates (0-1, v from the image's top row down) drawn at the
+// surface point (x, y) in
+// clip space (-1 to 1, y up) for an image turned by `quarterTurns`.
+void SplashImageCoordinates(int quarterTurns, float x, float y, float& u, float& v);
+
 // Loads "<name>.png" from the application's resources (the data folder)
 // and draws it; a missing image leaves the splash empty (black).
 void CreateSplashScreen(const std::string& resourceFolder);

@@ -28,9 +28,12 @@ for n in 00010 00020 00030; do
         || { echo "bad PNG header in $png"; exit 1; }
 done
 [ ! -e "$out/shots/frame00005.png" ] || { echo "screenshot between intervals"; exit 1; }
-# Frame 0 is the launch screen: the launch image stretched over the surface
-# (background in the corner, the tile in the middle) under the large white
-# indicator, whose spokes (a quarter to fully opaque) lighten the background.
+# Frame 0 is the launch screen: the phone's portrait launch image fills its
+# portrait view, which the landscape surface shows turned a quarter against
+# the clock (background in the corner, the tile in the middle, the image's
+# title band at the surface's left edge, nothing at its right or bottom),
+# under the large white indicator, whose spokes (a quarter to fully opaque)
+# lighten the background.
 near() { # near "r g b" "r g b" tolerance
     python3 -c 'import sys; a=[int(v) for v in sys.argv[1].split()]; b=[int(v) for v in sys.argv[2].split()]; sys.exit(0 if all(abs(p-q)<=int(sys.argv[3]) for p,q in zip(a,b)) else 1)' "$1" "$2" "$3"
 }
@@ -39,6 +42,10 @@ splash="$out/shots/frame00000.png"
 pixel() { python3 "$(dirname "$0")/png_pixel.py" "$splash" "$1" "$2"; }
 near "$(pixel 2 2)" "16 72 48" 3 || { echo "launch image corner is $(pixel 2 2)"; exit 1; }
 near "$(pixel 32 24)" "240 236 220" 3 || { echo "launch image tile is $(pixel 32 24)"; exit 1; }
+near "$(pixel 6 24)" "240 236 220" 3 || { echo "launch image title band is $(pixel 6 24)"; exit 1; }
+for at in "58 24" "32 43"; do
+    near "$(pixel $at)" "16 72 48" 3 || { echo "launch image at $at is $(pixel $at)"; exit 1; }
+done
 spoke="$(pixel 32 8)"
 [ "${spoke%% *}" -ge 70 ] || { echo "indicator spoke is $spoke"; exit 1; }
 echo "headless shell ran 30 frames"

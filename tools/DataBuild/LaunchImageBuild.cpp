@@ -79,6 +79,9 @@ std::string BuildLaunchImages(const SourceValue& images, std::vector<std::string
             {
                 const float px = x + 0.5f, py = y + 0.5f;
                 const uint8_t* colour = background;
+                // A title band near the top: the image has an up.
+                if (px >= width * 0.3f && px < width * 0.7f && py >= height * 0.06f && py < height * 0.14f)
+                    colour = tile;
                 if (InRoundedRect(px, py, cx, cy, hw, hh, r))
                     colour = InRoundedRect(px, py, cx, cy, hw - border, hh - border, std::max(0.0f, r - border))
                                  ? tile

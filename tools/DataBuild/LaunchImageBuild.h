@@ -3,7 +3,8 @@
 // The launch images the shell shows while the engine starts, drawn here:
 // {"launchImages": {"background": [r, g, b], "tile": [r, g, b],
 //  "edge": [r, g, b], "images": [{"name": "Default@2x", "size": [640, 960]}, ...]}}
-// Each image is the background with one upright tile in its middle; the
+// Each image is the background with one upright tile in its middle and a
+// title band in the tile colour near its top (so it has an up); the
 // files are "<name>.png" in the data folder.
 
 #include <string>
