@@ -275,11 +275,17 @@ void TurnScreenWithView()
     int orientation = OrientationForWindow(gSurfaceWidth, gSurfaceHeight);
     if (!gOrientationFromWindow || orientation == state.currentOrientation)
         return;
-    // A fixed request keeps its orientation however the device is held.
+    // The root view controller decides, as it does when the platform offers
+    // it a rotation: the orientation must be among its supported ones and it
+    // must agree to turn (automatic rotation within the allowed set, or the
+    // fixed request itself).
     const int requested = screen.GetRequestedOrientation();
-    const bool follows = requested == 0 || (requested == 5 && screen.IsOrientationAllowed(kOrientationBits[orientation]));
-    if (!follows)
+    const int allowed = screen.GetAllowedAutorotateMask();
+    const bool supported = (SupportedOrientationMask(requested, allowed) & (1 << orientation)) != 0;
+    if (!supported || !ShouldAutorotateTo(orientation, requested, allowed))
         return;
     state.currentOrientation = orientation;
     screen.SetScreenOrientation(orientation);
+    NotificationCenterPost(kTavroViewWillRotate);
+    NotificationCenterPost(kTavroViewDidRotate);
 }

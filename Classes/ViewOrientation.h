@@ -65,6 +65,7 @@ void SurfaceResized(int width, int height);
 // and a resized window turns the screen with it.
 void SetOrientationFollowsWindow(bool follows);
 // After the screen took the view's new size: a window turned by its user is
-// the device turned, which turns the screen under automatic rotation (to an
-// allowed orientation) or without a request.
+// the device turned, which the root view controller follows under automatic
+// rotation to an allowed orientation (SupportedOrientationMask and
+// ShouldAutorotateTo), telling its observers before and after.
 void TurnScreenWithView();

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "Classes/ShellState.h"
 #include "Classes/ViewOrientation.h"
 #include "PlatformDependent/iPhonePlayer/ScreenManagerIPhone.h"
+#include "Platform/Foundation/NotificationCenter.h"
 #include "Runtime/GfxDevice/DeviceCaps.h"
 
 namespace
@@ -80,4 +84,44 @@ TEST_F(OrientationStep, AutomaticRotationLeavesADisallowedOrientation)
     screen.SetAutorotateBit(kAutorotateToLandscapeLeft, true);
     UpdateOrientation();
     EXPECT_EQ(1, GetShellState().currentOrientation);
+}
+
+TEST_F(OrientationStep, AWindowTurnedByItsUserTurnsTheScreenOnlyWhereTheControllerAgrees)
+{
+    const struct
+    {
+        int requested, allowedBits, turnedTo;
+    } cases[] = {
+        // Automatic rotation into an allowed orientation.
+        {5, kAutorotateToPortrait | kAutorotateToLandscapeLeft, 3},
+        // Not allowed, a fixed portrait request, or no request at all: the
+        // controller refuses and the screen stays portrait.
+        {5, kAutorotateToPortrait, 1},
+        {1, kAutorotateToPortrait | kAutorotateToLandscapeLeft, 1},
+        {0, kAutorotateToPortrait | kAutorotateToLandscapeLeft, 1},
+    };
+    std::vector<std::string> notices;
+    NotificationCenterAddObserver(&notices, kTavroViewWillRotate, [&notices] { notices.push_back("will"); });
+    NotificationCenterAddObserver(&notices, kTavroViewDidRotate, [&notices] { notices.push_back("did"); });
+    SetOrientationFollowsWindow(true);
+    for (const auto& c : cases)
+    {
+        ScreenManager& screen = GetScreenManager();
+        for (int bit : {kAutorotateToPortrait, kAutorotateToPortraitUpsideDown, kAutorotateToLandscapeLeft,
+                        kAutorotateToLandscapeRight})
+            screen.SetAutorotateBit(bit, (c.allowedBits & bit) != 0);
+        screen.SetRequestedOrientation(c.requested);
+        screen.SetScreenOrientation(1);
+        GetShellState().currentOrientation = 1;
+        notices.clear();
+        // The user made the window wide.
+        SetViewSize(960, 640);
+        TurnScreenWithView();
+        EXPECT_EQ(c.turnedTo, GetShellState().currentOrientation) << c.requested << " " << c.allowedBits;
+        EXPECT_EQ(c.turnedTo, screen.GetScreenOrientation()) << c.requested << " " << c.allowedBits;
+        const std::vector<std::string> expected =
+            c.turnedTo == 1 ? std::vector<std::string>{} : std::vector<std::string>{"will", "did"};
+        EXPECT_EQ(expected, notices) << c.requested << " " << c.allowedBits;
+    }
+    NotificationCenterRemoveObserver(&notices);
 }
