@@ -9,9 +9,9 @@ namespace Tavro.ShellTests
     // so ("SHELL_PROBE_RESIZE" = "frame WxH"); with "SHELL_PROBE_FRAMES" set
     // every frame is printed. "SHELL_PROBE_KEYBOARD" = "frame text" opens the
     // keyboard on that frame (text "-" for an empty one) and prints when its
-    // edit ends. "SHELL_PROBE_GAMECENTER" set: Game Center becomes the active
-    // social platform (the default is the local one), its local user
-    // authenticates at start, and the answer is printed.
+    // edit ends. "SHELL_PROBE_GAMECENTER" set: the active social platform (Game
+    // Center on the device player) is printed, its local user authenticates
+    // at start, and the answer is printed.
     public class ShellProbe : MonoBehaviour
     {
         int frame;
@@ -37,7 +37,6 @@ namespace Tavro.ShellTests
             logFrames = Environment.GetEnvironmentVariable("SHELL_PROBE_FRAMES") != null;
             if (Environment.GetEnvironmentVariable("SHELL_PROBE_GAMECENTER") != null)
             {
-                SocialApi.Active = new TavroEngine.SocialPlatforms.GameCenter.GameCenterPlatform();
                 ISocialPlatform platform = SocialApi.Active;
                 Console.WriteLine("ShellProbe: social platform " + platform.GetType().Name);
                 platform.localUser.Authenticate(ok => Console.WriteLine(

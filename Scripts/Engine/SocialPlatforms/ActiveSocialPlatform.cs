@@ -1,8 +1,9 @@
 namespace TavroEngine.SocialPlatforms
 {
-    /// Holds the one active social platform, made on first use: the built-in
-    /// local platform on every device. A script that wants Game Center sets
-    /// it here (or through SocialApi.Active).
+    /// Holds the one active social platform, made on first use: Game Center
+    /// on the device player, the built-in local platform on any other
+    /// platform. A script may install another one here (or through
+    /// SocialApi.Active).
     public static class ActiveSocialPlatform
     {
         static ISocialPlatform s_Active;
@@ -22,6 +23,8 @@ namespace TavroEngine.SocialPlatforms
 
         static ISocialPlatform SelectSocialPlatform()
         {
+            if (Application.platform == PlatformKind.IPhonePlayer)
+                return new GameCenter.GameCenterPlatform();
             return new LocalSocialPlatform();
         }
     }

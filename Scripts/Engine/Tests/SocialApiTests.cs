@@ -23,9 +23,9 @@ namespace TavroEngineTests
         {
             SocialApi.Active = null;
             ISocialPlatform first = SocialApi.Active;
-            // The local platform on every device, the device player included.
+            // Game Center on the device player.
             Assert.AreEqual(PlatformKind.IPhonePlayer, Application.platform);
-            Assert.AreEqual(typeof(LocalSocialPlatform), first.GetType());
+            Assert.AreEqual(typeof(GameCenterPlatform), first.GetType());
             Assert.IsTrue(ReferenceEquals(first, SocialApi.Active));
             SocialApi.Active = null;
             Assert.IsFalse(ReferenceEquals(first, SocialApi.Active));
