@@ -12,9 +12,13 @@ namespace TavroEngine
 
         public static Touch GetTouch(int index)
         {
-            Touch touch;
-            if (!INTERNAL_CALL_GetTouch(index, out touch))
+            if (index < 0 || index >= touchCount)
                 throw new TavroException("Index out of bounds.");
+            Touch touch;
+            // An index inside the count that the input layer cannot answer
+            // is its fault, not the caller's.
+            if (!INTERNAL_CALL_GetTouch(index, out touch))
+                throw new TavroException("Internal error.");
             return touch;
         }
 

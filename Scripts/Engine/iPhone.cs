@@ -74,6 +74,11 @@ namespace TavroEngine
         {
             INTERNAL_CALL_PlayMovie(path, ref bgColor, controlMode, scalingMode);
         }
+        public static void PlayMovie(string path, Color bgColor, FullScreenMovieControlMode controlMode,
+                                     FullScreenMovieScalingMode scalingMode)
+        {
+            PlayMovie(path, bgColor, (int)controlMode, (int)scalingMode);
+        }
         public static void PlayMovie(string path, Color bgColor, int controlMode) { PlayMovie(path, bgColor, controlMode, 1); }
         public static void PlayMovie(string path, Color bgColor) { PlayMovie(path, bgColor, 0, 1); }
 

@@ -59,9 +59,13 @@ namespace TavroEngine
 
         public static iPhoneTouch GetTouch(int index)
         {
-            iPhoneTouch touch;
-            if (!INTERNAL_CALL_GetTouch(index, out touch))
+            if (index < 0 || index >= touchCount)
                 throw new TavroException("Index out of bounds.");
+            iPhoneTouch touch;
+            // An index inside the count that the input layer cannot answer
+            // is its fault, not the caller's.
+            if (!INTERNAL_CALL_GetTouch(index, out touch))
+                throw new TavroException("Internal error.");
             return touch;
         }
 

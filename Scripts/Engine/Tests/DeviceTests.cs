@@ -79,6 +79,12 @@ namespace TavroEngineTests
             Assert.AreEqual(first, CoreApiHost.PlayingMovie());
             CoreApiHost.StopPlayingMovie();
 
+            // The form with the modes' own types passes them on as numbers.
+            iPhoneUtils.PlayMovie("/other.mp4", Color.white, FullScreenMovieControlMode.Hidden,
+                                  FullScreenMovieScalingMode.AspectFill);
+            Assert.AreEqual(bundle + "/other.mp4|0|2|0|255,255,255", CoreApiHost.PlayingMovie());
+            CoreApiHost.StopPlayingMovie();
+
             Assert.IsTrue(Handheld.PlayFullScreenMovie("/intro.mp4", new Color(1.5f, 0.5f, 0f, 1f),
                                                        FullScreenMovieControlMode.CancelOnInput,
                                                        FullScreenMovieScalingMode.Fill));
