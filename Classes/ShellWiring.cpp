@@ -150,7 +150,7 @@ void InstallShellServices()
     // The camera texture, before the engine registers its classes.
     AddClassRegistrationArea(RegisterDeviceClasses);
     // The player pauses while the user is inside an ad.
-    SetAdShellServices(AdShellServices{&AppSetPaused, options.screenScale});
+    SetAdShellServices(AdShellServices{&AppSetPaused, GetScreenScale()});
     // The frame's delivery of the game service's results.
     SetGameCenterDeliveryFunction(&DeliverGameCenterCallbacks);
     // A rate set by the scripts retimes the display link at once.

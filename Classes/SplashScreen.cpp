@@ -180,7 +180,7 @@ LaunchImageDevice GetLaunchImageDevice()
     const ShellOptions& options = GetShellOptions();
     LaunchImageDevice device;
     device.pad = options.padIdiom;
-    device.scale = options.screenScale;
+    device.scale = GetScreenScale();
     // The main screen's height is its portrait height, whatever the surface's.
     device.screenHeightPoints = float(std::max(GetSurfaceWidth(), GetSurfaceHeight())) / device.scale;
     const ScreenManager& screen = GetScreenManager();
@@ -290,7 +290,7 @@ void ShowActivityIndicator(bool overRenderingView)
     if (gIndicator.shown)
         return;
     ActivityIndicatorLook look;
-    if (!ActivityIndicatorLookForStyle(GetActivityIndicatorStyle(), 1.0f, look))
+    if (!ActivityIndicatorLookForStyle(GetActivityIndicatorStyle(), GetScreenScale(), look))
         return;
     gIndicator.shown = true;
     gIndicator.overRenderingView = overRenderingView;

@@ -1,5 +1,7 @@
 #include "Classes/iPhone_GlesSupport.h"
 
+#include "Classes/ShellOptions.h"
+
 #include <GLES2/gl2.h>
 #include <GLES2/gl2ext.h>
 #include <string>
@@ -418,6 +420,12 @@ void CheckGLESError(const char* file, int line)
 {
     for (GLenum error = glGetError(); error != GL_NO_ERROR; error = glGetError())
         ConsolePrintf("OpenGLES error 0x%04X in %s:%i\n", (unsigned)error, file, line);
+}
+
+float GetScreenScale()
+{
+    const float scale = GetShellOptions().screenScale;
+    return scale > 0.0f ? scale : 1.0f;
 }
 
 const GLESSurface& GetGLESSurface()

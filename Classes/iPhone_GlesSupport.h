@@ -33,6 +33,11 @@ struct GLESSurface
 
 const GLESSurface& GetGLESSurface();
 
+// The main screen's scale (pixels per point): the "--screen-scale" option,
+// 1 when none was given. The launch image, the indicator and the ad banners
+// lay out by it.
+float GetScreenScale();
+
 // Creates the context (headless or windowed) and the surface: colour depth
 // from "use32BitDisplayBuffer", 16-bit depth, the target size from
 // "targetResolution" and the anti-aliasing samples of the quality level.

@@ -6,6 +6,7 @@
 
 #include "Classes/RegisterModules.h"
 #include "Classes/ShellOptions.h"
+#include "Classes/SplashScreen.h"
 #include "Classes/ShellState.h"
 #include "Classes/SurfaceSettings.h"
 #include "Classes/iPhone_GlesSupport.h"
@@ -357,6 +358,22 @@ TEST(SurfaceSettings, TheGles1OptionAsksForAnES11Surface)
     EXPECT_EQ(SurfaceFormatForSettings(0).clientVersion, 1);
     options.gles1 = false;
     SetShellOptions(options);
+}
+
+TEST(SurfaceSettings, TheScreenScaleIsTheOptionsOrOne)
+{
+    const ShellOptions saved = GetShellOptions();
+    const float cases[][2] = {{1, 1}, {2, 2}, {3, 3}, {0, 1}, {-2, 1}};
+    for (const auto& c : cases)
+    {
+        ShellOptions options = saved;
+        options.screenScale = c[0];
+        SetShellOptions(options);
+        EXPECT_EQ(c[1], GetScreenScale()) << c[0];
+        // The launch image is chosen for the same scale.
+        EXPECT_EQ(c[1], GetLaunchImageDevice().scale) << c[0];
+    }
+    SetShellOptions(saved);
 }
 
 // The ES 1.1 surface: framebuffers through the OES entry points, no
