@@ -6,6 +6,7 @@
 
 #include "Classes/ShellState.h"
 #include "Classes/iPhone_GlesSupport.h"
+#include "PlatformDependent/iPhonePlayer/MoviePlayer.h"
 #include "PlatformDependent/iPhonePlayer/iPhoneKeyboard.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/ScreenManager.h"
@@ -284,6 +285,13 @@ void TurnScreenWithView()
     const bool supported = (SupportedOrientationMask(requested, allowed) & (1 << orientation)) != 0;
     if (!supported || !ShouldAutorotateTo(orientation, requested, allowed))
         return;
+    // Over a playing movie its own controller takes the turn (by the same
+    // rules); the game follows in the next frame that runs.
+    if (IsMoviePlaying())
+    {
+        SetPendingOrientation(orientation);
+        return;
+    }
     state.currentOrientation = orientation;
     screen.SetScreenOrientation(orientation);
     NotificationCenterPost(kTavroViewWillRotate);

@@ -67,5 +67,7 @@ void SetOrientationFollowsWindow(bool follows);
 // After the screen took the view's new size: a window turned by its user is
 // the device turned, which the root view controller follows under automatic
 // rotation to an allowed orientation (SupportedOrientationMask and
-// ShouldAutorotateTo), telling its observers before and after.
+// ShouldAutorotateTo), telling its observers before and after. Over a
+// playing movie the movie's controller takes the turn and the game's screen
+// follows in its next frame (SetPendingOrientation).
 void TurnScreenWithView();

@@ -5,7 +5,9 @@
 
 #include "Classes/ShellState.h"
 #include "Classes/ViewOrientation.h"
+#include "PlatformDependent/iPhonePlayer/MoviePlayer.h"
 #include "PlatformDependent/iPhonePlayer/ScreenManagerIPhone.h"
+#include "Runtime/Misc/Player/Player.h"
 #include "Platform/Foundation/NotificationCenter.h"
 #include "Runtime/GfxDevice/DeviceCaps.h"
 
@@ -124,4 +126,28 @@ TEST_F(OrientationStep, AWindowTurnedByItsUserTurnsTheScreenOnlyWhereTheControll
         EXPECT_EQ(expected, notices) << c.requested << " " << c.allowedBits;
     }
     NotificationCenterRemoveObserver(&notices);
+}
+
+TEST_F(OrientationStep, AWindowTurnedOverAPlayingMovieTurnsTheGameInItsNextFrame)
+{
+    ScreenManager& screen = GetScreenManager();
+    screen.SetAutorotateBit(kAutorotateToPortrait, true);
+    screen.SetAutorotateBit(kAutorotateToLandscapeLeft, true);
+    screen.SetRequestedOrientation(5);
+    screen.SetScreenOrientation(1);
+    GetShellState().currentOrientation = 1;
+    GetShellState().orientationMaskChanged = false;
+    StartFullScreenMovie("intro.mp4", ColorRGBA32(0, 0, 0, 255), 0, 1, false);
+    ASSERT_TRUE(IsMoviePlaying());
+    SetOrientationFollowsWindow(true);
+    SetViewSize(960, 640);
+    TurnScreenWithView();
+    // The movie's controller turned; the game waits for its frame.
+    EXPECT_EQ(1, GetShellState().currentOrientation);
+    EXPECT_EQ(3, GetShellState().pendingOrientation);
+    StopMovie();
+    SetPlayerPause(kPlayerRunning);
+    UpdateOrientation();
+    EXPECT_EQ(3, GetShellState().currentOrientation);
+    EXPECT_EQ(3, screen.GetScreenOrientation());
 }
