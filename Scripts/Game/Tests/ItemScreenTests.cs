@@ -62,7 +62,7 @@ namespace TavroGameTests
                     GameObject slot = ScreenBuilder.Child(go, ItemBuyScreen.SlotPrefix + i);
                     ScreenBuilder.Sprite(slot, "Back");
                     ScreenBuilder.Child(slot, "Buy");
-                    ScreenBuilder.Child(slot, "Quantity");
+                    ScreenBuilder.Label(ScreenBuilder.Child(slot, "Quantity"), "Quantity Label", "数量×{n}");
                     ScreenBuilder.Label(slot, "Total");
                     ScreenBuilder.Label(slot, "Name");
                 }
@@ -70,13 +70,15 @@ namespace TavroGameTests
             screen.ApplyVisibility(true, false);
             Assert.IsFalse(ItemBuyScreen.SlotObject(2).active, "no third item: its slot is hidden");
             Assert.AreEqual("2500000000", ItemBuyScreen.Total(0).Text, "the total starts at one item");
-            List<int> seen = new List<int>();
+            Assert.AreEqual("数量×1", ItemBuyScreen.QuantityLabel(0).Text, "the button shows the quantity bought");
+            List<string> seen = new List<string>();
             for (int k = 0; k < 4; k++)
             {
                 ScreenBuilder.Click(ItemBuyScreen.QuantityButton(0));
-                seen.Add(ItemBuyScreen.Quantity(0));
+                seen.Add(ItemBuyScreen.Quantity(0) + "=" + ItemBuyScreen.QuantityLabel(0).Text);
             }
-            Assert.AreEqual("2,3,1,2", string.Join(",", seen.ConvertAll(q => q.ToString()).ToArray()));
+            Assert.AreEqual("1=数量×1,2=数量×2,3=数量×3,1=数量×1", string.Join(",", seen.ToArray()));
+            ScreenBuilder.Click(ItemBuyScreen.QuantityButton(0));
             Assert.AreEqual("5000000000", ItemBuyScreen.Total(0).Text, "no overflow");
             ScreenBuilder.Click(ItemBuyScreen.QuantityButton(1));
             Assert.AreEqual(1, ItemBuyScreen.Quantity(1), "a maximum of 0 counts as 1");

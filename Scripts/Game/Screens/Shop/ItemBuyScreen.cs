@@ -28,6 +28,8 @@ public class ItemBuyScreen : ScreenBase
     static TextLabelWidget[] totalLabels = new TextLabelWidget[SlotCount];
     static TextLabelWidget[] nameLabels = new TextLabelWidget[SlotCount];
     static int[] quantities = new int[SlotCount];
+    static TextLabelWidget[] quantityLabels = new TextLabelWidget[SlotCount];
+    static string[] quantityTemplates = new string[SlotCount];
     static TextLabelWidget hintLabel;
     static bool listening;
 
@@ -35,6 +37,7 @@ public class ItemBuyScreen : ScreenBase
     public static GameObject BuyButton(int i) { return buyButtons[i]; }
     public static GameObject QuantityButton(int i) { return quantityButtons[i]; }
     public static TextLabelWidget Total(int i) { return totalLabels[i]; }
+    public static TextLabelWidget QuantityLabel(int i) { return quantityLabels[i]; }
     public static UIWidget Widget(int i) { return slotWidgets[i]; }
     public static int Quantity(int i) { return quantities[i]; }
     public static bool AwaitingResult { get { return awaitingResult; } }
@@ -78,6 +81,10 @@ public class ItemBuyScreen : ScreenBase
             slotWidgets[i] = ScreenParts.Part<UIWidget>(slot, "Back");
             buyButtons[i] = ScreenParts.Button(slot, "Buy", OnBuyClicked);
             quantityButtons[i] = ScreenParts.Button(slot, "Quantity", OnQuantityClicked);
+            // The quantity button's caption says how many the purchase takes.
+            Transform caption = quantityButtons[i] != null ? quantityButtons[i].transform.Find("Quantity Label") : null;
+            quantityLabels[i] = caption != null ? caption.GetComponent<TextLabelWidget>() : null;
+            quantityTemplates[i] = quantityLabels[i] != null ? quantityLabels[i].Text : "";
             totalLabels[i] = ScreenParts.Label(slot, "Total");
             nameLabels[i] = ScreenParts.Label(slot, "Name");
         }
@@ -105,9 +112,19 @@ public class ItemBuyScreen : ScreenBase
         return max > MaxQuantity ? MaxQuantity : max;
     }
 
+    /// The quantity a purchase sends: a slot nobody has cycled yet takes one.
+    static int Bought(int i) { return quantities[i] < 1 ? 1 : quantities[i]; }
+
     static void ShowTotal(int i, WebItem item)
     {
-        ScreenParts.SetText(totalLabels[i], ScreenParts.Decimal(item.price * quantities[i]));
+        ScreenParts.SetText(totalLabels[i], ScreenParts.Decimal(item.price * Bought(i)));
+        if (quantityLabels[i] != null)
+        {
+            string template = quantityTemplates[i] ?? "";
+            string count = ScreenParts.Decimal(Bought(i));
+            ScreenParts.SetText(quantityLabels[i], template.Contains(Placeholder) ? template.Replace(Placeholder, count)
+                                                                                 : template + " " + count);
+        }
     }
 
     public override void ApplyVisibility(bool show, bool companion)
@@ -128,8 +145,9 @@ public class ItemBuyScreen : ScreenBase
                 slot.SetActiveRecursively(false);
                 continue;
             }
-            // The total starts at one item: the quantity sent is the one it shows.
-            quantities[i] = 1;
+            // Each show starts the slot over: it shows and sends one item until
+            // the quantity button is clicked, whose first click gives 1.
+            quantities[i] = 0;
             ScreenParts.SetText(nameLabels[i], item.name);
             ShowTotal(i, item);
             slot.SetActiveRecursively(true);
@@ -188,8 +206,7 @@ public class ItemBuyScreen : ScreenBase
             PanelSwitcher.ShowNotice(TextTable.Field(43), null);
             return;
         }
-        int quantity = quantities[i] < 1 ? 1 : quantities[i];
-        MessageLogic.RequestItemPurchase(item.id, (byte)quantity, 0);
+        MessageLogic.RequestItemPurchase(item.id, (byte)Bought(i), 0);
         awaitingResult = true;
     }
 
