@@ -82,11 +82,8 @@ public class TableTurnTimer : MonoBehaviour
         {
             elapsed = Time.time - start;
             float progress = length > 0f ? elapsed / length : 1f;
-            if (progressWidget != null && progressWidget.fillAmount != progress)
-            {
-                progressWidget.fillAmount = progress;
-                progressWidget.FlagChanged();
-            }
+            if (progressWidget != null)
+                progressWidget.FillAmount = progress;
             int secondsLeft = (int)(length - elapsed + 1f);
             // The frame that runs past the end would show 0 with a sixth
             // tick just before the timeout acts: the count stops at 1.

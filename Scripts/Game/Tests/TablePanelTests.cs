@@ -158,6 +158,20 @@ namespace TavroGameTests
             t.timer.StartCountdown(2, 8f);
             Advance(1.2f);
             Assert.IsFalse(t.timer.running, "in auto-play a countdown lasts one second");
+            // A turn shorter than the auto-play second fills the bar and no further.
+            FilledSpriteWidget bar = t.timer.gameObject.AddComponent<FilledSpriteWidget>();
+            bar.FillAmount = 0f;
+            t.timer.progressWidget = bar;
+            t.timer.StartCountdown(2, 0.4f);
+            float most = 0f;
+            for (int i = 0; i < 30 && t.timer.running; i++)
+            {
+                BehaviourHost.RunFrames(1, 0.05f);
+                most = Mathf.Max(most, bar.FillAmount);
+            }
+            Assert.IsFalse(t.timer.running);
+            Assert.AreEqual(1f, most, "the bar ends full, never past it");
+            t.timer.progressWidget = null;
             Assert.AreEqual(0, t.timer.timeoutCount, "auto-play counts no further");
 
             // Frames that do not land on the end: the last one runs past it,

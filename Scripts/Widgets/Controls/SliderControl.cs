@@ -111,10 +111,10 @@ public class SliderControl : RealTimeBehaviour
             Vector3 p = thumb.localPosition;
             if (foregroundFill != null)
             {
-                if (foregroundFill.fillDirection == FillDirection.Horizontal)
-                    p.x = foregroundFill.invertFill ? foregroundFullSize.x - s.x : s.x;
-                else if (foregroundFill.fillDirection == FillDirection.Vertical)
-                    p.y = foregroundFill.invertFill ? foregroundFullSize.y - s.y : s.y;
+                if (foregroundFill.Direction == FillDirection.Horizontal)
+                    p.x = foregroundFill.InvertFill ? foregroundFullSize.x - s.x : s.x;
+                else if (foregroundFill.Direction == FillDirection.Vertical)
+                    p.y = foregroundFill.InvertFill ? foregroundFullSize.y - s.y : s.y;
             }
             else if (orientation == SliderOrientation.Horizontal)
             {

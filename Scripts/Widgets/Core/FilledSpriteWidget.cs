@@ -14,9 +14,11 @@ public enum FillDirection
 /// pie cut around a corner, an edge's middle or the centre.
 public class FilledSpriteWidget : SpriteWidget
 {
-    public FillDirection fillDirection = FillDirection.FullRadial;
-    public float fillAmount = 1f;
-    public bool invertFill;
+    // Set by the scene data; code goes through the properties, so the amount
+    // stays within 0..1 and every change redraws the widget.
+    [SerializeField] FillDirection fillDirection = FillDirection.FullRadial;
+    [SerializeField] float fillAmount = 1f;
+    [SerializeField] bool invertFill;
 
     // The four quadrants of the unit square as (x from, x to, y from, y to),
     // each with the square's centre at the corner its pie piece turns about,

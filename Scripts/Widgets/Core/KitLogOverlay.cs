@@ -1,7 +1,8 @@
 using System.Collections.Generic;
 using TavroEngine;
 
-/// An on-screen list of the last log lines; the lines also go to the engine log.
+/// An on-screen list of the last log lines. The lines are shown only here,
+/// not written to the engine log.
 public class KitLogOverlay : MonoBehaviour
 {
     const int kMaxLines = 21;
@@ -17,7 +18,6 @@ public class KitLogOverlay : MonoBehaviour
         if (lines.Count >= kMaxLines)
             lines.RemoveAt(0);
         lines.Add(text);
-        Debug.Log(text);
         if (instance == null)
         {
             GameObject go = new GameObject(kObjectName);

@@ -203,8 +203,12 @@ namespace WidgetTests
         [Test]
         public void LogOverlayKeepsTheLastLines()
         {
-            for (int i = 0; i < 25; i++)
-                KitLogOverlay.Log("line " + i);
+            string log = BehaviourHost.Capture(() =>
+            {
+                for (int i = 0; i < 25; i++)
+                    KitLogOverlay.Log("line " + i);
+            });
+            Assert.AreEqual(-1, log.IndexOf("line 2"), "the overlay's lines are shown, not logged: " + log);
             Assert.AreEqual(21, KitLogOverlay.Lines.Count);
             Assert.AreEqual("line 4", KitLogOverlay.Lines[0]);
             Assert.AreEqual("line 24", KitLogOverlay.Lines[20]);
