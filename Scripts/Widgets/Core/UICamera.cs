@@ -173,8 +173,14 @@ public class UICamera : MonoBehaviour
 
     static GameObject HitObjectAt(Vector3 screenPoint)
     {
-        if (Raycast(screenPoint, out lastRayHit))
-            return lastRayHit.collider.gameObject;
+        // A miss keeps the last hit: drags started over nothing still read
+        // the point where the last hit landed.
+        RaycastHit hit;
+        if (Raycast(screenPoint, out hit))
+        {
+            lastRayHit = hit;
+            return hit.collider.gameObject;
+        }
         return fallbackTarget;
     }
 

@@ -272,6 +272,18 @@ namespace WidgetTests
         }
 
         [Test]
+        public void APressOverNothingKeepsTheLastRayHit()
+        {
+            Mouse(40, 10, 0, true);
+            Mouse(40, 10, 0, false);
+            Assert.AreEqual("B", UICamera.GetLastRayHit().collider.gameObject.name);
+            Mouse(300, 200, 0, true);
+            Mouse(300, 200, 0, false);
+            Assert.IsNotNull(UICamera.GetLastRayHit().collider, "a miss leaves the last hit");
+            Assert.AreEqual("B", UICamera.GetLastRayHit().collider.gameObject.name);
+        }
+
+        [Test]
         public void TheMouseHoversPressesAndClicks()
         {
             Assert.AreEqual(0, (int)Application.platform);
