@@ -222,11 +222,10 @@ Object* PersistentManager::LoadObjectOffMainThread(SInt32 instanceID)
         else if (Object* integrated = LookUpObjectInIDMapLocked(instanceID))
             return integrated;
     }
-    // A level's scene object not read yet comes with its level: read here,
-    // inside the read of the object that names it, a chain of such names
-    // would nest reads as deep as the data go.
-    if (m_Remapper->IsInPreallocatedRange(instanceID))
-        return nullptr;
+    // An object of the file being read whole (its reserved ID range) is read
+    // now as that file reads its objects, not persistent; the file's read
+    // then passes over it.
+    const bool persistent = !m_Remapper->IsInPreallocatedRange(instanceID);
     int fileIndex;
     SInt32 localID;
     if (!m_Remapper->InstanceIDToSerializedObject(instanceID, fileIndex, localID) || fileIndex == -1)
@@ -248,7 +247,7 @@ Object* PersistentManager::LoadObjectOffMainThread(SInt32 instanceID)
             m_LoadedSingly.insert(instanceID);
         }
         // The main thread may integrate it as soon as it is read.
-        object = ReadObjectThreaded(*file, localID, instanceID, true, nullptr);
+        object = ReadObjectThreaded(*file, localID, instanceID, persistent, nullptr);
         if (object == nullptr)
             object = FindPendingIntegrationObject(instanceID);
     }

@@ -40,6 +40,14 @@ inline std::vector<SInt32>& ThreadAwakeLog()
     return log;
 }
 
+class SerTestBase;
+// Run by every test object's ThreadAwake after it is logged, when set.
+inline void (*&ThreadAwakeHook())(SerTestBase&)
+{
+    static void (*hook)(SerTestBase&) = nullptr;
+    return hook;
+}
+
 // The fields every test object serializes: scalars, a string, an array and
 // two references (one strong).
 class SerTestBase : public Object
@@ -47,7 +55,12 @@ class SerTestBase : public Object
 public:
     SerTestBase(MemLabelId label, int classID) : Object(label), m_ClassID(classID) {}
     void OnAwake(int mode) override { AwakeLog().push_back({GetInstanceID(), m_ClassID, mode}); }
-    void ThreadAwake() override { ThreadAwakeLog().push_back(GetInstanceID()); }
+    void ThreadAwake() override
+    {
+        ThreadAwakeLog().push_back(GetInstanceID());
+        if (ThreadAwakeHook() != nullptr)
+            ThreadAwakeHook()(*this);
+    }
     bool IsScriptBehaviour() const override { return m_ClassID == kMonoBehaviourClassID; }
 
     template<class TransferFunction>

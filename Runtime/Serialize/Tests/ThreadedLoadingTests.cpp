@@ -106,6 +106,45 @@ TEST_F(ThreadedLoadingTests, StallingRecordStopsIntegration)
     EXPECT_FALSE(Manager().HasPendingIntegration());
 }
 
+namespace
+{
+std::vector<Object*>& StrongTargetsSeen()
+{
+    static std::vector<Object*> seen;
+    return seen;
+}
+void FollowStrongReference(SerTestBase& object)
+{
+    if (object.m_Strong.GetInstanceID() != 0)
+        StrongTargetsSeen().push_back(FindObjectByIDLocked(object.m_Strong.GetInstanceID()));
+}
+} // namespace
+
+// A level read whole with its reserved IDs: an object's ThreadAwake that
+// follows a reference to an object of the same level not read yet gets it,
+// read there once, and the level's read passes over it.
+TEST_F(ThreadedLoadingTests, ThreadAwakeReachesALaterObjectOfTheLevelBeingRead)
+{
+    std::string path = WriteLevel({1, 7, 40});
+    Manager().ReserveLowInstanceIDs();
+    StrongTargetsSeen().clear();
+    ThreadAwakeHook() = FollowStrongReference;
+    std::thread loader([&] { Manager().LoadWholeFileThreaded(path, nullptr, nullptr, -1, true, nullptr); });
+    loader.join();
+    ThreadAwakeHook() = nullptr;
+    ASSERT_EQ(1u, StrongTargetsSeen().size());
+    Object* target = StrongTargetsSeen()[0];
+    ASSERT_NE(nullptr, target);
+    EXPECT_EQ(10082, target->GetInstanceID());
+    EXPECT_EQ(std::vector<SInt32>({10004, 10082, 10016}), ThreadAwakeLog());
+    Manager().SetIntegrationAllowed(true);
+    Manager().IntegrateLoadedObjects(10.0f);
+    EXPECT_EQ(target, LookUpObjectInIDMap(10082));
+    EXPECT_NE(nullptr, LookUpObjectInIDMap(10004));
+    EXPECT_NE(nullptr, LookUpObjectInIDMap(10016));
+    EXPECT_FALSE(Manager().HasPendingIntegration());
+}
+
 TEST_F(ThreadedLoadingTests, ReferenceResolvedOffMainThreadReturnsTheWaitingObject)
 {
     std::string path = WriteLevel({1, 2});
