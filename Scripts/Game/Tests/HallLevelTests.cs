@@ -498,6 +498,65 @@ namespace TavroGameTests
         /// The hall's strips, which stay up beside the lobby's screens.
         static readonly string[] Strips = { "Chat", "Chat Log", "Marquee", "Match Ticker", "State Ticker", "Play Reward" };
 
+        /// A widget's extent in world space: x from, x to, y from, y to.
+        static float[] Area(UIWidget w)
+        {
+            Vector3 c = w.transform.position;
+            Vector3 size = w.transform.lossyScale;
+            return new[] { c.x - size.x * 0.5f, c.x + size.x * 0.5f, c.y - size.y * 0.5f, c.y + size.y * 0.5f };
+        }
+
+        static string Text(float[] a) { return "(" + a[0] + ".." + a[1] + ", " + a[2] + ".." + a[3] + ")"; }
+
+        [Test]
+        public void TheOpenChatLogStaysInsideTheHallAndCoversNoneOfItsButtons()
+        {
+            ScreenBase log = EnterLobbyWithChatLog();
+            Assert.IsNotNull(log);
+            var named = new Dictionary<string, UIWidget>();
+            foreach (UIWidget w in AllInLevel<UIWidget>()) named[w.name] = w;
+            float[] back = Area(named["Chat Log Back"]);
+            float[] hall = Area(named["Hall Background"]);
+            Assert.IsTrue(back[0] >= hall[0] && back[1] <= hall[1] && back[2] >= hall[2] && back[3] <= hall[3],
+                          "the log " + Text(back) + " inside the hall " + Text(hall));
+            foreach (string button in new[] { "Hall Rooms Back", "Hall Matches Back", "Chat Input Button Back", "Chat Log Toggle Back" })
+            {
+                float[] b = Area(named[button]);
+                bool overlaps = back[0] < b[1] && b[0] < back[1] && back[2] < b[3] && b[2] < back[3];
+                Assert.IsFalse(overlaps, "the log " + Text(back) + " covers " + button + " " + Text(b));
+            }
+        }
+
+        [Test]
+        public void ThePopupsButtonsAreDrawnOverTheirBackgrounds()
+        {
+            // popup, its background, its button
+            string[][] cases =
+            {
+                new[] { "Daily Reward", "Daily Background", "Ok Button" },
+                new[] { "Table Reward", "Table Reward Background", "Ok Button" },
+                new[] { "Award Notice", "Award Background", "Close Button" },
+                new[] { "Message Panel", "Message Background", "Message Ok" },
+            };
+            List<UIWidget> widgets = AllInLevel<UIWidget>();
+            foreach (string[] c in cases)
+            {
+                UIWidget background = null;
+                var button = new List<UIWidget>();
+                foreach (UIWidget w in widgets)
+                {
+                    if (w.name == c[1] && w.transform.parent != null && w.transform.parent.name == c[0]) background = w;
+                    Transform up = w.transform.parent;
+                    if (up != null && up.name == c[2] && up.parent != null && up.parent.name == c[0]) button.Add(w);
+                }
+                Assert.IsNotNull(background, c[1]);
+                Assert.AreEqual(2, button.Count, c[0] + "'s " + c[2] + ": its back and its caption");
+                foreach (UIWidget w in button)
+                    Assert.IsTrue(w.GetDepth() > background.GetDepth(),
+                                  PathOf(w.transform) + " (depth " + w.GetDepth() + ") lies under " + c[1] + " (depth " + background.GetDepth() + ")");
+            }
+        }
+
         [Test]
         public void EveryFullWindowScreenIsDrawnInFrontOfTheHallsStrips()
         {
