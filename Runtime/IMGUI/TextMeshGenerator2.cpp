@@ -502,8 +502,12 @@ Mesh* TextMeshGenerator2::GetMesh()
     for (int material = 0; material < m_MaterialCount; ++material)
         m_Mesh->SetIndices(m_Indices[material].data(), (UInt32)m_Indices[material].size(), material, kTopologyTriangles,
                            kSetIndices16Bit);
-    Vector3f center(m_Bounds.x + 0.5F * m_Bounds.width, m_Bounds.y + 0.5F * m_Bounds.height, 0.0F);
-    Vector3f extents(0.5F * m_Bounds.width, 0.5F * m_Bounds.height, 0.0F);
+    // The box spans the layout origin and the text (a first line moved down
+    // by a larger size starts below the origin), with no depth.
+    const float minX = std::min(0.0F, m_Bounds.x), maxX = std::max(0.0F, m_Bounds.x + m_Bounds.width);
+    const float minY = std::min(0.0F, m_Bounds.y), maxY = std::max(0.0F, m_Bounds.y + m_Bounds.height);
+    Vector3f center(0.5F * (minX + maxX), 0.5F * (minY + maxY), 0.0F);
+    Vector3f extents(0.5F * (maxX - minX), 0.5F * (maxY - minY), 0.0F);
     m_Mesh->SetBounds(AABB(center, extents));
     return m_Mesh;
 }

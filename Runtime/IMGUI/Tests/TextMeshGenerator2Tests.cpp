@@ -1,5 +1,11 @@
 #include "Runtime/IMGUI/Tests/IMGUITestFixture.h"
 
+#include <fstream>
+#include <iterator>
+
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Filters/Mesh/LodMesh.h"
+#include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Utilities/Tests/ConsoleCapture.h"
 
@@ -158,4 +164,37 @@ TEST_F(TextMeshGeneratorTest, UnusedLayoutsArePurgedAfterSixFrames)
     EXPECT_EQ(UTF16Text("kept"), Layout(u"kept").GetText());
     TextMeshGenerator2::FlushAll();
     EXPECT_EQ(0u, TextMeshGenerator2::GetCachedCount());
+}
+
+// A dynamic font laid out at twice its size starts its first line below the
+// layout origin (by the extra ascent); the mesh's box still holds the origin.
+TEST_F(TextMeshGeneratorTest, TheMeshBoundsSpanTheOriginAndTheText)
+{
+    std::ifstream in("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(bytes.empty());
+    Font* font = Object::Produce<Font>();
+    font->Reset();
+    font->SetConvertCase(kDynamicFontConvertCase);
+    font->SetFontSize(16);
+    font->SetAscent(12.0F);
+    font->GetFontData() = bytes;
+    Texture2D* texture = Object::Produce<Texture2D>();
+    texture->Reset();
+    font->SetTexture(texture);
+    font->OnAwake(kInstantiateOrCreateFromCodeAwakeFromLoad);
+    TextMeshGenerator2& generator =
+        TextMeshGenerator2::Get(Text(u"ab"), font, 0, 0, 0, 16.0F, 1.0F, true, true, 32, 0);
+    ASSERT_GT(generator.GetBounds().y, 0.0F) << "the first line starts below the origin";
+    Mesh* mesh = generator.GetMesh();
+    ASSERT_NE(nullptr, mesh);
+    const AABB& box = mesh->GetLocalAABB();
+    EXPECT_FLOAT_EQ(0.0F, box.GetMin().y);
+    EXPECT_FLOAT_EQ(generator.GetBounds().y + generator.GetBounds().height, box.GetMax().y);
+    EXPECT_FLOAT_EQ(0.0F, box.GetMin().x);
+    EXPECT_FLOAT_EQ(generator.GetBounds().width, box.GetMax().x);
+    EXPECT_FLOAT_EQ(0.0F, box.GetExtent().z);
+    TextMeshGenerator2::FlushAll();
+    Object::DestroyAndFree(font);
+    Object::DestroyAndFree(texture);
 }
