@@ -64,6 +64,7 @@ public:
                                             bool vertexColorOrLighting, bool separateSpecular) override;
     void DeleteCombiners(TextureCombinersHandle*& combiners) override;
     void SetCombiners(TextureCombinersHandle*, const ShaderPropertySheet*) override { Record("SetCombiners"); }
+    void ResetCachedBuffers() override { Record("ResetCachedBuffers"); }
     void SetTexture(int, int unit, int, TextureName texture, int, float) override;
     // Recorded as "SetTextureParams(name, filter, wrap, aniso, mips)".
     void SetTextureParams(TextureName texture, int, int filter, int wrap, int aniso, bool mips, int) override;

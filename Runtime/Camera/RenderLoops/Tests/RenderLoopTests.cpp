@@ -353,6 +353,54 @@ TEST_F(RenderLoopTest, VertexLitObjectsWithoutTheirLightmapDrawTheirVertexPass)
     EXPECT_FALSE(IsVertexLitDrawing());
 }
 
+// Lit by the same light, renderers of one material batch: only the first of
+// a batch sets up its pass; a property block makes its renderer a batch of
+// its own; a change of lightmap index between entries resets the device's
+// cached buffers.
+TEST_F(RenderLoopTest, VertexLitBatchesSetUpOncePerBatchAndResetOnALightmapChange)
+{
+    Material* material = MakeMaterial(MakeShader(kVertexShader));
+    MakeLight(kLightTypeDirectional, Vector3f(0, 0, 0), 1.0f);
+    MaterialPropertyBlock block;
+    const float green[4] = {0, 1, 0, 1};
+    block.AddPropertyVector(FastPropertyName("_Color"), green);
+    struct Case
+    {
+        const char* what;
+        int blockAt;            // index of the renderer with a property block, -1 none
+        int lightmapAt;         // index of the renderer with lightmap index 3, -1 none
+        int setUps, resets;     // pass set-ups, cached-buffer resets of the loop
+    };
+    // Resets: one as each of the two phases starts, one as the first key
+    // takes its lightmap index, one per block applied, one per later change
+    // of lightmap index (the renderer with index 3 sorts first).
+    const Case cases[] = {
+        {"one batch", -1, -1, 1, 3},
+        {"a block in the middle", 1, -1, 3, 4},
+        {"another lightmap index", -1, 2, 2, 4},
+    };
+    for (const Case& c : cases)
+    {
+        m_Renderers.clear();
+        m_Draws.clear();
+        VisibleList visible;
+        for (int i = 0; i < 3; i++)
+        {
+            StandInRenderer& r = Renderer("r" + std::to_string(i), {material});
+            if (i == c.blockAt)
+                r.SetCustomProperties(&block);
+            if (i == c.lightmapAt)
+                r.SetLightmapIndex(3);
+            visible.push_back(Visible(r, Vector3f(0, 0, 0)));
+        }
+        m_Device->log.clear();
+        DoRenderLoop(*m_State, kRenderPathVertex, visible, false);
+        EXPECT_EQ(3u, m_Draws.size()) << c.what;
+        EXPECT_EQ(c.setUps, m_Device->Count("SetCombiners")) << c.what;
+        EXPECT_EQ(c.resets, m_Device->Count("ResetCachedBuffers")) << c.what;
+    }
+}
+
 TEST_F(RenderLoopTest, RenderersAtPositionsThatAreNotNumbersStillSortStrictly)
 {
     Shader* shader = MakeShader(kPlainShader);
