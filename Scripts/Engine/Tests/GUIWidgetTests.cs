@@ -22,9 +22,13 @@ namespace GUITests
         public GUIStyle track;
         public GUIStyle thumb;
         public GUIStyle button;
+        public GUIStyle arrow;
+        public float start = 0, end = 100;
 
         void Awake()
         {
+            arrow = new GUIStyle();
+            arrow.fixedWidth = 10;
             track = new GUIStyle();
             track.padding = new RectOffset(0, 0, 0, 0);
             thumb = new GUIStyle();
@@ -41,8 +45,13 @@ namespace GUITests
             {
             case "slider":
                 // 110 wide with a 10-wide thumb: one value unit per pixel over 0..100.
-                value = GUI.Slider(new Rect(0, 0, 110, 20), value, size, 0, 100, track, thumb, true,
+                value = GUI.Slider(new Rect(0, 0, 110, 20), value, size, start, end, track, thumb, true,
                                    GUIUtility.GetControlID(FocusType.Native));
+                break;
+            case "scrollbar":
+                // 10-wide arrows at both ends around the 110-wide slider of above.
+                value = GUI.Scrollbar(new Rect(0, 0, 130, 20), value, size, start, end, track, thumb, arrow, arrow,
+                                      true);
                 break;
             case "grid":
                 selected = GUI.SelectionGrid(new Rect(0, 0, 100, 100), selected, new[] { "a", "b", "c", "d", "e" },
@@ -197,6 +206,85 @@ namespace GUITests
                 Mouse(EventType.MouseDrag, c.drag, 10);
                 Assert.AreNear(c.dragged, s.value, 1e-4, name);
                 Mouse(EventType.MouseUp, c.drag, 10);
+                Object.DestroyImmediate(s.gameObject);
+                m_Objects.Clear();
+            }
+        }
+
+        // A thumb narrower than 12 pixels is hit within 12 pixels around its
+        // centre: pressing there starts a drag instead of jumping the value;
+        // a reversed range runs from the right.
+        [Test]
+        public void ThinThumbsAreHitWithinTwelvePixelsAndReversedRangesRunBackwards()
+        {
+            // thumb width, range, start value, press x, drag x -> value after the press, after the drag.
+            var cases = new[]
+            {
+                // The 4-wide thumb of 50 lies at 53..57 (P = 106 / 100); 51 is within its 12-pixel hit.
+                new { thumb = 4f, start = 0f, end = 100f, value = 50f, press = 51f, drag = 61.6f, pressed = 50f,
+                      dragged = 60f },
+                // Outside the hit rectangle the value jumps to the mouse.
+                new { thumb = 4f, start = 0f, end = 100f, value = 50f, press = 20f, drag = 20f, pressed = 16.98113f,
+                      dragged = 16.98113f },
+                // Reversed: 100 at the left, the thumb of 50 at 50..60; pressing at 20 gives 85.
+                new { thumb = 10f, start = 100f, end = 0f, value = 50f, press = 20f, drag = 40f, pressed = 85f,
+                      dragged = 65f },
+            };
+            foreach (var c in cases)
+            {
+                GUIWidgetScript s = Add("slider");
+                s.thumb.fixedWidth = c.thumb;
+                s.start = c.start;
+                s.end = c.end;
+                s.value = c.value;
+                string name = "thumb " + c.thumb + " range " + c.start + ".." + c.end + " press " + c.press;
+                Mouse(EventType.MouseDown, c.press, 10);
+                Assert.AreNear(c.pressed, s.value, 1e-3, name);
+                Mouse(EventType.MouseDrag, c.drag, 10);
+                Assert.AreNear(c.dragged, s.value, 1e-3, name);
+                Mouse(EventType.MouseUp, c.drag, 10);
+                Object.DestroyImmediate(s.gameObject);
+                m_Objects.Clear();
+            }
+        }
+
+        // A held arrow steps 10 value units at its first report (backwards in
+        // a reversed range), then again only once the repeat deadline has
+        // passed: 250 ms after that first step, then every 30 ms.
+        [Test]
+        public void ScrollbarArrowsStepAndRepeatAfterTheirDeadline()
+        {
+            var cases = new[]
+            {
+                new { start = 0f, end = 100f, press = 5f, step = -10f },
+                new { start = 0f, end = 100f, press = 125f, step = 10f },
+                new { start = 100f, end = 0f, press = 5f, step = 10f },
+                new { start = 100f, end = 0f, press = 125f, step = -10f },
+            };
+            foreach (var c in cases)
+            {
+                GUIWidgetScript s = Add("scrollbar");
+                s.start = c.start;
+                s.end = c.end;
+                s.value = 50;
+                string name = "range " + c.start + ".." + c.end + " press " + c.press;
+                Mouse(EventType.MouseDown, c.press, 10);
+                DateTime before = DateTime.Now;
+                BehaviourHost.RepaintGUI();
+                DateTime after = DateTime.Now;
+                Assert.AreNear(50 + c.step, s.value, 1e-4, name + ": the first report steps at once");
+                Assert.IsTrue(GUI.repeatStepDeadline >= before.AddMilliseconds(250) &&
+                              GUI.repeatStepDeadline <= after.AddMilliseconds(250), name + ": 250 ms after it");
+                BehaviourHost.RepaintGUI();
+                Assert.AreNear(50 + c.step, s.value, 1e-4, name + ": no repeat before the deadline");
+                GUI.repeatStepDeadline = DateTime.Now.AddSeconds(-1);
+                before = DateTime.Now;
+                BehaviourHost.RepaintGUI();
+                after = DateTime.Now;
+                Assert.AreNear(50 + 2 * c.step, s.value, 1e-4, name + ": one repeated step");
+                Assert.IsTrue(GUI.repeatStepDeadline >= before.AddMilliseconds(30) &&
+                              GUI.repeatStepDeadline <= after.AddMilliseconds(30), name + ": then every 30 ms");
+                Mouse(EventType.MouseUp, c.press, 10);
                 Object.DestroyImmediate(s.gameObject);
                 m_Objects.Clear();
             }
