@@ -25,7 +25,7 @@ public sealed partial class GameMatchInfo
     public const int BusyAtTable = 11;
 
     const string ListSeparatorText = ", ";
-    const string FromFourthPrefixText = "4th-";
+    const string FromFourthPrefixText = "第4-";
     const string LineEndText = "\n";
 
     public string name;

@@ -181,7 +181,7 @@ public sealed class TextRecord
     public string secondPlaceText = "第二名";
     public string thirdPlaceText = "第三名";
     /// Between the number of paid places and the label end of the 4th-on label.
-    public string fromFourthMiddleText = "名：";
+    public string fromFourthMiddleText = "名";
     /// The escape key's question.
     public string quitQuestion = "确定要退出游戏吗？";
     /// Answer 3/5 with reason 3.

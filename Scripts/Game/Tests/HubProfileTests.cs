@@ -220,6 +220,8 @@ namespace TavroGameTests
             string table = Match(500, 300, 100, 100, 13).PrizeTable();
             Assert.AreEqual(4, table.Split('\n').Length - 1, "four prize lines: " + table);
             Assert.IsTrue(table.StartsWith(TextTable.Texts.firstPlaceText + Player.ClockSeparator + "500007" + c0), table);
+            // The places from the 4th on read as one label with one colon.
+            Assert.IsTrue(table.Contains("\n第4-13名:10000" + c0), table);
             Assert.AreEqual(3, Match(500, 300, 100, 100, 2).PrizeTable().Split('\n').Length - 1);
         }
 

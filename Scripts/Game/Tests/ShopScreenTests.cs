@@ -139,8 +139,12 @@ namespace TavroGameTests
 
             // A buy button asks the hub for the product's purchase.
             MessageLogic.Account.loggedIn = true;
-            ScreenBuilder.Click(shop.buyButtons[1]);
-            Assert.AreEqual("2", string.Join(",", shop.purchaseRequests.ConvertAll(i => i.ToString()).ToArray()));
+            string bought = HubFixture.Log(() => ScreenBuilder.Click(shop.buyButtons[1]));
+            Assert.IsTrue(bought.Contains("ShopScreen: buying product 2"), bought);
+            // The screen keeps no record of the requests, which would grow for the whole run.
+            foreach (System.Reflection.FieldInfo f in typeof(ShopScreen).GetFields(System.Reflection.BindingFlags.Instance |
+                     System.Reflection.BindingFlags.Public | System.Reflection.BindingFlags.NonPublic))
+                Assert.IsFalse(f.FieldType == typeof(List<int>), "a list of requests: " + f.Name);
         }
 
         static void MessageLogic_RaiseProducts(List<InputInfo> list)

@@ -38,7 +38,6 @@ public class ShopScreen : ScreenBase
     public int itemCount = SlotCount;
     public int currentPage;
     /// The product ids the buy buttons asked the hub for, in order.
-    public readonly List<int> purchaseRequests = new List<int>();
 
     public static bool SlotsBuilt { get { return slotsBuilt; } }
 
@@ -233,7 +232,6 @@ public class ShopScreen : ScreenBase
         {
             if (buyButtons[i] == null || buyButtons[i] != button) continue;
             if (i >= products.Count) return;
-            purchaseRequests.Add(products[i].number);
             Debug.Log("ShopScreen: buying product " + products[i].number);
             MessageLogic.RequestPurchase(products[i].number);
             return;
