@@ -1,7 +1,7 @@
 """The chat log's tour (GameLobbyTour.py): the chat's 短语 opens the phrase
 list above the chat bar, covering none of it, and a phrase picked from it
 goes out; a long line typed in the chat comes back from the servers into
-the log, whose panel clips at its 360 x 200 backdrop: the line is cut at the
+the log, whose panel clips at its 360 x 140 backdrop: the line is cut at the
 backdrop's right edge, not drawn on over the hall beside it."""
 from GameLobbyTour import Step, click, region_stats, type_text, wait
 from LobbyTourHands import LOG_LINES, text_lines
@@ -11,10 +11,10 @@ PLATFORM = None
 # Longer than the log is wide once the sender's name is put before it.
 LINE = "一二三四五六七八九十一二三四五六七八九十一二三四五六七八九十"
 
-# The log's panel: centred at (-300, -90), its backdrop 360 x 200; its two
-# lines of 16-unit text lie between y -74 and -104.
-INSIDE = (-300, -89, 320, 30)
-BESIDE = (-80, -89, 70, 30)
+# The log's panel: centred at (-260, -110), its backdrop 360 x 140; its two
+# lines of 16-unit text lie between y -95 and -125.
+INSIDE = (-260, -110, 320, 30)
+BESIDE = (-40, -110, 70, 30)
 
 
 # The chat bar's 聊天 (in the log's strip), 短语, and a point of 发送 beside

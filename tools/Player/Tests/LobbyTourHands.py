@@ -44,7 +44,7 @@ SEND = (120, -250)
 # A point of 聊天 beside its label.
 CHAT_EDGE = (-350, -210)
 CHAT_ENTRY = (0, -250, 700, 50)
-LOG_BOX = (-300, -90, 360, 200)
+LOG_BOX = (-260, -110, 360, 140)
 # Item Buy: the first item's quantity and buy buttons, its 关闭; the message
 # panel's button.
 ITEM_MORE = (120, 10)
@@ -93,7 +93,7 @@ def arranged_hand(n, entry, room_click):
 
 
 # The log's lines, below the hall's 房间 that the panel half covers.
-LOG_LINES = (-300, -100, 340, 160)
+LOG_LINES = (-260, -110, 340, 130)
 # The own hand's row in front of the hand's camera, and the table's near
 # edge where it stands and is laid down at a hand's end.
 OWN_ROW = (-100, -314, 700, 60)
@@ -236,7 +236,7 @@ def steps():
             # The purchase's verdict in the message panel; a click on Item
             # Buy's 关闭 beside the notice reaches nothing under it.
             Step("the message panel is modal", "menu bar > 购买, two of the first item; 关闭 under the notice",
-                 open_clicks=[menu(6), wait(40), click(*ITEM_MORE), click(*ITEM_BUY)], act=[click(*ITEM_CLOSE)],
+                 open_clicks=[menu(6), wait(40), click(*ITEM_MORE), click(*ITEM_MORE), click(*ITEM_BUY)], act=[click(*ITEM_CLOSE)],
                  act_settle=40, close=[click(*PANEL_OK), wait(30), click(*ITEM_CLOSE)], box=PANEL,
                  requests=["2/11"], logs=["PanelSwitcher: notice 购买成功：2个金币礼包", "PanelSwitcher: confirmed"],
                  pixels=[("acted", *PANEL_OK_EDGE, BUTTON_BLUE, "the notice went with a click beside it"),
