@@ -8,6 +8,7 @@ using System.Collections.Generic;
 public class KitList<T> : IEnumerable<T>
 {
     public T[] buffer;
+    static readonly T[] kNoSlots = new T[0];
     public int size;
 
     const int kMinimumCapacity = 32;
@@ -16,8 +17,9 @@ public class KitList<T> : IEnumerable<T>
     /// readable and writable, as callers fill spare slots before counting them.
     public T this[int i]
     {
-        get { return buffer[i]; }
-        set { buffer[i] = value; }
+        // A list without a buffer has no slot at any index.
+        get { return (buffer ?? kNoSlots)[i]; }
+        set { (buffer ?? kNoSlots)[i] = value; }
     }
 
     void Grow()

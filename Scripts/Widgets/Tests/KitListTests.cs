@@ -33,6 +33,10 @@ namespace WidgetTests
             Assert.AreEqual(1, list.size);
             Assert.AreEqual(1, list[1], "the spare slot past size still holds its old value");
             Assert.Throws<IndexOutOfRangeException>(() => { int x = list[64]; });
+            // A list that never held anything has no slots either.
+            KitList<int> empty = new KitList<int>();
+            Assert.Throws<IndexOutOfRangeException>(() => { int x = empty[0]; });
+            Assert.Throws<IndexOutOfRangeException>(() => { empty[0] = 1; });
         }
 
         [Test]
