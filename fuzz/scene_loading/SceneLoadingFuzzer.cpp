@@ -6,7 +6,8 @@
 // then as a script's Application.LoadLevel does (read on the loading thread),
 // which unloads the first copy. One frame runs, then the scene is unloaded
 // and everything the level brought is destroyed. Nothing may crash, hang or
-// touch freed memory.
+// touch freed memory, and no game object may be left listing a freed
+// component.
 //
 // The data folder is the build's (TAVRO_DATA_DIR) unless the environment
 // variable TAVRO_FUZZ_DATA names another.
@@ -31,6 +32,7 @@
 #include <vector>
 
 #include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Misc/LevelLookup.h"
@@ -210,6 +212,29 @@ void DestroyEverythingOfTheLevel()
         }
     }
 }
+
+// Every game object left lists only components that are there: a list entry
+// of a freed component is read, and the component freed again, by the next
+// load's collection of unused assets.
+void CheckComponentLists()
+{
+    std::vector<Object*> components;
+    Object::FindObjectsOfClass(kComponentClassID, &components, false);
+    std::set<uintptr_t> live;
+    for (Object* object : components)
+        live.insert(reinterpret_cast<uintptr_t>(static_cast<Tavro::Component*>(object)));
+    std::vector<Object*> gameObjects;
+    Object::FindObjectsOfClass(kGameObjectClassID, &gameObjects, false);
+    for (Object* object : gameObjects)
+    {
+        for (const Tavro::GameObject::ComponentPair& pair :
+             static_cast<Tavro::GameObject*>(object)->GetComponentContainerInternal())
+        {
+            if (!pair.second.IsNull() && !pair.second.IsTagged() && live.count(pair.second.GetWord()) == 0)
+                Fail("a game object lists a freed component");
+        }
+    }
+}
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
@@ -255,5 +280,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FinishLoading();
     DestroyEverythingOfTheLevel();
     GetPersistentManager().UnloadStream("level0");
+    CheckComponentLists();
     return 0;
 }
