@@ -112,9 +112,16 @@ namespace WidgetTests
             string log = BehaviourHost.EndLogCapture();
             Assert.IsFalse(d.enabled);
             Assert.IsTrue(log.Contains("lost"), "the message names the object: " + log);
+            // The relays still hand it their drags, which move it against the
+            // pointer; with nothing to keep in view nothing pulls it back.
+            Vector3 start = go.transform.position;
             d.HandlePress(true);
             d.HandleDrag(new Vector2(5, 0));
-            Assert.IsTrue(go.transform.position.x <= 0f);
+            Assert.AreEqual(start.x - 5f * d.axisScale.x, go.transform.position.x, "moved against the drag");
+            Assert.AreEqual(start.y, go.transform.position.y);
+            d.HandlePress(false);
+            ControlFixture.Frames(10, 1 / 30f);
+            Assert.AreEqual(start.x - 5f * d.axisScale.x, go.transform.position.x, "a disabled camera does not glide");
         }
 
         [Test]
