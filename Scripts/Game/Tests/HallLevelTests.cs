@@ -528,6 +528,25 @@ namespace TavroGameTests
         }
 
         [Test]
+        public void TheMatchDetailGivesItsPrizeTableRoomForFourPlacesAndItsEnd()
+        {
+            // The prize table is centred on its label: four places and the
+            // break after the last make five lines of the label's size.
+            var labels = new Dictionary<string, TextLabelWidget>();
+            foreach (TextLabelWidget w in AllInLevel<TextLabelWidget>())
+                if (w.transform.parent != null && w.transform.parent.name == "Match Detail") labels[w.name] = w;
+            TextLabelWidget prize = labels["Prize"];
+            float half = 5 * prize.transform.localScale.y * 0.5f;
+            foreach (string other in new[] { "Players", "Start" })
+            {
+                TextLabelWidget w = labels[other];
+                float gap = Mathf.Abs(w.transform.localPosition.y - prize.transform.localPosition.y);
+                Assert.IsTrue(gap >= half + w.transform.localScale.y * 0.5f,
+                              other + " stands " + gap + " from the prize table's centre, within its " + half + " half height");
+            }
+        }
+
+        [Test]
         public void ThePopupsButtonsAreDrawnOverTheirBackgrounds()
         {
             // popup, its background, its button
