@@ -329,6 +329,36 @@ namespace TavroGameTests
         }
 
         [Test]
+        public void TheDesktopBarOutSlidesAwayAfterTenIdleSecondsAndABarInStays()
+        {
+            MessageLogic.Phase = 3;
+            DesktopMenuBar bar = ScreenBuilder.Screen<DesktopMenuBar>(f, DesktopMenuBar.ScreenName, go =>
+            {
+                ScreenBuilder.Child(go, MenuBarNames.Handle).AddComponent<PutAwayRecorder>();
+                GameObject b = ScreenBuilder.Child(go, MenuBarNames.Bar);
+                for (int i = 1; i <= 7; i++) ScreenBuilder.Child(b, MenuBarNames.ButtonPrefix + i);
+            });
+            PutAwayRecorder recorder = bar.handle.GetComponent<PutAwayRecorder>();
+            Transform strip = bar.button7.transform.parent;
+            // bar's height, seconds idle after a press, put-away messages then
+            object[][] cases =
+            {
+                new object[] { 48f, 9.5f, 0 },
+                new object[] { 48f, 10.5f, 1 },
+                new object[] { 48f, 25f, 1 },
+                new object[] { 0f, 12f, 0 },
+            };
+            foreach (object[] c in cases)
+            {
+                recorder.calls = 0;
+                strip.localPosition = new Vector3(0f, (float)c[0], 0f);
+                ScreenBuilder.Press(bar.button3, true);
+                BehaviourHost.RunFrames(Mathf.RoundToInteger((float)c[1] / 0.25f), 0.25f);
+                Assert.AreEqual((int)c[2], recorder.calls, "bar at " + c[0] + ", " + c[1] + " s idle");
+            }
+        }
+
+        [Test]
         public void TheDesktopBarTogglesAndRelays()
         {
             Assert.AreEqual(13, (int)Application.platform);
