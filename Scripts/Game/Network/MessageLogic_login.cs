@@ -232,16 +232,9 @@ public partial class MessageLogic
         }
         if (attempt != loginAttempt) yield break;
         string[] hosts = new string[gameServerAddresses.Length];
-        for (int i = 0; i < hosts.Length; i++) hosts[i] = IPv4Text(gameServerAddresses[i]);
+        for (int i = 0; i < hosts.Length; i++) hosts[i] = ByteFormat.FormatIPv4(gameServerAddresses[i]);
         IEnumerator connecting = ConnectGameServer(hosts, gameServerPort, attempt);
         while (connecting.MoveNext()) yield return connecting.Current;
-    }
-
-    /// The address text of a 32-bit IPv4 value, lowest byte first.
-    public static string IPv4Text(int value)
-    {
-        return string.Format(CultureInfo.InvariantCulture, "{0}.{1}.{2}.{3}", value & 255, (value >> 8) & 255,
-                             (value >> 16) & 255, (value >> 24) & 255);
     }
 
     /// Tries the game-server hosts in order and sends request 2/1 to the
