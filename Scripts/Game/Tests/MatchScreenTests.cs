@@ -225,6 +225,22 @@ namespace TavroGameTests
         }
 
         [Test]
+        public void AMatchBroughtToThePlayerOpensTheListAndLeavesTheCompanionBarAsItWas()
+        {
+            PlainScreen bar = ScreenBuilder.Screen<PlainScreen>(f, HallController.CompanionScreenName, null);
+            GameMatchInfo record = Match(3, 7, 5400);
+            foreach (bool barShown in new[] { false, true })
+            {
+                list.ApplyVisibility(false, false);
+                bar.ApplyVisibility(barShown, false);
+                list.ShowMatch(record);
+                Assert.IsTrue(list.isShown, "the list opens on the match");
+                Assert.AreEqual(MatchListScreen.Tab(1), MatchListScreen.SelectedTab, "on its category's tab");
+                Assert.AreEqual(barShown, bar.isShown, "the companion bar as it was");
+            }
+        }
+
+        [Test]
         public void AnEmptyCacheKeepsTheListClosed()
         {
             list.ApplyVisibility(true, true);

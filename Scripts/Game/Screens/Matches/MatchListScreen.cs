@@ -177,8 +177,6 @@ public class MatchListScreen : ScreenBase, IMatchListScreen
     {
         if (record == null || MatchCount() == 0) return;
         base.ApplyVisibility(true, true);
-        // The companion bar stands beside the list as when it opens by its buttons.
-        HallController.SetCompanionVisible(true);
         Init();
         int index = record.Category - 2;
         if (index >= 0 && index < 3) SelectTab(tabs[index], true);
