@@ -107,6 +107,13 @@ public class SpriteWidget : UIWidget, ISpriteSource
                         reportedMissing = spriteName;
                         Debug.LogError(MissingSpriteText + spriteName + "\" in the atlas " + atlas.name + " (" + name + ")");
                     }
+                    // A name the atlas lacks falls back to its first sprite,
+                    // which the widget then names.
+                    if (sprite == null && atlas.SpriteRecords.Count > 0)
+                    {
+                        StoreSprite(atlas.SpriteRecords[0]);
+                        spriteName = sprite != null ? sprite.spriteName : spriteName;
+                    }
                 }
                 else if (atlas.SpriteRecords.Count > 0)
                 {

@@ -201,12 +201,13 @@ namespace WidgetTests
             AtlasSprite missing = w.Sprite;
             AtlasSprite again = w.Sprite;
             string log = BehaviourHost.EndLogCapture();
-            Assert.IsTrue(missing == null && again == null, "an unknown name resolves to nothing, not the first record");
-            Assert.AreEqual("no such sprite", w.spriteName, "the name is kept");
+            AtlasSprite first = w.atlas.SpriteRecords[0];
+            Assert.IsTrue(missing == first && again == first, "an unknown name falls back to the atlas's first sprite");
+            Assert.AreEqual(first.spriteName, w.spriteName, "which the widget then names");
             Assert.IsTrue(log.Contains(SpriteWidget.MissingSpriteText + "no such sprite\""), "the error names the sprite: " + log);
             Assert.AreEqual(log.IndexOf(SpriteWidget.MissingSpriteText), log.LastIndexOf(SpriteWidget.MissingSpriteText),
                             "reported once: " + log);
-            Assert.IsTrue(w.material == null, "without a sprite the widget has no material, so nothing is drawn");
+            Assert.IsTrue(w.material == w.atlas.AtlasMaterial, "the fallback is drawn with the atlas's material");
         }
 
         [Test]
