@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstring>
 #include <thread>
 #include <vector>
 
@@ -316,6 +317,40 @@ TEST_F(MonoScriptTest, ComponentByNameSkipsScriptComponentsWithoutAnInstance)
 
     WeakenScriptingObjectBinding(second);
     EXPECT_EQ(nullptr, ScriptingGetComponentByName(*go, "PlainScript"));
+
+    // A script component on no game object: its component query raises.
+    MonoBehaviour* loose = Object::Produce<MonoBehaviour>();
+    loose->SetScript(plain->GetInstanceID());
+    ASSERT_NE(nullptr, loose->GetInstance());
+    MonoClass* component = Manager().FindClass("TavroEngine", "Component");
+    MonoClass* typeClass = mono_class_from_name(mono_get_corlib(), "System", "Type");
+    ASSERT_NE(nullptr, component);
+    MonoMethod* getComponent = nullptr;
+    void* methods = nullptr;
+    while (MonoMethod* method = mono_class_get_methods(component, &methods))
+    {
+        MonoMethodSignature* signature = mono_method_signature(method);
+        void* parameters = nullptr;
+        MonoType* first = mono_signature_get_param_count(signature) == 1
+                              ? mono_signature_get_params(signature, &parameters)
+                              : nullptr;
+        if (strcmp(mono_method_get_name(method), "GetComponent") == 0 && first != nullptr &&
+            mono_class_from_mono_type(first) == typeClass)
+            getComponent = method;
+    }
+    ASSERT_NE(nullptr, getComponent);
+    void* arguments[] = {mono_type_get_object(mono_domain_get(), mono_class_get_type(component))};
+    MonoObject* exception = nullptr;
+    mono_runtime_invoke(getComponent, loose->GetInstance(), arguments, &exception);
+    ASSERT_NE(nullptr, exception);
+    MonoClass* raised = mono_object_get_class(exception);
+    EXPECT_STREQ("TavroException", mono_class_get_name(raised));
+    MonoProperty* messageProperty = mono_class_get_property_from_name(mono_get_exception_class(), "Message");
+    MonoObject* message = mono_property_get_value(messageProperty, exception, nullptr, nullptr);
+    char* text = message != nullptr ? mono_string_to_utf8((MonoString*)message) : nullptr;
+    EXPECT_STREQ("The component is not attached to any game object!", text);
+    mono_free(text);
+    DeleteObject(loose);
     while (go->GetComponentCount() > 0)
     {
         Tavro::Component* component = go->GetComponentPtrAtIndex(0);
