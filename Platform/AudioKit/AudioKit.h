@@ -571,6 +571,8 @@ public:
     Result GetDSPClock(uint32_t& high, uint32_t& low) const;
     Result Set3DListenerAttributes(int listener, const Vector* position, const Vector* velocity,
                                    const Vector* forward, const Vector* up);
+    Result Get3DListenerAttributes(int listener, Vector* position, Vector* velocity, Vector* forward,
+                                   Vector* up) const;
 
     Result CreateSound(const char* nameOrData, uint32_t mode, const CreateSoundInfo* info, Sound*& sound);
     // channelIndex -1: a free channel, stealing the least important one when

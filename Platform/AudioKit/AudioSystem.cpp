@@ -493,6 +493,23 @@ Result System::Set3DListenerAttributes(int listener, const Vector* position, con
     return kOk;
 }
 
+Result System::Get3DListenerAttributes(int listener, Vector* position, Vector* velocity, Vector* forward,
+                                       Vector* up) const
+{
+    Lock lock(m_State->lock);
+    if (listener != 0)
+        return kErrInvalidParam;
+    if (position)
+        *position = m_State->listenerPosition;
+    if (velocity)
+        *velocity = m_State->listenerVelocity;
+    if (forward)
+        *forward = m_State->listenerForward;
+    if (up)
+        *up = m_State->listenerUp;
+    return kOk;
+}
+
 namespace
 {
 // Appends what the owner's open file has from its current position, in

@@ -13,6 +13,8 @@
 #include "Runtime/Audio/AudioReverbFilter.h"
 #include "Runtime/Audio/AudioReverbZone.h"
 #include "Runtime/Audio/Tests/AudioTestFixture.h"
+#include "Runtime/Input/InputClassRegistration.h"
+#include "Runtime/Input/TimeManager.h"
 
 namespace
 {
@@ -94,11 +96,13 @@ TEST_F(AudioTest, DisabledFilterIsBypassedAndReenablingAppliesItsValues)
 TEST_F(AudioTest, ListenerEchoRepeatsTheMixAfterItsDelay)
 {
     StartAudio();
-    GameObject* ears = MakeObject(objects, "Ears", {"AudioListener", "AudioEchoFilter"});
-    AudioEchoFilter* echo = ears->QueryComponent<AudioEchoFilter>();
+    GameObject* ears = MakeObject(objects, "Ears", {"AudioListener"});
+    // Adding the filter to the listener's object chains it on the master group.
+    std::string error;
+    AudioEchoFilter* echo = static_cast<AudioEchoFilter*>(AddComponentByName(*ears, "AudioEchoFilter", &error));
+    ASSERT_NE(nullptr, echo) << error;
     echo->SetDelay(100);
     echo->SetWetMix(0.5f);
-    ears->QueryComponent<AudioListener>()->ApplyFilters();
     std::vector<float> click(2048, 0.0f);
     click[10] = 0.5f;
     AudioSource* source = MakeSource("Click", MakeClip(click, 44100, 1));
@@ -110,6 +114,54 @@ TEST_F(AudioTest, ListenerEchoRepeatsTheMixAfterItsDelay)
     const float peak = out.samples[size_t(first) * 2];
     EXPECT_NEAR(peak * 0.5f, out.samples[size_t(first + 4410) * 2], 1e-5f) << "100 ms later at half level";
     EXPECT_NEAR(peak * 0.25f, out.samples[size_t(first + 8820) * 2], 1e-5f);
+}
+
+// The audio world with the time manager's frame time.
+class AudioTimeTest : public AudioTest
+{
+protected:
+    void RegisterTestClasses() override { RegisterInputClasses(); }
+    void SetUp() override
+    {
+        AudioTest::SetUp();
+        time = Object::Produce<TimeManager>();
+        time->Reset();
+        SetContextManager(ManagerContext::kTimeManager, time);
+    }
+    void TearDown() override
+    {
+        SetContextManager(ManagerContext::kTimeManager, nullptr);
+        DeleteObject(time);
+        AudioTest::TearDown();
+    }
+    TimeManager* time = nullptr;
+};
+
+// The kit's listener moves with its object: a still listener has velocity 0,
+// one that moves 1 unit in a frame of 0.02 s 50 units per second along it.
+TEST_F(AudioTimeTest, TheListenerReportsItsPlaceAndVelocityToTheKit)
+{
+    AudioManager& audio = StartAudio();
+    GameObject* ears = MakeObject(objects, "Ears", {"AudioListener"});
+    ears->QueryComponent<AudioListener>()->SetVelocityUpdateMode(2);
+    Transform* transform = ears->QueryComponent<Transform>();
+    struct Step
+    {
+        Vector3f position, velocity;
+    };
+    for (const Step& step : {Step{Vector3f(0, 0, 0), Vector3f(0, 0, 0)}, Step{Vector3f(0, 0, 0), Vector3f(0, 0, 0)},
+                             Step{Vector3f(1, 0, 0), Vector3f(50, 0, 0)}, Step{Vector3f(1, 0, -1), Vector3f(0, 0, -50)}})
+    {
+        transform->SetPosition(step.position);
+        time->NextFrame(0.02f);
+        Frames(1);
+        AudioKit::Vector position = {}, velocity = {};
+        ASSERT_EQ(AudioKit::kOk, audio.GetSystem()->Get3DListenerAttributes(0, &position, &velocity, nullptr, nullptr));
+        EXPECT_FLOAT_EQ(step.position.x, position.x);
+        EXPECT_FLOAT_EQ(step.position.z, position.z);
+        EXPECT_NEAR(step.velocity.x, velocity.x, 1e-3f);
+        EXPECT_NEAR(step.velocity.z, velocity.z, 1e-3f);
+    }
 }
 
 TEST_F(AudioTest, LowpassCutoffFollowsTheDistanceCurve)
