@@ -238,6 +238,48 @@ TEST_F(RigidbodyTest, AConstantForcePushesItsBodyAndIsHarmlessWithoutOne)
     Step(10);
     EXPECT_NEAR(0.4f, body->GetVelocity().z, 0.05f);
 
+    // The body's own space, a kinematic body, and a disabled component.
+    struct Case
+    {
+        const char* name;
+        bool turned, kinematic, disabled;
+        Vector3f relativeForce;
+        Vector3f velocity;
+    };
+    const Case cases[] = {
+        {"relative, turned a quarter about y", true, false, false, Vector3f(0, 0, 2), Vector3f(0.4f, 0, 0)},
+        {"kinematic", false, true, false, Vector3f(0, 0, 2), Vector3f(0, 0, 0)},
+        {"disabled", false, false, true, Vector3f(0, 0, 2), Vector3f(0, 0, 0)},
+    };
+    float apart = 10.0f;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        GameObject* other = Box(c.name, Vector3f(apart, 5, 0));
+        apart += 10.0f;
+        if (c.turned)
+            other->QueryComponent<Transform>()->SetRotation(Quaternionf(0, 0.70710678f, 0, 0.70710678f));
+        Rigidbody* moved = other->QueryComponent<Rigidbody>();
+        moved->SetUseGravity(false);
+        moved->SetIsKinematic(c.kinematic);
+        ConstantForce* force = Add<ConstantForce>(*other);
+        force->SetRelativeForce(c.relativeForce);
+        if (c.disabled)
+            force->SetEnabled(false);
+        Step(10);
+        const Vector3f v = moved->GetVelocity();
+        EXPECT_NEAR(c.velocity.x, v.x, 0.05f);
+        EXPECT_NEAR(c.velocity.y, v.y, 0.05f);
+        EXPECT_NEAR(c.velocity.z, v.z, 0.05f);
+        if (c.disabled)
+        {
+            // Enabled again, it pushes from the next fixed step.
+            force->SetEnabled(true);
+            Step(10);
+            EXPECT_NEAR(0.4f, moved->GetVelocity().z, 0.05f);
+        }
+    }
+
     // Mended: without a body the fixed update does nothing.
     GameObject* lone = Make("lone", Vector3f(0, 0, 0));
     ConstantForce* alone = Object::Produce<ConstantForce>();
