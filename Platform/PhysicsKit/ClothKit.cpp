@@ -596,6 +596,11 @@ void Cloth::SetConstrainCoefficients(const ClothConstraintCoefficients* coeffici
         out[i] = ReadAt<ClothConstraintCoefficients>(coefficients, strideBytes, uint32_t(i));
 }
 
+const std::vector<ClothConstraintCoefficients>& Cloth::GetConstrainCoefficients() const
+{
+    return m_Backend->coefficients;
+}
+
 // One step of dt: forces, the soft body's prediction and solve, then this
 // layer's attachments, skin constraints, collisions and tearing, and the
 // new state into the engine's buffers.

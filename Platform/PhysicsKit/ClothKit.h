@@ -239,6 +239,8 @@ public:
     void SetConstrainPositions(const void* positions, uint32_t strideBytes);
     void SetConstrainNormals(const void* normals, uint32_t strideBytes);
     void SetConstrainCoefficients(const ClothConstraintCoefficients* coefficients, uint32_t strideBytes);
+    // The coefficients last set, one per particle (empty when none were).
+    const std::vector<ClothConstraintCoefficients>& GetConstrainCoefficients() const;
 
     int GetNumberOfParticles() const;
 

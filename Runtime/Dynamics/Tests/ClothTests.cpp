@@ -451,7 +451,6 @@ TEST_F(SkinnedClothTest, ANewSkinnedClothHasDefaultCoefficientsAndFadesIn)
     ASSERT_NE(nullptr, cloth->GetKitCloth());
     EXPECT_NE(GetPhysicsScene(), cloth->GetClothScene());
     EXPECT_EQ(cloth, renderer->GetSkinnedCloth());
-    EXPECT_EQ(0u, cloth->GetKitCloth()->GetFlags() & 0u);
     EXPECT_NE(0u, cloth->GetKitCloth()->GetFlags() & Tavro::Cloth::kFlagDisableCollision);
     ASSERT_EQ(9u, cloth->GetCoefficients().size());
     for (const Tavro::ClothConstrainCoefficients& c : cloth->GetCoefficients())
@@ -467,6 +466,12 @@ TEST_F(SkinnedClothTest, ANewSkinnedClothHasDefaultCoefficientsAndFadesIn)
         GetTimeManager().NextFrame(steps[i]);
         cloth->LateUpdate();
         EXPECT_NEAR(fades[i], cloth->GetFade(), 1e-4f) << i;
+        // The kit holds the vertices as far as the fade lets them go.
+        const std::vector<PhysicsKit::ClothConstraintCoefficients>& kit =
+            cloth->GetKitCloth()->GetConstrainCoefficients();
+        ASSERT_EQ(9u, kit.size()) << i;
+        EXPECT_NEAR(0.05f * fades[i], kit[4].maxDistance, 1e-6f) << i;
+        EXPECT_EQ(0.5f, kit[4].collisionSphereRadius) << i;
     }
     // Fading out over no time disables the cloth at the next late update.
     cloth->SetEnabledFading(false, 0.0f);
@@ -495,6 +500,41 @@ TEST_F(SkinnedClothTest, ANewSkinnedClothHasDefaultCoefficientsAndFadesIn)
         EXPECT_EQ(0.0f, cloth->GetFade()) << time;
         EXPECT_FALSE(cloth->GetEnabled()) << time;
     }
+}
+
+// The root's motion reaches the kit as drag (velocity squared, scale 0.5)
+// and inertia (acceleration, scale 1) in the external acceleration.
+TEST_F(SkinnedClothTest, TheRootsMotionGivesDragAndInertia)
+{
+    SkinnedCloth* cloth = MakeSkinned(Sheet(3));
+    ASSERT_NE(nullptr, cloth->GetKitCloth());
+    Tavro::Transform* root = cloth->GetGameObject().QueryComponent<Tavro::Transform>();
+    struct Frame
+    {
+        Vector3f position;
+        float acceleration; // along x
+    };
+    // Moved 1 along x in 0.1 s: m = -10, drag -10 * 10 * 0.5, inertia -(0 + 10) * 10;
+    // then still: no drag, inertia -(-10 - 0) * 10.
+    const Frame frames[] = {{Vector3f(1, 0, 0), -150.0f}, {Vector3f(1, 0, 0), 100.0f}, {Vector3f(1, 0, 0), 0.0f}};
+    for (const Frame& f : frames)
+    {
+        root->SetPosition(f.position);
+        GetTimeManager().NextFrame(0.1f);
+        cloth->LateUpdate();
+        const Vector3f a = cloth->GetKitCloth()->GetExternalAcceleration();
+        EXPECT_NEAR(f.acceleration, a.x, 1e-2f);
+        EXPECT_NEAR(0.0f, a.y, 1e-4f);
+        EXPECT_NEAR(0.0f, a.z, 1e-4f);
+    }
+
+    // A renderer that now draws another mesh rebuilds the cloth on its next
+    // skinned buffers.
+    renderer->SetMesh(PPtr<Mesh>(Sheet(4)));
+    std::vector<Vector3f> skin(16, Vector3f(0, 1, 0));
+    cloth->SetSkinnedTargets(skin.data(), nullptr, nullptr, int(sizeof(Vector3f)));
+    ASSERT_NE(nullptr, cloth->GetKitCloth());
+    EXPECT_EQ(16, cloth->GetKitCloth()->GetNumberOfParticles());
 }
 
 TEST_F(SkinnedClothTest, SkinnedBuffersGoToTheKitAndComeBackAfterTheStep)
