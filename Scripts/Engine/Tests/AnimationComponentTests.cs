@@ -243,6 +243,67 @@ namespace TavroEngineTests
             Object.DestroyImmediate(go);
         }
 
+        static AnimationClip Evented(WrapMode mode, params float[] times)
+        {
+            AnimationClip clip = Slide(1, 1);
+            clip.wrapMode = mode;
+            foreach (float t in times)
+            {
+                var e = new AnimationEvent();
+                e.functionName = "Step";
+                e.time = t;
+                clip.AddEvent(e);
+            }
+            return clip;
+        }
+
+        static string Calls()
+        {
+            string all = string.Join("|", EventListener.calls.ToArray());
+            EventListener.calls.Clear();
+            return all;
+        }
+
+        [Test]
+        public void TheEventCursorCrossesTheLoopSeamAndPausesAtAnEvent()
+        {
+            // Looping from 0.9 to 1.1 fires the event at 1, then the one at 0.
+            EventListener.calls.Clear();
+            EventListener.onEvent = null;
+            GameObject go;
+            Animation animation = Animated("cursor", out go);
+            go.AddComponent<EventListener>();
+            animation.AddClip(Evented(WrapMode.Loop, 0, 1), "loop");
+            animation.Play("loop");
+            BehaviourHost.RunFrames(1, 0.1f);
+            Assert.AreEqual("cursor:Step@0 state loop", Calls(), "an event at 0 fires on the first update");
+            animation["loop"].time = 0.9f;
+            BehaviourHost.RunFrames(1, 0.2f);
+            Assert.AreEqual("cursor:Step@1 state loop|cursor:Step@0 state loop", Calls());
+            Object.DestroyImmediate(go);
+
+            // Speed 0 set by an event pauses the cursor there; a negative speed
+            // goes on backwards without firing the paused event again.
+            Animation paused = Animated("paused", out go);
+            go.AddComponent<EventListener>();
+            paused.AddClip(Evented(WrapMode.Once, 0.25f, 0.5f, 0.75f), "once");
+            EventListener.onEvent = (l, e) => {
+                if (e.time == 0.5f && e.animationState.speed > 0)
+                    e.animationState.speed = 0;
+            };
+            paused.Play("once");
+            paused["once"].time = 0.2f;
+            BehaviourHost.RunFrames(1, 0.3f);
+            Assert.AreEqual("paused:Step@0.25 state once|paused:Step@0.5 state once", Calls());
+            BehaviourHost.RunFrames(3, 0.1f);
+            Assert.AreEqual("", Calls(), "paused at the event");
+            paused["once"].speed = -1;
+            BehaviourHost.RunFrames(1, 0.3f);
+            Assert.AreEqual("paused:Step@0.25 state once", Calls(), "backwards to the next event");
+            EventListener.onEvent = null;
+            Object.DestroyImmediate(go);
+        }
+
         [Test]
         public void AnEventCoroutineStartsWhileItsEventIsInScope()
         {
