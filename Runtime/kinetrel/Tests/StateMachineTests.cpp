@@ -211,3 +211,82 @@ TEST(KinetrelStateMachine, OutOfRangeIndicesMakeTheConstantInvalid)
     m.a->m_BlendTreeConstantIndexArray[0] = 3;
     EXPECT_FALSE(IsStateMachineValid(m.constant));
 }
+
+namespace
+{
+// Refuses every allocation from the n-th on (n counted from 1).
+class FailingAllocator : public CountingAllocator
+{
+public:
+    explicit FailingAllocator(int failFrom) : m_FailFrom(failFrom) {}
+    void* Allocate(size_t size, size_t alignment) override
+    {
+        if (++m_Seen >= m_FailFrom)
+            return nullptr;
+        return CountingAllocator::Allocate(size, alignment);
+    }
+
+private:
+    int m_FailFrom;
+    int m_Seen = 0;
+};
+} // namespace
+
+TEST(KinetrelStateMachine, CreationWithoutStatesWithoutTreesAndFailingHalfWayReleasesWhatItMade)
+{
+    // No states: empty arrays, the current state is the default one.
+    {
+        Builder b;
+        CountingAllocator allocator;
+        StateMachineConstant* empty = b.New<StateMachineConstant>();
+        empty->m_DefaultState = 3;
+        StateMachineMemory* memory = CreateStateMachineMemory(empty, allocator);
+        ASSERT_NE(nullptr, memory);
+        EXPECT_EQ(0u, memory->m_StateMemoryCount);
+        EXPECT_EQ(3u, memory->m_CurrentStateIndex);
+        DestroyStateMachineMemory(memory, allocator);
+        DestroyStateMachineMemory(nullptr, allocator);
+        DestroyStateMachineWorkspace(nullptr, allocator);
+        DestroyStateMachineOutput(nullptr, allocator);
+    }
+
+    // A state without a tree (index -1) gets no tree entries and releases none.
+    {
+        Machine m;
+        StateConstant* bare = m.b.State(nullptr, {});
+        m.b.Links({m.a, m.c, bare}, m.constant->m_StateCount, m.constant->m_StateConstantArray);
+        m.Build();
+        ASSERT_NE(nullptr, m.workspace);
+        ASSERT_EQ(3u, m.workspace->m_StateCount);
+        const StateWorkspace& ws = *m.workspace->m_StateWorkspaceArray[2];
+        ASSERT_EQ(1u, ws.m_MotionSetCount);
+        EXPECT_EQ(nullptr, ws.m_BlendTreeMemoryArray[0]);
+        EXPECT_EQ(nullptr, ws.m_BlendTreeOutputArray[0]);
+        EXPECT_EQ(nullptr, ws.m_BlendTreeWorkspaceArray[0]);
+        EXPECT_NE(nullptr, m.workspace->m_StateWorkspaceArray[0]->m_BlendTreeMemoryArray[0]);
+    }
+
+    // Failing at every allocation in turn: null, and nothing left allocated
+    // (each allocator checks that all its blocks came back).
+    Machine shape;
+    int memoryAllocations = 0, workspaceAllocations = 0;
+    {
+        CountingAllocator count;
+        DestroyStateMachineMemory(CreateStateMachineMemory(shape.constant, count), count);
+        memoryAllocations = count.allocations;
+        DestroyStateMachineWorkspace(CreateStateMachineWorkspace(shape.constant, 2, count), count);
+        workspaceAllocations = count.allocations - memoryAllocations;
+    }
+    ASSERT_GT(memoryAllocations, 2);
+    ASSERT_GT(workspaceAllocations, 2);
+    for (int n = 1; n <= memoryAllocations; n++)
+    {
+        FailingAllocator failing(n);
+        EXPECT_EQ(nullptr, CreateStateMachineMemory(shape.constant, failing)) << n;
+    }
+    for (int n = 1; n <= workspaceAllocations; n++)
+    {
+        FailingAllocator failing(n);
+        EXPECT_EQ(nullptr, CreateStateMachineWorkspace(shape.constant, 2, failing)) << n;
+    }
+}

@@ -150,8 +150,15 @@ void DestroyBlendTreeOutput(BlendTreeOutput* output, memory::Allocator& allocato
 BlendTreeWorkspace* CreateBlendTreeWorkspace(const BlendTreeConstant* constant, memory::Allocator& allocator)
 {
     BlendTreeWorkspace* workspace = memory::Construct<BlendTreeWorkspace>(allocator);
-    if (workspace != nullptr)
-        workspace->m_NodeWeightArray = memory::AllocateArray<float>(allocator, constant->m_NodeCount, 4);
+    if (workspace == nullptr)
+        return nullptr;
+    workspace->m_NodeWeightArray = memory::AllocateArray<float>(allocator, constant->m_NodeCount, 4);
+    // Without its node weights the evaluation would write through null.
+    if (constant->m_NodeCount != 0 && workspace->m_NodeWeightArray == nullptr)
+    {
+        DestroyBlendTreeWorkspace(workspace, allocator);
+        return nullptr;
+    }
     return workspace;
 }
 

@@ -87,11 +87,16 @@ void DestroyStateWorkspace(StateWorkspace* workspace, memory::Allocator& allocat
         return;
     for (UInt32 i = 0; workspace->m_TransitionWorkspaceArray != nullptr && i < workspace->m_TransitionCount; i++)
         allocator.Deallocate(workspace->m_TransitionWorkspaceArray[i]);
-    for (UInt32 k = 0; workspace->m_BlendTreeMemoryArray != nullptr && k < workspace->m_MotionSetCount; k++)
+    // A creation that failed half-way may have left any of the three arrays
+    // unallocated.
+    for (UInt32 k = 0; k < workspace->m_MotionSetCount; k++)
     {
-        DestroyBlendTreeMemory(workspace->m_BlendTreeMemoryArray[k], allocator);
-        DestroyBlendTreeOutput(workspace->m_BlendTreeOutputArray[k], allocator);
-        DestroyBlendTreeWorkspace(workspace->m_BlendTreeWorkspaceArray[k], allocator);
+        if (workspace->m_BlendTreeMemoryArray != nullptr)
+            DestroyBlendTreeMemory(workspace->m_BlendTreeMemoryArray[k], allocator);
+        if (workspace->m_BlendTreeOutputArray != nullptr)
+            DestroyBlendTreeOutput(workspace->m_BlendTreeOutputArray[k], allocator);
+        if (workspace->m_BlendTreeWorkspaceArray != nullptr)
+            DestroyBlendTreeWorkspace(workspace->m_BlendTreeWorkspaceArray[k], allocator);
     }
     allocator.Deallocate(workspace->m_BlendTreeMemoryArray);
     allocator.Deallocate(workspace->m_BlendTreeOutputArray);
