@@ -249,22 +249,6 @@ void Controller::Move(const Vector3f& displacement, uint32_t activeGroups, float
     collisionFlags = flags;
 }
 
-ControllerManager* ControllerManager::Create()
-{
-    return new ControllerManager();
-}
-
-void ControllerManager::Release()
-{
-    delete this;
-}
-
-ControllerManager::~ControllerManager()
-{
-    for (Controller* controller : m_Controllers)
-        delete controller;
-}
-
 Controller* ControllerManager::CreateController(Scene& scene, const CapsuleControllerDesc& desc)
 {
     if (!desc.IsValid())

@@ -1,6 +1,7 @@
-// The values, the descriptors and the SDK: the part of the kit that holds no
-// Bullet state, so that a program can make its SDK before the kit's module is
-// open (OnDemand/KitModule.h). Nothing here includes Bullet.
+// The values, the descriptors, the SDK and the controller manager: the part
+// of the kit that holds no Bullet state, so that a program can make its SDK
+// and its controller manager before the kit's module is open
+// (OnDemand/KitModule.h). Nothing here includes Bullet.
 #include "Platform/PhysicsKit/PhysicsKit.h"
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include <limits>
 #include <mutex>
 
+#include "Platform/PhysicsKit/CharacterControllerKit.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 namespace PhysicsKit
@@ -224,6 +226,28 @@ void SDK::ReleaseScene(Scene& scene)
         return;
     m_Scenes.erase(found);
     delete &scene;
+}
+
+// ---- the controller manager ----
+// Making and releasing the manager stays on this side: a program makes it
+// with its physics classes, before any controller, and that must not open
+// the kit's module. Its controllers are made and released on Bullet's side
+// (CharacterControllerKit.cpp).
+
+ControllerManager* ControllerManager::Create()
+{
+    return new ControllerManager();
+}
+
+void ControllerManager::Release()
+{
+    delete this;
+}
+
+ControllerManager::~ControllerManager()
+{
+    for (Controller* controller : m_Controllers)
+        delete controller;
 }
 
 } // namespace PhysicsKit
