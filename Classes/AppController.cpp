@@ -74,19 +74,6 @@ void PlatformLog(const char* line)
     ConsolePrintf("%s\n", line);
 }
 
-// The engine frame drains the native message queue once, after the late
-// updates and before rendering.
-class ShellFrameCallback : public PlayerFrameCallback
-{
-public:
-    int stage = 0;
-    void OnFrameStage() override
-    {
-        if (stage++ == 0)
-            DrainSendMessageQueue(GetSendMessageQueue());
-    }
-};
-
 class ShellEvents : public UIApplicationDelegate
 {
 public:
@@ -433,12 +420,10 @@ void AppPlayerLoopStep()
 {
     if (GetPlayerPause() != kPlayerRunning)
         return;
-    // Script requests of the last frame (Screen.SetResolution, full screen)
-    // take effect before this one starts.
-    GetScreenManager().ApplyRequests();
+    // Script requests (Screen.SetResolution, full screen) take effect at the
+    // end of the frame that made them, inside the player loop.
     ClearSurface(0.1f, 0.2f, 0.3f);
-    ShellFrameCallback callback;
-    PlayerLoop(false, true, &callback);
+    PlayerLoop(false, true, nullptr);
     if (GetInputManager().ShouldQuit())
         gQuitRequested = gScriptQuit = true;
 }
@@ -605,7 +590,6 @@ int RunShell()
         app.applicationWillResignActive();
         app.applicationWillTerminate();
     }
-    WaitForScreenshotWriter();
     ReleaseKeyboardBar();
     ReleasePurchaseSheet();
     ReleaseOverlayDrawing();

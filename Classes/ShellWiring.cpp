@@ -17,6 +17,7 @@
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "PlatformDependent/iPhonePlayer/Notifications.h"
 #include "PlatformDependent/iPhonePlayer/ScreenManagerIPhone.h"
+#include "PlatformDependent/iPhonePlayer/SendMessageQueue.h"
 #include "PlatformDependent/iPhonePlayer/SettingsServices.h"
 #include "Runtime/ExportGenerated/ApplicationPlatform.h"
 #include "Runtime/Camera/Camera.h"
@@ -155,6 +156,8 @@ void InstallShellServices()
     SetGameCenterDeliveryFunction(&DeliverGameCenterCallbacks);
     // A rate set by the scripts retimes the display link at once.
     SetTargetFrameRateChangedFunction(&SetDisplayLinkFrameRate);
+    // The frame's delivery of native code's messages to the scripts.
+    SetNativeMessageDeliveryFunction(&DeliverSendMessageQueue);
 }
 
 void RegisterShellInternalCalls()

@@ -91,3 +91,8 @@ void DrainSendMessageQueue(SendMessageQueue& queue)
     SceneReceiver receiver;
     queue.Drain(receiver);
 }
+
+void DeliverSendMessageQueue()
+{
+    DrainSendMessageQueue(GetSendMessageQueue());
+}

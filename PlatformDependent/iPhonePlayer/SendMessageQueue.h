@@ -65,3 +65,5 @@ void SendMessageToObject(const char* objectName, const char* methodName, const c
 ScriptingObjectPtr MessageValueToManaged(const MessageValue& value);
 // Delivers through the scene's game objects and script behaviours.
 void DrainSendMessageQueue(SendMessageQueue& queue);
+// The frame's delivery step: drains the process-wide queue.
+void DeliverSendMessageQueue();

@@ -5,6 +5,7 @@
 // the loaded level. Every manager sits in a fixed slot of the manager context.
 
 #include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/Math/Vector3.h"
 
 class GameManager : public Object
 {
@@ -14,14 +15,26 @@ public:
     // Clears every context slot that holds this manager.
     ~GameManager() override;
 
-    // Hooks the player loop calls on particular managers (physics: the
-    // first five and the paused step; network: the last two).
+    // Hooks called on particular managers. On the physics manager: the
+    // player loop's before the first fixed step of a frame, before
+    // rendering, after each fixed step's fixed updates, after the fixed
+    // steps; the level loader's after the previous level's objects were
+    // destroyed; the ray query of lens flares (any hit within the distance
+    // on the layers of the mask); the paused frame's. On the network
+    // managers: the application's quit and the frame's update.
     virtual void FrameTick() {}
     virtual void PreRender() {}
     virtual void FixedUpdateTick() {}
     virtual void LastFixedUpdateTick() {}
     virtual void LevelLoaded() {}
-    virtual bool Raycast() { return false; }
+    virtual bool Raycast(const Vector3f& origin, const Vector3f& direction, float distance, int layerMask)
+    {
+        (void)origin;
+        (void)direction;
+        (void)distance;
+        (void)layerMask;
+        return false;
+    }
     virtual void PausedTick() {}
     virtual void ApplicationQuit() {}
     virtual void NetworkUpdate() {}

@@ -108,6 +108,27 @@ void PhysicMaterial::OnAwake(int mode)
     UpdateDefaultKitMaterial();
 }
 
+void PhysicMaterial::ReleaseKitMaterial(PhysicsKit::MaterialDesc& saved)
+{
+    FillKitDesc(saved);
+    if (m_KitMaterial == nullptr)
+        return;
+    m_KitMaterial->SaveToDesc(saved);
+    if (PhysicsKit::Scene* scene = GetPhysicsScene())
+        scene->ReleaseMaterial(*m_KitMaterial);
+    m_KitMaterial = nullptr;
+    m_MaterialIndex = -1;
+}
+
+void PhysicMaterial::CreateKitMaterial(const PhysicsKit::MaterialDesc& saved)
+{
+    PhysicsKit::Scene* scene = GetPhysicsScene();
+    if (scene == nullptr || m_KitMaterial != nullptr)
+        return;
+    m_KitMaterial = scene->CreateMaterial(saved);
+    m_MaterialIndex = m_KitMaterial != nullptr ? m_KitMaterial->GetIndex() : -1;
+}
+
 // The scene's default takes this material's kit material as it stands (a
 // bounciness set since the last awake unclamped), or the fields before the
 // kit material exists.

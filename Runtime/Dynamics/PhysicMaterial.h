@@ -53,6 +53,13 @@ public:
     void FillKitDesc(PhysicsKit::MaterialDesc& desc) const;
     // Loads the fields into the scene's default material (index 0).
     void WriteToDefaultKitMaterial() const;
+    // The kit material of the main scene, or null before the first awake
+    // and while the scene is made anew.
+    PhysicsKit::Material* GetKitMaterial() const { return m_KitMaterial; }
+    // Saves the kit material's description, releases it and forgets it.
+    void ReleaseKitMaterial(PhysicsKit::MaterialDesc& saved);
+    // A new kit material of the current main scene from a saved description.
+    void CreateKitMaterial(const PhysicsKit::MaterialDesc& saved);
 
 private:
     void ApplyToKit();

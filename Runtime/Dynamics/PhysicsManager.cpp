@@ -718,6 +718,60 @@ void PhysicsManager::OnAwake(int mode)
         ApplySettingsToScene();
 }
 
+struct PhysicsManager::SavedKitMaterial
+{
+    InstanceID material;
+    PhysicsKit::MaterialDesc desc;
+};
+
+void PhysicsManager::ReleaseMaterials(std::vector<SavedKitMaterial>* saved)
+{
+    std::vector<PhysicMaterial*> materials;
+    Object::FindObjectsOfType(materials);
+    for (PhysicMaterial* material : materials)
+    {
+        SavedKitMaterial entry;
+        entry.material = material->GetInstanceID();
+        const bool had = material->GetKitMaterial() != nullptr;
+        material->ReleaseKitMaterial(entry.desc);
+        if (saved != nullptr && had)
+            saved->push_back(entry);
+    }
+}
+
+void PhysicsManager::ResetSceneIfEmpty()
+{
+    // A scene that was never made has nothing left of the level.
+    if (gSDK == nullptr || gScene == nullptr)
+        return;
+    if (gScene->GetActorCount() != 0 || gScene->GetStaticShapeCount() != 0 || gScene->GetJointCount() != 0)
+        return;
+    std::vector<SavedKitMaterial> saved;
+    ReleaseMaterials(&saved);
+    if (gReportsOwner != nullptr)
+        gReportsOwner->ReleaseReports();
+    // A cloth scene that still simulates a kept cloth stays.
+    for (Scene*& scene : gClothScenes)
+    {
+        if (scene != nullptr && scene->GetClothCount() == 0)
+        {
+            gSDK->ReleaseScene(*scene);
+            scene = nullptr;
+        }
+    }
+    gSDK->ReleaseScene(*gScene);
+    gScene = nullptr;
+    CreateScenes();
+    SetupReports();
+    for (const SavedKitMaterial& entry : saved)
+        if (PhysicMaterial* material = dynamic_cast<PhysicMaterial*>(LookUpObjectInIDMap(entry.material)))
+        {
+            material->CreateKitMaterial(entry.desc);
+            material->OnAwake(kDefaultAwakeFromLoad);
+        }
+    OnAwake(kDefaultAwakeFromLoad);
+}
+
 void PhysicsManager::ApplySettingsToScene()
 {
     if (gScene == nullptr)

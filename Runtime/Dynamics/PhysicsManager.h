@@ -81,6 +81,20 @@ public:
     void PrepareFixedSteps() { ResetInterpolatedTransforms(); }
     void FixedUpdate();
     void FinishFixedSteps() { InterpolateTransforms(); }
+    // The manager hooks the player loop and the level loader call.
+    void FrameTick() override { ResetInterpolatedTransforms(); }
+    void PreRender() override { UpdateCloth(); }
+    void FixedUpdateTick() override { FixedUpdate(); }
+    void LastFixedUpdateTick() override { InterpolateTransforms(); }
+    void LevelLoaded() override { ResetSceneIfEmpty(); }
+    void PausedTick() override { SimulateZeroTime(); }
+    // After a level's objects were destroyed: an emptied main scene is
+    // released and made again, its materials carried over.
+    void ResetSceneIfEmpty();
+    // Every PhysicMaterial lets go of its kit material; those that had one
+    // leave its description in `saved`, to make a new one from.
+    struct SavedKitMaterial;
+    static void ReleaseMaterials(std::vector<SavedKitMaterial>* saved);
     void ResetInterpolatedTransforms();
     void InterpolateTransforms();
     void WaitForSimulation() {}
@@ -100,7 +114,10 @@ public:
     // their game object's layer, +infinity is the largest distance.
     bool Raycast(const Vector3f& origin, const Vector3f& direction, float distance, RaycastHit& hit, int layerMask);
     bool RaycastTest(const Vector3f& origin, const Vector3f& direction, float distance, int layerMask);
-    bool Raycast() override { return false; }
+    bool Raycast(const Vector3f& origin, const Vector3f& direction, float distance, int layerMask) override
+    {
+        return RaycastTest(origin, direction, distance, layerMask);
+    }
     // Valid until the next call.
     const std::vector<RaycastHit>& RaycastAll(const Vector3f& origin, const Vector3f& direction, float distance,
                                               int layerMask);

@@ -22,6 +22,8 @@ public:
 
     // Virtual operations, in the order the shell overrides them.
     virtual void ApplyRequests();
+    // The frame's screen step: applies what was requested since the last.
+    void Update() { ApplyRequests(); }
     virtual bool SetResolutionImmediate(int width, int height, bool fullscreen, int refreshRate);
     virtual std::vector<ScreenResolution> GetResolutions() const { return std::vector<ScreenResolution>(); }
     virtual ScreenResolution GetCurrentResolution() const;

@@ -35,6 +35,7 @@
 #include "Runtime/Mono/MonoRuntime.h"
 #include "Runtime/Misc/CaptureScreenshot.h"
 #include "PlatformDependent/iPhonePlayer/DeviceInternalCalls.h"
+#include "PlatformDependent/iPhonePlayer/SendMessageQueue.h"
 #include "PlatformDependent/iPhonePlayer/VideoTexture.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/File.h"
@@ -227,6 +228,8 @@ int main(int argc, char** argv)
     RegisterDeviceInternalCalls();
     // The device's classes (the camera texture), as under the shell.
     AddClassRegistrationArea(RegisterDeviceClasses);
+    // Native code's messages to the scripts reach them once a frame.
+    SetNativeMessageDeliveryFunction(&DeliverSendMessageQueue);
     if (!PlayerInitEngineNoGraphics(data, bundle))
     {
         ConsolePrintf("   engine intialization failed\n");

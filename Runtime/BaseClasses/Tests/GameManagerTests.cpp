@@ -48,7 +48,7 @@ TEST_F(GameManagerTest, ManagerBasesAreAbstractAndNamedAfterTheirClass)
     EXPECT_STREQ("TagManager", manager->GetName());
     EXPECT_TRUE(manager->IsDerivedFrom(kGlobalGameManagerClassID));
     EXPECT_TRUE(manager->IsDerivedFrom(kGameManagerClassID));
-    EXPECT_FALSE(static_cast<GameManager*>(manager)->Raycast());
+    EXPECT_FALSE(static_cast<GameManager*>(manager)->Raycast(Vector3f(0, 0, 0), Vector3f(0, 0, 1), 10.0f, -1));
     DeleteObject(manager);
     EXPECT_TRUE(IsPlayModeActive());
 }

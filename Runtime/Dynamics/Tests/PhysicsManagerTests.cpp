@@ -531,4 +531,51 @@ TEST_F(PhysicsManagerTest, MaterialAnisotropyReachesTheKitAsDirectionAndFlag)
     EXPECT_EQ(2048, FindTypeTreeChildByPath(tree, "dynamicFriction")->m_MetaFlag);
     EXPECT_EQ(0, FindTypeTreeChildByPath(tree, "dynamicFriction2")->m_MetaFlag);
 }
+
+TEST_F(PhysicsManagerTest, TheManagerHooksStepQueryAndRemakeAnEmptiedScene)
+{
+    GameManager& hooks = *manager;
+    BoxCollider* box = Add<BoxCollider>("wall", Vector3f(0, 0, 5));
+    // The ray query hook: any shape within the distance on the mask's layers.
+    const struct
+    {
+        float distance;
+        int mask;
+        bool hit;
+    } rays[] = {{10.0f, -1, true}, {2.0f, -1, false}, {10.0f, ~1, false}};
+    for (const auto& ray : rays)
+        EXPECT_EQ(ray.hit, hooks.Raycast(Vector3f::zero, Vector3f(0, 0, 1), ray.distance, ray.mask))
+            << ray.distance << " " << ray.mask;
+
+    PhysicMaterial* material = Object::Produce<PhysicMaterial>();
+    made.push_back(material->GetInstanceID());
+    material->Reset();
+    material->SetDynamicFriction(0.25f);
+    material->OnAwake(0);
+    ASSERT_NE(nullptr, material->GetKitMaterial());
+    // A kit material that no PhysicMaterial owns lives only as long as its
+    // scene.
+    PhysicsKit::MaterialDesc strayDesc;
+    const uint16_t stray = GetPhysicsScene()->CreateMaterial(strayDesc)->GetIndex();
+
+    // A scene that still holds a collider stays as it is.
+    hooks.LevelLoaded();
+    EXPECT_NE(nullptr, GetPhysicsScene()->GetMaterialFromIndex(stray));
+    DestroyObjectImmediate(&box->GetGameObject(), true);
+    // Emptied, it is made again; the material has a kit material of the new
+    // scene with its settings, and the manager's settings reach the scene.
+    manager->SetGravity(Vector3f(0, -2, 0));
+    hooks.LevelLoaded();
+    EXPECT_EQ(nullptr, GetPhysicsScene()->GetMaterialFromIndex(stray));
+    ASSERT_NE(nullptr, material->GetKitMaterial());
+    EXPECT_EQ(material->GetKitMaterial(), GetPhysicsScene()->GetMaterialFromIndex(material->GetMaterialIndex()));
+    EXPECT_FLOAT_EQ(0.25f, material->GetKitMaterial()->GetDesc().dynamicFriction);
+    EXPECT_EQ(Vector3f(0, -2, 0), GetPhysicsScene()->GetGravity());
+    // Triggers still reach their receivers in the new scene.
+    BoxCollider* trigger = Add<BoxCollider>("trigger", Vector3f(0, 0, 0));
+    trigger->SetIsTrigger(true);
+    Body(*Add<BoxCollider>("mover", Vector3f(0, 0, 0)), Vector3f(0, 0, 0));
+    manager->FixedUpdate();
+    EXPECT_FALSE(gJournal.empty());
+}
 } // namespace

@@ -39,6 +39,14 @@ ParticleRandom& GetAnimatorRandom()
     return random;
 }
 
+void ReseedParticleRandomGenerators()
+{
+    GetEllipsoidRandom().SetSeed(2);
+    GetMeshEmitterRandom().SetSeed(3);
+    GetAnimatorRandom().SetSeed(4);
+    GetEmitterRandom().SetSeed(5);
+}
+
 namespace Tavro
 {
 

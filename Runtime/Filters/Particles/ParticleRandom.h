@@ -3,7 +3,8 @@
 // The xorshift128 generator of the particle code, and the four process-wide
 // instances the legacy components draw from. All emitters of a kind share
 // one, so the numbers one emitter sees depend on every other emitter of its
-// kind; the generators are never reseeded.
+// kind. Every single level load seeds them again, so a level's emission
+// repeats from one load to the next.
 
 #include <cstdint>
 
@@ -54,3 +55,6 @@ ParticleRandom& GetEmitterRandom();
 ParticleRandom& GetEllipsoidRandom();
 ParticleRandom& GetMeshEmitterRandom();
 ParticleRandom& GetAnimatorRandom();
+// The level load's seeding: ellipsoid emitters 2, mesh emitters 3,
+// animators 4, emission rates 5.
+void ReseedParticleRandomGenerators();

@@ -23,6 +23,7 @@
 #include "Runtime/Camera/Shadows/Shadows.h"
 #include "Runtime/Dynamics/DeformableMesh.h"
 #include "Runtime/Dynamics/PrimitiveColliders.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/ExportGenerated/EngineScriptingHost.h"
 #include "Runtime/ExportGenerated/Effects/EffectsBindingsAreas.h"
@@ -36,6 +37,7 @@
 #include "Runtime/GfxDevice/DeviceCaps.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/ScreenManager.h"
+#include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Shaders/Shader.h"
@@ -198,8 +200,9 @@ ScriptTerrainCulling gTerrainCulling;
 // blocks them.
 bool PhysicsFlareRaycast(const Vector3f& origin, const Vector3f& direction, float length, UInt32 layerMask)
 {
-    PhysicsManager* physics = GetPhysicsManagerPtr();
-    return physics != nullptr && physics->RaycastTest(origin, direction, length, int(layerMask));
+    // The ray query hook of the physics manager in its context slot.
+    GameManager* physics = dynamic_cast<GameManager*>(GetContextManager(ManagerContext::kPhysicsManager));
+    return physics != nullptr && physics->Raycast(origin, direction, length, int(layerMask));
 }
 
 void FlushTextLayouts()
@@ -236,6 +239,9 @@ void InstallEngineServices()
     SetPersistentObjectCallbacks(&GetPersistentManagerObjectCallbacks());
     SetGameObjectServices(&HierarchyServices());
     SetLevelLoadFinisher(FinishPreloadedLevel);
+    // Textures the loading thread prepared reach the device in the loading
+    // steps too, not only at the next frame.
+    SetPendingTextureUpload(Texture2D::UploadPendingTextures);
     SetPrimitiveSetUpFunction(SetUpPrimitive);
     // Scene hierarchies read from files are checked before anything awakes.
     AwakeQueue::SetLoadedObjectsCheck(CheckLoadedScene);
@@ -322,6 +328,7 @@ void UninstallEngineServices()
     AwakeQueue::SetExecutionOrderFunction(nullptr);
     AwakeQueue::SetLoadedObjectsCheck(nullptr);
     SetLevelLoadFinisher(nullptr);
+    SetPendingTextureUpload(nullptr);
     SetGameObjectServices(nullptr);
     SetPersistentObjectCallbacks(nullptr);
 }

@@ -16,9 +16,14 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Filters/Renderer.h"
 #include "Runtime/Filters/Particles/ParticleEmitter.h"
+#include "Runtime/Filters/Particles/ParticleRandom.h"
 #include "Runtime/Graphics/ParticleSystem/ParticleSystem.h"
 #include "Runtime/Graphics/BaseVideoTexture.h"
 #include "Runtime/Graphics/LightmapSettings.h"
+#include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/Misc/BuiltinResources.h"
+#include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/GameObjectQueries.h"
 #include "Runtime/Misc/GarbageCollectSharedAssets.h"
@@ -545,6 +550,10 @@ void UnloadSceneObjects()
     // Kept cameras start the next level with empty results, and every kept
     // renderer is seen anew.
     FlushAllCullers();
+    // The physics manager's hook after a level's objects are gone: an
+    // emptied physics scene starts again.
+    if (GameManager* physics = dynamic_cast<GameManager*>(GetContextManager(ManagerContext::kPhysicsManager)))
+        physics->LevelLoaded();
 }
 
 void FinishLevelLoad(const std::string& path, AwakeQueue& queue)
@@ -556,6 +565,9 @@ void FinishLevelLoad(const std::string& path, AwakeQueue& queue)
     // The previous level's assets that nothing alive references go now, not
     // at some later collection.
     GarbageCollectSharedAssets(true);
+    // Render textures made for the previous level are made again when next
+    // drawn into.
+    RenderTexture::ReleaseAll();
     if (IsGfxDevice())
         GetGfxDevice().InvalidateState();
     CollectGarbageOfScripts();
@@ -565,6 +577,10 @@ void FinishLevelLoad(const std::string& path, AwakeQueue& queue)
     Tavro::ParticleSystem::EndUpdateAll();
     Tavro::ParticleEmitter::UpdateAllParticleEmitters();
     FlushPendingRendererUpdates();
+    // The physics manager takes its settings again for the new level (the
+    // scene may have been made anew after the unload).
+    if (Object* physics = GetContextManager(ManagerContext::kPhysicsManager))
+        physics->OnAwake(kDefaultAwakeFromLoad);
     GetDelayedCallManager().Update(kDelayedCallLevelLoaded);
     // The level's quality settings take effect, without touching the
     // screen's resolution.
@@ -572,22 +588,28 @@ void FinishLevelLoad(const std::string& path, AwakeQueue& queue)
         quality->ApplySettings(-1, false);
 }
 
-void MergeLevelLightmapSettings(AwakeQueue& queue)
+namespace
+{
+const char* LightmapsModeName(int mode)
+{
+    static const char* const kNames[] = {"Single Lightmaps", "Dual Lightmaps", "Directional Lightmaps", "RNM"};
+    return mode >= 0 && mode < 4 ? kNames[mode] : "Unknown Lightmaps";
+}
+
+bool IsBuiltinTerrainScript(const MonoBehaviour& behaviour)
+{
+    MonoScript* script = behaviour.GetScript();
+    return script != nullptr && script->GetName() == std::string("Terrain") &&
+           GetBuiltinResourceManager().GetResource(kMonoScriptClassID, "Terrain") == script;
+}
+} // namespace
+
+void ShiftLightmapIndicesOfLoadedLevel(AwakeQueue& queue)
 {
     LightmapSettings* current = GetLightmapSettingsPtr();
-    if (current == nullptr)
+    const int offset = current != nullptr ? int(current->GetLightmaps().size()) : 0;
+    if (offset == 0)
         return;
-    LightmapSettings* level = nullptr;
-    for (const AwakeQueue::Item& item : queue.GetQueue(AwakeQueue::kManagerQueue))
-        if (item.classID == kLightmapSettingsClassID && item.object != nullptr && item.object != current)
-            level = static_cast<LightmapSettings*>(item.object);
-    if (level == nullptr || level->GetLightmaps().empty())
-        return;
-    // The level's lightmaps go after the current ones, so its renderers'
-    // indices move by the number there were; those past the limit lose
-    // their lightmap.
-    const int base = current->AppendLightmaps(level->GetLightmaps());
-    const int appended = int(current->GetLightmaps().size()) - base;
     for (const AwakeQueue::Item& item : queue.GetQueue(AwakeQueue::kGameObjectAndComponentQueue))
     {
         if (item.object == nullptr || !Object::IsDerivedFrom(item.classID, kRendererClassID))
@@ -596,8 +618,58 @@ void MergeLevelLightmapSettings(AwakeQueue& queue)
         const int index = renderer->GetLightmapIndex();
         if (index < 0 || index >= LightmapSettings::kMaxLightmaps)
             continue;
-        renderer->SetLightmapIndex(index < appended ? base + index : -1);
+        // Past the last lightmap slot there is none to point at.
+        renderer->SetLightmapIndex(index + offset < LightmapSettings::kMaxLightmaps ? index + offset : -1);
     }
+    // Terrains give the shifted index to the renderers they make later.
+    const MessageHandler& handler = GetMessageHandler();
+    if (!handler.HasMessageCallback(kMonoBehaviourClassID, kShiftLightmapIndex.messageID))
+        return;
+    std::vector<InstanceID> terrains;
+    for (const AwakeQueue::Item& item : queue.GetQueue(AwakeQueue::kScriptBehaviourQueue))
+        if (item.object != nullptr && item.classID == kMonoBehaviourClassID &&
+            IsBuiltinTerrainScript(*static_cast<MonoBehaviour*>(item.object)))
+            terrains.push_back(item.object->GetInstanceID());
+    for (InstanceID id : terrains)
+    {
+        // A terrain's handler may destroy another one.
+        MonoBehaviour* behaviour = dynamic_cast<MonoBehaviour*>(LookUpObjectInIDMap(id));
+        if (behaviour == nullptr)
+            continue;
+        MessageData data;
+        data.SetInt(offset);
+        handler.HandleMessage(static_cast<Object*>(behaviour), kMonoBehaviourClassID, kShiftLightmapIndex.messageID,
+                              data);
+    }
+}
+
+void MergeLevelLightmapSettings(AwakeQueue& queue)
+{
+    LightmapSettings* level = nullptr;
+    for (const AwakeQueue::Item& item : queue.GetQueue(AwakeQueue::kManagerQueue))
+        if (item.classID == kLightmapSettingsClassID && item.object != nullptr &&
+            item.object != GetLightmapSettingsPtr())
+        {
+            level = static_cast<LightmapSettings*>(item.object);
+            break;
+        }
+    if (level == nullptr)
+        return;
+    LightmapSettings* current = GetLightmapSettingsPtr();
+    if (current != nullptr && !level->GetLightmaps().empty())
+    {
+        if (level->GetLightmapsMode() != current->GetLightmapsMode())
+            WarningString(FormatToString(
+                "The loaded level has a different lightmaps mode than the current one. Current: %s. Loaded: %s. "
+                "Will use: %s.",
+                LightmapsModeName(current->GetLightmapsMode()), LightmapsModeName(level->GetLightmapsMode()),
+                LightmapsModeName(current->GetLightmapsMode())));
+        ShiftLightmapIndicesOfLoadedLevel(queue);
+        current->AppendLightmaps(level->GetLightmaps());
+    }
+    // The level's own settings (and the lightmap list it holds) go; the
+    // current level's stay in their slot.
+    DestroyObjectImmediate(level, true);
 }
 
 namespace
@@ -653,7 +725,10 @@ void PlayerCompleteLoadLevel(int index, const std::string& path, AwakeQueue& que
     MessageData data;
     data.SetInt(index);
     SendMessageToAllActiveGameObjects(kLevelWasLoaded, data);
+    // The engine components' generators start again with the level: cloth
+    // noise and the legacy particles' emission repeat from load to load.
     ReseedInternalRandomGenerators();
+    ReseedParticleRandomGenerators();
     GetTimeManager().DidFinishLoadingLevel();
 }
 

@@ -72,6 +72,9 @@ void IntegrateAdditiveLevel(const std::string& path, AwakeQueue& queue);
 void FinishLevelLoad(const std::string& path, AwakeQueue& queue);
 // An additive level's lightmaps joined to the current level's.
 void MergeLevelLightmapSettings(AwakeQueue& queue);
+// Moves the lightmap indices of an additive level's renderers past the
+// current level's lightmaps, and tells its terrains by how much.
+void ShiftLightmapIndicesOfLoadedLevel(AwakeQueue& queue);
 void UnloadSceneObjects();
 // Game objects that are neither persistent nor marked to survive.
 void CollectSceneGameObjects(std::vector<InstanceID>& ids);

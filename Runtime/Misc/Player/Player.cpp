@@ -1,5 +1,7 @@
 #include "Runtime/Misc/Player/Player.h"
 
+#include "Runtime/Misc/CaptureScreenshot.h"
+
 #include "Runtime/Filters/Renderer.h"
 #include "Runtime/IMGUI/GUIManager.h"
 #include "Runtime/IMGUI/TextMeshGenerator2.h"
@@ -532,13 +534,14 @@ void SetPlayerPause(int state)
         return;
     if (GetBuildSettingsPtr() == nullptr)
         return;
+    // Sound stops for every state but running.
+    if (AudioManager* audio = GetAudioManagerPtr())
+        audio->SetPause(state != kPlayerRunning);
     // The first frame after the pause advances time by one default step.
     GetTimeManager().SetResetAfterPause();
     gPauseState = state;
     if (state == kPlayerPausing)
         return;
-    if (AudioManager* audio = GetAudioManagerPtr())
-        audio->SetPause(state == kPlayerPaused);
     if (state == kPlayerPaused)
         ReleaseScreenPointer();
     MessageData data;
@@ -615,6 +618,8 @@ void CleanupAllObjects()
             Object::DestroyAndFree(object);
     }
     SetContextManager(ManagerContext::kPlayerSettings, nullptr);
+    // A screenshot still being written finishes before the engine is gone.
+    WaitForScreenshotWriter();
     GetMemoryManager().ThreadCleanup();
 }
 

@@ -47,6 +47,7 @@ bool gPresentPending = false;
 bool gFirstFramePresented = false;
 PlayerFrameStats gFrameStats;
 GameCenterDeliveryFunction* gGameCenterDelivery = nullptr;
+NativeMessageDeliveryFunction* gNativeMessageDelivery = nullptr;
 
 void DeliverGameCenterCallbacks()
 {
@@ -88,21 +89,29 @@ void UpdateAnimations()
     }
 }
 
+// The physics manager of the context, reached through the manager hooks:
+// before the first fixed step of a frame, after each fixed step's fixed
+// updates, after the fixed steps, before rendering and in a paused frame.
+GameManager* PhysicsHooks()
+{
+    return dynamic_cast<GameManager*>(GetContextManager(ManagerContext::kPhysicsManager));
+}
+
 void RunFixedSteps()
 {
     TimeManager& time = GetTimeManager();
-    PhysicsManager* physics = GetPhysicsManagerPtr();
+    GameManager* physics = PhysicsHooks();
     // A paused world still finds what touches; what it finds waits for the
     // next fixed step.
     if (physics != nullptr && std::fabs(time.GetTimeScale()) < 1e-6f)
-        physics->UpdateAtZeroTimeScale();
+        physics->PausedTick();
     int count = 0;
     // No cap of its own: the time manager bounds how far the dynamic clock
     // runs ahead in one frame.
     while (time.StepFixedTime())
     {
         if (count == 0 && physics != nullptr)
-            physics->PrepareFixedSteps();
+            physics->FrameTick();
         // Listeners and sources take their velocities before the scripts'
         // FixedUpdate and the physics step move them.
         if (AudioManager* audio = GetAudioManagerPtr())
@@ -122,7 +131,7 @@ void RunFixedSteps()
         if (physics != nullptr)
         {
             TimedInto timed(gFrameStats.physicsFixedSteps);
-            physics->FixedUpdate();
+            physics->FixedUpdateTick();
         }
         if (AnimatorManager::ListsExist())
         {
@@ -134,7 +143,7 @@ void RunFixedSteps()
     }
     gFrameStats.fixedStepCount = count;
     if (physics != nullptr)
-        physics->FinishFixedSteps();
+        physics->LastFixedUpdateTick();
 }
 } // namespace
 
@@ -146,6 +155,11 @@ void SetPlayerFrameClock(FrameClockFunction* clock)
 void SetGameCenterDeliveryFunction(GameCenterDeliveryFunction* deliver)
 {
     gGameCenterDelivery = deliver;
+}
+
+void SetNativeMessageDeliveryFunction(NativeMessageDeliveryFunction* deliver)
+{
+    gNativeMessageDelivery = deliver;
 }
 
 PlayerFrameStats* GetPlayerFrameStats()
@@ -308,13 +322,15 @@ bool PlayerLoop(bool hostRenders, bool performRendering, PlayerFrameCallback* fr
     if (AudioManager* audio = GetAudioManagerPtr())
         audio->Update();
     Tavro::ParticleEmitter::UpdateAllParticleEmitters();
-    Tavro::ParticleSystem::EndUpdateAll();
 
     if (performRendering && IsGfxDevice() && GetGfxDevice().IsDeviceUsable())
     {
-        if (PhysicsManager* physics = GetPhysicsManagerPtr())
+        if (PhysicsManager* physics = dynamic_cast<PhysicsManager*>(PhysicsHooks()))
             physics->WaitForSimulation();
     }
+    // The particle jobs end after the physics wait, then the renderers take
+    // their changes.
+    Tavro::ParticleSystem::EndUpdateAll();
     FlushPendingRendererUpdates();
     if (frameCallback != nullptr)
         frameCallback->OnFrameStage();
@@ -323,10 +339,14 @@ bool PlayerLoop(bool hostRenders, bool performRendering, PlayerFrameCallback* fr
         TimedInto timed(gFrameStats.skinning);
         // The cloth scenes step in jobs; skinned cloths write into their
         // renderers' buffers, cloth renderers take the new states.
-        if (PhysicsManager* physics = GetPhysicsManagerPtr())
-            physics->UpdateCloth();
+        if (GameManager* physics = PhysicsHooks())
+            physics->PreRender();
         Tavro::SkinnedMeshRenderer::UpdateAllSkinnedMeshes(Tavro::SkinnedMeshRenderer::kSkinNormalPass);
     }
+    // Messages that native code queued for the scripts (the purchase
+    // bridge's answers and the like), after skinning.
+    if (gNativeMessageDelivery != nullptr)
+        gNativeMessageDelivery();
     Tavro::GetUpdateManager().Update();
     if (frameCallback != nullptr)
         frameCallback->OnFrameStage();
@@ -352,6 +372,10 @@ bool PlayerLoop(bool hostRenders, bool performRendering, PlayerFrameCallback* fr
     // Scene-wide one-frame draws were seen by every camera of this frame.
     if (RendererScene* scene = GetRendererScenePtr())
         scene->ClearIntermediateRenderers();
+    // Resolution and full-screen requests of this frame's scripts take
+    // effect before the next frame.
+    if (ScreenManager* screen = GetScreenManagerPtr())
+        screen->Update();
     if (input != nullptr)
     {
         input->EndFrame();

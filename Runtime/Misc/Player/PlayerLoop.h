@@ -38,6 +38,12 @@ bool PlayerLoop(bool hostRenders, bool performRendering, PlayerFrameCallback* fr
 // delivery once at start-up (null: the step does nothing).
 typedef void GameCenterDeliveryFunction();
 void SetGameCenterDeliveryFunction(GameCenterDeliveryFunction* deliver);
+
+// The frame's step that delivers the messages native code queued for the
+// scripts, after skinning; every host installs its queue's delivery at
+// start-up (null: the step does nothing).
+typedef void NativeMessageDeliveryFunction();
+void SetNativeMessageDeliveryFunction(NativeMessageDeliveryFunction* deliver);
 void PlayerRenderFrame(bool present);
 void PlayerPresentFrame();
 void PlayerFinishFrame(int frameFlag);

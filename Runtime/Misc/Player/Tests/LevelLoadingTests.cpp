@@ -9,12 +9,16 @@
 
 #include <gtest/gtest.h>
 
+#include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/BaseClasses/PPtr.h"
+#include "Platform/PhysicsKit/PhysicsKit.h"
+#include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Filters/Mesh/MeshRenderer.h"
+#include "Runtime/Filters/Particles/ParticleRandom.h"
 #include "Runtime/Graphics/LightmapSettings.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/BuildSettings.h"
@@ -373,6 +377,9 @@ TEST_F(LevelLoadingTest, AnAdditiveLevelsLightmapsGoAfterTheCurrentOnesAndItsRen
     LightmapSettings* level = Object::Produce<LightmapSettings>();
     level->Reset();
     level->SetLightmaps(std::vector<LightmapData>(3));
+    level->SetLightmapsMode(current->GetLightmapsMode() == kSingleLightmapsMode ? kDirectionalLightmapsMode
+                                                                                 : kSingleLightmapsMode);
+    const InstanceID levelID = level->GetInstanceID();
 
     // The level's renderers: lightmaps 0 and 1 move behind the current
     // ones, 2 did not fit and its renderer loses it; no lightmap stays none
@@ -396,13 +403,86 @@ TEST_F(LevelLoadingTest, AnAdditiveLevelsLightmapsGoAfterTheCurrentOnesAndItsRen
     ConsoleCapture console;
     MergeLevelLightmapSettings(queue);
     EXPECT_TRUE(console.Contains("Appending only 2 lightmaps.")) << console.Text();
+    const std::string currentMode = kLightmapsModeNames[current->GetLightmapsMode()];
+    const std::string loadedMode = current->GetLightmapsMode() == kSingleLightmapsMode ? "Directional Lightmaps"
+                                                                                       : "Single Lightmaps";
+    EXPECT_TRUE(console.Contains("The loaded level has a different lightmaps mode than the current one. Current: " +
+                                 currentMode + ". Loaded: " + loadedMode + ". Will use: " + currentMode + "."))
+        << console.Text();
     EXPECT_EQ(LightmapSettings::kMaxLightmaps, int(current->GetLightmaps().size()));
     for (size_t i = 0; i < renderers.size(); i++)
         EXPECT_EQ(cases[i].merged, renderers[i]->GetLightmapIndex()) << cases[i].stored;
+    // The level's own settings are gone; the current ones stay in their slot.
+    EXPECT_EQ(nullptr, LookUpObjectInIDMap(levelID));
+    EXPECT_EQ(current, GetLightmapSettingsPtr());
 
     for (Tavro::MeshRenderer* renderer : renderers)
         Object::DestroyAndFree(renderer);
-    Object::DestroyAndFree(level);
+    current->SetLightmaps(before);
+}
+
+namespace
+{
+// Stands in the physics manager's slot and notes the level loader's calls.
+class PhysicsHookRecorder : public GlobalGameManager
+{
+public:
+    PhysicsHookRecorder() : GlobalGameManager(kMemBaseObject, kCreateOnMainThread) {}
+    void LevelLoaded() override { log.push_back("level objects destroyed"); }
+    void OnAwake(int mode) override { log.push_back(FormatToString("awake %d", mode)); }
+    std::vector<std::string> log;
+};
+} // namespace
+
+// A single load tells the physics manager when the old level's objects are
+// gone, and has it take its settings again once the new level is in.
+TEST_F(LevelLoadingTest, ASingleLoadCallsThePhysicsManagersLevelHooks)
+{
+    Object* physics = GetContextManager(ManagerContext::kPhysicsManager);
+    ASSERT_NE(nullptr, dynamic_cast<PhysicsManager*>(physics));
+    {
+        PhysicsHookRecorder recorder;
+        SetContextManager(ManagerContext::kPhysicsManager, &recorder);
+        UnloadSceneObjects();
+        SetContextManager(ManagerContext::kPhysicsManager, physics);
+        EXPECT_EQ((std::vector<std::string>{"level objects destroyed"}), recorder.log);
+    }
+    // A kept wall keeps the physics scene; a flag changed behind the
+    // manager's back is its own setting again after the load.
+    Tavro::GameObject* wall = MakeObject("Wall", nullptr);
+    ASSERT_NE(nullptr, AddComponentChecked(*wall, kBoxColliderClassID, nullptr, nullptr));
+    wall->Activate();
+    MarkDontDestroyOnLoad(wall);
+    ASSERT_NE(nullptr, GetPhysicsScene());
+    ASSERT_EQ(1, GetPhysicsScene()->GetStaticShapeCount());
+    ASSERT_TRUE(GetPhysicsScene()->GetGroupCollisionFlag(3, 4));
+    GetPhysicsScene()->SetGroupCollisionFlag(3, 4, false);
+    ASSERT_TRUE(PlayerLoadLevel("", 1, false));
+    EXPECT_TRUE(GetPhysicsScene()->GetGroupCollisionFlag(3, 4));
+    DestroyObjectImmediate(wall, true);
+}
+
+TEST_F(LevelLoadingTest, AnAdditiveLevelWithoutLightmapsLeavesItsRenderersAndDestroysItsSettings)
+{
+    LightmapSettings* current = GetLightmapSettingsPtr();
+    ASSERT_NE(nullptr, current);
+    const std::vector<LightmapData> before = current->GetLightmaps();
+    current->SetLightmaps(std::vector<LightmapData>(2));
+    LightmapSettings* level = Object::Produce<LightmapSettings>();
+    level->Reset();
+    const InstanceID levelID = level->GetInstanceID();
+    Tavro::MeshRenderer* renderer = Object::Produce<Tavro::MeshRenderer>();
+    renderer->SetLightmapIndex(1);
+    AwakeQueue queue;
+    queue.Add(*level);
+    queue.Add(*renderer);
+    ConsoleCapture console;
+    MergeLevelLightmapSettings(queue);
+    EXPECT_EQ(1, renderer->GetLightmapIndex());
+    EXPECT_EQ(2u, current->GetLightmaps().size());
+    EXPECT_EQ(nullptr, LookUpObjectInIDMap(levelID));
+    EXPECT_FALSE(console.Contains("different lightmaps mode")) << console.Text();
+    Object::DestroyAndFree(renderer);
     current->SetLightmaps(before);
 }
 
@@ -569,7 +649,18 @@ TEST_F(LevelLoadingTest, ASingleLoadReseedsTheInternalGenerators)
     for (int i = 0; i < kInternalRandomCount; i++)
         for (int draw = 0; draw <= i; draw++)
             GetInternalRandom(InternalRandomGenerator(i)).Get();
+    // The legacy particle components' own generators, in the same order.
+    ParticleRandom* const particles[] = {&GetEllipsoidRandom(), &GetMeshEmitterRandom(), &GetAnimatorRandom(),
+                                         &GetEmitterRandom()};
+    for (ParticleRandom* random : particles)
+        random->Next();
     ASSERT_TRUE(PlayerLoadLevel("lobby", -1, false));
+    for (int i = 0; i < 4; i++)
+    {
+        ParticleRandom seeded(uint32_t(i + 2));
+        for (int draw = 0; draw < 3; draw++)
+            EXPECT_EQ(seeded.Next(), particles[i]->Next()) << i << " " << draw;
+    }
     for (int i = 0; i < kInternalRandomCount; i++)
     {
         RandomGenerator seeded;

@@ -10,12 +10,14 @@
 #include <gtest/gtest.h>
 
 #include "Runtime/Animation/Animation.h"
+#include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Network/NetworkManager.h"
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimationState.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/Cursor.h"
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/RenderManager.h"
@@ -278,6 +280,27 @@ TEST_F(PlayerLoopTest, PausingThePlayerTakesThePointerOffTheScreen)
     EXPECT_FALSE(GetScreenManager().GetMouseInsideWindow());
     SetPlayerPause(kPlayerRunning);
     EXPECT_EQ(kPlayerRunning, GetPlayerPause());
+    // Sound pauses for every state but running, the stored-only one too.
+    const bool madeAudio = GetAudioManagerPtr() == nullptr;
+    if (madeAudio)
+        SetContextManager(ManagerContext::kAudioManager, CreateDefaultManager(kAudioManagerClassID));
+    if (AudioManager* audio = GetAudioManagerPtr())
+    {
+        const struct
+        {
+            int state;
+            bool paused;
+        } steps[] = {{kPlayerPausing, true}, {kPlayerRunning, false}, {kPlayerPaused, true}, {kPlayerRunning, false}};
+        for (const auto& step : steps)
+        {
+            SetPlayerPause(step.state);
+            EXPECT_EQ(step.paused, audio->GetPause()) << step.state;
+        }
+    }
+    else
+        ADD_FAILURE() << "no audio manager";
+    if (madeAudio)
+        Object::DestroyAndFree(GetContextManager(ManagerContext::kAudioManager));
     if (madeBuildSettings)
     {
         Object::DestroyAndFree(GetContextManager(ManagerContext::kBuildSettings));
@@ -990,4 +1013,98 @@ TEST(PlayerEnvironment, RelativePathsAreResolvedFromTheStartingFolder)
         else
             setenv(variable.first.c_str(), variable.second.c_str(), 1);
     }
+}
+
+namespace
+{
+std::vector<std::string>* gHookLog = nullptr;
+
+// Stands in the physics manager's slot and notes the hooks it is called by.
+class HookRecorder : public GlobalGameManager
+{
+public:
+    HookRecorder() : GlobalGameManager(kMemBaseObject, kCreateOnMainThread) {}
+    void FrameTick() override { gHookLog->push_back("before fixed steps"); }
+    void FixedUpdateTick() override { gHookLog->push_back("fixed step"); }
+    void LastFixedUpdateTick() override { gHookLog->push_back("after fixed steps"); }
+    void PreRender() override { gHookLog->push_back("before rendering"); }
+    void PausedTick() override { gHookLog->push_back("paused"); }
+};
+
+class HookStages : public PlayerFrameCallback
+{
+public:
+    void OnFrameStage() override { gHookLog->push_back("frame callback"); }
+};
+
+void RecordNativeMessages()
+{
+    gHookLog->push_back("native messages");
+}
+
+// Notes when a resolution request is applied.
+class RequestRecordingScreen : public ScreenManager
+{
+public:
+    bool SetResolutionImmediate(int width, int height, bool, int) override
+    {
+        gHookLog->push_back(FormatToString("resolution %dx%d", width, height));
+        return true;
+    }
+};
+} // namespace
+
+TEST_F(PlayerLoopTest, PhysicsHooksNativeMessagesAndScreenRequestsRunAtTheirStepsOfTheFrame)
+{
+    std::vector<std::string> log;
+    gHookLog = &log;
+    SkinDevice* device = new SkinDevice();
+    SetGfxDevice(device);
+    Object* physics = GetContextManager(ManagerContext::kPhysicsManager);
+    HookRecorder recorder;
+    SetContextManager(ManagerContext::kPhysicsManager, &recorder);
+    const bool hadScreen = GetScreenManagerPtr() != nullptr;
+    ReleaseScreenManager();
+    SetScreenManagerFactory([]() -> ScreenManager* { return new RequestRecordingScreen(); });
+    InitScreenManager();
+    SetNativeMessageDeliveryFunction(&RecordNativeMessages);
+    HookStages stages;
+
+    const struct
+    {
+        const char* what;
+        float timeScale;
+        bool requestResolution;
+        std::vector<std::string> expected;
+    } frames[] = {
+        {"two fixed steps", 1.0f, true,
+         {"before fixed steps", "fixed step", "fixed step", "after fixed steps", "frame callback", "before rendering",
+          "native messages", "frame callback", "resolution 320x200"}},
+        {"paused", 0.0f, false,
+         {"paused", "after fixed steps", "frame callback", "before rendering", "native messages", "frame callback"}},
+    };
+    for (const auto& frame : frames)
+    {
+        GetTimeManager().SetTimeScale(frame.timeScale);
+        // After a reset the first two frames run one step each, whatever
+        // the clock; then 0.05 s holds two steps of 0.02 s.
+        GetTimeManager().ResetTime();
+        Frame(0.0, nullptr);
+        Frame(0.0, nullptr);
+        if (frame.requestResolution)
+            GetScreenManager().RequestResolution(320, 200, false, 60);
+        log.clear();
+        Frame(0.05, &stages);
+        EXPECT_EQ(frame.expected, log) << frame.what;
+    }
+    GetTimeManager().SetTimeScale(1.0f);
+
+    SetNativeMessageDeliveryFunction(nullptr);
+    ReleaseScreenManager();
+    SetScreenManagerFactory(nullptr);
+    if (hadScreen)
+        InitScreenManager();
+    SetContextManager(ManagerContext::kPhysicsManager, physics);
+    DestroyGfxDevice();
+    gHookLog = nullptr;
 }
