@@ -63,8 +63,15 @@ void WarnObject(const std::string& text, const Object* object)
 void InvokeOnRenderImage(Tavro::Behaviour* behaviour, Texture* source, RenderTexture* destination)
 {
     MonoBehaviour* self = static_cast<MonoBehaviour*>(behaviour);
+    if (!self->IsInstanceValid())
+        return;
+    // The behaviour's first frame call never comes before its Start.
+    const InstanceID id = self->GetInstanceID();
+    self->CallStart();
+    if (LookUpObjectInIDMap(id) != self || !self->IsInstanceValid())
+        return;
     ScriptingMethodPtr method = self->GetMethod(kRenderImage);
-    if (method == nullptr || !self->IsInstanceValid())
+    if (method == nullptr)
         return;
     ScriptingInvocation call(method);
     call.object = self->GetInstance();
@@ -625,17 +632,11 @@ void MonoBehaviour::AddToManager()
 {
     if (!IsInstanceValid())
         return;
-    if (MonoAudioFilter* filter = GetAudioFilter(true))
-        if (AudioKit::DSP* dsp = filter->GetFilter().GetOrCreateDSP())
-            dsp->SetBypass(false);
     ScriptingObjectPtr instance = GetInstance();
     if (GetMethod(kCoroutineStart) != nullptr || GetMethod(kCoroutineMain) != nullptr)
         GetDelayedCallManager().CallDelayed(CallStartCallback, GetInstanceID(), -10.0f, nullptr, 0.0f, nullptr,
                                             kDelayedCallRunAtNextPass);
     JoinUpdateLists();
-    if (GetMethod(kRenderImage) != nullptr)
-        if (Tavro::Camera* camera = CameraOf(*this))
-            camera->AddImageFilter(MakeImageFilter(*this));
     if (!m_DidAwake)
     {
         m_DidAwake = true;
@@ -650,6 +651,14 @@ void MonoBehaviour::AddToManager()
         if (WasDestroyed(instance) || !GetEnabled())
             return;
     }
+    // The filters last: a behaviour that destroyed or disabled itself in
+    // Awake or OnEnable never filters an image or a sound.
+    if (GetMethod(kRenderImage) != nullptr)
+        if (Tavro::Camera* camera = CameraOf(*this))
+            camera->AddImageFilter(MakeImageFilter(*this));
+    if (MonoAudioFilter* filter = GetAudioFilter(true))
+        if (AudioKit::DSP* dsp = filter->GetFilter().GetOrCreateDSP())
+            dsp->SetBypass(false);
 }
 
 void MonoBehaviour::JoinUpdateLists()
@@ -759,9 +768,6 @@ void MonoBehaviour::RemoveFromManager()
         filter.callback = InvokeOnRenderImage;
         camera->RemoveImageFilter(filter);
     }
-    if (MonoAudioFilter* filter = GetAudioFilter(false))
-        if (AudioKit::DSP* dsp = filter->GetFilter().GetDSP())
-            dsp->SetBypass(true);
     m_UpdateNode.RemoveFromList();
     m_FixedUpdateNode.RemoveFromList();
     m_LateUpdateNode.RemoveFromList();
@@ -787,6 +793,12 @@ void MonoBehaviour::RemoveFromManager()
     }
     if (hasStart)
         GetDelayedCallManager().CancelCallDelayed(id, CallStartCallback, nullptr, nullptr);
+    // The sound filter is bypassed once OnDisable has run, while the
+    // behaviour lives.
+    if (IsInstanceValid())
+        if (MonoAudioFilter* filter = GetAudioFilter(false))
+            if (AudioKit::DSP* dsp = filter->GetFilter().GetDSP())
+                dsp->SetBypass(true);
 }
 
 void MonoBehaviour::CallStart()

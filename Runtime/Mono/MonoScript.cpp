@@ -190,6 +190,9 @@ bool MonoScript::Rebuild(ScriptingClassPtr klass)
             s_RPCNameHook(name);
     }
     m_MethodCacheReady.store(false, std::memory_order_release);
+    // The method table and the message cache are made with the class, so
+    // a script's bad signatures are reported when it is loaded, used or not.
+    EnsureMethodCache();
     return true;
 }
 
@@ -217,7 +220,10 @@ void MonoScript::EnsureMethodCache() const
 
 void MonoScript::ReportScriptError(const std::string& message) const
 {
-    ReportMessageString(message, 0, __FILE__, __LINE__, kScriptCompileError | kLog, GetInstanceID(), 0);
+    // The script host's instance ID identifies the report.
+    MonoManager* host = GetMonoManagerPtr();
+    ReportMessageString(message, 0, __FILE__, __LINE__, kScriptCompileError | kLog, GetInstanceID(),
+                        host != nullptr ? host->GetInstanceID() : 0);
 }
 
 bool MonoScript::CheckParameters(ScriptingMethodPtr method, const std::vector<ScriptingClassPtr>& expected,

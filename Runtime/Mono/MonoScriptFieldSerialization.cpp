@@ -889,11 +889,20 @@ void FieldWalker<Visitor>::ArrayField(const ScriptTransferContext& context, Mono
         kind = kRectOffset;
     else if (element == c.guiStyle && c.guiStyle != nullptr)
         kind = kGUIStyle;
+    // A null list field holds a list afterwards in every visitor, also
+    // when its elements are of a kind that is not stored.
+    auto keepList = [&]() {
+        if (list != nullptr)
+            mono_field_set_value(context.instance, field, list);
+    };
+    if (kind != kNone)
+    {
+    }
     else if (mono_class_is_enum(element))
     {
         kind = EnumKind(element, name, m_Quiet);
         if (kind == kNone)
-            return;
+            return keepList();
     }
     else if (GetEngineClassIDOfScriptingClass(element) != -1)
         kind = kReference;
@@ -903,12 +912,12 @@ void FieldWalker<Visitor>::ArrayField(const ScriptTransferContext& context, Mono
         {
             // Only this field is left out; the holder's later fields go on.
             WarnDepthLimit(context, name);
-            return;
+            return keepList();
         }
         kind = kScriptClass;
     }
     if (kind == kNone)
-        return;
+        return keepList();
 
     if (kind == kScriptClass)
         ScriptClassArray(cursor, context, name);

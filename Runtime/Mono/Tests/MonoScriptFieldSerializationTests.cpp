@@ -311,6 +311,26 @@ TEST_F(ScriptFieldTest, ArraysAndListsOfEachElementKind)
     EXPECT_EQ(written, Write(copy));
 }
 
+// A null list field holds a list after every visitor, also when its
+// elements are of a kind that is not stored.
+TEST_F(ScriptFieldTest, NullListsOfUnstoredKindsHoldAListAfterEveryVisitor)
+{
+    const char* const visitors[] = {"writer", "reader", "type tree"};
+    for (const char* visitor : visitors)
+    {
+        MonoObject* lists = New("UnstoredLists");
+        ConsoleCapture log;
+        if (visitor == visitors[0])
+            EXPECT_TRUE(Write(lists).empty());
+        else if (visitor == visitors[1])
+            EXPECT_EQ(0, Read(lists, std::vector<UInt8>()));
+        else
+            Describe(Class("UnstoredLists"), lists);
+        for (const char* field : {"doubles", "longs", "shortSuits"})
+            EXPECT_NE(nullptr, Get<MonoObject*>(lists, field)) << visitor << " " << field;
+    }
+}
+
 TEST_F(ScriptFieldTest, AnArrayAndAListOfOneElementTypeAreStoredAlike)
 {
     EXPECT_EQ(Write(New("OnlyInts")), Write(New("OnlyList")));

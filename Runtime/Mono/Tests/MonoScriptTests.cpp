@@ -89,8 +89,8 @@ TEST_F(MonoScriptTest, InvalidSignaturesAreReportedOnceAndLeftOut)
 {
     ConsoleCapture capture;
     MonoScript* script = Script("BrokenScript");
-    // The cache, and its report, are made when it is first asked for.
-    EXPECT_EQ("", capture.Text());
+    // The cache, and its report, are made when the script is resolved;
+    // asking for it afterwards reports nothing more.
     script->GetMethodCache();
     script->GetDirectEntries();
     EXPECT_EQ(nullptr, script->FindMethod("NoSuchMethod"));

@@ -274,6 +274,25 @@ namespace GraphicsApiTests
         }
     }
 
+    /// Notes its messages; its Awake already asks its camera to render.
+    public class FilterJournal : MonoBehaviour
+    {
+        public static System.Collections.Generic.List<string> log = new System.Collections.Generic.List<string>();
+
+        void Awake()
+        {
+            log.Add("Awake");
+            GetComponent<Camera>().Render();
+        }
+        void OnEnable() { log.Add("OnEnable"); }
+        void Start() { log.Add("Start"); }
+        void OnRenderImage(RenderTexture source, RenderTexture destination)
+        {
+            log.Add("OnRenderImage");
+            Graphics.Blit(source, destination);
+        }
+    }
+
     /// Counts the OnRenderObject calls it gets after each camera.
     public class RenderObjectCounter : MonoBehaviour
     {
@@ -430,6 +449,28 @@ namespace GraphicsApiTests
             {
                 Object.DestroyImmediate(go);
                 Object.DestroyImmediate(InvertImage.material);
+            }
+        }
+
+        // A filter joins its camera after Awake and OnEnable, and its first
+        // OnRenderImage comes after its Start.
+        [Test]
+        public void AFilterRunsOnlyAfterAwakeOnEnableAndStart()
+        {
+            var go = new GameObject("eye");
+            Camera camera = go.AddComponent<Camera>();
+            FilterJournal.log.Clear();
+            try
+            {
+                go.AddComponent<FilterJournal>();
+                camera.Render();
+                camera.Render();
+                Assert.AreEqual("Awake OnEnable Start OnRenderImage OnRenderImage",
+                                string.Join(" ", FilterJournal.log.ToArray()));
+            }
+            finally
+            {
+                Object.DestroyImmediate(go);
             }
         }
 

@@ -107,6 +107,14 @@ namespace FieldFixture
         public LinkedList<int> linked = new LinkedList<int>();
     }
 
+    // Lists of kinds that are not stored, left null.
+    public class UnstoredLists
+    {
+        public List<double> doubles;
+        public List<long> longs;
+        public List<ShortSuit> shortSuits;
+    }
+
     public class OnlyInts
     {
         public int[] ints = { 1, 2, 3 };
