@@ -227,6 +227,12 @@ protected:
     static bool IsIndexableID(SInt32 instanceID);
     bool IsIndexed(SInt32 instanceID) const;
     std::set<SInt32> m_LoadedSingly;
+    // Nesting of single reads on the loading thread (under the main mutex).
+    enum
+    {
+        kMaxSingleReadDepth = 64
+    };
+    int m_SingleReadDepth = 0;
     bool m_IntegrationAllowed;
     // While the loading thread reads objects that the main thread integrates
     // as they come (LoadObjectsThreadedAndIntegrate), a record not read yet

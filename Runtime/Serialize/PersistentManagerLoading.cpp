@@ -222,6 +222,10 @@ Object* PersistentManager::LoadObjectOffMainThread(SInt32 instanceID)
         else if (Object* integrated = LookUpObjectInIDMapLocked(instanceID))
             return integrated;
     }
+    // Each single read may name the next from its ThreadAwake: past a
+    // bounded depth a chain of references is left to the file's read.
+    if (m_SingleReadDepth >= kMaxSingleReadDepth)
+        return nullptr;
     // An object of the file being read whole (its reserved ID range) is read
     // now as that file reads its objects, not persistent; the file's read
     // then passes over it.
@@ -247,7 +251,9 @@ Object* PersistentManager::LoadObjectOffMainThread(SInt32 instanceID)
             m_LoadedSingly.insert(instanceID);
         }
         // The main thread may integrate it as soon as it is read.
+        m_SingleReadDepth++;
         object = ReadObjectThreaded(*file, localID, instanceID, persistent, nullptr);
+        m_SingleReadDepth--;
         if (object == nullptr)
             object = FindPendingIntegrationObject(instanceID);
     }

@@ -226,14 +226,7 @@ bool SerializedFile::ReadMetadata(UInt32 version, UInt64 dataOffset, const UInt8
         // ambiguous; such a table is rejected.
         if (!m_Objects.empty() && entry.localID <= m_Objects.back().localID)
             return false;
-        // A stored entry is live (0) or destroyed (1): any other value is a
-        // damaged table.
-        if (entry.destroyed > 1)
-        {
-            m_ReadProblem = FormatToString("the object table gives object %d the destroyed mark %u",
-                                           (int)entry.localID, (unsigned)entry.destroyed);
-            return false;
-        }
+        // Any nonzero destroyed mark keeps the record without its object.
         entry.byteStart = (UInt32)start;
         m_Objects.push_back(entry);
     }

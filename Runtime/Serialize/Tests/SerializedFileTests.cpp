@@ -331,6 +331,32 @@ TEST(SerializedFile, OtherTargetPlatformIsRejected)
     EXPECT_TRUE(console.Contains("File's Build target is: 5\n"));
 }
 
+// Any nonzero destroyed mark of a stored record means destroyed: the record
+// stays in the table and its object is never produced.
+TEST(SerializedFile, EveryNonzeroStoredDestroyedMarkKeepsTheRecordWithoutItsObject)
+{
+    const struct
+    {
+        UInt8 low, high;
+        bool destroyed;
+    } cases[] = {{0, 0, false}, {1, 0, true}, {2, 0, true}, {0, 1, true}, {0xFF, 0xFF, true}};
+    for (const auto& c : cases)
+    {
+        std::vector<UInt8> bytes = SmallestVersion9File();
+        // The first record's destroyed field, after its local ID, start,
+        // size, type ID and class ID.
+        bytes[62] = c.low;
+        bytes[63] = c.high;
+        ConsoleCapture console;
+        OpenResult open = Open(bytes);
+        ASSERT_TRUE(open.ok) << int(c.low) << "," << int(c.high) << console.Text();
+        SerializedFile& file = *open.file;
+        ASSERT_EQ(1u, file.GetObjects().size());
+        EXPECT_EQ(!c.destroyed, file.IsAvailable(1));
+        EXPECT_EQ("", console.Text());
+    }
+}
+
 TEST(SerializedFile, MarkObjectDestroyedAndExternals)
 {
     OpenResult open = Open(SmallestVersion9File());

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+
+#include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Serialize/BinaryTransferReader.h"
 #include "Runtime/Serialize/BinaryTransferWriter.h"
 #include "Runtime/Serialize/PointerRemapTransfer.h"
@@ -200,6 +203,32 @@ TEST(BinaryTransfer, BoolsReadFromAnyByteAreValid)
     bool flag = false;
     EXPECT_EQ(1, ReadValue(flag, bytes));
     EXPECT_TRUE(flag);
+}
+
+// A matrix is stored row by row: e00, e01, e02, e03, e10, ... and read back
+// into the same elements.
+TEST(BinaryTransfer, MatricesAreStoredRowByRow)
+{
+    Matrix4x4f matrix;
+    for (int row = 0; row < 4; ++row)
+        for (int column = 0; column < 4; ++column)
+            matrix.Get(row, column) = float(10 * row + column);
+    std::vector<UInt8> bytes = WriteValue(matrix);
+    ASSERT_EQ(64u, bytes.size());
+    for (int i = 0; i < 16; ++i)
+    {
+        float stored;
+        memcpy(&stored, &bytes[4 * i], 4);
+        EXPECT_EQ(float(10 * (i / 4) + i % 4), stored) << i;
+    }
+    Matrix4x4f back;
+    EXPECT_EQ(64, ReadValue(back, bytes));
+    EXPECT_TRUE(back == matrix);
+    TypeTree tree;
+    GenerateTypeTreeOf(matrix, tree);
+    ASSERT_EQ(16u, tree.m_Children.size());
+    EXPECT_EQ("e01", std::next(tree.m_Children.begin())->m_Name);
+    EXPECT_EQ("e10", std::next(tree.m_Children.begin(), 4)->m_Name);
 }
 
 TEST(TypeTreeTransfer, ScalarsSumAndStringMakesVariable)

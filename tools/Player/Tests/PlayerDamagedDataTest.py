@@ -113,7 +113,6 @@ CASES = [
     ("mainData", "an object grown into the next", grown, ["mainData'", "places objects"]),
     ("mainData", "a class ID no class has", unknown_class,
      ["'mainData': object", "has the class ID 32752, which this player does not know"]),
-    ("mainData", "a destroyed mark that is neither 0 nor 1", destroyed_mark, ["mainData'", "the destroyed mark 255"]),
     ("mainData", "a damaged name of a file it refers to", external_name,
      ["'Xharedassets0.assets', which 'mainData' refers to, is missing"]),
     ("mainData", "a game object's impossible component count", component_count, ["mainData'", "is corrupted"]),
@@ -125,7 +124,6 @@ CASES = [
      ["'level0': object", "is corrupted"]),
     ("level0", "a damaged name of a file it refers to", external_name,
      ["'Xharedassets0.assets', which 'level0' refers to, is missing"]),
-    ("level0", "a destroyed mark that is neither 0 nor 1", destroyed_mark, ["level0'", "the destroyed mark 255"]),
     ("level0", "a file size past its end", header_size, ["level0'", "its header gives a file of"]),
     ("level0", "a script behaviour read at another length", script_missing,
      ["'level0': object", "(MonoBehaviour) is corrupted"]),
@@ -186,6 +184,25 @@ def main():
                 print(log)
             else:
                 print(what + ": status %d, %s" % (run.returncode, lines[0].strip()))
+        # Any nonzero destroyed mark only leaves its object out: the player
+        # runs on without it.
+        for target in ("mainData", "level0"):
+            original = open(os.path.join(built, target), "rb").read()
+            marked = bytearray(original)
+            entries, end = object_table(original)
+            destroyed_mark(marked, entries, end)
+            with open(os.path.join(data, target), "wb") as f:
+                f.write(marked)
+            args = [player, "--data", data, "--frames", "3", "--unpaced"]
+            if target == "level0":
+                args += ["--load-level", "1"]
+            run = subprocess.run(args, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=120)
+            with open(os.path.join(data, target), "wb") as f:
+                f.write(original)
+            if run.returncode != 0:
+                print(target + ", a destroyed mark of 255: the player ended with status %d" % run.returncode)
+                print(run.stdout.decode("utf-8", "replace"))
+                failed += 1
         # The undamaged copy still runs.
         run = subprocess.run([player, "--data", data, "--frames", "3", "--unpaced", "--load-level", "1"],
                              stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=120)
@@ -195,7 +212,7 @@ def main():
             failed += 1
     finally:
         shutil.rmtree(work)
-    print("%d passed, %d failed" % (len(CASES) + 1 - failed, failed))
+    print("%d passed, %d failed" % (len(CASES) + 3 - failed, failed))
     return 1 if failed else 0
 
 
