@@ -10,6 +10,7 @@
 
 #include "Runtime/ExportGenerated/BindingsSupport.h"
 #include "Runtime/GfxDevice/DeviceCaps.h"
+#include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Utilities/File.h"
 #include "Runtime/Utilities/SystemInformation.h"
 
@@ -78,8 +79,8 @@ ScriptingStringPtr SystemInfo_get_deviceUniqueIdentifier()
 }
 
 // Render textures count as available when the device can render to a
-// texture; the engine has no switch that turns them off.
-bool RenderTexturesEnabled() { return DeviceCaps.hasRenderToTexture; }
+// texture and scripts have not switched them off (RenderTexture.enabled).
+bool RenderTexturesEnabled() { return RenderTexture::IsEnabled(); }
 
 int SystemInfo_get_graphicsMemorySize() { return int(DeviceCaps.videoMemoryMB); }
 ScriptingStringPtr SystemInfo_get_graphicsDeviceName()

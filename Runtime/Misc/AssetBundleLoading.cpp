@@ -1,4 +1,5 @@
 #include "Runtime/Misc/AssetBundleLoading.h"
+#include "Runtime/Misc/BuildSettings.h"
 
 #include <cstdio>
 #include <cstring>
@@ -21,8 +22,6 @@ const char* const kRawSignature = "TavroRaw";
 // hundred bytes, a directory a few kilobytes.
 const UInt32 kMaxHeaderSize = 1u << 20;
 const UInt32 kMaxDirectorySize = 16u << 20;
-
-RuntimeClassHashLookup* gClassHashLookup = nullptr;
 
 // The bundle each web stream made, so a second request for the same stream
 // gets the same bundle.
@@ -425,17 +424,14 @@ AssetBundleCreateRequest* StartAssetBundleCreateRequest(const UInt8* data, size_
     return request;
 }
 
-void SetRuntimeClassHashLookup(RuntimeClassHashLookup* lookup)
-{
-    gClassHashLookup = lookup;
-}
-
 bool CheckClassCompatibility(const std::vector<std::pair<SInt32, UInt32>>& classes)
 {
     bool passed = true;
     for (const std::pair<SInt32, UInt32>& entry : classes)
     {
-        UInt32 supported = gClassHashLookup != nullptr ? gClassHashLookup(entry.first) : 0;
+        // The build's own hash of the class, from the build settings.
+        const BuildSettings* build = GetBuildSettingsPtr();
+        UInt32 supported = build != nullptr ? build->LookupRuntimeClassHash(entry.first) : 0;
         if (supported == 0 || supported == entry.second)
             continue;
         WarningString(FormatToString("AssetBundle loading failed because the %s class serialization hash does not "

@@ -51,12 +51,10 @@ private:
 // Starts a request and queues it; one reference for the caller.
 AssetBundleCreateRequest* StartAssetBundleCreateRequest(const UInt8* data, size_t size);
 
+// Compares a bundle's class hashes with the build settings' (manager slot
+// 11); a class the build has no hash for passes.
 bool CheckClassCompatibility(const std::vector<std::pair<SInt32, UInt32>>& classes);
 bool CheckScriptCompatibility(const std::vector<AssetBundleScriptInfo>& scripts);
-// The build's serialization hash of an engine class; 0 when the build has
-// none. The build settings install it.
-typedef UInt32 RuntimeClassHashLookup(int classID);
-void SetRuntimeClassHashLookup(RuntimeClassHashLookup* lookup);
 
 Object* GetAssetBundleMainAsset(AssetBundle& bundle);
 void LoadAssetBundlePreloadRange(AssetBundle& bundle, const AssetInfo& info);

@@ -159,10 +159,10 @@ bool CanRemoveComponent(Tavro::Component& component, std::string* error)
         return false;
     }
 
-    // A component depends on the removed one when it requires a class the
-    // removed one is (its own class or a base of it, so a requirement of an
-    // abstract base such as an audio behaviour counts too) and no other
-    // component of the game object satisfies that class.
+    // A component depends on the removed one when it requires exactly the
+    // removed one's class (a requirement of a base, such as the audio
+    // behaviour a filter needs, does not hold a source back) and no other
+    // component of that class remains.
     std::string dependants;
     for (int i = 0; i < go->GetComponentCount(); i++)
     {
@@ -171,14 +171,14 @@ bool CanRemoveComponent(Tavro::Component& component, std::string* error)
             continue;
         for (ClassID required : GetRequiredComponents(other->GetClassID()))
         {
-            if (!component.IsDerivedFrom(required))
+            if (component.GetClassID() != required)
                 continue;
             bool satisfiedElsewhere = false;
             for (int k = 0; k < go->GetComponentCount() && !satisfiedElsewhere; k++)
             {
                 Tavro::Component* candidate = go->GetComponentPtrAtIndex(k);
-                satisfiedElsewhere = candidate != nullptr && candidate != &component && candidate != other &&
-                                     candidate->IsDerivedFrom(required);
+                satisfiedElsewhere = candidate != nullptr && candidate != &component &&
+                                     candidate->GetClassID() == component.GetClassID();
             }
             if (satisfiedElsewhere)
                 continue;

@@ -1,5 +1,7 @@
 #include "Runtime/Misc/NotificationManager.h"
 
+#include <set>
+
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
@@ -117,9 +119,12 @@ NotificationManager& GetNotificationManager()
 
 void PostComponentDestroyedNotification(Tavro::Component& component)
 {
-    if (NotificationManager* manager = GetNotificationManagerPtr())
+    // Observers that registered with the stand-in before start-up filled
+    // the slot are told as well as those of the manager in the slot.
+    NotificationManager* manager = GetNotificationManagerPtr();
+    if (manager != nullptr)
         manager->PostNotification(kDidDestroyComponent, &component);
-    else if (gStandInManager != nullptr)
+    if (gStandInManager != nullptr && gStandInManager != manager)
         gStandInManager->PostNotification(kDidDestroyComponent, &component);
 }
 
@@ -127,21 +132,30 @@ void SendMessageToComponentList(LinkedList<Object>& list, const MessageIdentifie
 {
     // Every element is moved to a side list before its owner is told, so the
     // walk never follows a link that the owner just undid, and every owner is
-    // told once. The elements still linked afterwards come back in order.
+    // told once. Elements that join the list during the walk are told after
+    // the others; all that are still linked end in the list in order.
     LinkedList<Object> pending;
+    LinkedList<Object> told;
+    // An owner that links its element again is not told twice.
+    std::set<const void*> toldElements;
     pending.append(list);
     const MessageHandler& handler = GetMessageHandler();
     MessageData data;
     while (!pending.empty())
     {
         LinkedList<Object>::Element& element = *pending.begin();
-        element.RemoveFromList();
-        list.push_back(element);
-        Object* owner = element.GetData();
-        if (owner == nullptr)
+        told.push_back(element);
+        if (!toldElements.insert(&element).second)
             continue;
-        ClassID classID = owner->GetClassID();
-        if (handler.HasMessageCallback(classID, message.messageID))
-            handler.HandleMessage(owner, classID, message.messageID, data);
+        Object* owner = element.GetData();
+        if (owner != nullptr)
+        {
+            ClassID classID = owner->GetClassID();
+            if (handler.HasMessageCallback(classID, message.messageID))
+                handler.HandleMessage(owner, classID, message.messageID, data);
+        }
+        // What an owner added is told in its turn.
+        pending.append(list);
     }
+    list.append(told);
 }

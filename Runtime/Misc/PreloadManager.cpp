@@ -73,6 +73,21 @@ void PreloadManagerOperation::MarkDone(float progress)
     m_Done.store(true);
 }
 
+namespace
+{
+PendingTextureUpload* gPendingTextureUpload = nullptr;
+void UploadPendingTextures()
+{
+    if (gPendingTextureUpload != nullptr)
+        gPendingTextureUpload();
+}
+} // namespace
+
+void SetPendingTextureUpload(PendingTextureUpload* upload)
+{
+    gPendingTextureUpload = upload;
+}
+
 void SetLevelLoadFinisher(LevelLoadFinisher* finisher)
 {
     gLevelLoadFinisher = finisher != nullptr ? finisher : &IntegrateLevelObjects;
@@ -145,6 +160,8 @@ void PreloadLevelOperation::FinishOnMainThread()
 {
     if (m_LevelPath.empty())
         return;
+    // The level's textures are on the device before its objects awake.
+    UploadPendingTextures();
     gLevelLoadFinisher(m_LoadMode, m_LevelIndex, m_LevelPath, m_LevelInstanceIDs);
     MarkDone();
 }
@@ -314,6 +331,7 @@ void PreloadManager::UpdateOnMainThread()
         m_Thread.Run(&PreloadManager::LoadingThreadMain, this, kLoadingThreadStackSize, 1);
     }
 
+    UploadPendingTextures();
     if (PersistentManager* persistent = GetPersistentManagerInstance())
         persistent->IntegrateLoadedObjects(IntegrationBudgetSeconds(m_Thread.GetPriority()));
 

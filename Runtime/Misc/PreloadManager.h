@@ -72,6 +72,11 @@ enum LevelLoadMode
 typedef void LevelLoadFinisher(int mode, int levelIndex, const std::string& levelPath,
                                const std::vector<SInt32>& levelInstanceIDs);
 void SetLevelLoadFinisher(LevelLoadFinisher* finisher);
+// Uploads the textures the loading thread prepared; run by every main-thread
+// step and before a level is finished. The graphics area installs it (null:
+// nothing to upload).
+typedef void PendingTextureUpload();
+void SetPendingTextureUpload(PendingTextureUpload* upload);
 
 class PreloadLevelOperation : public PreloadManagerOperation
 {

@@ -72,27 +72,39 @@ void ResourceManager::PreloadDependencies(SInt32 instanceID)
     // Iterative walk; the visited set makes cycles and shared dependencies
     // cost one visit each.
     std::set<SInt32> visited;
-    std::vector<SInt32> pending(1, instanceID);
-    while (!pending.empty())
+    // Depth first in stored order: each dependency is loaded, then its own
+    // dependencies, before the next one. The walk keeps its own stack, so a
+    // long chain of records cannot exhaust the thread's.
+    struct Step
     {
-        SInt32 id = pending.back();
-        pending.pop_back();
+        const std::vector<PPtr<Object>>* dependencies;
+        size_t next;
+    };
+    std::vector<Step> stack;
+    auto enter = [&](SInt32 id) {
         if (visited.count(id))
-            continue;
+            return;
         ResourceManager_Dependency key;
         key.m_Object = PPtr<Object>(id);
         auto found = std::lower_bound(m_DependentAssets.begin(), m_DependentAssets.end(), key, DependencyLess);
         if (found == m_DependentAssets.end() || found->m_Object.GetInstanceID() != id)
-            continue;
+            return;
         visited.insert(id);
-        // Reversed onto the stack, so dependencies load in stored order.
-        for (auto it = found->m_Dependencies.rbegin(); it != found->m_Dependencies.rend(); ++it)
+        stack.push_back({&found->m_Dependencies, 0});
+    };
+    enter(instanceID);
+    while (!stack.empty())
+    {
+        Step& top = stack.back();
+        if (top.next >= top.dependencies->size())
         {
-            SInt32 dependency = it->GetInstanceID();
-            if (dependency != 0 && LookUpObjectInIDMap(dependency) == nullptr)
-                LoadPersistentObject(dependency);
-            pending.push_back(dependency);
+            stack.pop_back();
+            continue;
         }
+        SInt32 dependency = (*top.dependencies)[top.next++].GetInstanceID();
+        if (dependency != 0 && LookUpObjectInIDMap(dependency) == nullptr)
+            LoadPersistentObject(dependency);
+        enter(dependency);
     }
 }
 

@@ -286,5 +286,32 @@ namespace TavroEngine
 
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern float PerlinNoise(float x, float y);
+
+        /// Where the infinite lines through p1, p2 and through p3, p4 meet;
+        /// false for parallel lines, which leave result as it was.
+        public static bool LineIntersection(Vector2 p1, Vector2 p2, Vector2 p3, Vector2 p4, ref Vector2 result)
+        {
+            float d = (p2.x - p1.x) * (p4.y - p3.y) - (p2.y - p1.y) * (p4.x - p3.x);
+            if (d == 0.0f)
+                return false;
+            float t = ((p3.x - p1.x) * (p4.y - p3.y) - (p3.y - p1.y) * (p4.x - p3.x)) / d;
+            result = new Vector2(p1.x + t * (p2.x - p1.x), p1.y + t * (p2.y - p1.y));
+            return true;
+        }
+
+        /// Where the segments p1-p2 and p3-p4 cross; false when they are
+        /// parallel or do not reach each other, which leaves result as it was.
+        public static bool LineSegmentIntersection(Vector2 p1, Vector2 p2, Vector2 p3, Vector2 p4, ref Vector2 result)
+        {
+            float d = (p2.x - p1.x) * (p4.y - p3.y) - (p2.y - p1.y) * (p4.x - p3.x);
+            if (d == 0.0f)
+                return false;
+            float u = ((p3.x - p1.x) * (p4.y - p3.y) - (p3.y - p1.y) * (p4.x - p3.x)) / d;
+            float v = ((p3.x - p1.x) * (p2.y - p1.y) - (p3.y - p1.y) * (p2.x - p1.x)) / d;
+            if (u < 0.0f || u > 1.0f || v < 0.0f || v > 1.0f)
+                return false;
+            result = new Vector2(p1.x + u * (p2.x - p1.x), p1.y + u * (p2.y - p1.y));
+            return true;
+        }
     }
 }

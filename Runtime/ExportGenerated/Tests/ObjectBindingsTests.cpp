@@ -70,3 +70,19 @@ TEST_F(ObjectBindingsTest, ToStringNamesTheFullEngineClassAndNothingForAMissingS
     ASSERT_EQ(nullptr, bare->GetScript());
     EXPECT_EQ("Camera ()", ToString(bare, "MonoBehaviour"));
 }
+
+// The random generator's calls are bound under the names of the managed
+// declarations, the four out-parameter ones included.
+TEST(RandomBindings, EveryCallIsBoundUnderItsManagedName)
+{
+    ScriptingTest::Manager();
+    const char* const names[] = {
+        "TavroEngine.Random::get_seed",          "TavroEngine.Random::set_seed",
+        "TavroEngine.Random::get_value",         "TavroEngine.Random::Range",
+        "TavroEngine.Random::RandomRangeInt",    "TavroEngine.Random::get_insideUnitSphere",
+        "TavroEngine.Random::GetRandomUnitCircle", "TavroEngine.Random::get_onUnitSphere",
+        "TavroEngine.Random::get_rotation",      "TavroEngine.Random::get_rotationUniform",
+    };
+    for (const char* name : names)
+        EXPECT_NE(nullptr, FindRegisteredInternalCall(name)) << name;
+}

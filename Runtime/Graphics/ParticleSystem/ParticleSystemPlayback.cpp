@@ -204,8 +204,13 @@ void ParticleSystem::SetParticles(const ParticleSystemParticleRecord* records, i
             ++i;
     }
     m_Particles.Resize(n);
+    // A system that does not play refreshes its own bounds and its
+    // renderer's, so particles placed outside the old ones are not culled.
     if (!state.playing)
+    {
         UpdateBounds();
+        EndUpdate();
+    }
 }
 
 int ParticleSystem::GetParticles(ParticleSystemParticleRecord* records, int count)

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "PlatformDependent/CommonWebPlugin/WebStreamFormat.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/Tests/AssetLoadingTestSupport.h"
 
 namespace
@@ -143,7 +145,11 @@ TEST_F(AssetBundleLoadingTests, HostileBundleFilesAreRefusedAndLeaveNothingRegis
 
 TEST_F(AssetBundleLoadingTests, ClassHashesFailOnlyWhenTheBuildKnowsADifferentOne)
 {
-    SetRuntimeClassHashLookup([](int classID) -> UInt32 { return classID == kTextAssetClassID ? 0x1234u : 0u; });
+    // The build's hashes come from the build settings of the running player.
+    Object* before = GetContextManager(ManagerContext::kBuildSettings);
+    BuildSettings build(kMemBaseObject, kCreateOnMainThread);
+    build.runtimeClassHashes = {{kTextAssetClassID, 0x1234u}, {kTexture2DClassID, 0u}};
+    SetContextManager(ManagerContext::kBuildSettings, &build);
     ConsoleCapture console;
     EXPECT_TRUE(CheckClassCompatibility({}));
     EXPECT_TRUE(CheckClassCompatibility({{kTextAssetClassID, 0x1234u}, {kTexture2DClassID, 0x99u}, {777, 5u}}));
@@ -152,7 +158,10 @@ TEST_F(AssetBundleLoadingTests, ClassHashesFailOnlyWhenTheBuildKnowsADifferentOn
     EXPECT_NE(std::string::npos,
               console.Text().find("the TextAsset class serialization hash does not match. Supported: 00001234, "
                                   "loading: 00000042"));
-    SetRuntimeClassHashLookup(nullptr);
+    // Without build settings nothing fails.
+    SetContextManager(ManagerContext::kBuildSettings, nullptr);
+    EXPECT_TRUE(CheckClassCompatibility({{kTextAssetClassID, 0x42u}}));
+    SetContextManager(ManagerContext::kBuildSettings, before);
 }
 
 TEST_F(AssetBundleLoadingTests, BundleFromMemoryLoadsThroughThePreloadManager)

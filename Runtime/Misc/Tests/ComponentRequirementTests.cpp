@@ -142,12 +142,12 @@ TEST_F(ComponentRequirementTest, RemovalIsRefusedWhileAnotherComponentNeedsTheRe
         {"a second rigid body remains", {kTransformClassID, kRigidbodyClassID, kRigidbodyClassID, kHingeJointClassID}, 1,
          nullptr},
         {"a rigid body nobody needs", {kTransformClassID, kRigidbodyClassID}, 1, nullptr},
-        // The filter requires the abstract audio behaviour: the only audio
-        // source is what satisfies it, so it may not go.
-        {"filter needs the only audio behaviour",
+        // The filter requires the abstract audio behaviour, not the source's
+        // own class: the only audio source may go.
+        {"filter needs an audio behaviour, not the source",
          {kTransformClassID, kAudioSourceClassID, kAudioLowPassFilterClassID},
          1,
-         "Can't remove AudioSource because AudioLowPassFilter depends on it"},
+         nullptr},
         {"a listener still satisfies the filter",
          {kTransformClassID, kAudioSourceClassID, kAudioListenerClassID, kAudioLowPassFilterClassID},
          1,
@@ -176,14 +176,13 @@ TEST_F(ComponentRequirementTest, RemovalIsRefusedWhileAnotherComponentNeedsTheRe
 TEST_F(ComponentRequirementTest, DestroyingANeededComponentIsRefusedUnlessTheCheckIsSkipped)
 {
     Add(kTransformClassID);
-    Tavro::Component* source = Add(kAudioSourceClassID);
-    Add(kAudioLowPassFilterClassID);
+    Tavro::Component* source = Add(kRigidbodyClassID);
+    Add(kHingeJointClassID);
     InstanceID id = source->GetInstanceID();
     {
         ConsoleText console;
         DestroyObjectImmediate(source, false);
-        EXPECT_NE(std::string::npos,
-                  console.Text().find("Can't remove AudioSource because AudioLowPassFilter depends on it"));
+        EXPECT_NE(std::string::npos, console.Text().find("Can't remove Rigidbody because HingeJoint depends on it"));
     }
     EXPECT_EQ(source, LookUpObjectInIDMap(id));
     EXPECT_EQ(3, go->GetComponentCount());

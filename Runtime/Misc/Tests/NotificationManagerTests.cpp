@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/Utilities/LinkedList.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/Misc/DeveloperConsole.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -120,4 +123,66 @@ TEST_F(NotificationManagerTest, WithAnEmptySlotTheAccessorAnswersAStandInThatPos
     PostComponentDestroyedNotification(*targets[0]);
     EXPECT_EQ((std::vector<std::string>{"stand-in"}), gCalled);
     EXPECT_TRUE(standIn.RemoveObserver(kDidDestroyComponent, (void*)"stand-in"));
+}
+
+// Once slot 12 holds its manager, observers that registered with the stand-in
+// before are still told, after those of the manager.
+TEST_F(NotificationManagerTest, ObserversOfTheStandInAreToldOnceTheSlotIsFilled)
+{
+    ASSERT_EQ(nullptr, GetNotificationManagerPtr());
+    GetNotificationManager().AddObserver(kDidDestroyComponent, Note, (void*)"before start-up", targets[0]);
+    SetContextManager(ManagerContext::kNotificationManager, gManager);
+    gManager->AddObserver(kDidDestroyComponent, Note, (void*)"manager", targets[0]);
+    PostComponentDestroyedNotification(*targets[0]);
+    SetContextManager(ManagerContext::kNotificationManager, nullptr);
+    EXPECT_EQ((std::vector<std::string>{"manager", "before start-up"}), gCalled);
+}
+
+namespace
+{
+Tavro::Component* gOwners[3];
+LinkedListElement<Object>* gElements[4];
+LinkedList<Object>* gList = nullptr;
+
+// The first owner links a new element and its own again, the second unlinks
+// the element after its own.
+void ChangeTheListWhileTold(void* receiver, int, MessageData&)
+{
+    for (int i = 0; i < 3; i++)
+        if (receiver == gOwners[i])
+            gCalled.push_back(std::to_string(i));
+    if (gCalled.size() == 1 && receiver == gOwners[0])
+    {
+        gList->push_back(*gElements[3]);
+        gList->push_back(*gElements[0]);
+    }
+    if (receiver == gOwners[1])
+        gElements[2]->RemoveFromList();
+}
+} // namespace
+
+TEST_F(NotificationManagerTest, AComponentListTellsEachLinkedOwnerOnceAsTheListChanges)
+{
+    GetMessageHandler().InitializeMessageIdentifiers();
+    RegisterMessageCallback(kComponentClassID, kDidModifyMotion, ChangeTheListWhileTold, 0);
+    BuildMessageHandler();
+    LinkedList<Object> list;
+    gList = &list;
+    LinkedListElement<Object> elements[4] = {LinkedListElement<Object>(targets[0]), LinkedListElement<Object>(targets[1]),
+                                             LinkedListElement<Object>(targets[2]), LinkedListElement<Object>(targets[2])};
+    for (int i = 0; i < 3; i++)
+    {
+        gOwners[i] = targets[i];
+        list.push_back(elements[i]);
+    }
+    for (int i = 0; i < 4; i++)
+        gElements[i] = &elements[i];
+    SendMessageToComponentList(list, kDidModifyMotion);
+    // The unlinked third owner is not told; the element added for it is.
+    EXPECT_EQ((std::vector<std::string>{"0", "1", "2"}), gCalled);
+    int linked = 0;
+    for (LinkedList<Object>::iterator it = list.begin(); it != list.end(); ++it)
+        linked++;
+    EXPECT_EQ(3, linked);
+    gList = nullptr;
 }

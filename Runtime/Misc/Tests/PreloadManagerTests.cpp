@@ -279,9 +279,17 @@ struct FinishedLevel
 };
 FinishedLevel gFinishedLevel;
 
+int gUploads = 0;
+int gUploadsBeforeFinish = -1;
+void CountUpload()
+{
+    gUploads++;
+}
+
 void RecordLevel(int mode, int index, const std::string& path, const std::vector<SInt32>& ids)
 {
     gFinishedLevel = {mode, index, path, ids};
+    gUploadsBeforeFinish = gUploads;
     GetPersistentManager().IntegrateAllThreadedObjects();
 }
 } // namespace
@@ -298,9 +306,19 @@ TEST_F(PreloadManagerTests, LevelLoadReadsTheLevelObjectsButNoGlobalManagers)
     ASSERT_NE(nullptr, Manager().GetSerializedFile(level));
 
     SetLevelLoadFinisher(RecordLevel);
+    SetPendingTextureUpload(CountUpload);
+    gUploads = 0;
+    gUploadsBeforeFinish = -1;
     PreloadLevelOperation* operation = StartLevelLoad(level, "", 1, kLoadAdditive, false);
     GetPreloadManager().WaitUntilIdle();
+    // The level's finish uploads right before the level is finished, and
+    // every main-thread step uploads, with nothing queued too.
+    EXPECT_GE(gUploadsBeforeFinish, 1);
+    const int uploads = gUploads;
+    GetPreloadManager().UpdateOnMainThread();
+    EXPECT_EQ(uploads + 1, gUploads);
     SetLevelLoadFinisher(nullptr);
+    SetPendingTextureUpload(nullptr);
     EXPECT_TRUE(operation->IsDone());
     EXPECT_FLOAT_EQ(1.0f, operation->GetProgress());
     operation->Release();

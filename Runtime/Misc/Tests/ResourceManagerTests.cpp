@@ -86,6 +86,40 @@ TEST_F(ResourceManagerTests, DependencyCyclesLoadEachOnce)
               manager->GetDependentAssets()[1].m_Object.GetInstanceID());
 }
 
+// Dependencies load depth first in their stored order, each once, the asset
+// itself too when a cycle leads back to it while it is not in memory.
+TEST_F(ResourceManagerTests, DependenciesLoadDepthFirstInStoredOrder)
+{
+    std::string path = PathIn("mainData");
+    ResourceManager* manager = Object::Produce<ResourceManager>();
+    ASSERT_TRUE(Manager().MakeObjectPersistent(manager->GetInstanceID(), path, 15));
+    std::vector<TestAsset*> assets;
+    for (SInt32 local = 1; local <= 5; local++)
+    {
+        assets.push_back(Make<TestAsset>(local));
+        ASSERT_TRUE(Manager().MakeObjectPersistent(assets.back()->GetInstanceID(), path, local));
+    }
+    auto id = [&](int local) { return assets[local - 1]->GetInstanceID(); };
+    // 1 needs 2, 3 and 4; 2 needs 5; 3 leads back to 1.
+    manager->AddDependencies(id(1), {id(2), id(3), id(4)});
+    manager->AddDependencies(id(2), {id(5)});
+    manager->AddDependencies(id(3), {id(1)});
+    ASSERT_TRUE(Manager().WriteFile(path));
+    RestartManager();
+    ResourceManager* read =
+        dynamic_cast<ResourceManager*>(LoadPersistentObject(Manager().PathAndLocalIDToInstanceID(path, 15)));
+    ASSERT_NE(nullptr, read);
+    AwakeLog().clear();
+    read->PreloadDependencies(Manager().PathAndLocalIDToInstanceID(path, 1));
+    std::vector<SInt32> loaded;
+    for (const AwakeRecord& record : AwakeLog())
+        loaded.push_back(record.instanceID);
+    std::vector<SInt32> expected;
+    for (SInt32 local : {2, 5, 3, 1, 4})
+        expected.push_back(Manager().PathAndLocalIDToInstanceID(path, local));
+    EXPECT_EQ(expected, loaded);
+}
+
 TEST_F(ResourceManagerTests, FolderMatchesTheFolderAndBelowOnly)
 {
     const struct

@@ -286,12 +286,21 @@ namespace TavroEngineTests
         {
             Assert.IsNotNull(SystemInfo.graphicsDeviceName);
             Assert.IsTrue(SystemInfo.graphicsMemorySize >= 0);
-            if (!SystemInfo.supportsRenderTextures)
+            // Switched off by a script, render textures are gone from every
+            // answer, whatever the device can do.
+            bool wasEnabled = RenderTexture.enabled;
+            RenderTexture.enabled = false;
+            try
             {
+                Assert.IsFalse(SystemInfo.supportsRenderTextures);
                 Assert.AreEqual(0, SystemInfo.supportedRenderTargetCount);
                 Assert.IsFalse(SystemInfo.supportsShadows);
                 Assert.IsFalse(SystemInfo.supportsImageEffects);
                 Assert.IsFalse(SystemInfo.SupportsRenderTextureFormat(RenderTextureFormat.ARGB32));
+            }
+            finally
+            {
+                RenderTexture.enabled = wasEnabled;
             }
             // Formats outside the table are refused, never read past it.
             Assert.IsFalse(SystemInfo.SupportsRenderTextureFormat((RenderTextureFormat)(-1)));

@@ -9,6 +9,33 @@ namespace TavroEngineTests
     {
         const float NaN = float.NaN;
 
+        // Lines and segments: where they meet, and the parallel and the
+        // too-short cases, which leave the result alone.
+        [Test]
+        public void LinesAndSegmentsMeetWhereTheyCross()
+        {
+            Vector2 o = new Vector2(0, 0), x2 = new Vector2(2, 0), y = new Vector2(1, -1), y1 = new Vector2(1, 1);
+            Vector2 far = new Vector2(5, -1), far1 = new Vector2(5, 1), up = new Vector2(0, 1), up2 = new Vector2(2, 1);
+            object[][] cases = {
+                // what, p1, p2, p3, p4, line result, segment result (null: false)
+                new object[] { "crossing", o, x2, y, y1, (Vector2?)new Vector2(1, 0), (Vector2?)new Vector2(1, 0) },
+                new object[] { "beyond the first segment", o, x2, far, far1, (Vector2?)new Vector2(5, 0), null },
+                new object[] { "parallel", o, x2, up, up2, null, null },
+            };
+            foreach (object[] c in cases)
+            {
+                Vector2 line = new Vector2(-7, -7), segment = new Vector2(-7, -7);
+                bool lineMet = Mathf.LineIntersection((Vector2)c[1], (Vector2)c[2], (Vector2)c[3], (Vector2)c[4], ref line);
+                bool segmentMet = Mathf.LineSegmentIntersection((Vector2)c[1], (Vector2)c[2], (Vector2)c[3],
+                                                                (Vector2)c[4], ref segment);
+                Vector2? expectedLine = (Vector2?)c[5], expectedSegment = (Vector2?)c[6];
+                Assert.AreEqual(expectedLine.HasValue, lineMet, (string)c[0] + " line");
+                Assert.AreEqual(expectedSegment.HasValue, segmentMet, (string)c[0] + " segment");
+                Assert.AreEqual(expectedLine ?? new Vector2(-7, -7), line, (string)c[0] + " line point");
+                Assert.AreEqual(expectedSegment ?? new Vector2(-7, -7), segment, (string)c[0] + " segment point");
+            }
+        }
+
         [Test]
         public void MinMaxClampAndSignFollowTheirOrderedComparisons()
         {

@@ -406,6 +406,22 @@ TEST_F(ParticleSystemTest, TheRendererTakesTheBoundsOfItsHierarchy)
     EXPECT_NEAR(1.42f, bounds.GetExtent().y, 1e-5f);
 }
 
+// Particles set on a system that does not play reach its renderer's bounds
+// at once.
+TEST_F(ParticleSystemTest, SetParticlesOnAStoppedSystemMovesTheRenderersBounds)
+{
+    ParticleSystem* root = MakeSystem("root", 0.0f);
+    root->Pause();
+    ASSERT_FALSE(root->GetState().playing);
+    ParticleSystemParticleRecord record = {};
+    record.position = Vector3f(0, 30, 0);
+    record.size = 1.0f;
+    record.lifetime = record.startLifetime = 5.0f;
+    root->SetParticles(&record, 1);
+    const AABB& bounds = Get<ParticleSystemRenderer>(root->GetGameObjectPtr())->GetParticleLocalBounds();
+    EXPECT_GT(bounds.GetCenter().y + bounds.GetExtent().y, 30.0f);
+}
+
 TEST(ParticleSystemSettings, LoadedSettingsAreClampedAndNaNTakesTheBound)
 {
     const float nan = std::numeric_limits<float>::quiet_NaN();
