@@ -248,9 +248,8 @@ void SetDisplayLinkFrameRate(int rate)
 
 void AppShutdown()
 {
+    // The clean-up writes what the quit handlers saved.
     PlayerCleanup(true, true);
-    // Quit handlers may still have saved settings after the last pause.
-    PlayerPrefs::Sync();
 }
 
 bool AccelerometerUpkeep(int frequency, bool hasDelegate)

@@ -18,6 +18,9 @@
 #include "PlatformDependent/iPhonePlayer/Notifications.h"
 #include "PlatformDependent/iPhonePlayer/ScreenManagerIPhone.h"
 #include "PlatformDependent/iPhonePlayer/SendMessageQueue.h"
+#include "PlatformDependent/iPhonePlayer/PlayerPrefs.h"
+#include "PlatformDependent/iPhonePlayer/iPhoneInputImpl.h"
+#include "Runtime/Misc/Player/Player.h"
 #include "PlatformDependent/iPhonePlayer/SettingsServices.h"
 #include "Runtime/ExportGenerated/ApplicationPlatform.h"
 #include "Runtime/Camera/Camera.h"
@@ -158,6 +161,9 @@ void InstallShellServices()
     SetTargetFrameRateChangedFunction(&SetDisplayLinkFrameRate);
     // The frame's delivery of native code's messages to the scripts.
     SetNativeMessageDeliveryFunction(&DeliverSendMessageQueue);
+    // The quit writes the saved settings and empties the touch slots.
+    static const PlayerPlatformCleanup cleanup = {[]() { PlayerPrefs::Sync(); }, &ResetTouches};
+    SetPlayerPlatformCleanup(&cleanup);
 }
 
 void RegisterShellInternalCalls()

@@ -77,6 +77,11 @@ void CleanupPlatformInput()
     ResetSlots();
 }
 
+void ResetTouches()
+{
+    ResetSlots();
+}
+
 void ProcessTouchEvents(const PlatformTouchEvent* changed, int changedCount, const void* const* all, int allCount)
 {
     const uint32_t frame = gFrame;

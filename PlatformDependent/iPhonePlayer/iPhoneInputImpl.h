@@ -60,6 +60,8 @@ struct PlatformTouchEvent
 
 void InitPlatformInput();
 void CleanupPlatformInput();
+// The quit's reset: every touch slot empty.
+void ResetTouches();
 // `changed` are the touches of this event, `all` every touch the platform
 // still knows about; a held slot whose identity is in neither is stale.
 void ProcessTouchEvents(const PlatformTouchEvent* changed, int changedCount, const void* const* all, int allCount);

@@ -1,4 +1,5 @@
 #include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Serialize/TransferNameConversions.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -273,6 +274,8 @@ bool UsesGUILayoutCallback(Object& behaviour)
 void MonoBehaviour::InitializeClass()
 {
     RegisterAllMessagesCallback(kMonoBehaviourClassID, DeliverMessage, CanDeliverMessage);
+    // Skins stored before the field took its prefix.
+    RegisterAllowedFieldRename("GUISkin", "customStyles", "m_CustomStyles");
     GUIManager::SetBehaviourCallbacks(GUIBehaviourCallbacks{DoGUICallback, GetIDListCallback, UsesGUILayoutCallback});
 }
 
@@ -571,11 +574,18 @@ bool MonoBehaviour::CanDeliverMessage(void* receiver, int messageIndex, MessageD
     return behaviour.IsInstanceValid() && behaviour.GetMethod(kScriptMessageCount + messageIndex) != nullptr;
 }
 
+namespace
+{
+// The supported-message bits of the animator's passes.
+const UInt32 kSupportsOnAnimatorMove = 64;
+const UInt32 kSupportsOnAnimatorIK = 128;
+} // namespace
+
 UInt32 MonoBehaviour::GetSupportedMessages()
 {
     // Colliders choose which contacts the kit reports by these.
     UInt32 mask = 0;
-    if (kStayContact.messageID < 0)
+    if (kStayContact.messageID < 0 || !IsInstanceValid())
         return mask;
     if (GetMethod(kScriptMessageCount + kStayContact.messageID) != nullptr)
         mask |= Collider::kHasCollisionStay;
@@ -585,6 +595,11 @@ UInt32 MonoBehaviour::GetSupportedMessages()
     // Renderers call "OnWillRenderObject" only on game objects that ask.
     if (kOnWillRenderObject.messageID >= 0 && GetMethod(kScriptMessageCount + kOnWillRenderObject.messageID) != nullptr)
         mask |= Tavro::Renderer::kHasOnWillRenderObject;
+    // The animator's root motion and inverse kinematics passes.
+    if (kAnimatorMove.messageID >= 0 && GetMethod(kScriptMessageCount + kAnimatorMove.messageID) != nullptr)
+        mask |= kSupportsOnAnimatorMove;
+    if (kAnimatorIK.messageID >= 0 && GetMethod(kScriptMessageCount + kAnimatorIK.messageID) != nullptr)
+        mask |= kSupportsOnAnimatorIK;
     return mask;
 }
 

@@ -36,6 +36,7 @@
 #include "Runtime/Misc/CaptureScreenshot.h"
 #include "PlatformDependent/iPhonePlayer/DeviceInternalCalls.h"
 #include "PlatformDependent/iPhonePlayer/SendMessageQueue.h"
+#include "PlatformDependent/iPhonePlayer/iPhoneInputImpl.h"
 #include "PlatformDependent/iPhonePlayer/VideoTexture.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/File.h"
@@ -230,6 +231,9 @@ int main(int argc, char** argv)
     AddClassRegistrationArea(RegisterDeviceClasses);
     // Native code's messages to the scripts reach them once a frame.
     SetNativeMessageDeliveryFunction(&DeliverSendMessageQueue);
+    // The quit empties the touch slots; this player keeps no saved settings.
+    static const PlayerPlatformCleanup cleanup = {nullptr, &ResetTouches};
+    SetPlayerPlatformCleanup(&cleanup);
     if (!PlayerInitEngineNoGraphics(data, bundle))
     {
         ConsolePrintf("   engine intialization failed\n");

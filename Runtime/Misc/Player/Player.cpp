@@ -570,6 +570,16 @@ bool NotifyPlayerQuit(bool force)
     return true;
 }
 
+namespace
+{
+PlayerPlatformCleanup gPlatformCleanup = {nullptr, nullptr};
+} // namespace
+
+void SetPlayerPlatformCleanup(const PlayerPlatformCleanup* cleanup)
+{
+    gPlatformCleanup = cleanup != nullptr ? *cleanup : PlayerPlatformCleanup{nullptr, nullptr};
+}
+
 bool PlayerCleanup(bool cleanupEngine, bool force)
 {
     int previous = gPauseState;
@@ -581,6 +591,9 @@ bool PlayerCleanup(bool cleanupEngine, bool force)
         return false;
     }
     ReleasePreloadManager();
+    // What the quit handlers saved reaches storage before anything goes.
+    if (gPlatformCleanup.syncSavedSettings != nullptr)
+        gPlatformCleanup.syncSavedSettings();
     // Drops the cache's lock and its record of used folders, which an exit
     // without it leaves behind for the next run to trip over.
     DestroyCachingManager();
@@ -589,6 +602,8 @@ bool PlayerCleanup(bool cleanupEngine, bool force)
         CleanupEngine();
         CleanupScriptRuntime();
     }
+    if (gPlatformCleanup.resetTouches != nullptr)
+        gPlatformCleanup.resetTouches();
     gPersistentManager.reset();
     return true;
 }

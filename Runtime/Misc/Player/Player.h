@@ -57,6 +57,15 @@ int GetPlayerPause();
 // False when a script cancelled the quit (only when force is false).
 bool NotifyPlayerQuit(bool force);
 bool PlayerCleanup(bool cleanupEngine, bool force);
+// The platform's parts of the clean-up: the saved settings written to
+// storage once the quit is certain, and the touch state reset at its end.
+// Each host installs what it has; null entries are skipped.
+struct PlayerPlatformCleanup
+{
+    void (*syncSavedSettings)();
+    void (*resetTouches)();
+};
+void SetPlayerPlatformCleanup(const PlayerPlatformCleanup* cleanup);
 void CleanupEngine();
 void CleanupAllObjects();
 void SleepWhileLoading();

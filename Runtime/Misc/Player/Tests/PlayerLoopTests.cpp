@@ -1108,3 +1108,22 @@ TEST_F(PlayerLoopTest, PhysicsHooksNativeMessagesAndScreenRequestsRunAtTheirStep
     DestroyGfxDevice();
     gHookLog = nullptr;
 }
+
+namespace
+{
+std::vector<std::string> gCleanupLog;
+} // namespace
+
+// The quit writes the saved settings once it is certain, and resets the
+// touches at its end.
+TEST_F(PlayerLoopTest, CleanUpSyncsTheSavedSettingsAndResetsTheTouches)
+{
+    gCleanupLog.clear();
+    static const PlayerPlatformCleanup cleanup = {[]() { gCleanupLog.push_back("sync"); },
+                                                  []() { gCleanupLog.push_back("reset touches"); }};
+    SetPlayerPlatformCleanup(&cleanup);
+    EXPECT_TRUE(PlayerCleanup(false, true));
+    SetPlayerPlatformCleanup(nullptr);
+    EXPECT_EQ((std::vector<std::string>{"sync", "reset touches"}), gCleanupLog);
+    SetPlayerPause(kPlayerRunning);
+}
