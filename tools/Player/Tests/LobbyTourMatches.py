@@ -118,8 +118,10 @@ def steps():
         Step("chat", "聊天, typed through the on-screen keyboard, 发送", open_clicks=[click(*CHAT_BUTTON)],
              act=[click(*CHAT_INPUT), type_text("大家好")], close=[click(*SEND)], box=(0, -250, 700, 50),
              requests=["3/10"], logs=["ChatLogScreen: 【我·"]),
+        # The log's panel lies on the hall's own green: the box takes its
+        # two lines of text, where the open log differs from the hall.
         Step("chat log", "记录 (closed by 记录)", open_clicks=[click(*LOG_BUTTON)], close=[click(*LOG_BUTTON)],
-             box=(-260, -110, 360, 140)),
+             box=(-260, -110, 300, 30)),
         # Raised by the server's first answer to a chat line; it scrolls at
         # 50 units a second and has left the strip some 20 seconds later.
         Step("announcement marquee", "raised by the server with the first chat line", box=(0, 345, 600, 30),
