@@ -4,7 +4,8 @@
 # (login, game and account web service, which also serves the data build's
 # badge bundle) started on free ports for it and
 # stopped when it quits; the servers log every request they receive in
-# build/TestServers.log.
+# build/TestServers.log, and print a registration's verification code here
+# (in place of the text message a real service sends).
 #   ./run.sh              run until the game quits
 #   ./run.sh --server HOST:PORT [--web-service http://HOST:PORT]
 #                         sign in at a real login server (and account web
@@ -55,8 +56,11 @@ if [[ -z "$server" ]]; then
     servers_log="$build/TestServers.log"
     : >"$servers_log"
     trap 'stop_servers' EXIT
+    # What the servers tell the player (the text message with a
+    # registration's verification code) comes here, on standard error, as
+    # well as into their log.
     MONO_PATH="$build/Data/Managed:$build/ManagedTests" mono "$build/ManagedTests/TavroTestServers.exe" \
-        --bundle "$build/GameData/badges.tavro3d" >"$servers_log" 2>&1 &
+        --bundle "$build/GameData/badges.tavro3d" >>"$servers_log" 2> >(tee -a "$servers_log" >&2) &
     servers_pid=$!
     for _ in $(seq 1 100); do
         grep -q '^TestServers: login' "$servers_log" && break

@@ -5,6 +5,7 @@
 
 const char kStoreBundleIdentifier[] = "com.kovandel.nq.trelk";
 const char kStoreBundleVersion[] = "1.2";
+const char kStoreFailureAnswer[] = "0_购买失败，请稍候再购买。";
 
 namespace
 {
@@ -50,7 +51,10 @@ bool InAppManager::Purchase(int step)
         return false;
     if (queue.WaitingPayment() != nullptr)
     {
-        WarningString("Store: a purchase while another waits for the user is dropped");
+        // Answered as a failure: a caller waiting for its answer would
+        // otherwise wait for ever.
+        WarningString("Store: a purchase while another waits for the user is refused");
+        SendMessageToObject("UIHall", "StartIPhonePayCallBack", kStoreFailureAnswer);
         return true;
     }
     queue.AddTransactionObserver(this);

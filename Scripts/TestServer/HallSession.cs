@@ -34,16 +34,22 @@ namespace TavroTestServer
         public const int PresenceReward = 500;
         public const byte PresenceRewardKind = 1;
 
-        readonly object gate = new object();
+        readonly object gate;
         readonly int userId;
         readonly string playerName;
-        readonly long[] amounts;
-        long wallet;
-        long safe = StartingSafe;
-        string safeDigest = ServerDigest.Salted(DefaultSafePassword);
+        /// The money and the safe box are the account's, kept across its
+        /// connections: each connection used to start again from its login
+        /// answer, losing what was credited, won or withdrawn.
+        long[] amounts { get { return Account.Amounts; } }
+        long wallet { get { return Account.Amounts[0]; } set { Account.Amounts[0] = value; } }
+        long safe { get { return Account.Safe; } set { Account.Safe = value; } }
+        string safeDigest { get { return Account.SafeDigest; } set { Account.SafeDigest = value; } }
+        /// The keep-alive's clock (seconds); the matches' times count from it.
+        readonly Func<int> clock;
         readonly HashSet<int> signedUp = new HashSet<int>();
         bool systemNoticeSent;
-        bool handRewardSent;
+        /// Hands played whose table reward is still to be paid.
+        int handsToReward;
         bool inMatchRoom;
         bool safeNoticeSent;
         /// The weekly match as the player sees it: 0 signed up or not, 3
@@ -69,13 +75,21 @@ namespace TavroTestServer
         {
         }
 
-        public HallSession(GameLoginAnswer login, ServiceAccount account)
+        public HallSession(GameLoginAnswer login, ServiceAccount account) : this(login, account, () => Clock)
+        {
+        }
+
+        /// A session of the account whose keep-alives give the clock's time.
+        /// The account's amounts start from the login answer's when it has
+        /// none yet.
+        public HallSession(GameLoginAnswer login, ServiceAccount account, Func<int> clock)
         {
             Account = account;
+            gate = account.Gate;
             userId = login.UserId;
             playerName = login.Name;
-            amounts = (long[])login.Amounts.Clone();
-            wallet = amounts[0];
+            this.clock = clock;
+            account.AmountsOr(login.Amounts);
         }
 
         /// The answers to one request; empty when the hall has none for it.
@@ -102,6 +116,7 @@ namespace TavroTestServer
         {
             if (request.Command == 2)
                 return request.SubCommand != 32 && request.SubCommand != 33 && request.SubCommand != 1;
+            if (request.Command == 100) return request.SubCommand == 1;
             return request.Command == 3 && (request.SubCommand == 5 || request.SubCommand == 10 || request.SubCommand == 3);
         }
 
@@ -144,7 +159,13 @@ namespace TavroTestServer
                 {
                     byte kind = r.U8();
                     // The presence reward (kind 1) is paid into the wallet the
-                    // amounts that follow carry; the series rewards are reported only.
+                    // amounts that follow carry, once per account (it was paid
+                    // on every request); the series rewards are reported only.
+                    if (kind == PresenceRewardKind && !Account.TakeReward(ServiceAccount.PresenceReward))
+                    {
+                        answers.Add(Amounts(kind));
+                        break;
+                    }
                     if (kind == PresenceRewardKind) wallet += PresenceReward;
                     answers.Add(Amounts(kind, PresenceReward, 0, 0, 0, 0, 0, 0));
                     break;
@@ -155,7 +176,10 @@ namespace TavroTestServer
             case 3003: HandOver(answers); break;
             case 3005: answers.Add(Results(ResultsReason())); break;
             case 3010: Chat(request, answers); break;
-            case 100001: KeepAlive(answers); break;
+            case 100001:
+                answers.Add(new WirePacket(100, 1, new BodyWriter().I32(0).I32(clock())));
+                KeepAlive(answers);
+                break;
             }
         }
 
@@ -166,7 +190,7 @@ namespace TavroTestServer
             switch (id)
             {
             case BeginnerRoom: return "底注 10，携带 1000 金币以上可进入，适合刚入门的雀友";
-            case ExpertRoom: return "底注 20，等级 3 以上且持有 20 钻石的高手对决";
+            case ExpertRoom: return "底注 20，携带 50000 金币以上的高手对决";
             case MatchRoom: return "周末大奖赛的比赛房间，报名后在此等候开赛";
             default: return "房间 " + id;
             }
@@ -175,8 +199,11 @@ namespace TavroTestServer
         static WirePacket RoomList()
         {
             BodyWriter w = new BodyWriter().U8(3);
-            RecordedAnswers.Room(w, BeginnerRoom, "新手场", 0, new[] { 1000 }, new[] { 50000 });
-            RecordedAnswers.Room(w, ExpertRoom, "高手场", 3, new[] { 0, 0, 20 }, new[] { 0, 0, 0 });
+            RecordedAnswers.Room(w, BeginnerRoom, "新手场", 0, new[] { (int)RoomMinimum }, new[] { (int)BeginnerRoomMaximum });
+            // The expert room takes over where the beginners' room ends, so a
+            // player with much gold has a table too (the quick start took
+            // them to the match room, which has none).
+            RecordedAnswers.Room(w, ExpertRoom, "高手场", 0, new[] { (int)BeginnerRoomMaximum }, new[] { 0 });
             RecordedAnswers.Room(w, MatchRoom, "比赛场", 0, new[] { 0 }, new[] { 0 });
             return new WirePacket(2, 10, w);
         }
@@ -209,6 +236,13 @@ namespace TavroTestServer
                 answers.Add(new WirePacket(2, 11, new BodyWriter().U8(1).U8(2)));
                 return;
             }
+            if (room == MatchRoom && !signedUp.Contains(WeeklyMatch) && !NamesWeeklyMatch(r))
+            {
+                // Entered from the room list or the quick start, the match
+                // room seated the player nowhere without a word.
+                answers.Add(RoomAnswers.Refused(MatchRoomRefusal));
+                return;
+            }
             if (room == MatchRoom)
             {
                 inMatchRoom = true;
@@ -217,6 +251,19 @@ namespace TavroTestServer
                 return;
             }
             answers.Add(RoomAnswers.Entered(room));
+        }
+
+        /// Why the match room is not entered without the match.
+        public const string MatchRoomRefusal = "比赛场供报名参赛的雀友等候开赛，请先在“比赛”中报名周末大奖赛";
+
+        /// True when the room request names the weekly match (its sign-up enters the room first).
+        static bool NamesWeeklyMatch(BodyReader r)
+        {
+            if (r.Remaining < 10) return false;
+            r.I32();
+            byte forMatch = r.U8();
+            r.U8();
+            return forMatch == 1 && r.I32() == WeeklyMatch;
         }
 
         /// The seat request in the match room: no table yet (position and
@@ -247,14 +294,15 @@ namespace TavroTestServer
         /// an hour after it, played for the hour after that. Once the weekly
         /// match has started (phase 3 on) it started a minute ago and ends in
         /// an hour, so that the lobby counts down to its end, not its start.
-        static WirePacket MatchList(int kind, int weeklyPhase)
+        WirePacket MatchList(int kind, int weeklyPhase)
         {
+            int now = clock();
             if (kind < 2 || kind > 4) return new WirePacket(2, 20, new BodyWriter().U8(0).U8(0));
             BodyWriter w = new BodyWriter().U8(0).U8(1).U8(kind).I32(MatchId(kind));
             bool started = kind == 2 && weeklyPhase >= 3;
-            int start = started ? Clock - 60 : Clock + 3600;
-            int end = started ? Clock + 3600 : Clock + 7200;
-            int[] values = { 77, Clock - 100, start, end, 4, 64, 0, 0, kind == 2 ? MatchRoom : BeginnerRoom };
+            int start = started ? now - 60 : now + 3600;
+            int end = started ? now + 3600 : now + 7200;
+            int[] values = { 77, now - 100, start, end, 4, 64, 0, 0, kind == 2 ? MatchRoom : BeginnerRoom };
             foreach (int v in values) w.I32(v);
             w.Text(MatchName(kind), 32);
             return new WirePacket(2, 20, w);
@@ -265,13 +313,12 @@ namespace TavroTestServer
             int entered = 12 + signedUp.Count;
             BodyWriter w = new BodyWriter().U8(kind).I32(id).I32(0).I32(entered).I32(entered);
             w.Text(kind == 2 ? "每周六晚八点开赛，前三名瓜分奖池" : kind == 3 ? "每日积分排名，积分越高奖励越多" : "受邀雀友专享的春节赛事", 100);
-            int[] pool = { 100000, 0, 0, 0, 0, 500, 0 };
             int[] fees = { 100, 0, 0, 0, 0, 0, 0 };
             int[] bonus = { 5000, 0, 0, 0, 0, 0, 0 };
-            foreach (int v in pool) w.I32(v);
+            foreach (int v in MatchPool) w.I32(v);
             foreach (int v in fees) w.I32(v);
             foreach (int v in bonus) w.I32(v);
-            w.U8(5).U8(3).U8(1).U8(1).I32(13).Text(kind == 2 ? "第十二届" : "本期", 32);
+            w.Bytes(MatchShares).I32(13).Text(kind == 2 ? "第十二届" : "本期", 32);
             return new WirePacket(2, 21, w);
         }
 
@@ -346,8 +393,22 @@ namespace TavroTestServer
             if (next == 4) Settle(answers);
         }
 
-        /// The prize of the weekly match and the final score.
-        public const int WeeklyPrize = 5000;
+        /// A match's prize pool by amount (gold, and cups at 5) and the tenths
+        /// of it the first, second, third and later places take.
+        static readonly int[] MatchPool = { 100000, 0, 0, 0, 0, 500, 0 };
+        static readonly byte[] MatchShares = { 5, 3, 1, 1 };
+
+        /// The prize of the amount at the place of the weekly match (from 1),
+        /// as its details give it.
+        public static long PrizeOfPlace(int place, int amount)
+        {
+            return (long)MatchPool[amount] * MatchShares[Math.Min(place - 1, MatchShares.Length - 1)] / 10;
+        }
+
+        /// The gold the weekly match pays at the player's final place, which
+        /// the settlement carries: the ticker said 5,000 gold while the result
+        /// showed the place's 30,000 gold and 150 cups, and neither was paid.
+        public static readonly int WeeklyPrize = (int)PrizeOfPlace(FinalPlace, 0);
         /// The settlement is held until this many keep-alives have come
         /// after it (15 s apart on the client: 15 to 30 s).
         public const int SettlementKeepAlives = 2;
@@ -361,6 +422,9 @@ namespace TavroTestServer
             answers.Add(new WirePacket(3, 1, new BodyWriter().U8(1).U8(6).U8((byte)place).I32(0).I32(WeeklyPrize)
                                                             .I32(ScoreOfPlace(place))));
             keepAlivesSinceSettlement = 0;
+            // The prize is paid into the account, as the result shows it.
+            for (int amount = 0; amount < MatchPool.Length; amount++) amounts[amount] += PrizeOfPlace(place, amount);
+            answers.Add(Results(2));
         }
 
         /// The held settlement is released: the player is back without a
@@ -375,10 +439,29 @@ namespace TavroTestServer
 
         // ---- Money ----
 
+        /// The relief: paid while the wallet is below the beginners' room,
+        /// at most ReliefsPerDay times a day (it was paid on every request).
+        public const long ReliefAmount = 1000;
+        public const int ReliefsPerDay = 3;
+        /// Relief answers' results: paid, the gold is enough, today's are used up.
+        public const byte ReliefPaid = 0, ReliefNotNeeded = 2, ReliefUsedUp = 3;
+
         void Relief(List<WirePacket> answers)
         {
-            wallet += 1000;
-            answers.Add(new WirePacket(2, 30, new BodyWriter().U8(1).U8(0).I64(1000).U8(0)));
+            long today = DateTimeOffset.UtcNow.ToUnixTimeSeconds() / 86400;
+            if (Account.ReliefDay != today)
+            {
+                Account.ReliefDay = today;
+                Account.ReliefsToday = 0;
+            }
+            byte result = wallet >= RoomMinimum ? ReliefNotNeeded : Account.ReliefsToday >= ReliefsPerDay ? ReliefUsedUp : ReliefPaid;
+            long paid = result == ReliefPaid ? ReliefAmount : 0;
+            if (result == ReliefPaid)
+            {
+                Account.ReliefsToday++;
+                wallet += paid;
+            }
+            answers.Add(new WirePacket(2, 30, new BodyWriter().U8(1).U8(result).I64(paid).U8(0)));
         }
 
         /// Type 1 unlocks, 2 changes the password, 3 deposits, 4 withdraws;
@@ -412,8 +495,9 @@ namespace TavroTestServer
             answers.Add(new WirePacket(2, 31, new BodyWriter().U8(type).U8(result).I64(wallet).I64(safe)));
         }
 
-        /// The gold the beginners' room asks for.
+        /// The gold the beginners' room asks for, and the most it allows.
         public const long RoomMinimum = 1000;
+        public const long BeginnerRoomMaximum = 50000;
 
         /// Reason 3 tells a player whose gold on hand no longer opens any
         /// room, while the safe box holds some, to open the safe box; once,
@@ -443,9 +527,17 @@ namespace TavroTestServer
         public const int GiftItem = 103;
         /// The purchase reference of a redeemed gift code.
         public const int GiftReference = 1;
+        const string GiftCodeReward = "code 888888";
 
         void ItemCode(int code, byte mode, List<WirePacket> answers)
         {
+            // A code is redeemed once per account: it gave a fresh free item
+            // on every redemption.
+            if (code == GiftCode && mode == 1 && !Account.TakeReward(GiftCodeReward))
+            {
+                answers.Add(new WirePacket(2, 13, new BodyWriter().U8(2).Bytes(Encoding.UTF8.GetBytes("该兑换码已被使用，不能再次兑换"))));
+                return;
+            }
             if (code == GiftCode && mode == 1)
             {
                 Account.IssueReference(GiftReference);
@@ -590,18 +682,42 @@ namespace TavroTestServer
             return new WirePacket(2, 60, w);
         }
 
+        /// The table reward of every hand ("每玩1局可得500金币") and the
+        /// cups of the win record's award, which an account gets once.
+        public const int TableReward = 500;
+        public const int AwardCups = 20;
+
         /// The hand is over (the client asks for the table's state): the
-        /// state, once per session the table reward and the award of the
-        /// win record, and the table's notice that the next hand waits.
+        /// state, the table reward of the hand and, the first time, the
+        /// award of the win record, both paid into the account, and the
+        /// table's notice that the next hand waits. The reward came after
+        /// the first hand only and neither was paid.
         void HandOver(List<WirePacket> answers)
         {
-            if (!handRewardSent)
+            if (handsToReward > 0)
             {
-                handRewardSent = true;
-                answers.Add(Amounts(2, 500));
-                answers.Add(Amounts(3, 0, 0, 0, 0, 0, 20));
+                handsToReward--;
+                wallet += TableReward;
+                answers.Add(Amounts(2, TableReward));
+                if (Account.TakeReward(ServiceAccount.AwardReward))
+                {
+                    amounts[5] += AwardCups;
+                    answers.Add(Amounts(3, 0, 0, 0, 0, 0, AwardCups));
+                }
             }
             answers.Add(new WirePacket(3, 1, new BodyWriter().U8(1).U8(1).U8(0).I32(1).I32(1).I32(12)));
+        }
+
+        /// A hand of this connection's table is over with the coins the
+        /// client's seat won (or lost, below 0): they go into the wallet,
+        /// which never goes below 0, and the hand's table reward is due.
+        public void HandPlayed(long coins)
+        {
+            lock (gate)
+            {
+                wallet = Math.Max(0, wallet + coins);
+                handsToReward++;
+            }
         }
 
         // ---- Chat ----

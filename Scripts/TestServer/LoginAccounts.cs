@@ -19,12 +19,20 @@ namespace TavroTestServer
         readonly Dictionary<string, string> digests = new Dictionary<string, string>(StringComparer.Ordinal);
 
         /// Knows the account (by its lower-case name, as clients send it) with
-        /// the password, given as typed or as its 32-character digest. A second
-        /// registration of the name replaces the first.
-        public void Add(string account, string password)
+        /// the password, given as typed or as its 32-character digest. False,
+        /// and nothing changes, for a name that is known already (a second
+        /// registration replaced the password: anyone took over any account)
+        /// or an empty one.
+        public bool Add(string account, string password)
         {
-            if (string.IsNullOrEmpty(account) || password == null) return;
-            lock (gate) digests[account.ToLowerInvariant()] = ServerDigest.Expected(password);
+            if (string.IsNullOrEmpty(account) || password == null) return false;
+            string key = account.ToLowerInvariant();
+            lock (gate)
+            {
+                if (digests.ContainsKey(key)) return false;
+                digests[key] = ServerDigest.Expected(password);
+                return true;
+            }
         }
 
         public bool Knows(string account)
@@ -37,11 +45,22 @@ namespace TavroTestServer
         /// both is no sign-in of a known account.
         public byte Check(WirePacket request, out string account)
         {
+            return Check(request, 0, out account);
+        }
+
+        /// Where the account field starts in the game login (2/1), after two numbers.
+        public const int GameLoginAccountOffset = 8;
+
+        /// The same for a request whose account and digest start at the
+        /// offset (the game login's).
+        public byte Check(WirePacket request, int offset, out string account)
+        {
             account = "";
             string digest;
             try
             {
                 BodyReader r = request.Reader();
+                if (offset > 0) r.Bytes(offset);
                 account = r.Text(AccountWidth);
                 digest = r.Text(DigestWidth);
             }

@@ -47,6 +47,14 @@ namespace TavroTestServer
             return b[0] | (b[1] << 8) | (b[2] << 16) | (b[3] << 24);
         }
 
+        /// A copy to fill for one account (the products are shared).
+        public LoginAnswer Copy()
+        {
+            LoginAnswer copy = (LoginAnswer)MemberwiseClone();
+            copy.Amounts = (long[])Amounts.Clone();
+            return copy;
+        }
+
         public WirePacket Encode()
         {
             BodyWriter w = new BodyWriter().U8(Code);
@@ -106,6 +114,14 @@ namespace TavroTestServer
         public int TableId;
         public int PendingValue;
         public byte Flag;
+
+        /// A copy to fill for one account.
+        public GameLoginAnswer Copy()
+        {
+            GameLoginAnswer copy = (GameLoginAnswer)MemberwiseClone();
+            copy.Amounts = (long[])Amounts.Clone();
+            return copy;
+        }
 
         public WirePacket Encode()
         {

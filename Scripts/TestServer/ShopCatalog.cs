@@ -20,8 +20,13 @@ namespace TavroTestServer
         public const string BundlePath = "/shop/badges.tavro3d";
         /// The login kinds the document is served for.
         public const int LoginKinds = 10;
-        /// The balance (amount 5) a credited purchase leaves.
-        public const long CreditedBalance = 1205;
+        /// The currency of the items paid through the purchase form: the
+        /// cups (amount 5), the balance the item screen shows and a credited
+        /// purchase answers (they were priced in tickets against the cups).
+        public const int CupCurrency = 5;
+        /// The purchase form's answers: the item taken (with the balance left),
+        /// refused (not enough cups, no such item).
+        public const int PurchaseTaken = 3, PurchaseRefused = 9;
 
         sealed class Item
         {
@@ -36,9 +41,9 @@ namespace TavroTestServer
             new Item { Id = 102, Name = "钻石宝箱", Description = "内含 50 颗钻石", Currency = 1, Price = 30, Payment = 0, List = 1, Featured = 2, Order = 8, R = 80, G = 170, B = 230 },
             new Item { Id = 103, Name = "记牌器（七天）", Description = "对局中显示剩余牌数", Currency = 0, Price = 800, Payment = 0, List = 2, Order = 7, R = 120, G = 200, B = 110 },
             new Item { Id = 104, Name = "双倍积分卡", Description = "一小时内对局积分翻倍", Currency = 0, Price = 1500, Payment = 0, List = 2, Order = 6, R = 210, G = 90, B = 90 },
-            new Item { Id = 105, Name = "话费充值卡", Description = "充值 10 元话费到绑定手机", Currency = 3, Price = 10, Payment = 1, List = 3, Featured = 1, Order = 5, R = 170, G = 110, B = 210 },
+            new Item { Id = 105, Name = "话费充值卡", Description = "充值 10 元话费到绑定手机", Currency = CupCurrency, Price = 10, Payment = 1, List = 3, Featured = 1, Order = 5, R = 170, G = 110, B = 210 },
             new Item { Id = 107, Name = "绑定手机送金币", Description = "绑定手机号码，验证后赠送 3000 金币", Currency = 0, Price = 0, Payment = 4, List = 3, Order = 3, R = 240, G = 130, B = 60 },
-            new Item { Id = 106, Name = "麻将桌布", Description = "实物奖品，顺丰包邮，港澳台及海外除外", Currency = 2, Price = 10, Payment = 3, List = 3, Order = 4, R = 60, G = 140, B = 90 },
+            new Item { Id = 106, Name = "麻将桌布", Description = "实物奖品，顺丰包邮，港澳台及海外除外", Currency = CupCurrency, Price = 5, Payment = 3, List = 3, Order = 4, R = 60, G = 140, B = 90 },
         };
 
         /// The name, price and currency of an item paid from a balance of the
@@ -59,6 +64,29 @@ namespace TavroTestServer
         }
 
         const int ServerConfirmedPayment = 4;
+
+        /// The price and currency of an item the purchase form buys (paid
+        /// from a balance, with or without a form); false for other ids.
+        public static bool FormItem(int id, out string name, out int price, out int currency)
+        {
+            foreach (Item item in Items)
+            {
+                if (item.Id != id || item.Payment == ServerConfirmedPayment) continue;
+                name = item.Name;
+                price = item.Price;
+                currency = item.Currency;
+                return true;
+            }
+            name = "";
+            price = currency = 0;
+            return false;
+        }
+
+        public static string PurchaseAnswer(int code, long balance)
+        {
+            return "<result code=\"" + code.ToString(CultureInfo.InvariantCulture) + "\" amount=\"" +
+                   balance.ToString(CultureInfo.InvariantCulture) + "\"/>";
+        }
 
         public static string Document(WebServices web)
         {
@@ -99,8 +127,7 @@ namespace TavroTestServer
                 web.Standing("/shop/" + kind.ToString(CultureInfo.InvariantCulture) + "/catalog.xml", WebAnswer.Text(document));
             foreach (Item item in Items)
                 web.Standing(PicturesPath + Picture(item), WebAnswer.Binary(Png(64, 64, item.R, item.G, item.B)));
-            web.Standing(WebServices.ShopPurchasePath, WebAnswer.Text(
-                "<result code=\"3\" amount=\"" + CreditedBalance.ToString(CultureInfo.InvariantCulture) + "\"/>"));
+            web.Standing(WebServices.ShopPurchasePath, WebAnswer.Text(PurchaseAnswer(PurchaseTaken, 0)));
             web.Standing(WebServices.ShopProfilePath, WebAnswer.Text(
                 "<result code=\"1\" p1=\"游客1001\" p2=\"13800138000\" p3=\"\" p4=\"\" p5=\"\" p6=\"\"/>"));
         }

@@ -80,6 +80,8 @@ namespace TavroTestServer
         /// The web payment page, opened in the browser with the purchase's
         /// account, login kind, amount, signature and slot.
         public const string PaymentPagePath = "/pay/page";
+        /// The payment page's form: the page's order number, posted once.
+        public const string PaymentConfirmPath = "/pay/confirm";
         /// A new guest account: "account|name|value|value|password|kind".
         public const string GuestPath = "/account/guest";
 
@@ -94,6 +96,7 @@ namespace TavroTestServer
         static readonly string[] ReportFields = { "user", "step", "order", "slot", "key" };
         static readonly string[] GuestFields = { "platform", Number1 };
         static readonly string[] PaymentPageFields = { Account, Number2, "amount", Sign, "slot" };
+        static readonly string[] PaymentConfirmFields = { "order" };
 
         readonly HttpListener listener = new HttpListener();
         readonly Thread thread;
@@ -113,6 +116,11 @@ namespace TavroTestServer
         public Func<long> Clock = () => DateTimeOffset.UtcNow.ToUnixTimeSeconds();
         /// How far a form's time may be from the clock, either way.
         public const long ClockTolerance = 300;
+        /// Whether a shop form's user is an account of the services; null
+        /// takes every user (services that keep no accounts).
+        public Func<string, bool> KnowsUser;
+        // The signatures of the shop forms taken: a form sent again is refused.
+        readonly HashSet<string> formsTaken = new HashSet<string>(StringComparer.Ordinal);
 
         /// Raised on the services' threads for every request, as it was read.
         public event Action<WebServiceRequest> Requested;
@@ -177,6 +185,13 @@ namespace TavroTestServer
         public static string ReportKey(string user, string step, string order, string slot)
         {
             return Md5(user + step + order + slot + ProtocolSettings.PurchaseReportKeySuffix);
+        }
+
+        /// The signature of a purchase of the amount by the account of the
+        /// login kind, as the payment page's address carries it.
+        public static string PurchaseSignature(string account, string kind, string amount)
+        {
+            return Md5(account + kind + amount + ProtocolSettings.PurchaseSignatureSuffix);
         }
 
         static string Md5(string text)
@@ -335,6 +350,7 @@ namespace TavroTestServer
             case ReportPath: expected = ReportFields; break;
             case GuestPath: expected = GuestFields; break;
             case PaymentPagePath: expected = PaymentPageFields; break;
+            case PaymentConfirmPath: expected = PaymentConfirmFields; break;
             default: return "no such service";
             }
             string wantMethod = r.Path == ReportPath || r.Path == PaymentPagePath ? "GET" : "POST";
@@ -356,6 +372,9 @@ namespace TavroTestServer
             case ReportPath:
                 string key = ReportKey(v0, r.Fields[1].Value, r.Fields[2].Value, r.Fields[3].Value);
                 return r.Fields[4].Value == key ? null : "the key does not match";
+            case PaymentPagePath:
+                return r.Field(Sign) == PurchaseSignature(v0, r.Field(Number2), r.Field("amount"))
+                           ? null : "the signature does not match";
             }
             return null;
         }
@@ -385,9 +404,18 @@ namespace TavroTestServer
             long now = Clock();
             if (time < now - ClockTolerance || time > now + ClockTolerance)
                 return "the time " + time + " is too far from the clock " + now;
-            if (r.Path == ShopProfilePath) return SignatureCheck(r, r.Field("user") + r.Field("time"));
-            return SignatureCheck(r, r.Field("user") + r.Field("item") + r.Field("p1") + r.Field("p2") + r.Field("p4") +
-                                     r.Field("p6") + r.Field("time"));
+            string refusal = r.Path == ShopProfilePath
+                                 ? SignatureCheck(r, r.Field("user") + r.Field("time"))
+                                 : SignatureCheck(r, r.Field("user") + r.Field("item") + r.Field("p1") + r.Field("p2") +
+                                                         r.Field("p4") + r.Field("p6") + r.Field("time"));
+            if (refusal != null) return refusal;
+            Func<string, bool> knows = KnowsUser;
+            if (knows != null && !knows(r.Field("user"))) return "the user " + r.Field("user") + " is no account";
+            // A signed form is good once: within the clock's tolerance the
+            // same form could be sent again.
+            lock (gate)
+                if (!formsTaken.Add(r.Path + " " + r.Field("sign"))) return "the form was taken before";
+            return null;
         }
 
         static string SignatureCheck(WebServiceRequest r, string input)

@@ -24,23 +24,32 @@ public:
 };
 } // namespace
 
-TEST(PurchaseBridge, EachRequestIsAnsweredInOrderWithItsAmount)
+TEST(PurchaseBridge, EachRequestIsAnsweredAtOnceInOrderWithItsAmountWithoutTheStore)
 {
+    SKPaymentQueue::Default().Reset();
     Recorder flush;
     GetSendMessageQueue().Drain(flush);
-    AnswerPurchaseRequest(1, 2, 3, 4);
-    AnswerPurchaseRequest(0, 0, -18, 0);
+    // The store's price steps too: the bridge never opens the store's sheet.
+    struct Case
+    {
+        int mode, kind, amount, slot;
+        const char* answer;
+    } cases[] = {{1, 2, 3, 4, "3_0"}, {0, 0, -18, 0, "-18_0"}, {1001001, 0, 6, 7, "6_0"}, {1001001, 0, 18, 7, "18_0"},
+                 {1001001, 0, 588, 7, "588_0"}, {0, 0, 2147483647, 0, "2147483647_0"}};
+    for (const Case& c : cases)
+        AnswerPurchaseRequest(c.mode, c.kind, c.amount, c.slot);
     Recorder recorder;
     GetSendMessageQueue().Drain(recorder);
-    ASSERT_EQ(2u, recorder.messages.size());
-    const char* expected[] = {"3_0", "-18_0"};
-    for (int i = 0; i < 2; i++)
+    ASSERT_EQ(sizeof(cases) / sizeof(cases[0]), recorder.messages.size());
+    for (size_t i = 0; i < recorder.messages.size(); i++)
     {
         EXPECT_EQ("UIHall", recorder.messages[i].objectName);
         EXPECT_EQ("StartIPhonePayCallBack", recorder.messages[i].methodName);
         EXPECT_EQ(4, recorder.messages[i].value.type);
-        EXPECT_EQ(expected[i], recorder.messages[i].value.stringValue);
+        EXPECT_EQ(cases[i].answer, recorder.messages[i].value.stringValue);
     }
+    EXPECT_EQ(nullptr, SKPaymentQueue::Default().WaitingPayment());
+    EXPECT_TRUE(SKPaymentQueue::Default().Transactions().empty());
 }
 
 namespace
@@ -66,13 +75,19 @@ protected:
 
 TEST_F(StorePurchaseTest, APriceStepWaitsForTheSheetAndABuyIsAnsweredAsACompletedPurchase)
 {
-    AnswerPurchaseRequest(1001001, 0, 18, 7);
+    ASSERT_TRUE(InAppManager::Shared().Purchase(18));
     EXPECT_TRUE(Drain().empty()) << "nothing is answered before the user has";
     ASSERT_NE(nullptr, SKPaymentQueue::Default().WaitingPayment());
     EXPECT_EQ("com.kovandel.nq.trelk.rmb18", SKPaymentQueue::Default().WaitingPayment()->productIdentifier);
-    // A second request while the sheet is up is dropped.
-    AnswerPurchaseRequest(1001001, 0, 6, 7);
-    EXPECT_TRUE(Drain().empty());
+    // A second request while the sheet is up is answered as a failure, so
+    // that its caller does not wait for ever; the first still waits.
+    ASSERT_TRUE(InAppManager::Shared().Purchase(6));
+    std::vector<QueuedMessage> refused = Drain();
+    ASSERT_EQ(1u, refused.size());
+    EXPECT_EQ("StartIPhonePayCallBack", refused[0].methodName);
+    EXPECT_EQ(kStoreFailureAnswer, refused[0].value.stringValue);
+    EXPECT_EQ(0u, refused[0].value.stringValue.find("0_"));
+    EXPECT_EQ("com.kovandel.nq.trelk.rmb18", SKPaymentQueue::Default().WaitingPayment()->productIdentifier);
     ASSERT_TRUE(SKPaymentQueue::Default().AnswerWaitingPayment(true));
     std::vector<QueuedMessage> messages = Drain();
     ASSERT_EQ(1u, messages.size());
@@ -103,19 +118,18 @@ TEST_F(StorePurchaseTest, APriceStepWaitsForTheSheetAndABuyIsAnsweredAsAComplete
 
 TEST_F(StorePurchaseTest, ACancelledPaymentIsFinishedWithoutAnAnswer)
 {
-    AnswerPurchaseRequest(1, 0, 6, 0);
+    ASSERT_TRUE(InAppManager::Shared().Purchase(6));
     ASSERT_TRUE(SKPaymentQueue::Default().AnswerWaitingPayment(false));
     EXPECT_TRUE(Drain().empty());
     EXPECT_TRUE(SKPaymentQueue::Default().Transactions().empty());
 }
 
-TEST_F(StorePurchaseTest, WithoutStorePaymentsEveryAmountGoesToThePaymentPage)
+TEST_F(StorePurchaseTest, WithoutStorePaymentsOrForAnAmountItDoesNotSellTheStoreTakesNothing)
 {
+    EXPECT_FALSE(InAppManager::Shared().Purchase(7));
     SKPaymentQueue::Default().SetCanMakePayments(false);
-    AnswerPurchaseRequest(1, 0, 6, 0);
-    std::vector<QueuedMessage> messages = Drain();
-    ASSERT_EQ(1u, messages.size());
-    EXPECT_EQ("6_0", messages[0].value.stringValue);
+    EXPECT_FALSE(InAppManager::Shared().Purchase(6));
+    EXPECT_TRUE(Drain().empty());
     EXPECT_EQ(nullptr, SKPaymentQueue::Default().WaitingPayment());
 }
 

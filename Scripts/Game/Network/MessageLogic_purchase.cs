@@ -95,10 +95,16 @@ public partial class MessageLogic
                PurchaseSignature(amountText) + PayFragment5 + Decimal(GameConfigTable.Config.profileKey);
     }
 
+    /// Opens the payment page in the browser; its address is logged, as the
+    /// player pays there, outside the game.
     public static void OpenPaymentPage(string amountText)
     {
-        Player.OpenPage(PaymentPageAddress(amountText));
+        string address = PaymentPageAddress(amountText);
+        Debug.Log(PaymentPageLog + address);
+        Player.OpenPage(address);
     }
+
+    public const string PaymentPageLog = "MessageLogic: the payment page opens: ";
 
     /// The purchase bridge's answer: "0_" and a failure text, "<amount>_0"
     /// (go to the payment page), or "<step>_V3[]..." for a completed store

@@ -191,6 +191,8 @@ namespace TavroGameTests
                 DownloadHelper.Purchase(item, code => got = code);
                 hub.RunUntil(() => got.HasValue, "the purchase callback");
                 Assert.AreEqual(c.code, got.Value, c.answer.Body);
+                // A second later: the services take each signed form once.
+                MessageLogic.ServerClock++;
             }
             Assert.AreEqual(1200L, GameState.seats[0].GetAmount(DownloadHelper.BalanceKind), "code 3 sets the balance");
             Assert.AreEqual("", web.Refusals);

@@ -133,51 +133,53 @@ namespace TavroGameTests
         }
 
         [Test]
-        public void AReportCreditsOnlyTheAccountItNamesOncePerTransactionAcrossSignIns()
+        public void APaymentCreditsOnlyTheAccountItNamesOncePerOrderAcrossSignIns()
         {
             ServiceAccounts accounts = new ServiceAccounts();
             GameLoginAnswer other = new GameLoginAnswer { UserId = 1002002, Name = "游客1002", Amounts = new long[7] };
-            HallSession own = new HallSession(new GameLoginAnswer { UserId = 1001001, Amounts = new long[7] }, accounts.Open(1001001));
+            ServiceAccount first = accounts.Open(1001001);
+            List<string> log = new List<string>();
+            long[] start = new long[7];
+            Func<ServiceAccount, string, bool> pay = (account, order) => accounts.CreditPayment(account, 6, 30000, order, start, log.Add);
+            // Paid while the account is not signed in: kept in its wallet.
+            Assert.IsTrue(pay(first, "T1"));
+            Assert.AreEqual(30000L, first.Amounts[0], "stored for the next sign-in");
+            HallSession own = new HallSession(new GameLoginAnswer { UserId = 1001001, Amounts = new long[7] }, first);
             HallSession theirs = new HallSession(other, accounts.Open(other.UserId));
             var sent = new Dictionary<HallSession, int> { { own, 0 }, { theirs, 0 } };
-            List<string> log = new List<string>();
-            Func<string, string, string> report = (user, order) =>
-            {
-                WebAnswer a = accounts.CreditReport(user, 6, 30000, order, log.Add);
-                return a.Status + " " + a.Body;
-            };
-            Assert.AreEqual("503 not signed in", report("1001001", "T1"), "kept by the client until the account signs in");
             own.Account.SignedIn(own, bytes => sent[own]++);
-            // The other account signs in last; the report names the first.
+            // The other account signs in last; the payment names the first.
             theirs.Account.SignedIn(theirs, bytes => sent[theirs]++);
-            // (user, transaction, answer, packets to the first account, to the other)
+            // (account, order, credited, packets to the first account, to the other)
             var cases = new[]
             {
-                new { user = "1001001", order = "T1", answer = "200 ok", own = 2, theirs = 0 },
-                new { user = "3003003", order = "T2", answer = "400 no such account", own = 2, theirs = 0 },
-                new { user = "-1", order = "T3", answer = "400 no such account", own = 2, theirs = 0 },
-                new { user = "", order = "T4", answer = "400 no such account", own = 2, theirs = 0 },
-                new { user = "1001001", order = "T1", answer = "200 ok", own = 2, theirs = 0 },
-                new { user = "1002002", order = "T5", answer = "200 ok", own = 2, theirs = 2 },
+                new { account = first, order = "T1", credited = false, own = 0, theirs = 0 },
+                new { account = first, order = "T2", credited = true, own = 2, theirs = 0 },
+                new { account = first, order = "T2", credited = false, own = 2, theirs = 0 },
+                new { account = theirs.Account, order = "T3", credited = true, own = 2, theirs = 2 },
             };
             foreach (var c in cases)
             {
-                Assert.AreEqual(c.answer, report(c.user, c.order), c.user + " " + c.order);
-                Assert.AreEqual(c.own + " " + c.theirs, sent[own] + " " + sent[theirs], c.user + " " + c.order);
+                Assert.AreEqual(c.credited, pay(c.account, c.order), c.order);
+                Assert.AreEqual(c.own + " " + c.theirs, sent[own] + " " + sent[theirs], c.order);
             }
-            // A new sign-in of the first account: the transaction credited on
-            // its last connection is not credited again.
-            HallSession again = new HallSession(new GameLoginAnswer { UserId = 1001001, Amounts = new long[7] }, accounts.Open(1001001));
+            Assert.AreEqual(60000L, first.Amounts[0]);
+            // A new sign-in of the first account: the order credited on its
+            // last connection is not credited again, and it starts from the
+            // wallet the account keeps.
+            HallSession again = new HallSession(new GameLoginAnswer { UserId = 1001001, Amounts = new long[7] }, first);
             int toAgain = 0;
             again.Account.SignedIn(again, bytes => toAgain++);
-            Assert.AreEqual("200 ok", report("1001001", "T1"));
-            Assert.AreEqual(0, toAgain, "a replayed transaction credits nothing");
-            Assert.AreEqual(0, again.CreditPurchase(6, 30000, "T1").Count);
-            Assert.AreEqual("200 ok", report("1001001", "T6"));
-            Assert.AreEqual(2, toAgain, "a new transaction goes to the live connection");
+            Assert.IsFalse(pay(first, "T2"));
+            Assert.AreEqual(0, toAgain, "a replayed order credits nothing");
+            Assert.AreEqual(0, again.CreditPurchase(6, 30000, "T2").Count);
+            Assert.IsTrue(pay(first, "T4"));
+            Assert.AreEqual(2, toAgain, "a new order goes to the live connection");
             own.Account.SignedOut(own);
-            Assert.AreEqual("200 ok", report("1001001", "T7"), "the old connection's end leaves the new one live");
-            Assert.IsTrue(log.Exists(l => l.Contains("reported a credited transaction again")), string.Join("; ", log.ToArray()));
+            Assert.IsTrue(pay(first, "T5"), "the old connection's end leaves the new one live");
+            Assert.AreEqual(4, toAgain);
+            Assert.AreEqual(120000L, first.Amounts[0]);
+            Assert.IsTrue(log.Exists(l => l.Contains("again; nothing credited")), string.Join("; ", log.ToArray()));
         }
 
         [Test]
@@ -264,11 +266,11 @@ namespace TavroGameTests
             Assert.AreEqual(2970, GameState.tableValueC, "the final score");
             // Held until the second keep-alive after it, then the place is left.
             for (int i = 1; i < HallSession.SettlementKeepAlives; i++)
-                Assert.AreEqual("", Names(hall.Respond(new WirePacket(100, 1, new BodyWriter().U16(7)))), "still held");
-            Assert.AreEqual("3/1", Names(Ask(100, 1, new BodyWriter().U16(7))), "released");
+                Assert.AreEqual("100/1", Names(hall.Respond(new WirePacket(100, 1, new BodyWriter().U16(7)))), "still held");
+            Assert.AreEqual("100/1,3/1", Names(Ask(100, 1, new BodyWriter().U16(7))), "released");
             Assert.AreEqual(0, (int)GameState.seats[0].tablePosition);
             Assert.AreEqual(0, GameState.tableActive);
-            Assert.AreEqual("", Names(hall.Respond(new WirePacket(100, 1, new BodyWriter().U16(7)))), "released once");
+            Assert.AreEqual("100/1", Names(hall.Respond(new WirePacket(100, 1, new BodyWriter().U16(7)))), "released once");
             Ask(2, 22, new BodyWriter().U8(2).I32(match.id));
             Assert.AreEqual(2, match.OwnRank, "the final standing");
             Assert.AreEqual("游客1001", MatchStandingScreen.RowName(match.ranking[1]));
@@ -447,9 +449,10 @@ namespace TavroGameTests
             Ask(2, 60, new BodyWriter().U8(1).I32(0).U8(0));
             Assert.AreEqual(120L, (long)GameState.seats[0].FindOwnedEntry(3).value, "the win record (key 3) past its second tier");
             Ask(2, 50, new BodyWriter().U8(2));
+            hall.HandPlayed(0);
             Assert.AreEqual("3/3 answers 2/50,2/50,3/1", "3/3 answers " + Names(hall.Respond(new WirePacket(3, 3, new BodyWriter().I32(1)))));
             Assert.AreEqual("3/3 answers 3/1", "3/3 answers " + Names(hall.Respond(new WirePacket(3, 3, new BodyWriter().I32(1)))),
-                            "the rewards come once");
+                            "the rewards come once per hand");
             Assert.AreEqual("2/50 2 500 0", events[0]);
         }
     }

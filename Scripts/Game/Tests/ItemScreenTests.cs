@@ -480,6 +480,8 @@ namespace TavroGameTests
             Assert.IsTrue(ItemDetailScreen.Busy);
             hub.RunUntil(() => !ItemDetailScreen.Busy, "the failed purchase's answer");
             Assert.AreEqual(TextTable.Field(109), ItemDetailScreen.ResultLabel.Text);
+            // A second later: the services take each signed form once.
+            MessageLogic.ServerClock++;
             ItemDetailScreen.OnBuyClicked(null);
             Assert.IsTrue(ItemDetailScreen.Busy, "the next purchase may start");
             hub.RunUntil(() => !ItemDetailScreen.Busy, "the second answer");

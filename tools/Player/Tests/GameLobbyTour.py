@@ -21,7 +21,10 @@ steps(), and optionally SERVER_ARGS (the test servers' options, say
 ["--arranged-hand"]) and GAME_ENV (settings of the game's environment, say a
 seed of its check codes) and CAPTURE_FRAMERATE (game time steps 1/N s a
 frame, 60 by default; 1 lets a tour wait out the lobby's half-hour timers in
-a minute); one ctest entry runs each tour. A tour that starts
+a minute) and PAY_PAGES (for each web payment page the game opens, in turn,
+whether the player pays it: the tour follows the address the game logs,
+reads the page and posts its form, as a browser would; pages past the list
+are left unpaid); one ctest entry runs each tour. A tour that starts
 elsewhere than in the hall sets START, the clicks made before its first step
 (by default the guest's quick sign-in; an empty list leaves the sign-in
 screen open).
@@ -34,7 +37,10 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import threading
 import time
+import urllib.parse
+import urllib.request
 from collections import Counter
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -64,7 +70,7 @@ class Step:
     def __init__(self, name, path, open_clicks=(), act=(), close=(), box=None, requests=(), logs=(),
                  settle=SETTLE, act_settle=SETTLE, desktop=None, hall_after=True, act_box=None, quits=False,
                  pixels=(), counted=(), check=None, contrast=(), plain=(), close_settle=SETTLE,
-                 against_start=False):
+                 against_start=False, log_check=None):
         self.name, self.path = name, path
         self.open_clicks, self.act, self.close = list(open_clicks), list(act), list(close)
         self.box, self.requests, self.logs = box, list(requests), list(logs)
@@ -87,6 +93,10 @@ class Step:
         # A look of its own: check(frame) gives the problems it finds, where
         # frame("open"|"acted"|...) is the path of that moment's shot.
         self.check = check
+        # A check of both logs: log_check(game_lines, server_lines) gives the
+        # problems it finds (say, a figure the game shows against what the
+        # servers paid).
+        self.log_check = log_check
         # (moment, (x, y, w, h), least, what): a label's box in the shot, as
         # LookCheck.py judges text: its glyphs against its most common colour
         # with at least that contrast ratio.
@@ -203,6 +213,46 @@ def in_order(lines, wanted, start=0):
     return -1
 
 
+PAGE_LOG = "MessageLogic: the payment page opens: "
+
+
+def follow_payment_pages(game_log, pay_pages, done, record):
+    """Reads the game's log as it grows; for each payment page it opens,
+    reads the page and, when the tour pays it, posts the page's form."""
+    seen = 0
+    opened = 0
+    while not done.is_set():
+        time.sleep(0.02)
+        try:
+            with open(game_log, encoding="utf-8", errors="replace") as f:
+                lines = f.read().splitlines()
+        except OSError:
+            continue
+        for line in lines[seen:]:
+            at = line.find(PAGE_LOG)
+            if at < 0:
+                continue
+            address = line[at + len(PAGE_LOG):].strip()
+            pay = opened < len(pay_pages) and pay_pages[opened]
+            opened += 1
+            try:
+                page = urllib.request.urlopen(address, timeout=10).read().decode("utf-8")
+                if not pay:
+                    record.append("left " + address)
+                    continue
+                start = page.index('action="') + len('action="')
+                action = page[start:page.index('"', start)]
+                start = page.index('name="order" value="') + len('name="order" value="')
+                order = page[start:page.index('"', start)]
+                target = urllib.parse.urljoin(address, action)
+                answer = urllib.request.urlopen(target, data=urllib.parse.urlencode({"order": order}).encode(),
+                                                timeout=10).read().decode("utf-8")
+                record.append("paid " + address + ": " + answer)
+            except (OSError, ValueError) as e:
+                record.append("failed " + address + ": " + str(e))
+        seen = len(lines)
+
+
 def main():
     args = sys.argv[1:]
     keep = None
@@ -289,8 +339,17 @@ def main():
             command += ["--platform", str(platform)]
         genv = dict(env, TAVRO_LOGIN_SERVER=login, TAVRO_WEB_SERVICE=web)
         genv.update(getattr(module, "GAME_ENV", {}))
+        payments = []
+        done = threading.Event()
         with open(game_log, "w") as log:
-            status = subprocess.call(command, stdout=log, stderr=subprocess.STDOUT, env=genv)
+            follower = threading.Thread(target=follow_payment_pages,
+                                        args=(game_log, list(getattr(module, "PAY_PAGES", [])), done, payments))
+            follower.start()
+            try:
+                status = subprocess.call(command, stdout=log, stderr=subprocess.STDOUT, env=genv)
+            finally:
+                done.set()
+                follower.join()
     finally:
         server.stdin.close()
         try:
@@ -399,6 +458,8 @@ def main():
                                     % (step.frames["acted"], step.frames["open"]))
             except (IOError, OSError) as e:
                 problems.append("no frame: %s" % e)
+        if step.log_check is not None:
+            problems += step.log_check(game, served)
         if step.check is not None:
             try:
                 problems += step.check(lambda moment: frame_path(step.frames[moment]))
@@ -406,6 +467,9 @@ def main():
                 problems.append("no frame: %s" % e)
         if problems:
             failures.append("%s (%s): %s" % (step.name, step.path, "; ".join(problems)))
+    for payment in payments:
+        if payment.startswith("failed "):
+            failures.append("the payment page: " + payment)
     if failures:
         print("The lobby tour failed at:")
         for f in failures:

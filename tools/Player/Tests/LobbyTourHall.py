@@ -59,13 +59,6 @@ PICTURE_ORANGE = (230, 255, 120, 180, 60, 110)
 # Labels of white or gold glyphs on the dark panels read at least this well.
 READABLE = 4.5
 
-# The store's purchase sheet, drawn by the shell over the game in the
-# window's middle: its card and its two buttons.
-SHEET = (0, 0, 300, 170)
-SHEET_CANCEL = (-75, -63)
-SHEET_BUY = (75, -63)
-SHEET_CARD = (230, 255, 230, 255, 230, 255)
-
 # The shop's first page: three slots at x -300, 0 and 300, each with its coin
 # icon above its labels and its buy button (the price over it) at the bottom.
 SHOP_SLOT_X = (-300, 0, 300)
@@ -97,6 +90,9 @@ PLATFORM = None
 # copy them from the panel.
 CHECK_CODE_SEED = 20261217
 GAME_ENV = {"TAVRO_CHECK_CODE_SEED": str(CHECK_CODE_SEED)}
+
+# The shop's first payment page is left unpaid, the second paid.
+PAY_PAGES = [False, True]
 
 
 def check_codes(seed, count):
@@ -187,26 +183,24 @@ def steps():
              requests=["2/31", "3/5"], logs=["SafeBoxScreen: unlocked", "SafeBoxScreen: operation 3 accepted, 0 on hand",
                                               "SafeBoxScreen: the results ask to open the safe box", "SafeBoxScreen: unlocked",
                                               "SafeBoxScreen: operation 4 accepted, 52000 on hand, 0 in the safe"]),
-        # The first slot's buy button starts the store's purchase of the 6
-        # yuan product; its sheet is cancelled: nothing is bought.
+        # The first slot's buy button sends the 6 yuan purchase to the web
+        # payment page, which the game opens (its address in the log); the
+        # player leaves it unpaid: nothing is bought.
         Step("shop", "menu bar > 商城", open_clicks=[menu(3)],
-             act=[click(-300, SHOP_BUY_Y), wait(30), click(*SHEET_CANCEL)], close=[click(*CLOSE)],
-             box=HALL_BUTTONS, logs=["Store: the purchase of com.kovandel.nq.trelk.rmb6 waits for the user",
-                                     "Store: the user cancelled the purchase",
-                                     "Store: the purchase of com.kovandel.nq.trelk.rmb6 was cancelled"],
+             act=[click(-300, SHOP_BUY_Y)], close=[click(*CLOSE)],
+             box=HALL_BUTTONS, requests=["web GET /pay/page"],
+             logs=["MessageLogic: purchase answer 6 / 0", "MessageLogic: the payment page opens: http://"],
              pixels=shop_pixels, contrast=shop_contrast, plain=shop_plain),
-        # Bought in the store's sheet: the completed purchase is reported to
-        # the payment service, which credits the gold; the game server's
-        # notice of it is closed by its button.
-        Step("store purchase", "menu bar > 商城 > 购买 > (the store's sheet) 购买",
-             open_clicks=[menu(3), wait(40), click(-300, SHOP_BUY_Y)], act=[click(*SHEET_BUY)],
-             close=[click(*PANEL_OK), wait(30), click(*CLOSE)], box=SHEET, act_box=PANEL_BUTTON, act_settle=90,
-             requests=["web GET /pay/report"],
-             logs=["Store: the purchase of com.kovandel.nq.trelk.rmb6 waits for the user",
-                   "Store: the user confirmed the purchase", "MessageLogic: purchase answer 6 / (a store transaction of",
+        # Paid on the page: the web service credits the gold to the account
+        # and the game server tells the player (the notice, closed by its
+        # button).
+        Step("page purchase", "menu bar > 商城 > 购买 > (the payment page) 支付",
+             open_clicks=[menu(3), wait(40)], act=[click(-300, SHOP_BUY_Y)],
+             close=[click(*PANEL_OK), wait(30), click(*CLOSE)], box=HALL_BUTTONS, act_box=PANEL_BUTTON, act_settle=150,
+             requests=["web GET /pay/page", "web POST /pay/confirm"],
+             logs=["MessageLogic: purchase answer 6 / 0", "MessageLogic: the payment page opens: http://",
                    "PanelSwitcher: notice 充值成功：6 元购得 3万金币", "PanelSwitcher: confirmed"],
-             pixels=[("open", -140, 50, SHEET_CARD, "the store's sheet is not drawn")],
-             counted=[("Store: the user confirmed the purchase", 1)]),
+             counted=[("PanelSwitcher: notice 充值成功", 1)]),
         # Two of the first item (the quantity button twice: 1, then 2), bought:
         # the servers' verdict in the message panel, closed by its button.
         Step("item buy", "menu bar > 购买", open_clicks=[menu(6)], act=[click(120, 10), click(120, 10), click(250, 10)],

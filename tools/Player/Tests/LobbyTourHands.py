@@ -10,9 +10,12 @@ on by the turn timer until the wall is used up. Last, the message panel is
 modal: Item Buy's 关闭 does nothing under the purchase's notice.
 
 The servers deal the arranged hand of the hand tour (LobbyTourHand.py) for
-a connection's first two hands and the shuffled wall after them
-(--arranged-hands 2), so the first two hands take the same clicks at the
-same frames from the room's click.
+a connection's first hand, the same play on other tiles for the second and
+a new shuffle after them (--arranged-hands 2), so the first two hands take
+the same clicks at the same frames from the room's click. The three deals
+differ, every hand brings the table reward, and at the end the profile
+shows the gold the servers paid: the start, the daily reward, what each
+board paid and the table rewards.
 
 Interface units: the origin in the window's middle, y up, 768 units from the
 window's top to its bottom."""
@@ -191,6 +194,40 @@ def hall_again(n):
     ]
 
 
+# The gold at the first sign-in (the daily reward paid) and each hand's table reward.
+START_GOLD = 2000 + 15
+TABLE_REWARD = 500
+HANDS = 3
+PAID = "TestServers: table: the hand paid the player "
+DEALS = "TestServers: table: hand "
+PROFILE_GOLD = "PlayerProfileScreen: shown for 游客1001 with "
+
+
+def paid_as_the_boards_said(game, served):
+    """Three hands of three deals, and the profile's gold after them is the
+    start, what the boards paid and the table rewards."""
+    problems = []
+    deals = [line.split(" deals ", 1)[1] for line in served if line.startswith(DEALS) and " deals " in line]
+    if len(deals) != HANDS or len(set(deals)) != HANDS:
+        problems.append("the hands' deals are not %d different ones: %s" % (HANDS, deals))
+    paid = [int(line[len(PAID):]) for line in served if line.startswith(PAID)]
+    if len(paid) != HANDS:
+        problems.append("the servers paid %d hands, not %d" % (len(paid), HANDS))
+    shown = [line.split(PROFILE_GOLD, 1)[1].split(" gold", 1)[0] for line in game if PROFILE_GOLD in line]
+    expected = START_GOLD + sum(paid) + TABLE_REWARD * len(paid)
+    if not shown or shown[-1] != str(expected):
+        problems.append("the profile shows %s gold, not the %d paid (%d, the boards' %s and %d table rewards)"
+                        % (shown[-1] if shown else "no", expected, START_GOLD, paid, len(paid)))
+    return problems
+
+
+def table_reward(n):
+    """The table reward of hand n over the hall, closed by its button."""
+    return Step("table reward popup after hand %d" % n, "raised by the servers after each hand", settle=440,
+                close=[click(0, -70)], act_settle=40, logs=["TableRewardPopup: 500金币"],
+                pixels=[("open", *HALL_ROOMS, POPUP_GREEN, "the table reward is not drawn over the hall")])
+
+
 def steps():
     popups = [
         # The servers' rewards of the session's first hand, over the hall.
@@ -207,8 +244,7 @@ def steps():
         # The hall's 房间 after a hand: the list with its rooms, whose
         # 新手场 seats the player again.
         + arranged_hand(2, ("hall > 房间", [click(*HALL_ROOMS)]), FIRST_ROOM)
-        + [Step("back in the hall after hand 2", "the hall level loaded again", open_clicks=[wait(380)], hall_after=False,
-                pixels=[("open", *HALL_ROOMS, BUTTON_BLUE, "the hall is not back after the second hand")])]
+        + [table_reward(2)]
         + hall_again(2)
         + [
             Step("after hand 2: the room list by the companion bar", "companion bar > 房间, 返回",
@@ -225,10 +261,14 @@ def steps():
                  logs=["TableLevelSwitch: a hand is dealt at table 1", "TableController: the hand is drawn at table 1",
                        "TableLevelSwitch: the table is left, loading level Hall",
                        "HallController: the room list is filled again (3 rooms)"],
-                 pixels=[("open", *HALL_ROOMS, BUTTON_BLUE, "the hall is not back after the shuffled hand")],
                  check=own_hand_in_view),
+            table_reward(3),
         ]
         + hall_again(3)
+        + [
+            Step("after hand 3: the profile", "menu bar > 个人", open_clicks=[menu(9)], close=[click(380, 230)],
+                 box=(0, 60, 500, 300), logs=[PROFILE_GOLD], log_check=paid_as_the_boards_said),
+        ]
         + [
             Step("after hand 3: the room list by the menu", "menu bar > 房间, 返回", open_clicks=[menu(1)],
                  close=[click(*ROOM_BACK), wait(40)], box=FULL,

@@ -107,7 +107,7 @@ def steps():
              logs=["MatchStandingScreen: 周末大奖赛 is shown"]),
         Step("match result", "raised by the servers when the match is over", close=[click(*RESULT_OK)],
              box=ROWS_BOX, settle=4 * TICK, requests=["2/22"],
-             logs=["StateTicker: 比赛奖励5000金币已到账", "MatchResultScreen: 周末大奖赛 is shown, place 2"]),
+             logs=["StateTicker: 比赛奖励30000金币已到账", "MatchResultScreen: 周末大奖赛 is shown, place 2"]),
         # The match's settlement (a table-state answer without a table) came
         # with its end: the ticker, under the result until it closed, shows
         # the prize, then the final score.
