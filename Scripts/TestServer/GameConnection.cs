@@ -54,6 +54,7 @@ namespace TavroTestServer
                 }
             }
             int before = Table.Log.Count;
+            List<WirePacket> ended = new List<WirePacket>();
             foreach (WirePacket p in Table.Respond(request))
             {
                 answers.Add(p);
@@ -63,10 +64,12 @@ namespace TavroTestServer
                 long coins;
                 if (HandCoins(p, Table.ClientChair, out coins))
                 {
-                    Hall.HandPlayed(coins);
+                    ended.AddRange(Hall.HandPlayed(coins));
                     servers.Log("table: the hand paid the player " + coins);
                 }
             }
+            // The hand's rewards follow the table's answers of its end.
+            answers.AddRange(ended);
             // The next seat greets the table once its first hand is dealt.
             if (request.Command == ScriptedTable.CommandTable && request.SubCommand == 1 && Table.HandsStarted == 1)
             {

@@ -48,8 +48,6 @@ namespace TavroTestServer
         readonly Func<int> clock;
         readonly HashSet<int> signedUp = new HashSet<int>();
         bool systemNoticeSent;
-        /// Hands played whose table reward is still to be paid.
-        int handsToReward;
         bool inMatchRoom;
         bool safeNoticeSent;
         /// The weekly match as the player sees it: 0 signed up or not, 3
@@ -687,17 +685,25 @@ namespace TavroTestServer
         public const int TableReward = 500;
         public const int AwardCups = 20;
 
-        /// The hand is over (the client asks for the table's state): the
-        /// state, the table reward of the hand and, the first time, the
-        /// award of the win record, both paid into the account, and the
-        /// table's notice that the next hand waits. The reward came after
-        /// the first hand only and neither was paid.
+        /// The client asks for the table's state after a hand: the table's
+        /// notice that the next hand waits.
         void HandOver(List<WirePacket> answers)
         {
-            if (handsToReward > 0)
+            answers.Add(new WirePacket(3, 1, new BodyWriter().U8(1).U8(1).U8(0).I32(1).I32(1).I32(12)));
+        }
+
+        /// A hand of this connection's table is over with the coins the
+        /// client's seat won (or lost, below 0): they go into the wallet,
+        /// which never goes below 0, with the hand's table reward and, the
+        /// first time, the award of the win record; the reports of both
+        /// (2/50) are sent with the hand's end, a drawn one too. The reward
+        /// came after the first hand only and neither was paid.
+        public List<WirePacket> HandPlayed(long coins)
+        {
+            List<WirePacket> answers = new List<WirePacket>();
+            lock (gate)
             {
-                handsToReward--;
-                wallet += TableReward;
+                wallet = Math.Max(0, wallet + coins) + TableReward;
                 answers.Add(Amounts(2, TableReward));
                 if (Account.TakeReward(ServiceAccount.AwardReward))
                 {
@@ -705,19 +711,7 @@ namespace TavroTestServer
                     answers.Add(Amounts(3, 0, 0, 0, 0, 0, AwardCups));
                 }
             }
-            answers.Add(new WirePacket(3, 1, new BodyWriter().U8(1).U8(1).U8(0).I32(1).I32(1).I32(12)));
-        }
-
-        /// A hand of this connection's table is over with the coins the
-        /// client's seat won (or lost, below 0): they go into the wallet,
-        /// which never goes below 0, and the hand's table reward is due.
-        public void HandPlayed(long coins)
-        {
-            lock (gate)
-            {
-                wallet = Math.Max(0, wallet + coins);
-                handsToReward++;
-            }
+            return answers;
         }
 
         // ---- Chat ----

@@ -18,10 +18,13 @@ namespace TavroTestServer
     /// rewards for the life of the services, across its sign-ins.
     public sealed class LocalServers : IDisposable
     {
-        /// The guest account the web service hands out:
-        /// "account|name|value|value|password|kind".
-        public const string GuestAnswer = "guest1001|游客1001|0|0|guest-1001|0";
-        public const string GuestAccount = "guest1001", GuestName = "游客1001", GuestPassword = "guest-1001";
+        /// The guest accounts the web service hands out, one new account per
+        /// request ("account|name|value|value|password|kind"), which the
+        /// client then registers: "guest1001" with the nickname "游客1001"
+        /// first, and a password of its own. One guest account for everyone
+        /// was everyone's: its wallet, its notices and its sign-ins.
+        public const string GuestPrefix = "guest", GuestNamePrefix = "游客";
+        public const int FirstGuest = 1001;
         /// The code the account service "sends" to every number; it is told
         /// where the services run (Tell), in place of a text message.
         public const string VerificationCode = "246810";
@@ -52,11 +55,33 @@ namespace TavroTestServer
         readonly Dictionary<string, KeyValuePair<ServiceAccount, int>> pages =
             new Dictionary<string, KeyValuePair<ServiceAccount, int>>(StringComparer.Ordinal);
 
+        int nextGuest = FirstGuest;
+
         public LocalServers()
         {
             DescribeGuest();
-            Logins.Add(GuestAccount, GuestPassword);
-            Accounts.Create(GuestAccount, GuestName);
+        }
+
+        /// A new account with its password and nickname; false, and nothing
+        /// changes, when the name (any case) has an account already.
+        public bool AddAccount(string login, string password, string nickname)
+        {
+            if (!Logins.Add(login, password)) return false;
+            Accounts.Create(login, nickname);
+            return true;
+        }
+
+        /// The answer of the guest service: a new account, not yet registered.
+        public string NewGuest()
+        {
+            int n;
+            lock (gate)
+            {
+                do n = nextGuest++;
+                while (Logins.Knows(GuestPrefix + n.ToString(CultureInfo.InvariantCulture)));
+            }
+            string number = n.ToString(CultureInfo.InvariantCulture);
+            return GuestPrefix + number + "|" + GuestNamePrefix + number + "|0|0|" + NewOrder().Substring(0, 12) + "|0";
         }
 
         public int LoginPort { get { return Servers.LoginPort; } }
@@ -88,7 +113,7 @@ namespace TavroTestServer
         {
             LoginAnswer login = Servers.Login;
             GameLoginAnswer game = Servers.GameLogin;
-            login.Name = game.Name = GuestName;
+            login.Name = game.Name = GuestNamePrefix + FirstGuest.ToString(CultureInfo.InvariantCulture);
             // An id past the low range, whose accounts the safe box refuses.
             login.UserId = game.UserId = 1001001;
             // 2000 gold, 30 ingots, 12 tickets, 20 diamonds and 5 cups.
@@ -257,7 +282,7 @@ namespace TavroTestServer
                        Accounts.Find(id) != null;
             };
             ShopCatalog.Serve(Web);
-            Web.Standing(WebServices.GuestPath, WebAnswer.Text(GuestAnswer));
+            Web.Standing(WebServices.GuestPath, WebAnswer.From(r => NewGuest()));
             Web.Standing(WebServices.VerificationPath, WebAnswer.From(r =>
             {
                 Tell("the text message to " + r.Field("mobile") + ": your verification code is " + VerificationCode);
@@ -317,8 +342,7 @@ namespace TavroTestServer
                 return NicknameTaken;
             }
             // Two registrations of one name at once: the second finds it taken here.
-            if (!Logins.Add(name, r.Field("password"))) return AccountTaken;
-            Accounts.Create(name, nickname);
+            if (!AddAccount(name, r.Field("password"), nickname)) return AccountTaken;
             Log("account '" + name + "' registered");
             return Free;
         }

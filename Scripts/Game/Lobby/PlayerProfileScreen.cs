@@ -112,8 +112,8 @@ public class PlayerProfileScreen : ScreenBase
         Set(firstValueLabel, Decimal(p.amounts[0]));
         Set(secondValueLabel, Decimal(p.amounts[5]));
         Set(rankTitleLabel, Player.TierNameFromExperience(p.amounts[Player.ExperienceKind]));
-        Debug.Log("PlayerProfileScreen: shown for " + p.displayName + " with " + Decimal(p.amounts[0]) + " gold and " +
-                  Decimal(p.amounts[5]) + " cups");
+        Debug.Log("PlayerProfileScreen: shown for " + p.displayName + ", avatar " + p.PortraitLabel() + ", with " +
+                  Decimal(p.amounts[0]) + " gold and " + Decimal(p.amounts[5]) + " cups");
     }
 
     /// The number of filled stars for the experience: the level's place in

@@ -20,6 +20,9 @@ namespace TavroGameTests
         LocalServers local;
         readonly List<string> log = new List<string>();
 
+        // An account the services know from the start (user id 1001001).
+        const string Guest = "guest1001", GuestName = "游客1001", GuestPassword = "guest-1001";
+
         [SetUp]
         public void SetUp()
         {
@@ -27,6 +30,7 @@ namespace TavroGameTests
             local = new LocalServers();
             local.Log = line => { lock (log) log.Add(line); };
             local.Start();
+            Assert.IsTrue(local.AddAccount(Guest, GuestPassword, GuestName));
         }
 
         [TearDown]
@@ -227,13 +231,13 @@ namespace TavroGameTests
             // (first request, account, password, accepted)
             var cases = new[]
             {
-                new { sub = 1, account = LocalServers.GuestAccount, password = LocalServers.GuestPassword, accepted = true },
+                new { sub = 1, account = Guest, password = GuestPassword, accepted = true },
                 new { sub = 1, account = "WangWei88", password = "secret2", accepted = true },
-                new { sub = 1, account = LocalServers.GuestAccount, password = "secret2", accepted = false },
-                new { sub = 1, account = "wangwei88", password = LocalServers.GuestPassword, accepted = false },
+                new { sub = 1, account = Guest, password = "secret2", accepted = false },
+                new { sub = 1, account = "wangwei88", password = GuestPassword, accepted = false },
                 new { sub = 1, account = "nobody", password = "secret2", accepted = false },
                 new { sub = 1, account = "", password = "", accepted = false },
-                new { sub = 10, account = LocalServers.GuestAccount, password = LocalServers.GuestPassword, accepted = false },
+                new { sub = 10, account = Guest, password = GuestPassword, accepted = false },
             };
             foreach (var c in cases)
             {
@@ -254,9 +258,9 @@ namespace TavroGameTests
                         Assert.IsNull(client.Read(), what + ": the connection is closed");
                         continue;
                     }
-                    Assert.AreEqual(c.account.ToLowerInvariant() == LocalServers.GuestAccount ? LocalServers.GuestName : "王伟",
+                    Assert.AreEqual(c.account.ToLowerInvariant() == Guest ? GuestName : "王伟",
                                     name, what);
-                    Assert.AreEqual(c.account.ToLowerInvariant() == LocalServers.GuestAccount ? 1001001 : 1001002, userId, what);
+                    Assert.AreEqual(c.account.ToLowerInvariant() == Guest ? 1001001 : 1001002, userId, what);
                 }
             }
         }
@@ -265,12 +269,12 @@ namespace TavroGameTests
         public void AMadeUpGameLoginDoesNotTakeTheAccountsLiveConnectionOrItsCredit()
         {
             long[] amounts;
-            using (Client own = GameLogin(LocalServers.GuestAccount, LocalServers.GuestPassword, out amounts))
+            using (Client own = GameLogin(Guest, GuestPassword, out amounts))
             using (Client thief = new Client(local.Servers.GamePort))
             {
-                thief.Send(2, 1, GameLoginBody(LocalServers.GuestAccount, "guessed"));
+                thief.Send(2, 1, GameLoginBody(Guest, "guessed"));
                 Assert.IsNull(thief.ReadUntil(3, 5), "the made-up login is refused and closed");
-                ServiceAccount guest = local.Accounts.FindLogin(LocalServers.GuestAccount);
+                ServiceAccount guest = local.Accounts.FindLogin(Guest);
                 Assert.IsTrue(local.Accounts.CreditPayment(guest, 6, 30000, "order 1", amounts, l => { }));
                 Assert.AreEqual(amounts[0] + 30000, WalletOf(own.ReadUntil(3, 5)), "the credit reaches the own connection");
             }
@@ -296,13 +300,22 @@ namespace TavroGameTests
             var cases = new[]
             {
                 new { account = "13800138000", password = "taken-over", nickname = "别人", answer = LocalServers.AccountTaken },
-                new { account = LocalServers.GuestAccount, password = "taken-over", nickname = "别人", answer = LocalServers.AccountTaken },
+                new { account = Guest, password = "taken-over", nickname = "别人", answer = LocalServers.AccountTaken },
                 new { account = "GUEST1001", password = "taken-over", nickname = "别人", answer = LocalServers.AccountTaken },
                 new { account = "13900139000", password = "secret3", nickname = "雀神", answer = LocalServers.NicknameTaken },
             };
             foreach (var c in cases) Assert.AreEqual(c.answer, Register(c.account, c.password, c.nickname), c.account);
+            // The guest service hands out a new account each time, which registers.
+            int guestStatus;
+            string[] first = Post(WebServices.GuestPath, Form("platform", "8", "channel", "1"), out guestStatus).Split('|');
+            string[] second = Post(WebServices.GuestPath, Form("platform", "8", "channel", "1"), out guestStatus).Split('|');
+            Assert.AreEqual(6, first.Length, string.Join("|", first));
+            Assert.AreNotEqual(first[0], second[0], "two guests, two accounts");
+            Assert.AreNotEqual(first[4], second[4], "each with a password of its own");
+            Assert.AreEqual(LocalServers.Free, Register(first[0], first[4], first[1]));
+            Assert.AreEqual(LocalServers.AccountTaken, Register(first[0], second[4], first[1]), "a guest is registered once");
             Assert.AreEqual(LocalServers.AccountTaken, nameCheck("13800138000"));
-            Assert.AreEqual(LocalServers.AccountTaken, nameCheck(LocalServers.GuestAccount));
+            Assert.AreEqual(LocalServers.AccountTaken, nameCheck(Guest));
             Assert.AreEqual(LocalServers.NicknameTaken, nicknameCheck("雀神"));
             Assert.AreEqual(LocalServers.Free, nameCheck("13900139000"), "a refused registration made no account");
             // The first password still signs in; the second does not.
@@ -346,7 +359,7 @@ namespace TavroGameTests
         [Test]
         public void ThePaymentPageIsSignedAndPaysTheAccountItNamesOncePerPage()
         {
-            string guest = LocalServers.GuestAccount;
+            string guest = Guest;
             // (query, status)
             var refused = new[]
             {
@@ -363,7 +376,7 @@ namespace TavroGameTests
                 Assert.AreEqual(400, status, c.what);
             }
             long[] amounts;
-            using (Client own = GameLogin(guest, LocalServers.GuestPassword, out amounts))
+            using (Client own = GameLogin(guest, GuestPassword, out amounts))
             {
                 string page = Get(PageQuery(guest, "0", "18", Sign(guest, "0", "18")), out status);
                 Assert.AreEqual(200, status, page);
@@ -406,18 +419,18 @@ namespace TavroGameTests
         [Test]
         public void AnAccountKeepsItsMoneySafeBoxAndRewardsAcrossSignIns()
         {
-            string guest = LocalServers.GuestAccount, right = MessageDate.SaltedMd5(HallSession.DefaultSafePassword);
+            string guest = Guest, right = MessageDate.SaltedMd5(HallSession.DefaultSafePassword);
             long[] first;
             using (Client c = new Client(local.LoginPort))
             {
-                c.Send(1, 1, SignInBody(guest, LocalServers.GuestPassword));
+                c.Send(1, 1, SignInBody(guest, GuestPassword));
                 int code, userId;
                 string name;
                 ReadLogin(c.ReadUntil(1, 1), out code, out userId, out name, out first);
                 Assert.AreEqual(2000L + LocalServers.DailyReward, first[0], "the daily reward is paid at the first sign-in");
             }
             long[] amounts;
-            using (Client c = GameLogin(guest, LocalServers.GuestPassword, out amounts))
+            using (Client c = GameLogin(guest, GuestPassword, out amounts))
             {
                 Assert.AreEqual(first[0], amounts[0]);
                 c.Send(2, 31, new BodyWriter().U8(4).Text(right, 32).Text("", 32).I64(20000));
@@ -426,7 +439,7 @@ namespace TavroGameTests
                 c.Send(2, 50, new BodyWriter().U8(1));
                 c.ReadUntil(2, 50);
             }
-            using (Client c = GameLogin(guest, LocalServers.GuestPassword, out amounts))
+            using (Client c = GameLogin(guest, GuestPassword, out amounts))
             {
                 long expected = first[0] + 20000 + 30000 + HallSession.PresenceReward;
                 Assert.AreEqual(expected, amounts[0], "the wallet of the last connection");
@@ -439,7 +452,7 @@ namespace TavroGameTests
             }
             using (Client c = new Client(local.LoginPort))
             {
-                c.Send(1, 1, SignInBody(guest, LocalServers.GuestPassword));
+                c.Send(1, 1, SignInBody(guest, GuestPassword));
                 int code, userId;
                 string name;
                 long[] again;
@@ -453,7 +466,7 @@ namespace TavroGameTests
         public void EveryHandOfAConnectionIsANewShuffle()
         {
             long[] amounts;
-            using (Client c = GameLogin(LocalServers.GuestAccount, LocalServers.GuestPassword, out amounts))
+            using (Client c = GameLogin(Guest, GuestPassword, out amounts))
             {
                 HashSet<string> deals = new HashSet<string>();
                 for (int hand = 0; hand < 3; hand++)
@@ -569,18 +582,18 @@ namespace TavroGameTests
             ServiceAccount account = new ServiceAccount(7);
             HallSession hall = new HallSession(new GameLoginAnswer { UserId = 7, Amounts = new long[] { 2000, 0, 0, 0, 0, 5, 0 } },
                                                account);
-            // (coins of the hand, answers to the table's state, wallet, cups)
+            // (coins of the hand, what its end sends, wallet, cups)
             var hands = new[]
             {
-                new { coins = 300L, sent = "2/50,2/50,3/1", wallet = 2800L, cups = 25L },
-                new { coins = -100L, sent = "2/50,3/1", wallet = 3200L, cups = 25L },
-                new { coins = 0L, sent = "2/50,3/1", wallet = 3700L, cups = 25L },
+                new { coins = 300L, sent = "2/50,2/50", wallet = 2800L, cups = 25L },
+                new { coins = -100L, sent = "2/50", wallet = 3200L, cups = 25L },
+                new { coins = 0L, sent = "2/50", wallet = 3700L, cups = 25L },
+                new { coins = -9000L, sent = "2/50", wallet = 500L, cups = 25L },
             };
             foreach (var h in hands)
             {
-                Assert.AreEqual("3/1", Names(hall.Respond(new WirePacket(3, 3, new BodyWriter().I32(1)))), "no hand, no reward");
-                hall.HandPlayed(h.coins);
-                Assert.AreEqual(h.sent, Names(hall.Respond(new WirePacket(3, 3, new BodyWriter().I32(1)))), "coins " + h.coins);
+                Assert.AreEqual("3/1", Names(hall.Respond(new WirePacket(3, 3, new BodyWriter().I32(1)))), "no reward for asking");
+                Assert.AreEqual(h.sent, Names(hall.HandPlayed(h.coins)), "coins " + h.coins);
                 WirePacket results = hall.Respond(new WirePacket(3, 5, new BodyWriter().I32(1)))[0];
                 Assert.AreEqual(h.wallet + " " + h.cups, WalletOf(results) + " " + BitConverter.ToInt64(results.Body, ResultsAmounts + 5 * 8),
                                 "coins " + h.coins);

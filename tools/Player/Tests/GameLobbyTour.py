@@ -219,38 +219,44 @@ PAGE_LOG = "MessageLogic: the payment page opens: "
 def follow_payment_pages(game_log, pay_pages, done, record):
     """Reads the game's log as it grows; for each payment page it opens,
     reads the page and, when the tour pays it, posts the page's form."""
-    seen = 0
     opened = 0
-    while not done.is_set():
-        time.sleep(0.02)
-        try:
-            with open(game_log, encoding="utf-8", errors="replace") as f:
-                lines = f.read().splitlines()
-        except OSError:
-            continue
-        for line in lines[seen:]:
-            at = line.find(PAGE_LOG)
-            if at < 0:
+    pending = ""
+    with open(game_log, encoding="utf-8", errors="replace") as log:
+        while True:
+            chunk = log.read()
+            if not chunk:
+                if done.is_set():
+                    return
+                time.sleep(0.05)
                 continue
-            address = line[at + len(PAGE_LOG):].strip()
-            pay = opened < len(pay_pages) and pay_pages[opened]
-            opened += 1
-            try:
-                page = urllib.request.urlopen(address, timeout=10).read().decode("utf-8")
-                if not pay:
-                    record.append("left " + address)
+            lines = (pending + chunk).split("\n")
+            pending = lines.pop()
+            for line in lines:
+                at = line.find(PAGE_LOG)
+                if at < 0:
                     continue
-                start = page.index('action="') + len('action="')
-                action = page[start:page.index('"', start)]
-                start = page.index('name="order" value="') + len('name="order" value="')
-                order = page[start:page.index('"', start)]
-                target = urllib.parse.urljoin(address, action)
-                answer = urllib.request.urlopen(target, data=urllib.parse.urlencode({"order": order}).encode(),
-                                                timeout=10).read().decode("utf-8")
-                record.append("paid " + address + ": " + answer)
-            except (OSError, ValueError) as e:
-                record.append("failed " + address + ": " + str(e))
-        seen = len(lines)
+                address = line[at + len(PAGE_LOG):].strip()
+                pay = opened < len(pay_pages) and pay_pages[opened]
+                opened += 1
+                record.append(pay_page(address, pay))
+
+
+def pay_page(address, pay):
+    """Reads the page at the address and, when paying, posts its form."""
+    try:
+        page = urllib.request.urlopen(address, timeout=10).read().decode("utf-8")
+        if not pay:
+            return "left " + address
+        start = page.index('action="') + len('action="')
+        action = page[start:page.index('"', start)]
+        start = page.index('name="order" value="') + len('name="order" value="')
+        order = page[start:page.index('"', start)]
+        target = urllib.parse.urljoin(address, action)
+        answer = urllib.request.urlopen(target, data=urllib.parse.urlencode({"order": order}).encode(),
+                                        timeout=10).read().decode("utf-8")
+        return "paid " + address + ": " + answer
+    except (OSError, ValueError) as e:
+        return "failed " + address + ": " + str(e)
 
 
 def main():

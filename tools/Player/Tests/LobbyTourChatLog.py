@@ -65,7 +65,7 @@ def steps():
         Step("phrase list", "聊天 > 短语 > its last phrase (closed by 聊天), the log left open",
              open_clicks=[click(*CHAT), wait(30), click(*PHRASES)], settle=40, act=[click(*LAST_PHRASE)],
              close=[click(*CHAT)], box=PHRASE_LIST, requests=["3/10"],
-             logs=["ChatLogScreen: 【我·游客1001】说：不要走，决战到天亮！"],
+             logs=["】说：不要走，决战到天亮！"],
              pixels=[("open", *SEND_EDGE, BUTTON_BLUE, "the phrase list covers the chat bar's 发送")],
              check=log_takes_the_phrase),
     ]

@@ -6,7 +6,7 @@ Interface units: the origin in the window's middle, y up, 768 units from the
 window's top to its bottom.
 
 The steps follow each other on one session of the servers: the safe box's
-deposit empties the wallet (so the servers send the results notice that asks
+deposit leaves the wallet below every room (so the servers send the results notice that asks
 to open the safe box) and its withdrawal fills it again before anything is
 bought."""
 from GameLobbyTour import Step, click, difference, menu, region_stats, type_text, wait
@@ -171,18 +171,19 @@ def steps():
              close=[click(*CLOSE)], box=HALL_BUTTONS, requests=["2/60"]),
         Step("notice text", "menu bar > 个人 > 公告", open_clicks=[menu(9), wait(40), click(*PROFILE_NOTICE)],
              close=[click(*CLOSE), wait(30), click(*CLOSE)], box=(0, 60, 500, 300)),
-        # Opened with its password; 2000 deposited leaves no gold on hand, so
-        # the results notice (3/5 reason 3) shows the safe box locked with its
-        # hint; opened again, the withdraw tab takes the safe's money out.
+        # Opened with its password; 2000 deposited leaves the daily reward's 15
+        # gold on hand, below every room, so the results notice (3/5 reason 3)
+        # shows the safe box locked with its hint; opened again, the withdraw
+        # tab takes the safe's money out (a small safe is emptied at once).
         Step("safe box", "menu bar > 个人 > 保险箱", open_clicks=[menu(9), wait(40), click(*PROFILE_SAFE)],
              act=unlock_safe() + [click(*SAFE_AMOUNT), type_text("2000"), click(*SAFE_SUBMIT), wait(60)]
              + unlock_safe() + [click(*SAFE_WITHDRAW_TAB), click(*SAFE_AMOUNT), type_text("1000"), click(*SAFE_SUBMIT)],
              close=[click(*CLOSE)], box=(0, 60, 500, 300), act_settle=90,
              contrast=[("acted", (-60, 100, 90, 22), READABLE, "the 携带金币 caption"),
                        ("acted", (-70, 60, 110, 22), READABLE, "the 保险箱金币 caption")],
-             requests=["2/31", "3/5"], logs=["SafeBoxScreen: unlocked", "SafeBoxScreen: operation 3 accepted, 0 on hand",
+             requests=["2/31", "3/5"], logs=["SafeBoxScreen: unlocked", "SafeBoxScreen: operation 3 accepted, 15 on hand",
                                               "SafeBoxScreen: the results ask to open the safe box", "SafeBoxScreen: unlocked",
-                                              "SafeBoxScreen: operation 4 accepted, 52000 on hand, 0 in the safe"]),
+                                              "SafeBoxScreen: operation 4 accepted, 52015 on hand, 0 in the safe"]),
         # The first slot's buy button sends the 6 yuan purchase to the web
         # payment page, which the game opens (its address in the log); the
         # player leaves it unpaid: nothing is bought.

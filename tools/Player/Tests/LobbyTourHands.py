@@ -200,7 +200,8 @@ TABLE_REWARD = 500
 HANDS = 3
 PAID = "TestServers: table: the hand paid the player "
 DEALS = "TestServers: table: hand "
-PROFILE_GOLD = "PlayerProfileScreen: shown for 游客1001 with "
+# The guest the servers hand out ("游客" and its number).
+PROFILE_GOLD = "PlayerProfileScreen: shown for 游客"
 
 
 def paid_as_the_boards_said(game, served):
@@ -213,7 +214,7 @@ def paid_as_the_boards_said(game, served):
     paid = [int(line[len(PAID):]) for line in served if line.startswith(PAID)]
     if len(paid) != HANDS:
         problems.append("the servers paid %d hands, not %d" % (len(paid), HANDS))
-    shown = [line.split(PROFILE_GOLD, 1)[1].split(" gold", 1)[0] for line in game if PROFILE_GOLD in line]
+    shown = [line.split(PROFILE_GOLD, 1)[1].split(" with ", 1)[1].split(" gold", 1)[0] for line in game if PROFILE_GOLD in line]
     expected = START_GOLD + sum(paid) + TABLE_REWARD * len(paid)
     if not shown or shown[-1] != str(expected):
         problems.append("the profile shows %s gold, not the %d paid (%d, the boards' %s and %d table rewards)"

@@ -5,7 +5,7 @@ the busy spinner, into the hall. It starts on the sign-in screen.
 
 Interface units: the origin in the window's middle, y up, 768 units from the
 window's top to its bottom."""
-from GameLobbyTour import Step, click, type_text, wait
+from GameLobbyTour import Step, click, menu, type_text, wait
 
 FULL = (0, 0, 700, 420)
 # Interface boxes where the screens differ: the registration form's code
@@ -72,4 +72,10 @@ def steps():
         Step("hall after the sign-in", "the new account in the hall", box=HALL_BOX, settle=120, hall_after=False,
              against_start=True,
              requests=["2/1"], logs=["HallController: signed in, Sign In is closed and the hall is shown"]),
+        Step("daily reward popup", "raised by the servers at the new account's first sign-in", close=[click(0, -70)],
+             box=(0, 0, 300, 160), settle=20, logs=["DailyRewardPopup: day 3"]),
+        # The profile names the account as it was registered: its nickname
+        # and the avatar it picked (the second of the second kind).
+        Step("the new account's profile", "menu bar > 个人", open_clicks=[menu(9)], close=[click(380, 230)],
+             box=(0, 60, 500, 300), logs=["PlayerProfileScreen: shown for Player7, avatar headB_2, with 2015 gold"]),
     ]
