@@ -33,14 +33,19 @@ namespace TavroTestServer
             List<WirePacket> answers = new List<WirePacket>();
             if (!HallSession.Replaces(request)) answers.AddRange(RecordedAnswers.Respond(request));
             answers.AddRange(Hall.Respond(request));
+            // Leaving the room after a hand: the rewards not yet paid follow.
+            if (request.Command == 2 && request.SubCommand == 11 && request.Body.Length > 0 && request.Body[0] == 2)
+                answers.AddRange(Hall.HandRewards());
             if (request.Command == 3 && request.SubCommand == 3) answers.Add(TableState(1));
             if (request.Command == 3 && request.SubCommand == 1)
             {
                 byte mode = request.Body.Length > 0 ? request.Body[0] : (byte)0;
                 if (mode == 2)
                 {
-                    // Leaving: the seat is given up.
+                    // Leaving: the seat is given up, and the rewards of a
+                    // hand not yet paid (a drawn one) follow.
                     answers.Add(new WirePacket(3, 1, new BodyWriter().U8(1).U8(2).U8(0).I32(0).I32(0).I32(0)));
+                    answers.AddRange(Hall.HandRewards());
                 }
                 else if (Hall.SeatsInHall(request))
                 {
@@ -54,7 +59,6 @@ namespace TavroTestServer
                 }
             }
             int before = Table.Log.Count;
-            List<WirePacket> ended = new List<WirePacket>();
             foreach (WirePacket p in Table.Respond(request))
             {
                 answers.Add(p);
@@ -64,12 +68,10 @@ namespace TavroTestServer
                 long coins;
                 if (HandCoins(p, Table.ClientChair, out coins))
                 {
-                    ended.AddRange(Hall.HandPlayed(coins));
+                    Hall.HandPlayed(coins);
                     servers.Log("table: the hand paid the player " + coins);
                 }
             }
-            // The hand's rewards follow the table's answers of its end.
-            answers.AddRange(ended);
             // The next seat greets the table once its first hand is dealt.
             if (request.Command == ScriptedTable.CommandTable && request.SubCommand == 1 && Table.HandsStarted == 1)
             {

@@ -685,34 +685,54 @@ namespace TavroTestServer
         public const int TableReward = 500;
         public const int AwardCups = 20;
 
-        /// The client asks for the table's state after a hand: the table's
-        /// notice that the next hand waits.
+        /// The client asks for the table's state after a hand: the rewards
+        /// of the hands played, and the table's notice that the next hand
+        /// waits.
         void HandOver(List<WirePacket> answers)
         {
+            PayHands(answers);
             answers.Add(new WirePacket(3, 1, new BodyWriter().U8(1).U8(1).U8(0).I32(1).I32(1).I32(12)));
         }
 
         /// A hand of this connection's table is over with the coins the
         /// client's seat won (or lost, below 0): they go into the wallet,
-        /// which never goes below 0, with the hand's table reward and, the
-        /// first time, the award of the win record; the reports of both
-        /// (2/50) are sent with the hand's end, a drawn one too. The reward
-        /// came after the first hand only and neither was paid.
-        public List<WirePacket> HandPlayed(long coins)
+        /// which never goes below 0, and the hand's rewards are due.
+        public void HandPlayed(long coins)
         {
-            List<WirePacket> answers = new List<WirePacket>();
             lock (gate)
             {
-                wallet = Math.Max(0, wallet + coins) + TableReward;
-                answers.Add(Amounts(2, TableReward));
-                if (Account.TakeReward(ServiceAccount.AwardReward))
-                {
-                    amounts[5] += AwardCups;
-                    answers.Add(Amounts(3, 0, 0, 0, 0, 0, AwardCups));
-                }
+                wallet = Math.Max(0, wallet + coins);
+                handsToReward++;
             }
+        }
+
+        /// The rewards of the hands played since the last ones were paid:
+        /// each hand's table reward and, the first time, the award of the win
+        /// record, paid into the account with their reports (2/50). They come
+        /// when the client asks for the table's state after a won hand, or
+        /// when it leaves the table (after a drawn hand it asks nothing). The
+        /// reward came after the first hand only and neither was paid.
+        public List<WirePacket> HandRewards()
+        {
+            List<WirePacket> answers = new List<WirePacket>();
+            lock (gate) PayHands(answers);
             return answers;
         }
+
+        void PayHands(List<WirePacket> answers)
+        {
+            for (; handsToReward > 0; handsToReward--)
+            {
+                wallet += TableReward;
+                answers.Add(Amounts(2, TableReward));
+                if (!Account.TakeReward(ServiceAccount.AwardReward)) continue;
+                amounts[5] += AwardCups;
+                answers.Add(Amounts(3, 0, 0, 0, 0, 0, AwardCups));
+            }
+        }
+
+        /// Hands played whose rewards are still to be paid.
+        int handsToReward;
 
         // ---- Chat ----
 

@@ -449,9 +449,10 @@ namespace TavroGameTests
             Ask(2, 60, new BodyWriter().U8(1).I32(0).U8(0));
             Assert.AreEqual(120L, (long)GameState.seats[0].FindOwnedEntry(3).value, "the win record (key 3) past its second tier");
             Ask(2, 50, new BodyWriter().U8(2));
-            Assert.AreEqual("2/50,2/50", Names(hall.HandPlayed(0)), "a hand's end: the table reward and the award");
-            Assert.AreEqual("3/3 answers 3/1", "3/3 answers " + Names(hall.Respond(new WirePacket(3, 3, new BodyWriter().I32(1)))));
-            Assert.AreEqual("2/50", Names(hall.HandPlayed(0)), "the next hand: its table reward, the award was taken");
+            hall.HandPlayed(0);
+            Assert.AreEqual("3/3 answers 2/50,2/50,3/1", "3/3 answers " + Names(hall.Respond(new WirePacket(3, 3, new BodyWriter().I32(1)))));
+            Assert.AreEqual("3/3 answers 3/1", "3/3 answers " + Names(hall.Respond(new WirePacket(3, 3, new BodyWriter().I32(1)))),
+                            "the rewards come once per hand");
             Assert.AreEqual("2/50 2 500 0", events[0]);
         }
     }

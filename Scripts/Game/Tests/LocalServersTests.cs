@@ -582,22 +582,49 @@ namespace TavroGameTests
             ServiceAccount account = new ServiceAccount(7);
             HallSession hall = new HallSession(new GameLoginAnswer { UserId = 7, Amounts = new long[] { 2000, 0, 0, 0, 0, 5, 0 } },
                                                account);
-            // (coins of the hand, what its end sends, wallet, cups)
+            // (coins of the hand, the answers to the table's state after it, wallet, cups)
             var hands = new[]
             {
-                new { coins = 300L, sent = "2/50,2/50", wallet = 2800L, cups = 25L },
-                new { coins = -100L, sent = "2/50", wallet = 3200L, cups = 25L },
-                new { coins = 0L, sent = "2/50", wallet = 3700L, cups = 25L },
-                new { coins = -9000L, sent = "2/50", wallet = 500L, cups = 25L },
+                new { coins = 300L, sent = "2/50,2/50,3/1", wallet = 2800L, cups = 25L },
+                new { coins = -100L, sent = "2/50,3/1", wallet = 3200L, cups = 25L },
+                new { coins = 0L, sent = "2/50,3/1", wallet = 3700L, cups = 25L },
+                new { coins = -9000L, sent = "2/50,3/1", wallet = 500L, cups = 25L },
             };
             foreach (var h in hands)
             {
-                Assert.AreEqual("3/1", Names(hall.Respond(new WirePacket(3, 3, new BodyWriter().I32(1)))), "no reward for asking");
-                Assert.AreEqual(h.sent, Names(hall.HandPlayed(h.coins)), "coins " + h.coins);
+                Assert.AreEqual("3/1", Names(hall.Respond(new WirePacket(3, 3, new BodyWriter().I32(1)))), "no hand, no reward");
+                hall.HandPlayed(h.coins);
+                Assert.AreEqual(h.sent, Names(hall.Respond(new WirePacket(3, 3, new BodyWriter().I32(1)))), "coins " + h.coins);
                 WirePacket results = hall.Respond(new WirePacket(3, 5, new BodyWriter().I32(1)))[0];
                 Assert.AreEqual(h.wallet + " " + h.cups, WalletOf(results) + " " + BitConverter.ToInt64(results.Body, ResultsAmounts + 5 * 8),
                                 "coins " + h.coins);
             }
+        }
+
+        [Test]
+        public void ADrawnHandsRewardsComeWhenThePlayerLeavesTheTable()
+        {
+            long[] amounts;
+            using (Client c = GameLogin(Guest, GuestPassword, out amounts))
+            {
+                ServiceAccount account = local.Accounts.FindLogin(Guest);
+                HallSessionOf(account).HandPlayed(0);
+                c.Send(3, 1, new BodyWriter().U8(2).I32(1).U8(0));
+                WirePacket reward = c.ReadUntil(2, 50);
+                Assert.AreEqual(2, (int)reward.Body[0], "the table reward");
+                c.Send(2, 11, new BodyWriter().U8(2).I32(1).I32(0).U8(0).U8(0).I32(0).U8(0).I32(0));
+                c.Send(3, 5, new BodyWriter().I32(1));
+                WirePacket results = c.ReadUntil(3, 5);
+                Assert.AreEqual(amounts[0] + HallSession.TableReward, WalletOf(results), "paid once");
+            }
+        }
+
+        static HallSession HallSessionOf(ServiceAccount account)
+        {
+            HallSession hall;
+            Action<byte[]> send;
+            Assert.IsTrue(account.Live(out hall, out send), "signed in");
+            return hall;
         }
 
         static string Names(List<WirePacket> answers)
