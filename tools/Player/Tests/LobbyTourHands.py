@@ -223,7 +223,9 @@ def paid_as_the_boards_said(game, served):
 
 
 def table_reward(n):
-    """The table reward of hand n over the hall, closed by its button."""
+    """The table reward of hand n over the hall, closed by its button (a
+    drawn hand's reward is paid as the player leaves the table, after the
+    table has closed: it shows in the profile's gold, not in a popup)."""
     return Step("table reward popup after hand %d" % n, "raised by the servers after each hand", settle=440,
                 close=[click(0, -70)], act_settle=40, logs=["TableRewardPopup: 500金币"],
                 pixels=[("open", *HALL_ROOMS, POPUP_GREEN, "the table reward is not drawn over the hall")])
@@ -262,8 +264,8 @@ def steps():
                  logs=["TableLevelSwitch: a hand is dealt at table 1", "TableController: the hand is drawn at table 1",
                        "TableLevelSwitch: the table is left, loading level Hall",
                        "HallController: the room list is filled again (3 rooms)"],
+                 pixels=[("open", *HALL_ROOMS, BUTTON_BLUE, "the hall is not back after the shuffled hand")],
                  check=own_hand_in_view),
-            table_reward(3),
         ]
         + hall_again(3)
         + [
