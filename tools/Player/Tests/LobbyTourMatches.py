@@ -76,8 +76,10 @@ def steps():
     return [
         Step("daily reward popup", "raised by the servers at sign-in", close=[click(0, -70)], close_settle=0,
              box=(0, 0, 300, 160), settle=20, requests=["2/10"], logs=["DailyRewardPopup: day 3"]),
+        # The popup slides away for a quarter of a second (15 frames); its
+        # summary flies once it is gone, crossing the box five frames later.
         Step("floating text", "the daily reward's summary, flying once its popup is closed", box=(0, 0, 240, 40),
-             settle=10, close=[wait(60)], logs=["FloatingText: "]),
+             settle=20, close=[wait(60)], logs=["FloatingText: "]),
         Step("room list by the companion bar, back by 大厅", "companion bar > 房间, then 大厅",
              open_clicks=[click(*ROOMS_SHORTCUT)], close=[click(*HALL_SHORTCUT)], box=FULL,
              logs=["ListShortcutScreen: the room list is shown", "HallShortcutScreen: the hall is shown"],
