@@ -114,6 +114,22 @@ void NetworkHost_Pump(int milliseconds)
     PumpFor(unsigned(milliseconds > 0 ? milliseconds : 0), nullptr);
 }
 
+// Starts a "Hello" call's payload: the scene view and an empty mode.
+static void BeginHelloCall(NetworkKit::BitStream& payload, int sceneID)
+{
+    WriteViewID(payload, NetworkViewID::Scene(uint32_t(sceneID)));
+    uint8_t mode = 0;
+    payload.WriteBits(&mode, 3);
+}
+
+// Sends a "Hello" call from the client to the server.
+static void SendHelloCall(NetworkKit::BitStream& payload)
+{
+    uint64_t now = NetworkKit::KitTime();
+    gClient->GetPeer().CallRemote("Hello", &payload, NetworkKit::kHighPriority, NetworkKit::kReliableOrdered, 0,
+                                  gClient->GetServerAddress(), &now);
+}
+
 // A "Hello" call from the client shaped like the test's RPC method, with
 // a byte-array length the payload does not hold.
 void NetworkHost_SendHelloWithByteLength(int sceneID, int length)
@@ -121,9 +137,7 @@ void NetworkHost_SendHelloWithByteLength(int sceneID, int length)
     if (gClient == nullptr)
         return;
     NetworkKit::BitStream payload;
-    WriteViewID(payload, NetworkViewID::Scene(uint32_t(sceneID)));
-    uint8_t mode = 0;
-    payload.WriteBits(&mode, 3);
+    BeginHelloCall(payload, sceneID);
     NetworkValuePacker packer(payload, false);
     int32_t i = 1;
     float f = 1.0f;
@@ -140,9 +154,7 @@ void NetworkHost_SendHelloWithByteLength(int sceneID, int length)
     packer.Serialize(length);
     uint8_t one = 9;
     packer.Serialize(&one, 1);
-    uint64_t now = NetworkKit::KitTime();
-    gClient->GetPeer().CallRemote("Hello", &payload, NetworkKit::kHighPriority, NetworkKit::kReliableOrdered, 0,
-                                  gClient->GetServerAddress(), &now);
+    SendHelloCall(payload);
 }
 
 // A "Hello" call from the client whose text field declares a length and
@@ -152,9 +164,7 @@ void NetworkHost_SendHelloWithTextLength(int sceneID, int length)
     if (gClient == nullptr || length < 0 || length > 0xFFFF)
         return;
     NetworkKit::BitStream payload;
-    WriteViewID(payload, NetworkViewID::Scene(uint32_t(sceneID)));
-    uint8_t mode = 0;
-    payload.WriteBits(&mode, 3);
+    BeginHelloCall(payload, sceneID);
     NetworkValuePacker packer(payload, false);
     int32_t i = 1;
     float f = 1.0f;
@@ -173,9 +183,7 @@ void NetworkHost_SendHelloWithTextLength(int sceneID, int length)
     packer.Serialize(byteCount);
     uint8_t one = 9;
     packer.Serialize(&one, 1);
-    uint64_t now = NetworkKit::KitTime();
-    gClient->GetPeer().CallRemote("Hello", &payload, NetworkKit::kHighPriority, NetworkKit::kReliableOrdered, 0,
-                                  gClient->GetServerAddress(), &now);
+    SendHelloCall(payload);
 }
 
 int NetworkHost_ServerPort()
