@@ -80,7 +80,8 @@ void StartEngineClasses()
 // A sources file with a "base" is the base's sources (a file beside it) with
 // its own choice of levels: "levels" lists them in the data set's order, each
 // {"from": <the base's level, named as its build settings name it>,
-//  "without": [names of its objects left out], "with": [objects added]}.
+//  "without": [names of its objects left out], "with": [objects added]}
+// or {"scene": <a sources file with "objects">, "path": <its build path>}.
 // Its other members replace the base's. The first chosen level becomes the
 // data set's first; the build settings list the chosen levels' paths.
 bool ResolveBaseSources(json& document, const std::string& sourcesPath, std::string& error)
@@ -138,6 +139,37 @@ bool ResolveBaseSources(json& document, const std::string& sourcesPath, std::str
     {
         std::string where = FormatToString("levels[%zu]", i);
         const json& choice = chosen[i];
+        // A scene of its own (an example scene's sources file beside this
+        // one) becomes a level of the build settings under the path given,
+        // so the player loads it by that path's name.
+        if (choice.is_object() && choice.contains("scene"))
+        {
+            if (!choice["scene"].is_string() || !choice["path"].is_string() || choice.contains("from"))
+            {
+                error = where + ": " + choice.dump() + " names no scene file and level path (\"scene\", \"path\")";
+                return false;
+            }
+            std::string scene = choice["scene"].get<std::string>(), path = choice["path"].get<std::string>();
+            if (scene.empty() || scene[0] == '/' || scene.find("..") != std::string::npos)
+            {
+                error = where + ".scene: \"" + scene + "\" is not a sources file below this one";
+                return false;
+            }
+            json sceneSources;
+            if (!ParseSourceFile(JoinPath(DeleteLastPathNameComponent(sourcesPath), scene), sceneSources, error))
+            {
+                error = where + ".scene: " + error;
+                return false;
+            }
+            if (!sceneSources.is_object() || !sceneSources["objects"].is_array())
+            {
+                error = where + ".scene: \"" + scene + "\" gives no \"objects\"";
+                return false;
+            }
+            paths.push_back(path);
+            levels.push_back(std::move(sceneSources["objects"]));
+            continue;
+        }
         if (!choice.is_object() || !choice["from"].is_string())
         {
             error = where + ": " + choice.dump() + " names no level of the base (\"from\")";

@@ -1827,6 +1827,30 @@ TEST_F(DataBuildSources, ABaseGivesItsLevelsInTheChosenOrder)
     DeletePathRecursive(out);
 }
 
+// A scene file of its own joins the chosen levels under the path given, so
+// the player loads it by that name like the base's levels.
+TEST_F(DataBuildSources, ASceneOfItsOwnIsALevelOfTheBuildSettings)
+{
+    WriteAll(Path("base.json"), GoodSources().dump());
+    WriteAll(Path("extra scene.json"), R"({"objects": [{"name": "Extra"}, {"name": "Extra Child", "parent": "Extra"}]})");
+    std::string chosen = Path("chosen.json"), out = Path("chosen");
+    WriteAll(chosen, R"({"base": "base.json", "levels": [
+        {"from": "A"}, {"scene": "extra scene.json", "path": "Assets/Levels/Extra.tavro"}]})");
+    ToolRun run = Run({"--sources", chosen, "--out", out});
+    ASSERT_EQ(0, run.exitCode) << run.err;
+
+    run = Run({"--dump", JoinPath(out, "mainData")});
+    ASSERT_EQ(0, run.exitCode) << run.err;
+    json first = json::parse(run.out);
+    const json* settings = FindObjectOfClass(first, "BuildSettings");
+    ASSERT_NE(nullptr, settings);
+    EXPECT_EQ(json::parse(R"(["Assets/A.tavro", "Assets/Levels/Extra.tavro"])"), (*settings)["fields"]["levels"]);
+    run = Run({"--dump", JoinPath(out, "level0")});
+    ASSERT_EQ(0, run.exitCode) << run.err;
+    EXPECT_EQ((std::vector<std::string>{"Extra", "Extra Child"}), GameObjectNames(json::parse(run.out)));
+    DeletePathRecursive(out);
+}
+
 TEST_F(DataBuildSources, ChoicesOfABaseThatDoNotFitAreRefused)
 {
     json nested = GoodSources();
@@ -1853,6 +1877,14 @@ TEST_F(DataBuildSources, ChoicesOfABaseThatDoNotFitAreRefused)
          "a base must be a sources object without a base of its own"},
         {"a base that is not there", R"({"base": "missing.json", "levels": [{"from": "A"}]})", "missing.json"},
         {"a base that is no name", R"({"base": 3, "levels": [{"from": "A"}]})", "base: 3 is no file name"},
+        {"a scene without a path", R"({"base": "base.json", "levels": [{"scene": "base.json"}]})",
+         "levels[0]: {\"scene\":\"base.json\"} names no scene file and level path"},
+        {"a scene outside the sources", R"({"base": "base.json", "levels": [{"scene": "../x.json", "path": "X"}]})",
+         "levels[0].scene: \"../x.json\" is not a sources file below this one"},
+        {"a scene that is not there", R"({"base": "base.json", "levels": [{"scene": "none.json", "path": "X"}]})",
+         "levels[0].scene: "},
+        {"a scene without objects", R"({"base": "base.json", "levels": [{"scene": "base.json", "path": "X"}]})",
+         "levels[0].scene: \"base.json\" gives no \"objects\""},
         {"a box of two numbers",
          R"({"base": "base.json", "levels": [{"from": "A", "with": [{"name": "B", "components": [
              {"class": "BoxCollider", "size": [1, 2]}]}]}]})",

@@ -16,7 +16,12 @@ files the level names), by the game object that carries it. Then:
 - each reward popup of the hall carries its two tweens (in and out), with
   its tween callbacks on the popup's own object;
 - at least one lobby screen carries a transform transition whose two
-  reference transforms are set.
+  reference transforms are set;
+- each of the hall's room buttons carries its two state behaviours (the
+  press scale and press colour reactions);
+- the levels the game ships beside its own (the emitter timer's effects
+  level and the toolkit's example scenes) carry their demo components, and
+  every level-loading button names a level of the build settings.
 Prints each fault and exits 1 when there is one.
 """
 import json
@@ -45,6 +50,26 @@ HALL = [
     "MatchResultScreen", "MatchTicker", "StateTicker", "PlayRewardScreen", "DailyRewardPopup",
     "TableRewardPopup", "AwardNoticePopup",
 ]
+
+# The levels shipped beside the game's own, each with the components it shows.
+EXAMPLES = {
+    "Effects": ["EmitterTimer"],
+    "InventoryExample": [
+        "InvItemCatalog", "InvEquipmentRack", "InvMountPoint", "InvWornSlot", "InvGridSlot", "InvStorageGrid",
+        "InvDragCursor", "InvItemTooltip",
+    ],
+    "ChatExample": ["ChatInputRelay", "LanguagePicker", "ColorBySelection", "TypewriterText", "ScrollingTextList", "PopupList"],
+    "ControlsExample": [
+        "TableLayout", "ScrollViewPanel", "ScrollViewDragRelay", "ChildGrid", "SavedChoice", "EventForwarder",
+        "PressColorReaction", "PressOffsetReaction", "PressRotationReaction", "PressScaleReaction",
+        "EventMessageSender", "EventSoundTrigger", "EventAnimationTrigger", "EventTweenTrigger", "KeyNavigation",
+        "FollowPositionLag", "FollowRotationLag", "TargetTurner", "PointerParallax", "SpinComponent", "DragSpin",
+        "ViewportYaw", "DragTilt", "QualityShaderLod", "IdleBreaks", "LevelLoadButton", "CheckmarkPreview",
+    ],
+    "NavigationExample": [],
+    "AnimatorExample": [],
+}
+ROOM_BUTTON_STATES = ["PressScaleReaction", "PressColorReaction"]
 
 POPUPS = ["DailyRewardPopup", "TableRewardPopup", "AwardNoticePopup"]
 TWEENS = {"PositionTween", "ScaleTween", "RotationTween", "ColourTween", "TransformTween"}
@@ -114,7 +139,7 @@ def main():
             continue
         levels[os.path.splitext(os.path.basename(path))[0]] = Level(tool, folder, name, scripts_of)
 
-    for level, wanted in (("Table", TABLE), ("Hall", HALL)):
+    for level, wanted in [("Table", TABLE), ("Hall", HALL)] + sorted(EXAMPLES.items()):
         if level not in levels:
             faults.append("the game's data has no level %s" % level)
             continue
@@ -139,6 +164,20 @@ def main():
                     moving.append(o["name"])
         if not moving:
             faults.append("no lobby screen carries a transition with both its reference transforms")
+        rooms = [o for o in hall.objects.values() if o["name"].startswith("Room Slot") and "SpriteSwapButton" in o["classes"]]
+        if not rooms:
+            faults.append("the hall has no room buttons")
+        for o in rooms:
+            for cls in ROOM_BUTTON_STATES:
+                if cls not in o["classes"]:
+                    faults.append("the room button %s has no %s" % (o["name"], cls))
+
+    for name, level in sorted(levels.items()):
+        for o in level.objects.values():
+            for cls, f in zip(o["classes"], o["fields"]):
+                if cls == "LevelLoadButton" and f.get("targetLevel") not in levels:
+                    faults.append("the button %s of the %s level loads \"%s\", which the build settings lack"
+                                  % (o["name"], name, f.get("targetLevel")))
 
     for f in faults:
         print(f)
