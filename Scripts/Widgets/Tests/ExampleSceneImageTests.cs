@@ -8,8 +8,8 @@ using Object = TavroEngine.Object;
 
 namespace WidgetTests
 {
-    /// The data build's two example scenes, loaded as the level loader loads
-    /// a streamed level (the inventory alone, the chat beside what is there),
+    /// The data build's example scenes, loaded as the level loader loads
+    /// a streamed level (the inventory and the controls alone, the chat beside what is there),
     /// their first frame drawn on the headless device by the scene's own
     /// camera and read back. A failing test writes the frame it
     /// saw as a PNG beside the test run.
@@ -191,5 +191,47 @@ namespace WidgetTests
                 Keep("Chat");
             Assert.IsTrue(drawn >= 200, "the atlas page is drawn: " + drawn + " pixels");
         }
-    }
+    
+        [Test]
+        public void TheControlsSceneLaysOutItsButtonsThatReactAndLeadToTheOtherExamples()
+        {
+            LoadAndDraw("example controls", "Controls Example", true);
+            // The table puts the buttons two to a row, left column first, rows downwards.
+            Vector3 sound = GameObject.Find("Button Sound").transform.position;
+            Vector3 nudge = GameObject.Find("Button Nudge").transform.position;
+            Vector3 turn = GameObject.Find("Button Turn").transform.position;
+            Assert.IsTrue(Mathf.Abs(sound.y - nudge.y) < 1e-3f && nudge.x > sound.x + 90, "one row: " + sound + " " + nudge);
+            Assert.IsTrue(Mathf.Abs(sound.x - turn.x) < 1e-3f && turn.y < sound.y - 40, "the next row: " + turn);
+            Color clear = new Color(0.1f, 0.1f, 0.15f, 1);
+            Assert.IsFalse(Near(clear, At(sound.x, sound.y)), "the clipped list draws its first button");
+            Expect("Controls", "outside the list", clear, At(-236, -156));
+            Assert.AreEqual(3, GameObject.Find("Idler").GetComponent<Animation>().GetClipCount(), "the idler's clips");
+            Assert.IsTrue(GameObject.Find("Idler").GetComponent<IdleBreaks>() != null, "two break clips keep the idler's breaks");
+
+            ClockHost.Hold();
+            try
+            {
+                // A press moves the nudge button by its offset, a release brings it back.
+                Transform nudged = GameObject.Find("Button Nudge").transform;
+                Vector3 rest = nudged.localPosition;
+                ControlFixture.Notify(nudged.gameObject, UICamera.NotifyPress, true);
+                ControlFixture.Frames(20, 0.02f);
+                Assert.IsTrue((nudged.localPosition - (rest + new Vector3(2, -2, 0))).magnitude < 1e-3f, "pressed: " + nudged.localPosition);
+                ControlFixture.Notify(nudged.gameObject, UICamera.NotifyPress, false);
+                ControlFixture.Frames(20, 0.02f);
+                Assert.IsTrue((nudged.localPosition - rest).magnitude < 1e-3f, "released: " + nudged.localPosition);
+
+                // The chat button's click loads the chat example in place of this one.
+                Assert.IsTrue(WidgetHost.OfferScene("example chat", "ChatExample"), "the data build made \"example chat\"");
+                ControlFixture.Notify(GameObject.Find("Button Chat"), UICamera.NotifyClick);
+                ControlFixture.Frames(3, 0.02f);
+                Assert.IsTrue(GameObject.Find("Chat List") != null, "the chat example is loaded");
+                Assert.IsTrue(GameObject.Find("Button Table") == null, "the controls went with the load");
+            }
+            finally
+            {
+                ClockHost.Release();
+            }
+        }
+}
 }
