@@ -393,7 +393,7 @@ bool Builder::GetVector(const SourceValue& source, Vector3f& out, std::string& e
 //  "maxEmission", "ellipsoid", "localVelocity", "worldVelocity",
 //  "rndVelocity"}, {"class": "ParticleAnimator", "force", "damping",
 //  "sizeGrow", "autodestruct"}, {"class": "ParticleRenderer",
-//  "renderMode", "lengthScale", "maxParticleSize"}; the others keep their
+//  "renderMode", "lengthScale", "maxParticleSize", "material"}; the others keep their
 //  defaults.
 std::string Builder::BuildParticleComponent(const SourceValue& component, const std::string& className,
                                             Tavro::GameObject& go, const char* path, SInt32& localID)
@@ -465,13 +465,22 @@ std::string Builder::BuildParticleComponent(const SourceValue& component, const 
         renderer->SetMaterialCount(1);
         int mode = renderer->GetRenderMode();
         float lengthScale = renderer->GetLengthScale(), maxSize = renderer->GetMaxParticleSize();
+        SInt32 materialID = 0;
         if (!component["renderMode"].GetInteger(mode, error, 0, 5) ||
             !component["lengthScale"].Get(lengthScale, error) ||
-            !component["maxParticleSize"].Get(maxSize, error))
+            !component["maxParticleSize"].Get(maxSize, error) || !component["material"].GetInteger(materialID, error))
         {
             Object::DestroyAndFree(made);
             return error;
         }
+        auto material = m_Materials.find(materialID);
+        if (!component["material"].IsMissing() && material == m_Materials.end())
+        {
+            Object::DestroyAndFree(made);
+            return component["material"].Refuse("names no shared material asset");
+        }
+        if (material != m_Materials.end())
+            renderer->SetMaterialAt(PPtr<Object>(material->second), 0);
         renderer->SetRenderMode(mode);
         renderer->SetLengthScale(lengthScale);
         renderer->SetMaxParticleSize(maxSize);

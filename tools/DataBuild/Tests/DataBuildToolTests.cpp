@@ -850,6 +850,11 @@ TEST_F(DataBuildSources, BadSourcesAreRefusedAndThePreviousBuildStays)
         {"a widget atlas without the script classes",
          changed([](json& s) { s["sharedAssets"].push_back({{"id", 50}, {"class", "WidgetAtlas"}, {"script", 1}}); }),
          "sharedAssets[1]: a WidgetAtlas needs the script classes"},
+        {"a particle renderer's material that is no shared material",
+         changed([](json& s) {
+             s["level"][1]["components"] = {{{"class", "ParticleRenderer"}, {"material", 1}}};
+         }),
+         "level[1].components[0].material: 1 names no shared material asset"},
     };
     for (const auto& c : cases)
     {

@@ -21,7 +21,8 @@ files the level names), by the game object that carries it. Then:
   press scale and press colour reactions);
 - the levels the game ships beside its own (the emitter timer's effects
   level and the toolkit's example scenes) carry their demo components, and
-  every level-loading button names a level of the build settings.
+  every level-loading button names a level of the build settings;
+- every renderer of every level draws with a material.
 Prints each fault and exits 1 when there is one.
 """
 import json
@@ -69,6 +70,7 @@ EXAMPLES = {
     "NavigationExample": [],
     "AnimatorExample": [],
 }
+RENDERERS = {"MeshRenderer", "SkinnedMeshRenderer", "ParticleRenderer", "LineRenderer", "TrailRenderer"}
 ROOM_BUTTON_STATES = ["PressScaleReaction", "PressColorReaction"]
 
 POPUPS = ["DailyRewardPopup", "TableRewardPopup", "AwardNoticePopup"]
@@ -88,9 +90,15 @@ class Level:
         data = dump(tool, os.path.join(folder, name))
         files = [name] + [e["path"] for e in data.get("externals", [])]
         self.objects = {}
+        self.bare_renderers = []
         for o in data["objects"]:
             if o["class"] == "GameObject":
                 self.objects[o["localID"]] = {"name": o["fields"]["m_Name"], "classes": [], "fields": []}
+        for o in data["objects"]:
+            if o["class"] in RENDERERS:
+                owner = self.objects.get(o["fields"]["m_GameObject"]["m_PathID"], {"name": "?"})
+                if not any(m.get("m_PathID", 0) for m in o["fields"].get("m_Materials", [])):
+                    self.bare_renderers.append("%s of %s" % (o["class"], owner["name"]))
         for o in data["objects"]:
             if o["class"] != "MonoBehaviour":
                 continue
@@ -173,6 +181,8 @@ def main():
                     faults.append("the room button %s has no %s" % (o["name"], cls))
 
     for name, level in sorted(levels.items()):
+        for renderer in level.bare_renderers:
+            faults.append("the %s level's %s draws with no material" % (name, renderer))
         for o in level.objects.values():
             for cls, f in zip(o["classes"], o["fields"]):
                 if cls == "LevelLoadButton" and f.get("targetLevel") not in levels:
