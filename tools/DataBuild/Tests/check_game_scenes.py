@@ -22,7 +22,8 @@ files the level names), by the game object that carries it. Then:
 - the levels the game ships beside its own (the emitter timer's effects
   level and the toolkit's example scenes) carry their demo components, and
   every level-loading button names a level of the build settings;
-- every renderer of every level draws with a material.
+- every renderer of every level draws with a material, and every check-mark
+  preview sits on a check box.
 Prints each fault and exits 1 when there is one.
 """
 import json
@@ -49,7 +50,7 @@ HALL = [
     "SafeBoxScreen", "SafeUnlockPanel", "SafeDepositPanel", "SafeWithdrawPanel", "SafePasswordPanel",
     "MatchListScreen", "MatchListItem", "MatchDetailPanel", "MatchEntryScreen", "MatchStandingScreen",
     "MatchResultScreen", "MatchTicker", "StateTicker", "PlayRewardScreen", "DailyRewardPopup",
-    "TableRewardPopup", "AwardNoticePopup",
+    "TableRewardPopup", "AwardNoticePopup", "CheckmarkPreview",
 ]
 
 # The levels shipped beside the game's own, each with the components it shows.
@@ -185,6 +186,8 @@ def main():
             faults.append("the %s level's %s draws with no material" % (name, renderer))
         for o in level.objects.values():
             for cls, f in zip(o["classes"], o["fields"]):
+                if cls == "CheckmarkPreview" and "CheckMarkToggle" not in o["classes"]:
+                    faults.append("the check-mark preview of %s in the %s level sits on no check box" % (o["name"], name))
                 if cls == "LevelLoadButton" and f.get("targetLevel") not in levels:
                     faults.append("the button %s of the %s level loads \"%s\", which the build settings lack"
                                   % (o["name"], name, f.get("targetLevel")))
