@@ -15,6 +15,7 @@
 #include "Runtime/Utilities/Tests/ConsoleCapture.h"
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 using Tavro::Light;
@@ -467,27 +468,127 @@ TEST_F(RenderLoopTest, ASkyboxClearDrawsTheSkyFromDoClearAndClearsColourUnderARe
     EXPECT_EQ(0, m_Device->Count("Draw("));
 }
 
-TEST_F(RenderLoopTest, ASixPassSkyboxDrawsOneFacePerPassInsideTheFarPlane)
+namespace
 {
+// Keeps, for every drawn chunk, its vertices, the matrices loaded at the
+// draw and the texture property the pass's first combiner stage samples.
+class SkyRecordingDevice : public GfxDeviceRecording
+{
+public:
+    struct DrawnChunk
+    {
+        std::vector<uint8_t> vertices;
+        Matrix4x4f projection, view, world;
+        int textureProperty = -1;
+    };
+    void SetCombiners(TextureCombinersHandle* combiners, const ShaderPropertySheet* sheet) override
+    {
+        GfxDeviceRecording::SetCombiners(combiners, sheet);
+        m_Stage0 = combiners != nullptr && combiners->count > 0 ? combiners->stages[0].textureNameID : -1;
+    }
+    bool PrepareDraw(bool immediate) override
+    {
+        if (!immediate)
+            chunks.push_back({lastChunkVertices, QueryProjectionMatrix(), QueryViewMatrix(), QueryWorldMatrix(),
+                              m_Stage0});
+        return GfxDeviceRecording::PrepareDraw(immediate);
+    }
+    std::vector<DrawnChunk> chunks;
+
+private:
+    int m_Stage0 = -1;
+};
+
+class SkyboxTest : public RenderLoopTest
+{
+protected:
+    GfxDevice* CreateDevice() override
+    {
+        m_Sky = new SkyRecordingDevice();
+        m_Sky->SetRenderer(kGfxRendererOpenGLES20);
+        m_Device = m_Sky;
+        return m_Sky;
+    }
+    SkyRecordingDevice* m_Sky = nullptr;
+};
+} // namespace
+
+TEST_F(SkyboxTest, ASixPassSkyboxDrawsFaceFWithPassFInsideTheFarPlane)
+{
+    static const char* const kFaceTextures[6] = {"_FrontTex", "_BackTex", "_LeftTex",
+                                                 "_RightTex", "_UpTex",   "_DownTex"};
     std::string text = "Shader \"Test/Sky6\" { SubShader { ";
-    for (int i = 0; i < 6; i++)
-        text += "Pass { } ";
+    for (const char* name : kFaceTextures)
+        text += std::string("Pass { SetTexture [") + name + "] { combine texture } } ";
     text += "} }";
     Material* sky = MakeMaterial(MakeShader(text));
     m_Camera->SetClearFlags(kCameraClearSkybox);
     m_Camera->SetFar(100.0f);
+    m_Camera->PrepareRenderState(0);
+    const Matrix4x4f projectionBefore = m_Device->QueryProjectionMatrix();
+    const Matrix4x4f worldBefore = m_Device->QueryWorldMatrix();
     m_Device->log.clear();
     Tavro::Skybox::RenderSkybox(sky, *m_Camera);
     EXPECT_EQ(6, m_Device->Count("Draw("));
-    // The corner of the cube at ten times the far plane still maps inside
-    // the depth range under the infinitely far projection.
-    Matrix4x4f projection;
-    m_Camera->GetImplicitProjectionMatrix(m_Camera->GetNear() * 0.01f, projection);
-    projection[10] = -0.99999899f;
-    projection[11] = -1.0f;
-    projection[14] = -1.999999f * m_Camera->GetNear() * 0.01f;
-    const Vector4f clip = projection.MultiplyVector4(Vector4f(0, 0, -1000.0f, 1.0f));
-    EXPECT_LT(clip.z / clip.w, 1.0f);
+    ASSERT_EQ(6u, m_Sky->chunks.size());
+
+    // Face f lies on the cube side whose axis and sign the pass order gives
+    // (+z, -z, +x, -x, +y, -y), its corners in the order of their uvs.
+    struct Face
+    {
+        int axis;
+        float sign;
+        float first[3];
+    };
+    const Face faces[6] = {{2, 1, {-1, 1, 1}},  {2, -1, {1, 1, -1}}, {0, 1, {1, 1, 1}},
+                           {0, -1, {-1, 1, -1}}, {1, 1, {-1, 1, -1}}, {1, -1, {-1, -1, 1}}};
+    const float uvs[4][2] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
+    const Vector3f eye = m_Camera->GetPosition();
+    for (int f = 0; f < 6; f++)
+    {
+        const SkyRecordingDevice::DrawnChunk& chunk = m_Sky->chunks[size_t(f)];
+        EXPECT_EQ(FastPropertyName(kFaceTextures[f]).index, chunk.textureProperty)
+            << "face " << f << " is drawn by pass " << f;
+        ASSERT_EQ(4u * 5u * sizeof(float), chunk.vertices.size()) << f;
+        float v[4][5];
+        std::memcpy(v, chunk.vertices.data(), sizeof(v));
+        for (int c = 0; c < 3; c++)
+            EXPECT_EQ(faces[f].first[c], v[0][c]) << "face " << f << " corner 0, coordinate " << c;
+        for (int i = 0; i < 4; i++)
+        {
+            EXPECT_EQ(faces[f].sign, v[i][faces[f].axis]) << "face " << f << " corner " << i;
+            EXPECT_EQ(uvs[i][0], v[i][3]) << "face " << f << " corner " << i;
+            EXPECT_EQ(uvs[i][1], v[i][4]) << "face " << f << " corner " << i;
+        }
+        // The cube at ten times the far plane around the eye, under the
+        // infinitely far projection: every corner in front of the eye still
+        // maps inside the depth range.
+        EXPECT_FLOAT_EQ(1000.0f, chunk.world.Get(0, 0)) << f;
+        EXPECT_FLOAT_EQ(1000.0f, chunk.world.Get(2, 2)) << f;
+        EXPECT_EQ(eye, chunk.world.GetPosition()) << f;
+        EXPECT_FLOAT_EQ(-1.0f, chunk.projection[11]) << f;
+        int inFront = 0;
+        for (int i = 0; i < 4; i++)
+        {
+            const Vector4f clip = (chunk.projection * chunk.view * chunk.world)
+                                      .MultiplyVector4(Vector4f(v[i][0], v[i][1], v[i][2], 1.0f));
+            if (clip.w <= 0.0f)
+                continue;
+            ++inFront;
+            EXPECT_GT(clip.z / clip.w, -1.0f) << "face " << f << " corner " << i;
+            EXPECT_LT(clip.z / clip.w, 1.0f) << "face " << f << " corner " << i;
+        }
+        if (f == 0)
+        {
+            EXPECT_EQ(4, inFront) << "the camera looks at the +z face";
+        }
+    }
+    // The device's matrices are back as they were.
+    for (int i = 0; i < 16; i++)
+    {
+        EXPECT_EQ(projectionBefore[i], m_Device->QueryProjectionMatrix()[i]) << i;
+        EXPECT_EQ(worldBefore[i], m_Device->QueryWorldMatrix()[i]) << i;
+    }
     // A disabled Skybox component leaves the render settings' material.
     Tavro::GameObject& go = m_Camera->GetGameObject();
     ASSERT_NE(nullptr, AddComponentByName(go, "Skybox", nullptr));
