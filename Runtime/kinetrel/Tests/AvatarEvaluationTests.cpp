@@ -345,7 +345,7 @@ struct WalkingHuman
     AvatarConstant* avatar;
     std::unique_ptr<Rig> r;
 
-    WalkingHuman()
+    explicit WalkingHuman(const float4& rootQ = float4(0, 0, 0, 1)) : walk(rootQ)
     {
         avatar = h.b.New<AvatarConstant>();
         avatar->m_Human = h.human;
@@ -380,6 +380,85 @@ TEST(KinetrelControllerEvaluation, MatchTargetsComeFromTheClipWithTheIndexLimite
         const xform& target = human.r->result->m_TargetX;
         ExpectT(expected.m_X[7].t, target, "match target");
         EXPECT_NEAR(std::fabs(Dot(expected.m_X[7].q, target.q)), 1.0f, 1e-5f) << c.index;
+    }
+}
+
+// The feet pivot moves the root-motion delta by where the pivot between the
+// feet was left last frame against where the clip had the feet then: d =
+// pivot - (L + p (R - L)) on the ground plane, rotated and scaled into the
+// delta. Two walks, one with the pivot off, tell the correction apart.
+TEST(KinetrelControllerEvaluation, TheFeetPivotCorrectsTheDeltaFromTheSecondEvaluationOn)
+{
+    struct Case
+    {
+        const char* what;
+        float4 rootQ;
+        float weight;    // the pivot weight left by the frame before
+        float4 pivot;    // the pivot position left by the frame before
+        float humanScale;
+    } cases[] = {
+        {"on the left foot", float4(0, 0, 0, 1), 0.0f, float4(1, 7, 2, 0), 1.0f},
+        {"on the right foot", float4(0, 0, 0, 1), 1.0f, float4(-1, 7, 0.5f, 0), 1.0f},
+        {"between the feet, facing aside, scaled", YRot(0.6f), 0.3f, float4(0.5f, -3, -1, 0), 2.0f},
+    };
+    for (const Case& c : cases)
+    {
+        WalkingHuman on(c.rootQ), off(c.rootQ);
+        off.r->settings->m_FeetPivotActive = 0.0f;
+        for (WalkingHuman* w : {&on, &off})
+        {
+            w->h.human->m_Scale = c.humanScale;
+            // Left from nowhere: the first evaluation must not use it.
+            w->r->state->m_PivotPosition = float4(50, 50, 50, 0);
+            w->r->state->m_PivotWeight = 0.9f;
+        }
+        auto evaluate = [](WalkingHuman& w, float dt) {
+            Rig& r = *w.r;
+            r.settings->m_DeltaTime = dt;
+            EvaluateStateMachines(*r.avatar, *r.settings, *r.result, *r.state, *r.scratch, r.controller);
+            EvaluateController(*r.avatar, *r.settings, *r.result, *r.state, *r.scratch, r.controller, r.clips,
+                               r.slots);
+        };
+        auto finish = [](WalkingHuman& w) {
+            Rig& r = *w.r;
+            AccumulateRootMotion(*r.avatar, *r.settings, *r.result, *r.state, *r.scratch);
+            r.state->m_FirstEvaluation = false;
+        };
+
+        evaluate(on, 0.25f);
+        evaluate(off, 0.25f);
+        ExpectT(off.r->result->m_DeltaX.t, on.r->result->m_DeltaX, c.what);
+        // Both feet slide alike: the pivot sits half-way, the point between
+        // the goals of the IK pose.
+        const AvatarState& state = *on.r->state;
+        EXPECT_FLOAT_EQ(0.5f, state.m_PivotWeight) << c.what;
+        const xform& K = on.r->result->m_HumanPoseIK.m_RootX;
+        const float4 L = Mul(K, on.r->result->m_HumanPoseIK.m_GoalArray[0].m_X).t;
+        const float4 R = Mul(K, on.r->result->m_HumanPoseIK.m_GoalArray[1].m_X).t;
+        ExpectT(L + 0.5f * (R - L), xform(state.m_PivotPosition, float4(0, 0, 0, 1), float4(1, 1, 1, 1)), c.what);
+        finish(on);
+        finish(off);
+
+        for (WalkingHuman* w : {&on, &off})
+        {
+            w->r->state->m_PivotWeight = c.weight;
+            w->r->state->m_PivotPosition = c.pivot;
+        }
+        evaluate(on, 0.25f);
+        evaluate(off, 0.25f);
+        const xform& delta = on.r->result->m_DeltaX;
+        float4 d = c.pivot - (L + c.weight * (R - L));
+        d.y = 0.0f;
+        ExpectT(off.r->result->m_DeltaX.t + QuatRotate(delta.q, delta.s * d), delta, c.what);
+        // The new root takes the human scale on the delta's translation only.
+        const xform& rootX = on.r->state->m_RootX;
+        xform D = delta;
+        D.t = D.t * c.humanScale;
+        const xform expected = Mul(rootX, D);
+        const xform& newRoot = on.r->scratch->m_X;
+        ExpectT(expected.t, newRoot, c.what);
+        EXPECT_NEAR(1.0f, std::fabs(Dot(expected.q, newRoot.q)), 1e-5f) << c.what;
+        EXPECT_NEAR(expected.s.x, newRoot.s.x, 1e-5f) << c.what;
     }
 }
 
