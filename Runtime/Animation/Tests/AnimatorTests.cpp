@@ -538,3 +538,136 @@ TEST_F(AnimatorTest, TargetMatchingWithoutTimeOrLengthGivesNoNaN)
                     a->GetDeltaRotation().w, a->GetRootRotation().w})
         EXPECT_TRUE(std::isfinite(v));
 }
+
+// A clip's additional curve that drives "Speed" makes the parameter read
+// only: scripts read the driven value, every setter answers code 4.
+TEST_F(AnimatorTest, AParameterDrivenByAClipCurveIsReadOnlyToScripts)
+{
+    animation::ClipMuscleConstant* driving = rig.Clip({{1, 0, 0, 1}, {1, 1, 2, 2}});
+    driving->m_Clip->m_Binding->m_ValueArray[1].m_ID = NameID("Speed");
+    rig.b.Array({SInt32(1)}, driving->m_AdditionalCurveIndexCount, driving->m_AdditionalCurveIndexArray);
+    AnimationClip* a = NewClip("driving");
+    assets.push_back(a);
+    *a->EnsureMuscleClip() = *driving;
+    Character c = MakeCharacter(MakeAvatar(3), MakeController(1, {a, MuscleClip({{1, 0, 5, 5}})}), 3);
+    Animator* animator = c.animator;
+    ASSERT_TRUE(animator->IsInitialized());
+    const int speed = (int)NameID("Speed"), go = (int)NameID("Go");
+    Frame(animator, 0.25f);
+    float f = 0.0f;
+    EXPECT_EQ(kParameterOk, animator->GetFloat(speed, f));
+    EXPECT_FLOAT_EQ(2.0f, f) << "the curve's value";
+    struct Case
+    {
+        const char* name;
+        int result;
+        int expected;
+    } cases[] = {
+        {"controlled", animator->IsParameterControlledByCurve(speed), kParameterControlledByCurve},
+        {"set", animator->SetFloat(speed, 7.0f), kParameterControlledByCurve},
+        {"set damped", animator->SetFloatDamped(speed, 7.0f, 0.1f, 0.1f), kParameterControlledByCurve},
+        {"set as a bool", animator->SetBool(speed, true), kParameterControlledByCurve},
+        {"another parameter", animator->IsParameterControlledByCurve(go), kParameterOk},
+    };
+    for (const Case& k : cases)
+        EXPECT_EQ(k.expected, k.result) << k.name;
+    EXPECT_EQ(kParameterOk, animator->GetFloat(speed, f));
+    EXPECT_FLOAT_EQ(2.0f, f) << "no setter changed it";
+}
+
+// The match window is placed in the state's current loop: the start is the
+// later of the asked start and the state's time, the target time moves to
+// the next loop when it would come before the start.
+TEST_F(AnimatorTest, MatchTargetPlacesItsWindowInTheCurrentLoopAndRunsOneAtATime)
+{
+    struct Case
+    {
+        const char* name;
+        bool loop;
+        float played, start, target;
+        bool matching;
+        float targetTime;
+    } cases[] = {
+        {"looping, past the asked start", true, 2.3f, 0.1f, 0.2f, true, 3.2f},
+        {"looping, before the asked start", true, 1.25f, 0.5f, 0.75f, true, 1.75f},
+        {"not looping, past the target", false, 0.6f, 0.1f, 0.5f, false, 0.0f},
+        {"not looping, before the target", false, 0.25f, 0.1f, 0.5f, true, 0.5f},
+    };
+    for (const Case& k : cases)
+    {
+        SCOPED_TRACE(k.name);
+        AnimatorController* controller = MakeController(1, {MuscleClip({{1, 0, 0, 1}}), MuscleClip({{1, 0, 5, 5}})});
+        controller->EnsureConstant()->m_StateMachineArray[0]->m_StateConstantArray[0]->m_Loop = k.loop;
+        Character c = MakeCharacter(MakeAvatar(3), controller, 3);
+        Animator* a = c.animator;
+        ASSERT_TRUE(a->IsInitialized());
+        Frame(a, k.played);
+        AnimatorStateInfo info;
+        ASSERT_TRUE(a->GetAnimatorStateInfo(0, true, info));
+        ASSERT_NEAR(k.played, info.normalizedTime, 1e-5f);
+        a->GetAvatarSettings()->m_TargetIndex = -1;
+        MatchTargetWeightMask mask;
+        a->MatchTarget(Vector3f(1, 2, 3), Quaternionf::identity(), 1, mask, k.start, k.target);
+        EXPECT_EQ(k.matching, a->IsMatchingTarget());
+        if (!k.matching)
+        {
+            EXPECT_EQ(-1, a->GetAvatarSettings()->m_TargetIndex) << "a dropped request stores nothing";
+            continue;
+        }
+        EXPECT_EQ(1, a->GetAvatarSettings()->m_TargetIndex);
+        EXPECT_NEAR(k.targetTime, a->GetAvatarSettings()->m_TargetNormalizedTime, 1e-5f);
+
+        // A second request while one runs is ignored.
+        a->MatchTarget(Vector3f(0, 0, 0), Quaternionf::identity(), 3, mask, 0.0f, 0.9f);
+        EXPECT_EQ(1, a->GetAvatarSettings()->m_TargetIndex);
+        EXPECT_NEAR(k.targetTime, a->GetAvatarSettings()->m_TargetNormalizedTime, 1e-5f);
+        // Interrupted without completing, a new one is taken.
+        a->InterruptMatchTarget(false);
+        EXPECT_FALSE(a->IsMatchingTarget());
+        a->MatchTarget(Vector3f(0, 0, 0), Quaternionf::identity(), 3, mask, k.start, k.target);
+        EXPECT_TRUE(a->IsMatchingTarget());
+        EXPECT_EQ(3, a->GetAvatarSettings()->m_TargetIndex);
+    }
+
+    // Interrupted to complete, a human's match runs until the next frame,
+    // which moves the target all the way and ends it.
+    test::HumanBuilder h;
+    Character human = MakeCharacter(MakeHumanAvatar(h, assets), MakeController(1, {}), 1);
+    Animator* a = human.animator;
+    ASSERT_TRUE(a->IsInitialized());
+    MatchTargetWeightMask mask;
+    a->MatchTarget(Vector3f(1, 0, 2), Quaternionf::identity(), 0, mask, 0.0f, 0.5f);
+    ASSERT_TRUE(a->IsMatchingTarget());
+    a->InterruptMatchTarget(true);
+    EXPECT_TRUE(a->IsMatchingTarget()) << "until the next frame";
+    Frame(a, 0.1f);
+    EXPECT_FALSE(a->IsMatchingTarget());
+}
+
+// An IK rotation is kept in the goal without the goal's axis offset and
+// given back with it: what a script sets, it reads back normalized.
+TEST_F(AnimatorTest, AnIKRotationComesBackAsItWasSetNormalized)
+{
+    Character c = Standard();
+    Animator* a = c.animator;
+    ASSERT_TRUE(a->IsInitialized());
+    const Quaternionf offsets[4] = {Quaternionf(0.5f, -0.5f, 0.5f, 0.5f), Quaternionf(0.5f, -0.5f, 0.5f, 0.5f),
+                                    Quaternionf(0.707107f, 0, 0.707107f, 0), Quaternionf(0, 0.707107f, 0, 0.707107f)};
+    const Quaternionf set(0.2f, 0.4f, -0.6f, 1.2f); // not of unit length
+    const Quaternionf unit = Normalize(set);
+    for (int goal = 0; goal < 4; goal++)
+    {
+        a->SetIKRotation(goal, set);
+        const float4 stored = a->GetAvatarResult()->m_HumanPoseIK.m_GoalArray[goal].m_X.q;
+        const Quaternionf expected = Normalize(set * Conjugate(offsets[goal]));
+        EXPECT_NEAR(1.0f, std::fabs(expected.x * stored.x + expected.y * stored.y + expected.z * stored.z +
+                                    expected.w * stored.w),
+                    1e-5f)
+            << "goal " << goal << " keeps the rotation without its offset";
+        const Quaternionf back = a->GetIKRotation(goal);
+        EXPECT_NEAR(unit.x, back.x, 1e-5f) << goal;
+        EXPECT_NEAR(unit.y, back.y, 1e-5f) << goal;
+        EXPECT_NEAR(unit.z, back.z, 1e-5f) << goal;
+        EXPECT_NEAR(unit.w, back.w, 1e-5f) << goal;
+    }
+}
