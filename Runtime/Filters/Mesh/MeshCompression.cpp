@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "Runtime/Filters/Mesh/LodMesh.h"
+#include "Runtime/Filters/Mesh/VertexData.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 namespace
@@ -37,6 +38,58 @@ void DecodeUnitXY(float x, float y, bool positive, float& outX, float& outY, flo
     }
     if (!positive)
         outZ = -outZ;
+}
+
+// Moves float vertex data into the given layouts. Float channels that the
+// layouts keep in halves or signed bytes are converted here: the generic
+// channel copy refuses narrowing conversions, and a decoded mesh must not
+// lose its normals or UVs on the way into a compressed layout.
+bool ConvertToLayouts(VertexData& data, const VertexStreamLayout& streams, const VertexFormatLayout& formats)
+{
+    if (data.StreamsFitLayout(streams) && data.ChannelsMatchFormats(formats))
+        return true;
+    const UInt32 n = data.GetVertexCount();
+    const UInt32 channels = data.GetChannelMask();
+    VertexData converted;
+    if (!converted.Resize(n, channels, streams, formats))
+        return false;
+    UInt32 same = 0;
+    for (int c = 0; c < kVertexChannelCount; c++)
+    {
+        if ((channels & (1u << c)) == 0)
+            continue;
+        const ChannelInfo& from = data.GetChannel(c);
+        const ChannelInfo& to = converted.GetChannel(c);
+        if (from.format == to.format || from.format != kVertexFormatFloat32 ||
+            (to.format != kVertexFormatFloat16 && to.format != kVertexFormatByte))
+        {
+            same |= 1u << c;
+            continue;
+        }
+        const UInt8* in = static_cast<const UInt8*>(data.GetChannelPointer(c));
+        UInt8* out = static_cast<UInt8*>(converted.GetChannelPointer(c));
+        const UInt32 inStride = data.GetChannelStride(c), outStride = converted.GetChannelStride(c);
+        const int components = std::min(int(from.dimension), int(to.dimension));
+        for (UInt32 i = 0; i < n; i++, in += inStride, out += outStride)
+            for (int k = 0; k < components; k++)
+            {
+                float value;
+                memcpy(&value, in + 4 * k, 4);
+                if (to.format == kVertexFormatFloat16)
+                {
+                    const UInt16 half = FloatToHalf(value);
+                    memcpy(out + 2 * k, &half, 2);
+                }
+                else
+                {
+                    const float clamped = std::min(std::max(value, -1.0f), 1.0f);
+                    out[k] = UInt8(SInt8(std::lround(clamped * 127.0f)));
+                }
+            }
+    }
+    CopyVertexChannels(n, same, data, converted);
+    data.Swap(converted);
+    return true;
 }
 } // namespace
 
@@ -214,6 +267,8 @@ bool CompressedMesh::Decompress(Mesh& mesh) const
         VertexData empty;
         data.Swap(empty);
     }
+    // The unpackers write 32-bit floats: the vectors are decoded into one
+    // float stream and moved into the mesh's own layouts at the end.
     if (!data.Resize(n, channels, kStreamLayoutSingle, kFormatLayoutFloat))
         return false;
 
@@ -300,5 +355,8 @@ bool CompressedMesh::Decompress(Mesh& mesh) const
             }
         }
     }
-    return true;
+    // Now that the skin is back the mesh knows its layouts: the skinned
+    // streams for a skinned mesh, and the formats its stream compression
+    // and the device call for.
+    return ConvertToLayouts(data, mesh.GetStreamLayout(), mesh.GetChannelFormatLayout());
 }

@@ -126,6 +126,71 @@ TEST_F(MeshSerializationTest, CompressedMeshesComeBackWithinTheirSteps)
     }
 }
 
+// Decompressed, a mesh's vertices are laid out as the mesh itself lays them
+// out: a skinned mesh in the skinned streams, and in halves or signed bytes
+// where its stream compression and the device call for them, the decoded
+// values converted rather than lost.
+TEST_F(MeshSerializationTest, ADecompressedMeshTakesTheLayoutsOfItsKind)
+{
+    struct Case
+    {
+        const char* what;
+        bool skinned;
+        bool halfFloats;
+        UInt8 streamCompression;
+        const VertexFormatLayout* formats;
+    } cases[] = {
+        {"skinned", true, false, 0, &kFormatLayoutFloat},
+        {"not skinned", false, false, 0, &kFormatLayoutFloat},
+        {"halves", false, true, 1, &kFormatLayoutHalf},
+        {"halves and bytes", false, true, 2, &kFormatLayoutHalfByte},
+        {"halves asked for, none on the device", false, false, 1, &kFormatLayoutFloat},
+        // Skinned: the deformed channels stay floats, the UVs take halves.
+        {"skinned halves", true, true, 1, nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        DeviceCaps.hasVertexHalfFloat = c.halfFloats;
+        Mesh* mesh = c.skinned ? SkinnedQuad(kSkin) : NewQuad(kVertexChannelMaskAll);
+        CompressedMesh packed;
+        packed.Compress(*mesh, 2);
+        Mesh* back = NewMesh();
+        back->SetStreamCompression(c.streamCompression);
+        ConsoleCapture console;
+        ASSERT_TRUE(packed.Decompress(*back)) << c.what;
+        EXPECT_EQ("", console.Text()) << c.what;
+        EXPECT_EQ(c.skinned, !back->GetSkin().empty()) << c.what;
+        const VertexData& data = back->GetVertexData();
+        EXPECT_TRUE(data.StreamsFitLayout(c.skinned ? kStreamLayoutSkinned : kStreamLayoutSingle)) << c.what;
+        if (c.formats != nullptr)
+        {
+            EXPECT_TRUE(data.ChannelsMatchFormats(*c.formats)) << c.what;
+        }
+        else
+        {
+            EXPECT_EQ(kVertexFormatFloat32, data.GetChannel(kVertexChannelNormal).format) << c.what;
+            EXPECT_EQ(kVertexFormatFloat16, data.GetChannel(kVertexChannelUV0).format) << c.what;
+        }
+        const UInt32 channels = data.GetChannelMask();
+        EXPECT_EQ(0u, back->ResizeVertices(4, channels)) << c.what << ": already in the mesh's layouts";
+        std::vector<Vector3f> normalsBefore(4), normalsAfter(4), positionsBefore(4), positionsAfter(4);
+        std::vector<Vector2f> uvBefore(4), uvAfter(4);
+        mesh->GetNormals(normalsBefore.data());
+        back->GetNormals(normalsAfter.data());
+        mesh->GetVertices(positionsBefore.data());
+        back->GetVertices(positionsAfter.data());
+        mesh->GetUv(0, uvBefore.data());
+        back->GetUv(0, uvAfter.data());
+        for (int i = 0; i < 4; i++)
+        {
+            EXPECT_NEAR(normalsBefore[i].z, normalsAfter[i].z, 0.03f) << c.what << " normal " << i;
+            EXPECT_NEAR(positionsBefore[i].x, positionsAfter[i].x, 0.01f) << c.what << " position " << i;
+            EXPECT_NEAR(uvBefore[i].x, uvAfter[i].x, 0.01f) << c.what << " uv " << i;
+            EXPECT_NEAR(uvBefore[i].y, uvAfter[i].y, 0.01f) << c.what << " uv " << i;
+        }
+    }
+}
+
 TEST_F(MeshSerializationTest, SkinWeightCodes)
 {
     Mesh* mesh = SkinnedQuad(kSkin);
