@@ -1,11 +1,15 @@
 // The splat database: alphamaps per four layers, weights in and out, the
 // resolutions' bounds, layers added and removed, and the base map mixed in
-// 16.16 fixed point, bit for bit.
+// 16.16 fixed point, bit for bit. Then the splat materials built over it:
+// passes of four layers, their shaders, queues, textures and tiling.
 
 #include <gtest/gtest.h>
 
 #include <limits>
 
+#include "Runtime/GfxDevice/DeviceCaps.h"
+#include "Runtime/GfxDevice/Recording/GfxDeviceRecording.h"
+#include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Terrain/SplatMaterials.h"
 #include "Runtime/Terrain/Tests/TerrainTestSupport.h"
 #include "Runtime/Utilities/Tests/ConsoleCapture.h"
@@ -254,5 +258,250 @@ TEST_F(SplatDatabaseTest, LayersPastTheLastPassSlotAreLeftOutWithOneWarning)
     EXPECT_LE(passes, SplatMaterials::kMaxSplatPasses);
     EXPECT_GE(passes, 1);
     EXPECT_EQ(console.Count("The terrain has 130 splat layers; only the first 128 are drawn"), 1u);
+}
+// The terrain shaders the splat materials look up by name, as small test
+// shaders: the first pass and the add pass take four layers a pass.
+class SplatMaterialsTest : public SplatDatabaseTest
+{
+protected:
+    void SetUp() override
+    {
+        // The shaders are usable on an OpenGL ES 2.0 device.
+        m_SavedCaps = DeviceCaps;
+        DeviceCaps.maxTexUnits = DeviceCaps.maxTexCoords = 8;
+        device.SetRenderer(kGfxRendererOpenGLES20);
+        SetGfxDevice(&device);
+        SplatDatabaseTest::SetUp();
+        mapper = Object::Produce<ScriptMapper>();
+        SetContextManager(ManagerContext::kScriptMapper, mapper);
+        firstPass = AddShader("Hidden/TerrainEngine/Splatmap/Lightmap-FirstPass", SplatProperties(),
+                              "\"SplatCount\" = \"4\" \"Queue\" = \"Geometry-100\"");
+        addPass = AddShader("Hidden/TerrainEngine/Splatmap/Lightmap-AddPass", SplatProperties(),
+                            "\"SplatCount\" = \"4\" \"Queue\" = \"Geometry-99\"");
+        diffuse = AddShader("Diffuse", "_MainTex (\"Base\", 2D) = \"white\" {} _Color (\"Color\", Color) = (1,1,1,1)",
+                            "");
+    }
+    void TearDown() override
+    {
+        for (auto it = objects.rbegin(); it != objects.rend(); ++it)
+            DeleteObject(*it);
+        objects.clear();
+        SetContextManager(ManagerContext::kScriptMapper, nullptr);
+        DeleteObject(mapper);
+        SplatDatabaseTest::TearDown();
+        SetGfxDevice(nullptr);
+        DeviceCaps = m_SavedCaps;
+    }
+    void RegisterTestClasses() override
+    {
+        SplatDatabaseTest::RegisterTestClasses();
+        Object::RegisterClassCallbacks(kScriptMapperClassID, ScriptMapper::RegisterClass, nullptr, nullptr, nullptr);
+    }
+
+    static std::string SplatProperties()
+    {
+        std::string text = "_MainTex (\"Base\", 2D) = \"white\" {} _Control (\"Control\", 2D) = \"red\" {} ";
+        for (int c = 0; c < 4; c++)
+        {
+            const std::string digit(1, char('0' + c));
+            text += "_Splat" + digit + " (\"Layer\", 2D) = \"white\" {} _Normal" + digit +
+                    " (\"Normal\", 2D) = \"bump\" {} ";
+        }
+        return text;
+    }
+    Shader* AddShader(const std::string& name, const std::string& properties, const std::string& tags,
+                      const std::string& dependencies = "")
+    {
+        Shader* shader = Object::Produce<Shader>();
+        shader->Reset();
+        shader->SetScript("Shader \"" + name + "\" { Properties { " + properties + " } SubShader { Tags { " + tags +
+                          " } Pass { } } " + dependencies + " }");
+        shader->OnAwake(4);
+        mapper->AddShader(shader, name);
+        objects.push_back(shader);
+        return shader;
+    }
+    Material* MakeTemplate(Shader* shader)
+    {
+        Material* material = Material::CreateFromShader(shader, 0);
+        objects.push_back(material);
+        return material;
+    }
+    static Texture* TextureOf(Material* material, const char* name)
+    {
+        return material->GetTexture(FastPropertyName(name));
+    }
+
+    GfxDeviceRecording device;
+    ScriptMapper* mapper = nullptr;
+    Shader* firstPass = nullptr;
+    Shader* addPass = nullptr;
+    Shader* diffuse = nullptr;
+    std::vector<Object*> objects;
+
+private:
+    GfxDeviceCaps m_SavedCaps;
+};
+
+TEST_F(SplatMaterialsTest, LayersAreDrawnInPassesOfFourWithTheAddPassQueuedAfterTheFirst)
+{
+    TerrainData* data = MakeSmallTerrain();
+    SplatDatabase& splats = data->GetSplatDatabase();
+    Texture2D* marker = White();
+    SplatMaterials materials(data);
+    struct Case
+    {
+        const char* what;
+        int layers;
+        int passes;
+    };
+    // Each case is asked twice: the second time the channels past the last
+    // layer hold a marker texture, which the request leaves alone.
+    const Case cases[] = {{"no layers", 0, 1}, {"one layer", 1, 1}, {"four layers", 4, 1}, {"five layers", 5, 2}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::vector<SplatPrototype> layers;
+        for (int i = 0; i < c.layers; i++)
+            layers.push_back(Layer(White()));
+        splats.SetSplatPrototypes(layers);
+        int passes = -1;
+        Material** slots = materials.GetSplatMaterials(nullptr, passes);
+        ASSERT_EQ(passes, c.passes);
+        for (int p = 0; p < passes; p++)
+            for (int channel = (c.layers - 4 * p) < 0 ? 0 : c.layers - 4 * p; channel < 4; channel++)
+                slots[p]->SetTexture(FastPropertyName(("_Splat" + std::to_string(channel)).c_str()), marker);
+        slots = materials.GetSplatMaterials(nullptr, passes);
+        ASSERT_EQ(passes, c.passes);
+        for (int p = 0; p < passes; p++)
+        {
+            SCOPED_TRACE(p);
+            Material* material = slots[p];
+            EXPECT_EQ(material->GetShader(), p == 0 ? firstPass : addPass);
+            EXPECT_EQ(material->GetHideFlags(), 13);
+            // Each pass is queued one after the queue of its shader.
+            EXPECT_EQ(material->GetRenderQueue(), (p == 0 ? 1900 : 1901) + p);
+            EXPECT_EQ(TextureOf(material, "_MainTex"), splats.GetBasemap());
+            EXPECT_EQ(TextureOf(material, "_Control"), c.layers > 0 ? splats.GetAlphaTexture(p) : nullptr);
+            for (int channel = 0; channel < 4; channel++)
+            {
+                const int layer = 4 * p + channel;
+                const std::string name = "_Splat" + std::to_string(channel);
+                Texture* expected = layer < c.layers ? static_cast<Texture*>(splats.GetSplatPrototypes()[layer].texture)
+                                    : layer == 0    ? nullptr // a terrain without layers binds none
+                                                    : marker;
+                EXPECT_EQ(TextureOf(material, name.c_str()), expected) << name;
+            }
+        }
+    }
+}
+
+TEST_F(SplatMaterialsTest, ALayersTilingIsCountedInRepetitionsAcrossTheTerrain)
+{
+    TerrainData* data = MakeTerrainData(0, Vector3f(500, 10, 600));
+    SplatDatabase& splats = data->GetSplatDatabase();
+    splats.SetAlphamapResolution(16);
+    Texture2D* ground = White();
+    Texture2D* bumps = White();
+    SplatPrototype layer = Layer(ground, Vector2f(10, 20), Vector2f(5, 0));
+    layer.normalMap = bumps;
+    SplatPrototype second = Layer(ground, Vector2f(250, 600), Vector2f(-25, 60));
+    splats.SetSplatPrototypes({layer, second});
+    SplatMaterials materials(data);
+    int passes = 0;
+    Material* pass = materials.GetSplatMaterials(nullptr, passes)[0];
+    ASSERT_EQ(passes, 1);
+    struct Case
+    {
+        const char* name;
+        Vector2f scale, offset;
+    };
+    // Tile (10, 20) offset (5, 0), and tile (250, 600) offset (-25, 60).
+    const Case cases[] = {{"_Splat0", Vector2f(50, 30), Vector2f(0.5f, 0)},
+                          {"_Splat1", Vector2f(2, 1), Vector2f(-0.1f, 0.1f)}};
+    for (const Case& c : cases)
+    {
+        const Vector2f scale = pass->GetTextureScale(FastPropertyName(c.name));
+        const Vector2f offset = pass->GetTextureOffset(FastPropertyName(c.name));
+        EXPECT_FLOAT_EQ(scale.x, c.scale.x) << c.name;
+        EXPECT_FLOAT_EQ(scale.y, c.scale.y) << c.name;
+        EXPECT_FLOAT_EQ(offset.x, c.offset.x) << c.name;
+        EXPECT_FLOAT_EQ(offset.y, c.offset.y) << c.name;
+    }
+    EXPECT_EQ(TextureOf(pass, "_Normal0"), bumps);
+    EXPECT_EQ(TextureOf(pass, "_Normal1"), nullptr);
+}
+
+TEST_F(SplatMaterialsTest, ATemplatesShaderAndItsDependenciesReplaceTheTerrainShaders)
+{
+    TerrainData* data = MakeSmallTerrain();
+    SplatDatabase& splats = data->GetSplatDatabase();
+    splats.SetSplatPrototypes(std::vector<SplatPrototype>(5, Layer(White())));
+    Shader* ownAdd = AddShader("Test/Terrain AddPass", SplatProperties(), "\"SplatCount\" = \"4\"");
+    Shader* ownBase = AddShader("Test/Terrain BaseMap", "_MainTex (\"Base\", 2D) = \"white\" {}", "");
+    Shader* own = AddShader("Test/Terrain", SplatProperties() + "_Color (\"Color\", Color) = (1,1,1,1)",
+                            "\"SplatCount\" = \"4\"", "Dependency \"AddPassShader\" = \"Test/Terrain AddPass\"");
+    Shader* both = AddShader("Test/Terrain Both", SplatProperties(), "\"SplatCount\" = \"4\"",
+                             "Dependency \"AddPassShader\" = \"Test/Terrain AddPass\" Dependency \"BaseMapShader\" = "
+                             "\"Test/Terrain BaseMap\"");
+    // Without the "SplatCount" tag the first pass is the only one, holding
+    // nothing but the base map.
+    Shader* single = AddShader("Test/Terrain Single", SplatProperties(), "");
+    Material* ownTemplate = MakeTemplate(own);
+    ownTemplate->SetColor(FastPropertyName("_Color"), ColorRGBAf(0.25f, 0.5f, 0.75f, 1));
+
+    SplatMaterials materials(data);
+    int passes = 0;
+    Material** slots = materials.GetSplatMaterials(nullptr, passes);
+    ASSERT_EQ(passes, 2);
+    Material* base = materials.GetBasemapMaterial(nullptr);
+    EXPECT_EQ(base->GetShader(), diffuse);
+    EXPECT_EQ(TextureOf(base, "_MainTex"), splats.GetBasemap());
+    InstanceID oldIDs[3] = {slots[0]->GetInstanceID(), slots[1]->GetInstanceID(), base->GetInstanceID()};
+
+    struct Case
+    {
+        const char* what;
+        Material* templateMaterial;
+        Shader* first;
+        Shader* add;
+        Shader* basemap;
+        int passes;
+    };
+    const Case cases[] = {
+        // No "BaseMapShader" dependency: the default "Diffuse".
+        {"own shader and add pass", ownTemplate, own, ownAdd, diffuse, 2},
+        {"own shaders throughout", MakeTemplate(both), both, ownAdd, ownBase, 2},
+        {"one pass only", MakeTemplate(single), single, nullptr, diffuse, 1},
+        {"back to none", nullptr, firstPass, addPass, diffuse, 2},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        slots = materials.GetSplatMaterials(c.templateMaterial, passes);
+        ASSERT_EQ(passes, c.passes);
+        // A new template destroys every material made for the old one.
+        for (InstanceID id : oldIDs)
+            EXPECT_EQ(LookUpObjectInIDMap(id), nullptr);
+        EXPECT_EQ(slots[0]->GetShader(), c.first);
+        if (c.passes > 1)
+            EXPECT_EQ(slots[1]->GetShader(), c.add);
+        else
+        {
+            EXPECT_EQ(TextureOf(slots[0], "_MainTex"), splats.GetBasemap());
+            EXPECT_EQ(TextureOf(slots[0], "_Control"), nullptr);
+        }
+        base = materials.GetBasemapMaterial(c.templateMaterial);
+        EXPECT_EQ(base->GetShader(), c.basemap);
+        EXPECT_EQ(TextureOf(base, "_MainTex"), splats.GetBasemap());
+        if (c.templateMaterial == ownTemplate)
+        {
+            // The template's values are copied onto the pass materials.
+            EXPECT_EQ(slots[0]->GetColor(FastPropertyName("_Color")), ColorRGBAf(0.25f, 0.5f, 0.75f, 1));
+        }
+        oldIDs[0] = slots[0]->GetInstanceID();
+        oldIDs[1] = c.passes > 1 ? slots[1]->GetInstanceID() : 0;
+        oldIDs[2] = base->GetInstanceID();
+    }
 }
 } // namespace
