@@ -51,6 +51,11 @@ public:
         UnderlyingAllocator* a = GetThreadAllocator();
         return a ? a->GetReservedBytes() : 0;
     }
+    size_t GetPeakAllocatedBytes() override
+    {
+        UnderlyingAllocator* a = GetThreadAllocator();
+        return a ? a->GetPeakAllocatedBytes() : 0;
+    }
     int GetAllocationCount() override
     {
         UnderlyingAllocator* a = GetThreadAllocator();

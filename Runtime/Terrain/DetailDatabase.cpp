@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <type_traits>
 
@@ -30,6 +31,44 @@ const int kMaxPatchSamples = 1000;
 const int kMaxAtlasSize = 2048;
 
 const char* const kZeroResolution = "Terrain has zero detail resolution";
+
+// One temporary array of a patch mesh build. Below kStackBytes it lives in
+// the builder's frame, so the many small patches of a terrain build their
+// meshes without an allocation; larger ones come from the temporary
+// allocator. The elements are plain vertex values, set to T() at the start.
+template <typename T>
+class PatchArray
+{
+public:
+    static const size_t kStackBytes = 2000;
+
+    explicit PatchArray(size_t count) : m_Data(reinterpret_cast<T*>(m_Local)), m_OnHeap(false)
+    {
+        static_assert(std::is_trivially_destructible<T>::value, "patch arrays hold plain values");
+        static_assert(alignof(T) <= 16, "the stack block is 16-byte aligned");
+        if (count * sizeof(T) >= kStackBytes)
+        {
+            m_Data = static_cast<T*>(TAVRO_MALLOC_ALIGNED(kMemTempAlloc, count * sizeof(T), alignof(T)));
+            m_OnHeap = true;
+        }
+        std::uninitialized_fill_n(m_Data, count, T());
+    }
+    ~PatchArray()
+    {
+        if (m_OnHeap)
+            TAVRO_FREE(kMemTempAlloc, m_Data);
+    }
+    PatchArray(const PatchArray&) = delete;
+    PatchArray& operator=(const PatchArray&) = delete;
+
+    T& operator[](size_t index) { return m_Data[index]; }
+    const T* data() const { return m_Data; }
+
+private:
+    alignas(16) unsigned char m_Local[kStackBytes];
+    T* m_Data;
+    bool m_OnHeap;
+};
 
 // The ordered dither of the instance counts, indexed (x & 7) * 8 + (z & 7).
 const float kDither[64] = {
@@ -520,13 +559,13 @@ void DetailDatabase::GenerateMesh(Mesh& mesh, int patchX, int patchY, const Vect
     const Heightmap& heightmap = m_Owner.GetHeightmap();
     const int S = m_PatchSamples, P = m_PatchCount, R = P * S;
     const size_t vertexSlots = static_cast<size_t>(vertexCount), indexSlots = static_cast<size_t>(indexCount);
-    dynamic_array<Vector3f> positions(vertexSlots, Vector3f(), kMemTempAlloc);
-    dynamic_array<Vector3f> normals(vertexSlots, Vector3f(), kMemTempAlloc);
-    dynamic_array<ColorRGBA32> colors(vertexSlots, ColorRGBA32(), kMemTempAlloc);
-    dynamic_array<Vector2f> uvs(vertexSlots, Vector2f(), kMemTempAlloc);
-    dynamic_array<Vector2f> lightmapUvs(vertexSlots, Vector2f(), kMemTempAlloc);
-    dynamic_array<UInt16> indices(indexSlots, UInt16(), kMemTempAlloc);
-    dynamic_array<Vector4f> tangents(billboard ? vertexSlots : 0, Vector4f(), kMemTempAlloc);
+    PatchArray<Vector3f> positions(vertexSlots);
+    PatchArray<Vector3f> normals(vertexSlots);
+    PatchArray<ColorRGBA32> colors(vertexSlots);
+    PatchArray<Vector2f> uvs(vertexSlots);
+    PatchArray<Vector2f> lightmapUvs(vertexSlots);
+    PatchArray<UInt16> indices(indexSlots);
+    PatchArray<Vector4f> tangents(billboard ? vertexSlots : 0);
     int generated = 0, indexTotal = 0;
     float maxHeight = 0.0f, maxHalfWidth = 0.0f;
 

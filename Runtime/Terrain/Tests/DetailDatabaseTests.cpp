@@ -6,7 +6,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <thread>
 
+#include "Runtime/Allocator/BaseAllocator.h"
+#include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/Tests/ObjectTestSupport.h"
 #include "Runtime/Filters/Mesh/MeshRenderer.h"
 #include "Runtime/Filters/Renderer.h"
@@ -514,5 +517,64 @@ TEST_F(DetailDatabaseTest, APatchMeshStopsAtFiftyThousandVertices)
     objects.push_back(mesh);
     EXPECT_EQ(mesh->GetVertexCount(), 50000u);
     EXPECT_TRUE(mesh->IndicesBelow(50000));
+}
+TEST_F(DetailDatabaseTest, ASmallPatchBuildsItsMeshWithoutTemporaryMemory)
+{
+    TerrainData* data = MakeTerrainData();
+    DetailDatabase& details = data->GetDetailDatabase();
+    details.SetDetailResolution(16, 16);
+    Texture2D* texture = MakeTexture(4, ColorRGBA32(255, 255, 255, 255));
+    details.SetDetailPrototypes({Quad(texture, DetailRenderMode::LitMesh), Quad(texture, DetailRenderMode::Billboard)});
+    struct Case
+    {
+        const char* what;
+        int mode, count;
+        size_t temporaryBytes;
+    };
+    // Each array under 2000 bytes stays on the stack. A quad is 4 vertices
+    // and 6 indices: 41 lit quads hold 1968 bytes of positions, 42 hold
+    // 2016; 32 billboards hold 2048 bytes of corner tangents.
+    const Case cases[] = {
+        {"one lit quad", 1, 1, 0},
+        {"forty-one lit quads", 1, 41, 0},
+        {"forty-two lit quads", 1, 42, 2016},
+        {"one billboard", 0, 1, 0},
+        {"thirty-two billboards", 0, 32, 2048},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const int layer = c.mode == 1 ? 0 : 1;
+        Fill(details, 0, 0);
+        Fill(details, 1, 0);
+        const int one = c.count;
+        details.SetLayers(0, 0, 1, 1, layer, &one);
+        int vertices = 0, indices = 0;
+        details.ComputePatchMeshSize(details.GetPatches()[0], c.mode, 1.0f, vertices, indices);
+        ASSERT_EQ(vertices, 4 * c.count);
+        Mesh* mesh = Object::Produce<Mesh>();
+        mesh->Reset();
+        mesh->OnAwake(4);
+        objects.push_back(mesh);
+        // On a thread of its own with a new temporary allocator, whose peak
+        // then shows what the build took from it.
+        size_t peak = 0, peakBefore = 0;
+        std::thread worker([&] {
+            MemoryManager& memory = GetMemoryManager();
+            memory.ThreadInitialize(kWorkerThreadTempAllocatorSize);
+            BaseAllocator* temp = memory.GetTempAllocator();
+            peakBefore = temp->GetPeakAllocatedBytes();
+            details.GenerateMesh(*mesh, 0, 0, Vector3f(32, 10, 32), c.mode, 1.0f, vertices, indices);
+            peak = temp->GetPeakAllocatedBytes();
+            memory.ThreadCleanup();
+        });
+        worker.join();
+        EXPECT_EQ(peakBefore, 0u);
+        EXPECT_EQ(mesh->GetVertexCount(), UInt32(vertices));
+        if (c.temporaryBytes != 0)
+            EXPECT_GE(peak, c.temporaryBytes);
+        else
+            EXPECT_EQ(peak, 0u);
+    }
 }
 } // namespace
