@@ -10,8 +10,8 @@
 #include "Runtime/Filters/Mesh/LodMesh.h"
 #include "Runtime/Filters/Mesh/MeshRenderer.h"
 #include "Runtime/GfxDevice/DeviceCaps.h"
-#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/ShaderPropertyName.h"
+#include "Runtime/Graphics/DrawUtil.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Misc/GameObjectUtility.h"
@@ -213,7 +213,7 @@ void ImposterRenderTexture::RenderPrototype(const Rectf& area, const TreeDatabas
     static const FastPropertyName kColor("_Color");
     static const FastPropertyName kHalfOverCutoff("_HalfOverCutoff");
     static const FastPropertyName kBendTree("_TerrainEngineBendTree");
-    GfxDevice& device = GetGfxDevice();
+    MeshDrawable drawable(*mesh);
     const int submeshes = int(mesh->GetSubMeshCount());
     for (size_t i = 0; i < prototype.billboardMaterials.size(); i++)
     {
@@ -228,9 +228,10 @@ void ImposterRenderTexture::RenderPrototype(const Rectf& area, const TreeDatabas
             const ChannelBinding* channels = material->SetPass(pass);
             if (channels == nullptr)
                 continue;
-            device.LoadViewMatrix(m_Camera->GetWorldToCameraMatrix());
-            device.LoadWorldMatrix(Matrix4x4f::identity);
-            DrawMeshSubmesh(*channels, *mesh, int(i));
+            // Drawn at once with the imposter camera's view (the current
+            // camera since its render), at the origin; the device's view and
+            // world matrices are as they were once the draw is done.
+            DrawUtil::DrawMeshNowTR(*channels, drawable, Vector3f::zero, Quaternionf::identity(), int(i));
         }
     }
 }

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <limits>
+#include <memory>
 
 #include "Runtime/GfxDevice/ShaderPropertyName.h"
 #include "Runtime/Terrain/ImposterRenderTexture.h"
@@ -518,6 +519,40 @@ TEST_F(TreeBillboardTest, TheDistancesFollowTheImposters)
     renderer.Render(LookDown(500, 300, 500), {}, Arguments(50, 500, 10));
     EXPECT_FALSE(renderer.GetImposterTexture()->IsEnabled());
     EXPECT_FLOAT_EQ(renderer.GetMaxDistanceSq(), 2500.0f);
+}
+
+TEST_F(TreeBillboardTest, ImpostersDrawTheirMeshAtOnceAndPutTheMatricesBack)
+{
+    TerrainData* data = MakeForest({Tree(0.5f, 0.5f)});
+    // The renderer prepares the prototypes the imposters draw.
+    TreeRenderer renderer(data->GetTreeDatabase(), Vector3f::zero, -1);
+    std::unique_ptr<ImposterRenderTexture> imposters(new ImposterRenderTexture(data->GetTreeDatabase()));
+    ASSERT_TRUE(imposters->IsEnabled());
+    Tavro::GameObject* eye = Make("eye", Vector3f(0, 50, -100));
+    eye->QueryComponent<Tavro::Transform>()->SetRotation(
+        AxisAngleToQuaternion(Vector3f(1, 0, 0), 0.5f));
+    Tavro::Camera* camera = Add<Tavro::Camera>(*eye);
+    device.log.clear();
+    imposters->UpdateImposters(*camera);
+
+    // The prototype's two materials, one pass each, one submesh each: every
+    // draw is an immediate mesh draw at the origin, after which the view and
+    // the world matrices are loaded back as they were before it.
+    std::vector<size_t> draws;
+    for (size_t i = 0; i < device.log.size(); i++)
+        if (device.log[i].rfind("Draw(", 0) == 0)
+            draws.push_back(i);
+    ASSERT_EQ(draws.size(), 2u);
+    for (size_t d : draws)
+    {
+        ASSERT_LT(d + 2, device.log.size());
+        EXPECT_EQ(device.log[d + 1], "LoadViewMatrix") << d;
+        EXPECT_EQ(device.log[d + 2], "LoadWorldMatrix") << d;
+    }
+    // The draws see the imposter camera's view.
+    Matrix4x4f expectedView = imposters->GetCamera()->GetWorldToCameraMatrix();
+    for (int e = 0; e < 16; e++)
+        EXPECT_FLOAT_EQ(device.QueryViewMatrix().GetPtr()[e], expectedView.GetPtr()[e]) << e;
 }
 
 TEST_F(TreeBillboardTest, NearTreesAreMeshesTheFadeBandSquashesAndFarTreesAreBillboards)
