@@ -427,6 +427,26 @@ TEST(ParticleInitial, GravityIsCarriedIntoLocalSpaceAndZeroGravityWritesNoVeloci
     std::memcpy(&bits, &InitialModule::kMinGravityStepSqr, 4);
     EXPECT_EQ(0x322BCC76u, bits);
     EXPECT_LT(InitialModule::kMinGravityStepSqr, 1e-8f);
+
+    // Steps of the default gravity whose squared lengths are the floats
+    // 0x322BCC75 (below the threshold) and 0x322BCC76 (on it).
+    settings.moveWithTransform = false;
+    struct Step
+    {
+        float dt;
+        UInt32 squaredBits;
+        bool moves;
+    };
+    const Step steps[] = {{0x1.560b08p-17f, 0x322BCC75u, false}, {0x1.560b0ap-17f, 0x322BCC76u, true}};
+    for (const Step& step : steps)
+    {
+        const float squared = SqrMagnitude(initial.GetGravity(settings, state) * step.dt);
+        std::memcpy(&bits, &squared, 4);
+        ASSERT_EQ(step.squaredBits, bits);
+        p.velocity[0] = Vector3f(0, 0, 0);
+        initial.Update(settings, state, p, 0, 1, step.dt);
+        EXPECT_EQ(step.moves, p.velocity[0].y != 0.0f) << std::hex << step.squaredBits;
+    }
 }
 
 TEST(ParticleSubEmitters, BirthSubEmittersPlayTheirCycleAlongEachParentsLife)
