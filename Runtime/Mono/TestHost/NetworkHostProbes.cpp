@@ -1,6 +1,7 @@
 #include "Runtime/Mono/TestHost/NetworkHostProbes.h"
 
 #include <cstdio>
+#include <string>
 
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/ExportGenerated/InternalCallRegistration.h"
@@ -12,6 +13,7 @@
 #include "Runtime/ExportGenerated/BindingsSupport.h"
 #include "Runtime/Network/NetworkValuePacker.h"
 #include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/Utilities/LogAssert.h"
 
 namespace
 {
@@ -247,6 +249,29 @@ void NetworkHost_Stop()
         gOwnServer = gServer = nullptr;
     }
 }
+// Every report while capturing, one line each: the context object's
+// instance ID, a space, the message.
+std::string gContextLines;
+
+void RecordReportContext(const std::string& message, std::string&, std::string&, int, std::string&, int*, int,
+                         int instanceID)
+{
+    gContextLines += std::to_string(instanceID) + " " + message + "\n";
+}
+
+void NetworkHost_BeginContextCapture()
+{
+    gContextLines.clear();
+    SetLogPreprocessCallback(&RecordReportContext);
+}
+
+MonoString* NetworkHost_EndContextCapture()
+{
+    SetLogPreprocessCallback(nullptr);
+    MonoString* lines = ScriptingStringFromStdString(gContextLines);
+    gContextLines.clear();
+    return lines;
+}
 } // namespace
 
 void RegisterNetworkHostProbes()
@@ -256,6 +281,8 @@ void RegisterNetworkHostProbes()
         {"TavroTest.NetworkHost::Use", (const void*)&NetworkHost_Use},
         {"TavroTest.NetworkHost::Pump", (const void*)&NetworkHost_Pump},
         {"TavroTest.NetworkHost::Stop", (const void*)&NetworkHost_Stop},
+        {"TavroTest.NetworkHost::BeginContextCapture", (const void*)&NetworkHost_BeginContextCapture},
+        {"TavroTest.NetworkHost::EndContextCapture", (const void*)&NetworkHost_EndContextCapture},
         {"TavroTest.NetworkHost::SendHelloWithByteLength", (const void*)&NetworkHost_SendHelloWithByteLength},
         {"TavroTest.NetworkHost::SendHelloWithTextLength", (const void*)&NetworkHost_SendHelloWithTextLength},
         {"TavroTest.NetworkHost::ServerPort", (const void*)&NetworkHost_ServerPort},

@@ -24,6 +24,15 @@ namespace TavroTest
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void Stop();
 
+        /// Records the context object of every report until
+        /// EndContextCapture, which returns one line per report: the
+        /// object's instance ID, a space, the message.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void BeginContextCapture();
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern string EndContextCapture();
+
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern int ServerPort();
 

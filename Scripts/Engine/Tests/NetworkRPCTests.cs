@@ -61,6 +61,26 @@ namespace TavroTest
         }
     }
 
+    // A method of the RPC's name without the RPC attribute.
+    public class PlainReceiver : MonoBehaviour
+    {
+        public static int calls;
+
+        void Plain()
+        {
+            calls++;
+        }
+    }
+
+    // The same name as an RPC: the sender may send it.
+    public class PlainRpcReceiver : MonoBehaviour
+    {
+        [RPC]
+        void Plain()
+        {
+        }
+    }
+
     [TestGroup("NetworkRPC")]
     public class NetworkRPCTests
     {
@@ -271,6 +291,55 @@ namespace TavroTest
             Object.DestroyImmediate(ticker);
             Object.DestroyImmediate(onClient);
             Object.DestroyImmediate(clientTicker);
+        }
+
+        [Test]
+        public void AMethodWithoutTheRPCAttributeIsRefusedInTheNameOfTheNetworkView()
+        {
+            Assert.IsTrue(NetworkHost.StartServerAndClient());
+            NetworkHost.Use(0);
+            GameObject onServer = new GameObject("plain target");
+            NetworkView serverView = onServer.AddComponent<NetworkView>();
+            onServer.AddComponent<PlainReceiver>();
+            serverView.viewID = NetworkViewID.SceneID(14);
+            NetworkHost.Use(1);
+            // The sender's own script lacks the attribute: refused at sending.
+            GameObject plainSender = new GameObject("plain sender");
+            NetworkView plainView = plainSender.AddComponent<NetworkView>();
+            plainSender.AddComponent<PlainReceiver>();
+            plainView.viewID = NetworkViewID.SceneID(15);
+            // The sender's script has it and the receiver's does not: refused
+            // on arrival.
+            GameObject rpcSender = new GameObject("rpc sender");
+            NetworkView rpcView = rpcSender.AddComponent<NetworkView>();
+            rpcSender.AddComponent<PlainRpcReceiver>();
+            rpcView.viewID = NetworkViewID.SceneID(14);
+
+            var cases = new[] {
+                new { what = "sending", sender = plainView, refusedBy = plainView },
+                new { what = "arriving", sender = rpcView, refusedBy = serverView },
+            };
+            foreach (var c in cases)
+            {
+                PlainReceiver.calls = 0;
+                NetworkHost.BeginContextCapture();
+                c.sender.RPC("Plain", RPCMode.Server);
+                NetworkHost.Pump(200);
+                string reports = NetworkHost.EndContextCapture();
+                string refusal = null;
+                foreach (string line in reports.Split('\n'))
+                    if (line.Contains("does not have the RPC attribute"))
+                        refusal = line;
+                Assert.IsNotNull(refusal, c.what + ": " + reports);
+                Assert.IsTrue(refusal.Contains("the function 'Plain' in '"), refusal);
+                Assert.IsTrue(refusal.StartsWith(c.refusedBy.GetInstanceID() + " "),
+                              c.what + " names the network view " + c.refusedBy.GetInstanceID() + ": " + refusal);
+                Assert.AreEqual(0, PlainReceiver.calls, c.what);
+            }
+            NetworkHost.Stop();
+            Object.DestroyImmediate(onServer);
+            Object.DestroyImmediate(plainSender);
+            Object.DestroyImmediate(rpcSender);
         }
     }
 }
