@@ -188,6 +188,34 @@ namespace WidgetTests
             Assert.AreEqual(4, MessageJournal.Heard.Count);
         }
 
+        // At start-up the stored click time is 0 and the real clock is near 0:
+        // the first click of a sender is a plain click however soon it comes.
+        [Test]
+        public void TheFirstClickOfASenderIsAPlainClickHoweverSoonAfterTheStoredTime()
+        {
+            GameObject receiver = fixture.Make("receiver");
+            receiver.AddComponent<MessageJournal>();
+            EventMessageSender single = fixture.Make("single").AddComponent<EventMessageSender>();
+            EventMessageSender twice = fixture.Make("twice").AddComponent<EventMessageSender>();
+            twice.trigger = MessageTrigger.OnDoubleClick;
+            System.Reflection.FieldInfo stored = typeof(EventMessageSender).GetField(
+                "lastClickTime", System.Reflection.BindingFlags.Instance | System.Reflection.BindingFlags.NonPublic);
+            foreach (EventMessageSender s in new[] { single, twice })
+            {
+                s.target = receiver;
+                s.messageName = "OnButton";
+                stored.SetValue(s, Time.realtimeSinceStartup);
+            }
+            ClockHost.Advance(0.1);
+            ControlFixture.Notify(single.gameObject, UICamera.NotifyClick);
+            ControlFixture.Notify(twice.gameObject, UICamera.NotifyClick);
+            Assert.AreEqual("receiver<single", string.Join(",", MessageJournal.Heard.ToArray()));
+            ClockHost.Advance(0.1);
+            ControlFixture.Notify(twice.gameObject, UICamera.NotifyClick);
+            Assert.AreEqual("receiver<single,receiver<twice", string.Join(",", MessageJournal.Heard.ToArray()),
+                            "the second click is the double click");
+        }
+
         [Test]
         public void SoundTriggersPlayTheirClipThroughTheListener()
         {
