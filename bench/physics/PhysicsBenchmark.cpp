@@ -6,7 +6,9 @@
 // and write of the same number of poses; and mesh colliders: cooking a 20,000-triangle
 // mesh (extraction, welding, the kit mesh and its tree) next to Bullet's
 // tree over the same, already welded arrays, and 10,000 rays through the
-// manager against that mesh collider next to Bullet's rayTest on its shape.
+// manager against that mesh collider next to Bullet's rayTest on its shape;
+// a particle update's batch of segments through the batched raycast next to
+// the same segments cast one by one through the scene.
 
 #include <benchmark/benchmark.h>
 
@@ -27,6 +29,7 @@
 #include "Runtime/Filters/Mesh/CollisionMeshData.h"
 #include "Runtime/Filters/Mesh/LodMesh.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
+#include "Runtime/Dynamics/RaycastInterface.h"
 #include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Misc/Transform.h"
@@ -173,6 +176,66 @@ void BM_BulletRayTestClosest(benchmark::State& state)
     state.counters["hitRate"] = double(hits) / double(state.iterations());
 }
 BENCHMARK(BM_BulletRayTestClosest);
+
+// One particle update's collision segments: 256 short steps of a spray in
+// one corner of the grid, among its 1,000 boxes.
+dynamic_array<RaycastSegment> SpraySegments()
+{
+    dynamic_array<RaycastSegment> segments;
+    for (int i = 0; i < 256; i++)
+    {
+        RaycastSegment s;
+        s.userIndex = i;
+        // Falling onto the corner box's top and the gap beside it.
+        s.from = Vector3f(-0.2f + 0.05f * float(i % 16), 0.9f + 0.01f * float(i / 16), -0.2f + 0.004f * float(i));
+        s.to = s.from + Vector3f(0.05f * float(i % 7) - 0.15f, -0.6f, 0.05f * float(i % 5) - 0.1f);
+        segments.push_back(s);
+    }
+    return segments;
+}
+
+// The batch through the particle systems' raycast interface: the shapes
+// inside the batch's bounds gathered once, each segment then tested against
+// the candidates its own box meets.
+void BM_ParticleBatchRaycast(benchmark::State& state)
+{
+    GetEngineWorld();
+    IRaycast* raycast = GetRaycastInterface();
+    dynamic_array<RaycastSegment> segments = SpraySegments();
+    dynamic_array<RaycastSegmentHit> hits;
+    hits.resize_uninitialized(segments.size());
+    size_t found = 0;
+    for (auto _ : state)
+    {
+        found += raycast->BatchRaycast(segments, hits, ~0u, false);
+        benchmark::DoNotOptimize(hits.data());
+    }
+    state.counters["hitRate"] = double(found) / double(state.iterations() * segments.size());
+}
+BENCHMARK(BM_ParticleBatchRaycast);
+
+// The baseline: every segment of the same batch as its own closest-hit ray
+// through the whole scene.
+void BM_ParticleSegmentsThroughScene(benchmark::State& state)
+{
+    GetEngineWorld();
+    PhysicsKit::Scene* scene = GetPhysicsScene();
+    dynamic_array<RaycastSegment> segments = SpraySegments();
+    size_t found = 0;
+    for (auto _ : state)
+    {
+        for (const RaycastSegment& s : segments)
+        {
+            const Vector3f delta = s.to - s.from;
+            const float length = Magnitude(delta);
+            PhysicsKit::RaycastHit hit;
+            found += scene->RaycastClosestShape(s.from, delta / length, length, ~0u, hit);
+            benchmark::DoNotOptimize(hit);
+        }
+    }
+    state.counters["hitRate"] = double(found) / double(state.iterations() * segments.size());
+}
+BENCHMARK(BM_ParticleSegmentsThroughScene);
 
 // 500 boxes resting on a ground box, one fixed step each iteration.
 void BM_KitFixedStepRestingBoxes(benchmark::State& state)

@@ -296,6 +296,47 @@ TEST_F(PhysicsManagerTest, BatchedSegmentsHitTheNearestColliderAndCanLeaveMoving
         EXPECT_EQ(400u, count);
 }
 
+TEST_F(PhysicsManagerTest, BatchedSegmentsAreCastOnlyAtCollidersTheirBoxesMeet)
+{
+    IRaycast* raycast = GetRaycastInterface();
+    ASSERT_NE(nullptr, raycast);
+    // A unit box at the origin: its faces at +-0.5.
+    Add<BoxCollider>("box", Vector3f::zero);
+    struct Case
+    {
+        float z;
+        bool hits;
+    };
+    // Segments falling past the face z = 0.5 at the given depth: inside
+    // the box, on the face, and just beside it. The kit's rounded ray test
+    // still meets the box a few millimetres beside its faces, but a
+    // segment whose own box misses the collider's bounds is not cast.
+    const Case cases[] = {{0.49f, true}, {0.5f, true}, {0.503f, false}, {0.508f, false}, {0.6f, false}};
+    dynamic_array<RaycastSegment> segments;
+    for (const Case& c : cases)
+    {
+        RaycastSegment s;
+        s.userIndex = 0;
+        s.from = Vector3f(-0.15f, 1.01f, c.z);
+        s.to = Vector3f(-0.2f, 0.41f, c.z);
+        segments.push_back(s);
+    }
+    const Vector3f delta = segments[3].to - segments[3].from;
+    EXPECT_TRUE(manager->RaycastTest(segments[3].from, Normalize(delta), Magnitude(delta), -1))
+        << "the scene's ray meets the box beside its face";
+
+    dynamic_array<RaycastSegmentHit> hits;
+    hits.resize_uninitialized(segments.size());
+    const size_t found = raycast->BatchRaycast(segments, hits, ~0u, false);
+    std::vector<bool> hit(segments.size(), false);
+    for (size_t k = 0; k < found; ++k)
+        hit[size_t(hits[k].segmentIndex)] = true;
+    for (size_t j = 0; j < segments.size(); ++j)
+        EXPECT_EQ(cases[j].hits, hit[j]) << "z " << cases[j].z;
+    for (size_t k = 0; k < found; ++k)
+        EXPECT_NEAR(0.5f, hits[k].point.y, 1e-2f);
+}
+
 TEST_F(PhysicsManagerTest, PrimitiveCollidersGiveTheKitTheirScaledSizes)
 {
     BoxCollider* box = Add<BoxCollider>("box", Vector3f::zero);
