@@ -150,17 +150,34 @@ namespace TavroGameTests
             Assert.IsFalse(profile.isShown);
         }
 
+        /// The profile and the notice pass their companion flag on at every
+        /// call: hidden by their group before they were ever shown (the
+        /// hall's start) they bring the menu bar up, and they take it along
+        /// when shown and hidden.
         [Test]
-        public void AScreenThatWasNotShownLeavesTheCompanionAlone()
+        public void TheProfileAndTheNoticeHandTheirCompanionFlagOn()
         {
             PlainScreen menu = lobby.Root(HallController.CompanionScreenName).AddComponent<PlainScreen>();
-            menu.ApplyVisibility(false, false);
-            profile.ApplyVisibility(false, true);
-            Assert.IsFalse(menu.isShown, "hidden by its group before it was shown: the menu bar stays hidden");
-            profile.ApplyVisibility(true, true);
-            Assert.IsTrue(menu.isShown, "shown with its companion");
-            profile.ApplyVisibility(false, false);
-            Assert.IsFalse(menu.isShown, "and hidden with it");
+            GameObject noticeRoot = lobby.Root("Notice Text");
+            lobby.Label(noticeRoot, NoticeTextScreen.LabelName);
+            NoticeTextScreen notice = noticeRoot.AddComponent<NoticeTextScreen>();
+            foreach (ScreenBase screen in new ScreenBase[] { profile, notice })
+            {
+                string name = screen.GetType().Name;
+                menu.ApplyVisibility(false, false);
+                screen.ApplyVisibility(false, false);
+                Assert.IsFalse(menu.isShown, name + ": hidden without its companion");
+                screen.ApplyVisibility(false, true);
+                Assert.IsFalse(screen.isShown, name + " stays hidden");
+                Assert.IsTrue(menu.isShown, name + ": hidden by its group before it was shown, with the companion flag");
+                screen.ApplyVisibility(true, false);
+                Assert.IsFalse(menu.isShown, name + ": shown without its companion");
+                screen.ApplyVisibility(true, true);
+                Assert.IsTrue(menu.isShown, name + ": shown with its companion");
+                screen.ApplyVisibility(false, false);
+                Assert.IsFalse(menu.isShown, name + ": and hidden with it");
+            }
+            NoticeTextScreen.noticeLoaded = false;
         }
 
         TierListScreen TierList(string name, int rowCount)
