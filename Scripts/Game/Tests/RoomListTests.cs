@@ -264,6 +264,11 @@ namespace TavroGameTests
                 Assert.AreEqual(phase == 3, screen.toggleButtonB.collider.enabled, "phase " + phase);
                 MessageLogic.HandleGameLoginResult(1, GameState.seats[0]);
                 Assert.IsTrue(screen.toggleButtonB.collider.enabled, "the lobby entry enables it");
+                foreach (int code in new[] { 1, 2 })
+                {
+                    LobbyFixture.Raise("OnTableRelayB", code);
+                    Assert.IsTrue(screen.toggleButtonB.collider.enabled, "a hand's start and end leave it (" + code + ")");
+                }
                 LobbyFixture.Raise("OnLoggedOut");
                 Assert.IsFalse(screen.toggleButtonB.collider.enabled, "the sign-out disables it");
                 MessageLogic.HandleGameLoginResult(1, GameState.seats[0]);
@@ -273,28 +278,30 @@ namespace TavroGameTests
             MessageLogic.Phase = 0;
         }
 
-        /// A desktop player's 充值 opens the shop and closes it again, in the
-        /// lobby only; the web player's goes to the hosting page instead.
+        /// A desktop player has no hosting page to recharge on: its 充值
+        /// does nothing, in the lobby or before it.
         [Test]
-        public void TheDesktopRechargeButtonTogglesTheShop()
+        public void TheDesktopRechargeButtonDoesNothing()
         {
-            if (Player.IsMobileOrEditorPlatform()) return;
+            if (Player.IsMobileOrEditorPlatform() || Player.IsWebPlayer()) return;
             ScreenBase.Screens.Remove(SystemBar.TargetBName);
             GameObject shop = f.Root(SystemBar.TargetBName);
             PlainScreen shopScreen = shop.AddComponent<PlainScreen>();
+            shopScreen.ApplyVisibility(false, false);
             GameObject bar = f.Root("System Bar");
             f.Child(bar, SystemBar.RechargeName);
             SystemBar screen = bar.AddComponent<SystemBar>();
             try
             {
-                MessageLogic.Phase = 2;
-                SignInFixture.Click(screen.rechargeButton);
-                Assert.IsFalse(shopScreen.isShown, "not before the lobby");
-                MessageLogic.Phase = 3;
-                SignInFixture.Click(screen.rechargeButton);
-                Assert.IsTrue(shopScreen.isShown, "one click opens the shop");
-                SignInFixture.Click(screen.rechargeButton);
-                Assert.IsFalse(shopScreen.isShown, "the next closes it");
+                Assert.IsTrue(screen.rechargeButton.active, "the desktop bar shows 充值");
+                foreach (int phase in new[] { 2, 3 })
+                {
+                    MessageLogic.Phase = phase;
+                    string log = HubFixture.Log(() => SignInFixture.Click(screen.rechargeButton));
+                    Assert.IsFalse(shopScreen.isShown, "phase " + phase + ": no screen opens");
+                    Assert.IsTrue(log.Contains("SystemBar: recharging needs the hosting web page"), "phase " + phase + " logs why: " + log);
+                    Assert.IsFalse(log.Contains("is shown"), log);
+                }
             }
             finally
             {

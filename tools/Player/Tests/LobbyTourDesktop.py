@@ -1,5 +1,6 @@
 """The desktop tour of the lobby (GameLobbyTour.py) on a desktop platform
-code: the system bar along the top (个人, 商城, 保险箱, 全屏, 充值) and the
+code: the system bar along the top (个人, 商城, 保险箱, 全屏, and 充值,
+which recharges through a hosting web page and does nothing here) and the
 desktop menu bar pulled out by its 菜单 handle at the bottom right, each
 screen opened by one click and closed by the next (the shell reports the
 pointer as the mouse and as a touch: each click must count once); then a
@@ -9,7 +10,7 @@ system bar and the menu bar answering again in the hall.
 Interface units: the origin in the window's middle, y up, 768 units from the
 window's top to its bottom."""
 from CompareImages import read_png
-from GameLobbyTour import Step, click, wait
+from GameLobbyTour import Step, click, region_stats, wait
 import LobbyTourHand as hand
 
 PLATFORM = 13
@@ -38,6 +39,13 @@ def bar_toggle(name, button, screen, box=SCREEN, path=None):
     return Step("system bar %s" % name, path or "system bar > " + name, open_clicks=[click(*button)],
                 close=[click(*button)], box=box,
                 logs=["SystemBar: %s is shown" % screen, "SystemBar: %s is hidden" % screen])
+
+
+def nothing_opens(frame):
+    """The hall's middle is as it was before the click."""
+    changed = sum(1 for p, q in zip(region_stats(frame("before"), SCREEN, 1), region_stats(frame("open"), SCREEN, 1))
+                  if max(abs(a - b) for a, b in zip(p, q)) > 40)
+    return ["%d pixels of the hall changed" % changed] if changed > 40 else []
 
 
 def menu_toggle(n, name, screen, box=SCREEN, pull=True, path=None):
@@ -73,7 +81,9 @@ def steps():
         bar_toggle("个人", PROFILE, "Profile"),
         bar_toggle("商城", SHOP, "Shop", box=HALL_BUTTONS),
         bar_toggle("保险箱", SAFE_BOX, "Safe Box"),
-        bar_toggle("充值", RECHARGE, "Shop", box=HALL_BUTTONS, path="system bar > 充值 (the shop)"),
+        # A desktop player has no hosting page to recharge on.
+        Step("system bar 充值", "system bar > 充值 (nothing opens)", open_clicks=[click(*RECHARGE)],
+             logs=["SystemBar: recharging needs the hosting web page"], check=nothing_opens),
         # The first click asks for full screen, the second for the window
         # again: the screen reports each state and the button's label follows
         # it. The shell lists no display modes, so both keep 1024x768.
@@ -94,9 +104,9 @@ def steps():
         bar_toggle("商城 after the hand", SHOP, "Shop", box=HALL_BUTTONS),
         menu_toggle(5, "设置 after the hand", "Sound Settings", box=(0, 0, 500, 300)),
         # Each click counted once over the whole run: the shop was opened
-        # by the bar's 商城 and 充值, the menu's 商城, and 商城 after the hand.
+        # by the bar's 商城, the menu's 商城, and 商城 after the hand.
         Step("one toggle a click", "(the whole run)", settle=0, act_settle=0,
-             counted=[("SystemBar: Shop is shown", 3), ("SystemBar: Profile is shown", 1),
+             counted=[("SystemBar: Shop is shown", 2), ("SystemBar: recharging needs", 1), ("SystemBar: Profile is shown", 1),
                       ("SystemBar: Safe Box is shown", 1), ("MenuBar: Shop is shown", 1),
                       ("MenuBar: Sound Settings is shown", 2), ("SystemBar: full screen at", 1),
                       ("SystemBar: windowed at", 1)]),

@@ -56,7 +56,6 @@ public class SystemBar : ScreenBase
         if (!initialised) return;
         MessageLogic.OnMsg2x1 -= OnLobbyReturned;
         MessageLogic.OnLoggedOut -= OnTableEntered;
-        MessageLogic.OnTableRelayB -= OnHandStarted;
     }
 
     void Init()
@@ -67,7 +66,6 @@ public class SystemBar : ScreenBase
         // lobby entry, as they do at start (they opened the profile, the shop
         // and the safe box of a signed-out player over the sign-in).
         MessageLogic.OnLoggedOut += OnTableEntered;
-        MessageLogic.OnTableRelayB += OnHandStarted;
         toggleButtonA = WireButton(ToggleAName, OnToggleA);
         toggleButtonB = WireButton(ToggleBName, OnToggleB);
         fullScreenButton = WireButton(FullScreenName, OnFullScreenClicked);
@@ -124,12 +122,11 @@ public class SystemBar : ScreenBase
 
     public void OnRechargeClicked(GameObject ignored)
     {
-        // Only the web player has a hosting page to recharge on; a desktop
-        // player's 充值 would otherwise be a button that does nothing, so it
-        // opens the shop, where gold is bought.
+        // Recharging goes through the hosting web page: a player that has
+        // none (the desktop player) does nothing here.
         if (!Player.IsWebPlayer())
         {
-            if (MessageLogic.Phase == 3) Toggle(TargetBName);
+            Debug.Log("SystemBar: recharging needs the hosting web page, which this player has not");
             return;
         }
         Application.ExternalCall(RechargeFunction, MessageLogic.Account.displayUserId, RechargeDigest(MessageLogic.Account.secret),
@@ -144,11 +141,6 @@ public class SystemBar : ScreenBase
     }
 
     void OnTableEntered() { SetButtonsEnabled(false); }
-
-    void OnHandStarted(int code)
-    {
-        if (code == 1) SetButtonsEnabled(false);
-    }
 
     void OnLobbyReturned(int result, Player player) { SetButtonsEnabled(true); }
 
