@@ -70,6 +70,10 @@ namespace TavroTestServer
                 {
                     Hall.HandPlayed(coins);
                     servers.Log("table: the hand paid the player " + coins);
+                    // The client asks for nothing after a drawn hand: its
+                    // rewards come with its end, as a won hand's come with
+                    // the table's state the client asks for after it.
+                    if (p.Body[0] == DrawnEnd) answers.AddRange(Hall.HandRewards());
                 }
             }
             // The next seat greets the table once its first hand is dealt.
@@ -89,6 +93,7 @@ namespace TavroTestServer
 
         /// The sub-command of a hand's end: a result (first byte 1) or a drawn game (2).
         public const ushort HandEnd = 50;
+        const byte DrawnEnd = 2;
 
         /// True for a hand's end, with the coins the seat's entry of a result
         /// carries (0 for a drawn game, which pays nobody).
@@ -97,7 +102,7 @@ namespace TavroTestServer
             coins = 0;
             if (packet.Command != ScriptedTable.CommandTable || packet.SubCommand != HandEnd || packet.Body.Length == 0)
                 return false;
-            if (packet.Body[0] != 1) return packet.Body[0] == 2;
+            if (packet.Body[0] != 1) return packet.Body[0] == DrawnEnd;
             BodyReader r = packet.Reader();
             r.Bytes(18 + 24);
             int tiles = r.U8();

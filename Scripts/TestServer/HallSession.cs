@@ -709,9 +709,9 @@ namespace TavroTestServer
         /// The rewards of the hands played since the last ones were paid:
         /// each hand's table reward and, the first time, the award of the win
         /// record, paid into the account with their reports (2/50). They come
-        /// when the client asks for the table's state after a won hand, or
-        /// when it leaves the table (after a drawn hand it asks nothing). The
-        /// reward came after the first hand only and neither was paid.
+        /// when the client asks for the table's state after a won hand, with
+        /// a drawn hand's end (after one the client asks nothing), and when
+        /// it leaves the table with a hand still unpaid.
         public List<WirePacket> HandRewards()
         {
             List<WirePacket> answers = new List<WirePacket>();

@@ -357,6 +357,9 @@ public class TableUiController : TableSceneData
                 StartCoroutine(RollNumberRoutine(seatScoreLabels[s], 0, record.seatScoreChanges[s],
                                                  winner ? WinnerScorePrefix : OtherScorePrefix, 2.2f));
             }
+            // The local seat's figure as the board rolls it: a win's gain, a loss's payment.
+            Debug.Log("TableUiController: the board gives the player " + (w == 0 ? WinnerScorePrefix : OtherScorePrefix) +
+                      record.seatScoreChanges[0].ToString(System.Globalization.CultureInfo.InvariantCulture) + " coins");
             yield return new WaitForSeconds(7f);
             resultAvailable = true;
             ToggleResultPanel(false);

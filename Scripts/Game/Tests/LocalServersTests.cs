@@ -619,6 +619,38 @@ namespace TavroGameTests
             }
         }
 
+        /// A drawn hand brings its table reward (and the award, once) with its
+        /// end, at the table, as a won hand brings them with the table's state
+        /// the client asks for: the hall's popup shows both the same way.
+        /// Leaving the table afterwards pays nothing more.
+        [Test]
+        public void ADrawnHandsRewardsComeWithItsEnd()
+        {
+            ServiceAccount account = new ServiceAccount(7);
+            GameLoginAnswer own = new GameLoginAnswer { UserId = 7, Name = "P", Amounts = new long[] { 2000, 0, 0, 0, 0, 5, 0 } };
+            HallSession hall = new HallSession(own, account);
+            // The wall runs out at the first draw after the client's discard.
+            var table = new ScriptedTable(ScriptedTable.FullSet()) { WallReserve = 136 - 53, OthersClaim = false };
+            var connection = new GameConnection(local, hall, table, own);
+            var answers = new List<WirePacket>();
+            answers.AddRange(connection.Answer(new WirePacket(4, 1, new BodyWriter().U8(1))));
+            answers.AddRange(connection.Answer(new WirePacket(4, 10, new BodyWriter().U8(0))));
+            answers.AddRange(connection.Answer(new WirePacket(4, 11, new BodyWriter().U8(0))));
+            byte discard = table.Hand(0)[13];
+            answers.AddRange(connection.Answer(new WirePacket(4, 21, new BodyWriter().U8(0).U8(3).U8(discard).U8(0))));
+            Assert.IsTrue(table.HandOver, "the hand is over without a winner");
+            string names = Names(answers);
+            int end = names.IndexOf("4/50", StringComparison.Ordinal);
+            Assert.IsTrue(end >= 0, "the drawn game's end: " + names);
+            Assert.IsTrue(names.Substring(end).StartsWith("4/50,2/50,2/50", StringComparison.Ordinal), "its rewards follow it: " + names);
+            List<WirePacket> rewards = answers.FindAll(p => p.Command == 2 && p.SubCommand == 50);
+            Assert.AreEqual("2 3", rewards[0].Body[0] + " " + rewards[1].Body[0], "the table reward, then the award");
+            var leaving = new List<WirePacket>(connection.Answer(new WirePacket(3, 1, new BodyWriter().U8(2).I32(1).U8(0))));
+            Assert.AreEqual(0, leaving.FindAll(p => p.Command == 2 && p.SubCommand == 50).Count, "leaving pays nothing more");
+            WirePacket results = hall.Respond(new WirePacket(3, 5, new BodyWriter().I32(1)))[0];
+            Assert.AreEqual(2000L + HallSession.TableReward, WalletOf(results), "the table reward, paid once");
+        }
+
         static HallSession HallSessionOf(ServiceAccount account)
         {
             HallSession hall;
