@@ -11,22 +11,10 @@ public class HallShortcutScreen : ScreenBase
         Debug.Log("HallShortcutScreen: the hall is shown");
     }
 
-    /// Nothing when the hub refuses to start a connection. Once signed in
-    /// the quick start seats the player in the first room open to them (the
-    /// room list when none is), where it used to do nothing.
+    /// A guest with a generated name signs in; nothing happens when the hub
+    /// refuses to start a connection (a player signed in already).
     public void QuickGuestSignIn()
     {
-        if (MessageLogic.Phase == 3 && ConnectionManager.IsConnected())
-        {
-            if (RoomListScreen.EnterFirstOpenRoom())
-            {
-                Debug.Log("HallShortcutScreen: quick start into the first open room");
-                return;
-            }
-            ScreenBase.SetScreenVisible(HallController.RoomListName, true);
-            Debug.Log("HallShortcutScreen: no room is open for a quick start, the room list is shown");
-            return;
-        }
         string name = HallController.GuestNamePrefix + Random.Range(100, 9999).ToString(CultureInfo.InvariantCulture);
         MessageLogic.Login(name, GameConfigTable.Config.guestPassword);
     }

@@ -291,6 +291,34 @@ namespace TavroGameTests
             shortcuts.OpenHall();
             Assert.IsTrue(hallScreen.isShown);
         }
+
+        /// Signed in, the hub refuses a second sign-in: the quick guest
+        /// sign-in then does nothing: no room request, no screen.
+        [Test]
+        public void TheGuestSignInOfASignedInPlayerDoesNothing()
+        {
+            GameObject go = f.Object("Shortcuts");
+            HallShortcutScreen shortcuts = go.AddComponent<HallShortcutScreen>();
+            ScriptedServer server = hub.ConnectRecorder();
+            MessageLogic.Phase = 3;
+            try
+            {
+                string log = HubFixture.Log(() =>
+                {
+                    shortcuts.QuickGuestSignIn();
+                    hub.RunFor(200);
+                });
+                Assert.IsFalse(HubFixture.Requests(server).Contains("2/11"), "no room request: " + HubFixture.Requests(server));
+                Assert.AreEqual(3, MessageLogic.Phase, "the session goes on");
+                Assert.IsTrue(ConnectionManager.IsConnected(), "on its connection");
+                Assert.IsFalse(rooms.isShown, "no room list opens");
+                Assert.IsFalse(log.Contains("HallShortcutScreen"), log);
+            }
+            finally
+            {
+                MessageLogic.Phase = 0;
+            }
+        }
     }
 
     [TestGroup("ScreenHallDesktop")]

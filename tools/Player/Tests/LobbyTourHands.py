@@ -5,17 +5,18 @@ its log folds out with 记录 and shows it after the session's earlier lines, an
 (by the hall's 房间, the companion bar's 房间 and the menu's 房间). The
 player leaves the table and the room on the way back, so Item Buy's purchase
 (a room request) opens no room list. The third hand is the shuffled
-wall that ./run.sh deals, entered by the companion bar's 快速开始 and played
-on by the turn timer until the wall is used up. Last, the message panel is
+wall that ./run.sh deals, entered by the hall's 房间 again and played on
+by the turn timer until the wall is used up. Last, the message panel is
 modal: Item Buy's 关闭 does nothing under the purchase's notice.
 
 The servers deal the arranged hand of the hand tour (LobbyTourHand.py) for
 a connection's first hand, the same play on other tiles for the second and
 a new shuffle after them (--arranged-hands 2), so the first two hands take
 the same clicks at the same frames from the room's click. The three deals
-differ, every hand brings the table reward, and at the end the profile
-shows the gold the servers paid: the start, the daily reward, what each
-board paid and the table rewards.
+differ, every hand brings the table reward's popup (the drawn one too), and
+at the end the profile shows the gold the hands brought: the start, the
+daily reward, what each board gave the player (nothing for the drawn hand,
+which shows no board), as the servers paid it, and the table rewards.
 
 Interface units: the origin in the window's middle, y up, 768 units from the
 window's top to its bottom."""
@@ -34,10 +35,9 @@ FULL = (0, 0, 700, 420)
 HALL_ROOMS = (-130, 0)
 FIRST_ROOM = (-330, 60)
 ROOM_BACK = (380, 230)
-# The companion bar under the hall: 大厅, 房间, 快速开始.
+# The companion bar under the hall: 大厅, 房间.
 BAR_Y = -340
 ROOMS_SHORTCUT = (-90, BAR_Y)
-QUICK_SHORTCUT = (270, BAR_Y)
 # The chat log's buttons: 聊天 opens the chat entry, 记录 folds the log out.
 CHAT_BUTTON = (-300, -210)
 LOG_BUTTON = (-150, -210)
@@ -63,21 +63,26 @@ BUTTON_BLUE = (15, 60, 60, 110, 120, 190)
 # An enterable room's slot is a blue button; a slot with no room a dark panel.
 SLOT_BLUE = (20, 45, 60, 100, 130, 190)
 PANEL_DARK = (10, 40, 50, 95, 35, 75)
-# Frames from the quick start's click to the hall after the shuffled hand:
+# Frames from the room's click to the hall after the shuffled hand:
 # its first two turns wait for the whole countdown, then the timer plays
 # each turn in a second until the wall is used up, some 3,900 frames.
 SHUFFLED_HAND = 4300
+
+
+def a_room(n, entry, room_click):
+    """Hand n's room: entry clicks to the room list, the room's click."""
+    seated = ["RoomListScreen: the room was entered", "TableLevelSwitch: seated at table 1, loading level Table"]
+    return Step("hand %d: a room" % n, "%s > 新手场" % entry[0], open_clicks=entry[1], act=[click(*room_click)],
+                act_settle=20, box=FULL, hall_after=False, requests=["2/11", "3/1"], logs=seated,
+                pixels=[("open", *FIRST_ROOM, SLOT_BLUE, "the room list shows no enterable 新手场")])
 
 
 def arranged_hand(n, entry, room_click):
     """Hand n on the arranged wall: entry clicks to the room list (or none),
     the room's click, the hand's four clicks, its notice and its board, back
     to the hall."""
-    seated = ["RoomListScreen: the room was entered", "TableLevelSwitch: seated at table 1, loading level Table"]
     return [
-        Step("hand %d: a room" % n, "%s > 新手场" % entry[0], open_clicks=entry[1], act=[click(*room_click)],
-             act_settle=20, box=FULL, hall_after=False, requests=["2/11", "3/1"], logs=seated,
-             pixels=[("open", *FIRST_ROOM, SLOT_BLUE, "the room list shows no enterable 新手场")]),
+        a_room(n, entry, room_click),
         Step("hand %d: played" % n, "at the table: 33, 碰, 25, 胡; the notice",
              open_clicks=[wait(DISCARD_AT - 100), click(*OWN_33), wait(PUNG_AT - DISCARD_AT - 20), click(*OFFER),
                           wait(THROW_AT - PUNG_AT - 20), click(*OWN_25), wait(WIN_AT - THROW_AT - 20), click(*OFFER)],
@@ -200,32 +205,41 @@ TABLE_REWARD = 500
 HANDS = 3
 PAID = "TestServers: table: the hand paid the player "
 DEALS = "TestServers: table: hand "
+# What a result board gives the local player, as it rolls the figure.
+BOARD = "TableUiController: the board gives the player "
 # The guest the servers hand out ("游客" and its number).
 PROFILE_GOLD = "PlayerProfileScreen: shown for 游客"
+REWARD_POPUP = "TableRewardPopup: 500金币"
 
 
 def paid_as_the_boards_said(game, served):
-    """Three hands of three deals, and the profile's gold after them is the
-    start, what the boards paid and the table rewards."""
+    """Three hands of three deals, each with its table reward's popup; the
+    servers paid what the boards gave (the two won hands' boards, nothing
+    for the drawn hand), and the profile's gold after them is the start,
+    the boards' figures and the table rewards."""
     problems = []
     deals = [line.split(" deals ", 1)[1] for line in served if line.startswith(DEALS) and " deals " in line]
     if len(deals) != HANDS or len(set(deals)) != HANDS:
         problems.append("the hands' deals are not %d different ones: %s" % (HANDS, deals))
     paid = [int(line[len(PAID):]) for line in served if line.startswith(PAID)]
+    boards = [int(line.split(BOARD, 1)[1].split(" coins", 1)[0]) for line in game if BOARD in line]
     if len(paid) != HANDS:
         problems.append("the servers paid %d hands, not %d" % (len(paid), HANDS))
+    if len(boards) != HANDS - 1 or paid[:len(boards)] != boards or any(paid[len(boards):]):
+        problems.append("the servers paid %s, the boards gave %s (and the drawn hand nothing)" % (paid, boards))
+    popups = sum(1 for line in game if REWARD_POPUP in line)
+    if popups != HANDS:
+        problems.append("the table reward's popup showed %d times, not after each of the %d hands" % (popups, HANDS))
     shown = [line.split(PROFILE_GOLD, 1)[1].split(" with ", 1)[1].split(" gold", 1)[0] for line in game if PROFILE_GOLD in line]
-    expected = START_GOLD + sum(paid) + TABLE_REWARD * len(paid)
+    expected = START_GOLD + sum(boards) + TABLE_REWARD * HANDS
     if not shown or shown[-1] != str(expected):
-        problems.append("the profile shows %s gold, not the %d paid (%d, the boards' %s and %d table rewards)"
-                        % (shown[-1] if shown else "no", expected, START_GOLD, paid, len(paid)))
+        problems.append("the profile shows %s gold, not the %d the hands brought (%d, the boards' %s and %d table rewards)"
+                        % (shown[-1] if shown else "no", expected, START_GOLD, boards, HANDS))
     return problems
 
 
 def table_reward(n):
-    """The table reward of hand n over the hall, closed by its button (a
-    drawn hand's reward is paid as the player leaves the table, after the
-    table has closed: it shows in the profile's gold, not in a popup)."""
+    """The table reward of hand n over the hall, closed by its button."""
     return Step("table reward popup after hand %d" % n, "raised by the servers after each hand", settle=440,
                 close=[click(0, -70)], act_settle=40, logs=["TableRewardPopup: 500金币"],
                 pixels=[("open", *HALL_ROOMS, POPUP_GREEN, "the table reward is not drawn over the hall")])
@@ -254,18 +268,16 @@ def steps():
                  open_clicks=[click(*ROOMS_SHORTCUT)], close=[click(*ROOM_BACK)], box=FULL,
                  logs=["ListShortcutScreen: the room list is shown"],
                  pixels=[("open", *FIRST_ROOM, SLOT_BLUE, "the room list shows no enterable 新手场")]),
-            # 快速开始 once signed in seats the player in the first open room.
-            Step("hand 3: quick start", "companion bar > 快速开始", open_clicks=[click(*QUICK_SHORTCUT)], settle=40,
-                 hall_after=False, requests=["2/11", "3/1"],
-                 logs=["HallShortcutScreen: quick start into the first open room", "RoomListScreen: the room was entered",
-                       "TableLevelSwitch: seated at table 1, loading level Table"]),
+            a_room(3, ("hall > 房间", [click(*HALL_ROOMS)]), FIRST_ROOM),
             Step("hand 3: the shuffled wall, played on by the turn timer", "at the table until the wall is used up",
                  open_clicks=[wait(SHUFFLED_HAND)], hall_after=False, requests=["4/1", "4/100"],
                  logs=["TableLevelSwitch: a hand is dealt at table 1", "TableController: the hand is drawn at table 1",
                        "TableLevelSwitch: the table is left, loading level Hall",
                        "HallController: the room list is filled again (3 rooms)"],
-                 pixels=[("open", *HALL_ROOMS, BUTTON_BLUE, "the hall is not back after the shuffled hand")],
+                 pixels=[("open", *CHAT_EDGE, BUTTON_BLUE, "the hall is not back after the shuffled hand")],
                  check=own_hand_in_view),
+            # The drawn hand's table reward, raised as the won hands' are.
+            table_reward(3),
         ]
         + hall_again(3)
         + [

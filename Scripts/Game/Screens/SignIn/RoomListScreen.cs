@@ -353,9 +353,6 @@ public class RoomListScreen : ScreenBase, IRoomListScreen
         EnterRoom(1, room.id, room.valueB);
     }
 
-    /// The quick start of a signed-in player: the first listed room the
-    /// local player may enter, entered as its slot's click enters it. False
-    /// when there is none (or a match is running), for the list to show why.
     /// Leaves the hall sends itself on its way back from a table, whose
     /// answers (op 2) open no screen.
     static int quietLeaves;
@@ -373,19 +370,6 @@ public class RoomListScreen : ScreenBase, IRoomListScreen
         if (initialised) quietLeaves++;
         Debug.Log("RoomListScreen: back from the table, room " + room.roomId + " is left");
         MessageLogic.RequestMsg2x11Default(2, room.roomId, 0, 0, 0, 0);
-    }
-
-    public static bool EnterFirstOpenRoom()
-    {
-        Player local = GameState.seats[0];
-        if (MessageLogic.InMatchTable || local == null) return false;
-        foreach (RoomType room in WebRequests.roomTypes)
-        {
-            if (!WebRequests.CanEnterRoom(local, room)) continue;
-            EnterRoom(1, room.id, room.valueB);
-            return true;
-        }
-        return false;
     }
 
     public static void EnterRoom(byte ignored, int roomId, int entryArg)
