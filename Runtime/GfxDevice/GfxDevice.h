@@ -288,9 +288,12 @@ public:
     virtual TextureName AllocTextureName();
     virtual void ReleaseTextureName(TextureName) {}
     // Returns false (after an engine error, nothing uploaded) for data that
-    // does not fit the format and size.
+    // does not fit the format and size. The lightmap format and the colour
+    // space (1: sRGB data read linearly) travel with the texture; the ES
+    // devices take the pixels as they are and use neither.
     virtual bool UploadImage2D(TextureName texture, int dimension, const uint8_t* data, int dataSize, int width,
-                                 int height, int format, int mipCount, uint32_t uploadFlags, int skipMipLevels) = 0;
+                               int height, int format, int mipCount, uint32_t uploadFlags, int skipMipLevels,
+                               int lightmapFormat = 0, int colorSpace = 0) = 0;
     // Replaces a width x height block of one level; the data holds exactly
     // that block. False (after an error, nothing uploaded) when it does not.
     virtual bool UpdateImage2DRect(TextureName texture, const uint8_t* data, int dataSize, int mipLevel, int x,

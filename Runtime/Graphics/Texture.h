@@ -68,6 +68,8 @@ public:
     void SetColorSpace(int colorSpace);
     void SetStoredColorSpace(int colorSpace) { m_ColorSpace = colorSpace; }
     int GetLightmapFormat() const { return m_LightmapFormat; }
+    // Takes effect with the next upload.
+    void SetLightmapFormat(int format) { m_LightmapFormat = format; }
     float GetTexelSizeX() const { return m_TexelSizeX; }
     float GetTexelSizeY() const { return m_TexelSizeY; }
     float GetUVScaleX() const { return m_UVScaleX; }

@@ -426,8 +426,10 @@ bool Texture2D::UploadTexture(bool full)
     }
 
     const int limit = GetMasterTextureLimit();
+    const int colorSpace = GetUploadColorSpace();
     device.UploadImage2D(m_TexID, GetDimension(), scaledData, scaledSize, m_GLWidth, m_GLHeight, scaledFormat,
-                         deviceMips, uint32_t(GetUploadFlags(full, m_TextureUploaded)), limit);
+                         deviceMips, uint32_t(GetUploadFlags(full, m_TextureUploaded)), limit, m_LightmapFormat,
+                         colorSpace);
     ApplySettingsToName(m_TexID);
     m_TextureUploaded = true;
     if (!m_PowerOfTwo)
@@ -435,7 +437,7 @@ bool Texture2D::UploadTexture(bool full)
         const uint32_t flags = uint32_t(GetUploadFlags(full, m_UnscaledTextureUploaded));
         m_UnscaledTextureUploaded = true;
         device.UploadImage2D(m_UnscaledTexID, GetDimension(), paddedData, paddedSize, m_GLWidth, m_GLHeight,
-                             m_TextureFormat, deviceMips, flags, limit);
+                             m_TextureFormat, deviceMips, flags, limit, m_LightmapFormat, colorSpace);
         ApplySettingsToName(m_UnscaledTexID);
     }
     TAVRO_FREE(kMemTexture, scaled);

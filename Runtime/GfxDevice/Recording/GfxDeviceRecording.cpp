@@ -331,11 +331,14 @@ DynamicVBO& GfxDeviceRecording::StreamingVertexBuffer()
 }
 
 bool GfxDeviceRecording::UploadImage2D(TextureName texture, int, const uint8_t*, int, int width, int height,
-                                       int format, int mipCount, uint32_t uploadFlags, int skipMipLevels)
+                                       int format, int mipCount, uint32_t uploadFlags, int skipMipLevels,
+                                       int lightmapFormat, int colorSpace)
 {
     m_Textures[texture] = std::make_pair(width, height);
-    Record(FormatToString("UploadImage2D(%d, %dx%d, format %d, mips %d, flags %u, skip %d)", texture, width, height,
-                          format, mipCount, uploadFlags, skipMipLevels));
+    Record(FormatToString("UploadImage2D(%d, %dx%d, format %d, mips %d, flags %u, skip %d, lightmap %d, "
+                          "colour space %d)",
+                          texture, width, height, format, mipCount, uploadFlags, skipMipLevels, lightmapFormat,
+                          colorSpace));
     return true;
 }
 

@@ -92,7 +92,7 @@ public:
     DynamicVBO& StreamingVertexBuffer() override;
 
     bool UploadImage2D(TextureName texture, int, const uint8_t*, int, int width, int height, int format, int,
-                       uint32_t, int) override;
+                       uint32_t, int, int lightmapFormat = 0, int colorSpace = 0) override;
     bool UpdateImage2DRect(TextureName texture, const uint8_t*, int, int, int, int, int, int, int) override;
     bool UploadImageCube(TextureName texture, const uint8_t*, int, int, int, int, int, uint32_t) override;
     bool ReadPixelsToImage(const PixelImageRef&, int, int, int, int, int, int) override;

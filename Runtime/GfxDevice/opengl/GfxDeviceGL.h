@@ -109,7 +109,8 @@ public:
     void SetTextureParams(TextureName texture, int dimension, int filter, int wrap, int anisoLevel, bool hasMipMap,
                           int colorSpace) override;
     bool UploadImage2D(TextureName texture, int dimension, const uint8_t* data, int dataSize, int width, int height,
-                       int format, int mipCount, uint32_t uploadFlags, int skipMipLevels) override;
+                       int format, int mipCount, uint32_t uploadFlags, int skipMipLevels, int lightmapFormat = 0,
+                       int colorSpace = 0) override;
     bool UpdateImage2DRect(TextureName texture, const uint8_t* data, int dataSize, int mipLevel, int x, int y,
                            int width, int height, int format) override;
     bool UploadImageCube(TextureName texture, const uint8_t* data, int dataSize, int faceDataSize, int faceSize,

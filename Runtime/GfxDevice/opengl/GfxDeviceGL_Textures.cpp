@@ -127,7 +127,7 @@ void GfxDeviceGL::SetTextureParams(TextureName texture, int dimension, int filte
 }
 
 bool GfxDeviceGL::UploadImage2D(TextureName texture, int dimension, const uint8_t* data, int dataSize, int width,
-                                int height, int format, int mipCount, uint32_t, int skipMipLevels)
+                                int height, int format, int mipCount, uint32_t, int skipMipLevels, int, int)
 {
     if (dimension != kTexDim2D)
     {

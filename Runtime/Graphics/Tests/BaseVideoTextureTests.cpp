@@ -71,7 +71,7 @@ TEST_F(BaseVideoTextureTest, SizesPaddingAndUploadsOfAStream)
         EXPECT_EQ(camera->GetPaddedHeight(), c.paddedHeight);
         EXPECT_FLOAT_EQ(camera->GetUVScaleX(), c.uvX);
         EXPECT_FLOAT_EQ(camera->GetUVScaleY(), c.uvY);
-        EXPECT_EQ(m_Device->Count(FormatToString("UploadImage2D(%d, %dx%d, format %d, mips 1, flags 1, skip 0)", name,
+        EXPECT_EQ(m_Device->Count(FormatToString("UploadImage2D(%d, %dx%d, format %d, mips 1, flags 1, skip 0,", name,
                                                  c.textureWidth, c.textureHeight, kTexFormatBGRA32)),
                   1);
         EXPECT_EQ(m_Device->Count(FormatToString("SetTextureParams(%d, 1, 1, 1, 0)", name)), 1);

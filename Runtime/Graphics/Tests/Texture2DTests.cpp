@@ -6,6 +6,7 @@
 #include <cstring>
 #include <thread>
 
+#include "Runtime/Geometry/ModuleInterfaces.h"
 #include "Runtime/Graphics/Image.h"
 #include "Runtime/Graphics/RenderViewServices.h"
 #include "Runtime/Serialize/BinaryTransferReader.h"
@@ -94,9 +95,9 @@ TEST_F(Texture2DTest, NonPowerOfTwoTexturesUploadAScaledAndAPaddedCopy)
         memset(texture->GetRawImageData(), 0x40, size_t(texture->GetCompleteImageSize()));
         m_Device->log.clear();
         ASSERT_TRUE(texture->UploadTexture(false));
-        const std::string scaled = FormatToString("UploadImage2D(%d, 128x64, format %d, mips 1, flags 1, skip 0)",
+        const std::string scaled = FormatToString("UploadImage2D(%d, 128x64, format %d, mips 1, flags 1, skip 0,",
                                                   texture->GetTextureID(), c.scaledFormat);
-        const std::string padded = FormatToString("UploadImage2D(%d, 128x64, format %d, mips 1, flags 1, skip 0)",
+        const std::string padded = FormatToString("UploadImage2D(%d, 128x64, format %d, mips 1, flags 1, skip 0,",
                                                   texture->GetUnscaledTextureID(), c.format);
         EXPECT_EQ(m_Device->Count(scaled), 1) << c.format;
         EXPECT_EQ(m_Device->Count(padded), 1) << c.format;
@@ -111,13 +112,47 @@ TEST_F(Texture2DTest, NonPowerOfTwoTexturesUploadAScaledAndAPaddedCopy)
     }
 }
 
+TEST_F(Texture2DTest, BothCopiesUploadWithTheLightmapFormatAndTheColourSpaceWhileLinear)
+{
+    struct Case
+    {
+        int activeColorSpace, textureColorSpace, lightmapFormat, expectedColorSpace;
+    } cases[] = {
+        {1, 1, 2, 1},
+        {0, 1, 2, 0},
+        {kActiveColorSpaceUndecided, 1, 0, 0},
+        {1, 0, 1, 0},
+    };
+    for (const Case& c : cases)
+    {
+        Texture2D* texture = MakeTexture(100, 60, kTexFormatRGB24);
+        memset(texture->GetRawImageData(), 0x40, size_t(texture->GetCompleteImageSize()));
+        texture->SetStoredColorSpace(c.textureColorSpace);
+        texture->SetLightmapFormat(c.lightmapFormat);
+        SetActiveColorSpace(c.activeColorSpace);
+        m_Device->log.clear();
+        ASSERT_TRUE(texture->UploadTexture(false));
+        SetActiveColorSpace(kActiveColorSpaceUndecided);
+        const char* format =
+            "UploadImage2D(%d, 128x64, format %d, mips 1, flags 1, skip 0, lightmap %d, colour space %d)";
+        for (TextureName name : {texture->GetTextureID(), texture->GetUnscaledTextureID()})
+        {
+            EXPECT_EQ(m_Device->Count(FormatToString(format, name, kTexFormatRGB24, c.lightmapFormat,
+                                                     c.expectedColorSpace)),
+                      1)
+                << "active " << c.activeColorSpace << " texture " << c.textureColorSpace << ": "
+                << m_Device->log.back();
+        }
+    }
+}
+
 TEST_F(Texture2DTest, MasterTextureLimitAndMipChainReachTheDevice)
 {
     Texture2D* texture = MakeTexture(256, 256, kTexFormatRGBA32, true);
     Texture::SetMasterTextureLimit(2, false);
     m_Device->log.clear();
     texture->UploadTexture(true);
-    EXPECT_EQ(m_Device->Count(FormatToString("UploadImage2D(%d, 256x256, format 4, mips 9, flags 1, skip 2)",
+    EXPECT_EQ(m_Device->Count(FormatToString("UploadImage2D(%d, 256x256, format 4, mips 9, flags 1, skip 2,",
                                              texture->GetTextureID())),
               1)
         << m_Device->log.back();

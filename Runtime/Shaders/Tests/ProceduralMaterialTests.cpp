@@ -37,7 +37,7 @@ TEST_F(ProceduralTest, WithoutBakedDataTheTextureGetsOneBluePlaceholder)
     EXPECT_TRUE(texture->HasMipMap());
     m_Device->log.clear();
     texture->OnAwake(1);
-    EXPECT_EQ(m_Device->Count(FormatToString("UploadImage2D(%d, 1x1, format 5, mips 1, flags 1, skip 0)",
+    EXPECT_EQ(m_Device->Count(FormatToString("UploadImage2D(%d, 1x1, format 5, mips 1, flags 1, skip 0,",
                                              texture->GetTextureID())),
               1);
     EXPECT_EQ(texture->GetUploadState(), kProceduralPlaceholderUploaded);
@@ -52,7 +52,7 @@ TEST_F(ProceduralTest, ABakedImageUploadsOnceAndIsThenDropped)
     texture->GetBakedData().assign(20, 0x7F);
     m_Device->log.clear();
     texture->OnAwake(1);
-    EXPECT_EQ(m_Device->Count(FormatToString("UploadImage2D(%d, 2x2, format 4, mips 2, flags 1, skip 0)",
+    EXPECT_EQ(m_Device->Count(FormatToString("UploadImage2D(%d, 2x2, format 4, mips 2, flags 1, skip 0,",
                                              texture->GetTextureID())),
               1);
     EXPECT_EQ(m_Device->Count(FormatToString("SetTextureParams(%d, 1, 0, 1, 1)", texture->GetTextureID())), 1);
