@@ -16,6 +16,7 @@
 #include "Classes/ShellWiring.h"
 #include "Classes/SplashScreen.h"
 #include "Classes/ViewOrientation.h"
+#include "Classes/WindowAndViews.h"
 #include "Platform/CoreMotion/CMMotionManager.h"
 #include "Platform/GL/GLContext.h"
 #include "Classes/iPhone_GlesSupport.h"
@@ -184,7 +185,9 @@ void AppInit(const std::string& bundlePath)
     // The render manager came with the global managers: it takes the
     // surface's rectangle now and hears every later change.
     SetRenderWindowRect(GetRenderWindowRect());
-    CreateSplashScreen(data);
+    // The window and its views stand around the surface; the launch screen
+    // holds the window until the frame loop starts.
+    CreateWindowAndViews(data);
     InitPlatformInput();
     SetTouchFrameHook(QueueTouchEventsForGUI);
 }
@@ -341,8 +344,7 @@ void AppController::prepareRunLoop()
     ShellState& state = GetShellState();
     // The rendering view takes the launch screen's place (the last frame
     // presented stays on screen until the first one).
-    DestroySplashScreen();
-    HideActivityIndicator();
+    InstallRenderingView();
     CreateKeyboardDelegate();
     SetLevelWillLoadCallback(&HideKeyboardIfPresent);
     if (!PlayerLoadFirstLevel())
@@ -592,6 +594,7 @@ int RunShell()
     ReleaseKeyboardBar();
     ReleasePurchaseSheet();
     ReleaseOverlayDrawing();
+    DestroyWindowAndViews();
     if (IsGfxDevice())
         DestroyGfxDevice();
     DestroySurfaceWithContext();

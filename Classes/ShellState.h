@@ -4,7 +4,10 @@
 // others'.
 
 class DisplayLink;
+class EAGLView;
 class GLContext;
+class TavroViewController;
+class UIWindow;
 
 struct ShellState
 {
@@ -18,7 +21,11 @@ struct ShellState
     bool accelerometerRegistered;
     bool firstLevelLoaded;
     bool gyroscopeAtStartup;
+    // The window and its rendering view stand around the context's surface.
     GLContext* context;
+    UIWindow* window;
+    TavroViewController* viewController;
+    EAGLView* view;
     DisplayLink* displayLink;
     int currentOrientation, pendingOrientation;
     int accelRetryCountdown;

@@ -7,6 +7,7 @@
 
 #include "Classes/ShellOptions.h"
 #include "Classes/ViewOrientation.h"
+#include "Classes/WindowAndViews.h"
 #include "Classes/iPhone_GlesSupport.h"
 #include "External/lumerka/Library/PropertySheet.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -27,11 +28,14 @@ const uint32_t kCombineTextureOnly = (1u << 24) | (1u << 16);
 struct SplashState
 {
     bool shown = false;
-    // The orientation whose image is loaded (0 before one is chosen).
+    // The splash orientation (0 = not chosen yet).
     int orientation = 0;
+    std::string resourceFolder;
     std::string imageName;
     TextureName texture = 0;
     int width = 0, height = 0;
+    SplashScreen* view = nullptr;
+    SplashScreenController* controller = nullptr;
 };
 SplashState gSplash;
 
@@ -98,8 +102,8 @@ void DrawSplashImage(GfxDevice& device)
     if (gSplash.texture == 0)
         return;
     ScreenManager* screen = GetScreenManagerPtr();
-    const int turns = SplashImageQuarterTurns(GetLaunchImageDevice().pad, gSplash.orientation,
-                                              screen != nullptr ? screen->GetScreenOrientation() : 1);
+    const int turns = ViewQuarterTurnsOnSurface(gSplash.view != nullptr ? gSplash.view->rotation : 0.0f,
+                                                screen != nullptr ? screen->GetScreenOrientation() : 1);
     Lumerka::PropertySheet sheet;
     const int mainTex = FastPropertyName("_MainTex").index;
     sheet.SetTextureID(mainTex, gSplash.texture, kTexDim2D);
@@ -209,8 +213,13 @@ int SplashImageQuarterTurns(bool pad, int splashOrientation, int surfaceOrientat
 {
     // A phone's splash view keeps the portrait transform; a tablet's takes
     // the splash orientation's.
+    return ViewQuarterTurnsOnSurface(RotationForOrientation(pad ? splashOrientation : 1), surfaceOrientation);
+}
+
+int ViewQuarterTurnsOnSurface(float viewRotation, int surfaceOrientation)
+{
     const float kQuarter = 3.14159265358979f / 2.0f;
-    const float turn = RotationForOrientation(pad ? splashOrientation : 1) - RotationForOrientation(surfaceOrientation);
+    const float turn = viewRotation - RotationForOrientation(surfaceOrientation);
     const int turns = int(std::lround(turn / kQuarter)) % 4;
     return turns < 0 ? turns + 4 : turns;
 }
@@ -230,21 +239,37 @@ void SplashImageCoordinates(int quarterTurns, float x, float y, float& u, float&
     v = (1.0f - y) * 0.5f;
 }
 
-void CreateSplashScreen(const std::string& resourceFolder)
+SplashScreen::SplashScreen(const UIFrame& frame) : UIView(frame)
 {
-    DestroySplashScreen();
-    gSplash.shown = true;
-    // The application's initial interface orientation is the requested one
-    // when it is fixed; otherwise the orientation the screen came up in.
-    ScreenManager& screen = GetScreenManager();
-    gSplash.orientation = InitialSplashOrientation(screen.GetRequestedOrientation(), screen.GetScreenOrientation());
-    gSplash.imageName = LaunchImageName(GetLaunchImageDevice(), gSplash.orientation);
+}
+
+SplashScreen::~SplashScreen()
+{
+    UnloadImage();
+}
+
+void SplashScreen::UnloadImage()
+{
+    if (gSplash.texture != 0 && IsGfxDevice())
+        GetGfxDevice().DeleteTextureName(gSplash.texture);
+    gSplash.texture = 0;
+    gSplash.width = gSplash.height = 0;
+}
+
+void SplashScreen::UpdateOrientation(int orientation)
+{
+    const std::string name = LaunchImageName(GetLaunchImageDevice(), orientation);
+    splashImageOrient = orientation;
+    if (name == gSplash.imageName && gSplash.texture != 0)
+        return;
+    UnloadImage();
+    gSplash.imageName = name;
     std::vector<uint8_t> bytes;
-    if (!IsGfxDevice() || !ReadFile(JoinPath(resourceFolder, gSplash.imageName + ".png"), bytes))
+    if (!IsGfxDevice() || !ReadFile(JoinPath(gSplash.resourceFolder, name + ".png"), bytes))
         return;
     if (!DecodePNGToARGB32(bytes.data(), bytes.size(), &DecodeTarget, nullptr))
     {
-        ErrorString("The launch image '" + gSplash.imageName + ".png' cannot be decoded");
+        ErrorString("The launch image '" + name + ".png' cannot be decoded");
         return;
     }
     GfxDevice& device = GetGfxDevice();
@@ -260,13 +285,100 @@ void CreateSplashScreen(const std::string& resourceFolder)
     std::vector<uint8_t>().swap(gDecodeBuffer);
 }
 
+int SplashScreenController::SupportedInterfaceOrientations() const
+{
+    const ScreenManager& screen = GetScreenManager();
+    return SupportedOrientationMask(screen.GetRequestedOrientation(), screen.GetAllowedAutorotateMask());
+}
+
+bool SplashScreenController::ShouldAutorotate() const
+{
+    return GetRequestedOrientation() == 5;
+}
+
+bool SplashScreenController::ShouldAutorotateToInterfaceOrientation(int orientation) const
+{
+    const ScreenManager& screen = GetScreenManager();
+    return ShouldAutorotateTo(orientation, screen.GetRequestedOrientation(), screen.GetAllowedAutorotateMask());
+}
+
+void SplashScreenController::WillRotateToInterfaceOrientation(int orientation)
+{
+    gSplash.orientation = ToEngineOrientation(orientation, nullptr);
+    // A tablet has an image of each shape and its view turns with the
+    // interface; a phone's view stays portrait.
+    if (GetLaunchImageDevice().pad && gSplash.view != nullptr)
+    {
+        gSplash.view->UpdateOrientation(gSplash.orientation);
+        ApplyViewOrientation(*gSplash.view, gSplash.orientation);
+    }
+}
+
+void SplashScreenController::DidRotateFromInterfaceOrientation(int)
+{
+    if (GetLaunchImageDevice().pad || gSplash.view == nullptr)
+        return;
+    gSplash.view->rotation = 0.0f;
+    gSplash.view->SetBounds(MainScreenBounds());
+}
+
+void CreateSplashScreen(UIWindow& window, const std::string& resourceFolder)
+{
+    DestroySplashScreen();
+    gSplash.shown = true;
+    gSplash.resourceFolder = resourceFolder;
+    const bool pad = GetLaunchImageDevice().pad;
+    gSplash.view = new SplashScreen(MainScreenBounds());
+    gSplash.view->contentScaleFactor = GetScreenScale();
+    if (pad)
+        gSplash.view->flexibleSize = gSplash.view->autoresizesSubviews = true;
+    gSplash.controller = new SplashScreenController();
+    gSplash.controller->view = gSplash.view;
+    gSplash.controller->wantsFullScreenLayout = true;
+    window.AddSubview(gSplash.view);
+    window.SetRootViewController(gSplash.controller);
+    window.BringSubviewToFront(gSplash.view);
+    // The application's initial interface orientation is the requested one
+    // when it is fixed; otherwise the controller's.
+    gSplash.orientation =
+        InitialSplashOrientation(GetRequestedOrientation(), gSplash.controller->interfaceOrientation);
+    gSplash.view->UpdateOrientation(gSplash.orientation);
+    // A phone's splash view keeps the portrait transform; a tablet's takes
+    // the splash orientation's.
+    ApplyViewOrientation(*gSplash.view, pad ? gSplash.orientation : 1);
+}
+
 void DestroySplashScreen()
 {
-    if (gSplash.texture != 0 && IsGfxDevice())
-        GetGfxDevice().DeleteTextureName(gSplash.texture);
+    if (gSplash.view != nullptr)
+    {
+        gSplash.view->RemoveFromSuperview();
+        gSplash.view->UnloadImage();
+    }
+    delete gSplash.view;
+    if (gSplash.controller != nullptr)
+        if (UIWindow* window = GetWindow())
+            if (window->GetRootViewController() == gSplash.controller)
+                window->SetRootViewController(nullptr);
+    delete gSplash.controller;
     gSplash = SplashState();
     if (gIndicator.shown && !gIndicator.overRenderingView)
         HideActivityIndicator();
+}
+
+SplashScreen* GetSplashScreen()
+{
+    return gSplash.view;
+}
+
+SplashScreenController* GetSplashScreenController()
+{
+    return gSplash.controller;
+}
+
+int GetSplashOrientation()
+{
+    return gSplash.orientation;
 }
 
 bool IsSplashScreenShown()
@@ -281,6 +393,8 @@ const std::string& GetSplashImageName()
 
 void ShowSplashProgress()
 {
+    if (gSplash.controller != nullptr)
+        SyncOrientationWithController(*gSplash.controller);
     ShowActivityIndicator(false);
     PresentSplashFrame();
 }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "Platform/UIKit/UISplashScreen.h"
+#include "Platform/UIKit/UIWindow.h"
 
 class GfxDevice;
 
@@ -28,14 +29,50 @@ int SplashImageQuarterTurns(bool pad, int splashOrientation, int surfaceOrientat
 // clip space (-1 to 1, y up) for an image turned by `quarterTurns`.
 void SplashImageCoordinates(int quarterTurns, float x, float y, float& u, float& v);
 
-// Loads "<name>.png" from the application's resources (the data folder)
-// and draws it; a missing image leaves the splash empty (black).
-void CreateSplashScreen(const std::string& resourceFolder);
+// The same for a view turned by `viewRotation` (radians).
+int ViewQuarterTurnsOnSurface(float viewRotation, int surfaceOrientation);
+
+// The launch screen's view: it shows the launch image of the orientation
+// it was last updated for (`splashImageOrient`, 0 before the first).
+class SplashScreen : public UIView
+{
+public:
+    explicit SplashScreen(const UIFrame& frame);
+    ~SplashScreen() override;
+    // Loads "<name>.png" from the application's resources for the
+    // orientation; a missing image leaves the view empty (black).
+    void UpdateOrientation(int orientation);
+    void UnloadImage();
+
+    int splashImageOrient = 0;
+};
+
+// The launch screen's controller: the same rotation rules as the rendering
+// view's; a turn changes the splash orientation, and a tablet's view and
+// image follow it while a phone's stay portrait.
+class SplashScreenController : public UIViewController
+{
+public:
+    int SupportedInterfaceOrientations() const override;
+    bool ShouldAutorotate() const override;
+    bool ShouldAutorotateToInterfaceOrientation(int orientation) const override;
+    void WillRotateToInterfaceOrientation(int orientation) override;
+    void DidRotateFromInterfaceOrientation(int previous) override;
+};
+
+// Puts the launch screen's view in front on the window under its
+// controller, picks the splash orientation and loads its image from the
+// application's resources (the data folder).
+void CreateSplashScreen(UIWindow& window, const std::string& resourceFolder);
 void DestroySplashScreen();
+SplashScreen* GetSplashScreen();
+SplashScreenController* GetSplashScreenController();
+int GetSplashOrientation();
 bool IsSplashScreenShown();
 // The name of the image the splash shows ("" for none).
 const std::string& GetSplashImageName();
-// Shows the indicator over the splash and presents one frame of both.
+// The shell takes the splash controller's orientation, then the indicator
+// is shown over the splash and one frame of both is presented.
 void ShowSplashProgress();
 
 // The indicator: shown at most once, over the splash or the rendering

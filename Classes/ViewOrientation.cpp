@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "Classes/ShellState.h"
+#include "Classes/WindowAndViews.h"
 #include "Classes/iPhone_GlesSupport.h"
 #include "PlatformDependent/iPhonePlayer/MoviePlayer.h"
 #include "PlatformDependent/iPhonePlayer/iPhoneKeyboard.h"
@@ -181,6 +182,10 @@ void ApplyOrientation(int orientation)
         screen.SetResolutionImmediate(screen.GetWidth(), screen.GetHeight(), screen.IsFullScreen(), 60);
     else
         screen.SetScreenOrientation(orientation);
+    if (EAGLView* view = GetRenderingView())
+        ApplyViewOrientation(*view, orientation);
+    if (UIWindow* window = GetWindow())
+        window->SetInterfaceOrientation(ToStatusBarOrientation(orientation));
     // The display turns with the screen: the system surface takes the
     // oriented bounds, so the frame is not squeezed into the old shape.
     if (orientation >= 1 && orientation <= 4 && gSurfaceWidth != gSurfaceHeight)
@@ -261,7 +266,17 @@ void SurfaceResized(int width, int height)
         return;
     gSurfaceWidth = width;
     gSurfaceHeight = height;
-    GetShellState().surfaceSizeChanged = true;
+    // The rendering view takes the new bounds; its layout pass asks for the
+    // rebuild.
+    if (EAGLView* view = GetRenderingView())
+    {
+        UIFrame bounds = view->bounds;
+        bounds.width = float(width) / GetScreenScale();
+        bounds.height = float(height) / GetScreenScale();
+        view->SetBounds(bounds);
+    }
+    else
+        GetShellState().surfaceSizeChanged = true;
 }
 
 void SetOrientationFollowsWindow(bool follows)
@@ -276,24 +291,21 @@ void TurnScreenWithView()
     int orientation = OrientationForWindow(gSurfaceWidth, gSurfaceHeight);
     if (!gOrientationFromWindow || orientation == state.currentOrientation)
         return;
-    // The root view controller decides, as it does when the platform offers
-    // it a rotation: the orientation must be among its supported ones and it
-    // must agree to turn (automatic rotation within the allowed set, or the
-    // fixed request itself).
-    const int requested = screen.GetRequestedOrientation();
-    const int allowed = screen.GetAllowedAutorotateMask();
-    const bool supported = (SupportedOrientationMask(requested, allowed) & (1 << orientation)) != 0;
-    if (!supported || !ShouldAutorotateTo(orientation, requested, allowed))
-        return;
-    // Over a playing movie its own controller takes the turn (by the same
-    // rules); the game follows in the next frame that runs.
+    // Over a playing movie its own controller takes the turn, by the same
+    // rules as the root view controller's (the orientation among its
+    // supported ones, and it agrees to turn); the game follows in the next
+    // frame that runs.
     if (IsMoviePlaying())
     {
-        SetPendingOrientation(orientation);
+        const int requested = screen.GetRequestedOrientation();
+        const int allowed = screen.GetAllowedAutorotateMask();
+        const bool supported = (SupportedOrientationMask(requested, allowed) & (1 << orientation)) != 0;
+        if (supported && ShouldAutorotateTo(orientation, requested, allowed))
+            SetPendingOrientation(orientation);
         return;
     }
-    state.currentOrientation = orientation;
-    screen.SetScreenOrientation(orientation);
-    NotificationCenterPost(kTavroViewWillRotate);
-    NotificationCenterPost(kTavroViewDidRotate);
+    // Otherwise the window offers the turn to its root view controller: the
+    // launch screen's while it shows, then the rendering view's.
+    if (UIWindow* window = GetWindow())
+        window->OfferRotation(orientation, state.osAtLeast60);
 }

@@ -5,6 +5,7 @@
 
 #include "Classes/ShellState.h"
 #include "Classes/ViewOrientation.h"
+#include "Classes/WindowAndViews.h"
 #include "PlatformDependent/iPhonePlayer/MoviePlayer.h"
 #include "PlatformDependent/iPhonePlayer/ScreenManagerIPhone.h"
 #include "Runtime/Misc/Player/Player.h"
@@ -31,9 +32,14 @@ protected:
         GetShellState().pendingOrientation = 0;
         GetShellState().orientationMaskChanged = false;
         SetOrientationMaskChangedCallback(&MarkOrientationMaskChanged);
+        // The window turned by its user offers the turn to its root view
+        // controller: the rendering view's, as once the frame loop runs.
+        CreateWindowAndViews("");
+        InstallRenderingView();
     }
     void TearDown() override
     {
+        DestroyWindowAndViews();
         SetOrientationMaskChangedCallback(nullptr);
         ReleaseScreenManager();
         SetScreenManagerFactory(nullptr);

@@ -41,17 +41,6 @@ void DecodeEntity(const std::string& html, size_t& i, std::string& out)
 }
 } // namespace
 
-UIView::~UIView()
-{
-    UIKeyWindowRemoveSubview(this);
-}
-
-void UIView::Draw(UIDrawList& list) const
-{
-    if (backgroundColour[3] > 0)
-        list.AddBox(frame, backgroundColour);
-}
-
 void UIKeyWindowAddSubview(UIView* view)
 {
     if (view != nullptr && !UIKeyWindowContains(view))

@@ -9,17 +9,7 @@
 #include <vector>
 
 #include "Platform/UIKit/UIDrawList.h"
-
-class UIView
-{
-public:
-    virtual ~UIView();
-    UIFrame frame;
-    float backgroundColour[4] = {1, 1, 1, 1};
-    // A touch that began in the view ended at (x, y), in view points.
-    virtual void TouchEnded(float, float) {}
-    virtual void Draw(UIDrawList& list) const;
-};
+#include "Platform/UIKit/UIWindow.h"
 
 // The key window's subviews, drawn in order over the game; a view removes
 // itself when destroyed.
