@@ -13,6 +13,7 @@
 #include "Platform/GL/GLContext.h"
 #include "Platform/GL/PlatformGfxDevice.h"
 #include "Platform/UIKit/UIApplication.h"
+#include "PlatformDependent/iPhonePlayer/LowerResBlitTexture.h"
 #include "PlatformDependent/iPhonePlayer/iPhoneInputImpl.h"
 #include "PlatformDependent/iPhonePlayer/ScreenManagerIPhone.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -24,8 +25,6 @@ namespace
 {
 GLuint gDefaultFramebuffer = 0;
 GLESSurface gSurface = {};
-GLuint gBlitProgram = 0;
-GLint gBlitTextureUniform = -1;
 
 typedef void (*RenderbufferStorageMultisampleFn)(GLenum, GLsizei, GLenum, GLsizei, GLsizei);
 typedef void (*BlitFramebufferFn)(GLint, GLint, GLint, GLint, GLint, GLint, GLint, GLint, GLbitfield, GLenum);
@@ -65,19 +64,6 @@ struct FramebufferCalls
 };
 FramebufferCalls gFB;
 
-// The fixed-function calls the ES 1.1 scaling blit draws with.
-struct FixedFunctionCalls
-{
-    void (*MatrixMode)(GLenum) = nullptr;
-    void (*LoadIdentity)() = nullptr;
-    void (*EnableClientState)(GLenum) = nullptr;
-    void (*DisableClientState)(GLenum) = nullptr;
-    void (*ClientActiveTexture)(GLenum) = nullptr;
-    void (*VertexPointer)(GLint, GLenum, GLsizei, const void*) = nullptr;
-    void (*TexCoordPointer)(GLint, GLenum, GLsizei, const void*) = nullptr;
-    void (*TexEnvi)(GLenum, GLenum, GLint) = nullptr;
-};
-FixedFunctionCalls gFixed;
 bool gFixedFunction = false;
 
 void ResolveSurfaceCalls(bool fixedFunction)
@@ -98,17 +84,6 @@ void ResolveSurfaceCalls(bool fixedFunction)
     resolve(gFB.FramebufferRenderbuffer, "glFramebufferRenderbuffer");
     resolve(gFB.FramebufferTexture2D, "glFramebufferTexture2D");
     resolve(gFB.CheckFramebufferStatus, "glCheckFramebufferStatus");
-    gFixed = FixedFunctionCalls();
-    if (!fixedFunction)
-        return;
-    gFixed.MatrixMode = Resolve<void (*)(GLenum)>("glMatrixMode");
-    gFixed.LoadIdentity = Resolve<void (*)()>("glLoadIdentity");
-    gFixed.EnableClientState = Resolve<void (*)(GLenum)>("glEnableClientState");
-    gFixed.DisableClientState = Resolve<void (*)(GLenum)>("glDisableClientState");
-    gFixed.ClientActiveTexture = Resolve<void (*)(GLenum)>("glClientActiveTexture");
-    gFixed.VertexPointer = Resolve<void (*)(GLint, GLenum, GLsizei, const void*)>("glVertexPointer");
-    gFixed.TexCoordPointer = Resolve<void (*)(GLint, GLenum, GLsizei, const void*)>("glTexCoordPointer");
-    gFixed.TexEnvi = Resolve<void (*)(GLenum, GLenum, GLint)>("glTexEnvi");
 }
 
 void QueryRenderingExtensions()
@@ -265,64 +240,6 @@ void CreateRenderTargets()
         gFB.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, gSurface.depthRenderbuffer);
     }
     CheckGLESError(__FILE__, __LINE__);
-}
-
-GLuint CompileBlitShader(GLenum kind, const char* source)
-{
-    GLuint shader = glCreateShader(kind);
-    glShaderSource(shader, 1, &source, nullptr);
-    glCompileShader(shader);
-    GLint ok = 0;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (!ok)
-    {
-        ErrorString("The surface's scaling shader does not compile");
-        glDeleteShader(shader);
-        return 0;
-    }
-    return shader;
-}
-
-bool EnsureBlitProgram()
-{
-    if (gBlitProgram != 0)
-        return true;
-    static const char* kVertex =
-        "attribute vec2 a_position;\n"
-        "varying vec2 v_uv;\n"
-        "void main() { v_uv = a_position * 0.5 + 0.5; gl_Position = vec4(a_position, 0.0, 1.0); }\n";
-    static const char* kFragment =
-        "precision mediump float;\n"
-        "varying vec2 v_uv;\n"
-        "uniform sampler2D u_texture;\n"
-        "void main() { gl_FragColor = texture2D(u_texture, v_uv); }\n";
-    GLuint vertex = CompileBlitShader(GL_VERTEX_SHADER, kVertex);
-    GLuint fragment = CompileBlitShader(GL_FRAGMENT_SHADER, kFragment);
-    if (vertex == 0 || fragment == 0)
-    {
-        // The half that compiled is no use alone; deleting 0 is a no-op.
-        glDeleteShader(vertex);
-        glDeleteShader(fragment);
-        return false;
-    }
-    GLuint program = glCreateProgram();
-    glAttachShader(program, vertex);
-    glAttachShader(program, fragment);
-    glBindAttribLocation(program, 0, "a_position");
-    glLinkProgram(program);
-    glDeleteShader(vertex);
-    glDeleteShader(fragment);
-    GLint ok = 0;
-    glGetProgramiv(program, GL_LINK_STATUS, &ok);
-    if (!ok)
-    {
-        ErrorString("The surface's scaling shader does not link");
-        glDeleteProgram(program);
-        return false;
-    }
-    gBlitProgram = program;
-    gBlitTextureUniform = glGetUniformLocation(program, "u_texture");
-    return true;
 }
 
 void DiscardAttachments(GLuint framebuffer, bool color)
@@ -545,9 +462,6 @@ void DestroySurfaceWithContext()
     SetInputWindow(nullptr);
     UIApplicationSetGLViewInWindow(false);
     DestroyRenderTargets();
-    if (gBlitProgram != 0 && !gFixedFunction)
-        glDeleteProgram(gBlitProgram);
-    gBlitProgram = 0;
     delete state.context;
     state.context = nullptr;
     state.surfaceCreated = false;
@@ -647,87 +561,6 @@ ScreenshotTileTargets& GetSurfaceScreenshotTileTargets()
 {
     static SurfaceScreenshotTiles targets;
     return targets;
-}
-
-namespace
-{
-// The scaling blit on ES 1.1: a textured quad through the fixed-function
-// pipeline, with identity matrices and the texture replacing the colour.
-void BlitWithFixedFunction(unsigned texture)
-{
-    static const GLfloat kQuad[] = {-1.0f, -1.0f, 1.0f, -1.0f, -1.0f, 1.0f, 1.0f, 1.0f};
-    static const GLfloat kUV[] = {0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 1.0f, 1.0f, 1.0f};
-    const GLenum kModelView = 0x1700, kProjection = 0x1701, kTexture = 0x1702;
-    const GLenum kVertexArray = 0x8074, kTexCoordArray = 0x8078, kColorArray = 0x8076, kNormalArray = 0x8075;
-    const GLenum kTextureEnv = 0x2300, kTextureEnvMode = 0x2200, kReplace = 0x1E01;
-    const GLenum kLighting = 0x0B50, kFog = 0x0B60, kAlphaTest = 0x0BC0;
-    for (GLenum mode : {kProjection, kTexture, kModelView})
-    {
-        gFixed.MatrixMode(mode);
-        gFixed.LoadIdentity();
-    }
-    glDisable(kLighting);
-    glDisable(kFog);
-    glDisable(kAlphaTest);
-    glActiveTexture(GL_TEXTURE0);
-    glEnable(GL_TEXTURE_2D);
-    glBindTexture(GL_TEXTURE_2D, texture);
-    gFixed.TexEnvi(kTextureEnv, kTextureEnvMode, kReplace);
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
-    gFixed.DisableClientState(kColorArray);
-    gFixed.DisableClientState(kNormalArray);
-    gFixed.EnableClientState(kVertexArray);
-    gFixed.VertexPointer(2, GL_FLOAT, 0, kQuad);
-    gFixed.ClientActiveTexture(GL_TEXTURE0);
-    gFixed.EnableClientState(kTexCoordArray);
-    gFixed.TexCoordPointer(2, GL_FLOAT, 0, kUV);
-    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-    gFixed.DisableClientState(kVertexArray);
-    gFixed.DisableClientState(kTexCoordArray);
-}
-} // namespace
-
-void BlitLowerResTexture(unsigned texture, int textureWidth, int textureHeight, int systemWidth, int systemHeight)
-{
-    if (textureWidth <= 0 || textureHeight <= 0)
-        return;
-    if (gFixedFunction)
-    {
-        glViewport(0, 0, systemWidth, systemHeight);
-        glDisable(GL_DEPTH_TEST);
-        glDisable(GL_BLEND);
-        glDisable(GL_CULL_FACE);
-        glDisable(GL_SCISSOR_TEST);
-        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-        if (gFixed.MatrixMode != nullptr && gFixed.TexEnvi != nullptr)
-            BlitWithFixedFunction(texture);
-        CheckGLESError(__FILE__, __LINE__);
-        if (IsGfxDevice())
-            GetGfxDevice().InvalidateState();
-        return;
-    }
-    if (!EnsureBlitProgram())
-        return;
-    static const GLfloat kQuad[] = {-1.0f, -1.0f, 1.0f, -1.0f, -1.0f, 1.0f, 1.0f, 1.0f};
-    glViewport(0, 0, systemWidth, systemHeight);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_BLEND);
-    glDisable(GL_CULL_FACE);
-    glDisable(GL_SCISSOR_TEST);
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glUseProgram(gBlitProgram);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glUniform1i(gBlitTextureUniform, 0);
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, kQuad);
-    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-    glDisableVertexAttribArray(0);
-    CheckGLESError(__FILE__, __LINE__);
-    // The device caches the state this changed behind its back.
-    if (IsGfxDevice())
-        GetGfxDevice().InvalidateState();
 }
 
 void PresentSurface()

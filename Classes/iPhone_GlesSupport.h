@@ -82,8 +82,6 @@ void InitGLESSurface(unsigned colorFormat, unsigned depthFormat, int samples);
 bool IsMultisampleResolveNeeded(unsigned framebuffer);
 bool ResolveMultisampleInto(unsigned framebuffer, unsigned colorTexture, unsigned colorRenderbuffer,
                             unsigned depthTexture, unsigned depthRenderbuffer);
-// Draws the scaling texture over the whole system framebuffer.
-void BlitLowerResTexture(unsigned texture, int textureWidth, int textureHeight, int systemWidth, int systemHeight);
 // Every GL call of the shell is checked; errors print and the frame goes on.
 void CheckGLESError(const char* file, int line);
 void ClearSurface(float r, float g, float b);

@@ -11,6 +11,7 @@
 #include "Classes/SurfaceSettings.h"
 #include "Classes/iPhone_GlesSupport.h"
 #include "Platform/GL/GLContext.h"
+#include "PlatformDependent/iPhonePlayer/Tests/LowerResBlitTestSupport.h"
 #include "Runtime/GfxDevice/Recording/GfxDeviceRecording.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Misc/CaptureScreenshot.h"
@@ -301,6 +302,9 @@ TEST(RegisterModules, GyroscopeStartsOff)
 
 TEST_F(HeadlessSurface, SmallerScreenRendersIntoAScalingFramebufferDrawnAtPresent)
 {
+    // The present draws the scaling texture with the engine's copy blit.
+    BlitCopyEngine engine;
+    ASSERT_TRUE(engine.SetUp());
     InitScreenManager();
     GetScreenManager().SetWindowSize(16, 8);
     InitGLESSurface(0x8D62, 0x81A5, 0);
@@ -345,6 +349,7 @@ TEST_F(HeadlessSurface, SmallerScreenRendersIntoAScalingFramebufferDrawnAtPresen
     }
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
     ReleaseScreenManager();
+    engine.TearDown();
 }
 
 TEST(SurfaceSettings, TheGles1OptionAsksForAnES11Surface)
@@ -377,7 +382,7 @@ TEST(SurfaceSettings, TheScreenScaleIsTheOptionsOrOne)
 }
 
 // The ES 1.1 surface: framebuffers through the OES entry points, no
-// multisampling, and the scaling blit drawn by the fixed-function pipeline.
+// multisampling, and the scaling blit drawn by the fixed-function device.
 TEST(HeadlessSurfaceES11, ASmallerScreenIsScaledUpWithoutShaders)
 {
     ShellOptions options = GetShellOptions();
@@ -388,6 +393,8 @@ TEST(HeadlessSurfaceES11, ASmallerScreenIsScaledUpWithoutShaders)
     int major = 0, minor = 0;
     GetGLVersion(major, minor);
     EXPECT_EQ(major, 1);
+    BlitCopyEngine engine;
+    ASSERT_TRUE(engine.SetUp());
     InitScreenManager();
     GetScreenManager().SetWindowSize(16, 8);
     InitGLESSurface(0x8058, 0x81A5, 4);
@@ -408,6 +415,7 @@ TEST(HeadlessSurfaceES11, ASmallerScreenIsScaledUpWithoutShaders)
     EXPECT_EQ(pixels[last], 0);
     EXPECT_EQ(pixels[last + 1], 255);
     EXPECT_FALSE(console.Contains("OpenGLES error")) << console.Text();
+    engine.TearDown();
     DestroySurfaceWithContext();
     GetScreenManager().SetWindowSize(32, 16);
     options.gles1 = false;

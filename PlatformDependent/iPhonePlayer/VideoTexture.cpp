@@ -1,6 +1,7 @@
 #include "PlatformDependent/iPhonePlayer/VideoTexture.h"
 
 #include "PlatformDependent/iPhonePlayer/CameraCapture.h"
+#include "PlatformDependent/iPhonePlayer/LowerResBlitTexture.h"
 #include "Runtime/Graphics/Image.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Math/Color.h"
@@ -208,4 +209,6 @@ std::string WebCamTexture::GetDevice() const
 void RegisterDeviceClasses()
 {
     Object::RegisterClassCallbacks(kWebCamTextureClassID, WebCamTexture::RegisterClass, nullptr, nullptr, nullptr);
+    Object::RegisterClassCallbacks(kLowerResBlitTextureClassID, LowerResBlitTexture::RegisterClass, nullptr, nullptr,
+                                   nullptr);
 }

@@ -162,5 +162,8 @@ enum RegisteredClassID
     kMotionClassID = 207,
     kNavMeshObstacleClassID = 208,
     kLightProbeGroupClassID = 220,
+    // Made at run time only (never in a file): the device's wrapper of the
+    // lower-resolution surface's texture.
+    kLowerResBlitTextureClassID = 210,
     kLargestEditorClassID = 221,
 };
