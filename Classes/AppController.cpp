@@ -533,6 +533,21 @@ int RunShell()
     InstallShellServices();
     SetLibraryFolderPath(GetLibraryDirectory());
     app.applicationDidFinishLaunching();
+    ShellEvents events;
+    ScriptedInput scripted;
+    if (!options.inputEventsPath.empty())
+        scripted.Load(options.inputEventsPath);
+    // The launch screen is up until the run loop is prepared: a turn of the
+    // window meanwhile (scripted ones of frame 0 too) goes to the launch
+    // screen's controller, and the game starts in the orientation it took.
+    scripted.PushEvents(0);
+    UIApplicationPumpEvents(events);
+    if (state.surfaceSizeChanged && !gQuitRequested)
+    {
+        state.surfaceSizeChanged = false;
+        RebuildSurfaceForNewSize();
+        ShowSplashProgress();
+    }
     app.prepareRunLoop();
     if (options.qualityLevel >= 0)
     {
@@ -544,10 +559,6 @@ int RunShell()
     if (options.captureFramerate > 0)
         GetTimeManager().SetCaptureFramerate(options.captureFramerate);
     app.applicationDidBecomeActive();
-    ShellEvents events;
-    ScriptedInput scripted;
-    if (!options.inputEventsPath.empty())
-        scripted.Load(options.inputEventsPath);
     // The first two frames run at once, before the first tick.
     app.Repaint();
     app.Repaint();

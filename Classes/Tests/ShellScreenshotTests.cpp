@@ -205,6 +205,25 @@ TEST_F(ShellScreenshots, ResizedSurfaceTurnsTheScreenWithIt)
     EXPECT_NEAR(51, after.rgb[1], 1);
 }
 
+// A window turned while the launch screen shows (before the first frame):
+// the launch screen's controller takes the turn and the game starts in it.
+TEST_F(ShellScreenshots, AWindowTurnedDuringStartUpStartsTheGameTurned)
+{
+    FILE* events = fopen((m_Folder + "/events").c_str(), "w");
+    ASSERT_NE(nullptr, events);
+    fputs("0 resize 48 64\n", events);
+    fclose(events);
+    ASSERT_EQ(0, RunShell("", "--frames 2 --size 64x48 --input-events '" + m_Folder + "/events' --screenshot-every 2 '" +
+                                  m_Folder + "/shots'"))
+        << m_Log;
+    EXPECT_NE(std::string::npos, m_Log.find("ShellProbe: screen 48x64 orientation 1")) << m_Log;
+    EXPECT_EQ(std::string::npos, m_Log.find("ShellProbe: screen 64x48")) << m_Log;
+    Png png = ReadPng(m_Folder + "/shots/frame00002.png");
+    ASSERT_TRUE(png.ok) << m_Log;
+    EXPECT_EQ(48, png.width);
+    EXPECT_EQ(64, png.height);
+}
+
 TEST_F(ShellScreenshots, KeyboardBarIsDrawnOverTheFrame)
 {
     ASSERT_EQ(0, RunShell("SHELL_PROBE_KEYBOARD='2 Hello'", "--frames 4 --size 320x240 --screenshot-every 4 '" +
