@@ -313,10 +313,10 @@ bool CompareBaseObjects(ScriptingObjectPtr a, ScriptingObjectPtr b)
     return GetInstanceIDFromScriptingObject(a) == GetInstanceIDFromScriptingObject(b);
 }
 
+// A null name reads as the empty name, so it raises like any other name the
+// tag table does not hold.
 int ScriptingStringToTag(ScriptingStringPtr tag)
 {
-    if (tag == nullptr)
-        return -1;
     std::string name = ScriptingStringToStdString(tag);
     int id = TagManager::TagNameToID(name);
     if (id == -1)

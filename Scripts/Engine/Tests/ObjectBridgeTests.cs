@@ -255,6 +255,24 @@ namespace BehaviourTests
             Assert.IsTrue(go.CompareTag("Untagged"));
             var e = Assert.Throws<TavroException>(() => go.CompareTag("NoSuchTag"));
             Assert.AreEqual("Tag: NoSuchTag is not defined!", e.Message);
+
+            // A null name is the empty name, which no tag of this host has:
+            // every form raises for it and the tag stays.
+            go.tag = "Player";
+            Transform transform = go.transform;
+            var nullNames = new Action[] {
+                () => go.tag = null,
+                () => transform.tag = null,
+                () => go.CompareTag(null),
+                () => transform.CompareTag(null),
+                () => go.tag = "",
+            };
+            foreach (Action use in nullNames)
+            {
+                var raised = Assert.Throws<TavroException>(() => use());
+                Assert.AreEqual("Tag:  is not defined!", raised.Message);
+                Assert.AreEqual("Player", go.tag);
+            }
             Object.DestroyImmediate(go);
         }
     }
