@@ -66,6 +66,11 @@ void RegisterDeviceBindings()
         {"TavroEngine.iPhone::get_generation", (const void*)&iPhone_get_generation},
         {"TavroEngine.iPhone::SetNoBackupFlag", (const void*)&iPhone_SetNoBackupFlag},
         {"TavroEngine.iPhone::ResetNoBackupFlag", (const void*)&iPhone_ResetNoBackupFlag},
+        // SystemInfo tells the same device as iPhoneSettings: one source,
+        // so a run never reports two models or two identifiers.
+        {"TavroEngine.SystemInfo::get_deviceModel", (const void*)&iPhoneSettings_get_model},
+        {"TavroEngine.SystemInfo::get_deviceName", (const void*)&iPhoneSettings_get_name},
+        {"TavroEngine.SystemInfo::get_deviceUniqueIdentifier", (const void*)&iPhoneSettings_get_uniqueIdentifier},
         {"TavroEngine.iPhoneSettings::get_uniqueIdentifier", (const void*)&iPhoneSettings_get_uniqueIdentifier},
         {"TavroEngine.iPhoneSettings::get_name", (const void*)&iPhoneSettings_get_name},
         {"TavroEngine.iPhoneSettings::get_model", (const void*)&iPhoneSettings_get_model},

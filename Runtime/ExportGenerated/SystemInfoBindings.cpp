@@ -1,12 +1,13 @@
 // Internal calls of TavroEngine.SystemInfo that the host system answers; the
-// graphics facts belong to the graphics device's capability record.
+// graphics facts belong to the graphics device's capability record. The
+// device's model, name and unique identifier are the platform layer's: its
+// device bindings register those three, beside iPhoneSettings' own, so both
+// classes tell one device.
 
 #include "Runtime/ExportGenerated/BindingsAreas.h"
 #include "Runtime/ExportGenerated/InternalCallRegistration.h"
 
-#include <cstdio>
 #include <string>
-#include <unistd.h>
 
 #include "Runtime/ExportGenerated/BindingsSupport.h"
 #include "Runtime/GfxDevice/DeviceCaps.h"
@@ -22,14 +23,6 @@ ScriptingStringPtr SystemInfo_get_processorType() { return ScriptingStringFromSt
 int SystemInfo_get_processorCount() { return GetProcessorCount(); }
 int SystemInfo_get_systemMemorySize() { return GetSystemMemoryMB(); }
 
-ScriptingStringPtr SystemInfo_get_deviceName()
-{
-    char host[256] = {};
-    if (gethostname(host, sizeof(host) - 1) != 0)
-        host[0] = '\0';
-    return ScriptingStringFromStdString(host);
-}
-
 int SystemInfo_get_graphicsPixelFillrate() { return -1; }
 ScriptingBool SystemInfo_get_supportsAccelerometer() { return true; }
 ScriptingBool SystemInfo_get_supportsLocationService() { return true; }
@@ -38,45 +31,6 @@ int SystemInfo_get_deviceType() { return 1; }
 // A desktop has no gyroscope; the shell's motion kit may give one.
 ScriptingBool SystemInfo_get_supportsGyroscope() { return GetDeviceHasGyroscope(); }
 ScriptingBool SystemInfo_get_supportsVibration() { return false; }
-
-std::string ReadFirstLine(const char* path)
-{
-    std::string line;
-    if (FILE* file = fopen(path, "rb"))
-    {
-        char buffer[256];
-        if (fgets(buffer, sizeof(buffer), file) != nullptr)
-            line = buffer;
-        fclose(file);
-    }
-    while (!line.empty() && (line.back() == '\n' || line.back() == '\r' || line.back() == ' '))
-        line.pop_back();
-    return line;
-}
-
-ScriptingStringPtr SystemInfo_get_deviceModel()
-{
-    std::string model = ReadFirstLine("/sys/devices/virtual/dmi/id/product_name");
-    return ScriptingStringFromStdString(model.empty() ? std::string("PC") : model);
-}
-
-// The machine's identifier is never handed out as it is: scripts get a
-// 64-bit FNV-1a digest of it, stable on this machine and meaningless
-// elsewhere.
-ScriptingStringPtr SystemInfo_get_deviceUniqueIdentifier()
-{
-    std::string id = ReadFirstLine("/etc/machine-id");
-    if (id.empty())
-        id = ReadFirstLine("/var/lib/dbus/machine-id");
-    if (id.empty())
-        return ScriptingStringFromStdString(std::string());
-    unsigned long long hash = 14695981039346656037ull;
-    for (unsigned char c : std::string("TavroDevice:") + id)
-        hash = (hash ^ c) * 1099511628211ull;
-    char text[17];
-    snprintf(text, sizeof(text), "%016llx", hash);
-    return ScriptingStringFromStdString(text);
-}
 
 // Render textures count as available when the device can render to a
 // texture and scripts have not switched them off (RenderTexture.enabled).
@@ -130,7 +84,6 @@ void RegisterSystemInfoBindings()
         {"TavroEngine.SystemInfo::get_processorType", (const void*)&SystemInfo_get_processorType},
         {"TavroEngine.SystemInfo::get_processorCount", (const void*)&SystemInfo_get_processorCount},
         {"TavroEngine.SystemInfo::get_systemMemorySize", (const void*)&SystemInfo_get_systemMemorySize},
-        {"TavroEngine.SystemInfo::get_deviceName", (const void*)&SystemInfo_get_deviceName},
         {"TavroEngine.SystemInfo::get_graphicsPixelFillrate", (const void*)&SystemInfo_get_graphicsPixelFillrate},
         {"TavroEngine.SystemInfo::get_supportsAccelerometer", (const void*)&SystemInfo_get_supportsAccelerometer},
         {"TavroEngine.SystemInfo::get_supportsLocationService",
@@ -138,8 +91,6 @@ void RegisterSystemInfoBindings()
         {"TavroEngine.SystemInfo::get_deviceType", (const void*)&SystemInfo_get_deviceType},
         {"TavroEngine.SystemInfo::get_supportsGyroscope", (const void*)&SystemInfo_get_supportsGyroscope},
         {"TavroEngine.SystemInfo::get_supportsVibration", (const void*)&SystemInfo_get_supportsVibration},
-        {"TavroEngine.SystemInfo::get_deviceModel", (const void*)&SystemInfo_get_deviceModel},
-        {"TavroEngine.SystemInfo::get_deviceUniqueIdentifier", (const void*)&SystemInfo_get_deviceUniqueIdentifier},
         {"TavroEngine.SystemInfo::get_graphicsMemorySize", (const void*)&SystemInfo_get_graphicsMemorySize},
         {"TavroEngine.SystemInfo::get_graphicsDeviceName", (const void*)&SystemInfo_get_graphicsDeviceName},
         {"TavroEngine.SystemInfo::get_graphicsDeviceVendor", (const void*)&SystemInfo_get_graphicsDeviceVendor},

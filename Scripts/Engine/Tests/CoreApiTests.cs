@@ -314,7 +314,9 @@ namespace TavroEngineTests
             Assert.AreEqual(id, SystemInfo.deviceUniqueIdentifier);
             if (id.Length == 0)
                 return;
-            Assert.AreEqual(16, id.Length);
+            // The platform's digest of the hardware address: 32 lower-case
+            // hex digits.
+            Assert.AreEqual(32, id.Length);
             foreach (char c in id)
                 Assert.IsTrue((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'), id);
             string machine = System.IO.File.Exists("/etc/machine-id") ? System.IO.File.ReadAllText("/etc/machine-id") : "";

@@ -18,6 +18,10 @@ namespace TavroEngineTests
             string identifier = iPhoneSettings.uniqueIdentifier;
             Assert.IsTrue(identifier.Length == 0 || identifier.Length == 32, identifier);
             Assert.AreEqual(identifier, iPhoneSettings.uniqueIdentifier);
+            // SystemInfo names the same device.
+            Assert.AreEqual(iPhoneSettings.model, SystemInfo.deviceModel);
+            Assert.AreEqual(iPhoneSettings.name, SystemInfo.deviceName);
+            Assert.AreEqual(identifier, SystemInfo.deviceUniqueIdentifier);
         }
 
         [Test]
