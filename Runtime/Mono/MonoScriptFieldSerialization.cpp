@@ -370,14 +370,10 @@ bool IsAcceptedScriptClass(MonoClass* klass)
     MonoImage* image = mono_class_get_image(klass);
     if (image == mono_get_corlib())
         return false;
+    // Only the script assemblies the manager loaded: a class of any other
+    // assembly (a class library, one a script opened itself) is never nested.
     MonoManager* manager = GetMonoManagerPtr();
-    if (manager != nullptr && manager->GetAssemblyIndexFromImage(image) != MonoManager::kNotFound)
-        return true;
-    // Assemblies opened beside the script manager's own (the engine's test
-    // assemblies) count as script assemblies; the class libraries of the
-    // runtime's own folder never do.
-    const char* file = mono_image_get_filename(image);
-    return file != nullptr && strstr(file, "/lib/mono/") == nullptr;
+    return manager != nullptr && manager->GetAssemblyIndexFromImage(image) != MonoManager::kNotFound;
 }
 
 bool IsDelegateClass(MonoClass* klass, const CommonScriptingClasses& c)

@@ -7,9 +7,11 @@
 //
 // Runs one group of managed tests inside the engine: the runtime is started
 // and the engine assemblies of "<data>/Managed" are loaded as the player does,
-// the engine's internal calls are registered, then the test framework's
-// TavroTest.dll (found beside the test assembly) runs the group. Prints the
-// runner's "N passed, N failed" and exits non-zero when a test failed.
+// the engine's internal calls are registered, and the test framework's
+// TavroTest.dll (found beside the test assembly) and the test assembly are
+// loaded after them as the host's script assemblies; the framework runs the
+// group. Prints the runner's "N passed, N failed" and exits non-zero when a
+// test failed.
 
 #include <algorithm>
 #include <set>
@@ -96,18 +98,64 @@ int Usage()
     return 2;
 }
 
-MonoAssembly* OpenAssembly(const std::string& path)
+// The path of a file as seen from a folder: "../" for each step up out of
+// the folder, then the rest of the file's path. The assembly names of the
+// script manager are paths from "Managed", and the test assemblies are built
+// outside it.
+std::string PathFromFolder(const std::string& folder, const std::string& file)
 {
-    MonoAssembly* assembly = mono_domain_assembly_open(mono_domain_get(), path.c_str());
-    if (assembly == nullptr)
-        fprintf(stderr, "could not load %s\n", path.c_str());
-    return assembly;
+    char* folderReal = realpath(folder.c_str(), nullptr);
+    char* fileReal = realpath(file.c_str(), nullptr);
+    std::string from = folderReal != nullptr ? folderReal : folder;
+    std::string to = fileReal != nullptr ? fileReal : file;
+    free(folderReal);
+    free(fileReal);
+    auto split = [](const std::string& path) {
+        std::vector<std::string> parts;
+        size_t start = 0;
+        while (start <= path.size())
+        {
+            size_t slash = path.find('/', start);
+            if (slash == std::string::npos)
+                slash = path.size();
+            if (slash > start)
+                parts.push_back(path.substr(start, slash - start));
+            start = slash + 1;
+        }
+        return parts;
+    };
+    std::vector<std::string> a = split(from);
+    std::vector<std::string> b = split(to);
+    size_t common = 0;
+    while (common < a.size() && common + 1 < b.size() && a[common] == b[common])
+        ++common;
+    std::string path;
+    for (size_t i = common; i < a.size(); ++i)
+        path += "../";
+    for (size_t i = common; i < b.size(); ++i)
+        path += b[i] + (i + 1 < b.size() ? "/" : "");
+    return path;
 }
 
-int RunGroup(const std::string& testsPath, const std::string& group)
+// The assembly the script manager loaded under that name; null (and said)
+// when it did not load it.
+MonoAssembly* ManagerAssembly(const MonoManager& manager, const std::string& name)
 {
-    MonoAssembly* framework = OpenAssembly(JoinPath(DeleteLastPathNameComponent(testsPath), "TavroTest.dll"));
-    MonoAssembly* tests = OpenAssembly(testsPath);
+    unsigned index = manager.GetAssemblyIndexFromAssemblyName(name);
+    MonoImage* image = index != MonoManager::kNotFound ? manager.GetAssemblyImage(index) : nullptr;
+    if (image == nullptr)
+    {
+        fprintf(stderr, "could not load %s\n", name.c_str());
+        return nullptr;
+    }
+    return mono_image_get_assembly(image);
+}
+
+int RunGroup(const MonoManager& manager, const std::string& frameworkName, const std::string& testsName,
+             const std::string& group)
+{
+    MonoAssembly* framework = ManagerAssembly(manager, frameworkName);
+    MonoAssembly* tests = ManagerAssembly(manager, testsName);
     if (framework == nullptr || tests == nullptr)
         return 1;
 
@@ -311,7 +359,18 @@ int main(int argc, char** argv)
 
     int status = 1;
     MonoManager* manager = Object::Produce<MonoManager>();
-    manager->SetAssemblyNames(ListManagedAssemblyNames(managed));
+    // The test framework (beside the test assembly) and the tests are this
+    // host's script assemblies: the manager lists and loads them after the
+    // data folder's own, as the player lists and loads the game's, so their
+    // classes are script classes to every part of the engine.
+    std::vector<std::string> assemblyNames = ListManagedAssemblyNames(managed);
+    const std::string frameworkName =
+        PathFromFolder(managed, JoinPath(DeleteLastPathNameComponent(tests), "TavroTest.dll"));
+    const std::string testsName = PathFromFolder(managed, tests);
+    for (const std::string& name : {frameworkName, testsName})
+        if (std::find(assemblyNames.begin(), assemblyNames.end(), name) == assemblyNames.end())
+            assemblyNames.push_back(name);
+    manager->SetAssemblyNames(assemblyNames);
     if (manager->ReloadAssemblies(manager->BuildAssemblyMask()) == MonoManager::kReloadEngineAssemblyMissing)
         fprintf(stderr, "the engine API assembly is missing from %s\n", managed.c_str());
     else
@@ -325,7 +384,7 @@ int main(int argc, char** argv)
                 manager->RegisterMonoScript(static_cast<MonoScript*>(script));
             }
         }
-        status = RunGroup(tests, group);
+        status = RunGroup(*manager, frameworkName, testsName, group);
     }
     fflush(stdout);
     // The loading thread is attached to the runtime: it ends before the runtime does.

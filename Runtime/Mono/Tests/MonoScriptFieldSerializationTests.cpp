@@ -1,5 +1,6 @@
 #include "Runtime/Mono/MonoScriptFieldSerialization.h"
 
+#include <algorithm>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <utility>
@@ -329,6 +330,63 @@ TEST_F(ScriptFieldTest, NullListsOfUnstoredKindsHoldAListAfterEveryVisitor)
         for (const char* field : {"doubles", "longs", "shortSuits"})
             EXPECT_NE(nullptr, Get<MonoObject*>(lists, field)) << visitor << " " << field;
     }
+}
+
+// Nested objects are only those of the script assemblies the manager
+// loaded: under a manager that loaded none, the fixture's nested field is
+// neither described nor filled, whatever folder its assembly is in.
+TEST_F(ScriptFieldTest, OnlyTheManagersScriptAssembliesAreNestedInto)
+{
+    ConsoleCapture log;
+    EXPECT_EQ("Leaf", Child(Describe(Class("Layout")), "leaf").m_Type);
+    MonoManager* empty = Object::Produce<MonoManager>();
+    SetContextManager(ManagerContext::kMonoManager, empty);
+    MonoObject* layout = New("Layout");
+    Write(layout);
+    std::vector<std::string> names = ChildNames(Describe(Class("Layout")));
+    SetContextManager(ManagerContext::kMonoManager, &Manager());
+    DeleteObject(empty);
+    EXPECT_EQ(nullptr, Get<MonoObject*>(layout, "leaf"));
+    EXPECT_EQ(names.end(), std::find(names.begin(), names.end(), std::string("leaf")));
+}
+
+// The style class's Apply runs on an object whose style part was just read,
+// by the reader or by the remapper writing back; the writer, a remapper that
+// only collects and the type tree leave it alone. The fixture's probe class
+// stands in for the style class, so the calls can be counted.
+TEST_F(ScriptFieldTest, TheStyleClassAppliesOnceItsPartIsRead)
+{
+    CommonScriptingClasses& classes = Manager().GetCommonClasses();
+    struct Restore
+    {
+        CommonScriptingClasses& classes;
+        MonoClass* style;
+        ~Restore() { classes.guiStyle = style; }
+    } restore{classes, classes.guiStyle};
+    MonoClass* probe = Class("StyleProbe");
+    ASSERT_NE(nullptr, probe);
+    classes.guiStyle = probe;
+    MonoVTable* vtable = mono_class_vtable(mono_domain_get(), probe);
+    MonoClassField* counter = mono_class_get_field_from_name(probe, "applied");
+    ASSERT_NE(nullptr, counter);
+    auto applied = [&] {
+        int value = 0;
+        mono_field_static_get_value(vtable, counter, &value);
+        return value;
+    };
+    MonoObject* holder = New("HoldsStyle");
+    RecordingFunctor functor(0);
+    const int before = applied();
+    std::vector<UInt8> bytes = Write(holder);
+    EXPECT_EQ(before, applied()) << "writer";
+    Describe(Class("HoldsStyle"), holder);
+    EXPECT_EQ(before, applied()) << "type tree";
+    Remap(holder, functor, false);
+    EXPECT_EQ(before, applied()) << "remapper collecting";
+    EXPECT_EQ(long(bytes.size()), Read(holder, bytes));
+    EXPECT_EQ(before + 1, applied()) << "reader";
+    Remap(holder, functor, true);
+    EXPECT_EQ(before + 2, applied()) << "remapper writing back";
 }
 
 TEST_F(ScriptFieldTest, AnArrayAndAListOfOneElementTypeAreStoredAlike)

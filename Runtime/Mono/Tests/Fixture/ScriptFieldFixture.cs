@@ -182,3 +182,30 @@ namespace FieldFixture
     {
     }
 }
+
+namespace FieldFixture
+{
+    // Stands in for the engine's style class where a test checks the step
+    // that follows a read of a style's part: it counts the calls.
+    public class StyleProbe
+    {
+        public static int applied;
+        public int kept = 1;
+
+        internal void Apply()
+        {
+            applied++;
+        }
+    }
+
+    [Serializable]
+    public class DerivedStyle : StyleProbe
+    {
+        public int extra = 2;
+    }
+
+    public class HoldsStyle
+    {
+        public DerivedStyle style;
+    }
+}
