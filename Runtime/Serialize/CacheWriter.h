@@ -40,7 +40,8 @@ public:
     size_t GetCacheSize() const override { return kCacheSize; }
     std::string GetPathName() const override { return "MemoryStream"; }
     size_t GetFileLength() const override { return m_Data->size(); }
-    UInt8* GetAddressOfMemory() override { return m_Data->data(); }
+    // GetAddressOfMemory stays the base's refusal: the array moves as it
+    // grows and is cut at completion, so no address of it stays valid.
 
 private:
     std::vector<UInt8>* m_Data;

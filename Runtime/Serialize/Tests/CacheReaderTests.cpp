@@ -181,6 +181,19 @@ TEST(MemoryCacheWriter, AlignWritesZeroBytesAndLargeWritesCrossBlocks)
     EXPECT_EQ(big, std::vector<UInt8>(bytes.begin() + 8, bytes.end()));
 }
 
+// The byte array grows and is cut as blocks are written, so its address is
+// no stable view of the content: the writer refuses it as every block writer
+// does.
+TEST(MemoryCacheWriter, RefusesContiguousMemory)
+{
+    std::vector<UInt8> bytes(16, 7);
+    MemoryCacheWriter writer(bytes);
+    ConsoleCapture console;
+    EXPECT_EQ(nullptr, writer.GetAddressOfMemory());
+    EXPECT_TRUE(console.Contains("GetAddressOfMemory called on CacheWriterBase which does not support it"));
+    EXPECT_EQ(std::vector<UInt8>(16, 7), bytes);
+}
+
 TEST(FileCacherRead, KeepsMaxBlocksAndEvictsLeastRecentlyUsed)
 {
     std::vector<UInt8> bytes(10000);
