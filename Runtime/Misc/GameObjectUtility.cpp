@@ -33,7 +33,7 @@ void DestroyComponentImmediate(Component& component, bool skipDependencyCheck)
     InstanceID id = component.GetInstanceID();
     if (component.IsDerivedFrom(kBehaviourClassID) && static_cast<Behaviour&>(component).IsWillDestroyDone())
     {
-        TAVRO_REPORT(kDestroyedTwice, kError, component.GetInstanceID());
+        ErrorString(kDestroyedTwice);
         return;
     }
     GameObject* gameObject = component.GetGameObjectPtr();
@@ -53,13 +53,12 @@ void DestroyComponentImmediate(Component& component, bool skipDependencyCheck)
     }
     if (gameObject->IsDestroying())
     {
-        TAVRO_REPORT(kDestroyedTwice, kError, component.GetInstanceID());
+        ErrorString(kDestroyedTwice);
         return;
     }
     if (gameObject->IsActivating())
     {
-        TAVRO_REPORT("Cannot destroy Component while GameObject is being activated or deactivated.", kError,
-                     component.GetInstanceID());
+        ErrorStringObject("Cannot destroy Component while GameObject is being activated or deactivated.", gameObject);
         return;
     }
     std::string refusal;
@@ -82,7 +81,7 @@ void DestroyComponentImmediate(Component& component, bool skipDependencyCheck)
     if (index >= 0)
         gameObject->RemoveComponentAtIndex(index);
     else
-        TAVRO_REPORT("Component Removing internal failure", kError, component.GetInstanceID());
+        ErrorString("Component Removing internal failure");
     DeleteObject(&component);
 }
 } // namespace
@@ -512,7 +511,7 @@ void DestroyObjectImmediate(Object* object, bool skipDependencyCheck)
         }
         if (gameObject.IsDestroying())
         {
-            ErrorStringObject(kDestroyedTwice, object);
+            ErrorString(kDestroyedTwice);
             return;
         }
         Transform* transform = static_cast<Transform*>(gameObject.FindComponentOfExactClass(kTransformClassID));

@@ -1,6 +1,8 @@
 #include "Runtime/Misc/GameObjectUtility.h"
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -25,11 +27,35 @@ class Camera : public Tavro::Behaviour
 public:
     Camera(MemLabelId label, ObjectCreationMode mode) : Behaviour(label, mode) {}
 
+    // What a test's script code would do while the camera leaves its
+    // manager or is told it will be destroyed.
+    static std::function<void(Camera&)> onRemoveFromManager;
+    static std::function<void(Camera&)> onWillDestroy;
+    void WillDestroyComponent() override
+    {
+        if (onWillDestroy)
+            onWillDestroy(*this);
+    }
+
 protected:
     void AddToManager() override {}
-    void RemoveFromManager() override {}
+    void RemoveFromManager() override
+    {
+        if (onRemoveFromManager)
+            onRemoveFromManager(*this);
+    }
 };
 IMPLEMENT_CLASS(Camera, kCameraClassID)
+std::function<void(Camera&)> Camera::onRemoveFromManager;
+std::function<void(Camera&)> Camera::onWillDestroy;
+
+// The reports made while a test listens: message and context object.
+std::vector<std::pair<std::string, int>> gReports;
+void RecordReport(const std::string& message, std::string&, std::string&, int, std::string&, int*, int,
+                  int instanceID)
+{
+    gReports.emplace_back(message, instanceID);
+}
 
 std::vector<std::string> gPrimitives;
 void RecordPrimitive(GameObject& primitive, int type, const char* mesh)
@@ -37,6 +63,8 @@ void RecordPrimitive(GameObject& primitive, int type, const char* mesh)
     gPrimitives.push_back(std::string(primitive.GetName()) + " " + std::to_string(type) + " " + mesh);
 }
 } // namespace UtilityTest
+
+using UtilityTest::gReports;
 
 namespace
 {
@@ -110,6 +138,90 @@ TEST_F(GameObjectUtilityTest, TransformIsNeverDestroyedOnItsOwn)
     DestroyObjectImmediate(transform, false);
     EXPECT_TRUE(capture.Contains("Can't destroy Transform component."));
     EXPECT_EQ(transform, TransformOf(*board));
+}
+
+TEST_F(GameObjectUtilityTest, RefusedDestructionsNameTheObjectTheyConcern)
+{
+    using UtilityTest::Camera;
+    GameObject* board = Make("Board");
+    std::string error;
+    Camera* camera = static_cast<Camera*>(AddComponentByName(*board, "Camera", &error));
+    ASSERT_NE(nullptr, camera) << error;
+    const int boardID = board->GetInstanceID();
+    const int cameraID = camera->GetInstanceID();
+    const std::string kForbiddenComponent = "Destroying components immediately is not permitted during physics "
+                                            "trigger/contact or animation event callbacks. You must use Destroy "
+                                            "instead.";
+    const std::string kForbiddenGameObject = "Destroying GameObjects immediately is not permitted during physics "
+                                             "trigger/contact or animation event callbacks. You must use Destroy "
+                                             "instead.";
+    const std::string kTwice =
+        "Destroying object multiple times. Don't use DestroyImmediate on the same object in OnDisable or OnDestroy.";
+
+    ConsoleCapture capture;
+    gReports.clear();
+    SetLogPreprocessCallback(UtilityTest::RecordReport);
+    SetImmediateDestroyForbidden(true);
+    DestroyObjectImmediate(camera, false);
+    DestroyObjectImmediate(board, false);
+    SetImmediateDestroyForbidden(false);
+    // Script code of the camera's disable step destroys while the board's
+    // deactivation runs.
+    Camera::onRemoveFromManager = [board](Camera& self) {
+        DestroyObjectImmediate(&self, false);
+        DestroyObjectImmediate(board, false);
+    };
+    board->Deactivate(kNormalDeactivate);
+    Camera::onRemoveFromManager = nullptr;
+    board->Activate();
+    // Its destroy step, run by the board's destruction, destroys again.
+    Camera::onWillDestroy = [board](Camera& self) {
+        DestroyObjectImmediate(&self, false);
+        DestroyObjectImmediate(board, false);
+    };
+    board->WillDestroyGameObject();
+    Camera::onWillDestroy = nullptr;
+    SetLogPreprocessCallback(nullptr);
+
+    const std::vector<std::pair<std::string, int>> expected = {
+        {kForbiddenComponent, cameraID},
+        {kForbiddenGameObject, boardID},
+        {"Cannot destroy Component while GameObject is being activated or deactivated.", boardID},
+        {"Cannot destroy GameObject while it is being activated or deactivated.", boardID},
+        {kTwice, 0},
+        {kTwice, 0},
+    };
+    EXPECT_EQ(expected, UtilityTest::gReports);
+    EXPECT_EQ(camera, board->FindComponentOfExactClass(kCameraClassID)) << "every refusal left the camera";
+    // The board is marked as being destroyed: it is freed by hand.
+    roots.clear();
+    board->RemoveComponentAtIndex(board->GetComponentIndex(camera));
+    DeleteObject(camera);
+    Transform* transform = TransformOf(*board);
+    board->RemoveComponentAtIndex(board->GetComponentIndex(transform));
+    DeleteObject(transform);
+    DeleteObject(board);
+}
+
+TEST_F(GameObjectUtilityTest, AComponentGoneFromItsListIsReportedWithoutContext)
+{
+    using UtilityTest::Camera;
+    GameObject* board = Make("Board");
+    std::string error;
+    Camera* camera = static_cast<Camera*>(AddComponentByName(*board, "Camera", &error));
+    ASSERT_NE(nullptr, camera) << error;
+    const InstanceID cameraID = camera->GetInstanceID();
+    // Its destroy step takes it out of the board's list behind the caller's back.
+    Camera::onWillDestroy = [board](Camera& self) { board->RemoveComponentAtIndex(board->GetComponentIndex(&self)); };
+    ConsoleCapture capture;
+    gReports.clear();
+    SetLogPreprocessCallback(UtilityTest::RecordReport);
+    DestroyObjectImmediate(camera, false);
+    SetLogPreprocessCallback(nullptr);
+    Camera::onWillDestroy = nullptr;
+    const std::vector<std::pair<std::string, int>> expected = {{"Component Removing internal failure", 0}};
+    EXPECT_EQ(expected, UtilityTest::gReports);
+    EXPECT_EQ(nullptr, LookUpObjectInIDMap(cameraID)) << "freed all the same";
 }
 
 TEST_F(GameObjectUtilityTest, PrimitivesAreNamedAfterTheirShape)
