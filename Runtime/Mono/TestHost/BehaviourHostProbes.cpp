@@ -31,6 +31,7 @@
 #include "Runtime/Mono/MonoScriptFieldSerialization.h"
 #include "Runtime/NavMesh/NavMeshPathRelease.h"
 #include "Runtime/Serialize/BinaryTransferReader.h"
+#include "Runtime/Serialize/TransferNameConversions.h"
 #include "Runtime/Serialize/BinaryTransferWriter.h"
 #include "Runtime/Serialize/CacheReader.h"
 #include "Runtime/Animation/AnimationManager.h"
@@ -66,6 +67,24 @@ void FixedStep(void*)
 }
 
 // The frame passes in the player loop's order.
+// A script component's supported-message bits; -1 for what is no script
+// component.
+int BehaviourSupportedMessages(MonoObject* behaviour)
+{
+    Object* native = ScriptingObjectToNativeObject(behaviour);
+    if (native == nullptr || !native->IsDerivedFrom(kMonoBehaviourClassID))
+        return -1;
+    return int(static_cast<MonoBehaviour*>(native)->GetSupportedMessages());
+}
+
+// Whether stored data of the class may name the field by its old name.
+mono_bool AllowsFieldRename(MonoString* className, MonoString* oldName, MonoString* newName)
+{
+    return IsAllowedFieldRename(ScriptingStringToStdString(className).c_str(),
+                                ScriptingStringToStdString(oldName).c_str(),
+                                ScriptingStringToStdString(newName).c_str());
+}
+
 void RunFrames(int count, float seconds)
 {
     for (int i = 0; i < count; ++i)
@@ -309,6 +328,8 @@ void RegisterBehaviourHostProbes()
 {
     static const InternalCallEntry kProbes[] = {
         {"TavroTest.BehaviourHost::RunFrames", (const void*)&RunFrames},
+        {"TavroTest.BehaviourHost::SupportedMessages", (const void*)&BehaviourSupportedMessages},
+        {"TavroTest.BehaviourHost::AllowsFieldRename", (const void*)&AllowsFieldRename},
         {"TavroTest.BehaviourHost::BeginLogCapture", (const void*)&BeginLogCapture},
         {"TavroTest.BehaviourHost::EndLogCapture", (const void*)&EndLogCapture},
         {"TavroTest.BehaviourHost::LiveCoroutines", (const void*)&LiveCoroutines},

@@ -36,6 +36,31 @@ namespace TavroEngineTests
         }
     }
 
+    /// Counts the blocks it filters while its own OnEnable and OnDisable
+    /// run, each of which mixes a few blocks itself.
+    public class EdgeFilter : MonoBehaviour
+    {
+        public int calls;
+        public int callsInEnable = -1;
+        public int callsInDisable = -1;
+
+        void OnAudioFilterRead(float[] data, int channelCount) { calls++; }
+
+        void OnEnable()
+        {
+            int before = calls;
+            AudioHost.UpdateAudio(3);
+            callsInEnable = calls - before;
+        }
+
+        void OnDisable()
+        {
+            int before = calls;
+            AudioHost.UpdateAudio(3);
+            callsInDisable = calls - before;
+        }
+    }
+
     [TestGroup("AudioScriptFilter")]
     public class AudioScriptFilterTests
     {
@@ -97,6 +122,36 @@ namespace TavroEngineTests
                 Assert.IsTrue(Math.Abs(MixRms(path, 1024, 4000) - ToneRms) < 0.004f,
                               disable ? "disabled: unchanged" : "throwing: unchanged");
             }
+        }
+
+        [Test]
+        public void TheFilterJoinsAfterOnEnableAndLeavesAfterOnDisable()
+        {
+            string path = AudioHost.TempWav("script-filter-edges");
+            AudioHost.StartAudio(path);
+            var go = new GameObject("Edges");
+            var source = (AudioSource)go.AddComponent(typeof(AudioSource));
+            source.playOnAwake = false;
+            source.clip = AudioHost.MakeToneClip(441.0f, 2.0f, 44100, false);
+            EdgeFilter filter = go.AddComponent<EdgeFilter>();
+            source.Play();
+            AudioHost.UpdateAudio(3);
+            Assert.IsTrue(filter.calls >= 2, "filtering while enabled, got " + filter.calls);
+            filter.enabled = false;
+            int whileDisabled = filter.calls;
+            AudioHost.UpdateAudio(3);
+            Assert.AreEqual(whileDisabled, filter.calls, "passing its input while disabled");
+            filter.enabled = true;
+            Assert.AreEqual(0, filter.callsInEnable, "not yet filtering while OnEnable runs");
+            AudioHost.UpdateAudio(3);
+            Assert.IsTrue(filter.calls >= whileDisabled + 2, "filtering again once enabled, got " + filter.calls);
+            // Destroyed while enabled and playing: its OnDisable still sees
+            // the blocks it filters.
+            TavroEngine.Object.DestroyImmediate(filter);
+            Assert.IsTrue(filter.callsInDisable >= 2, "still filtering while OnDisable runs, got " + filter.callsInDisable);
+            TavroEngine.Object.DestroyImmediate(go);
+            AudioHost.StopAudio();
+            File.Delete(path);
         }
 
         [Test]

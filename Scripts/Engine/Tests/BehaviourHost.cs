@@ -11,6 +11,14 @@ namespace TavroTest
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void RunFrames(int count, float seconds);
 
+        /// A script component's supported-message bits; -1 for anything else.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern int SupportedMessages(TavroEngine.Object behaviour);
+
+        /// Whether stored data of the class may name the field by its old name.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern bool AllowsFieldRename(string className, string oldName, string newName);
+
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void BeginLogCapture();
 

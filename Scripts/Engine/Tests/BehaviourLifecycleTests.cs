@@ -169,3 +169,60 @@ namespace BehaviourTests
         }
     }
 }
+
+namespace BehaviourTests
+{
+    public class KeepsStill : MonoBehaviour
+    {
+        void Update() { }
+    }
+
+    public class MovesWithTheAnimator : MonoBehaviour
+    {
+        void OnAnimatorMove() { }
+    }
+
+    public class PlacesLimbs : MonoBehaviour
+    {
+        void OnAnimatorIK(int layerIndex) { }
+    }
+
+    public class MovesAndPlacesLimbs : MonoBehaviour
+    {
+        void OnAnimatorMove() { }
+        void OnAnimatorIK(int layerIndex) { }
+    }
+
+    [TestGroup("ScriptBehaviour")]
+    public class SupportedMessageTests
+    {
+        [Test]
+        public void TheAnimatorPassesAreAmongTheSupportedMessages()
+        {
+            GameObject go = new GameObject("animated");
+            try
+            {
+                var cases = new[] {
+                    new { behaviour = (MonoBehaviour)go.AddComponent<KeepsStill>(), bits = 0 },
+                    new { behaviour = (MonoBehaviour)go.AddComponent<MovesWithTheAnimator>(), bits = 64 },
+                    new { behaviour = (MonoBehaviour)go.AddComponent<PlacesLimbs>(), bits = 128 },
+                    new { behaviour = (MonoBehaviour)go.AddComponent<MovesAndPlacesLimbs>(), bits = 64 | 128 },
+                };
+                foreach (var c in cases)
+                    Assert.AreEqual(c.bits, BehaviourHost.SupportedMessages(c.behaviour) & (64 | 128),
+                                    c.behaviour.GetType().Name);
+            }
+            finally
+            {
+                Object.DestroyImmediate(go);
+            }
+        }
+
+        [Test]
+        public void OldSkinsNameTheirCustomStylesByTheOldFieldName()
+        {
+            Assert.IsTrue(BehaviourHost.AllowsFieldRename("GUISkin", "customStyles", "m_CustomStyles"));
+            Assert.IsFalse(BehaviourHost.AllowsFieldRename("GUISkin", "customStyles", "m_Other"));
+        }
+    }
+}
