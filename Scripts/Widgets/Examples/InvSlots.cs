@@ -278,6 +278,10 @@ public class InvDragCursor : MonoBehaviour
         {
             p.x = Mathf.ClampToUnit(p.x / Screen.width);
             p.y = Mathf.ClampToUnit(p.y / Screen.height);
+            // The cursor stays at its own depth before the camera: on the
+            // camera's own plane it would lie outside the view and pull its
+            // panel's draw call in front of everything else.
+            p.z = interfaceCamera.WorldToViewportPoint(ownTransform.position).z;
             ownTransform.position = interfaceCamera.ViewportToWorldPoint(p);
             if (interfaceCamera.orthographic)
                 ownTransform.localPosition = KitUtil.HalfPixelShift(ownTransform.localPosition, ownTransform.localScale);
@@ -432,6 +436,8 @@ public class InvItemTooltip : MonoBehaviour
             float maxY = ratio * boxSize.y / height;
             restPosition.x = Mathf.Min(restPosition.x, 1f - maxX);
             restPosition.y = Mathf.Max(restPosition.y, maxY);
+            // At its own depth before the camera, as the drag cursor.
+            restPosition.z = interfaceCamera.WorldToViewportPoint(ownTransform.position).z;
             ownTransform.position = interfaceCamera.ViewportToWorldPoint(restPosition);
             restPosition = ownTransform.localPosition;
         }

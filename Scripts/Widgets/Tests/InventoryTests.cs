@@ -626,6 +626,32 @@ namespace WidgetTests
             }
         }
 
+        // Both follow the pointer across the view at the depth they lie at:
+        // on the camera's own plane they would be outside its view.
+        [Test]
+        public void TheCursorAndTheTooltipFollowThePointerAtTheirOwnDepth()
+        {
+            GameObject tip = fixture.Make("tooltip");
+            tip.SetActive(false);
+            InvItemTooltip tooltip = tip.AddComponent<InvItemTooltip>();
+            tip.SetActive(true);
+            ControlFixture.Frame();
+            foreach (float depth in new[] { 0f, 5f })
+            {
+                cursor.transform.position = new Vector3(0, 0, depth);
+                tip.transform.position = new Vector3(0, 0, depth);
+                WidgetHost.SetMouse(Screen.width * 0.5f + 30, Screen.height * 0.5f - 20);
+                InvDragCursor.Set(atlas, "sword");
+                Vector3 at = cursor.transform.position;
+                Assert.AreNear(depth, at.z, 1e-3, "the cursor's depth");
+                Assert.IsTrue(Mathf.Abs(at.x - 30) <= 0.5f && Mathf.Abs(at.y + 20) <= 0.5f, "under the pointer: " + at);
+                InvItemTooltip.ShowItem(Item(sword, InvQuality.Sturdy));
+                Assert.AreNear(depth, tip.transform.position.z, 1e-3, "the tooltip's depth");
+                Assert.AreNear(-20, tooltip.RestPosition.y, 1e-2, "at the pointer's height");
+                InvItemTooltip.ShowItem(null);
+            }
+        }
+
         [Test]
         public void TheTooltipTextNamesTheItemLevelSlotAndStats()
         {
