@@ -193,7 +193,7 @@ namespace WidgetTests
         }
     
         [Test]
-        public void TheControlsSceneLaysOutItsButtonsThatReactAndLeadToTheOtherExamples()
+        public void TheControlsSceneLaysOutItsButtonsThatReactAndLeadToTheOtherExamplesAndBack()
         {
             LoadAndDraw("example controls", "Controls Example", true);
             // The table puts the buttons two to a row, left column first, rows downwards.
@@ -227,6 +227,12 @@ namespace WidgetTests
                 ControlFixture.Frames(3, 0.02f);
                 Assert.IsTrue(GameObject.Find("Chat List") != null, "the chat example is loaded");
                 Assert.IsTrue(GameObject.Find("Button Table") == null, "the controls went with the load");
+                // And the chat's own button leads back.
+                Assert.IsTrue(WidgetHost.OfferScene("example controls", "ControlsExample"));
+                ControlFixture.Notify(GameObject.Find("Controls Button"), UICamera.NotifyClick);
+                ControlFixture.Frames(3, 0.02f);
+                Assert.IsTrue(GameObject.Find("Button Table") != null && GameObject.Find("Chat List") == null,
+                              "the controls example is back");
             }
             finally
             {
