@@ -114,7 +114,8 @@ namespace
 {
 // The IDs of the components that go with the game object: those it lists,
 // but for one that names another game object (a damaged list), which goes
-// with that one.
+// with that one. The damaged entry is reported: the game object was read on
+// its own, past the check of a load's lists.
 std::vector<InstanceID> ListedComponentIDs(GameObject& gameObject)
 {
     std::vector<InstanceID> components;
@@ -124,7 +125,13 @@ std::vector<InstanceID> ListedComponentIDs(GameObject& gameObject)
         Component* component = dynamic_cast<Component*>(LookUpObjectInIDMapLocked(id));
         if (component != nullptr && component->GetGameObjectInstanceID() != 0 &&
             component->GetGameObjectInstanceID() != gameObject.GetInstanceID())
+        {
+            TAVRO_REPORT(FormatToString("The unused game object '%s' lists a %s that names another game object; "
+                                        "it is left to that one",
+                                        gameObject.GetName(), Object::GetClassName(*component).c_str()),
+                         kError, gameObject.GetInstanceID());
             continue;
+        }
         components.push_back(id);
     }
     return components;
@@ -147,8 +154,10 @@ void FreeGameObjectAndLoadedComponents(GameObject& gameObject, const std::vector
 // have a game object list a component that names another or none (one read
 // on its own, unchecked, or after the trace). Mended: such an entry was left
 // pointing at the freed component, and the next collection read it and
-// freed it again.
-void ForgetListedComponents(const std::vector<Object*>& freed)
+// freed it again. Such an entry of a game object that stays is reported;
+// the game objects freed along (`going`) lose their lists anyway.
+void ForgetListedComponents(const std::vector<Object*>& freed,
+                            const std::unordered_set<const GameObject*>& going = {})
 {
     std::unordered_set<uintptr_t> components;
     for (Object* object : freed)
@@ -162,11 +171,25 @@ void ForgetListedComponents(const std::vector<Object*>& freed)
     Object::FindObjectsOfClass(kGameObjectClassID, &gameObjects, false);
     for (Object* object : gameObjects)
     {
-        GameObject::Container& list = static_cast<GameObject*>(object)->GetComponentContainerInternal();
+        GameObject* gameObject = static_cast<GameObject*>(object);
+        GameObject::Container& list = gameObject->GetComponentContainerInternal();
         // An entry not yet resolved holds an ID, looked up when it is used.
         auto freedEntry = [&](const GameObject::ComponentPair& pair) {
             return !pair.second.IsTagged() && components.count(pair.second.GetWord()) != 0;
         };
+        if (going.count(gameObject) == 0)
+        {
+            for (const GameObject::ComponentPair& pair : list)
+            {
+                if (!freedEntry(pair))
+                    continue;
+                Component* component = reinterpret_cast<Component*>(pair.second.GetWord());
+                TAVRO_REPORT(FormatToString("The game object '%s' lists a %s that is unloaded as an unused asset; "
+                                            "the entry is removed",
+                                            gameObject->GetName(), Object::GetClassName(*component).c_str()),
+                             kError, gameObject->GetInstanceID());
+            }
+        }
         list.erase(std::remove_if(list.begin(), list.end(), freedEntry), list.end());
     }
 }
@@ -269,7 +292,10 @@ void GarbageCollectSharedAssets(bool keepObjectsWithReferencedWrapper)
         unreachedComponents.insert(unreachedComponents.end(), unreached.back().second.begin(),
                                    unreached.back().second.end());
     }
-    ForgetListedComponents(LookUpAll(unreachedComponents));
+    std::unordered_set<const GameObject*> going;
+    for (const auto& gameObject : unreached)
+        going.insert(gameObject.first);
+    ForgetListedComponents(LookUpAll(unreachedComponents), going);
     for (const auto& gameObject : unreached)
         FreeGameObjectAndLoadedComponents(*gameObject.first, gameObject.second);
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <set>
@@ -202,6 +203,12 @@ protected:
     {
         WriteLevel(level);
         ASSERT_TRUE(PlayerLoadLevel("", 1, false));
+        LoadAsAScriptDoes();
+    }
+    // The level file read on the loading thread, as Application.LoadLevel
+    // does.
+    static void LoadAsAScriptDoes()
+    {
         PreloadLevelOperation* operation = ApplicationLoadLevel("", 1, false, true);
         ASSERT_NE(nullptr, operation);
         PreloadManager& preload = GetPreloadManager();
@@ -511,4 +518,142 @@ TEST_F(LoadedHierarchyTest, EveryTruncationOfTheFileIsReportedAndLoadsWhatItHold
         }
         ASSERT_FALSE(HasFailure()) << "length " << length << " of " << clean.size();
     }
+}
+
+namespace
+{
+// No list entry that holds a pointer holds one of a component that is gone:
+// what the scene-loading fuzz target checks after each input. No entry is
+// followed.
+bool ExpectNoListedFreedComponent()
+{
+    std::set<uintptr_t> live;
+    for (Object* object : LiveObjectsOfClass(kComponentClassID))
+        live.insert(reinterpret_cast<uintptr_t>(static_cast<Tavro::Component*>(object)));
+    bool sound = true;
+    for (Object* object : LiveObjectsOfClass(kGameObjectClassID))
+    {
+        GameObject* go = static_cast<GameObject*>(object);
+        for (const GameObject::ComponentPair& pair : go->GetComponentContainerInternal())
+        {
+            bool there = pair.second.IsNull() || pair.second.IsTagged() || live.count(pair.second.GetWord()) != 0;
+            EXPECT_TRUE(there) << "'" << go->GetName() << "' lists a freed component";
+            sound = sound && there;
+        }
+    }
+    return sound;
+}
+
+StoredReference InFile(SInt32 fileID, SInt32 pathID)
+{
+    StoredReference reference(pathID);
+    reference.m_FileID = fileID;
+    return reference;
+}
+
+StoredComponentEntry TransformEntry(SInt32 pathID)
+{
+    StoredComponentEntry entry;
+    entry.second = StoredReference(pathID);
+    return entry;
+}
+} // namespace
+
+// A behaviour's script reference that names a game object of another file
+// loads that game object on its own, with whatever its stored list holds.
+// Here a prefab nothing keeps lists the transform of a game object that a
+// behaviour of the level keeps: each load's collection of unused assets
+// frees the prefab, reports the damaged list, and leaves the kept game
+// object listing nothing freed (the next load's collection would read the
+// entry and free it again). The damaged levels come one after another, each
+// by one of the player's entries, and a whole level after them frees what
+// they kept.
+TEST_F(LoadedHierarchyTest, AFreedPrefabLeavesNoListHoldingAFreedComponentFromLoadToLoad)
+{
+    // Each game object i has local ID 2i + 1 and its transform 2i + 2.
+    StoredScene prefabs;
+    for (const char* name : {"Kept", "Prefab", "Kept loose", "Prefab too"})
+        prefabs.Add(name);
+    for (StoredGameObject& go : prefabs.gameObjects)
+        go.m_IsActive = false;
+    prefabs.GameObjectNamed("Prefab").m_Component.push_back(TransformEntry(2));
+    prefabs.TransformOf("Kept loose").m_GameObject = StoredReference(0);
+    prefabs.GameObjectNamed("Prefab too").m_Component.push_back(TransformEntry(6));
+    const char* const kPrefabsFile = "prefabs.assets";
+    {
+        std::vector<UInt8> bytes = prefabs.Write();
+        FILE* file = fopen(kPrefabsFile, "wb");
+        ASSERT_NE(nullptr, file);
+        ASSERT_EQ(bytes.size(), fwrite(bytes.data(), 1, bytes.size(), file));
+        fclose(file);
+    }
+
+    const struct
+    {
+        const char* what;
+        SInt32 kept, prefab;
+        bool onTheLoadingThread;
+        // Whether the kept game object still lists its transform after.
+        bool keepsItsTransform;
+        const char* error;
+    } cases[] = {
+        {"a prefab lists the transform of a kept game object", 1, 3, false, true,
+         "The unused game object 'Prefab' lists a Transform that names another game object; it is left to that one"},
+        {"a prefab and a kept game object list a transform that names neither", 5, 7, true, false,
+         "The game object 'Kept loose' lists a Transform that is unloaded as an unused asset; the entry is removed"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        StoredScene level;
+        level.externals = {kPrefabsFile};
+        level.Add("Root");
+        level.AddBehaviour("Root", InFile(1, c.kept));
+        // Listed by no game object, it keeps nothing.
+        level.AddBehaviour("Root", InFile(1, c.prefab)).m_GameObject = StoredReference(0);
+        level.GameObjectNamed("Root").m_Component.pop_back();
+        ConsoleCapture console;
+        WriteLevel(level.Write());
+        if (c.onTheLoadingThread)
+            LoadAsAScriptDoes();
+        else
+            ASSERT_TRUE(PlayerLoadLevel("", 1, false));
+
+        // One engine error entry, naming its source.
+        std::string text = console.Text();
+        size_t at = text.find(std::string(c.error) + "\n");
+        EXPECT_NE(std::string::npos, at) << c.error << "\nin:\n" << text;
+        if (at != std::string::npos)
+        {
+            EXPECT_EQ(at + strlen(c.error), text.find("\n \n(Filename: ", at)) << text;
+        }
+        const bool sound = ExpectNoListedFreedComponent();
+        const std::string keptName = prefabs.gameObjects[size_t(c.kept / 2)].m_Name;
+        GameObject* kept = FindGameObject(keptName);
+        ASSERT_NE(nullptr, kept) << keptName;
+        EXPECT_EQ(nullptr, FindGameObject(prefabs.gameObjects[size_t(c.prefab / 2)].m_Name));
+        // What a list holds is followed only once it is known to be there;
+        // the next load goes on either way.
+        if (!sound)
+            continue;
+        if (c.keepsItsTransform)
+        {
+            ASSERT_EQ(1, kept->GetComponentCount());
+            Transform* transform = kept->QueryComponent<Transform>();
+            ASSERT_NE(nullptr, transform);
+            EXPECT_EQ(kept, transform->GetGameObjectPtr());
+        }
+        else
+        {
+            EXPECT_EQ(0, kept->GetComponentCount());
+        }
+    }
+
+    // The whole level's loads free what the damaged ones kept.
+    ConsoleCapture quiet;
+    Load(MakeStoredScene());
+    ExpectNoListedFreedComponent();
+    EXPECT_EQ(nullptr, FindGameObject("Kept"));
+    EXPECT_EQ(nullptr, FindGameObject("Kept loose"));
+    unlink(kPrefabsFile);
 }

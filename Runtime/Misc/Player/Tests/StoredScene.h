@@ -116,6 +116,8 @@ struct StoredScene
     std::vector<StoredGameObject> gameObjects;
     std::vector<StoredTransform> transforms;
     std::vector<StoredBehaviour> behaviours;
+    // The files that references with m_FileID n name, the nth first.
+    std::vector<std::string> externals;
 
     StoredGameObject& GameObjectNamed(const std::string& name)
     {
@@ -191,6 +193,12 @@ public:
     std::vector<UInt8> Write() const
     {
         SerializedFileWriter writer;
+        for (const std::string& path : externals)
+        {
+            FileIdentifier external;
+            external.pathName = path;
+            writer.AddExternalReference(external);
+        }
         for (size_t i = 0; i < gameObjects.size(); i++)
         {
             writer.AddObject(gameObjects[i].localID, kGameObjectClassID, RecordBytes(gameObjects[i]));
