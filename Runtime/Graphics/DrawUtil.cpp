@@ -55,6 +55,19 @@ void DrawMeshNow(const ChannelBinding& channels, DrawableMesh& mesh, const Matri
     if (GetRenderViewServices().GetCurrentCameraWorldToCamera(cameraView))
         device.LoadViewMatrix(cameraView);
     device.SetWorldMatrixWithFlags(matrix, transformFlags);
+    // A matrix that may carry scale has its normals rescaled by the inverse
+    // scale the device holds with the fade values. The render loops set it
+    // per renderer; here it would be whatever the last renderer left (0 in a
+    // frame without one, which gives zero normals and unlit, black meshes),
+    // so the matrix's own scale is put there for the draw.
+    const Vector4f savedFade = device.GetLODFade();
+    if ((transformFlags & 3) == kNormalizationScale)
+    {
+        const float scale = Magnitude(matrix.GetAxisX());
+        Vector4f fade = savedFade;
+        fade.w = scale > 1e-6f ? 1.0f / scale : 1.0f;
+        device.SetLODFade(fade);
+    }
     if (subMeshIndex == -1)
     {
         for (int i = 0; i < mesh.GetSubMeshCount(); ++i)
@@ -62,6 +75,7 @@ void DrawMeshNow(const ChannelBinding& channels, DrawableMesh& mesh, const Matri
     }
     else
         DrawMeshSubmesh(channels, mesh, subMeshIndex);
+    device.SetLODFade(savedFade);
     // Loading a view matrix resets the world matrix: the world comes second.
     device.LoadViewMatrix(savedView);
     device.LoadWorldMatrix(savedWorld);

@@ -336,6 +336,79 @@ namespace GraphicsApiTests
             }
         }
 
+        // The vertex lights skip the nulls of the array they are given: a
+        // light after a null still lights, and an array of nulls or none
+        // lights nothing. The quad is drawn at once, through each form of
+        // DrawMeshNow; the matrix form scales it, and its normals still light
+        // as unit normals.
+        [Test]
+        public void VertexLightsPassOverTheNullsOfTheirArray()
+        {
+            var material = new Material("Shader \"Test/Lit\" { SubShader { Pass { Cull Off ZWrite Off ZTest Always " +
+                                        "Material { Diffuse (1,1,1,1) } Lighting On } } }");
+            var mesh = new Mesh();
+            mesh.vertices = new[] { new Vector3(0, 0, 0), new Vector3(0, 32, 0), new Vector3(32, 32, 0),
+                                    new Vector3(32, 0, 0) };
+            var towardsTheViewer = new Vector3(0, 0, 1);
+            mesh.normals = new[] { towardsTheViewer, towardsTheViewer, towardsTheViewer, towardsTheViewer };
+            mesh.triangles = new[] { 0, 1, 2, 0, 2, 3 };
+            var redObject = new GameObject("Red light");
+            var greenObject = new GameObject("Green light");
+            Color ambient = RenderSettings.ambientLight;
+            try
+            {
+                RenderSettings.ambientLight = Color.black;
+                Light red = (Light)redObject.AddComponent(typeof(Light));
+                Light green = (Light)greenObject.AddComponent(typeof(Light));
+                foreach (Light light in new[] { red, green })
+                {
+                    light.type = LightType.Directional;
+                    light.intensity = 1.0f;
+                    // Shining down -z, onto the quad's side facing the viewer.
+                    light.transform.rotation = Quaternion.FromEulerDegrees(0, 180, 0);
+                }
+                red.color = new Color(1, 0, 0, 1);
+                green.color = new Color(0, 1, 0, 1);
+                var cases = new[] {
+                    new { what = "null, red, null, green", lights = new Light[] { null, red, null, green }, r = true, g = true },
+                    new { what = "red, null", lights = new Light[] { red, null }, r = true, g = false },
+                    new { what = "null, green", lights = new Light[] { null, green }, r = false, g = true },
+                    new { what = "only nulls", lights = new Light[] { null, null }, r = false, g = false },
+                    new { what = "no array", lights = (Light[])null, r = false, g = false },
+                };
+                foreach (bool scaled in new[] { false, true })
+                    foreach (var c in cases)
+                    {
+                        string what = c.what + (scaled ? ", drawn scaled by a matrix" : ", drawn at a position");
+                        RenderingHost.Clear(new Color(0, 0, 0, 1));
+                        GL.Viewport(new Rect(0, 0, kSize, kSize));
+                        GL.PushMatrix();
+                        GL.LoadPixelMatrix(0, kSize, 0, kSize);
+                        Graphics.SetupVertexLights(c.lights);
+                        Assert.IsTrue(material.SetPass(0), what);
+                        if (scaled)
+                            Graphics.DrawMeshNow(mesh, Matrix4x4.FromScale(new Vector3(2, 2, 2)));
+                        else
+                            Graphics.DrawMeshNow(mesh, new Vector3(16, 16, 0), Quaternion.identity);
+                        GL.PopMatrix();
+                        int pixel = RenderingHost.ReadPixel(kSize / 2, kSize / 2);
+                        int r = pixel & 0xff, g = (pixel >> 8) & 0xff, b = (pixel >> 16) & 0xff;
+                        Assert.AreEqual(c.r ? 255 : 0, r, what + ": red");
+                        Assert.AreEqual(c.g ? 255 : 0, g, what + ": green");
+                        Assert.AreEqual(0, b, what + ": blue");
+                    }
+            }
+            finally
+            {
+                RenderSettings.ambientLight = ambient;
+                Graphics.SetupVertexLights(null);
+                Object.DestroyImmediate(redObject);
+                Object.DestroyImmediate(greenObject);
+                Object.DestroyImmediate(mesh);
+                Object.DestroyImmediate(material);
+            }
+        }
+
         // A pixel of the target by y-down coordinates, as DrawTexture's rectangles are given.
         static int AtTop(int x, int yDown) { return RenderingHost.ReadPixel(x, kSize - 1 - yDown); }
 
