@@ -33,6 +33,19 @@ namespace BehaviourTests
         public Holder target;
     }
 
+    /// A style of the game's own, stored as a nested object: its fields are
+    /// the script's, the style's native values are not stored.
+    [Serializable]
+    public class SizedStyle : GUIStyle
+    {
+        public int size;
+    }
+
+    public class HoldsSizedStyle : MonoBehaviour
+    {
+        public SizedStyle style;
+    }
+
     [TestGroup("ScriptFields")]
     public class ScriptFieldTransferTests
     {
@@ -106,6 +119,21 @@ namespace BehaviourTests
             {
                 Object.DestroyImmediate(clone);
             }
+        }
+
+        [Test]
+        public void AStyleOfADerivedClassIsReadAndAppliedWithoutAnError()
+        {
+            HoldsSizedStyle writer = go.AddComponent<HoldsSizedStyle>();
+            HoldsSizedStyle reader = other.AddComponent<HoldsSizedStyle>();
+            writer.style = new SizedStyle();
+            writer.style.size = 7;
+            string log = BehaviourHost.Capture(
+                () => Assert.IsTrue(BehaviourHost.ReadFields(reader, BehaviourHost.WriteFields(writer))));
+            Assert.AreEqual("", log);
+            Assert.IsNotNull(reader.style);
+            Assert.AreEqual(7, reader.style.size);
+            Assert.IsFalse(ReferenceEquals(writer.style, reader.style));
         }
 
         [Test]
