@@ -12,14 +12,14 @@ void RegisterAnimationClasses()
 {
     Object::RegisterClassCallbacks(kMotionClassID, Motion::RegisterClass, nullptr, nullptr, nullptr);
     Object::RegisterClassCallbacks(kAnimationClipClassID, AnimationClip::RegisterClass, AnimationClip::InitializeClass,
-                                   nullptr, nullptr);
+                                   nullptr, EmptyClassCallback);
     Object::RegisterClassCallbacks(kAnimationClassID, Animation::RegisterClass, Animation::InitializeClass, nullptr,
-                                   nullptr);
+                                   EmptyClassCallback);
     Object::RegisterClassCallbacks(kAnimationManagerClassID, AnimationManager::RegisterClass, nullptr, nullptr,
                                    nullptr);
     Object::RegisterClassCallbacks(kAvatarClassID, Avatar::RegisterClass, nullptr, nullptr, nullptr);
     Object::RegisterClassCallbacks(kAnimatorControllerClassID, AnimatorController::RegisterClass,
-                                   AnimatorController::InitializeClass, nullptr, nullptr);
+                                   AnimatorController::InitializeClass, nullptr, EmptyClassCallback);
     Object::RegisterClassCallbacks(kAnimatorClassID, Animator::RegisterClass, Animator::InitializeClass, nullptr,
                                    Animator::CleanupClass);
 }

@@ -16,21 +16,26 @@
 
 void RegisterAudioClasses()
 {
-    Object::RegisterClassCallbacks(kAudioManagerClassID, AudioManager::RegisterClass, nullptr, nullptr, nullptr);
+    Object::RegisterClassCallbacks(kAudioManagerClassID, AudioManager::RegisterClass, EmptyClassCallback, nullptr,
+                                   EmptyClassCallback);
     Object::RegisterClassCallbacks(kAudioBehaviourClassID, AudioBehaviour::RegisterClass, nullptr, nullptr, nullptr);
     Object::RegisterClassCallbacks(kAudioListenerClassID, AudioListener::RegisterClass, AudioListener::InitializeClass,
-                                   nullptr, nullptr);
-    Object::RegisterClassCallbacks(kAudioSourceClassID, AudioSource::RegisterClass, AudioSource::InitializeClass, nullptr,
-                                   nullptr);
-    Object::RegisterClassCallbacks(kAudioClipClassID, AudioClip::RegisterClass, nullptr, nullptr, nullptr);
+                                   nullptr, EmptyClassCallback);
+    Object::RegisterClassCallbacks(kAudioSourceClassID, AudioSource::RegisterClass, AudioSource::InitializeClass,
+                                   nullptr, EmptyClassCallback);
+    Object::RegisterClassCallbacks(kAudioClipClassID, AudioClip::RegisterClass, EmptyClassCallback, nullptr,
+                                   EmptyClassCallback);
     Object::RegisterClassCallbacks(kAudioFilterClassID, AudioFilter::RegisterClass, nullptr, nullptr, nullptr);
-    Object::RegisterClassCallbacks(kAudioLowPassFilterClassID, AudioLowPassFilter::RegisterClass, nullptr, nullptr, nullptr);
+    Object::RegisterClassCallbacks(kAudioLowPassFilterClassID, AudioLowPassFilter::RegisterClass, nullptr, nullptr,
+                                   nullptr);
     Object::RegisterClassCallbacks(kAudioHighPassFilterClassID, AudioHighPassFilter::RegisterClass, nullptr, nullptr,
                                    nullptr);
     Object::RegisterClassCallbacks(kAudioEchoFilterClassID, AudioEchoFilter::RegisterClass, nullptr, nullptr, nullptr);
     Object::RegisterClassCallbacks(kAudioDistortionFilterClassID, AudioDistortionFilter::RegisterClass, nullptr, nullptr,
                                    nullptr);
-    Object::RegisterClassCallbacks(kAudioChorusFilterClassID, AudioChorusFilter::RegisterClass, nullptr, nullptr, nullptr);
-    Object::RegisterClassCallbacks(kAudioReverbFilterClassID, AudioReverbFilter::RegisterClass, nullptr, nullptr, nullptr);
+    Object::RegisterClassCallbacks(kAudioChorusFilterClassID, AudioChorusFilter::RegisterClass, nullptr, nullptr,
+                                   nullptr);
+    Object::RegisterClassCallbacks(kAudioReverbFilterClassID, AudioReverbFilter::RegisterClass, nullptr, nullptr,
+                                   nullptr);
     Object::RegisterClassCallbacks(kAudioReverbZoneClassID, AudioReverbZone::RegisterClass, nullptr, nullptr, nullptr);
 }

@@ -45,6 +45,10 @@ enum HideFlags
 class Object;
 typedef Object* ObjectFactoryFunction(MemLabelId label, ObjectCreationMode mode);
 typedef void ClassCallbackFunction();
+// The initialize or clean-up callback of a class whose start-up or shut-down
+// step has nothing to do: every class has the same callback set in every
+// program, whatever its step holds today.
+void EmptyClassCallback();
 
 struct ObjectClassInfo
 {
@@ -187,6 +191,15 @@ public:
     static ClassID GetMaximumClassID();
     static ClassID GetHighestRegisteredClassID();
     static const std::map<ClassID, ObjectClassInfo>& GetClassMap();
+    // Which of the start-up and shut-down callbacks a class registered
+    // (kClassInitializeCallback | kClassPostInitializeCallback | kClassCleanupCallback).
+    enum
+    {
+        kClassInitializeCallback = 1,
+        kClassPostInitializeCallback = 2,
+        kClassCleanupCallback = 4
+    };
+    static int GetClassCallbackKinds(ClassID classID);
 
     template<class T>
     static T* Produce(InstanceID instanceID = 0, MemLabelId label = kMemBaseObject,

@@ -59,6 +59,10 @@ std::map<const char*, ClassID, CStringLess>& ClassNameMap()
 
 } // namespace
 
+void EmptyClassCallback()
+{
+}
+
 void RegisterMaximumClassID(ClassID maximum)
 {
     gMaximumClassID = maximum;
@@ -281,6 +285,15 @@ void Object::FindDerivedClasses(ClassID baseID, std::vector<ClassID>& out, bool 
             continue;
         out.push_back(i->first);
     }
+}
+
+int Object::GetClassCallbackKinds(ClassID classID)
+{
+    if (gClassCallbacks == nullptr || classID < 0 || size_t(classID) >= gClassCallbacks->size())
+        return 0;
+    const ClassCallbacks& slot = (*gClassCallbacks)[classID];
+    return (slot.initialize ? kClassInitializeCallback : 0) | (slot.postInitialize ? kClassPostInitializeCallback : 0) |
+           (slot.cleanup ? kClassCleanupCallback : 0);
 }
 
 const std::map<ClassID, ObjectClassInfo>& Object::GetClassMap()

@@ -11,14 +11,15 @@ void RegisterCameraClasses()
 {
     Object::RegisterClassCallbacks(kRenderManagerClassID, RenderManager::RegisterClass, nullptr, nullptr, nullptr);
     Object::RegisterClassCallbacks(kCameraClassID, Tavro::Camera::RegisterClass, Tavro::Camera::InitializeClass,
-                                   nullptr, nullptr);
+                                   nullptr, EmptyClassCallback);
     Object::RegisterClassCallbacks(kSceneSettingsClassID, SceneSettings::RegisterClass, SceneSettings::InitializeClass,
                                    nullptr, SceneSettings::CleanupClass);
     Object::RegisterClassCallbacks(kOcclusionPortalClassID, OcclusionPortal::RegisterClass, nullptr, nullptr,
                                    nullptr);
     Object::RegisterClassCallbacks(kOcclusionAreaClassID, OcclusionArea::RegisterClass, OcclusionArea::InitializeClass,
-                                   nullptr, nullptr);
+                                   nullptr, EmptyClassCallback);
     Object::RegisterClassCallbacks(kLODGroupClassID, Tavro::LODGroup::RegisterClass, Tavro::LODGroup::InitializeClass,
                                    nullptr, Tavro::LODGroup::CleanupClass);
-    Object::RegisterClassCallbacks(kLightProbesClassID, LightProbes::RegisterClass, nullptr, nullptr, nullptr);
+    Object::RegisterClassCallbacks(kLightProbesClassID, LightProbes::RegisterClass, EmptyClassCallback, nullptr,
+                                   EmptyClassCallback);
 }

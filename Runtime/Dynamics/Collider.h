@@ -108,8 +108,11 @@ protected:
     bool m_IsTrigger;
     bool m_Enabled;
 
+    // Hands a moved transform to TransformChanged; the colliders that register
+    // it for their own class reach it through here too.
+    static void OnTransformChangedMessage(void* receiver, int, MessageData& data);
+
 private:
     static void OnLayersChanged(void* receiver, int, MessageData&);
     static void OnForceRecreate(void* receiver, int, MessageData&);
-    static void OnTransformChangedMessage(void* receiver, int, MessageData& data);
 };

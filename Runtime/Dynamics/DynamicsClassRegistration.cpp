@@ -19,31 +19,32 @@
 void RegisterDynamicsClasses()
 {
     Object::RegisterClassCallbacks(kPhysicMaterialClassID, PhysicMaterial::RegisterClass,
-                                   PhysicMaterial::InitializeClass, nullptr, nullptr);
+                                   PhysicMaterial::InitializeClass, nullptr, EmptyClassCallback);
     Object::RegisterClassCallbacks(kPhysicsManagerClassID, PhysicsManager::RegisterClass,
                                    PhysicsManager::InitializeClass, nullptr, PhysicsManager::CleanupClass);
     Object::RegisterClassCallbacks(kColliderClassID, Collider::RegisterClass, Collider::InitializeClass, nullptr,
-                                   nullptr);
+                                   EmptyClassCallback);
     Object::RegisterClassCallbacks(kBoxColliderClassID, BoxCollider::RegisterClass, nullptr, nullptr, nullptr);
     Object::RegisterClassCallbacks(kSphereColliderClassID, SphereCollider::RegisterClass, nullptr, nullptr, nullptr);
     Object::RegisterClassCallbacks(kCapsuleColliderClassID, CapsuleCollider::RegisterClass, nullptr, nullptr,
                                    nullptr);
     Object::RegisterClassCallbacks(kCharacterControllerClassID, CharacterController::RegisterClass,
-                                   CharacterController::InitializeClass, nullptr, nullptr);
-    Object::RegisterClassCallbacks(kRaycastColliderClassID, RaycastCollider::RegisterClass, nullptr, nullptr,
-                                   nullptr);
-    Object::RegisterClassCallbacks(kWheelColliderClassID, WheelCollider::RegisterClass, nullptr, nullptr, nullptr);
+                                   CharacterController::InitializeClass, nullptr, EmptyClassCallback);
+    Object::RegisterClassCallbacks(kRaycastColliderClassID, RaycastCollider::RegisterClass,
+                                   RaycastCollider::InitializeClass, nullptr, EmptyClassCallback);
+    Object::RegisterClassCallbacks(kWheelColliderClassID, WheelCollider::RegisterClass, WheelCollider::InitializeClass,
+                                   nullptr, EmptyClassCallback);
     Object::RegisterClassCallbacks(kMeshColliderClassID, MeshCollider::RegisterClass, MeshCollider::InitializeClass,
-                                   nullptr, nullptr);
+                                   nullptr, EmptyClassCallback);
     Object::RegisterClassCallbacks(kRigidbodyClassID, Rigidbody::RegisterClass, Rigidbody::InitializeClass, nullptr,
-                                   nullptr);
+                                   EmptyClassCallback);
     Object::RegisterClassCallbacks(kConstantForceClassID, ConstantForce::RegisterClass, nullptr, nullptr, nullptr);
     Object::RegisterClassCallbacks(kJointClassID, Tavro::Joint::RegisterClass, nullptr, nullptr, nullptr);
     Object::RegisterClassCallbacks(kHingeJointClassID, Tavro::HingeJoint::RegisterClass, nullptr, nullptr, nullptr);
     Object::RegisterClassCallbacks(kSpringJointClassID, Tavro::SpringJoint::RegisterClass, nullptr, nullptr, nullptr);
     Object::RegisterClassCallbacks(kFixedJointClassID, Tavro::FixedJoint::RegisterClass, nullptr, nullptr, nullptr);
-    Object::RegisterClassCallbacks(kConfigurableJointClassID, Tavro::ConfigurableJoint::RegisterClass, nullptr, nullptr,
-                                   nullptr);
+    Object::RegisterClassCallbacks(kConfigurableJointClassID, Tavro::ConfigurableJoint::RegisterClass,
+                                   EmptyClassCallback, nullptr, EmptyClassCallback);
     Object::RegisterClassCallbacks(kClothClassID, Tavro::Cloth::RegisterClass, nullptr, nullptr, nullptr);
     Object::RegisterClassCallbacks(kInteractiveClothClassID, Tavro::InteractiveCloth::RegisterClass, nullptr, nullptr,
                                    nullptr);

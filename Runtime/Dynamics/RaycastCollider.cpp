@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/Dynamics/ColliderSupport.h"
 #include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/Filters/AABBUtility.h"
@@ -148,4 +150,10 @@ void RaycastCollider::TransformChanged(int mask)
 PhysicsKit::Pose RaycastCollider::ShapeWorldPose()
 {
     return GetGlobalPose();
+}
+
+void RaycastCollider::InitializeClass()
+{
+    RegisterMessageCallback(kRaycastColliderClassID, kTransformChanged, &Collider::OnTransformChangedMessage,
+                            kMessageParameterInt);
 }

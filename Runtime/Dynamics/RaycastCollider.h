@@ -12,6 +12,9 @@ class RaycastCollider : public Collider
 public:
     RaycastCollider(MemLabelId label, ObjectCreationMode mode);
 
+    // Moves of the transform reach TransformChanged.
+    static void InitializeClass();
+
     void Reset() override;
     // A component added at run time fits its game object.
     void ResetToContextDefaults() override { FitToBounds(); }

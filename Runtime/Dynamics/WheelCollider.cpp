@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/Dynamics/ColliderSupport.h"
 #include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/Filters/AABBUtility.h"
@@ -337,4 +339,10 @@ bool WheelCollider::GetGroundHit(WheelHit& hit) const
     hit.sidewaysSlip = contact.lateralSlip;
     hit.collider = static_cast<Collider*>(ground->GetUserData());
     return true;
+}
+
+void WheelCollider::InitializeClass()
+{
+    RegisterMessageCallback(kWheelColliderClassID, kTransformChanged, &Collider::OnTransformChangedMessage,
+                            kMessageParameterInt);
 }

@@ -66,6 +66,9 @@ class WheelCollider : public Collider
 public:
     WheelCollider(MemLabelId label, ObjectCreationMode mode);
 
+    // Moves of the transform reach TransformChanged.
+    static void InitializeClass();
+
     void Reset() override;
     // A component added at run time fits its game object.
     void ResetToContextDefaults() override { FitToBounds(); }

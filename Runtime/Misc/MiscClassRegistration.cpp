@@ -8,11 +8,12 @@
 
 void RegisterMiscClasses()
 {
-    Object::RegisterClassCallbacks(kPlayerSettingsClassID, PlayerSettings::RegisterClass, PlayerSettings::InitializeClass,
-                                   PlayerSettings::PostInitializeClass, nullptr);
+    Object::RegisterClassCallbacks(kPlayerSettingsClassID, PlayerSettings::RegisterClass,
+                                   PlayerSettings::InitializeClass, PlayerSettings::PostInitializeClass,
+                                   EmptyClassCallback);
     Object::RegisterClassCallbacks(kBuildSettingsClassID, BuildSettings::RegisterClass, nullptr, nullptr, nullptr);
-    Object::RegisterClassCallbacks(kQualitySettingsClassID, QualitySettings::RegisterClass, nullptr, nullptr,
-                                   nullptr);
+    Object::RegisterClassCallbacks(kQualitySettingsClassID, QualitySettings::RegisterClass, EmptyClassCallback, nullptr,
+                                   EmptyClassCallback);
     Object::RegisterClassCallbacks(kNotificationManagerClassID, NotificationManager::RegisterClass, nullptr, nullptr,
                                    nullptr);
     Object::RegisterClassCallbacks(kTransformClassID, Tavro::Transform::RegisterClass, nullptr, nullptr, nullptr);

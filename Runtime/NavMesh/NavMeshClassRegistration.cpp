@@ -13,12 +13,12 @@ void RegisterNavMeshClasses(void*)
     Object::RegisterClassCallbacks(kNavMeshLayersClassID, NavMeshLayers::RegisterClass, nullptr, nullptr, nullptr);
     Object::RegisterClassCallbacks(kNavMeshClassID, NavMesh::RegisterClass, nullptr, nullptr, nullptr);
     Object::RegisterClassCallbacks(kNavMeshAgentClassID, NavMeshAgent::RegisterClass, NavMeshAgent::InitializeClass,
-                                   nullptr, nullptr);
+                                   nullptr, EmptyClassCallback);
     Object::RegisterClassCallbacks(kNavMeshSettingsClassID, NavMeshSettings::RegisterClass,
                                    NavMeshSettings::InitializeClass, nullptr, NavMeshSettings::CleanupClass);
     Object::RegisterClassCallbacks(kOffMeshLinkClassID, OffMeshLink::RegisterClass, nullptr, nullptr, nullptr);
     Object::RegisterClassCallbacks(kNavMeshObstacleClassID, NavMeshObstacle::RegisterClass,
-                                   NavMeshObstacle::InitializeClass, nullptr, nullptr);
+                                   NavMeshObstacle::InitializeClass, nullptr, EmptyClassCallback);
 }
 
 void AddNavMeshModule()

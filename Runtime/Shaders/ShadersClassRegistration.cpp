@@ -7,18 +7,10 @@
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
 
-namespace
-{
-void CleanupShaderClass()
-{
-    Shader::UnloadDefaultShader();
-}
-} // namespace
-
 void RegisterShadersClasses()
 {
     Object::RegisterClassCallbacks(kCGProgramClassID, CGProgram::RegisterClass, nullptr, nullptr, nullptr);
-    Object::RegisterClassCallbacks(kShaderClassID, Shader::RegisterClass, nullptr, nullptr, CleanupShaderClass);
+    Object::RegisterClassCallbacks(kShaderClassID, Shader::RegisterClass, nullptr, nullptr, nullptr);
     Object::RegisterClassCallbacks(kScriptMapperClassID, ScriptMapper::RegisterClass, nullptr, nullptr, nullptr);
     Object::RegisterClassCallbacks(kMaterialClassID, Material::RegisterClass, nullptr, nullptr, nullptr);
     Object::RegisterClassCallbacks(kProceduralMaterialClassID, ProceduralMaterial::RegisterClass, nullptr, nullptr,

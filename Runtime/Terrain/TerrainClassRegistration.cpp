@@ -11,7 +11,8 @@ void RegisterTerrainClasses()
     Object::RegisterClassCallbacks(kTerrainDataClassID, TerrainData::RegisterClass, TerrainData::InitializeClass,
                                    nullptr, TerrainData::CleanupClass);
     Object::RegisterClassCallbacks(kTerrainColliderClassID, TerrainCollider::RegisterClass,
-                                   TerrainCollider::InitializeClass, nullptr, nullptr);
+                                   TerrainCollider::InitializeClass, nullptr, EmptyClassCallback);
     Object::RegisterClassCallbacks(kWindZoneClassID, WindZone::RegisterClass, nullptr, nullptr, nullptr);
-    Object::RegisterClassCallbacks(kTreeClassID, Tree::RegisterClass, Tree::InitializeClass, nullptr, nullptr);
+    Object::RegisterClassCallbacks(kTreeClassID, Tree::RegisterClass, Tree::InitializeClass, nullptr,
+                                   EmptyClassCallback);
 }

@@ -8,13 +8,12 @@ void RegisterCameraEffectsClasses()
 {
     Object::RegisterClassCallbacks(kHaloManagerClassID, HaloManager::RegisterClass, nullptr, nullptr, nullptr);
     Object::RegisterClassCallbacks(kHaloClassID, Tavro::Halo::RegisterClass, Tavro::Halo::InitializeClass, nullptr,
-                                   nullptr);
+                                   EmptyClassCallback);
     Object::RegisterClassCallbacks(kHaloLayerClassID, Tavro::HaloLayer::RegisterClass, nullptr, nullptr, nullptr);
     Object::RegisterClassCallbacks(kProjectorClassID, Tavro::Projector::RegisterClass,
-                                   Tavro::Projector::InitializeClass, nullptr, nullptr);
+                                   Tavro::Projector::InitializeClass, nullptr, EmptyClassCallback);
     Object::RegisterClassCallbacks(kFlareClassID, Flare::RegisterClass, nullptr, nullptr, nullptr);
     Object::RegisterClassCallbacks(kLensFlareClassID, Tavro::LensFlare::RegisterClass,
-                                   Tavro::LensFlare::InitializeClass, nullptr, nullptr);
-    Object::RegisterClassCallbacks(kFlareLayerClassID, Tavro::FlareLayer::RegisterClass,
-                                   Tavro::FlareLayer::InitializeClass, nullptr, Tavro::FlareLayer::CleanupClass);
+                                   Tavro::LensFlare::InitializeClass, nullptr, Tavro::LensFlare::CleanupClass);
+    Object::RegisterClassCallbacks(kFlareLayerClassID, Tavro::FlareLayer::RegisterClass, nullptr, nullptr, nullptr);
 }

@@ -455,9 +455,17 @@ void FlareLayer::Transfer(TransferFunction& transfer)
     Super::Transfer(transfer);
 }
 
+// Cameras draw the flares through the renderer installed here; the flare
+// layer only marks the cameras that do.
 void LensFlare::InitializeClass()
 {
     RegisterMessageCallback(kLensFlareClassID, kTransformChanged, OnTransformChangedMessage, 0);
+    SetCameraFlareRenderer(FlareRenderer);
+}
+
+void LensFlare::CleanupClass()
+{
+    SetCameraFlareRenderer(nullptr);
 }
 
 void LensFlare::OnTransformChangedMessage(void* receiver, int, MessageData&)
@@ -540,16 +548,6 @@ void LensFlare::UpdateEntry()
         m_Directional ? transform->TransformDirection(Vector3f(0, 0, 1)) : transform->GetPosition();
     GetFlareManager().UpdateEntry(m_FlareHandle, GetFlare(), position, m_Directional, m_Brightness, m_Color,
                                   LayerBit(go->GetLayer()), m_IgnoreLayers.m_Bits);
-}
-
-void FlareLayer::InitializeClass()
-{
-    SetCameraFlareRenderer(FlareRenderer);
-}
-
-void FlareLayer::CleanupClass()
-{
-    SetCameraFlareRenderer(nullptr);
 }
 
 void FlareLayer::AddToManager()

@@ -142,6 +142,7 @@ public:
     LensFlare(MemLabelId label, ObjectCreationMode mode);
 
     static void InitializeClass();
+    static void CleanupClass();
     void Reset() override;
     void OnAwake(int mode) override;
 
@@ -178,8 +179,6 @@ class FlareLayer : public Behaviour
     DECLARE_OBJECT_SERIALIZE(FlareLayer)
 public:
     FlareLayer(MemLabelId label, ObjectCreationMode mode) : Behaviour(label, mode) {}
-    static void InitializeClass();
-    static void CleanupClass();
 
 protected:
     void AddToManager() override;

@@ -10,6 +10,6 @@ void RegisterLightingClasses()
                                    RenderSettings::InitializeClass, RenderSettings::PostInitializeClass,
                                    RenderSettings::CleanupClass);
     Object::RegisterClassCallbacks(kLightClassID, Tavro::Light::RegisterClass, Tavro::Light::InitializeClass, nullptr,
-                                   nullptr);
+                                   EmptyClassCallback);
     Object::RegisterClassCallbacks(kSkyboxClassID, Tavro::Skybox::RegisterClass, nullptr, nullptr, nullptr);
 }

@@ -59,6 +59,8 @@ void GUILayer::CleanupClass()
 {
     SetCameraGUILayerRenderer(nullptr);
     DestroyGUIElementRegistry();
+    // The GUI texts' built-in font goes with the layer's other state.
+    GUIText::ForgetDefaultFont();
 }
 
 void GUILayer::RenderGUILayer()
@@ -140,7 +142,7 @@ void RegisterGUILayerClasses()
     Object::RegisterClassCallbacks(kGUIElementClassID, GUIElement::RegisterClass, nullptr, nullptr, nullptr);
     Object::RegisterClassCallbacks(kGUILayerClassID, GUILayer::RegisterClass, GUILayer::InitializeClass, nullptr,
                                    GUILayer::CleanupClass);
-    Object::RegisterClassCallbacks(kGUITextureClassID, GUITexture::RegisterClass, nullptr, nullptr,
+    Object::RegisterClassCallbacks(kGUITextureClassID, GUITexture::RegisterClass, EmptyClassCallback, nullptr,
                                    GUITexture::CleanupClass);
-    Object::RegisterClassCallbacks(kGUITextClassID, GUIText::RegisterClass, nullptr, nullptr, GUIText::CleanupClass);
+    Object::RegisterClassCallbacks(kGUITextClassID, GUIText::RegisterClass, nullptr, nullptr, nullptr);
 }

@@ -51,7 +51,7 @@ GUIText::GUIText(MemLabelId label, ObjectCreationMode mode)
 {
 }
 
-void GUIText::CleanupClass()
+void GUIText::ForgetDefaultFont()
 {
     gDefaultFont = nullptr;
 }

@@ -27,7 +27,7 @@ public:
     GUIText(MemLabelId label, ObjectCreationMode mode);
 
     // Forgets the built-in font it keeps.
-    static void CleanupClass();
+    static void ForgetDefaultFont();
 
     void Reset() override;
 

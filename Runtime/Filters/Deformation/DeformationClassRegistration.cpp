@@ -6,7 +6,7 @@
 void RegisterDeformationClasses()
 {
     Object::RegisterClassCallbacks(kSkinnedMeshRendererClassID, Tavro::SkinnedMeshRenderer::RegisterClass,
-                                   Tavro::SkinnedMeshRenderer::InitializeClass, nullptr, nullptr);
+                                   Tavro::SkinnedMeshRenderer::InitializeClass, nullptr, EmptyClassCallback);
     Object::RegisterClassCallbacks(kClothRendererClassID, Tavro::ClothRenderer::RegisterClass, nullptr, nullptr,
                                    nullptr);
 }

@@ -10,12 +10,12 @@ void RegisterMeshClasses()
 {
     Object::RegisterClassCallbacks(kMeshClassID, Mesh::RegisterClass, nullptr, nullptr, nullptr);
     Object::RegisterClassCallbacks(kRendererClassID, Tavro::Renderer::RegisterClass, Tavro::Renderer::InitializeClass,
-                                   nullptr, nullptr);
+                                   nullptr, EmptyClassCallback);
     Object::RegisterClassCallbacks(kPipelineClassID, Tavro::Pipeline::RegisterClass, nullptr, nullptr, nullptr);
     Object::RegisterClassCallbacks(kLightProbeGroupClassID, Tavro::LightProbeGroup::RegisterClass, nullptr, nullptr,
                                    nullptr);
     Object::RegisterClassCallbacks(kMeshFilterClassID, Tavro::MeshFilter::RegisterClass,
-                                   Tavro::MeshFilter::InitializeClass, nullptr, nullptr);
+                                   Tavro::MeshFilter::InitializeClass, nullptr, EmptyClassCallback);
     Object::RegisterClassCallbacks(kMeshRendererClassID, Tavro::MeshRenderer::RegisterClass,
-                                   Tavro::MeshRenderer::InitializeClass, nullptr, nullptr);
+                                   Tavro::MeshRenderer::InitializeClass, nullptr, EmptyClassCallback);
 }

@@ -7,7 +7,7 @@ void RegisterRibbonRendererClasses()
 {
     using namespace Tavro;
     Object::RegisterClassCallbacks(kLineRendererClassID, LineRenderer::RegisterClass, LineRenderer::InitializeClass,
-                                   nullptr, nullptr);
-    Object::RegisterClassCallbacks(kTrailRendererClassID, TrailRenderer::RegisterClass,
-                                   TrailRenderer::InitializeClass, nullptr, nullptr);
+                                   nullptr, EmptyClassCallback);
+    Object::RegisterClassCallbacks(kTrailRendererClassID, TrailRenderer::RegisterClass, TrailRenderer::InitializeClass,
+                                   nullptr, EmptyClassCallback);
 }

@@ -64,7 +64,7 @@ bool IsDegenerate(const UInt16* indices, UInt32 k)
 
 MeshParticleEmitter::MeshParticleEmitter(MemLabelId label, ObjectCreationMode mode) : ParticleEmitter(label, mode) {}
 
-void MeshParticleEmitter::InitializeClass()
+void MeshParticleEmitter::ListenToMeshFilters()
 {
     SetMeshFilterMeshListener(HandMeshToEmitter);
 }

@@ -20,7 +20,9 @@ class MeshParticleEmitter : public ParticleEmitter
 public:
     MeshParticleEmitter(MemLabelId label, ObjectCreationMode mode);
 
-    static void InitializeClass();
+    // Mesh filters hand their mesh to the emitter on their game object from
+    // now on (installed once, where the engine wires its libraries).
+    static void ListenToMeshFilters();
     void Reset() override;
 
     void SetMesh(PPtr<Mesh> mesh) { m_Mesh = mesh; }

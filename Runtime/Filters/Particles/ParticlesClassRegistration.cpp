@@ -6,31 +6,24 @@
 #include "Runtime/Filters/Particles/ParticleRenderer.h"
 #include "Runtime/Filters/Particles/WorldParticleCollider.h"
 
-namespace
-{
-void CleanupParticleRenderer()
-{
-    Tavro::ReleaseParticleSortBuffer();
-}
-void CleanupParticleEmitter()
+void ReleaseLegacyParticleState()
 {
     Tavro::GetLegacyEmitterList().clear();
+    Tavro::ReleaseParticleSortBuffer();
 }
-} // namespace
 
 void RegisterParticlesClasses()
 {
     using namespace Tavro;
-    Object::RegisterClassCallbacks(kParticleEmitterClassID, ParticleEmitter::RegisterClass, nullptr, nullptr,
-                                   CleanupParticleEmitter);
+    Object::RegisterClassCallbacks(kParticleEmitterClassID, ParticleEmitter::RegisterClass, nullptr, nullptr, nullptr);
     Object::RegisterClassCallbacks(kEllipsoidParticleEmitterClassID, EllipsoidParticleEmitter::RegisterClass, nullptr,
                                    nullptr, nullptr);
-    Object::RegisterClassCallbacks(kMeshParticleEmitterClassID, MeshParticleEmitter::RegisterClass,
-                                   MeshParticleEmitter::InitializeClass, nullptr, nullptr);
+    Object::RegisterClassCallbacks(kMeshParticleEmitterClassID, MeshParticleEmitter::RegisterClass, nullptr, nullptr,
+                                   nullptr);
     Object::RegisterClassCallbacks(kParticleAnimatorClassID, ParticleAnimator::RegisterClass, nullptr, nullptr,
                                    nullptr);
     Object::RegisterClassCallbacks(kWorldParticleColliderClassID, WorldParticleCollider::RegisterClass, nullptr,
                                    nullptr, nullptr);
     Object::RegisterClassCallbacks(kParticleRendererClassID, ParticleRenderer::RegisterClass, nullptr, nullptr,
-                                   CleanupParticleRenderer);
+                                   nullptr);
 }

@@ -1,4 +1,5 @@
 #include "Runtime/Graphics/ParticleSystem/ParticleSystem.h"
+#include "Runtime/Graphics/ParticleSystem/ParticleSystemRenderer.h"
 
 #include <cmath>
 #include <limits>
@@ -75,6 +76,8 @@ void ParticleSystem::InitializeClass()
 {
     RegisterMessageCallback(kParticleSystemClassID, kDidModifyMesh, ShapeMeshChanged, 0);
     RegisterMessageCallback(kParticleSystemClassID, kDidDeleteMesh, ShapeMeshDeleted, 0);
+    // The systems' renderers draw in batches through the batch renderer.
+    ParticleSystemRenderer::InitializeClass();
 }
 
 dynamic_array<ParticleSystem*>& ParticleSystem::GetLiveSystems()

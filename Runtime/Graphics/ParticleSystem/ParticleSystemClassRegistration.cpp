@@ -6,8 +6,8 @@
 void RegisterParticleSystemClasses()
 {
     using namespace Tavro;
-    Object::RegisterClassCallbacks(kParticleSystemClassID, ParticleSystem::RegisterClass, ParticleSystem::InitializeClass,
+    Object::RegisterClassCallbacks(kParticleSystemClassID, ParticleSystem::RegisterClass,
+                                   ParticleSystem::InitializeClass, nullptr, EmptyClassCallback);
+    Object::RegisterClassCallbacks(kParticleSystemRendererClassID, ParticleSystemRenderer::RegisterClass, nullptr,
                                    nullptr, nullptr);
-    Object::RegisterClassCallbacks(kParticleSystemRendererClassID, ParticleSystemRenderer::RegisterClass,
-                                   ParticleSystemRenderer::InitializeClass, nullptr, nullptr);
 }

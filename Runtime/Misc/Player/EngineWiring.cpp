@@ -43,7 +43,9 @@
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Misc/GameObjectQueries.h"
+#include "Runtime/Filters/Mesh/MeshRenderer.h"
 #include "Runtime/Filters/Mesh/PrimitiveSetUp.h"
+#include "Runtime/Filters/Particles/MeshParticleEmitter.h"
 #include "Runtime/Misc/AssetLoadingHooks.h"
 #include "Runtime/Misc/GameObjectQueries.h"
 #include "Runtime/Misc/LoadedSceneCheck.h"
@@ -243,6 +245,7 @@ void InstallEngineServices()
     // steps too, not only at the next frame.
     SetPendingTextureUpload(Texture2D::UploadPendingTextures);
     SetPrimitiveSetUpFunction(SetUpPrimitive);
+    Tavro::MeshParticleEmitter::ListenToMeshFilters();
     // Scene hierarchies read from files are checked before anything awakes.
     AwakeQueue::SetLoadedObjectsCheck(CheckLoadedScene);
     // Cameras draw through the forward and vertex-lit loops, and serve grab
@@ -313,6 +316,7 @@ void UninstallEngineServices()
     Tavro::SetClothRenderSourceLookup(nullptr);
     SetLightEffectSources(nullptr);
     SetPrimitiveSetUpFunction(nullptr);
+    Tavro::SetMeshFilterMeshListener(nullptr);
     SetScriptSampleArraysFactory(nullptr);
     SetScriptFilterGetter(nullptr);
     AudioClip::SetScriptClipReader(nullptr);

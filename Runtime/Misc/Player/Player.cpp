@@ -662,6 +662,10 @@ void CleanupEngine()
     Tavro::Renderer::DestroyIdentityTransform();
     // The cursor's records name textures that are gone now.
     CleanupCursor();
+    ReleaseLegacyParticleState();
+    // The default shader is the one object left; it goes while the object
+    // registry it is listed in still exists.
+    Shader::UnloadDefaultShader();
     Object::CleanupAllClasses();
     UninstallEngineServices();
     // Lights, physics and particles hand it no more jobs now.

@@ -70,7 +70,7 @@ protected:
     {
         TextMeshGenerator2::FlushAll();
         CameraFixture::TearDown();
-        GUIText::CleanupClass();
+        GUIText::ForgetDefaultFont();
         GUITexture::CleanupClass();
         GUILayer::CleanupClass();
     }

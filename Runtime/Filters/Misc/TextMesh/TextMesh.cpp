@@ -227,5 +227,5 @@ void TextMesh::Transfer(TransferFunction& transfer)
 void RegisterTextMeshClasses()
 {
     Object::RegisterClassCallbacks(kTextMeshClassID, Tavro::TextMesh::RegisterClass, Tavro::TextMesh::InitializeClass,
-                                   nullptr, nullptr);
+                                   nullptr, EmptyClassCallback);
 }

@@ -45,6 +45,7 @@ protected:
         Object::InitializeAllClasses();
         GetMessageHandler().InitializeMessageIdentifiers();
         Object::CallInitializeClassCallbacks();
+        Tavro::MeshParticleEmitter::ListenToMeshFilters();
         BuildMessageHandler();
         static GameObjectServices services = {};
         services.getParent = GetTransformParentGameObject;
@@ -72,6 +73,7 @@ protected:
         SetContextManager(ManagerContext::kTimeManager, nullptr);
         DeleteObject(m_Time);
         SetGameObjectServices(nullptr);
+        ReleaseLegacyParticleState();
         Object::CleanupAllClasses();
     }
 
