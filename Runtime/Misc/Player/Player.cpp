@@ -97,19 +97,6 @@ void ReleaseScreenPointer()
 
 const char* const kMainData = "mainData";
 const char* const kFirstSharedAssets = "sharedassets0.assets";
-// The global managers load in slot order, but for the audio manager, which
-// loads after the script manager: its device search opens SDL and the
-// libraries SDL pulls in on a thread of its own, holding the dynamic
-// loader's lock for tens of milliseconds, and the script assemblies' load
-// opens libraries too (the runtime's look for their ahead-of-time code),
-// which waited for that lock.
-int GlobalManagerLoadSlot(int at)
-{
-    if (at < ManagerContext::kAudioManager || at > ManagerContext::kMonoManager)
-        return at;
-    return at == ManagerContext::kMonoManager ? int(ManagerContext::kAudioManager) : at + 1;
-}
-
 const int kPreloadedSlots[] = {ManagerContext::kPlayerSettings, ManagerContext::kInputManager,
                                ManagerContext::kBuildSettings, ManagerContext::kRenderManager,
                                ManagerContext::kQualitySettings};
@@ -407,9 +394,8 @@ void PlayerLoadGlobalManagers(std::string& error, const std::string& path)
 {
     error.clear();
     PersistentManager& persistent = GetPersistentManager();
-    for (int at = 0; at < ManagerContext::kGlobalManagerCount; at++)
+    for (int i = 0; i < ManagerContext::kGlobalManagerCount; i++)
     {
-        int i = GlobalManagerLoadSlot(at);
         ClassID slotClass = GetContextManagerClassID(i);
         if (slotClass == -1)
             continue;

@@ -562,6 +562,34 @@ TEST(PlayerClassRegistry, StartUpRegistersThePlayersClasses)
     CleanupEngine();
 }
 
+// The global managers come out of "mainData" in slot order, the audio
+// manager's slot among them; a data set without them gets fresh managers,
+// made in that order, so their run-time instance IDs fall slot by slot.
+TEST(PlayerGlobalManagers, LoadInSlotOrder)
+{
+    InitializeEngine();
+    {
+        std::unique_ptr<PersistentManager> persistent(CreatePlayerPersistentManager());
+        std::string error;
+        PlayerLoadGlobalManagers(error, "/nonexistent data folder/mainData");
+        EXPECT_EQ("", error);
+        InstanceID previous = 0;
+        int previousSlot = -1;
+        for (int slot = 0; slot < ManagerContext::kGlobalManagerCount; slot++)
+        {
+            Object* manager = GetContextManager(slot);
+            if (GetContextManagerClassID(slot) == -1)
+                continue;
+            ASSERT_NE(nullptr, manager) << slot;
+            EXPECT_LT(manager->GetInstanceID(), previous) << "slot " << slot << " after slot " << previousSlot;
+            previous = manager->GetInstanceID();
+            previousSlot = slot;
+        }
+        EXPECT_NE(nullptr, GetContextManager(ManagerContext::kAudioManager));
+        CleanupEngine();
+    }
+}
+
 // One scheduler for the run: made by the engine's start-up, gone after its
 // clean-up.
 TEST(PlayerJobScheduler, LivesFromStartUpToCleanUp)
