@@ -1160,3 +1160,72 @@ TEST_F(PlayerLoopTest, CleanUpSyncsTheSavedSettingsAndResetsTheTouches)
     EXPECT_EQ((std::vector<std::string>{"sync", "reset touches"}), gCleanupLog);
     SetPlayerPause(kPlayerRunning);
 }
+
+namespace
+{
+std::vector<std::string> gQuitLog;
+
+class QuitRecordingVideoTexture : public BaseVideoTexture
+{
+public:
+    QuitRecordingVideoTexture() : BaseVideoTexture(kMemTexture, kCreateOnMainThread) {}
+    void Update() override {}
+    void Stop() override
+    {
+        gQuitLog.push_back("video stopped");
+        BaseVideoTexture::Stop();
+    }
+};
+
+class QuitRecordingManager : public GlobalGameManager
+{
+public:
+    explicit QuitRecordingManager(const char* name)
+        : GlobalGameManager(kMemBaseObject, kCreateOnMainThread), m_Name(name)
+    {
+    }
+    void ApplicationQuit() override { gQuitLog.push_back(m_Name); }
+
+private:
+    const char* m_Name;
+};
+} // namespace
+
+// A quit stops the playing videos first, and only then lets the multiplayer
+// managers close their peers, the network manager before the master server.
+TEST_F(PlayerLoopTest, QuitStopsVideoTexturesBeforeTheNetworkManagers)
+{
+    gQuitLog.clear();
+    SetGfxDevice(new GfxDeviceRecording());
+    Object* network = GetContextManager(ManagerContext::kNetworkManager);
+    Object* masterServer = GetContextManager(ManagerContext::kMasterServerInterface);
+    Object* playerSettings = GetContextManager(ManagerContext::kPlayerSettings);
+    Object* input = GetContextManager(ManagerContext::kInputManager);
+    Object* madeSettings = playerSettings == nullptr ? CreateDefaultManager(kPlayerSettingsClassID) : nullptr;
+    Object* madeInput = input == nullptr ? CreateDefaultManager(kInputManagerClassID) : nullptr;
+    if (madeSettings != nullptr)
+        SetContextManager(ManagerContext::kPlayerSettings, madeSettings);
+    if (madeInput != nullptr)
+        SetContextManager(ManagerContext::kInputManager, madeInput);
+    {
+        QuitRecordingManager networkRecorder("network manager quit");
+        QuitRecordingManager masterServerRecorder("master server quit");
+        SetContextManager(ManagerContext::kNetworkManager, &networkRecorder);
+        SetContextManager(ManagerContext::kMasterServerInterface, &masterServerRecorder);
+        QuitRecordingVideoTexture video;
+        video.Play();
+        EXPECT_TRUE(PlayerCleanup(false, true));
+        EXPECT_FALSE(video.IsPlaying());
+        SetContextManager(ManagerContext::kNetworkManager, network);
+        SetContextManager(ManagerContext::kMasterServerInterface, masterServer);
+    }
+    EXPECT_EQ((std::vector<std::string>{"video stopped", "network manager quit", "master server quit"}), gQuitLog);
+    SetPlayerPause(kPlayerRunning);
+    SetContextManager(ManagerContext::kPlayerSettings, playerSettings);
+    SetContextManager(ManagerContext::kInputManager, input);
+    if (madeSettings != nullptr)
+        DestroyObjectImmediate(madeSettings, true);
+    if (madeInput != nullptr)
+        DestroyObjectImmediate(madeInput, true);
+    DestroyGfxDevice();
+}
