@@ -20,7 +20,7 @@ struct Evaluated
     Evaluated(const BlendTreeConstant* tree, float value, UInt32 maxLeaves = 0)
     {
         memory = CreateBlendTreeMemory(tree, allocator);
-        output = CreateBlendTreeOutput(tree, maxLeaves ? maxLeaves : GetBlendTreeMaxLeafCount(*tree), allocator);
+        output = CreateBlendTreeOutput(tree, maxLeaves ? maxLeaves : MaxSimultaneousClips(*tree), allocator);
         workspace = CreateBlendTreeWorkspace(tree, allocator);
         if (memory->m_BlendEventArray != nullptr && memory->m_BlendEventArray->m_FloatCount > 0)
             memory->m_BlendEventArray->m_FloatValues[0] = value;
@@ -51,7 +51,7 @@ TEST(KinetrelBlendTree, LeavesCarryWeightsReverseFlagsAndTheDuration)
     BlendTreeConstant* tree = b.Tree({b.Blend(5, {1, 2, 3}, {0.0f, 0.5f, 1.0f}), b.Leaf(10, 2.0f), b.Leaf(11, -3.0f),
                                       b.Leaf(12, 4.0f)},
                                      b.Values({{5, kFloatType}}));
-    EXPECT_EQ(2u, GetBlendTreeMaxLeafCount(*tree));
+    EXPECT_EQ(2u, MaxSimultaneousClips(*tree));
     Evaluated e(tree, 0.8f);
     EXPECT_NEAR(0.4f, e.output->m_LeafOutputArray[0].m_BlendValue, 1e-6f);
     EXPECT_EQ(11u, e.output->m_LeafOutputArray[0].m_ID);
@@ -72,11 +72,43 @@ TEST(KinetrelBlendTree, CountsAndEmptyTrees)
         b.Tree({b.Blend(5, {1, 2}, {0, 1}), b.Blend(5, {3, 4}, {0, 1}), b.Blend(5, {5, 6}, {0, 1}), b.Leaf(1, 1),
                 b.Leaf(2, 1), b.Leaf(3, 1), b.Leaf(4, 1)},
                nullptr);
-    EXPECT_EQ(4u, GetBlendTreeMaxLeafCount(*nested));
+    EXPECT_EQ(4u, MaxSimultaneousClips(*nested));
     BlendTreeConstant* empty = b.Tree({}, nullptr);
-    EXPECT_EQ(0u, GetBlendTreeMaxLeafCount(*empty));
+    EXPECT_EQ(0u, MaxSimultaneousClips(*empty));
     Evaluated e(empty, 0.0f);
     EXPECT_EQ(1.0f, e.output->m_Duration);
+}
+
+// Only neighbouring children blend together, so a tree counts the best pair
+// of neighbours, not all of its clips.
+TEST(KinetrelBlendTree, MaxSimultaneousClipsCountsTheHeaviestPairOfNeighbours)
+{
+    Builder b;
+    const struct
+    {
+        const char* what;
+        BlendTreeConstant* tree;
+        UInt32 clips;
+    } cases[] = {
+        {"one clip", b.Tree({b.Leaf(1, 1)}, nullptr), 1},
+        {"three clips side by side", b.Tree({b.Blend(5, {1, 2, 3}, {0, 0.5f, 1}), b.Leaf(1, 1), b.Leaf(2, 1),
+                                             b.Leaf(3, 1)},
+                                            nullptr),
+         2},
+        {"a pair between two clips",
+         b.Tree({b.Blend(5, {1, 2, 5}, {0, 0.5f, 1}), b.Leaf(1, 1), b.Blend(5, {3, 4}, {0, 1}), b.Leaf(2, 1),
+                 b.Leaf(3, 1), b.Leaf(4, 1)},
+                nullptr),
+         3},
+        {"a pair, then a lone clip, then a pair",
+         b.Tree({b.Blend(5, {1, 4, 5}, {0, 0.5f, 1}), b.Blend(5, {2, 3}, {0, 1}), b.Leaf(1, 1), b.Leaf(2, 1),
+                 b.Leaf(3, 1), b.Blend(5, {6, 7}, {0, 1}), b.Leaf(4, 1), b.Leaf(5, 1)},
+                nullptr),
+         3},
+        {"no nodes", b.Tree({}, nullptr), 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.clips, MaxSimultaneousClips(*c.tree)) << c.what;
 }
 
 TEST(KinetrelBlendTree, AMissingParameterBlendsAtZeroAndEqualThresholdsStayInTheOutputs)
@@ -123,7 +155,7 @@ TEST(KinetrelBlendTree, SharedChildrenAreCountedOnceAndQuickly)
     nodes[depth] = b.Leaf(1, 1);
     chain->m_NodeCount = depth + 1;
     chain->m_NodeArray = nodes;
-    EXPECT_EQ(1u, GetBlendTreeMaxLeafCount(*chain));
+    EXPECT_EQ(1u, MaxSimultaneousClips(*chain));
     Evaluated e(chain, 0.5f);
     EXPECT_EQ(1u, e.output->m_LeafOutputArray[0].m_ID);
 }

@@ -83,7 +83,7 @@ void EvaluateBlendTree(const BlendTreeConstant& constant, const BlendTreeMemory&
         output.m_Duration = 1.0f;
 }
 
-UInt32 GetBlendTreeMaxLeafCount(const BlendTreeConstant& constant)
+UInt32 MaxSimultaneousClips(const BlendTreeConstant& constant)
 {
     UInt32 nodes = constant.m_NodeCount;
     if (nodes == 0)

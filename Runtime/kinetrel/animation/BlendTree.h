@@ -69,8 +69,10 @@ struct BlendTreeOutput
 
 void EvaluateBlendTree(const BlendTreeConstant& constant, const BlendTreeMemory& memory, BlendTreeOutput& output,
                        BlendTreeWorkspace& workspace);
-// The most leaves that can carry weight at once.
-UInt32 GetBlendTreeMaxLeafCount(const BlendTreeConstant& constant);
+// The most clips that can carry weight at once: a node counts 1 for its own
+// clip, or the most that two neighbouring children count together (a blend
+// weights at most two neighbours); 0 for a tree without nodes.
+UInt32 MaxSimultaneousClips(const BlendTreeConstant& constant);
 // The weight of child k of a one-dimensional node at value x.
 float WeightForChild(const float* thresholds, UInt32 childCount, UInt32 child, float x);
 

@@ -279,7 +279,7 @@ UInt32 GetStateMachineMaxLeafCount(const StateMachineConstant* constant)
         const StateConstant* state = constant->m_StateConstantArray[i].Get();
         for (UInt32 b = 0; b < state->m_BlendTreeCount; b++)
             if (const BlendTreeConstant* tree = state->m_BlendTreeConstantArray[b].Get())
-                most = std::max(most, GetBlendTreeMaxLeafCount(*tree));
+                most = std::max(most, MaxSimultaneousClips(*tree));
     }
     return most;
 }
