@@ -81,8 +81,9 @@ void OnRenderWindowRectChanged(const ScreenRect& rect)
 ShellMainFramebuffer gMainFramebuffer;
 ShellRenderView gRenderView;
 
-// A new quality level's anti-aliasing or sync count takes effect with the
-// render targets rebuilt after the next present.
+// A new quality level's anti-aliasing or sync count, taken with the
+// resolution it asks for again, takes effect with the render targets rebuilt
+// after the next present.
 void RequestRenderTargetRebuild()
 {
     GetShellState().surfaceSizeChanged = true;
@@ -140,7 +141,8 @@ void InstallShellServices()
     SetDefaultNetworkServiceHosts(hosts);
     SetScreenshotRectFunction(&ScreenshotRect);
     SetScreenshotTileTargets(&GetSurfaceScreenshotTileTargets());
-    InstallQualitySettingsServices(&RequestRenderTargetRebuild);
+    InstallQualitySettingsServices();
+    SetDrawingSurfaceRebuildCallback(&RequestRenderTargetRebuild);
     SetMainFramebufferShell(&gMainFramebuffer);
     SetRenderViewServices(&gRenderView);
     SetRenderWindowRectCallback(&OnRenderWindowRectChanged);

@@ -7,6 +7,8 @@ namespace
 {
 ScreenRect gWindowRect = {0, 0, 0, 0};
 RenderWindowRectCallback gWindowRectCallback = nullptr;
+DrawingSurfaceRebuildCallback gSurfaceRebuildCallback = nullptr;
+bool gRebuildWithNextResolution = false;
 bool gScreenCanDarken = true;
 ScreenCanDarkenCallback gCanDarkenCallback = nullptr;
 // The density of the device's first screens; the shell replaces it with the
@@ -64,6 +66,12 @@ bool ScreenManagerIPhone::SetResolutionImmediate(int width, int height, bool ful
         m_IsFullscreen = fullscreen;
         LogString(FormatToString("Screen: %s at %dx%d", m_IsFullscreen ? "full screen" : "windowed", m_Width, m_Height));
     }
+    if (gRebuildWithNextResolution)
+    {
+        gRebuildWithNextResolution = false;
+        if (gSurfaceRebuildCallback != nullptr)
+            gSurfaceRebuildCallback();
+    }
     return true;
 }
 
@@ -95,6 +103,16 @@ void ScreenManagerIPhone::SetScreenOrientation(int orientation)
     int width = m_RequestedWidth != -1 ? m_RequestedWidth : m_Width;
     int height = m_RequestedHeight != -1 ? m_RequestedHeight : m_Height;
     SetResolutionImmediate(width, height, m_IsFullscreen, 60);
+}
+
+void SetDrawingSurfaceRebuildCallback(DrawingSurfaceRebuildCallback callback)
+{
+    gSurfaceRebuildCallback = callback;
+}
+
+void RebuildDrawingSurfaceWithNextResolution()
+{
+    gRebuildWithNextResolution = true;
 }
 
 void InstallScreenManagerIPhone()

@@ -48,6 +48,14 @@ void SetRenderWindowRect(const ScreenRect& rect);
 typedef void (*RenderWindowRectCallback)(const ScreenRect& rect);
 void SetRenderWindowRectCallback(RenderWindowRectCallback callback);
 
+// A new quality level's anti-aliasing or sync count asks for the resolution
+// in use again and marks that the next resolution taken rebuilds the drawing
+// surface, which then takes them; the shell hears it through the callback
+// and rebuilds (a change of size rebuilds the surface on its own).
+typedef void (*DrawingSurfaceRebuildCallback)();
+void SetDrawingSurfaceRebuildCallback(DrawingSurfaceRebuildCallback callback);
+void RebuildDrawingSurfaceWithNextResolution();
+
 // Device settings the screen manager reads: whether the system may dim the
 // screen when idle (the idle timer), and the screen density.
 bool GetScreenCanDarken();

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "PlatformDependent/iPhonePlayer/ScreenManagerIPhone.h"
+#include "PlatformDependent/iPhonePlayer/SettingsServices.h"
+#include "Runtime/Misc/QualitySettings.h"
 #include "Runtime/GfxDevice/DeviceCaps.h"
 #include "Runtime/Utilities/Tests/ConsoleCapture.h"
 
@@ -213,4 +215,60 @@ TEST_F(ScreenManagerIPhoneTest, FullScreenIsTheStateLastTaken)
     m_Screen.RequestResolution(0, 768, true, 0);
     m_Screen.ApplyRequests();
     EXPECT_FALSE(m_Screen.IsFullScreen());
+}
+
+namespace
+{
+int gSurfaceRebuilds = 0;
+void CountSurfaceRebuild()
+{
+    gSurfaceRebuilds++;
+}
+} // namespace
+
+// A quality level's new anti-aliasing or sync count asks the screen manager
+// for the resolution in use (or the one still pending) again; taking that
+// request at the frame's step rebuilds the drawing surface at the same size.
+// A request of a script's alone rebuilds nothing here (a new size rebuilds
+// the surface by itself).
+TEST_F(ScreenManagerIPhoneTest, ANewSyncCountOrAntiAliasingRebuildsTheSurfaceAtTheSameSize)
+{
+    InstallScreenManagerIPhone();
+    InitScreenManager();
+    ScreenManagerIPhone* screen = static_cast<ScreenManagerIPhone*>(GetScreenManagerPtr());
+    ASSERT_NE(nullptr, screen);
+    screen->SetNativeSize(640, 960);
+    InstallQualitySettingsServices();
+    SetDrawingSurfaceRebuildCallback(&CountSurfaceRebuild);
+    QualitySettings quality(kMemBaseObject, kCreateOnMainThread);
+    quality.Reset();
+    const struct
+    {
+        const char* what;
+        int vSyncCount, antiAliasing;
+        int pendingWidth, pendingHeight; // -1: nothing pending
+        int rebuilds, width, height;
+    } cases[] = {
+        {"sync count 2", 2, 0, -1, -1, 1, 640, 960},
+        {"the same sync count", 2, 0, -1, -1, 0, 640, 960},
+        {"anti-aliasing 4", 2, 4, -1, -1, 1, 640, 960},
+        {"sync count 0 beside a pending request", 0, 4, 480, 320, 1, 320, 480},
+        {"a script's request alone", 0, 4, 640, 960, 0, 640, 960},
+    };
+    for (const auto& c : cases)
+    {
+        gSurfaceRebuilds = 0;
+        if (c.pendingWidth != -1)
+            screen->RequestResolution(c.pendingWidth, c.pendingHeight, false, 60);
+        quality.SetVSyncCount(c.vSyncCount);
+        quality.SetAntiAliasing(c.antiAliasing);
+        screen->ApplyRequests();
+        EXPECT_EQ(c.rebuilds, gSurfaceRebuilds) << c.what;
+        EXPECT_EQ(c.width, screen->GetWidth()) << c.what;
+        EXPECT_EQ(c.height, screen->GetHeight()) << c.what;
+    }
+    SetDrawingSurfaceRebuildCallback(nullptr);
+    SetQualitySettingsServices(nullptr);
+    ReleaseScreenManager();
+    SetScreenManagerFactory(nullptr);
 }

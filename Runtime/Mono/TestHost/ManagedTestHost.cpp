@@ -314,7 +314,7 @@ int main(int argc, char** argv)
     renderManager->SetWindowRect(Rectf(0, 0, float(kRenderingHostWidth), float(kRenderingHostHeight)));
     // The shell's quality services: the level reaches the textures and the
     // saved preference.
-    InstallQualitySettingsServices(nullptr);
+    InstallQualitySettingsServices();
     QualitySettings* quality = Object::Produce<QualitySettings>();
     quality->Reset();
     SetContextManager(ManagerContext::kQualitySettings, quality);
