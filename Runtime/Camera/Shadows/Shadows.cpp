@@ -541,7 +541,15 @@ RenderTexture* RenderShadowMaps(ShadowCullData& cull, const MinMaxAABB& receiver
                 dynamic_array<Vector3f> points;
                 ClipFrustumAndExtrudeToBounds(slice, forward, receivers, points);
                 if (points.size() == 0)
+                {
+                    // Nothing of this slice receives: the cascade keeps a
+                    // harmless frame and is not drawn.
+                    info[i].view.SetIdentity();
+                    info[i].projection.SetOrtho(-1.0f, 1.0f, -1.0f, 1.0f, 0.1f, 10.0f);
+                    info[i].near = 0.1f;
+                    info[i].far = 10.0f;
                     continue;
+                }
                 for (size_t p = 0; p < points.size(); p++)
                 {
                     const Vector3f l = ToLight(points[p], right, up, forward);
