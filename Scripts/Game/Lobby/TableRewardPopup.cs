@@ -78,6 +78,7 @@ public class TableRewardPopup : ScreenBase
         {
             rewardPending = false;
             Animate(true);
+            Debug.Log("TableRewardPopup: the table's reward is shown");
         }
         else
         {

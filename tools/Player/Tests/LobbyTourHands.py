@@ -209,7 +209,7 @@ DEALS = "TestServers: table: hand "
 BOARD = "TableUiController: the board gives the player "
 # The guest the servers hand out ("游客" and its number).
 PROFILE_GOLD = "PlayerProfileScreen: shown for 游客"
-REWARD_POPUP = "TableRewardPopup: 500金币"
+REWARD_POPUP = "TableRewardPopup: the table's reward is shown"
 
 
 def paid_as_the_boards_said(game, served):
@@ -241,7 +241,7 @@ def paid_as_the_boards_said(game, served):
 def table_reward(n):
     """The table reward of hand n over the hall, closed by its button."""
     return Step("table reward popup after hand %d" % n, "raised by the servers after each hand", settle=440,
-                close=[click(0, -70)], act_settle=40, logs=["TableRewardPopup: 500金币"],
+                close=[click(0, -70)], act_settle=40, logs=["TableRewardPopup: 500金币", REWARD_POPUP],
                 pixels=[("open", *HALL_ROOMS, POPUP_GREEN, "the table reward is not drawn over the hall")])
 
 
