@@ -285,17 +285,6 @@ void SplashScreen::UpdateOrientation(int orientation)
     std::vector<uint8_t>().swap(gDecodeBuffer);
 }
 
-int SplashScreenController::SupportedInterfaceOrientations() const
-{
-    const ScreenManager& screen = GetScreenManager();
-    return SupportedOrientationMask(screen.GetRequestedOrientation(), screen.GetAllowedAutorotateMask());
-}
-
-bool SplashScreenController::ShouldAutorotate() const
-{
-    return GetRequestedOrientation() == 5;
-}
-
 bool SplashScreenController::ShouldAutorotateToInterfaceOrientation(int orientation) const
 {
     const ScreenManager& screen = GetScreenManager();

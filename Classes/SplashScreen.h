@@ -8,6 +8,7 @@
 #include <string>
 
 #include "Platform/UIKit/UISplashScreen.h"
+#include "Classes/WindowAndViews.h"
 #include "Platform/UIKit/UIWindow.h"
 
 class GfxDevice;
@@ -50,11 +51,9 @@ public:
 // The launch screen's controller: the same rotation rules as the rendering
 // view's; a turn changes the splash orientation, and a tablet's view and
 // image follow it while a phone's stay portrait.
-class SplashScreenController : public UIViewController
+class SplashScreenController : public EngineOrientationController
 {
 public:
-    int SupportedInterfaceOrientations() const override;
-    bool ShouldAutorotate() const override;
     bool ShouldAutorotateToInterfaceOrientation(int orientation) const override;
     void WillRotateToInterfaceOrientation(int orientation) override;
     void DidRotateFromInterfaceOrientation(int previous) override;

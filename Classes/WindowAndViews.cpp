@@ -27,13 +27,13 @@ void EAGLView::LayoutSubviews()
     surfaceSize[1] = bounds.height;
 }
 
-int TavroViewController::SupportedInterfaceOrientations() const
+int EngineOrientationController::SupportedInterfaceOrientations() const
 {
     const ScreenManager& screen = GetScreenManager();
     return SupportedOrientationMask(screen.GetRequestedOrientation(), screen.GetAllowedAutorotateMask());
 }
 
-bool TavroViewController::ShouldAutorotate() const
+bool EngineOrientationController::ShouldAutorotate() const
 {
     return GetRequestedOrientation() == 5;
 }

@@ -21,14 +21,21 @@ public:
     float surfaceSize[2];
 };
 
-// The root view controller of the rendering view: it accepts the rotations
-// the engine's requested orientation allows and turns the screen with them,
-// telling its observers ("kTavroViewWillRotate", "kTavroViewDidRotate").
-class TavroViewController : public UIViewController
+// The rotations the engine's requested orientation and autorotate mask
+// allow; the rendering view's and the launch screen's controllers share them.
+class EngineOrientationController : public UIViewController
 {
 public:
     int SupportedInterfaceOrientations() const override;
     bool ShouldAutorotate() const override;
+};
+
+// The root view controller of the rendering view: it accepts the rotations
+// the engine's requested orientation allows and turns the screen with them,
+// telling its observers ("kTavroViewWillRotate", "kTavroViewDidRotate").
+class TavroViewController : public EngineOrientationController
+{
+public:
     bool ShouldAutorotateToInterfaceOrientation(int orientation) const override;
     void WillRotateToInterfaceOrientation(int orientation) override;
     void DidRotateFromInterfaceOrientation(int previous) override;
