@@ -25,6 +25,10 @@ public class SliderTint : MonoBehaviour
     {
         if (widget == null || colours == null || colours.Length == 0)
             return;
+        // A slider that starts first sends its value here before this
+        // component's own start has looked for it.
+        if (slider == null)
+            slider = GetComponent<SliderControl>();
         // Without a slider there is no value to show: said once, then left alone.
         if (slider == null)
         {

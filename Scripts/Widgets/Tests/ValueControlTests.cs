@@ -395,6 +395,28 @@ namespace WidgetTests
         }
 
         [Test]
+        public void ASliderThatRefreshesTheTintFromItsOwnStartIsFoundAndTintsAtOnce()
+        {
+            // The slider starts first and sends its value to the tint before
+            // the tint's own start has run.
+            GameObject go = kit.fixture.Make("early");
+            go.AddComponent<BoxCollider>().size = new Vector3(100, 10, 1);
+            SliderControl slider = go.AddComponent<SliderControl>();
+            slider.messageTarget = go;
+            slider.messageName = "Refresh";
+            slider.unsteppedValue = 0.5f;
+            SliderTint tint = go.AddComponent<SliderTint>();
+            tint.widget = kit.fixture.Widget<QuadWidget>("earlySwatch");
+            BehaviourHost.BeginLogCapture();
+            ControlFixture.Frame();
+            string log = BehaviourHost.EndLogCapture();
+            Assert.AreEqual(-1, log.IndexOf("slider tint"), "no warning with a slider on the object: " + log);
+            Color got = tint.widget.color;
+            Assert.IsTrue(Mathf.Abs(got.r - 1f) + Mathf.Abs(got.g - 0.9215686f) + Mathf.Abs(got.b - 0.0156863f) < 1e-4f,
+                          "yellow at 0.5: " + got);
+        }
+
+        [Test]
         public void WithoutASliderRefreshWarnsOnceAndLeavesTheWidget()
         {
             GameObject go = kit.fixture.Make("lonely");
