@@ -239,5 +239,80 @@ namespace WidgetTests
                 ClockHost.Release();
             }
         }
+
+        // A world point of the scene as a screen point: the pixel camera's
+        // centre is the screen's centre.
+        static Vector2 ScreenOf(Vector3 world) { return new Vector2(world.x + kWidth / 2, world.y + kHeight / 2); }
+
+        static void DragAlong(EventScene events, Vector2 from, Vector2 to, int steps)
+        {
+            events.Down(from.x, from.y);
+            for (int i = 1; i <= steps; i++)
+            {
+                Vector2 p = from + (to - from) * ((float)i / steps);
+                events.Move(p.x, p.y);
+            }
+        }
+
+        [Test]
+        public void TheControlsScenesSliderScrollBarDragTileAndRememberBoxWorkUnderThePointer()
+        {
+            LoadAndDraw("example controls", "Controls Example", true);
+            using (EventScene events = new EventScene())
+            {
+                // A tap a quarter along the slider sets it to a quarter, and the
+                // swatch beside it takes the colour between red and yellow.
+                SliderControl slider = GameObject.Find("Tint Slider").GetComponent<SliderControl>();
+                UIWidget swatch = GameObject.Find("Tint Swatch").GetComponent<UIWidget>();
+                Assert.IsTrue(Near(new Color(1f, 0.9215686f, 0.0156863f, 1f), swatch.color), "yellow at the start's half: " + swatch.color);
+                Vector2 quarter = ScreenOf(slider.transform.position + new Vector3(110 * 0.25f, 0, 0));
+                events.Tap(quarter.x, quarter.y);
+                Assert.IsTrue(Mathf.Abs(slider.Value - 0.25f) < 0.02f, "the slider's value: " + slider.Value);
+                Assert.IsTrue(Near(new Color(1f, 0.46f, 0.008f, 1f), swatch.color), "the tint at a quarter: " + swatch.color);
+
+                // The strip is wider than its clip: the bar's thumb is shorter than
+                // its track, and dragging it past the track's end shows the strip's far end.
+                UIScrollBar bar = GameObject.Find("Strip Bar").GetComponent<UIScrollBar>();
+                Transform strip = GameObject.Find("Strip").transform;
+                Assert.IsTrue(bar.BarSize > 0.5f && bar.BarSize < 0.8f, "the thumb's share: " + bar.BarSize);
+                Assert.AreEqual(0f, bar.Value, "the strip starts at its near end");
+                float start = strip.localPosition.x;
+                Transform thumb = GameObject.Find("Strip Bar Thumb").transform;
+                Vector2 grab = ScreenOf(thumb.position + new Vector3(thumb.localScale.x * 0.5f, 0, 0));
+                DragAlong(events, grab, grab + new Vector2(200, 0), 10);
+                events.Up(grab.x + 200, grab.y);
+                Assert.IsTrue(bar.Value > 0.99f, "the thumb at the end: " + bar.Value);
+                float moved = start - strip.localPosition.x;
+                Assert.IsTrue(Mathf.Abs(moved - 112f) < 2f, "the strip moved left by its overflow: " + moved);
+
+                // The tile follows the pointer while it is held down.
+                Transform tile = GameObject.Find("Drag Tile").transform;
+                Vector3 rest = tile.position;
+                DragAlong(events, ScreenOf(rest), ScreenOf(rest) + new Vector2(-60, 30), 6);
+                Vector3 offset = tile.position - rest;
+                Assert.IsTrue(Mathf.Abs(offset.x + 60) < 1f && Mathf.Abs(offset.y - 30) < 1f && Mathf.Abs(offset.z) < 1e-3f,
+                              "the tile under the pointer: " + offset);
+                Vector2 end = ScreenOf(rest) + new Vector2(-60, 30);
+                events.Up(end.x, end.y);
+
+                // The box's note shows exactly while the box is checked (the box
+                // starts as its saved choice left it).
+                GameObject remember = GameObject.Find("Remember Box");
+                CheckMarkToggle toggle = remember.GetComponent<CheckMarkToggle>();
+                GameObject note = remember.GetComponent<ToggleObjectSwitch>().target;
+                Assert.IsTrue(note != null && note.name == "Remember Box Note", "the switch shows the box's note");
+                bool saved = toggle.IsChecked();
+                Vector2 box = ScreenOf(remember.transform.position);
+                // Two taps: the other state, then the saved one back.
+                for (int taps = 0; taps <= 2; taps++)
+                {
+                    bool state = taps == 1 ? !saved : saved;
+                    Assert.AreEqual(state, toggle.IsChecked(), "the box's state after " + taps + " taps");
+                    Assert.AreEqual(state, note.activeInHierarchy, "the note follows the box after " + taps + " taps");
+                    if (taps < 2)
+                        events.Tap(box.x, box.y);
+                }
+            }
+        }
 }
 }

@@ -22,8 +22,8 @@ files the level names), by the game object that carries it. Then:
 - the levels the game ships beside its own (the emitter timer's effects
   level and the toolkit's example scenes) carry their demo components, and
   every level-loading button names a level of the build settings;
-- every renderer of every level draws with a material, and every check-mark
-  preview sits on a check box.
+- every renderer of every level draws with a material, every check-mark
+  preview sits on a check box and every slider tint on a slider.
 Prints each fault and exits 1 when there is one.
 """
 import json
@@ -67,6 +67,7 @@ EXAMPLES = {
         "EventMessageSender", "EventSoundTrigger", "EventAnimationTrigger", "EventTweenTrigger", "KeyNavigation",
         "FollowPositionLag", "FollowRotationLag", "TargetTurner", "PointerParallax", "SpinComponent", "DragSpin",
         "ViewportYaw", "DragTilt", "QualityShaderLod", "IdleBreaks", "LevelLoadButton", "CheckmarkPreview",
+        "SliderControl", "SliderTint", "UIScrollBar", "DraggableObject", "ToggleObjectSwitch",
     ],
     "NavigationExample": [],
     "AnimatorExample": [],
@@ -188,6 +189,8 @@ def main():
             for cls, f in zip(o["classes"], o["fields"]):
                 if cls == "CheckmarkPreview" and "CheckMarkToggle" not in o["classes"]:
                     faults.append("the check-mark preview of %s in the %s level sits on no check box" % (o["name"], name))
+                if cls == "SliderTint" and "SliderControl" not in o["classes"]:
+                    faults.append("the slider tint of %s in the %s level sits on no slider" % (o["name"], name))
                 if cls == "LevelLoadButton" and f.get("targetLevel") not in levels:
                     faults.append("the button %s of the %s level loads \"%s\", which the build settings lack"
                                   % (o["name"], name, f.get("targetLevel")))
