@@ -634,9 +634,10 @@ public class ClientSocketTests
         ScriptedServer server = new ScriptedServer(new ServerScript().WaitFor(release)) { ReceiveBufferSize = 2048 };
         using (SocketHarness h = SocketHarness.Connected(server))
         {
-            h.Client.SendDeadlineMs = 100;
+            // A deadline no loaded machine reaches while the loop sends, so
+            // the waiting bytes' limit, not a stall, ends it.
+            h.Client.SendDeadlineMs = 60000;
             int sent = 0;
-            // Sent faster than a stall shows: the waiting bytes' limit ends it.
             while (sent < 10000 && h.Client.Send(Large(sent))) sent++;
             Assert.IsTrue(h.Errors.Count > 0 && h.Errors[0].Contains("wait for a socket that takes no more"), "the limit");
             release.Set();
