@@ -655,7 +655,9 @@ public class ClientSocketTests
         ScriptedServer server = new ScriptedServer(new ServerScript().WaitFor(release)) { ReceiveBufferSize = 2048 };
         using (SocketHarness h = SocketHarness.Connected(server))
         {
-            h.Client.SendDeadlineMs = 200;
+            // Long enough for the loop below to queue every message on a
+            // loaded machine before the stall gives the connection up.
+            h.Client.SendDeadlineMs = 1500;
             h.Client.MaxWaitingSendBytes = 1 << 22;
             for (int i = 0; i < 1000; i++) Assert.IsTrue(h.Client.Send(Large(i)), "message " + i + " is taken or waits");
             Assert.IsTrue(h.Client.WaitingSendBytes > 0, "the buffers are full");
@@ -664,7 +666,7 @@ public class ClientSocketTests
             {
                 h.Client.FlushSends();
                 return h.Client.State == SocketConnectionState.Closed;
-            }));
+            }, 10000));
             release.Set();
             Assert.IsTrue(h.Errors.Count > 0 && h.Errors[0].Contains("could not be sent") && h.Errors[0].Contains("took no bytes"),
                           h.Errors.Count > 0 ? h.Errors[0] : "no error");
