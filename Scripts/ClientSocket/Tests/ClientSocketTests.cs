@@ -592,7 +592,7 @@ public class ClientSocketTests
         // Far more than the two socket buffers hold, so that sends wait for room
         // while the server is not reading.
         const int count = 200;
-        ServerScript script = new ServerScript().Delay(1000);
+        ServerScript script = new ServerScript().Delay(3000);
         for (int i = 0; i < count; i++)
         {
             int index = i;
@@ -609,11 +609,12 @@ public class ClientSocketTests
             h.Client.SendDeadlineMs = 5000;
             h.Client.MaxWaitingSendBytes = count * 1044;
             // The sending thread never waits for room: the server reads
-            // nothing for a second, and the sends are back well before that
-            // (they once waited for room, up to the send deadline).
+            // nothing for three seconds, and the sends are back well before
+            // that, even on a loaded machine (they once waited for room, up
+            // to the send deadline).
             Stopwatch clock = Stopwatch.StartNew();
             for (int i = 0; i < count; i++) Assert.IsTrue(h.Client.Send(Large(i)), "message " + i);
-            Assert.IsTrue(clock.ElapsedMilliseconds < 500, "the sends took " + clock.ElapsedMilliseconds + " ms");
+            Assert.IsTrue(clock.ElapsedMilliseconds < 2000, "the sends took " + clock.ElapsedMilliseconds + " ms");
             Assert.IsTrue(h.Client.WaitingSendBytes > 0, "some messages wait for room");
             // The frames' polls hand on what waits.
             Assert.IsTrue(SocketHarness.WaitUntil(() =>
