@@ -314,5 +314,80 @@ namespace WidgetTests
                 }
             }
         }
+
+        [Test]
+        public void TheControlsScenesFlipBookTurnsItsFramesUntilItsPlayBoxIsClearedBesideItsTweenedStars()
+        {
+            LoadAndDraw("example controls", "Controls Example", true);
+            // The tiled strip repeats its star across its width.
+            Color clear = new Color(0.1f, 0.1f, 0.15f, 1);
+            int left = 0, right = 0;
+            for (int y = 16; y < 36; y++)
+            {
+                for (int x = 175; x < 235; x++)
+                {
+                    if (!Near(clear, At(x, y)))
+                    {
+                        if (x < 205)
+                            left++;
+                        else
+                            right++;
+                    }
+                }
+            }
+            if (left < 60 || right < 60)
+                Keep("Stars");
+            Assert.IsTrue(left >= 60 && right >= 60, "a star on each half of the strip: " + left + ", " + right + " pixels");
+
+            using (EventScene events = new EventScene())
+            {
+                GameObject book = GameObject.Find("Flip Book");
+                SpriteWidget page = book.GetComponent<SpriteWidget>();
+                SpriteFrameAnimation flip = book.GetComponent<SpriteFrameAnimation>();
+                Assert.AreEqual(6, flip.FrameNames.Count, "the rank sprites are the frames");
+                Assert.IsTrue(page.SpriteName.StartsWith("rank_"), page.SpriteName);
+                // At four frames a second the pages turn; the book rocks
+                // between its two turns, the stars' colour pulses (both on the
+                // real clock, stepped here with the frames).
+                var seen = new System.Collections.Generic.HashSet<string>();
+                float lowest = 0f, highest = 0f;
+                UIWidget stars = GameObject.Find("Star Strip").GetComponent<UIWidget>();
+                Color tint = stars.color;
+                bool tinted = false;
+                ClockHost.Hold();
+                try
+                {
+                    for (int i = 0; i < 50; i++)
+                    {
+                        ClockHost.Advance(0.02);
+                        BehaviourHost.RunFrames(1, 0.02f);
+                        seen.Add(page.SpriteName);
+                        float z = book.transform.localEulerAngles.z;
+                        z = z > 180f ? z - 360f : z;
+                        lowest = Mathf.Min(lowest, z);
+                        highest = Mathf.Max(highest, z);
+                        tinted |= !Near(tint, stars.color);
+                    }
+                }
+                finally
+                {
+                    ClockHost.Release();
+                }
+                Assert.IsTrue(seen.Count >= 3, "the pages turned: " + seen.Count);
+                Assert.IsTrue(lowest >= -15.01f && highest <= 15.01f && highest - lowest > 15f,
+                              "the book rocks within its turns: " + lowest + " to " + highest);
+                Assert.IsTrue(tinted, "the stars' colour pulses: " + stars.color);
+
+                // Clearing the Play box stops the pages; checking it again starts them.
+                Vector2 box = ScreenOf(GameObject.Find("Play Box").transform.position);
+                events.Tap(box.x, box.y);
+                Assert.IsFalse(flip.enabled, "the box's switch stopped the book");
+                string held = page.SpriteName;
+                BehaviourHost.RunFrames(30, 0.02f);
+                Assert.AreEqual(held, page.SpriteName, "the page stays while stopped");
+                events.Tap(box.x, box.y);
+                Assert.IsTrue(flip.enabled, "and started it again");
+            }
+        }
 }
 }
