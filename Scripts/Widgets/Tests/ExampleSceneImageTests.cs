@@ -279,8 +279,15 @@ namespace WidgetTests
                 float start = strip.localPosition.x;
                 Transform thumb = GameObject.Find("Strip Bar Thumb").transform;
                 Vector2 grab = ScreenOf(thumb.position + new Vector3(thumb.localScale.x * 0.5f, 0, 0));
-                DragAlong(events, grab, grab + new Vector2(200, 0), 10);
-                events.Up(grab.x + 200, grab.y);
+                // The thumb keeps its length and stays under the pointer on the way.
+                float length = thumb.localScale.x;
+                DragAlong(events, grab, grab + new Vector2(36, 0), 3);
+                Assert.IsTrue(Mathf.Abs(thumb.localScale.x - length) < 1f, "the thumb's length: " + thumb.localScale.x);
+                Assert.IsTrue(Mathf.Abs(bar.Value - 36f / (200f - length)) < 0.02f, "the thumb under the pointer: " + bar.Value);
+                Vector2 past = grab + new Vector2(200, 0);
+                for (int i = 1; i <= 5; i++)
+                    events.Move(grab.x + 36 + (200 - 36) * i / 5f, grab.y);
+                events.Up(past.x, past.y);
                 Assert.IsTrue(bar.Value > 0.99f, "the thumb at the end: " + bar.Value);
                 float moved = start - strip.localPosition.x;
                 Assert.IsTrue(Mathf.Abs(moved - 112f) < 2f, "the strip moved left by its overflow: " + moved);
