@@ -396,5 +396,37 @@ namespace WidgetTests
                 Assert.IsTrue(flip.enabled, "and started it again");
             }
         }
+
+        [Test]
+        public void TheControlsScenesGliderTakesEachPlacementBetweenItsTwoMarks()
+        {
+            LoadAndDraw("example controls", "Controls Example", true);
+            Transform glider = GameObject.Find("Glider").transform;
+            Transform from = GameObject.Find("Glide From").transform, to = GameObject.Find("Glide To").transform;
+            float farthest = 0f, turn = 0f;
+            ClockHost.Hold();
+            try
+            {
+                // Two seconds each way, stepped on the real clock.
+                for (int i = 0; i < 100; i++)
+                {
+                    ClockHost.Advance(0.02);
+                    BehaviourHost.RunFrames(1, 0.02f);
+                    float t = (glider.position.x - from.position.x) / (to.position.x - from.position.x);
+                    farthest = Mathf.Max(farthest, t);
+                    turn = Mathf.Max(turn, glider.localEulerAngles.z);
+                    Vector3 p = from.position * (1f - t) + to.position * t;
+                    Vector3 scale = from.localScale * (1f - t) + to.localScale * t;
+                    Assert.IsTrue((glider.position - p).magnitude < 0.01f, "on the line between the marks: " + glider.position);
+                    Assert.IsTrue((glider.localScale - scale).magnitude < 0.01f, "the scale between the marks': " + glider.localScale);
+                }
+            }
+            finally
+            {
+                ClockHost.Release();
+            }
+            Assert.IsTrue(farthest > 0.9f, "the glider reaches the far mark: " + farthest);
+            Assert.IsTrue(turn > 40f && turn <= 45.01f, "and turns with it: " + turn);
+        }
 }
 }
