@@ -68,7 +68,7 @@ EXAMPLES = {
         "FollowPositionLag", "FollowRotationLag", "TargetTurner", "PointerParallax", "SpinComponent", "DragSpin",
         "ViewportYaw", "DragTilt", "QualityShaderLod", "IdleBreaks", "LevelLoadButton", "CheckmarkPreview",
         "SliderControl", "SliderTint", "UIScrollBar", "DraggableObject", "ToggleObjectSwitch", "ToggleComponentSwitch",
-        "SpriteFrameAnimation", "TiledSpriteWidget", "RotationTween", "ColourTween" "TransformTween",
+        "SpriteFrameAnimation", "TiledSpriteWidget", "RotationTween", "ColourTween", "TransformTween",
     ],
     "NavigationExample": [],
     "AnimatorExample": [],
