@@ -13,9 +13,11 @@
 #include "Platform/GL/GLContext.h"
 #include "Platform/GL/PlatformGfxDevice.h"
 #include "Platform/UIKit/UIApplication.h"
+#include "PlatformDependent/iPhonePlayer/DeviceInfo.h"
 #include "PlatformDependent/iPhonePlayer/LowerResBlitTexture.h"
 #include "PlatformDependent/iPhonePlayer/iPhoneInputImpl.h"
 #include "PlatformDependent/iPhonePlayer/ScreenManagerIPhone.h"
+#include "Runtime/GfxDevice/DeviceCaps.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Misc/CaptureScreenshot.h"
@@ -447,6 +449,8 @@ bool CreateGLESGfxDevice(bool headless, int width, int height)
     SetRenderWindowRect(ScreenRect{0, 0, gSurface.targetWidth, gSurface.targetHeight});
     if (IsGfxDevice())
         return true;
+    // The capability detection reads which handheld this is.
+    SetDeviceFactReaders(&GetDeviceGeneration, &IsSystemVersionInRange);
     SetGfxDeviceFactory(&CreatePlatformGfxDevice);
     return InitializeGfxDevice();
 }

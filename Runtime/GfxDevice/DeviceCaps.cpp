@@ -91,6 +91,25 @@ void* GetGLProcAddress(const char* name)
     return symbol;
 }
 
+namespace
+{
+DeviceGenerationReader gGenerationReader = nullptr;
+SystemVersionRangeTest gVersionRangeTest = nullptr;
+} // namespace
+
+void SetDeviceFactReaders(DeviceGenerationReader generation, SystemVersionRangeTest versionInRange)
+{
+    gGenerationReader = generation;
+    gVersionRangeTest = versionInRange;
+}
+
+bool DetectPartialColorMaskWorkaround()
+{
+    if (gGenerationReader == nullptr || gVersionRangeTest == nullptr)
+        return false;
+    return gGenerationReader() == 10 && gVersionRangeTest("4.3", "5.0");
+}
+
 int EstimateVideoMemoryMB(int m)
 {
     if (m <= 0)

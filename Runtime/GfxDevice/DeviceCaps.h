@@ -59,6 +59,9 @@ struct GfxDeviceCaps
     // Collecting a directional light's shadows into a screen-space texture
     // before the receivers draw; neither OpenGL ES device offers it.
     bool hasScreenSpaceShadows = false;
+    // Set by a device whose shadow receivers cannot take the soft (blurred)
+    // form: the render loops then draw soft-shadowed lights with hard ones.
+    bool softShadowsUnsupported = false;
     bool forwardShadowSwitch = true;
     bool hasStencil = false;
     bool hasTwoSidedStencil = false;
@@ -120,6 +123,18 @@ int DetectNpotSupport(bool es2);
 typedef void* (*GLProcResolver)(const char* name);
 void SetGLProcResolver(GLProcResolver resolver);
 void* GetGLProcAddress(const char* name);
+
+// What the shell knows of the handheld it runs on: the device generation
+// and whether the system version lies in [minimum, maximum), compared
+// numerically. Until the shell installs them the generation is 0 (unknown)
+// and no version range matches.
+typedef int (*DeviceGenerationReader)();
+typedef bool (*SystemVersionRangeTest)(const char* minimum, const char* maximum);
+void SetDeviceFactReaders(DeviceGenerationReader generation, SystemVersionRangeTest versionInRange);
+
+// Whether the ES 2.0 device takes the partial colour-mask workaround: only
+// on generation 10 (iPad 2) with a system from 4.3 up to, not including, 5.0.
+bool DetectPartialColorMaskWorkaround();
 
 // max(min(p − m, p / 4), m / 16) with p the smallest power of two ≥ m.
 int EstimateVideoMemoryMB(int systemMemoryMB);

@@ -368,7 +368,8 @@ void ForwardRenderLoop::RenderQueue(bool disableDynamicBatching, bool srgbWrite)
 
     // The maps the opaque receivers sample, rendered before they draw.
     QualitySettings* quality = GetQualitySettingsPtr();
-    const bool softShadows = quality != nullptr && quality->GetCurrent().shadows >= 2 &&
+    const bool softShadows = !DeviceCaps.softShadowsUnsupported && quality != nullptr &&
+                             quality->GetCurrent().shadows >= 2 &&
                              quality->GetShadowDistance() > 0.0f;
     Matrix4x4f mainMatrices[4];
     RenderTexture* mainMap = nullptr;

@@ -148,6 +148,8 @@ void DetectCapsGLES20()
     caps.supportsRenderTextureFormat[2] = caps.supportsRenderTextureFormat[8] =
         caps.supportsRenderTextureFormat[10] = false;
     caps.forwardShadowSwitch = false;
+    // The receivers sample the depth map with one tap: no soft shadows.
+    caps.softShadowsUnsupported = true;
     caps.renderLoopTexUnitSwitch = false;
     caps.forwardObjectSwitch = true;
     caps.hasVertexHalfFloat = QueryGLExtension("GL_OES_vertex_half_float");
@@ -169,9 +171,7 @@ void DetectCapsGLES20()
     const bool mali = renderer.find("Mali") != std::string::npos;
     es.isPowerVROrAdreno = powerVR || adreno;
     es.isPowerVRAdrenoOrMali = powerVR || adreno || mali;
-    // The workaround is for one device generation of the original platform;
-    // no desktop driver needs it.
-    es.partialColorMaskWorkaround = false;
+    es.partialColorMaskWorkaround = DetectPartialColorMaskWorkaround();
     GLint attribs = 16;
     gGL.GetIntegerv(GL_MAX_VERTEX_ATTRIBS, &attribs);
     es.maxVertexAttribs = attribs;

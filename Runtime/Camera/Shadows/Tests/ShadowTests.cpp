@@ -359,9 +359,11 @@ public:
     void Render(int subset, const ChannelBinding& channels) override
     {
         keywordOnDraw.push_back(KeywordOn("SHADOWS_DEPTH"));
+        softOnDraw.push_back(KeywordOn("SHADOWS_SOFT"));
         ShadowBoxRenderer::Render(subset, channels);
     }
     std::vector<bool> keywordOnDraw;
+    std::vector<bool> softOnDraw;
 };
 
 TEST_F(ShadowTest, ForwardLoopShadowsReceiversOfTheMainLight)
@@ -402,6 +404,50 @@ TEST_F(ShadowTest, ForwardLoopShadowsReceiversOfTheMainLight)
         EXPECT_TRUE(KeywordOn("SHADOWS_OFF"));
         EXPECT_EQ(0u, GetRenderBufferManager().GetTakenCount());
     }
+}
+
+// A soft-shadowed sun under a soft-shadows quality level: the receiver
+// samples the map softly only when the device can take soft shadows and
+// the level asks for them; otherwise it draws with hard shadows.
+TEST_F(ShadowTest, ForwardReceiversTakeSoftShadowsOnlyWhereDeviceAndLevelAllowThem)
+{
+    CameraView view = View(Vector3f(0, 8, -8));
+    view.camera->GetGameObject().QueryComponent<Tavro::Transform>()->SetRotation(
+        EulerToQuaternion(Vector3f(45, 0, 0) * (3.14159265f / 180.0f)));
+    Light* sun = MakeShadowLight(kLightTypeDirectional, Vector3f(0, 0, 0), Vector3f(60, 0, 0), 0.5f, 0.6f);
+    sun->SetShadows(kShadowsSoft);
+    ShadowBoxRenderer* caster = MakeBox("caster", Vector3f(0, 1, 0), Vector3f(0.5f, 0.5f, 0.5f), m_Material);
+    caster->SetReceiveShadows(false);
+    RecordingKeywordBox plane("plane", m_Draws, Vector3f(0, 0, 0), Vector3f(5, 0.05f, 5));
+    plane.materials.push_back(PPtr<Object>(m_Material));
+    plane.SetCastShadows(false);
+
+    struct Case
+    {
+        bool softUnsupported;
+        int levelShadows;
+        bool soft;
+    };
+    const Case cases[] = {
+        {false, 2, true},
+        {true, 2, false}, // the ES 2.0 device
+        {false, 1, false},
+    };
+    for (const Case& c : cases)
+    {
+        DeviceCaps.softShadowsUnsupported = c.softUnsupported;
+        Level().shadows = c.levelShadows;
+        plane.keywordOnDraw.clear();
+        plane.softOnDraw.clear();
+        VisibleList visible = {caster->Visible(), plane.Visible()};
+        RenderLoopState& state = *static_cast<RenderLoopState*>(view.camera->GetRenderLoopState());
+        DoRenderLoop(state, kRenderPathForward, visible, false);
+        ASSERT_EQ(1u, plane.softOnDraw.size()) << c.softUnsupported << c.levelShadows;
+        EXPECT_TRUE(plane.keywordOnDraw[0]) << c.softUnsupported << c.levelShadows;
+        EXPECT_EQ(c.soft, bool(plane.softOnDraw[0])) << c.softUnsupported << c.levelShadows;
+        EXPECT_EQ(0u, GetRenderBufferManager().GetTakenCount());
+    }
+    DeviceCaps.softShadowsUnsupported = false;
 }
 
 TEST_F(ShadowTest, ScreenSpaceCollectionOnlyWhereTheDeviceOffersIt)

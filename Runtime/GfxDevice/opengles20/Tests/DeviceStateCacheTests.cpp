@@ -3,6 +3,8 @@
 
 #include "Runtime/GfxDevice/opengles20/Tests/GLES20TestSupport.h"
 
+#include <string>
+
 #include "Runtime/GfxDevice/DeviceCaps.h"
 #include "Runtime/GfxDevice/opengles20/GLES20Api.h"
 #include "Runtime/GfxDevice/opengles20/GfxDeviceGLES20.h"
@@ -319,6 +321,59 @@ TEST_F(RecordedDeviceTest, CapabilityDetectionEstimatesTheVideoMemory)
     DetectCapsGLES20();
     EXPECT_EQ(DeviceCaps.videoMemoryMB, float(EstimateVideoMemoryMB(GetSystemMemoryMB())));
     EXPECT_GT(DeviceCaps.videoMemoryMB, 16.0F) << "a machine of more than 256 MB";
+}
+
+TEST_F(RecordedDeviceTest, CapabilityDetectionReportsSoftShadowsUnsupported)
+{
+    DeviceCaps.softShadowsUnsupported = false;
+    DetectCapsGLES20();
+    EXPECT_TRUE(DeviceCaps.softShadowsUnsupported);
+}
+
+namespace
+{
+int gFakeGeneration = 0;
+bool gFakeVersionInRange = false;
+std::string gAskedRange;
+int FakeGeneration()
+{
+    return gFakeGeneration;
+}
+bool FakeVersionInRange(const char* minimum, const char* maximum)
+{
+    gAskedRange = std::string(minimum) + ".." + maximum;
+    return gFakeVersionInRange;
+}
+} // namespace
+
+TEST_F(RecordedDeviceTest, ThePartialColorMaskWorkaroundIsForOneGenerationOnOneSystemRange)
+{
+    struct Case
+    {
+        int generation;
+        bool versionInRange;
+        bool workaround;
+    };
+    const Case cases[] = {{10, true, true}, {10, false, false}, {11, true, false}, {0, true, false}};
+    SetDeviceFactReaders(&FakeGeneration, &FakeVersionInRange);
+    for (const Case& c : cases)
+    {
+        gFakeGeneration = c.generation;
+        gFakeVersionInRange = c.versionInRange;
+        gAskedRange.clear();
+        DeviceCaps.gles20.partialColorMaskWorkaround = !c.workaround;
+        DetectCapsGLES20();
+        EXPECT_EQ(c.workaround, DeviceCaps.gles20.partialColorMaskWorkaround) << c.generation << c.versionInRange;
+        if (c.generation == 10)
+        {
+            EXPECT_EQ("4.3..5.0", gAskedRange);
+        }
+    }
+    // Without the shell's readers the device is no known handheld.
+    SetDeviceFactReaders(nullptr, nullptr);
+    DeviceCaps.gles20.partialColorMaskWorkaround = true;
+    DetectCapsGLES20();
+    EXPECT_FALSE(DeviceCaps.gles20.partialColorMaskWorkaround);
 }
 
 TEST_F(RecordedDeviceTest, FreeingAProgramForgetsTheProgramInUse)
