@@ -525,3 +525,82 @@ namespace GUITests
         }
     }
 }
+
+namespace GUITests
+{
+    /// What the window list's call into a window function sets up: the
+    /// window's skin around the function and, in the layout event, the
+    /// window's own layout pass.
+    [TestGroup("IMGUILayout")]
+    public class GUIWindowDelegateTests
+    {
+        [Test]
+        public void TheWindowFunctionRunsWithTheWindowsSkinAndItsRootTakesTheForcedSize()
+        {
+            GUISkin earlier = ScriptableObject.CreateInstance<GUISkin>();
+            GUISkin windowSkin = ScriptableObject.CreateInstance<GUISkin>();
+            Event layout = new Event();
+            layout.type = EventType.Layout;
+            // forceRect, forced size -> the root group's size: placed at the
+            // forced size, or else measured from its 60 x 30 content.
+            var cases = new[]
+            {
+                new { force = 1, w = 120f, h = 80f, rootW = 120f, rootH = 80f, throws = false },
+                new { force = 0, w = 120f, h = 80f, rootW = 60f, rootH = 30f, throws = false },
+                new { force = 1, w = 20f, h = 10f, rootW = 20f, rootH = 10f, throws = false },
+                new { force = 0, w = 0f, h = 0f, rootW = 0f, rootH = 0f, throws = true },
+            };
+            try
+            {
+                Event.current = layout;
+                foreach (var c in cases)
+                {
+                    string what = "force " + c.force + " " + c.w + "x" + c.h + (c.throws ? " throwing" : "");
+                    GUI.DoSetSkin(earlier);
+                    GUISkin seen = null;
+                    GUI.WindowFunction contents = id =>
+                    {
+                        seen = GUI.currentSkin;
+                        if (c.throws)
+                            throw new InvalidOperationException("window " + id);
+                        GUILayoutUtility.current.topGroup.Add(new GUILayoutItem(60, 60, 30, 30, GUIStyle.none));
+                    };
+                    bool thrown = false;
+                    try
+                    {
+                        GUI.CallWindowDelegate(contents, 7, windowSkin, c.force, c.w, c.h, GUIStyle.none);
+                    }
+                    catch (InvalidOperationException)
+                    {
+                        thrown = true;
+                    }
+                    Assert.AreEqual(c.throws, thrown, what);
+                    Assert.IsTrue(ReferenceEquals(windowSkin, seen), what + ": the function saw the window's skin");
+                    Assert.IsTrue(ReferenceEquals(earlier, GUI.currentSkin), what + ": the earlier skin is back");
+                    if (c.throws)
+                        continue;
+                    GUILayoutItemGroup root = GUILayoutUtility.current.topGroup;
+                    if (c.force != 0)
+                    {
+                        Assert.AreEqual(c.rootW, root.rect.width, what);
+                        Assert.AreEqual(c.rootH, root.rect.height, what);
+                    }
+                    else
+                    {
+                        Assert.AreEqual(c.rootW, root.minWidth, what);
+                        Assert.AreEqual(c.rootW, root.maxWidth, what);
+                        Assert.AreEqual(c.rootH, root.minHeight, what);
+                        Assert.AreEqual(c.rootH, root.maxHeight, what);
+                    }
+                }
+            }
+            finally
+            {
+                Event.current = null;
+                GUI.DoSetSkin(null);
+                Object.DestroyImmediate(earlier);
+                Object.DestroyImmediate(windowSkin);
+            }
+        }
+    }
+}
