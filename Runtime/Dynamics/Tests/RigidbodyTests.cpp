@@ -195,6 +195,48 @@ TEST_F(RigidbodyTest, AShapeMovedAgainstItsBodyMovesTheBodysCentreOfMass)
     EXPECT_NEAR(3.0f, carrier->GetCenterOfMass().y, 1e-4f);
 }
 
+// A parent change rebuilds a collider's shape only when another body (or
+// none) should own it: a move within the same body keeps the shape made
+// before. The group written on the shape marks it: a rebuilt shape takes
+// the game object's layer again.
+TEST_F(RigidbodyTest, AParentChangeRebuildsTheShapeOnlyForANewOwningBody)
+{
+    GameObject* first = Make("first", Vector3f(0, 20, 0));
+    Rigidbody* firstBody = Add<Rigidbody>(*first);
+    GameObject* limb = Make("limb", Vector3f(0, 20, 0));
+    limb->QueryComponent<Transform>()->SetParent(first->QueryComponent<Transform>(), 0);
+    GameObject* second = Make("second", Vector3f(10, 20, 0));
+    Rigidbody* secondBody = Add<Rigidbody>(*second);
+    GameObject* child = Make("child", Vector3f(0, 20, 0));
+    child->QueryComponent<Transform>()->SetParent(first->QueryComponent<Transform>(), 0);
+    BoxCollider* box = Add<BoxCollider>(*child);
+    ASSERT_EQ(firstBody, box->GetRigidbody());
+
+    struct Case
+    {
+        const char* what;
+        GameObject* parent;
+        Rigidbody* owner;
+        bool rebuilt;
+    };
+    const Case cases[] = {
+        {"onto another object of the same body", limb, firstBody, false},
+        {"onto another body", second, secondBody, true},
+        {"back to the first body", first, firstBody, true},
+        {"out of every body", nullptr, nullptr, true},
+    };
+    for (const Case& c : cases)
+    {
+        ASSERT_NE(nullptr, box->GetShape()) << c.what;
+        box->GetShape()->SetGroup(7);
+        child->QueryComponent<Transform>()->SetParent(
+            c.parent != nullptr ? c.parent->QueryComponent<Transform>() : nullptr, 0);
+        ASSERT_NE(nullptr, box->GetShape()) << c.what;
+        EXPECT_EQ(c.owner, box->GetRigidbody()) << c.what;
+        EXPECT_EQ(c.rebuilt ? 0 : 7, int(box->GetShape()->GetGroup())) << c.what;
+    }
+}
+
 TEST_F(RigidbodyTest, AFixedJointBreaksWithTheMessageBeforeItGoes)
 {
     GameObject* go = Box("held", Vector3f(0, 10, 0));
