@@ -24,6 +24,9 @@ public:
     // managers: the application's quit and the frame's update.
     virtual void FrameTick() {}
     virtual void PreRender() {}
+    // The physics manager's wait for its simulation jobs, before the frame's
+    // particle jobs end.
+    virtual void WaitForSimulation() {}
     virtual void FixedUpdateTick() {}
     virtual void LastFixedUpdateTick() {}
     virtual void LevelLoaded() {}

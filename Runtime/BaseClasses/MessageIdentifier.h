@@ -46,20 +46,34 @@ struct MessageIdentifier
     int parameterClassId;
     int options;
 
-    // A program-wide constant: registers itself.
+    // A program-wide constant: registers itself, and leaves the register
+    // when it goes.
     MessageIdentifier(const char* name, int options, int parameterClassId = kMessageParameterNone,
                       const char* scriptParamName = nullptr);
     // A plain record (the numbered copies); not registered.
     MessageIdentifier() : messageName(nullptr), scriptParamName(nullptr), messageID(-1), parameterClassId(0), options(1)
     {
     }
-    MessageIdentifier(const MessageIdentifier& other) = default;
-    MessageIdentifier& operator=(const MessageIdentifier& other) = default;
+    // Copies are plain records too.
+    MessageIdentifier(const MessageIdentifier& other);
+    MessageIdentifier& operator=(const MessageIdentifier& other);
+    ~MessageIdentifier();
 
-    // The registered constants in registration order.
+    // The registered constants in registration order. The list is made on
+    // first use and freed by CleanupMessageIdentifierList; made again after
+    // that (a later engine start in the same process), it lists the same
+    // constants.
     static std::vector<MessageIdentifier*>& GetRegisteredMessages();
+    static bool RegisteredMessagesListExists();
+
+private:
+    // The register itself: a chain through the constants, which costs no
+    // allocation and outlives the list.
+    bool m_Registered = false;
+    MessageIdentifier* m_NextRegistered = nullptr;
 };
 
+// Frees the list of registered constants (the engine's clean-up).
 void CleanupMessageIdentifierList();
 
 // The argument of every send. The data word holds an engine object, an int,

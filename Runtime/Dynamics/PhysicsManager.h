@@ -97,7 +97,8 @@ public:
     static void ReleaseMaterials(std::vector<SavedKitMaterial>* saved);
     void ResetInterpolatedTransforms();
     void InterpolateTransforms();
-    void WaitForSimulation() {}
+    // The simulation steps on the calling thread: nothing is left to wait for.
+    void WaitForSimulation() override {}
     // The frame's cloth step: the skinned cloths' skinning, one job per cloth
     // scene while the main thread waits, then the cloth renderers' buffers.
     void UpdateCloth();

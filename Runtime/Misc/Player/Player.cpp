@@ -652,6 +652,9 @@ void CleanupEngine()
     // The default shader is the one object left; it goes while the object
     // registry it is listed in still exists.
     Shader::UnloadDefaultShader();
+    // The list of message constants goes before the classes; a later start
+    // lists the constants again.
+    CleanupMessageIdentifierList();
     Object::CleanupAllClasses();
     UninstallEngineServices();
     // Lights, physics and particles hand it no more jobs now.

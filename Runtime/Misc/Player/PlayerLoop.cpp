@@ -325,7 +325,7 @@ bool PlayerLoop(bool hostRenders, bool performRendering, PlayerFrameCallback* fr
 
     if (performRendering && IsGfxDevice() && GetGfxDevice().IsDeviceUsable())
     {
-        if (PhysicsManager* physics = dynamic_cast<PhysicsManager*>(PhysicsHooks()))
+        if (GameManager* physics = PhysicsHooks())
             physics->WaitForSimulation();
     }
     // The particle jobs end after the physics wait, then the renderers take

@@ -1,10 +1,15 @@
 #include "Runtime/Misc/Player/PlayerLoop.h"
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -18,6 +23,8 @@
 #include "Runtime/BaseClasses/Cursor.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/RenderManager.h"
@@ -26,6 +33,7 @@
 #include "Runtime/GfxDevice/DeviceCaps.h"
 #include "Runtime/GfxDevice/Recording/GfxDeviceRecording.h"
 #include "Runtime/Graphics/BaseVideoTexture.h"
+#include "Runtime/Graphics/ParticleSystem/ParticleSystem.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/ScreenManager.h"
@@ -590,6 +598,25 @@ TEST(PlayerGlobalManagers, LoadInSlotOrder)
     }
 }
 
+// The clean-up frees the list of message constants; the next start in the
+// same process lists and numbers the built-in messages again.
+TEST(PlayerMessages, TheCleanUpFreesTheMessageListAndALaterStartHasTheMessagesAgain)
+{
+    InitializeEngine();
+    ASSERT_TRUE(MessageIdentifier::RegisteredMessagesListExists());
+    const std::vector<MessageIdentifier*> first = MessageIdentifier::GetRegisteredMessages();
+    const int levelLoaded = kLevelWasLoaded.messageID;
+    ASSERT_GE(levelLoaded, 0);
+    CleanupEngine();
+    EXPECT_FALSE(MessageIdentifier::RegisteredMessagesListExists());
+
+    InitializeEngine();
+    EXPECT_EQ(first, MessageIdentifier::GetRegisteredMessages());
+    EXPECT_EQ(levelLoaded, kLevelWasLoaded.messageID);
+    EXPECT_EQ(levelLoaded, GetMessageHandler().MessageNameToIndex("OnLevelWasLoaded"));
+    CleanupEngine();
+}
+
 // One scheduler for the run: made by the engine's start-up, gone after its
 // clean-up.
 TEST(PlayerJobScheduler, LivesFromStartUpToCleanUp)
@@ -614,6 +641,67 @@ TEST(PlayerCursor, TheEngineShutDownClearsTheCursor)
     CleanupEngine();
     EXPECT_EQ(0, GetCurrentCursor().texture);
     EXPECT_EQ(0.0f, GetCurrentCursor().hotSpotX);
+}
+
+namespace
+{
+// A device whose frame reads back as grey pixels.
+class GreyCaptureDevice : public GfxDeviceRecording
+{
+public:
+    bool CaptureScreenshot(int, int, int width, int height, uint8_t* rgba) override
+    {
+        std::fill(rgba, rgba + size_t(width) * size_t(height) * 4, uint8_t(128));
+        return true;
+    }
+};
+} // namespace
+
+// The engine's clean-up does not return while a screenshot is still being
+// written. The file is a pipe nobody reads yet, so the writer stays blocked
+// until the reader below opens it, well after the clean-up began.
+TEST(PlayerScreenshot, TheEngineCleanUpWaitsForTheScreenshotBeingWritten)
+{
+    char folder[] = "/tmp/tavro-shot-XXXXXX";
+    ASSERT_NE(nullptr, mkdtemp(folder));
+    const std::string path = std::string(folder) + "/shot.png";
+    ASSERT_EQ(0, mkfifo(path.c_str(), 0600));
+
+    InitializeEngine();
+    SetGfxDevice(new GreyCaptureDevice());
+    SetScreenshotRectFunction([](int out[4]) {
+        out[0] = out[1] = 0;
+        out[2] = out[3] = 4;
+    });
+    QueueScreenshotAtPath(path, 1);
+    UpdateCaptureScreenshot();
+    SetScreenshotRectFunction(nullptr);
+
+    std::atomic<bool> cleanedUp(false);
+    std::atomic<bool> cleanedUpBeforeTheRead(false);
+    std::string written;
+    std::thread reader([&]() {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        cleanedUpBeforeTheRead = cleanedUp.load();
+        FILE* file = fopen(path.c_str(), "rb");
+        if (file == nullptr)
+            return;
+        char buffer[4096];
+        size_t n;
+        while ((n = fread(buffer, 1, sizeof(buffer), file)) > 0)
+            written.append(buffer, n);
+        fclose(file);
+    });
+    DestroyGfxDevice();
+    CleanupEngine();
+    cleanedUp = true;
+    reader.join();
+    WaitForScreenshotWriter();
+
+    EXPECT_FALSE(cleanedUpBeforeTheRead);
+    EXPECT_EQ(std::string("\x89PNG", 4), written.substr(0, 4));
+    unlink(path.c_str());
+    rmdir(folder);
 }
 
 namespace
@@ -1140,6 +1228,52 @@ TEST_F(PlayerLoopTest, PhysicsHooksNativeMessagesAndScreenRequestsRunAtTheirStep
     SetContextManager(ManagerContext::kPhysicsManager, physics);
     DestroyGfxDevice();
     gHookLog = nullptr;
+}
+
+namespace
+{
+// Stands in the physics manager's slot and notes, at the wait for the
+// simulation, whether the frame's particle jobs have ended yet: a stopped
+// system without particles leaves the live list when they end.
+class SimulationWaitRecorder : public GlobalGameManager
+{
+public:
+    SimulationWaitRecorder() : GlobalGameManager(kMemBaseObject, kCreateOnMainThread) {}
+    void WaitForSimulation() override
+    {
+        ++waits;
+        const dynamic_array<Tavro::ParticleSystem*>& live = Tavro::ParticleSystem::GetLiveSystems();
+        systemLiveAtWait = std::find(live.begin(), live.end(), system) != live.end();
+    }
+    Tavro::ParticleSystem* system = nullptr;
+    int waits = 0;
+    bool systemLiveAtWait = false;
+};
+} // namespace
+
+TEST_F(PlayerLoopTest, TheParticleJobsEndAfterTheWaitForThePhysicsSimulation)
+{
+    SetGfxDevice(new GfxDeviceRecording());
+    Object* physics = GetContextManager(ManagerContext::kPhysicsManager);
+    SimulationWaitRecorder recorder;
+    SetContextManager(ManagerContext::kPhysicsManager, &recorder);
+    const char* const components[] = {"Transform", "ParticleSystem", nullptr};
+    Tavro::GameObject* go = CreateGameObjectWithComponents("Sparks", components);
+    recorder.system = go->QueryComponent<Tavro::ParticleSystem>();
+    recorder.system->Play();
+    recorder.system->Stop();
+    ASSERT_EQ(0u, recorder.system->GetParticleCount());
+    const dynamic_array<Tavro::ParticleSystem*>& live = Tavro::ParticleSystem::GetLiveSystems();
+    ASSERT_NE(live.end(), std::find(live.begin(), live.end(), recorder.system));
+
+    Frame(0.02, nullptr);
+    EXPECT_EQ(1, recorder.waits);
+    EXPECT_TRUE(recorder.systemLiveAtWait);
+    EXPECT_EQ(live.end(), std::find(live.begin(), live.end(), recorder.system));
+
+    DestroyObjectImmediate(go, true);
+    SetContextManager(ManagerContext::kPhysicsManager, physics);
+    DestroyGfxDevice();
 }
 
 namespace
