@@ -41,6 +41,7 @@
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/File.h"
 #include "Runtime/Utilities/PathNameUtility.h"
+#include "tools/Player/PlayerEngineHooks.h"
 #include "tools/Player/PlayerGraphics.h"
 
 namespace
@@ -227,13 +228,9 @@ int main(int argc, char** argv)
     // Scripts reach the screen, touches, the mouse, keys and saved settings
     // through the device's bindings, as under the shell.
     RegisterDeviceInternalCalls();
-    // The device's classes (the camera texture), as under the shell.
-    AddClassRegistrationArea(RegisterDeviceClasses);
-    // Native code's messages to the scripts reach them once a frame.
-    SetNativeMessageDeliveryFunction(&DeliverSendMessageQueue);
-    // The quit empties the touch slots; this player keeps no saved settings.
-    static const PlayerPlatformCleanup cleanup = {nullptr, &ResetTouches};
-    SetPlayerPlatformCleanup(&cleanup);
+    // The device's classes, the native message delivery and the quit's
+    // platform step, as under the shell.
+    InstallPlayerEngineHooks();
     if (!PlayerInitEngineNoGraphics(data, bundle))
     {
         ConsolePrintf("   engine intialization failed\n");
