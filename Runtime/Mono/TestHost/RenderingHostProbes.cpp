@@ -18,6 +18,9 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/LightmapSettings.h"
 #include "Runtime/Misc/Player/LevelLoading.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Serialize/AwakeQueue.h"
+#include "Runtime/Misc/Player/LevelLoading.h"
 #include "External/lumerka/Library/ShaderPass.h"
 #include "Runtime/GfxDevice/MaterialPropertyBlock.h"
 #include "Runtime/GfxDevice/Recording/GfxDeviceRecording.h"
@@ -134,6 +137,23 @@ ScriptingBool RenderingHost_UseLevelManagers()
         if (GetContextManager(slot) == nullptr)
             SetContextManager(slot, CreateDefaultManager(GetContextManagerClassID(slot)));
     return BoolToScriptingBool(GetRenderSettingsPtr() != nullptr && GetLightmapSettingsPtr() != nullptr);
+}
+
+// An additive level's merge as the level loader runs it, with `current`
+// lightmaps in the scene before it: the level's behaviour is in the loaded
+// objects. The scene's lightmaps are put back after.
+void RenderingHost_ShiftLoadedLevelLightmaps(ScriptingObjectPtr behaviour, int current)
+{
+    MonoBehaviour* native = ScriptingObjectToObject<MonoBehaviour>(behaviour);
+    LightmapSettings* settings = GetLightmapSettingsPtr();
+    if (native == nullptr || settings == nullptr)
+        return;
+    const std::vector<LightmapData> before = settings->GetLightmaps();
+    settings->SetLightmaps(std::vector<LightmapData>(current));
+    AwakeQueue queue;
+    queue.Add(*native);
+    ShiftLightmapIndicesOfLoadedLevel(queue);
+    settings->SetLightmaps(before);
 }
 
 // The fog the passes take (mode, start, end, density) and the device's
@@ -257,6 +277,8 @@ void RegisterRenderingHostProbes(bool realDevice)
         {"RenderingApiTests.RenderingHost::TerrainNeighborIs", (const void*)&RenderingHost_TerrainNeighborIs},
         {"RenderingApiTests.RenderingHost::SetScreenReadAllowed", (const void*)&RenderingHost_SetScreenReadAllowed},
         {"RenderingApiTests.RenderingHost::UseLevelManagers", (const void*)&RenderingHost_UseLevelManagers},
+        {"RenderingApiTests.RenderingHost::ShiftLoadedLevelLightmaps",
+         (const void*)&RenderingHost_ShiftLoadedLevelLightmaps},
         {"RenderingApiTests.RenderingHost::INTERNAL_CALL_PublishedFog",
          (const void*)&RenderingHost_INTERNAL_CALL_PublishedFog},
         {"RenderingApiTests.RenderingHost::MakeLightProbes", (const void*)&RenderingHost_MakeLightProbes},

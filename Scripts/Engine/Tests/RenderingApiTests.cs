@@ -50,6 +50,12 @@ namespace RenderingApiTests
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern bool UseLevelManagers();
 
+        // The additive level merge of the level loader, with that many
+        // lightmaps in the scene before it and the behaviour among the
+        // level's objects.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void ShiftLoadedLevelLightmaps(MonoBehaviour behaviour, int current);
+
         // The process-wide permission to read the screen back, as a
         // download without read access withdraws it.
         [MethodImpl(MethodImplOptions.InternalCall)]

@@ -171,6 +171,12 @@ namespace TavroEngineTests
             Assert.AreEqual(7, terrain.lightmapIndex);
             terrain.gameObject.SendMessage("SetLightmapIndex", 2);
             Assert.AreEqual(2, terrain.lightmapIndex);
+            // An additive level's terrain moves behind the scene's three
+            // lightmaps.
+            Assert.IsTrue(RenderingHost.UseLevelManagers());
+            RenderingHost.ShiftLoadedLevelLightmaps(terrain, 3);
+            Assert.AreEqual(5, terrain.lightmapIndex);
+            terrain.lightmapIndex = 2;
             Terrain other = TerrainScene.Make(null, Vector3.zero);
             Terrain.SetLightmapIndexForAll(9);
             Assert.AreEqual(9, terrain.lightmapIndex);
