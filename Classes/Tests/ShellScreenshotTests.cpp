@@ -81,6 +81,20 @@ protected:
         return -1;
 #endif
     }
+    // Writes the scripted input events and returns the shell option that
+    // replays them.
+    std::string EventsOption(const char* lines)
+    {
+        const std::string path = m_Folder + "/events";
+        FILE* events = fopen(path.c_str(), "w");
+        EXPECT_NE(nullptr, events);
+        if (events != nullptr)
+        {
+            fputs(lines, events);
+            fclose(events);
+        }
+        return " --input-events '" + path + "'";
+    }
     std::string m_Folder;
     std::string m_Log;
 };
@@ -154,11 +168,7 @@ TEST_F(ShellScreenshots, PortraitChoiceTurnsTheSurface)
 
 TEST_F(ShellScreenshots, ResignedApplicationRunsNoFramesUntilActiveAgain)
 {
-    FILE* events = fopen((m_Folder + "/events").c_str(), "w");
-    ASSERT_NE(nullptr, events);
-    fputs("4 pause 5\n", events);
-    fclose(events);
-    ASSERT_EQ(0, RunShell("SHELL_PROBE_FRAMES=1", "--frames 6 --size 64x48 --input-events '" + m_Folder + "/events'"))
+    ASSERT_EQ(0, RunShell("SHELL_PROBE_FRAMES=1", "--frames 6 --size 64x48" + EventsOption("4 pause 5\n")))
         << m_Log;
     const std::vector<std::string> probe = ProbeAndApplicationLines(m_Log);
     std::vector<std::string> expected = {
@@ -187,11 +197,7 @@ TEST_F(ShellScreenshots, ScriptQuitCleansUpWithoutPausing)
 
 TEST_F(ShellScreenshots, ResizedSurfaceTurnsTheScreenWithIt)
 {
-    FILE* events = fopen((m_Folder + "/events").c_str(), "w");
-    ASSERT_NE(nullptr, events);
-    fputs("3 resize 48 64\n", events);
-    fclose(events);
-    ASSERT_EQ(0, RunShell("", "--frames 4 --size 64x48 --input-events '" + m_Folder + "/events' --screenshot-every 2 '" +
+    ASSERT_EQ(0, RunShell("", "--frames 4 --size 64x48" + EventsOption("3 resize 48 64\n") + " --screenshot-every 2 '" +
                                   m_Folder + "/shots'"))
         << m_Log;
     // The rebuild runs one engine frame of its own before frame 3 is shown.
@@ -209,11 +215,7 @@ TEST_F(ShellScreenshots, ResizedSurfaceTurnsTheScreenWithIt)
 // the launch screen's controller takes the turn and the game starts in it.
 TEST_F(ShellScreenshots, AWindowTurnedDuringStartUpStartsTheGameTurned)
 {
-    FILE* events = fopen((m_Folder + "/events").c_str(), "w");
-    ASSERT_NE(nullptr, events);
-    fputs("0 resize 48 64\n", events);
-    fclose(events);
-    ASSERT_EQ(0, RunShell("", "--frames 2 --size 64x48 --input-events '" + m_Folder + "/events' --screenshot-every 2 '" +
+    ASSERT_EQ(0, RunShell("", "--frames 2 --size 64x48" + EventsOption("0 resize 48 64\n") + " --screenshot-every 2 '" +
                                   m_Folder + "/shots'"))
         << m_Log;
     EXPECT_NE(std::string::npos, m_Log.find("ShellProbe: screen 48x64 orientation 1")) << m_Log;
