@@ -131,9 +131,9 @@ namespace TavroEngine
         [MethodImpl(MethodImplOptions.InternalCall)]
         public extern Vector3 GetIKPosition(AvatarIKGoal goal);
 
-        public void SetIKPosition(AvatarIKGoal goal, Vector3 goalPosition)
+        public void SetIKPosition(AvatarIKGoal goal, Vector3 position)
         {
-            INTERNAL_CALL_SetIKPosition(this, goal, ref goalPosition);
+            INTERNAL_CALL_SetIKPosition(this, goal, ref position);
         }
 
         [MethodImpl(MethodImplOptions.InternalCall)]
@@ -142,9 +142,9 @@ namespace TavroEngine
         [MethodImpl(MethodImplOptions.InternalCall)]
         public extern Quaternion GetIKRotation(AvatarIKGoal goal);
 
-        public void SetIKRotation(AvatarIKGoal goal, Quaternion goalRotation)
+        public void SetIKRotation(AvatarIKGoal goal, Quaternion rotation)
         {
-            INTERNAL_CALL_SetIKRotation(this, goal, ref goalRotation);
+            INTERNAL_CALL_SetIKRotation(this, goal, ref rotation);
         }
 
         [MethodImpl(MethodImplOptions.InternalCall)]
@@ -154,44 +154,44 @@ namespace TavroEngine
         public extern float GetIKPositionWeight(AvatarIKGoal goal);
 
         [MethodImpl(MethodImplOptions.InternalCall)]
-        public extern void SetIKPositionWeight(AvatarIKGoal goal, float value);
+        public extern void SetIKPositionWeight(AvatarIKGoal goal, float weight);
 
         [MethodImpl(MethodImplOptions.InternalCall)]
         public extern float GetIKRotationWeight(AvatarIKGoal goal);
 
         [MethodImpl(MethodImplOptions.InternalCall)]
-        public extern void SetIKRotationWeight(AvatarIKGoal goal, float value);
+        public extern void SetIKRotationWeight(AvatarIKGoal goal, float weight);
 
-        public void SetLookAtPosition(Vector3 lookAtPosition)
+        public void SetLookAtPosition(Vector3 position)
         {
-            INTERNAL_CALL_SetLookAtPosition(this, ref lookAtPosition);
+            INTERNAL_CALL_SetLookAtPosition(this, ref position);
         }
 
         [MethodImpl(MethodImplOptions.InternalCall)]
         static extern void INTERNAL_CALL_SetLookAtPosition(Animator self, ref Vector3 lookAtPosition);
 
-        public void SetLookAtWeight(float weight, float bodyWeight, float headWeight, float eyesWeight)
+        public void SetLookAtWeight(float w1, float w2, float w3, float w4)
         {
-            SetLookAtWeight(weight, bodyWeight, headWeight, eyesWeight, 0.5f);
+            SetLookAtWeight(w1, w2, w3, w4, 0.5f);
         }
 
-        public void SetLookAtWeight(float weight, float bodyWeight, float headWeight)
+        public void SetLookAtWeight(float w1, float w2, float w3)
         {
-            SetLookAtWeight(weight, bodyWeight, headWeight, 0.0f, 0.5f);
+            SetLookAtWeight(w1, w2, w3, 0.0f, 0.5f);
         }
 
-        public void SetLookAtWeight(float weight, float bodyWeight)
+        public void SetLookAtWeight(float w1, float w2)
         {
-            SetLookAtWeight(weight, bodyWeight, 1.0f, 0.0f, 0.5f);
+            SetLookAtWeight(w1, w2, 1.0f, 0.0f, 0.5f);
         }
 
-        public void SetLookAtWeight(float weight)
+        public void SetLookAtWeight(float w1)
         {
-            SetLookAtWeight(weight, 0.0f, 1.0f, 0.0f, 0.5f);
+            SetLookAtWeight(w1, 0.0f, 1.0f, 0.0f, 0.5f);
         }
 
         [MethodImpl(MethodImplOptions.InternalCall)]
-        public extern void SetLookAtWeight(float weight, float bodyWeight, float headWeight, float eyesWeight, float clampWeight);
+        public extern void SetLookAtWeight(float w1, float w2, float w3, float w4, float w5);
 
         public extern bool stabilizeFeet
         {
@@ -208,32 +208,32 @@ namespace TavroEngine
         }
 
         [MethodImpl(MethodImplOptions.InternalCall)]
-        public extern string GetLayerName(int layerIndex);
+        public extern string GetLayerName(int layer);
 
         [MethodImpl(MethodImplOptions.InternalCall)]
-        public extern float GetLayerWeight(int layerIndex);
+        public extern float GetLayerWeight(int layer);
 
         [MethodImpl(MethodImplOptions.InternalCall)]
-        public extern void SetLayerWeight(int layerIndex, float weight);
+        public extern void SetLayerWeight(int layer, float weight);
 
         [MethodImpl(MethodImplOptions.InternalCall)]
-        public extern AnimatorStateInfo GetCurrentAnimatorStateInfo(int layerIndex);
+        public extern AnimatorStateInfo GetCurrentAnimatorStateInfo(int layer);
 
         [MethodImpl(MethodImplOptions.InternalCall)]
-        public extern AnimatorStateInfo GetNextAnimatorStateInfo(int layerIndex);
+        public extern AnimatorStateInfo GetNextAnimatorStateInfo(int layer);
 
         [MethodImpl(MethodImplOptions.InternalCall)]
-        public extern AnimatorTransitionInfo GetAnimatorTransitionInfo(int layerIndex);
+        public extern AnimatorTransitionInfo GetAnimatorTransitionInfo(int layer);
 
         /// A new array on every call.
         [MethodImpl(MethodImplOptions.InternalCall)]
-        public extern AnimationInfo[] GetCurrentAnimationClipState(int layerIndex);
+        public extern AnimationInfo[] GetCurrentAnimationClipState(int layer);
 
         [MethodImpl(MethodImplOptions.InternalCall)]
-        public extern AnimationInfo[] GetNextAnimationClipState(int layerIndex);
+        public extern AnimationInfo[] GetNextAnimationClipState(int layer);
 
         [MethodImpl(MethodImplOptions.InternalCall)]
-        public extern bool IsInTransition(int layerIndex);
+        public extern bool IsInTransition(int layer);
 
         public extern float feetPivotActive
         {

@@ -117,7 +117,7 @@ namespace TavroEngine
         public static void LoadLevel(int index) { LoadLevelAsync(null, index, false, true); }
         public static void LoadLevel(string name) { LoadLevelAsync(name, -1, false, true); }
         public static AsyncOperation LoadLevelAsync(int index) { return LoadLevelAsync(null, index, false, false); }
-        public static AsyncOperation LoadLevelAsync(string levelName) { return LoadLevelAsync(levelName, -1, false, false); }
+        public static AsyncOperation LoadLevelAsync(string name) { return LoadLevelAsync(name, -1, false, false); }
         public static AsyncOperation LoadLevelAdditiveAsync(int index) { return LoadLevelAsync(null, index, true, false); }
         public static AsyncOperation LoadLevelAdditiveAsync(string levelName)
         {
@@ -129,17 +129,17 @@ namespace TavroEngine
         public static extern int levelCount { [MethodImpl(MethodImplOptions.InternalCall)] get; }
 
         [MethodImpl(MethodImplOptions.InternalCall)]
-        public static extern float GetStreamProgressForLevel(int levelIndex);
+        public static extern float GetStreamProgressForLevel(int index);
 
         [MethodImpl(MethodImplOptions.InternalCall)]
-        public static extern bool CanStreamedLevelBeLoaded(int levelIndex);
+        public static extern bool CanStreamedLevelBeLoaded(int index);
 
         [MethodImpl(MethodImplOptions.InternalCall)]
         static extern bool CanStreamedLevelBeLoadedByName(string levelName);
 
-        public static bool CanStreamedLevelBeLoaded(string levelName)
+        public static bool CanStreamedLevelBeLoaded(string name)
         {
-            return CanStreamedLevelBeLoadedByName(levelName);
+            return CanStreamedLevelBeLoadedByName(name);
         }
 
         public static extern bool isPlaying { [MethodImpl(MethodImplOptions.InternalCall)] get; }
@@ -212,9 +212,9 @@ namespace TavroEngine
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern float GetStreamProgressForLevelByName(string levelName);
 
-        public static float GetStreamProgressForLevel(string levelName)
+        public static float GetStreamProgressForLevel(string name)
         {
-            return GetStreamProgressForLevelByName(levelName);
+            return GetStreamProgressForLevelByName(name);
         }
 
         [MethodImpl(MethodImplOptions.InternalCall)]

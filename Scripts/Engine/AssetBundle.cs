@@ -14,7 +14,7 @@ namespace TavroEngine
         public static extern AssetBundle CreateFromFile(string path);
 
         [MethodImpl(MethodImplOptions.InternalCall)]
-        public static extern AssetBundleCreateRequest CreateFromMemory(byte[] binary);
+        public static extern AssetBundleCreateRequest CreateFromMemory(byte[] bytes);
 
         public extern Object mainAsset { [MethodImpl(MethodImplOptions.InternalCall)] get; }
 

@@ -1,24 +1,20 @@
-using System;
 using System.Runtime.InteropServices;
 
 namespace TavroEngine
 {
-    /// The asynchronous load of one asset of a bundle; the asset is looked up
-    /// by name and type once the objects it needs are in memory.
+    /// The request `AssetBundle.LoadAsync` answers, under the name the
+    /// engine's class table gives it; its `asset` is the load request's
+    /// `GetAsset`, so scripts may use either name.
     [StructLayout(LayoutKind.Sequential)]
-    public sealed class AssetBundleRequest : AsyncOperation
+    public sealed class AssetBundleRequest : AssetBundleLoadRequest
     {
-        internal AssetBundle m_AssetBundle;
-        internal string m_Path;
-        internal Type m_Type;
-
         AssetBundleRequest()
         {
         }
 
         public Object asset
         {
-            get { return m_AssetBundle.Load(m_Path, m_Type); }
+            get { return GetAsset(); }
         }
     }
 }

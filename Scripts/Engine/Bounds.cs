@@ -33,10 +33,10 @@ namespace TavroEngine
             SetMinMax(Vector3.Min(min, point), Vector3.Max(max, point));
         }
 
-        public void GrowToInclude(Bounds bounds)
+        public void GrowToInclude(Bounds other)
         {
-            GrowToInclude(bounds.m_Center - bounds.m_Extents);
-            GrowToInclude(bounds.m_Center + bounds.m_Extents);
+            GrowToInclude(other.m_Center - other.m_Extents);
+            GrowToInclude(other.m_Center + other.m_Extents);
         }
 
         public void Inflate(float amount)
@@ -50,10 +50,10 @@ namespace TavroEngine
             m_Extents += amount * 0.5f;
         }
 
-        public bool Overlaps(Bounds bounds)
+        public bool Overlaps(Bounds other)
         {
-            return min.x <= bounds.max.x && max.x >= bounds.min.x && min.y <= bounds.max.y &&
-                   max.y >= bounds.min.y && min.z <= bounds.max.z && max.z >= bounds.min.z;
+            return min.x <= other.max.x && max.x >= other.min.x && min.y <= other.max.y &&
+                   max.y >= other.min.y && min.z <= other.max.z && max.z >= other.min.z;
         }
 
         public bool Contains(Vector3 point)

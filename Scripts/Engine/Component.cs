@@ -218,7 +218,7 @@ namespace TavroEngine
         }
 
         [MethodImpl(MethodImplOptions.InternalCall)]
-        public extern void BroadcastMessage(string methodName, object parameter, SendMessageOptions options);
+        public extern void BroadcastMessage(string methodName, object value, SendMessageOptions options);
 
         public void BroadcastMessage(string methodName, object parameter)
         {

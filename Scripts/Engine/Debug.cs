@@ -84,14 +84,14 @@ namespace TavroEngine
             DrawLine(start, end, Color.white, 0.0f, true);
         }
 
-        public static void DrawRay(Vector3 start, Vector3 dir, Color color, float duration, bool depthTest)
+        public static void DrawRay(Vector3 start, Vector3 direction, Color color, float duration, bool depthTest)
         {
-            DrawLine(start, start + dir, color, duration, depthTest);
+            DrawLine(start, start + direction, color, duration, depthTest);
         }
 
-        public static void DrawRay(Vector3 start, Vector3 dir, Color color, float duration)
+        public static void DrawRay(Vector3 start, Vector3 direction, Color color, float duration)
         {
-            DrawRay(start, dir, color, duration, true);
+            DrawRay(start, direction, color, duration, true);
         }
 
         public static void DrawRay(Vector3 start, Vector3 dir, Color color)

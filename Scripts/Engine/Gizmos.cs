@@ -12,7 +12,7 @@ namespace TavroEngine
 
         public static void DrawRay(Vector3 from, Vector3 direction) { DrawLine(from, from + direction); }
 
-        public static void DrawRay(Ray r) { DrawLine(r.origin, r.origin + r.direction); }
+        public static void DrawRay(Ray ray) { DrawLine(ray.origin, ray.origin + ray.direction); }
 
         public static void DrawWireSphere(Vector3 center, float radius) { INTERNAL_CALL_DrawWireSphere(ref center, radius); }
         [MethodImpl(MethodImplOptions.InternalCall)]
@@ -49,9 +49,9 @@ namespace TavroEngine
         }
 
         public static void DrawGUITexture(Rect screenRect, Texture texture, int leftBorder, int rightBorder, int topBorder,
-                                          int bottomBorder, Material mat)
+                                          int bottomBorder, Material material)
         {
-            INTERNAL_CALL_DrawGUITexture(ref screenRect, texture, leftBorder, rightBorder, topBorder, bottomBorder, mat);
+            INTERNAL_CALL_DrawGUITexture(ref screenRect, texture, leftBorder, rightBorder, topBorder, bottomBorder, material);
         }
         [MethodImpl(MethodImplOptions.InternalCall)]
         static extern void INTERNAL_CALL_DrawGUITexture(ref Rect screenRect, Texture texture, int leftBorder, int rightBorder,

@@ -147,22 +147,22 @@ namespace TavroEngine
 
         /// The current value of a configured axis; 0 for a name no axis has.
         [MethodImpl(MethodImplOptions.InternalCall)]
-        public static extern float GetAxis(string axisName);
+        public static extern float GetAxis(string name);
 
         /// The axis value without smoothing: -1, 0 or 1 for a key axis.
         [MethodImpl(MethodImplOptions.InternalCall)]
-        public static extern float GetAxisRaw(string axisName);
+        public static extern float GetAxisRaw(string name);
 
         /// Whether a button of the axis of that name is held; false for a name
         /// no axis has.
         [MethodImpl(MethodImplOptions.InternalCall)]
-        public static extern bool GetButton(string buttonName);
+        public static extern bool GetButton(string name);
 
         [MethodImpl(MethodImplOptions.InternalCall)]
-        public static extern bool GetButtonDown(string buttonName);
+        public static extern bool GetButtonDown(string name);
 
         [MethodImpl(MethodImplOptions.InternalCall)]
-        public static extern bool GetButtonUp(string buttonName);
+        public static extern bool GetButtonUp(string name);
 
         /// Asks the platform input to forget its axes; the device has none to
         /// forget, so keys and axes keep their values.

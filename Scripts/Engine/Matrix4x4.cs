@@ -122,9 +122,9 @@ namespace TavroEngine
             return m;
         }
 
-        public static Matrix4x4 TRS(Vector3 pos, Quaternion q, Vector3 s)
+        public static Matrix4x4 TRS(Vector3 position, Quaternion rotation, Vector3 scale)
         {
-            return INTERNAL_CALL_TRS(ref pos, ref q, ref s);
+            return INTERNAL_CALL_TRS(ref position, ref rotation, ref scale);
         }
 
         [MethodImpl(MethodImplOptions.InternalCall)]
@@ -157,9 +157,9 @@ namespace TavroEngine
         [MethodImpl(MethodImplOptions.InternalCall)]
         static extern Matrix4x4 INTERNAL_CALL_Transpose(ref Matrix4x4 m);
 
-        public static bool Invert(Matrix4x4 inMatrix, out Matrix4x4 dest)
+        public static bool Invert(Matrix4x4 m, out Matrix4x4 result)
         {
-            return INTERNAL_CALL_Invert(ref inMatrix, out dest);
+            return INTERNAL_CALL_Invert(ref m, out result);
         }
 
         [MethodImpl(MethodImplOptions.InternalCall)]
@@ -174,23 +174,23 @@ namespace TavroEngine
             get;
         }
 
-        public Vector3 MultiplyPointProjective(Vector3 v)
+        public Vector3 MultiplyPointProjective(Vector3 p)
         {
-            float s = (float)((double)m30 * v.x + (double)m31 * v.y + (double)m32 * v.z + m33);
+            float s = (float)((double)m30 * p.x + (double)m31 * p.y + (double)m32 * p.z + m33);
             float w = 1f / s;
             Vector3 result;
-            result.x = (float)((double)m00 * v.x + (double)m01 * v.y + (double)m02 * v.z + m03) * w;
-            result.y = (float)((double)m10 * v.x + (double)m11 * v.y + (double)m12 * v.z + m13) * w;
-            result.z = (float)((double)m20 * v.x + (double)m21 * v.y + (double)m22 * v.z + m23) * w;
+            result.x = (float)((double)m00 * p.x + (double)m01 * p.y + (double)m02 * p.z + m03) * w;
+            result.y = (float)((double)m10 * p.x + (double)m11 * p.y + (double)m12 * p.z + m13) * w;
+            result.z = (float)((double)m20 * p.x + (double)m21 * p.y + (double)m22 * p.z + m23) * w;
             return result;
         }
 
-        public Vector3 MultiplyPointAffine(Vector3 v)
+        public Vector3 MultiplyPointAffine(Vector3 p)
         {
             Vector3 result;
-            result.x = (float)((double)m00 * v.x + (double)m01 * v.y + (double)m02 * v.z + m03);
-            result.y = (float)((double)m10 * v.x + (double)m11 * v.y + (double)m12 * v.z + m13);
-            result.z = (float)((double)m20 * v.x + (double)m21 * v.y + (double)m22 * v.z + m23);
+            result.x = (float)((double)m00 * p.x + (double)m01 * p.y + (double)m02 * p.z + m03);
+            result.y = (float)((double)m10 * p.x + (double)m11 * p.y + (double)m12 * p.z + m13);
+            result.z = (float)((double)m20 * p.x + (double)m21 * p.y + (double)m22 * p.z + m23);
             return result;
         }
 

@@ -9,41 +9,41 @@ namespace TavroEngine
     {
         NavMesh() {}
 
-        public static bool Raycast(Vector3 sourcePosition, Vector3 targetPosition, out NavMeshHit hit, int passableMask)
+        public static bool Raycast(Vector3 source, Vector3 target, out NavMeshHit hit, int mask)
         {
             hit = new NavMeshHit();
-            return INTERNAL_CALL_Raycast(ref sourcePosition, ref targetPosition, out hit, passableMask);
+            return INTERNAL_CALL_Raycast(ref source, ref target, out hit, mask);
         }
 
         [MethodImpl(MethodImplOptions.InternalCall)]
         static extern bool INTERNAL_CALL_Raycast(ref Vector3 sourcePosition, ref Vector3 targetPosition, out NavMeshHit hit,
                                                  int passableMask);
 
-        public static bool CalculatePath(Vector3 sourcePosition, Vector3 targetPosition, int passableMask, NavMeshPath path)
+        public static bool CalculatePath(Vector3 source, Vector3 target, int mask, NavMeshPath path)
         {
             if (path == null)
                 throw new NullReferenceException();
             path.ClearCorners();
-            return INTERNAL_CALL_CalculatePathInternal(ref sourcePosition, ref targetPosition, passableMask, path);
+            return INTERNAL_CALL_CalculatePathInternal(ref source, ref target, mask, path);
         }
 
         [MethodImpl(MethodImplOptions.InternalCall)]
         static extern bool INTERNAL_CALL_CalculatePathInternal(ref Vector3 sourcePosition, ref Vector3 targetPosition,
                                                                int passableMask, NavMeshPath path);
 
-        public static bool FindClosestEdge(Vector3 sourcePosition, out NavMeshHit hit, int passableMask)
+        public static bool FindClosestEdge(Vector3 position, out NavMeshHit hit, int mask)
         {
             hit = new NavMeshHit();
-            return INTERNAL_CALL_FindClosestEdge(ref sourcePosition, out hit, passableMask);
+            return INTERNAL_CALL_FindClosestEdge(ref position, out hit, mask);
         }
 
         [MethodImpl(MethodImplOptions.InternalCall)]
         static extern bool INTERNAL_CALL_FindClosestEdge(ref Vector3 sourcePosition, out NavMeshHit hit, int passableMask);
 
-        public static bool SamplePosition(Vector3 sourcePosition, out NavMeshHit hit, float maxDistance, int allowedMask)
+        public static bool SamplePosition(Vector3 position, out NavMeshHit hit, float maxDistance, int mask)
         {
             hit = new NavMeshHit();
-            return INTERNAL_CALL_SamplePosition(ref sourcePosition, out hit, maxDistance, allowedMask);
+            return INTERNAL_CALL_SamplePosition(ref position, out hit, maxDistance, mask);
         }
 
         [MethodImpl(MethodImplOptions.InternalCall)]

@@ -277,28 +277,28 @@ namespace TavroEngine
         [MethodImpl(MethodImplOptions.InternalCall)]
         public extern bool FindClosestEdge(out NavMeshHit hit);
 
-        public bool Raycast(Vector3 targetPosition, out NavMeshHit hit)
+        public bool Raycast(Vector3 target, out NavMeshHit hit)
         {
             hit = new NavMeshHit();
-            return INTERNAL_CALL_Raycast(this, ref targetPosition, out hit);
+            return INTERNAL_CALL_Raycast(this, ref target, out hit);
         }
 
         [MethodImpl(MethodImplOptions.InternalCall)]
         static extern bool INTERNAL_CALL_Raycast(NavMeshAgent self, ref Vector3 targetPosition, out NavMeshHit hit);
 
-        public bool CalculatePath(Vector3 targetPosition, NavMeshPath path)
+        public bool CalculatePath(Vector3 target, NavMeshPath path)
         {
             if (path == null)
                 throw new NullReferenceException();
             path.ClearCorners();
-            return INTERNAL_CALL_CalculatePathInternal(this, ref targetPosition, path);
+            return INTERNAL_CALL_CalculatePathInternal(this, ref target, path);
         }
 
         [MethodImpl(MethodImplOptions.InternalCall)]
         static extern bool INTERNAL_CALL_CalculatePathInternal(NavMeshAgent self, ref Vector3 targetPosition, NavMeshPath path);
 
         [MethodImpl(MethodImplOptions.InternalCall)]
-        public extern bool SamplePathPosition(int passableMask, float maxDistance, out NavMeshHit hit);
+        public extern bool SamplePathPosition(int mask, float maxDistance, out NavMeshHit hit);
 
         [MethodImpl(MethodImplOptions.InternalCall)]
         public extern void SetLayerCost(int layer, float cost);

@@ -218,16 +218,16 @@ namespace TavroEngine
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void DestroyPlayerObjects(NetworkPlayer playerID);
 
-        public static void RemoveRPCs(NetworkPlayer playerID)
+        public static void RemoveRPCs(NetworkPlayer player)
         {
             NetworkViewID any = NetworkViewID.unassigned;
-            INTERNAL_CALL_Internal_RemoveRPCs(playerID, ref any, 0xFFFFFFFF);
+            INTERNAL_CALL_Internal_RemoveRPCs(player, ref any, 0xFFFFFFFF);
         }
 
-        public static void RemoveRPCs(NetworkPlayer playerID, int group)
+        public static void RemoveRPCs(NetworkPlayer player, int group)
         {
             NetworkViewID any = NetworkViewID.unassigned;
-            INTERNAL_CALL_Internal_RemoveRPCs(playerID, ref any, 1u << (group % 32));
+            INTERNAL_CALL_Internal_RemoveRPCs(player, ref any, 1u << (group % 32));
         }
 
         public static void RemoveRPCs(NetworkViewID viewID)

@@ -140,17 +140,17 @@ namespace TavroEngine
         public static extern void DontDestroyOnLoad(Object target);
 
         [MethodImpl(MethodImplOptions.InternalCall)]
-        public static extern Object[] FindObjectsOfType(Type type);
+        public static extern Object[] FindObjectsOfType(Type t);
 
         [MethodImpl(MethodImplOptions.InternalCall)]
-        public static extern Object[] FindSceneObjectsOfType(Type type);
+        public static extern Object[] FindSceneObjectsOfType(Type t);
 
         [MethodImpl(MethodImplOptions.InternalCall)]
-        public static extern Object[] FindObjectsOfTypeIncludingAssets(Type type);
+        public static extern Object[] FindObjectsOfTypeIncludingAssets(Type t);
 
-        public static Object FindFirstObjectOfType(Type type)
+        public static Object FindFirstObjectOfType(Type t)
         {
-            Object[] found = FindObjectsOfType(type);
+            Object[] found = FindObjectsOfType(t);
             return found.Length > 0 ? found[0] : null;
         }
 
@@ -160,9 +160,9 @@ namespace TavroEngine
             return found != null && found.Length > 0 ? found[0] : null;
         }
 
-        public static Object[] ListAllObjectsOfType(Type type)
+        public static Object[] ListAllObjectsOfType(Type t)
         {
-            return Resources.FindObjectsOfTypeAll(type);
+            return Resources.FindObjectsOfTypeAll(t);
         }
     }
 }

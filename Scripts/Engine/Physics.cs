@@ -5,8 +5,14 @@ namespace TavroEngine
     /// Scene queries and the project's physics settings. Queries default to
     /// every layer but "Ignore Raycast" (OverlapSphere to every layer) and to
     /// an unlimited distance; the engine normalises directions.
-    public static class Physics
+    public class Physics
     {
+        // Holds no data: every member is static; the constructor exists only
+        // so that a script may make one, as it may of any engine class.
+        public Physics()
+        {
+        }
+
         public const int kIgnoreRaycastLayer = 1 << 2;
         public const int kDefaultRaycastLayers = ~kIgnoreRaycastLayer;
         public const int kAllLayers = ~0;

@@ -51,7 +51,7 @@ namespace TavroEngine
         /// Clamped into the list; applyExpensiveChanges also applies the
         /// anti-aliasing and vertical sync of the new level.
         [MethodImpl(MethodImplOptions.InternalCall)]
-        public static extern void SetQualityLevel(int index, bool applyExpensiveChanges);
+        public static extern void SetQualityLevel(int index, bool flag);
 
         public static void SetQualityLevel(int index) { SetQualityLevel(index, true); }
 
@@ -64,12 +64,12 @@ namespace TavroEngine
         }
 
         [MethodImpl(MethodImplOptions.InternalCall)]
-        public static extern void IncreaseLevel(bool applyExpensiveChanges);
+        public static extern void IncreaseLevel(bool flag);
 
         public static void IncreaseLevel() { IncreaseLevel(false); }
 
         [MethodImpl(MethodImplOptions.InternalCall)]
-        public static extern void DecreaseLevel(bool applyExpensiveChanges);
+        public static extern void DecreaseLevel(bool flag);
 
         public static void DecreaseLevel() { DecreaseLevel(false); }
 

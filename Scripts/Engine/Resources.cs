@@ -13,7 +13,7 @@ namespace TavroEngine
         }
 
         [MethodImpl(MethodImplOptions.InternalCall)]
-        public static extern Object Load(string path, Type systemTypeInstance);
+        public static extern Object Load(string path, Type type);
 
         public static Object[] LoadAll(string path)
         {
@@ -21,7 +21,7 @@ namespace TavroEngine
         }
 
         [MethodImpl(MethodImplOptions.InternalCall)]
-        public static extern Object[] LoadAll(string path, Type systemTypeInstance);
+        public static extern Object[] LoadAll(string path, Type type);
 
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern Object[] FindObjectsOfTypeAll(Type type);
@@ -30,10 +30,10 @@ namespace TavroEngine
         public static extern Object GetBuiltinResource(Type type, string path);
 
         [MethodImpl(MethodImplOptions.InternalCall)]
-        public static extern Object LoadAssetAtPath(string assetPath, Type type);
+        public static extern Object LoadAssetAtPath(string path, Type type);
 
         [MethodImpl(MethodImplOptions.InternalCall)]
-        public static extern void UnloadAsset(Object assetToUnload);
+        public static extern void UnloadAsset(Object asset);
 
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern AsyncOperation UnloadUnusedAssets();

@@ -133,29 +133,29 @@ namespace TavroEngine
             set;
         }
 
-        public void AddForce(Vector3 value, ForceMode mode) { INTERNAL_CALL_AddForce(this, ref value, mode); }
-        public void AddForce(Vector3 value) { INTERNAL_CALL_AddForce(this, ref value, ForceMode.Force); }
+        public void AddForce(Vector3 force, ForceMode mode) { INTERNAL_CALL_AddForce(this, ref force, mode); }
+        public void AddForce(Vector3 force) { INTERNAL_CALL_AddForce(this, ref force, ForceMode.Force); }
         public void AddForce(float x, float y, float z, ForceMode mode) { AddForce(new Vector3(x, y, z), mode); }
         public void AddForce(float x, float y, float z) { AddForce(new Vector3(x, y, z), ForceMode.Force); }
         [MethodImpl(MethodImplOptions.InternalCall)]
         static extern void INTERNAL_CALL_AddForce(Rigidbody self, ref Vector3 value, ForceMode mode);
 
-        public void AddRelativeForce(Vector3 value, ForceMode mode) { INTERNAL_CALL_AddRelativeForce(this, ref value, mode); }
-        public void AddRelativeForce(Vector3 value) { INTERNAL_CALL_AddRelativeForce(this, ref value, ForceMode.Force); }
+        public void AddRelativeForce(Vector3 force, ForceMode mode) { INTERNAL_CALL_AddRelativeForce(this, ref force, mode); }
+        public void AddRelativeForce(Vector3 force) { INTERNAL_CALL_AddRelativeForce(this, ref force, ForceMode.Force); }
         public void AddRelativeForce(float x, float y, float z, ForceMode mode) { AddRelativeForce(new Vector3(x, y, z), mode); }
         public void AddRelativeForce(float x, float y, float z) { AddRelativeForce(new Vector3(x, y, z), ForceMode.Force); }
         [MethodImpl(MethodImplOptions.InternalCall)]
         static extern void INTERNAL_CALL_AddRelativeForce(Rigidbody self, ref Vector3 value, ForceMode mode);
 
-        public void AddTorque(Vector3 value, ForceMode mode) { INTERNAL_CALL_AddTorque(this, ref value, mode); }
-        public void AddTorque(Vector3 value) { INTERNAL_CALL_AddTorque(this, ref value, ForceMode.Force); }
+        public void AddTorque(Vector3 force, ForceMode mode) { INTERNAL_CALL_AddTorque(this, ref force, mode); }
+        public void AddTorque(Vector3 force) { INTERNAL_CALL_AddTorque(this, ref force, ForceMode.Force); }
         public void AddTorque(float x, float y, float z, ForceMode mode) { AddTorque(new Vector3(x, y, z), mode); }
         public void AddTorque(float x, float y, float z) { AddTorque(new Vector3(x, y, z), ForceMode.Force); }
         [MethodImpl(MethodImplOptions.InternalCall)]
         static extern void INTERNAL_CALL_AddTorque(Rigidbody self, ref Vector3 value, ForceMode mode);
 
-        public void AddRelativeTorque(Vector3 value, ForceMode mode) { INTERNAL_CALL_AddRelativeTorque(this, ref value, mode); }
-        public void AddRelativeTorque(Vector3 value) { INTERNAL_CALL_AddRelativeTorque(this, ref value, ForceMode.Force); }
+        public void AddRelativeTorque(Vector3 force, ForceMode mode) { INTERNAL_CALL_AddRelativeTorque(this, ref force, mode); }
+        public void AddRelativeTorque(Vector3 force) { INTERNAL_CALL_AddRelativeTorque(this, ref force, ForceMode.Force); }
         public void AddRelativeTorque(float x, float y, float z, ForceMode mode) { AddRelativeTorque(new Vector3(x, y, z), mode); }
         public void AddRelativeTorque(float x, float y, float z) { AddRelativeTorque(new Vector3(x, y, z), ForceMode.Force); }
         [MethodImpl(MethodImplOptions.InternalCall)]

@@ -32,9 +32,9 @@ namespace TavroEngine
         [MethodImpl(MethodImplOptions.InternalCall)]
         public extern void ReloadAll();
 
-        public void RenderStep1(Camera camera, int maxLodLevel, float pixelError, float basemapDistance)
+        public void RenderStep1(Camera camera, int maxLODLevel, float pixelError, float baseMapDistance)
         {
-            Internal_RenderStep1(camera, maxLodLevel, pixelError, basemapDistance);
+            Internal_RenderStep1(camera, maxLODLevel, pixelError, baseMapDistance);
         }
 
         [MethodImpl(MethodImplOptions.InternalCall)]
@@ -44,7 +44,7 @@ namespace TavroEngine
         public extern void RenderStep2();
 
         [MethodImpl(MethodImplOptions.InternalCall)]
-        public extern void RenderStep3(Camera camera, int layer, bool castShadows, Material templateMaterial);
+        public extern void RenderStep3(Camera camera, int layer, bool castShadows, Material material);
 
         [MethodImpl(MethodImplOptions.InternalCall)]
         public extern void SetNeighbors(TerrainRenderer left, TerrainRenderer top, TerrainRenderer right,
@@ -67,6 +67,6 @@ namespace TavroEngine
         }
 
         [MethodImpl(MethodImplOptions.InternalCall)]
-        public extern void SetLightmapSize(int lightmapSize);
+        public extern void SetLightmapSize(int size);
     }
 }

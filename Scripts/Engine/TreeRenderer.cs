@@ -34,11 +34,11 @@ namespace TavroEngine
         [MethodImpl(MethodImplOptions.InternalCall)]
         public extern void ReloadTrees();
 
-        public void Render(Camera camera, Light[] lights, float meshTreeDistance, float treeDistance,
+        public void Render(Camera camera, Light[] lights, float billboardStart, float treeDistance,
                            float crossFadeLength, int maxMeshTrees, int layer)
         {
             RenderArguments arguments;
-            arguments.meshTreeDistance = meshTreeDistance;
+            arguments.meshTreeDistance = billboardStart;
             arguments.treeDistance = treeDistance;
             arguments.crossFadeLength = crossFadeLength;
             arguments.maxMeshTrees = maxMeshTrees;
@@ -50,7 +50,7 @@ namespace TavroEngine
         extern void Render(Camera camera, Light[] lights, ref RenderArguments arguments);
 
         [MethodImpl(MethodImplOptions.InternalCall)]
-        public extern void RenderShadowCasters(Light light, Camera camera, float shadowDistance, int maxCasters,
+        public extern void RenderShadowCasters(Light light, Camera camera, float treeDistance, int maxMeshTrees,
                                                int layer);
 
         [MethodImpl(MethodImplOptions.InternalCall)]

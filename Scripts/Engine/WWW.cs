@@ -81,26 +81,26 @@ namespace TavroEngine
         public static string UnEscapeURL(string s) { return UnEscapeURL(s, Encoding.UTF8); }
         public static string UnEscapeURL(string s, Encoding e) { return UnescapeUrlText(s, e); }
 
-        public static string EscapeUrlText(string s) { return EscapeUrlText(s, Encoding.UTF8); }
-        public static string EscapeUrlText(string s, Encoding e)
+        public static string EscapeUrlText(string text) { return EscapeUrlText(text, Encoding.UTF8); }
+        public static string EscapeUrlText(string text, Encoding encoding)
         {
-            if (s == null)
+            if (text == null)
                 return null;
-            if (s == "")
+            if (text == "")
                 return "";
-            if (e == null)
+            if (encoding == null)
                 return null;
-            return WebEscaping.EscapeUrl(s, e);
+            return WebEscaping.EscapeUrl(text, encoding);
         }
 
-        public static string UnescapeUrlText(string s) { return UnescapeUrlText(s, Encoding.UTF8); }
-        public static string UnescapeUrlText(string s, Encoding e)
+        public static string UnescapeUrlText(string text) { return UnescapeUrlText(text, Encoding.UTF8); }
+        public static string UnescapeUrlText(string text, Encoding encoding)
         {
-            if (s == null)
+            if (text == null)
                 return null;
-            if (s.IndexOf('%') == -1 && s.IndexOf('+') == -1)
-                return s;
-            return WebEscaping.UnescapeUrl(s, e);
+            if (text.IndexOf('%') == -1 && text.IndexOf('+') == -1)
+                return text;
+            return WebEscaping.UnescapeUrl(text, encoding);
         }
 
         public Dictionary<string, string> responseHeaders { get { return GetResponseHeaderTable(); } }

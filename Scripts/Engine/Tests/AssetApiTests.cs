@@ -131,6 +131,28 @@ namespace TavroEngineTests
         }
 
         [Test]
+        public void AnAsynchronousBundleLoadAnswersItsAssetBeforeItFinishes()
+        {
+            GameObject rooms = new GameObject("rooms");
+            AssetBundle bundle = CoreApiHost.MakeAssetBundle(new[] { "Tables/Rooms" }, new Object[] { rooms });
+            Assert.IsNotNull(bundle);
+            try
+            {
+                AssetBundleLoadRequest request = bundle.LoadAsync("Tables/Rooms", typeof(GameObject));
+                Assert.IsNotNull(request);
+                Assert.AreEqual(rooms, request.GetAsset());
+                AssetBundleRequest named = bundle.LoadAsync("Tables/Rooms", typeof(GameObject));
+                Assert.AreEqual(rooms, named.asset);
+                Assert.IsNull(bundle.LoadAsync("Tables/Awards", typeof(GameObject)).GetAsset());
+            }
+            finally
+            {
+                Object.DestroyImmediate(bundle);
+                Object.DestroyImmediate(rooms);
+            }
+        }
+
+        [Test]
         public void OperationPrioritiesAreNeverNegative()
         {
             AsyncOperation operation = Resources.UnloadUnusedAssets();
