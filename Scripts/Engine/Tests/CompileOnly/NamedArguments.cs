@@ -92,6 +92,8 @@ namespace ScriptApiNames
 
         public static void Physics_(Rigidbody body, Vector3 v)
         {
+            // The physics class holds no data, yet a script may make one.
+            Physics made = new Physics();
             body.AddForce(force: v, mode: ForceMode.Impulse);
             body.AddForce(force: v);
             body.AddRelativeForce(force: v, mode: ForceMode.Impulse);
