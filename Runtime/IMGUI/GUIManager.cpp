@@ -206,9 +206,9 @@ void GUIManager::DispatchEvent(const GUIEventRecord& given, bool inputPass)
         state.m_MouseUsed = 0;
         m_MouseUsed = 0;
         // The windows are drawn above the behaviours of depth 1 or more and
-        // below those of depth 0 or less.
-        if (!sorted.empty())
-            BeginWindows(state, true);
+        // below those of depth 0 or less. Their begin runs even without a
+        // behaviour to paint: it keeps the list sorted.
+        BeginWindows(state, true);
         bool windowsDone = false;
         for (size_t i = sorted.size(); i-- > 0;)
         {

@@ -1,8 +1,12 @@
 #include "Runtime/IMGUI/Tests/IMGUITestFixture.h"
 
 #include <map>
+#include <sstream>
 
 #include "Runtime/IMGUI/GUIManager.h"
+#include "Runtime/IMGUI/GUIStyle.h"
+#include "Runtime/IMGUI/GUIWindows.h"
+#include "Runtime/IMGUI/Tests/FakeWindowScripting.h"
 
 namespace
 {
@@ -19,6 +23,9 @@ struct FakeBehaviour
     int focusable = 0;  // keyboard-focusable controls it asks for
     std::vector<UInt32> seen;
     FakeBehaviour* destroys = nullptr;
+    // A window it declares in layout (0 for none), under the mouse of Event.
+    int window = 0;
+    GUIScriptHandle windowFunction = 0;
 };
 
 std::map<Object*, FakeBehaviour*> gFakes;
@@ -37,6 +44,8 @@ bool FakeDoGUI(Object& object, int, int)
         state.GetControlID(1, kGUIFocusKeyboard);
     if (event.type == kGUILayout)
         state.m_OnGUIState.depth = fake->depth;
+    if (fake->window != 0 && event.type == kGUILayout)
+        DoWindow(state, fake->window, Rectf(0, 0, 100, 100), fake->windowFunction, GUIContent(), 0, 0, false);
     if (fake->destroys != nullptr && event.type != kGUILayout)
     {
         Object::DestroyAndFree(fake->destroys->object);
@@ -71,6 +80,10 @@ protected:
         GUIManager::SetBehaviourCallbacks(GUIBehaviourCallbacks{FakeDoGUI, FakeIDList, FakeUsesLayout});
         m_Manager = new GUIManager();
         gCalls.clear();
+        SetGUIWindowScripting(&m_Scripting);
+        // Every window's function is logged as a call of m_Windows.
+        m_WindowFunction = m_Scripting.Add(
+            [this](const GUIWindow&) { gCalls.push_back({&m_Windows, GetGUIState().GetCurrentEvent().type}); });
     }
     void TearDown() override
     {
@@ -78,6 +91,7 @@ protected:
             fake.node.RemoveFromList();
         gFakes.clear();
         delete m_Manager;
+        SetGUIWindowScripting(nullptr);
         GUIManager::SetBehaviourCallbacks(m_Saved);
         GetGUIState().m_KeyboardControl = 0;
         IMGUITest::TearDown();
@@ -110,7 +124,30 @@ protected:
         return order;
     }
 
+    // The calls of one event type (or, with `matching` false, of every
+    // other type) by the behaviours' depths, "W" for the windows' turn.
+    std::string Turns(UInt32 type, bool matching = true) const
+    {
+        std::ostringstream out;
+        for (const auto& call : gCalls)
+        {
+            if ((call.second == type) != matching)
+                continue;
+            FakeBehaviour* fake = call.first;
+            if (out.tellp() > 0)
+                out << ' ';
+            if (fake == &m_Windows)
+                out << 'W';
+            else
+                out << fake->depth;
+        }
+        return out.str();
+    }
+
     std::deque<FakeBehaviour> m_Fakes;
+    FakeBehaviour m_Windows;
+    FakeWindowScripting m_Scripting;
+    GUIScriptHandle m_WindowFunction = 0;
     GUIManager* m_Manager = nullptr;
     GUIBehaviourCallbacks m_Saved;
 };
@@ -226,4 +263,64 @@ TEST_F(GUIManagerTest, NoBehavioursCallsNothingAndKeepsTheKeyboardState)
     m_Manager->ProcessQueuedEvents();
     EXPECT_FALSE(m_Manager->GetMouseUsed());
     EXPECT_EQ(42, m_Manager->GetKeyboardState().keyboardControl);
+}
+
+TEST_F(GUIManagerTest, WindowsTakeTheirTurnBetweenDepthZeroAndDepthOne)
+{
+    // Behaviours' depths (in list order), the one that uses the mouse-down
+    // (-1: none) -> the input pass's and the repaint's calls.
+    struct Case
+    {
+        std::vector<int> depths;
+        int user;
+        const char* input;
+        const char* repaint;
+    } cases[] = {
+        {{3, -1, 2, 0}, -1, "-1 0 W 2 3", "3 2 W 0 -1"},
+        {{-1, -2}, -1, "-2 W -1", "-1 W -2"},
+        {{1, 2}, -1, "W 1 2", "2 1 W"},
+        {{0}, -1, "W 0", "0 W"},
+        {{0, 2}, 0, "0", "2 W 0"},
+        {{2, 3}, 0, "W 2", "3 2 W"},
+    };
+    for (const Case& c : cases)
+    {
+        for (FakeBehaviour& fake : m_Fakes)
+            fake.node.RemoveFromList();
+        m_Fakes.clear();
+        gCalls.clear();
+        for (int depth : c.depths)
+            Add(depth);
+        m_Fakes.front().window = 1;
+        m_Fakes.front().windowFunction = m_WindowFunction;
+        if (c.user >= 0)
+            m_Fakes[size_t(c.user)].uses = kGUIMouseDown;
+        std::string name = ::testing::PrintToString(c.depths);
+        m_Manager->QueueEvent(Event(kGUIMouseDown));
+        m_Manager->ProcessQueuedEvents();
+        EXPECT_EQ(c.input, Turns(kGUILayout, false)) << name << ": a used event goes no further";
+        gCalls.clear();
+        m_Manager->Repaint();
+        EXPECT_EQ(c.repaint, Turns(kGUIRepaint)) << name;
+    }
+}
+
+TEST_F(GUIManagerTest, ARepaintWithoutLayoutBehavioursStillBeginsTheWindows)
+{
+    FakeBehaviour& declaring = Add(0);
+    declaring.window = 1;
+    declaring.windowFunction = m_WindowFunction;
+    m_Manager->Repaint();
+    GUIWindowState* windows = m_Manager->GetKeyboardState().windows;
+    ASSERT_NE(nullptr, windows);
+    // The behaviour stops using layout: no layout pass keeps or drops the
+    // window, but the repaint's begin still sorts the list.
+    declaring.layout = false;
+    windows->Find(1)->depth = -5;
+    windows->needsSort = 1;
+    gCalls.clear();
+    m_Manager->Repaint();
+    EXPECT_EQ(0, windows->Find(1)->depth);
+    EXPECT_EQ(0, windows->needsSort);
+    EXPECT_EQ("0", Turns(kGUIRepaint)) << "no window is painted without EndWindows";
 }

@@ -2,38 +2,16 @@
 
 #include <algorithm>
 #include <cfloat>
-#include <functional>
 #include <map>
 
 #include "Runtime/IMGUI/GUIState.h"
 #include "Runtime/IMGUI/GUIStyle.h"
 #include "Runtime/IMGUI/GUIWindows.h"
+#include "Runtime/IMGUI/Tests/FakeWindowScripting.h"
 #include "Runtime/Utilities/Tests/ConsoleCapture.h"
 
 namespace
 {
-// Window functions as C++ callbacks: a handle is an index into `functions`.
-struct FakeScripting : GUIWindowScripting
-{
-    std::vector<std::function<void(const GUIWindow&)>> functions;
-    std::vector<int> calls;
-    int released = 0;
-
-    GUIScriptHandle Add(std::function<void(const GUIWindow&)> f)
-    {
-        functions.push_back(std::move(f));
-        return (GUIScriptHandle)functions.size();
-    }
-    void ReleaseHandle(GUIScriptHandle) override { ++released; }
-    GUIStyle* GetStyle(GUIScriptHandle) override { return nullptr; }
-    void CallWindowFunction(const GUIWindow& window) override
-    {
-        calls.push_back(window.id);
-        if (window.function != 0 && window.function <= functions.size())
-            functions[window.function - 1](window);
-    }
-};
-
 class GUIWindowsTest : public IMGUITest
 {
 protected:
@@ -78,7 +56,7 @@ protected:
         m_State->m_Clip.EndOnGUI(event);
     }
 
-    FakeScripting m_Scripting;
+    FakeWindowScripting m_Scripting;
     GUIState* m_State = nullptr;
     std::map<int, GUIScriptHandle> m_Functions;
 };
