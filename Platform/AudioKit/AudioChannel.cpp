@@ -229,6 +229,14 @@ Result Channel::Set3DMinMaxDistance(float minimum, float maximum)
     return kOk;
 }
 
+Result Channel::Get3DMinMaxDistance(float& minimum, float& maximum) const
+{
+    RESOLVE_SLOT();
+    minimum = slot->minDistance;
+    maximum = slot->maxDistance;
+    return kOk;
+}
+
 Result Channel::Set3DDopplerLevel(float level)
 {
     RESOLVE_SLOT();

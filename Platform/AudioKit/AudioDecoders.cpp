@@ -466,8 +466,13 @@ Result DecodeSound(const uint8_t* data, size_t size, int type, const CreateSound
             result = DecodeVorbis(data, size, out);
             break;
         case kSoundTypeMPEG:
-        case kSoundTypeAudioQueue:
             result = DecodeMpeg(data, size, out);
+            break;
+        case kSoundTypeAudioQueue:
+            // The platform's decoder takes MPEG only; its sounds say they
+            // are its own.
+            result = DecodeMpeg(data, size, out);
+            out.type = kSoundTypeAudioQueue;
             break;
         case kSoundTypeIT:
         case kSoundTypeMOD:

@@ -334,7 +334,9 @@ public:
     Result Set3DAttributes(const Vector* position, const Vector* velocity);
     // Either pointer may be null.
     Result Get3DAttributes(Vector* position, Vector* velocity) const;
+    // Refuses a minimum above the maximum.
     Result Set3DMinMaxDistance(float minimum, float maximum);
+    Result Get3DMinMaxDistance(float& minimum, float& maximum) const;
     Result Set3DDopplerLevel(float level);
     Result Set3DPanLevel(float level);
     Result Set3DSpread(float degrees);

@@ -663,6 +663,9 @@ Result System::CreateSound(const char* nameOrData, uint32_t mode, const CreateSo
         size = fileBytes.size();
     }
     int type = DetectSoundType(bytes, size, (mode & kModeOpenRaw) ? int(kSoundTypeRaw) : record.suggestedSoundType);
+    // MPEG bytes meant for the platform's decoder go to it.
+    if (type == kSoundTypeMPEG && record.suggestedSoundType == kSoundTypeAudioQueue)
+        type = kSoundTypeAudioQueue;
     DecodedSound decoded;
     Result result = DecodeSound(bytes, size, type, record, decoded);
     if (result != kOk)

@@ -277,9 +277,17 @@ bool AudioClip::LoadSound()
     if (m_Sound == nullptr)
         return false;
     m_LoadState = kLoaded;
-    if ((GetKitMode() & AudioKit::kModeCreateStream) && !m_UseHardware && !m_WebStream)
+    const bool stream = (GetKitMode() & AudioKit::kModeCreateStream) != 0;
+    if (stream && !m_UseHardware && !m_WebStream)
         m_Instances.push_back(std::make_pair(m_Sound, AudioKit::Channel()));
     ReadSoundFormat();
+    if (stream && m_UseHardware)
+    {
+        // Every playback opens its own hardware stream: this one only told
+        // the format, and an unplayed clip holds no decoder.
+        m_Sound->Release();
+        m_Sound = nullptr;
+    }
     return true;
 }
 

@@ -358,18 +358,23 @@ void AudioSource::SetLoop(bool loop)
 void AudioSource::SetMinDistance(float distance)
 {
     m_MinDistance = std::max(0.0f, distance);
-    // The maximum follows a minimum set above it: the kit refuses a minimum above the
-    // maximum, so the new minimum would otherwise never be heard.
-    m_MaxDistance = std::max(m_MaxDistance, m_MinDistance);
-    ApplyToChannels(
-        [](AudioSource& s, AudioKit::Channel c, float) { c.Set3DMinMaxDistance(s.m_MinDistance, s.m_MaxDistance); });
+    ApplyMinMaxDistance();
 }
 
 void AudioSource::SetMaxDistance(float distance)
 {
     m_MaxDistance = std::max(m_MinDistance, distance);
-    ApplyToChannels(
-        [](AudioSource& s, AudioKit::Channel c, float) { c.Set3DMinMaxDistance(s.m_MinDistance, s.m_MaxDistance); });
+    ApplyMinMaxDistance();
+}
+
+void AudioSource::ApplyMinMaxDistance()
+{
+    // A minimum set above the stored maximum leaves that maximum as it is;
+    // the kit refuses a minimum above the maximum, so its channels get the
+    // minimum for both until the maximum is set again.
+    ApplyToChannels([](AudioSource& s, AudioKit::Channel c, float) {
+        c.Set3DMinMaxDistance(s.m_MinDistance, std::max(s.m_MinDistance, s.m_MaxDistance));
+    });
 }
 
 void AudioSource::SetDopplerLevel(float level)

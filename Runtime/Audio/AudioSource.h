@@ -130,6 +130,7 @@ private:
     void AssignChannelGroup(AudioKit::Channel channel);
     void ApplyChannelSettings();
     void ApplyToChannels(void (*apply)(AudioSource& source, AudioKit::Channel channel, float scale));
+    void ApplyMinMaxDistance();
     void ReleaseGroups();
     int ResolveVelocityUpdateMode();
     Vector3f CurrentPosition() const;

@@ -91,6 +91,32 @@ std::vector<float> RunSox(const std::vector<float>& samples, int rate, int chann
     return result;
 }
 
+std::vector<uint8_t> EncodeMp3(const std::vector<float>& samples, int rate, int channels)
+{
+    const char* temp = getenv("TMPDIR");
+    std::string base = std::string(temp != nullptr ? temp : "/tmp") + "/audiokit-lame-" + std::to_string(getpid());
+    std::string in = base + ".wav", out = base + ".mp3";
+    {
+        std::vector<uint8_t> wav = EncodeWav(samples, rate, channels);
+        std::ofstream file(in, std::ios::binary);
+        file.write(reinterpret_cast<const char*>(wav.data()), std::streamsize(wav.size()));
+    }
+    std::string command = "lame --quiet --cbr -b 64 -t '" + in + "' '" + out + "' 2>&1";
+    int status = system(command.c_str());
+    EXPECT_EQ(0, status) << "lame failed or is missing (scripts/packages.txt installs it): " << command;
+    std::vector<uint8_t> bytes;
+    std::ifstream file(out, std::ios::binary | std::ios::ate);
+    if (file)
+    {
+        bytes.resize(size_t(file.tellg()));
+        file.seekg(0);
+        file.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(bytes.size()));
+    }
+    remove(in.c_str());
+    remove(out.c_str());
+    return bytes;
+}
+
 float RelativeError(const std::vector<float>& actual, const std::vector<float>& reference, size_t first, size_t count)
 {
     size_t end = std::min(actual.size(), reference.size());

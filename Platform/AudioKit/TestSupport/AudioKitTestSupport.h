@@ -39,6 +39,11 @@ WavFrames ReadWav(const std::string& path);
 // fails the test when sox is missing (it is in scripts/packages.txt).
 std::vector<float> RunSox(const std::vector<float>& samples, int rate, int channels, const std::string& effect);
 
+// `samples` (interleaved, `channels` at `rate`) as MPEG layer 3 bytes made
+// by the lame command line tool (constant 64 kbit/s, no tags); fails the
+// test when lame is missing (it is in scripts/packages.txt).
+std::vector<uint8_t> EncodeMp3(const std::vector<float>& samples, int rate, int channels);
+
 // The root-mean-square difference of two signals over their common length,
 // relative to the RMS of `reference`.
 float RelativeError(const std::vector<float>& actual, const std::vector<float>& reference, size_t first = 0,

@@ -539,3 +539,160 @@ TEST_F(AudioTest, AnAssetClipPlaysAgainAfterTheKitRestarts)
     SetPersistentObjectCallbacks(nullptr);
     unlink(file.c_str());
 }
+
+TEST_F(AudioTest, AMinimumDistanceAboveTheMaximumLeavesTheMaximumStored)
+{
+    StartAudio();
+    AudioSource* source = MakeSource("Near", MakeClip(AudioKitTest::Tone(441.0f, 44100, 1, 2.0f), 44100, 1));
+    source->Play();
+    // minimum set -> minimum and maximum read back, and the main channel's.
+    struct Case
+    {
+        float set, minimum, maximum, kitMinimum, kitMaximum;
+    } cases[] = {{600.0f, 600.0f, 500.0f, 600.0f, 600.0f}, {-3.0f, 0.0f, 500.0f, 0.0f, 500.0f},
+                 {20.0f, 20.0f, 500.0f, 20.0f, 500.0f}};
+    for (const Case& c : cases)
+    {
+        source->SetMinDistance(c.set);
+        EXPECT_EQ(c.minimum, source->GetMinDistance()) << c.set;
+        EXPECT_EQ(c.maximum, source->GetMaxDistance()) << c.set;
+        float minimum = -1.0f, maximum = -1.0f;
+        ASSERT_EQ(AudioKit::kOk, source->GetMainChannel().Get3DMinMaxDistance(minimum, maximum));
+        EXPECT_EQ(c.kitMinimum, minimum) << c.set << ": the kit takes every minimum";
+        EXPECT_EQ(c.kitMaximum, maximum) << c.set;
+    }
+}
+
+TEST_F(AudioTest, ChangingTheClipOfAPlayingSourceStopsItsChannelAndEveryOneShot)
+{
+    StartAudio();
+    AudioClip* first = MakeClip(AudioKitTest::Tone(441.0f, 44100, 1, 2.0f), 44100, 1);
+    AudioClip* second = MakeClip(AudioKitTest::Tone(882.0f, 44100, 1, 2.0f), 44100, 1);
+    AudioSource* source = MakeSource("Switch", first);
+    source->Play();
+    source->PlayOneShot(*second, 0.5f);
+    Frames(2);
+    source->SetAudioClip(first);
+    EXPECT_TRUE(source->IsPlaying()) << "the same clip again changes nothing";
+    EXPECT_EQ(1u, source->GetOneShots().size());
+    source->SetAudioClip(second);
+    EXPECT_FALSE(source->IsPlaying());
+    EXPECT_FALSE(source->GetMainChannel());
+    EXPECT_TRUE(source->GetOneShots().empty());
+    EXPECT_EQ(second, source->GetAudioClip());
+    Frames(4);
+    AudioKitTest::WavFrames out = Finish();
+    EXPECT_GT(out.Rms(0, 0, 2048), 0.3f);
+    EXPECT_LT(out.Rms(0, 3 * 1024, 3 * 1024), 1e-5f) << "nothing plays on once the clip changed";
+}
+
+TEST_F(AudioTest, PlayResumesAPausedChannelAtOnceAndIgnoresTheDelay)
+{
+    StartAudio();
+    std::vector<float> level(3 * 44100, 0.5f);
+    AudioSource* source = MakeSource("Resume", MakeClip(level, 44100, 1));
+    source->Play();
+    Frames(2);
+    source->Pause();
+    Frames(2);
+    source->Play(44100);
+    EXPECT_TRUE(source->IsPlaying());
+    Frames(3);
+    AudioKitTest::WavFrames out = Finish();
+    EXPECT_NEAR(0.5f, out.Rms(0, 0, 2048), 0.01f);
+    EXPECT_LT(out.Rms(0, 3 * 1024, 1024), 1e-5f) << "paused";
+    EXPECT_NEAR(0.5f, out.Rms(0, 5 * 1024, 2048), 0.01f) << "resumed at the next block, not a second later";
+}
+
+TEST_F(AudioTest, SoundsOpenFromNonAsciiPathsAndMpegStreamsGoToThePlatformDecoder)
+{
+    AudioManager& audio = StartAudio();
+    const std::vector<UInt8> wav = AudioKitTest::EncodeWav(AudioKitTest::Tone(441.0f, 22050, 1, 0.5f), 22050, 1);
+    const std::vector<UInt8> mp3 = AudioKitTest::EncodeMp3(AudioKitTest::Tone(441.0f, 44100, 1, 0.5f), 44100, 1);
+    ASSERT_FALSE(mp3.empty());
+    // "e acute" and a CJK ideograph, in UTF-8.
+    const std::string wide = path + "-\xC3\xA9\xE6\x9D\xB1.wav";
+    const std::string missing = path + "-missing.wav";
+    {
+        FILE* file = fopen(wide.c_str(), "wb");
+        ASSERT_NE(nullptr, file);
+        fwrite(wav.data(), 1, wav.size(), file);
+        fclose(file);
+    }
+    const UInt32 memory = AudioKit::kModeOpenMemory, stream = AudioKit::kModeCreateStream;
+    // from the path (else the bytes), mode, suggested type -> the sound's type (0: none made).
+    struct Case
+    {
+        const char* name;
+        const std::string* file;
+        const std::vector<UInt8>* bytes;
+        UInt32 mode;
+        int hint;
+        int type;
+    } cases[] = {
+        {"non-ASCII path", &wide, nullptr, AudioKit::kMode2D, 0, AudioKit::kSoundTypeWAV},
+        {"non-ASCII path, stream", &wide, nullptr, AudioKit::kMode2D | stream, 0, AudioKit::kSoundTypeWAV},
+        {"MPEG stream", nullptr, &mp3, memory | stream, AudioKit::kSoundTypeMPEG, AudioKit::kSoundTypeAudioQueue},
+        {"MPEG sample", nullptr, &mp3, memory, AudioKit::kSoundTypeMPEG, AudioKit::kSoundTypeMPEG},
+        {"missing path", &missing, nullptr, AudioKit::kMode2D, 0, 0},
+    };
+    for (const Case& c : cases)
+    {
+        AudioKit::CreateSoundInfo info;
+        info.suggestedSoundType = c.hint;
+        const char* nameOrData = c.file != nullptr ? c.file->c_str() : nullptr;
+        if (c.bytes != nullptr)
+        {
+            info.data = c.bytes->data();
+            info.length = UInt32(c.bytes->size());
+        }
+        AudioKit::Sound* sound = audio.CreateSound(nameOrData, c.mode, info, false);
+        if (c.type == 0)
+        {
+            EXPECT_EQ(nullptr, sound) << c.name;
+            EXPECT_EQ(AudioKit::kErrFileNotFound, audio.GetLastResult()) << c.name;
+            continue;
+        }
+        ASSERT_NE(nullptr, sound) << c.name << ": " << audio.GetLastErrorString();
+        int type = 0, format = 0, channels = 0, bits = 0;
+        sound->GetFormat(type, format, channels, bits);
+        EXPECT_EQ(c.type, type) << c.name;
+        EXPECT_EQ(1, channels) << c.name;
+        UInt32 mode = 0;
+        sound->GetMode(mode);
+        EXPECT_EQ(0u, mode & AudioKit::kModeLoopNormal) << c.name << ": looping off";
+        sound->Release();
+    }
+    remove(wide.c_str());
+}
+
+TEST_F(AudioTest, AHardwareStreamKeepsNoSoundUntilItPlays)
+{
+    StartAudio();
+    const std::vector<UInt8> ogg = AudioKitTest::EncodeOgg(AudioKitTest::Tone(441.0f, 44100, 1, 1.0f), 44100, 1);
+    // hardware flag -> the length read before playback.
+    struct Case
+    {
+        bool hardware;
+        float length;
+    } cases[] = {{true, 0.0f}, {false, 1.0f}};
+    for (const Case& c : cases)
+    {
+        AudioClip* clip = static_cast<AudioClip*>(Object::Produce<AudioClip>());
+        objects.push_back(clip->GetInstanceID());
+        // An Ogg Vorbis clip kept compressed plays as a stream from memory.
+        ASSERT_TRUE(clip->InitFromMemory(ogg.data(), ogg.size(), false, c.hardware, AudioClip::kCompressedInMemory,
+                                         false, AudioKit::kSoundTypeOggVorbis, 0));
+        ASSERT_NE(0u, clip->GetKitMode() & AudioKit::kModeCreateStream);
+        EXPECT_NEAR(c.length, clip->GetLengthSeconds(), 0.01f) << c.hardware;
+        EXPECT_EQ(c.hardware ? 0u : 44100u, clip->GetSampleCount()) << c.hardware;
+        EXPECT_EQ(44100, clip->GetFrequency()) << c.hardware << ": the format was read all the same";
+        EXPECT_EQ(1, clip->GetChannels()) << c.hardware;
+        AudioSource* source = MakeSource(c.hardware ? "Hardware" : "Software", clip);
+        source->Play();
+        Frames(1);
+        EXPECT_TRUE(source->IsPlaying()) << c.hardware;
+        EXPECT_NEAR(1.0f, clip->GetLengthSeconds(), 0.01f) << c.hardware << ": the playing stream's";
+        source->Stop();
+    }
+}
