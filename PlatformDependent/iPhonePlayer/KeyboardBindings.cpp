@@ -132,12 +132,10 @@ ScriptingBool Keyboard_get_autorotateToLandscapeRight() { return GetKeyboardAuto
 void Keyboard_set_autorotateToLandscapeRight(ScriptingBool value) { SetKeyboardAutorotation(4, value); }
 ScriptingBool Keyboard_get_visible() { return IsKeyboardVisible(); }
 
-void Keyboard_INTERNAL_get_area(ManagedRect* out)
+ManagedRect Keyboard_get_area()
 {
-    if (out == nullptr)
-        return;
     KeyboardArea area = GetKeyboardArea();
-    *out = ManagedRect{area.x, area.y, area.width, area.height};
+    return ManagedRect{area.x, area.y, area.width, area.height};
 }
 
 void RegisterFor(const std::string& managedClass)
@@ -167,7 +165,7 @@ void RegisterFor(const std::string& managedClass)
         {"get_autorotateToLandscapeRight", (const void*)&Keyboard_get_autorotateToLandscapeRight},
         {"set_autorotateToLandscapeRight", (const void*)&Keyboard_set_autorotateToLandscapeRight},
         {"get_visible", (const void*)&Keyboard_get_visible},
-        {"INTERNAL_get_area", (const void*)&Keyboard_INTERNAL_get_area},
+        {"get_area", (const void*)&Keyboard_get_area},
     };
     for (const Call& call : calls)
     {

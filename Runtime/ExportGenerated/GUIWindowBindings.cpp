@@ -80,10 +80,9 @@ void GUI_UnfocusWindow() { UnfocusWindow(GetGUIState()); }
 void GUI_Internal_BeginWindows() { BeginWindows(GetGUIState(), false); }
 void GUI_Internal_EndWindows() { EndWindows(GetGUIState()); }
 
-void GUILayoutUtility_INTERNAL_CALL_Internal_GetWindowRect(int id, Rectf* out)
+Rectf GUILayoutUtility_Internal_GetWindowRect(int id)
 {
-    if (out != nullptr)
-        *out = GetWindowRect(GetGUIState(), id);
+    return GetWindowRect(GetGUIState(), id);
 }
 
 void GUILayoutUtility_INTERNAL_CALL_Internal_MoveWindow(int id, const Rectf* rect)
@@ -91,10 +90,9 @@ void GUILayoutUtility_INTERNAL_CALL_Internal_MoveWindow(int id, const Rectf* rec
     MoveWindow(GetGUIState(), id, *rect);
 }
 
-void GUILayoutUtility_INTERNAL_CALL_GetWindowsBounds(Rectf* out)
+Rectf GUILayoutUtility_GetWindowsBounds()
 {
-    if (out != nullptr)
-        *out = GetWindowsBounds(GetGUIState());
+    return GetWindowsBounds(GetGUIState());
 }
 } // namespace
 
@@ -111,9 +109,9 @@ void RegisterGUIWindowBindings()
         CALL(GUI, UnfocusWindow),
         CALL(GUI, Internal_BeginWindows),
         CALL(GUI, Internal_EndWindows),
-        CALL(GUILayoutUtility, INTERNAL_CALL_Internal_GetWindowRect),
+        CALL(GUILayoutUtility, Internal_GetWindowRect),
         CALL(GUILayoutUtility, INTERNAL_CALL_Internal_MoveWindow),
-        CALL(GUILayoutUtility, INTERNAL_CALL_GetWindowsBounds),
+        CALL(GUILayoutUtility, GetWindowsBounds),
     };
 #undef CALL
     RegisterInternalCalls(kCalls);

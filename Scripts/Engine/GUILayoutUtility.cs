@@ -196,15 +196,8 @@ namespace TavroEngine
 
         // Window rectangles, kept by the native window list.
 
-        internal static Rect Internal_GetWindowRect(int id)
-        {
-            Rect r;
-            INTERNAL_CALL_Internal_GetWindowRect(id, out r);
-            return r;
-        }
-
         [MethodImpl(MethodImplOptions.InternalCall)]
-        static extern void INTERNAL_CALL_Internal_GetWindowRect(int id, out Rect rect);
+        internal static extern Rect Internal_GetWindowRect(int id);
 
         internal static void Internal_MoveWindow(int id, Rect rect)
         {
@@ -214,15 +207,8 @@ namespace TavroEngine
         [MethodImpl(MethodImplOptions.InternalCall)]
         static extern void INTERNAL_CALL_Internal_MoveWindow(int id, ref Rect rect);
 
-        public static Rect GetWindowsBounds()
-        {
-            Rect r;
-            INTERNAL_CALL_GetWindowsBounds(out r);
-            return r;
-        }
-
         [MethodImpl(MethodImplOptions.InternalCall)]
-        static extern void INTERNAL_CALL_GetWindowsBounds(out Rect rect);
+        public static extern Rect GetWindowsBounds();
 
         // Groups and areas
 

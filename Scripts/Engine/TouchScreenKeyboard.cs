@@ -207,18 +207,11 @@ namespace TavroEngine
             set;
         }
 
-        [MethodImpl(MethodImplOptions.InternalCall)]
-        static extern void INTERNAL_get_area(out Rect value);
-
         /// The keyboard's frame in view points; all zero while none is shown.
-        public static Rect area
+        public static extern Rect area
         {
-            get
-            {
-                Rect value;
-                INTERNAL_get_area(out value);
-                return value;
-            }
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
         }
 
         public static extern bool visible

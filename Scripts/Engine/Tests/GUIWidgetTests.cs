@@ -80,7 +80,8 @@ namespace GUITests
                     GUI.Window(2, new Rect(50, 50, 100, 100), Contents, "two", GUIStyle.none);
                 if (type == EventType.Repaint)
                     Results.Add("w1=" + GUILayoutUtility.Internal_GetWindowRect(1).width + " w2=" +
-                                GUILayoutUtility.Internal_GetWindowRect(2).width);
+                                GUILayoutUtility.Internal_GetWindowRect(2).width + " bounds=" +
+                                GUILayoutUtility.GetWindowsBounds());
                 break;
             case "drag":
             {
@@ -393,7 +394,8 @@ namespace GUITests
             BehaviourHost.RepaintGUI();
             s.declareSecond = false;
             BehaviourHost.RepaintGUI();
-            Assert.AreEqual("w1=100 w2=100 w1=100 w2=0", Take());
+            Assert.AreEqual("w1=100 w2=100 bounds=" + new Rect(0, 0, 150, 150) + " w1=100 w2=0 bounds=" +
+                            new Rect(0, 0, 100, 100), Take());
         }
 
         [Test]
